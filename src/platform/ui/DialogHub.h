@@ -1,0 +1,125 @@
+#pragma once
+// The one hub for everything that asks the user: message boxes with the classic button and icon
+// flags and result codes, yes/no questions, input boxes, file open/save and folder dialogs, and the
+// wait cursor. Windows call these functions and nothing else, so that tests can answer every call
+// with a responder (see ScriptedResponder.h) and no test ever blocks on a modal window.
+//
+// Threading: UI thread only.
+// Errors: nothing throws. Without an installed responder and without an interactive display
+// (no QApplication, or the "offscreen"/"minimal" platform) a call cannot be answered: it emits a
+// qWarning naming the dialog (the test main turns that into a failure) and returns the cancel-like
+// answer (vbCancel, or the first button of the box; an empty text or file name).
+#include <QString>
+#include <QStringList>
+
+namespace lw {
+
+// Buttons (low bits), icon, default button and modality flags of MsgBox, as the system spells them.
+inline constexpr int vbOKOnly = 0;
+inline constexpr int vbOKCancel = 1;
+inline constexpr int vbAbortRetryIgnore = 2;
+inline constexpr int vbYesNoCancel = 3;
+inline constexpr int vbYesNo = 4;
+inline constexpr int vbRetryCancel = 5;
+inline constexpr int vbCritical = 16;
+inline constexpr int vbQuestion = 32;
+inline constexpr int vbExclamation = 48;
+inline constexpr int vbInformation = 64;
+inline constexpr int vbDefaultButton1 = 0;
+inline constexpr int vbDefaultButton2 = 256;
+inline constexpr int vbDefaultButton3 = 512;
+inline constexpr int vbApplicationModal = 0;
+inline constexpr int vbSystemModal = 4096;
+
+// Result codes of MsgBox.
+inline constexpr int vbOK = 1;
+inline constexpr int vbCancel = 2;
+inline constexpr int vbAbort = 3;
+inline constexpr int vbRetry = 4;
+inline constexpr int vbIgnore = 5;
+inline constexpr int vbYes = 6;
+inline constexpr int vbNo = 7;
+
+// The masks that split the flags.
+inline constexpr int vbButtonMask = 7;
+inline constexpr int vbIconMask = 112;
+inline constexpr int vbDefaultMask = 768;
+
+// Shows a message box: prompt, the flags above (buttons + icon + default button), caption (empty
+// gives the application's title). Returns one of the result codes.
+int MsgBox(const QString &prompt, int flags = vbOKOnly, const QString &title = QString());
+
+// A yes/no question with the question icon; true for yes. defaultNo makes "no" the default button.
+bool AskYesNo(const QString &prompt, const QString &title = QString(), bool defaultNo = false);
+
+// Input box: returns the text typed, or an empty text when cancelled (*ok tells the two apart).
+QString InputBox(const QString &prompt, const QString &title = QString(), const QString &defaultText = QString(),
+                 bool *ok = nullptr);
+
+// File dialogs. filter is either the system's "描述|*.ext|描述|*.a;*.b" form or Qt's
+// "描述 (*.ext);;..." form. initialPath is a folder or a file. Empty result = cancelled.
+QString GetOpenFileName(const QString &title, const QString &filter = QString(),
+                        const QString &initialPath = QString());
+QStringList GetOpenFileNames(const QString &title, const QString &filter = QString(),
+                             const QString &initialPath = QString());
+QString GetSaveFileName(const QString &title, const QString &filter = QString(),
+                        const QString &initialPath = QString());
+QString BrowseForFolder(const QString &title, const QString &initialPath = QString());
+
+// Converts the system's "描述|pattern|描述|pattern" filter into Qt's form; a Qt filter passes unchanged.
+QString qtFileFilter(const QString &filter);
+
+// The wait cursor for the lifetime of the object (nests; nothing happens without a GUI application).
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+    // Ends the wait early (the destructor then does nothing).
+    void restore();
+
+private:
+    bool m_active = false;
+};
+
+// ---- what a responder sees and answers -------------------------------------------------------
+
+enum class DialogKind { MessageBox, InputBox, OpenFile, OpenFiles, SaveFile, Folder };
+
+struct DialogRequest {
+    DialogKind kind = DialogKind::MessageBox;
+    QString title;       // the caption as shown (after the application-title default)
+    QString text;        // prompt of a message or input box
+    int flags = 0;       // message box: the flags as passed
+    int buttons = 0;     // message box: flags & vbButtonMask
+    int icon = 0;        // message box: flags & vbIconMask (vbCritical ... vbInformation or 0)
+    int defaultButton = 0; // message box: 0, 1 or 2 (from vbDefaultButton1..3)
+    QString defaultText; // input box
+    QString filter;      // file dialogs, as passed
+    QString initialPath; // file and folder dialogs
+};
+
+struct DialogAnswer {
+    int result = vbCancel; // message box result code
+    bool accepted = false; // input box and file dialogs: OK pressed
+    QString text;          // input box text, or the chosen file / folder
+    QStringList files;     // several files
+};
+
+// A responder answers calls instead of real dialogs (tests, unattended runs).
+class DialogResponder {
+public:
+    virtual ~DialogResponder() = default;
+    virtual DialogAnswer respond(const DialogRequest &request) = 0;
+};
+
+// Installs a responder (nullptr = real dialogs); returns the one it replaces.
+DialogResponder *setDialogResponder(DialogResponder *responder);
+DialogResponder *dialogResponder();
+
+// The result code a box with these flags gives when it is dismissed without a choice: vbCancel
+// where there is a Cancel button, else vbOK for vbOKOnly, vbNo for vbYesNo, vbAbort otherwise.
+int msgBoxDismissResult(int flags);
+
+} // namespace lw
