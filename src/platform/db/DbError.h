@@ -1,0 +1,57 @@
+#pragma once
+// DbError: the one exception type of the data layer, and the error record every connection keeps.
+//
+// Role: describes a failed database operation by a category that code and tests can branch on, the
+//       engine's own error code, the SQL text as it was sent to the engine (after translation) and a
+//       readable text (Chinese prefix + the engine's message) for logs and message boxes.
+// Threading: a plain value; copy it freely.
+// Error contract: `Quarrydb11::ExecSql` and `Quarrydb11::OpenRs` never throw; they keep a DbError that
+//       `GetLastError` (text) and `LastError` (the record) return. Record-set operations (reading a field
+//       that does not exist, assigning a value the column cannot hold, `Update` refused by the engine,
+//       moving past the end) throw DbError, as the procedures that trap errors expect.
+#include <QString>
+
+#include <stdexcept>
+#include <string>
+
+class DbError : public std::exception {
+public:
+    enum class Category {
+        None,          // no error (the state after a successful statement)
+        Connect,       // the database cannot be reached or opened (missing file, server down, bad login)
+        Syntax,        // the statement cannot be parsed (also an unterminated literal found by the translator)
+        Constraint,    // a key, unique, not-null or check rule refused the change
+        Busy,          // the database is locked by another connection and the wait ran out
+        ReadOnly,      // the file or the record set cannot be written
+        NotADatabase,  // the file exists but is not a database of the engine
+        TooOld,        // the database's schema version is older than the program can use without upgrade
+        TooNew,        // the database was written by a newer program
+        MissingTable,  // a table or view named in the statement does not exist
+        MissingField,  // a column or record-set field that does not exist
+        Conversion,    // a value cannot be converted to the column's type (wrong type, too long)
+        NoCurrentRow,  // a field was read or written at BOF/EOF, or a move went past the ends
+        Other
+    };
+
+    DbError() = default;
+    DbError(Category category, const QString &text, int engineCode = 0, const QString &sql = QString());
+
+    Category category() const { return m_category; }
+    int engineCode() const { return m_engineCode; }
+    // The SQL as sent to the engine (empty when the failure was not a statement).
+    QString sql() const { return m_sql; }
+    QString text() const { return m_text; }
+    bool isError() const { return m_category != Category::None; }
+
+    const char *what() const noexcept override { return m_what.c_str(); }
+
+    // A short English name of a category ("syntax", "missingTable", ...) for logs and test output.
+    static const char *categoryName(Category category);
+
+private:
+    Category m_category = Category::None;
+    int m_engineCode = 0;
+    QString m_sql;
+    QString m_text;
+    std::string m_what;
+};

@@ -1,0 +1,94 @@
+#pragma once
+// Engine: the one place where the database engines differ.
+//
+// Role: `Quarrydb11` holds one Engine per open connection and does everything engine-neutral itself
+//       (translation of the system's SQL through the engine's DialectRules, record sets, transactions
+//       by depth, error bookkeeping). Each virtual below is one difference between engines. SQLite
+//       (SqliteEngine, kind 0) is built in; PostgreSQL (kind 1) lives in platform/db/pg: its header
+//       "platform/db/pg/PostgresEngine.h" declares `std::unique_ptr<lwdb::Engine>
+//       lwdb::createPostgresEngine();`, which Quarrydb11 picks up when that header exists. Tests and
+//       tools may also register a factory for a kind with `registerEngineFactory`.
+//       Statements reach an engine already translated into its dialect; parameters are bound values
+//       (QVariant: null, bool as -1/0, integers, double, QString, QByteArray, QDate/QDateTime as text).
+// Threading: one engine object per connection, used on one thread.
+// Error contract: no method throws; each failure returns false/null and fills *err (category, engine
+//       code, the SQL, a readable text). A change that fails leaves nothing half-written.
+#include "platform/db/DbError.h"
+#include "platform/db/RowSet.h"
+#include "platform/db/SqlDialect.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+namespace lwdb {
+
+struct ConnectParams {
+    int kind = 0;          // 0 SQLite file, 1 PostgreSQL server
+    QString dataSource;    // file path, or the server (host[:port])
+    QString dbName;        // database on the server
+    QString user;
+    QString password;      // server password; SQLite files carry none (ignored)
+    bool readOnly = false; // open for reading only
+};
+
+class Engine {
+public:
+    virtual ~Engine();
+
+    virtual int kind() const = 0;
+    virtual const SqlDialect::DialectRules &dialect() const = 0;
+
+    // --- connection ---
+    virtual bool open(const ConnectParams &params, DbError *err) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // The text that names the connection for other components (e.g. the print preview's data source).
+    virtual QString connectString(const ConnectParams &params) const = 0;
+
+    // --- statements (already translated) ---
+    // A statement that returns no rows. *rowsAffected (when given) receives the changed row count.
+    virtual bool exec(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err) = 0;
+    // A query, all rows materialised, with column metadata and write-back information filled in.
+    virtual std::shared_ptr<RowSet> query(const QString &sql, const QVariantList &params, DbError *err) = 0;
+    // Select .. Into: creates `table` from the rows of `selectSql` with the column types of the source.
+    virtual bool selectInto(const QString &table, const QString &selectSql, const QVariantList &params,
+                            DbError *err) = 0;
+
+    // --- write-back of one record-set row ---
+    // Inserts a row of rs.writeTable with the given columns (indexes into rs.columns) and values; on
+    // success *rowOut receives the stored row again (one value per rs column, key and defaults included).
+    virtual bool insertRow(const RowSet &rs, const std::vector<int> &cols, const QVariantList &values,
+                           QVariantList *rowOut, DbError *err) = 0;
+    // Updates the row `row` (found by its key values as read) with the given columns and values.
+    // Exactly one row must change, else the error says that the row was changed or deleted meanwhile.
+    virtual bool updateRow(const RowSet &rs, int row, const std::vector<int> &cols, const QVariantList &values,
+                           DbError *err) = 0;
+    virtual bool deleteRow(const RowSet &rs, int row, DbError *err) = 0;
+
+    // --- transactions (Quarrydb11 keeps the depth; level 1 = begin, deeper = savepoints) ---
+    virtual bool begin(DbError *err) = 0;
+    virtual bool commit(DbError *err) = 0;
+    virtual bool rollback(DbError *err) = 0;
+    virtual bool savepoint(const QString &name, DbError *err) = 0;
+    virtual bool releaseSavepoint(const QString &name, DbError *err) = 0;
+    virtual bool rollbackToSavepoint(const QString &name, DbError *err) = 0;
+
+    // --- catalogue ---
+    virtual bool tableExists(const QString &name) = 0;  // a base table
+    virtual bool viewExists(const QString &name) = 0;
+    virtual bool databaseExists(const QString &name) = 0;  // SQLite: false (a server notion)
+    // Deletes every row of a table.
+    virtual bool clearTable(const QString &table, DbError *err) = 0;
+};
+
+using EngineFactory = std::function<std::unique_ptr<Engine>()>;
+// Replaces the factory of a kind (tests, tools). Kind 0 defaults to SQLite, kind 1 to PostgreSQL.
+void registerEngineFactory(int kind, EngineFactory factory);
+// A new, unopened engine of that kind; null when the kind is unknown.
+std::unique_ptr<Engine> createEngine(int kind);
+std::unique_ptr<Engine> createSqliteEngine();
+
+} // namespace lwdb

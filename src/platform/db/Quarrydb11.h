@@ -1,0 +1,151 @@
+#pragma once
+// Quarrydb11 and Quarrydb11Tool: the data-access objects through which all SQL of the system passes.
+//
+// Role: one Quarrydb11 per open database. Kind 0 = SQLite file (data source = path), kind 1 =
+//       PostgreSQL server (data source = host[:port], database name, user, password). Every text given to
+//       OpenRs/ExecSql is in the system's own SQL dialect and is translated for the engine
+//       (platform/db/SqlDialect.h). SQLite files open with the WAL journal where the file allows, foreign
+//       keys off, a busy timeout of 5 s, and the Access functions registered as SQL functions.
+//       The numeric arguments the callers pass (OpenRs 2, 3, 3, 300 and 2, 4, 3, 300; ExecSql 600) are
+//       accepted and ignored: every record set is client-side, materialised and updatable when it reads
+//       one table with a key.
+//       Transactions nest: BeginTrans at depth 0 begins one, deeper calls become savepoints;
+//       CommitTrans/RollbackTrans close the innermost level. Prefer the RAII DbTransaction below.
+// Threading: UI thread only; one object, one thread.
+// Error contract: ExecSql returns false, OpenRs returns null, IsExist* return false on failure; none
+//       throws. The failure stays in GetLastError (text) / LastError (record with category) until the next
+//       statement; both are empty after a success. ExecSqlOrThrow throws DbError. A failed statement or
+//       batch leaves nothing half-written (a multi-statement ExecSql runs under one savepoint).
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace lwdb {
+class Engine;
+}
+
+class Quarrydb11 {
+public:
+    Quarrydb11();
+    ~Quarrydb11();  // closes
+    Quarrydb11(const Quarrydb11 &) = delete;
+    Quarrydb11 &operator=(const Quarrydb11 &) = delete;
+
+    // --- connection properties (set before OpenDb) ---
+    void SetDbType(int kind);
+    int GetDbType() const { return m_kind; }
+    void SetDataSource(const QString &source);
+    QString GetDataSource() const { return m_source; }
+    void SetDbName(const QString &name);
+    QString GetDbName() const { return m_dbName; }
+    void SetUserID(const QString &user);
+    QString GetUserID() const { return m_user; }
+    void SetPassword(const QString &password);
+    QString GetPassword() const { return m_password; }
+    // Open the SQLite file for reading only (OpenDb fails on a missing file either way).
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // A text naming the connection (kind, source, database, user; never the password).
+    QString GetConnectString() const;
+
+    // --- open and close ---
+    bool OpenDb();     // false on failure, reason in GetLastError (a missing file is an error, never created)
+    void CloseDb();    // rolls back an open transaction
+    bool IsOpen() const;
+
+    // --- statements in the system's dialect ---
+    // Null on failure (reason kept). The extra arguments are the callers' fixed values and are ignored.
+    std::shared_ptr<Recordset> OpenRs(const QString &sql, int cursorType = 2, int lockType = 3,
+                                      int options = 3, int timeout = 300);
+    bool ExecSql(const QString &sql, int timeout = 600);
+    void ExecSqlOrThrow(const QString &sql, int timeout = 600);
+    // With bound values for the ? markers of the text (values never enter the SQL text).
+    std::shared_ptr<Recordset> OpenRsParams(const QString &sql, const QVariantList &params);
+    bool ExecParams(const QString &sql, const QVariantList &params);
+    // Rows changed by the last successful ExecSql/ExecParams.
+    qint64 RowsAffected() const { return m_rowsAffected; }
+    // The text as the engine receives it (for logs and tests).
+    QString TranslateSql(const QString &sql) const;
+
+    // Deletes every row of a table; false on failure (kept).
+    bool ClearTable(const QString &table, int timeout = 600);
+    bool IsExistTable(const QString &name);    // a base table of that name (case-insensitive)
+    bool IsExistTableEx(const QString &name);  // the same (kept for its callers)
+    bool IsExistView(const QString &name);
+    bool IsExistDb(const QString &name);       // a database on the server (false for SQLite)
+
+    QString GetLastError() const { return m_lastError.text(); }
+    const DbError &LastError() const { return m_lastError; }
+
+    // --- transactions ---
+    bool BeginTrans();
+    bool CommitTrans();
+    bool RollbackTrans();
+    int TransLevel() const { return m_transLevel; }
+
+    // The engine of the open connection (null when closed); for the platform layer and tests.
+    lwdb::Engine *engine() const { return m_engine.get(); }
+
+private:
+    bool requireOpen();
+    void setError(const DbError &e);
+    void clearError() { m_lastError = DbError(); }
+    bool runStatements(const QString &sql, const QVariantList &params, std::shared_ptr<lwdb::RowSet> *rowsOut);
+
+    int m_kind = 0;
+    QString m_source, m_dbName, m_user, m_password;
+    bool m_readOnly = false;
+    std::shared_ptr<lwdb::Engine> m_engine;
+    DbError m_lastError;
+    qint64 m_rowsAffected = 0;
+    int m_transLevel = 0;
+};
+
+// Maintenance of database files.
+class Quarrydb11Tool {
+public:
+    Quarrydb11Tool();
+    ~Quarrydb11Tool();
+
+    void SetDbType(int kind) { m_kind = kind; }
+    int GetDbType() const { return m_kind; }
+    void SetDataSource(const QString &source) { m_source = source; }
+    QString GetDataSource() const { return m_source; }
+    void SetPassword(const QString &password) { m_password = password; }
+    // Opens the data source on a connection of its own (kept until the tool is destroyed).
+    std::shared_ptr<Recordset> OpenRs(const QString &sql, int cursorType = 3, int lockType = 3, int timeout = 300);
+    // Compacts a closed SQLite file in place (VACUUM). False when the file is missing, open elsewhere
+    // (busy), read-only or not a database; the file is then unchanged. `inPlace` must be true.
+    bool CompactDb(const QString &path, bool inPlace = true);
+    QString GetLastError() const { return m_lastError.text(); }
+    const DbError &LastError() const { return m_lastError; }
+
+private:
+    int m_kind = 0;
+    QString m_source, m_password;
+    std::unique_ptr<Quarrydb11> m_db;
+    DbError m_lastError;
+};
+
+// One unit of work: begins a transaction (or a savepoint inside one), rolls it back in its destructor
+// unless commit() was called.
+//     DbTransaction tx(*gDbAdo);
+//     if (!tx.ok()) ...;   ... statements ...;   tx.commit();
+class DbTransaction {
+public:
+    explicit DbTransaction(Quarrydb11 &db);
+    ~DbTransaction();
+    DbTransaction(const DbTransaction &) = delete;
+    DbTransaction &operator=(const DbTransaction &) = delete;
+
+    bool ok() const { return m_active; }   // the transaction began
+    bool commit();                          // false (and rolled back) when the commit failed
+    void rollback();
+
+private:
+    Quarrydb11 &m_db;
+    bool m_active = false;
+};

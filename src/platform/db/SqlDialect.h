@@ -1,0 +1,137 @@
+#pragma once
+// SqlDialect: translation of the system's own SQL (Access style) into the SQL of an engine.
+//
+// Role: the code writes every statement in one dialect: `#2024-01-31#` dates, `IIf`, `&` concatenation,
+//       `Top n`, `Select ... Into T From`, `Delete * From`, `[bracketed]` names, `True/False`, Access
+//       functions (Year, Format, Mid, ...), plus the few T-SQL texts written for the server (`GetDate()`,
+//       two-argument `IsNull`, `Convert`, bare date parts in DateDiff/DateAdd). A connection translates
+//       each text for its engine before running it.
+//       The translator never works on raw text with patterns: a tokenizer respects string literals,
+//       [bracketed] and "quoted" names, #...# dates and comments, so text inside a literal is never
+//       rewritten (a name '1#楼' stays intact). The tokens are grouped by parentheses, arithmetic and `&`
+//       chains are parsed by precedence, and every engine difference is one virtual hook of
+//       `DialectRules`: SQLite's rules live in this layer; the PostgreSQL engine supplies its own subclass
+//       (Top -> LIMIT, Select..Into -> CREATE TABLE AS, & -> ||, IIf -> CASE, dates as timestamps,
+//       booleans as -1/0) without touching the walk.
+// Threading: pure functions over values; rules objects are immutable; any thread.
+// Error contract: never throws. An unterminated literal or unbalanced parenthesis is reported in
+//       `Translation::error` (the connection turns it into a DbError of category Syntax); everything the
+//       translator does not recognise passes through unchanged so the engine reports it.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace SqlDialect {
+
+// The dialect a text is written in or translated to.
+enum class Target { Access, Sqlite, Postgres };
+
+struct Token {
+    enum class Kind {
+        Space,        // blanks and line breaks
+        Comment,      // -- to end of line, /* ... */
+        Word,         // identifier or keyword (may end in $ as in Mid$)
+        Bracketed,    // [name]
+        DoubleQuoted, // "text" (a string in Access, a name elsewhere)
+        BackQuoted,   // `name`
+        String,       // 'text' with '' inside
+        DateLiteral,  // #...#
+        Number,       // 12, 1.5, .5, 1e-3
+        Parameter,    // ?, :name, @name
+        Operator,     // + - * / \ = < > <= >= <> != & ^ % || and the like
+        Comma,
+        LParen,
+        RParen,
+        Dot,
+        Semicolon,
+        Other         // any other character
+    };
+    Kind kind = Kind::Other;
+    QString text;  // exactly as written, delimiters included
+    int pos = 0;   // offset in the source text
+
+    // The inside of a String / DoubleQuoted / Bracketed / BackQuoted / DateLiteral token, with doubled
+    // quotes undone; the text itself for other kinds.
+    QString unquoted() const;
+    // Case-insensitive comparison of a Word with a keyword.
+    bool isWord(QStringView keyword) const;
+};
+
+// Splits a text into tokens. An unterminated literal or bracket is reported in *error (when given) and the
+// rest of the text becomes one token of its kind.
+std::vector<Token> tokenize(const QString &sql, QString *error = nullptr);
+
+// Parses the inside of a #...# literal: yyyy-M-d, yyyy/M/d, M/d/yyyy (Access reads a slash date with the
+// year last as month/day/year), each with an optional time H:mm[:ss]; or a time alone. *hasTime tells
+// whether a time was written.
+bool parseDateLiteral(const QString &inside, QDateTime *out, bool *hasTime);
+
+// The per-engine hooks. Each receives already translated operand texts.
+class DialectRules {
+public:
+    virtual ~DialectRules();
+    virtual Target target() const = 0;
+
+    // #...# -> the engine's date literal. SQLite: 'yyyy-MM-dd' or 'yyyy-MM-dd HH:mm:ss'.
+    virtual QString dateLiteral(const QDateTime &value, bool hasTime) const;
+    // True / False -> -1 / 0 (Yes/No values are integers in every engine).
+    virtual QString booleanLiteral(bool value) const;
+    // [name] -> the engine's quoted name (SQLite keeps [name]).
+    virtual QString bracketedName(const QString &name) const;
+    // "text": Access reads it as a string; SQLite keeps it (a name when such a column exists, else text).
+    virtual QString doubleQuoted(const QString &text) const;
+    // The bound-parameter marker number `index` (0-based) of the statement; SQLite keeps "?".
+    virtual QString parameter(int index, const QString &written) const;
+    // a & b & c: text concatenation in which Null counts as the empty text.
+    virtual QString concat(const QStringList &operands) const = 0;
+    // Binary + and - (Access adds numbers, joins texts with +, adds days to dates, subtracts dates).
+    virtual QString arithmetic(QChar op, const QString &left, const QString &right) const = 0;
+    // a Mod b
+    virtual QString modulo(const QString &left, const QString &right) const;
+    // a \ b (integer division)
+    virtual QString intDivide(const QString &left, const QString &right) const;
+    // A function call. `name` is as written, without a trailing $; T-SQL forms arrive normalised to the
+    // Access ones first (GetDate() -> Now(), Convert(type, x[, style]) -> name "Convert" with the type as
+    // a quoted text in args[0], bare date parts -> quoted Access interval codes such as 'd', 'yyyy').
+    // Return the engine's text for it; the default writes name(args) unchanged.
+    virtual QString functionCall(const QString &name, const QStringList &args) const;
+    // Top n of one SELECT: the clause to append at the end of that SELECT (" LIMIT n").
+    virtual QString limitClause(const QString &count) const;
+    // Select <list> Into <table> From ...: the statement to run, or an empty text when the engine builds
+    // the table itself (see Translation::intoTable).
+    virtual QString selectInto(const QString &table, const QString &selectStatement) const;
+};
+
+// The rules of an engine. SQLite's are built in; PostgreSQL's come from its engine.
+const DialectRules &sqliteRules();
+// The identity rules: Access text out as it came in (used by tests and by `toServerText`).
+const DialectRules &accessRules();
+
+// One translated statement.
+struct Statement {
+    QString sql;        // the text for the engine
+    QString intoTable;  // non-empty for Select..Into when the rules left it to the engine: `sql` is then
+                        // the plain SELECT whose rows make the new table
+    bool isQuery = false;  // begins with SELECT, WITH, VALUES or PRAGMA (a row-returning statement)
+};
+
+struct Translation {
+    std::vector<Statement> statements;  // split at top-level semicolons; empty statements dropped
+    QString error;                      // unterminated literal, unbalanced parentheses
+    bool ok() const { return error.isEmpty(); }
+    // The statements joined with "; " (for error records and logs).
+    QString joined() const;
+};
+
+Translation translate(const QString &sql, const DialectRules &rules);
+// Convenience for one statement; the first statement's text (empty when none).
+QString translateText(const QString &sql, const DialectRules &rules);
+
+// The server form of an Access text, as the system's `SqlToServer` does it: each #...# date literal
+// becomes the same text between single quotes, and the lower-case calls "time()", "now()" and "date()"
+// become "getdate()". Literals, names and comments are left alone (a '#' inside a text value stays).
+QString toServerText(const QString &accessSql);
+
+} // namespace SqlDialect
