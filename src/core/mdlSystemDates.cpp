@@ -1,0 +1,190 @@
+#include "core/mdlSystemDates.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+
+#include <stdexcept>
+
+int gKJYear = 0;
+int gKJMonth = 0;
+
+namespace mdlSystem {
+
+namespace {
+
+int datesFloorDiv(int a, int b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+QDateTime datesDay(int year, int month, int day)
+{
+    return QDateTime(QDate(year, month, day), QTime(0, 0, 0));
+}
+
+QDateTime datesDay(const QDate &d)
+{
+    return QDateTime(d, QTime(0, 0, 0));
+}
+
+struct OrderTypeMsg {
+    int orderType;
+    int msgId;
+};
+constexpr OrderTypeMsg kOrderTypeMsgIds[] = {
+    {1, 1221},    {2, 1083},    {3, 1084},    {4, 1605},    {9, 1611},    {31, 1381},   {33, 1080},
+    {35, 1079},   {36, 1081},   {41, 1084},   {42, 1086},   {43, 1087},   {44, 1089},   {45, 1088},
+    {48, 1084},   {51, 1090},   {52, 1047},   {53, 1091},   {54, 1049},   {55, 1051},   {56, 1382},
+    {57, 1094},   {58, 1092},   {71, 1082},   {81, 1085},   {101, 1612},  {2451, 1602}, {4701, 1420},
+    {4702, 1423}, {4703, 1425}, {4704, 1424},
+};
+
+} // namespace
+
+int GetMonthDays(int year, int month)
+{
+    const long long next = static_cast<long long>(month) + 1;
+    if (next < -32768 || next > 32767 || year < 100 || year > 9999)
+        throw std::out_of_range("GetMonthDays: the year and month form no date");
+    // Day 0 of the month after: the last day of this month, rolling over the years.
+    const int m0 = int(next) - 1;
+    const int y = year + datesFloorDiv(m0, 12);
+    const int m = m0 - 12 * datesFloorDiv(m0, 12) + 1;
+    const QDate first(y, m, 1);
+    const QDate last = first.addDays(-1);
+    if (!first.isValid() || !last.isValid() || last.year() < 100 || last.year() > 9999)
+        throw std::out_of_range("GetMonthDays: the year and month form no date");
+    return last.day();
+}
+
+int GetDaysOfMonth(int year, int month)
+{
+    if (month < 1 || month > 12)
+        return 0;
+    if (month == 2)
+        return QDate(year, 2, 29).isValid() ? 29 : 28;
+    if (month == 4 || month == 6 || month == 9 || month == 11)
+        return 30;
+    return 31;
+}
+
+int GetMsgIDByOrderType(int orderType)
+{
+    for (const OrderTypeMsg &e : kOrderTypeMsgIds) {
+        if (e.orderType == orderType)
+            return e.msgId;
+    }
+    return 0;
+}
+
+int GetQuarterFirstMonth(int month)
+{
+    if (month < 1 || month > 12)
+        return 0;
+    return (month - 1) / 3 * 3 + 1;
+}
+
+void SetKJPeriod(int year, int month)
+{
+    if (year >= 100 && year <= 9998 && month >= 1 && month <= 12) {
+        gKJYear = year;
+        gKJMonth = month;
+    } else {
+        gKJYear = 0;
+        gKJMonth = 0;
+    }
+}
+
+bool HasKJPeriod()
+{
+    return gKJYear >= 100 && gKJYear <= 9998 && gKJMonth >= 1 && gKJMonth <= 12;
+}
+
+std::optional<PeriodRange> PeriodDateRange(const QString &caption, const QDateTime &now)
+{
+    const QDate today = now.date();
+    const int y = today.year();
+    const QDateTime tomorrow = datesDay(today.addDays(1));
+    QDateTime start;
+    QDateTime endBound;
+
+    auto is = [&caption](const char16_t *text) { return caption == QString::fromUtf16(text); };
+
+    if (is(u"上季")) {
+        const int q = GetQuarterFirstMonth(today.month());
+        start = q == 1 ? datesDay(y - 1, 10, 1) : datesDay(y, q - 3, 1);
+        endBound = datesDay(y, q, 1);
+    } else if (is(u"上年")) {
+        start = datesDay(y - 1, 1, 1);
+        endBound = datesDay(y, 1, 1);
+    } else if (is(u"本周至今")) {
+        start = datesDay(today.addDays(1 - today.dayOfWeek())); // weeks begin on Monday
+        endBound = tomorrow;
+    } else if (is(u"本月至今")) {
+        start = datesDay(y, today.month(), 1);
+        endBound = tomorrow;
+    } else if (is(u"本年至今")) {
+        start = datesDay(y, 1, 1);
+        endBound = tomorrow;
+    } else if (is(u"所有") || is(u"自定义")) {
+        start = datesDay(1900, 1, 1);
+        endBound = now;
+    } else if (caption.startsWith(QString::fromUtf16(u"会计"))) {
+        if (!HasKJPeriod())
+            return std::nullopt;
+        const int ky = gKJYear;
+        const int km = gKJMonth;
+        const int kq = GetQuarterFirstMonth(km);
+        if (is(u"会计本期")) {
+            start = datesDay(ky, km, 1);
+            endBound = km == 12 ? datesDay(ky + 1, 1, 1) : datesDay(ky, km + 1, 1);
+        } else if (is(u"会计本季")) {
+            // The accounting quarter takes the month from the period and the calendar year of today.
+            start = datesDay(y, kq, 1);
+            endBound = kq == 10 ? datesDay(y + 1, 1, 1) : datesDay(y, kq + 3, 1);
+        } else if (is(u"会计本年")) {
+            start = datesDay(ky, 1, 1);
+            endBound = datesDay(ky + 1, 1, 1);
+        } else if (is(u"会计上期")) {
+            start = km == 1 ? datesDay(ky - 1, 12, 1) : datesDay(ky, km - 1, 1);
+            endBound = datesDay(ky, km, 1);
+        } else if (is(u"会计上季")) {
+            start = kq == 1 ? datesDay(y - 1, 10, 1) : datesDay(y, kq - 3, 1);
+            endBound = datesDay(y, kq, 1);
+        } else if (is(u"会计上年")) {
+            start = datesDay(ky - 1, 1, 1);
+            endBound = datesDay(ky, 1, 1);
+        } else {
+            return std::nullopt;
+        }
+    } else {
+        return std::nullopt;
+    }
+    if (!start.isValid() || !endBound.isValid())
+        return std::nullopt;
+    return PeriodRange{start, endBound.addSecs(-1)};
+}
+
+void InitPeriodCmb(QComboBox *combo)
+{
+    if (!combo)
+        return;
+    combo->addItem(QString::fromUtf16(u"所有"), 0);
+    combo->addItem(QString::fromUtf16(u"本年至今"), 1);
+    combo->addItem(QString::fromUtf16(u"本月至今"), 2);
+    combo->addItem(QString::fromUtf16(u"自定义"));
+}
+
+bool ProcPeriodDate(QComboBox *combo, QDateTimeEdit *start, QDateTimeEdit *end)
+{
+    if (!combo || !start || !end)
+        return false;
+    const auto range = PeriodDateRange(combo->currentText(), QDateTime::currentDateTime());
+    if (!range)
+        return false;
+    start->setDateTime(range->start);
+    end->setDateTime(range->end);
+    return true;
+}
+
+} // namespace mdlSystem
