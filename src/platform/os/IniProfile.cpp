@@ -16,6 +16,8 @@ struct IniText {
 
 bool loadIniText(const QString &file, IniText &out)
 {
+    if (file.isEmpty())
+        return false;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return false;
