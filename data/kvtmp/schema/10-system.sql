@@ -150,7 +150,7 @@ CREATE TABLE Sys_Roles (
   Code        VARCHAR(20),           -- command id in decimal
   Name        VARCHAR(100),
   OrderNo     INTEGER,
-  PermString  VARCHAR(10)            -- default string of a new holder
+  PermString  VARCHAR(255)           -- default string of a new holder; "|id|id|" on the report-rights row
 );
 CREATE INDEX ix_Sys_Roles_Code ON Sys_Roles (Code);
 CREATE INDEX ix_Sys_Roles_Parent ON Sys_Roles (ParentID, OrderNo);
