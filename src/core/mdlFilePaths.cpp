@@ -1,0 +1,252 @@
+#include "core/mdlFilePaths.h"
+
+#include "core/mdlFile.h"
+
+#include "startup/mdlSystemSetting.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace mdlFile {
+
+namespace {
+
+QString &appPathOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+QString &exeNameOverride()
+{
+    static QString name;
+    return name;
+}
+
+QString &driveRootOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+QString withoutTrailingSeparator(QString path)
+{
+    while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
+        path.chop(1);
+    return path;
+}
+
+struct KindRow {
+    const char *key;
+    const char16_t *title;          // nullptr: "打开"
+    const char16_t *filter;         // "desc|pattern|desc|pattern"; nullptr: none
+    const char *startFolderSetting; // nullptr: none
+};
+
+// The kinds of the open-file dialog, as the windows of the system ask for them.
+const KindRow kOpenFileKinds[] = {
+    {"grd", nullptr, u"设计样式文件(*.grd)|*.grd|所有文件(*.*)|*.*", "DftPathWork"},
+    {"bmp", nullptr, u"位图文件(*.bmp)|*.bmp|图像(*.gif)|*.gif|JPEG图像(*.jpg)|*.jpg", "DftPathWork"},
+    {"mdb", u"Access数据库", u"Access数据库(*.mdb)|*.mdb|所有文件(*.*)|*.*", "DftPathWork"},
+    {"lb_mdb", u"鲁班算量接口", u"鲁班算量接口(*.mdb)|*.mdb|所有文件(*.*)|*.*", "DftPathOutput"},
+    {"yd_mdb", u"易达招投标接口", u"易达招投标接口(*.mdb)|*.mdb|所有文件(*.*)|*.*", "DftPathOutput"},
+    {"xls", u"电子表格文件", u"电子表格文件(*.xls)|*.xls|所有文件(*.*)|*.*", "DftPathWork"},
+    {"sys", nullptr, u"系统文件(*.sys)|*.sys|所有文件(*.*)|*.*", "DftPathWork"},
+    {"mtl", u"商品价格文件", u"电子表格文件(*.mtl)|*.mtl|所有文件(*.*)|*.*", "DftPathMtl"},
+    {"ini", nullptr, u"INI文件(*.ini)|*.ini|所有文件(*.*)|*.*", "DftPathWork"},
+    {"txt", u"文本文件", u"文本文件(*.txt)|*.txt|所有文件(*.*)|*.*", "DftPathBackup"},
+    {"rtf", nullptr, u"RTF 格式(*.rtf)|*.rtf|TXT 格式(*.txt)|*.txt|所有文件(*.*)|*.*", "DftPathWork"},
+    {"doc", nullptr, u"Word 文档(*.doc)|*.doc|RTF 格式(*.rtf)|*.rtf|TXT 格式(*.txt)|*.txt|所有文件(*.*)|*.*",
+     "DftPathWork"},
+    {"xls_mdb", nullptr, u"电子表格文件(*.xls)|*.xls|Access数据库(*.mdb)|*.mdb", "DftPathWork"},
+    {"rpt", nullptr, u"报表文件(*.tab)|*.tab|报表文件(*.rpt)|*.rpt|所有文件(*.*)|*.*", "DftPathRpt"},
+    {"tab", nullptr, u"报表文件(*.tab)|*.tab|报表文件(*.rpt)|*.rpt|所有文件(*.*)|*.*", "DftPathRpt"},
+    {"fmt", nullptr, u"报表文件(*.tab)|*.tab|报表文件(*.rpt)|*.rpt|所有文件(*.*)|*.*", "DftPathRpt"},
+    {"bak", u"选用备份文件", u"备份文件(*.bak)|*.bak|所有文件(*.*)|*.*", "DftPathBackup"},
+    {"jpg", u"选用图片文件", u"图片文件(*.jpg)|*.jpg|所有文件(*.*)|*.*", "DftPathPhoto"},
+    {"pic", u"选用图片文件", u"所有图片文件|*.jpg;*.bmp;*.png;*.ico;*.jpeg;*.gif;|所有文件(*.*)|*.*", "DftPathPhoto"},
+    {"picex", u"选用图片文件", u"所有图片文件|*.jpg;*.bmp;*.png;*.ico;*.jpeg;*.gif;|所有文件(*.*)|*.*", nullptr},
+};
+
+QString defaultFolderOfSetting(const QString &setting)
+{
+    if (setting == QLatin1String("DftPathWork"))
+        return gDftPathWork;
+    if (setting == QLatin1String("DftPathPhoto"))
+        return gDftPathPhoto;
+    if (setting == QLatin1String("DftPathMtl"))
+        return gDftPathMtl;
+    if (setting == QLatin1String("DftPathOutput"))
+        return gDftPathOutput;
+    if (setting == QLatin1String("DftPathBackup"))
+        return gDftPathBackup;
+    if (setting == QLatin1String("DftPathRpt"))
+        return gDftPathRpt;
+    return {};
+}
+
+bool isReportKind(const QString &key)
+{
+    return key == QLatin1String("rpt") || key == QLatin1String("tab") || key == QLatin1String("fmt");
+}
+
+} // namespace
+
+OpenFileKind GetOpenFileKind(const QString &kindKey)
+{
+    const QString key = kindKey.toLower();
+    OpenFileKind kind;
+    kind.title = QStringLiteral("打开");
+    for (const KindRow &row : kOpenFileKinds) {
+        if (key != QLatin1String(row.key))
+            continue;
+        if (row.title)
+            kind.title = QString::fromUtf16(row.title);
+        if (row.filter)
+            kind.filterPairs = QString::fromUtf16(row.filter).split(QLatin1Char('|'));
+        if (row.startFolderSetting)
+            kind.startFolderSetting = QLatin1String(row.startFolderSetting);
+        break;
+    }
+    return kind;
+}
+
+QString ToDialogFilter(const QStringList &filterPairs)
+{
+    QStringList entries;
+    for (int i = 0; i + 1 < filterPairs.size(); i += 2) {
+        QString desc = filterPairs.at(i);
+        QStringList patterns = filterPairs.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        const QString joined = patterns.join(QLatin1Char(' '));
+        // The platform dialog reads the patterns from the parentheses at the end of an entry: keep a
+        // description that already shows its pattern, else show the patterns after it.
+        if (desc.endsWith(QLatin1Char(')')) && desc.contains(QLatin1Char('('))) {
+            const int open = desc.lastIndexOf(QLatin1Char('('));
+            desc = desc.left(open) + QLatin1Char('(') + joined + QLatin1Char(')');
+        } else {
+            desc += QStringLiteral(" (") + joined + QLatin1Char(')');
+        }
+        entries << desc;
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+QString OpenFileStartFolder(const QString &initialPath, const QString &kindKey, const QString &rptFolder)
+{
+    QString folder;
+    if (!initialPath.isEmpty()) {
+        if (initialPath.endsWith(QLatin1Char('/')) || initialPath.endsWith(QLatin1Char('\\'))) {
+            folder = initialPath.left(initialPath.size() - 1);
+        } else {
+            QString normal = initialPath;
+            normal.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            const int cut = normal.lastIndexOf(QLatin1Char('/'));
+            if (cut > 0)
+                folder = initialPath.left(cut);
+            else if (cut == 0)
+                folder = QStringLiteral("/");
+        }
+    }
+    const QString key = kindKey.toLower();
+    if (folder.isEmpty())
+        folder = defaultFolderOfSetting(GetOpenFileKind(key).startFolderSetting);
+    if (isReportKind(key) && !rptFolder.isEmpty())
+        folder = rptFolder;
+    return folder;
+}
+
+QString JoinPath(const QString &folder, const QString &name)
+{
+    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+bool CreateFolderTree(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    return QDir().mkpath(path) && QFileInfo(path).isDir();
+}
+
+QString GetSubFolder(const QString &folder, const QString &subFolder)
+{
+    const QString joined = JoinPath(folder, subFolder);
+    if (!CreateFolderTree(joined))
+        return {};
+    return joined;
+}
+
+QString GetParentPath(const QString &path)
+{
+    QString start = path.isEmpty() ? AppPath() : path;
+    start.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    start = withoutTrailingSeparator(start);
+    if (start == QLatin1String("/") || start.isEmpty())
+        return {};
+    const int cut = start.lastIndexOf(QLatin1Char('/'));
+    if (cut < 0)
+        return {};
+    if (cut == 0)
+        return QStringLiteral("/");
+    // A network path keeps its two leading separators ("//server/share/x" gives "//server/share").
+    return start.left(cut);
+}
+
+bool WriteTextFile(const QString &text, const QString &filePath, bool append)
+{
+    QFile file(filePath);
+    const QIODevice::OpenMode mode =
+        QIODevice::WriteOnly | (append ? QIODevice::Append : QIODevice::Truncate);
+    if (!file.open(mode))
+        return false;
+    const QByteArray line = text.toUtf8() + QByteArrayLiteral("\r\n");
+    const bool ok = file.write(line) == line.size();
+    file.close();
+    return ok;
+}
+
+QString AppPath()
+{
+    if (!appPathOverride().isEmpty())
+        return appPathOverride();
+    if (QCoreApplication::instance())
+        return withoutTrailingSeparator(QCoreApplication::applicationDirPath());
+    return withoutTrailingSeparator(QDir::currentPath());
+}
+
+void SetAppPath(const QString &folder)
+{
+    appPathOverride() = folder.isEmpty() ? QString() : withoutTrailingSeparator(QDir::cleanPath(folder));
+    SetErrorLogProgramFolder(appPathOverride());
+}
+
+QString AppExeName()
+{
+    if (!exeNameOverride().isEmpty())
+        return exeNameOverride();
+    if (QCoreApplication::instance())
+        return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return QStringLiteral("Ledgerwyn");
+}
+
+void SetAppExeName(const QString &name)
+{
+    exeNameOverride() = name;
+}
+
+QString DriveRoot()
+{
+    if (!driveRootOverride().isEmpty())
+        return driveRootOverride();
+    return withoutTrailingSeparator(QDir::homePath());
+}
+
+void SetDriveRoot(const QString &folder)
+{
+    driveRootOverride() = folder.isEmpty() ? QString() : withoutTrailingSeparator(QDir::cleanPath(folder));
+}
+
+} // namespace mdlFile

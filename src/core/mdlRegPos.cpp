@@ -1,0 +1,273 @@
+#include "core/mdlRegPos.h"
+
+#include "core/mdlReg.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/SqlQuote.h"
+#include "startup/StartupConv.h"
+
+#include <QWidget>
+
+#include <cmath>
+
+int gRegInDb = 0;
+std::shared_ptr<Quarrydb11> gDbReg;
+
+namespace mdlReg {
+
+namespace {
+
+FormLanHook &formLanHook()
+{
+    static FormLanHook hook;
+    return hook;
+}
+
+struct Placement {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int state = 0;
+};
+
+double twipsPerPixel(const QWidget *form)
+{
+    const int dpi = form ? form->logicalDpiX() : 96;
+    return 1440.0 / double(dpi > 0 ? dpi : 96);
+}
+
+Placement currentPlacement(const QWidget *form)
+{
+    Placement p;
+    p.state = FormWindowState(form);
+    p.left = PixelsToTwips(form, form->x());
+    p.top = PixelsToTwips(form, form->y());
+    p.width = PixelsToTwips(form, form->width());
+    p.height = PixelsToTwips(form, form->height());
+    return p;
+}
+
+// A value of 0 stands for the form's current value.
+Placement withCurrentForZero(const QWidget *form, Placement p)
+{
+    const Placement cur = currentPlacement(form);
+    if (p.state == 0)
+        p.state = cur.state;
+    if (p.left == 0)
+        p.left = cur.left;
+    if (p.top == 0)
+        p.top = cur.top;
+    if (p.width == 0)
+        p.width = cur.width;
+    if (p.height == 0)
+        p.height = cur.height;
+    return p;
+}
+
+void applyPlacement(QWidget *form, const Placement &p, bool sizeOnly)
+{
+    const int w = TwipsToPixels(form, p.width);
+    const int h = TwipsToPixels(form, p.height);
+    if (!sizeOnly)
+        form->move(TwipsToPixels(form, p.left), TwipsToPixels(form, p.top));
+    form->resize(w, h);
+    // A window is never restored minimized.
+    const int state = p.state == 1 ? 0 : p.state;
+    Qt::WindowStates ws = form->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (state == 2)
+        ws |= Qt::WindowMaximized;
+    form->setWindowState(ws);
+}
+
+void applyTexts(QWidget *form, const QString &entry)
+{
+    if (formLanHook())
+        formLanHook()(form, entry, form->windowTitle());
+}
+
+QString registryKey(const QString &entry)
+{
+    return gRegPosKey + QLatin1Char('\\') + entry;
+}
+
+int numberOf(Recordset &rs, const char *column)
+{
+    const QString name = QLatin1String(column);
+    if (!rs.HasField(name))
+        return 0;
+    return lwconv::roundHalfEven(lwconv::leadingNumber(rs.Fields(name).Text()));
+}
+
+void loadFormPosRegistry(QWidget *form, const QString &suffix, bool sizeOnly, Placement p)
+{
+    p = withCurrentForZero(form, p);
+    const QString entry = FormEntryName(form, suffix);
+    const QString key = registryKey(entry);
+    p.state = GetRegLong(HKEY_CURRENT_USER, key, QStringLiteral("State"), p.state);
+    p.left = GetRegLong(HKEY_CURRENT_USER, key, QStringLiteral("Left"), p.left);
+    p.top = GetRegLong(HKEY_CURRENT_USER, key, QStringLiteral("Top"), p.top);
+    p.width = GetRegLong(HKEY_CURRENT_USER, key, QStringLiteral("Width"), p.width);
+    p.height = GetRegLong(HKEY_CURRENT_USER, key, QStringLiteral("Height"), p.height);
+    applyPlacement(form, p, sizeOnly);
+    applyTexts(form, entry);
+}
+
+} // namespace
+
+void SetRegDb(const std::shared_ptr<Quarrydb11> &db)
+{
+    gRegInDb = 1;
+    gDbReg = db;
+}
+
+QString FormEntryName(const QWidget *form, const QString &suffix)
+{
+    if (!form)
+        return suffix;
+    QString name = form->objectName();
+    if (name.isEmpty())
+        name = QString::fromLatin1(form->metaObject()->className());
+    return name + suffix;
+}
+
+int PixelsToTwips(const QWidget *form, int pixels)
+{
+    return int(std::lround(double(pixels) * twipsPerPixel(form)));
+}
+
+int TwipsToPixels(const QWidget *form, int twips)
+{
+    return int(std::lround(double(twips) / twipsPerPixel(form)));
+}
+
+int FormWindowState(const QWidget *form)
+{
+    if (!form)
+        return 0;
+    if (form->windowState() & Qt::WindowMinimized)
+        return 1;
+    if (form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return 2;
+    return 0;
+}
+
+FormLanHook SetFormLanHook(FormLanHook hook)
+{
+    FormLanHook old = formLanHook();
+    formLanHook() = std::move(hook);
+    return old;
+}
+
+void LoadFormPos(QWidget *form, bool sizeOnly, int left, int top, int width, int height, int state)
+{
+    LoadFormPosEx(form, QString(), sizeOnly, left, top, width, height, state);
+}
+
+void LoadFormPosEx(QWidget *form, const QString &suffix, bool sizeOnly, int left, int top, int width, int height,
+                   int state)
+{
+    if (!form)
+        return;
+    if (gRegInDb == 1) {
+        LoadFormPosDb(form, suffix, false, 0, 0, 0, 0, 0);
+        return;
+    }
+    loadFormPosRegistry(form, suffix, sizeOnly, Placement{left, top, width, height, state});
+}
+
+void LoadFormPosDb(QWidget *form, const QString &suffix, bool sizeOnly, int left, int top, int width, int height,
+                   int state)
+{
+    if (!form)
+        return;
+    Placement p = withCurrentForZero(form, Placement{left, top, width, height, state});
+    const QString entry = FormEntryName(form, suffix);
+    try {
+        if (gDbReg) {
+            const auto rs = gDbReg->OpenRs(QStringLiteral("Select * From RegPostion Where Name =") + SqlQuote::text(entry));
+            if (rs) {
+                if (!rs->IsEOF()) {
+                    p.state = numberOf(*rs, "State");
+                    p.left = numberOf(*rs, "Left");
+                    p.top = numberOf(*rs, "Top");
+                    p.width = numberOf(*rs, "Width");
+                    p.height = numberOf(*rs, "Height");
+                } else {
+                    // First load of this window: its current placement becomes the stored one.
+                    rs->AddNew();
+                    rs->Fields(QStringLiteral("Name")).SetValue(entry);
+                    rs->Fields(QStringLiteral("State")).SetValue(p.state);
+                    rs->Fields(QStringLiteral("Left")).SetValue(p.left);
+                    rs->Fields(QStringLiteral("Top")).SetValue(p.top);
+                    rs->Fields(QStringLiteral("Width")).SetValue(p.width);
+                    rs->Fields(QStringLiteral("Height")).SetValue(p.height);
+                    rs->Update();
+                }
+            }
+        }
+    } catch (const std::exception &) {
+        // a placement that cannot be read or stored leaves the window as it is
+    }
+    // A window never opens collapsed.
+    if (p.width < 500)
+        p.width = 3000;
+    if (p.height < 500)
+        p.height = 3000;
+    applyPlacement(form, p, sizeOnly);
+    applyTexts(form, entry);
+    LoadCtrlFont(form);
+}
+
+void SaveFormPos(QWidget *form)
+{
+    SaveFormPosEx(form, QString());
+}
+
+void SaveFormPosEx(QWidget *form, const QString &suffix)
+{
+    if (!form)
+        return;
+    if (gRegInDb == 1) {
+        SaveFormPosDb(form, suffix);
+        return;
+    }
+    const Placement p = currentPlacement(form);
+    const QString key = registryKey(FormEntryName(form, suffix));
+    SetRegValue(HKEY_CURRENT_USER, key, QStringLiteral("State"), p.state, true);
+    if (p.state == 0) {
+        SetRegValue(HKEY_CURRENT_USER, key, QStringLiteral("Left"), p.left, true);
+        SetRegValue(HKEY_CURRENT_USER, key, QStringLiteral("Top"), p.top, true);
+        SetRegValue(HKEY_CURRENT_USER, key, QStringLiteral("Width"), p.width, true);
+        SetRegValue(HKEY_CURRENT_USER, key, QStringLiteral("Height"), p.height, true);
+    }
+}
+
+void SaveFormPosDb(QWidget *form, const QString &suffix)
+{
+    if (!form || !gDbReg)
+        return;
+    const Placement p = currentPlacement(form);
+    const QString entry = FormEntryName(form, suffix);
+    try {
+        const auto rs = gDbReg->OpenRs(QStringLiteral("Select * From RegPostion Where Name =") + SqlQuote::text(entry));
+        if (!rs)
+            return;
+        if (!rs->IsEOF())
+            rs->MoveFirst();
+        else
+            rs->AddNew();
+        rs->Fields(QStringLiteral("Name")).SetValue(entry);
+        rs->Fields(QStringLiteral("State")).SetValue(p.state);
+        if (p.state == 0) {
+            rs->Fields(QStringLiteral("Left")).SetValue(p.left);
+            rs->Fields(QStringLiteral("Top")).SetValue(p.top);
+            rs->Fields(QStringLiteral("Width")).SetValue(p.width);
+            rs->Fields(QStringLiteral("Height")).SetValue(p.height);
+        }
+        rs->Update();
+    } catch (const std::exception &) {
+        // the placement is not stored
+    }
+}
+
+} // namespace mdlReg

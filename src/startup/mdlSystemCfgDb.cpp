@@ -1,0 +1,225 @@
+#include "startup/mdlSystemCfgDb.h"
+
+#include "core/mdlFile.h"
+#include "core/mdlFilePaths.h"
+#include "platform/db/Quarrydb11.h"
+#include "startup/StartupConv.h"
+#include "startup/mdlSystemDb.h"
+#include "startup/mdlSystemIni.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+int gDBSysVer = 0;
+int gSysVer = 0;
+
+namespace mdlSystem {
+
+namespace {
+
+// The passwords of the original Access files; SQLite files ignore them, they are kept so that an
+// encrypted engine can use the same values.
+const char kCfgPassword[] = "plovek";
+const char kDataPassword[] = "mqlurt_907381";
+
+bool makeNormalFile(const QString &path)
+{
+    QFile file(path);
+    const QFileDevice::Permissions want = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if ((file.permissions() & want) == want)
+        return true;
+    return file.setPermissions(file.permissions() | want);
+}
+
+DbOpenResult openSystemFile(std::shared_ptr<Quarrydb11> &target, const QString &fileName, const char *password,
+                            const QString &procedure, bool onlyWhenLanMul)
+{
+    DbOpenResult result;
+    try {
+        target = std::make_shared<Quarrydb11>();
+        result.path = mdlFile::JoinPath(DataFolder(), fileName);
+        if (onlyWhenLanMul && gLanMul != 1) {
+            result.status = DbOpenResult::NotOpened;
+            return result;
+        }
+        const QFileInfo info(result.path);
+        if (!info.exists() || info.isDir()) {
+            result.status = DbOpenResult::Missing;
+            return result;
+        }
+        makeNormalFile(result.path);
+        // An empty file is no database: opening it would silently make it one.
+        if (info.size() == 0) {
+            result.status = DbOpenResult::NotOpened;
+            result.error = QStringLiteral("文件为空");
+            mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), procedure, result.path, result.error);
+            return result;
+        }
+        target->SetDbType(0);
+        target->SetDataSource(result.path);
+        target->SetPassword(QString::fromLatin1(password));
+        if (target->OpenDb()) {
+            result.status = DbOpenResult::Opened;
+        } else {
+            result.status = DbOpenResult::NotOpened;
+            result.error = target->GetLastError();
+            mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), procedure, result.path, result.error);
+        }
+    } catch (const std::exception &e) {
+        result.status = DbOpenResult::Error;
+        result.error = QString::fromUtf8(e.what());
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), procedure, result.path, result.error);
+    }
+    return result;
+}
+
+int readVersion(Quarrydb11 &db, const QString &sql, const QString &field)
+{
+    try {
+        const auto rs = db.OpenRs(sql);
+        if (!rs || rs->IsEOF())
+            return 0;
+        return lwconv::leadingLong(rs->Fields(field).Text());
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+bool hasColumn(Quarrydb11 &db, const QString &table, const QString &column)
+{
+    const auto rs = db.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1"));
+    return rs && rs->HasField(column);
+}
+
+bool tableExists(Quarrydb11 &db, const QString &table)
+{
+    return bool(db.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1")));
+}
+
+// Adds a column unless the table already has it; false when the table is missing or the column
+// cannot be added.
+bool ensureColumn(Quarrydb11 &db, const QString &table, const QString &column, const QString &type)
+{
+    if (!tableExists(db, table))
+        return false;
+    if (hasColumn(db, table, column))
+        return true;
+    return db.ExecSql(QStringLiteral("Alter Table ") + table + QStringLiteral(" Add ") + column
+                      + QLatin1Char(' ') + type + QLatin1Char(' '));
+}
+
+void writeVersionMark(Quarrydb11 &db, int version)
+{
+    db.ExecSql(QStringLiteral("Update DBInfo Set DBSysVer=") + QString::number(version)
+               + QStringLiteral(" Where DBVer=(select Max(DBVer) From DBInfo)"));
+}
+
+} // namespace
+
+QString DataFolder()
+{
+    const QString base = gRunInfo == 1 ? mdlFile::GetParentPath(QString()) : mdlFile::AppPath();
+    return mdlFile::JoinPath(base, QStringLiteral("Data"));
+}
+
+DbOpenResult OpenDbSys()
+{
+    const DbOpenResult result =
+        openSystemFile(gDbSys, QStringLiteral("kvcfg.sys"), kCfgPassword, QStringLiteral("OpenDbSys"), false);
+    OpenDbLan();
+    return result;
+}
+
+DbOpenResult OpenDbLan()
+{
+    return openSystemFile(gDbLan, QStringLiteral("bmLan.sys"), kCfgPassword, QStringLiteral("OpenDbLan"), true);
+}
+
+DbOpenResult OpenDbTemp()
+{
+    return openSystemFile(gDbTemp, QStringLiteral("kvtmp.sys"), kDataPassword, QStringLiteral("OpenDbTemp"), false);
+}
+
+int GetDBSysVer(Quarrydb11 &db)
+{
+    return readVersion(db, QStringLiteral("Select * From DBInfo Where DBSysVer=(select Max(DBSysVer) from DBInfo) "),
+                       QStringLiteral("DBSysVer"));
+}
+
+int GetSysVer(Quarrydb11 &db)
+{
+    return readVersion(db, QStringLiteral("Select * From SysVer Where ValueF=(select Max(ValueF) from SysVer) "),
+                       QStringLiteral("ValueF"));
+}
+
+int UpgradeCfgSchema(Quarrydb11 &db, int fromVersion)
+{
+    int version = fromVersion;
+
+    // Version 1: reports can be hidden (AnlyList.IsHide).
+    if (version < 1) {
+        DbTransaction tx(db);
+        if (tx.ok() && ensureColumn(db, QStringLiteral("AnlyList"), QStringLiteral("IsHide"), QStringLiteral("int"))) {
+            writeVersionMark(db, 1);
+            if (tx.commit())
+                version = 1;
+        }
+    }
+
+    // Version 2: grid columns have a name of their own, first taken from their caption.
+    if (version == 1) {
+        DbTransaction tx(db);
+        if (tx.ok()
+            && ensureColumn(db, QStringLiteral("GridDisp"), QStringLiteral("Name"), QStringLiteral("Varchar(250)"))
+            && db.ExecSql(QStringLiteral("Update GridDisp Set Name=Caption Where Name Is Null"))) {
+            writeVersionMark(db, 2);
+            if (tx.commit())
+                version = 2;
+        }
+    }
+
+    db.ExecSql(QStringLiteral("Update AnlyList Set IsHide=0 Where IsHide Is Null"));
+    return version;
+}
+
+InitDbSysResult InitDbSys()
+{
+    InitDbSysResult result;
+    try {
+        result.open = OpenDbSys();
+        switch (result.open.status) {
+        case DbOpenResult::Opened:
+            break;
+        case DbOpenResult::Missing:
+            result.status = InitDbSysResult::FileMissing;
+            return result;
+        case DbOpenResult::Error:
+            result.status = InitDbSysResult::OpenError;
+            return result;
+        case DbOpenResult::NotOpened:
+            result.status = InitDbSysResult::OpenFailed;
+            return result;
+        }
+        gDBSysVer = GetDBSysVer(*gDbSys);
+        gSysVer = GetSysVer(*gDbSys);
+        gDBSysVer = UpgradeCfgSchema(*gDbSys, gDBSysVer);
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("InitDbSys"), mdlFile::AppPath(),
+                              QString::fromUtf8(e.what()));
+        result.status = InitDbSysResult::OpenError;
+        result.open.error = QString::fromUtf8(e.what());
+    }
+    return result;
+}
+
+QString MsgSysFileMissing(const QString &path)
+{
+    return QStringLiteral("系统文件丢失【") + path + QStringLiteral("】，请重新安装软件！");
+}
+
+QString MsgInitSysFileFailed()
+{
+    return QStringLiteral("初始化系统文件失败，请修复系统!可以到软件的安装目录点击强制绿化！");
+}
+
+} // namespace mdlSystem

@@ -1,0 +1,158 @@
+#include "startup/mdlSystemIni.h"
+
+#include "core/mdlFilePaths.h"
+#include "core/mdlReg.h"
+#include "startup/StartupConv.h"
+#include "startup/mdlSystemStartup.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+clsIniFile gIniFile;
+
+QString gTelePhone;
+QString gMobile;
+QString gQQ;
+QString gMailTo;
+QString gURL;
+QString gURLAdv;
+int gRunInfo = 0;
+int gShowDebug = 0;
+int gFirstRun = 0;
+int gHTProjName = 0;
+int gAnitCodeMode = 0;
+QString gExternExe[6];
+int gLanMul = 0;
+int gLanDebug = 0;
+int gLanKind = 0;
+
+namespace mdlSystem {
+
+namespace {
+
+const QString kSysInfo = QStringLiteral("SysInfo");
+
+// The installation's support contacts, used when kvsys.ini does not name its own.
+const char16_t kDftTelePhone[] = u"400-000-0000";
+const char16_t kDftMobile[] = u"138-0000-0000";
+const char16_t kDftQQ[] = u"800000000";
+const char16_t kDftEmail[] = u"support@korvane.example";
+const char16_t kDftURL[] = u"https://www.korvane.example/";
+const char16_t kDftURLAdv[] = u"https://www.korvane.example/notice";
+
+QString readText(const QString &key, const QString &dft)
+{
+    return lwconv::fieldText(gIniFile.ReadStringEx(kSysInfo, key, dft));
+}
+
+int readNumber(const QString &key, const QString &dft)
+{
+    return lwconv::leadingLong(readText(key, dft));
+}
+
+// A normal file: writable and readable for its owner, whatever it was before.
+bool makeNormal(const QString &path)
+{
+    QFile file(path);
+    const QFileDevice::Permissions want = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if ((file.permissions() & want) == want)
+        return true;
+    return file.setPermissions(file.permissions() | want);
+}
+
+bool createEmptyFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.close();
+    return true;
+}
+
+bool readableFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    file.close();
+    return true;
+}
+
+} // namespace
+
+QString KvsysIniPath()
+{
+    return mdlFile::JoinPath(mdlFile::AppPath(), QStringLiteral("kvsys.ini"));
+}
+
+QString WebIniPath()
+{
+    return mdlFile::JoinPath(mdlFile::AppPath(), QStringLiteral("web.ini"));
+}
+
+IniInfoResult InitIniInfo()
+{
+    IniInfoResult result;
+    const QString path = KvsysIniPath();
+
+    // A missing file is reported by the caller and created empty; the run goes on with defaults.
+    if (!QFileInfo::exists(path)) {
+        result.kvsysWasMissing = true;
+        if (!createEmptyFile(path)) {
+            result.status = IniInfoResult::Failed;
+            result.failedFile = path;
+            return result;
+        }
+    }
+    makeNormal(path);
+    if (!readableFile(path)) {
+        result.status = IniInfoResult::Failed;
+        result.failedFile = path;
+        return result;
+    }
+
+    gIniFile.SpecifyIni(path, true);
+
+    gTelePhone = readText(QStringLiteral("TelePhone"), QString::fromUtf16(kDftTelePhone));
+    gMobile = readText(QStringLiteral("Mobile"), QString::fromUtf16(kDftMobile));
+    gQQ = readText(QStringLiteral("QQ"), QString::fromUtf16(kDftQQ));
+    gMailTo = QStringLiteral("mailto:") + readText(QStringLiteral("Email"), QString::fromUtf16(kDftEmail));
+    gURL = readText(QStringLiteral("URL"), QString::fromUtf16(kDftURL));
+    gURLAdv = readText(QStringLiteral("URLAdv"), QString::fromUtf16(kDftURLAdv));
+    gRunInfo = readNumber(QStringLiteral("RunInfo"), QStringLiteral("1"));
+    gShowDebug = readNumber(QStringLiteral("ShowDebug"), QStringLiteral("1"));
+    gFirstRun = readNumber(QStringLiteral("FirstRun"), QStringLiteral("0"));
+    gHTProjName = readNumber(QStringLiteral("HTProjName"), QStringLiteral("0"));
+    gAnitCodeMode = readNumber(QStringLiteral("AnitCodeMode"), QStringLiteral("0"));
+    for (int i = 1; i <= 5; ++i)
+        gExternExe[i] = readText(QStringLiteral("ExternExe") + QString::number(i), QString());
+    gLanMul = readNumber(QStringLiteral("LanMul"), QStringLiteral("0"));
+    gLanDebug = readNumber(QStringLiteral("LanDebug"), QStringLiteral("0"));
+    gLanKind = readNumber(QStringLiteral("LanKind"), QStringLiteral("0"));
+
+    if (gLanMul == 1 && gLanKind == 1) {
+        gAuditCaption = QStringLiteral("Audit");
+        gUnAuditCaption = QStringLiteral("UnAudit");
+    }
+
+    if (gFirstRun == 1) {
+        // First run of a fresh installation: forget the remembered settings and placements of the
+        // settings store (kvcfg.ini and the configuration database keep theirs) and run once only.
+        mdlReg::DelSettingKey();
+        mdlReg::DelPostionKey();
+        gIniFile.WriteString(kSysInfo, QStringLiteral("FirstRun"), QStringLiteral("0"));
+        result.status = IniInfoResult::FirstRun;
+        return result;
+    }
+
+    const QString web = WebIniPath();
+    if (!QFileInfo::exists(web))
+        createEmptyFile(web);
+    makeNormal(web);
+    return result;
+}
+
+} // namespace mdlSystem

@@ -1,0 +1,419 @@
+#include "startup/mdlSystemMerge.h"
+
+#include "core/mdlFile.h"
+#include "core/mdlFilePaths.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/ui/DialogHub.h"
+#include "startup/StartupConv.h"
+#include "startup/mdlSoftParmDef.h"
+#include "startup/mdlSystemCfgDb.h"
+#include "startup/mdlSystemDb.h"
+#include "startup/mdlSystemProgress.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+
+namespace mdlSystem {
+
+namespace {
+
+// The merge flag as read from SysInfo at the last merge attempt of this run.
+int gMergeFlag = 0;
+
+// The password of the data files of the original; SQLite files ignore it.
+const char kDataFilePassword[] = "mqlurt_907381";
+
+[[noreturn]] void throwLast(Quarrydb11 &db, const QString &what)
+{
+    DbError e = db.LastError();
+    if (!e.isError())
+        e = DbError(DbError::Category::Other, what);
+    throw e;
+}
+
+std::shared_ptr<Recordset> openOrThrow(Quarrydb11 &db, const QString &sql)
+{
+    auto rs = db.OpenRs(sql);
+    if (!rs)
+        throwLast(db, sql);
+    return rs;
+}
+
+void execOrThrow(Quarrydb11 &db, const QString &sql)
+{
+    if (!db.ExecSql(sql))
+        throwLast(db, sql);
+}
+
+// The column names of a table, as the database reports them.
+QStringList columnsOf(Quarrydb11 &db, const QString &table)
+{
+    const auto rs = openOrThrow(db, QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1"));
+    QStringList names;
+    for (int i = 0; i < rs->FieldCount(); ++i)
+        names << rs->Fields(i).Name();
+    return names;
+}
+
+// The target's spelling of a column name, or an empty text when the target lacks it.
+QString matchColumn(const QStringList &targetColumns, const QString &name)
+{
+    for (const QString &c : targetColumns) {
+        if (c.compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return {};
+}
+
+int nextId(Quarrydb11 &db, const QString &table)
+{
+    const auto rs = db.OpenRs(QStringLiteral("select max(ID) from ") + table + QLatin1Char(' '));
+    if (!rs || rs->IsEOF())
+        return 1;
+    const QVariant v = rs->Fields(0).Value();
+    if (v.isNull() || !v.isValid())
+        return 1;
+    return lwconv::leadingLong(lwconv::fieldText(v)) + 1;
+}
+
+bool isValidDateText(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    static const char *const kFormats[] = {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyy/MM/dd", "yyyy-MM-dd HH:mm:ss",
+                                           "yyyy-M-d H:m:s", "yyyy/M/d H:m:s", "yyyy-MM-ddTHH:mm:ss"};
+    for (const char *f : kFormats) {
+        const QString format = QLatin1String(f);
+        if (format.contains(QLatin1Char('H'))) {
+            if (QDateTime::fromString(t, format).isValid())
+                return true;
+        } else if (QDate::fromString(t, format).isValid()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A source value converted by its column's kind, as the converting copies write it.
+QVariant convertedValue(Field source)
+{
+    const QString text = source.Text();
+    switch (FieldKind(source.Type())) {
+    case 1:
+        return text.isEmpty() ? QVariant() : QVariant(lwconv::leadingNumber(text));
+    case 2:
+        return isValidDateText(text) ? QVariant(text) : QVariant();
+    case 3:
+        return QVariant(TextToBool(text));
+    default:
+        return QVariant(text);
+    }
+}
+
+enum class CopyMode { AsIs, Converted, ConvertedNewId };
+
+int copyRows(Recordset &source, Recordset &target, const QString &skipColumn, CopyMode mode, int *nextIdInOut)
+{
+    const int count = source.RecordCount();
+    if (count < 0)
+        return 0;
+    ProgressOn(QStringLiteral("开始复制数据"));
+    ProgressTicker ticker(count);
+    int appended = 0;
+    qint64 i = 1;
+    while (!source.IsEOF()) {
+        try {
+            target.AddNew();
+            for (int f = 0; f < source.FieldCount(); ++f) {
+                try {
+                    Field src = source.Fields(f);
+                    const QString name = src.Name();
+                    if (mode == CopyMode::AsIs && !skipColumn.isEmpty() && name == skipColumn)
+                        continue;
+                    if (!target.HasField(name))
+                        continue;
+                    target.Fields(name).SetValue(mode == CopyMode::AsIs ? src.Value() : convertedValue(src));
+                } catch (const std::exception &) {
+                    // a value the target refuses is skipped
+                }
+            }
+            if (mode == CopyMode::ConvertedNewId && nextIdInOut && target.HasField(QStringLiteral("ID")))
+                target.Fields(QStringLiteral("ID")).SetValue(*nextIdInOut);
+            target.Update();
+            ++appended;
+            if (mode == CopyMode::ConvertedNewId && nextIdInOut)
+                ++*nextIdInOut;
+        } catch (const std::exception &) {
+            // a row the target cannot save is skipped
+            try {
+                target.CancelUpdate();
+            } catch (const std::exception &) {
+            }
+        }
+        try {
+            source.MoveNext();
+        } catch (const std::exception &) {
+            break;
+        }
+        ticker.step(i);
+        ++i;
+    }
+    ProgressOff();
+    return appended;
+}
+
+// The key values of every head row of a kind in the default file, in the order returned.
+QList<int> headKeys(Quarrydb11 &db, const QString &headTable, const QString &keyField)
+{
+    const auto rs = openOrThrow(db, QStringLiteral("Select * From ") + headTable);
+    QList<int> keys;
+    while (!rs->IsEOF()) {
+        keys << lwconv::leadingLong(rs->Fields(keyField).Text());
+        rs->MoveNext();
+    }
+    return keys;
+}
+
+} // namespace
+
+int FieldKind(int adoType)
+{
+    if ((adoType >= 2 && adoType <= 6) || adoType == 14 || (adoType >= 16 && adoType <= 21) || adoType == 131)
+        return 1;
+    if (adoType == 7 || (adoType >= 133 && adoType <= 135))
+        return 2;
+    if (adoType == 11)
+        return 3;
+    return 0;
+}
+
+bool TextToBool(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && v != 0.0;
+}
+
+int CopyRsData(Recordset &source, Recordset &target, const QString &skipColumn)
+{
+    return copyRows(source, target, skipColumn, CopyMode::AsIs, nullptr);
+}
+
+int CopyRsDataEx(Recordset &source, Recordset &target)
+{
+    return copyRows(source, target, QString(), CopyMode::Converted, nullptr);
+}
+
+int CopyRsDataNoID(Recordset &source, Recordset &target, int &nextIdValue)
+{
+    return copyRows(source, target, QString(), CopyMode::ConvertedNewId, &nextIdValue);
+}
+
+void ImportDefinition(Quarrydb11 &source, int keyValue, const QString &headTable, const QString &detailTable,
+                      const QString &keyColumn)
+{
+    Quarrydb11 &target = *gDbSys;
+    const QString key = QString::number(keyValue);
+    const bool byObjId = keyColumn == QLatin1String("ObjID");
+
+    // 1-2. The head row: overwritten when the configuration database has it, else added; every
+    // column of the default file's row by name (a column the configuration database lacks is skipped).
+    const QString headSql = byObjId
+        ? QStringLiteral("Select * From ") + headTable + QStringLiteral(" Where ID= ") + key
+        : QStringLiteral("Select * From ") + headTable + QStringLiteral(" Where ") + keyColumn + QStringLiteral("= ") + key;
+    const auto srcHead = openOrThrow(source, headSql);
+    const auto dstHead = openOrThrow(target, headSql);
+    if (!srcHead->IsEOF()) {
+        if (dstHead->IsEOF())
+            dstHead->AddNew();
+        for (int f = 0; f < srcHead->FieldCount(); ++f) {
+            Field src = srcHead->Fields(f);
+            if (dstHead->HasField(src.Name()))
+                dstHead->Fields(src.Name()).SetValue(src.Value());
+        }
+        dstHead->Update();
+    }
+
+    // 3. The old detail rows go.
+    execOrThrow(target, QStringLiteral("Delete From ") + detailTable + QStringLiteral(" Where ") + keyColumn
+                            + QStringLiteral("= ") + key);
+
+    // 4-6. The default file's detail rows, with one prepared insert. Grid columns get their ids from
+    // the database; bill and record fields are numbered on from the largest id of the table.
+    const bool newIds = detailTable.compare(QLatin1String("GridDisp"), Qt::CaseInsensitive) != 0;
+    const auto srcRows = openOrThrow(source, QStringLiteral("Select * From ") + detailTable + QStringLiteral(" Where ")
+                                                 + keyColumn + QStringLiteral("=") + key);
+    const QStringList targetColumns = columnsOf(target, detailTable);
+    int next = nextId(target, detailTable);
+
+    QList<int> sourceIndexes; // source field per insert column; -1 = the new id
+    QStringList insertColumns;
+    for (int f = 0; f < srcRows->FieldCount(); ++f) {
+        const QString name = srcRows->Fields(f).Name();
+        if (name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+            continue;
+        const QString column = matchColumn(targetColumns, name);
+        if (column.isEmpty())
+            continue;
+        insertColumns << column;
+        sourceIndexes << f;
+    }
+    if (newIds && !matchColumn(targetColumns, QStringLiteral("ID")).isEmpty()) {
+        insertColumns << matchColumn(targetColumns, QStringLiteral("ID"));
+        sourceIndexes << -1;
+    }
+    if (insertColumns.isEmpty())
+        return;
+
+    QStringList bracketed, marks;
+    for (const QString &c : insertColumns) {
+        bracketed << QLatin1Char('[') + c + QLatin1Char(']');
+        marks << QStringLiteral("?");
+    }
+    const QString insertSql = QStringLiteral("Insert Into ") + detailTable + QStringLiteral(" (") + bracketed.join(QLatin1Char(','))
+        + QStringLiteral(") Values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+
+    while (!srcRows->IsEOF()) {
+        QVariantList values;
+        values.reserve(sourceIndexes.size());
+        for (int f : sourceIndexes) {
+            if (f < 0)
+                values << next;
+            else
+                values << (newIds ? convertedValue(srcRows->Fields(f)) : srcRows->Fields(f).Value());
+        }
+        if (!target.ExecParams(insertSql, values))
+            throwLast(target, insertSql);
+        if (newIds)
+            ++next;
+        srcRows->MoveNext();
+    }
+}
+
+QString DefaultCfgFilePath()
+{
+    return mdlFile::JoinPath(DataFolder(), gSoftParmDftCfgFile);
+}
+
+MergeResult DBSysInit()
+{
+    MergeResult result;
+    bool progressShown = false;
+    try {
+        if (!gDbSys) {
+            result.status = MergeResult::NoFlagTable;
+            return result;
+        }
+        const auto flagRs = gDbSys->OpenRs(QStringLiteral("Select * From SysInfo"));
+        if (!flagRs) {
+            result.status = MergeResult::NoFlagTable;
+            return result;
+        }
+        const bool hasFlagRow = !flagRs->IsEOF();
+        if (hasFlagRow)
+            gMergeFlag = lwconv::leadingLong(flagRs->Fields(QStringLiteral("ValueF")).Text());
+        if (gMergeFlag == 1) {
+            result.status = MergeResult::AlreadyMerged;
+            return result;
+        }
+
+        lw::WaitCursor wait;
+        Quarrydb11 dft;
+        dft.SetDataSource(DefaultCfgFilePath());
+        dft.SetPassword(QString::fromLatin1(kDataFilePassword));
+        dft.SetReadOnly(true);
+        if (gSoftParmDftCfgFile.trimmed().isEmpty() || !dft.OpenDb()) {
+            // Not merged and not flagged: the merge is tried again once the file is there.
+            result.status = MergeResult::NoDefaultFile;
+            result.error = dft.GetLastError();
+            mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("DBSysInit"), DefaultCfgFilePath(),
+                                  result.error);
+            return result;
+        }
+
+        const QList<int> grids = headKeys(dft, QStringLiteral("GridList"), QStringLiteral("GridType"));
+        const QList<int> bills = headKeys(dft, QStringLiteral("OrderList"), QStringLiteral("ID"));
+        const QList<int> records = headKeys(dft, QStringLiteral("DBTblList"), QStringLiteral("ID"));
+        const qint64 total = grids.size() + bills.size() + records.size();
+
+        DbTransaction tx(*gDbSys);
+        if (!tx.ok())
+            throwLast(*gDbSys, QStringLiteral("BeginTrans"));
+        ProgressOn(QStringLiteral("开始复制数据"));
+        progressShown = true;
+        ProgressTicker ticker(total);
+        qint64 done = 0;
+        for (int key : grids) {
+            ImportDefinition(dft, key, QStringLiteral("GridList"), QStringLiteral("GridDisp"), QStringLiteral("GridType"));
+            ticker.step(++done);
+        }
+        for (int key : bills) {
+            ImportDefinition(dft, key, QStringLiteral("OrderList"), QStringLiteral("OrderField"), QStringLiteral("ObjID"));
+            ticker.step(++done);
+        }
+        for (int key : records) {
+            ImportDefinition(dft, key, QStringLiteral("DBTblList"), QStringLiteral("DBTblField"), QStringLiteral("ObjID"));
+            ticker.step(++done);
+        }
+
+        // The flag is part of the merge: written only with it. A configuration database without its
+        // flag row gets one, so the merge does not overwrite the user's definitions at every start.
+        if (hasFlagRow)
+            execOrThrow(*gDbSys, QStringLiteral("Update SysInfo Set ValueF=1"));
+        else
+            execOrThrow(*gDbSys, QStringLiteral("Insert Into SysInfo (ValueF) Values (1)"));
+        if (!tx.commit())
+            throwLast(*gDbSys, QStringLiteral("CommitTrans"));
+        gMergeFlag = 1;
+
+        ProgressOff();
+        dft.CloseDb();
+        result.status = MergeResult::Merged;
+        result.gridLayouts = int(grids.size());
+        result.billTypes = int(bills.size());
+        result.recordTypes = int(records.size());
+    } catch (const std::exception &e) {
+        if (progressShown)
+            ProgressOff();
+        result.status = MergeResult::Failed;
+        result.error = QString::fromUtf8(e.what());
+        if (const auto *dbe = dynamic_cast<const DbError *>(&e))
+            result.error = dbe->text();
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("DBSysInit"), QString(), result.error);
+    }
+    return result;
+}
+
+bool DBUpdateTableSysToAdo(Quarrydb11 &source, const QString &table)
+{
+    try {
+        const auto src = source.OpenRs(QStringLiteral("Select * From ") + table);
+        if (!src || !gDbAdo)
+            return false;
+        DbTransaction tx(*gDbAdo);
+        if (!tx.ok())
+            return false;
+        DBAdoDelTable(gDbAdo, table);
+        const auto dst = gDbAdo->OpenRs(QStringLiteral("Select * From ") + table);
+        if (!dst)
+            return false;
+        ProgressOn(QStringLiteral("开始更新数据库配置"));
+        CopyRsData(*src, *dst, QString());
+        return tx.commit();
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("DBUpdateTableSysToAdo"), QString(),
+                              QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+} // namespace mdlSystem

@@ -1,0 +1,277 @@
+#include "startup/mdlSystemParm.h"
+
+#include "core/mdlFile.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/SqlQuote.h"
+#include "platform/ui/DialogHub.h"
+#include "startup/StartupConv.h"
+#include "startup/mdlSystemCfgDb.h"
+#include "startup/mdlSystemDb.h"
+#include "startup/mdlSystemMerge.h"
+
+QHash<QString, QString> gDicParmSet;
+
+double gCess = 0;
+int gNeedAudit = 0;
+int gAuditSame = 0;
+int gAllowSameMakeOrder = 0;
+int gOnlySeeMe = 0;
+int gYYCheck = 0;
+int gDelState = 0;
+int gPrintOne = 0;
+int gPrintFlagAuth = 0;
+int gUseSysUGruopDept = 0;
+int gUseDftDept = 0;
+int gOnlySeeDept = 0;
+int gOnlyOperMe = 0;
+int gPrintExec = 0;
+int gAllowZeroKC = 0;
+int gAllowFKCJZ = 0;
+int gTHAutoCalcDD = 0;
+int gGoodsPriceCalcType = 0;
+int gAutoBuildLLD = 0;
+QString gStrBarCodeMode;
+int gAmountLen = 0;
+int gMoneyLen = 0;
+int gZDDays = 22;
+int gWHDays = 22;
+int gUseZRDaysLY = 0;
+int gUseZRDaysWH = 0;
+int gImgSaveMode = 0;
+QString gServerFTP;
+QString gServerHTTP;
+QString gFtpUser;
+QString gFtpPwd;
+int gImgPath = 0;
+QString gServerSharePath;
+QString gSoftVerPath;
+int gSoftVerDB = 0;
+QString gSoftVerUser;
+QString gSoftVerPwd;
+QString gUseServerShare = QStringLiteral("0");
+int gFileSaveToDB = 0;
+
+namespace mdlSystem {
+
+namespace {
+
+// The entry of a code; a missing code is added with an empty value, so that GetParmValue then gives
+// the empty text for it.
+QString entry(const QString &code)
+{
+    auto it = gDicParmSet.find(code);
+    if (it == gDicParmSet.end())
+        it = gDicParmSet.insert(code, QString());
+    return it.value();
+}
+
+// A whole-number parameter: a missing or empty code reads as 0; a text that is no number leaves the
+// value as it was.
+void whole(int &target, const QString &code)
+{
+    const QString text = entry(code);
+    if (text.trimmed().isEmpty()) {
+        target = 0;
+        return;
+    }
+    lwconv::assignWhole(target, text);
+}
+
+void number(int &target, const QString &code)
+{
+    target = lwconv::leadingLong(entry(code));
+}
+
+void numberOr(int &target, const QString &code, int missing)
+{
+    if (!gDicParmSet.contains(code))
+        target = missing;
+    else
+        target = lwconv::leadingLong(gDicParmSet.value(code));
+}
+
+void fillValues()
+{
+    gCess = lwconv::leadingNumber(entry(QStringLiteral("Cess")));
+    whole(gNeedAudit, QStringLiteral("NeedAudit"));
+    whole(gAuditSame, QStringLiteral("AuditSame"));
+    whole(gAllowSameMakeOrder, QStringLiteral("AllowSameMakeOrder"));
+    whole(gOnlySeeMe, QStringLiteral("OnlySeeMe"));
+    whole(gYYCheck, QStringLiteral("YYCheck"));
+    whole(gDelState, QStringLiteral("DelState"));
+    whole(gPrintOne, QStringLiteral("PrintOne"));
+    whole(gPrintFlagAuth, QStringLiteral("PrintFlagAuth"));
+    whole(gUseSysUGruopDept, QStringLiteral("UseSysUGruopDept"));
+    whole(gUseDftDept, QStringLiteral("UseDftDept"));
+    whole(gOnlySeeDept, QStringLiteral("OnlySeeDept"));
+    whole(gOnlyOperMe, QStringLiteral("OnlyOperMe"));
+    whole(gPrintExec, QStringLiteral("PrintExec"));
+    whole(gAllowZeroKC, QStringLiteral("AllowZeroKC"));
+    whole(gAllowFKCJZ, QStringLiteral("AllowFKCJZ"));
+    whole(gTHAutoCalcDD, QStringLiteral("THAutoCalcDD"));
+    number(gGoodsPriceCalcType, QStringLiteral("GoodsPriceCalcType"));
+    number(gAutoBuildLLD, QStringLiteral("AutoBuildLLD"));
+    gStrBarCodeMode = entry(QStringLiteral("StrBarCodeMode"));
+    number(gAmountLen, QStringLiteral("AmountLen"));
+    number(gMoneyLen, QStringLiteral("MoneyLen"));
+    numberOr(gZDDays, QStringLiteral("ZDDays"), 22);
+    numberOr(gWHDays, QStringLiteral("WHDays"), 22);
+    numberOr(gUseZRDaysLY, QStringLiteral("UseZRDaysLY"), 0);
+    numberOr(gUseZRDaysWH, QStringLiteral("UseZRDaysWH"), 0);
+    number(gImgSaveMode, QStringLiteral("ImgSaveMode"));
+    gImgSaveMode = 0; // pictures are always kept in the database's own way
+    gServerFTP = entry(QStringLiteral("ServerFTP"));
+    gServerHTTP = entry(QStringLiteral("ServerHTTP"));
+    gFtpUser = entry(QStringLiteral("FtpUser"));
+    gFtpPwd = entry(QStringLiteral("FtpPwd"));
+    whole(gImgPath, QStringLiteral("ImgPath"));
+    gServerSharePath = entry(QStringLiteral("ServerSharePath"));
+    gSoftVerPath = entry(QStringLiteral("SoftVerPath"));
+    number(gSoftVerDB, QStringLiteral("SoftVerDB"));
+    gSoftVerUser = entry(QStringLiteral("SoftVerUser"));
+    gSoftVerPwd = entry(QStringLiteral("SoftVerPwd"));
+    gUseServerShare = gDicParmSet.contains(QStringLiteral("UseServerShare"))
+        ? QString::number(lwconv::leadingLong(gDicParmSet.value(QStringLiteral("UseServerShare"))))
+        : QStringLiteral("0");
+    number(gFileSaveToDB, QStringLiteral("FileSaveToDB"));
+    number(gUsePermGroup, QStringLiteral("UsePermGroup"));
+}
+
+} // namespace
+
+void AddParmRow(Recordset &rs, int parentId, const QString &code, const QString &value)
+{
+    rs.AddNew();
+    rs.Fields(QStringLiteral("Code")).SetValue(code);
+    rs.Fields(QStringLiteral("ParentID")).SetValue(parentId);
+    rs.Fields(QStringLiteral("Value")).SetValue(value);
+    rs.Update();
+}
+
+void InitPubParmSet(QList<Notice> &notices)
+{
+    try {
+        if (!gDbAdo)
+            return;
+        if (gDbAdo->IsExistTable(QStringLiteral("Pub_ParmSet"))) {
+            const auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From Pub_ParmSet Where 1=-1"));
+            if (!rs)
+                return;
+            struct Row {
+                const char *code;
+                const char *value;
+            };
+            static const Row kDefaults[] = {
+                {"NeedAudit", "1"},    {"AllowSameMakeOrder", "1"}, {"AllowZeroKC", "1"},
+                {"AllowFKCJZ", "1"},   {"THAutoCalcDD", "1"},       {"GoodsPriceCalcType", "0"},
+                {"AutoBuildLLD", "0"}, {"AmountLen", "2"},          {"MoneyLen", "2"},
+            };
+            for (const Row &row : kDefaults)
+                AddParmRow(*rs, 1, QLatin1String(row.code), QLatin1String(row.value));
+            return;
+        }
+        // The values are texts (dates, paths, patterns), so the table keeps them as text.
+        gDbAdo->ExecSql(QStringLiteral("Create Table Pub_ParmSet (ID INTEGER PRIMARY KEY, ParentID INTEGER DEFAULT 0, "
+                                       "Code VARCHAR(50), Name VARCHAR(50), OrderNo INTEGER DEFAULT 0, Value TEXT, "
+                                       "IsSys INTEGER)"));
+        notices << Notice{QStringLiteral("系统参数表不存在，请联系开发商索取最新版本数据库！"), lw::vbOKOnly};
+    } catch (const std::exception &) {
+        // stops at its first error; the loader goes on
+    }
+}
+
+ParmLoadResult LoadPubParmSet()
+{
+    ParmLoadResult result;
+    int attempt = 0;
+    for (;;) {
+        gDicParmSet.clear();
+        if (!gDbAdo)
+            return result;
+        const auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From Pub_ParmSet Where ParentID =1  Or ParentID=0 Order By ID"));
+        if (!rs) {
+            result.notices << Notice{QStringLiteral("检测到数据库结构过旧，可能需要升级,请联系开发商升级数据库！"), lw::vbExclamation};
+            return result;
+        }
+        if (rs->IsEOF()) {
+            if (attempt > 1)
+                return result;
+            if (!gDbTemp || !gDbTemp->IsOpen()) {
+                const DbOpenResult open = OpenDbTemp();
+                if (open.status == DbOpenResult::Missing) {
+                    result.notices << Notice{MsgSysFileMissing(open.path), lw::vbExclamation};
+                    result.endProgram = true;
+                    return result;
+                }
+                if (open.status == DbOpenResult::Error) {
+                    result.endProgram = true;
+                    return result;
+                }
+            }
+            if (DBUpdateTableSysToAdo(*gDbTemp, QStringLiteral("Pub_ParmSet"))) {
+                ++attempt;
+                continue;
+            }
+            result.notices << Notice{QStringLiteral("系统检测到您的配置文件[") + QStringLiteral("kvtmp.sys")
+                                         + QStringLiteral("]不是最新版本！请联系我们升级最新版本！"),
+                                     lw::vbExclamation};
+            InitPubParmSet(result.notices);
+            ++attempt;
+            continue;
+        }
+        try {
+            while (!rs->IsEOF()) {
+                const QString code = rs->Fields(QStringLiteral("Code")).Text();
+                if (!code.isEmpty() && !gDicParmSet.contains(code))
+                    gDicParmSet.insert(code, rs->Fields(QStringLiteral("Value")).Text());
+                rs->MoveNext();
+            }
+        } catch (const std::exception &) {
+            // what was read stays
+        }
+        fillValues();
+        result.loaded = true;
+        return result;
+    }
+}
+
+void SetParmValueDb(Quarrydb11 *db, const QString &code, const QString &value)
+{
+    if (!db)
+        return;
+    try {
+        const auto rs = db->OpenRs(QStringLiteral("Select * From Pub_ParmSet  Where Code=") + SqlQuote::text(code));
+        if (!rs)
+            return;
+        if (rs->IsEOF()) {
+            rs->AddNew();
+            rs->Fields(QStringLiteral("Code")).SetValue(code);
+            // The group of parameters that are loaded (the column's default).
+            if (rs->HasField(QStringLiteral("ParentID")))
+                rs->Fields(QStringLiteral("ParentID")).SetValue(0);
+        }
+        rs->Fields(QStringLiteral("Value")).SetValue(value);
+        rs->Update();
+        rs->Close();
+    } catch (const std::exception &) {
+        // the row is not written; the caller goes on
+    }
+}
+
+void SetParmValue(const QString &code, const QString &value)
+{
+    SetParmValueDb(gDbAdo.get(), code, value);
+    gDicParmSet.remove(code);
+    gDicParmSet.insert(code, value);
+}
+
+QString GetParmValue(const QString &code, const QString &defaultValue)
+{
+    const auto it = gDicParmSet.constFind(code);
+    if (it != gDicParmSet.constEnd())
+        return it.value();
+    SetParmValue(code, defaultValue);
+    return defaultValue;
+}
+
+} // namespace mdlSystem

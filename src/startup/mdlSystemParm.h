@@ -1,0 +1,93 @@
+#pragma once
+// System parameters: the code and value rows of Pub_ParmSet in the open account database (gDbAdo),
+// loaded into the dictionary gDicParmSet and one program-wide value per well-known code, and the
+// read and write operations by code that every subsystem uses.
+// Threading: user-interface thread.
+// Errors: nothing throws. GetParmValue/SetParmValue/SetParmValueDb pass over database failures (the
+// dictionary still takes the value). LoadPubParmSet shows nothing itself: it returns the messages its
+// caller (a window) shows, and whether the program must end (the template database is missing).
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class Quarrydb11;
+class Recordset;
+
+// Code -> value text of the rows with ParentID 0 or 1 (codes compare exactly, letter case included).
+extern QHash<QString, QString> gDicParmSet;
+
+extern double gCess;
+extern int gNeedAudit;
+extern int gAuditSame;
+extern int gAllowSameMakeOrder;
+extern int gOnlySeeMe;
+extern int gYYCheck;
+extern int gDelState;
+extern int gPrintOne;
+extern int gPrintFlagAuth;
+extern int gUseSysUGruopDept;
+extern int gUseDftDept;
+extern int gOnlySeeDept;
+extern int gOnlyOperMe;
+extern int gPrintExec;
+extern int gAllowZeroKC;
+extern int gAllowFKCJZ;
+extern int gTHAutoCalcDD;
+extern int gGoodsPriceCalcType;
+extern int gAutoBuildLLD;
+extern QString gStrBarCodeMode;
+extern int gAmountLen;
+extern int gMoneyLen;
+extern int gZDDays;
+extern int gWHDays;
+extern int gUseZRDaysLY;
+extern int gUseZRDaysWH;
+extern int gImgSaveMode;
+extern QString gServerFTP;
+extern QString gServerHTTP;
+extern QString gFtpUser;
+extern QString gFtpPwd;
+extern int gImgPath;
+extern QString gServerSharePath;
+extern QString gSoftVerPath;
+extern int gSoftVerDB;
+extern QString gSoftVerUser;
+extern QString gSoftVerPwd;
+extern QString gUseServerShare;
+extern int gFileSaveToDB;
+// gUsePermGroup is declared with the account connection (startup/mdlSystemDb.h); it is filled here.
+
+namespace mdlSystem {
+
+// A message a window shows for a lower layer: the text and the message-box flags (icon, buttons).
+struct Notice {
+    QString text;
+    int flags = 0;
+};
+
+struct ParmLoadResult {
+    QList<Notice> notices; // to be shown in order
+    bool endProgram = false; // the template database is missing or could not be opened: end after the notices
+    bool loaded = false;     // the rows were read into the dictionary and the values
+};
+
+// Loads the parameters of the open account database (refilling an empty table from the template
+// database, or with the default rows when the template has none).
+ParmLoadResult LoadPubParmSet();
+
+// The value of a code; when the dictionary lacks it, the default is stored as its value first.
+QString GetParmValue(const QString &code, const QString &defaultValue);
+// Writes the value into the code's row of gDbAdo (adding the row when missing) and the dictionary.
+void SetParmValue(const QString &code, const QString &value);
+// The same write into another database (a new account set); the dictionary is not touched.
+void SetParmValueDb(Quarrydb11 *db, const QString &code, const QString &value);
+
+// Makes the table usable: appends the nine default rows, or creates the table when it is missing
+// (adding the message that says so). Stops at its first error.
+void InitPubParmSet(QList<Notice> &notices);
+// Appends one row (Code, ParentID, Value) to an open record set of Pub_ParmSet.
+void AddParmRow(Recordset &rs, int parentId, const QString &code, const QString &value);
+
+} // namespace mdlSystem

@@ -1,0 +1,204 @@
+#include "startup/mdlSystemStartup.h"
+
+#include "core/mdlFile.h"
+#include "core/mdlFilePaths.h"
+#include "core/mdlMachine.h"
+#include "core/mdlReg.h"
+#include "core/mdlRegPos.h"
+#include "platform/ui/DialogHub.h"
+#include "startup/mdlSoftParmDef.h"
+#include "startup/mdlSystemCfgDb.h"
+#include "startup/mdlSystemConn.h"
+#include "startup/mdlSystemDb.h"
+#include "startup/mdlSystemIni.h"
+#include "startup/mdlSystemMerge.h"
+#include "startup/mdlSystemSetting.h"
+
+#include <QDateTime>
+
+QString gAuditCaption;
+QString gUnAuditCaption;
+QString gComputerIP;
+QString gComputerName;
+QString gComputerUser;
+QString gStartTime;
+
+namespace mdlSystem {
+
+namespace {
+
+StartupHook &gridCacheLoader()
+{
+    static StartupHook loader;
+    return loader;
+}
+
+// Ends the chain: the reason stays in the result for the caller's log and for tests.
+struct EndChain {
+    QString reason;
+};
+
+void tell(const QString &text, int flags)
+{
+    lw::MsgBox(text, flags);
+}
+
+// The installation check that stands in for the component repair: tells what is missing or
+// unreadable; the second and later time with the advice about permissions. The program then ends.
+void runInstallationCheck(const QStringList &files)
+{
+    const RepairReport report = RepairControls(files);
+    tell(report.message, lw::vbInformation);
+    if (report.repeated)
+        tell(report.repeatedMessage, lw::vbOKOnly);
+}
+
+void stepIniFiles()
+{
+    const IniInfoResult ini = InitIniInfo();
+    if (ini.kvsysWasMissing) {
+        tell(QStringLiteral("系统文件 ") + QStringLiteral("kvsys.ini") + QStringLiteral(" 丢失,程序将不能正常运行!"),
+             lw::vbExclamation);
+    }
+    switch (ini.status) {
+    case IniInfoResult::Ok:
+        return;
+    case IniInfoResult::Failed:
+        runInstallationCheck(QStringList{ini.failedFile});
+        throw EndChain{QStringLiteral("kvsys.ini cannot be read or made: ") + ini.failedFile};
+    case IniInfoResult::FirstRun: {
+        const RepairReport report = RepairControls();
+        tell(report.message, lw::vbInformation);
+        if (report.repeated) {
+            tell(report.repeatedMessage, lw::vbOKOnly);
+        } else {
+            tell(QStringLiteral("系统检测到您这是第一次运行系统，将做一些初始化的操作，请稍后重新启动程序！"),
+                 lw::vbInformation);
+        }
+        throw EndChain{QStringLiteral("first run")};
+    }
+    }
+}
+
+void stepConfigDb()
+{
+    const InitDbSysResult db = InitDbSys();
+    switch (db.status) {
+    case InitDbSysResult::Ok:
+        return;
+    case InitDbSysResult::FileMissing:
+        tell(MsgSysFileMissing(db.open.path), lw::vbExclamation);
+        throw EndChain{QStringLiteral("configuration database missing: ") + db.open.path};
+    case InitDbSysResult::OpenFailed:
+        tell(MsgInitSysFileFailed() + QLatin1Char('\r') + db.open.path, lw::vbInformation);
+        throw EndChain{QStringLiteral("configuration database not opened: ") + db.open.error};
+    case InitDbSysResult::OpenError:
+        runInstallationCheck(QStringList{db.open.path});
+        throw EndChain{QStringLiteral("error while opening the configuration database: ") + db.open.error};
+    }
+}
+
+void stepSoftParm()
+{
+    const mdlSoftParm::SoftParmResult r = mdlSoftParm::InitSoftParm();
+    if (r.ok)
+        return;
+    tell(mdlSoftParm::MsgSoftParmMissing(), lw::vbCritical);
+    throw EndChain{QStringLiteral("module definition not loaded: ") + r.description};
+}
+
+} // namespace
+
+StartupHook SetGridCacheLoader(StartupHook loader)
+{
+    StartupHook old = gridCacheLoader();
+    gridCacheLoader() = std::move(loader);
+    return old;
+}
+
+StartupResult InitSysInfo(const StartupOptions &options)
+{
+    StartupResult result;
+    if (!options.programFolder.isEmpty())
+        mdlFile::SetAppPath(options.programFolder);
+    if (!options.programName.isEmpty())
+        mdlFile::SetAppExeName(options.programName);
+    if (!options.driveRoot.isEmpty())
+        mdlFile::SetDriveRoot(options.driveRoot);
+
+    int step = 0;
+    auto begin = [&](int s) {
+        step = s;
+        result.stepsRun << s;
+        if (options.beforeStep)
+            options.beforeStep(s);
+    };
+
+    try {
+        begin(StepAuditCaptions);
+        gAuditCaption = QStringLiteral("审核");
+        gUnAuditCaption = QStringLiteral("反审");
+
+        begin(StepRegKeys);
+        mdlReg::InitRegKeys(QStringLiteral("SOFTWARE\\KVSoft\\") + mdlFile::AppExeName(), QStringLiteral("Postion"),
+                            QStringLiteral("Setting"), QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
+
+        begin(StepSettingsFile);
+        mdlReg::SetRegIniFile(mdlFile::JoinPath(mdlFile::AppPath(), QStringLiteral("kvcfg.ini")));
+
+        begin(StepIniFiles);
+        stepIniFiles();
+
+        begin(StepConnection);
+        LoadDBSet();
+
+        begin(StepSettings);
+        LoadSysSetting();
+
+        begin(StepConfigDb);
+        stepConfigDb();
+
+        begin(StepPlacementDb);
+        mdlReg::SetRegDb(gDbSys);
+
+        begin(StepSoftParm);
+        stepSoftParm();
+
+        begin(StepMergeDefaults);
+        DBSysInit();
+
+        begin(StepGridCache);
+        if (gridCacheLoader())
+            gridCacheLoader()();
+
+        begin(StepComputerIP);
+        gComputerIP = mdlMachine::GetLocalIP(QString());
+
+        begin(StepComputerName);
+        gComputerName = mdlMachine::GetPcName();
+
+        begin(StepComputerUser);
+        gComputerUser = mdlMachine::GetWinUserName();
+
+        begin(StepStartTime);
+        gStartTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    } catch (const EndChain &end) {
+        result.outcome = StartupResult::EndProgram;
+        result.endedAtStep = step;
+        result.reason = end.reason;
+    } catch (const std::exception &e) {
+        // A step failed in a way it does not handle itself: the program cannot run on what was
+        // loaded so far, so it ends with a message instead of going on half prepared.
+        QString description = QString::fromUtf8(e.what());
+        if (const auto *dbe = dynamic_cast<const DbError *>(&e))
+            description = dbe->text();
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("InitSysInfo"), QString(), description);
+        tell(QStringLiteral("系统初始化失败，程序将退出！") + QLatin1Char('\r') + description, lw::vbCritical);
+        result.outcome = StartupResult::EndProgram;
+        result.endedAtStep = step;
+        result.reason = QStringLiteral("step failed: ") + description;
+    }
+    return result;
+}
+
+} // namespace mdlSystem
