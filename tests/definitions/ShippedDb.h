@@ -1,0 +1,51 @@
+#pragma once
+// Read-only access to the generated databases of the build's Data folder for the definition tests:
+// a thin sqlite3 wrapper (no system code), plus the object look-up across the account, configuration
+// and manager databases that definition rows point into.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+struct sqlite3;
+
+namespace lwtest {
+
+class ShippedDb {
+public:
+    enum Mode { ReadOnly, Writable };
+    explicit ShippedDb(const QString &path, Mode mode = ReadOnly);
+    ~ShippedDb();
+    ShippedDb(const ShippedDb &) = delete;
+    ShippedDb &operator=(const ShippedDb &) = delete;
+
+    bool isOpen() const { return m_db != nullptr; }
+    QString error() const { return m_error; }
+    QString path() const { return m_path; }
+
+    // All rows of a query, each as a list of values (NULL = invalid QVariant). A failing query records error().
+    QList<QVariantList> rows(const QString &sql) const;
+    QVariant value(const QString &sql) const;
+    bool exec(const QString &sql); // Writable only; several statements allowed
+
+    QStringList tables() const; // the database's tables, SQLite's own (sqlite_sequence) left out
+    QStringList views() const;
+    bool hasObject(const QString &name) const; // table or view, any letter case
+    QString objectName(const QString &name) const; // spelling in the file, empty when absent
+    QStringList columns(const QString &object) const; // in order, empty when absent
+    bool hasColumn(const QString &object, const QString &column) const;
+    QStringList keyColumns(const QString &table) const;
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    mutable QString m_error;
+    mutable QHash<QString, QStringList> m_columnCache;
+};
+
+// The generated file of a database of data/databases.txt (by folder name).
+QString shippedFile(const QString &folder);
+
+} // namespace lwtest

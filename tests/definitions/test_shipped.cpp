@@ -1,0 +1,125 @@
+// The generated databases of the build's Data folder: each one opens, carries its version, holds every table
+// and view of its schema text with a primary key on every table, and compares text as the program expects.
+#include "DataText.h"
+#include "ShippedDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace {
+
+lwdata::DataSet loadData()
+{
+    lwdata::DataSet data;
+    QString error;
+    EXPECT_TRUE(data.load(QStringLiteral(LW_SOURCE_DIR "/data"), &error)) << error.toStdString();
+    return data;
+}
+
+std::string s(const QString &q) { return q.toStdString(); }
+
+} // namespace
+
+TEST(ShippedFiles, EveryDatabaseOpensWithItsVersionAndSchema)
+{
+    const lwdata::DataSet data = loadData();
+    ASSERT_FALSE(data.databases().isEmpty());
+    for (const lwdata::DatabaseSpec &spec : data.databases()) {
+        SCOPED_TRACE(s(spec.name));
+        lwtest::ShippedDb db(QDir(QStringLiteral(LW_DATA_DIR)).filePath(spec.fileName));
+        ASSERT_TRUE(db.isOpen()) << s(db.error());
+        EXPECT_EQ(db.value(QStringLiteral("PRAGMA user_version")).toInt(), spec.version);
+        lwdata::Schema schema;
+        QString error;
+        ASSERT_TRUE(data.schemaOf(spec.name, &schema, &error)) << s(error);
+        for (const lwdata::Table &t : schema.tables) {
+            EXPECT_TRUE(db.hasObject(t.name)) << "missing table " << s(t.name);
+            EXPECT_EQ(db.columns(t.name).size(), t.columns.size()) << s(t.name);
+        }
+        for (const lwdata::Statement &v : schema.views) {
+            EXPECT_TRUE(db.hasObject(v.objectName)) << "missing view " << s(v.objectName);
+            EXPECT_FALSE(db.columns(v.objectName).isEmpty()) << "view without columns " << s(v.objectName);
+        }
+        EXPECT_EQ(db.tables().size(), schema.tables.size());
+    }
+}
+
+// The tables the start-up chain, the login and the account-set wizard open by name.
+TEST(ShippedFiles, HoldTheTablesTheProgramOpensByName)
+{
+    const struct {
+        const char *folder;
+        QStringList objects;
+    } cases[] = {
+        {"kvcfg", {"DBInfo", "SysInfo", "SysVer", "SoftParm", "RegPostion", "GridList", "GridDisp", "DBTblList",
+                   "DBTblField", "OrderList", "OrderField", "OrderListField", "TabPropInfo", "AnlyList", "Pub_TypeList"}},
+        {"bmlan", {"FrmList", "FrmDetail"}},
+        {"kvtmp", {"Sys_DBInfo", "Sys_Users", "Sys_Roles", "Sys_Permission", "Pub_ParmSet", "Sys_Info", "Sys_Color",
+                   "Sys_Log", "Pub_CJGroup", "Pub_CJB", "EquipMent", "v_EquipMentEx", "v_Sys_Users"}},
+        {"dbmng", {"DBList"}},
+        {"dftcfg", {"GridList", "GridDisp", "OrderList", "OrderField", "DBTblList", "DBTblField"}},
+        {"dftmtl", {"Pub_CJGroup", "Pub_CJB"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
+        lwtest::ShippedDb db(lwtest::shippedFile(QString::fromLatin1(c.folder)));
+        ASSERT_TRUE(db.isOpen()) << s(db.error());
+        for (const QString &o : c.objects)
+            EXPECT_TRUE(db.hasObject(o)) << s(o);
+    }
+}
+
+TEST(ShippedFiles, EveryTableHasAPrimaryKey)
+{
+    const lwdata::DataSet data = loadData();
+    for (const lwdata::DatabaseSpec &spec : data.databases()) {
+        lwtest::ShippedDb db(QDir(QStringLiteral(LW_DATA_DIR)).filePath(spec.fileName));
+        ASSERT_TRUE(db.isOpen()) << s(db.error());
+        for (const QString &t : db.tables()) {
+            SCOPED_TRACE(s(spec.name + u'.' + t));
+            EXPECT_FALSE(db.keyColumns(t).isEmpty());
+        }
+    }
+}
+
+TEST(ShippedFiles, VersionRowsAgreeWithTheFileVersion)
+{
+    lwtest::ShippedDb cfg(lwtest::shippedFile(QStringLiteral("kvcfg")));
+    lwtest::ShippedDb tmp(lwtest::shippedFile(QStringLiteral("kvtmp")));
+    ASSERT_TRUE(cfg.isOpen() && tmp.isOpen());
+    // The readers take the row with the largest value.
+    EXPECT_EQ(cfg.value(QStringLiteral("SELECT DBSysVer FROM DBInfo WHERE DBSysVer=(SELECT Max(DBSysVer) FROM DBInfo)")).toInt(),
+              cfg.value(QStringLiteral("PRAGMA user_version")).toInt());
+    EXPECT_EQ(cfg.value(QStringLiteral("SELECT ValueF FROM SysVer WHERE ValueF=(SELECT Max(ValueF) FROM SysVer)")).toInt(), 4);
+    EXPECT_EQ(tmp.value(QStringLiteral("SELECT DBVer FROM Sys_DBInfo WHERE DBVer=(SELECT Max(DBVer) FROM Sys_DBInfo)")).toInt(),
+              tmp.value(QStringLiteral("PRAGMA user_version")).toInt());
+    // The merge reads the first SysInfo row only: exactly one, already merged.
+    const auto sysInfo = cfg.rows(QStringLiteral("SELECT ValueF FROM SysInfo"));
+    ASSERT_EQ(sysInfo.size(), 1);
+    EXPECT_EQ(sysInfo.first().value(0).toInt(), 1);
+}
+
+// Codes, names and keys compare without regard to case, except the parameter codes, which are exact.
+TEST(ShippedFiles, TextComparesAsTheProgramExpects)
+{
+    lwtest::ShippedDb cfg(lwtest::shippedFile(QStringLiteral("kvcfg")));
+    lwtest::ShippedDb tmp(lwtest::shippedFile(QStringLiteral("kvtmp")));
+    ASSERT_TRUE(cfg.isOpen() && tmp.isOpen());
+    const struct {
+        lwtest::ShippedDb *db;
+        const char *sql;
+        int count;
+    } cases[] = {
+        {&cfg, "SELECT Count(*) FROM GridList WHERE TblName = 'WZDFILE'", 1},
+        {&cfg, "SELECT Count(*) FROM GridDisp WHERE GridType = 529 AND Key = 'isorg'", 1},
+        {&tmp, "SELECT Count(*) FROM Sys_Users WHERE Name = 'admin'", 1},
+        {&tmp, "SELECT Count(*) FROM Sys_Info WHERE Code = 'corpname'", 1},
+        {&tmp, "SELECT Count(*) FROM Pub_ParmSet WHERE Code = 'NeedAudit'", 1},
+        {&tmp, "SELECT Count(*) FROM Pub_ParmSet WHERE Code = 'needaudit'", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(c.db->value(QString::fromUtf8(c.sql)).toInt(), c.count);
+    }
+}
