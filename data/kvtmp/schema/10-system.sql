@@ -2,7 +2,8 @@
 -- Types and conventions: see data/README.md. Numeric columns default to 0 unless a DEFAULT is written.
 
 -- System parameters: code and value rows. Value is always text (numbers, dates, paths, patterns, lists);
--- the codes are compared exactly, so Code keeps a case-sensitive collation.
+-- the codes are compared exactly, so Code keeps a case-sensitive collation. A code may occur twice (the loader
+-- keeps the first by ID, a write changes the first), so its index is not unique.
 CREATE TABLE Pub_ParmSet (
   ID        COUNTER PRIMARY KEY,      -- load order
   ParentID  INTEGER,                  -- rows with 0 or 1 are loaded
@@ -12,7 +13,7 @@ CREATE TABLE Pub_ParmSet (
   Value     TEXT,
   IsSys     INTEGER
 );
-CREATE UNIQUE INDEX ux_Pub_ParmSet_Code ON Pub_ParmSet (Code);
+CREATE INDEX ix_Pub_ParmSet_Code ON Pub_ParmSet (Code);
 
 -- Entries of the drop-down lists.
 CREATE TABLE Pub_TypeDetail (
@@ -51,8 +52,10 @@ CREATE TABLE Pub_TypeList (
 );
 CREATE INDEX ix_Pub_TypeList_Code ON Pub_TypeList (Code);
 
--- Row colours of the product (SoftParm.TableColor); updated, never inserted, by the program.
+-- Row colours of the product (SoftParm.TableColor); updated, never inserted, by the program. Rows are
+-- written by (ID, ObjID), and two rows of one item both take the colours saved, so the key is a surrogate.
 CREATE TABLE Sys_Color (
+  KeyID            COUNTER PRIMARY KEY,
   ID               INTEGER,            -- item -1 .. 20
   ObjID            INTEGER,            -- SoftParm.ColorObjID
   OrderNo          INTEGER,
@@ -60,9 +63,9 @@ CREATE TABLE Sys_Color (
   Name1            VARCHAR(50),
   Name             VARCHAR(50),
   ForeColor        INTEGER,            -- 0x00BBGGRR, or 0x80000000 + system colour index
-  BackColor        INTEGER,
-  PRIMARY KEY (ID, ObjID)
+  BackColor        INTEGER
 );
+CREATE INDEX ix_Sys_Color_Obj ON Sys_Color (ObjID, OrderNo);
 
 -- Account database version: the largest DBVer.
 CREATE TABLE Sys_DBInfo (
