@@ -1,6 +1,7 @@
 #include "core/mdlFilePaths.h"
 
 #include "core/mdlFile.h"
+#include "platform/ui/DialogHub.h"
 
 #include "startup/mdlSystemSetting.h"
 
@@ -113,26 +114,6 @@ OpenFileKind GetOpenFileKind(const QString &kindKey)
     return kind;
 }
 
-QString ToDialogFilter(const QStringList &filterPairs)
-{
-    QStringList entries;
-    for (int i = 0; i + 1 < filterPairs.size(); i += 2) {
-        QString desc = filterPairs.at(i);
-        QStringList patterns = filterPairs.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        const QString joined = patterns.join(QLatin1Char(' '));
-        // The platform dialog reads the patterns from the parentheses at the end of an entry: keep a
-        // description that already shows its pattern, else show the patterns after it.
-        if (desc.endsWith(QLatin1Char(')')) && desc.contains(QLatin1Char('('))) {
-            const int open = desc.lastIndexOf(QLatin1Char('('));
-            desc = desc.left(open) + QLatin1Char('(') + joined + QLatin1Char(')');
-        } else {
-            desc += QStringLiteral(" (") + joined + QLatin1Char(')');
-        }
-        entries << desc;
-    }
-    return entries.join(QStringLiteral(";;"));
-}
-
 QString OpenFileStartFolder(const QString &initialPath, const QString &kindKey, const QString &rptFolder)
 {
     QString folder;
@@ -155,6 +136,35 @@ QString OpenFileStartFolder(const QString &initialPath, const QString &kindKey, 
     if (isReportKind(key) && !rptFolder.isEmpty())
         folder = rptFolder;
     return folder;
+}
+
+QString ShowOpenFileDlg(const QString &initialPath, QString &kindKey, bool multiSelect, const QString &rptFolder)
+{
+    kindKey = kindKey.toLower();
+    const OpenFileKind kind = GetOpenFileKind(kindKey);
+    const QString folder = OpenFileStartFolder(initialPath, kindKey, rptFolder);
+    const QString filter = kind.filterPairs.join(QLatin1Char('|'));
+    if (!multiSelect)
+        return lw::GetOpenFileName(kind.title, filter, folder);
+    const QStringList files = lw::GetOpenFileNames(kind.title, filter, folder);
+    if (files.size() <= 1)
+        return files.value(0);
+    // Several files: the folder, then each name, separated by NUL characters.
+    QStringList parts;
+    parts << QFileInfo(files.first()).absolutePath();
+    for (const QString &f : files)
+        parts << QFileInfo(f).fileName();
+    return parts.join(QChar(0));
+}
+
+QString BrowseFolder(const QString &title)
+{
+    return lw::BrowseForFolder(title);
+}
+
+QString BrowseFolderEx(const QString &initialFolder)
+{
+    return lw::BrowseForFolder(QString(), initialFolder);
 }
 
 QString JoinPath(const QString &folder, const QString &name)

@@ -23,9 +23,6 @@ struct OpenFileKind {
 // no filter and no starting folder.
 OpenFileKind GetOpenFileKind(const QString &kindKey);
 
-// The filter pairs in the form of the platform's file dialog ("desc (*.a *.b);;desc2 (*.*)").
-QString ToDialogFilter(const QStringList &filterPairs);
-
 // The folder in which the open-file dialog starts for an initial path, a kind key and a report
 // folder: the initial path's folder (the path itself when it ends with a separator), else the
 // kind's starting folder (from the program settings); for rpt, tab and fmt a non-empty report

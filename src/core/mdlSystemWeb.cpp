@@ -1,0 +1,93 @@
+#include "core/mdlSystemWeb.h"
+
+#include "core/mdlFile.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/ShellOpen.h"
+#include "startup/StartupConv.h"
+#include "startup/mdlSystemParm.h"
+
+#include <QFile>
+
+namespace mdlSystem {
+
+void GoWebURL(QString &address)
+{
+    address = address.trimmed();
+    lw::WaitCursor wait;
+    try {
+        lw::shellOpen(address);
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("GoWebURL"), address,
+                              QString::fromUtf8(e.what()));
+    }
+}
+
+bool SavePicToField(Field &field, const QString &filePath, QString *emptyFileMessage)
+{
+    try {
+        QFile file(filePath);
+        if (!file.exists()) {
+            mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("SavePicToField"), QString(),
+                                  QStringLiteral("文件不存在：") + filePath);
+            return false;
+        }
+        if (file.size() == 0) {
+            if (emptyFileMessage)
+                *emptyFileMessage = filePath + QStringLiteral(" 无 内 容 或 不 存 在 !");
+            return true;
+        }
+        if (!file.open(QIODevice::ReadOnly)) {
+            mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("SavePicToField"), QString(),
+                                  file.errorString());
+            return false;
+        }
+        field.SetValue(QVariant());
+        // Whole chunks of 1,024 bytes, then the rest.
+        constexpr qint64 kChunk = 1024;
+        const qint64 length = file.size();
+        for (qint64 i = 0; i < length / kChunk; ++i)
+            field.AppendChunk(file.read(kChunk));
+        if (length % kChunk)
+            field.AppendChunk(file.read(length % kChunk));
+        return true;
+    } catch (const std::exception &e) {
+        QString description = QString::fromUtf8(e.what());
+        if (const auto *dbe = dynamic_cast<const DbError *>(&e))
+            description = dbe->text();
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("SavePicToField"), QString(), description);
+        return false;
+    }
+}
+
+void ParseBarCode(const QString &barCode, QString &goodsCode, double &quantity, double &amount)
+{
+    if (gStrBarCodeMode.isEmpty())
+        gStrBarCodeMode = QStringLiteral("FFWWWWWNNNNNC");
+    QString w, n, e;
+    for (int i = 0; i < barCode.size(); ++i) {
+        if (i >= gStrBarCodeMode.size())
+            break;
+        const QChar p = gStrBarCodeMode.at(i);
+        if (p == QLatin1Char('W'))
+            w += barCode.at(i);
+        else if (p == QLatin1Char('N'))
+            n += barCode.at(i);
+        else if (p == QLatin1Char('E'))
+            e += barCode.at(i);
+    }
+    goodsCode = w;
+    quantity = lwconv::leadingNumber(n) / 100.0;
+    amount = lwconv::leadingNumber(e) / 100.0;
+}
+
+QString GridFileUrl(const QString &serverHttp, const QString &filePath, const QString &fileName,
+                    const QString &fileExt)
+{
+    const QString relative = filePath + QLatin1Char('/') + fileName + QLatin1Char('.') + fileExt;
+    if (serverHttp.left(4) == QLatin1String("http"))
+        return serverHttp + QLatin1Char('/') + relative;
+    return QStringLiteral("http://") + serverHttp + QLatin1Char('/') + relative;
+}
+
+} // namespace mdlSystem

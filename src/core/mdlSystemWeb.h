@@ -1,0 +1,32 @@
+#pragma once
+// Small helpers of mdlSystem for one job each: open a web address or file with the desktop's
+// program, store a file's bytes in a binary field, give every row of a record grid its pinyin search
+// code, open a grid row's attachment on the file web server, and split a weighing-scale bar code.
+// (SqlToServer of the same group lives with the data layer: core/mdlSystemSql.h.)
+// Threading: user-interface thread.
+// Errors: GoWebURL and SavePicToField log their failures; GridBuildSName and ParseBarCode pass over
+// failing steps; nothing throws.
+#include <QString>
+
+class Field;
+
+namespace mdlSystem {
+
+// Opens the address (trimmed; the caller's text is trimmed too) with the desktop's program.
+void GoWebURL(QString &address);
+
+// Puts the bytes of the file into the binary field (the caller updates the record). An empty file
+// gives the message text in emptyFileMessage (path + " 无 内 容 或 不 存 在 !") for the caller to
+// show, and true; a missing or unreadable file or a field that refuses the bytes is logged and gives
+// false.
+bool SavePicToField(Field &field, const QString &filePath, QString *emptyFileMessage = nullptr);
+
+// Splits a bar code by the pattern gStrBarCodeMode ("FFWWWWWNNNNNC" when empty, and then stored):
+// W digits make the goods code, N digits the quantity and E digits the amount (both in hundredths).
+void ParseBarCode(const QString &barCode, QString &goodsCode, double &quantity, double &amount);
+
+// The attachment address of a row: http://<server>/<path>/<name>.<ext> ("http" prefixes kept).
+QString GridFileUrl(const QString &serverHttp, const QString &filePath, const QString &fileName,
+                    const QString &fileExt);
+
+} // namespace mdlSystem
