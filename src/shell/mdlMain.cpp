@@ -1,23 +1,150 @@
 #include "shell/mdlMain.h"
 
+#include "core/mdlFilePaths.h"
+#include "platform/os/SingleInstance.h"
+#include "platform/ui/DialogHub.h"
+#include "shell/frmMain.h"
+#include "shell/frmSplash.h"
 #include "shell/mdlSoftParm.h"
+#include "shell/mdlSystemWzd.h"
+#include "startup/mdlSystemStartup.h"
+#include "users/frmLogin.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QFileInfo>
+#include <QPointer>
 
 namespace mdlMain {
+
+namespace {
+
+bool gEndRequested = false;
+int gEndCode = 0;
+std::function<void(int)> gEndHandler;
+
+void raiseLoginOrMain()
+{
+    // A second start brings this instance forward: the login form when it is open, else the main window.
+    QWidget *target = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->objectName() == QLatin1String("frmLogin"))
+            target = w;
+    }
+    if (!target)
+        target = frmMain::instance();
+    if (!target)
+        return;
+    if (target->isMinimized())
+        target->showNormal();
+    target->show();
+    target->raise();
+    target->activateWindow();
+}
+
+} // namespace
+
+QString ProgramName()
+{
+    const QString name = mdlFile::AppExeName();
+    return name.isEmpty() ? QStringLiteral("Ledgerwyn") : name;
+}
+
+QString AlreadyRunningText(const QString &programName)
+{
+    return QStringLiteral("程序") + programName + QStringLiteral(" 已经运行！");
+}
+
+QString GetCmdLine(const QStringList &arguments)
+{
+    QString text = arguments.mid(1).join(QLatin1Char(' ')).trimmed();
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    if (tab >= 0)
+        text = text.left(tab);
+    const qsizetype slash = text.indexOf(QLatin1Char('/'));
+    if (slash >= 0)
+        text = text.left(slash);
+    text.remove(QLatin1Char('"'));
+    return text.trimmed();
+}
+
+QString GetCmdLine()
+{
+    return GetCmdLine(QCoreApplication::arguments());
+}
+
+void EndProgram(int code)
+{
+    gEndRequested = true;
+    gEndCode = code;
+    if (gEndHandler) {
+        gEndHandler(code);
+        return;
+    }
+    QCoreApplication::exit(code);
+}
+
+void SetEndProgramHandler(std::function<void(int code)> handler)
+{
+    gEndHandler = std::move(handler);
+}
+
+bool EndRequested()
+{
+    return gEndRequested;
+}
+
+void ResetEndRequested()
+{
+    gEndRequested = false;
+    gEndCode = 0;
+}
 
 int Main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // One instance per user: a second start tells the user and brings the running one forward.
+    lw::SingleInstance instance(ProgramName());
+    if (!instance.tryLock()) {
+        lw::MsgBox(AlreadyRunningText(ProgramName()), lw::vbCritical | lw::vbOKOnly, ProgramName());
+        instance.askRunningToRaise();
+        return 0;
+    }
+    instance.setRaiseCallback(raiseLoginOrMain);
+
     mdlSoftParm::InitSoftIdentity();
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("frmMain"));
-    window.setWindowTitle(mdlSoftParm::AppTitle());
-    window.resize(1024, 700);
-    window.show();
+    QPointer<frmSplash> splash = new frmSplash;
+    splash->Form_Load();
+    splash->show();
+    QCoreApplication::processEvents();
+
+    const mdlSystem::StartupResult startup = mdlSystem::InitSysInfo();
+    if (!startup.completed()) {
+        if (splash)
+            splash->close();
+        return 1;
+    }
+    // The product's module row may have replaced the edition name.
+    QCoreApplication::setApplicationName(mdlSoftParm::AppTitle());
+    QCoreApplication::processEvents();
+
+    frmMain main;
+    main.MDIForm_Load();
+
+    if (splash)
+        splash->close();
+    QCoreApplication::processEvents();
+
+    const QString cmdLine = GetCmdLine();
+    main.showMaximized();
+    if (cmdLine.isEmpty())
+        mdlSystem::ShowWzdFile(false);
+    QCoreApplication::processEvents();
+    if (gEndRequested)
+        return gEndCode;
     return app.exec();
 }
 

@@ -1,8 +1,35 @@
 #pragma once
-// The program's entry procedure: application object, identity, start-up and the main window.
+// The program's entry procedure: one instance only, identity, splash, the start-up chain, the main
+// window and the opening of the account set; and the one way the program ends early.
+//
+// Threading: UI thread.
+// Errors: Main returns the exit code; every start-up failure has shown its message before it returns.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
 namespace mdlMain {
 
 // Runs the program; returns the process exit code.
 int Main(int argc, char *argv[]);
+
+// The cleaned command line: the arguments after the program joined by blanks and trimmed, cut before
+// the first TAB and then before the first "/", double quotes removed, trimmed again.
+QString GetCmdLine(const QStringList &arguments);
+QString GetCmdLine();
+
+// The message a second instance shows: "程序" + program name + " 已经运行！".
+QString AlreadyRunningText(const QString &programName);
+
+// Ends the program (leaves the event loop with the code, or exits when no loop runs yet). Tests replace
+// the handler to see the request without ending the test program.
+void EndProgram(int code = 0);
+void SetEndProgramHandler(std::function<void(int code)> handler);
+bool EndRequested();
+void ResetEndRequested();
+
+// The name of the executable without extension ("Ledgerwyn").
+QString ProgramName();
 
 } // namespace mdlMain

@@ -36,3 +36,13 @@ QString AppTitle()
 }
 
 } // namespace mdlSoftParm
+
+namespace mdlSoftParm {
+
+QString VersionText(int major, int minor, int revision)
+{
+    return QString::number(major) + QLatin1Char('.') + QString::number(minor) + QLatin1Char('.')
+           + QString::number(revision);
+}
+
+} // namespace mdlSoftParm

@@ -20,3 +20,15 @@ void InitSoftIdentity();
 QString AppTitle();
 
 } // namespace mdlSoftParm
+
+namespace mdlSoftParm {
+
+// The program's own version numbers (as the build declares them).
+inline constexpr int kVersionMajor = 1;
+inline constexpr int kVersionMinor = 0;
+inline constexpr int kVersionRevision = 0;
+
+// "major.minor.revision" in decimal without leading zeros.
+QString VersionText(int major = kVersionMajor, int minor = kVersionMinor, int revision = kVersionRevision);
+
+} // namespace mdlSoftParm

@@ -1,0 +1,41 @@
+#pragma once
+// mdlIndex: the next free number of a table column and its relatives, each one aggregate query on the
+// database object the caller passes; and the field-name test of a record set.
+//
+// No counter table exists: the next number is computed from the rows present at the moment of the call
+// and is not reserved, so callers write the new row at once.
+//
+// Threading: UI thread. Errors: none of the helpers raises an error; a query that fails gives the
+// documented fallback (1 for the next number, 0 for the largest and smallest).
+#include <QString>
+
+#include <memory>
+
+class Quarrydb11;
+class Recordset;
+
+// The current accounting period used by GetNextIDByMonth; 0 means "the month of today".
+extern int gCWYear;
+extern int gCWMonth;
+
+namespace mdlIndex {
+
+// Largest value plus one; 1 when nothing can be read. An empty column name means ID.
+int GetNextID(const std::shared_ptr<Quarrydb11> &db, const QString &table, const QString &field = QString());
+// Largest value; 0 when nothing can be read.
+int GetMaxID(const std::shared_ptr<Quarrydb11> &db, const QString &table, const QString &field = QString());
+// Smallest value; 0 when nothing can be read.
+int GetMinID(const std::shared_ptr<Quarrydb11> &db, const QString &table, const QString &field = QString());
+// Largest value among the rows dated (BillDate) in the current accounting month, plus one.
+int GetNextIDByMonth(const std::shared_ptr<Quarrydb11> &db, const QString &table, const QString &field = QString());
+// True when the record set has a field of that name (compared without regard to case).
+bool IsExistRsField(const std::shared_ptr<Recordset> &rs, const QString &field);
+
+// The number a text starts with, read as the system reads numbers out of fields: blanks, tabs and line
+// feeds are ignored wherever they stand; a sign, digits, one decimal point and an exponent (E or D);
+// "&H" and "&O" introduce hexadecimal and octal numbers; no number gives 0.
+double LeadingValue(const QString &text);
+// Rounds half to even into a 32-bit integer; false when the value does not fit.
+bool RoundToInt32(double value, int &out);
+
+} // namespace mdlIndex

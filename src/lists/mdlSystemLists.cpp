@@ -1,0 +1,662 @@
+#include "lists/mdlSystemLists.h"
+
+#include "core/clsUnit.h"
+#include "core/mdlFile.h"
+#include "core/mdlReg.h"
+#include "lists/mdlIndex.h"
+#include "startup/mdlSoftParmDef.h"
+#include "startup/mdlSystemDb.h"
+#include "startup/mdlSystemIni.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QHash>
+
+#include <exception>
+#include <functional>
+
+CalcParmDic gDicTypeList;
+CalcParmDic gDicYHType;
+CalcParmDic gDicMemGrade;
+CalcParmDic gDicColorGroup;
+CalcParmDic gDicSizeGroup;
+QString gStrColorGroupList;
+QString gStrSizeGroupList;
+QString gDftMoneyType;
+
+namespace {
+
+const QString kListsModule = QStringLiteral("mdlSystem");
+
+bool listsDbOpen(const std::shared_ptr<Quarrydb11> &db)
+{
+    return db && db->IsOpen();
+}
+
+void logLists(const QString &procedure, const QString &context, const QString &description)
+{
+    mdlFile::SaveErrorLog(kListsModule, procedure, context, description);
+}
+
+QString errorText(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+// Units or currencies into their dictionary; the first row of a name wins, a second is logged.
+void loadUnitTable(const QString &table, clsUnitDic &dic)
+{
+    dic.Clear();
+    const QString sql = QStringLiteral("Select * From ") + table + QStringLiteral(" Order By OrderNo");
+    std::shared_ptr<Recordset> rs = gDbAdo->OpenRs(sql);
+    if (!rs) {
+        logLists(QStringLiteral("InitSysParms"), sql, gDbAdo->GetLastError());
+        return;
+    }
+    while (!rs->IsEOF()) {
+        try {
+            clsUnit unit;
+            unit.BaseUnit = rs->Text(QStringLiteral("BaseUnit"));
+            unit.name = rs->Text(QStringLiteral("Name"));
+            unit.dXS = mdlIndex::LeadingValue(rs->Text(QStringLiteral("XS")));
+            const QString key = unit.name + QLatin1Char('K');
+            if (dic.Exists(key))
+                logLists(QStringLiteral("InitSysParms"), key, QStringLiteral("duplicate name"));
+            else
+                dic.Add(key, unit);
+        } catch (const std::exception &e) {
+            logLists(QStringLiteral("InitSysParms"), QString(), errorText(e));
+        }
+        rs->MoveNext();
+    }
+}
+
+// Member discount kinds and grades: one shape; the first error ends the load.
+void loadCalcParms(const QString &procedure, const QString &sql, const QString &valueField, const QString &codeField,
+                   CalcParmDic &dic)
+{
+    dic.Clear();
+    if (!listsDbOpen(gDbAdo))
+        return;
+    std::shared_ptr<Recordset> rs = gDbAdo->OpenRs(sql);
+    if (!rs) {
+        logLists(procedure, sql, gDbAdo->GetLastError());
+        return;
+    }
+    try {
+        while (!rs->IsEOF()) {
+            if (rs->Fields(QStringLiteral("Name")).IsNull())
+                throw DbError(DbError::Category::Conversion, QStringLiteral("Name is Null"));
+            clsCalcParm p;
+            p.Key = rs->Text(QStringLiteral("ID")) + QLatin1Char('K');
+            p.name = rs->Text(QStringLiteral("Name"));
+            p.Value = mdlIndex::LeadingValue(rs->Text(valueField));
+            p.Code = rs->Text(codeField);
+            rs->MoveNext();
+            dic.Add(p.Key, p);
+        }
+    } catch (const std::exception &e) {
+        logLists(procedure, QString(), errorText(e));
+    }
+}
+
+// The system parameters of the account set, loaded with the units and currencies.
+std::function<void()> &parameterLoader()
+{
+    static std::function<void()> loader;
+    return loader;
+}
+
+} // namespace
+
+namespace mdlSystem {
+
+void InitSysComboList(const std::shared_ptr<Quarrydb11> &db)
+{
+    GetDBVer(db);
+    gDicTypeList.Clear();
+    if (listsDbOpen(db)) {
+        const QString sql = QStringLiteral("Select * From Pub_TypeList Order By ID");
+        std::shared_ptr<Recordset> rs = db->OpenRs(sql);
+        if (!rs) {
+            logLists(QStringLiteral("InitSysComboList"), sql, db->GetLastError());
+        } else {
+            const bool hasNotDropDown = rs->HasField(QStringLiteral("NotDropDown"));
+            while (!rs->IsEOF()) {
+                try {
+                    const QString code = rs->Text(QStringLiteral("Code"));
+                    QString field = rs->Text(QStringLiteral("DataField"));
+                    if (field.isEmpty())
+                        field = QStringLiteral("ID");
+                    const QString table = rs->Text(QStringLiteral("TblName"));
+                    int hidden = 0;
+                    if (gDBVer > 12 && hasNotDropDown) {
+                        int v = 0;
+                        if (mdlIndex::RoundToInt32(mdlIndex::LeadingValue(rs->Text(QStringLiteral("NotDropDown"))), v))
+                            hidden = v;
+                    }
+                    const QString key = code.toLower();
+                    if (hidden == 0 && !gDicTypeList.Exists(key)) {
+                        clsCalcParm p;
+                        p.name = table;
+                        p.Key = field;
+                        p.Func = QStringLiteral("null");
+                        gDicTypeList.Add(key, p);
+                    }
+                } catch (const std::exception &e) {
+                    logLists(QStringLiteral("InitSysComboList"), QString(), errorText(e));
+                }
+                rs->MoveNext();
+            }
+        }
+    }
+    InitSysParms();
+}
+
+void InitSysParms()
+{
+    if (listsDbOpen(gDbAdo)) {
+        try {
+            loadUnitTable(QStringLiteral("Sys_UnitTran"), gDicUnit);
+        } catch (const std::exception &e) {
+            logLists(QStringLiteral("InitSysParms"), QString(), errorText(e));
+        }
+        try {
+            loadUnitTable(QStringLiteral("Sys_MoneyTran"), gDicMoney);
+        } catch (const std::exception &e) {
+            logLists(QStringLiteral("InitSysParms"), QString(), errorText(e));
+        }
+    } else {
+        gDicUnit.Clear();
+        gDicMoney.Clear();
+    }
+    if (parameterLoader())
+        parameterLoader()();
+    gDftMoneyType = QStringLiteral("人民币");
+}
+
+void InitYHType()
+{
+    loadCalcParms(QStringLiteral("InitYHType"), QStringLiteral("Select * From Mem_YHType "), QStringLiteral("Agio"),
+                  QStringLiteral("YHType"), gDicYHType);
+}
+
+void InitMemGrade()
+{
+    loadCalcParms(QStringLiteral("InitMemGrade"), QStringLiteral("Select * From Mem_Grade Order By Data Desc "),
+                  QStringLiteral("Data"), QStringLiteral("Agio"), gDicMemGrade);
+}
+
+bool UpdateMemGrade(int memberId, double amount)
+{
+    if (gDicMemGrade.Count() == 0)
+        InitMemGrade();
+    for (const clsCalcParm &grade : gDicMemGrade.Items()) {
+        if (grade.Value < amount) {
+            if (!listsDbOpen(gDbAdo))
+                return false;
+            const double discount = mdlIndex::LeadingValue(grade.Code);
+            return gDbAdo->ExecParams(QStringLiteral("Update Member Set YHAgio=?, MemGrade=? Where ID=?"),
+                                      {discount, grade.name, memberId});
+        }
+    }
+    return false;
+}
+
+int GetIDByCode(const QString &code, const QString &table)
+{
+    if (!listsDbOpen(gDbAdo))
+        return 0;
+    try {
+        std::shared_ptr<Recordset> rs =
+            gDbAdo->OpenRsParams(QStringLiteral("Select * From ") + table + QStringLiteral(" Where Code=?"), {code});
+        if (!rs || rs->IsEOF())
+            return 0;
+        int id = 0;
+        return mdlIndex::RoundToInt32(mdlIndex::LeadingValue(rs->Text(QStringLiteral("ID"))), id) ? id : 0;
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+void InitFZGroupDic(const QString &name, CalcParmDic &dic, QString &listText)
+{
+    dic.Clear();
+    listText.clear();
+    if (!listsDbOpen(gDbAdo))
+        return;
+    const QString sql = QStringLiteral("Select * From FZ_") + name + QStringLiteral("Group Order By OrderNo");
+    std::shared_ptr<Recordset> rs = gDbAdo->OpenRs(sql);
+    if (!rs)
+        return; // an account set without the table has no groups
+    QStringList entries;
+    try {
+        while (!rs->IsEOF()) {
+            clsCalcParm p;
+            const QString id = rs->Text(QStringLiteral("ID"));
+            p.Key = QLatin1Char('K') + id;
+            p.name = rs->Text(QStringLiteral("Name"));
+            p.Code = rs->HasField(QStringLiteral("Code")) ? rs->Text(QStringLiteral("Code")) : QString();
+            dic.Add(p.Key, p);
+            entries << QLatin1Char('#') + id + QLatin1Char(';') + p.name;
+            rs->MoveNext();
+        }
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlJXC"), QStringLiteral("InitFZGroupDic"), sql, errorText(e));
+    }
+    listText = entries.join(QLatin1Char('|'));
+}
+
+} // namespace mdlSystem
+
+// ---- combo lists --------------------------------------------------------------------------------------
+
+namespace lwlists {
+
+QString GetFieldListKey(const QString &fieldName)
+{
+    static const QHash<QString, QString> shared = [] {
+        QHash<QString, QString> h;
+        for (const char *k : {"empman", "lrman", "reqman", "bxman", "lyman"})
+            h.insert(QString::fromLatin1(k), QStringLiteral("empman"));
+        for (const char *k : {"bgman", "newbgman", "linkman"})
+            h.insert(QString::fromLatin1(k), QStringLiteral("bgman"));
+        for (const char *k : {"newaddress", "address"})
+            h.insert(QString::fromLatin1(k), QStringLiteral("address"));
+        for (const char *k : {"newteam", "oldteam"})
+            h.insert(QString::fromLatin1(k), QStringLiteral("useteam"));
+        for (const char *k : {"jsdw", "vender", "fbvender", "factory"})
+            h.insert(QString::fromLatin1(k), QStringLiteral("vender"));
+        for (const char *k : {"wxdepartment", "jsdepartment", "indepartment", "outdepartment", "usedepartment",
+                              "newdepartment", "olddepartment"})
+            h.insert(QString::fromLatin1(k), QStringLiteral("department"));
+        h.insert(QStringLiteral("jyknowledge"), QStringLiteral("knowledge"));
+        return h;
+    }();
+    const auto it = shared.constFind(fieldName.toLower());
+    return it == shared.constEnd() ? fieldName : *it;
+}
+
+void LoadComboListBySql(QComboBox *combo, const std::shared_ptr<Quarrydb11> &db, const QString &sql,
+                        const QString &shownColumn, const QString &settingsKey, bool restore)
+{
+    if (!combo || !db)
+        return;
+    try {
+        std::shared_ptr<Recordset> rs = db->OpenRs(sql);
+        if (!rs) {
+            mdlFile::SaveErrorLog(QStringLiteral("mdlControl"), QStringLiteral("LoadComboListBySql"),
+                                  shownColumn + QLatin1Char('|') + sql, db->GetLastError());
+            return;
+        }
+        if (rs->RecordCount() < 1)
+            return;
+        const bool hasShown = rs->HasField(shownColumn);
+        const bool hasId = rs->HasField(QStringLiteral("ID"));
+        while (!rs->IsEOF()) {
+            const QString text = hasShown ? rs->Text(shownColumn) : QString();
+            int id = 0;
+            if (hasId)
+                mdlIndex::RoundToInt32(mdlIndex::LeadingValue(rs->Text(QStringLiteral("ID"))), id);
+            combo->addItem(text, id);
+            rs->MoveNext();
+        }
+        if (restore && combo->count() > 0) {
+            QString key = settingsKey;
+            if (key.isEmpty())
+                key = (combo->window() ? combo->window()->objectName() : QString()) + combo->objectName();
+            int index = mdlReg::GetRegSetting(key, 0).toInt();
+            if (index < 0)
+                index = 0;
+            if (index >= combo->count())
+                index = combo->count() - 1;
+            combo->setCurrentIndex(index);
+        }
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlControl"), QStringLiteral("LoadComboListBySql"),
+                              shownColumn + QLatin1Char('|') + sql, QString::fromUtf8(e.what()));
+    }
+}
+
+void LoadComboListByTable(QComboBox *combo, const std::shared_ptr<Quarrydb11> &db, const QString &table,
+                          const QString &shownColumn, const QString &settingsKey, bool restore)
+{
+    LoadComboListBySql(combo, db, QStringLiteral("Select * From ") + table + QStringLiteral(" Order By OrderNo"),
+                       shownColumn, settingsKey, restore);
+}
+
+namespace {
+
+struct FixedEntry {
+    QString text;
+    bool hasData;
+    int data;
+};
+
+struct FixedList {
+    QList<FixedEntry> entries;
+    bool selectFirst = false;
+    bool thenDictionary = false;
+};
+
+FixedEntry e(const char16_t *text)
+{
+    return {QString::fromUtf16(text), false, 0};
+}
+
+FixedEntry d(const char16_t *text, int data)
+{
+    return {QString::fromUtf16(text), true, data};
+}
+
+const QHash<QString, FixedList> &fixedLists()
+{
+    static const QHash<QString, FixedList> lists = [] {
+        QHash<QString, FixedList> h;
+        auto add = [&h](std::initializer_list<const char *> keys, QList<FixedEntry> entries, bool selectFirst,
+                        bool thenDictionary) {
+            for (const char *k : keys)
+                h.insert(QString::fromLatin1(k), {entries, selectFirst, thenDictionary});
+        };
+        add({"clcode"}, {}, false, false);
+        add({"clgy"}, {e(u"有"), e(u"无")}, false, false);
+        add({"authstatus"}, {e(u"未提交/未通过"), e(u"等待办理"), e(u"办理审结")}, false, false);
+        add({"jffrom"}, {d(u"上级调拨", 0), d(u"本级自筹", 1)}, false, false);
+        add({"checkflag"}, {d(u"未审核", 0), d(u"已审核", 1)}, false, false);
+        add({"action"}, {d(u"Login", 1), d(u"增加操作", 2), d(u"修改操作", 2), d(u"删除操作", 2)}, false, false);
+        add({"jcstate"}, {d(u"进行中", 1), d(u"已完成", 2)}, false, false);
+        add({"dftpricetype"}, {d(u"缺省售价", 0), d(u"价格1", 1), d(u"价格2", 2), d(u"最近客户售价", 3)}, false, false);
+        add({"jsstate"}, {e(u"闲"), e(u"忙"), e(u"休假")}, false, false);
+        add({"periodunit"}, {e(u"日"), e(u"月"), e(u"年"), e(u"小时"), e(u"公里")}, true, false);
+        add({"bytype"}, {e(u"一保"), e(u"二保")}, false, false);
+        add({"yxstate"}, {d(u"正在运行", 0), d(u"结束", 1)}, false, false);
+        add({"jhtype"}, {d(u"固定时间循环", 0), d(u"按运转时间循环", 1), d(u"单次计划", 2)}, false, false);
+        add({"jhstate"},
+            {d(u"结束", 0), d(u"有效", 1), d(u"已过期计划", 2), d(u"今日计划", 3), d(u"明日计划", 4), d(u"30日内计划", 5),
+             d(u"更长时间计划", 6)},
+            false, false);
+        add({"fttype"}, {d(u"按材料金额", 0), d(u"按产品数量", 1), d(u"手动分摊", 2), d(u"按耗用工时", 3)}, false, false);
+        add({"rzstate"}, {d(u"已经离店", 0), d(u"正在消费", 1)}, false, false);
+        add({"sex"}, {e(u"男"), e(u"女")}, true, false);
+        add({"mtltype"}, {d(u"一般商品类", 0), d(u"菜品类(经营性)", 3), d(u"费用类", 7)}, true, false);
+        add({"useflag"}, {e(u"可用"), e(u"不可用")}, true, false);
+        add({"jstype"}, {d(u"往来结算", 0), d(u"现款结算", 1)}, true, false);
+        add({"jcflag", "jctype"}, {d(u"奖励", 1), d(u"惩罚", -1), d(u"请假", -2)}, true, true);
+        add({"jcexecflag", "execflag"}, {d(u"计划", 0), d(u"执行", 1), d(u"取消", -1)}, true, true);
+        add({"sktype"}, {d(u"应收款", 0), d(u"预收款", 1), d(u"预收冲应收", 2), d(u"应收转预收", 3)}, true, false);
+        add({"fktype"}, {d(u"应付款", 0), d(u"预付款", 1), d(u"预付冲应付", 2), d(u"应付转预付", 3)}, true, false);
+        add({"zjtype", "zjmethod"}, {d(u"不计提折旧", 0), d(u"平均年限法", 1), d(u"年数总和法", 2), d(u"双倍余额法", 3)},
+            true, false);
+        add({"inouttype"}, {d(u"入仓类", 1), d(u"出仓类", -1)}, true, false);
+        add({"invoicetype"}, {d(u"收据", 0), d(u"普通发票", 1), d(u"增值税发票", 2)}, true, false);
+        add({"agiotype"}, {d(u" ", -1)}, true, true);
+        add({"agioflag"}, {d(u"1 不启用打折", 0), d(u"0 启用打折", 1)}, true, true);
+        add({"zzcxtype"}, {d(u"组装单", 0), d(u"拆卸单", 1)}, true, false);
+        add({"tktype"}, {d(u"冲抵往来", 0), d(u"退还货款", 1)}, true, false);
+        add({"htsftype"}, {d(u"收款", 1), d(u"付款", -1)}, true, true);
+        add({"zciotype"}, {d(u"出库", -1), d(u"入库", 1)}, false, false);
+        add({"marrystate"}, {d(u"未婚", 0), d(u"已婚", 1), d(u"离异", 2)}, false, false);
+        add({"zzstate"}, {d(u"在职", 0), d(u"离职", 1), d(u"复职", 2)}, false, false);
+        // Computed at the time of the call: only their shape is kept here.
+        add({"tjyear"}, {}, false, false);
+        add({"tjmonth"}, {}, false, false);
+        add({"gzmonth"}, {}, false, true);
+        add({"pointtimea", "pointtimeb", "pointtimec"}, {}, false, false);
+        return h;
+    }();
+    return lists;
+}
+
+} // namespace
+
+bool AddFixedList(QComboBox *combo, const QString &dispatchKey, int number, bool &thenDictionary)
+{
+    const auto it = fixedLists().constFind(dispatchKey);
+    if (it == fixedLists().constEnd())
+        return false;
+    thenDictionary = it->thenDictionary;
+    QList<FixedEntry> entries = it->entries;
+    if (dispatchKey == QLatin1String("periodunit") && number == 6060) {
+        entries = {e(u"小时"), e(u"公里")};
+    } else if (dispatchKey == QLatin1String("tjyear")) {
+        const int year = QDate::currentDate().year();
+        for (int y = year; y <= year + 12; ++y)
+            entries.append({QString::number(y), true, y});
+    } else if (dispatchKey == QLatin1String("tjmonth") || dispatchKey == QLatin1String("gzmonth")) {
+        for (int m = 1; m <= 12; ++m)
+            entries.append({QString::number(m), true, m});
+    } else if (dispatchKey.startsWith(QLatin1String("pointtime"))) {
+        for (int h = 0; h <= 24; ++h)
+            entries.append({QStringLiteral("%1:00:00").arg(h, 2, 10, QLatin1Char('0')), true, h});
+    }
+    for (const FixedEntry &entry : entries)
+        combo->addItem(entry.text, entry.hasData ? entry.data : 0);
+    if (it->selectFirst && combo->count() > 0)
+        combo->setCurrentIndex(0);
+    return true;
+}
+
+} // namespace lwlists
+
+namespace mdlSystem {
+
+namespace {
+
+// The dictionary list of a look-up key: entries, item data and the combo's Tag.
+void dictionaryLookup(QComboBox *combo, const QString &key)
+{
+    if (!listsDbOpen(gDbAdo))
+        return;
+    std::shared_ptr<Recordset> list =
+        gDbAdo->OpenRsParams(QStringLiteral("Select * From Pub_TypeList Where Code =?"), {key});
+    if (!list || list->IsEOF())
+        return;
+    const QString table = list->Text(QStringLiteral("TblName")).trimmed();
+    std::shared_ptr<Recordset> rs;
+    QString sql;
+    if (table.isEmpty()) {
+        sql = QStringLiteral("SELECT D.*, L.Code FROM Pub_TypeDetail AS D INNER JOIN Pub_TypeList AS L "
+                             "ON D.ObjID = L.ID Where L.Code =? Order By L.OrderNo,D.OrderNo");
+        rs = gDbAdo->OpenRsParams(sql, {key});
+    } else {
+        sql = QStringLiteral("SELECT * From ") + table + QStringLiteral(" Order By  OrderNo");
+        rs = gDbAdo->OpenRs(sql);
+    }
+    if (!rs) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("LoadCmbList"), sql, gDbAdo->GetLastError());
+        return;
+    }
+    const bool detailRows = table.isEmpty() || table.toLower() == QLatin1String("pub_typedetail");
+    const bool fromData = key.toLower() == QLatin1String("memcerttype");
+    QString lastObjId = QStringLiteral("0");
+    try {
+        while (!rs->IsEOF()) {
+            const QString name = rs->Text(QStringLiteral("Name"));
+            if (detailRows) {
+                int data = 0;
+                mdlIndex::RoundToInt32(
+                    mdlIndex::LeadingValue(rs->Text(fromData ? QStringLiteral("Data") : QStringLiteral("ID"))), data);
+                combo->addItem(name, data);
+                lastObjId = rs->Text(QStringLiteral("ObjID"));
+            } else {
+                combo->addItem(name, 0);
+            }
+            rs->MoveNext();
+        }
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("LoadCmbList"), sql, errorText(e));
+    }
+    combo->setProperty("Tag", lastObjId.isEmpty() ? QStringLiteral("0") : lastObjId);
+    if (key.toLower() == QLatin1String("sfkmode") && combo->count() > 0)
+        combo->setCurrentIndex(0);
+}
+
+void fill(QComboBox *combo, const QString &sql)
+{
+    lwlists::LoadComboListBySql(combo, gDbAdo, sql, QStringLiteral("Name"), QString(), true);
+}
+
+} // namespace
+
+void LoadCmbList(QComboBox *combo, const QString &fieldKey, bool clearFirst, int number)
+{
+    if (!combo)
+        return;
+    try {
+        if (clearFirst)
+            combo->clear();
+        const QString dispatch = lwlists::GetFieldListKey(fieldKey).toLower();
+        QString lookupKey = fieldKey;
+
+        bool thenDictionary = false;
+        if (lwlists::AddFixedList(combo, dispatch, number, thenDictionary)) {
+            if (thenDictionary)
+                dictionaryLookup(combo, lookupKey);
+            return;
+        }
+
+        auto in = [&dispatch](std::initializer_list<const char *> keys) {
+            for (const char *k : keys) {
+                if (dispatch == QLatin1String(k))
+                    return true;
+            }
+            return false;
+        };
+
+        if (in({"billman"})) {
+            fill(combo, QStringLiteral("Select * From Sys_Users Where ParentID<>0 Order By OrderNo"));
+            if (combo->isEditable())
+                combo->setEditText(gCurUserName);
+            else if (combo->findText(gCurUserName) >= 0)
+                combo->setCurrentIndex(combo->findText(gCurUserName));
+            return;
+        }
+        if (in({"flowcurstep"}) && number == 6085) {
+            fill(combo, QStringLiteral("Select * From OA_FlowDetail where ObjID=1 Order By OrderNo"));
+            return;
+        }
+        if (in({"inck", "outck", "ckname", "ckset"})) {
+            fill(combo, QStringLiteral("Select * From JXC_CK   Order By OrderNo"));
+            return;
+        }
+        if (in({"color"})) {
+            fill(combo, QStringLiteral("Select * From FZ_Color Order By OrderNo"));
+            return;
+        }
+        if (in({"sizeex"})) {
+            fill(combo, QStringLiteral("Select * From FZ_Size Order By OrderNo"));
+            return;
+        }
+        if (in({"memcardtype"})) {
+            fill(combo, QStringLiteral("Select * From Mem_CardType Order By OrderNo"));
+            return;
+        }
+        if (in({"inaccount", "outaccount", "accountcode", "accountname"})) {
+            fill(combo, QStringLiteral("Select * From Pub_Bank Order By OrderNo"));
+            return;
+        }
+        if (in({"pzempman", "oldempman", "newempman", "empman"})) {
+            fill(combo, QStringLiteral("Select Top 80 ID,Code,Name  From Sys_Users Order By ID"));
+            return;
+        }
+        if (in({"customer", "j_corpname"})) {
+            fill(combo, QStringLiteral("Select Top 50 ID,Code,Name From Pub_Customer"));
+            return;
+        }
+        if (in({"vender", "fbvender", "y_corpname"})) {
+            fill(combo, QStringLiteral("Select Top 80 ID,Code,Name From Pub_Vender"));
+            dictionaryLookup(combo, lookupKey);
+            return;
+        }
+        if (in({"ztid"})) {
+            lwlists::LoadComboListByTable(combo, gDbAdo, QStringLiteral("GZ_ZTB"), QStringLiteral("Name"), QString(), true);
+            dictionaryLookup(combo, lookupKey);
+            return;
+        }
+        if (in({"yhtype"})) {
+            lwlists::LoadComboListByTable(combo, gDbAdo, QStringLiteral("Mem_YHType"), QStringLiteral("Name"), QString(),
+                                          true);
+            return;
+        }
+        if (in({"memgrade"})) {
+            lwlists::LoadComboListByTable(combo, gDbAdo, QStringLiteral("Mem_Grade"), QStringLiteral("Name"), QString(),
+                                          true);
+            return;
+        }
+        if (in({"sizegroupid"})) {
+            combo->addItem(QStringLiteral("无尺码组设置"), 0);
+            fill(combo, QStringLiteral("Select * From FZ_SizeGroup "));
+            return;
+        }
+        if (in({"colorgroupid"})) {
+            combo->addItem(QStringLiteral("无颜色组设置"), 0);
+            fill(combo, QStringLiteral("Select * From FZ_ColorGroup "));
+            return;
+        }
+        if (in({"changetype"})) {
+            if (number == 0)
+                fill(combo, QStringLiteral("Select * From Pub_TypeDetail Where  ObjID=72 Order By OrderNo"));
+            else
+                fill(combo, QStringLiteral("Select * From Pub_TypeDetail Where InOutType=") + QString::number(number)
+                                + QStringLiteral(" And ObjID=72 Order By OrderNo"));
+            return;
+        }
+        if (in({"sccj"})) {
+            lwlists::LoadComboListByTable(combo, gDbAdo, QStringLiteral("SC_CJB"), QStringLiteral("Name"), QString(), true);
+            dictionaryLookup(combo, lookupKey);
+            return;
+        }
+        if (in({"projname"}) && gHTProjName == 1) {
+            fill(combo, QStringLiteral("Select ID,Code,Name From HTB Order By BeginDate Desc "));
+            return;
+        }
+        if (in({"flowid"})) {
+            lwlists::LoadComboListByTable(combo, gDbAdo, QStringLiteral("OA_FlowList"), QStringLiteral("Name"), QString(),
+                                          true);
+            return;
+        }
+        if (in({"dbid"})) {
+            QStringList ids;
+            for (const QString &part : gSoftParmDBIDIndex.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                bool ok = false;
+                const int id = part.trimmed().toInt(&ok);
+                if (ok)
+                    ids << QString::number(id);
+            }
+            if (!ids.isEmpty())
+                lwlists::LoadComboListBySql(combo, gDbSys,
+                                            QStringLiteral("Select * From DBTblList Where ID In (") + ids.join(QLatin1Char(','))
+                                                + QLatin1Char(')'),
+                                            QStringLiteral("Caption"), QString(), true);
+            return;
+        }
+        if (in({"department"}) && gDBVer >= 15) {
+            fill(combo, QStringLiteral("Select * From Sys_UGroup Order By ParentID,ID"));
+            return;
+        }
+        if (in({"permid"})) {
+            fill(combo, QStringLiteral("Select * From Sys_PermGroup Order By ParentID,ID"));
+            return;
+        }
+
+        // Look-up key replacements.
+        if (in({"headship", "oldheadship", "newheadship"}))
+            lookupKey = QStringLiteral("HeadShip");
+        else if (in({"tech", "zcname"}))
+            lookupKey = QStringLiteral("Tech");
+        else if (in({"pyzw"}))
+            lookupKey = QStringLiteral("headship");
+        else if (in({"zzmm"}))
+            lookupKey = QStringLiteral("Visage");
+        else if (in({"skmode", "fkmode"}))
+            lookupKey = QStringLiteral("SFKMode");
+        else if (in({"certtype", "idclass"}))
+            lookupKey = QStringLiteral("certtype");
+        dictionaryLookup(combo, lookupKey);
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("LoadCmbList"), fieldKey, errorText(e));
+    }
+}
+
+} // namespace mdlSystem

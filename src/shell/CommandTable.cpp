@@ -1,0 +1,387 @@
+#include "shell/CommandTable.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace lwshell {
+
+namespace {
+
+QList<CommandDef> buildCommandTable()
+{
+    // id, caption, tool-tip key, icon key, shortcut, category
+    QList<CommandDef> t = {
+        {3, QStringLiteral("关闭"), QStringLiteral("Close"), QStringLiteral("Close"), {}, QStringLiteral("Window")},
+        // file
+        {1078, QStringLiteral("切换用户"), QStringLiteral("convertUser"), QStringLiteral("CheckUser"), {}, QStringLiteral("File")},
+        {1073, QStringLiteral("用户设置"), QStringLiteral("UserSet"), QStringLiteral("AddUser"), {}, QStringLiteral("File")},
+        {1074, QStringLiteral("密码修改"), QStringLiteral("SafeSet"), QStringLiteral("Pwd"), {}, QStringLiteral("File")},
+        {1076, QStringLiteral("导入数据"), QStringLiteral("Import"), QStringLiteral("Import"), {}, QStringLiteral("File")},
+        {1075, QStringLiteral("导出数据"), QStringLiteral("Export"), QStringLiteral("Export"), {}, QStringLiteral("File")},
+        {1186, QStringLiteral("备份数据"), QStringLiteral("Backup"), QStringLiteral("Backup"), {}, QStringLiteral("File")},
+        {1187, QStringLiteral("恢复数据"), QStringLiteral("Restore"), QStringLiteral("Restore"), {}, QStringLiteral("File")},
+        {1188, QStringLiteral("压缩数据"), QStringLiteral("Compact"), {}, {}, QStringLiteral("File")},
+        {1193, QStringLiteral("数据库升级"), QStringLiteral("DBUpdate"), {}, {}, QStringLiteral("File")},
+        {1184, QStringLiteral("清空数据"), QStringLiteral("Clear"), QStringLiteral("DelNull"), {}, QStringLiteral("File")},
+        {57601, QStringLiteral("打开(&O)"), QStringLiteral("Open"), QStringLiteral("Open"), {}, QStringLiteral("File")},
+        {57602, QStringLiteral("退出(&C)"), QStringLiteral("Close"), QStringLiteral("Exit"), {}, QStringLiteral("File")},
+        {57603, QStringLiteral("保存"), QStringLiteral("Save"), QStringLiteral("Save"), {}, QStringLiteral("File")},
+        {57665, QStringLiteral("退出(&E)"), QStringLiteral("Exit"), QStringLiteral("Exit"), {}, QStringLiteral("File")},
+        // edit
+        {57635, QStringLiteral("剪切"), QStringLiteral("Cut"), QStringLiteral("Cut"), QStringLiteral("Ctrl+X"), QStringLiteral("Edit")},
+        {57634, QStringLiteral("复制(&C)"), QStringLiteral("Copy"), QStringLiteral("Copy"), QStringLiteral("Ctrl+C"), QStringLiteral("Edit")},
+        {57637, QStringLiteral("粘贴(P)"), QStringLiteral("Paste"), QStringLiteral("Paste"), QStringLiteral("Ctrl+V"), QStringLiteral("Edit")},
+        {1064, QStringLiteral("全选"), QStringLiteral("SelectAll"), QStringLiteral("SelectAll"), QStringLiteral("Ctrl+A"), QStringLiteral("Edit")},
+        {1065, QStringLiteral("书签"), QStringLiteral("BookMark"), QStringLiteral("Bookmark"), {}, QStringLiteral("BookMark")},
+        {1069, QStringLiteral("设置书签"), QStringLiteral("Set"), QStringLiteral("BookmarkSet"), {}, QStringLiteral("BookMark")},
+        {1066, QStringLiteral("上一书签"), QStringLiteral("Pre"), QStringLiteral("Pre"), {}, QStringLiteral("BookMark")},
+        {1067, QStringLiteral("下一书签"), QStringLiteral("Next"), QStringLiteral("Next"), {}, QStringLiteral("BookMark")},
+        {1068, QStringLiteral("清除所有书签"), QStringLiteral("ClearAll"), QStringLiteral("BookmarkClear"), {}, QStringLiteral("BookMark")},
+        // view
+        {59392, QStringLiteral("&Toolbars"), QStringLiteral("Toolbars"), {}, {}, QStringLiteral("View")},
+        {59393, QStringLiteral("状态条"), QStringLiteral("Toggle StatusBar"), QStringLiteral("StatusBar"), {}, QStringLiteral("View")},
+        {1142, QStringLiteral("显示隐藏列"), QStringLiteral("ShowHideCol"), QStringLiteral("ShowHideCol"), {}, QStringLiteral("Object")},
+        {1158, QStringLiteral("显示隐藏属性"), QStringLiteral("SHOWDETAIL"), QStringLiteral("ShowDetail"), {}, QStringLiteral("Object")},
+        {1099, QStringLiteral("工具条图标"), QStringLiteral("ToolBarIcon"), QStringLiteral("ToolBarIcon"), {}, QStringLiteral("View")},
+        {1097, QStringLiteral("显示大图标"), QStringLiteral("ShowBigIcon"), QStringLiteral("IconLarge"), {}, QStringLiteral("View")},
+        {1100, QStringLiteral("显示中等图标"), QStringLiteral("showiconmiddle"), QStringLiteral("IconMiddle"), {}, QStringLiteral("View")},
+        {1103, QStringLiteral("显示小图标"), QStringLiteral("showcionsmalll"), QStringLiteral("IconSmall"), {}, QStringLiteral("View")},
+        {1093, QStringLiteral("界面方案"), QStringLiteral("Skin"), QStringLiteral("Skin"), {}, QStringLiteral("View")},
+        {1057, QStringLiteral("界面外观"), QStringLiteral("Theme"), QStringLiteral("Skin"), {}, QStringLiteral("View")},
+        {1058, QStringLiteral("WinXp样式"), QStringLiteral("WinXp"), {}, {}, QStringLiteral("View")},
+        {1061, QStringLiteral("Office2000样式"), QStringLiteral("Office2000"), {}, {}, QStringLiteral("View")},
+        {1060, QStringLiteral("Office2003样式"), QStringLiteral("Office2003"), {}, {}, QStringLiteral("View")},
+        {1062, QStringLiteral("NativeXp样式"), QStringLiteral("NativeXp"), {}, {}, QStringLiteral("View")},
+        // operation
+        {1079, QStringLiteral("操作"), QStringLiteral("Address"), {}, {}, QStringLiteral("Address")},
+        {1035, QStringLiteral("增加分组"), QStringLiteral("Add"), QStringLiteral("GroupAdd"), {}, QStringLiteral("Group")},
+        {1036, QStringLiteral("增加子分组"), QStringLiteral("AddChild"), QStringLiteral("GroupAddChild"), {}, QStringLiteral("Group")},
+        {1037, QStringLiteral("删除分组"), QStringLiteral("Del"), QStringLiteral("GroupDel"), {}, QStringLiteral("Group")},
+        {1038, QStringLiteral("重命名分组"), QStringLiteral("ReName"), QStringLiteral("GroupEdit"), {}, QStringLiteral("Group")},
+        {1041, QStringLiteral("分组上移"), QStringLiteral("MoveUp"), QStringLiteral("Up"), {}, QStringLiteral("Group")},
+        {1042, QStringLiteral("分组下移"), QStringLiteral("MoveDown"), QStringLiteral("Down"), {}, QStringLiteral("Group")},
+        {1092, QStringLiteral("生成拼音码"), QStringLiteral("PyCode"), {}, {}, QStringLiteral("Group")},
+        {1031, QStringLiteral("系统日志"), QStringLiteral("SysLog"), {}, {}, QStringLiteral("Group")},
+        // tools
+        {1025, QStringLiteral("工具(&T)"), QStringLiteral("Tool"), {}, {}, QStringLiteral("Tool")},
+        {1026, QStringLiteral("计算器"), QStringLiteral("Calc"), QStringLiteral("Calc"), {}, QStringLiteral("Tool")},
+        {1185, QStringLiteral("记事本"), QStringLiteral("NotePad"), {}, {}, QStringLiteral("Tool")},
+        {1030, QStringLiteral("万年历"), QStringLiteral("QueryTime"), QStringLiteral("Calendar"), {}, QStringLiteral("Tool")},
+        {1191, QStringLiteral("单位资料"), QStringLiteral("CorpSet"), QStringLiteral("Corp"), {}, QStringLiteral("Tool")},
+        {1029, QStringLiteral("系统选项"), QStringLiteral("Setting"), QStringLiteral("Set"), {}, QStringLiteral("Tool")},
+        {1160, QStringLiteral("身份证验证"), QStringLiteral("IDCard"), QStringLiteral("FindText"), {}, QStringLiteral("Tool")},
+        {1027, QStringLiteral("电话号码归属地"), QStringLiteral("Phone"), QStringLiteral("FindText"), {}, QStringLiteral("Tool")},
+        {1104, QStringLiteral("邮编查询"), QStringLiteral("PostCode"), QStringLiteral("FindText"), {}, QStringLiteral("Tool")},
+        {1028, QStringLiteral("IP地址查询"), QStringLiteral("IPAddress"), QStringLiteral("FindText"), {}, QStringLiteral("Tool")},
+        // window
+        {57650, QStringLiteral("层叠(&C)"), QStringLiteral("Cascade Windows"), QStringLiteral("Cascade"), {}, QStringLiteral("Window")},
+        {57651, QStringLiteral("平铺"), QStringLiteral("Tile Windows"), QStringLiteral("Tile"), {}, QStringLiteral("Window")},
+        {57649, QStringLiteral("排列图标"), QStringLiteral("Arrange Icons"), QStringLiteral("Arrange"), {}, QStringLiteral("Window")},
+        {35000, QStringLiteral("文件列表"), QStringLiteral("Window List"), {}, {}, QStringLiteral("Window")},
+        // help
+        {1022, QStringLiteral("帮助手册"), QStringLiteral("Manual"), QStringLiteral("Help"), {}, QStringLiteral("Help")},
+        {1020, QStringLiteral("给我Email"), QStringLiteral("SendEmail"), QStringLiteral("Email"), {}, QStringLiteral("Help")},
+        {1021, QStringLiteral("访问主页"), QStringLiteral("ShowWeb"), QStringLiteral("Web"), {}, QStringLiteral("Help")},
+        {1023, QStringLiteral("在线更新"), QStringLiteral("UpdateOnLine"), QStringLiteral("Refresh"), {}, QStringLiteral("Help")},
+        {1118, QStringLiteral("查看公告"), QStringLiteral("Advertise"), QStringLiteral("Notice"), {}, QStringLiteral("Help")},
+        {1197, QStringLiteral("ShowWebB"), QStringLiteral("ShowWebB"), QStringLiteral("Notice"), {}, QStringLiteral("Help")},
+        {57664, QStringLiteral("关于"), QStringLiteral("About"), QStringLiteral("About"), {}, QStringLiteral("Help")},
+        // tool-bar commands and the designed catalogue
+        {1043, QStringLiteral("人事资料"), QStringLiteral("Person"), QStringLiteral("Employee"), {}, QStringLiteral("Person")},
+        {1077, QStringLiteral("统计报表"), QStringLiteral("Report"), QStringLiteral("ChartWizard"), {}, QStringLiteral("Object")},
+        {1094, QStringLiteral("导出"), QStringLiteral("Export"), QStringLiteral("Export"), {}, QStringLiteral("Object")},
+        {1134, QStringLiteral("新增资产"), QStringLiteral("AddNew"), QStringLiteral("AddNew"), {}, QStringLiteral("Object")},
+        {1135, QStringLiteral("复制增加"), QStringLiteral("AddLike"), QStringLiteral("AddLike"), {}, QStringLiteral("Object")},
+        {1136, QStringLiteral("资产变更"), QStringLiteral("Edit"), QStringLiteral("Edit"), {}, QStringLiteral("Object")},
+        {1151, QStringLiteral("资产清理"), QStringLiteral("Scrap"), QStringLiteral("Scrap"), {}, QStringLiteral("Object")},
+        {1156, QStringLiteral("显示提醒"), QStringLiteral("Remind"), QStringLiteral("Remind"), {}, QStringLiteral("Object")},
+        {1159, QStringLiteral("重新编码"), QStringLiteral("ReCode"), QStringLiteral("ReCode"), {}, QStringLiteral("Object")},
+        {1161, QStringLiteral("合同清单"), QStringLiteral("HTList"), QStringLiteral("HT"), {}, QStringLiteral("Corp")},
+        {1175, QStringLiteral("采购管理"), QStringLiteral("CG"), QStringLiteral("CG"), {}, QStringLiteral("Corp")},
+        {1182, QStringLiteral("类别维护"), QStringLiteral("TypeSet"), QStringLiteral("Category"), {}, QStringLiteral("Corp")},
+        {1183, QStringLiteral("JBGL"), QStringLiteral("JBGL"), QStringLiteral("CheckUser"), {}, QStringLiteral("Corp")},
+        {1189, QStringLiteral("会员管理"), QStringLiteral("Member"), QStringLiteral("Member"), {}, QStringLiteral("Corp")},
+        {1192, QStringLiteral("员工管理"), QStringLiteral("Employee"), QStringLiteral("Employee"), {}, QStringLiteral("Person")},
+        {1198, QStringLiteral("技师管理"), QStringLiteral("Tech"), QStringLiteral("Employee"), {}, QStringLiteral("Hotel")},
+        {1199, QStringLiteral("手牌管理"), QStringLiteral("Card"), QStringLiteral("Card"), {}, QStringLiteral("Hotel")},
+        {1203, QStringLiteral("维修计划"), QStringLiteral("WXJH"), QStringLiteral("SB"), {}, QStringLiteral("Prop")},
+        {1204, QStringLiteral("检修计划"), QStringLiteral("JYJH"), QStringLiteral("Check"), {}, QStringLiteral("Prop")},
+        {1205, QStringLiteral("设备出入库"), QStringLiteral("EquipIO"), QStringLiteral("Equip"), {}, QStringLiteral("Prop")},
+        {1207, QStringLiteral("设备试验"), QStringLiteral("EquipSY"), QStringLiteral("Exec"), {}, QStringLiteral("Prop")},
+        {1208, QStringLiteral("维修管理"), QStringLiteral("EquipWX"), QStringLiteral("Build"), {}, QStringLiteral("Prop")},
+        {1212, QStringLiteral("合同管理"), QStringLiteral("HT"), QStringLiteral("HT"), {}, QStringLiteral("Corp")},
+        {1213, QStringLiteral("客户管理"), QStringLiteral("Customer"), QStringLiteral("Customer"), {}, QStringLiteral("Corp")},
+        {1214, QStringLiteral("集装箱动态图"), QStringLiteral("Container"), QStringLiteral("JXC"), {}, QStringLiteral("Corp")},
+        {1219, QStringLiteral("PD"), QStringLiteral("PD"), QStringLiteral("Check"), {}, QStringLiteral("Corp")},
+        {1302, QStringLiteral("资产管理"), QStringLiteral("Equip"), QStringLiteral("Equip"), {}, QStringLiteral("Prop")},
+        {1651, QString(), QStringLiteral("ExternExe1"), {}, {}, QStringLiteral("Tool")},
+        {1652, QString(), QStringLiteral("ExternExe2"), {}, {}, QStringLiteral("Tool")},
+        {1653, QString(), QStringLiteral("ExternExe3"), {}, {}, QStringLiteral("Tool")},
+        {1654, QString(), QStringLiteral("ExternExe4"), {}, {}, QStringLiteral("Tool")},
+        {1655, QString(), QStringLiteral("ExternExe5"), {}, {}, QStringLiteral("Tool")},
+        {1906, QStringLiteral("显示工作台"), QStringLiteral("Work"), QStringLiteral("Oper"), {}, QStringLiteral("OA")},
+        {65532, QStringLiteral("查找"), QStringLiteral("Find"), QStringLiteral("Find"), QStringLiteral("F3"), QStringLiteral("Object")},
+    };
+    std::sort(t.begin(), t.end(), [](const CommandDef &a, const CommandDef &b) { return a.id < b.id; });
+    return t;
+}
+
+ControlDef button(int id, bool group = false)
+{
+    ControlDef c;
+    c.kind = ControlKind::Button;
+    c.id = id;
+    if (const CommandDef *def = findCommand(id)) {
+        c.caption = def->caption;
+        c.category = def->category;
+        c.tipKey = def->tipKey;
+    }
+    c.beginGroup = group;
+    return c;
+}
+
+ControlDef buttonAs(int id, const QString &caption, bool group = false)
+{
+    ControlDef c = button(id, group);
+    c.caption = caption;
+    return c;
+}
+
+ControlDef popup(int id, const QString &caption, const QString &category, QList<ControlDef> items,
+                 bool group = false)
+{
+    ControlDef c;
+    c.kind = ControlKind::Popup;
+    c.id = id;
+    c.caption = caption;
+    c.category = category;
+    c.items = std::move(items);
+    c.beginGroup = group;
+    if (const CommandDef *def = findCommand(id))
+        c.tipKey = def->tipKey;
+    return c;
+}
+
+} // namespace
+
+const QList<CommandDef> &commandTable()
+{
+    static const QList<CommandDef> table = buildCommandTable();
+    return table;
+}
+
+const CommandDef *findCommand(int id)
+{
+    static const QHash<int, int> index = [] {
+        QHash<int, int> h;
+        const QList<CommandDef> &t = commandTable();
+        for (int i = 0; i < t.size(); ++i)
+            h.insert(t[i].id, i);
+        return h;
+    }();
+    const auto it = index.constFind(id);
+    return it == index.constEnd() ? nullptr : &commandTable()[*it];
+}
+
+QList<ControlDef> designedMenuBar()
+{
+    const QString builtIn = QStringLiteral("Built-in Menus");
+    QList<ControlDef> bar;
+    bar << popup(-1, QStringLiteral("文件(&F)"), builtIn,
+                 {button(1078), button(1073), button(1074), button(1076, true), button(1075), button(1186, true),
+                  button(1187), button(1188, true), button(1193), button(1184, true), button(57602, true)});
+    bar << popup(-1, QStringLiteral("编辑(&E)"), builtIn,
+                 {button(57635), button(57634), button(57637), button(1064),
+                  popup(1065, QStringLiteral("书签"), QStringLiteral("BookMark"),
+                        {button(1069), button(1066), button(1067), button(1068)})});
+    ControlDef toolbars;
+    toolbars.kind = ControlKind::ToolBarList;
+    toolbars.id = 59392;
+    toolbars.caption = QStringLiteral("&Toolbars");
+    bar << popup(-1, QStringLiteral("视图(&V)"), builtIn,
+                 {popup(-1, QStringLiteral("工具条"), QStringLiteral("View"), {toolbars}), button(59393),
+                  button(1142, true), button(1158),
+                  popup(1099, QStringLiteral("工具条图标"), QStringLiteral("View"),
+                        {button(1097), button(1100), button(1103)}, true),
+                  button(1093)});
+    bar << popup(kMenuOperation, QStringLiteral("操作"), QStringLiteral("Address"),
+                 {button(1035), button(1036), button(1037), button(1038), button(1041, true), button(1042)});
+    bar << popup(kMenuTools, QStringLiteral("工具(&T)"), QStringLiteral("Tool"),
+                 {button(1026), button(1185, true), button(1030), buttonAs(1191, QStringLiteral("公司信息")),
+                  button(1029), button(1160), button(1027), button(1104), button(1028)});
+    ControlDef windows;
+    windows.kind = ControlKind::WindowList;
+    windows.id = 35000;
+    windows.caption = QStringLiteral("文件列表");
+    windows.beginGroup = true;
+    bar << popup(-1, QStringLiteral("窗口(&W)"), builtIn, {button(57650), button(57651), button(57649), windows});
+    bar << popup(-1, QStringLiteral("帮助(&H)"), builtIn,
+                 {button(1022), button(1020), button(1021), button(1023), button(1118), button(57664)});
+    return bar;
+}
+
+QList<ControlDef> designedToolBar()
+{
+    return {button(1029),  button(57635), button(57634), button(57637), button(57603),
+            button(1021),  button(1094),  button(1041),  button(1042),  button(1066),
+            button(1068),  button(1077),  button(1069),  button(1067),  button(57664, true)};
+}
+
+QList<ControlDef> addedToolBarButtons()
+{
+    return {buttonAs(1182, QStringLiteral("类别维护")), buttonAs(1043, QStringLiteral("人事资料")),
+            buttonAs(1191, QStringLiteral("公司资料")), buttonAs(1175, QStringLiteral("采购管理")),
+            buttonAs(1134, QStringLiteral("新增资产")), buttonAs(1135, QStringLiteral("复制增加")),
+            buttonAs(1136, QStringLiteral("资产变更"), true), buttonAs(1151, QStringLiteral("资产清理")),
+            buttonAs(1076, QStringLiteral("导入")), buttonAs(1075, QStringLiteral("导出")),
+            buttonAs(1077, QStringLiteral("统计报表")), buttonAs(1159, QStringLiteral("重新编码"), true),
+            buttonAs(57664, QStringLiteral("关于"))};
+}
+
+QList<int> removedToolBarButtons()
+{
+    return {57634, 57635, 57637, 57603, 1021, 1094, 1041, 1042, 1066, 1068, 1077, 1069, 1067, 57664};
+}
+
+QList<int> removedToolsMenuItems()
+{
+    return {1028, 1027, 1104, 1160};
+}
+
+ControlUpdate updateRule(int id, const CommandBarState &state)
+{
+    ControlUpdate u;
+    auto check = [&u](bool on) {
+        u.setChecked = true;
+        u.checked = on;
+    };
+    auto show = [&u](bool on) {
+        u.setVisible = true;
+        u.visible = on;
+    };
+    switch (id) {
+    case 1023:
+    case 1027:
+    case 1028:
+    case 1030:
+        show(false);
+        break;
+    case 1058:
+        check(state.visualTheme == 1);
+        break;
+    case 1060:
+        check(state.visualTheme == 2);
+        break;
+    case 1061:
+        check(state.visualTheme == 0);
+        break;
+    case 1062:
+        check(state.visualTheme == 3);
+        break;
+    case 1078:
+        u.setCaption = true;
+        u.caption = state.hasActiveChild ? QStringLiteral("切换用户") : QStringLiteral("用户登录");
+        break;
+    case 1097:
+        check(state.iconSize == 2);
+        break;
+    case 1100:
+        check(state.iconSize == 1);
+        break;
+    case 1103:
+        check(state.iconSize == 0);
+        break;
+    case 1188:
+        show(state.dbType == 0);
+        break;
+    case 1193:
+        show(state.showDebug == 1);
+        break;
+    case 59393:
+        check(state.statusBarVisible);
+        break;
+    default:
+        break;
+    }
+    return u;
+}
+
+int iconPixelsForSize(int sizeCode)
+{
+    switch (sizeCode) {
+    case 0:
+        return 16;
+    case 1:
+        return 24;
+    case 2:
+        return 32;
+    default:
+        return 0;
+    }
+}
+
+QString externalToolCaption(const QString &setting)
+{
+    const qsizetype bar = setting.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        return QString();
+    // Only the second part counts: "a|b|c" names the caption "b".
+    const QString rest = setting.mid(bar + 1);
+    const qsizetype next = rest.indexOf(QLatin1Char('|'));
+    return next < 0 ? rest : rest.left(next);
+}
+
+QString externalToolTarget(const QString &setting)
+{
+    const qsizetype bar = setting.indexOf(QLatin1Char('|'));
+    return bar < 0 ? setting : setting.left(bar);
+}
+
+QString formatToolBarLine(const SavedButton &button)
+{
+    return QString::number(button.id) + QLatin1Char('|') + (button.beginGroup ? QLatin1Char('1') : QLatin1Char('0'))
+           + QLatin1Char('_') + (button.visible ? QLatin1Char('1') : QLatin1Char('0')) + QLatin1Char('{')
+           + button.caption;
+}
+
+int leadingInt(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    qint64 value = 0;
+    bool any = false;
+    for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i) {
+        any = true;
+        value = value * 10 + (text[i].unicode() - '0');
+        if (value > 2147483647LL)
+            return 0; // does not fit: treated as no number
+    }
+    if (!any)
+        return 0;
+    return int(negative ? -value : value);
+}
+
+SavedButton parseToolBarLine(const QString &line, const SavedButton &previous)
+{
+    SavedButton b = previous;
+    b.id = leadingInt(line);
+    const qsizetype bar = line.indexOf(QLatin1Char('|'));
+    if (bar >= 0)
+        b.beginGroup = line.mid(bar + 1, 1) == QLatin1String("1");
+    const qsizetype under = line.indexOf(QLatin1Char('_'));
+    if (under >= 0)
+        b.visible = line.mid(under + 1, 1) != QLatin1String("0"); // only a saved 0 hides the button
+    const qsizetype brace = line.indexOf(QLatin1Char('{'));
+    if (brace >= 0)
+        b.caption = line.mid(brace + 1);
+    return b;
+}
+
+} // namespace lwshell

@@ -1,0 +1,627 @@
+#include "shell/frmMain.h"
+
+#include "core/mdlFile.h"
+#include "core/mdlReg.h"
+#include "platform/ui/DialogHub.h"
+#include "shell/DocWindow.h"
+#include "shell/mdlMain.h"
+#include "shell/mdlProgress.h"
+#include "shell/mdlShellHooks.h"
+#include "shell/mdlSoftParm.h"
+#include "startup/mdlSystemDb.h"
+#include "startup/mdlSystemIni.h"
+#include "startup/mdlSystemProgress.h"
+#include "startup/mdlSystemSetting.h"
+#include "users/mdlJxcLog.h"
+#include "users/mdlSystemPerm.h"
+#include "users/mdlSystemSession.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDateTime>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QWindow>
+
+#include <exception>
+
+namespace {
+
+frmMain *gMainWindow = nullptr;
+
+bool isUserInput(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+DocWindow *AsDocWindow(QWidget *w)
+{
+    if (!w || w->objectName() != QLatin1String("frmDocument"))
+        return nullptr;
+    return dynamic_cast<DocWindow *>(w);
+}
+
+frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    gMainWindow = this;
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("Workspace"));
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setBackground(QColor(0xD9, 0xE3, 0xEE));
+    setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { UpdateCommandBars(); });
+
+    m_timUpdate = new QTimer(this);
+    m_timUpdate->setObjectName(QStringLiteral("timUpdate"));
+    m_timUpdate->setInterval(60000);
+    connect(m_timUpdate, &QTimer::timeout, this, &frmMain::timUpdate_Timer);
+    m_timDog = new QTimer(this);
+    m_timDog->setObjectName(QStringLiteral("timDog"));
+    m_timDog->setInterval(60000);
+    connect(m_timDog, &QTimer::timeout, this, &frmMain::timDog_Timer);
+
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread())) {
+        // The event loop waits for new events only when no job is running: a job that forgot to turn its
+        // progress off has ended by then, so the window takes input again.
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            if (m_busy)
+                setBusy(false);
+        });
+    }
+
+    mdlSystem::ProgressHooks hooks;
+    hooks.on = [](const QString &caption) {
+        if (gMainWindow)
+            gMainWindow->SetProgressOn(caption);
+    };
+    hooks.value = [](int percent) {
+        if (gMainWindow)
+            gMainWindow->SetProgressValue(percent);
+    };
+    hooks.off = [] {
+        if (gMainWindow)
+            gMainWindow->SetProgressOff();
+    };
+    mdlSystem::SetProgressHooks(hooks);
+}
+
+frmMain::~frmMain()
+{
+    if (m_busy)
+        qApp->removeEventFilter(this);
+    if (gMainWindow == this) {
+        gMainWindow = nullptr;
+        mdlSystem::SetProgressHooks(mdlSystem::ProgressHooks());
+    }
+}
+
+frmMain *frmMain::instance()
+{
+    return gMainWindow;
+}
+
+// ---- load ---------------------------------------------------------------------------------------------
+
+void frmMain::MDIForm_Load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    // Placement: 1000, 1000, 10000 x 7000 twips, maximized, unless a placement is stored.
+    resize(10000 * 96 / 1440, 7000 * 96 / 1440);
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    // F3 goes to the active record browser (its search box).
+    auto *f3 = new QAction(this);
+    f3->setObjectName(QStringLiteral("keyF3"));
+    f3->setShortcut(QKeySequence(Qt::Key_F3));
+    f3->setShortcutContext(Qt::WindowShortcut);
+    f3->setProperty("lwId", 65532);
+    addAction(f3);
+    connect(f3, &QAction::triggered, this, [this, f3] { CmdBars_Execute(f3); });
+
+    // Docking pane 2: the navigation bar, when the program has one.
+    m_navPane = new QDockWidget(QStringLiteral("导航"), this);
+    m_navPane->setObjectName(QStringLiteral("Pane2"));
+    m_navPane->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetClosable);
+    addDockWidget(Qt::LeftDockWidgetArea, m_navPane);
+    if (lwshell::gCreateNavigationPane) {
+        if (QWidget *pane = lwshell::gCreateNavigationPane())
+            m_navPane->setWidget(pane);
+    }
+    m_navPane->setVisible(m_navPane->widget() != nullptr);
+
+    setWindowTitle(mdlSoftParm::AppTitle());
+    setWindowIcon(QIcon(QStringLiteral(":/icons/Equip.svg")));
+
+    buildMenuBar();
+    InitMenuTheme();
+    buildToolBar();
+    int size = gShowIconSize;
+    InitToolBarTherme(size);
+    buildStatusBar();
+
+    const QString support = gQQ.isEmpty()
+                                ? QStringLiteral("技术支持电话：") + gMobile
+                                : QStringLiteral("技术支持电话：") + gMobile + QStringLiteral(" QQ:") + gQQ;
+    SetPanelText(2, support);
+    SetPanelText(5, QStringLiteral("当前用户：") + gCurUserName);
+
+    m_timDog->start();
+    UpdateCommandAvailability();
+    UpdateCommandBars();
+}
+
+void frmMain::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("sbStatusBar"));
+    bar->setSizeGripEnabled(true);
+    m_panels.clear();
+    for (int i = 1; i <= 7; ++i) {
+        auto *label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("Panel%1").arg(i));
+        label->setContentsMargins(6, 0, 6, 0);
+        if (i > 1)
+            label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        m_panels.append(label);
+        if (i == 1)
+            bar->addWidget(label, 1);
+        else
+            bar->addPermanentWidget(label, 0);
+    }
+    m_panels[0]->setText(QStringLiteral("就绪..."));
+    m_panels[2]->setMinimumWidth(60);
+    m_panels[4]->setMinimumWidth(120);
+
+    m_progress = new QProgressBar(bar);
+    m_progress->setObjectName(QStringLiteral("pgbProgress"));
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(true);
+    m_progress->hide();
+    bar->installEventFilter(this);
+
+    m_clock = new QTimer(this);
+    m_clock->setInterval(1000);
+    auto tick = [this] {
+        const QDateTime now = QDateTime::currentDateTime();
+        m_panels[5]->setText(now.date().toString(QStringLiteral("yyyy-MM-dd")));
+        m_panels[6]->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
+    };
+    connect(m_clock, &QTimer::timeout, this, tick);
+    tick();
+    m_clock->start();
+}
+
+QString frmMain::PanelText(int panel) const
+{
+    if (panel < 1 || panel > m_panels.size())
+        return QString();
+    return m_panels[panel - 1]->text();
+}
+
+void frmMain::SetPanelText(int panel, const QString &text)
+{
+    if (panel < 1 || panel > m_panels.size())
+        return;
+    QLabel *label = m_panels[panel - 1];
+    label->setText(text);
+    if (panel == 2) {
+        // As wide as its text.
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) + 16);
+    }
+}
+
+void frmMain::ShowStatusText(const QString &text)
+{
+    SetPanelText(1, text);
+}
+
+bool frmMain::IsStatusBarVisible() const
+{
+    return statusBar()->isVisible() || (!isVisible() && !statusBar()->isHidden());
+}
+
+// ---- progress ---------------------------------------------------------------------------------------
+
+void frmMain::placeProgressBar()
+{
+    if (!m_progress || m_panels.size() < 2)
+        return;
+    const QRect panel = m_panels[1]->geometry();
+    m_progress->setGeometry(panel.left(), 1, qMax(panel.width(), 80), statusBar()->height() - 2);
+    m_progress->raise();
+}
+
+void frmMain::SetProgressOn(const QString &caption)
+{
+    if (m_panels.isEmpty())
+        return;
+    SetPanelText(1, caption);
+    statusBar()->show();
+    placeProgressBar();
+    m_progress->setValue(0);
+    m_progress->show();
+    setBusy(true);
+    QCoreApplication::processEvents();
+}
+
+void frmMain::SetProgressOff(const QString &caption)
+{
+    Q_UNUSED(caption)
+    if (m_panels.isEmpty())
+        return;
+    SetPanelText(1, QString());
+    m_progress->hide();
+    setBusy(false);
+}
+
+void frmMain::SetProgressCaption(const QString &caption)
+{
+    // The caption is shown only by SetProgressOn.
+    Q_UNUSED(caption)
+}
+
+void frmMain::SetProgressValue(int value)
+{
+    if (!m_progress)
+        return;
+    if (value > 99)
+        value = 100;
+    if (value < 0)
+        return; // the bar refuses it
+    m_progress->setValue(value);
+    if (m_progress->isVisibleTo(statusBar()))
+        setBusy(true);
+}
+
+void frmMain::SetProgressStep(int step)
+{
+    if (!m_progress)
+        return;
+    const int sum = m_progress->value() + step;
+    if (sum >= 100)
+        m_progress->setValue(100);
+    else if (sum >= 0)
+        m_progress->setValue(sum);
+    if (m_progress->isVisibleTo(statusBar()))
+        setBusy(true);
+}
+
+int frmMain::GetProgressValue() const
+{
+    return m_progress ? m_progress->value() : 0;
+}
+
+bool frmMain::IsProgressVisible() const
+{
+    return m_progress && m_progress->isVisibleTo(statusBar());
+}
+
+void frmMain::setBusy(bool on)
+{
+    if (on == m_busy)
+        return;
+    m_busy = on;
+    if (on) {
+        qApp->installEventFilter(this);
+    } else {
+        qApp->removeEventFilter(this);
+        if (m_updateTickPending || m_dogTickPending)
+            QTimer::singleShot(0, this, &frmMain::runDeferredTicks);
+    }
+}
+
+void frmMain::runDeferredTicks()
+{
+    if (m_busy)
+        return;
+    if (m_dogTickPending) {
+        m_dogTickPending = false;
+        timDog_Timer();
+    }
+    if (m_updateTickPending) {
+        m_updateTickPending = false;
+        timUpdate_Timer();
+    }
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == statusBar() && event->type() == QEvent::Resize && IsProgressVisible())
+        placeProgressBar();
+    if (m_busy && isUserInput(event->type())) {
+        // Input for this window (not for a dialog a job may show) waits until the job has ended.
+        if (watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->window() == this)
+                return true;
+        } else if (watched == windowHandle()) {
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- look-ups -----------------------------------------------------------------------------------------
+
+QWidget *frmMain::ActiveChild() const
+{
+    QMdiSubWindow *sub = m_mdi->activeSubWindow();
+    if (!sub)
+        sub = m_mdi->currentSubWindow();
+    return sub ? sub->widget() : nullptr;
+}
+
+QMdiSubWindow *frmMain::AddChildWindow(QWidget *content)
+{
+    QMdiSubWindow *sub = m_mdi->addSubWindow(content);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    content->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    m_mdi->setActiveSubWindow(sub);
+    UpdateCommandBars();
+    return sub;
+}
+
+DocWindow *frmMain::GetActiveDoc() const
+{
+    return AsDocWindow(ActiveChild());
+}
+
+DocWindow *frmMain::GetActiveDocEx(int softId, int msgId, int authState) const
+{
+    for (QMdiSubWindow *sub : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        DocWindow *doc = AsDocWindow(sub->widget());
+        if (!doc)
+            continue;
+        if (doc->SoftID() == softId)
+            return doc;
+        if (msgId != 0 && doc->GetMsgID() == msgId && doc->GetAuthState() == authState)
+            return doc;
+    }
+    return nullptr;
+}
+
+QWidget *frmMain::GetActiveFormByName(const QString &name) const
+{
+    for (QMdiSubWindow *sub : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (sub->widget() && sub->widget()->objectName() == name)
+            return sub->widget();
+    }
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == name)
+            return w;
+    }
+    return nullptr;
+}
+
+QWidget *frmMain::GetActiveFrmIO(int msgId, int authState) const
+{
+    for (QMdiSubWindow *sub : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        QWidget *w = sub->widget();
+        if (!w || w->objectName() != QLatin1String("frmIO"))
+            continue;
+        if (auto *doc = dynamic_cast<DocWindow *>(w)) {
+            if (doc->GetMsgID() == msgId && doc->GetAuthState() == authState)
+                return w;
+        }
+    }
+    return nullptr;
+}
+
+void frmMain::UnloadAllFroms()
+{
+    for (QMdiSubWindow *sub : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (sub->widget() && sub->widget()->objectName() == QLatin1String("paneTree"))
+            continue;
+        sub->close();
+    }
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == this || !w->isVisible() || w->objectName() == QLatin1String("paneTree"))
+            continue;
+        if (w->inherits("QMenu"))
+            continue;
+        w->close();
+    }
+}
+
+void frmMain::UnloadDlg(const QString &name)
+{
+    if (name != QLatin1String("dlgOrder"))
+        return;
+    if (QWidget *w = GetActiveFormByName(name)) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+            sub->close();
+        else
+            w->close();
+    }
+}
+
+// ---- docking pane, tips, workspace ----------------------------------------------------------------------
+
+void frmMain::ShowHideWork(const QString &caption)
+{
+    Q_UNUSED(caption)
+}
+
+void frmMain::LoadTip()
+{
+}
+
+void frmMain::HideTip()
+{
+    if (m_tipPane)
+        m_tipPane->close();
+}
+
+void frmMain::SetWorkSpaceClose()
+{
+    // Child windows are not shown as closable tabs here: nothing to adjust.
+}
+
+// ---- timers -------------------------------------------------------------------------------------------
+
+bool frmMain::IsUpdateTimerActive() const
+{
+    return m_timUpdate->isActive();
+}
+
+void frmMain::StartUpdateTimer()
+{
+    if (!m_timUpdate->isActive())
+        m_timUpdate->start();
+}
+
+void frmMain::timDog_Timer()
+{
+    if (m_busy) {
+        m_dogTickPending = true;
+        return;
+    }
+    try {
+        if (!m_loggedIn || gDBType == 0)
+            return;
+        if (!mdlSystem::CheckLoginSession(QString(), QString())) {
+            mdlSystem::UpdateLoginState(gCurUserName, 0);
+            EndAtOnce();
+        }
+    } catch (const std::exception &) {
+        // A tick that fails is passed over; the next one tries again.
+    }
+}
+
+// ---- closing ------------------------------------------------------------------------------------------
+
+bool frmMain::MDIForm_QueryUnload()
+{
+    const int answer = lw::MsgBox(QStringLiteral("确定要退出系统吗？"), lw::vbQuestion | lw::vbOKCancel);
+    if (answer != lw::vbOK)
+        return false;
+    if (m_loggedIn && !gCurUserName.isEmpty()) {
+        mdlSystem::UpdateLoginState(gCurUserName, 0);
+        mdlJxc::AddLogoutLog();
+    }
+    return true;
+}
+
+void frmMain::MDIForm_Unload()
+{
+    try {
+        m_timUpdate->stop();
+        m_timDog->stop();
+        for (QMdiSubWindow *sub : m_mdi->subWindowList())
+            sub->close();
+        SaveToolBarLayout();
+    } catch (const std::exception &) {
+    }
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (m_busy) {
+        event->ignore();
+        return;
+    }
+    if (!m_closeConfirmed && !MDIForm_QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    MDIForm_Unload();
+    event->accept();
+    mdlMain::EndProgram(0);
+}
+
+void frmMain::EndAtOnce()
+{
+    m_timUpdate->stop();
+    m_timDog->stop();
+    mdlMain::EndProgram(0);
+}
+
+void frmMain::notAvailable(const QString &what)
+{
+    ShowStatusText(QStringLiteral("【") + what + QStringLiteral("】在此版本中尚未提供"));
+}
+
+// ---- the facade for code without the main window ----------------------------------------------------------
+
+namespace mdlProgress {
+
+void SetProgressOn(const QString &caption)
+{
+    if (frmMain *w = frmMain::instance())
+        w->SetProgressOn(caption);
+}
+
+void SetProgressOff(const QString &caption)
+{
+    if (frmMain *w = frmMain::instance())
+        w->SetProgressOff(caption);
+}
+
+void SetProgressCaption(const QString &caption)
+{
+    if (frmMain *w = frmMain::instance())
+        w->SetProgressCaption(caption);
+}
+
+void SetProgressValue(int value)
+{
+    if (frmMain *w = frmMain::instance())
+        w->SetProgressValue(value);
+}
+
+void SetProgressStep(int step)
+{
+    if (frmMain *w = frmMain::instance())
+        w->SetProgressStep(step);
+}
+
+int GetProgressValue()
+{
+    frmMain *w = frmMain::instance();
+    return w ? w->GetProgressValue() : 0;
+}
+
+void ShowStatusText(const QString &text)
+{
+    if (frmMain *w = frmMain::instance())
+        w->ShowStatusText(text);
+}
+
+} // namespace mdlProgress

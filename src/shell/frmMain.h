@@ -1,0 +1,201 @@
+#pragma once
+// frmMain: the program's one main window: a multiple-document frame (QMdiArea) with the menu bar and the
+// standard tool bar built from the command table, a docking pane for the navigation bar, a status bar
+// of seven panels with a progress bar laid over panel 2, and two one-minute timers.
+//
+// It offers the rest of the program the progress API, look-ups of open windows, unloading of windows,
+// and the opening of an account set (OpenFile). Every menu item, tool-bar button and pop-up item is a
+// command control (a QAction carrying its command id); choosing one runs CmdBars_Execute.
+//
+// While a long job runs (between SetProgressOn and SetProgressOff) the window takes no user input and its
+// timers wait, so no command can start inside another; the block also ends when the job has returned to
+// the event loop without turning the progress off.
+//
+// Logic lives in plain members that tests call directly (timUpdate_Timer, timDog_Timer,
+// CmdBars_Execute, OpenFile, MDIForm_QueryUnload ...); nothing of it needs a visible window.
+//
+// Threading: UI thread only.
+// Error contract: the members trap their own errors as documented on each; message boxes go through
+// the dialog hub (platform/ui/DialogHub.h).
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QDate>
+#include <QString>
+
+#include "shell/CommandTable.h"
+
+class DocWindow;
+class QAction;
+class QDockWidget;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QProgressBar;
+class QTimer;
+class QToolBar;
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // The running main window (nullptr when none exists).
+    static frmMain *instance();
+
+    // ---- load --------------------------------------------------------------------------------------
+    // Builds the window: placement, command bars, docking pane, caption, menus, tool bar, status bar.
+    void MDIForm_Load();
+
+    // ---- progress API ----------------------------------------------------------------------------------
+    void SetProgressOn(const QString &caption);
+    void SetProgressOff(const QString &caption = QString());
+    void SetProgressCaption(const QString &caption);
+    void SetProgressValue(int value);
+    void SetProgressStep(int step);
+    int GetProgressValue() const;
+    bool IsProgressVisible() const;
+    // True while a long job holds the window (input blocked, timers deferred).
+    bool IsBusy() const { return m_busy; }
+
+    // ---- look-ups -------------------------------------------------------------------------------------
+    // The active child window when it is a record browser.
+    DocWindow *GetActiveDoc() const;
+    // First open record browser of the soft id, or (message id not 0) of that message id and state.
+    DocWindow *GetActiveDocEx(int softId, int msgId, int authState) const;
+    QWidget *GetActiveFormByName(const QString &name) const;
+    QWidget *GetActiveFrmIO(int msgId, int authState) const;
+    // Unloads every window except the main window and "paneTree".
+    void UnloadAllFroms();
+    // Unloads the first open window of that name (only "dlgOrder" is acted on).
+    void UnloadDlg(const QString &name);
+    // The child window (content widget) that is active, or nullptr.
+    QWidget *ActiveChild() const;
+    // Adds a widget as a child window of the workspace and shows it.
+    QMdiSubWindow *AddChildWindow(QWidget *content);
+    QMdiArea *Workspace() const { return m_mdi; }
+
+    // ---- docking pane, tips, workspace ----------------------------------------------------------------
+    void ShowHideWork(const QString &caption);
+    void LoadTip();
+    void HideTip();
+    void SetWorkSpaceClose();
+
+    // ---- account set ----------------------------------------------------------------------------------
+    // Opens the account set (single-user: connects and logs in the first time) and the module's window.
+    void OpenFile(int &lngSoftID, bool &ok);
+    bool IsLoggedIn() const { return m_loggedIn; }
+    void SetLoggedIn(bool on) { m_loggedIn = on; }
+
+    // ---- command bars -----------------------------------------------------------------------------------
+    void InitMenuTheme();
+    void InitToolBarTherme(int &iconSize);
+    void SetToolBarIconSize(int sizeCode);
+    void SaveToolBarLayout();
+    void LoadToolBarLayout();
+    void ShowPopupMenu(int iType);
+    // Applies the update rules to every control (menus, tool bar).
+    void UpdateCommandBars();
+    // Enables the commands the current state allows (before a login only exit, about, login and opening
+    // an account set).
+    void UpdateCommandAvailability();
+
+    // The execute event: runs the command of a control.
+    void CmdBars_Execute(QAction *control);
+    // The same for an id and caption (tests, key bindings).
+    void ExecuteCommand(int id, const QString &caption = QString());
+
+    // The tool bar's controls in order: id, caption, begin-group flag, visible.
+    QList<lwshell::SavedButton> ToolBarLayout() const;
+    // The controls of the menu bar and of the tool bar with an id.
+    QList<QAction *> MenuControls(int id) const;
+    QList<QAction *> ToolBarControls(int id) const;
+    QAction *FindControl(int id) const;
+    QToolBar *StandardToolBar() const { return m_toolBar; }
+    QMenu *MenuByCaption(const QString &caption) const;
+    QMenu *ToolsMenu() const { return m_toolsMenu; }
+    QMenu *OperationMenu() const { return m_operationMenu; }
+    QMenu *PopupMenu() const { return m_popup; }
+
+    // ---- status bar ---------------------------------------------------------------------------------
+    QString PanelText(int panel) const;
+    void SetPanelText(int panel, const QString &text);
+    // A short note in panel 1 (replaced by the next progress caption).
+    void ShowStatusText(const QString &text);
+    bool IsStatusBarVisible() const;
+
+    // ---- timers ---------------------------------------------------------------------------------------
+    void timUpdate_Timer();
+    void timDog_Timer();
+    int UpdateTickCount() const { return m_tickCount; }
+    bool IsUpdateTimerActive() const;
+    void StartUpdateTimer();
+    // The date the update timer takes as today (an invalid date: the real one).
+    void SetToday(const QDate &date);
+
+    // ---- closing --------------------------------------------------------------------------------------
+    // The exit question and the session's end; false when the user keeps the program running.
+    bool MDIForm_QueryUnload();
+    void MDIForm_Unload();
+    // Ends the program at once, without the question and without saving the placement.
+    void EndAtOnce();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenuBar();
+    QMenu *buildMenu(const lwshell::ControlDef &def, QWidget *parent);
+    QAction *makeControl(const lwshell::ControlDef &def, QObject *parent);
+    void buildStatusBar();
+    void placeProgressBar();
+    void buildToolBar();
+    void renderToolBar();
+    QAction *makeToolControl(int id, const QString &caption);
+    void removeToolControl(int id);
+    void fillWindowList(QMenu *menu);
+    void fillToolBarList(QMenu *menu);
+    void showToolBarCustomizeMenu(const QPoint &pos);
+    void applyRule(QAction *control, const lwshell::CommandBarState &state);
+    lwshell::CommandBarState commandBarState() const;
+    bool runCommand(int id, QAction *control, const QString &caption, DocWindow *activeDoc, QWidget *activeChild);
+    void userSwitch(QWidget *activeChild);
+    void setBusy(bool on);
+    void runDeferredTicks();
+    void notAvailable(const QString &what);
+
+    struct ToolControl {
+        QAction *action = nullptr;
+        bool beginGroup = false;
+    };
+    QList<ToolControl> m_toolControls; // bar 2, in order
+
+    QMdiArea *m_mdi = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QDockWidget *m_navPane = nullptr;
+    QDockWidget *m_tipPane = nullptr;
+    QMenu *m_toolsMenu = nullptr;
+    QMenu *m_operationMenu = nullptr;
+    QMenu *m_popup = nullptr;
+    QList<QMenu *> m_menus;
+    QList<QLabel *> m_panels; // panels 1..7 at index 0..6
+    QProgressBar *m_progress = nullptr;
+    QTimer *m_timUpdate = nullptr;
+    QTimer *m_timDog = nullptr;
+    QTimer *m_clock = nullptr;
+    bool m_loaded = false;
+    bool m_loggedIn = false;
+    int m_tickCount = 0;
+    bool m_busy = false;
+    bool m_updateTickPending = false;
+    bool m_dogTickPending = false;
+    bool m_closing = false;
+    bool m_closeConfirmed = false;
+};
+
+// The record browser of a child window's content widget, or nullptr when it is another kind of window.
+DocWindow *AsDocWindow(QWidget *w);

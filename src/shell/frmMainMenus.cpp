@@ -1,0 +1,490 @@
+// frmMain: menus, tool bar, pop-up menu and the update rules of the command bars.
+#include "shell/frmMain.h"
+
+#include "core/mdlFile.h"
+#include "core/mdlReg.h"
+#include "shell/mdlIcons.h"
+#include "startup/mdlSystemDb.h"
+#include "startup/mdlSystemIni.h"
+#include "startup/mdlSystemSetting.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCursor>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <exception>
+
+namespace {
+
+const char *const kIdProperty = "lwId";
+const char *const kCustomHidden = "lwCustomHidden";
+
+int controlId(const QAction *a)
+{
+    const QVariant v = a ? a->property(kIdProperty) : QVariant();
+    return v.isValid() ? v.toInt() : 0;
+}
+
+QString plainCaption(QString caption)
+{
+    // "&" marks the access key; "(&F)" is shown as "(F)".
+    return caption.remove(QLatin1Char('&'));
+}
+
+void collectMenuActions(QMenu *menu, QList<QAction *> &out)
+{
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        out.append(a);
+        if (a->menu())
+            collectMenuActions(a->menu(), out);
+    }
+}
+
+} // namespace
+
+// ---- building -----------------------------------------------------------------------------------------
+
+QAction *frmMain::makeControl(const lwshell::ControlDef &def, QObject *parent)
+{
+    auto *a = new QAction(def.caption, parent);
+    a->setProperty(kIdProperty, def.id);
+    const lwshell::CommandDef *cmd = lwshell::findCommand(def.id);
+    if (cmd) {
+        a->setIcon(lwshell::IconForKey(cmd->iconKey));
+        if (!cmd->shortcut.isEmpty()) {
+            a->setShortcut(QKeySequence(cmd->shortcut, QKeySequence::PortableText));
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+    }
+    a->setToolTip(def.tipKey.isEmpty() ? plainCaption(def.caption) : def.tipKey);
+    a->setStatusTip(plainCaption(def.caption));
+    if (def.id == 1097 || def.id == 1100 || def.id == 1103 || def.id == 59393 || (def.id >= 1058 && def.id <= 1062))
+        a->setCheckable(true);
+    connect(a, &QAction::triggered, this, [this, a] { CmdBars_Execute(a); });
+    return a;
+}
+
+QMenu *frmMain::buildMenu(const lwshell::ControlDef &def, QWidget *parent)
+{
+    auto *menu = new QMenu(def.caption, parent);
+    menu->menuAction()->setProperty(kIdProperty, def.id);
+    menu->setToolTipsVisible(false);
+    for (const lwshell::ControlDef &item : def.items) {
+        if (item.beginGroup && !menu->isEmpty())
+            menu->addSeparator();
+        switch (item.kind) {
+        case lwshell::ControlKind::Popup: {
+            QMenu *sub = buildMenu(item, menu);
+            if (const lwshell::CommandDef *cmd = lwshell::findCommand(item.id))
+                sub->setIcon(lwshell::IconForKey(cmd->iconKey));
+            menu->addMenu(sub);
+            break;
+        }
+        case lwshell::ControlKind::WindowList: {
+            // The open child windows, listed when the menu opens.
+            QAction *marker = menu->addSeparator();
+            marker->setProperty(kIdProperty, item.id);
+            marker->setObjectName(QStringLiteral("WindowList"));
+            connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillWindowList(menu); });
+            break;
+        }
+        case lwshell::ControlKind::ToolBarList:
+            connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillToolBarList(menu); });
+            break;
+        case lwshell::ControlKind::Button:
+            menu->addAction(makeControl(item, menu));
+            break;
+        }
+    }
+    connect(menu, &QMenu::aboutToShow, this, &frmMain::UpdateCommandBars);
+    return menu;
+}
+
+void frmMain::buildMenuBar()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("CmdBars"));
+    bar->clear();
+    m_menus.clear();
+    for (const lwshell::ControlDef &def : lwshell::designedMenuBar()) {
+        QMenu *menu = buildMenu(def, bar);
+        bar->addMenu(menu);
+        m_menus.append(menu);
+        if (def.id == lwshell::kMenuOperation)
+            m_operationMenu = menu;
+        else if (def.id == lwshell::kMenuTools)
+            m_toolsMenu = menu;
+    }
+}
+
+void frmMain::fillWindowList(QMenu *menu)
+{
+    QAction *marker = nullptr;
+    for (QAction *a : menu->actions()) {
+        if (a->objectName() == QLatin1String("WindowList"))
+            marker = a;
+        else if (a->property("lwWindowEntry").toBool())
+            menu->removeAction(a), a->deleteLater();
+    }
+    if (!marker)
+        return;
+    const QList<QMdiSubWindow *> windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    marker->setVisible(!windows.isEmpty());
+    int n = 0;
+    for (QMdiSubWindow *sub : windows) {
+        ++n;
+        auto *a = new QAction(QStringLiteral("&%1 %2").arg(n).arg(sub->windowTitle()), menu);
+        a->setProperty("lwWindowEntry", true);
+        a->setCheckable(true);
+        a->setChecked(sub == m_mdi->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, sub] { m_mdi->setActiveSubWindow(sub); });
+        menu->addAction(a);
+    }
+}
+
+void frmMain::fillToolBarList(QMenu *menu)
+{
+    menu->clear();
+    if (m_toolBar)
+        menu->addAction(m_toolBar->toggleViewAction());
+}
+
+// ---- menus after the load -----------------------------------------------------------------------------
+
+void frmMain::InitMenuTheme()
+{
+    try {
+        if (!m_operationMenu)
+            return;
+        if (m_toolsMenu) {
+            for (int id : lwshell::removedToolsMenuItems()) {
+                for (QAction *a : m_toolsMenu->actions()) {
+                    if (controlId(a) == id) {
+                        m_toolsMenu->removeAction(a);
+                        a->deleteLater();
+                    }
+                }
+            }
+            for (QAction *a : m_toolsMenu->actions()) {
+                if (controlId(a) == 1191)
+                    a->setText(QStringLiteral("单位资料"));
+            }
+            for (int i = 1; i <= 5; ++i) {
+                const QString caption = lwshell::externalToolCaption(gExternExe[i]);
+                if (caption.isEmpty())
+                    continue;
+                lwshell::ControlDef def;
+                def.id = lwshell::kExternToolBase + i;
+                def.caption = caption;
+                QAction *a = makeControl(def, m_toolsMenu);
+                a->setIcon(QIcon());
+                m_toolsMenu->addAction(a);
+            }
+        }
+        for (int id : {1092, 1031}) {
+            lwshell::ControlDef def;
+            def.id = id;
+            def.caption = lwshell::findCommand(id)->caption;
+            m_operationMenu->addAction(makeControl(def, m_operationMenu));
+        }
+    } catch (const std::exception &) {
+    }
+}
+
+// ---- tool bar -----------------------------------------------------------------------------------------
+
+QAction *frmMain::makeToolControl(int id, const QString &caption)
+{
+    lwshell::ControlDef def;
+    def.id = id;
+    def.caption = caption;
+    if (const lwshell::CommandDef *cmd = lwshell::findCommand(id))
+        def.tipKey = cmd->tipKey;
+    QAction *a = makeControl(def, m_toolBar);
+    a->setCheckable(false);
+    // Tool-bar buttons carry no shortcut of their own: the menu item of the same id has it.
+    a->setShortcut(QKeySequence());
+    return a;
+}
+
+void frmMain::buildToolBar()
+{
+    m_toolBar = new QToolBar(QStringLiteral("标准"), this);
+    m_toolBar->setObjectName(QStringLiteral("tbrStandard"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_toolBar, &QWidget::customContextMenuRequested, this, &frmMain::showToolBarCustomizeMenu);
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    m_toolControls.clear();
+    for (const lwshell::ControlDef &def : lwshell::designedToolBar())
+        m_toolControls.append({makeToolControl(def.id, def.caption), def.beginGroup});
+    renderToolBar();
+}
+
+void frmMain::renderToolBar()
+{
+    if (!m_toolBar)
+        return;
+    m_toolBar->clear();
+    bool first = true;
+    for (const ToolControl &c : std::as_const(m_toolControls)) {
+        if (c.beginGroup && !first)
+            m_toolBar->addSeparator();
+        m_toolBar->addAction(c.action);
+        first = false;
+    }
+}
+
+void frmMain::removeToolControl(int id)
+{
+    for (qsizetype i = 0; i < m_toolControls.size(); ++i) {
+        if (controlId(m_toolControls[i].action) == id) {
+            m_toolControls[i].action->deleteLater();
+            m_toolControls.removeAt(i);
+            return;
+        }
+    }
+}
+
+void frmMain::InitToolBarTherme(int &iconSize)
+{
+    try {
+        if (!m_toolBar)
+            return;
+        gShowIconSize = iconSize;
+        if (const int px = lwshell::iconPixelsForSize(iconSize))
+            m_toolBar->setIconSize(QSize(px, px));
+        for (int id : lwshell::removedToolBarButtons())
+            removeToolControl(id);
+        for (const lwshell::ControlDef &def : lwshell::addedToolBarButtons())
+            m_toolControls.append({makeToolControl(def.id, def.caption), def.beginGroup});
+        renderToolBar();
+        if (gSkinSaveToolBar == 1)
+            LoadToolBarLayout();
+        mdlReg::SetRegSetting(QStringLiteral("ShowIconSize"), gShowIconSize);
+    } catch (const std::exception &) {
+    }
+}
+
+void frmMain::SetToolBarIconSize(int sizeCode)
+{
+    try {
+        gShowIconSize = sizeCode;
+        if (m_toolBar) {
+            if (const int px = lwshell::iconPixelsForSize(sizeCode))
+                m_toolBar->setIconSize(QSize(px, px));
+        }
+        mdlReg::SetRegSetting(QStringLiteral("ShowIconSize"), gShowIconSize);
+        UpdateCommandBars();
+    } catch (const std::exception &) {
+    }
+}
+
+QList<lwshell::SavedButton> frmMain::ToolBarLayout() const
+{
+    QList<lwshell::SavedButton> out;
+    for (const ToolControl &c : m_toolControls) {
+        lwshell::SavedButton b;
+        b.id = controlId(c.action);
+        b.caption = c.action->text();
+        b.beginGroup = c.beginGroup;
+        b.visible = !c.action->property(kCustomHidden).toBool() && c.action->isVisible();
+        out.append(b);
+    }
+    return out;
+}
+
+void frmMain::SaveToolBarLayout()
+{
+    try {
+        const QList<lwshell::SavedButton> layout = ToolBarLayout();
+        const QString section = QStringLiteral("ToolBar");
+        gIniFile.WriteString(section, QStringLiteral("ToolBarCount"), QString::number(layout.size()));
+        for (qsizetype n = 0; n < layout.size(); ++n) {
+            if (layout[n].id == lwshell::kNeverSavedControl)
+                continue;
+            gIniFile.WriteString(section, QStringLiteral("ToolBar") + QString::number(n + 1),
+                                 lwshell::formatToolBarLine(layout[n]));
+        }
+    } catch (const std::exception &) {
+    }
+}
+
+void frmMain::LoadToolBarLayout()
+{
+    try {
+        if (!m_toolBar)
+            return;
+        const QString section = QStringLiteral("ToolBar");
+        const int count = lwshell::leadingInt(gIniFile.ReadString(section, QStringLiteral("ToolBarCount")));
+        lwshell::SavedButton previous;
+        for (int n = 1; n <= count; ++n) {
+            const QString line = gIniFile.ReadString(section, QStringLiteral("ToolBar") + QString::number(n));
+            const lwshell::SavedButton b = lwshell::parseToolBarLine(line, previous);
+            previous = b;
+            if (b.id == 0)
+                continue;
+            removeToolControl(b.id);
+            QAction *a = makeToolControl(b.id, b.caption);
+            if (!b.visible) {
+                a->setProperty(kCustomHidden, true);
+                a->setVisible(false);
+            }
+            m_toolControls.append({a, b.beginGroup});
+        }
+        renderToolBar();
+    } catch (const std::exception &) {
+    }
+}
+
+void frmMain::showToolBarCustomizeMenu(const QPoint &pos)
+{
+    // The bar's own menu: every button with a check mark; unticking hides it as a customization.
+    QMenu menu(this);
+    menu.addSection(QStringLiteral("添加或删除按钮"));
+    for (const ToolControl &c : std::as_const(m_toolControls)) {
+        QAction *entry = menu.addAction(c.action->icon(), c.action->text());
+        entry->setCheckable(true);
+        entry->setChecked(!c.action->property(kCustomHidden).toBool());
+        QAction *target = c.action;
+        connect(entry, &QAction::toggled, this, [target](bool on) {
+            target->setProperty(kCustomHidden, !on);
+            target->setVisible(on);
+        });
+    }
+    menu.exec(m_toolBar->mapToGlobal(pos));
+}
+
+// ---- pop-up menu -------------------------------------------------------------------------------------
+
+void frmMain::ShowPopupMenu(int iType)
+{
+    try {
+        delete m_popup;
+        m_popup = new QMenu(this);
+        m_popup->setObjectName(QStringLiteral("Popup"));
+        if (iType == 0) {
+            lwshell::ControlDef def;
+            def.id = 3;
+            def.caption = QStringLiteral("关闭");
+            m_popup->addAction(makeControl(def, m_popup));
+        }
+        if (isVisible())
+            m_popup->popup(QCursor::pos());
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("ShowPopupMenu"), QString(), QString::fromUtf8(e.what()));
+    }
+}
+
+// ---- controls and update rules ---------------------------------------------------------------------------
+
+QList<QAction *> frmMain::MenuControls(int id) const
+{
+    QList<QAction *> all;
+    for (QMenu *menu : m_menus) {
+        all.append(menu->menuAction());
+        collectMenuActions(menu, all);
+    }
+    QList<QAction *> out;
+    for (QAction *a : all) {
+        if (controlId(a) == id && !a->isSeparator())
+            out.append(a);
+    }
+    return out;
+}
+
+QList<QAction *> frmMain::ToolBarControls(int id) const
+{
+    QList<QAction *> out;
+    for (const ToolControl &c : m_toolControls) {
+        if (controlId(c.action) == id)
+            out.append(c.action);
+    }
+    return out;
+}
+
+QAction *frmMain::FindControl(int id) const
+{
+    const QList<QAction *> menu = MenuControls(id);
+    if (!menu.isEmpty())
+        return menu.first();
+    const QList<QAction *> bar = ToolBarControls(id);
+    return bar.isEmpty() ? nullptr : bar.first();
+}
+
+QMenu *frmMain::MenuByCaption(const QString &caption) const
+{
+    for (QMenu *menu : m_menus) {
+        if (menu->title() == caption)
+            return menu;
+    }
+    return nullptr;
+}
+
+lwshell::CommandBarState frmMain::commandBarState() const
+{
+    lwshell::CommandBarState s;
+    s.hasActiveChild = ActiveChild() != nullptr;
+    s.iconSize = gShowIconSize;
+    s.dbType = gDBType;
+    s.showDebug = gShowDebug;
+    s.statusBarVisible = IsStatusBarVisible();
+    s.visualTheme = gVisualTheme;
+    return s;
+}
+
+void frmMain::applyRule(QAction *control, const lwshell::CommandBarState &state)
+{
+    const int id = controlId(control);
+    if (id == 0)
+        return;
+    control->setToolTip(plainCaption(control->text()));
+    const lwshell::ControlUpdate u = lwshell::updateRule(id, state);
+    if (u.setVisible)
+        control->setVisible(u.visible && !control->property(kCustomHidden).toBool());
+    if (u.setChecked) {
+        control->setCheckable(true);
+        control->setChecked(u.checked);
+    }
+    if (u.setCaption)
+        control->setText(u.caption);
+}
+
+void frmMain::UpdateCommandBars()
+{
+    const lwshell::CommandBarState state = commandBarState();
+    QList<QAction *> all;
+    for (QMenu *menu : std::as_const(m_menus))
+        collectMenuActions(menu, all);
+    for (const ToolControl &c : std::as_const(m_toolControls))
+        all.append(c.action);
+    for (QAction *a : std::as_const(all))
+        applyRule(a, state);
+}
+
+void frmMain::UpdateCommandAvailability()
+{
+    // Before a user has logged in, only leaving, the about box, logging in and opening an account set
+    // make sense; everything else waits for the login.
+    static const QList<int> withoutLogin = {57602, 57665, 57664, 57601, 1078, 1183};
+    QList<QAction *> all;
+    for (QMenu *menu : std::as_const(m_menus))
+        collectMenuActions(menu, all);
+    for (const ToolControl &c : std::as_const(m_toolControls))
+        all.append(c.action);
+    for (QAction *a : std::as_const(all)) {
+        const int id = controlId(a);
+        if (id == 0 || a->menu())
+            continue;
+        a->setEnabled(m_loggedIn || withoutLogin.contains(id));
+    }
+}

@@ -1,0 +1,114 @@
+#include "shell/mdlSystemToolBar.h"
+
+#include "core/mdlFile.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/ShellOpen.h"
+#include "shell/CommandTable.h"
+#include "shell/mdlIcons.h"
+#include "startup/mdlSystemIni.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QToolBar>
+
+namespace mdlSystem {
+
+QString QueryToolFileName()
+{
+    return QStringLiteral("LedgerwynQuery");
+}
+
+void InitToolBarImage(QToolBar *toolBar)
+{
+    if (!toolBar)
+        return;
+    for (QAction *a : toolBar->actions()) {
+        if (a->isSeparator())
+            continue;
+        const QString key = a->property("Key").toString();
+        if (key.isEmpty())
+            continue;
+        const QIcon icon = lwshell::IconForKey(key);
+        if (!icon.isNull())
+            a->setIcon(icon);
+    }
+}
+
+void SetToolBarByMsgID(int msgId, QToolBar *toolBar)
+{
+    if (msgId != 5076 || !toolBar)
+        return;
+    const QList<QAction *> actions = toolBar->actions();
+    if (actions.isEmpty())
+        return;
+    QAction *first = actions.first();
+    auto *button = new QAction(QStringLiteral("资产计提"), toolBar);
+    button->setProperty("Key", QStringLiteral("ZCJT"));
+    toolBar->insertAction(first, button);
+    toolBar->removeAction(first);
+}
+
+int QueryToolNumber(int id)
+{
+    switch (id) {
+    case 1104:
+        return 1;
+    case 1027:
+        return 2;
+    case 1030:
+        return 3;
+    case 1028:
+        return 4;
+    case 1160:
+        return 5;
+    default:
+        return 0;
+    }
+}
+
+void RunQueryTool(int id)
+{
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QueryToolFileName());
+    if (!QFileInfo::exists(path)) {
+        lw::MsgBox(QStringLiteral("文件[") + QDir::toNativeSeparators(path)
+                       + QStringLiteral("]丢失，请重装或者修复后再运行！"),
+                   lw::vbExclamation);
+        return;
+    }
+    const int number = QueryToolNumber(id);
+    if (number == 0)
+        return;
+    QProcess::startDetached(path, {QString::number(number)});
+}
+
+void ProcOpenUserLink(int id)
+{
+    const int n = id - lwshell::kExternToolBase;
+    if (n < 1 || n > 5)
+        return;
+    const QString target = lwshell::externalToolTarget(gExternExe[n]).trimmed();
+    if (target.isEmpty())
+        return;
+    lwshell::OpenWebAddress(target);
+}
+
+} // namespace mdlSystem
+
+namespace lwshell {
+
+bool OpenWebAddress(const QString &address)
+{
+    const QString text = address.trimmed();
+    lw::WaitCursor wait;
+    const bool ok = lw::shellOpen(text);
+    wait.restore();
+    if (!ok)
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("GoWebURL"), text,
+                              QStringLiteral("cannot open"));
+    return ok;
+}
+
+} // namespace lwshell

@@ -1,0 +1,122 @@
+#include "users/mdlSystemSession.h"
+
+#include "core/mdlFile.h"
+#include "platform/ui/DialogHub.h"
+#include "startup/mdlSystemDb.h"
+#include "startup/mdlSystemStartup.h"
+#include "users/mdlSystemPerm.h"
+
+#include <exception>
+
+QString gCurUserDept;
+QString gCurUserDeptCode;
+QString gCurBranch;
+
+namespace mdlSystem {
+
+namespace {
+
+QDateTime gFixedSessionClock;
+
+bool sessionDbOpen()
+{
+    return gDbAdo && gDbAdo->IsOpen();
+}
+
+QString sessionTimeText(const QDateTime &t)
+{
+    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace
+
+QDateTime SessionNow()
+{
+    return gFixedSessionClock.isValid() ? gFixedSessionClock : QDateTime::currentDateTime();
+}
+
+void SetSessionClock(const QDateTime &fixed)
+{
+    gFixedSessionClock = fixed;
+}
+
+bool UpdateLoginState(const QString &userName, int state)
+{
+    if (!sessionDbOpen())
+        return false;
+    const QString user = userName.isEmpty() ? gCurUserName : userName;
+    const bool ok = gDbAdo->ExecParams(
+        QStringLiteral("Update Sys_Log Set Resultion=? Where BillCode=? And LoginUserName=? And Action='Login'"),
+        {QString::number(state), gStartTime, user});
+    if (!ok)
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("UpdateLoginState"), QString(),
+                              gDbAdo->GetLastError());
+    return ok;
+}
+
+bool CheckLoginSession(const QString &userName, const QString &address)
+{
+    QString user = userName;
+    QString ip = address;
+    if (user.isEmpty() || ip.isEmpty()) {
+        user = gCurUserName;
+        ip = gComputerIP;
+    }
+    if (!gDbAdo)
+        return true;
+    bool result = true;
+    std::shared_ptr<Recordset> rs = gDbAdo->OpenRsParams(
+        QStringLiteral("Select * From Sys_Log Where LoginUserName=? And Resultion='1' And Action='Login' "
+                       "And BillCode>? Order By BillCode"),
+        {user, gStartTime});
+    if (!rs) {
+        // The connection is gone: one attempt to reconnect; the next tick tries again.
+        std::shared_ptr<Quarrydb11> db = gDbAdo;
+        if (!DBAdoConnect(db) || !db || !db->IsOpen())
+            lw::MsgBox(QStringLiteral("因为长时间不动，SQLServer连接自动断开了,请关闭软件之后再重新打开！"),
+                       lw::vbExclamation);
+        else
+            gDbAdo = db;
+        return true;
+    }
+    try {
+        if (!rs->IsEOF()) {
+            const QString otherIp = rs->Text(QStringLiteral("ComputerIP"));
+            if (otherIp != ip) {
+                lw::MsgBox(QStringLiteral("系统检测到用户名【") + user + QStringLiteral("】,在IP=[") + otherIp
+                               + QStringLiteral("]上登录！您将被迫下线！"),
+                           lw::vbExclamation);
+                result = false;
+            }
+        }
+    } catch (const std::exception &) {
+    }
+    rs->Close();
+    gDbAdo->ExecParams(QStringLiteral("Update Sys_Log Set OccurTime=? Where BillCode=? And LoginUserName=?"),
+                       {sessionTimeText(SessionNow()), gStartTime, user});
+    return result;
+}
+
+void InitCurUserInfo(const QString &userName)
+{
+    if (sessionDbOpen()) {
+        try {
+            std::shared_ptr<Recordset> emp = gDbAdo->OpenRsParams(
+                QStringLiteral("Select NewDepartMent From RS_Employee Where Name=?"), {userName});
+            if (emp && !emp->IsEOF()) {
+                const QString dept = emp->Text(QStringLiteral("NewDepartMent"));
+                std::shared_ptr<Recordset> list = gDbAdo->OpenRsParams(
+                    QStringLiteral("Select * From Pub_TypeDetail Where Name=? And ObjID=51"), {dept});
+                if (list && !list->IsEOF()) {
+                    gCurUserDept = dept;
+                    gCurUserDeptCode = list->Text(QStringLiteral("Code"));
+                }
+            }
+        } catch (const std::exception &) {
+            // Department values stay as they were.
+        }
+    }
+    gCurBranch = gCurUserDept;
+}
+
+} // namespace mdlSystem
