@@ -1,11 +1,17 @@
 #include "core/mdlSystemWeb.h"
 
 #include "core/mdlFile.h"
+#include "core/mdlString.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/SqlQuote.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ShellOpen.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
 #include "startup/StartupConv.h"
+#include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemParm.h"
+#include "startup/mdlSystemProgress.h"
 
 #include <QFile>
 
@@ -79,6 +85,47 @@ void ParseBarCode(const QString &barCode, QString &goodsCode, double &quantity, 
     goodsCode = w;
     quantity = lwconv::leadingNumber(n) / 100.0;
     amount = lwconv::leadingNumber(e) / 100.0;
+}
+
+QString GridBuildSName(lw::ui::FlexGrid *grid, const QString &table)
+{
+    if (!grid)
+        return {};
+    const int last = grid->rows() - 1;
+    if (last <= 0)
+        return {};
+    const int idCol = grid->colIndex(u"ID");
+    const int nameCol = grid->colIndex(u"Name");
+    const int sCol = grid->colIndex(u"SName");
+    ProgressOn(QStringLiteral("开始转换，请耐心等待！"));
+    ProgressTicker ticker(last);
+    for (int r = grid->fixedRows(); r <= last; ++r) {
+        try {
+            const auto id = lwconv::strictLong(grid->textMatrix(r, idCol));
+            const QString code = mdlString::GetPyCode(grid->textMatrix(r, nameCol));
+            // A row without a numeric id must not touch any other row.
+            if (id && gDbAdo) {
+                gDbAdo->ExecSql(QStringLiteral("Update ") + table + QStringLiteral(" Set SName=") + SqlQuote::text(code)
+                                + QStringLiteral(" Where ID=") + QString::number(*id));
+            }
+            if (sCol >= 0)
+                grid->setTextMatrix(r, sCol, code);
+        } catch (const std::exception &) {
+            // the row is passed over
+        }
+        ticker.step(r);
+    }
+    ProgressOff();
+    return QStringLiteral("拼音码生成成功！");
+}
+
+void OpenGridFileUrl(lw::ui::FlexGrid *grid)
+{
+    const int r = grid->row();
+    QString url = GridFileUrl(gServerHTTP, grid->textMatrix(r, grid->colIndex(u"FilePath")),
+                              grid->textMatrix(r, grid->colIndex(u"FileName")),
+                              grid->textMatrix(r, grid->colIndex(u"FileExt")));
+    GoWebURL(url);
 }
 
 QString GridFileUrl(const QString &serverHttp, const QString &filePath, const QString &fileName,

@@ -9,6 +9,9 @@
 #include <QString>
 
 class Field;
+namespace lw::ui {
+class FlexGrid;
+}
 
 namespace mdlSystem {
 
@@ -24,6 +27,16 @@ bool SavePicToField(Field &field, const QString &filePath, QString *emptyFileMes
 // Splits a bar code by the pattern gStrBarCodeMode ("FFWWWWWNNNNNC" when empty, and then stored):
 // W digits make the goods code, N digits the quantity and E digits the amount (both in hundredths).
 void ParseBarCode(const QString &barCode, QString &goodsCode, double &quantity, double &amount);
+
+// Gives every data row of a record grid (columns keyed "ID", "Name" and, when present, "SName") the
+// pinyin initials of its name as search code, in the grid and in the table's SName column of the
+// account database. A row whose ID is no number is skipped. Returns the message the caller shows when
+// it is done ("拼音码生成成功！"), or an empty text when the grid has no data rows.
+QString GridBuildSName(lw::ui::FlexGrid *grid, const QString &table);
+
+// Opens the attachment of the grid's current row (columns "FilePath", "FileName", "FileExt") on the
+// file web server gServerHTTP. A missing column or no current row throws the grid's index error.
+void OpenGridFileUrl(lw::ui::FlexGrid *grid);
 
 // The attachment address of a row: http://<server>/<path>/<name>.<ext> ("http" prefixes kept).
 QString GridFileUrl(const QString &serverHttp, const QString &filePath, const QString &fileName,

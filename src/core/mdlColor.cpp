@@ -1,0 +1,124 @@
+#include "core/mdlColor.h"
+
+#include "core/mdlFile.h"
+#include "core/mdlReg.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "startup/StartupConv.h"
+#include "startup/mdlSoftParmDef.h"
+#include "startup/mdlSystemDb.h"
+#include "startup/mdlSystemIni.h"
+
+#include <stdexcept>
+
+qint32 gColorFore[kColorItems] = {};
+qint32 gColorBack[kColorItems] = {};
+
+namespace mdlColor {
+
+namespace {
+
+constexpr quint32 kWindowColor = 0x80000005u;
+
+QString fieldText(Recordset &rs, const char *name)
+{
+    const QString n = QLatin1String(name);
+    return rs.HasField(n) ? rs.Fields(n).Text() : QString();
+}
+
+} // namespace
+
+void LoadColorGrid(lw::ui::FlexGrid *grid)
+{
+    if (!grid)
+        return;
+    grid->setRows(grid->fixedRows());
+    if (gSoftParmColorObjID == 0 || !gDbAdo)
+        return;
+    try {
+        const auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From ") + gSoftParmTableColor
+                                       + QStringLiteral(" Where ObjID=") + QString::number(gSoftParmColorObjID)
+                                       + QStringLiteral(" Order By OrderNo"));
+        if (!rs)
+            return;
+        while (!rs->IsEOF()) {
+            grid->addItem(QString());
+            const int r = grid->rows() - 1;
+            const int id = lwconv::leadingLong(fieldText(*rs, "ID"));
+            grid->setRowData(r, lw::ui::FlexRowData::fromNumber(id));
+            grid->setRowOutlineLevel(r, lwconv::leadingLong(fieldText(*rs, "RowOutlineLevel")));
+            grid->setTextMatrix(r, 1, fieldText(*rs, "Name1"));
+            grid->setTextMatrix(r, 2, fieldText(*rs, "Name"));
+            const int k = id + 1;
+            if (k < 0 || k >= kColorItems)
+                throw std::out_of_range("colour item " + std::to_string(id) + " outside -1 to 20");
+            const uint fore = uint(gColorFore[k]);
+            const uint back = uint(gColorBack[k]);
+            grid->setCell(lw::ui::FlexCellProp::ForeColor, r, 1, r, 2, fore);
+            grid->setCell(lw::ui::FlexCellProp::BackColor, r, 1, r, 2, back);
+            grid->setCell(lw::ui::FlexCellProp::BackColor, r, 3, fore);
+            grid->setCell(lw::ui::FlexCellProp::BackColor, r, 4, back);
+            rs->MoveNext();
+        }
+    } catch (const std::exception &e) {
+        QString description = QString::fromUtf8(e.what());
+        if (const auto *dbe = dynamic_cast<const DbError *>(&e))
+            description = dbe->text();
+        mdlFile::SaveErrorLog(QStringLiteral("mdlColor"), QStringLiteral("InitSetting"), QStringLiteral("ndParent"),
+                              description);
+    }
+    // Every row is an outline node, so the levels show as a tree that folds.
+    for (int r = grid->fixedRows(); r < grid->rows(); ++r)
+        grid->setIsSubtotal(r, true);
+}
+
+void SaveColorGrid(lw::ui::FlexGrid *grid)
+{
+    if (!grid)
+        return;
+    for (int r = grid->fixedRows(); r < grid->rows(); ++r) {
+        try {
+            const int id = lwconv::roundHalfEven(grid->rowData(r).number());
+            const qint32 f = qint32(grid->cell(lw::ui::FlexCellProp::ForeColor, r, 1).toUInt());
+            const qint32 b = qint32(grid->cell(lw::ui::FlexCellProp::BackColor, r, 1).toUInt());
+            if (gDbAdo) {
+                const QString where = QStringLiteral(" Where ID=") + QString::number(id) + QStringLiteral(" And ObjID=")
+                    + QString::number(gSoftParmColorObjID);
+                gDbAdo->ExecSql(QStringLiteral("Update ") + gSoftParmTableColor + QStringLiteral(" Set ForeColor =")
+                                + QString::number(f) + where);
+                gDbAdo->ExecSql(QStringLiteral("Update ") + gSoftParmTableColor + QStringLiteral(" Set BackColor =")
+                                + QString::number(b) + where);
+            }
+            if (id + 1 >= 0 && id + 1 < kColorItems) {
+                gColorFore[id + 1] = f;
+                gColorBack[id + 1] = b;
+            }
+        } catch (const std::exception &) {
+            // a row that cannot be read is passed over
+        }
+    }
+    mdlReg::SetRegSetting(QStringLiteral("ObjBackColor9"), qint64(qint32(grid->backColor())));
+}
+
+void ResetColorGrid(lw::ui::FlexGrid *grid)
+{
+    const qint32 fore = lwconv::roundHalfEven(
+        lwconv::leadingNumber(lwconv::fieldText(gIniFile.ReadStringEx(QStringLiteral("Color"), QStringLiteral("ForeColor"), 0))));
+    const qint32 back = lwconv::roundHalfEven(
+        lwconv::leadingNumber(lwconv::fieldText(gIniFile.ReadStringEx(QStringLiteral("Color"), QStringLiteral("BackColor"), 0))));
+    for (int i = 1; i <= 11; ++i) {
+        gColorFore[i] = fore;
+        gColorBack[i] = back;
+    }
+    if (!grid)
+        return;
+    grid->setBackColor(kWindowColor);
+    for (int r = grid->fixedRows(); r < grid->rows(); ++r) {
+        try {
+            grid->setCell(lw::ui::FlexCellProp::ForeColor, r, 1, r, 2, uint(0));
+        } catch (const std::exception &) {
+        }
+    }
+}
+
+} // namespace mdlColor
