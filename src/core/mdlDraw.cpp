@@ -75,10 +75,16 @@ void drawCutGrid(QAbstractItemView *grid)
         fixedRows = fixed.toInt();
     if (model->rowCount() <= fixedRows)
         return;
-    // A cell editor that is open sits inside the grid's viewport and has the focus.
+    // A cell editor that is open sits inside the grid's viewport: the one with the focus, else the
+    // visible one (a window that is not active has no focus widget).
     QWidget *focus = QApplication::focusWidget();
     if (focus && focus != grid && grid->viewport()->isAncestorOf(focus) && drawCutEditor(focus))
         return;
+    for (QObject *o : grid->viewport()->children()) {
+        QWidget *w = qobject_cast<QWidget *>(o);
+        if (w && w->isVisible() && drawCutEditor(w))
+            return;
+    }
     const QModelIndex cur = grid->currentIndex();
     if (!cur.isValid())
         return;

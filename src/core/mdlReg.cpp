@@ -275,9 +275,6 @@ CtrlKind KindOfTarget(const QObject *target, bool asTopLevel)
 {
     if (!target)
         return CtrlKind::Other;
-    if (asTopLevel && target->isWidgetType() && static_cast<const QWidget *>(target)->isWindow()
-        && !qobject_cast<const QMenu *>(target))
-        return CtrlKind::Form;
     if (qobject_cast<const QMenuBar *>(target) || qobject_cast<const QMenu *>(target))
         return CtrlKind::CommandBars;
     if (qobject_cast<const QTableView *>(target))
@@ -290,6 +287,7 @@ CtrlKind KindOfTarget(const QObject *target, bool asTopLevel)
         return CtrlKind::ListView;
     if (qobject_cast<const QTabWidget *>(target) || qobject_cast<const QTabBar *>(target))
         return CtrlKind::TabStrip;
+    // A window, or any other widget handed over on its own, is walked as a form.
     if (asTopLevel && target->isWidgetType())
         return CtrlKind::Form;
     return CtrlKind::Other;
@@ -357,8 +355,9 @@ void fontWalk(QWidget *parent, int points, bool parentChanged)
         if (!c || c->isWindow())
             continue;
         if (fontIsCaptionControl(c)) {
-            fontSetSize(c, points);
+            // Children first: their designed sizes are fixed before the frame's font changes.
             fontWalk(c, points, true);
+            fontSetSize(c, points);
             continue;
         }
         switch (KindOfTarget(c, false)) {

@@ -54,7 +54,7 @@ TEST(IniProfile, ReadsValuesAsThePlatformReaderDoes)
         {"SOFTWARE\\KVSoft\\Ledgerwyn\\Setting", "Quoted", "d", "  in quotes  ", 13, true},
         {"SOFTWARE\\KVSoft\\Ledgerwyn\\Setting", "Single", "d", "x", 1, true},
         {"SOFTWARE\\KVSoft\\Ledgerwyn\\Setting", "Empty", "d", "", 0, true},
-        {"SOFTWARE\\KVSoft\\Ledgerwyn\\Setting", "Chinese", "d", "固定资产", 12, true},
+        {"SOFTWARE\\KVSoft\\Ledgerwyn\\Setting", "Chinese", "d", "固定资产", 8, true},
         {"SOFTWARE\\KVSoft\\Ledgerwyn\\Setting", "Dup", "d", "first", 5, true},
         {"SOFTWARE\\KVSoft\\Ledgerwyn\\Setting", "Commented", "d", "d", 1, false},
         {"SOFTWARE\\KVSoft\\Ledgerwyn\\Setting", "Path", "d", "C:\\data\\x=y", 11, true},
@@ -89,15 +89,15 @@ TEST(IniProfile, MissingOrUnreadableFileReadsAsMissingKey)
     EXPECT_FALSE(QFile::exists(missing));
 }
 
-TEST(IniProfile, CapsValuesToTheBufferWithoutSplittingACharacter)
+TEST(IniProfile, CapsValuesToTheBufferAsTheAnsiCodePageCountsThem)
 {
     lwtest::TempDataDir dir;
     const QString ascii300(300, QLatin1Char('a'));
     const QString ascii600(600, QLatin1Char('b'));
-    const QString chinese200(200, QChar(0x8D44)); // 资, 3 bytes each
+    const QString chinese200(200, QChar(0x8D44)); // 资: two bytes in the ANSI measure
     const QString file = dir.writeText(QStringLiteral("caps.ini"),
                                        QStringLiteral("[S]\nA=") + ascii300 + QStringLiteral("\nB=") + ascii600
-                                           + QStringLiteral("\nC=") + chinese200 + QStringLiteral("\n"));
+                                           + QStringLiteral("\nC=") + chinese200 + QStringLiteral("\nD=a\U0001F600b\n"));
     struct Case {
         const char *key;
         int buffer;
@@ -106,7 +106,8 @@ TEST(IniProfile, CapsValuesToTheBufferWithoutSplittingACharacter)
     };
     const Case cases[] = {
         {"A", 256, 255, 255}, {"A", 512, 300, 300}, {"B", 512, 511, 511},
-        {"C", 256, 85, 255},  {"C", 512, 170, 510}, {"A", 1, 0, 0},
+        {"C", 256, 127, 254}, {"C", 512, 200, 400}, {"A", 1, 0, 0},
+        {"D", 4, 1, 1},       {"D", 6, 3, 5},       {"D", 7, 4, 6},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.key) + " buffer " + std::to_string(c.buffer));

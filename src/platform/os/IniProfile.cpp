@@ -95,8 +95,10 @@ void iniFindSection(const IniText &ini, const QString &section, int &header, int
         end = ini.lines.size();
 }
 
-// Cuts a text to at most maxBytes bytes of UTF-8 without splitting a character.
-QString iniCapUtf8(const QString &text, int maxBytes, int &bytes)
+// Cuts a text to at most maxBytes bytes of the Chinese ANSI code page the callers' buffers were
+// sized for: one byte for an ASCII character, two for any other (four for a surrogate pair), never
+// splitting a character. So a 255-byte value holds 255 ASCII or 127 Chinese characters, as before.
+QString iniCapAnsi(const QString &text, int maxBytes, int &bytes)
 {
     bytes = 0;
     if (maxBytes <= 0)
@@ -105,12 +107,11 @@ QString iniCapUtf8(const QString &text, int maxBytes, int &bytes)
     while (i < text.size()) {
         const QChar c = text.at(i);
         int units = 1;
-        char32_t cp = c.unicode();
+        int len = c.unicode() < 0x80 ? 1 : 2;
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             units = 2;
-            cp = QChar::surrogateToUcs4(c, text.at(i + 1));
+            len = 4;
         }
-        const int len = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
         if (bytes + len > maxBytes)
             break;
         bytes += len;
@@ -172,7 +173,7 @@ IniProfile::ReadResult IniProfile::readString(const QString &file, const QString
     QString value;
     r.found = iniFindValue(file, section, key, value);
     const QString &source = r.found ? value : defaultValue;
-    r.value = iniCapUtf8(source, bufferBytes - 1, r.bytes);
+    r.value = iniCapAnsi(source, bufferBytes - 1, r.bytes);
     if (r.value.isNull())
         r.value = QStringLiteral("");
     return r;

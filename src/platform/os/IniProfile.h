@@ -6,8 +6,9 @@
 //  - no escaping: a value is the text after the first '=' up to the end of the line, blanks
 //    trimmed at both ends, one pair of enclosing double or single quotes removed on reading;
 //  - lines beginning with ';' are comments; the first matching section and key win;
-//  - a value is capped to the caller's buffer: at most bufferBytes - 1 bytes of its UTF-8 text,
-//    never cutting a character in two;
+//  - a value is capped to the caller's buffer: at most bufferBytes - 1 bytes counted as the Chinese
+//    ANSI code page stores text (1 per ASCII character, 2 per other character), never cutting a
+//    character in two, so the caps hold as many characters as they always did;
 //  - a missing file or section reads as a missing key; writing creates the file, the section and the
 //    key as needed, replaces an existing value in place and keeps every other line and its order.
 // Threading: any thread, but nothing is locked: the UI thread is the only caller in the system.
@@ -20,8 +21,8 @@ namespace lw {
 
 class IniProfile {
 public:
-    // Result of a string read: the value (or the default) and the count of UTF-8 bytes delivered,
-    // as the platform's reader reports it (0 for a missing key, a missing file or an empty value
+    // Result of a string read: the value (or the default) and the count of bytes delivered (counted
+    // as above), as the platform's reader reports it (0 for a missing key, a missing file or an empty value
     // with an empty default).
     struct ReadResult {
         QString value;
