@@ -18,9 +18,6 @@ namespace mdlSystem {
 
 namespace {
 
-// The merge flag as read from SysInfo at the last merge attempt of this run.
-int gMergeFlag = 0;
-
 // The password of the data files of the original; SQLite files ignore it.
 const char kDataFilePassword[] = "mqlurt_907381";
 
@@ -319,9 +316,8 @@ MergeResult DBSysInit()
             return result;
         }
         const bool hasFlagRow = !flagRs->IsEOF();
-        if (hasFlagRow)
-            gMergeFlag = lwconv::leadingLong(flagRs->Fields(QStringLiteral("ValueF")).Text());
-        if (gMergeFlag == 1) {
+        const int mergeFlag = hasFlagRow ? lwconv::leadingLong(flagRs->Fields(QStringLiteral("ValueF")).Text()) : 0;
+        if (mergeFlag == 1) {
             result.status = MergeResult::AlreadyMerged;
             return result;
         }
@@ -373,7 +369,6 @@ MergeResult DBSysInit()
             execOrThrow(*gDbSys, QStringLiteral("Insert Into SysInfo (ValueF) Values (1)"));
         if (!tx.commit())
             throwLast(*gDbSys, QStringLiteral("CommitTrans"));
-        gMergeFlag = 1;
 
         ProgressOff();
         dft.CloseDb();

@@ -1,0 +1,272 @@
+// The start-up chain on copies of the generated databases: its order, what it fills, and each way it
+// ends (with the message the user sees) or goes on.
+#include "StartupEnv.h"
+
+#include "core/mdlReg.h"
+#include "core/mdlRegPos.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "shell/mdlSoftParm.h"
+#include "startup/mdlSoftParmDef.h"
+#include "startup/mdlSystemCfgDb.h"
+#include "startup/mdlSystemDb.h"
+#include "startup/mdlSystemIni.h"
+#include "startup/mdlSystemSetting.h"
+#include "startup/mdlSystemStartup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+const char kShippedIni[] = "[SysInfo]\nRunInfo=0\nShowDebug=0\nFirstRun=0\nLanMul=0\n";
+
+struct ChainFixture {
+    lwtest::StartupEnv env;
+    mdlSystem::StartupOptions options;
+
+    explicit ChainFixture(const char *ini = kShippedIni, const QString &dataFolder = QStringLiteral("Prog/Data/"))
+    {
+        if (ini)
+            env.writeKvsys(QString::fromUtf8(ini));
+        for (const char *f : {"kvcfg.sys", "kvdftcfg.sys", "kvtmp.sys", "bmLan.sys"})
+            env.copyData(QString::fromLatin1(f), dataFolder + QString::fromLatin1(f));
+        options.programFolder = env.prog();
+        options.programName = QStringLiteral("Ledgerwyn");
+        options.driveRoot = env.home();
+    }
+    QString cfg() const { return env.progFile(QStringLiteral("Data/kvcfg.sys")); }
+    mdlSystem::StartupResult run() { return mdlSystem::InitSysInfo(options); }
+};
+
+QList<int> stepsUpTo(int last)
+{
+    QList<int> steps;
+    for (int i = 1; i <= last; ++i)
+        steps << i;
+    return steps;
+}
+
+} // namespace
+
+TEST(StartupChain, RunsEveryStepInOrder)
+{
+    ChainFixture f;
+    bool mergedBeforeCache = false;
+    mdlSystem::SetGridCacheLoader([&] {
+        // The cache reads the merged definitions: the module row and the configuration are there.
+        mergedBeforeCache = gDbSys && gDbSys->IsOpen() && gRegInDb == 1 && !gSoftParmDftCfgFile.isEmpty();
+    });
+    lw::ScriptedMsgBox msg;
+    const auto r = f.run();
+    ASSERT_TRUE(r.completed()) << r.reason.toStdString();
+    EXPECT_EQ(r.stepsRun, stepsUpTo(15));
+    EXPECT_EQ(msg.count(), 0);
+    EXPECT_TRUE(mergedBeforeCache);
+
+    EXPECT_EQ(gAuditCaption, QStringLiteral("审核"));
+    EXPECT_EQ(gRegSetKey, QStringLiteral("SOFTWARE\\KVSoft\\Ledgerwyn\\Setting"));
+    EXPECT_EQ(gRegInIni, 1);
+    EXPECT_EQ(gIniFile.FilePath(), f.env.progFile(QStringLiteral("kvsys.ini")));
+    EXPECT_EQ(gDBProj, QStringLiteral("Ledgerwyn_mgr"));
+    EXPECT_TRUE(QFileInfo(gDftPathWork).isDir());
+    EXPECT_EQ(gDbReg, gDbSys);
+    EXPECT_EQ(gDBSysVer, 2);
+    EXPECT_EQ(gSoftParmCaption, QStringLiteral("固定资产管理系统"));
+    EXPECT_EQ(gSoftParmDftCfgFile, QStringLiteral("kvdftcfg.sys"));
+    EXPECT_EQ(gSoftParmColorObjID, 35);
+    EXPECT_EQ(gSoftParmTabPropInfo, QStringLiteral("TabPropInfo"));
+    EXPECT_FALSE(gComputerName.isEmpty());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$")).match(gStartTime).hasMatch());
+    ASSERT_TRUE(gDbLan);
+    EXPECT_FALSE(gDbLan->IsOpen()); // LanMul 0: made, not opened
+}
+
+TEST(StartupChain, FreshProgramFolderWithoutIniFiles)
+{
+    // Without kvsys.ini the layout is RunInfo 1: the Data folder lies beside the program folder.
+    ChainFixture f(nullptr, QStringLiteral("Data/"));
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    const auto r = f.run();
+    ASSERT_TRUE(r.completed()) << r.reason.toStdString();
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_EQ(msg.last().text, QStringLiteral("系统文件 kvsys.ini 丢失,程序将不能正常运行!"));
+    EXPECT_EQ(msg.last().icon, lw::vbExclamation);
+    EXPECT_TRUE(QFileInfo::exists(f.env.progFile(QStringLiteral("kvsys.ini"))));
+    EXPECT_TRUE(QFileInfo::exists(f.env.progFile(QStringLiteral("web.ini"))));
+    EXPECT_EQ(gRunInfo, 1);
+    EXPECT_EQ(gShowDebug, 1);
+    EXPECT_EQ(gDbSys->GetDataSource(), f.env.root() + QStringLiteral("/Data/kvcfg.sys"));
+}
+
+TEST(StartupChain, ConfigurationDatabaseProblemsEndTheProgram)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &path)> spoil;
+        const char16_t *messageStart;
+        int icon;
+        bool unchanged; // the file is left exactly as it was
+    } cases[] = {
+        {"missing", [](const QString &p) { QFile::remove(p); }, u"系统文件丢失【", lw::vbExclamation, false},
+        {"empty",
+         [](const QString &p) {
+             QFile file(p);
+             file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+         },
+         u"初始化系统文件失败", lw::vbInformation, true},
+        {"corrupt",
+         [](const QString &p) {
+             QFile file(p);
+             file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             file.write(QByteArray(4096, 'x'));
+         },
+         u"初始化系统文件失败", lw::vbInformation, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChainFixture f;
+        c.spoil(f.cfg());
+        const QByteArray before = QFileInfo::exists(f.cfg()) ? lwtest::readText(f.cfg()).toUtf8() : QByteArray();
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        const auto r = f.run();
+        EXPECT_EQ(r.outcome, mdlSystem::StartupResult::EndProgram);
+        EXPECT_EQ(r.endedAtStep, mdlSystem::StepConfigDb);
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.startsWith(QString::fromUtf16(c.messageStart))) << msg.last().text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(f.cfg()));
+        EXPECT_EQ(msg.last().icon, c.icon);
+        EXPECT_EQ(gRegInDb, 0);
+        if (c.unchanged) {
+            QFile file(f.cfg());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll().size(), before.size());
+        }
+    }
+}
+
+TEST(StartupChain, ReadOnlyConfigurationOpens)
+{
+    ChainFixture f;
+    QFile::setPermissions(f.cfg(), QFile::ReadOwner | QFile::ReadGroup);
+    lw::ScriptedMsgBox msg;
+    const auto r = f.run();
+    ASSERT_TRUE(r.completed()) << r.reason.toStdString();
+    EXPECT_TRUE(QFileInfo(f.cfg()).isWritable());
+}
+
+TEST(StartupChain, FirstRunResetsAndEnds)
+{
+    ChainFixture f("[SysInfo]\nRunInfo=0\nFirstRun=1\n");
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK).answer(lw::vbOK);
+        const auto r = f.run();
+        EXPECT_EQ(r.outcome, mdlSystem::StartupResult::EndProgram);
+        EXPECT_EQ(r.endedAtStep, mdlSystem::StepIniFiles);
+        ASSERT_EQ(msg.count(), 2);
+        EXPECT_TRUE(msg.calls().at(0).text.startsWith(QStringLiteral("系统正在初始化配置控件")));
+        EXPECT_EQ(msg.calls().at(1).text,
+                  QStringLiteral("系统检测到您这是第一次运行系统，将做一些初始化的操作，请稍后重新启动程序！"));
+        EXPECT_FALSE(gDbSys);
+        EXPECT_TRUE(lwtest::readText(f.env.progFile(QStringLiteral("kvsys.ini"))).contains(QStringLiteral("FirstRun=0")));
+    }
+    // The next start runs the whole chain.
+    lwtest::StartupEnv::resetProgramState();
+    lw::ScriptedMsgBox msg;
+    EXPECT_TRUE(f.run().completed());
+    EXPECT_EQ(msg.count(), 0);
+}
+
+TEST(StartupChain, UnreadableIniFileEndsAfterTheInstallationCheck)
+{
+    ChainFixture f(nullptr);
+    QDir().mkpath(f.env.progFile(QStringLiteral("kvsys.ini")));
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    const auto r = f.run();
+    EXPECT_EQ(r.outcome, mdlSystem::StartupResult::EndProgram);
+    EXPECT_EQ(r.endedAtStep, mdlSystem::StepIniFiles);
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_TRUE(msg.last().text.contains(f.env.progFile(QStringLiteral("kvsys.ini"))));
+    EXPECT_FALSE(gDbSys);
+}
+
+TEST(StartupChain, NonNumericDBTypeRunsInSingleUserMode)
+{
+    ChainFixture f("[SysInfo]\nRunInfo=0\n[DBSet]\nDBType=abc\n");
+    lw::ScriptedMsgBox msg;
+    ASSERT_TRUE(f.run().completed());
+    EXPECT_EQ(gDBType, 0);
+    EXPECT_EQ(msg.count(), 0);
+    ASSERT_FALSE(f.env.logLines().isEmpty());
+    EXPECT_TRUE(f.env.logLines().first().contains(QStringLiteral("LoadDBSet")));
+}
+
+TEST(StartupChain, AStepThatFailsEndsWithOneLogLineAndAMessage)
+{
+    ChainFixture f;
+    f.options.beforeStep = [](int step) {
+        if (step == mdlSystem::StepConnection)
+            throw std::runtime_error("broken step");
+    };
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    const auto r = f.run();
+    EXPECT_EQ(r.outcome, mdlSystem::StartupResult::EndProgram);
+    EXPECT_EQ(r.endedAtStep, mdlSystem::StepConnection);
+    EXPECT_EQ(r.stepsRun, stepsUpTo(5));
+    EXPECT_FALSE(gDbSys);
+    const QStringList log = f.env.logLines();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.first().contains(QStringLiteral("mdlSystemInitSysInfo() Err(0):broken step")));
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_EQ(msg.last().icon, lw::vbCritical);
+}
+
+TEST(StartupChain, MissingModuleRowEnds)
+{
+    ChainFixture f;
+    ASSERT_TRUE(lwtest::StartupEnv::makeDb(f.cfg(), QStringLiteral("DELETE FROM SoftParm WHERE SoftID=35;")));
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    const auto r = f.run();
+    EXPECT_EQ(r.outcome, mdlSystem::StartupResult::EndProgram);
+    EXPECT_EQ(r.endedAtStep, mdlSystem::StepSoftParm);
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_EQ(msg.last().icon, lw::vbCritical);
+    ASSERT_FALSE(f.env.logLines().isEmpty());
+    EXPECT_TRUE(f.env.logLines().last().contains(QStringLiteral("mdlSoftPramInitSoftParm() Err(0):无法读取软件配置信息")));
+}
+
+TEST(StartupChain, MergesTheDefaultsOnceBeforeTheGridCache)
+{
+    ChainFixture f;
+    ASSERT_TRUE(lwtest::StartupEnv::makeDb(f.cfg(), QStringLiteral("UPDATE SysInfo SET ValueF=0;")));
+    QString flagSeenByCache;
+    mdlSystem::SetGridCacheLoader([&] {
+        flagSeenByCache = lwtest::StartupEnv::query(f.cfg(), QStringLiteral("select ValueF from SysInfo")).value(0);
+    });
+    lw::ScriptedMsgBox msg;
+    ASSERT_TRUE(f.run().completed());
+    EXPECT_EQ(flagSeenByCache, QStringLiteral("1.0"));
+}
+
+TEST(StartupChain, EnglishAuditCaptionsAndTheInterfaceTextDatabase)
+{
+    ChainFixture f("[SysInfo]\nRunInfo=0\nLanMul=1\nLanKind=1\n");
+    lw::ScriptedMsgBox msg;
+    ASSERT_TRUE(f.run().completed());
+    EXPECT_EQ(gAuditCaption, QStringLiteral("Audit"));
+    EXPECT_EQ(gUnAuditCaption, QStringLiteral("UnAudit"));
+    ASSERT_TRUE(gDbLan);
+    EXPECT_TRUE(gDbLan->IsOpen());
+}

@@ -1,0 +1,194 @@
+// kvsys.ini: keys and defaults, a missing or read-only file, the first-run reset, web.ini; the
+// connection settings of section DBSet; and the installation check with its counter.
+#include "StartupEnv.h"
+
+#include "core/mdlReg.h"
+#include "core/mdlString.h"
+#include "platform/os/RegistryStore.h"
+#include "startup/mdlSystemConn.h"
+#include "startup/mdlSystemDb.h"
+#include "startup/mdlSystemIni.h"
+#include "startup/mdlSystemStartup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+mdlSystem::IniInfoResult readIni(const lwtest::StartupEnv &env)
+{
+    gAuditCaption = QStringLiteral("审核");
+    gUnAuditCaption = QStringLiteral("反审");
+    mdlReg::InitRegKeys(QStringLiteral("SOFTWARE\\KVSoft\\Ledgerwyn"), QStringLiteral("Postion"),
+                        QStringLiteral("Setting"), QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
+    return mdlSystem::InitIniInfo();
+}
+
+} // namespace
+
+TEST(SystemIni, EmptyFileGivesEveryDefault)
+{
+    lwtest::StartupEnv env;
+    env.writeKvsys(QString());
+    const auto r = readIni(env);
+    EXPECT_EQ(r.status, mdlSystem::IniInfoResult::Ok);
+    EXPECT_FALSE(r.kvsysWasMissing);
+    EXPECT_EQ(gRunInfo, 1);
+    EXPECT_EQ(gShowDebug, 1);
+    EXPECT_EQ(gFirstRun, 0);
+    EXPECT_EQ(gHTProjName, 0);
+    EXPECT_EQ(gAnitCodeMode, 0);
+    EXPECT_EQ(gLanMul, 0);
+    EXPECT_EQ(gLanDebug, 0);
+    EXPECT_EQ(gLanKind, 0);
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_TRUE(gExternExe[i].isEmpty());
+    EXPECT_FALSE(gURL.isEmpty());
+    EXPECT_TRUE(gMailTo.startsWith(QStringLiteral("mailto:")));
+    EXPECT_EQ(gAuditCaption, QStringLiteral("审核"));
+    EXPECT_EQ(gIniFile.FilePath(), env.progFile(QStringLiteral("kvsys.ini")));
+    EXPECT_TRUE(QFileInfo::exists(env.progFile(QStringLiteral("web.ini"))));
+}
+
+TEST(SystemIni, ValuesAsWritten)
+{
+    struct Case {
+        const char *ini;
+        int runInfo;
+        const char *mailTo;
+        int tool;
+        const char *toolText;
+        const char *audit;
+    } cases[] = {
+        {"[SysInfo]\nRunInfo=\n", 1, "", 0, "", "审核"},
+        {"[SysInfo]\nRunInfo=0\n", 0, "", 0, "", "审核"},
+        {"[SysInfo]\nRunInfo=2abc\n", 2, "", 0, "", "审核"},
+        {"[SysInfo]\nRunInfo=0\nEmail=support\n", 0, "mailto:support", 0, "", "审核"},
+        {"[SysInfo]\nRunInfo=0\nExternExe3=calc.exe|Calculator\nExternExe0=x\nExternExe6=y\n", 0, "", 3,
+         "calc.exe|Calculator", "审核"},
+        {"[SysInfo]\nRunInfo=0\nLanMul=1\nLanKind=1\n", 0, "", 0, "", "Audit"},
+        {"[SysInfo]\nRunInfo=0\nLanMul=1\nLanKind=0\n", 0, "", 0, "", "审核"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ini);
+        lwtest::StartupEnv env;
+        env.writeKvsys(QString::fromUtf8(c.ini));
+        ASSERT_EQ(readIni(env).status, mdlSystem::IniInfoResult::Ok);
+        EXPECT_EQ(gRunInfo, c.runInfo);
+        if (*c.mailTo)
+            EXPECT_EQ(gMailTo, QString::fromUtf8(c.mailTo));
+        for (int i = 1; i <= 5; ++i)
+            EXPECT_EQ(gExternExe[i], i == c.tool ? QString::fromUtf8(c.toolText) : QString());
+        EXPECT_EQ(gAuditCaption, QString::fromUtf8(c.audit));
+        EXPECT_EQ(gUnAuditCaption, QString::fromUtf8(c.audit) == QLatin1String("Audit") ? QStringLiteral("UnAudit")
+                                                                                       : QStringLiteral("反审"));
+    }
+}
+
+TEST(SystemIni, MissingFileIsCreatedEmptyAndReported)
+{
+    lwtest::StartupEnv env;
+    const auto r = readIni(env);
+    EXPECT_EQ(r.status, mdlSystem::IniInfoResult::Ok);
+    EXPECT_TRUE(r.kvsysWasMissing);
+    EXPECT_TRUE(QFileInfo::exists(env.progFile(QStringLiteral("kvsys.ini"))));
+    EXPECT_EQ(gRunInfo, 1);
+    EXPECT_EQ(gShowDebug, 1);
+}
+
+TEST(SystemIni, ReadOnlyFileIsMadeWritableForTheFirstRunReset)
+{
+    lwtest::StartupEnv env;
+    env.writeKvsys(QStringLiteral("[SysInfo]\nFirstRun=1\n"));
+    QFile::setPermissions(env.progFile(QStringLiteral("kvsys.ini")), QFile::ReadOwner);
+    lw::RegistryStore::setValue(QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\KVSoft\\Ledgerwyn\\Setting"),
+                                QStringLiteral("x"), {lw::RegistryStore::Type::Text, QStringLiteral("1"), 0});
+    lw::RegistryStore::setValue(QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\KVSoft\\Ledgerwyn\\Postion\\frmLogin"),
+                                QStringLiteral("State"), {lw::RegistryStore::Type::DWord, QString(), 2});
+
+    const auto r = readIni(env);
+    EXPECT_EQ(r.status, mdlSystem::IniInfoResult::FirstRun);
+    EXPECT_TRUE(lwtest::readText(env.progFile(QStringLiteral("kvsys.ini"))).contains(QStringLiteral("FirstRun=0")));
+    EXPECT_FALSE(lw::RegistryStore::keyExists(QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\KVSoft\\Ledgerwyn\\Setting")));
+    EXPECT_FALSE(lw::RegistryStore::keyExists(QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\KVSoft\\Ledgerwyn\\Postion")));
+    // The reset ends the program before web.ini is looked at.
+    EXPECT_FALSE(QFileInfo::exists(env.progFile(QStringLiteral("web.ini"))));
+}
+
+TEST(SystemIni, UnreadableFileFails)
+{
+    lwtest::StartupEnv env;
+    // A folder in the place of the file can be neither read nor made normal.
+    QDir().mkpath(env.progFile(QStringLiteral("kvsys.ini")));
+    const auto r = readIni(env);
+    EXPECT_EQ(r.status, mdlSystem::IniInfoResult::Failed);
+    EXPECT_EQ(r.failedFile, env.progFile(QStringLiteral("kvsys.ini")));
+}
+
+TEST(ConnectionSettings, SectionDBSet)
+{
+    struct Case {
+        const char *ini;
+        const char *source;
+        int type;
+        const char *user;
+        const char *proj;
+        bool logged;
+    } cases[] = {
+        {"", "127.0.0.1", 0, "sa", "Ledgerwyn_mgr", false},
+        {"[DBSet]\nDBType=1\nDBSource=db.local\nDBUser=lw\nDBProj=p1\n", "db.local", 1, "lw", "p1", false},
+        {"[DBSet]\nDBType=\n", "127.0.0.1", 0, "sa", "Ledgerwyn_mgr", false},
+        {"[DBSet]\nDBType= 1 \n", "127.0.0.1", 1, "sa", "Ledgerwyn_mgr", false},
+        {"[DBSet]\nDBType=abc\n", "127.0.0.1", 0, "sa", "Ledgerwyn_mgr", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ini);
+        lwtest::StartupEnv env;
+        env.writeKvsys(QString::fromUtf8(c.ini));
+        gIniFile.SpecifyIni(env.progFile(QStringLiteral("kvsys.ini")), true);
+        mdlSystem::LoadDBSet();
+        EXPECT_EQ(gDBSource, QString::fromUtf8(c.source));
+        EXPECT_EQ(gDBType, c.type);
+        EXPECT_EQ(gDBUser, QString::fromUtf8(c.user));
+        EXPECT_EQ(gDBProj, QString::fromUtf8(c.proj));
+        EXPECT_TRUE(gDBPwd.isEmpty());
+        EXPECT_EQ(!env.logLines().isEmpty(), c.logged);
+    }
+}
+
+TEST(ConnectionSettings, PasswordReadsBackAsTyped)
+{
+    lwtest::StartupEnv env;
+    env.writeKvsys(QString());
+    gIniFile.SpecifyIni(env.progFile(QStringLiteral("kvsys.ini")), true);
+    const QString typed = QStringLiteral("pa'ss 密码1");
+    gIniFile.WriteString(QStringLiteral("DBSet"), QStringLiteral("DBPwd"), mdlString::EncodePwd(typed));
+    mdlSystem::LoadDBSet();
+    EXPECT_EQ(gDBPwd, typed);
+}
+
+TEST(InstallationCheck, NamesWhatIsMissingAndCountsItsRuns)
+{
+    lwtest::StartupEnv env;
+    env.writeKvsys(QStringLiteral("[SysInfo]\nRunInfo=0\n"));
+    gIniFile.SpecifyIni(env.progFile(QStringLiteral("kvsys.ini")), true);
+    gRunInfo = 0;
+    env.copyData(QStringLiteral("kvcfg.sys"));
+
+    const auto first = mdlSystem::RepairControls();
+    EXPECT_EQ(first.regTimes, 1);
+    EXPECT_FALSE(first.repeated);
+    ASSERT_EQ(first.problems.size(), 1);
+    EXPECT_TRUE(first.problems.first().startsWith(env.progFile(QStringLiteral("Data/kvtmp.sys"))));
+    EXPECT_TRUE(first.message.contains(env.progFile(QStringLiteral("Data/kvtmp.sys"))));
+    EXPECT_TRUE(first.message.startsWith(QStringLiteral("系统正在初始化配置控件")));
+
+    const auto second = mdlSystem::RepairControls();
+    EXPECT_EQ(second.regTimes, 2);
+    EXPECT_TRUE(second.repeated);
+    EXPECT_TRUE(second.repeatedMessage.startsWith(QStringLiteral("系统检测到您的操作系统是[")));
+    EXPECT_TRUE(lwtest::readText(env.progFile(QStringLiteral("kvsys.ini"))).contains(QStringLiteral("RegTimes=2")));
+}

@@ -1,0 +1,171 @@
+// System parameters: loading with refills from the template, defaults of missing codes, conversions,
+// and reading and writing single codes.
+#include "StartupEnv.h"
+
+#include "platform/db/Quarrydb11.h"
+#include "platform/ui/DialogHub.h"
+#include "startup/mdlSystemDb.h"
+#include "startup/mdlSystemIni.h"
+#include "startup/mdlSystemParm.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Without the unique rule on Code, as older account sets have it.
+const char kParmTable[] =
+    "CREATE TABLE Pub_ParmSet (ID INTEGER PRIMARY KEY, ParentID INTEGER DEFAULT 0, Code VARCHAR(50), "
+    "Name VARCHAR(50), OrderNo INTEGER DEFAULT 0, Value TEXT, IsSys INTEGER);";
+
+struct ParmFixture {
+    lwtest::StartupEnv env;
+    QString account;
+    QString templ;
+
+    ParmFixture(const QString &accountRows, const QString &templateRows, bool templateTable = true)
+    {
+        gRunInfo = 0;
+        account = env.progFile(QStringLiteral("work/LedgerwynData.sys"));
+        templ = env.progFile(QStringLiteral("Data/kvtmp.sys"));
+        QString error;
+        EXPECT_TRUE(lwtest::StartupEnv::makeDb(account, QString::fromUtf8(kParmTable) + accountRows, &error))
+            << error.toStdString();
+        EXPECT_TRUE(lwtest::StartupEnv::makeDb(
+            templ, (templateTable ? QString::fromUtf8(kParmTable) : QStringLiteral("CREATE TABLE Other (ID INTEGER);"))
+                       + templateRows,
+            &error))
+            << error.toStdString();
+        gDbAdo = lwtest::StartupEnv::open(account);
+        EXPECT_TRUE(gDbAdo->IsOpen());
+    }
+    QStringList q(const QString &sql) const { return lwtest::StartupEnv::query(account, sql); }
+};
+
+const char kTemplateRows[] =
+    "INSERT INTO Pub_ParmSet (ParentID, Code, Value) VALUES (1, 'NeedAudit', '1'), (1, 'MoneyLen', '2'), "
+    "(1, 'Cess', '13.5'), (1, 'ZDDays', '20');";
+
+} // namespace
+
+TEST(SystemParameters, TableWithoutLoadableRowsIsRefilledFromTheTemplate)
+{
+    ParmFixture f(QStringLiteral("INSERT INTO Pub_ParmSet (ParentID, Code, Value) VALUES (2, 'Other', 'x');"),
+                  QString::fromUtf8(kTemplateRows));
+    const auto r = mdlSystem::LoadPubParmSet();
+    EXPECT_TRUE(r.loaded);
+    EXPECT_TRUE(r.notices.isEmpty());
+    EXPECT_EQ(gNeedAudit, 1);
+    EXPECT_EQ(gMoneyLen, 2);
+    EXPECT_DOUBLE_EQ(gCess, 13.5);
+    EXPECT_EQ(gZDDays, 20);
+    EXPECT_EQ(f.q(QStringLiteral("select count(*) from Pub_ParmSet where Code='Other'")), QStringList{QStringLiteral("0")});
+}
+
+TEST(SystemParameters, EmptyTemplateGivesUpSilently)
+{
+    ParmFixture f{QString(), QString()};
+    gMoneyLen = 9;
+    const auto r = mdlSystem::LoadPubParmSet();
+    EXPECT_FALSE(r.loaded);
+    EXPECT_TRUE(r.notices.isEmpty());
+    EXPECT_FALSE(r.endProgram);
+    EXPECT_EQ(gMoneyLen, 9);
+}
+
+TEST(SystemParameters, TemplateWithoutTheTableAddsTheDefaultRows)
+{
+    ParmFixture f(QString(), QString(), /*templateTable=*/false);
+    const auto r = mdlSystem::LoadPubParmSet();
+    ASSERT_EQ(r.notices.size(), 1);
+    EXPECT_EQ(r.notices.first().text, QStringLiteral("系统检测到您的配置文件[kvtmp.sys]不是最新版本！请联系我们升级最新版本！"));
+    EXPECT_EQ(r.notices.first().flags, lw::vbExclamation);
+    EXPECT_TRUE(r.loaded);
+    EXPECT_EQ(gAllowZeroKC, 1);
+    EXPECT_EQ(gAmountLen, 2);
+    EXPECT_EQ(f.q(QStringLiteral("select count(*) from Pub_ParmSet where ParentID=1")), QStringList{QStringLiteral("9")});
+}
+
+TEST(SystemParameters, MissingTemplateEndsTheProgram)
+{
+    ParmFixture f{QString(), QString()};
+    ASSERT_TRUE(QFile::remove(f.templ));
+    const auto r = mdlSystem::LoadPubParmSet();
+    EXPECT_TRUE(r.endProgram);
+    ASSERT_EQ(r.notices.size(), 1);
+    EXPECT_EQ(r.notices.first().text, QStringLiteral("系统文件丢失【") + f.templ + QStringLiteral("】，请重新安装软件！"));
+}
+
+TEST(SystemParameters, OldAccountWithoutTheTable)
+{
+    lwtest::StartupEnv env;
+    const QString account = env.progFile(QStringLiteral("old.sys"));
+    ASSERT_TRUE(lwtest::StartupEnv::makeDb(account, QStringLiteral("CREATE TABLE Other (ID INTEGER);")));
+    gDbAdo = lwtest::StartupEnv::open(account);
+    const auto r = mdlSystem::LoadPubParmSet();
+    ASSERT_EQ(r.notices.size(), 1);
+    EXPECT_EQ(r.notices.first().text, QStringLiteral("检测到数据库结构过旧，可能需要升级,请联系开发商升级数据库！"));
+    EXPECT_FALSE(r.endProgram);
+}
+
+TEST(SystemParameters, ValuesAndDefaultsOfCodes)
+{
+    struct Case {
+        const char *rows;
+        int moneyLen, zdDays, whDays, imgSaveMode, needAudit;
+    } cases[] = {
+        {"(1,'MoneyLen','2'),(1,'MoneyLen','4')", 2, 22, 22, 0, 0},   // the first row of a code wins
+        {"(1,'ZDDays','20'),(0,'WHDays','x')", 0, 20, 0, 0, 0},
+        {"(1,'ImgSaveMode','1'),(1,'NeedAudit','1')", 0, 22, 22, 0, 1},
+        {"(1,'NeedAudit','abc')", 0, 22, 22, 0, 5},                      // not a number: the value stays
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rows);
+        ParmFixture f(QStringLiteral("INSERT INTO Pub_ParmSet (ParentID, Code, Value) VALUES ") + QString::fromUtf8(c.rows)
+                          + QLatin1Char(';'),
+                      QString());
+        gNeedAudit = 5;
+        ASSERT_TRUE(mdlSystem::LoadPubParmSet().loaded);
+        EXPECT_EQ(gMoneyLen, c.moneyLen);
+        EXPECT_EQ(gZDDays, c.zdDays);
+        EXPECT_EQ(gWHDays, c.whDays);
+        EXPECT_EQ(gImgSaveMode, c.imgSaveMode);
+        EXPECT_EQ(gNeedAudit, c.needAudit);
+        EXPECT_EQ(gUseServerShare, QStringLiteral("0"));
+    }
+}
+
+TEST(SystemParameters, GetParmValueStoresTheDefaultOnce)
+{
+    ParmFixture f(QStringLiteral("INSERT INTO Pub_ParmSet (ParentID, Code, Value) VALUES (1, 'MoneyLen', '2');"), QString());
+    ASSERT_TRUE(mdlSystem::LoadPubParmSet().loaded);
+
+    EXPECT_EQ(mdlSystem::GetParmValue(QStringLiteral("LastJob"), QStringLiteral("5")), QStringLiteral("5"));
+    EXPECT_EQ(f.q(QStringLiteral("select ParentID || ':' || Value from Pub_ParmSet where Code='LastJob'")),
+              QStringList{QStringLiteral("0:5")});
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Update Pub_ParmSet Set Value='7' Where Code='LastJob'")));
+    EXPECT_EQ(mdlSystem::GetParmValue(QStringLiteral("LastJob"), QStringLiteral("6")), QStringLiteral("5"));
+    EXPECT_EQ(f.q(QStringLiteral("select Value from Pub_ParmSet where Code='LastJob'")), QStringList{QStringLiteral("7")});
+
+    // A code the load found missing reads empty and writes nothing.
+    EXPECT_EQ(mdlSystem::GetParmValue(QStringLiteral("AuditSame"), QStringLiteral("1")), QString());
+    EXPECT_EQ(f.q(QStringLiteral("select count(*) from Pub_ParmSet where Code='AuditSame'")), QStringList{QStringLiteral("0")});
+
+    // The new row is one the next load reads.
+    ASSERT_TRUE(mdlSystem::LoadPubParmSet().loaded);
+    EXPECT_EQ(gDicParmSet.value(QStringLiteral("LastJob")), QStringLiteral("7"));
+}
+
+TEST(SystemParameters, SetParmValueWritesTheFirstRowOfTheCode)
+{
+    ParmFixture f(QStringLiteral("INSERT INTO Pub_ParmSet (ID, ParentID, Code, Value) VALUES (1, 1, 'X', 'a'), (2, 1, 'X', 'b');"),
+                  QString());
+    mdlSystem::SetParmValue(QStringLiteral("X"), QStringLiteral("c"));
+    EXPECT_EQ(f.q(QStringLiteral("select Value from Pub_ParmSet order by ID")), (QStringList{QStringLiteral("c"), QStringLiteral("b")}));
+    EXPECT_EQ(gDicParmSet.value(QStringLiteral("X")), QStringLiteral("c"));
+
+    // A quote in a code is a value, not SQL.
+    mdlSystem::SetParmValue(QStringLiteral("O'Brien"), QStringLiteral("1"));
+    EXPECT_EQ(f.q(QStringLiteral("select Value from Pub_ParmSet where Code='O''Brien'")), QStringList{QStringLiteral("1")});
+}

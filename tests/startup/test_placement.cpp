@@ -1,0 +1,134 @@
+// Window placement in the configuration database (after start-up) and in the registry stand-in
+// (before it): first load, state rules, the collapsed-size rule, suffixes, and saving.
+#include "StartupEnv.h"
+
+#include "core/mdlReg.h"
+#include "core/mdlRegPos.h"
+#include "platform/db/Quarrydb11.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PlacementFixture {
+    lwtest::StartupEnv env;
+    QString cfg;
+    QWidget form;
+
+    PlacementFixture()
+    {
+        cfg = env.copyData(QStringLiteral("kvcfg.sys"));
+        mdlReg::SetRegDb(lwtest::StartupEnv::open(cfg));
+        form.setObjectName(QStringLiteral("dlgTest"));
+        form.setGeometry(40, 30, 400, 300);
+    }
+    QStringList row(const QString &name) const
+    {
+        return lwtest::StartupEnv::query(
+            cfg, QStringLiteral("select State || ',' || ifnull(\"Left\",'') || ',' || ifnull(Top,'') || ',' || "
+                                "ifnull(Width,'') || ',' || ifnull(Height,'') from RegPostion where Name='%1'")
+                     .arg(name));
+    }
+    void store(const QString &values)
+    {
+        ASSERT_TRUE(lwtest::StartupEnv::makeDb(
+            cfg, QStringLiteral("INSERT INTO RegPostion (Name, State, \"Left\", Top, Width, Height) VALUES ") + values + QLatin1Char(';')));
+    }
+    int tw(int px) const { return mdlReg::PixelsToTwips(&form, px); }
+    int px(int twips) const { return mdlReg::TwipsToPixels(&form, twips); }
+};
+
+} // namespace
+
+TEST(WindowPlacement, FirstLoadStoresTheCurrentPlacement)
+{
+    PlacementFixture f;
+    mdlReg::LoadFormPos(&f.form, false, 1000, 1000, 10000, 7000, 2); // the caller's values are not used
+    EXPECT_EQ(f.form.size(), QSize(400, 300));
+    EXPECT_EQ(mdlReg::FormWindowState(&f.form), 0);
+    EXPECT_EQ(f.row(QStringLiteral("dlgTest")),
+              QStringList{QStringLiteral("0,%1,%2,%3,%4").arg(f.tw(40)).arg(f.tw(30)).arg(f.tw(400)).arg(f.tw(300))});
+}
+
+TEST(WindowPlacement, StoredRowsAsLoaded)
+{
+    struct Case {
+        const char *name;
+        const char *values;
+        int state;
+        QRect geometryTwips; // left, top, width, height
+    } cases[] = {
+        {"maximized only", "('dlgTest', 2, NULL, NULL, NULL, NULL)", 2, QRect(0, 0, 3000, 3000)},
+        {"minimized", "('dlgTest', 1, 150, 300, 6000, 4500)", 0, QRect(150, 300, 6000, 4500)},
+        {"too narrow", "('dlgTest', 0, 150, 300, 499, 500)", 0, QRect(150, 300, 3000, 500)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlacementFixture f;
+        f.store(QString::fromUtf8(c.values));
+        mdlReg::LoadFormPos(&f.form);
+        EXPECT_EQ(mdlReg::FormWindowState(&f.form), c.state);
+        EXPECT_EQ(f.form.pos(), QPoint(f.px(c.geometryTwips.left()), f.px(c.geometryTwips.top())));
+        EXPECT_EQ(f.form.size(), QSize(f.px(c.geometryTwips.width()), f.px(c.geometryTwips.height())));
+    }
+}
+
+TEST(WindowPlacement, SuffixKeepsItsOwnEntry)
+{
+    PlacementFixture f;
+    f.store(QStringLiteral("('dlgTest', 0, 150, 150, 6000, 6000)"));
+    mdlReg::LoadFormPosEx(&f.form, QStringLiteral("5"));
+    EXPECT_EQ(f.form.size(), QSize(400, 300));
+    EXPECT_EQ(f.row(QStringLiteral("dlgTest5")).size(), 1);
+    EXPECT_EQ(f.row(QStringLiteral("dlgTest")),
+              QStringList{QStringLiteral("0,150,150,6000,6000")});
+}
+
+TEST(WindowPlacement, SavingKeepsThePositionOfAMaximizedWindow)
+{
+    PlacementFixture f;
+    mdlReg::SaveFormPos(&f.form);
+    const QStringList normal = f.row(QStringLiteral("dlgTest"));
+    ASSERT_EQ(normal.size(), 1);
+    f.form.setWindowState(Qt::WindowMaximized);
+    mdlReg::SaveFormPos(&f.form);
+    QString expected = normal.first();
+    expected.replace(0, 1, QStringLiteral("2"));
+    EXPECT_EQ(f.row(QStringLiteral("dlgTest")), QStringList{expected});
+}
+
+TEST(WindowPlacement, FormNameWithAQuote)
+{
+    PlacementFixture f;
+    f.form.setObjectName(QStringLiteral("dlg'Odd"));
+    mdlReg::SaveFormPos(&f.form);
+    EXPECT_EQ(lwtest::StartupEnv::query(f.cfg, QStringLiteral("select count(*) from RegPostion where Name='dlg''Odd'")),
+              QStringList{QStringLiteral("1")});
+}
+
+TEST(WindowPlacement, RegistryStoreBeforeStartUpAttachesTheDatabase)
+{
+    lwtest::StartupEnv env;
+    mdlReg::InitRegKeys(QStringLiteral("SOFTWARE\\KVSoft\\Ledgerwyn"), QStringLiteral("Postion"),
+                        QStringLiteral("Setting"), QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
+    QWidget form;
+    form.setObjectName(QStringLiteral("frmLogin"));
+    form.setGeometry(40, 30, 400, 300);
+    mdlReg::SaveFormPos(&form);
+
+    QWidget other;
+    other.setObjectName(QStringLiteral("frmLogin"));
+    other.setGeometry(0, 0, 100, 100);
+    mdlReg::LoadFormPos(&other);
+    EXPECT_EQ(other.geometry(), QRect(40, 30, 400, 300));
+
+    // Nothing stored yet: the caller's values stand in, and a minimized state opens normal.
+    QWidget fresh;
+    fresh.setObjectName(QStringLiteral("frmSplash"));
+    mdlReg::LoadFormPos(&fresh, false, mdlReg::PixelsToTwips(&fresh, 10), mdlReg::PixelsToTwips(&fresh, 20),
+                        mdlReg::PixelsToTwips(&fresh, 300), mdlReg::PixelsToTwips(&fresh, 200), 1);
+    EXPECT_EQ(fresh.geometry(), QRect(10, 20, 300, 200));
+    EXPECT_EQ(mdlReg::FormWindowState(&fresh), 0);
+}
