@@ -40,6 +40,7 @@ inline void showGrid(FlexGrid &g, QSize size = QSize(640, 400))
     g.show();
     g.activateWindow();
     (void)QTest::qWaitForWindowExposed(&g);
+    (void)QTest::qWaitForWindowActive(&g);
     QApplication::processEvents();
     g.view()->setFocus();
     QApplication::processEvents();

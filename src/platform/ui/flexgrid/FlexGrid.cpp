@@ -118,10 +118,15 @@ FlexGrid::~FlexGrid()
     // The widgets call back into the grid while they are torn down: they go first, while the grid is whole.
     if (m_edit->editor)
         delete m_edit->editor.data();
-    if (m_footer)
-        m_footer->removeEventFilter(this);
-    if (m_master && m_master->m_footer == this)
-        m_master->m_footer = nullptr;
+    if (FlexGrid *footer = m_footer) {
+        footer->removeEventFilter(this);
+        footer->m_master = nullptr;
+        m_footer = nullptr;
+    }
+    if (FlexGrid *master = m_master) {
+        master->m_footer = nullptr;
+        m_master = nullptr;
+    }
     delete m_view;
     m_view = nullptr;
     m_header = nullptr;
