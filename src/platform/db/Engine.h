@@ -32,6 +32,7 @@ struct ConnectParams {
     QString user;
     QString password;      // server password; SQLite files carry none (ignored)
     bool readOnly = false; // open for reading only
+    int busyTimeoutMs = 5000; // how long a statement waits for a lock held elsewhere
 };
 
 class Engine {

@@ -48,6 +48,8 @@ public:
     QString GetPassword() const { return m_password; }
     // Open the SQLite file for reading only (OpenDb fails on a missing file either way).
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // How long a statement waits for a lock held by another connection (default 5000 ms).
+    void SetBusyTimeout(int ms) { m_busyTimeoutMs = ms; }
     // A text naming the connection (kind, source, database, user; never the password).
     QString GetConnectString() const;
 
@@ -98,6 +100,7 @@ private:
     int m_kind = 0;
     QString m_source, m_dbName, m_user, m_password;
     bool m_readOnly = false;
+    int m_busyTimeoutMs = 5000;
     std::shared_ptr<lwdb::Engine> m_engine;
     DbError m_lastError;
     qint64 m_rowsAffected = 0;

@@ -154,7 +154,8 @@ private:
     std::shared_ptr<lwdb::RowSet> m_rows;
     std::weak_ptr<lwdb::Engine> m_engine;
     QString m_sql;
-    int m_pos = 0;           // raw row index; -1 BOF; rowCount() EOF
+    int m_pos = 0;           // raw row index; -1 BOF; -2 EOF
+    int m_posBeforeAdd = -2; // where CancelUpdate of an AddNew returns to
     int m_pageSize = 10;
     bool m_editing = false;
     bool m_adding = false;

@@ -95,7 +95,7 @@ public:
     // A function call. `name` is as written, without a trailing $; T-SQL forms arrive normalised to the
     // Access ones first (GetDate() -> Now(), Convert(type, x[, style]) -> name "Convert" with the type as
     // a quoted text in args[0], bare date parts -> quoted Access interval codes such as 'd', 'yyyy').
-    // Return the engine's text for it; the default writes name(args) unchanged.
+    // Return the engine's text for it, or a null QString to keep the call as written (the default).
     virtual QString functionCall(const QString &name, const QStringList &args) const;
     // Top n of one SELECT: the clause to append at the end of that SELECT (" LIMIT n").
     virtual QString limitClause(const QString &count) const;

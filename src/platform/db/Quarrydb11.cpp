@@ -1,0 +1,455 @@
+#include "platform/db/Quarrydb11.h"
+
+#include "platform/db/Engine.h"
+#include "platform/db/SqliteEngine.h"
+
+#if __has_include("platform/db/pg/PostgresEngine.h")
+#include "platform/db/pg/PostgresEngine.h"
+#define LW_HAVE_POSTGRES_ENGINE 1
+#endif
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <map>
+
+Q_LOGGING_CATEGORY(lcDb, "lw.db", QtInfoMsg)
+
+namespace lwdb {
+
+Engine::~Engine() = default;
+
+namespace {
+
+std::map<int, EngineFactory> &engineFactories()
+{
+    static std::map<int, EngineFactory> factories;
+    return factories;
+}
+
+} // namespace
+
+void registerEngineFactory(int kind, EngineFactory factory)
+{
+    engineFactories()[kind] = std::move(factory);
+}
+
+std::unique_ptr<Engine> createSqliteEngine()
+{
+    return std::make_unique<SqliteEngine>();
+}
+
+std::unique_ptr<Engine> createEngine(int kind)
+{
+    auto &f = engineFactories();
+    auto it = f.find(kind);
+    if (it != f.end() && it->second)
+        return it->second();
+    if (kind == 0)
+        return createSqliteEngine();
+#ifdef LW_HAVE_POSTGRES_ENGINE
+    if (kind == 1)
+        return createPostgresEngine();
+#endif
+    return nullptr;
+}
+
+} // namespace lwdb
+
+// ---------------------------------------------------------------------------------------------
+
+Quarrydb11::Quarrydb11() = default;
+
+Quarrydb11::~Quarrydb11()
+{
+    CloseDb();
+}
+
+void Quarrydb11::SetDbType(int kind)
+{
+    m_kind = kind;
+}
+
+void Quarrydb11::SetDataSource(const QString &source)
+{
+    m_source = source;
+}
+
+void Quarrydb11::SetDbName(const QString &name)
+{
+    m_dbName = name;
+}
+
+void Quarrydb11::SetUserID(const QString &user)
+{
+    m_user = user;
+}
+
+void Quarrydb11::SetPassword(const QString &password)
+{
+    m_password = password;
+}
+
+QString Quarrydb11::GetConnectString() const
+{
+    lwdb::ConnectParams p;
+    p.kind = m_kind;
+    p.dataSource = m_source;
+    p.dbName = m_dbName;
+    p.user = m_user;
+    if (m_engine)
+        return m_engine->connectString(p);
+    if (auto e = lwdb::createEngine(m_kind))
+        return e->connectString(p);
+    return QString();
+}
+
+void Quarrydb11::setError(const DbError &e)
+{
+    m_lastError = e;
+    qCDebug(lcDb) << "failed:" << e.text() << e.sql();
+}
+
+bool Quarrydb11::OpenDb()
+{
+    CloseDb();
+    clearError();
+    std::shared_ptr<lwdb::Engine> engine(lwdb::createEngine(m_kind));
+    if (!engine) {
+        setError(DbError(DbError::Category::Connect, QStringLiteral("不支持的数据库类型：%1").arg(m_kind)));
+        return false;
+    }
+    lwdb::ConnectParams p;
+    p.kind = m_kind;
+    p.dataSource = m_source;
+    p.dbName = m_dbName;
+    p.user = m_user;
+    p.password = m_password;
+    p.readOnly = m_readOnly;
+    p.busyTimeoutMs = m_busyTimeoutMs;
+    DbError err;
+    if (!engine->open(p, &err)) {
+        setError(err);
+        return false;
+    }
+    m_engine = std::move(engine);
+    m_transLevel = 0;
+    return true;
+}
+
+void Quarrydb11::CloseDb()
+{
+    if (!m_engine)
+        return;
+    if (m_transLevel > 0)
+        m_engine->rollback(nullptr);
+    m_transLevel = 0;
+    m_engine->close();
+    m_engine.reset();
+}
+
+bool Quarrydb11::IsOpen() const
+{
+    return m_engine && m_engine->isOpen();
+}
+
+bool Quarrydb11::requireOpen()
+{
+    if (IsOpen())
+        return true;
+    setError(DbError(DbError::Category::Connect, QStringLiteral("数据库没有打开：%1").arg(m_source)));
+    return false;
+}
+
+QString Quarrydb11::TranslateSql(const QString &sql) const
+{
+    const SqlDialect::DialectRules *rules = &SqlDialect::sqliteRules();
+    std::unique_ptr<lwdb::Engine> tmp;
+    if (m_engine) {
+        rules = &m_engine->dialect();
+    } else if ((tmp = lwdb::createEngine(m_kind))) {
+        rules = &tmp->dialect();
+    }
+    return SqlDialect::translate(sql, *rules).joined();
+}
+
+bool Quarrydb11::runStatements(const QString &sql, const QVariantList &params, std::shared_ptr<lwdb::RowSet> *rowsOut)
+{
+    m_rowsAffected = 0;
+    if (!requireOpen())
+        return false;
+    const SqlDialect::Translation tr = SqlDialect::translate(sql, m_engine->dialect());
+    if (!tr.ok()) {
+        setError(DbError(DbError::Category::Syntax, QStringLiteral("SQL 语句错误：") + tr.error, 0, sql));
+        return false;
+    }
+    if (tr.statements.empty()) {
+        setError(DbError(DbError::Category::Syntax, QStringLiteral("SQL 语句错误：空的语句"), 0, sql));
+        return false;
+    }
+    const bool several = tr.statements.size() > 1;
+    if (several && !params.isEmpty()) {
+        setError(DbError(DbError::Category::Syntax, QStringLiteral("SQL 语句错误：带参数时一次只能执行一条语句"), 0, sql));
+        return false;
+    }
+    // Several statements run as one unit: all or nothing.
+    const QString sp = QStringLiteral("lw_batch");
+    DbError err;
+    if (several && !m_engine->savepoint(sp, &err)) {
+        setError(err);
+        return false;
+    }
+    qint64 affected = 0;
+    for (std::size_t i = 0; i < tr.statements.size(); ++i) {
+        const SqlDialect::Statement &st = tr.statements[i];
+        const bool last = i + 1 == tr.statements.size();
+        qCDebug(lcDb) << "sql:" << st.sql;
+        bool ok;
+        if (!st.intoTable.isEmpty()) {
+            ok = m_engine->selectInto(st.intoTable, st.sql, params, &err);
+        } else if (last && rowsOut) {
+            *rowsOut = m_engine->query(st.sql, params, &err);
+            ok = bool(*rowsOut);
+        } else {
+            qint64 n = 0;
+            ok = m_engine->exec(st.sql, params, &n, &err);
+            affected += n;
+        }
+        if (!ok) {
+            if (several)
+                m_engine->rollbackToSavepoint(sp, nullptr);
+            setError(err);
+            return false;
+        }
+    }
+    if (several && !m_engine->releaseSavepoint(sp, &err)) {
+        setError(err);
+        return false;
+    }
+    m_rowsAffected = affected;
+    return true;
+}
+
+std::shared_ptr<Recordset> Quarrydb11::OpenRs(const QString &sql, int, int, int, int)
+{
+    return OpenRsParams(sql, {});
+}
+
+std::shared_ptr<Recordset> Quarrydb11::OpenRsParams(const QString &sql, const QVariantList &params)
+{
+    clearError();
+    std::shared_ptr<lwdb::RowSet> rows;
+    if (!runStatements(sql, params, &rows))
+        return nullptr;
+    if (!rows) {
+        // A statement that returns no rows (e.g. an UPDATE given to OpenRs): an empty, closed-off set.
+        rows = std::make_shared<lwdb::RowSet>();
+        rows->columnsDone();
+        rows->readOnlyReason = QStringLiteral("语句不返回记录");
+    }
+    qCDebug(lcDb) << "rows:" << rows->rowCount();
+    return std::make_shared<Recordset>(rows, m_engine, sql);
+}
+
+bool Quarrydb11::ExecSql(const QString &sql, int)
+{
+    return ExecParams(sql, {});
+}
+
+bool Quarrydb11::ExecParams(const QString &sql, const QVariantList &params)
+{
+    clearError();
+    return runStatements(sql, params, nullptr);
+}
+
+void Quarrydb11::ExecSqlOrThrow(const QString &sql, int timeout)
+{
+    if (!ExecSql(sql, timeout))
+        throw m_lastError;
+}
+
+bool Quarrydb11::ClearTable(const QString &table, int)
+{
+    clearError();
+    if (!requireOpen())
+        return false;
+    DbError err;
+    if (!m_engine->clearTable(table, &err)) {
+        setError(err);
+        return false;
+    }
+    return true;
+}
+
+bool Quarrydb11::IsExistTable(const QString &name)
+{
+    clearError();
+    if (!requireOpen())
+        return false;
+    return m_engine->tableExists(name);
+}
+
+bool Quarrydb11::IsExistTableEx(const QString &name)
+{
+    return IsExistTable(name);
+}
+
+bool Quarrydb11::IsExistView(const QString &name)
+{
+    clearError();
+    if (!requireOpen())
+        return false;
+    return m_engine->viewExists(name);
+}
+
+bool Quarrydb11::IsExistDb(const QString &name)
+{
+    clearError();
+    if (!requireOpen())
+        return false;
+    return m_engine->databaseExists(name);
+}
+
+bool Quarrydb11::BeginTrans()
+{
+    clearError();
+    if (!requireOpen())
+        return false;
+    DbError err;
+    const bool ok = m_transLevel == 0 ? m_engine->begin(&err)
+                                      : m_engine->savepoint(QStringLiteral("lw_level%1").arg(m_transLevel), &err);
+    if (!ok) {
+        setError(err);
+        return false;
+    }
+    ++m_transLevel;
+    return true;
+}
+
+bool Quarrydb11::CommitTrans()
+{
+    clearError();
+    if (!requireOpen())
+        return false;
+    if (m_transLevel == 0) {
+        setError(DbError(DbError::Category::Other, QStringLiteral("没有可提交的事务")));
+        return false;
+    }
+    DbError err;
+    const int level = m_transLevel - 1;
+    const bool ok = level == 0 ? m_engine->commit(&err)
+                               : m_engine->releaseSavepoint(QStringLiteral("lw_level%1").arg(level), &err);
+    if (!ok) {
+        // A failed commit leaves nothing half-written: the whole level is rolled back.
+        if (level == 0)
+            m_engine->rollback(nullptr);
+        else
+            m_engine->rollbackToSavepoint(QStringLiteral("lw_level%1").arg(level), nullptr);
+        m_transLevel = level;
+        setError(err);
+        return false;
+    }
+    m_transLevel = level;
+    return true;
+}
+
+bool Quarrydb11::RollbackTrans()
+{
+    clearError();
+    if (!requireOpen())
+        return false;
+    if (m_transLevel == 0) {
+        setError(DbError(DbError::Category::Other, QStringLiteral("没有可回滚的事务")));
+        return false;
+    }
+    DbError err;
+    const int level = m_transLevel - 1;
+    const bool ok = level == 0 ? m_engine->rollback(&err)
+                               : m_engine->rollbackToSavepoint(QStringLiteral("lw_level%1").arg(level), &err);
+    m_transLevel = level;
+    if (!ok) {
+        setError(err);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Quarrydb11Tool::Quarrydb11Tool() = default;
+Quarrydb11Tool::~Quarrydb11Tool() = default;
+
+std::shared_ptr<Recordset> Quarrydb11Tool::OpenRs(const QString &sql, int, int, int)
+{
+    m_lastError = DbError();
+    if (!m_db || !m_db->IsOpen() || m_db->GetDataSource() != m_source || m_db->GetDbType() != m_kind) {
+        m_db = std::make_unique<Quarrydb11>();
+        m_db->SetDbType(m_kind);
+        m_db->SetDataSource(m_source);
+        m_db->SetPassword(m_password);
+        if (!m_db->OpenDb()) {
+            m_lastError = m_db->LastError();
+            m_db.reset();
+            return nullptr;
+        }
+    }
+    auto rs = m_db->OpenRs(sql);
+    if (!rs)
+        m_lastError = m_db->LastError();
+    return rs;
+}
+
+bool Quarrydb11Tool::CompactDb(const QString &path, bool)
+{
+    m_lastError = DbError();
+    // The tool's own connection to that file would keep it open.
+    if (m_db && QFileInfo(m_db->GetDataSource()).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
+        m_db.reset();
+    if (m_kind != 0) {
+        m_lastError = DbError(DbError::Category::Other, QStringLiteral("只能压缩单机版数据库文件"));
+        return false;
+    }
+    Quarrydb11 db;
+    db.SetDbType(0);
+    db.SetDataSource(path);
+    if (!db.OpenDb()) {
+        m_lastError = db.LastError();
+        return false;
+    }
+    // VACUUM rewrites the file inside one transaction: on failure the file is unchanged.
+    if (!db.ExecSql(QStringLiteral("VACUUM"))) {
+        m_lastError = db.LastError();
+        return false;
+    }
+    db.CloseDb();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+DbTransaction::DbTransaction(Quarrydb11 &db) : m_db(db)
+{
+    m_active = m_db.BeginTrans();
+}
+
+DbTransaction::~DbTransaction()
+{
+    if (m_active)
+        m_db.RollbackTrans();
+}
+
+bool DbTransaction::commit()
+{
+    if (!m_active)
+        return false;
+    m_active = false;
+    return m_db.CommitTrans();
+}
+
+void DbTransaction::rollback()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    m_db.RollbackTrans();
+}

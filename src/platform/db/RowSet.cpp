@@ -1,0 +1,429 @@
+#include "platform/db/RowSet.h"
+
+#include "platform/db/ValueText.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace lwdb {
+
+namespace {
+
+struct DeclaredTypeEntry {
+    const char *name;
+    int ado;
+};
+
+// Declared column types of the shipped schema and the ADO code each reports.
+constexpr DeclaredTypeEntry kDeclaredTypes[] = {
+    {"INTEGER", AdoType::Integer},   {"INT", AdoType::Integer},        {"LONG", AdoType::Integer},
+    {"COUNTER", AdoType::Integer},   {"AUTOINCREMENT", AdoType::Integer}, {"SERIAL", AdoType::Integer},
+    {"INT4", AdoType::Integer},      {"SMALLINT", AdoType::SmallInt}, {"INT2", AdoType::SmallInt},
+    {"SHORT", AdoType::SmallInt},    {"TINYINT", AdoType::UnsignedTinyInt}, {"BYTE", AdoType::UnsignedTinyInt},
+    {"BIGINT", AdoType::BigInt},     {"INT8", AdoType::BigInt},       {"BIGSERIAL", AdoType::BigInt},
+    {"FLOAT", AdoType::Single},      {"SINGLE", AdoType::Single},     {"FLOAT4", AdoType::Single},
+    {"REAL", AdoType::Double},       {"DOUBLE", AdoType::Double},     {"FLOAT8", AdoType::Double},
+    {"MONEY", AdoType::Currency},    {"CURRENCY", AdoType::Currency}, {"NUMERIC", AdoType::Numeric},
+    {"DECIMAL", AdoType::Numeric},   {"DATETIME", AdoType::Date},     {"DATE", AdoType::Date},
+    {"SMALLDATETIME", AdoType::Date}, {"TIMESTAMP", AdoType::DbTimeStamp}, {"YESNO", AdoType::Boolean},
+    {"BOOLEAN", AdoType::Boolean},   {"BOOL", AdoType::Boolean},      {"BIT", AdoType::Boolean},
+    {"LOGICAL", AdoType::Boolean},   {"VARCHAR", AdoType::VarWChar},  {"CHAR", AdoType::VarWChar},
+    {"NVARCHAR", AdoType::VarWChar}, {"NCHAR", AdoType::VarWChar},    {"CHARACTER", AdoType::VarWChar},
+    {"CITEXT", AdoType::VarWChar},   {"STRING", AdoType::VarWChar},   {"TEXT", AdoType::LongVarWChar},
+    {"MEMO", AdoType::LongVarWChar}, {"LONGTEXT", AdoType::LongVarWChar}, {"NTEXT", AdoType::LongVarWChar},
+    {"CLOB", AdoType::LongVarWChar}, {"BLOB", AdoType::LongVarBinary}, {"LONGBINARY", AdoType::LongVarBinary},
+    {"IMAGE", AdoType::LongVarBinary}, {"BYTEA", AdoType::LongVarBinary}, {"VARBINARY", AdoType::LongVarBinary},
+    {"BINARY", AdoType::LongVarBinary}, {"OLEOBJECT", AdoType::LongVarBinary},
+};
+
+} // namespace
+
+int adoTypeFromDeclared(const QString &declaredType, int *size)
+{
+    if (size)
+        *size = 0;
+    const QString decl = declaredType.trimmed().toUpper();
+    if (decl.isEmpty())
+        return 0;
+    // The first word names the type ("DOUBLE PRECISION", "VARCHAR(50)", "CHARACTER VARYING(20)").
+    int end = 0;
+    while (end < decl.size() && (decl[end].isLetterOrNumber() || decl[end] == QLatin1Char('_')))
+        ++end;
+    const QString word = decl.left(end);
+    const int open = decl.indexOf(QLatin1Char('('));
+    if (size && open >= 0) {
+        const int close = decl.indexOf(QLatin1Char(')'), open);
+        const QString inside = decl.mid(open + 1, close < 0 ? -1 : close - open - 1);
+        bool ok = false;
+        const int n = inside.section(QLatin1Char(','), 0, 0).trimmed().toInt(&ok);
+        if (ok)
+            *size = n;
+    }
+    for (const auto &e : kDeclaredTypes) {
+        if (word == QLatin1String(e.name)) {
+            if (size && e.ado != AdoType::VarWChar)
+                *size = 0;
+            return e.ado;
+        }
+    }
+    // Other spellings by SQLite's affinity rules.
+    if (size)
+        *size = 0;
+    if (decl.contains(QLatin1String("INT")))
+        return AdoType::Integer;
+    if (decl.contains(QLatin1String("CHAR")) || decl.contains(QLatin1String("CLOB")))
+        return AdoType::VarWChar;
+    if (decl.contains(QLatin1String("TEXT")))
+        return AdoType::LongVarWChar;
+    if (decl.contains(QLatin1String("BLOB")))
+        return AdoType::LongVarBinary;
+    if (decl.contains(QLatin1String("REAL")) || decl.contains(QLatin1String("FLOA")) || decl.contains(QLatin1String("DOUB")))
+        return AdoType::Double;
+    if (decl.contains(QLatin1String("DATE")) || decl.contains(QLatin1String("TIME")))
+        return AdoType::Date;
+    return AdoType::Numeric;
+}
+
+RowSet::RowSet() = default;
+
+int RowSet::findColumn(const QString &name) const
+{
+    // Exact spelling first (the usual case, no allocation), then ignoring case.
+    const int n = int(m_visible.size());
+    for (int i = 0; i < n; ++i)
+        if (columns[std::size_t(m_visible[std::size_t(i)])].name == name)
+            return i;
+    for (int i = 0; i < n; ++i)
+        if (columns[std::size_t(m_visible[std::size_t(i)])].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void RowSet::columnsDone()
+{
+    m_stride = columns.size();
+    m_visible.clear();
+    for (int i = 0; i < int(columns.size()); ++i)
+        if (!columns[std::size_t(i)].hidden)
+            m_visible.push_back(i);
+}
+
+void RowSet::reserveRows(int n)
+{
+    m_cells.reserve(std::size_t(n) * m_stride);
+    m_deleted.reserve(std::size_t(n));
+}
+
+void RowSet::beginRow()
+{
+    ++m_rowCount;
+    m_deleted.push_back(false);
+}
+
+void RowSet::pushCell(const Cell &c)
+{
+    m_cells.push_back(c);
+}
+
+std::uint64_t RowSet::storeBytes(const char *data, std::size_t len)
+{
+    const std::uint64_t off = m_arena.size();
+    if (len) {
+        if (m_arena.capacity() < m_arena.size() + len)
+            m_arena.reserve(std::max<std::size_t>(m_arena.capacity() * 2, m_arena.size() + len + 4096));
+        m_arena.insert(m_arena.end(), data, data + len);
+    }
+    return off;
+}
+
+void RowSet::addNull()
+{
+    pushCell(Cell());
+}
+
+void RowSet::addInt(qint64 v)
+{
+    Cell c;
+    c.kind = CellKind::Int;
+    c.i = v;
+    pushCell(c);
+}
+
+void RowSet::addReal(double v)
+{
+    Cell c;
+    c.kind = CellKind::Real;
+    c.d = v;
+    pushCell(c);
+}
+
+void RowSet::addText(const char *utf8, int len)
+{
+    Cell c;
+    c.kind = CellKind::Text;
+    c.len = std::uint32_t(len);
+    c.off = storeBytes(utf8, std::size_t(len));
+    pushCell(c);
+}
+
+void RowSet::addBlob(const void *data, int len)
+{
+    Cell c;
+    c.kind = CellKind::Blob;
+    c.len = std::uint32_t(len);
+    c.off = storeBytes(static_cast<const char *>(data), std::size_t(len));
+    pushCell(c);
+}
+
+void RowSet::rowsDone()
+{
+    for (int col = 0; col < int(columns.size()); ++col) {
+        Column &column = columns[std::size_t(col)];
+        if (column.adoType != 0)
+            continue;
+        // An expression: its type follows its values.
+        bool anyInt = false, anyReal = false, anyText = false, anyBlob = false, big = false, allDates = true;
+        for (int row = 0; row < m_rowCount; ++row) {
+            const Cell &c = cell(row, col);
+            switch (c.kind) {
+            case CellKind::Null:
+                break;
+            case CellKind::Int:
+                anyInt = true;
+                if (c.i > std::numeric_limits<int>::max() || c.i < std::numeric_limits<int>::min())
+                    big = true;
+                break;
+            case CellKind::Real:
+                anyReal = true;
+                break;
+            case CellKind::Text:
+                anyText = true;
+                if (allDates && !valuetext::isIsoDateText(m_arena.data() + c.off, int(c.len)))
+                    allDates = false;
+                break;
+            case CellKind::Blob:
+                anyBlob = true;
+                break;
+            }
+        }
+        if (anyBlob)
+            column.adoType = AdoType::LongVarBinary;
+        else if (anyText)
+            column.adoType = (allDates && !anyInt && !anyReal) ? AdoType::Date : AdoType::VarWChar;
+        else if (anyReal)
+            column.adoType = AdoType::Double;
+        else if (anyInt)
+            column.adoType = big ? AdoType::BigInt : AdoType::Integer;
+        else
+            column.adoType = AdoType::VarWChar;
+    }
+}
+
+QVariant RowSet::rawValue(int row, int col) const
+{
+    const Cell &c = cell(row, col);
+    switch (c.kind) {
+    case CellKind::Null:
+        return QVariant();
+    case CellKind::Int:
+        return QVariant(c.i);
+    case CellKind::Real:
+        return QVariant(c.d);
+    case CellKind::Text:
+        return QVariant(QString::fromUtf8(m_arena.data() + c.off, qsizetype(c.len)));
+    case CellKind::Blob:
+        return QVariant(QByteArray(m_arena.data() + c.off, qsizetype(c.len)));
+    }
+    return QVariant();
+}
+
+qint64 RowSet::byteSize(int row, int col) const
+{
+    const Cell &c = cell(row, col);
+    switch (c.kind) {
+    case CellKind::Null:
+        return 0;
+    case CellKind::Text:
+    case CellKind::Blob:
+        return c.len;
+    case CellKind::Int:
+        return QByteArray::number(c.i).size();
+    case CellKind::Real:
+        return valuetext::realText(c.d).size();
+    }
+    return 0;
+}
+
+QVariant RowSet::value(int row, int col) const
+{
+    return typed(cell(row, col), columns[std::size_t(col)]);
+}
+
+QVariant RowSet::typed(const Cell &c, const Column &col) const
+{
+    if (c.kind == CellKind::Null)
+        return QVariant();
+    const char *bytes = c.kind == CellKind::Text || c.kind == CellKind::Blob ? m_arena.data() + c.off : nullptr;
+    switch (col.adoType) {
+    case AdoType::SmallInt:
+    case AdoType::Integer:
+    case AdoType::TinyInt:
+    case AdoType::UnsignedTinyInt:
+        if (c.kind == CellKind::Int) {
+            if (c.i >= std::numeric_limits<int>::min() && c.i <= std::numeric_limits<int>::max())
+                return QVariant(int(c.i));
+            return QVariant(qlonglong(c.i));
+        }
+        break;
+    case AdoType::BigInt:
+        if (c.kind == CellKind::Int)
+            return QVariant(qlonglong(c.i));
+        break;
+    case AdoType::Single:
+    case AdoType::Double:
+    case AdoType::Currency:
+    case AdoType::Decimal:
+    case AdoType::Numeric:
+        if (c.kind == CellKind::Int)
+            return QVariant(double(c.i));
+        break;
+    case AdoType::Boolean:
+        if (c.kind == CellKind::Int)
+            return QVariant(c.i != 0);
+        if (c.kind == CellKind::Real)
+            return QVariant(c.d != 0.0);
+        if (c.kind == CellKind::Text) {
+            const QString t = QString::fromUtf8(bytes, qsizetype(c.len)).trimmed();
+            if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+                return QVariant(true);
+            if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+                return QVariant(false);
+        }
+        break;
+    case AdoType::Date:
+    case AdoType::DbDate:
+    case AdoType::DbTime:
+    case AdoType::DbTimeStamp:
+        if (c.kind == CellKind::Text) {
+            QDateTime dt;
+            if (valuetext::parseIsoDateTime(bytes, int(c.len), &dt))
+                return QVariant(dt);
+        }
+        break;
+    case AdoType::VarChar:
+    case AdoType::VarWChar:
+    case AdoType::LongVarWChar:
+        if (c.kind == CellKind::Int)
+            return QVariant(QString::number(c.i));
+        if (c.kind == CellKind::Real)
+            return QVariant(valuetext::realText(c.d));
+        break;
+    case AdoType::LongVarBinary:
+        if (c.kind == CellKind::Text)
+            return QVariant(QByteArray(bytes, qsizetype(c.len)));
+        break;
+    default:
+        break;
+    }
+    switch (c.kind) {
+    case CellKind::Int:
+        return QVariant(qlonglong(c.i));
+    case CellKind::Real:
+        return QVariant(c.d);
+    case CellKind::Text:
+        return QVariant(QString::fromUtf8(bytes, qsizetype(c.len)));
+    case CellKind::Blob:
+        return QVariant(QByteArray(bytes, qsizetype(c.len)));
+    case CellKind::Null:
+        break;
+    }
+    return QVariant();
+}
+
+void RowSet::setValue(int row, int col, const QVariant &v)
+{
+    Cell c;
+    if (!v.isValid()) {
+        cell(row, col) = c;
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        c.kind = CellKind::Int;
+        c.i = v.toBool() ? -1 : 0;
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        c.kind = CellKind::Int;
+        c.i = v.toLongLong();
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        c.kind = CellKind::Real;
+        c.d = v.toDouble();
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        c.kind = CellKind::Blob;
+        c.len = std::uint32_t(b.size());
+        c.off = storeBytes(b.constData(), std::size_t(b.size()));
+        break;
+    }
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: {
+        const QByteArray t = valuetext::dateStorageText(v).toUtf8();
+        if (t.isEmpty()) {
+            cell(row, col) = c;
+            return;
+        }
+        c.kind = CellKind::Text;
+        c.len = std::uint32_t(t.size());
+        c.off = storeBytes(t.constData(), std::size_t(t.size()));
+        break;
+    }
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        c.kind = CellKind::Text;
+        c.len = std::uint32_t(t.size());
+        c.off = storeBytes(t.constData(), std::size_t(t.size()));
+        break;
+    }
+    }
+    cell(row, col) = c;
+}
+
+int RowSet::appendRow()
+{
+    for (std::size_t i = 0; i < m_stride; ++i)
+        m_cells.push_back(Cell());
+    m_deleted.push_back(false);
+    return m_rowCount++;
+}
+
+void RowSet::markDeleted(int row)
+{
+    if (!m_deleted[std::size_t(row)]) {
+        m_deleted[std::size_t(row)] = true;
+        ++m_deletedCount;
+    }
+}
+
+void RowSet::unmarkDeleted(int row)
+{
+    if (m_deleted[std::size_t(row)]) {
+        m_deleted[std::size_t(row)] = false;
+        --m_deletedCount;
+    }
+}
+
+} // namespace lwdb

@@ -1,0 +1,868 @@
+#include "platform/db/SqliteEngine.h"
+
+#include "platform/db/SqliteFunctions.h"
+#include "platform/db/ValueText.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include <sqlite3.h>
+
+namespace lwdb {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+constexpr int kStatementCacheSize = 96;
+
+QString quoteName(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+// A table name as a caller wrote it ([x], "x" or x) without its quotes.
+QString bareName(const QString &name)
+{
+    const QString t = name.trimmed();
+    if (t.size() >= 2
+        && ((t.front() == QLatin1Char('[') && t.back() == QLatin1Char(']'))
+            || (t.front() == QLatin1Char('"') && t.back() == QLatin1Char('"'))
+            || (t.front() == QLatin1Char('`') && t.back() == QLatin1Char('`'))))
+        return t.mid(1, t.size() - 2);
+    return t;
+}
+
+bool beginsWithWord(const QString &sql, const char *word)
+{
+    const QString t = sql.trimmed();
+    const QLatin1String w(word);
+    return t.startsWith(w, Qt::CaseInsensitive) && (t.size() == w.size() || !t[w.size()].isLetterOrNumber());
+}
+
+} // namespace
+
+SqliteEngine::SqliteEngine() = default;
+
+SqliteEngine::~SqliteEngine()
+{
+    close();
+}
+
+const SqlDialect::DialectRules &SqliteEngine::dialect() const
+{
+    return SqlDialect::sqliteRules();
+}
+
+DbError SqliteEngine::makeError(int code, const QString &message, const QString &sql)
+{
+    using C = DbError::Category;
+    const int primary = code & 0xff;
+    C cat = C::Other;
+    QString prefix = QStringLiteral("数据库错误");
+    const QString lower = message.toLower();
+    switch (primary) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        cat = C::Busy;
+        prefix = QStringLiteral("数据库正被其他程序使用");
+        break;
+    case SQLITE_READONLY:
+        cat = C::ReadOnly;
+        prefix = QStringLiteral("数据库是只读的");
+        break;
+    case SQLITE_CONSTRAINT:
+        cat = C::Constraint;
+        prefix = QStringLiteral("数据违反约束（重复的主键、必填字段为空等）");
+        break;
+    case SQLITE_NOTADB:
+        cat = C::NotADatabase;
+        prefix = QStringLiteral("文件不是有效的数据库");
+        break;
+    case SQLITE_CORRUPT:
+        cat = C::NotADatabase;
+        prefix = QStringLiteral("数据库文件已损坏");
+        break;
+    case SQLITE_CANTOPEN:
+        cat = C::Connect;
+        prefix = QStringLiteral("无法打开数据库文件");
+        break;
+    case SQLITE_MISMATCH:
+        cat = C::Conversion;
+        prefix = QStringLiteral("数据类型不匹配");
+        break;
+    case SQLITE_TOOBIG:
+        cat = C::Conversion;
+        prefix = QStringLiteral("数据太大");
+        break;
+    case SQLITE_ERROR:
+        if (lower.contains(QLatin1String("no such table")) || lower.contains(QLatin1String("no such view"))) {
+            cat = C::MissingTable;
+            prefix = QStringLiteral("表或视图不存在");
+        } else if (lower.contains(QLatin1String("no such column")) || lower.contains(QLatin1String("has no column"))) {
+            cat = C::MissingField;
+            prefix = QStringLiteral("字段不存在");
+        } else if (lower.contains(QLatin1String("syntax error")) || lower.contains(QLatin1String("incomplete input"))
+                   || lower.contains(QLatin1String("unrecognized token")) || lower.contains(QLatin1String("no such function"))
+                   || lower.contains(QLatin1String("wrong number of arguments"))) {
+            cat = C::Syntax;
+            prefix = QStringLiteral("SQL 语句错误");
+        } else if (lower.contains(QLatin1String("already exists"))) {
+            cat = C::Constraint;
+            prefix = QStringLiteral("对象已存在");
+        } else {
+            prefix = QStringLiteral("SQL 语句执行失败");
+        }
+        break;
+    default:
+        break;
+    }
+    return DbError(cat, prefix + QStringLiteral("：") + message, code, sql);
+}
+
+DbError SqliteEngine::lastError(const QString &sql) const
+{
+    if (!m_db)
+        return DbError(DbError::Category::Connect, QStringLiteral("数据库没有打开"), 0, sql);
+    return makeError(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)), sql);
+}
+
+bool SqliteEngine::open(const ConnectParams &params, DbError *err)
+{
+    close();
+    const QString path = params.dataSource;
+    m_path = path;
+    const QFileInfo fi(path);
+    if (path.trimmed().isEmpty() || !fi.exists() || !fi.isFile()) {
+        if (err)
+            *err = DbError(DbError::Category::Connect, QStringLiteral("数据库文件不存在：%1").arg(path));
+        return false;
+    }
+    const int flags = (params.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(fi.absoluteFilePath()).constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        if (err)
+            *err = makeError(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString(), QString());
+        sqlite3_close_v2(db);
+        return false;
+    }
+    m_db = db;
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, params.busyTimeoutMs >= 0 ? params.busyTimeoutMs : kBusyTimeoutMs);
+    // Reading the schema tells a database from any other file.
+    rc = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const DbError e = lastError(QString());
+        close();
+        if (err) {
+            *err = (e.category() == DbError::Category::NotADatabase)
+                ? DbError(DbError::Category::NotADatabase, QStringLiteral("文件不是有效的数据库：%1").arg(path), e.engineCode())
+                : e;
+        }
+        return false;
+    }
+    sqlite3_exec(m_db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
+    if (!params.readOnly && !sqlite3_db_readonly(m_db, "main")) {
+        // WAL where the file and its folder allow it; the rollback journal otherwise.
+        sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    }
+    QString fnError;
+    if (!registerAccessFunctions(m_db, &fnError)) {
+        close();
+        if (err)
+            *err = DbError(DbError::Category::Connect, QStringLiteral("无法注册 SQL 函数：%1").arg(fnError));
+        return false;
+    }
+    return true;
+}
+
+void SqliteEngine::close()
+{
+    for (sqlite3_stmt *s : std::as_const(m_cache))
+        sqlite3_finalize(s);
+    m_cache.clear();
+    m_tables.clear();
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+QString SqliteEngine::connectString(const ConnectParams &params) const
+{
+    return QStringLiteral("Provider=SQLite;Data Source=%1").arg(params.dataSource);
+}
+
+sqlite3_stmt *SqliteEngine::prepare(const QString &sql, DbError *err, bool cache)
+{
+    if (!m_db) {
+        if (err)
+            *err = DbError(DbError::Category::Connect, QStringLiteral("数据库没有打开"), 0, sql);
+        return nullptr;
+    }
+    if (cache) {
+        auto it = m_cache.find(sql);
+        if (it != m_cache.end())
+            return it.value();
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), cache ? SQLITE_PREPARE_PERSISTENT : 0,
+                                      &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        if (err)
+            *err = lastError(sql);
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    if (!stmt) {
+        if (err)
+            *err = DbError(DbError::Category::Syntax, QStringLiteral("SQL 语句错误：空的语句"), 0, sql);
+        return nullptr;
+    }
+    // One statement per text: anything after it other than blanks and comments is refused.
+    if (tail && *tail) {
+        QString rest = QString::fromUtf8(tail).trimmed();
+        while (rest.startsWith(QLatin1Char(';')))
+            rest = rest.mid(1).trimmed();
+        if (!rest.isEmpty() && !rest.startsWith(QLatin1String("--"))) {
+            sqlite3_finalize(stmt);
+            if (err)
+                *err = DbError(DbError::Category::Syntax, QStringLiteral("SQL 语句错误：一次只能执行一条语句"), 0, sql);
+            return nullptr;
+        }
+    }
+    if (cache) {
+        if (m_cache.size() >= kStatementCacheSize) {
+            for (sqlite3_stmt *s : std::as_const(m_cache))
+                sqlite3_finalize(s);
+            m_cache.clear();
+        }
+        m_cache.insert(sql, stmt);
+    }
+    return stmt;
+}
+
+void SqliteEngine::finishStmt(sqlite3_stmt *stmt, bool cached)
+{
+    if (!stmt)
+        return;
+    if (cached) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    } else {
+        sqlite3_finalize(stmt);
+    }
+}
+
+bool SqliteEngine::bindAll(sqlite3_stmt *stmt, const QVariantList &params, const QString &sql, DbError *err)
+{
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != params.size()) {
+        if (err)
+            *err = DbError(DbError::Category::Syntax,
+                           QStringLiteral("SQL 语句错误：需要 %1 个参数，给了 %2 个").arg(expected).arg(params.size()), 0, sql);
+        return false;
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant &v = params[i];
+        int rc = SQLITE_OK;
+        if (!v.isValid()) {
+            rc = sqlite3_bind_null(stmt, i + 1);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(stmt, i + 1, v.toBool() ? -1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+                rc = sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, i + 1, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob64(stmt, i + 1, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDate:
+            case QMetaType::QDateTime:
+            case QMetaType::QTime: {
+                const QByteArray t = valuetext::dateStorageText(v).toUtf8();
+                rc = t.isEmpty() ? sqlite3_bind_null(stmt, i + 1)
+                                 : sqlite3_bind_text64(stmt, i + 1, t.constData(), sqlite3_uint64(t.size()),
+                                                       SQLITE_TRANSIENT, SQLITE_UTF8);
+                break;
+            }
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text64(stmt, i + 1, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
+                                         SQLITE_UTF8);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK) {
+            if (err)
+                *err = lastError(sql);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SqliteEngine::runSimple(const QString &sql, DbError *err)
+{
+    return exec(sql, {}, nullptr, err);
+}
+
+bool SqliteEngine::exec(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err)
+{
+    const bool schemaChange = beginsWithWord(sql, "create") || beginsWithWord(sql, "drop") || beginsWithWord(sql, "alter");
+    // Schema statements are not worth caching (and invalidate the cache's statements anyway).
+    const bool cache = !schemaChange;
+    sqlite3_stmt *stmt = prepare(sql, err, cache);
+    if (!stmt)
+        return false;
+    if (!bindAll(stmt, params, sql, err)) {
+        finishStmt(stmt, cache);
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        if (err)
+            *err = lastError(sql);
+        finishStmt(stmt, cache);
+        return false;
+    }
+    if (rowsAffected)
+        *rowsAffected = sqlite3_changes64(m_db);
+    finishStmt(stmt, cache);
+    if (schemaChange)
+        forgetSchema();
+    return true;
+}
+
+void SqliteEngine::forgetSchema()
+{
+    m_tables.clear();
+    for (sqlite3_stmt *s : std::as_const(m_cache))
+        sqlite3_finalize(s);
+    m_cache.clear();
+}
+
+const SqliteEngine::TableInfo &SqliteEngine::tableInfo(const QString &table)
+{
+    const QString key = table.toLower();
+    auto it = m_tables.find(key);
+    if (it != m_tables.end())
+        return it.value();
+    TableInfo info;
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray q = QStringLiteral("PRAGMA main.table_info(%1)").arg(quoteName(table)).toUtf8();
+    if (sqlite3_prepare_v2(m_db, q.constData(), int(q.size()), &stmt, nullptr) == SQLITE_OK) {
+        QList<QPair<int, QString>> pk;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
+            info.columns << name;
+            const int pkOrder = sqlite3_column_int(stmt, 5);
+            if (pkOrder > 0)
+                pk.append({pkOrder, name});
+        }
+        std::sort(pk.begin(), pk.end());
+        for (const auto &p : pk)
+            info.pk << p.second;
+        info.valid = !info.columns.isEmpty();
+    }
+    sqlite3_finalize(stmt);
+    if (info.valid) {
+        // A table declared WITHOUT ROWID has no rowid to fall back on.
+        const QByteArray probe = QStringLiteral("SELECT _rowid_ FROM main.%1 LIMIT 0").arg(quoteName(table)).toUtf8();
+        sqlite3_stmt *p = nullptr;
+        info.withoutRowid = sqlite3_prepare_v2(m_db, probe.constData(), int(probe.size()), &p, nullptr) != SQLITE_OK;
+        sqlite3_finalize(p);
+    }
+    return m_tables.insert(key, info).value();
+}
+
+void SqliteEngine::decideWriteBack(sqlite3_stmt *stmt, RowSet &rs, bool *wantRowid)
+{
+    *wantRowid = false;
+    QString table;
+    for (int c = 0; c < rs.columnCount(); ++c) {
+        const Column &col = rs.columns[std::size_t(c)];
+        if (col.table.isEmpty())
+            continue;
+        const char *dbName = sqlite3_column_database_name(stmt, c);
+        if (!dbName || qstrcmp(dbName, "main") != 0) {
+            rs.readOnlyReason = QStringLiteral("记录集的字段来自临时表或附加的数据库");
+            return;
+        }
+        if (table.isEmpty()) {
+            table = col.table;
+        } else if (table.compare(col.table, Qt::CaseInsensitive) != 0) {
+            rs.readOnlyReason = QStringLiteral("记录集的字段来自多个表");
+            return;
+        }
+    }
+    if (table.isEmpty()) {
+        rs.readOnlyReason = QStringLiteral("记录集的字段都是表达式");
+        return;
+    }
+    const TableInfo &info = tableInfo(table);
+    if (!info.valid) {
+        rs.readOnlyReason = QStringLiteral("找不到表 %1").arg(table);
+        return;
+    }
+    rs.writeTable = table;
+    for (Column &col : rs.columns)
+        col.writable = !col.table.isEmpty() && col.table.compare(table, Qt::CaseInsensitive) == 0;
+    // The key: the primary key when every part of it is in the select.
+    std::vector<int> key;
+    for (const QString &pkCol : info.pk) {
+        int found = -1;
+        for (int c = 0; c < rs.columnCount(); ++c) {
+            const Column &col = rs.columns[std::size_t(c)];
+            if (col.writable && col.origin.compare(pkCol, Qt::CaseInsensitive) == 0) {
+                found = c;
+                break;
+            }
+        }
+        if (found < 0) {
+            key.clear();
+            break;
+        }
+        key.push_back(found);
+    }
+    if (!info.pk.isEmpty() && !key.empty()) {
+        rs.keyColumns = key;
+        for (int k : key)
+            rs.columns[std::size_t(k)].isKey = true;
+        return;
+    }
+    if (!info.withoutRowid) {
+        *wantRowid = true;
+        return;
+    }
+    rs.readOnlyReason = QStringLiteral("记录集不含表 %1 的主键").arg(table);
+}
+
+bool SqliteEngine::fillRowSet(sqlite3_stmt *stmt, RowSet &rs)
+{
+    const int n = rs.columnCount();
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        rs.beginRow();
+        for (int c = 0; c < n; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                rs.addInt(sqlite3_column_int64(stmt, c));
+                break;
+            case SQLITE_FLOAT:
+                rs.addReal(sqlite3_column_double(stmt, c));
+                break;
+            case SQLITE_TEXT: {
+                const char *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+                rs.addText(p, sqlite3_column_bytes(stmt, c));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const void *p = sqlite3_column_blob(stmt, c);
+                rs.addBlob(p, sqlite3_column_bytes(stmt, c));
+                break;
+            }
+            default:
+                rs.addNull();
+                break;
+            }
+        }
+    }
+    return rc == SQLITE_DONE;
+}
+
+namespace {
+
+// The statement with the rowid put first in its select list, when it is a plain SELECT of one level.
+QString withRowidColumn(const QString &sql)
+{
+    const std::vector<SqlDialect::Token> tokens = SqlDialect::tokenize(sql);
+    int depth = 0;
+    int insertAt = -1;
+    bool first = true;
+    for (const SqlDialect::Token &t : tokens) {
+        using K = SqlDialect::Token::Kind;
+        if (t.kind == K::Space || t.kind == K::Comment)
+            continue;
+        if (t.kind == K::LParen) {
+            ++depth;
+            continue;
+        }
+        if (t.kind == K::RParen) {
+            --depth;
+            continue;
+        }
+        if (first) {
+            first = false;
+            if (!t.isWord(u"select"))
+                return QString();
+            insertAt = t.pos + int(t.text.size());
+            continue;
+        }
+        if (depth == 0
+            && (t.isWord(u"distinct") || t.isWord(u"group") || t.isWord(u"union") || t.isWord(u"except")
+                || t.isWord(u"intersect") || t.isWord(u"having") || t.isWord(u"window")))
+            return QString();
+    }
+    if (insertAt < 0)
+        return QString();
+    return sql.left(insertAt) + QStringLiteral(" _rowid_ AS lw_rowid_,") + sql.mid(insertAt);
+}
+
+void describeColumns(sqlite3_stmt *stmt, RowSet &rs)
+{
+    const int n = sqlite3_column_count(stmt);
+    rs.columns.resize(std::size_t(n));
+    for (int c = 0; c < n; ++c) {
+        Column &col = rs.columns[std::size_t(c)];
+        col.name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+        const char *decl = sqlite3_column_decltype(stmt, c);
+        col.declaredType = decl ? QString::fromUtf8(decl) : QString();
+        int size = 0;
+        col.adoType = adoTypeFromDeclared(col.declaredType, &size);
+        col.definedSize = size;
+        const char *table = sqlite3_column_table_name(stmt, c);
+        const char *origin = sqlite3_column_origin_name(stmt, c);
+        col.table = table ? QString::fromUtf8(table) : QString();
+        col.origin = origin ? QString::fromUtf8(origin) : QString();
+    }
+}
+
+} // namespace
+
+std::shared_ptr<RowSet> SqliteEngine::query(const QString &sql, const QVariantList &params, DbError *err)
+{
+    sqlite3_stmt *stmt = prepare(sql, err);
+    if (!stmt)
+        return nullptr;
+    auto rs = std::make_shared<RowSet>();
+    describeColumns(stmt, *rs);
+    bool wantRowid = false;
+    if (sqlite3_stmt_readonly(stmt) && rs->columnCount() > 0)
+        decideWriteBack(stmt, *rs, &wantRowid);
+    if (wantRowid) {
+        // Fetch the rowid as a hidden first column so that rows can be written back.
+        const QString withRowid = withRowidColumn(sql);
+        sqlite3_stmt *s2 = withRowid.isEmpty() ? nullptr : prepare(withRowid, nullptr);
+        if (s2 && sqlite3_column_count(s2) == rs->columnCount() + 1 && sqlite3_column_table_name(s2, 0)
+            && rs->writeTable.compare(QString::fromUtf8(sqlite3_column_table_name(s2, 0)), Qt::CaseInsensitive) == 0) {
+            auto rs2 = std::make_shared<RowSet>();
+            describeColumns(s2, *rs2);
+            for (int c = 1; c < rs2->columnCount(); ++c)
+                rs2->columns[std::size_t(c)].writable = rs->columns[std::size_t(c - 1)].writable;
+            Column &hidden = rs2->columns[0];
+            hidden.hidden = true;
+            hidden.isKey = true;
+            hidden.adoType = AdoType::BigInt;
+            hidden.writable = false;
+            rs2->writeTable = rs->writeTable;
+            rs2->keyIsRowid = true;
+            rs2->keyColumns = {0};
+            rs = rs2;
+            stmt = s2;
+        } else {
+            if (s2)
+                finishStmt(s2, true);
+            rs->readOnlyReason = QStringLiteral("记录集不含表 %1 的主键").arg(rs->writeTable);
+            rs->writeTable.clear();
+            for (Column &col : rs->columns)
+                col.writable = false;
+        }
+    }
+    rs->columnsDone();
+    const QString ranSql = QString::fromUtf8(sqlite3_sql(stmt));
+    if (!bindAll(stmt, params, ranSql, err)) {
+        finishStmt(stmt, true);
+        return nullptr;
+    }
+    const bool ok = fillRowSet(stmt, *rs);
+    if (!ok) {
+        if (err)
+            *err = lastError(sql);
+        finishStmt(stmt, true);
+        return nullptr;
+    }
+    finishStmt(stmt, true);
+    rs->rowsDone();
+    return rs;
+}
+
+bool SqliteEngine::selectInto(const QString &table, const QString &selectSql, const QVariantList &params, DbError *err)
+{
+    // The new table takes the declared types and collations of the columns it copies.
+    sqlite3_stmt *stmt = prepare(selectSql, err, false);
+    if (!stmt)
+        return false;
+    QStringList defs;
+    const int n = sqlite3_column_count(stmt);
+    for (int c = 0; c < n; ++c) {
+        QString def = quoteName(QString::fromUtf8(sqlite3_column_name(stmt, c)));
+        const char *decl = sqlite3_column_decltype(stmt, c);
+        if (decl && *decl)
+            def += QLatin1Char(' ') + QString::fromUtf8(decl);
+        const char *t = sqlite3_column_table_name(stmt, c);
+        const char *o = sqlite3_column_origin_name(stmt, c);
+        const char *d = sqlite3_column_database_name(stmt, c);
+        if (t && o) {
+            const char *declType = nullptr, *collation = nullptr;
+            int notNull = 0, primaryKey = 0, autoinc = 0;
+            if (sqlite3_table_column_metadata(m_db, d, t, o, &declType, &collation, &notNull, &primaryKey, &autoinc)
+                    == SQLITE_OK
+                && collation && qstrcmp(collation, "BINARY") != 0)
+                def += QStringLiteral(" COLLATE ") + QString::fromUtf8(collation);
+        }
+        defs << def;
+    }
+    sqlite3_finalize(stmt);
+    const QString target = quoteName(bareName(table));
+    const QString sp = QStringLiteral("lw_select_into");
+    if (!savepoint(sp, err))
+        return false;
+    const bool ok = exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(target, defs.join(QStringLiteral(", "))), {}, nullptr, err)
+        && exec(QStringLiteral("INSERT INTO %1 %2").arg(target, selectSql), params, nullptr, err);
+    if (!ok) {
+        rollbackToSavepoint(sp, nullptr);
+        return false;
+    }
+    return releaseSavepoint(sp, err);
+}
+
+QString SqliteEngine::whereKey(const RowSet &rs) const
+{
+    QStringList parts;
+    if (rs.keyIsRowid) {
+        parts << QStringLiteral("_rowid_ = ?");
+    } else {
+        for (int k : rs.keyColumns)
+            parts << quoteName(rs.columns[std::size_t(k)].origin) + QStringLiteral(" = ?");
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+bool SqliteEngine::insertRow(const RowSet &rs, const std::vector<int> &cols, const QVariantList &values,
+                             QVariantList *rowOut, DbError *err)
+{
+    const QString table = quoteName(rs.writeTable);
+    QString sql;
+    if (cols.empty()) {
+        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+    } else {
+        QStringList names, marks;
+        for (int c : cols) {
+            names << quoteName(rs.columns[std::size_t(c)].origin);
+            marks << QStringLiteral("?");
+        }
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    }
+    if (!exec(sql, values, nullptr, err))
+        return false;
+    if (!rowOut)
+        return true;
+    const TableInfo &info = tableInfo(rs.writeTable);
+    if (info.withoutRowid) {
+        // No rowid to read the row back by: it holds what was written.
+        rowOut->clear();
+        for (int c = 0; c < rs.columnCount(); ++c) {
+            QVariant v;
+            for (std::size_t k = 0; k < cols.size(); ++k)
+                if (cols[k] == c)
+                    v = values[qsizetype(k)];
+            rowOut->append(v);
+        }
+        return true;
+    }
+    // Read the stored row back: the new id and the column defaults.
+    const qint64 rowid = sqlite3_last_insert_rowid(m_db);
+    QStringList select;
+    for (const Column &col : rs.columns) {
+        if (col.hidden && col.isKey)
+            select << QStringLiteral("_rowid_");
+        else if (col.writable)
+            select << quoteName(col.origin);
+        else
+            select << QStringLiteral("NULL");
+    }
+    const QString q = QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?").arg(select.join(QStringLiteral(", ")), table);
+    sqlite3_stmt *stmt = prepare(q, err);
+    if (!stmt)
+        return false;
+    sqlite3_bind_int64(stmt, 1, rowid);
+    rowOut->clear();
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        const int n = sqlite3_column_count(stmt);
+        for (int c = 0; c < n; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                rowOut->append(QVariant(qlonglong(sqlite3_column_int64(stmt, c))));
+                break;
+            case SQLITE_FLOAT:
+                rowOut->append(QVariant(sqlite3_column_double(stmt, c)));
+                break;
+            case SQLITE_TEXT:
+                rowOut->append(QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                                                          sqlite3_column_bytes(stmt, c))));
+                break;
+            case SQLITE_BLOB:
+                rowOut->append(QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, c)),
+                                                   sqlite3_column_bytes(stmt, c))));
+                break;
+            default:
+                rowOut->append(QVariant());
+                break;
+            }
+        }
+    }
+    finishStmt(stmt, true);
+    return true;
+}
+
+bool SqliteEngine::updateRow(const RowSet &rs, int row, const std::vector<int> &cols, const QVariantList &values,
+                             DbError *err)
+{
+    if (cols.empty())
+        return true;
+    QStringList sets;
+    for (int c : cols)
+        sets << quoteName(rs.columns[std::size_t(c)].origin) + QStringLiteral(" = ?");
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(quoteName(rs.writeTable), sets.join(QStringLiteral(", ")), whereKey(rs));
+    QVariantList params = values;
+    for (int k : rs.keyColumns)
+        params << rs.rawValue(row, k);
+    qint64 changed = 0;
+    if (!exec(sql, params, &changed, err))
+        return false;
+    if (changed != 1) {
+        if (err)
+            *err = DbError(DbError::Category::Other,
+                           QStringLiteral("记录已被删除或修改，无法保存（表 %1）").arg(rs.writeTable), 0, sql);
+        return false;
+    }
+    return true;
+}
+
+bool SqliteEngine::deleteRow(const RowSet &rs, int row, DbError *err)
+{
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteName(rs.writeTable), whereKey(rs));
+    QVariantList params;
+    for (int k : rs.keyColumns)
+        params << rs.rawValue(row, k);
+    qint64 changed = 0;
+    if (!exec(sql, params, &changed, err))
+        return false;
+    if (changed != 1) {
+        if (err)
+            *err = DbError(DbError::Category::Other,
+                           QStringLiteral("记录已被删除或修改，无法删除（表 %1）").arg(rs.writeTable), 0, sql);
+        return false;
+    }
+    return true;
+}
+
+bool SqliteEngine::begin(DbError *err)
+{
+    DbError e;
+    if (exec(QStringLiteral("BEGIN IMMEDIATE"), {}, nullptr, &e))
+        return true;
+    // A file that cannot be written still takes a reading transaction.
+    if (e.category() == DbError::Category::ReadOnly)
+        return exec(QStringLiteral("BEGIN"), {}, nullptr, err);
+    if (err)
+        *err = e;
+    return false;
+}
+
+bool SqliteEngine::commit(DbError *err)
+{
+    return runSimple(QStringLiteral("COMMIT"), err);
+}
+
+bool SqliteEngine::rollback(DbError *err)
+{
+    if (m_db && sqlite3_get_autocommit(m_db))
+        return true;  // SQLite already rolled back (after some errors it does so itself)
+    return runSimple(QStringLiteral("ROLLBACK"), err);
+}
+
+bool SqliteEngine::savepoint(const QString &name, DbError *err)
+{
+    return runSimple(QStringLiteral("SAVEPOINT ") + name, err);
+}
+
+bool SqliteEngine::releaseSavepoint(const QString &name, DbError *err)
+{
+    return runSimple(QStringLiteral("RELEASE ") + name, err);
+}
+
+bool SqliteEngine::rollbackToSavepoint(const QString &name, DbError *err)
+{
+    return runSimple(QStringLiteral("ROLLBACK TO ") + name, err) && runSimple(QStringLiteral("RELEASE ") + name, err);
+}
+
+bool SqliteEngine::tableExists(const QString &name)
+{
+    sqlite3_stmt *stmt = prepare(QStringLiteral(
+        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE "
+        "UNION ALL SELECT 1 FROM sqlite_temp_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), nullptr);
+    if (!stmt)
+        return false;
+    const QByteArray n = bareName(name).toUtf8();
+    sqlite3_bind_text(stmt, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 2, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    finishStmt(stmt, true);
+    return found;
+}
+
+bool SqliteEngine::viewExists(const QString &name)
+{
+    sqlite3_stmt *stmt = prepare(QStringLiteral(
+        "SELECT 1 FROM sqlite_master WHERE type = 'view' AND name = ? COLLATE NOCASE "
+        "UNION ALL SELECT 1 FROM sqlite_temp_master WHERE type = 'view' AND name = ? COLLATE NOCASE"), nullptr);
+    if (!stmt)
+        return false;
+    const QByteArray n = bareName(name).toUtf8();
+    sqlite3_bind_text(stmt, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 2, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    finishStmt(stmt, true);
+    return found;
+}
+
+bool SqliteEngine::databaseExists(const QString &)
+{
+    return false;
+}
+
+bool SqliteEngine::clearTable(const QString &table, DbError *err)
+{
+    return exec(QStringLiteral("DELETE FROM ") + table, {}, nullptr, err);
+}
+
+} // namespace lwdb

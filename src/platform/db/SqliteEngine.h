@@ -1,0 +1,89 @@
+#pragma once
+// SqliteEngine: the Engine of single-user mode, on the sqlite3 C API.
+//
+// Role: opens an existing file (never creates one), with the WAL journal where the file allows,
+//       synchronous=NORMAL, foreign keys off, a busy timeout of 5 s and the Access functions registered.
+//       Statements are prepared once and cached by their text; values are always bound. Query results
+//       are materialised into a RowSet with declared types, origin table and key for write-back (the
+//       table's primary key, else its rowid, fetched as a hidden column when the select lacks it).
+// Threading: one connection per engine, used on one thread.
+// Error contract: as Engine: false/null plus a DbError whose category comes from SQLite's result code
+//       and message (no such table -> MissingTable, no such column -> MissingField, syntax -> Syntax,
+//       constraint -> Constraint, busy/locked -> Busy, readonly -> ReadOnly, notadb -> NotADatabase).
+#include "platform/db/Engine.h"
+
+#include <QHash>
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace lwdb {
+
+class SqliteEngine : public Engine {
+public:
+    SqliteEngine();
+    ~SqliteEngine() override;
+
+    int kind() const override { return 0; }
+    const SqlDialect::DialectRules &dialect() const override;
+
+    bool open(const ConnectParams &params, DbError *err) override;
+    void close() override;
+    bool isOpen() const override { return m_db != nullptr; }
+    QString connectString(const ConnectParams &params) const override;
+
+    bool exec(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err) override;
+    std::shared_ptr<RowSet> query(const QString &sql, const QVariantList &params, DbError *err) override;
+    bool selectInto(const QString &table, const QString &selectSql, const QVariantList &params, DbError *err) override;
+
+    bool insertRow(const RowSet &rs, const std::vector<int> &cols, const QVariantList &values, QVariantList *rowOut,
+                   DbError *err) override;
+    bool updateRow(const RowSet &rs, int row, const std::vector<int> &cols, const QVariantList &values,
+                   DbError *err) override;
+    bool deleteRow(const RowSet &rs, int row, DbError *err) override;
+
+    bool begin(DbError *err) override;
+    bool commit(DbError *err) override;
+    bool rollback(DbError *err) override;
+    bool savepoint(const QString &name, DbError *err) override;
+    bool releaseSavepoint(const QString &name, DbError *err) override;
+    bool rollbackToSavepoint(const QString &name, DbError *err) override;
+
+    bool tableExists(const QString &name) override;
+    bool viewExists(const QString &name) override;
+    bool databaseExists(const QString &name) override;
+    bool clearTable(const QString &table, DbError *err) override;
+
+    // The raw handle (benchmarks, maintenance).
+    sqlite3 *handle() const { return m_db; }
+
+    // Maps a SQLite result to a DbError.
+    static DbError makeError(int code, const QString &message, const QString &sql);
+
+private:
+    struct TableInfo {
+        bool valid = false;
+        bool withoutRowid = false;
+        QStringList pk;          // primary-key columns in key order
+        QStringList columns;
+    };
+
+    sqlite3_stmt *prepare(const QString &sql, DbError *err, bool cache = true);
+    void finishStmt(sqlite3_stmt *stmt, bool cached);
+    bool bindAll(sqlite3_stmt *stmt, const QVariantList &params, const QString &sql, DbError *err);
+    bool runSimple(const QString &sql, DbError *err);
+    const TableInfo &tableInfo(const QString &table);
+    void forgetSchema();
+    DbError lastError(const QString &sql) const;
+    bool fillRowSet(sqlite3_stmt *stmt, RowSet &rs);
+    void decideWriteBack(sqlite3_stmt *stmt, RowSet &rs, bool *wantRowid);
+    QString whereKey(const RowSet &rs) const;
+
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    QHash<QString, sqlite3_stmt *> m_cache;
+    QHash<QString, TableInfo> m_tables;  // lower-cased table name -> info
+};
+
+} // namespace lwdb

@@ -1,0 +1,221 @@
+// The translator and the quoting helper on their own: texts in, texts out, no database.
+#include "platform/db/SqlDialect.h"
+#include "platform/db/SqlQuote.h"
+#include "platform/db/SqliteFunctions.h"
+
+#include "QtPrint.h"
+
+#include <gtest/gtest.h>
+
+using SqlDialect::Token;
+
+TEST(SqlTokenizer, LiteralsAndNamesAreSingleTokens)
+{
+    struct Case {
+        const char *sql;
+        Token::Kind kind;
+        const char *unquoted;
+    };
+    const Case cases[] = {
+        {"'1#楼'", Token::Kind::String, "1#楼"},
+        {"'it''s'", Token::Kind::String, "it's"},
+        {"[Unit Price]", Token::Kind::Bracketed, "Unit Price"},
+        {"#2024-01-31#", Token::Kind::DateLiteral, "2024-01-31"},
+        {"\"a\"\"b\"", Token::Kind::DoubleQuoted, "a\"b"},
+        {"Mid$", Token::Kind::Word, "Mid$"},
+        {"1.5e3", Token::Kind::Number, "1.5e3"},
+        {"-- note", Token::Kind::Comment, "-- note"},
+        {"/* a 'b' */", Token::Kind::Comment, "/* a 'b' */"},
+        {"<>", Token::Kind::Operator, "<>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        QString error;
+        const auto tokens = SqlDialect::tokenize(QString::fromUtf8(c.sql), &error);
+        EXPECT_TRUE(error.isEmpty());
+        ASSERT_EQ(tokens.size(), 1u);
+        EXPECT_EQ(tokens[0].kind, c.kind);
+        EXPECT_EQ(tokens[0].unquoted(), QString::fromUtf8(c.unquoted));
+    }
+}
+
+TEST(SqlTokenizer, UnterminatedLiteralsAreReported)
+{
+    for (const char *sql : {"Select 'abc", "Select [abc", "Select \"abc", "Select /* x"}) {
+        SCOPED_TRACE(sql);
+        QString error;
+        SqlDialect::tokenize(QString::fromUtf8(sql), &error);
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+TEST(SqlTranslator, RewritesTheSystemsSqlForSqlite)
+{
+    struct Case {
+        const char *access;
+        const char *sqlite;
+    };
+    const Case cases[] = {
+        {"Delete * From T Where A=1", "Delete From T Where A=1"},
+        {"Delete T.* From T", "Delete From T"},
+        {"Select Top 5 * From T Order By A", "Select * From T Order By A LIMIT 5"},
+        {"Select Distinct Top 1 A From T", "Select Distinct A From T LIMIT 1"},
+        {"Select DistinctRow A From T", "Select DISTINCT A From T"},
+        {"Select A From T Where B In (Select Top 2 B From U Order By C)",
+         "Select A From T Where B In (Select B From U Order By C LIMIT 2)"},
+        {"Select Top 3 A From T Union Select B From U", "Select A From T LIMIT 3 Union Select B From U"},
+        {"Select A & B & 'x' From T", "Select lw_concat(A, B, 'x') From T"},
+        {"Select A + 1 * 2 From T", "Select lw_add(A, 1 * 2) From T"},
+        {"Select 1 + 2 From T", "Select 1 + 2 From T"},
+        {"Where D > #2024-01-31# - 7", "Where D > lw_sub('2024-01-31', 7)"},
+        {"Where D = #2024-01-31 10:20#", "Where D = '2024-01-31 10:20:00'"},
+        {"Where A = True Or B = False", "Where A = -1 Or B = 0"},
+        {"Where T.True = 1", "Where T.True = 1"},
+        {"Select IIf(A > 1, 'y', 'n') From T", "Select (CASE WHEN A > 1 THEN 'y' ELSE 'n' END) From T"},
+        {"Select Year(D), Format$(D, 'yyyy') From T", "Select lw_year(D), lw_format(D, 'yyyy') From T"},
+        {"Select Left(A, 2), Right(A, 1) From T Left Join U On T.X = U.X",
+         "Select lw_left(A, 2), lw_right(A, 1) From T Left Join U On T.X = U.X"},
+        {"Select GetDate() From T", "Select lw_now() From T"},
+        {"Select IsNull(A, 0), IsNull(B) From T", "Select coalesce(A, 0), lw_isnull(B) From T"},
+        {"Select Nz(A) From T", "Select coalesce(A, '') From T"},
+        {"Select Convert(varchar(10), D, 120) From T", "Select lw_convert('varchar(10)', D, 120) From T"},
+        {"Select DateDiff(day, A, B), DateAdd(mm, 1, A) From T", "Select lw_datediff('d', A, B), lw_dateadd('m', 1, A) From T"},
+        {"Select A Mod 3 From T", "Select (A % 3) From T"},
+        {"Select Count(*), T.* From T", "Select Count(*), T.* From T"},
+        {"Where Name = '1#楼' And Code Like '%#%'", "Where Name = '1#楼' And Code Like '%#%'"},
+        {"Where Name = 'a & b + Year(c)'", "Where Name = 'a & b + Year(c)'"},
+        {"Select [Unit Price] From [My Table]", "Select [Unit Price] From [My Table]"},
+        {"Where 1=-1", "Where 1=-1"},
+        {"Update T Set N = N + 1 Where ID = ?", "Update T Set N = lw_add(N, 1) Where ID = ?"},
+        {"Select Sum(Qty*Price) As S From T", "Select Sum(Qty*Price) As S From T"},
+        {"Create Table X (ID INTEGER PRIMARY KEY, N VARCHAR(50))", "Create Table X (ID INTEGER PRIMARY KEY, N VARCHAR(50))"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.access);
+        const auto t = SqlDialect::translate(QString::fromUtf8(c.access), SqlDialect::sqliteRules());
+        EXPECT_TRUE(t.ok()) << t.error.toStdString();
+        ASSERT_EQ(t.statements.size(), 1u);
+        EXPECT_EQ(t.statements[0].sql, QString::fromUtf8(c.sqlite));
+    }
+}
+
+TEST(SqlTranslator, SelectIntoLeavesTheTableToTheEngine)
+{
+    const auto t = SqlDialect::translate(QStringLiteral("Select   *   into   Anly_X0071   From   Anly_X"),
+                                         SqlDialect::sqliteRules());
+    ASSERT_EQ(t.statements.size(), 1u);
+    EXPECT_EQ(t.statements[0].intoTable, QStringLiteral("Anly_X0071"));
+    EXPECT_EQ(t.statements[0].sql, QStringLiteral("Select   *   From   Anly_X"));
+    EXPECT_FALSE(t.statements[0].isQuery);
+    // Insert Into is not a Select..Into.
+    const auto ins = SqlDialect::translate(QStringLiteral("Insert Into A Select * From B"), SqlDialect::sqliteRules());
+    EXPECT_TRUE(ins.statements[0].intoTable.isEmpty());
+}
+
+TEST(SqlTranslator, SplitsStatementsAtSemicolonsOutsideLiterals)
+{
+    const auto t = SqlDialect::translate(QStringLiteral("Update T Set A = 'x;y'; Delete * From T ;"), SqlDialect::sqliteRules());
+    ASSERT_EQ(t.statements.size(), 2u);
+    EXPECT_EQ(t.statements[0].sql, QStringLiteral("Update T Set A = 'x;y'"));
+    EXPECT_EQ(t.statements[1].sql, QStringLiteral("Delete From T"));
+}
+
+TEST(SqlTranslator, ReportsUnbalancedParentheses)
+{
+    for (const char *sql : {"Select (A From T", "Select A) From T"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_FALSE(SqlDialect::translate(QString::fromUtf8(sql), SqlDialect::sqliteRules()).ok());
+    }
+}
+
+TEST(SqlTranslator, ServerTextChangesOnlyDateLiteralsAndLowerCaseNow)
+{
+    struct Case {
+        const char *access;
+        const char *server;
+    };
+    const Case cases[] = {
+        {"Where D >= #2024-01-01# And D < #2024-02-01#", "Where D >= '2024-01-01' And D < '2024-02-01'"},
+        {"Set D = now(), T = time(), E = date()", "Set D = getdate(), T = getdate(), E = getdate()"},
+        {"Set D = getdate()", "Set D = getdate()"},
+        {"Set D = Now()", "Set D = Now()"},
+        {"Where Name = '1#楼' Or Name = 'now()'", "Where Name = '1#楼' Or Name = 'now()'"},
+        {"Create Table T (D datetime DEFAULT (date()))", "Create Table T (D datetime DEFAULT (getdate()))"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.access);
+        EXPECT_EQ(SqlDialect::toServerText(QString::fromUtf8(c.access)), QString::fromUtf8(c.server));
+    }
+}
+
+TEST(SqlQuote, ValuesBecomeLiteralsThatCannotEndEarly)
+{
+    struct Case {
+        QVariant value;
+        SqlDialect::Target target;
+        const char *sql;
+    };
+    const Case cases[] = {
+        {QStringLiteral("O'Brien"), SqlDialect::Target::Access, "'O''Brien'"},
+        {QStringLiteral("1#楼"), SqlDialect::Target::Access, "'1#楼'"},
+        {QString(), SqlDialect::Target::Access, "''"},
+        {QVariant(), SqlDialect::Target::Access, "NULL"},
+        {true, SqlDialect::Target::Access, "-1"},
+        {false, SqlDialect::Target::Sqlite, "0"},
+        {42, SqlDialect::Target::Access, "42"},
+        {0.1 + 0.2, SqlDialect::Target::Access, "0.3"},
+        {1e20, SqlDialect::Target::Access, "1E+20"},
+        {1000000.0, SqlDialect::Target::Access, "1000000"},
+        {QDate(2024, 1, 31), SqlDialect::Target::Access, "#2024-01-31#"},
+        {QDate(2024, 1, 31), SqlDialect::Target::Sqlite, "'2024-01-31'"},
+        {QDateTime(QDate(2024, 1, 31), QTime(10, 20, 30)), SqlDialect::Target::Access, "#2024-01-31 10:20:30#"},
+        {QDateTime(QDate(2024, 1, 31), QTime(0, 0)), SqlDialect::Target::Access, "#2024-01-31#"},
+        {QDate(), SqlDialect::Target::Access, "NULL"},
+        {QByteArray("\x01\xff", 2), SqlDialect::Target::Sqlite, "X'01ff'"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(SqlQuote::value(c.value, c.target), QString::fromUtf8(c.sql));
+    }
+    EXPECT_EQ(SqlQuote::likeContains(QStringLiteral("a'b")), QStringLiteral("'%a''b%'"));
+}
+
+TEST(AccessFunctions, FormatAndRound)
+{
+    struct FormatCase {
+        QVariant value;
+        const char *format;
+        const char *text;
+    };
+    const FormatCase formats[] = {
+        {1234.5, "#,##0.00", "1,234.50"},
+        {-1234.5, "#,##0.00", "-1,234.50"},
+        {0.5, "0%", "50%"},
+        {3.14159, "0.00", "3.14"},
+        {2.0, "0.##", "2."},
+        {7, "000", "007"},
+        {12.5, "Fixed", "12.50"},
+        {1234567.891, "Standard", "1,234,567.89"},
+        {QStringLiteral("2024-03-05 10:20:00"), "yyyy-mm-dd", "2024-03-05"},
+        {QStringLiteral("2024-03-05 10:20:00"), "yyyymm", "202403"},
+        {QStringLiteral("2024-03-05 10:20:00"), "hh:mm", "10:20"},
+        {QStringLiteral("2024-03-05"), "yyyy年m月d日", "2024年3月5日"},
+        {QStringLiteral("abc"), ">", "ABC"},
+        {QStringLiteral("abc"), "0.00", "abc"},
+    };
+    for (const FormatCase &c : formats) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(lwdb::accessFormat(c.value, QString::fromUtf8(c.format)), QString::fromUtf8(c.text));
+    }
+    struct RoundCase {
+        double value;
+        int digits;
+        double result;
+    };
+    const RoundCase rounds[] = {{2.675, 2, 2.68}, {2.5, 0, 3}, {-2.5, 0, -3}, {1.005, 2, 1.01},
+                                {0.125, 2, 0.13}, {1234.5, -1, 1230}, {2.4999, 0, 2}};
+    for (const RoundCase &c : rounds) {
+        SCOPED_TRACE(c.value);
+        EXPECT_DOUBLE_EQ(lwdb::accessRound(c.value, c.digits), c.result);
+    }
+}
