@@ -1,6 +1,7 @@
 #include "core/mdlDraw.h"
 
 #include "core/mdlFile.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -60,6 +61,33 @@ bool drawCutEditor(QWidget *w)
         return true;
     }
     return false;
+}
+
+// The system's grid: the grid itself, or the grid that holds the control (its view or editor).
+lw::ui::FlexGrid *drawFlexGridOf(QWidget *control)
+{
+    for (QWidget *w = control; w; w = w->parentWidget()) {
+        if (auto *g = qobject_cast<lw::ui::FlexGrid *>(w))
+            return g;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+void drawCutFlexGrid(lw::ui::FlexGrid *grid)
+{
+    drawSetClipboard(QString());
+    if (grid->rows() <= grid->fixedRows())
+        return;
+    // The grid cuts the open editor's selection, or the current cell's text (through its editor,
+    // so the grid's edit checks run), then the same cell is selected again.
+    const int row = grid->row();
+    const int col = grid->col();
+    const bool wasEditing = grid->isEditing();
+    grid->cut();
+    if (!wasEditing)
+        grid->select(row, col);
 }
 
 void drawCutGrid(QAbstractItemView *grid)
@@ -135,6 +163,10 @@ void EditCut(QWidget *control)
 {
     if (!control)
         return;
+    if (lw::ui::FlexGrid *flex = drawFlexGridOf(control)) {
+        drawCutFlexGrid(flex);
+        return;
+    }
     if (auto *grid = qobject_cast<QAbstractItemView *>(control)) {
         drawCutGrid(grid);
         return;

@@ -2,6 +2,7 @@
 
 #include "core/clsIniFile.h"
 #include "platform/os/RegistryStore.h"
+#include "startup/mdlSystemSetting.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -428,7 +429,8 @@ void LoadCtrlFont(QObject *target, const QString &choice)
 
 void LoadCtrlFont(QObject *target)
 {
-    LoadCtrlFont(target, GetRegSetting(QStringLiteral("SysFontSize"), QStringLiteral("NormalSize")).toString());
+    // The choice the program settings loaded at start-up (and again after the options changed it).
+    LoadCtrlFont(target, gSysFontSize);
 }
 
 } // namespace mdlReg

@@ -84,7 +84,8 @@ int CtrlFontPointSize(const QString &choice);
 // Enlarges the fonts of a window (or one control) to the chosen size: labels, check boxes, option
 // buttons, push buttons and group boxes of a form (also inside containers), grids, trees, list
 // views, tab strips and the entries of menus; text boxes, combo boxes, tool bars and the window's
-// own font stay as designed. The one-argument form reads the program's current choice.
+// own font stay as designed. The one-argument form uses the program's current choice, gSysFontSize
+// (loaded from the setting "SysFontSize" with the program settings).
 void LoadCtrlFont(QObject *target);
 void LoadCtrlFont(QObject *target, const QString &choice);
 

@@ -1,4 +1,5 @@
 #include "core/mdlReg.h"
+#include "startup/mdlSystemSetting.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -127,6 +128,21 @@ TEST(ControlFonts, ASingleControlIsHandledByItsKind)
     EXPECT_EQ(tree.font().pointSize(), 13);
     EXPECT_EQ(bar.font().pointSize(), designed);
     mdlReg::LoadCtrlFont(nullptr, QStringLiteral("LargeSize"));
+}
+
+TEST(ControlFonts, WindowsLoadedAfterAChangeOfTheChoiceFollowIt)
+{
+    const QString saved = gSysFontSize;
+    gSysFontSize = QStringLiteral("NormalSize");
+    SampleForm before;
+    const int designed = before.label->font().pointSize();
+    mdlReg::LoadCtrlFont(&before.form);
+    gSysFontSize = QStringLiteral("LargeSize");
+    SampleForm after;
+    mdlReg::LoadCtrlFont(&after.form);
+    gSysFontSize = saved;
+    EXPECT_EQ(before.label->font().pointSize(), designed);
+    EXPECT_EQ(after.label->font().pointSize(), 13);
 }
 
 TEST(ControlFonts, KindsOfTargets)

@@ -1,5 +1,6 @@
 #include "core/mdlDraw.h"
 #include "core/mdlFile.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
 
 #include "TempDataDir.h"
 
@@ -192,5 +193,52 @@ TEST(mdlDraw, CutOnAGrid)
         mdlDraw::EditCut(&grid);
         EXPECT_EQ(cb->text(), QStringLiteral("abc"));
         EXPECT_EQ(editor->text(), QStringLiteral("def"));
+    }
+}
+
+TEST(mdlDraw, CutOnTheSystemsGrid)
+{
+    QClipboard *cb = QGuiApplication::clipboard();
+    struct Case {
+        const char *name;
+        int rows;
+        bool passInnerWidget;
+        const char *clipboardAfter;
+        const char *cellAfter;
+    };
+    const Case cases[] = {
+        {"the current cell's text moves to the clipboard", 3, false, "资产", ""},
+        {"also when the focus is on the grid's inside", 3, true, "资产", ""},
+        {"a grid with only its header row only empties the clipboard", 1, false, "", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        lw::ui::FlexGrid grid;
+        grid.setCols(2);
+        grid.setRows(c.rows);
+        grid.setFixedRows(1);
+        grid.setEditable(1);
+        grid.setTextMatrix(0, 1, QStringLiteral("名称"));
+        if (c.rows > 1) {
+            grid.setTextMatrix(1, 1, QStringLiteral("资产"));
+            grid.setRow(1);
+        }
+        grid.setCol(1);
+        cb->setText(QStringLiteral("keep"));
+        QWidget *target = &grid;
+        if (c.passInnerWidget) {
+            const auto inner = grid.findChildren<QWidget *>();
+            ASSERT_FALSE(inner.isEmpty());
+            target = inner.first();
+        }
+        mdlDraw::EditCut(target);
+        EXPECT_EQ(cb->text(), QString::fromUtf8(c.clipboardAfter));
+        EXPECT_EQ(grid.textMatrix(0, 1), QStringLiteral("名称"));
+        if (c.cellAfter) {
+            EXPECT_EQ(grid.textMatrix(1, 1), QString::fromUtf8(c.cellAfter));
+            EXPECT_EQ(grid.row(), 1);
+            EXPECT_EQ(grid.col(), 1);
+            EXPECT_FALSE(grid.isEditing());
+        }
     }
 }
