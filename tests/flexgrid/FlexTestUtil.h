@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <QAbstractScrollArea>
 #include <QTableView>
 #include <QTest>
 
@@ -117,9 +118,9 @@ inline QPoint cellCenter(FlexGrid &g, int r, int c, QWidget **target)
     const QPoint center = rect.center();
     QWidget *w = g.view()->viewport();
     if (r < g.fixedRows())
-        w = g.headerWidget();
+        w = static_cast<QAbstractScrollArea *>(g.headerWidget())->viewport();
     else if (c < g.fixedCols())
-        w = g.rowHeaderWidget();
+        w = static_cast<QAbstractScrollArea *>(g.rowHeaderWidget())->viewport();
     *target = w;
     return w->mapFrom(&g, center);
 }

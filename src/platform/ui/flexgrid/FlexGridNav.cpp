@@ -124,6 +124,12 @@ void FlexGrid::select(int r1, int c1, int r2, int c2)
     moveCurrent(r1, c1, r2, c2, false);
 }
 
+void FlexGrid::setSelectionMode(int mode)
+{
+    m_selectionMode = mode == int(FlexSelectionMode::ByRow) || mode == int(FlexSelectionMode::ListBox) ? mode : 0;
+    repaintCells();
+}
+
 int FlexGrid::selectedRows() const
 {
     if (m_selDirty) {
@@ -475,56 +481,45 @@ bool FlexGrid::onMousePress(QWidget *source, QMouseEvent *e)
     }
     const bool wasCurrent = r == m_row && c == m_col;
     const bool listBox = m_selectionMode == int(FlexSelectionMode::ListBox);
-    if (c < m_fixedCols) {
-        // the row-number column picks whole rows
-        const int dataCol = std::max(m_fixedCols, m_col >= m_fixedCols ? m_col : m_fixedCols);
-        if (listBox && ctrl) {
-            moveCurrent(r, dataCol, r, dataCol, true);
-        } else if (shiftKey && m_allowSelection && m_row >= m_fixedRows) {
-            moveCurrent(m_row, m_fixedCols, r, cols() - 1, true);
-        } else if (m_allowBigSelection && cols() > m_fixedCols) {
-            moveCurrent(r, m_fixedCols, r, cols() - 1, true);
-        } else {
-            moveCurrent(r, dataCol, r, dataCol, true);
+    const bool rowHeader = c < m_fixedCols;
+    // the row-number column picks whole rows: the cursor keeps its column
+    const int targetCol = rowHeader ? (m_col >= m_fixedCols ? m_col : std::min(m_fixedCols, cols() - 1)) : c;
+    if (!rowHeader) {
+        // outline button
+        const FlexRow *row = m_store->row(r);
+        if (c == m_outlineCol && m_outlineBar != 0 && row->has(RowFlag::Node)) {
+            const QRect cr = cellRect(r, c);
+            const int boxLeft = cr.left() + 2 + 16 * std::max(0, int(row->level));
+            if (g.x() >= boxLeft - 2 && g.x() <= boxLeft + 11)
+                toggleCollapse(r);
         }
-        m_dragSelecting = false;
-        emit mouseDown(button, shift, xt, yt);
-        return true;
     }
-    // outline button
-    const FlexRow *row = m_store->row(r);
-    if (c == m_outlineCol && m_outlineBar != 0 && row->has(RowFlag::Node)) {
-        const QRect cr = cellRect(r, c);
-        const int boxLeft = cr.left() + 2 + 16 * std::max(0, int(row->level));
-        if (g.x() >= boxLeft - 2 && g.x() <= boxLeft + 11)
-            toggleCollapse(r);
-    }
-    if (listBox) {
-        if (ctrl) {
-            // toggles the row, the others stay
-            std::vector<int> keep;
-            for (int i = 0; i < selectedRows(); ++i)
-                keep.push_back(selectedRow(i));
-            const bool was = m_store->row(r)->has(RowFlag::Selected);
-            moveCurrent(r, c, r, c, true);
-            for (int k : keep)
-                if (k != r)
-                    m_store->row(k)->set(RowFlag::Selected, true);
-            m_store->row(r)->set(RowFlag::Selected, !was);
-            invalidateSelection();
-            repaintCells();
-        } else if (shiftKey && m_row >= m_fixedRows) {
-            moveCurrent(m_row, m_col, r, c, true);
-        } else {
-            moveCurrent(r, c, r, c, true);
-        }
-    } else if (shiftKey && m_allowSelection && m_row >= m_fixedRows) {
-        moveCurrent(m_row, m_col, r, c, true);
+    if (listBox && ctrl) {
+        // toggles the row, the others stay
+        std::vector<int> keep;
+        for (int i = 0; i < selectedRows(); ++i)
+            keep.push_back(selectedRow(i));
+        const bool was = m_store->row(r)->has(RowFlag::Selected);
+        moveCurrent(r, targetCol, r, targetCol, true);
+        for (int k : keep)
+            if (k != r && k < rows())
+                m_store->row(k)->set(RowFlag::Selected, true);
+        m_store->row(r)->set(RowFlag::Selected, !was);
+        invalidateSelection();
+        repaintCells();
+    } else if (shiftKey && (m_allowSelection || listBox) && m_row >= m_fixedRows) {
+        moveCurrent(m_row, m_col, r, rowHeader ? cols() - 1 : c, true);
+    } else if (rowHeader && m_allowBigSelection && !listBox && cols() > m_fixedCols) {
+        moveCurrent(r, m_fixedCols, r, cols() - 1, true);
     } else {
-        moveCurrent(r, c, r, c, true);
-        m_dragSelecting = m_allowSelection;
+        moveCurrent(r, targetCol, r, targetCol, true);
+        m_dragSelecting = m_allowSelection && !listBox && !rowHeader;
         m_dragAnchorRow = r;
         m_dragAnchorCol = c;
+    }
+    if (rowHeader) {
+        emit mouseDown(button, shift, xt, yt);
+        return true;
     }
     // a click on the button of the current cell, or on a check box
     if (wasCurrent && m_edit->currentButton != detail::EditorKind::None) {

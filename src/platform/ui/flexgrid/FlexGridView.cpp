@@ -410,13 +410,13 @@ void FlexHeaderView::mousePressEvent(QMouseEvent *e)
 {
     const int handle = e->button() == Qt::LeftButton ? handleAt(e->position().toPoint()) : -1;
     if (handle < 0) {
-        if (!m_grid->onMousePress(this, e))
+        if (!m_grid->onMousePress(viewport(), e))
             e->ignore();
         return;
     }
     // a press on a column edge: the grid's mouse event first, then the resize guard
     bool cancel = false;
-    const QPoint g = m_grid->toGrid(this, e->position().toPoint());
+    const QPoint g = m_grid->toGrid(viewport(), e->position().toPoint());
     m_grid->m_mouseRow = -1;
     m_grid->m_mouseCol = handle + m_grid->fixedCols();
     emit m_grid->beforeMouseDown(1, FlexGrid::vbShift(e->modifiers()), FlexTwips::fromPixelsX(g.x()),
@@ -439,7 +439,7 @@ void FlexHeaderView::mouseMoveEvent(QMouseEvent *e)
         QHeaderView::mouseMoveEvent(e);
         return;
     }
-    m_grid->onMouseMove(this, e);
+    m_grid->onMouseMove(viewport(), e);
 }
 
 void FlexHeaderView::mouseReleaseEvent(QMouseEvent *e)
@@ -453,14 +453,14 @@ void FlexHeaderView::mouseReleaseEvent(QMouseEvent *e)
         emit m_grid->afterUserResize(-1, c);
         return;
     }
-    m_grid->onMouseRelease(this, e);
+    m_grid->onMouseRelease(viewport(), e);
 }
 
 void FlexHeaderView::mouseDoubleClickEvent(QMouseEvent *e)
 {
     if (handleAt(e->position().toPoint()) >= 0)
         return; // no automatic sizing on a double click of an edge
-    m_grid->onDoubleClick(this, e);
+    m_grid->onDoubleClick(viewport(), e);
 }
 
 // ------------------------------------------------------------------------------------------- row header
@@ -490,13 +490,13 @@ void FlexRowHeader::paintSection(QPainter *painter, const QRect &rect, int logic
 
 void FlexRowHeader::mousePressEvent(QMouseEvent *e)
 {
-    if (!m_grid->onMousePress(this, e))
+    if (!m_grid->onMousePress(viewport(), e))
         e->ignore();
 }
 
-void FlexRowHeader::mouseMoveEvent(QMouseEvent *e) { m_grid->onMouseMove(this, e); }
-void FlexRowHeader::mouseReleaseEvent(QMouseEvent *e) { m_grid->onMouseRelease(this, e); }
-void FlexRowHeader::mouseDoubleClickEvent(QMouseEvent *e) { m_grid->onDoubleClick(this, e); }
+void FlexRowHeader::mouseMoveEvent(QMouseEvent *e) { m_grid->onMouseMove(viewport(), e); }
+void FlexRowHeader::mouseReleaseEvent(QMouseEvent *e) { m_grid->onMouseRelease(viewport(), e); }
+void FlexRowHeader::mouseDoubleClickEvent(QMouseEvent *e) { m_grid->onDoubleClick(viewport(), e); }
 
 // ----------------------------------------------------------------------------------------------- corner
 
