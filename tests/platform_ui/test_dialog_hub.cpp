@@ -5,7 +5,13 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace lw;
@@ -168,4 +174,134 @@ TEST(DialogHub, WaitCursorNestsAndRestores)
         EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
     }
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+namespace {
+
+// Clicks a button of the message box that is about to run its modal loop; records what it showed.
+struct BoxClicker {
+    QString clickText; // the button to click; empty: press Escape
+    QStringList buttonTexts;
+    QString text, title, defaultText;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+
+    void arm()
+    {
+        QTimer::singleShot(0, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no message box is open";
+                return;
+            }
+            text = box->text();
+            title = box->windowTitle();
+            icon = box->icon();
+            QAbstractButton *toClick = nullptr;
+            for (QAbstractButton *b : box->buttons()) {
+                buttonTexts.append(b->text());
+                if (b->text() == clickText)
+                    toClick = b;
+            }
+            if (auto *d = box->defaultButton())
+                defaultText = d->text();
+            if (clickText.isEmpty())
+                box->reject();
+            else if (toClick)
+                toClick->click();
+            else {
+                ADD_FAILURE() << "no button " << clickText.toStdString();
+                box->reject();
+            }
+        });
+    }
+};
+
+struct ForceReal {
+    bool old = setRealDialogsForced(true);
+    ~ForceReal() { setRealDialogsForced(old); }
+};
+
+} // namespace
+
+TEST(DialogHub, RealMessageBoxesMapTheirButtonsToResultCodes)
+{
+    ForceReal force;
+    struct Case {
+        int flags;
+        const char *buttons;
+        const char *click; // the button clicked, "" = Escape
+        int expected;
+        const char *defaultButton;
+        QMessageBox::Icon icon;
+    };
+    const Case cases[] = {
+        {vbOKOnly, "确定", "确定", vbOK, "确定", QMessageBox::NoIcon},
+        {vbOKOnly + vbInformation, "确定", "", vbOK, "确定", QMessageBox::Information},
+        {vbOKCancel + vbCritical, "确定|取消", "取消", vbCancel, "确定", QMessageBox::Critical},
+        {vbOKCancel + vbDefaultButton2, "确定|取消", "", vbCancel, "取消", QMessageBox::NoIcon},
+        {vbYesNo + vbQuestion, "是|否", "是", vbYes, "是", QMessageBox::Question},
+        {vbYesNo + vbQuestion + vbDefaultButton2, "是|否", "否", vbNo, "否", QMessageBox::Question},
+        {vbYesNo, "是|否", "", vbNo, "是", QMessageBox::NoIcon},
+        {vbYesNoCancel + vbExclamation, "是|否|取消", "取消", vbCancel, "是", QMessageBox::Warning},
+        {vbYesNoCancel, "是|否|取消", "否", vbNo, "是", QMessageBox::NoIcon},
+        {vbAbortRetryIgnore + vbDefaultButton3, "中止|重试|忽略", "忽略", vbIgnore, "忽略", QMessageBox::NoIcon},
+        {vbAbortRetryIgnore, "中止|重试|忽略", "中止", vbAbort, "中止", QMessageBox::NoIcon},
+        {vbRetryCancel, "重试|取消", "重试", vbRetry, "重试", QMessageBox::NoIcon},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.flags);
+        lwtest::AllowQtWarnings allow; // the offscreen platform's note on window size hints
+        BoxClicker clicker;
+        clicker.clickText = QString::fromUtf8(c.click);
+        clicker.arm();
+        EXPECT_EQ(MsgBox(QStringLiteral("a <b>not bold</b> text"), c.flags, QStringLiteral("标题")), c.expected);
+        QStringList shown = clicker.buttonTexts;
+        shown.sort();
+        QStringList wanted = QString::fromUtf8(c.buttons).split(QLatin1Char('|'));
+        wanted.sort();
+        EXPECT_EQ(shown, wanted);
+        EXPECT_EQ(clicker.defaultText, QString::fromUtf8(c.defaultButton));
+        EXPECT_EQ(clicker.icon, c.icon);
+        EXPECT_EQ(clicker.title, QStringLiteral("标题"));
+        EXPECT_EQ(clicker.text, QStringLiteral("a <b>not bold</b> text"));
+    }
+}
+
+TEST(DialogHub, RealInputBoxGivesTheTypedTextOrNothing)
+{
+    ForceReal force;
+    struct Case {
+        bool accept;
+        const char *typed;
+        const char *expected;
+        bool ok;
+    };
+    const Case cases[] = {{true, "新名称", "新名称", true}, {false, "新名称", "", false}, {true, "", "", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        lwtest::AllowQtWarnings allow;
+        QString label, value, okText;
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            if (!dlg) {
+                ADD_FAILURE() << "no input box is open";
+                return;
+            }
+            label = dlg->labelText();
+            value = dlg->textValue();
+            okText = dlg->okButtonText();
+            dlg->setTextValue(QString::fromUtf8(c.typed));
+            if (c.accept)
+                dlg->accept();
+            else
+                dlg->reject();
+        });
+        bool ok = !c.ok;
+        EXPECT_EQ(InputBox(QStringLiteral("请输入名称"), QStringLiteral("输入"), QStringLiteral("旧名称"), &ok),
+                  QString::fromUtf8(c.expected));
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(label, QStringLiteral("请输入名称"));
+        EXPECT_EQ(value, QStringLiteral("旧名称"));
+        EXPECT_EQ(okText, QStringLiteral("确定"));
+    }
 }

@@ -158,8 +158,10 @@ QString RegistryStore::filePath()
 {
     if (!gRegistryStorePath.isEmpty())
         return gRegistryStorePath;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-        .filePath(QStringLiteral("registry.json"));
+    // One file per user, like the registry's current-user branch: the program's own keys are inside
+    // it, so it does not move when the application's title changes.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("Korvane/registry.json"));
 }
 
 bool RegistryStore::keyExists(const QString &path)

@@ -3,8 +3,8 @@
 // holding named values that are either text (REG_SZ) or a 32-bit number (REG_DWORD). It keeps the
 // remembered combo-box lists and the few values callers force into "the registry".
 //
-// Storage: one JSON file, by default "registry.json" in the user's configuration folder
-// (QStandardPaths::AppConfigLocation); tests point it at a temporary file with setFilePath.
+// Storage: one JSON file per user, by default "Korvane/registry.json" in the user's configuration
+// folder (QStandardPaths::GenericConfigLocation); tests point it at a temporary file with setFilePath.
 // Key paths and value names compare without letter case; '\' separates key levels.
 // Threading: UI thread only. Every call reads the file and every change rewrites it (through a
 // temporary file and a rename), so nothing is cached and a value written is read back at once.
@@ -25,8 +25,8 @@ public:
         qint32 number = 0; // Type::DWord
     };
 
-    // The file of the store (default: <user config folder>/registry.json). An empty text restores
-    // the default.
+    // The file of the store (default: <user config folder>/Korvane/registry.json). An empty text
+    // restores the default.
     static void setFilePath(const QString &path);
     static QString filePath();
 

@@ -14,6 +14,7 @@ namespace lw {
 namespace {
 
 DialogResponder *gHubResponder = nullptr;
+bool gHubForceReal = false;
 
 QString hubKindName(DialogKind kind)
 {
@@ -40,6 +41,8 @@ bool hubInteractive()
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return false;
+    if (gHubForceReal)
+        return true;
     const QString platform = QGuiApplication::platformName();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
@@ -62,6 +65,7 @@ int hubRealMsgBox(const DialogRequest &r)
 {
     QMessageBox box(hubParent());
     box.setWindowTitle(r.title);
+    box.setTextFormat(Qt::PlainText); // the system's messages are plain text, even with '<' in them
     box.setText(r.text);
     switch (r.icon) {
     case vbCritical: box.setIcon(QMessageBox::Critical); break;
@@ -131,10 +135,14 @@ DialogAnswer hubAsk(const DialogRequest &request)
         a.accepted = true;
         break;
     case DialogKind::InputBox: {
-        bool ok = false;
-        a.text = QInputDialog::getText(hubParent(), request.title, request.text, QLineEdit::Normal,
-                                       request.defaultText, &ok);
-        a.accepted = ok;
+        QInputDialog dlg(hubParent());
+        dlg.setWindowTitle(request.title);
+        dlg.setLabelText(request.text);
+        dlg.setTextValue(request.defaultText);
+        dlg.setOkButtonText(QString::fromUtf16(u"确定"));
+        dlg.setCancelButtonText(QString::fromUtf16(u"取消"));
+        a.accepted = dlg.exec() == QDialog::Accepted;
+        a.text = a.accepted ? dlg.textValue() : QString();
         break;
     }
     case DialogKind::OpenFile:
@@ -199,6 +207,13 @@ DialogResponder *setDialogResponder(DialogResponder *responder)
 DialogResponder *dialogResponder()
 {
     return gHubResponder;
+}
+
+bool setRealDialogsForced(bool forced)
+{
+    const bool old = gHubForceReal;
+    gHubForceReal = forced;
+    return old;
 }
 
 int MsgBox(const QString &prompt, int flags, const QString &title)

@@ -118,6 +118,10 @@ public:
 DialogResponder *setDialogResponder(DialogResponder *responder);
 DialogResponder *dialogResponder();
 
+// Shows real dialogs even on a platform without a display (for the tests of the real boxes,
+// which click them from a timer). Returns the previous setting.
+bool setRealDialogsForced(bool forced);
+
 // The result code a box with these flags gives when it is dismissed without a choice: vbCancel
 // where there is a Cancel button, else vbOK for vbOKOnly, vbNo for vbYesNo, vbAbort otherwise.
 int msgBoxDismissResult(int flags);
