@@ -182,6 +182,8 @@ public:
     void setWordWrap(bool on);
     int mergeCells() const { return m_mergeCells; }
     void setMergeCells(int mode);            // 0 never, 3 data in mergeCol columns, 5 fixed cells only
+    // The cells shown as one with (r, c): left/right are columns, top/bottom rows.
+    QRect mergedRange(int r, int c) const;
     quint32 backColor() const { return m_backColor; }
     void setBackColor(quint32 legacyColor);
     int scrollBars() const { return m_scrollBars; } // 0 none, 1 horizontal, 2 vertical, 3 both
@@ -348,6 +350,7 @@ private:
     int modelRow(int r) const { return r - m_fixedRows; }
     int modelCol(int c) const { return c - m_fixedCols; }
     void applyMergeSpans();
+    void headerRun(int r, int c, int *first, int *last) const;
     void syncFooter();
     void writeCellText(int r, int c, const QString &text);
 
@@ -455,6 +458,7 @@ private:
     QPointer<FlexGrid> m_footer;
     QPointer<FlexGrid> m_master;
     bool m_footerSyncQueued = false;
+    std::vector<std::vector<std::pair<int, int>>> m_dataSpans; // per grid column: merged runs of data rows
 };
 
 // Suspends drawing for a scope and restores the grid's former redraw setting when it ends.

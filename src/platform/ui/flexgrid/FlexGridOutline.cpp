@@ -459,6 +459,7 @@ void FlexGrid::sort(int c, bool ascending)
 void FlexGrid::applyMergeSpans()
 {
     m_view->clearSpans();
+    m_dataSpans.assign(std::size_t(cols()), {});
     if (m_mergeCells != 3 || m_needReset)
         return;
     const int first = m_fixedRows;
@@ -495,11 +496,79 @@ void FlexGrid::applyMergeSpans()
             while (j < n && merged[std::size_t(j)])
                 ++j;
             m_view->setSpan(i, mc, j - i + 1, 1);
+            m_dataSpans[std::size_t(c)].push_back({first + i, first + j});
             i = j;
         }
         leftMerged.swap(merged);
         firstColumn = false;
     }
+}
+
+} // namespace lw::ui
+
+namespace lw::ui {
+
+void FlexGrid::headerRun(int r, int c, int *first, int *last) const
+{
+    *first = *last = c;
+    if (m_mergeCells == 0 || !mergeRow(r) || m_store->column(c).hidden)
+        return;
+    const QString t = m_store->text(r, c);
+    if (t.isEmpty())
+        return;
+    const int lowest = c < m_fixedCols ? 0 : m_fixedCols;
+    for (int x = c - 1; x >= lowest; --x) {
+        if (m_store->column(x).hidden)
+            continue;
+        if (m_store->text(r, x) != t)
+            break;
+        *first = x;
+    }
+    const int highest = c < m_fixedCols ? m_fixedCols - 1 : cols() - 1;
+    for (int x = c + 1; x <= highest; ++x) {
+        if (m_store->column(x).hidden)
+            continue;
+        if (m_store->text(r, x) != t)
+            break;
+        *last = x;
+    }
+}
+
+QRect FlexGrid::mergedRange(int r, int c) const
+{
+    checkCell(r, c);
+    if (m_mergeCells == 0)
+        return QRect(QPoint(c, r), QPoint(c, r));
+    if (r >= m_fixedRows) {
+        syncView();
+        if (m_mergeCells == 3 && std::size_t(c) < m_dataSpans.size())
+            for (const auto &run : m_dataSpans[std::size_t(c)])
+                if (r >= run.first && r <= run.second)
+                    return QRect(QPoint(c, run.first), QPoint(c, run.second));
+        return QRect(QPoint(c, r), QPoint(c, r));
+    }
+    // header rows: equal captions side by side (merge rows), then equal runs one above the other (merge columns)
+    int a = c, b = c;
+    headerRun(r, c, &a, &b);
+    const QString t = m_store->text(r, c);
+    auto sameBlock = [&](int k) {
+        if (t.isEmpty() || m_store->text(k, c) != t)
+            return false;
+        int a2 = c, b2 = c;
+        headerRun(k, c, &a2, &b2);
+        if (a2 != a || b2 != b)
+            return false;
+        for (int x = a; x <= b; ++x)
+            if (!m_store->column(x).hidden && !m_store->column(x).mergeCol)
+                return false;
+        return true;
+    };
+    int top = r, bottom = r;
+    while (top - 1 >= 0 && sameBlock(top - 1))
+        --top;
+    while (bottom + 1 < m_fixedRows && sameBlock(bottom + 1))
+        ++bottom;
+    return QRect(QPoint(a, top), QPoint(b, bottom));
 }
 
 } // namespace lw::ui

@@ -327,74 +327,31 @@ void FlexHeaderView::paintEvent(QPaintEvent *)
     QPainter painter(viewport());
     const int fr = m_grid->fixedRows();
     const int fc = m_grid->fixedCols();
-    const int n = count();
-    if (fr <= 0 || n <= 0)
+    if (fr <= 0 || count() <= 0)
         return;
     std::vector<int> rowTop(std::size_t(fr) + 1, 0);
     for (int r = 0; r < fr; ++r)
         rowTop[std::size_t(r) + 1] = rowTop[std::size_t(r)] + m_grid->rowHeightPx(r);
-    // visible columns in visual order
-    std::vector<int> logicals;
-    logicals.reserve(std::size_t(n));
-    for (int v = 0; v < n; ++v) {
-        const int li = logicalIndex(v);
-        if (!isSectionHidden(li) && sectionSize(li) > 0)
-            logicals.push_back(li);
-    }
-    const bool merging = m_grid->mergeCells() != 0;
     const int w = viewport()->width();
-    // runs[r][i]: index of the last visual column of the horizontal run starting at i (or i)
-    std::vector<std::vector<int>> runEnd(std::size_t(fr), std::vector<int>(logicals.size()));
-    std::vector<std::vector<int>> runStart(std::size_t(fr), std::vector<int>(logicals.size()));
-    for (int r = 0; r < fr; ++r) {
-        const bool mergeRow = merging && m_grid->mergeRow(r);
-        std::size_t i = 0;
-        while (i < logicals.size()) {
-            std::size_t j = i;
-            if (mergeRow) {
-                const QString t = m_grid->textMatrix(r, logicals[i] + fc);
-                while (j + 1 < logicals.size() && !t.isEmpty() && m_grid->textMatrix(r, logicals[j + 1] + fc) == t)
-                    ++j;
-            }
-            for (std::size_t k = i; k <= j; ++k) {
-                runStart[std::size_t(r)][k] = int(i);
-                runEnd[std::size_t(r)][k] = int(j);
-            }
-            i = j + 1;
-        }
-    }
-    // does block (r, i..j) merge down into row r+1?
-    auto mergesDown = [&](int r, std::size_t i) {
-        if (!merging || r + 1 >= fr)
-            return false;
-        const std::size_t j = std::size_t(runEnd[std::size_t(r)][i]);
-        if (std::size_t(runStart[std::size_t(r) + 1][i]) != i || std::size_t(runEnd[std::size_t(r) + 1][i]) != j)
-            return false;
-        for (std::size_t k = i; k <= j; ++k)
-            if (!m_grid->mergeCol(logicals[k] + fc))
-                return false;
-        const QString t = m_grid->textMatrix(r, logicals[i] + fc);
-        return !t.isEmpty() && m_grid->textMatrix(r + 1, logicals[i] + fc) == t;
-    };
     for (int r = 0; r < fr; ++r) {
         if (rowTop[std::size_t(r) + 1] == rowTop[std::size_t(r)])
             continue;
-        for (std::size_t i = 0; i < logicals.size(); ++i) {
-            if (std::size_t(runStart[std::size_t(r)][i]) != i)
-                continue; // painted with its run
-            if (r > 0 && mergesDown(r - 1, i))
-                continue; // painted with the block above
-            const std::size_t j = std::size_t(runEnd[std::size_t(r)][i]);
-            int bottomRow = r;
-            while (mergesDown(bottomRow, i))
-                ++bottomRow;
-            const int x0 = sectionViewportPosition(logicals[i]);
-            const int x1 = sectionViewportPosition(logicals[j]) + sectionSize(logicals[j]);
+        for (int c = fc; c < m_grid->cols(); ++c) {
+            const int li = c - fc;
+            if (li >= count() || isSectionHidden(li) || sectionSize(li) <= 0)
+                continue;
+            const QRect block = m_grid->mergedRange(r, c);
+            if (block.top() != r || block.left() != c)
+                continue; // painted with the block's first cell
+            const int x0 = sectionViewportPosition(li);
+            const int lastLi = block.right() - fc;
+            const int x1 = sectionViewportPosition(lastLi) + sectionSize(lastLi);
             if (x1 < 0 || x0 > w)
                 continue;
-            const QRect rect(x0, rowTop[std::size_t(r)], x1 - x0, rowTop[std::size_t(bottomRow) + 1] - rowTop[std::size_t(r)]);
-            FlexDelegate::paintCell(m_grid, &painter, rect, r, logicals[i] + fc, true, this);
-            if (m_grid->m_sortCol == logicals[i] + fc && bottomRow == fr - 1) {
+            const QRect rect(x0, rowTop[std::size_t(r)], x1 - x0,
+                             rowTop[std::size_t(block.bottom()) + 1] - rowTop[std::size_t(r)]);
+            FlexDelegate::paintCell(m_grid, &painter, rect, r, c, true, this);
+            if (m_grid->m_sortCol == c && block.bottom() == fr - 1 && m_grid->explorerBar() != 0) {
                 QStyleOptionHeader opt;
                 opt.initFrom(this);
                 opt.rect = QRect(rect.right() - 14, rect.top() + (rect.height() - 8) / 2, 10, 8);
