@@ -16,34 +16,34 @@ namespace AdoType = lwdb::AdoType;
 constexpr int kPosBOF = -1;
 constexpr int kPosEOF = -2;
 
-[[noreturn]] void throwError(Cat cat, const QString &text)
+[[noreturn]] void throwRsError(Cat cat, const QString &text)
 {
     throw DbError(cat, text);
 }
 
-bool isIntegerType(int t)
+bool rsIntegerType(int t)
 {
     return t == AdoType::SmallInt || t == AdoType::Integer || t == AdoType::TinyInt || t == AdoType::UnsignedTinyInt
         || t == AdoType::BigInt;
 }
 
-bool isRealType(int t)
+bool rsRealType(int t)
 {
     return t == AdoType::Single || t == AdoType::Double || t == AdoType::Currency || t == AdoType::Decimal
         || t == AdoType::Numeric;
 }
 
-bool isDateType(int t)
+bool rsDateType(int t)
 {
     return t == AdoType::Date || t == AdoType::DbDate || t == AdoType::DbTime || t == AdoType::DbTimeStamp;
 }
 
-bool isTextType(int t)
+bool rsTextType(int t)
 {
     return t == AdoType::VarChar || t == AdoType::VarWChar || t == AdoType::LongVarWChar;
 }
 
-bool isNumberVariant(const QVariant &v)
+bool rsNumberVariant(const QVariant &v)
 {
     switch (v.typeId()) {
     case QMetaType::Int:
@@ -76,7 +76,7 @@ int declaredScale(const QString &decl)
     return ok ? s : -1;
 }
 
-QString typeMismatchText(const lwdb::Column &col, const QVariant &v)
+QString rsMismatchText(const lwdb::Column &col, const QVariant &v)
 {
     return QStringLiteral("字段 %1 不能接受值“%2”：类型不匹配").arg(col.name, lwdb::valuetext::textOf(v));
 }
@@ -87,12 +87,12 @@ QVariant convertForColumn(const lwdb::Column &col, const QVariant &v)
     if (!v.isValid())
         return QVariant();
     const int t = col.adoType;
-    if (isIntegerType(t) || isRealType(t)) {
+    if (rsIntegerType(t) || rsRealType(t)) {
         double d = 0;
         if (v.typeId() == QMetaType::Bool) {
             d = v.toBool() ? -1 : 0;
-        } else if (isNumberVariant(v)) {
-            if (isIntegerType(t) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float) {
+        } else if (rsNumberVariant(v)) {
+            if (rsIntegerType(t) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float) {
                 const qint64 i = v.toLongLong();
                 d = double(i);
                 if (t == AdoType::BigInt)
@@ -104,13 +104,13 @@ QVariant convertForColumn(const lwdb::Column &col, const QVariant &v)
             bool ok = false;
             d = v.toString().trimmed().toDouble(&ok);
             if (!ok)
-                throwError(Cat::Conversion, typeMismatchText(col, v));
+                throwRsError(Cat::Conversion, rsMismatchText(col, v));
         } else {
-            throwError(Cat::Conversion, typeMismatchText(col, v));
+            throwRsError(Cat::Conversion, rsMismatchText(col, v));
         }
         if (!std::isfinite(d))
-            throwError(Cat::Conversion, typeMismatchText(col, v));
-        if (isIntegerType(t)) {
+            throwRsError(Cat::Conversion, rsMismatchText(col, v));
+        if (rsIntegerType(t)) {
             const double r = lwdb::accessRound(d, 0);
             double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
             if (t == AdoType::SmallInt) {
@@ -127,7 +127,7 @@ QVariant convertForColumn(const lwdb::Column &col, const QVariant &v)
                 hi = 9.2e18;
             }
             if (r < lo || r > hi)
-                throwError(Cat::Conversion, QStringLiteral("字段 %1 的值 %2 超出范围").arg(col.name, lwdb::valuetext::realText(d)));
+                throwRsError(Cat::Conversion, QStringLiteral("字段 %1 的值 %2 超出范围").arg(col.name, lwdb::valuetext::realText(d)));
             if (t == AdoType::BigInt)
                 return QVariant(qlonglong(r));
             return QVariant(int(r));
@@ -141,31 +141,31 @@ QVariant convertForColumn(const lwdb::Column &col, const QVariant &v)
         }
         return QVariant(d);
     }
-    if (isDateType(t)) {
+    if (rsDateType(t)) {
         if (v.typeId() == QMetaType::QDateTime)
-            return v.toDateTime().isValid() ? v : throw DbError(Cat::Conversion, typeMismatchText(col, v));
+            return v.toDateTime().isValid() ? v : throw DbError(Cat::Conversion, rsMismatchText(col, v));
         if (v.typeId() == QMetaType::QDate) {
             if (!v.toDate().isValid())
-                throwError(Cat::Conversion, typeMismatchText(col, v));
+                throwRsError(Cat::Conversion, rsMismatchText(col, v));
             return QVariant(QDateTime(v.toDate(), QTime(0, 0)));
         }
         if (v.typeId() == QMetaType::QString) {
             QDateTime dt;
             if (!lwdb::valuetext::parseDateText(v.toString(), &dt))
-                throwError(Cat::Conversion, typeMismatchText(col, v));
+                throwRsError(Cat::Conversion, rsMismatchText(col, v));
             return QVariant(dt);
         }
-        if (isNumberVariant(v)) {
+        if (rsNumberVariant(v)) {
             const double serial = v.toDouble();
             const QDate day = QDate(1899, 12, 30).addDays(qint64(std::floor(serial)));
             return QVariant(QDateTime(day, QTime(0, 0)).addSecs(qint64(std::llround((serial - std::floor(serial)) * 86400.0))));
         }
-        throwError(Cat::Conversion, typeMismatchText(col, v));
+        throwRsError(Cat::Conversion, rsMismatchText(col, v));
     }
     if (t == AdoType::Boolean) {
         if (v.typeId() == QMetaType::Bool)
             return v;
-        if (isNumberVariant(v))
+        if (rsNumberVariant(v))
             return QVariant(v.toDouble() != 0.0);
         if (v.typeId() == QMetaType::QString) {
             const QString s = v.toString().trimmed();
@@ -178,12 +178,12 @@ QVariant convertForColumn(const lwdb::Column &col, const QVariant &v)
             if (ok)
                 return QVariant(d != 0.0);
         }
-        throwError(Cat::Conversion, typeMismatchText(col, v));
+        throwRsError(Cat::Conversion, rsMismatchText(col, v));
     }
-    if (isTextType(t)) {
+    if (rsTextType(t)) {
         QString s = v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : lwdb::valuetext::textOf(v);
         if (col.definedSize > 0 && s.size() > col.definedSize)
-            throwError(Cat::Conversion, QStringLiteral("字段 %1 的值太长：最多 %2 个字符，给了 %3 个")
+            throwRsError(Cat::Conversion, QStringLiteral("字段 %1 的值太长：最多 %2 个字符，给了 %3 个")
                                             .arg(col.name)
                                             .arg(col.definedSize)
                                             .arg(s.size()));
@@ -194,7 +194,7 @@ QVariant convertForColumn(const lwdb::Column &col, const QVariant &v)
             return v;
         if (v.typeId() == QMetaType::QString)
             return QVariant(v.toString().toUtf8());
-        throwError(Cat::Conversion, typeMismatchText(col, v));
+        throwRsError(Cat::Conversion, rsMismatchText(col, v));
     }
     return v;
 }
@@ -286,7 +286,7 @@ Recordset::~Recordset() = default;
 lwdb::RowSet &Recordset::rows() const
 {
     if (!m_rows)
-        throwError(Cat::Other, QStringLiteral("记录集已关闭"));
+        throwRsError(Cat::Other, QStringLiteral("记录集已关闭"));
     return *m_rows;
 }
 
@@ -294,7 +294,7 @@ int Recordset::column(int fieldIndex) const
 {
     const auto &visible = rows().visibleColumns();
     if (fieldIndex < 0 || fieldIndex >= int(visible.size()))
-        throwError(Cat::MissingField, QStringLiteral("字段序号 %1 不存在（共 %2 个字段）").arg(fieldIndex).arg(visible.size()));
+        throwRsError(Cat::MissingField, QStringLiteral("字段序号 %1 不存在（共 %2 个字段）").arg(fieldIndex).arg(visible.size()));
     return visible[std::size_t(fieldIndex)];
 }
 
@@ -313,7 +313,7 @@ Field Recordset::Fields(const QString &name)
 {
     const int i = rows().findColumn(name);
     if (i < 0)
-        throwError(Cat::MissingField, QStringLiteral("记录集中没有字段 %1").arg(name));
+        throwRsError(Cat::MissingField, QStringLiteral("记录集中没有字段 %1").arg(name));
     return Field(this, i);
 }
 
@@ -326,9 +326,9 @@ void Recordset::requireRow(const char *what) const
 {
     const lwdb::RowSet &r = rows();
     if (m_pos < 0 || m_pos >= r.rowCount())
-        throwError(Cat::NoCurrentRow, QStringLiteral("没有当前记录（已到记录集的开头或末尾）：%1").arg(QLatin1String(what)));
+        throwRsError(Cat::NoCurrentRow, QStringLiteral("没有当前记录（已到记录集的开头或末尾）：%1").arg(QLatin1String(what)));
     if (r.isDeleted(m_pos))
-        throwError(Cat::NoCurrentRow, QStringLiteral("当前记录已被删除：%1").arg(QLatin1String(what)));
+        throwRsError(Cat::NoCurrentRow, QStringLiteral("当前记录已被删除：%1").arg(QLatin1String(what)));
 }
 
 QVariant Recordset::fieldValue(int fieldIndex) const
@@ -361,16 +361,16 @@ void Recordset::setFieldValue(int fieldIndex, const QVariant &value, bool append
     const lwdb::Column &c = r.columns[std::size_t(col)];
     if (!r.detached) {
         if (r.writeTable.isEmpty())
-            throwError(Cat::ReadOnly, QStringLiteral("记录集不能修改：%1").arg(r.readOnlyReason));
+            throwRsError(Cat::ReadOnly, QStringLiteral("记录集不能修改：%1").arg(r.readOnlyReason));
         if (!c.writable)
-            throwError(Cat::ReadOnly, QStringLiteral("字段 %1 不能修改（不是表 %2 的字段）").arg(c.name, r.writeTable));
+            throwRsError(Cat::ReadOnly, QStringLiteral("字段 %1 不能修改（不是表 %2 的字段）").arg(c.name, r.writeTable));
         if (!m_adding && r.keyColumns.empty())
-            throwError(Cat::ReadOnly, QStringLiteral("记录集不能修改：%1").arg(r.readOnlyReason));
+            throwRsError(Cat::ReadOnly, QStringLiteral("记录集不能修改：%1").arg(r.readOnlyReason));
     }
     QVariant v = value;
     if (append) {
-        if (c.adoType != AdoType::LongVarBinary && !isTextType(c.adoType) && c.adoType != 0)
-            throwError(Cat::Conversion, QStringLiteral("字段 %1 不是二进制或备注字段，不能追加数据").arg(c.name));
+        if (c.adoType != AdoType::LongVarBinary && !rsTextType(c.adoType) && c.adoType != 0)
+            throwRsError(Cat::Conversion, QStringLiteral("字段 %1 不是二进制或备注字段，不能追加数据").arg(c.name));
         const bool started = m_editing && m_chunkStarted.count(col) && m_chunkStarted.at(col);
         if (started) {
             const QVariant old = m_edits.count(col) ? m_edits.at(col) : QVariant();
@@ -378,7 +378,7 @@ void Recordset::setFieldValue(int fieldIndex, const QVariant &value, bool append
                 v = QVariant(old.toByteArray() + value.toByteArray());
             else
                 v = QVariant(old.toString() + QString::fromUtf8(value.toByteArray()));
-        } else if (isTextType(c.adoType)) {
+        } else if (rsTextType(c.adoType)) {
             v = QVariant(QString::fromUtf8(value.toByteArray()));
         }
     }
@@ -470,7 +470,7 @@ void Recordset::MoveLast()
 void Recordset::MoveNext()
 {
     if (IsEOF())
-        throwError(Cat::NoCurrentRow, QStringLiteral("已到记录集末尾，不能再向后移动"));
+        throwRsError(Cat::NoCurrentRow, QStringLiteral("已到记录集末尾，不能再向后移动"));
     finishEditBeforeMove();
     m_pos = m_pos == kPosBOF ? nextLive(0) : nextLive(m_pos + 1);
 }
@@ -478,7 +478,7 @@ void Recordset::MoveNext()
 void Recordset::MovePrevious()
 {
     if (IsBOF())
-        throwError(Cat::NoCurrentRow, QStringLiteral("已到记录集开头，不能再向前移动"));
+        throwRsError(Cat::NoCurrentRow, QStringLiteral("已到记录集开头，不能再向前移动"));
     finishEditBeforeMove();
     m_pos = m_pos == kPosEOF ? prevLive(m_rows->rowCount() - 1) : prevLive(m_pos - 1);
 }
@@ -490,9 +490,9 @@ void Recordset::Move(int count)
         return;
     }
     if (count > 0 && IsEOF())
-        throwError(Cat::NoCurrentRow, QStringLiteral("已到记录集末尾，不能再向后移动"));
+        throwRsError(Cat::NoCurrentRow, QStringLiteral("已到记录集末尾，不能再向后移动"));
     if (count < 0 && IsBOF())
-        throwError(Cat::NoCurrentRow, QStringLiteral("已到记录集开头，不能再向前移动"));
+        throwRsError(Cat::NoCurrentRow, QStringLiteral("已到记录集开头，不能再向前移动"));
     finishEditBeforeMove();
     const int live = m_rows->liveRowCount();
     int idx;
@@ -528,7 +528,7 @@ void Recordset::SetAbsolutePosition(int position)
 {
     rows();
     if (position < 1 || position > RecordCount())
-        throwError(Cat::NoCurrentRow, QStringLiteral("记录位置 %1 超出范围（共 %2 条记录）").arg(position).arg(RecordCount()));
+        throwRsError(Cat::NoCurrentRow, QStringLiteral("记录位置 %1 超出范围（共 %2 条记录）").arg(position).arg(RecordCount()));
     finishEditBeforeMove();
     m_pos = rawOfLive(position - 1);
 }
@@ -536,7 +536,7 @@ void Recordset::SetAbsolutePosition(int position)
 void Recordset::SetPageSize(int size)
 {
     if (size < 1)
-        throwError(Cat::Other, QStringLiteral("每页记录数必须大于 0"));
+        throwRsError(Cat::Other, QStringLiteral("每页记录数必须大于 0"));
     m_pageSize = size;
 }
 
@@ -558,7 +558,7 @@ void Recordset::SetAbsolutePage(int page)
 {
     rows();
     if (page < 1 || page > PageCount())
-        throwError(Cat::NoCurrentRow, QStringLiteral("页号 %1 超出范围（共 %2 页）").arg(page).arg(PageCount()));
+        throwRsError(Cat::NoCurrentRow, QStringLiteral("页号 %1 超出范围（共 %2 页）").arg(page).arg(PageCount()));
     SetAbsolutePosition((page - 1) * m_pageSize + 1);
 }
 
@@ -581,7 +581,7 @@ void Recordset::AddNew()
 {
     lwdb::RowSet &r = rows();
     if (!r.detached && r.writeTable.isEmpty())
-        throwError(Cat::ReadOnly, QStringLiteral("记录集不能添加记录：%1").arg(r.readOnlyReason));
+        throwRsError(Cat::ReadOnly, QStringLiteral("记录集不能添加记录：%1").arg(r.readOnlyReason));
     if (m_editing)
         Update();
     m_posBeforeAdd = m_pos;
@@ -607,7 +607,7 @@ void Recordset::Update()
     if (!r.detached) {
         std::shared_ptr<lwdb::Engine> engine = m_engine.lock();
         if (!engine || !engine->isOpen())
-            throwError(Cat::Connect, QStringLiteral("数据库连接已关闭，记录不能保存"));
+            throwRsError(Cat::Connect, QStringLiteral("数据库连接已关闭，记录不能保存"));
         DbError err;
         if (m_adding) {
             QVariantList stored;
@@ -670,10 +670,10 @@ void Recordset::Delete()
     requireRow("删除记录");
     if (!r.detached) {
         if (r.writeTable.isEmpty() || r.keyColumns.empty())
-            throwError(Cat::ReadOnly, QStringLiteral("记录集不能删除记录：%1").arg(r.readOnlyReason));
+            throwRsError(Cat::ReadOnly, QStringLiteral("记录集不能删除记录：%1").arg(r.readOnlyReason));
         std::shared_ptr<lwdb::Engine> engine = m_engine.lock();
         if (!engine || !engine->isOpen())
-            throwError(Cat::Connect, QStringLiteral("数据库连接已关闭，记录不能删除"));
+            throwRsError(Cat::Connect, QStringLiteral("数据库连接已关闭，记录不能删除"));
         DbError err;
         if (!engine->deleteRow(r, m_pos, &err))
             throw err;

@@ -41,17 +41,17 @@ bool Token::isWord(QStringView keyword) const
 
 namespace {
 
-bool isWordStart(QChar c)
+bool tokWordStart(QChar c)
 {
     return c.isLetter() || c == QLatin1Char('_');
 }
 
-bool isWordChar(QChar c)
+bool tokWordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
-bool isDigit(QChar c)
+bool tokDigit(QChar c)
 {
     return c.unicode() >= '0' && c.unicode() <= '9';
 }
@@ -136,34 +136,34 @@ std::vector<Token> tokenize(const QString &sql, QString *error)
                 ++i;
                 push(Token::Kind::Other, start, i);
             }
-        } else if (isDigit(c) || (c == QLatin1Char('.') && i + 1 < n && isDigit(sql[i + 1]))) {
-            while (i < n && isDigit(sql[i]))
+        } else if (tokDigit(c) || (c == QLatin1Char('.') && i + 1 < n && tokDigit(sql[i + 1]))) {
+            while (i < n && tokDigit(sql[i]))
                 ++i;
             if (i < n && sql[i] == QLatin1Char('.')) {
                 ++i;
-                while (i < n && isDigit(sql[i]))
+                while (i < n && tokDigit(sql[i]))
                     ++i;
             }
             if (i < n && (sql[i] == QLatin1Char('e') || sql[i] == QLatin1Char('E'))) {
                 int j = i + 1;
                 if (j < n && (sql[j] == QLatin1Char('+') || sql[j] == QLatin1Char('-')))
                     ++j;
-                if (j < n && isDigit(sql[j])) {
-                    while (j < n && isDigit(sql[j]))
+                if (j < n && tokDigit(sql[j])) {
+                    while (j < n && tokDigit(sql[j]))
                         ++j;
                     i = j;
                 }
             }
             // A name may begin with digits in Access ("1楼"): keep letters glued to the number as a word.
-            if (i < n && isWordStart(sql[i]) && sql[i] != QLatin1Char('e') && sql[i] != QLatin1Char('E')) {
-                while (i < n && isWordChar(sql[i]))
+            if (i < n && tokWordStart(sql[i]) && sql[i] != QLatin1Char('e') && sql[i] != QLatin1Char('E')) {
+                while (i < n && tokWordChar(sql[i]))
                     ++i;
                 push(Token::Kind::Word, start, i);
             } else {
                 push(Token::Kind::Number, start, i);
             }
-        } else if (isWordStart(c)) {
-            while (i < n && isWordChar(sql[i]))
+        } else if (tokWordStart(c)) {
+            while (i < n && tokWordChar(sql[i]))
                 ++i;
             push(Token::Kind::Word, start, i);
         } else if (c == QLatin1Char('?')) {

@@ -17,7 +17,7 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 constexpr int kStatementCacheSize = 96;
 
-QString quoteName(const QString &name)
+QString sqlName(const QString &name)
 {
     QString n = name;
     n.replace(QLatin1String("\""), QLatin1String("\"\""));
@@ -25,7 +25,7 @@ QString quoteName(const QString &name)
 }
 
 // A table name as a caller wrote it ([x], "x" or x) without its quotes.
-QString bareName(const QString &name)
+QString sqlBareName(const QString &name)
 {
     const QString t = name.trimmed();
     if (t.size() >= 2
@@ -36,7 +36,7 @@ QString bareName(const QString &name)
     return t;
 }
 
-bool beginsWithWord(const QString &sql, const char *word)
+bool sqlBeginsWithWord(const QString &sql, const char *word)
 {
     const QString t = sql.trimmed();
     const QLatin1String w(word);
@@ -332,7 +332,7 @@ bool SqliteEngine::runSimple(const QString &sql, DbError *err)
 
 bool SqliteEngine::exec(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err)
 {
-    const bool schemaChange = beginsWithWord(sql, "create") || beginsWithWord(sql, "drop") || beginsWithWord(sql, "alter");
+    const bool schemaChange = sqlBeginsWithWord(sql, "create") || sqlBeginsWithWord(sql, "drop") || sqlBeginsWithWord(sql, "alter");
     // Schema statements are not worth caching (and invalidate the cache's statements anyway).
     const bool cache = !schemaChange;
     sqlite3_stmt *stmt = prepare(sql, err, cache);
@@ -375,7 +375,7 @@ const SqliteEngine::TableInfo &SqliteEngine::tableInfo(const QString &table)
         return it.value();
     TableInfo info;
     sqlite3_stmt *stmt = nullptr;
-    const QByteArray q = QStringLiteral("PRAGMA main.table_info(%1)").arg(quoteName(table)).toUtf8();
+    const QByteArray q = QStringLiteral("PRAGMA main.table_info(%1)").arg(sqlName(table)).toUtf8();
     if (sqlite3_prepare_v2(m_db, q.constData(), int(q.size()), &stmt, nullptr) == SQLITE_OK) {
         QList<QPair<int, QString>> pk;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -393,7 +393,7 @@ const SqliteEngine::TableInfo &SqliteEngine::tableInfo(const QString &table)
     sqlite3_finalize(stmt);
     if (info.valid) {
         // A table declared WITHOUT ROWID has no rowid to fall back on.
-        const QByteArray probe = QStringLiteral("SELECT _rowid_ FROM main.%1 LIMIT 0").arg(quoteName(table)).toUtf8();
+        const QByteArray probe = QStringLiteral("SELECT _rowid_ FROM main.%1 LIMIT 0").arg(sqlName(table)).toUtf8();
         sqlite3_stmt *p = nullptr;
         info.withoutRowid = sqlite3_prepare_v2(m_db, probe.constData(), int(probe.size()), &p, nullptr) != SQLITE_OK;
         sqlite3_finalize(p);
@@ -534,7 +534,7 @@ QString withRowidColumn(const QString &sql)
     return sql.left(insertAt) + QStringLiteral(" _rowid_ AS lw_rowid_,") + sql.mid(insertAt);
 }
 
-void describeColumns(sqlite3_stmt *stmt, RowSet &rs)
+void describeSqliteColumns(sqlite3_stmt *stmt, RowSet &rs)
 {
     const int n = sqlite3_column_count(stmt);
     rs.columns.resize(std::size_t(n));
@@ -561,7 +561,7 @@ std::shared_ptr<RowSet> SqliteEngine::query(const QString &sql, const QVariantLi
     if (!stmt)
         return nullptr;
     auto rs = std::make_shared<RowSet>();
-    describeColumns(stmt, *rs);
+    describeSqliteColumns(stmt, *rs);
     bool wantRowid = false;
     if (sqlite3_stmt_readonly(stmt) && rs->columnCount() > 0)
         decideWriteBack(stmt, *rs, &wantRowid);
@@ -572,7 +572,7 @@ std::shared_ptr<RowSet> SqliteEngine::query(const QString &sql, const QVariantLi
         if (s2 && sqlite3_column_count(s2) == rs->columnCount() + 1 && sqlite3_column_table_name(s2, 0)
             && rs->writeTable.compare(QString::fromUtf8(sqlite3_column_table_name(s2, 0)), Qt::CaseInsensitive) == 0) {
             auto rs2 = std::make_shared<RowSet>();
-            describeColumns(s2, *rs2);
+            describeSqliteColumns(s2, *rs2);
             for (int c = 1; c < rs2->columnCount(); ++c)
                 rs2->columns[std::size_t(c)].writable = rs->columns[std::size_t(c - 1)].writable;
             Column &hidden = rs2->columns[0];
@@ -621,7 +621,7 @@ bool SqliteEngine::selectInto(const QString &table, const QString &selectSql, co
     QStringList defs;
     const int n = sqlite3_column_count(stmt);
     for (int c = 0; c < n; ++c) {
-        QString def = quoteName(QString::fromUtf8(sqlite3_column_name(stmt, c)));
+        QString def = sqlName(QString::fromUtf8(sqlite3_column_name(stmt, c)));
         const char *decl = sqlite3_column_decltype(stmt, c);
         if (decl && *decl)
             def += QLatin1Char(' ') + QString::fromUtf8(decl);
@@ -639,7 +639,7 @@ bool SqliteEngine::selectInto(const QString &table, const QString &selectSql, co
         defs << def;
     }
     sqlite3_finalize(stmt);
-    const QString target = quoteName(bareName(table));
+    const QString target = sqlName(sqlBareName(table));
     const QString sp = QStringLiteral("lw_select_into");
     if (!savepoint(sp, err))
         return false;
@@ -659,7 +659,7 @@ QString SqliteEngine::whereKey(const RowSet &rs) const
         parts << QStringLiteral("_rowid_ = ?");
     } else {
         for (int k : rs.keyColumns)
-            parts << quoteName(rs.columns[std::size_t(k)].origin) + QStringLiteral(" = ?");
+            parts << sqlName(rs.columns[std::size_t(k)].origin) + QStringLiteral(" = ?");
     }
     return parts.join(QStringLiteral(" AND "));
 }
@@ -667,14 +667,14 @@ QString SqliteEngine::whereKey(const RowSet &rs) const
 bool SqliteEngine::insertRow(const RowSet &rs, const std::vector<int> &cols, const QVariantList &values,
                              QVariantList *rowOut, DbError *err)
 {
-    const QString table = quoteName(rs.writeTable);
+    const QString table = sqlName(rs.writeTable);
     QString sql;
     if (cols.empty()) {
         sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
     } else {
         QStringList names, marks;
         for (int c : cols) {
-            names << quoteName(rs.columns[std::size_t(c)].origin);
+            names << sqlName(rs.columns[std::size_t(c)].origin);
             marks << QStringLiteral("?");
         }
         sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -704,7 +704,7 @@ bool SqliteEngine::insertRow(const RowSet &rs, const std::vector<int> &cols, con
         if (col.hidden && col.isKey)
             select << QStringLiteral("_rowid_");
         else if (col.writable)
-            select << quoteName(col.origin);
+            select << sqlName(col.origin);
         else
             select << QStringLiteral("NULL");
     }
@@ -749,9 +749,9 @@ bool SqliteEngine::updateRow(const RowSet &rs, int row, const std::vector<int> &
         return true;
     QStringList sets;
     for (int c : cols)
-        sets << quoteName(rs.columns[std::size_t(c)].origin) + QStringLiteral(" = ?");
+        sets << sqlName(rs.columns[std::size_t(c)].origin) + QStringLiteral(" = ?");
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                            .arg(quoteName(rs.writeTable), sets.join(QStringLiteral(", ")), whereKey(rs));
+                            .arg(sqlName(rs.writeTable), sets.join(QStringLiteral(", ")), whereKey(rs));
     QVariantList params = values;
     for (int k : rs.keyColumns)
         params << rs.rawValue(row, k);
@@ -769,7 +769,7 @@ bool SqliteEngine::updateRow(const RowSet &rs, int row, const std::vector<int> &
 
 bool SqliteEngine::deleteRow(const RowSet &rs, int row, DbError *err)
 {
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteName(rs.writeTable), whereKey(rs));
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(sqlName(rs.writeTable), whereKey(rs));
     QVariantList params;
     for (int k : rs.keyColumns)
         params << rs.rawValue(row, k);
@@ -832,7 +832,7 @@ bool SqliteEngine::tableExists(const QString &name)
         "UNION ALL SELECT 1 FROM sqlite_temp_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), nullptr);
     if (!stmt)
         return false;
-    const QByteArray n = bareName(name).toUtf8();
+    const QByteArray n = sqlBareName(name).toUtf8();
     sqlite3_bind_text(stmt, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(stmt, 2, n.constData(), int(n.size()), SQLITE_TRANSIENT);
     const bool found = sqlite3_step(stmt) == SQLITE_ROW;
@@ -847,7 +847,7 @@ bool SqliteEngine::viewExists(const QString &name)
         "UNION ALL SELECT 1 FROM sqlite_temp_master WHERE type = 'view' AND name = ? COLLATE NOCASE"), nullptr);
     if (!stmt)
         return false;
-    const QByteArray n = bareName(name).toUtf8();
+    const QByteArray n = sqlBareName(name).toUtf8();
     sqlite3_bind_text(stmt, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(stmt, 2, n.constData(), int(n.size()), SQLITE_TRANSIENT);
     const bool found = sqlite3_step(stmt) == SQLITE_ROW;

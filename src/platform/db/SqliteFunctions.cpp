@@ -23,12 +23,12 @@ const QDate kAccessDayZero(1899, 12, 30);
 
 // --- reading arguments ---
 
-bool sqlNull(sqlite3_value *v)
+bool fnIsSqlNull(sqlite3_value *v)
 {
     return sqlite3_value_type(v) == SQLITE_NULL;
 }
 
-QString argText(sqlite3_value *v)
+QString fnArgText(sqlite3_value *v)
 {
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
@@ -45,7 +45,7 @@ QString argText(sqlite3_value *v)
 }
 
 // A number from an argument: integers and reals as they are, texts only when the whole text is a number.
-bool argNumber(sqlite3_value *v, double *out)
+bool fnArgNumber(sqlite3_value *v, double *out)
 {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
@@ -56,7 +56,7 @@ bool argNumber(sqlite3_value *v, double *out)
         return true;
     case SQLITE_TEXT: {
         bool ok = false;
-        const double d = argText(v).trimmed().toDouble(&ok);
+        const double d = fnArgText(v).trimmed().toDouble(&ok);
         if (ok)
             *out = d;
         return ok;
@@ -66,7 +66,7 @@ bool argNumber(sqlite3_value *v, double *out)
     }
 }
 
-QDateTime serialToDate(double serial)
+QDateTime fnSerialToDate(double serial)
 {
     const double days = std::floor(serial);
     const double frac = serial - days;
@@ -75,12 +75,12 @@ QDateTime serialToDate(double serial)
     return QDateTime(d, QTime(0, 0)).addSecs(secs);
 }
 
-bool argDate(sqlite3_value *v, QDateTime *out)
+bool fnArgDate(sqlite3_value *v, QDateTime *out)
 {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
-        *out = serialToDate(sqlite3_value_double(v));
+        *out = fnSerialToDate(sqlite3_value_double(v));
         return out->isValid();
     case SQLITE_TEXT: {
         const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
@@ -95,7 +95,7 @@ bool argDate(sqlite3_value *v, QDateTime *out)
 }
 
 // A date text that a value is, or nothing (numbers are never dates here: 1 + 2 adds).
-bool textDate(sqlite3_value *v, QDateTime *out)
+bool fnTextDate(sqlite3_value *v, QDateTime *out)
 {
     if (sqlite3_value_type(v) != SQLITE_TEXT)
         return false;
@@ -106,13 +106,13 @@ bool textDate(sqlite3_value *v, QDateTime *out)
 
 // --- results ---
 
-void resultText(sqlite3_context *ctx, const QString &s)
+void fnResultText(sqlite3_context *ctx, const QString &s)
 {
     const QByteArray b = s.toUtf8();
     sqlite3_result_text(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
 }
 
-void resultNumber(sqlite3_context *ctx, double d)
+void fnResultNumber(sqlite3_context *ctx, double d)
 {
     if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
         sqlite3_result_int64(ctx, qint64(d));
@@ -120,29 +120,29 @@ void resultNumber(sqlite3_context *ctx, double d)
         sqlite3_result_double(ctx, d);
 }
 
-void resultBool(sqlite3_context *ctx, bool b)
+void fnResultBool(sqlite3_context *ctx, bool b)
 {
     sqlite3_result_int(ctx, b ? -1 : 0);
 }
 
-void resultDate(sqlite3_context *ctx, const QDateTime &dt)
+void fnResultDate(sqlite3_context *ctx, const QDateTime &dt)
 {
     if (!dt.isValid())
         sqlite3_result_null(ctx);
     else
-        resultText(ctx, dateText(dt));
+        fnResultText(ctx, dateText(dt));
 }
 
-void typeMismatch(sqlite3_context *ctx, const char *function)
+void fnTypeMismatch(sqlite3_context *ctx, const char *function)
 {
     const QByteArray msg = QStringLiteral("类型不匹配（%1）").arg(QString::fromLatin1(function)).toUtf8();
     sqlite3_result_error(ctx, msg.constData(), int(msg.size()));
 }
 
-bool anyNull(int argc, sqlite3_value **argv)
+bool fnAnyNull(int argc, sqlite3_value **argv)
 {
     for (int i = 0; i < argc; ++i)
-        if (sqlNull(argv[i]))
+        if (fnIsSqlNull(argv[i]))
             return true;
     return false;
 }
@@ -162,7 +162,7 @@ void fnConcat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             out.append(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
             break;
         default:
-            out.append(argText(v).toUtf8());
+            out.append(fnArgText(v).toUtf8());
             break;
         }
         all = false;
@@ -173,7 +173,7 @@ void fnConcat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
-bool isNumberType(sqlite3_value *v)
+bool fnIsNumberType(sqlite3_value *v)
 {
     const int t = sqlite3_value_type(v);
     return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
@@ -182,7 +182,7 @@ bool isNumberType(sqlite3_value *v)
 void addOrSub(sqlite3_context *ctx, sqlite3_value **argv, bool add)
 {
     sqlite3_value *a = argv[0], *b = argv[1];
-    if (sqlNull(a) || sqlNull(b)) {
+    if (fnIsSqlNull(a) || fnIsSqlNull(b)) {
         sqlite3_result_null(ctx);
         return;
     }
@@ -199,37 +199,37 @@ void addOrSub(sqlite3_context *ctx, sqlite3_value **argv, bool add)
         sqlite3_result_double(ctx, add ? double(x) + double(y) : double(x) - double(y));
         return;
     }
-    if (isNumberType(a) && isNumberType(b)) {
+    if (fnIsNumberType(a) && fnIsNumberType(b)) {
         const double x = sqlite3_value_double(a), y = sqlite3_value_double(b);
-        resultNumber(ctx, add ? x + y : x - y);
+        fnResultNumber(ctx, add ? x + y : x - y);
         return;
     }
     QDateTime da, db;
-    const bool aDate = textDate(a, &da), bDate = textDate(b, &db);
+    const bool aDate = fnTextDate(a, &da), bDate = fnTextDate(b, &db);
     double x = 0, y = 0;
-    const bool aNum = argNumber(a, &x), bNum = argNumber(b, &y);
+    const bool aNum = fnArgNumber(a, &x), bNum = fnArgNumber(b, &y);
     if (aDate && !bDate && bNum) {
-        resultDate(ctx, da.addSecs(qint64(std::llround((add ? y : -y) * 86400.0))));
+        fnResultDate(ctx, da.addSecs(qint64(std::llround((add ? y : -y) * 86400.0))));
         return;
     }
     if (add && bDate && !aDate && aNum) {
-        resultDate(ctx, db.addSecs(qint64(std::llround(x * 86400.0))));
+        fnResultDate(ctx, db.addSecs(qint64(std::llround(x * 86400.0))));
         return;
     }
     if (!add && aDate && bDate) {
-        resultNumber(ctx, double(db.secsTo(da)) / 86400.0);
+        fnResultNumber(ctx, double(db.secsTo(da)) / 86400.0);
         return;
     }
     if (add && sqlite3_value_type(a) == SQLITE_TEXT && sqlite3_value_type(b) == SQLITE_TEXT) {
         // Two texts: + joins them, as Access does.
-        resultText(ctx, argText(a) + argText(b));
+        fnResultText(ctx, fnArgText(a) + fnArgText(b));
         return;
     }
     if (aNum && bNum) {
-        resultNumber(ctx, add ? x + y : x - y);
+        fnResultNumber(ctx, add ? x + y : x - y);
         return;
     }
-    typeMismatch(ctx, name);
+    fnTypeMismatch(ctx, name);
 }
 
 void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -248,7 +248,7 @@ template <int Part>
 void fnDatePartOf(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     QDateTime dt;
-    if (sqlNull(argv[0]) || !argDate(argv[0], &dt)) {
+    if (fnIsSqlNull(argv[0]) || !fnArgDate(argv[0], &dt)) {
         sqlite3_result_null(ctx);
         return;
     }
@@ -266,22 +266,22 @@ void fnDatePartOf(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 void fnDate(sqlite3_context *ctx, int, sqlite3_value **)
 {
-    resultText(ctx, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    fnResultText(ctx, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void fnNow(sqlite3_context *ctx, int, sqlite3_value **)
 {
-    resultText(ctx, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    fnResultText(ctx, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 void fnTime(sqlite3_context *ctx, int, sqlite3_value **)
 {
-    resultText(ctx, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    fnResultText(ctx, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
 }
 
-QString intervalOf(sqlite3_value *v)
+QString fnIntervalOf(sqlite3_value *v)
 {
-    return argText(v).trimmed().toLower();
+    return fnArgText(v).trimmed().toLower();
 }
 
 // Access week day: 1 = the first day of the week (Sunday by default).
@@ -300,7 +300,7 @@ int accessWeekOfYear(const QDate &d, int firstDay)
     return (jan1.daysTo(d) + offset) / 7 + 1;
 }
 
-qint64 floorDiv(qint64 a, qint64 b)
+qint64 fnFloorDiv(qint64 a, qint64 b)
 {
     qint64 q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0)))
@@ -311,12 +311,12 @@ qint64 floorDiv(qint64 a, qint64 b)
 void fnDateDiff(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     QDateTime a, b;
-    if (anyNull(3, argv) || !argDate(argv[1], &a) || !argDate(argv[2], &b)) {
+    if (fnAnyNull(3, argv) || !fnArgDate(argv[1], &a) || !fnArgDate(argv[2], &b)) {
         sqlite3_result_null(ctx);
         return;
     }
-    const QString iv = intervalOf(argv[0]);
-    const int firstDay = argc > 3 && !sqlNull(argv[3]) ? sqlite3_value_int(argv[3]) : 1;
+    const QString iv = fnIntervalOf(argv[0]);
+    const int firstDay = argc > 3 && !fnIsSqlNull(argv[3]) ? sqlite3_value_int(argv[3]) : 1;
     const QDate da = a.date(), db = b.date();
     const qint64 sa = QDateTime(kAccessDayZero, QTime(0, 0)).secsTo(a);
     const qint64 sb = QDateTime(kAccessDayZero, QTime(0, 0)).secsTo(b);
@@ -337,9 +337,9 @@ void fnDateDiff(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         const QDate wb = db.addDays(-(accessWeekday(db, firstDay) - 1));
         r = wa.daysTo(wb) / 7;
     } else if (iv == QLatin1String("h"))
-        r = floorDiv(sb, 3600) - floorDiv(sa, 3600);
+        r = fnFloorDiv(sb, 3600) - fnFloorDiv(sa, 3600);
     else if (iv == QLatin1String("n"))
-        r = floorDiv(sb, 60) - floorDiv(sa, 60);
+        r = fnFloorDiv(sb, 60) - fnFloorDiv(sa, 60);
     else if (iv == QLatin1String("s"))
         r = sb - sa;
     else {
@@ -378,29 +378,29 @@ void fnDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     QDateTime d;
     double n = 0;
-    if (anyNull(3, argv) || !argNumber(argv[1], &n) || !argDate(argv[2], &d)) {
+    if (fnAnyNull(3, argv) || !fnArgNumber(argv[1], &n) || !fnArgDate(argv[2], &d)) {
         sqlite3_result_null(ctx);
         return;
     }
     bool ok = false;
-    const QDateTime r = dateAdd(intervalOf(argv[0]), n, d, &ok);
+    const QDateTime r = dateAdd(fnIntervalOf(argv[0]), n, d, &ok);
     if (!ok) {
-        const QByteArray msg = QStringLiteral("DateAdd 的时间间隔无效：%1").arg(intervalOf(argv[0])).toUtf8();
+        const QByteArray msg = QStringLiteral("DateAdd 的时间间隔无效：%1").arg(fnIntervalOf(argv[0])).toUtf8();
         sqlite3_result_error(ctx, msg.constData(), int(msg.size()));
         return;
     }
-    resultDate(ctx, r);
+    fnResultDate(ctx, r);
 }
 
 void fnDatePart(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     QDateTime d;
-    if (anyNull(2, argv) || !argDate(argv[1], &d)) {
+    if (fnAnyNull(2, argv) || !fnArgDate(argv[1], &d)) {
         sqlite3_result_null(ctx);
         return;
     }
-    const QString iv = intervalOf(argv[0]);
-    const int firstDay = argc > 2 && !sqlNull(argv[2]) ? sqlite3_value_int(argv[2]) : 1;
+    const QString iv = fnIntervalOf(argv[0]);
+    const int firstDay = argc > 2 && !fnIsSqlNull(argv[2]) ? sqlite3_value_int(argv[2]) : 1;
     int r = 0;
     if (iv == QLatin1String("yyyy"))
         r = d.date().year();
@@ -431,33 +431,33 @@ void fnDatePart(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 void fnDateSerial(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if (anyNull(3, argv)) {
+    if (fnAnyNull(3, argv)) {
         sqlite3_result_null(ctx);
         return;
     }
     const int y = sqlite3_value_int(argv[0]), m = sqlite3_value_int(argv[1]), d = sqlite3_value_int(argv[2]);
     const QDate r = QDate(y, 1, 1).addMonths(m - 1).addDays(d - 1);
-    resultDate(ctx, QDateTime(r, QTime(0, 0)));
+    fnResultDate(ctx, QDateTime(r, QTime(0, 0)));
 }
 
 void fnCDate(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     QDateTime d;
-    if (sqlNull(argv[0]) || !argDate(argv[0], &d)) {
+    if (fnIsSqlNull(argv[0]) || !fnArgDate(argv[0], &d)) {
         sqlite3_result_null(ctx);
         return;
     }
-    resultDate(ctx, d);
+    fnResultDate(ctx, d);
 }
 
 void fnWeekday(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     QDateTime d;
-    if (sqlNull(argv[0]) || !argDate(argv[0], &d)) {
+    if (fnIsSqlNull(argv[0]) || !fnArgDate(argv[0], &d)) {
         sqlite3_result_null(ctx);
         return;
     }
-    const int firstDay = argc > 1 && !sqlNull(argv[1]) ? sqlite3_value_int(argv[1]) : 1;
+    const int firstDay = argc > 1 && !fnIsSqlNull(argv[1]) ? sqlite3_value_int(argv[1]) : 1;
     sqlite3_result_int(ctx, accessWeekday(d.date(), firstDay));
 }
 
@@ -465,7 +465,7 @@ void fnWeekday(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 void fnFormat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (sqlNull(argv[0])) {
+    if (fnIsSqlNull(argv[0])) {
         sqlite3_result_null(ctx);
         return;
     }
@@ -478,61 +478,61 @@ void fnFormat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         v = QVariant(sqlite3_value_double(argv[0]));
         break;
     default:
-        v = QVariant(argText(argv[0]));
+        v = QVariant(fnArgText(argv[0]));
         break;
     }
-    const QString fmt = argc > 1 && !sqlNull(argv[1]) ? argText(argv[1]) : QString();
-    resultText(ctx, accessFormat(v, fmt));
+    const QString fmt = argc > 1 && !fnIsSqlNull(argv[1]) ? fnArgText(argv[1]) : QString();
+    fnResultText(ctx, accessFormat(v, fmt));
 }
 
 void fnVal(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if (isNumberType(argv[0])) {
+    if (fnIsNumberType(argv[0])) {
         sqlite3_result_value(ctx, argv[0]);
         return;
     }
-    resultNumber(ctx, valuetext::leadingNumber(argText(argv[0])));
+    fnResultNumber(ctx, valuetext::leadingNumber(fnArgText(argv[0])));
 }
 
 void fnCStr(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if (sqlNull(argv[0])) {
+    if (fnIsSqlNull(argv[0])) {
         sqlite3_result_null(ctx);
         return;
     }
-    resultText(ctx, argText(argv[0]));
+    fnResultText(ctx, fnArgText(argv[0]));
 }
 
 void fnStr(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     double d = 0;
-    if (sqlNull(argv[0]) || !argNumber(argv[0], &d)) {
+    if (fnIsSqlNull(argv[0]) || !fnArgNumber(argv[0], &d)) {
         sqlite3_result_null(ctx);
         return;
     }
     const QString t = realText(d);
-    resultText(ctx, d >= 0 ? QLatin1Char(' ') + t : t);
+    fnResultText(ctx, d >= 0 ? QLatin1Char(' ') + t : t);
 }
 
 void fnChr(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if (sqlNull(argv[0])) {
+    if (fnIsSqlNull(argv[0])) {
         sqlite3_result_null(ctx);
         return;
     }
     const qint64 code = sqlite3_value_int64(argv[0]);
     if (code < 0 || code > 0x10FFFF) {
-        typeMismatch(ctx, "Chr");
+        fnTypeMismatch(ctx, "Chr");
         return;
     }
     const char32_t c = char32_t(code);
-    resultText(ctx, QString::fromUcs4(&c, 1));
+    fnResultText(ctx, QString::fromUcs4(&c, 1));
 }
 
 void fnAsc(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    const QString s = argText(argv[0]);
-    if (sqlNull(argv[0]) || s.isEmpty()) {
+    const QString s = fnArgText(argv[0]);
+    if (fnIsSqlNull(argv[0]) || s.isEmpty()) {
         sqlite3_result_null(ctx);
         return;
     }
@@ -542,36 +542,36 @@ void fnAsc(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 void fnLen(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if (sqlNull(argv[0])) {
+    if (fnIsSqlNull(argv[0])) {
         sqlite3_result_null(ctx);
         return;
     }
-    sqlite3_result_int64(ctx, argText(argv[0]).size());
+    sqlite3_result_int64(ctx, fnArgText(argv[0]).size());
 }
 
 void fnLeft(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if (anyNull(2, argv)) {
+    if (fnAnyNull(2, argv)) {
         sqlite3_result_null(ctx);
         return;
     }
     const qint64 n = sqlite3_value_int64(argv[1]);
-    resultText(ctx, n <= 0 ? QString(QLatin1String("")) : argText(argv[0]).left(qsizetype(n)));
+    fnResultText(ctx, n <= 0 ? QString(QLatin1String("")) : fnArgText(argv[0]).left(qsizetype(n)));
 }
 
 void fnRight(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if (anyNull(2, argv)) {
+    if (fnAnyNull(2, argv)) {
         sqlite3_result_null(ctx);
         return;
     }
     const qint64 n = sqlite3_value_int64(argv[1]);
-    resultText(ctx, n <= 0 ? QString(QLatin1String("")) : argText(argv[0]).right(qsizetype(n)));
+    fnResultText(ctx, n <= 0 ? QString(QLatin1String("")) : fnArgText(argv[0]).right(qsizetype(n)));
 }
 
 void fnMid(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (anyNull(argc, argv)) {
+    if (fnAnyNull(argc, argv)) {
         sqlite3_result_null(ctx);
         return;
     }
@@ -581,12 +581,12 @@ void fnMid(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_error(ctx, msg.constData(), int(msg.size()));
         return;
     }
-    const QString s = argText(argv[0]);
+    const QString s = fnArgText(argv[0]);
     if (argc > 2) {
         const qint64 len = sqlite3_value_int64(argv[2]);
-        resultText(ctx, len <= 0 ? QString(QLatin1String("")) : s.mid(qsizetype(start - 1), qsizetype(len)));
+        fnResultText(ctx, len <= 0 ? QString(QLatin1String("")) : s.mid(qsizetype(start - 1), qsizetype(len)));
     } else {
-        resultText(ctx, s.mid(qsizetype(start - 1)));
+        fnResultText(ctx, s.mid(qsizetype(start - 1)));
     }
 }
 
@@ -597,23 +597,23 @@ void fnInStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     qint64 start = 1;
     Qt::CaseSensitivity cs = Qt::CaseInsensitive;
     if (argc >= 3) {
-        if (sqlNull(argv[0])) {
+        if (fnIsSqlNull(argv[0])) {
             sqlite3_result_null(ctx);
             return;
         }
         start = sqlite3_value_int64(argv[0]);
         first = 1;
-        if (argc == 4 && !sqlNull(argv[3]) && sqlite3_value_int(argv[3]) == 0)
+        if (argc == 4 && !fnIsSqlNull(argv[3]) && sqlite3_value_int(argv[3]) == 0)
             cs = Qt::CaseSensitive;
     }
-    if (sqlNull(argv[first]) || sqlNull(argv[first + 1])) {
+    if (fnIsSqlNull(argv[first]) || fnIsSqlNull(argv[first + 1])) {
         sqlite3_result_null(ctx);
         return;
     }
     if (start < 1)
         start = 1;
-    const QString s = argText(argv[first]);
-    const QString sought = argText(argv[first + 1]);
+    const QString s = fnArgText(argv[first]);
+    const QString sought = fnArgText(argv[first + 1]);
     if (start > s.size() + 1) {
         sqlite3_result_int(ctx, 0);
         return;
@@ -625,25 +625,25 @@ void fnInStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 // CharIndex(sought, text[, start]) of T-SQL.
 void fnCharIndex(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (anyNull(argc, argv)) {
+    if (fnAnyNull(argc, argv)) {
         sqlite3_result_null(ctx);
         return;
     }
     qint64 start = argc > 2 ? sqlite3_value_int64(argv[2]) : 1;
     if (start < 1)
         start = 1;
-    const qsizetype at = argText(argv[1]).indexOf(argText(argv[0]), qsizetype(start - 1), Qt::CaseInsensitive);
+    const qsizetype at = fnArgText(argv[1]).indexOf(fnArgText(argv[0]), qsizetype(start - 1), Qt::CaseInsensitive);
     sqlite3_result_int64(ctx, at < 0 ? 0 : at + 1);
 }
 
 template <int Mode>
 void fnTrim(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if (sqlNull(argv[0])) {
+    if (fnIsSqlNull(argv[0])) {
         sqlite3_result_null(ctx);
         return;
     }
-    QString s = argText(argv[0]);
+    QString s = fnArgText(argv[0]);
     qsizetype b = 0, e = s.size();
     if (Mode != 2)
         while (b < e && s[b] == QLatin1Char(' '))
@@ -651,63 +651,63 @@ void fnTrim(sqlite3_context *ctx, int, sqlite3_value **argv)
     if (Mode != 1)
         while (e > b && s[e - 1] == QLatin1Char(' '))
             --e;
-    resultText(ctx, s.mid(b, e - b));
+    fnResultText(ctx, s.mid(b, e - b));
 }
 
 template <bool Upper>
 void fnCase(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if (sqlNull(argv[0])) {
+    if (fnIsSqlNull(argv[0])) {
         sqlite3_result_null(ctx);
         return;
     }
-    const QString s = argText(argv[0]);
-    resultText(ctx, Upper ? s.toUpper() : s.toLower());
+    const QString s = fnArgText(argv[0]);
+    fnResultText(ctx, Upper ? s.toUpper() : s.toLower());
 }
 
 void fnSpace(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const qint64 n = sqlite3_value_int64(argv[0]);
-    resultText(ctx, QString(qsizetype(std::clamp<qint64>(n, 0, qint64(1) << 20)), QLatin1Char(' ')));
+    fnResultText(ctx, QString(qsizetype(std::clamp<qint64>(n, 0, qint64(1) << 20)), QLatin1Char(' ')));
 }
 
 // --- numbers and tests ---
 
 void fnIsNull(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    resultBool(ctx, sqlNull(argv[0]));
+    fnResultBool(ctx, fnIsSqlNull(argv[0]));
 }
 
 template <int Mode>  // 0 Int (floor), 1 Fix (toward zero)
 void fnIntFix(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     double d = 0;
-    if (sqlNull(argv[0])) {
+    if (fnIsSqlNull(argv[0])) {
         sqlite3_result_null(ctx);
         return;
     }
-    if (!argNumber(argv[0], &d)) {
-        typeMismatch(ctx, Mode == 0 ? "Int" : "Fix");
+    if (!fnArgNumber(argv[0], &d)) {
+        fnTypeMismatch(ctx, Mode == 0 ? "Int" : "Fix");
         return;
     }
-    resultNumber(ctx, Mode == 0 ? std::floor(d) : std::trunc(d));
+    fnResultNumber(ctx, Mode == 0 ? std::floor(d) : std::trunc(d));
 }
 
 void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     double d = 0;
-    if (sqlNull(argv[0])) {
+    if (fnIsSqlNull(argv[0])) {
         sqlite3_result_null(ctx);
         return;
     }
-    if (!argNumber(argv[0], &d)) {
-        typeMismatch(ctx, "Round");
+    if (!fnArgNumber(argv[0], &d)) {
+        fnTypeMismatch(ctx, "Round");
         return;
     }
-    const int digits = argc > 1 && !sqlNull(argv[1]) ? sqlite3_value_int(argv[1]) : 0;
+    const int digits = argc > 1 && !fnIsSqlNull(argv[1]) ? sqlite3_value_int(argv[1]) : 0;
     const double r = accessRound(d, digits);
     if (digits <= 0)
-        resultNumber(ctx, r);
+        fnResultNumber(ctx, r);
     else
         sqlite3_result_double(ctx, r);
 }
@@ -716,14 +716,14 @@ template <int Mode>  // 0 CInt/CLng, 1 CDbl/CSng/CCur
 void fnConvertNumber(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     double d = 0;
-    if (sqlNull(argv[0])) {
+    if (fnIsSqlNull(argv[0])) {
         sqlite3_result_null(ctx);
         return;
     }
-    if (!argNumber(argv[0], &d)) {
+    if (!fnArgNumber(argv[0], &d)) {
         QDateTime dt;
-        if (!argDate(argv[0], &dt)) {
-            typeMismatch(ctx, Mode == 0 ? "CLng" : "CDbl");
+        if (!fnArgDate(argv[0], &dt)) {
+            fnTypeMismatch(ctx, Mode == 0 ? "CLng" : "CDbl");
             return;
         }
         d = double(QDateTime(kAccessDayZero, QTime(0, 0)).secsTo(dt)) / 86400.0;
@@ -737,27 +737,27 @@ void fnConvertNumber(sqlite3_context *ctx, int, sqlite3_value **argv)
 void fnCBool(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     double d = 0;
-    if (sqlNull(argv[0])) {
+    if (fnIsSqlNull(argv[0])) {
         sqlite3_result_null(ctx);
         return;
     }
-    if (argNumber(argv[0], &d)) {
-        resultBool(ctx, d != 0);
+    if (fnArgNumber(argv[0], &d)) {
+        fnResultBool(ctx, d != 0);
         return;
     }
-    const QString t = argText(argv[0]).trimmed();
+    const QString t = fnArgText(argv[0]).trimmed();
     if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        resultBool(ctx, true);
+        fnResultBool(ctx, true);
     else if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-        resultBool(ctx, false);
+        fnResultBool(ctx, false);
     else
-        typeMismatch(ctx, "CBool");
+        fnTypeMismatch(ctx, "CBool");
 }
 
 void fnSgn(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     double d = 0;
-    if (sqlNull(argv[0]) || !argNumber(argv[0], &d)) {
+    if (fnIsSqlNull(argv[0]) || !fnArgNumber(argv[0], &d)) {
         sqlite3_result_null(ctx);
         return;
     }
@@ -767,7 +767,7 @@ void fnSgn(sqlite3_context *ctx, int, sqlite3_value **argv)
 void fnSqr(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     double d = 0;
-    if (sqlNull(argv[0]) || !argNumber(argv[0], &d) || d < 0) {
+    if (fnIsSqlNull(argv[0]) || !fnArgNumber(argv[0], &d) || d < 0) {
         sqlite3_result_null(ctx);
         return;
     }
@@ -777,23 +777,23 @@ void fnSqr(sqlite3_context *ctx, int, sqlite3_value **argv)
 void fnIsNumeric(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     double d = 0;
-    resultBool(ctx, !sqlNull(argv[0]) && argNumber(argv[0], &d));
+    fnResultBool(ctx, !fnIsSqlNull(argv[0]) && fnArgNumber(argv[0], &d));
 }
 
 void fnIsDate(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     QDateTime d;
-    resultBool(ctx, sqlite3_value_type(argv[0]) == SQLITE_TEXT && argDate(argv[0], &d));
+    fnResultBool(ctx, sqlite3_value_type(argv[0]) == SQLITE_TEXT && fnArgDate(argv[0], &d));
 }
 
 // Convert(type, value[, style]) of T-SQL.
 void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (sqlNull(argv[1])) {
+    if (fnIsSqlNull(argv[1])) {
         sqlite3_result_null(ctx);
         return;
     }
-    const QString type = argText(argv[0]).trimmed().toLower();
+    const QString type = fnArgText(argv[0]).trimmed().toLower();
     const QString base = type.section(QLatin1Char('('), 0, 0).trimmed();
     int length = 0;
     if (type.contains(QLatin1Char('(')))
@@ -801,8 +801,8 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     if (base.contains(QLatin1String("char")) || base == QLatin1String("text") || base == QLatin1String("ntext")) {
         QString out;
         QDateTime dt;
-        const int style = argc > 2 && !sqlNull(argv[2]) ? sqlite3_value_int(argv[2]) : -1;
-        if (style >= 0 && sqlite3_value_type(argv[1]) == SQLITE_TEXT && argDate(argv[1], &dt)) {
+        const int style = argc > 2 && !fnIsSqlNull(argv[2]) ? sqlite3_value_int(argv[2]) : -1;
+        if (style >= 0 && sqlite3_value_type(argv[1]) == SQLITE_TEXT && fnArgDate(argv[1], &dt)) {
             switch (style) {
             case 120: case 20: out = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); break;
             case 121: case 21: out = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")); break;
@@ -816,17 +816,17 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             default: out = dateText(dt); break;
             }
         } else {
-            out = argText(argv[1]);
+            out = fnArgText(argv[1]);
         }
         if (length > 0)
             out = out.left(length);
-        resultText(ctx, out);
+        fnResultText(ctx, out);
         return;
     }
     if (base.contains(QLatin1String("int"))) {
         double d = 0;
-        if (!argNumber(argv[1], &d)) {
-            typeMismatch(ctx, "Convert");
+        if (!fnArgNumber(argv[1], &d)) {
+            fnTypeMismatch(ctx, "Convert");
             return;
         }
         sqlite3_result_int64(ctx, qint64(std::trunc(d)));
@@ -835,8 +835,8 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     if (base == QLatin1String("decimal") || base == QLatin1String("numeric") || base == QLatin1String("float")
         || base == QLatin1String("real") || base == QLatin1String("money") || base == QLatin1String("smallmoney")) {
         double d = 0;
-        if (!argNumber(argv[1], &d)) {
-            typeMismatch(ctx, "Convert");
+        if (!fnArgNumber(argv[1], &d)) {
+            fnTypeMismatch(ctx, "Convert");
             return;
         }
         if (base == QLatin1String("decimal") || base == QLatin1String("numeric")) {
@@ -850,13 +850,13 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     }
     if (base.contains(QLatin1String("date")) || base.contains(QLatin1String("time"))) {
         QDateTime dt;
-        if (!argDate(argv[1], &dt)) {
-            typeMismatch(ctx, "Convert");
+        if (!fnArgDate(argv[1], &dt)) {
+            fnTypeMismatch(ctx, "Convert");
             return;
         }
         if (base == QLatin1String("date"))
             dt.setTime(QTime(0, 0));
-        resultDate(ctx, dt);
+        fnResultDate(ctx, dt);
         return;
     }
     sqlite3_result_value(ctx, argv[1]);
@@ -976,7 +976,7 @@ const ScalarEntry kScalarFunctions[] = {
 
 // --- Format ---
 
-QString formatNumber(double d, const QString &pattern)
+QString fmtNumber(double d, const QString &pattern)
 {
     // Sections: positive;negative;zero
     const QStringList sections = pattern.split(QLatin1Char(';'));
@@ -1047,7 +1047,7 @@ QString formatNumber(double d, const QString &pattern)
     return (negative ? QStringLiteral("-") : QString()) + unquote(prefix) + out + unquote(suffix);
 }
 
-QString formatDate(const QDateTime &dt, const QString &fmt)
+QString fmtDate(const QDateTime &dt, const QString &fmt)
 {
     const QString lower = fmt.toLower();
     if (lower == QLatin1String("short date"))
@@ -1211,7 +1211,7 @@ QString accessFormat(const QVariant &value, const QString &format)
     if (!named.isEmpty()) {
         bool ok = isNumber;
         const double d = isNumber ? value.toDouble() : value.toString().trimmed().toDouble(&ok);
-        return ok ? formatNumber(d, named) : valuetext::textOf(value);
+        return ok ? fmtNumber(d, named) : valuetext::textOf(value);
     }
     if (looksLikeDateFormat(format)) {
         QDateTime dt;
@@ -1220,11 +1220,11 @@ QString accessFormat(const QVariant &value, const QString &format)
         else if (value.typeId() == QMetaType::QDate)
             dt = QDateTime(value.toDate(), QTime(0, 0));
         else if (isNumber)
-            dt = serialToDate(value.toDouble());
+            dt = fnSerialToDate(value.toDouble());
         else
             valuetext::parseDateText(value.toString(), &dt);
         if (dt.isValid())
-            return formatDate(dt, format);
+            return fmtDate(dt, format);
         return valuetext::textOf(value);
     }
     double d = 0;
@@ -1235,7 +1235,7 @@ QString accessFormat(const QVariant &value, const QString &format)
         d = value.toString().trimmed().toDouble(&ok);
     if (!ok)
         return valuetext::textOf(value);
-    return formatNumber(d, format);
+    return fmtNumber(d, format);
 }
 
 bool registerAccessFunctions(sqlite3 *db, QString *error)

@@ -8,7 +8,7 @@ namespace lwdb::valuetext {
 
 namespace {
 
-bool allOf(const char *p, int n)
+bool allDigitsAt(const char *p, int n)
 {
     for (int i = 0; i < n; ++i)
         if (p[i] < '0' || p[i] > '9')
@@ -17,7 +17,7 @@ bool allOf(const char *p, int n)
 }
 
 // Reads 1..maxDigits digits at p[i]; advances i.
-bool readNum(const QChar *p, int n, int &i, int maxDigits, int *out)
+bool readDigitsW(const QChar *p, int n, int &i, int maxDigits, int *out)
 {
     int v = 0, k = 0;
     while (i < n && k < maxDigits && p[i].unicode() >= '0' && p[i].unicode() <= '9') {
@@ -29,7 +29,7 @@ bool readNum(const QChar *p, int n, int &i, int maxDigits, int *out)
     return k > 0;
 }
 
-bool readNum8(const char *p, int n, int &i, int maxDigits, int *out)
+bool readDigits8(const char *p, int n, int &i, int maxDigits, int *out)
 {
     int v = 0, k = 0;
     while (i < n && k < maxDigits && p[i] >= '0' && p[i] <= '9') {
@@ -43,7 +43,7 @@ bool readNum8(const char *p, int n, int &i, int maxDigits, int *out)
 
 // H:m[:s[.fff]] at p[i..n); all of it must be consumed.
 template <typename Ch, typename Reader>
-bool readTime(const Ch *p, int n, int &i, Reader read, QTime *out)
+bool readTimePart(const Ch *p, int n, int &i, Reader read, QTime *out)
 {
     int h = 0, m = 0, s = 0, ms = 0;
     if (!read(p, n, i, 2, &h) || i >= n || p[i] != ':')
@@ -80,7 +80,7 @@ bool readTime(const Ch *p, int n, int &i, Reader read, QTime *out)
 }
 
 template <typename Ch, typename Reader>
-bool parseIso(const Ch *p, int n, Reader read, QDateTime *out)
+bool parseIsoText(const Ch *p, int n, Reader read, QDateTime *out)
 {
     int i = 0;
     while (i < n && p[i] == ' ')
@@ -104,7 +104,7 @@ bool parseIso(const Ch *p, int n, Reader read, QDateTime *out)
             if (p[i] != ' ' && p[i] != 'T')
                 return false;
             ++i;
-            if (!readTime(p, n, i, read, &time))
+            if (!readTimePart(p, n, i, read, &time))
                 return false;
             if (i < n && (p[i] == 'Z'))
                 ++i;
@@ -117,7 +117,7 @@ bool parseIso(const Ch *p, int n, Reader read, QDateTime *out)
     // A time alone.
     i = start;
     QTime time;
-    if (readTime(p, n, i, read, &time) && i == n) {
+    if (readTimePart(p, n, i, read, &time) && i == n) {
         *out = QDateTime(QDate(1899, 12, 30), time);
         return true;
     }
@@ -130,21 +130,21 @@ bool isIsoDateText(const char *p, int n)
 {
     if (n != 10 && n != 19)
         return false;
-    if (!allOf(p, 4) || p[4] != '-' || !allOf(p + 5, 2) || p[7] != '-' || !allOf(p + 8, 2))
+    if (!allDigitsAt(p, 4) || p[4] != '-' || !allDigitsAt(p + 5, 2) || p[7] != '-' || !allDigitsAt(p + 8, 2))
         return false;
     if (n == 10)
         return true;
-    return p[10] == ' ' && allOf(p + 11, 2) && p[13] == ':' && allOf(p + 14, 2) && p[16] == ':' && allOf(p + 17, 2);
+    return p[10] == ' ' && allDigitsAt(p + 11, 2) && p[13] == ':' && allDigitsAt(p + 14, 2) && p[16] == ':' && allDigitsAt(p + 17, 2);
 }
 
 bool parseIsoDateTime(const char *p, int n, QDateTime *out)
 {
-    return parseIso(p, n, readNum8, out);
+    return parseIsoText(p, n, readDigits8, out);
 }
 
 bool parseIsoDateTime(const QString &text, QDateTime *out)
 {
-    return parseIso(text.constData(), int(text.size()), readNum, out);
+    return parseIsoText(text.constData(), int(text.size()), readDigitsW, out);
 }
 
 bool parseDateText(const QString &text, QDateTime *out)
@@ -182,7 +182,7 @@ bool parseDateText(const QString &text, QDateTime *out)
             const QString rest = s.section(QLatin1Char(' '), 1).trimmed();
             if (!rest.isEmpty()) {
                 int i = 0;
-                if (!readTime(rest.constData(), int(rest.size()), i, readNum, &time) || i != rest.size())
+                if (!readTimePart(rest.constData(), int(rest.size()), i, readDigitsW, &time) || i != rest.size())
                     return false;
             }
             *out = QDateTime(d, time);
