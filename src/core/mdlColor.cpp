@@ -18,9 +18,9 @@ namespace mdlColor {
 
 namespace {
 
-constexpr quint32 kWindowColor = 0x80000005u;
+constexpr quint32 kColorWindowColor = 0x80000005u;
 
-QString fieldText(Recordset &rs, const char *name)
+QString colorFieldText(Recordset &rs, const char *name)
 {
     const QString n = QLatin1String(name);
     return rs.HasField(n) ? rs.Fields(n).Text() : QString();
@@ -44,11 +44,11 @@ void LoadColorGrid(lw::ui::FlexGrid *grid)
         while (!rs->IsEOF()) {
             grid->addItem(QString());
             const int r = grid->rows() - 1;
-            const int id = lwconv::leadingLong(fieldText(*rs, "ID"));
+            const int id = lwconv::leadingLong(colorFieldText(*rs, "ID"));
             grid->setRowData(r, lw::ui::FlexRowData::fromNumber(id));
-            grid->setRowOutlineLevel(r, lwconv::leadingLong(fieldText(*rs, "RowOutlineLevel")));
-            grid->setTextMatrix(r, 1, fieldText(*rs, "Name1"));
-            grid->setTextMatrix(r, 2, fieldText(*rs, "Name"));
+            grid->setRowOutlineLevel(r, lwconv::leadingLong(colorFieldText(*rs, "RowOutlineLevel")));
+            grid->setTextMatrix(r, 1, colorFieldText(*rs, "Name1"));
+            grid->setTextMatrix(r, 2, colorFieldText(*rs, "Name"));
             const int k = id + 1;
             if (k < 0 || k >= kColorItems)
                 throw std::out_of_range("colour item " + std::to_string(id) + " outside -1 to 20");
@@ -112,7 +112,7 @@ void ResetColorGrid(lw::ui::FlexGrid *grid)
     }
     if (!grid)
         return;
-    grid->setBackColor(kWindowColor);
+    grid->setBackColor(kColorWindowColor);
     for (int r = grid->fixedRows(); r < grid->rows(); ++r) {
         try {
             grid->setCell(lw::ui::FlexCellProp::ForeColor, r, 1, r, 2, uint(0));

@@ -14,32 +14,32 @@ namespace mdlFile {
 
 namespace {
 
-QString &appPathOverride()
+QString &fpAppPathOverride()
 {
     static QString folder;
     return folder;
 }
 
-QString &exeNameOverride()
+QString &fpExeNameOverride()
 {
     static QString name;
     return name;
 }
 
-QString &driveRootOverride()
+QString &fpDriveRootOverride()
 {
     static QString folder;
     return folder;
 }
 
-QString withoutTrailingSeparator(QString path)
+QString fpWithoutTrailingSeparator(QString path)
 {
     while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
         path.chop(1);
     return path;
 }
 
-struct KindRow {
+struct FpKindRow {
     const char *key;
     const char16_t *title;          // nullptr: "打开"
     const char16_t *filter;         // "desc|pattern|desc|pattern"; nullptr: none
@@ -47,7 +47,7 @@ struct KindRow {
 };
 
 // The kinds of the open-file dialog, as the windows of the system ask for them.
-const KindRow kOpenFileKinds[] = {
+const FpKindRow kFpOpenFileKinds[] = {
     {"grd", nullptr, u"设计样式文件(*.grd)|*.grd|所有文件(*.*)|*.*", "DftPathWork"},
     {"bmp", nullptr, u"位图文件(*.bmp)|*.bmp|图像(*.gif)|*.gif|JPEG图像(*.jpg)|*.jpg", "DftPathWork"},
     {"mdb", u"Access数据库", u"Access数据库(*.mdb)|*.mdb|所有文件(*.*)|*.*", "DftPathWork"},
@@ -71,7 +71,7 @@ const KindRow kOpenFileKinds[] = {
     {"picex", u"选用图片文件", u"所有图片文件|*.jpg;*.bmp;*.png;*.ico;*.jpeg;*.gif;|所有文件(*.*)|*.*", nullptr},
 };
 
-QString defaultFolderOfSetting(const QString &setting)
+QString fpDefaultFolderOfSetting(const QString &setting)
 {
     if (setting == QLatin1String("DftPathWork"))
         return gDftPathWork;
@@ -88,7 +88,7 @@ QString defaultFolderOfSetting(const QString &setting)
     return {};
 }
 
-bool isReportKind(const QString &key)
+bool fpIsReportKind(const QString &key)
 {
     return key == QLatin1String("rpt") || key == QLatin1String("tab") || key == QLatin1String("fmt");
 }
@@ -100,7 +100,7 @@ OpenFileKind GetOpenFileKind(const QString &kindKey)
     const QString key = kindKey.toLower();
     OpenFileKind kind;
     kind.title = QStringLiteral("打开");
-    for (const KindRow &row : kOpenFileKinds) {
+    for (const FpKindRow &row : kFpOpenFileKinds) {
         if (key != QLatin1String(row.key))
             continue;
         if (row.title)
@@ -132,8 +132,8 @@ QString OpenFileStartFolder(const QString &initialPath, const QString &kindKey, 
     }
     const QString key = kindKey.toLower();
     if (folder.isEmpty())
-        folder = defaultFolderOfSetting(GetOpenFileKind(key).startFolderSetting);
-    if (isReportKind(key) && !rptFolder.isEmpty())
+        folder = fpDefaultFolderOfSetting(GetOpenFileKind(key).startFolderSetting);
+    if (fpIsReportKind(key) && !rptFolder.isEmpty())
         folder = rptFolder;
     return folder;
 }
@@ -193,7 +193,7 @@ QString GetParentPath(const QString &path)
 {
     QString start = path.isEmpty() ? AppPath() : path;
     start.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    start = withoutTrailingSeparator(start);
+    start = fpWithoutTrailingSeparator(start);
     if (start == QLatin1String("/") || start.isEmpty())
         return {};
     const int cut = start.lastIndexOf(QLatin1Char('/'));
@@ -220,23 +220,23 @@ bool WriteTextFile(const QString &text, const QString &filePath, bool append)
 
 QString AppPath()
 {
-    if (!appPathOverride().isEmpty())
-        return appPathOverride();
+    if (!fpAppPathOverride().isEmpty())
+        return fpAppPathOverride();
     if (QCoreApplication::instance())
-        return withoutTrailingSeparator(QCoreApplication::applicationDirPath());
-    return withoutTrailingSeparator(QDir::currentPath());
+        return fpWithoutTrailingSeparator(QCoreApplication::applicationDirPath());
+    return fpWithoutTrailingSeparator(QDir::currentPath());
 }
 
 void SetAppPath(const QString &folder)
 {
-    appPathOverride() = folder.isEmpty() ? QString() : withoutTrailingSeparator(QDir::cleanPath(folder));
-    SetErrorLogProgramFolder(appPathOverride());
+    fpAppPathOverride() = folder.isEmpty() ? QString() : fpWithoutTrailingSeparator(QDir::cleanPath(folder));
+    SetErrorLogProgramFolder(fpAppPathOverride());
 }
 
 QString AppExeName()
 {
-    if (!exeNameOverride().isEmpty())
-        return exeNameOverride();
+    if (!fpExeNameOverride().isEmpty())
+        return fpExeNameOverride();
     if (QCoreApplication::instance())
         return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     return QStringLiteral("Ledgerwyn");
@@ -244,19 +244,19 @@ QString AppExeName()
 
 void SetAppExeName(const QString &name)
 {
-    exeNameOverride() = name;
+    fpExeNameOverride() = name;
 }
 
 QString DriveRoot()
 {
-    if (!driveRootOverride().isEmpty())
-        return driveRootOverride();
-    return withoutTrailingSeparator(QDir::homePath());
+    if (!fpDriveRootOverride().isEmpty())
+        return fpDriveRootOverride();
+    return fpWithoutTrailingSeparator(QDir::homePath());
 }
 
 void SetDriveRoot(const QString &folder)
 {
-    driveRootOverride() = folder.isEmpty() ? QString() : withoutTrailingSeparator(QDir::cleanPath(folder));
+    fpDriveRootOverride() = folder.isEmpty() ? QString() : fpWithoutTrailingSeparator(QDir::cleanPath(folder));
 }
 
 } // namespace mdlFile

@@ -16,13 +16,13 @@ namespace mdlReg {
 
 namespace {
 
-FormLanHook &formLanHook()
+FormLanHook &posFormLanHook()
 {
     static FormLanHook hook;
     return hook;
 }
 
-struct Placement {
+struct PosPlacement {
     int left = 0;
     int top = 0;
     int width = 0;
@@ -30,15 +30,15 @@ struct Placement {
     int state = 0;
 };
 
-double twipsPerPixel(const QWidget *form)
+double posTwipsPerPixel(const QWidget *form)
 {
     const int dpi = form ? form->logicalDpiX() : 96;
     return 1440.0 / double(dpi > 0 ? dpi : 96);
 }
 
-Placement currentPlacement(const QWidget *form)
+PosPlacement posCurrentPlacement(const QWidget *form)
 {
-    Placement p;
+    PosPlacement p;
     p.state = FormWindowState(form);
     p.left = PixelsToTwips(form, form->x());
     p.top = PixelsToTwips(form, form->y());
@@ -48,9 +48,9 @@ Placement currentPlacement(const QWidget *form)
 }
 
 // A value of 0 stands for the form's current value.
-Placement withCurrentForZero(const QWidget *form, Placement p)
+PosPlacement posWithCurrentForZero(const QWidget *form, PosPlacement p)
 {
-    const Placement cur = currentPlacement(form);
+    const PosPlacement cur = posCurrentPlacement(form);
     if (p.state == 0)
         p.state = cur.state;
     if (p.left == 0)
@@ -64,7 +64,7 @@ Placement withCurrentForZero(const QWidget *form, Placement p)
     return p;
 }
 
-void applyPlacement(QWidget *form, const Placement &p, bool sizeOnly)
+void posApplyPlacement(QWidget *form, const PosPlacement &p, bool sizeOnly)
 {
     const int w = TwipsToPixels(form, p.width);
     const int h = TwipsToPixels(form, p.height);
@@ -79,18 +79,18 @@ void applyPlacement(QWidget *form, const Placement &p, bool sizeOnly)
     form->setWindowState(ws);
 }
 
-void applyTexts(QWidget *form, const QString &entry)
+void posApplyTexts(QWidget *form, const QString &entry)
 {
-    if (formLanHook())
-        formLanHook()(form, entry, form->windowTitle());
+    if (posFormLanHook())
+        posFormLanHook()(form, entry, form->windowTitle());
 }
 
-QString registryKey(const QString &entry)
+QString posRegistryKey(const QString &entry)
 {
     return gRegPosKey + QLatin1Char('\\') + entry;
 }
 
-int numberOf(Recordset &rs, const char *column)
+int posNumberOf(Recordset &rs, const char *column)
 {
     const QString name = QLatin1String(column);
     if (!rs.HasField(name))
@@ -98,18 +98,18 @@ int numberOf(Recordset &rs, const char *column)
     return lwconv::roundHalfEven(lwconv::leadingNumber(rs.Fields(name).Text()));
 }
 
-void loadFormPosRegistry(QWidget *form, const QString &suffix, bool sizeOnly, Placement p)
+void posLoadFormPosRegistry(QWidget *form, const QString &suffix, bool sizeOnly, PosPlacement p)
 {
-    p = withCurrentForZero(form, p);
+    p = posWithCurrentForZero(form, p);
     const QString entry = FormEntryName(form, suffix);
-    const QString key = registryKey(entry);
+    const QString key = posRegistryKey(entry);
     p.state = GetRegLong(HKEY_CURRENT_USER, key, QStringLiteral("State"), p.state);
     p.left = GetRegLong(HKEY_CURRENT_USER, key, QStringLiteral("Left"), p.left);
     p.top = GetRegLong(HKEY_CURRENT_USER, key, QStringLiteral("Top"), p.top);
     p.width = GetRegLong(HKEY_CURRENT_USER, key, QStringLiteral("Width"), p.width);
     p.height = GetRegLong(HKEY_CURRENT_USER, key, QStringLiteral("Height"), p.height);
-    applyPlacement(form, p, sizeOnly);
-    applyTexts(form, entry);
+    posApplyPlacement(form, p, sizeOnly);
+    posApplyTexts(form, entry);
 }
 
 } // namespace
@@ -132,12 +132,12 @@ QString FormEntryName(const QWidget *form, const QString &suffix)
 
 int PixelsToTwips(const QWidget *form, int pixels)
 {
-    return int(std::lround(double(pixels) * twipsPerPixel(form)));
+    return int(std::lround(double(pixels) * posTwipsPerPixel(form)));
 }
 
 int TwipsToPixels(const QWidget *form, int twips)
 {
-    return int(std::lround(double(twips) / twipsPerPixel(form)));
+    return int(std::lround(double(twips) / posTwipsPerPixel(form)));
 }
 
 int FormWindowState(const QWidget *form)
@@ -153,8 +153,8 @@ int FormWindowState(const QWidget *form)
 
 FormLanHook SetFormLanHook(FormLanHook hook)
 {
-    FormLanHook old = formLanHook();
-    formLanHook() = std::move(hook);
+    FormLanHook old = posFormLanHook();
+    posFormLanHook() = std::move(hook);
     return old;
 }
 
@@ -172,7 +172,7 @@ void LoadFormPosEx(QWidget *form, const QString &suffix, bool sizeOnly, int left
         LoadFormPosDb(form, suffix, false, 0, 0, 0, 0, 0);
         return;
     }
-    loadFormPosRegistry(form, suffix, sizeOnly, Placement{left, top, width, height, state});
+    posLoadFormPosRegistry(form, suffix, sizeOnly, PosPlacement{left, top, width, height, state});
 }
 
 void LoadFormPosDb(QWidget *form, const QString &suffix, bool sizeOnly, int left, int top, int width, int height,
@@ -180,18 +180,18 @@ void LoadFormPosDb(QWidget *form, const QString &suffix, bool sizeOnly, int left
 {
     if (!form)
         return;
-    Placement p = withCurrentForZero(form, Placement{left, top, width, height, state});
+    PosPlacement p = posWithCurrentForZero(form, PosPlacement{left, top, width, height, state});
     const QString entry = FormEntryName(form, suffix);
     try {
         if (gDbReg) {
             const auto rs = gDbReg->OpenRs(QStringLiteral("Select * From RegPostion Where Name =") + SqlQuote::text(entry));
             if (rs) {
                 if (!rs->IsEOF()) {
-                    p.state = numberOf(*rs, "State");
-                    p.left = numberOf(*rs, "Left");
-                    p.top = numberOf(*rs, "Top");
-                    p.width = numberOf(*rs, "Width");
-                    p.height = numberOf(*rs, "Height");
+                    p.state = posNumberOf(*rs, "State");
+                    p.left = posNumberOf(*rs, "Left");
+                    p.top = posNumberOf(*rs, "Top");
+                    p.width = posNumberOf(*rs, "Width");
+                    p.height = posNumberOf(*rs, "Height");
                 } else {
                     // First load of this window: its current placement becomes the stored one.
                     rs->AddNew();
@@ -213,8 +213,8 @@ void LoadFormPosDb(QWidget *form, const QString &suffix, bool sizeOnly, int left
         p.width = 3000;
     if (p.height < 500)
         p.height = 3000;
-    applyPlacement(form, p, sizeOnly);
-    applyTexts(form, entry);
+    posApplyPlacement(form, p, sizeOnly);
+    posApplyTexts(form, entry);
     LoadCtrlFont(form);
 }
 
@@ -231,8 +231,8 @@ void SaveFormPosEx(QWidget *form, const QString &suffix)
         SaveFormPosDb(form, suffix);
         return;
     }
-    const Placement p = currentPlacement(form);
-    const QString key = registryKey(FormEntryName(form, suffix));
+    const PosPlacement p = posCurrentPlacement(form);
+    const QString key = posRegistryKey(FormEntryName(form, suffix));
     SetRegValue(HKEY_CURRENT_USER, key, QStringLiteral("State"), p.state, true);
     if (p.state == 0) {
         SetRegValue(HKEY_CURRENT_USER, key, QStringLiteral("Left"), p.left, true);
@@ -246,7 +246,7 @@ void SaveFormPosDb(QWidget *form, const QString &suffix)
 {
     if (!form || !gDbReg)
         return;
-    const Placement p = currentPlacement(form);
+    const PosPlacement p = posCurrentPlacement(form);
     const QString entry = FormEntryName(form, suffix);
     try {
         const auto rs = gDbReg->OpenRs(QStringLiteral("Select * From RegPostion Where Name =") + SqlQuote::text(entry));

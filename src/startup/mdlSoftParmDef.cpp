@@ -28,7 +28,7 @@ namespace mdlSoftParm {
 
 namespace {
 
-void readText(Recordset &rs, const char *column, QString &target)
+void spReadText(Recordset &rs, const char *column, QString &target)
 {
     const QString name = QLatin1String(column);
     if (!rs.HasField(name))
@@ -39,7 +39,7 @@ void readText(Recordset &rs, const char *column, QString &target)
     }
 }
 
-void readLong(Recordset &rs, const char *column, int &target)
+void spReadLong(Recordset &rs, const char *column, int &target)
 {
     const QString name = QLatin1String(column);
     if (!rs.HasField(name))
@@ -50,7 +50,7 @@ void readLong(Recordset &rs, const char *column, int &target)
     }
 }
 
-SoftParmResult failed(const QString &description)
+SoftParmResult spFailed(const QString &description)
 {
     // The source keeps the module's historical spelling, so old log readers still find the line.
     mdlFile::SaveErrorLog(QStringLiteral("mdlSoftPram"), QStringLiteral("InitSoftParm"), QString(), description);
@@ -73,34 +73,34 @@ SoftParmResult InitSoftParm()
         return {};
     const QString sid = QString::number(gSoftID);
     if (!gDbSys)
-        return failed(QStringLiteral("gDbSys 错误数据库访问出错！") + sid);
+        return spFailed(QStringLiteral("gDbSys 错误数据库访问出错！") + sid);
 
     // The soft id is a number, so it goes into the text as one.
     const auto rs = gDbSys->OpenRs(QStringLiteral("select *  From SoftParm where SoftID= ") + sid);
     if (!rs)
-        return failed(QStringLiteral("rs 为空 数据库访问出错！") + sid + gDbSys->GetLastError());
+        return spFailed(QStringLiteral("rs 为空 数据库访问出错！") + sid + gDbSys->GetLastError());
     if (rs->RecordCount() < 1)
-        return failed(QStringLiteral("无法读取软件配置信息"));
+        return spFailed(QStringLiteral("无法读取软件配置信息"));
 
     rs->MoveFirst();
-    readText(*rs, "Caption", gSoftParmCaption);
-    readLong(*rs, "GridType", gSoftParmGridType);
-    readText(*rs, "TableGroup", gSoftParmTableGroup);
-    readText(*rs, "TableName", gSoftParmTableName);
-    readText(*rs, "StrIndex", gSoftParmStrIndex);
-    readText(*rs, "StrNavIndex", gSoftParmStrNavIndex);
-    readText(*rs, "RoleStrIndex", gSoftParmRoleStrIndex);
-    readText(*rs, "StrGridListIndex", gSoftParmStrGridListIndex);
-    readText(*rs, "RptStrIndex", gSoftParmRptStrIndex);
-    readText(*rs, "DftDBMtlFile", gSoftParmDftDBMtlFile);
-    readText(*rs, "TableColor", gSoftParmTableColor);
-    readText(*rs, "DftCfgFile", gSoftParmDftCfgFile);
-    readLong(*rs, "ColorObjID", gSoftParmColorObjID);
+    spReadText(*rs, "Caption", gSoftParmCaption);
+    spReadLong(*rs, "GridType", gSoftParmGridType);
+    spReadText(*rs, "TableGroup", gSoftParmTableGroup);
+    spReadText(*rs, "TableName", gSoftParmTableName);
+    spReadText(*rs, "StrIndex", gSoftParmStrIndex);
+    spReadText(*rs, "StrNavIndex", gSoftParmStrNavIndex);
+    spReadText(*rs, "RoleStrIndex", gSoftParmRoleStrIndex);
+    spReadText(*rs, "StrGridListIndex", gSoftParmStrGridListIndex);
+    spReadText(*rs, "RptStrIndex", gSoftParmRptStrIndex);
+    spReadText(*rs, "DftDBMtlFile", gSoftParmDftDBMtlFile);
+    spReadText(*rs, "TableColor", gSoftParmTableColor);
+    spReadText(*rs, "DftCfgFile", gSoftParmDftCfgFile);
+    spReadLong(*rs, "ColorObjID", gSoftParmColorObjID);
     gSoftParmTabPropInfo = QStringLiteral("TabPropInfo");
     if (gSysVer >= 3) {
-        readText(*rs, "DBIDIndex", gSoftParmDBIDIndex);
-        readText(*rs, "FLowIndex", gSoftParmFLowIndex);
-        readText(*rs, "CheckList", gSoftParmCheckList);
+        spReadText(*rs, "DBIDIndex", gSoftParmDBIDIndex);
+        spReadText(*rs, "FLowIndex", gSoftParmFLowIndex);
+        spReadText(*rs, "CheckList", gSoftParmCheckList);
     }
     return {};
 }

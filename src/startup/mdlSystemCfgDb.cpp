@@ -19,10 +19,10 @@ namespace {
 
 // The passwords of the original Access files; SQLite files ignore them, they are kept so that an
 // encrypted engine can use the same values.
-const char kCfgPassword[] = "plovek";
-const char kDataPassword[] = "mqlurt_907381";
+const char kCfgDbPasswordCfg[] = "plovek";
+const char kCfgDbPasswordData[] = "mqlurt_907381";
 
-bool makeNormalFile(const QString &path)
+bool cfgMakeNormalFile(const QString &path)
 {
     QFile file(path);
     const QFileDevice::Permissions want = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -31,7 +31,7 @@ bool makeNormalFile(const QString &path)
     return file.setPermissions(file.permissions() | want);
 }
 
-DbOpenResult openSystemFile(std::shared_ptr<Quarrydb11> &target, const QString &fileName, const char *password,
+DbOpenResult cfgOpenSystemFile(std::shared_ptr<Quarrydb11> &target, const QString &fileName, const char *password,
                             const QString &procedure, bool onlyWhenLanMul)
 {
     DbOpenResult result;
@@ -47,7 +47,7 @@ DbOpenResult openSystemFile(std::shared_ptr<Quarrydb11> &target, const QString &
             result.status = DbOpenResult::Missing;
             return result;
         }
-        makeNormalFile(result.path);
+        cfgMakeNormalFile(result.path);
         // An empty file is no database: opening it would silently make it one.
         if (info.size() == 0) {
             result.status = DbOpenResult::NotOpened;
@@ -73,7 +73,7 @@ DbOpenResult openSystemFile(std::shared_ptr<Quarrydb11> &target, const QString &
     return result;
 }
 
-int readVersion(Quarrydb11 &db, const QString &sql, const QString &field)
+int cfgReadVersion(Quarrydb11 &db, const QString &sql, const QString &field)
 {
     try {
         const auto rs = db.OpenRs(sql);
@@ -85,30 +85,30 @@ int readVersion(Quarrydb11 &db, const QString &sql, const QString &field)
     }
 }
 
-bool hasColumn(Quarrydb11 &db, const QString &table, const QString &column)
+bool cfgHasColumn(Quarrydb11 &db, const QString &table, const QString &column)
 {
     const auto rs = db.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1"));
     return rs && rs->HasField(column);
 }
 
-bool tableExists(Quarrydb11 &db, const QString &table)
+bool cfgTableExists(Quarrydb11 &db, const QString &table)
 {
     return bool(db.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1")));
 }
 
 // Adds a column unless the table already has it; false when the table is missing or the column
 // cannot be added.
-bool ensureColumn(Quarrydb11 &db, const QString &table, const QString &column, const QString &type)
+bool cfgEnsureColumn(Quarrydb11 &db, const QString &table, const QString &column, const QString &type)
 {
-    if (!tableExists(db, table))
+    if (!cfgTableExists(db, table))
         return false;
-    if (hasColumn(db, table, column))
+    if (cfgHasColumn(db, table, column))
         return true;
     return db.ExecSql(QStringLiteral("Alter Table ") + table + QStringLiteral(" Add ") + column
                       + QLatin1Char(' ') + type + QLatin1Char(' '));
 }
 
-void writeVersionMark(Quarrydb11 &db, int version)
+void cfgWriteVersionMark(Quarrydb11 &db, int version)
 {
     db.ExecSql(QStringLiteral("Update DBInfo Set DBSysVer=") + QString::number(version)
                + QStringLiteral(" Where DBVer=(select Max(DBVer) From DBInfo)"));
@@ -125,30 +125,30 @@ QString DataFolder()
 DbOpenResult OpenDbSys()
 {
     const DbOpenResult result =
-        openSystemFile(gDbSys, QStringLiteral("kvcfg.sys"), kCfgPassword, QStringLiteral("OpenDbSys"), false);
+        cfgOpenSystemFile(gDbSys, QStringLiteral("kvcfg.sys"), kCfgDbPasswordCfg, QStringLiteral("OpenDbSys"), false);
     OpenDbLan();
     return result;
 }
 
 DbOpenResult OpenDbLan()
 {
-    return openSystemFile(gDbLan, QStringLiteral("bmLan.sys"), kCfgPassword, QStringLiteral("OpenDbLan"), true);
+    return cfgOpenSystemFile(gDbLan, QStringLiteral("bmLan.sys"), kCfgDbPasswordCfg, QStringLiteral("OpenDbLan"), true);
 }
 
 DbOpenResult OpenDbTemp()
 {
-    return openSystemFile(gDbTemp, QStringLiteral("kvtmp.sys"), kDataPassword, QStringLiteral("OpenDbTemp"), false);
+    return cfgOpenSystemFile(gDbTemp, QStringLiteral("kvtmp.sys"), kCfgDbPasswordData, QStringLiteral("OpenDbTemp"), false);
 }
 
 int GetDBSysVer(Quarrydb11 &db)
 {
-    return readVersion(db, QStringLiteral("Select * From DBInfo Where DBSysVer=(select Max(DBSysVer) from DBInfo) "),
+    return cfgReadVersion(db, QStringLiteral("Select * From DBInfo Where DBSysVer=(select Max(DBSysVer) from DBInfo) "),
                        QStringLiteral("DBSysVer"));
 }
 
 int GetSysVer(Quarrydb11 &db)
 {
-    return readVersion(db, QStringLiteral("Select * From SysVer Where ValueF=(select Max(ValueF) from SysVer) "),
+    return cfgReadVersion(db, QStringLiteral("Select * From SysVer Where ValueF=(select Max(ValueF) from SysVer) "),
                        QStringLiteral("ValueF"));
 }
 
@@ -159,8 +159,8 @@ int UpgradeCfgSchema(Quarrydb11 &db, int fromVersion)
     // Version 1: reports can be hidden (AnlyList.IsHide).
     if (version < 1) {
         DbTransaction tx(db);
-        if (tx.ok() && ensureColumn(db, QStringLiteral("AnlyList"), QStringLiteral("IsHide"), QStringLiteral("int"))) {
-            writeVersionMark(db, 1);
+        if (tx.ok() && cfgEnsureColumn(db, QStringLiteral("AnlyList"), QStringLiteral("IsHide"), QStringLiteral("int"))) {
+            cfgWriteVersionMark(db, 1);
             if (tx.commit())
                 version = 1;
         }
@@ -170,9 +170,9 @@ int UpgradeCfgSchema(Quarrydb11 &db, int fromVersion)
     if (version == 1) {
         DbTransaction tx(db);
         if (tx.ok()
-            && ensureColumn(db, QStringLiteral("GridDisp"), QStringLiteral("Name"), QStringLiteral("Varchar(250)"))
+            && cfgEnsureColumn(db, QStringLiteral("GridDisp"), QStringLiteral("Name"), QStringLiteral("Varchar(250)"))
             && db.ExecSql(QStringLiteral("Update GridDisp Set Name=Caption Where Name Is Null"))) {
-            writeVersionMark(db, 2);
+            cfgWriteVersionMark(db, 2);
             if (tx.commit())
                 version = 2;
         }

@@ -16,15 +16,15 @@ namespace mdlSystem {
 
 namespace {
 
-const QString kDBSet = QStringLiteral("DBSet");
+const QString kConnDBSet = QStringLiteral("DBSet");
 
-QString dbSetText(const QString &key, const QString &dft)
+QString connDbSetText(const QString &key, const QString &dft)
 {
-    return lwconv::fieldText(gIniFile.ReadStringEx(kDBSet, key, dft));
+    return lwconv::fieldText(gIniFile.ReadStringEx(kConnDBSet, key, dft));
 }
 
 // What is wrong with an installation file, or an empty text when it is there and readable.
-QString fileProblem(const QString &path)
+QString connFileProblem(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -54,17 +54,17 @@ int ParseDBType(const QString &text, bool *valid)
 
 void LoadDBSet()
 {
-    gDBSource = dbSetText(QStringLiteral("DBSource"), QStringLiteral("127.0.0.1"));
-    const QString type = dbSetText(QStringLiteral("DBType"), QStringLiteral("0"));
+    gDBSource = connDbSetText(QStringLiteral("DBSource"), QStringLiteral("127.0.0.1"));
+    const QString type = connDbSetText(QStringLiteral("DBType"), QStringLiteral("0"));
     bool valid = true;
     gDBType = ParseDBType(type, &valid);
     if (!valid) {
         mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("LoadDBSet"), QStringLiteral("DBType"),
                               QStringLiteral("DBType=") + type + QStringLiteral(" 不是数字，按单机版(0)运行"));
     }
-    gDBUser = dbSetText(QStringLiteral("DBUser"), QStringLiteral("sa"));
-    gDBPwd = mdlString::DecodePwd(dbSetText(QStringLiteral("DBPwd"), QString()));
-    gDBProj = dbSetText(QStringLiteral("DBProj"), mdlFile::AppExeName() + QStringLiteral("_mgr"));
+    gDBUser = connDbSetText(QStringLiteral("DBUser"), QStringLiteral("sa"));
+    gDBPwd = mdlString::DecodePwd(connDbSetText(QStringLiteral("DBPwd"), QString()));
+    gDBProj = connDbSetText(QStringLiteral("DBProj"), mdlFile::AppExeName() + QStringLiteral("_mgr"));
 }
 
 RepairReport RepairControls(const QStringList &extraFiles)
@@ -79,7 +79,7 @@ RepairReport RepairControls(const QStringList &extraFiles)
             files << f;
     }
     for (const QString &f : files) {
-        const QString problem = fileProblem(f);
+        const QString problem = connFileProblem(f);
         if (!problem.isEmpty())
             report.problems << f + QStringLiteral("：") + problem;
     }

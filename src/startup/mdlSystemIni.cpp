@@ -30,28 +30,28 @@ namespace mdlSystem {
 
 namespace {
 
-const QString kSysInfo = QStringLiteral("SysInfo");
+const QString kIniSysInfo = QStringLiteral("SysInfo");
 
 // The installation's support contacts, used when kvsys.ini does not name its own.
-const char16_t kDftTelePhone[] = u"400-000-0000";
-const char16_t kDftMobile[] = u"138-0000-0000";
-const char16_t kDftQQ[] = u"800000000";
-const char16_t kDftEmail[] = u"support@korvane.example";
-const char16_t kDftURL[] = u"https://www.korvane.example/";
-const char16_t kDftURLAdv[] = u"https://www.korvane.example/notice";
+const char16_t kIniDftTelePhone[] = u"400-000-0000";
+const char16_t kIniDftMobile[] = u"138-0000-0000";
+const char16_t kIniDftQQ[] = u"800000000";
+const char16_t kIniDftEmail[] = u"support@korvane.example";
+const char16_t kIniDftURL[] = u"https://www.korvane.example/";
+const char16_t kIniDftURLAdv[] = u"https://www.korvane.example/notice";
 
-QString readText(const QString &key, const QString &dft)
+QString iniReadText(const QString &key, const QString &dft)
 {
-    return lwconv::fieldText(gIniFile.ReadStringEx(kSysInfo, key, dft));
+    return lwconv::fieldText(gIniFile.ReadStringEx(kIniSysInfo, key, dft));
 }
 
-int readNumber(const QString &key, const QString &dft)
+int iniReadNumber(const QString &key, const QString &dft)
 {
-    return lwconv::leadingLong(readText(key, dft));
+    return lwconv::leadingLong(iniReadText(key, dft));
 }
 
 // A normal file: writable and readable for its owner, whatever it was before.
-bool makeNormal(const QString &path)
+bool iniMakeNormal(const QString &path)
 {
     QFile file(path);
     const QFileDevice::Permissions want = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -60,7 +60,7 @@ bool makeNormal(const QString &path)
     return file.setPermissions(file.permissions() | want);
 }
 
-bool createEmptyFile(const QString &path)
+bool iniCreateEmptyFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -69,7 +69,7 @@ bool createEmptyFile(const QString &path)
     return true;
 }
 
-bool readableFile(const QString &path)
+bool iniReadableFile(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
@@ -101,14 +101,14 @@ IniInfoResult InitIniInfo()
     // A missing file is reported by the caller and created empty; the run goes on with defaults.
     if (!QFileInfo::exists(path)) {
         result.kvsysWasMissing = true;
-        if (!createEmptyFile(path)) {
+        if (!iniCreateEmptyFile(path)) {
             result.status = IniInfoResult::Failed;
             result.failedFile = path;
             return result;
         }
     }
-    makeNormal(path);
-    if (!readableFile(path)) {
+    iniMakeNormal(path);
+    if (!iniReadableFile(path)) {
         result.status = IniInfoResult::Failed;
         result.failedFile = path;
         return result;
@@ -116,22 +116,22 @@ IniInfoResult InitIniInfo()
 
     gIniFile.SpecifyIni(path, true);
 
-    gTelePhone = readText(QStringLiteral("TelePhone"), QString::fromUtf16(kDftTelePhone));
-    gMobile = readText(QStringLiteral("Mobile"), QString::fromUtf16(kDftMobile));
-    gQQ = readText(QStringLiteral("QQ"), QString::fromUtf16(kDftQQ));
-    gMailTo = QStringLiteral("mailto:") + readText(QStringLiteral("Email"), QString::fromUtf16(kDftEmail));
-    gURL = readText(QStringLiteral("URL"), QString::fromUtf16(kDftURL));
-    gURLAdv = readText(QStringLiteral("URLAdv"), QString::fromUtf16(kDftURLAdv));
-    gRunInfo = readNumber(QStringLiteral("RunInfo"), QStringLiteral("1"));
-    gShowDebug = readNumber(QStringLiteral("ShowDebug"), QStringLiteral("1"));
-    gFirstRun = readNumber(QStringLiteral("FirstRun"), QStringLiteral("0"));
-    gHTProjName = readNumber(QStringLiteral("HTProjName"), QStringLiteral("0"));
-    gAnitCodeMode = readNumber(QStringLiteral("AnitCodeMode"), QStringLiteral("0"));
+    gTelePhone = iniReadText(QStringLiteral("TelePhone"), QString::fromUtf16(kIniDftTelePhone));
+    gMobile = iniReadText(QStringLiteral("Mobile"), QString::fromUtf16(kIniDftMobile));
+    gQQ = iniReadText(QStringLiteral("QQ"), QString::fromUtf16(kIniDftQQ));
+    gMailTo = QStringLiteral("mailto:") + iniReadText(QStringLiteral("Email"), QString::fromUtf16(kIniDftEmail));
+    gURL = iniReadText(QStringLiteral("URL"), QString::fromUtf16(kIniDftURL));
+    gURLAdv = iniReadText(QStringLiteral("URLAdv"), QString::fromUtf16(kIniDftURLAdv));
+    gRunInfo = iniReadNumber(QStringLiteral("RunInfo"), QStringLiteral("1"));
+    gShowDebug = iniReadNumber(QStringLiteral("ShowDebug"), QStringLiteral("1"));
+    gFirstRun = iniReadNumber(QStringLiteral("FirstRun"), QStringLiteral("0"));
+    gHTProjName = iniReadNumber(QStringLiteral("HTProjName"), QStringLiteral("0"));
+    gAnitCodeMode = iniReadNumber(QStringLiteral("AnitCodeMode"), QStringLiteral("0"));
     for (int i = 1; i <= 5; ++i)
-        gExternExe[i] = readText(QStringLiteral("ExternExe") + QString::number(i), QString());
-    gLanMul = readNumber(QStringLiteral("LanMul"), QStringLiteral("0"));
-    gLanDebug = readNumber(QStringLiteral("LanDebug"), QStringLiteral("0"));
-    gLanKind = readNumber(QStringLiteral("LanKind"), QStringLiteral("0"));
+        gExternExe[i] = iniReadText(QStringLiteral("ExternExe") + QString::number(i), QString());
+    gLanMul = iniReadNumber(QStringLiteral("LanMul"), QStringLiteral("0"));
+    gLanDebug = iniReadNumber(QStringLiteral("LanDebug"), QStringLiteral("0"));
+    gLanKind = iniReadNumber(QStringLiteral("LanKind"), QStringLiteral("0"));
 
     if (gLanMul == 1 && gLanKind == 1) {
         gAuditCaption = QStringLiteral("Audit");
@@ -143,15 +143,15 @@ IniInfoResult InitIniInfo()
         // settings store (kvcfg.ini and the configuration database keep theirs) and run once only.
         mdlReg::DelSettingKey();
         mdlReg::DelPostionKey();
-        gIniFile.WriteString(kSysInfo, QStringLiteral("FirstRun"), QStringLiteral("0"));
+        gIniFile.WriteString(kIniSysInfo, QStringLiteral("FirstRun"), QStringLiteral("0"));
         result.status = IniInfoResult::FirstRun;
         return result;
     }
 
     const QString web = WebIniPath();
     if (!QFileInfo::exists(web))
-        createEmptyFile(web);
-    makeNormal(web);
+        iniCreateEmptyFile(web);
+    iniMakeNormal(web);
     return result;
 }
 

@@ -19,9 +19,9 @@ namespace mdlSystem {
 namespace {
 
 // The password of the data files of the original; SQLite files ignore it.
-const char kDataFilePassword[] = "mqlurt_907381";
+const char kMergeFilePassword[] = "mqlurt_907381";
 
-[[noreturn]] void throwLast(Quarrydb11 &db, const QString &what)
+[[noreturn]] void mergeThrowLast(Quarrydb11 &db, const QString &what)
 {
     DbError e = db.LastError();
     if (!e.isError())
@@ -29,24 +29,24 @@ const char kDataFilePassword[] = "mqlurt_907381";
     throw e;
 }
 
-std::shared_ptr<Recordset> openOrThrow(Quarrydb11 &db, const QString &sql)
+std::shared_ptr<Recordset> mergeOpenOrThrow(Quarrydb11 &db, const QString &sql)
 {
     auto rs = db.OpenRs(sql);
     if (!rs)
-        throwLast(db, sql);
+        mergeThrowLast(db, sql);
     return rs;
 }
 
-void execOrThrow(Quarrydb11 &db, const QString &sql)
+void mergeExecOrThrow(Quarrydb11 &db, const QString &sql)
 {
     if (!db.ExecSql(sql))
-        throwLast(db, sql);
+        mergeThrowLast(db, sql);
 }
 
 // The column names of a table, as the database reports them.
-QStringList columnsOf(Quarrydb11 &db, const QString &table)
+QStringList mergeColumnsOf(Quarrydb11 &db, const QString &table)
 {
-    const auto rs = openOrThrow(db, QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1"));
+    const auto rs = mergeOpenOrThrow(db, QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1"));
     QStringList names;
     for (int i = 0; i < rs->FieldCount(); ++i)
         names << rs->Fields(i).Name();
@@ -54,7 +54,7 @@ QStringList columnsOf(Quarrydb11 &db, const QString &table)
 }
 
 // The target's spelling of a column name, or an empty text when the target lacks it.
-QString matchColumn(const QStringList &targetColumns, const QString &name)
+QString mergeMatchColumn(const QStringList &targetColumns, const QString &name)
 {
     for (const QString &c : targetColumns) {
         if (c.compare(name, Qt::CaseInsensitive) == 0)
@@ -63,7 +63,7 @@ QString matchColumn(const QStringList &targetColumns, const QString &name)
     return {};
 }
 
-int nextId(Quarrydb11 &db, const QString &table)
+int mergeNextId(Quarrydb11 &db, const QString &table)
 {
     const auto rs = db.OpenRs(QStringLiteral("select max(ID) from ") + table + QLatin1Char(' '));
     if (!rs || rs->IsEOF())
@@ -74,7 +74,7 @@ int nextId(Quarrydb11 &db, const QString &table)
     return lwconv::leadingLong(lwconv::fieldText(v)) + 1;
 }
 
-bool isValidDateText(const QString &text)
+bool mergeIsDateText(const QString &text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
@@ -94,14 +94,14 @@ bool isValidDateText(const QString &text)
 }
 
 // A source value converted by its column's kind, as the converting copies write it.
-QVariant convertedValue(Field source)
+QVariant mergeConvertedValue(Field source)
 {
     const QString text = source.Text();
     switch (FieldKind(source.Type())) {
     case 1:
         return text.isEmpty() ? QVariant() : QVariant(lwconv::leadingNumber(text));
     case 2:
-        return isValidDateText(text) ? QVariant(text) : QVariant();
+        return mergeIsDateText(text) ? QVariant(text) : QVariant();
     case 3:
         return QVariant(TextToBool(text));
     default:
@@ -109,9 +109,9 @@ QVariant convertedValue(Field source)
     }
 }
 
-enum class CopyMode { AsIs, Converted, ConvertedNewId };
+enum class MergeCopyMode { AsIs, Converted, ConvertedNewId };
 
-int copyRows(Recordset &source, Recordset &target, const QString &skipColumn, CopyMode mode, int *nextIdInOut)
+int mergeCopyRows(Recordset &source, Recordset &target, const QString &skipColumn, MergeCopyMode mode, int *nextIdInOut)
 {
     const int count = source.RecordCount();
     if (count < 0)
@@ -127,20 +127,20 @@ int copyRows(Recordset &source, Recordset &target, const QString &skipColumn, Co
                 try {
                     Field src = source.Fields(f);
                     const QString name = src.Name();
-                    if (mode == CopyMode::AsIs && !skipColumn.isEmpty() && name == skipColumn)
+                    if (mode == MergeCopyMode::AsIs && !skipColumn.isEmpty() && name == skipColumn)
                         continue;
                     if (!target.HasField(name))
                         continue;
-                    target.Fields(name).SetValue(mode == CopyMode::AsIs ? src.Value() : convertedValue(src));
+                    target.Fields(name).SetValue(mode == MergeCopyMode::AsIs ? src.Value() : mergeConvertedValue(src));
                 } catch (const std::exception &) {
                     // a value the target refuses is skipped
                 }
             }
-            if (mode == CopyMode::ConvertedNewId && nextIdInOut && target.HasField(QStringLiteral("ID")))
+            if (mode == MergeCopyMode::ConvertedNewId && nextIdInOut && target.HasField(QStringLiteral("ID")))
                 target.Fields(QStringLiteral("ID")).SetValue(*nextIdInOut);
             target.Update();
             ++appended;
-            if (mode == CopyMode::ConvertedNewId && nextIdInOut)
+            if (mode == MergeCopyMode::ConvertedNewId && nextIdInOut)
                 ++*nextIdInOut;
         } catch (const std::exception &) {
             // a row the target cannot save is skipped
@@ -162,9 +162,9 @@ int copyRows(Recordset &source, Recordset &target, const QString &skipColumn, Co
 }
 
 // The key values of every head row of a kind in the default file, in the order returned.
-QList<int> headKeys(Quarrydb11 &db, const QString &headTable, const QString &keyField)
+QList<int> mergeHeadKeys(Quarrydb11 &db, const QString &headTable, const QString &keyField)
 {
-    const auto rs = openOrThrow(db, QStringLiteral("Select * From ") + headTable);
+    const auto rs = mergeOpenOrThrow(db, QStringLiteral("Select * From ") + headTable);
     QList<int> keys;
     while (!rs->IsEOF()) {
         keys << lwconv::leadingLong(rs->Fields(keyField).Text());
@@ -202,17 +202,17 @@ bool TextToBool(const QString &text)
 
 int CopyRsData(Recordset &source, Recordset &target, const QString &skipColumn)
 {
-    return copyRows(source, target, skipColumn, CopyMode::AsIs, nullptr);
+    return mergeCopyRows(source, target, skipColumn, MergeCopyMode::AsIs, nullptr);
 }
 
 int CopyRsDataEx(Recordset &source, Recordset &target)
 {
-    return copyRows(source, target, QString(), CopyMode::Converted, nullptr);
+    return mergeCopyRows(source, target, QString(), MergeCopyMode::Converted, nullptr);
 }
 
 int CopyRsDataNoID(Recordset &source, Recordset &target, int &nextIdValue)
 {
-    return copyRows(source, target, QString(), CopyMode::ConvertedNewId, &nextIdValue);
+    return mergeCopyRows(source, target, QString(), MergeCopyMode::ConvertedNewId, &nextIdValue);
 }
 
 void ImportDefinition(Quarrydb11 &source, int keyValue, const QString &headTable, const QString &detailTable,
@@ -227,8 +227,8 @@ void ImportDefinition(Quarrydb11 &source, int keyValue, const QString &headTable
     const QString headSql = byObjId
         ? QStringLiteral("Select * From ") + headTable + QStringLiteral(" Where ID= ") + key
         : QStringLiteral("Select * From ") + headTable + QStringLiteral(" Where ") + keyColumn + QStringLiteral("= ") + key;
-    const auto srcHead = openOrThrow(source, headSql);
-    const auto dstHead = openOrThrow(target, headSql);
+    const auto srcHead = mergeOpenOrThrow(source, headSql);
+    const auto dstHead = mergeOpenOrThrow(target, headSql);
     if (!srcHead->IsEOF()) {
         if (dstHead->IsEOF())
             dstHead->AddNew();
@@ -241,16 +241,16 @@ void ImportDefinition(Quarrydb11 &source, int keyValue, const QString &headTable
     }
 
     // 3. The old detail rows go.
-    execOrThrow(target, QStringLiteral("Delete From ") + detailTable + QStringLiteral(" Where ") + keyColumn
+    mergeExecOrThrow(target, QStringLiteral("Delete From ") + detailTable + QStringLiteral(" Where ") + keyColumn
                             + QStringLiteral("= ") + key);
 
     // 4-6. The default file's detail rows, with one prepared insert. Grid columns get their ids from
     // the database; bill and record fields are numbered on from the largest id of the table.
     const bool newIds = detailTable.compare(QLatin1String("GridDisp"), Qt::CaseInsensitive) != 0;
-    const auto srcRows = openOrThrow(source, QStringLiteral("Select * From ") + detailTable + QStringLiteral(" Where ")
+    const auto srcRows = mergeOpenOrThrow(source, QStringLiteral("Select * From ") + detailTable + QStringLiteral(" Where ")
                                                  + keyColumn + QStringLiteral("=") + key);
-    const QStringList targetColumns = columnsOf(target, detailTable);
-    int next = nextId(target, detailTable);
+    const QStringList targetColumns = mergeColumnsOf(target, detailTable);
+    int next = mergeNextId(target, detailTable);
 
     QList<int> sourceIndexes; // source field per insert column; -1 = the new id
     QStringList insertColumns;
@@ -258,14 +258,14 @@ void ImportDefinition(Quarrydb11 &source, int keyValue, const QString &headTable
         const QString name = srcRows->Fields(f).Name();
         if (name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
             continue;
-        const QString column = matchColumn(targetColumns, name);
+        const QString column = mergeMatchColumn(targetColumns, name);
         if (column.isEmpty())
             continue;
         insertColumns << column;
         sourceIndexes << f;
     }
-    if (newIds && !matchColumn(targetColumns, QStringLiteral("ID")).isEmpty()) {
-        insertColumns << matchColumn(targetColumns, QStringLiteral("ID"));
+    if (newIds && !mergeMatchColumn(targetColumns, QStringLiteral("ID")).isEmpty()) {
+        insertColumns << mergeMatchColumn(targetColumns, QStringLiteral("ID"));
         sourceIndexes << -1;
     }
     if (insertColumns.isEmpty())
@@ -286,10 +286,10 @@ void ImportDefinition(Quarrydb11 &source, int keyValue, const QString &headTable
             if (f < 0)
                 values << next;
             else
-                values << (newIds ? convertedValue(srcRows->Fields(f)) : srcRows->Fields(f).Value());
+                values << (newIds ? mergeConvertedValue(srcRows->Fields(f)) : srcRows->Fields(f).Value());
         }
         if (!target.ExecParams(insertSql, values))
-            throwLast(target, insertSql);
+            mergeThrowLast(target, insertSql);
         if (newIds)
             ++next;
         srcRows->MoveNext();
@@ -325,7 +325,7 @@ MergeResult DBSysInit()
         lw::WaitCursor wait;
         Quarrydb11 dft;
         dft.SetDataSource(DefaultCfgFilePath());
-        dft.SetPassword(QString::fromLatin1(kDataFilePassword));
+        dft.SetPassword(QString::fromLatin1(kMergeFilePassword));
         dft.SetReadOnly(true);
         if (gSoftParmDftCfgFile.trimmed().isEmpty() || !dft.OpenDb()) {
             // Not merged and not flagged: the merge is tried again once the file is there.
@@ -336,14 +336,14 @@ MergeResult DBSysInit()
             return result;
         }
 
-        const QList<int> grids = headKeys(dft, QStringLiteral("GridList"), QStringLiteral("GridType"));
-        const QList<int> bills = headKeys(dft, QStringLiteral("OrderList"), QStringLiteral("ID"));
-        const QList<int> records = headKeys(dft, QStringLiteral("DBTblList"), QStringLiteral("ID"));
+        const QList<int> grids = mergeHeadKeys(dft, QStringLiteral("GridList"), QStringLiteral("GridType"));
+        const QList<int> bills = mergeHeadKeys(dft, QStringLiteral("OrderList"), QStringLiteral("ID"));
+        const QList<int> records = mergeHeadKeys(dft, QStringLiteral("DBTblList"), QStringLiteral("ID"));
         const qint64 total = grids.size() + bills.size() + records.size();
 
         DbTransaction tx(*gDbSys);
         if (!tx.ok())
-            throwLast(*gDbSys, QStringLiteral("BeginTrans"));
+            mergeThrowLast(*gDbSys, QStringLiteral("BeginTrans"));
         ProgressOn(QStringLiteral("开始复制数据"));
         progressShown = true;
         ProgressTicker ticker(total);
@@ -364,11 +364,11 @@ MergeResult DBSysInit()
         // The flag is part of the merge: written only with it. A configuration database without its
         // flag row gets one, so the merge does not overwrite the user's definitions at every start.
         if (hasFlagRow)
-            execOrThrow(*gDbSys, QStringLiteral("Update SysInfo Set ValueF=1"));
+            mergeExecOrThrow(*gDbSys, QStringLiteral("Update SysInfo Set ValueF=1"));
         else
-            execOrThrow(*gDbSys, QStringLiteral("Insert Into SysInfo (ValueF) Values (1)"));
+            mergeExecOrThrow(*gDbSys, QStringLiteral("Insert Into SysInfo (ValueF) Values (1)"));
         if (!tx.commit())
-            throwLast(*gDbSys, QStringLiteral("CommitTrans"));
+            mergeThrowLast(*gDbSys, QStringLiteral("CommitTrans"));
 
         ProgressOff();
         dft.CloseDb();

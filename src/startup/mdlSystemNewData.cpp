@@ -18,27 +18,27 @@ namespace mdlSystem {
 namespace {
 
 // The company rows of a new set: the user fills them in the company-information dialog.
-const CompanyDefault kCompanyDefaults[] = {
+const CompanyDefault kNewDataCompanyDefaults[] = {
     {"CorpName", u"我的单位"}, {"CorpAddress", u""},   {"CorpTel", u""},      {"CorpFax", u""},
     {"CorpPost", u""},        {"CorpWebUrl", u""},    {"LinkMan", u""},      {"CorpBankName", u""},
     {"CorpBankNumber", u""},
 };
 
-const char kDataFilePassword[] = "mqlurt_907381";
+const char kNewDataFilePassword[] = "mqlurt_907381";
 
-void logFailure(const QString &context, const QString &description)
+void newDataLogFailure(const QString &context, const QString &description)
 {
     mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("DBInitMtl"), context, description);
 }
 
 // A connection to the new set, by the installation's database kind.
-std::unique_ptr<Quarrydb11> connectNewSet(const QString &dataSource, const QString &userName, const QString &dbName)
+std::unique_ptr<Quarrydb11> newDataConnect(const QString &dataSource, const QString &userName, const QString &dbName)
 {
     auto db = std::make_unique<Quarrydb11>();
     if (gDBType == 0) {
         db->SetDbType(0);
         db->SetDataSource(dataSource);
-        db->SetPassword(QString::fromLatin1(kDataFilePassword));
+        db->SetPassword(QString::fromLatin1(kNewDataFilePassword));
     } else {
         db->SetDbType(1);
         db->SetDataSource(dataSource);
@@ -49,7 +49,7 @@ std::unique_ptr<Quarrydb11> connectNewSet(const QString &dataSource, const QStri
     return db;
 }
 
-[[noreturn]] void throwLast(Quarrydb11 &db, const QString &what)
+[[noreturn]] void newDataThrowLast(Quarrydb11 &db, const QString &what)
 {
     DbError e = db.LastError();
     if (!e.isError())
@@ -57,16 +57,16 @@ std::unique_ptr<Quarrydb11> connectNewSet(const QString &dataSource, const QStri
     throw e;
 }
 
-void replaceTable(Quarrydb11 &goods, Quarrydb11 &target, const QString &table, const QString &caption)
+void newDataReplaceTable(Quarrydb11 &goods, Quarrydb11 &target, const QString &table, const QString &caption)
 {
     const auto src = goods.OpenRs(QStringLiteral("Select * From ") + table);
     if (!src)
-        throwLast(goods, table);
+        newDataThrowLast(goods, table);
     if (!target.ExecSql(QStringLiteral("Delete From ") + table + QStringLiteral(" Where 1=1")))
-        throwLast(target, table);
+        newDataThrowLast(target, table);
     const auto dst = target.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1"));
     if (!dst)
-        throwLast(target, table);
+        newDataThrowLast(target, table);
     ProgressOn(caption);
     CopyRsData(*src, *dst, QString());
 }
@@ -76,8 +76,8 @@ void replaceTable(Quarrydb11 &goods, Quarrydb11 &target, const QString &table, c
 const CompanyDefault *CompanyDefaults(int *count)
 {
     if (count)
-        *count = int(sizeof(kCompanyDefaults) / sizeof(kCompanyDefaults[0]));
-    return kCompanyDefaults;
+        *count = int(sizeof(kNewDataCompanyDefaults) / sizeof(kNewDataCompanyDefaults[0]));
+    return kNewDataCompanyDefaults;
 }
 
 QString DefaultGoodsFilePath()
@@ -89,10 +89,10 @@ void DBInitMtl(const QString &dataSource, const QString &userName, const QString
 {
     lw::WaitCursor wait;
     try {
-        auto db = connectNewSet(dataSource, userName, dbName);
+        auto db = newDataConnect(dataSource, userName, dbName);
         if (!db->OpenDb())
             return;
-        for (const CompanyDefault &row : kCompanyDefaults) {
+        for (const CompanyDefault &row : kNewDataCompanyDefaults) {
             db->ExecSql(QStringLiteral("Update Sys_Info Set Cont=") + SqlQuote::text(QString::fromUtf16(row.value))
                         + QStringLiteral(" Where Code=") + SqlQuote::text(QLatin1String(row.code)));
         }
@@ -100,7 +100,7 @@ void DBInitMtl(const QString &dataSource, const QString &userName, const QString
         db->CloseDb();
         DBImportMtl(dataSource, userName, dbName);
     } catch (const std::exception &e) {
-        logFailure(QString(), QString::fromUtf8(e.what()));
+        newDataLogFailure(QString(), QString::fromUtf8(e.what()));
     }
 }
 
@@ -110,23 +110,23 @@ bool DBImportMtl(const QString &dataSource, const QString &userName, const QStri
     try {
         Quarrydb11 goods;
         goods.SetDataSource(DefaultGoodsFilePath());
-        goods.SetPassword(QString::fromLatin1(kDataFilePassword));
+        goods.SetPassword(QString::fromLatin1(kNewDataFilePassword));
         goods.SetReadOnly(true);
-        auto target = connectNewSet(dataSource, userName, dbName);
+        auto target = newDataConnect(dataSource, userName, dbName);
         if (gSoftParmDftDBMtlFile.trimmed().isEmpty() || !goods.OpenDb() || !target->OpenDb())
             return false;
         if (!goods.OpenRs(QStringLiteral("Select * From Pub_CJGroup"))) {
-            logFailure(dataSource + QStringLiteral("无商品资料，不是一个正确的商品库"), goods.GetLastError());
+            newDataLogFailure(dataSource + QStringLiteral("无商品资料，不是一个正确的商品库"), goods.GetLastError());
             return false;
         }
         // Groups and goods are replaced together or not at all.
         DbTransaction tx(*target);
         if (!tx.ok())
-            throwLast(*target, QStringLiteral("BeginTrans"));
-        replaceTable(goods, *target, QStringLiteral("Pub_CJGroup"), QStringLiteral("开始导入分组信息"));
-        replaceTable(goods, *target, QStringLiteral("Pub_CJB"), QStringLiteral("开始导入商品资料信息"));
+            newDataThrowLast(*target, QStringLiteral("BeginTrans"));
+        newDataReplaceTable(goods, *target, QStringLiteral("Pub_CJGroup"), QStringLiteral("开始导入分组信息"));
+        newDataReplaceTable(goods, *target, QStringLiteral("Pub_CJB"), QStringLiteral("开始导入商品资料信息"));
         if (!tx.commit())
-            throwLast(*target, QStringLiteral("CommitTrans"));
+            newDataThrowLast(*target, QStringLiteral("CommitTrans"));
         goods.CloseDb();
         target->CloseDb();
         return true;
@@ -135,7 +135,7 @@ bool DBImportMtl(const QString &dataSource, const QString &userName, const QStri
         QString description = QString::fromUtf8(e.what());
         if (const auto *dbe = dynamic_cast<const DbError *>(&e))
             description = dbe->text();
-        logFailure(QString(), description);
+        newDataLogFailure(QString(), description);
         return false;
     }
 }

@@ -57,7 +57,7 @@ namespace {
 
 // The entry of a code; a missing code is added with an empty value, so that GetParmValue then gives
 // the empty text for it.
-QString entry(const QString &code)
+QString parmEntry(const QString &code)
 {
     auto it = gDicParmSet.find(code);
     if (it == gDicParmSet.end())
@@ -67,9 +67,9 @@ QString entry(const QString &code)
 
 // A whole-number parameter: a missing or empty code reads as 0; a text that is no number leaves the
 // value as it was.
-void whole(int &target, const QString &code)
+void parmWhole(int &target, const QString &code)
 {
-    const QString text = entry(code);
+    const QString text = parmEntry(code);
     if (text.trimmed().isEmpty()) {
         target = 0;
         return;
@@ -77,12 +77,12 @@ void whole(int &target, const QString &code)
     lwconv::assignWhole(target, text);
 }
 
-void number(int &target, const QString &code)
+void parmNumber(int &target, const QString &code)
 {
-    target = lwconv::leadingLong(entry(code));
+    target = lwconv::leadingLong(parmEntry(code));
 }
 
-void numberOr(int &target, const QString &code, int missing)
+void parmNumberOr(int &target, const QString &code, int missing)
 {
     if (!gDicParmSet.contains(code))
         target = missing;
@@ -90,51 +90,51 @@ void numberOr(int &target, const QString &code, int missing)
         target = lwconv::leadingLong(gDicParmSet.value(code));
 }
 
-void fillValues()
+void parmFillValues()
 {
-    gCess = lwconv::leadingNumber(entry(QStringLiteral("Cess")));
-    whole(gNeedAudit, QStringLiteral("NeedAudit"));
-    whole(gAuditSame, QStringLiteral("AuditSame"));
-    whole(gAllowSameMakeOrder, QStringLiteral("AllowSameMakeOrder"));
-    whole(gOnlySeeMe, QStringLiteral("OnlySeeMe"));
-    whole(gYYCheck, QStringLiteral("YYCheck"));
-    whole(gDelState, QStringLiteral("DelState"));
-    whole(gPrintOne, QStringLiteral("PrintOne"));
-    whole(gPrintFlagAuth, QStringLiteral("PrintFlagAuth"));
-    whole(gUseSysUGruopDept, QStringLiteral("UseSysUGruopDept"));
-    whole(gUseDftDept, QStringLiteral("UseDftDept"));
-    whole(gOnlySeeDept, QStringLiteral("OnlySeeDept"));
-    whole(gOnlyOperMe, QStringLiteral("OnlyOperMe"));
-    whole(gPrintExec, QStringLiteral("PrintExec"));
-    whole(gAllowZeroKC, QStringLiteral("AllowZeroKC"));
-    whole(gAllowFKCJZ, QStringLiteral("AllowFKCJZ"));
-    whole(gTHAutoCalcDD, QStringLiteral("THAutoCalcDD"));
-    number(gGoodsPriceCalcType, QStringLiteral("GoodsPriceCalcType"));
-    number(gAutoBuildLLD, QStringLiteral("AutoBuildLLD"));
-    gStrBarCodeMode = entry(QStringLiteral("StrBarCodeMode"));
-    number(gAmountLen, QStringLiteral("AmountLen"));
-    number(gMoneyLen, QStringLiteral("MoneyLen"));
-    numberOr(gZDDays, QStringLiteral("ZDDays"), 22);
-    numberOr(gWHDays, QStringLiteral("WHDays"), 22);
-    numberOr(gUseZRDaysLY, QStringLiteral("UseZRDaysLY"), 0);
-    numberOr(gUseZRDaysWH, QStringLiteral("UseZRDaysWH"), 0);
-    number(gImgSaveMode, QStringLiteral("ImgSaveMode"));
+    gCess = lwconv::leadingNumber(parmEntry(QStringLiteral("Cess")));
+    parmWhole(gNeedAudit, QStringLiteral("NeedAudit"));
+    parmWhole(gAuditSame, QStringLiteral("AuditSame"));
+    parmWhole(gAllowSameMakeOrder, QStringLiteral("AllowSameMakeOrder"));
+    parmWhole(gOnlySeeMe, QStringLiteral("OnlySeeMe"));
+    parmWhole(gYYCheck, QStringLiteral("YYCheck"));
+    parmWhole(gDelState, QStringLiteral("DelState"));
+    parmWhole(gPrintOne, QStringLiteral("PrintOne"));
+    parmWhole(gPrintFlagAuth, QStringLiteral("PrintFlagAuth"));
+    parmWhole(gUseSysUGruopDept, QStringLiteral("UseSysUGruopDept"));
+    parmWhole(gUseDftDept, QStringLiteral("UseDftDept"));
+    parmWhole(gOnlySeeDept, QStringLiteral("OnlySeeDept"));
+    parmWhole(gOnlyOperMe, QStringLiteral("OnlyOperMe"));
+    parmWhole(gPrintExec, QStringLiteral("PrintExec"));
+    parmWhole(gAllowZeroKC, QStringLiteral("AllowZeroKC"));
+    parmWhole(gAllowFKCJZ, QStringLiteral("AllowFKCJZ"));
+    parmWhole(gTHAutoCalcDD, QStringLiteral("THAutoCalcDD"));
+    parmNumber(gGoodsPriceCalcType, QStringLiteral("GoodsPriceCalcType"));
+    parmNumber(gAutoBuildLLD, QStringLiteral("AutoBuildLLD"));
+    gStrBarCodeMode = parmEntry(QStringLiteral("StrBarCodeMode"));
+    parmNumber(gAmountLen, QStringLiteral("AmountLen"));
+    parmNumber(gMoneyLen, QStringLiteral("MoneyLen"));
+    parmNumberOr(gZDDays, QStringLiteral("ZDDays"), 22);
+    parmNumberOr(gWHDays, QStringLiteral("WHDays"), 22);
+    parmNumberOr(gUseZRDaysLY, QStringLiteral("UseZRDaysLY"), 0);
+    parmNumberOr(gUseZRDaysWH, QStringLiteral("UseZRDaysWH"), 0);
+    parmNumber(gImgSaveMode, QStringLiteral("ImgSaveMode"));
     gImgSaveMode = 0; // pictures are always kept in the database's own way
-    gServerFTP = entry(QStringLiteral("ServerFTP"));
-    gServerHTTP = entry(QStringLiteral("ServerHTTP"));
-    gFtpUser = entry(QStringLiteral("FtpUser"));
-    gFtpPwd = entry(QStringLiteral("FtpPwd"));
-    whole(gImgPath, QStringLiteral("ImgPath"));
-    gServerSharePath = entry(QStringLiteral("ServerSharePath"));
-    gSoftVerPath = entry(QStringLiteral("SoftVerPath"));
-    number(gSoftVerDB, QStringLiteral("SoftVerDB"));
-    gSoftVerUser = entry(QStringLiteral("SoftVerUser"));
-    gSoftVerPwd = entry(QStringLiteral("SoftVerPwd"));
+    gServerFTP = parmEntry(QStringLiteral("ServerFTP"));
+    gServerHTTP = parmEntry(QStringLiteral("ServerHTTP"));
+    gFtpUser = parmEntry(QStringLiteral("FtpUser"));
+    gFtpPwd = parmEntry(QStringLiteral("FtpPwd"));
+    parmWhole(gImgPath, QStringLiteral("ImgPath"));
+    gServerSharePath = parmEntry(QStringLiteral("ServerSharePath"));
+    gSoftVerPath = parmEntry(QStringLiteral("SoftVerPath"));
+    parmNumber(gSoftVerDB, QStringLiteral("SoftVerDB"));
+    gSoftVerUser = parmEntry(QStringLiteral("SoftVerUser"));
+    gSoftVerPwd = parmEntry(QStringLiteral("SoftVerPwd"));
     gUseServerShare = gDicParmSet.contains(QStringLiteral("UseServerShare"))
         ? QString::number(lwconv::leadingLong(gDicParmSet.value(QStringLiteral("UseServerShare"))))
         : QStringLiteral("0");
-    number(gFileSaveToDB, QStringLiteral("FileSaveToDB"));
-    number(gUsePermGroup, QStringLiteral("UsePermGroup"));
+    parmNumber(gFileSaveToDB, QStringLiteral("FileSaveToDB"));
+    parmNumber(gUsePermGroup, QStringLiteral("UsePermGroup"));
 }
 
 } // namespace
@@ -229,7 +229,7 @@ ParmLoadResult LoadPubParmSet()
         } catch (const std::exception &) {
             // what was read stays
         }
-        fillValues();
+        parmFillValues();
         result.loaded = true;
         return result;
     }

@@ -7,7 +7,7 @@
 namespace mdlSystem {
 
 namespace {
-ProgressHooks &hooks()
+ProgressHooks &progressHooks()
 {
     static ProgressHooks h;
     return h;
@@ -16,16 +16,16 @@ ProgressHooks &hooks()
 
 ProgressHooks SetProgressHooks(const ProgressHooks &newHooks)
 {
-    ProgressHooks old = hooks();
-    hooks() = newHooks;
+    ProgressHooks old = progressHooks();
+    progressHooks() = newHooks;
     return old;
 }
 
 void ProgressOn(const QString &caption)
 {
     try {
-        if (hooks().on)
-            hooks().on(caption);
+        if (progressHooks().on)
+            progressHooks().on(caption);
     } catch (...) {
     }
 }
@@ -33,8 +33,8 @@ void ProgressOn(const QString &caption)
 void ProgressValue(int percent)
 {
     try {
-        if (hooks().value)
-            hooks().value(percent > 99 ? 100 : percent);
+        if (progressHooks().value)
+            progressHooks().value(percent > 99 ? 100 : percent);
     } catch (...) {
     }
 }
@@ -42,8 +42,8 @@ void ProgressValue(int percent)
 void ProgressOff()
 {
     try {
-        if (hooks().off)
-            hooks().off();
+        if (progressHooks().off)
+            progressHooks().off();
     } catch (...) {
     }
 }

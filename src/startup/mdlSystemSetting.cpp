@@ -52,7 +52,7 @@ namespace mdlSystem {
 namespace {
 
 // The stored text of a setting, or the default as text.
-QString settingText(const QString &name, const QVariant &dft)
+QString sysSettingText(const QString &name, const QVariant &dft)
 {
     try {
         return lwconv::fieldText(mdlReg::GetRegSetting(name, dft));
@@ -61,25 +61,25 @@ QString settingText(const QString &name, const QVariant &dft)
     }
 }
 
-void readWhole(int &target, const QString &name, const QVariant &dft)
+void sysReadWhole(int &target, const QString &name, const QVariant &dft)
 {
-    lwconv::assignWhole(target, settingText(name, dft));
+    lwconv::assignWhole(target, sysSettingText(name, dft));
 }
 
-void readNumber(int &target, const QString &name, const QVariant &dft)
+void sysReadNumber(int &target, const QString &name, const QVariant &dft)
 {
-    target = lwconv::leadingLong(settingText(name, dft));
+    target = lwconv::leadingLong(sysSettingText(name, dft));
 }
 
-bool folderExists(const QString &path)
+bool sysFolderExists(const QString &path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
 // The platform's create-folder service makes one level only: a missing parent makes it fail.
-void createOneLevel(const QString &path)
+void sysCreateOneLevel(const QString &path)
 {
-    if (path.isEmpty() || folderExists(path))
+    if (path.isEmpty() || sysFolderExists(path))
         return;
     const QFileInfo info(path);
     if (!QFileInfo(info.absolutePath()).isDir())
@@ -102,71 +102,71 @@ void LoadSysSetting()
     const QString sid = QString::number(gSoftID);
 
     // 1. Reminders, keys, skin.
-    readWhole(gRemindMinutes, QStringLiteral("RemindMinutes") + sid, 10);
-    readWhole(gShowRemind, QStringLiteral("ShowRemind") + sid, 0);
-    readWhole(gShowRemindMinutesFlag, QStringLiteral("ShowRemindMinutesFlag") + sid, 0);
-    readWhole(gShowSysIcon, QStringLiteral("ShowSysIcon"), 1);
-    readWhole(gKeyDownAppend, QStringLiteral("KeyDownAppend"), 0);
-    readWhole(gKeyEnter, QStringLiteral("KeyEnter"), 0);
-    readWhole(gSkinType, QStringLiteral("SkinType"), IsWow64() ? 2 : 0);
-    readWhole(gSkinFile, QStringLiteral("SkinFile"), 1);
-    gSkinColor = settingText(QStringLiteral("SkinColor"), QStringLiteral("Blue"));
-    gSkinFontSize = settingText(QStringLiteral("SkinFontSize"), QStringLiteral("NormalSize"));
-    gSysFontSize = settingText(QStringLiteral("SysFontSize"), QStringLiteral("NormalSize"));
-    readWhole(gSkinSaveToolBar, QStringLiteral("SkinSaveToolBar"), QStringLiteral("0"));
-    readWhole(gVisualTheme, QStringLiteral("VisualTheme"), 2);
-    readWhole(gShowIconSize, QStringLiteral("ShowIconSize"), 1);
+    sysReadWhole(gRemindMinutes, QStringLiteral("RemindMinutes") + sid, 10);
+    sysReadWhole(gShowRemind, QStringLiteral("ShowRemind") + sid, 0);
+    sysReadWhole(gShowRemindMinutesFlag, QStringLiteral("ShowRemindMinutesFlag") + sid, 0);
+    sysReadWhole(gShowSysIcon, QStringLiteral("ShowSysIcon"), 1);
+    sysReadWhole(gKeyDownAppend, QStringLiteral("KeyDownAppend"), 0);
+    sysReadWhole(gKeyEnter, QStringLiteral("KeyEnter"), 0);
+    sysReadWhole(gSkinType, QStringLiteral("SkinType"), IsWow64() ? 2 : 0);
+    sysReadWhole(gSkinFile, QStringLiteral("SkinFile"), 1);
+    gSkinColor = sysSettingText(QStringLiteral("SkinColor"), QStringLiteral("Blue"));
+    gSkinFontSize = sysSettingText(QStringLiteral("SkinFontSize"), QStringLiteral("NormalSize"));
+    gSysFontSize = sysSettingText(QStringLiteral("SysFontSize"), QStringLiteral("NormalSize"));
+    sysReadWhole(gSkinSaveToolBar, QStringLiteral("SkinSaveToolBar"), QStringLiteral("0"));
+    sysReadWhole(gVisualTheme, QStringLiteral("VisualTheme"), 2);
+    sysReadWhole(gShowIconSize, QStringLiteral("ShowIconSize"), 1);
 
     // 2. Folders. The company and work folders sit below the drive root (the user's home folder).
     const QString drive = mdlFile::DriveRoot();
     const QString corpDefault = mdlFile::JoinPath(drive, gSoftCorpName);
     const QString title = mdlSoftParm::AppTitle();
-    const QString corp = settingText(QStringLiteral("DftPathCorp"), corpDefault);
-    if (!folderExists(corp)) {
-        createOneLevel(corp);
+    const QString corp = sysSettingText(QStringLiteral("DftPathCorp"), corpDefault);
+    if (!sysFolderExists(corp)) {
+        sysCreateOneLevel(corp);
         // The company folder was gone: keep the work folder the user moved to.
-        if (folderExists(gDftPathWork))
+        if (sysFolderExists(gDftPathWork))
             mdlReg::SetRegSetting(QStringLiteral("DftPathWork"), gDftPathWork);
     }
-    createOneLevel(corpDefault);
+    sysCreateOneLevel(corpDefault);
 
-    gDftPathWork = settingText(QStringLiteral("DftPathWork"), mdlFile::JoinPath(corpDefault, title));
-    createOneLevel(gDftPathWork);
-    createOneLevel(mdlFile::JoinPath(gDftPathWork, QStringLiteral("Data")));
+    gDftPathWork = sysSettingText(QStringLiteral("DftPathWork"), mdlFile::JoinPath(corpDefault, title));
+    sysCreateOneLevel(gDftPathWork);
+    sysCreateOneLevel(mdlFile::JoinPath(gDftPathWork, QStringLiteral("Data")));
 
-    gDftPathPhoto = settingText(QStringLiteral("DftPathPhoto"), mdlFile::JoinPath(gDftPathWork, QStringLiteral("Image")));
-    createOneLevel(gDftPathPhoto);
-    gDftPathMtl = settingText(QStringLiteral("DftPathMtl"), mdlFile::JoinPath(gDftPathWork, QStringLiteral("Price")));
-    createOneLevel(gDftPathMtl);
-    gDftPathOutput = settingText(QStringLiteral("DftPathOutput"), mdlFile::JoinPath(gDftPathWork, QStringLiteral("Output")));
-    createOneLevel(gDftPathOutput);
-    gDftPathBackup = settingText(QStringLiteral("DftPathBackup"), mdlFile::JoinPath(gDftPathWork, QStringLiteral("Backup")));
-    createOneLevel(gDftPathBackup);
+    gDftPathPhoto = sysSettingText(QStringLiteral("DftPathPhoto"), mdlFile::JoinPath(gDftPathWork, QStringLiteral("Image")));
+    sysCreateOneLevel(gDftPathPhoto);
+    gDftPathMtl = sysSettingText(QStringLiteral("DftPathMtl"), mdlFile::JoinPath(gDftPathWork, QStringLiteral("Price")));
+    sysCreateOneLevel(gDftPathMtl);
+    gDftPathOutput = sysSettingText(QStringLiteral("DftPathOutput"), mdlFile::JoinPath(gDftPathWork, QStringLiteral("Output")));
+    sysCreateOneLevel(gDftPathOutput);
+    gDftPathBackup = sysSettingText(QStringLiteral("DftPathBackup"), mdlFile::JoinPath(gDftPathWork, QStringLiteral("Backup")));
+    sysCreateOneLevel(gDftPathBackup);
 
     const QString logFolder = mdlFile::JoinPath(mdlFile::AppPath(), QStringLiteral("Log"));
-    createOneLevel(logFolder);
-    gDftPathLog = settingText(QStringLiteral("DftPathLog"), logFolder);
-    gDftPathRpt = settingText(QStringLiteral("DftPathRpt"), mdlFile::JoinPath(mdlFile::AppPath(), QStringLiteral("Report")));
+    sysCreateOneLevel(logFolder);
+    gDftPathLog = sysSettingText(QStringLiteral("DftPathLog"), logFolder);
+    gDftPathRpt = sysSettingText(QStringLiteral("DftPathRpt"), mdlFile::JoinPath(mdlFile::AppPath(), QStringLiteral("Report")));
 
     // 3. Reports and printing.
-    readWhole(gShowHideRpt, QStringLiteral("ShowHideRpt"), 0);
-    readWhole(gPrintByType, QStringLiteral("PrintByType"), 0);
-    readWhole(gPrintAfter, QStringLiteral("PrintAfter"), 0);
+    sysReadWhole(gShowHideRpt, QStringLiteral("ShowHideRpt"), 0);
+    sysReadWhole(gPrintByType, QStringLiteral("PrintByType"), 0);
+    sysReadWhole(gPrintAfter, QStringLiteral("PrintAfter"), 0);
     const QString printer = DefaultPrinterName();
-    gPrinterDftNamePre = settingText(QStringLiteral("PrinterDftNamePre"), printer);
-    gPrinterDftNameAfter = settingText(QStringLiteral("PrinterDftNameAfter"), printer);
+    gPrinterDftNamePre = sysSettingText(QStringLiteral("PrinterDftNamePre"), printer);
+    gPrinterDftNameAfter = sysSettingText(QStringLiteral("PrinterDftNameAfter"), printer);
 
     // 4. Operation log, stock and prices.
-    readNumber(gAutoLog, QStringLiteral("AutoLog"), 1);
-    gDftCK = settingText(QStringLiteral("DftCK"), QString());
-    gCurDept = settingText(QStringLiteral("CurDept"), QString());
-    readWhole(gAutoCKTip, QStringLiteral("AutoCKTip"), 1);
-    readNumber(gAutoCalcCMtlAmount, QStringLiteral("AutoCalcCMtlAmount"), 0);
-    readNumber(gDftPriceType, QStringLiteral("DftPriceType"), 0);
-    readNumber(gUseFZUnit, QStringLiteral("UseFZUnit"), 0);
+    sysReadNumber(gAutoLog, QStringLiteral("AutoLog"), 1);
+    gDftCK = sysSettingText(QStringLiteral("DftCK"), QString());
+    gCurDept = sysSettingText(QStringLiteral("CurDept"), QString());
+    sysReadWhole(gAutoCKTip, QStringLiteral("AutoCKTip"), 1);
+    sysReadNumber(gAutoCalcCMtlAmount, QStringLiteral("AutoCalcCMtlAmount"), 0);
+    sysReadNumber(gDftPriceType, QStringLiteral("DftPriceType"), 0);
+    sysReadNumber(gUseFZUnit, QStringLiteral("UseFZUnit"), 0);
 
     // 5. Pictures.
-    readWhole(gImgBrowMode, QStringLiteral("ImgBrowMode"), QStringLiteral("1"));
+    sysReadWhole(gImgBrowMode, QStringLiteral("ImgBrowMode"), QStringLiteral("1"));
 }
 
 } // namespace mdlSystem

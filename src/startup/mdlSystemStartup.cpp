@@ -27,92 +27,92 @@ namespace mdlSystem {
 
 namespace {
 
-StartupHook &gridCacheLoader()
+StartupHook &startupGridCacheLoader()
 {
     static StartupHook loader;
     return loader;
 }
 
 // Ends the chain: the reason stays in the result for the caller's log and for tests.
-struct EndChain {
+struct StartupEndChain {
     QString reason;
 };
 
-void tell(const QString &text, int flags)
+void startupTell(const QString &text, int flags)
 {
     lw::MsgBox(text, flags);
 }
 
 // The installation check that stands in for the component repair: tells what is missing or
 // unreadable; the second and later time with the advice about permissions. The program then ends.
-void runInstallationCheck(const QStringList &files)
+void startupInstallationCheck(const QStringList &files)
 {
     const RepairReport report = RepairControls(files);
-    tell(report.message, lw::vbInformation);
+    startupTell(report.message, lw::vbInformation);
     if (report.repeated)
-        tell(report.repeatedMessage, lw::vbOKOnly);
+        startupTell(report.repeatedMessage, lw::vbOKOnly);
 }
 
-void stepIniFiles()
+void startupStepIniFiles()
 {
     const IniInfoResult ini = InitIniInfo();
     if (ini.kvsysWasMissing) {
-        tell(QStringLiteral("系统文件 ") + QStringLiteral("kvsys.ini") + QStringLiteral(" 丢失,程序将不能正常运行!"),
+        startupTell(QStringLiteral("系统文件 ") + QStringLiteral("kvsys.ini") + QStringLiteral(" 丢失,程序将不能正常运行!"),
              lw::vbExclamation);
     }
     switch (ini.status) {
     case IniInfoResult::Ok:
         return;
     case IniInfoResult::Failed:
-        runInstallationCheck(QStringList{ini.failedFile});
-        throw EndChain{QStringLiteral("kvsys.ini cannot be read or made: ") + ini.failedFile};
+        startupInstallationCheck(QStringList{ini.failedFile});
+        throw StartupEndChain{QStringLiteral("kvsys.ini cannot be read or made: ") + ini.failedFile};
     case IniInfoResult::FirstRun: {
         const RepairReport report = RepairControls();
-        tell(report.message, lw::vbInformation);
+        startupTell(report.message, lw::vbInformation);
         if (report.repeated) {
-            tell(report.repeatedMessage, lw::vbOKOnly);
+            startupTell(report.repeatedMessage, lw::vbOKOnly);
         } else {
-            tell(QStringLiteral("系统检测到您这是第一次运行系统，将做一些初始化的操作，请稍后重新启动程序！"),
+            startupTell(QStringLiteral("系统检测到您这是第一次运行系统，将做一些初始化的操作，请稍后重新启动程序！"),
                  lw::vbInformation);
         }
-        throw EndChain{QStringLiteral("first run")};
+        throw StartupEndChain{QStringLiteral("first run")};
     }
     }
 }
 
-void stepConfigDb()
+void startupStepConfigDb()
 {
     const InitDbSysResult db = InitDbSys();
     switch (db.status) {
     case InitDbSysResult::Ok:
         return;
     case InitDbSysResult::FileMissing:
-        tell(MsgSysFileMissing(db.open.path), lw::vbExclamation);
-        throw EndChain{QStringLiteral("configuration database missing: ") + db.open.path};
+        startupTell(MsgSysFileMissing(db.open.path), lw::vbExclamation);
+        throw StartupEndChain{QStringLiteral("configuration database missing: ") + db.open.path};
     case InitDbSysResult::OpenFailed:
-        tell(MsgInitSysFileFailed() + QLatin1Char('\r') + db.open.path, lw::vbInformation);
-        throw EndChain{QStringLiteral("configuration database not opened: ") + db.open.error};
+        startupTell(MsgInitSysFileFailed() + QLatin1Char('\r') + db.open.path, lw::vbInformation);
+        throw StartupEndChain{QStringLiteral("configuration database not opened: ") + db.open.error};
     case InitDbSysResult::OpenError:
-        runInstallationCheck(QStringList{db.open.path});
-        throw EndChain{QStringLiteral("error while opening the configuration database: ") + db.open.error};
+        startupInstallationCheck(QStringList{db.open.path});
+        throw StartupEndChain{QStringLiteral("error while opening the configuration database: ") + db.open.error};
     }
 }
 
-void stepSoftParm()
+void startupStepSoftParm()
 {
     const mdlSoftParm::SoftParmResult r = mdlSoftParm::InitSoftParm();
     if (r.ok)
         return;
-    tell(mdlSoftParm::MsgSoftParmMissing(), lw::vbCritical);
-    throw EndChain{QStringLiteral("module definition not loaded: ") + r.description};
+    startupTell(mdlSoftParm::MsgSoftParmMissing(), lw::vbCritical);
+    throw StartupEndChain{QStringLiteral("module definition not loaded: ") + r.description};
 }
 
 } // namespace
 
 StartupHook SetGridCacheLoader(StartupHook loader)
 {
-    StartupHook old = gridCacheLoader();
-    gridCacheLoader() = std::move(loader);
+    StartupHook old = startupGridCacheLoader();
+    startupGridCacheLoader() = std::move(loader);
     return old;
 }
 
@@ -147,7 +147,7 @@ StartupResult InitSysInfo(const StartupOptions &options)
         mdlReg::SetRegIniFile(mdlFile::JoinPath(mdlFile::AppPath(), QStringLiteral("kvcfg.ini")));
 
         begin(StepIniFiles);
-        stepIniFiles();
+        startupStepIniFiles();
 
         begin(StepConnection);
         LoadDBSet();
@@ -156,20 +156,20 @@ StartupResult InitSysInfo(const StartupOptions &options)
         LoadSysSetting();
 
         begin(StepConfigDb);
-        stepConfigDb();
+        startupStepConfigDb();
 
         begin(StepPlacementDb);
         mdlReg::SetRegDb(gDbSys);
 
         begin(StepSoftParm);
-        stepSoftParm();
+        startupStepSoftParm();
 
         begin(StepMergeDefaults);
         DBSysInit();
 
         begin(StepGridCache);
-        if (gridCacheLoader())
-            gridCacheLoader()();
+        if (startupGridCacheLoader())
+            startupGridCacheLoader()();
 
         begin(StepComputerIP);
         gComputerIP = mdlMachine::GetLocalIP(QString());
@@ -182,7 +182,7 @@ StartupResult InitSysInfo(const StartupOptions &options)
 
         begin(StepStartTime);
         gStartTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    } catch (const EndChain &end) {
+    } catch (const StartupEndChain &end) {
         result.outcome = StartupResult::EndProgram;
         result.endedAtStep = step;
         result.reason = end.reason;
@@ -193,7 +193,7 @@ StartupResult InitSysInfo(const StartupOptions &options)
         if (const auto *dbe = dynamic_cast<const DbError *>(&e))
             description = dbe->text();
         mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("InitSysInfo"), QString(), description);
-        tell(QStringLiteral("系统初始化失败，程序将退出！") + QLatin1Char('\r') + description, lw::vbCritical);
+        startupTell(QStringLiteral("系统初始化失败，程序将退出！") + QLatin1Char('\r') + description, lw::vbCritical);
         result.outcome = StartupResult::EndProgram;
         result.endedAtStep = step;
         result.reason = QStringLiteral("step failed: ") + description;
