@@ -121,4 +121,56 @@ void ResetColorGrid(lw::ui::FlexGrid *grid)
     }
 }
 
+qint32 ColorFromText(const QString &text)
+{
+    const QString t = text.trimmed();
+    QString hex;
+    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        hex = t.mid(2);
+    else if (t.startsWith(QLatin1String("&H"), Qt::CaseInsensitive))
+        hex = t.mid(2);
+    if (!hex.isEmpty()) {
+        if (hex.endsWith(QLatin1Char('&')))
+            hex.chop(1);
+        bool ok = false;
+        const quint32 v = hex.toUInt(&ok, 16);
+        return ok ? qint32(v) : 0;
+    }
+    const double d = lwconv::leadingNumber(t);
+    if (d > 2147483647.0 && d <= 4294967295.0)
+        return qint32(quint32(d));
+    return lwconv::roundHalfEven(d);
+}
+
 } // namespace mdlColor
+
+namespace mdlJxc {
+
+void InitGridColorDispFromDB()
+{
+    try {
+        if (gSoftParmColorObjID != 0 && gDbAdo) {
+            const auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From ") + gSoftParmTableColor
+                                           + QStringLiteral(" Where ObjID=") + QString::number(gSoftParmColorObjID)
+                                           + QStringLiteral(" Order By OrderNo"));
+            while (rs && !rs->IsEOF()) {
+                const int id = lwconv::leadingLong(mdlColor::colorFieldText(*rs, "ID"));
+                if (id < -1 || id > 20)
+                    throw std::out_of_range("colour item " + std::to_string(id) + " outside -1 to 20");
+                gColorFore[id + 1] = mdlColor::ColorFromText(mdlColor::colorFieldText(*rs, "ForeColor"));
+                gColorBack[id + 1] = mdlColor::ColorFromText(mdlColor::colorFieldText(*rs, "BackColor"));
+                rs->MoveNext();
+            }
+        }
+        gColorBack[10] = mdlColor::ColorFromText(
+            lwconv::fieldText(mdlReg::GetRegSetting(QStringLiteral("ObjBackColor9"), qint64(qint32(mdlColor::kColorWindowColor)))));
+    } catch (const std::exception &e) {
+        QString description = QString::fromUtf8(e.what());
+        if (const auto *dbe = dynamic_cast<const DbError *>(&e))
+            description = dbe->text();
+        mdlFile::SaveErrorLog(QStringLiteral("mdlGridEx"), QStringLiteral("InitGridColorDispFromDB"), QString(),
+                              description);
+    }
+}
+
+} // namespace mdlJxc

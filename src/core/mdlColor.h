@@ -10,6 +10,7 @@
 // Threading: user-interface thread.
 // Errors: LoadColorGrid logs a failure and keeps the rows added so far; SaveColorGrid passes over
 // failing statements; nothing throws.
+#include <QString>
 #include <QtGlobal>
 
 namespace lw::ui {
@@ -29,4 +30,17 @@ void SaveColorGrid(lw::ui::FlexGrid *grid);
 // The colours of section Color of kvsys.ini into items 0 to 10 and the grid's text colours.
 void ResetColorGrid(lw::ui::FlexGrid *grid);
 
+// A colour as the settings store keeps it: a decimal 32-bit number (0x80000005 is -2147483643), or
+// a hexadecimal text written "0x80000005" or "&H80000005"; anything else reads as 0.
+qint32 ColorFromText(const QString &text);
+
 } // namespace mdlColor
+
+namespace mdlJxc {
+
+// Fills the colour arrays from the product's colour table of the open account set (gDbAdo) and item
+// 9's back colour from the setting "ObjBackColor9" (default the window colour). An item outside -1 to
+// 20 stops the load with a log line. Run when an account set has been opened.
+void InitGridColorDispFromDB();
+
+} // namespace mdlJxc

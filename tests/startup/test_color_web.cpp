@@ -241,3 +241,19 @@ TEST(ModuleDefinition, FeatureLevelDecidesTheLastThreeColumns)
         EXPECT_EQ(gSoftParmDBIDIndex.isEmpty(), level < 3);
     }
 }
+
+TEST(ColourSettings, ArraysFromTheTableWhenASetOpens)
+{
+    ColorFixture f;
+    for (int i = 0; i < kColorItems; ++i)
+        gColorFore[i] = gColorBack[i] = 7;
+    mdlJxc::InitGridColorDispFromDB();
+    EXPECT_EQ(gColorFore[0], qint32(0x80000008u)); // item -1
+    EXPECT_EQ(gColorFore[5], 255);                 // item 4
+    EXPECT_EQ(gColorBack[11], 12648447);           // item 10
+    EXPECT_EQ(gColorBack[10], qint32(0x80000005u)); // item 9: the setting's default
+    EXPECT_EQ(gColorFore[21], qint32(0x80000008u)); // item 20
+    mdlReg::SetRegSetting(QStringLiteral("ObjBackColor9"), QStringLiteral("&H00FF00"));
+    mdlJxc::InitGridColorDispFromDB();
+    EXPECT_EQ(gColorBack[10], 0x00FF00);
+}
