@@ -1,0 +1,368 @@
+#include "platform/db/pg/PgConnection.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <libpq-fe.h>
+
+#include <vector>
+
+namespace lwpg {
+
+PgConnectParams PgConnectParams::fromDataSource(const QString &dataSource, const QString &dbName,
+                                                const QString &user, const QString &password)
+{
+    PgConnectParams p;
+    QString src = dataSource.trimmed();
+    // "host,port" is how the old server tools wrote a port; "host:port" is the usual form.
+    int sep = src.lastIndexOf(QLatin1Char(','));
+    if (sep < 0 && src.count(QLatin1Char(':')) == 1)
+        sep = src.indexOf(QLatin1Char(':'));
+    if (sep >= 0) {
+        p.host = src.left(sep).trimmed();
+        p.port = src.mid(sep + 1).trimmed();
+    } else {
+        p.host = src;
+    }
+    p.dbName = dbName;
+    p.user = user;
+    p.password = password;
+    return p;
+}
+
+QString serverDatabaseName(const QString &name)
+{
+    const QString n = name.trimmed().toLower();
+    if (n == QLatin1String("master"))
+        return QStringLiteral("postgres");
+    return n;
+}
+
+PgFailureKind failureKindOf(const QString &sqlState, const QString &message)
+{
+    if (sqlState.isEmpty()) {
+        // libpq's own failures (no server reply): the connection is the problem.
+        return message.isEmpty() ? PgFailureKind::Other : PgFailureKind::Connect;
+    }
+    if (sqlState == QLatin1String("28P01") || sqlState == QLatin1String("28000"))
+        return PgFailureKind::Auth;
+    if (sqlState == QLatin1String("3D000"))
+        return PgFailureKind::NoDatabase;
+    // A statement given the wrong number of bound values.
+    if (sqlState == QLatin1String("08P01"))
+        return PgFailureKind::Syntax;
+    const QString cls = sqlState.left(2);
+    if (cls == QLatin1String("08") || cls == QLatin1String("57") || cls == QLatin1String("53"))
+        return PgFailureKind::Connect;
+    if (cls == QLatin1String("42") || cls == QLatin1String("22"))
+        return PgFailureKind::Syntax;
+    if (cls == QLatin1String("23"))
+        return PgFailureKind::Constraint;
+    if (cls == QLatin1String("40") || sqlState == QLatin1String("55P03"))
+        return PgFailureKind::Busy;
+    return PgFailureKind::Other;
+}
+
+// ---- PgResult ----
+
+PgResult::PgResult(pg_result *r) : m_res(r) {}
+
+PgResult::~PgResult()
+{
+    if (m_res)
+        PQclear(m_res);
+}
+
+PgResult::PgResult(PgResult &&other) noexcept : m_res(other.m_res)
+{
+    other.m_res = nullptr;
+}
+
+PgResult &PgResult::operator=(PgResult &&other) noexcept
+{
+    if (this != &other) {
+        if (m_res)
+            PQclear(m_res);
+        m_res = other.m_res;
+        other.m_res = nullptr;
+    }
+    return *this;
+}
+
+int PgResult::rows() const { return m_res ? PQntuples(m_res) : 0; }
+int PgResult::columns() const { return m_res ? PQnfields(m_res) : 0; }
+bool PgResult::isNullAt(int row, int col) const { return !m_res || PQgetisnull(m_res, row, col); }
+const char *PgResult::rawAt(int row, int col) const { return m_res ? PQgetvalue(m_res, row, col) : ""; }
+int PgResult::lengthAt(int row, int col) const { return m_res ? PQgetlength(m_res, row, col) : 0; }
+
+QString PgResult::textAt(int row, int col) const
+{
+    if (!m_res || PQgetisnull(m_res, row, col))
+        return QString();
+    return QString::fromUtf8(PQgetvalue(m_res, row, col), PQgetlength(m_res, row, col));
+}
+
+qint64 PgResult::affectedRows() const
+{
+    if (!m_res)
+        return 0;
+    const char *n = PQcmdTuples(m_res);
+    return (n && *n) ? QByteArray(n).toLongLong() : 0;
+}
+
+// ---- PgConnection ----
+
+namespace {
+
+// libpq's messages end with a newline and sometimes carry a tab-indented hint.
+QString cleanPgMessage(const char *msg)
+{
+    QString s = QString::fromUtf8(msg ? msg : "").trimmed();
+    s.replace(QLatin1String("\n\t"), QLatin1String(" "));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
+}
+
+// The text form of a bound parameter, as the server reads it.
+QByteArray pgParamText(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QByteArrayLiteral("-1") : QByteArrayLiteral("0");
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss")).toLatin1();
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        const QString fmt = dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                             : QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        return dt.toString(fmt).toLatin1();
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::QByteArray: {
+        // bytea in hex form: the text protocol cannot carry raw bytes.
+        return QByteArrayLiteral("\\x") + v.toByteArray().toHex();
+    }
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+} // namespace
+
+PgConnection::PgConnection() = default;
+
+PgConnection::~PgConnection()
+{
+    close();
+}
+
+bool PgConnection::open(const PgConnectParams &params)
+{
+    close();
+    m_params = params;
+    m_failure = PgFailure();
+
+    std::vector<QByteArray> keys;
+    std::vector<QByteArray> values;
+    auto add = [&](const char *k, const QString &v) {
+        if (v.isEmpty())
+            return;
+        keys.emplace_back(k);
+        values.emplace_back(v.toUtf8());
+    };
+    add("host", params.host);
+    add("port", params.port);
+    add("dbname", serverDatabaseName(params.dbName));
+    add("user", params.user);
+    add("password", params.password);
+    add("connect_timeout", QString::number(qMax(2, params.connectTimeoutSeconds)));
+    add("client_encoding", QStringLiteral("UTF8"));
+    add("application_name", QStringLiteral("Ledgerwyn"));
+    // A server that vanishes without closing the socket is noticed within about a minute.
+    add("keepalives", QStringLiteral("1"));
+    add("keepalives_idle", QStringLiteral("30"));
+    add("keepalives_interval", QStringLiteral("10"));
+    add("keepalives_count", QStringLiteral("3"));
+    // Dates come back as ISO text whatever the server's settings say.
+    add("options", QStringLiteral("-c DateStyle=ISO,YMD -c IntervalStyle=postgres -c extra_float_digits=3"));
+
+    std::vector<const char *> k;
+    std::vector<const char *> v;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        k.push_back(keys[i].constData());
+        v.push_back(values[i].constData());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+
+    m_conn = PQconnectdbParams(k.data(), v.data(), 0);
+    if (!m_conn) {
+        m_failure = {PgFailureKind::Connect, QString(), QStringLiteral("out of memory")};
+        return false;
+    }
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        const QString msg = cleanPgMessage(PQerrorMessage(m_conn));
+        PgFailureKind kind = PgFailureKind::Connect;
+        // The server's refusal reaches us only as text at this stage.
+        if (msg.contains(QLatin1String("password authentication failed"))
+            || msg.contains(QLatin1String("no password supplied"))
+            || msg.contains(QLatin1String("role \"")))
+            kind = PgFailureKind::Auth;
+        else if (msg.contains(QLatin1String("database \"")) && msg.contains(QLatin1String("does not exist")))
+            kind = PgFailureKind::NoDatabase;
+        m_failure = {kind, QString(), msg};
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        return false;
+    }
+    // Notices ("relation already exists, skipping") are no business of the user's.
+    PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
+    m_wasOpen = true;
+    return true;
+}
+
+void PgConnection::close()
+{
+    if (m_conn) {
+        PQfinish(m_conn);
+        m_conn = nullptr;
+    }
+    m_wasOpen = false;
+}
+
+bool PgConnection::isOpen() const
+{
+    return m_conn && PQstatus(m_conn) == CONNECTION_OK;
+}
+
+bool PgConnection::isBroken() const
+{
+    return m_wasOpen && (!m_conn || PQstatus(m_conn) != CONNECTION_OK);
+}
+
+int PgConnection::serverVersion() const
+{
+    return m_conn ? PQserverVersion(m_conn) : 0;
+}
+
+void PgConnection::failFromConnection(PgFailureKind fallback)
+{
+    m_failure.kind = fallback;
+    m_failure.sqlState.clear();
+    m_failure.message = m_conn ? cleanPgMessage(PQerrorMessage(m_conn)) : QStringLiteral("not connected");
+    if (m_failure.message.isEmpty())
+        m_failure.message = QStringLiteral("not connected");
+}
+
+bool PgConnection::checkResult(const PgResult &res)
+{
+    if (res.isNull()) {
+        failFromConnection(PgFailureKind::Connect);
+        return false;
+    }
+    const ExecStatusType st = PQresultStatus(res.get());
+    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY) {
+        m_failure = PgFailure();
+        return true;
+    }
+    const char *state = PQresultErrorField(res.get(), PG_DIAG_SQLSTATE);
+    const char *primary = PQresultErrorField(res.get(), PG_DIAG_MESSAGE_PRIMARY);
+    m_failure.sqlState = QString::fromLatin1(state ? state : "");
+    m_failure.message = primary ? cleanPgMessage(primary) : cleanPgMessage(PQresultErrorMessage(res.get()));
+    if (m_failure.message.isEmpty() && m_conn)
+        m_failure.message = cleanPgMessage(PQerrorMessage(m_conn));
+    m_failure.kind = failureKindOf(m_failure.sqlState, m_failure.message);
+    if (m_conn && PQstatus(m_conn) != CONNECTION_OK)
+        m_failure.kind = PgFailureKind::Connect;
+    return false;
+}
+
+PgResult PgConnection::exec(const QString &sql)
+{
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
+        failFromConnection(PgFailureKind::Connect);
+        if (isBroken() || !m_conn)
+            m_failure.message = m_wasOpen ? QStringLiteral("the connection to the server was lost")
+                                          : QStringLiteral("not connected");
+        return PgResult();
+    }
+    PgResult res(PQexec(m_conn, sql.toUtf8().constData()));
+    if (!checkResult(res))
+        return PgResult();
+    return res;
+}
+
+PgResult PgConnection::execParams(const QString &sql, const QList<QVariant> &params, bool binaryResult)
+{
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
+        failFromConnection(PgFailureKind::Connect);
+        m_failure.message = m_wasOpen ? QStringLiteral("the connection to the server was lost")
+                                      : QStringLiteral("not connected");
+        return PgResult();
+    }
+    std::vector<QByteArray> texts;
+    texts.reserve(params.size());
+    std::vector<const char *> values;
+    values.reserve(params.size());
+    for (const QVariant &p : params) {
+        if (p.isNull() || !p.isValid()) {
+            texts.emplace_back();
+            values.push_back(nullptr);
+        } else {
+            texts.push_back(pgParamText(p));
+            values.push_back(texts.back().constData());
+        }
+    }
+    PgResult res(PQexecParams(m_conn, sql.toUtf8().constData(), int(params.size()), nullptr,
+                              values.data(), nullptr, nullptr, binaryResult ? 1 : 0));
+    if (!checkResult(res))
+        return PgResult();
+    return res;
+}
+
+QVariant PgConnection::scalar(const QString &sql, const QList<QVariant> &params)
+{
+    PgResult r = params.isEmpty() ? exec(sql) : execParams(sql, params);
+    if (r.isNull() || r.rows() == 0 || r.columns() == 0 || r.isNullAt(0, 0))
+        return QVariant();
+    return r.textAt(0, 0);
+}
+
+QString PgConnection::quoteIdentifier(const QString &name) const
+{
+    if (!m_conn) {
+        QString s = name;
+        s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        return QLatin1Char('"') + s + QLatin1Char('"');
+    }
+    const QByteArray u = name.toUtf8();
+    char *q = PQescapeIdentifier(m_conn, u.constData(), size_t(u.size()));
+    if (!q)
+        return QString();
+    QString out = QString::fromUtf8(q);
+    PQfreemem(q);
+    return out;
+}
+
+QString PgConnection::quoteLiteral(const QString &text) const
+{
+    if (!m_conn) {
+        QString s = text;
+        s.replace(QLatin1Char('\''), QLatin1String("''"));
+        return QLatin1Char('\'') + s + QLatin1Char('\'');
+    }
+    const QByteArray u = text.toUtf8();
+    char *q = PQescapeLiteral(m_conn, u.constData(), size_t(u.size()));
+    if (!q)
+        return QString();
+    QString out = QString::fromUtf8(q);
+    PQfreemem(q);
+    return out;
+}
+
+} // namespace lwpg

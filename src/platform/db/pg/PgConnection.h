@@ -1,0 +1,130 @@
+#pragma once
+// One libpq connection and its results, with the few rules the rest of the program relies on:
+// a connection attempt gives up within the connect timeout (never hangs on a wrong host), a server
+// that goes away is noticed by the next statement (keep-alives), and every failure is a value of
+// PgFailure with a kind that callers can act on. Passwords never appear in any text this class makes.
+// Threading: a PgConnection is used by one thread at a time. Nothing here throws.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+struct pg_conn;
+struct pg_result;
+
+namespace lwpg {
+
+// Where and as whom to connect. `host` may carry a port ("srv:5433" or "srv,5433" as users of
+// the old server tools write it); an empty host or port leaves libpq's defaults (PGHOST, PGPORT).
+struct PgConnectParams {
+    QString host;
+    QString port;
+    QString dbName;
+    QString user;
+    QString password;
+    int connectTimeoutSeconds = 5;
+
+    // Splits a data source "host", "host:port" or "host,port" into host and port.
+    static PgConnectParams fromDataSource(const QString &dataSource, const QString &dbName,
+                                          const QString &user, const QString &password);
+};
+
+// Database names are identifiers: unquoted, the server folds them to lower case, so every name the
+// program uses (create, connect, drop, back up) goes through this one fold. "master", the old
+// maintenance database, is the server's "postgres".
+QString serverDatabaseName(const QString &name);
+
+enum class PgFailureKind {
+    None,
+    Connect,    // could not connect, lost the connection, server shut down
+    Auth,       // wrong user or password
+    NoDatabase, // the database does not exist
+    Syntax,     // syntax error, unknown table or column, wrong type
+    Constraint, // unique, not-null, foreign-key, check
+    Busy,       // lock wait, deadlock, serialization failure
+    Other
+};
+
+struct PgFailure {
+    PgFailureKind kind = PgFailureKind::None;
+    QString sqlState; // five characters, empty when the failure did not come from the server
+    QString message;  // libpq's text, trimmed
+};
+
+// A result of one statement; empty (isNull) when libpq gave none.
+class PgResult {
+public:
+    PgResult() = default;
+    explicit PgResult(pg_result *r);
+    ~PgResult();
+    PgResult(PgResult &&other) noexcept;
+    PgResult &operator=(PgResult &&other) noexcept;
+    PgResult(const PgResult &) = delete;
+    PgResult &operator=(const PgResult &) = delete;
+
+    bool isNull() const { return m_res == nullptr; }
+    pg_result *get() const { return m_res; }
+    int rows() const;
+    int columns() const;
+    bool isNullAt(int row, int col) const;
+    const char *rawAt(int row, int col) const;
+    int lengthAt(int row, int col) const;
+    QString textAt(int row, int col) const;
+    // Rows affected by an INSERT/UPDATE/DELETE (0 when the statement reports none).
+    qint64 affectedRows() const;
+
+private:
+    pg_result *m_res = nullptr;
+};
+
+class PgConnection {
+public:
+    PgConnection();
+    ~PgConnection();
+    PgConnection(const PgConnection &) = delete;
+    PgConnection &operator=(const PgConnection &) = delete;
+
+    // Connects (closing an earlier connection first). False with lastFailure() on failure.
+    bool open(const PgConnectParams &params);
+    void close();
+    bool isOpen() const;
+    // The connection was open and has been lost (server gone, session ended by the server).
+    bool isBroken() const;
+
+    // Runs one or more statements as text (no parameters). A result is returned for the last
+    // statement; on failure the result is null and lastFailure() says why.
+    PgResult exec(const QString &sql);
+    // Runs one statement with bound parameters ($1, $2, ...; a null QVariant binds SQL NULL).
+    // binaryResult asks for the results in binary format.
+    PgResult execParams(const QString &sql, const QList<QVariant> &params, bool binaryResult = false);
+    // Runs a statement that returns one value; QVariant() for no row, null or failure.
+    QVariant scalar(const QString &sql, const QList<QVariant> &params = {});
+
+    const PgFailure &lastFailure() const { return m_failure; }
+    QString lastError() const { return m_failure.message; }
+    void clearFailure() { m_failure = PgFailure(); }
+
+    // Quoting through libpq, for the rare statements that cannot take parameters (database names).
+    QString quoteIdentifier(const QString &name) const;
+    QString quoteLiteral(const QString &text) const;
+
+    const PgConnectParams &params() const { return m_params; }
+    pg_conn *handle() const { return m_conn; }
+    int serverVersion() const;
+
+private:
+    bool checkResult(const PgResult &res);
+    void failFromConnection(PgFailureKind fallback);
+
+    pg_conn *m_conn = nullptr;
+    PgConnectParams m_params;
+    PgFailure m_failure;
+    bool m_wasOpen = false;
+};
+
+// Kind of a failure from its SQLSTATE (and libpq's text for failures without one).
+PgFailureKind failureKindOf(const QString &sqlState, const QString &message);
+
+} // namespace lwpg

@@ -1,0 +1,126 @@
+#pragma once
+// PostgresEngine: the Engine of network mode, on libpq.
+//
+// Role: connects to a database on a PostgreSQL server (data source "host[:port]", database, user,
+//       password; the connection attempt gives up after a few seconds). Statements run with bound
+//       parameters ($1, ...) one at a time. Query results are materialised into a RowSet: column names
+//       as the SQL text or the schema spells them (the server folds unquoted names to lower case), the
+//       declared types of the schema (kept in the database's lw_columns) so record sets report the same
+//       ADO types as on SQLite, and the table and primary key for write-back (key columns fetched as
+//       hidden columns when a plain one-table select lacks them). Schema statements of the system's
+//       dialect (COUNTER, YESNO, TEXT(50), MONEY, ...) are rewritten for the server and remembered.
+//       Inside a transaction each statement runs under its own savepoint, so a failing statement leaves
+//       the transaction usable, as on SQLite. Opening a database whose support objects (Access functions,
+//       lw_next_id, lw_columns) are older than the program's upgrades them.
+// Threading: one connection per engine, used on one thread.
+// Error contract: as Engine: false/null plus a DbError; the category comes from the SQLSTATE (connection
+//       classes and lost connections -> Connect, 42P01 -> MissingTable, 42703 -> MissingField, other 42xxx
+//       -> Syntax, 23xxx -> Constraint, 22xxx -> Conversion, lock and serialization failures -> Busy).
+//       The engine code is the SQLSTATE read as a base-36 number. Passwords never appear in any text.
+#include "platform/db/Engine.h"
+#include "platform/db/pg/PgConnection.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace lwdb {
+
+std::unique_ptr<Engine> createPostgresEngine();
+
+class PostgresEngine : public Engine {
+public:
+    PostgresEngine();
+    ~PostgresEngine() override;
+
+    int kind() const override { return 1; }
+    const SqlDialect::DialectRules &dialect() const override;
+
+    bool open(const ConnectParams &params, DbError *err) override;
+    void close() override;
+    bool isOpen() const override;
+    QString connectString(const ConnectParams &params) const override;
+
+    bool exec(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err) override;
+    std::shared_ptr<RowSet> query(const QString &sql, const QVariantList &params, DbError *err) override;
+    bool selectInto(const QString &table, const QString &selectSql, const QVariantList &params, DbError *err) override;
+
+    bool insertRow(const RowSet &rs, const std::vector<int> &cols, const QVariantList &values, QVariantList *rowOut,
+                   DbError *err) override;
+    bool updateRow(const RowSet &rs, int row, const std::vector<int> &cols, const QVariantList &values,
+                   DbError *err) override;
+    bool deleteRow(const RowSet &rs, int row, DbError *err) override;
+
+    bool begin(DbError *err) override;
+    bool commit(DbError *err) override;
+    bool rollback(DbError *err) override;
+    bool savepoint(const QString &name, DbError *err) override;
+    bool releaseSavepoint(const QString &name, DbError *err) override;
+    bool rollbackToSavepoint(const QString &name, DbError *err) override;
+
+    bool tableExists(const QString &name) override;
+    bool viewExists(const QString &name) override;
+    bool databaseExists(const QString &name) override;
+    bool clearTable(const QString &table, DbError *err) override;
+
+    // The next free id of a column (see lw_next_id); `count` > 1 reserves a block and returns its first id.
+    // 0 on failure (*err).
+    qint64 nextId(const QString &table, const QString &column, int count, DbError *err);
+    // Whether the database carries the program's support objects (functions, lw_columns, lw_next_id).
+    bool hasSupport() const { return m_supportVersion > 0; }
+    // Installs or upgrades the support objects and gives integer keys their id default.
+    bool installSupport(DbError *err);
+    // Records the spelling and declared type of a table's columns (for tables made outside the engine).
+    bool rememberColumns(const QString &table, const QList<QPair<QString, QString>> &spelledAndDeclared, DbError *err);
+
+    // The connection itself (maintenance, benchmarks).
+    lwpg::PgConnection &connection() { return m_conn; }
+
+    // Maps a libpq failure to a DbError.
+    static DbError makeError(const lwpg::PgFailure &failure, const QString &sql);
+
+private:
+    struct ColMeta {
+        QString attname;
+        QString spelled;
+        QString declType;
+        QString pgType;
+        bool isKey = false;
+    };
+    struct TableMeta {
+        bool valid = false;
+        unsigned int oid = 0;
+        QString relname;
+        QString spelled;
+        char relkind = 'r';
+        QHash<int, ColMeta> cols;       // attnum -> column
+        std::vector<int> keyAttnums;    // primary key, in key order
+    };
+    struct SavepointEntry {
+        QString name;
+        bool beganTransaction = false;
+    };
+
+    DbError failure(const QString &sql) const;
+    lwpg::PgResult run(const QString &sql, const QVariantList &params, DbError *err);
+    bool runDdl(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err);
+    bool inTransaction() const;
+    const TableMeta &tableMeta(unsigned int oid);
+    const TableMeta *tableMetaByName(const QString &name);
+    void forgetSchema();
+    std::shared_ptr<RowSet> buildRowSet(const lwpg::PgResult &res, const QString &sql, int hiddenKeys);
+    QString withHiddenKeys(const QString &sql, int *added);
+    void convertRow(const lwpg::PgResult &res, int row, int col, QVariantList *out) const;
+    QString whereKey(const RowSet &rs, int firstParam) const;
+
+    lwpg::PgConnection m_conn;
+    int m_supportVersion = 0;
+    QHash<unsigned int, TableMeta> m_tables;
+    QHash<QString, unsigned int> m_tableOids;  // name as written -> oid (0: no such table)
+    std::vector<SavepointEntry> m_savepoints;
+};
+
+} // namespace lwdb
