@@ -192,3 +192,17 @@ TEST(InstallationCheck, NamesWhatIsMissingAndCountsItsRuns)
     EXPECT_TRUE(second.repeatedMessage.startsWith(QStringLiteral("系统检测到您的操作系统是[")));
     EXPECT_TRUE(lwtest::readText(env.progFile(QStringLiteral("kvsys.ini"))).contains(QStringLiteral("RegTimes=2")));
 }
+
+TEST(SystemIni, BrokenFileReadsAsDefaults)
+{
+    lwtest::StartupEnv env;
+    QFile f(env.progFile(QStringLiteral("kvsys.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\x00\xff\xfe[SysInfo\nRunInfo\n=0\n[\n]]]\nShowDebug==x\n", 44));
+    f.close();
+    const auto r = readIni(env);
+    EXPECT_EQ(r.status, mdlSystem::IniInfoResult::Ok);
+    EXPECT_EQ(gRunInfo, 1);
+    EXPECT_EQ(gFirstRun, 0);
+    EXPECT_EQ(gAuditCaption, QStringLiteral("审核"));
+}
