@@ -60,7 +60,8 @@ public:
 
     // --- write-back of one record-set row ---
     // Inserts a row of rs.writeTable with the given columns (indexes into rs.columns) and values; on
-    // success *rowOut receives the stored row again (one value per rs column, key and defaults included).
+    // success *rowOut receives one value per rs column: for the columns not given, what the row holds
+    // now (the new key, the defaults); the entries of the given columns are not read.
     virtual bool insertRow(const RowSet &rs, const std::vector<int> &cols, const QVariantList &values,
                            QVariantList *rowOut, DbError *err) = 0;
     // Updates the row `row` (found by its key values as read) with the given columns and values.

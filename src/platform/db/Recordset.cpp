@@ -5,6 +5,7 @@
 #include "platform/db/SqliteFunctions.h"
 #include "platform/db/ValueText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -142,23 +143,31 @@ QVariant convertForColumn(const lwdb::Column &col, const QVariant &v)
         return QVariant(d);
     }
     if (rsDateType(t)) {
-        if (v.typeId() == QMetaType::QDateTime)
-            return v.toDateTime().isValid() ? v : throw DbError(Cat::Conversion, rsMismatchText(col, v));
+        // A date without a time stays a QDate; a time makes it a QDateTime.
+        auto fromWallClock = [](const QDateTime &utc) {
+            return utc.time() == QTime(0, 0) ? QVariant(utc.date()) : QVariant(QDateTime(utc.date(), utc.time()));
+        };
+        if (v.typeId() == QMetaType::QDateTime) {
+            if (!v.toDateTime().isValid())
+                throwRsError(Cat::Conversion, rsMismatchText(col, v));
+            return v;
+        }
         if (v.typeId() == QMetaType::QDate) {
             if (!v.toDate().isValid())
                 throwRsError(Cat::Conversion, rsMismatchText(col, v));
-            return QVariant(QDateTime(v.toDate(), QTime(0, 0)));
+            return v;
         }
         if (v.typeId() == QMetaType::QString) {
             QDateTime dt;
-            if (!lwdb::valuetext::parseDateText(v.toString(), &dt))
+            if (!lwdb::valuetext::parseDateText(v.toString(), &dt, Qt::UTC))
                 throwRsError(Cat::Conversion, rsMismatchText(col, v));
-            return QVariant(dt);
+            return fromWallClock(dt);
         }
         if (rsNumberVariant(v)) {
             const double serial = v.toDouble();
             const QDate day = QDate(1899, 12, 30).addDays(qint64(std::floor(serial)));
-            return QVariant(QDateTime(day, QTime(0, 0)).addSecs(qint64(std::llround((serial - std::floor(serial)) * 86400.0))));
+            return fromWallClock(QDateTime(day, QTime(0, 0), Qt::UTC)
+                                     .addSecs(qint64(std::llround((serial - std::floor(serial)) * 86400.0))));
         }
         throwRsError(Cat::Conversion, rsMismatchText(col, v));
     }
@@ -224,9 +233,8 @@ qint64 Field::ActualSize() const
     m_rs->requireRow("ActualSize");
     const int col = m_rs->column(m_index);
     if (m_rs->m_editing) {
-        auto it = m_rs->m_edits.find(col);
-        if (it != m_rs->m_edits.end()) {
-            const QVariant &v = it->second;
+        if (const auto *e = m_rs->findEdit(col)) {
+            const QVariant &v = e->value;
             if (!v.isValid())
                 return 0;
             if (v.typeId() == QMetaType::QByteArray)
@@ -336,11 +344,18 @@ QVariant Recordset::fieldValue(int fieldIndex) const
     const int col = column(fieldIndex);
     requireRow("读取字段");
     if (m_editing) {
-        auto it = m_edits.find(col);
-        if (it != m_edits.end())
-            return it->second;
+        if (const Edit *e = findEdit(col))
+            return e->value;
     }
     return m_rows->value(m_pos, col);
+}
+
+const Recordset::Edit *Recordset::findEdit(int col) const
+{
+    for (const Edit &e : m_edits)
+        if (e.col == col)
+            return &e;
+    return nullptr;
 }
 
 void Recordset::beginEdit()
@@ -349,7 +364,6 @@ void Recordset::beginEdit()
         m_editing = true;
         m_adding = false;
         m_edits.clear();
-        m_chunkStarted.clear();
     }
 }
 
@@ -371,9 +385,9 @@ void Recordset::setFieldValue(int fieldIndex, const QVariant &value, bool append
     if (append) {
         if (c.adoType != AdoType::LongVarBinary && !rsTextType(c.adoType) && c.adoType != 0)
             throwRsError(Cat::Conversion, QStringLiteral("字段 %1 不是二进制或备注字段，不能追加数据").arg(c.name));
-        const bool started = m_editing && m_chunkStarted.count(col) && m_chunkStarted.at(col);
-        if (started) {
-            const QVariant old = m_edits.count(col) ? m_edits.at(col) : QVariant();
+        const Edit *e = m_editing ? findEdit(col) : nullptr;
+        if (e && e->chunk) {
+            const QVariant old = e->value;
             if (c.adoType == AdoType::LongVarBinary)
                 v = QVariant(old.toByteArray() + value.toByteArray());
             else
@@ -384,8 +398,14 @@ void Recordset::setFieldValue(int fieldIndex, const QVariant &value, bool append
     }
     const QVariant converted = c.adoType == 0 ? v : convertForColumn(c, v);
     beginEdit();
-    m_edits[col] = converted;
-    m_chunkStarted[col] = append;
+    for (Edit &e : m_edits) {
+        if (e.col == col) {
+            e.value = converted;
+            e.chunk = append;
+            return;
+        }
+    }
+    m_edits.push_back({col, converted, append});
 }
 
 // A set whose rows were all deleted stays on its deleted row until the next move, as ADO does.
@@ -589,7 +609,6 @@ void Recordset::AddNew()
     m_editing = true;
     m_adding = true;
     m_edits.clear();
-    m_chunkStarted.clear();
     m_chunkOffset.clear();
 }
 
@@ -600,9 +619,11 @@ void Recordset::Update()
         return;
     std::vector<int> cols;
     QVariantList values;
-    for (const auto &e : m_edits) {
-        cols.push_back(e.first);
-        values << e.second;
+    cols.reserve(m_edits.size());
+    values.reserve(qsizetype(m_edits.size()));
+    for (const Edit &e : m_edits) {
+        cols.push_back(e.col);
+        values << e.value;
     }
     if (!r.detached) {
         std::shared_ptr<lwdb::Engine> engine = m_engine.lock();
@@ -613,16 +634,14 @@ void Recordset::Update()
             QVariantList stored;
             if (!engine->insertRow(r, cols, values, &stored, &err))
                 throw err;
+            // What was assigned is what was stored; the other columns (the new key, defaults) come back
+            // from the engine.
+            for (std::size_t k = 0; k < cols.size(); ++k)
+                r.setValue(m_pos, cols[k], values[qsizetype(k)]);
             if (stored.size() == r.columnCount()) {
                 for (int c = 0; c < r.columnCount(); ++c)
-                    r.setValue(m_pos, c, stored[c]);
-                // Expression columns keep what was assigned to them.
-                for (std::size_t k = 0; k < cols.size(); ++k)
-                    if (!r.columns[std::size_t(cols[k])].writable)
-                        r.setValue(m_pos, cols[k], values[qsizetype(k)]);
-            } else {
-                for (std::size_t k = 0; k < cols.size(); ++k)
-                    r.setValue(m_pos, cols[k], values[qsizetype(k)]);
+                    if (std::find(cols.begin(), cols.end(), c) == cols.end())
+                        r.setValue(m_pos, c, stored[c]);
             }
         } else if (!cols.empty()) {
             if (!engine->updateRow(r, m_pos, cols, values, &err))
@@ -637,7 +656,6 @@ void Recordset::Update()
     m_editing = false;
     m_adding = false;
     m_edits.clear();
-    m_chunkStarted.clear();
 }
 
 void Recordset::CancelUpdate()
@@ -657,7 +675,6 @@ void Recordset::CancelUpdate()
     m_editing = false;
     m_adding = false;
     m_edits.clear();
-    m_chunkStarted.clear();
 }
 
 void Recordset::Delete()
@@ -680,7 +697,6 @@ void Recordset::Delete()
     }
     m_editing = false;
     m_edits.clear();
-    m_chunkStarted.clear();
     r.markDeleted(m_pos);
 }
 
@@ -708,7 +724,6 @@ void Recordset::Close()
     m_editing = false;
     m_adding = false;
     m_edits.clear();
-    m_chunkStarted.clear();
     m_chunkOffset.clear();
     m_rows.reset();
     m_engine.reset();

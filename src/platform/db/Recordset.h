@@ -28,6 +28,7 @@
 #include <QVariant>
 
 #include <map>
+#include <vector>
 #include <memory>
 
 class Quarrydb11;
@@ -159,7 +160,12 @@ private:
     int m_pageSize = 10;
     bool m_editing = false;
     bool m_adding = false;
-    std::map<int, QVariant> m_edits;        // column -> new value
-    std::map<int, bool> m_chunkStarted;     // column -> AppendChunk already replaced the value
+    struct Edit {
+        int col;
+        QVariant value;
+        bool chunk;  // AppendChunk already replaced the value in this edit
+    };
+    const Edit *findEdit(int col) const;
+    std::vector<Edit> m_edits;              // the pending changes of the current row (capacity kept)
     std::map<int, qint64> m_chunkOffset;    // column -> GetChunk read offset
 };

@@ -3,6 +3,7 @@
 #include "platform/db/ValueText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -85,7 +86,66 @@ int adoTypeFromDeclared(const QString &declaredType, int *size)
     return AdoType::Numeric;
 }
 
-RowSet::RowSet() = default;
+namespace {
+
+// Recycled blocks of the thread: at most this many of each kind are kept.
+constexpr std::size_t kPoolCellBlocks = 48;  // 48 x 512 KiB
+constexpr std::size_t kPoolByteBlocks = 16;  // 16 x 1 MiB
+
+struct RowSetBlockPool {
+    std::vector<std::unique_ptr<RowSet::Cell[]>> cells;
+    std::vector<std::unique_ptr<char[]>> bytes;
+};
+
+quint64 nextRowSetSerial()
+{
+    static std::atomic<quint64> counter{0};
+    return ++counter;
+}
+
+RowSetBlockPool &rowSetPool()
+{
+    thread_local RowSetBlockPool pool;
+    return pool;
+}
+
+} // namespace
+
+RowSet::RowSet() : serial(nextRowSetSerial()) {}
+
+RowSet::~RowSet()
+{
+    RowSetBlockPool &pool = rowSetPool();
+    for (auto &b : m_cellBlocks)
+        if (pool.cells.size() < kPoolCellBlocks)
+            pool.cells.push_back(std::move(b));
+    // Only whole-size byte blocks go back (a large value has a block of its own size).
+    for (std::size_t i = 0; i < m_byteBlocks.size(); ++i)
+        if (m_byteBlockFull[i] && pool.bytes.size() < kPoolByteBlocks)
+            pool.bytes.push_back(std::move(m_byteBlocks[i]));
+}
+
+std::unique_ptr<RowSet::Cell[]> RowSet::takeCellBlock()
+{
+    RowSetBlockPool &pool = rowSetPool();
+    if (!pool.cells.empty()) {
+        auto b = std::move(pool.cells.back());
+        pool.cells.pop_back();
+        return b;
+    }
+    return std::unique_ptr<Cell[]>(new Cell[kCellBlock]);
+}
+
+std::unique_ptr<char[]> RowSet::takeByteBlock()
+{
+    RowSetBlockPool &pool = rowSetPool();
+    if (!pool.bytes.empty()) {
+        auto b = std::move(pool.bytes.back());
+        pool.bytes.pop_back();
+        return b;
+    }
+    return std::unique_ptr<char[]>(new char[kByteBlock]);
+}
 
 int RowSet::findColumn(const QString &name) const
 {
@@ -111,7 +171,6 @@ void RowSet::columnsDone()
 
 void RowSet::reserveRows(int n)
 {
-    m_cells.reserve(std::size_t(n) * m_stride);
     m_deleted.reserve(std::size_t(n));
 }
 
@@ -121,30 +180,37 @@ void RowSet::beginRow()
     m_deleted.push_back(false);
 }
 
-void RowSet::pushCell(const Cell &c)
-{
-    m_cells.push_back(c);
-}
-
 std::uint64_t RowSet::storeBytes(const char *data, std::size_t len)
 {
-    const std::uint64_t off = m_arena.size();
-    if (len) {
-        if (m_arena.capacity() < m_arena.size() + len)
-            m_arena.reserve(std::max<std::size_t>(m_arena.capacity() * 2, m_arena.size() + len + 4096));
-        m_arena.insert(m_arena.end(), data, data + len);
+    if (len > kByteBlock / 4) {
+        // A large value gets a block of its own; the next small value opens a fresh block.
+        auto block = std::make_unique<char[]>(len);
+        std::memcpy(block.get(), data, len);
+        m_byteBlocks.push_back(std::move(block));
+        m_byteBlockFull.push_back(false);
+        m_byteUsed = kByteBlock;
+        return std::uint64_t(m_byteBlocks.size() - 1) << 32;
     }
-    return off;
+    if (m_byteBlocks.empty() || m_byteUsed + len > kByteBlock) {
+        m_byteBlocks.push_back(takeByteBlock());
+        m_byteBlockFull.push_back(true);
+        m_byteUsed = 0;
+    }
+    const std::uint64_t ref = (std::uint64_t(m_byteBlocks.size() - 1) << 32) | m_byteUsed;
+    if (len)
+        std::memcpy(m_byteBlocks.back().get() + m_byteUsed, data, len);
+    m_byteUsed += len;
+    return ref;
 }
 
 void RowSet::addNull()
 {
-    pushCell(Cell());
+    pushCell(nullCell());
 }
 
 void RowSet::addInt(qint64 v)
 {
-    Cell c;
+    Cell c = nullCell();
     c.kind = CellKind::Int;
     c.i = v;
     pushCell(c);
@@ -152,7 +218,7 @@ void RowSet::addInt(qint64 v)
 
 void RowSet::addReal(double v)
 {
-    Cell c;
+    Cell c = nullCell();
     c.kind = CellKind::Real;
     c.d = v;
     pushCell(c);
@@ -160,7 +226,7 @@ void RowSet::addReal(double v)
 
 void RowSet::addText(const char *utf8, int len)
 {
-    Cell c;
+    Cell c = nullCell();
     c.kind = CellKind::Text;
     c.len = std::uint32_t(len);
     c.off = storeBytes(utf8, std::size_t(len));
@@ -169,7 +235,7 @@ void RowSet::addText(const char *utf8, int len)
 
 void RowSet::addBlob(const void *data, int len)
 {
-    Cell c;
+    Cell c = nullCell();
     c.kind = CellKind::Blob;
     c.len = std::uint32_t(len);
     c.off = storeBytes(static_cast<const char *>(data), std::size_t(len));
@@ -199,7 +265,7 @@ void RowSet::rowsDone()
                 break;
             case CellKind::Text:
                 anyText = true;
-                if (allDates && !valuetext::isIsoDateText(m_arena.data() + c.off, int(c.len)))
+                if (allDates && !valuetext::isIsoDateText(bytesAt(c.off), int(c.len)))
                     allDates = false;
                 break;
             case CellKind::Blob:
@@ -231,9 +297,9 @@ QVariant RowSet::rawValue(int row, int col) const
     case CellKind::Real:
         return QVariant(c.d);
     case CellKind::Text:
-        return QVariant(QString::fromUtf8(m_arena.data() + c.off, qsizetype(c.len)));
+        return QVariant(QString::fromUtf8(bytesAt(c.off), qsizetype(c.len)));
     case CellKind::Blob:
-        return QVariant(QByteArray(m_arena.data() + c.off, qsizetype(c.len)));
+        return QVariant(QByteArray(bytesAt(c.off), qsizetype(c.len)));
     }
     return QVariant();
 }
@@ -264,7 +330,7 @@ QVariant RowSet::typed(const Cell &c, const Column &col) const
 {
     if (c.kind == CellKind::Null)
         return QVariant();
-    const char *bytes = c.kind == CellKind::Text || c.kind == CellKind::Blob ? m_arena.data() + c.off : nullptr;
+    const char *bytes = c.kind == CellKind::Text || c.kind == CellKind::Blob ? bytesAt(c.off) : nullptr;
     switch (col.adoType) {
     case AdoType::SmallInt:
     case AdoType::Integer:
@@ -306,9 +372,12 @@ QVariant RowSet::typed(const Cell &c, const Column &col) const
     case AdoType::DbTime:
     case AdoType::DbTimeStamp:
         if (c.kind == CellKind::Text) {
-            QDateTime dt;
-            if (valuetext::parseIsoDateTime(bytes, int(c.len), &dt))
-                return QVariant(dt);
+            // A date alone comes back as a QDate (no time-zone work), a date with a time as a QDateTime.
+            QDate d;
+            QTime t;
+            bool hasTime = false;
+            if (valuetext::parseIsoParts(bytes, int(c.len), &d, &t, &hasTime))
+                return hasTime ? QVariant(QDateTime(d, t)) : QVariant(d);
         }
         break;
     case AdoType::VarChar:
@@ -343,7 +412,7 @@ QVariant RowSet::typed(const Cell &c, const Column &col) const
 
 void RowSet::setValue(int row, int col, const QVariant &v)
 {
-    Cell c;
+    Cell c = nullCell();
     if (!v.isValid()) {
         cell(row, col) = c;
         return;
@@ -405,7 +474,7 @@ void RowSet::setValue(int row, int col, const QVariant &v)
 int RowSet::appendRow()
 {
     for (std::size_t i = 0; i < m_stride; ++i)
-        m_cells.push_back(Cell());
+        pushCell(nullCell());
     m_deleted.push_back(false);
     return m_rowCount++;
 }

@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace lwdb {
@@ -49,6 +50,9 @@ public:
     enum class CellKind : std::uint8_t { Null, Int, Real, Text, Blob };
 
     RowSet();
+    ~RowSet();
+    RowSet(const RowSet &) = delete;
+    RowSet &operator=(const RowSet &) = delete;
 
     // --- columns ---
     std::vector<Column> columns;
@@ -97,26 +101,66 @@ public:
     bool keyIsRowid = false;  // the key is the hidden rowid column
     std::vector<int> keyColumns;  // column indexes of the key
     bool detached = false;    // changes stay in memory
+    // A number unique to this row set in the process (engines key their prepared write-back on it).
+    const quint64 serial;
 
 private:
+public:
+    // One stored value: a kind, a length and either the number or where the bytes are. Trivial, so that a
+    // block of them is allocated without touching it.
     struct Cell {
-        CellKind kind = CellKind::Null;
-        std::uint32_t len = 0;
+        CellKind kind;
+        std::uint32_t len;
         union {
             qint64 i;
             double d;
             std::uint64_t off;
         };
-        Cell() : i(0) {}
     };
-    const Cell &cell(int row, int col) const { return m_cells[std::size_t(row) * m_stride + std::size_t(col)]; }
-    Cell &cell(int row, int col) { return m_cells[std::size_t(row) * m_stride + std::size_t(col)]; }
-    void pushCell(const Cell &c);
+
+private:
+    static Cell nullCell()
+    {
+        Cell c;
+        c.kind = CellKind::Null;
+        c.len = 0;
+        c.i = 0;
+        return c;
+    }
+    // Cells and bytes live in fixed blocks: growing never copies what is stored.
+    static constexpr std::size_t kCellBlockBits = 15;  // 32K cells of 16 bytes per block
+    static constexpr std::size_t kCellBlock = std::size_t(1) << kCellBlockBits;
+    static constexpr std::size_t kByteBlock = std::size_t(1) << 20;
+    const Cell &cell(int row, int col) const
+    {
+        const std::size_t i = std::size_t(row) * m_stride + std::size_t(col);
+        return m_cellBlocks[i >> kCellBlockBits][i & (kCellBlock - 1)];
+    }
+    Cell &cell(int row, int col)
+    {
+        const std::size_t i = std::size_t(row) * m_stride + std::size_t(col);
+        return m_cellBlocks[i >> kCellBlockBits][i & (kCellBlock - 1)];
+    }
+    void pushCell(const Cell &c)
+    {
+        if ((m_cellCount & (kCellBlock - 1)) == 0 && (m_cellCount >> kCellBlockBits) == m_cellBlocks.size())
+            m_cellBlocks.push_back(takeCellBlock());
+        m_cellBlocks[m_cellCount >> kCellBlockBits][m_cellCount & (kCellBlock - 1)] = c;
+        ++m_cellCount;
+    }
     std::uint64_t storeBytes(const char *data, std::size_t len);
+    // Blocks are recycled between record sets of a thread, so that a query's rows land in memory that is
+    // already mapped.
+    static std::unique_ptr<Cell[]> takeCellBlock();
+    static std::unique_ptr<char[]> takeByteBlock();
+    const char *bytesAt(std::uint64_t ref) const { return m_byteBlocks[std::size_t(ref >> 32)].get() + (ref & 0xffffffffu); }
     QVariant typed(const Cell &c, const Column &col) const;
 
-    std::vector<Cell> m_cells;
-    std::vector<char> m_arena;
+    std::vector<std::unique_ptr<Cell[]>> m_cellBlocks;
+    std::size_t m_cellCount = 0;
+    std::vector<std::unique_ptr<char[]>> m_byteBlocks;
+    std::vector<bool> m_byteBlockFull;  // a block of the standard size (may be recycled)
+    std::size_t m_byteUsed = 0;  // in the last byte block
     std::vector<bool> m_deleted;
     std::vector<int> m_visible;
     std::vector<std::pair<QString, int>> m_nameIndex;  // lower-cased name -> visible index, sorted

@@ -3,9 +3,10 @@
 #include "platform/db/ValueText.h"
 
 #include <QHash>
-#include <QSet>
 
+#include <algorithm>
 #include <optional>
+#include <string_view>
 
 namespace SqlDialect {
 
@@ -58,18 +59,22 @@ bool tokDigit(QChar c)
 
 } // namespace
 
-std::vector<Token> tokenize(const QString &sql, QString *error)
+namespace {
+
+// A token as a range of the source text (the translator works on these, without copies).
+struct RawToken {
+    Token::Kind kind;
+    int pos;
+    int len;
+};
+
+std::vector<RawToken> scanTokens(const QString &sql, QString *error)
 {
-    std::vector<Token> out;
+    std::vector<RawToken> out;
+    out.reserve(std::size_t(sql.size() / 3 + 4));
     const int n = int(sql.size());
     int i = 0;
-    auto push = [&](Token::Kind kind, int start, int end) {
-        Token t;
-        t.kind = kind;
-        t.text = sql.mid(start, end - start);
-        t.pos = start;
-        out.push_back(std::move(t));
-    };
+    auto push = [&](Token::Kind kind, int start, int end) { out.push_back({kind, start, end - start}); };
     auto fail = [&](const QString &what, int at) {
         if (error && error->isEmpty())
             *error = what + QStringLiteral("（位置 %1）").arg(at + 1);
@@ -206,6 +211,23 @@ std::vector<Token> tokenize(const QString &sql, QString *error)
             }
             push(Token::Kind::Operator, start, i);
         }
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<Token> tokenize(const QString &sql, QString *error)
+{
+    const std::vector<RawToken> raw = scanTokens(sql, error);
+    std::vector<Token> out;
+    out.reserve(raw.size());
+    for (const RawToken &r : raw) {
+        Token t;
+        t.kind = r.kind;
+        t.text = sql.mid(r.pos, r.len);
+        t.pos = r.pos;
+        out.push_back(std::move(t));
     }
     return out;
 }
@@ -404,49 +426,57 @@ const DialectRules &accessRules()
 
 namespace {
 
-struct SqlNode {
-    Token tok;                 // the token; for a group the '('
-    QString trivia;            // blanks and comments before it
-    bool group = false;
-    std::vector<SqlNode> kids; // inside the parentheses
-    QString closeTrivia;       // blanks before ')'
-    bool closed = true;
+// Words that end an operand of an arithmetic expression (sorted, lower case).
+constexpr std::string_view kBoundaryKeywords[] = {
+    "add",        "all",       "alter",    "and",        "as",     "asc",       "between", "by",
+    "case",       "check",     "collate",  "column",     "constraint", "create", "cross",   "default",
+    "delete",     "desc",      "distinct", "distinctrow", "drop",  "else",      "end",     "escape",
+    "except",     "exists",    "foreign",  "from",       "full",   "glob",      "group",   "having",
+    "if",         "in",        "index",    "inner",      "insert", "intersect", "into",    "is",
+    "join",       "key",       "left",     "like",       "limit",  "match",     "natural", "not",
+    "offset",     "on",        "or",       "order",      "outer",  "over",      "partition", "percent",
+    "pivot",      "primary",   "references", "regexp",   "returning", "right",  "select",  "set",
+    "table",      "then",      "top",      "transform",  "union",  "unique",    "update",  "using",
+    "values",     "view",      "when",     "where",      "window", "with",
 };
 
-// Words that end an operand of an arithmetic expression.
-const QSet<QString> &boundaryKeywords()
+enum class WordClass : quint8 { None, Plain, Keyword, KeywordOrFunction };
+
+WordClass classifyWord(QStringView w)
 {
-    static const QSet<QString> words = [] {
-        QSet<QString> s;
-        for (const char *w : {"select", "from", "where", "and", "or", "not", "as", "on", "join", "inner", "left",
-                              "right", "outer", "full", "cross", "natural", "group", "order", "by", "having",
-                              "union", "all", "distinct", "distinctrow", "top", "into", "values", "set", "update",
-                              "delete", "insert", "case", "when", "then", "else", "end", "is", "in", "like",
-                              "between", "exists", "asc", "desc", "limit", "offset", "create", "table", "view",
-                              "drop", "alter", "add", "column", "primary", "key", "default", "constraint",
-                              "references", "index", "unique", "escape", "collate", "with", "percent",
-                              "transform", "pivot", "using", "check", "foreign", "if", "glob", "regexp",
-                              "match", "over", "partition", "window", "returning", "except", "intersect"})
-            s.insert(QString::fromLatin1(w));
-        return s;
-    }();
-    return words;
+    char buf[24];
+    if (w.size() >= qsizetype(sizeof buf))
+        return WordClass::Plain;
+    for (qsizetype i = 0; i < w.size(); ++i) {
+        const char16_t c = w[i].unicode();
+        if (c >= 128)
+            return WordClass::Plain;
+        buf[i] = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+    const std::string_view lower(buf, std::size_t(w.size()));
+    const auto it = std::lower_bound(std::begin(kBoundaryKeywords), std::end(kBoundaryKeywords), lower);
+    if (it == std::end(kBoundaryKeywords) || *it != lower)
+        return WordClass::Plain;
+    // LEFT(...) and RIGHT(...) are functions; LEFT JOIN is a join.
+    if (lower == "left" || lower == "right")
+        return WordClass::KeywordOrFunction;
+    return WordClass::Keyword;
 }
 
-bool isBoundaryWord(const Token &t)
-{
-    return t.kind == Token::Kind::Word && boundaryKeywords().contains(t.text.toLower());
-}
-
-// Keywords that may stand before a parenthesis as a function: LEFT(...), RIGHT(...).
-bool keywordCanBeFunction(const QString &lower)
-{
-    return lower == QLatin1String("left") || lower == QLatin1String("right");
-}
+struct SqlNode {
+    Token::Kind kind = Token::Kind::Other;
+    int pos = 0, len = 0;              // the token in the source ('(' for a group)
+    int triviaPos = 0, triviaLen = 0;  // blanks and comments before it
+    bool group = false;
+    bool closed = true;
+    WordClass word = WordClass::None;
+    int closeTriviaPos = 0, closeTriviaLen = 0;  // blanks before ')'
+    std::vector<SqlNode> kids;                   // inside the parentheses
+};
 
 struct Item {
     const SqlNode *node = nullptr;
-    QString text;       // replacement text of the token (empty: translate the node)
+    QString text;       // replacement text of the token (when replaced)
     bool replaced = false;
     QString suffix;     // a clause to write after the item (a LIMIT at the end of a SELECT)
 };
@@ -476,19 +506,26 @@ QString accessInterval(const QString &word)
 
 class Translator {
 public:
-    Translator(const DialectRules &rules) : m_rules(rules) {}
+    Translator(const QString &source, const DialectRules &rules) : m_src(source), m_rules(rules) {}
 
     QString error;
 
-    std::vector<SqlNode> build(const std::vector<Token> &tokens)
+    std::vector<SqlNode> build(const std::vector<RawToken> &tokens)
     {
         std::vector<SqlNode> top;
         std::vector<std::vector<SqlNode> *> stack{&top};
         std::vector<SqlNode *> open;
-        QString trivia;
-        for (const Token &t : tokens) {
+        int trivStart = -1, trivEnd = -1;
+        auto takeTrivia = [&](int *pos, int *len) {
+            *pos = trivStart < 0 ? 0 : trivStart;
+            *len = trivStart < 0 ? 0 : trivEnd - trivStart;
+            trivStart = trivEnd = -1;
+        };
+        for (const RawToken &t : tokens) {
             if (t.kind == Token::Kind::Space || t.kind == Token::Kind::Comment) {
-                trivia += t.text;
+                if (trivStart < 0)
+                    trivStart = t.pos;
+                trivEnd = t.pos + t.len;
                 continue;
             }
             if (t.kind == Token::Kind::RParen) {
@@ -496,23 +533,26 @@ public:
                     if (error.isEmpty())
                         error = QStringLiteral("多余的右括号（位置 %1）").arg(t.pos + 1);
                     SqlNode n;
-                    n.tok = t;
-                    n.trivia = trivia;
-                    trivia.clear();
+                    n.kind = t.kind;
+                    n.pos = t.pos;
+                    n.len = t.len;
+                    takeTrivia(&n.triviaPos, &n.triviaLen);
                     stack.back()->push_back(std::move(n));
                     continue;
                 }
-                open.back()->closeTrivia = trivia;
+                takeTrivia(&open.back()->closeTriviaPos, &open.back()->closeTriviaLen);
                 open.back()->closed = true;
-                trivia.clear();
                 open.pop_back();
                 stack.pop_back();
                 continue;
             }
             SqlNode n;
-            n.tok = t;
-            n.trivia = trivia;
-            trivia.clear();
+            n.kind = t.kind;
+            n.pos = t.pos;
+            n.len = t.len;
+            takeTrivia(&n.triviaPos, &n.triviaLen);
+            if (t.kind == Token::Kind::Word)
+                n.word = classifyWord(QStringView(m_src).mid(t.pos, t.len));
             if (t.kind == Token::Kind::LParen) {
                 n.group = true;
                 n.closed = false;
@@ -526,7 +566,6 @@ public:
         }
         if (!open.empty() && error.isEmpty())
             error = QStringLiteral("括号没有配对：缺少右括号");
-        m_tailTrivia = trivia;
         return top;
     }
 
@@ -535,9 +574,7 @@ public:
     {
         Statement st;
         QString into;
-        QString text = sequence(nodes, true, &into);
-        // Leading trivia of the statement is not kept.
-        text = text.trimmed();
+        const QString text = sequence(nodes, true, &into).trimmed();
         const SqlNode *first = nodes.empty() ? nullptr : nodes.front();
         if (!into.isEmpty()) {
             const QString viaRules = m_rules.selectInto(into, text);
@@ -551,43 +588,60 @@ public:
         } else {
             st.sql = text;
             st.isQuery = first
-                && (first->tok.isWord(u"select") || first->tok.isWord(u"with") || first->tok.isWord(u"values")
-                    || first->tok.isWord(u"pragma") || first->tok.isWord(u"explain")
-                    || (first->group && !first->kids.empty() && first->kids.front().tok.isWord(u"select")));
+                && (isWord(first, u"select") || isWord(first, u"with") || isWord(first, u"values")
+                    || isWord(first, u"pragma") || isWord(first, u"explain")
+                    || (first->group && !first->kids.empty() && isWord(&first->kids.front(), u"select")));
         }
         return st;
     }
 
 private:
+    const QString &m_src;
     const DialectRules &m_rules;
-    QString m_tailTrivia;
     int m_paramIndex = 0;
+    const std::vector<Item> *m_items = nullptr;
 
     struct Out {
-        QString lead;   // trivia before the expression
+        QStringView lead;  // trivia before the expression (in the source)
         QString body;
         bool numeric = false;
     };
 
-    static bool significantIs(const SqlNode *n, QStringView word) { return n && !n->group && n->tok.isWord(word); }
+    QStringView text(const SqlNode &n) const { return QStringView(m_src).mid(n.pos, n.len); }
+    QStringView trivia(const SqlNode &n) const { return QStringView(m_src).mid(n.triviaPos, n.triviaLen); }
+    QStringView closeTrivia(const SqlNode &n) const { return QStringView(m_src).mid(n.closeTriviaPos, n.closeTriviaLen); }
+
+    bool isWord(const SqlNode *n, QStringView word) const
+    {
+        return n && !n->group && n->kind == Token::Kind::Word && text(*n).compare(word, Qt::CaseInsensitive) == 0;
+    }
+
+    // The inside of a quoted or bracketed token, doubled quotes undone.
+    QString unquoted(const SqlNode &n) const
+    {
+        const QStringView t = text(n);
+        if (t.size() < 2)
+            return t.mid(1).toString();
+        QString inner = t.mid(1, t.size() - 2).toString();
+        if (n.kind == Token::Kind::String || n.kind == Token::Kind::DoubleQuoted || n.kind == Token::Kind::BackQuoted)
+            inner.replace(QString(2, t.front()), QString(t.front()));
+        return inner;
+    }
 
     // Translates a run of nodes (a statement or the inside of parentheses).
     QString sequence(const std::vector<const SqlNode *> &nodes, bool statementTop, QString *intoTable)
     {
-        std::vector<Item> items;
-        items.reserve(nodes.size());
-        for (const SqlNode *n : nodes) {
-            Item it;
-            it.node = n;
-            items.push_back(it);
-        }
+        std::vector<Item> items(nodes.size());
+        for (std::size_t k = 0; k < nodes.size(); ++k)
+            items[k].node = nodes[k];
         std::vector<bool> removed(items.size(), false);
         const int count = int(items.size());
+        auto node = [&](int k) { return items[std::size_t(k)].node; };
 
         // DELETE * FROM / DELETE T.* FROM: drop what stands between DELETE and FROM.
-        if (count > 0 && significantIs(items[0].node, u"delete")) {
+        if (count > 0 && isWord(node(0), u"delete")) {
             int f = 1;
-            while (f < count && !significantIs(items[std::size_t(f)].node, u"from"))
+            while (f < count && !isWord(node(f), u"from"))
                 ++f;
             if (f < count)
                 for (int k = 1; k < f; ++k)
@@ -596,33 +650,30 @@ private:
 
         // SELECT [DISTINCT|DISTINCTROW|ALL] [TOP n] ... [INTO t] FROM ...
         for (int i = 0; i < count; ++i) {
-            if (removed[std::size_t(i)] || !significantIs(items[std::size_t(i)].node, u"select"))
+            if (removed[std::size_t(i)] || !isWord(node(i), u"select"))
                 continue;
             int j = i + 1;
-            if (j < count && significantIs(items[std::size_t(j)].node, u"distinctrow")) {
+            if (j < count && isWord(node(j), u"distinctrow")) {
                 items[std::size_t(j)].text = QStringLiteral("DISTINCT");
                 items[std::size_t(j)].replaced = true;
             }
-            if (j < count && (significantIs(items[std::size_t(j)].node, u"distinct")
-                              || significantIs(items[std::size_t(j)].node, u"distinctrow")
-                              || significantIs(items[std::size_t(j)].node, u"all")))
+            if (j < count && (isWord(node(j), u"distinct") || isWord(node(j), u"distinctrow") || isWord(node(j), u"all")))
                 ++j;
-            if (j + 1 < count && significantIs(items[std::size_t(j)].node, u"top")) {
-                const SqlNode *num = items[std::size_t(j + 1)].node;
+            if (j + 1 < count && isWord(node(j), u"top")) {
+                const SqlNode *num = node(j + 1);
                 QString n;
-                if (!num->group && num->tok.kind == Token::Kind::Number)
-                    n = num->tok.text;
-                else if (num->group && num->kids.size() == 1 && num->kids[0].tok.kind == Token::Kind::Number)
-                    n = num->kids[0].tok.text;
-                const bool percent = j + 2 < count && significantIs(items[std::size_t(j + 2)].node, u"percent");
+                if (!num->group && num->kind == Token::Kind::Number)
+                    n = text(*num).toString();
+                else if (num->group && num->kids.size() == 1 && num->kids[0].kind == Token::Kind::Number)
+                    n = text(num->kids[0]).toString();
+                const bool percent = j + 2 < count && isWord(node(j + 2), u"percent");
                 const QString clause = n.isEmpty() || percent ? QString() : m_rules.limitClause(n);
                 if (!clause.isEmpty()) {
                     removed[std::size_t(j)] = removed[std::size_t(j + 1)] = true;
                     // The end of this SELECT: the next UNION/EXCEPT/INTERSECT of this level, or the end.
                     int end = j + 2;
-                    while (end < count && !significantIs(items[std::size_t(end)].node, u"union")
-                           && !significantIs(items[std::size_t(end)].node, u"except")
-                           && !significantIs(items[std::size_t(end)].node, u"intersect"))
+                    while (end < count && !isWord(node(end), u"union") && !isWord(node(end), u"except")
+                           && !isWord(node(end), u"intersect"))
                         ++end;
                     int last = end - 1;
                     while (last > i && removed[std::size_t(last)])
@@ -633,21 +684,19 @@ private:
             if (statementTop && i == 0 && intoTable) {
                 // INTO <name> before FROM.
                 for (int k = j; k < count; ++k) {
-                    if (significantIs(items[std::size_t(k)].node, u"from"))
+                    if (isWord(node(k), u"from"))
                         break;
-                    if (significantIs(items[std::size_t(k)].node, u"into") && k + 1 < count) {
+                    if (isWord(node(k), u"into") && k + 1 < count) {
                         int e = k + 1;
-                        QString name = nameText(items[std::size_t(e)].node);
-                        while (e + 2 < count && !items[std::size_t(e + 1)].node->group
-                               && items[std::size_t(e + 1)].node->tok.kind == Token::Kind::Dot) {
-                            name += QLatin1Char('.') + nameText(items[std::size_t(e + 2)].node);
+                        QString name = nameText(node(e));
+                        while (e + 2 < count && !node(e + 1)->group && node(e + 1)->kind == Token::Kind::Dot) {
+                            name += QLatin1Char('.') + nameText(node(e + 2));
                             e += 2;
                         }
                         if (!name.isEmpty()) {
                             *intoTable = name;
                             for (int r = k; r <= e; ++r)
                                 removed[std::size_t(r)] = true;
-                            // Keep the blank before FROM.
                         }
                         break;
                     }
@@ -659,141 +708,149 @@ private:
         // inside a rewritten expression.
         QString out;
         std::vector<Item> run;
+        run.reserve(items.size());
         for (int i = 0; i < count; ++i) {
             if (!removed[std::size_t(i)]) {
-                Item it = items[std::size_t(i)];
-                it.suffix.clear();
-                run.push_back(it);
+                run.push_back(items[std::size_t(i)]);
+                run.back().suffix.clear();
             }
             if (!items[std::size_t(i)].suffix.isEmpty()) {
-                out += expressions(run);
+                expressions(run, out);
                 run.clear();
                 out += items[std::size_t(i)].suffix;
             }
         }
-        out += expressions(run);
+        expressions(run, out);
         return out;
     }
 
-    static QString nameText(const SqlNode *n)
+    QString nameText(const SqlNode *n) const
     {
         if (!n || n->group)
             return QString();
-        switch (n->tok.kind) {
+        switch (n->kind) {
         case Token::Kind::Word:
-            return n->tok.text;
+            return text(*n).toString();
         case Token::Kind::Bracketed:
         case Token::Kind::DoubleQuoted:
         case Token::Kind::BackQuoted:
-            return n->tok.unquoted();
+            return unquoted(*n);
         default:
             return QString();
         }
     }
 
     // --- expressions over a run of items ---
-    const std::vector<Item> *m_items = nullptr;
 
     bool isOp(int i, QStringView op) const
     {
-        const Item &it = (*m_items)[std::size_t(i)];
-        return !it.node->group && it.node->tok.kind == Token::Kind::Operator && it.node->tok.text == op;
+        const SqlNode *n = (*m_items)[std::size_t(i)].node;
+        return !n->group && n->kind == Token::Kind::Operator && text(*n) == op;
     }
 
-    QString expressions(const std::vector<Item> &items)
+    void expressions(const std::vector<Item> &items, QString &out)
     {
         const std::vector<Item> *saved = m_items;
         m_items = &items;
-        QString out;
         int i = 0;
         const int n = int(items.size());
         while (i < n) {
             const int start = i;
             if (auto e = parseConcat(i, n)) {
-                out += e->lead + e->body;
+                out += e->lead;
+                out += e->body;
             } else {
                 i = start;
             }
             if (i == start) {
-                out += raw(items[std::size_t(i)]);
+                appendRaw(items[std::size_t(i)], out);
                 ++i;
             }
         }
         m_items = saved;
-        return out;
     }
 
     // The item as written (boundaries, keywords, operators that are not rewritten).
-    QString raw(const Item &it)
+    void appendRaw(const Item &it, QString &out)
     {
         const SqlNode *n = it.node;
+        out += trivia(*n);
         if (it.replaced)
-            return n->trivia + it.text;
-        if (n->group)
-            return n->trivia + groupText(*n);
-        return n->trivia + leafText(n->tok);
+            out += it.text;
+        else if (n->group)
+            appendGroup(*n, out);
+        else
+            out += leafText(*n);
     }
 
-    QString groupText(const SqlNode &g)
+    void appendGroup(const SqlNode &g, QString &out)
     {
         std::vector<const SqlNode *> kids;
         kids.reserve(g.kids.size());
         for (const SqlNode &k : g.kids)
             kids.push_back(&k);
-        QString inner = sequence(kids, false, nullptr);
-        return QStringLiteral("(") + inner + g.closeTrivia + (g.closed ? QStringLiteral(")") : QString());
+        out += QLatin1Char('(');
+        out += sequence(kids, false, nullptr);
+        out += closeTrivia(g);
+        if (g.closed)
+            out += QLatin1Char(')');
     }
 
-    QString leafText(const Token &t)
+    QString groupText(const SqlNode &g)
+    {
+        QString s;
+        appendGroup(g, s);
+        return s;
+    }
+
+    QString leafText(const SqlNode &t)
     {
         switch (t.kind) {
         case Token::Kind::DateLiteral: {
+            const QString inside = unquoted(t);
             QDateTime dt;
             bool hasTime = false;
-            if (parseDateLiteral(t.unquoted(), &dt, &hasTime))
+            if (parseDateLiteral(inside, &dt, &hasTime))
                 return m_rules.dateLiteral(dt, hasTime);
-            QString inner = t.unquoted();
+            QString inner = inside;
             inner.replace(QLatin1String("'"), QLatin1String("''"));
             return QLatin1Char('\'') + inner + QLatin1Char('\'');
         }
         case Token::Kind::Bracketed:
-            return m_rules.bracketedName(t.unquoted());
+            return m_rules.bracketedName(unquoted(t));
         case Token::Kind::DoubleQuoted:
-            return m_rules.doubleQuoted(t.unquoted());
+            return m_rules.doubleQuoted(unquoted(t));
         case Token::Kind::Parameter:
-            return m_rules.parameter(m_paramIndex++, t.text);
+            return m_rules.parameter(m_paramIndex++, text(t).toString());
         case Token::Kind::Word:
-            if (t.isWord(u"true"))
+            if (isWord(&t, u"true"))
                 return m_rules.booleanLiteral(true);
-            if (t.isWord(u"false"))
+            if (isWord(&t, u"false"))
                 return m_rules.booleanLiteral(false);
-            return t.text;
+            return text(t).toString();
         default:
-            return t.text;
+            return text(t).toString();
         }
     }
 
     bool isBoundary(int i) const
     {
-        const Item &it = (*m_items)[std::size_t(i)];
-        const SqlNode *n = it.node;
+        const SqlNode *n = (*m_items)[std::size_t(i)].node;
         if (n->group)
             return false;
-        switch (n->tok.kind) {
+        switch (n->kind) {
         case Token::Kind::Comma:
         case Token::Kind::Semicolon:
         case Token::Kind::Other:
         case Token::Kind::RParen:
             return true;
         case Token::Kind::Operator: {
-            static const QSet<QString> cmp = {QStringLiteral("="), QStringLiteral("<"), QStringLiteral(">"),
-                                              QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("<>"),
-                                              QStringLiteral("!="), QStringLiteral("=="), QStringLiteral("!"),
-                                              QStringLiteral("~"), QStringLiteral("|")};
-            return cmp.contains(n->tok.text);
+            const QStringView op = text(*n);
+            return op == u"=" || op == u"<" || op == u">" || op == u"<=" || op == u">=" || op == u"<>" || op == u"!="
+                || op == u"==" || op == u"!" || op == u"~" || op == u"|";
         }
         case Token::Kind::Word:
-            return isBoundaryWord(n->tok) && !isFunctionCallAt(i);
+            return (n->word == WordClass::Keyword || n->word == WordClass::KeywordOrFunction) && !isFunctionCallAt(i);
         default:
             return false;
         }
@@ -803,16 +860,13 @@ private:
     {
         const int n = int(m_items->size());
         const SqlNode *w = (*m_items)[std::size_t(i)].node;
-        if (w->group || w->tok.kind != Token::Kind::Word || i + 1 >= n)
+        if (w->group || w->kind != Token::Kind::Word || i + 1 >= n)
             return false;
         const SqlNode *next = (*m_items)[std::size_t(i + 1)].node;
-        if (!next->group)
-            return false;
-        const QString lower = w->tok.text.toLower();
-        if (boundaryKeywords().contains(lower) && !keywordCanBeFunction(lower))
+        if (!next->group || w->word == WordClass::Keyword)
             return false;
         // "Left (Select ...)" is a join, not a call.
-        if (keywordCanBeFunction(lower) && !next->kids.empty() && next->kids.front().tok.isWord(u"select"))
+        if (w->word == WordClass::KeywordOrFunction && !next->kids.empty() && isWord(&next->kids.front(), u"select"))
             return false;
         return true;
     }
@@ -822,7 +876,7 @@ private:
         auto first = parseAdditive(i, n);
         if (!first)
             return std::nullopt;
-        if (i >= n || !(isOp(i, u"&")))
+        if (i >= n || !isOp(i, u"&"))
             return first;
         QStringList operands{first->body};
         Out out;
@@ -848,8 +902,8 @@ private:
             return std::nullopt;
         while (i < n && (isOp(i, u"+") || isOp(i, u"-") || isOp(i, u"||"))) {
             const int save = i;
-            const Item &opItem = (*m_items)[std::size_t(i)];
-            const QString op = opItem.node->tok.text;
+            const SqlNode &opNode = *(*m_items)[std::size_t(i)].node;
+            const QStringView op = text(opNode);
             ++i;
             auto right = parseMultiplicative(i, n);
             if (!right) {
@@ -858,11 +912,16 @@ private:
             }
             Out o;
             o.lead = left->lead;
-            if (op == QLatin1String("||"))
-                o.body = left->body + opItem.node->trivia + op + right->lead + right->body;
-            else
+            if (op == u"||") {
+                o.body = std::move(left->body);
+                o.body += trivia(opNode);
+                o.body += op;
+                o.body += right->lead;
+                o.body += right->body;
+            } else {
                 o.body = m_rules.arithmetic(op[0], left->body, right->body);
-            left = o;
+            }
+            left = std::move(o);
         }
         return left;
     }
@@ -873,8 +932,8 @@ private:
         if (!left)
             return std::nullopt;
         while (i < n) {
-            const Item &opItem = (*m_items)[std::size_t(i)];
-            const bool isMod = !opItem.node->group && opItem.node->tok.isWord(u"mod");
+            const SqlNode &opNode = *(*m_items)[std::size_t(i)].node;
+            const bool isMod = isWord(&opNode, u"mod");
             const bool plain = isOp(i, u"*") || isOp(i, u"/") || isOp(i, u"%");
             const bool idiv = isOp(i, u"\\");
             if (!isMod && !plain && !idiv)
@@ -888,13 +947,18 @@ private:
             }
             Out o;
             o.lead = left->lead;
-            if (isMod || opItem.node->tok.text == QLatin1String("%"))
+            if (isMod || text(opNode) == u"%") {
                 o.body = m_rules.modulo(left->body, right->body);
-            else if (idiv)
+            } else if (idiv) {
                 o.body = m_rules.intDivide(left->body, right->body);
-            else
-                o.body = left->body + opItem.node->trivia + opItem.node->tok.text + right->lead + right->body;
-            left = o;
+            } else {
+                o.body = std::move(left->body);
+                o.body += trivia(opNode);
+                o.body += text(opNode);
+                o.body += right->lead;
+                o.body += right->body;
+            }
+            left = std::move(o);
         }
         return left;
     }
@@ -902,7 +966,7 @@ private:
     std::optional<Out> parseUnary(int &i, int n)
     {
         if (i < n && (isOp(i, u"-") || isOp(i, u"+"))) {
-            const Item &opItem = (*m_items)[std::size_t(i)];
+            const SqlNode &opNode = *(*m_items)[std::size_t(i)].node;
             const int save = i;
             ++i;
             auto operand = parseUnary(i, n);
@@ -911,8 +975,10 @@ private:
                 return std::nullopt;
             }
             Out o;
-            o.lead = opItem.node->trivia;
-            o.body = opItem.node->tok.text + operand->lead + operand->body;
+            o.lead = trivia(opNode);
+            o.body = text(opNode).toString();
+            o.body += operand->lead;
+            o.body += operand->body;
             o.numeric = operand->numeric;
             return o;
         }
@@ -926,52 +992,50 @@ private:
         const Item &it = (*m_items)[std::size_t(i)];
         const SqlNode *node = it.node;
         Out o;
-        o.lead = node->trivia;
+        o.lead = trivia(*node);
         if (it.replaced) {
             o.body = it.text;
             ++i;
             return o;
         }
         if (node->group) {
-            o.body = groupText(*node);
+            appendGroup(*node, o.body);
             ++i;
             return o;
         }
-        const Token &t = node->tok;
-        switch (t.kind) {
+        switch (node->kind) {
         case Token::Kind::Word:
             if (isFunctionCallAt(i)) {
-                const Item &argsItem = (*m_items)[std::size_t(i + 1)];
-                o.body = functionText(t.text, *argsItem.node);
+                o.body = functionText(*node, *(*m_items)[std::size_t(i + 1)].node);
                 i += 2;
                 return o;
             }
-            o.body = leafText(t);
+            o.body = leafText(*node);
             ++i;
             dottedTail(i, n, &o.body);
             return o;
         case Token::Kind::Bracketed:
         case Token::Kind::DoubleQuoted:
         case Token::Kind::BackQuoted:
-            o.body = leafText(t);
+            o.body = leafText(*node);
             ++i;
             dottedTail(i, n, &o.body);
             return o;
         case Token::Kind::Number:
-            o.body = t.text;
+            o.body = text(*node).toString();
             o.numeric = true;
             ++i;
             return o;
         case Token::Kind::String:
         case Token::Kind::DateLiteral:
         case Token::Kind::Parameter:
-            o.body = leafText(t);
+            o.body = leafText(*node);
             ++i;
             return o;
         case Token::Kind::Operator:
             // "*" standing alone (Select *, Count(*)) is not an operator.
-            if (t.text == QLatin1String("*") && (i + 1 >= n || isBoundary(i + 1))) {
-                o.body = t.text;
+            if (text(*node) == u"*" && (i + 1 >= n || isBoundary(i + 1))) {
+                o.body = QStringLiteral("*");
                 ++i;
                 return o;
             }
@@ -986,21 +1050,26 @@ private:
     {
         while (i + 1 < n) {
             const SqlNode *dot = (*m_items)[std::size_t(i)].node;
-            if (dot->group || dot->tok.kind != Token::Kind::Dot)
+            if (dot->group || dot->kind != Token::Kind::Dot)
                 return;
-            const Item &nextItem = (*m_items)[std::size_t(i + 1)];
-            const SqlNode *next = nextItem.node;
+            const SqlNode *next = (*m_items)[std::size_t(i + 1)].node;
             if (next->group)
                 return;
-            if (next->tok.kind == Token::Kind::Word || next->tok.kind == Token::Kind::Bracketed
-                || next->tok.kind == Token::Kind::DoubleQuoted || next->tok.kind == Token::Kind::BackQuoted) {
+            if (next->kind == Token::Kind::Word) {
                 // A name after a dot is never True/False.
-                const QString part = next->tok.kind == Token::Kind::Word ? next->tok.text : leafText(next->tok);
-                *body += QLatin1Char('.') + part;
+                *body += QLatin1Char('.');
+                *body += text(*next);
                 i += 2;
                 continue;
             }
-            if (next->tok.kind == Token::Kind::Operator && next->tok.text == QLatin1String("*")) {
+            if (next->kind == Token::Kind::Bracketed || next->kind == Token::Kind::DoubleQuoted
+                || next->kind == Token::Kind::BackQuoted) {
+                *body += QLatin1Char('.');
+                *body += leafText(*next);
+                i += 2;
+                continue;
+            }
+            if (next->kind == Token::Kind::Operator && text(*next) == u"*") {
                 *body += QStringLiteral(".*");
                 i += 2;
                 return;
@@ -1017,7 +1086,7 @@ private:
             return args;
         args.emplace_back();
         for (const SqlNode &k : g.kids) {
-            if (!k.group && k.tok.kind == Token::Kind::Comma) {
+            if (!k.group && k.kind == Token::Kind::Comma) {
                 args.emplace_back();
                 continue;
             }
@@ -1026,37 +1095,40 @@ private:
         return args;
     }
 
-    static QString rawNodes(const std::vector<const SqlNode *> &nodes)
+    QString rawNodes(const std::vector<const SqlNode *> &nodes) const
     {
         QString s;
         for (const SqlNode *k : nodes) {
-            s += k->trivia;
+            s += trivia(*k);
             if (k->group) {
                 s += QLatin1Char('(');
                 std::vector<const SqlNode *> inner;
                 for (const SqlNode &c : k->kids)
                     inner.push_back(&c);
-                s += rawNodes(inner) + k->closeTrivia + QLatin1Char(')');
+                s += rawNodes(inner);
+                s += closeTrivia(*k);
+                s += QLatin1Char(')');
             } else {
-                s += k->tok.text;
+                s += text(*k);
             }
         }
         return s;
     }
 
-    QString functionText(const QString &written, const SqlNode &group)
+    QString functionText(const SqlNode &nameNode, const SqlNode &group)
     {
-        QString name = written;
+        const QStringView written = text(nameNode);
+        QString name = written.toString();
         if (name.endsWith(QLatin1Char('$')))
             name.chop(1);
         const QString lower = name.toLower();
         const auto argNodes = splitArgs(group);
         QStringList args;
-        // T-SQL forms normalised to the Access ones.
         auto call = [&](const QString &callName, const QStringList &callArgs) {
-            const QString text = m_rules.functionCall(callName, callArgs);
-            return text.isNull() ? callName + QLatin1Char('(') + callArgs.join(QStringLiteral(", ")) + QLatin1Char(')') : text;
+            const QString t = m_rules.functionCall(callName, callArgs);
+            return t.isNull() ? callName + QLatin1Char('(') + callArgs.join(QStringLiteral(", ")) + QLatin1Char(')') : t;
         };
+        // T-SQL forms normalised to the Access ones.
         if (lower == QLatin1String("getdate") && argNodes.empty())
             return call(QStringLiteral("Now"), {});
         int firstTranslated = 0;
@@ -1068,8 +1140,8 @@ private:
         } else if ((lower == QLatin1String("datediff") || lower == QLatin1String("dateadd")
                     || lower == QLatin1String("datepart"))
                    && !argNodes.empty() && argNodes[0].size() == 1 && !argNodes[0][0]->group
-                   && argNodes[0][0]->tok.kind == Token::Kind::Word) {
-            const QString code = accessInterval(argNodes[0][0]->tok.text);
+                   && argNodes[0][0]->kind == Token::Kind::Word) {
+            const QString code = accessInterval(text(*argNodes[0][0]).toString());
             if (!code.isEmpty()) {
                 args << QLatin1Char('\'') + code + QLatin1Char('\'');
                 firstTranslated = 1;
@@ -1077,13 +1149,16 @@ private:
         }
         for (int a = firstTranslated; a < int(argNodes.size()); ++a)
             args << sequence(argNodes[std::size_t(a)], false, nullptr).trimmed();
-        const QString text = m_rules.functionCall(name, args);
-        if (!text.isNull())
-            return text;
+        const QString t = m_rules.functionCall(name, args);
+        if (!t.isNull())
+            return t;
         if (firstTranslated)
             return call(name, args);
         // Not a function of the dialect: as written, with its own spacing.
-        return written + group.trivia + groupText(group);
+        QString out = written.toString();
+        out += trivia(group);
+        appendGroup(group, out);
+        return out;
     }
 };
 
@@ -1101,8 +1176,8 @@ Translation translate(const QString &sql, const DialectRules &rules)
 {
     Translation result;
     QString tokError;
-    const std::vector<Token> tokens = tokenize(sql, &tokError);
-    Translator tr(rules);
+    const std::vector<RawToken> tokens = scanTokens(sql, &tokError);
+    Translator tr(sql, rules);
     const std::vector<SqlNode> top = tr.build(tokens);
     result.error = tokError.isEmpty() ? tr.error : tokError;
     std::vector<const SqlNode *> current;
@@ -1112,7 +1187,7 @@ Translation translate(const QString &sql, const DialectRules &rules)
         current.clear();
     };
     for (const SqlNode &n : top) {
-        if (!n.group && n.tok.kind == Token::Kind::Semicolon) {
+        if (!n.group && n.kind == Token::Kind::Semicolon) {
             flush();
             continue;
         }

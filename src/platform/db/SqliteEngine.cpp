@@ -183,6 +183,7 @@ bool SqliteEngine::open(const ConnectParams &params, DbError *err)
 
 void SqliteEngine::close()
 {
+    dropInsertPlan();
     for (sqlite3_stmt *s : std::as_const(m_cache))
         sqlite3_finalize(s);
     m_cache.clear();
@@ -271,51 +272,7 @@ bool SqliteEngine::bindAll(sqlite3_stmt *stmt, const QVariantList &params, const
         return false;
     }
     for (int i = 0; i < params.size(); ++i) {
-        const QVariant &v = params[i];
-        int rc = SQLITE_OK;
-        if (!v.isValid()) {
-            rc = sqlite3_bind_null(stmt, i + 1);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool:
-                rc = sqlite3_bind_int(stmt, i + 1, v.toBool() ? -1 : 0);
-                break;
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Long:
-            case QMetaType::ULong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-                rc = sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(stmt, i + 1, v.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob64(stmt, i + 1, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            case QMetaType::QDate:
-            case QMetaType::QDateTime:
-            case QMetaType::QTime: {
-                const QByteArray t = valuetext::dateStorageText(v).toUtf8();
-                rc = t.isEmpty() ? sqlite3_bind_null(stmt, i + 1)
-                                 : sqlite3_bind_text64(stmt, i + 1, t.constData(), sqlite3_uint64(t.size()),
-                                                       SQLITE_TRANSIENT, SQLITE_UTF8);
-                break;
-            }
-            default: {
-                const QByteArray t = v.toString().toUtf8();
-                rc = sqlite3_bind_text64(stmt, i + 1, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
-                                         SQLITE_UTF8);
-                break;
-            }
-            }
-        }
+        const int rc = bindValue(stmt, i + 1, params[i]);
         if (rc != SQLITE_OK) {
             if (err)
                 *err = lastError(sql);
@@ -323,6 +280,49 @@ bool SqliteEngine::bindAll(sqlite3_stmt *stmt, const QVariantList &params, const
         }
     }
     return true;
+}
+
+int SqliteEngine::bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
+{
+    if (!v.isValid())
+        return sqlite3_bind_null(stmt, index);
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return sqlite3_bind_int(stmt, index, v.toBool() ? -1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return sqlite3_bind_int64(stmt, index, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, index, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob64(stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime: {
+        const QByteArray t = valuetext::dateStorageText(v).toUtf8();
+        return t.isEmpty() ? sqlite3_bind_null(stmt, index)
+                           : sqlite3_bind_text64(stmt, index, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
+                                                 SQLITE_UTF8);
+    }
+    case QMetaType::QString: {
+        const QString &s = *static_cast<const QString *>(v.constData());
+        const QByteArray t = s.toUtf8();
+        return sqlite3_bind_text64(stmt, index, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        return sqlite3_bind_text64(stmt, index, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    }
 }
 
 bool SqliteEngine::runSimple(const QString &sql, DbError *err)
@@ -359,8 +359,16 @@ bool SqliteEngine::exec(const QString &sql, const QVariantList &params, qint64 *
     return true;
 }
 
+void SqliteEngine::dropInsertPlan()
+{
+    sqlite3_finalize(m_insertPlan.insert);
+    sqlite3_finalize(m_insertPlan.reread);
+    m_insertPlan = InsertPlan();
+}
+
 void SqliteEngine::forgetSchema()
 {
+    dropInsertPlan();
     m_tables.clear();
     for (sqlite3_stmt *s : std::as_const(m_cache))
         sqlite3_finalize(s);
@@ -378,25 +386,32 @@ const SqliteEngine::TableInfo &SqliteEngine::tableInfo(const QString &table)
     const QByteArray q = QStringLiteral("PRAGMA main.table_info(%1)").arg(sqlName(table)).toUtf8();
     if (sqlite3_prepare_v2(m_db, q.constData(), int(q.size()), &stmt, nullptr) == SQLITE_OK) {
         QList<QPair<int, QString>> pk;
+        QString firstPkType;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
             info.columns << name;
             const int pkOrder = sqlite3_column_int(stmt, 5);
-            if (pkOrder > 0)
+            if (pkOrder > 0) {
                 pk.append({pkOrder, name});
+                firstPkType = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 2)));
+            }
         }
         std::sort(pk.begin(), pk.end());
         for (const auto &p : pk)
             info.pk << p.second;
+        if (info.pk.size() == 1 && firstPkType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+            info.rowidAlias = info.pk.front();
         info.valid = !info.columns.isEmpty();
     }
     sqlite3_finalize(stmt);
     if (info.valid) {
-        // A table declared WITHOUT ROWID has no rowid to fall back on.
+        // A table declared WITHOUT ROWID has no rowid to fall back on (nor an alias of it).
         const QByteArray probe = QStringLiteral("SELECT _rowid_ FROM main.%1 LIMIT 0").arg(sqlName(table)).toUtf8();
         sqlite3_stmt *p = nullptr;
         info.withoutRowid = sqlite3_prepare_v2(m_db, probe.constData(), int(probe.size()), &p, nullptr) != SQLITE_OK;
         sqlite3_finalize(p);
+        if (info.withoutRowid)
+            info.rowidAlias.clear();
     }
     return m_tables.insert(key, info).value();
 }
@@ -667,53 +682,100 @@ QString SqliteEngine::whereKey(const RowSet &rs) const
 bool SqliteEngine::insertRow(const RowSet &rs, const std::vector<int> &cols, const QVariantList &values,
                              QVariantList *rowOut, DbError *err)
 {
-    const QString table = sqlName(rs.writeTable);
-    QString sql;
-    if (cols.empty()) {
-        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
-    } else {
-        QStringList names, marks;
-        for (int c : cols) {
-            names << sqlName(rs.columns[std::size_t(c)].origin);
-            marks << QStringLiteral("?");
-        }
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    }
-    if (!exec(sql, values, nullptr, err))
+    if (!m_db) {
+        if (err)
+            *err = DbError(DbError::Category::Connect, QStringLiteral("数据库没有打开"));
         return false;
+    }
+    InsertPlan &plan = m_insertPlan;
+    if (plan.rowSet != rs.serial || plan.cols != cols || !plan.insert) {
+        dropInsertPlan();
+        const QString table = sqlName(rs.writeTable);
+        QString sql;
+        if (cols.empty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+        } else {
+            QStringList names, marks;
+            for (int c : cols) {
+                names << sqlName(rs.columns[std::size_t(c)].origin);
+                marks << QStringLiteral("?");
+            }
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        }
+        sqlite3_stmt *ins = prepare(sql, err, false);
+        if (!ins)
+            return false;
+        const TableInfo &info = tableInfo(rs.writeTable);
+        plan.rowSet = rs.serial;
+        plan.cols = cols;
+        plan.insert = ins;
+        plan.withoutRowid = info.withoutRowid;
+        // The rowid alone tells the new row when every other column was given.
+        bool needReread = false;
+        for (int c = 0; c < rs.columnCount(); ++c) {
+            const Column &col = rs.columns[std::size_t(c)];
+            if (col.hidden && col.isKey)
+                continue;
+            if (col.writable && !info.rowidAlias.isEmpty() && col.origin.compare(info.rowidAlias, Qt::CaseInsensitive) == 0
+                && std::find(cols.begin(), cols.end(), c) == cols.end()) {
+                plan.aliasCol = c;
+                continue;
+            }
+            if (col.writable && std::find(cols.begin(), cols.end(), c) == cols.end())
+                needReread = true;
+        }
+        if (needReread && !info.withoutRowid) {
+            QStringList select;
+            for (const Column &col : rs.columns) {
+                if (col.hidden && col.isKey)
+                    select << QStringLiteral("_rowid_");
+                else if (col.writable)
+                    select << sqlName(col.origin);
+                else
+                    select << QStringLiteral("NULL");
+            }
+            plan.reread = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?").arg(select.join(QStringLiteral(", ")), table),
+                                  err, false);
+            if (!plan.reread) {
+                dropInsertPlan();
+                return false;
+            }
+        }
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        if (bindValue(plan.insert, i + 1, values[i]) != SQLITE_OK) {
+            if (err)
+                *err = lastError(QString::fromUtf8(sqlite3_sql(plan.insert)));
+            sqlite3_reset(plan.insert);
+            return false;
+        }
+    }
+    const int rc = sqlite3_step(plan.insert);
+    if (rc != SQLITE_DONE) {
+        if (err)
+            *err = lastError(QString::fromUtf8(sqlite3_sql(plan.insert)));
+        sqlite3_reset(plan.insert);
+        sqlite3_clear_bindings(plan.insert);
+        return false;
+    }
+    sqlite3_reset(plan.insert);
     if (!rowOut)
         return true;
-    const TableInfo &info = tableInfo(rs.writeTable);
-    if (info.withoutRowid) {
-        // No rowid to read the row back by: it holds what was written.
-        rowOut->clear();
+    const qint64 rowid = plan.withoutRowid ? 0 : sqlite3_last_insert_rowid(m_db);
+    rowOut->clear();
+    if (!plan.reread) {
         for (int c = 0; c < rs.columnCount(); ++c) {
-            QVariant v;
-            for (std::size_t k = 0; k < cols.size(); ++k)
-                if (cols[k] == c)
-                    v = values[qsizetype(k)];
-            rowOut->append(v);
+            const Column &col = rs.columns[std::size_t(c)];
+            if (!plan.withoutRowid && ((col.hidden && col.isKey) || c == plan.aliasCol))
+                rowOut->append(QVariant(qlonglong(rowid)));
+            else
+                rowOut->append(QVariant());
         }
         return true;
     }
-    // Read the stored row back: the new id and the column defaults.
-    const qint64 rowid = sqlite3_last_insert_rowid(m_db);
-    QStringList select;
-    for (const Column &col : rs.columns) {
-        if (col.hidden && col.isKey)
-            select << QStringLiteral("_rowid_");
-        else if (col.writable)
-            select << sqlName(col.origin);
-        else
-            select << QStringLiteral("NULL");
-    }
-    const QString q = QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?").arg(select.join(QStringLiteral(", ")), table);
-    sqlite3_stmt *stmt = prepare(q, err);
-    if (!stmt)
-        return false;
+    sqlite3_stmt *stmt = plan.reread;
     sqlite3_bind_int64(stmt, 1, rowid);
-    rowOut->clear();
     if (sqlite3_step(stmt) == SQLITE_ROW) {
         const int n = sqlite3_column_count(stmt);
         for (int c = 0; c < n; ++c) {
@@ -738,7 +800,7 @@ bool SqliteEngine::insertRow(const RowSet &rs, const std::vector<int> &cols, con
             }
         }
     }
-    finishStmt(stmt, true);
+    sqlite3_reset(stmt);
     return true;
 }
 

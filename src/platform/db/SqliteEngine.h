@@ -67,11 +67,24 @@ private:
         bool withoutRowid = false;
         QStringList pk;          // primary-key columns in key order
         QStringList columns;
+        QString rowidAlias;      // the INTEGER PRIMARY KEY column, which is the rowid
     };
+
+    // The prepared insert of the last record set that appended rows (loops append many rows alike).
+    struct InsertPlan {
+        quint64 rowSet = 0;
+        std::vector<int> cols;
+        sqlite3_stmt *insert = nullptr;
+        sqlite3_stmt *reread = nullptr;  // null when the rowid tells all that the row got
+        int aliasCol = -1;               // the column holding the rowid, -1 when none
+        bool withoutRowid = false;
+    };
+    void dropInsertPlan();
 
     sqlite3_stmt *prepare(const QString &sql, DbError *err, bool cache = true);
     void finishStmt(sqlite3_stmt *stmt, bool cached);
     bool bindAll(sqlite3_stmt *stmt, const QVariantList &params, const QString &sql, DbError *err);
+    static int bindValue(sqlite3_stmt *stmt, int index, const QVariant &v);
     bool runSimple(const QString &sql, DbError *err);
     const TableInfo &tableInfo(const QString &table);
     void forgetSchema();
@@ -84,6 +97,7 @@ private:
     QString m_path;
     QHash<QString, sqlite3_stmt *> m_cache;
     QHash<QString, TableInfo> m_tables;  // lower-cased table name -> info
+    InsertPlan m_insertPlan;
 };
 
 } // namespace lwdb

@@ -72,7 +72,7 @@ QDateTime fnSerialToDate(double serial)
     const double frac = serial - days;
     const QDate d = kAccessDayZero.addDays(qint64(days));
     const int secs = int(std::lround(frac * 86400.0));
-    return QDateTime(d, QTime(0, 0)).addSecs(secs);
+    return QDateTime(d, QTime(0, 0), Qt::UTC).addSecs(secs);
 }
 
 bool fnArgDate(sqlite3_value *v, QDateTime *out)
@@ -85,9 +85,9 @@ bool fnArgDate(sqlite3_value *v, QDateTime *out)
     case SQLITE_TEXT: {
         const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
         const int n = sqlite3_value_bytes(v);
-        if (valuetext::parseIsoDateTime(p, n, out))
+        if (valuetext::parseIsoDateTime(p, n, out, Qt::UTC))
             return true;
-        return valuetext::parseDateText(QString::fromUtf8(p, n), out);
+        return valuetext::parseDateText(QString::fromUtf8(p, n), out, Qt::UTC);
     }
     default:
         return false;
@@ -101,7 +101,7 @@ bool fnTextDate(sqlite3_value *v, QDateTime *out)
         return false;
     const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
     const int n = sqlite3_value_bytes(v);
-    return valuetext::parseIsoDateTime(p, n, out) && (n >= 8);
+    return valuetext::parseIsoDateTime(p, n, out, Qt::UTC) && (n >= 8);
 }
 
 // --- results ---
@@ -318,8 +318,8 @@ void fnDateDiff(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     const QString iv = fnIntervalOf(argv[0]);
     const int firstDay = argc > 3 && !fnIsSqlNull(argv[3]) ? sqlite3_value_int(argv[3]) : 1;
     const QDate da = a.date(), db = b.date();
-    const qint64 sa = QDateTime(kAccessDayZero, QTime(0, 0)).secsTo(a);
-    const qint64 sb = QDateTime(kAccessDayZero, QTime(0, 0)).secsTo(b);
+    const qint64 sa = QDateTime(kAccessDayZero, QTime(0, 0), Qt::UTC).secsTo(a);
+    const qint64 sb = QDateTime(kAccessDayZero, QTime(0, 0), Qt::UTC).secsTo(b);
     qint64 r = 0;
     if (iv == QLatin1String("yyyy"))
         r = db.year() - da.year();
@@ -355,15 +355,15 @@ QDateTime dateAdd(const QString &iv, double n, const QDateTime &d, bool *ok)
     *ok = true;
     const qint64 whole = qint64(n < 0 ? std::ceil(n) : std::floor(n));
     if (iv == QLatin1String("yyyy"))
-        return QDateTime(d.date().addYears(int(whole)), d.time());
+        return QDateTime(d.date().addYears(int(whole)), d.time(), Qt::UTC);
     if (iv == QLatin1String("q"))
-        return QDateTime(d.date().addMonths(int(whole * 3)), d.time());
+        return QDateTime(d.date().addMonths(int(whole * 3)), d.time(), Qt::UTC);
     if (iv == QLatin1String("m"))
-        return QDateTime(d.date().addMonths(int(whole)), d.time());
+        return QDateTime(d.date().addMonths(int(whole)), d.time(), Qt::UTC);
     if (iv == QLatin1String("y") || iv == QLatin1String("d") || iv == QLatin1String("w"))
-        return QDateTime(d.date().addDays(whole), d.time());
+        return QDateTime(d.date().addDays(whole), d.time(), Qt::UTC);
     if (iv == QLatin1String("ww"))
-        return QDateTime(d.date().addDays(whole * 7), d.time());
+        return QDateTime(d.date().addDays(whole * 7), d.time(), Qt::UTC);
     if (iv == QLatin1String("h"))
         return d.addSecs(whole * 3600);
     if (iv == QLatin1String("n"))
@@ -437,7 +437,7 @@ void fnDateSerial(sqlite3_context *ctx, int, sqlite3_value **argv)
     }
     const int y = sqlite3_value_int(argv[0]), m = sqlite3_value_int(argv[1]), d = sqlite3_value_int(argv[2]);
     const QDate r = QDate(y, 1, 1).addMonths(m - 1).addDays(d - 1);
-    fnResultDate(ctx, QDateTime(r, QTime(0, 0)));
+    fnResultDate(ctx, QDateTime(r, QTime(0, 0), Qt::UTC));
 }
 
 void fnCDate(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -726,7 +726,7 @@ void fnConvertNumber(sqlite3_context *ctx, int, sqlite3_value **argv)
             fnTypeMismatch(ctx, Mode == 0 ? "CLng" : "CDbl");
             return;
         }
-        d = double(QDateTime(kAccessDayZero, QTime(0, 0)).secsTo(dt)) / 86400.0;
+        d = double(QDateTime(kAccessDayZero, QTime(0, 0), Qt::UTC).secsTo(dt)) / 86400.0;
     }
     if (Mode == 0)
         sqlite3_result_int64(ctx, qint64(accessRound(d, 0)));
@@ -1218,11 +1218,11 @@ QString accessFormat(const QVariant &value, const QString &format)
         if (value.typeId() == QMetaType::QDateTime)
             dt = value.toDateTime();
         else if (value.typeId() == QMetaType::QDate)
-            dt = QDateTime(value.toDate(), QTime(0, 0));
+            dt = QDateTime(value.toDate(), QTime(0, 0), Qt::UTC);
         else if (isNumber)
             dt = fnSerialToDate(value.toDouble());
         else
-            valuetext::parseDateText(value.toString(), &dt);
+            valuetext::parseDateText(value.toString(), &dt, Qt::UTC);
         if (dt.isValid())
             return fmtDate(dt, format);
         return valuetext::textOf(value);

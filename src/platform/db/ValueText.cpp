@@ -80,7 +80,7 @@ bool readTimePart(const Ch *p, int n, int &i, Reader read, QTime *out)
 }
 
 template <typename Ch, typename Reader>
-bool parseIsoText(const Ch *p, int n, Reader read, QDateTime *out)
+bool parseIsoText(const Ch *p, int n, Reader read, QDate *dateOut, QTime *timeOut, bool *hasTime)
 {
     int i = 0;
     while (i < n && p[i] == ' ')
@@ -89,6 +89,7 @@ bool parseIsoText(const Ch *p, int n, Reader read, QDateTime *out)
         --n;
     const int start = i;
     int y = 0, mo = 0, d = 0;
+    *hasTime = false;
     if (read(p, n, i, 4, &y) && i - start == 4 && i < n && p[i] == '-') {
         ++i;
         if (!read(p, n, i, 2, &mo) || i >= n || p[i] != '-')
@@ -110,15 +111,19 @@ bool parseIsoText(const Ch *p, int n, Reader read, QDateTime *out)
                 ++i;
             if (i != n)
                 return false;
+            *hasTime = true;
         }
-        *out = QDateTime(date, time);
+        *dateOut = date;
+        *timeOut = time;
         return true;
     }
     // A time alone.
     i = start;
     QTime time;
     if (readTimePart(p, n, i, read, &time) && i == n) {
-        *out = QDateTime(QDate(1899, 12, 30), time);
+        *dateOut = QDate(1899, 12, 30);
+        *timeOut = time;
+        *hasTime = true;
         return true;
     }
     return false;
@@ -137,29 +142,46 @@ bool isIsoDateText(const char *p, int n)
     return p[10] == ' ' && allDigitsAt(p + 11, 2) && p[13] == ':' && allDigitsAt(p + 14, 2) && p[16] == ':' && allDigitsAt(p + 17, 2);
 }
 
-bool parseIsoDateTime(const char *p, int n, QDateTime *out)
+bool parseIsoParts(const char *p, int n, QDate *date, QTime *time, bool *hasTime)
 {
-    return parseIsoText(p, n, readDigits8, out);
+    return parseIsoText(p, n, readDigits8, date, time, hasTime);
 }
 
-bool parseIsoDateTime(const QString &text, QDateTime *out)
+bool parseIsoDateTime(const char *p, int n, QDateTime *out, Qt::TimeSpec spec)
 {
-    return parseIsoText(text.constData(), int(text.size()), readDigitsW, out);
+    QDate d;
+    QTime t;
+    bool hasTime = false;
+    if (!parseIsoText(p, n, readDigits8, &d, &t, &hasTime))
+        return false;
+    *out = QDateTime(d, t, spec);
+    return true;
 }
 
-bool parseDateText(const QString &text, QDateTime *out)
+bool parseIsoDateTime(const QString &text, QDateTime *out, Qt::TimeSpec spec)
+{
+    QDate d;
+    QTime t;
+    bool hasTime = false;
+    if (!parseIsoText(text.constData(), int(text.size()), readDigitsW, &d, &t, &hasTime))
+        return false;
+    *out = QDateTime(d, t, spec);
+    return true;
+}
+
+bool parseDateText(const QString &text, QDateTime *out, Qt::TimeSpec spec)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return false;
-    if (parseIsoDateTime(t, out))
+    if (parseIsoDateTime(t, out, spec))
         return true;
     // Normalise the other separators and read again.
     QString s = t;
     s.replace(QChar(0x5E74), QLatin1Char('-')).replace(QChar(0x6708), QLatin1Char('-'));
     s.remove(QChar(0x65E5));
     s.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('.'), QLatin1Char('-'));
-    if (parseIsoDateTime(s.trimmed(), out))
+    if (parseIsoDateTime(s.trimmed(), out, spec))
         return true;
     // yyyyMMdd
     if (t.size() == 8) {
@@ -168,7 +190,7 @@ bool parseDateText(const QString &text, QDateTime *out)
         if (ok) {
             const QDate d(t.left(4).toInt(), t.mid(4, 2).toInt(), t.mid(6, 2).toInt());
             if (d.isValid()) {
-                *out = QDateTime(d, QTime(0, 0));
+                *out = QDateTime(d, QTime(0, 0), spec);
                 return true;
             }
         }
@@ -185,7 +207,7 @@ bool parseDateText(const QString &text, QDateTime *out)
                 if (!readTimePart(rest.constData(), int(rest.size()), i, readDigitsW, &time) || i != rest.size())
                     return false;
             }
-            *out = QDateTime(d, time);
+            *out = QDateTime(d, time, spec);
             return true;
         }
     }

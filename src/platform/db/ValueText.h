@@ -13,10 +13,13 @@ namespace lwdb::valuetext {
 bool isIsoDateText(const char *p, int n);
 // Lenient reading of a stored date: yyyy-M-d, optional 'T' or blank and H:m[:s[.fff]], or a time alone
 // (on 1899-12-30, Access's day zero). False when the text is no date.
-bool parseIsoDateTime(const char *p, int n, QDateTime *out);
-bool parseIsoDateTime(const QString &text, QDateTime *out);
+// `spec` Qt::UTC gives wall-clock values without any time-zone look-up (the SQL functions use it).
+bool parseIsoDateTime(const char *p, int n, QDateTime *out, Qt::TimeSpec spec = Qt::LocalTime);
+bool parseIsoDateTime(const QString &text, QDateTime *out, Qt::TimeSpec spec = Qt::LocalTime);
+// The same reading into its parts (no QDateTime is built); *hasTime tells whether a time was written.
+bool parseIsoParts(const char *p, int n, QDate *date, QTime *time, bool *hasTime);
 // Also the forms users type: yyyy/M/d, yyyy.M.d, yyyyMMdd, yyyy年M月d日, with an optional time.
-bool parseDateText(const QString &text, QDateTime *out);
+bool parseDateText(const QString &text, QDateTime *out, Qt::TimeSpec spec = Qt::LocalTime);
 // The storage text of a date: 'yyyy-MM-dd', with ' HH:mm:ss' when the time is not midnight.
 QString dateText(const QDateTime &dt);
 QString dateStorageText(const QVariant &v);

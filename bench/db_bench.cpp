@@ -1,0 +1,288 @@
+// Speed of the data layer against the bare sqlite3 C API on the same work:
+//  - a 100,000-row, 12-column select read into a record set and walked field by field, against the raw
+//    prepare/step loop reading every column (goal: at most 2x);
+//  - 100,000 rows appended through AddNew/Update in one transaction, against raw prepared inserts
+//    (goal: at most 3x);
+//  - translating 10,000 typical statements of the system (goal: under 50 ms in all).
+// The ratios are printed after the runs.
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/SqlDialect.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int kRows = 100000;
+
+const char *const kCreate =
+    "CREATE TABLE Big (ID INTEGER PRIMARY KEY, Code VARCHAR(20) COLLATE NOCASE, Name VARCHAR(50) COLLATE NOCASE,"
+    " Qty INTEGER, Rate REAL, Price MONEY, BuyDate DATETIME, Flag YESNO, Note TEXT COLLATE NOCASE, Status INTEGER,"
+    " Unit VARCHAR(10) COLLATE NOCASE, Amount REAL)";
+
+struct BenchFiles {
+    QTemporaryDir dir;
+    QString bigPath;    // Big with kRows rows
+    QString emptyPath;  // Big without rows, for the appends
+
+    BenchFiles()
+    {
+        bigPath = QDir(dir.path()).filePath(QStringLiteral("big.sys"));
+        emptyPath = QDir(dir.path()).filePath(QStringLiteral("append.sys"));
+        for (const QString &p : {bigPath, emptyPath}) {
+            sqlite3 *db = nullptr;
+            sqlite3_open(QFile::encodeName(p).constData(), &db);
+            sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        }
+        sqlite3 *db = nullptr;
+        sqlite3_open(QFile::encodeName(bigPath).constData(), &db);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt *ins = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO Big (Code, Name, Qty, Rate, Price, BuyDate, Flag, Note, Status, Unit, Amount)"
+                           " VALUES (?,?,?,?,?,?,?,?,?,?,?)",
+                           -1, &ins, nullptr);
+        for (int i = 0; i < kRows; ++i)
+            bindRow(ins, i), sqlite3_step(ins), sqlite3_reset(ins);
+        sqlite3_finalize(ins);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+
+    static void bindRow(sqlite3_stmt *s, int i)
+    {
+        char code[32], name[64], date[32];
+        std::snprintf(code, sizeof code, "C%06d", i);
+        std::snprintf(name, sizeof name, "物品名称 %d 号", i);
+        std::snprintf(date, sizeof date, "2024-%02d-%02d", i % 12 + 1, i % 28 + 1);
+        sqlite3_bind_text(s, 1, code, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 2, name, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(s, 3, i % 1000);
+        sqlite3_bind_double(s, 4, i * 0.01);
+        sqlite3_bind_double(s, 5, i * 1.25);
+        sqlite3_bind_text(s, 6, date, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(s, 7, i % 2 ? -1 : 0);
+        if (i % 3)
+            sqlite3_bind_text(s, 8, "备注文字", -1, SQLITE_STATIC);
+        else
+            sqlite3_bind_null(s, 8);
+        sqlite3_bind_int(s, 9, 1);
+        sqlite3_bind_text(s, 10, "个", -1, SQLITE_STATIC);
+        sqlite3_bind_double(s, 11, i * 2.5);
+    }
+};
+
+BenchFiles &files()
+{
+    static BenchFiles f;
+    return f;
+}
+
+void BM_RawSelectWalk(benchmark::State &state)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(files().bigPath).constData(), &db);
+    for (auto _ : state) {
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM Big", -1, &s, nullptr);
+        qint64 check = 0;
+        const int n = sqlite3_column_count(s);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int c = 0; c < n; ++c) {
+                switch (sqlite3_column_type(s, c)) {
+                case SQLITE_INTEGER: check += sqlite3_column_int64(s, c); break;
+                case SQLITE_FLOAT: check += qint64(sqlite3_column_double(s, c)); break;
+                case SQLITE_TEXT: check += sqlite3_column_bytes(s, c) + *sqlite3_column_text(s, c); break;
+                default: break;
+                }
+            }
+        }
+        sqlite3_finalize(s);
+        benchmark::DoNotOptimize(check);
+    }
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+template <bool ByName>
+void BM_RecordsetWalk(benchmark::State &state)
+{
+    Quarrydb11 db;
+    db.SetDataSource(files().bigPath);
+    db.OpenDb();
+    const QStringList names = {QStringLiteral("ID"),      QStringLiteral("Code"),   QStringLiteral("Name"),
+                               QStringLiteral("Qty"),     QStringLiteral("Rate"),   QStringLiteral("Price"),
+                               QStringLiteral("BuyDate"), QStringLiteral("Flag"),   QStringLiteral("Note"),
+                               QStringLiteral("Status"),  QStringLiteral("Unit"),   QStringLiteral("Amount")};
+    for (auto _ : state) {
+        auto rs = db.OpenRs(QStringLiteral("Select * From Big"), 2, 3, 3, 300);
+        qint64 check = rs->RecordCount();
+        const int n = rs->FieldCount();
+        while (!rs->IsEOF()) {
+            for (int c = 0; c < n; ++c) {
+                const QVariant v = ByName ? rs->Fields(names[c]).Value() : rs->Fields(c).Value();
+                check += v.typeId();
+            }
+            rs->MoveNext();
+        }
+        benchmark::DoNotOptimize(check);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_RawInsert(benchmark::State &state)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(files().emptyPath).constData(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3_exec(db, "DELETE FROM Big", nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt *ins = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO Big (Code, Name, Qty, Rate, Price, BuyDate, Flag, Note, Status, Unit, Amount)"
+                           " VALUES (?,?,?,?,?,?,?,?,?,?,?)",
+                           -1, &ins, nullptr);
+        for (int i = 0; i < kRows; ++i) {
+            BenchFiles::bindRow(ins, i);
+            sqlite3_step(ins);
+            sqlite3_reset(ins);
+        }
+        sqlite3_finalize(ins);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_AddNewUpdate(benchmark::State &state)
+{
+    Quarrydb11 db;
+    db.SetDataSource(files().emptyPath);
+    db.OpenDb();
+    const QString unit = QStringLiteral("个"), note = QStringLiteral("备注文字");
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.ExecSql(QStringLiteral("Delete From Big"));
+        state.ResumeTiming();
+        DbTransaction tx(db);
+        auto rs = db.OpenRs(QStringLiteral("Select * From Big Where 1=-1"), 2, 3, 3, 300);
+        Field code = rs->Fields(QStringLiteral("Code")), name = rs->Fields(QStringLiteral("Name")),
+              qty = rs->Fields(QStringLiteral("Qty")), rate = rs->Fields(QStringLiteral("Rate")),
+              price = rs->Fields(QStringLiteral("Price")), buyDate = rs->Fields(QStringLiteral("BuyDate")),
+              flag = rs->Fields(QStringLiteral("Flag")), noteF = rs->Fields(QStringLiteral("Note")),
+              status = rs->Fields(QStringLiteral("Status")), unitF = rs->Fields(QStringLiteral("Unit")),
+              amount = rs->Fields(QStringLiteral("Amount"));
+        for (int i = 0; i < kRows; ++i) {
+            rs->AddNew();
+            code = QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0'));
+            name = QStringLiteral("物品名称 %1 号").arg(i);
+            qty = i % 1000;
+            rate = i * 0.01;
+            price = i * 1.25;
+            buyDate = QDate(2024, i % 12 + 1, i % 28 + 1);
+            flag = bool(i % 2);
+            noteF = i % 3 ? QVariant(note) : QVariant();
+            status = 1;
+            unitF = unit;
+            amount = i * 2.5;
+            rs->Update();
+        }
+        tx.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_Translate10000(benchmark::State &state)
+{
+    const QStringList statements = {
+        QStringLiteral("Select * From Pub_CJ Where ID=12"),
+        QStringLiteral("Select * From GridDisp Where GridType=101 Order By OrderNo"),
+        QStringLiteral("Select Sum(Amount*IOType) as SumAmount From v_cjio Where CkName='总仓' And CLCode='A001' And BillCode <>'XS0001'"),
+        QStringLiteral("Update TP_OrderCode Set OrderNumber = OrderNumber+1 Where OrderNumber>0 And  OrderType =12"),
+        QStringLiteral("Delete * From Anly_CKCJB007"),
+        QStringLiteral("Select   *   into   Anly_CKCJB0071   From   Anly_CKCJB"),
+        QStringLiteral("Select Top 10 Code, Name & '(' & Unit & ')' As FullName From Pub_CJ Where Name Like '%螺丝%' Order By Code"),
+        QStringLiteral("Select * From JXC_Order Where BillDate >= #2024-01-01# And BillDate <= #2024-01-31 23:59:59# And Flag = True"),
+        QStringLiteral("Select IIf(IsNull(EndDate), '在用', '停用') As State, DateDiff('d', BeginDate, Date()) As Days From EquipMent"),
+        QStringLiteral("Select Format(BillDate, 'yyyy-mm') As YM, Sum(Money) From JXC_Order Group By Format(BillDate, 'yyyy-mm')"),
+        QStringLiteral("Select G.Code As GroupCode, G.Name As GroupName, M.*  FROM Pub_CJGroup AS G RIGHT JOIN Pub_CJ AS M ON G.ID = M.GroupID"),
+        QStringLiteral("Update Member Set TotalJE =12.5 ,TotalJF=3,TotalXF=100 Where ID=7"),
+        QStringLiteral("Select Count(*) From Sys_Users Where Name='管理员' And Pwd='abc'"),
+        QStringLiteral("Select * From Sys_DBInfo  Where DBVer=(select Max(DBVer) from Sys_DBInfo)"),
+        QStringLiteral("Insert Into Sys_Log (UserName, LoginTime, Oper) Values ('张三', #2024-05-06 10:20:30#, '登录')"),
+        QStringLiteral("Select * From Pub_CJ Where Code Like '%1#楼%' Or Name Like '%#%' Or SName Like '%A%'"),
+        QStringLiteral("Select Year(BillDate) As Y, Month(BillDate) As M, Sum(IIf(IOType > 0, Amount, 0)) From v_cjio Group By Year(BillDate), Month(BillDate)"),
+        QStringLiteral("Select Convert(varchar(10), BillDate, 120) From JXC_Order Where DateDiff(day, BillDate, GetDate()) < 30"),
+        QStringLiteral("Select Left(Code, 2) & Mid(Name, 2, 3) & Right(Code, 1) From Pub_CJ Where InStr(Name, 'x') > 0"),
+        QStringLiteral("Update EquipMent Set State='报废', EndDate=Date() Where DateAdd('m', UseMonth, BeginDate) < Now()"),
+    };
+    const SqlDialect::DialectRules &rules = SqlDialect::sqliteRules();
+    for (auto _ : state) {
+        int total = 0;
+        for (int i = 0; i < 10000; ++i)
+            total += int(SqlDialect::translate(statements[i % statements.size()], rules).statements.size());
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+
+// Keeps the mean real time of every run to print the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> times;  // in the run's time unit (ms here)
+};
+
+} // namespace
+
+BENCHMARK(BM_RawSelectWalk)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RecordsetWalk<false>)->Name("BM_RecordsetWalkByIndex")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RecordsetWalk<true>)->Name("BM_RecordsetWalkByName")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AddNewUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Translate10000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    files();  // build the files before timing
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto t = [&](const char *name) {
+        auto it = reporter.times.find(name);
+        return it == reporter.times.end() ? 0.0 : it->second;
+    };
+    const double raw = t("BM_RawSelectWalk/iterations:5");
+    const double ins = t("BM_RawInsert/iterations:3");
+    if (raw > 0) {
+        std::printf("\nselect + walk by index / raw loop: %.2fx (goal <= 2x)\n", t("BM_RecordsetWalkByIndex/iterations:5") / raw);
+        std::printf("select + walk by name  / raw loop: %.2fx\n", t("BM_RecordsetWalkByName/iterations:5") / raw);
+    }
+    if (ins > 0)
+        std::printf("AddNew/Update / raw inserts: %.2fx (goal <= 3x)\n", t("BM_AddNewUpdate/iterations:3") / ins);
+    const double tr = t("BM_Translate10000/iterations:10");
+    if (tr > 0)
+        std::printf("translate 10,000 statements: %.1f ms (goal < 50 ms)\n", tr);
+    benchmark::Shutdown();
+    return 0;
+}
