@@ -1,0 +1,277 @@
+#include "startup/frmLoginDB.h"
+
+#include "core/clsIniFile.h"
+#include "core/mdlRegPos.h"
+#include "core/mdlString.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/ui/DialogHub.h"
+#include "shell/mdlSoftParm.h"
+#include "startup/mdlServer.h"
+#include "startup/mdlSystemConn.h"
+#include "startup/mdlSystemDb.h"
+#include "startup/mdlSystemIni.h"
+#include "startup/mdlSystemParm.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kDBSet = QStringLiteral("DBSet");
+
+// The server and database are checked and the result is told the way both windows tell it.
+// `successText` is the message for a server with the project database.
+void showServerTest(const QString &server, const QString &user, const QString &password, const QString &dbTyped,
+                    const QString &successText)
+{
+    const mdlServer::TestResult r = mdlServer::TestServer(server, user, password, dbTyped.trimmed());
+    const QString title = mdlSoftParm::AppTitle();
+    if (!r.connected) {
+        lw::MsgBox(QStringLiteral("连接服务器错误，请确定PostgreSQL服务器是否开启以及网络连接是否正确!错误信息：") + r.error,
+                   lw::vbExclamation, title);
+    } else if (r.dbExists) {
+        lw::MsgBox(successText, lw::vbInformation, title);
+    } else {
+        lw::MsgBox(QStringLiteral("连接服务器成功，但是数据库") + dbTyped + QStringLiteral("并不存在，建议先创建数据库！"),
+                   lw::vbInformation, title);
+    }
+}
+
+// Section DBSet from the texts (trimmed, the password encoded), then the connection settings again.
+void storeConnection(const QString &server, const QString &user, const QString &password, const QString &project)
+{
+    gIniFile.WriteString(kDBSet, QStringLiteral("DBSource"), server.trimmed());
+    gIniFile.WriteString(kDBSet, QStringLiteral("DBUser"), user.trimmed());
+    gIniFile.WriteString(kDBSet, QStringLiteral("DBPwd"), mdlString::EncodePwd(password.trimmed()));
+    gIniFile.WriteString(kDBSet, QStringLiteral("DBProj"), project.trimmed());
+    mdlSystem::LoadDBSet();
+}
+
+} // namespace
+
+// ---- frmLoginDB ----
+
+frmLoginDB::frmLoginDB(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmLoginDB"));
+    setWindowTitle(QStringLiteral("数据库连接设置"));
+    auto *frame = new QGroupBox(QStringLiteral("数据库连接设置"), this);
+    auto *form = new QFormLayout(frame);
+    txtServer = new QLineEdit(frame);
+    txtUserName = new QLineEdit(frame);
+    txtPwd = new QLineEdit(frame);
+    txtPwd->setEchoMode(QLineEdit::Password);
+    txtDBName = new QLineEdit(frame);
+    form->addRow(QStringLiteral("数据库服务器:"), txtServer);
+    form->addRow(QStringLiteral("用户名："), txtUserName);
+    form->addRow(QStringLiteral("密码："), txtPwd);
+    form->addRow(QStringLiteral("数据库："), txtDBName);
+    auto *note = new QLabel(QStringLiteral("数据库是缺省的工程项目库名称，建议不要随便修改，按缺省即可"), frame);
+    note->setWordWrap(true);
+    form->addRow(QString(), note);
+    lblMsg = new QLabel(QStringLiteral("说明：数据库服务器填写那台安装PostgreSQL的机器的机器名称 或者IP地址 "
+                                       "用户名和密码填写登陆那台安装PostgreSQL机器登陆 PostgreSQL的用户名及密码    "),
+                        this);
+    lblMsg->setWordWrap(true);
+    cmdTest = new QPushButton(QStringLiteral("测试连接"), this);
+    cmdApply = new QPushButton(QStringLiteral("应用(&A)"), this);
+    cmdOK = new QPushButton(QStringLiteral("确  定"), this);
+    cmdCancel = new QPushButton(QStringLiteral("取  消"), this);
+    cmdOK->setDefault(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cmdTest);
+    buttons->addStretch();
+    buttons->addWidget(cmdApply);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addWidget(lblMsg);
+    layout->addLayout(buttons);
+    connect(cmdTest, &QPushButton::clicked, this, &frmLoginDB::cmdTest_Click);
+    connect(cmdApply, &QPushButton::clicked, this, &frmLoginDB::cmdApply_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmLoginDB::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmLoginDB::cmdCancel_Click);
+}
+
+void frmLoginDB::Init(const Quarrydb11 &db)
+{
+    mstrServer = db.GetDataSource();
+    mstrUser = db.GetUserID();
+    mstrPwd = db.GetPassword();
+    mstrDBName = db.GetDbName();
+}
+
+void frmLoginDB::InitEx(const QString &server, const QString &user, const QString &password, const QString &dbName)
+{
+    mstrServer = server;
+    mstrUser = user;
+    mstrPwd = password;
+    mstrDBName = dbName;
+}
+
+void frmLoginDB::Form_Load()
+{
+    m_loaded = true;
+    txtServer->setText(mstrServer);
+    txtUserName->setText(mstrUser);
+    txtPwd->setText(mstrPwd);
+    txtDBName->setText(mstrDBName);
+    try {
+        mdlReg::LoadFormPos(this);
+    } catch (const std::exception &) {
+        // The placement is a convenience: the window opens where it is.
+    }
+}
+
+void frmLoginDB::showEvent(QShowEvent *event)
+{
+    // A hidden dialog shown again keeps what its boxes hold.
+    if (!m_loaded)
+        Form_Load();
+    QDialog::showEvent(event);
+}
+
+void frmLoginDB::cmdTest_Click()
+{
+    try {
+        showServerTest(txtServer->text(), txtUserName->text().trimmed(), txtPwd->text(), txtDBName->text(),
+                       QStringLiteral("连接服务器和数据库成功!"));
+    } catch (const std::exception &) {
+        // The test writes nothing; a failure inside it is passed over.
+    }
+}
+
+void frmLoginDB::cmdApply_Click()
+{
+    try {
+        storeConnection(txtServer->text(), txtUserName->text(), txtPwd->text(), txtDBName->text());
+    } catch (const std::exception &) {
+        // Apply passes over its failures (a file that cannot be written keeps the old values).
+    }
+}
+
+void frmLoginDB::cmdOK_Click()
+{
+    Modal = 1;
+    cmdApply_Click();
+    done(QDialog::Accepted);
+}
+
+void frmLoginDB::cmdCancel_Click()
+{
+    Modal = 2;
+    done(QDialog::Rejected);
+}
+
+// ---- dlgSysSetVersionPage ----
+
+dlgSysSetVersionPage::dlgSysSetVersionPage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("dlgSysSetVersionPage"));
+    auto *kind = new QGroupBox(QStringLiteral("版本"), this);
+    optDBType0 = new QRadioButton(QStringLiteral("单机版(SQLite)"), kind);
+    optDBType1 = new QRadioButton(QStringLiteral("网络版(PostgreSQL)"), kind);
+    auto *kindLayout = new QHBoxLayout(kind);
+    kindLayout->addWidget(optDBType0);
+    kindLayout->addWidget(optDBType1);
+    kindLayout->addStretch();
+
+    fraConn = new QGroupBox(QStringLiteral("连接设置"), this);
+    auto *conn = new QFormLayout(fraConn);
+    txtDBSource = new QLineEdit(fraConn);
+    txtDBProj = new QLineEdit(fraConn);
+    txtDBUser = new QLineEdit(fraConn);
+    txtDBPwd = new QLineEdit(fraConn);
+    txtDBPwd->setEchoMode(QLineEdit::Password);
+    cmdTestConn = new QPushButton(QStringLiteral("测试连接"), fraConn);
+    conn->addRow(QStringLiteral("数据库服务器:"), txtDBSource);
+    conn->addRow(QStringLiteral("项目库:"), txtDBProj);
+    conn->addRow(QStringLiteral("用户名："), txtDBUser);
+    conn->addRow(QStringLiteral("密码："), txtDBPwd);
+    conn->addRow(QString(), cmdTestConn);
+
+    auto *upgrade = new QGroupBox(QStringLiteral("软件升级存放目录"), this);
+    auto *up = new QFormLayout(upgrade);
+    txtSoftVerDB = new QLineEdit(upgrade);
+    txtSoftVerPath = new QLineEdit(upgrade);
+    txtSoftVerUser = new QLineEdit(upgrade);
+    txtSoftVerPwd = new QLineEdit(upgrade);
+    up->addRow(QStringLiteral("数据库中软件版本号"), txtSoftVerDB);
+    up->addRow(QStringLiteral("升级软件存放目录"), txtSoftVerPath);
+    up->addRow(QStringLiteral("用户名："), txtSoftVerUser);
+    up->addRow(QStringLiteral("密码："), txtSoftVerPwd);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(kind);
+    layout->addWidget(fraConn);
+    layout->addWidget(upgrade);
+    layout->addStretch();
+
+    connect(optDBType0, &QRadioButton::clicked, this, [this] { optDBType_Click(0); });
+    connect(optDBType1, &QRadioButton::clicked, this, [this] { optDBType_Click(1); });
+    connect(cmdTestConn, &QPushButton::clicked, this, &dlgSysSetVersionPage::cmdTestConn_Click);
+}
+
+void dlgSysSetVersionPage::LoadSettings()
+{
+    (gDBType == 1 ? optDBType1 : optDBType0)->setChecked(true);
+    txtDBSource->setText(gIniFile.ReadStringEx(kDBSet, QStringLiteral("DBSource"), QStringLiteral("127.0.0.1")).toString());
+    txtDBProj->setText(gDBProj);
+    txtDBUser->setText(gDBUser);
+    txtDBPwd->setText(gDBPwd);
+    txtSoftVerDB->setText(QString::number(gSoftVerDB));
+    txtSoftVerPath->setText(gSoftVerPath);
+    txtSoftVerUser->setText(gSoftVerUser);
+    txtSoftVerPwd->setText(gSoftVerPwd);
+    fraConn->setVisible(!optDBType0->isChecked());
+}
+
+void dlgSysSetVersionPage::optDBType_Click(int index)
+{
+    (index == 1 ? optDBType1 : optDBType0)->setChecked(true);
+    fraConn->setVisible(optDBType1->isChecked());
+}
+
+int dlgSysSetVersionPage::SelectedDBType() const
+{
+    return optDBType1->isChecked() ? 1 : 0;
+}
+
+void dlgSysSetVersionPage::SaveDBSetting()
+{
+    try {
+        storeConnection(txtDBSource->text(), txtDBUser->text(), txtDBPwd->text(), txtDBProj->text());
+    } catch (const std::exception &) {
+        // Writing the connection settings never stops Apply.
+    }
+}
+
+void dlgSysSetVersionPage::SaveParmSetting()
+{
+    // The text's numeric value: its leading number, 0 when it has none.
+    static const QRegularExpression leading(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+))"));
+    const auto m = leading.match(txtSoftVerDB->text());
+    const double version = m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+    mdlSystem::SetParmValue(QStringLiteral("SoftVerDB"), QString::number(version, 'g', 15));
+    mdlSystem::SetParmValue(QStringLiteral("SoftVerPath"), txtSoftVerPath->text());
+    mdlSystem::SetParmValue(QStringLiteral("SoftVerUser"), txtSoftVerUser->text());
+    mdlSystem::SetParmValue(QStringLiteral("SoftVerPwd"), txtSoftVerPwd->text());
+}
+
+void dlgSysSetVersionPage::cmdTestConn_Click()
+{
+    try {
+        showServerTest(txtDBSource->text(), txtDBUser->text().trimmed(), txtDBPwd->text(), txtDBProj->text(),
+                       QStringLiteral("连接服务器和数据库成功!如果要应用新的连接设置，则必须重新启动程序！"));
+    } catch (const std::exception &) {
+        // A pending error is cleared; the test writes nothing.
+    }
+}

@@ -1,0 +1,210 @@
+#include "startup/mdlServer.h"
+
+#include "core/mdlFile.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/pg/PgAdmin.h"
+#include "platform/db/pg/PgTemplate.h"
+#include "platform/db/pg/PostgresEngine.h"
+#include "startup/mdlSystemCfgDb.h"
+#include "startup/mdlSystemDb.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace mdlServer {
+
+namespace {
+
+const QString kServerModule = QStringLiteral("mdlServer");
+
+// The newest Sys_DBInfo.DBVer of the SQLite template (0 when unreadable).
+int twinVersion(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    int v = 0;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT max(DBVer) FROM Sys_DBInfo", -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW)
+            v = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return v;
+}
+
+int serverTemplateVersion(const lwpg::PgConnectParams &login)
+{
+    lwpg::PgConnectParams p = login;
+    p.dbName = QString::fromLatin1(kTemplateDbName);
+    lwpg::PgConnection conn;
+    if (!conn.open(p))
+        return 0;
+    return conn.scalar(QStringLiteral("SELECT max(DBVer) FROM Sys_DBInfo")).toInt();
+}
+
+QString dataFile(const QString &given, const QString &name)
+{
+    return given.isEmpty() ? QDir(mdlSystem::DataFolder()).filePath(name) : given;
+}
+
+} // namespace
+
+lwpg::PgConnectParams ServerLogin()
+{
+    return ServerLogin(gDBSource, gDBUser, gDBPwd);
+}
+
+lwpg::PgConnectParams ServerLogin(const QString &server, const QString &user, const QString &password)
+{
+    return lwpg::PgConnectParams::fromDataSource(server, QStringLiteral("postgres"), user, password);
+}
+
+TestResult TestServer(const QString &server, const QString &user, const QString &password, const QString &dbName)
+{
+    TestResult r;
+    Quarrydb11 db;
+    db.SetDbType(1);
+    db.SetPassword(password);
+    db.SetUserID(user);
+    db.SetDataSource(server);
+    db.SetDbName(QStringLiteral("postgres"));
+    r.connected = db.OpenDb();
+    if (!r.connected) {
+        r.error = db.GetLastError();
+        return r;
+    }
+    r.dbExists = !dbName.trimmed().isEmpty() && db.IsExistDb(dbName.trimmed());
+    db.CloseDb();
+    return r;
+}
+
+QStringList ListDatabases(QString *error)
+{
+    return lwpg::PgAdmin(ServerLogin()).listDatabases(error);
+}
+
+bool IsExistDb(const QString &name)
+{
+    return lwpg::PgAdmin(ServerLogin()).databaseExists(name);
+}
+
+int EndOtherSessions(const QString &dbName, QString *error)
+{
+    return lwpg::PgAdmin(ServerLogin()).terminateSessions(dbName, error);
+}
+
+QString ScriptPathFor(const QString &sqliteFileName)
+{
+    return QDir(mdlSystem::DataFolder()).filePath(QFileInfo(sqliteFileName).completeBaseName() + QStringLiteral(".pg.sql"));
+}
+
+QString EnsureTemplateDb(const QString &scriptPath, const QString &twinPath)
+{
+    const QString twin = dataFile(twinPath, QStringLiteral("kvtmp.sys"));
+    const QString script = scriptPath.isEmpty() ? ScriptPathFor(twin) : scriptPath;
+    const lwpg::PgConnectParams login = ServerLogin();
+    lwpg::PgAdmin admin(login);
+    QString error;
+    if (admin.databaseExists(QString::fromLatin1(kTemplateDbName), &error)) {
+        // A program with a newer template replaces the server's copy.
+        if (serverTemplateVersion(login) >= twinVersion(twin))
+            return QString();
+        if (!admin.dropDatabase(QString::fromLatin1(kTemplateDbName), &error))
+            return error;
+    } else if (!error.isEmpty()) {
+        return error;
+    }
+    if (!QFileInfo::exists(script))
+        return QStringLiteral("模板文件[%1]不存在").arg(QDir::toNativeSeparators(script));
+    if (!lwpg::createDatabaseFromScript(login, QString::fromLatin1(kTemplateDbName), script, twin, &error))
+        return error;
+    return QString();
+}
+
+QString CreateAccountDb(const QString &code)
+{
+    if (code.trimmed().isEmpty())
+        return QStringLiteral("帐套代码为空");
+    const QString why = EnsureTemplateDb();
+    if (!why.isEmpty())
+        return why;
+    QString error;
+    if (!lwpg::PgAdmin(ServerLogin()).createFromTemplate(code.trimmed(), QString::fromLatin1(kTemplateDbName), &error))
+        return error;
+    return QString();
+}
+
+QString CreateManagerDb(const QString &name, const QString &scriptPath, const QString &twinPath)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("项目库名称为空");
+    const QString twin = dataFile(twinPath, QStringLiteral("dbmng.sys"));
+    const QString script = scriptPath.isEmpty() ? ScriptPathFor(twin) : scriptPath;
+    if (!QFileInfo::exists(script))
+        return QStringLiteral("模板文件[%1]不存在").arg(QDir::toNativeSeparators(script));
+    QString error;
+    if (!lwpg::createDatabaseFromScript(ServerLogin(), name.trimmed(), script, twin, &error))
+        return error;
+    return QString();
+}
+
+QString DropAccountDb(const QString &code)
+{
+    const QString db = lwpg::serverDatabaseName(code);
+    if (db.isEmpty() || db == QLatin1String("postgres") || db == QLatin1String(kTemplateDbName))
+        return QStringLiteral("数据库%1不能删除").arg(code);
+    QString error;
+    if (!lwpg::PgAdmin(ServerLogin()).dropDatabase(db, &error))
+        return error;
+    return QString();
+}
+
+bool ConnectAccountDb(Quarrydb11 &db)
+{
+    if (!db.OpenDb())
+        return false;
+    auto *pg = dynamic_cast<lwdb::PostgresEngine *>(db.engine());
+    if (pg && !pg->hasSupport() && lwpg::serverDatabaseName(db.GetDbName()) != QLatin1String("postgres")) {
+        DbError err;
+        if (!pg->installSupport(&err))
+            mdlFile::SaveErrorLog(kServerModule, QStringLiteral("ConnectAccountDb"), db.GetDbName(), err.text());
+    }
+    return true;
+}
+
+void Install()
+{
+    mdlSystem::gServerConnectHook = ConnectAccountDb;
+}
+
+} // namespace mdlServer
+
+namespace mdlSystem {
+
+QString DBBackupDatabase(const QString &backupFile, const QString &dbName, const std::shared_ptr<Quarrydb11> &db)
+{
+    QString error;
+    if (!db)
+        error = QStringLiteral("数据库对象为空");
+    else if (db->GetDbType() != 1)
+        error = QStringLiteral("数据库%1不是服务器上的数据库").arg(dbName);
+    else if (!lwpg::PgAdmin(mdlServer::ServerLogin(db->GetDataSource(), db->GetUserID(), db->GetPassword()))
+                  .backup(dbName, backupFile, &error) && error.isEmpty())
+        error = QStringLiteral("备份失败");
+    if (!error.isEmpty())
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("DBBackupDatabase"), error, QString());
+    return error;
+}
+
+QString DBRestoreDatabase(const QString &backupFile, const QString &dbName)
+{
+    QString error;
+    if (!lwpg::PgAdmin(mdlServer::ServerLogin()).restore(dbName, backupFile, &error) && error.isEmpty())
+        error = QStringLiteral("恢复失败");
+    return error;
+}
+
+} // namespace mdlSystem

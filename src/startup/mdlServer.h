@@ -1,0 +1,75 @@
+#pragma once
+// mdlServer: the server side of network mode, on the PostgreSQL server of the connection settings
+// (gDBSource, gDBUser, gDBPwd): testing a connection, listing account databases, making the template
+// account database from the shipped schema and new account sets from it (CREATE DATABASE ... TEMPLATE),
+// dropping a set (other sessions ended first), ending other sessions; and, in mdlSystem, the backup
+// (pg_dump, run by the program, the file written on this computer) and restore (pg_restore into a new
+// database that replaces the old one only when complete) of an account database.
+//
+// Threading: UI thread (the global connection settings); each call makes its own short connection.
+// Error contract: nothing throws. Operations return an empty text on success and the reason otherwise
+// (the server's or the dump program's words); the backup also writes one error-log line. Passwords are
+// handed to the server programs through their environment only and never appear in a text or a log.
+#include "platform/db/pg/PgConnection.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class Quarrydb11;
+
+namespace mdlServer {
+
+// The template account database on the server (opened itself when RunInfo is 1).
+inline constexpr const char *kTemplateDbName = "tmpbm";
+
+// The server login of the connection settings, or of the given texts.
+lwpg::PgConnectParams ServerLogin();
+lwpg::PgConnectParams ServerLogin(const QString &server, const QString &user, const QString &password);
+
+// A connection test against the maintenance database, and whether `dbName` (trimmed) exists there.
+struct TestResult {
+    bool connected = false;
+    bool dbExists = false;
+    QString error;  // why the connection failed
+};
+TestResult TestServer(const QString &server, const QString &user, const QString &password, const QString &dbName);
+
+QStringList ListDatabases(QString *error = nullptr);
+bool IsExistDb(const QString &name);
+int EndOtherSessions(const QString &dbName, QString *error = nullptr);
+
+// The PostgreSQL script of a shipped database beside its SQLite file in the Data folder
+// (kvtmp.sys -> kvtmp.pg.sql), written from the same text by the data generator.
+QString ScriptPathFor(const QString &sqliteFileName);
+
+// Makes the template account database when it is missing or older than the program's template
+// (Sys_DBInfo.DBVer). Empty paths mean the files of the Data folder.
+QString EnsureTemplateDb(const QString &scriptPath = QString(), const QString &twinPath = QString());
+// A new account set `code` as a copy of the template database.
+QString CreateAccountDb(const QString &code);
+// A new account-set manager database from the shipped dbmng schema.
+QString CreateManagerDb(const QString &name, const QString &scriptPath = QString(), const QString &twinPath = QString());
+// Drops an account set; its other sessions are ended first. A missing database is no error; the
+// maintenance and template databases are refused.
+QString DropAccountDb(const QString &code);
+
+// Opens an account database of the server on `db` and gives it the program's support objects when it
+// lacks them (a database restored from elsewhere). The network branch of the account connection.
+bool ConnectAccountDb(Quarrydb11 &db);
+// Puts ConnectAccountDb in place as the account connection's server hook (mdlSystem::gServerConnectHook).
+void Install();
+
+} // namespace mdlServer
+
+namespace mdlSystem {
+
+// Writes the database `dbName` (reached with the login of `db`, the open connection of that database)
+// into `backupFile`, replacing the file. Empty on success; else the reason, also logged.
+QString DBBackupDatabase(const QString &backupFile, const QString &dbName, const std::shared_ptr<Quarrydb11> &db);
+// Replaces (or creates) the database `dbName` by the content of `backupFile`, ending the other sessions
+// of that database first. Empty on success; else the reason (not logged: the caller tells the user).
+QString DBRestoreDatabase(const QString &backupFile, const QString &dbName);
+
+} // namespace mdlSystem

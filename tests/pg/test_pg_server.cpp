@@ -1,0 +1,309 @@
+// The server side of network mode as the program uses it: the connection dialog and the version page
+// (test, apply, cancel), backup and restore of the account database, new account sets from the
+// template database, dropping a set, and the account connection's repair of a bare database.
+#include "PgTestServer.h"
+#include "StartupEnv.h"
+
+#include "core/clsIniFile.h"
+#include "core/mdlString.h"
+#include "platform/db/pg/PgAdmin.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "shell/mdlSoftParm.h"
+#include "startup/frmLoginDB.h"
+#include "startup/mdlServer.h"
+#include "startup/mdlSystemConn.h"
+#include "startup/mdlSystemDb.h"
+#include "startup/mdlSystemIni.h"
+#include "startup/mdlSystemParm.h"
+
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+
+namespace {
+
+const QString kConnectError = QStringLiteral("连接服务器错误，请确定PostgreSQL服务器是否开启以及网络连接是否正确!错误信息：");
+
+// A program folder of its own whose connection settings name the test server.
+class ServerEnv : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(lwtest::requirePgServer());
+        const lwtest::PgServerInfo &s = lwtest::pgServer();
+        env.writeKvsys(QStringLiteral("[SysInfo]\r\nRunInfo=0\r\n[DBSet]\r\nDBType=1\r\nDBSource=%1\r\nDBUser=%2\r\nDBPwd=%3\r\nDBProj=lw_mgr\r\n")
+                           .arg(s.dataSource(), s.user, mdlString::EncodePwd(s.password)));
+        gIniFile.SpecifyIni(env.progFile(QStringLiteral("kvsys.ini")), true);
+        mdlSystem::LoadDBSet();
+        mdlServer::Install();
+    }
+    void TearDown() override { mdlSystem::gServerConnectHook = nullptr; }
+
+    QString ini(const QString &key) { return gIniFile.ReadString(QStringLiteral("DBSet"), key); }
+
+    static QStringList rowsOf(Quarrydb11 &db, const QString &sql)
+    {
+        auto rs = db.OpenRs(sql);
+        if (!rs)
+            return {QStringLiteral("<failed: %1>").arg(db.GetLastError())};
+        QStringList out;
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            QStringList f;
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                f << rs->Fields(i).Text();
+            out << f.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    lwtest::StartupEnv env;
+};
+
+TEST_F(ServerEnv, TheDialogTestTellsWhatItFoundAndWritesNothing)
+{
+    lwtest::PgScratchDb project(QStringLiteral("proj"), false);
+    ASSERT_TRUE(project.ok()) << project.error().toStdString();
+    const lwtest::PgServerInfo &s = lwtest::pgServer();
+    struct Case {
+        const char *what;
+        QString server, user, password, db;
+        int icon;
+        QString text;
+    };
+    const Case cases[] = {
+        {"server and database", s.dataSource(), s.user, s.password, project.name(), lw::vbInformation,
+         QStringLiteral("连接服务器和数据库成功!")},
+        {"login and database name trimmed", s.dataSource(), QStringLiteral("  ") + s.user + QStringLiteral(" "), s.password,
+         QStringLiteral(" ") + project.name() + QStringLiteral("  "), lw::vbInformation, QStringLiteral("连接服务器和数据库成功!")},
+        {"database missing, named as typed", s.dataSource(), s.user, s.password, QStringLiteral(" no_such_proj "),
+         lw::vbInformation, QStringLiteral("连接服务器成功，但是数据库 no_such_proj 并不存在，建议先创建数据库！")},
+        {"wrong password", s.dataSource(), s.user, QStringLiteral("wrong"), project.name(), lw::vbExclamation, kConnectError},
+        {"the password as typed, blanks and all", s.dataSource(), s.user, s.password + QStringLiteral(" "), project.name(),
+         lw::vbExclamation, kConnectError},
+        {"no server there", QStringLiteral("127.0.0.1:1"), s.user, s.password, project.name(), lw::vbExclamation,
+         kConnectError},
+    };
+    const QString before = lwtest::readText(env.progFile(QStringLiteral("kvsys.ini")));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        frmLoginDB form;
+        form.InitEx(QString(), QString(), QString(), QString());
+        form.Form_Load();
+        form.txtServer->setText(c.server);
+        form.txtUserName->setText(c.user);
+        form.txtPwd->setText(c.password);
+        form.txtDBName->setText(c.db);
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        form.cmdTest_Click();
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().icon, c.icon);
+        EXPECT_EQ(msg.last().title, mdlSoftParm::AppTitle());
+        EXPECT_TRUE(msg.last().text.startsWith(c.text)) << msg.last().text.toStdString();
+        if (c.icon == lw::vbExclamation) {
+            EXPECT_GT(msg.last().text.size(), c.text.size());  // the server's reason follows
+            EXPECT_FALSE(msg.last().text.contains(s.password));
+        }
+        EXPECT_EQ(form.Modal, 0);
+    }
+    EXPECT_EQ(lwtest::readText(env.progFile(QStringLiteral("kvsys.ini"))), before);
+}
+
+TEST_F(ServerEnv, ApplyStoresTheConnectionAndCancelKeepsIt)
+{
+    Quarrydb11 mng;
+    mng.SetDbType(1);
+    mng.SetDataSource(QStringLiteral("dbhost"));
+    mng.SetUserID(QStringLiteral("clerk"));
+    mng.SetPassword(QStringLiteral("pw"));
+    mng.SetDbName(QStringLiteral("lw_mgr"));
+    {
+        frmLoginDB form;
+        form.Init(mng);
+        form.Form_Load();
+        EXPECT_EQ(form.txtServer->text(), QStringLiteral("dbhost"));
+        EXPECT_EQ(form.txtUserName->text(), QStringLiteral("clerk"));
+        EXPECT_EQ(form.txtPwd->text(), QStringLiteral("pw"));
+        EXPECT_EQ(form.txtPwd->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(form.txtDBName->text(), QStringLiteral("lw_mgr"));
+        form.txtServer->setText(QStringLiteral(" 10.0.0.5 "));
+        form.txtPwd->setText(QStringLiteral(" 秘密 pw "));
+        form.cmdApply_Click();
+        form.txtServer->setText(QStringLiteral("changed after apply"));
+        form.cmdCancel_Click();
+        EXPECT_EQ(form.Modal, 2);
+    }
+    EXPECT_EQ(ini(QStringLiteral("DBSource")), QStringLiteral("10.0.0.5"));
+    EXPECT_NE(ini(QStringLiteral("DBPwd")), QStringLiteral("秘密 pw"));
+    EXPECT_EQ(mdlString::DecodePwd(ini(QStringLiteral("DBPwd"))), QStringLiteral("秘密 pw"));
+    EXPECT_EQ(gDBSource, QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(gDBPwd, QStringLiteral("秘密 pw"));
+    EXPECT_EQ(gDBType, 1);  // the dialog never changes the edition
+
+    frmLoginDB form;
+    form.Init(mng);
+    form.Form_Load();
+    form.txtUserName->setText(QStringLiteral(" admin "));
+    form.txtPwd->clear();
+    form.cmdOK_Click();  // applies the edits without a separate Apply
+    EXPECT_EQ(form.Modal, 1);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(ini(QStringLiteral("DBUser")), QStringLiteral("admin"));
+    EXPECT_EQ(ini(QStringLiteral("DBPwd")), QString());
+    EXPECT_EQ(gDBUser, QStringLiteral("admin"));
+    EXPECT_EQ(gDBPwd, QString());
+    // The boxes are what the caller reads afterwards.
+    EXPECT_EQ(form.txtServer->text(), QStringLiteral("dbhost"));
+    // No password ever reaches the error log.
+    for (const QString &line : env.logLines())
+        EXPECT_FALSE(line.contains(QLatin1String("秘密"))) << line.toStdString();
+}
+
+TEST_F(ServerEnv, TheVersionPageSwitchesEditionsAndTestsTheServer)
+{
+    lwtest::PgScratchDb project(QStringLiteral("proj"), false);
+    ASSERT_TRUE(project.ok());
+    const lwtest::PgServerInfo &s = lwtest::pgServer();
+    gDBType = 0;
+    dlgSysSetVersionPage page;
+    page.LoadSettings();
+    EXPECT_TRUE(page.optDBType0->isChecked());
+    EXPECT_TRUE(page.fraConn->isHidden());
+    EXPECT_EQ(page.txtDBSource->text(), s.dataSource());
+    EXPECT_EQ(page.txtDBPwd->text(), s.password);
+    page.optDBType_Click(1);
+    EXPECT_FALSE(page.fraConn->isHidden());
+    EXPECT_EQ(page.SelectedDBType(), 1);
+
+    struct Case {
+        QString project;
+        QString text;
+    };
+    const Case cases[] = {
+        {project.name(), QStringLiteral("连接服务器和数据库成功!如果要应用新的连接设置，则必须重新启动程序！")},
+        {QStringLiteral("lw_none "), QStringLiteral("连接服务器成功，但是数据库lw_none 并不存在，建议先创建数据库！")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.project.toStdString());
+        page.txtDBProj->setText(c.project);
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        page.cmdTestConn_Click();
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().text, c.text);
+        EXPECT_EQ(msg.last().icon, lw::vbInformation);
+    }
+    page.txtDBPwd->setText(QStringLiteral("nope"));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        page.cmdTestConn_Click();
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.startsWith(kConnectError));
+        EXPECT_EQ(msg.last().icon, lw::vbExclamation);
+    }
+    // Hidden texts are written all the same; the edition is the settings dialog's to write.
+    page.optDBType_Click(0);
+    EXPECT_TRUE(page.fraConn->isHidden());
+    page.txtDBSource->setText(QStringLiteral("  srv2  "));
+    page.txtDBProj->setText(QStringLiteral(" proj2 "));
+    page.txtDBPwd->setText(QString());
+    page.SaveDBSetting();
+    EXPECT_EQ(ini(QStringLiteral("DBSource")), QStringLiteral("srv2"));
+    EXPECT_EQ(ini(QStringLiteral("DBProj")), QStringLiteral("proj2"));
+    EXPECT_EQ(ini(QStringLiteral("DBPwd")), QString());
+    EXPECT_EQ(ini(QStringLiteral("DBType")), QStringLiteral("1"));
+    EXPECT_EQ(gDBProj, QStringLiteral("proj2"));
+    EXPECT_EQ(page.SelectedDBType(), 0);
+}
+
+TEST_F(ServerEnv, BackupThenRestoreOfTheAccountDatabase)
+{
+    lwtest::PgScratchDb acc(QStringLiteral("acc"));
+    ASSERT_TRUE(acc.ok());
+    gDBName = acc.name();
+    ASSERT_TRUE(mdlSystem::DBAdoConnect(gDbAdo)) << gDbAdo->GetLastError().toStdString();
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Create Table Sys_Info (ID Integer Primary Key, Code VarChar(50), Name Text(100))")));
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Insert Into Sys_Info (Code, Name) Values ('c', '公司')")));
+    const QString file = env.progFile(QStringLiteral("Backup/%1%2.bak").arg(acc.name(), QStringLiteral("20240101120000")));
+    EXPECT_EQ(mdlSystem::DBBackupDatabase(file, acc.name(), gDbAdo), QString());
+    // A second backup into the same file replaces the first.
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Insert Into Sys_Info (Code, Name) Values ('d', '二')")));
+    EXPECT_EQ(mdlSystem::DBBackupDatabase(file, acc.name(), gDbAdo), QString());
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Delete From Sys_Info")));
+    gDbAdo->CloseDb();
+    EXPECT_EQ(mdlSystem::DBRestoreDatabase(file, acc.name()), QString());
+    ASSERT_TRUE(mdlSystem::DBAdoConnect(gDbAdo));
+    EXPECT_EQ(rowsOf(*gDbAdo, QStringLiteral("Select ID, Code, Name From Sys_Info Order By ID")),
+              QStringList({"1|c|公司", "2|d|二"}));
+    EXPECT_TRUE(env.logLines().isEmpty());
+
+    // Failures come back as text; the backup's is logged once, without the password.
+    const QString failed = mdlSystem::DBBackupDatabase(file, QStringLiteral("no_such_acc"), gDbAdo);
+    EXPECT_FALSE(failed.isEmpty());
+    ASSERT_EQ(env.logLines().size(), 1);
+    EXPECT_TRUE(env.logLines().front().contains(QLatin1String("DBBackupDatabase")));
+    EXPECT_FALSE(env.logLines().front().contains(lwtest::pgServer().password));
+    EXPECT_FALSE(mdlSystem::DBRestoreDatabase(env.progFile(QStringLiteral("nothing.bak")), acc.name()).isEmpty());
+    EXPECT_EQ(env.logLines().size(), 1);
+    EXPECT_EQ(rowsOf(*gDbAdo, QStringLiteral("Select Count(*) From Sys_Info")), QStringList({"2"}));
+}
+
+TEST_F(ServerEnv, NewAccountSetsAreCopiesOfTheTemplateDatabase)
+{
+    // The template of the Data folder: the SQLite file and its PostgreSQL script.
+    const QString twin = env.copyData(QStringLiteral("kvtmp.sys"));
+    QProcess mkdata;
+    mkdata.start(QStringLiteral(LW_BINARY_DIR "/data/mkdata"),
+                 {QStringLiteral("--data"), QStringLiteral(LW_SOURCE_DIR "/data"), QStringLiteral("--pg"),
+                  mdlServer::ScriptPathFor(QStringLiteral("kvtmp.sys")), QStringLiteral("kvtmp")});
+    ASSERT_TRUE(mkdata.waitForFinished(60000));
+    ASSERT_EQ(mkdata.exitCode(), 0);
+
+    EXPECT_EQ(mdlServer::EnsureTemplateDb(), QString());
+    EXPECT_TRUE(mdlServer::IsExistDb(QString::fromLatin1(mdlServer::kTemplateDbName)));
+    EXPECT_EQ(mdlServer::EnsureTemplateDb(), QString());  // present and current: left as it is
+
+    const QString code = lwtest::uniquePgName(QStringLiteral("Ledgerwyn"));
+    EXPECT_EQ(mdlServer::CreateAccountDb(code), QString());
+    EXPECT_TRUE(mdlServer::ListDatabases().contains(code.toLower()));
+    gDBName = code;
+    ASSERT_TRUE(mdlSystem::DBAdoConnect(gDbAdo)) << gDbAdo->GetLastError().toStdString();
+    EXPECT_EQ(rowsOf(*gDbAdo, QStringLiteral("Select Count(*) From Pub_ParmSet")),
+              lwtest::StartupEnv::query(twin, QStringLiteral("Select Count(*) From Pub_ParmSet")));
+    EXPECT_EQ(mdlSystem::GetDBVer(gDbAdo),
+              lwtest::StartupEnv::query(twin, QStringLiteral("Select Max(DBVer) From Sys_DBInfo")).value(0).toInt());
+    EXPECT_FALSE(mdlServer::CreateAccountDb(code).isEmpty());  // taken
+
+    // Dropping ends the set's sessions first; the template and the maintenance database are refused.
+    auto other = lwtest::openPgDatabase(code);
+    EXPECT_EQ(mdlServer::EndOtherSessions(code), 2);
+    other = lwtest::openPgDatabase(code);
+    EXPECT_EQ(mdlServer::DropAccountDb(code), QString());
+    EXPECT_FALSE(mdlServer::IsExistDb(code));
+    EXPECT_FALSE(gDbAdo->ExecSql(QStringLiteral("Select 1")));
+    EXPECT_FALSE(mdlServer::DropAccountDb(QString::fromLatin1(mdlServer::kTemplateDbName)).isEmpty());
+    EXPECT_FALSE(mdlServer::DropAccountDb(QStringLiteral("postgres")).isEmpty());
+    EXPECT_TRUE(mdlServer::IsExistDb(QString::fromLatin1(mdlServer::kTemplateDbName)));
+}
+
+TEST_F(ServerEnv, TheAccountConnectionGivesABareDatabaseTheAccessFunctions)
+{
+    lwtest::PgScratchDb bare(QStringLiteral("bare"), false);
+    ASSERT_TRUE(bare.ok());
+    gDBName = bare.name();
+    ASSERT_TRUE(mdlSystem::DBAdoConnect(gDbAdo)) << gDbAdo->GetLastError().toStdString();
+    EXPECT_EQ(rowsOf(*gDbAdo, QStringLiteral("Select Year(#2024-05-06#), DateAdd('m', 1, #2024-01-31#)")),
+              QStringList({"2024|2024-02-29"}));
+    // A wrong database name is no connection, and nothing is shown in network mode.
+    gDBName = QStringLiteral("no_such_acc");
+    lw::ScriptedMsgBox msg;
+    EXPECT_FALSE(mdlSystem::DBAdoConnect(gDbAdo));
+    EXPECT_EQ(msg.count(), 0);
+    EXPECT_TRUE(gDbAdo);
+}
+
+} // namespace
