@@ -56,8 +56,9 @@ struct TextColumn {
 // The grid-layout look-up GetTextFromRs uses (the grid-definition cache sets it): the columns of a grid
 // type in layout order, loading them when the cache has none; false when the grid type is unknown.
 extern std::function<bool(int gridType, QList<TextColumn> *columns)> gGridLayoutLookup;
-// The current row as lines "<Caption>: <value>\r\n" for the layout's columns (hidden ones only when
-// allCols is 1; "groupname" and "Age" left out; dates as yyyy-MM-dd; a column the set lacks is skipped).
+// The current row as lines "<Caption>: <value>\r\n" for every column of the layout, the last one included
+// (hidden ones only when allCols is 1; "groupname" and "Age" left out; dates as yyyy-MM-dd; a column the
+// set lacks is skipped).
 // Empty for a set without rows; for grid type 0, an unknown grid type or no record set the failure is
 // logged ("GetTextFromRs") and the result is Empty.
 QVariant GetTextFromRs(int gridType, const std::shared_ptr<Recordset> &rs, int allCols);

@@ -4,7 +4,8 @@
 // Role: all rows of the query are read at once (true RecordCount at once; the connection is free again
 //       as soon as OpenRs returns). Fields by name (case-insensitive) or position, with Name, Type (ADO
 //       codes: 2, 3, 4, 5, 6, 7, 11, 17, 20, 131, 135, 202, 203, 205, from the declared column types) and
-//       Value (QVariant; null = QVariant(), distinct from an empty text). EOF/BOF, Move*, paging
+//       Value (QVariant; null = QVariant(), distinct from an empty text; int/qlonglong, double, bool,
+//       QString, QByteArray, and QDate for a date without time or QDateTime). EOF/BOF, Move*, paging
 //       (PageSize, AbsolutePage, PageCount). AddNew / field assignment / Update / CancelUpdate / Delete
 //       on single-table selects, written back by primary key (rowid when the table has none); the new
 //       id and column defaults are readable after Update. Clone (same rows, own position, changes seen by

@@ -80,8 +80,8 @@ public:
     int rowCount() const { return m_rowCount; }
     CellKind kind(int row, int col) const { return cell(row, col).kind; }
     // The value typed by the column's ADO type: integers -> int/qlonglong, reals -> double, Yes/No -> bool,
-    // dates -> QDateTime (a stored text that is no date comes back as text), texts -> QString (empty text
-    // distinct from null), blobs -> QByteArray; Null -> QVariant().
+    // dates -> QDate when stored without a time, else QDateTime (a stored text that is no date comes back
+    // as text), texts -> QString (empty text distinct from null), blobs -> QByteArray; Null -> QVariant().
     QVariant value(int row, int col) const;
     // The raw stored value (no typing by the column): what an engine binds when it writes a key back.
     QVariant rawValue(int row, int col) const;

@@ -36,11 +36,21 @@ QString sqlBareName(const QString &name)
     return t;
 }
 
-bool sqlBeginsWithWord(const QString &sql, const char *word)
+// True when the statement changes the schema (CREATE, DROP, ALTER): cached statements and table
+// information are then dropped.
+bool sqlChangesSchema(const QString &sql)
 {
-    const QString t = sql.trimmed();
-    const QLatin1String w(word);
-    return t.startsWith(w, Qt::CaseInsensitive) && (t.size() == w.size() || !t[w.size()].isLetterOrNumber());
+    const QChar *p = sql.constData();
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n && p[i].isSpace())
+        ++i;
+    qsizetype e = i;
+    while (e < n && p[e].isLetter())
+        ++e;
+    const QStringView word = QStringView(sql).mid(i, e - i);
+    return word.compare(u"create", Qt::CaseInsensitive) == 0 || word.compare(u"drop", Qt::CaseInsensitive) == 0
+        || word.compare(u"alter", Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -332,7 +342,7 @@ bool SqliteEngine::runSimple(const QString &sql, DbError *err)
 
 bool SqliteEngine::exec(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err)
 {
-    const bool schemaChange = sqlBeginsWithWord(sql, "create") || sqlBeginsWithWord(sql, "drop") || sqlBeginsWithWord(sql, "alter");
+    const bool schemaChange = sqlChangesSchema(sql);
     // Schema statements are not worth caching (and invalidate the cache's statements anyway).
     const bool cache = !schemaChange;
     sqlite3_stmt *stmt = prepare(sql, err, cache);
