@@ -1268,7 +1268,8 @@ void FlexGrid::appendRecordsImpl(qsizetype count, RecordAtFn fn, void *ctx, std:
     const int numberSlot = options.numberRows && m_fixedCols == 1 && cols() > 0 ? m_store->slot(0) : -1;
     const int cellSlots = m_store->slotCount();
     auto &rowsVec = m_store->rows();
-    rowsVec.reserve(rowsVec.size() + std::size_t(count));
+    if (rowsVec.size() + std::size_t(count) > rowsVec.capacity())
+        rowsVec.reserve(std::max(rowsVec.size() + std::size_t(count), rowsVec.capacity() * 2));
     for (qsizetype i = 0; i < count; ++i) {
         FlexRow *row = FlexRow::create(cellSlots);
         rowsVec.push_back(row);

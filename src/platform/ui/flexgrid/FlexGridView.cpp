@@ -556,14 +556,14 @@ void FlexDelegate::paintCell(const FlexGrid *grid, QPainter *painter, const QRec
         painter->drawLine(rect.topRight(), rect.bottomRight());
         painter->drawLine(rect.bottomLeft(), rect.bottomRight());
     }
-    QFont font = widget ? widget->font() : grid->font();
-    if (e) {
+    if (e && (e->bold >= 0 || e->fontSize > 0)) {
+        QFont font = widget ? widget->font() : grid->font();
         if (e->bold >= 0)
             font.setBold(e->bold == 1);
         if (e->fontSize > 0)
             font.setPointSizeF(e->fontSize);
+        painter->setFont(font);
     }
-    painter->setFont(font);
     QRect textRect = rect.adjusted(3, 1, -3, -1);
 
     // outline tree in the outline column
@@ -655,13 +655,14 @@ void FlexDelegate::paintCell(const FlexGrid *grid, QPainter *painter, const QRec
             Qt::Alignment al = flexViewAlignment(code, numeric);
             const bool wrap = grid->wordWrap() || (fixedCell && r < grid->fixedRows());
             QString shown = text;
-            if (!wrap)
-                shown.replace(QRegularExpression(QStringLiteral("\r\n|\r|\n")), QStringLiteral(" "));
-            else
-                shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+            if (shown.contains(u'\r') || shown.contains(u'\n')) {
+                if (!wrap)
+                    shown.replace(QRegularExpression(QStringLiteral("\r\n|\r|\n")), QStringLiteral(" "));
+                else
+                    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+            }
             painter->setPen(fg);
-            painter->drawText(textRect, int(al) | (wrap ? Qt::TextWordWrap : 0),
-                              wrap ? shown : painter->fontMetrics().elidedText(shown, Qt::ElideNone, textRect.width()));
+            painter->drawText(textRect, int(al) | (wrap ? Qt::TextWordWrap : Qt::TextSingleLine), shown);
         }
     }
 

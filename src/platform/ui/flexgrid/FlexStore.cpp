@@ -42,7 +42,7 @@ std::size_t FlexRow::headerSize()
 
 FlexRow *FlexRow::create(int cellSlots)
 {
-    const std::size_t bytes = headerSize() + std::size_t(cellSlots) * (sizeof(Payload) + 1);
+    const std::size_t bytes = headerSize() + kindsSize(cellSlots) + std::size_t(cellSlots) * sizeof(Payload);
     void *mem = ::operator new(bytes);
     auto *row = new (mem) FlexRow(cellSlots);
     if (cellSlots > 0)
@@ -192,6 +192,12 @@ double flexStoreRound15(double v)
         return v == 0.0 ? 0.0 : v; // -0 is written "0"
     if (std::fabs(v) < 1e15 && v == std::trunc(v))
         return v;
+    // most values have a few decimals: v is the double of m / 10^6 exactly when that division gives v back
+    if (std::fabs(v) < 1e9) {
+        const double m = std::nearbyint(v * 1e6);
+        if (m / 1e6 == v)
+            return v;
+    }
     char buf[40];
     const auto res = std::to_chars(buf, buf + sizeof buf, v);
     int digits = 0;
@@ -258,7 +264,7 @@ void FlexRow::setVariant(int slot, const QVariant &v)
     }
     switch (v.metaType().id()) {
     case QMetaType::QString:
-        setText(slot, v.toString());
+        setText(slot, *static_cast<const QString *>(v.constData()));
         return;
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -327,7 +333,8 @@ void FlexStore::resizeRows(int n)
             FlexRow::destroy(m_rows[std::size_t(r)]);
         m_rows.resize(std::size_t(n));
     } else if (n > old) {
-        m_rows.reserve(std::size_t(n));
+        if (std::size_t(n) > m_rows.capacity()) // grow geometrically: rows are often added one at a time
+            m_rows.reserve(std::max(std::size_t(n), m_rows.capacity() * 2));
         for (int r = old; r < n; ++r)
             m_rows.push_back(FlexRow::create(m_slotCount));
     }

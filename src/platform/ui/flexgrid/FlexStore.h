@@ -130,13 +130,13 @@ private:
     explicit FlexRow(int capacity) : m_capacity(capacity) {}
     ~FlexRow() = default;
     static std::size_t headerSize();
-    Payload *payloads() { return reinterpret_cast<Payload *>(reinterpret_cast<char *>(this) + headerSize()); }
-    const Payload *payloads() const
-    {
-        return reinterpret_cast<const Payload *>(reinterpret_cast<const char *>(this) + headerSize());
-    }
-    quint8 *kinds() { return reinterpret_cast<quint8 *>(payloads() + m_capacity); }
-    const quint8 *kinds() const { return reinterpret_cast<const quint8 *>(payloads() + m_capacity); }
+    // Layout after the record: the kinds (one byte per cell, next to the record so that a read touches
+    // few cache lines), padded to 8, then the payloads.
+    static std::size_t kindsSize(int n) { return (std::size_t(n) + 7) / 8 * 8; }
+    quint8 *kinds() { return reinterpret_cast<quint8 *>(this) + headerSize(); }
+    const quint8 *kinds() const { return reinterpret_cast<const quint8 *>(this) + headerSize(); }
+    Payload *payloads() { return reinterpret_cast<Payload *>(kinds() + kindsSize(m_capacity)); }
+    const Payload *payloads() const { return reinterpret_cast<const Payload *>(kinds() + kindsSize(m_capacity)); }
     void setKind(int slot, CellKind k) { kinds()[slot] = quint8(k); }
 
     int m_capacity = 0;

@@ -165,11 +165,84 @@ QDateTime parseDateTime(QStringView text, bool *ok)
     return {};
 }
 
+namespace {
+// The common case without formatting: a plain decimal of at most 15 significant digits, no trailing zeros,
+// magnitude in the fixed-notation range of numberText. Such a text is canonical, and mantissa / 10^k with
+// both exact gives its correctly rounded value.
+int flexTextPlainCanonical(QStringView t, double *value)
+{
+    static const double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
+                                    1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    const bool negative = t[0] == u'-';
+    if (negative)
+        i = 1;
+    if (i >= n)
+        return 0;
+    qint64 mantissa = 0;
+    int significant = 0;
+    // integer part
+    const qsizetype intStart = i;
+    while (i < n && flexTextIsDigit(t[i])) {
+        mantissa = mantissa * 10 + (t[i].unicode() - '0');
+        if (mantissa != 0)
+            ++significant;
+        ++i;
+    }
+    const qsizetype intLen = i - intStart;
+    if (intLen == 0 || (intLen > 1 && t[intStart] == u'0'))
+        return 0; // no digits, or a leading zero
+    int fracLen = 0;
+    int fracLeadingZeros = 0;
+    if (i < n) {
+        if (t[i] != u'.')
+            return -1; // exponent or other text: the slow path decides
+        ++i;
+        if (i >= n)
+            return 0; // "12." is not what the writer produces
+        while (i < n && flexTextIsDigit(t[i])) {
+            mantissa = mantissa * 10 + (t[i].unicode() - '0');
+            if (mantissa != 0)
+                ++significant;
+            else
+                ++fracLeadingZeros;
+            ++fracLen;
+            ++i;
+            if (significant > 15)
+                return 0;
+        }
+        if (i < n)
+            return -1;
+        if (t[n - 1] == u'0')
+            return 0; // trailing zero
+    }
+    if (significant > 15)
+        return 0;
+    if (mantissa == 0) {
+        if (negative || fracLen > 0)
+            return 0; // "0" only; "-0", "0.0" are not canonical
+        *value = 0.0;
+        return 1;
+    }
+    if (intLen == 1 && t[intStart] == u'0' && fracLeadingZeros > 3)
+        return -1; // below 1e-4: written with an exponent
+    double v = double(mantissa) / kPow10[fracLen];
+    *value = negative ? -v : v;
+    return 1;
+}
+} // namespace
+
 bool canonicalDouble(QStringView text, double *value)
 {
     const qsizetype n = text.size();
     if (n == 0 || n > 24)
         return false;
+    if (flexTextIsDigit(text[0]) || text[0] == u'-') {
+        const int plain = flexTextPlainCanonical(text, value);
+        if (plain >= 0)
+            return plain == 1;
+    }
     const QChar c0 = text[0];
     if (!(flexTextIsDigit(c0) || c0 == u'-'))
         return false;
@@ -208,26 +281,50 @@ bool canonicalInt(QStringView text, qint64 *value)
     return true;
 }
 
+namespace {
+// Digits at fixed places, without the date parser (this runs for every cell written as text).
+int flexTextDigits(QStringView t, qsizetype from, qsizetype count)
+{
+    int v = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        if (!flexTextIsDigit(t[i]))
+            return -1;
+        v = v * 10 + (t[i].unicode() - '0');
+    }
+    return v;
+}
+} // namespace
+
 bool canonicalDate(QStringView text, QDate *date)
 {
     if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
         return false;
-    const QDate d = QDate::fromString(text.toString(), QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid() || d.year() < 1000)
+    const int y = flexTextDigits(text, 0, 4);
+    const int m = flexTextDigits(text, 5, 2);
+    const int d = flexTextDigits(text, 8, 2);
+    if (y < 1000 || m < 1 || d < 1)
         return false;
-    *date = d;
+    const QDate v(y, m, d);
+    if (!v.isValid())
+        return false;
+    *date = v;
     return true;
 }
 
 bool canonicalDateTime(QStringView text, QDateTime *dateTime)
 {
-    if (text.size() != 19 || text[10] != u' ')
+    if (text.size() != 19 || text[10] != u' ' || text[13] != u':' || text[16] != u':')
         return false;
     QDate d;
     if (!canonicalDate(text.left(10), &d))
         return false;
-    const QTime t = QTime::fromString(text.mid(11).toString(), QStringLiteral("HH:mm:ss"));
-    if (!t.isValid() || t == QTime(0, 0))
+    const int h = flexTextDigits(text, 11, 2);
+    const int mi = flexTextDigits(text, 14, 2);
+    const int s = flexTextDigits(text, 17, 2);
+    if (h < 0 || mi < 0 || s < 0 || !QTime::isValid(h, mi, s))
+        return false;
+    const QTime t(h, mi, s);
+    if (t == QTime(0, 0))
         return false; // midnight is written as a date only
     *dateTime = QDateTime(d, t);
     return true;
