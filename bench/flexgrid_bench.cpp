@@ -608,6 +608,51 @@ void BM_Sort(benchmark::State &state)
     flexBenchSeconds()["Sort/" + std::string(col == 3 ? "text" : "double")] = total / std::max(1, n);
 }
 
+void BM_Outline_Toggle(benchmark::State &state)
+{
+    // 10,000 nodes with 10 child rows each: collapse every node, then expand every node
+    auto g = std::make_unique<FlexGrid>();
+    g->setCols(3);
+    g->setRows(1);
+    g->setOutlineCol(1);
+    g->setOutlineBar(4);
+    g->resize(1600, 900);
+    g->show();
+    const int nodes = 10000;
+    std::vector<std::vector<QVariant>> recs(std::size_t(nodes) * 11);
+    for (std::size_t i = 0; i < recs.size(); ++i)
+        recs[i] = {QString::number(i), QString::number(i % 11)};
+    const int map[] = {-1, 0, 1};
+    g->appendRecords(qsizetype(recs.size()), [&](qsizetype i) { return recs[std::size_t(i)].data(); }, map);
+    for (int k = 0; k < nodes; ++k) {
+        const int r = 1 + k * 11;
+        g->setIsSubtotal(r, true);
+        for (int j = 1; j <= 10; ++j)
+            g->setRowOutlineLevel(r + j, 1);
+    }
+    QApplication::processEvents();
+    double collapse = 0, expand = 0;
+    int n = 0;
+    for (auto _ : state) {
+        Timer t;
+        for (int k = 0; k < nodes; ++k)
+            g->setIsCollapsed(1 + k * 11, 2);
+        QApplication::processEvents();
+        const double c = t.seconds();
+        Timer t2;
+        for (int k = 0; k < nodes; ++k)
+            g->setIsCollapsed(1 + k * 11, 0);
+        QApplication::processEvents();
+        const double e = t2.seconds();
+        state.SetIterationTime(c + e);
+        collapse += c;
+        expand += e;
+        ++n;
+    }
+    flexBenchSeconds()["Outline/collapse"] = collapse / std::max(1, n);
+    flexBenchSeconds()["Outline/expand"] = expand / std::max(1, n);
+}
+
 } // namespace
 
 BENCHMARK(BM_Fill_RawCopy)->Arg(100000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -630,6 +675,7 @@ BENCHMARK(BM_Scroll_PageDown)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 BENCHMARK(BM_ColIndex)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FindRow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_InsertMiddle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Outline_Toggle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Sort)->Arg(8)->Arg(3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 namespace {
@@ -675,6 +721,8 @@ void flexBenchSummary()
     std::printf("findRow (100k)      %8.2f ms   insert 1000 at row 50,000 %.1f ms\n", flexBenchMs("FindRow/100000"),
                 flexBenchMs("InsertMiddle/1000"));
     std::printf("sort double / text  %8.1f / %.1f ms\n", flexBenchMs("Sort/double"), flexBenchMs("Sort/text"));
+    std::printf("collapse / expand all (10,000 nodes x 10) %.1f / %.1f ms\n", flexBenchMs("Outline/collapse"),
+                flexBenchMs("Outline/expand"));
 }
 
 } // namespace

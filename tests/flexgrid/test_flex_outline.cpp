@@ -1,6 +1,8 @@
 // Outline rows: node relations, added nodes, moves with their subtree, collapsing; sorting; merged cells.
 #include "FlexTestUtil.h"
 
+#include <QAbstractItemModel>
+
 #include <gtest/gtest.h>
 
 using namespace lw::ui;
@@ -42,10 +44,11 @@ struct Tree {
     }
     QStringList visibleNames() const
     {
+        QApplication::processEvents(); // what the user sees once the event loop ran
         QStringList out;
-        for (int r = g->fixedRows(); r < g->rows(); ++r)
-            if (!g->view()->isRowHidden(r - g->fixedRows()))
-                out << g->textMatrix(r, 1);
+        const QAbstractItemModel *m = g->view()->model();
+        for (int mr = 0; mr < m->rowCount(); ++mr)
+            out << m->data(m->index(mr, 0)).toString();
         return out;
     }
 };

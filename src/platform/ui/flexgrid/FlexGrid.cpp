@@ -176,33 +176,58 @@ void FlexGrid::flushPending()
 void FlexGrid::syncView() const
 {
     auto *self = const_cast<FlexGrid *>(this);
+    if (m_outlineDirty) {
+        self->m_outlineDirty = false;
+        self->recomputeOutlineVisibility(); // flags only; the rows follow below
+    }
+    if (m_visibilityDirty)
+        self->rebuildVisibleRows();
     if (self->m_needReset) {
         self->m_needReset = false;
-        self->m_model->reset(rows() - m_fixedRows, cols() - m_fixedCols);
+        if (!m_rowsIdentity)
+            self->rebuildVisibleRows();
+        const int top = m_restoreTopRow;
+        self->m_restoreTopRow = -1;
+        self->m_model->reset(m_rowsIdentity ? rows() - m_fixedRows : int(m_viewToGrid.size()), cols() - m_fixedCols);
         self->resyncAll();
         self->m_dirtyTop = -1;
-        self->m_outlineDirty = false;
+        if (top >= m_fixedRows && top < rows()) {
+            // the same row stays at the top, or the first shown row after it
+            auto it = std::lower_bound(m_viewToGrid.begin(), m_viewToGrid.end(), top);
+            const int mr = m_rowsIdentity ? top - m_fixedRows : int(it - m_viewToGrid.begin());
+            if (mr > 0 && mr < m_model->announcedRows()) {
+                const bool was = self->m_inScrollEvent;
+                self->m_inScrollEvent = true; // the row the user saw stays: no scroll events
+                m_view->verticalScrollBar()->setValue(mr);
+                self->m_inScrollEvent = was;
+            }
+        }
         self->positionEditor();
         return;
     }
-    const int dataRows = rows() - m_fixedRows;
-    const int announced = m_model->announcedRows();
-    if (announced < dataRows) {
-        self->m_model->announceRows(dataRows);
-        self->resyncRows(announced + m_fixedRows, rows() - 1);
-        self->m_rowHeader->updateGeometry();
-    }
-    if (m_outlineDirty) {
-        self->m_outlineDirty = false;
-        self->recomputeOutlineVisibility();
+    if (m_rowsIdentity) {
+        const int dataRows = rows() - m_fixedRows;
+        const int announced = m_model->announcedRows();
+        if (announced < dataRows) {
+            self->m_model->announceRows(dataRows);
+            self->resyncRows(announced + m_fixedRows, rows() - 1);
+            self->m_rowHeader->updateGeometry();
+        }
     }
     if (m_dirtyTop >= 0) {
-        const int top = std::max(m_dirtyTop, m_fixedRows) - m_fixedRows;
-        const int bottom = std::min(m_dirtyBottom, rows() - 1) - m_fixedRows;
+        int top = 0, bottom = -1;
+        if (m_rowsIdentity) {
+            top = std::max(m_dirtyTop, m_fixedRows) - m_fixedRows;
+            bottom = std::min(m_dirtyBottom, rows() - 1) - m_fixedRows;
+        } else {
+            top = int(std::lower_bound(m_viewToGrid.begin(), m_viewToGrid.end(), m_dirtyTop) - m_viewToGrid.begin());
+            bottom = int(std::upper_bound(m_viewToGrid.begin(), m_viewToGrid.end(), m_dirtyBottom) - m_viewToGrid.begin()) - 1;
+        }
         const int left = std::max(m_dirtyLeft, m_fixedCols) - m_fixedCols;
         const int right = std::min(m_dirtyRight, cols() - 1) - m_fixedCols;
         self->m_dirtyTop = -1;
-        if (top <= bottom && left <= right && bottom < m_model->announcedRows())
+        bottom = std::min(bottom, m_model->announcedRows() - 1);
+        if (top <= bottom && left <= right)
             self->m_model->cellsChanged(top, left, bottom, right);
     }
     if (m_headerDirty) {
@@ -218,6 +243,75 @@ void FlexGrid::syncView() const
         self->m_spansDirty = false;
         self->applyMergeSpans();
     }
+}
+
+void FlexGrid::rebuildVisibleRows()
+{
+    m_visibilityDirty = false;
+    std::vector<int> shown;
+    bool all = true;
+    for (int r = m_fixedRows; r < rows(); ++r) {
+        if (m_store->row(r)->flags & (RowFlag::Hidden | RowFlag::OutlineHidden))
+            all = false;
+        else
+            shown.push_back(r);
+    }
+    if (all) {
+        if (m_rowsIdentity)
+            return; // appends are announced by syncView
+        m_restoreTopRow = m_restoreTopRow >= 0 ? m_restoreTopRow : currentTopGridRow();
+        m_rowsIdentity = true;
+        m_viewToGrid.clear();
+        m_needReset = true;
+        return;
+    }
+    if (!m_rowsIdentity && !m_needReset && shown == m_viewToGrid)
+        return;
+    const bool appendOnly = !m_rowsIdentity && !m_needReset && shown.size() > m_viewToGrid.size()
+                         && std::equal(m_viewToGrid.begin(), m_viewToGrid.end(), shown.begin());
+    if (appendOnly && m_redraw) {
+        const int old = int(m_viewToGrid.size());
+        m_viewToGrid.swap(shown);
+        m_model->announceRows(int(m_viewToGrid.size()));
+        resyncRows(m_viewToGrid[std::size_t(old)], rows() - 1);
+        m_rowHeader->updateGeometry();
+        return;
+    }
+    if (!m_needReset)
+        m_restoreTopRow = m_restoreTopRow >= 0 ? m_restoreTopRow : currentTopGridRow();
+    m_rowsIdentity = false;
+    m_viewToGrid.swap(shown);
+    m_needReset = true;
+}
+
+int FlexGrid::currentTopGridRow() const
+{
+    const int mr = m_view->rowAt(0);
+    return mr < 0 ? -1 : gridRowOf(mr);
+}
+
+int FlexGrid::gridRowOf(int viewRow) const
+{
+    if (viewRow < 0)
+        return -1;
+    if (m_rowsIdentity)
+        return viewRow + m_fixedRows;
+    return viewRow < int(m_viewToGrid.size()) ? m_viewToGrid[std::size_t(viewRow)] : -1;
+}
+
+int FlexGrid::viewRowOf(int r) const
+{
+    if (r < m_fixedRows)
+        return -1;
+    if (m_rowsIdentity) {
+        const int mr = r - m_fixedRows;
+        return mr < m_model->announcedRows() ? mr : -1;
+    }
+    const auto it = std::lower_bound(m_viewToGrid.begin(), m_viewToGrid.end(), r);
+    if (it == m_viewToGrid.end() || *it != r)
+        return -1;
+    const int mr = int(it - m_viewToGrid.begin());
+    return mr < m_model->announcedRows() ? mr : -1;
 }
 
 void FlexGrid::structuralReset()
@@ -271,19 +365,16 @@ void FlexGrid::resyncRows(int first, int last)
     const bool was = m_resyncing;
     m_resyncing = true;
     first = std::max(first, m_fixedRows);
-    last = std::min(last, m_fixedRows + m_model->announcedRows() - 1);
+    last = std::min(last, rows() - 1);
     const int def = defaultRowHeightPx();
     for (int r = first; r <= last; ++r) {
         const FlexRow *row = m_store->row(r);
-        const int mr = r - m_fixedRows;
+        const int mr = viewRowOf(r);
+        if (mr < 0)
+            continue; // hidden rows are not in the view
         const int h = row->heightTwips >= 0 ? FlexTwips::toPixelsY(row->heightTwips) : def;
-        const bool hidden = row->flags & (RowFlag::Hidden | RowFlag::OutlineHidden);
-        if (hidden != m_rowHeader->isSectionHidden(mr))
-            m_view->setRowHidden(mr, hidden);
-        if (!hidden && m_rowHeader->sectionSize(mr) != h)
+        if (m_rowHeader->sectionSize(mr) != h)
             m_rowHeader->resizeSection(mr, h);
-        else if (hidden && row->heightTwips >= 0)
-            m_rowHeader->resizeSection(mr, h); // remembered while hidden
     }
     m_resyncing = was;
 }
@@ -303,7 +394,7 @@ void FlexGrid::markCellDirty(int r, int c)
         m_headerDirty = true;
     } else if (c < m_fixedCols) {
         m_rowHeaderDirty = true;
-    } else if (r - m_fixedRows < m_model->announcedRows()) {
+    } else if (m_rowsIdentity ? r - m_fixedRows < m_model->announcedRows() : viewRowOf(r) >= 0) {
         if (m_dirtyTop < 0) {
             m_dirtyTop = m_dirtyBottom = r;
             m_dirtyLeft = m_dirtyRight = c;
@@ -327,13 +418,19 @@ void FlexGrid::markRowDirty(int r)
     }
 }
 
+bool FlexGrid::rowsNotifiable()
+{
+    if (m_redraw)
+        syncView();
+    return m_redraw && !m_needReset && m_rowsIdentity;
+}
+
 void FlexGrid::beginRowInsert(int r, int count)
 {
-    if (!m_redraw || m_needReset || r < m_fixedRows) {
+    if (!rowsNotifiable() || r < m_fixedRows) {
         m_needReset = true;
         return;
     }
-    syncView();
     m_model->beginInsert(r - m_fixedRows, count);
 }
 
@@ -347,16 +444,16 @@ void FlexGrid::endRowInsert(int r, int count)
     resyncRows(r, r + count - 1);
     if (m_mergeCells == 3)
         m_spansDirty = true;
+    m_outlineDirty = m_outlineDirty || m_anyCollapsed;
     scheduleFlush();
 }
 
 void FlexGrid::beginRowRemove(int r, int count)
 {
-    if (!m_redraw || m_needReset || r < m_fixedRows) {
+    if (!rowsNotifiable() || r < m_fixedRows) {
         m_needReset = true;
         return;
     }
-    syncView();
     m_model->beginRemove(r - m_fixedRows, count);
 }
 
@@ -371,6 +468,7 @@ void FlexGrid::endRowRemove(int r, int count)
     m_model->endRemove();
     if (m_mergeCells == 3)
         m_spansDirty = true;
+    m_outlineDirty = m_outlineDirty || m_anyCollapsed;
     scheduleFlush();
 }
 
@@ -385,6 +483,7 @@ void FlexGrid::rowsReordered(int first, int last)
     resyncRows(first, last);
     if (m_mergeCells == 3)
         m_spansDirty = true;
+    m_outlineDirty = m_outlineDirty || m_anyCollapsed;
     m_rowHeader->viewport()->update();
     m_view->viewport()->update();
     scheduleFlush();
@@ -446,6 +545,7 @@ void FlexGrid::setRows(int n)
             structuralReset();
         } else {
             m_outlineDirty = m_outlineDirty || m_anyCollapsed;
+            m_visibilityDirty = m_visibilityDirty || !m_rowsIdentity;
             scheduleFlush();
         }
         if (m_mergeCells == 3)
@@ -458,11 +558,13 @@ void FlexGrid::setRows(int n)
         m_store->resizeRows(n);
         structuralReset();
     } else {
+        const bool direct = rowsNotifiable();
         const int announcedEnd = m_fixedRows + m_model->announcedRows();
-        if (n >= announcedEnd || !m_redraw || m_needReset) {
+        if (!direct) {
             m_store->resizeRows(n);
-            if (n < announcedEnd)
-                m_needReset = true;
+            m_needReset = true;
+        } else if (n >= announcedEnd) {
+            m_store->resizeRows(n); // only rows the view has not seen yet
         } else {
             beginRowRemove(n, announcedEnd - n);
             m_store->resizeRows(n);
@@ -547,6 +649,7 @@ void FlexGrid::addItem(const QString &tabText, int r)
         finishEditIfAny();
     if (r == n) {
         m_store->resizeRows(n + 1);
+        m_visibilityDirty = m_visibilityDirty || !m_rowsIdentity;
         scheduleFlush();
     } else {
         beginRowInsert(r, 1);
@@ -574,7 +677,7 @@ void FlexGrid::removeItem(int r)
         --m_fixedRows;
         m_store->removeRows(r, 1);
         structuralReset();
-    } else if (r - m_fixedRows >= m_model->announcedRows() && m_redraw && !m_needReset) {
+    } else if (rowsNotifiable() && r - m_fixedRows >= m_model->announcedRows()) {
         m_store->removeRows(r, 1); // never announced
     } else {
         beginRowRemove(r, 1);
@@ -594,12 +697,10 @@ void FlexGrid::setRowPosition(int r, int position)
         return;
     finishEditIfAny();
     const bool header = r < m_fixedRows || position < m_fixedRows;
-    if (header || !m_redraw || m_needReset) {
+    if (header || !rowsNotifiable())
         m_needReset = true;
-    } else {
-        syncView();
+    else
         m_model->beginLayout();
-    }
     m_store->moveRows(r, 1, position);
     m_outlineDirty = m_outlineDirty || m_anyCollapsed;
     rowsReordered(std::min(r, position), std::max(r, position));
@@ -1090,7 +1191,7 @@ void FlexGrid::setRowHeight(int r, int twips)
     row->heightTwips = twips < 0 ? -1 : twips;
     if (r < m_fixedRows) {
         updateHeaderGeometry();
-    } else if (r - m_fixedRows < m_model->announcedRows() && !m_needReset) {
+    } else if (!m_needReset) {
         resyncRows(r, r);
     }
     positionEditor();
@@ -1131,8 +1232,8 @@ void FlexGrid::applyRowVisibility(int r)
         updateHeaderGeometry();
         return;
     }
-    if (r - m_fixedRows < m_model->announcedRows() && !m_needReset)
-        resyncRows(r, r);
+    // the view shows the visible rows only: they are worked out once, when the view next needs them
+    m_visibilityDirty = true;
     if (m_mergeCells == 3)
         m_spansDirty = true;
     scheduleFlush();
@@ -1286,6 +1387,7 @@ void FlexGrid::appendRecordsImpl(qsizetype count, RecordAtFn fn, void *ctx, std:
     if (first < m_fixedRows)
         m_needReset = true;
     m_outlineDirty = m_outlineDirty || m_anyCollapsed;
+    m_visibilityDirty = m_visibilityDirty || !m_rowsIdentity;
     if (m_mergeCells == 3)
         m_spansDirty = true;
     scheduleFlush();

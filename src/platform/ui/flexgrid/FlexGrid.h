@@ -335,6 +335,11 @@ private:
     void resyncColumns();
     void markCellDirty(int r, int c);
     void markRowDirty(int r);
+    bool rowsNotifiable();            // the view can take row notices now (else a reset follows)
+    void rebuildVisibleRows();
+    int currentTopGridRow() const;
+    int gridRowOf(int viewRow) const; // the grid row a view row shows, -1 when none
+    int viewRowOf(int r) const;       // the view row of a grid row, -1 when hidden or not announced
     void beginRowInsert(int r, int count);
     void endRowInsert(int r, int count);
     void beginRowRemove(int r, int count);
@@ -424,6 +429,10 @@ private:
     bool m_spansDirty = false;
     bool m_outlineDirty = false;
     bool m_anyCollapsed = false;      // some node is collapsed: outline visibility must be computed
+    bool m_visibilityDirty = false;   // hidden rows changed: the view's rows are worked out again
+    bool m_rowsIdentity = true;       // no data row is hidden: view row = grid row - fixed rows
+    std::vector<int> m_viewToGrid;    // otherwise: the grid row of each view row, ascending
+    int m_restoreTopRow = -1;         // the grid row kept at the top across a reset
     int m_rowHeightMin = 0;
     bool m_wordWrap = false;
     int m_mergeCells = 0;

@@ -122,6 +122,7 @@ void FlexGrid::setWorkbookCodec(FlexWorkbookCodec codec) { flexIoCodec() = std::
 void FlexGrid::saveGrid(const QString &file, FlexFileKind kind, bool withFixed)
 {
     finishEditIfAny();
+    syncView();
     std::vector<int> outRows;
     std::vector<int> outCols;
     for (int r = withFixed ? 0 : m_fixedRows; r < rows(); ++r)

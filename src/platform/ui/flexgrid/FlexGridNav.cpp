@@ -168,6 +168,7 @@ void FlexGrid::setIsSelected(int r, bool selected)
 
 int FlexGrid::nextVisibleRow(int r, int step) const
 {
+    syncView(); // collapsed nodes hide their rows
     int x = r;
     while (true) {
         x += step;
@@ -198,37 +199,37 @@ void FlexGrid::showCell(int r, int c)
     syncView();
     if (r < m_fixedRows && c < m_fixedCols)
         return;
-    const int mr = std::max(0, modelRow(r));
-    const int mc = std::max(0, modelCol(c));
-    if (mr >= m_model->rowCount() || (m_model->columnCount() == 0))
+    if (m_model->rowCount() == 0 || m_model->columnCount() == 0)
         return;
+    int mr = r < m_fixedRows ? std::max(0, m_view->rowAt(0)) : viewRowOf(r);
+    if (mr < 0)
+        return; // a hidden row cannot be shown
+    const int mc = c < m_fixedCols ? std::max(0, m_view->columnAt(0)) : modelCol(c);
     if (mc >= m_model->columnCount())
         return;
-    QModelIndex idx = m_model->index(r < m_fixedRows ? m_view->rowAt(0) < 0 ? 0 : m_view->rowAt(0) : mr,
-                                     c < m_fixedCols ? std::max(0, m_view->columnAt(0)) : mc);
-    m_view->scrollTo(idx, QAbstractItemView::EnsureVisible);
+    m_view->scrollTo(m_model->index(mr, mc), QAbstractItemView::EnsureVisible);
 }
 
 int FlexGrid::topRow() const
 {
     syncView();
     const int mr = m_view->rowAt(0);
-    return mr < 0 ? m_fixedRows : mr + m_fixedRows;
+    return mr < 0 ? m_fixedRows : gridRowOf(mr);
 }
 
 void FlexGrid::setTopRow(int r)
 {
     checkRow(r);
     syncView();
-    const int mr = std::max(0, modelRow(r));
+    // item scrolling counts the view's rows: the first shown row at or after r
+    int mr = 0;
+    if (m_rowsIdentity)
+        mr = std::max(0, r - m_fixedRows);
+    else
+        mr = int(std::lower_bound(m_viewToGrid.begin(), m_viewToGrid.end(), r) - m_viewToGrid.begin());
     if (mr >= m_model->rowCount())
         return;
-    // in item scrolling the value counts the visible rows above
-    int visibleAbove = 0;
-    for (int x = m_fixedRows; x < m_fixedRows + mr; ++x)
-        if (!(m_store->row(x)->flags & (RowFlag::Hidden | RowFlag::OutlineHidden)))
-            ++visibleAbove;
-    m_view->verticalScrollBar()->setValue(visibleAbove);
+    m_view->verticalScrollBar()->setValue(mr);
 }
 
 int FlexGrid::leftCol() const
@@ -254,15 +255,13 @@ int FlexGrid::bottomRow() const
 {
     syncView();
     const int h = m_view->viewport()->height();
-    int mr = m_view->rowAt(std::max(0, h - 1));
+    const int mr = m_view->rowAt(std::max(0, h - 1));
     if (mr < 0) {
-        // fewer rows than the view holds: the last visible row
-        for (int r = rows() - 1; r >= m_fixedRows; --r)
-            if (!(m_store->row(r)->flags & (RowFlag::Hidden | RowFlag::OutlineHidden)))
-                return r;
-        return m_fixedRows;
+        // fewer rows than the view holds: the last shown row
+        const int n = m_model->rowCount();
+        return n > 0 ? gridRowOf(n - 1) : m_fixedRows;
     }
-    return mr + m_fixedRows;
+    return gridRowOf(mr);
 }
 
 int FlexGrid::rightCol() const
@@ -344,7 +343,7 @@ QPair<int, int> FlexGrid::hitTest(const QPoint &g) const
     if (vp->rect().contains(p)) {
         const int mr = m_view->rowAt(p.y());
         const int mc = m_view->columnAt(p.x());
-        return {mr < 0 ? -1 : mr + m_fixedRows, mc < 0 ? -1 : mc + m_fixedCols};
+        return {gridRowOf(mr), mc < 0 ? -1 : mc + m_fixedCols};
     }
     auto headerRowAt = [this](int y) {
         int top = 0;
@@ -364,7 +363,7 @@ QPair<int, int> FlexGrid::hitTest(const QPoint &g) const
     p = m_rowHeader->mapFrom(this, g);
     if (m_rowHeader->isVisible() && m_rowHeader->rect().contains(p)) {
         const int mr = m_rowHeader->logicalIndexAt(p.y());
-        return {mr < 0 ? -1 : mr + m_fixedRows, 0};
+        return {gridRowOf(mr), 0};
     }
     p = m_corner->mapFrom(this, g);
     if (m_corner->isVisible() && m_corner->rect().contains(p))
@@ -400,9 +399,24 @@ QRect FlexGrid::cellRect(int r, int c) const
         y.pos = top;
         y.size = rowHeightPx(r);
     } else {
-        const int mr = modelRow(r);
-        y.pos = vpOrigin.y() + m_rowHeader->sectionViewportPosition(mr);
-        y.size = m_rowHeader->isSectionHidden(mr) ? 0 : m_rowHeader->sectionSize(mr);
+        const int mr = viewRowOf(r);
+        if (mr >= 0) {
+            y.pos = vpOrigin.y() + m_rowHeader->sectionViewportPosition(mr);
+            y.size = m_rowHeader->sectionSize(mr);
+        } else {
+            // a hidden row: no height, where the next shown row begins
+            int next = 0;
+            if (m_rowsIdentity)
+                next = r - m_fixedRows;
+            else
+                next = int(std::lower_bound(m_viewToGrid.begin(), m_viewToGrid.end(), r) - m_viewToGrid.begin());
+            const int n = m_model->rowCount();
+            if (next < n)
+                y.pos = vpOrigin.y() + m_rowHeader->sectionViewportPosition(next);
+            else
+                y.pos = vpOrigin.y() + (n > 0 ? m_rowHeader->sectionViewportPosition(n - 1) + m_rowHeader->sectionSize(n - 1) : 0);
+            y.size = 0;
+        }
     }
     return QRect(x.pos, y.pos, x.size, y.size);
 }

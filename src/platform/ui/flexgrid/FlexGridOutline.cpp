@@ -31,8 +31,10 @@ void FlexGrid::setIsSubtotal(int r, bool node)
 {
     checkRow(r);
     m_store->row(r)->set(RowFlag::Node, node);
-    if (m_anyCollapsed)
-        recomputeOutlineVisibility();
+    if (m_anyCollapsed) {
+        m_outlineDirty = true;
+        scheduleFlush();
+    }
     m_view->viewport()->update();
 }
 
@@ -46,8 +48,10 @@ void FlexGrid::setRowOutlineLevel(int r, int level)
 {
     checkRow(r);
     m_store->row(r)->level = qint16(std::clamp(level, -32768, 32767));
-    if (m_anyCollapsed)
-        recomputeOutlineVisibility();
+    if (m_anyCollapsed) {
+        m_outlineDirty = true;
+        scheduleFlush();
+    }
     m_view->viewport()->update();
 }
 
@@ -67,7 +71,10 @@ void FlexGrid::setIsCollapsed(int r, int state)
     row->set(RowFlag::Collapsed, collapse);
     if (collapse)
         m_anyCollapsed = true;
-    recomputeOutlineVisibility();
+    // the rows are shown or hidden once, when the view next needs them: collapsing every node of a large
+    // tree one by one stays linear
+    m_outlineDirty = true;
+    scheduleFlush();
     m_view->viewport()->update();
 }
 
@@ -95,8 +102,6 @@ void FlexGrid::recomputeOutlineVisibility()
     bool any = false;
     bool hiding = false;
     int hidingLevel = 0;
-    const bool viewReady = !m_needReset;
-    const int announcedEnd = m_fixedRows + m_model->announcedRows();
     for (int r = m_fixedRows; r < rows(); ++r) {
         FlexRow *row = m_store->row(r);
         const bool node = row->has(RowFlag::Node);
@@ -104,8 +109,7 @@ void FlexGrid::recomputeOutlineVisibility()
             hiding = false;
         if (row->has(RowFlag::OutlineHidden) != hiding) {
             row->set(RowFlag::OutlineHidden, hiding);
-            if (viewReady && r < announcedEnd)
-                resyncRows(r, r);
+            m_visibilityDirty = true;
         }
         if (node && row->has(RowFlag::Collapsed)) {
             any = true;
@@ -264,8 +268,10 @@ int FlexGrid::addNodeRow(int r, FlexNodeRelation relation, const QString &text)
     row->level = qint16(newLevel);
     if (!text.isEmpty() && m_outlineCol >= 0 && m_outlineCol < cols())
         setTextMatrix(pos, m_outlineCol, text);
-    if (m_anyCollapsed)
-        recomputeOutlineVisibility();
+    if (m_anyCollapsed) {
+        m_outlineDirty = true;
+        scheduleFlush();
+    }
     return pos;
 }
 
@@ -302,12 +308,10 @@ void FlexGrid::moveNode(int r, FlexNodeMove how)
     finishEditIfAny();
     const int lo = std::min(r, dest);
     const int hi = std::max(end, dest + count) - 1;
-    if (!m_redraw || m_needReset) {
+    if (!rowsNotifiable())
         m_needReset = true;
-    } else {
-        syncView();
+    else
         m_model->beginLayout();
-    }
     m_store->moveRows(r, count, dest);
     rowsReordered(lo, hi);
 }
@@ -437,13 +441,10 @@ void FlexGrid::sort(int c, bool ascending)
     else
         std::stable_sort(blocks.begin(), blocks.end(), [&](const Block &a, const Block &b) { return less(b, a); });
 
-    const bool viewLive = m_redraw && !m_needReset;
-    if (viewLive) {
-        syncView();
+    if (rowsNotifiable())
         m_model->beginLayout();
-    } else {
+    else
         m_needReset = true;
-    }
     auto &vec = m_store->rows();
     std::vector<FlexRow *> sorted(vec.begin(), vec.begin() + first);
     sorted.reserve(vec.size());
@@ -462,11 +463,14 @@ void FlexGrid::applyMergeSpans()
     m_dataSpans.assign(std::size_t(cols()), {});
     if (m_mergeCells != 3 || m_needReset)
         return;
-    const int first = m_fixedRows;
-    const int last = m_fixedRows + m_model->announcedRows() - 1;
-    if (last <= first)
+    // runs are made of rows the user sees one under the other
+    const int count = m_model->announcedRows();
+    if (count < 2)
         return;
-    const int n = last - first; // boundaries between consecutive rows
+    std::vector<int> gridRow(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        gridRow[std::size_t(i)] = gridRowOf(i);
+    const int n = count - 1; // boundaries between consecutive shown rows
     std::vector<char> leftMerged(std::size_t(n), 1);
     std::vector<char> merged(std::size_t(n), 0);
     bool firstColumn = true;
@@ -480,9 +484,9 @@ void FlexGrid::applyMergeSpans()
             continue;
         }
         const int slot = col.slot;
-        QString prev = m_store->row(first)->text(slot);
+        QString prev = m_store->row(gridRow[0])->text(slot);
         for (int i = 0; i < n; ++i) {
-            const QString next = m_store->row(first + i + 1)->text(slot);
+            const QString next = m_store->row(gridRow[std::size_t(i) + 1])->text(slot);
             merged[std::size_t(i)] = !prev.isEmpty() && prev == next && (firstColumn || leftMerged[std::size_t(i)]);
             prev = next;
         }
@@ -496,7 +500,7 @@ void FlexGrid::applyMergeSpans()
             while (j < n && merged[std::size_t(j)])
                 ++j;
             m_view->setSpan(i, mc, j - i + 1, 1);
-            m_dataSpans[std::size_t(c)].push_back({first + i, first + j});
+            m_dataSpans[std::size_t(c)].push_back({gridRow[std::size_t(i)], gridRow[std::size_t(j)]});
             i = j;
         }
         leftMerged.swap(merged);

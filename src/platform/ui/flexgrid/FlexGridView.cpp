@@ -92,9 +92,9 @@ int FlexGridModel::columnCount(const QModelIndex &parent) const { return parent.
 
 QVariant FlexGridModel::data(const QModelIndex &index, int role) const
 {
-    const int r = index.row() + m_grid->fixedRows();
+    const int r = m_grid->gridRowOf(index.row());
     const int c = index.column() + m_grid->fixedCols();
-    if (!index.isValid() || r >= m_grid->rows() || c >= m_grid->cols())
+    if (!index.isValid() || r < 0 || r >= m_grid->rows() || c >= m_grid->cols())
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
@@ -439,8 +439,8 @@ QSize FlexRowHeader::sizeHint() const
 
 void FlexRowHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
-    const int r = logicalIndex + m_grid->fixedRows();
-    if (r >= m_grid->rows() || m_grid->cols() == 0)
+    const int r = m_grid->gridRowOf(logicalIndex);
+    if (r < 0 || r >= m_grid->rows() || m_grid->cols() == 0)
         return;
     FlexDelegate::paintCell(m_grid, painter, rect, r, 0, true, this);
 }
@@ -481,18 +481,18 @@ FlexDelegate::FlexDelegate(FlexGrid *grid) : QStyledItemDelegate(grid), m_grid(g
 
 void FlexDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const int r = index.row() + m_grid->fixedRows();
+    const int r = m_grid->gridRowOf(index.row());
     const int c = index.column() + m_grid->fixedCols();
-    if (r >= m_grid->rows() || c >= m_grid->cols())
+    if (r < 0 || r >= m_grid->rows() || c >= m_grid->cols())
         return;
     paintCell(m_grid, painter, option.rect, r, c, false, option.widget);
 }
 
 QSize FlexDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const int r = index.row() + m_grid->fixedRows();
+    const int r = m_grid->gridRowOf(index.row());
     const int c = index.column() + m_grid->fixedCols();
-    if (r >= m_grid->rows() || c >= m_grid->cols())
+    if (r < 0 || r >= m_grid->rows() || c >= m_grid->cols())
         return QSize();
     return cellSizeHint(m_grid, r, c, option.font);
 }
