@@ -7,6 +7,7 @@
 #include "startup/mdlSoftParmDef.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
+#include "startup/mdlSystemParm.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QComboBox>
@@ -14,7 +15,6 @@
 #include <QHash>
 
 #include <exception>
-#include <functional>
 
 CalcParmDic gDicTypeList;
 CalcParmDic gDicYHType;
@@ -39,7 +39,7 @@ void logLists(const QString &procedure, const QString &context, const QString &d
     mdlFile::SaveErrorLog(kListsModule, procedure, context, description);
 }
 
-QString errorText(const std::exception &e)
+QString listsErrorText(const std::exception &e)
 {
     return QString::fromUtf8(e.what());
 }
@@ -66,7 +66,7 @@ void loadUnitTable(const QString &table, clsUnitDic &dic)
             else
                 dic.Add(key, unit);
         } catch (const std::exception &e) {
-            logLists(QStringLiteral("InitSysParms"), QString(), errorText(e));
+            logLists(QStringLiteral("InitSysParms"), QString(), listsErrorText(e));
         }
         rs->MoveNext();
     }
@@ -97,16 +97,11 @@ void loadCalcParms(const QString &procedure, const QString &sql, const QString &
             dic.Add(p.Key, p);
         }
     } catch (const std::exception &e) {
-        logLists(procedure, QString(), errorText(e));
+        logLists(procedure, QString(), listsErrorText(e));
     }
 }
 
-// The system parameters of the account set, loaded with the units and currencies.
-std::function<void()> &parameterLoader()
-{
-    static std::function<void()> loader;
-    return loader;
-}
+mdlSystem::ParmLoadResult gLastParmLoad;
 
 } // namespace
 
@@ -145,7 +140,7 @@ void InitSysComboList(const std::shared_ptr<Quarrydb11> &db)
                         gDicTypeList.Add(key, p);
                     }
                 } catch (const std::exception &e) {
-                    logLists(QStringLiteral("InitSysComboList"), QString(), errorText(e));
+                    logLists(QStringLiteral("InitSysComboList"), QString(), listsErrorText(e));
                 }
                 rs->MoveNext();
             }
@@ -160,19 +155,18 @@ void InitSysParms()
         try {
             loadUnitTable(QStringLiteral("Sys_UnitTran"), gDicUnit);
         } catch (const std::exception &e) {
-            logLists(QStringLiteral("InitSysParms"), QString(), errorText(e));
+            logLists(QStringLiteral("InitSysParms"), QString(), listsErrorText(e));
         }
         try {
             loadUnitTable(QStringLiteral("Sys_MoneyTran"), gDicMoney);
         } catch (const std::exception &e) {
-            logLists(QStringLiteral("InitSysParms"), QString(), errorText(e));
+            logLists(QStringLiteral("InitSysParms"), QString(), listsErrorText(e));
         }
     } else {
         gDicUnit.Clear();
         gDicMoney.Clear();
     }
-    if (parameterLoader())
-        parameterLoader()();
+    gLastParmLoad = LoadPubParmSet();
     gDftMoneyType = QStringLiteral("人民币");
 }
 
@@ -202,6 +196,11 @@ bool UpdateMemGrade(int memberId, double amount)
         }
     }
     return false;
+}
+
+const ParmLoadResult &LastParmLoadResult()
+{
+    return gLastParmLoad;
 }
 
 int GetIDByCode(const QString &code, const QString &table)
@@ -243,7 +242,7 @@ void InitFZGroupDic(const QString &name, CalcParmDic &dic, QString &listText)
             rs->MoveNext();
         }
     } catch (const std::exception &e) {
-        mdlFile::SaveErrorLog(QStringLiteral("mdlJXC"), QStringLiteral("InitFZGroupDic"), sql, errorText(e));
+        mdlFile::SaveErrorLog(QStringLiteral("mdlJXC"), QStringLiteral("InitFZGroupDic"), sql, listsErrorText(e));
     }
     listText = entries.join(QLatin1Char('|'));
 }
@@ -328,76 +327,76 @@ void LoadComboListByTable(QComboBox *combo, const std::shared_ptr<Quarrydb11> &d
 
 namespace {
 
-struct FixedEntry {
+struct ListFixedEntry {
     QString text;
     bool hasData;
     int data;
 };
 
-struct FixedList {
-    QList<FixedEntry> entries;
+struct ListFixedList {
+    QList<ListFixedEntry> entries;
     bool selectFirst = false;
     bool thenDictionary = false;
 };
 
-FixedEntry e(const char16_t *text)
+ListFixedEntry fixedText(const char16_t *text)
 {
     return {QString::fromUtf16(text), false, 0};
 }
 
-FixedEntry d(const char16_t *text, int data)
+ListFixedEntry fixedData(const char16_t *text, int data)
 {
     return {QString::fromUtf16(text), true, data};
 }
 
-const QHash<QString, FixedList> &fixedLists()
+const QHash<QString, ListFixedList> &fixedLists()
 {
-    static const QHash<QString, FixedList> lists = [] {
-        QHash<QString, FixedList> h;
-        auto add = [&h](std::initializer_list<const char *> keys, QList<FixedEntry> entries, bool selectFirst,
+    static const QHash<QString, ListFixedList> lists = [] {
+        QHash<QString, ListFixedList> h;
+        auto add = [&h](std::initializer_list<const char *> keys, QList<ListFixedEntry> entries, bool selectFirst,
                         bool thenDictionary) {
             for (const char *k : keys)
                 h.insert(QString::fromLatin1(k), {entries, selectFirst, thenDictionary});
         };
         add({"clcode"}, {}, false, false);
-        add({"clgy"}, {e(u"有"), e(u"无")}, false, false);
-        add({"authstatus"}, {e(u"未提交/未通过"), e(u"等待办理"), e(u"办理审结")}, false, false);
-        add({"jffrom"}, {d(u"上级调拨", 0), d(u"本级自筹", 1)}, false, false);
-        add({"checkflag"}, {d(u"未审核", 0), d(u"已审核", 1)}, false, false);
-        add({"action"}, {d(u"Login", 1), d(u"增加操作", 2), d(u"修改操作", 2), d(u"删除操作", 2)}, false, false);
-        add({"jcstate"}, {d(u"进行中", 1), d(u"已完成", 2)}, false, false);
-        add({"dftpricetype"}, {d(u"缺省售价", 0), d(u"价格1", 1), d(u"价格2", 2), d(u"最近客户售价", 3)}, false, false);
-        add({"jsstate"}, {e(u"闲"), e(u"忙"), e(u"休假")}, false, false);
-        add({"periodunit"}, {e(u"日"), e(u"月"), e(u"年"), e(u"小时"), e(u"公里")}, true, false);
-        add({"bytype"}, {e(u"一保"), e(u"二保")}, false, false);
-        add({"yxstate"}, {d(u"正在运行", 0), d(u"结束", 1)}, false, false);
-        add({"jhtype"}, {d(u"固定时间循环", 0), d(u"按运转时间循环", 1), d(u"单次计划", 2)}, false, false);
+        add({"clgy"}, {fixedText(u"有"), fixedText(u"无")}, false, false);
+        add({"authstatus"}, {fixedText(u"未提交/未通过"), fixedText(u"等待办理"), fixedText(u"办理审结")}, false, false);
+        add({"jffrom"}, {fixedData(u"上级调拨", 0), fixedData(u"本级自筹", 1)}, false, false);
+        add({"checkflag"}, {fixedData(u"未审核", 0), fixedData(u"已审核", 1)}, false, false);
+        add({"action"}, {fixedData(u"Login", 1), fixedData(u"增加操作", 2), fixedData(u"修改操作", 2), fixedData(u"删除操作", 2)}, false, false);
+        add({"jcstate"}, {fixedData(u"进行中", 1), fixedData(u"已完成", 2)}, false, false);
+        add({"dftpricetype"}, {fixedData(u"缺省售价", 0), fixedData(u"价格1", 1), fixedData(u"价格2", 2), fixedData(u"最近客户售价", 3)}, false, false);
+        add({"jsstate"}, {fixedText(u"闲"), fixedText(u"忙"), fixedText(u"休假")}, false, false);
+        add({"periodunit"}, {fixedText(u"日"), fixedText(u"月"), fixedText(u"年"), fixedText(u"小时"), fixedText(u"公里")}, true, false);
+        add({"bytype"}, {fixedText(u"一保"), fixedText(u"二保")}, false, false);
+        add({"yxstate"}, {fixedData(u"正在运行", 0), fixedData(u"结束", 1)}, false, false);
+        add({"jhtype"}, {fixedData(u"固定时间循环", 0), fixedData(u"按运转时间循环", 1), fixedData(u"单次计划", 2)}, false, false);
         add({"jhstate"},
-            {d(u"结束", 0), d(u"有效", 1), d(u"已过期计划", 2), d(u"今日计划", 3), d(u"明日计划", 4), d(u"30日内计划", 5),
-             d(u"更长时间计划", 6)},
+            {fixedData(u"结束", 0), fixedData(u"有效", 1), fixedData(u"已过期计划", 2), fixedData(u"今日计划", 3), fixedData(u"明日计划", 4), fixedData(u"30日内计划", 5),
+             fixedData(u"更长时间计划", 6)},
             false, false);
-        add({"fttype"}, {d(u"按材料金额", 0), d(u"按产品数量", 1), d(u"手动分摊", 2), d(u"按耗用工时", 3)}, false, false);
-        add({"rzstate"}, {d(u"已经离店", 0), d(u"正在消费", 1)}, false, false);
-        add({"sex"}, {e(u"男"), e(u"女")}, true, false);
-        add({"mtltype"}, {d(u"一般商品类", 0), d(u"菜品类(经营性)", 3), d(u"费用类", 7)}, true, false);
-        add({"useflag"}, {e(u"可用"), e(u"不可用")}, true, false);
-        add({"jstype"}, {d(u"往来结算", 0), d(u"现款结算", 1)}, true, false);
-        add({"jcflag", "jctype"}, {d(u"奖励", 1), d(u"惩罚", -1), d(u"请假", -2)}, true, true);
-        add({"jcexecflag", "execflag"}, {d(u"计划", 0), d(u"执行", 1), d(u"取消", -1)}, true, true);
-        add({"sktype"}, {d(u"应收款", 0), d(u"预收款", 1), d(u"预收冲应收", 2), d(u"应收转预收", 3)}, true, false);
-        add({"fktype"}, {d(u"应付款", 0), d(u"预付款", 1), d(u"预付冲应付", 2), d(u"应付转预付", 3)}, true, false);
-        add({"zjtype", "zjmethod"}, {d(u"不计提折旧", 0), d(u"平均年限法", 1), d(u"年数总和法", 2), d(u"双倍余额法", 3)},
+        add({"fttype"}, {fixedData(u"按材料金额", 0), fixedData(u"按产品数量", 1), fixedData(u"手动分摊", 2), fixedData(u"按耗用工时", 3)}, false, false);
+        add({"rzstate"}, {fixedData(u"已经离店", 0), fixedData(u"正在消费", 1)}, false, false);
+        add({"sex"}, {fixedText(u"男"), fixedText(u"女")}, true, false);
+        add({"mtltype"}, {fixedData(u"一般商品类", 0), fixedData(u"菜品类(经营性)", 3), fixedData(u"费用类", 7)}, true, false);
+        add({"useflag"}, {fixedText(u"可用"), fixedText(u"不可用")}, true, false);
+        add({"jstype"}, {fixedData(u"往来结算", 0), fixedData(u"现款结算", 1)}, true, false);
+        add({"jcflag", "jctype"}, {fixedData(u"奖励", 1), fixedData(u"惩罚", -1), fixedData(u"请假", -2)}, true, true);
+        add({"jcexecflag", "execflag"}, {fixedData(u"计划", 0), fixedData(u"执行", 1), fixedData(u"取消", -1)}, true, true);
+        add({"sktype"}, {fixedData(u"应收款", 0), fixedData(u"预收款", 1), fixedData(u"预收冲应收", 2), fixedData(u"应收转预收", 3)}, true, false);
+        add({"fktype"}, {fixedData(u"应付款", 0), fixedData(u"预付款", 1), fixedData(u"预付冲应付", 2), fixedData(u"应付转预付", 3)}, true, false);
+        add({"zjtype", "zjmethod"}, {fixedData(u"不计提折旧", 0), fixedData(u"平均年限法", 1), fixedData(u"年数总和法", 2), fixedData(u"双倍余额法", 3)},
             true, false);
-        add({"inouttype"}, {d(u"入仓类", 1), d(u"出仓类", -1)}, true, false);
-        add({"invoicetype"}, {d(u"收据", 0), d(u"普通发票", 1), d(u"增值税发票", 2)}, true, false);
-        add({"agiotype"}, {d(u" ", -1)}, true, true);
-        add({"agioflag"}, {d(u"1 不启用打折", 0), d(u"0 启用打折", 1)}, true, true);
-        add({"zzcxtype"}, {d(u"组装单", 0), d(u"拆卸单", 1)}, true, false);
-        add({"tktype"}, {d(u"冲抵往来", 0), d(u"退还货款", 1)}, true, false);
-        add({"htsftype"}, {d(u"收款", 1), d(u"付款", -1)}, true, true);
-        add({"zciotype"}, {d(u"出库", -1), d(u"入库", 1)}, false, false);
-        add({"marrystate"}, {d(u"未婚", 0), d(u"已婚", 1), d(u"离异", 2)}, false, false);
-        add({"zzstate"}, {d(u"在职", 0), d(u"离职", 1), d(u"复职", 2)}, false, false);
+        add({"inouttype"}, {fixedData(u"入仓类", 1), fixedData(u"出仓类", -1)}, true, false);
+        add({"invoicetype"}, {fixedData(u"收据", 0), fixedData(u"普通发票", 1), fixedData(u"增值税发票", 2)}, true, false);
+        add({"agiotype"}, {fixedData(u" ", -1)}, true, true);
+        add({"agioflag"}, {fixedData(u"1 不启用打折", 0), fixedData(u"0 启用打折", 1)}, true, true);
+        add({"zzcxtype"}, {fixedData(u"组装单", 0), fixedData(u"拆卸单", 1)}, true, false);
+        add({"tktype"}, {fixedData(u"冲抵往来", 0), fixedData(u"退还货款", 1)}, true, false);
+        add({"htsftype"}, {fixedData(u"收款", 1), fixedData(u"付款", -1)}, true, true);
+        add({"zciotype"}, {fixedData(u"出库", -1), fixedData(u"入库", 1)}, false, false);
+        add({"marrystate"}, {fixedData(u"未婚", 0), fixedData(u"已婚", 1), fixedData(u"离异", 2)}, false, false);
+        add({"zzstate"}, {fixedData(u"在职", 0), fixedData(u"离职", 1), fixedData(u"复职", 2)}, false, false);
         // Computed at the time of the call: only their shape is kept here.
         add({"tjyear"}, {}, false, false);
         add({"tjmonth"}, {}, false, false);
@@ -416,9 +415,9 @@ bool AddFixedList(QComboBox *combo, const QString &dispatchKey, int number, bool
     if (it == fixedLists().constEnd())
         return false;
     thenDictionary = it->thenDictionary;
-    QList<FixedEntry> entries = it->entries;
+    QList<ListFixedEntry> entries = it->entries;
     if (dispatchKey == QLatin1String("periodunit") && number == 6060) {
-        entries = {e(u"小时"), e(u"公里")};
+        entries = {fixedText(u"小时"), fixedText(u"公里")};
     } else if (dispatchKey == QLatin1String("tjyear")) {
         const int year = QDate::currentDate().year();
         for (int y = year; y <= year + 12; ++y)
@@ -430,7 +429,7 @@ bool AddFixedList(QComboBox *combo, const QString &dispatchKey, int number, bool
         for (int h = 0; h <= 24; ++h)
             entries.append({QStringLiteral("%1:00:00").arg(h, 2, 10, QLatin1Char('0')), true, h});
     }
-    for (const FixedEntry &entry : entries)
+    for (const ListFixedEntry &entry : entries)
         combo->addItem(entry.text, entry.hasData ? entry.data : 0);
     if (it->selectFirst && combo->count() > 0)
         combo->setCurrentIndex(0);
@@ -485,14 +484,14 @@ void dictionaryLookup(QComboBox *combo, const QString &key)
             rs->MoveNext();
         }
     } catch (const std::exception &e) {
-        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("LoadCmbList"), sql, errorText(e));
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("LoadCmbList"), sql, listsErrorText(e));
     }
     combo->setProperty("Tag", lastObjId.isEmpty() ? QStringLiteral("0") : lastObjId);
     if (key.toLower() == QLatin1String("sfkmode") && combo->count() > 0)
         combo->setCurrentIndex(0);
 }
 
-void fill(QComboBox *combo, const QString &sql)
+void fillListBySql(QComboBox *combo, const QString &sql)
 {
     lwlists::LoadComboListBySql(combo, gDbAdo, sql, QStringLiteral("Name"), QString(), true);
 }
@@ -525,7 +524,7 @@ void LoadCmbList(QComboBox *combo, const QString &fieldKey, bool clearFirst, int
         };
 
         if (in({"billman"})) {
-            fill(combo, QStringLiteral("Select * From Sys_Users Where ParentID<>0 Order By OrderNo"));
+            fillListBySql(combo, QStringLiteral("Select * From Sys_Users Where ParentID<>0 Order By OrderNo"));
             if (combo->isEditable())
                 combo->setEditText(gCurUserName);
             else if (combo->findText(gCurUserName) >= 0)
@@ -533,39 +532,39 @@ void LoadCmbList(QComboBox *combo, const QString &fieldKey, bool clearFirst, int
             return;
         }
         if (in({"flowcurstep"}) && number == 6085) {
-            fill(combo, QStringLiteral("Select * From OA_FlowDetail where ObjID=1 Order By OrderNo"));
+            fillListBySql(combo, QStringLiteral("Select * From OA_FlowDetail where ObjID=1 Order By OrderNo"));
             return;
         }
         if (in({"inck", "outck", "ckname", "ckset"})) {
-            fill(combo, QStringLiteral("Select * From JXC_CK   Order By OrderNo"));
+            fillListBySql(combo, QStringLiteral("Select * From JXC_CK   Order By OrderNo"));
             return;
         }
         if (in({"color"})) {
-            fill(combo, QStringLiteral("Select * From FZ_Color Order By OrderNo"));
+            fillListBySql(combo, QStringLiteral("Select * From FZ_Color Order By OrderNo"));
             return;
         }
         if (in({"sizeex"})) {
-            fill(combo, QStringLiteral("Select * From FZ_Size Order By OrderNo"));
+            fillListBySql(combo, QStringLiteral("Select * From FZ_Size Order By OrderNo"));
             return;
         }
         if (in({"memcardtype"})) {
-            fill(combo, QStringLiteral("Select * From Mem_CardType Order By OrderNo"));
+            fillListBySql(combo, QStringLiteral("Select * From Mem_CardType Order By OrderNo"));
             return;
         }
         if (in({"inaccount", "outaccount", "accountcode", "accountname"})) {
-            fill(combo, QStringLiteral("Select * From Pub_Bank Order By OrderNo"));
+            fillListBySql(combo, QStringLiteral("Select * From Pub_Bank Order By OrderNo"));
             return;
         }
         if (in({"pzempman", "oldempman", "newempman", "empman"})) {
-            fill(combo, QStringLiteral("Select Top 80 ID,Code,Name  From Sys_Users Order By ID"));
+            fillListBySql(combo, QStringLiteral("Select Top 80 ID,Code,Name  From Sys_Users Order By ID"));
             return;
         }
         if (in({"customer", "j_corpname"})) {
-            fill(combo, QStringLiteral("Select Top 50 ID,Code,Name From Pub_Customer"));
+            fillListBySql(combo, QStringLiteral("Select Top 50 ID,Code,Name From Pub_Customer"));
             return;
         }
         if (in({"vender", "fbvender", "y_corpname"})) {
-            fill(combo, QStringLiteral("Select Top 80 ID,Code,Name From Pub_Vender"));
+            fillListBySql(combo, QStringLiteral("Select Top 80 ID,Code,Name From Pub_Vender"));
             dictionaryLookup(combo, lookupKey);
             return;
         }
@@ -586,19 +585,19 @@ void LoadCmbList(QComboBox *combo, const QString &fieldKey, bool clearFirst, int
         }
         if (in({"sizegroupid"})) {
             combo->addItem(QStringLiteral("无尺码组设置"), 0);
-            fill(combo, QStringLiteral("Select * From FZ_SizeGroup "));
+            fillListBySql(combo, QStringLiteral("Select * From FZ_SizeGroup "));
             return;
         }
         if (in({"colorgroupid"})) {
             combo->addItem(QStringLiteral("无颜色组设置"), 0);
-            fill(combo, QStringLiteral("Select * From FZ_ColorGroup "));
+            fillListBySql(combo, QStringLiteral("Select * From FZ_ColorGroup "));
             return;
         }
         if (in({"changetype"})) {
             if (number == 0)
-                fill(combo, QStringLiteral("Select * From Pub_TypeDetail Where  ObjID=72 Order By OrderNo"));
+                fillListBySql(combo, QStringLiteral("Select * From Pub_TypeDetail Where  ObjID=72 Order By OrderNo"));
             else
-                fill(combo, QStringLiteral("Select * From Pub_TypeDetail Where InOutType=") + QString::number(number)
+                fillListBySql(combo, QStringLiteral("Select * From Pub_TypeDetail Where InOutType=") + QString::number(number)
                                 + QStringLiteral(" And ObjID=72 Order By OrderNo"));
             return;
         }
@@ -608,7 +607,7 @@ void LoadCmbList(QComboBox *combo, const QString &fieldKey, bool clearFirst, int
             return;
         }
         if (in({"projname"}) && gHTProjName == 1) {
-            fill(combo, QStringLiteral("Select ID,Code,Name From HTB Order By BeginDate Desc "));
+            fillListBySql(combo, QStringLiteral("Select ID,Code,Name From HTB Order By BeginDate Desc "));
             return;
         }
         if (in({"flowid"})) {
@@ -632,11 +631,11 @@ void LoadCmbList(QComboBox *combo, const QString &fieldKey, bool clearFirst, int
             return;
         }
         if (in({"department"}) && gDBVer >= 15) {
-            fill(combo, QStringLiteral("Select * From Sys_UGroup Order By ParentID,ID"));
+            fillListBySql(combo, QStringLiteral("Select * From Sys_UGroup Order By ParentID,ID"));
             return;
         }
         if (in({"permid"})) {
-            fill(combo, QStringLiteral("Select * From Sys_PermGroup Order By ParentID,ID"));
+            fillListBySql(combo, QStringLiteral("Select * From Sys_PermGroup Order By ParentID,ID"));
             return;
         }
 
@@ -655,7 +654,7 @@ void LoadCmbList(QComboBox *combo, const QString &fieldKey, bool clearFirst, int
             lookupKey = QStringLiteral("certtype");
         dictionaryLookup(combo, lookupKey);
     } catch (const std::exception &e) {
-        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("LoadCmbList"), fieldKey, errorText(e));
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("LoadCmbList"), fieldKey, listsErrorText(e));
     }
 }
 

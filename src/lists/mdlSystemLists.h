@@ -9,6 +9,7 @@
 // what they could read; a missing table leaves its dictionary empty. Values from the user (codes, keys)
 // reach the database only as bound parameters.
 #include "lists/CalcParmDic.h"
+#include "startup/mdlSystemParm.h"
 
 #include <QString>
 
@@ -32,6 +33,8 @@ namespace mdlSystem {
 void InitSysComboList(const std::shared_ptr<Quarrydb11> &db);
 // Units and currencies, the system parameters, the default currency.
 void InitSysParms();
+// What the last parameter load reported (messages for the window that opened the account set).
+const ParmLoadResult &LastParmLoadResult();
 void InitYHType();
 void InitMemGrade();
 // Moves a member to the grade his spending has reached (strictly above its threshold); false when no

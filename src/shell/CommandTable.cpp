@@ -127,7 +127,7 @@ QList<CommandDef> buildCommandTable()
     return t;
 }
 
-ControlDef button(int id, bool group = false)
+ControlDef ctlButton(int id, bool group = false)
 {
     ControlDef c;
     c.kind = ControlKind::Button;
@@ -141,14 +141,14 @@ ControlDef button(int id, bool group = false)
     return c;
 }
 
-ControlDef buttonAs(int id, const QString &caption, bool group = false)
+ControlDef ctlButtonAs(int id, const QString &caption, bool group = false)
 {
-    ControlDef c = button(id, group);
+    ControlDef c = ctlButton(id, group);
     c.caption = caption;
     return c;
 }
 
-ControlDef popup(int id, const QString &caption, const QString &category, QList<ControlDef> items,
+ControlDef ctlPopup(int id, const QString &caption, const QString &category, QList<ControlDef> items,
                  bool group = false)
 {
     ControlDef c;
@@ -188,55 +188,55 @@ QList<ControlDef> designedMenuBar()
 {
     const QString builtIn = QStringLiteral("Built-in Menus");
     QList<ControlDef> bar;
-    bar << popup(-1, QStringLiteral("文件(&F)"), builtIn,
-                 {button(1078), button(1073), button(1074), button(1076, true), button(1075), button(1186, true),
-                  button(1187), button(1188, true), button(1193), button(1184, true), button(57602, true)});
-    bar << popup(-1, QStringLiteral("编辑(&E)"), builtIn,
-                 {button(57635), button(57634), button(57637), button(1064),
-                  popup(1065, QStringLiteral("书签"), QStringLiteral("BookMark"),
-                        {button(1069), button(1066), button(1067), button(1068)})});
+    bar << ctlPopup(-1, QStringLiteral("文件(&F)"), builtIn,
+                 {ctlButton(1078), ctlButton(1073), ctlButton(1074), ctlButton(1076, true), ctlButton(1075), ctlButton(1186, true),
+                  ctlButton(1187), ctlButton(1188, true), ctlButton(1193), ctlButton(1184, true), ctlButton(57602, true)});
+    bar << ctlPopup(-1, QStringLiteral("编辑(&E)"), builtIn,
+                 {ctlButton(57635), ctlButton(57634), ctlButton(57637), ctlButton(1064),
+                  ctlPopup(1065, QStringLiteral("书签"), QStringLiteral("BookMark"),
+                        {ctlButton(1069), ctlButton(1066), ctlButton(1067), ctlButton(1068)})});
     ControlDef toolbars;
     toolbars.kind = ControlKind::ToolBarList;
     toolbars.id = 59392;
     toolbars.caption = QStringLiteral("&Toolbars");
-    bar << popup(-1, QStringLiteral("视图(&V)"), builtIn,
-                 {popup(-1, QStringLiteral("工具条"), QStringLiteral("View"), {toolbars}), button(59393),
-                  button(1142, true), button(1158),
-                  popup(1099, QStringLiteral("工具条图标"), QStringLiteral("View"),
-                        {button(1097), button(1100), button(1103)}, true),
-                  button(1093)});
-    bar << popup(kMenuOperation, QStringLiteral("操作"), QStringLiteral("Address"),
-                 {button(1035), button(1036), button(1037), button(1038), button(1041, true), button(1042)});
-    bar << popup(kMenuTools, QStringLiteral("工具(&T)"), QStringLiteral("Tool"),
-                 {button(1026), button(1185, true), button(1030), buttonAs(1191, QStringLiteral("公司信息")),
-                  button(1029), button(1160), button(1027), button(1104), button(1028)});
+    bar << ctlPopup(-1, QStringLiteral("视图(&V)"), builtIn,
+                 {ctlPopup(-1, QStringLiteral("工具条"), QStringLiteral("View"), {toolbars}), ctlButton(59393),
+                  ctlButton(1142, true), ctlButton(1158),
+                  ctlPopup(1099, QStringLiteral("工具条图标"), QStringLiteral("View"),
+                        {ctlButton(1097), ctlButton(1100), ctlButton(1103)}, true),
+                  ctlButton(1093)});
+    bar << ctlPopup(kMenuOperation, QStringLiteral("操作"), QStringLiteral("Address"),
+                 {ctlButton(1035), ctlButton(1036), ctlButton(1037), ctlButton(1038), ctlButton(1041, true), ctlButton(1042)});
+    bar << ctlPopup(kMenuTools, QStringLiteral("工具(&T)"), QStringLiteral("Tool"),
+                 {ctlButton(1026), ctlButton(1185, true), ctlButton(1030), ctlButtonAs(1191, QStringLiteral("公司信息")),
+                  ctlButton(1029), ctlButton(1160), ctlButton(1027), ctlButton(1104), ctlButton(1028)});
     ControlDef windows;
     windows.kind = ControlKind::WindowList;
     windows.id = 35000;
     windows.caption = QStringLiteral("文件列表");
     windows.beginGroup = true;
-    bar << popup(-1, QStringLiteral("窗口(&W)"), builtIn, {button(57650), button(57651), button(57649), windows});
-    bar << popup(-1, QStringLiteral("帮助(&H)"), builtIn,
-                 {button(1022), button(1020), button(1021), button(1023), button(1118), button(57664)});
+    bar << ctlPopup(-1, QStringLiteral("窗口(&W)"), builtIn, {ctlButton(57650), ctlButton(57651), ctlButton(57649), windows});
+    bar << ctlPopup(-1, QStringLiteral("帮助(&H)"), builtIn,
+                 {ctlButton(1022), ctlButton(1020), ctlButton(1021), ctlButton(1023), ctlButton(1118), ctlButton(57664)});
     return bar;
 }
 
 QList<ControlDef> designedToolBar()
 {
-    return {button(1029),  button(57635), button(57634), button(57637), button(57603),
-            button(1021),  button(1094),  button(1041),  button(1042),  button(1066),
-            button(1068),  button(1077),  button(1069),  button(1067),  button(57664, true)};
+    return {ctlButton(1029),  ctlButton(57635), ctlButton(57634), ctlButton(57637), ctlButton(57603),
+            ctlButton(1021),  ctlButton(1094),  ctlButton(1041),  ctlButton(1042),  ctlButton(1066),
+            ctlButton(1068),  ctlButton(1077),  ctlButton(1069),  ctlButton(1067),  ctlButton(57664, true)};
 }
 
 QList<ControlDef> addedToolBarButtons()
 {
-    return {buttonAs(1182, QStringLiteral("类别维护")), buttonAs(1043, QStringLiteral("人事资料")),
-            buttonAs(1191, QStringLiteral("公司资料")), buttonAs(1175, QStringLiteral("采购管理")),
-            buttonAs(1134, QStringLiteral("新增资产")), buttonAs(1135, QStringLiteral("复制增加")),
-            buttonAs(1136, QStringLiteral("资产变更"), true), buttonAs(1151, QStringLiteral("资产清理")),
-            buttonAs(1076, QStringLiteral("导入")), buttonAs(1075, QStringLiteral("导出")),
-            buttonAs(1077, QStringLiteral("统计报表")), buttonAs(1159, QStringLiteral("重新编码"), true),
-            buttonAs(57664, QStringLiteral("关于"))};
+    return {ctlButtonAs(1182, QStringLiteral("类别维护")), ctlButtonAs(1043, QStringLiteral("人事资料")),
+            ctlButtonAs(1191, QStringLiteral("公司资料")), ctlButtonAs(1175, QStringLiteral("采购管理")),
+            ctlButtonAs(1134, QStringLiteral("新增资产")), ctlButtonAs(1135, QStringLiteral("复制增加")),
+            ctlButtonAs(1136, QStringLiteral("资产变更"), true), ctlButtonAs(1151, QStringLiteral("资产清理")),
+            ctlButtonAs(1076, QStringLiteral("导入")), ctlButtonAs(1075, QStringLiteral("导出")),
+            ctlButtonAs(1077, QStringLiteral("统计报表")), ctlButtonAs(1159, QStringLiteral("重新编码"), true),
+            ctlButtonAs(57664, QStringLiteral("关于"))};
 }
 
 QList<int> removedToolBarButtons()
@@ -338,11 +338,11 @@ QString externalToolTarget(const QString &setting)
     return bar < 0 ? setting : setting.left(bar);
 }
 
-QString formatToolBarLine(const SavedButton &button)
+QString formatToolBarLine(const SavedButton &ctlButton)
 {
-    return QString::number(button.id) + QLatin1Char('|') + (button.beginGroup ? QLatin1Char('1') : QLatin1Char('0'))
-           + QLatin1Char('_') + (button.visible ? QLatin1Char('1') : QLatin1Char('0')) + QLatin1Char('{')
-           + button.caption;
+    return QString::number(ctlButton.id) + QLatin1Char('|') + (ctlButton.beginGroup ? QLatin1Char('1') : QLatin1Char('0'))
+           + QLatin1Char('_') + (ctlButton.visible ? QLatin1Char('1') : QLatin1Char('0')) + QLatin1Char('{')
+           + ctlButton.caption;
 }
 
 int leadingInt(const QString &text)
@@ -377,7 +377,7 @@ SavedButton parseToolBarLine(const QString &line, const SavedButton &previous)
         b.beginGroup = line.mid(bar + 1, 1) == QLatin1String("1");
     const qsizetype under = line.indexOf(QLatin1Char('_'));
     if (under >= 0)
-        b.visible = line.mid(under + 1, 1) != QLatin1String("0"); // only a saved 0 hides the button
+        b.visible = line.mid(under + 1, 1) != QLatin1String("0"); // only a saved 0 hides the ctlButton
     const qsizetype brace = line.indexOf(QLatin1Char('{'));
     if (brace >= 0)
         b.caption = line.mid(brace + 1);

@@ -108,6 +108,8 @@ public:
     // The same for an id and caption (tests, key bindings).
     void ExecuteCommand(int id, const QString &caption = QString());
 
+    // Hides or shows a tool-bar button as the user's customization does (it stays in the layout).
+    void SetToolBarButtonHidden(int id, bool hidden);
     // The tool bar's controls in order: id, caption, begin-group flag, visible.
     QList<lwshell::SavedButton> ToolBarLayout() const;
     // The controls of the menu bar and of the tool bar with an id.

@@ -3,6 +3,7 @@
 
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ShellOpen.h"
+#include "core/mdlSystemWeb.h"
 #include "shell/DocWindow.h"
 #include "shell/frmAbout.h"
 #include "shell/mdlShellHooks.h"
@@ -37,19 +38,19 @@
 namespace {
 
 // The ids the handler runs without the permission pre-check.
-bool skipsPreCheck(int id)
+bool shellSkipsPreCheck(int id)
 {
     return id == 1078 || id == 1183;
 }
 
 // Commands that make sense before anyone has logged in (the checks deny everything else then).
-bool allowedWithoutLogin(int id)
+bool shellAllowedWithoutLogin(int id)
 {
     return id == 57602 || id == 57665 || id == 57664 || id == 57601;
 }
 
 // Starts the first of the programs that exists on this machine; false when none does.
-bool startFirstProgram(const QStringList &programs)
+bool shellStartFirstProgram(const QStringList &programs)
 {
     for (const QString &program : programs) {
         const QString path = QStandardPaths::findExecutable(program);
@@ -59,7 +60,7 @@ bool startFirstProgram(const QStringList &programs)
     return false;
 }
 
-QWidget *focusInside(QWidget *child)
+QWidget *shellFocusInside(QWidget *child)
 {
     if (!child)
         return nullptr;
@@ -69,7 +70,7 @@ QWidget *focusInside(QWidget *child)
     return nullptr;
 }
 
-void editCommand(QWidget *control, int id)
+void shellEditCommand(QWidget *control, int id)
 {
     if (!control)
         return;
@@ -136,8 +137,8 @@ void frmMain::CmdBars_Execute(QAction *control)
         return; // a long job holds the window; the command would run inside it
     bool consumed = false;
     try {
-        if (!skipsPreCheck(id)) {
-            const bool freePass = !m_loggedIn && allowedWithoutLogin(id);
+        if (!shellSkipsPreCheck(id)) {
+            const bool freePass = !m_loggedIn && shellAllowedWithoutLogin(id);
             if (!freePass && mdlSystem::IsNotValidOperMsg(id, 1))
                 return;
         }
@@ -196,20 +197,24 @@ bool frmMain::runCommand(int id, QAction *control, const QString &caption, DocWi
         if (QMdiSubWindow *sub = m_mdi->activeSubWindow())
             sub->close();
         return true;
-    case 1020:
-        lwshell::OpenWebAddress(gMailTo);
+    case 1020: {
+        QString address = gMailTo;
+        mdlSystem::GoWebURL(address);
         return false;
-    case 1021:
-        lwshell::OpenWebAddress(gURL);
+    }
+    case 1021: {
+        QString address = gURL;
+        mdlSystem::GoWebURL(address);
         return false;
+    }
     case 1026:
-        if (!startFirstProgram({QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
+        if (!shellStartFirstProgram({QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
                                 QStringLiteral("galculator"), QStringLiteral("mate-calc"), QStringLiteral("xcalc"),
                                 QStringLiteral("calc.exe")}))
             notAvailable(shown);
         return false;
     case 1185:
-        if (!startFirstProgram({QStringLiteral("gedit"), QStringLiteral("gnome-text-editor"),
+        if (!shellStartFirstProgram({QStringLiteral("gedit"), QStringLiteral("gnome-text-editor"),
                                 QStringLiteral("mousepad"), QStringLiteral("kate"), QStringLiteral("kwrite"),
                                 QStringLiteral("pluma"), QStringLiteral("xed"), QStringLiteral("notepad.exe")}))
             notAvailable(shown);
@@ -225,7 +230,7 @@ bool frmMain::runCommand(int id, QAction *control, const QString &caption, DocWi
     case 57634:
     case 57635:
     case 57637:
-        editCommand(focusInside(activeChild), id);
+        shellEditCommand(shellFocusInside(activeChild), id);
         return false;
     case 1073:
         if (!mdlSystem::IsAdministrator()) {

@@ -26,26 +26,26 @@ namespace {
 const char *const kIdProperty = "lwId";
 const char *const kCustomHidden = "lwCustomHidden";
 
-int controlId(const QAction *a)
+int menuControlId(const QAction *a)
 {
     const QVariant v = a ? a->property(kIdProperty) : QVariant();
     return v.isValid() ? v.toInt() : 0;
 }
 
-QString plainCaption(QString caption)
+QString menuPlainCaption(QString caption)
 {
     // "&" marks the access key; "(&F)" is shown as "(F)".
     return caption.remove(QLatin1Char('&'));
 }
 
-void collectMenuActions(QMenu *menu, QList<QAction *> &out)
+void menuCollectActions(QMenu *menu, QList<QAction *> &out)
 {
     for (QAction *a : menu->actions()) {
         if (a->isSeparator())
             continue;
         out.append(a);
         if (a->menu())
-            collectMenuActions(a->menu(), out);
+            menuCollectActions(a->menu(), out);
     }
 }
 
@@ -65,8 +65,8 @@ QAction *frmMain::makeControl(const lwshell::ControlDef &def, QObject *parent)
             a->setShortcutContext(Qt::WindowShortcut);
         }
     }
-    a->setToolTip(def.tipKey.isEmpty() ? plainCaption(def.caption) : def.tipKey);
-    a->setStatusTip(plainCaption(def.caption));
+    a->setToolTip(def.tipKey.isEmpty() ? menuPlainCaption(def.caption) : def.tipKey);
+    a->setStatusTip(menuPlainCaption(def.caption));
     if (def.id == 1097 || def.id == 1100 || def.id == 1103 || def.id == 59393 || (def.id >= 1058 && def.id <= 1062))
         a->setCheckable(true);
     connect(a, &QAction::triggered, this, [this, a] { CmdBars_Execute(a); });
@@ -168,14 +168,14 @@ void frmMain::InitMenuTheme()
         if (m_toolsMenu) {
             for (int id : lwshell::removedToolsMenuItems()) {
                 for (QAction *a : m_toolsMenu->actions()) {
-                    if (controlId(a) == id) {
+                    if (menuControlId(a) == id) {
                         m_toolsMenu->removeAction(a);
                         a->deleteLater();
                     }
                 }
             }
             for (QAction *a : m_toolsMenu->actions()) {
-                if (controlId(a) == 1191)
+                if (menuControlId(a) == 1191)
                     a->setText(QStringLiteral("单位资料"));
             }
             for (int i = 1; i <= 5; ++i) {
@@ -247,7 +247,7 @@ void frmMain::renderToolBar()
 void frmMain::removeToolControl(int id)
 {
     for (qsizetype i = 0; i < m_toolControls.size(); ++i) {
-        if (controlId(m_toolControls[i].action) == id) {
+        if (menuControlId(m_toolControls[i].action) == id) {
             m_toolControls[i].action->deleteLater();
             m_toolControls.removeAt(i);
             return;
@@ -294,7 +294,7 @@ QList<lwshell::SavedButton> frmMain::ToolBarLayout() const
     QList<lwshell::SavedButton> out;
     for (const ToolControl &c : m_toolControls) {
         lwshell::SavedButton b;
-        b.id = controlId(c.action);
+        b.id = menuControlId(c.action);
         b.caption = c.action->text();
         b.beginGroup = c.beginGroup;
         b.visible = !c.action->property(kCustomHidden).toBool() && c.action->isVisible();
@@ -346,6 +346,16 @@ void frmMain::LoadToolBarLayout()
     }
 }
 
+void frmMain::SetToolBarButtonHidden(int id, bool hidden)
+{
+    for (const ToolControl &c : std::as_const(m_toolControls)) {
+        if (menuControlId(c.action) == id) {
+            c.action->setProperty(kCustomHidden, hidden);
+            c.action->setVisible(!hidden);
+        }
+    }
+}
+
 void frmMain::showToolBarCustomizeMenu(const QPoint &pos)
 {
     // The bar's own menu: every button with a check mark; unticking hides it as a customization.
@@ -355,11 +365,8 @@ void frmMain::showToolBarCustomizeMenu(const QPoint &pos)
         QAction *entry = menu.addAction(c.action->icon(), c.action->text());
         entry->setCheckable(true);
         entry->setChecked(!c.action->property(kCustomHidden).toBool());
-        QAction *target = c.action;
-        connect(entry, &QAction::toggled, this, [target](bool on) {
-            target->setProperty(kCustomHidden, !on);
-            target->setVisible(on);
-        });
+        const int id = menuControlId(c.action);
+        connect(entry, &QAction::toggled, this, [this, id](bool on) { SetToolBarButtonHidden(id, !on); });
     }
     menu.exec(m_toolBar->mapToGlobal(pos));
 }
@@ -392,11 +399,11 @@ QList<QAction *> frmMain::MenuControls(int id) const
     QList<QAction *> all;
     for (QMenu *menu : m_menus) {
         all.append(menu->menuAction());
-        collectMenuActions(menu, all);
+        menuCollectActions(menu, all);
     }
     QList<QAction *> out;
     for (QAction *a : all) {
-        if (controlId(a) == id && !a->isSeparator())
+        if (menuControlId(a) == id && !a->isSeparator())
             out.append(a);
     }
     return out;
@@ -406,7 +413,7 @@ QList<QAction *> frmMain::ToolBarControls(int id) const
 {
     QList<QAction *> out;
     for (const ToolControl &c : m_toolControls) {
-        if (controlId(c.action) == id)
+        if (menuControlId(c.action) == id)
             out.append(c.action);
     }
     return out;
@@ -444,10 +451,10 @@ lwshell::CommandBarState frmMain::commandBarState() const
 
 void frmMain::applyRule(QAction *control, const lwshell::CommandBarState &state)
 {
-    const int id = controlId(control);
+    const int id = menuControlId(control);
     if (id == 0)
         return;
-    control->setToolTip(plainCaption(control->text()));
+    control->setToolTip(menuPlainCaption(control->text()));
     const lwshell::ControlUpdate u = lwshell::updateRule(id, state);
     if (u.setVisible)
         control->setVisible(u.visible && !control->property(kCustomHidden).toBool());
@@ -464,7 +471,7 @@ void frmMain::UpdateCommandBars()
     const lwshell::CommandBarState state = commandBarState();
     QList<QAction *> all;
     for (QMenu *menu : std::as_const(m_menus))
-        collectMenuActions(menu, all);
+        menuCollectActions(menu, all);
     for (const ToolControl &c : std::as_const(m_toolControls))
         all.append(c.action);
     for (QAction *a : std::as_const(all))
@@ -478,11 +485,11 @@ void frmMain::UpdateCommandAvailability()
     static const QList<int> withoutLogin = {57602, 57665, 57664, 57601, 1078, 1183};
     QList<QAction *> all;
     for (QMenu *menu : std::as_const(m_menus))
-        collectMenuActions(menu, all);
+        menuCollectActions(menu, all);
     for (const ToolControl &c : std::as_const(m_toolControls))
         all.append(c.action);
     for (QAction *a : std::as_const(all)) {
-        const int id = controlId(a);
+        const int id = menuControlId(a);
         if (id == 0 || a->menu())
             continue;
         a->setEnabled(m_loggedIn || withoutLogin.contains(id));

@@ -15,6 +15,9 @@
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
+#include "startup/mdlSystemNewData.h"
+#include "startup/mdlSystemParm.h"
+#include "core/mdlSystemWeb.h"
 #include "startup/mdlSystemSetting.h"
 #include "users/frmLogin.h"
 #include "users/mdlJxcLog.h"
@@ -49,29 +52,6 @@ QDate shellToday()
     return gFixedShellToday.isValid() ? gFixedShellToday : QDate::currentDate();
 }
 
-// A system parameter of the account set by its code; a missing one is stored with the default first.
-QString parmValue(const QString &code, const QString &defaultValue)
-{
-    if (!gDbAdo || !gDbAdo->IsOpen())
-        return defaultValue;
-    std::shared_ptr<Recordset> rs =
-        gDbAdo->OpenRsParams(QStringLiteral("Select Value From Pub_ParmSet Where Code=?"), {code});
-    if (rs && !rs->IsEOF())
-        return rs->Text(QStringLiteral("Value"));
-    gDbAdo->ExecParams(QStringLiteral("Insert Into Pub_ParmSet (ParentID, Code, Value) Values (1, ?, ?)"),
-                       {code, defaultValue});
-    return defaultValue;
-}
-
-void setParmValue(const QString &code, const QString &value)
-{
-    if (!gDbAdo || !gDbAdo->IsOpen())
-        return;
-    gDbAdo->ExecParams(QStringLiteral("Update Pub_ParmSet Set Value=? Where Code=?"), {value, code});
-    if (gDbAdo->RowsAffected() < 1)
-        gDbAdo->ExecParams(QStringLiteral("Insert Into Pub_ParmSet (ParentID, Code, Value) Values (1, ?, ?)"),
-                           {code, value});
-}
 
 } // namespace
 
@@ -111,8 +91,7 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
                     return;
                 }
                 QFile::setPermissions(gDBSource, QFile::permissions(gDBSource) | QFileDevice::WriteOwner);
-                if (lwshell::gPrepareNewAccountFile)
-                    lwshell::gPrepareNewAccountFile(gDBSource);
+                mdlSystem::DBInitMtl(gDBSource, QStringLiteral("sa"), QString());
             }
         }
         if (!m_loggedIn) {
@@ -146,6 +125,13 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
 
     // What depends on the account set and the user.
     mdlSystem::InitSysComboList(gDbAdo);
+    const mdlSystem::ParmLoadResult &parms = mdlSystem::LastParmLoadResult();
+    for (const mdlSystem::Notice &notice : parms.notices)
+        lw::MsgBox(notice.text, notice.flags);
+    if (parms.endProgram) {
+        mdlMain::EndProgram(1);
+        return;
+    }
     mdlSystem::LoadUserPermAll(0);
     mdlSystem::InitFZGroupDic(QStringLiteral("Color"), gDicColorGroup, gStrColorGroupList);
     mdlSystem::InitFZGroupDic(QStringLiteral("Size"), gDicSizeGroup, gStrSizeGroupList);
@@ -218,19 +204,20 @@ void frmMain::timUpdate_Timer()
             const QString shown = mdlReg::GetRegSetting(QStringLiteral("ShowDate"), QStringLiteral("2010-10-01")).toString();
             const QDate shownDate = QDate::fromString(shown.left(10), QStringLiteral("yyyy-MM-dd"));
             if (!shownDate.isValid() || shownDate != today) {
-                lwshell::OpenWebAddress(gURL);
+                QString address = gURL;
+                mdlSystem::GoWebURL(address);
                 mdlReg::SetRegSetting(QStringLiteral("ShowDate"), todayText);
             }
         }
         if (gRemindMinutes == 5 && today.day() == 1) {
-            const QString last = parmValue(QStringLiteral("EquipAutoBF"), todayText);
+            const QString last = mdlSystem::GetParmValue(QStringLiteral("EquipAutoBF"), todayText);
             if (last == todayText)
                 return;
             if (mdlSystem::IsNotValidOperMsg(1133, 4))
                 return;
             if (lwshell::gEquipAutoBF)
                 lwshell::gEquipAutoBF();
-            setParmValue(QStringLiteral("EquipAutoBF"), todayText);
+            mdlSystem::SetParmValue(QStringLiteral("EquipAutoBF"), todayText);
         }
     } catch (const std::exception &) {
         // A tick that fails is passed over.

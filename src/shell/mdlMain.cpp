@@ -22,7 +22,9 @@ bool gEndRequested = false;
 int gEndCode = 0;
 std::function<void(int)> gEndHandler;
 
-void raiseLoginOrMain()
+} // namespace
+
+void RaiseRunningWindow()
 {
     // A second start brings this instance forward: the login form when it is open, else the main window.
     QWidget *target = nullptr;
@@ -41,7 +43,16 @@ void raiseLoginOrMain()
     target->activateWindow();
 }
 
-} // namespace
+bool CheckSingleInstance(lw::SingleInstance &instance)
+{
+    if (instance.tryLock()) {
+        instance.setRaiseCallback(RaiseRunningWindow);
+        return true;
+    }
+    lw::MsgBox(AlreadyRunningText(ProgramName()), lw::vbCritical | lw::vbOKOnly, ProgramName());
+    instance.askRunningToRaise();
+    return false;
+}
 
 QString ProgramName()
 {
@@ -107,12 +118,8 @@ int Main(int argc, char *argv[])
 
     // One instance per user: a second start tells the user and brings the running one forward.
     lw::SingleInstance instance(ProgramName());
-    if (!instance.tryLock()) {
-        lw::MsgBox(AlreadyRunningText(ProgramName()), lw::vbCritical | lw::vbOKOnly, ProgramName());
-        instance.askRunningToRaise();
+    if (!CheckSingleInstance(instance))
         return 0;
-    }
-    instance.setRaiseCallback(raiseLoginOrMain);
 
     mdlSoftParm::InitSoftIdentity();
 

@@ -9,6 +9,10 @@
 
 #include <functional>
 
+namespace lw {
+class SingleInstance;
+}
+
 namespace mdlMain {
 
 // Runs the program; returns the process exit code.
@@ -21,6 +25,13 @@ QString GetCmdLine();
 
 // The message a second instance shows: "程序" + program name + " 已经运行！".
 QString AlreadyRunningText(const QString &programName);
+
+// True when this process is the program's one instance (it then answers later starts by bringing its
+// login form or main window to the front). Otherwise shows the message under the program's name, asks
+// the running instance to come to the front and returns false: the caller ends without touching any file.
+bool CheckSingleInstance(lw::SingleInstance &instance);
+// Brings the open login form, or else the main window, to the front.
+void RaiseRunningWindow();
 
 // Ends the program (leaves the event loop with the code, or exits when no loop runs yet). Tests replace
 // the handler to see the request without ending the test program.

@@ -10,13 +10,12 @@ std::function<QWidget *()> gCreateNavigationPane;
 std::function<int()> gShowAccountWizard;
 std::function<bool(bool askLogin)> gConnectDBMng;
 std::function<bool()> gEnsureManagerDatabase;
-std::function<void(const QString &path)> gPrepareNewAccountFile;
 std::function<void()> gLoadGridRowColours;
 std::function<void()> gShowRemind;
 std::function<bool()> gEquipAutoBF;
 
 namespace {
-QHash<int, CommandHandler> &handlers()
+QHash<int, CommandHandler> &shellCommandHandlers()
 {
     static QHash<int, CommandHandler> h;
     return h;
@@ -26,19 +25,19 @@ QHash<int, CommandHandler> &handlers()
 void RegisterCommandHandler(int id, CommandHandler handler)
 {
     if (handler)
-        handlers().insert(id, std::move(handler));
+        shellCommandHandlers().insert(id, std::move(handler));
     else
-        handlers().remove(id);
+        shellCommandHandlers().remove(id);
 }
 
 CommandHandler FindCommandHandler(int id)
 {
-    return handlers().value(id);
+    return shellCommandHandlers().value(id);
 }
 
 void ClearCommandHandlers()
 {
-    handlers().clear();
+    shellCommandHandlers().clear();
 }
 
 } // namespace lwshell

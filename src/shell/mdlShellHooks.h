@@ -36,9 +36,6 @@ extern std::function<bool(bool askLogin)> gConnectDBMng;
 // false ends the opening.
 extern std::function<bool()> gEnsureManagerDatabase;
 
-// Prepares a freshly copied account file (company rows reset, start dates written).
-extern std::function<void(const QString &path)> gPrepareNewAccountFile;
-
 // Loads of the account set that belong to other subsystems, run by the main window's OpenFile in its
 // load step (grid row colours).
 extern std::function<void()> gLoadGridRowColours;

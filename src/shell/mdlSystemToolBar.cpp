@@ -5,6 +5,7 @@
 #include "platform/ui/ShellOpen.h"
 #include "shell/CommandTable.h"
 #include "shell/mdlIcons.h"
+#include "core/mdlSystemWeb.h"
 #include "startup/mdlSystemIni.h"
 
 #include <QAction>
@@ -89,26 +90,10 @@ void ProcOpenUserLink(int id)
     const int n = id - lwshell::kExternToolBase;
     if (n < 1 || n > 5)
         return;
-    const QString target = lwshell::externalToolTarget(gExternExe[n]).trimmed();
+    QString target = lwshell::externalToolTarget(gExternExe[n]).trimmed();
     if (target.isEmpty())
         return;
-    lwshell::OpenWebAddress(target);
+    GoWebURL(target);
 }
 
 } // namespace mdlSystem
-
-namespace lwshell {
-
-bool OpenWebAddress(const QString &address)
-{
-    const QString text = address.trimmed();
-    lw::WaitCursor wait;
-    const bool ok = lw::shellOpen(text);
-    wait.restore();
-    if (!ok)
-        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("GoWebURL"), text,
-                              QStringLiteral("cannot open"));
-    return ok;
-}
-
-} // namespace lwshell

@@ -30,10 +30,3 @@ int QueryToolNumber(int id);
 void ProcOpenUserLink(int id);
 
 } // namespace mdlSystem
-
-namespace lwshell {
-
-// Opens a web address, a mail address or a file with the desktop (text trimmed); a failure is logged.
-bool OpenWebAddress(const QString &address);
-
-} // namespace lwshell

@@ -23,13 +23,13 @@ namespace mdlSystem {
 
 namespace {
 
-void progressOn(const QString &caption)
+void wzdProgressOn(const QString &caption)
 {
     if (frmMain *w = frmMain::instance())
         w->SetProgressOn(caption);
 }
 
-void progressOff()
+void wzdProgressOff()
 {
     if (frmMain *w = frmMain::instance())
         w->SetProgressOff();
@@ -50,7 +50,7 @@ bool openMainWindowSet()
 bool runWizard(bool atStartUp)
 {
     if (!lwshell::gShowAccountWizard) {
-        progressOff();
+        wzdProgressOff();
         lw::MsgBox(QStringLiteral("帐套向导在此版本中尚未提供，无法选择其它帐套。"), lw::vbInformation);
         if (atStartUp)
             mdlMain::EndProgram(0);
@@ -72,7 +72,7 @@ bool openSingleUserManager(bool bShowWizard, bool &result)
         QFile::copy(ManagerSourcePath(), path);
     }
     if (!QFileInfo::exists(path)) {
-        progressOff();
+        wzdProgressOff();
         lw::MsgBox(QDir::toNativeSeparators(path) + QStringLiteral(" 文件丢失，请修复或重新安装！"), lw::vbCritical);
         mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), QString(),
                               QStringLiteral("missing ") + path);
@@ -91,7 +91,7 @@ bool openSingleUserManager(bool bShowWizard, bool &result)
         return false;
     }
     if (!opened) {
-        progressOff();
+        wzdProgressOff();
         lw::MsgBox(QStringLiteral("打开系统文件失败,请确认是否安装好！"), lw::vbExclamation);
         mdlMain::EndProgram(0);
         result = false;
@@ -120,7 +120,7 @@ bool ShowWzdFile(bool bShowWizard)
 {
     bool result = false;
     try {
-        progressOn(QStringLiteral("正在连接数据库，请稍候..."));
+        wzdProgressOn(QStringLiteral("正在连接数据库，请稍候..."));
         for (;;) {
             if (gDBType == 0) {
                 if (!openSingleUserManager(bShowWizard, result))
@@ -129,14 +129,14 @@ bool ShowWzdFile(bool bShowWizard)
                 break;
             }
             if (gDBType != 1) {
-                progressOff();
+                wzdProgressOff();
                 lw::MsgBox(QStringLiteral("数据库可能处于装载状态中,请先删除") + gDBProj + QStringLiteral("再重新创建项目库！"),
                            lw::vbOKOnly);
                 mdlMain::EndProgram(0);
                 break;
             }
             // Network mode.
-            progressOn(QStringLiteral("正在连接远程数据库，请稍后！"));
+            wzdProgressOn(QStringLiteral("正在连接远程数据库，请稍后！"));
             if (gRunInfo == 1)
                 gDBProj = QStringLiteral("bm_dbmng");
             bool connected = false;
@@ -151,7 +151,7 @@ bool ShowWzdFile(bool bShowWizard)
                 error = QStringLiteral("此版本尚未提供网络版");
             }
             if (!connected) {
-                progressOff();
+                wzdProgressOff();
                 lw::MsgBox(QStringLiteral("连接服务器错误，请确定SQLServer服务器是否开启以及网络连接是否正确!\n\n错误信息：") + error,
                            lw::vbExclamation);
                 const int answer = lw::MsgBox(
@@ -176,7 +176,7 @@ bool ShowWzdFile(bool bShowWizard)
         mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), QString(),
                               QString::fromUtf8(e.what()));
     }
-    progressOff();
+    wzdProgressOff();
     return result;
 }
 

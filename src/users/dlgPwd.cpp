@@ -22,7 +22,7 @@ namespace {
 QPointer<dlgPwd> gPwdDialog;
 QPointer<dlgAddUser> gAddUserDialog;
 
-QLineEdit *passwordBox(QWidget *parent, const char *name)
+QLineEdit *pwdPasswordBox(QWidget *parent, const char *name)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -31,7 +31,7 @@ QLineEdit *passwordBox(QWidget *parent, const char *name)
     return box;
 }
 
-QHBoxLayout *okCancel(QWidget *parent, QPushButton *&ok, QPushButton *&cancel)
+QHBoxLayout *pwdOkCancel(QWidget *parent, QPushButton *&ok, QPushButton *&cancel)
 {
     ok = new QPushButton(QStringLiteral("确定"), parent);
     ok->setObjectName(QStringLiteral("cmdOK"));
@@ -46,7 +46,7 @@ QHBoxLayout *okCancel(QWidget *parent, QPushButton *&ok, QPushButton *&cancel)
     return row;
 }
 
-void reparent(QDialog *dialog, QWidget *owner)
+void pwdReparent(QDialog *dialog, QWidget *owner)
 {
     if (owner && dialog->parentWidget() != owner)
         dialog->setParent(owner, dialog->windowFlags());
@@ -61,9 +61,9 @@ dlgPwd::dlgPwd(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("dlgPwd"));
     setWindowTitle(QStringLiteral("修改密码"));
     setModal(true);
-    txtPwdOld = passwordBox(this, "txtPwdOld");
-    txtPwdNew = passwordBox(this, "txtPwdNew");
-    txtPwdCheck = passwordBox(this, "txtPwdCheck");
+    txtPwdOld = pwdPasswordBox(this, "txtPwdOld");
+    txtPwdNew = pwdPasswordBox(this, "txtPwdNew");
+    txtPwdCheck = pwdPasswordBox(this, "txtPwdCheck");
     lblNote = new QLabel(QStringLiteral("原密码为当前用户登陆密码，如果输入的新密码为空，则表示取消密码"), this);
     lblNote->setObjectName(QStringLiteral("lblNote"));
     lblNote->setWordWrap(true);
@@ -78,7 +78,7 @@ dlgPwd::dlgPwd(QWidget *parent) : QDialog(parent)
     frame->addLayout(form);
     frame->addWidget(lblNote);
     frame->addWidget(lblNote2);
-    frame->addLayout(okCancel(this, cmdOK, cmdCancel));
+    frame->addLayout(pwdOkCancel(this, cmdOK, cmdCancel));
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &dlgPwd::cmdCancel_Click);
 }
@@ -109,7 +109,7 @@ void dlgPwd::Form_Load()
 
 int dlgPwd::ShowModal(QWidget *owner)
 {
-    reparent(this, owner);
+    pwdReparent(this, owner);
     Form_Load();
     exec();
     return ModalResult;
@@ -173,15 +173,15 @@ dlgAddUser::dlgAddUser(QWidget *parent) : QDialog(parent)
     setModal(true);
     txtUserName = new QLineEdit(this);
     txtUserName->setObjectName(QStringLiteral("txtUserName"));
-    txtPwdNew = passwordBox(this, "txtPwdNew");
-    txtPwdCheck = passwordBox(this, "txtPwdCheck");
+    txtPwdNew = pwdPasswordBox(this, "txtPwdNew");
+    txtPwdCheck = pwdPasswordBox(this, "txtPwdCheck");
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("用 户 名"), txtUserName);
     form->addRow(QStringLiteral("密    码"), txtPwdNew);
     form->addRow(QStringLiteral("确认密码"), txtPwdCheck);
     auto *frame = new QVBoxLayout(this);
     frame->addLayout(form);
-    frame->addLayout(okCancel(this, cmdOK, cmdCancel));
+    frame->addLayout(pwdOkCancel(this, cmdOK, cmdCancel));
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &dlgAddUser::cmdCancel_Click);
 }
@@ -210,7 +210,7 @@ void dlgAddUser::Form_Load()
 
 int dlgAddUser::ShowModal(QWidget *owner)
 {
-    reparent(this, owner);
+    pwdReparent(this, owner);
     Form_Load();
     exec();
     mdlReg::SaveFormPos(this);

@@ -115,9 +115,17 @@ void EnsureHolderKindColumn()
     if (!rs || rs->HasField(QStringLiteral("HolderKind")))
         return;
     rs->Close();
-    if (!gDbAdo->ExecSql(QStringLiteral("Alter Table Sys_Permission Add HolderKind INTEGER DEFAULT 0")))
+    // Rows written before the column existed were all written for users. One unit: the column and the
+    // key that keeps a user's and a permission group's rows apart.
+    DbTransaction tx(*gDbAdo);
+    const bool ok = gDbAdo->ExecSql(QStringLiteral("Alter Table Sys_Permission Add HolderKind INTEGER DEFAULT 0"))
+                    && gDbAdo->ExecSql(QStringLiteral("Drop Index If Exists ux_Sys_Permission_Holder"))
+                    && gDbAdo->ExecSql(QStringLiteral("Create Unique Index ux_Sys_Permission_Holder On "
+                                                      "Sys_Permission (HolderKind, UserID, RoleID)"));
+    const QString error = gDbAdo->GetLastError();
+    if (!ok || !tx.commit())
         mdlFile::SaveErrorLog(kPermModule, QStringLiteral("EnsureHolderKindColumn"), QString(),
-                              gDbAdo->GetLastError());
+                              ok ? gDbAdo->GetLastError() : error);
 }
 
 int GetPermHolderID(int userId, int &tempFlag, QString &holderName, int *holderKind)

@@ -3,6 +3,7 @@
 #include "core/mdlFile.h"
 #include "platform/ui/DialogHub.h"
 #include "startup/mdlSystemDb.h"
+#include "startup/mdlSystemParm.h"
 #include "startup/mdlSystemStartup.h"
 #include "users/mdlSystemPerm.h"
 
@@ -99,6 +100,7 @@ bool CheckLoginSession(const QString &userName, const QString &address)
 
 void InitCurUserInfo(const QString &userName)
 {
+    gUseSysUGruopDept = 0;
     if (sessionDbOpen()) {
         try {
             std::shared_ptr<Recordset> emp = gDbAdo->OpenRsParams(

@@ -1,0 +1,85 @@
+#include "ShellEnv.h"
+
+#include "platform/ui/ShellOpen.h"
+#include "shell/frmMain.h"
+#include "shell/mdlMain.h"
+#include "shell/mdlShellHooks.h"
+#include "startup/mdlSystemDb.h"
+#include "startup/mdlSystemIni.h"
+#include "startup/mdlSystemSetting.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
+
+namespace lwtest {
+
+OffscreenWindows::~OffscreenWindows()
+{
+    for (const QString &line : m_allow.seen().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!line.contains(QStringLiteral("propagateSizeHints")))
+            ADD_FAILURE() << "unexpected Qt warning: " << line.toStdString();
+    }
+}
+
+ShellEnv::ShellEnv()
+{
+    m_kvsys = m_account.path(QStringLiteral("Prog/kvsys.ini"));
+    gIniFile.SpecifyIni(m_kvsys, true);
+    for (int i = 0; i <= 5; ++i)
+        gExternExe[i].clear();
+    gShowIconSize = 1;
+    gSkinSaveToolBar = 0;
+    gShowDebug = 0;
+    gRunInfo = 0;
+    gShowRemind = 0;
+    gShowRemindMinutesFlag = 0;
+    gRemindMinutes = 10;
+    gMobile = QStringLiteral("13800000000");
+    gQQ.clear();
+    lwshell::ClearCommandHandlers();
+    lwshell::gShowCommandPanel = nullptr;
+    lwshell::gCreateDocument = nullptr;
+    lwshell::gShowRemind = nullptr;
+    lwshell::gEquipAutoBF = nullptr;
+    lwshell::gShowAccountWizard = nullptr;
+    mdlMain::SetEndProgramHandler([](int) {});
+    mdlMain::ResetEndRequested();
+    // Nothing a test does opens a real program or web page.
+    lw::setShellOpenHandler([](const QUrl &) { return true; });
+    recreateMain();
+}
+
+ShellEnv::~ShellEnv()
+{
+    m_main.reset();
+    mdlMain::SetEndProgramHandler({});
+    mdlMain::ResetEndRequested();
+    lwshell::ClearCommandHandlers();
+    lw::setShellOpenHandler({});
+    gIniFile.SpecifyIni(QString(), true);
+}
+
+void ShellEnv::recreateMain()
+{
+    m_main.reset();
+    m_main = std::make_unique<frmMain>();
+    m_main->MDIForm_Load();
+}
+
+void ShellEnv::login(int userId, const QString &name)
+{
+    m_account.loginAs(userId, name);
+    m_main->SetLoggedIn(true);
+    m_main->UpdateCommandAvailability();
+}
+
+FakeDoc *ShellEnv::openDoc(int softId)
+{
+    auto *doc = new FakeDoc(softId);
+    m_main->AddChildWindow(doc);
+    return doc;
+}
+
+} // namespace lwtest

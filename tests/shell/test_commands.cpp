@@ -1,0 +1,197 @@
+// The command table, the run-time rules of the controls, the saved tool-bar layout, the command line and
+// the icon set.
+#include "shell/CommandTable.h"
+#include "shell/mdlIcons.h"
+#include "shell/mdlMain.h"
+#include "shell/mdlSystemToolBar.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using lwshell::CommandBarState;
+using lwshell::ControlUpdate;
+
+TEST(CommandTable, EveryControlOfTheBarsHasACommand)
+{
+    std::function<void(const QList<lwshell::ControlDef> &)> walk = [&](const QList<lwshell::ControlDef> &items) {
+        for (const lwshell::ControlDef &c : items) {
+            if (c.kind == lwshell::ControlKind::Button) {
+                SCOPED_TRACE(c.id);
+                EXPECT_NE(lwshell::findCommand(c.id), nullptr);
+                EXPECT_FALSE(c.caption.isEmpty());
+            }
+            walk(c.items);
+        }
+    };
+    walk(lwshell::designedMenuBar());
+    walk(lwshell::designedToolBar());
+    walk(lwshell::addedToolBarButtons());
+    QSet<int> ids;
+    for (const lwshell::CommandDef &def : lwshell::commandTable())
+        EXPECT_FALSE(ids.contains(def.id)) << def.id; // one entry per id
+    EXPECT_EQ(lwshell::findCommand(424242), nullptr);
+}
+
+TEST(CommandTable, IconsForEveryKey)
+{
+    const QStringList &shared = lwshell::ToolBarImageKeys();
+    EXPECT_EQ(shared.size(), 88);
+    for (const QString &key : shared) {
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_TRUE(lwshell::HasIcon(key));
+    }
+    // The tool-bar buttons all have a picture; a few menu items have none, as designed.
+    for (const lwshell::ControlDef &c : lwshell::addedToolBarButtons())
+        EXPECT_FALSE(lwshell::CommandIcon(c.id).isNull()) << c.id;
+    EXPECT_FALSE(lwshell::CommandIcon(1029).isNull());
+    for (int id : {1031, 1092, 1185, 1188, 1193})
+        EXPECT_TRUE(lwshell::CommandIcon(id).isNull()) << id;
+    for (const lwshell::CommandDef &def : lwshell::commandTable()) {
+        if (!def.iconKey.isEmpty())
+            EXPECT_TRUE(lwshell::HasIcon(def.iconKey)) << def.id;
+    }
+    EXPECT_TRUE(lwshell::IconForKey(QStringLiteral("ZCJT")).isNull());
+}
+
+TEST(CommandTable, UpdateRules)
+{
+    struct Case {
+        const char *what;
+        int id;
+        CommandBarState state;
+        bool setVisible, visible, setChecked, checked;
+        const char *caption; // nullptr: caption unchanged
+    };
+    CommandBarState base;
+    auto with = [base](auto change) {
+        CommandBarState s = base;
+        change(s);
+        return s;
+    };
+    const Case cases[] = {
+        {"update online hidden", 1023, base, true, false, false, false, nullptr},
+        {"calendar hidden", 1030, base, true, false, false, false, nullptr},
+        {"login without child", 1078, with([](CommandBarState &s) { s.hasActiveChild = false; }), false, true, false, false, "用户登录"},
+        {"switch with child", 1078, with([](CommandBarState &s) { s.hasActiveChild = true; }), false, true, false, false, "切换用户"},
+        {"large icons", 1097, with([](CommandBarState &s) { s.iconSize = 2; }), false, true, true, true, nullptr},
+        {"medium not checked", 1100, with([](CommandBarState &s) { s.iconSize = 2; }), false, true, true, false, nullptr},
+        {"small icons", 1103, with([](CommandBarState &s) { s.iconSize = 0; }), false, true, true, true, nullptr},
+        {"compact single-user", 1188, with([](CommandBarState &s) { s.dbType = 0; }), true, true, false, false, nullptr},
+        {"compact network", 1188, with([](CommandBarState &s) { s.dbType = 1; }), true, false, false, false, nullptr},
+        {"upgrade without debug", 1193, with([](CommandBarState &s) { s.showDebug = 0; }), true, false, false, false, nullptr},
+        {"upgrade with debug", 1193, with([](CommandBarState &s) { s.showDebug = 1; }), true, true, false, false, nullptr},
+        {"status bar shown", 59393, with([](CommandBarState &s) { s.statusBarVisible = true; }), false, true, true, true, nullptr},
+        {"status bar hidden", 59393, with([](CommandBarState &s) { s.statusBarVisible = false; }), false, true, true, false, nullptr},
+        {"theme 2003", 1060, with([](CommandBarState &s) { s.visualTheme = 2; }), false, true, true, true, nullptr},
+        {"theme 2000 off", 1061, with([](CommandBarState &s) { s.visualTheme = 2; }), false, true, true, false, nullptr},
+        {"other id untouched", 1029, base, false, true, false, false, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ControlUpdate u = lwshell::updateRule(c.id, c.state);
+        EXPECT_EQ(u.setVisible, c.setVisible);
+        if (c.setVisible)
+            EXPECT_EQ(u.visible, c.visible);
+        EXPECT_EQ(u.setChecked, c.setChecked);
+        if (c.setChecked)
+            EXPECT_EQ(u.checked, c.checked);
+        EXPECT_EQ(u.setCaption, c.caption != nullptr);
+        if (c.caption)
+            EXPECT_EQ(u.caption, QString::fromUtf8(c.caption));
+    }
+    EXPECT_EQ(lwshell::iconPixelsForSize(0), 16);
+    EXPECT_EQ(lwshell::iconPixelsForSize(1), 24);
+    EXPECT_EQ(lwshell::iconPixelsForSize(2), 32);
+    EXPECT_EQ(lwshell::iconPixelsForSize(7), 0);
+}
+
+TEST(CommandTable, ExternalToolSettings)
+{
+    struct Case {
+        const char *setting;
+        const char *caption;
+        const char *target;
+    } cases[] = {
+        {"/usr/bin/xcalc|计算工具", "计算工具", "/usr/bin/xcalc"},
+        {"/usr/bin/xcalc", "", "/usr/bin/xcalc"},
+        {"/usr/bin/xcalc|", "", "/usr/bin/xcalc"},
+        {"", "", ""},
+        {"http://a|主页|x", "主页", "http://a"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setting);
+        EXPECT_EQ(lwshell::externalToolCaption(QString::fromUtf8(c.setting)), QString::fromUtf8(c.caption));
+        EXPECT_EQ(lwshell::externalToolTarget(QString::fromUtf8(c.setting)), QString::fromUtf8(c.target));
+    }
+    EXPECT_EQ(mdlSystem::QueryToolNumber(1104), 1);
+    EXPECT_EQ(mdlSystem::QueryToolNumber(1027), 2);
+    EXPECT_EQ(mdlSystem::QueryToolNumber(1030), 3);
+    EXPECT_EQ(mdlSystem::QueryToolNumber(1028), 4);
+    EXPECT_EQ(mdlSystem::QueryToolNumber(1160), 5);
+    EXPECT_EQ(mdlSystem::QueryToolNumber(1029), 0);
+}
+
+TEST(ToolBarLayout, LinesReadBack)
+{
+    lwshell::SavedButton b;
+    b.id = 1136;
+    b.beginGroup = true;
+    b.visible = false;
+    b.caption = QStringLiteral("资产{变更|x_1");
+    EXPECT_EQ(lwshell::formatToolBarLine(b), QStringLiteral("1136|1_0{资产{变更|x_1"));
+    const lwshell::SavedButton back = lwshell::parseToolBarLine(lwshell::formatToolBarLine(b), lwshell::SavedButton());
+    EXPECT_EQ(back.id, 1136);
+    EXPECT_TRUE(back.beginGroup);
+    EXPECT_FALSE(back.visible);
+    EXPECT_EQ(back.caption, b.caption);
+
+    struct Case {
+        const char *line;
+        int id;
+        bool group, visible;
+        const char *caption;
+    } cases[] = {
+        {"1029|0_1{系统选项", 1029, false, true, "系统选项"},
+        {"1182", 1182, false, true, "系统选项"}, // no parts: those of the line before
+        {"1043{人事", 1043, false, true, "人事"},
+        {"x|1_0{y", 0, true, false, "y"},         // no leading number: id 0 (skipped by the loader)
+        {"  77|1_1{a", 77, true, true, "a"},
+    };
+    lwshell::SavedButton previous; // first line: no caption, no group, not visible
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        const lwshell::SavedButton r = lwshell::parseToolBarLine(QString::fromUtf8(c.line), previous);
+        EXPECT_EQ(r.id, c.id);
+        EXPECT_EQ(r.beginGroup, c.group);
+        EXPECT_EQ(r.visible, c.visible);
+        EXPECT_EQ(r.caption, QString::fromUtf8(c.caption));
+        previous = r;
+    }
+    EXPECT_FALSE(lwshell::parseToolBarLine(QStringLiteral("5"), lwshell::SavedButton()).visible);
+}
+
+TEST(CommandLine, Cleaned)
+{
+    struct Case {
+        QStringList args;
+        const char *expected;
+    } cases[] = {
+        {{"prog"}, ""},
+        {{"prog", "\"/data/my file.sys\"", "/x"}, ""}, // a slash inside the path cuts it there
+        {{"prog", "\"D:\\data\\a.sys\"", "/open"}, "D:\\data\\a.sys"},
+        {{"prog", "   ", "\"\""}, ""},
+        {{"prog", "/silent"}, ""},
+        {{"prog", "abc\tdef/ghi"}, "abc"},
+        {{"prog", " a\"b\"c "}, "abc"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(mdlMain::GetCmdLine(c.args), QString::fromUtf8(c.expected));
+    }
+    EXPECT_EQ(mdlMain::AlreadyRunningText(QStringLiteral("Ledgerwyn")), QStringLiteral("程序Ledgerwyn 已经运行！"));
+}
+
+} // namespace

@@ -1,0 +1,450 @@
+// The main window: menus and tool bar after the load, the saved tool-bar layout, the progress API and the
+// block of input during a job, the command handler, the user switch, the timers and closing.
+#include "ShellEnv.h"
+
+#include "core/mdlReg.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/ShellOpen.h"
+#include "shell/frmMain.h"
+#include "shell/mdlMain.h"
+#include "shell/mdlShellHooks.h"
+#include "shell/mdlSoftParm.h"
+#include "startup/mdlSystemDb.h"
+#include "startup/mdlSystemIni.h"
+#include "startup/mdlSystemParm.h"
+#include "startup/mdlSystemSetting.h"
+#include "startup/mdlSystemStartup.h"
+#include "users/frmLogin.h"
+#include "users/mdlJxcLog.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QList<int> menuIds(QMenu *menu)
+{
+    QList<int> ids;
+    for (QAction *a : menu->actions()) {
+        if (!a->isSeparator())
+            ids << a->property("lwId").toInt();
+    }
+    return ids;
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(env.account().ok());
+        env.account().addUser(3, QStringLiteral("clerk"), QStringLiteral("pw"));
+        env.account().addUser(4, QStringLiteral("half"), QString());
+        env.account().setPerm(4, 0, 1073, QStringLiteral("AAAAAAAAAA"));
+        env.account().setPerm(4, 0, 1184, QStringLiteral("AXAAAAAAAA"));
+
+    }
+    lwtest::ShellEnv env;
+};
+
+TEST_F(MainWindow, MenusAndToolBarAfterTheLoad)
+{
+    gExternExe[1] = QStringLiteral("/usr/bin/xcalc|计算工具");
+    gExternExe[2] = QStringLiteral("/usr/bin/nothing");
+    gExternExe[3] = QStringLiteral("http://example.com|主页");
+    env.recreateMain();
+    frmMain &w = env.main();
+
+    EXPECT_EQ(menuIds(w.MenuByCaption(QStringLiteral("文件(&F)"))),
+              (QList<int>{1078, 1073, 1074, 1076, 1075, 1186, 1187, 1188, 1193, 1184, 57602}));
+    EXPECT_EQ(menuIds(w.ToolsMenu()), (QList<int>{1026, 1185, 1030, 1191, 1029, 1651, 1653}));
+    EXPECT_EQ(w.MenuControls(1191).first()->text(), QStringLiteral("单位资料"));
+    EXPECT_EQ(w.MenuControls(1651).first()->text(), QStringLiteral("计算工具"));
+    EXPECT_EQ(w.MenuControls(1653).first()->text(), QStringLiteral("主页"));
+    const QList<int> operation = menuIds(w.OperationMenu());
+    ASSERT_GE(operation.size(), 2);
+    EXPECT_EQ(operation.mid(operation.size() - 2), (QList<int>{1092, 1031}));
+
+    const QList<lwshell::SavedButton> bar = w.ToolBarLayout();
+    QList<int> ids;
+    QStringList captions;
+    QList<int> groups;
+    for (const lwshell::SavedButton &b : bar) {
+        ids << b.id;
+        captions << b.caption;
+        if (b.beginGroup)
+            groups << b.id;
+    }
+    EXPECT_EQ(ids, (QList<int>{1029, 1182, 1043, 1191, 1175, 1134, 1135, 1136, 1151, 1076, 1075, 1077, 1159, 57664}));
+    EXPECT_EQ(groups, (QList<int>{1136, 1159}));
+    EXPECT_EQ(captions.at(3), QStringLiteral("公司资料"));
+    EXPECT_EQ(captions.at(9), QStringLiteral("导入"));
+    for (QAction *a : w.StandardToolBar()->actions()) {
+        if (!a->isSeparator())
+            EXPECT_FALSE(a->icon().isNull()) << a->property("lwId").toInt();
+    }
+    EXPECT_EQ(w.StandardToolBar()->iconSize(), QSize(24, 24));
+    EXPECT_EQ(mdlReg::GetRegSetting(QStringLiteral("ShowIconSize"), 9).toInt(), 1);
+
+    EXPECT_EQ(w.windowTitle(), mdlSoftParm::AppTitle());
+    EXPECT_EQ(w.PanelText(2), QStringLiteral("技术支持电话：13800000000"));
+    EXPECT_EQ(w.PanelText(5), QStringLiteral("当前用户："));
+}
+
+TEST_F(MainWindow, RulesFollowTheProgramsState)
+{
+    frmMain &w = env.main();
+    w.UpdateCommandBars();
+    EXPECT_EQ(w.MenuControls(1078).first()->text(), QStringLiteral("用户登录"));
+    EXPECT_FALSE(w.MenuControls(1193).first()->isVisible());
+    env.login(2, QStringLiteral("Admin"));
+    env.openDoc();
+    w.UpdateCommandBars();
+    EXPECT_EQ(w.MenuControls(1078).first()->text(), QStringLiteral("切换用户"));
+    gDBType = 1;
+    w.UpdateCommandBars();
+    EXPECT_FALSE(w.MenuControls(1188).first()->isVisible());
+    gDBType = 0;
+    w.UpdateCommandBars();
+    EXPECT_TRUE(w.MenuControls(1188).first()->isVisible());
+
+    w.SetToolBarIconSize(2);
+    EXPECT_EQ(w.StandardToolBar()->iconSize(), QSize(32, 32));
+    EXPECT_TRUE(w.MenuControls(1097).first()->isChecked());
+    EXPECT_FALSE(w.MenuControls(1100).first()->isChecked());
+    w.SetToolBarIconSize(7); // stored, bar unchanged
+    EXPECT_EQ(gShowIconSize, 7);
+    EXPECT_EQ(w.StandardToolBar()->iconSize(), QSize(32, 32));
+}
+
+TEST_F(MainWindow, SavedToolBarLayout)
+{
+    frmMain &w = env.main();
+    w.SetToolBarButtonHidden(1043, true);
+    w.SaveToolBarLayout();
+    EXPECT_EQ(gIniFile.ReadString(QStringLiteral("ToolBar"), QStringLiteral("ToolBarCount")), QStringLiteral("14"));
+    EXPECT_EQ(gIniFile.ReadString(QStringLiteral("ToolBar"), QStringLiteral("ToolBar3")), QStringLiteral("1043|0_0{人事资料"));
+    EXPECT_EQ(gIniFile.ReadString(QStringLiteral("ToolBar"), QStringLiteral("ToolBar8")), QStringLiteral("1136|1_1{资产变更"));
+
+    // Not restored unless the setting says so.
+    env.recreateMain();
+    for (const lwshell::SavedButton &b : env.main().ToolBarLayout())
+        EXPECT_TRUE(b.visible) << b.id;
+
+    gSkinSaveToolBar = 1;
+    env.recreateMain();
+    const QList<lwshell::SavedButton> bar = env.main().ToolBarLayout();
+    ASSERT_EQ(bar.size(), 14);
+    EXPECT_EQ(bar.at(2).id, 1043);
+    EXPECT_FALSE(bar.at(2).visible);
+    EXPECT_TRUE(bar.at(7).beginGroup);
+    env.main().SetToolBarButtonHidden(1043, false); // the user can show it again
+    EXPECT_TRUE(env.main().ToolBarLayout().at(2).visible);
+}
+
+TEST_F(MainWindow, ProgressValues)
+{
+    frmMain &w = env.main();
+    w.SetProgressOn(QStringLiteral("正在计算..."));
+    EXPECT_TRUE(w.IsProgressVisible());
+    EXPECT_EQ(w.PanelText(1), QStringLiteral("正在计算..."));
+    EXPECT_EQ(w.GetProgressValue(), 0);
+    struct Case {
+        const char *what;
+        int start;
+        bool step;
+        int arg;
+        int expected;
+    } cases[] = {
+        {"step to 100", 95, true, 10, 100}, {"value above 99", 0, false, 150, 100}, {"value 37", 0, false, 37, 37},
+        {"value 99 stays", 0, false, 99, 99}, {"negative ignored", 40, false, -5, 40}, {"step", 40, true, 5, 45},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        w.SetProgressValue(c.start);
+        if (c.step)
+            w.SetProgressStep(c.arg);
+        else
+            w.SetProgressValue(c.arg);
+        EXPECT_EQ(w.GetProgressValue(), c.expected);
+    }
+    w.SetProgressCaption(QStringLiteral("另一个"));
+    EXPECT_EQ(w.PanelText(1), QStringLiteral("正在计算..."));
+    w.SetProgressOff(QStringLiteral("不显示"));
+    EXPECT_FALSE(w.IsProgressVisible());
+    EXPECT_TRUE(w.PanelText(1).isEmpty());
+}
+
+TEST_F(MainWindow, NoInputOrTimerTickInsideALongJob)
+{
+    frmMain &w = env.main();
+    env.login(2, QStringLiteral("Admin"));
+    auto *doc = env.openDoc();
+    auto *edit = new QLineEdit(doc);
+    edit->show();
+
+    w.SetProgressOn(QStringLiteral("导入..."));
+    ASSERT_TRUE(w.IsBusy());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(edit, &press);
+    EXPECT_TRUE(edit->text().isEmpty());
+    const int ticks = w.UpdateTickCount();
+    w.timUpdate_Timer();
+    EXPECT_EQ(w.UpdateTickCount(), ticks);
+    const bool statusShown = w.statusBar()->isVisible();
+    w.ExecuteCommand(59393);
+    EXPECT_EQ(w.statusBar()->isVisible(), statusShown);
+    EXPECT_TRUE(doc->received.isEmpty());
+
+    w.SetProgressOff();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.UpdateTickCount(), ticks + 1); // the deferred tick has run
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(edit, &again);
+    EXPECT_EQ(edit->text(), QStringLiteral("a"));
+}
+
+TEST_F(MainWindow, CommandsByUserAndId)
+{
+    frmMain &w = env.main();
+    int handled = 0;
+    lwshell::RegisterCommandHandler(1029, [&handled](int, const QString &caption) {
+        ++handled;
+        EXPECT_EQ(caption, QStringLiteral("系统选项"));
+        return false;
+    });
+    struct Case {
+        const char *what;
+        int user; // 0: nobody logged in
+        int id;
+        bool withDoc;
+        QList<int> answers; // message-box answers in order
+        bool docReceives;
+        const char *messageStart; // first message (nullptr: none)
+    } cases[] = {
+        {"id of the browser", 2, 1142, true, {}, true, nullptr},
+        {"no browser: nothing", 2, 1142, false, {}, false, nullptr},
+        {"refused by the pre-check", 3, 1184, true, {lw::vbOK}, false, "用户clerk没有对该操作的权限"},
+        {"clear needs operation 2", 4, 1184, true, {lw::vbOK}, false, "用户half没有对该操作的权限"},
+        {"user settings without 1249", 4, 1073, true, {lw::vbOK}, false, "用户half没有对该操作的权限"},
+        {"another account set, No", 2, 57601, true, {lw::vbNo}, false, "打开新的帐套必须关闭当前帐套？单击是关闭"},
+        {"compaction, No", 2, 1188, true, {lw::vbNo}, false, "压缩数据库必须关闭当前帐套？单击是关闭"},
+        {"upgrade cancelled", 2, 1193, true, {lw::vbCancel}, false, "数据库升级可能会导致意外的失败"},
+        {"upgrade without backup", 2, 1193, true, {lw::vbNo}, true, "数据库升级可能会导致意外的失败"},
+        {"upgrade refused", 3, 1193, true, {lw::vbOK}, false, "用户clerk没有对该操作的权限"},
+        {"goods panel", 2, 1175, true, {}, false, nullptr},
+        {"handled elsewhere", 2, 1029, true, {}, true, nullptr},
+        {"exit answered Cancel", 2, 57665, true, {lw::vbCancel}, true, "确定要退出系统吗？"},
+        {"nobody logged in", 0, 59393, false, {lw::vbOK}, false, "用户没有对该操作的权限"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (QMdiSubWindow *sub : w.Workspace()->subWindowList())
+            delete sub;
+        mdlSystem::ClearUserPerm();
+        gCurUserName.clear();
+        w.SetLoggedIn(false);
+        if (c.user == 2)
+            env.login(2, QStringLiteral("Admin"));
+        else if (c.user == 3)
+            env.login(3, QStringLiteral("clerk"));
+        else if (c.user == 4)
+            env.login(4, QStringLiteral("half"));
+        lwtest::FakeDoc *doc = c.withDoc ? env.openDoc() : nullptr;
+        lw::ScriptedMsgBox msg;
+        for (int a : c.answers)
+            msg.answer(a);
+        w.ExecuteCommand(c.id);
+        if (doc) {
+            const bool docStillOpen = !w.Workspace()->subWindowList().isEmpty();
+            ASSERT_TRUE(docStillOpen);
+            EXPECT_EQ(doc->received, c.docReceives ? QList<int>{c.id} : QList<int>{});
+        }
+        if (c.messageStart) {
+            ASSERT_GE(msg.count(), 1);
+            EXPECT_TRUE(msg.calls().first().text.startsWith(QString::fromUtf8(c.messageStart)))
+                << msg.calls().first().text.toStdString();
+        } else {
+            EXPECT_EQ(msg.count(), 0);
+        }
+        EXPECT_FALSE(mdlMain::EndRequested());
+    }
+    EXPECT_EQ(handled, 1);
+}
+
+TEST_F(MainWindow, CloseWindowAndWorkbenchCaption)
+{
+    frmMain &w = env.main();
+    env.login(2, QStringLiteral("Admin"));
+    auto *doc = env.openDoc();
+    Q_UNUSED(doc)
+    w.ExecuteCommand(3);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.Workspace()->subWindowList().isEmpty());
+
+    QAction work(QStringLiteral("显示工作台"), &w);
+    work.setProperty("lwId", 1906);
+    w.CmdBars_Execute(&work);
+    EXPECT_EQ(work.text(), QStringLiteral("隐藏工作台"));
+    w.CmdBars_Execute(&work);
+    EXPECT_EQ(work.text(), QStringLiteral("显示工作台"));
+}
+
+TEST_F(MainWindow, UserSwitchWithAnOpenWindow)
+{
+    lwtest::OffscreenWindows windows;
+    frmMain &w = env.main();
+    env.login(2, QStringLiteral("Admin"));
+    mdlJxc::AddLoginLog(QStringLiteral("Admin"));
+    auto *doc = env.openDoc();
+
+    // Cancelled: nothing changes, the id still reaches the browser.
+    QTimer::singleShot(0, [] { frmLogin::instance().cmdCancel_Click(); });
+    w.ExecuteCommand(1078); // the form is shown at once: no events run before it
+    EXPECT_EQ(gCurUserName, QStringLiteral("Admin"));
+    EXPECT_EQ(doc->received, QList<int>{1078});
+
+    QTimer::singleShot(0, [] {
+        frmLogin &f = frmLogin::instance();
+        f.cmbUserID->setEditText(QStringLiteral("clerk"));
+        f.txtPwd->setText(QStringLiteral("pw"));
+        f.cmdOK_Click();
+    });
+    w.ExecuteCommand(1078);
+    EXPECT_EQ(gCurUserName, QStringLiteral("clerk"));
+    EXPECT_EQ(gCurUserID, 3);
+    EXPECT_EQ(gCurUserPwd, QStringLiteral("pw"));
+    EXPECT_EQ(w.PanelText(5), QStringLiteral("当前用户：clerk"));
+    EXPECT_TRUE(mdlSystem::IsNotValidOper(1073, 1)); // the clerk's rights now
+    lwtest::AccountEnv &a = env.account();
+    EXPECT_EQ(a.value(QStringLiteral("Select Resultion From Sys_Log Where LoginUserName='Admin'")), QStringLiteral("0"));
+    EXPECT_EQ(a.value(QStringLiteral("Select Resultion From Sys_Log Where LoginUserName='clerk' And Action='Login'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(doc->received, (QList<int>{1078, 1078}));
+}
+
+TEST_F(MainWindow, UpdateTimer)
+{
+    frmMain &w = env.main();
+    env.login(2, QStringLiteral("Admin"));
+    int reminders = 0;
+    lwshell::gShowRemind = [&reminders] { ++reminders; };
+    QList<QUrl> opened;
+    lw::setShellOpenHandler([&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    gURL = QStringLiteral("http://example.com");
+    mdlReg::SetRegSetting(QStringLiteral("ShowDate"), QStringLiteral("2010-10-01"));
+    w.SetToday(QDate(2026, 3, 2));
+
+    gShowRemind = 1;
+    gShowRemindMinutesFlag = 1;
+    gRemindMinutes = 10;
+    for (int i = 0; i < 20; ++i)
+        w.timUpdate_Timer();
+    EXPECT_EQ(w.UpdateTickCount(), 20);
+    EXPECT_EQ(reminders, 3); // ticks 1, 10 and 20
+    ASSERT_EQ(opened.size(), 1); // tick 3, the first start of the day
+    EXPECT_EQ(mdlReg::GetRegSetting(QStringLiteral("ShowDate"), QString()).toString(), QStringLiteral("2026-03-02"));
+    w.SetToday(QDate());
+}
+
+TEST_F(MainWindow, MonthlyScrappingOncePerDay)
+{
+    frmMain &w = env.main();
+    env.login(2, QStringLiteral("Admin"));
+    int runs = 0;
+    lwshell::gEquipAutoBF = [&runs] {
+        ++runs;
+        return true;
+    };
+    gRemindMinutes = 5;
+    gDicParmSet.clear();
+    gDicParmSet.remove(QStringLiteral("EquipAutoBF"));
+    env.account().exec(QStringLiteral("Delete From Pub_ParmSet Where Code='EquipAutoBF'"));
+
+    w.SetToday(QDate(2026, 3, 1));
+    w.timUpdate_Timer(); // the parameter does not exist yet: today is stored, nothing runs
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(mdlSystem::GetParmValue(QStringLiteral("EquipAutoBF"), QString()), QStringLiteral("2026-03-01"));
+
+    mdlSystem::SetParmValue(QStringLiteral("EquipAutoBF"), QStringLiteral("2026-02-01"));
+    w.timUpdate_Timer();
+    w.timUpdate_Timer();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(mdlSystem::GetParmValue(QStringLiteral("EquipAutoBF"), QString()), QStringLiteral("2026-03-01"));
+
+    w.SetToday(QDate(2026, 3, 2)); // not the first of the month
+    mdlSystem::SetParmValue(QStringLiteral("EquipAutoBF"), QStringLiteral("2026-02-01"));
+    w.timUpdate_Timer();
+    EXPECT_EQ(runs, 1);
+
+    // A user without operation 4 of the record lists is told, and the date stays.
+    env.account().setPerm(3, 0, 1133, QStringLiteral("AAAXAAAXAA"));
+    env.login(3, QStringLiteral("clerk"));
+    w.SetToday(QDate(2026, 4, 1));
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    w.timUpdate_Timer();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(msg.count(), 1);
+    EXPECT_EQ(mdlSystem::GetParmValue(QStringLiteral("EquipAutoBF"), QString()), QStringLiteral("2026-02-01"));
+    w.SetToday(QDate());
+}
+
+TEST_F(MainWindow, SessionTimerEndsASessionTakenOverElsewhere)
+{
+    frmMain &w = env.main();
+    env.login(2, QStringLiteral("Admin"));
+    mdlJxc::AddLoginLog(QStringLiteral("Admin"));
+    env.account().exec(QStringLiteral("Insert Into Sys_Log (BillCode, Operation, Action, Resultion, LoginUserName, ComputerIP) "
+                                      "Values ('2026-03-01 09:00:00', '登陆', 'Login', '1', 'Admin', '10.0.0.9')"));
+    gDBType = 0;
+    w.timDog_Timer(); // single-user mode never checks
+    EXPECT_FALSE(mdlMain::EndRequested());
+
+    gDBType = 1;
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    w.timDog_Timer();
+    EXPECT_TRUE(mdlMain::EndRequested());
+    EXPECT_EQ(msg.count(), 1);
+    EXPECT_EQ(env.account().value(QStringLiteral("Select Resultion From Sys_Log Where BillCode=?"), {gStartTime}),
+              QStringLiteral("0"));
+    gDBType = 0;
+}
+
+TEST_F(MainWindow, ClosingAsksAndEndsTheSession)
+{
+    frmMain &w = env.main();
+    env.login(2, QStringLiteral("Admin"));
+    gCurUserName = QStringLiteral("Admin");
+    mdlJxc::AddLoginLog(QStringLiteral("Admin"));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbCancel);
+        EXPECT_FALSE(w.MDIForm_QueryUnload());
+        EXPECT_EQ(msg.last().text, QStringLiteral("确定要退出系统吗？"));
+        EXPECT_EQ(msg.last().icon, lw::vbQuestion);
+    }
+    EXPECT_EQ(env.account().value(QStringLiteral("Select Count(*) From Sys_Log Where Action='退出'")), QStringLiteral("0"));
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    EXPECT_TRUE(w.MDIForm_QueryUnload());
+    EXPECT_EQ(env.account().value(QStringLiteral("Select Count(*) From Sys_Log Where Action='退出'")), QStringLiteral("1"));
+    EXPECT_EQ(env.account().value(QStringLiteral("Select Resultion From Sys_Log Where Action='Login'")), QStringLiteral("0"));
+}
+
+} // namespace

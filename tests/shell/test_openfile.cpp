@@ -1,0 +1,241 @@
+// Opening the default account set from the main window (single-user mode), the account-set manager, and
+// the refusal of a second instance.
+#include "ShellEnv.h"
+
+#include "core/mdlFilePaths.h"
+#include "platform/os/SingleInstance.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "shell/frmMain.h"
+#include "shell/mdlMain.h"
+#include "shell/mdlShellHooks.h"
+#include "shell/mdlSystemWzd.h"
+#include "startup/mdlSystemDb.h"
+#include "startup/mdlSystemIni.h"
+#include "startup/mdlSystemSetting.h"
+#include "users/frmLogin.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers the login form as soon as it is shown (the opening may let events run before it shows it).
+void answerLogin(const QString &name, const QString &pwd)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, name, pwd] {
+        frmLogin &f = frmLogin::instance();
+        if (!f.isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        f.cmbUserID->setEditText(name);
+        f.txtPwd->setText(pwd);
+        if (!f.cmdOK_Click())
+            f.cmdCancel_Click(); // never leave a test waiting on the form
+    });
+    timer->start();
+}
+
+class OpenFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(env.account().ok());
+        // The installation: the template in the program's Data folder, an empty work folder.
+        const QString data = env.account().path(QStringLiteral("Prog/Data"));
+        QDir().mkpath(data);
+        ASSERT_TRUE(QFile::copy(env.account().accountPath(), data + QStringLiteral("/kvtmp.sys")));
+        gDftPathWork = env.account().path(QStringLiteral("work"));
+        QDir().mkpath(gDftPathWork);
+        accountFile = gDftPathWork + QStringLiteral("/LedgerwynData.sys");
+        gDbAdo.reset(); // nothing is open yet
+
+    }
+    void TearDown() override
+    {
+        if (gDbAdo)
+            gDbAdo->CloseDb();
+    }
+    lwtest::ShellEnv env;
+    lwtest::OffscreenWindows windows;
+    QString accountFile;
+};
+
+TEST_F(OpenFile, FirstOpeningCopiesTheTemplateAndLogsIn)
+{
+    frmMain &w = env.main();
+    answerLogin(QStringLiteral("Admin"), QString());
+    int softId = 0;
+    bool ok = false;
+    w.OpenFile(softId, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(softId, 35);
+    EXPECT_TRUE(QFileInfo::exists(accountFile));
+    ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
+    EXPECT_EQ(gDbAdo->GetDataSource(), accountFile);
+    EXPECT_EQ(gCurUserName, QStringLiteral("Admin"));
+    EXPECT_EQ(gCurUserID, 2);
+    EXPECT_TRUE(w.IsLoggedIn());
+    EXPECT_TRUE(mdlSystem::IsAdministrator());
+    EXPECT_EQ(w.PanelText(3), QStringLiteral("单机版"));
+    EXPECT_EQ(w.PanelText(4), QDir::toNativeSeparators(accountFile));
+    EXPECT_EQ(w.PanelText(5), QStringLiteral("当前用户：Admin"));
+    EXPECT_TRUE(w.PanelText(1).contains(QStringLiteral("尚未提供"))); // the record browser comes later
+    EXPECT_TRUE(w.IsUpdateTimerActive());
+    EXPECT_FALSE(mdlMain::EndRequested());
+    lwtest::AccountEnv &a = env.account();
+    EXPECT_EQ(a.value(QStringLiteral("Select Count(*) From Sys_Log Where Action='Login' And LoginUserName='Admin'")),
+              QStringLiteral("1"));
+
+    // A second opening: no login form, lists and rights again, one more login row.
+    QTimer::singleShot(0, [] {
+        if (frmLogin::instance().isVisible())
+            frmLogin::instance().cmdCancel_Click();
+    });
+    int again = 35;
+    w.OpenFile(again, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(mdlMain::EndRequested());
+    EXPECT_EQ(a.value(QStringLiteral("Select Count(*) From Sys_Log Where Action='Login'")), QStringLiteral("2"));
+}
+
+TEST_F(OpenFile, CancelledLoginEndsTheProgram)
+{
+    frmMain &w = env.main();
+    QTimer::singleShot(0, [] { frmLogin::instance().cmdCancel_Click(); });
+    int softId = 0;
+    bool ok = true;
+    w.OpenFile(softId, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(mdlMain::EndRequested());
+    EXPECT_FALSE(w.IsLoggedIn());
+    ASSERT_TRUE(gDbAdo);
+    EXPECT_EQ(env.account().value(QStringLiteral("Select Count(*) From Sys_Log")), QStringLiteral("0"));
+}
+
+TEST_F(OpenFile, AccountFileThatCannotBeOpened)
+{
+    QDir().mkpath(accountFile); // a folder where the account file should be
+    frmMain &w = env.main();
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    int softId = 0;
+    bool ok = true;
+    w.OpenFile(softId, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(mdlMain::EndRequested());
+    EXPECT_EQ(msg.count(), 1);
+    EXPECT_TRUE(msg.last().text.endsWith(QStringLiteral("连接失败！")));
+    EXPECT_FALSE(w.IsLoggedIn());
+    EXPECT_EQ(mdlSystem::gPermLoadState, mdlSystem::PermLoadState::NotLoaded);
+}
+
+TEST_F(OpenFile, UserWithoutTheRecordListsGetsTheGoodsPanel)
+{
+    // Prepare the account file with a user who may not open the record lists.
+    ASSERT_TRUE(QFile::copy(env.account().accountPath(), accountFile));
+    {
+        auto db = std::make_shared<Quarrydb11>();
+        db->SetDataSource(accountFile);
+        ASSERT_TRUE(db->OpenDb());
+        std::shared_ptr<Quarrydb11> saved = gDbAdo;
+        gDbAdo = db;
+        env.account().addUser(3, QStringLiteral("clerk"), QStringLiteral("pw"));
+        env.account().setPerm(3, 0, 1133, QStringLiteral("XAAAAAAXAA"));
+        gDbAdo = saved;
+        db->CloseDb();
+    }
+    QList<QPair<int, QString>> panels;
+    lwshell::gShowCommandPanel = [&panels](int page, const QString &title) {
+        panels << qMakePair(page, title);
+        return true;
+    };
+    answerLogin(QStringLiteral("clerk"), QStringLiteral("pw"));
+    frmMain &w = env.main();
+    int softId = 0;
+    bool ok = false;
+    w.OpenFile(softId, ok);
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(panels.size(), 1);
+    EXPECT_EQ(panels.first(), qMakePair(18, QStringLiteral("物品管理")));
+}
+
+TEST_F(OpenFile, ManagerDatabaseOpensTheProductsSet)
+{
+    const QString source = env.account().path(QStringLiteral("Prog/Data/dbmng.sys"));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(LW_DATA_DIR) + QStringLiteral("/dbmng.sys"), source));
+    answerLogin(QStringLiteral("Admin"), QString());
+    EXPECT_TRUE(mdlSystem::ShowWzdFile(false));
+    EXPECT_TRUE(QFileInfo::exists(gDftPathWork + QStringLiteral("/Data/dbmng.sys")));
+    EXPECT_FALSE(env.main().IsProgressVisible());
+}
+
+TEST_F(OpenFile, MissingManagerDatabase)
+{
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(mdlSystem::ShowWzdFile(false));
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_TRUE(msg.last().text.endsWith(QStringLiteral(" 文件丢失，请修复或重新安装！")));
+    EXPECT_EQ(msg.last().icon, lw::vbCritical);
+    EXPECT_FALSE(mdlMain::EndRequested());
+}
+
+TEST_F(OpenFile, NetworkModeWithoutServerSupportOffersSingleUser)
+{
+    gDBType = 1;
+    const QString source = env.account().path(QStringLiteral("Prog/Data/dbmng.sys"));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(LW_DATA_DIR) + QStringLiteral("/dbmng.sys"), source));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK).answer(lw::vbNo);
+        EXPECT_FALSE(mdlSystem::ShowWzdFile(false));
+        EXPECT_TRUE(mdlMain::EndRequested());
+        ASSERT_EQ(msg.count(), 2);
+        EXPECT_TRUE(msg.calls().at(0).text.startsWith(QStringLiteral("连接服务器错误")));
+    }
+    mdlMain::ResetEndRequested();
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK).answer(lw::vbYes);
+    answerLogin(QStringLiteral("Admin"), QString());
+    EXPECT_TRUE(mdlSystem::ShowWzdFile(false));
+    EXPECT_EQ(gDBType, 0); // this run only
+    EXPECT_FALSE(mdlMain::EndRequested());
+}
+
+TEST(SingleInstance, SecondStartIsRefusedAndRaisesTheFirst)
+{
+    lwtest::TempDataDir dir;
+    lw::SingleInstance first(QStringLiteral("LedgerwynTest"), dir.path());
+    ASSERT_TRUE(mdlMain::CheckSingleInstance(first));
+    int raised = 0;
+    first.setRaiseCallback([&raised] { ++raised; });
+
+    lw::SingleInstance second(QStringLiteral("LedgerwynTest"), dir.path());
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(mdlMain::CheckSingleInstance(second));
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_EQ(msg.last().text, mdlMain::AlreadyRunningText(mdlMain::ProgramName()));
+    EXPECT_EQ(msg.last().icon, lw::vbCritical);
+    EXPECT_EQ(msg.last().title, mdlMain::ProgramName());
+    QElapsedTimer clock;
+    clock.start();
+    while (raised == 0 && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(raised, 1);
+}
+
+} // namespace
