@@ -357,3 +357,64 @@ TEST(FlexNavigation, KeysCarryLegacyCodesAndAHandlerMayTakeThem)
     QTest::keyClick(g->view(), Qt::Key_PageDown);
     EXPECT_GT(g->row(), 4);
 }
+
+TEST(FlexNavigation, AfterSelChangeReportsTheSelectionCorner)
+{
+    auto g = shownGrid();
+    g->select(1, 1);
+    QStringList seen;
+    QObject::connect(g.get(), &FlexGrid::afterSelChange, [&](int oR, int oC, int nR, int nC) {
+        seen << QStringLiteral("%1,%2>%3,%4").arg(oR).arg(oC).arg(nR).arg(nC);
+    });
+    clickCell(*g, 3, 2);
+    clickCell(*g, 5, 4, Qt::ShiftModifier);
+    g->setRowSel(g->row());
+    g->select(3, 2);
+    g->select(3, 2); // the same as now: nothing to report
+    EXPECT_EQ(seen, (QStringList{"1,1>3,2", "3,2>5,4", "5,4>3,4", "3,4>3,2"}));
+}
+
+TEST(FlexNavigation, ADoubleClickOpensAnAllowedEditAndIsReported)
+{
+    auto g = shownGrid();
+    g->setEditable(1);
+    EventLog log(*g);
+    int doubleClicks = 0;
+    QObject::connect(g.get(), &FlexGrid::dblClick, [&] { ++doubleClicks; });
+    QWidget *w = nullptr;
+    const QPoint p = flextest::cellCenter(*g, 2, 2, &w);
+    QTest::mouseClick(w, Qt::LeftButton, {}, p);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, p);
+    EXPECT_TRUE(g->isEditing());
+    EXPECT_EQ(doubleClicks, 1);
+    g->select(3, 2); // leaves the cell: the edit ends
+    // a refused edit: the double click is still reported, no editor opens
+    log.onBeforeEdit = [](int, int, bool *cancel) { *cancel = true; };
+    const QPoint p2 = flextest::cellCenter(*g, 4, 2, &w);
+    QTest::mouseClick(w, Qt::LeftButton, {}, p2);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, p2);
+    EXPECT_FALSE(g->isEditing());
+    EXPECT_EQ(doubleClicks, 2);
+}
+
+TEST(FlexNavigation, HeaderRowsTakeTheirHeights)
+{
+    // a layout of two header rows gives each 250 twips; one header row 350
+    auto g = flextest::makeGrid({"Code", "Name"}, 3, 2);
+    g->setRowHeight(0, 250);
+    g->setRowHeight(1, 250);
+    flextest::showGrid(*g);
+    EXPECT_EQ(g->cellRect(0, 1).height(), 17);
+    EXPECT_EQ(g->cellRect(1, 1).top(), g->cellRect(0, 1).bottom() + 1);
+    EXPECT_EQ(g->cellRect(2, 1).top(), g->cellRect(1, 1).bottom() + 1);
+    EXPECT_EQ(g->rowHeight(0), 250);
+    g->setFixedRows(1);
+    g->setRowHeight(0, 350);
+    QApplication::processEvents();
+    EXPECT_EQ(g->cellRect(0, 1).height(), 23);
+    EXPECT_EQ(g->cellRect(1, 1).top(), g->cellRect(0, 1).bottom() + 1);
+    // the minimum row height is the height of a default data row
+    g->setRowHeightMin(600);
+    EXPECT_EQ(g->rowHeight(2), 600);
+    EXPECT_EQ(g->cellRect(2, 1).height(), 40);
+}

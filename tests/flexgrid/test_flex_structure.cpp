@@ -457,3 +457,59 @@ TEST(FlexStructure, ColumnSumsReadEveryCellAsItsLeadingNumber)
     g->setRowHidden(4, true);
     EXPECT_EQ(g->findRow(QStringLiteral("x"), -1, 1), 4); // hidden rows are searched too
 }
+
+TEST(FlexStructure, TheViewShowsExactlyTheRowsThatAreNotHidden)
+{
+    // the view lists the shown rows through an index while rows are hidden; every structural change
+    // must keep that index right
+    struct Case {
+        const char *name;
+        std::function<void(FlexGrid &)> act;
+    } cases[] = {
+        {"nothing more", [](FlexGrid &) {}},
+        {"insert between", [](FlexGrid &g) { g.addItem(QStringLiteral("\tN"), 3); }},
+        {"remove a shown row", [](FlexGrid &g) { g.removeItem(1); }},
+        {"remove a hidden row", [](FlexGrid &g) { g.removeItem(2); }},
+        {"move a hidden row", [](FlexGrid &g) { g.setRowPosition(4, 1); }},
+        {"append", [](FlexGrid &g) { g.setRows(g.rows() + 2); g.setTextMatrix(g.rows() - 1, 1, QStringLiteral("Z")); }},
+        {"sort", [](FlexGrid &g) { g.sort(1, false); }},
+        {"show again", [](FlexGrid &g) { g.setRowHidden(2, false); g.setRowHidden(4, false); }},
+        {"shrink", [](FlexGrid &g) { g.setRows(3); }},
+        {"with drawing off",
+         [](FlexGrid &g) {
+             FlexRedrawGuard off(g);
+             g.addItem(QStringLiteral("\tM"), 2);
+             g.setRowHidden(5, true);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto g = makeGrid({"Code"}, 6);
+        flextest::showGrid(*g);
+        for (int r = 1; r <= 6; ++r)
+            g->setTextMatrix(r, 1, QString(QChar(u'A' + r - 1)));
+        g->setRowHidden(2, true);
+        g->setRowHidden(4, true);
+        c.act(*g);
+        QApplication::processEvents();
+        QStringList expected, shown;
+        for (int r = g->fixedRows(); r < g->rows(); ++r)
+            if (!g->rowHidden(r))
+                expected << g->textMatrix(r, 1);
+        const QAbstractItemModel *m = g->view()->model();
+        for (int mr = 0; mr < m->rowCount(); ++mr)
+            shown << m->data(m->index(mr, 0)).toString();
+        EXPECT_EQ(shown, expected);
+        // hit tests and geometry agree with what is shown
+        if (!expected.isEmpty()) {
+            const int last = g->bottomRow();
+            EXPECT_FALSE(g->rowHidden(last));
+            EXPECT_EQ(g->textMatrix(last, 1), expected.last());
+        }
+        for (int r = g->fixedRows(); r < g->rows(); ++r) {
+            if (g->rowHidden(r)) {
+                EXPECT_EQ(g->cellRect(r, 1).height(), 0);
+            }
+        }
+    }
+}

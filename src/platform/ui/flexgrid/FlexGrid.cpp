@@ -183,9 +183,9 @@ void FlexGrid::syncView() const
     if (m_visibilityDirty)
         self->rebuildVisibleRows();
     if (self->m_needReset) {
-        self->m_needReset = false;
         if (!m_rowsIdentity)
-            self->rebuildVisibleRows();
+            self->rebuildVisibleRows(); // rows moved or went: the shown ones are listed again
+        self->m_needReset = false;
         const int top = m_restoreTopRow;
         self->m_restoreTopRow = -1;
         self->m_model->reset(m_rowsIdentity ? rows() - m_fixedRows : int(m_viewToGrid.size()), cols() - m_fixedCols);
