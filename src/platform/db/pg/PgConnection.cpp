@@ -228,6 +228,7 @@ bool PgConnection::open(const PgConnectParams &params)
 
 void PgConnection::close()
 {
+    m_prepared.clear();
     if (m_conn) {
         PQfinish(m_conn);
         m_conn = nullptr;
@@ -305,24 +306,145 @@ PgResult PgConnection::execParams(const QString &sql, const QList<QVariant> &par
                                       : QStringLiteral("not connected");
         return PgResult();
     }
-    std::vector<QByteArray> texts;
-    texts.reserve(params.size());
     std::vector<const char *> values;
-    values.reserve(params.size());
-    for (const QVariant &p : params) {
-        if (p.isNull() || !p.isValid()) {
-            texts.emplace_back();
-            values.push_back(nullptr);
-        } else {
-            texts.push_back(pgParamText(p));
-            values.push_back(texts.back().constData());
+    const std::vector<QByteArray> texts = paramTexts(params, &values);
+    const QByteArray stmt = sql.toUtf8();
+    if (params.isEmpty()) {
+        PgResult res(PQexecParams(m_conn, stmt.constData(), 0, nullptr, nullptr, nullptr, nullptr, binaryResult ? 1 : 0));
+        return checkResult(res) ? std::move(res) : PgResult();
+    }
+    bool isNew = false;
+    const QByteArray name = preparedName(sql, &isNew);
+    if (isNew) {
+        PgResult prep(PQprepare(m_conn, name.constData(), stmt.constData(), int(params.size()), nullptr));
+        if (!checkResult(prep)) {
+            dropPrepared(sql);
+            return PgResult();
         }
     }
-    PgResult res(PQexecParams(m_conn, sql.toUtf8().constData(), int(params.size()), nullptr,
-                              values.data(), nullptr, nullptr, binaryResult ? 1 : 0));
-    if (!checkResult(res))
+    PgResult res(PQexecPrepared(m_conn, name.constData(), int(params.size()), values.data(), nullptr, nullptr,
+                                binaryResult ? 1 : 0));
+    if (checkResult(res))
+        return res;
+    // A plan made before a schema change of another user: prepared again once.
+    if (m_failure.sqlState == QLatin1String("0A000") && PQtransactionStatus(m_conn) == PQTRANS_IDLE) {
+        dropPrepared(sql);
+        return execParams(sql, params, binaryResult);
+    }
+    return PgResult();
+}
+
+QByteArray PgConnection::preparedName(const QString &sql, bool *isNew)
+{
+    auto it = m_prepared.constFind(sql);
+    if (it != m_prepared.constEnd()) {
+        *isNew = false;
+        return it.value();
+    }
+    // A bounded cache: when full, the server forgets them all and the cache starts again.
+    constexpr int kMaxPrepared = 200;
+    if (m_prepared.size() >= kMaxPrepared)
+        forgetPrepared();
+    *isNew = true;
+    const QByteArray name = "lw_p" + QByteArray::number(++m_nextPrepared);
+    m_prepared.insert(sql, name);
+    return name;
+}
+
+void PgConnection::dropPrepared(const QString &sql)
+{
+    const QByteArray name = m_prepared.take(sql);
+    if (!name.isEmpty() && m_conn && PQtransactionStatus(m_conn) != PQTRANS_INERROR)
+        PQclear(PQexec(m_conn, ("DEALLOCATE " + name).constData()));
+}
+
+void PgConnection::forgetPrepared()
+{
+    if (m_prepared.isEmpty())
+        return;
+    m_prepared.clear();
+    if (m_conn && PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) != PQTRANS_INERROR)
+        PQclear(PQexec(m_conn, "DEALLOCATE ALL"));
+}
+
+std::vector<QByteArray> PgConnection::paramTexts(const QList<QVariant> &params, std::vector<const char *> *values)
+{
+    std::vector<QByteArray> texts;
+    texts.reserve(params.size());
+    values->clear();
+    values->reserve(params.size());
+    for (const QVariant &p : params)
+        texts.push_back(p.isNull() || !p.isValid() ? QByteArray() : pgParamText(p));
+    for (qsizetype i = 0; i < params.size(); ++i)
+        values->push_back(params[i].isNull() || !params[i].isValid() ? nullptr : texts[std::size_t(i)].constData());
+    return texts;
+}
+
+PgResult PgConnection::execParamsGuarded(const QString &sql, const QList<QVariant> &params, const QString &savepoint)
+{
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
+        failFromConnection(PgFailureKind::Connect);
+        m_failure.message = m_wasOpen ? QStringLiteral("the connection to the server was lost")
+                                      : QStringLiteral("not connected");
         return PgResult();
-    return res;
+    }
+    std::vector<const char *> values;
+    const std::vector<QByteArray> texts = paramTexts(params, &values);
+    const QByteArray open = QStringLiteral("SAVEPOINT ").append(savepoint).toUtf8();
+    const QByteArray close = QStringLiteral("RELEASE SAVEPOINT ").append(savepoint).toUtf8();
+    const QByteArray stmt = sql.toUtf8();
+    bool isNew = false;
+    const QByteArray name = params.isEmpty() ? QByteArray() : preparedName(sql, &isNew);
+    if (!PQenterPipelineMode(m_conn)) {
+        failFromConnection(PgFailureKind::Connect);
+        return PgResult();
+    }
+    const int n = int(params.size());
+    bool sent = PQsendQueryParams(m_conn, open.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    if (sent && isNew)
+        sent = PQsendPrepare(m_conn, name.constData(), stmt.constData(), n, nullptr);
+    if (sent)
+        sent = name.isEmpty() ? PQsendQueryParams(m_conn, stmt.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)
+                              : PQsendQueryPrepared(m_conn, name.constData(), n, values.data(), nullptr, nullptr, 0);
+    sent = sent && PQsendQueryParams(m_conn, close.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)
+        && PQpipelineSync(m_conn);
+    const int commands = isNew ? 4 : 3;
+    std::vector<PgResult> results;
+    bool gotAll = sent;
+    for (int i = 0; gotAll && i < commands; ++i) {
+        PgResult r(PQgetResult(m_conn));
+        if (r.isNull()) {
+            gotAll = false;
+            break;
+        }
+        // Each command's results end with a null.
+        while (PGresult *extra = PQgetResult(m_conn))
+            PQclear(extra);
+        results.push_back(std::move(r));
+    }
+    if (gotAll) {
+        PgResult sync(PQgetResult(m_conn));
+        gotAll = !sync.isNull() && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC;
+    }
+    PQexitPipelineMode(m_conn);
+    if (!gotAll) {
+        failFromConnection(PgFailureKind::Connect);
+        return PgResult();
+    }
+    // The first failure tells why; the commands after it were skipped by the server.
+    for (int i = 0; i < commands; ++i) {
+        if (PQresultStatus(results[std::size_t(i)].get()) == PGRES_PIPELINE_ABORTED)
+            continue;
+        if (!checkResult(results[std::size_t(i)])) {
+            // A statement the server did not prepare, or whose plan no longer fits, is made again next time.
+            const bool prepared = !isNew || PQresultStatus(results[1].get()) == PGRES_COMMAND_OK;
+            if (!name.isEmpty() && (!prepared || m_failure.sqlState == QLatin1String("0A000")))
+                m_prepared.remove(sql);
+            return PgResult();
+        }
+    }
+    m_failure = PgFailure();
+    return std::move(results[std::size_t(commands - 2)]);
 }
 
 QVariant PgConnection::scalar(const QString &sql, const QList<QVariant> &params)

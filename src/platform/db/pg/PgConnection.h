@@ -5,11 +5,13 @@
 // PgFailure with a kind that callers can act on. Passwords never appear in any text this class makes.
 // Threading: a PgConnection is used by one thread at a time. Nothing here throws.
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -97,10 +99,18 @@ public:
     // statement; on failure the result is null and lastFailure() says why.
     PgResult exec(const QString &sql);
     // Runs one statement with bound parameters ($1, $2, ...; a null QVariant binds SQL NULL).
-    // binaryResult asks for the results in binary format.
+    // binaryResult asks for the results in binary format. A statement with parameters is prepared on
+    // the server once per connection and reused (the record sets' writes repeat the same texts).
     PgResult execParams(const QString &sql, const QList<QVariant> &params, bool binaryResult = false);
+    // The same under a savepoint of its own (`savepoint`), in one round trip: SAVEPOINT, the statement
+    // and RELEASE go to the server as one pipeline. On failure the transaction is left in its failed
+    // state at that savepoint: the caller rolls back to it.
+    PgResult execParamsGuarded(const QString &sql, const QList<QVariant> &params, const QString &savepoint);
     // Runs a statement that returns one value; QVariant() for no row, null or failure.
     QVariant scalar(const QString &sql, const QList<QVariant> &params = {});
+
+    // Forgets the prepared statements (after a schema change their plans may no longer fit).
+    void forgetPrepared();
 
     const PgFailure &lastFailure() const { return m_failure; }
     QString lastError() const { return m_failure.message; }
@@ -116,12 +126,17 @@ public:
 
 private:
     bool checkResult(const PgResult &res);
+    static std::vector<QByteArray> paramTexts(const QList<QVariant> &params, std::vector<const char *> *values);
+    QByteArray preparedName(const QString &sql, bool *isNew);
+    void dropPrepared(const QString &sql);
     void failFromConnection(PgFailureKind fallback);
 
     pg_conn *m_conn = nullptr;
     PgConnectParams m_params;
     PgFailure m_failure;
     bool m_wasOpen = false;
+    QHash<QString, QByteArray> m_prepared;  // statement text -> server-side name
+    int m_nextPrepared = 0;
 };
 
 // Kind of a failure from its SQLSTATE (and libpq's text for failures without one).

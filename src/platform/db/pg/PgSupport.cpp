@@ -26,24 +26,34 @@ CREATE TABLE IF NOT EXISTS lw_id_counter (
   PRIMARY KEY (tbl, col)
 );
 
--- The next free id of a column: one more than both the largest value and the last id handed out.
--- The advisory lock serialises callers per table until their transaction ends, so a caller never
--- reads a largest value that another caller is about to exceed. p_count > 1 reserves a block and
--- returns its first id.
+-- The next free id of a column: one more than the largest value, than the last id handed out by an
+-- earlier transaction (lw_id_counter) and than the last one handed out in this transaction.
+-- The advisory lock serialises callers per table until their transaction ends, so a caller never reads
+-- a largest value that another caller is about to exceed. The counter row is written once per
+-- transaction (an id taken on its own, as the next-id helper does, stays reserved after its transaction);
+-- later calls of the same transaction go on from a transaction-local setting, so that a batch of many
+-- rows does not rewrite one row over and over. p_count > 1 reserves a block and returns its first id.
 CREATE OR REPLACE FUNCTION lw_next_id(p_table text, p_column text DEFAULT 'id', p_count integer DEFAULT 1)
 RETURNS integer LANGUAGE plpgsql VOLATILE AS $fn$
 DECLARE
   t text := lower(p_table);
   c text := lower(coalesce(nullif(p_column, ''), 'id'));
   k integer := greatest(coalesce(p_count, 1), 1);
+  slot text := 'lw_next_id.k' || md5(t || '.' || c);
+  mine bigint := nullif(current_setting(slot, true), '')::bigint;
   m bigint;
   n bigint;
 BEGIN
   PERFORM pg_advisory_xact_lock(hashtext('lw_next_id'), hashtext(t));
   EXECUTE format('SELECT max(%I) FROM %I', c, t) INTO m;
-  INSERT INTO lw_id_counter AS ctr (tbl, col, last) VALUES (t, c, coalesce(m, 0) + k)
-  ON CONFLICT (tbl, col) DO UPDATE SET last = greatest(ctr.last, coalesce(m, 0)) + k
-  RETURNING ctr.last INTO n;
+  IF mine IS NULL THEN
+    INSERT INTO lw_id_counter AS ctr (tbl, col, last) VALUES (t, c, coalesce(m, 0) + k)
+    ON CONFLICT (tbl, col) DO UPDATE SET last = greatest(ctr.last, coalesce(m, 0)) + k
+    RETURNING ctr.last INTO n;
+  ELSE
+    n := greatest(mine, coalesce(m, 0)) + k;
+  END IF;
+  PERFORM set_config(slot, n::text, true);
   RETURN n - k + 1;
 END $fn$;
 

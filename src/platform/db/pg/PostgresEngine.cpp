@@ -357,23 +357,18 @@ lwpg::PgResult PostgresEngine::run(const QString &sql, const QVariantList &param
 {
     // Inside a transaction a failing statement would spoil the whole transaction on this server; under
     // its own savepoint it fails alone, as on SQLite.
-    const bool guard = inTransaction() && PQtransactionStatus(m_conn.handle()) == PQTRANS_INTRANS;
-    if (guard && m_conn.exec(QStringLiteral("SAVEPOINT lw_stmt")).isNull()) {
-        if (err)
-            *err = failure(sql);
-        return lwpg::PgResult();
-    }
-    lwpg::PgResult res = m_conn.execParams(sql, QList<QVariant>(params.begin(), params.end()));
+    const bool guard = m_conn.handle() && PQtransactionStatus(m_conn.handle()) == PQTRANS_INTRANS;
+    const QList<QVariant> values(params.begin(), params.end());
+    lwpg::PgResult res = guard ? m_conn.execParamsGuarded(sql, values, QStringLiteral("lw_stmt"))
+                               : m_conn.execParams(sql, values);
     if (res.isNull()) {
         const DbError e = failure(sql);
-        if (guard && !m_conn.isBroken())
+        if (guard && !m_conn.isBroken() && m_conn.handle() && PQtransactionStatus(m_conn.handle()) == PQTRANS_INERROR)
             m_conn.exec(QStringLiteral("ROLLBACK TO SAVEPOINT lw_stmt; RELEASE SAVEPOINT lw_stmt"));
         if (err)
             *err = e;
         return lwpg::PgResult();
     }
-    if (guard)
-        m_conn.exec(QStringLiteral("RELEASE SAVEPOINT lw_stmt"));
     return res;
 }
 
@@ -472,6 +467,7 @@ void PostgresEngine::forgetSchema()
 {
     m_tables.clear();
     m_tableOids.clear();
+    m_conn.forgetPrepared();
 }
 
 const PostgresEngine::TableMeta &PostgresEngine::tableMeta(unsigned int oid)
