@@ -418,3 +418,24 @@ TEST(FlexNavigation, HeaderRowsTakeTheirHeights)
     EXPECT_EQ(g->rowHeight(2), 600);
     EXPECT_EQ(g->cellRect(2, 1).height(), 40);
 }
+
+TEST(FlexNavigation, AnExceptionFromAHandlerStopsAtTheEventAndIsReported)
+{
+    auto g = shownGrid();
+    g->select(1, 1);
+    bool thrown = false;
+    QObject::connect(g.get(), &FlexGrid::beforeMouseDown, [&](int, int, int, int, bool *) {
+        if (!thrown) {
+            thrown = true;
+            (void)g->textMatrix(99, 1); // an index error in a handler
+        }
+    });
+    {
+        lwtest::AllowQtWarnings expected;
+        clickCell(*g, 3, 2);
+        EXPECT_TRUE(expected.seen().contains(QStringLiteral("row 99")));
+    }
+    EXPECT_EQ(g->row(), 1); // the press ended where the handler failed
+    clickCell(*g, 3, 2);    // and the grid goes on working
+    EXPECT_EQ(g->row(), 3);
+}

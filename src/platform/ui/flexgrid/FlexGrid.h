@@ -368,6 +368,8 @@ private:
     int nextVisibleRow(int r, int step) const;
     int nextVisibleCol(int c, int step) const;
     QPoint toGrid(const QWidget *from, const QPoint &p) const;
+    QPair<int, int> columnSpanPx(int c) const; // left and width in grid pixels
+    QPair<int, int> rowSpanPx(int r) const;    // top and height in grid pixels
     QPair<int, int> hitTest(const QPoint &gridPos) const;
     bool onMousePress(QWidget *source, QMouseEvent *e);
     void onMouseMove(QWidget *source, QMouseEvent *e);
@@ -394,6 +396,7 @@ private:
     void buttonClicked(int r, int c);
     void prepareCurrentCellButton();
     void positionEditor();
+    bool editorKey(QKeyEvent *e);     // true when the key was taken
 
     // outline (FlexGridOutline.cpp)
     int subtreeEnd(int r) const;

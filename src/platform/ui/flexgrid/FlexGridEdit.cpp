@@ -136,34 +136,44 @@ bool FlexGrid::openEditor(int r, int c, const QString *initialText, bool dropDow
     if (kind == EditorKind::Combo) {
         auto *combo = static_cast<detail::FlexComboEditor *>(editor);
         connect(combo, &detail::FlexComboEditor::popupShown, this, [this, editor] {
-            if (m_edit->editor == editor)
-                emit comboDropDown(m_edit->row, m_edit->col);
+            detail::flexGuarded("list opened", [&] {
+                if (m_edit->editor == editor)
+                    emit comboDropDown(m_edit->row, m_edit->col);
+            });
         });
         connect(combo, &detail::FlexComboEditor::popupHidden, this, [this, editor] {
-            if (m_edit->editor != editor)
-                return;
-            bool finish = false;
-            emit comboCloseUp(m_edit->row, m_edit->col, &finish);
-            if (finish)
+            detail::flexGuarded("list closed", [&] {
+                if (m_edit->editor != editor)
+                    return;
+                bool finish = false;
+                emit comboCloseUp(m_edit->row, m_edit->col, &finish);
+                if (!finish)
+                    return;
+                // the choice ends the edit once the list has closed
                 QMetaObject::invokeMethod(
                     this,
                     [this, editor] {
-                        if (m_edit->editor == editor)
-                            commitEdit();
+                        detail::flexGuarded("list choice", [&] {
+                            if (m_edit->editor == editor)
+                                commitEdit();
+                        });
                     },
                     Qt::QueuedConnection);
+            });
         });
     } else if (kind == EditorKind::Ellipsis) {
         auto *ell = static_cast<detail::FlexEllipsisEditor *>(editor);
         connect(ell->button(), &QToolButton::clicked, this, [this, editor] {
-            if (m_edit->editor != editor)
-                return;
-            const int er = m_edit->row, ec = m_edit->col;
-            const QString before = m_store->text(er, ec);
-            emit cellButtonClick(er, ec);
-            // a picker that wrote the cell has decided the value: the typed text goes
-            if (m_edit->editor == editor && er < rows() && ec < cols() && m_store->text(er, ec) != before)
-                cancelEdit();
+            detail::flexGuarded("cell button", [&] {
+                if (m_edit->editor != editor)
+                    return;
+                const int er = m_edit->row, ec = m_edit->col;
+                const QString before = m_store->text(er, ec);
+                emit cellButtonClick(er, ec);
+                // a picker that wrote the cell has decided the value: the typed text goes
+                if (m_edit->editor == editor && er < rows() && ec < cols() && m_store->text(er, ec) != before)
+                    cancelEdit();
+            });
         });
     }
     editor->installEventFilter(this);
@@ -174,10 +184,12 @@ bool FlexGrid::openEditor(int r, int c, const QString *initialText, bool dropDow
     QWidget *focus = FlexEditorHost::focusWidget(editor, kind);
     focus->setFocus(Qt::OtherFocusReason);
     if (auto *line = qobject_cast<QLineEdit *>(focus)) {
-        if (initialText)
-            line->deselect(), line->setCursorPosition(int(line->text().size()));
-        else
+        if (initialText) {
+            line->deselect();
+            line->setCursorPosition(int(line->text().size()));
+        } else {
             line->selectAll();
+        }
     }
     m_view->viewport()->update();
     if (dropDown && kind == EditorKind::Combo)
@@ -413,67 +425,79 @@ bool FlexGrid::eventFilter(QObject *watched, QEvent *event)
     if (!es.editor || !(watched == es.editor || es.editor->isAncestorOf(qobject_cast<QWidget *>(watched))))
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        const bool popupOpen = es.kind == EditorKind::Combo
-                            && static_cast<QComboBox *>(es.editor.data())->view()->isVisible();
-        switch (ke->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (popupOpen)
-                return false;
-            commitEdit();
-            return true;
-        case Qt::Key_Escape:
-            if (popupOpen)
-                return false;
-            cancelEdit();
-            return true;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab: {
-            const int r = es.row, c = es.col;
-            if (commitEdit()) {
-                const int next = nextVisibleCol(c, ke->key() == Qt::Key_Tab ? 1 : -1);
-                if (r >= m_fixedRows && r < rows())
-                    moveCurrent(r, next, r, next, true);
-            }
-            return true;
-        }
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            if (es.kind == EditorKind::Line || es.kind == EditorKind::Ellipsis) {
-                const int r = es.row, c = es.col;
-                if (commitEdit() && r >= m_fixedRows && r < rows()) {
-                    const int next = nextVisibleRow(r, ke->key() == Qt::Key_Up ? -1 : 1);
-                    moveCurrent(next, c, next, c, true);
-                    showCell(next, c);
-                }
-                return true;
-            }
-            return false;
-        default:
-            return false;
-        }
+        bool taken = false;
+        detail::flexGuarded("editor key", [&] { taken = editorKey(static_cast<QKeyEvent *>(event)); });
+        return taken;
     }
     if (event->type() == QEvent::FocusOut) {
         auto *fe = static_cast<QFocusEvent *>(event);
         if (fe->reason() != Qt::PopupFocusReason) {
             QPointer<QWidget> editor = es.editor;
             QTimer::singleShot(0, this, [this, editor] {
-                if (!editor || m_edit->editor != editor || m_edit->committing)
-                    return;
-                QWidget *f = QApplication::focusWidget();
-                if (f && (f == editor || editor->isAncestorOf(f)))
-                    return;
-                if (m_edit->kind == EditorKind::Combo
-                    && static_cast<QComboBox *>(editor.data())->view()->isVisible())
-                    return;
-                if (m_edit->kind == EditorKind::Date && f && f->window() != window())
-                    return; // the calendar popup
-                commitEdit();
+                detail::flexGuarded("editor focus", [&] {
+                    if (!editor || m_edit->editor != editor || m_edit->committing)
+                        return;
+                    QWidget *f = QApplication::focusWidget();
+                    if (f && (f == editor || editor->isAncestorOf(f)))
+                        return;
+                    if (m_edit->kind == EditorKind::Combo
+                        && static_cast<QComboBox *>(editor.data())->view()->isVisible())
+                        return;
+                    if (m_edit->kind == EditorKind::Date && f && f->window() != window())
+                        return; // the calendar popup
+                    commitEdit();
+                });
             });
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Keys in the open editor: Enter commits, Esc cancels, Tab and the arrows of a line commit and move.
+bool FlexGrid::editorKey(QKeyEvent *ke)
+{
+    detail::FlexEditState &es = *m_edit;
+    if (!es.editor)
+        return false;
+    const bool popupOpen =
+        es.kind == EditorKind::Combo && static_cast<QComboBox *>(es.editor.data())->view()->isVisible();
+    switch (ke->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (popupOpen)
+            return false;
+        commitEdit();
+        return true;
+    case Qt::Key_Escape:
+        if (popupOpen)
+            return false;
+        cancelEdit();
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        const int r = es.row, c = es.col;
+        if (commitEdit()) {
+            const int next = nextVisibleCol(c, ke->key() == Qt::Key_Tab ? 1 : -1);
+            if (r >= m_fixedRows && r < rows())
+                moveCurrent(r, next, r, next, true);
+        }
+        return true;
+    }
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (es.kind == EditorKind::Line || es.kind == EditorKind::Ellipsis) {
+            const int r = es.row, c = es.col;
+            if (commitEdit() && r >= m_fixedRows && r < rows()) {
+                const int next = nextVisibleRow(r, ke->key() == Qt::Key_Up ? -1 : 1);
+                moveCurrent(next, c, next, c, true);
+                showCell(next, c);
+            }
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
 }
 
 } // namespace lw::ui

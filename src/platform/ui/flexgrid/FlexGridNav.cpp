@@ -371,62 +371,59 @@ QPair<int, int> FlexGrid::hitTest(const QPoint &g) const
     return {-1, -1};
 }
 
-namespace {
-struct FlexSpan {
-    int pos = 0;
-    int size = 0;
-};
-} // namespace
+QPair<int, int> FlexGrid::columnSpanPx(int c) const
+{
+    if (c < m_fixedCols)
+        return {m_rowHeader->mapTo(this, QPoint(0, 0)).x(), m_rowHeader->isVisible() ? m_rowHeader->width() : 0};
+    const int mc = modelCol(c);
+    const int x = m_view->viewport()->mapTo(this, QPoint(0, 0)).x() + m_header->sectionViewportPosition(mc);
+    return {x, m_header->isSectionHidden(mc) ? 0 : m_header->sectionSize(mc)};
+}
+
+QPair<int, int> FlexGrid::rowSpanPx(int r) const
+{
+    if (r < m_fixedRows) {
+        int top = m_header->mapTo(this, QPoint(0, 0)).y();
+        for (int k = 0; k < r; ++k)
+            top += rowHeightPx(k);
+        return {top, rowHeightPx(r)};
+    }
+    const int vpTop = m_view->viewport()->mapTo(this, QPoint(0, 0)).y();
+    const int mr = viewRowOf(r);
+    if (mr >= 0)
+        return {vpTop + m_rowHeader->sectionViewportPosition(mr), m_rowHeader->sectionSize(mr)};
+    // a hidden row: no height, where the next shown row begins
+    const int next = m_rowsIdentity ? r - m_fixedRows
+                                    : int(std::lower_bound(m_viewToGrid.begin(), m_viewToGrid.end(), r)
+                                          - m_viewToGrid.begin());
+    const int n = m_model->rowCount();
+    if (next < n)
+        return {vpTop + m_rowHeader->sectionViewportPosition(next), 0};
+    return {vpTop + (n > 0 ? m_rowHeader->sectionViewportPosition(n - 1) + m_rowHeader->sectionSize(n - 1) : 0), 0};
+}
 
 QRect FlexGrid::cellRect(int r, int c) const
 {
     checkCell(r, c);
     syncView();
-    const QPoint vpOrigin = m_view->viewport()->mapTo(this, QPoint(0, 0));
-    FlexSpan x, y;
-    if (c < m_fixedCols) {
-        x.pos = m_rowHeader->mapTo(this, QPoint(0, 0)).x();
-        x.size = m_rowHeader->isVisible() ? m_rowHeader->width() : 0;
-    } else {
-        const int mc = modelCol(c);
-        x.pos = vpOrigin.x() + m_header->sectionViewportPosition(mc);
-        x.size = m_header->isSectionHidden(mc) ? 0 : m_header->sectionSize(mc);
-    }
-    if (r < m_fixedRows) {
-        int top = m_header->mapTo(this, QPoint(0, 0)).y();
-        for (int k = 0; k < r; ++k)
-            top += rowHeightPx(k);
-        y.pos = top;
-        y.size = rowHeightPx(r);
-    } else {
-        const int mr = viewRowOf(r);
-        if (mr >= 0) {
-            y.pos = vpOrigin.y() + m_rowHeader->sectionViewportPosition(mr);
-            y.size = m_rowHeader->sectionSize(mr);
-        } else {
-            // a hidden row: no height, where the next shown row begins
-            int next = 0;
-            if (m_rowsIdentity)
-                next = r - m_fixedRows;
-            else
-                next = int(std::lower_bound(m_viewToGrid.begin(), m_viewToGrid.end(), r) - m_viewToGrid.begin());
-            const int n = m_model->rowCount();
-            if (next < n)
-                y.pos = vpOrigin.y() + m_rowHeader->sectionViewportPosition(next);
-            else
-                y.pos = vpOrigin.y() + (n > 0 ? m_rowHeader->sectionViewportPosition(n - 1) + m_rowHeader->sectionSize(n - 1) : 0);
-            y.size = 0;
-        }
-    }
-    return QRect(x.pos, y.pos, x.size, y.size);
+    const auto [x, w] = columnSpanPx(c);
+    const auto [y, h] = rowSpanPx(r);
+    return QRect(x, y, w, h);
 }
 
 int FlexGrid::colPos(int c) const
 {
-    return FlexTwips::fromPixelsX(cellRect(std::min(m_fixedRows, rows() - 1) < 0 ? 0 : 0, c).x());
+    checkCol(c);
+    syncView();
+    return FlexTwips::fromPixelsX(columnSpanPx(c).first);
 }
 
-int FlexGrid::rowPos(int r) const { return FlexTwips::fromPixelsY(cellRect(r, 0).y()); }
+int FlexGrid::rowPos(int r) const
+{
+    checkRow(r);
+    syncView();
+    return FlexTwips::fromPixelsY(rowSpanPx(r).first);
+}
 
 int FlexGrid::cellLeft() const { return FlexTwips::fromPixelsX(cellRect(m_row, m_col).x()); }
 int FlexGrid::cellTop() const { return FlexTwips::fromPixelsY(cellRect(m_row, m_col).y()); }

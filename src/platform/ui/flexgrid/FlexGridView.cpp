@@ -230,20 +230,38 @@ FlexGridView::FlexGridView(FlexGrid *grid) : QTableView(grid), m_grid(grid)
 
 void FlexGridView::mousePressEvent(QMouseEvent *e)
 {
-    if (!m_grid->onMousePress(viewport(), e))
-        e->ignore();
+    flexGuarded("mouse press", [&] { m_grid->onMousePress(viewport(), e); });
 }
 
-void FlexGridView::mouseMoveEvent(QMouseEvent *e) { m_grid->onMouseMove(viewport(), e); }
-void FlexGridView::mouseReleaseEvent(QMouseEvent *e) { m_grid->onMouseRelease(viewport(), e); }
-void FlexGridView::mouseDoubleClickEvent(QMouseEvent *e) { m_grid->onDoubleClick(viewport(), e); }
-void FlexGridView::keyPressEvent(QKeyEvent *e) { m_grid->onKeyPress(e); }
-void FlexGridView::keyReleaseEvent(QKeyEvent *e) { m_grid->onKeyRelease(e); }
+void FlexGridView::mouseMoveEvent(QMouseEvent *e)
+{
+    flexGuarded("mouse move", [&] { m_grid->onMouseMove(viewport(), e); });
+}
+
+void FlexGridView::mouseReleaseEvent(QMouseEvent *e)
+{
+    flexGuarded("mouse release", [&] { m_grid->onMouseRelease(viewport(), e); });
+}
+
+void FlexGridView::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    flexGuarded("double click", [&] { m_grid->onDoubleClick(viewport(), e); });
+}
+
+void FlexGridView::keyPressEvent(QKeyEvent *e)
+{
+    flexGuarded("key press", [&] { m_grid->onKeyPress(e); });
+}
+
+void FlexGridView::keyReleaseEvent(QKeyEvent *e)
+{
+    flexGuarded("key release", [&] { m_grid->onKeyRelease(e); });
+}
 
 void FlexGridView::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
-    m_grid->onScroll(dx, dy);
+    flexGuarded("scroll", [&] { m_grid->onScroll(dx, dy); });
 }
 
 void FlexGridView::updateGeometries()
@@ -270,11 +288,6 @@ bool FlexGridView::edit(const QModelIndex &, EditTrigger, QEvent *)
 bool FlexGridView::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
 
 void FlexGridView::startDrag(Qt::DropActions) {}
-
-void FlexGridView::wheelEvent(QWheelEvent *e)
-{
-    QTableView::wheelEvent(e);
-}
 
 // ------------------------------------------------------------------------------------------ header rows
 
@@ -367,8 +380,7 @@ void FlexHeaderView::mousePressEvent(QMouseEvent *e)
 {
     const int handle = e->button() == Qt::LeftButton ? handleAt(e->position().toPoint()) : -1;
     if (handle < 0) {
-        if (!m_grid->onMousePress(viewport(), e))
-            e->ignore();
+        flexGuarded("header press", [&] { m_grid->onMousePress(viewport(), e); });
         return;
     }
     // a press on a column edge: the grid's mouse event first, then the resize guard
@@ -376,14 +388,19 @@ void FlexHeaderView::mousePressEvent(QMouseEvent *e)
     const QPoint g = m_grid->toGrid(viewport(), e->position().toPoint());
     m_grid->m_mouseRow = -1;
     m_grid->m_mouseCol = handle + m_grid->fixedCols();
-    emit m_grid->beforeMouseDown(1, FlexGrid::vbShift(e->modifiers()), FlexTwips::fromPixelsX(g.x()),
-                                 FlexTwips::fromPixelsY(g.y()), &cancel);
+    cancel = true; // an exception in a handler refuses the resize
+    flexGuarded("resize press", [&] {
+        bool refuse = false;
+        emit m_grid->beforeMouseDown(1, FlexGrid::vbShift(e->modifiers()), FlexTwips::fromPixelsX(g.x()),
+                                     FlexTwips::fromPixelsY(g.y()), &refuse);
+        if (!refuse)
+            emit m_grid->beforeUserResize(-1, handle + m_grid->fixedCols(), &refuse);
+        if (!refuse)
+            m_grid->finishEditIfAny();
+        cancel = refuse;
+    });
     if (cancel)
         return;
-    emit m_grid->beforeUserResize(-1, handle + m_grid->fixedCols(), &cancel);
-    if (cancel)
-        return;
-    m_grid->finishEditIfAny();
     m_resizing = true;
     m_grid->m_userResizing = true;
     m_grid->m_resizeSection = handle;
@@ -396,7 +413,7 @@ void FlexHeaderView::mouseMoveEvent(QMouseEvent *e)
         QHeaderView::mouseMoveEvent(e);
         return;
     }
-    m_grid->onMouseMove(viewport(), e);
+    flexGuarded("header move", [&] { m_grid->onMouseMove(viewport(), e); });
 }
 
 void FlexHeaderView::mouseReleaseEvent(QMouseEvent *e)
@@ -407,17 +424,17 @@ void FlexHeaderView::mouseReleaseEvent(QMouseEvent *e)
         m_grid->m_userResizing = false;
         const int c = m_grid->m_resizeSection + m_grid->fixedCols();
         m_grid->m_resizeSection = -1;
-        emit m_grid->afterUserResize(-1, c);
+        flexGuarded("after resize", [&] { emit m_grid->afterUserResize(-1, c); });
         return;
     }
-    m_grid->onMouseRelease(viewport(), e);
+    flexGuarded("header release", [&] { m_grid->onMouseRelease(viewport(), e); });
 }
 
 void FlexHeaderView::mouseDoubleClickEvent(QMouseEvent *e)
 {
     if (handleAt(e->position().toPoint()) >= 0)
         return; // no automatic sizing on a double click of an edge
-    m_grid->onDoubleClick(viewport(), e);
+    flexGuarded("header double click", [&] { m_grid->onDoubleClick(viewport(), e); });
 }
 
 // ------------------------------------------------------------------------------------------- row header
@@ -447,13 +464,23 @@ void FlexRowHeader::paintSection(QPainter *painter, const QRect &rect, int logic
 
 void FlexRowHeader::mousePressEvent(QMouseEvent *e)
 {
-    if (!m_grid->onMousePress(viewport(), e))
-        e->ignore();
+    flexGuarded("row header press", [&] { m_grid->onMousePress(viewport(), e); });
 }
 
-void FlexRowHeader::mouseMoveEvent(QMouseEvent *e) { m_grid->onMouseMove(viewport(), e); }
-void FlexRowHeader::mouseReleaseEvent(QMouseEvent *e) { m_grid->onMouseRelease(viewport(), e); }
-void FlexRowHeader::mouseDoubleClickEvent(QMouseEvent *e) { m_grid->onDoubleClick(viewport(), e); }
+void FlexRowHeader::mouseMoveEvent(QMouseEvent *e)
+{
+    flexGuarded("row header move", [&] { m_grid->onMouseMove(viewport(), e); });
+}
+
+void FlexRowHeader::mouseReleaseEvent(QMouseEvent *e)
+{
+    flexGuarded("row header release", [&] { m_grid->onMouseRelease(viewport(), e); });
+}
+
+void FlexRowHeader::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    flexGuarded("row header double click", [&] { m_grid->onDoubleClick(viewport(), e); });
+}
 
 // ----------------------------------------------------------------------------------------------- corner
 
@@ -471,9 +498,20 @@ void FlexCorner::paintEvent(QPaintEvent *)
     }
 }
 
-void FlexCorner::mousePressEvent(QMouseEvent *e) { m_grid->onMousePress(this, e); }
-void FlexCorner::mouseReleaseEvent(QMouseEvent *e) { m_grid->onMouseRelease(this, e); }
-void FlexCorner::mouseDoubleClickEvent(QMouseEvent *e) { m_grid->onDoubleClick(this, e); }
+void FlexCorner::mousePressEvent(QMouseEvent *e)
+{
+    flexGuarded("corner press", [&] { m_grid->onMousePress(this, e); });
+}
+
+void FlexCorner::mouseReleaseEvent(QMouseEvent *e)
+{
+    flexGuarded("corner release", [&] { m_grid->onMouseRelease(this, e); });
+}
+
+void FlexCorner::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    flexGuarded("corner double click", [&] { m_grid->onDoubleClick(this, e); });
+}
 
 // --------------------------------------------------------------------------------------------- delegate
 

@@ -5,6 +5,7 @@
 // Threading: UI thread only. Errors: none thrown (index checks happen in FlexGrid).
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QLoggingCategory>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -12,7 +13,23 @@ namespace lw::ui {
 class FlexGrid;
 }
 
+Q_DECLARE_LOGGING_CATEGORY(lcFlexGrid)
+
 namespace lw::ui::detail {
+
+// Runs grid work reached from a Qt event: an exception (a handler's, or an index error) must not unwind
+// into Qt's event dispatch. It is reported on the "lw.grid" category and the event ends there.
+template <class F>
+void flexGuarded(const char *where, F &&work) noexcept
+{
+    try {
+        work();
+    } catch (const std::exception &e) {
+        qCWarning(lcFlexGrid, "%s: %s", where, e.what());
+    } catch (...) {
+        qCWarning(lcFlexGrid, "%s: unknown exception", where);
+    }
+}
 
 // Model rows are grid rows below the header rows; model columns are grid columns right of column 0 when
 // that column is fixed. The model reports the counts announced so far (appends are announced once per
@@ -75,7 +92,6 @@ protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void startDrag(Qt::DropActions supportedActions) override;
-    void wheelEvent(QWheelEvent *e) override;
 
 private:
     FlexGrid *m_grid;
