@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -468,4 +469,35 @@ TEST(FlexEdit, TheFooterAndLockedGridsNeverEdit)
     sum->editCell();
     EXPECT_FALSE(sum->isEditing());
     EXPECT_EQ(log.only({QStringLiteral("BeforeEdit")}), QStringList());
+}
+
+TEST(FlexEdit, LeavingTheGridCommitsTheEdit)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *grid = new FlexGrid(&window);
+    auto *other = new QLineEdit(&window);
+    layout->addWidget(grid);
+    layout->addWidget(other);
+    grid->setCols(3);
+    grid->setRows(3);
+    grid->setEditable(1);
+    window.resize(400, 300);
+    {
+        lwtest::AllowQtWarnings offscreenHints;
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    EventLog log(*grid);
+    grid->select(1, 1);
+    grid->editCell();
+    ASSERT_TRUE(grid->isEditing());
+    qobject_cast<QLineEdit *>(grid->editor())->setText(QStringLiteral("typed"));
+    other->setFocus(Qt::MouseFocusReason);
+    QTest::qWait(20);
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(grid->textMatrix(1, 1), QStringLiteral("typed"));
+    EXPECT_EQ(log.only({QStringLiteral("ValidateEdit"), QStringLiteral("AfterEdit")}),
+              (QStringList{"ValidateEdit 1,1", "AfterEdit 1,1"}));
 }
