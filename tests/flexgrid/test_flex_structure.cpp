@@ -513,3 +513,69 @@ TEST(FlexStructure, TheViewShowsExactlyTheRowsThatAreNotHidden)
         }
     }
 }
+
+TEST(FlexStructure, ALayoutFromScratchThenARowByRowLoad)
+{
+    // the sequence a grid goes through when it is laid out from its definition and filled from records
+    FlexGrid g;
+    g.setRows(12);
+    g.setTextMatrix(5, 0, QStringLiteral("old"));
+    flextest::showGrid(g);
+    const QStringList keys = {"Code", "Name", "Amount"};
+    const QStringList captions = {"编码", "名称", "数量"};
+    {
+        FlexRedrawGuard off(g);
+        g.setFixedCols(1);
+        g.setCols(int(keys.size()) + 1);
+        g.setRows(0);
+        g.setRows(2);
+        g.setFixedRows(2);
+        g.setColWidth(0, 250);
+        g.setMergeCells(0);
+        g.setWordWrap(true);
+        g.setRowHeightMin(300);
+        for (int i = 0; i < keys.size(); ++i) {
+            const int c = i + 1;
+            g.setColKey(c, keys.at(i));
+            for (int r = 0; r < 2; ++r)
+                g.setTextMatrix(r, c, captions.at(i));
+            g.setColWidth(c, 1200);
+            g.setColDataType(c, i == 2 ? FlexType::Double : FlexType::String);
+            g.setColAlignment(c, i == 2 ? 7 : 1);
+            g.setColComboList(c, QString());
+            g.setFixedAlignment(c, 4);
+            g.setMergeCol(c, true);
+        }
+        for (int r = 0; r < 2; ++r) {
+            g.setMergeRow(r, true);
+            g.setRowHeight(r, 250);
+        }
+        g.setMergeCells(5);
+    }
+    EXPECT_EQ(g.rows(), 2);
+    EXPECT_EQ(g.fixedRows(), 2);
+    EXPECT_EQ(g.mergedRange(0, 2), QRect(QPoint(2, 0), QPoint(2, 1))); // one caption over both rows
+    // the loader: one more row, then its number and its fields by key
+    for (int i = 0; i < 25; ++i) {
+        g.setRows(g.rows() + 1);
+        const int r = g.rows() - 1;
+        g.setTextMatrix(r, 0, QString::number(r - g.fixedRows() + 1));
+        g.setTextMatrix(r, g.colIndex(u"code"), QStringLiteral("C%1").arg(i));
+        g.setTextMatrix(r, g.colIndex(u"amount"), QString::number(i * 0.5));
+    }
+    // the width of the number column follows the number of digits of Rows
+    const int digits = int(QString::number(g.rows()).size());
+    g.setColWidth(0, 250 + 125 * (digits - 1));
+    QApplication::processEvents();
+    EXPECT_EQ(g.view()->model()->rowCount(), 25);
+    EXPECT_EQ(g.textMatrix(26, 0), QStringLiteral("25"));
+    EXPECT_EQ(g.columnSum(g.colIndex(u"Amount")), 150.0);
+    EXPECT_EQ(g.colWidth(0), 375);
+    EXPECT_EQ(g.cellRect(2, 0).width(), 25);
+    EXPECT_EQ(g.displayText(3, 3), QStringLiteral("0.5"));
+    // a re-layout by key puts the defined columns in their order
+    g.setColPosition(g.colIndex(u"Amount"), 1);
+    EXPECT_EQ(g.colKey(1), QStringLiteral("Amount"));
+    EXPECT_EQ(g.textMatrix(0, 1), QStringLiteral("数量"));
+    EXPECT_EQ(g.textMatrix(3, 1), QStringLiteral("0.5"));
+}
