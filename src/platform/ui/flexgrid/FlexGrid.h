@@ -21,8 +21,13 @@
 //   event-loop turn (or before any call that needs the view), so row-by-row loading stays fast.
 // - Events are Qt signals emitted synchronously on the UI thread; pointer arguments are out-parameters
 //   (cancel flags, key codes). Handlers may change the grid, open modal dialogs and write cells; the edit
-//   commit is guarded so that such a handler never causes a second commit. Exceptions thrown by handlers are
-//   not caught here: connect through a wrapper that catches and logs.
+//   commit is guarded so that such a handler never causes a second commit. An exception that escapes a
+//   handler raised from a mouse, key or scroll event ends that event and is reported on the "lw.grid"
+//   logging category; handlers that must log to the error log catch for themselves.
+// - The view shows the rows that are neither hidden nor inside a collapsed node; hidden rows still count in
+//   rows(), sums, searches and the selection.
+// - Workbook files go through the codec the program installs (setWorkbookCodec); comma-separated text is
+//   read and written here.
 // - Threading: UI thread only. The control knows nothing of databases or definitions; callers fill it.
 #include "FlexComboList.h"
 #include "FlexTypes.h"
@@ -252,7 +257,7 @@ public:
     // ---- sums, sorting, files, totals, clipboard
     double columnSum(int c, bool skipNodeRows = false) const;
     int explorerBar() const { return m_explorerBar; }
-    void setExplorerBar(int mode);           // 0 off; 5 header click sorts; 7 also moves columns by drag
+    void setExplorerBar(int mode);           // 0 off; any other value: a header click sorts, again turns it
     void sort(int c, bool ascending);        // stable; node subtrees stay with their node
     void saveGrid(const QString &file, FlexFileKind kind, bool withFixed = true);
     void loadGrid(const QString &file, FlexFileKind kind, int sheet = 0);
