@@ -52,7 +52,8 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     frame->addSpacing(8);
     frame->addWidget(lblNotice);
     frame->addLayout(buttons);
-    setMinimumWidth(420);
+    frame->setSizeConstraint(QLayout::SetFixedSize);
+    lblNotice->setFixedWidth(400);
 }
 
 void frmAbout::Form_Load()

@@ -2,6 +2,7 @@
 
 #include "core/mdlFile.h"
 #include "core/mdlReg.h"
+#include "core/mdlRegPos.h"
 #include "platform/ui/DialogHub.h"
 #include "shell/DocWindow.h"
 #include "shell/mdlMain.h"
@@ -136,8 +137,9 @@ void frmMain::MDIForm_Load()
         return;
     m_loaded = true;
     // Placement: 1000, 1000, 10000 x 7000 twips, maximized, unless a placement is stored.
-    resize(10000 * 96 / 1440, 7000 * 96 / 1440);
+    setGeometry(1000 * 96 / 1440, 1000 * 96 / 1440, 10000 * 96 / 1440, 7000 * 96 / 1440);
     setWindowState(windowState() | Qt::WindowMaximized);
+    mdlReg::LoadFormPos(this, false, 1000, 1000, 10000, 7000, 2);
 
     // F3 goes to the active record browser (its search box).
     auto *f3 = new QAction(this);
@@ -244,6 +246,11 @@ void frmMain::SetPanelText(int panel, const QString &text)
 void frmMain::ShowStatusText(const QString &text)
 {
     SetPanelText(1, text);
+    // A job that turns its progress off afterwards empties panel 1: the note comes back once it has.
+    QTimer::singleShot(0, this, [this, text] {
+        if (PanelText(1).isEmpty() && !IsProgressVisible())
+            SetPanelText(1, text);
+    });
 }
 
 bool frmMain::IsStatusBarVisible() const
@@ -541,6 +548,7 @@ void frmMain::MDIForm_Unload()
         m_timDog->stop();
         for (QMdiSubWindow *sub : m_mdi->subWindowList())
             sub->close();
+        mdlReg::SaveFormPos(this);
         SaveToolBarLayout();
     } catch (const std::exception &) {
     }

@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -148,6 +149,7 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
     } else {
         SetPanelText(3, QStringLiteral("单机版"));
         SetPanelText(4, QDir::toNativeSeparators(gDbAdo->GetDataSource()));
+        m_panels[3]->setToolTip(PanelText(4));
     }
     setWindowTitle(mdlSoftParm::AppTitle() + gCurDBCaption);
     SetPanelText(5, QStringLiteral("当前用户：") + gCurUserName);

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScreen>
 
 namespace mdlMain {
 
@@ -146,7 +147,14 @@ int Main(int argc, char *argv[])
     QCoreApplication::processEvents();
 
     const QString cmdLine = GetCmdLine();
-    main.showMaximized();
+    if (main.windowState() & Qt::WindowMaximized) {
+        // Without a window manager to maximize it, the window takes the screen's free area itself.
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            main.setGeometry(screen->availableGeometry());
+        main.showMaximized();
+    } else {
+        main.show();
+    }
     if (cmdLine.isEmpty())
         mdlSystem::ShowWzdFile(false);
     QCoreApplication::processEvents();

@@ -79,6 +79,7 @@ dlgPwd::dlgPwd(QWidget *parent) : QDialog(parent)
     frame->addWidget(lblNote);
     frame->addWidget(lblNote2);
     frame->addLayout(pwdOkCancel(this, cmdOK, cmdCancel));
+    frame->setSizeConstraint(QLayout::SetFixedSize);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &dlgPwd::cmdCancel_Click);
 }
@@ -182,6 +183,7 @@ dlgAddUser::dlgAddUser(QWidget *parent) : QDialog(parent)
     auto *frame = new QVBoxLayout(this);
     frame->addLayout(form);
     frame->addLayout(pwdOkCancel(this, cmdOK, cmdCancel));
+    frame->setSizeConstraint(QLayout::SetFixedSize);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &dlgAddUser::cmdCancel_Click);
 }

@@ -57,7 +57,7 @@ frmLogin::frmLogin(QWidget *parent) : QDialog(parent)
     cmbUserID->setObjectName(QStringLiteral("cmbUserID"));
     cmbUserID->setEditable(true);
     cmbUserID->setInsertPolicy(QComboBox::NoInsert);
-    cmbUserID->setMinimumWidth(200);
+    cmbUserID->setMinimumWidth(280);
     txtPwd = new QLineEdit(this);
     txtPwd->setObjectName(QStringLiteral("txtPwd"));
     txtPwd->setEchoMode(QLineEdit::Password);
@@ -108,6 +108,7 @@ frmLogin::frmLogin(QWidget *parent) : QDialog(parent)
     frame->addWidget(lblNote);
     frame->addSpacing(6);
     frame->addLayout(buttons);
+    frame->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);

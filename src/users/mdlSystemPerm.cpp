@@ -50,7 +50,7 @@ int permNumber(Recordset &rs, const QString &field)
     return permNumber(rs.Text(field));
 }
 
-bool accountOpen()
+bool permAccountOpen()
 {
     return gDbAdo && gDbAdo->IsOpen();
 }
@@ -109,7 +109,7 @@ void ClearUserPerm()
 
 void EnsureHolderKindColumn()
 {
-    if (!accountOpen())
+    if (!permAccountOpen())
         return;
     std::shared_ptr<Recordset> rs = gDbAdo->OpenRs(QStringLiteral("Select * From Sys_Permission Where 1=0"));
     if (!rs || rs->HasField(QStringLiteral("HolderKind")))
@@ -133,7 +133,7 @@ int GetPermHolderID(int userId, int &tempFlag, QString &holderName, int *holderK
     int result = userId;
     if (holderKind)
         *holderKind = kHolderUser;
-    if (gDBVer <= 13 || !accountOpen())
+    if (gDBVer <= 13 || !permAccountOpen())
         return result;
     try {
         if (gUsePermGroup != 0) {
@@ -181,7 +181,7 @@ bool InitUserRolesChild(int folderId)
 
 bool InitUserRoles()
 {
-    if (!accountOpen())
+    if (!permAccountOpen())
         return false;
     gVisitedRoles.clear();
     gVisitedFolders.clear();
@@ -201,7 +201,7 @@ bool InitUserRoles()
 bool InitUserPermission(int folderId)
 {
     Q_UNUSED(folderId)
-    if (!accountOpen())
+    if (!permAccountOpen())
         return false;
     const QString sql = QStringLiteral("SELECT P.RoleID, P.PermString FROM Sys_Permission AS P "
                                        "Where P.UserID=? And P.HolderKind=?");
@@ -234,7 +234,7 @@ bool InitUserPermission(int folderId)
 
 bool InitUserRptPerm()
 {
-    if (!accountOpen())
+    if (!permAccountOpen())
         return false;
     const int rptId = gSoftID + kReportRightsBase;
     const QString sql = QStringLiteral("Select * From Sys_Permission Where UserID=? And HolderKind=? And RoleID=?");
@@ -260,7 +260,7 @@ bool InitUserRptPerm()
 
 void InitUserPermByRole(int groupBase, int userId)
 {
-    if (!accountOpen())
+    if (!permAccountOpen())
         return;
     const int roleId = groupBase + gSoftID;
     const QString sql = QStringLiteral("Select * From Sys_Permission Where UserID=? And HolderKind=? And RoleID=?");
@@ -286,7 +286,7 @@ bool LoadUserPermAll(int folder)
 {
     gDicPerm.clear();
     gPermLoadState = PermLoadState::Failed;
-    if (gCurUserID <= 0 || !accountOpen())
+    if (gCurUserID <= 0 || !permAccountOpen())
         return false;
     EnsureHolderKindColumn();
     int tempFlag = 0;
@@ -378,7 +378,7 @@ QString GetBillManSql(int gridType, int id)
 
 bool IsValidUserOper(int userId, int id, int op)
 {
-    if (!accountOpen())
+    if (!permAccountOpen())
         return false;
     try {
         int tempFlag = 0;
@@ -402,7 +402,7 @@ bool IsValidUserOper(int userId, int id, int op)
 
 bool CheckUserPwd(const QString &name, const QString &pwd, int id, int op, bool &allowed)
 {
-    if (!accountOpen()) {
+    if (!permAccountOpen()) {
         lw::MsgBox(PasswordWarningText(name), lw::vbExclamation);
         return false;
     }

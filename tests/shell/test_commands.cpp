@@ -195,3 +195,89 @@ TEST(CommandLine, Cleaned)
 }
 
 } // namespace
+
+// ---- save dialog by file kind ----------------------------------------------------------------------------
+
+#include "../users/AccountEnv.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "shell/frmSplash.h"
+#include "shell/mdlSoftParm.h"
+#include "startup/mdlSystemSetting.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+TEST(SaveFileDialog, KindsFoldersAndReadOnlyFiles)
+{
+    lwtest::TempDataDir dir;
+    gDftPathWork = dir.file(QStringLiteral("work"));
+    gDftPathOutput = dir.file(QStringLiteral("out"));
+    gDftPathRpt = dir.file(QStringLiteral("rpt"));
+    gDftPathBackup = dir.file(QStringLiteral("bak"));
+    gDftPathMtl = dir.file(QStringLiteral("mtl"));
+    const QString other = dir.file(QStringLiteral("other"));
+    struct Case {
+        const char *what;
+        QString path;
+        const char *kind;
+        QString initial;   // what the dialog starts with
+        const char *filter;
+        QString answer;    // chosen file (empty: cancel)
+        QString result;
+    } cases[] = {
+        {"xls, no path", QString(), "XLS", gDftPathOutput, "电子表格文件(*.xls)|*.xls|所有文件(*.*)|*.*",
+         other + QStringLiteral("/a.xls"), other + QStringLiteral("/a.xls")},
+        {"xls in another folder", other + QStringLiteral("/b.xls"), "xls", other + QStringLiteral("/b.xls"),
+         "电子表格文件(*.xls)|*.xls|所有文件(*.*)|*.*", other + QStringLiteral("/b.xls"), other + QStringLiteral("/b.xls")},
+        {"tab, folder only", other + QStringLiteral("/"), "tab", other,
+         "报表文件(*.tab)|*.tab|报表文件(*.rpt)|*.rpt|所有文件(*.*)|*.*", QString(), QString()},
+        {"tab, no path", QString(), "tab", gDftPathRpt, "报表文件(*.tab)|*.tab|报表文件(*.rpt)|*.rpt|所有文件(*.*)|*.*",
+         gDftPathRpt + QStringLiteral("/t"), gDftPathRpt + QStringLiteral("/t.tab")},
+        {"grd", QString(), "grd", gDftPathWork, "设计样式文件(*.grd)|*.grd|所有文件(*.*)|*.*", QString(), QString()},
+        {"mtl", QString(), "mtl", gDftPathMtl, "电子表格文件(*.mtl)|*.mtl|所有文件(*.*)|*.*", QString(), QString()},
+        {"bak", QString(), "bak", gDftPathBackup, "备份文件(*.bak)|*.bak|所有文件(*.*)|*.*", QString(), QString()},
+        {"unknown kind", QString(), "zzz", QString(), "", other + QStringLiteral("/c"), other + QStringLiteral("/c.zzz")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        lw::ScriptedMsgBox msg;
+        if (c.answer.isEmpty())
+            msg.cancelFile();
+        else
+            msg.answerFile(c.answer);
+        EXPECT_EQ(mdlSoftParm::ShowSaveFileDlg(c.path, QString::fromLatin1(c.kind), QString()), c.result);
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().request.initialPath, c.initial);
+        EXPECT_EQ(msg.last().request.filter, QString::fromUtf8(c.filter));
+        EXPECT_EQ(msg.last().title, QStringLiteral("另存为..."));
+    }
+
+    // An existing read-only file is asked about once more.
+    const QString ro = dir.writeText(QStringLiteral("other/ro.xls"), QStringLiteral("x"));
+    QFile::setPermissions(ro, QFileDevice::ReadOwner);
+    for (int answer : {lw::vbNo, lw::vbYes}) {
+        SCOPED_TRACE(answer);
+        lw::ScriptedMsgBox msg;
+        msg.answerFile(ro).answer(answer);
+        EXPECT_EQ(mdlSoftParm::ShowSaveFileDlg(QString(), QStringLiteral("xls"), QStringLiteral("导出")),
+                  answer == lw::vbYes ? ro : QString());
+        ASSERT_EQ(msg.count(), 2);
+        EXPECT_EQ(msg.calls().at(0).title, QStringLiteral("导出"));
+        EXPECT_EQ(msg.last().text, QLatin1Char('[') + ro + QStringLiteral("]是一个只读文件,是否强行覆盖它?"));
+    }
+    QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST(Identity, VersionLabelsAndTitle)
+{
+    EXPECT_EQ(mdlSoftParm::VersionText(2, 9, 9), QStringLiteral("2.9.9"));
+    EXPECT_EQ(frmSplash::VersionLabel(), QStringLiteral("版本：") + mdlSoftParm::VersionText());
+    mdlSoftParm::InitSoftIdentity();
+    gSoftParmCaption = QStringLiteral("资产管理"); // the module row replaces the edition name
+    EXPECT_EQ(mdlSoftParm::AppTitle(), QStringLiteral("Korvane资产管理"));
+    mdlSoftParm::InitSoftIdentity();
+}
+
+} // namespace
