@@ -448,3 +448,79 @@ TEST_F(MainWindow, ClosingAsksAndEndsTheSession)
 }
 
 } // namespace
+
+// ---- look-ups, unloading and the shared tool-bar images ----------------------------------------------------
+
+#include "shell/mdlSystemToolBar.h"
+
+namespace {
+
+TEST_F(MainWindow, WindowLookUps)
+{
+    frmMain &w = env.main();
+    env.login(2, QStringLiteral("Admin"));
+    lwtest::FakeDoc *first = env.openDoc(35);
+    lwtest::FakeDoc *other = env.openDoc(4);
+    other->msgId = 1714;
+    other->authState = 1;
+    EXPECT_EQ(w.GetActiveDoc(), other);
+    EXPECT_EQ(w.GetActiveDocEx(35, 0, 0), first); // not the active one
+    EXPECT_EQ(w.GetActiveDocEx(99, 1714, 1), other);
+    EXPECT_EQ(w.GetActiveDocEx(99, 1714, 0), nullptr);
+    EXPECT_EQ(w.GetActiveDocEx(99, 0, 0), nullptr);
+    EXPECT_EQ(w.GetActiveFrmIO(1714, 1), nullptr);
+
+    // Only a bill editor is unloaded by name, and only the first one found.
+    auto *orderA = new QWidget;
+    orderA->setObjectName(QStringLiteral("dlgOrder"));
+    auto *orderB = new QWidget;
+    orderB->setObjectName(QStringLiteral("dlgOrder"));
+    w.AddChildWindow(orderA);
+    w.AddChildWindow(orderB);
+    w.UnloadDlg(QStringLiteral("frmReport"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.Workspace()->subWindowList().size(), 4);
+    w.UnloadDlg(QStringLiteral("dlgOrder"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.Workspace()->subWindowList().size(), 3);
+    EXPECT_EQ(w.GetActiveFormByName(QStringLiteral("dlgOrder")), orderB);
+}
+
+TEST(ToolBarImages, ByButtonKey)
+{
+    QToolBar bar;
+    QAction *save = bar.addAction(QStringLiteral("保存"));
+    save->setProperty("Key", QStringLiteral("Save"));
+    bar.addSeparator();
+    QAction *noKey = bar.addAction(QStringLiteral("无"));
+    QAction *unknown = bar.addAction(QStringLiteral("资产计提"));
+    unknown->setProperty("Key", QStringLiteral("ZCJT"));
+    mdlSystem::InitToolBarImage(&bar);
+    EXPECT_FALSE(save->icon().isNull());
+    EXPECT_TRUE(noKey->icon().isNull());
+    EXPECT_TRUE(unknown->icon().isNull());
+
+    QToolBar list;
+    list.addAction(QStringLiteral("增加"))->setProperty("Key", QStringLiteral("AddNew"));
+    list.addAction(QStringLiteral("修改"))->setProperty("Key", QStringLiteral("Edit"));
+    mdlSystem::SetToolBarByMsgID(5001, &list);
+    EXPECT_EQ(list.actions().first()->text(), QStringLiteral("增加"));
+    mdlSystem::SetToolBarByMsgID(5076, &list);
+    ASSERT_EQ(list.actions().size(), 2);
+    EXPECT_EQ(list.actions().first()->text(), QStringLiteral("资产计提"));
+    EXPECT_EQ(list.actions().first()->property("Key").toString(), QStringLiteral("ZCJT"));
+}
+
+TEST(QueryTool, MissingProgramIsReported)
+{
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    mdlSystem::RunQueryTool(1104);
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("文件[")));
+    EXPECT_TRUE(msg.last().text.contains(mdlSystem::QueryToolFileName()));
+    EXPECT_TRUE(msg.last().text.endsWith(QStringLiteral("]丢失，请重装或者修复后再运行！")));
+    EXPECT_EQ(msg.last().icon, lw::vbExclamation);
+}
+
+} // namespace
