@@ -81,10 +81,12 @@ struct Server {
         }
         ok = true;
     }
-    ~Server()
+    // Before the program ends: libpq cannot be used from static destructors.
+    void drop()
     {
         if (!dbName.isEmpty())
             lwpg::PgAdmin(login).dropDatabase(dbName);
+        dbName.clear();
     }
     std::unique_ptr<Quarrydb11> open() const
     {
@@ -255,8 +257,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (!server().ok)
+    if (!server().ok) {
+        server().drop();
         return 1;
+    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto t = [&](const char *name) {
@@ -273,5 +277,6 @@ int main(int argc, char **argv)
     if (ins > 0)
         std::printf("AddNew/Update / raw prepared inserts: %.2fx\n", t("BM_PgAddNewUpdate/iterations:2") / ins);
     benchmark::Shutdown();
+    server().drop();
     return 0;
 }

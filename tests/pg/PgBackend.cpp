@@ -51,15 +51,31 @@ public:
             ADD_FAILURE() << db.GetLastError().toStdString();
     }
 
+    // The last test's database; called before the program ends (libpq is not usable in static destructors).
+    void dropAll() { m_dbs.clear(); }
+
 private:
     std::list<lwtest::PgScratchDb> m_dbs;
 };
 
-lwtest::DbBackend *pgBackend()
+PgBackend *pgBackendObject()
 {
     static PgBackend backend;
     return &backend;
 }
+
+lwtest::DbBackend *pgBackend()
+{
+    return pgBackendObject();
+}
+
+class DropTestDatabases : public ::testing::Environment {
+public:
+    void TearDown() override { pgBackendObject()->dropAll(); }
+};
+
+[[maybe_unused]] const ::testing::Environment *const kDropTestDatabases =
+    ::testing::AddGlobalTestEnvironment(new DropTestDatabases);
 
 } // namespace
 
