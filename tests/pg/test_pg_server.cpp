@@ -306,4 +306,43 @@ TEST_F(ServerEnv, TheAccountConnectionGivesABareDatabaseTheAccessFunctions)
     EXPECT_TRUE(gDbAdo);
 }
 
+// The account helpers of the program on a server database: the per-user work tables are always fresh
+// copies there, and the other helpers give what they give on a file.
+TEST_F(ServerEnv, AccountHelpersOnTheServer)
+{
+    lwtest::PgScratchDb acc(QStringLiteral("help"));
+    ASSERT_TRUE(acc.ok());
+    gDBName = acc.name();
+    ASSERT_TRUE(mdlSystem::DBAdoConnect(gDbAdo));
+    for (const char *sql : {"Create Table Anly_X (ID Integer Primary Key, Code VarChar(20), Qty Double, Pic LongBinary)",
+                            "Insert Into Anly_X (Code, Qty) Values ('a', 1)", "Insert Into Anly_X (Code, Qty) Values ('b', 2)",
+                            "Create Table Sys_DBInfo (ID Integer Primary Key, DBVer Integer)",
+                            "Insert Into Sys_DBInfo (DBVer) Values (15)",
+                            "Create Table Grp (ID Integer Primary Key, Code VarChar(10), Name VarChar(20))",
+                            "Insert Into Grp (Code, Name) Values ('g', '组')"})
+        ASSERT_TRUE(gDbAdo->ExecSql(QString::fromUtf8(sql))) << sql << gDbAdo->GetLastError().toStdString();
+    gCurUserID = 7;
+    EXPECT_EQ(mdlSystem::GetUserTmpTable(QStringLiteral("Anly_X"), false, QStringLiteral("1")), QStringLiteral("Anly_X0071"));
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Insert Into Anly_X (Code, Qty) Values ('c', 3)")));
+    // A second call drops and copies again, with the base table's current rows.
+    EXPECT_EQ(mdlSystem::GetUserTmpTable(QStringLiteral("Anly_X"), false, QStringLiteral("1")), QStringLiteral("Anly_X0071"));
+    EXPECT_EQ(mdlSystem::GetRsCount(QStringLiteral("Anly_X0071")), 3);
+    EXPECT_EQ(mdlSystem::GetRsCount(QStringLiteral("Anly_X0071 Where Qty > 1")), 2);
+    EXPECT_EQ(mdlSystem::GetRsCount(QStringLiteral("NoSuchTable")), 0);
+    EXPECT_EQ(mdlSystem::GetTableFieldList(QStringLiteral("Anly_X0071")), QStringLiteral("ID,Code,Qty"));
+    EXPECT_TRUE(mdlSystem::IsExistRs(QStringLiteral("Anly_X0071"), QStringLiteral("B"), QStringLiteral("Code")));
+    EXPECT_FALSE(mdlSystem::IsExistRs(QStringLiteral("Anly_X0071"), QStringLiteral("b' Or '1'='1"), QStringLiteral("Code")));
+    mdlSystem::DBAdoDelTable(gDbAdo, QStringLiteral("Anly_X0071"));
+    EXPECT_EQ(mdlSystem::GetRsCount(QStringLiteral("Anly_X0071")), 0);
+    gUsePermGroup = 0;
+    EXPECT_EQ(mdlSystem::GetDBVer(gDbAdo), 15);
+    EXPECT_EQ(gUsePermGroup, 1);
+    mdlSystem::CreateGroupView(gDbAdo, QStringLiteral("Grp"), QStringLiteral("Anly_X"), QStringLiteral("v_Anly_X"),
+                               QStringLiteral("Qty"));
+    EXPECT_TRUE(gDbAdo->IsExistView(QStringLiteral("v_Anly_X")));
+    EXPECT_EQ(rowsOf(*gDbAdo, QStringLiteral("Select GroupCode, GroupName, Code From v_Anly_X Order By Code")),
+              QStringList({"g|组|a", "||b", "||c"}));
+    EXPECT_TRUE(env.logLines().isEmpty()) << env.logLines().join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace
