@@ -142,9 +142,10 @@ CREATE TABLE Sys_Permission (
   RoleID      INTEGER,               -- Sys_Roles.ID, 100035 (reports) or a group base + soft id
   PermString  VARCHAR(255),          -- 10 letters A/X/S, or "|id|id|"
   IsRpt       INTEGER,
-  PermID      INTEGER
+  PermID      INTEGER,
+  HolderKind  INTEGER DEFAULT 0       -- 0 a user or template user, 1 a permission group (UserID is then its id)
 );
-CREATE UNIQUE INDEX ux_Sys_Permission_Holder ON Sys_Permission (UserID, RoleID);
+CREATE UNIQUE INDEX ux_Sys_Permission_Holder ON Sys_Permission (HolderKind, UserID, RoleID);
 
 -- Catalogue of guarded commands (folders have an empty Code).
 CREATE TABLE Sys_Roles (
