@@ -10,46 +10,46 @@ namespace lwpg {
 namespace {
 
 using SqlDialect::Token;
-using TK = Token::Kind;
+using DdlTK = Token::Kind;
 
-bool isTrivia(const Token &t)
+bool ddlIsTrivia(const Token &t)
 {
-    return t.kind == TK::Space || t.kind == TK::Comment;
+    return t.kind == DdlTK::Space || t.kind == DdlTK::Comment;
 }
 
-bool isNameToken(const Token &t)
+bool ddlIsNameToken(const Token &t)
 {
-    return t.kind == TK::Word || t.kind == TK::DoubleQuoted || t.kind == TK::Bracketed || t.kind == TK::BackQuoted;
+    return t.kind == DdlTK::Word || t.kind == DdlTK::DoubleQuoted || t.kind == DdlTK::Bracketed || t.kind == DdlTK::BackQuoted;
 }
 
-QString spelledName(const Token &t)
+QString ddlSpelledName(const Token &t)
 {
-    return t.kind == TK::Word ? t.text : t.unquoted();
+    return t.kind == DdlTK::Word ? t.text : t.unquoted();
 }
 
 // The name as the server statement writes it.
-QString serverName(const Token &t)
+QString ddlServerName(const Token &t)
 {
-    if (t.kind == TK::Word || t.kind == TK::DoubleQuoted)
+    if (t.kind == DdlTK::Word || t.kind == DdlTK::DoubleQuoted)
         return t.text;
     return pgName(t.unquoted());
 }
 
-QString sqlText(const QString &s)
+QString ddlSqlText(const QString &s)
 {
     QString q = s;
     q.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + q + QLatin1Char('\'');
 }
 
-bool isConstraintStart(const Token &t)
+bool ddlIsConstraintStart(const Token &t)
 {
     return t.isWord(u"constraint") || t.isWord(u"primary") || t.isWord(u"unique") || t.isWord(u"foreign")
         || t.isWord(u"check") || t.isWord(u"index") || t.isWord(u"key");
 }
 
 // Words after the type that begin a column's options.
-bool isColumnOption(const Token &t)
+bool ddlIsColumnOption(const Token &t)
 {
     return t.isWord(u"not") || t.isWord(u"null") || t.isWord(u"default") || t.isWord(u"primary")
         || t.isWord(u"unique") || t.isWord(u"check") || t.isWord(u"references") || t.isWord(u"collate")
@@ -58,20 +58,20 @@ bool isColumnOption(const Token &t)
 }
 
 // A slice of the token list [begin, end).
-struct Range {
+struct ddlRange {
     int begin = 0;
     int end = 0;
 };
 
-class DdlParser {
+class ddlDdlParser {
 public:
-    DdlParser(const QString &sql, bool withIdDefaults) : m_withIds(withIdDefaults)
+    ddlDdlParser(const QString &sql, bool withIdDefaults) : m_withIds(withIdDefaults)
     {
         QString err;
         m_tokens = SqlDialect::tokenize(sql, &err);
         m_ok = err.isEmpty();
         for (int i = 0; i < int(m_tokens.size()); ++i)
-            if (!isTrivia(m_tokens[std::size_t(i)]))
+            if (!ddlIsTrivia(m_tokens[std::size_t(i)]))
                 m_sig.push_back(i);
     }
 
@@ -113,27 +113,27 @@ private:
     {
         int depth = 0;
         for (int j = k; j < sigCount(); ++j) {
-            if (sig(j).kind == TK::LParen)
+            if (sig(j).kind == DdlTK::LParen)
                 ++depth;
-            else if (sig(j).kind == TK::RParen && --depth == 0)
+            else if (sig(j).kind == DdlTK::RParen && --depth == 0)
                 return j;
         }
         return -1;
     }
 
     // Splits significant tokens [from, to) at commas of depth 0.
-    std::vector<Range> splitTop(int from, int to) const
+    std::vector<ddlRange> splitTop(int from, int to) const
     {
-        std::vector<Range> parts;
+        std::vector<ddlRange> parts;
         int depth = 0;
         int start = from;
         for (int j = from; j < to; ++j) {
             const Token &t = sig(j);
-            if (t.kind == TK::LParen)
+            if (t.kind == DdlTK::LParen)
                 ++depth;
-            else if (t.kind == TK::RParen)
+            else if (t.kind == DdlTK::RParen)
                 --depth;
-            else if (t.kind == TK::Comma && depth == 0) {
+            else if (t.kind == DdlTK::Comma && depth == 0) {
                 parts.push_back({start, j});
                 start = j + 1;
             }
@@ -160,7 +160,7 @@ private:
                 while (s.endsWith(QLatin1Char(' ')))
                     s.chop(1);
                 ++j;
-                if (j + 1 < to && sig(j + 1).kind != TK::RParen && sig(j + 1).kind != TK::Comma)
+                if (j + 1 < to && sig(j + 1).kind != DdlTK::RParen && sig(j + 1).kind != DdlTK::Comma)
                     s += QLatin1Char(' ');
                 continue;
             }
@@ -174,15 +174,15 @@ private:
     QString columnDef(int from, int to, const QString &table, PgColumnDecl *decl) const
     {
         const Token &nameTok = sig(from);
-        decl->spelled = spelledName(nameTok);
+        decl->spelled = ddlSpelledName(nameTok);
         int j = from + 1;
         QStringList typeWords;
-        while (j < to && sig(j).kind == TK::Word && !isColumnOption(sig(j))) {
+        while (j < to && sig(j).kind == DdlTK::Word && !ddlIsColumnOption(sig(j))) {
             typeWords << sig(j).text;
             ++j;
         }
         QString typeText = typeWords.join(QLatin1Char(' '));
-        if (j < to && sig(j).kind == TK::LParen && !typeWords.isEmpty()) {
+        if (j < to && sig(j).kind == DdlTK::LParen && !typeWords.isEmpty()) {
             const int close = matchParen(j);
             const int e = close < 0 ? to - 1 : close;
             typeText += sigText(j, e + 1);
@@ -209,7 +209,7 @@ private:
             }
             if (t.isWord(u"identity")) {
                 counter = true;
-                if (k + 1 < to && sig(k + 1).kind == TK::LParen) {
+                if (k + 1 < to && sig(k + 1).kind == DdlTK::LParen) {
                     const int close = matchParen(k + 1);
                     k = close < 0 ? to : close;
                 }
@@ -224,7 +224,7 @@ private:
                 }
                 continue;
             }
-            if (t.kind == TK::LParen) {
+            if (t.kind == DdlTK::LParen) {
                 const int close = matchParen(k);
                 const int e = close < 0 ? to - 1 : close;
                 if (!options.isEmpty()) {
@@ -244,13 +244,13 @@ private:
         QString pgType = counter ? QStringLiteral("integer") : pgTypeFor(typeText, exact);
         if (pgType.isEmpty())
             pgType = typeText;
-        QString out = serverName(nameTok);
+        QString out = ddlServerName(nameTok);
         if (!pgType.isEmpty())
             out += QLatin1Char(' ') + pgType;
         if (counter && !hasDefault) {
             if (m_withIds)
                 out += QStringLiteral(" DEFAULT lw_next_id(%1, %2)")
-                           .arg(sqlText(table.toLower()), sqlText(decl->spelled.toLower()));
+                           .arg(ddlSqlText(table.toLower()), ddlSqlText(decl->spelled.toLower()));
             else
                 out += QStringLiteral(" GENERATED BY DEFAULT AS IDENTITY");
         }
@@ -262,14 +262,14 @@ private:
     // The table name at significant index k (qualified names keep their last part); *next = after it.
     bool tableName(int k, QString *spelled, QString *server, int *next) const
     {
-        if (k >= sigCount() || !isNameToken(sig(k)))
+        if (k >= sigCount() || !ddlIsNameToken(sig(k)))
             return false;
-        QStringList parts{serverName(sig(k))};
-        *spelled = spelledName(sig(k));
+        QStringList parts{ddlServerName(sig(k))};
+        *spelled = ddlSpelledName(sig(k));
         int j = k + 1;
-        while (j + 1 < sigCount() && sig(j).kind == TK::Dot && isNameToken(sig(j + 1))) {
-            parts << serverName(sig(j + 1));
-            *spelled = spelledName(sig(j + 1));
+        while (j + 1 < sigCount() && sig(j).kind == DdlTK::Dot && ddlIsNameToken(sig(j + 1))) {
+            parts << ddlServerName(sig(j + 1));
+            *spelled = ddlSpelledName(sig(j + 1));
             j += 2;
         }
         *server = parts.join(QLatin1Char('.'));
@@ -299,7 +299,7 @@ private:
         int next = 0;
         if (!tableName(k, &spelled, &server, &next))
             return out;
-        if (next >= sigCount() || sig(next).kind != TK::LParen)
+        if (next >= sigCount() || sig(next).kind != DdlTK::LParen)
             return out;  // CREATE TABLE .. AS SELECT: the server's own form
         const int close = matchParen(next);
         if (close < 0)
@@ -307,10 +307,10 @@ private:
         out.kind = PgDdl::CreateTable;
         out.table = spelled;
         QStringList elems;
-        for (const Range &r : splitTop(next + 1, close)) {
+        for (const ddlRange &r : splitTop(next + 1, close)) {
             if (r.begin >= r.end)
                 continue;
-            if (isConstraintStart(sig(r.begin))) {
+            if (ddlIsConstraintStart(sig(r.begin))) {
                 elems << withoutCollate(r.begin, r.end);
                 continue;
             }
@@ -331,9 +331,9 @@ private:
         int end = sigCount();
         int depth = 0;
         for (int j = 0; j < sigCount(); ++j) {
-            if (sig(j).kind == TK::LParen)
+            if (sig(j).kind == DdlTK::LParen)
                 ++depth;
-            else if (sig(j).kind == TK::RParen)
+            else if (sig(j).kind == DdlTK::RParen)
                 --depth;
             else if (depth == 0 && sig(j).isWord(u"with")
                      && (word(j + 1, u"primary") || word(j + 1, u"disallow") || word(j + 1, u"ignore"))) {
@@ -357,12 +357,12 @@ private:
             int j = k + 1;
             if (word(j, u"column"))
                 ++j;
-            if (j >= sigCount() || isConstraintStart(sig(j)))
+            if (j >= sigCount() || ddlIsConstraintStart(sig(j)))
                 return out;
             out.kind = PgDdl::AddColumns;
             out.table = spelled;
             QStringList adds;
-            for (const Range &r : splitTop(j, sigCount())) {
+            for (const ddlRange &r : splitTop(j, sigCount())) {
                 int b = r.begin;
                 if (b < r.end && sig(b).isWord(u"add"))
                     ++b;
@@ -381,7 +381,7 @@ private:
             int j = k + 1;
             if (word(j, u"column"))
                 ++j;
-            if (j >= sigCount() || !isNameToken(sig(j)))
+            if (j >= sigCount() || !ddlIsNameToken(sig(j)))
                 return out;
             const Token &col = sig(j);
             // The server's own forms (TYPE, SET, DROP) need nothing.
@@ -389,12 +389,12 @@ private:
                 return out;
             int e = j + 1;
             QStringList typeWords;
-            while (e < sigCount() && sig(e).kind == TK::Word && !isColumnOption(sig(e))) {
+            while (e < sigCount() && sig(e).kind == DdlTK::Word && !ddlIsColumnOption(sig(e))) {
                 typeWords << sig(e).text;
                 ++e;
             }
             QString typeText = typeWords.join(QLatin1Char(' '));
-            if (e < sigCount() && sig(e).kind == TK::LParen) {
+            if (e < sigCount() && sig(e).kind == DdlTK::LParen) {
                 const int close = matchParen(e);
                 if (close > e)
                     typeText += sigText(e, close + 1);
@@ -404,8 +404,8 @@ private:
                 return out;
             out.kind = PgDdl::AlterColumn;
             out.table = spelled;
-            out.columns << PgColumnDecl{spelledName(col), typeText.simplified().toUpper()};
-            const QString name = serverName(col);
+            out.columns << PgColumnDecl{ddlSpelledName(col), typeText.simplified().toUpper()};
+            const QString name = ddlServerName(col);
             out.sql = head + QStringLiteral(" ALTER COLUMN ") + name + QStringLiteral(" TYPE ") + pgType
                 + QStringLiteral(" USING CAST(") + name + QStringLiteral(" AS ") + pgType + QLatin1Char(')');
             return out;
@@ -414,21 +414,21 @@ private:
             int j = k + 1;
             if (word(j, u"column"))
                 ++j;
-            if (j >= sigCount() || isConstraintStart(sig(j)) || !isNameToken(sig(j)))
+            if (j >= sigCount() || ddlIsConstraintStart(sig(j)) || !ddlIsNameToken(sig(j)))
                 return out;
             out.kind = PgDdl::DropColumns;
             out.table = spelled;
             QStringList drops;
-            for (const Range &r : splitTop(j, sigCount())) {
+            for (const ddlRange &r : splitTop(j, sigCount())) {
                 int b = r.begin;
                 if (b < r.end && sig(b).isWord(u"drop"))
                     ++b;
                 if (b < r.end && sig(b).isWord(u"column"))
                     ++b;
-                if (b >= r.end || !isNameToken(sig(b)))
+                if (b >= r.end || !ddlIsNameToken(sig(b)))
                     continue;
-                out.dropped << spelledName(sig(b));
-                drops << QStringLiteral("DROP COLUMN ") + serverName(sig(b));
+                out.dropped << ddlSpelledName(sig(b));
+                drops << QStringLiteral("DROP COLUMN ") + ddlServerName(sig(b));
             }
             out.sql = head + QLatin1Char(' ') + drops.join(QStringLiteral(", "));
             return out;
@@ -442,7 +442,7 @@ private:
         int k = 2;
         if (word(k, u"if") && word(k + 1, u"exists"))
             k += 2;
-        for (const Range &r : splitTop(k, sigCount())) {
+        for (const ddlRange &r : splitTop(k, sigCount())) {
             QString spelled, server;
             int next = 0;
             if (r.begin < r.end && tableName(r.begin, &spelled, &server, &next))
@@ -460,7 +460,7 @@ private:
 
 PgDdl rewriteDdl(const QString &sql, bool withIdDefaults)
 {
-    DdlParser p(sql, withIdDefaults);
+    ddlDdlParser p(sql, withIdDefaults);
     PgDdl d = p.run();
     if (d.kind == PgDdl::None)
         d.sql = sql;

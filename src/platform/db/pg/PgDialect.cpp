@@ -30,7 +30,7 @@ bool isPgReservedWord(const QString &lowerWord)
 
 namespace {
 
-bool isPlainName(const QString &name)
+bool dialectIsPlainName(const QString &name)
 {
     if (name.isEmpty())
         return false;
@@ -44,7 +44,7 @@ bool isPlainName(const QString &name)
 }
 
 // A single name (optionally qualified), as a bare Yes/No column standing as a condition.
-bool isBareName(const QString &text)
+bool dialectIsBareName(const QString &text)
 {
     static const QRegularExpression re(QStringLiteral(R"(^\s*("[^"]+"|[\p{L}_][\p{L}\p{N}_$]*)(\.("[^"]+"|[\p{L}_][\p{L}\p{N}_$]*))?\s*$)"));
     if (!re.match(text).hasMatch())
@@ -53,26 +53,26 @@ bool isBareName(const QString &text)
     return lower != QLatin1String("true") && lower != QLatin1String("false") && lower != QLatin1String("null");
 }
 
-bool isNumericLiteral(const QString &s)
+bool dialectIsNumericLiteral(const QString &s)
 {
     bool ok = false;
     s.trimmed().toDouble(&ok);
     return ok;
 }
 
-bool isStringLiteral(const QString &s)
+bool dialectIsStringLiteral(const QString &s)
 {
     const QString t = s.trimmed();
     return t.size() >= 2 && t.startsWith(QLatin1Char('\'')) && t.endsWith(QLatin1Char('\''));
 }
 
-QString pgCast(const QString &value, const QString &type)
+QString dialectPgCast(const QString &value, const QString &type)
 {
     return QStringLiteral("CAST(") + value + QStringLiteral(" AS ") + type + QLatin1Char(')');
 }
 
 // The to_char pattern of a T-SQL CONVERT style for dates; empty for styles without one.
-QString convertStylePattern(int style)
+QString dialectConvertStylePattern(int style)
 {
     switch (style) {
     case 20: case 120: return QStringLiteral("YYYY-MM-DD HH24:MI:SS");
@@ -120,7 +120,7 @@ public:
 
     QString arithmetic(QChar op, const QString &left, const QString &right) const override
     {
-        if (op == QLatin1Char('+') && (isStringLiteral(left) || isStringLiteral(right)))
+        if (op == QLatin1Char('+') && (dialectIsStringLiteral(left) || dialectIsStringLiteral(right)))
             return QLatin1Char('(') + left + QStringLiteral(" || ") + right + QLatin1Char(')');
         return left + QLatin1Char(' ') + op + QLatin1Char(' ') + right;
     }
@@ -140,9 +140,9 @@ public:
 private:
     static QString wholeNumber(const QString &v)
     {
-        if (isNumericLiteral(v) && !v.contains(QLatin1Char('.')) && !v.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        if (dialectIsNumericLiteral(v) && !v.contains(QLatin1Char('.')) && !v.contains(QLatin1Char('e'), Qt::CaseInsensitive))
             return v;
-        return QStringLiteral("CAST(round(") + pgCast(v, QStringLiteral("numeric")) + QStringLiteral(") AS bigint)");
+        return QStringLiteral("CAST(round(") + dialectPgCast(v, QStringLiteral("numeric")) + QStringLiteral(") AS bigint)");
     }
 
     static QString call(const QString &fn, const QStringList &args)
@@ -152,7 +152,7 @@ private:
 
     static QString condition(const QString &c)
     {
-        return isBareName(c) ? QLatin1Char('(') + c + QStringLiteral(" <> 0)") : c;
+        return dialectIsBareName(c) ? QLatin1Char('(') + c + QStringLiteral(" <> 0)") : c;
     }
 
     static QString convertCall(const QStringList &args);
@@ -169,12 +169,12 @@ QString PostgresRules::convertCall(const QStringList &args)
     if (m.hasMatch()) {
         QString text;
         const int style = args.size() > 2 ? args[2].trimmed().toInt() : -1;
-        const QString pattern = convertStylePattern(style);
+        const QString pattern = dialectConvertStylePattern(style);
         if (!pattern.isEmpty())
-            text = QStringLiteral("to_char(") + pgCast(value, QStringLiteral("timestamp")) + QStringLiteral(", '")
+            text = QStringLiteral("to_char(") + dialectPgCast(value, QStringLiteral("timestamp")) + QStringLiteral(", '")
                 + pattern + QStringLiteral("')");
         else
-            text = pgCast(value, QStringLiteral("text"));
+            text = dialectPgCast(value, QStringLiteral("text"));
         const QString n = m.captured(3);
         if (!n.isEmpty() && n != QLatin1String("max"))
             return QStringLiteral("left(") + text + QStringLiteral(", ") + n + QLatin1Char(')');
@@ -182,10 +182,10 @@ QString PostgresRules::convertCall(const QStringList &args)
     }
     const QString pg = pgTypeFor(type);
     if (pg.isEmpty())
-        return pgCast(value, type);
+        return dialectPgCast(value, type);
     if (pg == QLatin1String("integer") || pg == QLatin1String("bigint") || pg == QLatin1String("smallint"))
-        return pgCast(QStringLiteral("round(") + pgCast(value, QStringLiteral("numeric")) + QLatin1Char(')'), pg);
-    return pgCast(value, pg);
+        return dialectPgCast(QStringLiteral("round(") + dialectPgCast(value, QStringLiteral("numeric")) + QLatin1Char(')'), pg);
+    return dialectPgCast(value, pg);
 }
 
 QString PostgresRules::functionCall(const QString &name, const QStringList &args) const
@@ -227,32 +227,32 @@ QString PostgresRules::functionCall(const QString &name, const QStringList &args
     }
     if (f == QLatin1String("format")) {
         if (n == 1)
-            return pgCast(arg(0), QStringLiteral("text"));
+            return dialectPgCast(arg(0), QStringLiteral("text"));
         if (n == 2)
             return call(QStringLiteral("lw_format"), args);
     }
     if (n == 1) {
         if (f == QLatin1String("cstr"))
-            return pgCast(arg(0), QStringLiteral("text"));
+            return dialectPgCast(arg(0), QStringLiteral("text"));
         if (f == QLatin1String("str"))
             return QStringLiteral("(CASE WHEN ") + arg(0) + QStringLiteral(" >= 0 THEN ' ' ELSE '' END || ")
-                + pgCast(arg(0), QStringLiteral("text")) + QLatin1Char(')');
+                + dialectPgCast(arg(0), QStringLiteral("text")) + QLatin1Char(')');
         if (f == QLatin1String("cint") || f == QLatin1String("clng"))
-            return pgCast(QStringLiteral("round(") + pgCast(arg(0), QStringLiteral("numeric")) + QLatin1Char(')'),
+            return dialectPgCast(QStringLiteral("round(") + dialectPgCast(arg(0), QStringLiteral("numeric")) + QLatin1Char(')'),
                           QStringLiteral("integer"));
         if (f == QLatin1String("cbyte"))
-            return pgCast(QStringLiteral("round(") + pgCast(arg(0), QStringLiteral("numeric")) + QLatin1Char(')'),
+            return dialectPgCast(QStringLiteral("round(") + dialectPgCast(arg(0), QStringLiteral("numeric")) + QLatin1Char(')'),
                           QStringLiteral("smallint"));
         if (f == QLatin1String("cdbl"))
-            return pgCast(arg(0), QStringLiteral("double precision"));
+            return dialectPgCast(arg(0), QStringLiteral("double precision"));
         if (f == QLatin1String("csng"))
-            return pgCast(arg(0), QStringLiteral("real"));
+            return dialectPgCast(arg(0), QStringLiteral("real"));
         if (f == QLatin1String("ccur"))
-            return pgCast(arg(0), QStringLiteral("numeric(19,4)"));
+            return dialectPgCast(arg(0), QStringLiteral("numeric(19,4)"));
         if (f == QLatin1String("cdate"))
-            return pgCast(arg(0), QStringLiteral("timestamp"));
+            return dialectPgCast(arg(0), QStringLiteral("timestamp"));
         if (f == QLatin1String("cbool"))
-            return QStringLiteral("(CASE WHEN ") + pgCast(arg(0), QStringLiteral("double precision"))
+            return QStringLiteral("(CASE WHEN ") + dialectPgCast(arg(0), QStringLiteral("double precision"))
                 + QStringLiteral(" <> 0 THEN -1 ELSE 0 END)");
         if (f == QLatin1String("cvar"))
             return arg(0);
@@ -275,7 +275,7 @@ QString PostgresRules::functionCall(const QString &name, const QStringList &args
         if (f == QLatin1String("space"))
             return QStringLiteral("repeat(' ', ") + wholeNumber(arg(0)) + QLatin1Char(')');
         if (f == QLatin1String("round"))
-            return QStringLiteral("round(") + pgCast(arg(0), QStringLiteral("numeric")) + QLatin1Char(')');
+            return QStringLiteral("round(") + dialectPgCast(arg(0), QStringLiteral("numeric")) + QLatin1Char(')');
         if (f == QLatin1String("stdev"))
             return call(QStringLiteral("stddev_samp"), args);
         if (f == QLatin1String("stdevp"))
@@ -285,14 +285,14 @@ QString PostgresRules::functionCall(const QString &name, const QStringList &args
         if (f == QLatin1String("varp"))
             return call(QStringLiteral("var_pop"), args);
         if (f == QLatin1String("isdate"))
-            return QStringLiteral("lw_isdate(") + pgCast(arg(0), QStringLiteral("text")) + QLatin1Char(')');
+            return QStringLiteral("lw_isdate(") + dialectPgCast(arg(0), QStringLiteral("text")) + QLatin1Char(')');
     }
     if (n == 2) {
         if (f == QLatin1String("round"))
-            return QStringLiteral("round(") + pgCast(arg(0), QStringLiteral("numeric")) + QStringLiteral(", ")
+            return QStringLiteral("round(") + dialectPgCast(arg(0), QStringLiteral("numeric")) + QStringLiteral(", ")
                 + wholeNumber(arg(1)) + QLatin1Char(')');
         if (f == QLatin1String("string"))
-            return QStringLiteral("repeat(left(") + pgCast(arg(1), QStringLiteral("text")) + QStringLiteral(", 1), ")
+            return QStringLiteral("repeat(left(") + dialectPgCast(arg(1), QStringLiteral("text")) + QStringLiteral(", 1), ")
                 + wholeNumber(arg(0)) + QLatin1Char(')');
         if (f == QLatin1String("charindex"))
             return call(QStringLiteral("instr"), {arg(1), arg(0)});
@@ -314,7 +314,7 @@ QString PostgresRules::functionCall(const QString &name, const QStringList &args
 
 QString pgName(const QString &name)
 {
-    if (isPlainName(name) && !isPgReservedWord(name.toLower()))
+    if (dialectIsPlainName(name) && !isPgReservedWord(name.toLower()))
         return name;
     QString low = name.toLower();
     low.replace(QLatin1Char('"'), QLatin1String("\"\""));

@@ -19,13 +19,13 @@ void setTemplateError(QString *error, const QString &text)
         *error = text;
 }
 
-struct TwinColumn {
+struct twinTwinColumn {
     QString table;
     QString column;  // empty: the table itself
     QString decl;
 };
 
-bool readTwin(const QString &path, QList<TwinColumn> *out, QString *error)
+bool twinReadTwin(const QString &path, QList<twinTwinColumn> *out, QString *error)
 {
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -68,8 +68,8 @@ bool readTwin(const QString &path, QList<TwinColumn> *out, QString *error)
 
 bool rememberColumnsOf(PgConnection &conn, const QString &sqlitePath, QString *error)
 {
-    QList<TwinColumn> cols;
-    if (!readTwin(sqlitePath, &cols, error))
+    QList<twinTwinColumn> cols;
+    if (!twinReadTwin(sqlitePath, &cols, error))
         return false;
     PgResult present = conn.exec(QStringLiteral(
         "SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
@@ -82,7 +82,7 @@ bool rememberColumnsOf(PgConnection &conn, const QString &sqlitePath, QString *e
     for (int i = 0; i < present.rows(); ++i)
         onServer.insert(present.textAt(i, 0));
     QStringList rows;
-    for (const TwinColumn &c : cols) {
+    for (const twinTwinColumn &c : cols) {
         const QString tbl = c.table.toLower();
         if (!onServer.contains(tbl))
             continue;

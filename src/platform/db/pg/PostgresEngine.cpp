@@ -32,14 +32,14 @@ constexpr Oid kBoolOid = 16, kByteaOid = 17, kInt8Oid = 20, kInt2Oid = 21, kInt4
               kFloat4Oid = 700, kFloat8Oid = 701, kDateOid = 1082, kTimeOid = 1083, kTimestampOid = 1114,
               kTimestampTzOid = 1184, kNumericOid = 1700;
 
-int sqlStateCode(const QString &state)
+int engineSqlStateCode(const QString &state)
 {
     bool ok = false;
     const int n = state.toInt(&ok, 36);
     return ok ? n : 0;
 }
 
-bool parseInt64(const char *p, int len, qint64 *out)
+bool engineParseInt64(const char *p, int len, qint64 *out)
 {
     if (len <= 0)
         return false;
@@ -69,7 +69,7 @@ bool parseInt64(const char *p, int len, qint64 *out)
 
 // 'yyyy-MM-dd HH:mm:ss[.ffffff][+zz[:zz]]' as the program stores dates: no zone, at most milliseconds,
 // and no time at all when it is midnight.
-int normalizeTimestamp(const char *p, int len, char *buf)
+int engineNormalizeTimestamp(const char *p, int len, char *buf)
 {
     int n = 0;
     // Copy up to the seconds.
@@ -103,7 +103,7 @@ int normalizeTimestamp(const char *p, int len, char *buf)
 }
 
 // The select list's names as the text writes them (aliases and column names), lower case -> as written.
-QHash<QString, QString> selectListSpellings(const QString &sql)
+QHash<QString, QString> engineSelectListSpellings(const QString &sql)
 {
     QHash<QString, QString> names;
     const std::vector<SqlDialect::Token> tokens = SqlDialect::tokenize(sql);
@@ -143,7 +143,7 @@ QHash<QString, QString> selectListSpellings(const QString &sql)
 }
 
 // A declared type in the schema's words for a column the database has no record of.
-QString declaredFromServerType(const QString &pgType)
+QString engineDeclaredFromServerType(const QString &pgType)
 {
     const QString t = pgType.toLower();
     if (t == QLatin1String("integer"))
@@ -175,7 +175,7 @@ QString declaredFromServerType(const QString &pgType)
     return QStringLiteral("TEXT");
 }
 
-bool isAggregateName(const QString &lower)
+bool engineIsAggregateName(const QString &lower)
 {
     static const QSet<QString> names = {
         QStringLiteral("count"), QStringLiteral("sum"), QStringLiteral("avg"), QStringLiteral("min"),
@@ -187,7 +187,7 @@ bool isAggregateName(const QString &lower)
     return names.contains(lower);
 }
 
-QString literal(const QString &s)
+QString engineLiteral(const QString &s)
 {
     QString q = s;
     q.replace(QLatin1Char('\''), QLatin1String("''"));
@@ -267,7 +267,7 @@ DbError PostgresEngine::makeError(const lwpg::PgFailure &f, const QString &sql)
         }
         break;
     }
-    return DbError(cat, prefix + QStringLiteral("：") + f.message, sqlStateCode(s), sql);
+    return DbError(cat, prefix + QStringLiteral("：") + f.message, engineSqlStateCode(s), sql);
 }
 
 DbError PostgresEngine::failure(const QString &sql) const
@@ -422,34 +422,34 @@ bool PostgresEngine::runDdl(const QString &sql, const QVariantList &params, qint
     QStringList meta;
     switch (d.kind) {
     case lwpg::PgDdl::CreateTable:
-        meta << QStringLiteral("DELETE FROM lw_columns WHERE tbl = %1").arg(literal(tbl))
-             << QStringLiteral("DELETE FROM lw_id_counter WHERE tbl = %1").arg(literal(tbl));
+        meta << QStringLiteral("DELETE FROM lw_columns WHERE tbl = %1").arg(engineLiteral(tbl))
+             << QStringLiteral("DELETE FROM lw_id_counter WHERE tbl = %1").arg(engineLiteral(tbl));
         [[fallthrough]];
     case lwpg::PgDdl::AddColumns:
     case lwpg::PgDdl::AlterColumn: {
         QStringList rows;
         if (d.kind == lwpg::PgDdl::CreateTable)
-            rows << QStringLiteral("(%1, '', %2, '')").arg(literal(tbl), literal(d.table));
+            rows << QStringLiteral("(%1, '', %2, '')").arg(engineLiteral(tbl), engineLiteral(d.table));
         for (const lwpg::PgColumnDecl &c : d.columns)
             rows << QStringLiteral("(%1, %2, %3, %4)")
-                        .arg(literal(tbl), literal(c.spelled.toLower()), literal(c.spelled), literal(c.declType));
+                        .arg(engineLiteral(tbl), engineLiteral(c.spelled.toLower()), engineLiteral(c.spelled), engineLiteral(c.declType));
         if (!rows.isEmpty())
             meta << QStringLiteral("INSERT INTO lw_columns (tbl, col, spelled, decltype) VALUES %1"
                                    " ON CONFLICT (tbl, col) DO UPDATE SET spelled = EXCLUDED.spelled,"
                                    " decltype = EXCLUDED.decltype")
                         .arg(rows.join(QStringLiteral(", ")));
         if (d.kind == lwpg::PgDdl::CreateTable)
-            meta << QStringLiteral("SELECT lw_apply_id_defaults(%1)").arg(literal(tbl));
+            meta << QStringLiteral("SELECT lw_apply_id_defaults(%1)").arg(engineLiteral(tbl));
         break;
     }
     case lwpg::PgDdl::DropColumns:
         for (const QString &c : d.dropped)
-            meta << QStringLiteral("DELETE FROM lw_columns WHERE tbl = %1 AND col = %2").arg(literal(tbl), literal(c.toLower()));
+            meta << QStringLiteral("DELETE FROM lw_columns WHERE tbl = %1 AND col = %2").arg(engineLiteral(tbl), engineLiteral(c.toLower()));
         break;
     case lwpg::PgDdl::DropTables:
         for (const QString &t : d.dropped)
-            meta << QStringLiteral("DELETE FROM lw_columns WHERE tbl = %1").arg(literal(t.toLower()))
-                 << QStringLiteral("DELETE FROM lw_id_counter WHERE tbl = %1").arg(literal(t.toLower()));
+            meta << QStringLiteral("DELETE FROM lw_columns WHERE tbl = %1").arg(engineLiteral(t.toLower()))
+                 << QStringLiteral("DELETE FROM lw_id_counter WHERE tbl = %1").arg(engineLiteral(t.toLower()));
         break;
     default:
         break;
@@ -506,7 +506,7 @@ const PostgresEngine::TableMeta &PostgresEngine::tableMeta(unsigned int oid)
             cm.attname = r.textAt(i, 3);
             cm.pgType = r.textAt(i, 4);
             cm.spelled = r.textAt(i, 5).isEmpty() ? cm.attname : r.textAt(i, 5);
-            cm.declType = r.textAt(i, 6).isEmpty() ? declaredFromServerType(cm.pgType) : r.textAt(i, 6);
+            cm.declType = r.textAt(i, 6).isEmpty() ? engineDeclaredFromServerType(cm.pgType) : r.textAt(i, 6);
             const int keyPos = r.textAt(i, 8).toInt();
             cm.isKey = keyPos > 0;
             if (keyPos > 0)
@@ -573,7 +573,7 @@ QString PostgresEngine::withHiddenKeys(const QString &sql, int *added)
             from = i;
         // An aggregate in the select list makes one row of many.
         if (from < 0 && t.kind == K::Word && i + 1 < int(sig.size()) && sig[std::size_t(i + 1)]->kind == K::LParen
-            && isAggregateName(t.text.toLower()))
+            && engineIsAggregateName(t.text.toLower()))
             return sql;
     }
     if (from < 0 || from + 1 >= int(sig.size()))
@@ -673,7 +673,7 @@ std::shared_ptr<RowSet> PostgresEngine::buildRowSet(const lwpg::PgResult &res, c
     const int nrows = PQntuples(r);
     auto rs = std::make_shared<RowSet>();
     rs->columns.resize(std::size_t(ncols));
-    const QHash<QString, QString> spelled = selectListSpellings(sql);
+    const QHash<QString, QString> spelled = engineSelectListSpellings(sql);
     std::vector<Oid> types(static_cast<std::size_t>(ncols));
     std::vector<unsigned int> tables(static_cast<std::size_t>(ncols));
     std::vector<int> attnums(static_cast<std::size_t>(ncols));
@@ -786,7 +786,7 @@ std::shared_ptr<RowSet> PostgresEngine::buildRowSet(const lwpg::PgResult &res, c
             case kInt8Oid:
             case kOidOid: {
                 qint64 i = 0;
-                if (parseInt64(v, len, &i))
+                if (engineParseInt64(v, len, &i))
                     rs->addInt(i);
                 else
                     rs->addText(v, len);
@@ -803,7 +803,7 @@ std::shared_ptr<RowSet> PostgresEngine::buildRowSet(const lwpg::PgResult &res, c
             case kTimestampOid:
             case kTimestampTzOid:
                 if (len < int(sizeof tsBuf)) {
-                    rs->addText(tsBuf, normalizeTimestamp(v, len, tsBuf));
+                    rs->addText(tsBuf, engineNormalizeTimestamp(v, len, tsBuf));
                 } else {
                     rs->addText(v, len);
                 }
@@ -844,7 +844,7 @@ void PostgresEngine::convertRow(const lwpg::PgResult &res, int row, int col, QVa
     case kInt8Oid:
     case kOidOid: {
         qint64 i = 0;
-        out->append(parseInt64(v, len, &i) ? QVariant(qlonglong(i)) : QVariant(QString::fromUtf8(v, len)));
+        out->append(engineParseInt64(v, len, &i) ? QVariant(qlonglong(i)) : QVariant(QString::fromUtf8(v, len)));
         break;
     }
     case kFloat4Oid:
@@ -858,7 +858,7 @@ void PostgresEngine::convertRow(const lwpg::PgResult &res, int row, int col, QVa
     case kTimestampOid:
     case kTimestampTzOid: {
         char buf[64];
-        out->append(len < int(sizeof buf) ? QVariant(QString::fromLatin1(buf, normalizeTimestamp(v, len, buf)))
+        out->append(len < int(sizeof buf) ? QVariant(QString::fromLatin1(buf, engineNormalizeTimestamp(v, len, buf)))
                                           : QVariant(QString::fromUtf8(v, len)));
         break;
     }
@@ -906,14 +906,14 @@ bool PostgresEngine::selectInto(const QString &table, const QString &selectSql, 
         return fail(e);
     if (hasSupport()) {
         QStringList rows;
-        rows << QStringLiteral("(%1, '', %2, '')").arg(literal(tbl), literal(table));
+        rows << QStringLiteral("(%1, '', %2, '')").arg(engineLiteral(tbl), engineLiteral(table));
         for (const Column &c : shape->columns) {
             const QString decl = c.declaredType.isEmpty() ? QString() : c.declaredType;
             rows << QStringLiteral("(%1, %2, %3, %4)")
-                        .arg(literal(tbl), literal(c.name.toLower()), literal(c.name), literal(decl));
+                        .arg(engineLiteral(tbl), engineLiteral(c.name.toLower()), engineLiteral(c.name), engineLiteral(decl));
         }
         const QString meta = QStringLiteral("DELETE FROM lw_columns WHERE tbl = %1; DELETE FROM lw_id_counter WHERE tbl = %1")
-                                 .arg(literal(tbl));
+                                 .arg(engineLiteral(tbl));
         if (m_conn.exec(meta).isNull())
             return fail(failure(meta));
         if (run(QStringLiteral("INSERT INTO lw_columns (tbl, col, spelled, decltype) VALUES %1")
@@ -932,7 +932,7 @@ bool PostgresEngine::selectInto(const QString &table, const QString &selectSql, 
         if (m_conn.exec(QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (id)").arg(target)).isNull()) {
             m_conn.exec(QStringLiteral("ROLLBACK TO SAVEPOINT lw_into_key"));
         } else if (hasSupport()) {
-            m_conn.exec(QStringLiteral("SELECT lw_apply_id_defaults(%1)").arg(literal(tbl)));
+            m_conn.exec(QStringLiteral("SELECT lw_apply_id_defaults(%1)").arg(engineLiteral(tbl)));
         }
         m_conn.exec(QStringLiteral("RELEASE SAVEPOINT lw_into_key"));
     }
@@ -1206,9 +1206,9 @@ bool PostgresEngine::rememberColumns(const QString &table, const QList<QPair<QSt
         return true;
     const QString tbl = table.toLower();
     QStringList rows;
-    rows << QStringLiteral("(%1, '', %2, '')").arg(literal(tbl), literal(table));
+    rows << QStringLiteral("(%1, '', %2, '')").arg(engineLiteral(tbl), engineLiteral(table));
     for (const auto &c : cols)
-        rows << QStringLiteral("(%1, %2, %3, %4)").arg(literal(tbl), literal(c.first.toLower()), literal(c.first), literal(c.second));
+        rows << QStringLiteral("(%1, %2, %3, %4)").arg(engineLiteral(tbl), engineLiteral(c.first.toLower()), engineLiteral(c.first), engineLiteral(c.second));
     const QString sql = QStringLiteral("INSERT INTO lw_columns (tbl, col, spelled, decltype) VALUES %1"
                                        " ON CONFLICT (tbl, col) DO UPDATE SET spelled = EXCLUDED.spelled,"
                                        " decltype = EXCLUDED.decltype")
