@@ -5,6 +5,7 @@
 #include "platform/db/SqlQuote.h"
 #include "startup/StartupConv.h"
 
+#include <QScreen>
 #include <QWidget>
 
 #include <cmath>
@@ -36,12 +37,32 @@ double posTwipsPerPixel(const QWidget *form)
     return 1440.0 / double(dpi > 0 ? dpi : 96);
 }
 
+// Where a window that has never been shown nor moved will appear: centred over its visible parent window,
+// else on its screen. Qt only decides this when the window is first shown, so reading x()/y() before that
+// gives 0,0, and storing that would pin every new window to the top-left corner.
+QPoint posStartPosition(const QWidget *form)
+{
+    if (form->isVisible() || form->testAttribute(Qt::WA_Moved) || !form->isWindow())
+        return form->pos();
+    const QSize size = form->frameGeometry().size().expandedTo(form->sizeHint());
+    const QWidget *parent = form->parentWidget() ? form->parentWidget()->window() : nullptr;
+    QRect area;
+    if (parent && parent->isVisible())
+        area = parent->frameGeometry();
+    else if (const QScreen *screen = form->screen())
+        area = screen->availableGeometry();
+    if (!area.isValid())
+        return form->pos();
+    return QPoint(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+}
+
 PosPlacement posCurrentPlacement(const QWidget *form)
 {
     PosPlacement p;
     p.state = FormWindowState(form);
-    p.left = PixelsToTwips(form, form->x());
-    p.top = PixelsToTwips(form, form->y());
+    const QPoint at = posStartPosition(form);
+    p.left = PixelsToTwips(form, at.x());
+    p.top = PixelsToTwips(form, at.y());
     p.width = PixelsToTwips(form, form->width());
     p.height = PixelsToTwips(form, form->height());
     return p;

@@ -6,6 +6,7 @@
 #include "core/mdlRegPos.h"
 #include "platform/db/Quarrydb11.h"
 
+#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,22 @@ TEST(WindowPlacement, FirstLoadStoresTheCurrentPlacement)
     EXPECT_EQ(mdlReg::FormWindowState(&f.form), 0);
     EXPECT_EQ(f.row(QStringLiteral("dlgTest")),
               QStringList{QStringLiteral("0,%1,%2,%3,%4").arg(f.tw(40)).arg(f.tw(30)).arg(f.tw(400)).arg(f.tw(300))});
+}
+
+TEST(WindowPlacement, FirstLoadOfAWindowNeverShownStoresWhereItWillAppear)
+{
+    // A window that was neither shown nor moved has no position of its own yet; storing 0,0 would pin it
+    // to the corner of the screen at every later start.
+    PlacementFixture f;
+    QWidget fresh;
+    fresh.setObjectName(QStringLiteral("dlgFresh"));
+    fresh.resize(300, 200);
+    mdlReg::LoadFormPos(&fresh);
+    const QRect screen = fresh.screen()->availableGeometry();
+    const QPoint expected(screen.x() + (screen.width() - fresh.frameGeometry().width()) / 2,
+                          screen.y() + (screen.height() - fresh.frameGeometry().height()) / 2);
+    EXPECT_NE(fresh.pos(), QPoint(0, 0));
+    EXPECT_LE((fresh.pos() - expected).manhattanLength(), 2);
 }
 
 TEST(WindowPlacement, StoredRowsAsLoaded)
