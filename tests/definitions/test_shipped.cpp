@@ -2,10 +2,12 @@
 // and view of its schema text with a primary key on every table, and compares text as the program expects.
 #include "DataText.h"
 #include "ShippedDb.h"
+#include "TempDataDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -121,5 +123,24 @@ TEST(ShippedFiles, TextComparesAsTheProgramExpects)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sql);
         EXPECT_EQ(c.db->value(QString::fromUtf8(c.sql)).toInt(), c.count);
+    }
+}
+
+// Network mode makes the template account database and the manager database on the server from the
+// PostgreSQL scripts beside the SQLite files; the build writes them from the same text, so they must be
+// there and say what the text says now.
+TEST(ShippedFiles, ServerScriptsStandBesideTheirFilesAndMatchTheText)
+{
+    const lwdata::DataSet data = loadData();
+    lwtest::TempDataDir dir;
+    for (const char *name : {"kvtmp", "dbmng"}) {
+        SCOPED_TRACE(name);
+        const QString db = QString::fromLatin1(name);
+        const QString shipped = QDir(QStringLiteral(LW_DATA_DIR)).filePath(db + QStringLiteral(".pg.sql"));
+        ASSERT_TRUE(QFileInfo::exists(shipped)) << s(shipped);
+        const QString fresh = dir.file(db + QStringLiteral(".pg.sql"));
+        QString error;
+        ASSERT_TRUE(data.writePostgres(db, fresh, false, &error)) << s(error);
+        EXPECT_EQ(lwtest::readText(shipped), lwtest::readText(fresh));
     }
 }
