@@ -33,6 +33,7 @@ const QList<lwtest::ColumnSpec> kGoodsColumns = {
     {QStringLiteral("Big"), QStringLiteral("BIGINT"), {}},
     {QStringLiteral("Single"), QStringLiteral("FLOAT"), {}},
     {QStringLiteral("Status"), QStringLiteral("INTEGER"), QStringLiteral("1")},
+    {QStringLiteral("Short"), QStringLiteral("TEXT(30)"), {}},
 };
 
 } // namespace
@@ -153,6 +154,7 @@ TEST_P(DbContract, AccessStyleStatementsGiveTheRowsAccessGives)
         {"Abs", "Select Abs(-3) From Goods Where Code = 'A001'", {"3"}},
         {"Round halves away from zero", "Select Round(2.675, 2), Round(2.5, 0) From Goods Where Code = 'A001'", {"2.68|3"}},
         {"Chr", "Select Chr(65) From Goods Where Code = 'A001'", {"A"}},
+        {"Asc, and Asc as a sort order", "Select Asc(Code) + 1 From Goods Where Qty > 5 Order By Code Asc", {"66", "99", "68"}},
         {"Mod", "Select 7 Mod 3 From Goods Where Code = 'A001'", {"1"}},
         {"GetDate of T-SQL", "Select Year(GetDate()) From Goods Where Code = 'A001'", {year}},
         {"Now", "Select Count(*) From Goods Where BuyDate < Now()", {"4"}},
@@ -215,6 +217,7 @@ TEST_P(DbContract, FieldTypesFollowTheDeclaredColumnTypes)
         {"ID", 3},      {"Code", 202},  {"Name", 202},   {"Price", 6}, {"Qty", 3},     {"Rate", 5},
         {"BuyDate", 7}, {"Flag", 11},   {"Note", 203},   {"Pic", 205}, {"Amount", 131}, {"Stamp", 135},
         {"Small", 2},   {"Tiny", 17},   {"Big", 20},     {"Single", 4}, {"Status", 3},
+        {"Short", 202},
     };
     auto rs = db->OpenRs(QStringLiteral("Select * From Goods"));
     ASSERT_TRUE(rs);
@@ -224,6 +227,7 @@ TEST_P(DbContract, FieldTypesFollowTheDeclaredColumnTypes)
         EXPECT_EQ(rs->Fields(QString::fromLatin1(c.field)).Type(), c.type);
     }
     EXPECT_EQ(rs->Fields(QStringLiteral("Code")).DefinedSize(), 20);
+    EXPECT_EQ(rs->Fields(QStringLiteral("Short")).DefinedSize(), 30);
 }
 
 TEST_P(DbContract, ExpressionFieldsTakeTheTypeOfTheirValues)

@@ -76,6 +76,8 @@ TEST(SqlTranslator, RewritesTheSystemsSqlForSqlite)
         {"Select Left(A, 2), Right(A, 1) From T Left Join U On T.X = U.X",
          "Select lw_left(A, 2), lw_right(A, 1) From T Left Join U On T.X = U.X"},
         {"Select GetDate() From T", "Select lw_now() From T"},
+        {"Select Asc(A) + 1, AscW(B) From T Order By A Asc, B Desc",
+         "Select lw_add(lw_asc(A), 1), lw_ascw(B) From T Order By A Asc, B Desc"},
         {"Select IsNull(A, 0), IsNull(B) From T", "Select coalesce(A, 0), lw_isnull(B) From T"},
         {"Select Nz(A) From T", "Select coalesce(A, '') From T"},
         {"Select Convert(varchar(10), D, 120) From T", "Select lw_convert('varchar(10)', D, 120) From T"},

@@ -48,6 +48,8 @@ TEST(PgTranslator, RewritesTheSystemsSqlForTheServer)
         {"Select A \\ 4 From T", "Select (CAST(round(CAST(A AS numeric)) AS bigint) / 4) From T"},
         {"Select CharIndex('-', A), CharIndex('-', A, 3), SubString(A, 2, 3) From T",
          "Select instr(A, '-'), instr(3, A, '-'), substr(A, 2, 3) From T"},
+        {"Select Asc(A) + 1, AscW(B) From T Order By A Asc, B Desc",
+         "Select ascii(A) + 1, ascii(B) From T Order By A Asc, B Desc"},
         {"Select Space(2), String(3, '*'), Chr(65) From T",
          "Select repeat(' ', 2), repeat(left(CAST('*' AS text), 1), 3), chr(65) From T"},
         {"Select StDev(A), Var(B), First(C), Last(D) From T",

@@ -53,14 +53,17 @@ int adoTypeFromDeclared(const QString &declaredType, int *size)
         ++end;
     const QString word = decl.left(end);
     const int open = decl.indexOf(QLatin1Char('('));
-    if (size && open >= 0) {
+    bool hasLength = false;
+    if (open >= 0) {
         const int close = decl.indexOf(QLatin1Char(')'), open);
         const QString inside = decl.mid(open + 1, close < 0 ? -1 : close - open - 1);
-        bool ok = false;
-        const int n = inside.section(QLatin1Char(','), 0, 0).trimmed().toInt(&ok);
-        if (ok)
+        const int n = inside.section(QLatin1Char(','), 0, 0).trimmed().toInt(&hasLength);
+        if (size && hasLength)
             *size = n;
     }
+    // Access spells a short text TEXT(n); TEXT without a length is a memo.
+    if (word == QLatin1String("TEXT") && hasLength)
+        return AdoType::VarWChar;
     for (const auto &e : kDeclaredTypes) {
         if (word == QLatin1String(e.name)) {
             if (size && e.ado != AdoType::VarWChar)

@@ -30,7 +30,7 @@ constexpr int SmallInt = 2, Integer = 3, Single = 4, Double = 5, Currency = 6, D
 
 // The ADO code of a declared column type (INTEGER -> 3, VARCHAR(50) -> 202, DATETIME -> 7, ...),
 // 0 when the declaration names no type (an expression column: the caller derives it from the values).
-// *size receives the declared length of a VARCHAR(n)/CHAR(n) (0 otherwise).
+// *size receives the declared length of a VARCHAR(n)/CHAR(n)/TEXT(n) (0 otherwise).
 int adoTypeFromDeclared(const QString &declaredType, int *size = nullptr);
 
 struct Column {

@@ -457,8 +457,8 @@ WordClass classifyWord(QStringView w)
     const auto it = std::lower_bound(std::begin(kBoundaryKeywords), std::end(kBoundaryKeywords), lower);
     if (it == std::end(kBoundaryKeywords) || *it != lower)
         return WordClass::Plain;
-    // LEFT(...) and RIGHT(...) are functions; LEFT JOIN is a join.
-    if (lower == "left" || lower == "right")
+    // LEFT(...), RIGHT(...) and ASC(...) are functions; LEFT JOIN is a join, ORDER BY x ASC a sort order.
+    if (lower == "left" || lower == "right" || lower == "asc")
         return WordClass::KeywordOrFunction;
     return WordClass::Keyword;
 }
