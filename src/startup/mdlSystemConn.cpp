@@ -62,7 +62,7 @@ void LoadDBSet()
         mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("LoadDBSet"), QStringLiteral("DBType"),
                               QStringLiteral("DBType=") + type + QStringLiteral(" 不是数字，按单机版(0)运行"));
     }
-    gDBUser = connDbSetText(QStringLiteral("DBUser"), QStringLiteral("sa"));
+    gDBUser = connDbSetText(QStringLiteral("DBUser"), QStringLiteral("postgres"));
     gDBPwd = mdlString::DecodePwd(connDbSetText(QStringLiteral("DBPwd"), QString()));
     gDBProj = connDbSetText(QStringLiteral("DBProj"), mdlFile::AppExeName() + QStringLiteral("_mgr"));
 }

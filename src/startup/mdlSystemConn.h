@@ -11,7 +11,8 @@
 namespace mdlSystem {
 
 // Reads DBSource, DBType, DBUser, DBPwd (stored encoded, kept decoded) and DBProj of section DBSet
-// of kvsys.ini (through gIniFile) into gDBSource, gDBType, gDBUser, gDBPwd and gDBProj.
+// of kvsys.ini (through gIniFile) into gDBSource, gDBType, gDBUser, gDBPwd and gDBProj. Without a
+// DBUser the server login is "postgres", the server's own administrator.
 void LoadDBSet();
 
 // The DBType text as a database kind: a whole number (blanks around it allowed); an empty or

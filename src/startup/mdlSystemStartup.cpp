@@ -6,6 +6,7 @@
 #include "core/mdlReg.h"
 #include "core/mdlRegPos.h"
 #include "platform/ui/DialogHub.h"
+#include "startup/mdlServer.h"
 #include "startup/mdlSoftParmDef.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemConn.h"
@@ -151,6 +152,8 @@ StartupResult InitSysInfo(const StartupOptions &options)
 
         begin(StepConnection);
         LoadDBSet();
+        // Account connections on a server get the program's support objects (the Access functions).
+        mdlServer::Install();
 
         begin(StepSettings);
         LoadSysSetting();

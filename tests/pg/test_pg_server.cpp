@@ -15,6 +15,7 @@
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
 #include "startup/mdlSystemParm.h"
+#include "startup/mdlSystemStartup.h"
 
 #include <gtest/gtest.h>
 
@@ -304,6 +305,37 @@ TEST_F(ServerEnv, TheAccountConnectionGivesABareDatabaseTheAccessFunctions)
     EXPECT_FALSE(mdlSystem::DBAdoConnect(gDbAdo));
     EXPECT_EQ(msg.count(), 0);
     EXPECT_TRUE(gDbAdo);
+}
+
+// The start-up chain puts the server side in place once: a bare account database on the server, opened
+// through the program's account connection afterwards, gets the Access functions the program's SQL calls.
+TEST(ServerStartup, TheChainGivesServerAccountConnectionsTheAccessFunctions)
+{
+    LW_REQUIRE_PG_SERVER();
+    const lwtest::PgServerInfo &s = lwtest::pgServer();
+    lwtest::StartupEnv env;
+    env.writeKvsys(QStringLiteral("[SysInfo]\r\nRunInfo=0\r\nShowDebug=0\r\nFirstRun=0\r\nLanMul=0\r\n"
+                                  "[DBSet]\r\nDBType=1\r\nDBSource=%1\r\nDBUser=%2\r\nDBPwd=%3\r\n")
+                       .arg(s.dataSource(), s.user, mdlString::EncodePwd(s.password)));
+    for (const char *f : {"kvcfg.sys", "kvdftcfg.sys", "kvtmp.sys", "bmLan.sys"})
+        env.copyData(QString::fromLatin1(f));
+    mdlSystem::StartupOptions options;
+    options.programFolder = env.prog();
+    options.programName = QStringLiteral("Ledgerwyn");
+    options.driveRoot = env.home();
+    ASSERT_FALSE(mdlSystem::gServerConnectHook);
+    const mdlSystem::StartupResult r = mdlSystem::InitSysInfo(options);
+    ASSERT_TRUE(r.completed()) << r.reason.toStdString();
+    ASSERT_EQ(gDBType, 1);
+
+    lwtest::PgScratchDb bare(QStringLiteral("chain"), false);
+    ASSERT_TRUE(bare.ok());
+    gDBName = bare.name();
+    ASSERT_TRUE(mdlSystem::DBAdoConnect(gDbAdo)) << gDbAdo->GetLastError().toStdString();
+    auto rs = gDbAdo->OpenRs(QStringLiteral("Select Year(#2024-05-06#), Asc('A')"));
+    ASSERT_TRUE(rs) << gDbAdo->GetLastError().toStdString();
+    EXPECT_EQ(rs->Fields(0).Text() + QLatin1Char('|') + rs->Fields(1).Text(), QStringLiteral("2024|65"));
+    gDbAdo->CloseDb();
 }
 
 // The account helpers of the program on a server database: the per-user work tables are always fresh

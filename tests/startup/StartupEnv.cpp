@@ -145,6 +145,7 @@ void StartupEnv::resetProgramState()
     gDBType = 0;
     gStartTime.clear();
     mdlSystem::SetGridCacheLoader({});
+    mdlSystem::gServerConnectHook = nullptr;
 }
 
 } // namespace lwtest

@@ -138,11 +138,11 @@ TEST(ConnectionSettings, SectionDBSet)
         const char *proj;
         bool logged;
     } cases[] = {
-        {"", "127.0.0.1", 0, "sa", "Ledgerwyn_mgr", false},
+        {"", "127.0.0.1", 0, "postgres", "Ledgerwyn_mgr", false},
         {"[DBSet]\nDBType=1\nDBSource=db.local\nDBUser=lw\nDBProj=p1\n", "db.local", 1, "lw", "p1", false},
-        {"[DBSet]\nDBType=\n", "127.0.0.1", 0, "sa", "Ledgerwyn_mgr", false},
-        {"[DBSet]\nDBType= 1 \n", "127.0.0.1", 1, "sa", "Ledgerwyn_mgr", false},
-        {"[DBSet]\nDBType=abc\n", "127.0.0.1", 0, "sa", "Ledgerwyn_mgr", true},
+        {"[DBSet]\nDBType=\n", "127.0.0.1", 0, "postgres", "Ledgerwyn_mgr", false},
+        {"[DBSet]\nDBType= 1 \n", "127.0.0.1", 1, "postgres", "Ledgerwyn_mgr", false},
+        {"[DBSet]\nDBType=abc\n", "127.0.0.1", 0, "postgres", "Ledgerwyn_mgr", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.ini);
