@@ -8,8 +8,6 @@ std::function<QWidget *(int softId)> gCreateDocument;
 std::function<bool(int page, const QString &title)> gShowCommandPanel;
 std::function<QWidget *()> gCreateNavigationPane;
 std::function<int()> gShowAccountWizard;
-std::function<bool(bool askLogin)> gConnectDBMng;
-std::function<bool()> gEnsureManagerDatabase;
 std::function<void()> gLoadGridRowColours;
 std::function<void()> gShowRemind;
 std::function<bool()> gEquipAutoBF;

@@ -1,7 +1,7 @@
 #pragma once
 // The places where the shell hands work to windows that other parts of the program build: the record
-// browser of a module, the command panels, the navigation pane, the account-set wizard, the server
-// connection of network mode, and the handlers of main-window commands whose windows live elsewhere.
+// browser of a module, the command panels, the navigation pane, the account-set wizard, and the
+// handlers of main-window commands whose windows live elsewhere.
 // Each is a function that its owner registers at start-up; an empty one means "not available in this
 // build", and the shell then says so in the status bar instead of opening anything.
 //
@@ -29,12 +29,6 @@ extern std::function<QWidget *()> gCreateNavigationPane;
 // Shows the account-set wizard modal; returns its ModalResult (2 = an account set was opened, the user
 // logged in and gDbAdo connected).
 extern std::function<int()> gShowAccountWizard;
-
-// Network mode: connects gDbMng to the server (asking for the login when askLogin), true when connected.
-extern std::function<bool(bool askLogin)> gConnectDBMng;
-// Network mode: makes sure the manager database exists on the server (creating it when the user agrees);
-// false ends the opening.
-extern std::function<bool()> gEnsureManagerDatabase;
 
 // Loads of the account set that belong to other subsystems, run by the main window's OpenFile in its
 // load step (grid row colours).

@@ -6,6 +6,8 @@
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
 #include "shell/mdlShellHooks.h"
+#include "startup/frmLoginDB.h"
+#include "startup/mdlServer.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -100,7 +103,147 @@ bool openSingleUserManager(bool bShowWizard, bool &result)
     return true; // go on with the wizard
 }
 
+// The maintenance database of the server, where a login is tried before the manager database is known.
+const QString kWzdServerMaintenanceDb = QStringLiteral("postgres");
+
+enum class NetworkManager {
+    Opened,     // gDbMng is open on the manager database: go on with the wizard
+    SingleUser, // the user switched this run to single-user mode
+    Stop,       // the opening ends here (the program too when EndProgram was called)
+};
+
+// The manager database on the server is missing: create it from the shipped script when the user agrees.
+// False when the opening stops here.
+bool createNetworkManager(const QString &twinPath)
+{
+    const int agree = lw::MsgBox(QStringLiteral("已经连接上远程PostgreSQL服务器，但是未创建项目库,单击确定创建项目库!"),
+                                 lw::vbOKCancel | lw::vbQuestion);
+    if (agree != lw::vbOK) {
+        mdlMain::EndProgram(0);
+        return false;
+    }
+    QString script = mdlServer::ScriptPathFor(twinPath);
+    if (!QFileInfo::exists(script)) {
+        QString kind = QStringLiteral("sql");
+        script = mdlFile::ShowOpenFileDlg(script, kind);
+        if (script.isEmpty() || !QFileInfo::exists(script)) {
+            mdlMain::EndProgram(0);
+            return false;
+        }
+    }
+    bool accepted = false;
+    const QString code = lw::InputBox(QStringLiteral("代号"), QStringLiteral("创建项目库"), gDBProj, &accepted).trimmed();
+    if (!accepted || code.isEmpty())
+        return false; // nothing is made; the program goes on
+    gDbMng->SetDbName(code);
+    gIniFile.WriteString(QStringLiteral("DBSet"), QStringLiteral("DBProj"), code);
+    gDBProj = code;
+    const QString why = mdlServer::CreateManagerDb(code, script, twinPath);
+    if (!why.isEmpty()) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), code, why);
+        lw::MsgBox(QStringLiteral("创建项目库出现错误，请联系系统管理员！"), lw::vbInformation);
+        mdlMain::EndProgram(0);
+        return false;
+    }
+    lw::MsgBox(QStringLiteral("已经成功创建项目库！"), lw::vbInformation);
+    return true;
+}
+
+// Network mode: connects to the server (asking for the login when the settings do not connect), offers
+// single-user mode when the server cannot be reached, creates the manager database when it is missing
+// and opens it.
+NetworkManager openNetworkManager()
+{
+    if (gRunInfo == 1)
+        gDBProj = QStringLiteral("bm_dbmng");
+    const QString twin = QDir(DataFolder()).filePath(QStringLiteral("dbmng.sys"));
+    if (!gDbMng)
+        gDbMng = std::make_shared<Quarrydb11>();
+    gDbMng->CloseDb();
+    gDbMng->SetDbType(1);
+    wzdProgressOn(QStringLiteral("正在连接远程数据库，请稍后！"));
+    if (gShowDebug == 1)
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"),
+                              QStringLiteral("开始连接 ConnectDBMng"), QString());
+    bool connected = ConnectDBMng(false);
+    if (!connected) {
+        gDbMng->SetDbName(gDBProj);
+        connected = ConnectDBMng(true);
+    }
+    if (!connected) {
+        wzdProgressOff();
+        lw::MsgBox(QStringLiteral("连接服务器错误，请确定PostgreSQL服务器是否开启以及网络连接是否正确!\n\n错误信息：")
+                       + gDbMng->GetLastError(),
+                   lw::vbExclamation);
+        const int answer = lw::MsgBox(
+            QStringLiteral("系统可以自动切换到单机版模式下运行,您是否愿意将本次运行自动切换到单机版模式下运行? \n\n"
+                           "如果您想永久转化为单机版模式，可以在【工具】-【系统选项】-【版本设置】里面重新设置成为单机版！\n\n"
+                           "单击是自动转为单机版，单击否将退出程序"),
+            lw::vbYesNo | lw::vbQuestion);
+        if (answer == lw::vbYes) {
+            gDBType = 0; // this run only
+            return NetworkManager::SingleUser;
+        }
+        mdlMain::EndProgram(0);
+        return NetworkManager::Stop;
+    }
+    gDbMng->SetDbName(gDBProj);
+    if (!gDbMng->IsExistDb(gDBProj) && !createNetworkManager(twin))
+        return NetworkManager::Stop;
+    if (!gDbMng->OpenDb()) {
+        wzdProgressOff();
+        lw::MsgBox(QStringLiteral("数据库可能处于装载状态中,请先删除") + gDbMng->GetDbName()
+                       + QStringLiteral("再重新创建项目库！\r") + gDbMng->GetLastError(),
+                   lw::vbOKOnly);
+        mdlMain::EndProgram(0);
+        return NetworkManager::Stop;
+    }
+    return NetworkManager::Opened;
+}
+
 } // namespace
+
+bool ConnectDBMng(bool bAskLogin)
+{
+    bool connected = false;
+    try {
+        if (!gDbMng)
+            gDbMng = std::make_shared<Quarrydb11>();
+        gDbMng->CloseDb();
+        gDbMng->SetDbType(1);
+        if (bAskLogin) {
+            frmLoginDB form(frmMain::instance());
+            form.Init(*gDbMng);
+            form.exec();
+            if (form.Modal != 1) {
+                wzdProgressOff();
+                return false;
+            }
+            gDbMng->SetDataSource(form.txtServer->text().trimmed());
+            gDbMng->SetUserID(form.txtUserName->text().trimmed());
+            gDbMng->SetPassword(form.txtPwd->text().trimmed());
+            gDbMng->SetDbName(kWzdServerMaintenanceDb);
+            gDBPwd = gDbMng->GetPassword();
+            gDBUser = gDbMng->GetUserID();
+            gDBSource = gDbMng->GetDataSource();
+        } else {
+            gDbMng->SetDataSource(gDBSource);
+            gDbMng->SetUserID(gDBUser);
+            gDbMng->SetPassword(gDBPwd);
+            // A new object names no database yet: the login is tried on the maintenance database.
+            if (gDbMng->GetDbName().isEmpty())
+                gDbMng->SetDbName(kWzdServerMaintenanceDb);
+        }
+        connected = gDbMng->OpenDb();
+    } catch (const std::exception &e) {
+        lw::MsgBox(QString::fromUtf8(e.what()), lw::vbExclamation);
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("ConnectDBMng"), QString(),
+                              QString::fromUtf8(e.what()));
+        connected = false;
+    }
+    wzdProgressOff();
+    return connected;
+}
 
 QString ManagerFilePath()
 {
@@ -136,37 +279,10 @@ bool ShowWzdFile(bool bShowWizard)
                 break;
             }
             // Network mode.
-            wzdProgressOn(QStringLiteral("正在连接远程数据库，请稍后！"));
-            if (gRunInfo == 1)
-                gDBProj = QStringLiteral("bm_dbmng");
-            bool connected = false;
-            QString error;
-            if (lwshell::gConnectDBMng) {
-                connected = lwshell::gConnectDBMng(false);
-                if (!connected)
-                    connected = lwshell::gConnectDBMng(true);
-                if (!connected && gDbMng)
-                    error = gDbMng->GetLastError();
-            } else {
-                error = QStringLiteral("此版本尚未提供网络版");
-            }
-            if (!connected) {
-                wzdProgressOff();
-                lw::MsgBox(QStringLiteral("连接服务器错误，请确定SQLServer服务器是否开启以及网络连接是否正确!\n\n错误信息：") + error,
-                           lw::vbExclamation);
-                const int answer = lw::MsgBox(
-                    QStringLiteral("系统可以自动切换到单机版模式下运行,您是否愿意将本次运行自动切换到单机版模式下运行? \n\n"
-                                   "如果您想永久转化为单机版模式，可以在【工具】-【系统选项】-【版本设置】里面重新设置成为单机版！\n\n"
-                                   "单击是自动转为单机版，单击否将退出程序"),
-                    lw::vbYesNo | lw::vbQuestion);
-                if (answer == lw::vbYes) {
-                    gDBType = 0; // this run only
-                    continue;
-                }
-                mdlMain::EndProgram(0);
-                break;
-            }
-            if (lwshell::gEnsureManagerDatabase && !lwshell::gEnsureManagerDatabase())
+            const NetworkManager net = openNetworkManager();
+            if (net == NetworkManager::SingleUser)
+                continue;
+            if (net == NetworkManager::Stop)
                 break;
             result = runWizard(!bShowWizard);
             break;

@@ -3,9 +3,10 @@
 // installation's mode, then opening the product's account set through the main window (single-user
 // start-up) or through the account-set wizard; and the compaction of the open account set.
 //
-// Network mode goes through the server hooks of shell/mdlShellHooks.h (gConnectDBMng,
-// gEnsureManagerDatabase); without them network mode is reported as not available and the user may
-// switch this run to single-user mode.
+// Network mode connects gDbMng to the PostgreSQL server of the connection settings (asking for the
+// server login when they do not connect), lets the user switch this run to single-user mode when the
+// server cannot be reached, creates the manager database (gDBProj) from the shipped script when it is
+// missing, and opens it.
 //
 // Threading: UI thread. Errors: nothing throws; failures are shown through the dialog hub, logged, and
 // reported by the result. Where the rules say the program ends, mdlMain::EndProgram is called.
@@ -21,6 +22,11 @@ QString ManagerSourcePath();
 
 // Opens the manager database and an account set: true when the main window opened one.
 bool ShowWzdFile(bool bShowWizard);
+
+// Network mode: connects gDbMng to the server, with the server connection dialog (frmLoginDB) when
+// bAskLogin (its entries become the connection values gDBSource, gDBUser, gDBPwd), else with those
+// values. True when connected.
+bool ConnectDBMng(bool bAskLogin);
 
 // Closes every child window, compacts the open account file and opens it again.
 bool CompactAccountDb(frmMain *main);

@@ -4,12 +4,16 @@
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
 #include "shell/mdlShellHooks.h"
+#include "startup/frmLoginDB.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
 #include "startup/mdlSystemSetting.h"
 #include "users/mdlSystemPerm.h"
 
+#include <QApplication>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +25,29 @@ OffscreenWindows::~OffscreenWindows()
         if (!line.contains(QStringLiteral("propagateSizeHints")))
             ADD_FAILURE() << "unexpected Qt warning: " << line.toStdString();
     }
+}
+
+void answerServerLogin(std::function<bool(frmLoginDB &)> fill)
+{
+    // The dialog answered last stays a top-level widget until it is destroyed: wait for a new one.
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, fill] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *form = qobject_cast<frmLoginDB *>(w);
+            if (!form || !form->isVisible() || form->property("lwAnswered").toBool())
+                continue;
+            timer->stop();
+            timer->deleteLater();
+            form->setProperty("lwAnswered", true);
+            if (fill(*form))
+                form->cmdOK_Click();
+            else
+                form->cmdCancel_Click();
+            return;
+        }
+    });
+    timer->start();
 }
 
 ShellEnv::ShellEnv()

@@ -9,9 +9,11 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class frmMain;
+class frmLoginDB;
 
 namespace lwtest {
 
@@ -45,6 +47,10 @@ public:
 private:
     AllowQtWarnings m_allow;
 };
+
+// Answers the server connection dialog as soon as it is shown: `fill` sets its boxes and returns true
+// for OK, false for Cancel. Several calls answer that many dialogs in turn.
+void answerServerLogin(std::function<bool(frmLoginDB &)> fill);
 
 class ShellEnv {
 public:

@@ -9,6 +9,7 @@
 #include "shell/mdlMain.h"
 #include "shell/mdlShellHooks.h"
 #include "shell/mdlSystemWzd.h"
+#include "startup/frmLoginDB.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
 #include "startup/mdlSystemSetting.h"
@@ -193,14 +194,16 @@ TEST_F(OpenFile, MissingManagerDatabase)
     EXPECT_FALSE(mdlMain::EndRequested());
 }
 
-TEST_F(OpenFile, NetworkModeWithoutServerSupportOffersSingleUser)
+TEST_F(OpenFile, NetworkModeWithoutAServerOffersSingleUser)
 {
     gDBType = 1;
+    gDBSource = QStringLiteral("127.0.0.1:1"); // nothing listens there
     const QString source = env.account().path(QStringLiteral("Prog/Data/dbmng.sys"));
     ASSERT_TRUE(QFile::copy(QString::fromUtf8(LW_DATA_DIR) + QStringLiteral("/dbmng.sys"), source));
     {
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbOK).answer(lw::vbNo);
+        lwtest::answerServerLogin([](frmLoginDB &) { return false; });
         EXPECT_FALSE(mdlSystem::ShowWzdFile(false));
         EXPECT_TRUE(mdlMain::EndRequested());
         ASSERT_EQ(msg.count(), 2);
@@ -209,6 +212,7 @@ TEST_F(OpenFile, NetworkModeWithoutServerSupportOffersSingleUser)
     mdlMain::ResetEndRequested();
     lw::ScriptedMsgBox msg;
     msg.answer(lw::vbOK).answer(lw::vbYes);
+    lwtest::answerServerLogin([](frmLoginDB &) { return false; });
     answerLogin(QStringLiteral("Admin"), QString());
     EXPECT_TRUE(mdlSystem::ShowWzdFile(false));
     EXPECT_EQ(gDBType, 0); // this run only
