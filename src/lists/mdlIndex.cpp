@@ -38,6 +38,19 @@ QString columnOrId(const QString &field)
     return field.isEmpty() ? QStringLiteral("ID") : field;
 }
 
+// A table text that is one plain table name (the callers' case), not a name with a condition after it.
+bool indexIsPlainTableName(const QString &table)
+{
+    const QString t = table.trimmed();
+    if (t.isEmpty() || !(t.front().isLetter() || t.front() == QLatin1Char('_')))
+        return false;
+    for (QChar c : t) {
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_')))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 double LeadingValue(const QString &input)
@@ -116,6 +129,14 @@ bool RoundToInt32(double value, int &out)
 
 int GetNextID(const std::shared_ptr<Quarrydb11> &db, const QString &table, const QString &field)
 {
+    // The database's own allocator: on a server, users who save at the same moment never share an id.
+    // A table text with a condition, or a failure, takes the one aggregate query, which gives the
+    // documented results (1 when nothing can be read, 0 when the next number does not fit).
+    if (db && indexIsPlainTableName(table)) {
+        const qint64 id = db->NextId(table.trimmed(), columnOrId(field));
+        if (db->GetLastError().isEmpty())
+            return id >= -2147483648LL && id <= 2147483647LL ? int(id) : 0;
+    }
     return aggregateValue(db, QStringLiteral("select max(") + columnOrId(field) + QStringLiteral(") from ") + table
                                   + QLatin1Char(' '),
                           1, 1);

@@ -2,8 +2,9 @@
 // mdlIndex: the next free number of a table column and its relatives, each one aggregate query on the
 // database object the caller passes; and the field-name test of a record set.
 //
-// No counter table exists: the next number is computed from the rows present at the moment of the call
-// and is not reserved, so callers write the new row at once.
+// GetNextID asks the database for the next id of a plain table name (Quarrydb11::NextId): in a file it
+// is the largest value + 1 at the moment of the call, so callers write the new row at once; on a server
+// the number is reserved, so two users saving at the same moment never get the same id.
 //
 // Threading: UI thread. Errors: none of the helpers raises an error; a query that fails gives the
 // documented fallback (1 for the next number, 0 for the largest and smallest).

@@ -666,6 +666,37 @@ TEST_P(DbContract, ExistenceTests)
     EXPECT_EQ(db->LastError().category(), Cat::MissingTable);
 }
 
+// --- new ids ----------------------------------------------------------------------------------
+
+TEST_P(DbContract, NextIdIsTheLargestValuePlusOneAndRefusesWrongNames)
+{
+    backend()->createTable(*db, QStringLiteral("Empty"), {{QStringLiteral("Code"), QStringLiteral("VARCHAR(10)"), {}}});
+    backend()->createTable(*db, QStringLiteral("Below"), {{QStringLiteral("Code"), QStringLiteral("VARCHAR(10)"), {}}});
+    ASSERT_TRUE(db->ExecSql(QStringLiteral("Insert Into Below (ID, Code) Values (-5, 'a')")));
+    ASSERT_TRUE(db->ExecSql(QStringLiteral("Insert Into Below (ID, Code) Values (-3, 'b')")));
+    struct Case {
+        const char *table;
+        const char *column;
+        int count;
+        qint64 id;
+        Cat error;
+    };
+    // Each table and column is asked once: on a server an id handed out stays reserved.
+    const Case cases[] = {
+        {"Goods", "", 1, 6, Cat::None},
+        {"goods", "Qty", 3, 21, Cat::None},
+        {"Empty", "ID", 1, 1, Cat::None},
+        {"Below", "", 1, -2, Cat::None},
+        {"NoSuchTable", "", 1, 0, Cat::MissingTable},
+        {"Goods", "NoSuchColumn", 1, 0, Cat::MissingField},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column);
+        EXPECT_EQ(db->NextId(QString::fromLatin1(c.table), QString::fromLatin1(c.column), c.count), c.id);
+        EXPECT_EQ(db->LastError().category(), c.error) << db->GetLastError().toStdString();
+    }
+}
+
 // --- transactions -----------------------------------------------------------------------------
 
 TEST_P(DbContract, TransactionsNestAsSavepoints)

@@ -6,6 +6,7 @@
 
 #include "core/clsIniFile.h"
 #include "core/mdlString.h"
+#include "lists/mdlIndex.h"
 #include "platform/db/pg/PgAdmin.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "shell/mdlSoftParm.h"
@@ -336,6 +337,45 @@ TEST(ServerStartup, TheChainGivesServerAccountConnectionsTheAccessFunctions)
     ASSERT_TRUE(rs) << gDbAdo->GetLastError().toStdString();
     EXPECT_EQ(rs->Fields(0).Text() + QLatin1Char('|') + rs->Fields(1).Text(), QStringLiteral("2024|65"));
     gDbAdo->CloseDb();
+}
+
+// The next-id helper on a server: two users who ask before either has written get different ids, and
+// the results the helper documents for what it cannot read stay as they are.
+TEST(ServerNextId, UsersAskingAtOnceGetDifferentIds)
+{
+    lwtest::PgScratchDb acc(QStringLiteral("nextid"));
+    ASSERT_TRUE(acc.ok()) << acc.error().toStdString();
+    auto first = acc.open();
+    auto second = acc.open();
+    for (const char *sql : {"Create Table T_Ids (ID Integer Primary Key, Code VarChar(20))",
+                            "Insert Into T_Ids (ID, Code) Values (5, '12ab')", "Insert Into T_Ids (ID, Code) Values (9, 'x9')",
+                            "Create Table T_Big (ID Integer Primary Key)", "Insert Into T_Big (ID) Values (2147483647)"})
+        ASSERT_TRUE(first->ExecSql(QString::fromLatin1(sql))) << sql << first->GetLastError().toStdString();
+
+    const int a = mdlIndex::GetNextID(first, QStringLiteral("T_Ids"));
+    const int b = mdlIndex::GetNextID(second, QStringLiteral("T_Ids"));
+    EXPECT_EQ(a, 10);
+    EXPECT_EQ(b, 11);
+    EXPECT_TRUE(second->ExecParams(QStringLiteral("Insert Into T_Ids (ID, Code) Values (?, 'b')"), {b}));
+    EXPECT_TRUE(first->ExecParams(QStringLiteral("Insert Into T_Ids (ID, Code) Values (?, 'a')"), {a}));
+    EXPECT_EQ(mdlIndex::GetNextID(first, QStringLiteral("T_Ids")), 12);
+
+    struct Case {
+        const char *table;
+        const char *field;
+        int next;
+    };
+    const Case cases[] = {
+        {"T_Nothing", "", 1},             // a table that is not there
+        {"T_Ids Where ID < 6", "", 6},    // a table text with a condition
+        {"T_Ids", "Code", 1},             // the largest text begins with a letter
+        {"T_Ids Where ID = 5", "Code", 13},  // the largest text begins with a number
+        {"T_Big", "", 0},                 // the next number does not fit
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        EXPECT_EQ(mdlIndex::GetNextID(first, QString::fromLatin1(c.table), QString::fromLatin1(c.field)), c.next);
+    }
 }
 
 // The account helpers of the program on a server database: the per-user work tables are always fresh

@@ -84,6 +84,13 @@ public:
     virtual bool databaseExists(const QString &name) = 0;  // SQLite: false (a server notion)
     // Deletes every row of a table.
     virtual bool clearTable(const QString &table, DbError *err) = 0;
+
+    // --- new ids ---
+    // The next free id of a table's integer column (largest value + 1, 1 for an empty table) for a row the
+    // caller is about to write; `count` > 1 asks for that many consecutive ids and returns the first.
+    // SQLite (one writer at a time): computed inside the caller's transaction. A server: two connections
+    // that ask at the same moment never get the same id. 0 on failure (*err).
+    virtual qint64 nextId(const QString &table, const QString &column, int count, DbError *err) = 0;
 };
 
 using EngineFactory = std::function<std::unique_ptr<Engine>()>;

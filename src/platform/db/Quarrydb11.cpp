@@ -281,6 +281,18 @@ bool Quarrydb11::ClearTable(const QString &table, int)
     return true;
 }
 
+qint64 Quarrydb11::NextId(const QString &table, const QString &column, int count)
+{
+    clearError();
+    if (!requireOpen())
+        return 0;
+    DbError err;
+    const qint64 id = m_engine->nextId(table, column, qMax(1, count), &err);
+    if (err.isError())
+        setError(err);
+    return id;
+}
+
 bool Quarrydb11::IsExistTable(const QString &name)
 {
     clearError();

@@ -74,6 +74,12 @@ public:
 
     // Deletes every row of a table; false on failure (kept).
     bool ClearTable(const QString &table, int timeout = 600);
+    // The id for a new row of `table`: the largest value of `column` (empty: ID) + 1, 1 for an empty
+    // table; with `count` > 1 the first of that many consecutive ids. On a server two users who ask at
+    // the same moment never get the same id (the id stays reserved after the call); in a file it is
+    // computed inside the caller's transaction. 0 on failure, the reason kept (GetLastError is empty
+    // after a success, which tells a next id of 0 apart).
+    qint64 NextId(const QString &table, const QString &column = QString(), int count = 1);
     bool IsExistTable(const QString &name);    // a base table of that name (case-insensitive)
     bool IsExistTableEx(const QString &name);  // the same (kept for its callers)
     bool IsExistView(const QString &name);

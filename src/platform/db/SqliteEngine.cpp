@@ -937,4 +937,28 @@ bool SqliteEngine::clearTable(const QString &table, DbError *err)
     return exec(QStringLiteral("DELETE FROM ") + table, {}, nullptr, err);
 }
 
+qint64 SqliteEngine::nextId(const QString &table, const QString &column, int, DbError *err)
+{
+    // Brackets, not double quotes: a misspelt name must fail instead of reading as a text literal.
+    const QString tbl = sqlBareName(table);
+    const QString col = column.trimmed().isEmpty() ? QStringLiteral("ID") : sqlBareName(column);
+    if (tbl.isEmpty() || tbl.contains(QLatin1Char(']')) || col.contains(QLatin1Char(']'))) {
+        if (err)
+            *err = DbError(DbError::Category::Syntax, QStringLiteral("无效的表名或字段名：%1.%2").arg(table, column));
+        return 0;
+    }
+    const QString sql = QStringLiteral("SELECT max([%1]) FROM [%2]").arg(col, tbl);
+    sqlite3_stmt *stmt = prepare(sql, err);
+    if (!stmt)
+        return 0;
+    qint64 next = 0;
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        next = sqlite3_column_type(stmt, 0) == SQLITE_NULL ? 1 : sqlite3_column_int64(stmt, 0) + 1;
+    else if (err)
+        *err = lastError(sql);
+    finishStmt(stmt, true);
+    return next;
+}
+
 } // namespace lwdb

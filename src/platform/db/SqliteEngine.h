@@ -54,6 +54,7 @@ public:
     bool viewExists(const QString &name) override;
     bool databaseExists(const QString &name) override;
     bool clearTable(const QString &table, DbError *err) override;
+    qint64 nextId(const QString &table, const QString &column, int count, DbError *err) override;
 
     // The raw handle (benchmarks, maintenance).
     sqlite3 *handle() const { return m_db; }

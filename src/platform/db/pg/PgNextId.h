@@ -1,5 +1,5 @@
 #pragma once
-// The next free id of a table's column for a new row, for the system's next-id helper.
+// The next free id of a table's column for a new row: Quarrydb11::NextId with the failure handed back.
 // On a PostgreSQL server two users who ask at the same moment never get the same number: the server's
 // lw_next_id hands it out (largest value + 1, serialised per table, remembered until the row is there).
 // Elsewhere (SQLite files, one user) it is the largest value + 1.

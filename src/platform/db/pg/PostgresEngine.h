@@ -68,7 +68,7 @@ public:
 
     // The next free id of a column (see lw_next_id); `count` > 1 reserves a block and returns its first id.
     // 0 on failure (*err).
-    qint64 nextId(const QString &table, const QString &column, int count, DbError *err);
+    qint64 nextId(const QString &table, const QString &column, int count, DbError *err) override;
     // Whether the database carries the program's support objects (functions, lw_columns, lw_next_id).
     bool hasSupport() const { return m_supportVersion > 0; }
     // Installs or upgrades the support objects and gives integer keys their id default.
