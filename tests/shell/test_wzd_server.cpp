@@ -171,10 +171,11 @@ TEST_F(NetworkManager, AMissingManagerDatabaseIsCreatedWhenTheUserAgrees)
         gDBProj = project;
         gIniFile.WriteString(QStringLiteral("DBSet"), QStringLiteral("DBProj"), project);
         const QString script = data + QStringLiteral("/dbmng.pg.sql");
-        if (!c.scriptInData)
+        if (!c.scriptInData) {
             QFile::remove(script);
-        else if (!QFileInfo::exists(script))
+        } else if (!QFileInfo::exists(script)) {
             ASSERT_TRUE(QFile::copy(shippedScript, script));
+        }
 
         lw::ScriptedMsgBox msg;
         c.script(msg);
@@ -183,8 +184,9 @@ TEST_F(NetworkManager, AMissingManagerDatabaseIsCreatedWhenTheUserAgrees)
         EXPECT_EQ(msg.calls().at(0).text, QStringLiteral("已经连接上远程PostgreSQL服务器，但是未创建项目库,单击确定创建项目库!"));
         EXPECT_EQ(msg.calls().at(0).buttons, lw::vbOKCancel);
         for (const auto &call : msg.calls()) {
-            if (call.kind == lw::DialogKind::OpenFile)
+            if (call.kind == lw::DialogKind::OpenFile) {
                 EXPECT_EQ(QDir::cleanPath(call.request.initialPath), QDir::cleanPath(data));
+            }
             if (call.kind == lw::DialogKind::InputBox) {
                 EXPECT_EQ(call.title, QStringLiteral("创建项目库"));
                 EXPECT_EQ(call.request.defaultText, project);
