@@ -3,11 +3,15 @@
 #include "core/mdlFile.h"
 #include "core/mdlReg.h"
 #include "platform/db/Quarrydb11.h"
+#include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "startup/StartupConv.h"
 #include "startup/mdlSoftParmDef.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
+
+#include <QGuiApplication>
+#include <QPalette>
 
 #include <stdexcept>
 
@@ -24,6 +28,26 @@ QString colorFieldText(Recordset &rs, const char *name)
 {
     const QString n = QLatin1String(name);
     return rs.HasField(n) ? rs.Fields(n).Text() : QString();
+}
+
+// A colour of the system (BGR, or a system colour with the top bit set) as the dialog shows it.
+QColor colorToQColor(quint32 value)
+{
+    if (value & 0x80000000u) {
+        const QPalette pal = QGuiApplication::palette();
+        switch (value & 0xFFu) {
+        case 0x05: return pal.color(QPalette::Base);
+        case 0x08: return pal.color(QPalette::Text);
+        case 0x0F: return pal.color(QPalette::Button);
+        default: return pal.color(QPalette::Window);
+        }
+    }
+    return QColor(int(value & 0xFFu), int((value >> 8) & 0xFFu), int((value >> 16) & 0xFFu));
+}
+
+qint32 colorFromQColor(const QColor &c)
+{
+    return qint32(quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16));
 }
 
 } // namespace
@@ -118,6 +142,26 @@ void ResetColorGrid(lw::ui::FlexGrid *grid)
             grid->setCell(lw::ui::FlexCellProp::ForeColor, r, 1, r, 2, uint(0));
         } catch (const std::exception &) {
         }
+    }
+}
+
+void PickCellColor(lw::ui::FlexGrid *grid, int row, int col, qint32 &colour)
+{
+    if (!grid)
+        return;
+    try {
+        const bool fore = col == grid->colIndex(u"ForeColor");
+        const quint32 start = grid->cell(lw::ui::FlexCellProp::BackColor, row, col).toUInt();
+        const std::optional<QColor> chosen =
+            lw::GetColor(fore ? QStringLiteral("字体颜色") : QStringLiteral("背景颜色"), colorToQColor(start));
+        if (!chosen)
+            return;
+        const qint32 c = colorFromQColor(*chosen);
+        colour = c;
+        grid->setCell(fore ? lw::ui::FlexCellProp::ForeColor : lw::ui::FlexCellProp::BackColor, row, 1, row, 2, uint(c));
+        grid->setCell(lw::ui::FlexCellProp::BackColor, row, col, uint(c));
+    } catch (const std::exception &) {
+        // a cell outside the grid: nothing to colour
     }
 }
 

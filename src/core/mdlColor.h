@@ -9,7 +9,7 @@
 // and 2, columns 3 and 4 show them as swatches.
 // Threading: user-interface thread.
 // Errors: LoadColorGrid logs a failure and keeps the rows added so far; SaveColorGrid passes over
-// failing statements; nothing throws.
+// failing statements; PickCellColor passes over a cell outside the grid; nothing throws.
 #include <QString>
 #include <QtGlobal>
 
@@ -29,6 +29,11 @@ void LoadColorGrid(lw::ui::FlexGrid *grid);
 void SaveColorGrid(lw::ui::FlexGrid *grid);
 // The colours of section Color of kvsys.ini into items 0 to 10 and the grid's text colours.
 void ResetColorGrid(lw::ui::FlexGrid *grid);
+// The colour dialog for the colour cell (row, col), starting at that cell's back colour, titled
+// "字体颜色" in the column keyed "ForeColor" and "背景颜色" elsewhere. A chosen colour goes into `colour`,
+// becomes the fore colour (ForeColor column) or back colour (any other) of the row's two text cells and
+// the back colour of the swatch cell. Cancelled: nothing changes, `colour` included.
+void PickCellColor(lw::ui::FlexGrid *grid, int row, int col, qint32 &colour);
 
 // A colour as the settings store keeps it: a decimal 32-bit number (0x80000005 is -2147483643), or
 // a hexadecimal text written "0x80000005" or "&H80000005"; anything else reads as 0.

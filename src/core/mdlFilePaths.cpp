@@ -144,9 +144,10 @@ QString ShowOpenFileDlg(const QString &initialPath, QString &kindKey, bool multi
     const OpenFileKind kind = GetOpenFileKind(kindKey);
     const QString folder = OpenFileStartFolder(initialPath, kindKey, rptFolder);
     const QString filter = kind.filterPairs.join(QLatin1Char('|'));
+    // The kind key is also the extension given to a name typed without one.
     if (!multiSelect)
-        return lw::GetOpenFileName(kind.title, filter, folder);
-    const QStringList files = lw::GetOpenFileNames(kind.title, filter, folder);
+        return lw::GetOpenFileName(kind.title, filter, folder, kindKey);
+    const QStringList files = lw::GetOpenFileNames(kind.title, filter, folder, kindKey);
     if (files.size() <= 1)
         return files.value(0);
     // Several files: the folder, then each name, separated by NUL characters.

@@ -30,7 +30,7 @@ OpenFileKind GetOpenFileKind(const QString &kindKey);
 QString OpenFileStartFolder(const QString &initialPath, const QString &kindKey, const QString &rptFolder);
 
 // Shows the open-file dialog and returns the chosen file's full path, or an empty text on cancel.
-// kindKey is lower-cased in the caller's variable. With multiSelect several files may be chosen:
+// kindKey is lower-cased in the caller's variable and is the extension of a name typed without one. With multiSelect several files may be chosen:
 // one file gives its full path, several give the folder followed by each name, separated by NUL
 // characters (callers split at NUL).
 QString ShowOpenFileDlg(const QString &initialPath, QString &kindKey, bool multiSelect = false,

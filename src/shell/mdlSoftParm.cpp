@@ -96,11 +96,11 @@ QString ShowSaveFileDlg(const QString &path, const QString &kind, const QString 
     if (folder.isEmpty())
         folder = k.defaultFolder;
     const QString initial = folder.isEmpty() ? fileName : (fileName.isEmpty() ? folder : QDir(folder).filePath(fileName));
-    QString chosen = lw::GetSaveFileName(title.isEmpty() ? QStringLiteral("另存为...") : title, k.filter, initial);
+    // The kind, as passed, is the extension of a name typed without one; the dialog adds it before it asks
+    // about overwriting, so that question is about the file that will be written.
+    const QString chosen = lw::GetSaveFileName(title.isEmpty() ? QStringLiteral("另存为...") : title, k.filter, initial, kind);
     if (chosen.isEmpty())
         return QString();
-    if (!kind.isEmpty() && QFileInfo(chosen).suffix().isEmpty())
-        chosen += QLatin1Char('.') + kind;
     const QFileInfo info(chosen);
     // Read-only as the file says so (its write bit), whoever may write it anyway.
     if (!info.exists() || info.permission(QFileDevice::WriteOwner))

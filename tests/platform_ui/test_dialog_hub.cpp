@@ -2,9 +2,13 @@
 #include "platform/ui/ScriptedResponder.h"
 
 #include "MessageGuard.h"
+#include "TempDataDir.h"
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
@@ -112,6 +116,61 @@ TEST(DialogHub, FileAndFolderDialogsGiveThePathOrEmpty)
     EXPECT_EQ(BrowseForFolder(QStringLiteral("选择文件夹")), QStringLiteral("/tmp/backup"));
     EXPECT_EQ(msg.last().kind, DialogKind::Folder);
     EXPECT_EQ(GetOpenFileNames(QStringLiteral("打开")), QStringList());
+}
+
+TEST(DialogHub, ANameSavedWithoutExtensionGetsTheDefaultOne)
+{
+    struct Case {
+        const char *answer;
+        const char *defaultExt;
+        const char *result;
+        const char *recorded;
+    };
+    const Case cases[] = {
+        {"/tmp/out", "csv", "/tmp/out.csv", "csv"},
+        {"/tmp/out", ".XLS", "/tmp/out.XLS", "XLS"},
+        {"/tmp/out.txt", "csv", "/tmp/out.txt", "csv"},  // an extension of its own stays
+        {"/tmp/v1.2/out", "csv", "/tmp/v1.2/out.csv", "csv"},  // a dot in a folder is no extension
+        {"/tmp/out", "", "/tmp/out", ""},
+        {"", "csv", "", "csv"},  // cancelled
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        ScriptedMsgBox msg;
+        if (*c.answer)
+            msg.answerFile(QString::fromUtf8(c.answer));
+        else
+            msg.cancelFile();
+        EXPECT_EQ(GetSaveFileName(QStringLiteral("保存"), QString(), QStringLiteral("/tmp"), QString::fromUtf8(c.defaultExt)),
+                  QString::fromUtf8(c.result));
+        EXPECT_EQ(msg.last().request.defaultExt, QString::fromUtf8(c.recorded));
+    }
+    // An open dialog passes its extension on and gives back the file as chosen.
+    ScriptedMsgBox msg;
+    msg.answerFile(QStringLiteral("/tmp/README"));
+    EXPECT_EQ(GetOpenFileName(QStringLiteral("打开"), QString(), QString(), QStringLiteral("xls")), QStringLiteral("/tmp/README"));
+    EXPECT_EQ(msg.last().request.defaultExt, QStringLiteral("xls"));
+}
+
+TEST(DialogHub, ColourDialogGivesTheChosenColourOrNothing)
+{
+    ScriptedMsgBox msg;
+    msg.answerColor(QColor(10, 20, 30)).cancelColor();
+    const std::optional<QColor> chosen = GetColor(QStringLiteral("背景颜色"), QColor(255, 0, 0));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, QColor(10, 20, 30));
+    EXPECT_EQ(msg.last().kind, DialogKind::Color);
+    EXPECT_EQ(msg.last().title, QStringLiteral("背景颜色"));
+    EXPECT_EQ(msg.last().request.initialColor, QColor(255, 0, 0));
+    EXPECT_FALSE(GetColor(QStringLiteral("字体颜色")));
+    EXPECT_EQ(msg.count(), 2);
+
+    // Nobody to answer: a warning and nothing chosen.
+    lwtest::AllowQtWarnings allow;
+    DialogResponder *saved = setDialogResponder(nullptr);
+    EXPECT_FALSE(GetColor(QStringLiteral("颜色")));
+    setDialogResponder(saved);
+    EXPECT_TRUE(allow.seen().contains(QStringLiteral("colour dialog")));
 }
 
 TEST(DialogHub, WithoutResponderOrDisplayACallWarnsAndGivesTheCancelAnswer)
@@ -303,5 +362,41 @@ TEST(DialogHub, RealInputBoxGivesTheTypedTextOrNothing)
         EXPECT_EQ(label, QStringLiteral("请输入名称"));
         EXPECT_EQ(value, QStringLiteral("旧名称"));
         EXPECT_EQ(okText, QStringLiteral("确定"));
+    }
+}
+
+// The platform's own save dialog: it opens in the folder of the proposed file with its name filled in,
+// and a name typed without an extension comes back with the default one.
+TEST(DialogHub, RealSaveDialogProposesTheFileAndAddsTheDefaultExtension)
+{
+    ForceReal force;
+    lwtest::TempDataDir dir;
+    const QString folder = dir.path();
+    struct Case {
+        const char *typed;  // "" keeps the proposed name
+        const char *expected;
+    };
+    const Case cases[] = {{"", "导出.csv"}, {"out", "out.csv"}, {"out.txt", "out.txt"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        lwtest::AllowQtWarnings allow;
+        QString shownFolder, shownName;
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dlg) {
+                ADD_FAILURE() << "no file dialog is open";
+                return;
+            }
+            shownFolder = dlg->directory().absolutePath();
+            shownName = QFileInfo(dlg->selectedFiles().value(0)).fileName();
+            if (*c.typed)
+                dlg->selectFile(QDir(folder).filePath(QString::fromUtf8(c.typed)));
+            static_cast<QDialog *>(dlg)->accept();  // the dialog's own accept, as its Save button
+        });
+        EXPECT_EQ(GetSaveFileName(QStringLiteral("另存为..."), QStringLiteral("电子表格文件(*.csv)|*.csv"),
+                                  QDir(folder).filePath(QStringLiteral("导出")), QStringLiteral("csv")),
+                  QDir(folder).filePath(QString::fromUtf8(c.expected)));
+        EXPECT_EQ(shownFolder, QDir(folder).absolutePath());
+        EXPECT_EQ(shownName, QStringLiteral("导出.csv"));
     }
 }

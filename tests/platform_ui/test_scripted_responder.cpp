@@ -49,6 +49,10 @@ TEST(ScriptedMsgBox, UnscriptedCallsAreFailures)
          [] { EXPECT_EQ(MsgBox(QStringLiteral("只有确定")), vbOK); }, "not a button"},
         {"an input box where a message was scripted", [](ScriptedMsgBox &m) { m.answer(vbOK); },
          [] { EXPECT_EQ(InputBox(QStringLiteral("名称")), QString()); }, "expected a message box"},
+        {"a file dialog where a colour was scripted", [](ScriptedMsgBox &m) { m.answerColor(Qt::red); },
+         [] { EXPECT_EQ(GetSaveFileName(QStringLiteral("保存")), QString()); }, "expected a colour dialog"},
+        {"a colour dialog where a file was scripted", [](ScriptedMsgBox &m) { m.answerFile(QStringLiteral("/x")); },
+         [] { EXPECT_FALSE(GetColor(QStringLiteral("颜色"))); }, "expected a file dialog but got the colour dialog"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -251,6 +251,7 @@ TEST(SaveFileDialog, KindsFoldersAndReadOnlyFiles)
         ASSERT_EQ(msg.count(), 1);
         EXPECT_EQ(msg.last().request.initialPath, c.initial);
         EXPECT_EQ(msg.last().request.filter, QString::fromUtf8(c.filter));
+        EXPECT_EQ(msg.last().request.defaultExt, QString::fromLatin1(c.kind));  // the kind as passed
         EXPECT_EQ(msg.last().title, QStringLiteral("另存为..."));
     }
 

@@ -7,6 +7,7 @@
 #include "core/mdlString.h"
 #include "core/mdlSystemWeb.h"
 #include "platform/db/Quarrydb11.h"
+#include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "shell/mdlSoftParm.h"
 #include "startup/mdlSoftParmDef.h"
@@ -239,6 +240,52 @@ TEST(ModuleDefinition, FeatureLevelDecidesTheLastThreeColumns)
         EXPECT_EQ(gSoftParmTableName, QStringLiteral("EquipMent"));
         EXPECT_EQ(gSoftParmCheckList.isEmpty(), level < 3);
         EXPECT_EQ(gSoftParmDBIDIndex.isEmpty(), level < 3);
+    }
+}
+
+TEST(ColourSettings, PickingAColourPaintsTheRowAndItsSwatch)
+{
+    ColorFixture f;
+    mdlColor::LoadColorGrid(&f.grid);
+    const int r = f.rowOfItem(4);
+    ASSERT_GT(r, 0);
+    const uint fore = f.grid.cell(FlexCellProp::ForeColor, r, 1).toUInt();
+    const uint back = f.grid.cell(FlexCellProp::BackColor, r, 1).toUInt();
+    struct Case {
+        const char *what;
+        int col;
+        bool cancel;
+        const char *title;
+        uint foreAfter, backAfter;  // of the two text cells
+    };
+    const QColor blue(0, 0, 255);
+    const uint blueValue = 0xFF0000u;  // the system's BGR order
+    const Case cases[] = {
+        {"cancelled", 3, true, "字体颜色", fore, back},
+        {"fore colour", 3, false, "字体颜色", blueValue, back},
+        {"back colour", 4, false, "背景颜色", blueValue, blueValue},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint swatchBefore = f.grid.cell(FlexCellProp::BackColor, r, c.col).toUInt();
+        lw::ScriptedMsgBox msg;
+        if (c.cancel)
+            msg.cancelColor();
+        else
+            msg.answerColor(blue);
+        qint32 out = 42;
+        mdlColor::PickCellColor(&f.grid, r, c.col, out);
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().title, QString::fromUtf8(c.title));
+        // The dialog starts at the swatch's colour.
+        EXPECT_EQ(msg.last().request.initialColor,
+                  QColor(int(swatchBefore & 0xFF), int((swatchBefore >> 8) & 0xFF), int((swatchBefore >> 16) & 0xFF)));
+        EXPECT_EQ(out, c.cancel ? 42 : qint32(blueValue));
+        EXPECT_EQ(f.grid.cell(FlexCellProp::BackColor, r, c.col).toUInt(), c.cancel ? swatchBefore : blueValue);
+        for (int col : {1, 2}) {
+            EXPECT_EQ(f.grid.cell(FlexCellProp::ForeColor, r, col).toUInt(), c.foreAfter);
+            EXPECT_EQ(f.grid.cell(FlexCellProp::BackColor, r, col).toUInt(), c.backAfter);
+        }
     }
 }
 

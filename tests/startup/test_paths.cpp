@@ -138,6 +138,7 @@ TEST(FilePaths, ShowOpenFileDlgLowerCasesTheKeyAndReturnsTheChoice)
     ASSERT_EQ(msg.count(), 1);
     EXPECT_EQ(msg.last().title, QStringLiteral("电子表格文件"));
     EXPECT_EQ(msg.last().request.initialPath, QStringLiteral("/d/Exp"));
+    EXPECT_EQ(msg.last().request.defaultExt, QStringLiteral("xls"));  // the kind key
 
     msg.cancelFile();
     key = QStringLiteral("bak");

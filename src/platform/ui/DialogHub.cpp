@@ -1,6 +1,7 @@
 #include "platform/ui/DialogHub.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -25,6 +26,7 @@ QString hubKindName(DialogKind kind)
     case DialogKind::OpenFiles: return QStringLiteral("open-files dialog");
     case DialogKind::SaveFile: return QStringLiteral("save-file dialog");
     case DialogKind::Folder: return QStringLiteral("folder dialog");
+    case DialogKind::Color: return QStringLiteral("colour dialog");
     }
     return QString();
 }
@@ -146,20 +148,37 @@ DialogAnswer hubAsk(const DialogRequest &request)
         break;
     }
     case DialogKind::OpenFile:
-        a.text = QFileDialog::getOpenFileName(hubParent(), request.title, request.initialPath,
-                                              qtFileFilter(request.filter));
-        a.accepted = !a.text.isEmpty();
-        break;
     case DialogKind::OpenFiles:
-        a.files = QFileDialog::getOpenFileNames(hubParent(), request.title, request.initialPath,
-                                                qtFileFilter(request.filter));
+    case DialogKind::SaveFile: {
+        QFileDialog dlg(hubParent(), request.title, QString(), qtFileFilter(request.filter));
+        // The initial path is a folder, or a file whose name is proposed in its folder.
+        const QFileInfo initial(request.initialPath);
+        if (request.initialPath.isEmpty() || initial.isDir()) {
+            dlg.setDirectory(request.initialPath);
+        } else {
+            if (request.initialPath.contains(QLatin1Char('/')))
+                dlg.setDirectory(initial.absolutePath());
+            dlg.selectFile(initial.fileName());
+        }
+        if (request.kind == DialogKind::SaveFile)
+            dlg.setAcceptMode(QFileDialog::AcceptSave);
+        else
+            dlg.setFileMode(request.kind == DialogKind::OpenFiles ? QFileDialog::ExistingFiles
+                                                                  : QFileDialog::ExistingFile);
+        dlg.setDefaultSuffix(request.defaultExt);
+        if (dlg.exec() == QDialog::Accepted)
+            a.files = dlg.selectedFiles();
+        a.text = a.files.value(0);
         a.accepted = !a.files.isEmpty();
         break;
-    case DialogKind::SaveFile:
-        a.text = QFileDialog::getSaveFileName(hubParent(), request.title, request.initialPath,
-                                              qtFileFilter(request.filter));
-        a.accepted = !a.text.isEmpty();
+    }
+    case DialogKind::Color: {
+        const QColor chosen = QColorDialog::getColor(request.initialColor.isValid() ? request.initialColor : QColor(Qt::white),
+                                                     hubParent(), request.title);
+        a.accepted = chosen.isValid();
+        a.color = chosen;
         break;
+    }
     case DialogKind::Folder:
         a.text = QFileDialog::getExistingDirectory(hubParent(), request.title, request.initialPath);
         a.accepted = !a.text.isEmpty();
@@ -169,13 +188,14 @@ DialogAnswer hubAsk(const DialogRequest &request)
 }
 
 DialogRequest hubFileRequest(DialogKind kind, const QString &title, const QString &filter,
-                             const QString &initialPath)
+                             const QString &initialPath, const QString &defaultExt = QString())
 {
     DialogRequest r;
     r.kind = kind;
     r.title = hubTitle(title);
     r.filter = filter;
     r.initialPath = initialPath;
+    r.defaultExt = defaultExt.startsWith(QLatin1Char('.')) ? defaultExt.mid(1) : defaultExt;
     return r;
 }
 
@@ -249,15 +269,17 @@ QString InputBox(const QString &prompt, const QString &title, const QString &def
     return a.accepted ? a.text : QString();
 }
 
-QString GetOpenFileName(const QString &title, const QString &filter, const QString &initialPath)
+QString GetOpenFileName(const QString &title, const QString &filter, const QString &initialPath,
+                        const QString &defaultExt)
 {
-    const DialogAnswer a = hubAsk(hubFileRequest(DialogKind::OpenFile, title, filter, initialPath));
+    const DialogAnswer a = hubAsk(hubFileRequest(DialogKind::OpenFile, title, filter, initialPath, defaultExt));
     return a.accepted ? a.text : QString();
 }
 
-QStringList GetOpenFileNames(const QString &title, const QString &filter, const QString &initialPath)
+QStringList GetOpenFileNames(const QString &title, const QString &filter, const QString &initialPath,
+                             const QString &defaultExt)
 {
-    const DialogAnswer a = hubAsk(hubFileRequest(DialogKind::OpenFiles, title, filter, initialPath));
+    const DialogAnswer a = hubAsk(hubFileRequest(DialogKind::OpenFiles, title, filter, initialPath, defaultExt));
     if (!a.accepted)
         return {};
     if (a.files.isEmpty() && !a.text.isEmpty())
@@ -265,16 +287,36 @@ QStringList GetOpenFileNames(const QString &title, const QString &filter, const 
     return a.files;
 }
 
-QString GetSaveFileName(const QString &title, const QString &filter, const QString &initialPath)
+QString GetSaveFileName(const QString &title, const QString &filter, const QString &initialPath,
+                        const QString &defaultExt)
 {
-    const DialogAnswer a = hubAsk(hubFileRequest(DialogKind::SaveFile, title, filter, initialPath));
-    return a.accepted ? a.text : QString();
+    const DialogRequest r = hubFileRequest(DialogKind::SaveFile, title, filter, initialPath, defaultExt);
+    const DialogAnswer a = hubAsk(r);
+    if (!a.accepted || a.text.isEmpty())
+        return QString();
+    // The platform dialog adds the extension to a name typed without one; an answer from elsewhere
+    // (a responder) gets it here, so every caller sees the file that will be written.
+    if (!r.defaultExt.isEmpty() && QFileInfo(a.text).suffix().isEmpty())
+        return a.text + QLatin1Char('.') + r.defaultExt;
+    return a.text;
 }
 
 QString BrowseForFolder(const QString &title, const QString &initialPath)
 {
     const DialogAnswer a = hubAsk(hubFileRequest(DialogKind::Folder, title, QString(), initialPath));
     return a.accepted ? a.text : QString();
+}
+
+std::optional<QColor> GetColor(const QString &title, const QColor &initial)
+{
+    DialogRequest r;
+    r.kind = DialogKind::Color;
+    r.title = hubTitle(title);
+    r.initialColor = initial;
+    const DialogAnswer a = hubAsk(r);
+    if (!a.accepted || !a.color.isValid())
+        return std::nullopt;
+    return a.color;
 }
 
 QString qtFileFilter(const QString &filter)

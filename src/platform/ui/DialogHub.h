@@ -1,16 +1,19 @@
 #pragma once
 // The one hub for everything that asks the user: message boxes with the classic button and icon
-// flags and result codes, yes/no questions, input boxes, file open/save and folder dialogs, and the
-// wait cursor. Windows call these functions and nothing else, so that tests can answer every call
+// flags and result codes, yes/no questions, input boxes, file open/save and folder dialogs, the
+// colour dialog, and the wait cursor. Windows call these functions and nothing else, so that tests can answer every call
 // with a responder (see ScriptedResponder.h) and no test ever blocks on a modal window.
 //
 // Threading: UI thread only.
 // Errors: nothing throws. Without an installed responder and without an interactive display
 // (no QApplication, or the "offscreen"/"minimal" platform) a call cannot be answered: it emits a
 // qWarning naming the dialog (the test main turns that into a failure) and returns the cancel-like
-// answer (vbCancel, or the first button of the box; an empty text or file name).
+// answer (vbCancel, or the first button of the box; an empty text or file name; no colour).
+#include <QColor>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace lw {
 
@@ -58,13 +61,19 @@ QString InputBox(const QString &prompt, const QString &title = QString(), const 
 
 // File dialogs. filter is either the system's "描述|*.ext|描述|*.a;*.b" form or Qt's
 // "描述 (*.ext);;..." form. initialPath is a folder or a file. Empty result = cancelled.
+// defaultExt (with or without its dot) is added to a file name typed without an extension; a save
+// dialog's answer always ends in it then, so the overwrite question is asked about the real file.
 QString GetOpenFileName(const QString &title, const QString &filter = QString(),
-                        const QString &initialPath = QString());
+                        const QString &initialPath = QString(), const QString &defaultExt = QString());
 QStringList GetOpenFileNames(const QString &title, const QString &filter = QString(),
-                             const QString &initialPath = QString());
+                             const QString &initialPath = QString(), const QString &defaultExt = QString());
 QString GetSaveFileName(const QString &title, const QString &filter = QString(),
-                        const QString &initialPath = QString());
+                        const QString &initialPath = QString(), const QString &defaultExt = QString());
 QString BrowseForFolder(const QString &title, const QString &initialPath = QString());
+
+// Colour dialog starting at `initial` (an invalid colour: white). The chosen colour, or nothing when
+// the user cancelled.
+std::optional<QColor> GetColor(const QString &title, const QColor &initial = QColor());
 
 // Converts the system's "描述|pattern|描述|pattern" filter into Qt's form; a Qt filter passes unchanged.
 QString qtFileFilter(const QString &filter);
@@ -85,7 +94,7 @@ private:
 
 // ---- what a responder sees and answers -------------------------------------------------------
 
-enum class DialogKind { MessageBox, InputBox, OpenFile, OpenFiles, SaveFile, Folder };
+enum class DialogKind { MessageBox, InputBox, OpenFile, OpenFiles, SaveFile, Folder, Color };
 
 struct DialogRequest {
     DialogKind kind = DialogKind::MessageBox;
@@ -98,6 +107,8 @@ struct DialogRequest {
     QString defaultText; // input box
     QString filter;      // file dialogs, as passed
     QString initialPath; // file and folder dialogs
+    QString defaultExt;  // file dialogs: the extension without its dot (empty: none)
+    QColor initialColor; // colour dialog
 };
 
 struct DialogAnswer {
@@ -105,6 +116,7 @@ struct DialogAnswer {
     bool accepted = false; // input box and file dialogs: OK pressed
     QString text;          // input box text, or the chosen file / folder
     QStringList files;     // several files
+    QColor color;          // colour dialog: the chosen colour
 };
 
 // A responder answers calls instead of real dialogs (tests, unattended runs).

@@ -15,6 +15,7 @@ QString scriptedKindName(DialogKind kind)
     case DialogKind::OpenFiles: return QStringLiteral("open-files dialog");
     case DialogKind::SaveFile: return QStringLiteral("save-file dialog");
     case DialogKind::Folder: return QStringLiteral("folder dialog");
+    case DialogKind::Color: return QStringLiteral("colour dialog");
     }
     return QString();
 }
@@ -110,6 +111,36 @@ ScriptedMsgBox &ScriptedMsgBox::cancelFile()
     return *this;
 }
 
+ScriptedMsgBox &ScriptedMsgBox::answerColor(const QColor &color)
+{
+    Step s{Slot::Color, {}};
+    s.answer.accepted = true;
+    s.answer.result = vbOK;
+    s.answer.color = color;
+    m_script.append(s);
+    return *this;
+}
+
+ScriptedMsgBox &ScriptedMsgBox::cancelColor()
+{
+    Step s{Slot::Color, {}};
+    s.answer.accepted = false;
+    s.answer.result = vbCancel;
+    m_script.append(s);
+    return *this;
+}
+
+const char *ScriptedMsgBox::slotName(Slot slot)
+{
+    switch (slot) {
+    case Slot::Message: return "message box";
+    case Slot::Input: return "input box";
+    case Slot::Color: return "colour dialog";
+    case Slot::File: break;
+    }
+    return "file dialog";
+}
+
 const ScriptedMsgBox::Call &ScriptedMsgBox::last() const
 {
     static const Call none;
@@ -120,7 +151,7 @@ void ScriptedMsgBox::verifyAllUsed()
 {
     while (!m_script.isEmpty()) {
         const Step s = m_script.takeFirst();
-        const char *what = s.slot == Slot::Message ? "message box" : s.slot == Slot::Input ? "input box" : "file dialog";
+        const char *what = slotName(s.slot);
         fail(QStringLiteral("scripted answer for a %1 was never used (the expected dialog did not appear)")
                  .arg(QLatin1String(what)));
     }
@@ -155,6 +186,8 @@ DialogAnswer ScriptedMsgBox::respond(const DialogRequest &request)
         wanted = Slot::Message;
     else if (request.kind == DialogKind::InputBox)
         wanted = Slot::Input;
+    else if (request.kind == DialogKind::Color)
+        wanted = Slot::Color;
 
     DialogAnswer fallback;
     fallback.result = msgBoxDismissResult(request.flags);
@@ -169,7 +202,7 @@ DialogAnswer ScriptedMsgBox::respond(const DialogRequest &request)
         call.unexpected = true;
         m_calls.append(call);
         const Slot got = m_script.first().slot;
-        const char *scripted = got == Slot::Message ? "message box" : got == Slot::Input ? "input box" : "file dialog";
+        const char *scripted = slotName(got);
         fail(QStringLiteral("the script expected a %1 but got the %2")
                  .arg(QLatin1String(scripted), scriptedDescribe(request)));
         return fallback;

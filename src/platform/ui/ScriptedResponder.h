@@ -48,6 +48,8 @@ public:
     ScriptedMsgBox &answerFile(const QString &path);      // an open/save/folder dialog
     ScriptedMsgBox &answerFiles(const QStringList &paths); // an open-files dialog
     ScriptedMsgBox &cancelFile();                         // any file or folder dialog, cancelled
+    ScriptedMsgBox &answerColor(const QColor &color);     // a colour dialog, this colour chosen
+    ScriptedMsgBox &cancelColor();                        // a colour dialog, cancelled
 
     // What happened.
     const QList<Call> &calls() const { return m_calls; }
@@ -63,12 +65,13 @@ public:
     DialogAnswer respond(const DialogRequest &request) override;
 
 private:
-    enum class Slot { Message, Input, File };
+    enum class Slot { Message, Input, File, Color };
     struct Step {
         Slot slot;
         DialogAnswer answer;
     };
     void fail(const QString &message);
+    static const char *slotName(Slot slot);
 
     QList<Step> m_script;
     QList<Call> m_calls;
