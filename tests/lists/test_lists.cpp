@@ -241,8 +241,9 @@ TEST_F(Lists, ComboListsByFieldKey)
             continue;
         }
         EXPECT_EQ(entries(combo), c.expected);
-        if (c.selected >= 0)
+        if (c.selected >= 0) {
             EXPECT_EQ(combo.currentIndex(), c.selected);
+        }
         EXPECT_EQ(combo.property("Tag").toString(), QString::fromLatin1(c.tag));
     }
 

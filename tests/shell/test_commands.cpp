@@ -50,8 +50,9 @@ TEST(CommandTable, IconsForEveryKey)
     for (int id : {1031, 1092, 1185, 1188, 1193})
         EXPECT_TRUE(lwshell::CommandIcon(id).isNull()) << id;
     for (const lwshell::CommandDef &def : lwshell::commandTable()) {
-        if (!def.iconKey.isEmpty())
+        if (!def.iconKey.isEmpty()) {
             EXPECT_TRUE(lwshell::HasIcon(def.iconKey)) << def.id;
+        }
     }
     EXPECT_TRUE(lwshell::IconForKey(QStringLiteral("ZCJT")).isNull());
 }
@@ -93,14 +94,17 @@ TEST(CommandTable, UpdateRules)
         SCOPED_TRACE(c.what);
         const ControlUpdate u = lwshell::updateRule(c.id, c.state);
         EXPECT_EQ(u.setVisible, c.setVisible);
-        if (c.setVisible)
+        if (c.setVisible) {
             EXPECT_EQ(u.visible, c.visible);
+        }
         EXPECT_EQ(u.setChecked, c.setChecked);
-        if (c.setChecked)
+        if (c.setChecked) {
             EXPECT_EQ(u.checked, c.checked);
+        }
         EXPECT_EQ(u.setCaption, c.caption != nullptr);
-        if (c.caption)
+        if (c.caption) {
             EXPECT_EQ(u.caption, QString::fromUtf8(c.caption));
+        }
     }
     EXPECT_EQ(lwshell::iconPixelsForSize(0), 16);
     EXPECT_EQ(lwshell::iconPixelsForSize(1), 24);

@@ -91,8 +91,9 @@ TEST_F(MainWindow, MenusAndToolBarAfterTheLoad)
     EXPECT_EQ(captions.at(3), QStringLiteral("公司资料"));
     EXPECT_EQ(captions.at(9), QStringLiteral("导入"));
     for (QAction *a : w.StandardToolBar()->actions()) {
-        if (!a->isSeparator())
+        if (!a->isSeparator()) {
             EXPECT_FALSE(a->icon().isNull()) << a->property("lwId").toInt();
+        }
     }
     EXPECT_EQ(w.StandardToolBar()->iconSize(), QSize(24, 24));
     EXPECT_EQ(mdlReg::GetRegSetting(QStringLiteral("ShowIconSize"), 9).toInt(), 1);

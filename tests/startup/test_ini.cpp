@@ -78,8 +78,9 @@ TEST(SystemIni, ValuesAsWritten)
         env.writeKvsys(QString::fromUtf8(c.ini));
         ASSERT_EQ(readIni(env).status, mdlSystem::IniInfoResult::Ok);
         EXPECT_EQ(gRunInfo, c.runInfo);
-        if (*c.mailTo)
+        if (*c.mailTo) {
             EXPECT_EQ(gMailTo, QString::fromUtf8(c.mailTo));
+        }
         for (int i = 1; i <= 5; ++i)
             EXPECT_EQ(gExternExe[i], i == c.tool ? QString::fromUtf8(c.toolText) : QString());
         EXPECT_EQ(gAuditCaption, QString::fromUtf8(c.audit));
