@@ -264,6 +264,11 @@ bool frmMain::runCommand(int id, QAction *control, const QString &caption, DocWi
     case 1118:
         lw::shellOpen(gURLAdv.trimmed());
         return false;
+    case 1197: {
+        QString address = gURLAdv;
+        mdlSystem::GoWebURL(address);
+        return false;
+    }
     case 1175:
         if (mdlSystem::IsNotValidOperMsg(1175, 1))
             return true;
@@ -376,9 +381,20 @@ bool frmMain::runCommand(int id, QAction *control, const QString &caption, DocWi
     case 57650:
         m_mdi->cascadeSubWindows();
         return false;
-    case 57651:
-        m_mdi->tileSubWindows();
+    case 57651: {
+        // One above the other, each as wide as the work area.
+        const QList<QMdiSubWindow *> list = m_mdi->subWindowList(QMdiArea::CreationOrder);
+        if (!list.isEmpty()) {
+            const int h = m_mdi->viewport()->height() / int(list.size());
+            int y = 0;
+            for (QMdiSubWindow *sub : list) {
+                sub->showNormal();
+                sub->setGeometry(0, y, m_mdi->viewport()->width(), h);
+                y += h;
+            }
+        }
         return false;
+    }
     case 57664: {
         frmAbout about(this);
         about.ShowModal();

@@ -302,6 +302,58 @@ TEST_F(MainWindow, CloseWindowAndWorkbenchCaption)
     EXPECT_EQ(work.text(), QStringLiteral("显示工作台"));
 }
 
+TEST_F(MainWindow, WebAddressesByCommand)
+{
+    frmMain &w = env.main();
+    env.login(2, QStringLiteral("Admin"));
+    gMailTo = QStringLiteral("mailto:support@example.com");
+    gURL = QStringLiteral("http://example.com/home");
+    gURLAdv = QStringLiteral("http://example.com/notice");
+    struct Case {
+        int id;
+        const char *address;
+    } cases[] = {
+        {1020, "mailto:support@example.com"},
+        {1021, "http://example.com/home"},
+        {1118, "http://example.com/notice"},
+        {1197, "http://example.com/notice"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        QList<QUrl> opened;
+        lw::setShellOpenHandler([&opened](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        w.ExecuteCommand(c.id);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(opened.first().toString(), QString::fromUtf8(c.address));
+    }
+    lw::setShellOpenHandler([](const QUrl &) { return true; });
+}
+
+TEST_F(MainWindow, ArrangingChildWindows)
+{
+    frmMain &w = env.main();
+    w.resize(900, 700);
+    w.show();
+    env.login(2, QStringLiteral("Admin"));
+    env.openDoc(35);
+    env.openDoc(36);
+    const QList<QMdiSubWindow *> subs = w.Workspace()->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(subs.size(), 2);
+
+    w.ExecuteCommand(57649); // side by side
+    EXPECT_EQ(subs[0]->y(), subs[1]->y());
+    EXPECT_LT(subs[0]->x(), subs[1]->x());
+
+    w.ExecuteCommand(57651); // one above the other
+    EXPECT_EQ(subs[0]->x(), subs[1]->x());
+    EXPECT_LT(subs[0]->y(), subs[1]->y());
+    EXPECT_EQ(subs[0]->width(), w.Workspace()->viewport()->width());
+    w.hide();
+}
+
 TEST_F(MainWindow, UserSwitchWithAnOpenWindow)
 {
     lwtest::OffscreenWindows windows;
