@@ -39,8 +39,10 @@ bool SavePicToField(Field &field, const QString &filePath, QString *emptyFileMes
             return false;
         }
         if (file.size() == 0) {
+            const QString message = filePath + QStringLiteral(" 无 内 容 或 不 存 在 !");
             if (emptyFileMessage)
-                *emptyFileMessage = filePath + QStringLiteral(" 无 内 容 或 不 存 在 !");
+                *emptyFileMessage = message;
+            lw::MsgBox(message, lw::vbOKOnly);
             return true;
         }
         if (!file.open(QIODevice::ReadOnly)) {
@@ -115,8 +117,10 @@ QString GridBuildSName(lw::ui::FlexGrid *grid, const QString &table)
         }
         ticker.step(r);
     }
+    const QString done = QStringLiteral("拼音码生成成功！");
+    lw::MsgBox(done, lw::vbInformation);
     ProgressOff();
-    return QStringLiteral("拼音码生成成功！");
+    return done;
 }
 
 void OpenGridFileUrl(lw::ui::FlexGrid *grid)

@@ -19,9 +19,8 @@ namespace mdlSystem {
 void GoWebURL(QString &address);
 
 // Puts the bytes of the file into the binary field (the caller updates the record). An empty file
-// gives the message text in emptyFileMessage (path + " 无 内 容 或 不 存 在 !") for the caller to
-// show, and true; a missing or unreadable file or a field that refuses the bytes is logged and gives
-// false.
+// shows the message path + " 无 内 容 或 不 存 在 !" (also handed back in emptyFileMessage) and gives
+// true; a missing or unreadable file or a field that refuses the bytes is logged and gives false.
 bool SavePicToField(Field &field, const QString &filePath, QString *emptyFileMessage = nullptr);
 
 // Splits a bar code by the pattern gStrBarCodeMode ("FFWWWWWNNNNNC" when empty, and then stored):
@@ -30,8 +29,8 @@ void ParseBarCode(const QString &barCode, QString &goodsCode, double &quantity, 
 
 // Gives every data row of a record grid (columns keyed "ID", "Name" and, when present, "SName") the
 // pinyin initials of its name as search code, in the grid and in the table's SName column of the
-// account database. A row whose ID is no number is skipped. Returns the message the caller shows when
-// it is done ("拼音码生成成功！"), or an empty text when the grid has no data rows.
+// account database. A row whose ID is no number is skipped. When done it shows "拼音码生成成功！"
+// and returns that text; a grid without data rows does nothing and gives an empty text.
 QString GridBuildSName(lw::ui::FlexGrid *grid, const QString &table);
 
 // Opens the attachment of the grid's current row (columns "FilePath", "FileName", "FileExt") on the

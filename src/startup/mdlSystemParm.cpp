@@ -130,9 +130,7 @@ void parmFillValues()
     parmNumber(gSoftVerDB, QStringLiteral("SoftVerDB"));
     gSoftVerUser = parmEntry(QStringLiteral("SoftVerUser"));
     gSoftVerPwd = parmEntry(QStringLiteral("SoftVerPwd"));
-    gUseServerShare = gDicParmSet.contains(QStringLiteral("UseServerShare"))
-        ? QString::number(lwconv::leadingLong(gDicParmSet.value(QStringLiteral("UseServerShare"))))
-        : QStringLiteral("0");
+    gUseServerShare = QString::number(lwconv::leadingLong(parmEntry(QStringLiteral("UseServerShare"))));
     parmNumber(gFileSaveToDB, QStringLiteral("FileSaveToDB"));
     parmNumber(gUsePermGroup, QStringLiteral("UsePermGroup"));
 }

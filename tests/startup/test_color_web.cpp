@@ -138,7 +138,9 @@ TEST(RecordGrids, SearchCodesForEveryRowWithANumericId)
     grid.setColKey(1, QStringLiteral("ID"));
     grid.setColKey(2, QStringLiteral("Name"));
     grid.setColKey(3, QStringLiteral("SName"));
+    lw::ScriptedMsgBox msg;
     EXPECT_TRUE(mdlSystem::GridBuildSName(&grid, QStringLiteral("T")).isEmpty()); // only the header row
+    EXPECT_EQ(msg.count(), 0);
 
     const char *rows[][2] = {{"1", "固定资产"}, {"x", "其他"}, {"2", "电脑"}};
     for (const auto &row : rows) {
@@ -146,7 +148,11 @@ TEST(RecordGrids, SearchCodesForEveryRowWithANumericId)
         grid.setTextMatrix(grid.rows() - 1, 1, QString::fromUtf8(row[0]));
         grid.setTextMatrix(grid.rows() - 1, 2, QString::fromUtf8(row[1]));
     }
+    msg.answer(lw::vbOK);
     EXPECT_EQ(mdlSystem::GridBuildSName(&grid, QStringLiteral("T")), QStringLiteral("拼音码生成成功！"));
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_EQ(msg.last().text, QStringLiteral("拼音码生成成功！"));
+    EXPECT_EQ(msg.last().icon, lw::vbInformation);
     const QString code1 = mdlString::GetPyCode(QStringLiteral("固定资产"));
     EXPECT_EQ(grid.textMatrix(1, 3), code1);
     EXPECT_EQ(lwtest::StartupEnv::query(account, QStringLiteral("select ifnull(SName,'') from T order by ID")),
@@ -179,7 +185,9 @@ TEST(Pictures, FileBytesGoIntoTheFieldInChunks)
         EXPECT_EQ(back->Fields(QStringLiteral("Pic")).Value().toByteArray(), bytes);
     }
 
-    // An empty file: the message text for the caller, and true; a missing file: false.
+    // An empty file: the message is shown, and true; a missing file: false, no message.
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
     const QString empty = env.progFile(QStringLiteral("empty.bin"));
     QFile(empty).open(QIODevice::WriteOnly);
     auto rs = conn->OpenRs(QStringLiteral("Select * From P Where 1=-1"));
@@ -188,7 +196,10 @@ TEST(Pictures, FileBytesGoIntoTheFieldInChunks)
     QString message;
     EXPECT_TRUE(mdlSystem::SavePicToField(pic, empty, &message));
     EXPECT_EQ(message, empty + QStringLiteral(" 无 内 容 或 不 存 在 !"));
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_EQ(msg.last().text, message);
     EXPECT_FALSE(mdlSystem::SavePicToField(pic, env.progFile(QStringLiteral("none.bin"))));
+    EXPECT_EQ(msg.count(), 1);
     rs->CancelUpdate();
 }
 

@@ -35,8 +35,9 @@ TEST(StartupConv, LeadingNumberAndStrictWholeNumber)
         EXPECT_EQ(lwconv::leadingLong(t), c.leadingLong);
         const auto s = lwconv::strictLong(t);
         EXPECT_EQ(s.has_value(), c.strictOk);
-        if (s)
+        if (s) {
             EXPECT_EQ(*s, c.strict);
+        }
     }
 }
 

@@ -148,9 +148,15 @@ TEST(SystemParameters, GetParmValueStoresTheDefaultOnce)
     EXPECT_EQ(mdlSystem::GetParmValue(QStringLiteral("LastJob"), QStringLiteral("6")), QStringLiteral("5"));
     EXPECT_EQ(f.q(QStringLiteral("select Value from Pub_ParmSet where Code='LastJob'")), QStringList{QStringLiteral("7")});
 
-    // A code the load found missing reads empty and writes nothing.
-    EXPECT_EQ(mdlSystem::GetParmValue(QStringLiteral("AuditSame"), QStringLiteral("1")), QString());
-    EXPECT_EQ(f.q(QStringLiteral("select count(*) from Pub_ParmSet where Code='AuditSame'")), QStringList{QStringLiteral("0")});
+    // A well-known code the load found missing reads empty and writes nothing, whatever its
+    // program-wide value became.
+    for (const char *code : {"AuditSame", "UseServerShare", "Cess"}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(mdlSystem::GetParmValue(QLatin1String(code), QStringLiteral("1")), QString());
+        EXPECT_EQ(f.q(QStringLiteral("select count(*) from Pub_ParmSet where Code='") + QLatin1String(code)
+                      + QLatin1Char('\'')),
+                  QStringList{QStringLiteral("0")});
+    }
 
     // The new row is one the next load reads.
     ASSERT_TRUE(mdlSystem::LoadPubParmSet().loaded);
