@@ -725,6 +725,13 @@ void FlexGrid::setColPosition(int c, int position)
         resyncColumns();
         m_view->viewport()->update();
     }
+    // the sort mark stays on the column it was put on
+    if (m_sortCol == c)
+        m_sortCol = position;
+    else if (c < m_sortCol && m_sortCol <= position)
+        --m_sortCol;
+    else if (position <= m_sortCol && m_sortCol < c)
+        ++m_sortCol;
     m_headerDirty = true;
     if (m_mergeCells == 3)
         m_spansDirty = true;

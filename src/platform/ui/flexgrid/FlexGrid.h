@@ -41,6 +41,7 @@
 #include <span>
 #include <vector>
 
+class QDropEvent;
 class QTableView;
 class QVBoxLayout;
 
@@ -257,7 +258,9 @@ public:
     // ---- sums, sorting, files, totals, clipboard
     double columnSum(int c, bool skipNodeRows = false) const;
     int explorerBar() const { return m_explorerBar; }
-    void setExplorerBar(int mode);           // 0 off; any other value: a header click sorts, again turns it
+    // 0 off; with bit 1 (1, 3, 5, 7) a header click sorts by that column and a second click turns the order;
+    // with bit 2 (2, 3, 6, 7) the user may drag a header to another place, which moves the column (colPosition)
+    void setExplorerBar(int mode);
     void sort(int c, bool ascending);        // stable; node subtrees stay with their node
     void saveGrid(const QString &file, FlexFileKind kind, bool withFixed = true);
     void loadGrid(const QString &file, FlexFileKind kind, int sheet = 0);
@@ -267,6 +270,17 @@ public:
     void copy();
     void cut();
     void paste();
+
+    // ---- dragging rows out of the grid (to a group tree, say)
+    // 0 none; 1 automatic: pressing on a selected row and moving the mouse drags the selected rows. The grid
+    // raises startDrag (the window may narrow the allowed effects; none cancels the drag). The drag carries
+    // kRowsMimeType (the rows, ascending, as text) and has this grid as its source. The grid itself never
+    // accepts drops.
+    int oleDragMode() const { return m_oleDragMode; }
+    void setOleDragMode(int mode) { m_oleDragMode = mode; }
+    static constexpr const char *kRowsMimeType = "application/x-ledgerwyn-grid-rows";
+    // The grid a drop event comes from when it carries rows dragged out of a grid, else nullptr.
+    static FlexGrid *dragSourceOf(const QDropEvent *event);
 
     // ---- bulk loading: one record per row, fieldOfColumn[c] names the record's field for grid column c
     // (-1: none); recordAt(i) returns the i-th record's values. Rows are appended with one notification.
@@ -306,6 +320,7 @@ signals:
     void afterScroll(int oldTopRow, int oldLeftCol, int newTopRow, int newLeftCol);
     void beforeUserResize(int r, int c, bool *cancel);
     void afterUserResize(int r, int c);
+    void startDrag(const QList<int> &rows, Qt::DropActions *allowed);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -385,6 +400,9 @@ private:
     bool onScroll(int dx, int dy);    // false: the scroll is refused
     void onSectionResized(int logical, int oldSize, int newSize);
     void onHeaderClick(int r, int c, Qt::KeyboardModifiers mods);
+    void runRowDrag();
+    bool dragDistanceReached(const QPoint &gridPos) const;
+    int headerColumnAt(const QPoint &gridPos) const; // the column under x for a header drop
     static int vbKeyCode(const QKeyEvent *e);
     static int vbShift(Qt::KeyboardModifiers m);
 
@@ -472,6 +490,12 @@ private:
     int m_dragAnchorRow = -1;
     int m_dragAnchorCol = -1;
     int m_pressRow = -1, m_pressCol = -1;
+    int m_oleDragMode = 0;
+    bool m_rowDragPending = false;    // a press on a selected row: moving far enough starts a drag
+    int m_deferredRow = -1, m_deferredCol = -1; // the click that collapses a kept multi-row selection
+    int m_colDragCol = -1;            // a header pressed with column moving on
+    bool m_colDragging = false;
+    QPoint m_pressPos;                // grid pixels of the last press
     QPointer<FlexGrid> m_footer;
     QPointer<FlexGrid> m_master;
     bool m_footerSyncQueued = false;

@@ -485,14 +485,36 @@ bool FlexGrid::onMousePress(QWidget *source, QMouseEvent *e)
     }
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     const bool shiftKey = e->modifiers() & Qt::ShiftModifier;
+    m_pressPos = g;
+    m_rowDragPending = false;
+    m_deferredRow = m_deferredCol = -1;
+    m_colDragCol = -1;
+    m_colDragging = false;
     if (r < m_fixedRows) {
-        onHeaderClick(r, c, e->modifiers());
+        if ((m_explorerBar & 2) && c >= m_fixedCols) {
+            // the header may be dragged: a click sorts only when it is released without a drag
+            m_colDragCol = c;
+        } else {
+            onHeaderClick(r, c, e->modifiers());
+        }
         emit mouseDown(button, shift, xt, yt);
         return true;
     }
     const bool wasCurrent = r == m_row && c == m_col;
     const bool listBox = m_selectionMode == int(FlexSelectionMode::ListBox);
     const bool rowHeader = c < m_fixedCols;
+    // the number column keeps its own meaning (marks, whole-row picks): drags start from data cells
+    if (m_oleDragMode != 0 && !rowHeader && !ctrl && !shiftKey && m_store->row(r)->has(RowFlag::Selected)
+        && !isCheckCell(r, c)) {
+        m_rowDragPending = true;
+        if (selectedRows() > 1) {
+            // keep the selection for the drag; a release without a drag is an ordinary click
+            m_deferredRow = r;
+            m_deferredCol = c;
+            emit mouseDown(button, shift, xt, yt);
+            return true;
+        }
+    }
     // the row-number column picks whole rows: the cursor keeps its column
     const int targetCol = rowHeader ? (m_col >= m_fixedCols ? m_col : std::min(m_fixedCols, cols() - 1)) : c;
     if (!rowHeader) {
@@ -524,7 +546,7 @@ bool FlexGrid::onMousePress(QWidget *source, QMouseEvent *e)
         moveCurrent(r, m_fixedCols, r, cols() - 1, true);
     } else {
         moveCurrent(r, targetCol, r, targetCol, true);
-        m_dragSelecting = m_allowSelection && !listBox && !rowHeader;
+        m_dragSelecting = m_allowSelection && !listBox && !rowHeader && !m_rowDragPending;
         m_dragAnchorRow = r;
         m_dragAnchorCol = c;
     }
@@ -547,9 +569,27 @@ bool FlexGrid::onMousePress(QWidget *source, QMouseEvent *e)
 
 void FlexGrid::onMouseMove(QWidget *source, QMouseEvent *e)
 {
-    if (!m_dragSelecting || !(e->buttons() & Qt::LeftButton))
+    if (!(e->buttons() & Qt::LeftButton))
         return;
-    const auto [r, c] = hitTest(toGrid(source, e->position().toPoint()));
+    const QPoint g = toGrid(source, e->position().toPoint());
+    if (m_colDragCol >= 0) {
+        if (!m_colDragging && dragDistanceReached(g)) {
+            m_colDragging = true;
+            m_header->setCursor(Qt::SizeHorCursor);
+        }
+        return;
+    }
+    if (m_rowDragPending) {
+        if (dragDistanceReached(g)) {
+            m_rowDragPending = false;
+            m_deferredRow = m_deferredCol = -1;
+            runRowDrag();
+        }
+        return;
+    }
+    if (!m_dragSelecting)
+        return;
+    const auto [r, c] = hitTest(g);
     if (r < m_fixedRows || c < m_fixedCols)
         return;
     if (r != m_rowSel || c != m_colSel)
@@ -558,9 +598,54 @@ void FlexGrid::onMouseMove(QWidget *source, QMouseEvent *e)
 
 void FlexGrid::onMouseRelease(QWidget *source, QMouseEvent *e)
 {
-    Q_UNUSED(source);
-    Q_UNUSED(e);
     m_dragSelecting = false;
+    m_rowDragPending = false;
+    if (m_deferredRow >= 0) {
+        const int r = m_deferredRow, c = m_deferredCol;
+        m_deferredRow = m_deferredCol = -1;
+        if (r < rows() && c < cols()) {
+            const int targetCol =
+                c < m_fixedCols ? (m_col >= m_fixedCols ? m_col : std::min(m_fixedCols, cols() - 1)) : c;
+            moveCurrent(r, targetCol, r, targetCol, true);
+        }
+    }
+    if (m_colDragCol >= 0) {
+        const int c = m_colDragCol;
+        const bool dragged = m_colDragging;
+        m_colDragCol = -1;
+        m_colDragging = false;
+        m_header->unsetCursor();
+        if (c >= cols())
+            return;
+        if (!dragged) {
+            onHeaderClick(0, c, e->modifiers());
+            return;
+        }
+        const int target = headerColumnAt(toGrid(source, e->position().toPoint()));
+        if (target >= m_fixedCols && target != c)
+            setColPosition(c, target);
+    }
+}
+
+bool FlexGrid::dragDistanceReached(const QPoint &gridPos) const
+{
+    return (gridPos - m_pressPos).manhattanLength() >= QApplication::startDragDistance();
+}
+
+int FlexGrid::headerColumnAt(const QPoint &gridPos) const
+{
+    syncView();
+    const int x = m_header->mapFrom(this, gridPos).x();
+    const int logical = m_header->logicalIndexAt(x);
+    if (logical >= 0)
+        return logical + m_fixedCols;
+    if (x < 0 || m_header->count() == 0)
+        return m_fixedCols; // over the number column: the first data column
+    // past the last column: the last column shown
+    for (int c = cols() - 1; c >= m_fixedCols; --c)
+        if (!m_store->column(c).hidden)
+            return c;
+    return -1;
 }
 
 void FlexGrid::onDoubleClick(QWidget *source, QMouseEvent *e)
@@ -580,7 +665,7 @@ void FlexGrid::onHeaderClick(int r, int c, Qt::KeyboardModifiers mods)
     Q_UNUSED(r);
     if (c < m_fixedCols)
         return;
-    if (m_explorerBar != 0) {
+    if (m_explorerBar & 1) {
         const bool ascending = m_sortCol == c ? !m_sortAscending : true;
         sort(c, ascending);
         return;
