@@ -61,6 +61,26 @@ QString ProgramName()
     return name.isEmpty() ? QStringLiteral("Ledgerwyn") : name;
 }
 
+QString InstanceKey(const QString &programName, const QString &desktop)
+{
+    QString place;
+    for (QChar c : desktop) {
+        if (c.isLetterOrNumber() && c.unicode() < 128)
+            place.append(c);
+        else if (!place.isEmpty() || c != QLatin1Char(':'))
+            place.append(QLatin1Char('_'));
+    }
+    return place.isEmpty() ? programName : programName + QLatin1Char('-') + place;
+}
+
+QString InstanceKey()
+{
+    QString desktop = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (desktop.isEmpty())
+        desktop = qEnvironmentVariable("DISPLAY");
+    return InstanceKey(ProgramName(), desktop);
+}
+
 QString AlreadyRunningText(const QString &programName)
 {
     return QStringLiteral("程序") + programName + QStringLiteral(" 已经运行！");
@@ -117,8 +137,8 @@ int Main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // One instance per user: a second start tells the user and brings the running one forward.
-    lw::SingleInstance instance(ProgramName());
+    // One instance per desktop: a second start tells the user and brings the running one forward.
+    lw::SingleInstance instance(InstanceKey());
     if (!CheckSingleInstance(instance))
         return 0;
 

@@ -42,5 +42,9 @@ void ResetEndRequested();
 
 // The name of the executable without extension ("Ledgerwyn").
 QString ProgramName();
+// The key of the one-instance lock: the program name, followed by the desktop (X or Wayland display)
+// when there is one, so that one instance runs per desktop and not per computer user.
+QString InstanceKey(const QString &programName, const QString &desktop);
+QString InstanceKey();
 
 } // namespace mdlMain

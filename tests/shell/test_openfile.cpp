@@ -242,4 +242,26 @@ TEST(SingleInstance, SecondStartIsRefusedAndRaisesTheFirst)
     EXPECT_EQ(raised, 1);
 }
 
+TEST(SingleInstance, OneInstancePerDesktop)
+{
+    lwtest::TempDataDir dir;
+    lw::SingleInstance first(mdlMain::InstanceKey(QStringLiteral("LedgerwynTest"), QStringLiteral(":95")), dir.path());
+    ASSERT_TRUE(first.tryLock());
+    struct Case {
+        const char *desktop;
+        bool runs;
+    } cases[] = {
+        {":95", false},          // the same desktop
+        {":96", true},           // another desktop of the same user
+        {"wayland-1", true},
+        {"", true},              // no desktop named at all
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.desktop);
+        lw::SingleInstance other(mdlMain::InstanceKey(QStringLiteral("LedgerwynTest"), QString::fromUtf8(c.desktop)),
+                                 dir.path());
+        EXPECT_EQ(other.tryLock(), c.runs);
+    }
+}
+
 } // namespace
