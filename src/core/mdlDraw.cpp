@@ -34,11 +34,16 @@ void drawSetClipboard(const QString &text)
         cb->setText(text);
 }
 
-// A line edit that belongs to a combo box or a spin/date box is part of that control, not a text box.
-bool drawIsInnerEditor(const QWidget *w)
+// A line edit that belongs to a combo box, a spin/date box or a grid (a cell editor) is part of that
+// control, not a text box of the window: emptying a cell editor would empty the cell when it commits.
+bool drawIsInnerEditor(const QWidget *w, const QWidget *form)
 {
-    const QWidget *p = w->parentWidget();
-    return p && (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p));
+    for (const QWidget *p = w->parentWidget(); p && p != form; p = p->parentWidget()) {
+        if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p)
+            || qobject_cast<const QAbstractItemView *>(p) || qobject_cast<const lw::ui::FlexGrid *>(p))
+            return true;
+    }
+    return false;
 }
 
 // Cuts the selection of an open editor; false when the widget is no text editor.
@@ -149,10 +154,11 @@ void ClearFormInput(QWidget *form)
     const QDateTime now = QDateTime::currentDateTime();
     for (QWidget *w : form->findChildren<QWidget *>()) {
         if (auto *le = qobject_cast<QLineEdit *>(w)) {
-            if (!drawIsInnerEditor(le))
+            if (!drawIsInnerEditor(le, form))
                 le->clear();
         } else if (auto *pe = qobject_cast<QPlainTextEdit *>(w)) {
-            pe->clear(); // a text box of several lines
+            if (!drawIsInnerEditor(pe, form))
+                pe->clear(); // a text box of several lines
         } else if (auto *dt = qobject_cast<QDateTimeEdit *>(w)) {
             dt->setDateTime(now);
         }

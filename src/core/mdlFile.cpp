@@ -16,12 +16,12 @@ namespace {
 
 QString gErrorLogFolderOverride;
 
-// The program's version: what the application object carries, else the build's own.
+// The program's version: what the application object carries, else the program's own numbers.
 QString errorLogVersion()
 {
     QString v = QCoreApplication::applicationVersion();
     if (v.isEmpty())
-        v = QStringLiteral("1.0.0");
+        v = mdlSoftParm::VersionText();
     const QStringList parts = v.split(QLatin1Char('.'));
     QStringList out;
     for (int i = 0; i < 3; ++i) {

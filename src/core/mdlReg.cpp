@@ -2,6 +2,7 @@
 
 #include "core/clsIniFile.h"
 #include "platform/os/RegistryStore.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
 #include "startup/mdlSystemSetting.h"
 
 #include <QAbstractButton>
@@ -278,7 +279,7 @@ CtrlKind KindOfTarget(const QObject *target, bool asTopLevel)
         return CtrlKind::Other;
     if (qobject_cast<const QMenuBar *>(target) || qobject_cast<const QMenu *>(target))
         return CtrlKind::CommandBars;
-    if (qobject_cast<const QTableView *>(target))
+    if (qobject_cast<const lw::ui::FlexGrid *>(target) || qobject_cast<const QTableView *>(target))
         return CtrlKind::Grid;
     if (qobject_cast<const QTreeView *>(target))
         return CtrlKind::Tree;
@@ -400,6 +401,12 @@ void fontApply(QObject *target, int points, bool topLevel)
         fontMenuActions(w, points, true);
         break;
     case CtrlKind::Grid:
+        // The system's grid keeps its own font size, which its view, headers and cell sizes follow.
+        if (auto *flex = qobject_cast<lw::ui::FlexGrid *>(w))
+            flex->setFontSize(points);
+        else
+            fontSetSize(w, points);
+        break;
     case CtrlKind::Tree:
     case CtrlKind::ListView:
         fontSetSize(w, points);

@@ -72,9 +72,9 @@ void LoadListItems(const QWidget *form, QComboBox *combo);
 
 // The kinds of target that the interface texts and the control fonts tell apart.
 enum class CtrlKind { Form, CommandBars, Grid, Tree, ToolBar, ListView, TabStrip, Other };
-// The kind of a control (a menu bar or menu = command bars; a table view = grid; a tree view = tree;
-// a tool bar; a list view; a tab widget or tab bar = tab strip); any other widget is a Form when
-// asTopLevel is true (the window handed over), else Other.
+// The kind of a control (a menu bar or menu = command bars; the system's grid or a table view =
+// grid; a tree view = tree; a tool bar; a list view; a tab widget or tab bar = tab strip); any other
+// widget is a Form when asTopLevel is true (the window handed over), else Other.
 CtrlKind KindOfTarget(const QObject *target, bool asTopLevel);
 
 // The point size of a font-size choice: "NormalSize" 0 (leave alone), "MiddleSize" 11,

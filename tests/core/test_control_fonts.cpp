@@ -1,4 +1,5 @@
 #include "core/mdlReg.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
 #include "startup/mdlSystemSetting.h"
 
 #include <QCheckBox>
@@ -31,6 +32,7 @@ struct SampleForm {
     QPushButton *button;
     QTreeWidget *tree;
     QTableWidget *grid;
+    lw::ui::FlexGrid *flexGrid;
     QListWidget *list;
     QTabWidget *tabs;
     QToolBar *toolBar;
@@ -64,6 +66,7 @@ struct SampleForm {
         button = new QPushButton(QStringLiteral("确定"));
         tree = new QTreeWidget;
         grid = new QTableWidget(2, 2);
+        flexGrid = new lw::ui::FlexGrid;
         list = new QListWidget;
         tabs = new QTabWidget;
         auto *page = new QWidget;
@@ -73,7 +76,7 @@ struct SampleForm {
         pageLayout->addWidget(labelOnTab);
         pageLayout->addWidget(textOnTab);
         tabs->addTab(page, QStringLiteral("属性"));
-        for (QWidget *w : std::initializer_list<QWidget *>{label, text, frame, check, option, button, tree, grid, list, tabs})
+        for (QWidget *w : std::initializer_list<QWidget *>{label, text, frame, check, option, button, tree, grid, flexGrid, list, tabs})
             layout->addWidget(w);
     }
 };
@@ -96,6 +99,8 @@ TEST(ControlFonts, TheChoiceEnlargesCaptionsGridsTreesListsTabsAndMenus)
         ASSERT_NE(designed, 13);
         mdlReg::LoadCtrlFont(&f.form, QString::fromUtf8(c.choice));
         const int want = c.size ? c.size : designed;
+        // The system's grid takes the size as its own font size, which its cells are drawn with.
+        EXPECT_EQ(f.flexGrid->fontSize(), double(want));
 
         for (QWidget *w : std::initializer_list<QWidget *>{f.label, f.labelInFrame, f.labelOnTab, f.frame, f.check,
                                                            f.option, f.button, f.tree, f.grid, f.list, f.tabs->tabBar()}) {
@@ -150,6 +155,7 @@ TEST(ControlFonts, KindsOfTargets)
     QWidget window;
     QMenuBar menuBar;
     QTableWidget grid;
+    lw::ui::FlexGrid flexGrid;
     QTreeWidget tree;
     QToolBar toolBar;
     QListWidget list;
@@ -165,6 +171,7 @@ TEST(ControlFonts, KindsOfTargets)
         {&window, true, mdlReg::CtrlKind::Form},        {&window, false, mdlReg::CtrlKind::Other},
         {&tree, true, mdlReg::CtrlKind::Tree},
         {&menuBar, false, mdlReg::CtrlKind::CommandBars}, {&grid, false, mdlReg::CtrlKind::Grid},
+        {&flexGrid, false, mdlReg::CtrlKind::Grid},     {&flexGrid, true, mdlReg::CtrlKind::Grid},
         {&tree, false, mdlReg::CtrlKind::Tree},         {&toolBar, false, mdlReg::CtrlKind::ToolBar},
         {&list, false, mdlReg::CtrlKind::ListView},     {&tabs, false, mdlReg::CtrlKind::TabStrip},
         {&text, false, mdlReg::CtrlKind::Other},        {&plain, true, mdlReg::CtrlKind::Other},

@@ -94,7 +94,7 @@ TEST_F(ErrorLogTest, WritesOneQuotedLinePerCall)
         const LogLine l = parseLogLine(QString::fromUtf8(logBytes()));
         ASSERT_TRUE(l.ok) << logBytes().toStdString();
         EXPECT_EQ(l.title, mdlSoftParm::AppTitle());
-        EXPECT_EQ(l.version, QStringLiteral("1.0.0"));
+        EXPECT_EQ(l.version, mdlSoftParm::VersionText());
         EXPECT_EQ(l.rest, QString::fromUtf8(c.rest));
     }
 }

@@ -109,6 +109,38 @@ TEST(mdlDraw, ClearingAWindowEmptiesTextBoxesAndSetsDatesToNow)
     EXPECT_EQ(rich->toPlainText(), QStringLiteral("rich"));
 }
 
+TEST(mdlDraw, ClearingAWindowLeavesTheCellEditorsOfItsGrids)
+{
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *text = new QLineEdit(QStringLiteral("abc"));
+    auto *table = new QTableWidget(2, 2);
+    table->setItem(1, 1, new QTableWidgetItem(QStringLiteral("cell")));
+    auto *flex = new lw::ui::FlexGrid;
+    flex->setCols(2);
+    flex->setRows(2);
+    flex->setFixedRows(1);
+    flex->setEditable(1);
+    layout->addWidget(text);
+    layout->addWidget(table);
+    layout->addWidget(flex);
+    form.show();
+    table->setCurrentCell(1, 1);
+    table->editItem(table->item(1, 1));
+    QLineEdit *tableEditor = table->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(tableEditor, nullptr);
+    flex->setRow(1);
+    flex->setCol(1);
+    flex->setEditText(QStringLiteral("typed"));
+    ASSERT_TRUE(flex->isEditing());
+
+    mdlDraw::ClearFormInput(&form);
+
+    EXPECT_TRUE(text->text().isEmpty());
+    EXPECT_EQ(tableEditor->text(), QStringLiteral("cell"));
+    EXPECT_EQ(flex->editText(), QStringLiteral("typed"));
+}
+
 TEST(mdlDraw, CutOnTextBoxes)
 {
     QClipboard *cb = QGuiApplication::clipboard();
