@@ -6,6 +6,7 @@
 #include "core/mdlReg.h"
 #include "core/mdlRegPos.h"
 #include "platform/ui/DialogHub.h"
+#include "platform/ui/ShellOpen.h"
 #include "startup/mdlServer.h"
 #include "startup/mdlSoftParmDef.h"
 #include "startup/mdlSystemCfgDb.h"
@@ -92,6 +93,8 @@ void startupStepConfigDb()
         throw StartupEndChain{QStringLiteral("configuration database missing: ") + db.open.path};
     case InitDbSysResult::OpenFailed:
         startupTell(MsgInitSysFileFailed() + QLatin1Char('\r') + db.open.path, lw::vbInformation);
+        // The program folder is shown, so the user finds the installation to repair.
+        lw::shellOpen(mdlFile::AppPath());
         throw StartupEndChain{QStringLiteral("configuration database not opened: ") + db.open.error};
     case InitDbSysResult::OpenError:
         startupInstallationCheck(QStringList{db.open.path});

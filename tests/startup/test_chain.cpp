@@ -6,6 +6,7 @@
 #include "core/mdlRegPos.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/ShellOpen.h"
 #include "shell/mdlSoftParm.h"
 #include "startup/mdlSoftParmDef.h"
 #include "startup/mdlSystemCfgDb.h"
@@ -113,22 +114,23 @@ TEST(StartupChain, ConfigurationDatabaseProblemsEndTheProgram)
         std::function<void(const QString &path)> spoil;
         const char16_t *messageStart;
         int icon;
-        bool unchanged; // the file is left exactly as it was
+        bool unchanged;     // the file is left exactly as it was
+        bool folderShown;   // the program folder is opened for the user
     } cases[] = {
-        {"missing", [](const QString &p) { QFile::remove(p); }, u"系统文件丢失【", lw::vbExclamation, false},
+        {"missing", [](const QString &p) { QFile::remove(p); }, u"系统文件丢失【", lw::vbExclamation, false, false},
         {"empty",
          [](const QString &p) {
              QFile file(p);
              file.open(QIODevice::WriteOnly | QIODevice::Truncate);
          },
-         u"初始化系统文件失败", lw::vbInformation, true},
+         u"初始化系统文件失败", lw::vbInformation, true, true},
         {"corrupt",
          [](const QString &p) {
              QFile file(p);
              file.open(QIODevice::WriteOnly | QIODevice::Truncate);
              file.write(QByteArray(4096, 'x'));
          },
-         u"初始化系统文件失败", lw::vbInformation, true},
+         u"初始化系统文件失败", lw::vbInformation, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,9 +139,21 @@ TEST(StartupChain, ConfigurationDatabaseProblemsEndTheProgram)
         const QByteArray before = QFileInfo::exists(f.cfg()) ? lwtest::readText(f.cfg()).toUtf8() : QByteArray();
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbOK);
+        QList<QUrl> opened;
+        lw::setShellOpenHandler([&opened](const QUrl &url) {
+            opened << url;
+            return true;
+        });
         const auto r = f.run();
+        lw::setShellOpenHandler({});
         EXPECT_EQ(r.outcome, mdlSystem::StartupResult::EndProgram);
         EXPECT_EQ(r.endedAtStep, mdlSystem::StepConfigDb);
+        if (c.folderShown) {
+            ASSERT_EQ(opened.size(), 1);
+            EXPECT_EQ(opened.first().toLocalFile(), f.env.prog());
+        } else {
+            EXPECT_TRUE(opened.isEmpty());
+        }
         ASSERT_EQ(msg.count(), 1);
         EXPECT_TRUE(msg.last().text.startsWith(QString::fromUtf16(c.messageStart))) << msg.last().text.toStdString();
         EXPECT_TRUE(msg.last().text.contains(f.cfg()));
