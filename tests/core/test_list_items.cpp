@@ -91,4 +91,10 @@ TEST_F(ListItemsTest, NothingSavedAddsNothing)
     QComboBox *again = combo("cmbEmpty", {});
     mdlReg::LoadListItems(&m_form, again);
     EXPECT_EQ(again->count(), 0);
+    // A list emptied by the user replaces the one saved before.
+    mdlReg::SaveListItems(&m_form, combo("cmbCleared", {QStringLiteral("old")}));
+    mdlReg::SaveListItems(&m_form, combo("cmbCleared", {}));
+    QComboBox *cleared = combo("cmbCleared", {});
+    mdlReg::LoadListItems(&m_form, cleared);
+    EXPECT_EQ(cleared->count(), 0);
 }
