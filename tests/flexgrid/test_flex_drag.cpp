@@ -179,3 +179,25 @@ TEST(FlexDrag, AClickOnOneOfSeveralSelectedRowsSelectsThatRowAlone)
     EXPECT_EQ(g->selectedRows(), 1);
     EXPECT_EQ(g->row(), 5);
 }
+
+TEST(FlexDrag, AHeaderDraggedByTheUserMovesTheTotalGridsColumnToo)
+{
+    auto master = flextest::makeGrid({"Code", "Name", "Amount"}, 3);
+    auto sum = flextest::makeGrid({"Code", "Name", "Amount"}, 1, 0);
+    FlexGrid *footer = sum.release(); // the master owns its footer once attached
+    footer->setTextMatrix(0, 3, QStringLiteral("99"));
+    master->setExplorerBar(7);
+    {
+        lwtest::AllowQtWarnings offscreenHints;
+        master->attachFooter(footer);
+        flextest::showGrid(*master);
+        QApplication::processEvents();
+    }
+    QWidget *w = nullptr;
+    const QPoint from = headerPoint(*master, 3, &w);
+    const QPoint onto = headerPoint(*master, 1, &w);
+    dragMouse(w, from, onto);
+    EXPECT_EQ(keys(*master), QStringLiteral("Amount,Code,Name"));
+    EXPECT_EQ(keys(*footer), QStringLiteral("Amount,Code,Name"));
+    EXPECT_EQ(footer->textMatrix(0, 1), QStringLiteral("99")); // the total stays under its column
+}

@@ -622,8 +622,16 @@ void FlexGrid::onMouseRelease(QWidget *source, QMouseEvent *e)
             return;
         }
         const int target = headerColumnAt(toGrid(source, e->position().toPoint()));
-        if (target >= m_fixedCols && target != c)
-            setColPosition(c, target);
+        if (target < m_fixedCols || target == c)
+            return;
+        // the user's move reaches the total grid too (code that lays out both moves each itself)
+        FlexGrid *footer = m_footer;
+        const bool moveFooter = footer && c < footer->cols() && target < footer->cols()
+                                && footer->m_store->column(c).key.compare(m_store->column(c).key,
+                                                                          Qt::CaseInsensitive) == 0;
+        setColPosition(c, target);
+        if (moveFooter)
+            footer->setColPosition(c, target);
     }
 }
 
