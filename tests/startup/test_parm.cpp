@@ -9,6 +9,7 @@
 #include "startup/mdlSystemParm.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,34 @@ TEST(SystemParameters, MissingTemplateEndsTheProgram)
     EXPECT_TRUE(r.endProgram);
     ASSERT_EQ(r.notices.size(), 1);
     EXPECT_EQ(r.notices.first().text, QStringLiteral("系统文件丢失【") + f.templ + QStringLiteral("】，请重新安装软件！"));
+}
+
+TEST(SystemParameters, SpoiltTemplateGivesTheDefaultRowsAndKeepsTheAccountRows)
+{
+    const struct {
+        const char *name;
+        QByteArray content;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"corrupt", QByteArray(4096, 'x')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ParmFixture f(QStringLiteral("INSERT INTO Pub_ParmSet (ParentID, Code, Value) VALUES (2, 'Other', 'x');"), QString());
+        gDbTemp.reset();
+        QFile file(f.templ);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        const auto r = mdlSystem::LoadPubParmSet();
+        EXPECT_FALSE(r.endProgram);
+        EXPECT_TRUE(r.loaded);
+        ASSERT_EQ(r.notices.size(), 1);
+        EXPECT_EQ(r.notices.first().text, QStringLiteral("系统检测到您的配置文件[kvtmp.sys]不是最新版本！请联系我们升级最新版本！"));
+        EXPECT_EQ(gMoneyLen, 2);
+        EXPECT_EQ(f.q(QStringLiteral("select count(*) from Pub_ParmSet where Code='Other'")), QStringList{QStringLiteral("1")});
+        EXPECT_EQ(QFileInfo(f.templ).size(), c.content.size());
+    }
 }
 
 TEST(SystemParameters, OldAccountWithoutTheTable)
