@@ -13,9 +13,13 @@ TEST(PgTranslator, RewritesTheSystemsSqlForTheServer)
     };
     const Case cases[] = {
         {"Delete * From T Where A=1", "Delete From T Where A=1"},
-        {"Select Top 5 * From T Order By A", "Select * From T Order By A LIMIT 5"},
+        {"Select Top 5 * From T Order By A", "Select * From T Order By A NULLS FIRST LIMIT 5"},
+        // Null sorts below every value, as in single-user mode: the largest value comes first with Desc.
+        {"Select Top 1 PiHao From V Where A=1 Order By PiHao Desc", "Select PiHao From V Where A=1 Order By PiHao Desc NULLS LAST LIMIT 1"},
+        {"Select A From T Order By Sum(B) Desc, [C], D Nulls Last", "Select A From T Order By Sum(B) Desc NULLS LAST, C NULLS FIRST, D Nulls Last"},
+        {"Select A From T Union Select B From U Order By 1", "Select A From T Union Select B From U Order By 1 NULLS FIRST"},
         {"Select A From T Where B In (Select Top 2 B From U Order By C)",
-         "Select A From T Where B In (Select B From U Order By C LIMIT 2)"},
+         "Select A From T Where B In (Select B From U Order By C NULLS FIRST LIMIT 2)"},
         {"Select A & B & 'x' From T",
          "Select (CASE WHEN num_nulls(A, B, 'x') = 3 THEN NULL ELSE concat(A, B, 'x') END) From T"},
         {"Select 'No.' + Code From T", "Select ('No.' || Code) From T"},
@@ -49,7 +53,7 @@ TEST(PgTranslator, RewritesTheSystemsSqlForTheServer)
         {"Select CharIndex('-', A), CharIndex('-', A, 3), SubString(A, 2, 3) From T",
          "Select instr(A, '-'), instr(3, A, '-'), substr(A, 2, 3) From T"},
         {"Select Asc(A) + 1, AscW(B) From T Order By A Asc, B Desc",
-         "Select ascii(A) + 1, ascii(B) From T Order By A Asc, B Desc"},
+         "Select ascii(A) + 1, ascii(B) From T Order By A Asc NULLS FIRST, B Desc NULLS LAST"},
         {"Select Space(2), String(3, '*'), Chr(65) From T",
          "Select repeat(' ', 2), repeat(left(CAST('*' AS text), 1), 3), chr(65) From T"},
         {"Select StDev(A), Var(B), First(C), Last(D) From T",

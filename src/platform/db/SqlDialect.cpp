@@ -302,6 +302,11 @@ QString DialectRules::limitClause(const QString &count) const
     return QStringLiteral(" LIMIT ") + count;
 }
 
+QString DialectRules::nullsOrder(bool) const
+{
+    return QString();
+}
+
 QString DialectRules::selectInto(const QString &, const QString &) const
 {
     return QString();
@@ -646,6 +651,35 @@ private:
             if (f < count)
                 for (int k = 1; k < f; ++k)
                     removed[std::size_t(k)] = true;
+        }
+
+        // ORDER BY items: Null below every value. Marked before TOP so that LIMIT follows the last item.
+        for (int i = 0; i + 1 < count; ++i) {
+            if (removed[std::size_t(i)] || !isWord(node(i), u"order") || !isWord(node(i + 1), u"by"))
+                continue;
+            auto isComma = [&](int k) { return !node(k)->group && node(k)->kind == Token::Kind::Comma; };
+            auto endsList = [&](int k) {
+                return isWord(node(k), u"limit") || isWord(node(k), u"offset") || isWord(node(k), u"fetch")
+                    || isWord(node(k), u"for") || isWord(node(k), u"union") || isWord(node(k), u"except")
+                    || isWord(node(k), u"intersect");
+            };
+            int k = i + 2;
+            while (k < count) {
+                int e = k;
+                bool written = false;  // NULLS FIRST/LAST already there
+                while (e < count && !isComma(e) && !endsList(e)) {
+                    written = written || isWord(node(e), u"nulls");
+                    ++e;
+                }
+                if (e > k && !written) {
+                    const QString nulls = m_rules.nullsOrder(isWord(node(e - 1), u"desc"));
+                    items[std::size_t(e - 1)].suffix += nulls;
+                }
+                if (e >= count || !isComma(e))
+                    break;
+                k = e + 1;
+            }
+            i = k;
         }
 
         // SELECT [DISTINCT|DISTINCTROW|ALL] [TOP n] ... [INTO t] FROM ...

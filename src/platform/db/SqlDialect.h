@@ -99,6 +99,10 @@ public:
     virtual QString functionCall(const QString &name, const QStringList &args) const;
     // Top n of one SELECT: the clause to append at the end of that SELECT (" LIMIT n").
     virtual QString limitClause(const QString &count) const;
+    // What follows an ORDER BY item so that Null sorts below every value, as the system expects
+    // ("Order By X Desc" puts Nulls last, so "Top 1 ... Desc" finds the largest value, not a Null).
+    // Empty (the default) when the engine sorts Nulls that way itself.
+    virtual QString nullsOrder(bool descending) const;
     // Select <list> Into <table> From ...: the statement to run, or an empty text when the engine builds
     // the table itself (see Translation::intoTable).
     virtual QString selectInto(const QString &table, const QString &selectStatement) const;

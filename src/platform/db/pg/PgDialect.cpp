@@ -111,6 +111,13 @@ public:
         return QLatin1Char('$') + QString::number(index + 1);
     }
 
+    // The server sorts Null above every value; the system's sorts (and its "Top 1 ... Desc" look-ups of
+    // the largest value) expect it below, as in single-user mode.
+    QString nullsOrder(bool descending) const override
+    {
+        return descending ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+    }
+
     QString concat(const QStringList &operands) const override
     {
         // Null counts as the empty text, but a join of nulls only stays null.
