@@ -159,6 +159,8 @@ TEST_P(DbContract, AccessStyleStatementsGiveTheRowsAccessGives)
         {"Chr", "Select Chr(65) From Goods Where Code = 'A001'", {"A"}},
         {"Asc, and Asc as a sort order", "Select Asc(Code) + 1 From Goods Where Qty > 5 Order By Code Asc", {"66", "99", "68"}},
         {"Mod", "Select 7 Mod 3 From Goods Where Code = 'A001'", {"1"}},
+        {"/ divides whole numbers as reals", "Select 7 / 2, Qty / 4 From Goods Where Code = 'A001'", {"3.5|2.5"}},
+        {"\\ divides whole numbers", "Select 7 \\ 2 From Goods Where Code = 'A001'", {"3"}},
         {"GetDate of T-SQL", "Select Year(GetDate()) From Goods Where Code = 'A001'", {year}},
         {"Now", "Select Count(*) From Goods Where BuyDate < Now()", {"4"}},
         {"Date", "Select Count(*) From Goods Where BuyDate <= Date()", {"4"}},
@@ -178,6 +180,32 @@ TEST_P(DbContract, AccessStyleStatementsGiveTheRowsAccessGives)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.what) + ": " + c.sql.toStdString());
         EXPECT_EQ(rowsOf(c.sql), c.rows);
+    }
+}
+
+TEST_P(DbContract, JoinedUpdatesTakeTheOtherTablesValuesInEitherForm)
+{
+    backend()->createTable(*db, QStringLiteral("Area"),
+                           {{QStringLiteral("Name"), QStringLiteral("VARCHAR(20)"), {}}, {QStringLiteral("M2"), QStringLiteral("REAL"), {}}});
+    ASSERT_TRUE(db->ExecSql(QStringLiteral("Insert Into Area (Name, M2) Values ('a001', 5); Insert Into Area (Name, M2) Values ('C001', 7)")));
+    struct Case {
+        const char *what;
+        const char *sql;
+    };
+    // Each sets Qty of the goods that have an area row to that row's M2, and touches no other row.
+    const Case cases[] = {
+        {"Access, inner join", "UPDATE Area AS B INNER JOIN Goods AS A ON B.Name=A.Code SET A.Qty = B.M2"},
+        {"Access, inner join and a condition", "Update Area As B Inner Join Goods As A On B.Name=A.Code Set A.Qty=B.M2 Where B.M2 > 0"},
+        {"Access, two tables", "update Goods a ,Area b set a.Qty=b.M2  where a.Code=b.Name"},
+        {"server, alias of the list", "UPDATE A  Set A.Qty=B.M2 From Goods As A,Area As B Where A.Code=B.Name"},
+        {"server, table listed again", "update Goods set Qty=b.M2 From Goods a ,Area b where a.Code=b.Name"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db->ExecSql(QStringLiteral("Update Goods Set Qty = 1")));
+        EXPECT_TRUE(db->ExecSql(QString::fromLatin1(c.sql))) << db->GetLastError().toStdString();
+        EXPECT_EQ(rowsOf(QStringLiteral("Select Code, Qty From Goods Order By Code")),
+                  QStringList({"A001|5", "A002|1", "B001|1", "b002|1", "C001|7"}));
     }
 }
 

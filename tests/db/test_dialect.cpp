@@ -90,6 +90,13 @@ TEST(SqlTranslator, RewritesTheSystemsSqlForSqlite)
         {"Where 1=-1", "Where 1=-1"},
         {"Update T Set N = N + 1 Where ID = ?", "Update T Set N = lw_add(N, 1) Where ID = ?"},
         {"Select Sum(Qty*Price) As S From T", "Select Sum(Qty*Price) As S From T"},
+        {"Select A / B, A / 2 * 3 From T", "Select (CAST(A AS REAL) / B), (CAST(A AS REAL) / 2) * 3 From T"},
+        {"UPDATE U AS B INNER JOIN T AS A ON B.K=A.K SET A.X = B.X, A.Y=1 Where B.Z>0",
+         "UPDATE T AS A SET X = B.X, Y=1 FROM U AS B WHERE (B.K=A.K) AND (B.Z>0)"},
+        {"update L a ,I b set a.X=b.X  where a.K=b.K and a.C=b.C", "UPDATE L AS a SET X=b.X FROM I AS b WHERE a.K=b.K and a.C=b.C"},
+        {"UPDATE A  Set A.X=B.X From [T] As A,U As B Where A.K=B.K", "UPDATE [T] AS A SET X=B.X FROM U AS B WHERE A.K=B.K"},
+        {"update L set X=b.X From L a ,I b where a.K=b.K", "UPDATE L AS a SET X=b.X FROM I AS b WHERE a.K=b.K"},
+        {"Update T Set X = (Select Max(Y) From U Where U.K = T.K)", "Update T Set X = (Select Max(Y) From U Where U.K = T.K)"},
         {"Create Table X (ID INTEGER PRIMARY KEY, N VARCHAR(50))", "Create Table X (ID INTEGER PRIMARY KEY, N VARCHAR(50))"},
     };
     for (const Case &c : cases) {

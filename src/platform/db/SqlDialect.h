@@ -90,6 +90,8 @@ public:
     virtual QString arithmetic(QChar op, const QString &left, const QString &right) const = 0;
     // a Mod b
     virtual QString modulo(const QString &left, const QString &right) const;
+    // a / b: Access always divides as real numbers (7 / 2 is 3.5 even for whole-number columns).
+    virtual QString divide(const QString &left, const QString &right) const;
     // a \ b (integer division)
     virtual QString intDivide(const QString &left, const QString &right) const;
     // A function call. `name` is as written, without a trailing $; T-SQL forms arrive normalised to the

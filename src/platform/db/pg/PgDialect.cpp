@@ -137,6 +137,11 @@ public:
         return QLatin1Char('(') + wholeNumber(left) + QStringLiteral(" % ") + wholeNumber(right) + QLatin1Char(')');
     }
 
+    QString divide(const QString &left, const QString &right) const override
+    {
+        return QStringLiteral("(CAST(") + left + QStringLiteral(" AS double precision) / ") + right + QLatin1Char(')');
+    }
+
     QString intDivide(const QString &left, const QString &right) const override
     {
         return QLatin1Char('(') + wholeNumber(left) + QStringLiteral(" / ") + wholeNumber(right) + QLatin1Char(')');
