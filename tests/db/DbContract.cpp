@@ -209,6 +209,16 @@ TEST_P(DbContract, JoinedUpdatesTakeTheOtherTablesValuesInEitherForm)
     }
 }
 
+TEST_P(DbContract, TablesAndColumnsMadeByTheProgramCompareTextIgnoringCase)
+{
+    ASSERT_TRUE(db->ExecSql(QStringLiteral("Create Table Parm (ID INTEGER PRIMARY KEY, ParmName VARCHAR(50), Note TEXT)")))
+        << db->GetLastError().toStdString();
+    ASSERT_TRUE(db->ExecSql(QStringLiteral("Alter Table Parm Add Extra varchar(20)"))) << db->GetLastError().toStdString();
+    ASSERT_TRUE(db->ExecSql(QStringLiteral("Insert Into Parm (ParmName, Note, Extra) Values ('MoneyLen', 'X', 'Y')")));
+    EXPECT_EQ(rowsOf(QStringLiteral("Select ParmName From Parm Where ParmName = 'moneylen' And Note = 'x' And Extra = 'y'")),
+              QStringList({"MoneyLen"}));
+}
+
 TEST_P(DbContract, DeleteStarRemovesEveryMatchingRow)
 {
     ASSERT_TRUE(db->ExecSql(QStringLiteral("Delete * From Goods Where Flag = True")));

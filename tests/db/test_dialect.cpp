@@ -97,7 +97,15 @@ TEST(SqlTranslator, RewritesTheSystemsSqlForSqlite)
         {"UPDATE A  Set A.X=B.X From [T] As A,U As B Where A.K=B.K", "UPDATE [T] AS A SET X=B.X FROM U AS B WHERE A.K=B.K"},
         {"update L set X=b.X From L a ,I b where a.K=b.K", "UPDATE L AS a SET X=b.X FROM I AS b WHERE a.K=b.K"},
         {"Update T Set X = (Select Max(Y) From U Where U.K = T.K)", "Update T Set X = (Select Max(Y) From U Where U.K = T.K)"},
-        {"Create Table X (ID INTEGER PRIMARY KEY, N VARCHAR(50))", "Create Table X (ID INTEGER PRIMARY KEY, N VARCHAR(50))"},
+        // Text columns the program declares compare ignoring case, as the shipped ones do.
+        {"Create Table X (ID INTEGER PRIMARY KEY, N VARCHAR(50))", "Create Table X (ID INTEGER PRIMARY KEY, N VARCHAR(50) COLLATE NOCASE)"},
+        {"Create Table X (A Text, B char (2) Not Null, C Memo Default '', D Int, E VarChar(9) Collate Binary, "
+         "Constraint PK Primary Key (A))",
+         "Create Table X (A Text COLLATE NOCASE, B char (2) COLLATE NOCASE Not Null, C Memo COLLATE NOCASE Default '', D Int, "
+         "E VarChar(9) Collate Binary, Constraint PK Primary Key (A))"},
+        {" alter table GridDisp add SortMode varchar(50) ", "alter table GridDisp add SortMode varchar(50) COLLATE NOCASE"},
+        {"Alter Table T Add Column N Text, M Integer", "Alter Table T Add Column N Text COLLATE NOCASE, M Integer"},
+        {"Create Table X As Select Left(A, 1) From T", "Create Table X As Select lw_left(A, 1) From T"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.access);

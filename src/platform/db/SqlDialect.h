@@ -105,6 +105,10 @@ public:
     // ("Order By X Desc" puts Nulls last, so "Top 1 ... Desc" finds the largest value, not a Null).
     // Empty (the default) when the engine sorts Nulls that way itself.
     virtual QString nullsOrder(bool descending) const;
+    // What follows the type of a text column that a CREATE TABLE or ALTER TABLE ... ADD of the system
+    // declares without a collation, so that it compares ignoring case as the shipped tables do
+    // (SQLite: " COLLATE NOCASE"). Empty (the default) when the engine sees to it itself.
+    virtual QString textColumnCollation() const;
     // Select <list> Into <table> From ...: the statement to run, or an empty text when the engine builds
     // the table itself (see Translation::intoTable).
     virtual QString selectInto(const QString &table, const QString &selectStatement) const;
