@@ -1448,11 +1448,26 @@ QString rewriteJoinedUpdate(const QString &src, const std::vector<UpdTok> &toks)
     return out;
 }
 
+// Whether the text's first word is one of `words` (always true for a text of several statements).
+bool beginsWithAny(const QString &sql, std::initializer_list<QStringView> words)
+{
+    if (sql.contains(QLatin1Char(';')))
+        return true;
+    int i = 0;
+    while (i < sql.size() && sql.at(i).isSpace())
+        ++i;
+    const QStringView rest = QStringView(sql).mid(i);
+    for (QStringView w : words)
+        if (rest.startsWith(w, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 // The column definitions of CREATE TABLE (inside its parentheses) and ALTER TABLE ... ADD [COLUMN]:
 // each text column without a COLLATE gets `collation` after its type (and length).
 QString addTextCollation(const QString &sql, const QString &collation)
 {
-    if (!sql.contains(QLatin1String("table"), Qt::CaseInsensitive))
+    if (!beginsWithAny(sql, {u"create", u"alter"}) || !sql.contains(QLatin1String("table"), Qt::CaseInsensitive))
         return sql;
     static const QStringList textTypes = {
         QStringLiteral("varchar"), QStringLiteral("nvarchar"), QStringLiteral("char"), QStringLiteral("nchar"),
@@ -1560,7 +1575,15 @@ QString addTextCollation(const QString &sql, const QString &collation)
 // Every joined UPDATE of a text in the form both engines read; the text itself when there is none.
 QString rewriteJoinedUpdates(const QString &sql)
 {
-    if (!sql.contains(QLatin1String("update"), Qt::CaseInsensitive))
+    // Most texts are no joined UPDATE: a look at the words first.
+    if (!beginsWithAny(sql, {u"update"}))
+        return sql;
+    const int u = sql.indexOf(QLatin1String("update"), 0, Qt::CaseInsensitive);
+    if (u < 0)
+        return sql;
+    const int set = sql.indexOf(QLatin1String("set"), u, Qt::CaseInsensitive);
+    if (!sql.contains(QLatin1String("join"), Qt::CaseInsensitive) && !sql.contains(QLatin1String("from"), Qt::CaseInsensitive)
+        && !(set > u && QStringView(sql).mid(u, set - u).contains(QLatin1Char(','))))
         return sql;
     const std::vector<Token> all = tokenize(sql);
     QString out;
