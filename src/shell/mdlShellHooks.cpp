@@ -1,5 +1,7 @@
 #include "shell/mdlShellHooks.h"
 
+#include "core/mdlColor.h"
+
 #include <QHash>
 
 namespace lwshell {
@@ -8,7 +10,8 @@ std::function<QWidget *(int softId)> gCreateDocument;
 std::function<bool(int page, const QString &title)> gShowCommandPanel;
 std::function<QWidget *()> gCreateNavigationPane;
 std::function<int()> gShowAccountWizard;
-std::function<void()> gLoadGridRowColours;
+// The grid row colours come from the account set being opened; the grid issue may replace the loader.
+std::function<void()> gLoadGridRowColours = [] { mdlJxc::InitGridColorDispFromDB(); };
 std::function<void()> gShowRemind;
 std::function<bool()> gEquipAutoBF;
 
