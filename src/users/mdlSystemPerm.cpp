@@ -3,6 +3,7 @@
 #include "core/mdlFile.h"
 #include "core/mdlJxc.h"
 #include "core/mdlString.h"
+#include "platform/db/SqlQuote.h"
 #include "platform/ui/DialogHub.h"
 #include "shell/mdlSoftParm.h"
 #include "startup/mdlSoftParmDef.h"
@@ -369,9 +370,7 @@ QString GetBillManSql(int gridType, int id)
 {
     Q_UNUSED(gridType)
     if (IsNotValidOper(id, 5)) {
-        QString name = gCurUserName;
-        name.replace(QLatin1Char('\''), QStringLiteral("''"));
-        return QStringLiteral("billman = '") + name + QLatin1Char('\'');
+        return QStringLiteral("billman = ") + SqlQuote::text(gCurUserName);
     }
     return QString();
 }
