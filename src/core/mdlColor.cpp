@@ -2,6 +2,7 @@
 
 #include "core/mdlFile.h"
 #include "core/mdlReg.h"
+#include "platform/db/DbTransaction.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
@@ -14,6 +15,7 @@
 #include <QPalette>
 
 #include <stdexcept>
+#include <vector>
 
 qint32 gColorFore[kColorItems] = {};
 qint32 gColorBack[kColorItems] = {};
@@ -96,32 +98,53 @@ void LoadColorGrid(lw::ui::FlexGrid *grid)
         grid->setIsSubtotal(r, true);
 }
 
-void SaveColorGrid(lw::ui::FlexGrid *grid)
+bool SaveColorGrid(lw::ui::FlexGrid *grid)
 {
     if (!grid)
-        return;
+        return false;
+    struct ColorRow {
+        int id;
+        qint32 fore;
+        qint32 back;
+    };
+    std::vector<ColorRow> rows;
     for (int r = grid->fixedRows(); r < grid->rows(); ++r) {
         try {
-            const int id = lwconv::roundHalfEven(grid->rowData(r).number());
-            const qint32 f = qint32(grid->cell(lw::ui::FlexCellProp::ForeColor, r, 1).toUInt());
-            const qint32 b = qint32(grid->cell(lw::ui::FlexCellProp::BackColor, r, 1).toUInt());
-            if (gDbAdo) {
-                const QString where = QStringLiteral(" Where ID=") + QString::number(id) + QStringLiteral(" And ObjID=")
-                    + QString::number(gSoftParmColorObjID);
-                gDbAdo->ExecSql(QStringLiteral("Update ") + gSoftParmTableColor + QStringLiteral(" Set ForeColor =")
-                                + QString::number(f) + where);
-                gDbAdo->ExecSql(QStringLiteral("Update ") + gSoftParmTableColor + QStringLiteral(" Set BackColor =")
-                                + QString::number(b) + where);
-            }
-            if (id + 1 >= 0 && id + 1 < kColorItems) {
-                gColorFore[id + 1] = f;
-                gColorBack[id + 1] = b;
-            }
+            rows.push_back({lwconv::roundHalfEven(grid->rowData(r).number()),
+                            qint32(grid->cell(lw::ui::FlexCellProp::ForeColor, r, 1).toUInt()),
+                            qint32(grid->cell(lw::ui::FlexCellProp::BackColor, r, 1).toUInt())});
         } catch (const std::exception &) {
             // a row that cannot be read is passed over
         }
     }
+    // All rows or none: a half-saved table would not match the arrays the program goes on with.
+    if (gDbAdo && !rows.empty()) {
+        DbTransaction tx(*gDbAdo);
+        bool ok = tx.ok();
+        for (const ColorRow &row : rows) {
+            if (!ok)
+                break;
+            ok = gDbAdo->ExecSql(QStringLiteral("Update ") + gSoftParmTableColor + QStringLiteral(" Set ForeColor =")
+                                 + QString::number(row.fore) + QStringLiteral(", BackColor =") + QString::number(row.back)
+                                 + QStringLiteral(" Where ID=") + QString::number(row.id) + QStringLiteral(" And ObjID=")
+                                 + QString::number(gSoftParmColorObjID));
+        }
+        if (ok)
+            ok = tx.commit();
+        if (!ok) {
+            mdlFile::SaveErrorLog(QStringLiteral("mdlColor"), QStringLiteral("SaveColorGrid"), gSoftParmTableColor,
+                                  gDbAdo->GetLastError());
+            return false;
+        }
+    }
+    for (const ColorRow &row : rows) {
+        if (row.id + 1 >= 0 && row.id + 1 < kColorItems) {
+            gColorFore[row.id + 1] = row.fore;
+            gColorBack[row.id + 1] = row.back;
+        }
+    }
     mdlReg::SetRegSetting(QStringLiteral("ObjBackColor9"), qint64(qint32(grid->backColor())));
+    return true;
 }
 
 void ResetColorGrid(lw::ui::FlexGrid *grid)

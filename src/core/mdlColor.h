@@ -8,8 +8,8 @@
 // (背景颜色); each row's data holds the item's ID; the row's colours are the cell colours of columns 1
 // and 2, columns 3 and 4 show them as swatches.
 // Threading: user-interface thread.
-// Errors: LoadColorGrid logs a failure and keeps the rows added so far; SaveColorGrid passes over
-// failing statements; PickCellColor passes over a cell outside the grid; nothing throws.
+// Errors: LoadColorGrid logs a failure and keeps the rows added so far; SaveColorGrid writes all rows in
+// one transaction and, when a statement fails, logs it, writes nothing and returns false; PickCellColor passes over a cell outside the grid; nothing throws.
 #include <QString>
 #include <QtGlobal>
 
@@ -25,8 +25,9 @@ namespace mdlColor {
 
 // Fills the grid from the colour table, with the colours of the arrays.
 void LoadColorGrid(lw::ui::FlexGrid *grid);
-// Writes the grid's colours to the table, the arrays and the setting "ObjBackColor9".
-void SaveColorGrid(lw::ui::FlexGrid *grid);
+// Writes the grid's colours to the table, the arrays and the setting "ObjBackColor9"; false (nothing
+// written, arrays and setting unchanged) when the table could not be written.
+bool SaveColorGrid(lw::ui::FlexGrid *grid);
 // The colours of section Color of kvsys.ini into items 0 to 10 and the grid's text colours.
 void ResetColorGrid(lw::ui::FlexGrid *grid);
 // The colour dialog for the colour cell (row, col), starting at that cell's back colour, titled

@@ -123,6 +123,25 @@ TEST(ColourSettings, ResetThenSaveWritesBlackTextAndKeepsTheBackColours)
     EXPECT_EQ(mdlReg::GetRegSetting(QStringLiteral("ObjBackColor9"), 0).toString(), QStringLiteral("-2147483643"));
 }
 
+TEST(ColourSettings, AFailedRowWritesNothingAndKeepsTheArrays)
+{
+    ColorFixture f;
+    mdlColor::LoadColorGrid(&f.grid);
+    mdlColor::ResetColorGrid(&f.grid);
+    const QStringList before = f.q(QStringLiteral("select ForeColor from Sys_Color where ObjID=35 order by KeyID"));
+    const QString settingBefore = mdlReg::GetRegSetting(QStringLiteral("ObjBackColor9"), 0).toString();
+    // A later row that cannot be written: the rows before it must not stay written either.
+    ASSERT_TRUE(f.env.makeDb(f.account, QStringLiteral(
+        "CREATE TRIGGER no_item_4 BEFORE UPDATE ON Sys_Color WHEN NEW.ID=4 BEGIN SELECT RAISE(ABORT, 'locked'); END;")));
+    gColorFore[1] = 77;
+    EXPECT_FALSE(mdlColor::SaveColorGrid(&f.grid));
+    EXPECT_EQ(f.q(QStringLiteral("select ForeColor from Sys_Color where ObjID=35 order by KeyID")), before);
+    EXPECT_EQ(gColorFore[1], 77);
+    EXPECT_EQ(mdlReg::GetRegSetting(QStringLiteral("ObjBackColor9"), 0).toString(), settingBefore);
+    ASSERT_EQ(f.env.logLines().size(), 1);
+    EXPECT_TRUE(f.env.logLines().first().contains(QStringLiteral("SaveColorGrid")));
+}
+
 TEST(RecordGrids, SearchCodesForEveryRowWithANumericId)
 {
     lwtest::StartupEnv env;
