@@ -2,6 +2,7 @@
 
 #include "core/mdlFile.h"
 #include "core/mdlString.h"
+#include "platform/db/DbTransaction.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/SqlQuote.h"
 #include "platform/db/Recordset.h"
@@ -14,6 +15,10 @@
 #include "startup/mdlSystemProgress.h"
 
 #include <QFile>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace mdlSystem {
 
@@ -101,21 +106,43 @@ QString GridBuildSName(lw::ui::FlexGrid *grid, const QString &table)
     const int sCol = grid->colIndex(u"SName");
     ProgressOn(QStringLiteral("开始转换，请耐心等待！"));
     ProgressTicker ticker(last);
-    for (int r = grid->fixedRows(); r <= last; ++r) {
+    // One transaction for the whole table: far faster than a commit per row, and a failing row leaves the
+    // codes as they were instead of half the table converted under a success message.
+    std::unique_ptr<DbTransaction> tx;
+    if (gDbAdo)
+        tx = std::make_unique<DbTransaction>(*gDbAdo);
+    QString failure = (tx && !tx->ok()) ? gDbAdo->GetLastError() : QString();
+    std::vector<std::pair<int, QString>> codes;
+    for (int r = grid->fixedRows(); r <= last && failure.isEmpty(); ++r) {
         try {
             const auto id = lwconv::strictLong(grid->textMatrix(r, idCol));
             const QString code = mdlString::GetPyCode(grid->textMatrix(r, nameCol));
             // A row without a numeric id must not touch any other row.
-            if (id && gDbAdo) {
-                gDbAdo->ExecSql(QStringLiteral("Update ") + table + QStringLiteral(" Set SName=") + SqlQuote::text(code)
-                                + QStringLiteral(" Where ID=") + QString::number(*id));
+            if (id && gDbAdo
+                && !gDbAdo->ExecSql(QStringLiteral("Update ") + table + QStringLiteral(" Set SName=") + SqlQuote::text(code)
+                                    + QStringLiteral(" Where ID=") + QString::number(*id))) {
+                failure = gDbAdo->GetLastError();
+                break;
             }
-            if (sCol >= 0)
-                grid->setTextMatrix(r, sCol, code);
+            codes.emplace_back(r, code);
         } catch (const std::exception &) {
             // the row is passed over
         }
         ticker.step(r);
+    }
+    if (failure.isEmpty() && tx && !tx->commit())
+        failure = gDbAdo->GetLastError();
+    if (!failure.isEmpty()) {
+        tx.reset();
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("GridBuildSName"), table, failure);
+        const QString text = QStringLiteral("拼音码生成失败！\n") + failure;
+        ProgressOff();
+        lw::MsgBox(text, lw::vbExclamation);
+        return text;
+    }
+    if (sCol >= 0) {
+        for (const auto &[row, code] : codes)
+            grid->setTextMatrix(row, sCol, code);
     }
     const QString done = QStringLiteral("拼音码生成成功！");
     lw::MsgBox(done, lw::vbInformation);

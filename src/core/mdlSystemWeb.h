@@ -4,8 +4,9 @@
 // code, open a grid row's attachment on the file web server, and split a weighing-scale bar code.
 // (SqlToServer of the same group lives with the data layer: core/mdlSystemSql.h.)
 // Threading: user-interface thread.
-// Errors: GoWebURL and SavePicToField log their failures; GridBuildSName and ParseBarCode pass over
-// failing steps; nothing throws.
+// Errors: GoWebURL and SavePicToField log their failures; GridBuildSName writes all codes in one
+// transaction and, when the table cannot be written, logs it, writes none, says so and returns that text;
+// ParseBarCode passes over failing steps; nothing throws.
 #include <QString>
 
 class Field;

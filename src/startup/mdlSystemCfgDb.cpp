@@ -108,9 +108,10 @@ bool cfgEnsureColumn(Quarrydb11 &db, const QString &table, const QString &column
                       + QLatin1Char(' ') + type + QLatin1Char(' '));
 }
 
-void cfgWriteVersionMark(Quarrydb11 &db, int version)
+// The step and its mark go together: a step whose mark could not be written is rolled back and runs again.
+bool cfgWriteVersionMark(Quarrydb11 &db, int version)
 {
-    db.ExecSql(QStringLiteral("Update DBInfo Set DBSysVer=") + QString::number(version)
+    return db.ExecSql(QStringLiteral("Update DBInfo Set DBSysVer=") + QString::number(version)
                + QStringLiteral(" Where DBVer=(select Max(DBVer) From DBInfo)"));
 }
 
@@ -159,8 +160,8 @@ int UpgradeCfgSchema(Quarrydb11 &db, int fromVersion)
     // Version 1: reports can be hidden (AnlyList.IsHide).
     if (version < 1) {
         DbTransaction tx(db);
-        if (tx.ok() && cfgEnsureColumn(db, QStringLiteral("AnlyList"), QStringLiteral("IsHide"), QStringLiteral("int"))) {
-            cfgWriteVersionMark(db, 1);
+        if (tx.ok() && cfgEnsureColumn(db, QStringLiteral("AnlyList"), QStringLiteral("IsHide"), QStringLiteral("int"))
+            && cfgWriteVersionMark(db, 1)) {
             if (tx.commit())
                 version = 1;
         }
@@ -171,8 +172,8 @@ int UpgradeCfgSchema(Quarrydb11 &db, int fromVersion)
         DbTransaction tx(db);
         if (tx.ok()
             && cfgEnsureColumn(db, QStringLiteral("GridDisp"), QStringLiteral("Name"), QStringLiteral("Varchar(250)"))
-            && db.ExecSql(QStringLiteral("Update GridDisp Set Name=Caption Where Name Is Null"))) {
-            cfgWriteVersionMark(db, 2);
+            && db.ExecSql(QStringLiteral("Update GridDisp Set Name=Caption Where Name Is Null"))
+            && cfgWriteVersionMark(db, 2)) {
             if (tx.commit())
                 version = 2;
         }

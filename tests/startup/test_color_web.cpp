@@ -178,6 +178,40 @@ TEST(RecordGrids, SearchCodesForEveryRowWithANumericId)
               (QStringList{code1, mdlString::GetPyCode(QStringLiteral("电脑")), QStringLiteral("keep")}));
 }
 
+TEST(RecordGrids, SearchCodesThatCannotBeWrittenAreNotReportedAsDone)
+{
+    lwtest::StartupEnv env;
+    const QString account = env.progFile(QStringLiteral("a.sys"));
+    ASSERT_TRUE(lwtest::StartupEnv::makeDb(account, QStringLiteral(
+        "CREATE TABLE T (ID INTEGER PRIMARY KEY, Name TEXT, SName TEXT);"
+        "INSERT INTO T VALUES (1, '固定资产', 'a'), (2, '电脑', 'b');"
+        "CREATE TRIGGER no_2 BEFORE UPDATE ON T WHEN NEW.ID=2 BEGIN SELECT RAISE(ABORT, 'locked'); END;")));
+    gDbAdo = lwtest::StartupEnv::open(account);
+    FlexGrid grid;
+    grid.setCols(4);
+    grid.setFixedRows(1);
+    grid.setRows(1);
+    grid.setColKey(1, QStringLiteral("ID"));
+    grid.setColKey(2, QStringLiteral("Name"));
+    grid.setColKey(3, QStringLiteral("SName"));
+    const char *rows[][2] = {{"1", "固定资产"}, {"2", "电脑"}};
+    for (const auto &row : rows) {
+        grid.addItem(QString());
+        grid.setTextMatrix(grid.rows() - 1, 1, QString::fromUtf8(row[0]));
+        grid.setTextMatrix(grid.rows() - 1, 2, QString::fromUtf8(row[1]));
+    }
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    EXPECT_TRUE(mdlSystem::GridBuildSName(&grid, QStringLiteral("T")).startsWith(QStringLiteral("拼音码生成失败！")));
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_EQ(msg.last().icon, lw::vbExclamation);
+    // Nothing half-converted: the first row keeps its old code in the table and in the grid.
+    EXPECT_EQ(lwtest::StartupEnv::query(account, QStringLiteral("select SName from T order by ID")),
+              (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_TRUE(grid.textMatrix(1, 3).isEmpty());
+    EXPECT_EQ(env.logLines().size(), 1);
+}
+
 TEST(Pictures, FileBytesGoIntoTheFieldInChunks)
 {
     lwtest::StartupEnv env;
