@@ -352,30 +352,7 @@ CREATE TABLE AnlyList (
 CREATE INDEX ix_AnlyList_Parent ON AnlyList (ParentID, OrderNo);
 
 CREATE TABLE AnlyListEx (
-  ID           INTEGER PRIMARY KEY,
-  ParentID     INTEGER,
-  Code         VARCHAR(50),
-  RelKey       TEXT,
-  GroupID      INTEGER,
-  Name         VARCHAR(100),
-  OrderNo      INTEGER,
-  IsHide       INTEGER,
-  IsTip        INTEGER,
-  TipDays      INTEGER,
-  RsCount      INTEGER,
-  GridType     INTEGER,
-  BuildType    INTEGER,
-  SqlQuery     TEXT,
-  SqlConType   INTEGER,
-  DateCode     VARCHAR(50),
-  GroupCode    VARCHAR(50),
-  RptFileName  VARCHAR(100),
-  ChartType    INTEGER,
-  ShowXJ       INTEGER,
-  ShowZJ       INTEGER,
-  TblName      VARCHAR(50),
-  tblType      INTEGER,
-  ShowPhoto    INTEGER
+  LIKE AnlyList
 );
 CREATE INDEX ix_AnlyListEx_Parent ON AnlyListEx (ParentID, OrderNo);
 
@@ -409,13 +386,7 @@ CREATE TABLE ListViewPos (
 CREATE UNIQUE INDEX ux_ListViewPos_Key ON ListViewPos (CurPage, Key);
 
 CREATE TABLE ListRelViewPos (
-  ID       INTEGER PRIMARY KEY,
-  CurPage  INTEGER,
-  No       INTEGER,
-  Key      VARCHAR(20),
-  Name     VARCHAR(50),
-  "Left"   DOUBLE,
-  Top      DOUBLE
+  LIKE ListViewPos
 );
 CREATE UNIQUE INDEX ux_ListRelViewPos_Key ON ListRelViewPos (CurPage, Key);
 

@@ -327,6 +327,9 @@ QList<Statement> splitSql(const QString &text, const QString &file, QString *err
         if (up(0) == u"CREATE" && up(1) == u"TABLE") {
             st.kind = Statement::CreateTable;
             st.objectName = unquoteIdent(tok.value(2));
+        } else if (up(0) == u"CREATE" && up(1) == u"COLUMNS") {
+            st.kind = Statement::CreateColumns;
+            st.objectName = unquoteIdent(tok.value(2));
         } else if (up(0) == u"CREATE" && (up(1) == u"INDEX" || (up(1) == u"UNIQUE" && up(2) == u"INDEX"))) {
             const int at = up(1) == u"UNIQUE" ? 3 : 2;
             st.kind = Statement::CreateIndex;
@@ -399,7 +402,7 @@ QList<Statement> splitSql(const QString &text, const QString &file, QString *err
     return out;
 }
 
-bool parseCreateTable(const Statement &st, Table *table, QString *error)
+bool parseCreateTable(const Statement &st, Table *table, QString *error, const ModelLookup &model)
 {
     const QString &s = st.text;
     const int open = s.indexOf(u'(');
@@ -417,12 +420,48 @@ bool parseCreateTable(const Statement &st, Table *table, QString *error)
         return false;
     }
     const QStringList items = splitTopLevel(s.mid(open + 1, close - open - 1));
+    QStringList copiedKey;   // the key a LIKE brought, used when the statement declares none
+    QString copiedKeyFrom;
+    QSet<QString> copiedNames; // lower-cased names of the columns LIKE brought
     for (const QString &rawItem : items) {
         const QString item = rawItem.simplified();
         const QStringList tok = tokenize(item);
         if (tok.isEmpty())
             continue;
         const QString first = tok[0].toUpper();
+        if (first == u"LIKE") {
+            const QString from = unquoteIdent(tok.value(1));
+            if (tok.size() != 2 || from.isEmpty()) {
+                *error = where(st.file, st.line) + QStringLiteral("%1: LIKE takes one table or column set name").arg(table->name);
+                return false;
+            }
+            const Table *m = nullptr;
+            if (!model) {
+                *error = where(st.file, st.line) + QStringLiteral("%1: LIKE %2: no such table or column set").arg(table->name, from);
+                return false;
+            }
+            if (!model(from, &m, error))
+                return false;
+            for (Column c : m->columns) {
+                if (table->hasColumn(c.name)) {
+                    *error = where(st.file, st.line)
+                        + QStringLiteral("%1.%2 declared twice (LIKE %3)").arg(table->name, c.name, from);
+                    return false;
+                }
+                copiedNames.insert(c.name.toLower());
+                table->columns << c;
+            }
+            if (!m->primaryKey.isEmpty()) {
+                if (!copiedKey.isEmpty()) {
+                    *error = where(st.file, st.line)
+                        + QStringLiteral("%1: LIKE %2 and LIKE %3 both bring a key; declare the key").arg(table->name, copiedKeyFrom, from);
+                    return false;
+                }
+                copiedKey = m->primaryKey;
+                copiedKeyFrom = from;
+            }
+            continue;
+        }
         if (first == u"PRIMARY" && tok.value(1).toUpper() == u"KEY" && tok.size() == 3) {
             QString cols = tok[2].mid(1, tok[2].size() - 2);
             for (const QString &c : cols.split(u','))
@@ -512,6 +551,15 @@ bool parseCreateTable(const Statement &st, Table *table, QString *error)
         }
         table->columns << c;
     }
+    if (!copiedNames.isEmpty()) {
+        if (table->primaryKey.isEmpty()) {
+            table->primaryKey = copiedKey;
+        } else {
+            for (Column &c : table->columns)
+                if (copiedNames.contains(c.name.toLower()))
+                    c.primaryKey = false;
+        }
+    }
     for (const QString &k : table->primaryKey) {
         if (!table->hasColumn(k)) {
             *error = where(st.file, st.line) + QStringLiteral("%1: key column %2 does not exist").arg(table->name, k);
@@ -519,7 +567,8 @@ bool parseCreateTable(const Statement &st, Table *table, QString *error)
         }
     }
     for (const Column &c : table->columns) {
-        if (c.kind == TypeKind::Counter && !(c.primaryKey && table->primaryKey.size() == 1)) {
+        if (c.kind == TypeKind::Counter
+            && !(table->primaryKey.size() == 1 && table->primaryKey[0].compare(c.name, Qt::CaseInsensitive) == 0)) {
             *error = where(st.file, st.line)
                 + QStringLiteral("%1.%2: a COUNTER column must be the table's only key column")
                       .arg(table->name, c.name);
@@ -800,6 +849,8 @@ bool DataSet::readSchemaFiles(const QString &name, Schema *schema, QString *erro
     const QString dir = QDir(m_dataDir).filePath(name);
     QStringList files = filesIn(dir, {QStringLiteral("schema.sql")});
     files += filesIn(QDir(dir).filePath(QStringLiteral("schema")), {QStringLiteral("*.sql")});
+    // All statements first: a LIKE may name a table or column set of a later file.
+    QList<Statement> all;
     for (const QString &f : files) {
         QString text;
         if (!readText(f, &text, error))
@@ -808,33 +859,89 @@ bool DataSet::readSchemaFiles(const QString &name, Schema *schema, QString *erro
         const QList<Statement> sts = splitSql(text, rel, error);
         if (!error->isEmpty())
             return false;
-        for (const Statement &st : sts) {
-            switch (st.kind) {
-            case Statement::CreateTable: {
-                Table t;
-                if (!parseCreateTable(st, &t, error))
-                    return false;
-                if (schema->table(t.name) || schema->view(t.name)) {
-                    *error = where(rel, st.line) + QStringLiteral("%1 is defined twice").arg(t.name);
-                    return false;
+        all += sts;
+    }
+    const int borrowed = int(schema->tables.size());
+    QHash<QString, int> defs; // lower-cased table or column set name -> index in `all`
+    for (int i = 0; i < all.size(); ++i) {
+        const Statement &st = all[i];
+        if (st.kind != Statement::CreateTable && st.kind != Statement::CreateColumns)
+            continue;
+        const QString key = st.objectName.toLower();
+        if (defs.contains(key) || schema->table(st.objectName)) {
+            *error = where(st.file, st.line) + QStringLiteral("%1 is defined twice").arg(st.objectName);
+            return false;
+        }
+        defs.insert(key, i);
+    }
+    // Parsed lazily, so a LIKE resolves whatever order the definitions come in; a definition that is
+    // reached again while it is being parsed is a cycle.
+    QHash<int, Table> parsed;
+    QSet<int> inProgress;
+    std::function<bool(int, QString *)> parseDef;
+    const ModelLookup lookup = [&](const QString &from, const Table **model, QString *err) {
+        const auto it = defs.constFind(from.toLower());
+        if (it == defs.constEnd()) {
+            for (int i = 0; i < borrowed; ++i)
+                if (schema->tables[i].name.compare(from, Qt::CaseInsensitive) == 0) {
+                    *model = &schema->tables[i];
+                    return true;
                 }
-                schema->tables << t;
-                break;
-            }
-            case Statement::CreateIndex:
-                schema->indexes << st;
-                break;
-            case Statement::CreateView:
-                if (schema->table(st.objectName) || schema->view(st.objectName)) {
-                    *error = where(rel, st.line) + QStringLiteral("%1 is defined twice").arg(st.objectName);
-                    return false;
-                }
-                schema->views << st;
-                break;
-            default:
-                *error = where(rel, st.line) + QStringLiteral("schema files hold CREATE TABLE, INDEX and VIEW only");
+            *err = QStringLiteral("LIKE %1: no such table or column set").arg(from);
+            return false;
+        }
+        if (inProgress.contains(*it)) {
+            *err = QStringLiteral("LIKE %1: the columns refer back to themselves").arg(from);
+            return false;
+        }
+        if (!parseDef(*it, err))
+            return false;
+        *model = &parsed[*it];
+        return true;
+    };
+    parseDef = [&](int i, QString *err) {
+        if (parsed.contains(i))
+            return true;
+        const Statement &st = all[i];
+        inProgress.insert(i);
+        Table t;
+        QString inner;
+        const bool ok = parseCreateTable(st, &t, &inner, lookup);
+        inProgress.remove(i);
+        if (!ok) {
+            // Errors of the lookup carry no place yet: name the statement that holds the LIKE.
+            static const QRegularExpression placed(QStringLiteral("^[^ ]+:\\d+: "));
+            *err = placed.match(inner).hasMatch() ? inner : where(st.file, st.line) + t.name + QStringLiteral(": ") + inner;
+            return false;
+        }
+        parsed.insert(i, t);
+        return true;
+    };
+    for (int i = 0; i < all.size(); ++i) {
+        const Statement &st = all[i];
+        switch (st.kind) {
+        case Statement::CreateTable:
+            if (!parseDef(i, error))
+                return false;
+            schema->tables << parsed[i];
+            break;
+        case Statement::CreateColumns:
+            if (!parseDef(i, error))
+                return false;
+            break;
+        case Statement::CreateIndex:
+            schema->indexes << st;
+            break;
+        case Statement::CreateView:
+            if (schema->table(st.objectName) || schema->view(st.objectName) || defs.contains(st.objectName.toLower())) {
+                *error = where(st.file, st.line) + QStringLiteral("%1 is defined twice").arg(st.objectName);
                 return false;
             }
+            schema->views << st;
+            break;
+        default:
+            *error = where(st.file, st.line) + QStringLiteral("schema files hold CREATE TABLE, COLUMNS, INDEX and VIEW only");
+            return false;
         }
     }
     return true;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace lwdata {
 
 // The declared column types of the schema text and what each stands for.
@@ -60,7 +62,8 @@ struct Table {
 };
 
 struct Statement {
-    enum Kind { CreateTable, CreateIndex, CreateView, Insert, Update, Delete, Other };
+    // ColumnSet: "CREATE COLUMNS Name (...)", a named list of columns that tables take in with "LIKE Name".
+    enum Kind { CreateTable, CreateColumns, CreateIndex, CreateView, Insert, Update, Delete, Other };
     Kind kind = Other;
     QString text;       // without comments and the closing ";"
     QString objectName; // table, index or view created; table written to
@@ -71,7 +74,11 @@ struct Statement {
 
 // Splits SQL text into statements (comments removed, quotes respected).
 QList<Statement> splitSql(const QString &text, const QString &file, QString *error);
-bool parseCreateTable(const Statement &st, Table *table, QString *error);
+// Parses a CREATE TABLE or CREATE COLUMNS statement. A "LIKE Name" item stands for the columns of the table or
+// column set Name, asked of `model` (nullptr, or returning false with an error, refuses it). The copied columns
+// bring the model's key only when the statement declares no key of its own.
+using ModelLookup = std::function<bool(const QString &name, const Table **model, QString *error)>;
+bool parseCreateTable(const Statement &st, Table *table, QString *error, const ModelLookup &model = {});
 
 struct Schema {
     QList<Table> tables;

@@ -218,6 +218,11 @@ TEST(Generator, AFaultNamesItsPlaceAndKeepsThePreviousFile)
         {"main/rows/30-Nope.csv", "ID\n1\n", "main/rows/30-Nope.csv: "},
         {"main/schema/20-more.sql", "CREATE TABLE NoKey (A INTEGER);", "main/schema/20-more.sql:1: "},
         {"main/schema/20-more.sql", "CREATE VIEW v_Bad AS SELECT Nope FROM Item;", "main/schema/20-more.sql:1: "},
+        {"main/schema/20-more.sql", "CREATE TABLE Copy (\n  LIKE Nope\n);", "main/schema/20-more.sql:1: "},           // unknown model
+        {"main/schema/20-more.sql", "CREATE TABLE A (LIKE B);\nCREATE TABLE B (LIKE A);", "main/schema/20-more.sql:2: "}, // cycle
+        {"main/schema/20-more.sql", "\nCREATE COLUMNS S (LIKE S);", "main/schema/20-more.sql:2: "},                    // refers to itself
+        {"main/schema/20-more.sql", "CREATE TABLE Copy (ID INTEGER PRIMARY KEY, LIKE Item);", "main/schema/20-more.sql:1: "}, // column twice
+        {"main/schema/20-more.sql", "CREATE COLUMNS Item (A INTEGER);", "main/schema/20-more.sql:1: "},                   // set named like a table
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -235,6 +240,49 @@ TEST(Generator, AFaultNamesItsPlaceAndKeepsThePreviousFile)
         EXPECT_EQ(kept.value(QStringLiteral("SELECT Code FROM Item WHERE ID=1")).toString(), QStringLiteral("a1"));
         EXPECT_FALSE(QFileInfo::exists(d.outDir() + QStringLiteral("/main.sys.tmp")));
     }
+}
+
+TEST(Generator, LikeWritesOutTheModelsColumnsForBothEngines)
+{
+    // Each copy must come out exactly as the same table written out in full.
+    MiniData d;
+    d.write(QStringLiteral("databases.txt"), QStringLiteral("main main.sys 1\n"));
+    d.write(QStringLiteral("main/schema/10-a.sql"), QStringLiteral(
+        "CREATE COLUMNS Line (ID COUNTER PRIMARY KEY, Code VARCHAR(20) COLLATE BINARY, Qty DOUBLE DEFAULT 1, Made DATETIME DEFAULT CURRENT_TIMESTAMP);\n"
+        "CREATE TABLE Inherits (LIKE Line, Extra MONEY);\n"            // the set's key comes along
+        "CREATE TABLE OwnKey (Tag VARCHAR(10) PRIMARY KEY, LIKE Model);\n" // declares its own key; Model is in a later file
+        "CREATE TABLE TableKey (LIKE Model, PRIMARY KEY (Code));\n"
+        "CREATE TABLE Chain (LIKE Inherits);\n"));
+    d.write(QStringLiteral("main/schema/20-b.sql"), QStringLiteral(
+        "CREATE TABLE Model (ID INTEGER PRIMARY KEY, Code VARCHAR(20), Amount NUMERIC(18,4));\n"));
+    const struct {
+        const char *table, *written;
+    } cases[] = {
+        {"Inherits", "ID COUNTER PRIMARY KEY, Code VARCHAR(20) COLLATE BINARY, Qty DOUBLE DEFAULT 1, "
+                     "Made DATETIME DEFAULT CURRENT_TIMESTAMP, Extra MONEY"},
+        {"OwnKey", "Tag VARCHAR(10) PRIMARY KEY, ID INTEGER, Code VARCHAR(20), Amount NUMERIC(18,4)"},
+        {"TableKey", "ID INTEGER, Code VARCHAR(20), Amount NUMERIC(18,4), PRIMARY KEY (Code)"},
+        {"Chain", "ID COUNTER PRIMARY KEY, Code VARCHAR(20) COLLATE BINARY, Qty DOUBLE DEFAULT 1, "
+                  "Made DATETIME DEFAULT CURRENT_TIMESTAMP, Extra MONEY"},
+    };
+    lwdata::DataSet set;
+    lwdata::Schema schema;
+    QString error;
+    ASSERT_TRUE(set.load(d.dataDir(), &error)) << s(error);
+    ASSERT_TRUE(set.schemaOf(QStringLiteral("main"), &schema, &error)) << s(error);
+    EXPECT_EQ(schema.tables.size(), 5);
+    EXPECT_EQ(schema.table(QStringLiteral("Line")), nullptr); // a column set is no table
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const lwdata::Table *got = schema.table(QString::fromUtf8(c.table));
+        ASSERT_NE(got, nullptr);
+        lwdata::Table want = parseOne(QString::fromUtf8(c.written), &error);
+        ASSERT_TRUE(error.isEmpty()) << s(error);
+        want.name = got->name;
+        EXPECT_EQ(s(lwdata::sqliteTableDdl(*got)), s(lwdata::sqliteTableDdl(want)));
+        EXPECT_EQ(s(lwdata::pgTableDdl(*got)), s(lwdata::pgTableDdl(want)));
+    }
+    ASSERT_TRUE(d.build(QStringLiteral("main"), &error)) << s(error);
 }
 
 TEST(Generator, PostgresScriptMovesIdentitiesPastShippedIds)

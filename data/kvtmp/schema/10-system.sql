@@ -122,8 +122,8 @@ CREATE TABLE Sys_UnitTran (
   OrderNo   INTEGER
 );
 
--- Permission groups (group table layout); their ids share Sys_Permission.UserID with the users.
-CREATE TABLE Sys_PermGroup (
+-- Group table layout: the group trees of every table with groups.
+CREATE COLUMNS GroupTable (
   ID        INTEGER PRIMARY KEY,
   ParentID  INTEGER,
   Code      VARCHAR(50),
@@ -132,6 +132,11 @@ CREATE TABLE Sys_PermGroup (
   RelKey    TEXT,
   IsHide    INTEGER,
   GridType  INTEGER
+);
+
+-- Permission groups (group table layout); their ids share Sys_Permission.UserID with the users.
+CREATE TABLE Sys_PermGroup (
+  LIKE GroupTable
 );
 CREATE INDEX ix_Sys_PermGroup_Parent ON Sys_PermGroup (ParentID, OrderNo);
 
@@ -161,14 +166,7 @@ CREATE INDEX ix_Sys_Roles_Parent ON Sys_Roles (ParentID, OrderNo);
 
 -- User groups and departments (group table layout).
 CREATE TABLE Sys_UGroup (
-  ID        INTEGER PRIMARY KEY,
-  ParentID  INTEGER,
-  Code      VARCHAR(50),
-  Name      VARCHAR(100),
-  OrderNo   INTEGER,
-  RelKey    TEXT,
-  IsHide    INTEGER,
-  GridType  INTEGER
+  LIKE GroupTable
 );
 CREATE INDEX ix_Sys_UGroup_Parent ON Sys_UGroup (ParentID, OrderNo);
 

@@ -129,14 +129,7 @@ CREATE TABLE Mem_Grade (
 
 -- Member groups (group table).
 CREATE TABLE Mem_Group (
-  ID        INTEGER PRIMARY KEY,
-  ParentID  INTEGER,
-  Code      VARCHAR(50),
-  Name      VARCHAR(100),
-  OrderNo   INTEGER,
-  RelKey    TEXT,
-  IsHide    INTEGER,
-  GridType  INTEGER
+  LIKE GroupTable
 );
 CREATE INDEX ix_Mem_Group_ParentID_OrderNo ON Mem_Group (ParentID, OrderNo);
 
@@ -211,60 +204,13 @@ CREATE INDEX ix_Pub_Customer_GroupID ON Pub_Customer (GroupID);
 
 -- Customer groups (group table).
 CREATE TABLE Pub_CusGroup (
-  ID        INTEGER PRIMARY KEY,
-  ParentID  INTEGER,
-  Code      VARCHAR(50),
-  Name      VARCHAR(100),
-  OrderNo   INTEGER,
-  RelKey    TEXT,
-  IsHide    INTEGER,
-  GridType  INTEGER
+  LIKE GroupTable
 );
 CREATE INDEX ix_Pub_CusGroup_ParentID_OrderNo ON Pub_CusGroup (ParentID, OrderNo);
 
 -- Suppliers (group table Pub_VenGroup).
 CREATE TABLE Pub_Vender (
-  ID             INTEGER PRIMARY KEY,
-  ObjID          INTEGER,
-  Code           VARCHAR(50),
-  Name           VARCHAR(100),
-  OrderNo        INTEGER,
-  MarkF          INTEGER,
-  BillMan        VARCHAR(50),
-  BillDate       DATETIME DEFAULT CURRENT_TIMESTAMP,
-  Remark         TEXT,
-  SName          VARCHAR(50),
-  GroupID        INTEGER,
-  GroupName      VARCHAR(100),
-  CorpName       VARCHAR(255),
-  CorpAddress    VARCHAR(255),
-  CorpCode       VARCHAR(50),
-  CorpFax        VARCHAR(50),
-  CorpTel        VARCHAR(50),
-  CorpPost       VARCHAR(50),
-  CorpCountry    VARCHAR(50),
-  CorpProvince   VARCHAR(50),
-  CorpCity       VARCHAR(50),
-  CorpWebUrl     VARCHAR(255),
-  LinkMan        VARCHAR(50),
-  HeadShip       VARCHAR(50),
-  Phone          VARCHAR(50),
-  Mobile         VARCHAR(50),
-  MobileTel      VARCHAR(50),
-  QQ             VARCHAR(50),
-  Email          VARCHAR(50),
-  IDNumber       VARCHAR(50),
-  IDClass        VARCHAR(50),
-  Sex            VARCHAR(50),
-  CrmCust1       VARCHAR(50),
-  CrmCust2       VARCHAR(50),
-  MemGrade       VARCHAR(50),
-  HomeAddress    VARCHAR(255),
-  YHAgio         DOUBLE,
-  TotalJE        MONEY,
-  TotalYSFMoney  MONEY,
-  TotalWSFMoney  MONEY,
-  LastRelDate    DATETIME,
+  LIKE Pub_Customer,
   SumGrade       DOUBLE,
   LastGradeDate  DATETIME
 );
@@ -274,14 +220,7 @@ CREATE INDEX ix_Pub_Vender_GroupID ON Pub_Vender (GroupID);
 
 -- Supplier groups (group table).
 CREATE TABLE Pub_VenGroup (
-  ID        INTEGER PRIMARY KEY,
-  ParentID  INTEGER,
-  Code      VARCHAR(50),
-  Name      VARCHAR(100),
-  OrderNo   INTEGER,
-  RelKey    TEXT,
-  IsHide    INTEGER,
-  GridType  INTEGER
+  LIKE GroupTable
 );
 CREATE INDEX ix_Pub_VenGroup_ParentID_OrderNo ON Pub_VenGroup (ParentID, OrderNo);
 

@@ -248,223 +248,37 @@ CREATE INDEX ix_HT_FJ_ANLY_ObjID ON HT_FJ_ANLY (ObjID);
 
 -- Contract documents. ObjID = HTB.ID.
 CREATE TABLE HT_FJ_DSQD (
-  ID             INTEGER PRIMARY KEY,
-  ObjID          INTEGER,
-  Code           VARCHAR(50),
-  Name           VARCHAR(100),
-  OrderNo        INTEGER,
-  MarkF          INTEGER,
-  BillMan        VARCHAR(50),
-  BillDate       DATETIME DEFAULT CURRENT_TIMESTAMP,
-  Remark         TEXT,
-  FileName       VARCHAR(100),
-  FilePath       VARCHAR(255),
-  RelPath        VARCHAR(255),
-  FileExt        VARCHAR(10),
-  FileLength     INTEGER,
-  Cont           TEXT,
-  AuthStatus     VARCHAR(20) DEFAULT '未提交/未通过',
-  AuthResult     VARCHAR(20),
-  AuthMan        VARCHAR(50),
-  AuthDate       DATETIME,
-  AuthTime       DATETIME,
-  AuthNote       TEXT,
-  AuthStepNo     INTEGER,
-  AuthStepName   VARCHAR(50),
-  NextAuthMan    TEXT,
-  AuthEdManList  TEXT,
-  AuthManList    TEXT,
-  FlowID         INTEGER,
-  FlowSDate      DATETIME,
-  FlowEDate      DATETIME,
-  FlowState      VARCHAR(20),
-  FlowCurStep    VARCHAR(50),
-  FlowCurNo      INTEGER
+  LIKE HT_FJ_ANLY
 );
 CREATE INDEX ix_HT_FJ_DSQD_ObjID ON HT_FJ_DSQD (ObjID);
 
 -- Contract documents. ObjID = HTB.ID.
 CREATE TABLE HT_FJ_GCZJ (
-  ID             INTEGER PRIMARY KEY,
-  ObjID          INTEGER,
-  Code           VARCHAR(50),
-  Name           VARCHAR(100),
-  OrderNo        INTEGER,
-  MarkF          INTEGER,
-  BillMan        VARCHAR(50),
-  BillDate       DATETIME DEFAULT CURRENT_TIMESTAMP,
-  Remark         TEXT,
-  FileName       VARCHAR(100),
-  FilePath       VARCHAR(255),
-  RelPath        VARCHAR(255),
-  FileExt        VARCHAR(10),
-  FileLength     INTEGER,
-  Cont           TEXT,
-  AuthStatus     VARCHAR(20) DEFAULT '未提交/未通过',
-  AuthResult     VARCHAR(20),
-  AuthMan        VARCHAR(50),
-  AuthDate       DATETIME,
-  AuthTime       DATETIME,
-  AuthNote       TEXT,
-  AuthStepNo     INTEGER,
-  AuthStepName   VARCHAR(50),
-  NextAuthMan    TEXT,
-  AuthEdManList  TEXT,
-  AuthManList    TEXT,
-  FlowID         INTEGER,
-  FlowSDate      DATETIME,
-  FlowEDate      DATETIME,
-  FlowState      VARCHAR(20),
-  FlowCurStep    VARCHAR(50),
-  FlowCurNo      INTEGER
+  LIKE HT_FJ_ANLY
 );
 CREATE INDEX ix_HT_FJ_GCZJ_ObjID ON HT_FJ_GCZJ (ObjID);
 
 -- Contract documents. ObjID = HTB.ID.
 CREATE TABLE HT_FJ_GQX (
-  ID             INTEGER PRIMARY KEY,
-  ObjID          INTEGER,
-  Code           VARCHAR(50),
-  Name           VARCHAR(100),
-  OrderNo        INTEGER,
-  MarkF          INTEGER,
-  BillMan        VARCHAR(50),
-  BillDate       DATETIME DEFAULT CURRENT_TIMESTAMP,
-  Remark         TEXT,
-  FileName       VARCHAR(100),
-  FilePath       VARCHAR(255),
-  RelPath        VARCHAR(255),
-  FileExt        VARCHAR(10),
-  FileLength     INTEGER,
-  Cont           TEXT,
-  AuthStatus     VARCHAR(20) DEFAULT '未提交/未通过',
-  AuthResult     VARCHAR(20),
-  AuthMan        VARCHAR(50),
-  AuthDate       DATETIME,
-  AuthTime       DATETIME,
-  AuthNote       TEXT,
-  AuthStepNo     INTEGER,
-  AuthStepName   VARCHAR(50),
-  NextAuthMan    TEXT,
-  AuthEdManList  TEXT,
-  AuthManList    TEXT,
-  FlowID         INTEGER,
-  FlowSDate      DATETIME,
-  FlowEDate      DATETIME,
-  FlowState      VARCHAR(20),
-  FlowCurStep    VARCHAR(50),
-  FlowCurNo      INTEGER
+  LIKE HT_FJ_ANLY
 );
 CREATE INDEX ix_HT_FJ_GQX_ObjID ON HT_FJ_GQX (ObjID);
 
 -- Contract documents. ObjID = HTB.ID.
 CREATE TABLE HT_FJ_GSHY (
-  ID             INTEGER PRIMARY KEY,
-  ObjID          INTEGER,
-  Code           VARCHAR(50),
-  Name           VARCHAR(100),
-  OrderNo        INTEGER,
-  MarkF          INTEGER,
-  BillMan        VARCHAR(50),
-  BillDate       DATETIME DEFAULT CURRENT_TIMESTAMP,
-  Remark         TEXT,
-  FileName       VARCHAR(100),
-  FilePath       VARCHAR(255),
-  RelPath        VARCHAR(255),
-  FileExt        VARCHAR(10),
-  FileLength     INTEGER,
-  Cont           TEXT,
-  AuthStatus     VARCHAR(20) DEFAULT '未提交/未通过',
-  AuthResult     VARCHAR(20),
-  AuthMan        VARCHAR(50),
-  AuthDate       DATETIME,
-  AuthTime       DATETIME,
-  AuthNote       TEXT,
-  AuthStepNo     INTEGER,
-  AuthStepName   VARCHAR(50),
-  NextAuthMan    TEXT,
-  AuthEdManList  TEXT,
-  AuthManList    TEXT,
-  FlowID         INTEGER,
-  FlowSDate      DATETIME,
-  FlowEDate      DATETIME,
-  FlowState      VARCHAR(20),
-  FlowCurStep    VARCHAR(50),
-  FlowCurNo      INTEGER
+  LIKE HT_FJ_ANLY
 );
 CREATE INDEX ix_HT_FJ_GSHY_ObjID ON HT_FJ_GSHY (ObjID);
 
 -- Contract documents. ObjID = HTB.ID.
 CREATE TABLE HT_FJ_GXB (
-  ID             INTEGER PRIMARY KEY,
-  ObjID          INTEGER,
-  Code           VARCHAR(50),
-  Name           VARCHAR(100),
-  OrderNo        INTEGER,
-  MarkF          INTEGER,
-  BillMan        VARCHAR(50),
-  BillDate       DATETIME DEFAULT CURRENT_TIMESTAMP,
-  Remark         TEXT,
-  FileName       VARCHAR(100),
-  FilePath       VARCHAR(255),
-  RelPath        VARCHAR(255),
-  FileExt        VARCHAR(10),
-  FileLength     INTEGER,
-  Cont           TEXT,
-  AuthStatus     VARCHAR(20) DEFAULT '未提交/未通过',
-  AuthResult     VARCHAR(20),
-  AuthMan        VARCHAR(50),
-  AuthDate       DATETIME,
-  AuthTime       DATETIME,
-  AuthNote       TEXT,
-  AuthStepNo     INTEGER,
-  AuthStepName   VARCHAR(50),
-  NextAuthMan    TEXT,
-  AuthEdManList  TEXT,
-  AuthManList    TEXT,
-  FlowID         INTEGER,
-  FlowSDate      DATETIME,
-  FlowEDate      DATETIME,
-  FlowState      VARCHAR(20),
-  FlowCurStep    VARCHAR(50),
-  FlowCurNo      INTEGER
+  LIKE HT_FJ_ANLY
 );
 CREATE INDEX ix_HT_FJ_GXB_ObjID ON HT_FJ_GXB (ObjID);
 
 -- Contract documents. ObjID = HTB.ID.
 CREATE TABLE HT_FJ_SGFA (
-  ID             INTEGER PRIMARY KEY,
-  ObjID          INTEGER,
-  Code           VARCHAR(50),
-  Name           VARCHAR(100),
-  OrderNo        INTEGER,
-  MarkF          INTEGER,
-  BillMan        VARCHAR(50),
-  BillDate       DATETIME DEFAULT CURRENT_TIMESTAMP,
-  Remark         TEXT,
-  FileName       VARCHAR(100),
-  FilePath       VARCHAR(255),
-  RelPath        VARCHAR(255),
-  FileExt        VARCHAR(10),
-  FileLength     INTEGER,
-  Cont           TEXT,
-  AuthStatus     VARCHAR(20) DEFAULT '未提交/未通过',
-  AuthResult     VARCHAR(20),
-  AuthMan        VARCHAR(50),
-  AuthDate       DATETIME,
-  AuthTime       DATETIME,
-  AuthNote       TEXT,
-  AuthStepNo     INTEGER,
-  AuthStepName   VARCHAR(50),
-  NextAuthMan    TEXT,
-  AuthEdManList  TEXT,
-  AuthManList    TEXT,
-  FlowID         INTEGER,
-  FlowSDate      DATETIME,
-  FlowEDate      DATETIME,
-  FlowState      VARCHAR(20),
-  FlowCurStep    VARCHAR(50),
-  FlowCurNo      INTEGER
+  LIKE HT_FJ_ANLY
 );
 CREATE INDEX ix_HT_FJ_SGFA_ObjID ON HT_FJ_SGFA (ObjID);
 
@@ -949,22 +763,7 @@ CREATE UNIQUE INDEX ux_HT_Auth_OrderID_OrderType ON HT_Auth (OrderID, OrderType)
 
 -- Attachments of approval documents (attachment layout).
 CREATE TABLE HT_AuthFJ (
-  ID          INTEGER PRIMARY KEY,
-  ObjID       INTEGER,
-  GroupID     INTEGER,
-  OrderNo     INTEGER,
-  FileName    VARCHAR(100),
-  FilePath    VARCHAR(255),
-  RelPath     VARCHAR(255),
-  FileExt     VARCHAR(10),
-  FileLength  INTEGER,
-  FileDate    DATETIME,
-  Cont        TEXT,
-  NoteF       TEXT,
-  EmpMan      VARCHAR(50),
-  Remark      TEXT,
-  IsSys       YESNO,
-  ContB       BLOB
+  LIKE Attachment
 );
 CREATE INDEX ix_HT_AuthFJ_ObjID_OrderNo ON HT_AuthFJ (ObjID, OrderNo);
 
@@ -979,27 +778,13 @@ CREATE TABLE HT_AUTHTemp (
 
 -- Picture groups of contracts (group table).
 CREATE TABLE HT_FileGroup (
-  ID        INTEGER PRIMARY KEY,
-  ParentID  INTEGER,
-  Code      VARCHAR(50),
-  Name      VARCHAR(100),
-  OrderNo   INTEGER,
-  RelKey    TEXT,
-  IsHide    INTEGER,
-  GridType  INTEGER
+  LIKE GroupTable
 );
 CREATE INDEX ix_HT_FileGroup_ParentID_OrderNo ON HT_FileGroup (ParentID, OrderNo);
 
 -- Contract groups (group table).
 CREATE TABLE HT_Group (
-  ID        INTEGER PRIMARY KEY,
-  ParentID  INTEGER,
-  Code      VARCHAR(50),
-  Name      VARCHAR(100),
-  OrderNo   INTEGER,
-  RelKey    TEXT,
-  IsHide    INTEGER,
-  GridType  INTEGER
+  LIKE GroupTable
 );
 CREATE INDEX ix_HT_Group_ParentID_OrderNo ON HT_Group (ParentID, OrderNo);
 
@@ -1083,22 +868,7 @@ CREATE UNIQUE INDEX ux_HT_ZWB_Code ON HT_ZWB (Code);
 
 -- Pictures and attachments of contracts (attachment layout, GroupID = HT_FileGroup).
 CREATE TABLE HTBImg (
-  ID          INTEGER PRIMARY KEY,
-  ObjID       INTEGER,
-  GroupID     INTEGER,
-  OrderNo     INTEGER,
-  FileName    VARCHAR(100),
-  FilePath    VARCHAR(255),
-  RelPath     VARCHAR(255),
-  FileExt     VARCHAR(10),
-  FileLength  INTEGER,
-  FileDate    DATETIME,
-  Cont        TEXT,
-  NoteF       TEXT,
-  EmpMan      VARCHAR(50),
-  Remark      TEXT,
-  IsSys       YESNO,
-  ContB       BLOB
+  LIKE Attachment
 );
 CREATE INDEX ix_HTBImg_ObjID_OrderNo ON HTBImg (ObjID, OrderNo);
 

@@ -62,14 +62,7 @@ CREATE INDEX ix_RS_DAB_GroupID ON RS_DAB (GroupID);
 
 -- Groups of personnel files (group table).
 CREATE TABLE RS_DAGroup (
-  ID        INTEGER PRIMARY KEY,
-  ParentID  INTEGER,
-  Code      VARCHAR(50),
-  Name      VARCHAR(100),
-  OrderNo   INTEGER,
-  RelKey    TEXT,
-  IsHide    INTEGER,
-  GridType  INTEGER
+  LIKE GroupTable
 );
 CREATE INDEX ix_RS_DAGroup_ParentID_OrderNo ON RS_DAGroup (ParentID, OrderNo);
 
@@ -109,14 +102,7 @@ CREATE INDEX ix_RS_DDGL_ObjID ON RS_DDGL (ObjID);
 
 -- Employee groups (group table).
 CREATE TABLE RS_EmpGroup (
-  ID        INTEGER PRIMARY KEY,
-  ParentID  INTEGER,
-  Code      VARCHAR(50),
-  Name      VARCHAR(100),
-  OrderNo   INTEGER,
-  RelKey    TEXT,
-  IsHide    INTEGER,
-  GridType  INTEGER
+  LIKE GroupTable
 );
 CREATE INDEX ix_RS_EmpGroup_ParentID_OrderNo ON RS_EmpGroup (ParentID, OrderNo);
 
@@ -139,22 +125,7 @@ CREATE INDEX ix_RS_KQB_ObjID ON RS_KQB (ObjID);
 
 -- Pictures and attachments of employees (attachment layout).
 CREATE TABLE RS_EmployeeImg (
-  ID          INTEGER PRIMARY KEY,
-  ObjID       INTEGER,
-  GroupID     INTEGER,
-  OrderNo     INTEGER,
-  FileName    VARCHAR(100),
-  FilePath    VARCHAR(255),
-  RelPath     VARCHAR(255),
-  FileExt     VARCHAR(10),
-  FileLength  INTEGER,
-  FileDate    DATETIME,
-  Cont        TEXT,
-  NoteF       TEXT,
-  EmpMan      VARCHAR(50),
-  Remark      TEXT,
-  IsSys       YESNO,
-  ContB       BLOB
+  LIKE Attachment
 );
 CREATE INDEX ix_RS_EmployeeImg_ObjID_OrderNo ON RS_EmployeeImg (ObjID, OrderNo);
 

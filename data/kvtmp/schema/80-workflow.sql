@@ -54,14 +54,7 @@ CREATE INDEX ix_OA_FlowDetail_ObjID_OrderNo ON OA_FlowDetail (ObjID, OrderNo);
 
 -- Groups of approval flows (group table).
 CREATE TABLE OA_FlowGroup (
-  ID        INTEGER PRIMARY KEY,
-  ParentID  INTEGER,
-  Code      VARCHAR(50),
-  Name      VARCHAR(100),
-  OrderNo   INTEGER,
-  RelKey    TEXT,
-  IsHide    INTEGER,
-  GridType  INTEGER
+  LIKE GroupTable
 );
 CREATE INDEX ix_OA_FlowGroup_ParentID_OrderNo ON OA_FlowGroup (ParentID, OrderNo);
 
