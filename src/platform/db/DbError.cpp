@@ -21,6 +21,11 @@ const char *DbError::categoryName(Category category)
     case Category::MissingField: return "missingField";
     case Category::Conversion: return "conversion";
     case Category::NoCurrentRow: return "noCurrentRow";
+    case Category::Conflict: return "conflict";
+    case Category::Timeout: return "timeout";
+    case Category::DiskFull: return "diskFull";
+    case Category::Cancelled: return "cancelled";
+    case Category::Unsupported: return "unsupported";
     case Category::Other: return "other";
     }
     return "other";

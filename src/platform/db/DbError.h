@@ -30,6 +30,11 @@ public:
         MissingField,  // a column or record-set field that does not exist
         Conversion,    // a value cannot be converted to the column's type (wrong type, too long)
         NoCurrentRow,  // a field was read or written at BOF/EOF, or a move went past the ends
+        Conflict,      // a write-back matched no row: another user changed or deleted the record meanwhile
+        Timeout,       // the statement ran past its timeout and was cancelled; nothing of it was kept
+        DiskFull,      // out of disk space or another resource of the engine (SQLITE_FULL, SQLSTATE class 53)
+        Cancelled,     // the statement was cancelled or the server is shutting down (SQLSTATE class 57)
+        Unsupported,   // the statement uses a construct the layer cannot give the same meaning on every engine
         Other
     };
 
