@@ -6,7 +6,7 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
-#include "startup/StartupConv.h"
+#include "core/SystemConv.h"
 #include "startup/mdlSoftParmDef.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"

@@ -3,7 +3,7 @@
 #include "core/mdlReg.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/SqlQuote.h"
-#include "startup/StartupConv.h"
+#include "core/SystemConv.h"
 
 #include <QScreen>
 #include <QWidget>

@@ -9,7 +9,7 @@
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ShellOpen.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
-#include "startup/StartupConv.h"
+#include "core/SystemConv.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemParm.h"
 #include "startup/mdlSystemProgress.h"

@@ -1,6 +1,7 @@
 // frmMain: menus, tool bar, pop-up menu and the update rules of the command bars.
 #include "shell/frmMain.h"
 
+#include "core/SystemConv.h"
 #include "core/mdlFile.h"
 #include "core/mdlReg.h"
 #include "shell/mdlIcons.h"
@@ -325,7 +326,7 @@ void frmMain::LoadToolBarLayout()
         if (!m_toolBar)
             return;
         const QString section = QStringLiteral("ToolBar");
-        const int count = lwshell::leadingInt(gIniFile.ReadString(section, QStringLiteral("ToolBarCount")));
+        const int count = lwconv::toLong(lwconv::leadingNumber(gIniFile.ReadString(section, QStringLiteral("ToolBarCount")))).value_or(0);
         lwshell::SavedButton previous;
         for (int n = 1; n <= count; ++n) {
             const QString line = gIniFile.ReadString(section, QStringLiteral("ToolBar") + QString::number(n));

@@ -3,7 +3,7 @@
 #include "core/mdlFile.h"
 #include "platform/db/Quarrydb11.h"
 #include "shell/mdlSoftParm.h"
-#include "startup/StartupConv.h"
+#include "core/SystemConv.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
 

@@ -3,7 +3,7 @@
 #include "core/mdlFile.h"
 #include "core/mdlFilePaths.h"
 #include "platform/db/Quarrydb11.h"
-#include "startup/StartupConv.h"
+#include "core/SystemConv.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
 

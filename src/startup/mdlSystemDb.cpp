@@ -1,8 +1,8 @@
 #include "startup/mdlSystemDb.h"
 
+#include "core/SystemConv.h"
 #include "core/mdlFile.h"
 #include "platform/db/SqlQuote.h"
-#include "platform/db/ValueText.h"
 #include "platform/ui/DialogHub.h"
 
 #include <cstdlib>
@@ -36,15 +36,11 @@ const QString kModule = QStringLiteral("mdlSystem");
     throw DbError(DbError::Category::Connect, QStringLiteral("账套数据库没有打开"));
 }
 
-// A field's value joined to an empty text, then its leading number as a whole number.
-int leadingLong(const QString &text)
+// A field's value joined to an empty text, then its leading number as a whole number; one that does not
+// fit gives 0, as the trapped overflow leaves the reader's default.
+int dbLeadingLong(const QString &text)
 {
-    const double d = lwdb::valuetext::leadingNumber(text);
-    if (d >= 2147483647.0)
-        return 2147483647;
-    if (d <= -2147483648.0)
-        return -2147483647 - 1;
-    return int(d);
+    return lwconv::toLong(lwconv::leadingNumber(text)).value_or(0);
 }
 
 } // namespace
@@ -136,7 +132,7 @@ int GetRsCount(const QString &fromText)
             return 0;
         int n = 0;
         if (!rs->IsEOF())
-            n = leadingLong(rs->Fields(0).Text());
+            n = dbLeadingLong(rs->Fields(0).Text());
         rs->Close();
         return n;
     } catch (const std::exception &) {
@@ -175,7 +171,7 @@ int GetDBVer(const std::shared_ptr<Quarrydb11> &db)
                                  2, 3, 3, 300);
             if (rs) {
                 if (!rs->IsEOF())
-                    ver = leadingLong(rs->Text(QStringLiteral("DBVer")));
+                    ver = dbLeadingLong(rs->Text(QStringLiteral("DBVer")));
                 rs->Close();
             }
         }

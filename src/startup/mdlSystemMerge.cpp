@@ -4,7 +4,7 @@
 #include "core/mdlFilePaths.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/DialogHub.h"
-#include "startup/StartupConv.h"
+#include "core/SystemConv.h"
 #include "startup/mdlSoftParmDef.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"

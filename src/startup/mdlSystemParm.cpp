@@ -4,7 +4,7 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/SqlQuote.h"
 #include "platform/ui/DialogHub.h"
-#include "startup/StartupConv.h"
+#include "core/SystemConv.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemMerge.h"

@@ -3,7 +3,7 @@
 #include "core/mdlFilePaths.h"
 #include "core/mdlReg.h"
 #include "shell/mdlSoftParm.h"
-#include "startup/StartupConv.h"
+#include "core/SystemConv.h"
 #include "startup/mdlSystemEnv.h"
 
 #include <QCoreApplication>

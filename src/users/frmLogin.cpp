@@ -5,7 +5,7 @@
 #include "core/mdlReg.h"
 #include "core/mdlRegPos.h"
 #include "core/mdlString.h"
-#include "lists/mdlIndex.h"
+#include "core/SystemConv.h"
 #include "lists/mdlSystemLists.h"
 #include "platform/ui/DialogHub.h"
 #include "shell/mdlIcons.h"
@@ -245,7 +245,7 @@ bool frmLogin::cmdOK_Click()
         }
         // A folder row of the user tree is no user: it cannot log in.
         const bool folder = !rs->IsEOF() && rs->HasField(QStringLiteral("ParentID"))
-                            && mdlIndex::LeadingValue(rs->Text(QStringLiteral("ParentID"))) == 0.0;
+                            && lwconv::leadingNumber(rs->Text(QStringLiteral("ParentID"))) == 0.0;
         if (rs->IsEOF() || folder) {
             lw::MsgBox(QStringLiteral("用户") + name + QStringLiteral("不存在！请重新输入"), lw::vbExclamation);
             return false;
@@ -255,8 +255,7 @@ bool frmLogin::cmdOK_Click()
             lw::MsgBox(QStringLiteral("用户") + name + QStringLiteral("不存在或者密码错误！请重新输入"), lw::vbExclamation);
             return false;
         }
-        int id = 0;
-        mdlIndex::RoundToInt32(mdlIndex::LeadingValue(rs->Text(QStringLiteral("ID"))), id);
+        const int id = lwconv::toLong(lwconv::leadingNumber(rs->Text(QStringLiteral("ID")))).value_or(0);
         mstrUserName = name;
         mstrUserPwd = stored;
         mlngLoginID = QString::number(id);

@@ -1,7 +1,7 @@
 #include "users/mdlSystemPerm.h"
 
 #include "core/mdlFile.h"
-#include "core/mdlJxc.h"
+#include "core/SystemConv.h"
 #include "core/mdlString.h"
 #include "platform/db/SqlQuote.h"
 #include "platform/ui/DialogHub.h"
@@ -12,7 +12,6 @@
 #include <QSet>
 #include <QStringList>
 
-#include <cmath>
 #include <exception>
 
 QString gCurUserName;
@@ -40,10 +39,7 @@ QSet<int> gVisitedFolders;
 
 int permNumber(const QString &text)
 {
-    const double v = mdlJxc::LeadingNumber(text);
-    if (!std::isfinite(v) || v > 2147483647.0 || v < -2147483648.0)
-        return 0;
-    return int(std::lround(v));
+    return lwconv::toLong(lwconv::leadingNumber(text)).value_or(0);
 }
 
 int permNumber(Recordset &rs, const QString &field)

@@ -1,7 +1,9 @@
 // What single-user mode adds to the contract: files that are missing, not databases, read-only or
 // locked; the journal and pragmas; rowid write-back; compaction.
 #include "platform/db/Quarrydb11.h"
+#include "platform/db/ValueText.h"
 
+#include "LeadingNumberCases.h"
 #include "TempDataDir.h"
 
 #include <gtest/gtest.h>
@@ -256,4 +258,14 @@ TEST(SqliteFiles, CompactShrinksAClosedFileAndRefusesBadOnes)
     EXPECT_EQ(tool.LastError().category(), Cat::Connect);
     EXPECT_FALSE(tool.CompactDb(dir.writeText(QStringLiteral("x.sys"), QStringLiteral("plain text, not a database file at all").repeated(50)), true));
     EXPECT_EQ(tool.LastError().category(), Cat::NotADatabase);
+}
+
+// The SQL Val of single-user mode reads the leading number as the data layer's rule gives it, on the
+// same table of cases as the system's own conversion.
+TEST(SqliteFiles, ValReadsTheLeadingNumberOfTheSharedCases)
+{
+    for (const auto &c : lwtest::kLeadingNumberCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_DOUBLE_EQ(lwdb::valuetext::leadingNumber(QString::fromUtf8(c.text)), c.platform);
+    }
 }

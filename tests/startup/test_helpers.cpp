@@ -1,54 +1,12 @@
-// The text-to-number rules of settings and parameters, the bar-code split, attachment addresses, the
+// The bar-code split, attachment addresses, the
 // font-size chooser and the system version table.
 #include "core/mdlSystemWeb.h"
-#include "startup/StartupConv.h"
 #include "startup/mdlSystemEnv.h"
 #include "startup/mdlSystemParm.h"
 
 #include <QComboBox>
 
 #include <gtest/gtest.h>
-
-TEST(StartupConv, LeadingNumberAndStrictWholeNumber)
-{
-    struct Case {
-        const char *text;
-        double leading;
-        int leadingLong;
-        bool strictOk;
-        int strict;
-    } cases[] = {
-        {"2abc", 2, 2, false, 0},
-        {"abc", 0, 0, false, 0},
-        {"", 0, 0, false, 0},
-        {" 12 ", 12, 12, true, 12},
-        {"-1.5e1x", -15, -15, false, 0},
-        {"2.5", 2.5, 2, true, 2},   // halves go to the even neighbour
-        {"3.5", 3.5, 4, true, 4},
-        {"x", 0, 0, false, 0},
-        {"99999999999", 99999999999.0, 2147483647, false, 0},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.text);
-        const QString t = QString::fromUtf8(c.text);
-        EXPECT_DOUBLE_EQ(lwconv::leadingNumber(t), c.leading);
-        EXPECT_EQ(lwconv::leadingLong(t), c.leadingLong);
-        const auto s = lwconv::strictLong(t);
-        EXPECT_EQ(s.has_value(), c.strictOk);
-        if (s) {
-            EXPECT_EQ(*s, c.strict);
-        }
-    }
-}
-
-TEST(StartupConv, AssignWholeKeepsTheValueOfATextThatIsNoNumber)
-{
-    int v = 7;
-    lwconv::assignWhole(v, QStringLiteral("x"));
-    EXPECT_EQ(v, 7);
-    lwconv::assignWhole(v, QStringLiteral("3"));
-    EXPECT_EQ(v, 3);
-}
 
 TEST(BarCode, SplitByPattern)
 {
