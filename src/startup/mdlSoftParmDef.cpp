@@ -35,7 +35,9 @@ void spReadText(Recordset &rs, const char *column, QString &target)
         return;
     try {
         target = rs.Fields(name).Text();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // the column keeps its previous value; the row's other columns are still read
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSoftPram"), QStringLiteral("InitSoftParm"), name, QString::fromUtf8(e.what()));
     }
 }
 
@@ -46,7 +48,8 @@ void spReadLong(Recordset &rs, const char *column, int &target)
         return;
     try {
         target = lwconv::leadingLong(rs.Fields(name).Text());
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSoftPram"), QStringLiteral("InitSoftParm"), name, QString::fromUtf8(e.what()));
     }
 }
 

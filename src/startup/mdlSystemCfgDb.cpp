@@ -73,14 +73,15 @@ DbOpenResult cfgOpenSystemFile(std::shared_ptr<Quarrydb11> &target, const QStrin
     return result;
 }
 
-int cfgReadVersion(Quarrydb11 &db, const QString &sql, const QString &field)
+int cfgReadVersion(Quarrydb11 &db, const QString &procedure, const QString &sql, const QString &field)
 {
     try {
         const auto rs = db.OpenRs(sql);
         if (!rs || rs->IsEOF())
             return 0;
         return lwconv::leadingLong(rs->Fields(field).Text());
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), procedure, sql, QString::fromUtf8(e.what()));
         return 0;
     }
 }
@@ -143,13 +144,13 @@ DbOpenResult OpenDbTemp()
 
 int GetDBSysVer(Quarrydb11 &db)
 {
-    return cfgReadVersion(db, QStringLiteral("Select * From DBInfo Where DBSysVer=(select Max(DBSysVer) from DBInfo) "),
+    return cfgReadVersion(db, QStringLiteral("GetDBSysVer"), QStringLiteral("Select * From DBInfo Where DBSysVer=(select Max(DBSysVer) from DBInfo) "),
                        QStringLiteral("DBSysVer"));
 }
 
 int GetSysVer(Quarrydb11 &db)
 {
-    return cfgReadVersion(db, QStringLiteral("Select * From SysVer Where ValueF=(select Max(ValueF) from SysVer) "),
+    return cfgReadVersion(db, QStringLiteral("GetSysVer"), QStringLiteral("Select * From SysVer Where ValueF=(select Max(ValueF) from SysVer) "),
                        QStringLiteral("ValueF"));
 }
 

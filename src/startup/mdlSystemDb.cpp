@@ -135,7 +135,8 @@ int GetRsCount(const QString &fromText)
             n = dbLeadingLong(rs->Fields(0).Text());
         rs->Close();
         return n;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(kModule, QStringLiteral("GetRsCount"), fromText, QString::fromUtf8(e.what()));
         return 0;
     }
 }
@@ -175,7 +176,8 @@ int GetDBVer(const std::shared_ptr<Quarrydb11> &db)
                 rs->Close();
             }
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(kModule, QStringLiteral("GetDBVer"), QStringLiteral("Sys_DBInfo"), QString::fromUtf8(e.what()));
         ver = 0;
     }
     gDBVer = ver;
@@ -194,7 +196,9 @@ void CreateGroupView(const std::shared_ptr<Quarrydb11> &db, const QString &group
                         + QStringLiteral("SELECT G.Code As GroupCode, G.Name As GroupName, M.*  FROM ") + groupTable
                         + QStringLiteral(" AS G RIGHT JOIN ") + masterTable + QStringLiteral(" AS M ON G.ID = M.") + linkField,
                     600);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // The view is a convenience of the lists: its failure is passed over, but written down.
+        mdlFile::SaveErrorLog(kModule, QStringLiteral("CreateGroupView"), viewName, QString::fromUtf8(e.what()));
     }
 }
 

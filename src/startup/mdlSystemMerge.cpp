@@ -111,6 +111,25 @@ QVariant mergeConvertedValue(Field source)
 
 enum class MergeCopyMode { AsIs, Converted, ConvertedNewId };
 
+QString mergeCopyProcedure(MergeCopyMode mode)
+{
+    switch (mode) {
+    case MergeCopyMode::AsIs:
+        return QStringLiteral("CopyRsData");
+    case MergeCopyMode::Converted:
+        return QStringLiteral("CopyRsDataEx");
+    case MergeCopyMode::ConvertedNewId:
+        return QStringLiteral("CopyRsDataNoID");
+    }
+    return QString();
+}
+
+// A value or row the copy passes over is written down, so that a partial copy can be traced.
+void mergeLogSkipped(MergeCopyMode mode, const QString &context, const std::exception &e)
+{
+    mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), mergeCopyProcedure(mode), context, QString::fromUtf8(e.what()));
+}
+
 int mergeCopyRows(Recordset &source, Recordset &target, const QString &skipColumn, MergeCopyMode mode, int *nextIdInOut)
 {
     const int count = source.RecordCount();
@@ -132,8 +151,9 @@ int mergeCopyRows(Recordset &source, Recordset &target, const QString &skipColum
                     if (!target.HasField(name))
                         continue;
                     target.Fields(name).SetValue(mode == MergeCopyMode::AsIs ? src.Value() : mergeConvertedValue(src));
-                } catch (const std::exception &) {
+                } catch (const std::exception &e) {
                     // a value the target refuses is skipped
+                    mergeLogSkipped(mode, QStringLiteral("行 %1 列 %2").arg(i).arg(f), e);
                 }
             }
             if (mode == MergeCopyMode::ConvertedNewId && nextIdInOut && target.HasField(QStringLiteral("ID")))
@@ -142,16 +162,19 @@ int mergeCopyRows(Recordset &source, Recordset &target, const QString &skipColum
             ++appended;
             if (mode == MergeCopyMode::ConvertedNewId && nextIdInOut)
                 ++*nextIdInOut;
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
             // a row the target cannot save is skipped
+            mergeLogSkipped(mode, QStringLiteral("行 %1").arg(i), e);
             try {
                 target.CancelUpdate();
-            } catch (const std::exception &) {
+            } catch (const std::exception &cancelError) {
+                mergeLogSkipped(mode, QStringLiteral("CancelUpdate"), cancelError);
             }
         }
         try {
             source.MoveNext();
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            mergeLogSkipped(mode, QStringLiteral("MoveNext"), e);
             break;
         }
         ticker.step(i);

@@ -1,5 +1,7 @@
 #include "startup/mdlSystemProgress.h"
 
+#include "core/mdlFile.h"
+
 #include <QCoreApplication>
 
 #include <cmath>
@@ -12,6 +14,20 @@ ProgressHooks &progressHooks()
     static ProgressHooks h;
     return h;
 }
+
+// Runs one hook; a hook that fails is written down and the job goes on without its display.
+template <typename Call>
+void progressRunHook(const char *procedure, Call &&call)
+{
+    try {
+        call();
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QLatin1String(procedure), QString(), QString::fromUtf8(e.what()));
+    } catch (...) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QLatin1String(procedure), QString(),
+                              QStringLiteral("unknown exception"));
+    }
+}
 } // namespace
 
 ProgressHooks SetProgressHooks(const ProgressHooks &newHooks)
@@ -23,29 +39,20 @@ ProgressHooks SetProgressHooks(const ProgressHooks &newHooks)
 
 void ProgressOn(const QString &caption)
 {
-    try {
-        if (progressHooks().on)
-            progressHooks().on(caption);
-    } catch (...) {
-    }
+    if (progressHooks().on)
+        progressRunHook("ProgressOn", [&] { progressHooks().on(caption); });
 }
 
 void ProgressValue(int percent)
 {
-    try {
-        if (progressHooks().value)
-            progressHooks().value(percent > 99 ? 100 : percent);
-    } catch (...) {
-    }
+    if (progressHooks().value)
+        progressRunHook("ProgressValue", [&] { progressHooks().value(percent > 99 ? 100 : percent); });
 }
 
 void ProgressOff()
 {
-    try {
-        if (progressHooks().off)
-            progressHooks().off();
-    } catch (...) {
-    }
+    if (progressHooks().off)
+        progressRunHook("ProgressOff", [&] { progressHooks().off(); });
 }
 
 ProgressTicker::ProgressTicker(qint64 total)

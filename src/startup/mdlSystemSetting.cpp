@@ -4,6 +4,7 @@
 #include "core/mdlReg.h"
 #include "shell/mdlSoftParm.h"
 #include "core/SystemConv.h"
+#include "core/mdlFile.h"
 #include "startup/mdlSystemEnv.h"
 
 #include <QCoreApplication>
@@ -56,7 +57,8 @@ QString sysSettingText(const QString &name, const QVariant &dft)
 {
     try {
         return lwconv::fieldText(mdlReg::GetRegSetting(name, dft));
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("LoadSysSetting"), name, QString::fromUtf8(e.what()));
         return dft.toString();
     }
 }
