@@ -121,7 +121,9 @@ double GetNumBySql(const std::shared_ptr<Quarrydb11> &db, QString &sql)
     try {
         if (gDbAdo && gDbAdo->GetDbType() == 1)
             sql = dateLiteralsQuoted(sql);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // the text goes to the server as it was written
+        mdlFile::SaveErrorLog(kJxcSource, QStringLiteral("GetNumBySql"), sql, QString::fromUtf8(e.what()));
     }
     double result = 0;
     try {
@@ -132,7 +134,8 @@ double GetNumBySql(const std::shared_ptr<Quarrydb11> &db, QString &sql)
             result = lwconv::leadingNumber(rs->Fields(0).Text());
         if (rs)
             rs->Close();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(kJxcSource, QStringLiteral("GetNumBySql"), sql, QString::fromUtf8(e.what()));
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #include "core/mdlRegPos.h"
 
+#include "core/mdlFile.h"
 #include "core/mdlReg.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/SqlQuote.h"
@@ -226,8 +227,9 @@ void LoadFormPosDb(QWidget *form, const QString &suffix, bool sizeOnly, int left
                 }
             }
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         // a placement that cannot be read or stored leaves the window as it is
+        mdlFile::SaveErrorLog(QStringLiteral("mdlReg"), QStringLiteral("LoadFormPos"), entry, QString::fromUtf8(e.what()));
     }
     // A window never opens collapsed.
     if (p.width < 500)
@@ -286,8 +288,9 @@ void SaveFormPosDb(QWidget *form, const QString &suffix)
             rs->Fields(QStringLiteral("Height")).SetValue(p.height);
         }
         rs->Update();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         // the placement is not stored
+        mdlFile::SaveErrorLog(QStringLiteral("mdlReg"), QStringLiteral("SaveFormPos"), entry, QString::fromUtf8(e.what()));
     }
 }
 

@@ -125,8 +125,10 @@ QString GridBuildSName(lw::ui::FlexGrid *grid, const QString &table)
                 break;
             }
             codes.emplace_back(r, code);
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
             // the row is passed over
+            mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("GridBuildSName"),
+                                  table + QStringLiteral(" 行 ") + QString::number(r), QString::fromUtf8(e.what()));
         }
         ticker.step(r);
     }

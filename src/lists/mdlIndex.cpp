@@ -1,6 +1,7 @@
 #include "lists/mdlIndex.h"
 
 #include "core/SystemConv.h"
+#include "core/mdlFile.h"
 #include "platform/db/Quarrydb11.h"
 
 #include <QDate>
@@ -16,7 +17,7 @@ namespace {
 
 // The first column of the first row of an aggregate query, by the leading-number rule; `fallback` when
 // there is no record set or no row; `overflow` when the value does not fit.
-int aggregateValue(const std::shared_ptr<Quarrydb11> &db, const QString &sql, int fallback, int add)
+int aggregateValue(const char *procedure, const std::shared_ptr<Quarrydb11> &db, const QString &sql, int fallback, int add)
 {
     if (!db)
         return fallback;
@@ -27,7 +28,8 @@ int aggregateValue(const std::shared_ptr<Quarrydb11> &db, const QString &sql, in
         const double v = lwconv::leadingNumber(rs->Fields(0).Text()) + add;
         rs->Close();
         return lwconv::toLong(v).value_or(0);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlIndex"), QLatin1String(procedure), sql, QString::fromUtf8(e.what()));
         return 0;
     }
 }
@@ -62,21 +64,21 @@ int GetNextID(const std::shared_ptr<Quarrydb11> &db, const QString &table, const
         if (db->GetLastError().isEmpty())
             return id >= -2147483648LL && id <= 2147483647LL ? int(id) : 0;
     }
-    return aggregateValue(db, QStringLiteral("select max(") + columnOrId(field) + QStringLiteral(") from ") + table
+    return aggregateValue("GetNextID", db, QStringLiteral("select max(") + columnOrId(field) + QStringLiteral(") from ") + table
                                   + QLatin1Char(' '),
                           1, 1);
 }
 
 int GetMaxID(const std::shared_ptr<Quarrydb11> &db, const QString &table, const QString &field)
 {
-    return aggregateValue(db, QStringLiteral("select max(") + columnOrId(field) + QStringLiteral(") from ") + table
+    return aggregateValue("GetMaxID", db, QStringLiteral("select max(") + columnOrId(field) + QStringLiteral(") from ") + table
                                   + QLatin1Char(' '),
                           0, 0);
 }
 
 int GetMinID(const std::shared_ptr<Quarrydb11> &db, const QString &table, const QString &field)
 {
-    return aggregateValue(db, QStringLiteral("select Min(") + columnOrId(field) + QStringLiteral(") from ") + table
+    return aggregateValue("GetMinID", db, QStringLiteral("select Min(") + columnOrId(field) + QStringLiteral(") from ") + table
                                   + QLatin1Char(' '),
                           0, 0);
 }
@@ -87,7 +89,7 @@ int GetNextIDByMonth(const std::shared_ptr<Quarrydb11> &db, const QString &table
     const QDate today = QDate::currentDate();
     const int year = gCWYear != 0 ? gCWYear : today.year();
     const int month = gCWMonth != 0 ? gCWMonth : today.month();
-    return aggregateValue(db, QStringLiteral("Select max(") + columnOrId(field) + QStringLiteral(") from ") + table
+    return aggregateValue("GetNextIDByMonth", db, QStringLiteral("Select max(") + columnOrId(field) + QStringLiteral(") from ") + table
                                   + QStringLiteral(" Where Year(BillDate)=") + QString::number(year)
                                   + QStringLiteral(" And Month(BillDate)=") + QString::number(month),
                           1, 1);
@@ -103,7 +105,8 @@ bool IsExistRsField(const std::shared_ptr<Recordset> &rs, const QString &field)
             if (rs->Fields(i).Name().toLower() == wanted)
                 return true;
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlIndex"), QStringLiteral("IsExistRsField"), field, QString::fromUtf8(e.what()));
     }
     return false;
 }

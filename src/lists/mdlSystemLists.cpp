@@ -211,7 +211,8 @@ int GetIDByCode(const QString &code, const QString &table)
         if (!rs || rs->IsEOF())
             return 0;
         return lwconv::toLong(lwconv::leadingNumber(rs->Text(QStringLiteral("ID")))).value_or(0);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        logLists(QStringLiteral("GetIDByCode"), table + QLatin1Char(' ') + code, QString::fromUtf8(e.what()));
         return 0;
     }
 }

@@ -1,5 +1,6 @@
 #include "shell/frmSplash.h"
 
+#include "core/mdlFile.h"
 #include "core/mdlRegPos.h"
 #include "shell/mdlIcons.h"
 #include "shell/mdlSoftParm.h"
@@ -72,31 +73,21 @@ QString frmSplash::VersionLabel()
 
 void frmSplash::Form_Load()
 {
+    // The splash is a convenience: whatever fails in it is written down and start-up goes on.
     try {
         QCoreApplication::processEvents();
-    } catch (const std::exception &) {
-    }
-    try {
         if (QScreen *screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->geometry();
             move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
         }
-    } catch (const std::exception &) {
-    }
-    try {
         QCoreApplication::processEvents();
         imgSplash->repaint();
-    } catch (const std::exception &) {
-    }
-    try {
         lblTilte->setText(mdlSoftParm::AppTitle());
         lblTilte->repaint();
-    } catch (const std::exception &) {
-    }
-    try {
         lblVersion->setText(VersionLabel());
         lblVersion->repaint();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("Form_Load"), QString(), QString::fromUtf8(e.what()));
     }
     picSplash->hide();
 }

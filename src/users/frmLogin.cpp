@@ -152,7 +152,9 @@ void frmLogin::loadRememberedNames()
 {
     try {
         mdlReg::LoadListItems(this, cmbUserID);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // the list stays empty: the name can still be typed
+        mdlFile::SaveErrorLog(this, QStringLiteral("Form_Load"), QStringLiteral("LoadListItems"), QString::fromUtf8(e.what()));
     }
 }
 
@@ -161,7 +163,8 @@ void frmLogin::Form_Load()
     m_ready = false;
     try {
         chkLoadDB->setChecked(mdlReg::GetRegSetting(SettingName(QStringLiteral("chkLoadDB")), 1).toInt() == 1);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("Form_Load"), QStringLiteral("chkLoadDB"), QString::fromUtf8(e.what()));
     }
     lblBranch->hide();
     cmbBranch->hide();
@@ -192,7 +195,8 @@ void frmLogin::Form_Unload()
     try {
         mdlReg::SetRegSetting(SettingName(QStringLiteral("chkLoadDB")), chkLoadDB->isChecked() ? 1 : 0);
         mdlReg::SaveFormPos(this);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("Form_Unload"), QStringLiteral("SaveFormPos"), QString::fromUtf8(e.what()));
     }
 }
 

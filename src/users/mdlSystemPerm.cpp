@@ -161,8 +161,10 @@ int GetPermHolderID(int userId, int &tempFlag, QString &holderName, int *holderK
             holderName = rs->Text(QStringLiteral("UserAuthName"));
         }
         tempFlag = permNumber(*rs, QStringLiteral("IsTemp"));
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         // Any failure leaves the user as his own holder.
+        mdlFile::SaveErrorLog(kPermModule, QStringLiteral("GetPermHolderID"), QString::number(userId),
+                              QString::fromUtf8(e.what()));
     }
     return result;
 }
@@ -390,7 +392,10 @@ bool IsValidUserOper(int userId, int id, int op)
         clsPerm perm;
         perm.PermString = rs->Text(QStringLiteral("PermString"));
         return perm.IsValidOper(op);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // a right that cannot be read is refused
+        mdlFile::SaveErrorLog(kPermModule, QStringLiteral("IsValidUserOper"), QStringLiteral("%1,%2,%3").arg(userId).arg(id).arg(op),
+                              QString::fromUtf8(e.what()));
         return false;
     }
 }
