@@ -1,5 +1,6 @@
 #include "lists/mdlSystemLists.h"
 
+#include "core/LogCategories.h"
 #include "core/clsUnit.h"
 #include "core/mdlFile.h"
 #include "core/mdlReg.h"
@@ -166,6 +167,8 @@ void InitSysParms()
     }
     gLastParmLoad = LoadPubParmSet();
     gDftMoneyType = QStringLiteral("人民币");
+    qCDebug(lcLists) << "system parameters:" << gDicUnit.Count() << "units," << gDicMoney.Count() << "currencies,"
+                     << (gLastParmLoad.loaded ? "parameters loaded" : "parameters not loaded");
 }
 
 void InitYHType()

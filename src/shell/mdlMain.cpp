@@ -1,5 +1,6 @@
 #include "shell/mdlMain.h"
 
+#include "core/LogCategories.h"
 #include "core/mdlFilePaths.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/DialogHub.h"
@@ -106,6 +107,7 @@ QString GetCmdLine()
 
 void EndProgram(int code)
 {
+    qCDebug(lcShell) << "program end requested with code" << code;
     gEndRequested = true;
     gEndCode = code;
     if (gEndHandler) {
@@ -151,6 +153,7 @@ int Main(int argc, char *argv[])
 
     const mdlSystem::StartupResult startup = mdlSystem::InitSysInfo();
     if (!startup.completed()) {
+        qCInfo(lcShell).noquote() << "start-up ended at step" << startup.endedAtStep << startup.reason;
         if (splash)
             splash->close();
         return 1;

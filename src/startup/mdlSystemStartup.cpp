@@ -1,5 +1,7 @@
 #include "startup/mdlSystemStartup.h"
 
+#include "core/LogCategories.h"
+
 #include "core/mdlFile.h"
 #include "core/mdlFilePaths.h"
 #include "core/mdlMachine.h"
@@ -16,6 +18,7 @@
 #include "startup/mdlSystemMerge.h"
 #include "startup/mdlSystemSetting.h"
 
+#include <QElapsedTimer>
 #include <QDateTime>
 
 QString gAuditCaption;
@@ -131,7 +134,10 @@ StartupResult InitSysInfo(const StartupOptions &options)
         mdlFile::SetDriveRoot(options.driveRoot);
 
     int step = 0;
+    QElapsedTimer stepClock;
+    stepClock.start();
     auto begin = [&](int s) {
+        qCDebug(lcStartup) << "start-up step" << s << "after" << stepClock.restart() << "ms in step" << step;
         step = s;
         result.stepsRun << s;
         if (options.beforeStep)
@@ -188,7 +194,9 @@ StartupResult InitSysInfo(const StartupOptions &options)
 
         begin(StepStartTime);
         gStartTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        qCDebug(lcStartup) << "start-up chain done; last step took" << stepClock.elapsed() << "ms";
     } catch (const StartupEndChain &end) {
+        qCDebug(lcStartup) << "start-up ends at step" << step << end.reason;
         result.outcome = StartupResult::EndProgram;
         result.endedAtStep = step;
         result.reason = end.reason;

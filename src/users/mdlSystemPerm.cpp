@@ -1,6 +1,7 @@
 #include "users/mdlSystemPerm.h"
 
 #include "core/mdlFile.h"
+#include "core/LogCategories.h"
 #include "core/SystemConv.h"
 #include "core/mdlString.h"
 #include "platform/db/SqlQuote.h"
@@ -299,6 +300,8 @@ bool LoadUserPermAll(int folder)
     // The warehouse list belongs to the per-user group rights; until they exist nothing is limited.
     gUserCKList.clear();
     gPermLoadState = ok ? PermLoadState::Loaded : PermLoadState::Failed;
+    qCDebug(lcUsers) << "rights of user" << gCurUserID << "holder" << gCurPermGroupID << "kind" << kind
+                     << (ok ? "loaded:" : "failed after") << gDicPerm.size() << "entries";
     if (!ok)
         gDicPerm.clear();
     return ok;

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
-Q_LOGGING_CATEGORY(lcFlexGrid, "lw.grid")
+Q_LOGGING_CATEGORY(lcFlexGrid, "lw.flexgrid")
 
 namespace lw::ui {
 
