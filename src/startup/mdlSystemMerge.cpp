@@ -76,21 +76,7 @@ int mergeNextId(Quarrydb11 &db, const QString &table)
 
 bool mergeIsDateText(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    static const char *const kFormats[] = {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyy/MM/dd", "yyyy-MM-dd HH:mm:ss",
-                                           "yyyy-M-d H:m:s", "yyyy/M/d H:m:s", "yyyy-MM-ddTHH:mm:ss"};
-    for (const char *f : kFormats) {
-        const QString format = QLatin1String(f);
-        if (format.contains(QLatin1Char('H'))) {
-            if (QDateTime::fromString(t, format).isValid())
-                return true;
-        } else if (QDate::fromString(t, format).isValid()) {
-            return true;
-        }
-    }
-    return false;
+    return lwconv::dateFromText(text).has_value();
 }
 
 // A source value converted by its column's kind, as the converting copies write it.

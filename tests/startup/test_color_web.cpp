@@ -287,6 +287,28 @@ TEST(CopyRoutines, ConvertingCopyByColumnKind)
     EXPECT_FALSE(mdlSystem::TextToBool(QString()));
 }
 
+TEST(CopyRoutines, ARowTheTargetRefusesIsPassedOverAndWrittenDown)
+{
+    lwtest::StartupEnv env;
+    const QString db = env.progFile(QStringLiteral("c.sys"));
+    ASSERT_TRUE(lwtest::StartupEnv::makeDb(db, QStringLiteral(
+        "CREATE TABLE S (ID INTEGER PRIMARY KEY, T TEXT);"
+        "CREATE TABLE D (ID INTEGER PRIMARY KEY, T TEXT);"
+        "CREATE TRIGGER DRefuses BEFORE INSERT ON D WHEN NEW.T = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+        "INSERT INTO S VALUES (1, 'a'), (2, 'bad'), (3, 'c');")));
+    auto conn = lwtest::StartupEnv::open(db);
+    auto src = conn->OpenRs(QStringLiteral("Select * From S Order By ID"));
+    auto dst = conn->OpenRs(QStringLiteral("Select * From D Where 1=-1"));
+    ASSERT_TRUE(src && dst);
+    EXPECT_EQ(mdlSystem::CopyRsData(*src, *dst, QString()), 2);
+    EXPECT_EQ(lwtest::StartupEnv::query(db, QStringLiteral("select T from D order by ID")),
+              (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+    const QStringList log = env.logLines();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.first().contains(QStringLiteral("mdlSystemCopyRsData(行 2)"))) << log.first().toStdString();
+    EXPECT_TRUE(log.first().contains(QStringLiteral("refused"))) << log.first().toStdString();
+}
+
 TEST(ModuleDefinition, FeatureLevelDecidesTheLastThreeColumns)
 {
     for (int level : {2, 3}) {
