@@ -46,15 +46,21 @@ void showServerTest(const QString &server, const QString &user, const QString &p
 }
 
 // Section DBSet from the texts (trimmed, the password encoded), then the connection settings again.
-// False when a key could not be written (the file keeps its old values for it).
-bool storeConnection(const QString &server, const QString &user, const QString &password, const QString &project)
+// The settings file's error text of the first key that could not be written (the file keeps its old value
+// for it); empty when all four were written.
+QString storeConnection(const QString &server, const QString &user, const QString &password, const QString &project)
 {
-    bool written = gIniFile.WriteString(kDBSet, QStringLiteral("DBSource"), server.trimmed());
-    written = gIniFile.WriteString(kDBSet, QStringLiteral("DBUser"), user.trimmed()) && written;
-    written = gIniFile.WriteString(kDBSet, QStringLiteral("DBPwd"), mdlString::EncodePwd(password.trimmed())) && written;
-    written = gIniFile.WriteString(kDBSet, QStringLiteral("DBProj"), project.trimmed()) && written;
+    QString failure;
+    auto write = [&failure](const QString &key, const QString &value) {
+        if (!gIniFile.WriteString(kDBSet, key, value) && failure.isEmpty())
+            failure = key + QLatin1Char(' ') + gIniFile.ErrorMsg;
+    };
+    write(QStringLiteral("DBSource"), server.trimmed());
+    write(QStringLiteral("DBUser"), user.trimmed());
+    write(QStringLiteral("DBPwd"), mdlString::EncodePwd(password.trimmed()));
+    write(QStringLiteral("DBProj"), project.trimmed());
     mdlSystem::LoadDBSet();
-    return written;
+    return failure;
 }
 
 // A connection setting that could not be stored is written down and told: the user believes it saved.
@@ -165,8 +171,9 @@ void frmLoginDB::cmdTest_Click()
 void frmLoginDB::cmdApply_Click()
 {
     try {
-        if (!storeConnection(txtServer->text(), txtUserName->text(), txtPwd->text(), txtDBName->text()))
-            tellConnectionNotStored(this, QStringLiteral("cmdApply_Click"), QString());
+        const QString failure = storeConnection(txtServer->text(), txtUserName->text(), txtPwd->text(), txtDBName->text());
+        if (!failure.isEmpty())
+            tellConnectionNotStored(this, QStringLiteral("cmdApply_Click"), failure);
     } catch (const std::exception &e) {
         // Apply passes over its failures (a file that cannot be written keeps the old values).
         tellConnectionNotStored(this, QStringLiteral("cmdApply_Click"), QString::fromUtf8(e.what()));
@@ -263,8 +270,9 @@ int dlgSysSetVersionPage::SelectedDBType() const
 void dlgSysSetVersionPage::SaveDBSetting()
 {
     try {
-        if (!storeConnection(txtDBSource->text(), txtDBUser->text(), txtDBPwd->text(), txtDBProj->text()))
-            tellConnectionNotStored(this, QStringLiteral("SaveDBSetting"), QString());
+        const QString failure = storeConnection(txtDBSource->text(), txtDBUser->text(), txtDBPwd->text(), txtDBProj->text());
+        if (!failure.isEmpty())
+            tellConnectionNotStored(this, QStringLiteral("SaveDBSetting"), failure);
     } catch (const std::exception &e) {
         // Writing the connection settings never stops Apply.
         tellConnectionNotStored(this, QStringLiteral("SaveDBSetting"), QString::fromUtf8(e.what()));

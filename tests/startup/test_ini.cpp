@@ -207,6 +207,7 @@ TEST(ConnectionSettings, ApplyThatCannotWriteTheFileSaysSo)
             const QStringList log = env.logLines();
             ASSERT_FALSE(log.isEmpty());
             EXPECT_TRUE(log.last().contains(QStringLiteral("frmLoginDB.cmdApply_Click"))) << log.last().toStdString();
+            EXPECT_TRUE(log.last().contains(QStringLiteral("DBSource"))) << log.last().toStdString();
         } else {
             EXPECT_EQ(gIniFile.ReadString(QStringLiteral("DBSet"), QStringLiteral("DBSource")), QStringLiteral("db.local"));
         }
