@@ -117,6 +117,11 @@ int leadingLong(const QString &text)
     return roundHalfEven(leadingNumber(text));
 }
 
+int leadingLongOrZero(const QString &text)
+{
+    return toLong(leadingNumber(text)).value_or(0);
+}
+
 double intPart(double value)
 {
     return std::floor(value);

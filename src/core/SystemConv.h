@@ -45,6 +45,10 @@ int roundHalfEven(double value);
 // roundHalfEven(leadingNumber(text)).
 int leadingLong(const QString &text);
 
+// toLong(leadingNumber(text)), 0 when it leaves the 32-bit range: ids, counts and versions read from
+// fields, where a trapped overflow leaves the reader's default of 0.
+int leadingLongOrZero(const QString &text);
+
 // Int and Fix.
 double intPart(double value);
 double fixPart(double value);

@@ -128,7 +128,7 @@ void InitSysComboList(const std::shared_ptr<Quarrydb11> &db)
                     const QString table = rs->Text(QStringLiteral("TblName"));
                     int hidden = 0;
                     if (gDBVer > 12 && hasNotDropDown) {
-                        hidden = lwconv::toLong(lwconv::leadingNumber(rs->Text(QStringLiteral("NotDropDown")))).value_or(0);
+                        hidden = lwconv::leadingLongOrZero(rs->Text(QStringLiteral("NotDropDown")));
                     }
                     const QString key = code.toLower();
                     if (hidden == 0 && !gDicTypeList.Exists(key)) {
@@ -213,7 +213,7 @@ int GetIDByCode(const QString &code, const QString &table)
             gDbAdo->OpenRsParams(QStringLiteral("Select * From ") + table + QStringLiteral(" Where Code=?"), {code});
         if (!rs || rs->IsEOF())
             return 0;
-        return lwconv::toLong(lwconv::leadingNumber(rs->Text(QStringLiteral("ID")))).value_or(0);
+        return lwconv::leadingLongOrZero(rs->Text(QStringLiteral("ID")));
     } catch (const std::exception &e) {
         logLists(QStringLiteral("GetIDByCode"), table + QLatin1Char(' ') + code, QString::fromUtf8(e.what()));
         return 0;
@@ -296,7 +296,7 @@ void LoadComboListBySql(QComboBox *combo, const std::shared_ptr<Quarrydb11> &db,
         const bool hasId = rs->HasField(QStringLiteral("ID"));
         while (!rs->IsEOF()) {
             const QString text = hasShown ? rs->Text(shownColumn) : QString();
-            const int id = hasId ? lwconv::toLong(lwconv::leadingNumber(rs->Text(QStringLiteral("ID")))).value_or(0) : 0;
+            const int id = hasId ? lwconv::leadingLongOrZero(rs->Text(QStringLiteral("ID"))) : 0;
             combo->addItem(text, id);
             rs->MoveNext();
         }
@@ -472,8 +472,7 @@ void dictionaryLookup(QComboBox *combo, const QString &key)
         while (!rs->IsEOF()) {
             const QString name = rs->Text(QStringLiteral("Name"));
             if (detailRows) {
-                const int data = lwconv::toLong(
-                    lwconv::leadingNumber(rs->Text(fromData ? QStringLiteral("Data") : QStringLiteral("ID")))).value_or(0);
+                const int data = lwconv::leadingLongOrZero(rs->Text(fromData ? QStringLiteral("Data") : QStringLiteral("ID")));
                 combo->addItem(name, data);
                 lastObjId = rs->Text(QStringLiteral("ObjID"));
             } else {

@@ -350,7 +350,7 @@ QString formatToolBarLine(const SavedButton &ctlButton)
 SavedButton parseToolBarLine(const QString &line, const SavedButton &previous)
 {
     SavedButton b = previous;
-    b.id = lwconv::toLong(lwconv::leadingNumber(line)).value_or(0);
+    b.id = lwconv::leadingLongOrZero(line);
     const qsizetype bar = line.indexOf(QLatin1Char('|'));
     if (bar >= 0)
         b.beginGroup = line.mid(bar + 1, 1) == QLatin1String("1");

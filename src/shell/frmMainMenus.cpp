@@ -326,7 +326,7 @@ void frmMain::LoadToolBarLayout()
         if (!m_toolBar)
             return;
         const QString section = QStringLiteral("ToolBar");
-        const int count = lwconv::toLong(lwconv::leadingNumber(gIniFile.ReadString(section, QStringLiteral("ToolBarCount")))).value_or(0);
+        const int count = lwconv::leadingLongOrZero(gIniFile.ReadString(section, QStringLiteral("ToolBarCount")));
         lwshell::SavedButton previous;
         for (int n = 1; n <= count; ++n) {
             const QString line = gIniFile.ReadString(section, QStringLiteral("ToolBar") + QString::number(n));

@@ -36,12 +36,6 @@ const QString kModule = QStringLiteral("mdlSystem");
     throw DbError(DbError::Category::Connect, QStringLiteral("账套数据库没有打开"));
 }
 
-// A field's value joined to an empty text, then its leading number as a whole number; one that does not
-// fit gives 0, as the trapped overflow leaves the reader's default.
-int dbLeadingLong(const QString &text)
-{
-    return lwconv::toLong(lwconv::leadingNumber(text)).value_or(0);
-}
 
 } // namespace
 
@@ -132,7 +126,7 @@ int GetRsCount(const QString &fromText)
             return 0;
         int n = 0;
         if (!rs->IsEOF())
-            n = dbLeadingLong(rs->Fields(0).Text());
+            n = lwconv::leadingLongOrZero(rs->Fields(0).Text());
         rs->Close();
         return n;
     } catch (const std::exception &e) {
@@ -172,7 +166,7 @@ int GetDBVer(const std::shared_ptr<Quarrydb11> &db)
                                  2, 3, 3, 300);
             if (rs) {
                 if (!rs->IsEOF())
-                    ver = dbLeadingLong(rs->Text(QStringLiteral("DBVer")));
+                    ver = lwconv::leadingLongOrZero(rs->Text(QStringLiteral("DBVer")));
                 rs->Close();
             }
         }

@@ -259,7 +259,7 @@ bool frmLogin::cmdOK_Click()
             lw::MsgBox(QStringLiteral("用户") + name + QStringLiteral("不存在或者密码错误！请重新输入"), lw::vbExclamation);
             return false;
         }
-        const int id = lwconv::toLong(lwconv::leadingNumber(rs->Text(QStringLiteral("ID")))).value_or(0);
+        const int id = lwconv::leadingLongOrZero(rs->Text(QStringLiteral("ID")));
         mstrUserName = name;
         mstrUserPwd = stored;
         mlngLoginID = QString::number(id);

@@ -40,7 +40,7 @@ QSet<int> gVisitedFolders;
 
 int permNumber(const QString &text)
 {
-    return lwconv::toLong(lwconv::leadingNumber(text)).value_or(0);
+    return lwconv::leadingLongOrZero(text);
 }
 
 int permNumber(Recordset &rs, const QString &field)

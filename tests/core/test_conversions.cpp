@@ -99,6 +99,22 @@ TEST(SystemConv, WholeNumbersRoundHalvesToEvenAndTruncationIsExplicit)
     EXPECT_EQ(lwconv::roundHalfEven(nan), 0);
 }
 
+TEST(SystemConv, IdsAndCountsReadFromTextsAreZeroWhenTheyDoNotFit)
+{
+    struct Case {
+        const char *text;
+        int expected;
+    } cases[] = {
+        {"12abc", 12},         {"2.5", 2},   {"3.5x", 4},      {"", 0},
+        {"99999999999", 0},    {"-2147483648", -2147483647 - 1}, {"2147483647", 2147483647},
+        {"&HFFFFFFFF", 0},     {"&H7FFFFFFF", 2147483647},        {"1e999", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(lwconv::leadingLongOrZero(QString::fromUtf8(c.text)), c.expected);
+    }
+}
+
 TEST(SystemConv, MoneyRoundsHalvesAwayFromZero)
 {
     struct Case {
