@@ -1,10 +1,15 @@
-// The bar-code split, attachment addresses, the
-// font-size chooser and the system version table.
+// The bar-code split, attachment addresses, the font-size chooser, the system version table and a
+// progress display that fails.
+#include "StartupEnv.h"
+
 #include "core/mdlSystemWeb.h"
 #include "startup/mdlSystemEnv.h"
 #include "startup/mdlSystemParm.h"
+#include "startup/mdlSystemProgress.h"
 
 #include <QComboBox>
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -90,4 +95,26 @@ TEST(Environment, WindowsVersionTable)
     EXPECT_EQ(mdlSystem::GetWinVer(), 0);
     EXPECT_FALSE(mdlSystem::GetWinVerName().isEmpty());
 #endif
+}
+
+TEST(Progress, AFailingDisplayIsWrittenDownAndTheJobGoesOn)
+{
+    lwtest::StartupEnv env;
+    mdlSystem::ProgressHooks failing;
+    failing.on = [](const QString &) { throw std::runtime_error("no bar"); };
+    failing.value = [](int) { throw 7; }; // not even an exception class
+    failing.off = [] { throw std::runtime_error("no bar"); };
+    const mdlSystem::ProgressHooks previous = mdlSystem::SetProgressHooks(failing);
+    mdlSystem::ProgressOn(QStringLiteral("复制"));
+    mdlSystem::ProgressValue(50);
+    mdlSystem::ProgressOff();
+    mdlSystem::SetProgressHooks(previous);
+    const QStringList log = env.logLines();
+    ASSERT_EQ(log.size(), 3);
+    const char *procedures[] = {"mdlSystemProgressOn()", "mdlSystemProgressValue()", "mdlSystemProgressOff()"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(procedures[i]);
+        EXPECT_TRUE(log[i].contains(QLatin1String(procedures[i]))) << log[i].toStdString();
+    }
+    EXPECT_TRUE(log[0].contains(QStringLiteral("no bar")));
 }
