@@ -279,13 +279,14 @@ void dlgSysSetVersionPage::SaveDBSetting()
     }
 }
 
-void dlgSysSetVersionPage::SaveParmSetting()
+bool dlgSysSetVersionPage::SaveParmSetting()
 {
     const double version = lwconv::leadingNumber(txtSoftVerDB->text());
-    mdlSystem::SetParmValue(QStringLiteral("SoftVerDB"), QString::number(version, 'g', 15));
-    mdlSystem::SetParmValue(QStringLiteral("SoftVerPath"), txtSoftVerPath->text());
-    mdlSystem::SetParmValue(QStringLiteral("SoftVerUser"), txtSoftVerUser->text());
-    mdlSystem::SetParmValue(QStringLiteral("SoftVerPwd"), txtSoftVerPwd->text());
+    bool stored = mdlSystem::SetParmValue(QStringLiteral("SoftVerDB"), QString::number(version, 'g', 15));
+    stored = mdlSystem::SetParmValue(QStringLiteral("SoftVerPath"), txtSoftVerPath->text()) && stored;
+    stored = mdlSystem::SetParmValue(QStringLiteral("SoftVerUser"), txtSoftVerUser->text()) && stored;
+    stored = mdlSystem::SetParmValue(QStringLiteral("SoftVerPwd"), txtSoftVerPwd->text()) && stored;
+    return stored;
 }
 
 void dlgSysSetVersionPage::cmdTestConn_Click()

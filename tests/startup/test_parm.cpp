@@ -4,12 +4,14 @@
 
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/DialogHub.h"
+#include "startup/frmLoginDB.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
 #include "startup/mdlSystemParm.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -230,4 +232,33 @@ TEST(SystemParameters, AWriteThatFailsSaysSoAndIsWrittenDown)
     EXPECT_TRUE(ok.env.logLines().isEmpty());
     gDbAdo.reset();
     EXPECT_FALSE(mdlSystem::SetParmValueDb(nullptr, QStringLiteral("Y"), QStringLiteral("7")));
+}
+
+TEST(SystemParameters, UpgradeParametersOfTheSettingsPageSayWhetherTheyWereStored)
+{
+    struct Case {
+        const char *typed;
+        const char *stored;
+    } cases[] = {
+        {"10.5版", "10.5"},
+        {" 15 ", "15"},
+        {"版本3", "0"},
+        {"", "0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ParmFixture f{QString(), QString()};
+        dlgSysSetVersionPage page;
+        page.txtSoftVerDB->setText(QString::fromUtf8(c.typed));
+        page.txtSoftVerPath->setText(QStringLiteral("//srv/upd"));
+        EXPECT_TRUE(page.SaveParmSetting());
+        EXPECT_EQ(f.q(QStringLiteral("select Value from Pub_ParmSet where Code='SoftVerDB'")),
+                  QStringList{QString::fromUtf8(c.stored)});
+        EXPECT_EQ(f.q(QStringLiteral("select Value from Pub_ParmSet where Code='SoftVerPath'")),
+                  QStringList{QStringLiteral("//srv/upd")});
+    }
+    ParmFixture refused(QStringLiteral("DROP TABLE Pub_ParmSet;"), QString());
+    dlgSysSetVersionPage page;
+    EXPECT_FALSE(page.SaveParmSetting());
+    EXPECT_EQ(refused.env.logLines().size(), 4);
 }
