@@ -5,7 +5,8 @@
 // The rules:
 // - Leading number (`leadingNumber`, the system's Val): blanks, tabs, carriage returns and line feeds
 //   are dropped wherever they stand; then an optional sign, digits with one decimal point, and an
-//   exponent written with E or D; "&H" and "&O" introduce hexadecimal and octal whole numbers. The
+//   exponent written with E or D; "&H" and "&O" introduce hexadecimal and octal whole numbers (read as
+//   unsigned values of up to 32 bits: "&HFFFF" is 65535, never a negative 16-bit value). The
 //   reading stops at the first character that cannot continue the number; no number, or one too large
 //   for a double, gives 0. "12abc" -> 12, " 1 2 " -> 12, "2D2" -> 200, "&H1F" -> 31, "abc" -> 0.
 // - Whole numbers (the system's CLng/CInt): the nearest whole number, halves to the even neighbour
