@@ -1,6 +1,5 @@
 #include "shell/frmSplash.h"
 
-#include "core/mdlFile.h"
 #include "core/mdlRegPos.h"
 #include "shell/mdlIcons.h"
 #include "shell/mdlSoftParm.h"
@@ -14,7 +13,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include <exception>
 
 // ---- frmSplash -----------------------------------------------------------------------------------------
 
@@ -73,22 +71,18 @@ QString frmSplash::VersionLabel()
 
 void frmSplash::Form_Load()
 {
-    // The splash is a convenience: whatever fails in it is written down and start-up goes on.
-    try {
-        QCoreApplication::processEvents();
-        if (QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-        }
-        QCoreApplication::processEvents();
-        imgSplash->repaint();
-        lblTilte->setText(mdlSoftParm::AppTitle());
-        lblTilte->repaint();
-        lblVersion->setText(VersionLabel());
-        lblVersion->repaint();
-    } catch (const std::exception &e) {
-        mdlFile::SaveErrorLog(this, QStringLiteral("Form_Load"), QString(), QString::fromUtf8(e.what()));
+    // Nothing here can fail short of memory: no trap is needed.
+    QCoreApplication::processEvents();
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     }
+    QCoreApplication::processEvents();
+    imgSplash->repaint();
+    lblTilte->setText(mdlSoftParm::AppTitle());
+    lblTilte->repaint();
+    lblVersion->setText(VersionLabel());
+    lblVersion->repaint();
     picSplash->hide();
 }
 
