@@ -13,7 +13,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-
 // ---- frmSplash -----------------------------------------------------------------------------------------
 
 frmSplash::frmSplash(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
