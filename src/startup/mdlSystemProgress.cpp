@@ -1,10 +1,9 @@
 #include "startup/mdlSystemProgress.h"
 
+#include "core/SystemConv.h"
 #include "core/mdlFile.h"
 
 #include <QCoreApplication>
-
-#include <cmath>
 
 namespace mdlSystem {
 
@@ -67,7 +66,7 @@ void ProgressTicker::step(qint64 done)
     if (!last && m_timer.elapsed() < 100)
         return;
     m_timer.restart();
-    const int percent = m_total > 0 ? int(std::lround(double(done) * 100.0 / double(m_total))) : 100;
+    const int percent = m_total > 0 ? lwconv::roundHalfEven(double(done) * 100.0 / double(m_total)) : 100;
     if (percent == m_last && !last)
         return;
     m_last = percent;
