@@ -64,23 +64,23 @@ int GetNextID(const std::shared_ptr<Quarrydb11> &db, const QString &table, const
         if (db->GetLastError().isEmpty())
             return id >= -2147483648LL && id <= 2147483647LL ? int(id) : 0;
     }
-    return aggregateValue("GetNextID", db, QStringLiteral("select max(") + columnOrId(field) + QStringLiteral(") from ") + table
-                                  + QLatin1Char(' '),
-                          1, 1);
+    const QString sql =
+        QStringLiteral("select max(") + columnOrId(field) + QStringLiteral(") from ") + table + QLatin1Char(' ');
+    return aggregateValue("GetNextID", db, sql, 1, 1);
 }
 
 int GetMaxID(const std::shared_ptr<Quarrydb11> &db, const QString &table, const QString &field)
 {
-    return aggregateValue("GetMaxID", db, QStringLiteral("select max(") + columnOrId(field) + QStringLiteral(") from ") + table
-                                  + QLatin1Char(' '),
-                          0, 0);
+    const QString sql =
+        QStringLiteral("select max(") + columnOrId(field) + QStringLiteral(") from ") + table + QLatin1Char(' ');
+    return aggregateValue("GetMaxID", db, sql, 0, 0);
 }
 
 int GetMinID(const std::shared_ptr<Quarrydb11> &db, const QString &table, const QString &field)
 {
-    return aggregateValue("GetMinID", db, QStringLiteral("select Min(") + columnOrId(field) + QStringLiteral(") from ") + table
-                                  + QLatin1Char(' '),
-                          0, 0);
+    const QString sql =
+        QStringLiteral("select Min(") + columnOrId(field) + QStringLiteral(") from ") + table + QLatin1Char(' ');
+    return aggregateValue("GetMinID", db, sql, 0, 0);
 }
 
 int GetNextIDByMonth(const std::shared_ptr<Quarrydb11> &db, const QString &table, const QString &field)
@@ -89,10 +89,10 @@ int GetNextIDByMonth(const std::shared_ptr<Quarrydb11> &db, const QString &table
     const QDate today = QDate::currentDate();
     const int year = gCWYear != 0 ? gCWYear : today.year();
     const int month = gCWMonth != 0 ? gCWMonth : today.month();
-    return aggregateValue("GetNextIDByMonth", db, QStringLiteral("Select max(") + columnOrId(field) + QStringLiteral(") from ") + table
-                                  + QStringLiteral(" Where Year(BillDate)=") + QString::number(year)
-                                  + QStringLiteral(" And Month(BillDate)=") + QString::number(month),
-                          1, 1);
+    const QString sql = QStringLiteral("Select max(") + columnOrId(field) + QStringLiteral(") from ") + table
+                        + QStringLiteral(" Where Year(BillDate)=") + QString::number(year)
+                        + QStringLiteral(" And Month(BillDate)=") + QString::number(month);
+    return aggregateValue("GetNextIDByMonth", db, sql, 1, 1);
 }
 
 bool IsExistRsField(const std::shared_ptr<Recordset> &rs, const QString &field)
