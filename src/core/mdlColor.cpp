@@ -115,8 +115,8 @@ bool SaveColorGrid(lw::ui::FlexGrid *grid)
                             qint32(grid->cell(lw::ui::FlexCellProp::BackColor, r, 1).toUInt())});
         } catch (const std::exception &e) {
             // a row that cannot be read is passed over
-            mdlFile::SaveErrorLog(QStringLiteral("mdlColor"), QStringLiteral("SaveColorGrid"), QStringLiteral("行 %1").arg(r),
-                                  QString::fromUtf8(e.what()));
+            mdlFile::SaveErrorLog(QStringLiteral("mdlColor"), QStringLiteral("SaveColorGrid"),
+                                  QStringLiteral("行 %1").arg(r), QString::fromUtf8(e.what()));
         }
     }
     // All rows or none: a half-saved table would not match the arrays the program goes on with.
@@ -166,8 +166,8 @@ void ResetColorGrid(lw::ui::FlexGrid *grid)
         try {
             grid->setCell(lw::ui::FlexCellProp::ForeColor, r, 1, r, 2, uint(0));
         } catch (const std::exception &e) {
-            mdlFile::SaveErrorLog(QStringLiteral("mdlColor"), QStringLiteral("ResetColorGrid"), QStringLiteral("行 %1").arg(r),
-                                  QString::fromUtf8(e.what()));
+            mdlFile::SaveErrorLog(QStringLiteral("mdlColor"), QStringLiteral("ResetColorGrid"),
+                                  QStringLiteral("行 %1").arg(r), QString::fromUtf8(e.what()));
         }
     }
 }
@@ -189,8 +189,8 @@ void PickCellColor(lw::ui::FlexGrid *grid, int row, int col, qint32 &colour)
         grid->setCell(lw::ui::FlexCellProp::BackColor, row, col, uint(c));
     } catch (const std::exception &e) {
         // a cell outside the grid: nothing to colour
-        mdlFile::SaveErrorLog(QStringLiteral("mdlColor"), QStringLiteral("PickCellColor"), QStringLiteral("%1,%2").arg(row).arg(col),
-                              QString::fromUtf8(e.what()));
+        mdlFile::SaveErrorLog(QStringLiteral("mdlColor"), QStringLiteral("PickCellColor"),
+                              QStringLiteral("%1,%2").arg(row).arg(col), QString::fromUtf8(e.what()));
     }
 }
 

@@ -229,7 +229,8 @@ void LoadFormPosDb(QWidget *form, const QString &suffix, bool sizeOnly, int left
         }
     } catch (const std::exception &e) {
         // a placement that cannot be read or stored leaves the window as it is
-        mdlFile::SaveErrorLog(QStringLiteral("mdlReg"), QStringLiteral("LoadFormPos"), entry, QString::fromUtf8(e.what()));
+        mdlFile::SaveErrorLog(QStringLiteral("mdlReg"), QStringLiteral("LoadFormPos"), entry,
+                              QString::fromUtf8(e.what()));
     }
     // A window never opens collapsed.
     if (p.width < 500)
@@ -290,7 +291,8 @@ void SaveFormPosDb(QWidget *form, const QString &suffix)
         rs->Update();
     } catch (const std::exception &e) {
         // the placement is not stored
-        mdlFile::SaveErrorLog(QStringLiteral("mdlReg"), QStringLiteral("SaveFormPos"), entry, QString::fromUtf8(e.what()));
+        mdlFile::SaveErrorLog(QStringLiteral("mdlReg"), QStringLiteral("SaveFormPos"), entry,
+                              QString::fromUtf8(e.what()));
     }
 }
 

@@ -17,7 +17,8 @@ namespace {
 
 // The first column of the first row of an aggregate query, by the leading-number rule; `fallback` when
 // there is no record set or no row; `overflow` when the value does not fit.
-int aggregateValue(const char *procedure, const std::shared_ptr<Quarrydb11> &db, const QString &sql, int fallback, int add)
+int aggregateValue(const char *procedure, const std::shared_ptr<Quarrydb11> &db, const QString &sql, int fallback,
+                   int add)
 {
     if (!db)
         return fallback;
@@ -106,7 +107,8 @@ bool IsExistRsField(const std::shared_ptr<Recordset> &rs, const QString &field)
                 return true;
         }
     } catch (const std::exception &e) {
-        mdlFile::SaveErrorLog(QStringLiteral("mdlIndex"), QStringLiteral("IsExistRsField"), field, QString::fromUtf8(e.what()));
+        mdlFile::SaveErrorLog(QStringLiteral("mdlIndex"), QStringLiteral("IsExistRsField"), field,
+                              QString::fromUtf8(e.what()));
     }
     return false;
 }

@@ -472,7 +472,8 @@ void dictionaryLookup(QComboBox *combo, const QString &key)
         while (!rs->IsEOF()) {
             const QString name = rs->Text(QStringLiteral("Name"));
             if (detailRows) {
-                const int data = lwconv::leadingLongOrZero(rs->Text(fromData ? QStringLiteral("Data") : QStringLiteral("ID")));
+                const int data =
+                    lwconv::leadingLongOrZero(rs->Text(fromData ? QStringLiteral("Data") : QStringLiteral("ID")));
                 combo->addItem(name, data);
                 lastObjId = rs->Text(QStringLiteral("ObjID"));
             } else {

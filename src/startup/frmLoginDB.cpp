@@ -145,7 +145,8 @@ void frmLoginDB::Form_Load()
         mdlReg::LoadFormPos(this);
     } catch (const std::exception &e) {
         // The placement is a convenience: the window opens where it is.
-        mdlFile::SaveErrorLog(this, QStringLiteral("Form_Load"), QStringLiteral("LoadFormPos"), QString::fromUtf8(e.what()));
+        mdlFile::SaveErrorLog(this, QStringLiteral("Form_Load"), QStringLiteral("LoadFormPos"),
+                              QString::fromUtf8(e.what()));
     }
 }
 
@@ -171,7 +172,8 @@ void frmLoginDB::cmdTest_Click()
 void frmLoginDB::cmdApply_Click()
 {
     try {
-        const QString failure = storeConnection(txtServer->text(), txtUserName->text(), txtPwd->text(), txtDBName->text());
+        const QString failure =
+            storeConnection(txtServer->text(), txtUserName->text(), txtPwd->text(), txtDBName->text());
         if (!failure.isEmpty())
             tellConnectionNotStored(this, QStringLiteral("cmdApply_Click"), failure);
     } catch (const std::exception &e) {
@@ -270,7 +272,8 @@ int dlgSysSetVersionPage::SelectedDBType() const
 void dlgSysSetVersionPage::SaveDBSetting()
 {
     try {
-        const QString failure = storeConnection(txtDBSource->text(), txtDBUser->text(), txtDBPwd->text(), txtDBProj->text());
+        const QString failure =
+            storeConnection(txtDBSource->text(), txtDBUser->text(), txtDBPwd->text(), txtDBProj->text());
         if (!failure.isEmpty())
             tellConnectionNotStored(this, QStringLiteral("SaveDBSetting"), failure);
     } catch (const std::exception &e) {
@@ -296,6 +299,7 @@ void dlgSysSetVersionPage::cmdTestConn_Click()
                        QStringLiteral("连接服务器和数据库成功!如果要应用新的连接设置，则必须重新启动程序！"));
     } catch (const std::exception &e) {
         // A pending error is cleared; the test writes nothing.
-        mdlFile::SaveErrorLog(this, QStringLiteral("cmdTestConn_Click"), txtDBSource->text(), QString::fromUtf8(e.what()));
+        mdlFile::SaveErrorLog(this, QStringLiteral("cmdTestConn_Click"), txtDBSource->text(),
+                              QString::fromUtf8(e.what()));
     }
 }

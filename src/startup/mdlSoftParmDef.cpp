@@ -37,7 +37,8 @@ void spReadText(Recordset &rs, const char *column, QString &target)
         target = rs.Fields(name).Text();
     } catch (const std::exception &e) {
         // the column keeps its previous value; the row's other columns are still read
-        mdlFile::SaveErrorLog(QStringLiteral("mdlSoftPram"), QStringLiteral("InitSoftParm"), name, QString::fromUtf8(e.what()));
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSoftPram"), QStringLiteral("InitSoftParm"), name,
+                              QString::fromUtf8(e.what()));
     }
 }
 
@@ -49,7 +50,8 @@ void spReadLong(Recordset &rs, const char *column, int &target)
     try {
         target = lwconv::leadingLong(rs.Fields(name).Text());
     } catch (const std::exception &e) {
-        mdlFile::SaveErrorLog(QStringLiteral("mdlSoftPram"), QStringLiteral("InitSoftParm"), name, QString::fromUtf8(e.what()));
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSoftPram"), QStringLiteral("InitSoftParm"), name,
+                              QString::fromUtf8(e.what()));
     }
 }
 

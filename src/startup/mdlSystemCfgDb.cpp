@@ -144,14 +144,16 @@ DbOpenResult OpenDbTemp()
 
 int GetDBSysVer(Quarrydb11 &db)
 {
-    return cfgReadVersion(db, QStringLiteral("GetDBSysVer"), QStringLiteral("Select * From DBInfo Where DBSysVer=(select Max(DBSysVer) from DBInfo) "),
-                       QStringLiteral("DBSysVer"));
+    return cfgReadVersion(db, QStringLiteral("GetDBSysVer"),
+                          QStringLiteral("Select * From DBInfo Where DBSysVer=(select Max(DBSysVer) from DBInfo) "),
+                          QStringLiteral("DBSysVer"));
 }
 
 int GetSysVer(Quarrydb11 &db)
 {
-    return cfgReadVersion(db, QStringLiteral("GetSysVer"), QStringLiteral("Select * From SysVer Where ValueF=(select Max(ValueF) from SysVer) "),
-                       QStringLiteral("ValueF"));
+    return cfgReadVersion(db, QStringLiteral("GetSysVer"),
+                          QStringLiteral("Select * From SysVer Where ValueF=(select Max(ValueF) from SysVer) "),
+                          QStringLiteral("ValueF"));
 }
 
 int UpgradeCfgSchema(Quarrydb11 &db, int fromVersion)

@@ -36,7 +36,6 @@ const QString kModule = QStringLiteral("mdlSystem");
     throw DbError(DbError::Category::Connect, QStringLiteral("账套数据库没有打开"));
 }
 
-
 } // namespace
 
 bool DBAdoConnect(std::shared_ptr<Quarrydb11> &db)
@@ -171,7 +170,8 @@ int GetDBVer(const std::shared_ptr<Quarrydb11> &db)
             }
         }
     } catch (const std::exception &e) {
-        mdlFile::SaveErrorLog(kModule, QStringLiteral("GetDBVer"), QStringLiteral("Sys_DBInfo"), QString::fromUtf8(e.what()));
+        mdlFile::SaveErrorLog(kModule, QStringLiteral("GetDBVer"), QStringLiteral("Sys_DBInfo"),
+                              QString::fromUtf8(e.what()));
         ver = 0;
     }
     gDBVer = ver;

@@ -175,8 +175,8 @@ void InitPubParmSet(QList<Notice> &notices)
         notices << Notice{QStringLiteral("系统参数表不存在，请联系开发商索取最新版本数据库！"), lw::vbOKOnly};
     } catch (const std::exception &e) {
         // stops at its first error; the loader goes on
-        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("InitPubParmSet"), QStringLiteral("Pub_ParmSet"),
-                              QString::fromUtf8(e.what()));
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("InitPubParmSet"),
+                              QStringLiteral("Pub_ParmSet"), QString::fromUtf8(e.what()));
     }
 }
 
@@ -228,8 +228,8 @@ ParmLoadResult LoadPubParmSet()
             }
         } catch (const std::exception &e) {
             // what was read stays
-            mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("LoadPubParmSet"), QStringLiteral("Pub_ParmSet"),
-                                  QString::fromUtf8(e.what()));
+            mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("LoadPubParmSet"),
+                                  QStringLiteral("Pub_ParmSet"), QString::fromUtf8(e.what()));
         }
         parmFillValues();
         result.loaded = true;
@@ -244,7 +244,8 @@ bool SetParmValueDb(Quarrydb11 *db, const QString &code, const QString &value)
     try {
         const auto rs = db->OpenRs(QStringLiteral("Select * From Pub_ParmSet  Where Code=") + SqlQuote::text(code));
         if (!rs) {
-            mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("SetParmValue"), code, db->GetLastError());
+            mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("SetParmValue"), code,
+                                  db->GetLastError());
             return false;
         }
         if (rs->IsEOF()) {
@@ -260,7 +261,8 @@ bool SetParmValueDb(Quarrydb11 *db, const QString &code, const QString &value)
         return true;
     } catch (const std::exception &e) {
         // the row is not written; the caller goes on
-        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("SetParmValue"), code, QString::fromUtf8(e.what()));
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("SetParmValue"), code,
+                              QString::fromUtf8(e.what()));
         return false;
     }
 }

@@ -21,7 +21,8 @@ void progressRunHook(const char *procedure, Call &&call)
     try {
         call();
     } catch (const std::exception &e) {
-        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QLatin1String(procedure), QString(), QString::fromUtf8(e.what()));
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QLatin1String(procedure), QString(),
+                              QString::fromUtf8(e.what()));
     } catch (...) {
         mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QLatin1String(procedure), QString(),
                               QStringLiteral("unknown exception"));

@@ -58,7 +58,8 @@ QString sysSettingText(const QString &name, const QVariant &dft)
     try {
         return lwconv::fieldText(mdlReg::GetRegSetting(name, dft));
     } catch (const std::exception &e) {
-        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("LoadSysSetting"), name, QString::fromUtf8(e.what()));
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("LoadSysSetting"), name,
+                              QString::fromUtf8(e.what()));
         return dft.toString();
     }
 }

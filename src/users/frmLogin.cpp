@@ -154,7 +154,8 @@ void frmLogin::loadRememberedNames()
         mdlReg::LoadListItems(this, cmbUserID);
     } catch (const std::exception &e) {
         // the list stays empty: the name can still be typed
-        mdlFile::SaveErrorLog(this, QStringLiteral("Form_Load"), QStringLiteral("LoadListItems"), QString::fromUtf8(e.what()));
+        mdlFile::SaveErrorLog(this, QStringLiteral("Form_Load"), QStringLiteral("LoadListItems"),
+                              QString::fromUtf8(e.what()));
     }
 }
 
@@ -164,7 +165,8 @@ void frmLogin::Form_Load()
     try {
         chkLoadDB->setChecked(mdlReg::GetRegSetting(SettingName(QStringLiteral("chkLoadDB")), 1).toInt() == 1);
     } catch (const std::exception &e) {
-        mdlFile::SaveErrorLog(this, QStringLiteral("Form_Load"), QStringLiteral("chkLoadDB"), QString::fromUtf8(e.what()));
+        mdlFile::SaveErrorLog(this, QStringLiteral("Form_Load"), QStringLiteral("chkLoadDB"),
+                              QString::fromUtf8(e.what()));
     }
     lblBranch->hide();
     cmbBranch->hide();
@@ -196,7 +198,8 @@ void frmLogin::Form_Unload()
         mdlReg::SetRegSetting(SettingName(QStringLiteral("chkLoadDB")), chkLoadDB->isChecked() ? 1 : 0);
         mdlReg::SaveFormPos(this);
     } catch (const std::exception &e) {
-        mdlFile::SaveErrorLog(this, QStringLiteral("Form_Unload"), QStringLiteral("SaveFormPos"), QString::fromUtf8(e.what()));
+        mdlFile::SaveErrorLog(this, QStringLiteral("Form_Unload"), QStringLiteral("SaveFormPos"),
+                              QString::fromUtf8(e.what()));
     }
 }
 

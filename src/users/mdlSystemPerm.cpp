@@ -397,8 +397,8 @@ bool IsValidUserOper(int userId, int id, int op)
         return perm.IsValidOper(op);
     } catch (const std::exception &e) {
         // a right that cannot be read is refused
-        mdlFile::SaveErrorLog(kPermModule, QStringLiteral("IsValidUserOper"), QStringLiteral("%1,%2,%3").arg(userId).arg(id).arg(op),
-                              QString::fromUtf8(e.what()));
+        mdlFile::SaveErrorLog(kPermModule, QStringLiteral("IsValidUserOper"),
+                              QStringLiteral("%1,%2,%3").arg(userId).arg(id).arg(op), QString::fromUtf8(e.what()));
         return false;
     }
 }

@@ -92,7 +92,8 @@ bool CheckLoginSession(const QString &userName, const QString &address)
         }
     } catch (const std::exception &e) {
         // the check is repeated at the next tick
-        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("CheckLoginSession"), user, QString::fromUtf8(e.what()));
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("CheckLoginSession"), user,
+                              QString::fromUtf8(e.what()));
     }
     rs->Close();
     gDbAdo->ExecParams(QStringLiteral("Update Sys_Log Set OccurTime=? Where BillCode=? And LoginUserName=?"),

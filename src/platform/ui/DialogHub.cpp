@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-
 Q_LOGGING_CATEGORY(lcUi, "lw.ui")
 
 namespace lw {
