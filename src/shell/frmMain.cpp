@@ -11,7 +11,7 @@
 #include "shell/mdlSoftParm.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
-#include "startup/mdlSystemProgress.h"
+#include "core/mdlSystemProgress.h"
 #include "startup/mdlSystemSetting.h"
 #include "users/mdlJxcLog.h"
 #include "users/mdlSystemPerm.h"

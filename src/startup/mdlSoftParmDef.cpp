@@ -2,27 +2,11 @@
 
 #include "core/mdlFile.h"
 #include "platform/db/Quarrydb11.h"
-#include "shell/mdlSoftParm.h"
+#include "core/mdlSoftIdentity.h"
 #include "startup/StartupConv.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
 
-int gSoftParmGridType = 0;
-QString gSoftParmTableGroup;
-QString gSoftParmTableName;
-QString gSoftParmStrIndex;
-QString gSoftParmStrNavIndex;
-QString gSoftParmRoleStrIndex;
-QString gSoftParmStrGridListIndex;
-QString gSoftParmRptStrIndex;
-QString gSoftParmDftDBMtlFile;
-QString gSoftParmTableColor;
-QString gSoftParmDftCfgFile;
-int gSoftParmColorObjID = 0;
-QString gSoftParmTabPropInfo;
-QString gSoftParmDBIDIndex;
-QString gSoftParmFLowIndex;
-QString gSoftParmCheckList;
 
 namespace mdlSoftParm {
 

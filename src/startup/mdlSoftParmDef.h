@@ -8,23 +8,8 @@
 // message. A column the row lacks leaves its value unchanged.
 #include <QString>
 
-// gSoftParmCaption (the Caption column) is declared with the program identity in shell/mdlSoftParm.h.
-extern int gSoftParmGridType;
-extern QString gSoftParmTableGroup;
-extern QString gSoftParmTableName;
-extern QString gSoftParmStrIndex;
-extern QString gSoftParmStrNavIndex;
-extern QString gSoftParmRoleStrIndex;
-extern QString gSoftParmStrGridListIndex;
-extern QString gSoftParmRptStrIndex;
-extern QString gSoftParmDftDBMtlFile;
-extern QString gSoftParmTableColor;
-extern QString gSoftParmDftCfgFile;
-extern int gSoftParmColorObjID;
-extern QString gSoftParmTabPropInfo; // always "TabPropInfo"
-extern QString gSoftParmDBIDIndex;   // read only at feature level (gSysVer) 3 or more
-extern QString gSoftParmFLowIndex;
-extern QString gSoftParmCheckList;
+// The values themselves live with the program identity (core/mdlSoftIdentity.h).
+#include "core/mdlSoftIdentity.h"
 
 namespace mdlSoftParm {
 

@@ -20,10 +20,6 @@
 
 QString gAuditCaption;
 QString gUnAuditCaption;
-QString gComputerIP;
-QString gComputerName;
-QString gComputerUser;
-QString gStartTime;
 
 namespace mdlSystem {
 

@@ -1,4 +1,4 @@
-#include "startup/mdlSystemProgress.h"
+#include "core/mdlSystemProgress.h"
 
 #include <QCoreApplication>
 
