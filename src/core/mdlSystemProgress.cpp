@@ -1,6 +1,9 @@
 #include "core/mdlSystemProgress.h"
 
+#include "core/mdlFile.h"
+
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -12,6 +15,11 @@ ProgressHooks &progressHooks()
     static ProgressHooks h;
     return h;
 }
+void progressHookFailed(const QString &procedure, const QString &what)
+{
+    mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), procedure, QString(), what);
+}
+
 } // namespace
 
 ProgressHooks SetProgressHooks(const ProgressHooks &newHooks)
@@ -26,7 +34,8 @@ void ProgressOn(const QString &caption)
     try {
         if (progressHooks().on)
             progressHooks().on(caption);
-    } catch (...) {
+    } catch (const std::exception &e) {
+        progressHookFailed(QStringLiteral("ProgressOn"), QString::fromUtf8(e.what()));
     }
 }
 
@@ -35,7 +44,8 @@ void ProgressValue(int percent)
     try {
         if (progressHooks().value)
             progressHooks().value(percent > 99 ? 100 : percent);
-    } catch (...) {
+    } catch (const std::exception &e) {
+        progressHookFailed(QStringLiteral("ProgressValue"), QString::fromUtf8(e.what()));
     }
 }
 
@@ -44,8 +54,51 @@ void ProgressOff()
     try {
         if (progressHooks().off)
             progressHooks().off();
-    } catch (...) {
+    } catch (const std::exception &e) {
+        progressHookFailed(QStringLiteral("ProgressOff"), QString::fromUtf8(e.what()));
     }
+}
+
+void ShowStatusText(const QString &text)
+{
+    try {
+        if (progressHooks().status)
+            progressHooks().status(text);
+    } catch (const std::exception &e) {
+        progressHookFailed(QStringLiteral("ShowStatusText"), QString::fromUtf8(e.what()));
+    }
+}
+
+QString StatusCaption(const QString &caption)
+{
+    static const QRegularExpression accelerator(QStringLiteral("\\(&.\\)"));
+    QString c = caption;
+    c.remove(accelerator);
+    c.remove(QLatin1Char('&'));
+    c = c.trimmed();
+    while (c.endsWith(QLatin1Char('.')) || c.endsWith(QChar(0x2026)))
+        c.chop(1);
+    return c.trimmed();
+}
+
+QString NotProvidedText(const QString &caption)
+{
+    return QStringLiteral("【") + StatusCaption(caption) + QStringLiteral("】在此版本中尚未提供");
+}
+
+void ShowNotProvided(const QString &caption)
+{
+    ShowStatusText(NotProvidedText(caption));
+}
+
+QString NeedsWindowText(const QString &caption)
+{
+    return QStringLiteral("【") + StatusCaption(caption) + QStringLiteral("】需要先打开一个窗口");
+}
+
+void ShowNeedsWindow(const QString &caption)
+{
+    ShowStatusText(NeedsWindowText(caption));
 }
 
 ProgressTicker::ProgressTicker(qint64 total)

@@ -89,4 +89,19 @@ SoftParmResult InitSoftParm()
     return {};
 }
 
+QString ModuleCaption(int softId)
+{
+    if (softId == gSoftID && !gSoftParmCaption.isEmpty())
+        return gSoftParmCaption;
+    if (gDbSys) {
+        const auto rs = gDbSys->OpenRsParams(QStringLiteral("Select Caption From SoftParm Where SoftID=?"), {softId});
+        if (rs && !rs->IsEOF()) {
+            const QString caption = rs->Text(QStringLiteral("Caption")).trimmed();
+            if (!caption.isEmpty())
+                return caption;
+        }
+    }
+    return QStringLiteral("所选模块");
+}
+
 } // namespace mdlSoftParm

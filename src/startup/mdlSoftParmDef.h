@@ -21,6 +21,10 @@ struct SoftParmResult {
 // Loads the SoftParm row of gSoftID from gDbSys. Soft id 0 loads nothing.
 SoftParmResult InitSoftParm();
 
+// The caption of a module as the user knows it: its SoftParm row's Caption (the running product's is
+// already loaded), "所选模块" when the module has no row. Never its number.
+QString ModuleCaption(int softId);
+
 // The message shown before the program ends when the row cannot be loaded.
 QString MsgSoftParmMissing();
 

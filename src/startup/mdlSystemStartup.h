@@ -70,9 +70,4 @@ struct StartupResult {
 // loading the main window.
 StartupResult InitSysInfo(const StartupOptions &options = StartupOptions());
 
-// The grid-definition cache loader of step 11 (the grid subsystem registers its own; until then the
-// step does nothing). Returns the loader it replaces.
-using StartupHook = std::function<void()>;
-StartupHook SetGridCacheLoader(StartupHook loader);
-
 } // namespace mdlSystem

@@ -3,7 +3,7 @@
 #include "platform/ui/ShellOpen.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
-#include "shell/mdlShellHooks.h"
+#include "shell/Subsystems.h"
 #include "startup/frmLoginDB.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
@@ -65,12 +65,7 @@ ShellEnv::ShellEnv()
     gRemindMinutes = 10;
     gMobile = QStringLiteral("13800000000");
     gQQ.clear();
-    lwshell::ClearCommandHandlers();
-    lwshell::gShowCommandPanel = nullptr;
-    lwshell::gCreateDocument = nullptr;
-    lwshell::gShowRemind = nullptr;
-    lwshell::gEquipAutoBF = nullptr;
-    lwshell::gShowAccountWizard = nullptr;
+    lwshell::ResetRegistryForTests();
     mdlMain::SetEndProgramHandler([](int) {});
     mdlMain::ResetEndRequested();
     // Nothing a test does opens a real program or web page.
@@ -83,7 +78,7 @@ ShellEnv::~ShellEnv()
     m_main.reset();
     mdlMain::SetEndProgramHandler({});
     mdlMain::ResetEndRequested();
-    lwshell::ClearCommandHandlers();
+    lwshell::ResetRegistryForTests();
     lw::setShellOpenHandler({});
     gIniFile.SpecifyIni(QString(), true);
 }
