@@ -399,6 +399,8 @@ void frmMain::RegisterOwnCommands(lwcore::Registry &registry)
         if (auto *action = qobject_cast<QAction *>(r.control))
             action->setText(r.caption == QStringLiteral("显示工作台") ? QStringLiteral("隐藏工作台")
                                                                        : QStringLiteral("显示工作台"));
+        // The workbench itself is not in this version: the toggle alone would change nothing visible.
+        mdlSystem::ShowNotProvided(QStringLiteral("工作台"));
         return false;
     });
     add(kCmdOpenAccount, [](frmMain &w, const lwcore::CommandRequest &) {
@@ -438,7 +440,8 @@ void frmMain::RegisterOwnCommands(lwcore::Registry &registry)
         return false;
     });
     add(kCmdStatusBar, [](frmMain &w, const lwcore::CommandRequest &) {
-        w.statusBar()->setVisible(!w.statusBar()->isVisible());
+        // Toggled from what the user sees (a window not shown yet counts its status bar as shown).
+        w.statusBar()->setVisible(!w.IsStatusBarVisible());
         w.UpdateCommandBars();
         return false;
     });
