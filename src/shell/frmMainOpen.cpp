@@ -149,6 +149,9 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
                 mdlFile::SaveErrorLog(this, QStringLiteral("OpenFile"), QStringLiteral("module ") + QString::number(lngSoftID),
                                       QString::fromUtf8(e.what()));
             }
+            if (factory && !doc)
+                mdlFile::SaveErrorLog(this, QStringLiteral("OpenFile"), QStringLiteral("module ") + QString::number(lngSoftID),
+                                      QStringLiteral("the registered record browser factory made no window"));
             if (!doc)
                 mdlSystem::ShowNotProvided(mdlSoftParm::ModuleCaption(lngSoftID));
         }

@@ -54,18 +54,11 @@ ShellEnv::ShellEnv()
 {
     m_kvsys = m_account.path(QStringLiteral("Prog/kvsys.ini"));
     gIniFile.SpecifyIni(m_kvsys, true);
-    for (int i = 0; i <= 5; ++i)
-        gExternExe[i].clear();
+    // The account environment has reset the whole program (lwshell::ResetAllForTests); these are the
+    // settings the main window's tests start from.
     gShowIconSize = 1;
-    gSkinSaveToolBar = 0;
-    gShowDebug = 0;
-    gRunInfo = 0;
-    gShowRemind = 0;
-    gShowRemindMinutesFlag = 0;
     gRemindMinutes = 10;
     gMobile = QStringLiteral("13800000000");
-    gQQ.clear();
-    lwshell::ResetRegistryForTests();
     mdlMain::SetEndProgramHandler([](int) {});
     mdlMain::ResetEndRequested();
     // Nothing a test does opens a real program or web page.

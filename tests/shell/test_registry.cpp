@@ -162,6 +162,25 @@ TEST_F(RegistryWindow, TheModuleIsNamedByItsCaption)
     EXPECT_EQ(env.main().PanelText(1), QStringLiteral("【") + gSoftParmCaption + QStringLiteral("】在此版本中尚未提供"));
 }
 
+TEST_F(RegistryWindow, AFactoryThatMakesNoWindowIsWrittenDown)
+{
+    const QString data = env.account().path(QStringLiteral("Prog/Data"));
+    QDir().mkpath(data);
+    ASSERT_TRUE(QFile::copy(env.account().accountPath(), data + QStringLiteral("/kvtmp.sys")));
+    gDftPathWork = env.account().path(QStringLiteral("work"));
+    int asked = 0;
+    ASSERT_TRUE(lwcore::Registry::instance().addDocumentFactory(lwcore::kAnyModule, [&asked](int) -> QWidget * {
+        ++asked;
+        return nullptr;
+    }));
+    env.main().ExecuteCommand(lwshell::kCmdAssets);
+    EXPECT_EQ(asked, 1);
+    const QStringList log = env.account().logLines();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().contains(QStringLiteral("OpenFile(module 35)"))) << log.last().toStdString();
+    EXPECT_TRUE(env.main().PanelText(1).endsWith(QStringLiteral("在此版本中尚未提供")));
+}
+
 // The ids of the designed menus that only hold other controls (never run as commands).
 void collectHolders(const QList<lwshell::ControlDef> &items, QSet<int> &out)
 {
