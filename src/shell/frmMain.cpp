@@ -637,4 +637,14 @@ void ShowStatusText(const QString &text)
         w->ShowStatusText(text);
 }
 
+void ShowNotProvided(const QString &caption)
+{
+    mdlSystem::ShowNotProvided(caption);
+}
+
+void ShowNeedsWindow(const QString &caption)
+{
+    mdlSystem::ShowNeedsWindow(caption);
+}
+
 } // namespace mdlProgress

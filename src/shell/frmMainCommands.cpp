@@ -43,13 +43,14 @@ namespace {
 // The ids the handler runs without the permission pre-check.
 bool shellSkipsPreCheck(int id)
 {
-    return id == 1078 || id == 1183;
+    return id == lwshell::kCmdSwitchUser || id == lwshell::kCmdShiftUser;
 }
 
 // Commands that make sense before anyone has logged in (the checks deny everything else then).
 bool shellAllowedWithoutLogin(int id)
 {
-    return id == 57602 || id == 57665 || id == 57664 || id == 57601;
+    return id == lwshell::kCmdExit || id == lwshell::kCmdExitProgram || id == lwshell::kCmdAbout
+           || id == lwshell::kCmdOpenAccount;
 }
 
 // Starts the first of the programs that exists on this machine; false when none does.
@@ -82,42 +83,42 @@ void shellEditCommand(QWidget *control, int id)
     if (!line && combo)
         line = combo->lineEdit();
     if (line) {
-        if (id == 57634)
+        if (id == lwshell::kCmdCopy)
             line->copy();
-        else if (id == 57635)
+        else if (id == lwshell::kCmdCut)
             line->cut();
-        else if (id == 57637)
+        else if (id == lwshell::kCmdPaste)
             line->paste();
-        else if (id == 1064)
+        else if (id == lwshell::kCmdSelectAll)
             line->selectAll();
         return;
     }
     if (auto *text = qobject_cast<QTextEdit *>(control)) {
-        if (id == 57634)
+        if (id == lwshell::kCmdCopy)
             text->copy();
-        else if (id == 57635)
+        else if (id == lwshell::kCmdCut)
             text->cut();
-        else if (id == 57637)
+        else if (id == lwshell::kCmdPaste)
             text->paste();
-        else if (id == 1064)
+        else if (id == lwshell::kCmdSelectAll)
             text->selectAll();
         return;
     }
     if (auto *plain = qobject_cast<QPlainTextEdit *>(control)) {
-        if (id == 57634)
+        if (id == lwshell::kCmdCopy)
             plain->copy();
-        else if (id == 57635)
+        else if (id == lwshell::kCmdCut)
             plain->cut();
-        else if (id == 57637)
+        else if (id == lwshell::kCmdPaste)
             plain->paste();
-        else if (id == 1064)
+        else if (id == lwshell::kCmdSelectAll)
             plain->selectAll();
         return;
     }
     if (auto *view = qobject_cast<QAbstractItemView *>(control)) {
-        if (id == 1064) {
+        if (id == lwshell::kCmdSelectAll) {
             view->selectAll();
-        } else if (id == 57634 && view->currentIndex().isValid()) {
+        } else if (id == lwshell::kCmdCopy && view->currentIndex().isValid()) {
             QApplication::clipboard()->setText(view->currentIndex().data().toString());
         }
     }
