@@ -143,15 +143,19 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
         } else if (!GetActiveDocEx(lngSoftID, 0, 0)) {
             const lwcore::DocumentFactory factory = registry.documentFactory(lngSoftID);
             QWidget *doc = nullptr;
-            try {
-                doc = factory ? factory(lngSoftID) : nullptr;
-            } catch (const std::exception &e) {
-                mdlFile::SaveErrorLog(this, QStringLiteral("OpenFile"), QStringLiteral("module ") + QString::number(lngSoftID),
-                                      QString::fromUtf8(e.what()));
+            if (factory) {
+                QString failure;
+                try {
+                    doc = factory(lngSoftID);
+                    if (!doc)
+                        failure = QStringLiteral("the registered record browser factory made no window");
+                } catch (const std::exception &e) {
+                    failure = QString::fromUtf8(e.what());
+                }
+                if (!failure.isEmpty())
+                    mdlFile::SaveErrorLog(this, QStringLiteral("OpenFile"),
+                                          QStringLiteral("module ") + QString::number(lngSoftID), failure);
             }
-            if (factory && !doc)
-                mdlFile::SaveErrorLog(this, QStringLiteral("OpenFile"), QStringLiteral("module ") + QString::number(lngSoftID),
-                                      QStringLiteral("the registered record browser factory made no window"));
             if (!doc)
                 mdlSystem::ShowNotProvided(mdlSoftParm::ModuleCaption(lngSoftID));
         }
