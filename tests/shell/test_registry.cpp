@@ -256,6 +256,13 @@ TEST_F(RegistryWindow, NoCommandIsSilentWithoutAChildWindow)
         if (!w.statusBar()->isHidden() != statusBarShown)
             w.statusBar()->setVisible(statusBarShown);
         EXPECT_FALSE(w.PanelText(1).contains(QStringLiteral("模块 ")));
+        // The two notes, each in its one wording.
+        const lwcore::Registry &registry = lwcore::Registry::instance();
+        if (registry.isWindowCommand(def.id)) {
+            EXPECT_TRUE(w.PanelText(1).endsWith(QStringLiteral("】需要先打开一个窗口"))) << w.PanelText(1).toStdString();
+        } else if (!registry.command(def.id)) {
+            EXPECT_TRUE(w.PanelText(1).endsWith(QStringLiteral("】在此版本中尚未提供"))) << w.PanelText(1).toStdString();
+        }
     }
     closer.stop();
     qputenv("PATH", path);
