@@ -1,8 +1,7 @@
 #include "core/mdlFile.h"
 
 #include "core/LogCategories.h"
-
-#include "shell/mdlSoftParm.h"
+#include "core/mdlSoftIdentity.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -117,9 +117,6 @@ TEST(CatchBlocks, TheScannerFindsEmptyBodiesAndOnlyThem)
 
 TEST(CatchBlocks, NoCatchInTheSourcesSwallowsAFailureSilently)
 {
-    // The main window's own handlers are reworked together with its command dispatcher; they join the
-    // check once that work has landed.
-    static const QRegularExpression pending(QStringLiteral(R"(^src/shell/frmMain\w*\.cpp$)"));
     const QDir root(QStringLiteral(LW_SOURCE_DIR));
     QStringList found;
     int scanned = 0;
@@ -128,8 +125,6 @@ TEST(CatchBlocks, NoCatchInTheSourcesSwallowsAFailureSilently)
     while (files.hasNext()) {
         const QString path = files.next();
         const QString relative = root.relativeFilePath(path);
-        if (pending.match(relative).hasMatch())
-            continue;
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << relative.toStdString();
         ++scanned;

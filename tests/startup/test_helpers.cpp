@@ -2,10 +2,10 @@
 // progress display that fails.
 #include "StartupEnv.h"
 
+#include "core/mdlSystemProgress.h"
 #include "core/mdlSystemWeb.h"
 #include "startup/mdlSystemEnv.h"
 #include "startup/mdlSystemParm.h"
-#include "startup/mdlSystemProgress.h"
 
 #include <QComboBox>
 

@@ -1,9 +1,10 @@
-#include "startup/mdlSystemProgress.h"
+#include "core/mdlSystemProgress.h"
 
 #include "core/SystemConv.h"
 #include "core/mdlFile.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace mdlSystem {
 
@@ -13,7 +14,6 @@ ProgressHooks &progressHooks()
     static ProgressHooks h;
     return h;
 }
-
 // Runs one hook; a hook that fails is written down and the job goes on without its display.
 template <typename Call>
 void progressRunHook(const char *procedure, Call &&call)
@@ -28,6 +28,7 @@ void progressRunHook(const char *procedure, Call &&call)
                               QStringLiteral("unknown exception"));
     }
 }
+
 } // namespace
 
 ProgressHooks SetProgressHooks(const ProgressHooks &newHooks)
@@ -53,6 +54,44 @@ void ProgressOff()
 {
     if (progressHooks().off)
         progressRunHook("ProgressOff", [&] { progressHooks().off(); });
+}
+
+void ShowStatusText(const QString &text)
+{
+    if (progressHooks().status)
+        progressRunHook("ShowStatusText", [&] { progressHooks().status(text); });
+}
+
+QString StatusCaption(const QString &caption)
+{
+    static const QRegularExpression accelerator(QStringLiteral("\\(&.\\)"));
+    QString c = caption;
+    c.remove(accelerator);
+    c.remove(QLatin1Char('&'));
+    c = c.trimmed();
+    while (c.endsWith(QLatin1Char('.')) || c.endsWith(QChar(0x2026)))
+        c.chop(1);
+    return c.trimmed();
+}
+
+QString NotProvidedText(const QString &caption)
+{
+    return QStringLiteral("【") + StatusCaption(caption) + QStringLiteral("】在此版本中尚未提供");
+}
+
+void ShowNotProvided(const QString &caption)
+{
+    ShowStatusText(NotProvidedText(caption));
+}
+
+QString NeedsWindowText(const QString &caption)
+{
+    return QStringLiteral("【") + StatusCaption(caption) + QStringLiteral("】需要先打开一个窗口");
+}
+
+void ShowNeedsWindow(const QString &caption)
+{
+    ShowStatusText(NeedsWindowText(caption));
 }
 
 ProgressTicker::ProgressTicker(qint64 total)
