@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 clsIniFile gIniFile;
 
@@ -81,7 +82,38 @@ bool iniReadableFile(const QString &path)
     return true;
 }
 
+bool iniFileDamaged(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false; // unreadable files are reported by iniReadableFile
+    return IsIniTextDamaged(file.readAll());
+}
+
 } // namespace
+
+bool IsIniTextDamaged(const QByteArray &bytes)
+{
+    QByteArrayView text(bytes);
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1A)
+            return true;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(text);
+    Q_UNUSED(decoded);
+    return utf8.hasError();
+}
+
+QString MsgKvsysDamaged(const QString &path)
+{
+    return QStringLiteral("系统文件 kvsys.ini 已损坏（含有无法读取的字节，不是 UTF-8 文本），程序不能运行！")
+           + QLatin1Char('\r') + path + QLatin1Char('\r')
+           + QStringLiteral("请从安装包中恢复该文件，或用文本编辑器改正后再运行程序。");
+}
 
 QString KvsysIniPath()
 {
@@ -114,6 +146,10 @@ IniInfoResult InitIniInfo()
         return result;
     }
 
+    result.kvsysDamaged = iniFileDamaged(path);
+    if (result.kvsysDamaged)
+        result.failedFile = path;
+
     gIniFile.SpecifyIni(path, true);
 
     gTelePhone = iniReadText(QStringLiteral("TelePhone"), QString::fromUtf16(kIniDftTelePhone));
@@ -137,6 +173,10 @@ IniInfoResult InitIniInfo()
         gAuditCaption = QStringLiteral("Audit");
         gUnAuditCaption = QStringLiteral("UnAudit");
     }
+
+    // A damaged file is never written (the reset would rewrite it and lose what is left of it).
+    if (result.kvsysDamaged)
+        return result;
 
     if (gFirstRun == 1) {
         // First run of a fresh installation: forget the remembered settings and placements of the

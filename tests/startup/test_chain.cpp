@@ -24,7 +24,68 @@
 
 #include <stdexcept>
 
+#ifdef __linux__
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
 namespace {
+
+// Takes away the right to write into a folder for as long as it lives: by its mode for a normal user, by
+// the immutable flag for root (whom modes do not stop). locked() is false where neither can be done.
+class ChainFolderWriteLock {
+public:
+    explicit ChainFolderWriteLock(const QString &path) : m_path(path)
+    {
+#ifdef __linux__
+        if (::geteuid() == 0)
+            m_immutable = setImmutable(true);
+        else
+#endif
+            m_moded = QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+        // Trust only what a probe shows.
+        QFile probe(path + QStringLiteral("/probe.tmp"));
+        m_locked = (m_immutable || m_moded) && !probe.open(QIODevice::WriteOnly);
+        if (probe.exists())
+            probe.remove();
+    }
+    ~ChainFolderWriteLock()
+    {
+#ifdef __linux__
+        if (m_immutable)
+            setImmutable(false);
+#endif
+        if (m_moded)
+            QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    ChainFolderWriteLock(const ChainFolderWriteLock &) = delete;
+    ChainFolderWriteLock &operator=(const ChainFolderWriteLock &) = delete;
+    bool locked() const { return m_locked; }
+
+private:
+#ifdef __linux__
+    bool setImmutable(bool on)
+    {
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+#endif
+    QString m_path;
+    bool m_immutable = false;
+    bool m_moded = false;
+    bool m_locked = false;
+};
 
 const char kShippedIni[] = "[SysInfo]\nRunInfo=0\nShowDebug=0\nFirstRun=0\nLanMul=0\n";
 
@@ -283,4 +344,66 @@ TEST(StartupChain, EnglishAuditCaptionsAndTheInterfaceTextDatabase)
     EXPECT_EQ(gUnAuditCaption, QStringLiteral("UnAudit"));
     ASSERT_TRUE(gDbLan);
     EXPECT_TRUE(gDbLan->IsOpen());
+}
+
+TEST(StartupChain, DamagedIniFileIsNamedAndLeftAsItIs)
+{
+    // The shipped layout keeps Data inside the program folder; a damaged kvsys.ini must not send the
+    // program looking for it in the folder above.
+    ChainFixture f(nullptr);
+    const QString ini = f.env.progFile(QStringLiteral("kvsys.ini"));
+    const QByteArray bytes("\x91\xF3\x00\x7F\xC0[SysInfo\x01RunInfo=\xFF\n", 24);
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    const auto r = f.run();
+    EXPECT_EQ(r.outcome, mdlSystem::StartupResult::EndProgram);
+    EXPECT_EQ(r.endedAtStep, mdlSystem::StepIniFiles);
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("系统文件 kvsys.ini 已损坏"))) << msg.last().text.toStdString();
+    EXPECT_TRUE(msg.last().text.contains(ini));
+    EXPECT_FALSE(msg.last().text.contains(QStringLiteral("kvcfg.sys")));
+    EXPECT_EQ(msg.last().icon, lw::vbCritical);
+    EXPECT_FALSE(gDbSys);
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    EXPECT_EQ(f.env.logLines().size(), 1);
+}
+
+TEST(StartupChain, DataFolderThatCannotBeWrittenIsNamedNotRepaired)
+{
+    ChainFixture f;
+    // A configuration database that has run before is in WAL mode: reading it needs its -shm file beside it.
+    {
+        const auto db = lwtest::StartupEnv::open(f.cfg());
+        ASSERT_TRUE(db && db->IsOpen());
+        db->CloseDb();
+    }
+    const QString data = f.env.progFile(QStringLiteral("Data"));
+    ChainFolderWriteLock lock(data);
+    if (!lock.locked())
+        GTEST_SKIP() << "the Data folder cannot be made unwritable here";
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    QList<QUrl> opened;
+    lw::setShellOpenHandler([&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    const auto r = f.run();
+    lw::setShellOpenHandler({});
+    EXPECT_EQ(r.outcome, mdlSystem::StartupResult::EndProgram);
+    EXPECT_EQ(r.endedAtStep, mdlSystem::StepConfigDb);
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("无法写入数据文件夹【") + data + QStringLiteral("】")))
+        << msg.last().text.toStdString();
+    EXPECT_FALSE(msg.last().text.contains(QStringLiteral("修复")));
+    EXPECT_EQ(msg.last().icon, lw::vbExclamation);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(gRegInDb, 0);
 }
