@@ -7,6 +7,7 @@
 #include "shell/DocWindow.h"
 #include "shell/frmAbout.h"
 #include "shell/mdlShellHooks.h"
+#include "shell/mdlShellTools.h"
 #include "shell/mdlSystemToolBar.h"
 #include "shell/mdlSystemWzd.h"
 #include "shell/mdlSoftParm.h"
@@ -49,15 +50,11 @@ bool shellAllowedWithoutLogin(int id)
     return id == 57602 || id == 57665 || id == 57664 || id == 57601;
 }
 
-// Starts the first of the programs that exists on this machine; false when none does.
-bool shellStartFirstProgram(const QStringList &programs)
+// A tool or address command that could start nothing says why in the status bar.
+void shellSayIfFailed(frmMain *window, const QString &statusText)
 {
-    for (const QString &program : programs) {
-        const QString path = QStandardPaths::findExecutable(program);
-        if (!path.isEmpty() && QProcess::startDetached(path, {}))
-            return true;
-    }
-    return false;
+    if (!statusText.isEmpty())
+        window->ShowStatusText(statusText);
 }
 
 QWidget *shellFocusInside(QWidget *child)
@@ -197,27 +194,17 @@ bool frmMain::runCommand(int id, QAction *control, const QString &caption, DocWi
         if (QMdiSubWindow *sub = m_mdi->activeSubWindow())
             sub->close();
         return true;
-    case 1020: {
-        QString address = gMailTo;
-        mdlSystem::GoWebURL(address);
+    case 1020:
+        shellSayIfFailed(this, lwshell::OpenAddress(QStringLiteral("给我Email"), gMailTo));
         return false;
-    }
-    case 1021: {
-        QString address = gURL;
-        mdlSystem::GoWebURL(address);
+    case 1021:
+        shellSayIfFailed(this, lwshell::OpenAddress(QStringLiteral("访问主页"), gURL));
         return false;
-    }
     case 1026:
-        if (!shellStartFirstProgram({QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
-                                QStringLiteral("galculator"), QStringLiteral("mate-calc"), QStringLiteral("xcalc"),
-                                QStringLiteral("calc.exe")}))
-            notAvailable(shown);
+        shellSayIfFailed(this, lwshell::StartFirstProgram(QStringLiteral("计算器"), lwshell::CalculatorPrograms()));
         return false;
     case 1185:
-        if (!shellStartFirstProgram({QStringLiteral("gedit"), QStringLiteral("gnome-text-editor"),
-                                QStringLiteral("mousepad"), QStringLiteral("kate"), QStringLiteral("kwrite"),
-                                QStringLiteral("pluma"), QStringLiteral("xed"), QStringLiteral("notepad.exe")}))
-            notAvailable(shown);
+        shellSayIfFailed(this, lwshell::StartFirstProgram(QStringLiteral("记事本"), lwshell::TextEditorPrograms()));
         return false;
     case 1027:
     case 1028:
@@ -262,13 +249,9 @@ bool frmMain::runCommand(int id, QAction *control, const QString &caption, DocWi
         SetToolBarIconSize(0);
         return false;
     case 1118:
-        lw::shellOpen(gURLAdv.trimmed());
+    case 1197:
+        shellSayIfFailed(this, lwshell::OpenAddress(QStringLiteral("查看公告"), gURLAdv));
         return false;
-    case 1197: {
-        QString address = gURLAdv;
-        mdlSystem::GoWebURL(address);
-        return false;
-    }
     case 1175:
         if (mdlSystem::IsNotValidOperMsg(1175, 1))
             return true;
