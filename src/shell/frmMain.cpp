@@ -8,6 +8,7 @@
 #include "shell/mdlMain.h"
 #include "shell/mdlProgress.h"
 #include "shell/mdlShellHooks.h"
+#include "shell/mdlShellTools.h"
 #include "shell/mdlSoftParm.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
@@ -24,13 +25,17 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDockWidget>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QStyle>
 #include <QToolBar>
+#include <QToolTip>
 #include <QWindow>
 
 #include <exception>
@@ -38,6 +43,62 @@
 namespace {
 
 frmMain *gMainWindow = nullptr;
+
+// A status-bar panel that gives way when the window is narrow: it asks for the width of its whole text
+// but shrinks down to a small minimum, and then draws the text shortened with "…" (a path in the middle,
+// so that the file name stays readable), never over its neighbour. text() keeps the whole text, and the
+// tool tip shows it while it is shortened (unless the panel has a tool tip of its own).
+class MainStatusPanel : public QLabel {
+public:
+    // minimum: the narrowest width the panel gives way to (-1: never narrower than its whole text);
+    // preferred: the most it asks for, however long its text (-1: the whole text).
+    MainStatusPanel(QWidget *parent, int minimum, int preferred, Qt::TextElideMode mode)
+        : QLabel(parent), m_minimum(minimum), m_preferred(preferred), m_mode(mode)
+    {
+    }
+    QSize sizeHint() const override
+    {
+        QSize size = QLabel::sizeHint();
+        if (m_preferred >= 0)
+            size.setWidth(qMin(m_preferred, size.width()));
+        return size;
+    }
+    QSize minimumSizeHint() const override
+    {
+        QSize size = QLabel::minimumSizeHint();
+        if (m_minimum >= 0)
+            size.setWidth(qMin(m_minimum, sizeHint().width()));
+        return size;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QFrame::paintEvent(event);
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        style()->drawItemText(&painter, area, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), shownText(),
+                              foregroundRole());
+    }
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+            if (shownText() != text())
+                QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), text(), this);
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return QLabel::event(event);
+    }
+
+private:
+    QString shownText() const { return fontMetrics().elidedText(text(), m_mode, contentsRect().width()); }
+
+    int m_minimum;
+    int m_preferred;
+    Qt::TextElideMode m_mode;
+};
 
 bool isUserInput(QEvent::Type t)
 {
@@ -171,10 +232,7 @@ void frmMain::MDIForm_Load()
     InitToolBarTherme(size);
     buildStatusBar();
 
-    const QString support = gQQ.isEmpty()
-                                ? QStringLiteral("技术支持电话：") + gMobile
-                                : QStringLiteral("技术支持电话：") + gMobile + QStringLiteral(" QQ:") + gQQ;
-    SetPanelText(2, support);
+    SetPanelText(2, lwshell::SupportContactText());
     SetPanelText(5, QStringLiteral("当前用户：") + gCurUserName);
 
     m_timDog->start();
@@ -189,7 +247,23 @@ void frmMain::buildStatusBar()
     bar->setSizeGripEnabled(true);
     m_panels.clear();
     for (int i = 1; i <= 7; ++i) {
-        auto *label = new QLabel(bar);
+        // The texts that can be long give way (the account file's path in its middle); the edition and
+        // the clock never do. The note of panel 1 keeps the most room: the support text and the path ask
+        // for a bounded width, so that at 1024 pixels the note is still read.
+        auto *label = [&]() -> MainStatusPanel * {
+            switch (i) {
+            case 1:
+                return new MainStatusPanel(bar, 200, -1, Qt::ElideRight);
+            case 2:
+                return new MainStatusPanel(bar, 80, 260, Qt::ElideRight);
+            case 4:
+                return new MainStatusPanel(bar, 80, 240, Qt::ElideMiddle);
+            case 5:
+                return new MainStatusPanel(bar, 80, -1, Qt::ElideRight);
+            default:
+                return new MainStatusPanel(bar, -1, -1, Qt::ElideRight);
+            }
+        }();
         label->setObjectName(QStringLiteral("Panel%1").arg(i));
         label->setContentsMargins(6, 0, 6, 0);
         if (i > 1)
@@ -236,11 +310,8 @@ void frmMain::SetPanelText(int panel, const QString &text)
     if (panel < 1 || panel > m_panels.size())
         return;
     QLabel *label = m_panels[panel - 1];
+    // Each panel asks for the width of its text and gives way when the bar is too narrow (MainStatusPanel).
     label->setText(text);
-    if (panel == 2) {
-        // As wide as its text.
-        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) + 16);
-    }
 }
 
 void frmMain::ShowStatusText(const QString &text)

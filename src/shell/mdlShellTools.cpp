@@ -1,6 +1,7 @@
 #include "shell/mdlShellTools.h"
 
 #include "core/mdlSystemWeb.h"
+#include "startup/mdlSystemIni.h"
 
 #include <QDir>
 #include <QProcess>
@@ -51,6 +52,23 @@ QString OpenAddress(const QString &caption, const QString &address)
         return {};
     return head + QStringLiteral("无法打开 ") + target
            + (mail ? QStringLiteral("：本机没有可以启动的邮件程序") : QStringLiteral("：本机没有可以启动的浏览器"));
+}
+
+QString SupportContactText()
+{
+    QString text = QStringLiteral("技术支持电话：") + gMobile;
+    if (!gQQ.isEmpty())
+        text += QStringLiteral(" QQ:") + gQQ;
+    return text;
+}
+
+QString AboutContactText()
+{
+    QString text = SupportContactText();
+    const QString phone = gTelePhone.trimmed();
+    if (!phone.isEmpty() && phone != gMobile.trimmed())
+        text += QStringLiteral(" 座机：") + phone;
+    return text;
 }
 
 } // namespace lwshell

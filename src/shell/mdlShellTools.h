@@ -2,6 +2,7 @@
 // The main window's commands that hand work to another program on this machine: the calculator and the
 // text editor of the Tools menu, and the web and mail addresses of the Help menu. Each returns what the
 // status bar should say when nothing could be started, so that such a command is never silent.
+// Also the support contact text shared by the status bar and the about box.
 //
 // Threading: UI thread. Errors: nothing throws; an empty text means the program was started or the
 // address handed to the desktop (whatever the desktop then does with it is out of our sight).
@@ -22,5 +23,12 @@ QString StartFirstProgram(const QString &caption, const QStringList &programs);
 // over; otherwise "【caption】..." saying that no address is set, or that no browser (mail program) could
 // be started for it.
 QString OpenAddress(const QString &caption, const QString &address);
+
+// The support contact as the status bar and the about box both show it, from the same settings of
+// kvsys.ini: "技术支持电话：" + Mobile, then " QQ:" + QQ when QQ is set.
+QString SupportContactText();
+// The about box's line: the support contact above, then " 座机：" + TelePhone when that is set and is
+// another number, so that one label never names two different numbers.
+QString AboutContactText();
 
 } // namespace lwshell

@@ -1,13 +1,18 @@
 // Commands that hand work to another program (calculator, text editor, browser, mail program): when
-// nothing can be started the status bar says what was looked for or what could not be opened.
+// nothing can be started the status bar says what was looked for or what could not be opened. The status
+// bar's panels at the smallest screen, and the support contact it shares with the about box.
 #include "ShellEnv.h"
 
 #include "platform/ui/ShellOpen.h"
+#include "shell/frmAbout.h"
 #include "shell/frmMain.h"
 #include "shell/mdlShellTools.h"
 #include "startup/mdlSystemIni.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -114,4 +119,74 @@ TEST(ShellTools, CommandsThatStartNothingSayItInTheStatusBar)
         EXPECT_TRUE(w.PanelText(1).startsWith(QString::fromUtf8(c.starts))) << w.PanelText(1).toStdString();
     }
     lw::setShellOpenHandler([](const QUrl &) { return true; });
+}
+
+TEST(ShellStatusBar, PanelsGiveWayAtTheSmallestScreenAndKeepTheirTexts)
+{
+    lwtest::ShellEnv env;
+    ASSERT_TRUE(env.account().ok());
+    frmMain &w = env.main();
+    env.login(2, QStringLiteral("Admin"));
+    const QString path = QStringLiteral("/home/someone/Korvane软件/Korvane固定资产管理系统/一个很长的帐套名称/LedgerwynData.sys");
+    const QString note = QStringLiteral("【资产折旧】在此版本中尚未提供，请等待以后的版本，或者联系技术支持");
+    w.SetPanelText(1, note);
+    w.SetPanelText(3, QStringLiteral("单机版"));
+    w.SetPanelText(4, path);
+    w.resize(1024, 768);
+    w.show();
+    QApplication::processEvents();
+
+    QStatusBar *bar = w.statusBar();
+    QList<QLabel *> panels;
+    for (int i = 1; i <= 7; ++i) {
+        auto *panel = bar->findChild<QLabel *>(QStringLiteral("Panel%1").arg(i));
+        ASSERT_NE(panel, nullptr) << i;
+        panels << panel;
+    }
+    for (int i = 0; i < panels.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const QRect g = panels[i]->geometry();
+        EXPECT_GT(g.width(), 0);
+        EXPECT_GE(g.left(), 0);
+        EXPECT_LE(g.right(), bar->width());
+        if (i + 1 < panels.size()) {
+            EXPECT_LT(g.right(), panels[i + 1]->geometry().left()); // no panel drawn over the next
+        }
+    }
+    // The edition and the clock are never cut; the long texts are shortened on screen only.
+    EXPECT_GE(panels[2]->width(), panels[2]->fontMetrics().horizontalAdvance(QStringLiteral("单机版")));
+    EXPECT_GE(panels[6]->width(), panels[6]->fontMetrics().horizontalAdvance(w.PanelText(7)));
+    EXPECT_GE(panels[0]->width(), 200);
+    EXPECT_EQ(w.PanelText(1), note);
+    EXPECT_EQ(w.PanelText(4), path);
+    w.hide();
+}
+
+TEST(ShellStatusBar, OneSupportNumberInTheStatusBarAndTheAboutBox)
+{
+    lwtest::ShellEnv env;
+    ASSERT_TRUE(env.account().ok());
+    struct Case {
+        const char *telephone;
+        const char *mobile;
+        const char *qq;
+        const char *status;
+        const char *about;
+    } cases[] = {
+        {"400-000-0000", "138-0000-0000", "800000000", "技术支持电话：138-0000-0000 QQ:800000000",
+         "技术支持电话：138-0000-0000 QQ:800000000 座机：400-000-0000"},
+        {"", "138-0000-0000", "", "技术支持电话：138-0000-0000", "技术支持电话：138-0000-0000"},
+        {"138-0000-0000", "138-0000-0000", "", "技术支持电话：138-0000-0000", "技术支持电话：138-0000-0000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.about);
+        gTelePhone = QString::fromUtf8(c.telephone);
+        gMobile = QString::fromUtf8(c.mobile);
+        gQQ = QString::fromUtf8(c.qq);
+        env.recreateMain();
+        EXPECT_EQ(env.main().PanelText(2).toStdString(), std::string(c.status));
+        frmAbout about;
+        about.Form_Load();
+        EXPECT_EQ(about.lblTelePhone->text().toStdString(), std::string(c.about));
+    }
 }
