@@ -405,6 +405,23 @@ bool frmMain::IsProgressVisible() const
     return m_progress && m_progress->isVisibleTo(statusBar());
 }
 
+QString frmMain::PauseProgressForUser()
+{
+    if (!IsProgressVisible())
+        return QString();
+    QString caption = PanelText(1);
+    if (caption.isNull())
+        caption = QStringLiteral("");
+    SetProgressOff();
+    return caption;
+}
+
+void frmMain::ResumeProgress(const QString &caption)
+{
+    if (!caption.isNull())
+        SetProgressOn(caption);
+}
+
 void frmMain::setBusy(bool on)
 {
     if (on == m_busy)

@@ -106,11 +106,13 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
                 return;
             }
             frmLogin &login = frmLogin::instance();
+            const QString job = PauseProgressForUser();
             login.ShowModal(this);
             if (login.Modal != 1) {
                 mdlMain::EndProgram(0);
                 return;
             }
+            ResumeProgress(job);
             gCurUserName = login.mstrUserName;
             gCurUserPwd = login.mstrUserPwd;
             gCurUserID = login.mlngLoginID.toInt();

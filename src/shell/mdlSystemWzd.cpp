@@ -59,6 +59,8 @@ bool runWizard(bool atStartUp)
             mdlMain::EndProgram(0);
         return false;
     }
+    // The wizard waits for the user: no progress is shown meanwhile.
+    wzdProgressOff();
     const int result = lwshell::gShowAccountWizard();
     if (result == 2)
         return openMainWindowSet();

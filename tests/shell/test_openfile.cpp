@@ -183,6 +183,40 @@ TEST_F(OpenFile, ManagerDatabaseOpensTheProductsSet)
     EXPECT_FALSE(env.main().IsProgressVisible());
 }
 
+TEST_F(OpenFile, NoProgressWhileTheLoginFormWaits)
+{
+    const QString source = env.account().path(QStringLiteral("Prog/Data/dbmng.sys"));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(LW_DATA_DIR) + QStringLiteral("/dbmng.sys"), source));
+    frmMain &w = env.main();
+    // What the status bar shows while the login form is up.
+    bool seen = false;
+    bool progressWhileWaiting = true;
+    QString noteWhileWaiting;
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        frmLogin &f = frmLogin::instance();
+        if (!f.isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        seen = true;
+        progressWhileWaiting = w.IsProgressVisible();
+        noteWhileWaiting = w.PanelText(1);
+        f.cmbUserID->setEditText(QStringLiteral("Admin"));
+        f.txtPwd->clear();
+        if (!f.cmdOK_Click())
+            f.cmdCancel_Click();
+    });
+    timer->start();
+    EXPECT_TRUE(mdlSystem::ShowWzdFile(false));
+    ASSERT_TRUE(seen);
+    EXPECT_FALSE(progressWhileWaiting);
+    EXPECT_FALSE(noteWhileWaiting.contains(QStringLiteral("正在连接数据库"))) << noteWhileWaiting.toStdString();
+    EXPECT_FALSE(w.IsProgressVisible());
+    EXPECT_FALSE(w.IsBusy());
+}
+
 TEST_F(OpenFile, MissingManagerDatabase)
 {
     lw::ScriptedMsgBox msg;
