@@ -51,10 +51,14 @@ frmMain *gMainWindow = nullptr;
 class MainStatusPanel : public QLabel {
 public:
     // minimum: the narrowest width the panel gives way to (-1: never narrower than its whole text);
-    // preferred: the most it asks for, however long its text (-1: the whole text).
-    MainStatusPanel(QWidget *parent, int minimum, int preferred, Qt::TextElideMode mode)
-        : QLabel(parent), m_minimum(minimum), m_preferred(preferred), m_mode(mode)
+    // preferred: the most it asks for, however long its text (-1: the whole text). A panel that takes
+    // the room (the note of panel 1) claims all the width its neighbours can give up, so that the others
+    // shorten first and the note is cut only when nothing else is left.
+    MainStatusPanel(QWidget *parent, int minimum, int preferred, Qt::TextElideMode mode, bool takesTheRoom = false)
+        : QLabel(parent), m_minimum(minimum), m_preferred(preferred), m_mode(mode), m_takesTheRoom(takesTheRoom)
     {
+        if (m_takesTheRoom && parent)
+            parent->installEventFilter(this);
     }
     QSize sizeHint() const override
     {
@@ -66,8 +70,12 @@ public:
     QSize minimumSizeHint() const override
     {
         QSize size = QLabel::minimumSizeHint();
-        if (m_minimum >= 0)
-            size.setWidth(qMin(m_minimum, sizeHint().width()));
+        if (m_minimum < 0)
+            return size;
+        int width = m_minimum;
+        if (m_takesTheRoom)
+            width = qMax(width, roomLeftByNeighbours());
+        size.setWidth(qMin(width, sizeHint().width()));
         return size;
     }
 
@@ -92,12 +100,37 @@ protected:
         return QLabel::event(event);
     }
 
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The room changes with the bar's width.
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            updateGeometry();
+        return QLabel::eventFilter(watched, event);
+    }
+
 private:
     QString shownText() const { return fontMetrics().elidedText(text(), m_mode, contentsRect().width()); }
+
+    // The width of the bar less the narrowest its other panels can be, their gaps and the size grip.
+    int roomLeftByNeighbours() const
+    {
+        const QWidget *bar = parentWidget();
+        if (!bar)
+            return 0;
+        int taken = 40; // the bar's margins and its size grip
+        for (const QWidget *other : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (other == this || !other->isVisibleTo(bar) || !dynamic_cast<const MainStatusPanel *>(other))
+                continue;
+            const int least = other->minimumWidth() > 0 ? other->minimumWidth() : other->minimumSizeHint().width();
+            taken += least + 12; // and the gap before it
+        }
+        return bar->width() - taken;
+    }
 
     int m_minimum;
     int m_preferred;
     Qt::TextElideMode m_mode;
+    bool m_takesTheRoom;
 };
 
 bool isUserInput(QEvent::Type t)
@@ -253,9 +286,9 @@ void frmMain::buildStatusBar()
         auto *label = [&]() -> MainStatusPanel * {
             switch (i) {
             case 1:
-                return new MainStatusPanel(bar, 200, -1, Qt::ElideRight);
+                return new MainStatusPanel(bar, 200, -1, Qt::ElideRight, true);
             case 2:
-                return new MainStatusPanel(bar, 80, 260, Qt::ElideRight);
+                return new MainStatusPanel(bar, 80, 320, Qt::ElideRight);
             case 4:
                 return new MainStatusPanel(bar, 80, 240, Qt::ElideMiddle);
             case 5:

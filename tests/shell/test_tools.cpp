@@ -157,6 +157,11 @@ TEST(ShellStatusBar, PanelsGiveWayAtTheSmallestScreenAndKeepTheirTexts)
     EXPECT_GE(panels[2]->width(), panels[2]->fontMetrics().horizontalAdvance(QStringLiteral("单机版")));
     EXPECT_GE(panels[6]->width(), panels[6]->fontMetrics().horizontalAdvance(w.PanelText(7)));
     EXPECT_GE(panels[0]->width(), 200);
+    // The note is cut only after the support text and the path have given up what they can.
+    if (panels[0]->width() < panels[0]->fontMetrics().horizontalAdvance(note)) {
+        EXPECT_LE(panels[1]->width(), 100);
+        EXPECT_LE(panels[3]->width(), 100);
+    }
     EXPECT_EQ(w.PanelText(1), note);
     EXPECT_EQ(w.PanelText(4), path);
     w.hide();
