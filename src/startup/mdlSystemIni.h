@@ -40,7 +40,7 @@ struct IniInfoResult {
     };
     Status status = Ok;
     bool kvsysWasMissing = false; // kvsys.ini was missing and has been created empty
-    // kvsys.ini holds bytes that are no text (binary garbage, a NUL, invalid UTF-8): the values were read
+    // kvsys.ini holds bytes that are no text (binary garbage, a NUL): the values were read
     // as far as they could be, but the installation's switches cannot be trusted, so the first-run reset
     // and web.ini were left alone and nothing was written to the file. The chain names the file and ends.
     bool kvsysDamaged = false;
@@ -52,9 +52,9 @@ struct IniInfoResult {
 // handles a first run, and creates web.ini when missing.
 IniInfoResult InitIniInfo();
 
-// True when the bytes of an INI file are no text this program can read: a control byte other than tab,
-// line end, form feed or the old end-of-file mark, or a sequence that is not UTF-8 (a UTF-8 byte-order
-// mark is fine).
+// True when the bytes of an INI file are no text: a control byte other than tab, line end, form feed or
+// the old end-of-file mark, or bytes that are neither UTF-8 (a byte-order mark is fine) nor the Chinese
+// national code page (GBK / GB18030, as files carried over from the old system are saved).
 bool IsIniTextDamaged(const QByteArray &bytes);
 
 // The message that names a damaged kvsys.ini.

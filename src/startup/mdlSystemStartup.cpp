@@ -61,7 +61,7 @@ void startupInstallationCheck(const QStringList &files)
 [[noreturn]] void startupStepKvsysDamaged(const QString &path)
 {
     mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("InitIniInfo"), path,
-                          QStringLiteral("kvsys.ini 已损坏：含有不是 UTF-8 文本的字节"));
+                          QStringLiteral("kvsys.ini 已损坏：含有无法读取的字节"));
     startupTell(MsgKvsysDamaged(path), lw::vbCritical);
     throw StartupEndChain{QStringLiteral("kvsys.ini is damaged: ") + path};
 }

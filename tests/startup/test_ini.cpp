@@ -221,8 +221,10 @@ TEST(SystemIni, TextThatCannotBeReadIsDamaged)
         {"tab, form feed and the old end-of-file mark", QByteArray("[SysInfo]\n\tQQ=1\f\n\x1A"), false},
         {"a NUL byte", QByteArray("[SysInfo]\nRunInfo=0\n\0", 21), true},
         {"another control byte", QByteArray("[SysInfo]\nRun\x02Info=0\n"), true},
-        {"GBK bytes, no UTF-8", QByteArray("[SysInfo]\nTelePhone=\xB5\xE7\xBB\xB0\n"), true},
-        {"a sequence cut at the end", QByteArray("[SysInfo]\nQQ=\xE7\x94"), true},
+        {"saved in the Chinese code page (GBK)", QByteArray("[SysInfo]\r\nTelePhone=\xB5\xE7\xBB\xB0\r\n"), false},
+        {"a four-byte GB18030 character", QByteArray("[SysInfo]\nQQ=\x81\x30\x81\x30\n"), false},
+        {"neither UTF-8 nor GBK", QByteArray("[SysInfo]\nQQ=\xFF\xFF\n"), true},
+        {"a character cut at the end", QByteArray("[SysInfo]\nQQ=\xE7"), true},
         {"UTF-16", QByteArray("\xFF\xFE[\0S\0", 6), true},
     };
     for (const Case &c : cases) {
