@@ -2,6 +2,8 @@
 // ends (with the message the user sees) or goes on.
 #include "StartupEnv.h"
 
+#include "FolderWriteLock.h"
+
 #include "core/mdlReg.h"
 #include "core/mdlRegPos.h"
 #include "platform/db/Quarrydb11.h"
@@ -24,68 +26,7 @@
 
 #include <stdexcept>
 
-#ifdef __linux__
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-#endif
-
 namespace {
-
-// Takes away the right to write into a folder for as long as it lives: by its mode for a normal user, by
-// the immutable flag for root (whom modes do not stop). locked() is false where neither can be done.
-class ChainFolderWriteLock {
-public:
-    explicit ChainFolderWriteLock(const QString &path) : m_path(path)
-    {
-#ifdef __linux__
-        if (::geteuid() == 0)
-            m_immutable = setImmutable(true);
-        else
-#endif
-            m_moded = QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
-        // Trust only what a probe shows.
-        QFile probe(path + QStringLiteral("/probe.tmp"));
-        m_locked = (m_immutable || m_moded) && !probe.open(QIODevice::WriteOnly);
-        if (probe.exists())
-            probe.remove();
-    }
-    ~ChainFolderWriteLock()
-    {
-#ifdef __linux__
-        if (m_immutable)
-            setImmutable(false);
-#endif
-        if (m_moded)
-            QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    ChainFolderWriteLock(const ChainFolderWriteLock &) = delete;
-    ChainFolderWriteLock &operator=(const ChainFolderWriteLock &) = delete;
-    bool locked() const { return m_locked; }
-
-private:
-#ifdef __linux__
-    bool setImmutable(bool on)
-    {
-        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
-#endif
-    QString m_path;
-    bool m_immutable = false;
-    bool m_moded = false;
-    bool m_locked = false;
-};
 
 const char kShippedIni[] = "[SysInfo]\nRunInfo=0\nShowDebug=0\nFirstRun=0\nLanMul=0\n";
 
@@ -385,7 +326,7 @@ TEST(StartupChain, DataFolderThatCannotBeWrittenIsNamedNotRepaired)
         db->CloseDb();
     }
     const QString data = f.env.progFile(QStringLiteral("Data"));
-    ChainFolderWriteLock lock(data);
+    lwtest::FolderWriteLock lock(data);
     if (!lock.locked())
         GTEST_SKIP() << "the Data folder cannot be made unwritable here";
     lw::ScriptedMsgBox msg;
