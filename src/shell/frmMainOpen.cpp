@@ -9,6 +9,7 @@
 #include "shell/DocWindow.h"
 #include "shell/mdlMain.h"
 #include "shell/mdlShellHooks.h"
+#include "shell/mdlShellTools.h"
 #include "shell/mdlSoftParm.h"
 #include "shell/mdlSystemToolBar.h"
 #include "shell/mdlSystemWzd.h"
@@ -83,9 +84,14 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
                     QDir(QDir(mdlFile::AppPath()).filePath(QStringLiteral("Data"))).filePath(QStringLiteral("kvtmp.sys"));
                 QDir().mkpath(QFileInfo(gDBSource).absolutePath());
                 if (!QFile::copy(model, gDBSource)) {
-                    lw::MsgBox(QStringLiteral("系统文件丢失【") + QDir::toNativeSeparators(model)
-                                   + QStringLiteral("】，请重新安装软件！"),
-                               lw::vbCritical);
+                    // A work folder this user cannot write is no file to reinstall.
+                    const QString folder = lwshell::UnwritableFolderOf(gDBSource);
+                    if (!folder.isEmpty())
+                        lw::MsgBox(lwshell::FolderNotWritableText(folder), lw::vbExclamation);
+                    else
+                        lw::MsgBox(QStringLiteral("系统文件丢失【") + QDir::toNativeSeparators(model)
+                                       + QStringLiteral("】，请重新安装软件！"),
+                                   lw::vbCritical);
                     mdlFile::SaveErrorLog(this, QStringLiteral("OpenFile"), gDBSource,
                                           QStringLiteral("cannot copy ") + model);
                     mdlMain::EndProgram(1);

@@ -6,6 +6,7 @@
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
 #include "shell/mdlShellHooks.h"
+#include "shell/mdlShellTools.h"
 #include "startup/frmLoginDB.h"
 #include "startup/mdlServer.h"
 #include "startup/mdlSystemCfgDb.h"
@@ -68,6 +69,23 @@ bool runWizard(bool atStartUp)
     return false;
 }
 
+// The manager file could not be made in the work folder: a folder this user cannot write is named as such;
+// otherwise the installation's file is missing (the one to repair is named: the source when it is gone).
+void wzdTellCopyFailed(const QString &source, const QString &target)
+{
+    const QString folder = lwshell::UnwritableFolderOf(target);
+    if (!folder.isEmpty()) {
+        lw::MsgBox(lwshell::FolderNotWritableText(folder), lw::vbExclamation);
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), target,
+                              QStringLiteral("无法写入文件夹 ") + folder);
+        return;
+    }
+    const QString missing = QFileInfo::exists(source) ? target : source;
+    lw::MsgBox(QDir::toNativeSeparators(missing) + QStringLiteral(" 文件丢失，请修复或重新安装！"), lw::vbCritical);
+    mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), QString(),
+                          QStringLiteral("missing ") + missing);
+}
+
 bool openSingleUserManager(bool bShowWizard, bool &result)
 {
     const QString path = ManagerFilePath();
@@ -78,9 +96,7 @@ bool openSingleUserManager(bool bShowWizard, bool &result)
     }
     if (!QFileInfo::exists(path)) {
         wzdProgressOff();
-        lw::MsgBox(QDir::toNativeSeparators(path) + QStringLiteral(" 文件丢失，请修复或重新安装！"), lw::vbCritical);
-        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), QString(),
-                              QStringLiteral("missing ") + path);
+        wzdTellCopyFailed(ManagerSourcePath(), path);
         result = false;
         return false;
     }

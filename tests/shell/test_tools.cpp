@@ -3,6 +3,8 @@
 // bar's panels at the smallest screen, and the support contact it shares with the about box.
 #include "ShellEnv.h"
 
+#include "FolderWriteLock.h"
+
 #include "platform/ui/ShellOpen.h"
 #include "shell/frmAbout.h"
 #include "shell/frmMain.h"
@@ -10,6 +12,7 @@
 #include "startup/mdlSystemIni.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QStatusBar>
@@ -193,5 +196,33 @@ TEST(ShellStatusBar, OneSupportNumberInTheStatusBarAndTheAboutBox)
         frmAbout about;
         about.Form_Load();
         EXPECT_EQ(about.lblTelePhone->text().toStdString(), std::string(c.about));
+    }
+}
+
+TEST(ShellTools, UnwritableFolderIsTheOneThatMustHoldTheFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString open = dir.filePath(QStringLiteral("open"));
+    const QString shut = dir.filePath(QStringLiteral("shut"));
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_TRUE(QDir().mkpath(shut));
+    lwtest::FolderWriteLock lock(shut);
+    if (!lock.locked())
+        GTEST_SKIP() << "a folder cannot be made unwritable here";
+    struct Case {
+        const char *name;
+        QString file;
+        QString expected;
+    } cases[] = {
+        {"a writable folder", open + QStringLiteral("/a.sys"), QString()},
+        {"a folder still to be made below a writable one", open + QStringLiteral("/x/y/a.sys"), QString()},
+        {"a folder that refuses", shut + QStringLiteral("/a.sys"), QDir::toNativeSeparators(shut)},
+        {"a folder to be made below one that refuses", shut + QStringLiteral("/Data/a.sys"),
+         QDir::toNativeSeparators(shut + QStringLiteral("/Data"))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lwshell::UnwritableFolderOf(c.file).toStdString(), c.expected.toStdString());
     }
 }
