@@ -230,13 +230,18 @@ bool ConnectDBMng(bool bAskLogin)
         gDbMng->CloseDb();
         gDbMng->SetDbType(1);
         if (bAskLogin) {
-            frmLoginDB form(frmMain::instance());
+            // The server login waits for the user: no progress is shown meanwhile.
+            frmMain *main = frmMain::instance();
+            const QString job = main ? main->PauseProgressForUser() : QString();
+            frmLoginDB form(main);
             form.Init(*gDbMng);
             form.exec();
             if (form.Modal != 1) {
                 wzdProgressOff();
                 return false;
             }
+            if (main)
+                main->ResumeProgress(job);
             gDbMng->SetDataSource(form.txtServer->text().trimmed());
             gDbMng->SetUserID(form.txtUserName->text().trimmed());
             gDbMng->SetPassword(form.txtPwd->text().trimmed());
