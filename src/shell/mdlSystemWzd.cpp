@@ -230,18 +230,13 @@ bool ConnectDBMng(bool bAskLogin)
         gDbMng->CloseDb();
         gDbMng->SetDbType(1);
         if (bAskLogin) {
-            // The server login waits for the user: no progress is shown meanwhile.
-            frmMain *main = frmMain::instance();
-            const QString job = main ? main->PauseProgressForUser() : QString();
-            frmLoginDB form(main);
+            frmLoginDB form(frmMain::instance());
             form.Init(*gDbMng);
             form.exec();
             if (form.Modal != 1) {
                 wzdProgressOff();
                 return false;
             }
-            if (main)
-                main->ResumeProgress(job);
             gDbMng->SetDataSource(form.txtServer->text().trimmed());
             gDbMng->SetUserID(form.txtUserName->text().trimmed());
             gDbMng->SetPassword(form.txtPwd->text().trimmed());

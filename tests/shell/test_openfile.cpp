@@ -232,27 +232,6 @@ TEST_F(OpenFile, MissingManagerDatabase)
     EXPECT_FALSE(mdlMain::EndRequested());
 }
 
-TEST_F(OpenFile, NoProgressWhileTheServerLoginWaits)
-{
-    gDBType = 1;
-    gDBSource = QStringLiteral("127.0.0.1:1"); // nothing listens there: the server login is asked for
-    frmMain &w = env.main();
-    lw::ScriptedMsgBox msg;
-    msg.answer(lw::vbOK).answer(lw::vbNo);
-    bool asked = false;
-    bool progressWhileWaiting = true;
-    lwtest::answerServerLogin([&](frmLoginDB &) {
-        asked = true;
-        progressWhileWaiting = w.IsProgressVisible();
-        return false;
-    });
-    EXPECT_FALSE(mdlSystem::ShowWzdFile(false));
-    ASSERT_TRUE(asked);
-    EXPECT_FALSE(progressWhileWaiting);
-    EXPECT_FALSE(w.IsProgressVisible());
-    mdlMain::ResetEndRequested();
-}
-
 TEST_F(OpenFile, MissingManagerDatabaseNamesTheInstallationsFile)
 {
     // Nothing to copy from: the file to repair is the installation's, not the copy in the work folder.
