@@ -2,8 +2,7 @@
 // The main window's commands that hand work to another program on this machine: the calculator and the
 // text editor of the Tools menu, and the web and mail addresses of the Help menu. Each returns what the
 // status bar should say when nothing could be started, so that such a command is never silent.
-// Also the support contact text shared by the status bar and the about box, and the text for a work
-// folder the program cannot write.
+// Also the support contact text shared by the status bar and the about box.
 //
 // Threading: UI thread. Errors: nothing throws; an empty text means the program was started or the
 // address handed to the desktop (whatever the desktop then does with it is out of our sight).
@@ -24,13 +23,6 @@ QString StartFirstProgram(const QString &caption, const QStringList &programs);
 // over; otherwise "【caption】..." saying that no address is set, or that no browser (mail program) could
 // be started for it.
 QString OpenAddress(const QString &caption, const QString &address);
-
-// The folder that must hold a file the program is about to make, when this user cannot make or write it
-// (the folder itself, even when it is its missing parent that refuses); an empty text when it can.
-QString UnwritableFolderOf(const QString &filePath);
-// "无法写入文件夹【folder】..." with the advice to open its rights: what the user reads instead of a file
-// to repair when the program could not make its own file there.
-QString FolderNotWritableText(const QString &folder);
 
 // The support contact as the status bar and the about box both show it, from the same settings of
 // kvsys.ini: "技术支持电话：" + Mobile, then " QQ:" + QQ when QQ is set.

@@ -5,8 +5,7 @@
 #include "platform/ui/DialogHub.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
-#include "shell/mdlShellHooks.h"
-#include "shell/mdlShellTools.h"
+#include "core/Registry.h"
 #include "startup/frmLoginDB.h"
 #include "startup/mdlServer.h"
 #include "startup/mdlSystemCfgDb.h"
@@ -53,7 +52,9 @@ bool openMainWindowSet()
 // The account-set wizard; false when no set was opened. Without a wizard in this build the user is told.
 bool runWizard(bool atStartUp)
 {
-    if (!lwshell::gShowAccountWizard) {
+    const lwcore::DialogFactory wizard =
+        lwcore::Registry::instance().dialog(QString::fromLatin1(lwcore::kDialogAccountWizard));
+    if (!wizard) {
         wzdProgressOff();
         lw::MsgBox(QStringLiteral("帐套向导在此版本中尚未提供，无法选择其它帐套。"), lw::vbInformation);
         if (atStartUp)
@@ -62,7 +63,7 @@ bool runWizard(bool atStartUp)
     }
     // The wizard waits for the user: no progress is shown meanwhile.
     wzdProgressOff();
-    const int result = lwshell::gShowAccountWizard();
+    const int result = wizard(frmMain::instance());
     if (result == 2)
         return openMainWindowSet();
     mdlMain::EndProgram(0);
@@ -73,9 +74,9 @@ bool runWizard(bool atStartUp)
 // otherwise the installation's file is missing (the one to repair is named: the source when it is gone).
 void wzdTellCopyFailed(const QString &source, const QString &target)
 {
-    const QString folder = lwshell::UnwritableFolderOf(target);
+    const QString folder = mdlFile::UnwritableFolderOf(target);
     if (!folder.isEmpty()) {
-        lw::MsgBox(lwshell::FolderNotWritableText(folder), lw::vbExclamation);
+        lw::MsgBox(mdlFile::FolderNotWritableText(folder), lw::vbExclamation);
         mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), target,
                               QStringLiteral("无法写入文件夹 ") + folder);
         return;

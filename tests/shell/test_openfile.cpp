@@ -9,7 +9,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
-#include "shell/mdlShellHooks.h"
+#include "core/Registry.h"
 #include "shell/mdlSystemWzd.h"
 #include "startup/frmLoginDB.h"
 #include "startup/mdlSystemDb.h"
@@ -163,10 +163,10 @@ TEST_F(OpenFile, UserWithoutTheRecordListsGetsTheGoodsPanel)
         db->CloseDb();
     }
     QList<QPair<int, QString>> panels;
-    lwshell::gShowCommandPanel = [&panels](int page, const QString &title) {
+    lwcore::Registry::instance().addCommandPanel(18, [&panels](int page, const QString &title) {
         panels << qMakePair(page, title);
         return true;
-    };
+    });
     answerLogin(QStringLiteral("clerk"), QStringLiteral("pw"));
     frmMain &w = env.main();
     int softId = 0;
@@ -251,16 +251,17 @@ TEST_F(OpenFile, WorkFolderThatCannotBeWrittenIsNamedNotReinstalled)
     struct Case {
         const char *what;
         QString folder; // the folder the message must name
+        int icon;
         std::function<void()> open;
     } cases[] = {
-        {"the account set copied from the template", gDftPathWork,
+        {"the account set copied from the template", gDftPathWork, lw::vbCritical,
          [&w] {
              int softId = 0;
              bool ok = true;
              w.OpenFile(softId, ok);
              EXPECT_FALSE(ok);
          }},
-        {"the account-set list copied into the work folder", gDftPathWork + QStringLiteral("/Data"),
+        {"the account-set list copied into the work folder", gDftPathWork + QStringLiteral("/Data"), lw::vbExclamation,
          [] { EXPECT_FALSE(mdlSystem::ShowWzdFile(false)); }},
     };
     for (const Case &c : cases) {
@@ -276,7 +277,7 @@ TEST_F(OpenFile, WorkFolderThatCannotBeWrittenIsNamedNotReinstalled)
                                                + QStringLiteral("】")))
             << msg.last().text.toStdString();
         EXPECT_FALSE(msg.last().text.contains(QStringLiteral("丢失")));
-        EXPECT_EQ(msg.last().icon, lw::vbExclamation);
+        EXPECT_EQ(msg.last().icon, c.icon);
         EXPECT_FALSE(w.IsLoggedIn());
         mdlMain::ResetEndRequested();
     }

@@ -5,6 +5,7 @@
 
 #include "FolderWriteLock.h"
 
+#include "core/mdlFilePaths.h"
 #include "platform/ui/ShellOpen.h"
 #include "shell/frmAbout.h"
 #include "shell/frmMain.h"
@@ -223,6 +224,6 @@ TEST(ShellTools, UnwritableFolderIsTheOneThatMustHoldTheFile)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(lwshell::UnwritableFolderOf(c.file).toStdString(), c.expected.toStdString());
+        EXPECT_EQ(mdlFile::UnwritableFolderOf(c.file).toStdString(), c.expected.toStdString());
     }
 }
