@@ -1,5 +1,7 @@
 #include "platform/db/pg/PgConnection.h"
 
+#include "platform/db/SqlQuote.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -53,8 +55,14 @@ PgFailureKind failureKindOf(const QString &sqlState, const QString &message)
     if (sqlState == QLatin1String("08P01"))
         return PgFailureKind::Syntax;
     const QString cls = sqlState.left(2);
-    if (cls == QLatin1String("08") || cls == QLatin1String("57") || cls == QLatin1String("53"))
+    if (cls == QLatin1String("08"))
         return PgFailureKind::Connect;
+    if (cls == QLatin1String("53"))
+        return PgFailureKind::Resource;
+    if (sqlState == QLatin1String("57014") && message.contains(QLatin1String("statement timeout")))
+        return PgFailureKind::Timeout;
+    if (cls == QLatin1String("57"))
+        return PgFailureKind::Cancelled;
     if (cls == QLatin1String("42") || cls == QLatin1String("22"))
         return PgFailureKind::Syntax;
     if (cls == QLatin1String("23"))
@@ -183,13 +191,18 @@ bool PgConnection::open(const PgConnectParams &params)
     add("connect_timeout", QString::number(qMax(2, params.connectTimeoutSeconds)));
     add("client_encoding", QStringLiteral("UTF8"));
     add("application_name", QStringLiteral("Ledgerwyn"));
-    // A server that vanishes without closing the socket is noticed within about a minute.
+    // A server that vanishes without closing the socket is noticed within about a minute, also while a
+    // statement runs: idle probes after 30 s (3 unanswered, 10 s apart) and at most 60 s for data sent
+    // and not acknowledged.
     add("keepalives", QStringLiteral("1"));
     add("keepalives_idle", QStringLiteral("30"));
     add("keepalives_interval", QStringLiteral("10"));
     add("keepalives_count", QStringLiteral("3"));
-    // Dates come back as ISO text whatever the server's settings say.
-    add("options", QStringLiteral("-c DateStyle=ISO,YMD -c IntervalStyle=postgres -c extra_float_digits=3"));
+    add("tcp_user_timeout", QString::number(kTcpUserTimeoutMs));
+    // Dates come back as ISO text whatever the server's settings say; a backslash in a literal is a
+    // plain character (the quoting helpers double quotes only), whatever the server was configured with.
+    add("options", QStringLiteral("-c DateStyle=ISO,YMD -c IntervalStyle=postgres -c extra_float_digits=3"
+                                  " -c standard_conforming_strings=on"));
 
     std::vector<const char *> k;
     std::vector<const char *> v;
@@ -215,6 +228,8 @@ bool PgConnection::open(const PgConnectParams &params)
             kind = PgFailureKind::Auth;
         else if (msg.contains(QLatin1String("database \"")) && msg.contains(QLatin1String("does not exist")))
             kind = PgFailureKind::NoDatabase;
+        else if (msg.contains(QLatin1String("too many clients")) || msg.contains(QLatin1String("too many connections")))
+            kind = PgFailureKind::Resource;
         m_failure = {kind, QString(), msg};
         PQfinish(m_conn);
         m_conn = nullptr;
@@ -473,11 +488,8 @@ QString PgConnection::quoteIdentifier(const QString &name) const
 
 QString PgConnection::quoteLiteral(const QString &text) const
 {
-    if (!m_conn) {
-        QString s = text;
-        s.replace(QLatin1Char('\''), QLatin1String("''"));
-        return QLatin1Char('\'') + s + QLatin1Char('\'');
-    }
+    if (!m_conn)
+        return SqlQuote::text(text);  // the connection reads backslashes as plain characters
     const QByteArray u = text.toUtf8();
     char *q = PQescapeLiteral(m_conn, u.constData(), size_t(u.size()));
     if (!q)

@@ -1,7 +1,8 @@
 #pragma once
 // One libpq connection and its results, with the few rules the rest of the program relies on:
 // a connection attempt gives up within the connect timeout (never hangs on a wrong host), a server
-// that goes away is noticed by the next statement (keep-alives), and every failure is a value of
+// that goes away is noticed within about a minute even in the middle of a statement (TCP keep-alives
+// and a user timeout on unacknowledged data), and every failure is a value of
 // PgFailure with a kind that callers can act on. Passwords never appear in any text this class makes.
 // Threading: a PgConnection is used by one thread at a time. Nothing here throws.
 #include <QByteArray>
@@ -33,6 +34,9 @@ struct PgConnectParams {
                                           const QString &user, const QString &password);
 };
 
+// How long data sent to the server may stay unacknowledged before the connection counts as lost.
+constexpr int kTcpUserTimeoutMs = 60000;
+
 // Database names are identifiers: unquoted, the server folds them to lower case, so every name the
 // program uses (create, connect, drop, back up) goes through this one fold. "master", the old
 // maintenance database, is the server's "postgres".
@@ -46,6 +50,9 @@ enum class PgFailureKind {
     Syntax,     // syntax error, unknown table or column, wrong type
     Constraint, // unique, not-null, foreign-key, check
     Busy,       // lock wait, deadlock, serialization failure
+    Resource,   // the server ran out of disk, memory or connections (SQLSTATE class 53)
+    Cancelled,  // the statement was cancelled or the server is shutting down (class 57, connection kept)
+    Timeout,    // the statement ran past statement_timeout and was cancelled
     Other
 };
 
