@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -113,6 +114,15 @@ public:
     // and RELEASE go to the server as one pipeline. On failure the transaction is left in its failed
     // state at that savepoint: the caller rolls back to it.
     PgResult execParamsGuarded(const QString &sql, const QList<QVariant> &params, const QString &savepoint);
+    // Runs a query and hands its result over row by row as the rows arrive (libpq's single-row mode), so
+    // that the whole result never sits in memory beside what the caller builds of it. `onResult` gets
+    // each row as a one-row result, then the final result (no rows; for a statement that returns none,
+    // its command result), all with the full row description. Under `savepoint` when it is not empty,
+    // in one round trip as execParamsGuarded (on failure the caller rolls back to it). False on failure
+    // (lastFailure), also when the statement failed after some rows were handed over: the caller drops
+    // them.
+    bool execParamsStreamed(const QString &sql, const QList<QVariant> &params, const QString &savepoint,
+                            const std::function<void(const PgResult &)> &onResult);
     // Runs a statement that returns one value; QVariant() for no row, null or failure.
     QVariant scalar(const QString &sql, const QList<QVariant> &params = {});
 
@@ -133,6 +143,8 @@ public:
 
 private:
     bool checkResult(const PgResult &res);
+    bool streamOnce(const QString &sql, const QList<QVariant> &params, const QString &savepoint,
+                    const std::function<void(const PgResult &)> &onResult, bool mayRetry);
     static std::vector<QByteArray> paramTexts(const QList<QVariant> &params, std::vector<const char *> *values);
     QByteArray preparedName(const QString &sql, bool *isNew);
     void dropPrepared(const QString &sql);

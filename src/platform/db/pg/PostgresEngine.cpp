@@ -667,43 +667,94 @@ std::shared_ptr<RowSet> PostgresEngine::query(const QString &sql, const QVariant
 {
     int added = 0;
     const QString ran = withHiddenKeys(sql, &added);
-    lwpg::PgResult res = run(ran, params, err);
-    if (res.isNull() && added > 0 && !m_conn.isBroken()) {
+    std::shared_ptr<RowSet> rs = streamQuery(ran, sql, params, added, err);
+    if (!rs && added > 0 && !m_conn.isBroken()) {
         // The hidden key did not fit the statement after all: run it as written (read-only).
-        added = 0;
-        res = run(sql, params, err);
+        rs = streamQuery(sql, sql, params, 0, err);
     }
-    if (res.isNull())
+    return rs;
+}
+
+// The rows are converted as they arrive, so the peak is the record set and one row, never the whole
+// result twice.
+std::shared_ptr<RowSet> PostgresEngine::streamQuery(const QString &ran, const QString &sql, const QVariantList &params,
+                                                    int hiddenKeys, DbError *err)
+{
+    const bool guard = m_conn.handle() && PQtransactionStatus(m_conn.handle()) == PQTRANS_INTRANS && !isRowWrite(ran);
+    const QList<QVariant> values(params.begin(), params.end());
+    std::shared_ptr<RowSet> rs;
+    ResultShape shape;
+    bool rows = false;
+    const bool ok = m_conn.execParamsStreamed(ran, values, guard ? QStringLiteral("lw_stmt") : QString(),
+                                              [&](const lwpg::PgResult &r) {
+        if (!rs) {
+            rs = std::make_shared<RowSet>();
+            const ExecStatusType st = PQresultStatus(r.get());
+            rows = st == PGRES_SINGLE_TUPLE || st == PGRES_TUPLES_OK;
+            if (rows) {
+                shape = shapeOf(r);
+                rs->columns.resize(shape.names.size());
+            }
+            rs->columnsDone();
+        }
+        if (rows)
+            appendRows(*rs, r);
+    });
+    if (!ok || !rs) {
+        const DbError e = failure(ran);
+        if (guard && !m_conn.isBroken() && m_conn.handle() && PQtransactionStatus(m_conn.handle()) == PQTRANS_INERROR)
+            m_conn.exec(QStringLiteral("ROLLBACK TO SAVEPOINT lw_stmt; RELEASE SAVEPOINT lw_stmt"));
+        if (err)
+            *err = e;
         return nullptr;
-    if (PQresultStatus(res.get()) != PGRES_TUPLES_OK) {
-        // A statement without rows (an UPDATE given as a query): an empty set.
-        auto rs = std::make_shared<RowSet>();
-        rs->columnsDone();
-        rs->rowsDone();
-        return rs;
     }
-    return buildRowSet(res, sql, added);
+    if (rows)
+        describeRowSet(*rs, shape, sql, hiddenKeys);
+    // else a statement without rows (an UPDATE given as a query): an empty set.
+    rs->rowsDone();
+    return rs;
 }
 
 std::shared_ptr<RowSet> PostgresEngine::buildRowSet(const lwpg::PgResult &res, const QString &sql, int hiddenKeys)
 {
-    PGresult *r = res.get();
-    const int ncols = PQnfields(r);
-    const int nrows = PQntuples(r);
     auto rs = std::make_shared<RowSet>();
+    rs->columns.resize(std::size_t(res.columns()));
+    rs->columnsDone();
+    rs->reserveRows(res.rows());
+    appendRows(*rs, res);
+    describeRowSet(*rs, shapeOf(res), sql, hiddenKeys);
+    rs->rowsDone();
+    return rs;
+}
+
+PostgresEngine::ResultShape PostgresEngine::shapeOf(const lwpg::PgResult &res)
+{
+    PGresult *r = res.get();
+    ResultShape shape;
+    const int ncols = PQnfields(r);
+    for (int c = 0; c < ncols; ++c) {
+        shape.names.push_back(QString::fromUtf8(PQfname(r, c)));
+        shape.tables.push_back(PQftable(r, c));
+        shape.attnums.push_back(PQftablecol(r, c));
+    }
+    return shape;
+}
+
+// Names, declared types and write-back of the columns (after the rows: the lookups of the tables'
+// schema are statements of their own, which cannot run while a result streams in).
+void PostgresEngine::describeRowSet(RowSet &set, const ResultShape &shape, const QString &sql, int hiddenKeys)
+{
+    RowSet *rs = &set;
+    const int ncols = int(shape.names.size());
     rs->columns.resize(std::size_t(ncols));
     const QHash<QString, QString> spelled = engineSelectListSpellings(sql);
-    std::vector<Oid> types(static_cast<std::size_t>(ncols));
-    std::vector<unsigned int> tables(static_cast<std::size_t>(ncols));
-    std::vector<int> attnums(static_cast<std::size_t>(ncols));
+    const std::vector<unsigned int> &tables = shape.tables;
+    const std::vector<int> &attnums = shape.attnums;
     for (int c = 0; c < ncols; ++c) {
         Column &col = rs->columns[std::size_t(c)];
-        const QString name = QString::fromUtf8(PQfname(r, c));
-        types[std::size_t(c)] = PQftype(r, c);
-        const Oid table = PQftable(r, c);
-        const int attnum = PQftablecol(r, c);
-        tables[std::size_t(c)] = table;
-        attnums[std::size_t(c)] = attnum;
+        const QString &name = shape.names[std::size_t(c)];
+        const unsigned int table = tables[std::size_t(c)];
+        const int attnum = attnums[std::size_t(c)];
         const ColMeta *cm = nullptr;
         if (table != InvalidOid && attnum > 0) {
             const TableMeta &meta = tableMeta(table);
@@ -787,8 +838,23 @@ std::shared_ptr<RowSet> PostgresEngine::buildRowSet(const lwpg::PgResult &res, c
         }
     }
     rs->columnsDone();
+}
 
-    rs->reserveRows(nrows);
+void PostgresEngine::appendRows(RowSet &set, const lwpg::PgResult &res) const
+{
+    RowSet *rs = &set;
+    PGresult *r = res.get();
+    const int ncols = PQnfields(r);
+    const int nrows = PQntuples(r);
+    Oid typeBuf[32];
+    std::vector<Oid> typeVec;
+    Oid *types = typeBuf;
+    if (ncols > 32) {
+        typeVec.resize(std::size_t(ncols));
+        types = typeVec.data();
+    }
+    for (int c = 0; c < ncols; ++c)
+        types[c] = PQftype(r, c);
     char tsBuf[64];
     for (int row = 0; row < nrows; ++row) {
         rs->beginRow();
@@ -799,7 +865,7 @@ std::shared_ptr<RowSet> PostgresEngine::buildRowSet(const lwpg::PgResult &res, c
             }
             const char *v = PQgetvalue(r, row, c);
             const int len = PQgetlength(r, row, c);
-            switch (types[std::size_t(c)]) {
+            switch (types[c]) {
             case kInt2Oid:
             case kInt4Oid:
             case kInt8Oid:
@@ -844,8 +910,6 @@ std::shared_ptr<RowSet> PostgresEngine::buildRowSet(const lwpg::PgResult &res, c
             }
         }
     }
-    rs->rowsDone();
-    return rs;
 }
 
 void PostgresEngine::convertRow(const lwpg::PgResult &res, int row, int col, QVariantList *out) const
