@@ -1181,15 +1181,18 @@ bool PostgresEngine::releaseSavepoint(const QString &name, DbError *err)
         if (m_savepoints[std::size_t(i)].name != name)
             continue;
         const bool began = m_savepoints[std::size_t(i)].beganTransaction;
-        m_savepoints.resize(std::size_t(i));
-        if (began)
+        if (began) {
+            m_savepoints.resize(std::size_t(i));
             return commit(err);
+        }
         const QString sql = QStringLiteral("RELEASE SAVEPOINT ") + name;
         if (m_conn.exec(sql).isNull()) {
+            // Kept, so that the caller can roll back to it (a unit whose write failed cannot be released).
             if (err)
                 *err = failure(sql);
             return false;
         }
+        m_savepoints.resize(std::size_t(i));
         return true;
     }
     return true;
