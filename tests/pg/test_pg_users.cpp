@@ -62,14 +62,13 @@ protected:
         auto rs = d.OpenRs(QStringLiteral("Select pg_backend_pid()"));
         return rs ? rs->Fields(0).Value().toInt() : 0;
     }
-    // Transaction ids (top level and subtransactions) the backend holds now: each assigned id is held
-    // as a lock on itself until its transaction ends.
-    int transactionIdsHeldBy(int pid)
+    // How many transactions (top level or subtransaction) wrote the current versions of the rows whose
+    // code begins with `prefix`: each row version carries the id of the transaction that wrote it.
+    int writersOf(const QString &prefix)
     {
         return admin
-            .scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'transactionid' AND pid = $1"
-                                   " AND mode = 'ExclusiveLock' AND granted"),
-                    {pid})
+            .scalar(QStringLiteral("SELECT count(DISTINCT xmin::text) FROM t_batch WHERE code LIKE $1"),
+                    {prefix + QLatin1Char('%')})
             .toInt();
     }
     QString scalar(Quarrydb11 &d, const QString &sql)
@@ -94,22 +93,23 @@ TEST_F(PgUsersTest, ABatchOfAThousandWritesUsesOneTransactionId)
     constexpr int kRows = 1000;
     struct Case {
         const char *what;
+        const char *prefix;  // of the codes the case writes
         std::function<bool(int)> write;
     };
     std::shared_ptr<Recordset> appender;
     const Case cases[] = {
-        {"bound inserts, the server gives the ids",
+        {"bound inserts, the server gives the ids", "b",
          [&](int i) {
              return db->ExecParams(QStringLiteral("Insert Into T_Batch (Code, Qty) Values (?, ?)"),
                                    {QStringLiteral("b%1").arg(i), i});
          }},
-        {"literal inserts with a query every hundred rows",
+        {"literal inserts with a query every hundred rows", "l",
          [&](int i) {
              if (i % 100 == 0 && !db->OpenRs(QStringLiteral("Select Count(*) From T_Batch")))
                  return false;
              return db->ExecSql(QStringLiteral("Insert Into T_Batch (Code, Qty) Values ('l%1', %1)").arg(i));
          }},
-        {"record-set appends",
+        {"record-set appends", "r",
          [&](int i) {
              if (!appender)
                  appender = db->OpenRs(QStringLiteral("Select * From T_Batch Where 1=-1"));
@@ -119,20 +119,20 @@ TEST_F(PgUsersTest, ABatchOfAThousandWritesUsesOneTransactionId)
              appender->Update();
              return appender->Value(QStringLiteral("ID")).toInt() > 0;
          }},
-        {"updates by key", [&](int i) {
-             return db->ExecParams(QStringLiteral("Update T_Batch Set Qty = Qty + 1 Where Code = ?"), {QStringLiteral("b%1").arg(i)});
-         }},
-        {"ids asked for before each insert",
+        {"ids asked for before each insert", "n",
          [&](int i) {
              const qint64 id = lwdb::nextTableId(*db, QStringLiteral("T_Batch"));
              return id > 0
                  && db->ExecParams(QStringLiteral("Insert Into T_Batch (ID, Code, Qty) Values (?, ?, ?)"),
                                    {id, QStringLiteral("n%1").arg(i), i});
          }},
+        {"updates by key of the first rows", "b",
+         [&](int i) {
+             return db->ExecParams(QStringLiteral("Update T_Batch Set Qty = Qty + 1 Where Code = ?"),
+                                   {QStringLiteral("b%1").arg(i)});
+         }},
     };
-    const int pid = backendPid(*db);
-    ASSERT_GT(pid, 0);
-    int expectedRows = 0;
+    int rows = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(db->BeginTrans());
@@ -140,14 +140,12 @@ TEST_F(PgUsersTest, ABatchOfAThousandWritesUsesOneTransactionId)
         for (int i = 0; i < kRows && ok; ++i)
             ok = c.write(i);
         EXPECT_TRUE(ok) << db->GetLastError().toStdString();
-        const int held = transactionIdsHeldBy(pid);
-        EXPECT_GE(held, 1);
-        EXPECT_LE(held, 2);
         EXPECT_TRUE(db->CommitTrans()) << db->GetLastError().toStdString();
-        if (QByteArray(c.what).contains("insert") || QByteArray(c.what).contains("appends"))
-            expectedRows += kRows;
-        EXPECT_EQ(scalar(*db, QStringLiteral("Select Count(*) From T_Batch")).toInt(), expectedRows);
-        EXPECT_EQ(scalar(*db, QStringLiteral("Select Count(Distinct ID) From T_Batch")).toInt(), expectedRows);
+        EXPECT_EQ(writersOf(QString::fromLatin1(c.prefix)), 1);
+        if (!QByteArray(c.what).startsWith("updates"))
+            rows += kRows;
+        EXPECT_EQ(scalar(*db, QStringLiteral("Select Count(*) & '|' & Count(Distinct ID) From T_Batch")),
+                  QStringLiteral("%1|%1").arg(rows));
     }
     EXPECT_EQ(scalar(*db, QStringLiteral("Select Sum(Qty) From T_Batch Where Code Like 'b%'")).toLongLong(),
               qint64(kRows) * (kRows - 1) / 2 + kRows);
