@@ -381,14 +381,22 @@ lwpg::PgResult PostgresEngine::run(const QString &sql, const QVariantList &param
     lwpg::PgResult res = guard ? m_conn.execParamsGuarded(sql, values, QStringLiteral("lw_stmt"))
                                : m_conn.execParams(sql, values);
     if (res.isNull()) {
-        const DbError e = failure(sql);
-        if (guard && !m_conn.isBroken() && m_conn.handle() && PQtransactionStatus(m_conn.handle()) == PQTRANS_INERROR)
-            m_conn.exec(QStringLiteral("ROLLBACK TO SAVEPOINT lw_stmt; RELEASE SAVEPOINT lw_stmt"));
+        const DbError e = statementFailed(sql, guard);
         if (err)
             *err = e;
         return lwpg::PgResult();
     }
     return res;
+}
+
+// What every failed statement (run or streamed) goes through: the error, and a statement that ran under
+// its own savepoint is rolled back to it, so that its transaction stays usable.
+DbError PostgresEngine::statementFailed(const QString &sql, bool guarded)
+{
+    const DbError e = failure(sql);
+    if (guarded && !m_conn.isBroken() && m_conn.handle() && PQtransactionStatus(m_conn.handle()) == PQTRANS_INERROR)
+        m_conn.exec(QStringLiteral("ROLLBACK TO SAVEPOINT lw_stmt; RELEASE SAVEPOINT lw_stmt"));
+    return e;
 }
 
 bool PostgresEngine::exec(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err)
@@ -701,9 +709,7 @@ std::shared_ptr<RowSet> PostgresEngine::streamQuery(const QString &ran, const QS
             appendRows(*rs, r);
     });
     if (!ok || !rs) {
-        const DbError e = failure(ran);
-        if (guard && !m_conn.isBroken() && m_conn.handle() && PQtransactionStatus(m_conn.handle()) == PQTRANS_INERROR)
-            m_conn.exec(QStringLiteral("ROLLBACK TO SAVEPOINT lw_stmt; RELEASE SAVEPOINT lw_stmt"));
+        const DbError e = statementFailed(ran, guard);
         if (err)
             *err = e;
         return nullptr;

@@ -110,6 +110,7 @@ private:
 
     DbError failure(const QString &sql) const;
     lwpg::PgResult run(const QString &sql, const QVariantList &params, DbError *err);
+    DbError statementFailed(const QString &sql, bool guarded);
     bool runDdl(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err);
     bool inTransaction() const;
     const TableMeta &tableMeta(unsigned int oid);
