@@ -228,6 +228,23 @@ TEST_F(PgUsersTest, AnIdHandedOutIsNeverHandedOutAgain)
     EXPECT_EQ(lwdb::nextTableId(*other, QStringLiteral("T_Batch")), 14);
 }
 
+// An id that would not fit is refused, and the refusal holds no lock: another user asking next is refused
+// for the same reason at once, not after waiting for a lock, and gets ids again once the row is gone.
+TEST_F(PgUsersTest, AnIdThatWouldNotFitIsRefusedWithoutHoldingALock)
+{
+    ASSERT_TRUE(db->ExecSql(QStringLiteral("Insert Into T_Batch (ID, Code) Values (2147483647, 'last')")));
+    auto other = openUser(1000);
+    for (Quarrydb11 *d : {db.get(), other.get()}) {
+        DbError e;
+        EXPECT_EQ(lwdb::nextTableId(*d, QStringLiteral("T_Batch"), QString(), 1, &e), 0);
+        EXPECT_EQ(e.category(), Cat::Conversion) << e.text().toStdString();
+    }
+    EXPECT_FALSE(other->ExecSql(QStringLiteral("Insert Into T_Batch (Code) Values ('too far')")));
+    EXPECT_EQ(other->LastError().category(), Cat::Conversion) << other->GetLastError().toStdString();
+    ASSERT_TRUE(db->ExecSql(QStringLiteral("Delete From T_Batch")));
+    EXPECT_EQ(lwdb::nextTableId(*other, QStringLiteral("T_Batch")), 1);
+}
+
 // What the server reports as out of resources, cancelled or shutting down has a category of its own,
 // and the text names the resource.
 TEST_F(PgUsersTest, ServerFailuresHaveCategoriesOfTheirOwn)

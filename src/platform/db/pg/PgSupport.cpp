@@ -74,7 +74,8 @@ BEGIN
   END IF;
   EXECUTE format('SELECT max(%I)::bigint FROM %I', c, t) INTO m;
   m := coalesce(m, 0);
-  -- A session lock, released before the function returns, also when a step fails or is cancelled.
+  -- A session lock, released before the function returns, also when a step fails or is cancelled (the
+  -- release is the block's last step, so no cancel can come between the block and it).
   PERFORM pg_advisory_lock(hashtext('lw_next_id'), hashtext(t));
   BEGIN
     n := nextval(seq);
@@ -85,11 +86,11 @@ BEGIN
       END IF;
       PERFORM setval(seq, n + k - 1);
     END IF;
+    PERFORM pg_advisory_unlock(hashtext('lw_next_id'), hashtext(t));
   EXCEPTION WHEN OTHERS OR query_canceled THEN
     PERFORM pg_advisory_unlock(hashtext('lw_next_id'), hashtext(t));
     RAISE;
   END;
-  PERFORM pg_advisory_unlock(hashtext('lw_next_id'), hashtext(t));
   RETURN n;
 END $fn$;
 
