@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QWidget>
 
-#include <cmath>
 
 int gRegInDb = 0;
 std::shared_ptr<Quarrydb11> gDbReg;
@@ -154,12 +153,12 @@ QString FormEntryName(const QWidget *form, const QString &suffix)
 
 int PixelsToTwips(const QWidget *form, int pixels)
 {
-    return int(std::lround(double(pixels) * posTwipsPerPixel(form)));
+    return lwconv::roundHalfEven(double(pixels) * posTwipsPerPixel(form));
 }
 
 int TwipsToPixels(const QWidget *form, int twips)
 {
-    return int(std::lround(double(twips) / posTwipsPerPixel(form)));
+    return lwconv::roundHalfEven(double(twips) / posTwipsPerPixel(form));
 }
 
 int FormWindowState(const QWidget *form)
