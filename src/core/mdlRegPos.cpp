@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QWidget>
 
-
 int gRegInDb = 0;
 std::shared_ptr<Quarrydb11> gDbReg;
 
