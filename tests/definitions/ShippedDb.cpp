@@ -2,6 +2,8 @@
 
 #include "DataText.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -40,16 +42,22 @@ ShippedDb::~ShippedDb()
 
 QList<QVariantList> ShippedDb::rows(const QString &sql) const
 {
+    // A query that cannot run fails the calling test: an empty result would let a misspelt table or column
+    // pass every check made over its rows.
     QList<QVariantList> out;
-    if (!m_db)
+    if (!m_db) {
+        ADD_FAILURE() << "query on a database that is not open (" << m_error.toStdString() << "): " << sql.toStdString();
         return out;
+    }
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
         m_error = QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral(" in: ") + sql;
+        ADD_FAILURE() << "query does not prepare: " << m_error.toStdString();
         return out;
     }
     const int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         QVariantList row;
         for (int i = 0; i < n; ++i) {
             switch (sqlite3_column_type(st, i)) {
@@ -62,6 +70,10 @@ QList<QVariantList> ShippedDb::rows(const QString &sql) const
             }
         }
         out << row;
+    }
+    if (rc != SQLITE_DONE) {
+        m_error = QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral(" in: ") + sql;
+        ADD_FAILURE() << "query failed: " << m_error.toStdString();
     }
     sqlite3_finalize(st);
     return out;

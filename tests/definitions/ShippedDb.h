@@ -25,7 +25,8 @@ public:
     QString error() const { return m_error; }
     QString path() const { return m_path; }
 
-    // All rows of a query, each as a list of values (NULL = invalid QVariant). A failing query records error().
+    // All rows of a query, each as a list of values (NULL = invalid QVariant). A query that does not prepare or
+    // fails while stepping records error() and fails the running test (as does a query on a closed database).
     QList<QVariantList> rows(const QString &sql) const;
     QVariant value(const QString &sql) const;
     bool exec(const QString &sql); // Writable only; several statements allowed
