@@ -20,3 +20,20 @@ function(lw_glob_sources out)
   endforeach()
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
+
+# The Qt and standard headers nearly every file of ours includes, precompiled once per target. Targets that see
+# Qt Core only (the os, db and office layers and the tests built on them) take the list without Qt Widgets.
+set(LW_PCH_CORE_HEADERS
+  <QtCore/QString> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash> <QtCore/QDateTime>
+  <memory> <vector> <functional>)
+set(LW_PCH_WIDGET_HEADERS ${LW_PCH_CORE_HEADERS} <QtWidgets/QWidget>)
+
+# lw_precompile_qt(<target> [CORE_ONLY])
+function(lw_precompile_qt target)
+  cmake_parse_arguments(ARG "CORE_ONLY" "" "" ${ARGN})
+  if(ARG_CORE_ONLY)
+    target_precompile_headers(${target} PRIVATE ${LW_PCH_CORE_HEADERS})
+  else()
+    target_precompile_headers(${target} PRIVATE ${LW_PCH_WIDGET_HEADERS})
+  endif()
+endfunction()

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <string>
 
 struct sqlite3;
 
@@ -45,6 +46,9 @@ private:
     mutable QString m_error;
     mutable QHash<QString, QStringList> m_columnCache;
 };
+
+// A text for a test's failure message.
+inline std::string s(const QString &q) { return q.toStdString(); }
 
 // The generated file of a database of data/databases.txt (by folder name).
 QString shippedFile(const QString &folder);

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string s(const QString &q) { return q.toStdString(); }
+using lwtest::s;
 
 QString text(const QVariant &v) { return v.isValid() ? v.toString().trimmed() : QString(); }
 
@@ -131,7 +131,6 @@ std::unique_ptr<lwtest::ShippedDb> Definitions::cfg;
 std::unique_ptr<lwtest::ShippedDb> Definitions::tmp;
 std::unique_ptr<lwtest::ShippedDb> Definitions::mng;
 
-} // namespace
 
 TEST_F(Definitions, ProductModuleRowNamesWhatExists)
 {
@@ -485,3 +484,5 @@ TEST_F(Definitions, GroupViewsShowEveryColumnAndTheGroupsName)
         EXPECT_EQ(db.value(QStringLiteral("SELECT GroupCode FROM %1 WHERE ID=901").arg(QLatin1String(c.view))).toString(), QStringLiteral("g9"));
     }
 }
+
+} // namespace

@@ -20,7 +20,7 @@ lwdata::DataSet loadData()
     return data;
 }
 
-std::string s(const QString &q) { return q.toStdString(); }
+using lwtest::s;
 
 } // namespace
 
