@@ -76,6 +76,8 @@ TEST_F(Registration, EveryTestHasItsAreaLabelTimeLimitAndEnvironment)
 {
     for (const CtestEntry &t : all) {
         SCOPED_TRACE(t.name.toStdString());
+        // A name is the same in every build, so that -R and --rerun-failed find the test again.
+        EXPECT_FALSE(t.name.contains(u'#') || t.name.contains(u' ')) << "name carries a parameter's printed value";
         EXPECT_TRUE(t.labels.count(areaOf(t.name))) << "no label " << areaOf(t.name).toStdString();
         EXPECT_EQ(t.timeout, 120);
         EXPECT_TRUE(t.environment.contains(QLatin1String("QT_QPA_PLATFORM=offscreen")));
