@@ -1,5 +1,6 @@
 #pragma once
-// Read-only access to the generated databases of the build's Data folder for the definition tests:
+// Read-only access to the databases as the build generated them (LW_DATA_DIR, not the installed copies the
+// program changes) for the definition tests:
 // a thin sqlite3 wrapper (no system code), plus the object look-up across the account, configuration
 // and manager databases that definition rows point into.
 #include <QHash>
