@@ -76,6 +76,10 @@ TEST_F(Registration, EveryTestHasItsAreaLabelTimeLimitAndEnvironment)
 {
     for (const CtestEntry &t : all) {
         SCOPED_TRACE(t.name.toStdString());
+        if (t.name.endsWith(QLatin1String("_NOT_BUILT"))) {
+            ADD_FAILURE() << "a test program is not built: its tests cannot be listed";
+            continue;
+        }
         // A name is the same in every build, so that -R and --rerun-failed find the test again.
         EXPECT_FALSE(t.name.contains(u'#') || t.name.contains(u' ')) << "name carries a parameter's printed value";
         EXPECT_TRUE(t.labels.count(areaOf(t.name))) << "no label " << areaOf(t.name).toStdString();
