@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -24,8 +25,19 @@ ShippedDb::ShippedDb(const QString &path, Mode mode)
         m_error = QStringLiteral("missing file ") + path;
         return;
     }
+    // Read-only checks work on a private copy: nothing they do, and nothing done to the original while they
+    // run, reaches the other side. A writable database is the caller's own copy already.
+    QString open = path;
+    if (mode == ReadOnly) {
+        m_copyDir = std::make_unique<QTemporaryDir>();
+        open = m_copyDir->filePath(QFileInfo(path).fileName());
+        if (!m_copyDir->isValid() || !QFile::copy(path, open)) {
+            m_error = QStringLiteral("cannot copy ") + path + QStringLiteral(" into a temporary folder");
+            return;
+        }
+    }
     const int flags = mode == Writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(open.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK) {
         m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_close(m_db);
         m_db = nullptr;
