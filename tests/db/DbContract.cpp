@@ -351,6 +351,17 @@ TEST_P(DbContract, MovesStopAtTheEnds)
     EXPECT_TRUE(empty->IsBOF());
     EXPECT_TRUE(empty->IsEOF());
     EXPECT_NO_THROW(empty->MoveFirst());
+    // Moving to the first row of an empty set leaves it before the first and after the last row, with no
+    // current row: reading a field says so in words.
+    EXPECT_TRUE(empty->IsBOF());
+    EXPECT_TRUE(empty->IsEOF());
+    try {
+        empty->Text(QStringLiteral("Code"));
+        ADD_FAILURE() << "a field read with no current row";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.category(), Cat::NoCurrentRow);
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("读取字段"))) << e.what();
+    }
 }
 
 TEST_P(DbContract, PagesCutTheRowsByPageSize)

@@ -203,7 +203,7 @@ TEST(PgTemplate, TheTemplateHoldsTheShippedSchemaRowsAndTypes)
                   QStringLiteral("kvtmp")});
     ASSERT_TRUE(mkdata.waitForFinished(60000));
     ASSERT_EQ(mkdata.exitCode(), 0) << mkdata.readAllStandardError().toStdString();
-    const QString twin = QStringLiteral(LW_DATA_DIR "/kvtmp.sys");
+    const QString twin = dir.copyFromBuildData(QStringLiteral("kvtmp.sys"));
     const QString name = lwtest::uniquePgName(QStringLiteral("tmpbm"));
     QString error;
     ASSERT_TRUE(lwpg::createDatabaseFromScript(lwtest::pgParams(), name, script, twin, &error)) << error.toStdString();
