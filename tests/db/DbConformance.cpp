@@ -232,7 +232,7 @@ TEST_P(DbConformance, LikeOfUserTextMatchesItLiterally)
         {QStringLiteral("_"), {QStringLiteral("a_b")}},
         {QStringLiteral("\\"), {QStringLiteral("x\\y")}},
         {QStringLiteral("[ab]"), {QStringLiteral("[AB]")}},
-        {QStringLiteral("'"), {QStringLiteral("it's")}},
+        {QStringLiteral("'"), {QStringLiteral("it's"), QStringLiteral("O'Brien")}},
         {QStringLiteral("!"), {QStringLiteral("!^")}},
         {QStringLiteral("0%"), {QStringLiteral("100%")}},
     };

@@ -58,11 +58,13 @@ TEST(SqlTranslator, RewritesTheSystemsSqlForSqlite)
     const Case cases[] = {
         {"Delete * From T Where A=1", "Delete From T Where A=1"},
         {"Delete T.* From T", "Delete From T"},
-        {"Select Top 5 * From T Order By A", "Select * From T Order By A LIMIT 5"},
+        // Top n over an order also returns the rows that tie with the n-th.
+        {"Select Top 5 * From T Order By A",
+         "Select * From T Order By A LIMIT (SELECT count(*) FROM (SELECT rank() OVER (ORDER BY A) AS lw_rank From T) WHERE lw_rank <= 5)"},
         {"Select Distinct Top 1 A From T", "Select Distinct A From T LIMIT 1"},
-        {"Select DistinctRow A From T", "Select DISTINCT A From T"},
+        {"Select Distinct A From T", "Select Distinct A From T"},
         {"Select A From T Where B In (Select Top 2 B From U Order By C)",
-         "Select A From T Where B In (Select B From U Order By C LIMIT 2)"},
+         "Select A From T Where B In (Select B From U Order By C LIMIT (SELECT count(*) FROM (SELECT rank() OVER (ORDER BY C) AS lw_rank From U) WHERE lw_rank <= 2))"},
         {"Select Top 3 A From T Union Select B From U", "Select A From T LIMIT 3 Union Select B From U"},
         {"Select A & B & 'x' From T", "Select lw_concat(A, B, 'x') From T"},
         {"Select A + 1 * 2 From T", "Select lw_add(A, 1 * 2) From T"},
@@ -82,7 +84,7 @@ TEST(SqlTranslator, RewritesTheSystemsSqlForSqlite)
         {"Select Nz(A) From T", "Select coalesce(A, '') From T"},
         {"Select Convert(varchar(10), D, 120) From T", "Select lw_convert('varchar(10)', D, 120) From T"},
         {"Select DateDiff(day, A, B), DateAdd(mm, 1, A) From T", "Select lw_datediff('d', A, B), lw_dateadd('m', 1, A) From T"},
-        {"Select A Mod 3 From T", "Select (A % 3) From T"},
+        {"Select A Mod 3 From T", "Select lw_mod(A, 3) From T"},
         {"Select Count(*), T.* From T", "Select Count(*), T.* From T"},
         {"Where Name = '1#楼' And Code Like '%#%'", "Where Name = '1#楼' And Code Like '%#%'"},
         {"Where Name = 'a & b + Year(c)'", "Where Name = 'a & b + Year(c)'"},
@@ -142,6 +144,55 @@ TEST(SqlTranslator, ReportsUnbalancedParentheses)
     for (const char *sql : {"Select (A From T", "Select A) From T"}) {
         SCOPED_TRACE(sql);
         EXPECT_FALSE(SqlDialect::translate(QString::fromUtf8(sql), SqlDialect::sqliteRules()).ok());
+    }
+}
+
+TEST(SqlTranslator, RefusesWhatNoEngineGivesWithAccesssMeaning)
+{
+    struct Case {
+        const char *access;
+        bool unsupported;  // else a syntax error
+        const char *named;
+    };
+    const Case cases[] = {
+        {"Select DistinctRow A From T", true, "DISTINCTROW"},
+        {"Select Top 10 Percent A From T Order By A", true, "PERCENT"},
+        {"Select Top 2 A, B From T Order By 2", true, "TOP"},
+        {"Select A From T Where D = #2024-02-30#", false, "2024-02-30"},
+        {"Select A From T Where D > #next week#", false, "next week"},
+        {"Select A From T Where B In (Select Top 1 B From U Where D < #32/1/2024#)", false, "32/1/2024"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.access);
+        const auto t = SqlDialect::translate(QString::fromUtf8(c.access), SqlDialect::sqliteRules());
+        EXPECT_FALSE(t.ok());
+        EXPECT_EQ(t.unsupported, c.unsupported);
+        EXPECT_TRUE(t.error.contains(QString::fromUtf8(c.named), Qt::CaseInsensitive)) << t.error.toStdString();
+    }
+    // Dates that parse, and a # inside a text, stay what they were.
+    EXPECT_TRUE(SqlDialect::translate(QStringLiteral("Select A From T Where D = #2024-02-29# And N = '#x#'"),
+                                      SqlDialect::sqliteRules()).ok());
+}
+
+TEST(SqlTranslator, LikeWithACharacterClassBecomesAnAnchoredExpression)
+{
+    struct Case {
+        const char *access;
+        const char *sqlite;
+    };
+    const Case cases[] = {
+        {"Select A From T Where N Like '[AB]%'", "Select A From T Where N REGEXP '^[AB].*$'"},
+        {"Select A From T Where N Not Like '_[!0-9]'", "Select A From T Where N NOT REGEXP '^.[^0-9]$'"},
+        {"Select A From T Where N Like '%[所有人]%'", "Select A From T Where N REGEXP '^.*[所有人].*$'"},
+        {"Select A From T Where N Like 'a.b[c]' And M = 1", "Select A From T Where N REGEXP '^a\\.b[c]$' And M = 1"},
+        // Escaped: no class, the engine's own LIKE.
+        {"Select A From T Where N Like '%\\[x]%' Escape '\\'", "Select A From T Where N Like '%\\[x]%' Escape '\\'"},
+        {"Select A From T Where N Like '%\\%[x]' Escape '\\'", "Select A From T Where N REGEXP '^.*\\%[x]$'"},
+        {"Select A From T Where N Like '[x'", "Select A From T Where N Like '[x'"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.access);
+        EXPECT_EQ(SqlDialect::translateText(QString::fromUtf8(c.access), SqlDialect::sqliteRules()), QString::fromUtf8(c.sqlite));
     }
 }
 

@@ -180,7 +180,8 @@ bool Quarrydb11::runStatements(const QString &sql, const QVariantList &params, s
         return false;
     const SqlDialect::Translation tr = SqlDialect::translate(sql, m_engine->dialect());
     if (!tr.ok()) {
-        setError(DbError(DbError::Category::Syntax, QStringLiteral("SQL 语句错误：") + tr.error, 0, sql));
+        setError(tr.unsupported ? DbError(DbError::Category::Unsupported, QStringLiteral("SQL 语句不受支持：") + tr.error, 0, sql)
+                                : DbError(DbError::Category::Syntax, QStringLiteral("SQL 语句错误：") + tr.error, 0, sql));
         return false;
     }
     if (tr.statements.empty()) {

@@ -36,7 +36,37 @@ Translation translate(const QString &accessSql, const DialectRules &rules)
         current.push_back(&n);
     }
     flush();
+    // Errors found while the statements were written (a #date# that is no date, an unsupported construct).
+    if (result.error.isEmpty() && !tr.error.isEmpty()) {
+        result.error = tr.error;
+        result.unsupported = tr.unsupported();
+    }
     return result;
+}
+
+QString firstWord(const QString &sql)
+{
+    const std::vector<detail::RawToken> tokens = detail::scanTokens(sql, nullptr);
+    for (const detail::RawToken &t : tokens) {
+        if (t.kind == Token::Kind::Space || t.kind == Token::Kind::Comment)
+            continue;
+        return t.kind == Token::Kind::Word ? sql.mid(t.pos, t.len).toLower() : QString();
+    }
+    return QString();
+}
+
+bool isSchemaStatement(const QString &sql)
+{
+    // Most statements begin with their word: no tokenizing for them.
+    qsizetype i = 0;
+    while (i < sql.size() && sql.at(i).isSpace())
+        ++i;
+    const bool commented = sql.mid(i, 2) == QLatin1String("--") || sql.mid(i, 2) == QLatin1String("/*");
+    qsizetype e = i;
+    while (e < sql.size() && sql.at(e).isLetter())
+        ++e;
+    const QString w = commented ? firstWord(sql) : sql.mid(i, e - i).toLower();
+    return w == QLatin1String("create") || w == QLatin1String("alter") || w == QLatin1String("drop");
 }
 
 QString translateText(const QString &sql, const DialectRules &rules)

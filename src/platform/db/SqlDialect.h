@@ -63,6 +63,12 @@ struct Token {
 // rest of the text becomes one token of its kind.
 std::vector<Token> tokenize(const QString &sql, QString *error = nullptr);
 
+// The first word of a statement after blanks and comments ("create", "select", ...), lower case; empty
+// when the text has none.
+QString firstWord(const QString &sql);
+// Whether the statement changes the schema (CREATE, ALTER, DROP), whatever blanks and comments precede it.
+bool isSchemaStatement(const QString &sql);
+
 // Parses the inside of a #...# literal: yyyy-M-d, yyyy/M/d, M/d/yyyy (Access reads a slash date with the
 // year last as month/day/year), each with an optional time H:mm[:ss]; or a time alone. *hasTime tells
 // whether a time was written.
@@ -101,6 +107,22 @@ public:
     virtual QString functionCall(const QString &name, const QStringList &args) const;
     // Top n of one SELECT: the clause to append at the end of that SELECT (" LIMIT n").
     virtual QString limitClause(const QString &count) const;
+    // Top n of a SELECT with an ORDER BY: Access returns the rows that tie with the n-th too. The clause
+    // to append after the ORDER BY, or an empty text (the default) when the engine has none: the
+    // translator then limits to the count of rows whose rank is n or less.
+    virtual QString limitWithTiesClause(const QString &count) const;
+    // A subquery in FROM without an alias: what follows it so the engine accepts it (empty: nothing).
+    virtual QString derivedTableAlias(int number) const;
+    // A Yes/No value standing alone as a condition (Where Flag, Not Flag, When Flag): the engine's test
+    // that it is true (non-zero). The default keeps it as written (SQLite takes any non-zero as true).
+    virtual QString truthTest(const QString &operand) const;
+    // A condition used as a value ((Amount > 100) = True): the Yes/No number Access gives, -1 or 0, Null
+    // when the condition is unknown.
+    virtual QString conditionValue(const QString &condition) const;
+    // X Like 'pattern' with a character class ([AB], [!A], [a-z]): X <operator> 'regex'. The regular
+    // expression (anchored, case-insensitive match expected) is built by the translator; the operator
+    // is the engine's (SQLite: REGEXP, a function of the layer).
+    virtual QString regexMatchOperator(bool negated) const;
     // What follows an ORDER BY item so that Null sorts below every value, as the system expects
     // ("Order By X Desc" puts Nulls last, so "Top 1 ... Desc" finds the largest value, not a Null).
     // Empty (the default) when the engine sorts Nulls that way itself.
@@ -129,7 +151,10 @@ struct Statement {
 
 struct Translation {
     std::vector<Statement> statements;  // split at top-level semicolons; empty statements dropped
-    QString error;                      // unterminated literal, unbalanced parentheses
+    QString error;                      // unterminated literal, unbalanced parentheses, a #date# that is no date
+    // The error is a construct that no engine can be given with Access's meaning (TOP n PERCENT,
+    // DISTINCTROW): the connection reports it as Unsupported rather than as a syntax error.
+    bool unsupported = false;
     bool ok() const { return error.isEmpty(); }
     // The statements joined with "; " (for error records and logs).
     QString joined() const;

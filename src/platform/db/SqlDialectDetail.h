@@ -49,6 +49,9 @@ struct Item {
     QString text;       // replacement text of the token (when replaced)
     bool replaced = false;
     QString suffix;     // a clause to write after the item (a LIMIT at the end of a SELECT)
+    bool truth = false;      // a name standing alone as a condition (DialectRules::truthTest)
+    bool asValue = false;    // a parenthesised condition used as a value (DialectRules::conditionValue)
+    bool condition = false;  // a group in the place of a condition: its inside is one
 };
 
 // T-SQL date parts and Access interval codes -> the Access code ('yyyy', 'q', 'm', ...); empty if none.
@@ -59,6 +62,7 @@ public:
     Translator(const QString &source, const DialectRules &rules) : m_src(source), m_rules(rules) {}
 
     QString error;
+    bool unsupported() const { return m_unsupported; }
 
     std::vector<SqlNode> build(const std::vector<RawToken> &tokens);
     // One statement (a top-level run of nodes without semicolons).
@@ -84,14 +88,29 @@ private:
     QString unquoted(const SqlNode &n) const;
 
     // Clause pass (SqlTranslator.cpp).
-    QString sequence(const std::vector<const SqlNode *> &nodes, bool statementTop, QString *intoTable);
+    QString sequence(const std::vector<const SqlNode *> &nodes, bool statementTop, QString *intoTable,
+                     bool conditionStart = false);
+    // The passes of one run of items (SqlTranslator.cpp); each marks items or fails the text.
+    void markConditions(std::vector<Item> &items, const std::vector<bool> &removed, bool conditionStart);
+    void markLikeClasses(std::vector<Item> &items, std::vector<bool> &removed);
+    void markTop(std::vector<Item> &items, std::vector<bool> &removed, int select, int top);
+    void markDerivedTables(std::vector<Item> &items, const std::vector<bool> &removed);
+    // The translated text of items [from, to) of a run, parameters written as numbered ?N from `firstParam`.
+    QString copyOf(const std::vector<Item> &items, const std::vector<bool> &removed, int from, int to, int firstParam);
+    void fail(const QString &message, bool unsupported = false);
+    // The number of bound-parameter markers before a source offset.
+    int paramsBefore(int pos) const;
+    std::vector<int> m_paramPositions;  // source offsets of the markers, ascending
+    bool m_unsupported = false;
+    int m_derivedTables = 0;
+    int m_numberParams = -1;  // >= 0 while copyOf writes parameters as ?N
     QString nameText(const SqlNode *n) const;
 
     // Expression pass (SqlExpressions.cpp).
     bool isOp(int i, QStringView op) const;
     void expressions(const std::vector<Item> &items, QString &out);
     void appendRaw(const Item &it, QString &out);
-    void appendGroup(const SqlNode &g, QString &out);
+    void appendGroup(const SqlNode &g, QString &out, bool condition = false);
     QString groupText(const SqlNode &g);
     QString leafText(const SqlNode &t);
     bool isBoundary(int i) const;

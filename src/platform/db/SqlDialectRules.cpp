@@ -39,9 +39,23 @@ QString DialectRules::parameter(int, const QString &written) const
     return written;
 }
 
+namespace {
+
+bool rulesIsWholeLiteral(const QString &s)
+{
+    bool ok = false;
+    s.trimmed().toLongLong(&ok);
+    return ok;
+}
+
+} // namespace
+
+// Access rounds both operands to whole numbers (halves to even) before Mod and \.
 QString DialectRules::modulo(const QString &left, const QString &right) const
 {
-    return QLatin1Char('(') + left + QStringLiteral(" % ") + right + QLatin1Char(')');
+    if (rulesIsWholeLiteral(left) && rulesIsWholeLiteral(right))
+        return QLatin1Char('(') + left + QStringLiteral(" % ") + right + QLatin1Char(')');
+    return QStringLiteral("lw_mod(") + left + QStringLiteral(", ") + right + QLatin1Char(')');
 }
 
 QString DialectRules::divide(const QString &left, const QString &right) const
@@ -51,6 +65,8 @@ QString DialectRules::divide(const QString &left, const QString &right) const
 
 QString DialectRules::intDivide(const QString &left, const QString &right) const
 {
+    if (!rulesIsWholeLiteral(left) || !rulesIsWholeLiteral(right))
+        return QStringLiteral("lw_idiv(") + left + QStringLiteral(", ") + right + QLatin1Char(')');
     return QStringLiteral("CAST((") + left + QStringLiteral(") / (") + right + QStringLiteral(") AS INTEGER)");
 }
 
@@ -62,6 +78,32 @@ QString DialectRules::functionCall(const QString &, const QStringList &) const
 QString DialectRules::limitClause(const QString &count) const
 {
     return QStringLiteral(" LIMIT ") + count;
+}
+
+QString DialectRules::limitWithTiesClause(const QString &) const
+{
+    return QString();
+}
+
+QString DialectRules::derivedTableAlias(int) const
+{
+    return QString();
+}
+
+QString DialectRules::truthTest(const QString &operand) const
+{
+    return operand;
+}
+
+QString DialectRules::conditionValue(const QString &condition) const
+{
+    // A comparison gives 1, 0 or Null here.
+    return QStringLiteral("(-") + condition + QLatin1Char(')');
+}
+
+QString DialectRules::regexMatchOperator(bool negated) const
+{
+    return negated ? QStringLiteral("NOT REGEXP") : QStringLiteral("REGEXP");
 }
 
 QString DialectRules::nullsOrder(bool) const
@@ -101,6 +143,7 @@ constexpr AccessFunction kAccessFunctions[] = {
     {"cint", 1, 1},      {"clng", 1, 1},      {"cdbl", 1, 1},       {"csng", 1, 1},       {"ccur", 1, 1},
     {"cdate", 1, 1},     {"cbool", 1, 1},     {"space", 1, 1},      {"sgn", 1, 1},        {"sqr", 1, 1},
     {"isnumeric", 1, 1}, {"isdate", 1, 1},    {"convert", 2, 3},    {"first", 1, 1},      {"last", 1, 1},
+    {"string", 2, 2},
 };
 
 const AccessFunction *findAccessFunction(const QString &lowerName, int argc)
@@ -147,6 +190,18 @@ public:
         if (lower == QLatin1String("nz"))
             return QStringLiteral("coalesce(") + args[0] + QStringLiteral(", ")
                 + (args.size() > 1 ? args[1] : QStringLiteral("''")) + QLatin1Char(')');
+        if (lower == QLatin1String("switch") && args.size() >= 2 && args.size() % 2 == 0) {
+            QString t = QStringLiteral("(CASE");
+            for (qsizetype i = 0; i < args.size(); i += 2)
+                t += QStringLiteral(" WHEN ") + args[i] + QStringLiteral(" THEN ") + args[i + 1];
+            return t + QStringLiteral(" END)");
+        }
+        if (lower == QLatin1String("choose") && args.size() >= 2) {
+            QString t = QStringLiteral("(CASE lw_cint(") + args[0] + QLatin1Char(')');
+            for (qsizetype i = 1; i < args.size(); ++i)
+                t += QStringLiteral(" WHEN ") + QString::number(i) + QStringLiteral(" THEN ") + args[i];
+            return t + QStringLiteral(" END)");
+        }
         if (findAccessFunction(lower, int(args.size())))
             return QStringLiteral("lw_") + lower + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')');
         return QString();

@@ -35,22 +35,27 @@ void Translator::appendRaw(const Item &it, QString &out)
 {
     const SqlNode *n = it.node;
     out += trivia(*n);
-    if (it.replaced)
+    if (it.replaced) {
         out += it.text;
-    else if (n->group)
-        appendGroup(*n, out);
-    else
+    } else if (n->group && it.asValue) {
+        QString g;
+        appendGroup(*n, g, true);
+        out += m_rules.conditionValue(g);
+    } else if (n->group) {
+        appendGroup(*n, out, it.condition);
+    } else {
         out += leafText(*n);
+    }
 }
 
-void Translator::appendGroup(const SqlNode &g, QString &out)
+void Translator::appendGroup(const SqlNode &g, QString &out, bool condition)
 {
     std::vector<const SqlNode *> kids;
     kids.reserve(g.kids.size());
     for (const SqlNode &k : g.kids)
         kids.push_back(&k);
     out += QLatin1Char('(');
-    out += sequence(kids, false, nullptr);
+    out += sequence(kids, false, nullptr, condition);
     out += closeTrivia(g);
     if (g.closed)
         out += QLatin1Char(')');
@@ -72,15 +77,17 @@ QString Translator::leafText(const SqlNode &t)
         bool hasTime = false;
         if (parseDateLiteral(inside, &dt, &hasTime))
             return m_rules.dateLiteral(dt, hasTime);
-        QString inner = inside;
-        inner.replace(QLatin1String("'"), QLatin1String("''"));
-        return QLatin1Char('\'') + inner + QLatin1Char('\'');
+        // Never a text in its place: a comparison with it would quietly find nothing.
+        fail(QStringLiteral("日期格式不正确：%1").arg(text(t)));
+        return QStringLiteral("NULL");
     }
     case Token::Kind::Bracketed:
         return m_rules.bracketedName(unquoted(t));
     case Token::Kind::DoubleQuoted:
         return m_rules.doubleQuoted(unquoted(t));
     case Token::Kind::Parameter:
+        if (m_numberParams >= 0)
+            return QLatin1Char('?') + QString::number(++m_numberParams);
         return m_rules.parameter(m_paramIndex++, text(t).toString());
     case Token::Kind::Word:
         if (isWord(&t, u"true"))
@@ -261,7 +268,13 @@ std::optional<Translator::Out> Translator::parsePrimary(int &i, int n)
         return o;
     }
     if (node->group) {
-        appendGroup(*node, o.body);
+        if (it.asValue) {
+            QString g;
+            appendGroup(*node, g, true);
+            o.body = m_rules.conditionValue(g);
+        } else {
+            appendGroup(*node, o.body, it.condition);
+        }
         ++i;
         return o;
     }
@@ -275,6 +288,8 @@ std::optional<Translator::Out> Translator::parsePrimary(int &i, int n)
         o.body = leafText(*node);
         ++i;
         dottedTail(i, n, &o.body);
+        if (it.truth)
+            o.body = m_rules.truthTest(o.body);
         return o;
     case Token::Kind::Bracketed:
     case Token::Kind::DoubleQuoted:
@@ -282,6 +297,8 @@ std::optional<Translator::Out> Translator::parsePrimary(int &i, int n)
         o.body = leafText(*node);
         ++i;
         dottedTail(i, n, &o.body);
+        if (it.truth)
+            o.body = m_rules.truthTest(o.body);
         return o;
     case Token::Kind::Number:
         o.body = text(*node).toString();

@@ -10,6 +10,14 @@ bool beginsWithAny(const QString &sql, std::initializer_list<QStringView> words)
     while (i < sql.size() && sql.at(i).isSpace())
         ++i;
     const QStringView rest = QStringView(sql).mid(i);
+    if (rest.startsWith(u"--") || rest.startsWith(u"/*")) {
+        // The first word after the comments.
+        const QString first = firstWord(sql);
+        for (QStringView w : words)
+            if (first.compare(w, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
     for (QStringView w : words)
         if (rest.startsWith(w, Qt::CaseInsensitive))
             return true;

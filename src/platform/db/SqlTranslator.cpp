@@ -56,6 +56,8 @@ std::vector<SqlNode> Translator::build(const std::vector<RawToken> &tokens)
         trivStart = trivEnd = -1;
     };
     for (const RawToken &t : tokens) {
+        if (t.kind == Token::Kind::Parameter)
+            m_paramPositions.push_back(t.pos);
         if (t.kind == Token::Kind::Space || t.kind == Token::Kind::Comment) {
             if (trivStart < 0)
                 trivStart = t.pos;
@@ -147,7 +149,8 @@ QString Translator::unquoted(const SqlNode &n) const
 }
 
 // Translates a run of nodes (a statement or the inside of parentheses).
-QString Translator::sequence(const std::vector<const SqlNode *> &nodes, bool statementTop, QString *intoTable)
+QString Translator::sequence(const std::vector<const SqlNode *> &nodes, bool statementTop, QString *intoTable,
+                             bool conditionStart)
 {
     std::vector<Item> items(nodes.size());
     for (std::size_t k = 0; k < nodes.size(); ++k)
@@ -195,39 +198,24 @@ QString Translator::sequence(const std::vector<const SqlNode *> &nodes, bool sta
         i = k;
     }
 
+    // Before Top: its copy of FROM .. HAVING needs these marks.
+    markDerivedTables(items, removed);
+    markLikeClasses(items, removed);
+    markConditions(items, removed, conditionStart);
+
     // SELECT [DISTINCT|DISTINCTROW|ALL] [TOP n] ... [INTO t] FROM ...
     for (int i = 0; i < count; ++i) {
         if (removed[std::size_t(i)] || !isWord(node(i), u"select"))
             continue;
         int j = i + 1;
         if (j < count && isWord(node(j), u"distinctrow")) {
-            items[std::size_t(j)].text = QStringLiteral("DISTINCT");
-            items[std::size_t(j)].replaced = true;
+            // Distinct rows of the tables read, not of the columns shown: no engine has it.
+            fail(QStringLiteral("不支持 DISTINCTROW（请改用 DISTINCT 或去掉它）"), true);
         }
         if (j < count && (isWord(node(j), u"distinct") || isWord(node(j), u"distinctrow") || isWord(node(j), u"all")))
             ++j;
-        if (j + 1 < count && isWord(node(j), u"top")) {
-            const SqlNode *num = node(j + 1);
-            QString n;
-            if (!num->group && num->kind == Token::Kind::Number)
-                n = text(*num).toString();
-            else if (num->group && num->kids.size() == 1 && num->kids[0].kind == Token::Kind::Number)
-                n = text(num->kids[0]).toString();
-            const bool percent = j + 2 < count && isWord(node(j + 2), u"percent");
-            const QString clause = n.isEmpty() || percent ? QString() : m_rules.limitClause(n);
-            if (!clause.isEmpty()) {
-                removed[std::size_t(j)] = removed[std::size_t(j + 1)] = true;
-                // The end of this SELECT: the next UNION/EXCEPT/INTERSECT of this level, or the end.
-                int end = j + 2;
-                while (end < count && !isWord(node(end), u"union") && !isWord(node(end), u"except")
-                       && !isWord(node(end), u"intersect"))
-                    ++end;
-                int last = end - 1;
-                while (last > i && removed[std::size_t(last)])
-                    --last;
-                items[std::size_t(last)].suffix += clause;
-            }
-        }
+        if (j + 1 < count && isWord(node(j), u"top"))
+            markTop(items, removed, i, j);
         if (statementTop && i == 0 && intoTable) {
             // INTO <name> before FROM.
             for (int k = j; k < count; ++k) {

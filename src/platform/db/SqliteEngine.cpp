@@ -1,5 +1,6 @@
 #include "platform/db/SqliteEngine.h"
 
+#include "platform/db/SqliteDateTriggers.h"
 #include "platform/db/SqliteFunctions.h"
 #include "platform/db/ValueText.h"
 
@@ -15,7 +16,6 @@ namespace lwdb {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
-constexpr int kStatementCacheSize = 96;
 
 QString sqlName(const QString &name)
 {
@@ -36,21 +36,61 @@ QString sqlBareName(const QString &name)
     return t;
 }
 
-// True when the statement changes the schema (CREATE, DROP, ALTER): cached statements and table
-// information are then dropped.
-bool sqlChangesSchema(const QString &sql)
+// The table a CREATE TABLE or ALTER TABLE statement names; for ALTER TABLE .. DROP [COLUMN] c also c.
+bool sqlSchemaTable(const QString &sql, QString *table, QString *droppedColumn)
 {
-    const QChar *p = sql.constData();
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    while (i < n && p[i].isSpace())
+    const std::vector<SqlDialect::Token> all = SqlDialect::tokenize(sql);
+    std::vector<const SqlDialect::Token *> t;
+    for (const SqlDialect::Token &x : all)
+        if (x.kind != SqlDialect::Token::Kind::Space && x.kind != SqlDialect::Token::Kind::Comment)
+            t.push_back(&x);
+    auto word = [&](std::size_t k, QStringView w) { return k < t.size() && t[k]->isWord(w); };
+    auto nameAt = [&](std::size_t k) {
+        if (k >= t.size())
+            return QString();
+        switch (t[k]->kind) {
+        case SqlDialect::Token::Kind::Word:
+            return t[k]->text;
+        case SqlDialect::Token::Kind::Bracketed:
+        case SqlDialect::Token::Kind::DoubleQuoted:
+        case SqlDialect::Token::Kind::BackQuoted:
+            return t[k]->unquoted();
+        default:
+            return QString();
+        }
+    };
+    std::size_t i = 0;
+    bool alter = false;
+    if (word(0, u"create")) {
+        i = 1;
+        if (word(i, u"temp") || word(i, u"temporary"))
+            return false;  // gone with the connection
+        if (!word(i, u"table"))
+            return false;
         ++i;
-    qsizetype e = i;
-    while (e < n && p[e].isLetter())
-        ++e;
-    const QStringView word = QStringView(sql).mid(i, e - i);
-    return word.compare(u"create", Qt::CaseInsensitive) == 0 || word.compare(u"drop", Qt::CaseInsensitive) == 0
-        || word.compare(u"alter", Qt::CaseInsensitive) == 0;
+        if (word(i, u"if") && word(i + 1, u"not") && word(i + 2, u"exists"))
+            i += 3;
+    } else if (word(0, u"alter") && word(1, u"table")) {
+        i = 2;
+        alter = true;
+    } else {
+        return false;
+    }
+    QString name = nameAt(i);
+    while (i + 2 < t.size() && t[i + 1]->kind == SqlDialect::Token::Kind::Dot) {
+        i += 2;
+        name = nameAt(i);
+    }
+    if (name.isEmpty())
+        return false;
+    *table = name;
+    if (alter && droppedColumn && word(i + 1, u"drop")) {
+        std::size_t k = i + 2;
+        if (word(k, u"column"))
+            ++k;
+        *droppedColumn = nameAt(k);
+    }
+    return true;
 }
 
 } // namespace
@@ -162,6 +202,8 @@ bool SqliteEngine::open(const ConnectParams &params, DbError *err)
     }
     m_db = db;
     sqlite3_extended_result_codes(m_db, 1);
+    // "x" is a name, as on the server: a misspelt column is an error, never quietly the text x.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_busy_timeout(m_db, params.busyTimeoutMs >= 0 ? params.busyTimeoutMs : kBusyTimeoutMs);
     // Reading the schema tells a database from any other file.
     rc = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
@@ -194,9 +236,7 @@ bool SqliteEngine::open(const ConnectParams &params, DbError *err)
 void SqliteEngine::close()
 {
     dropInsertPlan();
-    for (sqlite3_stmt *s : std::as_const(m_cache))
-        sqlite3_finalize(s);
-    m_cache.clear();
+    dropStatementCache();
     m_tables.clear();
     if (m_db) {
         sqlite3_close_v2(m_db);
@@ -217,9 +257,8 @@ sqlite3_stmt *SqliteEngine::prepare(const QString &sql, DbError *err, bool cache
         return nullptr;
     }
     if (cache) {
-        auto it = m_cache.find(sql);
-        if (it != m_cache.end())
-            return it.value();
+        if (sqlite3_stmt **hit = m_cache.find(sql))
+            return *hit;
     }
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
@@ -250,12 +289,10 @@ sqlite3_stmt *SqliteEngine::prepare(const QString &sql, DbError *err, bool cache
         }
     }
     if (cache) {
-        if (m_cache.size() >= kStatementCacheSize) {
-            for (sqlite3_stmt *s : std::as_const(m_cache))
-                sqlite3_finalize(s);
-            m_cache.clear();
-        }
-        m_cache.insert(sql, stmt);
+        // The least recently used statement makes room (callers hold at most two at a time, and the one
+        // just used is the most recent).
+        if (const auto evicted = m_cache.insert(sql, stmt))
+            sqlite3_finalize(*evicted);
     }
     return stmt;
 }
@@ -342,9 +379,13 @@ bool SqliteEngine::runSimple(const QString &sql, DbError *err)
 
 bool SqliteEngine::exec(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err)
 {
-    const bool schemaChange = sqlChangesSchema(sql);
+    const bool schemaChange = SqlDialect::isSchemaStatement(sql);
     // Schema statements are not worth caching (and invalidate the cache's statements anyway).
     const bool cache = !schemaChange;
+    QString schemaTable, droppedColumn;
+    const bool tableChange = schemaChange && sqlSchemaTable(sql, &schemaTable, &droppedColumn);
+    if (!droppedColumn.isEmpty() && !dropDateTriggers(schemaTable, droppedColumn, err))
+        return false;
     sqlite3_stmt *stmt = prepare(sql, err, cache);
     if (!stmt)
         return false;
@@ -366,7 +407,59 @@ bool SqliteEngine::exec(const QString &sql, const QVariantList &params, qint64 *
     finishStmt(stmt, cache);
     if (schemaChange)
         forgetSchema();
+    if (tableChange && droppedColumn.isEmpty())
+        return addDateTriggers(schemaTable, err);
     return true;
+}
+
+bool SqliteEngine::addDateTriggers(const QString &table, DbError *err)
+{
+    const TableInfo &info = tableInfo(table);
+    if (!info.valid || info.withoutRowid)
+        return true;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT name, type FROM pragma_table_info(?)", -1, &st, nullptr) != SQLITE_OK) {
+        if (err)
+            *err = lastError(QString());
+        return false;
+    }
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    QStringList dateColumns;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const QString type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+        if (sqlitedates::isDateType(type))
+            dateColumns << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+    for (const QString &column : std::as_const(dateColumns)) {
+        for (const QString &sql : sqlitedates::triggerSql(table, column)) {
+            if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+                if (err)
+                    *err = lastError(sql);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool SqliteEngine::dropDateTriggers(const QString &table, const QString &column, DbError *err)
+{
+    const QString name = sqlitedates::triggerName(table, column);
+    const QString sql = QStringLiteral("DROP TRIGGER IF EXISTS %1; DROP TRIGGER IF EXISTS %2")
+                            .arg(sqlitedates::quotedName(name), sqlitedates::quotedName(name + QStringLiteral("_u")));
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (err)
+            *err = lastError(sql);
+        return false;
+    }
+    return true;
+}
+
+void SqliteEngine::dropStatementCache()
+{
+    m_cache.clear([](sqlite3_stmt *s) { sqlite3_finalize(s); });
 }
 
 void SqliteEngine::dropInsertPlan()
@@ -380,9 +473,7 @@ void SqliteEngine::forgetSchema()
 {
     dropInsertPlan();
     m_tables.clear();
-    for (sqlite3_stmt *s : std::as_const(m_cache))
-        sqlite3_finalize(s);
-    m_cache.clear();
+    dropStatementCache();
 }
 
 const SqliteEngine::TableInfo &SqliteEngine::tableInfo(const QString &table)

@@ -3,7 +3,8 @@
 //
 // Role: opens an existing file (never creates one), with the WAL journal where the file allows,
 //       synchronous=NORMAL, foreign keys off, a busy timeout of 5 s and the Access functions registered.
-//       Statements are prepared once and cached by their text; values are always bound. Query results
+//       Statements are prepared once and kept by their text (the 128 most recently used); values are
+//       always bound. Double-quoted text is a name, never a string (as on the server). Query results
 //       are materialised into a RowSet with declared types, origin table and key for write-back (the
 //       table's primary key, else its rowid, fetched as a hidden column when the select lacks it).
 // Threading: one connection per engine, used on one thread.
@@ -11,6 +12,7 @@
 //       and message (no such table -> MissingTable, no such column -> MissingField, syntax -> Syntax,
 //       constraint -> Constraint, busy/locked -> Busy, readonly -> ReadOnly, notadb -> NotADatabase).
 #include "platform/db/Engine.h"
+#include "platform/db/LruCache.h"
 
 #include <QHash>
 #include <QString>
@@ -93,10 +95,17 @@ private:
     bool fillRowSet(sqlite3_stmt *stmt, RowSet &rs);
     void decideWriteBack(sqlite3_stmt *stmt, RowSet &rs, bool *wantRowid);
     QString whereKey(const RowSet &rs) const;
+    void dropStatementCache();
+    // The date triggers of a table's date columns (SqliteDateTriggers.h), made after the program creates
+    // or alters a table; before a date column is dropped, its triggers go.
+    bool addDateTriggers(const QString &table, DbError *err);
+    bool dropDateTriggers(const QString &table, const QString &column, DbError *err);
+
+    static constexpr int kStatementCacheSize = 128;
 
     sqlite3 *m_db = nullptr;
     QString m_path;
-    QHash<QString, sqlite3_stmt *> m_cache;
+    LruCache<sqlite3_stmt *> m_cache{kStatementCacheSize};
     QHash<QString, TableInfo> m_tables;  // lower-cased table name -> info
     InsertPlan m_insertPlan;
 };

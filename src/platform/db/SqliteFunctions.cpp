@@ -729,7 +729,7 @@ void fnConvertNumber(sqlite3_context *ctx, int, sqlite3_value **argv)
         d = double(QDateTime(kAccessDayZero, QTime(0, 0), Qt::UTC).secsTo(dt)) / 86400.0;
     }
     if (Mode == 0)
-        sqlite3_result_int64(ctx, qint64(accessRound(d, 0)));
+        sqlite3_result_int64(ctx, qint64(accessWhole(d)));
     else
         sqlite3_result_double(ctx, d);
 }
@@ -1258,7 +1258,7 @@ bool registerAccessFunctions(sqlite3 *db, QString *error)
             *error = QString::fromUtf8(sqlite3_errmsg(db));
         return false;
     }
-    return true;
+    return registerExactFunctions(db, error);
 }
 
 } // namespace lwdb
