@@ -66,7 +66,8 @@ TEST_P(DbConformance, AccessStatementsGiveAccessResults)
          "Select Switch(Qty > 10, 'big', Qty > 5, 'mid', True, 'small') From Goods Order By Code",
          {"mid", "small", "small", "mid", "big"}},
         {"Switch without a match is Null", "Select Switch(Qty > 100, 'x') From Goods Where Code = 'A001'", {"NULL"}},
-        {"String", "Select String(3, '*'), String(2, 'ab'), String(0, 'x') From Goods Where Code = 'A001'", {"***|aa|"}},
+        {"String", "Select String(3, '*'), String(2, 'ab'), String(0, 'x'), String(2, 65) From Goods Where Code = 'A001'",
+         {"***|aa||AA"}},
         // FROM, Top.
         {"subquery in FROM without an alias", "Select Count(*) From (Select Code From Goods Where Flag)", {"3"}},
         {"columns of a subquery in FROM without an alias",
@@ -77,6 +78,9 @@ TEST_P(DbConformance, AccessStatementsGiveAccessResults)
         {"Top n with ties inside a subquery",
          "Select Code From Goods Where ID In (Select Top 1 ID From Goods Order By Flag) Order By Code",
          {"A001", "B001", "C001"}},
+        {"Top n in a correlated subquery",
+         "Select Code From Goods As G Where Exists (Select Top 1 ID From Goods Where Goods.Qty > G.Qty Order By Qty) Order By Code",
+         {"A001", "A002", "B001", "b002"}},
         {"Top n without ties", "Select Top 2 Code From Goods Order By Qty Desc", {"C001", "A001"}},
         {"Top n over a tie-free order of two keys", "Select Top 2 Code From Goods Order By Flag, Code", {"A001", "B001"}},
         // Like: % and _, and a character class as Access reads it.

@@ -1,6 +1,9 @@
 #include "platform/db/SqlDialectDetail.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <functional>
 
 // The passes that mark a run of items before its expressions are written: Top n (with the ties of its
 // last row), subqueries in FROM without an alias, Like with a character class, and Yes/No values in the
@@ -96,6 +99,9 @@ void Translator::markTop(std::vector<Item> &items, std::vector<bool> &removed, i
         const QString ties = m_rules.limitWithTiesClause(n);
         if (!ties.isEmpty()) {
             clause = ties;
+        } else if (refersOutside(items, select, from, order, end)) {
+            // A correlated subquery: SQLite's LIMIT cannot see the outer row, so the first n rows stand (as
+            // a scalar subquery, the only row Access would accept).
         } else {
             for (int k = order + 2; k < end; ++k) {
                 const bool itemStart = k == order + 2 || (!node(k - 1)->group && node(k - 1)->kind == Token::Kind::Comma);
@@ -118,6 +124,50 @@ void Translator::markTop(std::vector<Item> &items, std::vector<bool> &removed, i
         }
     }
     items[std::size_t(last)].suffix += clause;
+}
+
+bool Translator::refersOutside(const std::vector<Item> &items, int select, int from, int order, int end) const
+{
+    if (from < 0)
+        return false;
+    // The names this SELECT declares: its tables and their aliases (and harmlessly the words between).
+    QSet<QString> declared;
+    int stop = from + 1;
+    while (stop < order && !isWord(items[std::size_t(stop)].node, u"where") && !isWord(items[std::size_t(stop)].node, u"group")
+           && !isWord(items[std::size_t(stop)].node, u"having"))
+        ++stop;
+    for (int k = from + 1; k < stop; ++k) {
+        const SqlNode *n = items[std::size_t(k)].node;
+        if (!n->group && (n->kind == Token::Kind::Word || n->kind == Token::Kind::Bracketed))
+            declared.insert(nameText(n).toLower());
+    }
+    // A qualified name whose qualifier is not one of them belongs to an outer query.
+    std::function<bool(const SqlNode *, const SqlNode *, const SqlNode *)> outside = [&](const SqlNode *a, const SqlNode *dot,
+                                                                                       const SqlNode *b) {
+        return a && dot && b && !a->group && !dot->group && !b->group && dot->kind == Token::Kind::Dot
+            && (a->kind == Token::Kind::Word || a->kind == Token::Kind::Bracketed) && !declared.contains(nameText(a).toLower());
+    };
+    std::function<bool(const std::vector<SqlNode> &)> inKids = [&](const std::vector<SqlNode> &kids) {
+        for (std::size_t k = 0; k < kids.size(); ++k) {
+            if (kids[k].group) {
+                if (inKids(kids[k].kids))
+                    return true;
+            } else if (k + 2 < kids.size() && outside(&kids[k], &kids[k + 1], &kids[k + 2])) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int k = select; k < end; ++k) {
+        const SqlNode *n = items[std::size_t(k)].node;
+        if (n->group) {
+            if (inKids(n->kids))
+                return true;
+        } else if (k + 2 < end && outside(n, items[std::size_t(k + 1)].node, items[std::size_t(k + 2)].node)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Translator::markDerivedTables(std::vector<Item> &items, const std::vector<bool> &removed)

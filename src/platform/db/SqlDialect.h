@@ -20,6 +20,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <vector>
 
@@ -161,6 +162,11 @@ struct Translation {
 };
 
 Translation translate(const QString &sql, const DialectRules &rules);
+// The translation of a write statement (UPDATE, INSERT, DELETE) with its literal numbers and texts lifted
+// out as bound values (*values, in order): statements that differ only in those values share one
+// translation (kept per thread, for the 256 most recently used shapes) and so one prepared statement. A
+// statement of any other form, or for rules other than SQLite's, is translated as written (*values empty).
+Translation translateLifted(const QString &sql, const DialectRules &rules, QVariantList *values);
 // Convenience for one statement; the first statement's text (empty when none).
 QString translateText(const QString &sql, const DialectRules &rules);
 

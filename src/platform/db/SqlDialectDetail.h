@@ -95,6 +95,9 @@ private:
     void markLikeClasses(std::vector<Item> &items, std::vector<bool> &removed);
     void markTop(std::vector<Item> &items, std::vector<bool> &removed, int select, int top);
     void markDerivedTables(std::vector<Item> &items, const std::vector<bool> &removed);
+    // Whether a SELECT (items [select, end)) names a qualifier its FROM does not declare (a correlated
+    // subquery).
+    bool refersOutside(const std::vector<Item> &items, int select, int from, int order, int end) const;
     // The translated text of items [from, to) of a run, parameters written as numbered ?N from `firstParam`.
     QString copyOf(const std::vector<Item> &items, const std::vector<bool> &removed, int from, int to, int firstParam);
     void fail(const QString &message, bool unsupported = false);

@@ -323,6 +323,8 @@ QString PostgresRules::functionCall(const QString &name, const QStringList &args
         if (f == QLatin1String("round"))
             return QStringLiteral("round(") + dialectPgCast(arg(0), QStringLiteral("numeric")) + QStringLiteral(", ")
                 + wholeNumber(arg(1)) + QLatin1Char(')');
+        if (f == QLatin1String("string") && dialectIsNumericLiteral(arg(1)))  // String(3, 65): a character code
+            return QStringLiteral("repeat(chr(") + wholeNumber(arg(1)) + QStringLiteral("), ") + wholeNumber(arg(0)) + QLatin1Char(')');
         if (f == QLatin1String("string"))
             return QStringLiteral("repeat(left(") + dialectPgCast(arg(1), QStringLiteral("text")) + QStringLiteral(", 1), ")
                 + wholeNumber(arg(0)) + QLatin1Char(')');
