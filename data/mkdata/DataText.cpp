@@ -1,7 +1,5 @@
 #include "DataText.h"
 
-#include "platform/db/SqliteDateTriggers.h"
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -1167,17 +1165,6 @@ bool DataSet::buildSqlite(const QString &name, const QString &outDir, QString *e
                 if (!execSql(db.get(), st.text, error, where(rel, st.line)))
                     return fail();
             }
-        }
-    }
-    // Date texts keep one stored form whatever a later writer sends (made after the rows, which are in
-    // that form already).
-    for (const Table &t : schema.tables) {
-        for (const Column &c : t.columns) {
-            if (c.kind != TypeKind::DateTime && c.kind != TypeKind::Timestamp)
-                continue;
-            for (const QString &sql : lwdb::sqlitedates::triggerSql(t.name, c.name))
-                if (!execSql(db.get(), sql, error, where(t.file, t.line)))
-                    return fail();
         }
     }
     // A view that names a missing table or column fails here, not in the running program.

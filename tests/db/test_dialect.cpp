@@ -1,6 +1,8 @@
 // The translator and the quoting helper on their own: texts in, texts out, no database.
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqlQuote.h"
+#include "platform/db/LruCache.h"
+#include "platform/db/SqliteDateParams.h"
 #include "platform/db/SqliteFunctions.h"
 
 #include "QtPrint.h"
@@ -285,5 +287,82 @@ TEST(AccessFunctions, FormatAndRound)
     for (const RoundCase &c : rounds) {
         SCOPED_TRACE(c.value);
         EXPECT_DOUBLE_EQ(lwdb::accessRound(c.value, c.digits), c.result);
+    }
+}
+
+TEST(LruCache, KeepsTheMostRecentlyUsedAndHandsBackWhatItEvicts)
+{
+    lwdb::LruCache<int> cache(3);
+    EXPECT_FALSE(cache.insert(QStringLiteral("a"), 1));
+    EXPECT_FALSE(cache.insert(QStringLiteral("b"), 2));
+    EXPECT_FALSE(cache.insert(QStringLiteral("c"), 3));
+    ASSERT_TRUE(cache.find(QStringLiteral("a")));  // a is now the most recent: b is the oldest
+    const auto evicted = cache.insert(QStringLiteral("d"), 4);
+    ASSERT_TRUE(evicted);
+    EXPECT_EQ(*evicted, 2);
+    EXPECT_EQ(cache.find(QStringLiteral("b")), nullptr);
+    ASSERT_TRUE(cache.find(QStringLiteral("a")));
+    EXPECT_EQ(*cache.find(QStringLiteral("a")), 1);
+    EXPECT_EQ(cache.size(), 3);
+    QList<int> released;
+    cache.clear([&](int v) { released << v; });
+    EXPECT_EQ(released, QList<int>({1, 4, 3}));
+    EXPECT_EQ(cache.size(), 0);
+    EXPECT_EQ(cache.find(QStringLiteral("a")), nullptr);
+}
+
+TEST(SqliteDateParams, FindsTheBoundValuesThatAreAColumnsWholeValue)
+{
+    struct Case {
+        const char *sql;
+        const char *table;
+        QStringList targets;  // "index:column"
+    };
+    const Case cases[] = {
+        {"INSERT INTO Bill (Code, BillDate) VALUES (?, ?)", "Bill", {"0:Code", "1:BillDate"}},
+        {"insert into main.[Bill] ([Bill Date], N) values (lw_cdate(?), ?), (?, 5)", "Bill", {"1:N", "2:Bill Date"}},
+        {"INSERT OR REPLACE INTO Bill (BillDate) VALUES (?)", "Bill", {"0:BillDate"}},
+        {"UPDATE Bill SET BillDate = ?, B.DueDate=?, N = N + ? WHERE ID = ?", "Bill", {"0:BillDate", "1:DueDate"}},
+        {"UPDATE Bill SET N = (SELECT ? FROM T), D = ? FROM T WHERE T.ID = ?", "Bill", {"1:D"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        QString table;
+        std::vector<lwdb::ParamTarget> targets;
+        ASSERT_TRUE(lwdb::directParamTargets(QString::fromUtf8(c.sql), &table, &targets));
+        EXPECT_EQ(table, QString::fromUtf8(c.table));
+        QStringList got;
+        for (const auto &t : targets)
+            got << QString::number(t.param) + QLatin1Char(':') + t.column;
+        EXPECT_EQ(got, c.targets);
+    }
+    QString table;
+    std::vector<lwdb::ParamTarget> targets;
+    for (const char *other : {"SELECT ? FROM T", "INSERT INTO T SELECT ? FROM U", "DELETE FROM T WHERE D = ?", "UPDATE T SET D = 1"})
+        EXPECT_FALSE(lwdb::directParamTargets(QString::fromUtf8(other), &table, &targets) && !targets.empty()) << other;
+}
+
+TEST(SqliteDateParams, DateTextsTakeTheOneStoredForm)
+{
+    struct Case {
+        const char *text;
+        const char *stored;  // null: no date
+    };
+    const Case cases[] = {
+        {"2024-01-05", "2024-01-05"},           {"2024/1/5", "2024-01-05"},
+        {"2024-1-5 8:30", "2024-01-05 08:30:00"}, {"2024-01-05 00:00:00", "2024-01-05"},
+        {"2024-01-05 23:59:59", "2024-01-05 23:59:59"}, {"2024年1月5日", "2024-01-05"},
+        {"08:30:00", "08:30:00"},               {"2024-02-30", nullptr},
+        {"2024-13-01", nullptr},                {"not a date", nullptr},
+        {"", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        QString stored;
+        const bool ok = lwdb::storedDateText(QString::fromUtf8(c.text), &stored);
+        EXPECT_EQ(ok, c.stored != nullptr);
+        if (ok && c.stored) {
+            EXPECT_EQ(stored, QString::fromUtf8(c.stored));
+        }
     }
 }

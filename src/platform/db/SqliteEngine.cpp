@@ -1,6 +1,6 @@
 #include "platform/db/SqliteEngine.h"
 
-#include "platform/db/SqliteDateTriggers.h"
+#include "platform/db/SqliteDateParams.h"
 #include "platform/db/SqliteFunctions.h"
 #include "platform/db/ValueText.h"
 
@@ -34,63 +34,6 @@ QString sqlBareName(const QString &name)
             || (t.front() == QLatin1Char('`') && t.back() == QLatin1Char('`'))))
         return t.mid(1, t.size() - 2);
     return t;
-}
-
-// The table a CREATE TABLE or ALTER TABLE statement names; for ALTER TABLE .. DROP [COLUMN] c also c.
-bool sqlSchemaTable(const QString &sql, QString *table, QString *droppedColumn)
-{
-    const std::vector<SqlDialect::Token> all = SqlDialect::tokenize(sql);
-    std::vector<const SqlDialect::Token *> t;
-    for (const SqlDialect::Token &x : all)
-        if (x.kind != SqlDialect::Token::Kind::Space && x.kind != SqlDialect::Token::Kind::Comment)
-            t.push_back(&x);
-    auto word = [&](std::size_t k, QStringView w) { return k < t.size() && t[k]->isWord(w); };
-    auto nameAt = [&](std::size_t k) {
-        if (k >= t.size())
-            return QString();
-        switch (t[k]->kind) {
-        case SqlDialect::Token::Kind::Word:
-            return t[k]->text;
-        case SqlDialect::Token::Kind::Bracketed:
-        case SqlDialect::Token::Kind::DoubleQuoted:
-        case SqlDialect::Token::Kind::BackQuoted:
-            return t[k]->unquoted();
-        default:
-            return QString();
-        }
-    };
-    std::size_t i = 0;
-    bool alter = false;
-    if (word(0, u"create")) {
-        i = 1;
-        if (word(i, u"temp") || word(i, u"temporary"))
-            return false;  // gone with the connection
-        if (!word(i, u"table"))
-            return false;
-        ++i;
-        if (word(i, u"if") && word(i + 1, u"not") && word(i + 2, u"exists"))
-            i += 3;
-    } else if (word(0, u"alter") && word(1, u"table")) {
-        i = 2;
-        alter = true;
-    } else {
-        return false;
-    }
-    QString name = nameAt(i);
-    while (i + 2 < t.size() && t[i + 1]->kind == SqlDialect::Token::Kind::Dot) {
-        i += 2;
-        name = nameAt(i);
-    }
-    if (name.isEmpty())
-        return false;
-    *table = name;
-    if (alter && droppedColumn && word(i + 1, u"drop")) {
-        std::size_t k = i + 2;
-        if (word(k, u"column"))
-            ++k;
-        *droppedColumn = nameAt(k);
-    }
-    return true;
 }
 
 } // namespace
@@ -382,14 +325,15 @@ bool SqliteEngine::exec(const QString &sql, const QVariantList &params, qint64 *
     const bool schemaChange = SqlDialect::isSchemaStatement(sql);
     // Schema statements are not worth caching (and invalidate the cache's statements anyway).
     const bool cache = !schemaChange;
-    QString schemaTable, droppedColumn;
-    const bool tableChange = schemaChange && sqlSchemaTable(sql, &schemaTable, &droppedColumn);
-    if (!droppedColumn.isEmpty() && !dropDateTriggers(schemaTable, droppedColumn, err))
+    // Date texts headed for date columns, in their one stored form (or refused).
+    QVariantList normalised;
+    if (!params.isEmpty() && !schemaChange && !normaliseDates(sql, params, &normalised, err))
         return false;
+    const QVariantList &bound = normalised.isEmpty() ? params : normalised;
     sqlite3_stmt *stmt = prepare(sql, err, cache);
     if (!stmt)
         return false;
-    if (!bindAll(stmt, params, sql, err)) {
+    if (!bindAll(stmt, bound, sql, err)) {
         finishStmt(stmt, cache);
         return false;
     }
@@ -407,52 +351,49 @@ bool SqliteEngine::exec(const QString &sql, const QVariantList &params, qint64 *
     finishStmt(stmt, cache);
     if (schemaChange)
         forgetSchema();
-    if (tableChange && droppedColumn.isEmpty())
-        return addDateTriggers(schemaTable, err);
     return true;
 }
 
-bool SqliteEngine::addDateTriggers(const QString &table, DbError *err)
+bool SqliteEngine::normaliseDates(const QString &sql, const QVariantList &params, QVariantList *out, DbError *err)
 {
-    const TableInfo &info = tableInfo(table);
-    if (!info.valid || info.withoutRowid)
-        return true;
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(m_db, "SELECT name, type FROM pragma_table_info(?)", -1, &st, nullptr) != SQLITE_OK) {
-        if (err)
-            *err = lastError(QString());
-        return false;
-    }
-    const QByteArray name = table.toUtf8();
-    sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    QStringList dateColumns;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const QString type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
-        if (sqlitedates::isDateType(type))
-            dateColumns << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-    }
-    sqlite3_finalize(st);
-    for (const QString &column : std::as_const(dateColumns)) {
-        for (const QString &sql : sqlitedates::triggerSql(table, column)) {
-            if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-                if (err)
-                    *err = lastError(sql);
-                return false;
+    const std::vector<int> *dateParams = m_dateParams.find(sql);
+    if (!dateParams) {
+        std::vector<int> found;
+        QString table;
+        std::vector<ParamTarget> targets;
+        if (directParamTargets(sql, &table, &targets) && !targets.empty()) {
+            QStringList dateColumns;
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(m_db, "SELECT name, type FROM pragma_table_info(?)", -1, &st, nullptr) == SQLITE_OK) {
+                const QByteArray name = table.toUtf8();
+                sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    if (isDateColumnType(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)))))
+                        dateColumns << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
             }
+            sqlite3_finalize(st);
+            for (const ParamTarget &t : targets)
+                if (dateColumns.contains(t.column, Qt::CaseInsensitive))
+                    found.push_back(t.param);
         }
+        m_dateParams.insert(sql, found);
+        dateParams = m_dateParams.find(sql);
     }
-    return true;
-}
-
-bool SqliteEngine::dropDateTriggers(const QString &table, const QString &column, DbError *err)
-{
-    const QString name = sqlitedates::triggerName(table, column);
-    const QString sql = QStringLiteral("DROP TRIGGER IF EXISTS %1; DROP TRIGGER IF EXISTS %2")
-                            .arg(sqlitedates::quotedName(name), sqlitedates::quotedName(name + QStringLiteral("_u")));
-    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        if (err)
-            *err = lastError(sql);
-        return false;
+    for (int p : *dateParams) {
+        if (p >= params.size() || params[p].typeId() != QMetaType::QString)
+            continue;  // null, numbers and QDate/QDateTime values are bound as they are
+        const QString text = params[p].toString();
+        QString stored;
+        if (!storedDateText(text, &stored)) {
+            if (err)
+                *err = DbError(DbError::Category::Conversion, QStringLiteral("数据类型不匹配：“%1”不是日期").arg(text), 0, sql);
+            return false;
+        }
+        if (stored != text) {
+            if (out->isEmpty())
+                *out = params;
+            (*out)[p] = stored;
+        }
     }
     return true;
 }
@@ -473,6 +414,7 @@ void SqliteEngine::forgetSchema()
 {
     dropInsertPlan();
     m_tables.clear();
+    m_dateParams.clear([](std::vector<int> &) {});
     dropStatementCache();
 }
 

@@ -1,11 +1,8 @@
 // The SQLite functions that give Access's answer where SQLite's own operators differ: Mod and \ on
-// rounded whole numbers, String, Like with a character class (REGEXP), exact Currency sums and the one
-// stored form of a date text. Registered with the other Access functions (SqliteFunctions.h).
+// rounded whole numbers, String, Like with a character class (REGEXP) and exact Currency sums.
+// Registered with the other Access functions (SqliteFunctions.h).
 #include "platform/db/SqliteFunctions.h"
 
-#include "platform/db/ValueText.h"
-
-#include <QDateTime>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -225,33 +222,6 @@ void xtrSumValue(sqlite3_context *ctx)
         sqlite3_result_double(ctx, s->sum + s->carry);
 }
 
-// The one stored form of a date text ('yyyy-MM-dd', 'yyyy-MM-dd HH:mm:ss', or 'HH:mm:ss' for a time
-// alone); a text that is no date fails the statement as a conversion error. Used by the triggers that
-// the engine puts on date columns.
-void xtrDateNorm(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
-        sqlite3_result_value(ctx, argv[0]);
-        return;
-    }
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])),
-                                           sqlite3_value_bytes(argv[0]));
-    QDateTime dt;
-    if (!valuetext::parseDateText(text, &dt, Qt::UTC)) {
-        const QByteArray msg = QStringLiteral("数据类型不匹配：“%1”不是日期").arg(text).toUtf8();
-        sqlite3_result_error(ctx, msg.constData(), int(msg.size()));
-        sqlite3_result_error_code(ctx, SQLITE_MISMATCH);
-        return;
-    }
-    QString out;
-    if (dt.date() == QDate(1899, 12, 30) && !text.contains(QLatin1Char('-')) && !text.contains(QLatin1Char('/')))
-        out = dt.time().toString(QStringLiteral("HH:mm:ss"));
-    else
-        out = valuetext::dateText(dt);
-    const QByteArray utf8 = out.toUtf8();
-    sqlite3_result_text64(ctx, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
-}
-
 } // namespace
 
 bool registerExactFunctions(sqlite3 *db, QString *error)
@@ -264,8 +234,6 @@ bool registerExactFunctions(sqlite3 *db, QString *error)
         rc = sqlite3_create_function_v2(db, "lw_string", 2, flags, nullptr, xtrString, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, "regexp", 2, flags, nullptr, xtrRegexp, nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(db, "lw_datenorm", 1, flags, nullptr, xtrDateNorm, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_window_function(db, "sum", 1, SQLITE_UTF8, nullptr, xtrSumStep, xtrSumValue, xtrSumValue,
                                             xtrSumInverse, nullptr);
