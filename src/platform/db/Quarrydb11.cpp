@@ -182,7 +182,7 @@ bool Quarrydb11::runStatements(const QString &sql, const QVariantList &params, s
     // prepared statement for every row of a row-at-a-time loop).
     QVariantList lifted;
     const SqlDialect::Translation tr = params.isEmpty() ? SqlDialect::translateLifted(sql, m_engine->dialect(), &lifted)
-                                                        : SqlDialect::translate(sql, m_engine->dialect());
+                                                        : SqlDialect::translateCached(sql, m_engine->dialect());
     const QVariantList &bound = lifted.isEmpty() ? params : lifted;
     if (!tr.ok()) {
         setError(tr.unsupported ? DbError(DbError::Category::Unsupported, QStringLiteral("SQL 语句不受支持：") + tr.error, 0, sql)

@@ -167,6 +167,9 @@ Translation translate(const QString &sql, const DialectRules &rules);
 // translation (kept per thread, for the 256 most recently used shapes) and so one prepared statement. A
 // statement of any other form, or for rules other than SQLite's, is translated as written (*values empty).
 Translation translateLifted(const QString &sql, const DialectRules &rules, QVariantList *values);
+// translate(), with the translations of SQLite texts kept (per thread, the 256 most recently used) for
+// texts that come again.
+Translation translateCached(const QString &sql, const DialectRules &rules);
 // Convenience for one statement; the first statement's text (empty when none).
 QString translateText(const QString &sql, const DialectRules &rules);
 

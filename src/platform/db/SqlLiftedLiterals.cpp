@@ -2,7 +2,7 @@
 
 #include "platform/db/LruCache.h"
 
-// Row-at-a-time writes: a loop that runs "Update T Set Qty = 5 Where ID = 17" for every row sends a new
+// Translations kept for texts that come again. Row-at-a-time writes: a loop that runs "Update T Set Qty = 5 Where ID = 17" for every row sends a new
 // text each time. The literal numbers and texts of such a statement are lifted out as bound values, so
 // every statement of the loop has the same shape: translated once (per thread) and prepared once.
 
@@ -105,17 +105,39 @@ bool liftLiterals(const QString &sql, QString *shape, QVariantList *values)
 
 } // namespace
 
+namespace {
+
+// Translations by the text translated (a statement's shape, or a text as written), per thread.
+lwdb::LruCache<Translation> &liftedShapes()
+{
+    thread_local lwdb::LruCache<Translation> shapes(kLiftedShapes);
+    return shapes;
+}
+
+} // namespace
+
+Translation translateCached(const QString &sql, const DialectRules &rules)
+{
+    if (&rules != &sqliteRules())
+        return translate(sql, rules);
+    if (const Translation *hit = liftedShapes().find(sql))
+        return *hit;
+    Translation t = translate(sql, rules);
+    if (t.ok())
+        liftedShapes().insert(sql, t);
+    return t;
+}
+
 Translation translateLifted(const QString &sql, const DialectRules &rules, QVariantList *values)
 {
     values->clear();
     if (&rules != &sqliteRules())
         return translate(sql, rules);
-    thread_local lwdb::LruCache<Translation> shapes(kLiftedShapes);
     QString shape;
     QVariantList lifted;
-    if (!liftLiterals(sql, &shape, &lifted))
-        return translate(sql, rules);
-    if (const Translation *hit = shapes.find(shape)) {
+    if (!liftLiterals(sql, &shape, &lifted) || lifted.isEmpty())
+        return translateCached(sql, rules);
+    if (const Translation *hit = liftedShapes().find(shape)) {
         *values = std::move(lifted);
         return *hit;
     }
@@ -124,7 +146,7 @@ Translation translateLifted(const QString &sql, const DialectRules &rules, QVari
     // its error names what was written.
     if (!t.ok() || t.statements.size() != 1 || !t.statements.front().intoTable.isEmpty())
         return translate(sql, rules);
-    shapes.insert(shape, t);
+    liftedShapes().insert(shape, t);
     *values = std::move(lifted);
     return t;
 }
