@@ -99,6 +99,10 @@ TEST_P(DbConformance, AccessStatementsGiveAccessResults)
         {"Sum of money reads back as its decimal total", "Select Sum(Amount) From Ledger", {"0.3"}},
         {"Sum of money in a condition", "Select Code From Goods Where (Select Sum(Amount) From Ledger) = 0.3 And Code = 'A001'",
          {"A001"}},
+        {"Sum of money times a sign", "Select Sum(Ledger.Amount * -1), Sum(Ledger.Amount * Qty) From Ledger, Goods Where Goods.Code = 'b002'",
+         {"-0.3|2.1"}},
+        {"Sum of money over groups", "Select Code, Sum(Amount) From Ledger Group By Code Having Sum(Amount) >= 0.1 Order By Code",
+         {"L1|0.1", "L2|0.2"}},
         {"Sum of whole numbers stays whole", "Select Sum(Qty) From Goods", {"40"}},
         {"Sum of nothing is Null", "Select Sum(Amount) From Ledger Where 1 = 0", {"NULL"}},
         // What the system's own statements use.
@@ -126,6 +130,9 @@ TEST_P(DbConformance, AccessStatementsGiveAccessResults)
          {"A002", "b002"}},
         {"Like ignores case", "Select Code From Goods Where Code Like 'b%' Order By Code", {"B001", "b002"}},
         {"Count of a column skips Nulls", "Select Count(Name), Count(*) From Goods", {"4|5"}},
+        {"DateAdd of a T-SQL month before GetDate()", "Select Count(*) From Ledger Where DateAdd(Month, 1, BillDate) < GetDate()",
+         {"3"}},
+        {"Max of a date", "Select Max(BillDate), Min(BillDate) From Ledger", {"2024-02-01|2024-01-05"}},
         {"Date() in a condition", "Select Count(*) From Ledger Where BillDate < Date()", {"3"}},
     };
     for (const Row &c : cases) {
