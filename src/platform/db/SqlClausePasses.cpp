@@ -26,6 +26,12 @@ void passAppendLiteral(QString &re, QChar c)
     re += c;
 }
 
+// Whether a node is one of the boundary keywords (only those can be the words the passes look for).
+bool passIsKeyword(const SqlNode *n)
+{
+    return !n->group && n->kind == Token::Kind::Word && n->word != WordClass::Plain && n->word != WordClass::None;
+}
+
 } // namespace
 
 void Translator::fail(const QString &message, bool unsupported)
@@ -179,7 +185,7 @@ void Translator::markDerivedTables(std::vector<Item> &items, const std::vector<b
         if (removed[std::size_t(k)])
             continue;
         const SqlNode *nd = items[std::size_t(k)].node;
-        if (nd->kind == Token::Kind::Word && !nd->group) {
+        if (passIsKeyword(nd)) {
             if (isWord(nd, u"from"))
                 inFrom = true;
             else if (nd->word == WordClass::Keyword && !isWord(nd, u"join") && !isWord(nd, u"inner")
@@ -214,7 +220,7 @@ void Translator::markLikeClasses(std::vector<Item> &items, std::vector<bool> &re
     const int count = int(items.size());
     auto node = [&](int k) { return items[std::size_t(k)].node; };
     for (int k = 0; k + 1 < count; ++k) {
-        if (removed[std::size_t(k)] || !isWord(node(k), u"like"))
+        if (removed[std::size_t(k)] || !passIsKeyword(node(k)) || !isWord(node(k), u"like"))
             continue;
         const SqlNode *pat = node(k + 1);
         if (pat->group || pat->kind != Token::Kind::String)
@@ -307,6 +313,8 @@ void Translator::markConditions(std::vector<Item> &items, const std::vector<bool
             return false;
         if (w->kind == Token::Kind::Semicolon)
             return true;
+        if (!passIsKeyword(w))
+            return false;
         for (const char16_t *word : {u"and", u"or", u"then", u"order", u"group", u"having", u"union", u"else", u"end",
                                      u"except", u"intersect", u"where"})
             if (isWord(w, word))
@@ -320,9 +328,10 @@ void Translator::markConditions(std::vector<Item> &items, const std::vector<bool
         for (const SqlNode &k : g.kids) {
             if (!k.group && k.kind == Token::Kind::Operator && passIsComparisonOp(text(k)))
                 return true;
-            for (const char16_t *word : {u"like", u"in", u"is", u"between", u"and", u"or", u"not", u"exists"})
-                if (isWord(&k, word))
-                    return true;
+            if (passIsKeyword(&k))
+                for (const char16_t *word : {u"like", u"in", u"is", u"between", u"and", u"or", u"not", u"exists"})
+                    if (isWord(&k, word))
+                        return true;
         }
         return false;
     };
@@ -360,11 +369,11 @@ void Translator::markConditions(std::vector<Item> &items, const std::vector<bool
                     it.truth = true;
             }
         }
-        if (nd->group && !it.replaced && holdsCondition(*nd) && (isComparison(prev) || isComparison(nextOf(k))))
+        if (nd->group && !it.replaced && (isComparison(prev) || isComparison(nextOf(k))) && holdsCondition(*nd))
             it.asValue = true;
 
         // Whether the next item stands in the place of a condition.
-        if (!nd->group && nd->kind == Token::Kind::Word) {
+        if (passIsKeyword(nd)) {
             if (isWord(nd, u"between")) {
                 pendingBetween = true;
                 here = false;

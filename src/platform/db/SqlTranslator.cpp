@@ -133,7 +133,9 @@ Statement Translator::statement(const std::vector<const SqlNode *> &nodes)
 
 bool Translator::isWord(const SqlNode *n, QStringView word) const
 {
-    return n && !n->group && n->kind == Token::Kind::Word && text(*n).compare(word, Qt::CaseInsensitive) == 0;
+    // The length first: most words are not the one looked for.
+    return n && !n->group && n->kind == Token::Kind::Word && n->len == word.size()
+        && text(*n).compare(word, Qt::CaseInsensitive) == 0;
 }
 
 // The inside of a quoted or bracketed token, doubled quotes undone.
