@@ -53,6 +53,8 @@ TEST_P(DbConformance, AccessStatementsGiveAccessResults)
          {"A001", "A002", "B001", "b002"}},
         {"Yes/No column equal to a comparison", "Select Code From Goods Where Flag = (Qty > 5) Order By Code",
          {"A001", "A002", "C001"}},
+        {"a condition in the select list", "Select (Qty > 5), (Qty > 50) As Big, (Name Is Null) From Goods Where Code = 'A001'",
+         {"-1|0|0"}},
         // Mod and \ round both operands to whole numbers first, halves to the even number.
         {"Mod of non-integers", "Select 7.5 Mod 2, 6.5 Mod 4, -7.5 Mod 3 From Goods Where Code = 'A001'", {"0|2|-2"}},
         {"\\ of non-integers", "Select 7.5 \\ 2, 6.5 \\ 2, -7.5 \\ 2 From Goods Where Code = 'A001'", {"4|3|-4"}},
@@ -253,6 +255,32 @@ TEST_P(DbConformance, LikeOfUserTextMatchesItLiterally)
                          + QStringLiteral(" Order By Name")),
                   c.names);
     }
+}
+
+TEST_P(DbConformance, RowAtATimeWritesWithLiteralsKeepTheirMeaning)
+{
+    // The same statements with other values, as a loop writes them: each must do what its text says.
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(db->ExecSql(QStringLiteral("Update Goods Set Qty = %1, Price = %2, Note = 'n''%3', Flag = False "
+                                               "Where Code = 'A00%3'")
+                                    .arg(i * 100)
+                                    .arg(i * 0.5)
+                                    .arg(i)))
+            << db->GetLastError().toStdString();
+        EXPECT_EQ(db->RowsAffected(), i <= 2 ? 1 : 0);
+    }
+    EXPECT_EQ(rowsOf(QStringLiteral("Select Code, Qty, Price, Note, Flag From Goods Where Code Like 'A%' Order By Code")),
+              QStringList({"A001|100|0.5|n'1|False", "A002|200|1|n'2|False"}));
+    // A blob literal, a Like pattern and a Top count stay in the text.
+    ASSERT_TRUE(db->ExecSql(QStringLiteral("Update Goods Set Pic = X'CAFE' Where Code Like 'b%'")))
+        << db->GetLastError().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Goods Where Pic Is Not Null")), QStringLiteral("2"));
+    ASSERT_TRUE(db->ExecSql(QStringLiteral("Delete From Goods Where ID In (Select Top 1 ID From Goods Order By Qty Desc)")))
+        << db->GetLastError().toStdString();
+    EXPECT_EQ(countOf(QStringLiteral("Goods")), 4);
+    ASSERT_TRUE(db->ExecSql(QStringLiteral("Insert Into Goods (Code, Qty, Rate) Values ('N1', -5, 1e2)")));
+    EXPECT_EQ(rowsOf(QStringLiteral("Select Qty, Rate From Goods Where Code = 'N1'")), QStringList({"-5|100"}));
 }
 
 TEST_P(DbConformance, SchemaStatementsAreRecognisedAfterCommentsAndBlanks)

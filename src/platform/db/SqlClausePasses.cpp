@@ -338,6 +338,7 @@ void Translator::markConditions(std::vector<Item> &items, const std::vector<bool
 
     bool here = conditionStart;
     bool pendingBetween = false;
+    bool selectList = false;  // between SELECT and its FROM / INTO: a condition there is a value
     int prev = -1;
     for (int k = 0; k < count; k = nextOf(k)) {
         if (removed[std::size_t(k)])
@@ -371,6 +372,23 @@ void Translator::markConditions(std::vector<Item> &items, const std::vector<bool
         }
         if (nd->group && !it.replaced && (isComparison(prev) || isComparison(nextOf(k))) && holdsCondition(*nd))
             it.asValue = true;
+        // Select (Qty > 5) As Big: Access shows -1 / 0.
+        if (nd->group && !it.replaced && selectList && prev >= 0 && holdsCondition(*nd)) {
+            const SqlNode *p = node(prev);
+            const int after = nextOf(k);
+            const bool itemStart = isWord(p, u"select") || isWord(p, u"distinct") || isWord(p, u"all")
+                || (!p->group && p->kind == Token::Kind::Comma);
+            const bool itemEnd = after >= count || isWord(node(after), u"as") || isWord(node(after), u"from")
+                || isWord(node(after), u"into") || (!node(after)->group && node(after)->kind == Token::Kind::Comma);
+            if (itemStart && itemEnd)
+                it.asValue = true;
+        }
+        if (passIsKeyword(nd)) {
+            if (isWord(nd, u"select"))
+                selectList = true;
+            else if (isWord(nd, u"from") || isWord(nd, u"into") || isWord(nd, u"where"))
+                selectList = false;
+        }
 
         // Whether the next item stands in the place of a condition.
         if (passIsKeyword(nd)) {

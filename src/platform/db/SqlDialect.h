@@ -89,6 +89,8 @@ public:
     virtual QString bracketedName(const QString &name) const;
     // "text": Access reads it as a string; SQLite keeps it (a name when such a column exists, else text).
     virtual QString doubleQuoted(const QString &text) const;
+    // X'CAFE': a binary value written in hexadecimal (as SqlQuote writes one). SQLite keeps it.
+    virtual QString blobLiteral(const QString &hex) const;
     // The bound-parameter marker number `index` (0-based) of the statement; SQLite keeps "?".
     virtual QString parameter(int index, const QString &written) const;
     // a & b & c: text concatenation in which Null counts as the empty text.

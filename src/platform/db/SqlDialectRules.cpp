@@ -34,6 +34,11 @@ QString DialectRules::doubleQuoted(const QString &text) const
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
+QString DialectRules::blobLiteral(const QString &hex) const
+{
+    return QStringLiteral("X'") + hex + QLatin1Char('\'');
+}
+
 QString DialectRules::parameter(int, const QString &written) const
 {
     return written;

@@ -280,6 +280,15 @@ std::optional<Translator::Out> Translator::parsePrimary(int &i, int n)
     }
     switch (node->kind) {
     case Token::Kind::Word:
+        // X'CAFE': the hexadecimal text of a binary value.
+        if (node->len == 1 && (text(*node) == u"x" || text(*node) == u"X") && i + 1 < n) {
+            const SqlNode *hex = (*m_items)[std::size_t(i + 1)].node;
+            if (!hex->group && hex->kind == Token::Kind::String && hex->pos == node->pos + 1) {
+                o.body = m_rules.blobLiteral(unquoted(*hex));
+                i += 2;
+                return o;
+            }
+        }
         if (isFunctionCallAt(i)) {
             o.body = functionText(*node, *(*m_items)[std::size_t(i + 1)].node);
             i += 2;

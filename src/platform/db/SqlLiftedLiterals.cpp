@@ -42,6 +42,7 @@ bool liftLiterals(const QString &sql, QString *shape, QVariantList *values)
     values->clear();
     const QStringView src(sql);
     QStringView prevWord;
+    int prevEnd = -1;  // where the last word ended
     bool first = true;
     for (const detail::RawToken &t : tokens) {
         const QStringView text = src.mid(t.pos, t.len);
@@ -62,7 +63,8 @@ bool liftLiterals(const QString &sql, QString *shape, QVariantList *values)
             *shape += text;
             break;
         case Token::Kind::String:
-            if (!prevWord.isNull() && liftKeepsNext(prevWord)) {
+            // X'ABCD' (a blob), N'text': a prefix written against the quote keeps the literal whole.
+            if (!prevWord.isNull() && (liftKeepsNext(prevWord) || prevEnd == t.pos)) {
                 *shape += text;
             } else {
                 QString inner = text.mid(1, text.size() - 2).toString();
@@ -99,6 +101,7 @@ bool liftLiterals(const QString &sql, QString *shape, QVariantList *values)
         }
         first = false;
         prevWord = t.kind == Token::Kind::Word ? text : QStringView();
+        prevEnd = t.kind == Token::Kind::Word ? t.pos + t.len : -1;
     }
     return !first;
 }

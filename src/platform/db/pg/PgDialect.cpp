@@ -106,6 +106,8 @@ public:
     // On the server the system's texts were always run with quoted names: "x" is a name there.
     QString doubleQuoted(const QString &text) const override { return pgName(text); }
 
+    QString blobLiteral(const QString &hex) const override { return QStringLiteral("'\\x") + hex + QStringLiteral("'::bytea"); }
+
     QString parameter(int index, const QString &) const override
     {
         return QLatin1Char('$') + QString::number(index + 1);
