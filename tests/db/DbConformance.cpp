@@ -205,6 +205,20 @@ TEST_P(DbConformance, DateTextsAreStoredInOneFormAndNoDateIsRefused)
         EXPECT_EQ(scalar(QStringLiteral("Select BillDate From Ledger Where Code = '%1'").arg(QString::fromLatin1(c.code))),
                   QString::fromLatin1(c.stored));
     }
+    // Through a record set.
+    {
+        auto rs = db->OpenRs(QStringLiteral("Select * From Ledger Where Code = 'D5'"));
+        ASSERT_TRUE(rs);
+        rs->Fields(QStringLiteral("BillDate")) = QStringLiteral("2024/1/12");
+        ASSERT_NO_THROW(rs->Update());
+        rs->AddNew();
+        rs->Fields(QStringLiteral("Code")) = QStringLiteral("D6");
+        rs->Fields(QStringLiteral("BillDate")) = QStringLiteral("2024-1-13 9:00");
+        ASSERT_NO_THROW(rs->Update());
+    }
+    EXPECT_EQ(rowsOf(QStringLiteral("Select Code, BillDate From Ledger Where Code >= 'D5' Order By Code")),
+              QStringList({"D5|2024-01-12", "D6|2024-01-13 09:00:00"}));
+    ASSERT_TRUE(db->ExecSql(QStringLiteral("Delete From Ledger Where Code = 'D6'")));
     EXPECT_EQ(rowsOf(QStringLiteral("Select Code From Ledger Where BillDate < #2024-01-08# Order By Code")),
               QStringList({"D1", "D2", "D3"}));
     EXPECT_EQ(rowsOf(QStringLiteral("Select Code From Ledger Where BillDate >= #2024-01-08# Order By BillDate")),
