@@ -14,9 +14,15 @@
 //       (Top -> LIMIT, Select..Into -> CREATE TABLE AS, & -> ||, IIf -> CASE, dates as timestamps,
 //       booleans as -1/0) without touching the walk.
 // Threading: pure functions over values; rules objects are immutable; any thread.
-// Error contract: never throws. An unterminated literal or unbalanced parenthesis is reported in
-//       `Translation::error` (the connection turns it into a DbError of category Syntax); everything the
-//       translator does not recognise passes through unchanged so the engine reports it.
+//       Where the engines would answer differently, the walk gives Access's answer on both: a Yes/No
+//       column alone as a condition, a condition compared with True/False or shown as a value (-1/0),
+//       Top n with the ties of its n-th row, Like with a character class, a subquery in FROM without an
+//       alias; Mod and \ on whole numbers rounded half to even.
+// Error contract: never throws. An unterminated literal, unbalanced parenthesis or #date# that is no date
+//       is reported in `Translation::error` (the connection turns it into a DbError of category Syntax);
+//       a construct no engine gives with Access's meaning (Top n Percent, DistinctRow) sets
+//       `Translation::unsupported` too (category Unsupported). Everything else the translator does not
+//       recognise passes through unchanged so the engine reports it.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
