@@ -297,6 +297,19 @@ TEST_P(DbConformance, RowAtATimeWritesWithLiteralsKeepTheirMeaning)
     EXPECT_EQ(rowsOf(QStringLiteral("Select Qty, Rate From Goods Where Code = 'N1'")), QStringList({"-5|100"}));
 }
 
+TEST_P(DbConformance, TopWithTiesKeepsTheRowsWritable)
+{
+    auto rs = db->OpenRs(QStringLiteral("Select Top 1 * From Goods Where Qty >= 0 Order By Flag Desc"));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 2);  // A002 and b002 tie
+    while (!rs->IsEOF()) {
+        rs->Fields(QStringLiteral("Note")) = QStringLiteral("top");
+        ASSERT_NO_THROW(rs->Update());
+        rs->MoveNext();
+    }
+    EXPECT_EQ(rowsOf(QStringLiteral("Select Code From Goods Where Note = 'top' Order By Code")), QStringList({"A002", "b002"}));
+}
+
 TEST_P(DbConformance, SchemaStatementsAreRecognisedAfterCommentsAndBlanks)
 {
     ASSERT_TRUE(db->ExecSql(QStringLiteral("  -- the program's own table\n /* made at run time */\n"
