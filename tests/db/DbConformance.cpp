@@ -47,6 +47,7 @@ TEST_P(DbConformance, AccessStatementsGiveAccessResults)
         {"Yes/No column beside another condition", "Select Code From Goods Where Qty > 5 And Flag Order By Code",
          {"A001", "C001"}},
         {"Yes/No column in parentheses", "Select Code From Goods Where (Flag) And (Qty < 5) Order By Code", {"B001"}},
+        {"True and a number alone as conditions", "Select Count(*) From Goods Where True And 1 And Not False", {"5"}},
         {"IIf on a Yes/No column", "Select IIf(Flag, 'y', 'n') From Goods Order By Code", {"y", "n", "y", "n", "y"}},
         {"comparison equal to True", "Select Code From Goods Where (Price > 100) = True", {"C001"}},
         {"comparison equal to False", "Select Code From Goods Where (Price > 100) = False Order By Code",

@@ -345,10 +345,11 @@ void Translator::markConditions(std::vector<Item> &items, const std::vector<bool
             continue;
         Item &it = items[std::size_t(k)];
         const SqlNode *nd = it.node;
+        // A name, or a constant (Where True, Where 1), standing alone.
         const bool name = !nd->group
-            && ((nd->kind == Token::Kind::Word && nd->word == WordClass::Plain && !isWord(nd, u"null")
-                 && !isWord(nd, u"true") && !isWord(nd, u"false"))
-                || nd->kind == Token::Kind::Bracketed || nd->kind == Token::Kind::DoubleQuoted);
+            && ((nd->kind == Token::Kind::Word && nd->word == WordClass::Plain && !isWord(nd, u"null"))
+                || nd->kind == Token::Kind::Bracketed || nd->kind == Token::Kind::DoubleQuoted
+                || nd->kind == Token::Kind::Number);
         if (here && !it.replaced) {
             if (nd->group) {
                 if (endsCondition(nextOf(k)))

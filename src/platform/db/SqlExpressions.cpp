@@ -311,7 +311,9 @@ std::optional<Translator::Out> Translator::parsePrimary(int &i, int n)
         return o;
     case Token::Kind::Number:
         o.body = text(*node).toString();
-        o.numeric = true;
+        o.numeric = !it.truth;
+        if (it.truth)
+            o.body = m_rules.truthTest(o.body);
         ++i;
         return o;
     case Token::Kind::String:
