@@ -106,6 +106,8 @@ TEST_P(DbConformance, AccessStatementsGiveAccessResults)
          {"-0.3|2.1"}},
         {"Sum of money over groups", "Select Code, Sum(Amount) From Ledger Group By Code Having Sum(Amount) >= 0.1 Order By Code",
          {"L1|0.1", "L2|0.2"}},
+        {"Avg of money", "Select Avg(Ledger.Amount), Avg(Qty) From Ledger, Goods Where Goods.Code = 'A002' Having Avg(Ledger.Amount) = 0.15",
+         {"0.15|3"}},
         {"Sum of whole numbers stays whole", "Select Sum(Qty) From Goods", {"40"}},
         {"Sum of nothing is Null", "Select Sum(Amount) From Ledger Where 1 = 0", {"NULL"}},
         // What the system's own statements use.

@@ -1,5 +1,5 @@
 // The SQLite functions that give Access's answer where SQLite's own operators differ: Mod and \ on
-// rounded whole numbers, String, Like with a character class (REGEXP) and exact Currency sums.
+// rounded whole numbers, String, Like with a character class (REGEXP) and exact Currency sums and averages.
 // Registered with the other Access functions (SqliteFunctions.h).
 #include "platform/db/SqliteFunctions.h"
 
@@ -222,6 +222,23 @@ void xtrSumValue(sqlite3_context *ctx)
         sqlite3_result_double(ctx, s->sum + s->carry);
 }
 
+// Avg over the same exact sum: the average of 0.1 and 0.2 is 0.15, as the server's numeric gives.
+void xtrAvgValue(sqlite3_context *ctx)
+{
+    auto *s = static_cast<XtrSum *>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || !s->started || s->count <= 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const double n = double(s->count);
+    if (s->whole)
+        sqlite3_result_double(ctx, double(s->wholeSum) / n);
+    else if (s->exact && std::fabs(double(s->scaled)) < 9.0e15)
+        sqlite3_result_double(ctx, double(s->scaled) / n / 10000.0);
+    else
+        sqlite3_result_double(ctx, (s->sum + s->carry) / n);
+}
+
 } // namespace
 
 bool registerExactFunctions(sqlite3 *db, QString *error)
@@ -236,6 +253,9 @@ bool registerExactFunctions(sqlite3 *db, QString *error)
         rc = sqlite3_create_function_v2(db, "regexp", 2, flags, nullptr, xtrRegexp, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_window_function(db, "sum", 1, SQLITE_UTF8, nullptr, xtrSumStep, xtrSumValue, xtrSumValue,
+                                            xtrSumInverse, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_window_function(db, "avg", 1, SQLITE_UTF8, nullptr, xtrSumStep, xtrAvgValue, xtrAvgValue,
                                             xtrSumInverse, nullptr);
     if (rc != SQLITE_OK && error)
         *error = QString::fromUtf8(sqlite3_errmsg(db));

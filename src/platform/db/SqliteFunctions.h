@@ -20,8 +20,8 @@ struct sqlite3;
 namespace lwdb {
 
 bool registerAccessFunctions(sqlite3 *db, QString *error = nullptr);
-// Mod/\ on rounded whole numbers, String, REGEXP (Like with a character class), sum() exact for Currency
-// (in place of SQLite's own) (SqliteExtraFunctions.cpp); called by registerAccessFunctions.
+// Mod/\ on rounded whole numbers, String, REGEXP (Like with a character class), sum() and avg() exact for
+// Currency (in place of SQLite's own) (SqliteExtraFunctions.cpp); called by registerAccessFunctions.
 bool registerExactFunctions(sqlite3 *db, QString *error = nullptr);
 
 // The helpers behind the functions, for tests and for the record set.
