@@ -366,3 +366,42 @@ TEST(SqliteDateParams, DateTextsTakeTheOneStoredForm)
         }
     }
 }
+
+TEST(SqlTranslator, LiteralsOfWritesAreLiftedOutAsBoundValues)
+{
+    struct Case {
+        const char *access;
+        const char *sqlite;   // the translated shape
+        QVariantList values;  // the lifted values, in order (empty: translated as written)
+    };
+    const Case cases[] = {
+        {"Update T Set Qty = 5, Price = 1.25, Note = 'it''s' Where ID = 17",
+         "Update T Set Qty = ?, Price = ?, Note = ? Where ID = ?", {5LL, 1.25, QStringLiteral("it's"), 17LL}},
+        {"Insert Into T (A, B) Values (-3, 'x')", "Insert Into T (A, B) Values (-?, ?)", {3LL, QStringLiteral("x")}},
+        {"Delete From T Where Code Like 'A%' And N = 2", "Delete From T Where Code Like 'A%' And N = ?", {2LL}},
+        {"Update T Set P = X'CAFE' Where ID = 1", "Update T Set P = X'CAFE' Where ID = ?", {1LL}},
+        {"Delete From T Where ID In (Select Top 2 ID From T Where F = 1)",
+         "Delete From T Where ID In (Select ID From T Where F = ? LIMIT 2)", {1LL}},
+        {"Update T Set D = #2024-01-05#, F = True Where ID = 3", "Update T Set D = '2024-01-05', F = -1 Where ID = ?", {3LL}},
+        // Translated as written: selects, ordinals, parameters, several statements.
+        {"Select * From T Where ID = 5", "Select * From T Where ID = 5", {}},
+        {"Delete From T Where ID In (Select Top 1 ID From T Order By 2)", nullptr, {}},
+        {"Update T Set A = ? Where ID = 5", "Update T Set A = ? Where ID = 5", {}},
+        {"Update T Set A = 1; Update T Set B = 2", "Update T Set A = 1", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.access);
+        QVariantList values;
+        const auto t = SqlDialect::translateLifted(QString::fromUtf8(c.access), SqlDialect::sqliteRules(), &values);
+        EXPECT_EQ(values, c.values);
+        if (!c.sqlite)
+            continue;
+        ASSERT_FALSE(t.statements.empty());
+        EXPECT_EQ(t.statements.front().sql, QString::fromUtf8(c.sqlite));
+    }
+    // Statements that differ only in their values share the shape.
+    QVariantList a, b;
+    EXPECT_EQ(SqlDialect::translateLifted(QStringLiteral("Update T Set Q = 1 Where ID = 2"), SqlDialect::sqliteRules(), &a).joined(),
+              SqlDialect::translateLifted(QStringLiteral("Update T Set Q = 30 Where ID = 40"), SqlDialect::sqliteRules(), &b).joined());
+    EXPECT_EQ(b, QVariantList({30LL, 40LL}));
+}
