@@ -172,7 +172,7 @@ TEST_P(DbContract, AccessStyleStatementsGiveTheRowsAccessGives)
         {"# inside a Like pattern", "Select Code From Goods Where Name Like '%#%'", {"A002"}},
         {"quote inside a literal", "Select Code From Goods Where Name = 'O''Brien'", {"b002"}},
         {"text compares ignoring case", "Select Code From Goods Where Code = 'B002'", {"b002"}},
-        {"DistinctRow", "Select DistinctRow Flag From Goods Order By Flag", {"True", "False"}},
+        {"Distinct", "Select Distinct Flag From Goods Order By Flag", {"True", "False"}},
         {"Count and Sum", "Select Count(*), Sum(Qty) From Goods", {"5|40"}},
         {"empty text is not null", "Select Code From Goods Where Name = '' ", {"C001"}},
         {"null is not empty", "Select Code From Goods Where Name Is Null", {"B001"}},
