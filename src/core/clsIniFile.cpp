@@ -1,5 +1,6 @@
 #include "core/clsIniFile.h"
 
+#include "core/mdlFile.h"
 #include "platform/os/IniProfile.h"
 
 namespace {
@@ -28,8 +29,15 @@ bool clsIniFile::WriteString(const QString &Section, const QString &Key, const Q
 {
     if (NoIniFile() && !m_force)
         return false;
-    if (!lw::IniProfile::writeString(m_filePath, Section, Key, Value)) {
+    QString why;
+    if (!lw::IniProfile::writeString(m_filePath, Section, Key, Value, &why)) {
         ErrorMsg = QString::fromUtf16(kIniWriteFailed);
+        // The file was left as it was; a write the disk refused is on record with its folder.
+        if (!why.isEmpty()) {
+            WriteError = why;
+            mdlFile::SaveErrorLog(QStringLiteral("clsIniFile"), QStringLiteral("WriteString"), Section + QLatin1Char('.') + Key,
+                                  why);
+        }
         return false;
     }
     return true;

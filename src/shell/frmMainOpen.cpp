@@ -12,6 +12,7 @@
 #include "shell/mdlSoftParm.h"
 #include "shell/mdlSystemToolBar.h"
 #include "shell/mdlSystemWzd.h"
+#include "startup/mdlSystemAccountFile.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
@@ -78,11 +79,12 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
             gDBSource = QDir(mdlSystem::DataFolder()).filePath(QStringLiteral("kvtmp.sys"));
         } else {
             gDBSource = QDir(gDftPathWork).filePath(mdlFile::AppExeName() + QStringLiteral("Data.sys"));
+            // What an interrupted making of the set left is not a set: it goes, and the set is made again.
+            mdlSystem::RemoveAccountBuildLeftovers(gDBSource);
             if (!QFileInfo::exists(gDBSource)) {
                 const QString model =
                     QDir(QDir(mdlFile::AppPath()).filePath(QStringLiteral("Data"))).filePath(QStringLiteral("kvtmp.sys"));
-                QDir().mkpath(QFileInfo(gDBSource).absolutePath());
-                if (!QFile::copy(model, gDBSource)) {
+                if (!QFileInfo::exists(model)) {
                     lw::MsgBox(QStringLiteral("系统文件丢失【") + QDir::toNativeSeparators(model)
                                    + QStringLiteral("】，请重新安装软件！"),
                                lw::vbCritical);
@@ -91,11 +93,23 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
                     mdlMain::EndProgram(1);
                     return;
                 }
-                QFile::setPermissions(gDBSource, QFile::permissions(gDBSource) | QFileDevice::WriteOwner);
-                mdlSystem::DBInitMtl(gDBSource, QStringLiteral("sa"), QString());
+                const mdlSystem::NewAccountResult made = mdlSystem::CreateAccountFile(model, gDBSource);
+                if (!made) {
+                    lw::MsgBox(made.message, lw::vbCritical);
+                    mdlMain::EndProgram(1);
+                    return;
+                }
             }
         }
         if (!m_loggedIn) {
+            // A damaged, empty or newer set is refused as it is, for the user to restore or upgrade.
+            const mdlSystem::AccountFileCheck check = mdlSystem::CheckAccountFile(gDBSource);
+            if (!check) {
+                lw::MsgBox(check.message, lw::vbCritical);
+                mdlFile::SaveErrorLog(this, QStringLiteral("OpenFile"), gDBSource, check.problem);
+                mdlMain::EndProgram(1);
+                return;
+            }
             if (!mdlSystem::DBAdoConnect(gDbAdo) || !gDbAdo || !gDbAdo->IsOpen()) {
                 // Nothing may run against an account set that is not open: back to the choice of account set.
                 mdlFile::SaveErrorLog(this, QStringLiteral("OpenFile"), gDBSource, QStringLiteral("connect failed"));

@@ -1,5 +1,6 @@
 #include "shell/mdlMain.h"
 
+#include "core/mdlFile.h"
 #include "core/mdlFilePaths.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/DialogHub.h"
@@ -175,11 +176,19 @@ int Main(int argc, char *argv[])
     } else {
         main.show();
     }
+    bool opened = true;
     if (cmdLine.isEmpty())
-        mdlSystem::ShowWzdFile(false);
+        opened = mdlSystem::ShowWzdFile(false);
     QCoreApplication::processEvents();
     if (gEndRequested)
         return gEndCode;
+    if (!opened) {
+        // Every way of failing to open a set has told the user; a main window without a set and
+        // without a login form is of no use, so the program ends.
+        mdlFile::SaveErrorLog(QStringLiteral("mdlMain"), QStringLiteral("Main"), QString(),
+                              QStringLiteral("no account set opened"));
+        return 1;
+    }
     return app.exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/mdlFile.h"
 #include "core/mdlFilePaths.h"
+#include "platform/os/FileSave.h"
 #include "platform/ui/DialogHub.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
@@ -69,16 +70,26 @@ bool runWizard(bool atStartUp)
 bool openSingleUserManager(bool bShowWizard, bool &result)
 {
     const QString path = ManagerFilePath();
+    QString copyFailure;
     if (!QFileInfo::exists(path)) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile::remove(path);
-        QFile::copy(ManagerSourcePath(), path);
+        // The manager file appears whole or not at all: a full disk must not leave a short copy.
+        QFile source(ManagerSourcePath());
+        if (source.open(QIODevice::ReadOnly)) {
+            const lw::FileSaveResult saved = lw::saveFileWhole(path, source.readAll());
+            if (!saved.ok && saved.diskFull)
+                copyFailure = saved.error;
+        }
     }
     if (!QFileInfo::exists(path)) {
         wzdProgressOff();
-        lw::MsgBox(QDir::toNativeSeparators(path) + QStringLiteral(" 文件丢失，请修复或重新安装！"), lw::vbCritical);
+        lw::MsgBox(copyFailure.isEmpty() ? QDir::toNativeSeparators(path) + QStringLiteral(" 文件丢失，请修复或重新安装！")
+                                         : copyFailure,
+                   lw::vbCritical);
         mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), QString(),
                               QStringLiteral("missing ") + path);
+        // Without the manager no set can be opened: the caller ends the program (see mdlMain::Main).
         result = false;
         return false;
     }

@@ -111,6 +111,23 @@ QVariant mergeConvertedValue(Field source)
 
 enum class MergeCopyMode { AsIs, Converted, ConvertedNewId };
 
+bool mergeStopsTheCopy(DbError::Category category)
+{
+    using C = DbError::Category;
+    switch (category) {
+    case C::DiskFull:
+    case C::ReadOnly:
+    case C::Busy:
+    case C::Connect:
+    case C::NotADatabase:
+    case C::Timeout:
+    case C::Cancelled:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int mergeCopyRows(Recordset &source, Recordset &target, const QString &skipColumn, MergeCopyMode mode, int *nextIdInOut)
 {
     const int count = source.RecordCount();
@@ -142,12 +159,18 @@ int mergeCopyRows(Recordset &source, Recordset &target, const QString &skipColum
             ++appended;
             if (mode == MergeCopyMode::ConvertedNewId && nextIdInOut)
                 ++*nextIdInOut;
-        } catch (const std::exception &) {
-            // a row the target cannot save is skipped
+        } catch (const std::exception &e) {
             try {
                 target.CancelUpdate();
-            } catch (const std::exception &) {
+            } catch (const std::exception &cancelError) {
+                mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("CopyRsData"), QString(),
+                                      QString::fromUtf8(cancelError.what()));
             }
+            // A row the target refuses (a key, a rule, a value) is skipped; a database that cannot be
+            // written at all (a full disk, a read-only or locked file, a lost connection) fails the
+            // copy, so that its transaction is rolled back instead of committed short.
+            if (const auto *dbe = dynamic_cast<const DbError *>(&e); dbe && mergeStopsTheCopy(dbe->category()))
+                throw;
         }
         try {
             source.MoveNext();
@@ -381,8 +404,10 @@ MergeResult DBSysInit()
             ProgressOff();
         result.status = MergeResult::Failed;
         result.error = QString::fromUtf8(e.what());
-        if (const auto *dbe = dynamic_cast<const DbError *>(&e))
+        if (const auto *dbe = dynamic_cast<const DbError *>(&e)) {
             result.error = dbe->text();
+            result.category = dbe->category();
+        }
         mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("DBSysInit"), QString(), result.error);
     }
     return result;

@@ -9,6 +9,7 @@
 #include "platform/ui/ShellOpen.h"
 #include "startup/mdlServer.h"
 #include "startup/mdlSoftParmDef.h"
+#include "startup/mdlSystemAccountFile.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemConn.h"
 #include "startup/mdlSystemDb.h"
@@ -111,6 +112,19 @@ void startupStepSoftParm()
     throw StartupEndChain{QStringLiteral("module definition not loaded: ") + r.description};
 }
 
+void startupStepMergeDefaults()
+{
+    const MergeResult merged = DBSysInit();
+    if (merged.status != MergeResult::Failed)
+        return;
+    // A merge that failed was rolled back and is tried again at the next start. A full disk is told
+    // and ends the program: what follows would write more and fail in worse places.
+    if (merged.category == DbError::Category::DiskFull) {
+        startupTell(MsgDiskFull(DataFolder()), lw::vbCritical);
+        throw StartupEndChain{QStringLiteral("disk full while merging the default definitions: ") + merged.error};
+    }
+}
+
 } // namespace
 
 StartupHook SetGridCacheLoader(StartupHook loader)
@@ -171,7 +185,7 @@ StartupResult InitSysInfo(const StartupOptions &options)
         startupStepSoftParm();
 
         begin(StepMergeDefaults);
-        DBSysInit();
+        startupStepMergeDefaults();
 
         begin(StepGridCache);
         if (startupGridCacheLoader())

@@ -1,7 +1,8 @@
 #include "platform/os/IniProfile.h"
 
+#include "platform/os/FileSave.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace lw {
 
@@ -150,18 +151,19 @@ bool iniFindValue(const QString &file, const QString &section, const QString &ke
     return false;
 }
 
-bool iniSaveText(const QString &file, const IniText &ini)
+bool iniSaveText(const QString &file, const IniText &ini, QString *error)
 {
     QString text = ini.lines.join(ini.newline);
     if (!ini.lines.isEmpty())
         text += ini.newline;
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
+    QByteArray bytes;
     if (ini.bom)
-        f.write("\xEF\xBB\xBF");
-    f.write(text.toUtf8());
-    return f.commit();
+        bytes = QByteArrayLiteral("\xEF\xBB\xBF");
+    bytes += text.toUtf8();
+    const FileSaveResult saved = saveFileWhole(file, bytes);
+    if (!saved.ok && error)
+        *error = saved.error;
+    return saved.ok;
 }
 
 } // namespace
@@ -205,7 +207,7 @@ int IniProfile::readInt(const QString &file, const QString &section, const QStri
 }
 
 bool IniProfile::writeString(const QString &file, const QString &section, const QString &key,
-                             const QString &value)
+                             const QString &value, QString *error)
 {
     const QString sec = section.trimmed();
     const QString k = key.trimmed();
@@ -231,7 +233,7 @@ bool IniProfile::writeString(const QString &file, const QString &section, const 
     if (begin < 0) {
         ini.lines.append(QLatin1Char('[') + sec + QLatin1Char(']'));
         ini.lines.append(line);
-        return iniSaveText(file, ini);
+        return iniSaveText(file, ini, error);
     }
     int lastContent = header;
     for (int i = begin; i < end; ++i) {
@@ -239,13 +241,13 @@ bool IniProfile::writeString(const QString &file, const QString &section, const 
         if (iniSplitKey(ini.lines.at(i), ek, ev) && iniSameName(ek, k)) {
             // Keep the key's spelling as the file has it.
             ini.lines[i] = ek + QLatin1Char('=') + v;
-            return iniSaveText(file, ini);
+            return iniSaveText(file, ini, error);
         }
         if (!ini.lines.at(i).trimmed().isEmpty())
             lastContent = i;
     }
     ini.lines.insert(lastContent + 1, line);
-    return iniSaveText(file, ini);
+    return iniSaveText(file, ini, error);
 }
 
 } // namespace lw

@@ -41,9 +41,11 @@ public:
 
     // WritePrivateProfileString: sets the key to the value (as it stands, on one line: line breaks
     // in the value are replaced by blanks). False when the file cannot be written or a name is
-    // empty or holds a character the syntax cannot carry.
+    // empty or holds a character the syntax cannot carry; a file that cannot be written keeps its
+    // old content whole and `error` (when given) receives the reason ("磁盘空间不足【folder】..." on a
+    // full disk).
     static bool writeString(const QString &file, const QString &section, const QString &key,
-                            const QString &value);
+                            const QString &value, QString *error = nullptr);
 };
 
 } // namespace lw
