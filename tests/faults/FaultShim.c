@@ -32,25 +32,43 @@ static long shimAt;
 static atomic_long shimCalls;
 static int shimReady;
 
-static void shimInit(void)
+static void shimSet(const char *dir, const char *mode, long at)
 {
-    if (shimReady)
-        return;
-    shimReady = 1;
-    const char *dir = getenv("LW_FAULT_DIR");
+    shimDir[0] = 0;
+    shimDirLen = 0;
     if (dir && *dir && strlen(dir) < sizeof shimDir - 2) {
         strcpy(shimDir, dir);
         shimDirLen = strlen(shimDir);
         while (shimDirLen > 1 && shimDir[shimDirLen - 1] == '/')
             shimDir[--shimDirLen] = 0;
     }
-    const char *mode = getenv("LW_FAULT_MODE");
+    shimMode = 0;
     if (mode && strcmp(mode, "kill") == 0)
         shimMode = 1;
     else if (mode && strcmp(mode, "full") == 0)
         shimMode = 2;
+    shimAt = at;
+    atomic_store(&shimCalls, 0);
+}
+
+static void shimInit(void)
+{
+    if (shimReady)
+        return;
+    shimReady = 1;
     const char *at = getenv("LW_FAULT_AT");
-    shimAt = at ? atol(at) : 0;
+    shimSet(getenv("LW_FAULT_DIR"), getenv("LW_FAULT_MODE"), at ? atol(at) : 0);
+}
+
+/* For a test inside a preloaded process: watch `dir` from now on, failing as `mode` says ("kill",
+ * "full", or NULL to only count) from the at-th call on; the count starts again. Returns the calls
+ * counted before. */
+long lw_fault_arm(const char *dir, const char *mode, long at)
+{
+    shimReady = 1;
+    const long before = atomic_load(&shimCalls);
+    shimSet(dir, mode, at);
+    return before;
 }
 
 static int shimUnder(const char *path)

@@ -1,0 +1,126 @@
+// The program's start-up, headless, for the fault tests: the start-up chain on a program folder, the
+// account-set manager file and the single-user account set (made when missing, checked, opened), and
+// the settings a session writes on its way out (a setting in kvcfg.ini, a key of kvsys.ini, a window
+// placement). Every message the program would show is answered "OK" and printed on standard output,
+// one per line, prefixed "MSG ". The exit code: 0 when the set is open at the end, 1 when the start
+// ended with a message, 2 on a wrong call.
+//
+//     lw_fault_child <program folder> <home folder>
+#include "core/clsIniFile.h"
+#include "core/mdlFile.h"
+#include "core/mdlFilePaths.h"
+#include "core/mdlReg.h"
+#include "core/mdlRegPos.h"
+#include "platform/os/RegistryStore.h"
+#include "platform/ui/DialogHub.h"
+#include "shell/mdlSoftParm.h"
+#include "shell/mdlSystemWzd.h"
+#include "startup/mdlSystemAccountFile.h"
+#include "startup/mdlSystemDb.h"
+#include "startup/mdlSystemIni.h"
+#include "startup/mdlSystemSetting.h"
+#include "startup/mdlSystemStartup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+class FaultChildAnswers : public lw::DialogResponder {
+public:
+    lw::DialogAnswer respond(const lw::DialogRequest &request) override
+    {
+        QString text = request.text;
+        text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        std::printf("MSG %s\n", text.toUtf8().constData());
+        std::fflush(stdout);
+        lw::DialogAnswer a;
+        a.result = request.buttons == lw::vbYesNo ? lw::vbNo : lw::vbOK;
+        return a;
+    }
+};
+
+int faultChildFail(const char *why)
+{
+    std::printf("END %s\n", why);
+    std::fflush(stdout);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: lw_fault_child <program folder> <home folder>\n");
+        return 2;
+    }
+    const QString prog = QString::fromLocal8Bit(argv[1]);
+    const QString home = QString::fromLocal8Bit(argv[2]);
+    FaultChildAnswers answers;
+    lw::setDialogResponder(&answers);
+    lw::RegistryStore::setFilePath(QDir(home).filePath(QStringLiteral("registry.json")));
+    mdlSoftParm::InitSoftIdentity();
+
+    mdlSystem::StartupOptions options;
+    options.programFolder = prog;
+    options.programName = QStringLiteral("Ledgerwyn");
+    options.driveRoot = home;
+    const mdlSystem::StartupResult started = mdlSystem::InitSysInfo(options);
+    if (!started.completed())
+        return faultChildFail("startup");
+
+    // The manager file of single-user mode, copied on first use, as the opening does.
+    const QString manager = mdlSystem::ManagerFilePath();
+    if (!QFileInfo::exists(manager)) {
+        // The opening then asks the main window for the set, which this program has not: the manager
+        // is made and opened, and the set is made below.
+        mdlSystem::ShowWzdFile(false);
+        if (!QFileInfo::exists(manager))
+            return faultChildFail("manager");
+    }
+
+    // The single-user account set, as the main window's opening makes and checks it.
+    gDBType = 0;
+    gDBSource = QDir(gDftPathWork).filePath(mdlFile::AppExeName() + QStringLiteral("Data.sys"));
+    mdlSystem::RemoveAccountBuildLeftovers(gDBSource);
+    if (!QFileInfo::exists(gDBSource)) {
+        const QString model = QDir(QDir(prog).filePath(QStringLiteral("Data"))).filePath(QStringLiteral("kvtmp.sys"));
+        const mdlSystem::NewAccountResult made = mdlSystem::CreateAccountFile(model, gDBSource);
+        if (!made) {
+            lw::MsgBox(made.message, lw::vbCritical);
+            return faultChildFail("create");
+        }
+    }
+    const mdlSystem::AccountFileCheck check = mdlSystem::CheckAccountFile(gDBSource);
+    if (!check) {
+        lw::MsgBox(check.message, lw::vbCritical);
+        return faultChildFail("check");
+    }
+    if (!mdlSystem::DBAdoConnect(gDbAdo) || !gDbAdo || !gDbAdo->IsOpen())
+        return faultChildFail("connect");
+
+    // What a session writes on its way out.
+    mdlReg::SetRegSetting(QStringLiteral("ShowIconSize"), 1);
+    if (!gIniFile.WriteString(QStringLiteral("SysInfo"), QStringLiteral("LanKind"), QStringLiteral("0"))) {
+        lw::MsgBox(gIniFile.WriteError, lw::vbCritical);
+        return faultChildFail("ini");
+    }
+    {
+        QWidget probe;
+        probe.setObjectName(QStringLiteral("frmFaultProbe"));
+        probe.setGeometry(10, 20, 400, 300);
+        mdlReg::SaveFormPos(&probe);
+    }
+    gDbAdo->CloseDb();
+    if (gDbSys)
+        gDbSys->CloseDb();
+    std::printf("OPEN\n");
+    return 0;
+}
