@@ -86,6 +86,11 @@ void startupStepIniFiles()
 void startupStepConfigDb()
 {
     const InitDbSysResult db = InitDbSys();
+    if (db.status != InitDbSysResult::Ok && gDbSys && gDbSys->LastError().category() == DbError::Category::DiskFull) {
+        // The file is there and sound: the disk has no room for what opening it must write.
+        startupTell(MsgDiskFull(DataFolder()), lw::vbCritical);
+        throw StartupEndChain{QStringLiteral("disk full while opening the configuration database: ") + db.open.error};
+    }
     switch (db.status) {
     case InitDbSysResult::Ok:
         return;
@@ -108,6 +113,10 @@ void startupStepSoftParm()
     const mdlSoftParm::SoftParmResult r = mdlSoftParm::InitSoftParm();
     if (r.ok)
         return;
+    if (r.category == DbError::Category::DiskFull) {
+        startupTell(MsgDiskFull(DataFolder()), lw::vbCritical);
+        throw StartupEndChain{QStringLiteral("disk full while reading the module definition: ") + r.description};
+    }
     startupTell(mdlSoftParm::MsgSoftParmMissing(), lw::vbCritical);
     throw StartupEndChain{QStringLiteral("module definition not loaded: ") + r.description};
 }

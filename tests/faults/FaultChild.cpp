@@ -16,6 +16,7 @@
 #include "shell/mdlSoftParm.h"
 #include "shell/mdlSystemWzd.h"
 #include "startup/mdlSystemAccountFile.h"
+#include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
 #include "startup/mdlSystemSetting.h"
@@ -116,7 +117,13 @@ int main(int argc, char *argv[])
         QWidget probe;
         probe.setObjectName(QStringLiteral("frmFaultProbe"));
         probe.setGeometry(10, 20, 400, 300);
-        mdlReg::SaveFormPos(&probe);
+        DbError error;
+        if (!mdlReg::SaveFormPosDb(&probe, QString(), &error)) {
+            if (error.category() == DbError::Category::DiskFull)
+                lw::MsgBox(mdlSystem::MsgDiskFull(mdlSystem::DataFolder()), lw::vbCritical);
+            std::printf("ERR %s %s\n", DbError::categoryName(error.category()), error.text().toUtf8().constData());
+            return faultChildFail("placement");
+        }
     }
     gDbAdo->CloseDb();
     if (gDbSys)
