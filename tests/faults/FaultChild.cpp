@@ -77,15 +77,12 @@ int main(int argc, char *argv[])
     if (!started.completed())
         return faultChildFail("startup");
 
-    // The manager file of single-user mode, copied on first use, as the opening does.
-    const QString manager = mdlSystem::ManagerFilePath();
-    if (!QFileInfo::exists(manager)) {
-        // The opening then asks the main window for the set, which this program has not: the manager
-        // is made and opened, and the set is made below.
-        mdlSystem::ShowWzdFile(false);
-        if (!QFileInfo::exists(manager))
-            return faultChildFail("manager");
-    }
+    // The manager file of single-user mode, copied on first use and opened at every start, as the
+    // opening does. The opening then asks the main window for the set, which this program has not:
+    // the set is made and opened below.
+    mdlSystem::ShowWzdFile(false);
+    if (!QFileInfo::exists(mdlSystem::ManagerFilePath()) || !gDbMng || !gDbMng->IsOpen())
+        return faultChildFail("manager");
 
     // The single-user account set, as the main window's opening makes and checks it.
     gDBType = 0;
