@@ -124,16 +124,44 @@ QString EnsureTemplateDb(const QString &scriptPath, const QString &twinPath)
     return QString();
 }
 
-QString CreateAccountDb(const QString &code)
+QString BuildingDbName(const QString &code)
+{
+    // PostgreSQL keeps 63 bytes of a name: the suffix must survive that cut.
+    const QString suffix = QStringLiteral("__building");
+    QString base = lwpg::serverDatabaseName(code);
+    while (base.toUtf8().size() + suffix.size() > 63)
+        base.chop(1);
+    return base + suffix;
+}
+
+QString CreateAccountDb(const QString &code, const std::function<QString(const QString &dbName)> &fill)
 {
     if (code.trimmed().isEmpty())
         return QStringLiteral("帐套代码为空");
     const QString why = EnsureTemplateDb();
     if (!why.isEmpty())
         return why;
+    lwpg::PgAdmin admin(ServerLogin());
     QString error;
-    if (!lwpg::PgAdmin(ServerLogin()).createFromTemplate(code.trimmed(), QString::fromLatin1(kTemplateDbName), &error))
+    // The name is checked first, so that a taken name costs no copy.
+    if (admin.databaseExists(code.trimmed(), &error))
+        return QStringLiteral("数据库%1已经存在").arg(code.trimmed());
+    if (!error.isEmpty())
         return error;
+    const QString building = BuildingDbName(code);
+    if (!admin.dropDatabase(building, &error))
+        return error;
+    if (!admin.createFromTemplate(building, QString::fromLatin1(kTemplateDbName), &error))
+        return error;
+    QString failed = fill ? fill(building) : QString();
+    if (failed.isEmpty() && !admin.renameDatabase(building, code.trimmed(), &error))
+        failed = error;
+    if (!failed.isEmpty()) {
+        QString dropError;
+        if (!admin.dropDatabase(building, &dropError))
+            mdlFile::SaveErrorLog(kServerModule, QStringLiteral("CreateAccountDb"), building, dropError);
+        return failed;
+    }
     return QString();
 }
 

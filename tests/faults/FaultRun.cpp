@@ -80,10 +80,14 @@ ChildRun FaultInstall::run(Fault fault, long at) const
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral(LW_FAULT_CHILD), {prog(), home()});
+    if (!p.waitForStarted(30000)) {
+        r.output = QStringLiteral("<did not start: %1>").arg(p.errorString());
+        return r;
+    }
     if (!p.waitForFinished(60000)) {
         p.kill();
         p.waitForFinished();
-        r.output = QStringLiteral("<timed out>");
+        r.output = QStringLiteral("<timed out: %1>").arg(p.errorString()) + QString::fromUtf8(p.readAll());
         return r;
     }
     r.output = QString::fromUtf8(p.readAll());
