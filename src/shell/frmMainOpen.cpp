@@ -138,6 +138,14 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
         return;
     }
 
+    // A set made by a newer program (on the server, where no file was checked) is not used by this one.
+    if (const QString tooNew = mdlSystem::AccountDbTooNewMessage(*gDbAdo); !tooNew.isEmpty()) {
+        lw::MsgBox(tooNew, lw::vbCritical);
+        mdlFile::SaveErrorLog(this, QStringLiteral("OpenFile"), gDbAdo->GetDbName(), QStringLiteral("account database too new"));
+        mdlMain::EndProgram(1);
+        return;
+    }
+
     // What depends on the account set and the user.
     mdlSystem::InitSysComboList(gDbAdo);
     const mdlSystem::ParmLoadResult &parms = mdlSystem::LastParmLoadResult();

@@ -1,6 +1,7 @@
 #include "startup/mdlSystemAccountFile.h"
 
 #include "core/mdlFile.h"
+#include "platform/db/Quarrydb11.h"
 #include "platform/os/FileSave.h"
 #include "startup/mdlSystemNewData.h"
 
@@ -201,6 +202,20 @@ AccountFileCheck CheckTemplateFile(const QString &path)
 AccountFileCheck CheckAccountFile(const QString &path)
 {
     return acctFileCheck(path, false);
+}
+
+QString AccountDbTooNewMessage(Quarrydb11 &db)
+{
+    int version = 0;
+    if (const auto rs = db.OpenRs(QStringLiteral("Select Max(DBVer) As V From Sys_DBInfo")); rs && !rs->IsEOF())
+        version = rs->Fields(0).Value().toInt();
+    if (version <= kDBVerCurrent)
+        return QString();
+    const QString name = db.GetDbType() == 0 ? QDir::toNativeSeparators(db.GetDataSource()) : db.GetDbName();
+    return QStringLiteral("帐套数据库【%1】由较新版本的程序建立（数据库版本 %2，本程序支持到 %3），请升级程序后再打开！")
+        .arg(name)
+        .arg(version)
+        .arg(kDBVerCurrent);
 }
 
 QString MsgDiskFull(const QString &folder)

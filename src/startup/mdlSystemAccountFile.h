@@ -15,6 +15,8 @@
 
 #include <QString>
 
+class Quarrydb11;
+
 namespace mdlSystem {
 
 // The newest account database version (Sys_DBInfo.DBVer) this program knows; a set of a higher
@@ -39,6 +41,10 @@ struct AccountFileCheck {
 AccountFileCheck CheckTemplateFile(const QString &path);
 // An account file must not be empty, must be a database and must carry a version row not above ours.
 AccountFileCheck CheckAccountFile(const QString &path);
+
+// An open account database (either engine) made by a newer program: the message that refuses it,
+// naming the database and both versions; empty when its version is ours or older.
+QString AccountDbTooNewMessage(Quarrydb11 &db);
 
 // The user's text for a disk that has no room left in `folder`.
 QString MsgDiskFull(const QString &folder);

@@ -134,6 +134,33 @@ TEST(AccountFiles, AccountChecksBeforeOpening)
     }
 }
 
+TEST(AccountFiles, AnOpenDatabaseOfANewerProgramIsRefused)
+{
+    const QString newer = QString::number(mdlSystem::kDBVerCurrent + 1);
+    struct Case {
+        QString statement;
+        bool refused;
+    } cases[] = {
+        {QStringLiteral("SELECT 1;"), false},
+        {QStringLiteral("UPDATE Sys_DBInfo SET DBVer=DBVer-1;"), false},
+        {QStringLiteral("INSERT INTO Sys_DBInfo (DBVer) VALUES (%1);").arg(newer), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.statement.toStdString());
+        lwtest::StartupEnv env;
+        const QString set = env.copyData(QStringLiteral("kvtmp.sys"), QStringLiteral("work/LedgerwynData.sys"));
+        ASSERT_TRUE(lwtest::StartupEnv::makeDb(set, c.statement));
+        auto db = lwtest::StartupEnv::open(set);
+        ASSERT_TRUE(db && db->IsOpen());
+        const QString message = mdlSystem::AccountDbTooNewMessage(*db);
+        EXPECT_EQ(!message.isEmpty(), c.refused) << message.toStdString();
+        if (c.refused) {
+            EXPECT_TRUE(message.contains(QDir::toNativeSeparators(set)));
+            EXPECT_TRUE(message.contains(newer));
+        }
+    }
+}
+
 TEST(AccountFiles, TheProgramKnowsTheVersionOfItsTemplate)
 {
     lwtest::StartupEnv env;
