@@ -86,8 +86,10 @@ void startupStepIniFiles()
 void startupStepConfigDb()
 {
     const InitDbSysResult db = InitDbSys();
-    if (db.status != InitDbSysResult::Ok && gDbSys && gDbSys->LastError().category() == DbError::Category::DiskFull) {
-        // The file is there and sound: the disk has no room for what opening it must write.
+    const bool diskFull = (db.status != InitDbSysResult::Ok && gDbSys && gDbSys->LastError().category() == DbError::Category::DiskFull)
+        || db.upgradeFailure == DbError::Category::DiskFull;
+    if (diskFull) {
+        // The file is there and sound: the disk has no room for what opening or upgrading it must write.
         startupTell(MsgDiskFull(DataFolder()), lw::vbCritical);
         throw StartupEndChain{QStringLiteral("disk full while opening the configuration database: ") + db.open.error};
     }
