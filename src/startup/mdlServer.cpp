@@ -19,6 +19,9 @@ namespace {
 
 const QString kServerModule = QStringLiteral("mdlServer");
 
+// The name ending of an account database being made.
+constexpr const char *kServerBuildingSuffix = "__building";
+
 // The newest Sys_DBInfo.DBVer of the SQLite template (0 when unreadable).
 int twinVersion(const QString &path)
 {
@@ -83,7 +86,10 @@ TestResult TestServer(const QString &server, const QString &user, const QString 
 
 QStringList ListDatabases(QString *error)
 {
-    return lwpg::PgAdmin(ServerLogin()).listDatabases(error);
+    QStringList names = lwpg::PgAdmin(ServerLogin()).listDatabases(error);
+    // A set still being made (or left half-made by an interrupted making) is no set to choose.
+    names.removeIf([](const QString &name) { return name.endsWith(QLatin1String(kServerBuildingSuffix)); });
+    return names;
 }
 
 bool IsExistDb(const QString &name)
@@ -127,7 +133,7 @@ QString EnsureTemplateDb(const QString &scriptPath, const QString &twinPath)
 QString BuildingDbName(const QString &code)
 {
     // PostgreSQL keeps 63 bytes of a name: the suffix must survive that cut.
-    const QString suffix = QStringLiteral("__building");
+    const QString suffix = QLatin1String(kServerBuildingSuffix);
     QString base = lwpg::serverDatabaseName(code);
     while (base.toUtf8().size() + suffix.size() > 63)
         base.chop(1);

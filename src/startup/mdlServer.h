@@ -37,6 +37,7 @@ struct TestResult {
 };
 TestResult TestServer(const QString &server, const QString &user, const QString &password, const QString &dbName);
 
+// The account databases of the server (a set still being made under its temporary name is left out).
 QStringList ListDatabases(QString *error = nullptr);
 bool IsExistDb(const QString &name);
 int EndOtherSessions(const QString &dbName, QString *error = nullptr);

@@ -311,6 +311,8 @@ TEST_F(ServerEnv, ANewAccountSetAppearsUnderItsNameOnlyWhenComplete)
     const QString failed = mdlServer::CreateAccountDb(code, [&](const QString &dbName) {
         seen = dbName;
         EXPECT_FALSE(mdlServer::IsExistDb(code)); // not visible while it is being made
+        EXPECT_TRUE(mdlServer::IsExistDb(dbName));
+        EXPECT_FALSE(mdlServer::ListDatabases().contains(dbName)); // and not offered as a set
         return QStringLiteral("磁盘空间不足");
     });
     EXPECT_EQ(failed, QStringLiteral("磁盘空间不足"));
