@@ -87,7 +87,8 @@ TEST(FaultInjection, KilledAtAFileWrite)
         SCOPED_TRACE(testing::Message() << "killed at write " << n << " of " << base.calls);
         lwtest::FaultInstall install;
         const lwtest::ChildRun faulted = install.run(lwtest::Fault::Kill, n);
-        EXPECT_TRUE(faulted.killed) << faulted.output.toStdString();
+        // A run that wrote less than the clean one (a write the system merged) ends before the kill.
+        EXPECT_TRUE(faulted.killed || (faulted.opened() && faulted.watchedCalls < n)) << faulted.output.toStdString();
         faultCheckRecovery(install, base);
     }
 }
