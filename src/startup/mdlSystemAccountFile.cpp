@@ -140,19 +140,20 @@ void acctFileRemoveWithJournals(const QString &path)
         QFile::remove(path + QLatin1String(end));
 }
 
-// The file's content and its folder's entry reach the disk before the caller goes on.
-bool acctFileSync(const QString &path)
+// The file's content (or a folder's entries) reach the disk before the caller goes on: 0, or the
+// system's error number.
+int acctFileSync(const QString &path)
 {
 #if !defined(Q_OS_UNIX)
     Q_UNUSED(path);
-    return true;
+    return 0;
 #else
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
+        return errno;
+    const int result = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
-    return ok;
+    return result;
 #endif
 }
 
@@ -299,10 +300,11 @@ NewAccountResult CreateAccountFile(const QString &templatePath, const QString &t
                                  : QStringLiteral("建立帐套【%1】失败：%2").arg(QDir::toNativeSeparators(target), error.text()),
                             temp);
     }
-    if (!acctFileSync(temp)) {
-        const bool full = errno == ENOSPC;
+    if (const int syncError = acctFileSync(temp); syncError != 0) {
+        const bool full = syncError == ENOSPC || syncError == EDQUOT;
         return acctFileFail(full ? DbError::Category::DiskFull : DbError::Category::Other,
-                            full ? MsgDiskFull(folder) : lw::fileWriteFailureText(target, false, QString::fromLocal8Bit(strerror(errno))),
+                            full ? MsgDiskFull(folder)
+                                 : lw::fileWriteFailureText(target, false, QString::fromLocal8Bit(std::strerror(syncError))),
                             temp);
     }
     // The rename never replaces a file (one made meanwhile makes it fail) and moves the set whole.
