@@ -184,7 +184,7 @@ DbError acctFileSettle(const QString &path)
         verdict = acctFileScalar(h.db, "PRAGMA quick_check", &rc);
     if (rc != SQLITE_OK) {
         const int sysErr = sqlite3_system_errno(h.db);
-        const bool full = (rc & 0xff) == SQLITE_FULL || sysErr == ENOSPC;
+        const bool full = (rc & 0xff) == SQLITE_FULL || lw::isDiskFullError(sysErr);
         return DbError(full ? DbError::Category::DiskFull : DbError::Category::Other,
                        QString::fromUtf8(sqlite3_errmsg(h.db)), rc);
     }
@@ -301,7 +301,7 @@ NewAccountResult CreateAccountFile(const QString &templatePath, const QString &t
                             temp);
     }
     if (const int syncError = acctFileSync(temp); syncError != 0) {
-        const bool full = syncError == ENOSPC || syncError == EDQUOT;
+        const bool full = lw::isDiskFullError(syncError);
         return acctFileFail(full ? DbError::Category::DiskFull : DbError::Category::Other,
                             full ? MsgDiskFull(folder)
                                  : lw::fileWriteFailureText(target, false, QString::fromLocal8Bit(std::strerror(syncError))),

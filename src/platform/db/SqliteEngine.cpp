@@ -2,14 +2,13 @@
 
 #include "platform/db/SqliteFunctions.h"
 #include "platform/db/ValueText.h"
+#include "platform/os/FileSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-
-#include <cerrno>
 
 #include <sqlite3.h>
 
@@ -150,7 +149,7 @@ DbError SqliteEngine::lastError(const QString &sql) const
     // layer met it (SQLite reports some of them as I/O errors): the user is told to free space in
     // the database's folder, not that the database is broken.
     const bool noSpace = (code & 0xff) == SQLITE_FULL
-        || ((code & 0xff) == SQLITE_IOERR && sqlite3_system_errno(m_db) == ENOSPC);
+        || ((code & 0xff) == SQLITE_IOERR && lw::isDiskFullError(sqlite3_system_errno(m_db)));
     if (noSpace) {
         const QString folder = QFileInfo(m_path).absolutePath();
         return DbError(DbError::Category::DiskFull,

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QList>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -9,10 +10,29 @@
 
 namespace lw {
 
+namespace {
+
+// The system error numbers of a full disk on this platform.
+QList<int> fileSaveDiskFullErrors()
+{
+    QList<int> codes{ENOSPC};
+#if defined(EDQUOT)
+    codes << EDQUOT;
+#endif
+    return codes;
+}
+
+} // namespace
+
+bool isDiskFullError(int systemError)
+{
+    return fileSaveDiskFullErrors().contains(systemError);
+}
+
 bool isDiskFullReason(const QString &reason)
 {
     // Qt words a failed system call as strerror() does; compare with the same words.
-    for (const int code : {ENOSPC, EDQUOT}) {
+    for (const int code : fileSaveDiskFullErrors()) {
         const QString words = QString::fromLocal8Bit(std::strerror(code));
         if (!words.isEmpty() && reason.contains(words, Qt::CaseInsensitive))
             return true;

@@ -33,5 +33,7 @@ QString fileWriteFailureText(const QString &path, bool diskFull, const QString &
 
 // True when the system's reason for a failed write is a full disk (ENOSPC or a quota).
 bool isDiskFullReason(const QString &reason);
+// The same for a system error number.
+bool isDiskFullError(int systemError);
 
 } // namespace lw
