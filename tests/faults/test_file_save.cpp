@@ -7,6 +7,7 @@
 #include "core/mdlFilePaths.h"
 #include "platform/os/IniProfile.h"
 #include "platform/os/RegistryStore.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -108,6 +109,20 @@ TEST(FileSaveOnAFullDisk, OldContentStaysWholeAndTheFailureIsReported)
         {"text file rewritten", "note.txt", QByteArray("old text\r\n"),
          [](const QString &path) {
              return mdlFile::WriteTextFile(QStringLiteral("new text"), path, false) ? QString() : QStringLiteral("<refused>");
+         },
+         false},
+        {"grid exported as text", "grid.csv", QByteArray("\xEF\xBB\xBFold,export\r\n"),
+         [](const QString &path) {
+             lw::ui::FlexGrid grid;
+             grid.setRows(3);
+             grid.setCols(2);
+             grid.setTextMatrix(1, 1, QStringLiteral("新的内容"));
+             try {
+                 grid.saveGrid(path, lw::ui::FlexFileKind::Csv, true);
+             } catch (const lw::ui::FlexIoError &e) {
+                 return QString::fromUtf8(e.what());
+             }
+             return QString();
          },
          false},
     };
