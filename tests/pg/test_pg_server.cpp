@@ -12,6 +12,7 @@
 #include "shell/mdlSoftParm.h"
 #include "startup/frmLoginDB.h"
 #include "startup/mdlServer.h"
+#include "startup/mdlSystemAccountFile.h"
 #include "startup/mdlSystemConn.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
@@ -337,6 +338,11 @@ TEST_F(ServerEnv, ANewAccountSetAppearsUnderItsNameOnlyWhenComplete)
         auto db = lwtest::openPgDatabase(code);
         ASSERT_TRUE(db);
         EXPECT_EQ(rowsOf(*db, QStringLiteral("Select Cont From Sys_Info Where Code='CorpName'")), QStringList{QStringLiteral("新单位")});
+        // The same set as a newer program would leave it is refused by name.
+        EXPECT_EQ(mdlSystem::AccountDbTooNewMessage(*db), QString());
+        ASSERT_TRUE(db->ExecSql(QStringLiteral("Insert Into Sys_DBInfo (DBVer) Values (%1)").arg(mdlSystem::kDBVerCurrent + 1)));
+        const QString refused = mdlSystem::AccountDbTooNewMessage(*db);
+        EXPECT_TRUE(refused.contains(code)) << refused.toStdString();
     }
     EXPECT_EQ(mdlServer::DropAccountDb(code), QString());
     Q_UNUSED(twin);
