@@ -115,6 +115,9 @@ AccountFileCheck acctFileCheck(const QString &path, bool asTemplate)
         }
     }
     const QString version = acctFileScalar(h.db, "SELECT max(DBVer) FROM Sys_DBInfo", &rc);
+    // A set that is busy or locked just now is for the opening to wait for or report.
+    if (!asTemplate && rc != SQLITE_OK && (rc & 0xff) != SQLITE_ERROR)
+        return {};
     if (rc != SQLITE_OK || version.isEmpty())
         return acctFileRefuse(path, DbError::Category::MissingTable, QStringLiteral("缺少版本信息（Sys_DBInfo）"));
     AccountFileCheck ok;
