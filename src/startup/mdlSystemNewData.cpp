@@ -57,11 +57,17 @@ std::unique_ptr<Quarrydb11> newDataConnect(const QString &dataSource, const QStr
     throw e;
 }
 
+// A default goods database that cannot be read: the new set then keeps the goods it has, which is no
+// failure of the set (unlike a write into the set that fails).
+struct NewDataGoodsUnusable {
+    QString description;
+};
+
 void newDataReplaceTable(Quarrydb11 &goods, Quarrydb11 &target, const QString &table, const QString &caption)
 {
     const auto src = goods.OpenRs(QStringLiteral("Select * From ") + table);
     if (!src)
-        newDataThrowLast(goods, table);
+        throw NewDataGoodsUnusable{goods.GetLastError().isEmpty() ? table : goods.GetLastError()};
     if (!target.ExecSql(QStringLiteral("Delete From ") + table + QStringLiteral(" Where 1=1")))
         newDataThrowLast(target, table);
     const auto dst = target.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1"));
@@ -158,6 +164,10 @@ bool DBImportMtl(const QString &dataSource, const QString &userName, const QStri
         goods.CloseDb();
         target->CloseDb();
         return true;
+    } catch (const NewDataGoodsUnusable &unusable) {
+        ProgressOff();
+        newDataLogFailure(DefaultGoodsFilePath(), unusable.description);
+        return false;
     } catch (const std::exception &e) {
         ProgressOff();
         QString description = QString::fromUtf8(e.what());
