@@ -30,6 +30,7 @@ bool clsIniFile::WriteString(const QString &Section, const QString &Key, const Q
     if (NoIniFile() && !m_force)
         return false;
     QString why;
+    WriteError.clear();
     if (!lw::IniProfile::writeString(m_filePath, Section, Key, Value, &why)) {
         ErrorMsg = QString::fromUtf16(kIniWriteFailed);
         // The file was left as it was; a write the disk refused is on record with its folder.

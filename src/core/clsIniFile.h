@@ -13,8 +13,9 @@ class clsIniFile {
 public:
     // Message of the last failed check or write; empty after a successful check that a file is named.
     QString ErrorMsg;
-    // Why the last failed write of the file failed ("磁盘空间不足【folder】..." on a full disk); also
-    // written to the error log. The old file stays whole when a write fails.
+    // Why the last write of the file failed ("磁盘空间不足【folder】..." on a full disk; empty after a
+    // write that succeeded or was refused before the file); also written to the error log. The old
+    // file stays whole when a write fails.
     QString WriteError;
 
     // Binds the instance to a file (blanks around the path removed). The file need not exist.
