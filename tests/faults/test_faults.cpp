@@ -67,17 +67,17 @@ TEST(FaultInjection, TheCleanStartOpensTheSetWithItsStarterData)
     const FaultBaseline &base = faultBaseline();
     ASSERT_GT(base.calls, 10);
     // The made set holds the starter goods and groups of the default goods database.
-    bool found = false;
-    for (auto it = base.snapshot.cbegin(); it != base.snapshot.cend(); ++it) {
-        if (it.key().endsWith(QLatin1String("LedgerwynData.sys|Pub_CJB"))) {
-            found = true;
-            EXPECT_EQ(it.value().split(QLatin1Char('\n')).size(), 8);
+    for (const char *table : {"Pub_CJB", "Pub_CJGroup"}) {
+        SCOPED_TRACE(table);
+        const QString shipped = base.snapshot.value(QStringLiteral("Prog/Data/kvdftmtl.sys|") + QLatin1String(table));
+        ASSERT_FALSE(shipped.isEmpty());
+        QString made;
+        for (auto it = base.snapshot.cbegin(); it != base.snapshot.cend(); ++it) {
+            if (it.key().endsWith(QLatin1String("LedgerwynData.sys|") + QLatin1String(table)))
+                made = it.value();
         }
-        if (it.key().endsWith(QLatin1String("LedgerwynData.sys|Pub_CJGroup"))) {
-            EXPECT_EQ(it.value().split(QLatin1Char('\n')).size(), 4);
-        }
+        EXPECT_EQ(made.split(QLatin1Char('\n')).size(), shipped.split(QLatin1Char('\n')).size());
     }
-    EXPECT_TRUE(found) << "no account set in the snapshot";
 }
 
 TEST(FaultInjection, KilledAtAFileWrite)
