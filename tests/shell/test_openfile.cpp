@@ -264,6 +264,39 @@ TEST_F(OpenFile, MissingManagerDatabase)
     EXPECT_FALSE(mdlMain::EndRequested());
 }
 
+TEST_F(OpenFile, EveryFailedOpeningAtStartUpEndsTheProgram)
+{
+    // Without the manager file: told, and the program ends instead of staying without a login form.
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_EQ(mdlMain::OpenAtStartUp(QString()), 1);
+        EXPECT_EQ(msg.count(), 1);
+    }
+    // With it, the login form; the set is open and the program goes on.
+    const QString source = env.account().path(QStringLiteral("Prog/Data/dbmng.sys"));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(LW_DATA_DIR) + QStringLiteral("/dbmng.sys"), source));
+    mdlMain::ResetEndRequested();
+    answerLogin(QStringLiteral("Admin"), QString());
+    EXPECT_EQ(mdlMain::OpenAtStartUp(QString()), -1);
+    EXPECT_TRUE(env.main().IsLoggedIn());
+    // A cancelled login ends it with its own code.
+    env.recreateMain();
+    gDbAdo.reset();
+    mdlMain::ResetEndRequested();
+    auto *cancel = new QTimer;
+    cancel->setInterval(5);
+    QObject::connect(cancel, &QTimer::timeout, [cancel] {
+        if (!frmLogin::instance().isVisible())
+            return;
+        cancel->stop();
+        cancel->deleteLater();
+        frmLogin::instance().cmdCancel_Click();
+    });
+    cancel->start();
+    EXPECT_EQ(mdlMain::OpenAtStartUp(QString()), 0);
+}
+
 TEST_F(OpenFile, NetworkModeWithoutAServerOffersSingleUser)
 {
     gDBType = 1;
