@@ -423,6 +423,9 @@ bool DBUpdateTableSysToAdo(Quarrydb11 &source, const QString &table)
         if (!tx.ok())
             return false;
         DBAdoDelTable(gDbAdo, table);
+        // A delete that failed would leave the old rows beside the copy: nothing is committed then.
+        if (gDbAdo->LastError().isError())
+            return false;
         const auto dst = gDbAdo->OpenRs(QStringLiteral("Select * From ") + table);
         if (!dst)
             return false;
