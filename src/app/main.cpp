@@ -1,4 +1,5 @@
 // Entry point of Ledgerwyn. All start-up work lives in the system library (mdlMain::Main).
+#include "shell/Subsystems.h"
 #include "shell/mdlMain.h"
 
 #include <QtGlobal>
@@ -10,5 +11,8 @@ int main(int argc, char *argv[])
     // and reads it once.
     if (!qEnvironmentVariableIsSet("TZ"))
         qputenv("TZ", ":/etc/localtime");
+    // Every subsystem plugs its commands, windows, start-up steps, loads and timer jobs into the registry
+    // before the start-up chain and the main window ask for them.
+    lwshell::registerSubsystems();
     return mdlMain::Main(argc, argv);
 }

@@ -4,7 +4,7 @@
 #include "platform/os/FileSave.h"
 #include "platform/ui/DialogHub.h"
 
-#include "startup/mdlSystemSetting.h"
+#include "core/mdlSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>

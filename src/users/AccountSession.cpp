@@ -1,0 +1,198 @@
+#include "users/AccountSession.h"
+
+#include "core/Registry.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlFile.h"
+#include "core/mdlSession.h"
+#include "core/mdlSettings.h"
+#include "core/mdlSoftIdentity.h"
+#include "lists/mdlSystemLists.h"
+#include "startup/mdlSystemAccountFile.h"
+#include "startup/mdlSystemCfgDb.h"
+#include "startup/mdlSystemDb.h"
+#include "startup/mdlSystemNewData.h"
+#include "users/mdlJxcLog.h"
+#include "users/mdlSystemPerm.h"
+#include "users/mdlSystemSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+
+namespace mdlSystem {
+
+namespace {
+
+const QString kSessionSource = QStringLiteral("AccountSession.");
+
+} // namespace
+
+SessionResult AccountSession::PrepareSingleUserFile()
+{
+    SessionResult result;
+    gDBPwd.clear();
+    if (gRunInfo == 1) {
+        gDBSource = QDir(DataFolder()).filePath(QStringLiteral("kvtmp.sys"));
+        return result;
+    }
+    gDBSource = QDir(gDftPathWork).filePath(mdlFile::AppExeName() + QStringLiteral("Data.sys"));
+    // What an interrupted making of the set left is not a set: it goes, and the set is made again.
+    RemoveAccountBuildLeftovers(gDBSource);
+    if (QFileInfo::exists(gDBSource))
+        return result;
+    const QString model =
+        QDir(QDir(mdlFile::AppPath()).filePath(QStringLiteral("Data"))).filePath(QStringLiteral("kvtmp.sys"));
+    if (!QFileInfo::exists(model)) {
+        result.ok = false;
+        result.endProgram = true;
+        result.message = QStringLiteral("系统文件丢失【") + QDir::toNativeSeparators(model)
+                         + QStringLiteral("】，请重新安装软件！");
+        result.reason = QStringLiteral("cannot copy ") + model;
+        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("PrepareSingleUserFile"), gDBSource, result.reason);
+        return result;
+    }
+    // The set appears under its name only when it is complete (checked template, first data written).
+    const NewAccountResult made = CreateAccountFile(model, gDBSource);
+    if (!made) {
+        result.ok = false;
+        result.endProgram = true;
+        result.message = made.message;
+        result.reason = QStringLiteral("the account set could not be made");
+    }
+    return result;
+}
+
+SessionResult AccountSession::Connect()
+{
+    SessionResult result;
+    if (gDBType == 0) {
+        // A damaged, empty or newer set is refused before it is opened (opening could turn an empty file
+        // into an empty database), and left as it is.
+        const AccountFileCheck check = CheckAccountFile(gDBSource);
+        if (!check) {
+            result.ok = false;
+            result.endProgram = true;
+            result.message = check.message;
+            result.reason = QStringLiteral("account file refused: ") + check.problem;
+            mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("Connect"), gDBSource, check.problem);
+            return result;
+        }
+    }
+    if (!DBAdoConnect(gDbAdo) || !IsAccountOpen()) {
+        result.ok = false;
+        result.reason = QStringLiteral("connect failed");
+        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("Connect"), gDBSource, result.reason);
+    }
+    return result;
+}
+
+void AccountSession::LogIn(const QString &name, const QString &password, int userId)
+{
+    gCurUserName = name;
+    gCurUserPwd = password;
+    gCurUserID = userId;
+}
+
+void AccountSession::runLoads(int when, SessionResult &result)
+{
+    const auto kind = when == 0 ? lwcore::LoadWhen::AccountOpen : lwcore::LoadWhen::UserLogin;
+    // A copy: a load may register nothing, but must not pull the list from under the loop.
+    const QList<lwcore::Named<lwcore::LoadStep>> loads = lwcore::Registry::instance().loads(kind);
+    for (const lwcore::Named<lwcore::LoadStep> &load : loads) {
+        QString failure;
+        try {
+            if (!load.run())
+                failure = QStringLiteral("load reported failure");
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        if (failure.isEmpty())
+            continue;
+        // Passed over, as every load of the sequence: the next one runs.
+        mdlFile::SaveErrorLog(kSessionSource, when == 0 ? QStringLiteral("LoadAccount") : QStringLiteral("LoadLogin"),
+                              load.name, failure);
+        result.failedLoads.append(load.name);
+    }
+}
+
+SessionResult AccountSession::LoadAccount()
+{
+    SessionResult result;
+    if (!IsAccountOpen()) {
+        result.ok = false;
+        result.endProgram = true;
+        result.message = QStringLiteral("没有打开的帐套，无法继续！");
+        result.reason = QStringLiteral("no account set open");
+        return result;
+    }
+    // A set made by a newer program (on the server, where no file was checked) is not used by this one.
+    if (const QString tooNew = AccountDbTooNewMessage(*gDbAdo); !tooNew.isEmpty()) {
+        result.ok = false;
+        result.endProgram = true;
+        result.message = tooNew;
+        result.reason = QStringLiteral("account database too new");
+        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("LoadAccount"), gDbAdo->GetDbName(), result.reason);
+        return result;
+    }
+    InitSysComboList(gDbAdo);
+    const ParmLoadResult &parms = LastParmLoadResult();
+    result.notices = parms.notices;
+    if (parms.endProgram) {
+        result.ok = false;
+        result.endProgram = true;
+        result.reason = QStringLiteral("system parameters cannot be loaded");
+        return result;
+    }
+    LoadUserPermAll(0);
+    InitFZGroupDic(QStringLiteral("Color"), gDicColorGroup, gStrColorGroupList);
+    InitFZGroupDic(QStringLiteral("Size"), gDicSizeGroup, gStrSizeGroupList);
+    runLoads(0, result);
+    InitYHType();
+    InitCurUserInfo(gCurUserName);
+    runLoads(1, result);
+    return result;
+}
+
+SessionResult AccountSession::SwitchUser(const QString &name, const QString &password, int userId)
+{
+    SessionResult result;
+    UpdateLoginState(gCurUserName, 0);
+    // The new user's own password, not the previous one's.
+    LogIn(name, password, userId);
+    LoadUserPermAll(0);
+    InitUserPermByRole(GetGroupPermBaseID(gSoftParmTableGroup), gCurUserID);
+    InitCurUserInfo(gCurUserName);
+    runLoads(1, result);
+    RecordLogin();
+    return result;
+}
+
+void AccountSession::RecordLogin()
+{
+    mdlJxc::AddLoginLog(gCurUserName);
+}
+
+void AccountSession::EndSessionRow()
+{
+    if (!gCurUserName.isEmpty())
+        UpdateLoginState(gCurUserName, 0);
+}
+
+void AccountSession::LogOff()
+{
+    if (gCurUserName.isEmpty())
+        return;
+    UpdateLoginState(gCurUserName, 0);
+    mdlJxc::AddLogoutLog();
+    ClearUserPerm();
+    mdlSession::ClearCurrentUser();
+}
+
+bool AccountSession::IsAccountOpen()
+{
+    return mdlAccountDb::IsAccountOpen();
+}
+
+} // namespace mdlSystem
