@@ -21,6 +21,7 @@
 #include "startup/mdlSystemIni.h"
 #include "startup/mdlSystemSetting.h"
 #include "startup/mdlSystemStartup.h"
+#include "users/AccountSession.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,24 +85,18 @@ int main(int argc, char *argv[])
     if (!QFileInfo::exists(mdlSystem::ManagerFilePath()) || !gDbMng || !gDbMng->IsOpen())
         return faultChildFail("manager");
 
-    // The single-user account set, as the main window's opening makes and checks it.
+    // The single-user account set, made when missing, checked and opened by the account session as the
+    // main window's opening asks it.
     gDBType = 0;
-    gDBSource = QDir(gDftPathWork).filePath(mdlFile::AppExeName() + QStringLiteral("Data.sys"));
-    mdlSystem::RemoveAccountBuildLeftovers(gDBSource);
-    if (!QFileInfo::exists(gDBSource)) {
-        const QString model = QDir(QDir(prog).filePath(QStringLiteral("Data"))).filePath(QStringLiteral("kvtmp.sys"));
-        const mdlSystem::NewAccountResult made = mdlSystem::CreateAccountFile(model, gDBSource);
-        if (!made) {
-            lw::MsgBox(made.message, lw::vbCritical);
-            return faultChildFail("create");
-        }
+    const mdlSystem::SessionResult prepared = mdlSystem::AccountSession::PrepareSingleUserFile();
+    if (prepared.endProgram) {
+        lw::MsgBox(prepared.message, lw::vbCritical);
+        return faultChildFail("create");
     }
-    const mdlSystem::AccountFileCheck check = mdlSystem::CheckAccountFile(gDBSource);
-    if (!check) {
-        lw::MsgBox(check.message, lw::vbCritical);
-        return faultChildFail("check");
-    }
-    if (!mdlSystem::DBAdoConnect(gDbAdo) || !gDbAdo || !gDbAdo->IsOpen())
+    const mdlSystem::SessionResult connected = mdlSystem::AccountSession::Connect();
+    if (connected.endProgram)
+        lw::MsgBox(connected.message, lw::vbCritical);
+    if (!connected.ok)
         return faultChildFail("connect");
 
     // What a session writes on its way out.
