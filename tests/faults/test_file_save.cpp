@@ -97,6 +97,15 @@ TEST(FileSaveOnAFullDisk, OldContentStaysWholeAndTheFailureIsReported)
              return ok ? QString() : why.isEmpty() ? QStringLiteral("<no reason>") : why;
          },
          true},
+        {"several keys of a section", "kvsys.ini", old,
+         [](const QString &path) {
+             clsIniFile ini;
+             ini.SpecifyIni(path, false);
+             const bool ok = ini.WriteStrings(QStringLiteral("ToolBar"), {{QStringLiteral("ToolBarCount"), QStringLiteral("2")},
+                                                                         {QStringLiteral("ToolBar1"), QStringLiteral("a")}});
+             return ok ? QString() : ini.WriteError.isEmpty() ? QStringLiteral("<no reason>") : ini.WriteError;
+         },
+         true},
         {"registry stand-in", "registry.json", QByteArray("{\n    \"keys\": [\n    ]\n}\n"),
          [](const QString &path) {
              lw::RegistryStore::setFilePath(path);
