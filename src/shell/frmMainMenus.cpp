@@ -3,6 +3,7 @@
 
 #include "core/mdlFile.h"
 #include "core/mdlReg.h"
+#include "platform/ui/DialogHub.h"
 #include "shell/mdlIcons.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
@@ -323,7 +324,9 @@ void frmMain::SaveToolBarLayout()
                 continue;
             lines.append({QStringLiteral("ToolBar") + QString::number(n + 1), lwshell::formatToolBarLine(layout[n])});
         }
-        gIniFile.WriteStrings(QStringLiteral("ToolBar"), lines);
+        // A file the disk could not take is said: the user learns the layout was not kept.
+        if (!gIniFile.WriteStrings(QStringLiteral("ToolBar"), lines) && !gIniFile.WriteError.isEmpty())
+            lw::MsgBox(gIniFile.WriteError, lw::vbExclamation);
     } catch (const std::exception &e) {
         // Passed over, but written down.
         mdlFile::SaveErrorLog(this, QStringLiteral("SaveToolBarLayout"), QStringLiteral("kvsys.ini ToolBar"), QString::fromUtf8(e.what()));
