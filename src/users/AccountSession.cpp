@@ -3,6 +3,7 @@
 #include "core/Registry.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
+#include "core/mdlFilePaths.h"
 #include "core/mdlSession.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
@@ -47,8 +48,11 @@ SessionResult AccountSession::PrepareSingleUserFile()
     if (!QFileInfo::exists(model)) {
         result.ok = false;
         result.endProgram = true;
-        result.message = QStringLiteral("系统文件丢失【") + QDir::toNativeSeparators(model)
-                         + QStringLiteral("】，请重新安装软件！");
+        // A work folder this user cannot write is no file to reinstall.
+        const QString folder = mdlFile::UnwritableFolderOf(gDBSource);
+        result.message = !folder.isEmpty() ? mdlFile::FolderNotWritableText(folder)
+                                           : QStringLiteral("系统文件丢失【") + QDir::toNativeSeparators(model)
+                                                 + QStringLiteral("】，请重新安装软件！");
         result.reason = QStringLiteral("cannot copy ") + model;
         mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("PrepareSingleUserFile"), gDBSource, result.reason);
         return result;
@@ -58,7 +62,10 @@ SessionResult AccountSession::PrepareSingleUserFile()
     if (!made) {
         result.ok = false;
         result.endProgram = true;
-        result.message = made.message;
+        // A work folder this user cannot write is named as such, not as a file to reinstall.
+        const QString folder =
+            made.category == DbError::Category::DiskFull ? QString() : mdlFile::UnwritableFolderOf(gDBSource);
+        result.message = !folder.isEmpty() ? mdlFile::FolderNotWritableText(folder) : made.message;
         result.reason = QStringLiteral("the account set could not be made");
     }
     return result;

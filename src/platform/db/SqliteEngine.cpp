@@ -1,6 +1,7 @@
 #include "platform/db/SqliteEngine.h"
 
 #include "platform/db/SqliteFunctions.h"
+#include "platform/db/StatementKind.h"
 #include "platform/db/ValueText.h"
 #include "platform/os/FileSave.h"
 
@@ -36,6 +37,12 @@ QString sqlBareName(const QString &name)
             || (t.front() == QLatin1Char('`') && t.back() == QLatin1Char('`'))))
         return t.mid(1, t.size() - 2);
     return t;
+}
+
+// A statement refused because an earlier write of the same unit of work failed (as the server says).
+DbError sqliteSpoiledError(const QString &sql)
+{
+    return DbError(DbError::Category::Other, QStringLiteral("事务中先前的写入已失败，须回滚后重做"), 0, sql);
 }
 
 // True when the statement changes the schema (CREATE, DROP, ALTER): cached statements and table
@@ -216,6 +223,8 @@ void SqliteEngine::close()
         sqlite3_finalize(s);
     m_cache.clear();
     m_tables.clear();
+    m_spoiled = false;
+    m_reservedIds.clear();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -355,10 +364,40 @@ int SqliteEngine::bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
 
 bool SqliteEngine::runSimple(const QString &sql, DbError *err)
 {
-    return exec(sql, {}, nullptr, err);
+    return execStatement(sql, {}, nullptr, err);
+}
+
+bool SqliteEngine::refuseWhenSpoiled(const QString &sql, DbError *err)
+{
+    if (!m_spoiled)
+        return false;
+    if (!m_db || sqlite3_get_autocommit(m_db)) {
+        m_spoiled = false;  // the transaction has ended meanwhile
+        return false;
+    }
+    if (err)
+        *err = sqliteSpoiledError(sql);
+    return true;
+}
+
+void SqliteEngine::noteFailedWrite()
+{
+    if (m_db && !sqlite3_get_autocommit(m_db))
+        m_spoiled = true;
 }
 
 bool SqliteEngine::exec(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err)
+{
+    if (refuseWhenSpoiled(sql, err))
+        return false;
+    if (execStatement(sql, params, rowsAffected, err))
+        return true;
+    if (isRowWrite(sql))
+        noteFailedWrite();
+    return false;
+}
+
+bool SqliteEngine::execStatement(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err)
 {
     const bool schemaChange = sqlChangesSchema(sql);
     // Schema statements are not worth caching (and invalidate the cache's statements anyway).
@@ -600,6 +639,16 @@ void describeSqliteColumns(sqlite3_stmt *stmt, RowSet &rs)
 
 std::shared_ptr<RowSet> SqliteEngine::query(const QString &sql, const QVariantList &params, DbError *err)
 {
+    if (refuseWhenSpoiled(sql, err))
+        return nullptr;
+    std::shared_ptr<RowSet> rs = queryStatement(sql, params, err);
+    if (!rs && isRowWrite(sql))
+        noteFailedWrite();
+    return rs;
+}
+
+std::shared_ptr<RowSet> SqliteEngine::queryStatement(const QString &sql, const QVariantList &params, DbError *err)
+{
     sqlite3_stmt *stmt = prepare(sql, err);
     if (!stmt)
         return nullptr;
@@ -657,6 +706,8 @@ std::shared_ptr<RowSet> SqliteEngine::query(const QString &sql, const QVariantLi
 
 bool SqliteEngine::selectInto(const QString &table, const QString &selectSql, const QVariantList &params, DbError *err)
 {
+    if (refuseWhenSpoiled(selectSql, err))
+        return false;
     // The new table takes the declared types and collations of the columns it copies.
     sqlite3_stmt *stmt = prepare(selectSql, err, false);
     if (!stmt)
@@ -709,6 +760,17 @@ QString SqliteEngine::whereKey(const RowSet &rs) const
 
 bool SqliteEngine::insertRow(const RowSet &rs, const std::vector<int> &cols, const QVariantList &values,
                              QVariantList *rowOut, DbError *err)
+{
+    if (refuseWhenSpoiled(rs.writeTable, err))
+        return false;
+    if (insertRowStatement(rs, cols, values, rowOut, err))
+        return true;
+    noteFailedWrite();
+    return false;
+}
+
+bool SqliteEngine::insertRowStatement(const RowSet &rs, const std::vector<int> &cols, const QVariantList &values,
+                                      QVariantList *rowOut, DbError *err)
 {
     if (!m_db) {
         if (err)
@@ -877,6 +939,8 @@ bool SqliteEngine::deleteRow(const RowSet &rs, int row, DbError *err)
 
 bool SqliteEngine::begin(DbError *err)
 {
+    m_spoiled = false;
+    m_reservedIds.clear();
     DbError e;
     if (exec(QStringLiteral("BEGIN IMMEDIATE"), {}, nullptr, &e))
         return true;
@@ -890,11 +954,21 @@ bool SqliteEngine::begin(DbError *err)
 
 bool SqliteEngine::commit(DbError *err)
 {
+    if (m_spoiled && m_db && !sqlite3_get_autocommit(m_db)) {
+        // As on a server: a unit of work with a failed write ends in a rollback, which is no success.
+        m_spoiled = false;
+        runSimple(QStringLiteral("ROLLBACK"), nullptr);
+        if (err)
+            *err = DbError(DbError::Category::Other, QStringLiteral("事务中有语句失败，已全部撤销"), 0,
+                           QStringLiteral("COMMIT"));
+        return false;
+    }
     return runSimple(QStringLiteral("COMMIT"), err);
 }
 
 bool SqliteEngine::rollback(DbError *err)
 {
+    m_spoiled = false;
     if (m_db && sqlite3_get_autocommit(m_db))
         return true;  // SQLite already rolled back (after some errors it does so itself)
     return runSimple(QStringLiteral("ROLLBACK"), err);
@@ -902,17 +976,23 @@ bool SqliteEngine::rollback(DbError *err)
 
 bool SqliteEngine::savepoint(const QString &name, DbError *err)
 {
-    return runSimple(QStringLiteral("SAVEPOINT ") + name, err);
+    const QString sql = QStringLiteral("SAVEPOINT ") + name;
+    return !refuseWhenSpoiled(sql, err) && runSimple(sql, err);
 }
 
 bool SqliteEngine::releaseSavepoint(const QString &name, DbError *err)
 {
-    return runSimple(QStringLiteral("RELEASE ") + name, err);
+    const QString sql = QStringLiteral("RELEASE ") + name;
+    return !refuseWhenSpoiled(sql, err) && runSimple(sql, err);
 }
 
 bool SqliteEngine::rollbackToSavepoint(const QString &name, DbError *err)
 {
-    return runSimple(QStringLiteral("ROLLBACK TO ") + name, err) && runSimple(QStringLiteral("RELEASE ") + name, err);
+    // Rolling back to a savepoint made before the failed write makes the unit usable again.
+    if (!runSimple(QStringLiteral("ROLLBACK TO ") + name, err))
+        return false;
+    m_spoiled = false;
+    return runSimple(QStringLiteral("RELEASE ") + name, err);
 }
 
 bool SqliteEngine::tableExists(const QString &name)
@@ -955,7 +1035,7 @@ bool SqliteEngine::clearTable(const QString &table, DbError *err)
     return exec(QStringLiteral("DELETE FROM ") + table, {}, nullptr, err);
 }
 
-qint64 SqliteEngine::nextId(const QString &table, const QString &column, int, DbError *err)
+qint64 SqliteEngine::nextId(const QString &table, const QString &column, int count, DbError *err)
 {
     // Brackets, not double quotes: a misspelt name must fail instead of reading as a text literal.
     const QString tbl = sqlBareName(table);
@@ -976,6 +1056,20 @@ qint64 SqliteEngine::nextId(const QString &table, const QString &column, int, Db
     else if (err)
         *err = lastError(sql);
     finishStmt(stmt, true);
+    if (rc != SQLITE_ROW)
+        return 0;
+    // Inside a transaction what was handed out stays reserved, as on a server: a block of `count` ids is
+    // not given again before its rows are written. One writer at a time: once the transaction ends its
+    // rows are in the table (or gone), and the largest value + 1 is the answer again.
+    if (sqlite3_get_autocommit(m_db)) {
+        m_reservedIds.clear();
+        return next;
+    }
+    const QString slot = tbl.toLower() + QLatin1Char('.') + col.toLower();
+    auto it = m_reservedIds.find(slot);
+    if (it != m_reservedIds.end() && it.value() >= next)
+        next = it.value() + 1;
+    m_reservedIds.insert(slot, next + qMax(1, count) - 1);
     return next;
 }
 

@@ -10,6 +10,7 @@
 // Error contract: as Engine: false/null plus a DbError whose category comes from SQLite's result code
 //       and message (no such table -> MissingTable, no such column -> MissingField, syntax -> Syntax,
 //       constraint -> Constraint, busy/locked -> Busy, readonly -> ReadOnly, notadb -> NotADatabase).
+//       Inside a transaction a failed row write spoils the unit of work as on the server (StatementKind.h).
 #include "platform/db/Engine.h"
 
 #include <QHash>
@@ -87,6 +88,14 @@ private:
     bool bindAll(sqlite3_stmt *stmt, const QVariantList &params, const QString &sql, DbError *err);
     static int bindValue(sqlite3_stmt *stmt, int index, const QVariant &v);
     bool runSimple(const QString &sql, DbError *err);
+    bool execStatement(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err);
+    std::shared_ptr<RowSet> queryStatement(const QString &sql, const QVariantList &params, DbError *err);
+    bool insertRowStatement(const RowSet &rs, const std::vector<int> &cols, const QVariantList &values,
+                            QVariantList *rowOut, DbError *err);
+    // A failed row write inside a transaction spoils it (see StatementKind.h): later statements are
+    // refused until the caller rolls back to a savepoint or ends the transaction.
+    bool refuseWhenSpoiled(const QString &sql, DbError *err);
+    void noteFailedWrite();
     const TableInfo &tableInfo(const QString &table);
     void forgetSchema();
     DbError lastError(const QString &sql) const;
@@ -99,6 +108,8 @@ private:
     QHash<QString, sqlite3_stmt *> m_cache;
     QHash<QString, TableInfo> m_tables;  // lower-cased table name -> info
     InsertPlan m_insertPlan;
+    bool m_spoiled = false;
+    QHash<QString, qint64> m_reservedIds;  // "table.column" (lower case) -> last id handed out in this transaction
 };
 
 } // namespace lwdb
