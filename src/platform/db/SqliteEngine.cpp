@@ -4,7 +4,9 @@
 #include "platform/db/SqliteFunctions.h"
 #include "platform/db/StatementKind.h"
 #include "platform/db/ValueText.h"
+#include "platform/os/FileSave.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -98,6 +100,10 @@ DbError SqliteEngine::makeError(int code, const QString &message, const QString 
         cat = C::Conversion;
         prefix = QStringLiteral("数据太大");
         break;
+    case SQLITE_FULL:
+        cat = C::DiskFull;
+        prefix = QStringLiteral("磁盘空间不足");
+        break;
     case SQLITE_ERROR:
         if (lower.contains(QLatin1String("no such table")) || lower.contains(QLatin1String("no such view"))) {
             cat = C::MissingTable;
@@ -127,7 +133,19 @@ DbError SqliteEngine::lastError(const QString &sql) const
 {
     if (!m_db)
         return DbError(DbError::Category::Connect, QStringLiteral("数据库没有打开"), 0, sql);
-    return makeError(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)), sql);
+    const int code = sqlite3_extended_errcode(m_db);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    // A write that the disk refused for want of space is a full disk, whichever call of the file
+    // layer met it (SQLite reports some of them as I/O errors): the user is told to free space in
+    // the database's folder, not that the database is broken.
+    const bool noSpace = (code & 0xff) == SQLITE_FULL
+        || ((code & 0xff) == SQLITE_IOERR && lw::isDiskFullError(sqlite3_system_errno(m_db)));
+    if (noSpace) {
+        const QString folder = QFileInfo(m_path).absolutePath();
+        return DbError(DbError::Category::DiskFull,
+                       QStringLiteral("磁盘空间不足【%1】：").arg(QDir::toNativeSeparators(folder)) + message, code, sql);
+    }
+    return makeError(code, message, sql);
 }
 
 bool SqliteEngine::open(const ConnectParams &params, DbError *err)
