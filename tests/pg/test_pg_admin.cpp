@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -211,6 +212,12 @@ TEST(PgTemplate, TheTemplateHoldsTheShippedSchemaRowsAndTypes)
         QString n;
         ~DropAtEnd() { lwpg::PgAdmin(lwtest::pgParams()).dropDatabase(n); }
     } dropAtEnd{name};
+
+    // A second program that made the same database at the same time finds the first one's copy complete and
+    // uses it; its own half is dropped.
+    ASSERT_TRUE(lwpg::createDatabaseFromScript(lwtest::pgParams(), name, script, twin, &error)) << error.toStdString();
+    const QString building = QStringLiteral("%1_mk%2").arg(name.left(40)).arg(QCoreApplication::applicationPid());
+    EXPECT_FALSE(lwpg::PgAdmin(lwtest::pgParams()).databaseExists(building));
 
     auto pg = lwtest::openPgDatabase(name);
     Quarrydb11 lite;
