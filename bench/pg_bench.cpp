@@ -181,10 +181,13 @@ void BM_PgRawInsert(benchmark::State &state)
         state.ResumeTiming();
         PQclear(PQexec(conn, "BEGIN"));
         for (int i = 0; i < kAppendRows; ++i) {
-            const std::string id = std::to_string(i + 1), code = "C" + std::to_string(i),
-                              name = "物品名称 " + std::to_string(i) + " 号", qty = std::to_string(i % 1000),
+            // Appended rather than "literal" + string: GCC 12 warns falsely (-Wrestrict) on the latter.
+            const std::string id = std::to_string(i + 1), code = std::string("C").append(std::to_string(i)),
+                              name = std::string("物品名称 ").append(std::to_string(i)).append(" 号"),
+                              qty = std::to_string(i % 1000),
                               rate = std::to_string(i * 0.01), price = std::to_string(i * 1.25),
-                              date = "2024-" + std::to_string(i % 12 + 1) + "-" + std::to_string(i % 28 + 1),
+                              date = std::string("2024-").append(std::to_string(i % 12 + 1)).append("-").append(
+                                  std::to_string(i % 28 + 1)),
                               flag = i % 2 ? "-1" : "0", amount = std::to_string(i * 2.5);
             const char *values[12] = {id.c_str(),   code.c_str(), name.c_str(), qty.c_str(),
                                       rate.c_str(), price.c_str(), date.c_str(), flag.c_str(),

@@ -1,6 +1,7 @@
 #include "shell/mdlMain.h"
 
 #include "core/LogCategories.h"
+#include "core/mdlFile.h"
 #include "core/mdlFilePaths.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/DialogHub.h"
@@ -133,6 +134,24 @@ void ResetEndRequested()
     gEndCode = 0;
 }
 
+int OpenAtStartUp(const QString &cmdLine)
+{
+    bool opened = true;
+    if (cmdLine.isEmpty())
+        opened = mdlSystem::ShowWzdFile(false);
+    QCoreApplication::processEvents();
+    if (gEndRequested)
+        return gEndCode;
+    if (!opened) {
+        // Every way of failing to open a set has told the user; a main window without a set and
+        // without a login form is of no use, so the program ends.
+        mdlFile::SaveErrorLog(QStringLiteral("mdlMain"), QStringLiteral("OpenAtStartUp"), QString(),
+                              QStringLiteral("no account set opened"));
+        return 1;
+    }
+    return -1;
+}
+
 int Main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -178,11 +197,9 @@ int Main(int argc, char *argv[])
     } else {
         main.show();
     }
-    if (cmdLine.isEmpty())
-        mdlSystem::ShowWzdFile(false);
-    QCoreApplication::processEvents();
-    if (gEndRequested)
-        return gEndCode;
+    const int ended = OpenAtStartUp(cmdLine);
+    if (ended >= 0)
+        return ended;
     return app.exec();
 }
 

@@ -66,8 +66,11 @@ SoftParmResult InitSoftParm()
 
     // The soft id is a number, so it goes into the text as one.
     const auto rs = gDbSys->OpenRs(QStringLiteral("select *  From SoftParm where SoftID= ") + sid);
-    if (!rs)
-        return spFailed(QStringLiteral("rs 为空 数据库访问出错！") + sid + gDbSys->GetLastError());
+    if (!rs) {
+        SoftParmResult failed = spFailed(QStringLiteral("rs 为空 数据库访问出错！") + sid + gDbSys->GetLastError());
+        failed.category = gDbSys->LastError().category();
+        return failed;
+    }
     if (rs->RecordCount() < 1)
         return spFailed(QStringLiteral("无法读取软件配置信息"));
 

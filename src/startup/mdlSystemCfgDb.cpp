@@ -166,9 +166,14 @@ int GetSysVer(Quarrydb11 &db)
                           QStringLiteral("ValueF"));
 }
 
-int UpgradeCfgSchema(Quarrydb11 &db, int fromVersion)
+int UpgradeCfgSchema(Quarrydb11 &db, int fromVersion, DbError *failure)
 {
     int version = fromVersion;
+    // The first failed step's error, for the caller to tell a full disk from a schema it cannot upgrade.
+    auto noteFailure = [&] {
+        if (failure && !failure->isError() && db.LastError().isError())
+            *failure = db.LastError();
+    };
 
     // Version 1: reports can be hidden (AnlyList.IsHide).
     if (version < 1) {
@@ -178,6 +183,8 @@ int UpgradeCfgSchema(Quarrydb11 &db, int fromVersion)
             if (tx.commit())
                 version = 1;
         }
+        if (version < 1)
+            noteFailure();
     }
 
     // Version 2: grid columns have a name of their own, first taken from their caption.
@@ -190,9 +197,12 @@ int UpgradeCfgSchema(Quarrydb11 &db, int fromVersion)
             if (tx.commit())
                 version = 2;
         }
+        if (version < 2)
+            noteFailure();
     }
 
-    db.ExecSql(QStringLiteral("Update AnlyList Set IsHide=0 Where IsHide Is Null"));
+    if (!db.ExecSql(QStringLiteral("Update AnlyList Set IsHide=0 Where IsHide Is Null")))
+        noteFailure();
     return version;
 }
 
@@ -216,7 +226,9 @@ InitDbSysResult InitDbSys()
         }
         gDBSysVer = GetDBSysVer(*gDbSys);
         gSysVer = GetSysVer(*gDbSys);
-        gDBSysVer = UpgradeCfgSchema(*gDbSys, gDBSysVer);
+        DbError upgradeFailure;
+        gDBSysVer = UpgradeCfgSchema(*gDbSys, gDBSysVer, &upgradeFailure);
+        result.upgradeFailure = upgradeFailure.category();
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("InitDbSys"), mdlFile::AppPath(),
                               QString::fromUtf8(e.what()));

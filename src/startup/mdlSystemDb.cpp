@@ -4,6 +4,9 @@
 #include "core/mdlFile.h"
 #include "platform/db/SqlQuote.h"
 #include "platform/ui/DialogHub.h"
+#include "startup/mdlSystemAccountFile.h"
+
+#include <QFileInfo>
 
 #include <cstdlib>
 
@@ -35,7 +38,11 @@ bool DBAdoConnect(std::shared_ptr<Quarrydb11> &db)
         db->SetPassword(server ? gDBPwd : QString::fromLatin1(kAccountFilePassword));
         const bool connected = server && gServerConnectHook ? gServerConnectHook(*db) : db->OpenDb();
         if (!connected && gDBType == 0) {
-            lw::MsgBox(db->GetLastError() + QStringLiteral("连接失败！"), lw::vbOKOnly);
+            // A file that cannot be opened for want of disk space is not called broken.
+            if (db->LastError().category() == DbError::Category::DiskFull)
+                lw::MsgBox(MsgDiskFull(QFileInfo(gDBSource).absolutePath()), lw::vbOKOnly);
+            else
+                lw::MsgBox(db->GetLastError() + QStringLiteral("连接失败！"), lw::vbOKOnly);
             db->CloseDb();
             db.reset();
         }

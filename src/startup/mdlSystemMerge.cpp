@@ -116,6 +116,23 @@ void mergeLogSkipped(MergeCopyMode mode, const QString &context, const std::exce
     mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), mergeCopyProcedure(mode), context, QString::fromUtf8(e.what()));
 }
 
+bool mergeStopsTheCopy(DbError::Category category)
+{
+    using C = DbError::Category;
+    switch (category) {
+    case C::DiskFull:
+    case C::ReadOnly:
+    case C::Busy:
+    case C::Connect:
+    case C::NotADatabase:
+    case C::Timeout:
+    case C::Cancelled:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int mergeCopyRows(Recordset &source, Recordset &target, const QString &skipColumn, MergeCopyMode mode, int *nextIdInOut)
 {
     const int count = source.RecordCount();
@@ -156,6 +173,11 @@ int mergeCopyRows(Recordset &source, Recordset &target, const QString &skipColum
             } catch (const std::exception &cancelError) {
                 mergeLogSkipped(mode, QStringLiteral("CancelUpdate"), cancelError);
             }
+            // A row the target refuses (a key, a rule, a value) is skipped; a database that cannot be
+            // written at all (a full disk, a read-only or locked file, a lost connection) fails the
+            // copy, so that its transaction is rolled back instead of committed short.
+            if (const auto *dbe = dynamic_cast<const DbError *>(&e); dbe && mergeStopsTheCopy(dbe->category()))
+                throw;
         }
         try {
             source.MoveNext();
@@ -390,8 +412,10 @@ MergeResult DBSysInit()
             ProgressOff();
         result.status = MergeResult::Failed;
         result.error = QString::fromUtf8(e.what());
-        if (const auto *dbe = dynamic_cast<const DbError *>(&e))
+        if (const auto *dbe = dynamic_cast<const DbError *>(&e)) {
             result.error = dbe->text();
+            result.category = dbe->category();
+        }
         mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("DBSysInit"), QString(), result.error);
     }
     return result;
@@ -407,6 +431,9 @@ bool DBUpdateTableSysToAdo(Quarrydb11 &source, const QString &table)
         if (!tx.ok())
             return false;
         DBAdoDelTable(gDbAdo, table);
+        // A delete that failed would leave the old rows beside the copy: nothing is committed then.
+        if (gDbAdo->LastError().isError())
+            return false;
         const auto dst = gDbAdo->OpenRs(QStringLiteral("Select * From ") + table);
         if (!dst)
             return false;

@@ -269,3 +269,22 @@ TEST(SqliteFiles, ValReadsTheLeadingNumberOfTheSharedCases)
         EXPECT_DOUBLE_EQ(lwdb::valuetext::leadingNumber(QString::fromUtf8(c.text)), c.platform);
     }
 }
+
+TEST(SqliteFiles, ViewsWrittenInTheSystemsDialectCanBeRead)
+{
+    // The shipped views are stored as written, Access function names and all.
+    lwtest::TempDataDir dir;
+    const QString path = makeDatabase(
+        dir, QStringLiteral("views.sys"),
+        "CREATE TABLE Svc (ID INTEGER PRIMARY KEY, Code TEXT, Period INTEGER, BeginDate DATETIME);"
+        "INSERT INTO Svc (Code, Period, BeginDate) VALUES ('S1', 2, '2024-01-31');"
+        "CREATE VIEW v_Svc AS SELECT S.*, DateAdd('m', S.Period, S.BeginDate) AS DueDate, Year(S.BeginDate) AS Y,"
+        " Mid(S.Code, 2) AS N FROM Svc AS S;");
+    auto db = openFile(path);
+    auto rs = db->OpenRs(QStringLiteral("Select DueDate, Y, N From v_Svc"));
+    ASSERT_TRUE(rs) << db->GetLastError().toStdString();
+    ASSERT_FALSE(rs->IsEOF());
+    EXPECT_EQ(rs->Fields(0).Text(), QStringLiteral("2024-03-31"));
+    EXPECT_EQ(rs->Fields(1).Text(), QStringLiteral("2024"));
+    EXPECT_EQ(rs->Fields(2).Text(), QStringLiteral("1"));
+}

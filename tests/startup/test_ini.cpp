@@ -243,7 +243,8 @@ TEST(SystemIni, BrokenFileReadsAsDefaults)
     lwtest::StartupEnv env;
     QFile f(env.progFile(QStringLiteral("kvsys.ini")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray("\x00\xff\xfe[SysInfo\nRunInfo\n=0\n[\n]]]\nShowDebug==x\n", 44));
+    static const char broken[] = "\x00\xff\xfe[SysInfo\nRunInfo\n=0\n[\n]]]\nShowDebug==x\n";
+    f.write(broken, sizeof(broken) - 1); // the leading NUL included, the closing one not
     f.close();
     const auto r = readIni(env);
     EXPECT_EQ(r.status, mdlSystem::IniInfoResult::Ok);
