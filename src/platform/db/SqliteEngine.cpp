@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 constexpr int kStatementCacheSize = 96;
+// How many virtual-machine steps run between two looks at the clock (a few microseconds of work).
+constexpr int kProgressSteps = 1000;
 
 QString sqlName(const QString &name)
 {
@@ -108,6 +110,10 @@ DbError SqliteEngine::makeError(int code, const QString &message, const QString 
         cat = C::Conversion;
         prefix = QStringLiteral("数据太大");
         break;
+    case SQLITE_INTERRUPT:
+        cat = C::Timeout;
+        prefix = QStringLiteral("语句执行超时，已撤销");
+        break;
     case SQLITE_ERROR:
         if (lower.contains(QLatin1String("no such table")) || lower.contains(QLatin1String("no such view"))) {
             cat = C::MissingTable;
@@ -137,7 +143,60 @@ DbError SqliteEngine::lastError(const QString &sql) const
 {
     if (!m_db)
         return DbError(DbError::Category::Connect, QStringLiteral("数据库没有打开"), 0, sql);
-    return makeError(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)), sql);
+    const int code = sqlite3_extended_errcode(m_db);
+    if ((code & 0xff) == SQLITE_INTERRUPT && m_timedOut)
+        return statementTimeoutError(m_timeoutMs, sql, code);
+    return makeError(code, QString::fromUtf8(sqlite3_errmsg(m_db)), sql);
+}
+
+DbError SqliteEngine::statementError(const QString &sql)
+{
+    const DbError e = lastError(sql);
+    if (e.category() == DbError::Category::Timeout && m_levels.open()) {
+        // SQLite has already rolled the whole transaction back when it stopped a write; a stopped read
+        // ends the unit of work the same way, so that both engines and both kinds of statement agree.
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_levels.abort(e);
+        return m_levels.abortReason();
+    }
+    return e;
+}
+
+bool SqliteEngine::refusedAfterTimeout(DbError *err) const
+{
+    if (!m_levels.aborted())
+        return false;
+    if (err)
+        *err = m_levels.abortReason();
+    return true;
+}
+
+SqliteEngine::StatementClock::StatementClock(SqliteEngine &engine) : m_engine(engine)
+{
+    if (m_engine.m_deadlineActive)
+        return;  // part of a statement already timed (Select .. Into, a write-back)
+    m_engine.m_timedOut = false;
+    if (m_engine.m_timeoutMs <= 0)
+        return;
+    m_owner = true;
+    m_engine.m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_engine.m_timeoutMs);
+    m_engine.m_deadlineActive = true;
+}
+
+SqliteEngine::StatementClock::~StatementClock()
+{
+    if (m_owner)
+        m_engine.m_deadlineActive = false;
+}
+
+int SqliteEngine::progressHandler(void *engine)
+{
+    auto *e = static_cast<SqliteEngine *>(engine);
+    if (!e->m_deadlineActive || std::chrono::steady_clock::now() < e->m_deadline)
+        return 0;
+    e->m_timedOut = true;
+    return 1;
 }
 
 bool SqliteEngine::open(const ConnectParams &params, DbError *err)
@@ -181,6 +240,8 @@ bool SqliteEngine::open(const ConnectParams &params, DbError *err)
         sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     }
+    m_timeoutMs = params.statementTimeoutMs > 0 ? params.statementTimeoutMs : 0;
+    sqlite3_progress_handler(m_db, kProgressSteps, &SqliteEngine::progressHandler, this);
     QString fnError;
     if (!registerAccessFunctions(m_db, &fnError)) {
         close();
@@ -198,6 +259,8 @@ void SqliteEngine::close()
         sqlite3_finalize(s);
     m_cache.clear();
     m_tables.clear();
+    m_levels.ended();
+    m_deadlineActive = false;
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -337,10 +400,18 @@ int SqliteEngine::bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
 
 bool SqliteEngine::runSimple(const QString &sql, DbError *err)
 {
-    return exec(sql, {}, nullptr, err);
+    return execStatement(sql, {}, nullptr, err);
 }
 
 bool SqliteEngine::exec(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err)
+{
+    if (refusedAfterTimeout(err))
+        return false;
+    StatementClock clock(*this);
+    return execStatement(sql, params, rowsAffected, err);
+}
+
+bool SqliteEngine::execStatement(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err)
 {
     const bool schemaChange = sqlChangesSchema(sql);
     // Schema statements are not worth caching (and invalidate the cache's statements anyway).
@@ -356,8 +427,9 @@ bool SqliteEngine::exec(const QString &sql, const QVariantList &params, qint64 *
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
+        const DbError e = statementError(sql);
         if (err)
-            *err = lastError(sql);
+            *err = e;
         finishStmt(stmt, cache);
         return false;
     }
@@ -582,6 +654,9 @@ void describeSqliteColumns(sqlite3_stmt *stmt, RowSet &rs)
 
 std::shared_ptr<RowSet> SqliteEngine::query(const QString &sql, const QVariantList &params, DbError *err)
 {
+    if (refusedAfterTimeout(err))
+        return nullptr;
+    StatementClock clock(*this);
     sqlite3_stmt *stmt = prepare(sql, err);
     if (!stmt)
         return nullptr;
@@ -627,8 +702,9 @@ std::shared_ptr<RowSet> SqliteEngine::query(const QString &sql, const QVariantLi
     }
     const bool ok = fillRowSet(stmt, *rs);
     if (!ok) {
+        const DbError e = statementError(sql);
         if (err)
-            *err = lastError(sql);
+            *err = e;
         finishStmt(stmt, true);
         return nullptr;
     }
@@ -637,8 +713,14 @@ std::shared_ptr<RowSet> SqliteEngine::query(const QString &sql, const QVariantLi
     return rs;
 }
 
-bool SqliteEngine::selectInto(const QString &table, const QString &selectSql, const QVariantList &params, DbError *err)
+bool SqliteEngine::selectInto(const QString &table, const QString &selectSql, const QVariantList &params,
+                              qint64 *rowsWritten, DbError *err)
 {
+    if (rowsWritten)
+        *rowsWritten = 0;
+    if (refusedAfterTimeout(err))
+        return false;
+    StatementClock clock(*this);
     // The new table takes the declared types and collations of the columns it copies.
     sqlite3_stmt *stmt = prepare(selectSql, err, false);
     if (!stmt)
@@ -669,12 +751,19 @@ bool SqliteEngine::selectInto(const QString &table, const QString &selectSql, co
     if (!savepoint(sp, err))
         return false;
     const bool ok = exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(target, defs.join(QStringLiteral(", "))), {}, nullptr, err)
-        && exec(QStringLiteral("INSERT INTO %1 %2").arg(target, selectSql), params, nullptr, err);
+        && exec(QStringLiteral("INSERT INTO %1 %2").arg(target, selectSql), params, rowsWritten, err);
     if (!ok) {
         rollbackToSavepoint(sp, nullptr);
+        if (rowsWritten)
+            *rowsWritten = 0;
         return false;
     }
-    return releaseSavepoint(sp, err);
+    if (!releaseSavepoint(sp, err)) {
+        if (rowsWritten)
+            *rowsWritten = 0;
+        return false;
+    }
+    return true;
 }
 
 QString SqliteEngine::whereKey(const RowSet &rs) const
@@ -697,6 +786,9 @@ bool SqliteEngine::insertRow(const RowSet &rs, const std::vector<int> &cols, con
             *err = DbError(DbError::Category::Connect, QStringLiteral("数据库没有打开"));
         return false;
     }
+    if (refusedAfterTimeout(err))
+        return false;
+    StatementClock clock(*this);
     InsertPlan &plan = m_insertPlan;
     if (plan.rowSet != rs.serial || plan.cols != cols || !plan.insert) {
         dropInsertPlan();
@@ -763,8 +855,9 @@ bool SqliteEngine::insertRow(const RowSet &rs, const std::vector<int> &cols, con
     }
     const int rc = sqlite3_step(plan.insert);
     if (rc != SQLITE_DONE) {
+        const DbError e = statementError(QString::fromUtf8(sqlite3_sql(plan.insert)));
         if (err)
-            *err = lastError(QString::fromUtf8(sqlite3_sql(plan.insert)));
+            *err = e;
         sqlite3_reset(plan.insert);
         sqlite3_clear_bindings(plan.insert);
         return false;
@@ -814,26 +907,47 @@ bool SqliteEngine::insertRow(const RowSet &rs, const std::vector<int> &cols, con
     return true;
 }
 
+QString SqliteEngine::whereUnchanged(const RowSet &rs, int row, const std::vector<int> &compared,
+                                     QVariantList *params) const
+{
+    QString where = whereKey(rs);
+    for (int k : rs.keyColumns)
+        params->append(rs.rawValue(row, k));
+    // The original as SQLite stored it (an exact double, the text of a date), compared null-safely.
+    for (int c : compared) {
+        const QVariant original = rs.rawValue(row, c);
+        where += QStringLiteral(" AND ") + sqlName(rs.columns[std::size_t(c)].origin);
+        if (original.isValid()) {
+            where += QStringLiteral(" IS ?");
+            params->append(original);
+        } else {
+            where += QStringLiteral(" IS NULL");
+        }
+    }
+    return where;
+}
+
 bool SqliteEngine::updateRow(const RowSet &rs, int row, const std::vector<int> &cols, const QVariantList &values,
                              DbError *err)
 {
     if (cols.empty())
         return true;
-    QStringList sets;
-    for (int c : cols)
-        sets << sqlName(rs.columns[std::size_t(c)].origin) + QStringLiteral(" = ?");
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                            .arg(sqlName(rs.writeTable), sets.join(QStringLiteral(", ")), whereKey(rs));
+    QString sets;
+    for (int c : cols) {
+        if (!sets.isEmpty())
+            sets += QStringLiteral(", ");
+        sets += sqlName(rs.columns[std::size_t(c)].origin) + QStringLiteral(" = ?");
+    }
     QVariantList params = values;
-    for (int k : rs.keyColumns)
-        params << rs.rawValue(row, k);
+    const QString where = whereUnchanged(rs, row, comparedColumns(rs, &cols), &params);
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(sqlName(rs.writeTable), sets, where);
     qint64 changed = 0;
     if (!exec(sql, params, &changed, err))
         return false;
     if (changed != 1) {
+        // Another user changed the compared columns or deleted the row: nothing was written.
         if (err)
-            *err = DbError(DbError::Category::Other,
-                           QStringLiteral("记录已被删除或修改，无法保存（表 %1）").arg(rs.writeTable), 0, sql);
+            *err = writeConflictError(rs.writeTable, sql);
         return false;
     }
     return true;
@@ -841,17 +955,15 @@ bool SqliteEngine::updateRow(const RowSet &rs, int row, const std::vector<int> &
 
 bool SqliteEngine::deleteRow(const RowSet &rs, int row, DbError *err)
 {
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(sqlName(rs.writeTable), whereKey(rs));
     QVariantList params;
-    for (int k : rs.keyColumns)
-        params << rs.rawValue(row, k);
+    const QString where = whereUnchanged(rs, row, comparedColumns(rs, nullptr), &params);
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(sqlName(rs.writeTable), where);
     qint64 changed = 0;
     if (!exec(sql, params, &changed, err))
         return false;
     if (changed != 1) {
         if (err)
-            *err = DbError(DbError::Category::Other,
-                           QStringLiteral("记录已被删除或修改，无法删除（表 %1）").arg(rs.writeTable), 0, sql);
+            *err = writeConflictError(rs.writeTable, sql);
         return false;
     }
     return true;
@@ -859,24 +971,40 @@ bool SqliteEngine::deleteRow(const RowSet &rs, int row, DbError *err)
 
 bool SqliteEngine::begin(DbError *err)
 {
+    if (refusedAfterTimeout(err))
+        return false;
     DbError e;
-    if (exec(QStringLiteral("BEGIN IMMEDIATE"), {}, nullptr, &e))
-        return true;
+    bool ok = runSimple(QStringLiteral("BEGIN IMMEDIATE"), &e);
     // A file that cannot be written still takes a reading transaction.
-    if (e.category() == DbError::Category::ReadOnly)
-        return exec(QStringLiteral("BEGIN"), {}, nullptr, err);
-    if (err)
-        *err = e;
-    return false;
+    if (!ok && e.category() == DbError::Category::ReadOnly)
+        ok = runSimple(QStringLiteral("BEGIN"), &e);
+    if (!ok) {
+        if (err)
+            *err = e;
+        return false;
+    }
+    m_levels.began();
+    return true;
 }
 
 bool SqliteEngine::commit(DbError *err)
 {
-    return runSimple(QStringLiteral("COMMIT"), err);
+    if (m_levels.aborted()) {
+        // The unit of work was rolled back when its statement timed out: no success to report.
+        if (err)
+            *err = m_levels.abortReason();
+        m_levels.ended();
+        return false;
+    }
+    if (!runSimple(QStringLiteral("COMMIT"), err))
+        return false;
+    m_levels.ended();
+    return true;
 }
 
 bool SqliteEngine::rollback(DbError *err)
 {
+    m_levels.ended();
     if (m_db && sqlite3_get_autocommit(m_db))
         return true;  // SQLite already rolled back (after some errors it does so itself)
     return runSimple(QStringLiteral("ROLLBACK"), err);
@@ -884,16 +1012,35 @@ bool SqliteEngine::rollback(DbError *err)
 
 bool SqliteEngine::savepoint(const QString &name, DbError *err)
 {
-    return runSimple(QStringLiteral("SAVEPOINT ") + name, err);
+    if (refusedAfterTimeout(err))
+        return false;
+    if (!runSimple(QStringLiteral("SAVEPOINT ") + name, err))
+        return false;
+    m_levels.savepoint(name);
+    return true;
 }
 
 bool SqliteEngine::releaseSavepoint(const QString &name, DbError *err)
 {
-    return runSimple(QStringLiteral("RELEASE ") + name, err);
+    if (m_levels.aborted()) {
+        if (err)
+            *err = m_levels.abortReason();
+        m_levels.pop(name);
+        return false;
+    }
+    if (!runSimple(QStringLiteral("RELEASE ") + name, err))
+        return false;
+    m_levels.pop(name);
+    return true;
 }
 
 bool SqliteEngine::rollbackToSavepoint(const QString &name, DbError *err)
 {
+    if (m_levels.aborted()) {
+        m_levels.pop(name);  // already rolled back, with everything around it
+        return true;
+    }
+    m_levels.pop(name);
     return runSimple(QStringLiteral("ROLLBACK TO ") + name, err) && runSimple(QStringLiteral("RELEASE ") + name, err);
 }
 
@@ -934,7 +1081,14 @@ bool SqliteEngine::databaseExists(const QString &)
 
 bool SqliteEngine::clearTable(const QString &table, DbError *err)
 {
-    return exec(QStringLiteral("DELETE FROM ") + table, {}, nullptr, err);
+    // The name is quoted: whatever it holds stays a name and never becomes part of the statement.
+    const QString bare = sqlBareName(table);
+    if (bare.isEmpty()) {
+        if (err)
+            *err = DbError(DbError::Category::Syntax, QStringLiteral("无效的表名：%1").arg(table));
+        return false;
+    }
+    return exec(QStringLiteral("DELETE FROM ") + sqlName(bare), {}, nullptr, err);
 }
 
 qint64 SqliteEngine::nextId(const QString &table, const QString &column, int, DbError *err)
@@ -947,6 +1101,8 @@ qint64 SqliteEngine::nextId(const QString &table, const QString &column, int, Db
             *err = DbError(DbError::Category::Syntax, QStringLiteral("无效的表名或字段名：%1.%2").arg(table, column));
         return 0;
     }
+    if (refusedAfterTimeout(err))
+        return 0;
     const QString sql = QStringLiteral("SELECT max([%1]) FROM [%2]").arg(col, tbl);
     sqlite3_stmt *stmt = prepare(sql, err);
     if (!stmt)

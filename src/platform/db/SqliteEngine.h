@@ -6,14 +6,18 @@
 //       Statements are prepared once and cached by their text; values are always bound. Query results
 //       are materialised into a RowSet with declared types, origin table and key for write-back (the
 //       table's primary key, else its rowid, fetched as a hidden column when the select lacks it).
+//       A progress handler stops a statement past its time limit (SQLITE_INTERRUPT -> Timeout).
 // Threading: one connection per engine, used on one thread.
 // Error contract: as Engine: false/null plus a DbError whose category comes from SQLite's result code
 //       and message (no such table -> MissingTable, no such column -> MissingField, syntax -> Syntax,
 //       constraint -> Constraint, busy/locked -> Busy, readonly -> ReadOnly, notadb -> NotADatabase).
 #include "platform/db/Engine.h"
+#include "platform/db/WriteBack.h"
 
 #include <QHash>
 #include <QString>
+
+#include <chrono>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -35,7 +39,10 @@ public:
 
     bool exec(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err) override;
     std::shared_ptr<RowSet> query(const QString &sql, const QVariantList &params, DbError *err) override;
-    bool selectInto(const QString &table, const QString &selectSql, const QVariantList &params, DbError *err) override;
+    bool selectInto(const QString &table, const QString &selectSql, const QVariantList &params, qint64 *rowsWritten,
+                    DbError *err) override;
+    void setStatementTimeout(int ms) override { m_timeoutMs = ms > 0 ? ms : 0; }
+    int statementTimeout() const override { return m_timeoutMs; }
 
     bool insertRow(const RowSet &rs, const std::vector<int> &cols, const QVariantList &values, QVariantList *rowOut,
                    DbError *err) override;
@@ -87,18 +94,47 @@ private:
     bool bindAll(sqlite3_stmt *stmt, const QVariantList &params, const QString &sql, DbError *err);
     static int bindValue(sqlite3_stmt *stmt, int index, const QVariant &v);
     bool runSimple(const QString &sql, DbError *err);
+    // exec without the time limit and the refusal after a timeout (transaction control uses it).
+    bool execStatement(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err);
+    // The error of the statement that just failed; a timeout inside a unit of work ends that unit.
+    DbError statementError(const QString &sql);
     const TableInfo &tableInfo(const QString &table);
     void forgetSchema();
     DbError lastError(const QString &sql) const;
     bool fillRowSet(sqlite3_stmt *stmt, RowSet &rs);
     void decideWriteBack(sqlite3_stmt *stmt, RowSet &rs, bool *wantRowid);
     QString whereKey(const RowSet &rs) const;
+    // The WHERE of a write-back: the key and the original values of `compared` (null-safe), with their
+    // values appended to *params.
+    QString whereUnchanged(const RowSet &rs, int row, const std::vector<int> &compared, QVariantList *params) const;
+    // A unit of work that a timed-out statement ended refuses everything until it is ended.
+    bool refusedAfterTimeout(DbError *err) const;
+
+    // The time limit of the statement running now. The outermost clock of a call starts it; the progress
+    // handler stops the statement past it.
+    class StatementClock {
+    public:
+        explicit StatementClock(SqliteEngine &engine);
+        ~StatementClock();
+        StatementClock(const StatementClock &) = delete;
+        StatementClock &operator=(const StatementClock &) = delete;
+
+    private:
+        SqliteEngine &m_engine;
+        bool m_owner = false;
+    };
+    static int progressHandler(void *engine);
 
     sqlite3 *m_db = nullptr;
     QString m_path;
     QHash<QString, sqlite3_stmt *> m_cache;
     QHash<QString, TableInfo> m_tables;  // lower-cased table name -> info
     InsertPlan m_insertPlan;
+    int m_timeoutMs = 0;
+    bool m_deadlineActive = false;
+    bool m_timedOut = false;  // the progress handler stopped the last statement
+    std::chrono::steady_clock::time_point m_deadline;
+    WorkLevels m_levels;
 };
 
 } // namespace lwdb

@@ -305,6 +305,9 @@ bool PostgresEngine::open(const ConnectParams &params, DbError *err)
         m_conn.exec(QStringLiteral("SET lock_timeout = %1").arg(params.busyTimeoutMs));
     if (params.readOnly)
         m_conn.exec(QStringLiteral("SET default_transaction_read_only = on"));
+    m_timeoutMs = params.statementTimeoutMs > 0 ? params.statementTimeoutMs : 0;
+    m_appliedTimeoutMs = -1;
+    applyTimeout();
     m_conn.clearFailure();
     m_supportVersion = lwpg::supportVersion(m_conn);
     if (m_supportVersion > 0 && m_supportVersion < lwpg::kSupportVersion && !params.readOnly) {
@@ -321,6 +324,8 @@ void PostgresEngine::close()
     m_conn.close();
     m_supportVersion = 0;
     m_savepoints.clear();
+    m_levels.ended();
+    m_appliedTimeoutMs = -1;
     forgetSchema();
 }
 
@@ -353,8 +358,25 @@ bool PostgresEngine::inTransaction() const
     return st == PQTRANS_INTRANS || st == PQTRANS_INERROR;
 }
 
+void PostgresEngine::applyTimeout()
+{
+    if (m_appliedTimeoutMs == m_timeoutMs || !m_conn.handle())
+        return;
+    // A failed transaction takes no command: the next statement fails anyway, the limit is set later.
+    if (PQtransactionStatus(m_conn.handle()) == PQTRANS_INERROR)
+        return;
+    if (!m_conn.exec(QStringLiteral("SET statement_timeout = %1").arg(m_timeoutMs)).isNull())
+        m_appliedTimeoutMs = m_timeoutMs;
+}
+
 lwpg::PgResult PostgresEngine::run(const QString &sql, const QVariantList &params, DbError *err)
 {
+    if (m_levels.aborted()) {
+        if (err)
+            *err = m_levels.abortReason();
+        return lwpg::PgResult();
+    }
+    applyTimeout();
     // Inside a transaction a failing statement would spoil the whole transaction on this server; under
     // its own savepoint it fails alone, as on SQLite.
     const bool guard = m_conn.handle() && PQtransactionStatus(m_conn.handle()) == PQTRANS_INTRANS;
@@ -362,9 +384,23 @@ lwpg::PgResult PostgresEngine::run(const QString &sql, const QVariantList &param
     lwpg::PgResult res = guard ? m_conn.execParamsGuarded(sql, values, QStringLiteral("lw_stmt"))
                                : m_conn.execParams(sql, values);
     if (res.isNull()) {
-        const DbError e = failure(sql);
+        DbError e = failure(sql);
+        // The server cancels a statement past statement_timeout with 57014; the program sends no other cancel.
+        const bool timedOut = m_timeoutMs > 0 && m_conn.lastFailure().sqlState == QLatin1String("57014");
+        if (timedOut)
+            e = statementTimeoutError(m_timeoutMs, sql, e.engineCode());
         if (guard && !m_conn.isBroken() && m_conn.handle() && PQtransactionStatus(m_conn.handle()) == PQTRANS_INERROR)
             m_conn.exec(QStringLiteral("ROLLBACK TO SAVEPOINT lw_stmt; RELEASE SAVEPOINT lw_stmt"));
+        if (timedOut && m_levels.open()) {
+            // As on SQLite, which rolls a transaction back whole when it stops a write in it: the unit of
+            // work ends here, and its other statements are refused until the caller ends it.
+            if (inTransaction())
+                m_conn.exec(QStringLiteral("ROLLBACK"));
+            m_savepoints.clear();
+            m_appliedTimeoutMs = -1;
+            m_levels.abort(e);
+            e = m_levels.abortReason();
+        }
         if (err)
             *err = e;
         return lwpg::PgResult();
@@ -876,8 +912,11 @@ void PostgresEngine::convertRow(const lwpg::PgResult &res, int row, int col, QVa
     }
 }
 
-bool PostgresEngine::selectInto(const QString &table, const QString &selectSql, const QVariantList &params, DbError *err)
+bool PostgresEngine::selectInto(const QString &table, const QString &selectSql, const QVariantList &params,
+                                qint64 *rowsWritten, DbError *err)
 {
+    if (rowsWritten)
+        *rowsWritten = 0;
     // The columns of the source: names as written, declared types as the schema gives them.
     lwpg::PgResult probe = run(QStringLiteral("SELECT * FROM (%1) AS lw_src LIMIT 0").arg(selectSql), params, err);
     if (probe.isNull())
@@ -902,8 +941,13 @@ bool PostgresEngine::selectInto(const QString &table, const QString &selectSql, 
     DbError e;
     if (run(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM (%2) AS lw_src WITH NO DATA").arg(target, selectSql), params, &e).isNull())
         return fail(e);
-    if (run(QStringLiteral("INSERT INTO %1 SELECT * FROM (%2) AS lw_src").arg(target, selectSql), params, &e).isNull())
-        return fail(e);
+    qint64 copied = 0;
+    {
+        lwpg::PgResult ins = run(QStringLiteral("INSERT INTO %1 SELECT * FROM (%2) AS lw_src").arg(target, selectSql), params, &e);
+        if (ins.isNull())
+            return fail(e);
+        copied = ins.affectedRows();
+    }
     if (hasSupport()) {
         QStringList rows;
         rows << QStringLiteral("(%1, '', %2, '')").arg(engineLiteral(tbl), engineLiteral(table));
@@ -939,6 +983,8 @@ bool PostgresEngine::selectInto(const QString &table, const QString &selectSql, 
     if (own && m_conn.exec(QStringLiteral("COMMIT")).isNull())
         return fail(failure(selectSql));
     forgetSchema();
+    if (rowsWritten)
+        *rowsWritten = copied;
     return true;
 }
 
@@ -986,6 +1032,46 @@ bool PostgresEngine::insertRow(const RowSet &rs, const std::vector<int> &cols, c
     return true;
 }
 
+QString PostgresEngine::whereUnchanged(const RowSet &rs, int row, const std::vector<int> &compared,
+                                       QVariantList *params) const
+{
+    QString where = whereKey(rs, int(params->size()) + 1);
+    for (int k : rs.keyColumns)
+        params->append(rs.rawValue(row, k));
+    auto mark = [params]() {
+        return QLatin1Char('$') + QString::number(params->size());
+    };
+    for (int c : compared) {
+        const Column &col = rs.columns[std::size_t(c)];
+        const QString name = m_conn.quoteIdentifier(col.origin);
+        const QVariant original = rs.rawValue(row, c);
+        where += QStringLiteral(" AND ");
+        if (!original.isValid()) {
+            where += name + QStringLiteral(" IS NULL");
+            continue;
+        }
+        if (rs.kind(row, c) == RowSet::CellKind::Real) {
+            // Read through a double: a numeric compares as the double it was read as (its nearest), a
+            // real as itself (the bound text turns into the same real).
+            params->append(original);
+            const QString asColumn = mark();
+            params->append(original);
+            where += QStringLiteral("(%1 = %2 OR %1::float8 = %3::float8)").arg(name, asColumn, mark());
+        } else if (rs.kind(row, c) == RowSet::CellKind::Text
+                   && (col.adoType == AdoType::Date || col.adoType == AdoType::DbDate || col.adoType == AdoType::DbTime
+                       || col.adoType == AdoType::DbTimeStamp)) {
+            // Date-times count to the second, as the program writes and the record set keeps them (a value
+            // read with a fraction keeps its milliseconds only, one written back loses it).
+            params->append(original);
+            where += QStringLiteral("date_trunc('second', %1) = date_trunc('second', %2::timestamp)").arg(name, mark());
+        } else {
+            params->append(original);
+            where += name + QStringLiteral(" = ") + mark();
+        }
+    }
+    return where;
+}
+
 bool PostgresEngine::updateRow(const RowSet &rs, int row, const std::vector<int> &cols, const QVariantList &values,
                                DbError *err)
 {
@@ -995,18 +1081,17 @@ bool PostgresEngine::updateRow(const RowSet &rs, int row, const std::vector<int>
     int n = 1;
     for (int c : cols)
         sets << m_conn.quoteIdentifier(rs.columns[std::size_t(c)].origin) + QStringLiteral(" = $") + QString::number(n++);
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                            .arg(m_conn.quoteIdentifier(rs.writeTable), sets.join(QStringLiteral(", ")), whereKey(rs, n));
     QVariantList params = values;
-    for (int k : rs.keyColumns)
-        params << rs.rawValue(row, k);
+    const QString where = whereUnchanged(rs, row, comparedColumns(rs, &cols), &params);
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(m_conn.quoteIdentifier(rs.writeTable), sets.join(QStringLiteral(", ")), where);
     lwpg::PgResult res = run(sql, params, err);
     if (res.isNull())
         return false;
     if (res.affectedRows() != 1) {
+        // Another user changed the compared columns or deleted the row: nothing was written.
         if (err)
-            *err = DbError(DbError::Category::Other,
-                           QStringLiteral("记录已被删除或修改，无法保存（表 %1）").arg(rs.writeTable), 0, sql);
+            *err = writeConflictError(rs.writeTable, sql);
         return false;
     }
     return true;
@@ -1014,17 +1099,15 @@ bool PostgresEngine::updateRow(const RowSet &rs, int row, const std::vector<int>
 
 bool PostgresEngine::deleteRow(const RowSet &rs, int row, DbError *err)
 {
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_conn.quoteIdentifier(rs.writeTable), whereKey(rs, 1));
     QVariantList params;
-    for (int k : rs.keyColumns)
-        params << rs.rawValue(row, k);
+    const QString where = whereUnchanged(rs, row, comparedColumns(rs, nullptr), &params);
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_conn.quoteIdentifier(rs.writeTable), where);
     lwpg::PgResult res = run(sql, params, err);
     if (res.isNull())
         return false;
     if (res.affectedRows() != 1) {
         if (err)
-            *err = DbError(DbError::Category::Other,
-                           QStringLiteral("记录已被删除或修改，无法删除（表 %1）").arg(rs.writeTable), 0, sql);
+            *err = writeConflictError(rs.writeTable, sql);
         return false;
     }
     return true;
@@ -1034,18 +1117,32 @@ bool PostgresEngine::deleteRow(const RowSet &rs, int row, DbError *err)
 
 bool PostgresEngine::begin(DbError *err)
 {
+    if (m_levels.aborted()) {
+        if (err)
+            *err = m_levels.abortReason();
+        return false;
+    }
     m_savepoints.clear();
     if (m_conn.exec(QStringLiteral("BEGIN")).isNull()) {
         if (err)
             *err = failure(QStringLiteral("BEGIN"));
         return false;
     }
+    m_levels.began();
     return true;
 }
 
 bool PostgresEngine::commit(DbError *err)
 {
     m_savepoints.clear();
+    if (m_levels.aborted()) {
+        // The unit of work was rolled back when its statement timed out: no success to report.
+        if (err)
+            *err = m_levels.abortReason();
+        m_levels.ended();
+        return false;
+    }
+    m_levels.ended();
     lwpg::PgResult res = m_conn.exec(QStringLiteral("COMMIT"));
     if (res.isNull()) {
         if (err)
@@ -1054,6 +1151,7 @@ bool PostgresEngine::commit(DbError *err)
     }
     // A transaction that an error had spoiled ends in a rollback: that is no success.
     if (qstrcmp(PQcmdStatus(res.get()), "ROLLBACK") == 0) {
+        m_appliedTimeoutMs = -1;
         if (err)
             *err = DbError(DbError::Category::Other, QStringLiteral("事务中有语句失败，已全部撤销"), 0,
                            QStringLiteral("COMMIT"));
@@ -1065,6 +1163,8 @@ bool PostgresEngine::commit(DbError *err)
 bool PostgresEngine::rollback(DbError *err)
 {
     m_savepoints.clear();
+    m_levels.ended();
+    m_appliedTimeoutMs = -1;  // a limit set inside the transaction is undone with it
     if (!inTransaction())
         return true;
     if (m_conn.exec(QStringLiteral("ROLLBACK")).isNull()) {
@@ -1077,6 +1177,11 @@ bool PostgresEngine::rollback(DbError *err)
 
 bool PostgresEngine::savepoint(const QString &name, DbError *err)
 {
+    if (m_levels.aborted()) {
+        if (err)
+            *err = m_levels.abortReason();
+        return false;
+    }
     // Outside a transaction a savepoint begins one (as on SQLite).
     const bool begins = !inTransaction();
     const QString sql = begins ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + name;
@@ -1086,11 +1191,19 @@ bool PostgresEngine::savepoint(const QString &name, DbError *err)
         return false;
     }
     m_savepoints.push_back({name, begins});
+    m_levels.savepoint(name);
     return true;
 }
 
 bool PostgresEngine::releaseSavepoint(const QString &name, DbError *err)
 {
+    if (m_levels.aborted()) {
+        if (err)
+            *err = m_levels.abortReason();
+        m_levels.pop(name);
+        return false;
+    }
+    m_levels.pop(name);
     // The innermost savepoint of that name; an unknown name is already gone.
     for (int i = int(m_savepoints.size()) - 1; i >= 0; --i) {
         if (m_savepoints[std::size_t(i)].name != name)
@@ -1112,6 +1225,12 @@ bool PostgresEngine::releaseSavepoint(const QString &name, DbError *err)
 
 bool PostgresEngine::rollbackToSavepoint(const QString &name, DbError *err)
 {
+    if (m_levels.aborted()) {
+        m_levels.pop(name);  // already rolled back, with everything around it
+        return true;
+    }
+    m_levels.pop(name);
+    m_appliedTimeoutMs = -1;  // a limit set after the savepoint is undone with it
     for (int i = int(m_savepoints.size()) - 1; i >= 0; --i) {
         if (m_savepoints[std::size_t(i)].name != name)
             continue;

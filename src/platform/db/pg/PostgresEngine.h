@@ -12,12 +12,15 @@
 //       Inside a transaction each statement runs under its own savepoint, so a failing statement leaves
 //       the transaction usable, as on SQLite. Opening a database whose support objects (Access functions,
 //       lw_next_id, lw_columns) are older than the program's upgrades them.
+//       The statement time limit is the session's statement_timeout, set again whenever the limit asked
+//       for differs from the session's (SQLSTATE 57014 while a limit is set -> Timeout).
 // Threading: one connection per engine, used on one thread.
 // Error contract: as Engine: false/null plus a DbError; the category comes from the SQLSTATE (connection
 //       classes and lost connections -> Connect, 42P01 -> MissingTable, 42703 -> MissingField, other 42xxx
 //       -> Syntax, 23xxx -> Constraint, 22xxx -> Conversion, lock and serialization failures -> Busy).
 //       The engine code is the SQLSTATE read as a base-36 number. Passwords never appear in any text.
 #include "platform/db/Engine.h"
+#include "platform/db/WriteBack.h"
 #include "platform/db/pg/PgConnection.h"
 
 #include <QHash>
@@ -46,7 +49,10 @@ public:
 
     bool exec(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err) override;
     std::shared_ptr<RowSet> query(const QString &sql, const QVariantList &params, DbError *err) override;
-    bool selectInto(const QString &table, const QString &selectSql, const QVariantList &params, DbError *err) override;
+    bool selectInto(const QString &table, const QString &selectSql, const QVariantList &params, qint64 *rowsWritten,
+                    DbError *err) override;
+    void setStatementTimeout(int ms) override { m_timeoutMs = ms > 0 ? ms : 0; }
+    int statementTimeout() const override { return m_timeoutMs; }
 
     bool insertRow(const RowSet &rs, const std::vector<int> &cols, const QVariantList &values, QVariantList *rowOut,
                    DbError *err) override;
@@ -115,12 +121,20 @@ private:
     QString withHiddenKeys(const QString &sql, int *added);
     void convertRow(const lwpg::PgResult &res, int row, int col, QVariantList *out) const;
     QString whereKey(const RowSet &rs, int firstParam) const;
+    // The WHERE of a write-back: the key and the original values of `compared`, with their values
+    // appended to *params (whose size gives the first $n).
+    QString whereUnchanged(const RowSet &rs, int row, const std::vector<int> &compared, QVariantList *params) const;
+    // Sets the session's statement_timeout to the limit asked for, when it differs.
+    void applyTimeout();
 
     lwpg::PgConnection m_conn;
     int m_supportVersion = 0;
     QHash<unsigned int, TableMeta> m_tables;
     QHash<QString, unsigned int> m_tableOids;  // name as written -> oid (0: no such table)
     std::vector<SavepointEntry> m_savepoints;
+    int m_timeoutMs = 0;
+    int m_appliedTimeoutMs = -1;  // the session's statement_timeout as far as known (-1: unknown)
+    WorkLevels m_levels;
 };
 
 } // namespace lwdb
