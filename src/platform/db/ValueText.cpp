@@ -1,8 +1,11 @@
 #include "platform/db/ValueText.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
+#include <ctime>
+#include <mutex>
 
 namespace lwdb::valuetext {
 
@@ -313,6 +316,17 @@ double leadingNumber(const QString &text)
             end = j;
     }
     return text.mid(start, end - start).toLatin1().toDouble();
+}
+
+void readTimeZoneOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (qEnvironmentVariableIsSet("TZ") || !QFileInfo::exists(QStringLiteral("/etc/localtime")))
+            return;
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    });
 }
 
 } // namespace lwdb::valuetext
