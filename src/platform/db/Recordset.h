@@ -168,5 +168,7 @@ private:
     };
     const Edit *findEdit(int col) const;
     std::vector<Edit> m_edits;              // the pending changes of the current row (capacity kept)
+    std::vector<int> m_writeCols;           // Update's columns and values (capacity kept)
+    QVariantList m_writeValues;
     std::map<int, qint64> m_chunkOffset;    // column -> GetChunk read offset
 };

@@ -255,6 +255,7 @@ bool SqliteEngine::open(const ConnectParams &params, DbError *err)
 void SqliteEngine::close()
 {
     dropInsertPlan();
+    dropUpdatePlan();
     for (sqlite3_stmt *s : std::as_const(m_cache))
         sqlite3_finalize(s);
     m_cache.clear();
@@ -448,9 +449,16 @@ void SqliteEngine::dropInsertPlan()
     m_insertPlan = InsertPlan();
 }
 
+void SqliteEngine::dropUpdatePlan()
+{
+    sqlite3_finalize(m_updatePlan.stmt);
+    m_updatePlan = UpdatePlan();
+}
+
 void SqliteEngine::forgetSchema()
 {
     dropInsertPlan();
+    dropUpdatePlan();
     m_tables.clear();
     for (sqlite3_stmt *s : std::as_const(m_cache))
         sqlite3_finalize(s);
@@ -907,24 +915,29 @@ bool SqliteEngine::insertRow(const RowSet &rs, const std::vector<int> &cols, con
     return true;
 }
 
+QString SqliteEngine::whereUnchanged(const RowSet &rs, const std::vector<int> &compared,
+                                     const std::vector<bool> &nullOriginal) const
+{
+    // The original as SQLite stored it (an exact double, the text of a date), compared null-safely.
+    QString where = whereKey(rs);
+    for (std::size_t i = 0; i < compared.size(); ++i)
+        where += QStringLiteral(" AND ") + sqlName(rs.columns[std::size_t(compared[i])].origin)
+            + (nullOriginal[i] ? QStringLiteral(" IS NULL") : QStringLiteral(" IS ?"));
+    return where;
+}
+
 QString SqliteEngine::whereUnchanged(const RowSet &rs, int row, const std::vector<int> &compared,
                                      QVariantList *params) const
 {
-    QString where = whereKey(rs);
+    std::vector<bool> nullOriginal(compared.size());
     for (int k : rs.keyColumns)
         params->append(rs.rawValue(row, k));
-    // The original as SQLite stored it (an exact double, the text of a date), compared null-safely.
-    for (int c : compared) {
-        const QVariant original = rs.rawValue(row, c);
-        where += QStringLiteral(" AND ") + sqlName(rs.columns[std::size_t(c)].origin);
-        if (original.isValid()) {
-            where += QStringLiteral(" IS ?");
-            params->append(original);
-        } else {
-            where += QStringLiteral(" IS NULL");
-        }
+    for (std::size_t i = 0; i < compared.size(); ++i) {
+        nullOriginal[i] = rs.kind(row, compared[i]) == RowSet::CellKind::Null;
+        if (!nullOriginal[i])
+            params->append(rs.rawValue(row, compared[i]));
     }
-    return where;
+    return whereUnchanged(rs, compared, nullOriginal);
 }
 
 bool SqliteEngine::updateRow(const RowSet &rs, int row, const std::vector<int> &cols, const QVariantList &values,
@@ -932,22 +945,72 @@ bool SqliteEngine::updateRow(const RowSet &rs, int row, const std::vector<int> &
 {
     if (cols.empty())
         return true;
-    QString sets;
-    for (int c : cols) {
-        if (!sets.isEmpty())
-            sets += QStringLiteral(", ");
-        sets += sqlName(rs.columns[std::size_t(c)].origin) + QStringLiteral(" = ?");
-    }
-    QVariantList params = values;
-    const QString where = whereUnchanged(rs, row, comparedColumns(rs, &cols), &params);
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(sqlName(rs.writeTable), sets, where);
-    qint64 changed = 0;
-    if (!exec(sql, params, &changed, err))
+    if (!m_db) {
+        if (err)
+            *err = DbError(DbError::Category::Connect, QStringLiteral("数据库没有打开"));
         return false;
+    }
+    if (refusedAfterTimeout(err))
+        return false;
+    StatementClock clock(*this);
+    UpdatePlan &plan = m_updatePlan;
+    bool fits = plan.stmt && plan.rowSet == rs.serial && plan.cols == cols;
+    if (fits) {
+        for (std::size_t i = 0; i < plan.compared.size() && fits; ++i)
+            fits = plan.nullOriginal[i] == (rs.kind(row, plan.compared[i]) == RowSet::CellKind::Null);
+    }
+    if (!fits) {
+        dropUpdatePlan();
+        std::vector<int> compared = comparedColumns(rs, &cols);
+        std::vector<bool> nullOriginal(compared.size());
+        for (std::size_t i = 0; i < compared.size(); ++i)
+            nullOriginal[i] = rs.kind(row, compared[i]) == RowSet::CellKind::Null;
+        QString sets;
+        for (int c : cols) {
+            if (!sets.isEmpty())
+                sets += QStringLiteral(", ");
+            sets += sqlName(rs.columns[std::size_t(c)].origin) + QStringLiteral(" = ?");
+        }
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                .arg(sqlName(rs.writeTable), sets, whereUnchanged(rs, compared, nullOriginal));
+        sqlite3_stmt *stmt = prepare(sql, err, false);
+        if (!stmt)
+            return false;
+        plan.rowSet = rs.serial;
+        plan.cols = cols;
+        plan.compared = std::move(compared);
+        plan.nullOriginal = std::move(nullOriginal);
+        plan.stmt = stmt;
+    }
+    sqlite3_stmt *stmt = plan.stmt;
+    int index = 1;
+    int rc = SQLITE_OK;
+    for (const QVariant &v : values)
+        if (rc == SQLITE_OK)
+            rc = bindValue(stmt, index++, v);
+    for (int k : rs.keyColumns)
+        if (rc == SQLITE_OK)
+            rc = bindValue(stmt, index++, rs.rawValue(row, k));
+    for (std::size_t i = 0; i < plan.compared.size(); ++i)
+        if (rc == SQLITE_OK && !plan.nullOriginal[i])
+            rc = bindValue(stmt, index++, rs.rawValue(row, plan.compared[i]));
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(stmt);
+    const QString sqlText = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_sql(stmt));
+    if (rc != SQLITE_DONE) {
+        const DbError e = statementError(sqlText);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (err)
+            *err = e;
+        return false;
+    }
+    const qint64 changed = sqlite3_changes64(m_db);
+    sqlite3_reset(stmt);
     if (changed != 1) {
         // Another user changed the compared columns or deleted the row: nothing was written.
         if (err)
-            *err = writeConflictError(rs.writeTable, sql);
+            *err = writeConflictError(rs.writeTable, QString::fromUtf8(sqlite3_sql(stmt)));
         return false;
     }
     return true;

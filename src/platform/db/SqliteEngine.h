@@ -89,6 +89,17 @@ private:
     };
     void dropInsertPlan();
 
+    // The prepared write-back update of the last record set that changed rows (loops change many rows
+    // alike): the same set, the same changed columns and the same null originals reuse it.
+    struct UpdatePlan {
+        quint64 rowSet = 0;
+        std::vector<int> cols;
+        std::vector<int> compared;      // columns whose original values the WHERE compares
+        std::vector<bool> nullOriginal; // per compared column: written as IS NULL (no value bound)
+        sqlite3_stmt *stmt = nullptr;
+    };
+    void dropUpdatePlan();
+
     sqlite3_stmt *prepare(const QString &sql, DbError *err, bool cache = true);
     void finishStmt(sqlite3_stmt *stmt, bool cached);
     bool bindAll(sqlite3_stmt *stmt, const QVariantList &params, const QString &sql, DbError *err);
@@ -107,6 +118,7 @@ private:
     // The WHERE of a write-back: the key and the original values of `compared` (null-safe), with their
     // values appended to *params.
     QString whereUnchanged(const RowSet &rs, int row, const std::vector<int> &compared, QVariantList *params) const;
+    QString whereUnchanged(const RowSet &rs, const std::vector<int> &compared, const std::vector<bool> &nullOriginal) const;
     // A unit of work that a timed-out statement ended refuses everything until it is ended.
     bool refusedAfterTimeout(DbError *err) const;
 
@@ -130,6 +142,7 @@ private:
     QHash<QString, sqlite3_stmt *> m_cache;
     QHash<QString, TableInfo> m_tables;  // lower-cased table name -> info
     InsertPlan m_insertPlan;
+    UpdatePlan m_updatePlan;
     int m_timeoutMs = 0;
     bool m_deadlineActive = false;
     bool m_timedOut = false;  // the progress handler stopped the last statement
