@@ -247,7 +247,7 @@ void BM_Append(benchmark::State &state)
     };
     for (auto _ : state) {
         const lwbench::PairResult r = lwbench::alternate(
-            3, reset, [&] { rawInserts(raw); }, [&] { addNewUpdates(*db); });
+            kRounds, reset, [&] { rawInserts(raw); }, [&] { addNewUpdates(*db); });
         state.SetIterationTime(r.medianB() / 1000.0);
         state.counters["raw_ms"] = r.medianA();
         state.counters["ratio"] = r.ratio();

@@ -253,7 +253,7 @@ void BM_PgAppend(benchmark::State &state)
     };
     for (auto _ : state) {
         const lwbench::PairResult r = lwbench::alternate(
-            3, reset, [&] { rawInserts(conn); }, [&] { addNewUpdates(*db); });
+            kRounds, reset, [&] { rawInserts(conn); }, [&] { addNewUpdates(*db); });
         state.SetIterationTime(r.medianB() / 1000.0);
         state.counters["raw_ms"] = r.medianA();
         state.counters["ratio"] = r.ratio();

@@ -356,7 +356,7 @@ bool SqliteEngine::bindAll(sqlite3_stmt *stmt, const QVariantList &params, const
     return true;
 }
 
-int SqliteEngine::bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
+int SqliteEngine::bindValue(sqlite3_stmt *stmt, int index, const QVariant &v, bool valueOutlivesStep)
 {
     if (!v.isValid())
         return sqlite3_bind_null(stmt, index);
@@ -389,6 +389,9 @@ int SqliteEngine::bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
     }
     case QMetaType::QString: {
         const QString &s = *static_cast<const QString *>(v.constData());
+        // A text that stays alive until the statement has run is bound where it is, without a copy.
+        if (valueOutlivesStep)
+            return sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * 2), SQLITE_STATIC);
         const QByteArray t = s.toUtf8();
         return sqlite3_bind_text64(stmt, index, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
@@ -854,7 +857,7 @@ bool SqliteEngine::insertRow(const RowSet &rs, const std::vector<int> &cols, con
         }
     }
     for (int i = 0; i < values.size(); ++i) {
-        if (bindValue(plan.insert, i + 1, values[i]) != SQLITE_OK) {
+        if (bindValue(plan.insert, i + 1, values[i], true) != SQLITE_OK) {
             if (err)
                 *err = lastError(QString::fromUtf8(sqlite3_sql(plan.insert)));
             sqlite3_reset(plan.insert);

@@ -103,7 +103,9 @@ private:
     sqlite3_stmt *prepare(const QString &sql, DbError *err, bool cache = true);
     void finishStmt(sqlite3_stmt *stmt, bool cached);
     bool bindAll(sqlite3_stmt *stmt, const QVariantList &params, const QString &sql, DbError *err);
-    static int bindValue(sqlite3_stmt *stmt, int index, const QVariant &v);
+    // valueOutlivesStep: `v` stays alive and unchanged until the statement is reset (texts are then
+    // bound in place).
+    static int bindValue(sqlite3_stmt *stmt, int index, const QVariant &v, bool valueOutlivesStep = false);
     bool runSimple(const QString &sql, DbError *err);
     // exec without the time limit and the refusal after a timeout (transaction control uses it).
     bool execStatement(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err);
