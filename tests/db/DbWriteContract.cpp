@@ -154,6 +154,28 @@ TEST_P(DbContract, DeletingARowAnotherUserChangedIsAConflictAndKeepsTheRow)
     EXPECT_EQ(rowsOf(QStringLiteral("Select Code From Goods")), QStringList({"A001"}));
 }
 
+TEST_P(DbContract, ARowAddedThroughASetIsChangedAndDeletedThroughItWithoutAConflict)
+{
+    auto rs = db->OpenRs(QStringLiteral("Select * From Goods Where 1=-1"));
+    ASSERT_TRUE(rs);
+    rs->AddNew();
+    rs->Fields(QStringLiteral("Code")) = QStringLiteral("N001");
+    rs->Fields(QStringLiteral("Price")) = QStringLiteral("3.3");
+    rs->Fields(QStringLiteral("Single")) = 0.7;
+    rs->Fields(QStringLiteral("BuyDate")) = QDateTime(QDate(2024, 3, 5), QTime(9, 15, 30));
+    rs->Update();
+    // What the set holds of the new row (assigned values, defaults and the key read back) finds it again.
+    rs->Fields(QStringLiteral("Price")) = 4.4;
+    rs->Fields(QStringLiteral("Single")) = 0.9;
+    rs->Fields(QStringLiteral("BuyDate")) = QDate(2024, 4, 1);
+    rs->Fields(QStringLiteral("Status")) = 2;
+    EXPECT_NO_THROW(rs->Update());
+    EXPECT_EQ(rowsOf(QStringLiteral("Select Price, BuyDate, Status From Goods Where Code = 'N001'")),
+              QStringList({"4.4|2024-04-01|2"}));
+    EXPECT_NO_THROW(rs->Delete());
+    EXPECT_EQ(countOf(QStringLiteral("Goods")), 5);
+}
+
 // The original values are compared as the engine stored them: a value that went through floating point
 // (money, numeric, real, single), a long number, a date-time with a fraction of a second or a null never
 // reads as "changed by someone else" to the user who read it.

@@ -484,8 +484,9 @@ bool Quarrydb11Tool::CompactDb(const QString &path, bool)
         m_lastError = db.LastError();
         return false;
     }
-    // VACUUM rewrites the file inside one transaction: on failure the file is unchanged.
-    if (!db.ExecSql(QStringLiteral("VACUUM"))) {
+    // VACUUM rewrites the file inside one transaction: on failure the file is unchanged. It takes as long
+    // as the file needs (no time limit).
+    if (!db.ExecSql(QStringLiteral("VACUUM"), 0)) {
         m_lastError = db.LastError();
         return false;
     }
