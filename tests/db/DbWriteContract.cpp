@@ -239,7 +239,7 @@ TEST_P(DbContract, AStatementPastItsTimeLimitIsStoppedAndKeepsNothing)
             ok = bool(db->OpenRs(kSlowCount, 2, 3, 3, 1));
         EXPECT_FALSE(ok);
         EXPECT_EQ(db->LastError().category(), Cat::Timeout) << db->GetLastError().toStdString();
-        db->SetCommandTimeout(600);
+        db->SetCommandTimeout(300);
         // The connection goes on, and nothing of the stopped statement is kept.
         EXPECT_EQ(rowsOf(QStringLiteral("Select * From Goods Order By ID")), before);
     }

@@ -54,7 +54,9 @@ public:
     // How long a statement waits for a lock held by another connection (default 5000 ms).
     void SetBusyTimeout(int ms) { m_busyTimeoutMs = ms; }
     // The time limit in seconds of the statements that give none (record-set writes, OpenRsParams,
-    // ExecParams, OpenRs/ExecSql called without one); 0 = no limit. Default 600 s. Takes effect at once.
+    // ExecParams, OpenRs/ExecSql called without one); 0 = no limit. Takes effect at once. The default,
+    // 300 s, is the limit most callers pass, so that on a server the session's limit seldom has to change
+    // (each change costs a round trip).
     void SetCommandTimeout(int seconds);
     int GetCommandTimeout() const { return m_commandTimeout; }
     // A text naming the connection (kind, source, database, user; never the password).
@@ -117,7 +119,7 @@ private:
     QString m_source, m_dbName, m_user, m_password;
     bool m_readOnly = false;
     int m_busyTimeoutMs = 5000;
-    int m_commandTimeout = 600;
+    int m_commandTimeout = 300;
     std::shared_ptr<lwdb::Engine> m_engine;
     DbError m_lastError;
     qint64 m_rowsAffected = 0;
