@@ -501,6 +501,7 @@ bool PostgresEngine::runDdl(const QString &sql, const QVariantList &params, qint
 
 void PostgresEngine::forgetSchema()
 {
+    m_updatePlan = UpdatePlan();
     m_tables.clear();
     m_tableOids.clear();
     m_conn.forgetPrepared();
@@ -1032,44 +1033,80 @@ bool PostgresEngine::insertRow(const RowSet &rs, const std::vector<int> &cols, c
     return true;
 }
 
-QString PostgresEngine::whereUnchanged(const RowSet &rs, int row, const std::vector<int> &compared,
-                                       QVariantList *params) const
+std::vector<char> PostgresEngine::compareShape(const RowSet &rs, int row, const std::vector<int> &compared)
 {
-    QString where = whereKey(rs, int(params->size()) + 1);
-    for (int k : rs.keyColumns)
-        params->append(rs.rawValue(row, k));
-    auto mark = [params]() {
-        return QLatin1Char('$') + QString::number(params->size());
-    };
+    std::vector<char> shape;
+    shape.reserve(compared.size());
     for (int c : compared) {
-        const Column &col = rs.columns[std::size_t(c)];
-        const QString name = m_conn.quoteIdentifier(col.origin);
-        const QVariant original = rs.rawValue(row, c);
-        where += QStringLiteral(" AND ");
-        if (!original.isValid()) {
-            where += name + QStringLiteral(" IS NULL");
-            continue;
+        const int t = rs.columns[std::size_t(c)].adoType;
+        switch (rs.kind(row, c)) {
+        case RowSet::CellKind::Null:
+            shape.push_back('n');
+            break;
+        case RowSet::CellKind::Real:
+            shape.push_back('r');
+            break;
+        case RowSet::CellKind::Text:
+            shape.push_back(t == AdoType::Date || t == AdoType::DbDate || t == AdoType::DbTime || t == AdoType::DbTimeStamp
+                                ? 'd'
+                                : 'v');
+            break;
+        default:
+            shape.push_back('v');
+            break;
         }
-        if (rs.kind(row, c) == RowSet::CellKind::Real) {
+    }
+    return shape;
+}
+
+QString PostgresEngine::whereUnchangedText(const RowSet &rs, const std::vector<int> &compared,
+                                           const std::vector<char> &shape, int firstParam) const
+{
+    QString where = whereKey(rs, firstParam);
+    int n = firstParam + int(rs.keyColumns.size());
+    auto mark = [&n]() {
+        return QLatin1Char('$') + QString::number(n++);
+    };
+    for (std::size_t i = 0; i < compared.size(); ++i) {
+        const QString name = m_conn.quoteIdentifier(rs.columns[std::size_t(compared[i])].origin);
+        where += QStringLiteral(" AND ");
+        switch (shape[i]) {
+        case 'n':
+            where += name + QStringLiteral(" IS NULL");
+            break;
+        case 'r': {
             // Read through a double: a numeric compares as the double it was read as (its nearest), a
             // real as itself (the bound text turns into the same real).
-            params->append(original);
             const QString asColumn = mark();
-            params->append(original);
             where += QStringLiteral("(%1 = %2 OR %1::float8 = %3::float8)").arg(name, asColumn, mark());
-        } else if (rs.kind(row, c) == RowSet::CellKind::Text
-                   && (col.adoType == AdoType::Date || col.adoType == AdoType::DbDate || col.adoType == AdoType::DbTime
-                       || col.adoType == AdoType::DbTimeStamp)) {
+            break;
+        }
+        case 'd':
             // Date-times count to the second, as the program writes and the record set keeps them (a value
             // read with a fraction keeps its milliseconds only, one written back loses it).
-            params->append(original);
             where += QStringLiteral("date_trunc('second', %1) = date_trunc('second', %2::timestamp)").arg(name, mark());
-        } else {
-            params->append(original);
+            break;
+        default:
             where += name + QStringLiteral(" = ") + mark();
+            break;
         }
     }
     return where;
+}
+
+void PostgresEngine::appendWhereValues(const RowSet &rs, int row, const std::vector<int> &compared,
+                                       const std::vector<char> &shape, QVariantList *params)
+{
+    for (int k : rs.keyColumns)
+        params->append(rs.rawValue(row, k));
+    for (std::size_t i = 0; i < compared.size(); ++i) {
+        if (shape[i] == 'n')
+            continue;
+        const QVariant original = rs.rawValue(row, compared[i]);
+        params->append(original);
+        if (shape[i] == 'r')
+            params->append(original);
+    }
 }
 
 bool PostgresEngine::updateRow(const RowSet &rs, int row, const std::vector<int> &cols, const QVariantList &values,
@@ -1077,21 +1114,33 @@ bool PostgresEngine::updateRow(const RowSet &rs, int row, const std::vector<int>
 {
     if (cols.empty())
         return true;
-    QStringList sets;
-    int n = 1;
-    for (int c : cols)
-        sets << m_conn.quoteIdentifier(rs.columns[std::size_t(c)].origin) + QStringLiteral(" = $") + QString::number(n++);
+    // Loops change many rows of one set alike: the statement text is made once per set, columns and shape.
+    UpdatePlan &plan = m_updatePlan;
+    const bool samePlace = plan.rowSet == rs.serial && plan.cols == cols && !plan.sql.isEmpty();
+    std::vector<int> compared = samePlace ? plan.compared : comparedColumns(rs, &cols);
+    std::vector<char> shape = compareShape(rs, row, compared);
+    if (!samePlace || shape != plan.shape) {
+        QStringList sets;
+        int n = 1;
+        for (int c : cols)
+            sets << m_conn.quoteIdentifier(rs.columns[std::size_t(c)].origin) + QStringLiteral(" = $") + QString::number(n++);
+        plan.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                       .arg(m_conn.quoteIdentifier(rs.writeTable), sets.join(QStringLiteral(", ")),
+                            whereUnchangedText(rs, compared, shape, n));
+        plan.rowSet = rs.serial;
+        plan.cols = cols;
+        plan.compared = std::move(compared);
+        plan.shape = std::move(shape);
+    }
     QVariantList params = values;
-    const QString where = whereUnchanged(rs, row, comparedColumns(rs, &cols), &params);
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                            .arg(m_conn.quoteIdentifier(rs.writeTable), sets.join(QStringLiteral(", ")), where);
-    lwpg::PgResult res = run(sql, params, err);
+    appendWhereValues(rs, row, plan.compared, plan.shape, &params);
+    lwpg::PgResult res = run(plan.sql, params, err);
     if (res.isNull())
         return false;
     if (res.affectedRows() != 1) {
         // Another user changed the compared columns or deleted the row: nothing was written.
         if (err)
-            *err = writeConflictError(rs.writeTable, sql);
+            *err = writeConflictError(rs.writeTable, plan.sql);
         return false;
     }
     return true;
@@ -1099,9 +1148,12 @@ bool PostgresEngine::updateRow(const RowSet &rs, int row, const std::vector<int>
 
 bool PostgresEngine::deleteRow(const RowSet &rs, int row, DbError *err)
 {
+    const std::vector<int> compared = comparedColumns(rs, nullptr);
+    const std::vector<char> shape = compareShape(rs, row, compared);
     QVariantList params;
-    const QString where = whereUnchanged(rs, row, comparedColumns(rs, nullptr), &params);
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_conn.quoteIdentifier(rs.writeTable), where);
+    appendWhereValues(rs, row, compared, shape, &params);
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2")
+                            .arg(m_conn.quoteIdentifier(rs.writeTable), whereUnchangedText(rs, compared, shape, 1));
     lwpg::PgResult res = run(sql, params, err);
     if (res.isNull())
         return false;

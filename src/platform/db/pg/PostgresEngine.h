@@ -121,9 +121,22 @@ private:
     QString withHiddenKeys(const QString &sql, int *added);
     void convertRow(const lwpg::PgResult &res, int row, int col, QVariantList *out) const;
     QString whereKey(const RowSet &rs, int firstParam) const;
-    // The WHERE of a write-back: the key and the original values of `compared`, with their values
-    // appended to *params (whose size gives the first $n).
-    QString whereUnchanged(const RowSet &rs, int row, const std::vector<int> &compared, QVariantList *params) const;
+    // The WHERE of a write-back: the key and the original values of `compared`. The shape says per
+    // compared column how the row's original compares ('n' null, 'r' read as a real, 'd' a date-time,
+    // 'v' any other value); the text numbers its values from $firstParam, appendWhereValues binds them.
+    static std::vector<char> compareShape(const RowSet &rs, int row, const std::vector<int> &compared);
+    QString whereUnchangedText(const RowSet &rs, const std::vector<int> &compared, const std::vector<char> &shape,
+                               int firstParam) const;
+    static void appendWhereValues(const RowSet &rs, int row, const std::vector<int> &compared,
+                                  const std::vector<char> &shape, QVariantList *params);
+    // The text of the last write-back update (loops change many rows alike).
+    struct UpdatePlan {
+        quint64 rowSet = 0;
+        std::vector<int> cols;
+        std::vector<int> compared;
+        std::vector<char> shape;
+        QString sql;
+    };
     // Sets the session's statement_timeout to the limit asked for, when it differs.
     void applyTimeout();
 
@@ -134,6 +147,7 @@ private:
     std::vector<SavepointEntry> m_savepoints;
     int m_timeoutMs = 0;
     int m_appliedTimeoutMs = -1;  // the session's statement_timeout as far as known (-1: unknown)
+    UpdatePlan m_updatePlan;
     WorkLevels m_levels;
 };
 
