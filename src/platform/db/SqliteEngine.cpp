@@ -874,6 +874,8 @@ bool SqliteEngine::insertRow(const RowSet &rs, const std::vector<int> &cols, con
         return false;
     }
     sqlite3_reset(plan.insert);
+    // The texts were bound in place: the statement lets go of them before the caller's values go.
+    sqlite3_clear_bindings(plan.insert);
     if (!rowOut)
         return true;
     const qint64 rowid = plan.withoutRowid ? 0 : sqlite3_last_insert_rowid(m_db);
