@@ -245,6 +245,29 @@ TEST_P(DbContract, AStatementPastItsTimeLimitIsStoppedAndKeepsNothing)
     }
 }
 
+// A server undoes a limit set inside a transaction when the transaction or savepoint is rolled back; the
+// next statement with that limit must still get it.
+TEST_P(DbContract, ALimitHoldsAfterTheUnitOfWorkThatSetItWasRolledBack)
+{
+    struct Case {
+        const char *what;
+        int levels;  // 1: the transaction, 2: a savepoint inside it
+    };
+    const Case cases[] = {{"transaction", 1}, {"savepoint", 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < c.levels; ++i)
+            ASSERT_TRUE(db->BeginTrans());
+        ASSERT_TRUE(db->ExecSql(QStringLiteral("Update Goods Set Qty = 1 Where Code = 'A001'"), 1));
+        ASSERT_TRUE(db->RollbackTrans());
+        EXPECT_FALSE(db->OpenRs(kSlowCount, 2, 3, 3, 1));
+        EXPECT_EQ(db->LastError().category(), Cat::Timeout);
+        while (db->TransLevel() > 0)
+            db->RollbackTrans();
+        EXPECT_EQ(scalar(QStringLiteral("Select Qty From Goods Where Code = 'A001'")), QStringLiteral("10"));
+    }
+}
+
 TEST_P(DbContract, ATimeoutInsideAUnitOfWorkRollsItBackWholeOnEveryEngine)
 {
     struct Case {
