@@ -7,9 +7,9 @@
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "startup/StartupConv.h"
-#include "startup/mdlSoftParmDef.h"
-#include "startup/mdlSystemDb.h"
-#include "startup/mdlSystemIni.h"
+#include "core/mdlSoftIdentity.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlSettings.h"
 
 #include <QGuiApplication>
 #include <QPalette>

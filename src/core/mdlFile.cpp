@@ -1,6 +1,6 @@
 #include "core/mdlFile.h"
 
-#include "shell/mdlSoftParm.h"
+#include "core/mdlSoftIdentity.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -3,7 +3,7 @@
 #include "core/mdlFile.h"
 #include "platform/ui/DialogHub.h"
 
-#include "startup/mdlSystemSetting.h"
+#include "core/mdlSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "platform/db/SqlQuote.h"
 #include "platform/db/SqliteFunctions.h"
 #include "platform/db/ValueText.h"
-#include "startup/mdlSystemDb.h"
+#include "core/mdlAccountDb.h"
 
 #include <stdexcept>
 

@@ -3,7 +3,7 @@
 #include "core/clsIniFile.h"
 #include "platform/os/RegistryStore.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
-#include "startup/mdlSystemSetting.h"
+#include "core/mdlSettings.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

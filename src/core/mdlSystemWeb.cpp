@@ -10,9 +10,9 @@
 #include "platform/ui/ShellOpen.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "startup/StartupConv.h"
-#include "startup/mdlSystemDb.h"
-#include "startup/mdlSystemParm.h"
-#include "startup/mdlSystemProgress.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlAccountParm.h"
+#include "core/mdlSystemProgress.h"
 
 #include <QFile>
 

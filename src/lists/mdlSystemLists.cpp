@@ -8,7 +8,7 @@
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
 #include "startup/mdlSystemParm.h"
-#include "users/mdlSystemPerm.h"
+#include "core/mdlSession.h"
 
 #include <QComboBox>
 #include <QDate>

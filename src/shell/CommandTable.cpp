@@ -221,6 +221,20 @@ QList<ControlDef> designedMenuBar()
     return bar;
 }
 
+const QList<int> &activeWindowCommands()
+{
+    static const QList<int> ids = {
+        57603, // save
+        1065, 1066, 1067, 1068, 1069, // bookmarks
+        1142, 1158, // columns and properties shown or hidden
+        1035, 1036, 1037, 1038, 1041, 1042, 1092, // the group operations, pinyin codes
+        kCmdImport, kCmdExport, 1094, // import and export
+        1134, 1135, 1136, 1151, 1159, // the asset buttons
+        65532, // find
+    };
+    return ids;
+}
+
 QList<ControlDef> designedToolBar()
 {
     return {ctlButton(1029),  ctlButton(57635), ctlButton(57634), ctlButton(57637), ctlButton(57603),

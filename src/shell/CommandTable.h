@@ -63,6 +63,66 @@ QList<int> removedToolBarButtons();
 // The designed items of the tools menu that the load removes.
 QList<int> removedToolsMenuItems();
 
+// Command ids of the commands the main window carries out itself (the names of the command table's
+// tool-tip keys where they are plain words).
+inline constexpr int kCmdCloseWindow = 3;
+inline constexpr int kCmdSendEmail = 1020;
+inline constexpr int kCmdShowWeb = 1021;
+inline constexpr int kCmdCalculator = 1026;
+inline constexpr int kCmdPhone = 1027;
+inline constexpr int kCmdIPAddress = 1028;
+inline constexpr int kCmdSetting = 1029;
+inline constexpr int kCmdQueryTime = 1030;
+inline constexpr int kCmdSelectAll = 1064;
+inline constexpr int kCmdUserSet = 1073;
+inline constexpr int kCmdPassword = 1074;
+inline constexpr int kCmdImport = 1076;
+inline constexpr int kCmdExport = 1075;
+inline constexpr int kCmdReport = 1077;
+inline constexpr int kCmdSwitchUser = 1078;
+inline constexpr int kCmdIconLarge = 1097;
+inline constexpr int kCmdIconMiddle = 1100;
+inline constexpr int kCmdIconSmall = 1103;
+inline constexpr int kCmdPostCode = 1104;
+inline constexpr int kCmdAdvertise = 1118;
+inline constexpr int kCmdIDCard = 1160;
+inline constexpr int kCmdPurchase = 1175;
+inline constexpr int kCmdTypeSet = 1182;
+inline constexpr int kCmdShiftUser = 1183;
+inline constexpr int kCmdClearData = 1184;
+inline constexpr int kCmdNotePad = 1185;
+inline constexpr int kCmdBackup = 1186;
+inline constexpr int kCmdRestore = 1187;
+inline constexpr int kCmdCompact = 1188;
+inline constexpr int kCmdMember = 1189;
+inline constexpr int kCmdEmployee = 1192;
+inline constexpr int kCmdDbUpgrade = 1193;
+inline constexpr int kCmdShowWebB = 1197;
+inline constexpr int kCmdTechnician = 1198;
+inline constexpr int kCmdContracts = 1212;
+inline constexpr int kCmdContainers = 1214;
+inline constexpr int kCmdAssets = 1302;
+inline constexpr int kCmdWorkbench = 1906;
+inline constexpr int kCmdOpenAccount = 57601;
+inline constexpr int kCmdExit = 57602;
+inline constexpr int kCmdCopy = 57634;
+inline constexpr int kCmdCut = 57635;
+inline constexpr int kCmdPaste = 57637;
+inline constexpr int kCmdArrangeIcons = 57649;
+inline constexpr int kCmdCascade = 57650;
+inline constexpr int kCmdTile = 57651;
+inline constexpr int kCmdAbout = 57664;
+inline constexpr int kCmdExitProgram = 57665;
+inline constexpr int kCmdStatusBar = 59393;
+// External tools 1 to 5.
+inline constexpr int kCmdExternTool1 = 1651;
+inline constexpr int kCmdExternTool5 = 1655;
+
+// The commands that the active child window carries out (passed on to it): editing, bookmarks, columns
+// and properties, the group operations, import and export, the asset buttons, saving and searching.
+// With no child window open the main window says that the command needs one.
+const QList<int> &activeWindowCommands();
+
 // Command ids of the menus and of a few fixed controls.
 inline constexpr int kMenuOperation = 1079;
 inline constexpr int kMenuTools = 1025;

@@ -7,11 +7,12 @@
 #include "shell/DocWindow.h"
 #include "shell/mdlMain.h"
 #include "shell/mdlProgress.h"
-#include "shell/mdlShellHooks.h"
+#include "core/Registry.h"
+#include "users/AccountSession.h"
 #include "shell/mdlSoftParm.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
-#include "startup/mdlSystemProgress.h"
+#include "core/mdlSystemProgress.h"
 #include "startup/mdlSystemSetting.h"
 #include "users/mdlJxcLog.h"
 #include "users/mdlSystemPerm.h"
@@ -111,6 +112,10 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
         if (gMainWindow)
             gMainWindow->SetProgressOff();
     };
+    hooks.status = [](const QString &text) {
+        if (gMainWindow)
+            gMainWindow->ShowStatusText(text);
+    };
     mdlSystem::SetProgressHooks(hooks);
 }
 
@@ -155,9 +160,12 @@ void frmMain::MDIForm_Load()
     m_navPane->setObjectName(QStringLiteral("Pane2"));
     m_navPane->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetClosable);
     addDockWidget(Qt::LeftDockWidgetArea, m_navPane);
-    if (lwshell::gCreateNavigationPane) {
-        if (QWidget *pane = lwshell::gCreateNavigationPane())
-            m_navPane->setWidget(pane);
+    if (const lwcore::PaneFactory pane = lwcore::Registry::instance().navigationPane()) {
+        if (QWidget *content = pane())
+            m_navPane->setWidget(content);
+        else
+            mdlFile::SaveErrorLog(this, QStringLiteral("MDIForm_Load"), QStringLiteral("navigation pane"),
+                                  QStringLiteral("the registered factory made no pane"));
     }
     m_navPane->setVisible(m_navPane->widget() != nullptr);
 
@@ -519,11 +527,13 @@ void frmMain::timDog_Timer()
         if (!m_loggedIn || gDBType == 0)
             return;
         if (!mdlSystem::CheckLoginSession(QString(), QString())) {
-            mdlSystem::UpdateLoginState(gCurUserName, 0);
+            mdlSystem::AccountSession::EndSessionRow();
             EndAtOnce();
         }
-    } catch (const std::exception &) {
-        // A tick that fails is passed over; the next one tries again.
+    } catch (const std::exception &e) {
+        // A tick that fails is passed over, but written down; the next one tries again.
+        mdlFile::SaveErrorLog(this, QStringLiteral("timDog_Timer"), QStringLiteral("session check"),
+                              QString::fromUtf8(e.what()));
     }
 }
 
@@ -534,10 +544,8 @@ bool frmMain::MDIForm_QueryUnload()
     const int answer = lw::MsgBox(QStringLiteral("确定要退出系统吗？"), lw::vbQuestion | lw::vbOKCancel);
     if (answer != lw::vbOK)
         return false;
-    if (m_loggedIn && !gCurUserName.isEmpty()) {
-        mdlSystem::UpdateLoginState(gCurUserName, 0);
-        mdlJxc::AddLogoutLog();
-    }
+    if (m_loggedIn)
+        mdlSystem::AccountSession::LogOff();
     return true;
 }
 
@@ -550,7 +558,9 @@ void frmMain::MDIForm_Unload()
             sub->close();
         mdlReg::SaveFormPos(this);
         SaveToolBarLayout();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("MDIForm_Unload"), QStringLiteral("placement and tool bar"),
+                              QString::fromUtf8(e.what()));
     }
 }
 
@@ -579,11 +589,6 @@ void frmMain::EndAtOnce()
     m_timUpdate->stop();
     m_timDog->stop();
     mdlMain::EndProgram(0);
-}
-
-void frmMain::notAvailable(const QString &what)
-{
-    ShowStatusText(QStringLiteral("【") + what + QStringLiteral("】在此版本中尚未提供"));
 }
 
 // ---- the facade for code without the main window ----------------------------------------------------------
@@ -630,6 +635,16 @@ void ShowStatusText(const QString &text)
 {
     if (frmMain *w = frmMain::instance())
         w->ShowStatusText(text);
+}
+
+void ShowNotProvided(const QString &caption)
+{
+    mdlSystem::ShowNotProvided(caption);
+}
+
+void ShowNeedsWindow(const QString &caption)
+{
+    mdlSystem::ShowNeedsWindow(caption);
 }
 
 } // namespace mdlProgress

@@ -27,6 +27,9 @@
 #include "shell/CommandTable.h"
 
 class DocWindow;
+namespace lwcore {
+class Registry;
+}
 class QAction;
 class QDockWidget;
 class QLabel;
@@ -107,6 +110,8 @@ public:
     void CmdBars_Execute(QAction *control);
     // The same for an id and caption (tests, key bindings).
     void ExecuteCommand(int id, const QString &caption = QString());
+    // Registers the commands the main window carries out itself (called by the shell's registration).
+    static void RegisterOwnCommands(lwcore::Registry &registry);
 
     // Hides or shows a tool-bar button as the user's customization does (it stays in the layout).
     void SetToolBarButtonHidden(int id, bool hidden);
@@ -165,10 +170,14 @@ private:
     void applyRule(QAction *control, const lwshell::CommandBarState &state);
     lwshell::CommandBarState commandBarState() const;
     bool runCommand(int id, QAction *control, const QString &caption, DocWindow *activeDoc, QWidget *activeChild);
+    // The second checks of the administrator commands and of those with a second operation (false: refused,
+    // the warning has been shown).
+    bool passesExtraCheck(int id);
+    // A command that threw: the error log gets the procedure and the command, the status bar says so.
+    void commandFailed(const QString &procedure, int id, const QString &caption, const QString &what);
     void userSwitch(QWidget *activeChild);
     void setBusy(bool on);
     void runDeferredTicks();
-    void notAvailable(const QString &what);
 
     struct ToolControl {
         QAction *action = nullptr;

@@ -1,12 +1,14 @@
 // frmMain: the command handler of the menus, the tool bar and the pop-up menu.
 #include "shell/frmMain.h"
 
+#include "core/Registry.h"
+#include "core/mdlFile.h"
+#include "core/mdlSystemProgress.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ShellOpen.h"
 #include "core/mdlSystemWeb.h"
 #include "shell/DocWindow.h"
 #include "shell/frmAbout.h"
-#include "shell/mdlShellHooks.h"
 #include "shell/mdlSystemToolBar.h"
 #include "shell/mdlSystemWzd.h"
 #include "shell/mdlSoftParm.h"
@@ -18,6 +20,7 @@
 #include "users/mdlJxcLog.h"
 #include "users/mdlSystemPerm.h"
 #include "users/mdlSystemSession.h"
+#include "users/AccountSession.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -40,13 +43,14 @@ namespace {
 // The ids the handler runs without the permission pre-check.
 bool shellSkipsPreCheck(int id)
 {
-    return id == 1078 || id == 1183;
+    return id == lwshell::kCmdSwitchUser || id == lwshell::kCmdShiftUser;
 }
 
 // Commands that make sense before anyone has logged in (the checks deny everything else then).
 bool shellAllowedWithoutLogin(int id)
 {
-    return id == 57602 || id == 57665 || id == 57664 || id == 57601;
+    return id == lwshell::kCmdExit || id == lwshell::kCmdExitProgram || id == lwshell::kCmdAbout
+           || id == lwshell::kCmdOpenAccount;
 }
 
 // Starts the first of the programs that exists on this machine; false when none does.
@@ -79,42 +83,42 @@ void shellEditCommand(QWidget *control, int id)
     if (!line && combo)
         line = combo->lineEdit();
     if (line) {
-        if (id == 57634)
+        if (id == lwshell::kCmdCopy)
             line->copy();
-        else if (id == 57635)
+        else if (id == lwshell::kCmdCut)
             line->cut();
-        else if (id == 57637)
+        else if (id == lwshell::kCmdPaste)
             line->paste();
-        else if (id == 1064)
+        else if (id == lwshell::kCmdSelectAll)
             line->selectAll();
         return;
     }
     if (auto *text = qobject_cast<QTextEdit *>(control)) {
-        if (id == 57634)
+        if (id == lwshell::kCmdCopy)
             text->copy();
-        else if (id == 57635)
+        else if (id == lwshell::kCmdCut)
             text->cut();
-        else if (id == 57637)
+        else if (id == lwshell::kCmdPaste)
             text->paste();
-        else if (id == 1064)
+        else if (id == lwshell::kCmdSelectAll)
             text->selectAll();
         return;
     }
     if (auto *plain = qobject_cast<QPlainTextEdit *>(control)) {
-        if (id == 57634)
+        if (id == lwshell::kCmdCopy)
             plain->copy();
-        else if (id == 57635)
+        else if (id == lwshell::kCmdCut)
             plain->cut();
-        else if (id == 57637)
+        else if (id == lwshell::kCmdPaste)
             plain->paste();
-        else if (id == 1064)
+        else if (id == lwshell::kCmdSelectAll)
             plain->selectAll();
         return;
     }
     if (auto *view = qobject_cast<QAbstractItemView *>(control)) {
-        if (id == 1064) {
+        if (id == lwshell::kCmdSelectAll) {
             view->selectAll();
-        } else if (id == 57634 && view->currentIndex().isValid()) {
+        } else if (id == lwshell::kCmdCopy && view->currentIndex().isValid()) {
             QApplication::clipboard()->setText(view->currentIndex().data().toString());
         }
     }
@@ -143,18 +147,31 @@ void frmMain::CmdBars_Execute(QAction *control)
                 return;
         }
         consumed = runCommand(id, control, caption, activeDoc, activeChild);
-    } catch (const std::exception &) {
-        // A step that fails is passed over, as every command of this handler.
+    } catch (const std::exception &e) {
+        // The command is passed over, but written down and the user is told.
+        commandFailed(QStringLiteral("CmdBars_Execute"), id, caption, QString::fromUtf8(e.what()));
     }
     if (consumed || !activeDoc)
         return;
     // The browser may have been closed by the command (it was taken before the command ran).
     for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
         if (AsDocWindow(sub->widget()) == activeDoc) {
-            activeDoc->WinCmdMsg(id);
+            try {
+                activeDoc->WinCmdMsg(id);
+            } catch (const std::exception &e) {
+                commandFailed(QStringLiteral("WinCmdMsg"), id, caption, QString::fromUtf8(e.what()));
+            }
             break;
         }
     }
+}
+
+void frmMain::commandFailed(const QString &procedure, int id, const QString &caption, const QString &what)
+{
+    mdlFile::SaveErrorLog(this, procedure, QStringLiteral("command ") + QString::number(id) + QLatin1Char(' ') + caption,
+                          what);
+    ShowStatusText(QStringLiteral("【") + mdlSystem::StatusCaption(caption)
+                   + QStringLiteral("】未能完成，原因已记入错误日志"));
 }
 
 void frmMain::ExecuteCommand(int id, const QString &caption)
@@ -172,267 +189,273 @@ void frmMain::ExecuteCommand(int id, const QString &caption)
     CmdBars_Execute(&temp);
 }
 
+bool frmMain::passesExtraCheck(int id)
+{
+    // The administrator commands and the ones with a second operation keep their checks whoever
+    // carries them out.
+    if (id == lwshell::kCmdUserSet || id == lwshell::kCmdDbUpgrade) {
+        if (!mdlSystem::IsAdministrator()) {
+            lw::MsgBox(mdlSystem::OperWarningText(), lw::vbExclamation);
+            return false;
+        }
+    } else if ((id == lwshell::kCmdPurchase || id == lwshell::kCmdTypeSet) && mdlSystem::IsNotValidOperMsg(id, 1)) {
+        return false;
+    } else if (id == lwshell::kCmdClearData && mdlSystem::IsNotValidOperMsg(id, 2)) {
+        return false;
+    }
+    return true;
+}
+
 bool frmMain::runCommand(int id, QAction *control, const QString &caption, DocWindow *activeDoc,
                          QWidget *activeChild)
 {
-    // Commands whose windows other parts of the program provide.
-    if (lwshell::CommandHandler handler = lwshell::FindCommandHandler(id)) {
-        // Commands with extra checks keep them even when another part handles the window.
-        if (id == 1073 || id == 1193) {
-            if (!mdlSystem::IsAdministrator()) {
-                lw::MsgBox(mdlSystem::OperWarningText(), lw::vbExclamation);
-                return true;
-            }
-        } else if ((id == 1175 || id == 1182) && mdlSystem::IsNotValidOperMsg(id, 1)) {
-            return true;
-        } else if (id == 1184 && mdlSystem::IsNotValidOperMsg(1184, 2)) {
+    if (!passesExtraCheck(id))
+        return true;
+    const lwcore::Registry &registry = lwcore::Registry::instance();
+    if (const lwcore::CommandHandler *handler = registry.command(id)) {
+        lwcore::CommandRequest request;
+        request.id = id;
+        request.caption = caption;
+        request.control = control;
+        request.activeChild = activeChild;
+        return (*handler)(request);
+    }
+    if (registry.isWindowCommand(id)) {
+        if (!activeChild) {
+            mdlSystem::ShowNeedsWindow(caption);
             return true;
         }
-        return handler(id, caption);
+        return false; // the active window carries it out
     }
+    // A command whose subsystem is not in this version; an open record browser still gets the id.
+    mdlSystem::ShowNotProvided(caption);
+    Q_UNUSED(activeDoc)
+    return false;
+}
 
-    const QString shown = caption.isEmpty() ? QString() : QString(caption).remove(QLatin1Char('&'));
-    switch (id) {
-    case 3:
-        if (QMdiSubWindow *sub = m_mdi->activeSubWindow())
-            sub->close();
-        return true;
-    case 1020: {
-        QString address = gMailTo;
-        mdlSystem::GoWebURL(address);
-        return false;
+// ---- the main window's own commands -------------------------------------------------------------------
+
+namespace {
+
+using ShellCommand = bool (*)(frmMain &w, const lwcore::CommandRequest &request);
+
+QString shellShownCaption(const lwcore::CommandRequest &r)
+{
+    return r.caption.isEmpty() ? QString() : QString(r.caption).remove(QLatin1Char('&'));
+}
+
+bool shellOpenModule(frmMain &w, int softId)
+{
+    bool ok = false;
+    w.OpenFile(softId, ok);
+    return false;
+}
+
+// Lays the child windows side by side (columns) or one above the other (rows).
+void shellLayOut(QMdiArea *mdi, bool columns)
+{
+    const QList<QMdiSubWindow *> list = mdi->subWindowList(QMdiArea::CreationOrder);
+    if (list.isEmpty())
+        return;
+    const int n = int(list.size());
+    const int w = columns ? mdi->viewport()->width() / n : mdi->viewport()->width();
+    const int h = columns ? mdi->viewport()->height() : mdi->viewport()->height() / n;
+    int offset = 0;
+    for (QMdiSubWindow *sub : list) {
+        sub->showNormal();
+        if (columns)
+            sub->setGeometry(offset, 0, w, h);
+        else
+            sub->setGeometry(0, offset, w, h);
+        offset += columns ? w : h;
     }
-    case 1021: {
-        QString address = gURL;
-        mdlSystem::GoWebURL(address);
-        return false;
-    }
-    case 1026:
-        if (!shellStartFirstProgram({QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
-                                QStringLiteral("galculator"), QStringLiteral("mate-calc"), QStringLiteral("xcalc"),
-                                QStringLiteral("calc.exe")}))
-            notAvailable(shown);
-        return false;
-    case 1185:
-        if (!shellStartFirstProgram({QStringLiteral("gedit"), QStringLiteral("gnome-text-editor"),
-                                QStringLiteral("mousepad"), QStringLiteral("kate"), QStringLiteral("kwrite"),
-                                QStringLiteral("pluma"), QStringLiteral("xed"), QStringLiteral("notepad.exe")}))
-            notAvailable(shown);
-        return false;
-    case 1027:
-    case 1028:
-    case 1030:
-    case 1104:
-    case 1160:
-        mdlSystem::RunQueryTool(id);
-        return false;
-    case 1064:
-    case 57634:
-    case 57635:
-    case 57637:
-        shellEditCommand(shellFocusInside(activeChild), id);
-        return false;
-    case 1073:
-        if (!mdlSystem::IsAdministrator()) {
-            lw::MsgBox(mdlSystem::OperWarningText(), lw::vbExclamation);
+}
+
+// The commands of the subsystems that have not landed whose ids a record browser does not get.
+bool shellNotProvidedHere(frmMain &, const lwcore::CommandRequest &r)
+{
+    mdlSystem::ShowNotProvided(r.caption);
+    return true;
+}
+
+} // namespace
+
+void frmMain::RegisterOwnCommands(lwcore::Registry &registry)
+{
+    using namespace lwshell;
+    auto add = [&registry](int id, ShellCommand run) {
+        registry.addCommand(id, [run](const lwcore::CommandRequest &r) {
+            frmMain *w = frmMain::instance();
+            return w ? run(*w, r) : false;
+        });
+    };
+    add(kCmdCloseWindow, [](frmMain &w, const lwcore::CommandRequest &r) {
+        QMdiSubWindow *sub = w.m_mdi->activeSubWindow();
+        if (!sub) {
+            mdlSystem::ShowNeedsWindow(r.caption);
             return true;
         }
-        notAvailable(shown);
-        return false;
-    case 1074: {
-        dlgPwd &dlg = dlgPwd::instance();
-        dlg.Init(gDbAdo, gCurUserName, 0);
-        dlg.ShowModal(this);
-        return false;
-    }
-    case 1077:
-        notAvailable(shown);
+        sub->close();
         return true;
-    case 1078:
-    case 1183:
-        userSwitch(activeChild);
-        return false;
-    case 1097:
-        SetToolBarIconSize(2);
-        return false;
-    case 1100:
-        SetToolBarIconSize(1);
-        return false;
-    case 1103:
-        SetToolBarIconSize(0);
-        return false;
-    case 1118:
+    });
+    for (int id : {kCmdSendEmail, kCmdShowWeb, kCmdShowWebB}) {
+        add(id, [](frmMain &, const lwcore::CommandRequest &r) {
+            QString address = r.id == kCmdSendEmail ? gMailTo : (r.id == kCmdShowWeb ? gURL : gURLAdv);
+            mdlSystem::GoWebURL(address);
+            return false;
+        });
+    }
+    add(kCmdAdvertise, [](frmMain &, const lwcore::CommandRequest &) {
         lw::shellOpen(gURLAdv.trimmed());
         return false;
-    case 1197: {
-        QString address = gURLAdv;
-        mdlSystem::GoWebURL(address);
+    });
+    add(kCmdCalculator, [](frmMain &, const lwcore::CommandRequest &r) {
+        if (!shellStartFirstProgram({QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
+                                     QStringLiteral("galculator"), QStringLiteral("mate-calc"), QStringLiteral("xcalc"),
+                                     QStringLiteral("calc.exe")}))
+            mdlSystem::ShowNotProvided(shellShownCaption(r));
         return false;
+    });
+    add(kCmdNotePad, [](frmMain &, const lwcore::CommandRequest &r) {
+        if (!shellStartFirstProgram({QStringLiteral("gedit"), QStringLiteral("gnome-text-editor"),
+                                     QStringLiteral("mousepad"), QStringLiteral("kate"), QStringLiteral("kwrite"),
+                                     QStringLiteral("pluma"), QStringLiteral("xed"), QStringLiteral("notepad.exe")}))
+            mdlSystem::ShowNotProvided(shellShownCaption(r));
+        return false;
+    });
+    for (int id : {kCmdPhone, kCmdIPAddress, kCmdQueryTime, kCmdPostCode, kCmdIDCard}) {
+        add(id, [](frmMain &, const lwcore::CommandRequest &r) {
+            mdlSystem::RunQueryTool(r.id);
+            return false;
+        });
     }
-    case 1175:
-        if (mdlSystem::IsNotValidOperMsg(1175, 1))
-            return true;
-        if (!lwshell::gShowCommandPanel || !lwshell::gShowCommandPanel(18, QStringLiteral("物品管理")))
-            notAvailable(QStringLiteral("物品管理"));
-        return true;
-    case 1182:
-        if (mdlSystem::IsNotValidOperMsg(1182, 1))
-            return true;
-        notAvailable(shown);
+    for (int id : {kCmdSelectAll, kCmdCopy, kCmdCut, kCmdPaste}) {
+        add(id, [](frmMain &, const lwcore::CommandRequest &r) {
+            if (!r.activeChild) {
+                mdlSystem::ShowNeedsWindow(r.caption);
+                return true;
+            }
+            shellEditCommand(shellFocusInside(r.activeChild), r.id);
+            return false;
+        });
+    }
+    add(kCmdPassword, [](frmMain &w, const lwcore::CommandRequest &) {
+        dlgPwd &dlg = dlgPwd::instance();
+        dlg.Init(gDbAdo, gCurUserName, 0);
+        dlg.ShowModal(&w);
         return false;
-    case 1184:
-        if (mdlSystem::IsNotValidOperMsg(1184, 2))
-            return true;
-        notAvailable(shown);
-        return false;
-    case 1186:
-    case 1187:
-        notAvailable(shown);
+    });
+    for (int id : {kCmdSwitchUser, kCmdShiftUser}) {
+        add(id, [](frmMain &w, const lwcore::CommandRequest &r) {
+            w.userSwitch(r.activeChild);
+            return false;
+        });
+    }
+    for (int id : {kCmdIconLarge, kCmdIconMiddle, kCmdIconSmall}) {
+        add(id, [](frmMain &w, const lwcore::CommandRequest &r) {
+            w.SetToolBarIconSize(r.id == kCmdIconLarge ? 2 : (r.id == kCmdIconMiddle ? 1 : 0));
+            return false;
+        });
+    }
+    add(kCmdPurchase, [](frmMain &, const lwcore::CommandRequest &) {
+        const QString title = QStringLiteral("物品管理");
+        const lwcore::CommandPanelFactory panel = lwcore::Registry::instance().commandPanel(18);
+        if (!panel || !panel(18, title))
+            mdlSystem::ShowNotProvided(title);
         return true;
-    case 1188:
-        if (activeChild) {
+    });
+    for (int id : {kCmdReport, kCmdBackup, kCmdRestore, kCmdMember, kCmdEmployee, kCmdTechnician})
+        add(id, shellNotProvidedHere);
+    add(kCmdCompact, [](frmMain &w, const lwcore::CommandRequest &r) {
+        if (r.activeChild) {
             const int answer = lw::MsgBox(QStringLiteral("压缩数据库必须关闭当前帐套？单击是关闭"), lw::vbYesNo);
             if (answer != lw::vbYes)
                 return true;
         }
-        mdlSystem::CompactAccountDb(this);
+        mdlSystem::CompactAccountDb(&w);
         return true;
-    case 1189:
-    case 1192:
-    case 1198:
-        notAvailable(shown);
-        return true;
-    case 1193: {
-        if (!mdlSystem::IsAdministrator()) {
-            lw::MsgBox(mdlSystem::OperWarningText(), lw::vbExclamation);
-            return true;
-        }
+    });
+    add(kCmdDbUpgrade, [](frmMain &, const lwcore::CommandRequest &) {
         const int answer = lw::MsgBox(
             QStringLiteral("数据库升级可能会导致意外的失败，建议您在升级之前做好数据库备份！\n\n"
                            "单击是备份数据库后再升级，单击否则直接升级数据库，取消则退出升级！"),
             lw::vbYesNoCancel | lw::vbQuestion);
         if (answer == lw::vbYes) {
-            notAvailable(QStringLiteral("备份数据"));
+            mdlSystem::ShowNotProvided(QStringLiteral("备份数据"));
             return false;
         }
         return answer != lw::vbNo;
+    });
+    add(kCmdContracts, [](frmMain &w, const lwcore::CommandRequest &) { return shellOpenModule(w, 4); });
+    add(kCmdContainers, [](frmMain &w, const lwcore::CommandRequest &) { return shellOpenModule(w, 79); });
+    add(kCmdAssets, [](frmMain &w, const lwcore::CommandRequest &) { return shellOpenModule(w, gSoftID); });
+    for (int id = kCmdExternTool1; id <= kCmdExternTool5; ++id) {
+        add(id, [](frmMain &, const lwcore::CommandRequest &r) {
+            mdlSystem::ProcOpenUserLink(r.id);
+            return false;
+        });
     }
-    case 1212: {
-        int softId = 4;
-        bool ok = false;
-        OpenFile(softId, ok);
+    add(kCmdWorkbench, [](frmMain &w, const lwcore::CommandRequest &r) {
+        w.ShowHideWork(r.caption);
+        if (auto *action = qobject_cast<QAction *>(r.control))
+            action->setText(r.caption == QStringLiteral("显示工作台") ? QStringLiteral("隐藏工作台")
+                                                                       : QStringLiteral("显示工作台"));
+        // The workbench itself is not in this version: the toggle alone would change nothing visible.
+        mdlSystem::ShowNotProvided(QStringLiteral("工作台"));
         return false;
-    }
-    case 1214: {
-        int softId = 79;
-        bool ok = false;
-        OpenFile(softId, ok);
-        return false;
-    }
-    case 1302: {
-        int softId = gSoftID;
-        bool ok = false;
-        OpenFile(softId, ok);
-        return false;
-    }
-    case 1651:
-    case 1652:
-    case 1653:
-    case 1654:
-    case 1655:
-        mdlSystem::ProcOpenUserLink(id);
-        return false;
-    case 1906:
-        ShowHideWork(caption);
-        if (control)
-            control->setText(caption == QStringLiteral("显示工作台") ? QStringLiteral("隐藏工作台")
-                                                                      : QStringLiteral("显示工作台"));
-        return false;
-    case 57601: {
-        if (activeDoc) {
+    });
+    add(kCmdOpenAccount, [](frmMain &w, const lwcore::CommandRequest &) {
+        if (w.GetActiveDoc()) {
             const int answer = lw::MsgBox(QStringLiteral("打开新的帐套必须关闭当前帐套？单击是关闭"), lw::vbYesNo);
             if (answer != lw::vbYes)
                 return true;
         }
         // The new account set must not meet windows of the old one.
-        for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        for (QMdiSubWindow *sub : w.m_mdi->subWindowList())
             sub->close();
         mdlSystem::ShowWzdFile(true);
         return true;
+    });
+    for (int id : {kCmdExit, kCmdExitProgram}) {
+        add(id, [](frmMain &w, const lwcore::CommandRequest &) {
+            w.close();
+            return false;
+        });
     }
-    case 57602:
-    case 57665:
-        close();
-        return false;
-    case 57649: {
-        // Side by side.
-        const QList<QMdiSubWindow *> list = m_mdi->subWindowList(QMdiArea::CreationOrder);
-        if (!list.isEmpty()) {
-            const int w = m_mdi->viewport()->width() / int(list.size());
-            int x = 0;
-            for (QMdiSubWindow *sub : list) {
-                sub->showNormal();
-                sub->setGeometry(x, 0, w, m_mdi->viewport()->height());
-                x += w;
+    for (int id : {kCmdArrangeIcons, kCmdCascade, kCmdTile}) {
+        add(id, [](frmMain &w, const lwcore::CommandRequest &r) {
+            if (w.m_mdi->subWindowList().isEmpty()) {
+                mdlSystem::ShowNeedsWindow(r.caption);
+                return false;
             }
-        }
-        return false;
+            if (r.id == kCmdCascade)
+                w.m_mdi->cascadeSubWindows();
+            else
+                shellLayOut(w.m_mdi, r.id == kCmdArrangeIcons);
+            return false;
+        });
     }
-    case 57650:
-        m_mdi->cascadeSubWindows();
-        return false;
-    case 57651: {
-        // One above the other, each as wide as the work area.
-        const QList<QMdiSubWindow *> list = m_mdi->subWindowList(QMdiArea::CreationOrder);
-        if (!list.isEmpty()) {
-            const int h = m_mdi->viewport()->height() / int(list.size());
-            int y = 0;
-            for (QMdiSubWindow *sub : list) {
-                sub->showNormal();
-                sub->setGeometry(0, y, m_mdi->viewport()->width(), h);
-                y += h;
-            }
-        }
-        return false;
-    }
-    case 57664: {
-        frmAbout about(this);
+    add(kCmdAbout, [](frmMain &w, const lwcore::CommandRequest &) {
+        frmAbout about(&w);
         about.ShowModal();
         return false;
-    }
-    case 59393:
-        statusBar()->setVisible(!statusBar()->isVisible());
-        UpdateCommandBars();
+    });
+    add(kCmdStatusBar, [](frmMain &w, const lwcore::CommandRequest &) {
+        // Toggled from what the user sees (a window not shown yet counts its status bar as shown).
+        w.statusBar()->setVisible(!w.IsStatusBarVisible());
+        w.UpdateCommandBars();
         return false;
-    case 1022:
-    case 1029:
-    case 1031:
-    case 1043:
-    case 1093:
-    case 1156:
-    case 1161:
-    case 1191:
-    case 1199:
-    case 1203:
-    case 1204:
-    case 1205:
-    case 1207:
-    case 1208:
-    case 1213:
-    case 1219:
-        notAvailable(shown);
-        return false;
-    default:
-        return false;
-    }
+    });
+    for (int id : lwshell::activeWindowCommands())
+        registry.addWindowCommand(id);
 }
 
 void frmMain::userSwitch(QWidget *activeChild)
 {
     if (!activeChild) {
         // Log in again as after start-up (single-user mode: the default account file and the login form).
-        if (m_loggedIn && !gCurUserName.isEmpty())
-            mdlSystem::UpdateLoginState(gCurUserName, 0);
+        if (m_loggedIn)
+            mdlSystem::AccountSession::EndSessionRow();
         m_loggedIn = false;
         UpdateCommandAvailability();
         int softId = 0;
@@ -444,15 +467,10 @@ void frmMain::userSwitch(QWidget *activeChild)
     login.ShowModal(this);
     if (login.Modal != 1)
         return;
-    mdlSystem::UpdateLoginState(gCurUserName, 0);
-    gCurUserName = login.mstrUserName;
-    gCurUserID = login.mlngLoginID.toInt();
-    // The new user's own password, not the previous one's.
-    gCurUserPwd = login.mstrUserPwd;
-    mdlSystem::LoadUserPermAll(0);
-    mdlSystem::InitUserPermByRole(mdlSystem::GetGroupPermBaseID(gSoftParmTableGroup), gCurUserID);
-    mdlSystem::InitCurUserInfo(gCurUserName);
-    mdlJxc::AddLoginLog(gCurUserName);
+    const mdlSystem::SessionResult switched =
+        mdlSystem::AccountSession::SwitchUser(login.mstrUserName, login.mstrUserPwd, login.mlngLoginID.toInt());
     SetPanelText(5, QStringLiteral("当前用户：") + gCurUserName);
     UpdateCommandAvailability();
+    if (!switched.failedLoads.isEmpty())
+        ShowStatusText(QStringLiteral("部分数据未能载入，原因已记入错误日志"));
 }

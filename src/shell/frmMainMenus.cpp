@@ -196,7 +196,9 @@ void frmMain::InitMenuTheme()
             def.caption = lwshell::findCommand(id)->caption;
             m_operationMenu->addAction(makeControl(def, m_operationMenu));
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // Passed over, but written down.
+        mdlFile::SaveErrorLog(this, QStringLiteral("InitMenuTheme"), QStringLiteral("menus"), QString::fromUtf8(e.what()));
     }
 }
 
@@ -271,7 +273,9 @@ void frmMain::InitToolBarTherme(int &iconSize)
         if (gSkinSaveToolBar == 1)
             LoadToolBarLayout();
         mdlReg::SetRegSetting(QStringLiteral("ShowIconSize"), gShowIconSize);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // Passed over, but written down.
+        mdlFile::SaveErrorLog(this, QStringLiteral("InitToolBarTherme"), QStringLiteral("tool bar"), QString::fromUtf8(e.what()));
     }
 }
 
@@ -285,7 +289,10 @@ void frmMain::SetToolBarIconSize(int sizeCode)
         }
         mdlReg::SetRegSetting(QStringLiteral("ShowIconSize"), gShowIconSize);
         UpdateCommandBars();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // Passed over, but written down: the user chose it, so the status bar says so too.
+        mdlFile::SaveErrorLog(this, QStringLiteral("SetToolBarIconSize"), QStringLiteral("icon size"), QString::fromUtf8(e.what()));
+        ShowStatusText(QStringLiteral("工具条图标大小未能设置，原因已记入错误日志"));
     }
 }
 
@@ -315,7 +322,9 @@ void frmMain::SaveToolBarLayout()
             gIniFile.WriteString(section, QStringLiteral("ToolBar") + QString::number(n + 1),
                                  lwshell::formatToolBarLine(layout[n]));
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // Passed over, but written down.
+        mdlFile::SaveErrorLog(this, QStringLiteral("SaveToolBarLayout"), QStringLiteral("kvsys.ini ToolBar"), QString::fromUtf8(e.what()));
     }
 }
 
@@ -342,7 +351,9 @@ void frmMain::LoadToolBarLayout()
             m_toolControls.append({a, b.beginGroup});
         }
         renderToolBar();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // Passed over, but written down.
+        mdlFile::SaveErrorLog(this, QStringLiteral("LoadToolBarLayout"), QStringLiteral("kvsys.ini ToolBar"), QString::fromUtf8(e.what()));
     }
 }
 

@@ -8,7 +8,8 @@
 #include "platform/ui/DialogHub.h"
 #include "shell/DocWindow.h"
 #include "shell/mdlMain.h"
-#include "shell/mdlShellHooks.h"
+#include "core/Registry.h"
+#include "core/mdlSystemProgress.h"
 #include "shell/mdlSoftParm.h"
 #include "shell/mdlSystemToolBar.h"
 #include "shell/mdlSystemWzd.h"
@@ -23,6 +24,7 @@
 #include "users/mdlJxcLog.h"
 #include "users/mdlSystemPerm.h"
 #include "users/mdlSystemSession.h"
+#include "users/AccountSession.h"
 
 #include <QDate>
 #include <QDir>
@@ -73,33 +75,16 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
     }
 
     if (gDBType == 0) {
-        gDBPwd.clear();
-        if (gRunInfo == 1) {
-            gDBSource = QDir(mdlSystem::DataFolder()).filePath(QStringLiteral("kvtmp.sys"));
-        } else {
-            gDBSource = QDir(gDftPathWork).filePath(mdlFile::AppExeName() + QStringLiteral("Data.sys"));
-            if (!QFileInfo::exists(gDBSource)) {
-                const QString model =
-                    QDir(QDir(mdlFile::AppPath()).filePath(QStringLiteral("Data"))).filePath(QStringLiteral("kvtmp.sys"));
-                QDir().mkpath(QFileInfo(gDBSource).absolutePath());
-                if (!QFile::copy(model, gDBSource)) {
-                    lw::MsgBox(QStringLiteral("系统文件丢失【") + QDir::toNativeSeparators(model)
-                                   + QStringLiteral("】，请重新安装软件！"),
-                               lw::vbCritical);
-                    mdlFile::SaveErrorLog(this, QStringLiteral("OpenFile"), gDBSource,
-                                          QStringLiteral("cannot copy ") + model);
-                    mdlMain::EndProgram(1);
-                    return;
-                }
-                QFile::setPermissions(gDBSource, QFile::permissions(gDBSource) | QFileDevice::WriteOwner);
-                mdlSystem::DBInitMtl(gDBSource, QStringLiteral("sa"), QString());
-            }
+        const mdlSystem::SessionResult file = mdlSystem::AccountSession::PrepareSingleUserFile();
+        if (file.endProgram) {
+            lw::MsgBox(file.message, lw::vbCritical);
+            mdlMain::EndProgram(1);
+            return;
         }
         if (!m_loggedIn) {
-            if (!mdlSystem::DBAdoConnect(gDbAdo) || !gDbAdo || !gDbAdo->IsOpen()) {
+            if (!mdlSystem::AccountSession::Connect().ok) {
                 // Nothing may run against an account set that is not open: back to the choice of account set.
-                mdlFile::SaveErrorLog(this, QStringLiteral("OpenFile"), gDBSource, QStringLiteral("connect failed"));
-                if (lwshell::gShowAccountWizard)
+                if (lwcore::Registry::instance().dialog(QString::fromLatin1(lwcore::kDialogAccountWizard)))
                     mdlSystem::ShowWzdFile(true);
                 else
                     mdlMain::EndProgram(1);
@@ -111,35 +96,21 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
                 mdlMain::EndProgram(0);
                 return;
             }
-            gCurUserName = login.mstrUserName;
-            gCurUserPwd = login.mstrUserPwd;
-            gCurUserID = login.mlngLoginID.toInt();
+            mdlSystem::AccountSession::LogIn(login.mstrUserName, login.mstrUserPwd, login.mlngLoginID.toInt());
             m_loggedIn = true;
         }
     }
 
-    if (!gDbAdo || !gDbAdo->IsOpen()) {
-        lw::MsgBox(QStringLiteral("没有打开的帐套，无法继续！"), lw::vbExclamation);
-        mdlMain::EndProgram(1);
-        return;
-    }
-
     // What depends on the account set and the user.
-    mdlSystem::InitSysComboList(gDbAdo);
-    const mdlSystem::ParmLoadResult &parms = mdlSystem::LastParmLoadResult();
-    for (const mdlSystem::Notice &notice : parms.notices)
+    const mdlSystem::SessionResult loaded = mdlSystem::AccountSession::LoadAccount();
+    for (const mdlSystem::Notice &notice : loaded.notices)
         lw::MsgBox(notice.text, notice.flags);
-    if (parms.endProgram) {
+    if (loaded.endProgram) {
+        if (!loaded.message.isEmpty())
+            lw::MsgBox(loaded.message, lw::vbExclamation);
         mdlMain::EndProgram(1);
         return;
     }
-    mdlSystem::LoadUserPermAll(0);
-    mdlSystem::InitFZGroupDic(QStringLiteral("Color"), gDicColorGroup, gStrColorGroupList);
-    mdlSystem::InitFZGroupDic(QStringLiteral("Size"), gDicSizeGroup, gStrSizeGroupList);
-    if (lwshell::gLoadGridRowColours)
-        lwshell::gLoadGridRowColours();
-    mdlSystem::InitYHType();
-    mdlSystem::InitCurUserInfo(gCurUserName);
     m_loggedIn = true;
 
     if (gDbAdo->GetDbType() != 0) {
@@ -155,24 +126,42 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
     SetPanelText(5, QStringLiteral("当前用户：") + gCurUserName);
     UpdateCommandAvailability();
     UpdateCommandBars();
+    if (!loaded.failedLoads.isEmpty())
+        ShowStatusText(QStringLiteral("部分数据未能载入，原因已记入错误日志"));
 
     if (lngSoftID == 0) {
         mdlMain::EndProgram(0);
         return;
     }
     if (!opensNoWindow(lngSoftID)) {
+        const lwcore::Registry &registry = lwcore::Registry::instance();
         if (mdlSystem::IsNotValidOper(1133, 1)) {
-            if (!lwshell::gShowCommandPanel || !lwshell::gShowCommandPanel(18, QStringLiteral("物品管理")))
-                ShowStatusText(QStringLiteral("【物品管理】命令面板在此版本中尚未提供"));
+            const QString title = QStringLiteral("物品管理");
+            const lwcore::CommandPanelFactory panel = registry.commandPanel(18);
+            if (!panel || !panel(18, title))
+                mdlSystem::ShowNotProvided(title);
         } else if (!GetActiveDocEx(lngSoftID, 0, 0)) {
-            QWidget *doc = lwshell::gCreateDocument ? lwshell::gCreateDocument(lngSoftID) : nullptr;
+            const lwcore::DocumentFactory factory = registry.documentFactory(lngSoftID);
+            QWidget *doc = nullptr;
+            if (factory) {
+                QString failure;
+                try {
+                    doc = factory(lngSoftID);
+                    if (!doc)
+                        failure = QStringLiteral("the registered record browser factory made no window");
+                } catch (const std::exception &e) {
+                    failure = QString::fromUtf8(e.what());
+                }
+                if (!failure.isEmpty())
+                    mdlFile::SaveErrorLog(this, QStringLiteral("OpenFile"),
+                                          QStringLiteral("module ") + QString::number(lngSoftID), failure);
+            }
             if (!doc)
-                ShowStatusText(QStringLiteral("模块 ") + QString::number(lngSoftID)
-                               + QStringLiteral(" 的记录浏览窗口在此版本中尚未提供"));
+                mdlSystem::ShowNotProvided(mdlSoftParm::ModuleCaption(lngSoftID));
         }
     }
 
-    mdlJxc::AddLoginLog(gCurUserName);
+    mdlSystem::AccountSession::RecordLogin();
     ok = true;
     StartUpdateTimer();
 }
@@ -190,15 +179,17 @@ void frmMain::timUpdate_Timer()
     }
     try {
         ++m_tickCount;
+        const lwcore::Registry &registry = lwcore::Registry::instance();
+        const QString remind = QString::fromLatin1(lwcore::kTimerShowRemind);
         if (gShowRemind == 1 && m_tickCount == 1) {
-            if (lwshell::gShowRemind)
-                lwshell::gShowRemind();
+            if (const lwcore::Job job = registry.timerJob(remind))
+                job();
             return;
         }
         if (gShowRemindMinutesFlag == 1 && gRemindMinutes != 0 && m_tickCount > 1
             && m_tickCount % gRemindMinutes == 0) {
-            if (lwshell::gShowRemind)
-                lwshell::gShowRemind();
+            if (const lwcore::Job job = registry.timerJob(remind))
+                job();
         }
         const QDate today = shellToday();
         const QString todayText = today.toString(QStringLiteral("yyyy-MM-dd"));
@@ -217,11 +208,13 @@ void frmMain::timUpdate_Timer()
                 return;
             if (mdlSystem::IsNotValidOperMsg(1133, 4))
                 return;
-            if (lwshell::gEquipAutoBF)
-                lwshell::gEquipAutoBF();
+            if (const lwcore::Job job = registry.timerJob(QString::fromLatin1(lwcore::kTimerEquipAutoBF)))
+                job();
             mdlSystem::SetParmValue(QStringLiteral("EquipAutoBF"), todayText);
         }
-    } catch (const std::exception &) {
-        // A tick that fails is passed over.
+    } catch (const std::exception &e) {
+        // A tick that fails is passed over, but written down; the next tick tries again.
+        mdlFile::SaveErrorLog(this, QStringLiteral("timUpdate_Timer"), QStringLiteral("tick ") + QString::number(m_tickCount),
+                              QString::fromUtf8(e.what()));
     }
 }

@@ -1,19 +1,15 @@
 #pragma once
-// The program's own icon set (SVG pictures under data/icons, compiled in as the resource ":/icons").
-// Pictures are named by their key: the tool-bar image keys of the shared image list ("AddNew", "Save",
-// "Find" ...) and the keys of the main window's commands ("Cut", "Calc", "About" ...).
-// Threading: UI thread. Errors: an unknown key gives a null icon (the button shows no picture).
-#include <QIcon>
-#include <QString>
-#include <QStringList>
+// The icons of the main window's commands. The icon set itself lives in core (core/mdlIcons.h); its
+// functions are named here too for the shell's callers.
+// Threading: UI thread. Errors: an id without a picture gives a null icon.
+#include "core/mdlIcons.h"
 
 namespace lwshell {
 
-// The icon of a key (case as written; a second look-up ignores case); a null icon when there is none.
-QIcon IconForKey(const QString &key);
-bool HasIcon(const QString &key);
-// The keys of the shared tool-bar image list, in list order (88 keys).
-const QStringList &ToolBarImageKeys();
+using lwcore::HasIcon;
+using lwcore::IconForKey;
+using lwcore::ToolBarImageKeys;
+
 // The icon of a main-window command (its key in the command table); null when it has none.
 QIcon CommandIcon(int id);
 

@@ -16,5 +16,10 @@ void SetProgressStep(int step);
 int GetProgressValue();
 // Panel 1 of the status bar (a short note that stays until the next progress caption).
 void ShowStatusText(const QString &text);
+// "【<caption>】在此版本中尚未提供" and "【<caption>】需要先打开一个窗口": the same helpers as
+// mdlSystem::ShowNotProvided and mdlSystem::ShowNeedsWindow (core/mdlSystemProgress.h), which code below the
+// shell calls.
+void ShowNotProvided(const QString &caption);
+void ShowNeedsWindow(const QString &caption);
 
 } // namespace mdlProgress

@@ -5,7 +5,7 @@
 #include "platform/ui/DialogHub.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
-#include "shell/mdlShellHooks.h"
+#include "core/Registry.h"
 #include "startup/frmLoginDB.h"
 #include "startup/mdlServer.h"
 #include "startup/mdlSystemCfgDb.h"
@@ -52,14 +52,16 @@ bool openMainWindowSet()
 // The account-set wizard; false when no set was opened. Without a wizard in this build the user is told.
 bool runWizard(bool atStartUp)
 {
-    if (!lwshell::gShowAccountWizard) {
+    const lwcore::DialogFactory wizard =
+        lwcore::Registry::instance().dialog(QString::fromLatin1(lwcore::kDialogAccountWizard));
+    if (!wizard) {
         wzdProgressOff();
         lw::MsgBox(QStringLiteral("帐套向导在此版本中尚未提供，无法选择其它帐套。"), lw::vbInformation);
         if (atStartUp)
             mdlMain::EndProgram(0);
         return false;
     }
-    const int result = lwshell::gShowAccountWizard();
+    const int result = wizard(frmMain::instance());
     if (result == 2)
         return openMainWindowSet();
     mdlMain::EndProgram(0);

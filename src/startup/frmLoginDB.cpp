@@ -5,7 +5,7 @@
 #include "core/mdlString.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/DialogHub.h"
-#include "shell/mdlSoftParm.h"
+#include "core/mdlSoftIdentity.h"
 #include "startup/mdlServer.h"
 #include "startup/mdlSystemConn.h"
 #include "startup/mdlSystemDb.h"

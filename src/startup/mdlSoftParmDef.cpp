@@ -2,27 +2,11 @@
 
 #include "core/mdlFile.h"
 #include "platform/db/Quarrydb11.h"
-#include "shell/mdlSoftParm.h"
+#include "core/mdlSoftIdentity.h"
 #include "startup/StartupConv.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
 
-int gSoftParmGridType = 0;
-QString gSoftParmTableGroup;
-QString gSoftParmTableName;
-QString gSoftParmStrIndex;
-QString gSoftParmStrNavIndex;
-QString gSoftParmRoleStrIndex;
-QString gSoftParmStrGridListIndex;
-QString gSoftParmRptStrIndex;
-QString gSoftParmDftDBMtlFile;
-QString gSoftParmTableColor;
-QString gSoftParmDftCfgFile;
-int gSoftParmColorObjID = 0;
-QString gSoftParmTabPropInfo;
-QString gSoftParmDBIDIndex;
-QString gSoftParmFLowIndex;
-QString gSoftParmCheckList;
 
 namespace mdlSoftParm {
 
@@ -103,6 +87,21 @@ SoftParmResult InitSoftParm()
         spReadText(*rs, "CheckList", gSoftParmCheckList);
     }
     return {};
+}
+
+QString ModuleCaption(int softId)
+{
+    if (softId == gSoftID && !gSoftParmCaption.isEmpty())
+        return gSoftParmCaption;
+    if (gDbSys) {
+        const auto rs = gDbSys->OpenRsParams(QStringLiteral("Select Caption From SoftParm Where SoftID=?"), {softId});
+        if (rs && !rs->IsEOF()) {
+            const QString caption = rs->Text(QStringLiteral("Caption")).trimmed();
+            if (!caption.isEmpty())
+                return caption;
+        }
+    }
+    return QStringLiteral("所选模块");
 }
 
 } // namespace mdlSoftParm

@@ -8,23 +8,8 @@
 // message. A column the row lacks leaves its value unchanged.
 #include <QString>
 
-// gSoftParmCaption (the Caption column) is declared with the program identity in shell/mdlSoftParm.h.
-extern int gSoftParmGridType;
-extern QString gSoftParmTableGroup;
-extern QString gSoftParmTableName;
-extern QString gSoftParmStrIndex;
-extern QString gSoftParmStrNavIndex;
-extern QString gSoftParmRoleStrIndex;
-extern QString gSoftParmStrGridListIndex;
-extern QString gSoftParmRptStrIndex;
-extern QString gSoftParmDftDBMtlFile;
-extern QString gSoftParmTableColor;
-extern QString gSoftParmDftCfgFile;
-extern int gSoftParmColorObjID;
-extern QString gSoftParmTabPropInfo; // always "TabPropInfo"
-extern QString gSoftParmDBIDIndex;   // read only at feature level (gSysVer) 3 or more
-extern QString gSoftParmFLowIndex;
-extern QString gSoftParmCheckList;
+// The values themselves live with the program identity (core/mdlSoftIdentity.h).
+#include "core/mdlSoftIdentity.h"
 
 namespace mdlSoftParm {
 
@@ -35,6 +20,10 @@ struct SoftParmResult {
 
 // Loads the SoftParm row of gSoftID from gDbSys. Soft id 0 loads nothing.
 SoftParmResult InitSoftParm();
+
+// The caption of a module as the user knows it: its SoftParm row's Caption (the running product's is
+// already loaded), "所选模块" when the module has no row. Never its number.
+QString ModuleCaption(int softId);
 
 // The message shown before the program ends when the row cannot be loaded.
 QString MsgSoftParmMissing();

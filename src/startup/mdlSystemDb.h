@@ -12,6 +12,9 @@
 //       mdlFile::SaveErrorLog and return; GetRsCount, GetDBVer and CreateGroupView pass over every failure
 //       silently; GetUserTmpTable and GetTableFieldList let a DbError reach the caller (a missing base
 //       table, a failing copy).
+// The databases and connection settings live in core (mdlAccountDb), the current user in mdlSession.
+#include "core/mdlAccountDb.h"
+#include "core/mdlSession.h"
 #include "platform/db/Quarrydb11.h"
 
 #include <QString>
@@ -19,22 +22,6 @@
 #include <functional>
 #include <memory>
 
-extern std::shared_ptr<Quarrydb11> gDbSys;   // configuration database kvcfg.sys
-extern std::shared_ptr<Quarrydb11> gDbLan;   // interface-text database bmLan.sys
-extern std::shared_ptr<Quarrydb11> gDbTemp;  // template database kvtmp.sys
-extern std::shared_ptr<Quarrydb11> gDbMng;   // account-set manager database
-extern std::shared_ptr<Quarrydb11> gDbAdo;   // the open account set
-
-// Account connection settings (filled from kvsys.ini section DBSet and by the account-set choice).
-extern int gDBType;        // 0 single-user (SQLite file), 1 network (PostgreSQL server)
-extern QString gDBSource;  // account file path, or the server
-extern QString gDBName;    // database name on the server
-extern QString gDBUser;    // server login
-extern QString gDBPwd;     // server password, plain in memory
-extern QString gDBProj;    // the account-set manager database on the server
-extern int gDBVer;         // account database version: DBVer of the newest Sys_DBInfo row
-extern int gCurUserID;     // the logged-in user's id (set at login)
-extern int gUsePermGroup;  // permissions by permission group (a system parameter; forced to 1 above version 14)
 
 namespace mdlSystem {
 

@@ -8,23 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-clsIniFile gIniFile;
-
-QString gTelePhone;
-QString gMobile;
-QString gQQ;
-QString gMailTo;
-QString gURL;
-QString gURLAdv;
-int gRunInfo = 0;
-int gShowDebug = 0;
-int gFirstRun = 0;
-int gHTProjName = 0;
-int gAnitCodeMode = 0;
-QString gExternExe[6];
-int gLanMul = 0;
-int gLanDebug = 0;
-int gLanKind = 0;
 
 namespace mdlSystem {
 

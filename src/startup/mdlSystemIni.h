@@ -5,30 +5,11 @@
 // Threading: user-interface thread, during start-up.
 // Errors: InitIniInfo shows nothing; it reports what the start-up chain must tell the user or do
 // (a missing kvsys.ini, a first run, a file that cannot be read or made) through its result.
-#include "core/clsIniFile.h"
+// The values it fills live in core (mdlSettings).
+#include "core/mdlSettings.h"
 
 #include <QString>
 
-// The shared INI object, bound to kvsys.ini by InitIniInfo (sections SysInfo, DBSet, Color and the
-// main window's tool-bar keys are read and written through it).
-extern clsIniFile gIniFile;
-
-extern QString gTelePhone;
-extern QString gMobile;
-extern QString gQQ;
-extern QString gMailTo; // "mailto:" followed by the Email key
-extern QString gURL;
-extern QString gURLAdv;
-extern int gRunInfo;
-extern int gShowDebug;
-extern int gFirstRun;
-extern int gHTProjName;
-extern int gAnitCodeMode;
-// External tools 1 to 5 (entry 0 unused): what the shell opens, "|", the menu label; empty = none.
-extern QString gExternExe[6];
-extern int gLanMul;
-extern int gLanDebug;
-extern int gLanKind;
 
 namespace mdlSystem {
 

@@ -8,7 +8,7 @@
 #include "startup/mdlSoftParmDef.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
-#include "startup/mdlSystemProgress.h"
+#include "core/mdlSystemProgress.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -9,7 +9,7 @@
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemMerge.h"
-#include "startup/mdlSystemProgress.h"
+#include "core/mdlSystemProgress.h"
 
 #include <memory>
 

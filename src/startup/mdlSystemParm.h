@@ -6,6 +6,9 @@
 // Errors: nothing throws. GetParmValue/SetParmValue/SetParmValueDb pass over database failures (the
 // dictionary still takes the value). LoadPubParmSet shows nothing itself: it returns the messages its
 // caller (a window) shows, and whether the program must end (the template database is missing).
+// The values it fills live in core (mdlAccountParm).
+#include "core/mdlAccountParm.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -15,49 +18,7 @@
 class Quarrydb11;
 class Recordset;
 
-// Code -> value text of the rows with ParentID 0 or 1 (codes compare exactly, letter case included).
-extern QHash<QString, QString> gDicParmSet;
-
-extern double gCess;
-extern int gNeedAudit;
-extern int gAuditSame;
-extern int gAllowSameMakeOrder;
-extern int gOnlySeeMe;
-extern int gYYCheck;
-extern int gDelState;
-extern int gPrintOne;
-extern int gPrintFlagAuth;
-extern int gUseSysUGruopDept;
-extern int gUseDftDept;
-extern int gOnlySeeDept;
-extern int gOnlyOperMe;
-extern int gPrintExec;
-extern int gAllowZeroKC;
-extern int gAllowFKCJZ;
-extern int gTHAutoCalcDD;
-extern int gGoodsPriceCalcType;
-extern int gAutoBuildLLD;
-extern QString gStrBarCodeMode;
-extern int gAmountLen;
-extern int gMoneyLen;
-extern int gZDDays;
-extern int gWHDays;
-extern int gUseZRDaysLY;
-extern int gUseZRDaysWH;
-extern int gImgSaveMode;
-extern QString gServerFTP;
-extern QString gServerHTTP;
-extern QString gFtpUser;
-extern QString gFtpPwd;
-extern int gImgPath;
-extern QString gServerSharePath;
-extern QString gSoftVerPath;
-extern int gSoftVerDB;
-extern QString gSoftVerUser;
-extern QString gSoftVerPwd;
-extern QString gUseServerShare;
-extern int gFileSaveToDB;
-// gUsePermGroup is declared with the account connection (startup/mdlSystemDb.h); it is filled here.
+// gUsePermGroup is declared with the account connection (core/mdlAccountDb.h); it is filled here.
 
 namespace mdlSystem {
 

@@ -2,7 +2,7 @@
 
 #include "core/mdlFilePaths.h"
 #include "core/mdlReg.h"
-#include "shell/mdlSoftParm.h"
+#include "core/mdlSoftIdentity.h"
 #include "startup/StartupConv.h"
 #include "startup/mdlSystemEnv.h"
 
@@ -12,40 +12,6 @@
 #include <QGuiApplication>
 #include <QPrinterInfo>
 
-int gRemindMinutes = 0;
-int gShowRemind = 0;
-int gShowRemindMinutesFlag = 0;
-int gShowSysIcon = 0;
-int gKeyDownAppend = 0;
-int gKeyEnter = 0;
-int gSkinType = 0;
-int gSkinFile = 0;
-QString gSkinColor;
-QString gSkinFontSize;
-QString gSysFontSize;
-int gSkinSaveToolBar = 0;
-int gVisualTheme = 0;
-int gShowIconSize = 0;
-QString gDftPathWork;
-QString gDftPathPhoto;
-QString gDftPathMtl;
-QString gDftPathOutput;
-QString gDftPathBackup;
-QString gDftPathLog;
-QString gDftPathRpt;
-int gShowHideRpt = 0;
-int gPrintByType = 0;
-int gPrintAfter = 0;
-QString gPrinterDftNamePre;
-QString gPrinterDftNameAfter;
-int gAutoLog = 0;
-QString gDftCK;
-QString gCurDept;
-int gAutoCKTip = 0;
-int gAutoCalcCMtlAmount = 0;
-int gDftPriceType = 0;
-int gUseFZUnit = 0;
-int gImgBrowMode = 0;
 
 namespace mdlSystem {
 

@@ -4,42 +4,11 @@
 // Threading: user-interface thread only.
 // Errors: LoadSysSetting never fails towards its caller: a setting that cannot be read or converted
 // keeps the value it had, a folder that cannot be created is passed over, nothing is reported.
+// The values it fills live in core (mdlSettings).
+#include "core/mdlSettings.h"
+
 #include <QString>
 
-extern int gRemindMinutes;
-extern int gShowRemind;
-extern int gShowRemindMinutesFlag;
-extern int gShowSysIcon;
-extern int gKeyDownAppend;
-extern int gKeyEnter;
-extern int gSkinType;
-extern int gSkinFile;
-extern QString gSkinColor;
-extern QString gSkinFontSize;
-extern QString gSysFontSize;
-extern int gSkinSaveToolBar;
-extern int gVisualTheme;
-extern int gShowIconSize;
-extern QString gDftPathWork;
-extern QString gDftPathPhoto;
-extern QString gDftPathMtl;
-extern QString gDftPathOutput;
-extern QString gDftPathBackup;
-extern QString gDftPathLog;
-extern QString gDftPathRpt;
-extern int gShowHideRpt;
-extern int gPrintByType;
-extern int gPrintAfter;
-extern QString gPrinterDftNamePre;
-extern QString gPrinterDftNameAfter;
-extern int gAutoLog;
-extern QString gDftCK;
-extern QString gCurDept;
-extern int gAutoCKTip;
-extern int gAutoCalcCMtlAmount;
-extern int gDftPriceType;
-extern int gUseFZUnit;
-extern int gImgBrowMode;
 
 namespace mdlSystem {
 

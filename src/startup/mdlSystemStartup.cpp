@@ -1,5 +1,7 @@
 #include "startup/mdlSystemStartup.h"
 
+#include "core/Registry.h"
+
 #include "core/mdlFile.h"
 #include "core/mdlFilePaths.h"
 #include "core/mdlMachine.h"
@@ -20,20 +22,10 @@
 
 QString gAuditCaption;
 QString gUnAuditCaption;
-QString gComputerIP;
-QString gComputerName;
-QString gComputerUser;
-QString gStartTime;
 
 namespace mdlSystem {
 
 namespace {
-
-StartupHook &startupGridCacheLoader()
-{
-    static StartupHook loader;
-    return loader;
-}
 
 // Ends the chain: the reason stays in the result for the caller's log and for tests.
 struct StartupEndChain {
@@ -113,13 +105,6 @@ void startupStepSoftParm()
 
 } // namespace
 
-StartupHook SetGridCacheLoader(StartupHook loader)
-{
-    StartupHook old = startupGridCacheLoader();
-    startupGridCacheLoader() = std::move(loader);
-    return old;
-}
-
 StartupResult InitSysInfo(const StartupOptions &options)
 {
     StartupResult result;
@@ -174,8 +159,17 @@ StartupResult InitSysInfo(const StartupOptions &options)
         DBSysInit();
 
         begin(StepGridCache);
-        if (startupGridCacheLoader())
-            startupGridCacheLoader()();
+        // The steps later subsystems registered (the grid-definition cache first among them); one that
+        // fails is passed over, but written down.
+        const QList<lwcore::Named<lwcore::Job>> steps = lwcore::Registry::instance().startupSteps();
+        for (const lwcore::Named<lwcore::Job> &step : steps) {
+            try {
+                step.run();
+            } catch (const std::exception &e) {
+                mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("InitSysInfo"), step.name,
+                                      QString::fromUtf8(e.what()));
+            }
+        }
 
         begin(StepComputerIP);
         gComputerIP = mdlMachine::GetLocalIP(QString());

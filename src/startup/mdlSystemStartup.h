@@ -8,6 +8,8 @@
 // Errors: the chain never throws. Its result tells the entry procedure whether to go on or to end
 // the program; every message the user must see on the way has been shown (through the dialog hub)
 // before InitSysInfo returns, and every failure has its error-log line.
+#include "core/mdlSession.h"
+
 #include <QList>
 #include <QString>
 
@@ -15,10 +17,6 @@
 
 extern QString gAuditCaption;   // caption of the audit command: "审核" ("Audit" in English mode)
 extern QString gUnAuditCaption; // caption of the reverse audit: "反审" ("UnAudit")
-extern QString gComputerIP;     // dotted IPv4 address of this computer, "" when unknown
-extern QString gComputerName;
-extern QString gComputerUser;
-extern QString gStartTime;      // "yyyy-MM-dd HH:mm:ss": the key of this run's login row
 
 namespace mdlSystem {
 
@@ -71,10 +69,5 @@ struct StartupResult {
 // Runs the fifteen steps in order. On EndProgram the caller ends the program (exit code 1) without
 // loading the main window.
 StartupResult InitSysInfo(const StartupOptions &options = StartupOptions());
-
-// The grid-definition cache loader of step 11 (the grid subsystem registers its own; until then the
-// step does nothing). Returns the loader it replaces.
-using StartupHook = std::function<void()>;
-StartupHook SetGridCacheLoader(StartupHook loader);
 
 } // namespace mdlSystem

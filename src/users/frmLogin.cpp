@@ -8,8 +8,8 @@
 #include "lists/mdlIndex.h"
 #include "lists/mdlSystemLists.h"
 #include "platform/ui/DialogHub.h"
-#include "shell/mdlIcons.h"
-#include "shell/mdlSoftParm.h"
+#include "core/mdlIcons.h"
+#include "core/mdlSoftIdentity.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemStartup.h"
 #include "users/mdlSystemSession.h"
@@ -42,7 +42,7 @@ frmLogin::frmLogin(QWidget *parent) : QDialog(parent)
 
     auto *banner = new QLabel(this);
     banner->setObjectName(QStringLiteral("lblBanner"));
-    banner->setPixmap(lwshell::IconForKey(QStringLiteral("CheckUser")).pixmap(40, 40));
+    banner->setPixmap(lwcore::IconForKey(QStringLiteral("CheckUser")).pixmap(40, 40));
     auto *title = new QLabel(mdlSoftParm::AppTitle(), this);
     title->setObjectName(QStringLiteral("lblTitle"));
     QFont titleFont = title->font();

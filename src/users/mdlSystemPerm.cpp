@@ -5,7 +5,7 @@
 #include "core/mdlString.h"
 #include "platform/db/SqlQuote.h"
 #include "platform/ui/DialogHub.h"
-#include "shell/mdlSoftParm.h"
+#include "core/mdlSoftIdentity.h"
 #include "startup/mdlSoftParmDef.h"
 #include "startup/mdlSystemDb.h"
 
@@ -15,8 +15,6 @@
 #include <cmath>
 #include <exception>
 
-QString gCurUserName;
-QString gCurUserPwd;
 int gCurPermGroupID = 0;
 int gCurPermHolderKind = mdlSystem::kHolderUser;
 QHash<QString, clsPerm> gDicPerm;

@@ -14,14 +14,12 @@
 // Error contract: loads trap their errors (one error-log line each) and record the outcome in
 // gPermLoadState; checks never touch the database and never throw; the two database checks of another
 // user's rights (IsValidUserOper, CheckUserPwd) use bound parameters and answer false on any failure.
+#include "core/mdlSession.h"
 #include "users/clsPerm.h"
 
 #include <QHash>
 #include <QString>
 
-// The logged-in user (gCurUserID lives with the account connection, startup/mdlSystemDb.h).
-extern QString gCurUserName;
-extern QString gCurUserPwd;
 // The current user's permission holder and its kind.
 extern int gCurPermGroupID;
 extern int gCurPermHolderKind;

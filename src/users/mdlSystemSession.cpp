@@ -9,9 +9,6 @@
 
 #include <exception>
 
-QString gCurUserDept;
-QString gCurUserDeptCode;
-QString gCurBranch;
 
 namespace mdlSystem {
 

@@ -11,13 +11,11 @@
 // Error contract: nothing throws; every value goes into the statements as a bound parameter.
 // UpdateLoginState returns whether the statement ran; CheckLoginSession answers True unless another
 // computer has taken the session over.
+#include "core/mdlSession.h"
+
 #include <QDateTime>
 #include <QString>
 
-// The current user's department name, its code in department list 51 and the session's branch.
-extern QString gCurUserDept;
-extern QString gCurUserDeptCode;
-extern QString gCurBranch;
 
 namespace mdlSystem {
 

@@ -3,7 +3,7 @@
 #include "platform/ui/ShellOpen.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
-#include "shell/mdlShellHooks.h"
+#include "shell/Subsystems.h"
 #include "startup/frmLoginDB.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
@@ -54,23 +54,11 @@ ShellEnv::ShellEnv()
 {
     m_kvsys = m_account.path(QStringLiteral("Prog/kvsys.ini"));
     gIniFile.SpecifyIni(m_kvsys, true);
-    for (int i = 0; i <= 5; ++i)
-        gExternExe[i].clear();
+    // The account environment has reset the whole program (lwshell::ResetAllForTests); these are the
+    // settings the main window's tests start from.
     gShowIconSize = 1;
-    gSkinSaveToolBar = 0;
-    gShowDebug = 0;
-    gRunInfo = 0;
-    gShowRemind = 0;
-    gShowRemindMinutesFlag = 0;
     gRemindMinutes = 10;
     gMobile = QStringLiteral("13800000000");
-    gQQ.clear();
-    lwshell::ClearCommandHandlers();
-    lwshell::gShowCommandPanel = nullptr;
-    lwshell::gCreateDocument = nullptr;
-    lwshell::gShowRemind = nullptr;
-    lwshell::gEquipAutoBF = nullptr;
-    lwshell::gShowAccountWizard = nullptr;
     mdlMain::SetEndProgramHandler([](int) {});
     mdlMain::ResetEndRequested();
     // Nothing a test does opens a real program or web page.
@@ -83,7 +71,7 @@ ShellEnv::~ShellEnv()
     m_main.reset();
     mdlMain::SetEndProgramHandler({});
     mdlMain::ResetEndRequested();
-    lwshell::ClearCommandHandlers();
+    lwshell::ResetRegistryForTests();
     lw::setShellOpenHandler({});
     gIniFile.SpecifyIni(QString(), true);
 }

@@ -7,7 +7,7 @@
 #include "platform/ui/ShellOpen.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
-#include "shell/mdlShellHooks.h"
+#include "core/Registry.h"
 #include "shell/mdlSoftParm.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
@@ -220,7 +220,8 @@ TEST_F(MainWindow, CommandsByUserAndId)
 {
     frmMain &w = env.main();
     int handled = 0;
-    lwshell::RegisterCommandHandler(1029, [&handled](int, const QString &caption) {
+    lwcore::Registry::instance().addCommand(1029, [&handled](const lwcore::CommandRequest &request) {
+        const QString &caption = request.caption;
         ++handled;
         EXPECT_EQ(caption, QStringLiteral("系统选项"));
         return false;
@@ -392,7 +393,7 @@ TEST_F(MainWindow, UpdateTimer)
     frmMain &w = env.main();
     env.login(2, QStringLiteral("Admin"));
     int reminders = 0;
-    lwshell::gShowRemind = [&reminders] { ++reminders; };
+    lwcore::Registry::instance().addTimerJob(QString::fromLatin1(lwcore::kTimerShowRemind), [&reminders] { ++reminders; });
     QList<QUrl> opened;
     lw::setShellOpenHandler([&opened](const QUrl &url) {
         opened << url;
@@ -419,10 +420,9 @@ TEST_F(MainWindow, MonthlyScrappingOncePerDay)
     frmMain &w = env.main();
     env.login(2, QStringLiteral("Admin"));
     int runs = 0;
-    lwshell::gEquipAutoBF = [&runs] {
+    lwcore::Registry::instance().addTimerJob(QString::fromLatin1(lwcore::kTimerEquipAutoBF), [&runs] {
         ++runs;
-        return true;
-    };
+    });
     gRemindMinutes = 5;
     gDicParmSet.clear();
     gDicParmSet.remove(QStringLiteral("EquipAutoBF"));

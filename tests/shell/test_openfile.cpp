@@ -7,7 +7,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
-#include "shell/mdlShellHooks.h"
+#include "core/Registry.h"
 #include "shell/mdlSystemWzd.h"
 #include "startup/frmLoginDB.h"
 #include "startup/mdlSystemDb.h"
@@ -159,10 +159,10 @@ TEST_F(OpenFile, UserWithoutTheRecordListsGetsTheGoodsPanel)
         db->CloseDb();
     }
     QList<QPair<int, QString>> panels;
-    lwshell::gShowCommandPanel = [&panels](int page, const QString &title) {
+    lwcore::Registry::instance().addCommandPanel(18, [&panels](int page, const QString &title) {
         panels << qMakePair(page, title);
         return true;
-    };
+    });
     answerLogin(QStringLiteral("clerk"), QStringLiteral("pw"));
     frmMain &w = env.main();
     int softId = 0;

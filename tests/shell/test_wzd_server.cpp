@@ -10,7 +10,8 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
-#include "shell/mdlShellHooks.h"
+#include "core/Registry.h"
+#include "shell/Subsystems.h"
 #include "shell/mdlSystemWzd.h"
 #include "startup/frmLoginDB.h"
 #include "startup/mdlServer.h"
@@ -54,18 +55,18 @@ protected:
         gDBPwd = s.password;
         gDBProj = project;
         gDbMng.reset();
-        lwshell::gShowAccountWizard = [this] {
+        lwcore::Registry::instance().addDialog(QString::fromLatin1(lwcore::kDialogAccountWizard), [this](QWidget *) {
             ++wizardShown;
             wizardSaw = gDbMng && gDbMng->IsOpen() ? gDbMng->GetDbName() : QStringLiteral("<closed>");
             return 0; // closed without opening a set
-        };
+        });
     }
     void TearDown() override
     {
         if (gDbMng)
             gDbMng->CloseDb();
         gDbMng.reset();
-        lwshell::gShowAccountWizard = nullptr;
+        lwshell::ResetRegistryForTests();
         gDBType = 0;
         for (const QString &db : made)
             lwpg::PgAdmin(lwtest::pgParams()).dropDatabase(db);
@@ -99,7 +100,7 @@ TEST_F(NetworkManager, AnExistingManagerDatabaseOpensAndTheWizardFollows)
     EXPECT_TRUE(log.front().contains(QStringLiteral("开始连接 ConnectDBMng")));
 
     // Without a wizard in this build the user is told so, and the start-up ends there.
-    lwshell::gShowAccountWizard = nullptr;
+    lwshell::ResetRegistryForTests();
     mdlMain::ResetEndRequested();
     lw::ScriptedMsgBox msg;
     msg.answer(lw::vbOK);

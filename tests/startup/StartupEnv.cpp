@@ -15,7 +15,7 @@
 #include "startup/mdlSystemSetting.h"
 #include "startup/mdlSystemStartup.h"
 
-#include "shell/mdlSoftParm.h"
+#include "shell/Subsystems.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,30 +122,7 @@ std::shared_ptr<Quarrydb11> StartupEnv::open(const QString &path)
 
 void StartupEnv::resetProgramState()
 {
-    for (auto *db : {&gDbSys, &gDbLan, &gDbTemp, &gDbMng, &gDbAdo}) {
-        if (*db)
-            (*db)->CloseDb();
-        db->reset();
-    }
-    gDbReg.reset();
-    gRegInDb = 0;
-    gRegInIni = 0;
-    gRegIniFile.reset();
-    gIniFile = clsIniFile();
-    gRunInfo = 0;
-    gLanMul = gLanDebug = gLanKind = 0;
-    gAuditCaption.clear();
-    gUnAuditCaption.clear();
-    gDBSysVer = gSysVer = 0;
-    gDftPathWork.clear();
-    gDicParmSet.clear();
-    gSoftParmDftCfgFile.clear();
-    gSoftParmDftDBMtlFile.clear();
-    mdlSoftParm::InitSoftIdentity();
-    gDBType = 0;
-    gStartTime.clear();
-    mdlSystem::SetGridCacheLoader({});
-    mdlSystem::gServerConnectHook = nullptr;
+    lwshell::ResetAllForTests();
 }
 
 } // namespace lwtest

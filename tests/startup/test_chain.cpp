@@ -2,6 +2,7 @@
 // ends (with the message the user sees) or goes on.
 #include "StartupEnv.h"
 
+#include "core/Registry.h"
 #include "core/mdlReg.h"
 #include "core/mdlRegPos.h"
 #include "platform/db/Quarrydb11.h"
@@ -60,7 +61,7 @@ TEST(StartupChain, RunsEveryStepInOrder)
 {
     ChainFixture f;
     bool mergedBeforeCache = false;
-    mdlSystem::SetGridCacheLoader([&] {
+    lwcore::Registry::instance().addStartupStep(QStringLiteral("GridCache"), [&] {
         // The cache reads the merged definitions: the module row and the configuration are there.
         mergedBeforeCache = gDbSys && gDbSys->IsOpen() && gRegInDb == 1 && !gSoftParmDftCfgFile.isEmpty();
     });
@@ -266,7 +267,7 @@ TEST(StartupChain, MergesTheDefaultsOnceBeforeTheGridCache)
     ChainFixture f;
     ASSERT_TRUE(lwtest::StartupEnv::makeDb(f.cfg(), QStringLiteral("UPDATE SysInfo SET ValueF=0;")));
     QString flagSeenByCache;
-    mdlSystem::SetGridCacheLoader([&] {
+    lwcore::Registry::instance().addStartupStep(QStringLiteral("GridCache"), [&] {
         flagSeenByCache = lwtest::StartupEnv::query(f.cfg(), QStringLiteral("select ValueF from SysInfo")).value(0);
     });
     lw::ScriptedMsgBox msg;

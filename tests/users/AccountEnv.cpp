@@ -7,6 +7,7 @@
 #include "lists/mdlSystemLists.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/os/RegistryStore.h"
+#include "shell/Subsystems.h"
 #include "shell/mdlMain.h"
 #include "shell/mdlSoftParm.h"
 #include "startup/mdlSoftParmDef.h"
@@ -65,23 +66,9 @@ AccountEnv::~AccountEnv()
 
 void AccountEnv::resetState()
 {
-    gDbAdo.reset();
-    gCurUserID = 0;
-    gCurUserName.clear();
-    gCurUserPwd.clear();
-    gCurPermGroupID = 0;
-    gCurPermHolderKind = 0;
-    mdlSystem::ClearUserPerm();
-    gCurUserDept.clear();
-    gCurUserDeptCode.clear();
-    gCurBranch.clear();
-    gDBType = 0;
-    gDBVer = 0;
-    gUsePermGroup = 0;
+    lwshell::ResetAllForTests();
+    // Every login of these tests writes its session row.
     gAutoLog = 1;
-    gSoftID = 35;
-    mdlSystem::SetSessionClock(QDateTime());
-    mdlMain::ResetEndRequested();
 }
 
 bool AccountEnv::exec(const QString &sql, const QVariantList &params)

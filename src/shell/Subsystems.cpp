@@ -1,0 +1,75 @@
+#include "shell/Subsystems.h"
+
+#include "core/RegisterCore.h"
+#include "core/Registry.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlAccountParm.h"
+#include "core/mdlReg.h"
+#include "core/mdlRegPos.h"
+#include "core/mdlSession.h"
+#include "core/mdlSettings.h"
+#include "core/mdlSoftIdentity.h"
+#include "lists/RegisterLists.h"
+#include "shell/frmMain.h"
+#include "shell/mdlMain.h"
+#include "startup/RegisterStartup.h"
+#include "startup/mdlSystemCfgDb.h"
+#include "startup/mdlSystemDb.h"
+#include "startup/mdlSystemStartup.h"
+#include "users/RegisterUsers.h"
+#include "users/mdlSystemPerm.h"
+#include "users/mdlSystemSession.h"
+
+#include <QDateTime>
+
+namespace lwshell {
+
+void registerShell()
+{
+    frmMain::RegisterOwnCommands(lwcore::Registry::instance());
+}
+
+void registerSubsystems()
+{
+    lwcore::registerCore();
+    mdlSystem::registerStartup();
+    mdlSystem::registerLists();
+    mdlSystem::registerUsers();
+    registerShell();
+}
+
+void ResetRegistryForTests()
+{
+    lwcore::Registry::instance().clear();
+    registerSubsystems();
+}
+
+void ResetAllForTests()
+{
+    // Core: the program-wide state, module by module.
+    mdlAccountDb::ResetForTests();
+    mdlSession::ResetForTests();
+    mdlSoftParm::ResetForTests();
+    mdlSettings::ResetForTests();
+    mdlAccountParm::ResetForTests();
+    gDbReg.reset();
+    gRegInDb = 0;
+    gRegInIni = 0;
+    gRegIniFile.reset();
+    // Start-up.
+    gAuditCaption.clear();
+    gUnAuditCaption.clear();
+    gDBSysVer = 0;
+    gSysVer = 0;
+    mdlSystem::gServerConnectHook = nullptr;
+    // Users.
+    mdlSystem::ClearUserPerm();
+    gCurPermGroupID = 0;
+    gCurPermHolderKind = mdlSystem::kHolderUser;
+    mdlSystem::SetSessionClock(QDateTime());
+    // Shell.
+    mdlMain::ResetEndRequested();
+    ResetRegistryForTests();
+}
+
+} // namespace lwshell

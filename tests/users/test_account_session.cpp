@@ -1,0 +1,171 @@
+// The account session on a temporary account set: the default file made from the template, the
+// connection, a login with everything it loads, a user switch, the log-off, and the loads that other
+// subsystems register, one of which fails.
+#include "AccountEnv.h"
+
+#include "core/Registry.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "shell/Subsystems.h"
+#include "startup/mdlSystemDb.h"
+#include "startup/mdlSystemSetting.h"
+#include "users/AccountSession.h"
+#include "users/mdlSystemPerm.h"
+#include "users/mdlSystemSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using mdlSystem::AccountSession;
+using mdlSystem::SessionResult;
+
+class AccountSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(env.ok());
+        // The installation: the template in the program's Data folder, an empty work folder, nothing open.
+        const QString data = env.path(QStringLiteral("Prog/Data"));
+        QDir().mkpath(data);
+        ASSERT_TRUE(QFile::copy(env.accountPath(), data + QStringLiteral("/kvtmp.sys")));
+        gDftPathWork = env.path(QStringLiteral("work"));
+        QDir().mkpath(gDftPathWork);
+        gDbAdo->CloseDb();
+        gDbAdo.reset();
+        mdlSystem::SetSessionClock(QDateTime(QDate(2026, 3, 1), QTime(8, 30, 0)));
+    }
+    void TearDown() override
+    {
+        if (gDbAdo)
+            gDbAdo->CloseDb();
+    }
+    // Opens the default account file and logs Admin in, as the main window does.
+    void openAsAdmin()
+    {
+        ASSERT_TRUE(AccountSession::PrepareSingleUserFile().ok);
+        ASSERT_TRUE(AccountSession::Connect().ok);
+        AccountSession::LogIn(QStringLiteral("Admin"), QString(), 2);
+    }
+    QString loginState(const QString &user)
+    {
+        return env.value(QStringLiteral("Select Resultion From Sys_Log Where Action='Login' And LoginUserName=?"), {user});
+    }
+    lwtest::AccountEnv env;
+};
+
+TEST_F(AccountSessionTest, OpenLogInSwitchAndLogOff)
+{
+    openAsAdmin();
+    EXPECT_EQ(gDBSource, gDftPathWork + QStringLiteral("/LedgerwynData.sys"));
+    EXPECT_TRUE(QFileInfo::exists(gDBSource));
+    ASSERT_TRUE(AccountSession::IsAccountOpen());
+    env.addUser(3, QStringLiteral("clerk"), QStringLiteral("pw"));
+
+    const SessionResult loaded = AccountSession::LoadAccount();
+    EXPECT_TRUE(loaded.ok);
+    EXPECT_FALSE(loaded.endProgram);
+    EXPECT_TRUE(loaded.failedLoads.isEmpty());
+    EXPECT_EQ(mdlSystem::gPermLoadState, mdlSystem::PermLoadState::Loaded);
+    EXPECT_TRUE(mdlSystem::IsAdministrator());
+    AccountSession::RecordLogin();
+    EXPECT_EQ(loginState(QStringLiteral("Admin")), QStringLiteral("1"));
+
+    const SessionResult switched = AccountSession::SwitchUser(QStringLiteral("clerk"), QStringLiteral("pw"), 3);
+    EXPECT_TRUE(switched.ok);
+    EXPECT_EQ(gCurUserName, QStringLiteral("clerk"));
+    EXPECT_EQ(gCurUserID, 3);
+    EXPECT_EQ(gCurUserPwd, QStringLiteral("pw"));
+    EXPECT_FALSE(mdlSystem::IsAdministrator()); // the clerk's rights now
+    EXPECT_EQ(loginState(QStringLiteral("Admin")), QStringLiteral("0"));
+    EXPECT_EQ(loginState(QStringLiteral("clerk")), QStringLiteral("1"));
+
+    AccountSession::LogOff();
+    EXPECT_EQ(loginState(QStringLiteral("clerk")), QStringLiteral("0"));
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Sys_Log Where BillCode='LoginOut'")), QStringLiteral("1"));
+    EXPECT_TRUE(gCurUserName.isEmpty());
+    EXPECT_EQ(gCurUserID, 0);
+    EXPECT_EQ(mdlSystem::gPermLoadState, mdlSystem::PermLoadState::NotLoaded);
+    EXPECT_TRUE(mdlSystem::IsNotValidOper(1074, 1)); // nobody may do anything after the log-off
+}
+
+TEST_F(AccountSessionTest, OpeningFailuresAreReportedNotShown)
+{
+    // A template that is not there: the program cannot go on, and the window is told what to say.
+    QFile::remove(env.path(QStringLiteral("Prog/Data/kvtmp.sys")));
+    const SessionResult noTemplate = AccountSession::PrepareSingleUserFile();
+    EXPECT_FALSE(noTemplate.ok);
+    EXPECT_TRUE(noTemplate.endProgram);
+    EXPECT_TRUE(noTemplate.message.startsWith(QStringLiteral("系统文件丢失【"))) << noTemplate.message.toStdString();
+    ASSERT_FALSE(env.logLines().isEmpty());
+    EXPECT_TRUE(env.logLines().last().contains(QStringLiteral("PrepareSingleUserFile")));
+
+    // Nothing open: loading refuses and says why.
+    const SessionResult nothingOpen = AccountSession::LoadAccount();
+    EXPECT_FALSE(nothingOpen.ok);
+    EXPECT_TRUE(nothingOpen.endProgram);
+    EXPECT_EQ(nothingOpen.message, QStringLiteral("没有打开的帐套，无法继续！"));
+
+    // An account file that cannot be opened (a folder in its place).
+    gDBSource = env.path(QStringLiteral("work/folder.sys"));
+    QDir().mkpath(gDBSource);
+    lw::ScriptedMsgBox msg; // the connection itself shows the engine's text
+    msg.answer(lw::vbOK);
+    const SessionResult connect = AccountSession::Connect();
+    EXPECT_FALSE(connect.ok);
+    EXPECT_FALSE(AccountSession::IsAccountOpen());
+    EXPECT_TRUE(env.logLines().last().contains(QStringLiteral("Connect")));
+}
+
+TEST_F(AccountSessionTest, AFailingRegisteredLoadIsPassedOverAndWrittenDown)
+{
+    struct Case {
+        const char *what;
+        lwcore::LoadWhen when;
+        lwcore::LoadStep step;
+        const char *logged; // what the error-log line says
+    } cases[] = {
+        {"account load that throws", lwcore::LoadWhen::AccountOpen,
+         [] () -> bool { throw std::runtime_error("colour table missing"); }, "colour table missing"},
+        {"account load that fails", lwcore::LoadWhen::AccountOpen, [] { return false; }, "load reported failure"},
+        {"login load that throws", lwcore::LoadWhen::UserLogin,
+         [] () -> bool { throw std::runtime_error("no settings row"); }, "no settings row"},
+    };
+    openAsAdmin();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        lwshell::ResetRegistryForTests();
+        lwcore::Registry &registry = lwcore::Registry::instance();
+        int laterLoads = 0;
+        ASSERT_TRUE(registry.addLoad(c.when, QStringLiteral("Broken"), c.step));
+        ASSERT_TRUE(registry.addLoad(c.when, QStringLiteral("Later"), [&laterLoads] {
+            ++laterLoads;
+            return true;
+        }));
+        const int linesBefore = int(env.logLines().size());
+
+        const SessionResult loaded = AccountSession::LoadAccount();
+        EXPECT_TRUE(loaded.ok);
+        EXPECT_EQ(loaded.failedLoads, QStringList{QStringLiteral("Broken")});
+        EXPECT_EQ(laterLoads, 1);                                   // the next load still ran
+        EXPECT_EQ(mdlSystem::gPermLoadState, mdlSystem::PermLoadState::Loaded); // and so did the session's own steps
+        const QStringList log = env.logLines();
+        ASSERT_EQ(int(log.size()), linesBefore + 1);
+        EXPECT_TRUE(log.last().contains(QStringLiteral("(Broken)"))) << log.last().toStdString();
+        EXPECT_TRUE(log.last().contains(QString::fromUtf8(c.logged))) << log.last().toStdString();
+
+        if (c.when == lwcore::LoadWhen::UserLogin) {
+            // A switch runs the login loads too.
+            const SessionResult switched = AccountSession::SwitchUser(QStringLiteral("Admin"), QString(), 2);
+            EXPECT_EQ(switched.failedLoads, QStringList{QStringLiteral("Broken")});
+            EXPECT_EQ(laterLoads, 2);
+        }
+    }
+}
+
+} // namespace
