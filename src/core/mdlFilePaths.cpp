@@ -260,4 +260,24 @@ void SetDriveRoot(const QString &folder)
     fpDriveRootOverride() = folder.isEmpty() ? QString() : fpWithoutTrailingSeparator(QDir::cleanPath(folder));
 }
 
+QString UnwritableFolderOf(const QString &filePath)
+{
+    const QString folder = QFileInfo(filePath).absolutePath();
+    // The nearest folder that exists decides: it must let this user make what is missing below it.
+    QString existing = folder;
+    while (!QFileInfo(existing).isDir()) {
+        const QString parent = QFileInfo(existing).absolutePath();
+        if (parent == existing)
+            return QDir::toNativeSeparators(folder);
+        existing = parent;
+    }
+    return QFileInfo(existing).isWritable() ? QString() : QDir::toNativeSeparators(folder);
+}
+
+QString FolderNotWritableText(const QString &folder)
+{
+    return QStringLiteral("无法写入文件夹【") + folder + QStringLiteral("】：当前用户不能在其中建立或修改文件。")
+           + QLatin1Char('\r') + QStringLiteral("请为当前用户开放该文件夹的读写权限后再运行程序。");
+}
+
 } // namespace mdlFile

@@ -1,7 +1,7 @@
 #pragma once
 // File and folder services shared by the windows: the open-file dialog chosen by a short kind key,
-// two folder pickers, joining paths, creating folder trees, the parent of the program folder and
-// writing a one-line text file. (The error logger of the same module lives in core/mdlFile.h.)
+// two folder pickers, joining paths, creating folder trees, the parent of the program folder,
+// writing a one-line text file, and naming a folder the program cannot write. (The error logger of the same module lives in core/mdlFile.h.)
 // Threading: user-interface thread only (the dialogs are modal and go through the message hub).
 // Errors: the dialogs give an empty text on cancel or failure; CreateFolderTree and GetSubFolder
 // report a folder that cannot be made through their result (false / empty text) instead of raising;
@@ -73,5 +73,12 @@ void SetAppExeName(const QString &name);
 // go below it. The user's home folder, or the folder set by SetDriveRoot (tests).
 QString DriveRoot();
 void SetDriveRoot(const QString &folder);
+
+// The folder that must hold a file the program is about to make, when this user cannot make or write it
+// (the folder itself, even when it is its missing parent that refuses); an empty text when it can.
+QString UnwritableFolderOf(const QString &filePath);
+// "无法写入文件夹【folder】..." with the advice to open its rights: what the user reads instead of a file
+// to repair when the program could not make its own file there.
+QString FolderNotWritableText(const QString &folder);
 
 } // namespace mdlFile

@@ -22,16 +22,17 @@
 
 namespace mdlSystem {
 
-void GoWebURL(QString &address)
+bool GoWebURL(QString &address)
 {
     address = address.trimmed();
     lw::WaitCursor wait;
     try {
-        lw::shellOpen(address);
+        return lw::shellOpen(address);
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("GoWebURL"), address,
                               QString::fromUtf8(e.what()));
     }
+    return false;
 }
 
 bool SavePicToField(Field &field, const QString &filePath, QString *emptyFileMessage)

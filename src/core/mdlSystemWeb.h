@@ -16,8 +16,9 @@ class FlexGrid;
 
 namespace mdlSystem {
 
-// Opens the address (trimmed; the caller's text is trimmed too) with the desktop's program.
-void GoWebURL(QString &address);
+// Opens the address (trimmed; the caller's text is trimmed too) with the desktop's program. False when it
+// is no usable address or the desktop could start no program for it.
+bool GoWebURL(QString &address);
 
 // Puts the bytes of the file into the binary field (the caller updates the record). An empty file
 // shows the message path + " 无 内 容 或 不 存 在 !" (also handed back in emptyFileMessage) and gives

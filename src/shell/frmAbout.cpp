@@ -2,6 +2,7 @@
 
 #include "core/mdlRegPos.h"
 #include "shell/mdlIcons.h"
+#include "shell/mdlShellTools.h"
 #include "shell/mdlSoftParm.h"
 #include "startup/mdlSystemIni.h"
 
@@ -61,7 +62,7 @@ void frmAbout::Form_Load()
     setWindowTitle(QStringLiteral("关于 ") + mdlSoftParm::AppTitle());
     lblVersion->setText(QStringLiteral("版本：") + mdlSoftParm::VersionText() + QLatin1Char(' '));
     picSoft->show();
-    lblTelePhone->setText(QStringLiteral("技术支持电话：") + gTelePhone + QStringLiteral(" 手机：") + gMobile);
+    lblTelePhone->setText(lwshell::AboutContactText());
     mdlReg::LoadFormPos(this);
 }
 

@@ -8,6 +8,7 @@
 #include "shell/mdlMain.h"
 #include "shell/mdlProgress.h"
 #include "core/Registry.h"
+#include "shell/mdlShellTools.h"
 #include "users/AccountSession.h"
 #include "shell/mdlSoftParm.h"
 #include "startup/mdlSystemDb.h"
@@ -25,13 +26,17 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDockWidget>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QStyle>
 #include <QToolBar>
+#include <QToolTip>
 #include <QWindow>
 
 #include <exception>
@@ -39,6 +44,95 @@
 namespace {
 
 frmMain *gMainWindow = nullptr;
+
+// A status-bar panel that gives way when the window is narrow: it asks for the width of its whole text
+// but shrinks down to a small minimum, and then draws the text shortened with "…" (a path in the middle,
+// so that the file name stays readable), never over its neighbour. text() keeps the whole text, and the
+// tool tip shows it while it is shortened (unless the panel has a tool tip of its own).
+class MainStatusPanel : public QLabel {
+public:
+    // minimum: the narrowest width the panel gives way to (-1: never narrower than its whole text);
+    // preferred: the most it asks for, however long its text (-1: the whole text). A panel that takes
+    // the room (the note of panel 1) claims all the width its neighbours can give up, so that the others
+    // shorten first and the note is cut only when nothing else is left.
+    MainStatusPanel(QWidget *parent, int minimum, int preferred, Qt::TextElideMode mode, bool takesTheRoom = false)
+        : QLabel(parent), m_minimum(minimum), m_preferred(preferred), m_mode(mode), m_takesTheRoom(takesTheRoom)
+    {
+        if (m_takesTheRoom && parent)
+            parent->installEventFilter(this);
+    }
+    QSize sizeHint() const override
+    {
+        QSize size = QLabel::sizeHint();
+        if (m_preferred >= 0)
+            size.setWidth(qMin(m_preferred, size.width()));
+        return size;
+    }
+    QSize minimumSizeHint() const override
+    {
+        QSize size = QLabel::minimumSizeHint();
+        if (m_minimum < 0)
+            return size;
+        int width = m_minimum;
+        if (m_takesTheRoom)
+            width = qMax(width, roomLeftByNeighbours());
+        size.setWidth(qMin(width, sizeHint().width()));
+        return size;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QFrame::paintEvent(event);
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        style()->drawItemText(&painter, area, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), shownText(),
+                              foregroundRole());
+    }
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+            if (shownText() != text())
+                QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), text(), this);
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return QLabel::event(event);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The room changes with the bar's width.
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            updateGeometry();
+        return QLabel::eventFilter(watched, event);
+    }
+
+private:
+    QString shownText() const { return fontMetrics().elidedText(text(), m_mode, contentsRect().width()); }
+
+    // The width of the bar less the narrowest its other panels can be, their gaps and the size grip.
+    int roomLeftByNeighbours() const
+    {
+        const QWidget *bar = parentWidget();
+        if (!bar)
+            return 0;
+        int taken = 40; // the bar's margins and its size grip
+        for (const QWidget *other : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (other == this || !other->isVisibleTo(bar) || !dynamic_cast<const MainStatusPanel *>(other))
+                continue;
+            const int least = other->minimumWidth() > 0 ? other->minimumWidth() : other->minimumSizeHint().width();
+            taken += least + 12; // and the gap before it
+        }
+        return bar->width() - taken;
+    }
+
+    int m_minimum;
+    int m_preferred;
+    Qt::TextElideMode m_mode;
+    bool m_takesTheRoom;
+};
 
 bool isUserInput(QEvent::Type t)
 {
@@ -179,10 +273,7 @@ void frmMain::MDIForm_Load()
     InitToolBarTherme(size);
     buildStatusBar();
 
-    const QString support = gQQ.isEmpty()
-                                ? QStringLiteral("技术支持电话：") + gMobile
-                                : QStringLiteral("技术支持电话：") + gMobile + QStringLiteral(" QQ:") + gQQ;
-    SetPanelText(2, support);
+    SetPanelText(2, lwshell::SupportContactText());
     SetPanelText(5, QStringLiteral("当前用户：") + gCurUserName);
 
     m_timDog->start();
@@ -197,7 +288,23 @@ void frmMain::buildStatusBar()
     bar->setSizeGripEnabled(true);
     m_panels.clear();
     for (int i = 1; i <= 7; ++i) {
-        auto *label = new QLabel(bar);
+        // The texts that can be long give way (the account file's path in its middle); the edition and
+        // the clock never do. The note of panel 1 keeps the most room: the support text and the path ask
+        // for a bounded width, so that at 1024 pixels the note is still read.
+        auto *label = [&]() -> MainStatusPanel * {
+            switch (i) {
+            case 1:
+                return new MainStatusPanel(bar, 200, -1, Qt::ElideRight, true);
+            case 2:
+                return new MainStatusPanel(bar, 80, 320, Qt::ElideRight);
+            case 4:
+                return new MainStatusPanel(bar, 80, 240, Qt::ElideMiddle);
+            case 5:
+                return new MainStatusPanel(bar, 80, -1, Qt::ElideRight);
+            default:
+                return new MainStatusPanel(bar, -1, -1, Qt::ElideRight);
+            }
+        }();
         label->setObjectName(QStringLiteral("Panel%1").arg(i));
         label->setContentsMargins(6, 0, 6, 0);
         if (i > 1)
@@ -244,11 +351,8 @@ void frmMain::SetPanelText(int panel, const QString &text)
     if (panel < 1 || panel > m_panels.size())
         return;
     QLabel *label = m_panels[panel - 1];
+    // Each panel asks for the width of its text and gives way when the bar is too narrow (MainStatusPanel).
     label->setText(text);
-    if (panel == 2) {
-        // As wide as its text.
-        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) + 16);
-    }
 }
 
 void frmMain::ShowStatusText(const QString &text)
@@ -340,6 +444,23 @@ int frmMain::GetProgressValue() const
 bool frmMain::IsProgressVisible() const
 {
     return m_progress && m_progress->isVisibleTo(statusBar());
+}
+
+QString frmMain::PauseProgressForUser()
+{
+    if (!IsProgressVisible())
+        return QString();
+    QString caption = PanelText(1);
+    if (caption.isNull())
+        caption = QStringLiteral("");
+    SetProgressOff();
+    return caption;
+}
+
+void frmMain::ResumeProgress(const QString &caption)
+{
+    if (!caption.isNull())
+        SetProgressOn(caption);
 }
 
 void frmMain::setBusy(bool on)

@@ -61,6 +61,11 @@ public:
     void SetProgressStep(int step);
     int GetProgressValue() const;
     bool IsProgressVisible() const;
+    // A job that stops to wait for the user (a login form, a wizard) puts its progress display away, so
+    // that no bar stands at 0% for as long as the user takes: the job's caption is returned (a null text
+    // when no progress was shown), and ResumeProgress(caption) shows it again once the work goes on.
+    QString PauseProgressForUser();
+    void ResumeProgress(const QString &caption);
     // True while a long job holds the window (input blocked, timers deferred).
     bool IsBusy() const { return m_busy; }
 

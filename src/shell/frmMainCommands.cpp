@@ -9,6 +9,7 @@
 #include "core/mdlSystemWeb.h"
 #include "shell/DocWindow.h"
 #include "shell/frmAbout.h"
+#include "shell/mdlShellTools.h"
 #include "shell/mdlSystemToolBar.h"
 #include "shell/mdlSystemWzd.h"
 #include "shell/mdlSoftParm.h"
@@ -31,8 +32,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextEdit>
 
@@ -53,15 +52,11 @@ bool shellAllowedWithoutLogin(int id)
            || id == lwshell::kCmdOpenAccount;
 }
 
-// Starts the first of the programs that exists on this machine; false when none does.
-bool shellStartFirstProgram(const QStringList &programs)
+// A tool or address command that could start nothing says why in the status bar.
+void shellSayIfFailed(frmMain &window, const QString &statusText)
 {
-    for (const QString &program : programs) {
-        const QString path = QStandardPaths::findExecutable(program);
-        if (!path.isEmpty() && QProcess::startDetached(path, {}))
-            return true;
-    }
-    return false;
+    if (!statusText.isEmpty())
+        window.ShowStatusText(statusText);
 }
 
 QWidget *shellFocusInside(QWidget *child)
@@ -239,11 +234,6 @@ namespace {
 
 using ShellCommand = bool (*)(frmMain &w, const lwcore::CommandRequest &request);
 
-QString shellShownCaption(const lwcore::CommandRequest &r)
-{
-    return r.caption.isEmpty() ? QString() : QString(r.caption).remove(QLatin1Char('&'));
-}
-
 bool shellOpenModule(frmMain &w, int softId)
 {
     bool ok = false;
@@ -298,29 +288,28 @@ void frmMain::RegisterOwnCommands(lwcore::Registry &registry)
         sub->close();
         return true;
     });
-    for (int id : {kCmdSendEmail, kCmdShowWeb, kCmdShowWebB}) {
-        add(id, [](frmMain &, const lwcore::CommandRequest &r) {
-            QString address = r.id == kCmdSendEmail ? gMailTo : (r.id == kCmdShowWeb ? gURL : gURLAdv);
-            mdlSystem::GoWebURL(address);
+    // Programs and addresses of the desktop: when nothing can be started, the status bar says what was
+    // looked for or could not be opened.
+    add(kCmdSendEmail, [](frmMain &w, const lwcore::CommandRequest &) {
+        shellSayIfFailed(w, lwshell::OpenAddress(QStringLiteral("给我Email"), gMailTo));
+        return false;
+    });
+    add(kCmdShowWeb, [](frmMain &w, const lwcore::CommandRequest &) {
+        shellSayIfFailed(w, lwshell::OpenAddress(QStringLiteral("访问主页"), gURL));
+        return false;
+    });
+    for (int id : {kCmdShowWebB, kCmdAdvertise}) {
+        add(id, [](frmMain &w, const lwcore::CommandRequest &) {
+            shellSayIfFailed(w, lwshell::OpenAddress(QStringLiteral("查看公告"), gURLAdv));
             return false;
         });
     }
-    add(kCmdAdvertise, [](frmMain &, const lwcore::CommandRequest &) {
-        lw::shellOpen(gURLAdv.trimmed());
+    add(kCmdCalculator, [](frmMain &w, const lwcore::CommandRequest &) {
+        shellSayIfFailed(w, lwshell::StartFirstProgram(QStringLiteral("计算器"), lwshell::CalculatorPrograms()));
         return false;
     });
-    add(kCmdCalculator, [](frmMain &, const lwcore::CommandRequest &r) {
-        if (!shellStartFirstProgram({QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
-                                     QStringLiteral("galculator"), QStringLiteral("mate-calc"), QStringLiteral("xcalc"),
-                                     QStringLiteral("calc.exe")}))
-            mdlSystem::ShowNotProvided(shellShownCaption(r));
-        return false;
-    });
-    add(kCmdNotePad, [](frmMain &, const lwcore::CommandRequest &r) {
-        if (!shellStartFirstProgram({QStringLiteral("gedit"), QStringLiteral("gnome-text-editor"),
-                                     QStringLiteral("mousepad"), QStringLiteral("kate"), QStringLiteral("kwrite"),
-                                     QStringLiteral("pluma"), QStringLiteral("xed"), QStringLiteral("notepad.exe")}))
-            mdlSystem::ShowNotProvided(shellShownCaption(r));
+    add(kCmdNotePad, [](frmMain &w, const lwcore::CommandRequest &) {
+        shellSayIfFailed(w, lwshell::StartFirstProgram(QStringLiteral("记事本"), lwshell::TextEditorPrograms()));
         return false;
     });
     for (int id : {kCmdPhone, kCmdIPAddress, kCmdQueryTime, kCmdPostCode, kCmdIDCard}) {

@@ -91,11 +91,13 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
                 return;
             }
             frmLogin &login = frmLogin::instance();
+            const QString job = PauseProgressForUser();
             login.ShowModal(this);
             if (login.Modal != 1) {
                 mdlMain::EndProgram(0);
                 return;
             }
+            ResumeProgress(job);
             mdlSystem::AccountSession::LogIn(login.mstrUserName, login.mstrUserPwd, login.mlngLoginID.toInt());
             m_loggedIn = true;
         }

@@ -61,11 +61,30 @@ bool runWizard(bool atStartUp)
             mdlMain::EndProgram(0);
         return false;
     }
+    // The wizard waits for the user: no progress is shown meanwhile.
+    wzdProgressOff();
     const int result = wizard(frmMain::instance());
     if (result == 2)
         return openMainWindowSet();
     mdlMain::EndProgram(0);
     return false;
+}
+
+// The manager file could not be made in the work folder: a folder this user cannot write is named as such;
+// otherwise the installation's file is missing (the one to repair is named: the source when it is gone).
+void wzdTellCopyFailed(const QString &source, const QString &target)
+{
+    const QString folder = mdlFile::UnwritableFolderOf(target);
+    if (!folder.isEmpty()) {
+        lw::MsgBox(mdlFile::FolderNotWritableText(folder), lw::vbExclamation);
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), target,
+                              QStringLiteral("无法写入文件夹 ") + folder);
+        return;
+    }
+    const QString missing = QFileInfo::exists(source) ? target : source;
+    lw::MsgBox(QDir::toNativeSeparators(missing) + QStringLiteral(" 文件丢失，请修复或重新安装！"), lw::vbCritical);
+    mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), QString(),
+                          QStringLiteral("missing ") + missing);
 }
 
 bool openSingleUserManager(bool bShowWizard, bool &result)
@@ -78,9 +97,7 @@ bool openSingleUserManager(bool bShowWizard, bool &result)
     }
     if (!QFileInfo::exists(path)) {
         wzdProgressOff();
-        lw::MsgBox(QDir::toNativeSeparators(path) + QStringLiteral(" 文件丢失，请修复或重新安装！"), lw::vbCritical);
-        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), QString(),
-                              QStringLiteral("missing ") + path);
+        wzdTellCopyFailed(ManagerSourcePath(), path);
         result = false;
         return false;
     }

@@ -31,6 +31,15 @@ bool cfgMakeNormalFile(const QString &path)
     return file.setPermissions(file.permissions() | want);
 }
 
+// After a failed open: was it for want of the right to write the file or its folder?
+bool cfgCannotWrite(const QString &path, const DbError &error)
+{
+    if (error.category() == DbError::Category::ReadOnly)
+        return true;
+    const QFileInfo file(path);
+    return !file.isWritable() || !QFileInfo(file.absolutePath()).isWritable();
+}
+
 DbOpenResult cfgOpenSystemFile(std::shared_ptr<Quarrydb11> &target, const QString &fileName, const char *password,
                             const QString &procedure, bool onlyWhenLanMul)
 {
@@ -63,6 +72,7 @@ DbOpenResult cfgOpenSystemFile(std::shared_ptr<Quarrydb11> &target, const QStrin
         } else {
             result.status = DbOpenResult::NotOpened;
             result.error = target->GetLastError();
+            result.notWritable = cfgCannotWrite(result.path, target->LastError());
             mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), procedure, result.path, result.error);
         }
     } catch (const std::exception &e) {
@@ -198,7 +208,7 @@ InitDbSysResult InitDbSys()
             result.status = InitDbSysResult::OpenError;
             return result;
         case DbOpenResult::NotOpened:
-            result.status = InitDbSysResult::OpenFailed;
+            result.status = result.open.notWritable ? InitDbSysResult::NotWritable : InitDbSysResult::OpenFailed;
             return result;
         }
         gDBSysVer = GetDBSysVer(*gDbSys);
@@ -221,6 +231,13 @@ QString MsgSysFileMissing(const QString &path)
 QString MsgInitSysFileFailed()
 {
     return QStringLiteral("初始化系统文件失败，请修复系统!可以到软件的安装目录点击强制绿化！");
+}
+
+QString MsgDataFolderNotWritable(const QString &folder)
+{
+    return QStringLiteral("无法写入数据文件夹【") + folder
+           + QStringLiteral("】：当前用户对该文件夹或其中的文件没有写入权限。") + QLatin1Char('\r')
+           + QStringLiteral("请为当前用户开放该文件夹及其中文件的读写权限后再运行程序。");
 }
 
 } // namespace mdlSystem

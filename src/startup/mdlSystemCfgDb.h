@@ -31,6 +31,10 @@ struct DbOpenResult {
     Status status = NotOpened;
     QString path;
     QString error; // why it did not open (the data layer's text)
+    // It did not open because the program may not write there: the engine said the file is read-only, or
+    // the file or its folder is not writable for this user (a database in WAL mode cannot even be read
+    // without making its -shm file beside it).
+    bool notWritable = false;
     bool ok() const { return status == Opened; }
     explicit operator bool() const { return ok(); }
 };
@@ -49,6 +53,8 @@ struct InitDbSysResult {
         FileMissing,  // kvcfg.sys missing: "系统文件丢失【path】，请重新安装软件！" and end
         OpenFailed,   // kvcfg.sys did not open: "初始化系统文件失败..." and end
         OpenError,    // an error while opening: the installation check, a log line and end
+        NotWritable,  // kvcfg.sys did not open because the Data folder or the file cannot be written:
+                      // MsgDataFolderNotWritable (the folder is named, no repair is offered) and end
     };
     Status status = Ok;
     DbOpenResult open;
@@ -69,5 +75,6 @@ int GetSysVer(Quarrydb11 &db);
 // The fixed texts of the messages about these files.
 QString MsgSysFileMissing(const QString &path);
 QString MsgInitSysFileFailed();
+QString MsgDataFolderNotWritable(const QString &folder);
 
 } // namespace mdlSystem

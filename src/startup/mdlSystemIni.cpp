@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 
 namespace mdlSystem {
@@ -64,7 +65,69 @@ bool iniReadableFile(const QString &path)
     return true;
 }
 
+// True when the bytes follow the structure of the Chinese national code page (GBK / GB18030): ASCII, or
+// a lead byte 0x81-0xFE followed by a trail byte 0x40-0xFE (not 0x7F), or by digit, lead, digit.
+bool iniLooksLikeGb18030(QByteArrayView text)
+{
+    const auto at = [&text](qsizetype i) { return static_cast<unsigned char>(text[i]); };
+    const auto lead = [](unsigned char b) { return b >= 0x81 && b <= 0xFE; };
+    const auto digit = [](unsigned char b) { return b >= 0x30 && b <= 0x39; };
+    for (qsizetype i = 0; i < text.size();) {
+        const unsigned char b = at(i);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        if (!lead(b) || i + 1 >= text.size())
+            return false;
+        const unsigned char t = at(i + 1);
+        if (t >= 0x40 && t <= 0xFE && t != 0x7F) {
+            i += 2;
+            continue;
+        }
+        if (digit(t) && i + 3 < text.size() && lead(at(i + 2)) && digit(at(i + 3))) {
+            i += 4;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+bool iniFileDamaged(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false; // unreadable files are reported by iniReadableFile
+    return IsIniTextDamaged(file.readAll());
+}
+
 } // namespace
+
+bool IsIniTextDamaged(const QByteArray &bytes)
+{
+    QByteArrayView text(bytes);
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1A)
+            return true;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(text);
+    Q_UNUSED(decoded);
+    // A file saved in the Chinese code page (an installation carried over from the old system) is text
+    // too: its keys read as they are, only its Chinese values come out garbled.
+    return utf8.hasError() && !iniLooksLikeGb18030(text);
+}
+
+QString MsgKvsysDamaged(const QString &path)
+{
+    return QStringLiteral("系统文件 kvsys.ini 已损坏（含有无法读取的字节），程序不能运行！")
+           + QLatin1Char('\r') + path + QLatin1Char('\r')
+           + QStringLiteral("请从安装包中恢复该文件，或用文本编辑器改正后再运行程序。");
+}
 
 QString KvsysIniPath()
 {
@@ -97,6 +160,10 @@ IniInfoResult InitIniInfo()
         return result;
     }
 
+    result.kvsysDamaged = iniFileDamaged(path);
+    if (result.kvsysDamaged)
+        result.failedFile = path;
+
     gIniFile.SpecifyIni(path, true);
 
     gTelePhone = iniReadText(QStringLiteral("TelePhone"), QString::fromUtf16(kIniDftTelePhone));
@@ -120,6 +187,10 @@ IniInfoResult InitIniInfo()
         gAuditCaption = QStringLiteral("Audit");
         gUnAuditCaption = QStringLiteral("UnAudit");
     }
+
+    // A damaged file is never written (the reset would rewrite it and lose what is left of it).
+    if (result.kvsysDamaged)
+        return result;
 
     if (gFirstRun == 1) {
         // First run of a fresh installation: forget the remembered settings and placements of the

@@ -19,6 +19,7 @@
 #include "startup/mdlSystemSetting.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 QString gAuditCaption;
 QString gUnAuditCaption;
@@ -47,9 +48,21 @@ void startupInstallationCheck(const QStringList &files)
         startupTell(report.repeatedMessage, lw::vbOKOnly);
 }
 
+// A damaged kvsys.ini is named as such and ends the run. The installation check is not run: it would
+// name the databases of a layout read from a file that cannot be trusted, and write its counter into it.
+[[noreturn]] void startupStepKvsysDamaged(const QString &path)
+{
+    mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("InitIniInfo"), path,
+                          QStringLiteral("kvsys.ini 已损坏：含有无法读取的字节"));
+    startupTell(MsgKvsysDamaged(path), lw::vbCritical);
+    throw StartupEndChain{QStringLiteral("kvsys.ini is damaged: ") + path};
+}
+
 void startupStepIniFiles()
 {
     const IniInfoResult ini = InitIniInfo();
+    if (ini.kvsysDamaged)
+        startupStepKvsysDamaged(ini.failedFile);
     if (ini.kvsysWasMissing) {
         startupTell(QStringLiteral("系统文件 ") + QStringLiteral("kvsys.ini") + QStringLiteral(" 丢失,程序将不能正常运行!"),
              lw::vbExclamation);
@@ -88,6 +101,12 @@ void startupStepConfigDb()
         // The program folder is shown, so the user finds the installation to repair.
         lw::shellOpen(mdlFile::AppPath());
         throw StartupEndChain{QStringLiteral("configuration database not opened: ") + db.open.error};
+    case InitDbSysResult::NotWritable: {
+        const QString folder = QFileInfo(db.open.path).absolutePath();
+        startupTell(MsgDataFolderNotWritable(folder), lw::vbExclamation);
+        throw StartupEndChain{QStringLiteral("the Data folder cannot be written: ") + folder + QStringLiteral(" (")
+                              + db.open.error + QLatin1Char(')')};
+    }
     case InitDbSysResult::OpenError:
         startupInstallationCheck(QStringList{db.open.path});
         throw StartupEndChain{QStringLiteral("error while opening the configuration database: ") + db.open.error};

@@ -3,6 +3,7 @@
 #include "core/Registry.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
+#include "core/mdlFilePaths.h"
 #include "core/mdlSession.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
@@ -45,8 +46,11 @@ SessionResult AccountSession::PrepareSingleUserFile()
     if (!QFile::copy(model, gDBSource)) {
         result.ok = false;
         result.endProgram = true;
-        result.message = QStringLiteral("系统文件丢失【") + QDir::toNativeSeparators(model)
-                         + QStringLiteral("】，请重新安装软件！");
+        // A work folder this user cannot write is no file to reinstall.
+        const QString folder = mdlFile::UnwritableFolderOf(gDBSource);
+        result.message = !folder.isEmpty() ? mdlFile::FolderNotWritableText(folder)
+                                           : QStringLiteral("系统文件丢失【") + QDir::toNativeSeparators(model)
+                                                 + QStringLiteral("】，请重新安装软件！");
         result.reason = QStringLiteral("cannot copy ") + model;
         mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("PrepareSingleUserFile"), gDBSource, result.reason);
         return result;

@@ -144,7 +144,10 @@ void frmLogin::loadNamesFromAccountSet()
 {
     if (!gDbAdo || !gDbAdo->IsOpen())
         return;
-    lwlists::LoadComboListBySql(cmbUserID, gDbAdo, QStringLiteral("Select * From Sys_Users Where 1=1  Order By OrderNo"),
+    // Folder rows of the user tree (ParentID 0) can never log in (cmdOK_Click refuses them): offer users only,
+    // as every other user list of the system does.
+    lwlists::LoadComboListBySql(cmbUserID, gDbAdo,
+                                QStringLiteral("Select * From Sys_Users Where ParentID<>0 Order By OrderNo"),
                                 QStringLiteral("Name"), QString(), true);
 }
 

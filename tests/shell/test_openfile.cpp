@@ -2,6 +2,8 @@
 // the refusal of a second instance.
 #include "ShellEnv.h"
 
+#include "FolderWriteLock.h"
+
 #include "core/mdlFilePaths.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -27,6 +29,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -183,6 +187,40 @@ TEST_F(OpenFile, ManagerDatabaseOpensTheProductsSet)
     EXPECT_FALSE(env.main().IsProgressVisible());
 }
 
+TEST_F(OpenFile, NoProgressWhileTheLoginFormWaits)
+{
+    const QString source = env.account().path(QStringLiteral("Prog/Data/dbmng.sys"));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(LW_DATA_DIR) + QStringLiteral("/dbmng.sys"), source));
+    frmMain &w = env.main();
+    // What the status bar shows while the login form is up.
+    bool seen = false;
+    bool progressWhileWaiting = true;
+    QString noteWhileWaiting;
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        frmLogin &f = frmLogin::instance();
+        if (!f.isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        seen = true;
+        progressWhileWaiting = w.IsProgressVisible();
+        noteWhileWaiting = w.PanelText(1);
+        f.cmbUserID->setEditText(QStringLiteral("Admin"));
+        f.txtPwd->clear();
+        if (!f.cmdOK_Click())
+            f.cmdCancel_Click();
+    });
+    timer->start();
+    EXPECT_TRUE(mdlSystem::ShowWzdFile(false));
+    ASSERT_TRUE(seen);
+    EXPECT_FALSE(progressWhileWaiting);
+    EXPECT_FALSE(noteWhileWaiting.contains(QStringLiteral("正在连接数据库"))) << noteWhileWaiting.toStdString();
+    EXPECT_FALSE(w.IsProgressVisible());
+    EXPECT_FALSE(w.IsBusy());
+}
+
 TEST_F(OpenFile, MissingManagerDatabase)
 {
     lw::ScriptedMsgBox msg;
@@ -192,6 +230,57 @@ TEST_F(OpenFile, MissingManagerDatabase)
     EXPECT_TRUE(msg.last().text.endsWith(QStringLiteral(" 文件丢失，请修复或重新安装！")));
     EXPECT_EQ(msg.last().icon, lw::vbCritical);
     EXPECT_FALSE(mdlMain::EndRequested());
+}
+
+TEST_F(OpenFile, MissingManagerDatabaseNamesTheInstallationsFile)
+{
+    // Nothing to copy from: the file to repair is the installation's, not the copy in the work folder.
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(mdlSystem::ShowWzdFile(false));
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_EQ(msg.last().text, QDir::toNativeSeparators(env.account().path(QStringLiteral("Prog/Data/dbmng.sys")))
+                                   + QStringLiteral(" 文件丢失，请修复或重新安装！"));
+}
+
+TEST_F(OpenFile, WorkFolderThatCannotBeWrittenIsNamedNotReinstalled)
+{
+    const QString source = env.account().path(QStringLiteral("Prog/Data/dbmng.sys"));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(LW_DATA_DIR) + QStringLiteral("/dbmng.sys"), source));
+    frmMain &w = env.main();
+    struct Case {
+        const char *what;
+        QString folder; // the folder the message must name
+        int icon;
+        std::function<void()> open;
+    } cases[] = {
+        {"the account set copied from the template", gDftPathWork, lw::vbCritical,
+         [&w] {
+             int softId = 0;
+             bool ok = true;
+             w.OpenFile(softId, ok);
+             EXPECT_FALSE(ok);
+         }},
+        {"the account-set list copied into the work folder", gDftPathWork + QStringLiteral("/Data"), lw::vbExclamation,
+         [] { EXPECT_FALSE(mdlSystem::ShowWzdFile(false)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        lwtest::FolderWriteLock lock(gDftPathWork);
+        if (!lock.locked())
+            GTEST_SKIP() << "the work folder cannot be made unwritable here";
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        c.open();
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("无法写入文件夹【") + QDir::toNativeSeparators(c.folder)
+                                               + QStringLiteral("】")))
+            << msg.last().text.toStdString();
+        EXPECT_FALSE(msg.last().text.contains(QStringLiteral("丢失")));
+        EXPECT_EQ(msg.last().icon, c.icon);
+        EXPECT_FALSE(w.IsLoggedIn());
+        mdlMain::ResetEndRequested();
+    }
 }
 
 TEST_F(OpenFile, NetworkModeWithoutAServerOffersSingleUser)

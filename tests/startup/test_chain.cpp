@@ -2,6 +2,8 @@
 // ends (with the message the user sees) or goes on.
 #include "StartupEnv.h"
 
+#include "FolderWriteLock.h"
+
 #include "core/Registry.h"
 #include "core/mdlReg.h"
 #include "core/mdlRegPos.h"
@@ -284,4 +286,66 @@ TEST(StartupChain, EnglishAuditCaptionsAndTheInterfaceTextDatabase)
     EXPECT_EQ(gUnAuditCaption, QStringLiteral("UnAudit"));
     ASSERT_TRUE(gDbLan);
     EXPECT_TRUE(gDbLan->IsOpen());
+}
+
+TEST(StartupChain, DamagedIniFileIsNamedAndLeftAsItIs)
+{
+    // The shipped layout keeps Data inside the program folder; a damaged kvsys.ini must not send the
+    // program looking for it in the folder above.
+    ChainFixture f(nullptr);
+    const QString ini = f.env.progFile(QStringLiteral("kvsys.ini"));
+    const QByteArray bytes("\x91\xF3\x00\x7F\xC0[SysInfo\x01RunInfo=\xFF\n", 24);
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    const auto r = f.run();
+    EXPECT_EQ(r.outcome, mdlSystem::StartupResult::EndProgram);
+    EXPECT_EQ(r.endedAtStep, mdlSystem::StepIniFiles);
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("系统文件 kvsys.ini 已损坏"))) << msg.last().text.toStdString();
+    EXPECT_TRUE(msg.last().text.contains(ini));
+    EXPECT_FALSE(msg.last().text.contains(QStringLiteral("kvcfg.sys")));
+    EXPECT_EQ(msg.last().icon, lw::vbCritical);
+    EXPECT_FALSE(gDbSys);
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    EXPECT_EQ(f.env.logLines().size(), 1);
+}
+
+TEST(StartupChain, DataFolderThatCannotBeWrittenIsNamedNotRepaired)
+{
+    ChainFixture f;
+    // A configuration database that has run before is in WAL mode: reading it needs its -shm file beside it.
+    {
+        const auto db = lwtest::StartupEnv::open(f.cfg());
+        ASSERT_TRUE(db && db->IsOpen());
+        db->CloseDb();
+    }
+    const QString data = f.env.progFile(QStringLiteral("Data"));
+    lwtest::FolderWriteLock lock(data);
+    if (!lock.locked())
+        GTEST_SKIP() << "the Data folder cannot be made unwritable here";
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    QList<QUrl> opened;
+    lw::setShellOpenHandler([&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    const auto r = f.run();
+    lw::setShellOpenHandler({});
+    EXPECT_EQ(r.outcome, mdlSystem::StartupResult::EndProgram);
+    EXPECT_EQ(r.endedAtStep, mdlSystem::StepConfigDb);
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("无法写入数据文件夹【") + data + QStringLiteral("】")))
+        << msg.last().text.toStdString();
+    EXPECT_FALSE(msg.last().text.contains(QStringLiteral("修复")));
+    EXPECT_EQ(msg.last().icon, lw::vbExclamation);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(gRegInDb, 0);
 }

@@ -207,3 +207,49 @@ TEST(SystemIni, BrokenFileReadsAsDefaults)
     EXPECT_EQ(gFirstRun, 0);
     EXPECT_EQ(gAuditCaption, QStringLiteral("审核"));
 }
+
+TEST(SystemIni, TextThatCannotBeReadIsDamaged)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool damaged;
+    } cases[] = {
+        {"empty", QByteArray(), false},
+        {"shipped", QByteArray("[SysInfo]\r\nRunInfo=0\r\nShowDebug=0\r\n"), false},
+        {"Chinese UTF-8 with a byte-order mark", QByteArray("\xEF\xBB\xBF[SysInfo]\nTelePhone=\xE7\x94\xB5\xE8\xAF\x9D\n"), false},
+        {"tab, form feed and the old end-of-file mark", QByteArray("[SysInfo]\n\tQQ=1\f\n\x1A"), false},
+        {"a NUL byte", QByteArray("[SysInfo]\nRunInfo=0\n\0", 21), true},
+        {"another control byte", QByteArray("[SysInfo]\nRun\x02Info=0\n"), true},
+        {"saved in the Chinese code page (GBK)", QByteArray("[SysInfo]\r\nTelePhone=\xB5\xE7\xBB\xB0\r\n"), false},
+        {"a four-byte GB18030 character", QByteArray("[SysInfo]\nQQ=\x81\x30\x81\x30\n"), false},
+        {"neither UTF-8 nor GBK", QByteArray("[SysInfo]\nQQ=\xFF\xFF\n"), true},
+        {"a character cut at the end", QByteArray("[SysInfo]\nQQ=\xE7"), true},
+        {"UTF-16", QByteArray("\xFF\xFE[\0S\0", 6), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mdlSystem::IsIniTextDamaged(c.bytes), c.damaged);
+    }
+}
+
+TEST(SystemIni, DamagedFileIsReportedAndNeverWritten)
+{
+    lwtest::StartupEnv env;
+    // Readable keys among bytes that are no text: a first-run switch among them must not rewrite the file.
+    const QByteArray bytes("\x8F\x01\xFE[SysInfo]\nRunInfo=0\nFirstRun=1\n\x00\xC3", 36);
+    const QString path = env.progFile(QStringLiteral("kvsys.ini"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const auto r = readIni(env);
+    EXPECT_TRUE(r.kvsysDamaged);
+    EXPECT_EQ(r.failedFile, path);
+    EXPECT_FALSE(r.kvsysWasMissing);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
+    EXPECT_FALSE(QFileInfo::exists(env.progFile(QStringLiteral("web.ini"))));
+}

@@ -57,6 +57,32 @@ TEST_F(Login, FirstShowingProposesAdminAndListsTheAccountSetsUsers)
     EXPECT_TRUE(names.contains(QStringLiteral("clerk")));
 }
 
+TEST_F(Login, ListOffersUsersNeverTheFoldersOfTheUserTree)
+{
+    // A second folder below the top one, and a user filed in it.
+    env.exec(QStringLiteral("Insert Into Sys_Users (ID, Code, Name, Pwd, ParentID, OrderNo) Values (10, '', '财务组', '', 0, 0)"));
+    env.exec(QStringLiteral("Insert Into Sys_Users (ID, Code, Name, Pwd, ParentID, OrderNo) Values (11, 'k', 'keeper', '', 10, 9)"));
+    struct Case {
+        const char *how;
+        bool reloadByTick; // through the tick box rather than the form's loading
+    } cases[] = {{"form load", false}, {"tick box", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        if (c.reloadByTick) {
+            // Ticking adds to the list as it stands: start from an empty one.
+            form->cmbUserID->clear();
+            form->chkLoadDB->setChecked(true);
+            form->chkLoadDB_Click();
+        } else {
+            form->Form_Load();
+        }
+        QStringList names;
+        for (int i = 0; i < form->cmbUserID->count(); ++i)
+            names << form->cmbUserID->itemText(i);
+        EXPECT_EQ(names.join(QLatin1Char('|')).toStdString(), "Admin|clerk|O'Brien|keeper");
+    }
+}
+
 TEST_F(Login, NamesAndPasswords)
 {
     struct Case {

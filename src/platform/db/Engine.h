@@ -100,8 +100,9 @@ public:
     // --- new ids ---
     // The next free id of a table's integer column (largest value + 1, 1 for an empty table) for a row the
     // caller is about to write; `count` > 1 asks for that many consecutive ids and returns the first.
-    // SQLite (one writer at a time): computed inside the caller's transaction. A server: two connections
-    // that ask at the same moment never get the same id. 0 on failure (*err).
+    // SQLite (one writer at a time): computed inside the caller's transaction, where the ids handed out
+    // (a whole block) stay reserved until it ends. A server: two connections that ask at the same moment
+    // never get the same id, and an id handed out is never handed out again. 0 on failure (*err).
     virtual qint64 nextId(const QString &table, const QString &column, int count, DbError *err) = 0;
 };
 

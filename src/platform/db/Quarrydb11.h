@@ -18,7 +18,10 @@
 // Error contract: ExecSql returns false, OpenRs returns null, IsExist* return false on failure; none
 //       throws. The failure stays in GetLastError (text) / LastError (record with category) until the next
 //       statement; both are empty after a success. ExecSqlOrThrow throws DbError. A failed statement or
-//       batch leaves nothing half-written (a multi-statement ExecSql runs under one savepoint).
+//       batch leaves nothing half-written (a multi-statement ExecSql runs under one savepoint). Inside a
+//       transaction a failed row write (INSERT, UPDATE, DELETE, a record set's Update) spoils the unit
+//       of work on every engine: later statements fail and CommitTrans fails and rolls back, until the
+//       unit (or an inner level) is rolled back; a failed query or schema statement fails alone.
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 

@@ -1,6 +1,7 @@
 #include "platform/db/SqliteEngine.h"
 
 #include "platform/db/SqliteFunctions.h"
+#include "platform/db/StatementKind.h"
 #include "platform/db/ValueText.h"
 
 #include <QFile>
@@ -36,6 +37,12 @@ QString sqlBareName(const QString &name)
             || (t.front() == QLatin1Char('`') && t.back() == QLatin1Char('`'))))
         return t.mid(1, t.size() - 2);
     return t;
+}
+
+// A statement refused because an earlier write of the same unit of work failed (as the server says).
+DbError sqliteSpoiledError(const QString &sql)
+{
+    return DbError(DbError::Category::Other, QStringLiteral("事务中先前的写入已失败，须回滚后重做"), 0, sql);
 }
 
 // True when the statement changes the schema (CREATE, DROP, ALTER): cached statements and table
@@ -262,6 +269,8 @@ void SqliteEngine::close()
     m_tables.clear();
     m_levels.ended();
     m_deadlineActive = false;
+    m_spoiled = false;
+    m_reservedIds.clear();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -407,12 +416,35 @@ bool SqliteEngine::runSimple(const QString &sql, DbError *err)
     return execStatement(sql, {}, nullptr, err);
 }
 
+bool SqliteEngine::refuseWhenSpoiled(const QString &sql, DbError *err)
+{
+    if (!m_spoiled)
+        return false;
+    if (!m_db || sqlite3_get_autocommit(m_db)) {
+        m_spoiled = false;  // the transaction has ended meanwhile
+        return false;
+    }
+    if (err)
+        *err = sqliteSpoiledError(sql);
+    return true;
+}
+
+void SqliteEngine::noteFailedWrite()
+{
+    if (m_db && !sqlite3_get_autocommit(m_db))
+        m_spoiled = true;
+}
+
 bool SqliteEngine::exec(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err)
 {
-    if (refusedAfterTimeout(err))
+    if (refusedAfterTimeout(err) || refuseWhenSpoiled(sql, err))
         return false;
     StatementClock clock(*this);
-    return execStatement(sql, params, rowsAffected, err);
+    if (execStatement(sql, params, rowsAffected, err))
+        return true;
+    if (isRowWrite(sql))
+        noteFailedWrite();
+    return false;
 }
 
 bool SqliteEngine::execStatement(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err)
@@ -665,9 +697,17 @@ void describeSqliteColumns(sqlite3_stmt *stmt, RowSet &rs)
 
 std::shared_ptr<RowSet> SqliteEngine::query(const QString &sql, const QVariantList &params, DbError *err)
 {
-    if (refusedAfterTimeout(err))
+    if (refusedAfterTimeout(err) || refuseWhenSpoiled(sql, err))
         return nullptr;
     StatementClock clock(*this);
+    std::shared_ptr<RowSet> rs = queryStatement(sql, params, err);
+    if (!rs && isRowWrite(sql))
+        noteFailedWrite();
+    return rs;
+}
+
+std::shared_ptr<RowSet> SqliteEngine::queryStatement(const QString &sql, const QVariantList &params, DbError *err)
+{
     sqlite3_stmt *stmt = prepare(sql, err);
     if (!stmt)
         return nullptr;
@@ -729,7 +769,7 @@ bool SqliteEngine::selectInto(const QString &table, const QString &selectSql, co
 {
     if (rowsWritten)
         *rowsWritten = 0;
-    if (refusedAfterTimeout(err))
+    if (refusedAfterTimeout(err) || refuseWhenSpoiled(selectSql, err))
         return false;
     StatementClock clock(*this);
     // The new table takes the declared types and collations of the columns it copies.
@@ -791,6 +831,17 @@ QString SqliteEngine::whereKey(const RowSet &rs) const
 
 bool SqliteEngine::insertRow(const RowSet &rs, const std::vector<int> &cols, const QVariantList &values,
                              QVariantList *rowOut, DbError *err)
+{
+    if (refuseWhenSpoiled(rs.writeTable, err))
+        return false;
+    if (insertRowStatement(rs, cols, values, rowOut, err))
+        return true;
+    noteFailedWrite();
+    return false;
+}
+
+bool SqliteEngine::insertRowStatement(const RowSet &rs, const std::vector<int> &cols, const QVariantList &values,
+                                      QVariantList *rowOut, DbError *err)
 {
     if (!m_db) {
         if (err)
@@ -955,7 +1006,7 @@ bool SqliteEngine::updateRow(const RowSet &rs, int row, const std::vector<int> &
             *err = DbError(DbError::Category::Connect, QStringLiteral("数据库没有打开"));
         return false;
     }
-    if (refusedAfterTimeout(err))
+    if (refusedAfterTimeout(err) || refuseWhenSpoiled(rs.writeTable, err))
         return false;
     StatementClock clock(*this);
     UpdatePlan &plan = m_updatePlan;
@@ -1006,6 +1057,7 @@ bool SqliteEngine::updateRow(const RowSet &rs, int row, const std::vector<int> &
         const DbError e = statementError(sqlText);
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
+        noteFailedWrite();
         if (err)
             *err = e;
         return false;
@@ -1041,6 +1093,8 @@ bool SqliteEngine::begin(DbError *err)
 {
     if (refusedAfterTimeout(err))
         return false;
+    m_spoiled = false;
+    m_reservedIds.clear();
     DbError e;
     bool ok = runSimple(QStringLiteral("BEGIN IMMEDIATE"), &e);
     // A file that cannot be written still takes a reading transaction.
@@ -1064,6 +1118,16 @@ bool SqliteEngine::commit(DbError *err)
         m_levels.ended();
         return false;
     }
+    if (m_spoiled && m_db && !sqlite3_get_autocommit(m_db)) {
+        // As on a server: a unit of work with a failed write ends in a rollback, which is no success.
+        m_spoiled = false;
+        runSimple(QStringLiteral("ROLLBACK"), nullptr);
+        m_levels.ended();
+        if (err)
+            *err = DbError(DbError::Category::Other, QStringLiteral("事务中有语句失败，已全部撤销"), 0,
+                           QStringLiteral("COMMIT"));
+        return false;
+    }
     if (!runSimple(QStringLiteral("COMMIT"), err))
         return false;
     m_levels.ended();
@@ -1073,6 +1137,7 @@ bool SqliteEngine::commit(DbError *err)
 bool SqliteEngine::rollback(DbError *err)
 {
     m_levels.ended();
+    m_spoiled = false;
     if (m_db && sqlite3_get_autocommit(m_db))
         return true;  // SQLite already rolled back (after some errors it does so itself)
     return runSimple(QStringLiteral("ROLLBACK"), err);
@@ -1080,9 +1145,8 @@ bool SqliteEngine::rollback(DbError *err)
 
 bool SqliteEngine::savepoint(const QString &name, DbError *err)
 {
-    if (refusedAfterTimeout(err))
-        return false;
-    if (!runSimple(QStringLiteral("SAVEPOINT ") + name, err))
+    const QString sql = QStringLiteral("SAVEPOINT ") + name;
+    if (refusedAfterTimeout(err) || refuseWhenSpoiled(sql, err) || !runSimple(sql, err))
         return false;
     m_levels.savepoint(name);
     return true;
@@ -1096,7 +1160,8 @@ bool SqliteEngine::releaseSavepoint(const QString &name, DbError *err)
         m_levels.pop(name);
         return false;
     }
-    if (!runSimple(QStringLiteral("RELEASE ") + name, err))
+    const QString sql = QStringLiteral("RELEASE ") + name;
+    if (refuseWhenSpoiled(sql, err) || !runSimple(sql, err))
         return false;
     m_levels.pop(name);
     return true;
@@ -1109,7 +1174,11 @@ bool SqliteEngine::rollbackToSavepoint(const QString &name, DbError *err)
         return true;
     }
     m_levels.pop(name);
-    return runSimple(QStringLiteral("ROLLBACK TO ") + name, err) && runSimple(QStringLiteral("RELEASE ") + name, err);
+    // Rolling back to a savepoint made before the failed write makes the unit usable again.
+    if (!runSimple(QStringLiteral("ROLLBACK TO ") + name, err))
+        return false;
+    m_spoiled = false;
+    return runSimple(QStringLiteral("RELEASE ") + name, err);
 }
 
 bool SqliteEngine::tableExists(const QString &name)
@@ -1159,7 +1228,7 @@ bool SqliteEngine::clearTable(const QString &table, DbError *err)
     return exec(QStringLiteral("DELETE FROM ") + sqlName(bare), {}, nullptr, err);
 }
 
-qint64 SqliteEngine::nextId(const QString &table, const QString &column, int, DbError *err)
+qint64 SqliteEngine::nextId(const QString &table, const QString &column, int count, DbError *err)
 {
     // Brackets, not double quotes: a misspelt name must fail instead of reading as a text literal.
     const QString tbl = sqlBareName(table);
@@ -1182,6 +1251,20 @@ qint64 SqliteEngine::nextId(const QString &table, const QString &column, int, Db
     else if (err)
         *err = lastError(sql);
     finishStmt(stmt, true);
+    if (rc != SQLITE_ROW)
+        return 0;
+    // Inside a transaction what was handed out stays reserved, as on a server: a block of `count` ids is
+    // not given again before its rows are written. One writer at a time: once the transaction ends its
+    // rows are in the table (or gone), and the largest value + 1 is the answer again.
+    if (sqlite3_get_autocommit(m_db)) {
+        m_reservedIds.clear();
+        return next;
+    }
+    const QString slot = tbl.toLower() + QLatin1Char('.') + col.toLower();
+    auto it = m_reservedIds.find(slot);
+    if (it != m_reservedIds.end() && it.value() >= next)
+        next = it.value() + 1;
+    m_reservedIds.insert(slot, next + qMax(1, count) - 1);
     return next;
 }
 

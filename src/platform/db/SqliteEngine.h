@@ -11,6 +11,7 @@
 // Error contract: as Engine: false/null plus a DbError whose category comes from SQLite's result code
 //       and message (no such table -> MissingTable, no such column -> MissingField, syntax -> Syntax,
 //       constraint -> Constraint, busy/locked -> Busy, readonly -> ReadOnly, notadb -> NotADatabase).
+//       Inside a transaction a failed row write spoils the unit of work as on the server (StatementKind.h).
 #include "platform/db/Engine.h"
 #include "platform/db/WriteBack.h"
 
@@ -107,10 +108,17 @@ private:
     // bound in place).
     static int bindValue(sqlite3_stmt *stmt, int index, const QVariant &v, bool valueOutlivesStep = false);
     bool runSimple(const QString &sql, DbError *err);
-    // exec without the time limit and the refusal after a timeout (transaction control uses it).
+    // exec without the time limit, the refusals and the spoiling (transaction control uses it).
     bool execStatement(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err);
     // The error of the statement that just failed; a timeout inside a unit of work ends that unit.
     DbError statementError(const QString &sql);
+    std::shared_ptr<RowSet> queryStatement(const QString &sql, const QVariantList &params, DbError *err);
+    bool insertRowStatement(const RowSet &rs, const std::vector<int> &cols, const QVariantList &values,
+                            QVariantList *rowOut, DbError *err);
+    // A failed row write inside a transaction spoils it (see StatementKind.h): later statements are
+    // refused until the caller rolls back to a savepoint or ends the transaction.
+    bool refuseWhenSpoiled(const QString &sql, DbError *err);
+    void noteFailedWrite();
     const TableInfo &tableInfo(const QString &table);
     void forgetSchema();
     DbError lastError(const QString &sql) const;
@@ -150,6 +158,8 @@ private:
     bool m_timedOut = false;  // the progress handler stopped the last statement
     std::chrono::steady_clock::time_point m_deadline;
     WorkLevels m_levels;
+    bool m_spoiled = false;
+    QHash<QString, qint64> m_reservedIds;  // "table.column" (lower case) -> last id handed out in this transaction
 };
 
 } // namespace lwdb

@@ -1,5 +1,7 @@
 #include "platform/db/pg/PgConnection.h"
 
+#include "platform/db/SqlQuote.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -53,8 +55,14 @@ PgFailureKind failureKindOf(const QString &sqlState, const QString &message)
     if (sqlState == QLatin1String("08P01"))
         return PgFailureKind::Syntax;
     const QString cls = sqlState.left(2);
-    if (cls == QLatin1String("08") || cls == QLatin1String("57") || cls == QLatin1String("53"))
+    if (cls == QLatin1String("08"))
         return PgFailureKind::Connect;
+    if (cls == QLatin1String("53"))
+        return PgFailureKind::Resource;
+    if (sqlState == QLatin1String("57014") && message.contains(QLatin1String("statement timeout")))
+        return PgFailureKind::Timeout;
+    if (cls == QLatin1String("57"))
+        return PgFailureKind::Cancelled;
     if (cls == QLatin1String("42") || cls == QLatin1String("22"))
         return PgFailureKind::Syntax;
     if (cls == QLatin1String("23"))
@@ -183,13 +191,18 @@ bool PgConnection::open(const PgConnectParams &params)
     add("connect_timeout", QString::number(qMax(2, params.connectTimeoutSeconds)));
     add("client_encoding", QStringLiteral("UTF8"));
     add("application_name", QStringLiteral("Ledgerwyn"));
-    // A server that vanishes without closing the socket is noticed within about a minute.
+    // A server that vanishes without closing the socket is noticed within about a minute, also while a
+    // statement runs: idle probes after 30 s (3 unanswered, 10 s apart) and at most 60 s for data sent
+    // and not acknowledged.
     add("keepalives", QStringLiteral("1"));
     add("keepalives_idle", QStringLiteral("30"));
     add("keepalives_interval", QStringLiteral("10"));
     add("keepalives_count", QStringLiteral("3"));
-    // Dates come back as ISO text whatever the server's settings say.
-    add("options", QStringLiteral("-c DateStyle=ISO,YMD -c IntervalStyle=postgres -c extra_float_digits=3"));
+    add("tcp_user_timeout", QString::number(kTcpUserTimeoutMs));
+    // Dates come back as ISO text whatever the server's settings say; a backslash in a literal is a
+    // plain character (the quoting helpers double quotes only), whatever the server was configured with.
+    add("options", QStringLiteral("-c DateStyle=ISO,YMD -c IntervalStyle=postgres -c extra_float_digits=3"
+                                  " -c standard_conforming_strings=on"));
 
     std::vector<const char *> k;
     std::vector<const char *> v;
@@ -215,6 +228,8 @@ bool PgConnection::open(const PgConnectParams &params)
             kind = PgFailureKind::Auth;
         else if (msg.contains(QLatin1String("database \"")) && msg.contains(QLatin1String("does not exist")))
             kind = PgFailureKind::NoDatabase;
+        else if (msg.contains(QLatin1String("too many clients")) || msg.contains(QLatin1String("too many connections")))
+            kind = PgFailureKind::Resource;
         m_failure = {kind, QString(), msg};
         PQfinish(m_conn);
         m_conn = nullptr;
@@ -447,6 +462,122 @@ PgResult PgConnection::execParamsGuarded(const QString &sql, const QList<QVarian
     return std::move(results[std::size_t(commands - 2)]);
 }
 
+bool PgConnection::execParamsStreamed(const QString &sql, const QList<QVariant> &params, const QString &savepoint,
+                                      const std::function<void(const PgResult &)> &onResult)
+{
+    return streamOnce(sql, params, savepoint, onResult, true);
+}
+
+bool PgConnection::streamOnce(const QString &sql, const QList<QVariant> &params, const QString &savepoint,
+                              const std::function<void(const PgResult &)> &onResult, bool mayRetry)
+{
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
+        failFromConnection(PgFailureKind::Connect);
+        m_failure.message = m_wasOpen ? QStringLiteral("the connection to the server was lost")
+                                      : QStringLiteral("not connected");
+        return false;
+    }
+    std::vector<const char *> values;
+    const std::vector<QByteArray> texts = paramTexts(params, &values);
+    const bool guarded = !savepoint.isEmpty();
+    const QByteArray open = QStringLiteral("SAVEPOINT ").append(savepoint).toUtf8();
+    const QByteArray close = QStringLiteral("RELEASE SAVEPOINT ").append(savepoint).toUtf8();
+    const QByteArray stmt = sql.toUtf8();
+    bool isNew = false;
+    const QByteArray name = params.isEmpty() ? QByteArray() : preparedName(sql, &isNew);
+    if (!PQenterPipelineMode(m_conn)) {
+        failFromConnection(PgFailureKind::Connect);
+        return false;
+    }
+    const int n = int(params.size());
+    bool sent = !guarded || PQsendQueryParams(m_conn, open.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    if (sent && isNew)
+        sent = PQsendPrepare(m_conn, name.constData(), stmt.constData(), n, nullptr);
+    if (sent)
+        sent = name.isEmpty() ? PQsendQueryParams(m_conn, stmt.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)
+                              : PQsendQueryPrepared(m_conn, name.constData(), n, values.data(), nullptr, nullptr, 0);
+    sent = sent && (!guarded || PQsendQueryParams(m_conn, close.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
+        && PQpipelineSync(m_conn);
+
+    bool lost = !sent;      // the pipeline broke off: the connection is the problem
+    bool failed = false;    // the server refused a command (m_failure says why)
+    bool prepareFailed = false;
+    // One command's result: the first failure is kept, commands skipped after it are not failures.
+    auto takeCommand = [&](bool isPrepare) {
+        if (lost)
+            return;
+        PgResult r(PQgetResult(m_conn));
+        if (r.isNull()) {
+            lost = true;
+            return;
+        }
+        while (PGresult *extra = PQgetResult(m_conn))
+            PQclear(extra);
+        if (PQresultStatus(r.get()) == PGRES_PIPELINE_ABORTED || failed)
+            return;
+        if (!checkResult(r)) {
+            failed = true;
+            prepareFailed = isPrepare;
+        }
+    };
+    if (guarded)
+        takeCommand(false);
+    if (isNew)
+        takeCommand(true);
+    bool gotEnd = false;
+    int delivered = 0;
+    if (!lost) {
+        PQsetSingleRowMode(m_conn);
+        while (PGresult *raw = PQgetResult(m_conn)) {
+            PgResult r(raw);
+            const ExecStatusType st = PQresultStatus(raw);
+            if (st == PGRES_PIPELINE_ABORTED) {
+                gotEnd = true;
+            } else if (st == PGRES_SINGLE_TUPLE) {
+                if (!failed) {
+                    onResult(r);
+                    ++delivered;
+                }
+            } else if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK || st == PGRES_EMPTY_QUERY) {
+                gotEnd = true;
+                if (!failed)
+                    onResult(r);
+            } else {
+                gotEnd = true;
+                if (!failed && !checkResult(r))
+                    failed = true;
+            }
+        }
+        lost = !gotEnd;
+    }
+    if (guarded)
+        takeCommand(false);
+    if (!lost) {
+        PgResult sync(PQgetResult(m_conn));
+        lost = sync.isNull() || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC;
+    }
+    PQexitPipelineMode(m_conn);
+    if (lost) {
+        failFromConnection(PgFailureKind::Connect);
+        return false;
+    }
+    if (failed) {
+        // A statement the server did not prepare, or whose plan no longer fits, is made again next time.
+        if (!name.isEmpty() && (prepareFailed || m_failure.sqlState == QLatin1String("0A000")))
+            m_prepared.remove(sql);
+        // A plan made before another user's schema change: once more, when nothing was handed over yet.
+        if (mayRetry && m_failure.sqlState == QLatin1String("0A000") && delivered == 0 && !guarded
+            && PQtransactionStatus(m_conn) == PQTRANS_IDLE) {
+            if (!name.isEmpty())
+                PQclear(PQexec(m_conn, ("DEALLOCATE " + name).constData()));
+            return streamOnce(sql, params, savepoint, onResult, false);
+        }
+        return false;
+    }
+    m_failure = PgFailure();
+    return true;
+}
+
 QVariant PgConnection::scalar(const QString &sql, const QList<QVariant> &params)
 {
     PgResult r = params.isEmpty() ? exec(sql) : execParams(sql, params);
@@ -473,11 +604,8 @@ QString PgConnection::quoteIdentifier(const QString &name) const
 
 QString PgConnection::quoteLiteral(const QString &text) const
 {
-    if (!m_conn) {
-        QString s = text;
-        s.replace(QLatin1Char('\''), QLatin1String("''"));
-        return QLatin1Char('\'') + s + QLatin1Char('\'');
-    }
+    if (!m_conn)
+        return SqlQuote::text(text);  // the connection reads backslashes as plain characters
     const QByteArray u = text.toUtf8();
     char *q = PQescapeLiteral(m_conn, u.constData(), size_t(u.size()));
     if (!q)

@@ -1,7 +1,8 @@
 #pragma once
 // One libpq connection and its results, with the few rules the rest of the program relies on:
 // a connection attempt gives up within the connect timeout (never hangs on a wrong host), a server
-// that goes away is noticed by the next statement (keep-alives), and every failure is a value of
+// that goes away is noticed within about a minute even in the middle of a statement (TCP keep-alives
+// and a user timeout on unacknowledged data), and every failure is a value of
 // PgFailure with a kind that callers can act on. Passwords never appear in any text this class makes.
 // Threading: a PgConnection is used by one thread at a time. Nothing here throws.
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +35,9 @@ struct PgConnectParams {
                                           const QString &user, const QString &password);
 };
 
+// How long data sent to the server may stay unacknowledged before the connection counts as lost.
+constexpr int kTcpUserTimeoutMs = 60000;
+
 // Database names are identifiers: unquoted, the server folds them to lower case, so every name the
 // program uses (create, connect, drop, back up) goes through this one fold. "master", the old
 // maintenance database, is the server's "postgres".
@@ -46,6 +51,9 @@ enum class PgFailureKind {
     Syntax,     // syntax error, unknown table or column, wrong type
     Constraint, // unique, not-null, foreign-key, check
     Busy,       // lock wait, deadlock, serialization failure
+    Resource,   // the server ran out of disk, memory or connections (SQLSTATE class 53)
+    Cancelled,  // the statement was cancelled or the server is shutting down (class 57, connection kept)
+    Timeout,    // the statement ran past statement_timeout and was cancelled
     Other
 };
 
@@ -106,6 +114,15 @@ public:
     // and RELEASE go to the server as one pipeline. On failure the transaction is left in its failed
     // state at that savepoint: the caller rolls back to it.
     PgResult execParamsGuarded(const QString &sql, const QList<QVariant> &params, const QString &savepoint);
+    // Runs a query and hands its result over row by row as the rows arrive (libpq's single-row mode), so
+    // that the whole result never sits in memory beside what the caller builds of it. `onResult` gets
+    // each row as a one-row result, then the final result (no rows; for a statement that returns none,
+    // its command result), all with the full row description. Under `savepoint` when it is not empty,
+    // in one round trip as execParamsGuarded (on failure the caller rolls back to it). False on failure
+    // (lastFailure), also when the statement failed after some rows were handed over: the caller drops
+    // them.
+    bool execParamsStreamed(const QString &sql, const QList<QVariant> &params, const QString &savepoint,
+                            const std::function<void(const PgResult &)> &onResult);
     // Runs a statement that returns one value; QVariant() for no row, null or failure.
     QVariant scalar(const QString &sql, const QList<QVariant> &params = {});
 
@@ -126,6 +143,8 @@ public:
 
 private:
     bool checkResult(const PgResult &res);
+    bool streamOnce(const QString &sql, const QList<QVariant> &params, const QString &savepoint,
+                    const std::function<void(const PgResult &)> &onResult, bool mayRetry);
     static std::vector<QByteArray> paramTexts(const QList<QVariant> &params, std::vector<const char *> *values);
     QByteArray preparedName(const QString &sql, bool *isNew);
     void dropPrepared(const QString &sql);

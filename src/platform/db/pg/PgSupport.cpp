@@ -26,35 +26,72 @@ CREATE TABLE IF NOT EXISTS lw_id_counter (
   PRIMARY KEY (tbl, col)
 );
 
--- The next free id of a column: one more than the largest value, than the last id handed out by an
--- earlier transaction (lw_id_counter) and than the last one handed out in this transaction.
--- The advisory lock serialises callers per table until their transaction ends, so a caller never reads
--- a largest value that another caller is about to exceed. The counter row is written once per
--- transaction (an id taken on its own, as the next-id helper does, stays reserved after its transaction);
--- later calls of the same transaction go on from a transaction-local setting, so that a batch of many
--- rows does not rewrite one row over and over. p_count > 1 reserves a block and returns its first id.
+-- The id counter of a column: a sequence of its own, owned by the column (it goes with its table), made
+-- when the column is first given ids (for key columns: when the table is made), started past the largest
+-- value and past what an earlier program version reserved in lw_id_counter.
+CREATE OR REPLACE FUNCTION lw_id_sequence(p_table text, p_column text) RETURNS regclass
+LANGUAGE plpgsql VOLATILE AS $fn$
+DECLARE
+  t text := lower(p_table);
+  c text := lower(coalesce(nullif(p_column, ''), 'id'));
+  s text := 'lw_idseq_' || substr(md5(t || '.' || c), 1, 20);
+  r regclass := to_regclass(s);
+  m bigint;
+  reserved bigint;
+BEGIN
+  IF r IS NOT NULL THEN
+    RETURN r;
+  END IF;
+  EXECUTE format('SELECT max(%I)::bigint FROM %I', c, t) INTO m;
+  SELECT ctr.last INTO reserved FROM lw_id_counter ctr WHERE ctr.tbl = t AND ctr.col = c;
+  EXECUTE format('CREATE SEQUENCE %I AS bigint MINVALUE %s START WITH %s OWNED BY %I.%I',
+                 s, -9223372036854775807, -9223372036854775807, t, c);
+  r := to_regclass(s);
+  IF greatest(m, reserved) IS NOT NULL THEN
+    PERFORM setval(r, greatest(m, reserved));
+  END IF;
+  RETURN r;
+END $fn$;
+
+-- The next free id of a column: one more than the largest value and than every id handed out before
+-- (by any user, in any transaction, committed or not), so no two callers ever get the same id and no id
+-- is handed out twice. The counter is the column's sequence, which is outside transactions: the
+-- per-table lock below is held only for the few steps that read and move it, never to the end of the
+-- caller's transaction, so users inserting into one table do not wait for each other's commits.
+-- p_count > 1 reserves a block of consecutive ids and returns its first.
 CREATE OR REPLACE FUNCTION lw_next_id(p_table text, p_column text DEFAULT 'id', p_count integer DEFAULT 1)
 RETURNS integer LANGUAGE plpgsql VOLATILE AS $fn$
 DECLARE
   t text := lower(p_table);
   c text := lower(coalesce(nullif(p_column, ''), 'id'));
   k integer := greatest(coalesce(p_count, 1), 1);
-  slot text := 'lw_next_id.k' || md5(t || '.' || c);
-  mine bigint := nullif(current_setting(slot, true), '')::bigint;
+  seq regclass := to_regclass('lw_idseq_' || substr(md5(t || '.' || c), 1, 20));
   m bigint;
   n bigint;
 BEGIN
-  PERFORM pg_advisory_xact_lock(hashtext('lw_next_id'), hashtext(t));
-  EXECUTE format('SELECT max(%I) FROM %I', c, t) INTO m;
-  IF mine IS NULL THEN
-    INSERT INTO lw_id_counter AS ctr (tbl, col, last) VALUES (t, c, coalesce(m, 0) + k)
-    ON CONFLICT (tbl, col) DO UPDATE SET last = greatest(ctr.last, coalesce(m, 0)) + k
-    RETURNING ctr.last INTO n;
-  ELSE
-    n := greatest(mine, coalesce(m, 0)) + k;
+  IF seq IS NULL THEN
+    seq := lw_id_sequence(t, c);
   END IF;
-  PERFORM set_config(slot, n::text, true);
-  RETURN n - k + 1;
+  EXECUTE format('SELECT max(%I)::bigint FROM %I', c, t) INTO m;
+  m := coalesce(m, 0);
+  -- A session lock, released before the function returns, also when a step fails or is cancelled (the
+  -- release is the block's last step, so no cancel can come between the block and it).
+  PERFORM pg_advisory_lock(hashtext('lw_next_id'), hashtext(t));
+  BEGIN
+    n := nextval(seq);
+    IF n <= m OR k > 1 THEN
+      n := greatest(n, m + 1);
+      IF n + k - 1 > 2147483647 THEN
+        RAISE EXCEPTION 'lw_next_id: the next id of %.% does not fit an integer', t, c USING ERRCODE = '22003';
+      END IF;
+      PERFORM setval(seq, n + k - 1);
+    END IF;
+    PERFORM pg_advisory_unlock(hashtext('lw_next_id'), hashtext(t));
+  EXCEPTION WHEN OTHERS OR query_canceled THEN
+    PERFORM pg_advisory_unlock(hashtext('lw_next_id'), hashtext(t));
+    RAISE;
+  END;
+  RETURN n;
 END $fn$;
 
 -- Gives the sole integer key column of a table (of every table when p_table is null) the lw_next_id
@@ -85,6 +122,7 @@ BEGIN
       EXECUTE format('ALTER TABLE %I ALTER COLUMN %I SET DEFAULT lw_next_id(%L, %L)', r.tbl, r.col, r.tbl, r.col);
       done := done + 1;
     END IF;
+    PERFORM lw_id_sequence(r.tbl, r.col);
   END LOOP;
   RETURN done;
 END $fn$;

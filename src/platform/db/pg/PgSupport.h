@@ -6,10 +6,12 @@
 //     the aggregates First/Last, and the operators through which `+` joins texts and adds days to dates;
 //   - lw_columns: the column names as the schema spells them and their declared types (YESNO, MONEY,
 //     VARCHAR(50), ...), which the server folds or widens, so record sets report both as on SQLite;
-//   - lw_next_id(table, column): the next free id of a column (largest value + 1), safe when several
-//     users save at once: each call is serialised per table by a transaction-scoped advisory lock and
-//     remembered in lw_id_counter, so no two callers get the same id even before either row is saved.
+//   - lw_next_id(table, column): the next free id of a column (largest value + 1, and past every id
+//     handed out before), safe when several users save at once: the counter is a sequence per column
+//     (lw_id_sequence; outside transactions, so an id is never handed out twice), moved under a lock
+//     held only during the call, never until commit, so users inserting into one table do not queue.
 //     Integer key columns default to it, as SQLite's INTEGER PRIMARY KEY takes the largest rowid + 1.
+//     (lw_id_counter, the reservations of version 1, only seeds the sequences.)
 // Threading: the connection's thread. Errors: false with the server's text in *error.
 #include <QString>
 
@@ -18,7 +20,7 @@ namespace lwpg {
 class PgConnection;
 
 // The version of the objects below; a database that carries an older one is upgraded on open.
-constexpr int kSupportVersion = 1;
+constexpr int kSupportVersion = 2;
 
 // Installs (or replaces) the support objects in the connected database, in one transaction.
 bool installSupport(PgConnection &conn, QString *error);

@@ -2,6 +2,8 @@
 
 #include "platform/db/RowSet.h"
 #include "platform/db/SqlDialect.h"
+#include "platform/db/SqlQuote.h"
+#include "platform/db/StatementKind.h"
 #include "platform/db/pg/PgDdl.h"
 #include "platform/db/pg/PgDialect.h"
 #include "platform/db/pg/PgSupport.h"
@@ -187,13 +189,6 @@ bool engineIsAggregateName(const QString &lower)
     return names.contains(lower);
 }
 
-QString engineLiteral(const QString &s)
-{
-    QString q = s;
-    q.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + q + QLatin1Char('\'');
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -259,11 +254,33 @@ DbError PostgresEngine::makeError(const lwpg::PgFailure &f, const QString &sql)
             prefix = QStringLiteral("SQL 语句错误");
         }
         break;
+    case lwpg::PgFailureKind::Resource:
+        cat = C::DiskFull;
+        if (s == QLatin1String("53100"))
+            prefix = QStringLiteral("磁盘空间不足（数据库服务器）");
+        else if (s == QLatin1String("53200"))
+            prefix = QStringLiteral("数据库服务器内存不足");
+        else if (s == QLatin1String("53300") || s.isEmpty())
+            prefix = QStringLiteral("数据库服务器的连接数已满");
+        else
+            prefix = QStringLiteral("超出数据库服务器的资源限制");
+        break;
+    case lwpg::PgFailureKind::Timeout:
+        cat = C::Timeout;
+        prefix = QStringLiteral("语句执行超时，已取消");
+        break;
+    case lwpg::PgFailureKind::Cancelled:
+        cat = C::Cancelled;
+        prefix = s == QLatin1String("57014") ? QStringLiteral("语句已被取消")
+                                             : QStringLiteral("数据库服务器正在关闭或已结束本次会话");
+        break;
     case lwpg::PgFailureKind::None:
     case lwpg::PgFailureKind::Other:
         if (s == QLatin1String("25006")) {
             cat = C::ReadOnly;
             prefix = QStringLiteral("数据库是只读的");
+        } else if (s == QLatin1String("25P02")) {
+            prefix = QStringLiteral("事务中先前的写入已失败，须回滚后重做");
         }
         break;
     }
@@ -377,35 +394,55 @@ lwpg::PgResult PostgresEngine::run(const QString &sql, const QVariantList &param
         return lwpg::PgResult();
     }
     applyTimeout();
-    // Inside a transaction a failing statement would spoil the whole transaction on this server; under
-    // its own savepoint it fails alone, as on SQLite.
-    const bool guard = m_conn.handle() && PQtransactionStatus(m_conn.handle()) == PQTRANS_INTRANS;
+    m_statementStart = std::chrono::steady_clock::now();
+    // Inside a transaction a failing statement spoils the whole transaction on this server. A query or a
+    // schema step (which may fail by design) runs under a savepoint of its own and fails alone; a row
+    // write runs bare, so a batch of many rows uses one transaction id and no subtransactions, and its
+    // failure spoils the unit of work, as the SQLite engine does too (StatementKind.h).
+    const bool guard = m_conn.handle() && PQtransactionStatus(m_conn.handle()) == PQTRANS_INTRANS && !isRowWrite(sql);
     const QList<QVariant> values(params.begin(), params.end());
     lwpg::PgResult res = guard ? m_conn.execParamsGuarded(sql, values, QStringLiteral("lw_stmt"))
                                : m_conn.execParams(sql, values);
     if (res.isNull()) {
-        DbError e = failure(sql);
-        // The server cancels a statement past statement_timeout with 57014; the program sends no other cancel.
-        const bool timedOut = m_timeoutMs > 0 && m_conn.lastFailure().sqlState == QLatin1String("57014");
-        if (timedOut)
-            e = statementTimeoutError(m_timeoutMs, sql, e.engineCode());
-        if (guard && !m_conn.isBroken() && m_conn.handle() && PQtransactionStatus(m_conn.handle()) == PQTRANS_INERROR)
-            m_conn.exec(QStringLiteral("ROLLBACK TO SAVEPOINT lw_stmt; RELEASE SAVEPOINT lw_stmt"));
-        if (timedOut && m_levels.open()) {
-            // As on SQLite, which rolls a transaction back whole when it stops a write in it: the unit of
-            // work ends here, and its other statements are refused until the caller ends it.
-            if (inTransaction())
-                m_conn.exec(QStringLiteral("ROLLBACK"));
-            m_savepoints.clear();
-            m_appliedTimeoutMs = -1;
-            m_levels.abort(e);
-            e = m_levels.abortReason();
-        }
+        const DbError e = statementFailed(sql, guard);
         if (err)
             *err = e;
         return lwpg::PgResult();
     }
     return res;
+}
+
+// What every failed statement (run or streamed) goes through: the error, and a statement that ran under
+// its own savepoint is rolled back to it, so that its transaction stays usable.
+DbError PostgresEngine::statementFailed(const QString &sql, bool guarded)
+{
+    DbError e = failure(sql);
+    // The server cancels a statement past statement_timeout with 57014, as it does one an administrator
+    // cancels; the statement's own time tells them apart whatever language the server's messages are in.
+    const qint64 ranMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - m_statementStart)
+                             .count();
+    const bool timedOut = e.category() == DbError::Category::Timeout
+        || (m_conn.lastFailure().sqlState == QLatin1String("57014") && m_timeoutMs > 0
+            && ranMs >= qint64(m_timeoutMs) * 9 / 10);
+    if (timedOut && e.category() != DbError::Category::Timeout)
+        e = DbError(DbError::Category::Timeout,
+                    statementTimeoutError(m_timeoutMs, sql, e.engineCode()).text() + QStringLiteral("：")
+                        + m_conn.lastFailure().message,
+                    e.engineCode(), sql);
+    if (guarded && !m_conn.isBroken() && m_conn.handle() && PQtransactionStatus(m_conn.handle()) == PQTRANS_INERROR)
+        m_conn.exec(QStringLiteral("ROLLBACK TO SAVEPOINT lw_stmt; RELEASE SAVEPOINT lw_stmt"));
+    if (timedOut && m_levels.open()) {
+        // As on SQLite, which rolls a transaction back whole when it stops a write in it: the unit of
+        // work ends here, and its other statements are refused until the caller ends it.
+        if (inTransaction())
+            m_conn.exec(QStringLiteral("ROLLBACK"));
+        m_savepoints.clear();
+        m_appliedTimeoutMs = -1;
+        m_levels.abort(e);
+        e = m_levels.abortReason();
+    }
+    return e;
 }
 
 bool PostgresEngine::exec(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err)
@@ -458,34 +495,34 @@ bool PostgresEngine::runDdl(const QString &sql, const QVariantList &params, qint
     QStringList meta;
     switch (d.kind) {
     case lwpg::PgDdl::CreateTable:
-        meta << QStringLiteral("DELETE FROM lw_columns WHERE tbl = %1").arg(engineLiteral(tbl))
-             << QStringLiteral("DELETE FROM lw_id_counter WHERE tbl = %1").arg(engineLiteral(tbl));
+        meta << QStringLiteral("DELETE FROM lw_columns WHERE tbl = %1").arg(SqlQuote::text(tbl))
+             << QStringLiteral("DELETE FROM lw_id_counter WHERE tbl = %1").arg(SqlQuote::text(tbl));
         [[fallthrough]];
     case lwpg::PgDdl::AddColumns:
     case lwpg::PgDdl::AlterColumn: {
         QStringList rows;
         if (d.kind == lwpg::PgDdl::CreateTable)
-            rows << QStringLiteral("(%1, '', %2, '')").arg(engineLiteral(tbl), engineLiteral(d.table));
+            rows << QStringLiteral("(%1, '', %2, '')").arg(SqlQuote::text(tbl), SqlQuote::text(d.table));
         for (const lwpg::PgColumnDecl &c : d.columns)
             rows << QStringLiteral("(%1, %2, %3, %4)")
-                        .arg(engineLiteral(tbl), engineLiteral(c.spelled.toLower()), engineLiteral(c.spelled), engineLiteral(c.declType));
+                        .arg(SqlQuote::text(tbl), SqlQuote::text(c.spelled.toLower()), SqlQuote::text(c.spelled), SqlQuote::text(c.declType));
         if (!rows.isEmpty())
             meta << QStringLiteral("INSERT INTO lw_columns (tbl, col, spelled, decltype) VALUES %1"
                                    " ON CONFLICT (tbl, col) DO UPDATE SET spelled = EXCLUDED.spelled,"
                                    " decltype = EXCLUDED.decltype")
                         .arg(rows.join(QStringLiteral(", ")));
         if (d.kind == lwpg::PgDdl::CreateTable)
-            meta << QStringLiteral("SELECT lw_apply_id_defaults(%1)").arg(engineLiteral(tbl));
+            meta << QStringLiteral("SELECT lw_apply_id_defaults(%1)").arg(SqlQuote::text(tbl));
         break;
     }
     case lwpg::PgDdl::DropColumns:
         for (const QString &c : d.dropped)
-            meta << QStringLiteral("DELETE FROM lw_columns WHERE tbl = %1 AND col = %2").arg(engineLiteral(tbl), engineLiteral(c.toLower()));
+            meta << QStringLiteral("DELETE FROM lw_columns WHERE tbl = %1 AND col = %2").arg(SqlQuote::text(tbl), SqlQuote::text(c.toLower()));
         break;
     case lwpg::PgDdl::DropTables:
         for (const QString &t : d.dropped)
-            meta << QStringLiteral("DELETE FROM lw_columns WHERE tbl = %1").arg(engineLiteral(t.toLower()))
-                 << QStringLiteral("DELETE FROM lw_id_counter WHERE tbl = %1").arg(engineLiteral(t.toLower()));
+            meta << QStringLiteral("DELETE FROM lw_columns WHERE tbl = %1").arg(SqlQuote::text(t.toLower()))
+                 << QStringLiteral("DELETE FROM lw_id_counter WHERE tbl = %1").arg(SqlQuote::text(t.toLower()));
         break;
     default:
         break;
@@ -685,43 +722,103 @@ std::shared_ptr<RowSet> PostgresEngine::query(const QString &sql, const QVariant
 {
     int added = 0;
     const QString ran = withHiddenKeys(sql, &added);
-    lwpg::PgResult res = run(ran, params, err);
-    if (res.isNull() && added > 0 && !m_conn.isBroken()) {
-        // The hidden key did not fit the statement after all: run it as written (read-only).
-        added = 0;
-        res = run(sql, params, err);
+    DbError e;
+    std::shared_ptr<RowSet> rs = streamQuery(ran, sql, params, added, &e);
+    if (!rs && added > 0 && !m_conn.isBroken() && e.category() != DbError::Category::Timeout) {
+        // The hidden key did not fit the statement after all: run it as written (read-only). (A statement
+        // stopped at its time limit is not run a second time.)
+        rs = streamQuery(sql, sql, params, 0, &e);
     }
-    if (res.isNull())
+    if (!rs && err)
+        *err = e;
+    return rs;
+}
+
+// The rows are converted as they arrive, so the peak is the record set and one row, never the whole
+// result twice.
+std::shared_ptr<RowSet> PostgresEngine::streamQuery(const QString &ran, const QString &sql, const QVariantList &params,
+                                                    int hiddenKeys, DbError *err)
+{
+    if (m_levels.aborted()) {
+        if (err)
+            *err = m_levels.abortReason();
         return nullptr;
-    if (PQresultStatus(res.get()) != PGRES_TUPLES_OK) {
-        // A statement without rows (an UPDATE given as a query): an empty set.
-        auto rs = std::make_shared<RowSet>();
-        rs->columnsDone();
-        rs->rowsDone();
-        return rs;
     }
-    return buildRowSet(res, sql, added);
+    applyTimeout();
+    m_statementStart = std::chrono::steady_clock::now();
+    const bool guard = m_conn.handle() && PQtransactionStatus(m_conn.handle()) == PQTRANS_INTRANS && !isRowWrite(ran);
+    const QList<QVariant> values(params.begin(), params.end());
+    std::shared_ptr<RowSet> rs;
+    ResultShape shape;
+    bool rows = false;
+    const bool ok = m_conn.execParamsStreamed(ran, values, guard ? QStringLiteral("lw_stmt") : QString(),
+                                              [&](const lwpg::PgResult &r) {
+        if (!rs) {
+            rs = std::make_shared<RowSet>();
+            const ExecStatusType st = PQresultStatus(r.get());
+            rows = st == PGRES_SINGLE_TUPLE || st == PGRES_TUPLES_OK;
+            if (rows) {
+                shape = shapeOf(r);
+                rs->columns.resize(shape.names.size());
+            }
+            rs->columnsDone();
+        }
+        if (rows)
+            appendRows(*rs, r);
+    });
+    if (!ok || !rs) {
+        const DbError e = statementFailed(ran, guard);
+        if (err)
+            *err = e;
+        return nullptr;
+    }
+    if (rows)
+        describeRowSet(*rs, shape, sql, hiddenKeys);
+    // else a statement without rows (an UPDATE given as a query): an empty set.
+    rs->rowsDone();
+    return rs;
 }
 
 std::shared_ptr<RowSet> PostgresEngine::buildRowSet(const lwpg::PgResult &res, const QString &sql, int hiddenKeys)
 {
-    PGresult *r = res.get();
-    const int ncols = PQnfields(r);
-    const int nrows = PQntuples(r);
     auto rs = std::make_shared<RowSet>();
+    rs->columns.resize(std::size_t(res.columns()));
+    rs->columnsDone();
+    rs->reserveRows(res.rows());
+    appendRows(*rs, res);
+    describeRowSet(*rs, shapeOf(res), sql, hiddenKeys);
+    rs->rowsDone();
+    return rs;
+}
+
+PostgresEngine::ResultShape PostgresEngine::shapeOf(const lwpg::PgResult &res)
+{
+    PGresult *r = res.get();
+    ResultShape shape;
+    const int ncols = PQnfields(r);
+    for (int c = 0; c < ncols; ++c) {
+        shape.names.push_back(QString::fromUtf8(PQfname(r, c)));
+        shape.tables.push_back(PQftable(r, c));
+        shape.attnums.push_back(PQftablecol(r, c));
+    }
+    return shape;
+}
+
+// Names, declared types and write-back of the columns (after the rows: the lookups of the tables'
+// schema are statements of their own, which cannot run while a result streams in).
+void PostgresEngine::describeRowSet(RowSet &set, const ResultShape &shape, const QString &sql, int hiddenKeys)
+{
+    RowSet *rs = &set;
+    const int ncols = int(shape.names.size());
     rs->columns.resize(std::size_t(ncols));
     const QHash<QString, QString> spelled = engineSelectListSpellings(sql);
-    std::vector<Oid> types(static_cast<std::size_t>(ncols));
-    std::vector<unsigned int> tables(static_cast<std::size_t>(ncols));
-    std::vector<int> attnums(static_cast<std::size_t>(ncols));
+    const std::vector<unsigned int> &tables = shape.tables;
+    const std::vector<int> &attnums = shape.attnums;
     for (int c = 0; c < ncols; ++c) {
         Column &col = rs->columns[std::size_t(c)];
-        const QString name = QString::fromUtf8(PQfname(r, c));
-        types[std::size_t(c)] = PQftype(r, c);
-        const Oid table = PQftable(r, c);
-        const int attnum = PQftablecol(r, c);
-        tables[std::size_t(c)] = table;
-        attnums[std::size_t(c)] = attnum;
+        const QString &name = shape.names[std::size_t(c)];
+        const unsigned int table = tables[std::size_t(c)];
+        const int attnum = attnums[std::size_t(c)];
         const ColMeta *cm = nullptr;
         if (table != InvalidOid && attnum > 0) {
             const TableMeta &meta = tableMeta(table);
@@ -805,8 +902,23 @@ std::shared_ptr<RowSet> PostgresEngine::buildRowSet(const lwpg::PgResult &res, c
         }
     }
     rs->columnsDone();
+}
 
-    rs->reserveRows(nrows);
+void PostgresEngine::appendRows(RowSet &set, const lwpg::PgResult &res) const
+{
+    RowSet *rs = &set;
+    PGresult *r = res.get();
+    const int ncols = PQnfields(r);
+    const int nrows = PQntuples(r);
+    Oid typeBuf[32];
+    std::vector<Oid> typeVec;
+    Oid *types = typeBuf;
+    if (ncols > 32) {
+        typeVec.resize(std::size_t(ncols));
+        types = typeVec.data();
+    }
+    for (int c = 0; c < ncols; ++c)
+        types[c] = PQftype(r, c);
     char tsBuf[64];
     for (int row = 0; row < nrows; ++row) {
         rs->beginRow();
@@ -817,7 +929,7 @@ std::shared_ptr<RowSet> PostgresEngine::buildRowSet(const lwpg::PgResult &res, c
             }
             const char *v = PQgetvalue(r, row, c);
             const int len = PQgetlength(r, row, c);
-            switch (types[std::size_t(c)]) {
+            switch (types[c]) {
             case kInt2Oid:
             case kInt4Oid:
             case kInt8Oid:
@@ -862,8 +974,6 @@ std::shared_ptr<RowSet> PostgresEngine::buildRowSet(const lwpg::PgResult &res, c
             }
         }
     }
-    rs->rowsDone();
-    return rs;
 }
 
 void PostgresEngine::convertRow(const lwpg::PgResult &res, int row, int col, QVariantList *out) const
@@ -925,15 +1035,17 @@ bool PostgresEngine::selectInto(const QString &table, const QString &selectSql, 
     std::shared_ptr<RowSet> shape = buildRowSet(probe, selectSql, 0);
     const QString target = lwpg::pgName(table);
     const QString tbl = table.toLower();
+    // All or nothing, also inside the caller's unit of work (which stays usable when this fails).
     const bool own = !inTransaction();
-    if (own && m_conn.exec(QStringLiteral("BEGIN")).isNull()) {
+    const QString begin = own ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT lw_select_into");
+    if (m_conn.exec(begin).isNull()) {
         if (err)
             *err = failure(selectSql);
         return false;
     }
     auto fail = [&](const DbError &e) {
-        if (own)
-            m_conn.exec(QStringLiteral("ROLLBACK"));
+        m_conn.exec(own ? QStringLiteral("ROLLBACK")
+                        : QStringLiteral("ROLLBACK TO SAVEPOINT lw_select_into; RELEASE SAVEPOINT lw_select_into"));
         if (err)
             *err = e;
         forgetSchema();
@@ -951,14 +1063,14 @@ bool PostgresEngine::selectInto(const QString &table, const QString &selectSql, 
     }
     if (hasSupport()) {
         QStringList rows;
-        rows << QStringLiteral("(%1, '', %2, '')").arg(engineLiteral(tbl), engineLiteral(table));
+        rows << QStringLiteral("(%1, '', %2, '')").arg(SqlQuote::text(tbl), SqlQuote::text(table));
         for (const Column &c : shape->columns) {
             const QString decl = c.declaredType.isEmpty() ? QString() : c.declaredType;
             rows << QStringLiteral("(%1, %2, %3, %4)")
-                        .arg(engineLiteral(tbl), engineLiteral(c.name.toLower()), engineLiteral(c.name), engineLiteral(decl));
+                        .arg(SqlQuote::text(tbl), SqlQuote::text(c.name.toLower()), SqlQuote::text(c.name), SqlQuote::text(decl));
         }
         const QString meta = QStringLiteral("DELETE FROM lw_columns WHERE tbl = %1; DELETE FROM lw_id_counter WHERE tbl = %1")
-                                 .arg(engineLiteral(tbl));
+                                 .arg(SqlQuote::text(tbl));
         if (m_conn.exec(meta).isNull())
             return fail(failure(meta));
         if (run(QStringLiteral("INSERT INTO lw_columns (tbl, col, spelled, decltype) VALUES %1")
@@ -977,11 +1089,11 @@ bool PostgresEngine::selectInto(const QString &table, const QString &selectSql, 
         if (m_conn.exec(QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (id)").arg(target)).isNull()) {
             m_conn.exec(QStringLiteral("ROLLBACK TO SAVEPOINT lw_into_key"));
         } else if (hasSupport()) {
-            m_conn.exec(QStringLiteral("SELECT lw_apply_id_defaults(%1)").arg(engineLiteral(tbl)));
+            m_conn.exec(QStringLiteral("SELECT lw_apply_id_defaults(%1)").arg(SqlQuote::text(tbl)));
         }
         m_conn.exec(QStringLiteral("RELEASE SAVEPOINT lw_into_key"));
     }
-    if (own && m_conn.exec(QStringLiteral("COMMIT")).isNull())
+    if (m_conn.exec(own ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT lw_select_into")).isNull())
         return fail(failure(selectSql));
     forgetSchema();
     if (rowsWritten)
@@ -1185,15 +1297,18 @@ bool PostgresEngine::releaseSavepoint(const QString &name, DbError *err)
         if (m_savepoints[std::size_t(i)].name != name)
             continue;
         const bool began = m_savepoints[std::size_t(i)].beganTransaction;
-        m_savepoints.resize(std::size_t(i));
-        if (began)
+        if (began) {
+            m_savepoints.resize(std::size_t(i));
             return commit(err);
+        }
         const QString sql = QStringLiteral("RELEASE SAVEPOINT ") + name;
         if (m_conn.exec(sql).isNull()) {
+            // Kept, so that the caller can roll back to it (a unit whose write failed cannot be released).
             if (err)
                 *err = failure(sql);
             return false;
         }
+        m_savepoints.resize(std::size_t(i));
         return true;
     }
     return true;
@@ -1301,9 +1416,9 @@ bool PostgresEngine::rememberColumns(const QString &table, const QList<QPair<QSt
         return true;
     const QString tbl = table.toLower();
     QStringList rows;
-    rows << QStringLiteral("(%1, '', %2, '')").arg(engineLiteral(tbl), engineLiteral(table));
+    rows << QStringLiteral("(%1, '', %2, '')").arg(SqlQuote::text(tbl), SqlQuote::text(table));
     for (const auto &c : cols)
-        rows << QStringLiteral("(%1, %2, %3, %4)").arg(engineLiteral(tbl), engineLiteral(c.first.toLower()), engineLiteral(c.first), engineLiteral(c.second));
+        rows << QStringLiteral("(%1, %2, %3, %4)").arg(SqlQuote::text(tbl), SqlQuote::text(c.first.toLower()), SqlQuote::text(c.first), SqlQuote::text(c.second));
     const QString sql = QStringLiteral("INSERT INTO lw_columns (tbl, col, spelled, decltype) VALUES %1"
                                        " ON CONFLICT (tbl, col) DO UPDATE SET spelled = EXCLUDED.spelled,"
                                        " decltype = EXCLUDED.decltype")

@@ -9,14 +9,18 @@
 //       ADO types as on SQLite, and the table and primary key for write-back (key columns fetched as
 //       hidden columns when a plain one-table select lacks them). Schema statements of the system's
 //       dialect (COUNTER, YESNO, TEXT(50), MONEY, ...) are rewritten for the server and remembered.
-//       Inside a transaction each statement runs under its own savepoint, so a failing statement leaves
-//       the transaction usable, as on SQLite. Opening a database whose support objects (Access functions,
+//       Inside a transaction a query or schema statement runs under a savepoint of its own, so its
+//       failure leaves the transaction usable; a row write runs bare (no subtransaction, no extra
+//       transaction id) and its failure spoils the unit of work, as on SQLite (StatementKind.h).
+//       Query results are read row by row as they arrive (single-row mode) into the RowSet, so a large
+//       result is never held twice. Opening a database whose support objects (Access functions,
 //       lw_next_id, lw_columns) are older than the program's upgrades them.
 //       The statement time limit is the session's statement_timeout, set again whenever the limit asked
 //       for differs from the session's (SQLSTATE 57014 while a limit is set -> Timeout).
 // Threading: one connection per engine, used on one thread.
 // Error contract: as Engine: false/null plus a DbError; the category comes from the SQLSTATE (connection
-//       classes and lost connections -> Connect, 42P01 -> MissingTable, 42703 -> MissingField, other 42xxx
+//       classes and lost connections -> Connect, class 53 -> DiskFull (disk, memory, connections; the
+//       text names which), class 57 -> Cancelled (57014 after statement_timeout -> Timeout), 42P01 -> MissingTable, 42703 -> MissingField, other 42xxx
 //       -> Syntax, 23xxx -> Constraint, 22xxx -> Conversion, lock and serialization failures -> Busy).
 //       The engine code is the SQLSTATE read as a base-36 number. Passwords never appear in any text.
 #include "platform/db/Engine.h"
@@ -27,6 +31,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -112,12 +117,24 @@ private:
 
     DbError failure(const QString &sql) const;
     lwpg::PgResult run(const QString &sql, const QVariantList &params, DbError *err);
+    DbError statementFailed(const QString &sql, bool guarded);
     bool runDdl(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err);
     bool inTransaction() const;
     const TableMeta &tableMeta(unsigned int oid);
     const TableMeta *tableMetaByName(const QString &name);
     void forgetSchema();
+    // What a result says of its columns (kept while its rows stream in).
+    struct ResultShape {
+        std::vector<QString> names;
+        std::vector<unsigned int> tables;  // source table oid per column (0: an expression)
+        std::vector<int> attnums;          // column number in that table
+    };
     std::shared_ptr<RowSet> buildRowSet(const lwpg::PgResult &res, const QString &sql, int hiddenKeys);
+    std::shared_ptr<RowSet> streamQuery(const QString &ran, const QString &sql, const QVariantList &params,
+                                        int hiddenKeys, DbError *err);
+    static ResultShape shapeOf(const lwpg::PgResult &res);
+    void describeRowSet(RowSet &rs, const ResultShape &shape, const QString &sql, int hiddenKeys);
+    void appendRows(RowSet &rs, const lwpg::PgResult &res) const;
     QString withHiddenKeys(const QString &sql, int *added);
     void convertRow(const lwpg::PgResult &res, int row, int col, QVariantList *out) const;
     QString whereKey(const RowSet &rs, int firstParam) const;
@@ -147,6 +164,7 @@ private:
     std::vector<SavepointEntry> m_savepoints;
     int m_timeoutMs = 0;
     int m_appliedTimeoutMs = -1;  // the session's statement_timeout as far as known (-1: unknown)
+    std::chrono::steady_clock::time_point m_statementStart;  // when the last statement was sent
     UpdatePlan m_updatePlan;
     WorkLevels m_levels;
 };
