@@ -3,7 +3,8 @@
 //  - a 100,000-row, 12-column select read into a record set and walked field by field, against
 //    PQexec and a loop that reads every value (numbers converted, texts touched) (goal: at most 2x);
 //  - 10,000 rows appended through AddNew/Update in one transaction, against a prepared insert run
-//    once per row in one transaction (for information);
+//    once per row in one transaction that also leaves the id to the table and reads it back (for
+//    information);
 //  - 10,000 existing rows changed through a record set (each Update checks that nobody changed the row
 //    meanwhile), against the same changes by key with a prepared UPDATE in one transaction (goal: at
 //    most 2x).
@@ -190,12 +191,12 @@ void BM_PgSelectWalk(benchmark::State &state)
     PQfinish(conn);
 }
 
+// The same work as AddNew/Update: the row without its id, which the table's default gives, read back.
 void rawInserts(PGconn *conn)
 {
     PQclear(PQexec(conn, "BEGIN"));
-    char id[16], code[16], name[64], qty[16], rate[32], price[32], date[16], amount[32];
+    char code[16], name[64], qty[16], rate[32], price[32], date[16], amount[32];
     for (int i = 0; i < kAppendRows; ++i) {
-        std::snprintf(id, sizeof id, "%d", i + 1);
         std::snprintf(code, sizeof code, "C%06d", i);
         std::snprintf(name, sizeof name, "物品名称 %d 号", i);
         std::snprintf(qty, sizeof qty, "%d", i % 1000);
@@ -203,9 +204,11 @@ void rawInserts(PGconn *conn)
         std::snprintf(price, sizeof price, "%.17g", i * 1.25);
         std::snprintf(date, sizeof date, "2024-%02d-%02d", i % 12 + 1, i % 28 + 1);
         std::snprintf(amount, sizeof amount, "%.17g", i * 2.5);
-        const char *values[12] = {id, code, name, qty, rate, price, date, i % 2 ? "-1" : "0",
+        const char *values[11] = {code, name, qty, rate, price, date, i % 2 ? "-1" : "0",
                                   i % 3 ? "备注文字" : nullptr, "1", "个", amount};
-        PQclear(PQexecPrepared(conn, "ins", 12, values, nullptr, nullptr, 0));
+        PGresult *r = PQexecPrepared(conn, "ins", 11, values, nullptr, nullptr, 0);
+        benchmark::DoNotOptimize(PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : nullptr);
+        PQclear(r);
     }
     PQclear(PQexec(conn, "COMMIT"));
 }
@@ -243,9 +246,9 @@ void BM_PgAppend(benchmark::State &state)
 {
     PGconn *conn = server().raw();
     PQclear(PQprepare(conn, "ins",
-                      "INSERT INTO append (id, code, name, qty, rate, price, buydate, flag, note, status, unit, amount)"
-                      " VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12)",
-                      12, nullptr));
+                      "INSERT INTO append (code, name, qty, rate, price, buydate, flag, note, status, unit, amount)"
+                      " VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11) RETURNING id",
+                      11, nullptr));
     auto db = server().open();
     // Both sides start from an empty table whose dead rows are gone.
     auto reset = [&] {
