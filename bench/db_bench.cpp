@@ -7,10 +7,14 @@
 //  - 10,000 existing rows changed through a record set (each Update checks that nobody changed the row
 //    meanwhile), against the same changes by key with a prepared UPDATE (goal: at most 2x);
 //  - reading 100,000 date-times (for the time-zone cost; the same with TZ set or unset);
-//  - translating 10,000 typical statements of the system (goal: under 50 ms in all).
+//  - translating 10,000 typical statements of the system (goal: under 50 ms in all);
+//  - 100,000 single-row UPDATEs with literal values through ExecSql, against sqlite3_exec of the same
+//    texts (goal: at most 1.5x), and what exact Currency sums and stored date texts cost (fair pairs,
+//    printed as they finish).
 // The ratios are printed after the runs.
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/SqlDialect.h"
+#include "platform/db/SqliteFunctions.h"
 
 #include "BenchPair.h"
 
@@ -19,12 +23,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -359,6 +368,165 @@ void BM_Translate10000(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * 10000);
 }
+
+// --- the dialect's costs, each a fair pair: both sides do the same work on identical files, run
+// alternately (ABBA...) after a warm-up of each, and the medians are compared ---------------------
+
+double benchMs(const std::function<void()> &f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double benchMedian(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Medians (ms) of `reps` runs of each side, sides alternating in ABBA order, after one warm-up of each.
+std::pair<double, double> benchPair(int reps, const std::function<void()> &a, const std::function<void()> &b)
+{
+    a();
+    b();
+    std::vector<double> ta, tb;
+    for (int r = 0; r < reps; ++r) {
+        if (r % 2 == 0) {
+            ta.push_back(benchMs(a));
+            tb.push_back(benchMs(b));
+        } else {
+            tb.push_back(benchMs(b));
+            ta.push_back(benchMs(a));
+        }
+    }
+    return {benchMedian(ta), benchMedian(tb)};
+}
+
+QString benchCopyOfBig(const QString &name)
+{
+    const QString path = QDir(QFileInfo(files().bigPath).absolutePath()).filePath(name);
+    QFile::remove(path);
+    QFile::copy(files().bigPath, path);
+    return path;
+}
+
+sqlite3 *benchOpenRaw(const QString &path, bool accessFunctions)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    // The engine's own settings.
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (accessFunctions)
+        lwdb::registerAccessFunctions(db);
+    return db;
+}
+
+// 100,000 single-row UPDATEs with literal values: through ExecSql (translated, literals lifted out and
+// bound to one prepared statement) against sqlite3_exec of the same texts, each in one transaction.
+void BM_RowUpdatesPair(benchmark::State &state)
+{
+    const QString ours = benchCopyOfBig(QStringLiteral("updates-ours.sys"));
+    const QString raw = benchCopyOfBig(QStringLiteral("updates-raw.sys"));
+    QStringList texts;
+    std::vector<QByteArray> utf8;
+    texts.reserve(kRows);
+    utf8.reserve(kRows);
+    for (int i = 0; i < kRows; ++i) {
+        texts << QStringLiteral("Update Big Set Qty = %1, Price = %2, Unit = '箱' Where ID = %3").arg(i % 977).arg(i * 0.25).arg(i + 1);
+        utf8.push_back(texts.back().toUtf8());
+    }
+    Quarrydb11 db;
+    db.SetDataSource(ours);
+    db.OpenDb();
+    sqlite3 *rawDb = benchOpenRaw(raw, false);
+    std::pair<double, double> m;
+    for (auto _ : state) {
+        m = benchPair(
+            5,
+            [&] {
+                db.BeginTrans();
+                for (const QString &t : std::as_const(texts))
+                    db.ExecSql(t);
+                db.CommitTrans();
+            },
+            [&] {
+                sqlite3_exec(rawDb, "BEGIN", nullptr, nullptr, nullptr);
+                for (const QByteArray &t : utf8)
+                    sqlite3_exec(rawDb, t.constData(), nullptr, nullptr, nullptr);
+                sqlite3_exec(rawDb, "COMMIT", nullptr, nullptr, nullptr);
+            });
+    }
+    sqlite3_close(rawDb);
+    std::printf("100,000 literal UPDATEs: ExecSql %.0f ms (%.2f us each), sqlite3_exec %.0f ms (%.2f us each): %.2fx "
+                "(goal <= 1.5x)\n",
+                m.first, m.first * 1000 / kRows, m.second, m.second * 1000 / kRows, m.first / m.second);
+}
+
+// The cost of exact Currency sums: Sum(Price) over 100,000 rows with the layer's sum against SQLite's own.
+void BM_MoneySumPair(benchmark::State &state)
+{
+    sqlite3 *withOurs = benchOpenRaw(files().bigPath, true);
+    sqlite3 *plain = benchOpenRaw(files().bigPath, false);
+    auto sum = [](sqlite3 *db) {
+        return [db] {
+            sqlite3_stmt *s = nullptr;
+            sqlite3_prepare_v2(db, "SELECT sum(Price), sum(Qty) FROM Big", -1, &s, nullptr);
+            sqlite3_step(s);
+            benchmark::DoNotOptimize(sqlite3_column_double(s, 0));
+            sqlite3_finalize(s);
+        };
+    };
+    std::pair<double, double> m;
+    for (auto _ : state)
+        m = benchPair(9, sum(withOurs), sum(plain));
+    sqlite3_close(withOurs);
+    sqlite3_close(plain);
+    std::printf("Sum of a money and an integer column over 100,000 rows: exact sum %.2f ms, SQLite's sum %.2f ms: %.2fx\n",
+                m.first, m.second, m.first / m.second);
+}
+
+// The cost of keeping date texts in one stored form: 100,000 inserts through ExecParams with two date
+// texts each into DATETIME columns (checked, and rewritten when not in the stored form) against the same
+// texts into TEXT columns (bound as they are), in one transaction each.
+void BM_DateTextPair(benchmark::State &state)
+{
+    const QString path = QDir(QFileInfo(files().bigPath).absolutePath()).filePath(QStringLiteral("dates.sys"));
+    QFile::remove(path);
+    sqlite3 *raw = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &raw);
+    sqlite3_exec(raw, "CREATE TABLE Dated (ID INTEGER PRIMARY KEY, Code TEXT, BillDate DATETIME, DueDate DATETIME);"
+                      "CREATE TABLE Texts (ID INTEGER PRIMARY KEY, Code TEXT, BillDate TEXT, DueDate TEXT)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    Quarrydb11 db;
+    db.SetDataSource(path);
+    db.OpenDb();
+    QList<QVariantList> rows;
+    for (int i = 0; i < kRows; ++i)
+        rows << QVariantList{QStringLiteral("C"), QStringLiteral("2024-%1-%2").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+                             QStringLiteral("2024-%1-%2 10:%3:00").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(i % 28 + 1, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'))};
+    auto inserts = [&](const QString &table) {
+        return [&db, &rows, table] {
+            db.BeginTrans();
+            db.ExecSql(QStringLiteral("Delete From ") + table);
+            const QString sql = QStringLiteral("Insert Into %1 (Code, BillDate, DueDate) Values (?, ?, ?)").arg(table);
+            for (const QVariantList &r : std::as_const(rows))
+                db.ExecParams(sql, r);
+            db.CommitTrans();
+        };
+    };
+    std::pair<double, double> m;
+    for (auto _ : state)
+        m = benchPair(5, inserts(QStringLiteral("Dated")), inserts(QStringLiteral("Texts")));
+    std::printf("100,000 inserts with two date texts: into date columns %.0f ms, into text columns %.0f ms: %.2fx\n", m.first,
+                m.second, m.first / m.second);
+}
+
+BENCHMARK(BM_RowUpdatesPair)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MoneySumPair)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DateTextPair)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Keeps the mean real time of every run to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -1,5 +1,6 @@
 #include "core/clsIniFile.h"
 
+#include "core/mdlFile.h"
 #include "platform/os/IniProfile.h"
 
 namespace {
@@ -26,10 +27,24 @@ bool clsIniFile::NoIniFile()
 
 bool clsIniFile::WriteString(const QString &Section, const QString &Key, const QString &Value)
 {
+    return WriteStrings(Section, {{Key, Value}});
+}
+
+bool clsIniFile::WriteStrings(const QString &Section, const QList<QPair<QString, QString>> &KeyValues)
+{
     if (NoIniFile() && !m_force)
         return false;
-    if (!lw::IniProfile::writeString(m_filePath, Section, Key, Value)) {
+    QString why;
+    WriteError.clear();
+    if (!lw::IniProfile::writeStrings(m_filePath, Section, KeyValues, &why)) {
         ErrorMsg = QString::fromUtf16(kIniWriteFailed);
+        // The file was left as it was; a write the disk refused is on record with its folder.
+        if (!why.isEmpty()) {
+            WriteError = why;
+            const QString first = KeyValues.isEmpty() ? QString() : KeyValues.first().first;
+            mdlFile::SaveErrorLog(QStringLiteral("clsIniFile"), QStringLiteral("WriteString"), Section + QLatin1Char('.') + first,
+                                  why);
+        }
         return false;
     }
     return true;

@@ -6,6 +6,8 @@
 // Threading: UI thread only.
 // Errors: never thrown; failures are return values (false, empty text, the default, 0) plus the
 // message in ErrorMsg ("没有指定 INI 文件", "写入失败", "不能读取").
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
@@ -13,12 +15,18 @@ class clsIniFile {
 public:
     // Message of the last failed check or write; empty after a successful check that a file is named.
     QString ErrorMsg;
+    // Why the last write of the file failed ("磁盘空间不足【folder】..." on a full disk; empty after a
+    // write that succeeded or was refused before the file); also written to the error log. The old
+    // file stays whole when a write fails.
+    QString WriteError;
 
     // Binds the instance to a file (blanks around the path removed). The file need not exist.
     void SpecifyIni(const QString &FilePathName, bool bForce);
 
     // Writes the key (the file, section and key are created as needed). True when written.
     bool WriteString(const QString &Section, const QString &Key, const QString &Value);
+    // Several keys of one section in one rewrite of the file: all are written or none.
+    bool WriteStrings(const QString &Section, const QList<QPair<QString, QString>> &KeyValues);
     // The value as stored, at most 255 bytes of its text; empty when missing or no file is named.
     QString ReadString(const QString &Section, const QString &Key);
     // The value trimmed, at most 511 bytes; Default when the key is missing or empty; an empty text

@@ -6,7 +6,7 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
-#include "startup/StartupConv.h"
+#include "core/SystemConv.h"
 #include "core/mdlSoftIdentity.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlSettings.h"
@@ -113,8 +113,10 @@ bool SaveColorGrid(lw::ui::FlexGrid *grid)
             rows.push_back({lwconv::roundHalfEven(grid->rowData(r).number()),
                             qint32(grid->cell(lw::ui::FlexCellProp::ForeColor, r, 1).toUInt()),
                             qint32(grid->cell(lw::ui::FlexCellProp::BackColor, r, 1).toUInt())});
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
             // a row that cannot be read is passed over
+            mdlFile::SaveErrorLog(QStringLiteral("mdlColor"), QStringLiteral("SaveColorGrid"),
+                                  QStringLiteral("行 %1").arg(r), QString::fromUtf8(e.what()));
         }
     }
     // All rows or none: a half-saved table would not match the arrays the program goes on with.
@@ -163,7 +165,9 @@ void ResetColorGrid(lw::ui::FlexGrid *grid)
     for (int r = grid->fixedRows(); r < grid->rows(); ++r) {
         try {
             grid->setCell(lw::ui::FlexCellProp::ForeColor, r, 1, r, 2, uint(0));
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            mdlFile::SaveErrorLog(QStringLiteral("mdlColor"), QStringLiteral("ResetColorGrid"),
+                                  QStringLiteral("行 %1").arg(r), QString::fromUtf8(e.what()));
         }
     }
 }
@@ -183,8 +187,10 @@ void PickCellColor(lw::ui::FlexGrid *grid, int row, int col, qint32 &colour)
         colour = c;
         grid->setCell(fore ? lw::ui::FlexCellProp::ForeColor : lw::ui::FlexCellProp::BackColor, row, 1, row, 2, uint(c));
         grid->setCell(lw::ui::FlexCellProp::BackColor, row, col, uint(c));
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         // a cell outside the grid: nothing to colour
+        mdlFile::SaveErrorLog(QStringLiteral("mdlColor"), QStringLiteral("PickCellColor"),
+                              QStringLiteral("%1,%2").arg(row).arg(col), QString::fromUtf8(e.what()));
     }
 }
 

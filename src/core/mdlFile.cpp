@@ -1,5 +1,6 @@
 #include "core/mdlFile.h"
 
+#include "core/LogCategories.h"
 #include "core/mdlSoftIdentity.h"
 
 #include <QCoreApplication>
@@ -41,13 +42,20 @@ QString errorLogTitle()
 
 void errorLogWrite(const QString &record)
 {
+    // A developer sees the line on the console with QT_LOGGING_RULES="lw.core.debug=true", also when the
+    // file cannot take it.
+    qCDebug(lcCore).noquote() << "error log:" << record;
     // Every failure from here on is ignored: the line is lost, the caller goes on.
     const QString path = ErrorLogPath();
-    if (!QDir(QFileInfo(path).absolutePath()).exists())
+    if (!QDir(QFileInfo(path).absolutePath()).exists()) {
+        qCDebug(lcCore).noquote() << "error log folder missing, line not written:" << path;
         return;
+    }
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        qCDebug(lcCore).noquote() << "error log not writable:" << path << f.errorString();
         return;
+    }
     const QByteArray line = "\"" + record.toUtf8() + "\"\r\n";
     f.write(line);
     f.close();

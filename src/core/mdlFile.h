@@ -5,7 +5,8 @@
 // Threading: UI thread (as every caller); each call opens, writes and closes the file.
 // Errors: never reported and never thrown: when the Log folder is missing or the file cannot be
 // written the line is lost and the caller goes on. The Log folder is never created here (the
-// program settings create it at start-up).
+// program settings create it at start-up). Every line is also repeated on the lw.core logging category
+// at debug level (off by default).
 //
 // Line format (UTF-8, CR LF): "<title>.Ver:<major>.<minor>.<revision> <date> <time> <source><procedure>(<context>) Err(<n>):<description>"
 // where <source> is a text exactly as passed (modules pass their name, "mdlJXC"; a caller that wants

@@ -1,6 +1,7 @@
 #include "core/mdlFilePaths.h"
 
 #include "core/mdlFile.h"
+#include "platform/os/FileSave.h"
 #include "platform/ui/DialogHub.h"
 
 #include "core/mdlSettings.h"
@@ -208,13 +209,15 @@ QString GetParentPath(const QString &path)
 
 bool WriteTextFile(const QString &text, const QString &filePath, bool append)
 {
-    QFile file(filePath);
-    const QIODevice::OpenMode mode =
-        QIODevice::WriteOnly | (append ? QIODevice::Append : QIODevice::Truncate);
-    if (!file.open(mode))
-        return false;
     const QByteArray line = text.toUtf8() + QByteArrayLiteral("\r\n");
-    const bool ok = file.write(line) == line.size();
+    // A rewrite goes through a temporary file: a failed write leaves the old text whole.
+    if (!append)
+        return lw::saveFileWhole(filePath, line).ok;
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    // The buffered write may fail only when it is passed on: the flush is checked too.
+    const bool ok = lw::writeWhole(file, line) && file.flush();
     file.close();
     return ok;
 }

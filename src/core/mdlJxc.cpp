@@ -1,11 +1,11 @@
 #include "core/mdlJxc.h"
 
+#include "core/SystemConv.h"
 #include "core/clsUnit.h"
 #include "core/mdlFile.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqlQuote.h"
 #include "platform/db/SqliteFunctions.h"
-#include "platform/db/ValueText.h"
 #include "core/mdlAccountDb.h"
 
 #include <stdexcept>
@@ -64,11 +64,6 @@ clsUnit unitOrSelf(const clsUnitDic &dic, const QString &name)
 
 } // namespace
 
-double LeadingNumber(const QString &text)
-{
-    return lwdb::valuetext::leadingNumber(text);
-}
-
 std::shared_ptr<Recordset> OpenRsByID(int id, std::shared_ptr<Quarrydb11> &db, const QString &table)
 {
     if (!db)
@@ -102,7 +97,7 @@ double GetSumByObjID(const std::shared_ptr<Quarrydb11> &, const QString &table, 
                                                + QLatin1Char(' ') + cond);
         double sum = 0;
         if (rs->RecordCount() > 0)
-            sum = LeadingNumber(rs->Fields(0).Text());
+            sum = lwconv::leadingNumber(rs->Fields(0).Text());
         rs->Close();
         return sum;
     } catch (const std::exception &e) {
@@ -116,7 +111,7 @@ double GetSumByWhere(const std::shared_ptr<Quarrydb11> &, const QString &table, 
 {
     auto rs = openOrThrow(accountDb(), QStringLiteral("Select Sum(") + field + QStringLiteral(") From ") + table
                                            + QStringLiteral(" Where ") + where);
-    const double sum = rs->IsEOF() ? 0.0 : LeadingNumber(rs->Fields(0).Text());
+    const double sum = rs->IsEOF() ? 0.0 : lwconv::leadingNumber(rs->Fields(0).Text());
     rs->Close();
     return sum;
 }
@@ -126,7 +121,9 @@ double GetNumBySql(const std::shared_ptr<Quarrydb11> &db, QString &sql)
     try {
         if (gDbAdo && gDbAdo->GetDbType() == 1)
             sql = dateLiteralsQuoted(sql);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // the text goes to the server as it was written
+        mdlFile::SaveErrorLog(kJxcSource, QStringLiteral("GetNumBySql"), sql, QString::fromUtf8(e.what()));
     }
     double result = 0;
     try {
@@ -134,10 +131,11 @@ double GetNumBySql(const std::shared_ptr<Quarrydb11> &db, QString &sql)
             return 0;
         auto rs = db->OpenRs(sql, 2, 3, 3, 300);
         if (rs && rs->RecordCount() >= 1)
-            result = LeadingNumber(rs->Fields(0).Text());
+            result = lwconv::leadingNumber(rs->Fields(0).Text());
         if (rs)
             rs->Close();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(kJxcSource, QStringLiteral("GetNumBySql"), sql, QString::fromUtf8(e.what()));
     }
     return result;
 }

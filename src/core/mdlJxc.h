@@ -75,8 +75,4 @@ double GetUnitBase(const QString &unit, QString &base);
 // The same for currencies (gDicMoney).
 double GetMoneyBase(const QString &money, QString &base);
 
-// Numbers of field texts by the leading-number rule: blanks skipped, the longest leading decimal number
-// (sign, digits, point, exponent); 0 when there is none.
-double LeadingNumber(const QString &text);
-
 } // namespace mdlJxc

@@ -1,5 +1,6 @@
 #include "core/mdlReg.h"
 
+#include "core/SystemConv.h"
 #include "core/clsIniFile.h"
 #include "platform/os/RegistryStore.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
@@ -100,12 +101,8 @@ QString regTextOf(const QVariant &v)
         return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
     case QMetaType::QDate:
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        if (dt.time() == QTime(0, 0))
-            return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
-        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
+    case QMetaType::QDateTime:
+        return lwconv::dateText(v.toDateTime());
     case QMetaType::QTime:
         return v.toTime().toString(QStringLiteral("HH:mm:ss"));
     default:

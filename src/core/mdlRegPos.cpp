@@ -1,9 +1,10 @@
 #include "core/mdlRegPos.h"
 
+#include "core/mdlFile.h"
 #include "core/mdlReg.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/SqlQuote.h"
-#include "startup/StartupConv.h"
+#include "core/SystemConv.h"
 
 #include <QScreen>
 #include <QWidget>
@@ -226,8 +227,9 @@ void LoadFormPosDb(QWidget *form, const QString &suffix, bool sizeOnly, int left
                 }
             }
         }
-    } catch (const std::exception &) {
-        // a placement that cannot be read or stored leaves the window as it is
+    } catch (const std::exception &e) {
+        // A placement that cannot be read or stored leaves the window as it is; the failure is on record.
+        mdlFile::SaveErrorLog(QStringLiteral("mdlReg"), QStringLiteral("LoadFormPosDb"), entry, QString::fromUtf8(e.what()));
     }
     // A window never opens collapsed.
     if (p.width < 500)
@@ -239,19 +241,17 @@ void LoadFormPosDb(QWidget *form, const QString &suffix, bool sizeOnly, int left
     LoadCtrlFont(form);
 }
 
-void SaveFormPos(QWidget *form)
+bool SaveFormPos(QWidget *form)
 {
-    SaveFormPosEx(form, QString());
+    return SaveFormPosEx(form, QString());
 }
 
-void SaveFormPosEx(QWidget *form, const QString &suffix)
+bool SaveFormPosEx(QWidget *form, const QString &suffix)
 {
     if (!form)
-        return;
-    if (gRegInDb == 1) {
-        SaveFormPosDb(form, suffix);
-        return;
-    }
+        return false;
+    if (gRegInDb == 1)
+        return SaveFormPosDb(form, suffix);
     const PosPlacement p = posCurrentPlacement(form);
     const QString key = posRegistryKey(FormEntryName(form, suffix));
     SetRegValue(HKEY_CURRENT_USER, key, QStringLiteral("State"), p.state, true);
@@ -261,18 +261,19 @@ void SaveFormPosEx(QWidget *form, const QString &suffix)
         SetRegValue(HKEY_CURRENT_USER, key, QStringLiteral("Width"), p.width, true);
         SetRegValue(HKEY_CURRENT_USER, key, QStringLiteral("Height"), p.height, true);
     }
+    return true;
 }
 
-void SaveFormPosDb(QWidget *form, const QString &suffix)
+bool SaveFormPosDb(QWidget *form, const QString &suffix, DbError *error)
 {
     if (!form || !gDbReg)
-        return;
+        return false;
     const PosPlacement p = posCurrentPlacement(form);
     const QString entry = FormEntryName(form, suffix);
     try {
         const auto rs = gDbReg->OpenRs(QStringLiteral("Select * From RegPostion Where Name =") + SqlQuote::text(entry));
         if (!rs)
-            return;
+            throw gDbReg->LastError();
         if (!rs->IsEOF())
             rs->MoveFirst();
         else
@@ -286,8 +287,18 @@ void SaveFormPosDb(QWidget *form, const QString &suffix)
             rs->Fields(QStringLiteral("Height")).SetValue(p.height);
         }
         rs->Update();
-    } catch (const std::exception &) {
-        // the placement is not stored
+        return true;
+    } catch (const std::exception &e) {
+        // The placement is not stored (the row is written whole or not at all); the failure is on
+        // record and returned.
+        QString description = QString::fromUtf8(e.what());
+        const auto *dbe = dynamic_cast<const DbError *>(&e);
+        if (dbe)
+            description = dbe->text();
+        mdlFile::SaveErrorLog(QStringLiteral("mdlReg"), QStringLiteral("SaveFormPosDb"), entry, description);
+        if (error)
+            *error = dbe ? *dbe : DbError(DbError::Category::Other, description);
+        return false;
     }
 }
 

@@ -6,8 +6,10 @@
 // Restoring a placement is also when a window gets its interface texts and, in database mode, its
 // control font size.
 // Threading: user-interface thread.
-// Errors: nothing throws and nothing is reported: a missing table or a failed query leaves the
-// window where it is.
+// Errors: nothing throws: a missing table or a failed query leaves the window where it is, and is
+// written to the error log; a placement that cannot be stored is also returned as false.
+#include "platform/db/DbError.h"
+
 #include <QString>
 
 #include <functional>
@@ -36,10 +38,12 @@ void LoadFormPosEx(QWidget *form, const QString &suffix, bool sizeOnly = false, 
 void LoadFormPosDb(QWidget *form, const QString &suffix, bool sizeOnly = false, int left = 0, int top = 0,
                    int width = 0, int height = 0, int state = 0);
 
-// Stores the form's state, and its position and size when it is in normal state.
-void SaveFormPos(QWidget *form);
-void SaveFormPosEx(QWidget *form, const QString &suffix);
-void SaveFormPosDb(QWidget *form, const QString &suffix);
+// Stores the form's state, and its position and size when it is in normal state. False when the
+// placement could not be stored (a full disk, a missing table): the failure is in the error log and,
+// from SaveFormPosDb, in `error` when given.
+bool SaveFormPos(QWidget *form);
+bool SaveFormPosEx(QWidget *form, const QString &suffix);
+bool SaveFormPosDb(QWidget *form, const QString &suffix, DbError *error = nullptr);
 
 // The entry name of a form: its object name (its class name when it has none) and the suffix.
 QString FormEntryName(const QWidget *form, const QString &suffix);

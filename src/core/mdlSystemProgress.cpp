@@ -1,11 +1,10 @@
 #include "core/mdlSystemProgress.h"
 
+#include "core/SystemConv.h"
 #include "core/mdlFile.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
-
-#include <cmath>
 
 namespace mdlSystem {
 
@@ -15,9 +14,19 @@ ProgressHooks &progressHooks()
     static ProgressHooks h;
     return h;
 }
-void progressHookFailed(const QString &procedure, const QString &what)
+// Runs one hook; a hook that fails is written down and the job goes on without its display.
+template <typename Call>
+void progressRunHook(const char *procedure, Call &&call)
 {
-    mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), procedure, QString(), what);
+    try {
+        call();
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QLatin1String(procedure), QString(),
+                              QString::fromUtf8(e.what()));
+    } catch (...) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QLatin1String(procedure), QString(),
+                              QStringLiteral("unknown exception"));
+    }
 }
 
 } // namespace
@@ -31,42 +40,26 @@ ProgressHooks SetProgressHooks(const ProgressHooks &newHooks)
 
 void ProgressOn(const QString &caption)
 {
-    try {
-        if (progressHooks().on)
-            progressHooks().on(caption);
-    } catch (const std::exception &e) {
-        progressHookFailed(QStringLiteral("ProgressOn"), QString::fromUtf8(e.what()));
-    }
+    if (progressHooks().on)
+        progressRunHook("ProgressOn", [&] { progressHooks().on(caption); });
 }
 
 void ProgressValue(int percent)
 {
-    try {
-        if (progressHooks().value)
-            progressHooks().value(percent > 99 ? 100 : percent);
-    } catch (const std::exception &e) {
-        progressHookFailed(QStringLiteral("ProgressValue"), QString::fromUtf8(e.what()));
-    }
+    if (progressHooks().value)
+        progressRunHook("ProgressValue", [&] { progressHooks().value(percent > 99 ? 100 : percent); });
 }
 
 void ProgressOff()
 {
-    try {
-        if (progressHooks().off)
-            progressHooks().off();
-    } catch (const std::exception &e) {
-        progressHookFailed(QStringLiteral("ProgressOff"), QString::fromUtf8(e.what()));
-    }
+    if (progressHooks().off)
+        progressRunHook("ProgressOff", [&] { progressHooks().off(); });
 }
 
 void ShowStatusText(const QString &text)
 {
-    try {
-        if (progressHooks().status)
-            progressHooks().status(text);
-    } catch (const std::exception &e) {
-        progressHookFailed(QStringLiteral("ShowStatusText"), QString::fromUtf8(e.what()));
-    }
+    if (progressHooks().status)
+        progressRunHook("ShowStatusText", [&] { progressHooks().status(text); });
 }
 
 QString StatusCaption(const QString &caption)
@@ -113,7 +106,7 @@ void ProgressTicker::step(qint64 done)
     if (!last && m_timer.elapsed() < 100)
         return;
     m_timer.restart();
-    const int percent = m_total > 0 ? int(std::lround(double(done) * 100.0 / double(m_total))) : 100;
+    const int percent = m_total > 0 ? lwconv::roundHalfEven(double(done) * 100.0 / double(m_total)) : 100;
     if (percent == m_last && !last)
         return;
     m_last = percent;

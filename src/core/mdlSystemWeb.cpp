@@ -9,7 +9,7 @@
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ShellOpen.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
-#include "startup/StartupConv.h"
+#include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlAccountParm.h"
 #include "core/mdlSystemProgress.h"
@@ -114,6 +114,7 @@ QString GridBuildSName(lw::ui::FlexGrid *grid, const QString &table)
         tx = std::make_unique<DbTransaction>(*gDbAdo);
     QString failure = (tx && !tx->ok()) ? gDbAdo->GetLastError() : QString();
     std::vector<std::pair<int, QString>> codes;
+    int passedOver = 0;
     for (int r = grid->fixedRows(); r <= last && failure.isEmpty(); ++r) {
         try {
             const auto id = lwconv::strictLong(grid->textMatrix(r, idCol));
@@ -126,8 +127,11 @@ QString GridBuildSName(lw::ui::FlexGrid *grid, const QString &table)
                 break;
             }
             codes.emplace_back(r, code);
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
             // the row is passed over
+            ++passedOver;
+            mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("GridBuildSName"),
+                                  table + QStringLiteral(" 行 ") + QString::number(r), QString::fromUtf8(e.what()));
         }
         ticker.step(r);
     }
@@ -145,8 +149,11 @@ QString GridBuildSName(lw::ui::FlexGrid *grid, const QString &table)
         for (const auto &[row, code] : codes)
             grid->setTextMatrix(row, sCol, code);
     }
-    const QString done = QStringLiteral("拼音码生成成功！");
-    lw::MsgBox(done, lw::vbInformation);
+    QString done = QStringLiteral("拼音码生成成功！");
+    // Rows passed over are told with the result, so that "done" never hides a table left unconverted.
+    if (passedOver > 0)
+        done += QStringLiteral("\n其中 %1 行未能生成拼音码，详见错误日志。").arg(passedOver);
+    lw::MsgBox(done, passedOver > 0 ? lw::vbExclamation : lw::vbInformation);
     ProgressOff();
     return done;
 }

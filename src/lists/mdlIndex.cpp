@@ -1,10 +1,11 @@
 #include "lists/mdlIndex.h"
 
+#include "core/SystemConv.h"
+#include "core/mdlFile.h"
 #include "platform/db/Quarrydb11.h"
 
 #include <QDate>
 
-#include <cmath>
 #include <exception>
 
 int gCWYear = 0;
@@ -16,7 +17,8 @@ namespace {
 
 // The first column of the first row of an aggregate query, by the leading-number rule; `fallback` when
 // there is no record set or no row; `overflow` when the value does not fit.
-int aggregateValue(const std::shared_ptr<Quarrydb11> &db, const QString &sql, int fallback, int add)
+int aggregateValue(const char *procedure, const std::shared_ptr<Quarrydb11> &db, const QString &sql, int fallback,
+                   int add)
 {
     if (!db)
         return fallback;
@@ -24,11 +26,11 @@ int aggregateValue(const std::shared_ptr<Quarrydb11> &db, const QString &sql, in
         std::shared_ptr<Recordset> rs = db->OpenRs(sql);
         if (!rs || rs->RecordCount() < 1)
             return fallback;
-        const double v = LeadingValue(rs->Fields(0).Text()) + add;
+        const double v = lwconv::leadingNumber(rs->Fields(0).Text()) + add;
         rs->Close();
-        int out = 0;
-        return RoundToInt32(v, out) ? out : 0;
-    } catch (const std::exception &) {
+        return lwconv::toLong(v).value_or(0);
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlIndex"), QLatin1String(procedure), sql, QString::fromUtf8(e.what()));
         return 0;
     }
 }
@@ -53,80 +55,6 @@ bool indexIsPlainTableName(const QString &table)
 
 } // namespace
 
-double LeadingValue(const QString &input)
-{
-    QString text;
-    text.reserve(input.size());
-    for (QChar c : input) {
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
-            text.append(c);
-    }
-    if (text.startsWith(QLatin1String("&H"), Qt::CaseInsensitive) ||
-        text.startsWith(QLatin1String("&O"), Qt::CaseInsensitive)) {
-        const int base = text[1].toUpper() == QLatin1Char('H') ? 16 : 8;
-        qint64 value = 0;
-        bool any = false;
-        for (qsizetype i = 2; i < text.size(); ++i) {
-            const int d = text[i].isDigit() ? text[i].digitValue()
-                          : (base == 16 && text[i].toUpper() >= QLatin1Char('A') && text[i].toUpper() <= QLatin1Char('F'))
-                              ? text[i].toUpper().unicode() - 'A' + 10
-                              : -1;
-            if (d < 0 || d >= base)
-                break;
-            value = value * base + d;
-            any = true;
-            if (value > 0xFFFFFFFFLL)
-                break;
-        }
-        return any ? double(value) : 0.0;
-    }
-    qsizetype i = 0;
-    QString number;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        number.append(text[i++]);
-    bool digits = false;
-    while (i < text.size() && text[i].unicode() < 128 && text[i].isDigit()) {
-        number.append(text[i++]);
-        digits = true;
-    }
-    if (i < text.size() && text[i] == QLatin1Char('.')) {
-        number.append(text[i++]);
-        while (i < text.size() && text[i].unicode() < 128 && text[i].isDigit()) {
-            number.append(text[i++]);
-            digits = true;
-        }
-    }
-    if (!digits)
-        return 0.0;
-    if (i < text.size() && (text[i].toUpper() == QLatin1Char('E') || text[i].toUpper() == QLatin1Char('D'))) {
-        QString exponent = QStringLiteral("e");
-        qsizetype j = i + 1;
-        if (j < text.size() && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-')))
-            exponent.append(text[j++]);
-        bool expDigits = false;
-        while (j < text.size() && text[j].unicode() < 128 && text[j].isDigit()) {
-            exponent.append(text[j++]);
-            expDigits = true;
-        }
-        if (expDigits)
-            number.append(exponent);
-    }
-    bool ok = false;
-    const double v = number.toDouble(&ok);
-    return ok ? v : 0.0;
-}
-
-bool RoundToInt32(double value, int &out)
-{
-    if (!std::isfinite(value))
-        return false;
-    const double r = std::nearbyint(value); // the default rounding mode: half to even
-    if (r > 2147483647.0 || r < -2147483648.0)
-        return false;
-    out = int(r);
-    return true;
-}
-
 int GetNextID(const std::shared_ptr<Quarrydb11> &db, const QString &table, const QString &field)
 {
     // The database's own allocator: on a server, users who save at the same moment never share an id.
@@ -137,23 +65,23 @@ int GetNextID(const std::shared_ptr<Quarrydb11> &db, const QString &table, const
         if (db->GetLastError().isEmpty())
             return id >= -2147483648LL && id <= 2147483647LL ? int(id) : 0;
     }
-    return aggregateValue(db, QStringLiteral("select max(") + columnOrId(field) + QStringLiteral(") from ") + table
-                                  + QLatin1Char(' '),
-                          1, 1);
+    const QString sql =
+        QStringLiteral("select max(") + columnOrId(field) + QStringLiteral(") from ") + table + QLatin1Char(' ');
+    return aggregateValue("GetNextID", db, sql, 1, 1);
 }
 
 int GetMaxID(const std::shared_ptr<Quarrydb11> &db, const QString &table, const QString &field)
 {
-    return aggregateValue(db, QStringLiteral("select max(") + columnOrId(field) + QStringLiteral(") from ") + table
-                                  + QLatin1Char(' '),
-                          0, 0);
+    const QString sql =
+        QStringLiteral("select max(") + columnOrId(field) + QStringLiteral(") from ") + table + QLatin1Char(' ');
+    return aggregateValue("GetMaxID", db, sql, 0, 0);
 }
 
 int GetMinID(const std::shared_ptr<Quarrydb11> &db, const QString &table, const QString &field)
 {
-    return aggregateValue(db, QStringLiteral("select Min(") + columnOrId(field) + QStringLiteral(") from ") + table
-                                  + QLatin1Char(' '),
-                          0, 0);
+    const QString sql =
+        QStringLiteral("select Min(") + columnOrId(field) + QStringLiteral(") from ") + table + QLatin1Char(' ');
+    return aggregateValue("GetMinID", db, sql, 0, 0);
 }
 
 int GetNextIDByMonth(const std::shared_ptr<Quarrydb11> &db, const QString &table, const QString &field)
@@ -162,10 +90,10 @@ int GetNextIDByMonth(const std::shared_ptr<Quarrydb11> &db, const QString &table
     const QDate today = QDate::currentDate();
     const int year = gCWYear != 0 ? gCWYear : today.year();
     const int month = gCWMonth != 0 ? gCWMonth : today.month();
-    return aggregateValue(db, QStringLiteral("Select max(") + columnOrId(field) + QStringLiteral(") from ") + table
-                                  + QStringLiteral(" Where Year(BillDate)=") + QString::number(year)
-                                  + QStringLiteral(" And Month(BillDate)=") + QString::number(month),
-                          1, 1);
+    const QString sql = QStringLiteral("Select max(") + columnOrId(field) + QStringLiteral(") from ") + table
+                        + QStringLiteral(" Where Year(BillDate)=") + QString::number(year)
+                        + QStringLiteral(" And Month(BillDate)=") + QString::number(month);
+    return aggregateValue("GetNextIDByMonth", db, sql, 1, 1);
 }
 
 bool IsExistRsField(const std::shared_ptr<Recordset> &rs, const QString &field)
@@ -178,7 +106,9 @@ bool IsExistRsField(const std::shared_ptr<Recordset> &rs, const QString &field)
             if (rs->Fields(i).Name().toLower() == wanted)
                 return true;
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlIndex"), QStringLiteral("IsExistRsField"), field,
+                              QString::fromUtf8(e.what()));
     }
     return false;
 }

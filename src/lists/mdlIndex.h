@@ -32,11 +32,4 @@ int GetNextIDByMonth(const std::shared_ptr<Quarrydb11> &db, const QString &table
 // True when the record set has a field of that name (compared without regard to case).
 bool IsExistRsField(const std::shared_ptr<Recordset> &rs, const QString &field);
 
-// The number a text starts with, read as the system reads numbers out of fields: blanks, tabs and line
-// feeds are ignored wherever they stand; a sign, digits, one decimal point and an exponent (E or D);
-// "&H" and "&O" introduce hexadecimal and octal numbers; no number gives 0.
-double LeadingValue(const QString &text);
-// Rounds half to even into a 32-bit integer; false when the value does not fit.
-bool RoundToInt32(double value, int &out);
-
 } // namespace mdlIndex

@@ -1,9 +1,10 @@
 #include "lists/mdlSystemLists.h"
 
+#include "core/LogCategories.h"
 #include "core/clsUnit.h"
 #include "core/mdlFile.h"
 #include "core/mdlReg.h"
-#include "lists/mdlIndex.h"
+#include "core/SystemConv.h"
 #include "startup/mdlSoftParmDef.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
@@ -59,7 +60,7 @@ void loadUnitTable(const QString &table, clsUnitDic &dic)
             clsUnit unit;
             unit.BaseUnit = rs->Text(QStringLiteral("BaseUnit"));
             unit.name = rs->Text(QStringLiteral("Name"));
-            unit.dXS = mdlIndex::LeadingValue(rs->Text(QStringLiteral("XS")));
+            unit.dXS = lwconv::leadingNumber(rs->Text(QStringLiteral("XS")));
             const QString key = unit.name + QLatin1Char('K');
             if (dic.Exists(key))
                 logLists(QStringLiteral("InitSysParms"), key, QStringLiteral("duplicate name"));
@@ -91,7 +92,7 @@ void loadCalcParms(const QString &procedure, const QString &sql, const QString &
             clsCalcParm p;
             p.Key = rs->Text(QStringLiteral("ID")) + QLatin1Char('K');
             p.name = rs->Text(QStringLiteral("Name"));
-            p.Value = mdlIndex::LeadingValue(rs->Text(valueField));
+            p.Value = lwconv::leadingNumber(rs->Text(valueField));
             p.Code = rs->Text(codeField);
             rs->MoveNext();
             dic.Add(p.Key, p);
@@ -127,9 +128,7 @@ void InitSysComboList(const std::shared_ptr<Quarrydb11> &db)
                     const QString table = rs->Text(QStringLiteral("TblName"));
                     int hidden = 0;
                     if (gDBVer > 12 && hasNotDropDown) {
-                        int v = 0;
-                        if (mdlIndex::RoundToInt32(mdlIndex::LeadingValue(rs->Text(QStringLiteral("NotDropDown"))), v))
-                            hidden = v;
+                        hidden = lwconv::leadingLongOrZero(rs->Text(QStringLiteral("NotDropDown")));
                     }
                     const QString key = code.toLower();
                     if (hidden == 0 && !gDicTypeList.Exists(key)) {
@@ -168,6 +167,8 @@ void InitSysParms()
     }
     gLastParmLoad = LoadPubParmSet();
     gDftMoneyType = QStringLiteral("人民币");
+    qCDebug(lcLists) << "system parameters:" << gDicUnit.Count() << "units," << gDicMoney.Count() << "currencies,"
+                     << (gLastParmLoad.loaded ? "parameters loaded" : "parameters not loaded");
 }
 
 void InitYHType()
@@ -190,7 +191,7 @@ bool UpdateMemGrade(int memberId, double amount)
         if (grade.Value < amount) {
             if (!listsDbOpen(gDbAdo))
                 return false;
-            const double discount = mdlIndex::LeadingValue(grade.Code);
+            const double discount = lwconv::leadingNumber(grade.Code);
             return gDbAdo->ExecParams(QStringLiteral("Update Member Set YHAgio=?, MemGrade=? Where ID=?"),
                                       {discount, grade.name, memberId});
         }
@@ -212,9 +213,9 @@ int GetIDByCode(const QString &code, const QString &table)
             gDbAdo->OpenRsParams(QStringLiteral("Select * From ") + table + QStringLiteral(" Where Code=?"), {code});
         if (!rs || rs->IsEOF())
             return 0;
-        int id = 0;
-        return mdlIndex::RoundToInt32(mdlIndex::LeadingValue(rs->Text(QStringLiteral("ID"))), id) ? id : 0;
-    } catch (const std::exception &) {
+        return lwconv::leadingLongOrZero(rs->Text(QStringLiteral("ID")));
+    } catch (const std::exception &e) {
+        logLists(QStringLiteral("GetIDByCode"), table + QLatin1Char(' ') + code, QString::fromUtf8(e.what()));
         return 0;
     }
 }
@@ -295,9 +296,7 @@ void LoadComboListBySql(QComboBox *combo, const std::shared_ptr<Quarrydb11> &db,
         const bool hasId = rs->HasField(QStringLiteral("ID"));
         while (!rs->IsEOF()) {
             const QString text = hasShown ? rs->Text(shownColumn) : QString();
-            int id = 0;
-            if (hasId)
-                mdlIndex::RoundToInt32(mdlIndex::LeadingValue(rs->Text(QStringLiteral("ID"))), id);
+            const int id = hasId ? lwconv::leadingLongOrZero(rs->Text(QStringLiteral("ID"))) : 0;
             combo->addItem(text, id);
             rs->MoveNext();
         }
@@ -473,9 +472,8 @@ void dictionaryLookup(QComboBox *combo, const QString &key)
         while (!rs->IsEOF()) {
             const QString name = rs->Text(QStringLiteral("Name"));
             if (detailRows) {
-                int data = 0;
-                mdlIndex::RoundToInt32(
-                    mdlIndex::LeadingValue(rs->Text(fromData ? QStringLiteral("Data") : QStringLiteral("ID"))), data);
+                const int data =
+                    lwconv::leadingLongOrZero(rs->Text(fromData ? QStringLiteral("Data") : QStringLiteral("ID")));
                 combo->addItem(name, data);
                 lastObjId = rs->Text(QStringLiteral("ObjID"));
             } else {

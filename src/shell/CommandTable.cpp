@@ -1,5 +1,7 @@
 #include "shell/CommandTable.h"
 
+#include "core/SystemConv.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -359,33 +361,10 @@ QString formatToolBarLine(const SavedButton &ctlButton)
            + ctlButton.caption;
 }
 
-int leadingInt(const QString &text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    qint64 value = 0;
-    bool any = false;
-    for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i) {
-        any = true;
-        value = value * 10 + (text[i].unicode() - '0');
-        if (value > 2147483647LL)
-            return 0; // does not fit: treated as no number
-    }
-    if (!any)
-        return 0;
-    return int(negative ? -value : value);
-}
-
 SavedButton parseToolBarLine(const QString &line, const SavedButton &previous)
 {
     SavedButton b = previous;
-    b.id = leadingInt(line);
+    b.id = lwconv::leadingLongOrZero(line);
     const qsizetype bar = line.indexOf(QLatin1Char('|'));
     if (bar >= 0)
         b.beginGroup = line.mid(bar + 1, 1) == QLatin1String("1");

@@ -184,7 +184,4 @@ QString formatToolBarLine(const SavedButton &button);
 // number of the line (0 when there is none; callers skip such lines).
 SavedButton parseToolBarLine(const QString &line, const SavedButton &previous);
 
-// The leading decimal number of a text (blanks skipped, a sign allowed); 0 when there is none.
-int leadingInt(const QString &text);
-
 } // namespace lwshell

@@ -1,8 +1,10 @@
 // frmMain: menus, tool bar, pop-up menu and the update rules of the command bars.
 #include "shell/frmMain.h"
 
+#include "core/SystemConv.h"
 #include "core/mdlFile.h"
 #include "core/mdlReg.h"
+#include "platform/ui/DialogHub.h"
 #include "shell/mdlIcons.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
@@ -314,14 +316,18 @@ void frmMain::SaveToolBarLayout()
 {
     try {
         const QList<lwshell::SavedButton> layout = ToolBarLayout();
-        const QString section = QStringLiteral("ToolBar");
-        gIniFile.WriteString(section, QStringLiteral("ToolBarCount"), QString::number(layout.size()));
+        // The count and the lines in one rewrite of kvsys.ini: a full disk leaves the old layout whole
+        // (the reason is in the error log), never a new count over old lines.
+        QList<QPair<QString, QString>> lines;
+        lines.append({QStringLiteral("ToolBarCount"), QString::number(layout.size())});
         for (qsizetype n = 0; n < layout.size(); ++n) {
             if (layout[n].id == lwshell::kNeverSavedControl)
                 continue;
-            gIniFile.WriteString(section, QStringLiteral("ToolBar") + QString::number(n + 1),
-                                 lwshell::formatToolBarLine(layout[n]));
+            lines.append({QStringLiteral("ToolBar") + QString::number(n + 1), lwshell::formatToolBarLine(layout[n])});
         }
+        // A file the disk could not take is said: the user learns the layout was not kept.
+        if (!gIniFile.WriteStrings(QStringLiteral("ToolBar"), lines) && !gIniFile.WriteError.isEmpty())
+            lw::MsgBox(gIniFile.WriteError, lw::vbExclamation);
     } catch (const std::exception &e) {
         // Passed over, but written down.
         mdlFile::SaveErrorLog(this, QStringLiteral("SaveToolBarLayout"), QStringLiteral("kvsys.ini ToolBar"), QString::fromUtf8(e.what()));
@@ -334,7 +340,7 @@ void frmMain::LoadToolBarLayout()
         if (!m_toolBar)
             return;
         const QString section = QStringLiteral("ToolBar");
-        const int count = lwshell::leadingInt(gIniFile.ReadString(section, QStringLiteral("ToolBarCount")));
+        const int count = lwconv::leadingLongOrZero(gIniFile.ReadString(section, QStringLiteral("ToolBarCount")));
         lwshell::SavedButton previous;
         for (int n = 1; n <= count; ++n) {
             const QString line = gIniFile.ReadString(section, QStringLiteral("ToolBar") + QString::number(n));

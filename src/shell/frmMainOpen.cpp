@@ -82,7 +82,14 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
             return;
         }
         if (!m_loggedIn) {
-            if (!mdlSystem::AccountSession::Connect().ok) {
+            const mdlSystem::SessionResult connected = mdlSystem::AccountSession::Connect();
+            if (connected.endProgram) {
+                // A damaged, empty or newer set is refused as it is, for the user to restore or upgrade.
+                lw::MsgBox(connected.message, lw::vbCritical);
+                mdlMain::EndProgram(1);
+                return;
+            }
+            if (!connected.ok) {
                 // Nothing may run against an account set that is not open: back to the choice of account set.
                 if (lwcore::Registry::instance().dialog(QString::fromLatin1(lwcore::kDialogAccountWizard)))
                     mdlSystem::ShowWzdFile(true);

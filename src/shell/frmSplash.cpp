@@ -13,8 +13,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include <exception>
-
 // ---- frmSplash -----------------------------------------------------------------------------------------
 
 frmSplash::frmSplash(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
@@ -72,32 +70,18 @@ QString frmSplash::VersionLabel()
 
 void frmSplash::Form_Load()
 {
-    try {
-        QCoreApplication::processEvents();
-    } catch (const std::exception &) {
+    // Nothing here can fail short of memory: no trap is needed.
+    QCoreApplication::processEvents();
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     }
-    try {
-        if (QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-        }
-    } catch (const std::exception &) {
-    }
-    try {
-        QCoreApplication::processEvents();
-        imgSplash->repaint();
-    } catch (const std::exception &) {
-    }
-    try {
-        lblTilte->setText(mdlSoftParm::AppTitle());
-        lblTilte->repaint();
-    } catch (const std::exception &) {
-    }
-    try {
-        lblVersion->setText(VersionLabel());
-        lblVersion->repaint();
-    } catch (const std::exception &) {
-    }
+    QCoreApplication::processEvents();
+    imgSplash->repaint();
+    lblTilte->setText(mdlSoftParm::AppTitle());
+    lblTilte->repaint();
+    lblVersion->setText(VersionLabel());
+    lblVersion->repaint();
     picSplash->hide();
 }
 

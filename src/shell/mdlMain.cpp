@@ -1,5 +1,7 @@
 #include "shell/mdlMain.h"
 
+#include "core/LogCategories.h"
+#include "core/mdlFile.h"
 #include "core/mdlFilePaths.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/DialogHub.h"
@@ -106,6 +108,7 @@ QString GetCmdLine()
 
 void EndProgram(int code)
 {
+    qCDebug(lcShell) << "program end requested with code" << code;
     gEndRequested = true;
     gEndCode = code;
     if (gEndHandler) {
@@ -131,6 +134,24 @@ void ResetEndRequested()
     gEndCode = 0;
 }
 
+int OpenAtStartUp(const QString &cmdLine)
+{
+    bool opened = true;
+    if (cmdLine.isEmpty())
+        opened = mdlSystem::ShowWzdFile(false);
+    QCoreApplication::processEvents();
+    if (gEndRequested)
+        return gEndCode;
+    if (!opened) {
+        // Every way of failing to open a set has told the user; a main window without a set and
+        // without a login form is of no use, so the program ends.
+        mdlFile::SaveErrorLog(QStringLiteral("mdlMain"), QStringLiteral("OpenAtStartUp"), QString(),
+                              QStringLiteral("no account set opened"));
+        return 1;
+    }
+    return -1;
+}
+
 int Main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -151,6 +172,7 @@ int Main(int argc, char *argv[])
 
     const mdlSystem::StartupResult startup = mdlSystem::InitSysInfo();
     if (!startup.completed()) {
+        qCInfo(lcShell).noquote() << "start-up ended at step" << startup.endedAtStep << startup.reason;
         if (splash)
             splash->close();
         return 1;
@@ -175,11 +197,9 @@ int Main(int argc, char *argv[])
     } else {
         main.show();
     }
-    if (cmdLine.isEmpty())
-        mdlSystem::ShowWzdFile(false);
-    QCoreApplication::processEvents();
-    if (gEndRequested)
-        return gEndCode;
+    const int ended = OpenAtStartUp(cmdLine);
+    if (ended >= 0)
+        return ended;
     return app.exec();
 }
 

@@ -40,6 +40,12 @@ void SetEndProgramHandler(std::function<void(int code)> handler);
 bool EndRequested();
 void ResetEndRequested();
 
+// The opening of the account set after the main window is shown (without a command line: the manager
+// and the product's set, with the login form). -1 when the program goes on into its event loop; else
+// the exit code: every way of failing ends the program (the user has been told), so that it never
+// stays with a main window and no login form.
+int OpenAtStartUp(const QString &cmdLine);
+
 // The name of the executable without extension ("Ledgerwyn").
 QString ProgramName();
 // The key of the one-instance lock: the program name, followed by the desktop (X or Wayland display)

@@ -2,6 +2,7 @@
 
 #include "core/mdlFile.h"
 #include "core/mdlFilePaths.h"
+#include "platform/os/FileSave.h"
 #include "platform/ui/DialogHub.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
@@ -90,14 +91,27 @@ void wzdTellCopyFailed(const QString &source, const QString &target)
 bool openSingleUserManager(bool bShowWizard, bool &result)
 {
     const QString path = ManagerFilePath();
+    QString copyFailure;
     if (!QFileInfo::exists(path)) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile::remove(path);
-        QFile::copy(ManagerSourcePath(), path);
+        // The manager file appears whole or not at all: a full disk must not leave a short copy.
+        QFile source(ManagerSourcePath());
+        if (source.open(QIODevice::ReadOnly)) {
+            const lw::FileSaveResult saved = lw::saveFileWhole(path, source.readAll());
+            if (!saved.ok && saved.diskFull)
+                copyFailure = saved.error;
+        }
     }
     if (!QFileInfo::exists(path)) {
         wzdProgressOff();
-        wzdTellCopyFailed(ManagerSourcePath(), path);
+        if (!copyFailure.isEmpty()) {
+            lw::MsgBox(copyFailure, lw::vbCritical);
+            mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), path, copyFailure);
+        } else {
+            wzdTellCopyFailed(ManagerSourcePath(), path);
+        }
+        // Without the manager no set can be opened: the caller ends the program (mdlMain::OpenAtStartUp).
         result = false;
         return false;
     }

@@ -1,6 +1,8 @@
 #include "startup/frmLoginDB.h"
 
+#include "core/SystemConv.h"
 #include "core/clsIniFile.h"
+#include "core/mdlFile.h"
 #include "core/mdlRegPos.h"
 #include "core/mdlString.h"
 #include "platform/db/Quarrydb11.h"
@@ -19,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,13 +46,29 @@ void showServerTest(const QString &server, const QString &user, const QString &p
 }
 
 // Section DBSet from the texts (trimmed, the password encoded), then the connection settings again.
-void storeConnection(const QString &server, const QString &user, const QString &password, const QString &project)
+// The settings file's error text of the first key that could not be written (the file keeps its old value
+// for it); empty when all four were written.
+QString storeConnection(const QString &server, const QString &user, const QString &password, const QString &project)
 {
-    gIniFile.WriteString(kDBSet, QStringLiteral("DBSource"), server.trimmed());
-    gIniFile.WriteString(kDBSet, QStringLiteral("DBUser"), user.trimmed());
-    gIniFile.WriteString(kDBSet, QStringLiteral("DBPwd"), mdlString::EncodePwd(password.trimmed()));
-    gIniFile.WriteString(kDBSet, QStringLiteral("DBProj"), project.trimmed());
+    QString failure;
+    auto write = [&failure](const QString &key, const QString &value) {
+        if (!gIniFile.WriteString(kDBSet, key, value) && failure.isEmpty())
+            failure = key + QLatin1Char(' ') + gIniFile.ErrorMsg;
+    };
+    write(QStringLiteral("DBSource"), server.trimmed());
+    write(QStringLiteral("DBUser"), user.trimmed());
+    write(QStringLiteral("DBPwd"), mdlString::EncodePwd(password.trimmed()));
+    write(QStringLiteral("DBProj"), project.trimmed());
     mdlSystem::LoadDBSet();
+    return failure;
+}
+
+// A connection setting that could not be stored is written down and told: the user believes it saved.
+void tellConnectionNotStored(const QObject *window, const QString &procedure, const QString &description)
+{
+    mdlFile::SaveErrorLog(window, procedure, gIniFile.FilePath(), description);
+    lw::MsgBox(QStringLiteral("数据库连接设置未能保存：") + gIniFile.FilePath() + QStringLiteral(" 无法写入！"),
+               lw::vbExclamation, mdlSoftParm::AppTitle());
 }
 
 } // namespace
@@ -126,8 +143,10 @@ void frmLoginDB::Form_Load()
     txtDBName->setText(mstrDBName);
     try {
         mdlReg::LoadFormPos(this);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         // The placement is a convenience: the window opens where it is.
+        mdlFile::SaveErrorLog(this, QStringLiteral("Form_Load"), QStringLiteral("LoadFormPos"),
+                              QString::fromUtf8(e.what()));
     }
 }
 
@@ -144,17 +163,22 @@ void frmLoginDB::cmdTest_Click()
     try {
         showServerTest(txtServer->text(), txtUserName->text().trimmed(), txtPwd->text(), txtDBName->text(),
                        QStringLiteral("连接服务器和数据库成功!"));
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         // The test writes nothing; a failure inside it is passed over.
+        mdlFile::SaveErrorLog(this, QStringLiteral("cmdTest_Click"), txtServer->text(), QString::fromUtf8(e.what()));
     }
 }
 
 void frmLoginDB::cmdApply_Click()
 {
     try {
-        storeConnection(txtServer->text(), txtUserName->text(), txtPwd->text(), txtDBName->text());
-    } catch (const std::exception &) {
+        const QString failure =
+            storeConnection(txtServer->text(), txtUserName->text(), txtPwd->text(), txtDBName->text());
+        if (!failure.isEmpty())
+            tellConnectionNotStored(this, QStringLiteral("cmdApply_Click"), failure);
+    } catch (const std::exception &e) {
         // Apply passes over its failures (a file that cannot be written keeps the old values).
+        tellConnectionNotStored(this, QStringLiteral("cmdApply_Click"), QString::fromUtf8(e.what()));
     }
 }
 
@@ -248,22 +272,24 @@ int dlgSysSetVersionPage::SelectedDBType() const
 void dlgSysSetVersionPage::SaveDBSetting()
 {
     try {
-        storeConnection(txtDBSource->text(), txtDBUser->text(), txtDBPwd->text(), txtDBProj->text());
-    } catch (const std::exception &) {
+        const QString failure =
+            storeConnection(txtDBSource->text(), txtDBUser->text(), txtDBPwd->text(), txtDBProj->text());
+        if (!failure.isEmpty())
+            tellConnectionNotStored(this, QStringLiteral("SaveDBSetting"), failure);
+    } catch (const std::exception &e) {
         // Writing the connection settings never stops Apply.
+        tellConnectionNotStored(this, QStringLiteral("SaveDBSetting"), QString::fromUtf8(e.what()));
     }
 }
 
-void dlgSysSetVersionPage::SaveParmSetting()
+bool dlgSysSetVersionPage::SaveParmSetting()
 {
-    // The text's numeric value: its leading number, 0 when it has none.
-    static const QRegularExpression leading(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+))"));
-    const auto m = leading.match(txtSoftVerDB->text());
-    const double version = m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
-    mdlSystem::SetParmValue(QStringLiteral("SoftVerDB"), QString::number(version, 'g', 15));
-    mdlSystem::SetParmValue(QStringLiteral("SoftVerPath"), txtSoftVerPath->text());
-    mdlSystem::SetParmValue(QStringLiteral("SoftVerUser"), txtSoftVerUser->text());
-    mdlSystem::SetParmValue(QStringLiteral("SoftVerPwd"), txtSoftVerPwd->text());
+    const double version = lwconv::leadingNumber(txtSoftVerDB->text());
+    bool stored = mdlSystem::SetParmValue(QStringLiteral("SoftVerDB"), QString::number(version, 'g', 15));
+    stored = mdlSystem::SetParmValue(QStringLiteral("SoftVerPath"), txtSoftVerPath->text()) && stored;
+    stored = mdlSystem::SetParmValue(QStringLiteral("SoftVerUser"), txtSoftVerUser->text()) && stored;
+    stored = mdlSystem::SetParmValue(QStringLiteral("SoftVerPwd"), txtSoftVerPwd->text()) && stored;
+    return stored;
 }
 
 void dlgSysSetVersionPage::cmdTestConn_Click()
@@ -271,7 +297,9 @@ void dlgSysSetVersionPage::cmdTestConn_Click()
     try {
         showServerTest(txtDBSource->text(), txtDBUser->text().trimmed(), txtDBPwd->text(), txtDBProj->text(),
                        QStringLiteral("连接服务器和数据库成功!如果要应用新的连接设置，则必须重新启动程序！"));
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         // A pending error is cleared; the test writes nothing.
+        mdlFile::SaveErrorLog(this, QStringLiteral("cmdTestConn_Click"), txtDBSource->text(),
+                              QString::fromUtf8(e.what()));
     }
 }

@@ -72,8 +72,10 @@ public:
     void SaveDBSetting();
     // The edition chosen (0 single-user, 1 network): the settings dialog writes it as DBType later in Apply.
     int SelectedDBType() const;
-    // The upgrade parameters, in the order SoftVerDB, SoftVerPath, SoftVerUser, SoftVerPwd.
-    void SaveParmSetting();
+    // The upgrade parameters, in the order SoftVerDB, SoftVerPath, SoftVerUser, SoftVerPwd (the version as
+    // the leading number of its text). False when one of them could not be stored in the account set
+    // (written to the error log; the dialog decides what to tell).
+    bool SaveParmSetting();
 
     void optDBType_Click(int index);
     void cmdTestConn_Click();

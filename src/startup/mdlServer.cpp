@@ -19,6 +19,9 @@ namespace {
 
 const QString kServerModule = QStringLiteral("mdlServer");
 
+// The name ending of an account database being made.
+constexpr const char *kServerBuildingSuffix = "__building";
+
 // The newest Sys_DBInfo.DBVer of the SQLite template (0 when unreadable).
 int twinVersion(const QString &path)
 {
@@ -83,7 +86,10 @@ TestResult TestServer(const QString &server, const QString &user, const QString 
 
 QStringList ListDatabases(QString *error)
 {
-    return lwpg::PgAdmin(ServerLogin()).listDatabases(error);
+    QStringList names = lwpg::PgAdmin(ServerLogin()).listDatabases(error);
+    // A set still being made (or left half-made by an interrupted making) is no set to choose.
+    names.removeIf([](const QString &name) { return name.endsWith(QLatin1String(kServerBuildingSuffix)); });
+    return names;
 }
 
 bool IsExistDb(const QString &name)
@@ -124,16 +130,44 @@ QString EnsureTemplateDb(const QString &scriptPath, const QString &twinPath)
     return QString();
 }
 
-QString CreateAccountDb(const QString &code)
+QString BuildingDbName(const QString &code)
+{
+    // PostgreSQL keeps 63 bytes of a name: the suffix must survive that cut.
+    const QString suffix = QLatin1String(kServerBuildingSuffix);
+    QString base = lwpg::serverDatabaseName(code);
+    while (base.toUtf8().size() + suffix.size() > 63)
+        base.chop(1);
+    return base + suffix;
+}
+
+QString CreateAccountDb(const QString &code, const std::function<QString(const QString &dbName)> &fill)
 {
     if (code.trimmed().isEmpty())
         return QStringLiteral("帐套代码为空");
     const QString why = EnsureTemplateDb();
     if (!why.isEmpty())
         return why;
+    lwpg::PgAdmin admin(ServerLogin());
     QString error;
-    if (!lwpg::PgAdmin(ServerLogin()).createFromTemplate(code.trimmed(), QString::fromLatin1(kTemplateDbName), &error))
+    // The name is checked first, so that a taken name costs no copy.
+    if (admin.databaseExists(code.trimmed(), &error))
+        return QStringLiteral("数据库%1已经存在").arg(code.trimmed());
+    if (!error.isEmpty())
         return error;
+    const QString building = BuildingDbName(code);
+    if (!admin.dropDatabase(building, &error))
+        return error;
+    if (!admin.createFromTemplate(building, QString::fromLatin1(kTemplateDbName), &error))
+        return error;
+    QString failed = fill ? fill(building) : QString();
+    if (failed.isEmpty() && !admin.renameDatabase(building, code.trimmed(), &error))
+        failed = error;
+    if (!failed.isEmpty()) {
+        QString dropError;
+        if (!admin.dropDatabase(building, &dropError))
+            mdlFile::SaveErrorLog(kServerModule, QStringLiteral("CreateAccountDb"), building, dropError);
+        return failed;
+    }
     return QString();
 }
 

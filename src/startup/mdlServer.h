@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class Quarrydb11;
@@ -36,6 +37,7 @@ struct TestResult {
 };
 TestResult TestServer(const QString &server, const QString &user, const QString &password, const QString &dbName);
 
+// The account databases of the server (a set still being made under its temporary name is left out).
 QStringList ListDatabases(QString *error = nullptr);
 bool IsExistDb(const QString &name);
 int EndOtherSessions(const QString &dbName, QString *error = nullptr);
@@ -47,8 +49,13 @@ QString ScriptPathFor(const QString &sqliteFileName);
 // Makes the template account database when it is missing or older than the program's template
 // (Sys_DBInfo.DBVer). Empty paths mean the files of the Data folder.
 QString EnsureTemplateDb(const QString &scriptPath = QString(), const QString &twinPath = QString());
-// A new account set `code` as a copy of the template database.
-QString CreateAccountDb(const QString &code);
+// A new account set `code` as a copy of the template database. It is made under a temporary name
+// (BuildingDbName), given its first data by `fill` (when given; it receives that name and returns an
+// empty text or the reason it failed), and renamed to `code` only when all of it is done; a failure
+// drops the temporary database, and a leftover of an interrupted making is dropped first.
+QString CreateAccountDb(const QString &code, const std::function<QString(const QString &dbName)> &fill = {});
+// The temporary name of a set being made on the server.
+QString BuildingDbName(const QString &code);
 // A new account-set manager database from the shipped dbmng schema.
 QString CreateManagerDb(const QString &name, const QString &scriptPath = QString(), const QString &twinPath = QString());
 // Drops an account set; its other sessions are ended first. A missing database is no error; the

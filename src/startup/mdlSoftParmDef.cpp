@@ -3,7 +3,7 @@
 #include "core/mdlFile.h"
 #include "platform/db/Quarrydb11.h"
 #include "core/mdlSoftIdentity.h"
-#include "startup/StartupConv.h"
+#include "core/SystemConv.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
 
@@ -19,7 +19,10 @@ void spReadText(Recordset &rs, const char *column, QString &target)
         return;
     try {
         target = rs.Fields(name).Text();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // the column keeps its previous value; the row's other columns are still read
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSoftPram"), QStringLiteral("InitSoftParm"), name,
+                              QString::fromUtf8(e.what()));
     }
 }
 
@@ -30,7 +33,9 @@ void spReadLong(Recordset &rs, const char *column, int &target)
         return;
     try {
         target = lwconv::leadingLong(rs.Fields(name).Text());
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSoftPram"), QStringLiteral("InitSoftParm"), name,
+                              QString::fromUtf8(e.what()));
     }
 }
 
@@ -61,8 +66,11 @@ SoftParmResult InitSoftParm()
 
     // The soft id is a number, so it goes into the text as one.
     const auto rs = gDbSys->OpenRs(QStringLiteral("select *  From SoftParm where SoftID= ") + sid);
-    if (!rs)
-        return spFailed(QStringLiteral("rs 为空 数据库访问出错！") + sid + gDbSys->GetLastError());
+    if (!rs) {
+        SoftParmResult failed = spFailed(QStringLiteral("rs 为空 数据库访问出错！") + sid + gDbSys->GetLastError());
+        failed.category = gDbSys->LastError().category();
+        return failed;
+    }
     if (rs->RecordCount() < 1)
         return spFailed(QStringLiteral("无法读取软件配置信息"));
 

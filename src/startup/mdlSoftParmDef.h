@@ -6,6 +6,8 @@
 // Errors: InitSoftParm shows nothing and never throws; without the row the program cannot run, so a
 // failed load is returned (with its error-log line written) and the caller ends the program with a
 // message. A column the row lacks leaves its value unchanged.
+#include "platform/db/DbError.h"
+
 #include <QString>
 
 // The values themselves live with the program identity (core/mdlSoftIdentity.h).
@@ -16,6 +18,7 @@ namespace mdlSoftParm {
 struct SoftParmResult {
     bool ok = true;       // loaded, or nothing to load (soft id 0)
     QString description;  // why it failed (as written to the error log)
+    DbError::Category category = DbError::Category::None; // the database's error when the row could not be read
 };
 
 // Loads the SoftParm row of gSoftID from gDbSys. Soft id 0 loads nothing.

@@ -3,7 +3,7 @@
 #include "core/mdlFile.h"
 #include "core/mdlFilePaths.h"
 #include "platform/db/Quarrydb11.h"
-#include "startup/StartupConv.h"
+#include "core/SystemConv.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
 
@@ -83,14 +83,15 @@ DbOpenResult cfgOpenSystemFile(std::shared_ptr<Quarrydb11> &target, const QStrin
     return result;
 }
 
-int cfgReadVersion(Quarrydb11 &db, const QString &sql, const QString &field)
+int cfgReadVersion(Quarrydb11 &db, const QString &procedure, const QString &sql, const QString &field)
 {
     try {
         const auto rs = db.OpenRs(sql);
         if (!rs || rs->IsEOF())
             return 0;
         return lwconv::leadingLong(rs->Fields(field).Text());
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), procedure, sql, QString::fromUtf8(e.what()));
         return 0;
     }
 }
@@ -153,19 +154,26 @@ DbOpenResult OpenDbTemp()
 
 int GetDBSysVer(Quarrydb11 &db)
 {
-    return cfgReadVersion(db, QStringLiteral("Select * From DBInfo Where DBSysVer=(select Max(DBSysVer) from DBInfo) "),
-                       QStringLiteral("DBSysVer"));
+    return cfgReadVersion(db, QStringLiteral("GetDBSysVer"),
+                          QStringLiteral("Select * From DBInfo Where DBSysVer=(select Max(DBSysVer) from DBInfo) "),
+                          QStringLiteral("DBSysVer"));
 }
 
 int GetSysVer(Quarrydb11 &db)
 {
-    return cfgReadVersion(db, QStringLiteral("Select * From SysVer Where ValueF=(select Max(ValueF) from SysVer) "),
-                       QStringLiteral("ValueF"));
+    return cfgReadVersion(db, QStringLiteral("GetSysVer"),
+                          QStringLiteral("Select * From SysVer Where ValueF=(select Max(ValueF) from SysVer) "),
+                          QStringLiteral("ValueF"));
 }
 
-int UpgradeCfgSchema(Quarrydb11 &db, int fromVersion)
+int UpgradeCfgSchema(Quarrydb11 &db, int fromVersion, DbError *failure)
 {
     int version = fromVersion;
+    // The first failed step's error, for the caller to tell a full disk from a schema it cannot upgrade.
+    auto noteFailure = [&] {
+        if (failure && !failure->isError() && db.LastError().isError())
+            *failure = db.LastError();
+    };
 
     // Version 1: reports can be hidden (AnlyList.IsHide).
     if (version < 1) {
@@ -175,6 +183,8 @@ int UpgradeCfgSchema(Quarrydb11 &db, int fromVersion)
             if (tx.commit())
                 version = 1;
         }
+        if (version < 1)
+            noteFailure();
     }
 
     // Version 2: grid columns have a name of their own, first taken from their caption.
@@ -187,9 +197,12 @@ int UpgradeCfgSchema(Quarrydb11 &db, int fromVersion)
             if (tx.commit())
                 version = 2;
         }
+        if (version < 2)
+            noteFailure();
     }
 
-    db.ExecSql(QStringLiteral("Update AnlyList Set IsHide=0 Where IsHide Is Null"));
+    if (!db.ExecSql(QStringLiteral("Update AnlyList Set IsHide=0 Where IsHide Is Null")))
+        noteFailure();
     return version;
 }
 
@@ -213,7 +226,9 @@ InitDbSysResult InitDbSys()
         }
         gDBSysVer = GetDBSysVer(*gDbSys);
         gSysVer = GetSysVer(*gDbSys);
-        gDBSysVer = UpgradeCfgSchema(*gDbSys, gDBSysVer);
+        DbError upgradeFailure;
+        gDBSysVer = UpgradeCfgSchema(*gDbSys, gDBSysVer, &upgradeFailure);
+        result.upgradeFailure = upgradeFailure.category();
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("InitDbSys"), mdlFile::AppPath(),
                               QString::fromUtf8(e.what()));

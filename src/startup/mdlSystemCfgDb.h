@@ -7,6 +7,8 @@
 // (the start-up chain, or the window that needed the template) tells the user and ends the program
 // where that is the rule. Failing schema statements are passed over (each upgrade step is one
 // transaction: it is either done with its version mark or not at all).
+#include "platform/db/DbError.h"
+
 #include <QString>
 
 #include <memory>
@@ -58,6 +60,8 @@ struct InitDbSysResult {
     };
     Status status = Ok;
     DbOpenResult open;
+    // The error of a schema step that failed (None when every step ran): a full disk ends the start.
+    DbError::Category upgradeFailure = DbError::Category::None;
 };
 
 // Opens the configuration database (and the interface-text database) and brings the schema up to
@@ -65,8 +69,9 @@ struct InitDbSysResult {
 InitDbSysResult InitDbSys();
 
 // Runs the ordered schema upgrade of a configuration database from the given version; returns the
-// version reached (each step in one transaction with its version mark).
-int UpgradeCfgSchema(Quarrydb11 &db, int fromVersion);
+// version reached (each step in one transaction with its version mark). `failure` (when given)
+// receives the error of the first step that failed.
+int UpgradeCfgSchema(Quarrydb11 &db, int fromVersion, DbError *failure = nullptr);
 
 // The two version readers: 0 when the table, the row or the value is missing.
 int GetDBSysVer(Quarrydb11 &db);

@@ -3,7 +3,7 @@
 #include "core/mdlFile.h"
 #include "core/mdlFilePaths.h"
 #include "core/mdlString.h"
-#include "startup/StartupConv.h"
+#include "core/SystemConv.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemEnv.h"

@@ -1,9 +1,12 @@
 #include "startup/mdlSystemDb.h"
 
+#include "core/SystemConv.h"
 #include "core/mdlFile.h"
 #include "platform/db/SqlQuote.h"
-#include "platform/db/ValueText.h"
 #include "platform/ui/DialogHub.h"
+#include "startup/mdlSystemAccountFile.h"
+
+#include <QFileInfo>
 
 #include <cstdlib>
 
@@ -21,17 +24,6 @@ const QString kModule = QStringLiteral("mdlSystem");
     throw DbError(DbError::Category::Connect, QStringLiteral("账套数据库没有打开"));
 }
 
-// A field's value joined to an empty text, then its leading number as a whole number.
-int leadingLong(const QString &text)
-{
-    const double d = lwdb::valuetext::leadingNumber(text);
-    if (d >= 2147483647.0)
-        return 2147483647;
-    if (d <= -2147483648.0)
-        return -2147483647 - 1;
-    return int(d);
-}
-
 } // namespace
 
 bool DBAdoConnect(std::shared_ptr<Quarrydb11> &db)
@@ -46,7 +38,11 @@ bool DBAdoConnect(std::shared_ptr<Quarrydb11> &db)
         db->SetPassword(server ? gDBPwd : QString::fromLatin1(kAccountFilePassword));
         const bool connected = server && gServerConnectHook ? gServerConnectHook(*db) : db->OpenDb();
         if (!connected && gDBType == 0) {
-            lw::MsgBox(db->GetLastError() + QStringLiteral("连接失败！"), lw::vbOKOnly);
+            // A file that cannot be opened for want of disk space is not called broken.
+            if (db->LastError().category() == DbError::Category::DiskFull)
+                lw::MsgBox(MsgDiskFull(QFileInfo(gDBSource).absolutePath()), lw::vbOKOnly);
+            else
+                lw::MsgBox(db->GetLastError() + QStringLiteral("连接失败！"), lw::vbOKOnly);
             db->CloseDb();
             db.reset();
         }
@@ -121,10 +117,11 @@ int GetRsCount(const QString &fromText)
             return 0;
         int n = 0;
         if (!rs->IsEOF())
-            n = leadingLong(rs->Fields(0).Text());
+            n = lwconv::leadingLongOrZero(rs->Fields(0).Text());
         rs->Close();
         return n;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(kModule, QStringLiteral("GetRsCount"), fromText, QString::fromUtf8(e.what()));
         return 0;
     }
 }
@@ -160,11 +157,13 @@ int GetDBVer(const std::shared_ptr<Quarrydb11> &db)
                                  2, 3, 3, 300);
             if (rs) {
                 if (!rs->IsEOF())
-                    ver = leadingLong(rs->Text(QStringLiteral("DBVer")));
+                    ver = lwconv::leadingLongOrZero(rs->Text(QStringLiteral("DBVer")));
                 rs->Close();
             }
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(kModule, QStringLiteral("GetDBVer"), QStringLiteral("Sys_DBInfo"),
+                              QString::fromUtf8(e.what()));
         ver = 0;
     }
     gDBVer = ver;
@@ -183,7 +182,9 @@ void CreateGroupView(const std::shared_ptr<Quarrydb11> &db, const QString &group
                         + QStringLiteral("SELECT G.Code As GroupCode, G.Name As GroupName, M.*  FROM ") + groupTable
                         + QStringLiteral(" AS G RIGHT JOIN ") + masterTable + QStringLiteral(" AS M ON G.ID = M.") + linkField,
                     600);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // The view is a convenience of the lists: its failure is passed over, but written down.
+        mdlFile::SaveErrorLog(kModule, QStringLiteral("CreateGroupView"), viewName, QString::fromUtf8(e.what()));
     }
 }
 

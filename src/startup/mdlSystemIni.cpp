@@ -2,7 +2,7 @@
 
 #include "core/mdlFilePaths.h"
 #include "core/mdlReg.h"
-#include "startup/StartupConv.h"
+#include "core/SystemConv.h"
 #include "startup/mdlSystemStartup.h"
 
 #include <QFile>

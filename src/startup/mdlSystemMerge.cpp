@@ -4,7 +4,7 @@
 #include "core/mdlFilePaths.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/DialogHub.h"
-#include "startup/StartupConv.h"
+#include "core/SystemConv.h"
 #include "startup/mdlSoftParmDef.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
@@ -76,21 +76,7 @@ int mergeNextId(Quarrydb11 &db, const QString &table)
 
 bool mergeIsDateText(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    static const char *const kFormats[] = {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyy/MM/dd", "yyyy-MM-dd HH:mm:ss",
-                                           "yyyy-M-d H:m:s", "yyyy/M/d H:m:s", "yyyy-MM-ddTHH:mm:ss"};
-    for (const char *f : kFormats) {
-        const QString format = QLatin1String(f);
-        if (format.contains(QLatin1Char('H'))) {
-            if (QDateTime::fromString(t, format).isValid())
-                return true;
-        } else if (QDate::fromString(t, format).isValid()) {
-            return true;
-        }
-    }
-    return false;
+    return lwconv::dateFromText(text).has_value();
 }
 
 // A source value converted by its column's kind, as the converting copies write it.
@@ -110,6 +96,42 @@ QVariant mergeConvertedValue(Field source)
 }
 
 enum class MergeCopyMode { AsIs, Converted, ConvertedNewId };
+
+QString mergeCopyProcedure(MergeCopyMode mode)
+{
+    switch (mode) {
+    case MergeCopyMode::AsIs:
+        return QStringLiteral("CopyRsData");
+    case MergeCopyMode::Converted:
+        return QStringLiteral("CopyRsDataEx");
+    case MergeCopyMode::ConvertedNewId:
+        return QStringLiteral("CopyRsDataNoID");
+    }
+    return QString();
+}
+
+// A value or row the copy passes over is written down, so that a partial copy can be traced.
+void mergeLogSkipped(MergeCopyMode mode, const QString &context, const std::exception &e)
+{
+    mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), mergeCopyProcedure(mode), context, QString::fromUtf8(e.what()));
+}
+
+bool mergeStopsTheCopy(DbError::Category category)
+{
+    using C = DbError::Category;
+    switch (category) {
+    case C::DiskFull:
+    case C::ReadOnly:
+    case C::Busy:
+    case C::Connect:
+    case C::NotADatabase:
+    case C::Timeout:
+    case C::Cancelled:
+        return true;
+    default:
+        return false;
+    }
+}
 
 int mergeCopyRows(Recordset &source, Recordset &target, const QString &skipColumn, MergeCopyMode mode, int *nextIdInOut)
 {
@@ -132,8 +154,9 @@ int mergeCopyRows(Recordset &source, Recordset &target, const QString &skipColum
                     if (!target.HasField(name))
                         continue;
                     target.Fields(name).SetValue(mode == MergeCopyMode::AsIs ? src.Value() : mergeConvertedValue(src));
-                } catch (const std::exception &) {
+                } catch (const std::exception &e) {
                     // a value the target refuses is skipped
+                    mergeLogSkipped(mode, QStringLiteral("行 %1 列 %2").arg(i).arg(f), e);
                 }
             }
             if (mode == MergeCopyMode::ConvertedNewId && nextIdInOut && target.HasField(QStringLiteral("ID")))
@@ -142,16 +165,24 @@ int mergeCopyRows(Recordset &source, Recordset &target, const QString &skipColum
             ++appended;
             if (mode == MergeCopyMode::ConvertedNewId && nextIdInOut)
                 ++*nextIdInOut;
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
             // a row the target cannot save is skipped
+            mergeLogSkipped(mode, QStringLiteral("行 %1").arg(i), e);
             try {
                 target.CancelUpdate();
-            } catch (const std::exception &) {
+            } catch (const std::exception &cancelError) {
+                mergeLogSkipped(mode, QStringLiteral("CancelUpdate"), cancelError);
             }
+            // A row the target refuses (a key, a rule, a value) is skipped; a database that cannot be
+            // written at all (a full disk, a read-only or locked file, a lost connection) fails the
+            // copy, so that its transaction is rolled back instead of committed short.
+            if (const auto *dbe = dynamic_cast<const DbError *>(&e); dbe && mergeStopsTheCopy(dbe->category()))
+                throw;
         }
         try {
             source.MoveNext();
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            mergeLogSkipped(mode, QStringLiteral("MoveNext"), e);
             break;
         }
         ticker.step(i);
@@ -381,8 +412,10 @@ MergeResult DBSysInit()
             ProgressOff();
         result.status = MergeResult::Failed;
         result.error = QString::fromUtf8(e.what());
-        if (const auto *dbe = dynamic_cast<const DbError *>(&e))
+        if (const auto *dbe = dynamic_cast<const DbError *>(&e)) {
             result.error = dbe->text();
+            result.category = dbe->category();
+        }
         mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("DBSysInit"), QString(), result.error);
     }
     return result;
@@ -398,6 +431,9 @@ bool DBUpdateTableSysToAdo(Quarrydb11 &source, const QString &table)
         if (!tx.ok())
             return false;
         DBAdoDelTable(gDbAdo, table);
+        // A delete that failed would leave the old rows beside the copy: nothing is committed then.
+        if (gDbAdo->LastError().isError())
+            return false;
         const auto dst = gDbAdo->OpenRs(QStringLiteral("Select * From ") + table);
         if (!dst)
             return false;

@@ -11,6 +11,8 @@
 //
 // Threading: user-interface thread; progress is reported through mdlSystemProgress.h.
 // Errors: nothing throws or shows a message; failures are written to the error log and returned.
+#include "platform/db/DbError.h"
+
 #include <QString>
 
 #include <memory>
@@ -33,6 +35,7 @@ struct MergeResult {
     int billTypes = 0;
     int recordTypes = 0;
     QString error;
+    DbError::Category category = DbError::Category::None; // of a Failed merge's database error
 };
 
 // The one-time merge of the default definitions into gDbSys.
@@ -50,7 +53,9 @@ void ImportDefinition(Quarrydb11 &source, int keyValue, const QString &headTable
 
 // Appends every remaining row of the source to the target, each column by name except skipColumn
 // (exact comparison; empty skips nothing). Columns the target lacks, values it refuses and rows it
-// cannot save are skipped. Returns the number of rows appended.
+// refuses (a key or a rule) are skipped; a target that cannot be written at all (a full disk, a
+// read-only or locked file, a lost connection) makes it throw that DbError, so that the caller's
+// transaction is not committed short. Returns the number of rows appended.
 int CopyRsData(Recordset &source, Recordset &target, const QString &skipColumn = QString());
 
 // As CopyRsData, converting each value by the kind of its source column (numbers: null for an empty

@@ -57,11 +57,17 @@ std::unique_ptr<Quarrydb11> newDataConnect(const QString &dataSource, const QStr
     throw e;
 }
 
+// A default goods database that cannot be read: the new set then keeps the goods it has, which is no
+// failure of the set (unlike a write into the set that fails).
+struct NewDataGoodsUnusable {
+    QString description;
+};
+
 void newDataReplaceTable(Quarrydb11 &goods, Quarrydb11 &target, const QString &table, const QString &caption)
 {
     const auto src = goods.OpenRs(QStringLiteral("Select * From ") + table);
     if (!src)
-        newDataThrowLast(goods, table);
+        throw NewDataGoodsUnusable{goods.GetLastError().isEmpty() ? table : goods.GetLastError()};
     if (!target.ExecSql(QStringLiteral("Delete From ") + table + QStringLiteral(" Where 1=1")))
         newDataThrowLast(target, table);
     const auto dst = target.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1"));
@@ -85,26 +91,52 @@ QString DefaultGoodsFilePath()
     return mdlFile::JoinPath(DataFolder(), gSoftParmDftDBMtlFile);
 }
 
-void DBInitMtl(const QString &dataSource, const QString &userName, const QString &dbName)
+bool WriteNewAccountData(const QString &dataSource, const QString &userName, const QString &dbName, DbError *error)
 {
     lw::WaitCursor wait;
     try {
         auto db = newDataConnect(dataSource, userName, dbName);
         if (!db->OpenDb())
-            return;
-        for (const CompanyDefault &row : kNewDataCompanyDefaults) {
-            db->ExecSql(QStringLiteral("Update Sys_Info Set Cont=") + SqlQuote::text(QString::fromUtf16(row.value))
-                        + QStringLiteral(" Where Code=") + SqlQuote::text(QLatin1String(row.code)));
+            newDataThrowLast(*db, QStringLiteral("OpenDb"));
+        {
+            // The company rows go in together: a set never keeps half of them.
+            DbTransaction tx(*db);
+            if (!tx.ok())
+                newDataThrowLast(*db, QStringLiteral("BeginTrans"));
+            for (const CompanyDefault &row : kNewDataCompanyDefaults) {
+                if (!db->ExecSql(QStringLiteral("Update Sys_Info Set Cont=") + SqlQuote::text(QString::fromUtf16(row.value))
+                                 + QStringLiteral(" Where Code=") + SqlQuote::text(QLatin1String(row.code))))
+                    newDataThrowLast(*db, QLatin1String(row.code));
+            }
+            if (!db->ExecSql(QStringLiteral("Update Sys_Info Set Cont='' Where Code='Mobile'")))
+                newDataThrowLast(*db, QStringLiteral("Mobile"));
+            if (!tx.commit())
+                newDataThrowLast(*db, QStringLiteral("CommitTrans"));
         }
-        db->ExecSql(QStringLiteral("Update Sys_Info Set Cont='' Where Code='Mobile'"));
         db->CloseDb();
-        DBImportMtl(dataSource, userName, dbName);
+        DbError importError;
+        if (!DBImportMtl(dataSource, userName, dbName, &importError) && importError.isError())
+            throw importError;
+        return true;
+    } catch (const DbError &e) {
+        newDataLogFailure(dataSource, e.text());
+        if (error)
+            *error = e;
+        return false;
     } catch (const std::exception &e) {
-        newDataLogFailure(QString(), QString::fromUtf8(e.what()));
+        newDataLogFailure(dataSource, QString::fromUtf8(e.what()));
+        if (error)
+            *error = DbError(DbError::Category::Other, QString::fromUtf8(e.what()));
+        return false;
     }
 }
 
-bool DBImportMtl(const QString &dataSource, const QString &userName, const QString &dbName)
+void DBInitMtl(const QString &dataSource, const QString &userName, const QString &dbName)
+{
+    WriteNewAccountData(dataSource, userName, dbName, nullptr);
+}
+
+bool DBImportMtl(const QString &dataSource, const QString &userName, const QString &dbName, DbError *error)
 {
     lw::WaitCursor wait;
     try {
@@ -113,8 +145,10 @@ bool DBImportMtl(const QString &dataSource, const QString &userName, const QStri
         goods.SetPassword(QString::fromLatin1(kNewDataFilePassword));
         goods.SetReadOnly(true);
         auto target = newDataConnect(dataSource, userName, dbName);
-        if (gSoftParmDftDBMtlFile.trimmed().isEmpty() || !goods.OpenDb() || !target->OpenDb())
-            return false;
+        if (gSoftParmDftDBMtlFile.trimmed().isEmpty() || !goods.OpenDb())
+            return false; // no default goods: the set starts without them
+        if (!target->OpenDb())
+            newDataThrowLast(*target, QStringLiteral("OpenDb"));
         if (!goods.OpenRs(QStringLiteral("Select * From Pub_CJGroup"))) {
             newDataLogFailure(dataSource + QStringLiteral("无商品资料，不是一个正确的商品库"), goods.GetLastError());
             return false;
@@ -130,12 +164,19 @@ bool DBImportMtl(const QString &dataSource, const QString &userName, const QStri
         goods.CloseDb();
         target->CloseDb();
         return true;
+    } catch (const NewDataGoodsUnusable &unusable) {
+        ProgressOff();
+        newDataLogFailure(DefaultGoodsFilePath(), unusable.description);
+        return false;
     } catch (const std::exception &e) {
         ProgressOff();
         QString description = QString::fromUtf8(e.what());
-        if (const auto *dbe = dynamic_cast<const DbError *>(&e))
+        const auto *dbe = dynamic_cast<const DbError *>(&e);
+        if (dbe)
             description = dbe->text();
         newDataLogFailure(QString(), description);
+        if (error)
+            *error = dbe ? *dbe : DbError(DbError::Category::Other, description);
         return false;
     }
 }

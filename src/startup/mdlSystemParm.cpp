@@ -4,7 +4,7 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/SqlQuote.h"
 #include "platform/ui/DialogHub.h"
-#include "startup/StartupConv.h"
+#include "core/SystemConv.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemMerge.h"
@@ -132,8 +132,10 @@ void InitPubParmSet(QList<Notice> &notices)
                                        "Code VARCHAR(50), Name VARCHAR(50), OrderNo INTEGER DEFAULT 0, Value TEXT, "
                                        "IsSys INTEGER)"));
         notices << Notice{QStringLiteral("系统参数表不存在，请联系开发商索取最新版本数据库！"), lw::vbOKOnly};
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         // stops at its first error; the loader goes on
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("InitPubParmSet"),
+                              QStringLiteral("Pub_ParmSet"), QString::fromUtf8(e.what()));
     }
 }
 
@@ -183,8 +185,10 @@ ParmLoadResult LoadPubParmSet()
                     gDicParmSet.insert(code, rs->Fields(QStringLiteral("Value")).Text());
                 rs->MoveNext();
             }
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
             // what was read stays
+            mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("LoadPubParmSet"),
+                                  QStringLiteral("Pub_ParmSet"), QString::fromUtf8(e.what()));
         }
         parmFillValues();
         result.loaded = true;
@@ -192,14 +196,17 @@ ParmLoadResult LoadPubParmSet()
     }
 }
 
-void SetParmValueDb(Quarrydb11 *db, const QString &code, const QString &value)
+bool SetParmValueDb(Quarrydb11 *db, const QString &code, const QString &value)
 {
     if (!db)
-        return;
+        return false;
     try {
         const auto rs = db->OpenRs(QStringLiteral("Select * From Pub_ParmSet  Where Code=") + SqlQuote::text(code));
-        if (!rs)
-            return;
+        if (!rs) {
+            mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("SetParmValue"), code,
+                                  db->GetLastError());
+            return false;
+        }
         if (rs->IsEOF()) {
             rs->AddNew();
             rs->Fields(QStringLiteral("Code")).SetValue(code);
@@ -210,16 +217,21 @@ void SetParmValueDb(Quarrydb11 *db, const QString &code, const QString &value)
         rs->Fields(QStringLiteral("Value")).SetValue(value);
         rs->Update();
         rs->Close();
-    } catch (const std::exception &) {
+        return true;
+    } catch (const std::exception &e) {
         // the row is not written; the caller goes on
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("SetParmValue"), code,
+                              QString::fromUtf8(e.what()));
+        return false;
     }
 }
 
-void SetParmValue(const QString &code, const QString &value)
+bool SetParmValue(const QString &code, const QString &value)
 {
-    SetParmValueDb(gDbAdo.get(), code, value);
+    const bool written = SetParmValueDb(gDbAdo.get(), code, value);
     gDicParmSet.remove(code);
     gDicParmSet.insert(code, value);
+    return written;
 }
 
 QString GetParmValue(const QString &code, const QString &defaultValue)

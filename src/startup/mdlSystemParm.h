@@ -4,7 +4,7 @@
 // read and write operations by code that every subsystem uses.
 // Threading: user-interface thread.
 // Errors: nothing throws. GetParmValue/SetParmValue/SetParmValueDb pass over database failures (the
-// dictionary still takes the value). LoadPubParmSet shows nothing itself: it returns the messages its
+// dictionary still takes the value), write them to the error log and return false. LoadPubParmSet shows nothing itself: it returns the messages its
 // caller (a window) shows, and whether the program must end (the template database is missing).
 // The values it fills live in core (mdlAccountParm).
 #include "core/mdlAccountParm.h"
@@ -41,9 +41,10 @@ ParmLoadResult LoadPubParmSet();
 // The value of a code; when the dictionary lacks it, the default is stored as its value first.
 QString GetParmValue(const QString &code, const QString &defaultValue);
 // Writes the value into the code's row of gDbAdo (adding the row when missing) and the dictionary.
-void SetParmValue(const QString &code, const QString &value);
+// False when the row could not be written (no account database, or the write failed).
+bool SetParmValue(const QString &code, const QString &value);
 // The same write into another database (a new account set); the dictionary is not touched.
-void SetParmValueDb(Quarrydb11 *db, const QString &code, const QString &value);
+bool SetParmValueDb(Quarrydb11 *db, const QString &code, const QString &value);
 
 // Makes the table usable: appends the nine default rows, or creates the table when it is missing
 // (adding the message that says so). Stops at its first error.

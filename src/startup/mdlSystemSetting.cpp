@@ -3,7 +3,8 @@
 #include "core/mdlFilePaths.h"
 #include "core/mdlReg.h"
 #include "core/mdlSoftIdentity.h"
-#include "startup/StartupConv.h"
+#include "core/SystemConv.h"
+#include "core/mdlFile.h"
 #include "startup/mdlSystemEnv.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,9 @@ QString sysSettingText(const QString &name, const QVariant &dft)
 {
     try {
         return lwconv::fieldText(mdlReg::GetRegSetting(name, dft));
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("LoadSysSetting"), name,
+                              QString::fromUtf8(e.what()));
         return dft.toString();
     }
 }

@@ -1,5 +1,6 @@
 #include "startup/mdlSystemStartup.h"
 
+#include "core/LogCategories.h"
 #include "core/Registry.h"
 
 #include "core/mdlFile.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/ShellOpen.h"
 #include "startup/mdlServer.h"
 #include "startup/mdlSoftParmDef.h"
+#include "startup/mdlSystemAccountFile.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemConn.h"
 #include "startup/mdlSystemDb.h"
@@ -18,6 +20,7 @@
 #include "startup/mdlSystemMerge.h"
 #include "startup/mdlSystemSetting.h"
 
+#include <QElapsedTimer>
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -90,6 +93,13 @@ void startupStepIniFiles()
 void startupStepConfigDb()
 {
     const InitDbSysResult db = InitDbSys();
+    const bool diskFull = (db.status != InitDbSysResult::Ok && gDbSys && gDbSys->LastError().category() == DbError::Category::DiskFull)
+        || db.upgradeFailure == DbError::Category::DiskFull;
+    if (diskFull) {
+        // The file is there and sound: the disk has no room for what opening or upgrading it must write.
+        startupTell(MsgDiskFull(DataFolder()), lw::vbCritical);
+        throw StartupEndChain{QStringLiteral("disk full while opening the configuration database: ") + db.open.error};
+    }
     switch (db.status) {
     case InitDbSysResult::Ok:
         return;
@@ -118,8 +128,25 @@ void startupStepSoftParm()
     const mdlSoftParm::SoftParmResult r = mdlSoftParm::InitSoftParm();
     if (r.ok)
         return;
+    if (r.category == DbError::Category::DiskFull) {
+        startupTell(MsgDiskFull(DataFolder()), lw::vbCritical);
+        throw StartupEndChain{QStringLiteral("disk full while reading the module definition: ") + r.description};
+    }
     startupTell(mdlSoftParm::MsgSoftParmMissing(), lw::vbCritical);
     throw StartupEndChain{QStringLiteral("module definition not loaded: ") + r.description};
+}
+
+void startupStepMergeDefaults()
+{
+    const MergeResult merged = DBSysInit();
+    if (merged.status != MergeResult::Failed)
+        return;
+    // A merge that failed was rolled back and is tried again at the next start. A full disk is told
+    // and ends the program: what follows would write more and fail in worse places.
+    if (merged.category == DbError::Category::DiskFull) {
+        startupTell(MsgDiskFull(DataFolder()), lw::vbCritical);
+        throw StartupEndChain{QStringLiteral("disk full while merging the default definitions: ") + merged.error};
+    }
 }
 
 } // namespace
@@ -135,7 +162,10 @@ StartupResult InitSysInfo(const StartupOptions &options)
         mdlFile::SetDriveRoot(options.driveRoot);
 
     int step = 0;
+    QElapsedTimer stepClock;
+    stepClock.start();
     auto begin = [&](int s) {
+        qCDebug(lcStartup) << "start-up step" << s << "after" << stepClock.restart() << "ms in step" << step;
         step = s;
         result.stepsRun << s;
         if (options.beforeStep)
@@ -175,7 +205,7 @@ StartupResult InitSysInfo(const StartupOptions &options)
         startupStepSoftParm();
 
         begin(StepMergeDefaults);
-        DBSysInit();
+        startupStepMergeDefaults();
 
         begin(StepGridCache);
         // The steps later subsystems registered (the grid-definition cache first among them); one that
@@ -201,7 +231,9 @@ StartupResult InitSysInfo(const StartupOptions &options)
 
         begin(StepStartTime);
         gStartTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        qCDebug(lcStartup) << "start-up chain done; last step took" << stepClock.elapsed() << "ms";
     } catch (const StartupEndChain &end) {
+        qCDebug(lcStartup) << "start-up ends at step" << step << end.reason;
         result.outcome = StartupResult::EndProgram;
         result.endedAtStep = step;
         result.reason = end.reason;

@@ -8,6 +8,7 @@
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
 #include "lists/mdlSystemLists.h"
+#include "startup/mdlSystemAccountFile.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemNewData.h"
@@ -38,12 +39,13 @@ SessionResult AccountSession::PrepareSingleUserFile()
         return result;
     }
     gDBSource = QDir(gDftPathWork).filePath(mdlFile::AppExeName() + QStringLiteral("Data.sys"));
+    // What an interrupted making of the set left is not a set: it goes, and the set is made again.
+    RemoveAccountBuildLeftovers(gDBSource);
     if (QFileInfo::exists(gDBSource))
         return result;
     const QString model =
         QDir(QDir(mdlFile::AppPath()).filePath(QStringLiteral("Data"))).filePath(QStringLiteral("kvtmp.sys"));
-    QDir().mkpath(QFileInfo(gDBSource).absolutePath());
-    if (!QFile::copy(model, gDBSource)) {
+    if (!QFileInfo::exists(model)) {
         result.ok = false;
         result.endProgram = true;
         // A work folder this user cannot write is no file to reinstall.
@@ -55,14 +57,36 @@ SessionResult AccountSession::PrepareSingleUserFile()
         mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("PrepareSingleUserFile"), gDBSource, result.reason);
         return result;
     }
-    QFile::setPermissions(gDBSource, QFile::permissions(gDBSource) | QFileDevice::WriteOwner);
-    DBInitMtl(gDBSource, QStringLiteral("sa"), QString());
+    // The set appears under its name only when it is complete (checked template, first data written).
+    const NewAccountResult made = CreateAccountFile(model, gDBSource);
+    if (!made) {
+        result.ok = false;
+        result.endProgram = true;
+        // A work folder this user cannot write is named as such, not as a file to reinstall.
+        const QString folder =
+            made.category == DbError::Category::DiskFull ? QString() : mdlFile::UnwritableFolderOf(gDBSource);
+        result.message = !folder.isEmpty() ? mdlFile::FolderNotWritableText(folder) : made.message;
+        result.reason = QStringLiteral("the account set could not be made");
+    }
     return result;
 }
 
 SessionResult AccountSession::Connect()
 {
     SessionResult result;
+    if (gDBType == 0) {
+        // A damaged, empty or newer set is refused before it is opened (opening could turn an empty file
+        // into an empty database), and left as it is.
+        const AccountFileCheck check = CheckAccountFile(gDBSource);
+        if (!check) {
+            result.ok = false;
+            result.endProgram = true;
+            result.message = check.message;
+            result.reason = QStringLiteral("account file refused: ") + check.problem;
+            mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("Connect"), gDBSource, check.problem);
+            return result;
+        }
+    }
     if (!DBAdoConnect(gDbAdo) || !IsAccountOpen()) {
         result.ok = false;
         result.reason = QStringLiteral("connect failed");
@@ -108,6 +132,15 @@ SessionResult AccountSession::LoadAccount()
         result.endProgram = true;
         result.message = QStringLiteral("没有打开的帐套，无法继续！");
         result.reason = QStringLiteral("no account set open");
+        return result;
+    }
+    // A set made by a newer program (on the server, where no file was checked) is not used by this one.
+    if (const QString tooNew = AccountDbTooNewMessage(*gDbAdo); !tooNew.isEmpty()) {
+        result.ok = false;
+        result.endProgram = true;
+        result.message = tooNew;
+        result.reason = QStringLiteral("account database too new");
+        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("LoadAccount"), gDbAdo->GetDbName(), result.reason);
         return result;
     }
     InitSysComboList(gDbAdo);

@@ -5,7 +5,7 @@
 #include "core/mdlReg.h"
 #include "core/mdlRegPos.h"
 #include "core/mdlString.h"
-#include "lists/mdlIndex.h"
+#include "core/SystemConv.h"
 #include "lists/mdlSystemLists.h"
 #include "platform/ui/DialogHub.h"
 #include "core/mdlIcons.h"
@@ -155,7 +155,10 @@ void frmLogin::loadRememberedNames()
 {
     try {
         mdlReg::LoadListItems(this, cmbUserID);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // the list stays empty: the name can still be typed
+        mdlFile::SaveErrorLog(this, QStringLiteral("Form_Load"), QStringLiteral("LoadListItems"),
+                              QString::fromUtf8(e.what()));
     }
 }
 
@@ -164,7 +167,9 @@ void frmLogin::Form_Load()
     m_ready = false;
     try {
         chkLoadDB->setChecked(mdlReg::GetRegSetting(SettingName(QStringLiteral("chkLoadDB")), 1).toInt() == 1);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("Form_Load"), QStringLiteral("chkLoadDB"),
+                              QString::fromUtf8(e.what()));
     }
     lblBranch->hide();
     cmbBranch->hide();
@@ -195,7 +200,9 @@ void frmLogin::Form_Unload()
     try {
         mdlReg::SetRegSetting(SettingName(QStringLiteral("chkLoadDB")), chkLoadDB->isChecked() ? 1 : 0);
         mdlReg::SaveFormPos(this);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("Form_Unload"), QStringLiteral("SaveFormPos"),
+                              QString::fromUtf8(e.what()));
     }
 }
 
@@ -248,7 +255,7 @@ bool frmLogin::cmdOK_Click()
         }
         // A folder row of the user tree is no user: it cannot log in.
         const bool folder = !rs->IsEOF() && rs->HasField(QStringLiteral("ParentID"))
-                            && mdlIndex::LeadingValue(rs->Text(QStringLiteral("ParentID"))) == 0.0;
+                            && lwconv::leadingNumber(rs->Text(QStringLiteral("ParentID"))) == 0.0;
         if (rs->IsEOF() || folder) {
             lw::MsgBox(QStringLiteral("用户") + name + QStringLiteral("不存在！请重新输入"), lw::vbExclamation);
             return false;
@@ -258,8 +265,7 @@ bool frmLogin::cmdOK_Click()
             lw::MsgBox(QStringLiteral("用户") + name + QStringLiteral("不存在或者密码错误！请重新输入"), lw::vbExclamation);
             return false;
         }
-        int id = 0;
-        mdlIndex::RoundToInt32(mdlIndex::LeadingValue(rs->Text(QStringLiteral("ID"))), id);
+        const int id = lwconv::leadingLongOrZero(rs->Text(QStringLiteral("ID")));
         mstrUserName = name;
         mstrUserPwd = stored;
         mlngLoginID = QString::number(id);

@@ -1,7 +1,8 @@
 #include "users/mdlSystemPerm.h"
 
 #include "core/mdlFile.h"
-#include "core/mdlJxc.h"
+#include "core/LogCategories.h"
+#include "core/SystemConv.h"
 #include "core/mdlString.h"
 #include "platform/db/SqlQuote.h"
 #include "platform/ui/DialogHub.h"
@@ -12,7 +13,6 @@
 #include <QSet>
 #include <QStringList>
 
-#include <cmath>
 #include <exception>
 
 int gCurPermGroupID = 0;
@@ -38,10 +38,7 @@ QSet<int> gVisitedFolders;
 
 int permNumber(const QString &text)
 {
-    const double v = mdlJxc::LeadingNumber(text);
-    if (!std::isfinite(v) || v > 2147483647.0 || v < -2147483648.0)
-        return 0;
-    return int(std::lround(v));
+    return lwconv::leadingLongOrZero(text);
 }
 
 int permNumber(Recordset &rs, const QString &field)
@@ -163,8 +160,10 @@ int GetPermHolderID(int userId, int &tempFlag, QString &holderName, int *holderK
             holderName = rs->Text(QStringLiteral("UserAuthName"));
         }
         tempFlag = permNumber(*rs, QStringLiteral("IsTemp"));
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         // Any failure leaves the user as his own holder.
+        mdlFile::SaveErrorLog(kPermModule, QStringLiteral("GetPermHolderID"), QString::number(userId),
+                              QString::fromUtf8(e.what()));
     }
     return result;
 }
@@ -299,6 +298,8 @@ bool LoadUserPermAll(int folder)
     // The warehouse list belongs to the per-user group rights; until they exist nothing is limited.
     gUserCKList.clear();
     gPermLoadState = ok ? PermLoadState::Loaded : PermLoadState::Failed;
+    qCDebug(lcUsers) << "rights of user" << gCurUserID << "holder" << gCurPermGroupID << "kind" << kind
+                     << (ok ? "loaded:" : "failed after") << gDicPerm.size() << "entries";
     if (!ok)
         gDicPerm.clear();
     return ok;
@@ -392,7 +393,10 @@ bool IsValidUserOper(int userId, int id, int op)
         clsPerm perm;
         perm.PermString = rs->Text(QStringLiteral("PermString"));
         return perm.IsValidOper(op);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // a right that cannot be read is refused
+        mdlFile::SaveErrorLog(kPermModule, QStringLiteral("IsValidUserOper"),
+                              QStringLiteral("%1,%2,%3").arg(userId).arg(id).arg(op), QString::fromUtf8(e.what()));
         return false;
     }
 }

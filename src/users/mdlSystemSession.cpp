@@ -87,7 +87,10 @@ bool CheckLoginSession(const QString &userName, const QString &address)
                 result = false;
             }
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // the check is repeated at the next tick
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("CheckLoginSession"), user,
+                              QString::fromUtf8(e.what()));
     }
     rs->Close();
     gDbAdo->ExecParams(QStringLiteral("Update Sys_Log Set OccurTime=? Where BillCode=? And LoginUserName=?"),
@@ -111,8 +114,10 @@ void InitCurUserInfo(const QString &userName)
                     gCurUserDeptCode = list->Text(QStringLiteral("Code"));
                 }
             }
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
             // Department values stay as they were.
+            mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("InitCurUserInfo"), userName,
+                                  QString::fromUtf8(e.what()));
         }
     }
     gCurBranch = gCurUserDept;

@@ -16,7 +16,6 @@ protected:
     void TearDown() override { mdlSystem::SetKJPeriod(0, 0); }
 };
 
-} // namespace
 
 TEST(mdlSystemDates, MonthLengths)
 {
@@ -153,3 +152,5 @@ TEST_F(KJPeriodReset, WithoutARangeThereIsNoResult)
     EXPECT_FALSE(mdlSystem::HasKJPeriod());
     EXPECT_FALSE(mdlSystem::PeriodDateRange(QStringLiteral("会计本期"), now).has_value());
 }
+
+} // namespace

@@ -57,7 +57,6 @@ LogLine parseLogLine(const QString &line)
     return l;
 }
 
-} // namespace
 
 TEST_F(ErrorLogTest, WritesOneQuotedLinePerCall)
 {
@@ -141,3 +140,5 @@ TEST_F(ErrorLogTest, ADeletedFileIsCreatedAgain)
 }
 
 #include "test_error_log.moc"
+
+} // namespace

@@ -45,7 +45,6 @@ protected:
     QWidget m_form;
 };
 
-} // namespace
 
 TEST_F(ListItemsTest, SavedEntriesComeBackInOrder)
 {
@@ -98,3 +97,5 @@ TEST_F(ListItemsTest, NothingSavedAddsNothing)
     mdlReg::LoadListItems(&m_form, cleared);
     EXPECT_EQ(cleared->count(), 0);
 }
+
+} // namespace

@@ -33,7 +33,6 @@ protected:
     lwtest::TempDataDir m_dir;
 };
 
-} // namespace
 
 TEST_F(SettingsStoreTest, KeyPaths)
 {
@@ -160,3 +159,5 @@ TEST_F(SettingsStoreTest, TheSettingKeyWithSubKeysIsNotDeleted)
     mdlReg::DelSettingKey();
     EXPECT_EQ(mdlReg::GetRegSetting(QStringLiteral("S"), 0), QVariant(1));
 }
+
+} // namespace

@@ -72,8 +72,9 @@ TEST(mdlString, PasswordsRoundTrip)
         for (int i = 0; i < stored.size(); ++i) {
             const int idx = int(alphabet.indexOf(stored.at(i)));
             ASSERT_GE(idx, 0);
-            if (i % 2 == 1)
+            if (i % 2 == 1) {
                 EXPECT_LT(idx, 38); // the second of a pair carries at most 8 * 4 + 5
+            }
         }
         EXPECT_EQ(mdlString::DecodePwd(stored), plain);
     }

@@ -172,7 +172,7 @@ TEST_P(DbContract, AccessStyleStatementsGiveTheRowsAccessGives)
         {"# inside a Like pattern", "Select Code From Goods Where Name Like '%#%'", {"A002"}},
         {"quote inside a literal", "Select Code From Goods Where Name = 'O''Brien'", {"b002"}},
         {"text compares ignoring case", "Select Code From Goods Where Code = 'B002'", {"b002"}},
-        {"DistinctRow", "Select DistinctRow Flag From Goods Order By Flag", {"True", "False"}},
+        {"Distinct", "Select Distinct Flag From Goods Order By Flag", {"True", "False"}},
         {"Count and Sum", "Select Count(*), Sum(Qty) From Goods", {"5|40"}},
         {"empty text is not null", "Select Code From Goods Where Name = '' ", {"C001"}},
         {"null is not empty", "Select Code From Goods Where Name Is Null", {"B001"}},
@@ -351,6 +351,17 @@ TEST_P(DbContract, MovesStopAtTheEnds)
     EXPECT_TRUE(empty->IsBOF());
     EXPECT_TRUE(empty->IsEOF());
     EXPECT_NO_THROW(empty->MoveFirst());
+    // Moving to the first row of an empty set leaves it before the first and after the last row, with no
+    // current row: reading a field says so in words.
+    EXPECT_TRUE(empty->IsBOF());
+    EXPECT_TRUE(empty->IsEOF());
+    try {
+        empty->Text(QStringLiteral("Code"));
+        ADD_FAILURE() << "a field read with no current row";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.category(), Cat::NoCurrentRow);
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("读取字段"))) << e.what();
+    }
 }
 
 TEST_P(DbContract, PagesCutTheRowsByPageSize)

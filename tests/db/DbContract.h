@@ -23,6 +23,12 @@ protected:
     std::shared_ptr<Quarrydb11> db;
 };
 
+// The same answer on every engine (DbConformance.cpp): the contract's fixture plus a small ledger.
+class DbConformance : public DbContract {
+protected:
+    void SetUp() override;
+};
+
 namespace lwtest {
 // Test-name generator for INSTANTIATE_TEST_SUITE_P.
 std::string backendName(const ::testing::TestParamInfo<DbBackend *> &info);

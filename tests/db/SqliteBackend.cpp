@@ -76,3 +76,4 @@ DbBackend *sqliteBackend()
 #include "DbContract.h"
 
 INSTANTIATE_TEST_SUITE_P(Engine, DbContract, ::testing::Values(lwtest::sqliteBackend()), lwtest::backendName);
+INSTANTIATE_TEST_SUITE_P(Engine, DbConformance, ::testing::Values(lwtest::sqliteBackend()), lwtest::backendName);

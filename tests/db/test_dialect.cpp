@@ -1,6 +1,8 @@
 // The translator and the quoting helper on their own: texts in, texts out, no database.
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqlQuote.h"
+#include "platform/db/LruCache.h"
+#include "platform/db/SqliteDateParams.h"
 #include "platform/db/SqliteFunctions.h"
 
 #include "QtPrint.h"
@@ -58,11 +60,13 @@ TEST(SqlTranslator, RewritesTheSystemsSqlForSqlite)
     const Case cases[] = {
         {"Delete * From T Where A=1", "Delete From T Where A=1"},
         {"Delete T.* From T", "Delete From T"},
-        {"Select Top 5 * From T Order By A", "Select * From T Order By A LIMIT 5"},
+        // Top n over an order also returns the rows that tie with the n-th.
+        {"Select Top 5 * From T Order By A",
+         "Select * From T Order By A LIMIT (SELECT count(*) FROM (SELECT rank() OVER (ORDER BY A) AS lw_rank From T) WHERE lw_rank <= 5)"},
         {"Select Distinct Top 1 A From T", "Select Distinct A From T LIMIT 1"},
-        {"Select DistinctRow A From T", "Select DISTINCT A From T"},
+        {"Select Distinct A From T", "Select Distinct A From T"},
         {"Select A From T Where B In (Select Top 2 B From U Order By C)",
-         "Select A From T Where B In (Select B From U Order By C LIMIT 2)"},
+         "Select A From T Where B In (Select B From U Order By C LIMIT (SELECT count(*) FROM (SELECT rank() OVER (ORDER BY C) AS lw_rank From U) WHERE lw_rank <= 2))"},
         {"Select Top 3 A From T Union Select B From U", "Select A From T LIMIT 3 Union Select B From U"},
         {"Select A & B & 'x' From T", "Select lw_concat(A, B, 'x') From T"},
         {"Select A + 1 * 2 From T", "Select lw_add(A, 1 * 2) From T"},
@@ -82,7 +86,7 @@ TEST(SqlTranslator, RewritesTheSystemsSqlForSqlite)
         {"Select Nz(A) From T", "Select coalesce(A, '') From T"},
         {"Select Convert(varchar(10), D, 120) From T", "Select lw_convert('varchar(10)', D, 120) From T"},
         {"Select DateDiff(day, A, B), DateAdd(mm, 1, A) From T", "Select lw_datediff('d', A, B), lw_dateadd('m', 1, A) From T"},
-        {"Select A Mod 3 From T", "Select (A % 3) From T"},
+        {"Select A Mod 3 From T", "Select lw_mod(A, 3) From T"},
         {"Select Count(*), T.* From T", "Select Count(*), T.* From T"},
         {"Where Name = '1#楼' And Code Like '%#%'", "Where Name = '1#楼' And Code Like '%#%'"},
         {"Where Name = 'a & b + Year(c)'", "Where Name = 'a & b + Year(c)'"},
@@ -142,6 +146,55 @@ TEST(SqlTranslator, ReportsUnbalancedParentheses)
     for (const char *sql : {"Select (A From T", "Select A) From T"}) {
         SCOPED_TRACE(sql);
         EXPECT_FALSE(SqlDialect::translate(QString::fromUtf8(sql), SqlDialect::sqliteRules()).ok());
+    }
+}
+
+TEST(SqlTranslator, RefusesWhatNoEngineGivesWithAccesssMeaning)
+{
+    struct Case {
+        const char *access;
+        bool unsupported;  // else a syntax error
+        const char *named;
+    };
+    const Case cases[] = {
+        {"Select DistinctRow A From T", true, "DISTINCTROW"},
+        {"Select Top 10 Percent A From T Order By A", true, "PERCENT"},
+        {"Select Top 2 A, B From T Order By 2", true, "TOP"},
+        {"Select A From T Where D = #2024-02-30#", false, "2024-02-30"},
+        {"Select A From T Where D > #next week#", false, "next week"},
+        {"Select A From T Where B In (Select Top 1 B From U Where D < #32/1/2024#)", false, "32/1/2024"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.access);
+        const auto t = SqlDialect::translate(QString::fromUtf8(c.access), SqlDialect::sqliteRules());
+        EXPECT_FALSE(t.ok());
+        EXPECT_EQ(t.unsupported, c.unsupported);
+        EXPECT_TRUE(t.error.contains(QString::fromUtf8(c.named), Qt::CaseInsensitive)) << t.error.toStdString();
+    }
+    // Dates that parse, and a # inside a text, stay what they were.
+    EXPECT_TRUE(SqlDialect::translate(QStringLiteral("Select A From T Where D = #2024-02-29# And N = '#x#'"),
+                                      SqlDialect::sqliteRules()).ok());
+}
+
+TEST(SqlTranslator, LikeWithACharacterClassBecomesAnAnchoredExpression)
+{
+    struct Case {
+        const char *access;
+        const char *sqlite;
+    };
+    const Case cases[] = {
+        {"Select A From T Where N Like '[AB]%'", "Select A From T Where N REGEXP '^[AB].*$'"},
+        {"Select A From T Where N Not Like '_[!0-9]'", "Select A From T Where N NOT REGEXP '^.[^0-9]$'"},
+        {"Select A From T Where N Like '%[所有人]%'", "Select A From T Where N REGEXP '^.*[所有人].*$'"},
+        {"Select A From T Where N Like 'a.b[c]' And M = 1", "Select A From T Where N REGEXP '^a\\.b[c]$' And M = 1"},
+        // Escaped: no class, the engine's own LIKE.
+        {"Select A From T Where N Like '%\\[x]%' Escape '\\'", "Select A From T Where N Like '%\\[x]%' Escape '\\'"},
+        {"Select A From T Where N Like '%\\%[x]' Escape '\\'", "Select A From T Where N REGEXP '^.*\\%[x]$'"},
+        {"Select A From T Where N Like '[x'", "Select A From T Where N Like '[x'"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.access);
+        EXPECT_EQ(SqlDialect::translateText(QString::fromUtf8(c.access), SqlDialect::sqliteRules()), QString::fromUtf8(c.sqlite));
     }
 }
 
@@ -235,4 +288,120 @@ TEST(AccessFunctions, FormatAndRound)
         SCOPED_TRACE(c.value);
         EXPECT_DOUBLE_EQ(lwdb::accessRound(c.value, c.digits), c.result);
     }
+}
+
+TEST(LruCache, KeepsTheMostRecentlyUsedAndHandsBackWhatItEvicts)
+{
+    lwdb::LruCache<int> cache(3);
+    EXPECT_FALSE(cache.insert(QStringLiteral("a"), 1));
+    EXPECT_FALSE(cache.insert(QStringLiteral("b"), 2));
+    EXPECT_FALSE(cache.insert(QStringLiteral("c"), 3));
+    ASSERT_TRUE(cache.find(QStringLiteral("a")));  // a is now the most recent: b is the oldest
+    const auto evicted = cache.insert(QStringLiteral("d"), 4);
+    ASSERT_TRUE(evicted);
+    EXPECT_EQ(*evicted, 2);
+    EXPECT_EQ(cache.find(QStringLiteral("b")), nullptr);
+    ASSERT_TRUE(cache.find(QStringLiteral("a")));
+    EXPECT_EQ(*cache.find(QStringLiteral("a")), 1);
+    EXPECT_EQ(cache.size(), 3);
+    QList<int> released;
+    cache.clear([&](int v) { released << v; });
+    EXPECT_EQ(released, QList<int>({1, 4, 3}));
+    EXPECT_EQ(cache.size(), 0);
+    EXPECT_EQ(cache.find(QStringLiteral("a")), nullptr);
+}
+
+TEST(SqliteDateParams, FindsTheBoundValuesThatAreAColumnsWholeValue)
+{
+    struct Case {
+        const char *sql;
+        const char *table;
+        QStringList targets;  // "index:column"
+    };
+    const Case cases[] = {
+        {"INSERT INTO Bill (Code, BillDate) VALUES (?, ?)", "Bill", {"0:Code", "1:BillDate"}},
+        {"insert into main.[Bill] ([Bill Date], N) values (lw_cdate(?), ?), (?, 5)", "Bill", {"1:N", "2:Bill Date"}},
+        {"INSERT OR REPLACE INTO Bill (BillDate) VALUES (?)", "Bill", {"0:BillDate"}},
+        {"UPDATE Bill SET BillDate = ?, B.DueDate=?, N = N + ? WHERE ID = ?", "Bill", {"0:BillDate", "1:DueDate"}},
+        {"UPDATE Bill SET N = (SELECT ? FROM T), D = ? FROM T WHERE T.ID = ?", "Bill", {"1:D"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        QString table;
+        std::vector<lwdb::ParamTarget> targets;
+        ASSERT_TRUE(lwdb::directParamTargets(QString::fromUtf8(c.sql), &table, &targets));
+        EXPECT_EQ(table, QString::fromUtf8(c.table));
+        QStringList got;
+        for (const auto &t : targets)
+            got << QString::number(t.param) + QLatin1Char(':') + t.column;
+        EXPECT_EQ(got, c.targets);
+    }
+    QString table;
+    std::vector<lwdb::ParamTarget> targets;
+    for (const char *other : {"SELECT ? FROM T", "INSERT INTO T SELECT ? FROM U", "DELETE FROM T WHERE D = ?", "UPDATE T SET D = 1"})
+        EXPECT_FALSE(lwdb::directParamTargets(QString::fromUtf8(other), &table, &targets) && !targets.empty()) << other;
+}
+
+TEST(SqliteDateParams, DateTextsTakeTheOneStoredForm)
+{
+    struct Case {
+        const char *text;
+        const char *stored;  // null: no date
+    };
+    const Case cases[] = {
+        {"2024-01-05", "2024-01-05"},           {"2024/1/5", "2024-01-05"},
+        {"2024-1-5 8:30", "2024-01-05 08:30:00"}, {"2024-01-05 00:00:00", "2024-01-05"},
+        {"2024-01-05 23:59:59", "2024-01-05 23:59:59"}, {"2024年1月5日", "2024-01-05"},
+        {"08:30:00", "08:30:00"},               {"2024-02-30", nullptr},
+        {"2024-13-01", nullptr},                {"not a date", nullptr},
+        {"", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        QString stored;
+        const bool ok = lwdb::storedDateText(QString::fromUtf8(c.text), &stored);
+        EXPECT_EQ(ok, c.stored != nullptr);
+        if (ok && c.stored) {
+            EXPECT_EQ(stored, QString::fromUtf8(c.stored));
+        }
+    }
+}
+
+TEST(SqlTranslator, LiteralsOfWritesAreLiftedOutAsBoundValues)
+{
+    struct Case {
+        const char *access;
+        const char *sqlite;   // the translated shape
+        QVariantList values;  // the lifted values, in order (empty: translated as written)
+    };
+    const Case cases[] = {
+        {"Update T Set Qty = 5, Price = 1.25, Note = 'it''s' Where ID = 17",
+         "Update T Set Qty = ?, Price = ?, Note = ? Where ID = ?", {5LL, 1.25, QStringLiteral("it's"), 17LL}},
+        {"Insert Into T (A, B) Values (-3, 'x')", "Insert Into T (A, B) Values (-?, ?)", {3LL, QStringLiteral("x")}},
+        {"Delete From T Where Code Like 'A%' And N = 2", "Delete From T Where Code Like 'A%' And N = ?", {2LL}},
+        {"Update T Set P = X'CAFE' Where ID = 1", "Update T Set P = X'CAFE' Where ID = ?", {1LL}},
+        {"Delete From T Where ID In (Select Top 2 ID From T Where F = 1)",
+         "Delete From T Where ID In (Select ID From T Where F = ? LIMIT 2)", {1LL}},
+        {"Update T Set D = #2024-01-05#, F = True Where ID = 3", "Update T Set D = '2024-01-05', F = -1 Where ID = ?", {3LL}},
+        // Translated as written: selects, ordinals, parameters, several statements.
+        {"Select * From T Where ID = 5", "Select * From T Where ID = 5", {}},
+        {"Delete From T Where ID In (Select Top 1 ID From T Order By 2)", nullptr, {}},
+        {"Update T Set A = ? Where ID = 5", "Update T Set A = ? Where ID = 5", {}},
+        {"Update T Set A = 1; Update T Set B = 2", "Update T Set A = 1", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.access);
+        QVariantList values;
+        const auto t = SqlDialect::translateLifted(QString::fromUtf8(c.access), SqlDialect::sqliteRules(), &values);
+        EXPECT_EQ(values, c.values);
+        if (!c.sqlite)
+            continue;
+        ASSERT_FALSE(t.statements.empty());
+        EXPECT_EQ(t.statements.front().sql, QString::fromUtf8(c.sqlite));
+    }
+    // Statements that differ only in their values share the shape.
+    QVariantList a, b;
+    EXPECT_EQ(SqlDialect::translateLifted(QStringLiteral("Update T Set Q = 1 Where ID = 2"), SqlDialect::sqliteRules(), &a).joined(),
+              SqlDialect::translateLifted(QStringLiteral("Update T Set Q = 30 Where ID = 40"), SqlDialect::sqliteRules(), &b).joined());
+    EXPECT_EQ(b, QVariantList({30LL, 40LL}));
 }

@@ -1,7 +1,9 @@
 // What single-user mode adds to the contract: files that are missing, not databases, read-only or
 // locked; the journal and pragmas; rowid write-back; compaction.
 #include "platform/db/Quarrydb11.h"
+#include "platform/db/ValueText.h"
 
+#include "LeadingNumberCases.h"
 #include "TempDataDir.h"
 
 #include <gtest/gtest.h>
@@ -290,4 +292,33 @@ TEST(SqliteFiles, CompactShrinksAClosedFileAndRefusesBadOnes)
     EXPECT_EQ(tool.LastError().category(), Cat::Connect);
     EXPECT_FALSE(tool.CompactDb(dir.writeText(QStringLiteral("x.sys"), QStringLiteral("plain text, not a database file at all").repeated(50)), true));
     EXPECT_EQ(tool.LastError().category(), Cat::NotADatabase);
+}
+
+// The SQL Val of single-user mode reads the leading number as the data layer's rule gives it, on the
+// same table of cases as the system's own conversion.
+TEST(SqliteFiles, ValReadsTheLeadingNumberOfTheSharedCases)
+{
+    for (const auto &c : lwtest::kLeadingNumberCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_DOUBLE_EQ(lwdb::valuetext::leadingNumber(QString::fromUtf8(c.text)), c.platform);
+    }
+}
+
+TEST(SqliteFiles, ViewsWrittenInTheSystemsDialectCanBeRead)
+{
+    // The shipped views are stored as written, Access function names and all.
+    lwtest::TempDataDir dir;
+    const QString path = makeDatabase(
+        dir, QStringLiteral("views.sys"),
+        "CREATE TABLE Svc (ID INTEGER PRIMARY KEY, Code TEXT, Period INTEGER, BeginDate DATETIME);"
+        "INSERT INTO Svc (Code, Period, BeginDate) VALUES ('S1', 2, '2024-01-31');"
+        "CREATE VIEW v_Svc AS SELECT S.*, DateAdd('m', S.Period, S.BeginDate) AS DueDate, Year(S.BeginDate) AS Y,"
+        " Mid(S.Code, 2) AS N FROM Svc AS S;");
+    auto db = openFile(path);
+    auto rs = db->OpenRs(QStringLiteral("Select DueDate, Y, N From v_Svc"));
+    ASSERT_TRUE(rs) << db->GetLastError().toStdString();
+    ASSERT_FALSE(rs->IsEOF());
+    EXPECT_EQ(rs->Fields(0).Text(), QStringLiteral("2024-03-31"));
+    EXPECT_EQ(rs->Fields(1).Text(), QStringLiteral("2024"));
+    EXPECT_EQ(rs->Fields(2).Text(), QStringLiteral("1"));
 }

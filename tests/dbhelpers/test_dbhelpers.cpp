@@ -85,7 +85,6 @@ protected:
     QString path;
 };
 
-} // namespace
 
 // --- account connection ----------------------------------------------------------------------
 
@@ -472,3 +471,5 @@ TEST(RecordSetHelpers, ServerTextOfAStatement)
         EXPECT_EQ(sql, QString::fromUtf8(c.out));
     }
 }
+
+} // namespace

@@ -2,7 +2,10 @@
 
 #include "DataText.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -22,8 +25,19 @@ ShippedDb::ShippedDb(const QString &path, Mode mode)
         m_error = QStringLiteral("missing file ") + path;
         return;
     }
+    // Read-only checks work on a private copy: nothing they do, and nothing done to the original while they
+    // run, reaches the other side. A writable database is the caller's own copy already.
+    QString open = path;
+    if (mode == ReadOnly) {
+        m_copyDir = std::make_unique<QTemporaryDir>();
+        open = m_copyDir->filePath(QFileInfo(path).fileName());
+        if (!m_copyDir->isValid() || !QFile::copy(path, open)) {
+            m_error = QStringLiteral("cannot copy ") + path + QStringLiteral(" into a temporary folder");
+            return;
+        }
+    }
     const int flags = mode == Writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(open.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK) {
         m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -40,16 +54,22 @@ ShippedDb::~ShippedDb()
 
 QList<QVariantList> ShippedDb::rows(const QString &sql) const
 {
+    // A query that cannot run fails the calling test: an empty result would let a misspelt table or column
+    // pass every check made over its rows.
     QList<QVariantList> out;
-    if (!m_db)
+    if (!m_db) {
+        ADD_FAILURE() << "query on a database that is not open (" << m_error.toStdString() << "): " << sql.toStdString();
         return out;
+    }
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
         m_error = QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral(" in: ") + sql;
+        ADD_FAILURE() << "query does not prepare: " << m_error.toStdString();
         return out;
     }
     const int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         QVariantList row;
         for (int i = 0; i < n; ++i) {
             switch (sqlite3_column_type(st, i)) {
@@ -62,6 +82,10 @@ QList<QVariantList> ShippedDb::rows(const QString &sql) const
             }
         }
         out << row;
+    }
+    if (rc != SQLITE_DONE) {
+        m_error = QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral(" in: ") + sql;
+        ADD_FAILURE() << "query failed: " << m_error.toStdString();
     }
     sqlite3_finalize(st);
     return out;

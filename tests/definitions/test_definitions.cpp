@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string s(const QString &q) { return q.toStdString(); }
+using lwtest::s;
 
 QString text(const QVariant &v) { return v.isValid() ? v.toString().trimmed() : QString(); }
 
@@ -131,7 +131,6 @@ std::unique_ptr<lwtest::ShippedDb> Definitions::cfg;
 std::unique_ptr<lwtest::ShippedDb> Definitions::tmp;
 std::unique_ptr<lwtest::ShippedDb> Definitions::mng;
 
-} // namespace
 
 TEST_F(Definitions, ProductModuleRowNamesWhatExists)
 {
@@ -244,9 +243,12 @@ TEST_F(Definitions, StartupGridLayoutsCarryTheKeysTheirWindowsRead)
 
 TEST_F(Definitions, RecordTypesNameExistingTablesFieldsAndLayouts)
 {
-    for (const auto &r : cfg->rows(QStringLiteral(
-             "SELECT ID, tblName, TableGroup, TableView, TableSub, TableSubView, TableRel, TGField, GridType, GridTypeG, GridTypeC "
-             "FROM DBTblList"))) {
+    const auto types = cfg->rows(QStringLiteral(
+        "SELECT ID, tblName, TableGroup, TableView, TableSub, TableSubView, TableRel, TGField, GridType, GridTypeG, GridTypeC "
+        "FROM DBTblList"));
+    if (types.isEmpty())
+        GTEST_SKIP() << "no record types shipped yet (DBTblList is empty)";
+    for (const auto &r : types) {
         const QString where = QStringLiteral("DBTblList %1").arg(r[0].toLongLong());
         expectObjects(where, r, {1, 2, 3, 4, 5, 6});
         expectGrids(where, r, {0, 8, 9, 10});
@@ -254,8 +256,10 @@ TEST_F(Definitions, RecordTypesNameExistingTablesFieldsAndLayouts)
             EXPECT_TRUE(columnsOf(text(r[1])).contains(text(r[7]), Qt::CaseInsensitive)) << s(where) << " TGField";
         }
     }
-    for (const auto &f : cfg->rows(QStringLiteral(
-             "SELECT F.ID, F.ObjID, F.Code, F.Style, L.tblName, L.GridType FROM DBTblField AS F LEFT JOIN DBTblList AS L ON L.ID = F.ObjID"))) {
+    const auto fields = cfg->rows(QStringLiteral(
+        "SELECT F.ID, F.ObjID, F.Code, F.Style, L.tblName, L.GridType FROM DBTblField AS F LEFT JOIN DBTblList AS L ON L.ID = F.ObjID"));
+    ASSERT_FALSE(fields.isEmpty()) << "record types are shipped without fields (DBTblField is empty)";
+    for (const auto &f : fields) {
         const QString where = QStringLiteral("DBTblField %1").arg(f[0].toLongLong());
         ASSERT_TRUE(f[4].isValid()) << s(where) << " belongs to no record type";
         const QString code = text(f[2]);
@@ -269,17 +273,22 @@ TEST_F(Definitions, RecordTypesNameExistingTablesFieldsAndLayouts)
 
 TEST_F(Definitions, BillTypesNameTheirNumberTablesFieldsAndLayouts)
 {
-    for (const auto &r : cfg->rows(QStringLiteral(
-             "SELECT ID, OrderType, TableGroup, TableGroupEx, TableName, TableProp, tblName, TableView, TableSubView, "
-             "GridType, ChildGridType, RelGridType, GridTypeG FROM OrderList"))) {
+    const auto types = cfg->rows(QStringLiteral(
+        "SELECT ID, OrderType, TableGroup, TableGroupEx, TableName, TableProp, tblName, TableView, TableSubView, "
+        "GridType, ChildGridType, RelGridType, GridTypeG FROM OrderList"));
+    if (types.isEmpty())
+        GTEST_SKIP() << "no bill types shipped yet (OrderList is empty)";
+    for (const auto &r : types) {
         const QString where = QStringLiteral("OrderList %1").arg(r[0].toLongLong());
         EXPECT_EQ(r[0].toLongLong(), r[1].toLongLong()) << s(where) << ": callers look a bill type up by its number";
         expectObjects(where, r, {2, 3, 4, 5, 6, 7, 8});
         expectGrids(where, r, {9, 10, 11, 12});
     }
-    for (const auto &f : cfg->rows(QStringLiteral(
-             "SELECT F.ID, F.ObjID, F.OrderType, F.Code, F.Style, L.OrderType, L.TableName FROM OrderField AS F "
-             "LEFT JOIN OrderList AS L ON L.ID = F.ObjID"))) {
+    const auto fields = cfg->rows(QStringLiteral(
+        "SELECT F.ID, F.ObjID, F.OrderType, F.Code, F.Style, L.OrderType, L.TableName FROM OrderField AS F "
+        "LEFT JOIN OrderList AS L ON L.ID = F.ObjID"));
+    ASSERT_FALSE(fields.isEmpty()) << "bill types are shipped without fields (OrderField is empty)";
+    for (const auto &f : fields) {
         const QString where = QStringLiteral("OrderField %1").arg(f[0].toLongLong());
         ASSERT_TRUE(f[5].isValid()) << s(where) << " belongs to no bill type";
         EXPECT_EQ(f[2].toLongLong(), f[1].toLongLong()) << s(where) << ": OrderType is the owning type";
@@ -295,6 +304,13 @@ TEST_F(Definitions, BillTypesNameTheirNumberTablesFieldsAndLayouts)
 
 TEST_F(Definitions, TabsListsReportsAndCascadesNameWhatExists)
 {
+    // These definitions come with the record types; until those are shipped every one of the tables is empty.
+    qlonglong definitions = 0;
+    for (const char *t : {"TabPropM", "TabPropInfo", "TypeList", "AnlyList", "AnlyListEx", "SysTblRelD", "ListViewPos",
+                          "ListRelViewPos"})
+        definitions += cfg->value(QStringLiteral("SELECT Count(*) FROM ") + QLatin1String(t)).toLongLong();
+    if (definitions == 0)
+        GTEST_SKIP() << "no tabs, lists, reports or cascades shipped yet (their tables are empty)";
     for (const QString &t : {QStringLiteral("TabPropM"), QStringLiteral("TabPropInfo")})
         for (const auto &r : cfg->rows(QStringLiteral("SELECT ID, TableName, ChildTableName, GridType, GridChild FROM ") + t)) {
             const QString where = t + u' ' + QString::number(r[0].toLongLong());
@@ -468,3 +484,5 @@ TEST_F(Definitions, GroupViewsShowEveryColumnAndTheGroupsName)
         EXPECT_EQ(db.value(QStringLiteral("SELECT GroupCode FROM %1 WHERE ID=901").arg(QLatin1String(c.view))).toString(), QStringLiteral("g9"));
     }
 }
+
+} // namespace

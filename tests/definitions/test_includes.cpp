@@ -80,26 +80,12 @@ QList<UpwardInclude> findUpwardIncludes(const QString &srcDir)
     return out;
 }
 
-// Core files that still include the start-up conversions until the one conversions module replaces them
-// (the lead removes this list when that work is merged).
-bool isKnownConversionInclude(const UpwardInclude &u)
-{
-    static const QSet<QString> known = {
-        QStringLiteral("core/mdlColor.cpp"),
-        QStringLiteral("core/mdlRegPos.cpp"),
-        QStringLiteral("core/mdlSystemWeb.cpp"),
-    };
-    return u.target == QLatin1String("startup/StartupConv.h") && known.contains(u.file);
-}
-
 TEST(IncludeWalls, NoFileOfTheSourceTreeIncludesUpward)
 {
     const QString src = QStringLiteral(LW_SOURCE_DIR) + QStringLiteral("/src");
     ASSERT_TRUE(QFileInfo::exists(src + QStringLiteral("/core"))) << src.toStdString();
-    for (const UpwardInclude &u : findUpwardIncludes(src)) {
-        if (!isKnownConversionInclude(u))
-            ADD_FAILURE() << "upward include: " << u.text().toStdString();
-    }
+    for (const UpwardInclude &u : findUpwardIncludes(src))
+        ADD_FAILURE() << "upward include: " << u.text().toStdString();
 }
 
 TEST(IncludeWalls, EachWallIsReportedWithFileAndLine)

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string s(const QString &q) { return q.toStdString(); }
+using lwtest::s;
 
 lwdata::Table parseOne(const QString &columns, QString *error)
 {

@@ -4,6 +4,7 @@
 #include "ShippedDb.h"
 #include "TempDataDir.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -19,7 +20,7 @@ lwdata::DataSet loadData()
     return data;
 }
 
-std::string s(const QString &q) { return q.toStdString(); }
+using lwtest::s;
 
 } // namespace
 
@@ -143,4 +144,37 @@ TEST(ShippedFiles, ServerScriptsStandBesideTheirFilesAndMatchTheText)
         ASSERT_TRUE(data.writePostgres(db, fresh, false, &error)) << s(error);
         EXPECT_EQ(lwtest::readText(shipped), lwtest::readText(fresh));
     }
+}
+
+// The tests read the databases as the build generated them; the program run from the build tree works on
+// its own copies in the installation's Data folder and may leave them changed (a WAL file beside, new rows).
+TEST(ShippedFiles, TheTestsReadTheBuildsOwnCopyLeftAsGenerated)
+{
+    const QString generated = QDir(QStringLiteral(LW_DATA_DIR)).canonicalPath();
+    const QString installed = QDir(QStringLiteral(LW_BINARY_DIR "/Data")).canonicalPath();
+    ASSERT_FALSE(generated.isEmpty());
+    EXPECT_NE(generated, installed);
+    const lwdata::DataSet data = loadData();
+    for (const lwdata::DatabaseSpec &spec : data.databases()) {
+        SCOPED_TRACE(s(spec.fileName));
+        const QString file = QDir(generated).filePath(spec.fileName);
+        for (const char *side : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(QFileInfo::exists(file + QLatin1String(side))) << side << " beside the generated file";
+        lwtest::ShippedDb db(file);
+        ASSERT_TRUE(db.isOpen()) << s(db.error());
+        EXPECT_EQ(db.value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+        // scripts/run starts the program on the installed copy.
+        EXPECT_TRUE(QFileInfo::exists(QDir(QStringLiteral(LW_BINARY_DIR "/Data")).filePath(spec.fileName)));
+    }
+}
+
+// A misspelt table or column must fail the test that asks, not read as "no rows".
+TEST(ShippedFiles, AQueryThatCannotRunFailsTheTest)
+{
+    lwtest::ShippedDb cfg(lwtest::shippedFile(QStringLiteral("kvcfg")));
+    ASSERT_TRUE(cfg.isOpen()) << s(cfg.error());
+    EXPECT_NONFATAL_FAILURE(cfg.rows(QStringLiteral("SELECT NoSuchColumn FROM DBInfo")), "does not prepare");
+    EXPECT_NONFATAL_FAILURE(cfg.rows(QStringLiteral("SELECT * FROM NoSuchTable")), "no such table");
+    lwtest::ShippedDb missing(QStringLiteral(LW_DATA_DIR "/no-such-file.sys"));
+    EXPECT_NONFATAL_FAILURE(missing.rows(QStringLiteral("SELECT 1")), "not open");
 }

@@ -3,6 +3,8 @@
 #include "platform/ui/flexgrid/FlexComboList.h"
 #include "platform/ui/flexgrid/FlexText.h"
 
+#include "LeadingNumberCases.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,6 +26,14 @@ TEST(FlexText, LeadingNumberReadsTheLongestLeadingDecimal)
     for (const Case &c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
         EXPECT_DOUBLE_EQ(ft::leadingNumber(QStringView(c.text)), c.expected);
+    }
+}
+
+TEST(FlexText, LeadingNumberOfTheSharedCases)
+{
+    for (const auto &c : lwtest::kLeadingNumberCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_DOUBLE_EQ(ft::leadingNumber(QString::fromUtf8(c.text)), c.platform);
     }
 }
 

@@ -16,28 +16,6 @@
 
 namespace {
 
-TEST(LeadingValue, ReadsTheNumberATextStartsWith)
-{
-    struct Case {
-        const char *text;
-        double value;
-    } cases[] = {
-        {"12", 12},    {"12abc", 12},  {"abc", 0},     {"", 0},        {" 1 2 ", 12}, // blanks ignored anywhere
-        {"-3.5x", -3.5}, {"1e3", 1000}, {"2D2", 200},   {"&H1F", 31},   {"&O17", 15},
-        {".5", 0.5},   {"+7", 7},      {"1.2.3", 1.2}, {"e5", 0},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_DOUBLE_EQ(mdlIndex::LeadingValue(QString::fromLatin1(c.text)), c.value);
-    }
-    int out = 0;
-    EXPECT_TRUE(mdlIndex::RoundToInt32(2.5, out));
-    EXPECT_EQ(out, 2); // half to even
-    EXPECT_TRUE(mdlIndex::RoundToInt32(3.5, out));
-    EXPECT_EQ(out, 4);
-    EXPECT_FALSE(mdlIndex::RoundToInt32(2147483648.0, out));
-}
-
 class Lists : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(env.ok()); }

@@ -80,3 +80,4 @@ public:
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Engine, DbContract, ::testing::Values(pgBackend()), lwtest::backendName);
+INSTANTIATE_TEST_SUITE_P(Engine, DbConformance, ::testing::Values(pgBackend()), lwtest::backendName);

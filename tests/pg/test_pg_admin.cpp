@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -203,7 +204,7 @@ TEST(PgTemplate, TheTemplateHoldsTheShippedSchemaRowsAndTypes)
                   QStringLiteral("kvtmp")});
     ASSERT_TRUE(mkdata.waitForFinished(60000));
     ASSERT_EQ(mkdata.exitCode(), 0) << mkdata.readAllStandardError().toStdString();
-    const QString twin = QStringLiteral(LW_DATA_DIR "/kvtmp.sys");
+    const QString twin = dir.copyFromBuildData(QStringLiteral("kvtmp.sys"));
     const QString name = lwtest::uniquePgName(QStringLiteral("tmpbm"));
     QString error;
     ASSERT_TRUE(lwpg::createDatabaseFromScript(lwtest::pgParams(), name, script, twin, &error)) << error.toStdString();
@@ -211,6 +212,12 @@ TEST(PgTemplate, TheTemplateHoldsTheShippedSchemaRowsAndTypes)
         QString n;
         ~DropAtEnd() { lwpg::PgAdmin(lwtest::pgParams()).dropDatabase(n); }
     } dropAtEnd{name};
+
+    // A second program that made the same database at the same time finds the first one's copy complete and
+    // uses it; its own half is dropped.
+    ASSERT_TRUE(lwpg::createDatabaseFromScript(lwtest::pgParams(), name, script, twin, &error)) << error.toStdString();
+    const QString building = QStringLiteral("%1_mk%2").arg(name.left(40)).arg(QCoreApplication::applicationPid());
+    EXPECT_FALSE(lwpg::PgAdmin(lwtest::pgParams()).databaseExists(building));
 
     auto pg = lwtest::openPgDatabase(name);
     Quarrydb11 lite;

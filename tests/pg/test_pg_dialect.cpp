@@ -13,13 +13,13 @@ TEST(PgTranslator, RewritesTheSystemsSqlForTheServer)
     };
     const Case cases[] = {
         {"Delete * From T Where A=1", "Delete From T Where A=1"},
-        {"Select Top 5 * From T Order By A", "Select * From T Order By A NULLS FIRST LIMIT 5"},
+        {"Select Top 5 * From T Order By A", "Select * From T Order By A NULLS FIRST FETCH FIRST 5 ROWS WITH TIES"},
         // Null sorts below every value, as in single-user mode: the largest value comes first with Desc.
-        {"Select Top 1 PiHao From V Where A=1 Order By PiHao Desc", "Select PiHao From V Where A=1 Order By PiHao Desc NULLS LAST LIMIT 1"},
+        {"Select Top 1 PiHao From V Where A=1 Order By PiHao Desc", "Select PiHao From V Where A=1 Order By PiHao Desc NULLS LAST FETCH FIRST 1 ROWS WITH TIES"},
         {"Select A From T Order By Sum(B) Desc, [C], D Nulls Last", "Select A From T Order By Sum(B) Desc NULLS LAST, C NULLS FIRST, D Nulls Last"},
         {"Select A From T Union Select B From U Order By 1", "Select A From T Union Select B From U Order By 1 NULLS FIRST"},
         {"Select A From T Where B In (Select Top 2 B From U Order By C)",
-         "Select A From T Where B In (Select B From U Order By C NULLS FIRST LIMIT 2)"},
+         "Select A From T Where B In (Select B From U Order By C NULLS FIRST FETCH FIRST 2 ROWS WITH TIES)"},
         {"Select A & B & 'x' From T",
          "Select (CASE WHEN num_nulls(A, B, 'x') = 3 THEN NULL ELSE concat(A, B, 'x') END) From T"},
         {"Select 'No.' + Code From T", "Select ('No.' || Code) From T"},
@@ -44,12 +44,12 @@ TEST(PgTranslator, RewritesTheSystemsSqlForTheServer)
         {"Select DateDiff(day, A, B), DateAdd(mm, 1, A), DatePart(yy, A) From T",
          "Select DateDiff('d', A, B), DateAdd('m', 1, A), DatePart('yyyy', A) From T"},
         {"Select CInt(A), CLng(B), CDbl(C), CStr(D), CDate(E), CCur(F) From T",
-         "Select CAST(round(CAST(A AS numeric)) AS integer), CAST(round(CAST(B AS numeric)) AS integer), "
+         "Select CAST(CAST(A AS double precision) AS integer), CAST(CAST(B AS double precision) AS integer), "
          "CAST(C AS double precision), CAST(D AS text), CAST(E AS timestamp), CAST(F AS numeric(19,4)) From T"},
         {"Select Int(A), Fix(B), Sgn(C), Sqr(D), Round(E), Round(F, 2) From T",
          "Select floor(A), trunc(B), sign(C), sqrt(D), round(CAST(E AS numeric)), round(CAST(F AS numeric), 2) From T"},
-        {"Select 7 Mod 3, A Mod 2 From T", "Select (7 % 3), (CAST(round(CAST(A AS numeric)) AS bigint) % 2) From T"},
-        {"Select A \\ 4 From T", "Select (CAST(round(CAST(A AS numeric)) AS bigint) / 4) From T"},
+        {"Select 7 Mod 3, A Mod 2 From T", "Select (7 % 3), (CAST(CAST(A AS double precision) AS bigint) % 2) From T"},
+        {"Select A \\ 4 From T", "Select (CAST(CAST(A AS double precision) AS bigint) / 4) From T"},
         {"Select CharIndex('-', A), CharIndex('-', A, 3), SubString(A, 2, 3) From T",
          "Select instr(A, '-'), instr(3, A, '-'), substr(A, 2, 3) From T"},
         {"Select Asc(A) + 1, AscW(B) From T Order By A Asc, B Desc",

@@ -12,6 +12,7 @@
 #include "shell/mdlSoftParm.h"
 #include "startup/frmLoginDB.h"
 #include "startup/mdlServer.h"
+#include "startup/mdlSystemAccountFile.h"
 #include "startup/mdlSystemConn.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
@@ -290,6 +291,61 @@ TEST_F(ServerEnv, NewAccountSetsAreCopiesOfTheTemplateDatabase)
     EXPECT_FALSE(mdlServer::DropAccountDb(QString::fromLatin1(mdlServer::kTemplateDbName)).isEmpty());
     EXPECT_FALSE(mdlServer::DropAccountDb(QStringLiteral("postgres")).isEmpty());
     EXPECT_TRUE(mdlServer::IsExistDb(QString::fromLatin1(mdlServer::kTemplateDbName)));
+}
+
+TEST_F(ServerEnv, ANewAccountSetAppearsUnderItsNameOnlyWhenComplete)
+{
+    const QString twin = env.copyData(QStringLiteral("kvtmp.sys"));
+    QProcess mkdata;
+    mkdata.start(QStringLiteral(LW_BINARY_DIR "/data/mkdata"),
+                 {QStringLiteral("--data"), QStringLiteral(LW_SOURCE_DIR "/data"), QStringLiteral("--pg"),
+                  mdlServer::ScriptPathFor(QStringLiteral("kvtmp.sys")), QStringLiteral("kvtmp")});
+    ASSERT_TRUE(mkdata.waitForFinished(60000));
+    ASSERT_EQ(mkdata.exitCode(), 0);
+    ASSERT_EQ(mdlServer::EnsureTemplateDb(), QString());
+    const QString code = lwtest::uniquePgName(QStringLiteral("Building")).toLower();
+    const QString building = mdlServer::BuildingDbName(code);
+    EXPECT_LE(mdlServer::BuildingDbName(QString(70, QLatin1Char('a'))).toUtf8().size(), 63);
+
+    // A first step that fails: no set under the name, and its temporary database is gone.
+    QString seen;
+    const QString failed = mdlServer::CreateAccountDb(code, [&](const QString &dbName) {
+        seen = dbName;
+        EXPECT_FALSE(mdlServer::IsExistDb(code)); // not visible while it is being made
+        EXPECT_TRUE(mdlServer::IsExistDb(dbName));
+        EXPECT_FALSE(mdlServer::ListDatabases().contains(dbName)); // and not offered as a set
+        return QStringLiteral("磁盘空间不足");
+    });
+    EXPECT_EQ(failed, QStringLiteral("磁盘空间不足"));
+    EXPECT_EQ(seen, building);
+    EXPECT_FALSE(mdlServer::IsExistDb(code));
+    EXPECT_FALSE(mdlServer::IsExistDb(building));
+
+    // What an interrupted making left is dropped, and the set is made whole with its first data.
+    {
+        lwpg::PgAdmin admin(mdlServer::ServerLogin());
+        ASSERT_TRUE(admin.createFromTemplate(building, QString::fromLatin1(mdlServer::kTemplateDbName)));
+    }
+    EXPECT_EQ(mdlServer::CreateAccountDb(code, [](const QString &dbName) {
+                  auto db = lwtest::openPgDatabase(dbName);
+                  return db && db->ExecSql(QStringLiteral("Update Sys_Info Set Cont='新单位' Where Code='CorpName'"))
+                      ? QString() : QStringLiteral("not written");
+              }),
+              QString());
+    EXPECT_TRUE(mdlServer::IsExistDb(code));
+    EXPECT_FALSE(mdlServer::IsExistDb(building));
+    {
+        auto db = lwtest::openPgDatabase(code);
+        ASSERT_TRUE(db);
+        EXPECT_EQ(rowsOf(*db, QStringLiteral("Select Cont From Sys_Info Where Code='CorpName'")), QStringList{QStringLiteral("新单位")});
+        // The same set as a newer program would leave it is refused by name.
+        EXPECT_EQ(mdlSystem::AccountDbTooNewMessage(*db), QString());
+        ASSERT_TRUE(db->ExecSql(QStringLiteral("Insert Into Sys_DBInfo (DBVer) Values (%1)").arg(mdlSystem::kDBVerCurrent + 1)));
+        const QString refused = mdlSystem::AccountDbTooNewMessage(*db);
+        EXPECT_TRUE(refused.contains(code)) << refused.toStdString();
+    }
+    EXPECT_EQ(mdlServer::DropAccountDb(code), QString());
+    Q_UNUSED(twin);
 }
 
 TEST_F(ServerEnv, TheAccountConnectionGivesABareDatabaseTheAccessFunctions)

@@ -224,3 +224,30 @@ TEST(IniProfile, WriteRefusesWhatTheFileCannotHold)
     EXPECT_EQ(lwtest::readText(file), QStringLiteral("[A]\nK=1\n"));
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("no"))));
 }
+
+TEST(IniProfile, SeveralKeysGoInOneRewriteOrNotAtAll)
+{
+    struct Case {
+        const char *name;
+        QList<QPair<QString, QString>> keys;
+        bool written;
+        const char *after; // the file afterwards
+    } cases[] = {
+        {"new and existing keys",
+         {{QStringLiteral("ToolBarCount"), QStringLiteral("2")}, {QStringLiteral("ToolBar1"), QStringLiteral("a")},
+          {QStringLiteral("ToolBar2"), QStringLiteral("b")}},
+         true, "[ToolBar]\nToolBarCount=2\nToolBar1=a\nToolBar2=b\n\n[Other]\nX=1\n"},
+        {"a key the syntax cannot carry refuses all",
+         {{QStringLiteral("ToolBarCount"), QStringLiteral("9")}, {QStringLiteral("Bad=Key"), QStringLiteral("b")}},
+         false, "[ToolBar]\nToolBarCount=1\nToolBar1=old\n\n[Other]\nX=1\n"},
+        {"nothing to write", {}, false, "[ToolBar]\nToolBarCount=1\nToolBar1=old\n\n[Other]\nX=1\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        lwtest::TempDataDir dir;
+        const QString file = dir.writeText(QStringLiteral("kvsys.ini"),
+                                           QStringLiteral("[ToolBar]\nToolBarCount=1\nToolBar1=old\n\n[Other]\nX=1\n"));
+        EXPECT_EQ(IniProfile::writeStrings(file, QStringLiteral("ToolBar"), c.keys), c.written);
+        EXPECT_EQ(lwtest::readText(file), QString::fromUtf8(c.after));
+    }
+}

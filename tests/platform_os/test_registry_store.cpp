@@ -34,7 +34,6 @@ protected:
 
 const QString kPos = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\KVSoft\\Ledgerwyn\\Postion");
 
-} // namespace
 
 TEST_F(RegistryStoreTest, ValuesKeepTheirTypeAndIgnoreLetterCase)
 {
@@ -125,3 +124,5 @@ TEST_F(RegistryStoreTest, ADamagedFileReadsAsEmptyAndIsReplacedOnWrite)
     ASSERT_TRUE(RegistryStore::setValue(kPos, QStringLiteral("v"), dword(3)));
     EXPECT_EQ(RegistryStore::value(kPos, QStringLiteral("v"))->number, 3);
 }
+
+} // namespace

@@ -21,6 +21,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -152,6 +154,22 @@ TEST_F(MainWindow, SavedToolBarLayout)
     EXPECT_TRUE(bar.at(7).beginGroup);
     env.main().SetToolBarButtonHidden(1043, false); // the user can show it again
     EXPECT_TRUE(env.main().ToolBarLayout().at(2).visible);
+}
+
+TEST_F(MainWindow, ALayoutThatCannotBeSavedIsSaid)
+{
+    frmMain &w = env.main();
+    // kvsys.ini in a folder that is not there: no temporary file can be made beside it.
+    const QString before = gIniFile.FilePath();
+    const QString nowhere = QDir(QFileInfo(before).absolutePath()).filePath(QStringLiteral("gone/kvsys.ini"));
+    gIniFile.SpecifyIni(nowhere, true);
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    w.SaveToolBarLayout();
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_TRUE(msg.last().text.contains(QDir::toNativeSeparators(nowhere))) << msg.last().text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+    gIniFile.SpecifyIni(before, true);
 }
 
 TEST_F(MainWindow, ProgressValues)

@@ -147,6 +147,76 @@ TEST_F(OpenFile, AccountFileThatCannotBeOpened)
     EXPECT_EQ(mdlSystem::gPermLoadState, mdlSystem::PermLoadState::NotLoaded);
 }
 
+TEST_F(OpenFile, AnUnusableAccountSetIsRefusedAndLeftAsItIs)
+{
+    struct Case {
+        const char *name;
+        QByteArray content; // empty: the template with the statement below
+        const char *statement;
+        const char16_t *says;
+    } cases[] = {
+        {"empty", QByteArray(), nullptr, u"是空文件"},
+        {"not a database", QByteArray("this is no database, only text"), nullptr, u"不是数据库文件"},
+        {"made by a newer program", QByteArray(), "INSERT INTO Sys_DBInfo (DBVer) VALUES (999);", u"较新版本"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        mdlMain::ResetEndRequested();
+        QFile::remove(accountFile);
+        if (c.statement) {
+            ASSERT_TRUE(QFile::copy(env.account().accountPath(), accountFile));
+            QFile::setPermissions(accountFile, QFile::permissions(accountFile) | QFileDevice::WriteOwner);
+            Quarrydb11 db;
+            db.SetDataSource(accountFile);
+            ASSERT_TRUE(db.OpenDb());
+            ASSERT_TRUE(db.ExecSql(QString::fromLatin1(c.statement)));
+            ASSERT_TRUE(db.ExecSql(QStringLiteral("PRAGMA journal_mode=DELETE")));
+            db.CloseDb();
+        } else {
+            QFile f(accountFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        QFile before(accountFile);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        int softId = 0;
+        bool ok = true;
+        env.main().OpenFile(softId, ok);
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(mdlMain::EndRequested());
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.contains(QDir::toNativeSeparators(accountFile))) << msg.last().text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(QString::fromUtf16(c.says))) << msg.last().text.toStdString();
+        EXPECT_FALSE(env.main().IsLoggedIn());
+        QFile after(accountFile);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes); // for the user to restore
+    }
+}
+
+TEST_F(OpenFile, ALeftoverOfAnInterruptedFirstOpeningIsRemovedAndTheSetMadeAgain)
+{
+    {
+        QFile half(accountFile + QStringLiteral(".building"));
+        ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+        half.write("half a set");
+    }
+    answerLogin(QStringLiteral("Admin"), QString());
+    int softId = 0;
+    bool ok = false;
+    env.main().OpenFile(softId, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(QFileInfo::exists(accountFile + QStringLiteral(".building")));
+    ASSERT_TRUE(gDbAdo);
+    EXPECT_EQ(gDbAdo->GetDataSource(), accountFile);
+    EXPECT_NE(env.account().value(QStringLiteral("Select Count(*) From Pub_CJGroup")), QStringLiteral("0"));
+}
+
 TEST_F(OpenFile, UserWithoutTheRecordListsGetsTheGoodsPanel)
 {
     // Prepare the account file with a user who may not open the record lists.
@@ -230,6 +300,39 @@ TEST_F(OpenFile, MissingManagerDatabase)
     EXPECT_TRUE(msg.last().text.endsWith(QStringLiteral(" 文件丢失，请修复或重新安装！")));
     EXPECT_EQ(msg.last().icon, lw::vbCritical);
     EXPECT_FALSE(mdlMain::EndRequested());
+}
+
+TEST_F(OpenFile, EveryFailedOpeningAtStartUpEndsTheProgram)
+{
+    // Without the manager file: told, and the program ends instead of staying without a login form.
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_EQ(mdlMain::OpenAtStartUp(QString()), 1);
+        EXPECT_EQ(msg.count(), 1);
+    }
+    // With it, the login form; the set is open and the program goes on.
+    const QString source = env.account().path(QStringLiteral("Prog/Data/dbmng.sys"));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(LW_DATA_DIR) + QStringLiteral("/dbmng.sys"), source));
+    mdlMain::ResetEndRequested();
+    answerLogin(QStringLiteral("Admin"), QString());
+    EXPECT_EQ(mdlMain::OpenAtStartUp(QString()), -1);
+    EXPECT_TRUE(env.main().IsLoggedIn());
+    // A cancelled login ends it with its own code.
+    env.recreateMain();
+    gDbAdo.reset();
+    mdlMain::ResetEndRequested();
+    auto *cancel = new QTimer;
+    cancel->setInterval(5);
+    QObject::connect(cancel, &QTimer::timeout, [cancel] {
+        if (!frmLogin::instance().isVisible())
+            return;
+        cancel->stop();
+        cancel->deleteLater();
+        frmLogin::instance().cmdCancel_Click();
+    });
+    cancel->start();
+    EXPECT_EQ(mdlMain::OpenAtStartUp(QString()), 0);
 }
 
 TEST_F(OpenFile, MissingManagerDatabaseNamesTheInstallationsFile)

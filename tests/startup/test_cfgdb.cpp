@@ -139,3 +139,25 @@ TEST(ConfigSchema, ShippedConfigurationIsCurrent)
     EXPECT_EQ(mdlSystem::GetDBSysVer(*db), mdlSystem::kDBSysVerCurrent);
     EXPECT_GE(mdlSystem::GetSysVer(*db), 3);
 }
+
+TEST(ConfigSchema, AStepThatMeetsAFullDiskIsUndoneAndItsErrorReturned)
+{
+    Fixture f(1, true, false);
+    ASSERT_TRUE(f.db->ExecSql(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<2000) "
+        "INSERT INTO GridDisp (GridType, Caption) SELECT 5, hex(randomblob(150)) FROM n")));
+    const int pages = f.q(QStringLiteral("PRAGMA page_count")).value(0).toInt();
+    ASSERT_TRUE(f.db->ExecSql(QStringLiteral("PRAGMA max_page_count=%1").arg(pages)));
+    DbError failure;
+    EXPECT_EQ(mdlSystem::UpgradeCfgSchema(*f.db, 1, &failure), 1);
+    EXPECT_EQ(failure.category(), DbError::Category::DiskFull) << failure.text().toStdString();
+    EXPECT_EQ(f.q(QStringLiteral("select DBSysVer from DBInfo")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(f.q(QStringLiteral("select count(*) from pragma_table_info('GridDisp') where name='Name'")),
+              QStringList{QStringLiteral("0")});
+
+    // With room again the step is made.
+    ASSERT_TRUE(f.db->ExecSql(QStringLiteral("PRAGMA max_page_count=1000000")));
+    DbError none;
+    EXPECT_EQ(mdlSystem::UpgradeCfgSchema(*f.db, 1, &none), 2);
+    EXPECT_FALSE(none.isError());
+}

@@ -349,3 +349,36 @@ TEST(StartupChain, DataFolderThatCannotBeWrittenIsNamedNotRepaired)
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(gRegInDb, 0);
 }
+
+TEST(StartupChain, AFullDiskDuringTheMergeEndsTheStartAndKeepsTheDefinitions)
+{
+    ChainFixture f;
+    ASSERT_TRUE(lwtest::StartupEnv::makeDb(f.cfg(), QStringLiteral("UPDATE SysInfo SET ValueF=0;")));
+    // A default file with more grid columns than the configuration database has room for.
+    ASSERT_TRUE(lwtest::StartupEnv::makeDb(f.env.progFile(QStringLiteral("Data/kvdftcfg.sys")), QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000) "
+        "INSERT INTO GridDisp (GridType, \"Key\", Caption) "
+        "SELECT (SELECT min(GridType) FROM GridList), 'K'||i, hex(randomblob(100)) FROM n;")));
+    const QString columns = QStringLiteral("select count(*) || '/' || ifnull(sum(length(Caption)), 0) from GridDisp");
+    const QStringList before = lwtest::StartupEnv::query(f.cfg(), columns);
+    f.options.beforeStep = [&](int step) {
+        if (step != mdlSystem::StepMergeDefaults || !gDbSys)
+            return;
+        // The file may not grow from here on: what a full disk does to it.
+        const int pages = lwtest::StartupEnv::query(f.cfg(), QStringLiteral("PRAGMA page_count")).value(0).toInt();
+        ASSERT_TRUE(gDbSys->ExecSql(QStringLiteral("PRAGMA max_page_count=%1").arg(pages)));
+    };
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    const auto r = f.run();
+    EXPECT_EQ(r.outcome, mdlSystem::StartupResult::EndProgram);
+    EXPECT_EQ(r.endedAtStep, mdlSystem::StepMergeDefaults);
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("磁盘空间不足"))) << msg.last().text.toStdString();
+    EXPECT_TRUE(msg.last().text.contains(QDir::toNativeSeparators(f.env.progFile(QStringLiteral("Data")))));
+    if (gDbSys)
+        gDbSys->CloseDb();
+    // Nothing of the merge was kept, and it is tried again at the next start.
+    EXPECT_EQ(lwtest::StartupEnv::query(f.cfg(), columns), before);
+    EXPECT_EQ(lwtest::StartupEnv::query(f.cfg(), QStringLiteral("select ValueF from SysInfo")).value(0).toDouble(), 0.0);
+}

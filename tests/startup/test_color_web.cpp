@@ -212,6 +212,37 @@ TEST(RecordGrids, SearchCodesThatCannotBeWrittenAreNotReportedAsDone)
     EXPECT_EQ(env.logLines().size(), 1);
 }
 
+TEST(RecordGrids, SearchCodeRowsPassedOverAreToldWithTheResult)
+{
+    lwtest::StartupEnv env;
+    const QString account = env.progFile(QStringLiteral("a.sys"));
+    ASSERT_TRUE(lwtest::StartupEnv::makeDb(account, QStringLiteral(
+        "CREATE TABLE T (ID INTEGER PRIMARY KEY, Name TEXT, SName TEXT);"
+        "INSERT INTO T VALUES (1, '固定资产', 'a'), (2, '电脑', 'b');")));
+    gDbAdo = lwtest::StartupEnv::open(account);
+    FlexGrid grid;
+    grid.setCols(3);
+    grid.setFixedRows(1);
+    grid.setRows(1);
+    grid.setColKey(1, QStringLiteral("ID"));
+    grid.setColKey(2, QStringLiteral("Title")); // no column keyed Name: no row can be read
+    for (const char *id : {"1", "2"}) {
+        grid.addItem(QString());
+        grid.setTextMatrix(grid.rows() - 1, 1, QString::fromUtf8(id));
+    }
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    const QString result = mdlSystem::GridBuildSName(&grid, QStringLiteral("T"));
+    EXPECT_TRUE(result.startsWith(QStringLiteral("拼音码生成成功！"))) << result.toStdString();
+    EXPECT_TRUE(result.contains(QStringLiteral("2 行未能生成"))) << result.toStdString();
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_EQ(msg.last().text, result);
+    EXPECT_EQ(msg.last().icon, lw::vbExclamation);
+    EXPECT_EQ(lwtest::StartupEnv::query(account, QStringLiteral("select SName from T order by ID")),
+              (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(env.logLines().size(), 2);
+}
+
 TEST(Pictures, FileBytesGoIntoTheFieldInChunks)
 {
     lwtest::StartupEnv env;
@@ -285,6 +316,28 @@ TEST(CopyRoutines, ConvertingCopyByColumnKind)
     EXPECT_TRUE(mdlSystem::TextToBool(QStringLiteral("-1")));
     EXPECT_FALSE(mdlSystem::TextToBool(QStringLiteral("abc")));
     EXPECT_FALSE(mdlSystem::TextToBool(QString()));
+}
+
+TEST(CopyRoutines, ARowTheTargetRefusesIsPassedOverAndWrittenDown)
+{
+    lwtest::StartupEnv env;
+    const QString db = env.progFile(QStringLiteral("c.sys"));
+    ASSERT_TRUE(lwtest::StartupEnv::makeDb(db, QStringLiteral(
+        "CREATE TABLE S (ID INTEGER PRIMARY KEY, T TEXT);"
+        "CREATE TABLE D (ID INTEGER PRIMARY KEY, T TEXT);"
+        "CREATE TRIGGER DRefuses BEFORE INSERT ON D WHEN NEW.T = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+        "INSERT INTO S VALUES (1, 'a'), (2, 'bad'), (3, 'c');")));
+    auto conn = lwtest::StartupEnv::open(db);
+    auto src = conn->OpenRs(QStringLiteral("Select * From S Order By ID"));
+    auto dst = conn->OpenRs(QStringLiteral("Select * From D Where 1=-1"));
+    ASSERT_TRUE(src && dst);
+    EXPECT_EQ(mdlSystem::CopyRsData(*src, *dst, QString()), 2);
+    EXPECT_EQ(lwtest::StartupEnv::query(db, QStringLiteral("select T from D order by ID")),
+              (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+    const QStringList log = env.logLines();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.first().contains(QStringLiteral("mdlSystemCopyRsData(行 2)"))) << log.first().toStdString();
+    EXPECT_TRUE(log.first().contains(QStringLiteral("refused"))) << log.first().toStdString();
 }
 
 TEST(ModuleDefinition, FeatureLevelDecidesTheLastThreeColumns)

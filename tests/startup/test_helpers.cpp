@@ -1,54 +1,17 @@
-// The text-to-number rules of settings and parameters, the bar-code split, attachment addresses, the
-// font-size chooser and the system version table.
+// The bar-code split, attachment addresses, the font-size chooser, the system version table and a
+// progress display that fails.
+#include "StartupEnv.h"
+
+#include "core/mdlSystemProgress.h"
 #include "core/mdlSystemWeb.h"
-#include "startup/StartupConv.h"
 #include "startup/mdlSystemEnv.h"
 #include "startup/mdlSystemParm.h"
 
 #include <QComboBox>
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
-
-TEST(StartupConv, LeadingNumberAndStrictWholeNumber)
-{
-    struct Case {
-        const char *text;
-        double leading;
-        int leadingLong;
-        bool strictOk;
-        int strict;
-    } cases[] = {
-        {"2abc", 2, 2, false, 0},
-        {"abc", 0, 0, false, 0},
-        {"", 0, 0, false, 0},
-        {" 12 ", 12, 12, true, 12},
-        {"-1.5e1x", -15, -15, false, 0},
-        {"2.5", 2.5, 2, true, 2},   // halves go to the even neighbour
-        {"3.5", 3.5, 4, true, 4},
-        {"x", 0, 0, false, 0},
-        {"99999999999", 99999999999.0, 2147483647, false, 0},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.text);
-        const QString t = QString::fromUtf8(c.text);
-        EXPECT_DOUBLE_EQ(lwconv::leadingNumber(t), c.leading);
-        EXPECT_EQ(lwconv::leadingLong(t), c.leadingLong);
-        const auto s = lwconv::strictLong(t);
-        EXPECT_EQ(s.has_value(), c.strictOk);
-        if (s) {
-            EXPECT_EQ(*s, c.strict);
-        }
-    }
-}
-
-TEST(StartupConv, AssignWholeKeepsTheValueOfATextThatIsNoNumber)
-{
-    int v = 7;
-    lwconv::assignWhole(v, QStringLiteral("x"));
-    EXPECT_EQ(v, 7);
-    lwconv::assignWhole(v, QStringLiteral("3"));
-    EXPECT_EQ(v, 3);
-}
 
 TEST(BarCode, SplitByPattern)
 {
@@ -132,4 +95,26 @@ TEST(Environment, WindowsVersionTable)
     EXPECT_EQ(mdlSystem::GetWinVer(), 0);
     EXPECT_FALSE(mdlSystem::GetWinVerName().isEmpty());
 #endif
+}
+
+TEST(Progress, AFailingDisplayIsWrittenDownAndTheJobGoesOn)
+{
+    lwtest::StartupEnv env;
+    mdlSystem::ProgressHooks failing;
+    failing.on = [](const QString &) { throw std::runtime_error("no bar"); };
+    failing.value = [](int) { throw 7; }; // not even an exception class
+    failing.off = [] { throw std::runtime_error("no bar"); };
+    const mdlSystem::ProgressHooks previous = mdlSystem::SetProgressHooks(failing);
+    mdlSystem::ProgressOn(QStringLiteral("复制"));
+    mdlSystem::ProgressValue(50);
+    mdlSystem::ProgressOff();
+    mdlSystem::SetProgressHooks(previous);
+    const QStringList log = env.logLines();
+    ASSERT_EQ(log.size(), 3);
+    const char *procedures[] = {"mdlSystemProgressOn()", "mdlSystemProgressValue()", "mdlSystemProgressOff()"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(procedures[i]);
+        EXPECT_TRUE(log[i].contains(QLatin1String(procedures[i]))) << log[i].toStdString();
+    }
+    EXPECT_TRUE(log[0].contains(QStringLiteral("no bar")));
 }

@@ -5,6 +5,8 @@
 #include "core/mdlReg.h"
 #include "core/mdlString.h"
 #include "platform/os/RegistryStore.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "startup/frmLoginDB.h"
 #include "startup/mdlSystemConn.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -171,6 +174,47 @@ TEST(ConnectionSettings, PasswordReadsBackAsTyped)
     EXPECT_EQ(gDBPwd, typed);
 }
 
+TEST(ConnectionSettings, ApplyThatCannotWriteTheFileSaysSo)
+{
+    struct Case {
+        const char *what;
+        bool writable;
+    } cases[] = {
+        {"a file that takes the settings", true},
+        {"a path that is a folder", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        lwtest::StartupEnv env;
+        env.writeKvsys(QString());
+        QString path = env.progFile(QStringLiteral("kvsys.ini"));
+        if (!c.writable) {
+            path = env.progFile(QStringLiteral("settings-folder"));
+            ASSERT_TRUE(QDir().mkpath(path));
+        }
+        gIniFile.SpecifyIni(path, true);
+        lw::ScriptedMsgBox msg;
+        if (!c.writable)
+            msg.answer(lw::vbOK);
+        frmLoginDB form;
+        form.InitEx(QStringLiteral("db.local"), QStringLiteral("lw"), QStringLiteral("pw"), QStringLiteral("p1"));
+        form.Form_Load();
+        form.cmdApply_Click();
+        EXPECT_EQ(msg.count(), c.writable ? 0 : 1);
+        if (!c.writable) {
+            EXPECT_EQ(msg.last().icon, lw::vbExclamation);
+            EXPECT_TRUE(msg.last().text.contains(path)) << msg.last().text.toStdString();
+            const QStringList log = env.logLines();
+            ASSERT_FALSE(log.isEmpty());
+            EXPECT_TRUE(log.last().contains(QStringLiteral("frmLoginDB.cmdApply_Click"))) << log.last().toStdString();
+            EXPECT_TRUE(log.last().contains(QStringLiteral("DBSource"))) << log.last().toStdString();
+        } else {
+            EXPECT_EQ(gIniFile.ReadString(QStringLiteral("DBSet"), QStringLiteral("DBSource")), QStringLiteral("db.local"));
+        }
+        gIniFile.SpecifyIni(QString(), false);
+    }
+}
+
 TEST(InstallationCheck, NamesWhatIsMissingAndCountsItsRuns)
 {
     lwtest::StartupEnv env;
@@ -199,7 +243,8 @@ TEST(SystemIni, BrokenFileReadsAsDefaults)
     lwtest::StartupEnv env;
     QFile f(env.progFile(QStringLiteral("kvsys.ini")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray("\x00\xff\xfe[SysInfo\nRunInfo\n=0\n[\n]]]\nShowDebug==x\n", 44));
+    static const char broken[] = "\x00\xff\xfe[SysInfo\nRunInfo\n=0\n[\n]]]\nShowDebug==x\n";
+    f.write(broken, sizeof(broken) - 1); // the leading NUL included, the closing one not
     f.close();
     const auto r = readIni(env);
     EXPECT_EQ(r.status, mdlSystem::IniInfoResult::Ok);

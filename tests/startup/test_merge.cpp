@@ -191,3 +191,37 @@ TEST(DefaultsMerge, ShippedDefaultsMergeIntoTheShippedConfiguration)
     EXPECT_EQ(r.status, mdlSystem::MergeResult::Merged) << r.error.toStdString();
     EXPECT_EQ(lwtest::StartupEnv::query(cfg, QStringLiteral("select count(*) from GridDisp")), before);
 }
+
+TEST(MergeHelpers, ATableReplacedIntoTheAccountSetIsReplacedWholeOrNotAtAll)
+{
+    lwtest::StartupEnv env;
+    const QString source = env.progFile(QStringLiteral("Data/src.sys"));
+    const QString target = env.progFile(QStringLiteral("Data/set.sys"));
+    ASSERT_TRUE(lwtest::StartupEnv::makeDb(source, QStringLiteral(
+        "CREATE TABLE T (ID INTEGER PRIMARY KEY, Name TEXT); INSERT INTO T VALUES (2, 'b'), (3, 'c');")));
+    struct Case {
+        const char *name;
+        const char *targetExtra;
+        bool replaced;
+        const char *rows;
+    } cases[] = {
+        {"replaced", "", true, "2b3c"},
+        // The old rows cannot be deleted: the copy must not be added beside them.
+        {"delete refused", "CREATE TRIGGER keep BEFORE DELETE ON T BEGIN SELECT RAISE(ABORT, 'kept'); END;", false, "1a"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(target);
+        ASSERT_TRUE(lwtest::StartupEnv::makeDb(target, QStringLiteral(
+            "CREATE TABLE T (ID INTEGER PRIMARY KEY, Name TEXT); INSERT INTO T VALUES (1, 'a');") + QLatin1String(c.targetExtra)));
+        auto src = lwtest::StartupEnv::open(source);
+        gDbAdo = lwtest::StartupEnv::open(target);
+        ASSERT_TRUE(src && gDbAdo);
+        EXPECT_EQ(mdlSystem::DBUpdateTableSysToAdo(*src, QStringLiteral("T")), c.replaced);
+        gDbAdo->CloseDb();
+        gDbAdo.reset();
+        src->CloseDb();
+        EXPECT_EQ(lwtest::StartupEnv::query(target, QStringLiteral("select group_concat(ID || Name, '') from (select * from T order by ID)")),
+                  QStringList{QString::fromLatin1(c.rows)});
+    }
+}

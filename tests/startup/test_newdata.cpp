@@ -77,3 +77,30 @@ TEST(NewAccountData, GoodsDatabaseFollowsTheDataFolderRule)
     gRunInfo = 1;
     EXPECT_EQ(mdlSystem::DefaultGoodsFilePath(), env.root() + QStringLiteral("/Data/kvdftmtl.sys"));
 }
+
+TEST(NewAccountData, OnlyAFailedWriteIntoTheNewSetIsAFailureOfTheSet)
+{
+    struct Case {
+        const char *name;
+        const char *goodsScript; // applied to the default goods database
+    } cases[] = {
+        // An unusable goods database leaves the set without the starter goods, not without a set.
+        {"sound goods database", "SELECT 1;"},
+        {"goods database without goods", "DROP TABLE Pub_CJB;"},
+        {"goods database without groups", "DROP TABLE Pub_CJGroup;"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NewSetFixture f;
+        ASSERT_TRUE(lwtest::StartupEnv::makeDb(f.goods, QString::fromLatin1(c.goodsScript)));
+        DbError error;
+        EXPECT_TRUE(mdlSystem::WriteNewAccountData(f.set, QString(), QString(), &error));
+        EXPECT_FALSE(error.isError()) << error.text().toStdString();
+        EXPECT_EQ(f.q(QStringLiteral("select Cont from Sys_Info where Code='CorpName'")), QStringList{QStringLiteral("我的单位")});
+    }
+    // A set that cannot be opened: the failure is returned with the engine's category.
+    NewSetFixture f;
+    DbError error;
+    EXPECT_FALSE(mdlSystem::WriteNewAccountData(f.set + QStringLiteral(".missing"), QString(), QString(), &error));
+    EXPECT_EQ(error.category(), DbError::Category::Connect) << error.text().toStdString();
+}

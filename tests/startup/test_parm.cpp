@@ -4,12 +4,14 @@
 
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/DialogHub.h"
+#include "startup/frmLoginDB.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
 #include "startup/mdlSystemParm.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -203,4 +205,60 @@ TEST(SystemParameters, SetParmValueWritesTheFirstRowOfTheCode)
     // A quote in a code is a value, not SQL.
     mdlSystem::SetParmValue(QStringLiteral("O'Brien"), QStringLiteral("1"));
     EXPECT_EQ(f.q(QStringLiteral("select Value from Pub_ParmSet where Code='O''Brien'")), QStringList{QStringLiteral("1")});
+}
+
+TEST(SystemParameters, AWriteThatFailsSaysSoAndIsWrittenDown)
+{
+    struct Case {
+        const char *name;
+        const char *accountScript; // replaces the parameter table of the account set
+    } cases[] = {
+        {"no parameter table", "DROP TABLE Pub_ParmSet; CREATE TABLE Other (ID INTEGER);"},
+        {"a row the database refuses",
+         "CREATE TRIGGER ParmRefused BEFORE INSERT ON Pub_ParmSet BEGIN SELECT RAISE(ABORT, 'refused'); END;"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ParmFixture f(QString::fromUtf8(c.accountScript), QString());
+        EXPECT_FALSE(mdlSystem::SetParmValue(QStringLiteral("Y"), QStringLiteral("5")));
+        // The program goes on with the value, as before; the failure is no longer silent.
+        EXPECT_EQ(gDicParmSet.value(QStringLiteral("Y")), QStringLiteral("5"));
+        const QStringList log = f.env.logLines();
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_TRUE(log.first().contains(QStringLiteral("SetParmValue(Y)"))) << log.first().toStdString();
+    }
+    ParmFixture ok{QString(), QString()};
+    EXPECT_TRUE(mdlSystem::SetParmValue(QStringLiteral("Y"), QStringLiteral("6")));
+    EXPECT_TRUE(ok.env.logLines().isEmpty());
+    gDbAdo.reset();
+    EXPECT_FALSE(mdlSystem::SetParmValueDb(nullptr, QStringLiteral("Y"), QStringLiteral("7")));
+}
+
+TEST(SystemParameters, UpgradeParametersOfTheSettingsPageSayWhetherTheyWereStored)
+{
+    struct Case {
+        const char *typed;
+        const char *stored;
+    } cases[] = {
+        {"10.5版", "10.5"},
+        {" 15 ", "15"},
+        {"版本3", "0"},
+        {"", "0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ParmFixture f{QString(), QString()};
+        dlgSysSetVersionPage page;
+        page.txtSoftVerDB->setText(QString::fromUtf8(c.typed));
+        page.txtSoftVerPath->setText(QStringLiteral("//srv/upd"));
+        EXPECT_TRUE(page.SaveParmSetting());
+        EXPECT_EQ(f.q(QStringLiteral("select Value from Pub_ParmSet where Code='SoftVerDB'")),
+                  QStringList{QString::fromUtf8(c.stored)});
+        EXPECT_EQ(f.q(QStringLiteral("select Value from Pub_ParmSet where Code='SoftVerPath'")),
+                  QStringList{QStringLiteral("//srv/upd")});
+    }
+    ParmFixture refused(QStringLiteral("DROP TABLE Pub_ParmSet;"), QString());
+    dlgSysSetVersionPage page;
+    EXPECT_FALSE(page.SaveParmSetting());
+    EXPECT_EQ(refused.env.logLines().size(), 4);
 }

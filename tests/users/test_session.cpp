@@ -126,15 +126,14 @@ TEST_F(Session, LaterLoginElsewhereEndsTheSession)
 
 TEST_F(Session, DepartmentOfTheUser)
 {
-    const bool employees =
-        env.exec(QStringLiteral("Insert Into RS_Employee (ID, Name, NewDepartMent) Values (1, 'Admin', '财务部')"));
+    // The template holds the employee table and the department list; the test's own row joins them.
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into RS_Employee (ID, Name, NewDepartMent) Values (1, 'Admin', '财务部')")));
     const QString code = env.value(QStringLiteral("Select Code From Pub_TypeDetail Where ObjID=51 And Name='财务部'"));
+    ASSERT_NE(code, QStringLiteral("<no row>")) << "the template's department list has no 财务部";
     mdlSystem::InitCurUserInfo(QStringLiteral("Admin"));
-    if (employees && code != QStringLiteral("<no row>")) {
-        EXPECT_EQ(gCurUserDept, QStringLiteral("财务部"));
-        EXPECT_EQ(gCurUserDeptCode, code);
-        EXPECT_EQ(gCurBranch, QStringLiteral("财务部"));
-    }
+    EXPECT_EQ(gCurUserDept, QStringLiteral("财务部"));
+    EXPECT_EQ(gCurUserDeptCode, code);
+    EXPECT_EQ(gCurBranch, QStringLiteral("财务部"));
     // No employee of that name: the values stay, the branch follows the department.
     gCurUserDept = QStringLiteral("甲");
     mdlSystem::InitCurUserInfo(QStringLiteral("nobody"));

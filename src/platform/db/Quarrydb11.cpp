@@ -221,9 +221,15 @@ bool Quarrydb11::runStatements(const QString &sql, const QVariantList &params, s
     if (!requireOpen())
         return false;
     const Q11CallTimeout limit(m_engine.get(), timeoutSeconds, m_commandTimeout);
-    const SqlDialect::Translation tr = SqlDialect::translate(sql, m_engine->dialect());
+    // Without bound values, a write's literals are lifted out as bound values (one translation and one
+    // prepared statement for every row of a row-at-a-time loop).
+    QVariantList lifted;
+    const SqlDialect::Translation tr = params.isEmpty() ? SqlDialect::translateLifted(sql, m_engine->dialect(), &lifted)
+                                                        : SqlDialect::translateCached(sql, m_engine->dialect());
+    const QVariantList &bound = lifted.isEmpty() ? params : lifted;
     if (!tr.ok()) {
-        setError(DbError(DbError::Category::Syntax, QStringLiteral("SQL 语句错误：") + tr.error, 0, sql));
+        setError(tr.unsupported ? DbError(DbError::Category::Unsupported, QStringLiteral("SQL 语句不受支持：") + tr.error, 0, sql)
+                                : DbError(DbError::Category::Syntax, QStringLiteral("SQL 语句错误：") + tr.error, 0, sql));
         return false;
     }
     if (tr.statements.empty()) {
@@ -250,14 +256,14 @@ bool Quarrydb11::runStatements(const QString &sql, const QVariantList &params, s
         bool ok;
         if (!st.intoTable.isEmpty()) {
             qint64 n = 0;
-            ok = m_engine->selectInto(st.intoTable, st.sql, params, &n, &err);
+            ok = m_engine->selectInto(st.intoTable, st.sql, bound, &n, &err);
             affected += n;
         } else if (last && rowsOut) {
-            *rowsOut = m_engine->query(st.sql, params, &err);
+            *rowsOut = m_engine->query(st.sql, bound, &err);
             ok = bool(*rowsOut);
         } else {
             qint64 n = 0;
-            ok = m_engine->exec(st.sql, params, &n, &err);
+            ok = m_engine->exec(st.sql, bound, &n, &err);
             affected += n;
         }
         if (!ok) {

@@ -334,7 +334,7 @@ void Recordset::requireRow(const char *what) const
 {
     const lwdb::RowSet &r = rows();
     if (m_pos < 0 || m_pos >= r.rowCount())
-        throwRsError(Cat::NoCurrentRow, QStringLiteral("没有当前记录（已到记录集的开头或末尾）：%1").arg(QLatin1String(what)));
+        throwRsError(Cat::NoCurrentRow, QStringLiteral("没有当前记录（已到记录集的开头或末尾）：%1").arg(QString::fromUtf8(what)));
     if (r.isDeleted(m_pos))
         throwRsError(Cat::NoCurrentRow, QStringLiteral("当前记录已被删除：%1").arg(QLatin1String(what)));
 }

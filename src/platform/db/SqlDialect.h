@@ -14,12 +14,19 @@
 //       (Top -> LIMIT, Select..Into -> CREATE TABLE AS, & -> ||, IIf -> CASE, dates as timestamps,
 //       booleans as -1/0) without touching the walk.
 // Threading: pure functions over values; rules objects are immutable; any thread.
-// Error contract: never throws. An unterminated literal or unbalanced parenthesis is reported in
-//       `Translation::error` (the connection turns it into a DbError of category Syntax); everything the
-//       translator does not recognise passes through unchanged so the engine reports it.
+//       Where the engines would answer differently, the walk gives Access's answer on both: a Yes/No
+//       column alone as a condition, a condition compared with True/False or shown as a value (-1/0),
+//       Top n with the ties of its n-th row, Like with a character class, a subquery in FROM without an
+//       alias; Mod and \ on whole numbers rounded half to even.
+// Error contract: never throws. An unterminated literal, unbalanced parenthesis or #date# that is no date
+//       is reported in `Translation::error` (the connection turns it into a DbError of category Syntax);
+//       a construct no engine gives with Access's meaning (Top n Percent, DistinctRow) sets
+//       `Translation::unsupported` too (category Unsupported). Everything else the translator does not
+//       recognise passes through unchanged so the engine reports it.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <vector>
 
@@ -63,6 +70,12 @@ struct Token {
 // rest of the text becomes one token of its kind.
 std::vector<Token> tokenize(const QString &sql, QString *error = nullptr);
 
+// The first word of a statement after blanks and comments ("create", "select", ...), lower case; empty
+// when the text has none.
+QString firstWord(const QString &sql);
+// Whether the statement changes the schema (CREATE, ALTER, DROP), whatever blanks and comments precede it.
+bool isSchemaStatement(const QString &sql);
+
 // Parses the inside of a #...# literal: yyyy-M-d, yyyy/M/d, M/d/yyyy (Access reads a slash date with the
 // year last as month/day/year), each with an optional time H:mm[:ss]; or a time alone. *hasTime tells
 // whether a time was written.
@@ -82,6 +95,8 @@ public:
     virtual QString bracketedName(const QString &name) const;
     // "text": Access reads it as a string; SQLite keeps it (a name when such a column exists, else text).
     virtual QString doubleQuoted(const QString &text) const;
+    // X'CAFE': a binary value written in hexadecimal (as SqlQuote writes one). SQLite keeps it.
+    virtual QString blobLiteral(const QString &hex) const;
     // The bound-parameter marker number `index` (0-based) of the statement; SQLite keeps "?".
     virtual QString parameter(int index, const QString &written) const;
     // a & b & c: text concatenation in which Null counts as the empty text.
@@ -101,6 +116,22 @@ public:
     virtual QString functionCall(const QString &name, const QStringList &args) const;
     // Top n of one SELECT: the clause to append at the end of that SELECT (" LIMIT n").
     virtual QString limitClause(const QString &count) const;
+    // Top n of a SELECT with an ORDER BY: Access returns the rows that tie with the n-th too. The clause
+    // to append after the ORDER BY, or an empty text (the default) when the engine has none: the
+    // translator then limits to the count of rows whose rank is n or less.
+    virtual QString limitWithTiesClause(const QString &count) const;
+    // A subquery in FROM without an alias: what follows it so the engine accepts it (empty: nothing).
+    virtual QString derivedTableAlias(int number) const;
+    // A Yes/No value standing alone as a condition (Where Flag, Not Flag, When Flag): the engine's test
+    // that it is true (non-zero). The default keeps it as written (SQLite takes any non-zero as true).
+    virtual QString truthTest(const QString &operand) const;
+    // A condition used as a value ((Amount > 100) = True): the Yes/No number Access gives, -1 or 0, Null
+    // when the condition is unknown.
+    virtual QString conditionValue(const QString &condition) const;
+    // X Like 'pattern' with a character class ([AB], [!A], [a-z]): X <operator> 'regex'. The regular
+    // expression (anchored, case-insensitive match expected) is built by the translator; the operator
+    // is the engine's (SQLite: REGEXP, a function of the layer).
+    virtual QString regexMatchOperator(bool negated) const;
     // What follows an ORDER BY item so that Null sorts below every value, as the system expects
     // ("Order By X Desc" puts Nulls last, so "Top 1 ... Desc" finds the largest value, not a Null).
     // Empty (the default) when the engine sorts Nulls that way itself.
@@ -129,13 +160,24 @@ struct Statement {
 
 struct Translation {
     std::vector<Statement> statements;  // split at top-level semicolons; empty statements dropped
-    QString error;                      // unterminated literal, unbalanced parentheses
+    QString error;                      // unterminated literal, unbalanced parentheses, a #date# that is no date
+    // The error is a construct that no engine can be given with Access's meaning (TOP n PERCENT,
+    // DISTINCTROW): the connection reports it as Unsupported rather than as a syntax error.
+    bool unsupported = false;
     bool ok() const { return error.isEmpty(); }
     // The statements joined with "; " (for error records and logs).
     QString joined() const;
 };
 
 Translation translate(const QString &sql, const DialectRules &rules);
+// The translation of a write statement (UPDATE, INSERT, DELETE) with its literal numbers and texts lifted
+// out as bound values (*values, in order): statements that differ only in those values share one
+// translation (kept per thread, for the 256 most recently used shapes) and so one prepared statement. A
+// statement of any other form, or for rules other than SQLite's, is translated as written (*values empty).
+Translation translateLifted(const QString &sql, const DialectRules &rules, QVariantList *values);
+// translate(), with the translations of SQLite texts kept (per thread, the 256 most recently used) for
+// texts that come again.
+Translation translateCached(const QString &sql, const DialectRules &rules);
 // Convenience for one statement; the first statement's text (empty when none).
 QString translateText(const QString &sql, const DialectRules &rules);
 

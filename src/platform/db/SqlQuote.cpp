@@ -36,6 +36,21 @@ QString likeContains(const QString &s)
     return text(QLatin1Char('%') + s + QLatin1Char('%'));
 }
 
+QString likeContainsLiteral(const QString &s)
+{
+    QString inner;
+    inner.reserve(s.size() + 8);
+    inner += QLatin1Char('%');
+    for (const QChar c : s) {
+        // [ opens a character class in the system's dialect; escaping it keeps it a plain character.
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('[') || c == QChar(kLikeEscape))
+            inner += QChar(kLikeEscape);
+        inner += c;
+    }
+    inner += QLatin1Char('%');
+    return text(inner) + QStringLiteral(" ESCAPE ") + text(QString(QChar(kLikeEscape)));
+}
+
 QString date(const QDate &d, Target target)
 {
     return wrapDate(d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(), target);

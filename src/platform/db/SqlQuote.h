@@ -24,6 +24,11 @@ using SqlDialect::Target;
 QString text(const QString &s);
 // The inside of a LIKE pattern: quotes doubled; the caller adds % and _ (e.g. likeContains).
 QString likeContains(const QString &s);   // '%s%'
+// A search box's text as a LIKE pattern that finds it anywhere, matched literally whatever it holds:
+// '%s%' ESCAPE '\' with %, _, [ and the escape character \ in s escaped. Write it right after LIKE.
+QString likeContainsLiteral(const QString &s);
+// The escape character of likeContainsLiteral.
+constexpr char16_t kLikeEscape = u'\\';
 
 // #2024-01-31# (Access), '2024-01-31' (SQLite), '2024-01-31'::timestamp-compatible text (PostgreSQL).
 QString date(const QDate &d, Target target = Target::Access);

@@ -1,9 +1,12 @@
 #include "platform/db/SqliteEngine.h"
 
+#include "platform/db/SqliteDateParams.h"
 #include "platform/db/SqliteFunctions.h"
 #include "platform/db/StatementKind.h"
 #include "platform/db/ValueText.h"
+#include "platform/os/FileSave.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,7 +19,6 @@ namespace lwdb {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
-constexpr int kStatementCacheSize = 96;
 // How many virtual-machine steps run between two looks at the clock (a few microseconds of work).
 constexpr int kProgressSteps = 1000;
 
@@ -43,23 +45,6 @@ QString sqlBareName(const QString &name)
 DbError sqliteSpoiledError(const QString &sql)
 {
     return DbError(DbError::Category::Other, QStringLiteral("事务中先前的写入已失败，须回滚后重做"), 0, sql);
-}
-
-// True when the statement changes the schema (CREATE, DROP, ALTER): cached statements and table
-// information are then dropped.
-bool sqlChangesSchema(const QString &sql)
-{
-    const QChar *p = sql.constData();
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    while (i < n && p[i].isSpace())
-        ++i;
-    qsizetype e = i;
-    while (e < n && p[e].isLetter())
-        ++e;
-    const QStringView word = QStringView(sql).mid(i, e - i);
-    return word.compare(u"create", Qt::CaseInsensitive) == 0 || word.compare(u"drop", Qt::CaseInsensitive) == 0
-        || word.compare(u"alter", Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -120,6 +105,9 @@ DbError SqliteEngine::makeError(int code, const QString &message, const QString 
     case SQLITE_INTERRUPT:
         cat = C::Timeout;
         prefix = QStringLiteral("语句执行超时，已撤销");
+    case SQLITE_FULL:
+        cat = C::DiskFull;
+        prefix = QStringLiteral("磁盘空间不足");
         break;
     case SQLITE_ERROR:
         if (lower.contains(QLatin1String("no such table")) || lower.contains(QLatin1String("no such view"))) {
@@ -153,7 +141,18 @@ DbError SqliteEngine::lastError(const QString &sql) const
     const int code = sqlite3_extended_errcode(m_db);
     if ((code & 0xff) == SQLITE_INTERRUPT && m_timedOut)
         return statementTimeoutError(m_timeoutMs, sql, code);
-    return makeError(code, QString::fromUtf8(sqlite3_errmsg(m_db)), sql);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    // A write that the disk refused for want of space is a full disk, whichever call of the file
+    // layer met it (SQLite reports some of them as I/O errors): the user is told to free space in
+    // the database's folder, not that the database is broken.
+    const bool noSpace = (code & 0xff) == SQLITE_FULL
+        || ((code & 0xff) == SQLITE_IOERR && lw::isDiskFullError(sqlite3_system_errno(m_db)));
+    if (noSpace) {
+        const QString folder = QFileInfo(m_path).absolutePath();
+        return DbError(DbError::Category::DiskFull,
+                       QStringLiteral("磁盘空间不足【%1】：").arg(QDir::toNativeSeparators(folder)) + message, code, sql);
+    }
+    return makeError(code, message, sql);
 }
 
 DbError SqliteEngine::statementError(const QString &sql)
@@ -228,6 +227,8 @@ bool SqliteEngine::open(const ConnectParams &params, DbError *err)
     }
     m_db = db;
     sqlite3_extended_result_codes(m_db, 1);
+    // "x" is a name, as on the server: a misspelt column is an error, never quietly the text x.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_busy_timeout(m_db, params.busyTimeoutMs >= 0 ? params.busyTimeoutMs : kBusyTimeoutMs);
     // Reading the schema tells a database from any other file.
     rc = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
@@ -263,9 +264,7 @@ void SqliteEngine::close()
 {
     dropInsertPlan();
     dropUpdatePlan();
-    for (sqlite3_stmt *s : std::as_const(m_cache))
-        sqlite3_finalize(s);
-    m_cache.clear();
+    dropStatementCache();
     m_tables.clear();
     m_levels.ended();
     m_deadlineActive = false;
@@ -290,9 +289,8 @@ sqlite3_stmt *SqliteEngine::prepare(const QString &sql, DbError *err, bool cache
         return nullptr;
     }
     if (cache) {
-        auto it = m_cache.find(sql);
-        if (it != m_cache.end())
-            return it.value();
+        if (sqlite3_stmt **hit = m_cache.find(sql))
+            return *hit;
     }
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
@@ -323,12 +321,10 @@ sqlite3_stmt *SqliteEngine::prepare(const QString &sql, DbError *err, bool cache
         }
     }
     if (cache) {
-        if (m_cache.size() >= kStatementCacheSize) {
-            for (sqlite3_stmt *s : std::as_const(m_cache))
-                sqlite3_finalize(s);
-            m_cache.clear();
-        }
-        m_cache.insert(sql, stmt);
+        // The least recently used statement makes room (callers hold at most two at a time, and the one
+        // just used is the most recent).
+        if (const auto evicted = m_cache.insert(sql, stmt))
+            sqlite3_finalize(*evicted);
     }
     return stmt;
 }
@@ -449,13 +445,18 @@ bool SqliteEngine::exec(const QString &sql, const QVariantList &params, qint64 *
 
 bool SqliteEngine::execStatement(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err)
 {
-    const bool schemaChange = sqlChangesSchema(sql);
+    const bool schemaChange = SqlDialect::isSchemaStatement(sql);
     // Schema statements are not worth caching (and invalidate the cache's statements anyway).
     const bool cache = !schemaChange;
+    // Date texts headed for date columns, in their one stored form (or refused).
+    QVariantList normalised;
+    if (!params.isEmpty() && !schemaChange && !normaliseDates(sql, params, &normalised, err))
+        return false;
+    const QVariantList &bound = normalised.isEmpty() ? params : normalised;
     sqlite3_stmt *stmt = prepare(sql, err, cache);
     if (!stmt)
         return false;
-    if (!bindAll(stmt, params, sql, err)) {
+    if (!bindAll(stmt, bound, sql, err)) {
         finishStmt(stmt, cache);
         return false;
     }
@@ -477,6 +478,55 @@ bool SqliteEngine::execStatement(const QString &sql, const QVariantList &params,
     return true;
 }
 
+bool SqliteEngine::normaliseDates(const QString &sql, const QVariantList &params, QVariantList *out, DbError *err)
+{
+    const std::vector<int> *dateParams = m_dateParams.find(sql);
+    if (!dateParams) {
+        std::vector<int> found;
+        QString table;
+        std::vector<ParamTarget> targets;
+        if (directParamTargets(sql, &table, &targets) && !targets.empty()) {
+            QStringList dateColumns;
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(m_db, "SELECT name, type FROM pragma_table_info(?)", -1, &st, nullptr) == SQLITE_OK) {
+                const QByteArray name = table.toUtf8();
+                sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    if (isDateColumnType(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)))))
+                        dateColumns << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            }
+            sqlite3_finalize(st);
+            for (const ParamTarget &t : targets)
+                if (dateColumns.contains(t.column, Qt::CaseInsensitive))
+                    found.push_back(t.param);
+        }
+        m_dateParams.insert(sql, found);
+        dateParams = m_dateParams.find(sql);
+    }
+    for (int p : *dateParams) {
+        if (p >= params.size() || params[p].typeId() != QMetaType::QString)
+            continue;  // null, numbers and QDate/QDateTime values are bound as they are
+        const QString text = params[p].toString();
+        QString stored;
+        if (!storedDateText(text, &stored)) {
+            if (err)
+                *err = DbError(DbError::Category::Conversion, QStringLiteral("数据类型不匹配：“%1”不是日期").arg(text), 0, sql);
+            return false;
+        }
+        if (stored != text) {
+            if (out->isEmpty())
+                *out = params;
+            (*out)[p] = stored;
+        }
+    }
+    return true;
+}
+
+void SqliteEngine::dropStatementCache()
+{
+    m_cache.clear([](sqlite3_stmt *s) { sqlite3_finalize(s); });
+}
+
 void SqliteEngine::dropInsertPlan()
 {
     sqlite3_finalize(m_insertPlan.insert);
@@ -495,9 +545,8 @@ void SqliteEngine::forgetSchema()
     dropInsertPlan();
     dropUpdatePlan();
     m_tables.clear();
-    for (sqlite3_stmt *s : std::as_const(m_cache))
-        sqlite3_finalize(s);
-    m_cache.clear();
+    m_dateParams.clear([](std::vector<int> &) {});
+    dropStatementCache();
 }
 
 const SqliteEngine::TableInfo &SqliteEngine::tableInfo(const QString &table)

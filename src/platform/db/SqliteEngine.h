@@ -3,7 +3,9 @@
 //
 // Role: opens an existing file (never creates one), with the WAL journal where the file allows,
 //       synchronous=NORMAL, foreign keys off, a busy timeout of 5 s and the Access functions registered.
-//       Statements are prepared once and cached by their text; values are always bound. Query results
+//       Statements are prepared once and kept by their text (the 128 most recently used); values are
+//       always bound. Double-quoted text is a name, never a string (as on the server). A date text bound
+//       for a date column is stored in the one ISO form; a text that is no date is refused (Conversion). Query results
 //       are materialised into a RowSet with declared types, origin table and key for write-back (the
 //       table's primary key, else its rowid, fetched as a hidden column when the select lacks it).
 //       A progress handler stops a statement past its time limit (SQLITE_INTERRUPT -> Timeout).
@@ -14,6 +16,7 @@
 //       Inside a transaction a failed row write spoils the unit of work as on the server (StatementKind.h).
 #include "platform/db/Engine.h"
 #include "platform/db/WriteBack.h"
+#include "platform/db/LruCache.h"
 
 #include <QHash>
 #include <QString>
@@ -125,6 +128,12 @@ private:
     bool fillRowSet(sqlite3_stmt *stmt, RowSet &rs);
     void decideWriteBack(sqlite3_stmt *stmt, RowSet &rs, bool *wantRowid);
     QString whereKey(const RowSet &rs) const;
+    void dropStatementCache();
+    // Date texts of `params` that go straight into date columns, in their one stored form (SqliteDateParams.h):
+    // *out receives the changed list (left empty when nothing changes); false for a text that is no date.
+    bool normaliseDates(const QString &sql, const QVariantList &params, QVariantList *out, DbError *err);
+
+    static constexpr int kStatementCacheSize = 128;
     // The WHERE of a write-back: the key and the original values of `compared` (null-safe), with their
     // values appended to *params.
     QString whereUnchanged(const RowSet &rs, int row, const std::vector<int> &compared, QVariantList *params) const;
@@ -149,7 +158,8 @@ private:
 
     sqlite3 *m_db = nullptr;
     QString m_path;
-    QHash<QString, sqlite3_stmt *> m_cache;
+    LruCache<sqlite3_stmt *> m_cache{kStatementCacheSize};
+    LruCache<std::vector<int>> m_dateParams{kStatementCacheSize};  // statement text -> its date parameters
     QHash<QString, TableInfo> m_tables;  // lower-cased table name -> info
     InsertPlan m_insertPlan;
     UpdatePlan m_updatePlan;

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -730,7 +731,7 @@ void fnConvertNumber(sqlite3_context *ctx, int, sqlite3_value **argv)
         d = double(QDateTime(kAccessDayZero, QTime(0, 0), Qt::UTC).secsTo(dt)) / 86400.0;
     }
     if (Mode == 0)
-        sqlite3_result_int64(ctx, qint64(accessRound(d, 0)));
+        sqlite3_result_int64(ctx, qint64(accessWhole(d)));
     else
         sqlite3_result_double(ctx, d);
 }
@@ -1244,9 +1245,19 @@ QString accessFormat(const QVariant &value, const QString &format)
 
 bool registerAccessFunctions(sqlite3 *db, QString *error)
 {
+    // The shipped views are written in the system's dialect and stored untranslated (the same text serves
+    // the server, which has these functions under their own names): the Access names that SQLite does not
+    // use itself are registered beside the lw_ ones.
+    static const QSet<QByteArray> plainNames = {"dateadd",  "datediff", "datepart", "dateserial", "datevalue", "weekday",
+                                                 "year",     "month",    "day",      "hour",       "minute",    "second",
+                                                 "cdate",    "val",      "cstr",     "mid",        "len",       "ucase",
+                                                 "lcase",    "cint",     "clng",     "cdbl",       "sgn"};
     for (const ScalarEntry &e : kScalarFunctions) {
         const int flags = SQLITE_UTF8 | (e.deterministic ? SQLITE_DETERMINISTIC : 0);
-        const int rc = sqlite3_create_function_v2(db, e.name, e.nArg, flags, nullptr, e.fn, nullptr, nullptr, nullptr);
+        int rc = sqlite3_create_function_v2(db, e.name, e.nArg, flags, nullptr, e.fn, nullptr, nullptr, nullptr);
+        const QByteArray plain = QByteArray(e.name).mid(3);
+        if (rc == SQLITE_OK && plainNames.contains(plain))
+            rc = sqlite3_create_function_v2(db, plain.constData(), e.nArg, flags, nullptr, e.fn, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             if (error)
                 *error = QString::fromUtf8(sqlite3_errmsg(db));
@@ -1262,7 +1273,7 @@ bool registerAccessFunctions(sqlite3 *db, QString *error)
             *error = QString::fromUtf8(sqlite3_errmsg(db));
         return false;
     }
-    return true;
+    return registerExactFunctions(db, error);
 }
 
 } // namespace lwdb

@@ -5,7 +5,8 @@
 // Semantics follow Access where users see them: dates are ISO texts ('yyyy-MM-dd[ HH:mm:ss]') or Access
 // serial numbers; `&` (lw_concat) treats Null as the empty text and gives Null only when all parts are
 // Null; `+`/`-` (lw_add, lw_sub) add numbers, join texts, shift dates by days and subtract dates into
-// days; InStr compares ignoring case; Round rounds halves away from zero (decimal-exact: 2.675 -> 2.68).
+// days; InStr compares ignoring case; Round rounds halves away from zero (decimal-exact: 2.675 -> 2.68);
+// CInt and CLng round halves to the even number.
 // A value that is not a date gives Null from the date functions; a text that is not a number added to a
 // number is an error of the statement ("类型不匹配").
 // Threading: the functions are pure apart from Date/Now/Time; any connection, its own thread.
@@ -19,9 +20,14 @@ struct sqlite3;
 namespace lwdb {
 
 bool registerAccessFunctions(sqlite3 *db, QString *error = nullptr);
+// Mod/\ on rounded whole numbers, String, REGEXP (Like with a character class), sum() and avg() exact for
+// Currency (in place of SQLite's own) (SqliteExtraFunctions.cpp); called by registerAccessFunctions.
+bool registerExactFunctions(sqlite3 *db, QString *error = nullptr);
 
 // The helpers behind the functions, for tests and for the record set.
 QString accessFormat(const QVariant &value, const QString &format);
 double accessRound(double value, int digits);
+// The whole number CInt, CLng, Mod and \ take: halves go to the even number (2.5 -> 2, 3.5 -> 4).
+double accessWhole(double value);
 
 } // namespace lwdb

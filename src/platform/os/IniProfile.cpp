@@ -1,7 +1,8 @@
 #include "platform/os/IniProfile.h"
 
+#include "platform/os/FileSave.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace lw {
 
@@ -150,18 +151,19 @@ bool iniFindValue(const QString &file, const QString &section, const QString &ke
     return false;
 }
 
-bool iniSaveText(const QString &file, const IniText &ini)
+bool iniSaveText(const QString &file, const IniText &ini, QString *error)
 {
     QString text = ini.lines.join(ini.newline);
     if (!ini.lines.isEmpty())
         text += ini.newline;
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
+    QByteArray bytes;
     if (ini.bom)
-        f.write("\xEF\xBB\xBF");
-    f.write(text.toUtf8());
-    return f.commit();
+        bytes = QByteArrayLiteral("\xEF\xBB\xBF");
+    bytes += text.toUtf8();
+    const FileSaveResult saved = saveFileWhole(file, bytes);
+    if (!saved.ok && error)
+        *error = saved.error;
+    return saved.ok;
 }
 
 } // namespace
@@ -204,12 +206,15 @@ int IniProfile::readInt(const QString &file, const QString &section, const QStri
     return static_cast<int>(bits);
 }
 
-bool IniProfile::writeString(const QString &file, const QString &section, const QString &key,
-                             const QString &value)
+namespace {
+
+// Sets the key in the text held in memory (the file, section and key are made as needed); false when a
+// name is empty or holds a character the syntax cannot carry.
+bool iniSetInText(IniText &ini, const QString &section, const QString &key, const QString &value)
 {
     const QString sec = section.trimmed();
     const QString k = key.trimmed();
-    if (file.isEmpty() || sec.isEmpty() || k.isEmpty())
+    if (sec.isEmpty() || k.isEmpty())
         return false;
     auto hasBreak = [](const QString &s) {
         return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
@@ -222,16 +227,13 @@ bool IniProfile::writeString(const QString &file, const QString &section, const 
     v.replace(QLatin1Char('\r'), QLatin1Char(' '));
     v.replace(QLatin1Char('\n'), QLatin1Char(' '));
 
-    IniText ini;
-    if (QFile::exists(file) && !loadIniText(file, ini))
-        return false;
     const QString line = k + QLatin1Char('=') + v;
     int header, begin, end;
     iniFindSection(ini, sec, header, begin, end);
     if (begin < 0) {
         ini.lines.append(QLatin1Char('[') + sec + QLatin1Char(']'));
         ini.lines.append(line);
-        return iniSaveText(file, ini);
+        return true;
     }
     int lastContent = header;
     for (int i = begin; i < end; ++i) {
@@ -239,13 +241,36 @@ bool IniProfile::writeString(const QString &file, const QString &section, const 
         if (iniSplitKey(ini.lines.at(i), ek, ev) && iniSameName(ek, k)) {
             // Keep the key's spelling as the file has it.
             ini.lines[i] = ek + QLatin1Char('=') + v;
-            return iniSaveText(file, ini);
+            return true;
         }
         if (!ini.lines.at(i).trimmed().isEmpty())
             lastContent = i;
     }
     ini.lines.insert(lastContent + 1, line);
-    return iniSaveText(file, ini);
+    return true;
+}
+
+} // namespace
+
+bool IniProfile::writeString(const QString &file, const QString &section, const QString &key,
+                             const QString &value, QString *error)
+{
+    return writeStrings(file, section, {{key, value}}, error);
+}
+
+bool IniProfile::writeStrings(const QString &file, const QString &section, const QList<QPair<QString, QString>> &keyValues,
+                              QString *error)
+{
+    if (file.isEmpty() || keyValues.isEmpty())
+        return false;
+    IniText ini;
+    if (QFile::exists(file) && !loadIniText(file, ini))
+        return false;
+    for (const auto &kv : keyValues) {
+        if (!iniSetInText(ini, section, kv.first, kv.second))
+            return false;
+    }
+    return iniSaveText(file, ini, error);
 }
 
 } // namespace lw

@@ -14,6 +14,8 @@
 // Threading: any thread, but nothing is locked: the UI thread is the only caller in the system.
 // Errors: nothing throws; reads give the default, writes return false (the file is left unchanged
 // when it cannot be rewritten, as the new text is written to a temporary file and renamed).
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -41,9 +43,15 @@ public:
 
     // WritePrivateProfileString: sets the key to the value (as it stands, on one line: line breaks
     // in the value are replaced by blanks). False when the file cannot be written or a name is
-    // empty or holds a character the syntax cannot carry.
+    // empty or holds a character the syntax cannot carry; a file that cannot be written keeps its
+    // old content whole and `error` (when given) receives the reason ("磁盘空间不足【folder】..." on a
+    // full disk).
     static bool writeString(const QString &file, const QString &section, const QString &key,
-                            const QString &value);
+                            const QString &value, QString *error = nullptr);
+    // Several keys of one section in one rewrite of the file: all of them or none (a name the syntax
+    // cannot carry refuses the whole list before anything is written).
+    static bool writeStrings(const QString &file, const QString &section, const QList<QPair<QString, QString>> &keyValues,
+                             QString *error = nullptr);
 };
 
 } // namespace lw

@@ -1,12 +1,13 @@
 #include "platform/os/RegistryStore.h"
 
+#include "platform/os/FileSave.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace lw {
@@ -104,11 +105,8 @@ bool regSave(const QList<RegKeyRec> &keys)
     root.insert(QStringLiteral("keys"), arr);
     const QString path = RegistryStore::filePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-    return f.commit();
+    // A store that cannot be written whole keeps its old content (a full disk must not empty it).
+    return saveFileWhole(path, QJsonDocument(root).toJson(QJsonDocument::Indented)).ok;
 }
 
 int regFind(const QList<RegKeyRec> &keys, const QString &norm)

@@ -1,11 +1,15 @@
 #include "platform/os/SingleInstance.h"
 
+#include "platform/os/OsLog.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+
+Q_LOGGING_CATEGORY(lcOs, "lw.os")
 
 namespace lw {
 
@@ -73,8 +77,8 @@ bool SingleInstance::tryLock()
     QLocalServer::removeServer(serverName()); // a socket left by a crashed instance
     if (!m_server->listen(serverName())) {
         // Still the one instance; only the raise channel is missing.
-        qWarning("Single instance: cannot listen on %s: %s", qPrintable(serverName()),
-                 qPrintable(m_server->errorString()));
+        qCWarning(lcOs, "Single instance: cannot listen on %s: %s", qPrintable(serverName()),
+                  qPrintable(m_server->errorString()));
     }
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
     m_primary = true;

@@ -1,5 +1,7 @@
 #include "platform/ui/DialogHub.h"
 
+#include "platform/ui/UiLog.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
@@ -9,6 +11,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+
+Q_LOGGING_CATEGORY(lcUi, "lw.ui")
 
 namespace lw {
 
@@ -51,8 +55,8 @@ bool hubInteractive()
 
 DialogAnswer hubUnanswered(const DialogRequest &request)
 {
-    qWarning("Unanswered %s \"%s\": %s", qPrintable(hubKindName(request.kind)), qPrintable(request.title),
-             qPrintable(request.text));
+    qCWarning(lcUi, "Unanswered %s \"%s\": %s", qPrintable(hubKindName(request.kind)), qPrintable(request.title),
+              qPrintable(request.text));
     DialogAnswer a;
     a.result = msgBoxDismissResult(request.flags);
     return a;

@@ -1,5 +1,7 @@
 #include "platform/ui/ScriptedResponder.h"
 
+#include "platform/ui/UiLog.h"
+
 #include <QtGlobal>
 
 namespace lw {
@@ -168,7 +170,7 @@ void ScriptedMsgBox::fail(const QString &message)
     if (m_onFailure)
         m_onFailure(message);
     else
-        qWarning("ScriptedMsgBox: %s", qPrintable(message));
+        qCWarning(lcUi, "ScriptedMsgBox: %s", qPrintable(message));
 }
 
 DialogAnswer ScriptedMsgBox::respond(const DialogRequest &request)

@@ -97,6 +97,24 @@ bool PgAdmin::createFromTemplate(const QString &name, const QString &templateNam
     return true;
 }
 
+bool PgAdmin::renameDatabase(const QString &from, const QString &to, QString *error)
+{
+    const QString a = serverDatabaseName(from);
+    const QString b = serverDatabaseName(to);
+    if (a.isEmpty() || b.isEmpty()) {
+        setAdminError(error, QStringLiteral("empty database name"));
+        return false;
+    }
+    PgConnection conn;
+    if (!connectMaintenance(conn, error))
+        return false;
+    if (conn.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(conn.quoteIdentifier(a), conn.quoteIdentifier(b))).isNull()) {
+        setAdminError(error, conn.lastError());
+        return false;
+    }
+    return true;
+}
+
 bool PgAdmin::createEmpty(const QString &name, QString *error)
 {
     const QString db = serverDatabaseName(name);

@@ -31,6 +31,8 @@ public:
     bool createFromTemplate(const QString &name, const QString &templateName, QString *error = nullptr);
     // An empty database (from template0, UTF-8).
     bool createEmpty(const QString &name, QString *error = nullptr);
+    // ALTER DATABASE from RENAME TO to: fails when `to` is taken or `from` has sessions.
+    bool renameDatabase(const QString &from, const QString &to, QString *error = nullptr);
     // DROP DATABASE ... WITH (FORCE): other sessions are ended first. A missing database is no error.
     bool dropDatabase(const QString &name, QString *error = nullptr);
     // Ends every other session connected to the database; returns how many were ended (-1 on failure).

@@ -106,6 +106,8 @@ public:
     // On the server the system's texts were always run with quoted names: "x" is a name there.
     QString doubleQuoted(const QString &text) const override { return pgName(text); }
 
+    QString blobLiteral(const QString &hex) const override { return QStringLiteral("'\\x") + hex + QStringLiteral("'::bytea"); }
+
     QString parameter(int index, const QString &) const override
     {
         return QLatin1Char('$') + QString::number(index + 1);
@@ -117,6 +119,24 @@ public:
     {
         return descending ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
     }
+
+    QString limitWithTiesClause(const QString &count) const override
+    {
+        return QStringLiteral(" FETCH FIRST ") + count + QStringLiteral(" ROWS WITH TIES");
+    }
+
+    // The server wants a name for every subquery in FROM.
+    QString derivedTableAlias(int number) const override { return QStringLiteral(" AS lw_from") + QString::number(number); }
+
+    // Yes/No values are integers: "Where Flag" is "Where Flag <> 0".
+    QString truthTest(const QString &operand) const override { return QLatin1Char('(') + operand + QStringLiteral(" <> 0)"); }
+
+    QString conditionValue(const QString &condition) const override
+    {
+        return QStringLiteral("(-CAST(") + condition + QStringLiteral(" AS integer))");
+    }
+
+    QString regexMatchOperator(bool negated) const override { return negated ? QStringLiteral("!~*") : QStringLiteral("~*"); }
 
     QString concat(const QStringList &operands) const override
     {
@@ -150,11 +170,13 @@ public:
     QString functionCall(const QString &name, const QStringList &args) const override;
 
 private:
+    // The whole number Access takes (CInt, Mod, \\): halves to the even number, which is how the server
+    // casts a double precision to an integer.
     static QString wholeNumber(const QString &v)
     {
         if (dialectIsNumericLiteral(v) && !v.contains(QLatin1Char('.')) && !v.contains(QLatin1Char('e'), Qt::CaseInsensitive))
             return v;
-        return QStringLiteral("CAST(round(") + dialectPgCast(v, QStringLiteral("numeric")) + QStringLiteral(") AS bigint)");
+        return dialectPgCast(dialectPgCast(v, QStringLiteral("double precision")), QStringLiteral("bigint"));
     }
 
     static QString call(const QString &fn, const QStringList &args)
@@ -162,9 +184,10 @@ private:
         return fn + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
 
+    // A condition of IIf or Switch: a bare Yes/No column or a number (True is -1) is true when not 0.
     static QString condition(const QString &c)
     {
-        return dialectIsBareName(c) ? QLatin1Char('(') + c + QStringLiteral(" <> 0)") : c;
+        return dialectIsBareName(c) || dialectIsNumericLiteral(c) ? QLatin1Char('(') + c + QStringLiteral(" <> 0)") : c;
     }
 
     static QString convertCall(const QStringList &args);
@@ -250,8 +273,7 @@ QString PostgresRules::functionCall(const QString &name, const QStringList &args
             return QStringLiteral("(CASE WHEN ") + arg(0) + QStringLiteral(" >= 0 THEN ' ' ELSE '' END || ")
                 + dialectPgCast(arg(0), QStringLiteral("text")) + QLatin1Char(')');
         if (f == QLatin1String("cint") || f == QLatin1String("clng"))
-            return dialectPgCast(QStringLiteral("round(") + dialectPgCast(arg(0), QStringLiteral("numeric")) + QLatin1Char(')'),
-                          QStringLiteral("integer"));
+            return dialectPgCast(dialectPgCast(arg(0), QStringLiteral("double precision")), QStringLiteral("integer"));
         if (f == QLatin1String("cbyte"))
             return dialectPgCast(QStringLiteral("round(") + dialectPgCast(arg(0), QStringLiteral("numeric")) + QLatin1Char(')'),
                           QStringLiteral("smallint"));
@@ -303,6 +325,8 @@ QString PostgresRules::functionCall(const QString &name, const QStringList &args
         if (f == QLatin1String("round"))
             return QStringLiteral("round(") + dialectPgCast(arg(0), QStringLiteral("numeric")) + QStringLiteral(", ")
                 + wholeNumber(arg(1)) + QLatin1Char(')');
+        if (f == QLatin1String("string") && dialectIsNumericLiteral(arg(1)))  // String(3, 65): a character code
+            return QStringLiteral("repeat(chr(") + wholeNumber(arg(1)) + QStringLiteral("), ") + wholeNumber(arg(0)) + QLatin1Char(')');
         if (f == QLatin1String("string"))
             return QStringLiteral("repeat(left(") + dialectPgCast(arg(1), QStringLiteral("text")) + QStringLiteral(", 1), ")
                 + wholeNumber(arg(0)) + QLatin1Char(')');

@@ -8,8 +8,12 @@
 //   a & b                   concat(a, b)  (the || join with Null as the empty text, numbers as text)
 //   'x' + b                 ('x' || b); other + and - stay operators (the database defines + for two
 //                           texts and date + days)
-//   a Mod b, a \ b          on the rounded whole numbers, as Access does
-//   Top n                   LIMIT n
+//   a Mod b, a \ b          on the whole numbers Access rounds to (halves to even)
+//   Top n                   LIMIT n; over an ORDER BY, FETCH FIRST n ROWS WITH TIES (Access returns ties)
+//   Where Flag / Not Flag   Flag <> 0 (a Yes/No column alone as a condition)
+//   (A > 1) = True          -CAST((A > 1) AS integer) = -1 (a condition as a value is -1 / 0)
+//   X Like '[AB]%'          X ~* '^[AB].*$' (a character class; Like without one stays Like)
+//   (Select ..) in FROM     given an alias lw_fromN when it has none
 //   Select .. Into T From   left to the engine (CREATE TABLE T AS ..., with the source's column names
 //                           and declared types)
 //   IIf(c, a, b)            CASE WHEN c THEN a ELSE b END (a bare Yes/No column as condition is c <> 0)

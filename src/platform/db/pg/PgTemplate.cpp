@@ -3,6 +3,7 @@
 #include "platform/db/pg/PgAdmin.h"
 #include "platform/db/pg/PgSupport.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSet>
 #include <QStringList>
@@ -117,14 +118,18 @@ bool createDatabaseFromScript(const PgConnectParams &login, const QString &dbNam
         setTemplateError(error, QStringLiteral("%1 not found").arg(sqliteTwinPath));
         return false;
     }
+    // The database is filled under a name of this program's own and renamed when complete, so that no
+    // program ever copies a half-made template, and two programs making it at once do not collide.
     PgAdmin admin(login);
-    if (!admin.createEmpty(dbName, error))
+    const QString building = QStringLiteral("%1_mk%2").arg(dbName.left(40)).arg(QCoreApplication::applicationPid());
+    admin.dropDatabase(building);
+    if (!admin.createEmpty(building, error))
         return false;
     QString why;
     bool ok = false;
     {
         PgConnectParams p = login;
-        p.dbName = dbName;
+        p.dbName = building;
         PgConnection conn;
         if (!conn.open(p)) {
             why = conn.lastError();
@@ -141,8 +146,17 @@ bool createDatabaseFromScript(const PgConnectParams &login, const QString &dbNam
         }
     }
     if (!ok) {
-        admin.dropDatabase(dbName);
+        admin.dropDatabase(building);
         setTemplateError(error, why);
+        return false;
+    }
+    QString renameError;
+    if (!admin.renameDatabase(building, dbName, &renameError)) {
+        admin.dropDatabase(building);
+        // Another program finished the same database first: its copy serves.
+        if (admin.databaseExists(dbName))
+            return true;
+        setTemplateError(error, renameError);
         return false;
     }
     return true;

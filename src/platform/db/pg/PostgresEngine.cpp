@@ -449,8 +449,7 @@ bool PostgresEngine::exec(const QString &sql, const QVariantList &params, qint64
 {
     if (rowsAffected)
         *rowsAffected = 0;
-    const QString head = sql.trimmed().left(6).toLower();
-    if (head == QLatin1String("create") || head.startsWith(QLatin1String("alter")) || head.startsWith(QLatin1String("drop")))
+    if (SqlDialect::isSchemaStatement(sql))
         return runDdl(sql, params, rowsAffected, err);
     lwpg::PgResult res = run(sql, params, err);
     if (res.isNull())

@@ -15,8 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
-Q_LOGGING_CATEGORY(lcFlexGrid, "lw.grid")
+Q_LOGGING_CATEGORY(lcFlexGrid, "lw.flexgrid")
 
 namespace lw::ui {
 
@@ -127,8 +128,9 @@ FlexGrid::~FlexGrid()
         master->m_footer = nullptr;
         m_master = nullptr;
     }
-    delete m_view;
-    m_view = nullptr;
+    // The view's children still send events to the grid's filter while the view is torn down: the filter
+    // sees no view from here on and leaves them alone.
+    delete std::exchange(m_view, nullptr);
     m_header = nullptr;
     m_rowHeader = nullptr;
     m_corner = nullptr;

@@ -22,7 +22,7 @@
 // - Events are Qt signals emitted synchronously on the UI thread; pointer arguments are out-parameters
 //   (cancel flags, key codes). Handlers may change the grid, open modal dialogs and write cells; the edit
 //   commit is guarded so that such a handler never causes a second commit. An exception that escapes a
-//   handler raised from a mouse, key or scroll event ends that event and is reported on the "lw.grid"
+//   handler raised from a mouse, key or scroll event ends that event and is reported on the "lw.flexgrid"
 //   logging category; handlers that must log to the error log catch for themselves.
 // - The view shows the rows that are neither hidden nor inside a collapsed node; hidden rows still count in
 //   rows(), sums, searches and the selection.

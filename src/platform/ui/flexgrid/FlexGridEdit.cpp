@@ -409,6 +409,8 @@ void FlexGrid::setEditable(int mode)
 
 bool FlexGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!m_view) // the grid is being destroyed
+        return QWidget::eventFilter(watched, event);
     detail::FlexEditState &es = *m_edit;
     if ((m_footer && watched == m_footer) || watched == m_view->verticalScrollBar()) {
         if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {

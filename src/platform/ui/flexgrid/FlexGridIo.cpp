@@ -153,8 +153,14 @@ void FlexGrid::saveGrid(const QString &file, FlexFileKind kind, bool withFixed)
         QSaveFile f(file);
         if (!f.open(QIODevice::WriteOnly))
             throw FlexIoError("cannot write " + file.toStdString() + ": " + f.errorString().toStdString());
-        f.write("\xEF\xBB\xBF");
-        f.write(out.toUtf8());
+        // Every byte and the flush are checked before the rename: a file that cannot be written whole
+        // keeps its old content.
+        const QByteArray bytes = QByteArrayLiteral("\xEF\xBB\xBF") + out.toUtf8();
+        if (f.write(bytes) != bytes.size() || !f.flush()) {
+            const std::string why = f.errorString().toStdString();
+            f.cancelWriting();
+            throw FlexIoError("cannot write " + file.toStdString() + ": " + why);
+        }
         if (!f.commit())
             throw FlexIoError("cannot write " + file.toStdString() + ": " + f.errorString().toStdString());
         return;

@@ -18,7 +18,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcFlexGrid)
 namespace lw::ui::detail {
 
 // Runs grid work reached from a Qt event: an exception (a handler's, or an index error) must not unwind
-// into Qt's event dispatch. It is reported on the "lw.grid" category and the event ends there.
+// into Qt's event dispatch. It is reported on the "lw.flexgrid" category and the event ends there.
 template <class F>
 void flexGuarded(const char *where, F &&work) noexcept
 {

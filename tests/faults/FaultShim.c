@@ -1,0 +1,251 @@
+/* A preloaded library for the fault tests: it counts the calls that change files below one folder
+ * (write, pwrite, writev, ftruncate, rename, link) and, from the n-th of them, either kills the process
+ * (as a crash or a power cut would) or makes every further write fail with ENOSPC (as a full disk does).
+ *
+ * Environment (read once):
+ *   LW_FAULT_DIR    the folder whose files are watched (absolute); nothing happens without it
+ *   LW_FAULT_MODE   "kill" or "full"; anything else only counts
+ *   LW_FAULT_AT     the 1-based number of the call that fails (0 or missing: none)
+ *   LW_FAULT_COUNT  a file that receives the number of watched calls when the process exits normally
+ *
+ * Threading: the counter is atomic; the folder test reads /proc/self/fd, so it costs a system call per
+ * watched write, which the tests can afford. Errors: a call that is not watched goes straight through. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <stdatomic.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+static char shimDir[PATH_MAX];
+static size_t shimDirLen;
+static int shimMode; /* 0 count only, 1 kill, 2 full */
+static long shimAt;
+static atomic_long shimCalls;
+static int shimReady;
+
+static void shimSet(const char *dir, const char *mode, long at)
+{
+    shimDir[0] = 0;
+    shimDirLen = 0;
+    if (dir && *dir && strlen(dir) < sizeof shimDir - 2) {
+        strcpy(shimDir, dir);
+        shimDirLen = strlen(shimDir);
+        while (shimDirLen > 1 && shimDir[shimDirLen - 1] == '/')
+            shimDir[--shimDirLen] = 0;
+    }
+    shimMode = 0;
+    if (mode && strcmp(mode, "kill") == 0)
+        shimMode = 1;
+    else if (mode && strcmp(mode, "full") == 0)
+        shimMode = 2;
+    shimAt = at;
+    atomic_store(&shimCalls, 0);
+}
+
+static void shimInit(void)
+{
+    if (shimReady)
+        return;
+    shimReady = 1;
+    const char *at = getenv("LW_FAULT_AT");
+    shimSet(getenv("LW_FAULT_DIR"), getenv("LW_FAULT_MODE"), at ? atol(at) : 0);
+}
+
+/* For a test inside a preloaded process: watch `dir` from now on, failing as `mode` says ("kill",
+ * "full", or NULL to only count) from the at-th call on; the count starts again. Returns the calls
+ * counted before. */
+long lw_fault_arm(const char *dir, const char *mode, long at)
+{
+    shimReady = 1;
+    const long before = atomic_load(&shimCalls);
+    shimSet(dir, mode, at);
+    return before;
+}
+
+static int shimUnder(const char *path)
+{
+    if (!shimDirLen || !path)
+        return 0;
+    return strncmp(path, shimDir, shimDirLen) == 0 && (path[shimDirLen] == '/' || path[shimDirLen] == 0);
+}
+
+static int shimFdWatched(int fd)
+{
+    shimInit();
+    if (!shimDirLen || fd < 0)
+        return 0;
+    char link[64];
+    char target[PATH_MAX];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, target, sizeof target - 1);
+    if (n <= 0)
+        return 0;
+    target[n] = 0;
+    return shimUnder(target);
+}
+
+static int shimPathWatched(int dirfd, const char *path)
+{
+    shimInit();
+    if (!shimDirLen || !path)
+        return 0;
+    if (path[0] == '/')
+        return shimUnder(path);
+    char base[PATH_MAX];
+    if (dirfd == AT_FDCWD) {
+        if (!getcwd(base, sizeof base))
+            return 0;
+    } else {
+        char link[64];
+        snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
+        const ssize_t n = readlink(link, base, sizeof base - 1);
+        if (n <= 0)
+            return 0;
+        base[n] = 0;
+    }
+    return shimUnder(base);
+}
+
+/* Counts one watched call: 0 lets it through, -1 makes it fail with ENOSPC. Kills at the chosen call. */
+static int shimCount(int isWrite)
+{
+    const long n = atomic_fetch_add(&shimCalls, 1) + 1;
+    if (shimAt <= 0 || n < shimAt)
+        return 0;
+    if (shimMode == 1 && n == shimAt)
+        raise(SIGKILL);
+    if (shimMode == 2 && isWrite)
+        return -1;
+    return 0;
+}
+
+#define SHIM_REAL(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
+
+ssize_t write(int fd, const void *buf, size_t count)
+{
+    static __typeof__(&write) real;
+    if (!real)
+        real = SHIM_REAL(write);
+    if (count > 0 && shimFdWatched(fd) && shimCount(1) < 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return real(fd, buf, count);
+}
+
+ssize_t pwrite(int fd, const void *buf, size_t count, off_t offset)
+{
+    static __typeof__(&pwrite) real;
+    if (!real)
+        real = SHIM_REAL(pwrite);
+    if (count > 0 && shimFdWatched(fd) && shimCount(1) < 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return real(fd, buf, count, offset);
+}
+
+ssize_t pwrite64(int fd, const void *buf, size_t count, off64_t offset)
+{
+    static __typeof__(&pwrite64) real;
+    if (!real)
+        real = SHIM_REAL(pwrite64);
+    if (count > 0 && shimFdWatched(fd) && shimCount(1) < 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return real(fd, buf, count, offset);
+}
+
+ssize_t writev(int fd, const struct iovec *iov, int iovcnt)
+{
+    static __typeof__(&writev) real;
+    if (!real)
+        real = SHIM_REAL(writev);
+    if (iovcnt > 0 && shimFdWatched(fd) && shimCount(1) < 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return real(fd, iov, iovcnt);
+}
+
+int ftruncate(int fd, off_t length)
+{
+    static __typeof__(&ftruncate) real;
+    if (!real)
+        real = SHIM_REAL(ftruncate);
+    if (shimFdWatched(fd))
+        shimCount(0);
+    return real(fd, length);
+}
+
+int ftruncate64(int fd, off64_t length)
+{
+    static __typeof__(&ftruncate64) real;
+    if (!real)
+        real = SHIM_REAL(ftruncate64);
+    if (shimFdWatched(fd))
+        shimCount(0);
+    return real(fd, length);
+}
+
+int rename(const char *from, const char *to)
+{
+    static __typeof__(&rename) real;
+    if (!real)
+        real = SHIM_REAL(rename);
+    if (shimPathWatched(AT_FDCWD, to))
+        shimCount(0);
+    return real(from, to);
+}
+
+int renameat(int fromDir, const char *from, int toDir, const char *to)
+{
+    static __typeof__(&renameat) real;
+    if (!real)
+        real = SHIM_REAL(renameat);
+    if (shimPathWatched(toDir, to))
+        shimCount(0);
+    return real(fromDir, from, toDir, to);
+}
+
+int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned int flags)
+{
+    static __typeof__(&renameat2) real;
+    if (!real)
+        real = SHIM_REAL(renameat2);
+    if (shimPathWatched(toDir, to))
+        shimCount(0);
+    return real(fromDir, from, toDir, to, flags);
+}
+
+int linkat(int fromDir, const char *from, int toDir, const char *to, int flags)
+{
+    static __typeof__(&linkat) real;
+    if (!real)
+        real = SHIM_REAL(linkat);
+    if (shimPathWatched(toDir, to))
+        shimCount(0);
+    return real(fromDir, from, toDir, to, flags);
+}
+
+__attribute__((destructor)) static void shimReport(void)
+{
+    const char *out = getenv("LW_FAULT_COUNT");
+    if (!out || !*out)
+        return;
+    FILE *f = fopen(out, "w");
+    if (!f)
+        return;
+    fprintf(f, "%ld\n", (long)atomic_load(&shimCalls));
+    fclose(f);
+}
