@@ -1,8 +1,12 @@
-// Speed of the data layer against the bare sqlite3 C API on the same work:
+// Speed of the data layer against the bare sqlite3 C API on the same work, each pair run alternately
+// from the same state with a warm-up, as medians (see BenchPair.h):
 //  - a 100,000-row, 12-column select read into a record set and walked field by field, against the raw
 //    prepare/step loop reading every column (goal: at most 2x);
 //  - 100,000 rows appended through AddNew/Update in one transaction, against raw prepared inserts
 //    (goal: at most 3x);
+//  - 10,000 existing rows changed through a record set (each Update checks that nobody changed the row
+//    meanwhile), against the same changes by key with a prepared UPDATE (goal: at most 2x);
+//  - reading 100,000 date-times (for the time-zone cost; the same with TZ set or unset);
 //  - translating 10,000 typical statements of the system (goal: under 50 ms in all);
 //  - 100,000 single-row UPDATEs with literal values through ExecSql, against sqlite3_exec of the same
 //    texts (goal: at most 1.5x), and what exact Currency sums and stored date texts cost (fair pairs,
@@ -11,6 +15,8 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqliteFunctions.h"
+
+#include "BenchPair.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -42,11 +48,13 @@ struct BenchFiles {
     QTemporaryDir dir;
     QString bigPath;    // Big with kRows rows
     QString emptyPath;  // Big without rows, for the appends
+    QString updatePath; // Upd: the first 10,000 rows of Big, for the updates
 
     BenchFiles()
     {
         bigPath = QDir(dir.path()).filePath(QStringLiteral("big.sys"));
         emptyPath = QDir(dir.path()).filePath(QStringLiteral("append.sys"));
+        updatePath = QDir(dir.path()).filePath(QStringLiteral("update.sys"));
         for (const QString &p : {bigPath, emptyPath}) {
             sqlite3 *db = nullptr;
             sqlite3_open(QFile::encodeName(p).constData(), &db);
@@ -64,7 +72,20 @@ struct BenchFiles {
         for (int i = 0; i < kRows; ++i)
             bindRow(ins, i), sqlite3_step(ins), sqlite3_reset(ins);
         sqlite3_finalize(ins);
+        // Date-times with a time of day, read as QDateTime.
+        sqlite3_exec(db,
+                     "CREATE TABLE Stamps (ID INTEGER PRIMARY KEY, Stamp DATETIME);"
+                     "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999)"
+                     " INSERT INTO Stamps (Stamp) SELECT datetime('2024-01-01 08:00:00', '+' || (i * 37) || ' seconds') FROM n",
+                     nullptr, nullptr, nullptr);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        sqlite3_open(QFile::encodeName(updatePath).constData(), &db);
+        sqlite3_exec(db,
+                     "CREATE TABLE Upd (ID INTEGER PRIMARY KEY, Code VARCHAR(20) COLLATE NOCASE, Qty INTEGER, Price MONEY);"
+                     "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9999)"
+                     " INSERT INTO Upd (Code, Qty, Price) SELECT printf('C%06d', i), i % 1000, i * 1.25 FROM n",
+                     nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
 
@@ -97,119 +118,219 @@ BenchFiles &files()
     return f;
 }
 
-void BM_RawSelectWalk(benchmark::State &state)
+constexpr int kUpdateRows = 10000;
+constexpr int kRounds = 5;
+
+sqlite3 *rawOpen(const QString &path)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open(QFile::encodeName(files().bigPath).constData(), &db);
-    for (auto _ : state) {
-        sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT * FROM Big", -1, &s, nullptr);
-        qint64 check = 0;
-        const int n = sqlite3_column_count(s);
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            for (int c = 0; c < n; ++c) {
-                switch (sqlite3_column_type(s, c)) {
-                case SQLITE_INTEGER: check += sqlite3_column_int64(s, c); break;
-                case SQLITE_FLOAT: check += qint64(sqlite3_column_double(s, c)); break;
-                case SQLITE_TEXT: check += sqlite3_column_bytes(s, c) + *sqlite3_column_text(s, c); break;
-                default: break;
-                }
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    return db;
+}
+
+std::unique_ptr<Quarrydb11> layerOpen(const QString &path)
+{
+    auto db = std::make_unique<Quarrydb11>();
+    db->SetDataSource(path);
+    db->OpenDb();
+    return db;
+}
+
+const QStringList &bigNames()
+{
+    static const QStringList names = {QStringLiteral("ID"),      QStringLiteral("Code"), QStringLiteral("Name"),
+                                      QStringLiteral("Qty"),     QStringLiteral("Rate"), QStringLiteral("Price"),
+                                      QStringLiteral("BuyDate"), QStringLiteral("Flag"), QStringLiteral("Note"),
+                                      QStringLiteral("Status"),  QStringLiteral("Unit"), QStringLiteral("Amount")};
+    return names;
+}
+
+void rawSelectWalk(sqlite3 *db)
+{
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM Big", -1, &s, nullptr);
+    qint64 check = 0;
+    const int n = sqlite3_column_count(s);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        for (int c = 0; c < n; ++c) {
+            switch (sqlite3_column_type(s, c)) {
+            case SQLITE_INTEGER: check += sqlite3_column_int64(s, c); break;
+            case SQLITE_FLOAT: check += qint64(sqlite3_column_double(s, c)); break;
+            case SQLITE_TEXT: check += sqlite3_column_bytes(s, c) + *sqlite3_column_text(s, c); break;
+            default: break;
             }
         }
-        sqlite3_finalize(s);
-        benchmark::DoNotOptimize(check);
     }
-    sqlite3_close(db);
-    state.SetItemsProcessed(state.iterations() * kRows);
+    sqlite3_finalize(s);
+    benchmark::DoNotOptimize(check);
 }
 
 template <bool ByName>
-void BM_RecordsetWalk(benchmark::State &state)
+void recordsetWalk(Quarrydb11 &db)
 {
-    Quarrydb11 db;
-    db.SetDataSource(files().bigPath);
-    db.OpenDb();
-    const QStringList names = {QStringLiteral("ID"),      QStringLiteral("Code"),   QStringLiteral("Name"),
-                               QStringLiteral("Qty"),     QStringLiteral("Rate"),   QStringLiteral("Price"),
-                               QStringLiteral("BuyDate"), QStringLiteral("Flag"),   QStringLiteral("Note"),
-                               QStringLiteral("Status"),  QStringLiteral("Unit"),   QStringLiteral("Amount")};
+    auto rs = db.OpenRs(QStringLiteral("Select * From Big"), 2, 3, 3, 300);
+    qint64 check = rs->RecordCount();
+    const int n = rs->FieldCount();
+    const QStringList &names = bigNames();
+    while (!rs->IsEOF()) {
+        for (int c = 0; c < n; ++c) {
+            const QVariant v = ByName ? rs->Fields(names[c]).Value() : rs->Fields(c).Value();
+            check += v.typeId();
+        }
+        rs->MoveNext();
+    }
+    benchmark::DoNotOptimize(check);
+}
+
+template <bool ByName>
+void BM_SelectWalk(benchmark::State &state)
+{
+    sqlite3 *raw = rawOpen(files().bigPath);
+    auto db = layerOpen(files().bigPath);
+    const std::string key = ByName ? "select_by_name" : "select_by_index";
     for (auto _ : state) {
-        auto rs = db.OpenRs(QStringLiteral("Select * From Big"), 2, 3, 3, 300);
-        qint64 check = rs->RecordCount();
-        const int n = rs->FieldCount();
+        const lwbench::PairResult r = lwbench::alternate(
+            kRounds, [] {}, [&] { rawSelectWalk(raw); }, [&] { recordsetWalk<ByName>(*db); });
+        state.SetIterationTime(r.medianB() / 1000.0);
+        state.counters["raw_ms"] = r.medianA();
+        state.counters["ratio"] = r.ratio();
+        lwbench::pairResults()[key] = r;
+    }
+    sqlite3_close(raw);
+}
+
+void rawInserts(sqlite3 *db)
+{
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *ins = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO Big (Code, Name, Qty, Rate, Price, BuyDate, Flag, Note, Status, Unit, Amount)"
+                       " VALUES (?,?,?,?,?,?,?,?,?,?,?)",
+                       -1, &ins, nullptr);
+    for (int i = 0; i < kRows; ++i) {
+        BenchFiles::bindRow(ins, i);
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+void addNewUpdates(Quarrydb11 &db)
+{
+    const QString unit = QStringLiteral("个"), note = QStringLiteral("备注文字");
+    DbTransaction tx(db);
+    auto rs = db.OpenRs(QStringLiteral("Select * From Big Where 1=-1"), 2, 3, 3, 300);
+    Field code = rs->Fields(QStringLiteral("Code")), name = rs->Fields(QStringLiteral("Name")),
+          qty = rs->Fields(QStringLiteral("Qty")), rate = rs->Fields(QStringLiteral("Rate")),
+          price = rs->Fields(QStringLiteral("Price")), buyDate = rs->Fields(QStringLiteral("BuyDate")),
+          flag = rs->Fields(QStringLiteral("Flag")), noteF = rs->Fields(QStringLiteral("Note")),
+          status = rs->Fields(QStringLiteral("Status")), unitF = rs->Fields(QStringLiteral("Unit")),
+          amount = rs->Fields(QStringLiteral("Amount"));
+    for (int i = 0; i < kRows; ++i) {
+        rs->AddNew();
+        code = QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0'));
+        name = QStringLiteral("物品名称 %1 号").arg(i);
+        qty = i % 1000;
+        rate = i * 0.01;
+        price = i * 1.25;
+        buyDate = QDate(2024, i % 12 + 1, i % 28 + 1);
+        flag = bool(i % 2);
+        noteF = i % 3 ? QVariant(note) : QVariant();
+        status = 1;
+        unitF = unit;
+        amount = i * 2.5;
+        rs->Update();
+    }
+    tx.commit();
+}
+
+void BM_Append(benchmark::State &state)
+{
+    sqlite3 *raw = rawOpen(files().emptyPath);
+    auto db = layerOpen(files().emptyPath);
+    // Both sides start from an empty table and a checkpointed journal.
+    auto reset = [&] {
+        sqlite3_exec(raw, "DELETE FROM Big; PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    };
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(
+            kRounds, reset, [&] { rawInserts(raw); }, [&] { addNewUpdates(*db); });
+        state.SetIterationTime(r.medianB() / 1000.0);
+        state.counters["raw_ms"] = r.medianA();
+        state.counters["ratio"] = r.ratio();
+        lwbench::pairResults()["append"] = r;
+    }
+    sqlite3_close(raw);
+}
+
+// The new values of row `i` (ID i + 1) in round `round`: every run changes every row.
+int updQty(int i, int round) { return (i + round) % 1000; }
+double updPrice(int i, int round) { return i * 1.25 + round * 0.5; }
+
+void BM_UpdateExisting(benchmark::State &state)
+{
+    sqlite3 *raw = rawOpen(files().updatePath);
+    auto db = layerOpen(files().updatePath);
+    int round = 0;
+    std::shared_ptr<Recordset> rs;
+    // Both sides start with the same record set open (read before the run; only the layer's side uses
+    // it) and a checkpointed journal.
+    auto reset = [&] {
+        rs.reset();
+        sqlite3_exec(raw, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        rs = db->OpenRs(QStringLiteral("Select ID, Code, Qty, Price From Upd Order By ID"), 2, 3, 3, 300);
+        ++round;
+    };
+    auto rawSide = [&] {
+        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt *upd = nullptr;
+        sqlite3_prepare_v2(raw, "UPDATE Upd SET Qty = ?, Price = ? WHERE ID = ?", -1, &upd, nullptr);
+        for (int i = 0; i < kUpdateRows; ++i) {
+            sqlite3_bind_int(upd, 1, updQty(i, round));
+            sqlite3_bind_double(upd, 2, updPrice(i, round));
+            sqlite3_bind_int(upd, 3, i + 1);
+            sqlite3_step(upd);
+            sqlite3_reset(upd);
+        }
+        sqlite3_finalize(upd);
+        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+    };
+    auto layerSide = [&] {
+        DbTransaction tx(*db);
+        Field qty = rs->Fields(QStringLiteral("Qty")), price = rs->Fields(QStringLiteral("Price"));
+        for (int i = 0; i < kUpdateRows; ++i) {
+            qty = updQty(i, round);
+            price = updPrice(i, round);
+            rs->Update();
+            rs->MoveNext();
+        }
+        tx.commit();
+    };
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(kRounds, reset, rawSide, layerSide);
+        state.SetIterationTime(r.medianB() / 1000.0);
+        state.counters["raw_ms"] = r.medianA();
+        state.counters["ratio"] = r.ratio();
+        lwbench::pairResults()["update"] = r;
+    }
+    rs.reset();
+    sqlite3_close(raw);
+}
+
+void BM_ReadDateTimes(benchmark::State &state)
+{
+    auto db = layerOpen(files().bigPath);
+    for (auto _ : state) {
+        auto rs = db->OpenRs(QStringLiteral("Select Stamp From Stamps"), 2, 3, 3, 300);
+        qint64 check = 0;
+        Field stamp = rs->Fields(0);
         while (!rs->IsEOF()) {
-            for (int c = 0; c < n; ++c) {
-                const QVariant v = ByName ? rs->Fields(names[c]).Value() : rs->Fields(c).Value();
-                check += v.typeId();
-            }
+            check += stamp.Value().toDateTime().time().second();
             rs->MoveNext();
         }
         benchmark::DoNotOptimize(check);
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-
-void BM_RawInsert(benchmark::State &state)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open(QFile::encodeName(files().emptyPath).constData(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    for (auto _ : state) {
-        state.PauseTiming();
-        sqlite3_exec(db, "DELETE FROM Big", nullptr, nullptr, nullptr);
-        state.ResumeTiming();
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt *ins = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO Big (Code, Name, Qty, Rate, Price, BuyDate, Flag, Note, Status, Unit, Amount)"
-                           " VALUES (?,?,?,?,?,?,?,?,?,?,?)",
-                           -1, &ins, nullptr);
-        for (int i = 0; i < kRows; ++i) {
-            BenchFiles::bindRow(ins, i);
-            sqlite3_step(ins);
-            sqlite3_reset(ins);
-        }
-        sqlite3_finalize(ins);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    }
-    sqlite3_close(db);
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-
-void BM_AddNewUpdate(benchmark::State &state)
-{
-    Quarrydb11 db;
-    db.SetDataSource(files().emptyPath);
-    db.OpenDb();
-    const QString unit = QStringLiteral("个"), note = QStringLiteral("备注文字");
-    for (auto _ : state) {
-        state.PauseTiming();
-        db.ExecSql(QStringLiteral("Delete From Big"));
-        state.ResumeTiming();
-        DbTransaction tx(db);
-        auto rs = db.OpenRs(QStringLiteral("Select * From Big Where 1=-1"), 2, 3, 3, 300);
-        Field code = rs->Fields(QStringLiteral("Code")), name = rs->Fields(QStringLiteral("Name")),
-              qty = rs->Fields(QStringLiteral("Qty")), rate = rs->Fields(QStringLiteral("Rate")),
-              price = rs->Fields(QStringLiteral("Price")), buyDate = rs->Fields(QStringLiteral("BuyDate")),
-              flag = rs->Fields(QStringLiteral("Flag")), noteF = rs->Fields(QStringLiteral("Note")),
-              status = rs->Fields(QStringLiteral("Status")), unitF = rs->Fields(QStringLiteral("Unit")),
-              amount = rs->Fields(QStringLiteral("Amount"));
-        for (int i = 0; i < kRows; ++i) {
-            rs->AddNew();
-            code = QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0'));
-            name = QStringLiteral("物品名称 %1 号").arg(i);
-            qty = i % 1000;
-            rate = i * 0.01;
-            price = i * 1.25;
-            buyDate = QDate(2024, i % 12 + 1, i % 28 + 1);
-            flag = bool(i % 2);
-            noteF = i % 3 ? QVariant(note) : QVariant();
-            status = 1;
-            unitF = unit;
-            amount = i * 2.5;
-            rs->Update();
-        }
-        tx.commit();
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -422,15 +543,16 @@ public:
 
 } // namespace
 
-BENCHMARK(BM_RawSelectWalk)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RecordsetWalk<false>)->Name("BM_RecordsetWalkByIndex")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RecordsetWalk<true>)->Name("BM_RecordsetWalkByName")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_AddNewUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SelectWalk<false>)->Name("BM_SelectWalkByIndex")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SelectWalk<true>)->Name("BM_SelectWalkByName")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Append)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UpdateExisting)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadDateTimes)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Translate10000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char **argv)
 {
+    const bool tzAtStart = qEnvironmentVariableIsSet("TZ");
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     files();  // build the files before timing
@@ -440,14 +562,14 @@ int main(int argc, char **argv)
         auto it = reporter.times.find(name);
         return it == reporter.times.end() ? 0.0 : it->second;
     };
-    const double raw = t("BM_RawSelectWalk/iterations:5");
-    const double ins = t("BM_RawInsert/iterations:3");
-    if (raw > 0) {
-        std::printf("\nselect + walk by index / raw loop: %.2fx (goal <= 2x)\n", t("BM_RecordsetWalkByIndex/iterations:5") / raw);
-        std::printf("select + walk by name  / raw loop: %.2fx\n", t("BM_RecordsetWalkByName/iterations:5") / raw);
-    }
-    if (ins > 0)
-        std::printf("AddNew/Update / raw inserts: %.2fx (goal <= 3x)\n", t("BM_AddNewUpdate/iterations:3") / ins);
+    std::printf("\n");
+    lwbench::printPair("select 100,000 x 12 + walk by index", "select_by_index", "raw", "record set", "(goal <= 2x)");
+    lwbench::printPair("select 100,000 x 12 + walk by name", "select_by_name", "raw", "record set", "");
+    lwbench::printPair("append 100,000 rows (AddNew/Update)", "append", "raw", "record set", "(goal <= 3x)");
+    lwbench::printPair("update 10,000 rows with conflict check", "update", "raw", "record set", "(goal <= 2x)");
+    const double dt = t("BM_ReadDateTimes/iterations:5");
+    if (dt > 0)
+        std::printf("read 100,000 date-times: %.1f ms (TZ %s)\n", dt, tzAtStart ? "set" : "unset at start");
     const double tr = t("BM_Translate10000/iterations:10");
     if (tr > 0)
         std::printf("translate 10,000 statements: %.1f ms (goal < 50 ms)\n", tr);

@@ -1,8 +1,14 @@
 // Speed and memory of the grid control on a list of 100,000 rows x 20 mixed columns: bulk fill against a raw
 // copy of the values and against QStandardItemModel, row-by-row fill as the record loaders do it, column sums,
 // painting at the top and at the end, key look-ups, searches, inserts and sorts.
+// The bulk fill and the raw copy of 100,000 rows run alternately from the same state of memory (each side's
+// memory is released, untimed, before the next run), after a warm-up, as medians (see BenchPair.h); the
+// grid's very first fill in the process, before anything else has used and freed that much memory, is
+// reported beside them as the cold figure.
 // Run in Release with QT_QPA_PLATFORM=offscreen: ./bench/flexgrid_bench. The ratios are printed at the end.
 #include "platform/ui/flexgrid/FlexGrid.h"
+
+#include "BenchPair.h"
 
 #include <QApplication>
 #include <QDate>
@@ -175,6 +181,57 @@ void flexBenchRecord(benchmark::State &state, const char *name, double total, in
 }
 
 // ---------------------------------------------------------------------------------------------- fills
+
+// The raw copy of the values into one vector per column (kept in *columns until the caller releases it).
+void flexBenchRawCopy(const RecordSet &rs, std::vector<std::vector<QVariant>> *columns)
+{
+    columns->assign(kCols, {});
+    for (auto &col : *columns)
+        col.reserve(rs.rows.size());
+    for (const auto &row : rs.rows)
+        for (int c = 0; c < kCols; ++c)
+            (*columns)[std::size_t(c)].push_back(row[std::size_t(c)]);
+    benchmark::DoNotOptimize(columns->data());
+}
+
+// Bulk fill against the raw copy, alternately from the same state: before every run both the grid's rows
+// and the copy are released and their memory handed back.
+void BM_Fill_Pair(benchmark::State &state)
+{
+    const RecordSet &rs = flexBenchRecords(state.range(0));
+    auto g = flexBenchGrid(rs, true);
+    std::vector<std::vector<QVariant>> columns;
+    auto reset = [&] {
+        g->setRows(g->fixedRows());
+        std::vector<std::vector<QVariant>>().swap(columns);
+        QApplication::processEvents();
+    };
+    auto raw = [&] { flexBenchRawCopy(rs, &columns); };
+    auto bulk = [&] {
+        flexBenchFill(*g, rs);
+        QApplication::processEvents(); // the view learns of the rows
+    };
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(5, reset, raw, bulk);
+        state.SetIterationTime(r.medianB() / 1000.0);
+        state.counters["raw_ms"] = r.medianA();
+        state.counters["ratio"] = r.ratio();
+        lwbench::pairResults()["fill"] = r;
+        flexBenchSeconds()[flexBenchKey("Fill_RawCopy", state.range(0))] = r.medianA() / 1000.0;
+        flexBenchSeconds()[flexBenchKey("Fill_Bulk", state.range(0))] = r.medianB() / 1000.0;
+    }
+}
+
+// The grid's first fill in the process, before any other benchmark has allocated and freed memory.
+void flexBenchColdFill()
+{
+    const RecordSet &rs = flexBenchRecords(100000);
+    auto g = flexBenchGrid(rs, true);
+    flexBenchSeconds()["Fill_Bulk_cold/100000"] = lwbench::timedMs([&] {
+        flexBenchFill(*g, rs);
+        QApplication::processEvents();
+    }) / 1000.0;
+}
 
 void BM_Fill_RawCopy(benchmark::State &state)
 {
@@ -655,8 +712,9 @@ void BM_Outline_Toggle(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_Fill_RawCopy)->Arg(100000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Fill_Bulk)->Arg(100000)->Arg(10000)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Fill_Pair)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Fill_RawCopy)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Fill_Bulk)->Arg(10000)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Fill_TextMatrix)->Arg(100000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Fill_Memory)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Fill_StandardModel)
@@ -697,8 +755,9 @@ void flexBenchSummary()
     const double sumRaw = flexBenchMs("Sum_Raw/100000");
     const double sum = flexBenchMs("Sum_Native/100000");
     std::printf("\n== grid figures (100,000 rows x %d columns) ==\n", kCols);
-    std::printf("bulk fill            %8.1f ms   raw copy %8.1f ms   ratio %.2f (goal <= 3)\n", bulk, raw,
-                raw > 0 ? bulk / raw : 0.0);
+    std::printf("bulk fill            %8.1f ms   raw copy %8.1f ms   ratio %.2f (goal <= 3)"
+                " [alternated, same state, medians]\n", bulk, raw, raw > 0 ? bulk / raw : 0.0);
+    std::printf("bulk fill, cold      %8.1f ms   (the first fill in the process)\n", flexBenchMs("Fill_Bulk_cold/100000"));
     std::printf("standard model       %8.1f ms   with view %8.1f ms  faster x%.1f / x%.1f (goal >= 8)\n", std0,
                 stdView, bulk > 0 ? std0 / bulk : 0.0, bulk > 0 ? stdView / bulk : 0.0);
     std::printf("row-by-row fill      %8.1f ms   ratio to bulk %.2f; 100k/10k %.1f (goal <= 12)\n", text,
@@ -736,6 +795,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    flexBenchColdFill();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     flexBenchScrollGrid().reset();

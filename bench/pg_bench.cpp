@@ -1,13 +1,20 @@
-// Speed of the data layer on a PostgreSQL server against bare libpq on the same work:
+// Speed of the data layer on a PostgreSQL server against bare libpq on the same work, each pair run
+// alternately from the same state with a warm-up, as medians (see BenchPair.h):
 //  - a 100,000-row, 12-column select read into a record set and walked field by field, against
 //    PQexec and a loop that reads every value (numbers converted, texts touched) (goal: at most 2x);
 //  - 10,000 rows appended through AddNew/Update in one transaction, against a prepared insert run
-//    once per row in one transaction (for information).
+//    once per row in one transaction that also leaves the id to the table and reads it back (for
+//    information);
+//  - 10,000 existing rows changed through a record set (each Update checks that nobody changed the row
+//    meanwhile), against the same changes by key with a prepared UPDATE in one transaction (goal: at
+//    most 2x).
 // Needs the private test server: eval "$(scripts/pg-test-server start)", run, scripts/pg-test-server stop.
 // The bench makes a database of its own there and drops it at the end. The ratios are printed last.
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/pg/PgAdmin.h"
 #include "platform/db/pg/PgSupport.h"
+
+#include "BenchPair.h"
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -24,6 +31,8 @@ namespace {
 
 constexpr int kRows = 100000;
 constexpr int kAppendRows = 10000;
+constexpr int kUpdateRows = 10000;
+constexpr int kRounds = 5;
 
 const char *const kCreate =
     "CREATE TABLE Big (ID INTEGER PRIMARY KEY, Code VARCHAR(20) COLLATE NOCASE, Name VARCHAR(50) COLLATE NOCASE,"
@@ -75,7 +84,14 @@ struct Server {
             std::fprintf(stderr, "pg_bench: %s\n", qPrintable(db->GetLastError()));
             return;
         }
-        if (conn.exec(QString::fromLatin1(kFill).arg(kRows - 1)).isNull() || conn.exec(QStringLiteral("ANALYZE")).isNull()) {
+        if (!db->ExecSql(QStringLiteral("CREATE TABLE Upd (ID INTEGER PRIMARY KEY, Code VARCHAR(20), Qty INTEGER, Price MONEY)"))) {
+            std::fprintf(stderr, "pg_bench: %s\n", qPrintable(db->GetLastError()));
+            return;
+        }
+        if (conn.exec(QString::fromLatin1(kFill).arg(kRows - 1)).isNull()
+            || conn.exec(QStringLiteral("INSERT INTO upd (id, code, qty, price) SELECT id, code, qty, price FROM big"
+                                        " WHERE id <= %1").arg(kUpdateRows)).isNull()
+            || conn.exec(QStringLiteral("VACUUM ANALYZE")).isNull()) {
             std::fprintf(stderr, "pg_bench: %s\n", qPrintable(conn.lastError()));
             return;
         }
@@ -114,147 +130,196 @@ Server &server()
     return s;
 }
 
-void BM_PgRawSelectWalk(benchmark::State &state)
+void rawSelectWalk(PGconn *conn)
 {
-    PGconn *conn = server().raw();
-    for (auto _ : state) {
-        PGresult *r = PQexec(conn, "SELECT * FROM big");
-        const int rows = PQntuples(r);
-        const int cols = PQnfields(r);
-        std::vector<Oid> types(static_cast<std::size_t>(cols));
-        for (int c = 0; c < cols; ++c)
-            types[std::size_t(c)] = PQftype(r, c);
-        qint64 check = 0;
-        for (int row = 0; row < rows; ++row) {
-            for (int c = 0; c < cols; ++c) {
-                if (PQgetisnull(r, row, c))
-                    continue;
-                const char *v = PQgetvalue(r, row, c);
-                switch (types[std::size_t(c)]) {
-                case 20: case 21: case 23: check += std::strtoll(v, nullptr, 10); break;
-                case 700: case 701: case 1700: check += qint64(std::strtod(v, nullptr)); break;
-                default: check += PQgetlength(r, row, c) + *v; break;
-                }
+    PGresult *r = PQexec(conn, "SELECT * FROM big");
+    const int rows = PQntuples(r);
+    const int cols = PQnfields(r);
+    std::vector<Oid> types(static_cast<std::size_t>(cols));
+    for (int c = 0; c < cols; ++c)
+        types[std::size_t(c)] = PQftype(r, c);
+    qint64 check = 0;
+    for (int row = 0; row < rows; ++row) {
+        for (int c = 0; c < cols; ++c) {
+            if (PQgetisnull(r, row, c))
+                continue;
+            const char *v = PQgetvalue(r, row, c);
+            switch (types[std::size_t(c)]) {
+            case 20: case 21: case 23: check += std::strtoll(v, nullptr, 10); break;
+            case 700: case 701: case 1700: check += qint64(std::strtod(v, nullptr)); break;
+            default: check += PQgetlength(r, row, c) + *v; break;
             }
         }
-        PQclear(r);
-        benchmark::DoNotOptimize(check);
     }
-    PQfinish(conn);
-    state.SetItemsProcessed(state.iterations() * kRows);
+    PQclear(r);
+    benchmark::DoNotOptimize(check);
 }
 
 template <bool ByName>
-void BM_PgRecordsetWalk(benchmark::State &state)
+void recordsetWalk(Quarrydb11 &db)
 {
-    auto db = server().open();
-    const QStringList names = {QStringLiteral("ID"),      QStringLiteral("Code"),   QStringLiteral("Name"),
-                               QStringLiteral("Qty"),     QStringLiteral("Rate"),   QStringLiteral("Price"),
-                               QStringLiteral("BuyDate"), QStringLiteral("Flag"),   QStringLiteral("Note"),
-                               QStringLiteral("Status"),  QStringLiteral("Unit"),   QStringLiteral("Amount")};
-    for (auto _ : state) {
-        auto rs = db->OpenRs(QStringLiteral("Select * From Big"), 2, 3, 3, 300);
-        qint64 check = rs->RecordCount();
-        const int n = rs->FieldCount();
-        while (!rs->IsEOF()) {
-            for (int c = 0; c < n; ++c) {
-                const QVariant v = ByName ? rs->Fields(names[c]).Value() : rs->Fields(c).Value();
-                check += v.typeId();
-            }
-            rs->MoveNext();
+    static const QStringList names = {QStringLiteral("ID"),      QStringLiteral("Code"), QStringLiteral("Name"),
+                                      QStringLiteral("Qty"),     QStringLiteral("Rate"), QStringLiteral("Price"),
+                                      QStringLiteral("BuyDate"), QStringLiteral("Flag"), QStringLiteral("Note"),
+                                      QStringLiteral("Status"),  QStringLiteral("Unit"), QStringLiteral("Amount")};
+    auto rs = db.OpenRs(QStringLiteral("Select * From Big"), 2, 3, 3, 300);
+    qint64 check = rs->RecordCount();
+    const int n = rs->FieldCount();
+    while (!rs->IsEOF()) {
+        for (int c = 0; c < n; ++c) {
+            const QVariant v = ByName ? rs->Fields(names[c]).Value() : rs->Fields(c).Value();
+            check += v.typeId();
         }
-        benchmark::DoNotOptimize(check);
+        rs->MoveNext();
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    benchmark::DoNotOptimize(check);
 }
 
-void BM_PgRawInsert(benchmark::State &state)
+template <bool ByName>
+void BM_PgSelectWalk(benchmark::State &state)
+{
+    PGconn *conn = server().raw();
+    auto db = server().open();
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(
+            kRounds, [] {}, [&] { rawSelectWalk(conn); }, [&] { recordsetWalk<ByName>(*db); });
+        state.SetIterationTime(r.medianB() / 1000.0);
+        state.counters["raw_ms"] = r.medianA();
+        state.counters["ratio"] = r.ratio();
+        lwbench::pairResults()[ByName ? "select_by_name" : "select_by_index"] = r;
+    }
+    PQfinish(conn);
+}
+
+// The same work as AddNew/Update: the row without its id, which the table's default gives, read back.
+void rawInserts(PGconn *conn)
+{
+    PQclear(PQexec(conn, "BEGIN"));
+    char code[16], name[64], qty[16], rate[32], price[32], date[16], amount[32];
+    for (int i = 0; i < kAppendRows; ++i) {
+        std::snprintf(code, sizeof code, "C%06d", i);
+        std::snprintf(name, sizeof name, "物品名称 %d 号", i);
+        std::snprintf(qty, sizeof qty, "%d", i % 1000);
+        std::snprintf(rate, sizeof rate, "%.17g", i * 0.01);
+        std::snprintf(price, sizeof price, "%.17g", i * 1.25);
+        std::snprintf(date, sizeof date, "2024-%02d-%02d", i % 12 + 1, i % 28 + 1);
+        std::snprintf(amount, sizeof amount, "%.17g", i * 2.5);
+        const char *values[11] = {code, name, qty, rate, price, date, i % 2 ? "-1" : "0",
+                                  i % 3 ? "备注文字" : nullptr, "1", "个", amount};
+        PGresult *r = PQexecPrepared(conn, "ins", 11, values, nullptr, nullptr, 0);
+        benchmark::DoNotOptimize(PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : nullptr);
+        PQclear(r);
+    }
+    PQclear(PQexec(conn, "COMMIT"));
+}
+
+void addNewUpdates(Quarrydb11 &db)
+{
+    const QString unit = QStringLiteral("个"), note = QStringLiteral("备注文字");
+    DbTransaction tx(db);
+    auto rs = db.OpenRs(QStringLiteral("Select * From Append Where 1=-1"), 2, 3, 3, 300);
+    Field code = rs->Fields(QStringLiteral("Code")), name = rs->Fields(QStringLiteral("Name")),
+          qty = rs->Fields(QStringLiteral("Qty")), rate = rs->Fields(QStringLiteral("Rate")),
+          price = rs->Fields(QStringLiteral("Price")), buyDate = rs->Fields(QStringLiteral("BuyDate")),
+          flag = rs->Fields(QStringLiteral("Flag")), noteF = rs->Fields(QStringLiteral("Note")),
+          status = rs->Fields(QStringLiteral("Status")), unitF = rs->Fields(QStringLiteral("Unit")),
+          amount = rs->Fields(QStringLiteral("Amount"));
+    for (int i = 0; i < kAppendRows; ++i) {
+        rs->AddNew();
+        code = QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0'));
+        name = QStringLiteral("物品名称 %1 号").arg(i);
+        qty = i % 1000;
+        rate = i * 0.01;
+        price = i * 1.25;
+        buyDate = QDate(2024, i % 12 + 1, i % 28 + 1);
+        flag = bool(i % 2);
+        noteF = i % 3 ? QVariant(note) : QVariant();
+        status = 1;
+        unitF = unit;
+        amount = i * 2.5;
+        rs->Update();
+    }
+    tx.commit();
+}
+
+void BM_PgAppend(benchmark::State &state)
 {
     PGconn *conn = server().raw();
     PQclear(PQprepare(conn, "ins",
-                      "INSERT INTO append (id, code, name, qty, rate, price, buydate, flag, note, status, unit, amount)"
-                      " VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12)",
-                      12, nullptr));
+                      "INSERT INTO append (code, name, qty, rate, price, buydate, flag, note, status, unit, amount)"
+                      " VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11) RETURNING id",
+                      11, nullptr));
+    auto db = server().open();
+    // Both sides start from an empty table whose dead rows are gone.
+    auto reset = [&] {
+        PQclear(PQexec(conn, "TRUNCATE append"));
+    };
     for (auto _ : state) {
-        state.PauseTiming();
-        PQclear(PQexec(conn, "DELETE FROM append"));
-        state.ResumeTiming();
-        PQclear(PQexec(conn, "BEGIN"));
-        for (int i = 0; i < kAppendRows; ++i) {
-            // Appended rather than "literal" + string: GCC 12 warns falsely (-Wrestrict) on the latter.
-            const std::string id = std::to_string(i + 1), code = std::string("C").append(std::to_string(i)),
-                              name = std::string("物品名称 ").append(std::to_string(i)).append(" 号"),
-                              qty = std::to_string(i % 1000),
-                              rate = std::to_string(i * 0.01), price = std::to_string(i * 1.25),
-                              date = std::string("2024-").append(std::to_string(i % 12 + 1)).append("-").append(
-                                  std::to_string(i % 28 + 1)),
-                              flag = i % 2 ? "-1" : "0", amount = std::to_string(i * 2.5);
-            const char *values[12] = {id.c_str(),   code.c_str(), name.c_str(), qty.c_str(),
-                                      rate.c_str(), price.c_str(), date.c_str(), flag.c_str(),
-                                      i % 3 ? "备注文字" : nullptr, "1", "个", amount.c_str()};
-            PQclear(PQexecPrepared(conn, "ins", 12, values, nullptr, nullptr, 0));
-        }
-        PQclear(PQexec(conn, "COMMIT"));
+        const lwbench::PairResult r = lwbench::alternate(
+            kRounds, reset, [&] { rawInserts(conn); }, [&] { addNewUpdates(*db); });
+        state.SetIterationTime(r.medianB() / 1000.0);
+        state.counters["raw_ms"] = r.medianA();
+        state.counters["ratio"] = r.ratio();
+        lwbench::pairResults()["append"] = r;
     }
     PQfinish(conn);
-    state.SetItemsProcessed(state.iterations() * kAppendRows);
 }
 
-void BM_PgAddNewUpdate(benchmark::State &state)
+void BM_PgUpdateExisting(benchmark::State &state)
 {
+    PGconn *conn = server().raw();
+    PQclear(PQprepare(conn, "upd", "UPDATE upd SET qty = $1, price = $2 WHERE id = $3", 3, nullptr));
     auto db = server().open();
-    const QString unit = QStringLiteral("个"), note = QStringLiteral("备注文字");
-    for (auto _ : state) {
-        state.PauseTiming();
-        db->ExecSql(QStringLiteral("Delete From Append"));
-        state.ResumeTiming();
+    int round = 0;
+    std::shared_ptr<Recordset> rs;
+    // Both sides start with the same record set open (read before the run; only the layer's side uses
+    // it) and the table vacuumed, so that neither meets the other's dead rows.
+    auto reset = [&] {
+        rs.reset();
+        PQclear(PQexec(conn, "VACUUM upd"));
+        rs = db->OpenRs(QStringLiteral("Select ID, Code, Qty, Price From Upd Order By ID"), 2, 3, 3, 300);
+        ++round;
+    };
+    auto rawSide = [&] {
+        PQclear(PQexec(conn, "BEGIN"));
+        char qty[16], price[32], id[16];
+        for (int i = 0; i < kUpdateRows; ++i) {
+            std::snprintf(qty, sizeof qty, "%d", (i + round) % 1000);
+            std::snprintf(price, sizeof price, "%.17g", i * 1.25 + round * 0.5);
+            std::snprintf(id, sizeof id, "%d", i + 1);
+            const char *values[3] = {qty, price, id};
+            PQclear(PQexecPrepared(conn, "upd", 3, values, nullptr, nullptr, 0));
+        }
+        PQclear(PQexec(conn, "COMMIT"));
+    };
+    auto layerSide = [&] {
         DbTransaction tx(*db);
-        auto rs = db->OpenRs(QStringLiteral("Select * From Append Where 1=-1"), 2, 3, 3, 300);
-        Field code = rs->Fields(QStringLiteral("Code")), name = rs->Fields(QStringLiteral("Name")),
-              qty = rs->Fields(QStringLiteral("Qty")), rate = rs->Fields(QStringLiteral("Rate")),
-              price = rs->Fields(QStringLiteral("Price")), buyDate = rs->Fields(QStringLiteral("BuyDate")),
-              flag = rs->Fields(QStringLiteral("Flag")), noteF = rs->Fields(QStringLiteral("Note")),
-              status = rs->Fields(QStringLiteral("Status")), unitF = rs->Fields(QStringLiteral("Unit")),
-              amount = rs->Fields(QStringLiteral("Amount"));
-        for (int i = 0; i < kAppendRows; ++i) {
-            rs->AddNew();
-            code = QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0'));
-            name = QStringLiteral("物品名称 %1 号").arg(i);
-            qty = i % 1000;
-            rate = i * 0.01;
-            price = i * 1.25;
-            buyDate = QDate(2024, i % 12 + 1, i % 28 + 1);
-            flag = bool(i % 2);
-            noteF = i % 3 ? QVariant(note) : QVariant();
-            status = 1;
-            unitF = unit;
-            amount = i * 2.5;
+        Field qty = rs->Fields(QStringLiteral("Qty")), price = rs->Fields(QStringLiteral("Price"));
+        for (int i = 0; i < kUpdateRows; ++i) {
+            qty = (i + round) % 1000;
+            price = i * 1.25 + round * 0.5;
             rs->Update();
+            rs->MoveNext();
         }
         tx.commit();
+    };
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(kRounds, reset, rawSide, layerSide);
+        state.SetIterationTime(r.medianB() / 1000.0);
+        state.counters["raw_ms"] = r.medianA();
+        state.counters["ratio"] = r.ratio();
+        lwbench::pairResults()["update"] = r;
     }
-    state.SetItemsProcessed(state.iterations() * kAppendRows);
+    rs.reset();
+    PQfinish(conn);
 }
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
-BENCHMARK(BM_PgRawSelectWalk)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PgRecordsetWalk<false>)->Name("BM_PgRecordsetWalkByIndex")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PgRecordsetWalk<true>)->Name("BM_PgRecordsetWalkByName")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PgRawInsert)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_PgAddNewUpdate)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PgSelectWalk<false>)->Name("BM_PgSelectWalkByIndex")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PgSelectWalk<true>)->Name("BM_PgSelectWalkByName")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PgAppend)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PgUpdateExisting)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
@@ -264,21 +329,12 @@ int main(int argc, char **argv)
         server().drop();
         return 1;
     }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto t = [&](const char *name) {
-        auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? 0.0 : it->second;
-    };
-    const double raw = t("BM_PgRawSelectWalk/iterations:5");
-    const double ins = t("BM_PgRawInsert/iterations:2");
-    if (raw > 0) {
-        std::printf("\nselect + walk by index / raw libpq loop: %.2fx (goal <= 2x)\n",
-                    t("BM_PgRecordsetWalkByIndex/iterations:5") / raw);
-        std::printf("select + walk by name  / raw libpq loop: %.2fx\n", t("BM_PgRecordsetWalkByName/iterations:5") / raw);
-    }
-    if (ins > 0)
-        std::printf("AddNew/Update / raw prepared inserts: %.2fx\n", t("BM_PgAddNewUpdate/iterations:2") / ins);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\n");
+    lwbench::printPair("select 100,000 x 12 + walk by index", "select_by_index", "raw", "record set", "(goal <= 2x)");
+    lwbench::printPair("select 100,000 x 12 + walk by name", "select_by_name", "raw", "record set", "");
+    lwbench::printPair("append 10,000 rows (AddNew/Update)", "append", "raw", "record set", "");
+    lwbench::printPair("update 10,000 rows with conflict check", "update", "raw", "record set", "(goal <= 2x)");
     benchmark::Shutdown();
     server().drop();
     return 0;

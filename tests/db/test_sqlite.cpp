@@ -193,6 +193,40 @@ TEST(SqliteFiles, RowsOfATableWithoutKeyAreWrittenBackByRowid)
     EXPECT_THROW(noKey->Fields(QStringLiteral("C")) = 1, DbError);
 }
 
+TEST(SqliteFiles, RowsWrittenBackByRowidAreNotOverwrittenWhenChangedMeanwhile)
+{
+    lwtest::TempDataDir dir;
+    const QString path = makeDatabase(dir, QStringLiteral("nokey2.sys"),
+                                      "CREATE TABLE NoKey (A VARCHAR(10), B INTEGER);"
+                                      "INSERT INTO NoKey VALUES ('x', 1); INSERT INTO NoKey VALUES ('z', 2);");
+    auto mine = openFile(path);
+    auto theirs = openFile(path);
+    struct Case {
+        const char *what;
+        bool deleteIt;
+    };
+    const Case cases[] = {{"update", false}, {"delete", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto stale = theirs->OpenRs(QStringLiteral("Select A, B From NoKey Where B = 1"));
+        ASSERT_TRUE(stale && stale->CanUpdate());
+        ASSERT_TRUE(mine->ExecSql(QStringLiteral("Update NoKey Set A = A & '+' Where B = 1")));
+        try {
+            if (c.deleteIt) {
+                stale->Delete();
+            } else {
+                stale->Fields(QStringLiteral("A")) = QStringLiteral("lost");
+                stale->Update();
+            }
+            ADD_FAILURE() << "a stale write was accepted";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.category(), Cat::Conflict);
+        }
+        EXPECT_EQ(mine->OpenRs(QStringLiteral("Select Count(*) From NoKey Where A Like 'x+%'"))->Fields(0).Text(),
+                  QStringLiteral("1"));
+    }
+}
+
 TEST(SqliteFiles, RecordSetsOutliveTheirConnectionForReading)
 {
     lwtest::TempDataDir dir;

@@ -33,6 +33,7 @@ struct ConnectParams {
     QString password;      // server password; SQLite files carry none (ignored)
     bool readOnly = false; // open for reading only
     int busyTimeoutMs = 5000; // how long a statement waits for a lock held elsewhere
+    int statementTimeoutMs = 0; // how long a statement may run before it is stopped (0: no limit)
 };
 
 class Engine {
@@ -55,8 +56,16 @@ public:
     // A query, all rows materialised, with column metadata and write-back information filled in.
     virtual std::shared_ptr<RowSet> query(const QString &sql, const QVariantList &params, DbError *err) = 0;
     // Select .. Into: creates `table` from the rows of `selectSql` with the column types of the source.
+    // *rowsWritten (when given) receives the number of rows copied.
     virtual bool selectInto(const QString &table, const QString &selectSql, const QVariantList &params,
-                            DbError *err) = 0;
+                            qint64 *rowsWritten, DbError *err) = 0;
+
+    // --- time limit ---
+    // The limit of the statements that follow (0: none). A statement past it is stopped and fails with
+    // a Timeout DbError, and nothing of it is kept; inside a transaction the whole unit of work is rolled
+    // back (SQLite cannot keep the rest of it), and its further statements fail until it is ended.
+    virtual void setStatementTimeout(int ms) = 0;
+    virtual int statementTimeout() const = 0;
 
     // --- write-back of one record-set row ---
     // Inserts a row of rs.writeTable with the given columns (indexes into rs.columns) and values; on
@@ -64,10 +73,13 @@ public:
     // now (the new key, the defaults); the entries of the given columns are not read.
     virtual bool insertRow(const RowSet &rs, const std::vector<int> &cols, const QVariantList &values,
                            QVariantList *rowOut, DbError *err) = 0;
-    // Updates the row `row` (found by its key values as read) with the given columns and values.
-    // Exactly one row must change, else the error says that the row was changed or deleted meanwhile.
+    // Updates the row `row` (found by its key values and the original values of the changed columns, as
+    // read) with the given columns and values. Exactly one row must change, else a Conflict error says
+    // that another user changed or deleted the row meanwhile, and nothing is written.
     virtual bool updateRow(const RowSet &rs, int row, const std::vector<int> &cols, const QVariantList &values,
                            DbError *err) = 0;
+    // Deletes the row `row`, found by its key and the original values of its columns (see WriteBack.h);
+    // a row changed or deleted meanwhile is a Conflict.
     virtual bool deleteRow(const RowSet &rs, int row, DbError *err) = 0;
 
     // --- transactions (Quarrydb11 keeps the depth; level 1 = begin, deeper = savepoints) ---

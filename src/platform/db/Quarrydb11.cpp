@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <limits>
 #include <map>
 
 Q_LOGGING_CATEGORY(lcDb, "lw.db", QtInfoMsg)
@@ -90,6 +91,45 @@ void Quarrydb11::SetPassword(const QString &password)
     m_password = password;
 }
 
+namespace {
+
+int q11TimeoutMs(int seconds)
+{
+    return seconds > 0 ? int(qMin<qint64>(qint64(seconds) * 1000, std::numeric_limits<int>::max())) : 0;
+}
+
+// The time limit of one call: the caller's when it gives one, the connection's otherwise; the engine
+// goes back to the connection's limit when the call ends.
+class Q11CallTimeout {
+public:
+    Q11CallTimeout(lwdb::Engine *engine, int seconds, int connectionSeconds) : m_engine(engine)
+    {
+        m_restore = q11TimeoutMs(connectionSeconds);
+        if (m_engine)
+            m_engine->setStatementTimeout(seconds < 0 ? m_restore : q11TimeoutMs(seconds));
+    }
+    ~Q11CallTimeout()
+    {
+        if (m_engine)
+            m_engine->setStatementTimeout(m_restore);
+    }
+    Q11CallTimeout(const Q11CallTimeout &) = delete;
+    Q11CallTimeout &operator=(const Q11CallTimeout &) = delete;
+
+private:
+    lwdb::Engine *m_engine;
+    int m_restore = 0;
+};
+
+} // namespace
+
+void Quarrydb11::SetCommandTimeout(int seconds)
+{
+    m_commandTimeout = qMax(0, seconds);
+    if (m_engine)
+        m_engine->setStatementTimeout(q11TimeoutMs(m_commandTimeout));
+}
+
 QString Quarrydb11::GetConnectString() const
 {
     lwdb::ConnectParams p;
@@ -127,6 +167,7 @@ bool Quarrydb11::OpenDb()
     p.password = m_password;
     p.readOnly = m_readOnly;
     p.busyTimeoutMs = m_busyTimeoutMs;
+    p.statementTimeoutMs = q11TimeoutMs(m_commandTimeout);
     DbError err;
     if (!engine->open(p, &err)) {
         setError(err);
@@ -173,11 +214,13 @@ QString Quarrydb11::TranslateSql(const QString &sql) const
     return SqlDialect::translate(sql, *rules).joined();
 }
 
-bool Quarrydb11::runStatements(const QString &sql, const QVariantList &params, std::shared_ptr<lwdb::RowSet> *rowsOut)
+bool Quarrydb11::runStatements(const QString &sql, const QVariantList &params, std::shared_ptr<lwdb::RowSet> *rowsOut,
+                               int timeoutSeconds)
 {
     m_rowsAffected = 0;
     if (!requireOpen())
         return false;
+    const Q11CallTimeout limit(m_engine.get(), timeoutSeconds, m_commandTimeout);
     // Without bound values, a write's literals are lifted out as bound values (one translation and one
     // prepared statement for every row of a row-at-a-time loop).
     QVariantList lifted;
@@ -212,7 +255,9 @@ bool Quarrydb11::runStatements(const QString &sql, const QVariantList &params, s
         qCDebug(lcDb) << "sql:" << st.sql;
         bool ok;
         if (!st.intoTable.isEmpty()) {
-            ok = m_engine->selectInto(st.intoTable, st.sql, bound, &err);
+            qint64 n = 0;
+            ok = m_engine->selectInto(st.intoTable, st.sql, bound, &n, &err);
+            affected += n;
         } else if (last && rowsOut) {
             *rowsOut = m_engine->query(st.sql, bound, &err);
             ok = bool(*rowsOut);
@@ -236,9 +281,13 @@ bool Quarrydb11::runStatements(const QString &sql, const QVariantList &params, s
     return true;
 }
 
-std::shared_ptr<Recordset> Quarrydb11::OpenRs(const QString &sql, int, int, int, int)
+std::shared_ptr<Recordset> Quarrydb11::OpenRs(const QString &sql, int, int, int, int timeout)
 {
-    return OpenRsParams(sql, {});
+    clearError();
+    std::shared_ptr<lwdb::RowSet> rows;
+    if (!runStatements(sql, {}, &rows, timeout))
+        return nullptr;
+    return wrapRows(std::move(rows), sql);
 }
 
 std::shared_ptr<Recordset> Quarrydb11::OpenRsParams(const QString &sql, const QVariantList &params)
@@ -247,6 +296,11 @@ std::shared_ptr<Recordset> Quarrydb11::OpenRsParams(const QString &sql, const QV
     std::shared_ptr<lwdb::RowSet> rows;
     if (!runStatements(sql, params, &rows))
         return nullptr;
+    return wrapRows(std::move(rows), sql);
+}
+
+std::shared_ptr<Recordset> Quarrydb11::wrapRows(std::shared_ptr<lwdb::RowSet> rows, const QString &sql)
+{
     if (!rows) {
         // A statement that returns no rows (e.g. an UPDATE given to OpenRs): an empty, closed-off set.
         rows = std::make_shared<lwdb::RowSet>();
@@ -257,9 +311,10 @@ std::shared_ptr<Recordset> Quarrydb11::OpenRsParams(const QString &sql, const QV
     return std::make_shared<Recordset>(rows, m_engine, sql);
 }
 
-bool Quarrydb11::ExecSql(const QString &sql, int)
+bool Quarrydb11::ExecSql(const QString &sql, int timeout)
 {
-    return ExecParams(sql, {});
+    clearError();
+    return runStatements(sql, {}, nullptr, timeout);
 }
 
 bool Quarrydb11::ExecParams(const QString &sql, const QVariantList &params)
@@ -274,11 +329,12 @@ void Quarrydb11::ExecSqlOrThrow(const QString &sql, int timeout)
         throw m_lastError;
 }
 
-bool Quarrydb11::ClearTable(const QString &table, int)
+bool Quarrydb11::ClearTable(const QString &table, int timeout)
 {
     clearError();
     if (!requireOpen())
         return false;
+    const Q11CallTimeout limit(m_engine.get(), timeout, m_commandTimeout);
     DbError err;
     if (!m_engine->clearTable(table, &err)) {
         setError(err);
@@ -397,7 +453,7 @@ bool Quarrydb11::RollbackTrans()
 Quarrydb11Tool::Quarrydb11Tool() = default;
 Quarrydb11Tool::~Quarrydb11Tool() = default;
 
-std::shared_ptr<Recordset> Quarrydb11Tool::OpenRs(const QString &sql, int, int, int)
+std::shared_ptr<Recordset> Quarrydb11Tool::OpenRs(const QString &sql, int, int, int timeout)
 {
     m_lastError = DbError();
     if (!m_db || !m_db->IsOpen() || m_db->GetDataSource() != m_source || m_db->GetDbType() != m_kind) {
@@ -411,7 +467,7 @@ std::shared_ptr<Recordset> Quarrydb11Tool::OpenRs(const QString &sql, int, int, 
             return nullptr;
         }
     }
-    auto rs = m_db->OpenRs(sql);
+    auto rs = m_db->OpenRs(sql, 3, 3, 3, timeout);
     if (!rs)
         m_lastError = m_db->LastError();
     return rs;
@@ -434,8 +490,9 @@ bool Quarrydb11Tool::CompactDb(const QString &path, bool)
         m_lastError = db.LastError();
         return false;
     }
-    // VACUUM rewrites the file inside one transaction: on failure the file is unchanged.
-    if (!db.ExecSql(QStringLiteral("VACUUM"))) {
+    // VACUUM rewrites the file inside one transaction: on failure the file is unchanged. It takes as long
+    // as the file needs (no time limit).
+    if (!db.ExecSql(QStringLiteral("VACUUM"), 0)) {
         m_lastError = db.LastError();
         return false;
     }

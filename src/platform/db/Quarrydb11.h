@@ -6,9 +6,12 @@
 //       OpenRs/ExecSql is in the system's own SQL dialect and is translated for the engine
 //       (platform/db/SqlDialect.h). SQLite files open with the WAL journal where the file allows, foreign
 //       keys off, a busy timeout of 5 s, and the Access functions registered as SQL functions.
-//       The numeric arguments the callers pass (OpenRs 2, 3, 3, 300 and 2, 4, 3, 300; ExecSql 600) are
-//       accepted and ignored: every record set is client-side, materialised and updatable when it reads
-//       one table with a key.
+//       Of the numeric arguments the callers pass (OpenRs 2, 3, 3, 300 and 2, 4, 3, 300; ExecSql 600) the
+//       cursor, lock and option values are accepted and ignored (every record set is client-side,
+//       materialised and updatable when it reads one table with a key); the last is the statement's time
+//       limit in seconds (0: none; left out: the connection's SetCommandTimeout). A statement past its
+//       limit fails with a Timeout error and nothing of it is kept; inside a transaction the whole unit of
+//       work is rolled back and its further statements fail until it is ended (CommitTrans then fails).
 //       Transactions nest: BeginTrans at depth 0 begins one, deeper calls become savepoints;
 //       CommitTrans/RollbackTrans close the innermost level. Prefer the RAII DbTransaction below.
 // Threading: UI thread only; one object, one thread.
@@ -53,6 +56,12 @@ public:
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     // How long a statement waits for a lock held by another connection (default 5000 ms).
     void SetBusyTimeout(int ms) { m_busyTimeoutMs = ms; }
+    // The time limit in seconds of the statements that give none (record-set writes, OpenRsParams,
+    // ExecParams, OpenRs/ExecSql called without one); 0 = no limit. Takes effect at once. The default,
+    // 300 s, is the limit most callers pass, so that on a server the session's limit seldom has to change
+    // (each change costs a round trip).
+    void SetCommandTimeout(int seconds);
+    int GetCommandTimeout() const { return m_commandTimeout; }
     // A text naming the connection (kind, source, database, user; never the password).
     QString GetConnectString() const;
 
@@ -62,21 +71,22 @@ public:
     bool IsOpen() const;
 
     // --- statements in the system's dialect ---
-    // Null on failure (reason kept). The extra arguments are the callers' fixed values and are ignored.
+    // Null on failure (reason kept). Cursor type, lock type and options are the callers' fixed values and
+    // are ignored; `timeout` is the time limit in seconds (0: none, -1: the connection's).
     std::shared_ptr<Recordset> OpenRs(const QString &sql, int cursorType = 2, int lockType = 3,
-                                      int options = 3, int timeout = 300);
-    bool ExecSql(const QString &sql, int timeout = 600);
-    void ExecSqlOrThrow(const QString &sql, int timeout = 600);
+                                      int options = 3, int timeout = -1);
+    bool ExecSql(const QString &sql, int timeout = -1);
+    void ExecSqlOrThrow(const QString &sql, int timeout = -1);
     // With bound values for the ? markers of the text (values never enter the SQL text).
     std::shared_ptr<Recordset> OpenRsParams(const QString &sql, const QVariantList &params);
     bool ExecParams(const QString &sql, const QVariantList &params);
-    // Rows changed by the last successful ExecSql/ExecParams.
+    // Rows changed by the last successful ExecSql/ExecParams (for Select .. Into, the rows it wrote).
     qint64 RowsAffected() const { return m_rowsAffected; }
     // The text as the engine receives it (for logs and tests).
     QString TranslateSql(const QString &sql) const;
 
     // Deletes every row of a table; false on failure (kept).
-    bool ClearTable(const QString &table, int timeout = 600);
+    bool ClearTable(const QString &table, int timeout = -1);
     // The id for a new row of `table`: the largest value of `column` (empty: ID) + 1, 1 for an empty
     // table; with `count` > 1 the first of that many consecutive ids. On a server two users who ask at
     // the same moment never get the same id (the id stays reserved after the call); in a file it is
@@ -103,13 +113,16 @@ public:
 private:
     bool requireOpen();
     void setError(const DbError &e);
+    std::shared_ptr<Recordset> wrapRows(std::shared_ptr<lwdb::RowSet> rows, const QString &sql);
     void clearError() { m_lastError = DbError(); }
-    bool runStatements(const QString &sql, const QVariantList &params, std::shared_ptr<lwdb::RowSet> *rowsOut);
+    bool runStatements(const QString &sql, const QVariantList &params, std::shared_ptr<lwdb::RowSet> *rowsOut,
+                       int timeoutSeconds = -1);
 
     int m_kind = 0;
     QString m_source, m_dbName, m_user, m_password;
     bool m_readOnly = false;
     int m_busyTimeoutMs = 5000;
+    int m_commandTimeout = 300;
     std::shared_ptr<lwdb::Engine> m_engine;
     DbError m_lastError;
     qint64 m_rowsAffected = 0;
@@ -128,7 +141,7 @@ public:
     QString GetDataSource() const { return m_source; }
     void SetPassword(const QString &password) { m_password = password; }
     // Opens the data source on a connection of its own (kept until the tool is destroyed).
-    std::shared_ptr<Recordset> OpenRs(const QString &sql, int cursorType = 3, int lockType = 3, int timeout = 300);
+    std::shared_ptr<Recordset> OpenRs(const QString &sql, int cursorType = 3, int lockType = 3, int timeout = -1);
     // Compacts a closed SQLite file in place (VACUUM). False when the file is missing, open elsewhere
     // (busy), read-only or not a database; the file is then unchanged. `inPlace` must be true.
     bool CompactDb(const QString &path, bool inPlace = true);

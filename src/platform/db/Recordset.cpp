@@ -617,10 +617,11 @@ void Recordset::Update()
     lwdb::RowSet &r = rows();
     if (!m_editing)
         return;
-    std::vector<int> cols;
-    QVariantList values;
-    cols.reserve(m_edits.size());
-    values.reserve(qsizetype(m_edits.size()));
+    // Buffers of the set, kept between rows: a loop of edits allocates nothing here.
+    std::vector<int> &cols = m_writeCols;
+    QVariantList &values = m_writeValues;
+    cols.clear();
+    values.clear();
     for (const Edit &e : m_edits) {
         cols.push_back(e.col);
         values << e.value;

@@ -7,8 +7,10 @@
 //       Value (QVariant; null = QVariant(), distinct from an empty text; int/qlonglong, double, bool,
 //       QString, QByteArray, and QDate for a date without time or QDateTime). EOF/BOF, Move*, paging
 //       (PageSize, AbsolutePage, PageCount). AddNew / field assignment / Update / CancelUpdate / Delete
-//       on single-table selects, written back by primary key (rowid when the table has none); the new
-//       id and column defaults are readable after Update. Clone (same rows, own position, changes seen by
+//       on single-table selects, written back by primary key (rowid when the table has none) and the
+//       original values of the changed fields (of all fields for Delete), so that a row another user
+//       changed meanwhile is never overwritten; the new id and column defaults are readable after
+//       Update. Clone (same rows, own position, changes seen by
 //       both), Detach (changes stay in memory), Close. AppendChunk/GetChunk on binary fields.
 //       Like ADO: changing a field starts an edit of the current row; moving to another row, AddNew or
 //       Update writes the edit; CancelUpdate drops it; Close drops an unfinished edit. Delete removes the
@@ -20,8 +22,10 @@
 // Error contract: throws DbError for: a field name that does not exist (MissingField), a field read or
 //       written at BOF/EOF and moves past the ends (NoCurrentRow), a value the column cannot hold
 //       (Conversion), a change of a set that cannot be written back (ReadOnly), a write refused by the
-//       engine (its category; the row stays in edit so the caller may correct it or CancelUpdate), use
-//       after Close (Other). Getters that cannot fail (EOF, BOF, RecordCount, FieldCount) never throw.
+//       engine (its category; the row stays in edit so the caller may correct it or CancelUpdate), a row
+//       another user changed or deleted meanwhile (Conflict, "该记录已被其他用户修改，请刷新后重试"; the
+//       edit stays pending, Delete keeps the row), a statement past its time limit (Timeout), use after
+//       Close (Other). Getters that cannot fail (EOF, BOF, RecordCount, FieldCount) never throw.
 #include "platform/db/DbError.h"
 
 #include <QByteArray>
@@ -168,5 +172,7 @@ private:
     };
     const Edit *findEdit(int col) const;
     std::vector<Edit> m_edits;              // the pending changes of the current row (capacity kept)
+    std::vector<int> m_writeCols;           // Update's columns and values (capacity kept)
+    QVariantList m_writeValues;
     std::map<int, qint64> m_chunkOffset;    // column -> GetChunk read offset
 };

@@ -91,9 +91,11 @@ int adoTypeFromDeclared(const QString &declaredType, int *size)
 
 namespace {
 
-// Recycled blocks of the thread: at most this many of each kind are kept.
-constexpr std::size_t kPoolCellBlocks = 48;  // 48 x 512 KiB
-constexpr std::size_t kPoolByteBlocks = 16;  // 16 x 1 MiB
+// Recycled blocks of the thread: at most this many of each kind are kept (2 MiB in all), enough for the
+// many small record sets of a screen; the blocks of a large set go back to the allocator when it is
+// released, so a report of 100,000 rows does not leave tens of MiB behind on every thread that read one.
+constexpr std::size_t kPoolCellBlocks = 2;  // 2 x 512 KiB
+constexpr std::size_t kPoolByteBlocks = 1;  // 1 x 1 MiB
 
 struct RowSetBlockPool {
     std::vector<std::unique_ptr<RowSet::Cell[]>> cells;
@@ -114,7 +116,16 @@ RowSetBlockPool &rowSetPool()
 
 } // namespace
 
-RowSet::RowSet() : serial(nextRowSetSerial()) {}
+RowSet::RowSet() : serial(nextRowSetSerial())
+{
+    valuetext::readTimeZoneOnce();
+}
+
+std::size_t RowSet::pooledBytes()
+{
+    const RowSetBlockPool &pool = rowSetPool();
+    return pool.cells.size() * kCellBlock * sizeof(Cell) + pool.bytes.size() * kByteBlock;
+}
 
 RowSet::~RowSet()
 {

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -103,6 +104,9 @@ public:
     bool detached = false;    // changes stay in memory
     // A number unique to this row set in the process (engines key their prepared write-back on it).
     const quint64 serial;
+
+    // Bytes of released row sets kept by this thread for the next ones (a small, fixed amount at most).
+    static std::size_t pooledBytes();
 
 private:
 public:

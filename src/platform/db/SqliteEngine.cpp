@@ -19,6 +19,8 @@ namespace lwdb {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+// How many virtual-machine steps run between two looks at the clock (a few microseconds of work).
+constexpr int kProgressSteps = 1000;
 
 QString sqlName(const QString &name)
 {
@@ -100,6 +102,9 @@ DbError SqliteEngine::makeError(int code, const QString &message, const QString 
         cat = C::Conversion;
         prefix = QStringLiteral("数据太大");
         break;
+    case SQLITE_INTERRUPT:
+        cat = C::Timeout;
+        prefix = QStringLiteral("语句执行超时，已撤销");
     case SQLITE_FULL:
         cat = C::DiskFull;
         prefix = QStringLiteral("磁盘空间不足");
@@ -134,6 +139,8 @@ DbError SqliteEngine::lastError(const QString &sql) const
     if (!m_db)
         return DbError(DbError::Category::Connect, QStringLiteral("数据库没有打开"), 0, sql);
     const int code = sqlite3_extended_errcode(m_db);
+    if ((code & 0xff) == SQLITE_INTERRUPT && m_timedOut)
+        return statementTimeoutError(m_timeoutMs, sql, code);
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     // A write that the disk refused for want of space is a full disk, whichever call of the file
     // layer met it (SQLite reports some of them as I/O errors): the user is told to free space in
@@ -146,6 +153,56 @@ DbError SqliteEngine::lastError(const QString &sql) const
                        QStringLiteral("磁盘空间不足【%1】：").arg(QDir::toNativeSeparators(folder)) + message, code, sql);
     }
     return makeError(code, message, sql);
+}
+
+DbError SqliteEngine::statementError(const QString &sql)
+{
+    const DbError e = lastError(sql);
+    if (e.category() == DbError::Category::Timeout && m_levels.open()) {
+        // SQLite has already rolled the whole transaction back when it stopped a write; a stopped read
+        // ends the unit of work the same way, so that both engines and both kinds of statement agree.
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_levels.abort(e);
+        return m_levels.abortReason();
+    }
+    return e;
+}
+
+bool SqliteEngine::refusedAfterTimeout(DbError *err) const
+{
+    if (!m_levels.aborted())
+        return false;
+    if (err)
+        *err = m_levels.abortReason();
+    return true;
+}
+
+SqliteEngine::StatementClock::StatementClock(SqliteEngine &engine) : m_engine(engine)
+{
+    if (m_engine.m_deadlineActive)
+        return;  // part of a statement already timed (Select .. Into, a write-back)
+    m_engine.m_timedOut = false;
+    if (m_engine.m_timeoutMs <= 0)
+        return;
+    m_owner = true;
+    m_engine.m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_engine.m_timeoutMs);
+    m_engine.m_deadlineActive = true;
+}
+
+SqliteEngine::StatementClock::~StatementClock()
+{
+    if (m_owner)
+        m_engine.m_deadlineActive = false;
+}
+
+int SqliteEngine::progressHandler(void *engine)
+{
+    auto *e = static_cast<SqliteEngine *>(engine);
+    if (!e->m_deadlineActive || std::chrono::steady_clock::now() < e->m_deadline)
+        return 0;
+    e->m_timedOut = true;
+    return 1;
 }
 
 bool SqliteEngine::open(const ConnectParams &params, DbError *err)
@@ -191,6 +248,8 @@ bool SqliteEngine::open(const ConnectParams &params, DbError *err)
         sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     }
+    m_timeoutMs = params.statementTimeoutMs > 0 ? params.statementTimeoutMs : 0;
+    sqlite3_progress_handler(m_db, kProgressSteps, &SqliteEngine::progressHandler, this);
     QString fnError;
     if (!registerAccessFunctions(m_db, &fnError)) {
         close();
@@ -204,8 +263,11 @@ bool SqliteEngine::open(const ConnectParams &params, DbError *err)
 void SqliteEngine::close()
 {
     dropInsertPlan();
+    dropUpdatePlan();
     dropStatementCache();
     m_tables.clear();
+    m_levels.ended();
+    m_deadlineActive = false;
     m_spoiled = false;
     m_reservedIds.clear();
     if (m_db) {
@@ -299,7 +361,7 @@ bool SqliteEngine::bindAll(sqlite3_stmt *stmt, const QVariantList &params, const
     return true;
 }
 
-int SqliteEngine::bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
+int SqliteEngine::bindValue(sqlite3_stmt *stmt, int index, const QVariant &v, bool valueOutlivesStep)
 {
     if (!v.isValid())
         return sqlite3_bind_null(stmt, index);
@@ -332,6 +394,9 @@ int SqliteEngine::bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
     }
     case QMetaType::QString: {
         const QString &s = *static_cast<const QString *>(v.constData());
+        // A text that stays alive until the statement has run is bound where it is, without a copy.
+        if (valueOutlivesStep)
+            return sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * 2), SQLITE_STATIC);
         const QByteArray t = s.toUtf8();
         return sqlite3_bind_text64(stmt, index, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
@@ -368,8 +433,9 @@ void SqliteEngine::noteFailedWrite()
 
 bool SqliteEngine::exec(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err)
 {
-    if (refuseWhenSpoiled(sql, err))
+    if (refusedAfterTimeout(err) || refuseWhenSpoiled(sql, err))
         return false;
+    StatementClock clock(*this);
     if (execStatement(sql, params, rowsAffected, err))
         return true;
     if (isRowWrite(sql))
@@ -398,8 +464,9 @@ bool SqliteEngine::execStatement(const QString &sql, const QVariantList &params,
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
+        const DbError e = statementError(sql);
         if (err)
-            *err = lastError(sql);
+            *err = e;
         finishStmt(stmt, cache);
         return false;
     }
@@ -467,9 +534,16 @@ void SqliteEngine::dropInsertPlan()
     m_insertPlan = InsertPlan();
 }
 
+void SqliteEngine::dropUpdatePlan()
+{
+    sqlite3_finalize(m_updatePlan.stmt);
+    m_updatePlan = UpdatePlan();
+}
+
 void SqliteEngine::forgetSchema()
 {
     dropInsertPlan();
+    dropUpdatePlan();
     m_tables.clear();
     m_dateParams.clear([](std::vector<int> &) {});
     dropStatementCache();
@@ -672,8 +746,9 @@ void describeSqliteColumns(sqlite3_stmt *stmt, RowSet &rs)
 
 std::shared_ptr<RowSet> SqliteEngine::query(const QString &sql, const QVariantList &params, DbError *err)
 {
-    if (refuseWhenSpoiled(sql, err))
+    if (refusedAfterTimeout(err) || refuseWhenSpoiled(sql, err))
         return nullptr;
+    StatementClock clock(*this);
     std::shared_ptr<RowSet> rs = queryStatement(sql, params, err);
     if (!rs && isRowWrite(sql))
         noteFailedWrite();
@@ -727,8 +802,9 @@ std::shared_ptr<RowSet> SqliteEngine::queryStatement(const QString &sql, const Q
     }
     const bool ok = fillRowSet(stmt, *rs);
     if (!ok) {
+        const DbError e = statementError(sql);
         if (err)
-            *err = lastError(sql);
+            *err = e;
         finishStmt(stmt, true);
         return nullptr;
     }
@@ -737,10 +813,14 @@ std::shared_ptr<RowSet> SqliteEngine::queryStatement(const QString &sql, const Q
     return rs;
 }
 
-bool SqliteEngine::selectInto(const QString &table, const QString &selectSql, const QVariantList &params, DbError *err)
+bool SqliteEngine::selectInto(const QString &table, const QString &selectSql, const QVariantList &params,
+                              qint64 *rowsWritten, DbError *err)
 {
-    if (refuseWhenSpoiled(selectSql, err))
+    if (rowsWritten)
+        *rowsWritten = 0;
+    if (refusedAfterTimeout(err) || refuseWhenSpoiled(selectSql, err))
         return false;
+    StatementClock clock(*this);
     // The new table takes the declared types and collations of the columns it copies.
     sqlite3_stmt *stmt = prepare(selectSql, err, false);
     if (!stmt)
@@ -771,12 +851,19 @@ bool SqliteEngine::selectInto(const QString &table, const QString &selectSql, co
     if (!savepoint(sp, err))
         return false;
     const bool ok = exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(target, defs.join(QStringLiteral(", "))), {}, nullptr, err)
-        && exec(QStringLiteral("INSERT INTO %1 %2").arg(target, selectSql), params, nullptr, err);
+        && exec(QStringLiteral("INSERT INTO %1 %2").arg(target, selectSql), params, rowsWritten, err);
     if (!ok) {
         rollbackToSavepoint(sp, nullptr);
+        if (rowsWritten)
+            *rowsWritten = 0;
         return false;
     }
-    return releaseSavepoint(sp, err);
+    if (!releaseSavepoint(sp, err)) {
+        if (rowsWritten)
+            *rowsWritten = 0;
+        return false;
+    }
+    return true;
 }
 
 QString SqliteEngine::whereKey(const RowSet &rs) const
@@ -810,6 +897,9 @@ bool SqliteEngine::insertRowStatement(const RowSet &rs, const std::vector<int> &
             *err = DbError(DbError::Category::Connect, QStringLiteral("数据库没有打开"));
         return false;
     }
+    if (refusedAfterTimeout(err))
+        return false;
+    StatementClock clock(*this);
     InsertPlan &plan = m_insertPlan;
     if (plan.rowSet != rs.serial || plan.cols != cols || !plan.insert) {
         dropInsertPlan();
@@ -867,7 +957,7 @@ bool SqliteEngine::insertRowStatement(const RowSet &rs, const std::vector<int> &
         }
     }
     for (int i = 0; i < values.size(); ++i) {
-        if (bindValue(plan.insert, i + 1, values[i]) != SQLITE_OK) {
+        if (bindValue(plan.insert, i + 1, values[i], true) != SQLITE_OK) {
             if (err)
                 *err = lastError(QString::fromUtf8(sqlite3_sql(plan.insert)));
             sqlite3_reset(plan.insert);
@@ -876,13 +966,16 @@ bool SqliteEngine::insertRowStatement(const RowSet &rs, const std::vector<int> &
     }
     const int rc = sqlite3_step(plan.insert);
     if (rc != SQLITE_DONE) {
+        const DbError e = statementError(QString::fromUtf8(sqlite3_sql(plan.insert)));
         if (err)
-            *err = lastError(QString::fromUtf8(sqlite3_sql(plan.insert)));
+            *err = e;
         sqlite3_reset(plan.insert);
         sqlite3_clear_bindings(plan.insert);
         return false;
     }
     sqlite3_reset(plan.insert);
+    // The texts were bound in place: the statement lets go of them before the caller's values go.
+    sqlite3_clear_bindings(plan.insert);
     if (!rowOut)
         return true;
     const qint64 rowid = plan.withoutRowid ? 0 : sqlite3_last_insert_rowid(m_db);
@@ -927,26 +1020,103 @@ bool SqliteEngine::insertRowStatement(const RowSet &rs, const std::vector<int> &
     return true;
 }
 
+QString SqliteEngine::whereUnchanged(const RowSet &rs, const std::vector<int> &compared,
+                                     const std::vector<bool> &nullOriginal) const
+{
+    // The original as SQLite stored it (an exact double, the text of a date), compared null-safely.
+    QString where = whereKey(rs);
+    for (std::size_t i = 0; i < compared.size(); ++i)
+        where += QStringLiteral(" AND ") + sqlName(rs.columns[std::size_t(compared[i])].origin)
+            + (nullOriginal[i] ? QStringLiteral(" IS NULL") : QStringLiteral(" IS ?"));
+    return where;
+}
+
+QString SqliteEngine::whereUnchanged(const RowSet &rs, int row, const std::vector<int> &compared,
+                                     QVariantList *params) const
+{
+    std::vector<bool> nullOriginal(compared.size());
+    for (int k : rs.keyColumns)
+        params->append(rs.rawValue(row, k));
+    for (std::size_t i = 0; i < compared.size(); ++i) {
+        nullOriginal[i] = rs.kind(row, compared[i]) == RowSet::CellKind::Null;
+        if (!nullOriginal[i])
+            params->append(rs.rawValue(row, compared[i]));
+    }
+    return whereUnchanged(rs, compared, nullOriginal);
+}
+
 bool SqliteEngine::updateRow(const RowSet &rs, int row, const std::vector<int> &cols, const QVariantList &values,
                              DbError *err)
 {
     if (cols.empty())
         return true;
-    QStringList sets;
-    for (int c : cols)
-        sets << sqlName(rs.columns[std::size_t(c)].origin) + QStringLiteral(" = ?");
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                            .arg(sqlName(rs.writeTable), sets.join(QStringLiteral(", ")), whereKey(rs));
-    QVariantList params = values;
-    for (int k : rs.keyColumns)
-        params << rs.rawValue(row, k);
-    qint64 changed = 0;
-    if (!exec(sql, params, &changed, err))
-        return false;
-    if (changed != 1) {
+    if (!m_db) {
         if (err)
-            *err = DbError(DbError::Category::Other,
-                           QStringLiteral("记录已被删除或修改，无法保存（表 %1）").arg(rs.writeTable), 0, sql);
+            *err = DbError(DbError::Category::Connect, QStringLiteral("数据库没有打开"));
+        return false;
+    }
+    if (refusedAfterTimeout(err) || refuseWhenSpoiled(rs.writeTable, err))
+        return false;
+    StatementClock clock(*this);
+    UpdatePlan &plan = m_updatePlan;
+    bool fits = plan.stmt && plan.rowSet == rs.serial && plan.cols == cols;
+    if (fits) {
+        for (std::size_t i = 0; i < plan.compared.size() && fits; ++i)
+            fits = plan.nullOriginal[i] == (rs.kind(row, plan.compared[i]) == RowSet::CellKind::Null);
+    }
+    if (!fits) {
+        dropUpdatePlan();
+        std::vector<int> compared = comparedColumns(rs, &cols);
+        std::vector<bool> nullOriginal(compared.size());
+        for (std::size_t i = 0; i < compared.size(); ++i)
+            nullOriginal[i] = rs.kind(row, compared[i]) == RowSet::CellKind::Null;
+        QString sets;
+        for (int c : cols) {
+            if (!sets.isEmpty())
+                sets += QStringLiteral(", ");
+            sets += sqlName(rs.columns[std::size_t(c)].origin) + QStringLiteral(" = ?");
+        }
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                .arg(sqlName(rs.writeTable), sets, whereUnchanged(rs, compared, nullOriginal));
+        sqlite3_stmt *stmt = prepare(sql, err, false);
+        if (!stmt)
+            return false;
+        plan.rowSet = rs.serial;
+        plan.cols = cols;
+        plan.compared = std::move(compared);
+        plan.nullOriginal = std::move(nullOriginal);
+        plan.stmt = stmt;
+    }
+    sqlite3_stmt *stmt = plan.stmt;
+    int index = 1;
+    int rc = SQLITE_OK;
+    for (const QVariant &v : values)
+        if (rc == SQLITE_OK)
+            rc = bindValue(stmt, index++, v);
+    for (int k : rs.keyColumns)
+        if (rc == SQLITE_OK)
+            rc = bindValue(stmt, index++, rs.rawValue(row, k));
+    for (std::size_t i = 0; i < plan.compared.size(); ++i)
+        if (rc == SQLITE_OK && !plan.nullOriginal[i])
+            rc = bindValue(stmt, index++, rs.rawValue(row, plan.compared[i]));
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(stmt);
+    const QString sqlText = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_sql(stmt));
+    if (rc != SQLITE_DONE) {
+        const DbError e = statementError(sqlText);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        noteFailedWrite();
+        if (err)
+            *err = e;
+        return false;
+    }
+    const qint64 changed = sqlite3_changes64(m_db);
+    sqlite3_reset(stmt);
+    if (changed != 1) {
+        // Another user changed the compared columns or deleted the row: nothing was written.
+        if (err)
+            *err = writeConflictError(rs.writeTable, QString::fromUtf8(sqlite3_sql(stmt)));
         return false;
     }
     return true;
@@ -954,17 +1124,15 @@ bool SqliteEngine::updateRow(const RowSet &rs, int row, const std::vector<int> &
 
 bool SqliteEngine::deleteRow(const RowSet &rs, int row, DbError *err)
 {
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(sqlName(rs.writeTable), whereKey(rs));
     QVariantList params;
-    for (int k : rs.keyColumns)
-        params << rs.rawValue(row, k);
+    const QString where = whereUnchanged(rs, row, comparedColumns(rs, nullptr), &params);
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(sqlName(rs.writeTable), where);
     qint64 changed = 0;
     if (!exec(sql, params, &changed, err))
         return false;
     if (changed != 1) {
         if (err)
-            *err = DbError(DbError::Category::Other,
-                           QStringLiteral("记录已被删除或修改，无法删除（表 %1）").arg(rs.writeTable), 0, sql);
+            *err = writeConflictError(rs.writeTable, sql);
         return false;
     }
     return true;
@@ -972,35 +1140,52 @@ bool SqliteEngine::deleteRow(const RowSet &rs, int row, DbError *err)
 
 bool SqliteEngine::begin(DbError *err)
 {
+    if (refusedAfterTimeout(err))
+        return false;
     m_spoiled = false;
     m_reservedIds.clear();
     DbError e;
-    if (exec(QStringLiteral("BEGIN IMMEDIATE"), {}, nullptr, &e))
-        return true;
+    bool ok = runSimple(QStringLiteral("BEGIN IMMEDIATE"), &e);
     // A file that cannot be written still takes a reading transaction.
-    if (e.category() == DbError::Category::ReadOnly)
-        return exec(QStringLiteral("BEGIN"), {}, nullptr, err);
-    if (err)
-        *err = e;
-    return false;
+    if (!ok && e.category() == DbError::Category::ReadOnly)
+        ok = runSimple(QStringLiteral("BEGIN"), &e);
+    if (!ok) {
+        if (err)
+            *err = e;
+        return false;
+    }
+    m_levels.began();
+    return true;
 }
 
 bool SqliteEngine::commit(DbError *err)
 {
+    if (m_levels.aborted()) {
+        // The unit of work was rolled back when its statement timed out: no success to report.
+        if (err)
+            *err = m_levels.abortReason();
+        m_levels.ended();
+        return false;
+    }
     if (m_spoiled && m_db && !sqlite3_get_autocommit(m_db)) {
         // As on a server: a unit of work with a failed write ends in a rollback, which is no success.
         m_spoiled = false;
         runSimple(QStringLiteral("ROLLBACK"), nullptr);
+        m_levels.ended();
         if (err)
             *err = DbError(DbError::Category::Other, QStringLiteral("事务中有语句失败，已全部撤销"), 0,
                            QStringLiteral("COMMIT"));
         return false;
     }
-    return runSimple(QStringLiteral("COMMIT"), err);
+    if (!runSimple(QStringLiteral("COMMIT"), err))
+        return false;
+    m_levels.ended();
+    return true;
 }
 
 bool SqliteEngine::rollback(DbError *err)
 {
+    m_levels.ended();
     m_spoiled = false;
     if (m_db && sqlite3_get_autocommit(m_db))
         return true;  // SQLite already rolled back (after some errors it does so itself)
@@ -1010,17 +1195,34 @@ bool SqliteEngine::rollback(DbError *err)
 bool SqliteEngine::savepoint(const QString &name, DbError *err)
 {
     const QString sql = QStringLiteral("SAVEPOINT ") + name;
-    return !refuseWhenSpoiled(sql, err) && runSimple(sql, err);
+    if (refusedAfterTimeout(err) || refuseWhenSpoiled(sql, err) || !runSimple(sql, err))
+        return false;
+    m_levels.savepoint(name);
+    return true;
 }
 
 bool SqliteEngine::releaseSavepoint(const QString &name, DbError *err)
 {
+    if (m_levels.aborted()) {
+        if (err)
+            *err = m_levels.abortReason();
+        m_levels.pop(name);
+        return false;
+    }
     const QString sql = QStringLiteral("RELEASE ") + name;
-    return !refuseWhenSpoiled(sql, err) && runSimple(sql, err);
+    if (refuseWhenSpoiled(sql, err) || !runSimple(sql, err))
+        return false;
+    m_levels.pop(name);
+    return true;
 }
 
 bool SqliteEngine::rollbackToSavepoint(const QString &name, DbError *err)
 {
+    if (m_levels.aborted()) {
+        m_levels.pop(name);  // already rolled back, with everything around it
+        return true;
+    }
+    m_levels.pop(name);
     // Rolling back to a savepoint made before the failed write makes the unit usable again.
     if (!runSimple(QStringLiteral("ROLLBACK TO ") + name, err))
         return false;
@@ -1065,7 +1267,14 @@ bool SqliteEngine::databaseExists(const QString &)
 
 bool SqliteEngine::clearTable(const QString &table, DbError *err)
 {
-    return exec(QStringLiteral("DELETE FROM ") + table, {}, nullptr, err);
+    // The name is quoted: whatever it holds stays a name and never becomes part of the statement.
+    const QString bare = sqlBareName(table);
+    if (bare.isEmpty()) {
+        if (err)
+            *err = DbError(DbError::Category::Syntax, QStringLiteral("无效的表名：%1").arg(table));
+        return false;
+    }
+    return exec(QStringLiteral("DELETE FROM ") + sqlName(bare), {}, nullptr, err);
 }
 
 qint64 SqliteEngine::nextId(const QString &table, const QString &column, int count, DbError *err)
@@ -1078,6 +1287,8 @@ qint64 SqliteEngine::nextId(const QString &table, const QString &column, int cou
             *err = DbError(DbError::Category::Syntax, QStringLiteral("无效的表名或字段名：%1.%2").arg(table, column));
         return 0;
     }
+    if (refusedAfterTimeout(err))
+        return 0;
     const QString sql = QStringLiteral("SELECT max([%1]) FROM [%2]").arg(col, tbl);
     sqlite3_stmt *stmt = prepare(sql, err);
     if (!stmt)

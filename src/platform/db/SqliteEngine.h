@@ -8,16 +8,20 @@
 //       for a date column is stored in the one ISO form; a text that is no date is refused (Conversion). Query results
 //       are materialised into a RowSet with declared types, origin table and key for write-back (the
 //       table's primary key, else its rowid, fetched as a hidden column when the select lacks it).
+//       A progress handler stops a statement past its time limit (SQLITE_INTERRUPT -> Timeout).
 // Threading: one connection per engine, used on one thread.
 // Error contract: as Engine: false/null plus a DbError whose category comes from SQLite's result code
 //       and message (no such table -> MissingTable, no such column -> MissingField, syntax -> Syntax,
 //       constraint -> Constraint, busy/locked -> Busy, readonly -> ReadOnly, notadb -> NotADatabase).
 //       Inside a transaction a failed row write spoils the unit of work as on the server (StatementKind.h).
 #include "platform/db/Engine.h"
+#include "platform/db/WriteBack.h"
 #include "platform/db/LruCache.h"
 
 #include <QHash>
 #include <QString>
+
+#include <chrono>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -39,7 +43,10 @@ public:
 
     bool exec(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err) override;
     std::shared_ptr<RowSet> query(const QString &sql, const QVariantList &params, DbError *err) override;
-    bool selectInto(const QString &table, const QString &selectSql, const QVariantList &params, DbError *err) override;
+    bool selectInto(const QString &table, const QString &selectSql, const QVariantList &params, qint64 *rowsWritten,
+                    DbError *err) override;
+    void setStatementTimeout(int ms) override { m_timeoutMs = ms > 0 ? ms : 0; }
+    int statementTimeout() const override { return m_timeoutMs; }
 
     bool insertRow(const RowSet &rs, const std::vector<int> &cols, const QVariantList &values, QVariantList *rowOut,
                    DbError *err) override;
@@ -86,12 +93,28 @@ private:
     };
     void dropInsertPlan();
 
+    // The prepared write-back update of the last record set that changed rows (loops change many rows
+    // alike): the same set, the same changed columns and the same null originals reuse it.
+    struct UpdatePlan {
+        quint64 rowSet = 0;
+        std::vector<int> cols;
+        std::vector<int> compared;      // columns whose original values the WHERE compares
+        std::vector<bool> nullOriginal; // per compared column: written as IS NULL (no value bound)
+        sqlite3_stmt *stmt = nullptr;
+    };
+    void dropUpdatePlan();
+
     sqlite3_stmt *prepare(const QString &sql, DbError *err, bool cache = true);
     void finishStmt(sqlite3_stmt *stmt, bool cached);
     bool bindAll(sqlite3_stmt *stmt, const QVariantList &params, const QString &sql, DbError *err);
-    static int bindValue(sqlite3_stmt *stmt, int index, const QVariant &v);
+    // valueOutlivesStep: `v` stays alive and unchanged until the statement is reset (texts are then
+    // bound in place).
+    static int bindValue(sqlite3_stmt *stmt, int index, const QVariant &v, bool valueOutlivesStep = false);
     bool runSimple(const QString &sql, DbError *err);
+    // exec without the time limit, the refusals and the spoiling (transaction control uses it).
     bool execStatement(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err);
+    // The error of the statement that just failed; a timeout inside a unit of work ends that unit.
+    DbError statementError(const QString &sql);
     std::shared_ptr<RowSet> queryStatement(const QString &sql, const QVariantList &params, DbError *err);
     bool insertRowStatement(const RowSet &rs, const std::vector<int> &cols, const QVariantList &values,
                             QVariantList *rowOut, DbError *err);
@@ -111,6 +134,27 @@ private:
     bool normaliseDates(const QString &sql, const QVariantList &params, QVariantList *out, DbError *err);
 
     static constexpr int kStatementCacheSize = 128;
+    // The WHERE of a write-back: the key and the original values of `compared` (null-safe), with their
+    // values appended to *params.
+    QString whereUnchanged(const RowSet &rs, int row, const std::vector<int> &compared, QVariantList *params) const;
+    QString whereUnchanged(const RowSet &rs, const std::vector<int> &compared, const std::vector<bool> &nullOriginal) const;
+    // A unit of work that a timed-out statement ended refuses everything until it is ended.
+    bool refusedAfterTimeout(DbError *err) const;
+
+    // The time limit of the statement running now. The outermost clock of a call starts it; the progress
+    // handler stops the statement past it.
+    class StatementClock {
+    public:
+        explicit StatementClock(SqliteEngine &engine);
+        ~StatementClock();
+        StatementClock(const StatementClock &) = delete;
+        StatementClock &operator=(const StatementClock &) = delete;
+
+    private:
+        SqliteEngine &m_engine;
+        bool m_owner = false;
+    };
+    static int progressHandler(void *engine);
 
     sqlite3 *m_db = nullptr;
     QString m_path;
@@ -118,6 +162,12 @@ private:
     LruCache<std::vector<int>> m_dateParams{kStatementCacheSize};  // statement text -> its date parameters
     QHash<QString, TableInfo> m_tables;  // lower-cased table name -> info
     InsertPlan m_insertPlan;
+    UpdatePlan m_updatePlan;
+    int m_timeoutMs = 0;
+    bool m_deadlineActive = false;
+    bool m_timedOut = false;  // the progress handler stopped the last statement
+    std::chrono::steady_clock::time_point m_deadline;
+    WorkLevels m_levels;
     bool m_spoiled = false;
     QHash<QString, qint64> m_reservedIds;  // "table.column" (lower case) -> last id handed out in this transaction
 };

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace lwdb {
@@ -1175,7 +1176,10 @@ double accessRound(double value, int digits)
         return value;
     if (digits > 15)
         digits = 15;
-    const double p = std::pow(10.0, std::abs(digits));
+    // Powers of ten exactly (as pow gives them), without pow's cost on every money value written.
+    static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const int e = std::abs(digits);
+    const double p = e < int(std::size(kTens)) ? kTens[e] : std::pow(10.0, e);
     const double y = digits >= 0 ? value * p : value / p;
     const double fl = std::floor(std::fabs(y));
     const double diff = std::fabs(y) - fl;

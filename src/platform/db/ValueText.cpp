@@ -1,8 +1,11 @@
 #include "platform/db/ValueText.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
+#include <ctime>
+#include <mutex>
 
 namespace lwdb::valuetext {
 
@@ -214,21 +217,55 @@ bool parseDateText(const QString &text, QDateTime *out, Qt::TimeSpec spec)
     return false;
 }
 
+namespace {
+
+// yyyy-MM-dd[ HH:mm:ss] without the calendar machinery of QDate::toString (every date a record set
+// writes is formatted twice); years outside 1..9999 go the general way.
+QString isoStorageText(const QDate &d, const QTime *t)
+{
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    if (y < 1 || y > 9999)
+        return t ? QDateTime(d, *t).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : d.toString(QStringLiteral("yyyy-MM-dd"));
+    char buf[20];
+    auto two = [&buf](int at, int v) {
+        buf[at] = char('0' + v / 10);
+        buf[at + 1] = char('0' + v % 10);
+    };
+    two(0, y / 100);
+    two(2, y % 100);
+    buf[4] = '-';
+    two(5, m);
+    buf[7] = '-';
+    two(8, day);
+    if (!t)
+        return QString::fromLatin1(buf, 10);
+    buf[10] = ' ';
+    two(11, t->hour());
+    buf[13] = ':';
+    two(14, t->minute());
+    buf[16] = ':';
+    two(17, t->second());
+    return QString::fromLatin1(buf, 19);
+}
+
+} // namespace
+
 QString dateText(const QDateTime &dt)
 {
     if (!dt.isValid())
         return QString();
     const QTime t = dt.time();
     if (t.hour() == 0 && t.minute() == 0 && t.second() == 0 && t.msec() == 0)
-        return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return isoStorageText(dt.date(), nullptr);
+    return isoStorageText(dt.date(), &t);
 }
 
 QString dateStorageText(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QDate) {
         const QDate d = v.toDate();
-        return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+        return d.isValid() ? isoStorageText(d, nullptr) : QString();
     }
     if (v.typeId() == QMetaType::QDateTime)
         return dateText(v.toDateTime());
@@ -313,6 +350,17 @@ double leadingNumber(const QString &text)
             end = j;
     }
     return text.mid(start, end - start).toLatin1().toDouble();
+}
+
+void readTimeZoneOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (qEnvironmentVariableIsSet("TZ") || !QFileInfo::exists(QStringLiteral("/etc/localtime")))
+            return;
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    });
 }
 
 } // namespace lwdb::valuetext

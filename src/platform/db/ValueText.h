@@ -32,4 +32,10 @@ QString textOf(const QVariant &v);
 // The leading-number rule: blanks skipped, the longest leading decimal number; 0 when none.
 double leadingNumber(const QString &text);
 
+// Makes the C library read the machine's time zone once for the process: with TZ unset it looks at
+// /etc/localtime again on every local-time conversion, which made reading date-times from large record
+// sets several times slower. Sets TZ to ":/etc/localtime" (the same zone, read once) when TZ is unset and
+// that file exists. Called by the layer before its first date work; cheap after the first call.
+void readTimeZoneOnce();
+
 } // namespace lwdb::valuetext

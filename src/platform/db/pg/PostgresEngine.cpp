@@ -322,6 +322,9 @@ bool PostgresEngine::open(const ConnectParams &params, DbError *err)
         m_conn.exec(QStringLiteral("SET lock_timeout = %1").arg(params.busyTimeoutMs));
     if (params.readOnly)
         m_conn.exec(QStringLiteral("SET default_transaction_read_only = on"));
+    m_timeoutMs = params.statementTimeoutMs > 0 ? params.statementTimeoutMs : 0;
+    m_appliedTimeoutMs = -1;
+    applyTimeout();
     m_conn.clearFailure();
     m_supportVersion = lwpg::supportVersion(m_conn);
     if (m_supportVersion > 0 && m_supportVersion < lwpg::kSupportVersion && !params.readOnly) {
@@ -338,6 +341,8 @@ void PostgresEngine::close()
     m_conn.close();
     m_supportVersion = 0;
     m_savepoints.clear();
+    m_levels.ended();
+    m_appliedTimeoutMs = -1;
     forgetSchema();
 }
 
@@ -370,8 +375,26 @@ bool PostgresEngine::inTransaction() const
     return st == PQTRANS_INTRANS || st == PQTRANS_INERROR;
 }
 
+void PostgresEngine::applyTimeout()
+{
+    if (m_appliedTimeoutMs == m_timeoutMs || !m_conn.handle())
+        return;
+    // A failed transaction takes no command: the next statement fails anyway, the limit is set later.
+    if (PQtransactionStatus(m_conn.handle()) == PQTRANS_INERROR)
+        return;
+    if (!m_conn.exec(QStringLiteral("SET statement_timeout = %1").arg(m_timeoutMs)).isNull())
+        m_appliedTimeoutMs = m_timeoutMs;
+}
+
 lwpg::PgResult PostgresEngine::run(const QString &sql, const QVariantList &params, DbError *err)
 {
+    if (m_levels.aborted()) {
+        if (err)
+            *err = m_levels.abortReason();
+        return lwpg::PgResult();
+    }
+    applyTimeout();
+    m_statementStart = std::chrono::steady_clock::now();
     // Inside a transaction a failing statement spoils the whole transaction on this server. A query or a
     // schema step (which may fail by design) runs under a savepoint of its own and fails alone; a row
     // write runs bare, so a batch of many rows uses one transaction id and no subtransactions, and its
@@ -393,9 +416,32 @@ lwpg::PgResult PostgresEngine::run(const QString &sql, const QVariantList &param
 // its own savepoint is rolled back to it, so that its transaction stays usable.
 DbError PostgresEngine::statementFailed(const QString &sql, bool guarded)
 {
-    const DbError e = failure(sql);
+    DbError e = failure(sql);
+    // The server cancels a statement past statement_timeout with 57014, as it does one an administrator
+    // cancels; the statement's own time tells them apart whatever language the server's messages are in.
+    const qint64 ranMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - m_statementStart)
+                             .count();
+    const bool timedOut = e.category() == DbError::Category::Timeout
+        || (m_conn.lastFailure().sqlState == QLatin1String("57014") && m_timeoutMs > 0
+            && ranMs >= qint64(m_timeoutMs) * 9 / 10);
+    if (timedOut && e.category() != DbError::Category::Timeout)
+        e = DbError(DbError::Category::Timeout,
+                    statementTimeoutError(m_timeoutMs, sql, e.engineCode()).text() + QStringLiteral("：")
+                        + m_conn.lastFailure().message,
+                    e.engineCode(), sql);
     if (guarded && !m_conn.isBroken() && m_conn.handle() && PQtransactionStatus(m_conn.handle()) == PQTRANS_INERROR)
         m_conn.exec(QStringLiteral("ROLLBACK TO SAVEPOINT lw_stmt; RELEASE SAVEPOINT lw_stmt"));
+    if (timedOut && m_levels.open()) {
+        // As on SQLite, which rolls a transaction back whole when it stops a write in it: the unit of
+        // work ends here, and its other statements are refused until the caller ends it.
+        if (inTransaction())
+            m_conn.exec(QStringLiteral("ROLLBACK"));
+        m_savepoints.clear();
+        m_appliedTimeoutMs = -1;
+        m_levels.abort(e);
+        e = m_levels.abortReason();
+    }
     return e;
 }
 
@@ -491,6 +537,7 @@ bool PostgresEngine::runDdl(const QString &sql, const QVariantList &params, qint
 
 void PostgresEngine::forgetSchema()
 {
+    m_updatePlan = UpdatePlan();
     m_tables.clear();
     m_tableOids.clear();
     m_conn.forgetPrepared();
@@ -674,11 +721,15 @@ std::shared_ptr<RowSet> PostgresEngine::query(const QString &sql, const QVariant
 {
     int added = 0;
     const QString ran = withHiddenKeys(sql, &added);
-    std::shared_ptr<RowSet> rs = streamQuery(ran, sql, params, added, err);
-    if (!rs && added > 0 && !m_conn.isBroken()) {
-        // The hidden key did not fit the statement after all: run it as written (read-only).
-        rs = streamQuery(sql, sql, params, 0, err);
+    DbError e;
+    std::shared_ptr<RowSet> rs = streamQuery(ran, sql, params, added, &e);
+    if (!rs && added > 0 && !m_conn.isBroken() && e.category() != DbError::Category::Timeout) {
+        // The hidden key did not fit the statement after all: run it as written (read-only). (A statement
+        // stopped at its time limit is not run a second time.)
+        rs = streamQuery(sql, sql, params, 0, &e);
     }
+    if (!rs && err)
+        *err = e;
     return rs;
 }
 
@@ -687,6 +738,13 @@ std::shared_ptr<RowSet> PostgresEngine::query(const QString &sql, const QVariant
 std::shared_ptr<RowSet> PostgresEngine::streamQuery(const QString &ran, const QString &sql, const QVariantList &params,
                                                     int hiddenKeys, DbError *err)
 {
+    if (m_levels.aborted()) {
+        if (err)
+            *err = m_levels.abortReason();
+        return nullptr;
+    }
+    applyTimeout();
+    m_statementStart = std::chrono::steady_clock::now();
     const bool guard = m_conn.handle() && PQtransactionStatus(m_conn.handle()) == PQTRANS_INTRANS && !isRowWrite(ran);
     const QList<QVariant> values(params.begin(), params.end());
     std::shared_ptr<RowSet> rs;
@@ -964,8 +1022,11 @@ void PostgresEngine::convertRow(const lwpg::PgResult &res, int row, int col, QVa
     }
 }
 
-bool PostgresEngine::selectInto(const QString &table, const QString &selectSql, const QVariantList &params, DbError *err)
+bool PostgresEngine::selectInto(const QString &table, const QString &selectSql, const QVariantList &params,
+                                qint64 *rowsWritten, DbError *err)
 {
+    if (rowsWritten)
+        *rowsWritten = 0;
     // The columns of the source: names as written, declared types as the schema gives them.
     lwpg::PgResult probe = run(QStringLiteral("SELECT * FROM (%1) AS lw_src LIMIT 0").arg(selectSql), params, err);
     if (probe.isNull())
@@ -992,8 +1053,13 @@ bool PostgresEngine::selectInto(const QString &table, const QString &selectSql, 
     DbError e;
     if (run(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM (%2) AS lw_src WITH NO DATA").arg(target, selectSql), params, &e).isNull())
         return fail(e);
-    if (run(QStringLiteral("INSERT INTO %1 SELECT * FROM (%2) AS lw_src").arg(target, selectSql), params, &e).isNull())
-        return fail(e);
+    qint64 copied = 0;
+    {
+        lwpg::PgResult ins = run(QStringLiteral("INSERT INTO %1 SELECT * FROM (%2) AS lw_src").arg(target, selectSql), params, &e);
+        if (ins.isNull())
+            return fail(e);
+        copied = ins.affectedRows();
+    }
     if (hasSupport()) {
         QStringList rows;
         rows << QStringLiteral("(%1, '', %2, '')").arg(SqlQuote::text(tbl), SqlQuote::text(table));
@@ -1029,6 +1095,8 @@ bool PostgresEngine::selectInto(const QString &table, const QString &selectSql, 
     if (m_conn.exec(own ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT lw_select_into")).isNull())
         return fail(failure(selectSql));
     forgetSchema();
+    if (rowsWritten)
+        *rowsWritten = copied;
     return true;
 }
 
@@ -1081,22 +1149,33 @@ bool PostgresEngine::updateRow(const RowSet &rs, int row, const std::vector<int>
 {
     if (cols.empty())
         return true;
-    QStringList sets;
-    int n = 1;
-    for (int c : cols)
-        sets << m_conn.quoteIdentifier(rs.columns[std::size_t(c)].origin) + QStringLiteral(" = $") + QString::number(n++);
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                            .arg(m_conn.quoteIdentifier(rs.writeTable), sets.join(QStringLiteral(", ")), whereKey(rs, n));
+    // Loops change many rows of one set alike: the statement text is made once per set, columns and shape.
+    UpdatePlan &plan = m_updatePlan;
+    const bool samePlace = plan.rowSet == rs.serial && plan.cols == cols && !plan.sql.isEmpty();
+    std::vector<int> compared = samePlace ? plan.compared : comparedColumns(rs, &cols);
+    std::vector<char> shape = compareShape(rs, row, compared);
+    if (!samePlace || shape != plan.shape) {
+        QStringList sets;
+        int n = 1;
+        for (int c : cols)
+            sets << m_conn.quoteIdentifier(rs.columns[std::size_t(c)].origin) + QStringLiteral(" = $") + QString::number(n++);
+        plan.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                       .arg(m_conn.quoteIdentifier(rs.writeTable), sets.join(QStringLiteral(", ")),
+                            whereUnchangedText(rs, compared, shape, n));
+        plan.rowSet = rs.serial;
+        plan.cols = cols;
+        plan.compared = std::move(compared);
+        plan.shape = std::move(shape);
+    }
     QVariantList params = values;
-    for (int k : rs.keyColumns)
-        params << rs.rawValue(row, k);
-    lwpg::PgResult res = run(sql, params, err);
+    appendWhereValues(rs, row, plan.compared, plan.shape, &params);
+    lwpg::PgResult res = run(plan.sql, params, err);
     if (res.isNull())
         return false;
     if (res.affectedRows() != 1) {
+        // Another user changed the compared columns or deleted the row: nothing was written.
         if (err)
-            *err = DbError(DbError::Category::Other,
-                           QStringLiteral("记录已被删除或修改，无法保存（表 %1）").arg(rs.writeTable), 0, sql);
+            *err = writeConflictError(rs.writeTable, plan.sql);
         return false;
     }
     return true;
@@ -1104,17 +1183,18 @@ bool PostgresEngine::updateRow(const RowSet &rs, int row, const std::vector<int>
 
 bool PostgresEngine::deleteRow(const RowSet &rs, int row, DbError *err)
 {
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_conn.quoteIdentifier(rs.writeTable), whereKey(rs, 1));
+    const std::vector<int> compared = comparedColumns(rs, nullptr);
+    const std::vector<char> shape = compareShape(rs, row, compared);
     QVariantList params;
-    for (int k : rs.keyColumns)
-        params << rs.rawValue(row, k);
+    appendWhereValues(rs, row, compared, shape, &params);
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2")
+                            .arg(m_conn.quoteIdentifier(rs.writeTable), whereUnchangedText(rs, compared, shape, 1));
     lwpg::PgResult res = run(sql, params, err);
     if (res.isNull())
         return false;
     if (res.affectedRows() != 1) {
         if (err)
-            *err = DbError(DbError::Category::Other,
-                           QStringLiteral("记录已被删除或修改，无法删除（表 %1）").arg(rs.writeTable), 0, sql);
+            *err = writeConflictError(rs.writeTable, sql);
         return false;
     }
     return true;
@@ -1124,18 +1204,32 @@ bool PostgresEngine::deleteRow(const RowSet &rs, int row, DbError *err)
 
 bool PostgresEngine::begin(DbError *err)
 {
+    if (m_levels.aborted()) {
+        if (err)
+            *err = m_levels.abortReason();
+        return false;
+    }
     m_savepoints.clear();
     if (m_conn.exec(QStringLiteral("BEGIN")).isNull()) {
         if (err)
             *err = failure(QStringLiteral("BEGIN"));
         return false;
     }
+    m_levels.began();
     return true;
 }
 
 bool PostgresEngine::commit(DbError *err)
 {
     m_savepoints.clear();
+    if (m_levels.aborted()) {
+        // The unit of work was rolled back when its statement timed out: no success to report.
+        if (err)
+            *err = m_levels.abortReason();
+        m_levels.ended();
+        return false;
+    }
+    m_levels.ended();
     lwpg::PgResult res = m_conn.exec(QStringLiteral("COMMIT"));
     if (res.isNull()) {
         if (err)
@@ -1144,6 +1238,7 @@ bool PostgresEngine::commit(DbError *err)
     }
     // A transaction that an error had spoiled ends in a rollback: that is no success.
     if (qstrcmp(PQcmdStatus(res.get()), "ROLLBACK") == 0) {
+        m_appliedTimeoutMs = -1;
         if (err)
             *err = DbError(DbError::Category::Other, QStringLiteral("事务中有语句失败，已全部撤销"), 0,
                            QStringLiteral("COMMIT"));
@@ -1155,6 +1250,8 @@ bool PostgresEngine::commit(DbError *err)
 bool PostgresEngine::rollback(DbError *err)
 {
     m_savepoints.clear();
+    m_levels.ended();
+    m_appliedTimeoutMs = -1;  // a limit set inside the transaction is undone with it
     if (!inTransaction())
         return true;
     if (m_conn.exec(QStringLiteral("ROLLBACK")).isNull()) {
@@ -1167,6 +1264,11 @@ bool PostgresEngine::rollback(DbError *err)
 
 bool PostgresEngine::savepoint(const QString &name, DbError *err)
 {
+    if (m_levels.aborted()) {
+        if (err)
+            *err = m_levels.abortReason();
+        return false;
+    }
     // Outside a transaction a savepoint begins one (as on SQLite).
     const bool begins = !inTransaction();
     const QString sql = begins ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + name;
@@ -1176,11 +1278,19 @@ bool PostgresEngine::savepoint(const QString &name, DbError *err)
         return false;
     }
     m_savepoints.push_back({name, begins});
+    m_levels.savepoint(name);
     return true;
 }
 
 bool PostgresEngine::releaseSavepoint(const QString &name, DbError *err)
 {
+    if (m_levels.aborted()) {
+        if (err)
+            *err = m_levels.abortReason();
+        m_levels.pop(name);
+        return false;
+    }
+    m_levels.pop(name);
     // The innermost savepoint of that name; an unknown name is already gone.
     for (int i = int(m_savepoints.size()) - 1; i >= 0; --i) {
         if (m_savepoints[std::size_t(i)].name != name)
@@ -1205,6 +1315,12 @@ bool PostgresEngine::releaseSavepoint(const QString &name, DbError *err)
 
 bool PostgresEngine::rollbackToSavepoint(const QString &name, DbError *err)
 {
+    if (m_levels.aborted()) {
+        m_levels.pop(name);  // already rolled back, with everything around it
+        return true;
+    }
+    m_levels.pop(name);
+    m_appliedTimeoutMs = -1;  // a limit set after the savepoint is undone with it
     for (int i = int(m_savepoints.size()) - 1; i >= 0; --i) {
         if (m_savepoints[std::size_t(i)].name != name)
             continue;

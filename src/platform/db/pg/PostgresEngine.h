@@ -15,6 +15,8 @@
 //       Query results are read row by row as they arrive (single-row mode) into the RowSet, so a large
 //       result is never held twice. Opening a database whose support objects (Access functions,
 //       lw_next_id, lw_columns) are older than the program's upgrades them.
+//       The statement time limit is the session's statement_timeout, set again whenever the limit asked
+//       for differs from the session's (SQLSTATE 57014 while a limit is set -> Timeout).
 // Threading: one connection per engine, used on one thread.
 // Error contract: as Engine: false/null plus a DbError; the category comes from the SQLSTATE (connection
 //       classes and lost connections -> Connect, class 53 -> DiskFull (disk, memory, connections; the
@@ -22,12 +24,14 @@
 //       -> Syntax, 23xxx -> Constraint, 22xxx -> Conversion, lock and serialization failures -> Busy).
 //       The engine code is the SQLSTATE read as a base-36 number. Passwords never appear in any text.
 #include "platform/db/Engine.h"
+#include "platform/db/WriteBack.h"
 #include "platform/db/pg/PgConnection.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -50,7 +54,10 @@ public:
 
     bool exec(const QString &sql, const QVariantList &params, qint64 *rowsAffected, DbError *err) override;
     std::shared_ptr<RowSet> query(const QString &sql, const QVariantList &params, DbError *err) override;
-    bool selectInto(const QString &table, const QString &selectSql, const QVariantList &params, DbError *err) override;
+    bool selectInto(const QString &table, const QString &selectSql, const QVariantList &params, qint64 *rowsWritten,
+                    DbError *err) override;
+    void setStatementTimeout(int ms) override { m_timeoutMs = ms > 0 ? ms : 0; }
+    int statementTimeout() const override { return m_timeoutMs; }
 
     bool insertRow(const RowSet &rs, const std::vector<int> &cols, const QVariantList &values, QVariantList *rowOut,
                    DbError *err) override;
@@ -131,12 +138,35 @@ private:
     QString withHiddenKeys(const QString &sql, int *added);
     void convertRow(const lwpg::PgResult &res, int row, int col, QVariantList *out) const;
     QString whereKey(const RowSet &rs, int firstParam) const;
+    // The WHERE of a write-back: the key and the original values of `compared`. The shape says per
+    // compared column how the row's original compares ('n' null, 'r' read as a real, 'd' a date-time,
+    // 'v' any other value); the text numbers its values from $firstParam, appendWhereValues binds them.
+    static std::vector<char> compareShape(const RowSet &rs, int row, const std::vector<int> &compared);
+    QString whereUnchangedText(const RowSet &rs, const std::vector<int> &compared, const std::vector<char> &shape,
+                               int firstParam) const;
+    static void appendWhereValues(const RowSet &rs, int row, const std::vector<int> &compared,
+                                  const std::vector<char> &shape, QVariantList *params);
+    // The text of the last write-back update (loops change many rows alike).
+    struct UpdatePlan {
+        quint64 rowSet = 0;
+        std::vector<int> cols;
+        std::vector<int> compared;
+        std::vector<char> shape;
+        QString sql;
+    };
+    // Sets the session's statement_timeout to the limit asked for, when it differs.
+    void applyTimeout();
 
     lwpg::PgConnection m_conn;
     int m_supportVersion = 0;
     QHash<unsigned int, TableMeta> m_tables;
     QHash<QString, unsigned int> m_tableOids;  // name as written -> oid (0: no such table)
     std::vector<SavepointEntry> m_savepoints;
+    int m_timeoutMs = 0;
+    int m_appliedTimeoutMs = -1;  // the session's statement_timeout as far as known (-1: unknown)
+    std::chrono::steady_clock::time_point m_statementStart;  // when the last statement was sent
+    UpdatePlan m_updatePlan;
+    WorkLevels m_levels;
 };
 
 } // namespace lwdb
