@@ -4,6 +4,7 @@
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "fields/ControlItems.h"
+#include "fields/mdlControlFillIns.h"
 #include "fields/mdlControlRules.h"
 #include "lists/mdlSystemLists.h"
 #include "platform/db/Quarrydb11.h"
@@ -159,6 +160,9 @@ void ApplyListReaction(ControlItems *panel, ControlItem *item)
     } else if (key == QLatin1String("accountname")) {
         if (auto rs = reactRow(gDbAdo, key, QStringLiteral("Select BANKAccount From Pub_Bank Where Name = ?"), {text}))
             setFieldText(panel, "AccountCode", rs->Text(QStringLiteral("BANKAccount")));
+    } else if (key == QLatin1String("projname")) {
+        qint64 id = 0;
+        UpdateCtrlByHTB(panel, text, id);
     } else if (key == QLatin1String("gclb")) {
         if (auto rs = reactRow(gDbAdo, key, QStringLiteral("Select Code From Pub_TypeDetail Where Name = ? And ID = ?"),
                                {text, chosenId(item)}))
