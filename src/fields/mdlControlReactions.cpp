@@ -70,12 +70,13 @@ void refillList(ControlItem *target, const std::shared_ptr<Quarrydb11> &db, cons
     lwlists::LoadComboListBySql(combo, db, sql, QStringLiteral("Name"), QString(), restore);
 }
 
-void memberCardKind(ControlItems *panel, ControlItem *item)
+} // namespace
+
+void ApplyMemberCardKind(ControlItems *panel, const QString &kind)
 {
-    ControlItem *types = panel->GetItem(QStringLiteral("yhtype"));
+    ControlItem *types = panel ? panel->GetItem(QStringLiteral("yhtype")) : nullptr;
     if (!types || !types->cmbBox())
         return;
-    const QString kind = item->Text();
     if (kind == QStringLiteral("折扣卡")) {
         types->cmbBox()->clear();
         types->SetEnabled(false);
@@ -92,6 +93,8 @@ void memberCardKind(ControlItems *panel, ControlItem *item)
         enableField(panel, "pwdex", true);
     }
 }
+
+namespace {
 
 void paymentPlan(ControlItems *panel, ControlItem *item, const QString &key)
 {
@@ -151,7 +154,7 @@ void ApplyListReaction(ControlItems *panel, ControlItem *item)
         item->SetTag(agio);
         setFieldText(panel, "yhagio", agio);
     } else if (key == QLatin1String("memcardtype")) {
-        memberCardKind(panel, item);
+        ApplyMemberCardKind(panel, text);
     } else if (key == QLatin1String("sfkname")) {
         paymentPlan(panel, item, key);
     } else if (key == QLatin1String("accountcode")) {

@@ -21,5 +21,8 @@ namespace mdlControl {
 void CtrlItems_Click(lwfields::ControlItems *panel, lwfields::ControlItem *item);
 void ApplyListReaction(lwfields::ControlItems *panel, lwfields::ControlItem *item);
 void ApplyCheckReaction(lwfields::ControlItems *panel, lwfields::ControlItem *item);
+// The member discount-type list ("yhtype") by the card kind: 折扣卡 empties and disables it and the
+// password fields; 储值卡 and 计次卡 refill it with their types and enable them; other kinds change nothing.
+void ApplyMemberCardKind(lwfields::ControlItems *panel, const QString &cardKind);
 
 } // namespace mdlControl
