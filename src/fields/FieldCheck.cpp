@@ -17,7 +17,7 @@ protected:
     void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
 };
 
-int checkValue(Qt::CheckState s)
+int checkFieldValue(Qt::CheckState s)
 {
     return s == Qt::Checked ? 1 : (s == Qt::PartiallyChecked ? 2 : 0);
 }
@@ -26,13 +26,13 @@ class CheckFieldEditor : public FieldEditor {
 public:
     explicit CheckFieldEditor(QCheckBox *box) : FieldEditor(box), m_box(box) {}
     int kind() const override { return kKindCheck; }
-    QString text() const override { return QString::number(checkValue(m_box->checkState())); }
+    QString text() const override { return QString::number(checkFieldValue(m_box->checkState())); }
     bool setText(const QString &s) override { return put(lwconv::toLong(lwconv::leadingNumber(s))); }
     bool enabled() const override { return widgetEnabled(); }
     void setEnabled(bool b) override { m_box->setEnabled(b); }
     bool visible() const override { return widgetVisible(); }
     void setVisible(bool b) override { m_box->setVisible(b); }
-    QVariant value() const override { return QVariant::fromValue<qint16>(qint16(checkValue(m_box->checkState()))); }
+    QVariant value() const override { return QVariant::fromValue<qint16>(qint16(checkFieldValue(m_box->checkState()))); }
     bool setValue(const QVariant &v) override
     {
         if (v.typeId() == QMetaType::QString)

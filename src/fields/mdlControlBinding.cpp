@@ -19,7 +19,7 @@ namespace mdlControl {
 
 namespace {
 
-const QDate &noDate()
+const QDate &bindNoDate()
 {
     static const QDate d(1901, 1, 1);
     return d;
@@ -31,7 +31,7 @@ struct BindingStop {
     QString detail;
 };
 
-QString fieldCaption(const lwfields::ControlItems *panel, const QString &fieldName)
+QString bindFieldCaption(const lwfields::ControlItems *panel, const QString &fieldName)
 {
     if (const lwfields::ControlItem *label = panel->GetLableItem(fieldName)) {
         if (auto *l = qobject_cast<QLabel *>(label->mCtrl())) {
@@ -46,13 +46,13 @@ QString fieldCaption(const lwfields::ControlItems *panel, const QString &fieldNa
     return fieldName;
 }
 
-QString styleMessage(const QString &fieldName)
+QString bindStyleMessage(const QString &fieldName)
 {
     return QStringLiteral("字段【") + fieldName
         + QStringLiteral("】设计数据类型设置可能有问题，请检查一下设计样式里面该字段对应的Style！");
 }
 
-int comboIndexByData(const QComboBox *combo, double value)
+int bindIndexByData(const QComboBox *combo, double value)
 {
     int found = -1;
     for (int i = 0; i < combo->count(); ++i) {
@@ -63,7 +63,7 @@ int comboIndexByData(const QComboBox *combo, double value)
     return found;
 }
 
-int comboIndexByText(const QComboBox *combo, const QString &text)
+int bindIndexByText(const QComboBox *combo, const QString &text)
 {
     int found = -1;
     for (int i = 0; i < combo->count(); ++i) {
@@ -73,12 +73,12 @@ int comboIndexByText(const QComboBox *combo, const QString &text)
     return found;
 }
 
-bool isWarehouseField(const QString &lower)
+bool bindIsWarehouse(const QString &lower)
 {
     return lower == QLatin1String("inck") || lower == QLatin1String("outck") || lower == QLatin1String("ckset");
 }
 
-void fillListOnce(lwfields::ControlItem *item)
+void bindFillOnce(lwfields::ControlItem *item)
 {
     if (item->IsLoadList)
         return;
@@ -86,7 +86,7 @@ void fillListOnce(lwfields::ControlItem *item)
     item->IsLoadList = true;
 }
 
-void loadCombo(lwfields::ControlItem *item, Recordset *rs, const QString &valueText)
+void bindLoadCombo(lwfields::ControlItem *item, Recordset *rs, const QString &valueText)
 {
     QComboBox *combo = item->cmbBox();
     if (!combo)
@@ -96,16 +96,16 @@ void loadCombo(lwfields::ControlItem *item, Recordset *rs, const QString &valueT
         return; // the drop-down stays as it was
     Field field = rs->Fields(item->FieldName);
     if (mdlRpt::IsNumericType(field.Type())) {
-        fillListOnce(item);
-        const int idx = comboIndexByData(combo, lwconv::leadingNumber(valueText));
+        bindFillOnce(item);
+        const int idx = bindIndexByData(combo, lwconv::leadingNumber(valueText));
         if (idx >= 0)
             combo->setCurrentIndex(idx);
     } else if (IsListByText(item)) {
-        fillListOnce(item);
-        const int idx = comboIndexByText(combo, valueText);
+        bindFillOnce(item);
+        const int idx = bindIndexByText(combo, valueText);
         if (idx >= 0)
             combo->setCurrentIndex(idx);
-    } else if (isWarehouseField(lower) && valueText.isEmpty()) {
+    } else if (bindIsWarehouse(lower) && valueText.isEmpty()) {
         // A new bill shows the user's own warehouse.
         item->SetText(gDftCK);
     } else {
@@ -117,7 +117,7 @@ void loadCombo(lwfields::ControlItem *item, Recordset *rs, const QString &valueT
         item->SetTag(rs->Text(QStringLiteral("YHAgio")));
 }
 
-void loadOne(lwfields::ControlItems *panel, lwfields::ControlItem *item, Recordset *rs)
+void bindLoadOne(lwfields::ControlItems *panel, lwfields::ControlItem *item, Recordset *rs)
 {
     const QString &name = item->FieldName;
     const bool present = rs->HasField(name);
@@ -128,7 +128,7 @@ void loadOne(lwfields::ControlItems *panel, lwfields::ControlItem *item, Records
         item->SetText(valueText);
         break;
     case lwfields::kKindCombo:
-        loadCombo(item, rs, valueText);
+        bindLoadCombo(item, rs, valueText);
         break;
     case lwfields::kKindDate: {
         QDateTime when;
@@ -139,13 +139,13 @@ void loadOne(lwfields::ControlItems *panel, lwfields::ControlItem *item, Records
         else if (const auto parsed = lwconv::dateFromText(valueText))
             when = *parsed;
         if (!when.isValid() || !item->SetValue(when))
-            item->SetValue(noDate().startOfDay());
+            item->SetValue(bindNoDate().startOfDay());
         break;
     }
     case lwfields::kKindCheck: {
         const auto b = valueText.isEmpty() ? std::optional<bool>(false) : mdlRpt::TextToBool(valueText);
         if (!b)
-            throw BindingStop{styleMessage(name), QStringLiteral("勾选框的值不是真假值")};
+            throw BindingStop{bindStyleMessage(name), QStringLiteral("勾选框的值不是真假值")};
         item->SetValue(*b ? 1 : 0);
         break;
     }
@@ -163,7 +163,7 @@ void loadOne(lwfields::ControlItems *panel, lwfields::ControlItem *item, Records
 }
 
 // The value a drop-down saves; nullopt keeps the record's value.
-std::optional<QString> saveComboText(lwfields::ControlItem *item, Recordset *rs, bool numericField)
+std::optional<QString> bindSaveComboText(lwfields::ControlItem *item, Recordset *rs, bool numericField)
 {
     QComboBox *combo = item->cmbBox();
     if (!combo)
@@ -193,7 +193,7 @@ std::optional<QString> saveComboText(lwfields::ControlItem *item, Recordset *rs,
     return item->Text();
 }
 
-void saveOne(lwfields::ControlItems *panel, lwfields::ControlItem *item, Recordset *rs)
+void bindSaveOne(lwfields::ControlItems *panel, lwfields::ControlItem *item, Recordset *rs)
 {
     const QString &name = item->FieldName;
     if (!rs->HasField(name))
@@ -207,7 +207,7 @@ void saveOne(lwfields::ControlItems *panel, lwfields::ControlItem *item, Records
         text = item->Text().trimmed();
         break;
     case lwfields::kKindCombo: {
-        const auto t = saveComboText(item, rs, kind == mdlRpt::kFieldKindNumeric);
+        const auto t = bindSaveComboText(item, rs, kind == mdlRpt::kFieldKindNumeric);
         if (!t)
             return;
         text = *t;
@@ -230,7 +230,7 @@ void saveOne(lwfields::ControlItems *panel, lwfields::ControlItem *item, Records
         const auto n = NumericEntry(text);
         if (!n)
             throw BindingStop{QStringLiteral("【%1】必须是数字，“%2”不是数字，请修改后再保存！")
-                                  .arg(fieldCaption(panel, name), text),
+                                  .arg(bindFieldCaption(panel, name), text),
                               QStringLiteral("不是数字")};
         field.SetValue(*n);
         break;
@@ -309,9 +309,9 @@ bool SerialAdoRs(lwfields::ControlItems *panel, Recordset *rs, bool load)
         try {
             shown = item->Text();
             if (load)
-                loadOne(panel, item, rs);
+                bindLoadOne(panel, item, rs);
             else
-                saveOne(panel, item, rs);
+                bindSaveOne(panel, item, rs);
         } catch (const BindingStop &stop) {
             lw::MsgBox(stop.message, lw::vbExclamation);
             mdlFile::SaveErrorLog(QStringLiteral("mdlControl"), QStringLiteral("SerialAdoRs"),
@@ -320,7 +320,7 @@ bool SerialAdoRs(lwfields::ControlItems *panel, Recordset *rs, bool load)
         } catch (const DbError &e) {
             if (e.category() == DbError::Category::MissingField)
                 continue;
-            lw::MsgBox(styleMessage(item->FieldName), lw::vbExclamation);
+            lw::MsgBox(bindStyleMessage(item->FieldName), lw::vbExclamation);
             mdlFile::SaveErrorLog(QStringLiteral("mdlControl"), QStringLiteral("SerialAdoRs"),
                                   QStringLiteral("sField=%1 sValue=%2").arg(item->FieldName, shown), e.text());
             return false;

@@ -21,7 +21,7 @@ const QString &builderSource()
 }
 
 // A layout or number column: its leading number rounded; a column the rows lack keeps `current`.
-void readNumber(Recordset *rs, const char *column, int &current)
+void builderReadNumber(Recordset *rs, const char *column, int &current)
 {
     const QString name = QString::fromLatin1(column);
     if (rs->HasField(name))
@@ -29,7 +29,7 @@ void readNumber(Recordset *rs, const char *column, int &current)
 }
 
 // A column that must hold a whole number. False when it holds anything else.
-bool readWhole(Recordset *rs, const char *column, int &current)
+bool builderReadWhole(Recordset *rs, const char *column, int &current)
 {
     const QString name = QString::fromLatin1(column);
     if (!rs->HasField(name))
@@ -41,7 +41,7 @@ bool readWhole(Recordset *rs, const char *column, int &current)
     return true;
 }
 
-void readText(Recordset *rs, const char *column, QString &current)
+void builderReadText(Recordset *rs, const char *column, QString &current)
 {
     const QString name = QString::fromLatin1(column);
     if (rs->HasField(name))
@@ -59,20 +59,20 @@ bool ReadEntryDefinitions(Recordset *rows, const QString &typeName, lwfields::En
         return false;
     }
     try {
-        readNumber(rows, "lblWidth", layout.lblWidth);
-        readNumber(rows, "ColWidth", layout.colWidth);
-        readNumber(rows, "RowHeight", layout.rowHeight);
-        readNumber(rows, "SpaceColWidth", layout.spaceColWidth);
-        readNumber(rows, "SpaceRowHeight", layout.spaceRowHeight);
+        builderReadNumber(rows, "lblWidth", layout.lblWidth);
+        builderReadNumber(rows, "ColWidth", layout.colWidth);
+        builderReadNumber(rows, "RowHeight", layout.rowHeight);
+        builderReadNumber(rows, "SpaceColWidth", layout.spaceColWidth);
+        builderReadNumber(rows, "SpaceRowHeight", layout.spaceRowHeight);
         lwfields::EntryFieldDef cur;
         for (; !rows->IsEOF(); rows->MoveNext()) {
-            readText(rows, "Code", cur.code);
-            readText(rows, "Title", cur.title);
+            builderReadText(rows, "Code", cur.code);
+            builderReadText(rows, "Title", cur.title);
             const char *bad = nullptr;
             for (auto [column, target] : {std::pair{"Style", &cur.style}, std::pair{"Row", &cur.row},
                                           std::pair{"Col", &cur.col}, std::pair{"RowCount", &cur.rowCount},
                                           std::pair{"ColCount", &cur.colCount}}) {
-                if (!readWhole(rows, column, *target)) {
+                if (!builderReadWhole(rows, column, *target)) {
                     bad = column;
                     break;
                 }
@@ -85,12 +85,12 @@ bool ReadEntryDefinitions(Recordset *rows, const QString &typeName, lwfields::En
                                                                              rows->Text(QString::fromLatin1(bad))));
                 continue;
             }
-            readNumber(rows, "HasButton", cur.hasButton);
-            readNumber(rows, "DataType", cur.dataType);
-            readNumber(rows, "DataFormat", cur.dataFormat);
-            readNumber(rows, "IsLocked", cur.isLocked);
-            readNumber(rows, "NotNull", cur.notNull);
-            readNumber(rows, "CmbStyle", cur.cmbStyle);
+            builderReadNumber(rows, "HasButton", cur.hasButton);
+            builderReadNumber(rows, "DataType", cur.dataType);
+            builderReadNumber(rows, "DataFormat", cur.dataFormat);
+            builderReadNumber(rows, "IsLocked", cur.isLocked);
+            builderReadNumber(rows, "NotNull", cur.notNull);
+            builderReadNumber(rows, "CmbStyle", cur.cmbStyle);
             fields.push_back(cur);
         }
     } catch (const DbError &e) {

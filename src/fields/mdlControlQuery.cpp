@@ -21,13 +21,13 @@ namespace {
 const char *const kInitialDateProperty = "lwQueryInitialDate";
 const char *const kPeriodProperty = "lwQueryPeriod";
 
-const QString &allEntryText()
+const QString &queryAllText()
 {
     static const QString s = QStringLiteral("所有");
     return s;
 }
 
-bool columnIsNumeric(Recordset *rs, const QString &field)
+bool queryColumnIsNumeric(Recordset *rs, const QString &field)
 {
     // A column whose type cannot be read is taken as numeric: it then needs a chosen entry's id.
     if (!rs || !rs->HasField(field))
@@ -35,7 +35,7 @@ bool columnIsNumeric(Recordset *rs, const QString &field)
     return mdlRpt::IsNumericType(rs->Fields(field).Type());
 }
 
-bool isPeriodItem(const lwfields::ControlItems *panel, const lwfields::ControlItem *item)
+bool queryIsPeriod(const lwfields::ControlItems *panel, const lwfields::ControlItem *item)
 {
     if (item->ControlType != lwfields::kKindCombo)
         return false;
@@ -46,7 +46,7 @@ bool isPeriodItem(const lwfields::ControlItems *panel, const lwfields::ControlIt
 }
 
 // Whether the user set a date range: a period chosen, or a picker moved from where the panel put it.
-bool dateRangeTouched(const lwfields::ControlItems *panel, const lwfields::ControlItem *picker, const QString &column)
+bool queryDateTouched(const lwfields::ControlItems *panel, const lwfields::ControlItem *picker, const QString &column)
 {
     const QVariant initial = picker->mCtrl()->property(kInitialDateProperty);
     if (!initial.isValid())
@@ -61,9 +61,9 @@ bool dateRangeTouched(const lwfields::ControlItems *panel, const lwfields::Contr
             return true;
     }
     if (const lwfields::ControlItem *period = panel->GetItem(column)) {
-        if (isPeriodItem(panel, period)) {
+        if (queryIsPeriod(panel, period)) {
             const QString t = period->Text().trimmed();
-            return !t.isEmpty() && t != allEntryText();
+            return !t.isEmpty() && t != queryAllText();
         }
     }
     return false;
@@ -110,7 +110,7 @@ bool InitControlsEx(lwfields::ControlItems *panel, Recordset *rows)
             item->SetTag(p.tag);
         if (p.period) {
             w->setProperty(kPeriodProperty, true);
-            item->SetText(allEntryText());
+            item->SetText(queryAllText());
         } else if (!p.initial.isEmpty()) {
             const QDate d = p.initial == QLatin1String("from") ? QDate(1900, 1, 1) : tomorrow;
             item->SetValue(d);
@@ -119,7 +119,7 @@ bool InitControlsEx(lwfields::ControlItems *panel, Recordset *rows)
                                                      : QVariant(d.startOfDay()));
         } else if (p.allEntry) {
             auto *combo = qobject_cast<QComboBox *>(w);
-            combo->addItem(allEntryText());
+            combo->addItem(queryAllText());
             mdlJxc::InitCmbByField(combo, c.code);
         }
     }
@@ -172,7 +172,7 @@ QString GetSqlWhereByCtrls(const lwfields::ControlItems *panel, Recordset *rs, i
         case lwfields::kKindDate: {
             const QString tag = item->Tag().toString();
             const QString column = tag.isEmpty() ? field : tag;
-            if (!dateRangeTouched(panel, item, column))
+            if (!queryDateTouched(panel, item, column))
                 break;
             const QDateTime when = item->Value().toDateTime();
             if (!when.isValid())
@@ -183,9 +183,9 @@ QString GetSqlWhereByCtrls(const lwfields::ControlItems *panel, Recordset *rs, i
         }
         default: {
             const QString text = item->Text();
-            if (text == allEntryText() || isPeriodItem(panel, item))
+            if (text == queryAllText() || queryIsPeriod(panel, item))
                 break;
-            if (columnIsNumeric(rs, field)) {
+            if (queryColumnIsNumeric(rs, field)) {
                 const QComboBox *combo = item->cmbBox();
                 if (combo && combo->currentIndex() >= 0 && combo->currentText() == combo->itemText(combo->currentIndex())
                     && combo->currentData().isValid())

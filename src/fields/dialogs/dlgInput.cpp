@@ -33,7 +33,7 @@ const QString &inputDefaultPrompt()
     return s;
 }
 
-QString keyOfEntry(const QString &text)
+QString inputKeyOfEntry(const QString &text)
 {
     const int bar = text.indexOf(QLatin1Char('|'));
     return bar < 0 ? text : text.left(bar);
@@ -291,7 +291,7 @@ void dlgInput::cmbField_Click()
 {
     if (m_mode != 3 && m_mode != 9)
         return;
-    const QString key = keyOfEntry(cmbField->currentText());
+    const QString key = inputKeyOfEntry(cmbField->currentText());
     cmbEdit->clear();
     mdlSystem::LoadCmbList(cmbEdit, key, true, 0);
     if (key == QLatin1String("GroupID")) {
@@ -339,7 +339,7 @@ QStringList dlgInput::CheckedKeys() const
     QStringList keys;
     for (int i = 0; i < lstBox->count(); ++i) {
         if (lstBox->item(i)->checkState() == Qt::Checked)
-            keys << keyOfEntry(lstBox->item(i)->text());
+            keys << inputKeyOfEntry(lstBox->item(i)->text());
     }
     return keys;
 }
