@@ -4,6 +4,7 @@
 
 #include "core/mdlAccountDb.h"
 #include "fields/ControlItems.h"
+#include "fields/mdlControlLists.h"
 #include "fields/mdlControlReactions.h"
 #include "platform/db/Quarrydb11.h"
 
@@ -119,6 +120,63 @@ TEST_F(Reactions, MasterValuesAndDependentLists)
     choose(grade, QStringLiteral("没有的等级"), 999);
     EXPECT_EQ(panel.GetItem(QStringLiteral("yhagio"))->Text(), QStringLiteral("1"));
     EXPECT_EQ(grade->Tag().toString(), QStringLiteral("1"));
+}
+
+} // namespace
+
+#include "TempDataDir.h"
+
+namespace {
+
+// The shipped area rows of the configuration database: countries and provinces on focus, the capital
+// city of a chosen province and its post code.
+TEST_F(Reactions, ShippedAreasProvincesCitiesAndPostCodes)
+{
+    lwtest::TempDataDir dir;
+    const QString cfg = dir.copyFromBuildData(QStringLiteral("kvcfg.sys"));
+    ASSERT_FALSE(cfg.isEmpty());
+    auto saved = gDbSys;
+    gDbSys = std::make_shared<Quarrydb11>();
+    gDbSys->SetDbType(0);
+    gDbSys->SetDataSource(cfg);
+    ASSERT_TRUE(gDbSys->OpenDb()) << gDbSys->GetLastError().toStdString();
+
+    ControlItem *country = add(kKindCombo, "CorpCountry");
+    ControlItem *province = add(kKindCombo, "CorpProvince");
+    ControlItem *city = add(kKindCombo, "CorpCity");
+    ControlItem *post = add(kKindText, "CorpPost");
+    mdlControl::CtrlItems_GotFocus(&panel, country);
+    EXPECT_EQ(country->cmbBox()->count(), 1);
+    EXPECT_EQ(country->cmbBox()->itemText(0), QStringLiteral("中国"));
+    mdlControl::CtrlItems_GotFocus(&panel, province);
+    ASSERT_GT(province->cmbBox()->count(), 30);
+    EXPECT_EQ(province->cmbBox()->itemText(0), QStringLiteral("北京市"));
+
+    struct Case {
+        const char *province;
+        const char *city;
+        const char *postCode;
+    } cases[] = {{"河北省", "石家庄", "050000"}, {"广东省", "广州", "510000"}, {"新疆维吾尔自治区", "乌鲁木齐", "830000"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.province);
+        post->SetText(QStringLiteral("before"));
+        province->cmbBox()->setCurrentIndex(province->cmbBox()->findText(QString::fromUtf8(c.province)));
+        mdlControl::CtrlItems_Click(&panel, province);
+        ASSERT_EQ(city->cmbBox()->count(), 1);
+        EXPECT_EQ(post->Text(), QStringLiteral("before")); // the post code waits for the city
+        city->cmbBox()->setCurrentIndex(0);
+        EXPECT_EQ(city->Text(), QString::fromUtf8(c.city));
+        mdlControl::CtrlItems_Click(&panel, city);
+        EXPECT_EQ(post->Text(), QString::fromLatin1(c.postCode));
+    }
+    // No province shown: the city choice leaves the post code alone.
+    province->cmbBox()->setCurrentIndex(-1);
+    province->SetText(QString());
+    post->SetText(QStringLiteral("before"));
+    mdlControl::CtrlItems_Click(&panel, city);
+    EXPECT_EQ(post->Text(), QStringLiteral("before"));
+    gDbSys->CloseDb();
+    gDbSys = saved;
 }
 
 } // namespace
