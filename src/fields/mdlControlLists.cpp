@@ -1,6 +1,10 @@
 #include "fields/mdlControlLists.h"
 
 #include "core/mdlAccountDb.h"
+#include "core/mdlFile.h"
+#include "core/mdlSystemProgress.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
 #include "fields/ControlItems.h"
 #include "fields/mdlControlReactions.h"
 #include "lists/mdlSystemLists.h"
@@ -78,6 +82,66 @@ void CtrlItems_GotFocus(lwfields::ControlItems *panel, lwfields::ControlItem *it
     item->IsLoadList = true;
     if (writeBack)
         item->SetText(shown);
+}
+
+PopCodeListOpener &PopCodeList()
+{
+    static PopCodeListOpener opener;
+    return opener;
+}
+
+void CtrlItems_KeyPress(lwfields::ControlItems *panel, lwfields::ControlItem *item, int keyAscii)
+{
+    if (!panel || !item || keyAscii != 13 || !gDbAdo)
+        return;
+    if (item->ControlType != lwfields::kKindText && item->ControlType != lwfields::kKindCombo
+        && item->ControlType != lwfields::kKindDate)
+        return;
+    const QString name = item->FieldName.toLower();
+    QString table, column, groupTable;
+    if (name == QLatin1String("empman")) {
+        table = QStringLiteral("RS_Employee");
+        column = QStringLiteral("Code");
+        groupTable = QStringLiteral("RS_EmpGroup");
+    } else if (name == QLatin1String("vender")) {
+        table = QStringLiteral("Pub_Vender");
+        column = QStringLiteral("Name");
+        groupTable = QStringLiteral("Pub_VenGroup");
+    } else {
+        return;
+    }
+    const QString typed = item->Text();
+    const QString filter = GroupFilter(groupTable);
+    auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select * From %1 Where %2 = ? And %3").arg(table, column, filter), {typed});
+    if (!rs) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlControl"), QStringLiteral("CtrlItems_KeyPress"), table, gDbAdo->GetLastError());
+        return;
+    }
+    QString code = typed;
+    if (rs->IsEOF()) {
+        const PopCodeListOpener &open = PopCodeList();
+        if (!open) {
+            mdlSystem::ShowNotProvided(QStringLiteral("代码列表"));
+            return;
+        }
+        QString chosenName;
+        if (!open(item, typed, table, filter, chosenName, code))
+            return;
+        item->SetText(chosenName);
+    }
+    auto byCode = gDbAdo->OpenRsParams(QStringLiteral("Select * From %1 Where Code = ?").arg(table), {code});
+    if (!byCode || !byCode->IsEOF())
+        return;
+    // Found by name, not by code: the entry is complete, go on to the next field.
+    if (QWidget *w = item->mCtrl()) {
+        for (QWidget *next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain()) {
+            if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(w->window())
+                && !w->isAncestorOf(next)) {
+                next->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+    }
 }
 
 } // namespace mdlControl

@@ -24,4 +24,16 @@ QString GroupFilter(const QString &groupTable);
 
 void CtrlItems_GotFocus(lwfields::ControlItems *panel, lwfields::ControlItem *item, int gridType = 0);
 
+// The code-list pop-up under a field (the grid subsystem provides it): shows the rows of `table` inside
+// `groupFilter` that match `code`; true with the chosen row's name and code, false when nothing matched
+// or the user cancelled.
+using PopCodeListOpener = std::function<bool(lwfields::ControlItem *item, const QString &code, const QString &table,
+                                             const QString &groupFilter, QString &name, QString &chosenCode)>;
+PopCodeListOpener &PopCodeList();
+
+// Enter in an "empman" (by code) or "vender" (by name) field: a match inside the visible groups changes
+// nothing; no match opens the code-list pop-up; a vendor found by name but not by code moves the focus
+// on. Other keys and fields do nothing; keyAscii is never changed.
+void CtrlItems_KeyPress(lwfields::ControlItems *panel, lwfields::ControlItem *item, int keyAscii);
+
 } // namespace mdlControl

@@ -105,3 +105,68 @@ TEST_F(ListsOnFocus, MemberDiscountTypesFollowTheCardKind)
 }
 
 } // namespace
+
+#include <QApplication>
+#include <QLineEdit>
+
+namespace {
+
+TEST_F(ListsOnFocus, EnterLooksUpEmployeesAndVendors)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_Vender (ID, Code, Name, GroupID) Values (1, 'V1', '甲厂', 1), "
+                                        "(2, '乙厂', '乙厂', 1), (3, 'V3', '丙厂', 2)")));
+    mdlControl::GroupPermSqlProvider() = [](const QString &table) {
+        return table == QLatin1String("Pub_VenGroup") ? QStringLiteral(" GroupID In (1)") : QString();
+    };
+    ControlItem *emp = add(kKindText, "empman");
+    ControlItem *vendor = add(kKindText, "vender");
+    ControlItem *after = add(kKindText, "Remark");
+    ControlItem *lr = add(kKindText, "lrman");
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    int popUps = 0;
+    QString popUpCode;
+    mdlControl::PopCodeList() = [&](ControlItem *, const QString &code, const QString &table, const QString &filter,
+                                    QString &name, QString &chosen) {
+        ++popUps;
+        popUpCode = code + QLatin1Char('|') + table + QLatin1Char('|') + filter;
+        const bool vendors = table == QLatin1String("Pub_Vender");
+        name = vendors ? QStringLiteral("甲厂") : QStringLiteral("张三");
+        chosen = vendors ? QStringLiteral("V1") : QStringLiteral("E1");
+        return true;
+    };
+    struct Case {
+        const char *what;
+        ControlItem *field;
+        const char *typed;
+        int key;
+        int popUps;
+        const char *textAfter;
+        ControlItem *focusAfter;
+    } cases[] = {
+        {"employee code found", emp, "E1", 13, 0, "E1", emp},
+        {"employee not found: pop-up", emp, "张", 13, 1, "张三", emp},
+        {"vendor found by name, not by code", vendor, "甲厂", 13, 0, "甲厂", after},
+        {"vendor name that is also a code", vendor, "乙厂", 13, 0, "乙厂", vendor},
+        {"vendor of a hidden group", vendor, "丙厂", 13, 1, "甲厂", vendor},
+        {"another key", emp, "zz", 65, 0, "zz", emp},
+        {"a name of the employee family", lr, "zz", 13, 0, "zz", lr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        popUps = 0;
+        c.field->SetText(QString::fromUtf8(c.typed));
+        c.field->SetFocus();
+        QApplication::processEvents();
+        mdlControl::CtrlItems_KeyPress(&panel, c.field, c.key);
+        QApplication::processEvents();
+        EXPECT_EQ(popUps, c.popUps);
+        EXPECT_EQ(c.field->Text(), QString::fromUtf8(c.textAfter));
+        EXPECT_EQ(QApplication::focusWidget(), c.focusAfter->mCtrl());
+    }
+    EXPECT_EQ(popUpCode, QStringLiteral("丙厂|Pub_Vender| GroupID In (1)"));
+    mdlControl::PopCodeList() = nullptr;
+    form->hide();
+}
+
+} // namespace
