@@ -9,6 +9,7 @@
 #include "core/mdlSession.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
+#include "fields/RegisterFields.h"
 #include "lists/RegisterLists.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
@@ -34,6 +35,7 @@ void registerSubsystems()
     lwcore::registerCore();
     mdlSystem::registerStartup();
     mdlSystem::registerLists();
+    mdlSystem::registerFields();
     mdlSystem::registerUsers();
     registerShell();
 }
