@@ -9,6 +9,8 @@
 #include "core/mdlSession.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
+#include "grid/RegisterGrid.h"
+#include "grid/mdlGridCache.h"
 #include "lists/RegisterLists.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
@@ -34,6 +36,7 @@ void registerSubsystems()
     lwcore::registerCore();
     mdlSystem::registerStartup();
     mdlSystem::registerLists();
+    mdlSystem::registerGrid();
     mdlSystem::registerUsers();
     registerShell();
 }
@@ -67,6 +70,8 @@ void ResetAllForTests()
     gCurPermGroupID = 0;
     gCurPermHolderKind = mdlSystem::kHolderUser;
     mdlSystem::SetSessionClock(QDateTime());
+    // Grid.
+    mdlGridEx::ResetForTests();
     // Shell.
     mdlMain::ResetEndRequested();
     ResetRegistryForTests();
