@@ -24,8 +24,9 @@ namespace {
 const QString kGridLoadModule = QStringLiteral("mdlGridEx");
 constexpr quint32 kInfoBackground = 0x80000018u;
 
-// The field of each grid column (index = grid column), -1 where no field has the column's key.
-std::vector<int> gridLoadMatchFields(const lw::ui::FlexGrid &grid, Recordset &rs)
+} // namespace
+
+std::vector<int> MatchColumnsToFields(const lw::ui::FlexGrid &grid, Recordset &rs)
 {
     std::vector<int> fieldOf(std::size_t(std::max(grid.cols(), 0)), -1);
     const int nFields = rs.FieldCount();
@@ -47,8 +48,7 @@ std::vector<int> gridLoadMatchFields(const lw::ui::FlexGrid &grid, Recordset &rs
     return fieldOf;
 }
 
-// Writes the matched cells of `row` from the current record; a field or cell that fails skips that cell.
-void gridLoadWriteRow(lw::ui::FlexGrid &grid, Recordset &rs, int row, const std::vector<int> &fieldOf)
+void WriteRowFromRecord(lw::ui::FlexGrid &grid, Recordset &rs, int row, const std::vector<int> &fieldOf)
 {
     for (int c = grid.fixedCols(); c < int(fieldOf.size()); ++c) {
         const int f = fieldOf[std::size_t(c)];
@@ -65,8 +65,6 @@ void gridLoadWriteRow(lw::ui::FlexGrid &grid, Recordset &rs, int row, const std:
         }
     }
 }
-
-} // namespace
 
 int GridTypeOf(const lw::ui::FlexGrid *grid)
 {
@@ -143,7 +141,7 @@ void LoadGridByRs(lw::ui::FlexGrid *grid, const std::shared_ptr<Recordset> &rs, 
             } else {
                 rs->MoveFirst();
             }
-            const std::vector<int> fieldOf = gridLoadMatchFields(*grid, *rs);
+            const std::vector<int> fieldOf = MatchColumnsToFields(*grid, *rs);
             mdlSystem::ProgressTicker ticker(total);
             const qint16 level = qint16(outlineLevel);
             if (insertPos < 1) {
@@ -178,7 +176,7 @@ void LoadGridByRs(lw::ui::FlexGrid *grid, const std::shared_ptr<Recordset> &rs, 
                     lw::ui::skipIndexError([&] {
                         grid->setTextMatrix(row, 0, QString::number(row - grid->fixedRows() + 1));
                     });
-                    gridLoadWriteRow(*grid, *rs, row, fieldOf);
+                    WriteRowFromRecord(*grid, *rs, row, fieldOf);
                     lw::ui::skipIndexError([&] {
                         grid->setIsSubtotal(row, nodeFlag);
                         grid->setRowOutlineLevel(row, level);
@@ -208,7 +206,7 @@ void LoadGridByRsEx(lw::ui::FlexGrid *grid, const std::shared_ptr<Recordset> &rs
         if (rs->RecordCount() < 1)
             return;
         rs->MoveFirst();
-        const std::vector<int> fieldOf = gridLoadMatchFields(*grid, *rs);
+        const std::vector<int> fieldOf = MatchColumnsToFields(*grid, *rs);
         const int firstCol = grid->fixedCols();
         const int keyField = firstCol < int(fieldOf.size()) ? fieldOf[std::size_t(firstCol)] : -1;
         QSet<QString> seen;
@@ -223,7 +221,7 @@ void LoadGridByRsEx(lw::ui::FlexGrid *grid, const std::shared_ptr<Recordset> &rs
             grid->setRows(grid->rows() + 1);
             const int row = grid->rows() - 1;
             lw::ui::skipIndexError([&] { grid->setTextMatrix(row, 0, QString::number(row)); });
-            gridLoadWriteRow(*grid, *rs, row, fieldOf);
+            WriteRowFromRecord(*grid, *rs, row, fieldOf);
         }
         rs->MoveFirst();
     } catch (const std::exception &e) {
@@ -236,7 +234,7 @@ void RefreshGridRowByRs(lw::ui::FlexGrid *grid, const std::shared_ptr<Recordset>
     if (!grid || !rs)
         return;
     try {
-        const std::vector<int> fieldOf = gridLoadMatchFields(*grid, *rs);
+        const std::vector<int> fieldOf = MatchColumnsToFields(*grid, *rs);
         if (rs->RecordCount() < 1)
             return;
         for (int c = grid->fixedCols(); c < int(fieldOf.size()); ++c) {

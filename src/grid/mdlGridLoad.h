@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class Quarrydb11;
 class Recordset;
@@ -44,6 +45,13 @@ void LoadGridByRsEx(lw::ui::FlexGrid *grid, const std::shared_ptr<Recordset> &rs
 // Rewrites the matched cells of one row from the current record (Boolean columns get the number, "0" for
 // empty).
 void RefreshGridRowByRs(lw::ui::FlexGrid *grid, const std::shared_ptr<Recordset> &rs, int row);
+
+// The field index of each grid column (index = grid column; -1 where no field has the column's key,
+// compared without case; the fixed columns are never matched).
+std::vector<int> MatchColumnsToFields(const lw::ui::FlexGrid &grid, Recordset &rs);
+// Writes the matched cells of `row` from the current record (Null: an empty cell); a cell outside the grid
+// is skipped. A failing field read throws DbError.
+void WriteRowFromRecord(lw::ui::FlexGrid &grid, Recordset &rs, int row, const std::vector<int> &fieldOf);
 
 // Width of the number column from the digits of rows(): 250 twips for one digit, 125 more per digit.
 void GridSetRowNoWidth(lw::ui::FlexGrid *grid);
