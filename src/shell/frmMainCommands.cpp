@@ -7,6 +7,7 @@
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ShellOpen.h"
 #include "core/mdlSystemWeb.h"
+#include "hospitality/mdlHotelGrid.h"
 #include "shell/DocWindow.h"
 #include "shell/frmAbout.h"
 #include "shell/mdlShellTools.h"
@@ -73,6 +74,12 @@ void shellEditCommand(QWidget *control, int id)
 {
     if (!control)
         return;
+    // A grid keeps its own selection (its inner view has none): Select All goes to the grid that owns the
+    // focused view or cell editor.
+    if (id == lwshell::kCmdSelectAll && mdlHotel::OwningGrid(control)) {
+        mdlHotel::ProcCtrlSelectAll(control);
+        return;
+    }
     auto *combo = qobject_cast<QComboBox *>(control);
     auto *line = qobject_cast<QLineEdit *>(control);
     if (!line && combo)
