@@ -4,6 +4,7 @@
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "core/mdlSystemProgress.h"
+#include "goods/clsMtl.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
@@ -102,6 +103,13 @@ bool RefreshOrderNo(lw::ui::FlexGrid *grid, int &first, int &last, bool useRowDa
         for (int i = first; i <= last; ++i) {
             grid->setTextMatrix(i, 0, QString::number(i));
             if (useRowData) {
+                if (const auto line = grid->rowData(i).object<clsMtl>()) {
+                    line->OrderNo = i;
+                    writes.append({i, line->ID});
+                    ++k;
+                    mdlSystem::ProgressValue(lwconv::roundHalfEven(k / span * 100.0));
+                    continue;
+                }
                 double id = grid->rowData(i).number();
                 if (id == 0.0 && idCol > 0)
                     id = lwconv::leadingNumber(grid->textMatrix(i, idCol));

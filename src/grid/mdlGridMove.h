@@ -24,7 +24,8 @@ void ProcGridMove(lw::ui::FlexGrid *grid, int moveType, bool useRowData, const s
                   const QString &table);
 
 // Column 0 and (with useRowData) OrderNo = row index for rows first..last (0: the first / last data row,
-// written back). The record id is the number in RowData, else the number in the "ID" column. An empty table
+// written back). The record id is the goods line's ID in RowData (its OrderNo follows), else the number in
+// RowData, else the number in the "ID" column. An empty table
 // is taken from the cell data of row 1, column 1 (written back). false when the writes failed (logged,
 // nothing kept).
 bool RefreshOrderNo(lw::ui::FlexGrid *grid, int &first, int &last, bool useRowData,
