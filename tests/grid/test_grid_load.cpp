@@ -3,6 +3,7 @@
 // of a load and a statement that fails.
 #include "GridEnv.h"
 
+#include "core/mdlJxc.h"
 #include "core/mdlSystemProgress.h"
 #include "grid/mdlGridLoad.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
@@ -79,6 +80,22 @@ TEST_F(GridLoad, InitGridByGridType)
     EXPECT_NEAR(bare.rowHeightMin(), 300, 15);
     ASSERT_TRUE(mdlGridEx::gGridDisps.contains(9399));
     EXPECT_EQ(mdlGridEx::gGridDisps.find(9399)->GetFixRows(), 1);
+}
+
+TEST_F(GridLoad, TheCompanyInformationListOfTheShippedFiles)
+{
+    FlexGrid g;
+    mdlGridEx::InitGrid(&g, 529, true, 0);
+    ASSERT_TRUE(mdlGridEx::LoadGridBySQL(&g, gDbAdo, QStringLiteral("Select * From Sys_Info Order By ID"), true, 0, true));
+    const int shipped = env.value(QStringLiteral("Select Count(*) From Sys_Info")).toInt();
+    EXPECT_GT(shipped, 0);
+    EXPECT_EQ(g.rows() - g.fixedRows(), shipped);
+    EXPECT_EQ(g.textMatrix(0, g.colIndex(u"Name")), QStringLiteral("名称"));
+    EXPECT_TRUE(g.colHidden(g.colIndex(u"ID")));
+    EXPECT_EQ(g.textMatrix(1, g.colIndex(u"Code")), env.value(QStringLiteral("Select Code From Sys_Info Order By ID")));
+    QList<mdlJxc::TextColumn> cols;
+    EXPECT_TRUE(mdlJxc::gGridLayoutLookup(6001, &cols));
+    EXPECT_FALSE(cols.isEmpty());
 }
 
 TEST_F(GridLoad, FillingFromSqlByFieldNames)
