@@ -1,6 +1,7 @@
 #include "grid/RegisterGrid.h"
 
 #include "core/Registry.h"
+#include "core/mdlColor.h"
 #include "core/mdlJxc.h"
 #include "grid/mdlGridCache.h"
 
@@ -32,6 +33,11 @@ void registerGrid()
     lwcore::Registry &r = lwcore::Registry::instance();
     r.addStartupStep(QStringLiteral("GridCache"), [] { mdlGridEx::InitGridDispFromDB(); });
     mdlJxc::gGridLayoutLookup = registerGridLayoutLookup;
+    // The row colours come from the account set being opened.
+    r.addLoad(lwcore::LoadWhen::AccountOpen, QStringLiteral("GridRowColours"), [] {
+        mdlJxc::InitGridColorDispFromDB();
+        return true;
+    });
 }
 
 } // namespace mdlSystem
