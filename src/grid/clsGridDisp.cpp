@@ -8,7 +8,11 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
+#include "core/mdlRegPos.h"
+
+#include <QHeaderView>
 #include <QListWidget>
+#include <QTreeWidget>
 
 #include <optional>
 #include <stdexcept>
@@ -181,6 +185,23 @@ void clsGridDisp::LoadToListBox(QListWidget *list) const
         return;
     for (const clsGridCol &col : m_cols)
         list->addItem(col.Key + QLatin1Char('|') + col.Caption);
+}
+
+void clsGridDisp::LoadToListView(QTreeWidget *view) const
+{
+    if (!view)
+        return;
+    view->setColumnCount(0);
+    view->setColumnCount(Count());
+    auto *header = new QTreeWidgetItem;
+    for (int i = 0; i < Count(); ++i) {
+        const clsGridCol &col = m_cols.at(i);
+        header->setText(i, col.Caption);
+        header->setData(i, Qt::UserRole, col.Key);
+    }
+    view->setHeaderItem(header);
+    for (int i = 0; i < Count(); ++i)
+        view->setColumnWidth(i, mdlReg::TwipsToPixels(view, m_cols.at(i).Width));
 }
 
 void clsGridDisp::UpdateGridDisp(lw::ui::FlexGrid *grid)

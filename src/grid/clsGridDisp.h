@@ -17,6 +17,7 @@
 
 class Quarrydb11;
 class QListWidget;
+class QTreeWidget;
 namespace lw::ui {
 class FlexGrid;
 }
@@ -62,6 +63,9 @@ public:
     void LoadToGrid(lw::ui::FlexGrid *grid, bool showCaptions);
     // One item "Key|Caption" per column.
     void LoadToListBox(QListWidget *list) const;
+    // The list view's column headers replaced by one per column: the caption as text, the width (twips), the
+    // key kept as the header's data (Qt::UserRole).
+    void LoadToListView(QTreeWidget *view) const;
     // Re-applies the layout to a laid-out grid, definition i to grid column i.
     void UpdateGridDisp(lw::ui::FlexGrid *grid);
     // Re-applies the layout by key and moves the defined columns to the front in definition order; stops at

@@ -10,7 +10,10 @@
 #include "startup/mdlSystemParm.h"
 #include "users/mdlSystemPerm.h"
 
+#include "core/mdlRegPos.h"
+
 #include <QListWidget>
+#include <QTreeWidget>
 
 namespace {
 
@@ -97,6 +100,13 @@ TEST_F(GridLayout, FieldsOfAColumnAndLookUpWithoutCase)
     d.LoadToListBox(&list);
     ASSERT_EQ(list.count(), 2);
     EXPECT_EQ(list.item(0)->text(), QStringLiteral("Code|编码"));
+    QTreeWidget view;
+    view.setColumnCount(5);
+    d.LoadToListView(&view);
+    ASSERT_EQ(view.columnCount(), 2);
+    EXPECT_EQ(view.headerItem()->text(0), QStringLiteral("编码"));
+    EXPECT_EQ(view.headerItem()->data(1, Qt::UserRole).toString(), QStringLiteral("Name"));
+    EXPECT_NEAR(view.columnWidth(0), mdlReg::TwipsToPixels(&view, 1500), 1);
 }
 
 TEST_F(GridLayout, RowHeightAndFixedColumnWidthFloors)
