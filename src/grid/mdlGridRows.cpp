@@ -307,6 +307,25 @@ void GridDelFromDBEx(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &
     rowsDeleteFromDb(grid, db, table, childTable, skipGuard, true, false, 0, QStringLiteral("GridDelFromDBEx"));
 }
 
+void GridUnSelDstToSrc(lw::ui::FlexGrid *dst, lw::ui::FlexGrid *src)
+{
+    if (!dst || !src)
+        return;
+    try {
+        QList<int> rows;
+        for (int i = 0; i < dst->selectedRows(); ++i)
+            rows << dst->selectedRow(i);
+        for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+            const int sourceRow = dst->cell(lw::ui::FlexCellProp::Data, *it, 1).toInt();
+            src->setRowHidden(sourceRow, false);
+            dst->removeItem(*it);
+        }
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlgGridEx"), QStringLiteral("GridSelSrcToDst"), QString(),
+                              QString::fromUtf8(e.what()));
+    }
+}
+
 void GridSetColHidden(lw::ui::FlexGrid *grid, const QString &key, bool hidden)
 {
     if (!grid)

@@ -48,6 +48,10 @@ void GridDelFromDB(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
 void GridDelFromDBEx(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db, const QString &table,
                      const QString &childTable, bool skipGuard);
 
+// Moves the selected destination rows back: each shows its source row again (the row number kept in the
+// cell data of its column 1) and is removed.
+void GridUnSelDstToSrc(lw::ui::FlexGrid *dst, lw::ui::FlexGrid *src);
+
 // Hides or shows the column of a key; column 0 and missing keys are left alone.
 void GridSetColHidden(lw::ui::FlexGrid *grid, const QString &key, bool hidden);
 // flag 1 puts the mark picture into column 0 of the row; anything else removes it.
