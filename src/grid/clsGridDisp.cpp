@@ -46,12 +46,16 @@ int clsGridDisp::GetRowHeightMin()
 
 bool clsGridDisp::CreatePage(int gridType)
 {
-    return CreatePageEx(gDbSys, gridType);
+    return readPage(gDbSys, gridType, QStringLiteral("CreatePage"));
 }
 
 bool clsGridDisp::CreatePageEx(const std::shared_ptr<Quarrydb11> &db, int gridType)
 {
-    const QString procedure = QStringLiteral("CreatePageEx");
+    return readPage(db, gridType, QStringLiteral("CreatePageEx"));
+}
+
+bool clsGridDisp::readPage(const std::shared_ptr<Quarrydb11> &db, int gridType, const QString &procedure)
+{
     if (!db) {
         mdlFile::SaveErrorLog(kGridDispClass, procedure, QString(), QStringLiteral("没有打开配置数据库"));
         return false;

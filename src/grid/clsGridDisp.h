@@ -87,6 +87,7 @@ public:
     QList<clsGridCol>::const_iterator end() const { return m_cols.cend(); }
 
 private:
+    bool readPage(const std::shared_ptr<Quarrydb11> &db, int gridType, const QString &procedure);
     void applyColumn(lw::ui::FlexGrid *grid, int c, const clsGridCol &col, int headerRows, bool captions) const;
     void applyHeaderRows(lw::ui::FlexGrid *grid, int headerRows) const;
 
