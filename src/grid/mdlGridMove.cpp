@@ -100,23 +100,27 @@ bool RefreshOrderNo(lw::ui::FlexGrid *grid, int &first, int &last, bool useRowDa
         QList<QVariantList> writes;
         const double span = last == first ? 1.0 : double(last - first);
         int k = 0;
+        int lastPercent = -1;
         for (int i = first; i <= last; ++i) {
             grid->setTextMatrix(i, 0, QString::number(i));
             if (useRowData) {
                 if (const auto line = grid->rowData(i).object<clsMtl>()) {
                     line->OrderNo = i;
                     writes.append({i, line->ID});
-                    ++k;
-                    mdlSystem::ProgressValue(lwconv::roundHalfEven(k / span * 100.0));
-                    continue;
+                } else {
+                    double id = grid->rowData(i).number();
+                    if (id == 0.0 && idCol > 0)
+                        id = lwconv::leadingNumber(grid->textMatrix(i, idCol));
+                    writes.append({i, id});
                 }
-                double id = grid->rowData(i).number();
-                if (id == 0.0 && idCol > 0)
-                    id = lwconv::leadingNumber(grid->textMatrix(i, idCol));
-                writes.append({i, id});
             }
             ++k;
-            mdlSystem::ProgressValue(lwconv::roundHalfEven(k / span * 100.0));
+            // The main window hears of each new percentage once.
+            const int percent = lwconv::roundHalfEven(k / span * 100.0);
+            if (percent != lastPercent) {
+                mdlSystem::ProgressValue(percent);
+                lastPercent = percent;
+            }
         }
         if (useRowData) {
             if (!db)
