@@ -140,4 +140,46 @@ TEST_F(GridOutline, GroupsWithMembersAndRemovingEmptyGroups)
         EXPECT_EQ(grid.textMatrix(r, 0), QString::number(r));
 }
 
+TEST_F(GridOutline, AddingNodeRows)
+{
+    // Rows: 1 A (level 0), 2 A1 (1), 3 A2 (1), 4 B (0).
+    const auto build = [](FlexGrid &g) {
+        g.setCols(2);
+        g.setRows(5);
+        g.setFixedRows(1);
+        const char *names[] = {"A", "A1", "A2", "B"};
+        const int levels[] = {0, 1, 1, 0};
+        for (int i = 0; i < 4; ++i) {
+            g.setTextMatrix(i + 1, 1, QString::fromLatin1(names[i]));
+            g.setIsSubtotal(i + 1, true);
+            g.setRowOutlineLevel(i + 1, levels[i]);
+        }
+    };
+    struct Case {
+        const char *what;
+        int current, relation, parent;
+        int expected;
+        int level;
+    } cases[] = {
+        {"last child of the current node goes below its subtree", 1, 3, 0, 4, 1},
+        {"first child of a given row", 4, 2, 1, 2, 1},
+        {"next sibling", 2, 6, 0, 3, 1},
+        {"current row in the header: a new top-level node first", 0, 3, 0, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FlexGrid g;
+        build(g);
+        g.setRow(c.current);
+        const int r = mdlGridEx::GridAddNodeRow(&g, c.relation, c.parent);
+        EXPECT_EQ(r, c.expected);
+        EXPECT_EQ(g.rows(), 6);
+        EXPECT_TRUE(g.isSubtotal(r));
+        EXPECT_EQ(g.rowOutlineLevel(r), c.level);
+        EXPECT_TRUE(g.textMatrix(r, 1).isEmpty());
+        EXPECT_EQ(g.row(), c.current); // the current row number stays
+    }
+    EXPECT_EQ(mdlGridEx::GridAddNodeRow(nullptr, 3, 0), -1);
+}
+
 } // namespace
