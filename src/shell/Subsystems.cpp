@@ -10,6 +10,8 @@
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
 #include "fields/RegisterFields.h"
+#include "grid/RegisterGrid.h"
+#include "grid/mdlGridCache.h"
 #include "lists/RegisterLists.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
@@ -36,6 +38,7 @@ void registerSubsystems()
     mdlSystem::registerStartup();
     mdlSystem::registerLists();
     mdlSystem::registerFields();
+    mdlSystem::registerGrid();
     mdlSystem::registerUsers();
     registerShell();
 }
@@ -69,6 +72,8 @@ void ResetAllForTests()
     gCurPermGroupID = 0;
     gCurPermHolderKind = mdlSystem::kHolderUser;
     mdlSystem::SetSessionClock(QDateTime());
+    // Grid.
+    mdlGridEx::ResetForTests();
     // Shell.
     mdlMain::ResetEndRequested();
     ResetRegistryForTests();

@@ -9,6 +9,7 @@
 #include "platform/ui/ShellOpen.h"
 #include "core/mdlSystemWeb.h"
 #include "fields/mdlControlClipboard.h"
+#include "hospitality/mdlHotelGrid.h"
 #include "shell/DocWindow.h"
 #include "shell/frmAbout.h"
 #include "shell/mdlShellTools.h"
@@ -75,6 +76,12 @@ void shellEditCommand(QWidget *control, int id)
 {
     if (!control)
         return;
+    // A grid keeps its own selection (its inner view has none): Select All goes to the grid that owns the
+    // focused view or cell editor.
+    if (id == lwshell::kCmdSelectAll && mdlHotel::OwningGrid(control)) {
+        mdlHotel::ProcCtrlSelectAll(control);
+        return;
+    }
     // The text part of an editable combo box edits as a line edit.
     if (auto *combo = qobject_cast<QComboBox *>(control); combo && combo->lineEdit()) {
         QLineEdit *part = combo->lineEdit();
