@@ -1,4 +1,5 @@
 #include "fields/mdlControlReactions.h"
+#include "fields/mdlControlPickers.h"
 
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
@@ -238,6 +239,8 @@ void CtrlItems_Click(ControlItems *panel, ControlItem *item)
         ApplyListReaction(panel, item);
     else if (item->ControlType == lwfields::kKindCheck)
         ApplyCheckReaction(panel, item);
+    else if (item->ControlType == lwfields::kKindButton)
+        CtrlItems_ButtonClick(panel, item);
 }
 
 } // namespace mdlControl

@@ -16,8 +16,8 @@ class ControlItems;
 
 namespace mdlControl {
 
-// The shared click handler's part for drop-downs (kind 1) and check boxes (kind 3); other kinds are
-// left to the pickers.
+// The shared click handler: drop-downs (kind 1) and check boxes (kind 3) react here, buttons (kind 4)
+// open their field's picker (mdlControlPickers.h); other kinds do nothing.
 void CtrlItems_Click(lwfields::ControlItems *panel, lwfields::ControlItem *item);
 void ApplyListReaction(lwfields::ControlItems *panel, lwfields::ControlItem *item);
 void ApplyCheckReaction(lwfields::ControlItems *panel, lwfields::ControlItem *item);
