@@ -278,6 +278,43 @@ QString GetFieldListKey(const QString &fieldName)
     return it == shared.constEnd() ? fieldName : *it;
 }
 
+void FillComboByRs(QComboBox *combo, Recordset &rs, const QString &textField, QString &settingsKey, bool restore)
+{
+    if (!combo)
+        return;
+    // The shown column by name, or by its position when no field has that name; a missing one gives
+    // empty items (the rows still count).
+    int shownIndex = -1;
+    if (rs.HasField(textField)) {
+        shownIndex = rs.Fields(textField).Index();
+    } else {
+        bool isPosition = false;
+        const int position = textField.trimmed().toInt(&isPosition);
+        if (isPosition && position >= 0 && position < rs.FieldCount())
+            shownIndex = position;
+    }
+    const bool hasId = rs.HasField(QStringLiteral("ID"));
+    while (!rs.IsEOF()) {
+        const QString text = shownIndex >= 0 ? rs.Fields(shownIndex).Text() : QString();
+        const int id = hasId ? lwconv::leadingLongOrZero(rs.Text(QStringLiteral("ID"))) : 0;
+        combo->addItem(text, id);
+        rs.MoveNext();
+    }
+    if (!restore)
+        return;
+    if (settingsKey.isEmpty())
+        settingsKey = (combo->window() ? combo->window()->objectName() : QString()) + combo->objectName();
+    if (combo->count() < 1)
+        return;
+    // A setting that is no number reads as 0: the first item.
+    int index = mdlReg::GetRegSetting(settingsKey, 0).toInt();
+    if (index < 0)
+        index = 0;
+    if (index >= combo->count())
+        index = combo->count() - 1;
+    combo->setCurrentIndex(index);
+}
+
 void LoadComboListBySql(QComboBox *combo, const std::shared_ptr<Quarrydb11> &db, const QString &sql,
                         const QString &shownColumn, const QString &settingsKey, bool restore)
 {
@@ -292,25 +329,8 @@ void LoadComboListBySql(QComboBox *combo, const std::shared_ptr<Quarrydb11> &db,
         }
         if (rs->RecordCount() < 1)
             return;
-        const bool hasShown = rs->HasField(shownColumn);
-        const bool hasId = rs->HasField(QStringLiteral("ID"));
-        while (!rs->IsEOF()) {
-            const QString text = hasShown ? rs->Text(shownColumn) : QString();
-            const int id = hasId ? lwconv::leadingLongOrZero(rs->Text(QStringLiteral("ID"))) : 0;
-            combo->addItem(text, id);
-            rs->MoveNext();
-        }
-        if (restore && combo->count() > 0) {
-            QString key = settingsKey;
-            if (key.isEmpty())
-                key = (combo->window() ? combo->window()->objectName() : QString()) + combo->objectName();
-            int index = mdlReg::GetRegSetting(key, 0).toInt();
-            if (index < 0)
-                index = 0;
-            if (index >= combo->count())
-                index = combo->count() - 1;
-            combo->setCurrentIndex(index);
-        }
+        QString key = settingsKey;
+        FillComboByRs(combo, *rs, shownColumn, key, restore);
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(QStringLiteral("mdlControl"), QStringLiteral("LoadComboListBySql"),
                               shownColumn + QLatin1Char('|') + sql, QString::fromUtf8(e.what()));

@@ -17,6 +17,7 @@
 
 class QComboBox;
 class Quarrydb11;
+class Recordset;
 
 extern CalcParmDic gDicTypeList;  // Pub_TypeList by lower-cased Code: name = TblName, Key = DataField
 extern CalcParmDic gDicYHType;    // member discount kinds by ID + "K"
@@ -62,6 +63,11 @@ QString GetFieldListKey(const QString &fieldName);
 // Appends one entry per row (text = the shown column, item data = the row's ID) and, with restore, selects
 // the entry remembered under the settings key (or the form's and combo's names), the first when none.
 // Rows only add; nothing is cleared. Failures are logged.
+// The shared body of the two fillers: from the record set's current row to its end, one entry per row
+// (text = the shown column, by name or, when no field has that name, by its position; item data = the
+// row's ID or 0), then with restore the remembered entry. An empty settingsKey becomes the form's and
+// combo's names, in the caller's variable too.
+void FillComboByRs(QComboBox *combo, Recordset &rs, const QString &textField, QString &settingsKey, bool restore);
 void LoadComboListBySql(QComboBox *combo, const std::shared_ptr<Quarrydb11> &db, const QString &sql,
                         const QString &shownColumn, const QString &settingsKey, bool restore);
 void LoadComboListByTable(QComboBox *combo, const std::shared_ptr<Quarrydb11> &db, const QString &table,
