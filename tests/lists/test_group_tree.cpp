@@ -3,7 +3,10 @@
 #include "../users/AccountEnv.h"
 
 #include "core/mdlAccountDb.h"
+#include "core/mdlAccountParm.h"
+#include "core/mdlSession.h"
 #include "lists/mdlIndexTree.h"
+#include "lists/mdlIndexTreeHelpers.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/KeyedTree.h"
 
@@ -350,6 +353,190 @@ TEST_F(GroupTree, MemberRecordsUnderAGroup)
     mdlIndex::LoadIndexChild(&tree, gDbAdo, QStringLiteral("T_Mem"), QStringLiteral("GroupID"), two, false, QStringLiteral("NoField"));
     EXPECT_EQ(env.logLines().size(), before + 2);
     mdlIndex::LoadIndexChild(&tree, gDbAdo, QStringLiteral("T_Mem"), QStringLiteral("GroupID"), nullptr, false, QStringLiteral("Name"));
+}
+
+} // namespace
+
+// ---- helpers around the loaders ----
+
+namespace {
+
+class TreeHelpers : public GroupTree {
+protected:
+    void SetUp() override
+    {
+        GroupTree::SetUp();
+        // Level loading from the expand notification, as every window with a group tree wires it.
+        QObject::connect(&tree, &lw::KeyedTree::nodeExpand, [this](QTreeWidgetItem *item) {
+            bool sc = false;
+            QString cond;
+            mdlIndex::LoadIndex(&tree, gDbAdo, item, 0, sc, QString(), cond);
+        });
+    }
+    void loadTop(const QString &idList = QString())
+    {
+        bool sc = true;
+        QString cond;
+        mdlIndex::LoadIndex(&tree, gDbAdo, nullptr, 0, sc, idList, cond);
+    }
+};
+
+TEST_F(TreeHelpers, ExpandCollapseAndClearWholeTrees)
+{
+    mdlIndex::ExpandNode(&tree); // empty: nothing happens
+    EXPECT_EQ(tree.nodeCount(), 0);
+
+    bool sc = false;
+    QString cond;
+    mdlIndex::LoadIndex(&tree, gDbAdo, nullptr, 1, sc, QString(), cond); // the root and its placeholder
+    ASSERT_EQ(tree.nodeCount(), 2);
+    mdlIndex::ExpandNode(&tree);
+    // The root opened, then its first child (now at position 2); nothing below that.
+    EXPECT_EQ(childKeys(QStringLiteral("1K")), (QStringList{"2K", "3K"}));
+    EXPECT_EQ(childKeys(QStringLiteral("2K")), (QStringList{"4K", "5K"}));
+    EXPECT_TRUE(tree.node(QStringLiteral("2K"))->isExpanded());
+    EXPECT_FALSE(tree.node(QStringLiteral("4K"))->isExpanded());
+
+    mdlIndex::ColapseNode(&tree);
+    EXPECT_FALSE(tree.node(QStringLiteral("1K"))->isExpanded());
+    EXPECT_FALSE(tree.node(QStringLiteral("2K"))->isExpanded());
+    mdlIndex::RemoveAllNodes(&tree);
+    EXPECT_EQ(tree.nodeCount(), 0);
+}
+
+TEST_F(TreeHelpers, CheckBoxesAndIdLists)
+{
+    tree.setCheckBoxes(true);
+    bool sc = false;
+    mdlIndex::LoadIndexAll(&tree, gDbAdo, nullptr, 0, sc, QString());
+    struct Case {
+        const char *what;
+        QString setList;   // applied after clearing everything, unless empty
+        QString mode;      // SelectTree afterwards, unless empty
+        QString checked;
+    } cases[] = {
+        {"3 and 5, in position order", QStringLiteral("3,5"), QString(), QStringLiteral("5,3")},
+        {"a blank after the comma keeps 5 out", QStringLiteral("3, 5"), QString(), QStringLiteral("3")},
+        {"none", QString(), QString(), QString()},
+        {"select all in capitals", QString(), QStringLiteral("SELALL"), QStringLiteral("1,2,4,5,3,6,7,8")},
+        {"invert", QStringLiteral("1,4"), QStringLiteral("unsel"), QStringLiteral("2,5,3,6,7,8")},
+        {"unknown mode changes nothing", QStringLiteral("6"), QStringLiteral("all"), QStringLiteral("6")},
+        {"junk is no ID", QStringLiteral("x,,6K"), QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        mdlIndex::SelectTree(&tree, QStringLiteral("UnSelAll"));
+        if (!c.setList.isEmpty())
+            mdlIndex::SetSelectNodeIndex(&tree, c.setList);
+        if (!c.mode.isEmpty())
+            mdlIndex::SelectTree(&tree, c.mode);
+        EXPECT_EQ(mdlIndex::GetSelectNodeIndex(&tree), c.checked);
+    }
+    // Setting never unchecks.
+    mdlIndex::SelectTree(&tree, QStringLiteral("unselall"));
+    tree.setChecked(tree.node(QStringLiteral("4K")), true);
+    mdlIndex::SetSelectNodeIndex(&tree, QStringLiteral("3,5"));
+    EXPECT_EQ(mdlIndex::GetSelectNodeIndex(&tree), QStringLiteral("4,5,3"));
+}
+
+TEST_F(TreeHelpers, NodeAndEverythingBelow)
+{
+    loadTop();
+    EXPECT_EQ(mdlIndex::GetNodeChildIndexS(tree.node(QStringLiteral("1K"))), QStringLiteral("1,1"))
+        << "not loaded yet: the placeholder gives the group's ID";
+    tree.setNodeExpanded(tree.node(QStringLiteral("1K")), true);
+    tree.setNodeExpanded(tree.node(QStringLiteral("2K")), true);
+    EXPECT_EQ(mdlIndex::GetNodeChildIndexS(tree.node(QStringLiteral("1K"))), QStringLiteral("4,5,2,3,1"));
+    EXPECT_EQ(mdlIndex::GetNodeChildIndexS(tree.node(QStringLiteral("6K"))), QStringLiteral("6"));
+    EXPECT_EQ(mdlIndex::GetNodeChildIndexS(nullptr), QStringLiteral("0"));
+}
+
+TEST_F(TreeHelpers, AncestorsAndLoops)
+{
+    env.exec(QStringLiteral("Insert Into T_Grp (ID, ParentID, Code, Name, OrderNo, IsHide) Values "
+                            "(9, 4, 'x', 'Fourth', 0, 0), (20, 21, 'a', 'Loop A', 0, 0), (21, 22, 'b', 'Loop B', 0, 0), "
+                            "(22, 20, 'c', 'Loop C', 0, 0), (23, 23, 'd', 'Own parent', 0, 0)"));
+    struct Case {
+        int id;
+        const char *table;
+        QString chain;
+        bool logged;
+    } cases[] = {
+        {9, "T_Grp", QStringLiteral("4,2,1"), false}, {2, "T_Grp", QStringLiteral("1"), false},
+        {1, "T_Grp", QString(), false},               {99, "T_Grp", QString(), false},
+        {20, "T_Grp", QStringLiteral("21,22"), true}, {23, "T_Grp", QString(), true},
+        {9, "T_Nothing", QString(), false},            {9, "T_Grp Where 1=1;", QString(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.table);
+        const int before = env.logLines().size();
+        EXPECT_EQ(mdlIndex::GetParentIDList(gDbAdo, c.id, QString::fromLatin1(c.table)), c.chain);
+        EXPECT_EQ(env.logLines().size() > before, c.logged);
+    }
+    QString name = QStringLiteral("kept");
+    EXPECT_EQ(mdlIndex::GetParentIDName(gDbAdo, 99, QStringLiteral("T_Grp"), &name), std::nullopt);
+    EXPECT_EQ(name, QStringLiteral("kept"));
+    EXPECT_EQ(mdlIndex::GetParentIDName(gDbAdo, 9, QStringLiteral("T_Grp"), &name), std::optional<int>(4));
+    EXPECT_EQ(name, QStringLiteral("Fourth"));
+}
+
+TEST_F(TreeHelpers, FindNodeLoadsAncestorsFromTheTop)
+{
+    env.exec(QStringLiteral("Insert Into T_Grp (ID, ParentID, Code, Name, OrderNo, IsHide) Values (9, 4, 'x', 'Fourth', 0, 0)"));
+    loadTop();
+    EXPECT_EQ(mdlIndex::FindNode(&tree, 9), nullptr);
+    QTreeWidgetItem *nine = mdlIndex::FindNodeByDB(gDbAdo, &tree, 9, QString(), 0);
+    ASSERT_TRUE(nine);
+    EXPECT_EQ(lw::KeyedTree::key(nine), QStringLiteral("9K"));
+    EXPECT_EQ(tree.currentItem(), nine);
+    EXPECT_TRUE(nine->isSelected());
+    EXPECT_EQ(tree.node(QStringLiteral("2K"))->text(0), QStringLiteral("Tools")) << "loaded without codes";
+    EXPECT_EQ(tree.node(QStringLiteral("1K"))->text(0), QStringLiteral("00|所有"));
+    EXPECT_EQ(lw::KeyedTree::nodeTag(nine).toInt(), 4);
+
+    // A condition given to the search applies to the levels it loads.
+    tree.removeAllNodes();
+    loadTop();
+    EXPECT_EQ(mdlIndex::FindNodeByDB(gDbAdo, &tree, 5, QStringLiteral("IsHide=0"), 0), nullptr);
+
+    // An ancestor filtered out of the top level: nothing is loaded.
+    tree.removeAllNodes();
+    loadTop(QStringLiteral("6,7"));
+    const int count = tree.nodeCount();
+    EXPECT_EQ(mdlIndex::FindNodeByDB(gDbAdo, &tree, 4, QString(), 1), nullptr);
+    EXPECT_EQ(tree.nodeCount(), count);
+
+    // Loader mode 1 opens the ancestors with LoadIndexEx (row IDs in the tags).
+    tree.removeAllNodes();
+    bool sc = false;
+    mdlIndex::LoadIndexEx(&tree, gDbAdo, nullptr, 0, sc, QString());
+    QObject::disconnect(&tree, &lw::KeyedTree::nodeExpand, nullptr, nullptr);
+    QTreeWidgetItem *four = mdlIndex::FindNodeByDB(gDbAdo, &tree, 4, QString(), 1);
+    ASSERT_TRUE(four);
+    EXPECT_EQ(lw::KeyedTree::nodeTag(four).toInt(), 4);
+}
+
+TEST_F(TreeHelpers, DefaultDepartment)
+{
+    gCurUserDept = QStringLiteral("财务部");
+    struct Case {
+        int useDftDept;
+        QString dept;
+        std::optional<int> id;
+    } cases[] = {
+        {0, QStringLiteral("财务部"), std::nullopt},
+        {1, QStringLiteral("财务部"), 3},
+        {1, QStringLiteral("没有"), std::nullopt},
+        {1, QStringLiteral("O'Brien"), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dept.toStdString());
+        gUseDftDept = c.useDftDept;
+        gCurUserDept = c.dept;
+        EXPECT_EQ(mdlIndex::GetDftDeptID(QStringLiteral("Sys_UGroup")), c.id);
+    }
+    gUseDftDept = 0;
+    gCurUserDept.clear();
 }
 
 } // namespace
