@@ -1,5 +1,6 @@
 // Group trees: the loaders that fill a keyed tree from a group table, one level at a time or at once,
 // with placeholders, codes, ID lists and conditions; the member records under a group; the node keys.
+#include "../db/QtPrint.h"
 #include "../users/AccountEnv.h"
 
 #include "core/mdlAccountDb.h"
@@ -11,13 +12,6 @@
 #include "platform/ui/KeyedTree.h"
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
