@@ -99,3 +99,27 @@ TEST_F(TypeList, EmptyTableAndNoAccountSet)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TypeList, ShippedListsAreFoundWithoutAQuestion)
+{
+    struct Case {
+        QString key;
+        QString code;
+    } cases[] = {
+        {QStringLiteral("department"), QStringLiteral("Department")}, {QStringLiteral("headship"), QStringLiteral("HeadShip")},
+        {QStringLiteral("ckset"), QStringLiteral("CkSet")},           {QStringLiteral("zzmm"), QStringLiteral("Visage")},
+        {QStringLiteral("fkmode"), QStringLiteral("SFKMode")},        {QStringLiteral("idclass"), QStringLiteral("certtype")},
+        {QStringLiteral("reqman"), QStringLiteral("empman")},         {QStringLiteral("customer"), QStringLiteral("customer")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        lw::ScriptedMsgBox msg; // any question fails the test
+        const int id = mdlSystem::GetTypeListID(c.key);
+        EXPECT_GT(id, 0);
+        EXPECT_EQ(env.value(QStringLiteral("Select Code From Pub_TypeList Where ID=?"), {id}), c.code);
+    }
+}
+
+} // namespace
