@@ -8,6 +8,7 @@
 #include "core/mdlSoftIdentity.h"
 #include "lists/mdlIndexTree.h"
 #include "lists/mdlIndexTreeHelpers.h"
+#include "lists/mdlIndexTreeMove.h"
 #include "lists/mdlSystemGroupPerm.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
@@ -122,6 +123,39 @@ TEST_F(ListsPg, GroupRightsReadAndSaved)
     gCurPermGroupID = savedHolder;
     gCurPermHolderKind = savedKind;
     gUserCKList.clear();
+}
+
+TEST_F(ListsPg, MovesWriteInOneTransaction)
+{
+    // Rights loaded with no entry for group management: moving is allowed.
+    const mdlSystem::PermLoadState savedState = mdlSystem::gPermLoadState;
+    const auto savedPerm = gDicPerm;
+    gDicPerm.clear();
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
+    QObject::connect(&tree, &lw::KeyedTree::nodeExpand, [this](QTreeWidgetItem *item) {
+        bool sc = false;
+        QString cond;
+        mdlIndex::LoadIndex(&tree, db, item, 0, sc, QString(), cond);
+    });
+    bool sc = false;
+    QString cond;
+    mdlIndex::LoadIndex(&tree, db, nullptr, 0, sc, QString(), cond);
+    tree.setNodeExpanded(tree.node(QStringLiteral("1K")), true);
+    tree.setCurrentItem(tree.node(QStringLiteral("2K")));
+    mdlIndex::IndexMove(&tree, db, 1);
+    auto orderOf = [this](int id) {
+        auto rs = db->OpenRsParams(QStringLiteral("Select OrderNo, ParentID From T_Grp Where ID = ?"), {id});
+        return rs && !rs->IsEOF() ? rs->Fields(0).Text() + QLatin1Char(':') + rs->Fields(1).Text() : QString();
+    };
+    EXPECT_EQ(orderOf(3), QStringLiteral("0:1"));
+    EXPECT_EQ(orderOf(2), QStringLiteral("1:1"));
+    tree.setCurrentItem(tree.node(QStringLiteral("2K")));
+    mdlIndex::IndexMoveLevel(&tree, db, 1);
+    EXPECT_EQ(orderOf(2), QStringLiteral("1:0"));
+    EXPECT_EQ(keys(), (QStringList{"1K", "6K", "3K", "2K", "2K+T"})) << "positions: the moved copies come last";
+    EXPECT_EQ(lw::KeyedTree::key(tree.topLevelItem(1)), QStringLiteral("2K")) << "next sibling of its old parent";
+    gDicPerm = savedPerm;
+    mdlSystem::gPermLoadState = savedState;
 }
 
 } // namespace
