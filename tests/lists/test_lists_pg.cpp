@@ -2,8 +2,6 @@
 // through the PostgreSQL engine and its dialect.
 #include "PgTestServer.h"
 
-#include "../db/QtPrint.h"
-
 #include "core/mdlAccountDb.h"
 #include "core/mdlSoftIdentity.h"
 #include "lists/mdlIndexTree.h"
