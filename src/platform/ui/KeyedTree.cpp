@@ -228,9 +228,10 @@ void KeyedTree::setNodeExpanded(QTreeWidgetItem *item, bool expanded)
         return;
     // Raise the notification ourselves, before opening, and keep Qt's itemExpanded from raising it again.
     const bool guarded = m_inExpand.contains(item);
+    const QString itemKey = key(item);
     raiseExpand(item);
-    if (item->treeWidget() != this)
-        return; // the handler removed it
+    if (m_byKey.value(itemKey) != item)
+        return; // the handler removed it: the pointer is not to be touched again
     if (!guarded)
         m_inExpand.insert(item);
     item->setExpanded(true);
