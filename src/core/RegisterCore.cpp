@@ -7,13 +7,8 @@ namespace lwcore {
 
 void registerCore()
 {
-    Registry &r = Registry::instance();
-    // The grid row colours come from the account set being opened; the grid subsystem takes this load
-    // over when it lands.
-    r.addLoad(LoadWhen::AccountOpen, QStringLiteral("GridRowColours"), [] {
-        mdlJxc::InitGridColorDispFromDB();
-        return true;
-    });
+    // Nothing of the core is registered yet; the grid row colours are the grid subsystem's account load
+    // (grid/RegisterGrid.cpp).
 }
 
 } // namespace lwcore

@@ -9,6 +9,9 @@
 #include "core/mdlSession.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
+#include "fields/RegisterFields.h"
+#include "grid/RegisterGrid.h"
+#include "grid/mdlGridCache.h"
 #include "lists/RegisterLists.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
@@ -34,6 +37,8 @@ void registerSubsystems()
     lwcore::registerCore();
     mdlSystem::registerStartup();
     mdlSystem::registerLists();
+    mdlSystem::registerFields();
+    mdlSystem::registerGrid();
     mdlSystem::registerUsers();
     registerShell();
 }
@@ -67,6 +72,8 @@ void ResetAllForTests()
     gCurPermGroupID = 0;
     gCurPermHolderKind = mdlSystem::kHolderUser;
     mdlSystem::SetSessionClock(QDateTime());
+    // Grid.
+    mdlGridEx::ResetForTests();
     // Shell.
     mdlMain::ResetEndRequested();
     ResetRegistryForTests();

@@ -215,6 +215,10 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 
 frmMain::~frmMain()
 {
+    // The work area closes its child windows while the window is being torn down; their activation
+    // signals must no longer reach command bars and a status bar that are going.
+    if (m_mdi)
+        m_mdi->disconnect(this);
     if (m_busy)
         qApp->removeEventFilter(this);
     if (gMainWindow == this) {

@@ -2,11 +2,14 @@
 #include "shell/frmMain.h"
 
 #include "core/Registry.h"
+#include "core/mdlDraw.h"
 #include "core/mdlFile.h"
 #include "core/mdlSystemProgress.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ShellOpen.h"
 #include "core/mdlSystemWeb.h"
+#include "fields/mdlControlClipboard.h"
+#include "hospitality/mdlHotelGrid.h"
 #include "shell/DocWindow.h"
 #include "shell/frmAbout.h"
 #include "shell/mdlShellTools.h"
@@ -73,50 +76,53 @@ void shellEditCommand(QWidget *control, int id)
 {
     if (!control)
         return;
+    // A grid keeps its own selection (its inner view has none): Select All goes to the grid that owns the
+    // focused view or cell editor.
+    if (id == lwshell::kCmdSelectAll && mdlHotel::OwningGrid(control)) {
+        mdlHotel::ProcCtrlSelectAll(control);
+        return;
+    }
+    // The text part of an editable combo box edits as a line edit.
+    if (auto *combo = qobject_cast<QComboBox *>(control); combo && combo->lineEdit()) {
+        QLineEdit *part = combo->lineEdit();
+        if (id == lwshell::kCmdCopy)
+            part->copy();
+        else if (id == lwshell::kCmdCut)
+            part->cut();
+        else if (id == lwshell::kCmdPaste)
+            part->paste();
+        else if (id == lwshell::kCmdSelectAll)
+            part->selectAll();
+        return;
+    }
+    // Copy, Cut and Paste act on the focused control by its kind (grid cells and their editor, text
+    // boxes, text edits); Select All stays with the control's own selection.
+    if (id == lwshell::kCmdCopy) {
+        mdlControl::ProcCtrlCopy(control);
+        return;
+    }
+    if (id == lwshell::kCmdCut) {
+        mdlDraw::EditCut(control);
+        return;
+    }
+    if (id == lwshell::kCmdPaste) {
+        mdlControl::ProcCtrlPaste(control);
+        return;
+    }
+    if (id != lwshell::kCmdSelectAll)
+        return;
     auto *combo = qobject_cast<QComboBox *>(control);
     auto *line = qobject_cast<QLineEdit *>(control);
     if (!line && combo)
         line = combo->lineEdit();
-    if (line) {
-        if (id == lwshell::kCmdCopy)
-            line->copy();
-        else if (id == lwshell::kCmdCut)
-            line->cut();
-        else if (id == lwshell::kCmdPaste)
-            line->paste();
-        else if (id == lwshell::kCmdSelectAll)
-            line->selectAll();
-        return;
-    }
-    if (auto *text = qobject_cast<QTextEdit *>(control)) {
-        if (id == lwshell::kCmdCopy)
-            text->copy();
-        else if (id == lwshell::kCmdCut)
-            text->cut();
-        else if (id == lwshell::kCmdPaste)
-            text->paste();
-        else if (id == lwshell::kCmdSelectAll)
-            text->selectAll();
-        return;
-    }
-    if (auto *plain = qobject_cast<QPlainTextEdit *>(control)) {
-        if (id == lwshell::kCmdCopy)
-            plain->copy();
-        else if (id == lwshell::kCmdCut)
-            plain->cut();
-        else if (id == lwshell::kCmdPaste)
-            plain->paste();
-        else if (id == lwshell::kCmdSelectAll)
-            plain->selectAll();
-        return;
-    }
-    if (auto *view = qobject_cast<QAbstractItemView *>(control)) {
-        if (id == lwshell::kCmdSelectAll) {
-            view->selectAll();
-        } else if (id == lwshell::kCmdCopy && view->currentIndex().isValid()) {
-            QApplication::clipboard()->setText(view->currentIndex().data().toString());
-        }
-    }
+    if (line)
+        line->selectAll();
+    else if (auto *text = qobject_cast<QTextEdit *>(control))
+        text->selectAll();
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(control))
+        plain->selectAll();
+    else if (auto *view = qobject_cast<QAbstractItemView *>(control))
+        view->selectAll();
 }
 
 } // namespace

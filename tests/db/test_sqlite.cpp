@@ -322,3 +322,25 @@ TEST(SqliteFiles, ViewsWrittenInTheSystemsDialectCanBeRead)
     EXPECT_EQ(rs->Fields(1).Text(), QStringLiteral("2024"));
     EXPECT_EQ(rs->Fields(2).Text(), QStringLiteral("1"));
 }
+
+// On a full disk SQLite may end the whole transaction by itself. The unit of work must then be over: its
+// further statements fail instead of being written one by one outside it, and committing it fails.
+TEST(SqliteFiles, AUnitOfWorkEndedByAFullDiskWritesNothingAfterwards)
+{
+    lwtest::TempDataDir dir;
+    const QString path = makeDatabase(dir, QStringLiteral("full.sys"), "CREATE TABLE T (ID INTEGER PRIMARY KEY, B BLOB);");
+    auto db = openFile(path);
+    ASSERT_TRUE(db->ExecSql(QStringLiteral("PRAGMA max_page_count = 20")));
+    ASSERT_TRUE(db->BeginTrans());
+    ASSERT_TRUE(db->ExecSql(QStringLiteral("Insert Into T (ID, B) Values (1, zeroblob(1000))")));
+    EXPECT_FALSE(db->ExecSql(QStringLiteral("Insert Into T (ID, B) Values (2, zeroblob(200000))")));
+    EXPECT_EQ(db->LastError().category(), DbError::Category::DiskFull);
+    EXPECT_FALSE(db->ExecSql(QStringLiteral("Insert Into T (ID, B) Values (3, Null)")));
+    EXPECT_FALSE(db->CommitTrans());
+    db->RollbackTrans();
+    auto rs = db->OpenRs(QStringLiteral("Select Count(*) From T"));
+    ASSERT_TRUE(rs) << db->GetLastError().toStdString();
+    EXPECT_EQ(rs->Fields(0).Text(), QStringLiteral("0"));
+    // The connection is usable again once the unit of work has been ended.
+    EXPECT_TRUE(db->ExecSql(QStringLiteral("Insert Into T (ID, B) Values (4, Null)"))) << db->GetLastError().toStdString();
+}

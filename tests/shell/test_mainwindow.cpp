@@ -595,3 +595,16 @@ TEST(QueryTool, MissingProgramIsReported)
 }
 
 } // namespace
+
+// A shown main window with open child windows can be destroyed: closing the children while the window goes
+// must not update command bars that are already gone.
+TEST_F(MainWindow, IsDestroyedWhileShownWithChildWindowsOpen)
+{
+    env.login(2, QStringLiteral("Admin"));
+    env.openDoc();
+    env.openDoc(36);
+    env.main().show();
+    QApplication::processEvents();
+    env.recreateMain();
+    EXPECT_NE(frmMain::instance(), nullptr);
+}

@@ -7,6 +7,7 @@
 #include "core/Registry.h"
 #include "core/mdlReg.h"
 #include "core/mdlRegPos.h"
+#include "grid/mdlGridCache.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/ShellOpen.h"
@@ -63,7 +64,7 @@ TEST(StartupChain, RunsEveryStepInOrder)
 {
     ChainFixture f;
     bool mergedBeforeCache = false;
-    lwcore::Registry::instance().addStartupStep(QStringLiteral("GridCache"), [&] {
+    lwcore::Registry::instance().addStartupStep(QStringLiteral("GridCacheProbe"), [&] {
         // The cache reads the merged definitions: the module row and the configuration are there.
         mergedBeforeCache = gDbSys && gDbSys->IsOpen() && gRegInDb == 1 && !gSoftParmDftCfgFile.isEmpty();
     });
@@ -269,12 +270,30 @@ TEST(StartupChain, MergesTheDefaultsOnceBeforeTheGridCache)
     ChainFixture f;
     ASSERT_TRUE(lwtest::StartupEnv::makeDb(f.cfg(), QStringLiteral("UPDATE SysInfo SET ValueF=0;")));
     QString flagSeenByCache;
-    lwcore::Registry::instance().addStartupStep(QStringLiteral("GridCache"), [&] {
+    lwcore::Registry::instance().addStartupStep(QStringLiteral("GridCacheProbe"), [&] {
         flagSeenByCache = lwtest::StartupEnv::query(f.cfg(), QStringLiteral("select ValueF from SysInfo")).value(0);
     });
     lw::ScriptedMsgBox msg;
     ASSERT_TRUE(f.run().completed());
     EXPECT_EQ(flagSeenByCache, QStringLiteral("1.0"));
+}
+
+TEST(StartupChain, FillsTheGridDefinitionCacheWithTheProductsLayouts)
+{
+    ChainFixture f;
+    mdlGridEx::ResetForTests();
+    lw::ScriptedMsgBox msg;
+    ASSERT_TRUE(f.run().completed());
+    const int expected = lwtest::StartupEnv::query(
+        f.cfg(), QStringLiteral("select count(*) from GridList where SoftID in (%1)").arg(gSoftParmStrGridListIndex))
+                             .value(0)
+                             .toInt();
+    EXPECT_GT(expected, 0);
+    EXPECT_EQ(mdlGridEx::gGridDisps.count(), expected);
+    EXPECT_TRUE(mdlGridEx::gGridDisps.contains(529));
+    for (const QString &line : f.env.logLines())
+        EXPECT_FALSE(line.contains(QStringLiteral("Grid"))) << line.toStdString();
+    mdlGridEx::ResetForTests();
 }
 
 TEST(StartupChain, EnglishAuditCaptionsAndTheInterfaceTextDatabase)

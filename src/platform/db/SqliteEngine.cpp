@@ -166,6 +166,12 @@ DbError SqliteEngine::statementError(const QString &sql)
         m_levels.abort(e);
         return m_levels.abortReason();
     }
+    if (m_levels.open() && m_db && sqlite3_get_autocommit(m_db)) {
+        // SQLite rolled the whole transaction back by itself (a full disk, an I/O error, no memory): the unit
+        // of work is over, and its further statements must not run one by one outside it.
+        m_levels.abort(e);
+        return m_levels.abortReason();
+    }
     return e;
 }
 

@@ -78,8 +78,12 @@ void WorkLevels::abort(const DbError &why)
 {
     if (!open())
         return;
-    m_aborted = DbError(DbError::Category::Timeout,
-                        QStringLiteral("事务中的语句执行超时，整个事务已撤销：") + why.text(), why.engineCode(), why.sql());
+    // The unit of work keeps the category of what ended it (a timeout, a full disk, ...); the cause leads the
+    // text, so that a full disk is still named first.
+    const QString text = why.category() == DbError::Category::Timeout
+        ? QStringLiteral("事务中的语句执行超时，整个事务已撤销：") + why.text()
+        : why.text() + QStringLiteral("（整个事务已撤销）");
+    m_aborted = DbError(why.category(), text, why.engineCode(), why.sql());
 }
 
 } // namespace lwdb

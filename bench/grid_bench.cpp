@@ -1,0 +1,270 @@
+// Speed of the grid procedures against raw loops doing the same work from the same state (BenchPair.h):
+// a 100,000 x 20 list loaded from SQLite into a laid-out grid, the insert-after-current path per row, a
+// load with subtotals and a total, the total grid over 100,000 rows, and renumbering 10,000 rows.
+// Run: QT_QPA_PLATFORM=offscreen build/bench/grid_bench
+#include "BenchPair.h"
+
+#include "core/mdlAccountDb.h"
+#include "grid/mdlGridLoad.h"
+#include "grid/mdlGridMove.h"
+#include "grid/mdlGridTotals.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kCols = 20;
+
+struct GridBenchData {
+    QTemporaryDir dir;
+    QString path;
+    std::shared_ptr<Quarrydb11> db;
+
+    GridBenchData()
+    {
+        path = dir.filePath(QStringLiteral("grid_bench.sys"));
+        sqlite3 *raw = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &raw);
+        QString create = QStringLiteral("CREATE TABLE T_Bench (ID INTEGER PRIMARY KEY, Grp TEXT, OrderNo INTEGER");
+        for (int c = 0; c < kCols - 3; ++c)
+            create += c % 2 ? QStringLiteral(", T%1 TEXT").arg(c) : QStringLiteral(", N%1 REAL").arg(c);
+        create += QStringLiteral(")");
+        sqlite3_exec(raw, create.toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+        QString insert = QStringLiteral("INSERT INTO T_Bench VALUES (?, ?, ?");
+        for (int c = 0; c < kCols - 3; ++c)
+            insert += QStringLiteral(", ?");
+        insert += QStringLiteral(")");
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(raw, insert.toUtf8().constData(), -1, &st, nullptr);
+        for (int r = 1; r <= kRows; ++r) {
+            sqlite3_bind_int(st, 1, r);
+            const QByteArray grp = QByteArray("G") + QByteArray::number(r / 10);
+            sqlite3_bind_text(st, 2, grp.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(st, 3, r);
+            for (int c = 0; c < kCols - 3; ++c) {
+                if (c % 2) {
+                    const QByteArray t = QByteArray("text ") + QByteArray::number(r * 7 + c);
+                    sqlite3_bind_text(st, 4 + c, t.constData(), -1, SQLITE_TRANSIENT);
+                } else {
+                    sqlite3_bind_double(st, 4 + c, r * 0.25 + c);
+                }
+            }
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+        db = std::make_shared<Quarrydb11>();
+        db->SetDbType(0);
+        db->SetDataSource(path);
+        db->OpenDb();
+    }
+};
+
+GridBenchData &gridBenchData()
+{
+    static GridBenchData d;
+    return d;
+}
+
+// A grid laid out with the table's columns (numbers as Double columns).
+void gridBenchLayout(lw::ui::FlexGrid &g)
+{
+    g.setRows(1);
+    g.setFixedRows(1);
+    g.setCols(kCols + 1);
+    g.setColKey(1, QStringLiteral("ID"));
+    g.setColKey(2, QStringLiteral("Grp"));
+    g.setColKey(3, QStringLiteral("OrderNo"));
+    for (int c = 0; c < kCols - 3; ++c) {
+        g.setColKey(4 + c, c % 2 ? QStringLiteral("T%1").arg(c) : QStringLiteral("N%1").arg(c));
+        g.setColDataType(4 + c, c % 2 ? 8 : 5);
+    }
+}
+
+const QString kGridBenchSelect = QStringLiteral("Select * From T_Bench Order By ID");
+
+void BM_LoadGridBySQL_vs_raw(benchmark::State &state)
+{
+    GridBenchData &d = gridBenchData();
+    auto grid = std::make_unique<lw::ui::FlexGrid>();
+    std::vector<std::vector<QVariant>> copy;
+    const auto reset = [&] {
+        grid = std::make_unique<lw::ui::FlexGrid>();
+        gridBenchLayout(*grid);
+        std::vector<std::vector<QVariant>>().swap(copy);
+    };
+    const auto raw = [&] {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(d.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM T_Bench ORDER BY ID", -1, &st, nullptr);
+        const int n = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::vector<QVariant> row(static_cast<std::size_t>(n));
+            for (int c = 0; c < n; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER: row[std::size_t(c)] = qint64(sqlite3_column_int64(st, c)); break;
+                case SQLITE_FLOAT: row[std::size_t(c)] = sqlite3_column_double(st, c); break;
+                case SQLITE_TEXT:
+                    row[std::size_t(c)] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)));
+                    break;
+                default: break;
+                }
+            }
+            copy.push_back(std::move(row));
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    };
+    const auto ours = [&] { mdlGridEx::LoadGridBySQL(grid.get(), d.db, kGridBenchSelect, true, 0, true); };
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(5, reset, raw, ours);
+        state.counters["ratio"] = r.ratio();
+        lwbench::pairResults()["load"] = r;
+    }
+}
+
+void BM_InsertAfterCurrent_vs_bulk(benchmark::State &state)
+{
+    GridBenchData &d = gridBenchData();
+    auto grid = std::make_unique<lw::ui::FlexGrid>();
+    const QString sql = QStringLiteral("Select * From T_Bench Where ID<=1000 Order By ID");
+    const auto reset = [&] {
+        grid = std::make_unique<lw::ui::FlexGrid>();
+        gridBenchLayout(*grid);
+    };
+    const auto bulk = [&] { mdlGridEx::LoadGridByRs(grid.get(), d.db->OpenRs(sql), true, 0, true, 0); };
+    const auto byRow = [&] { mdlGridEx::LoadGridByRs(grid.get(), d.db->OpenRs(sql), true, 0, true, 1); };
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(5, reset, bulk, byRow);
+        state.counters["ratio"] = r.ratio();
+        lwbench::pairResults()["insert"] = r;
+    }
+}
+
+void BM_LoadGridByRsSum_vs_plain(benchmark::State &state)
+{
+    GridBenchData &d = gridBenchData();
+    auto grid = std::make_unique<lw::ui::FlexGrid>();
+    const auto reset = [&] {
+        grid = std::make_unique<lw::ui::FlexGrid>();
+        gridBenchLayout(*grid);
+        grid->setColKey(1, QStringLiteral("Grp")); // group by the first column
+        grid->setColKey(2, QStringLiteral("ID"));
+    };
+    const auto plain = [&] { mdlGridEx::LoadGridBySQL(grid.get(), d.db, kGridBenchSelect, true, 0, true); };
+    const auto sums = [&] { mdlGridEx::LoadGridByRsSum(grid.get(), d.db->OpenRs(kGridBenchSelect), true, true, true, 0, 0, 0); };
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(3, reset, plain, sums);
+        state.counters["ratio"] = r.ratio();
+        lwbench::pairResults()["sum"] = r;
+    }
+}
+
+void BM_GridCalcSum_vs_raw(benchmark::State &state)
+{
+    GridBenchData &d = gridBenchData();
+    lw::ui::FlexGrid detail, total;
+    gridBenchLayout(detail);
+    gridBenchLayout(total);
+    total.setRows(1);
+    total.setFixedRows(0);
+    mdlGridEx::LoadGridBySQL(&detail, d.db, kGridBenchSelect, true, 0, true);
+    std::vector<std::vector<double>> columns((kCols - 3 + 1) / 2);
+    for (int k = 0; k < int(columns.size()); ++k)
+        for (int r = 1; r < detail.rows(); ++r)
+            columns[std::size_t(k)].push_back(detail.numberMatrix(r, 4 + 2 * k));
+    std::vector<double> rawSums;
+    const auto reset = [] {};
+    const auto raw = [&] {
+        rawSums.assign(columns.size(), 0.0);
+        for (std::size_t k = 0; k < columns.size(); ++k)
+            for (double v : columns[k])
+                rawSums[k] += v;
+        benchmark::DoNotOptimize(rawSums.data());
+    };
+    const auto ours = [&] { mdlGridEx::GridCalcSum(&detail, &total); };
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(5, reset, raw, ours);
+        state.counters["ratio"] = r.ratio();
+        lwbench::pairResults()["calcsum"] = r;
+    }
+}
+
+void BM_RefreshOrderNo_vs_raw(benchmark::State &state)
+{
+    GridBenchData &d = gridBenchData();
+    lw::ui::FlexGrid grid;
+    gridBenchLayout(grid);
+    mdlGridEx::LoadGridBySQL(&grid, d.db, QStringLiteral("Select * From T_Bench Where ID<=10000 Order By ID"), true, 0,
+                             true);
+    const auto reset = [] {};
+    const auto raw = [&] {
+        sqlite3 *db = nullptr;
+        sqlite3_open(d.path.toUtf8().constData(), &db);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "UPDATE T_Bench SET OrderNo=? WHERE ID=?", -1, &st, nullptr);
+        for (int r = 1; r <= 10000; ++r) {
+            sqlite3_bind_int(st, 1, r);
+            sqlite3_bind_int(st, 2, r);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    };
+    const auto ours = [&] {
+        int first = 0, last = 0;
+        QString table = QStringLiteral("T_Bench");
+        mdlGridEx::RefreshOrderNo(&grid, first, last, true, d.db, table);
+    };
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(3, reset, raw, ours);
+        state.counters["ratio"] = r.ratio();
+        lwbench::pairResults()["renumber"] = r;
+    }
+}
+
+BENCHMARK(BM_LoadGridBySQL_vs_raw)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertAfterCurrent_vs_bulk)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGridByRsSum_vs_plain)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridCalcSum_vs_raw)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshOrderNo_vs_raw)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    lwbench::printPair("LoadGridBySQL 100,000 x 20", "load", "raw", "grid", "goal <= 3x");
+    lwbench::printPair("1,000 rows inserted after the current row", "insert", "bulk", "by row", "report");
+    lwbench::printPair("LoadGridByRsSum, subtotal per 10 + total", "sum", "plain", "sums", "goal <= 2x");
+    lwbench::printPair("GridCalcSum over 100,000 rows", "calcsum", "raw", "grid", "goal <= 5x");
+    lwbench::printPair("RefreshOrderNo of 10,000 rows", "renumber", "raw", "grid", "goal <= 1.5x");
+    gridBenchData().db.reset();
+    return 0;
+}

@@ -1,0 +1,122 @@
+// Drop-downs: an editable QComboBox whose items carry 64-bit ids as item data. Locked, it keeps its
+// look but ignores keys, clicks and the wheel. Style 1 takes no typed key unless the host puts one back.
+#include "fields/FieldEditor.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+
+namespace lwfields {
+namespace {
+
+class ComboLockFilter : public QObject {
+public:
+    bool locked = false;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (!locked)
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+class ComboFieldEditor : public FieldEditor {
+public:
+    explicit ComboFieldEditor(QComboBox *combo) : FieldEditor(combo), m_combo(combo)
+    {
+        m_lock = new ComboLockFilter;
+        own(m_lock);
+        combo->installEventFilter(m_lock);
+        if (combo->lineEdit())
+            combo->lineEdit()->installEventFilter(m_lock);
+    }
+    int kind() const override { return kKindCombo; }
+    QString text() const override { return m_combo->currentText(); }
+    bool setText(const QString &s) override
+    {
+        const int idx = m_combo->findText(s, Qt::MatchExactly);
+        if (idx >= 0) {
+            m_combo->setCurrentIndex(idx);
+        } else if (m_combo->isEditable()) {
+            m_combo->setCurrentIndex(-1);
+            m_combo->setEditText(s);
+        } else {
+            // A list without an edit part has no such item: the text cannot be shown.
+            return s.isEmpty() ? (m_combo->setCurrentIndex(-1), true) : false;
+        }
+        return true;
+    }
+    bool enabled() const override { return widgetEnabled(); }
+    void setEnabled(bool b) override
+    {
+        m_combo->setEnabled(b);
+        SetFieldBackground(m_combo, b);
+        if (m_combo->lineEdit())
+            SetFieldBackground(m_combo->lineEdit(), b);
+    }
+    bool visible() const override { return widgetVisible(); }
+    void setVisible(bool b) override { m_combo->setVisible(b); }
+    QVariant tag() const override { return widgetTag(); }
+    void setTag(const QVariant &v) override { setWidgetTag(v); }
+    bool setFocus() override
+    {
+        m_combo->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    void setLocked(bool lock) override
+    {
+        m_lock->locked = lock;
+        if (m_combo->lineEdit())
+            m_combo->lineEdit()->setReadOnly(lock);
+    }
+    bool locked() const override { return m_lock->locked; }
+    void connectEvents(FieldEventSink sink) override
+    {
+        track(QObject::connect(m_combo, &QComboBox::currentIndexChanged, [sink](int index) {
+            if (index < 0)
+                return;
+            FieldEvent ev;
+            ev.kind = FieldEventKind::Click;
+            sink(ev);
+        }));
+        // Style 1 (no typing) is applied by the item, which zeroes the key before the host sees it.
+        own(new FieldEventFilter(m_combo, FieldEventFilter::KeyPressOnly | FieldEventFilter::FocusIn, sink));
+    }
+
+private:
+    QComboBox *m_combo;
+    ComboLockFilter *m_lock = nullptr;
+};
+
+} // namespace
+
+void registerComboEditor(FieldEditors &r)
+{
+    r.add(
+        kKindCombo,
+        [](const FieldEditorSpec &spec) -> std::unique_ptr<FieldEditor> {
+            auto *combo = new QComboBox(spec.parent);
+            combo->setObjectName(spec.name);
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->setCurrentIndex(-1);
+            return std::make_unique<ComboFieldEditor>(combo);
+        },
+        [](QWidget *control, bool) -> std::unique_ptr<FieldEditor> {
+            if (auto *combo = qobject_cast<QComboBox *>(control))
+                return std::make_unique<ComboFieldEditor>(combo);
+            return nullptr;
+        });
+}
+
+} // namespace lwfields

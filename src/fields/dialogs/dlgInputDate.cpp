@@ -1,0 +1,93 @@
+#include "fields/dialogs/dlgInputDate.h"
+
+#include "core/SystemConv.h"
+#include "core/mdlRegPos.h"
+#include "platform/ui/DialogHub.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace lwfields {
+
+dlgInputDate::dlgInputDate(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgInputDate"));
+    setWindowTitle(QStringLiteral("时间选择"));
+    auto *frame = new QGroupBox(this);
+    auto *row = new QHBoxLayout(frame);
+    row->addWidget(new QLabel(QStringLiteral("年份："), frame));
+    txtYear = new QSpinBox(frame);
+    txtYear->setRange(0, 3000);
+    row->addWidget(txtYear);
+    row->addWidget(new QLabel(QStringLiteral("月份："), frame));
+    cmbPeriod = new QComboBox(frame);
+    for (int m = 1; m <= 12; ++m)
+        cmbPeriod->addItem(QString::number(m));
+    row->addWidget(cmbPeriod);
+    cmdOK = new QPushButton(QStringLiteral("确定(&Y)"), this);
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addLayout(buttons);
+    connect(cmdOK, &QPushButton::clicked, this, &dlgInputDate::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &dlgInputDate::cmdCancel_Click);
+
+    const QDate today = QDate::currentDate();
+    mlngYear = QString::number(today.year());
+    mlngMonth = QString::number(today.month());
+    txtYear->setValue(today.year());
+    cmbPeriod->setCurrentIndex(today.month() - 1);
+    mdlReg::LoadFormPos(this);
+}
+
+void dlgInputDate::SetCaption(const QString &caption)
+{
+    if (!caption.isEmpty())
+        setWindowTitle(caption);
+}
+
+void dlgInputDate::cmdOK_Click()
+{
+    const QString year = txtYear->cleanText().trimmed();
+    const QString month = cmbPeriod->currentText().trimmed();
+    if (year.isEmpty()) {
+        lw::MsgBox(QStringLiteral("年份不能为空!"), lw::vbExclamation);
+        txtYear->setFocus();
+        return;
+    }
+    if (month.isEmpty()) {
+        lw::MsgBox(QStringLiteral("月份不能为空!"), lw::vbExclamation);
+        cmbPeriod->setFocus();
+        return;
+    }
+    mlngYear = QString::number(lwconv::leadingLong(year));
+    mlngMonth = QString::number(lwconv::leadingLong(month));
+    Modal = 1;
+    done(QDialog::Accepted);
+}
+
+void dlgInputDate::cmdCancel_Click()
+{
+    Modal = 2;
+    done(QDialog::Rejected);
+}
+
+void dlgInputDate::done(int result)
+{
+    mdlReg::SaveFormPos(this);
+    QDialog::done(result);
+}
+
+} // namespace lwfields

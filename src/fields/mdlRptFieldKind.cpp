@@ -1,0 +1,41 @@
+#include "fields/mdlRptFieldKind.h"
+
+#include "core/SystemConv.h"
+
+namespace mdlRpt {
+
+bool IsNumericType(int typeCode)
+{
+    return (typeCode >= 2 && typeCode <= 6) || typeCode == 14 || (typeCode >= 16 && typeCode <= 21)
+        || typeCode == 131;
+}
+
+int GetFieldKind(int typeCode)
+{
+    if (IsNumericType(typeCode))
+        return kFieldKindNumeric;
+    if (typeCode == 7 || (typeCode >= 133 && typeCode <= 135))
+        return kFieldKindDate;
+    if (typeCode == 11)
+        return kFieldKindBoolean;
+    return kFieldKindOther;
+}
+
+std::optional<bool> TextToBool(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    if (const auto n = lwconv::strictNumber(t))
+        return *n != 0.0;
+    return std::nullopt;
+}
+
+bool StrToBool(const QString &text)
+{
+    return TextToBool(text).value_or(false);
+}
+
+} // namespace mdlRpt

@@ -1,0 +1,206 @@
+#include "hospitality/mdlHotelGrid.h"
+
+#include "core/SystemConv.h"
+#include "core/mdlFile.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+
+#include <QLineEdit>
+#include <QList>
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace mdlHotel {
+
+void GridSelectNodeSubRows(lw::ui::FlexGrid *grid, int row)
+{
+    if (!grid || row < grid->fixedRows() || row >= grid->rows() || !grid->isSubtotal(row))
+        return;
+    const lw::ui::FlexNode node = grid->getNode(row);
+    if (node.isNull() || node.children() == 0)
+        return;
+    for (int child = grid->getNodeRow(row, lw::ui::FlexNodeRelation::FirstChild); child > 0;
+         child = grid->getNodeRow(child, lw::ui::FlexNodeRelation::NextSibling)) {
+        grid->setIsSelected(child, true);
+        GridSelectNodeSubRows(grid, child);
+    }
+}
+
+void GridSelectSubRows(lw::ui::FlexGrid *grid)
+{
+    if (!grid || grid->selectedRows() == 0)
+        return;
+    QList<int> rows;
+    for (int i = 0; i < grid->selectedRows(); ++i)
+        rows << grid->selectedRow(i);
+    for (int r : std::as_const(rows))
+        GridSelectNodeSubRows(grid, r);
+}
+
+namespace {
+
+std::optional<bool> hotelBoolOf(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    if (const auto n = lwconv::strictNumber(t))
+        return *n != 0.0;
+    return std::nullopt;
+}
+
+double hotelColSum(const lw::ui::FlexGrid *grid, const QString &key, bool skipNodes)
+{
+    if (!grid)
+        return 0;
+    const int c = grid->colIndex(key);
+    if (c < 0)
+        return 0;
+    double sum = 0;
+    for (int r = grid->fixedRows(); r < grid->rows(); ++r)
+        if (!skipNodes || !grid->isSubtotal(r))
+            sum += grid->numberMatrix(r, c);
+    return sum;
+}
+
+} // namespace
+
+void SelectGridByCol(lw::ui::FlexGrid *grid, const QString &mode, const QString &key)
+{
+    if (!grid)
+        return;
+    try {
+        const int c = grid->colIndex(key);
+        if (c < 0)
+            throw std::runtime_error(QStringLiteral("表格没有【%1】列").arg(key).toStdString());
+        const QString m = mode.toLower();
+        for (int r = grid->fixedRows(); r < grid->rows(); ++r) {
+            if (m == QLatin1String("selall")) {
+                grid->setTextMatrix(r, c, QStringLiteral("True"));
+            } else if (m == QLatin1String("unselall")) {
+                grid->setTextMatrix(r, c, QStringLiteral("False"));
+            } else if (m == QLatin1String("unsel")) {
+                const std::optional<bool> on = hotelBoolOf(grid->textMatrix(r, c));
+                if (!on)
+                    throw std::runtime_error(QStringLiteral("第 %1 行的【%2】不是是/否值").arg(r).arg(key).toStdString());
+                grid->setTextMatrix(r, c, *on ? QStringLiteral("False") : QStringLiteral("True"));
+            }
+        }
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlGridEx"), QStringLiteral("SelectGridByCol"), QString(),
+                              QString::fromUtf8(e.what()));
+    }
+}
+
+double GetGridColSum(const lw::ui::FlexGrid *grid, const QString &key)
+{
+    return hotelColSum(grid, key, false);
+}
+
+double GetGridColSumEx(const lw::ui::FlexGrid *grid, const QString &key)
+{
+    return hotelColSum(grid, key, true);
+}
+
+void GridKeyPressClear(QWidget *control, int keyCode, int shift)
+{
+    auto *grid = qobject_cast<lw::ui::FlexGrid *>(control);
+    if (!grid)
+        return;
+    if (keyCode == 8 || (keyCode == 46 && shift == 0)) {
+        grid->editCell();
+        grid->setEditText(QString());
+    }
+}
+
+void GridSelSrcToDst(lw::ui::FlexGrid *src, lw::ui::FlexGrid *dst, bool force, bool remove)
+{
+    if (!src || !dst)
+        return;
+    try {
+        std::vector<int> dstColOf(std::size_t(std::max(src->cols(), 0)), -1);
+        for (int c = src->fixedCols(); c < src->cols(); ++c) {
+            const int d = dst->colIndex(src->colKey(c));
+            if (d > 0)
+                dstColOf[std::size_t(c)] = d;
+        }
+        if (src->selectedRows() < 1)
+            return;
+        QList<int> rows;
+        for (int i = 0; i < src->selectedRows(); ++i)
+            rows << src->selectedRow(i);
+        const int srcCode = src->colIndex(u"Code");
+        const int dstCode = dst->colIndex(u"Code");
+        for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+            const int r = *it;
+            const QString code = src->textMatrix(r, srcCode);
+            const int found = dst->findRow(code, dst->fixedRows(), dstCode, false);
+            if (found < 1) {
+                const lw::ui::FlexNode node = src->getNode(r);
+                const bool leaf = src->rowOutlineLevel(r) != 0 && (node.isNull() || node.children() == 0);
+                if (!leaf && !force)
+                    continue;
+                dst->setRows(dst->rows() + 1);
+                const int n = dst->rows() - 1;
+                for (int c = src->fixedCols(); c < src->cols(); ++c)
+                    if (dstColOf[std::size_t(c)] > 0)
+                        dst->setTextMatrix(n, dstColOf[std::size_t(c)], src->textMatrix(r, c));
+                dst->setCell(lw::ui::FlexCellProp::Data, n, 1, r);
+                if (remove)
+                    src->removeItem(r);
+                else
+                    src->setRowHidden(r, true);
+            } else {
+                dst->setRowHidden(found, false);
+                if (remove)
+                    src->removeItem(r);
+            }
+        }
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlgGridEx"), QStringLiteral("GridSelSrcToDst"), QString(),
+                              QString::fromUtf8(e.what()));
+    }
+}
+
+lw::ui::FlexGrid *OwningGrid(QWidget *control)
+{
+    for (QWidget *w = control; w; w = w->parentWidget()) {
+        if (auto *grid = qobject_cast<lw::ui::FlexGrid *>(w))
+            return grid;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+void ProcCtrlSelectAll(QWidget *control)
+{
+    if (!control)
+        return;
+    // A text box keeps its own whole-text selection, also when it is a grid's cell editor.
+    if (auto *line = qobject_cast<QLineEdit *>(control)) {
+        if (!OwningGrid(control)) {
+            line->selectAll();
+            return;
+        }
+    } else if (auto *text = qobject_cast<QTextEdit *>(control)) {
+        text->selectAll();
+        return;
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(control)) {
+        plain->selectAll();
+        return;
+    }
+    lw::ui::FlexGrid *grid = OwningGrid(control);
+    if (!grid)
+        return;
+    if (grid->rows() > grid->fixedRows() && grid->allowBigSelection() && grid->allowSelection() && grid->cols() > 0)
+        lw::ui::skipIndexError(
+            [&] { grid->select(grid->fixedRows(), grid->fixedCols(), grid->rows() - 1, grid->cols() - 1); });
+}
+
+} // namespace mdlHotel

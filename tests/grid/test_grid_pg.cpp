@@ -1,0 +1,133 @@
+// The grid procedures that write to the account database, on an account set of the test server made from
+// the shipped server template: renumbering, moves to a place, deletes with child rows (and a failed one
+// that keeps everything), marks, order by a field, and a list loaded from the server.
+#include "PgTestServer.h"
+#include "TempDataDir.h"
+
+#include "core/mdlAccountDb.h"
+#include "grid/mdlGridKeys.h"
+#include "grid/mdlGridLoad.h"
+#include "grid/mdlGridMove.h"
+#include "grid/mdlGridRows.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/pg/PgAdmin.h"
+#include "platform/db/pg/PgTemplate.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using lw::ui::FlexGrid;
+
+class GridPg : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LW_REQUIRE_PG_SERVER();
+        const QString script = dir.copyFromBuildData(QStringLiteral("kvtmp.pg.sql"));
+        const QString twin = dir.copyFromBuildData(QStringLiteral("kvtmp.sys"));
+        name = lwtest::uniquePgName(QStringLiteral("grid"));
+        QString error;
+        ASSERT_TRUE(lwpg::createDatabaseFromScript(lwtest::pgParams(), name, script, twin, &error)) << error.toStdString();
+        gDbAdo = lwtest::openPgDatabase(name);
+        ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
+        ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Create Table T_Ord (ID Integer Primary Key, Name VarChar(20), "
+                                                   "OrderNo Integer, MarkF Integer)")))
+            << gDbAdo->GetLastError().toStdString();
+        ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Create Table T_Sub (ID Integer Primary Key, ObjID Integer)")));
+        const char *names[] = {"d", "b", "a", "c"};
+        for (int i = 0; i < 4; ++i) {
+            gDbAdo->ExecParams(QStringLiteral("Insert Into T_Ord (ID, Name, OrderNo, MarkF) Values (?, ?, ?, 0)"),
+                               {10 + i, QString::fromLatin1(names[i]), i + 1});
+            gDbAdo->ExecParams(QStringLiteral("Insert Into T_Sub (ID, ObjID) Values (?, ?)"), {100 + i, 10 + i});
+        }
+    }
+    void TearDown() override
+    {
+        gDbAdo.reset();
+        if (!name.isEmpty())
+            lwpg::PgAdmin(lwtest::pgParams()).dropDatabase(name);
+    }
+    void load(FlexGrid &g)
+    {
+        g.setCols(4);
+        g.setRows(1);
+        g.setFixedRows(1);
+        g.setColKey(1, QStringLiteral("Name"));
+        g.setColKey(2, QStringLiteral("ID"));
+        g.setColKey(3, QStringLiteral("OrderNo"));
+        g.setSelectionMode(3);
+        ASSERT_TRUE(mdlGridEx::LoadGridBySQL(&g, gDbAdo, QStringLiteral("Select * From T_Ord Order By OrderNo"), true, 0, true));
+    }
+    QString stored(const char *col = "Name")
+    {
+        QString out;
+        const auto rs = gDbAdo->OpenRs(QStringLiteral("Select %1 From T_Ord Order By OrderNo, ID").arg(QLatin1String(col)));
+        for (; rs && !rs->IsEOF(); rs->MoveNext())
+            out += rs->Fields(0).Text();
+        return out;
+    }
+
+    lwtest::TempDataDir dir;
+    QString name;
+};
+
+TEST_F(GridPg, OrderNumbersMovesAndSortFields)
+{
+    FlexGrid g;
+    load(g);
+    ASSERT_EQ(g.rows(), 5);
+    EXPECT_EQ(g.textMatrix(1, 1), QStringLiteral("d"));
+    g.setRow(3);
+    EXPECT_TRUE(mdlGridEx::GridGotoPos(&g, QStringLiteral("first"), gDbAdo, QStringLiteral("T_Ord")));
+    EXPECT_EQ(stored(), QStringLiteral("adbc"));
+    g.setRow(1);
+    g.select(1, 1);
+    mdlGridEx::ProcGridMove(&g, 5, true, gDbAdo, QStringLiteral("T_Ord"));
+    EXPECT_EQ(stored(), QStringLiteral("dbca"));
+    EXPECT_EQ(mdlGridEx::UpdateOrderByField(&g, QStringLiteral("T_Ord"), QStringLiteral("Name")), QVariant(true));
+    EXPECT_EQ(stored(), QStringLiteral("abcd"));
+}
+
+TEST_F(GridPg, DeletesWithChildRowsAndAFailedDelete)
+{
+    FlexGrid g;
+    load(g);
+    g.setRow(1);
+    g.setIsSelected(1, true);
+    g.setIsSelected(3, true);
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbYes).answer(lw::vbOK);
+    mdlGridEx::GridDelFromDBEx(&g, gDbAdo, QStringLiteral("T_Ord"), QStringLiteral("T_None"), false);
+    EXPECT_EQ(stored(), QStringLiteral("dbac"));
+    EXPECT_EQ(g.rows(), 5);
+
+    g.setRow(1);
+    g.setIsSelected(1, true);
+    g.setIsSelected(3, true);
+    msg.answer(lw::vbYes);
+    mdlGridEx::GridDelFromDBEx(&g, gDbAdo, QStringLiteral("T_Ord"), QStringLiteral("T_Sub"), false);
+    EXPECT_EQ(stored(), QStringLiteral("bc"));
+    EXPECT_EQ(stored("OrderNo"), QStringLiteral("12"));
+    const auto subs = gDbAdo->OpenRs(QStringLiteral("Select Count(*) From T_Sub"));
+    ASSERT_TRUE(subs);
+    EXPECT_EQ(subs->Fields(0).Text(), QStringLiteral("2"));
+    EXPECT_EQ(g.rows(), 3);
+}
+
+TEST_F(GridPg, Marks)
+{
+    FlexGrid g;
+    load(g);
+    g.setRow(2);
+    g.setIsSelected(2, true);
+    mdlGridEx::GridSetMarkF(&g, gDbAdo, QStringLiteral("T_Ord"));
+    EXPECT_EQ(stored("MarkF"), QStringLiteral("0100"));
+    EXPECT_TRUE(g.cell(lw::ui::FlexCellProp::Picture, 2, 0).isValid());
+    mdlGridEx::GridClearMarkF(&g, gDbAdo, QStringLiteral("T_Ord"));
+    EXPECT_EQ(stored("MarkF"), QStringLiteral("0000"));
+}
+
+} // namespace
