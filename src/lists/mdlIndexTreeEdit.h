@@ -29,5 +29,18 @@ void IndexAdd(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, int mo
 void IndexAddEx(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, int mode);
 // Inserts the root "所有" (ParentID 0, empty code) and its top-level node (tag 0). False on failure.
 bool IndexAddRoot(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db);
+// Deletes the selected group after confirmation; its records (GroupID in the member table, when named) move
+// to group 0. Refused for the root (tag 1) unless rootFlag, and for a group with nodes below it, a tag-0
+// node, or deleteFlag false.
+void IndexDel(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, const QString &memberTable, bool deleteFlag,
+              bool rootFlag);
+// Writes IsHide = flag for the selected group after confirmation; flag 1 also removes its node. The member
+// table is not touched. Refused for the root and for a group with nodes below it.
+void IndexHide(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, const QString &memberTable, int flag);
+// Code and name of the selected group in the "分组维护" dialog; the node shows the new name. With a member
+// table, its GroupName copies of the old name follow.
+void IndexReName(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, const QString &memberTable);
+// The name alone, in an input box; a prefix up to the first "." in the node's text is kept ("01.文具").
+void IndexReNameEx(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, const QString &memberTable);
 
 } // namespace mdlIndex

@@ -190,4 +190,142 @@ TEST_F(TreeEdit, RightsAndRefusedInsert)
     EXPECT_EQ(env.logLines().size(), logBefore + 1);
 }
 
+TEST_F(TreeEdit, DeletingAndHiding)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Create Table T_Mem (ID INTEGER PRIMARY KEY, GroupID INTEGER, GroupName TEXT)")));
+    enum Op { Del, DelRootAllowed, DelNoFlag, Hide, HideShow };
+    struct Case {
+        const char *what;
+        Op op;
+        const char *selected;
+        int answer;        // the confirmation's answer; 0: no confirmation expected
+        QString message;   // a refusal instead
+        QString rows;      // ID:IsHide of every group afterwards
+        QString members;   // ID:GroupID
+        bool nodeGone;
+    } cases[] = {
+        {"delete a leaf: its records go to group 0", Del, "6K", lw::vbOK, QString(), QStringLiteral("1:0 5:0 8:0"),
+         QStringLiteral("1:5 2:0"), true},
+        {"delete cancelled", Del, "6K", lw::vbCancel, QString(), QStringLiteral("1:0 5:0 6:0 8:0"), QStringLiteral("1:5 2:6"), false},
+        {"delete a group with sub-groups", Del, "5K", 0, QStringLiteral("不能删除此目录,请先删除该目录的子目录!\n\n"),
+         QStringLiteral("1:0 5:0 6:0 8:0"), QStringLiteral("1:5 2:6"), false},
+        {"delete the root", Del, "1K", 0, QStringLiteral("根目录不能删除！"), QStringLiteral("1:0 5:0 6:0 8:0"),
+         QStringLiteral("1:5 2:6"), false},
+        {"delete the root when the caller allows it, but it has children", DelRootAllowed, "1K", 0,
+         QStringLiteral("不能删除此目录,请先删除该目录的子目录!\n\n"), QStringLiteral("1:0 5:0 6:0 8:0"), QStringLiteral("1:5 2:6"), false},
+        {"deletion flag off", DelNoFlag, "6K", 0, QStringLiteral("不能删除此目录,请先删除该目录的子目录!\n\n"),
+         QStringLiteral("1:0 5:0 6:0 8:0"), QStringLiteral("1:5 2:6"), false},
+        {"hide a leaf", Hide, "8K", lw::vbOK, QString(), QStringLiteral("1:0 5:0 6:0 8:1"), QStringLiteral("1:5 2:6"), true},
+        {"hide cancelled", Hide, "8K", lw::vbCancel, QString(), QStringLiteral("1:0 5:0 6:0 8:0"), QStringLiteral("1:5 2:6"), false},
+        {"show again with flag 0 keeps the node", HideShow, "8K", lw::vbOK, QString(), QStringLiteral("1:0 5:0 6:0 8:0"),
+         QStringLiteral("1:5 2:6"), false},
+        {"hide the root", Hide, "1K", 0, QStringLiteral("根目录不能隐藏！"), QStringLiteral("1:0 5:0 6:0 8:0"), QStringLiteral("1:5 2:6"), false},
+        {"hide a group with sub-groups", Hide, "5K", 0, QStringLiteral("不能隐藏此目录,请先删隐藏该目录的子目录!\n\n"),
+         QStringLiteral("1:0 5:0 6:0 8:0"), QStringLiteral("1:5 2:6"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        env.exec(QStringLiteral("Delete From T_Grp"));
+        env.exec(QStringLiteral("Delete From T_Mem"));
+        env.exec(QStringLiteral("Insert Into T_Grp (ID, ParentID, Code, Name, OrderNo, IsHide) Values (1, 0, '', '所有', 1, 0), "
+                                "(5, 1, '05', 'Five', 0, 0), (6, 1, '06', 'Six', 1, 0), (8, 5, '0501', 'Eight', 0, 0)"));
+        env.exec(QStringLiteral("Insert Into T_Mem Values (1, 5, 'Five'), (2, 6, 'Six')"));
+        tree.removeAllNodes();
+        bool sc = false;
+        QString cond;
+        mdlIndex::LoadIndex(&tree, gDbAdo, nullptr, 0, sc, QString(), cond); // the root's tag is 1
+        mdlIndex::LoadIndex(&tree, gDbAdo, tree.node(QStringLiteral("1K")), 0, sc, QString(), cond);
+        mdlIndex::LoadIndex(&tree, gDbAdo, tree.node(QStringLiteral("5K")), 0, sc, QString(), cond);
+        tree.clearSelection();
+        tree.selectNode(tree.node(QString::fromLatin1(c.selected)));
+        lw::ScriptedMsgBox msg;
+        msg.answer(c.answer ? c.answer : lw::vbOK);
+        switch (c.op) {
+        case Del: mdlIndex::IndexDel(&tree, gDbAdo, QStringLiteral("T_Mem"), true, false); break;
+        case DelRootAllowed: mdlIndex::IndexDel(&tree, gDbAdo, QStringLiteral("T_Mem"), true, true); break;
+        case DelNoFlag: mdlIndex::IndexDel(&tree, gDbAdo, QStringLiteral("T_Mem"), false, false); break;
+        case Hide: mdlIndex::IndexHide(&tree, gDbAdo, QString(), 1); break;
+        case HideShow: mdlIndex::IndexHide(&tree, gDbAdo, QString(), 0); break;
+        }
+        ASSERT_EQ(msg.count(), 1);
+        if (c.answer) {
+            EXPECT_EQ(msg.last().icon, lw::vbQuestion);
+            EXPECT_TRUE(msg.last().text.contains(tree.containsKey(QString::fromLatin1(c.selected))
+                                                     ? tree.node(QString::fromLatin1(c.selected))->text(0)
+                                                     : QStringLiteral("")));
+        } else {
+            EXPECT_EQ(msg.last().text, c.message);
+        }
+        EXPECT_EQ(env.query(QStringLiteral("Select ID || ':' || IsHide From T_Grp Order By ID")).join(QLatin1Char(' ')), c.rows);
+        EXPECT_EQ(env.query(QStringLiteral("Select ID || ':' || GroupID From T_Mem Order By ID")).join(QLatin1Char(' ')), c.members);
+        EXPECT_EQ(tree.containsKey(QString::fromLatin1(c.selected)), !c.nodeGone);
+    }
+
+    // A delete the database refuses leaves the group in the table and in the tree.
+    ASSERT_TRUE(env.execRaw(QStringLiteral("CREATE TRIGGER keep_six BEFORE DELETE ON T_Grp WHEN OLD.ID = 6 "
+                                           "BEGIN SELECT RAISE(ABORT, 'refused'); END;")));
+    tree.clearSelection();
+    tree.selectNode(tree.node(QStringLiteral("6K")));
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    mdlIndex::IndexDel(&tree, gDbAdo, QStringLiteral("T_Mem"), true, false);
+    EXPECT_TRUE(tree.containsKey(QStringLiteral("6K")));
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From T_Grp Where ID=6")), QStringLiteral("1"));
+    EXPECT_EQ(env.value(QStringLiteral("Select GroupID From T_Mem Where ID=2")), QStringLiteral("6")) << "the records stay too";
+}
+
+TEST_F(TreeEdit, Renaming)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Create Table T_Mem (ID INTEGER PRIMARY KEY, GroupID INTEGER, GroupName TEXT)")));
+    loadWithFive();
+    env.exec(QStringLiteral("Insert Into T_Mem Values (1, 5, 'Five'), (2, 6, 'Six')"));
+    tree.selectNode(tree.node(QStringLiteral("5K")));
+
+    // In the dialog: code and name, the members' copies of the name follow.
+    GroupDialogAnswer a{QStringLiteral("0500"), QStringLiteral("  O'Five ")};
+    answerGroupDialog(a);
+    mdlIndex::IndexReName(&tree, gDbAdo, QStringLiteral("T_Mem"));
+    EXPECT_EQ(a.shownCode, QStringLiteral("05"));
+    EXPECT_EQ(a.shownName, QStringLiteral("Five"));
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select Code, Name From T_Grp Where ID=5")), QStringLiteral("0500|O'Five"));
+    EXPECT_EQ(env.value(QStringLiteral("Select GroupName From T_Mem Where ID=1")), QStringLiteral("O'Five"));
+    EXPECT_EQ(tree.node(QStringLiteral("5K"))->text(0), QStringLiteral("O'Five"));
+
+    // Cancelled: nothing changes.
+    GroupDialogAnswer cancel{QStringLiteral("x"), QStringLiteral("y"), false};
+    answerGroupDialog(cancel);
+    mdlIndex::IndexReName(&tree, gDbAdo, QStringLiteral("T_Mem"));
+    EXPECT_TRUE(cancel.shown);
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select Code, Name From T_Grp Where ID=5")), QStringLiteral("0500|O'Five"));
+
+    // In the input box: the prefix up to the first dot stays on the node, the table holds the name alone.
+    tree.node(QStringLiteral("6K"))->setText(0, QStringLiteral("01.办公用品"));
+    tree.clearSelection();
+    tree.selectNode(tree.node(QStringLiteral("6K")));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answerInput(QStringLiteral("文具"));
+        mdlIndex::IndexReNameEx(&tree, gDbAdo, QStringLiteral("T_Mem"));
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().text, QStringLiteral("请输入目录 [办公用品] 的新名称："));
+    }
+    EXPECT_EQ(tree.node(QStringLiteral("6K"))->text(0), QStringLiteral("01.文具"));
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select Code, Name From T_Grp Where ID=6")), QStringLiteral("06|文具"));
+    EXPECT_EQ(env.value(QStringLiteral("Select GroupName From T_Mem Where ID=2")), QStringLiteral("Six"))
+        << "the members held the table's old name, not the node's";
+    {
+        lw::ScriptedMsgBox msg;
+        msg.cancelInput();
+        mdlIndex::IndexReNameEx(&tree, gDbAdo, QString());
+    }
+    EXPECT_EQ(tree.node(QStringLiteral("6K"))->text(0), QStringLiteral("01.文具"));
+
+    // A tag-0 node (a top node of a LoadIndexAll tree) is not renamed.
+    tree.clearSelection();
+    tree.selectNode(tree.node(QStringLiteral("1K")));
+    mdlIndex::IndexReNameEx(&tree, gDbAdo, QString());
+    mdlIndex::IndexReName(&tree, gDbAdo, QString());
+    EXPECT_EQ(env.value(QStringLiteral("Select Name From T_Grp Where ID=1")), QStringLiteral("所有"));
+}
+
 } // namespace
