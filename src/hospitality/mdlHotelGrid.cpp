@@ -157,13 +157,7 @@ void GridSelSrcToDst(lw::ui::FlexGrid *src, lw::ui::FlexGrid *dst, bool force, b
 
 lw::ui::FlexGrid *OwningGrid(QWidget *control)
 {
-    for (QWidget *w = control; w; w = w->parentWidget()) {
-        if (auto *grid = qobject_cast<lw::ui::FlexGrid *>(w))
-            return grid;
-        if (w->isWindow())
-            break;
-    }
-    return nullptr;
+    return lw::ui::FlexGrid::owning(control);
 }
 
 void ProcCtrlSelectAll(QWidget *control)
