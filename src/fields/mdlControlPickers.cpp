@@ -9,6 +9,7 @@
 #include "fields/IPickerHost.h"
 #include "fields/mdlControlFillIns.h"
 #include "lists/mdlSystemLists.h"
+#include "lists/mdlSystemTypeList.h"
 #include "platform/ui/DialogHub.h"
 
 #include <QComboBox>
@@ -114,7 +115,7 @@ void pickerDictionary(ControlItems *panel, ControlItem *field, QWidget *host)
     PickerOpeners &o = Pickers();
     qint64 listId = field->Tag().toString().trimmed().toLongLong();
     if (listId == 0) {
-        listId = o.typeListId ? o.typeListId(field->FieldName) : 0;
+        listId = o.typeListId ? o.typeListId(field->FieldName) : mdlSystem::GetTypeListID(field->FieldName);
         field->SetTag(QString::number(listId));
     }
     if (!o.typeSet) {

@@ -70,7 +70,8 @@ struct PickerOpeners {
     std::function<bool(QWidget *host, int msgId, qint64 groupId, const QString &table, int allRights)> treeSel;
     std::function<bool(QWidget *host)> goods; // the goods catalogue; the choice comes back through SetMtl
     std::function<TypeSetChoice(const TypeSetRequest &request)> typeSet;
-    // The code-list id of a field name (may ask to create a missing list); 0 when none.
+    // The code-list id of a field name; unset: mdlSystem::GetTypeListID (which may ask to create a
+    // missing list); 0 when none.
     std::function<qint64(const QString &fieldName)> typeListId;
 };
 PickerOpeners &Pickers();

@@ -158,10 +158,18 @@ TEST_F(FieldPickers, AMissingPickerSaysSoInTheStatusBar)
         SCOPED_TRACE(c.field);
         panel.Clear();
         statusNotes.clear();
-        add(0, c.field);
+        ControlItem *f = add(0, c.field);
         add(kKindButton, c.field);
+        lw::ScriptedMsgBox msg;
+        const bool dictionary = QString::fromLatin1(c.field) == QLatin1String("color");
+        if (dictionary)
+            msg.answer(lw::vbCancel); // the field has no code list yet: the user declines to create one
         click(c.field);
         EXPECT_EQ(statusNotes, QStringList{QString::fromUtf8(c.note)});
+        if (dictionary) {
+            EXPECT_EQ(msg.count(), 1);
+            EXPECT_EQ(f->Tag().toString(), QStringLiteral("0"));
+        }
     }
 }
 
