@@ -318,6 +318,28 @@ TEST_F(FieldPickers, ShareFolderThatCannotBeMade)
     EXPECT_EQ(host.fileName, QStringLiteral("<unset>"));
 }
 
+TEST_F(FieldPickers, AFailedCopyIsShownAndChangesNothing)
+{
+    QTemporaryDir src, share;
+    // A folder chosen as the file: it cannot be copied.
+    const QString chosen = src.filePath(QStringLiteral("folder.doc"));
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    gUseServerShare = QStringLiteral("1");
+    gServerSharePath = share.path();
+    ControlItem *f = add(0, "FilePath");
+    add(kKindButton, "FilePath");
+    add(0, "FileName");
+    f->SetText(QStringLiteral("旧文件.doc"));
+    lw::ScriptedMsgBox msg;
+    msg.answerFile(chosen).answer(lw::vbOK);
+    click("FilePath");
+    ASSERT_EQ(msg.count(), 2);
+    EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("文件复制失败")));
+    EXPECT_EQ(f->Text(), QStringLiteral("旧文件.doc"));
+    EXPECT_EQ(panel.GetItem(QStringLiteral("FileName"))->Text(), QString());
+    EXPECT_EQ(host.fileName, QStringLiteral("<unset>"));
+}
+
 TEST_F(FieldPickers, DepartmentTreePreselectsTheShownGroup)
 {
     gUseSysUGruopDept = 1;
