@@ -2,6 +2,7 @@
 // new ids, and files that are no package (or lack a definition) leaving the live layouts whole.
 #include "GridEnv.h"
 
+#include "grid/mdlGridLoad.h"
 #include "grid/mdlGridPackage.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
@@ -256,6 +257,46 @@ TEST_F(GridPackage, AllGridTypesByCondition)
     EXPECT_EQ(r.copied.size(), 2);
     EXPECT_EQ(liveKeys(9201), QStringList({"Code", "Name", "Qty"}));
     EXPECT_EQ(liveKeys(9202), QStringList{"Code"});
+}
+
+TEST_F(GridPackage, WindowCommandsAskForTheFileAndShowTheLayout)
+{
+    lw::ui::FlexGrid g;
+    mdlGridEx::InitGrid(&g, 9201, true, 0);
+    const QString pkg = pkgPath(QStringLiteral("win.grd"));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answerFile(pkg).answer(lw::vbOK);
+        mdlGridEx::GridDispImpExp(-1, &g, 9201, 0, 0);
+        ASSERT_EQ(msg.count(), 2);
+        EXPECT_EQ(msg.last().text, QStringLiteral("成功导出！"));
+        EXPECT_EQ(msg.last().icon, lw::vbInformation);
+    }
+    ASSERT_TRUE(pkgExec(pkg, QStringLiteral("Update GridDisp Set Caption='品名' Where Key='Name'")));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answerFile(pkg).answer(lw::vbOK);
+        mdlGridEx::GridDispImpExp(1, &g, 9201, 0, 0);
+        ASSERT_EQ(msg.count(), 2);
+        EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("成功导入"))) << msg.last().text.toStdString();
+        EXPECT_FALSE(msg.last().text.contains(QStringLiteral("重新进入")));
+        EXPECT_EQ(g.textMatrix(0, g.colIndex(u"Name")), QStringLiteral("品名")); // the grid on screen follows
+    }
+    {
+        // A bill type the package lacks is named; entry screens take imports only when opened again.
+        lw::ScriptedMsgBox msg;
+        msg.answerFile(pkg).answer(lw::vbOK);
+        mdlGridEx::GridDispImpExp(1, &g, 9201, 7788, 0);
+        ASSERT_EQ(msg.count(), 2);
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("单据 7788"))) << msg.last().text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("重新进入")));
+    }
+    {
+        lw::ScriptedMsgBox msg; // a cancelled dialog ends the command quietly
+        msg.cancelFile();
+        mdlGridEx::GridDispImpExp(1, &g, 9201, 0, 0);
+        EXPECT_EQ(msg.count(), 1);
+    }
 }
 
 } // namespace
