@@ -4,6 +4,7 @@
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "core/mdlFilePaths.h"
+#include "core/mdlSystemProgress.h"
 #include "grid/mdlGridCache.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Quarrydb11.h"
@@ -322,8 +323,13 @@ PackageReport ExportAllLayouts(const QString &file, const QString &condition)
     if (!cond.isEmpty())
         sql += cond.startsWith(QLatin1String("and")) ? QStringLiteral(" Where 1=1 ") + cond
                                                      : QStringLiteral(" Where ") + cond;
-    for (int id : packageGridTypes(*gDbSys, sql, report))
-        packageCopy(-1, packageKinds()[0], id, package, report);
+    const QList<int> ids = packageGridTypes(*gDbSys, sql, report);
+    mdlSystem::ProgressOn(QStringLiteral("开始导出"));
+    for (int i = 0; i < ids.size(); ++i) {
+        packageCopy(-1, packageKinds()[0], ids[i], package, report);
+        mdlSystem::ProgressValue(qRound((i + 1) * 100.0 / ids.size()));
+    }
+    mdlSystem::ProgressOff();
     package.CloseDb();
     return report;
 }

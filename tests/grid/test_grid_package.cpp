@@ -3,6 +3,7 @@
 #include "GridEnv.h"
 
 #include "grid/mdlGridLoad.h"
+#include "core/mdlSystemProgress.h"
 #include "grid/mdlGridPackage.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
@@ -244,13 +245,24 @@ TEST_F(GridPackage, AllGridTypesByCondition)
         {"  GridType=9201 ", {"9201"}},
     };
     int n = 0;
+    QStringList progress;
+    mdlSystem::ProgressHooks hooks;
+    hooks.on = [&](const QString &caption) { progress << caption; };
+    hooks.value = [&](int percent) { progress << QString::number(percent); };
+    hooks.off = [&] { progress << QStringLiteral("off"); };
+    const mdlSystem::ProgressHooks previous = mdlSystem::SetProgressHooks(hooks);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.condition);
+        progress.clear();
         const QString pkg = pkgPath(QStringLiteral("all%1.grd").arg(++n));
         const auto r = mdlGridEx::ExportAllLayouts(pkg, QString::fromUtf8(c.condition));
         EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
         EXPECT_EQ(pkgQuery(pkg, QStringLiteral("Select GridType From GridList Order By GridType")), c.exported);
+        EXPECT_TRUE(progress.contains(QStringLiteral("开始导出"))) << progress.join(u',').toStdString();
+        EXPECT_EQ(progress.value(progress.size() - 2), QStringLiteral("100")); // the last value before off
+        EXPECT_EQ(progress.value(progress.size() - 1), QStringLiteral("off"));
     }
+    mdlSystem::SetProgressHooks(previous);
     // Importing all of a package brings back every grid type it holds.
     cfgExec(QStringLiteral("Delete From GridDisp Where GridType In (9201, 9202)"));
     const auto r = mdlGridEx::ImportAllLayouts(pkgPath(QStringLiteral("all1.grd")));
