@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QList>
 
+#include <cmath>
 #include <exception>
 #include <optional>
 
@@ -165,7 +166,9 @@ bool GridBatchEdit(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
             if (value.trimmed().isEmpty()) {
                 stored = 0.0;
             } else if (const std::optional<double> n = lwconv::strictNumber(value)) {
-                stored = *n;
+                // A whole number goes as an integer, so integer columns of the server take it too.
+                const bool whole = std::trunc(*n) == *n && std::abs(*n) < 9.0e15;
+                stored = whole ? QVariant(qint64(*n)) : QVariant(*n);
             } else {
                 lw::MsgBox(QStringLiteral("批量修改：字段“%1”是数值字段，“%2”不是数字，没有修改任何行。")
                                .arg(field, ans.shown),
