@@ -5,6 +5,7 @@
 #include "fields/dialogs/dlgInput.h"
 #include "fields/mdlRptFieldKind.h"
 #include "lists/mdlGridEditLists.h"
+#include "lists/mdlSystemTypeDetail.h"
 #include "lists/mdlSystemLists.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/Quarrydb11.h"

@@ -1,12 +1,6 @@
 #include "lists/mdlGridEditLists.h"
 
-#include "core/mdlAccountDb.h"
-#include "core/mdlFile.h"
-#include "platform/db/Quarrydb11.h"
-#include "platform/db/Recordset.h"
-
 #include <array>
-#include <exception>
 
 namespace lwlists {
 
@@ -52,66 +46,3 @@ QString GridFixedEditList(const QString &lowerKey, bool *direct)
 }
 
 } // namespace lwlists
-
-namespace mdlSystem {
-
-namespace {
-
-bool typeDetailPlainName(const QString &name)
-{
-    if (name.isEmpty() || name.size() > 64 || name.at(0).isDigit())
-        return false;
-    for (const QChar ch : name)
-        if (!(ch.isLetterOrNumber() || ch == QLatin1Char('_')))
-            return false;
-    return true;
-}
-
-} // namespace
-
-QString GetTypeDetailList(const QString &listCode, const QString &table, const QString &dataField)
-{
-    Q_UNUSED(dataField);
-    const QString module = QStringLiteral("mdlSystem");
-    const QString proc = QStringLiteral("GetTypeDetailList");
-    if (!gDbAdo) {
-        mdlFile::SaveErrorLog(module, proc, listCode, QStringLiteral("没有打开的账套"));
-        return QString();
-    }
-    std::shared_ptr<Recordset> rs;
-    if (!table.isEmpty()) {
-        if (!typeDetailPlainName(table)) {
-            mdlFile::SaveErrorLog(module, proc, listCode, QStringLiteral("表名无效：") + table);
-            return QString();
-        }
-        rs = gDbAdo->OpenRsParams(QStringLiteral("Select * From %1 Order By OrderNo").arg(table), {});
-    } else {
-        rs = gDbAdo->OpenRsParams(
-            QStringLiteral("SELECT Pub_TypeDetail.*, Pub_TypeList.Code FROM Pub_TypeDetail INNER JOIN Pub_TypeList "
-                           "ON Pub_TypeDetail.ObjID = Pub_TypeList.ID Where Pub_TypeList.Code = ? "
-                           "Order By Pub_TypeDetail.OrderNo"),
-            {listCode});
-    }
-    if (!rs) {
-        mdlFile::SaveErrorLog(module, proc, listCode, gDbAdo->GetLastError());
-        return QString();
-    }
-    QString text;
-    try {
-        if (!rs->HasField(QStringLiteral("Name"))) {
-            mdlFile::SaveErrorLog(module, proc, listCode, QStringLiteral("没有 Name 列：") + table);
-            return QString();
-        }
-        for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) {
-            const QString name = rs->Text(QStringLiteral("Name"));
-            if (!name.isEmpty())
-                text += QLatin1Char('|') + name;
-        }
-    } catch (const std::exception &e) {
-        mdlFile::SaveErrorLog(module, proc, listCode, QString::fromUtf8(e.what()));
-        return QString();
-    }
-    return QLatin1Char('|') + text;
-}
-
-} // namespace mdlSystem

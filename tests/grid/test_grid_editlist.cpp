@@ -5,6 +5,7 @@
 
 #include "grid/mdlGridEditList.h"
 #include "lists/mdlGridEditLists.h"
+#include "lists/mdlSystemTypeDetail.h"
 #include "lists/mdlSystemLists.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
