@@ -4,6 +4,8 @@
 #include "core/mdlFile.h"
 #include "fields/dialogs/dlgInput.h"
 #include "fields/mdlRptFieldKind.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
 #include "lists/mdlGridEditLists.h"
 #include "lists/mdlSystemTypeDetail.h"
 #include "lists/mdlSystemLists.h"
@@ -45,6 +47,15 @@ bool editListPlainName(const QString &name)
         if (!(ch.isLetterOrNumber() || ch == QLatin1Char('_')))
             return false;
     return true;
+}
+
+QStringList editListFieldEntries(const lw::ui::FlexGrid &g)
+{
+    QStringList fields;
+    const int caps = g.fixedRows() - 1;
+    for (int c = g.fixedCols(); c < g.cols(); ++c)
+        fields << g.colKey(c) + QLatin1Char('|') + (caps >= 0 ? g.textMatrix(caps, c) : QString());
+    return fields;
 }
 
 BatchEditAnswer editListOpenRealDialog(const BatchEditRequest &req)
@@ -127,9 +138,7 @@ bool GridBatchEdit(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
         BatchEditRequest req;
         req.gridType = lwconv::leadingLongOrZero(grid->tag());
         req.groupTable = groupTable;
-        const int caps = grid->fixedRows() - 1;
-        for (int c = grid->fixedCols(); c < grid->cols(); ++c)
-            req.fields << grid->colKey(c) + QLatin1Char('|') + (caps >= 0 ? grid->textMatrix(caps, c) : QString());
+        req.fields = editListFieldEntries(*grid);
         const BatchEditOpener &open = BatchEditDialog();
         if (!open)
             return false;
@@ -222,6 +231,44 @@ bool GridBatchEdit(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
         return true;
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(kEditListModule, proc, table, QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool GridBatchEditMtl(lw::ui::FlexGrid *grid, int gridType)
+{
+    if (!grid)
+        return false;
+    try {
+        BatchEditRequest req;
+        req.gridType = gridType;
+        req.fields = editListFieldEntries(*grid);
+        const BatchEditOpener &open = BatchEditDialog();
+        if (!open)
+            return false;
+        const BatchEditAnswer ans = open(req);
+        if (!ans.confirmed)
+            return false;
+        const QString field = ans.fieldEntry.section(QLatin1Char('|'), 0, 0);
+        const int col = field.isEmpty() ? -1 : grid->colIndex(field);
+        if (col < 0) {
+            lw::MsgBox(QStringLiteral("批量修改：表格没有字段“%1”，没有修改任何行。").arg(field), lw::vbExclamation);
+            return false;
+        }
+        bool changed = false;
+        for (int i = 0; i < grid->selectedRows(); ++i) {
+            const int r = grid->selectedRow(i);
+            if (r < grid->fixedRows())
+                continue;
+            grid->setTextMatrix(r, col, ans.shown);
+            if (const auto line = grid->rowData(r).object<clsMtl>())
+                mdlMtl::UpdateGridRowToMtl(*grid, r, *line);
+            changed = true;
+        }
+        return changed;
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(kEditListModule, QStringLiteral("GridBatchEditMtl"), QString(),
+                              QString::fromUtf8(e.what()));
         return false;
     }
 }

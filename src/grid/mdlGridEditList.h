@@ -47,4 +47,9 @@ BatchEditOpener &BatchEditDialog();
 bool GridBatchEdit(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db, const QString &table,
                    const QString &groupTable);
 
+// Sets the chosen column to the chosen value on every selected goods line of a bill's grid and in the
+// lines the rows carry; nothing is written to the database (the bill is stored when it is saved). True
+// when rows were changed.
+bool GridBatchEditMtl(lw::ui::FlexGrid *grid, int gridType);
+
 } // namespace mdlGridEx

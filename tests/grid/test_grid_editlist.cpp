@@ -3,6 +3,7 @@
 // bad ids, fields and values refused before anything is written, the grid after the commit).
 #include "GridEnv.h"
 
+#include "goods/clsMtl.h"
 #include "grid/mdlGridEditList.h"
 #include "lists/mdlGridEditLists.h"
 #include "lists/mdlSystemTypeDetail.h"
@@ -266,6 +267,56 @@ TEST_F(GridEditList, BatchEditRefusesBadInputAndWritesNothing)
     lw::ScriptedMsgBox msg;
     EXPECT_FALSE(mdlGridEx::GridBatchEdit(&g, gDbAdo, QStringLiteral("T_Batch"), QString()));
     EXPECT_EQ(msg.count(), 0);
+}
+
+TEST_F(GridEditList, BatchEditOfGoodsLinesChangesGridAndLinesOnly)
+{
+    struct Case {
+        const char *name;
+        const char *field;
+        const char *value;
+        bool changed;
+        QStringList column;   // the field's cells of rows 1..3 afterwards
+        QList<int> orderNos;  // the lines' OrderNo afterwards
+    } cases[] = {
+        {"order number", "orderno", "9", true, {"9", "2", "9"}, {9, 2, 9}},
+        {"remark", "Remark", "O'x", true, {"O'x", "", "O'x"}, {1, 2, 3}},
+        {"no such column", "Colour", "x", false, {}, {1, 2, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FlexGrid g;
+        layout(g, {"ID", "OrderNo", "Remark"});
+        g.setSelectionMode(3);
+        g.setRows(4);
+        QList<std::shared_ptr<clsMtl>> lines;
+        for (int r = 1; r <= 3; ++r) {
+            auto line = std::make_shared<clsMtl>();
+            line->ID = -r;
+            line->OrderNo = r;
+            g.setTextMatrix(r, 1, QString::number(-r));
+            g.setTextMatrix(r, 2, QString::number(r));
+            g.setRowData(r, lw::ui::FlexRowData::fromObject(line));
+            lines << line;
+        }
+        g.setRow(1);
+        g.setIsSelected(1, true);
+        g.setIsSelected(3, true);
+        answer(QString::fromLatin1(c.field), QString::fromLatin1(c.value));
+        lw::ScriptedMsgBox msg;
+        if (!c.changed)
+            msg.answer(lw::vbOK);
+        EXPECT_EQ(mdlGridEx::GridBatchEditMtl(&g, 4), c.changed);
+        EXPECT_EQ(lastRequest.gridType, 4);
+        EXPECT_TRUE(lastRequest.groupTable.isEmpty());
+        EXPECT_EQ(msg.count(), c.changed ? 0 : 1);
+        if (!c.column.isEmpty()) {
+            const int col = g.colIndex(QString::fromLatin1(c.field));
+            EXPECT_EQ(QStringList({g.textMatrix(1, col), g.textMatrix(2, col), g.textMatrix(3, col)}), c.column);
+        }
+        EXPECT_EQ(QList<int>({lines[0]->OrderNo, lines[1]->OrderNo, lines[2]->OrderNo}), c.orderNos);
+        EXPECT_EQ(lines[0]->ID, -1);
+    }
 }
 
 } // namespace
