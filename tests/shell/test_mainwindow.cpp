@@ -518,6 +518,19 @@ TEST_F(MainWindow, ClosingAsksAndEndsTheSession)
     EXPECT_EQ(env.account().value(QStringLiteral("Select Resultion From Sys_Log Where Action='Login'")), QStringLiteral("0"));
 }
 
+// A shown main window with open child windows can be destroyed: closing the children while the window goes
+// must not update command bars that are already gone.
+TEST_F(MainWindow, IsDestroyedWhileShownWithChildWindowsOpen)
+{
+    env.login(2, QStringLiteral("Admin"));
+    env.openDoc();
+    env.openDoc(36);
+    env.main().show();
+    QApplication::processEvents();
+    env.recreateMain();
+    EXPECT_NE(frmMain::instance(), nullptr);
+}
+
 } // namespace
 
 // ---- look-ups, unloading and the shared tool-bar images ----------------------------------------------------
@@ -595,16 +608,3 @@ TEST(QueryTool, MissingProgramIsReported)
 }
 
 } // namespace
-
-// A shown main window with open child windows can be destroyed: closing the children while the window goes
-// must not update command bars that are already gone.
-TEST_F(MainWindow, IsDestroyedWhileShownWithChildWindowsOpen)
-{
-    env.login(2, QStringLiteral("Admin"));
-    env.openDoc();
-    env.openDoc(36);
-    env.main().show();
-    QApplication::processEvents();
-    env.recreateMain();
-    EXPECT_NE(frmMain::instance(), nullptr);
-}
