@@ -5,6 +5,7 @@
 #include "TempDataDir.h"
 
 #include "core/mdlAccountDb.h"
+#include "grid/mdlGridEditList.h"
 #include "grid/mdlGridKeys.h"
 #include "grid/mdlGridLoad.h"
 #include "grid/mdlGridMove.h"
@@ -164,6 +165,42 @@ TEST_F(GridPg, SizeColumnsAndCodeListColoursFromTheServer)
     ASSERT_TRUE(d);
     EXPECT_EQ(d->Keys(), QStringList{QStringLiteral("红K")});
     EXPECT_EQ(d->Item(QStringLiteral("红K"))->Value, 255);
+}
+
+TEST_F(GridPg, BatchEditOfSelectedRows)
+{
+    const mdlGridEx::BatchEditOpener saved = mdlGridEx::BatchEditDialog();
+    struct Case {
+        const char *field;
+        const char *shown;
+        const char *column;
+        const char *expected;
+    } cases[] = {
+        {"MarkF", "-1", "MarkF", "0-1-10"},
+        {"Name", "O'x", "Name", "dO'xO'xc"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        FlexGrid g;
+        load(g);
+        g.setSelectionMode(3);
+        g.setRow(2);
+        g.setIsSelected(2, true);
+        g.setIsSelected(3, true);
+        mdlGridEx::BatchEditDialog() = [&c](const mdlGridEx::BatchEditRequest &) {
+            mdlGridEx::BatchEditAnswer a;
+            a.confirmed = true;
+            a.fieldEntry = QString::fromLatin1(c.field) + QStringLiteral("|x");
+            a.shown = QString::fromLatin1(c.shown);
+            return a;
+        };
+        lw::ScriptedMsgBox msg;
+        EXPECT_TRUE(mdlGridEx::GridBatchEdit(&g, gDbAdo, QStringLiteral("T_Ord"), QString()))
+            << gDbAdo->GetLastError().toStdString();
+        EXPECT_EQ(msg.count(), 0);
+        EXPECT_EQ(stored(c.column), QString::fromLatin1(c.expected));
+    }
+    mdlGridEx::BatchEditDialog() = saved;
 }
 
 } // namespace
