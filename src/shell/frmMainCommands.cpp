@@ -13,6 +13,7 @@
 #include "shell/DocWindow.h"
 #include "shell/frmAbout.h"
 #include "shell/mdlShellTools.h"
+#include "shell/mdlSystemHelp.h"
 #include "shell/mdlSystemToolBar.h"
 #include "shell/mdlSystemWzd.h"
 #include "shell/mdlSoftParm.h"
@@ -338,6 +339,11 @@ void frmMain::RegisterOwnCommands(lwcore::Registry &registry)
         dlgPwd &dlg = dlgPwd::instance();
         dlg.Init(gDbAdo, gCurUserName, 0);
         dlg.ShowModal(&w);
+        return false;
+    });
+    // The manual opens in the desktop's viewer; an open record browser still gets the id.
+    add(kCmdHelpManual, [](frmMain &w, const lwcore::CommandRequest &) {
+        mdlSystem::ShowHelpFile(&w);
         return false;
     });
     for (int id : {kCmdSwitchUser, kCmdShiftUser}) {
