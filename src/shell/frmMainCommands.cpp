@@ -13,6 +13,7 @@
 #include "shell/DocWindow.h"
 #include "shell/frmAbout.h"
 #include "shell/mdlShellTools.h"
+#include "shell/mdlMain.h"
 #include "shell/mdlSystemHelp.h"
 #include "shell/mdlSystemToolBar.h"
 #include "shell/mdlSystemWzd.h"
@@ -451,6 +452,16 @@ void frmMain::RegisterOwnCommands(lwcore::Registry &registry)
         registry.addWindowCommand(id);
 }
 
+void frmMain::refuseLockedAccount()
+{
+    lw::MsgBox(mdlSystem::SysLockRefusalText(), lw::vbExclamation);
+    mdlSystem::AccountSession::LogOff();
+    m_loggedIn = false;
+    SetPanelText(5, QString());
+    UpdateCommandAvailability();
+    mdlMain::EndProgram(0);
+}
+
 void frmMain::userSwitch(QWidget *activeChild)
 {
     if (!activeChild) {
@@ -470,6 +481,10 @@ void frmMain::userSwitch(QWidget *activeChild)
         return;
     const mdlSystem::SessionResult switched =
         mdlSystem::AccountSession::SwitchUser(login.mstrUserName, login.mstrUserPwd, login.mlngLoginID.toInt());
+    if (mdlSystem::SysLockKeepsUserOut()) {
+        refuseLockedAccount();
+        return;
+    }
     SetPanelText(5, QStringLiteral("当前用户：") + gCurUserName);
     UpdateCommandAvailability();
     if (!switched.failedLoads.isEmpty())

@@ -8,6 +8,7 @@
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ShellOpen.h"
 #include "startup/mdlSystemParm.h"
+#include "users/mdlSystemPerm.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,6 +84,19 @@ SysLockOutcome ProcSysLock()
     }
     helpLockMessage(locked ? QStringLiteral("系统已解锁！") : QStringLiteral("系统已锁定！"), lw::vbInformation);
     return locked ? SysLockOutcome::Unlocked : SysLockOutcome::Locked;
+}
+
+bool SysLockKeepsUserOut()
+{
+    const auto value = lwconv::strictLong(GetParmValue(sysLockCode(), QStringLiteral("0")));
+    if (!value || *value <= 0)
+        return false;
+    return !IsAdministrator() && IsNotValidOper(1906, 1);
+}
+
+QString SysLockRefusalText()
+{
+    return QStringLiteral("系统已锁定，只有管理员和具有系统锁定权限的用户可以进入帐套！");
 }
 
 } // namespace mdlSystem

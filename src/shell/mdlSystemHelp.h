@@ -26,4 +26,11 @@ enum class SysLockOutcome { Locked, Unlocked, Cancelled, WriteFailed };
 // "0" on OK.
 SysLockOutcome ProcSysLock();
 
+// True when the account set is locked (a value above 0) and the logged-in user is neither the
+// administrator nor holds operation 1 of the lock command: such a user must not enter. A value that is
+// not a number counts as unlocked, as the lock command reads it.
+bool SysLockKeepsUserOut();
+// The message a refused user is shown.
+QString SysLockRefusalText();
+
 } // namespace mdlSystem
