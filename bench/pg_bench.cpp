@@ -15,6 +15,7 @@
 #include "platform/db/pg/PgSupport.h"
 
 #include "BenchPair.h"
+#include "PgBenchServer.h"
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -29,104 +30,21 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+constexpr int kRows = lwbench::kBigRows;
 constexpr int kAppendRows = 10000;
 constexpr int kUpdateRows = 10000;
 constexpr int kRounds = 5;
 
-const char *const kCreate =
-    "CREATE TABLE Big (ID INTEGER PRIMARY KEY, Code VARCHAR(20) COLLATE NOCASE, Name VARCHAR(50) COLLATE NOCASE,"
-    " Qty INTEGER, Rate REAL, Price MONEY, BuyDate DATETIME, Flag YESNO, Note TEXT COLLATE NOCASE, Status INTEGER,"
-    " Unit VARCHAR(10) COLLATE NOCASE, Amount REAL)";
-
-const char *const kFill =
-    "INSERT INTO big (id, code, name, qty, rate, price, buydate, flag, note, status, unit, amount)"
-    " SELECT i + 1, 'C' || lpad(i::text, 6, '0'), '物品名称 ' || i || ' 号', i % 1000, i * 0.01, i * 1.25,"
-    " make_date(2024, i % 12 + 1, i % 28 + 1), CASE WHEN i % 2 = 1 THEN -1 ELSE 0 END,"
-    " CASE WHEN i % 3 <> 0 THEN '备注文字' END, 1, '个', i * 2.5 FROM generate_series(0, %1) AS s(i)";
-
-struct Server {
-    lwpg::PgConnectParams login;
-    QString dbName;
-    QString dataSource;
-    bool ok = false;
-
-    Server()
-    {
-        login.host = qEnvironmentVariable("PGHOST", QStringLiteral("127.0.0.1"));
-        login.port = qEnvironmentVariable("PGPORT");
-        login.user = qEnvironmentVariable("PGUSER", QStringLiteral("postgres"));
-        login.password = qEnvironmentVariable("LW_PGPASSWORD");
-        dataSource = login.host + QLatin1Char(':') + login.port;
-        if (login.port.isEmpty()) {
-            std::fprintf(stderr, "pg_bench: no server; first run  eval \"$(scripts/pg-test-server start)\"\n");
-            return;
-        }
-        dbName = QStringLiteral("lwbench_%1").arg(QCoreApplication::applicationPid());
-        lwpg::PgAdmin admin(login);
-        QString error;
-        if (!admin.createEmpty(dbName, &error)) {
-            std::fprintf(stderr, "pg_bench: %s\n", qPrintable(error));
-            return;
-        }
-        lwpg::PgConnectParams p = login;
-        p.dbName = dbName;
-        lwpg::PgConnection conn;
-        if (!conn.open(p) || !lwpg::installSupport(conn, &error)) {
-            std::fprintf(stderr, "pg_bench: %s\n", qPrintable(error.isEmpty() ? conn.lastError() : error));
-            return;
-        }
-        auto db = open();
-        if (!db->ExecSql(QString::fromLatin1(kCreate))
-            || !db->ExecSql(QStringLiteral("CREATE TABLE Append (ID INTEGER PRIMARY KEY, Code VARCHAR(20), Name VARCHAR(50),"
-                                           " Qty INTEGER, Rate REAL, Price MONEY, BuyDate DATETIME, Flag YESNO, Note TEXT,"
-                                           " Status INTEGER, Unit VARCHAR(10), Amount REAL)"))) {
-            std::fprintf(stderr, "pg_bench: %s\n", qPrintable(db->GetLastError()));
-            return;
-        }
-        if (!db->ExecSql(QStringLiteral("CREATE TABLE Upd (ID INTEGER PRIMARY KEY, Code VARCHAR(20), Qty INTEGER, Price MONEY)"))) {
-            std::fprintf(stderr, "pg_bench: %s\n", qPrintable(db->GetLastError()));
-            return;
-        }
-        if (conn.exec(QString::fromLatin1(kFill).arg(kRows - 1)).isNull()
-            || conn.exec(QStringLiteral("INSERT INTO upd (id, code, qty, price) SELECT id, code, qty, price FROM big"
-                                        " WHERE id <= %1").arg(kUpdateRows)).isNull()
-            || conn.exec(QStringLiteral("VACUUM ANALYZE")).isNull()) {
-            std::fprintf(stderr, "pg_bench: %s\n", qPrintable(conn.lastError()));
-            return;
-        }
-        ok = true;
-    }
-    // Before the program ends: libpq cannot be used from static destructors.
-    void drop()
-    {
-        if (!dbName.isEmpty())
-            lwpg::PgAdmin(login).dropDatabase(dbName);
-        dbName.clear();
-    }
-    std::unique_ptr<Quarrydb11> open() const
-    {
-        auto db = std::make_unique<Quarrydb11>();
-        db->SetDbType(1);
-        db->SetDataSource(dataSource);
-        db->SetDbName(dbName);
-        db->SetUserID(login.user);
-        db->SetPassword(login.password);
-        db->OpenDb();
-        return db;
-    }
-    PGconn *raw() const
-    {
-        const QByteArray info = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-                                    .arg(login.host, login.port, dbName, login.user, login.password)
-                                    .toUtf8();
-        return PQconnectdb(info.constData());
-    }
-};
-
-Server &server()
+lwbench::PgBenchServer &server()
 {
-    static Server s;
+    static lwbench::PgBenchServer s("pg_bench", QStringLiteral("lwbench"),
+                                    {QStringLiteral("CREATE TABLE Append (ID INTEGER PRIMARY KEY, Code VARCHAR(20), Name VARCHAR(50),"
+                                                    " Qty INTEGER, Rate REAL, Price MONEY, BuyDate DATETIME, Flag YESNO, Note TEXT,"
+                                                    " Status INTEGER, Unit VARCHAR(10), Amount REAL)"),
+                                     QStringLiteral("CREATE TABLE Upd (ID INTEGER PRIMARY KEY, Code VARCHAR(20), Qty INTEGER, Price MONEY)")},
+                                    {QStringLiteral("INSERT INTO upd (id, code, qty, price) SELECT id, code, qty, price FROM big WHERE id <= %1")
+                                         .arg(kUpdateRows),
+                                     QStringLiteral("VACUUM ANALYZE")});
     return s;
 }
 

@@ -137,6 +137,18 @@ double roundMoney(double value, int digits)
     return lwdb::accessRound(value, digits);
 }
 
+std::optional<bool> boolOf(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    if (const auto n = strictNumber(t))
+        return *n != 0.0;
+    return std::nullopt;
+}
+
 std::optional<double> strictNumber(const QString &text)
 {
     const QString t = text.trimmed();

@@ -60,6 +60,10 @@ double roundMoney(double value, int digits);
 // CDbl of a text: the whole text (blanks before and after allowed) is one decimal number.
 std::optional<double> strictNumber(const QString &text);
 
+// CBool of a text: "True"/"False" in any letter case, or a number (non-zero is True); nullopt for anything
+// else, the empty text included.
+std::optional<bool> boolOf(const QString &text);
+
 // CLng of a text: strictNumber followed by toLong.
 std::optional<int> strictLong(const QString &text);
 

@@ -68,18 +68,6 @@ bool drawCutEditor(QWidget *w)
     return false;
 }
 
-// The system's grid: the grid itself, or the grid that holds the control (its view or editor).
-lw::ui::FlexGrid *drawFlexGridOf(QWidget *control)
-{
-    for (QWidget *w = control; w; w = w->parentWidget()) {
-        if (auto *g = qobject_cast<lw::ui::FlexGrid *>(w))
-            return g;
-        if (w->isWindow())
-            break;
-    }
-    return nullptr;
-}
-
 void drawCutFlexGrid(lw::ui::FlexGrid *grid)
 {
     drawSetClipboard(QString());
@@ -169,7 +157,7 @@ void EditCut(QWidget *control)
 {
     if (!control)
         return;
-    if (lw::ui::FlexGrid *flex = drawFlexGridOf(control)) {
+    if (lw::ui::FlexGrid *flex = lw::ui::FlexGrid::owning(control)) {
         drawCutFlexGrid(flex);
         return;
     }

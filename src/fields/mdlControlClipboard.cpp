@@ -15,18 +15,6 @@ namespace mdlControl {
 
 namespace {
 
-lw::ui::FlexGrid *clipFlexGridOf(QWidget *control)
-{
-    // The focus may sit in the grid's cell editor, a child of the grid.
-    for (QWidget *w = control; w; w = w->parentWidget()) {
-        if (auto *g = qobject_cast<lw::ui::FlexGrid *>(w))
-            return g;
-        if (w->isWindow())
-            break;
-    }
-    return nullptr;
-}
-
 QLineEdit *clipLineOf(QWidget *control)
 {
     if (auto *line = qobject_cast<QLineEdit *>(control))
@@ -47,7 +35,7 @@ void ProcCtrlCopy(QWidget *control)
 {
     if (!control)
         return;
-    if (lw::ui::FlexGrid *grid = clipFlexGridOf(control)) {
+    if (lw::ui::FlexGrid *grid = lw::ui::FlexGrid::owning(control)) {
         clipSet(QString());
         if (grid->rows() > grid->fixedRows())
             grid->copy();
@@ -77,7 +65,7 @@ void ProcCtrlPaste(QWidget *control)
     if (!control)
         return;
     const QString text = QApplication::clipboard()->text();
-    if (lw::ui::FlexGrid *grid = clipFlexGridOf(control)) {
+    if (lw::ui::FlexGrid *grid = lw::ui::FlexGrid::owning(control)) {
         if (grid->rows() <= grid->fixedRows())
             return;
         const bool editing = grid->isEditing();

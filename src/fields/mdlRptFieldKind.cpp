@@ -23,14 +23,7 @@ int GetFieldKind(int typeCode)
 
 std::optional<bool> TextToBool(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-        return false;
-    if (const auto n = lwconv::strictNumber(t))
-        return *n != 0.0;
-    return std::nullopt;
+    return lwconv::boolOf(text);
 }
 
 bool StrToBool(const QString &text)

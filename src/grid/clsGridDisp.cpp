@@ -19,20 +19,6 @@
 
 namespace {
 
-// The Boolean value of a field's text as the system converts it: a number (non-zero is True) or the
-// words True/False; anything else (an empty text included) has none.
-std::optional<bool> gridDispBoolOf(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-        return false;
-    if (const auto n = lwconv::strictNumber(t))
-        return *n != 0.0;
-    return std::nullopt;
-}
-
 const QString kGridDispClass = QStringLiteral("clsGridDisp");
 
 } // namespace
@@ -79,7 +65,7 @@ bool clsGridDisp::readPage(const std::shared_ptr<Quarrydb11> &db, int gridType, 
             col.Alignment = lwconv::leadingLongOrZero(rs->Text(QStringLiteral("Alignment")));
             col.SqlNo = lwconv::leadingLongOrZero(rs->Text(QStringLiteral("SqlNo")));
             col.SQLFlag = lwconv::leadingLongOrZero(rs->Text(QStringLiteral("SQLFlag")));
-            const std::optional<bool> hidden = gridDispBoolOf(rs->Text(QStringLiteral("IsHidden")));
+            const std::optional<bool> hidden = lwconv::boolOf(rs->Text(QStringLiteral("IsHidden")));
             if (!hidden) {
                 mdlFile::SaveErrorLog(kGridDispClass, procedure, QString(),
                                       QStringLiteral("表格类型 %1 的列【%2】的 IsHidden 没有值").arg(gridType).arg(col.Key));

@@ -42,18 +42,6 @@ void GridSelectSubRows(lw::ui::FlexGrid *grid)
 
 namespace {
 
-std::optional<bool> hotelBoolOf(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-        return false;
-    if (const auto n = lwconv::strictNumber(t))
-        return *n != 0.0;
-    return std::nullopt;
-}
-
 double hotelColSum(const lw::ui::FlexGrid *grid, const QString &key, bool skipNodes)
 {
     if (!grid)
@@ -85,7 +73,7 @@ void SelectGridByCol(lw::ui::FlexGrid *grid, const QString &mode, const QString 
             } else if (m == QLatin1String("unselall")) {
                 grid->setTextMatrix(r, c, QStringLiteral("False"));
             } else if (m == QLatin1String("unsel")) {
-                const std::optional<bool> on = hotelBoolOf(grid->textMatrix(r, c));
+                const std::optional<bool> on = lwconv::boolOf(grid->textMatrix(r, c));
                 if (!on)
                     throw std::runtime_error(QStringLiteral("第 %1 行的【%2】不是是/否值").arg(r).arg(key).toStdString());
                 grid->setTextMatrix(r, c, *on ? QStringLiteral("False") : QStringLiteral("True"));
@@ -169,13 +157,7 @@ void GridSelSrcToDst(lw::ui::FlexGrid *src, lw::ui::FlexGrid *dst, bool force, b
 
 lw::ui::FlexGrid *OwningGrid(QWidget *control)
 {
-    for (QWidget *w = control; w; w = w->parentWidget()) {
-        if (auto *grid = qobject_cast<lw::ui::FlexGrid *>(w))
-            return grid;
-        if (w->isWindow())
-            break;
-    }
-    return nullptr;
+    return lw::ui::FlexGrid::owning(control);
 }
 
 void ProcCtrlSelectAll(QWidget *control)

@@ -1,5 +1,7 @@
 #include "lists/mdlSystemLists.h"
 
+#include "lists/mdlSystemGroupPerm.h"
+
 #include "core/LogCategories.h"
 #include "core/clsUnit.h"
 #include "core/mdlFile.h"
@@ -534,7 +536,16 @@ void LoadCmbList(QComboBox *combo, const QString &fieldKey, bool clearFirst, int
             return;
         }
         if (in({"inck", "outck", "ckname", "ckset"})) {
-            fillListBySql(combo, QStringLiteral("Select * From JXC_CK   Order By OrderNo"));
+            // Only the warehouses the user may see; a limited list starts afresh on its first entry.
+            const QString filter = GetGroupPermSql(QStringLiteral("JXC_CK"), QStringLiteral("ID"));
+            if (filter.isEmpty()) {
+                fillListBySql(combo, QStringLiteral("Select * From JXC_CK   Order By OrderNo"));
+            } else {
+                combo->clear();
+                fillListBySql(combo, QStringLiteral("Select * From JXC_CK where ") + filter + QStringLiteral("  Order By OrderNo"));
+                if (combo->count() > 0)
+                    combo->setCurrentIndex(0);
+            }
             return;
         }
         if (in({"color"})) {

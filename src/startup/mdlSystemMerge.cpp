@@ -219,16 +219,7 @@ int FieldKind(int adoType)
 
 bool TextToBool(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok && v != 0.0;
+    return lwconv::boolOf(text).value_or(false);
 }
 
 int CopyRsData(Recordset &source, Recordset &target, const QString &skipColumn)

@@ -1,5 +1,7 @@
 #include "users/mdlSystemPerm.h"
 
+#include "lists/mdlSystemGroupPerm.h"
+
 #include "core/mdlFile.h"
 #include "core/LogCategories.h"
 #include "core/SystemConv.h"
@@ -295,8 +297,13 @@ bool LoadUserPermAll(int folder)
     bool ok = InitUserRoles();
     ok = InitUserPermission(folder) && ok;
     ok = InitUserRptPerm() && ok;
-    // The warehouse list belongs to the per-user group rights; until they exist nothing is limited.
-    gUserCKList.clear();
+    // The warehouses this user may see; a list that cannot be read limits to none rather than to all.
+    try {
+        mdlSystem::InitUserCKList();
+    } catch (const std::exception &e) {
+        gUserCKList = QStringLiteral("''");
+        mdlFile::SaveErrorLog(kPermModule, QStringLiteral("InitUserCKList"), QString(), QString::fromUtf8(e.what()));
+    }
     gPermLoadState = ok ? PermLoadState::Loaded : PermLoadState::Failed;
     qCDebug(lcUsers) << "rights of user" << gCurUserID << "holder" << gCurPermGroupID << "kind" << kind
                      << (ok ? "loaded:" : "failed after") << gDicPerm.size() << "entries";

@@ -153,6 +153,26 @@ TEST(SystemConv, StrictNumberTakesTheWholeTextOnly)
     }
 }
 
+// A text read as a truth value, as definition rows and grid cells hold them.
+TEST(SystemConv, TruthValuesOfTexts)
+{
+    struct Case {
+        const char *text;
+        int expected;  // -1: no truth value
+    } cases[] = {
+        {"True", 1}, {" false ", 0}, {"TRUE", 1}, {"-1", 1}, {"0", 0}, {"0.0", 0}, {"2.5", 1},
+        {"", -1},    {"  ", -1},     {"yes", -1}, {"1x", -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto v = lwconv::boolOf(QString::fromUtf8(c.text));
+        ASSERT_EQ(v.has_value(), c.expected >= 0);
+        if (v) {
+            EXPECT_EQ(*v, c.expected == 1);
+        }
+    }
+}
+
 TEST(SystemConv, ValuesReadAsText)
 {
     struct Case {

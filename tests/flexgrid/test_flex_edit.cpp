@@ -501,3 +501,43 @@ TEST(FlexEdit, LeavingTheGridCommitsTheEdit)
     EXPECT_EQ(log.only({QStringLiteral("ValidateEdit"), QStringLiteral("AfterEdit")}),
               (QStringList{"ValidateEdit 1,1", "AfterEdit 1,1"}));
 }
+
+// The main window's edit commands find the grid behind the focused control: the grid, its view or its
+// open cell editor; never a grid of another window or a control outside any grid.
+TEST(FlexEdit, TheGridAControlBelongsTo)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *grid = new FlexGrid(&window);
+    auto *beside = new QLineEdit(&window);
+    layout->addWidget(grid);
+    layout->addWidget(beside);
+    grid->setCols(2);
+    grid->setRows(3);
+    grid->setEditable(2);
+    window.show();
+    grid->select(1, 1);
+    grid->editCell();
+    QApplication::processEvents();
+    ASSERT_NE(grid->editor(), nullptr);
+
+    QDialog inner(&window);  // a window of its own inside the grid's window
+    auto *innerEdit = new QLineEdit(&inner);
+
+    struct Case {
+        const char *what;
+        QWidget *control;
+        FlexGrid *expected;
+    } cases[] = {
+        {"the grid", grid, grid},
+        {"its view", grid->view(), grid},
+        {"its cell editor", grid->editor(), grid},
+        {"a box beside it", beside, nullptr},
+        {"a box in another window", innerEdit, nullptr},
+        {"no control", nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FlexGrid::owning(c.control), c.expected);
+    }
+}

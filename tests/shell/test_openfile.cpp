@@ -5,6 +5,8 @@
 #include "FolderWriteLock.h"
 
 #include "core/mdlFilePaths.h"
+#include "lists/mdlSystemLists.h"
+#include "platform/db/Quarrydb11.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "shell/frmMain.h"
@@ -521,3 +523,54 @@ TEST_F(OpenFile, LockedAccountSetLetsInOnlyTheAdministratorAndHoldersOfTheLock)
         gDbAdo.reset();
     }
 }
+
+namespace {
+
+class OpenFileWarehouses : public OpenFile {};
+
+// The login limits the warehouses of the user's holder; a changed right limits the next drop-down at once.
+TEST_F(OpenFileWarehouses, RightsOfTheUserWhoLogsIn)
+{
+    // The template that the opening copies gets a clerk whose holder may see warehouse 3 only.
+    {
+        const QString data = env.account().path(QStringLiteral("Prog/Data/kvtmp.sys"));
+        auto db = std::make_shared<Quarrydb11>();
+        db->SetDbType(0);
+        db->SetDataSource(data);
+        ASSERT_TRUE(db->OpenDb());
+        gDbAdo = db;
+        env.account().addUser(3, QStringLiteral("clerk"), QString());
+        env.account().setPerm(3, mdlSystem::kHolderUser, 102035, QStringLiteral("|3|"));
+        db->CloseDb();
+        gDbAdo.reset();
+    }
+    frmMain &w = env.main();
+    answerLogin(QStringLiteral("clerk"), QString());
+    int softId = 0;
+    bool ok = false;
+    w.OpenFile(softId, ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(gCurUserID, 3);
+    EXPECT_EQ(gUserCKList, QStringLiteral("'配件仓库'"));
+    auto items = [](QComboBox &c) {
+        QStringList out;
+        for (int i = 0; i < c.count(); ++i)
+            out << c.itemText(i);
+        return out;
+    };
+    QComboBox limited;
+    mdlSystem::LoadCmbList(&limited, QStringLiteral("CKName"), true, 0);
+    EXPECT_EQ(items(limited), QStringList{QStringLiteral("配件仓库")});
+
+    // The row goes: the next list shows every warehouse, and the next permission load empties the list.
+    lwtest::AccountEnv &a = env.account();
+    ASSERT_TRUE(a.exec(QStringLiteral("Delete From Sys_Permission Where RoleID=102035")));
+    QComboBox all;
+    mdlSystem::LoadCmbList(&all, QStringLiteral("CKName"), true, 0);
+    EXPECT_TRUE(items(all).contains(QStringLiteral("主仓库")));
+    EXPECT_TRUE(items(all).contains(QStringLiteral("配件仓库")));
+    ASSERT_TRUE(mdlSystem::LoadUserPermAll());
+    EXPECT_EQ(gUserCKList, QString());
+}
+
+} // namespace

@@ -86,6 +86,17 @@ namespace {
 constexpr int kFlexDefaultColPx = 64;
 } // namespace
 
+FlexGrid *FlexGrid::owning(QWidget *control)
+{
+    for (QWidget *w = control; w; w = w->parentWidget()) {
+        if (auto *grid = qobject_cast<FlexGrid *>(w))
+            return grid;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
 FlexGrid::FlexGrid(QWidget *parent)
     : QWidget(parent), m_store(std::make_unique<FlexStore>()), m_edit(std::make_unique<detail::FlexEditState>())
 {

@@ -105,6 +105,10 @@ public:
     explicit FlexGrid(QWidget *parent = nullptr);
     ~FlexGrid() override;
 
+    // The grid a control belongs to: the grid itself, or the grid whose view or open cell editor it is
+    // (looked up through its parents, within its window); nullptr for any other control.
+    static FlexGrid *owning(QWidget *control);
+
     // ---- structure
     int rows() const;
     void setRows(int n);                 // truncates or appends empty rows; 0 removes the header rows too
