@@ -625,6 +625,8 @@ TEST(QueryTool, MissingProgramIsReported)
 
 } // namespace
 
+namespace {
+
 // A shown main window with open child windows can be destroyed: closing the children while the window goes
 // must not update command bars that are already gone.
 TEST_F(MainWindow, IsDestroyedWhileShownWithChildWindowsOpen)
@@ -637,3 +639,5 @@ TEST_F(MainWindow, IsDestroyedWhileShownWithChildWindowsOpen)
     env.recreateMain();
     EXPECT_NE(frmMain::instance(), nullptr);
 }
+
+} // namespace

@@ -462,6 +462,8 @@ TEST(SingleInstance, OneInstancePerDesktop)
 
 } // namespace
 
+namespace {
+
 TEST_F(OpenFile, LockedAccountSetLetsInOnlyTheAdministratorAndHoldersOfTheLock)
 {
     struct Case {
@@ -523,6 +525,8 @@ TEST_F(OpenFile, LockedAccountSetLetsInOnlyTheAdministratorAndHoldersOfTheLock)
         gDbAdo.reset();
     }
 }
+
+} // namespace
 
 namespace {
 
