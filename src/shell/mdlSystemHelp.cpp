@@ -67,7 +67,7 @@ SysLockOutcome ProcSysLock()
 
     const bool locked = value > 0;
     const QString question = locked ? QStringLiteral("当前系统已经锁定，是否确定解锁？")
-                                    : QStringLiteral("是否确定锁定系统？\r锁定之后，将只有具有系统锁定功能的人进入帐套哦，"
+                                    : QStringLiteral("是否确定锁定系统？\n锁定之后，将只有具有系统锁定功能的人进入帐套哦，"
                                                      "其他用户均无法进入帐套操作？");
     if (helpLockMessage(question, lw::vbOKCancel | lw::vbQuestion) != lw::vbOK)
         return SysLockOutcome::Cancelled;

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kLockQuestion = QStringLiteral("是否确定锁定系统？\r锁定之后，将只有具有系统锁定功能的人进入帐套哦，"
+const QString kLockQuestion = QStringLiteral("是否确定锁定系统？\n锁定之后，将只有具有系统锁定功能的人进入帐套哦，"
                                              "其他用户均无法进入帐套操作？");
 const QString kUnlockQuestion = QStringLiteral("当前系统已经锁定，是否确定解锁？");
 
