@@ -6,6 +6,7 @@
 
 #include "core/mdlAccountDb.h"
 #include "core/mdlIcons.h"
+#include "fields/dialogs/dlgInputDB.h"
 #include "lists/mdlIndexTree.h"
 #include "lists/mdlIndexTreeHelpers.h"
 #include "platform/ui/KeyedTree.h"
@@ -69,6 +70,17 @@ TEST(GroupTreeView, DepartmentsOfTheTemplate)
     QApplication::processEvents();
     EXPECT_EQ(mdlIndex::GetSelectNodeIndex(&tree), QStringLiteral("3,5"));
     saveTreeShot(tree, "departments-checked");
+
+    // The group dialog as adding below 财务部 opens it: its caption, the parent's code proposed, no name.
+    lwfields::dlgInputDB dlg;
+    dlg.Init(QStringLiteral("分组维护"), QStringLiteral("02"), QString());
+    dlg.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("分组维护"));
+    const QString dir = qEnvironmentVariable("LW_SHOT_DIR");
+    if (!dir.isEmpty())
+        dlg.grab().save(dir + QStringLiteral("/group-dialog.png"));
+    dlg.reject();
 }
 
 } // namespace

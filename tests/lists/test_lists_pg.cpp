@@ -6,13 +6,20 @@
 #include "core/mdlSoftIdentity.h"
 #include "lists/mdlIndexTree.h"
 #include "lists/mdlIndexTreeHelpers.h"
+#include "lists/mdlIndexTreeEdit.h"
 #include "lists/mdlIndexTreeMove.h"
+#include "lists/mdlIndex.h"
+#include "fields/dialogs/dlgInputDB.h"
 #include "lists/mdlSystemGroupPerm.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "users/mdlSystemPerm.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +159,74 @@ TEST_F(ListsPg, MovesWriteInOneTransaction)
     EXPECT_EQ(orderOf(2), QStringLiteral("1:0"));
     EXPECT_EQ(keys(), (QStringList{"1K", "6K", "3K", "2K", "2K+T"})) << "positions: the moved copies come last";
     EXPECT_EQ(lw::KeyedTree::key(tree.topLevelItem(1)), QStringLiteral("2K")) << "next sibling of its old parent";
+    gDicPerm = savedPerm;
+    mdlSystem::gPermLoadState = savedState;
+}
+
+// Types the name into the next group dialog and confirms it.
+void answerGroupDialogPg(const QString &name)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, name] {
+        auto *dlg = qobject_cast<lwfields::dlgInputDB *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        dlg->txtName->setText(name);
+        dlg->cmdOK_Click();
+    });
+    timer->start();
+}
+
+TEST_F(ListsPg, TwoUsersAddingGroupsAtOnce)
+{
+    const mdlSystem::PermLoadState savedState = mdlSystem::gPermLoadState;
+    const auto savedPerm = gDicPerm;
+    gDicPerm.clear();
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
+
+    std::shared_ptr<Quarrydb11> other = scratch->open();
+    ASSERT_TRUE(other && other->IsOpen());
+    lw::KeyedTree mine, theirs;
+    for (lw::KeyedTree *t : {&mine, &theirs}) {
+        t->setTreeTag(QStringLiteral("T_Grp"));
+        bool sc = false;
+        mdlIndex::LoadIndexAll(t, t == &mine ? db : other, nullptr, 0, sc, QString());
+        t->selectNode(t->node(QStringLiteral("1K")));
+    }
+    // The other user holds an id in a transaction that is still open while this user adds.
+    int held = 0;
+    {
+        DbTransaction tx(*other);
+        ASSERT_TRUE(tx.ok());
+        held = mdlIndex::GetNextID(other, QStringLiteral("T_Grp"), QStringLiteral("ID"));
+        answerGroupDialogPg(QStringLiteral("Mine"));
+        mdlIndex::IndexAdd(&mine, db, 1);
+        tx.rollback();
+    }
+    answerGroupDialogPg(QStringLiteral("Theirs"));
+    mdlIndex::IndexAdd(&theirs, other, 1);
+
+    auto rowOf = [this](const QString &name) {
+        auto rs = db->OpenRsParams(QStringLiteral("Select ID, ParentID, RelKey From T_Grp Where Name = ?"), {name});
+        return rs && !rs->IsEOF() ? rs->Fields(0).Text() + QLatin1Char('|') + rs->Fields(1).Text() + QLatin1Char('|') + rs->Fields(2).Text()
+                                  : QString();
+    };
+    const QString mineRow = rowOf(QStringLiteral("Mine"));
+    const QString theirsRow = rowOf(QStringLiteral("Theirs"));
+    ASSERT_FALSE(mineRow.isEmpty());
+    ASSERT_FALSE(theirsRow.isEmpty());
+    const QString mineId = mineRow.section(QLatin1Char('|'), 0, 0);
+    const QString theirsId = theirsRow.section(QLatin1Char('|'), 0, 0);
+    EXPECT_NE(mineId, theirsId);
+    EXPECT_NE(mineId.toInt(), held) << "an id reserved by another user is not given out again";
+    EXPECT_EQ(mineRow, mineId + QStringLiteral("|1|,") + mineId);
+    EXPECT_EQ(theirsRow, theirsId + QStringLiteral("|1|,") + theirsId);
+    EXPECT_EQ(mine.node(mineId + QLatin1Char('K'))->text(0), QStringLiteral("Mine"));
+    EXPECT_EQ(theirs.node(theirsId + QLatin1Char('K'))->text(0), QStringLiteral("Theirs"));
+
     gDicPerm = savedPerm;
     mdlSystem::gPermLoadState = savedState;
 }

@@ -547,6 +547,19 @@ TEST_F(MainWindow, ClosingAsksAndEndsTheSession)
     EXPECT_EQ(env.account().value(QStringLiteral("Select Resultion From Sys_Log Where Action='Login'")), QStringLiteral("0"));
 }
 
+// A shown main window with open child windows can be destroyed: closing the children while the window goes
+// must not update command bars that are already gone.
+TEST_F(MainWindow, IsDestroyedWhileShownWithChildWindowsOpen)
+{
+    env.login(2, QStringLiteral("Admin"));
+    env.openDoc();
+    env.openDoc(36);
+    env.main().show();
+    QApplication::processEvents();
+    env.recreateMain();
+    EXPECT_NE(frmMain::instance(), nullptr);
+}
+
 } // namespace
 
 // ---- look-ups, unloading and the shared tool-bar images ----------------------------------------------------
@@ -621,23 +634,6 @@ TEST(QueryTool, MissingProgramIsReported)
     EXPECT_TRUE(msg.last().text.contains(mdlSystem::QueryToolFileName()));
     EXPECT_TRUE(msg.last().text.endsWith(QStringLiteral("]丢失，请重装或者修复后再运行！")));
     EXPECT_EQ(msg.last().icon, lw::vbExclamation);
-}
-
-} // namespace
-
-namespace {
-
-// A shown main window with open child windows can be destroyed: closing the children while the window goes
-// must not update command bars that are already gone.
-TEST_F(MainWindow, IsDestroyedWhileShownWithChildWindowsOpen)
-{
-    env.login(2, QStringLiteral("Admin"));
-    env.openDoc();
-    env.openDoc(36);
-    env.main().show();
-    QApplication::processEvents();
-    env.recreateMain();
-    EXPECT_NE(frmMain::instance(), nullptr);
 }
 
 } // namespace
