@@ -820,9 +820,13 @@ bool DataSet::load(const QString &dataDir, QString *error)
         if (f.size() == 4) {
             const int colon = f[3].indexOf(u':');
             s.fromDb = f[3].left(colon);
+            if (s.fromDb.endsWith(QLatin1String("/schema"))) {
+                s.fromDb.chop(7);
+                s.schemaOnly = true;
+            }
             s.fromTables = f[3].mid(colon + 1).split(u',', Qt::SkipEmptyParts);
-            if (colon <= 0 || s.fromTables.isEmpty()) {
-                *error = where(path, line) + QStringLiteral("source must be written database:table,table");
+            if (colon <= 0 || s.fromDb.isEmpty() || s.fromTables.isEmpty()) {
+                *error = where(path, line) + QStringLiteral("source must be written database[/schema]:table,table");
                 return false;
             }
         }
@@ -980,7 +984,7 @@ QList<RowFile> DataSet::rowFilesOf(const QString &name) const
     const DatabaseSpec *s = spec(name);
     if (!s)
         return out;
-    if (!s->fromDb.isEmpty()) {
+    if (!s->fromDb.isEmpty() && !s->schemaOnly) {
         const QList<RowFile> src = rowFilesOf(s->fromDb);
         for (RowFile rf : src) {
             if (rf.csv) {

@@ -96,6 +96,7 @@ struct DatabaseSpec {
     int version = 0;      // PRAGMA user_version of the file
     QString fromDb;       // borrows tables (schema and rows) from this database ...
     QStringList fromTables; // ... these ones
+    bool schemaOnly = false; // written "database/schema:table,...": the tables come without their rows
 };
 
 // One row file: an .sql file of INSERT/UPDATE/DELETE statements or a .csv file with a header line.

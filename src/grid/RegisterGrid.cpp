@@ -4,6 +4,7 @@
 #include "core/mdlColor.h"
 #include "core/mdlJxc.h"
 #include "grid/mdlGridCache.h"
+#include "grid/mdlGridSpecialCols.h"
 
 namespace mdlSystem {
 
@@ -36,6 +37,8 @@ void registerGrid()
     // The row colours come from the account set being opened.
     r.addLoad(lwcore::LoadWhen::AccountOpen, QStringLiteral("GridRowColours"), [] {
         mdlJxc::InitGridColorDispFromDB();
+        // The code-list colours of the previous account set are not this one's.
+        mdlGridEx::DropColorDicCache();
         return true;
     });
 }

@@ -76,6 +76,7 @@ inline constexpr int kCmdQueryTime = 1030;
 inline constexpr int kCmdSelectAll = 1064;
 inline constexpr int kCmdUserSet = 1073;
 inline constexpr int kCmdPassword = 1074;
+inline constexpr int kCmdHelpManual = 1022;
 inline constexpr int kCmdImport = 1076;
 inline constexpr int kCmdExport = 1075;
 inline constexpr int kCmdReport = 1077;

@@ -13,6 +13,8 @@
 #include "shell/DocWindow.h"
 #include "shell/frmAbout.h"
 #include "shell/mdlShellTools.h"
+#include "shell/mdlMain.h"
+#include "shell/mdlSystemHelp.h"
 #include "shell/mdlSystemToolBar.h"
 #include "shell/mdlSystemWzd.h"
 #include "shell/mdlSoftParm.h"
@@ -340,6 +342,11 @@ void frmMain::RegisterOwnCommands(lwcore::Registry &registry)
         dlg.ShowModal(&w);
         return false;
     });
+    // The manual opens in the desktop's viewer; an open record browser still gets the id.
+    add(kCmdHelpManual, [](frmMain &w, const lwcore::CommandRequest &) {
+        mdlSystem::ShowHelpFile(&w);
+        return false;
+    });
     for (int id : {kCmdSwitchUser, kCmdShiftUser}) {
         add(id, [](frmMain &w, const lwcore::CommandRequest &r) {
             w.userSwitch(r.activeChild);
@@ -445,6 +452,16 @@ void frmMain::RegisterOwnCommands(lwcore::Registry &registry)
         registry.addWindowCommand(id);
 }
 
+void frmMain::refuseLockedAccount()
+{
+    lw::MsgBox(mdlSystem::SysLockRefusalText(), lw::vbExclamation);
+    mdlSystem::AccountSession::LogOff();
+    m_loggedIn = false;
+    SetPanelText(5, QString());
+    UpdateCommandAvailability();
+    mdlMain::EndProgram(0);
+}
+
 void frmMain::userSwitch(QWidget *activeChild)
 {
     if (!activeChild) {
@@ -464,6 +481,10 @@ void frmMain::userSwitch(QWidget *activeChild)
         return;
     const mdlSystem::SessionResult switched =
         mdlSystem::AccountSession::SwitchUser(login.mstrUserName, login.mstrUserPwd, login.mlngLoginID.toInt());
+    if (mdlSystem::SysLockKeepsUserOut()) {
+        refuseLockedAccount();
+        return;
+    }
     SetPanelText(5, QStringLiteral("当前用户：") + gCurUserName);
     UpdateCommandAvailability();
     if (!switched.failedLoads.isEmpty())

@@ -7,6 +7,7 @@
 #include "lists/mdlSystemLists.h"
 #include "platform/ui/DialogHub.h"
 #include "shell/DocWindow.h"
+#include "shell/mdlSystemHelp.h"
 #include "shell/mdlMain.h"
 #include "core/Registry.h"
 #include "core/mdlSystemProgress.h"
@@ -121,6 +122,12 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
         return;
     }
     m_loggedIn = true;
+    // A locked account set lets in only the administrator and the holders of the lock's right; the
+    // rights (role defaults included) are loaded by now.
+    if (mdlSystem::SysLockKeepsUserOut()) {
+        refuseLockedAccount();
+        return;
+    }
 
     if (gDbAdo->GetDbType() != 0) {
         SetPanelText(3, QStringLiteral("网络版"));

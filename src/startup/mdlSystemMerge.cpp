@@ -237,7 +237,7 @@ int CopyRsDataNoID(Recordset &source, Recordset &target, int &nextIdValue)
     return mergeCopyRows(source, target, QString(), MergeCopyMode::ConvertedNewId, &nextIdValue);
 }
 
-void ImportDefinition(Quarrydb11 &source, int keyValue, const QString &headTable, const QString &detailTable,
+bool ImportDefinition(Quarrydb11 &source, int keyValue, const QString &headTable, const QString &detailTable,
                       const QString &keyColumn)
 {
     Quarrydb11 &target = *gDbSys;
@@ -250,17 +250,22 @@ void ImportDefinition(Quarrydb11 &source, int keyValue, const QString &headTable
         ? QStringLiteral("Select * From ") + headTable + QStringLiteral(" Where ID= ") + key
         : QStringLiteral("Select * From ") + headTable + QStringLiteral(" Where ") + keyColumn + QStringLiteral("= ") + key;
     const auto srcHead = mergeOpenOrThrow(source, headSql);
+    // A source without the definition leaves the live one whole, its detail rows included.
+    if (srcHead->IsEOF())
+        return false;
+    // The source's detail rows are read before anything live changes: a source that cannot give them
+    // (a file without the detail table) throws here.
+    const auto srcRows = mergeOpenOrThrow(source, QStringLiteral("Select * From ") + detailTable + QStringLiteral(" Where ")
+                                                 + keyColumn + QStringLiteral("=") + key);
     const auto dstHead = mergeOpenOrThrow(target, headSql);
-    if (!srcHead->IsEOF()) {
-        if (dstHead->IsEOF())
-            dstHead->AddNew();
-        for (int f = 0; f < srcHead->FieldCount(); ++f) {
-            Field src = srcHead->Fields(f);
-            if (dstHead->HasField(src.Name()))
-                dstHead->Fields(src.Name()).SetValue(src.Value());
-        }
-        dstHead->Update();
+    if (dstHead->IsEOF())
+        dstHead->AddNew();
+    for (int f = 0; f < srcHead->FieldCount(); ++f) {
+        Field src = srcHead->Fields(f);
+        if (dstHead->HasField(src.Name()))
+            dstHead->Fields(src.Name()).SetValue(src.Value());
     }
+    dstHead->Update();
 
     // 3. The old detail rows go.
     mergeExecOrThrow(target, QStringLiteral("Delete From ") + detailTable + QStringLiteral(" Where ") + keyColumn
@@ -269,8 +274,6 @@ void ImportDefinition(Quarrydb11 &source, int keyValue, const QString &headTable
     // 4-6. The default file's detail rows, with one prepared insert. Grid columns get their ids from
     // the database; bill and record fields are numbered on from the largest id of the table.
     const bool newIds = detailTable.compare(QLatin1String("GridDisp"), Qt::CaseInsensitive) != 0;
-    const auto srcRows = mergeOpenOrThrow(source, QStringLiteral("Select * From ") + detailTable + QStringLiteral(" Where ")
-                                                 + keyColumn + QStringLiteral("=") + key);
     const QStringList targetColumns = mergeColumnsOf(target, detailTable);
     int next = mergeNextId(target, detailTable);
 
@@ -291,7 +294,7 @@ void ImportDefinition(Quarrydb11 &source, int keyValue, const QString &headTable
         sourceIndexes << -1;
     }
     if (insertColumns.isEmpty())
-        return;
+        return true;
 
     QStringList bracketed, marks;
     for (const QString &c : insertColumns) {
@@ -316,6 +319,7 @@ void ImportDefinition(Quarrydb11 &source, int keyValue, const QString &headTable
             ++next;
         srcRows->MoveNext();
     }
+    return true;
 }
 
 QString DefaultCfgFilePath()

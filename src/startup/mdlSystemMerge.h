@@ -47,8 +47,9 @@ QString DefaultCfgFilePath();
 // Merges one definition (head row by key, then all its detail rows) from the source database into
 // gDbSys. keyColumn is "GridType" for grid layouts (details keep ids given by the database) or
 // "ObjID" for bill and record types (head found by ID, details numbered on from the largest ID + 1).
-// Throws DbError (or std::exception) when a statement fails; the caller owns the transaction.
-void ImportDefinition(Quarrydb11 &source, int keyValue, const QString &headTable, const QString &detailTable,
+// The source's rows are read before gDbSys changes; a source without the head row changes nothing and
+// gives false. Throws DbError (or std::exception) when a statement fails; the caller owns the transaction.
+bool ImportDefinition(Quarrydb11 &source, int keyValue, const QString &headTable, const QString &detailTable,
                       const QString &keyColumn);
 
 // Appends every remaining row of the source to the target, each column by name except skipColumn

@@ -206,6 +206,30 @@ TEST(Generator, BuildsSchemaRowsAndVersionInOneFile)
     EXPECT_TRUE(QFileInfo(d.outDir() + QStringLiteral("/copy.sys")).isWritable());
 }
 
+TEST(Generator, SchemaOnlyBorrowLendsTablesAndIndexesWithoutRows)
+{
+    MiniData d;
+    d.write(QStringLiteral("databases.txt"),
+            QStringLiteral("main main.sys 1\nempty empty.sys 2 main/schema:Item,Other\nbad bad.sys 1 /schema:Item\n"));
+    d.write(QStringLiteral("main/schema.sql"), QStringLiteral(
+        "CREATE TABLE Item (ID INTEGER PRIMARY KEY, Code VARCHAR(20));\n"
+        "CREATE TABLE Other (ID INTEGER PRIMARY KEY);\n"
+        "CREATE UNIQUE INDEX ux_Item_Code ON Item (Code);\n"));
+    d.write(QStringLiteral("main/rows/10-Item.csv"), QStringLiteral("ID,Code\n1,a1\n"));
+    d.write(QStringLiteral("main/rows/20-more.sql"), QStringLiteral("INSERT INTO Other (ID) VALUES (1);\n"));
+    QString error;
+    EXPECT_FALSE(d.build(QStringLiteral("empty"), &error)); // a source without a database name is refused
+    EXPECT_TRUE(error.contains(QLatin1String("database[/schema]:table"))) << s(error);
+    d.write(QStringLiteral("databases.txt"), QStringLiteral("main main.sys 1\nempty empty.sys 2 main/schema:Item,Other\n"));
+    ASSERT_TRUE(d.build(QStringLiteral("empty"), &error)) << s(error);
+    lwtest::ShippedDb empty(d.outDir() + QStringLiteral("/empty.sys"));
+    ASSERT_TRUE(empty.isOpen());
+    EXPECT_EQ(empty.tables(), QStringList({QStringLiteral("Item"), QStringLiteral("Other")}));
+    EXPECT_EQ(empty.value(QStringLiteral("SELECT Count(*) FROM Item")).toInt(), 0);
+    EXPECT_EQ(empty.value(QStringLiteral("SELECT Count(*) FROM Other")).toInt(), 0);
+    EXPECT_EQ(empty.value(QStringLiteral("SELECT Count(*) FROM sqlite_master WHERE name='ux_Item_Code'")).toInt(), 1);
+}
+
 TEST(Generator, AFaultNamesItsPlaceAndKeepsThePreviousFile)
 {
     const struct {

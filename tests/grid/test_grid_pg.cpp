@@ -5,10 +5,13 @@
 #include "TempDataDir.h"
 
 #include "core/mdlAccountDb.h"
+#include "grid/mdlGridEditList.h"
 #include "grid/mdlGridKeys.h"
 #include "grid/mdlGridLoad.h"
 #include "grid/mdlGridMove.h"
 #include "grid/mdlGridRows.h"
+#include "grid/mdlGridSpecialCols.h"
+#include "lists/mdlSystemLists.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/pg/PgAdmin.h"
 #include "platform/db/pg/PgTemplate.h"
@@ -16,6 +19,8 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -128,6 +133,74 @@ TEST_F(GridPg, Marks)
     EXPECT_TRUE(g.cell(lw::ui::FlexCellProp::Picture, 2, 0).isValid());
     mdlGridEx::GridClearMarkF(&g, gDbAdo, QStringLiteral("T_Ord"));
     EXPECT_EQ(stored("MarkF"), QStringLiteral("0000"));
+}
+
+TEST_F(GridPg, SizeColumnsAndCodeListColoursFromTheServer)
+{
+    for (const auto &[id, name, order] : {std::tuple{31, "大", 2}, std::tuple{30, "小", 1}}) {
+        ASSERT_TRUE(gDbAdo->ExecParams(QStringLiteral("Insert Into FZ_Size (ID, Code, Name, OrderNo) Values (?, ?, ?, ?)"),
+                                       {id, QString::number(id), QString::fromUtf8(name), order}));
+        ASSERT_TRUE(gDbAdo->ExecParams(QStringLiteral("Insert Into FZ_SizeRel (ObjID, ID) Values (5, ?)"), {id}));
+    }
+    gDicSizeGroup.Clear();
+    clsCalcParm group;
+    group.Key = QStringLiteral("K5");
+    gDicSizeGroup.Add(group.Key, group);
+    FlexGrid g;
+    g.setCols(3);
+    g.setRows(1);
+    g.setFixedRows(1);
+    g.setColKey(1, QStringLiteral("Code"));
+    g.setColKey(2, QStringLiteral("SizeEx"));
+    mdlGridEx::GridUpdateSizeColList(5, &g, false);
+    gDicSizeGroup.Clear();
+    EXPECT_EQ(g.colKey(2) + g.colKey(3) + g.colKey(4), QStringLiteral("30K31KSizeEx"));
+
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Insert Into Pub_TypeList (ID, Code, Name) Values (-90, 'O''Col', 'x')")));
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Insert Into Pub_TypeDetail (ID, ObjID, Name, OrderNo, BackColor) "
+                                               "Values (9001, -90, '红', 1, 255), (9002, -90, '无', 2, 0)")));
+    mdlGridEx::DropColorDicCache();
+    const auto d = mdlGridEx::GetDicColorKey(QStringLiteral("O'Col"));
+    mdlGridEx::DropColorDicCache();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->Keys(), QStringList{QStringLiteral("红K")});
+    EXPECT_EQ(d->Item(QStringLiteral("红K"))->Value, 255);
+}
+
+TEST_F(GridPg, BatchEditOfSelectedRows)
+{
+    const mdlGridEx::BatchEditOpener saved = mdlGridEx::BatchEditDialog();
+    struct Case {
+        const char *field;
+        const char *shown;
+        const char *column;
+        const char *expected;
+    } cases[] = {
+        {"MarkF", "-1", "MarkF", "0-1-10"},
+        {"Name", "O'x", "Name", "dO'xO'xc"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        FlexGrid g;
+        load(g);
+        g.setSelectionMode(3);
+        g.setRow(2);
+        g.setIsSelected(2, true);
+        g.setIsSelected(3, true);
+        mdlGridEx::BatchEditDialog() = [&c](const mdlGridEx::BatchEditRequest &) {
+            mdlGridEx::BatchEditAnswer a;
+            a.confirmed = true;
+            a.fieldEntry = QString::fromLatin1(c.field) + QStringLiteral("|x");
+            a.shown = QString::fromLatin1(c.shown);
+            return a;
+        };
+        lw::ScriptedMsgBox msg;
+        EXPECT_TRUE(mdlGridEx::GridBatchEdit(&g, gDbAdo, QStringLiteral("T_Ord"), QString()))
+            << gDbAdo->GetLastError().toStdString();
+        EXPECT_EQ(msg.count(), 0);
+        EXPECT_EQ(stored(c.column), QString::fromLatin1(c.expected));
+    }
+    mdlGridEx::BatchEditDialog() = saved;
 }
 
 } // namespace

@@ -406,6 +406,35 @@ TEST_F(MainWindow, UserSwitchWithAnOpenWindow)
     EXPECT_EQ(doc->received, (QList<int>{1078, 1078}));
 }
 
+TEST_F(MainWindow, UserSwitchIntoALockedAccountSetRefusesAUserWithoutTheLocksRight)
+{
+    lwtest::OffscreenWindows windows;
+    frmMain &w = env.main();
+    env.login(2, QStringLiteral("Admin"));
+    env.openDoc();
+    ASSERT_TRUE(mdlSystem::SetParmValue(QStringLiteral("SysLock"), QStringLiteral("1")));
+
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    QTimer::singleShot(0, [] {
+        frmLogin &f = frmLogin::instance();
+        f.cmbUserID->setEditText(QStringLiteral("clerk"));
+        f.txtPwd->setText(QStringLiteral("pw"));
+        f.cmdOK_Click();
+    });
+    w.ExecuteCommand(1078);
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_EQ(msg.last().text, QStringLiteral("系统已锁定，只有管理员和具有系统锁定权限的用户可以进入帐套！"));
+    EXPECT_FALSE(w.IsLoggedIn());
+    EXPECT_TRUE(gCurUserName.isEmpty());
+    EXPECT_TRUE(mdlSystem::IsNotValidOper(1073, 1)); // no rights left behind
+    EXPECT_TRUE(mdlMain::EndRequested());
+    // The clerk's session row is closed again.
+    EXPECT_EQ(env.account().value(QStringLiteral("Select Resultion From Sys_Log Where LoginUserName='clerk' "
+                                                 "And Action='Login'")),
+              QStringLiteral("0"));
+}
+
 TEST_F(MainWindow, UpdateTimer)
 {
     frmMain &w = env.main();

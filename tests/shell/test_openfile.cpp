@@ -16,6 +16,8 @@
 #include "startup/frmLoginDB.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
+#include "startup/mdlSystemParm.h"
+#include "core/mdlAccountParm.h"
 #include "startup/mdlSystemSetting.h"
 #include "users/frmLogin.h"
 #include "users/mdlSystemPerm.h"
@@ -455,6 +457,72 @@ TEST(SingleInstance, OneInstancePerDesktop)
         lw::SingleInstance other(mdlMain::InstanceKey(QStringLiteral("LedgerwynTest"), QString::fromUtf8(c.desktop)),
                                  dir.path());
         EXPECT_EQ(other.tryLock(), c.runs);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OpenFile, LockedAccountSetLetsInOnlyTheAdministratorAndHoldersOfTheLock)
+{
+    struct Case {
+        const char *name;
+        const char *user;
+        const char *pwd;
+        const char *lock;
+        bool lockRight;
+        bool enters;
+    } cases[] = {
+        {"locked, clerk without the right", "clerk", "pw", "1", false, false},
+        {"locked above 1, clerk without the right", "clerk", "pw", "2", false, false},
+        {"locked, clerk holding the right", "clerk", "pw", "1", true, true},
+        {"locked, administrator", "Admin", "", "1", false, true},
+        {"unlocked, clerk", "clerk", "pw", "0", false, true},
+        {"negative, clerk", "clerk", "pw", "-1", false, true},
+        {"not a number, clerk", "clerk", "pw", "abc", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(accountFile);
+        ASSERT_TRUE(QFile::copy(env.account().accountPath(), accountFile));
+        {
+            auto db = std::make_shared<Quarrydb11>();
+            db->SetDataSource(accountFile);
+            ASSERT_TRUE(db->OpenDb());
+            std::shared_ptr<Quarrydb11> saved = gDbAdo;
+            gDbAdo = db;
+            env.account().addUser(3, QStringLiteral("clerk"), QStringLiteral("pw"));
+            if (c.lockRight)
+                env.account().setPerm(3, 0, 1906, QStringLiteral("AAAAAAAAAA"));
+            ASSERT_TRUE(mdlSystem::SetParmValueDb(db.get(), QStringLiteral("SysLock"), QString::fromUtf8(c.lock)));
+            gDbAdo = saved;
+            db->CloseDb();
+        }
+        gDicParmSet.clear();
+        mdlMain::ResetEndRequested();
+        env.recreateMain();
+        frmMain &w = env.main();
+        lw::ScriptedMsgBox msg;
+        if (!c.enters)
+            msg.answer(lw::vbOK);
+        answerLogin(QString::fromUtf8(c.user), QString::fromUtf8(c.pwd));
+        int softId = 0;
+        bool ok = false;
+        w.OpenFile(softId, ok);
+        EXPECT_EQ(w.IsLoggedIn(), c.enters);
+        if (!c.enters) {
+            EXPECT_FALSE(ok);
+            EXPECT_TRUE(mdlMain::EndRequested());
+            ASSERT_EQ(msg.count(), 1);
+            EXPECT_EQ(msg.last().text, QStringLiteral("系统已锁定，只有管理员和具有系统锁定权限的用户可以进入帐套！"));
+            EXPECT_TRUE(gCurUserName.isEmpty());
+            EXPECT_EQ(env.account().value(QStringLiteral("Select Count(*) From Sys_Log Where Action='Login'")),
+                      QStringLiteral("0"));
+        }
+        if (gDbAdo)
+            gDbAdo->CloseDb();
+        gDbAdo.reset();
     }
 }
 

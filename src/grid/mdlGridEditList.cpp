@@ -1,0 +1,276 @@
+#include "grid/mdlGridEditList.h"
+
+#include "core/SystemConv.h"
+#include "core/mdlFile.h"
+#include "fields/dialogs/dlgInput.h"
+#include "fields/mdlRptFieldKind.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
+#include "lists/mdlGridEditLists.h"
+#include "lists/mdlSystemTypeDetail.h"
+#include "lists/mdlSystemLists.h"
+#include "platform/db/DbTransaction.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QList>
+
+#include <cmath>
+#include <exception>
+#include <optional>
+
+namespace mdlGridEx {
+
+namespace {
+
+const QString kEditListModule = QStringLiteral("mdlGridEx");
+
+// Fields whose value list shows names and stores ids or code numbers.
+bool editListIsLookupField(const QString &lowerKey)
+{
+    static const QStringList keys = {QStringLiteral("htsftype"),     QStringLiteral("groupid"),
+                                     QStringLiteral("objid"),        QStringLiteral("mtltype"),
+                                     QStringLiteral("colorgroupid"), QStringLiteral("sizegroupid"),
+                                     QStringLiteral("permid")};
+    return keys.contains(lowerKey);
+}
+
+bool editListPlainName(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 64 || name.at(0).isDigit())
+        return false;
+    for (const QChar ch : name)
+        if (!(ch.isLetterOrNumber() || ch == QLatin1Char('_')))
+            return false;
+    return true;
+}
+
+QStringList editListFieldEntries(const lw::ui::FlexGrid &g)
+{
+    QStringList fields;
+    const int caps = g.fixedRows() - 1;
+    for (int c = g.fixedCols(); c < g.cols(); ++c)
+        fields << g.colKey(c) + QLatin1Char('|') + (caps >= 0 ? g.textMatrix(caps, c) : QString());
+    return fields;
+}
+
+BatchEditAnswer editListOpenRealDialog(const BatchEditRequest &req)
+{
+    BatchEditAnswer a;
+    lwfields::dlgInput dlg(QApplication::activeWindow());
+    dlg.SetGridType(req.gridType);
+    dlg.Init(3, QString::number(req.gridType), req.groupTable);
+    dlg.cmbField->clear();
+    dlg.cmbField->addItems(req.fields);
+    dlg.RegLoadCmbField();
+    dlg.exec();
+    if (dlg.mRet != 1)
+        return a;
+    a.confirmed = true;
+    a.fieldEntry = dlg.cmbField->currentText();
+    a.shown = dlg.cmbEdit->currentText();
+    const int i = dlg.cmbEdit->currentIndex();
+    a.entryChosen = i >= 0 && dlg.cmbEdit->itemText(i) == a.shown;
+    a.itemData = dlg.EditItemId();
+    return a;
+}
+
+} // namespace
+
+void InitGridComboList(lw::ui::FlexGrid *grid, int gridType, bool addEditEntry)
+{
+    Q_UNUSED(gridType);
+    if (!grid)
+        return;
+    try {
+        for (int c = grid->fixedCols(); c < grid->cols(); ++c) {
+            QString key = grid->colKey(c).toLower();
+            if (key == QLatin1String("clcode") || key == QLatin1String("customer") || key == QLatin1String("vender"))
+                continue; // served by pickers
+            if (key == QLatin1String("olddepartment") || key == QLatin1String("newdepartment"))
+                key = QStringLiteral("department");
+            else if (key == QLatin1String("idclass"))
+                key = QStringLiteral("certtype");
+            bool direct = false;
+            QString list = lwlists::GridFixedEditList(key, &direct);
+            if (direct) {
+                grid->setColComboList(c, list);
+                continue;
+            }
+            if (clsCalcParm *item = gDicTypeList.Item(key)) {
+                if (item->Func == QLatin1String("null"))
+                    item->Func = mdlSystem::GetTypeDetailList(key, item->name, item->Key);
+                list = item->Func;
+            }
+            if (list.isEmpty())
+                continue; // keeps the list it had
+            if (!list.startsWith(QLatin1Char('|')))
+                list.prepend(QLatin1Char('|'));
+            if (list == QLatin1String("|"))
+                list.clear();
+            if (addEditEntry)
+                list += QStringLiteral("|      编辑...|");
+            grid->setColComboList(c, list);
+        }
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(kEditListModule, QStringLiteral("InitGridComboList"), QString(),
+                              QString::fromUtf8(e.what()));
+    }
+}
+
+BatchEditOpener &BatchEditDialog()
+{
+    static BatchEditOpener opener = editListOpenRealDialog;
+    return opener;
+}
+
+bool GridBatchEdit(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db, const QString &table,
+                   const QString &groupTable)
+{
+    if (!grid || !db)
+        return false;
+    const QString proc = QStringLiteral("GridBatchEdit");
+    try {
+        BatchEditRequest req;
+        req.gridType = lwconv::leadingLongOrZero(grid->tag());
+        req.groupTable = groupTable;
+        req.fields = editListFieldEntries(*grid);
+        const BatchEditOpener &open = BatchEditDialog();
+        if (!open)
+            return false;
+        const BatchEditAnswer ans = open(req);
+        if (!ans.confirmed)
+            return false;
+
+        const QString field = ans.fieldEntry.section(QLatin1Char('|'), 0, 0);
+        if (!editListPlainName(table)) {
+            lw::MsgBox(QStringLiteral("批量修改：表名“%1”无效，没有修改任何行。").arg(table), lw::vbExclamation);
+            return false;
+        }
+        if (!editListPlainName(field)) {
+            lw::MsgBox(QStringLiteral("批量修改：请选择要修改的字段。"), lw::vbExclamation);
+            return false;
+        }
+        QString value = ans.shown;
+        if (editListIsLookupField(field.toLower()) && ans.entryChosen)
+            value = QString::number(ans.itemData);
+
+        const std::shared_ptr<Recordset> rs
+            = db->OpenRsParams(QStringLiteral("Select * From %1 Where 1=-1").arg(table), {});
+        if (!rs) {
+            mdlFile::SaveErrorLog(kEditListModule, proc, table, db->GetLastError());
+            lw::MsgBox(QStringLiteral("批量修改：无法读取表“%1”。").arg(table), lw::vbExclamation);
+            return false;
+        }
+        if (!rs->HasField(field)) {
+            lw::MsgBox(QStringLiteral("批量修改：表“%1”没有字段“%2”，没有修改任何行。").arg(table, field),
+                       lw::vbExclamation);
+            return false;
+        }
+        QVariant stored = ans.shown;
+        if (mdlRpt::IsNumericType(rs->Fields(field).Type())) {
+            if (value.trimmed().isEmpty()) {
+                stored = 0.0;
+            } else if (const std::optional<double> n = lwconv::strictNumber(value)) {
+                // A whole number goes as an integer, so integer columns of the server take it too.
+                const bool whole = std::trunc(*n) == *n && std::abs(*n) < 9.0e15;
+                stored = whole ? QVariant(qint64(*n)) : QVariant(*n);
+            } else {
+                lw::MsgBox(QStringLiteral("批量修改：字段“%1”是数值字段，“%2”不是数字，没有修改任何行。")
+                               .arg(field, ans.shown),
+                           lw::vbExclamation);
+                return false;
+            }
+        }
+
+        // Every selected row must name its record before anything is written.
+        QList<int> rows;
+        QList<qint64> ids;
+        const int idCol = grid->colIndex(u"ID");
+        for (int i = 0; i < grid->selectedRows(); ++i) {
+            const int r = grid->selectedRow(i);
+            if (r < grid->fixedRows())
+                continue;
+            const std::optional<int> id
+                = idCol < 0 ? std::nullopt : lwconv::strictLong(grid->textMatrix(r, idCol));
+            if (!id) {
+                lw::MsgBox(QStringLiteral("批量修改：第 %1 行没有有效的编号（ID），没有修改任何行。")
+                               .arg(r - grid->fixedRows() + 1),
+                           lw::vbExclamation);
+                return false;
+            }
+            rows << r;
+            ids << *id;
+        }
+        if (rows.isEmpty())
+            return false;
+
+        DbTransaction tx(*db);
+        bool ok = tx.ok();
+        const QString sql = QStringLiteral("Update %1 Set %2 = ? Where ID = ?").arg(table, field);
+        for (qsizetype i = 0; ok && i < ids.size(); ++i)
+            ok = db->ExecParams(sql, {stored, ids[i]});
+        if (ok)
+            ok = tx.commit();
+        else
+            tx.rollback();
+        if (!ok) {
+            const QString reason = db->GetLastError();
+            mdlFile::SaveErrorLog(kEditListModule, proc, table, reason);
+            lw::MsgBox(QStringLiteral("批量修改失败，数据没有改动：") + reason, lw::vbExclamation);
+            return false;
+        }
+        const int col = grid->colIndex(field);
+        if (col >= 0)
+            for (int r : std::as_const(rows))
+                grid->setTextMatrix(r, col, ans.shown);
+        return true;
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(kEditListModule, proc, table, QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool GridBatchEditMtl(lw::ui::FlexGrid *grid, int gridType)
+{
+    if (!grid)
+        return false;
+    try {
+        BatchEditRequest req;
+        req.gridType = gridType;
+        req.fields = editListFieldEntries(*grid);
+        const BatchEditOpener &open = BatchEditDialog();
+        if (!open)
+            return false;
+        const BatchEditAnswer ans = open(req);
+        if (!ans.confirmed)
+            return false;
+        const QString field = ans.fieldEntry.section(QLatin1Char('|'), 0, 0);
+        const int col = field.isEmpty() ? -1 : grid->colIndex(field);
+        if (col < 0) {
+            lw::MsgBox(QStringLiteral("批量修改：表格没有字段“%1”，没有修改任何行。").arg(field), lw::vbExclamation);
+            return false;
+        }
+        bool changed = false;
+        for (int i = 0; i < grid->selectedRows(); ++i) {
+            const int r = grid->selectedRow(i);
+            if (r < grid->fixedRows())
+                continue;
+            grid->setTextMatrix(r, col, ans.shown);
+            if (const auto line = grid->rowData(r).object<clsMtl>())
+                mdlMtl::UpdateGridRowToMtl(*grid, r, *line);
+            changed = true;
+        }
+        return changed;
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(kEditListModule, QStringLiteral("GridBatchEditMtl"), QString(),
+                              QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+} // namespace mdlGridEx
