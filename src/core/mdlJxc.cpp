@@ -32,10 +32,7 @@ Quarrydb11 &accountDb()
 
 std::shared_ptr<Recordset> openOrThrow(Quarrydb11 &db, const QString &sql)
 {
-    auto rs = db.OpenRs(sql, 2, 3, 3, 300);
-    if (!rs)
-        throw db.LastError();
-    return rs;
+    return db.OpenRsOrThrow(sql, 300);
 }
 
 // The #...# date literals of a text between single quotes; a '#' inside a text value stays.

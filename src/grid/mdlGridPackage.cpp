@@ -54,20 +54,9 @@ const PackageKind *packageKindOf(const QString &definitionTable, const QString &
     return nullptr;
 }
 
-[[noreturn]] void packageThrowLast(Quarrydb11 &db, const QString &what)
-{
-    DbError e = db.LastError();
-    if (!e.isError())
-        e = DbError(DbError::Category::Other, what);
-    throw e;
-}
-
 std::shared_ptr<Recordset> packageOpen(Quarrydb11 &db, const QString &sql)
 {
-    auto rs = db.OpenRs(sql);
-    if (!rs)
-        packageThrowLast(db, sql);
-    return rs;
+    return db.OpenRsOrThrow(sql);
 }
 
 QString packageErrorText(const std::exception &e)
@@ -97,7 +86,7 @@ void packageExportOne(const PackageKind &k, int id, Quarrydb11 &package, bool *m
     const auto srcRows = packageOpen(live, fieldSql);
     DbTransaction tx(package);
     if (!tx.ok())
-        packageThrowLast(package, QStringLiteral("BeginTrans"));
+        package.ThrowLastError(QStringLiteral("BeginTrans"));
     const auto dstHead = packageOpen(package, headSql);
     if (dstHead->IsEOF())
         dstHead->AddNew();
@@ -109,24 +98,24 @@ void packageExportOne(const PackageKind &k, int id, Quarrydb11 &package, bool *m
     dstHead->Update();
     if (!package.ExecSql(QStringLiteral("Delete From ") + k.fieldTable + QStringLiteral(" Where ") + k.keyColumn
                          + QStringLiteral("= ") + key))
-        packageThrowLast(package, k.fieldTable);
+        package.ThrowLastError(k.fieldTable);
     const auto dstRows = packageOpen(package, fieldSql);
     mdlSystem::CopyRsData(*srcRows, *dstRows, QString());
     if (!tx.commit())
-        packageThrowLast(package, QStringLiteral("CommitTrans"));
+        package.ThrowLastError(QStringLiteral("CommitTrans"));
 }
 
 void packageImportOne(const PackageKind &k, int id, Quarrydb11 &package, bool *missing)
 {
     DbTransaction tx(*gDbSys);
     if (!tx.ok())
-        packageThrowLast(*gDbSys, QStringLiteral("BeginTrans"));
+        gDbSys->ThrowLastError(QStringLiteral("BeginTrans"));
     if (!mdlSystem::ImportDefinition(package, id, k.definitionTable, k.fieldTable, k.keyColumn)) {
         *missing = true;
         return; // nothing written: the transaction ends without change
     }
     if (!tx.commit())
-        packageThrowLast(*gDbSys, QStringLiteral("CommitTrans"));
+        gDbSys->ThrowLastError(QStringLiteral("CommitTrans"));
 }
 
 // A package is an SQLite file holding the six definition tables; anything else (a text file, an old

@@ -21,26 +21,15 @@ namespace {
 // The password of the data files of the original; SQLite files ignore it.
 const char kMergeFilePassword[] = "mqlurt_907381";
 
-[[noreturn]] void mergeThrowLast(Quarrydb11 &db, const QString &what)
-{
-    DbError e = db.LastError();
-    if (!e.isError())
-        e = DbError(DbError::Category::Other, what);
-    throw e;
-}
-
 std::shared_ptr<Recordset> mergeOpenOrThrow(Quarrydb11 &db, const QString &sql)
 {
-    auto rs = db.OpenRs(sql);
-    if (!rs)
-        mergeThrowLast(db, sql);
-    return rs;
+    return db.OpenRsOrThrow(sql);
 }
 
 void mergeExecOrThrow(Quarrydb11 &db, const QString &sql)
 {
     if (!db.ExecSql(sql))
-        mergeThrowLast(db, sql);
+        db.ThrowLastError(sql);
 }
 
 // The column names of a table, as the database reports them.
@@ -314,7 +303,7 @@ bool ImportDefinition(Quarrydb11 &source, int keyValue, const QString &headTable
                 values << (newIds ? mergeConvertedValue(srcRows->Fields(f)) : srcRows->Fields(f).Value());
         }
         if (!target.ExecParams(insertSql, values))
-            mergeThrowLast(target, insertSql);
+            target.ThrowLastError(insertSql);
         if (newIds)
             ++next;
         srcRows->MoveNext();
@@ -369,7 +358,7 @@ MergeResult DBSysInit()
 
         DbTransaction tx(*gDbSys);
         if (!tx.ok())
-            mergeThrowLast(*gDbSys, QStringLiteral("BeginTrans"));
+            gDbSys->ThrowLastError(QStringLiteral("BeginTrans"));
         ProgressOn(QStringLiteral("开始复制数据"));
         progressShown = true;
         ProgressTicker ticker(total);
@@ -394,7 +383,7 @@ MergeResult DBSysInit()
         else
             mergeExecOrThrow(*gDbSys, QStringLiteral("Insert Into SysInfo (ValueF) Values (1)"));
         if (!tx.commit())
-            mergeThrowLast(*gDbSys, QStringLiteral("CommitTrans"));
+            gDbSys->ThrowLastError(QStringLiteral("CommitTrans"));
 
         ProgressOff();
         dft.CloseDb();

@@ -49,14 +49,6 @@ std::unique_ptr<Quarrydb11> newDataConnect(const QString &dataSource, const QStr
     return db;
 }
 
-[[noreturn]] void newDataThrowLast(Quarrydb11 &db, const QString &what)
-{
-    DbError e = db.LastError();
-    if (!e.isError())
-        e = DbError(DbError::Category::Other, what);
-    throw e;
-}
-
 // A default goods database that cannot be read: the new set then keeps the goods it has, which is no
 // failure of the set (unlike a write into the set that fails).
 struct NewDataGoodsUnusable {
@@ -69,10 +61,10 @@ void newDataReplaceTable(Quarrydb11 &goods, Quarrydb11 &target, const QString &t
     if (!src)
         throw NewDataGoodsUnusable{goods.GetLastError().isEmpty() ? table : goods.GetLastError()};
     if (!target.ExecSql(QStringLiteral("Delete From ") + table + QStringLiteral(" Where 1=1")))
-        newDataThrowLast(target, table);
+        target.ThrowLastError(table);
     const auto dst = target.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1"));
     if (!dst)
-        newDataThrowLast(target, table);
+        target.ThrowLastError(table);
     ProgressOn(caption);
     CopyRsData(*src, *dst, QString());
 }
@@ -97,21 +89,21 @@ bool WriteNewAccountData(const QString &dataSource, const QString &userName, con
     try {
         auto db = newDataConnect(dataSource, userName, dbName);
         if (!db->OpenDb())
-            newDataThrowLast(*db, QStringLiteral("OpenDb"));
+            db->ThrowLastError(QStringLiteral("OpenDb"));
         {
             // The company rows go in together: a set never keeps half of them.
             DbTransaction tx(*db);
             if (!tx.ok())
-                newDataThrowLast(*db, QStringLiteral("BeginTrans"));
+                db->ThrowLastError(QStringLiteral("BeginTrans"));
             for (const CompanyDefault &row : kNewDataCompanyDefaults) {
                 if (!db->ExecSql(QStringLiteral("Update Sys_Info Set Cont=") + SqlQuote::text(QString::fromUtf16(row.value))
                                  + QStringLiteral(" Where Code=") + SqlQuote::text(QLatin1String(row.code))))
-                    newDataThrowLast(*db, QLatin1String(row.code));
+                    db->ThrowLastError(QLatin1String(row.code));
             }
             if (!db->ExecSql(QStringLiteral("Update Sys_Info Set Cont='' Where Code='Mobile'")))
-                newDataThrowLast(*db, QStringLiteral("Mobile"));
+                db->ThrowLastError(QStringLiteral("Mobile"));
             if (!tx.commit())
-                newDataThrowLast(*db, QStringLiteral("CommitTrans"));
+                db->ThrowLastError(QStringLiteral("CommitTrans"));
         }
         db->CloseDb();
         DbError importError;
@@ -148,7 +140,7 @@ bool DBImportMtl(const QString &dataSource, const QString &userName, const QStri
         if (gSoftParmDftDBMtlFile.trimmed().isEmpty() || !goods.OpenDb())
             return false; // no default goods: the set starts without them
         if (!target->OpenDb())
-            newDataThrowLast(*target, QStringLiteral("OpenDb"));
+            target->ThrowLastError(QStringLiteral("OpenDb"));
         if (!goods.OpenRs(QStringLiteral("Select * From Pub_CJGroup"))) {
             newDataLogFailure(dataSource + QStringLiteral("无商品资料，不是一个正确的商品库"), goods.GetLastError());
             return false;
@@ -156,11 +148,11 @@ bool DBImportMtl(const QString &dataSource, const QString &userName, const QStri
         // Groups and goods are replaced together or not at all.
         DbTransaction tx(*target);
         if (!tx.ok())
-            newDataThrowLast(*target, QStringLiteral("BeginTrans"));
+            target->ThrowLastError(QStringLiteral("BeginTrans"));
         newDataReplaceTable(goods, *target, QStringLiteral("Pub_CJGroup"), QStringLiteral("开始导入分组信息"));
         newDataReplaceTable(goods, *target, QStringLiteral("Pub_CJB"), QStringLiteral("开始导入商品资料信息"));
         if (!tx.commit())
-            newDataThrowLast(*target, QStringLiteral("CommitTrans"));
+            target->ThrowLastError(QStringLiteral("CommitTrans"));
         goods.CloseDb();
         target->CloseDb();
         return true;

@@ -326,7 +326,20 @@ bool Quarrydb11::ExecParams(const QString &sql, const QVariantList &params)
 void Quarrydb11::ExecSqlOrThrow(const QString &sql, int timeout)
 {
     if (!ExecSql(sql, timeout))
-        throw m_lastError;
+        ThrowLastError(sql);
+}
+
+std::shared_ptr<Recordset> Quarrydb11::OpenRsOrThrow(const QString &sql, int timeout)
+{
+    auto rs = OpenRs(sql, 2, 3, 3, timeout);
+    if (!rs)
+        ThrowLastError(sql);
+    return rs;
+}
+
+void Quarrydb11::ThrowLastError(const QString &what) const
+{
+    throw m_lastError.isError() ? m_lastError : DbError(DbError::Category::Other, what);
 }
 
 bool Quarrydb11::ClearTable(const QString &table, int timeout)

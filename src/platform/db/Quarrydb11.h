@@ -77,6 +77,10 @@ public:
                                       int options = 3, int timeout = -1);
     bool ExecSql(const QString &sql, int timeout = -1);
     void ExecSqlOrThrow(const QString &sql, int timeout = -1);
+    // OpenRs for the procedures that expect a failed statement to raise: never null; throws the DbError.
+    std::shared_ptr<Recordset> OpenRsOrThrow(const QString &sql, int timeout = -1);
+    // Throws the reason of the last failure; `what` names the step when the connection kept none.
+    [[noreturn]] void ThrowLastError(const QString &what) const;
     // With bound values for the ? markers of the text (values never enter the SQL text).
     std::shared_ptr<Recordset> OpenRsParams(const QString &sql, const QVariantList &params);
     bool ExecParams(const QString &sql, const QVariantList &params);
