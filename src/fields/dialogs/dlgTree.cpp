@@ -2,6 +2,7 @@
 
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
+#include "core/mdlIcons.h"
 #include "core/mdlRegPos.h"
 #include "fields/IPickerHost.h"
 #include "lists/mdlIndexTree.h"
@@ -9,7 +10,6 @@
 #include "lists/mdlSystemGroupPerm.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/KeyedTree.h"
-#include "shell/mdlSystemToolBar.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -26,6 +26,10 @@ QAction *addTreeSelButton(QToolBar *bar, const QString &text, const QString &key
 {
     QAction *a = bar->addAction(text);
     a->setProperty("Key", key);
+    // The shared picture of the key, as every tool bar gets it.
+    const QIcon icon = lwcore::IconForKey(key);
+    if (!icon.isNull())
+        a->setIcon(icon);
     return a;
 }
 
@@ -128,7 +132,6 @@ void dlgTree::Form_Load()
         QString condition = m_condition;
         mdlIndex::LoadIndex(treeGroup, m_db, nullptr, 0, showCode, QString(), condition);
     }
-    mdlSystem::InitToolBarImage(tbrGroup);
     // A group that cannot be shown leaves nothing selected, not the ancestor opened on the way to it.
     if (!(rightsRead && m_db && m_groupId > 0 && mdlIndex::FindNodeByDB(m_db, treeGroup, int(m_groupId), m_condition, 0)))
         treeGroup->clearSelection();
