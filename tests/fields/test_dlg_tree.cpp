@@ -255,6 +255,25 @@ TEST_F(TreeSel, CallerWithoutSetControlTextLosesTheChoiceAndTheDialogCloses)
     EXPECT_EQ(dlg.GroupID(), 3);
 }
 
+TEST_F(TreeSel, UnreadableRightsShowNothingAndRefuseTheChoice)
+{
+    gCurUserDept = QString();
+    ASSERT_TRUE(env.exec(QStringLiteral("Drop Table Sys_Permission")));
+    const int before = env.logLines().size();
+    auto dlg = open(3, 0);
+    EXPECT_EQ(dlg->treeGroup->nodeCount(), 0);
+    dlg->show();
+    EXPECT_FALSE(dlg->Choose());
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(host.calls.isEmpty());
+    EXPECT_EQ(env.logLines().size(), before + 2);
+    // With every group allowed the rights are never read.
+    auto all = open(3, 1);
+    EXPECT_EQ(selectedKey(all->treeGroup), QStringLiteral("3K"));
+    EXPECT_TRUE(all->Choose());
+    EXPECT_EQ(host.calls, QStringList{QStringLiteral("|财务部|3")});
+}
+
 TEST_F(TreeSel, PlacementsKeptPerCommandId)
 {
     const int savedInDb = gRegInDb;
