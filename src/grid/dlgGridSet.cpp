@@ -141,6 +141,14 @@ dlgGridSet::dlgGridSet(QWidget *parent)
     prepareColumns();
     connect(cmbGrid, qOverload<int>(&QComboBox::activated), this, [this](int) { LoadSelectedGridType(); });
     connect(chkShow, &QCheckBox::clicked, this, [this](bool on) { ShowHiddenRows(on); });
+    connect(grdCols, &lw::ui::FlexGrid::beforeEdit, this, [this](int, int c, bool *cancel) {
+        if (!BeforeEdit(c))
+            *cancel = true;
+    });
+    connect(grdCols, &lw::ui::FlexGrid::validateEdit, this, [this](int, int c, bool *cancel) {
+        if (!ValidateEdit(c))
+            *cancel = true;
+    });
 }
 
 dlgGridSet::~dlgGridSet() = default;

@@ -5,6 +5,7 @@
 #include "grid/dlgGridSet.h"
 #include "grid/mdlGridCache.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "users/mdlSystemPerm.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
 #include <QComboBox>
@@ -72,6 +73,40 @@ TEST_F(GridSetDialog, LoadsRowsAndShowsTheColumnsOfTheChosenView)
         for (const char16_t *k : {u"ID", u"Name", u"EditType"})
             EXPECT_TRUE(g.colHidden(g.colIndex(QStringView(k))));
         EXPECT_TRUE(g.isSubtotal(1));
+    }
+}
+
+TEST_F(GridSetDialog, EditRulesAndTheQueryFlagRight)
+{
+    env.addUser(3, QStringLiteral("clerk"), QString());
+    struct Case {
+        const char *what;
+        const char *right1073;
+        const char *column;
+        bool editable;
+        bool accepted;
+    } cases[] = {
+        {"key", "AAAAAAAAAA", "Key", true, true},
+        {"id", "AAAAAAAAAA", "ID", false, true},
+        {"name", "AAAAAAAAAA", "Name", false, true},
+        {"query flag, administrator", "AAAAAAAAAA", "SQLFlag", true, true},
+        {"query flag, no right", "NAAAAAAAAA", "SQLFlag", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        env.setPerm(3, mdlSystem::kHolderUser, 1073, QString::fromLatin1(c.right1073));
+        env.setPerm(3, mdlSystem::kHolderUser, 1249, QStringLiteral("AAAAAAAAAA"));
+        ASSERT_TRUE(env.loginAs(3, QStringLiteral("clerk")));
+        auto d = open(nullptr);
+        const int column = d->grdCols->colIndex(QString::fromLatin1(c.column));
+        EXPECT_EQ(d->BeforeEdit(column), c.editable);
+        EXPECT_FALSE(d->BeforeEdit(0));
+        lw::ScriptedMsgBox msg;
+        if (!c.accepted)
+            msg.answer(lw::vbOK);
+        EXPECT_EQ(d->ValidateEdit(column), c.accepted);
+        EXPECT_EQ(msg.count(), c.accepted ? 0 : 1);
+        EXPECT_TRUE(d->IsChangeGrid);
     }
 }
 
