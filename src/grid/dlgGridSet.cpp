@@ -112,6 +112,7 @@ dlgGridSet::dlgGridSet(QWidget *parent)
         const QString key = QString::fromLatin1(b.first);
         QAction *a = tools->addAction(QString::fromUtf8(b.second));
         a->setObjectName(key);
+        a->setProperty("Key", key); // the image key of the shared tool-bar pictures
         connect(a, &QAction::triggered, this, [this, key] { RunCommand(key); });
     }
     root->addWidget(tools);

@@ -217,6 +217,39 @@ TEST_F(GridSetDialog, DeleteRemovesConfirmedRowsAndRenumbers)
     EXPECT_EQ(d->grdCols->rows(), 3);
 }
 
+TEST_F(GridSetDialog, HidingRowsOfHiddenColumnsMarksEmptyCellsHidden)
+{
+    auto d = open(nullptr);
+    d->grdCols->setTextMatrix(3, d->grdCols->colIndex(u"IsShow"), QString());
+    d->ShowHiddenRows(true);
+    EXPECT_TRUE(d->grdCols->rowHidden(1));   // ID is stored hidden
+    EXPECT_FALSE(d->grdCols->rowHidden(2));
+    EXPECT_TRUE(d->grdCols->rowHidden(3));
+    EXPECT_EQ(col(*d, 3, "IsShow"), QStringLiteral("False"));
+    d->ShowHiddenRows(false);
+    EXPECT_FALSE(d->grdCols->rowHidden(1));
+    EXPECT_FALSE(d->grdCols->rowHidden(3));
+}
+
+TEST_F(GridSetDialog, GridTypeWithoutLayoutOpensEmptyAndApplySetsTheCallersOptions)
+{
+    FlexGrid caller;
+    caller.setRows(1);
+    dlgGridSet d;
+    d.Init(&caller, 0, 0, nullptr);
+    d.LoadForm();
+    EXPECT_TRUE(d.cmbGrid->isEnabled());
+    EXPECT_EQ(d.cmbGrid->count(), 0);
+    EXPECT_EQ(d.grdCols->rows(), 1);
+    d.txtRowHeigh->setText(QStringLiteral("270"));
+    d.txtFixRows->setText(QStringLiteral("2"));
+    ASSERT_TRUE(d.ApplySetting());
+    EXPECT_EQ(caller.rowHeightMin(), 270);
+    EXPECT_EQ(caller.rows(), 2);
+    EXPECT_EQ(caller.fixedRows(), 2);
+    EXPECT_EQ(d.ModalResult, 1);
+}
+
 TEST_F(GridSetDialog, ApplyAfterTheCallerClosedSavesAndRefreshesTheCacheOnly)
 {
     auto caller = std::make_unique<FlexGrid>();
