@@ -2,6 +2,7 @@
 
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
+#include "core/mdlSystemProgress.h"
 #include "grid/mdlGridCache.h"
 #include "grid/mdlGridLoad.h"
 #include "grid/popBillCode.h"
@@ -190,6 +191,39 @@ QString PopCodeListSql(const QString &table, const QString &typed, const QString
     if (!condition.trimmed().isEmpty())
         where += QStringLiteral(" And (") + condition + QLatin1Char(')');
     return QStringLiteral("Select * From ") + table + QStringLiteral(" Where ") + where + QStringLiteral(" Order By Code");
+}
+
+PopEditorOpener &PopEditor()
+{
+    static PopEditorOpener opener;
+    return opener;
+}
+
+bool ShowPopEditor(lw::ui::FlexGrid *grid, const QString &colKey, const QString &title, QString &value,
+                   int editorType)
+{
+    try {
+        if (!grid)
+            throw std::runtime_error("no grid");
+        const int col = grid->colIndex(colKey);
+        if (col < 0)
+            throw std::runtime_error("no column " + colKey.toStdString());
+        grid->setCol(col);
+        const PopEditorOpener &open = PopEditor();
+        if (!open) {
+            mdlSystem::ShowNotProvided(title);
+            return false;
+        }
+        const std::optional<QString> result = open({grid, title, value, editorType});
+        if (!result)
+            return false;
+        value = *result;
+        return true;
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowPopEditor"), QString(),
+                              QString::fromUtf8(e.what()));
+        return false;
+    }
 }
 
 bool ShowPopCodeList(lw::ui::FlexGrid *grid, QString &code, const QString &previousText)

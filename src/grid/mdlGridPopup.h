@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -48,6 +49,25 @@ bool ShowPopCodeListByTextBox(QWidget *textBox, QString &code, const QString &pr
 // of name when nothing was chosen; name out = the chosen row's Name.
 bool ShowPopCodeListByTextBoxEx(QWidget *textBox, QString &code, const QString &table, QString &name,
                                 const QString &condition);
+
+// The value pop-up (popParms of the field controls, which installs the real one) over a grid cell: it is
+// placed under the cell (ShowFormUnderCell), set up with the title, the current value and the editor
+// type, and gives the new text when the user confirmed, nothing when not.
+struct PopEditorRequest {
+    lw::ui::FlexGrid *grid = nullptr;
+    QString title;
+    QString value;
+    int editorType = 0;
+};
+using PopEditorOpener = std::function<std::optional<QString>(const PopEditorRequest &)>;
+PopEditorOpener &PopEditor();
+
+// Makes the column of `colKey` current and opens the value pop-up over the cell: true with the new
+// value when confirmed; false and value unchanged otherwise. An unknown column is logged (source
+// "mdlSystem", procedure "ShowPopEditor") and gives false; without an installed pop-up the status bar
+// says it is not provided.
+bool ShowPopEditor(lw::ui::FlexGrid *grid, const QString &colKey, const QString &title, QString &value,
+                   int editorType);
 
 // The query of a picker (exposed for the tests of its matching rules).
 QString PopCodeListSql(const QString &table, const QString &typed, const QString &condition);

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -256,6 +257,54 @@ TEST(GridPopupPlacement, BelowAboveAndGridTypes)
         SCOPED_TRACE(t.table);
         EXPECT_EQ(mdlGridEx::GetGridTypeByTable(QString::fromLatin1(t.table)).toInt(), t.gridType);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GridPopup, ValuePopupOverTheKeyedCell)
+{
+    const mdlGridEx::PopEditorOpener savedEditor = mdlGridEx::PopEditor();
+    FlexGrid g;
+    g.setCols(3);
+    g.setRows(3);
+    g.setFixedRows(1);
+    g.setColKey(1, QStringLiteral("Name"));
+    g.setColKey(2, QStringLiteral("CLCode"));
+    g.setRow(1);
+    struct Case {
+        const char *what;
+        const char *key;
+        std::optional<QString> answer;
+        bool result;
+        const char *value;
+        bool asked;
+    } cases[] = {
+        {"confirmed", "clcode", QStringLiteral("B001"), true, "B001", true},
+        {"cancelled", "CLCode", std::nullopt, false, "old", true},
+        {"unknown column: logged", "NoSuch", QStringLiteral("x"), false, "old", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        bool asked = false;
+        mdlGridEx::PopEditor() = [&](const mdlGridEx::PopEditorRequest &r) {
+            asked = true;
+            EXPECT_EQ(r.grid->col(), 2);
+            EXPECT_EQ(r.title, QStringLiteral("请选择商品"));
+            EXPECT_EQ(r.value, QStringLiteral("old"));
+            EXPECT_EQ(r.editorType, 2);
+            return c.answer;
+        };
+        const int logBefore = env.logLines().size();
+        QString value = QStringLiteral("old");
+        EXPECT_EQ(mdlGridEx::ShowPopEditor(&g, QString::fromLatin1(c.key), QStringLiteral("请选择商品"), value, 2),
+                  c.result);
+        EXPECT_EQ(value, QString::fromLatin1(c.value));
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(env.logLines().size(), logBefore + (c.asked ? 0 : 1));
+    }
+    mdlGridEx::PopEditor() = savedEditor;
 }
 
 } // namespace
