@@ -124,6 +124,13 @@ TEST_F(GridPopup, ChoosingLeavingAndHeaderRows)
         d.grdPage->setRow(d.grdPage->fixedRows() + 2);
         d.grdPage_DblClick();
     };
+    auto press = [](bool dblClickMode) {
+        return [dblClickMode](popBillCode &d) {
+            d.IsDblClick = dblClickMode;
+            d.grdPage->setRow(d.grdPage->fixedRows() + 1);
+            d.grdPage_MouseDown(1);
+        };
+    };
     struct Case {
         const char *what;
         const char *typed;
@@ -137,6 +144,8 @@ TEST_F(GridPopup, ChoosingLeavingAndHeaderRows)
         {"esc through the list's keys", "12", {escByKeyEvent}, false, "prev", 1},
         {"enter on the header row shows the list again", "12", {enterOnHeader, pickRow(0)}, true, "A120", 2},
         {"nothing matches: no pop-up, typed text kept", "zzz", {}, false, "zzz", 0},
+        {"a single press chooses when double click is off", "12", {press(false)}, true, "B001", 1},
+        {"a single press does not choose in double-click mode", "12", {press(true)}, false, "prev", 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
