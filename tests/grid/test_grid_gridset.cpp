@@ -8,7 +8,9 @@
 #include "users/mdlSystemPerm.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 
 using lw::ui::FlexGrid;
@@ -73,6 +75,13 @@ TEST_F(GridSetDialog, LoadsRowsAndShowsTheColumnsOfTheChosenView)
         for (const char16_t *k : {u"ID", u"Name", u"EditType"})
             EXPECT_TRUE(g.colHidden(g.colIndex(QStringView(k))));
         EXPECT_TRUE(g.isSubtotal(1));
+        // For a look by eye on a virtual screen: LW_SHOT_DIR=<folder> keeps a picture of each view.
+        if (const QString dir = qEnvironmentVariable("LW_SHOT_DIR"); !dir.isEmpty()) {
+            d->show();
+            QApplication::processEvents();
+            QDir().mkpath(dir);
+            d->grab().save(dir + QStringLiteral("/gridset-view%1.png").arg(c.sortView));
+        }
     }
 }
 
