@@ -3,6 +3,7 @@
 #include "core/LogCategories.h"
 #include "core/mdlFile.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>

@@ -3,7 +3,10 @@
 #include "core/Registry.h"
 #include "core/mdlColor.h"
 #include "core/mdlJxc.h"
+#include "fields/ControlItem.h"
+#include "fields/mdlControlLists.h"
 #include "grid/mdlGridCache.h"
+#include "grid/mdlGridPopup.h"
 #include "grid/mdlGridSpecialCols.h"
 
 namespace mdlSystem {
@@ -27,6 +30,20 @@ bool registerGridLayoutLookup(int gridType, QList<mdlJxc::TextColumn> *columns)
     return true;
 }
 
+// The code-list pop-up of entry fields: the rows of the table inside the visible groups, under the field.
+bool registerGridPopCodeList(lwfields::ControlItem *item, const QString &code, const QString &table,
+                             const QString &groupFilter, QString &name, QString &chosenCode)
+{
+    QString picked = code;
+    QString pickedName;
+    if (!mdlGridEx::ShowPopCodeListByTextBoxEx(item ? item->mCtrl() : nullptr, picked, table, pickedName,
+                                               groupFilter))
+        return false;
+    name = pickedName;
+    chosenCode = picked;
+    return true;
+}
+
 } // namespace
 
 void registerGrid()
@@ -34,6 +51,7 @@ void registerGrid()
     lwcore::Registry &r = lwcore::Registry::instance();
     r.addStartupStep(QStringLiteral("GridCache"), [] { mdlGridEx::InitGridDispFromDB(); });
     mdlJxc::gGridLayoutLookup = registerGridLayoutLookup;
+    mdlControl::PopCodeList() = registerGridPopCodeList;
     // The row colours come from the account set being opened.
     r.addLoad(lwcore::LoadWhen::AccountOpen, QStringLiteral("GridRowColours"), [] {
         mdlJxc::InitGridColorDispFromDB();

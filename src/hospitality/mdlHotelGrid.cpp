@@ -1,11 +1,18 @@
 #include "hospitality/mdlHotelGrid.h"
 
 #include "core/SystemConv.h"
+#include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
+#include "grid/mdlGridLoad.h"
+#include "lists/mdlIndex.h"
+#include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
 #include <QLineEdit>
 #include <QList>
+#include <QStringList>
 
 #include <optional>
 #include <stdexcept>
@@ -153,6 +160,111 @@ void GridSelSrcToDst(lw::ui::FlexGrid *src, lw::ui::FlexGrid *dst, bool force, b
         mdlFile::SaveErrorLog(QStringLiteral("mdlgGridEx"), QStringLiteral("GridSelSrcToDst"), QString(),
                               QString::fromUtf8(e.what()));
     }
+}
+
+void GridCopySrcToDst(lw::ui::FlexGrid *src, lw::ui::FlexGrid *dst, int goodsMode, const QString &table,
+                      qint64 ownerId, int addMode, int dupCheck)
+{
+    if (!src || !dst)
+        return;
+    int copied = 0;
+    QStringList missing;
+    QStringList duplicates;
+    try {
+        std::vector<int> dstColOf(std::size_t(std::max(src->cols(), 0)), -1);
+        for (int c = src->fixedCols(); c < src->cols(); ++c) {
+            const int d = dst->colIndex(src->colKey(c));
+            if (d > 0)
+                dstColOf[std::size_t(c)] = d;
+        }
+        if (src->selectedRows() < 1)
+            return;
+        QList<int> rows;
+        for (int i = 0; i < src->selectedRows(); ++i)
+            rows << src->selectedRow(i);
+        qint64 tempId = -1;
+        if (!table.isEmpty()) {
+            tempId = std::min<qint64>(mdlIndex::GetMinID(gDbAdo, table), 0);
+            tempId -= 1;
+        }
+        int codeCol = src->colIndex(u"CLCode");
+        if (codeCol < 0)
+            codeCol = src->colIndex(u"Code");
+        const int dstCode = dst->colIndex(u"Code");
+        // Lines made here carry their ID in the grid: without an ID column nothing is copied.
+        const int idCol = dst->colIndex(u"ID");
+        if (goodsMode == 0 && idCol < 0)
+            throw std::runtime_error(QStringLiteral("目标表格没有【ID】列").toStdString());
+        const int amountCol = src->colIndex(u"Amount");
+        const int priceCol = src->colIndex(u"Price");
+        const int remarkCol = src->colIndex(u"Remark");
+        const int xqDateCol = src->colIndex(u"XQDate");
+        for (const int sr : rows) {
+            QString code;
+            if (codeCol > 0) {
+                code = src->textMatrix(sr, codeCol).trimmed();
+                code.remove(QLatin1Char('\r'));
+                code.remove(QLatin1Char('\n'));
+                if (!mdlMtl::IsExistMtlCode(code)) {
+                    src->setIsSelected(sr, false);
+                    src->setCell(lw::ui::FlexCellProp::BackColor, sr, 255);
+                    missing << code;
+                    continue;
+                }
+                if (dupCheck != 0 && dstCode >= 0 && dst->findRow(code, dst->fixedRows(), dstCode, false) > 0) {
+                    duplicates << code;
+                    continue;
+                }
+            }
+            int r = 0;
+            if (addMode < 1) {
+                dst->setRows(dst->rows() + 1);
+                r = dst->rows() - 1;
+            } else {
+                r = mdlGridEx::GridAddRow(dst, true);
+            }
+            std::shared_ptr<clsMtl> line;
+            if (goodsMode != 0) {
+                line = mdlMtl::GetMtlFromDBByCode(code, 1, QString(), QStringLiteral("Code"));
+                if (amountCol > 0)
+                    line->Amount = src->numberMatrix(sr, amountCol);
+                if (priceCol > 0)
+                    line->UpdatePrice(src->numberMatrix(sr, priceCol));
+                if (remarkCol > 0)
+                    line->Remark = src->textMatrix(sr, remarkCol);
+                if (xqDateCol > 0)
+                    line->XQDate = src->textMatrix(sr, xqDateCol);
+                mdlMtl::UpdateMtlToGrid(*dst, line, r);
+            } else {
+                line = std::make_shared<clsMtl>();
+                for (int c = src->fixedCols(); c < src->cols(); ++c)
+                    if (dstColOf[std::size_t(c)] > 0)
+                        dst->setTextMatrix(r, dstColOf[std::size_t(c)], src->textMatrix(sr, c));
+                if (!table.isEmpty()) {
+                    line->ObjID = ownerId;
+                    line->ID = tempId--;
+                } else {
+                    line->ID = -1;
+                }
+                dst->setTextMatrix(r, idCol, QString::number(line->ID));
+                mdlMtl::UpdateGridRowToMtl(*dst, r, *line);
+            }
+            dst->setRowData(r, lw::ui::FlexRowData::fromObject(line));
+            ++copied;
+        }
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlgGridEx"), QStringLiteral("GridCopySrcToDst"), QString(),
+                              QString::fromUtf8(e.what()));
+        return;
+    }
+    QString text = QStringLiteral("成功导入%1条记录!").arg(copied);
+    if (!missing.isEmpty())
+        text += QStringLiteral("\r以下编码 ") + missing.join(QLatin1Char(',')) +
+                QStringLiteral(" 在系统中的基本商品资料不存在，无法导入!");
+    if (!duplicates.isEmpty())
+        text += QStringLiteral("\r以下编码 ") + duplicates.join(QLatin1Char(',')) +
+                QStringLiteral(" 已经存在，不能重复导入!");
+    lw::MsgBox(text, lw::vbInformation);
 }
 
 lw::ui::FlexGrid *OwningGrid(QWidget *control)

@@ -1,8 +1,9 @@
 #pragma once
 // mdlHotel grid helpers: selecting the whole subtree of selected outline rows (so that a row deletion takes a
 // node with everything below it), Select All on the control that has the focus, check columns, column sums,
-// clearing a cell from the keyboard, and moving selected rows into a destination list.
-// Threading: UI thread only. Errors: SelectGridByCol and GridSelSrcToDst log a failure and leave (rows done
+// clearing a cell from the keyboard, copying selected rows into a destination grid as goods lines, and moving
+// selected rows into a destination list.
+// Threading: UI thread only. Errors: SelectGridByCol, GridCopySrcToDst and GridSelSrcToDst log a failure and leave (rows done
 // stay done); the others pass grid index errors to the caller; rows that are no nodes are passed over.
 #include <QString>
 
@@ -37,5 +38,14 @@ void GridKeyPressClear(QWidget *control, int keyCode, int shift);
 // outline only, unless force), remembering the source row in the new row's cell data of column 1; the
 // source row is removed (remove) or hidden. A code already there only shows its destination row again.
 void GridSelSrcToDst(lw::ui::FlexGrid *src, lw::ui::FlexGrid *dst, bool force, bool remove);
+// Copies the selected source rows into the destination as new goods lines (each row's RowData is its
+// clsMtl) and tells the user how many were copied and which codes were refused. A code (CLCode, else Code)
+// missing from the goods table is refused (its source row unselected and painted red); with dupCheck a code
+// the destination's Code column already holds is refused. goodsMode reads each line from the goods view and
+// takes Amount, Price, Remark and XQDate from the source row; otherwise the cells of equal keys are copied
+// and the line gets a temporary negative ID (below the smallest ID of `table`, or -1 without a table) and,
+// with a table, ObjID = ownerId. addMode below 1 appends rows; otherwise each is inserted after the current.
+void GridCopySrcToDst(lw::ui::FlexGrid *src, lw::ui::FlexGrid *dst, int goodsMode, const QString &table,
+                      qint64 ownerId, int addMode, int dupCheck);
 
 } // namespace mdlHotel

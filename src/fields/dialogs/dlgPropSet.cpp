@@ -5,6 +5,7 @@
 #include "core/mdlRegPos.h"
 #include "core/mdlSystemProgress.h"
 #include "fields/IPickerHost.h"
+#include "grid/dlgGridSet.h"
 #include "grid/mdlGridLoad.h"
 #include "grid/mdlGridMove.h"
 #include "platform/db/DbTransaction.h"
@@ -185,7 +186,7 @@ void dlgPropSet::tbrTop_ButtonClick(const QString &key)
         ModalResult = 2;
         close();
     } else if (k == QLatin1String("set")) {
-        mdlSystem::ShowNotProvided(QStringLiteral("表格设置"));
+        dlgGridSet::ShowModeless(grdPage, m_gridType);
     } else {
         int move = 0;
         if (k == QLatin1String("top"))
