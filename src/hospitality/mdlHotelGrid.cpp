@@ -113,22 +113,40 @@ void GridKeyPressClear(QWidget *control, int keyCode, int shift)
     }
 }
 
+namespace {
+
+// For each column of the source, the column of the destination with the same key (-1: none).
+std::vector<int> hotelColumnsByKey(const lw::ui::FlexGrid *src, const lw::ui::FlexGrid *dst)
+{
+    std::vector<int> dstColOf(std::size_t(std::max(src->cols(), 0)), -1);
+    for (int c = src->fixedCols(); c < src->cols(); ++c) {
+        const int d = dst->colIndex(src->colKey(c));
+        if (d > 0)
+            dstColOf[std::size_t(c)] = d;
+    }
+    return dstColOf;
+}
+
+// The selected rows, in ascending order.
+QList<int> hotelSelectedRows(const lw::ui::FlexGrid *grid)
+{
+    QList<int> rows;
+    for (int i = 0; i < grid->selectedRows(); ++i)
+        rows << grid->selectedRow(i);
+    return rows;
+}
+
+} // namespace
+
 void GridSelSrcToDst(lw::ui::FlexGrid *src, lw::ui::FlexGrid *dst, bool force, bool remove)
 {
     if (!src || !dst)
         return;
     try {
-        std::vector<int> dstColOf(std::size_t(std::max(src->cols(), 0)), -1);
-        for (int c = src->fixedCols(); c < src->cols(); ++c) {
-            const int d = dst->colIndex(src->colKey(c));
-            if (d > 0)
-                dstColOf[std::size_t(c)] = d;
-        }
+        const std::vector<int> dstColOf = hotelColumnsByKey(src, dst);
         if (src->selectedRows() < 1)
             return;
-        QList<int> rows;
-        for (int i = 0; i < src->selectedRows(); ++i)
-            rows << src->selectedRow(i);
+        const QList<int> rows = hotelSelectedRows(src);
         const int srcCode = src->colIndex(u"Code");
         const int dstCode = dst->colIndex(u"Code");
         for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
@@ -171,17 +189,10 @@ void GridCopySrcToDst(lw::ui::FlexGrid *src, lw::ui::FlexGrid *dst, int goodsMod
     QStringList missing;
     QStringList duplicates;
     try {
-        std::vector<int> dstColOf(std::size_t(std::max(src->cols(), 0)), -1);
-        for (int c = src->fixedCols(); c < src->cols(); ++c) {
-            const int d = dst->colIndex(src->colKey(c));
-            if (d > 0)
-                dstColOf[std::size_t(c)] = d;
-        }
+        const std::vector<int> dstColOf = hotelColumnsByKey(src, dst);
         if (src->selectedRows() < 1)
             return;
-        QList<int> rows;
-        for (int i = 0; i < src->selectedRows(); ++i)
-            rows << src->selectedRow(i);
+        const QList<int> rows = hotelSelectedRows(src);
         qint64 tempId = -1;
         if (!table.isEmpty()) {
             tempId = std::min<qint64>(mdlIndex::GetMinID(gDbAdo, table), 0);
