@@ -1,4 +1,5 @@
 #include "platform/db/SqlDialectDetail.h"
+#include "platform/db/SqlQuote.h"
 
 #include <QSet>
 
@@ -282,8 +283,7 @@ void Translator::markLikeClasses(std::vector<Item> &items, std::vector<bool> &re
             removed[std::size_t(k - 1)] = true;
         items[std::size_t(k)].text = m_rules.regexMatchOperator(negated);
         items[std::size_t(k)].replaced = true;
-        items[std::size_t(k + 1)].text = QLatin1Char('\'') + QString(re).replace(QLatin1String("'"), QLatin1String("''"))
-            + QLatin1Char('\'');
+        items[std::size_t(k + 1)].text = SqlQuote::text(re);
         items[std::size_t(k + 1)].replaced = true;
         if (hasEscape)
             removed[std::size_t(k + 2)] = removed[std::size_t(k + 3)] = true;

@@ -1,4 +1,5 @@
 #include "platform/db/SqlDialectDetail.h"
+#include "platform/db/SqlQuote.h"
 
 #include <QHash>
 
@@ -82,9 +83,7 @@ QString Translator::functionText(const SqlNode &nameNode, const SqlNode &group)
         return call(QStringLiteral("Now"), {});
     int firstTranslated = 0;
     if (lower == QLatin1String("convert") && argNodes.size() >= 2) {
-        QString typeName = rawNodes(argNodes[0]).trimmed();
-        typeName.replace(QLatin1String("'"), QLatin1String("''"));
-        args << QLatin1Char('\'') + typeName + QLatin1Char('\'');
+        args << SqlQuote::text(rawNodes(argNodes[0]).trimmed());
         firstTranslated = 1;
     } else if ((lower == QLatin1String("datediff") || lower == QLatin1String("dateadd")
                 || lower == QLatin1String("datepart"))
