@@ -3,6 +3,9 @@
 #include "platform/db/SqliteFunctions.h"
 #include "platform/db/ValueText.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -159,6 +162,40 @@ std::optional<double> strictNumber(const QString &text)
     if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;
+}
+
+std::optional<double> strictDecimal(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (!t.contains(QLatin1Char(',')))
+        return strictNumber(t);
+    static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?([eE][+-]?\\d+)?$"));
+    if (!grouped.match(t).hasMatch())
+        return std::nullopt;
+    return strictNumber(QString(t).remove(QLatin1Char(',')));
+}
+
+double roundHalfEvenTo(double value, int digits)
+{
+    if (!std::isfinite(value))
+        return value;
+    digits = std::clamp(digits, 0, 15);
+    // Decide on the decimal text of the value (15 significant digits), as the user sees it: the binary
+    // value of 2.675 lies just below the half.
+    const QString shown = QString::number(value, 'g', 15);
+    const double v = shown.toDouble();
+    const double scale = std::pow(10.0, digits);
+    const double scaled = v * scale;
+    const double lower = std::floor(scaled);
+    const double frac = scaled - lower;
+    const double tolerance = 1e-9 * std::max(1.0, std::fabs(scaled));
+    double r;
+    if (std::fabs(frac - 0.5) <= tolerance)
+        r = std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
+    else
+        r = std::round(scaled);
+    const double out = r / scale;
+    return out == 0.0 ? 0.0 : out; // no negative zero in a text
 }
 
 std::optional<int> strictLong(const QString &text)

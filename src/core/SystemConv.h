@@ -60,6 +60,14 @@ double roundMoney(double value, int digits);
 // CDbl of a text: the whole text (blanks before and after allowed) is one decimal number.
 std::optional<double> strictNumber(const QString &text);
 
+// The strict conversion of a decimal as a user types it: strictNumber, with thousands separators allowed in
+// the whole part ("1,234.5", "-12,345"); a separator out of place ("1,23") fails.
+std::optional<double> strictDecimal(const QString &text);
+
+// A number to `digits` decimals (0 to 15), an exact half to the even neighbour (2.5 -> 2, 0.125 -> 0.12).
+// "Exact" is judged on the value as it is shown with 15 significant digits, so 2.675 counts as a half.
+double roundHalfEvenTo(double value, int digits);
+
 // CBool of a text: "True"/"False" in any letter case, or a number (non-zero is True); nullopt for anything
 // else, the empty text included.
 std::optional<bool> boolOf(const QString &text);

@@ -132,6 +132,46 @@ TEST(SystemConv, MoneyRoundsHalvesAwayFromZero)
     }
 }
 
+TEST(SystemConv, RoundHalfEvenToTakesExactHalvesToTheEvenNeighbour)
+{
+    struct Case {
+        double value;
+        int digits;
+        double expected;
+    } cases[] = {
+        {2.5, 0, 2},      {3.5, 0, 4},       {-2.5, 0, -2},    {0.125, 2, 0.12},  {0.135, 2, 0.14},
+        {2.675, 2, 2.68}, {2.665, 2, 2.66},  {1.005, 2, 1.0},  {2.674, 2, 2.67},  {-0.0001, 2, 0.0},
+        {1234.5678, 2, 1234.57}, {7, 2, 7},  {12.5, -3, 12},   {0.1234567, 20, 0.1234567},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " to " << c.digits);
+        EXPECT_DOUBLE_EQ(lwconv::roundHalfEvenTo(c.value, c.digits), c.expected);
+        EXPECT_FALSE(std::signbit(lwconv::roundHalfEvenTo(c.value, c.digits)) && c.expected == 0.0);
+    }
+}
+
+TEST(SystemConv, StrictDecimalAllowsThousandsSeparatorsInTheWholePart)
+{
+    struct Case {
+        const char *text;
+        bool ok;
+        double value;
+    } cases[] = {
+        {"1,234.5", true, 1234.5}, {" -12,345 ", true, -12345}, {"1,234,567", true, 1234567},
+        {"12.5", true, 12.5},      {"1,23", false, 0},          {"1,2345", false, 0},
+        {",123", false, 0},        {"1.234,5", false, 0},       {"", false, 0},
+        {"abc", false, 0},         {"1,234x", false, 0},        {"+1,000e2", true, 100000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto v = lwconv::strictDecimal(QString::fromUtf8(c.text));
+        ASSERT_EQ(v.has_value(), c.ok);
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(*v, c.value);
+        }
+    }
+}
+
 TEST(SystemConv, StrictNumberTakesTheWholeTextOnly)
 {
     struct Case {
