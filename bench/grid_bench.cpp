@@ -179,12 +179,16 @@ void BM_LoadGridByRsSum_vs_plain(benchmark::State &state)
 void BM_GridCalcSum_vs_raw(benchmark::State &state)
 {
     GridBenchData &d = gridBenchData();
+    const int rows = int(state.range(0));
+    // A bill's few hundred lines take microseconds: repeat both sides so that a run is long enough to time.
+    const int reps = rows < 10000 ? 2000 : 1;
     lw::ui::FlexGrid detail, total;
     gridBenchLayout(detail);
     gridBenchLayout(total);
     total.setRows(1);
     total.setFixedRows(0);
-    mdlGridEx::LoadGridBySQL(&detail, d.db, kGridBenchSelect, true, 0, true);
+    mdlGridEx::LoadGridBySQL(&detail, d.db,
+                             QStringLiteral("Select * From T_Bench Where ID<=%1 Order By ID").arg(rows), true, 0, true);
     std::vector<std::vector<double>> columns((kCols - 3 + 1) / 2);
     for (int k = 0; k < int(columns.size()); ++k)
         for (int r = 1; r < detail.rows(); ++r)
@@ -192,17 +196,22 @@ void BM_GridCalcSum_vs_raw(benchmark::State &state)
     std::vector<double> rawSums;
     const auto reset = [] {};
     const auto raw = [&] {
-        rawSums.assign(columns.size(), 0.0);
-        for (std::size_t k = 0; k < columns.size(); ++k)
-            for (double v : columns[k])
-                rawSums[k] += v;
-        benchmark::DoNotOptimize(rawSums.data());
+        for (int i = 0; i < reps; ++i) {
+            rawSums.assign(columns.size(), 0.0);
+            for (std::size_t k = 0; k < columns.size(); ++k)
+                for (double v : columns[k])
+                    rawSums[k] += v;
+            benchmark::DoNotOptimize(rawSums.data());
+        }
     };
-    const auto ours = [&] { mdlGridEx::GridCalcSum(&detail, &total); };
+    const auto ours = [&] {
+        for (int i = 0; i < reps; ++i)
+            mdlGridEx::GridCalcSum(&detail, &total);
+    };
     for (auto _ : state) {
         const lwbench::PairResult r = lwbench::alternate(5, reset, raw, ours);
         state.counters["ratio"] = r.ratio();
-        lwbench::pairResults()["calcsum"] = r;
+        lwbench::pairResults()[rows < 10000 ? "calcsum300" : "calcsum"] = r;
     }
 }
 
@@ -245,7 +254,7 @@ void BM_RefreshOrderNo_vs_raw(benchmark::State &state)
 BENCHMARK(BM_LoadGridBySQL_vs_raw)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertAfterCurrent_vs_bulk)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadGridByRsSum_vs_plain)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GridCalcSum_vs_raw)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridCalcSum_vs_raw)->Arg(300)->Arg(kRows)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshOrderNo_vs_raw)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -263,6 +272,7 @@ int main(int argc, char **argv)
     lwbench::printPair("LoadGridBySQL 100,000 x 20", "load", "raw", "grid", "goal <= 3x");
     lwbench::printPair("1,000 rows inserted after the current row", "insert", "bulk", "by row", "report");
     lwbench::printPair("LoadGridByRsSum, subtotal per 10 + total", "sum", "plain", "sums", "goal <= 2x");
+    lwbench::printPair("GridCalcSum of a 300-line bill (x2000)", "calcsum300", "raw", "grid", "goal <= 5x");
     lwbench::printPair("GridCalcSum over 100,000 rows", "calcsum", "raw", "grid", "goal <= 5x");
     lwbench::printPair("RefreshOrderNo of 10,000 rows", "renumber", "raw", "grid", "goal <= 1.5x");
     gridBenchData().db.reset();
