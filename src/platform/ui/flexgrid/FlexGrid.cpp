@@ -675,15 +675,38 @@ void FlexGrid::addItem(const QString &tabText, int r)
             m_store->setText(r, c, parts.at(c));
         markRowDirty(r);
     }
-    if (r < m_fixedRows)
+    if (r < m_fixedRows) {
         m_headerDirty = true;
-    invalidateSelection();
+        invalidateSelection();
+    } else {
+        shiftSelectionCache(r, 1); // the new row is not selected; the ones below move down
+    }
     m_outlineDirty = m_outlineDirty || m_anyCollapsed;
+}
+
+void FlexGrid::shiftSelectionCache(int r, int delta) const
+{
+    // A list that is to be rebuilt anyway stays so; otherwise the rows at and below r move by delta (a
+    // removed row leaves the list). Inserting or removing rows one by one then costs no walk over all rows.
+    if (m_selDirty)
+        return;
+    std::vector<int> shifted;
+    shifted.reserve(m_selCache.size());
+    for (int s : m_selCache) {
+        if (s < r)
+            shifted.push_back(s);
+        else if (delta < 0 && s == r)
+            continue;
+        else
+            shifted.push_back(s + delta);
+    }
+    m_selCache.swap(shifted);
 }
 
 void FlexGrid::removeItem(int r)
 {
     checkRow(r);
+    const bool headerRow = r < m_fixedRows;
     if (m_edit->editor && m_edit->row >= r)
         cancelEdit();
     if (r < m_fixedRows) {
@@ -697,7 +720,10 @@ void FlexGrid::removeItem(int r)
         m_store->removeRows(r, 1);
         endRowRemove(r, 1);
     }
-    invalidateSelection();
+    if (headerRow)
+        invalidateSelection();
+    else
+        shiftSelectionCache(r, -1);
     m_outlineDirty = m_outlineDirty || m_anyCollapsed;
     clampCurrent();
 }

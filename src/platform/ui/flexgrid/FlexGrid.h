@@ -390,6 +390,7 @@ private:
     void moveCurrent(int r, int c, int rs, int cs, bool fromUser);
     void setSelectionRange(int r1, int r2);
     void invalidateSelection() const { m_selDirty = true; }
+    void shiftSelectionCache(int r, int delta) const;
     void repaintCells();
     bool cellSelected(int r, int c) const;
     int nextVisibleRow(int r, int step) const;
