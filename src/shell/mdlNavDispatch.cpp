@@ -1,14 +1,537 @@
+// mdlNav: the central dispatcher of the command panels and its default handlers.
 #include "shell/mdlNav.h"
+#include "shell/mdlNavDispatch.h"
 
+#include "core/Registry.h"
+#include "core/SystemConv.h"
+#include "core/mdlFile.h"
+#include "core/mdlFilePaths.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlAccountParm.h"
+#include "core/mdlReg.h"
+#include "core/mdlSession.h"
+#include "core/mdlSettings.h"
+#include "core/mdlSoftIdentity.h"
 #include "core/mdlSystemProgress.h"
+#include "lists/mdlSystemTypeList.h"
+#include "platform/db/SqlQuote.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/ShellOpen.h"
+#include "shell/frmMain.h"
+#include "shell/mdlSystemHelp.h"
+#include "users/dlgPwd.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+
+#include <exception>
+#include <stdexcept>
 
 namespace mdlNav {
 
+namespace {
+
+using lwcore::SetupCall;
+using lwcore::WindowRequest;
+
+ProgramStarter &navStarter()
+{
+    static ProgramStarter starter;
+    return starter;
+}
+
+QString navText(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// An absent wParam (the panels' main lists pass none) reads as empty text.
+QString navParamText(const QVariant &v)
+{
+    return v.isValid() ? v.toString() : QString();
+}
+
+SetupCall navCall(const char *member, const QVariantList &args = {})
+{
+    return SetupCall{QString::fromLatin1(member), args};
+}
+
+WindowRequest navRequest(const NavEntry &e, const char *target)
+{
+    WindowRequest r;
+    r.id = e.id;
+    r.caption = navText(e.caption);
+    r.target = QString::fromLatin1(target);
+    r.shared = e.shared;
+    r.modal = e.modal;
+    return r;
+}
+
+bool navHasOpener(const QString &target)
+{
+    return static_cast<bool>(lwcore::Registry::instance().windowOpener(target));
+}
+
+// Hands a request to the opener of its target; while no subsystem opens it the entry says so. Returns the
+// opener's last failure (empty when none).
+QString navOpen(const WindowRequest &r)
+{
+    const lwcore::WindowOpener opener = lwcore::Registry::instance().windowOpener(r.target);
+    if (!opener) {
+        mdlSystem::ShowNotProvided(r.caption);
+        return {};
+    }
+    return opener(r);
+}
+
+// The steps of one entry run one after the other; a step that fails is passed over and remembered, so
+// that the entry's last failure can be written down once it has run.
+class NavSteps {
+public:
+    template <typename F>
+    void run(F &&step)
+    {
+        try {
+            const QString failure = step();
+            if (!failure.isEmpty())
+                m_last = failure;
+        } catch (const std::exception &ex) {
+            m_last = QString::fromUtf8(ex.what());
+        }
+    }
+    const QString &last() const { return m_last; }
+
+private:
+    QString m_last;
+};
+
+// The record browser dialog's set-up: Init(module, none) or InitEx(id, table, none).
+SetupCall navListSetup(NavList list, int number)
+{
+    switch (list) {
+    case NavList::Module:
+        return navCall("Init", {number, QVariant()});
+    case NavList::TypeList:
+        return navCall("InitEx", {number, QString(QLatin1String("")), QVariant()});
+    case NavList::TblList:
+        break;
+    }
+    return navCall("InitEx", {number, QStringLiteral("DBTblList"), QVariant()});
+}
+
+QString navRecordList(const NavEntry &e, const QVariant &wParam)
+{
+    WindowRequest r = navRequest(e, "dlgCustomer");
+    r.calls << navListSetup(e.list, e.number);
+    const bool hide = navParamText(wParam) == QLatin1String("HideProp");
+    for (NavStep step : e.steps) {
+        switch (step) {
+        case NavStep::End:
+            break;
+        case NavStep::MsgId:
+            r.calls << navCall("SetMsgID", {e.msgId ? e.msgId : e.id});
+            break;
+        case NavStep::ShowPropOn:
+            r.calls << navCall("SetShowProp", {true});
+            break;
+        case NavStep::ShowPropOff:
+            r.calls << navCall("SetShowProp", {false});
+            break;
+        case NavStep::ShowPropOffIfHide:
+            if (hide)
+                r.calls << navCall("SetShowProp", {false});
+            break;
+        case NavStep::ShowNavOn:
+            r.calls << navCall("SetShowNav", {true});
+            break;
+        case NavStep::PropId:
+            r.calls << navCall("SetPropID", {e.number2});
+            break;
+        case NavStep::AuthState:
+            r.calls << navCall("SetAuthState", {e.number2});
+            break;
+        }
+    }
+    return navOpen(r);
+}
+
+// "Name" is one of the names of a comma-ended list ("张三,李四,"): matched as a whole name, so that 张三
+// does not see what waits for 张三丰, and quoted, so that a quote in a name cannot break the condition.
+QString navNameInList(const QString &column, const QString &name)
+{
+    return QStringLiteral("InStr(',' & ") + column + QStringLiteral(", ")
+           + SqlQuote::text(QLatin1Char(',') + name + QLatin1Char(',')) + QStringLiteral(")>0");
+}
+
+QString navApprovalList(const NavEntry &e)
+{
+    WindowRequest r = navRequest(e, "dlgCustomer");
+    r.calls << navCall("SetShowNav", {false}) << navCall("SetShowProp", {false}) << navCall("SetShowTree", {1});
+    r.calls << navListSetup(NavList::TblList, 4213);
+    QString filter;
+    if (e.number2 == 0) {
+        filter = navNameInList(QStringLiteral("NextAuthMan"), gCurUserName);
+    } else {
+        filter = QStringLiteral("BillMan=") + SqlQuote::text(gCurUserName);
+        r.calls << navCall("SetShowNav", {true});
+        if (e.number2 == 2) {
+            filter = navNameInList(QStringLiteral("AuthEdManList"), gCurUserName);
+            r.calls << navCall("SetBrowState", {1}) << navCall("SetShowNav", {false});
+        }
+    }
+    filter += QStringLiteral(" And ParentID=0");
+    r.calls << navCall("SetSqlCont", {filter}) << navCall("SetAuthState", {e.number})
+            << navCall("SetAuthAuthBatch", {1}) << navCall("SetShowProp", {true});
+    return navOpen(r);
+}
+
+QString navTypeList(const NavEntry &e)
+{
+    WindowRequest r = navRequest(e, "dlgCustomer");
+    r.stopOnFailure = true;
+    r.calls << navListSetup(NavList::TypeList, e.number);
+    if (e.flag)
+        r.calls << navCall("SetShowProp", {true});
+    r.calls << navCall("SetMsgID", {e.id});
+    return navOpen(r);
+}
+
+QString navNewOrder(int billType, int iMsgID)
+{
+    if (mdlSystem::IsNotValidOperMsg(iMsgID, 1))
+        return {};
+    const NavEntry *e = FindEntry(iMsgID);
+    WindowRequest r;
+    r.id = iMsgID;
+    r.caption = e && e->family == NavFamily::NewBill ? navText(e->caption) : QStringLiteral("新单据");
+    r.target = QStringLiteral("dlgOrder");
+    r.shared = false;
+    r.stopOnFailure = true;
+    r.calls << navCall("Init", {QVariant(), billType, 0, 0, QString(QLatin1String(""))})
+            << navCall("SetMsgID", {iMsgID});
+    return navOpen(r);
+}
+
+void navBillFinder(const NavEntry &e, NavSteps &steps)
+{
+    steps.run([] {
+        if (frmMain *w = frmMain::instance())
+            w->UnloadDlg(QStringLiteral("dlgFindOrder"));
+        return QString();
+    });
+    WindowRequest r = navRequest(e, "dlgFindOrder");
+    switch (e.number2) {
+    case 1:
+        r.calls << navCall("Init", {QVariant(), e.number}) << navCall("SetMsgID", {e.id});
+        break;
+    case 2:
+        r.calls << navCall("InitAuth") << navCall("SetMsgID", {e.id});
+        break;
+    case 3:
+        r.calls << navCall("Init", {QVariant(), e.number});
+        // The finder takes its current bill type from this setting when it loads its list.
+        if (navHasOpener(r.target)) {
+            steps.run([&e] {
+                mdlReg::SetRegSetting(QStringLiteral("OrderListIndex"), QString::number(e.number));
+                return QString();
+            });
+        }
+        break;
+    default:
+        break;
+    }
+    steps.run([&r] { return navOpen(r); });
+}
+
+QString navReport(const NavEntry &e, const QVariant &wParam)
+{
+    if (e.number < 0) {
+        // A report chosen by the number at the start of the entry's value; none: the whole catalogue.
+        const double number = lwconv::leadingNumber(navParamText(wParam));
+        WindowRequest r = navRequest(e, "mdlRpt.ShowReport");
+        const std::optional<int> id = number > 0 ? lwconv::toLong(number) : std::nullopt;
+        if (id)
+            r.calls << navCall("ShowReport", {*id, false});
+        else
+            r.calls << navCall("ShowReport", {-1, true});
+        return navOpen(r);
+    }
+    WindowRequest r = navRequest(e, "frmReport");
+    const QString indexList = qstrcmp(e.text2, "RptStrIndex") == 0 ? gSoftParmRptStrIndex : QString(QLatin1String(""));
+    r.calls << navCall("Init", {e.number, navText(e.text), indexList, e.flag});
+    if (e.number2 == 1)
+        r.calls << navCall("SetParm", {gShowDebug});
+    return navOpen(r);
+}
+
+QString navCodeList(const NavEntry &e, const QVariant &wParam)
+{
+    WindowRequest r = navRequest(e, "dlgTypeSet");
+    if (!navHasOpener(r.target)) {
+        // The node key may create a list (with a question); nothing of that before the editor exists.
+        mdlSystem::ShowNotProvided(r.caption);
+        return {};
+    }
+    QString key = navText(e.text);
+    bool tree = e.flag;
+    if (key == QLatin1String("@wParam")) {
+        const QString field = navParamText(wParam);
+        tree = field.isEmpty();
+        key = field.isEmpty() ? QString(QLatin1String(""))
+                              : QString::number(mdlSystem::GetTypeListID(field)) + QLatin1Char('K');
+    } else if (key.startsWith(QLatin1Char('@'))) {
+        key = QString::number(mdlSystem::GetTypeListID(key.mid(1))) + QLatin1Char('K');
+    }
+    r.calls << navCall("Init", {key, QStringLiteral("gDbAdo"), navText(e.text2), tree}) << navCall("SetMsgID", {1246});
+    return navOpen(r);
+}
+
+QString navGroupDetail(const NavEntry &e)
+{
+    WindowRequest r = navRequest(e, "dlgTypeSetEx");
+    const QString db = navText(e.text);
+    r.calls << navCall("Init", {e.number, db.isEmpty() ? QVariant() : QVariant(db), 0});
+    if (e.number2 != 0)
+        r.calls << navCall("SetParm", {e.number2});
+    return navOpen(r);
+}
+
+QString navAddRecord(const NavEntry &e)
+{
+    WindowRequest r = navRequest(e, "mdlRpt.ObjectAddEdit");
+    r.calls << navCall("ObjectAddEdit", {2, e.number2, QVariant(), e.number, navText(e.text), QString(QLatin1String("")),
+                                         QVariant(), navText(e.text2), e.number3, QVariant(), 0, 0, 0, 0});
+    return navOpen(r);
+}
+
+QString navSettings(const NavEntry &e)
+{
+    const QString target = navText(e.text);
+    if (target == QLatin1String("mdlSystem.ProcSysLock")) {
+        mdlSystem::ProcSysLock();
+        return {};
+    }
+    if (e.id == 1073 && !mdlSystem::IsAdministrator()) {
+        // The permission manager is the administrator's: both rights of the administrator test.
+        lw::MsgBox(mdlSystem::OperWarningText(), lw::vbExclamation);
+        return {};
+    }
+    WindowRequest r = navRequest(e, e.text);
+    if (target == QLatin1String("dlgSysLog") || target == QLatin1String("dlgWzdGZ"))
+        r.calls << navCall("Init", {e.number});
+    else if (target == QLatin1String("dlgSysSet"))
+        r.calls << navCall("Init", {navText(e.text2)});
+    else if (target == QLatin1String("dlgPwd"))
+        r.calls << navCall("Init", {QStringLiteral("gDbAdo"), gCurUserName, 0});
+    else if (target == QLatin1String("dlgSysInfo"))
+        r.calls << navCall("SetMsgID", {e.id});
+    else if (target == QLatin1String("mdlSystem.ShowBackRestore"))
+        r.calls << navCall("ShowBackRestore", {e.number, 0});
+    return navOpen(r);
+}
+
+QString navPanel(const NavEntry &e)
+{
+    const QString title = navText(e.text);
+    bool shown = false;
+    if (const lwcore::CommandPanelFactory panel = lwcore::Registry::instance().commandPanel(e.number))
+        shown = panel(e.number, title);
+    else
+        shown = ShowCommandPanel(e.number, title);
+    if (!shown)
+        mdlSystem::ShowNotProvided(title);
+    return {};
+}
+
+QString navProgram(const NavEntry &e, NavSteps &steps)
+{
+    const QString caption = navText(e.caption);
+    const QString path = MakerProgramPath(navText(e.text));
+    if (!QFileInfo(path).isFile()) {
+        if (e.flag) {
+            // Without the contract program its list serves in the record browser dialog.
+            NavEntry list = e;
+            list.list = NavList::Module;
+            list.number = 34;
+            list.number2 = 2;
+            list.steps = {NavStep::AuthState, NavStep::MsgId};
+            steps.run([&list] { return navRecordList(list, QVariant()); });
+        } else if (e.number2 == 1) {
+            mdlSystem::ShowStatusText(QStringLiteral("【") + caption + QStringLiteral("】没有找到程序 ")
+                                      + QDir::toNativeSeparators(path));
+        }
+        return {};
+    }
+    const ProgramStarter &starter = navStarter();
+    const bool started = starter ? starter(path)
+                                 : QProcess::startDetached(path, {}, QFileInfo(path).absolutePath());
+    if (started)
+        return {};
+    mdlSystem::ShowStatusText(QStringLiteral("【") + caption + QStringLiteral("】无法启动 ") + QDir::toNativeSeparators(path));
+    return QStringLiteral("the program ") + path + QStringLiteral(" could not be started");
+}
+
+QString navSharedFolder()
+{
+    const QString folder = gServerSharePath;
+    if (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir()) {
+        lw::MsgBox(QStringLiteral("无法打开") + folder
+                       + QStringLiteral("请确保能够正确访问该共享资源\n可在【工具】-【系统选项】-【文件设置】设置共享资源"),
+                   lw::vbExclamation);
+        return {};
+    }
+    if (!lw::shellOpen(folder))
+        return QStringLiteral("the desktop could not open the shared folder ") + folder;
+    return {};
+}
+
+void navRunEntry(const NavEntry &e, const QVariant &wParam, const QVariant &lParam, NavSteps &steps)
+{
+    switch (e.family) {
+    case NavFamily::RecordList:
+        steps.run([&] { return navRecordList(e, wParam); });
+        break;
+    case NavFamily::ApprovalList:
+        steps.run([&] { return navApprovalList(e); });
+        break;
+    case NavFamily::TypeListList:
+        steps.run([&] { return navTypeList(e); });
+        break;
+    case NavFamily::NewBill:
+        steps.run([&] { return navNewOrder(e.number, e.id); });
+        break;
+    case NavFamily::BillFinder:
+        navBillFinder(e, steps);
+        break;
+    case NavFamily::Goods:
+        steps.run([&] {
+            WindowRequest r = navRequest(e, "frmGoods");
+            r.calls << navCall("Init", {0, QVariant(), QVariant()}) << navCall("SetMsgID", {e.id});
+            return navOpen(r);
+        });
+        break;
+    case NavFamily::Report:
+        steps.run([&] { return navReport(e, wParam); });
+        break;
+    case NavFamily::CodeList:
+        steps.run([&] { return navCodeList(e, wParam); });
+        break;
+    case NavFamily::GroupDetail:
+        steps.run([&] { return navGroupDetail(e); });
+        break;
+    case NavFamily::AddRecord:
+        steps.run([&] { return navAddRecord(e); });
+        break;
+    case NavFamily::Settings:
+        steps.run([&] { return navSettings(e); });
+        break;
+    case NavFamily::Panel:
+        steps.run([&] { return navPanel(e); });
+        break;
+    case NavFamily::Program:
+        steps.run([&] { return navProgram(e, steps); });
+        break;
+    case NavFamily::SharedFolder:
+        steps.run([] { return navSharedFolder(); });
+        break;
+    case NavFamily::Reserved:
+        ProcReservedMsg(e.id, wParam, lParam);
+        break;
+    }
+}
+
+} // namespace
+
 void WinCmdMsg(int iMsgID, const QVariant &wParam, const QVariant &lParam)
 {
-    Q_UNUSED(wParam);
-    Q_UNUSED(lParam);
-    mdlSystem::ShowNotProvided(QString::number(iMsgID));
+    // The right first: an id the user may not use is refused even when no entry handles it.
+    if (mdlSystem::IsNotValidOperMsg(iMsgID, 1))
+        return;
+    const NavEntry *e = FindEntry(iMsgID);
+    if (!e)
+        return;
+    if (e->checkId != 0 && mdlSystem::IsNotValidOperMsg(e->checkId, 1))
+        return;
+    NavSteps steps;
+    navRunEntry(*e, wParam, lParam, steps);
+    if (!steps.last().isEmpty())
+        mdlFile::SaveErrorLog(QStringLiteral("mdlNav"), QStringLiteral("WinCmdMsg"), QString(), steps.last());
+}
+
+void ShowTypeListDlg(int iMsgID)
+{
+    const NavEntry *e = FindEntry(iMsgID);
+    if (!e || e->family != NavFamily::TypeListList)
+        return;
+    NavSteps steps;
+    steps.run([e] { return navTypeList(*e); });
+    if (!steps.last().isEmpty())
+        mdlFile::SaveErrorLog(QStringLiteral("mdlNav"), QStringLiteral("ShowTypeListDlg"),
+                              QString::number(iMsgID), steps.last());
+}
+
+void ShowNewOrder(int billType, int iMsgID)
+{
+    NavSteps steps;
+    steps.run([=] { return navNewOrder(billType, iMsgID); });
+    if (!steps.last().isEmpty())
+        mdlFile::SaveErrorLog(QStringLiteral("mdlNav"), QStringLiteral("ShowNewOrder"),
+                              QString::number(iMsgID), steps.last());
+}
+
+void ProcReservedMsg(int iMsgID, const QVariant &wParam, const QVariant &lParam)
+{
+    // Reserved ids are accepted and do nothing beyond the rights test the dispatcher has made.
+    Q_UNUSED(iMsgID)
+    Q_UNUSED(wParam)
+    Q_UNUSED(lParam)
+}
+
+QString MakerProgramPath(const QString &key)
+{
+    // The maker's programs ship apart from this one; each is a file of this name in the program folder.
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("materials"), QStringLiteral("kvmaterials")},
+        {QStringLiteral("office"), QStringLiteral("kvoffice")},
+        {QStringLiteral("contracts"), QStringLiteral("kvcontract")},
+        {QStringLiteral("hotel"), QStringLiteral("kvhotel")},
+        {QStringLiteral("catering"), QStringLiteral("kvcatering")},
+    };
+    QString name = names.value(key);
+    if (name.isEmpty())
+        return {};
+#ifdef Q_OS_WIN
+    name += QStringLiteral(".exe");
+#endif
+    return QDir(mdlFile::AppPath()).filePath(name);
+}
+
+void RegisterOpeners(lwcore::Registry &registry)
+{
+    registry.addWindowOpener(QStringLiteral("dlgPwd"), [](const WindowRequest &request) {
+        dlgPwd &dlg = dlgPwd::instance();
+        for (const SetupCall &call : request.calls) {
+            if (call.member == QLatin1String("Init")) {
+                const bool config = call.args.value(0).toString() == QLatin1String("gDbSys");
+                dlg.Init(config ? gDbSys : gDbAdo, call.args.value(1).toString(), call.args.value(2).toInt());
+            }
+        }
+        dlg.ShowModal(frmMain::instance());
+        return QString();
+    });
+}
+
+void SetProgramStarter(ProgramStarter starter)
+{
+    navStarter() = std::move(starter);
+}
+
+void ResetForTests()
+{
+    navStarter() = nullptr;
 }
 
 } // namespace mdlNav
