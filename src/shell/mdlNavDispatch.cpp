@@ -277,13 +277,23 @@ QString navCodeList(const NavEntry &e, const QVariant &wParam)
     }
     QString key = navText(e.text);
     bool tree = e.flag;
+    QString field;
     if (key == QLatin1String("@wParam")) {
-        const QString field = navParamText(wParam);
+        field = navParamText(wParam);
         tree = field.isEmpty();
-        key = field.isEmpty() ? QString(QLatin1String(""))
-                              : QString::number(mdlSystem::GetTypeListID(field)) + QLatin1Char('K');
     } else if (key.startsWith(QLatin1Char('@'))) {
-        key = QString::number(mdlSystem::GetTypeListID(key.mid(1))) + QLatin1Char('K');
+        field = key.mid(1);
+    }
+    if (field.isEmpty()) {
+        if (key.startsWith(QLatin1Char('@')))
+            key = QString(QLatin1String("")); // the editor's remembered node
+    } else {
+        // The field's list; 0 when the user declined to create a missing one (or it failed and was
+        // logged): then there is no list to edit and the editor stays closed.
+        const int listId = mdlSystem::GetTypeListID(field);
+        if (listId == 0)
+            return {};
+        key = QString::number(listId) + QLatin1Char('K');
     }
     r.calls << navCall("Init", {key, QStringLiteral("gDbAdo"), navText(e.text2), tree}) << navCall("SetMsgID", {1246});
     return navOpen(r);

@@ -449,13 +449,29 @@ TEST_F(Dispatch, TheEntrysValueReachesTheIdsThatReadIt)
             expected = expected.arg(department);
         EXPECT_EQ(recorded(), QStringList{expected});
     }
+    // A field without a list: created when the user agrees (below every list), else no editor.
+    for (const bool agree : {true, false}) {
+        SCOPED_TRACE(agree ? "create the list" : "decline");
+        requests.clear();
+        msg.answer(agree ? lw::vbOK : lw::vbCancel);
+        const QString key = agree ? QStringLiteral("nolist1") : QStringLiteral("nolist2");
+        mdlNav::WinCmdMsg(1246, key);
+        ASSERT_EQ(msg.count(), agree ? 1 : 2);
+        EXPECT_EQ(msg.last().text, QStringLiteral("系统中不存在 字段 【") + key + QStringLiteral("】的下拉内容！单击确定将会自动添加下拉内容"));
+        EXPECT_EQ(env.account().value(QStringLiteral("Select Count(*) From Pub_TypeList Where Code=?"), {key}),
+                  agree ? QStringLiteral("1") : QStringLiteral("0"));
+        const QString id = env.account().value(QStringLiteral("Select Min(ID) From Pub_TypeList"));
+        EXPECT_EQ(recorded(), agree ? QStringList{QStringLiteral("dlgTypeSet shared: Init(\"%1K\",\"gDbAdo\",\"Pub_TypeDetail\",false) SetMsgID(1246)").arg(id)}
+                                    : QStringList{});
+    }
+
     // Each call of an own list opens another window.
     requests.clear();
     mdlNav::WinCmdMsg(1242);
     mdlNav::WinCmdMsg(1242);
     ASSERT_EQ(requests.size(), 2);
     EXPECT_FALSE(requests.at(0).shared);
-    EXPECT_EQ(msg.count(), 0);
+    EXPECT_EQ(msg.count(), 2);
 }
 
 TEST_F(Dispatch, ApprovalListsMatchWholeQuotedNames)
