@@ -37,47 +37,47 @@ namespace {
 using lwcore::SetupCall;
 using lwcore::WindowRequest;
 
-ProgramStarter &navStarter()
+ProgramStarter &dispStarter()
 {
     static ProgramStarter starter;
     return starter;
 }
 
-QString navText(const char *utf8)
+QString dispText(const char *utf8)
 {
     return QString::fromUtf8(utf8);
 }
 
 // An absent wParam (the panels' main lists pass none) reads as empty text.
-QString navParamText(const QVariant &v)
+QString dispParamText(const QVariant &v)
 {
     return v.isValid() ? v.toString() : QString();
 }
 
-SetupCall navCall(const char *member, const QVariantList &args = {})
+SetupCall dispCall(const char *member, const QVariantList &args = {})
 {
     return SetupCall{QString::fromLatin1(member), args};
 }
 
-WindowRequest navRequest(const NavEntry &e, const char *target)
+WindowRequest dispRequest(const NavEntry &e, const char *target)
 {
     WindowRequest r;
     r.id = e.id;
-    r.caption = navText(e.caption);
+    r.caption = dispText(e.caption);
     r.target = QString::fromLatin1(target);
     r.shared = e.shared;
     r.modal = e.modal;
     return r;
 }
 
-bool navHasOpener(const QString &target)
+bool dispHasOpener(const QString &target)
 {
     return static_cast<bool>(lwcore::Registry::instance().windowOpener(target));
 }
 
 // Hands a request to the opener of its target; while no subsystem opens it the entry says so. Returns the
 // opener's last failure (empty when none).
-QString navOpen(const WindowRequest &r)
+QString dispOpen(const WindowRequest &r)
 {
     const lwcore::WindowOpener opener = lwcore::Registry::instance().windowOpener(r.target);
     if (!opener) {
@@ -89,7 +89,7 @@ QString navOpen(const WindowRequest &r)
 
 // The steps of one entry run one after the other; a step that fails is passed over and remembered, so
 // that the entry's last failure can be written down once it has run.
-class NavSteps {
+class DispSteps {
 public:
     template <typename F>
     void run(F &&step)
@@ -109,131 +109,131 @@ private:
 };
 
 // The record browser dialog's set-up: Init(module, none) or InitEx(id, table, none).
-SetupCall navListSetup(NavList list, int number)
+SetupCall dispListSetup(NavList list, int number)
 {
     switch (list) {
     case NavList::Module:
-        return navCall("Init", {number, QVariant()});
+        return dispCall("Init", {number, QVariant()});
     case NavList::TypeList:
-        return navCall("InitEx", {number, QString(QLatin1String("")), QVariant()});
+        return dispCall("InitEx", {number, QString(QLatin1String("")), QVariant()});
     case NavList::TblList:
         break;
     }
-    return navCall("InitEx", {number, QStringLiteral("DBTblList"), QVariant()});
+    return dispCall("InitEx", {number, QStringLiteral("DBTblList"), QVariant()});
 }
 
-QString navRecordList(const NavEntry &e, const QVariant &wParam)
+QString dispRecordList(const NavEntry &e, const QVariant &wParam)
 {
-    WindowRequest r = navRequest(e, "dlgCustomer");
-    r.calls << navListSetup(e.list, e.number);
-    const bool hide = navParamText(wParam) == QLatin1String("HideProp");
+    WindowRequest r = dispRequest(e, "dlgCustomer");
+    r.calls << dispListSetup(e.list, e.number);
+    const bool hide = dispParamText(wParam) == QLatin1String("HideProp");
     for (NavStep step : e.steps) {
         switch (step) {
         case NavStep::End:
             break;
         case NavStep::MsgId:
-            r.calls << navCall("SetMsgID", {e.msgId ? e.msgId : e.id});
+            r.calls << dispCall("SetMsgID", {e.msgId ? e.msgId : e.id});
             break;
         case NavStep::ShowPropOn:
-            r.calls << navCall("SetShowProp", {true});
+            r.calls << dispCall("SetShowProp", {true});
             break;
         case NavStep::ShowPropOff:
-            r.calls << navCall("SetShowProp", {false});
+            r.calls << dispCall("SetShowProp", {false});
             break;
         case NavStep::ShowPropOffIfHide:
             if (hide)
-                r.calls << navCall("SetShowProp", {false});
+                r.calls << dispCall("SetShowProp", {false});
             break;
         case NavStep::ShowNavOn:
-            r.calls << navCall("SetShowNav", {true});
+            r.calls << dispCall("SetShowNav", {true});
             break;
         case NavStep::PropId:
-            r.calls << navCall("SetPropID", {e.number2});
+            r.calls << dispCall("SetPropID", {e.number2});
             break;
         case NavStep::AuthState:
-            r.calls << navCall("SetAuthState", {e.number2});
+            r.calls << dispCall("SetAuthState", {e.number2});
             break;
         }
     }
-    return navOpen(r);
+    return dispOpen(r);
 }
 
 // "Name" is one of the names of a comma-ended list ("张三,李四,"): matched as a whole name, so that 张三
 // does not see what waits for 张三丰, and quoted, so that a quote in a name cannot break the condition.
-QString navNameInList(const QString &column, const QString &name)
+QString dispNameInList(const QString &column, const QString &name)
 {
     return QStringLiteral("InStr(',' & ") + column + QStringLiteral(", ")
            + SqlQuote::text(QLatin1Char(',') + name + QLatin1Char(',')) + QStringLiteral(")>0");
 }
 
-QString navApprovalList(const NavEntry &e)
+QString dispApprovalList(const NavEntry &e)
 {
-    WindowRequest r = navRequest(e, "dlgCustomer");
-    r.calls << navCall("SetShowNav", {false}) << navCall("SetShowProp", {false}) << navCall("SetShowTree", {1});
-    r.calls << navListSetup(NavList::TblList, 4213);
+    WindowRequest r = dispRequest(e, "dlgCustomer");
+    r.calls << dispCall("SetShowNav", {false}) << dispCall("SetShowProp", {false}) << dispCall("SetShowTree", {1});
+    r.calls << dispListSetup(NavList::TblList, 4213);
     QString filter;
     if (e.number2 == 0) {
-        filter = navNameInList(QStringLiteral("NextAuthMan"), gCurUserName);
+        filter = dispNameInList(QStringLiteral("NextAuthMan"), gCurUserName);
     } else {
         filter = QStringLiteral("BillMan=") + SqlQuote::text(gCurUserName);
-        r.calls << navCall("SetShowNav", {true});
+        r.calls << dispCall("SetShowNav", {true});
         if (e.number2 == 2) {
-            filter = navNameInList(QStringLiteral("AuthEdManList"), gCurUserName);
-            r.calls << navCall("SetBrowState", {1}) << navCall("SetShowNav", {false});
+            filter = dispNameInList(QStringLiteral("AuthEdManList"), gCurUserName);
+            r.calls << dispCall("SetBrowState", {1}) << dispCall("SetShowNav", {false});
         }
     }
     filter += QStringLiteral(" And ParentID=0");
-    r.calls << navCall("SetSqlCont", {filter}) << navCall("SetAuthState", {e.number})
-            << navCall("SetAuthAuthBatch", {1}) << navCall("SetShowProp", {true});
-    return navOpen(r);
+    r.calls << dispCall("SetSqlCont", {filter}) << dispCall("SetAuthState", {e.number})
+            << dispCall("SetAuthAuthBatch", {1}) << dispCall("SetShowProp", {true});
+    return dispOpen(r);
 }
 
-QString navTypeList(const NavEntry &e)
+QString dispTypeList(const NavEntry &e)
 {
-    WindowRequest r = navRequest(e, "dlgCustomer");
+    WindowRequest r = dispRequest(e, "dlgCustomer");
     r.stopOnFailure = true;
-    r.calls << navListSetup(NavList::TypeList, e.number);
+    r.calls << dispListSetup(NavList::TypeList, e.number);
     if (e.flag)
-        r.calls << navCall("SetShowProp", {true});
-    r.calls << navCall("SetMsgID", {e.id});
-    return navOpen(r);
+        r.calls << dispCall("SetShowProp", {true});
+    r.calls << dispCall("SetMsgID", {e.id});
+    return dispOpen(r);
 }
 
-QString navNewOrder(int billType, int iMsgID)
+QString dispNewOrder(int billType, int iMsgID)
 {
     if (mdlSystem::IsNotValidOperMsg(iMsgID, 1))
         return {};
     const NavEntry *e = FindEntry(iMsgID);
     WindowRequest r;
     r.id = iMsgID;
-    r.caption = e && e->family == NavFamily::NewBill ? navText(e->caption) : QStringLiteral("新单据");
+    r.caption = e && e->family == NavFamily::NewBill ? dispText(e->caption) : QStringLiteral("新单据");
     r.target = QStringLiteral("dlgOrder");
     r.shared = false;
     r.stopOnFailure = true;
-    r.calls << navCall("Init", {QVariant(), billType, 0, 0, QString(QLatin1String(""))})
-            << navCall("SetMsgID", {iMsgID});
-    return navOpen(r);
+    r.calls << dispCall("Init", {QVariant(), billType, 0, 0, QString(QLatin1String(""))})
+            << dispCall("SetMsgID", {iMsgID});
+    return dispOpen(r);
 }
 
-void navBillFinder(const NavEntry &e, NavSteps &steps)
+void dispBillFinder(const NavEntry &e, DispSteps &steps)
 {
     steps.run([] {
         if (frmMain *w = frmMain::instance())
             w->UnloadDlg(QStringLiteral("dlgFindOrder"));
         return QString();
     });
-    WindowRequest r = navRequest(e, "dlgFindOrder");
+    WindowRequest r = dispRequest(e, "dlgFindOrder");
     switch (e.number2) {
     case 1:
-        r.calls << navCall("Init", {QVariant(), e.number}) << navCall("SetMsgID", {e.id});
+        r.calls << dispCall("Init", {QVariant(), e.number}) << dispCall("SetMsgID", {e.id});
         break;
     case 2:
-        r.calls << navCall("InitAuth") << navCall("SetMsgID", {e.id});
+        r.calls << dispCall("InitAuth") << dispCall("SetMsgID", {e.id});
         break;
     case 3:
-        r.calls << navCall("Init", {QVariant(), e.number});
+        r.calls << dispCall("Init", {QVariant(), e.number});
         // The finder takes its current bill type from this setting when it loads its list.
-        if (navHasOpener(r.target)) {
+        if (dispHasOpener(r.target)) {
             steps.run([&e] {
                 mdlReg::SetRegSetting(QStringLiteral("OrderListIndex"), QString::number(e.number));
                 return QString();
@@ -243,43 +243,43 @@ void navBillFinder(const NavEntry &e, NavSteps &steps)
     default:
         break;
     }
-    steps.run([&r] { return navOpen(r); });
+    steps.run([&r] { return dispOpen(r); });
 }
 
-QString navReport(const NavEntry &e, const QVariant &wParam)
+QString dispReport(const NavEntry &e, const QVariant &wParam)
 {
     if (e.number < 0) {
         // A report chosen by the number at the start of the entry's value; none: the whole catalogue.
-        const double number = lwconv::leadingNumber(navParamText(wParam));
-        WindowRequest r = navRequest(e, "mdlRpt.ShowReport");
+        const double number = lwconv::leadingNumber(dispParamText(wParam));
+        WindowRequest r = dispRequest(e, "mdlRpt.ShowReport");
         const std::optional<int> id = number > 0 ? lwconv::toLong(number) : std::nullopt;
         if (id)
-            r.calls << navCall("ShowReport", {*id, false});
+            r.calls << dispCall("ShowReport", {*id, false});
         else
-            r.calls << navCall("ShowReport", {-1, true});
-        return navOpen(r);
+            r.calls << dispCall("ShowReport", {-1, true});
+        return dispOpen(r);
     }
-    WindowRequest r = navRequest(e, "frmReport");
+    WindowRequest r = dispRequest(e, "frmReport");
     const QString indexList = qstrcmp(e.text2, "RptStrIndex") == 0 ? gSoftParmRptStrIndex : QString(QLatin1String(""));
-    r.calls << navCall("Init", {e.number, navText(e.text), indexList, e.flag});
+    r.calls << dispCall("Init", {e.number, dispText(e.text), indexList, e.flag});
     if (e.number2 == 1)
-        r.calls << navCall("SetParm", {gShowDebug});
-    return navOpen(r);
+        r.calls << dispCall("SetParm", {gShowDebug});
+    return dispOpen(r);
 }
 
-QString navCodeList(const NavEntry &e, const QVariant &wParam)
+QString dispCodeList(const NavEntry &e, const QVariant &wParam)
 {
-    WindowRequest r = navRequest(e, "dlgTypeSet");
-    if (!navHasOpener(r.target)) {
+    WindowRequest r = dispRequest(e, "dlgTypeSet");
+    if (!dispHasOpener(r.target)) {
         // The node key may create a list (with a question); nothing of that before the editor exists.
         mdlSystem::ShowNotProvided(r.caption);
         return {};
     }
-    QString key = navText(e.text);
+    QString key = dispText(e.text);
     bool tree = e.flag;
     QString field;
     if (key == QLatin1String("@wParam")) {
-        field = navParamText(wParam);
+        field = dispParamText(wParam);
         tree = field.isEmpty();
     } else if (key.startsWith(QLatin1Char('@'))) {
         field = key.mid(1);
@@ -295,31 +295,31 @@ QString navCodeList(const NavEntry &e, const QVariant &wParam)
             return {};
         key = QString::number(listId) + QLatin1Char('K');
     }
-    r.calls << navCall("Init", {key, QStringLiteral("gDbAdo"), navText(e.text2), tree}) << navCall("SetMsgID", {1246});
-    return navOpen(r);
+    r.calls << dispCall("Init", {key, QStringLiteral("gDbAdo"), dispText(e.text2), tree}) << dispCall("SetMsgID", {1246});
+    return dispOpen(r);
 }
 
-QString navGroupDetail(const NavEntry &e)
+QString dispGroupDetail(const NavEntry &e)
 {
-    WindowRequest r = navRequest(e, "dlgTypeSetEx");
-    const QString db = navText(e.text);
-    r.calls << navCall("Init", {e.number, db.isEmpty() ? QVariant() : QVariant(db), 0});
+    WindowRequest r = dispRequest(e, "dlgTypeSetEx");
+    const QString db = dispText(e.text);
+    r.calls << dispCall("Init", {e.number, db.isEmpty() ? QVariant() : QVariant(db), 0});
     if (e.number2 != 0)
-        r.calls << navCall("SetParm", {e.number2});
-    return navOpen(r);
+        r.calls << dispCall("SetParm", {e.number2});
+    return dispOpen(r);
 }
 
-QString navAddRecord(const NavEntry &e)
+QString dispAddRecord(const NavEntry &e)
 {
-    WindowRequest r = navRequest(e, "mdlRpt.ObjectAddEdit");
-    r.calls << navCall("ObjectAddEdit", {2, e.number2, QVariant(), e.number, navText(e.text), QString(QLatin1String("")),
-                                         QVariant(), navText(e.text2), e.number3, QVariant(), 0, 0, 0, 0});
-    return navOpen(r);
+    WindowRequest r = dispRequest(e, "mdlRpt.ObjectAddEdit");
+    r.calls << dispCall("ObjectAddEdit", {2, e.number2, QVariant(), e.number, dispText(e.text), QString(QLatin1String("")),
+                                         QVariant(), dispText(e.text2), e.number3, QVariant(), 0, 0, 0, 0});
+    return dispOpen(r);
 }
 
-QString navSettings(const NavEntry &e)
+QString dispSettings(const NavEntry &e)
 {
-    const QString target = navText(e.text);
+    const QString target = dispText(e.text);
     if (target == QLatin1String("mdlSystem.ProcSysLock")) {
         mdlSystem::ProcSysLock();
         return {};
@@ -329,23 +329,23 @@ QString navSettings(const NavEntry &e)
         lw::MsgBox(mdlSystem::OperWarningText(), lw::vbExclamation);
         return {};
     }
-    WindowRequest r = navRequest(e, e.text);
+    WindowRequest r = dispRequest(e, e.text);
     if (target == QLatin1String("dlgSysLog") || target == QLatin1String("dlgWzdGZ"))
-        r.calls << navCall("Init", {e.number});
+        r.calls << dispCall("Init", {e.number});
     else if (target == QLatin1String("dlgSysSet"))
-        r.calls << navCall("Init", {navText(e.text2)});
+        r.calls << dispCall("Init", {dispText(e.text2)});
     else if (target == QLatin1String("dlgPwd"))
-        r.calls << navCall("Init", {QStringLiteral("gDbAdo"), gCurUserName, 0});
+        r.calls << dispCall("Init", {QStringLiteral("gDbAdo"), gCurUserName, 0});
     else if (target == QLatin1String("dlgSysInfo"))
-        r.calls << navCall("SetMsgID", {e.id});
+        r.calls << dispCall("SetMsgID", {e.id});
     else if (target == QLatin1String("mdlSystem.ShowBackRestore"))
-        r.calls << navCall("ShowBackRestore", {e.number, 0});
-    return navOpen(r);
+        r.calls << dispCall("ShowBackRestore", {e.number, 0});
+    return dispOpen(r);
 }
 
-QString navPanel(const NavEntry &e)
+QString dispPanel(const NavEntry &e)
 {
-    const QString title = navText(e.text);
+    const QString title = dispText(e.text);
     bool shown = false;
     if (const lwcore::CommandPanelFactory panel = lwcore::Registry::instance().commandPanel(e.number))
         shown = panel(e.number, title);
@@ -356,10 +356,10 @@ QString navPanel(const NavEntry &e)
     return {};
 }
 
-QString navProgram(const NavEntry &e, NavSteps &steps)
+QString dispProgram(const NavEntry &e, DispSteps &steps)
 {
-    const QString caption = navText(e.caption);
-    const QString path = MakerProgramPath(navText(e.text));
+    const QString caption = dispText(e.caption);
+    const QString path = MakerProgramPath(dispText(e.text));
     if (!QFileInfo(path).isFile()) {
         if (e.flag) {
             // Without the contract program its list serves in the record browser dialog.
@@ -368,14 +368,14 @@ QString navProgram(const NavEntry &e, NavSteps &steps)
             list.number = 34;
             list.number2 = 2;
             list.steps = {NavStep::AuthState, NavStep::MsgId};
-            steps.run([&list] { return navRecordList(list, QVariant()); });
+            steps.run([&list] { return dispRecordList(list, QVariant()); });
         } else if (e.number2 == 1) {
             mdlSystem::ShowStatusText(QStringLiteral("【") + caption + QStringLiteral("】没有找到程序 ")
                                       + QDir::toNativeSeparators(path));
         }
         return {};
     }
-    const ProgramStarter &starter = navStarter();
+    const ProgramStarter &starter = dispStarter();
     const bool started = starter ? starter(path)
                                  : QProcess::startDetached(path, {}, QFileInfo(path).absolutePath());
     if (started)
@@ -384,7 +384,7 @@ QString navProgram(const NavEntry &e, NavSteps &steps)
     return QStringLiteral("the program ") + path + QStringLiteral(" could not be started");
 }
 
-QString navSharedFolder()
+QString dispSharedFolder()
 {
     const QString folder = gServerSharePath;
     if (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir()) {
@@ -398,54 +398,54 @@ QString navSharedFolder()
     return {};
 }
 
-void navRunEntry(const NavEntry &e, const QVariant &wParam, const QVariant &lParam, NavSteps &steps)
+void dispRunEntry(const NavEntry &e, const QVariant &wParam, const QVariant &lParam, DispSteps &steps)
 {
     switch (e.family) {
     case NavFamily::RecordList:
-        steps.run([&] { return navRecordList(e, wParam); });
+        steps.run([&] { return dispRecordList(e, wParam); });
         break;
     case NavFamily::ApprovalList:
-        steps.run([&] { return navApprovalList(e); });
+        steps.run([&] { return dispApprovalList(e); });
         break;
     case NavFamily::TypeListList:
-        steps.run([&] { return navTypeList(e); });
+        steps.run([&] { return dispTypeList(e); });
         break;
     case NavFamily::NewBill:
-        steps.run([&] { return navNewOrder(e.number, e.id); });
+        steps.run([&] { return dispNewOrder(e.number, e.id); });
         break;
     case NavFamily::BillFinder:
-        navBillFinder(e, steps);
+        dispBillFinder(e, steps);
         break;
     case NavFamily::Goods:
         steps.run([&] {
-            WindowRequest r = navRequest(e, "frmGoods");
-            r.calls << navCall("Init", {0, QVariant(), QVariant()}) << navCall("SetMsgID", {e.id});
-            return navOpen(r);
+            WindowRequest r = dispRequest(e, "frmGoods");
+            r.calls << dispCall("Init", {0, QVariant(), QVariant()}) << dispCall("SetMsgID", {e.id});
+            return dispOpen(r);
         });
         break;
     case NavFamily::Report:
-        steps.run([&] { return navReport(e, wParam); });
+        steps.run([&] { return dispReport(e, wParam); });
         break;
     case NavFamily::CodeList:
-        steps.run([&] { return navCodeList(e, wParam); });
+        steps.run([&] { return dispCodeList(e, wParam); });
         break;
     case NavFamily::GroupDetail:
-        steps.run([&] { return navGroupDetail(e); });
+        steps.run([&] { return dispGroupDetail(e); });
         break;
     case NavFamily::AddRecord:
-        steps.run([&] { return navAddRecord(e); });
+        steps.run([&] { return dispAddRecord(e); });
         break;
     case NavFamily::Settings:
-        steps.run([&] { return navSettings(e); });
+        steps.run([&] { return dispSettings(e); });
         break;
     case NavFamily::Panel:
-        steps.run([&] { return navPanel(e); });
+        steps.run([&] { return dispPanel(e); });
         break;
     case NavFamily::Program:
-        steps.run([&] { return navProgram(e, steps); });
+        steps.run([&] { return dispProgram(e, steps); });
         break;
     case NavFamily::SharedFolder:
-        steps.run([] { return navSharedFolder(); });
+        steps.run([] { return dispSharedFolder(); });
         break;
     case NavFamily::Reserved:
         ProcReservedMsg(e.id, wParam, lParam);
@@ -465,8 +465,8 @@ void WinCmdMsg(int iMsgID, const QVariant &wParam, const QVariant &lParam)
         return;
     if (e->checkId != 0 && mdlSystem::IsNotValidOperMsg(e->checkId, 1))
         return;
-    NavSteps steps;
-    navRunEntry(*e, wParam, lParam, steps);
+    DispSteps steps;
+    dispRunEntry(*e, wParam, lParam, steps);
     if (!steps.last().isEmpty())
         mdlFile::SaveErrorLog(QStringLiteral("mdlNav"), QStringLiteral("WinCmdMsg"), QString(), steps.last());
 }
@@ -476,8 +476,8 @@ void ShowTypeListDlg(int iMsgID)
     const NavEntry *e = FindEntry(iMsgID);
     if (!e || e->family != NavFamily::TypeListList)
         return;
-    NavSteps steps;
-    steps.run([e] { return navTypeList(*e); });
+    DispSteps steps;
+    steps.run([e] { return dispTypeList(*e); });
     if (!steps.last().isEmpty())
         mdlFile::SaveErrorLog(QStringLiteral("mdlNav"), QStringLiteral("ShowTypeListDlg"),
                               QString::number(iMsgID), steps.last());
@@ -485,8 +485,8 @@ void ShowTypeListDlg(int iMsgID)
 
 void ShowNewOrder(int billType, int iMsgID)
 {
-    NavSteps steps;
-    steps.run([=] { return navNewOrder(billType, iMsgID); });
+    DispSteps steps;
+    steps.run([=] { return dispNewOrder(billType, iMsgID); });
     if (!steps.last().isEmpty())
         mdlFile::SaveErrorLog(QStringLiteral("mdlNav"), QStringLiteral("ShowNewOrder"),
                               QString::number(iMsgID), steps.last());
@@ -536,12 +536,12 @@ void RegisterOpeners(lwcore::Registry &registry)
 
 void SetProgramStarter(ProgramStarter starter)
 {
-    navStarter() = std::move(starter);
+    dispStarter() = std::move(starter);
 }
 
 void ResetForTests()
 {
-    navStarter() = nullptr;
+    dispStarter() = nullptr;
 }
 
 } // namespace mdlNav
