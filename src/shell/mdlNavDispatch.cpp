@@ -171,19 +171,12 @@ QString dispApprovalList(const NavEntry &e)
     WindowRequest r = dispRequest(e, "dlgCustomer");
     r.calls << dispCall("SetShowNav", {false}) << dispCall("SetShowProp", {false}) << dispCall("SetShowTree", {1});
     r.calls << dispListSetup(NavList::TblList, 4213);
-    QString filter;
-    if (e.number2 == 0) {
-        filter = dispNameInList(QStringLiteral("NextAuthMan"), gCurUserName);
-    } else {
-        filter = QStringLiteral("BillMan=") + SqlQuote::text(gCurUserName);
+    if (e.number2 != 0) {
         r.calls << dispCall("SetShowNav", {true});
-        if (e.number2 == 2) {
-            filter = dispNameInList(QStringLiteral("AuthEdManList"), gCurUserName);
+        if (e.number2 == 2)
             r.calls << dispCall("SetBrowState", {1}) << dispCall("SetShowNav", {false});
-        }
     }
-    filter += QStringLiteral(" And ParentID=0");
-    r.calls << dispCall("SetSqlCont", {filter}) << dispCall("SetAuthState", {e.number})
+    r.calls << dispCall("SetSqlCont", {ApprovalListFilter(e.number2, gCurUserName)}) << dispCall("SetAuthState", {e.number})
             << dispCall("SetAuthAuthBatch", {1}) << dispCall("SetShowProp", {true});
     return dispOpen(r);
 }
@@ -469,6 +462,18 @@ void WinCmdMsg(int iMsgID, const QVariant &wParam, const QVariant &lParam)
     dispRunEntry(*e, wParam, lParam, steps);
     if (!steps.last().isEmpty())
         mdlFile::SaveErrorLog(QStringLiteral("mdlNav"), QStringLiteral("WinCmdMsg"), QString(), steps.last());
+}
+
+QString ApprovalListFilter(int kind, const QString &userName)
+{
+    QString filter;
+    if (kind == 0)
+        filter = dispNameInList(QStringLiteral("NextAuthMan"), userName);
+    else if (kind == 2)
+        filter = dispNameInList(QStringLiteral("AuthEdManList"), userName);
+    else
+        filter = QStringLiteral("BillMan=") + SqlQuote::text(userName);
+    return filter + QStringLiteral(" And ParentID=0");
 }
 
 void ShowTypeListDlg(int iMsgID)

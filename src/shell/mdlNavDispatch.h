@@ -106,6 +106,10 @@ const NavEntry *FindEntry(int id);
 void ShowTypeListDlg(int iMsgID);
 // Opens a new bill editor on a new bill of the type, after the right of iMsgID (warning when refused).
 void ShowNewOrder(int billType, int iMsgID);
+// The condition of an approval list (record type 4213) for a user, top-level rows only: kind 0 the items
+// waiting for the user's approval, 1 those the user made, 2 those the user has approved. The approver lists
+// are comma-ended names ("张三,李四,"): a name matches whole, and is quoted.
+QString ApprovalListFilter(int kind, const QString &userName);
 // The reserved ids: accepted, no effect.
 void ProcReservedMsg(int iMsgID, const QVariant &wParam = QVariant(), const QVariant &lParam = QVariant());
 

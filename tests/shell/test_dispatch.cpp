@@ -3,6 +3,7 @@
 // administrator test refuse, the entry's value reaches the ids that read it, a failing step is logged once,
 // entries whose window is not there yet say so, and the shell's own actions (panels, password, lock,
 // programs, shared folder) act.
+#include "ApprovalFilterCases.h"
 #include "ShellEnv.h"
 
 #include "core/Registry.h"
@@ -478,20 +479,7 @@ TEST_F(Dispatch, ApprovalListsMatchWholeQuotedNames)
 {
     // The lists' condition as the dialog will run it on its table, for users whose names are parts of
     // other names or hold a quote.
-    struct Row {
-        int id;
-        const char *nextAuthMan;
-        const char *billMan;
-        const char *authEdManList;
-        int parentId;
-    } rows[] = {
-        {1, "张三,李四,", "李四", "", 0},
-        {2, "张三丰,", "张三", "张三丰,王五,", 0},
-        {3, "O'Neil,", "O'Neil", "李四,O'Neil,", 0},
-        {4, "张三,", "张三", "张三,", 7}, // not a top-level row
-        {5, nullptr, "王五", nullptr, 0},
-    };
-    for (const Row &r : rows) {
+    for (const lwtest::ApprovalRow &r : lwtest::kApprovalRows) {
         ASSERT_TRUE(env.account().exec(
             QStringLiteral("Insert Into OA_FlowAuthList (ID, ObjID, DBID, FlowID, NextAuthMan, BillMan, AuthEdManList, "
                            "ParentID) Values (?, ?, 1, 1, ?, ?, ?, ?)"),
@@ -499,18 +487,8 @@ TEST_F(Dispatch, ApprovalListsMatchWholeQuotedNames)
              QString::fromUtf8(r.billMan), r.authEdManList ? QVariant(QString::fromUtf8(r.authEdManList)) : QVariant(),
              r.parentId}));
     }
-    struct Case {
-        const char *user;
-        int id;
-        const char *ids; // the rows the list shows
-        int state;
-    } cases[] = {
-        {"张三", 1431, "1", 1},    {"张三丰", 1431, "2", 1}, {"O'Neil", 1431, "3", 1}, {"王五", 1431, "", 1},
-        {"张三", 1434, "2", 0},    {"O'Neil", 1434, "3", 0}, {"张三", 1435, "", 0},    {"张三丰", 1435, "2", 0},
-        {"O'Neil", 1435, "3", 0},  {"王五", 1435, "2", 0},
-    };
     lw::ScriptedMsgBox msg;
-    for (const Case &c : cases) {
+    for (const lwtest::ApprovalCase &c : lwtest::kApprovalCases) {
         SCOPED_TRACE(std::string(c.user) + " " + std::to_string(c.id));
         gCurUserName = QString::fromUtf8(c.user);
         requests.clear();
@@ -583,22 +561,26 @@ TEST_F(Dispatch, DefaultHandlersOpenTheirWindows)
     lw::ScriptedMsgBox msg;
     // A record list on a TypeList row: the rows of the list ids; a set-up call that fails ends the
     // procedure without showing the window, as the bill editor's does.
-    struct Case {
-        int id;
-        const char *expected; // empty: nothing
-    } cases[] = {
-        {1206, "dlgCustomer shared: InitEx(610,\"\",none) SetShowProp(true) SetMsgID(1206)"},
-        {1806, "dlgCustomer shared: InitEx(415,\"\",none) SetMsgID(1806)"},
-        {1220, ""},
-        {424242, ""},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.id);
+    const QSet<int> typeListIds = {1206, 1497, 1503, 1504, 1506, 1507, 1508, 1509, 1510, 1511, 1513, 1514, 1610, 1806};
+    int rows = 0;
+    for (const DispRow &row : kDispRows) {
+        if (!typeListIds.contains(row.id))
+            continue;
+        SCOPED_TRACE(row.id);
+        ++rows;
         requests.clear();
-        mdlNav::ShowTypeListDlg(c.id);
-        EXPECT_EQ(recorded(), *c.expected ? QStringList{QString::fromUtf8(c.expected)} : QStringList{});
+        mdlNav::ShowTypeListDlg(row.id);
+        EXPECT_EQ(recorded(), QStringList{QString::fromUtf8(row.expected)});
         for (const lwcore::WindowRequest &r : requests)
             EXPECT_TRUE(r.stopOnFailure);
+    }
+    EXPECT_EQ(rows, typeListIds.size());
+    // Ids of other families and unknown ids open nothing here.
+    for (int id : {1220, 1245, 424242}) {
+        SCOPED_TRACE(id);
+        requests.clear();
+        mdlNav::ShowTypeListDlg(id);
+        EXPECT_TRUE(requests.isEmpty());
     }
 
     // Two calls, two editors.
