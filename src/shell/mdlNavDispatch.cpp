@@ -22,6 +22,7 @@
 #include "users/dlgPwd.h"
 #include "users/mdlSystemPerm.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -522,6 +523,41 @@ QString MakerProgramPath(const QString &key)
     name += QStringLiteral(".exe");
 #endif
     return QDir(mdlFile::AppPath()).filePath(name);
+}
+
+QString RunWindowRequest(const WindowRequest &request, QWidget *window,
+                         const std::function<void(const SetupCall &call)> &apply)
+{
+    if (!window)
+        return QStringLiteral("no window was made for ") + request.target;
+    QString last;
+    for (const SetupCall &call : request.calls) {
+        try {
+            apply(call);
+        } catch (const std::exception &ex) {
+            last = call.member + QStringLiteral(": ") + QString::fromUtf8(ex.what());
+            if (request.stopOnFailure) {
+                if (!request.shared)
+                    delete window;
+                return last;
+            }
+        }
+    }
+    if (!request.shared)
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    if (frmMain *owner = frmMain::instance(); owner && window->parentWidget() != owner)
+        window->setParent(owner, window->windowFlags() | Qt::Window);
+    auto *dialog = qobject_cast<QDialog *>(window);
+    if (request.modal && dialog) {
+        dialog->exec();
+        return last;
+    }
+    if (request.modal)
+        last = request.target + QStringLiteral(" is not a dialog and was shown modeless");
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return last;
 }
 
 void RegisterOpeners(lwcore::Registry &registry)

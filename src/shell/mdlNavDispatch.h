@@ -20,8 +20,12 @@
 #include <array>
 #include <functional>
 
+class QWidget;
+
 namespace lwcore {
 class Registry;
+struct SetupCall;
+struct WindowRequest;
 }
 
 namespace mdlNav {
@@ -119,6 +123,14 @@ QString MakerProgramPath(const QString &key);
 // started.
 using ProgramStarter = std::function<bool(const QString &path)>;
 void SetProgramStarter(ProgramStarter starter);
+
+// For the openers of other subsystems: runs the set-up calls of a request on its window through `apply`
+// (which throws for a call that fails or a member it does not know), with the request's failure rule, then
+// shows the window with the main window as owner: modeless, or modal until it is closed (a modal window must
+// be a QDialog). An own window deletes itself when closed; one that is not shown (a failing call of a
+// request that stops) is deleted at once. Returns the last failure ("<member>: <reason>"), empty when none.
+QString RunWindowRequest(const lwcore::WindowRequest &request, QWidget *window,
+                         const std::function<void(const lwcore::SetupCall &call)> &apply);
 
 // Registers the openers of the windows the shell itself has (the password dialog).
 void RegisterOpeners(lwcore::Registry &registry);

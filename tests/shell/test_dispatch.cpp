@@ -23,7 +23,10 @@
 #include "users/dlgPwd.h"
 #include "users/mdlSystemPerm.h"
 
+#include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -790,6 +793,77 @@ TEST_F(Dispatch, TheSharedFolderOpensOrIsNamed)
         }
         EXPECT_EQ(env.account().logLines().size(), before + (c.logged ? 1 : 0));
     }
+}
+
+// A window of a later subsystem as its opener would drive it.
+class DispDialog : public QDialog {
+public:
+    QStringList applied;
+};
+
+TEST_F(Dispatch, OpenersRunTheSetUpAndShowTheWindow)
+{
+    // The offscreen platform warns that it cannot raise a window; nothing else is expected to warn.
+    lwtest::AllowQtWarnings raising;
+    struct Case {
+        const char *name;
+        bool shared;
+        bool modal;
+        bool stopOnFailure;
+        const char *applied;
+        bool shown;
+        bool deleted; // once closed (own windows), or at once when not shown
+        const char *failure;
+    } cases[] = {
+        {"shared, a failing call is passed over", true, false, false, "Init,SetMsgID", true, false, "Bad: refused"},
+        {"own, a failing call is passed over", false, false, false, "Init,SetMsgID", true, true, "Bad: refused"},
+        {"own, a failing call ends it", false, false, true, "Init", false, true, "Bad: refused"},
+        {"shared, a failing call ends it", true, false, true, "Init", false, false, "Bad: refused"},
+        {"modal, waits until closed", true, true, false, "Init,SetMsgID", true, false, "Bad: refused"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<DispDialog> dlg = new DispDialog;
+        lwcore::WindowRequest r;
+        r.target = QStringLiteral("dlgStandIn");
+        r.shared = c.shared;
+        r.modal = c.modal;
+        r.stopOnFailure = c.stopOnFailure;
+        r.calls = {{QStringLiteral("Init"), {1}}, {QStringLiteral("Bad"), {}}, {QStringLiteral("SetMsgID"), {2}}};
+        bool visibleInExec = false;
+        if (c.modal) {
+            QTimer::singleShot(0, [&] {
+                visibleInExec = dlg && dlg->isVisible();
+                if (dlg)
+                    dlg->reject();
+            });
+        }
+        const QString failure = mdlNav::RunWindowRequest(r, dlg, [&dlg](const lwcore::SetupCall &call) {
+            if (call.member == QLatin1String("Bad"))
+                throw std::runtime_error("refused");
+            dlg->applied << call.member;
+        });
+        EXPECT_EQ(failure, QString::fromUtf8(c.failure));
+        if (c.modal) {
+            EXPECT_TRUE(visibleInExec);
+        } else if (dlg) {
+            EXPECT_EQ(dlg->isVisible(), c.shown);
+        }
+        if (dlg) {
+            EXPECT_EQ(dlg->applied.join(QLatin1Char(',')), QString::fromUtf8(c.applied));
+            if (c.shown) {
+                EXPECT_EQ(dlg->parentWidget(), &env.main());
+                dlg->close();
+            }
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(dlg.isNull(), c.deleted);
+        delete dlg.data();
+    }
+    lwcore::WindowRequest none;
+    none.target = QStringLiteral("dlgStandIn");
+    EXPECT_EQ(mdlNav::RunWindowRequest(none, nullptr, [](const lwcore::SetupCall &) {}),
+              QStringLiteral("no window was made for dlgStandIn"));
 }
 
 TEST(DispatchTable, OneRowPerIdWithItsCaption)
