@@ -2,8 +2,8 @@
 // The subsystem registry: the one place where the subsystems plug into the program. It holds, by kind,
 // the command handlers by command id, the commands that act on the active child window, the window
 // factories (record browser by module, command panel by page, the navigation pane, wizards and dialogs
-// by name, the openers of windows that commands set up and show), the start-up steps of later subsystems, the loads run when an account set opens or a user
-// logs in, and the main window's timer jobs.
+// by name, the openers of windows that commands set up and show), the start-up steps of later
+// subsystems, the loads run when an account set opens or a user logs in, and the main window's timer jobs.
 //
 // Every subsystem folder has one register<Area>() function; registerSubsystems() (shell/Subsystems.h)
 // calls them all, explicitly, before the main window loads; the tests call the same list. Nothing
