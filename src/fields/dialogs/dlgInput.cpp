@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace lwfields {
 
 namespace {
@@ -92,8 +94,13 @@ dlgInput::~dlgInput() = default;
 
 void dlgInput::place(QWidget *w, int left, int top, int width, int height)
 {
+    // A box or list is never lower than its text needs on this screen and font: a designed height below
+    // that cuts the letters off at top and bottom.
+    int pixels = mdlReg::TwipsToPixels(this, height);
+    if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w))
+        pixels = std::max(pixels, w->minimumSizeHint().height());
     w->setGeometry(mdlReg::TwipsToPixels(this, left), mdlReg::TwipsToPixels(this, top),
-                   mdlReg::TwipsToPixels(this, width), mdlReg::TwipsToPixels(this, height));
+                   mdlReg::TwipsToPixels(this, width), pixels);
 }
 
 QString dlgInput::fieldSettingName() const
