@@ -296,6 +296,9 @@ TEST_F(DialogsShown, GeneralInputShowsWhatEachModeAsksFor)
         if (c.valueEntry) {
             EXPECT_GE(d.cmbEdit->findText(QString::fromUtf8(c.valueEntry)), 0) << c.valueEntry;
         }
+        if (c.chooseField) {
+            EXPECT_EQ(d.cmbEdit->currentText().toStdString(), "") << "no new value is put forward before the user picks one";
+        }
         if (c.listRows >= 0) {
             ASSERT_EQ(d.lstBox->count(), c.listRows);
             for (int i = 0; i < d.lstBox->count(); ++i) {

@@ -307,6 +307,8 @@ void dlgInput::cmbField_Click()
             lwlists::LoadComboListBySql(cmbEdit, gDbAdo, QStringLiteral("Select * From ") + m_groupTable,
                                         QStringLiteral("Name"), QString(), true);
     }
+    // The new value is the user's choice: the list's first entry is not put forward as if chosen.
+    cmbEdit->setCurrentIndex(-1);
 }
 
 void dlgInput::RegLoadCmbField()
