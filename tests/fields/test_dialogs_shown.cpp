@@ -209,6 +209,29 @@ TEST_F(DialogsShown, AdvancedQueryOnTheAssetListShowsEverySearchFieldUnderItsCap
             EXPECT_EQ(combo->currentText(), QStringLiteral("所有")) << "a list opens on no restriction";
         }
     }
+    // The lists as the user opens them: no entry twice, the departments of the shipped tree among them.
+    for (const auto &[key, caption] : columns) {
+        SCOPED_TRACE(key.toStdString());
+        ControlItem *item = d.panel()->GetItem(key);
+        QComboBox *combo = item->cmbBox();
+        if (!combo)
+            continue;
+        FieldEvent focus;
+        focus.kind = FieldEventKind::GotFocus;
+        focus.item = item;
+        d.mCtrlItems_Event(focus);
+        QStringList entries;
+        for (int i = 0; i < combo->count(); ++i)
+            entries << combo->itemText(i);
+        EXPECT_EQ(entries.value(0), QStringLiteral("所有"));
+        EXPECT_EQ(entries.removeDuplicates(), 0) << entries.join(QLatin1Char(' ')).toStdString();
+        if (key == QLatin1String("UseDepartMent")) {
+            const QStringList departments =
+                env.query(QStringLiteral("Select Name From Sys_UGroup Where ParentID=1 Order By OrderNo"));
+            for (const QString &dept : departments)
+                EXPECT_TRUE(entries.contains(dept)) << dept.toStdString();
+        }
+    }
     for (auto it = captions.cbegin(); it != captions.cend(); ++it)
         EXPECT_TRUE(hasChinese(it.key())) << it.key().toStdString() << ": a caption, not a field name";
 }

@@ -221,8 +221,15 @@ void dlgAdvSql::onGotFocus(FieldEvent &event)
             if (!item->Tag().toString().isEmpty()) {
                 mdlSystem::InitPeriodCmb(combo);
             } else {
-                combo->addItem(QStringLiteral("所有"), QVariant::fromValue<qint64>(0));
+                const QString all = QStringLiteral("所有");
+                combo->addItem(all, QVariant::fromValue<qint64>(0));
                 mdlSystem::LoadCmbList(combo, name, false, 0);
+                // A group list brings its own root "所有": the same words twice in one list would only
+                // puzzle the user, and both mean no restriction.
+                for (int i = combo->count() - 1; i > 0; --i) {
+                    if (combo->itemText(i) == all)
+                        combo->removeItem(i);
+                }
             }
             item->IsLoadList = true;
         }
