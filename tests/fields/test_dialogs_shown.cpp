@@ -258,6 +258,8 @@ TEST_F(DialogsShown, GeneralInputShowsWhatEachModeAsksFor)
         {3, "6001", "输入框", "请选择对应的字段信息进行批量修改", Field | Value, "UseDepartMent", "财务部", -1},
         {6, "02:00:00", "设置当班时间段",
          "请输入班次时间段 类似 02:00:00 这样！当班时间会自动 从当天的 02:00:00 到 第二天的  01:59:59", Text, nullptr, nullptr, -1},
+        {7, "选择颜色", "选择颜色", nullptr, List, nullptr, nullptr, 0},
+        {9, "6001", "输入框", "请选择要导出的字段,在下面输入每行的列数", Field | Text, nullptr, nullptr, -1},
         {15, "6001", "设置校验字段", "请设置需要校验的字段", List, nullptr, nullptr, int(assetFields.size())},
         {16, "", "请输入评审意见", "请输入评审意见", Value, nullptr, "同意", -1},
         {19, "6001", "设置保密字段",
@@ -283,7 +285,11 @@ TEST_F(DialogsShown, GeneralInputShowsWhatEachModeAsksFor)
 
         EXPECT_EQ(d.windowTitle(), QString::fromUtf8(c.title));
         EXPECT_EQ(d.lblInput->text(), QString::fromUtf8(c.prompt ? c.prompt : c.message));
-        EXPECT_EQ(clipText(d.lblInput), "") << "the whole prompt can be read";
+        if (c.mode == 7) {
+            EXPECT_FALSE(d.lblInput->isVisible()) << "the list stands in the prompt's place; the title says it";
+        } else {
+            EXPECT_EQ(clipText(d.lblInput), "") << "the whole prompt can be read";
+        }
         const struct {
             QWidget *w;
             int flag;

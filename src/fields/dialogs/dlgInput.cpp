@@ -183,6 +183,7 @@ void dlgInput::LoadEx(int mode)
         m_placementLoaded = true;
     }
     setWindowTitle(inputDefaultTitle());
+    lblInput->show();
     lstBox->hide();
     auto show = [this](std::initializer_list<QWidget *> shown) {
         for (QWidget *w : {static_cast<QWidget *>(cmbField), static_cast<QWidget *>(txtEdit),
@@ -221,6 +222,8 @@ void dlgInput::LoadEx(int mode)
         setWindowTitle(m_message);
         lblInput->setText(m_message);
         show({lstBox});
+        // The list fills the window's top, where the prompt would stand; the title carries the message.
+        lblInput->hide();
         break;
     case 11:
         setWindowTitle(QStringLiteral("赠单消费"));
