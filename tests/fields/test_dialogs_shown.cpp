@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,6 +47,27 @@ void saveDialogShot(QWidget &w, const QString &name)
     QDir().mkpath(dir);
     QApplication::processEvents();
     w.grab().save(dir + QLatin1Char('/') + name);
+}
+
+// The whole screen, for what opens outside a dialog (a drop-down list).
+void saveScreenShot(const QString &name)
+{
+    const QString dir = qEnvironmentVariable("LW_SHOT_DIR");
+    if (dir.isEmpty() || !QGuiApplication::primaryScreen())
+        return;
+    QDir().mkpath(dir);
+    QApplication::processEvents();
+    QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + name);
+}
+
+// A drop-down list opened, on a screen that can show it (the offscreen platform cannot open a popup).
+void saveDropDownShot(QComboBox *combo, const QString &name)
+{
+    if (qEnvironmentVariable("LW_SHOT_DIR").isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    combo->showPopup();
+    saveScreenShot(name);
+    combo->hidePopup();
 }
 
 // Shows a dialog without its modal loop and lets it lay itself out.
@@ -230,6 +252,7 @@ TEST_F(DialogsShown, AdvancedQueryOnTheAssetListShowsEverySearchFieldUnderItsCap
                 env.query(QStringLiteral("Select Name From Sys_UGroup Where ParentID=1 Order By OrderNo"));
             for (const QString &dept : departments)
                 EXPECT_TRUE(entries.contains(dept)) << dept.toStdString();
+            saveDropDownShot(combo, QStringLiteral("advsql-6001-departments.png"));
         }
     }
     for (auto it = captions.cbegin(); it != captions.cend(); ++it)
