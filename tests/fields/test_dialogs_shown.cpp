@@ -158,7 +158,7 @@ void expectToolBarWhole(QToolBar *bar, const QStringList &captions)
     EXPECT_EQ(shown.join(QLatin1Char(' ')).toStdString(), captions.join(QLatin1Char(' ')).toStdString());
 }
 
-// The program's own name for a widget in a failure message.
+// Gives a widget without a name one for the failure messages.
 QWidget *named(QWidget *w, const char *name)
 {
     if (w->objectName().isEmpty())
