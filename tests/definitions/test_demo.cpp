@@ -204,3 +204,39 @@ TEST(DemoAccountSet, ARowThatBreaksARuleIsNamed)
 }
 
 } // namespace
+
+namespace {
+
+// Every view and every stored report query runs on the empty template and on the demo, and its result has
+// every key of the report's layout.
+TEST(StoredSql, ViewsAndReportQueriesRunOnTheTemplateAndTheDemo)
+{
+    lwtest::ShippedDb cfg(lwtest::shippedFile(QStringLiteral("kvcfg")));
+    ASSERT_TRUE(cfg.isOpen()) << s(cfg.error());
+    const auto reports = cfg.rows(QStringLiteral("SELECT ID, SqlQuery, GridType FROM AnlyList WHERE BuildType<>1 AND SqlQuery<>''"));
+    ASSERT_FALSE(reports.isEmpty()) << "no stored report queries shipped";
+    lwtest::TempDataDir dir;
+    for (const char *folder : {"kvtmp", "demo"}) {
+        SCOPED_TRACE(folder);
+        const QString copy = dir.copyFromBuildData(QFileInfo(lwtest::shippedFile(QString::fromLatin1(folder))).fileName(),
+                                                   QStringLiteral("%1.sys").arg(QLatin1String(folder)));
+        lwtest::ShippedDb db(copy, lwtest::ShippedDb::Writable);
+        ASSERT_TRUE(db.isOpen()) << s(db.error());
+        for (const QString &view : db.views()) {
+            SCOPED_TRACE(s(view));
+            db.rows(QStringLiteral("SELECT * FROM %1 LIMIT 5").arg(view)); // a failing view fails the test here
+        }
+        for (const auto &r : reports) {
+            const QString where = QStringLiteral("AnlyList %1").arg(r[0].toLongLong());
+            SCOPED_TRACE(s(where));
+            const QString view = QStringLiteral("lw_report_%1").arg(r[0].toLongLong());
+            ASSERT_TRUE(db.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(view, demoText(r[1])))) << s(db.error());
+            db.rows(QStringLiteral("SELECT * FROM %1").arg(view));
+            const QStringList columns = db.columns(view);
+            for (const auto &k : cfg.rows(QStringLiteral("SELECT Key FROM GridDisp WHERE GridType=%1").arg(r[2].toLongLong())))
+                EXPECT_TRUE(columns.contains(demoText(k[0]), Qt::CaseInsensitive)) << "layout key " << s(demoText(k[0])) << " is no result column";
+        }
+    }
+}
+
+} // namespace
