@@ -1,0 +1,119 @@
+// The definition rows against the program's own tables: every command id a row names is a command of the
+// main window, a dispatcher command or a right the program tests; every drop-down field of an entry screen
+// leads to a list (a fixed list, a table the list code reads, or a dictionary list that the demo fills).
+#include "ShippedDb.h"
+
+#include "lists/mdlSystemLists.h"
+#include "shell/CommandTable.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QSet>
+
+#include <cstdio>
+
+namespace {
+
+using lwtest::s;
+
+QString defsText(const QVariant &v) { return v.isValid() ? v.toString().trimmed() : QString(); }
+
+// Ids that are no menu command of the main window: the dispatcher's commands (their windows come with it)
+// and the ids the program only tests as rights.
+struct KnownId {
+    int id;
+    const char *kind;
+};
+const KnownId kKnownIds[] = {
+    {1206, "dispatcher"}, {1245, "dispatcher"}, {1249, "dispatcher"}, {1246, "dispatcher"}, {1714, "dispatcher"},
+    {1804, "dispatcher"}, {1805, "dispatcher"}, {1811, "dispatcher"}, {1855, "dispatcher"},
+    {1133, "right"}, {1154, "right"}, {1467, "right"}, {1468, "right"}, {1829, "right"}, {1034, "right"},
+    {1813, "right"}, {1814, "right"}, {217338, "right"}, {218038, "right"}, {218138, "right"}, {221338, "right"},
+    {100035, "right"},
+};
+
+TEST(DefinitionCommands, EveryIdARowNamesIsKnownToTheProgram)
+{
+    lwtest::ShippedDb cfg(lwtest::shippedFile(QStringLiteral("kvcfg")));
+    lwtest::ShippedDb tmp(lwtest::shippedFile(QStringLiteral("kvtmp")));
+    ASSERT_TRUE(cfg.isOpen() && tmp.isOpen());
+    QHash<int, QString> known;
+    for (const KnownId &k : kKnownIds)
+        known.insert(k.id, QString::fromLatin1(k.kind));
+    // Tabs of grids and pictures are guarded by their grid type + 10000.
+    for (const auto &r : cfg.rows(QStringLiteral("SELECT GridType FROM TabPropInfo WHERE ControlType IN (5, 6)")))
+        known.insert(r[0].toInt() + 10000, QStringLiteral("tab"));
+    QList<QPair<QString, int>> named;
+    for (const auto &r : tmp.rows(QStringLiteral("SELECT ID, Code FROM Sys_Roles WHERE Code<>''")))
+        named << qMakePair(QStringLiteral("Sys_Roles %1").arg(r[0].toLongLong()), defsText(r[1]).toInt());
+    for (const auto &r : cfg.rows(QStringLiteral("SELECT ID, MsgID FROM DBTblList WHERE MsgID<>0")))
+        named << qMakePair(QStringLiteral("DBTblList %1 MsgID").arg(r[0].toLongLong()), r[1].toInt());
+    for (const char *t : {"ListViewPos", "ListRelViewPos"})
+        for (const auto &r : cfg.rows(QStringLiteral("SELECT ID, Key FROM %1").arg(QLatin1String(t))))
+            named << qMakePair(QStringLiteral("%1 %2").arg(QLatin1String(t)).arg(r[0].toLongLong()), defsText(r[1]).chopped(1).toInt());
+    ASSERT_FALSE(named.isEmpty());
+    for (const auto &n : named) {
+        if (lwshell::findCommand(n.second))
+            continue;
+        const auto it = known.constFind(n.second);
+        EXPECT_TRUE(it != known.constEnd()) << s(n.first) << " names " << n.second << ", which the program does not know";
+        if (it != known.constEnd() && *it == QLatin1String("dispatcher"))
+            std::printf("%s: %d opens its window through the dispatcher\n", qPrintable(n.first), n.second);
+    }
+}
+
+// Keys that the list code fills from a table of the account set (with that table).
+struct TableKey {
+    const char *key, *table;
+};
+const TableKey kTableKeys[] = {
+    {"billman", "Sys_Users"}, {"empman", "Sys_Users"}, {"pzempman", "Sys_Users"}, {"oldempman", "Sys_Users"},
+    {"newempman", "Sys_Users"}, {"inck", "JXC_CK"}, {"outck", "JXC_CK"}, {"ckname", "JXC_CK"}, {"ckset", "JXC_CK"},
+    {"inaccount", "Pub_Bank"}, {"outaccount", "Pub_Bank"}, {"customer", "Pub_Customer"}, {"vender", "Pub_Vender"},
+    {"department", "Sys_UGroup"}, {"permid", "Sys_PermGroup"}, {"changetype", "Pub_TypeDetail"}, {"flowid", "OA_FlowList"},
+    {"memcardtype", "Mem_CardType"}, {"memgrade", "Mem_Grade"}, {"yhtype", "Mem_YHType"},
+};
+
+TEST(DefinitionLists, EveryDropDownFieldLeadsToAList)
+{
+    lwtest::ShippedDb cfg(lwtest::shippedFile(QStringLiteral("kvcfg")));
+    lwtest::ShippedDb tmp(lwtest::shippedFile(QStringLiteral("kvtmp")));
+    lwtest::ShippedDb demo(lwtest::shippedFile(QStringLiteral("demo")));
+    ASSERT_TRUE(cfg.isOpen() && tmp.isOpen() && demo.isOpen());
+    QHash<QString, QString> tables;
+    for (const TableKey &k : kTableKeys)
+        tables.insert(QString::fromLatin1(k.key), QString::fromLatin1(k.table));
+    const auto fields = cfg.rows(QStringLiteral("SELECT 'DBTblField', ID, ObjID, Code FROM DBTblField WHERE Style=1 "
+                                                "UNION ALL SELECT 'OrderField', ID, ObjID, Code FROM OrderField WHERE Style=1"));
+    ASSERT_FALSE(fields.isEmpty());
+    for (const auto &f : fields) {
+        const QString where = QStringLiteral("%1 %2 (type %3) %4").arg(defsText(f[0])).arg(f[1].toLongLong()).arg(f[2].toLongLong()).arg(defsText(f[3]));
+        const QString key = lwlists::GetFieldListKey(defsText(f[3])).toLower();
+        QComboBox combo;
+        bool thenDictionary = false;
+        if (lwlists::AddFixedList(&combo, key, f[2].toInt(), thenDictionary)) {
+            EXPECT_GT(combo.count(), 0) << s(where) << ": empty fixed list";
+            continue;
+        }
+        if (tables.contains(key)) {
+            EXPECT_TRUE(tmp.hasObject(tables.value(key))) << s(where) << ": no table " << s(tables.value(key));
+            continue;
+        }
+        QString code = key;
+        if (key == QLatin1String("skmode") || key == QLatin1String("fkmode"))
+            code = QStringLiteral("SFKMode");
+        const QString list = QStringLiteral("SELECT ID, TblName FROM Pub_TypeList WHERE Code='%1' COLLATE NOCASE").arg(code);
+        const auto rows = tmp.rows(list);
+        if (rows.size() != 1) {
+            ADD_FAILURE() << s(where) << ": no list with the code " << s(code);
+            continue;
+        }
+        const QString table = defsText(rows.first()[1]);
+        const QString count = table.isEmpty() ? QStringLiteral("SELECT Count(*) FROM Pub_TypeDetail WHERE ObjID=%1").arg(rows.first()[0].toLongLong())
+                                              : QStringLiteral("SELECT Count(*) FROM %1").arg(table);
+        EXPECT_GT(demo.value(count).toInt(), 0) << s(where) << ": the list " << s(code) << " is empty even in the demo";
+    }
+}
+
+} // namespace
