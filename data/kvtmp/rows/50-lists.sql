@@ -84,3 +84,17 @@ INSERT INTO Pub_TypeDetail (ID, ObjID, Code, Name, SName, OrderNo, InOutType, Ch
   (7204, 72, '04', '减少原值', '', 4, -1, 1, 0),
   (7205, 72, '05', '部分报废', '', 5, -1, 2, 0),
   (7206, 72, '06', '盘亏', '', 6, -1, 2, 0);
+
+-- Asset type extras: the subdivisions offered for each asset kind.
+INSERT INTO Equip_TypeX (ID, EquipType, Code, Name, Data, OrderNo) VALUES
+  (101, '固定资产', '01', '生产经营用', 0, 1),
+  (102, '固定资产', '02', '非生产经营用', 0, 2),
+  (103, '固定资产', '03', '出租', 0, 3),
+  (104, '库存物资', '01', '在库', 0, 4),
+  (105, '库存物资', '02', '领用', 0, 5);
+
+-- Packing units with their factors (XS base units per unit).
+INSERT INTO Sys_UnitTran (ID, Name, BaseUnit, XS, OrderNo) VALUES
+  (11, '打', '个', 12, 11),
+  (12, '盒', '个', 10, 12),
+  (13, '吨', '千克', 1000, 13);
