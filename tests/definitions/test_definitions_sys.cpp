@@ -3,6 +3,7 @@
 // leads to a list (a fixed list, a table the list code reads, or a dictionary list that the demo fills).
 #include "ShippedDb.h"
 
+#include "core/mdlSystemDates.h"
 #include "lists/mdlSystemLists.h"
 #include "shell/CommandTable.h"
 
@@ -28,6 +29,8 @@ struct KnownId {
 const KnownId kKnownIds[] = {
     {1206, "dispatcher"}, {1245, "dispatcher"}, {1249, "dispatcher"}, {1246, "dispatcher"}, {1714, "dispatcher"},
     {1804, "dispatcher"}, {1805, "dispatcher"}, {1811, "dispatcher"}, {1855, "dispatcher"},
+    // New-bill commands of the money bills that no bill type maps back to.
+    {1063, "dispatcher"}, {1064, "dispatcher"}, {1095, "dispatcher"}, {1268, "dispatcher"},
     {1133, "right"}, {1154, "right"}, {1467, "right"}, {1468, "right"}, {1829, "right"}, {1034, "right"},
     {1813, "right"}, {1814, "right"}, {217338, "right"}, {218038, "right"}, {218138, "right"}, {221338, "right"},
     {100035, "right"},
@@ -41,6 +44,10 @@ TEST(DefinitionCommands, EveryIdARowNamesIsKnownToTheProgram)
     QHash<int, QString> known;
     for (const KnownId &k : kKnownIds)
         known.insert(k.id, QString::fromLatin1(k.kind));
+    // Each bill type's window is guarded by its command.
+    for (const auto &r : cfg.rows(QStringLiteral("SELECT ID FROM OrderList")))
+        if (const int id = mdlSystem::GetMsgIDByOrderType(r[0].toInt()))
+            known.insert(id, QStringLiteral("bill"));
     // Tabs of grids and pictures are guarded by their grid type + 10000.
     for (const auto &r : cfg.rows(QStringLiteral("SELECT GridType FROM TabPropInfo WHERE ControlType IN (5, 6)")))
         known.insert(r[0].toInt() + 10000, QStringLiteral("tab"));
