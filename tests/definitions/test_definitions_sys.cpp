@@ -6,6 +6,7 @@
 #include "core/mdlSystemDates.h"
 #include "lists/mdlSystemLists.h"
 #include "shell/CommandTable.h"
+#include "shell/mdlNavDispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,13 @@ using lwtest::s;
 
 QString defsText(const QVariant &v) { return v.isValid() ? v.toString().trimmed() : QString(); }
 
-// Ids that are no menu command of the main window: the dispatcher's commands (their windows come with it)
-// and the ids the program only tests as rights.
+// Ids that are neither a menu command of the main window nor a command of the dispatcher: the ids the program
+// only tests as rights.
 struct KnownId {
     int id;
     const char *kind;
 };
 const KnownId kKnownIds[] = {
-    {1206, "dispatcher"}, {1245, "dispatcher"}, {1249, "dispatcher"}, {1246, "dispatcher"}, {1714, "dispatcher"},
-    {1804, "dispatcher"}, {1805, "dispatcher"}, {1811, "dispatcher"}, {1855, "dispatcher"},
-    // New-bill commands of the money bills that no bill type maps back to.
-    {1063, "dispatcher"}, {1064, "dispatcher"}, {1095, "dispatcher"}, {1268, "dispatcher"},
     {1133, "right"}, {1154, "right"}, {1467, "right"}, {1468, "right"}, {1829, "right"}, {1034, "right"},
     {1813, "right"}, {1814, "right"}, {217338, "right"}, {218038, "right"}, {218138, "right"}, {221338, "right"},
     {100035, "right"},
@@ -63,10 +60,13 @@ TEST(DefinitionCommands, EveryIdARowNamesIsKnownToTheProgram)
     for (const auto &n : named) {
         if (lwshell::findCommand(n.second))
             continue;
+        if (const mdlNav::NavEntry *entry = mdlNav::FindEntry(n.second)) {
+            if (entry->family == mdlNav::NavFamily::Reserved)
+                std::printf("%s: %d is reserved in the dispatcher (its window comes later)\n", qPrintable(n.first), n.second);
+            continue;
+        }
         const auto it = known.constFind(n.second);
         EXPECT_TRUE(it != known.constEnd()) << s(n.first) << " names " << n.second << ", which the program does not know";
-        if (it != known.constEnd() && *it == QLatin1String("dispatcher"))
-            std::printf("%s: %d opens its window through the dispatcher\n", qPrintable(n.first), n.second);
     }
 }
 
