@@ -7,10 +7,14 @@
 #include "lists/mdlSystemLists.h"
 #include "shell/CommandTable.h"
 #include "shell/mdlNavDispatch.h"
+#include "fields/EntryPanelLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QRect>
+#include <QWidget>
 #include <QSet>
 
 #include <cstdio>
@@ -121,6 +125,75 @@ TEST(DefinitionLists, EveryDropDownFieldLeadsToAList)
                                               : QStringLiteral("SELECT Count(*) FROM %1").arg(table);
         EXPECT_GT(demo.value(count).toInt(), 0) << s(where) << ": the list " << s(code) << " is empty even in the demo";
     }
+}
+
+} // namespace
+
+namespace {
+
+// The entry screens of the shipped record and bill types as the panel builder lays them out: no two controls
+// on the same spot, and every caption fits the caption width of its type.
+TEST(DefinitionEntryScreens, FieldsNeitherOverlapNorLoseTheirCaptions)
+{
+    lwtest::ShippedDb cfg(lwtest::shippedFile(QStringLiteral("kvcfg")));
+    ASSERT_TRUE(cfg.isOpen());
+    const struct {
+        const char *types, *fields;
+    } sources[] = {
+        {"SELECT ID, lblWidth, ColWidth, RowHeight, SpaceColWidth, SpaceRowHeight, 'DBTblList' FROM DBTblList",
+         "SELECT Code, Title, Style, Row, Col, RowCount, ColCount, HasButton, DataType, DataFormat, IsLocked, \"NotNull\", CmbStyle "
+         "FROM DBTblField WHERE ObjID=%1 ORDER BY Row, Col"},
+        {"SELECT ID, lblWidth, ColWidth, RowHeight, SpaceColWidth, SpaceRowHeight, 'OrderList' FROM OrderList",
+         "SELECT Code, Title, Style, Row, Col, RowCount, ColCount, HasButton, DataType, DataFormat, IsLocked, \"NotNull\", CmbStyle "
+         "FROM OrderField WHERE ObjID=%1 ORDER BY Row, Col"},
+    };
+    QWidget probe;
+    const QFontMetrics metrics(probe.font());
+    int screens = 0;
+    for (const auto &src : sources)
+        for (const auto &t : cfg.rows(QString::fromLatin1(src.types))) {
+            const QString where = QStringLiteral("%1 %2").arg(defsText(t[6])).arg(t[0].toLongLong());
+            SCOPED_TRACE(s(where));
+            const lwfields::EntryLayoutSettings layout{t[1].toInt(), t[2].toInt(), t[3].toInt(), t[4].toInt(), t[5].toInt()};
+            std::vector<lwfields::EntryFieldDef> defs;
+            for (const auto &f : cfg.rows(QString::fromLatin1(src.fields).arg(t[0].toLongLong()))) {
+                lwfields::EntryFieldDef d;
+                d.code = defsText(f[0]);
+                d.title = defsText(f[1]);
+                d.style = f[2].toInt();
+                d.row = f[3].toInt();
+                d.col = f[4].toInt();
+                d.rowCount = f[5].toInt();
+                d.colCount = f[6].toInt();
+                d.hasButton = f[7].toInt();
+                d.dataType = f[8].toInt();
+                d.dataFormat = f[9].toInt();
+                d.isLocked = f[10].toInt();
+                d.notNull = f[11].toInt();
+                d.cmbStyle = f[12].toInt();
+                defs.push_back(d);
+            }
+            if (defs.empty())
+                continue;
+            ++screens;
+            const lwfields::EntryPanelPlan plan = lwfields::PlanEntryPanel(layout, defs);
+            for (size_t i = 0; i < plan.controls.size(); ++i) {
+                const lwfields::PlannedControl &a = plan.controls[i];
+                const QRect ra(a.left, a.top, a.width, a.height);
+                if (a.kind == -1) {
+                    // Twips at 15 a pixel, as the screen's 96 dpi gives.
+                    EXPECT_LE(metrics.horizontalAdvance(a.caption) * 15, a.width) << "caption " << s(a.caption) << " is cut";
+                }
+                for (size_t j = i + 1; j < plan.controls.size(); ++j) {
+                    const lwfields::PlannedControl &b = plan.controls[j];
+                    if (a.code == b.code)
+                        continue; // a field's caption runs under its own control by design
+                    EXPECT_FALSE(ra.intersects(QRect(b.left, b.top, b.width, b.height)))
+                        << s(a.code) << " (" << a.kind << ") and " << s(b.code) << " (" << b.kind << ") overlap";
+                }
+            }
+        }
+    EXPECT_GT(screens, 40);
 }
 
 } // namespace
