@@ -197,3 +197,58 @@ TEST(DefinitionEntryScreens, FieldsNeitherOverlapNorLoseTheirCaptions)
 }
 
 } // namespace
+
+namespace {
+
+// What the dispatcher's commands open: the module, list, record type, bill type or report each names.
+// Those of the asset product must be shipped; the others (contracts, staff, hospitality ...) are listed.
+TEST(DefinitionCommands, WhatTheDispatcherOpensIsShipped)
+{
+    lwtest::ShippedDb cfg(lwtest::shippedFile(QStringLiteral("kvcfg")));
+    ASSERT_TRUE(cfg.isOpen());
+    const auto has = [&cfg](const char *table, const char *key, int id) {
+        return cfg.value(QStringLiteral("SELECT Count(*) FROM %1 WHERE %2=%3").arg(QLatin1String(table), QLatin1String(key)).arg(id)).toInt() > 0;
+    };
+    // Record types, lists and bill types the asset product opens from its panels and menus.
+    QSet<QString> assetProduct;
+    for (int id : {5, 6})
+        assetProduct.insert(QStringLiteral("SoftParm %1").arg(id));
+    assetProduct.insert(QStringLiteral("TypeList 610"));
+    for (int id : {6001, 6003, 6026, 6027, 6038, 6073, 6053, 6060, 6021, 6025, 6022, 5036})
+        assetProduct.insert(QStringLiteral("DBTblList %1").arg(id));
+    for (int id : {1, 31, 33, 35, 43, 44, 51, 52, 55, 56, 57, 71, 81})
+        assetProduct.insert(QStringLiteral("OrderList %1").arg(id));
+    QStringList missing;
+    for (const mdlNav::NavEntry &e : mdlNav::DispatchTable()) {
+        const char *table = nullptr;
+        const char *key = "ID";
+        int id = e.number;
+        switch (e.family) {
+        case mdlNav::NavFamily::RecordList:
+            table = e.list == mdlNav::NavList::Module ? "SoftParm" : e.list == mdlNav::NavList::TypeList ? "TypeList" : "DBTblList";
+            key = e.list == mdlNav::NavList::Module ? "SoftID" : "ID";
+            break;
+        case mdlNav::NavFamily::TypeListList:
+        case mdlNav::NavFamily::GroupDetail:
+            table = "TypeList";
+            break;
+        case mdlNav::NavFamily::NewBill:
+            table = "OrderList";
+            break;
+        case mdlNav::NavFamily::AddRecord:
+            table = "DBTblList";
+            break;
+        default:
+            break;
+        }
+        if (!table || id <= 0 || has(table, key, id))
+            continue;
+        const QString what = QStringLiteral("%1 %2 (%3 %4)").arg(e.id).arg(QString::fromUtf8(e.caption), QLatin1String(table)).arg(id);
+        EXPECT_FALSE(assetProduct.contains(QStringLiteral("%1 %2").arg(QLatin1String(table)).arg(id))) << s(what) << " is not shipped";
+        missing << what;
+    }
+    if (!missing.isEmpty())
+        std::printf("opened by the dispatcher, definitions to come with their areas:\n  %s\n", qPrintable(missing.join(QStringLiteral("\n  "))));
+}
+
+} // namespace
