@@ -86,6 +86,22 @@ QStringList referenceProblems(const lwtest::ShippedDb &cfg, const lwtest::Shippe
                 if (!l.ids->contains(part.trimmed().toLongLong()))
                     out << QStringLiteral("%1 names no %2 - %3 %4").arg(refText(row.value(0)), QLatin1String(l.names),
                                                                       refText(row.value(0)), part.trimmed());
+    // A layout that nothing opens: no definition row names it and the program asks for it by no number.
+    static const QSet<qlonglong> fixedByProgram = {
+        4, 5, 6, 7, 8, 9, 10, 11, 12, 19, 20, 21, 22, 28, 31, 37, 90, 92, 93, 95, 110, 112, 114, 115, 116, 120, 154, 157,
+        158, 165, 166, 169, 170, 193, 204, 319, 516, 517, 529, 1001, 1002, 2013, 2105, 2107, 2113, 2205, 2207, 3001, 3004,
+        3008, 3034, 4089, 5076, 5112, 5118, 5123, 6023, 6028, 7001, 8001, 8003, 8165};
+    QSet<qlonglong> named = fixedByProgram;
+    for (const char *sql : {"SELECT ID FROM DBTblList", "SELECT GridType FROM DBTblList", "SELECT GridTypeG FROM DBTblList",
+                            "SELECT GridTypeC FROM DBTblList", "SELECT GridType FROM OrderList", "SELECT ChildGridType FROM OrderList",
+                            "SELECT RelGridType FROM OrderList", "SELECT GridTypeG FROM OrderList", "SELECT GridType FROM TabPropInfo",
+                            "SELECT GridChild FROM TabPropInfo", "SELECT GridType FROM TabPropM", "SELECT GridChild FROM TabPropM",
+                            "SELECT GridType FROM TypeList", "SELECT GridTypeG FROM TypeList", "SELECT GridTypeCmb FROM TypeList",
+                            "SELECT GridType FROM AnlyList", "SELECT GridType FROM AnlyListEx", "SELECT GridType FROM SoftParm"})
+        named += refIds(cfg, QString::fromLatin1(sql));
+    for (const auto &row : cfg.rows(QStringLiteral("SELECT GridType, TblName FROM GridList")))
+        if (!named.contains(row.value(0).toLongLong()) && refText(row.value(1)).compare(QLatin1String("wzdFile"), Qt::CaseInsensitive) != 0)
+            out << QStringLiteral("a layout nothing opens - GridList %1").arg(row.value(0).toLongLong());
     return out;
 }
 
@@ -116,6 +132,8 @@ TEST(DefinitionReferences, ABrokenRowIsNamed)
         {"sub tab without its main tab", "UPDATE TabPropInfo SET ObjID=5 WHERE ID=201", "TabPropInfo 201 ObjID 5"},
         {"empty column caption", "UPDATE GridDisp SET Caption=' ' WHERE GridType=6001 AND Key='Name'", " Caption"},
         {"empty tab caption", "UPDATE TabPropInfo SET TabCaption='' WHERE ID=2", "TabPropInfo 2 TabCaption"},
+        {"layout nothing opens", "INSERT INTO GridList (GridType, TblName, ChineseName, SoftID) VALUES (7777, 'EquipMent', '孤立', 35)",
+         "GridList 7777"},
     };
     lwtest::ShippedDb tmp(lwtest::shippedFile(QStringLiteral("kvtmp")));
     ASSERT_TRUE(tmp.isOpen());
