@@ -483,7 +483,7 @@ PLAN_COLS = ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'J
 write_csv('60-Equip_WXJH.csv', PLAN_COLS, wxjh)
 write_csv('61-Equip_JYJH.csv', PLAN_COLS, jyjh)
 
-# Logins over the year.
+# Logins over the year; every one of those sessions has ended (Resultion 0).
 log = []
 people = ['Admin'] + [u[1] for u in USERS]
 day = YEAR_START
@@ -492,10 +492,10 @@ while day <= REF:
         for who in rnd.sample(people, rnd.randrange(1, 3)):
             t = dt.datetime.combine(day, dt.time(8 + rnd.randrange(3), rnd.randrange(60), rnd.randrange(60)))
             log.append([len(log) + 1, t.strftime('%Y-%m-%d %H:%M:%S'), '登陆', 'Login', who, t.strftime('%Y-%m-%d %H:%M:%S'),
-                        'DEMO-PC', '192.168.1.' + str(10 + people.index(who)), who, t.year, t.month, 1, 0])
+                        'DEMO-PC', '192.168.1.' + str(10 + people.index(who)), who, t.year, t.month, 1, 0, '0'])
     day += dt.timedelta(days=1)
 write_csv('70-Sys_Log.csv', ['ID', 'BillCode', 'Operation', 'Action', 'LoginUserName', 'OccurTime', 'ComputerName', 'ComputerIP',
-                             'ComputerUser', 'TJYear', 'TJMonth', 'FlagL', 'FlagO'], log)
+                             'ComputerUser', 'TJYear', 'TJMonth', 'FlagL', 'FlagO', 'Resultion'], log)
 
 print(f'{len(cards)} cards, {len(dbm)} transfers, {len(iom)} issue/return records, {len(wx)} repairs '
       f'({len(open_repair)} open), {len(open_lend)} lent, {len(bf)} scrapped, {len(zcbg)} changes, {len(zccz)} disposals, '

@@ -97,6 +97,8 @@ const DemoRule kDemoRules[] = {
     {"users belong to a department and a permission group",
      "SELECT 'Sys_Users ' || Name || ': ' || GroupID || '/' || PermID FROM Sys_Users WHERE ParentID <> 0 AND "
      "(GroupID NOT IN (SELECT ID FROM Sys_UGroup) OR (PermID <> 0 AND PermID NOT IN (SELECT ID FROM Sys_PermGroup)))"},
+    {"the demo's sessions have ended (an open one would count as a user still logged in)",
+     "SELECT 'Sys_Log ' || ID || ': Resultion ' || Coalesce(Resultion, 'NULL') FROM Sys_Log WHERE Action = 'Login' AND Coalesce(Resultion, '') <> '0'"},
     {"card codes are unique", "SELECT 'EquipMent ' || Code || ': twice' FROM EquipMent GROUP BY Code HAVING Count(*) > 1"},
 };
 
