@@ -98,6 +98,8 @@ void frmOption::buildControls()
     lblFontSize = new QLabel(QStringLiteral("字体:"), frmOptions);
     cboFontSize = new QComboBox(frmOptions);
     cboFontSize->setObjectName(QStringLiteral("cboFontSize"));
+    for (QComboBox *c : {cboColorScheme, cboFontSize})
+        c->setMinimumContentsLength(10);
     skinGrid->addWidget(lblColorScheme, 1, 1);
     skinGrid->addWidget(cboColorScheme, 1, 2);
     skinGrid->addWidget(lblFontSize, 2, 1);
@@ -151,6 +153,7 @@ void frmOption::buildControls()
     misc->addWidget(new QLabel(QStringLiteral("程序字体:"), this));
     cmbFontSize = new QComboBox(this);
     cmbFontSize->setObjectName(QStringLiteral("cmbFontSize"));
+    cmbFontSize->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     misc->addWidget(cmbFontSize);
     root->addLayout(misc);
 
@@ -167,6 +170,7 @@ void frmOption::buildControls()
         buttons->addWidget(b);
     }
     root->addLayout(buttons);
+    setMinimumWidth(480);
 
     connect(optSkinType, &QRadioButton::clicked, this, [] { /* acts when the skin is applied */ });
     connect(optLocalSkins, &QRadioButton::clicked, this, [this] { fillSkinList(mdlSkin::kSkinLocal); });
