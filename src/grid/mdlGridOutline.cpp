@@ -14,6 +14,8 @@
 
 #include <vector>
 
+#include <limits>
+
 namespace mdlGridEx {
 
 namespace {
@@ -112,6 +114,8 @@ void LoadGridIndex(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
     if (!grid || !db)
         return;
     OutlineProgress progress;
+    // Rows go in one by one: the view catches up once, at the end, not after every row.
+    lw::ui::FlexRedrawGuard noPaint(*grid);
     try {
         grid->setOutlineCol(1);
         grid->setOutlineBar(4);
@@ -142,19 +146,27 @@ void LoadGridIndex(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
             return;
         const std::vector<int> fieldOf = MatchColumnsToFields(*grid, *rs);
         QList<std::pair<int, qint64>> added; // row, ID
+        int lowest = std::numeric_limits<int>::max();
         for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) {
             grid->setRow(refRow);
             const int r = GridAddNodeRow(grid, 3, 0);
             if (r < 0)
                 continue;
-            // Top-level rows are each inserted at the first data position: the rows added before move down.
-            for (auto &a : added)
-                if (a.first >= r)
-                    ++a.first;
             outlineFillRow(*grid, *rs, r, level, fieldOf);
             grid->setIsCollapsed(r, 2);
             grid->setRow(r);
             added.append({r, qint64(grid->rowData(r).number())});
+            lowest = std::min(lowest, r);
+        }
+        // The new rows form one block (top-level rows are each inserted at the first data position, so the
+        // rows added before move down; sub-groups follow one another under their node): read their rows
+        // and ids from the block once instead of shifting every noted row at each insert.
+        if (!added.isEmpty()) {
+            const int count = int(added.size());
+            for (int k = 0; k < count; ++k) {
+                const int r = lowest + k;
+                added[k] = {r, qint64(grid->rowData(r).number())};
+            }
         }
         // One statement tells which of the new groups have sub-groups; then each gets its placeholder,
         // bottom up so the rows noted stay valid.
@@ -183,6 +195,8 @@ void LoadGridChild(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
     if (!grid || !db)
         return;
     OutlineProgress progress;
+    // Rows go in one by one: the view catches up once, at the end, not after every row.
+    lw::ui::FlexRedrawGuard noPaint(*grid);
     if (node.isNull())
         return;
     try {
@@ -232,6 +246,8 @@ void LoadGridIndexEx(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &
     if (!grid || !db)
         return;
     OutlineProgress progress;
+    // Rows go in one by one: the view catches up once, at the end, not after every row.
+    lw::ui::FlexRedrawGuard noPaint(*grid);
     try {
         grid->setOutlineCol(1);
         grid->setOutlineBar(4);
