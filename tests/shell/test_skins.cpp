@@ -4,6 +4,8 @@
 // the same look at the next start.
 #include "ShellEnv.h"
 
+#include "MessageGuard.h"
+
 #include "core/mdlReg.h"
 #include "core/mdlSettings.h"
 #include "shell/CommandTable.h"
@@ -505,3 +507,29 @@ TEST_F(Skins, TheShippedSkinsHoldTheDefaultVariantAndReadWhole)
 }
 
 } // namespace
+
+// 1093 shows the one options window, modeless, owned by the main window; an open record browser still
+// gets the id; the window goes when it is closed.
+TEST(SkinOptionsWindow, TheCommandShowsOneModelessWindowAndPassesTheIdOn)
+{
+    lwtest::AllowQtWarnings offscreen; // the offscreen platform can neither raise nor size windows
+    lwtest::ShellEnv env;
+    env.login(2, QStringLiteral("Admin"));
+    frmMain &w = env.main();
+    lwtest::FakeDoc *doc = env.openDoc();
+    w.ExecuteCommand(1093);
+    QPointer<frmOption> first = frmOption::Instance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(first->isModal());
+    EXPECT_EQ(first->parentWidget(), &w);
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("界面方案"));
+    EXPECT_TRUE(doc->received.contains(1093));
+    w.ExecuteCommand(1093);
+    EXPECT_EQ(frmOption::Instance(), first.data()) << "the open window is shown again, not a second one";
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(frmOption::Instance(), nullptr);
+    mdlSkin::ResetForTests();
+}
