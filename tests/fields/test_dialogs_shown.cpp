@@ -192,8 +192,8 @@ protected:
 
 TEST_F(DialogsShown, AdvancedQueryOnTheAssetListShowsEverySearchFieldUnderItsCaption)
 {
-    if (cfgQuery(QStringLiteral("Select Count(*) From DBTblList Where GridType=6001")).value(0).toInt() == 0)
-        GTEST_SKIP() << "the asset list's record type is not shipped yet (no DBTblList row of grid 6001)";
+    ASSERT_EQ(cfgQuery(QStringLiteral("Select Count(*) From DBTblList Where GridType=6001")), QStringList{QStringLiteral("1")})
+        << "the asset list's record type gives the query panel its layout";
     const auto columns = assetColumns(QStringLiteral(" And SQLFlag=1"));
     ASSERT_FALSE(columns.isEmpty()) << "the asset list names the fields to search by";
     auto data = gDbAdo->OpenRs(QStringLiteral("Select * From v_EquipMentEx Where 1=0"));
@@ -482,8 +482,7 @@ TEST_F(DialogsShown, PropertyTabSettingsListTheAssetCardTabsUnderChineseHeadings
 {
     const QStringList tabs =
         cfgQuery(QStringLiteral("Select TabCaption From TabPropInfo Where SoftID=35 Order By OrderNo"));
-    if (tabs.isEmpty())
-        GTEST_SKIP() << "the asset card's property tabs are not shipped yet (no TabPropInfo rows of edition 35)";
+    ASSERT_FALSE(tabs.isEmpty()) << "the asset card ships its property tabs";
     PropTabsOwner owner;
     dlgPropSet d;
     d.Init(&owner, 112, 35);
