@@ -15,6 +15,7 @@
 #include "lists/RegisterLists.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
+#include "shell/mdlNavPane.h"
 #include "startup/RegisterStartup.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
@@ -30,6 +31,7 @@ namespace lwshell {
 void registerShell()
 {
     frmMain::RegisterOwnCommands(lwcore::Registry::instance());
+    mdlNav::registerNav(lwcore::Registry::instance());
 }
 
 void registerSubsystems()

@@ -1,0 +1,81 @@
+// The shipped command-panel pages: every entry runs a command the panels' dispatcher carries out and has a
+// picture in the program's icon set; each page the program opens has its entries and its report group.
+#include "ShippedDb.h"
+#include "shell/mdlNavIds.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+
+namespace {
+
+using lwtest::s;
+
+// The icon resource's names (alias without ".svg", lower case) and the pictures they stand for.
+QHash<QString, QString> panelRowsIconAliases()
+{
+    QHash<QString, QString> aliases;
+    const QString qrc = QStringLiteral(LW_SOURCE_DIR "/src/core/icons.qrc");
+    QFile f(qrc);
+    if (!f.open(QIODevice::ReadOnly))
+        return aliases;
+    static const QRegularExpression entry(QStringLiteral("<file alias=\"([^\"]+)\\.svg\">([^<]+)</file>"));
+    const QString text = QString::fromUtf8(f.readAll());
+    for (auto it = entry.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        aliases.insert(m.captured(1).toLower(), QFileInfo(qrc).absoluteDir().filePath(m.captured(2)));
+    }
+    return aliases;
+}
+
+TEST(PanelRows, EntriesNameDispatcherCommandsAndHaveIcons)
+{
+    const lwtest::ShippedDb cfg(lwtest::shippedFile(QStringLiteral("kvcfg")));
+    ASSERT_TRUE(cfg.isOpen()) << s(cfg.error());
+    const QHash<QString, QString> icons = panelRowsIconAliases();
+    ASSERT_FALSE(icons.isEmpty()) << "the icon resource list cannot be read";
+    static const QRegularExpression key(QStringLiteral("^(\\d+)K$"));
+    for (const char *table : {"ListViewPos", "ListRelViewPos"}) {
+        for (const auto &r : cfg.rows(QStringLiteral("SELECT CurPage, Key, Name FROM ") + QLatin1String(table))) {
+            const QString k = r[1].toString();
+            SCOPED_TRACE(QStringLiteral("%1 page %2 key %3").arg(QLatin1String(table)).arg(r[0].toInt()).arg(k).toStdString());
+            const auto m = key.match(k);
+            ASSERT_TRUE(m.hasMatch());
+            EXPECT_TRUE(mdlNav::IsDispatchActiveId(m.captured(1).toInt())) << "no command of the panels' dispatcher";
+            EXPECT_FALSE(r[2].toString().trimmed().isEmpty()) << "entry without a caption";
+            const auto icon = icons.constFind(k.toLower());
+            ASSERT_NE(icon, icons.constEnd()) << "no icon of that key";
+            EXPECT_TRUE(QFileInfo::exists(*icon)) << s(*icon);
+        }
+    }
+}
+
+TEST(PanelRows, OpenedPagesHaveEntriesReportGroupAndTheLock)
+{
+    const lwtest::ShippedDb cfg(lwtest::shippedFile(QStringLiteral("kvcfg")));
+    ASSERT_TRUE(cfg.isOpen()) << s(cfg.error());
+    struct Case {
+        int page;
+        const char *group;
+    } cases[] = {{16, "物资管理"}, {18, "物品管理"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.page);
+        EXPECT_GT(cfg.value(QStringLiteral("SELECT Count(*) FROM ListViewPos WHERE CurPage=%1").arg(c.page)).toInt(), 0);
+        EXPECT_EQ(cfg.value(QStringLiteral("SELECT Name FROM AnlyList WHERE ID=%1 AND ParentID=0").arg(c.page)).toString(),
+                  QString::fromUtf8(c.group));
+        // The lock is reached from the panels only.
+        EXPECT_EQ(cfg.value(QStringLiteral("SELECT Count(*) FROM ListRelViewPos WHERE CurPage=%1 AND Key='1906K'").arg(c.page))
+                      .toInt(),
+                  1);
+        // Numbers 1..n in order, as the panel stores them.
+        const auto nos = cfg.rows(QStringLiteral("SELECT No FROM ListViewPos WHERE CurPage=%1 ORDER BY No").arg(c.page));
+        for (int i = 0; i < nos.size(); ++i)
+            EXPECT_EQ(nos[i].value(0).toInt(), i + 1);
+    }
+}
+
+} // namespace
