@@ -8,6 +8,8 @@ namespace {
 
 constexpr int kCommandListKeyRole = Qt::UserRole;
 constexpr int kCommandListTagRole = Qt::UserRole + 1;
+// The place an entry was given or moved to; the view's own layout would forget it.
+constexpr int kCommandListPosRole = Qt::UserRole + 2;
 
 } // namespace
 
@@ -16,9 +18,11 @@ CommandList::CommandList(QWidget *parent) : QListWidget(parent)
     setViewMode(QListView::IconMode);
     setWrapping(true);
     setWordWrap(true);
-    setResizeMode(QListView::Adjust);
+    setResizeMode(QListView::Fixed);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setMouseTracking(true);
+    // Free movement keeps the places entries are given; whether they can be dragged is the drag mode's.
+    setMovement(QListView::Free);
     SetCanDrag(false);
 }
 
@@ -62,14 +66,39 @@ void CommandList::SetEntryPos(QListWidgetItem *item, const QPoint &pos)
 {
     if (!item || item->listWidget() != this)
         return;
+    item->setData(kCommandListPosRole, pos);
     setPositionForIndex(pos, indexFromItem(item));
 }
 
 void CommandList::SetCanDrag(bool canDrag)
 {
     m_canDrag = canDrag;
-    // Positions count only while entries stay where they are put: free movement in both modes, the
-    // drag itself allowed only in drag mode (setMovement would allow it, so the style comes after).
-    setMovement(QListView::Free);
     mdlControl::SetListViewStyle(this, canDrag);
+}
+
+void CommandList::doItemsLayout()
+{
+    QListWidget::doItemsLayout();
+    if (movement() == QListView::Static)
+        return;
+    for (int i = 0; i < count(); ++i) {
+        QListWidgetItem *it = item(i);
+        const QVariant pos = it->data(kCommandListPosRole);
+        if (pos.isValid())
+            setPositionForIndex(pos.toPoint(), indexFromItem(it));
+    }
+}
+
+void CommandList::dropEvent(QDropEvent *event)
+{
+    QListWidget::dropEvent(event);
+    rememberPlaces();
+}
+
+void CommandList::rememberPlaces()
+{
+    for (int i = 0; i < count(); ++i) {
+        QListWidgetItem *it = item(i);
+        it->setData(kCommandListPosRole, rectForIndex(indexFromItem(it)).topLeft());
+    }
 }

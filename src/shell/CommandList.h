@@ -35,7 +35,15 @@ public:
     void SetCanDrag(bool canDrag);
     bool CanDrag() const { return m_canDrag; }
 
+    // A new layout of the list (a resize, a font or icon size change) keeps the entries' places.
+    void doItemsLayout() override;
+
+protected:
+    void dropEvent(QDropEvent *event) override;
+
 private:
+    void rememberPlaces();
+
     QString m_tag;
     bool m_canDrag = false;
 };

@@ -46,6 +46,12 @@ dlgCommand::ReportOpener &panelReportOpener()
     return opener;
 }
 
+dlgCommand::Dispatcher &panelDispatcher()
+{
+    static dlgCommand::Dispatcher dispatcher;
+    return dispatcher;
+}
+
 } // namespace
 
 dlgCommand::dlgCommand(QWidget *parent) : QWidget(parent)
@@ -125,6 +131,11 @@ void dlgCommand::SetReportOpener(ReportOpener opener)
     panelReportOpener() = std::move(opener);
 }
 
+void dlgCommand::SetDispatcherForTests(Dispatcher dispatcher)
+{
+    panelDispatcher() = std::move(dispatcher);
+}
+
 void dlgCommand::Init(int page, int hideNav, const QString &caption)
 {
     mcurPage = page;
@@ -200,7 +211,10 @@ void dlgCommand::WinCmdMsg(int iMsgID, const QVariant &wParam, const QVariant &l
             close();
         return;
     }
-    mdlNav::WinCmdMsg(iMsgID, wParam, lParam);
+    if (panelDispatcher())
+        panelDispatcher()(iMsgID, wParam, lParam);
+    else
+        mdlNav::WinCmdMsg(iMsgID, wParam, lParam);
 }
 
 void dlgCommand::lstNav_ItemClick(QListWidgetItem *item)

@@ -68,6 +68,9 @@ public:
     // says in the status bar that it is not provided yet. An empty function restores that default.
     using ReportOpener = std::function<void(int reportId, const QString &caption)>;
     static void SetReportOpener(ReportOpener opener);
+    // Tests put a recording dispatcher in the place of mdlNav::WinCmdMsg; an empty function restores it.
+    using Dispatcher = std::function<void(int iMsgID, const QVariant &wParam, const QVariant &lParam)>;
+    static void SetDispatcherForTests(Dispatcher dispatcher);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
