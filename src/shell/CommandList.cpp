@@ -18,7 +18,7 @@ CommandList::CommandList(QWidget *parent) : QListWidget(parent)
     setViewMode(QListView::IconMode);
     setWrapping(true);
     setWordWrap(true);
-    setResizeMode(QListView::Fixed);
+    setResizeMode(QListView::Adjust);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setMouseTracking(true);
     // Free movement keeps the places entries are given; whether they can be dragged is the drag mode's.

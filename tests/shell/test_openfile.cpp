@@ -108,7 +108,7 @@ TEST_F(OpenFile, FirstOpeningCopiesTheTemplateAndLogsIn)
     EXPECT_EQ(a.value(QStringLiteral("Select Count(*) From Sys_Log Where Action='Login' And LoginUserName='Admin'")),
               QStringLiteral("1"));
 
-    // A second opening: no login form, lists and rights again, one more login row.
+    // A second opening: no login form, lists and rights again; the session's login row is not repeated.
     QTimer::singleShot(0, [] {
         if (frmLogin::instance().isVisible())
             frmLogin::instance().cmdCancel_Click();
@@ -117,7 +117,7 @@ TEST_F(OpenFile, FirstOpeningCopiesTheTemplateAndLogsIn)
     w.OpenFile(again, ok);
     EXPECT_TRUE(ok);
     EXPECT_FALSE(mdlMain::EndRequested());
-    EXPECT_EQ(a.value(QStringLiteral("Select Count(*) From Sys_Log Where Action='Login'")), QStringLiteral("2"));
+    EXPECT_EQ(a.value(QStringLiteral("Select Count(*) From Sys_Log Where Action='Login'")), QStringLiteral("1"));
 }
 
 TEST_F(OpenFile, CancelledLoginEndsTheProgram)
