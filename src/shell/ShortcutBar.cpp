@@ -3,6 +3,7 @@
 #include "core/mdlIcons.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -15,6 +16,13 @@ ShortcutBar::ShortcutBar(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("SelectedCaption"));
+    QFont bold = m_title->font();
+    bold.setBold(true);
+    m_title->setFont(bold);
+    m_title->setContentsMargins(6, 4, 6, 4);
+    layout->addWidget(m_title);
     m_clients = new QStackedWidget(this);
     m_empty = new QWidget(m_clients);
     m_clients->addWidget(m_empty);
@@ -112,6 +120,7 @@ void ShortcutBar::SelectItem(int id, bool notify)
         return;
     const bool changed = m_selected != id;
     m_selected = id;
+    m_title->setText(item->caption);
     m_clients->setCurrentWidget(item->client ? item->client : m_empty);
     for (const Item &i : m_items) {
         i.large->setChecked(i.id == id);

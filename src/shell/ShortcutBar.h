@@ -1,7 +1,7 @@
 #pragma once
 // ShortcutBar: the navigation bar's own widget. It stacks its groups as large buttons (icon and caption)
 // up to the number of expanded lines (1 to 9), shows the remaining groups as small icons in the bottom row
-// beside the expand button, and above the buttons the client window of the selected group.
+// beside the expand button, and above the buttons the selected group's caption and client window.
 // A group chosen by the user (button, small icon, or SelectItem from the expand menu) is reported by
 // selectedChanged; selecting a group in code with notify false reports nothing. The expand button is
 // reported by expandButtonClicked; the bar shows no menu of its own.
@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -64,6 +65,7 @@ private:
     QList<Item> m_items;
     int m_selected = 0;
     int m_lines = kMaxLines;
+    QLabel *m_title = nullptr;
     QStackedWidget *m_clients = nullptr;
     QVBoxLayout *m_buttons = nullptr;
     QHBoxLayout *m_smallRow = nullptr;

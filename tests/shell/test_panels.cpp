@@ -443,3 +443,42 @@ TEST(PanelDrag, TheLayoutIsStoredOnlyWhenClosedInDragMode)
     EXPECT_EQ(nav->EntryPos(nav->item(15)), QPoint(500, 260));
     EXPECT_EQ(panel->lstRelFunc()->EntryPos(panel->lstRelFunc()->item(0)), QPoint(100, 300));
 }
+
+TEST(PanelTabs, APanelNotFixedToAPageSwitchesPagesByTab)
+{
+    lwtest::ShellEnv env;
+    PanelsCfg cfg;
+    ASSERT_TRUE(cfg.ok());
+    const QStringList shipped18 = PanelsCfg::rows(QStringLiteral("ListViewPos"), 18);
+    dlgCommand panel;
+    panel.Init(16, 0, QString());
+    panel.Form_Load();
+    EXPECT_EQ(panel.windowTitle(), QStringLiteral("商品管理"));
+    EXPECT_FALSE(panel.TabMain()->tabBar()->isHidden());
+    const struct {
+        const char *name;
+        bool drag;
+        int tab;
+        int page;         // the page shown afterwards
+        int entries;      // its function entries
+        bool stored18;    // page 18's layout was stored on leaving it
+    } cases[] = {
+        {"first tab at load", false, 0, 16, 10, false},
+        {"second tab", false, 1, 18, 16, false},
+        {"back, drag mode off", false, 0, 16, 10, false},
+        {"second tab again", true, 1, 18, 16, false},
+        {"back in drag mode: the page left is stored", true, 0, 16, 10, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (panel.mbCanDrag != c.drag)
+            panel.CmdBars_Execute(3);
+        if (panel.mcurPage == 18)
+            panel.lstNav()->SetEntryPos(panel.lstNav()->item(0), QPoint(400, 250));
+        panel.TabMain()->setCurrentIndex(c.tab);
+        EXPECT_EQ(panel.mcurPage, c.page);
+        EXPECT_EQ(panel.lstNav()->count(), c.entries);
+        const QStringList rows18 = PanelsCfg::rows(QStringLiteral("ListViewPos"), 18);
+        EXPECT_EQ(rows18 != shipped18, c.stored18);
+    }
+}
