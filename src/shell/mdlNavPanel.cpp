@@ -21,7 +21,8 @@ bool ShowCommandPanel(int page, const QString &title)
     if (QWidget *first = main->GetActiveFormByName(QStringLiteral("dlgCommand"))) {
         if (first->windowTitle() == title) {
             if (auto *sub = qobject_cast<QMdiSubWindow *>(first->parentWidget())) {
-                sub->showNormal();
+                if (sub->isMinimized())
+                    sub->showNormal();
                 main->Workspace()->setActiveSubWindow(sub);
             } else {
                 first->show();
