@@ -16,6 +16,8 @@
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
 #include "shell/mdlNavPane.h"
+#include "shell/mdlNavDispatch.h"
+#include "shell/mdlSkin.h"
 #include "startup/RegisterStartup.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
@@ -32,6 +34,8 @@ void registerShell()
 {
     frmMain::RegisterOwnCommands(lwcore::Registry::instance());
     mdlNav::registerNav(lwcore::Registry::instance());
+    mdlNav::RegisterOpeners(lwcore::Registry::instance());
+    mdlSkin::registerSkins(lwcore::Registry::instance());
 }
 
 void registerSubsystems()
@@ -78,6 +82,8 @@ void ResetAllForTests()
     mdlGridEx::ResetForTests();
     // Shell.
     mdlMain::ResetEndRequested();
+    mdlNav::ResetForTests();
+    mdlSkin::ResetForTests();
     ResetRegistryForTests();
 }
 

@@ -1,5 +1,6 @@
 #include "shell/dlgCommand.h"
 
+#include "core/Registry.h"
 #include "core/SystemConv.h"
 #include "core/mdlFile.h"
 #include "core/mdlReg.h"
@@ -39,12 +40,6 @@ constexpr PanelTab kPanelTabs[] = {
     {16, "物资管理"},
     {18, "物品管理"},
 };
-
-dlgCommand::ReportOpener &panelReportOpener()
-{
-    static dlgCommand::ReportOpener opener;
-    return opener;
-}
 
 dlgCommand::Dispatcher &panelDispatcher()
 {
@@ -125,11 +120,6 @@ dlgCommand::dlgCommand(QWidget *parent) : QWidget(parent)
 }
 
 dlgCommand::~dlgCommand() = default;
-
-void dlgCommand::SetReportOpener(ReportOpener opener)
-{
-    panelReportOpener() = std::move(opener);
-}
 
 void dlgCommand::SetDispatcherForTests(Dispatcher dispatcher)
 {
@@ -239,10 +229,19 @@ void dlgCommand::lstRpt_ItemClick(QListWidgetItem *item)
     if (!item)
         return;
     const int id = CommandList::EntryCommandId(item);
-    if (panelReportOpener())
-        panelReportOpener()(id, item->text());
-    else
-        mdlSystem::ShowNotProvided(item->text());
+    lwcore::WindowRequest request;
+    request.caption = item->text();
+    request.target = QStringLiteral("mdlRpt.ShowReport");
+    request.calls << lwcore::SetupCall{QStringLiteral("ShowReport"), {id, false}};
+    const lwcore::WindowOpener opener = lwcore::Registry::instance().windowOpener(request.target);
+    if (!opener) {
+        mdlSystem::ShowNotProvided(request.caption);
+        return;
+    }
+    const QString failure = opener(request);
+    if (!failure.isEmpty())
+        mdlFile::SaveErrorLog(this, QStringLiteral("lstRpt_ItemClick"), QStringLiteral("report ") + QString::number(id),
+                              failure);
 }
 
 QMenu *dlgCommand::BuildDragMenu()

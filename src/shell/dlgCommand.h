@@ -4,7 +4,8 @@
 // and the reports of its group (lstRpt, under "相关报表"). A click on a function entry, or releasing the
 // left button over a related entry, hands the entry's command id to the panel's WinCmdMsg, which closes
 // the panel on 57665 and passes every other id to the central dispatcher (mdlNav::WinCmdMsg). A click on a
-// report opens that report. The pop-up "设置拖动" of the function list switches drag mode, in which the
+// report opens that report through the report subsystem's opener of "mdlRpt.ShowReport" (registry); while
+// there is none the status bar says the report is not provided yet. The pop-up "设置拖动" of the function list switches drag mode, in which the
 // entries of both function lists are placed freely and nothing runs on a click; the places are stored
 // when the panel closes in drag mode (or changes tab).
 // A panel fixed to one page (hideNav 1, as every caller passes) hides its tab strip; otherwise its tabs
@@ -64,10 +65,6 @@ public:
     CommandList *lstRpt() const { return m_lstRpt; }
     QTabWidget *TabMain() const { return m_tabs; }
 
-    // Who opens a report of the report list (id, caption). Until the report window is there, the panel
-    // says in the status bar that it is not provided yet. An empty function restores that default.
-    using ReportOpener = std::function<void(int reportId, const QString &caption)>;
-    static void SetReportOpener(ReportOpener opener);
     // Tests put a recording dispatcher in the place of mdlNav::WinCmdMsg; an empty function restores it.
     using Dispatcher = std::function<void(int iMsgID, const QVariant &wParam, const QVariant &lParam)>;
     static void SetDispatcherForTests(Dispatcher dispatcher);

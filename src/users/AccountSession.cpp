@@ -28,22 +28,6 @@ namespace {
 
 const QString kSessionSource = QStringLiteral("AccountSession.");
 
-// The session whose login row is written: program run, user and account set. Opening a module again
-// (the navigation bar, a menu) must not add another login row.
-QString &sessionLoginRecorded()
-{
-    static QString key;
-    return key;
-}
-
-QString sessionLoginKey()
-{
-    QString key = gStartTime + QChar(0x1f) + gCurUserName;
-    if (gDbAdo)
-        key += QChar(0x1f) + gDbAdo->GetDataSource() + QChar(0x1f) + gDbAdo->GetDbName();
-    return key;
-}
-
 } // namespace
 
 SessionResult AccountSession::PrepareSingleUserFile()
@@ -116,8 +100,6 @@ void AccountSession::LogIn(const QString &name, const QString &password, int use
     gCurUserName = name;
     gCurUserPwd = password;
     gCurUserID = userId;
-    // A login starts a new session, even of the same user: its row is written again.
-    sessionLoginRecorded().clear();
 }
 
 void AccountSession::runLoads(int when, SessionResult &result)
@@ -196,11 +178,7 @@ SessionResult AccountSession::SwitchUser(const QString &name, const QString &pas
 
 void AccountSession::RecordLogin()
 {
-    const QString key = sessionLoginKey();
-    if (key == sessionLoginRecorded())
-        return;
-    if (mdlJxc::AddLoginLog(gCurUserName))
-        sessionLoginRecorded() = key;
+    mdlJxc::AddLoginLog(gCurUserName);
 }
 
 void AccountSession::EndSessionRow()
@@ -215,7 +193,6 @@ void AccountSession::LogOff()
         return;
     UpdateLoginState(gCurUserName, 0);
     mdlJxc::AddLogoutLog();
-    sessionLoginRecorded().clear();
     ClearUserPerm();
     mdlSession::ClearCurrentUser();
 }

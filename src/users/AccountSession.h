@@ -51,8 +51,7 @@ public:
     // rights, group-visibility row and department are loaded, the login loads run and his login row is
     // written.
     static SessionResult SwitchUser(const QString &name, const QString &password, int userId);
-    // Writes the login row of the current user, once per session: a later call for the same program run,
-    // user and account set (the module opened again) writes nothing; LogIn and LogOff start a new session.
+    // Writes the login row of the current user.
     static void RecordLogin();
     // Ends the current user's session row (state 0) without forgetting him: the single-user re-login and
     // the forced log-off.

@@ -1,7 +1,7 @@
 // The shipped command-panel pages: every entry runs a command the panels' dispatcher carries out and has a
 // picture in the program's icon set; each page the program opens has its entries and its report group.
 #include "ShippedDb.h"
-#include "shell/mdlNavIds.h"
+#include "shell/mdlNavDispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,9 @@ TEST(PanelRows, EntriesNameDispatcherCommandsAndHaveIcons)
             SCOPED_TRACE(QStringLiteral("%1 page %2 key %3").arg(QLatin1String(table)).arg(r[0].toInt()).arg(k).toStdString());
             const auto m = key.match(k);
             ASSERT_TRUE(m.hasMatch());
-            EXPECT_TRUE(mdlNav::IsDispatchActiveId(m.captured(1).toInt())) << "no command of the panels' dispatcher";
+            const mdlNav::NavEntry *entry = mdlNav::FindEntry(m.captured(1).toInt());
+            ASSERT_NE(entry, nullptr) << "no command of the panels' dispatcher";
+            EXPECT_NE(entry->family, mdlNav::NavFamily::Reserved) << "a reserved command does nothing";
             EXPECT_FALSE(r[2].toString().trimmed().isEmpty()) << "entry without a caption";
             const auto icon = icons.constFind(k.toLower());
             ASSERT_NE(icon, icons.constEnd()) << "no icon of that key";

@@ -119,13 +119,15 @@ struct PanelsDispatch {
     PanelsDispatch()
     {
         dlgCommand::SetDispatcherForTests([this](int id, const QVariant &w, const QVariant &) { calls << Call{id, w}; });
-        dlgCommand::SetReportOpener([this](int id, const QString &) { reports << id; });
+        lwcore::Registry::instance().addWindowOpener(QStringLiteral("mdlRpt.ShowReport"),
+                                                     [this](const lwcore::WindowRequest &r) {
+                                                         if (r.calls.size() == 1 && r.calls.first().member == u"ShowReport"
+                                                             && r.calls.first().args.value(1) == QVariant(false))
+                                                             reports << r.calls.first().args.value(0).toInt();
+                                                         return QString();
+                                                     });
     }
-    ~PanelsDispatch()
-    {
-        dlgCommand::SetDispatcherForTests({});
-        dlgCommand::SetReportOpener({});
-    }
+    ~PanelsDispatch() { dlgCommand::SetDispatcherForTests({}); }
     QList<Call> calls;
     QList<int> reports;
 };
