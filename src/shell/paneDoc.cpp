@@ -9,7 +9,6 @@
 #include <QCursor>
 #include <QHeaderView>
 #include <QMenu>
-#include <QMenuBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -69,13 +68,9 @@ void paneDoc::CreateShortcutBar()
         m_bar->AddItem(g.moduleId, QString::fromUtf8(g.caption), m_trees[g.treeIndex], QString::fromLatin1(g.iconKey));
     m_bar->SelectItem(kPaneFirstSelected, false);
     m_bar->SetExpandedLinesCount(ShortcutBar::kMaxLines);
-    // The pane takes the colour of the main window's command bars, so that it matches their theme.
-    if (frmMain *main = frmMain::instance()) {
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, main->menuBar()->palette().color(QPalette::Window));
-        setPalette(pal);
-        setAutoFillBackground(true);
-    }
+    // The pane is painted with the window colour it inherits, the one the command bars' theme and the
+    // skin set for the whole program, so it follows a theme chosen later too.
+    setAutoFillBackground(true);
 }
 
 void paneDoc::WinCmdMsg(int iMsgID, const QVariant &wParam, const QVariant &lParam)

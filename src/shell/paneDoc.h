@@ -32,7 +32,7 @@ public:
     static const QList<Group> &Groups();
 
     // Builds the bar: the groups, "会员管理" selected (without opening it), nine expanded lines, icons and
-    // the background of the command bars' theme. Run once, by the constructor.
+    // the theme's window colour. Run once, by the constructor.
     void CreateShortcutBar();
 
     // The command entry of a window; the pane handles no id.
