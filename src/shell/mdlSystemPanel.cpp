@@ -11,7 +11,7 @@
 #include <QHash>
 #include <QList>
 
-#include <cmath>
+#include <exception>
 
 namespace mdlSystem {
 
@@ -87,12 +87,17 @@ bool LoadListViewPos(CommandList *list, int page)
         return panelFail(QStringLiteral("LoadListViewPos"), context, gDbSys->GetLastError(), nullptr);
     // Entries first, positions afterwards: adding an entry lays the list out again.
     QList<std::pair<QListWidgetItem *, QPoint>> places;
-    while (!rs->IsEOF()) {
-        const QString key = lwconv::fieldText(rs->Value(QStringLiteral("Key")));
-        QListWidgetItem *item = list->AddEntry(key, lwconv::fieldText(rs->Value(QStringLiteral("Name"))), key);
-        places.append({item, QPoint(panelTwipsToPixels(list, rs->Value(QStringLiteral("Left"))),
-                                    panelTwipsToPixels(list, rs->Value(QStringLiteral("Top"))))});
-        rs->MoveNext();
+    try {
+        while (!rs->IsEOF()) {
+            const QString key = lwconv::fieldText(rs->Value(QStringLiteral("Key")));
+            QListWidgetItem *item = list->AddEntry(key, lwconv::fieldText(rs->Value(QStringLiteral("Name"))), key);
+            places.append({item, QPoint(panelTwipsToPixels(list, rs->Value(QStringLiteral("Left"))),
+                                        panelTwipsToPixels(list, rs->Value(QStringLiteral("Top"))))});
+            rs->MoveNext();
+        }
+    } catch (const std::exception &e) {
+        list->clear();
+        return panelFail(QStringLiteral("LoadListViewPos"), context, QString::fromUtf8(e.what()), nullptr);
     }
     for (const auto &[item, pos] : places)
         list->SetEntryPos(item, pos);
@@ -173,13 +178,18 @@ bool LoadRptList(CommandList *list, int page)
     const auto rs = gDbSys->OpenRsParams(sql, {group});
     if (!rs)
         return panelFail(QStringLiteral("LoadRptList"), context, gDbSys->GetLastError(), nullptr);
-    while (!rs->IsEOF()) {
-        const int id = lwconv::leadingLongOrZero(lwconv::fieldText(rs->Value(QStringLiteral("ID"))));
-        QListWidgetItem *item = list->AddEntry(QString::number(id) + QLatin1Char('K'),
-                                               lwconv::fieldText(rs->Value(QStringLiteral("Name"))),
-                                               QStringLiteral("ChartWizard"));
-        CommandList::SetEntryTag(item, id);
-        rs->MoveNext();
+    try {
+        while (!rs->IsEOF()) {
+            const int id = lwconv::leadingLongOrZero(lwconv::fieldText(rs->Value(QStringLiteral("ID"))));
+            QListWidgetItem *item = list->AddEntry(QString::number(id) + QLatin1Char('K'),
+                                                   lwconv::fieldText(rs->Value(QStringLiteral("Name"))),
+                                                   QStringLiteral("ChartWizard"));
+            CommandList::SetEntryTag(item, id);
+            rs->MoveNext();
+        }
+    } catch (const std::exception &e) {
+        list->clear();
+        return panelFail(QStringLiteral("LoadRptList"), context, QString::fromUtf8(e.what()), nullptr);
     }
     const QString number = QString::number(page);
     mdlReg::InitFormLan(list, QStringLiteral("lstRpt") + number, QStringLiteral("报表设置") + number);

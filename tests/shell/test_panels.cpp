@@ -484,3 +484,48 @@ TEST(PanelTabs, APanelNotFixedToAPageSwitchesPagesByTab)
         EXPECT_EQ(rows18 != shipped18, c.stored18);
     }
 }
+
+TEST(PanelLayout, AListThatCannotBeReadStaysEmptyAndThePanelStillOpens)
+{
+    lwtest::ShellEnv env;
+    PanelsCfg cfg;
+    ASSERT_TRUE(cfg.ok());
+    ASSERT_TRUE(cfg.execRaw(QStringLiteral("Drop Table ListRelViewPos; Drop Table AnlyList")));
+    const struct {
+        const char *name;
+        std::function<bool(CommandList *)> load;
+    } cases[] = {
+        {"layout table missing", [](CommandList *l) {
+             l->SetTag(QStringLiteral("ListRelViewPos"));
+             return mdlSystem::LoadListViewPos(l, 18);
+         }},
+        {"list names no layout table", [](CommandList *l) {
+             l->SetTag(QStringLiteral("AnlyList"));
+             return mdlSystem::LoadListViewPos(l, 18);
+         }},
+        {"report catalogue missing", [](CommandList *l) { return mdlSystem::LoadRptList(l, 18); }},
+        {"no configuration database", [](CommandList *l) {
+             l->SetTag(QStringLiteral("ListViewPos"));
+             const auto saved = gDbSys;
+             gDbSys.reset();
+             const bool loaded = mdlSystem::LoadListViewPos(l, 18);
+             gDbSys = saved;
+             return loaded;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandList list;
+        list.AddEntry(QStringLiteral("1714K"), QStringLiteral("旧的"), QString());
+        const qsizetype logged = env.account().logLines().size();
+        EXPECT_FALSE(c.load(&list));
+        EXPECT_EQ(list.count(), 0);
+        EXPECT_EQ(env.account().logLines().size(), logged + 1);
+    }
+    ASSERT_TRUE(mdlNav::ShowCommandPanel(18, QStringLiteral("物品管理")));
+    dlgCommand *panel = panelsOpen(env.main()).value(0);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->lstNav()->count(), 16);
+    EXPECT_EQ(panel->lstRelFunc()->count(), 0);
+    EXPECT_EQ(panel->lstRpt()->count(), 0);
+}
