@@ -74,7 +74,8 @@ bool ShortcutBar::AddItem(int id, const QString &caption, QWidget *client, const
     small->setToolTip(caption);
     small->setCheckable(true);
     small->setAutoRaise(true);
-    if (client)
+    // Several groups may share one client window: it joins the stack once.
+    if (client && m_clients->indexOf(client) < 0)
         m_clients->addWidget(client);
     m_items.append({id, caption, client, large, small});
     connect(large, &QToolButton::clicked, this, [this, id] { SelectItem(id); });

@@ -1,7 +1,6 @@
 #include "shell/mdlNav.h"
 
 #include "core/Registry.h"
-#include "core/mdlRegPos.h"
 #include "shell/dlgCommand.h"
 #include "shell/frmMain.h"
 #include "shell/mdlNavPane.h"
