@@ -101,6 +101,14 @@ TEST_F(NavBar, IsBuiltInTheDockingPaneWithoutOpeningAModule)
         EXPECT_EQ(bar->SmallButton(id)->iconSize(), QSize(16, 16));
     }
     EXPECT_TRUE(opened.isEmpty());
+    // Each group shows its client tree (several share one), the other trees are hidden.
+    for (const paneDoc::Group &g : paneDoc::Groups()) {
+        SCOPED_TRACE(g.moduleId);
+        bar->SelectItem(g.moduleId, false);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(pane->treeNavigate(i)->isVisibleTo(pane), i == g.treeIndex) << i;
+    }
+    bar->SelectItem(3, false);
     for (int id : {0, 3, 300, 1175, -1})
         pane->WinCmdMsg(id, QStringLiteral("x")); // the pane handles no command
     EXPECT_TRUE(opened.isEmpty());
