@@ -1,43 +1,22 @@
 // The shipped command-panel pages: every entry runs a command the panels' dispatcher carries out and has a
 // picture in the program's icon set; each page the program opens has its entries and its report group.
 #include "ShippedDb.h"
+#include "core/mdlIcons.h"
 #include "shell/mdlNavDispatch.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
+#include <QPixmap>
 #include <QRegularExpression>
 
 namespace {
 
 using lwtest::s;
 
-// The icon resource's names (alias without ".svg", lower case) and the pictures they stand for.
-QHash<QString, QString> panelRowsIconAliases()
-{
-    QHash<QString, QString> aliases;
-    const QString qrc = QStringLiteral(LW_SOURCE_DIR "/src/core/icons.qrc");
-    QFile f(qrc);
-    if (!f.open(QIODevice::ReadOnly))
-        return aliases;
-    static const QRegularExpression entry(QStringLiteral("<file alias=\"([^\"]+)\\.svg\">([^<]+)</file>"));
-    const QString text = QString::fromUtf8(f.readAll());
-    for (auto it = entry.globalMatch(text); it.hasNext();) {
-        const auto m = it.next();
-        aliases.insert(m.captured(1).toLower(), QFileInfo(qrc).absoluteDir().filePath(m.captured(2)));
-    }
-    return aliases;
-}
-
 TEST(PanelRows, EntriesNameDispatcherCommandsAndHaveIcons)
 {
     const lwtest::ShippedDb cfg(lwtest::shippedFile(QStringLiteral("kvcfg")));
     ASSERT_TRUE(cfg.isOpen()) << s(cfg.error());
-    const QHash<QString, QString> icons = panelRowsIconAliases();
-    ASSERT_FALSE(icons.isEmpty()) << "the icon resource list cannot be read";
     static const QRegularExpression key(QStringLiteral("^(\\d+)K$"));
     for (const char *table : {"ListViewPos", "ListRelViewPos"}) {
         for (const auto &r : cfg.rows(QStringLiteral("SELECT CurPage, Key, Name FROM ") + QLatin1String(table))) {
@@ -49,9 +28,8 @@ TEST(PanelRows, EntriesNameDispatcherCommandsAndHaveIcons)
             ASSERT_NE(entry, nullptr) << "no command of the panels' dispatcher";
             EXPECT_NE(entry->family, mdlNav::NavFamily::Reserved) << "a reserved command does nothing";
             EXPECT_FALSE(r[2].toString().trimmed().isEmpty()) << "entry without a caption";
-            const auto icon = icons.constFind(k.toLower());
-            ASSERT_NE(icon, icons.constEnd()) << "no icon of that key";
-            EXPECT_TRUE(QFileInfo::exists(*icon)) << s(*icon);
+            EXPECT_TRUE(lwcore::HasIcon(k)) << "no icon of that key";
+            EXPECT_FALSE(lwcore::IconForKey(k).pixmap(16, 16).isNull());
         }
     }
 }
