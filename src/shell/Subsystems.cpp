@@ -15,6 +15,7 @@
 #include "lists/RegisterLists.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
+#include "shell/mdlNavPane.h"
 #include "shell/mdlNavDispatch.h"
 #include "shell/mdlSkin.h"
 #include "startup/RegisterStartup.h"
@@ -32,6 +33,7 @@ namespace lwshell {
 void registerShell()
 {
     frmMain::RegisterOwnCommands(lwcore::Registry::instance());
+    mdlNav::registerNav(lwcore::Registry::instance());
     mdlNav::RegisterOpeners(lwcore::Registry::instance());
     mdlSkin::registerSkins(lwcore::Registry::instance());
 }

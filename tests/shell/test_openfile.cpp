@@ -291,6 +291,7 @@ TEST_F(OpenFile, UserWithoutTheRecordListsGetsTheGoodsPanel)
         db->CloseDb();
     }
     QList<QPair<int, QString>> panels;
+    lwcore::Registry::instance().removeCommandPanel(18);
     lwcore::Registry::instance().addCommandPanel(18, [&panels](int page, const QString &title) {
         panels << qMakePair(page, title);
         return true;
