@@ -16,6 +16,7 @@
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
 #include "startup/RegisterStartup.h"
+#include "startup/dlgBackRestore.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemStartup.h"
@@ -35,6 +36,7 @@ void registerShell()
 void registerSubsystems()
 {
     lwcore::registerCore();
+    mdlSystem::SetRestoreEndProgram([](int code) { mdlMain::EndProgram(code); });
     mdlSystem::registerStartup();
     mdlSystem::registerLists();
     mdlSystem::registerFields();

@@ -40,6 +40,10 @@ class QProgressBar;
 class QTimer;
 class QToolBar;
 
+// The open account set's name after the program title in the caption (the wizard's choice; empty in
+// single-user mode without the wizard).
+extern QString gCurDBCaption;
+
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:

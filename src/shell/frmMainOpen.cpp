@@ -18,6 +18,7 @@
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
 #include "startup/mdlSystemNewData.h"
+#include "startup/mdlSoftParmDef.h"
 #include "startup/mdlSystemParm.h"
 #include "core/mdlSystemWeb.h"
 #include "startup/mdlSystemSetting.h"

@@ -1,14 +1,45 @@
 #include "startup/RegisterStartup.h"
 
 #include "core/Registry.h"
+#include "startup/dlgBackRestore.h"
+#include "startup/dlgWzdFile.h"
+
+#include <QApplication>
 
 namespace mdlSystem {
 
+namespace {
+
+QWidget *startupOwnerOf(const lwcore::CommandRequest &request)
+{
+    if (request.activeChild)
+        return request.activeChild->window();
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
 void registerStartup()
 {
-    // Nothing of this subsystem is reached through the registry yet: its procedures are called directly
-    // by the account session and the start-up chain. New windows, commands and loads are added here.
-    [[maybe_unused]] lwcore::Registry &r = lwcore::Registry::instance();
+    lwcore::Registry &r = lwcore::Registry::instance();
+    // The account-set wizard: ModalResult 2 when a set was opened and a user logged in.
+    r.addDialog(QString::fromLatin1(lwcore::kDialogAccountWizard), [](QWidget *parent) {
+        dlgWzdFile wizard(parent);
+        wizard.Form_Load();
+        if (wizard.ModalResult != 2)
+            wizard.exec();
+        wizard.Form_Unload();
+        return wizard.ModalResult;
+    });
+    // 备份数据 and 恢复数据 of the open account set.
+    r.addCommand(1186, [](const lwcore::CommandRequest &request) {
+        ShowBackRestore(0, 0, startupOwnerOf(request));
+        return true;
+    });
+    r.addCommand(1187, [](const lwcore::CommandRequest &request) {
+        ShowBackRestore(1, 0, startupOwnerOf(request), request.activeChild);
+        return true;
+    });
 }
 
 } // namespace mdlSystem
