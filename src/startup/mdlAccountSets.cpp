@@ -297,9 +297,7 @@ QString ServerSetStore::remove(const QString &code)
 
 QString TemplateFilePath()
 {
-    const QString data = gRunInfo == 1 ? QDir(mdlFile::GetParentPath()).filePath(QStringLiteral("Data"))
-                                       : mdlSystem::DataFolder();
-    return QDir(data).filePath(QStringLiteral("kvtmp.sys"));
+    return QDir(mdlSystem::DataFolder()).filePath(QStringLiteral("kvtmp.sys"));
 }
 
 std::unique_ptr<AccountSetStore> MakeStore()
