@@ -31,13 +31,13 @@ void registerStartup()
         wizard.Form_Unload();
         return wizard.ModalResult;
     });
-    // 备份数据 and 恢复数据 of the open account set.
+    // 备份数据 and 恢复数据 of the open account set, modal: nothing else may use the set meanwhile.
     r.addCommand(1186, [](const lwcore::CommandRequest &request) {
-        ShowBackRestore(0, 0, startupOwnerOf(request));
+        ShowBackRestore(0, 1, startupOwnerOf(request));
         return true;
     });
     r.addCommand(1187, [](const lwcore::CommandRequest &request) {
-        ShowBackRestore(1, 0, startupOwnerOf(request), request.activeChild);
+        ShowBackRestore(1, 1, startupOwnerOf(request), request.activeChild);
         return true;
     });
 }
