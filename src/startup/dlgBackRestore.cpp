@@ -53,6 +53,7 @@ dlgBackRestore::dlgBackRestore(QWidget *parent) : QDialog(parent)
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("数据库："), this), 0, 0);
     cmbDB = new QComboBox(this);
+    cmbDB->setObjectName(QStringLiteral("cmbDB"));
     cmbDB->setMinimumWidth(380);
     grid->addWidget(cmbDB, 0, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("备份库："), this), 1, 0);
@@ -64,6 +65,7 @@ dlgBackRestore::dlgBackRestore(QWidget *parent) : QDialog(parent)
     lblFolder = new QLabel(QStringLiteral("文件夹："), this);
     grid->addWidget(lblFolder, 2, 0);
     cmbFilePath = new QComboBox(this);
+    cmbFilePath->setObjectName(QStringLiteral("cmbFilePath")); // the remembered folders are kept under this name
     cmbFilePath->setEditable(true);
     grid->addWidget(cmbFilePath, 2, 1);
     cmbBrowFilePath = new QPushButton(QStringLiteral("..."), this);
