@@ -2,6 +2,7 @@
 
 #include "core/Registry.h"
 #include "startup/dlgBackRestore.h"
+#include "startup/dlgDBClear.h"
 #include "startup/dlgWzdFile.h"
 
 #include <QApplication>
@@ -38,6 +39,11 @@ void registerStartup()
     });
     r.addCommand(1187, [](const lwcore::CommandRequest &request) {
         ShowBackRestore(1, 1, startupOwnerOf(request), request.activeChild);
+        return true;
+    });
+    // 清空数据 (the main window has checked operation 2 first).
+    r.addCommand(1184, [](const lwcore::CommandRequest &request) {
+        ShowDBClear(startupOwnerOf(request));
         return true;
     });
 }
