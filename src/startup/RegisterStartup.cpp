@@ -3,6 +3,7 @@
 #include "core/Registry.h"
 #include "startup/dlgBackRestore.h"
 #include "startup/dlgDBClear.h"
+#include "startup/dlgSysInfo.h"
 #include "startup/dlgWzdFile.h"
 
 #include <QApplication>
@@ -44,6 +45,11 @@ void registerStartup()
     // 清空数据 (the main window has checked operation 2 first).
     r.addCommand(1184, [](const lwcore::CommandRequest &request) {
         ShowDBClear(startupOwnerOf(request));
+        return true;
+    });
+    // 单位资料 from the menu: no command id of its own for the rights of adding and deleting rows.
+    r.addCommand(1191, [](const lwcore::CommandRequest &request) {
+        ShowSysInfo(startupOwnerOf(request), 0);
         return true;
     });
 }
