@@ -418,7 +418,17 @@ bool dlgWzdFile::registerRow(const QString &code, const QString &name, const QSt
 
 bool dlgWzdFile::serverMachineRefuses(bool forDelete)
 {
-    const QString address = mdlMachine::GetLocalIP(gDBSource).trimmed();
+    // The server may be written "host:port"; a socket folder ("/run/postgresql") is this machine.
+    QString host = gDBSource.trimmed();
+    const int colon = host.lastIndexOf(QLatin1Char(':'));
+    if (colon > 0 && host.indexOf(QLatin1Char(':')) == colon) {
+        bool isPort = false;
+        host.mid(colon + 1).toInt(&isPort);
+        if (isPort)
+            host = host.left(colon);
+    }
+    const QString address = host.startsWith(QLatin1Char('/')) ? QStringLiteral("127.0.0.1")
+                                                              : mdlMachine::GetLocalIP(host).trimmed();
     const bool local = address == QLatin1String("127.0.0.1") || address == gComputerIP;
     if (local || (!forDelete && address.isEmpty()))
         return false;

@@ -172,6 +172,7 @@ TEST(AccountWizard, OpensRenamesAndMarksTheDefault)
         msg.answer(lw::vbCancel);
         w.Form_Load();
     }
+    EXPECT_FALSE(w.actSet->isVisible()); // the server connection button: network mode only
     codes.answers = {{QStringLiteral("AccA"), QStringLiteral("甲公司")}, {QStringLiteral("AccB"), QStringLiteral("乙公司")}};
     w.ProcAddDelFile(2);
     w.ProcAddDelFile(2);
