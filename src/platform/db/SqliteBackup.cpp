@@ -22,8 +22,8 @@
 
 namespace {
 
-// Pages copied per step: large enough to be quick, small enough that writers of the source get in.
-constexpr int kBackupPagesPerStep = 4096;
+// Pages copied per step (256 MB of 4 KiB pages): few steps are quicker; a larger set still reports progress.
+constexpr int kBackupPagesPerStep = 65536;
 
 struct BackupDbHandle {
     sqlite3 *db = nullptr;
@@ -53,6 +53,16 @@ void backupRemoveTemp(const QString &temp)
 {
     for (const char *suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(temp + QLatin1String(suffix));
+}
+
+qint64 backupPragmaNumber(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *st = nullptr;
+    qint64 v = 0;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return v;
 }
 
 DbError backupError(sqlite3 *db, int rc, const QString &folder)
@@ -94,6 +104,9 @@ bool Quarrydb11Tool::BackupDb(Quarrydb11 &source, const QString &target, const s
             return false;
         }
         sqlite3_extended_result_codes(out.db, 1);
+        // The temporary file needs no journal of its own: it is flushed once when whole, and a failure
+        // removes it.
+        sqlite3_exec(out.db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-2000", nullptr, nullptr, nullptr);
         sqlite3_backup *job = sqlite3_backup_init(out.db, "main", engine->handle(), "main");
         if (!job) {
             m_lastError = backupError(out.db, sqlite3_extended_errcode(out.db), folder);
@@ -104,6 +117,10 @@ bool Quarrydb11Tool::BackupDb(Quarrydb11 &source, const QString &target, const s
         }
         if (progress)
             progress(0);
+        // The source is read through a memory map for the copy (fewer reads by far), and put back after.
+        const qint64 mapBefore = backupPragmaNumber(engine->handle(), "PRAGMA mmap_size");
+        const QByteArray mapAll = "PRAGMA mmap_size=" + QByteArray::number(qMax<qint64>(QFileInfo(source.GetDataSource()).size(), 0) + (1 << 20));
+        sqlite3_exec(engine->handle(), mapAll.constData(), nullptr, nullptr, nullptr);
         int busyRounds = 0;
         for (;;) {
             rc = sqlite3_backup_step(job, kBackupPagesPerStep);
@@ -124,6 +141,8 @@ bool Quarrydb11Tool::BackupDb(Quarrydb11 &source, const QString &target, const s
                 progress(int(qint64(total - sqlite3_backup_remaining(job)) * 100 / total));
         }
         const int finish = sqlite3_backup_finish(job);
+        const QByteArray mapBack = "PRAGMA mmap_size=" + QByteArray::number(qMax<qint64>(mapBefore, 0));
+        sqlite3_exec(engine->handle(), mapBack.constData(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_DONE || finish != SQLITE_OK) {
             m_lastError = backupError(out.db, rc != SQLITE_DONE ? rc : finish, folder);
             sqlite3_close_v2(out.db);
