@@ -81,6 +81,11 @@ dlgBackRestore::dlgBackRestore(QWidget *parent) : QDialog(parent)
     optDbType1 = new QRadioButton(QStringLiteral("&2.网络版(PostgreSQL)"), frame);
     kinds->addWidget(optDbType0);
     kinds->addWidget(optDbType1);
+    // The kind is shown, not chosen: the open set decides it.
+    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    frame->setFocusPolicy(Qt::NoFocus);
+    optDbType0->setFocusPolicy(Qt::NoFocus);
+    optDbType1->setFocusPolicy(Qt::NoFocus);
     root->addWidget(frame);
     lblMsg = new QLabel(QStringLiteral("注意：网络版的备份文件写在本机上，恢复时从本机选择备份文件"), this);
     lblMsg->setWordWrap(true);
@@ -95,6 +100,8 @@ dlgBackRestore::dlgBackRestore(QWidget *parent) : QDialog(parent)
     buttons->addWidget(cmdRestore);
     buttons->addWidget(cmdClose);
     root->addLayout(buttons);
+    // The window is as large as its contents; hidden rows of one operation leave no gap.
+    root->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmbDB, &QComboBox::activated, this, [this](int) { cmbDB_Click(); });
     connect(cmbBrow, &QPushButton::clicked, this, [this] { cmbBrow_Click(); });

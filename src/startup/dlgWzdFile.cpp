@@ -3,6 +3,7 @@
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "core/mdlFilePaths.h"
+#include "core/mdlIcons.h"
 #include "core/mdlMachine.h"
 #include "core/mdlRegPos.h"
 #include "core/mdlSession.h"
@@ -86,15 +87,15 @@ dlgWzdFile::dlgWzdFile(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgWzdFile"));
     setWindowTitle(QStringLiteral("帐套选择"));
-    resize(760, 420);
+    resize(900, 420);
     auto *root = new QVBoxLayout(this);
     tbrTop = new QToolBar(this);
     tbrTop->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const char *const buttons[][2] = {{"OK", "确定"},     {"Cancel", "取消"}, {"Add", "增加"},
-                                      {"Delete", "删除"}, {"Import", "导入"}, {"Set", "设置"}};
+    const char *const buttons[][3] = {{"OK", "确定", "OK"},         {"Cancel", "取消", "Cancel"}, {"Add", "增加", "AddNew"},
+                                      {"Delete", "删除", "Delete"}, {"Import", "导入", "Import"}, {"Set", "设置", "Set"}};
     for (const auto &b : buttons) {
         const QString key = QString::fromLatin1(b[0]);
-        QAction *a = tbrTop->addAction(QString::fromUtf8(b[1]));
+        QAction *a = tbrTop->addAction(lwcore::IconForKey(QString::fromLatin1(b[2])), QString::fromUtf8(b[1]));
         a->setObjectName(key);
         a->setProperty("Key", key);
         connect(a, &QAction::triggered, this, [this, key] { tbrTop_ButtonClick(key); });
