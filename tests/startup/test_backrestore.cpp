@@ -211,3 +211,13 @@ TEST(BackRestoreDialog, RestoreRefusesWhatWouldLoseTheSetAndEndsTheProgramAfterS
     EXPECT_EQ(lwtest::StartupEnv::query(f.account, QStringLiteral("select Cont from Sys_Info where Code='CorpName'")),
               QStringList{QStringLiteral("旧名称")});
 }
+
+TEST(BackRestoreDialog, DecliningTheRestoreQuestionLeavesTheSetOpen)
+{
+    BackRestoreFixture f;
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbNo);
+    mdlSystem::ShowBackRestore(1, 1);
+    EXPECT_EQ(msg.last().text, QStringLiteral("恢复必须关掉当前窗口,是否继续恢复？"));
+    EXPECT_TRUE(gDbAdo->IsOpen());
+}

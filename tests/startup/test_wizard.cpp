@@ -350,3 +350,71 @@ TEST(AccountWizard, AVanishedSetGoesFromTheListOnlyWhenConfirmed)
         EXPECT_EQ(wzdListCodes().isEmpty(), answer == lw::vbYes);
     }
 }
+
+TEST(AccountWizard, ImportsAFileAndDeletesTheOpenSetAfterClosingIt)
+{
+    WzdFixture f;
+    dlgWzdFile w;
+    WzdCodeAnswers codes;
+    codes.install(w);
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbCancel);
+        w.Form_Load();
+    }
+    codes.answers = {{QStringLiteral("Orig"), QStringLiteral("原")}};
+    w.ProcAddDelFile(2);
+    // Import a copy kept outside the work folder: it gets the next free code and an empty name.
+    const QString outside = f.env.home() + QStringLiteral("/copy.sys");
+    ASSERT_TRUE(QFile::copy(f.path("Orig"), outside));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answerFile(outside);
+        w.ProcImportDB();
+        EXPECT_EQ(msg.count(), 1);
+    }
+    EXPECT_EQ(wzdListCodes(), (QStringList{QStringLiteral("Ledgerwyn1"), QStringLiteral("Orig")}));
+    EXPECT_TRUE(QFileInfo::exists(f.path("Ledgerwyn1")));
+    EXPECT_EQ(w.CellOf(wzdRowOf(w, QStringLiteral("Ledgerwyn1")), QStringLiteral("ChineseName")), QString());
+    // A file that is not a set of ours is refused before anything is listed.
+    const QString text = f.env.home() + QStringLiteral("/notes.sys");
+    {
+        QFile t(text);
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write("plain text");
+    }
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answerFile(text);
+        msg.answer(lw::vbOK);
+        w.ProcImportDB();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("有效的数据库格式")));
+    }
+    EXPECT_EQ(wzdListCodes().size(), 2);
+
+    // The open set is closed before its file goes.
+    w.askLogin = [](QString &user, QString &pwd, int &id) {
+        user = QStringLiteral("Admin");
+        pwd.clear();
+        id = 2;
+        return true;
+    };
+    w.grdPage->setRow(wzdRowOf(w, QStringLiteral("Orig")));
+    ASSERT_TRUE(w.ProcOpenFile());
+    w.offerBackup = [](const std::shared_ptr<Quarrydb11> &) {};
+    w.askAdmin = [](QString &user, QString &pwd) {
+        user = QStringLiteral("Admin");
+        pwd.clear();
+        return true;
+    };
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    msg.answer(lw::vbYes);
+    msg.answer(lw::vbYes);
+    w.grdPage->setRow(wzdRowOf(w, QStringLiteral("Orig")));
+    w.ProcAddDelFile(4);
+    EXPECT_FALSE(gDbAdo->IsOpen());
+    EXPECT_FALSE(QFileInfo::exists(f.path("Orig")));
+    EXPECT_FALSE(QFileInfo::exists(f.path("Orig") + QStringLiteral("-wal")));
+    EXPECT_EQ(wzdListCodes(), QStringList{QStringLiteral("Ledgerwyn1")});
+}
