@@ -15,6 +15,7 @@
 #include "lists/RegisterLists.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
+#include "shell/mdlNavDispatch.h"
 #include "startup/RegisterStartup.h"
 #include "startup/dlgBackRestore.h"
 #include "startup/mdlSystemCfgDb.h"
@@ -31,6 +32,7 @@ namespace lwshell {
 void registerShell()
 {
     frmMain::RegisterOwnCommands(lwcore::Registry::instance());
+    mdlNav::RegisterOpeners(lwcore::Registry::instance());
 }
 
 void registerSubsystems()
@@ -78,6 +80,7 @@ void ResetAllForTests()
     mdlGridEx::ResetForTests();
     // Shell.
     mdlMain::ResetEndRequested();
+    mdlNav::ResetForTests();
     ResetRegistryForTests();
 }
 

@@ -5,6 +5,7 @@
 #include "core/Registry.h"
 #include "core/mdlDraw.h"
 #include "core/mdlFile.h"
+#include "core/mdlSession.h"
 #include "core/mdlSystemProgress.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ShellOpen.h"
@@ -458,6 +459,7 @@ void frmMain::refuseLockedAccount()
     lw::MsgBox(mdlSystem::SysLockRefusalText(), lw::vbExclamation);
     mdlSystem::AccountSession::LogOff();
     m_loggedIn = false;
+    m_loginRowKey.clear();
     SetPanelText(5, QString());
     UpdateCommandAvailability();
     mdlMain::EndProgram(0);
@@ -470,6 +472,7 @@ void frmMain::userSwitch(QWidget *activeChild)
         if (m_loggedIn)
             mdlSystem::AccountSession::EndSessionRow();
         m_loggedIn = false;
+        m_loginRowKey.clear();
         UpdateCommandAvailability();
         int softId = 0;
         bool ok = false;
@@ -486,6 +489,8 @@ void frmMain::userSwitch(QWidget *activeChild)
         refuseLockedAccount();
         return;
     }
+    // The switch wrote the new user's login row.
+    m_loginRowKey = gStartTime + QLatin1Char('|') + gCurUserName;
     SetPanelText(5, QStringLiteral("当前用户：") + gCurUserName);
     UpdateCommandAvailability();
     if (!switched.failedLoads.isEmpty())
