@@ -214,6 +214,8 @@ private:
     // The run key and user of the last login row written: one row per session, however often a module is
     // opened; a new login (or the session row ended) starts a new session.
     QString m_loginRowKey;
+    // The session whose login row is written: the start, the user and the account set.
+    QString CurrentLoginRowKey() const;
     int m_tickCount = 0;
     bool m_busy = false;
     bool m_updateTickPending = false;

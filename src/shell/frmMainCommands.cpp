@@ -490,7 +490,7 @@ void frmMain::userSwitch(QWidget *activeChild)
         return;
     }
     // The switch wrote the new user's login row.
-    m_loginRowKey = gStartTime + QLatin1Char('|') + gCurUserName;
+    m_loginRowKey = CurrentLoginRowKey();
     SetPanelText(5, QStringLiteral("当前用户：") + gCurUserName);
     UpdateCommandAvailability();
     if (!switched.failedLoads.isEmpty())

@@ -180,14 +180,23 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
         }
     }
 
-    // Opening another module in the same session writes no second login row.
-    const QString loginKey = gStartTime + QLatin1Char('|') + gCurUserName;
+    // Opening another module in the same session writes no second login row; a login into another
+    // account set (through the wizard) is a session of that set and is written there.
+    const QString loginKey = CurrentLoginRowKey();
     if (m_loginRowKey != loginKey) {
         mdlSystem::AccountSession::RecordLogin();
         m_loginRowKey = loginKey;
     }
     ok = true;
     StartUpdateTimer();
+}
+
+QString frmMain::CurrentLoginRowKey() const
+{
+    QString key = gStartTime + QLatin1Char('|') + gCurUserName;
+    if (gDbAdo)
+        key += QLatin1Char('|') + gDbAdo->GetDataSource() + QLatin1Char('|') + gDbAdo->GetDbName();
+    return key;
 }
 
 void frmMain::SetToday(const QDate &date)

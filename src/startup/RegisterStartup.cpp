@@ -52,6 +52,37 @@ void registerStartup()
         ShowSysInfo(startupOwnerOf(request), 0);
         return true;
     });
+    // The command panels' dispatcher: the company dialog with its command id, backup and restore.
+    r.addWindowOpener(QStringLiteral("dlgSysInfo"), [](const lwcore::WindowRequest &request) {
+        int msgId = 0;
+        for (const lwcore::SetupCall &call : request.calls) {
+            if (call.member == QLatin1String("SetMsgID"))
+                msgId = call.args.value(0).toInt();
+        }
+        QWidget *owner = QApplication::activeWindow();
+        if (request.modal) {
+            ShowSysInfo(owner, msgId);
+            return QString();
+        }
+        auto *dlg = new dlgSysInfo(owner);
+        dlg->Init(529);
+        dlg->SetMsgID(msgId);
+        if (!dlg->Form_Load()) {
+            delete dlg;
+            return QStringLiteral("refused: not an administrator");
+        }
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        dlg->show();
+        return QString();
+    });
+    r.addWindowOpener(QStringLiteral("mdlSystem.ShowBackRestore"), [](const lwcore::WindowRequest &request) {
+        for (const lwcore::SetupCall &call : request.calls) {
+            if (call.member == QLatin1String("ShowBackRestore"))
+                ShowBackRestore(call.args.value(0).toInt(), request.modal ? 1 : call.args.value(1).toInt(),
+                                QApplication::activeWindow());
+        }
+        return QString();
+    });
 }
 
 } // namespace mdlSystem
