@@ -77,41 +77,40 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
         }
     }
 
-    if (gDBType == 0) {
+    // Once logged in, the open set stays what it is: a set the wizard opened is not replaced by the default file.
+    if (gDBType == 0 && !m_loggedIn) {
         const mdlSystem::SessionResult file = mdlSystem::AccountSession::PrepareSingleUserFile();
         if (file.endProgram) {
             lw::MsgBox(file.message, lw::vbCritical);
             mdlMain::EndProgram(1);
             return;
         }
-        if (!m_loggedIn) {
-            const mdlSystem::SessionResult connected = mdlSystem::AccountSession::Connect();
-            if (connected.endProgram) {
-                // A damaged, empty or newer set is refused as it is, for the user to restore or upgrade.
-                lw::MsgBox(connected.message, lw::vbCritical);
-                mdlMain::EndProgram(1);
-                return;
-            }
-            if (!connected.ok) {
-                // Nothing may run against an account set that is not open: back to the choice of account set.
-                if (lwcore::Registry::instance().dialog(QString::fromLatin1(lwcore::kDialogAccountWizard)))
-                    mdlSystem::ShowWzdFile(true);
-                else
-                    mdlMain::EndProgram(1);
-                return;
-            }
-            frmLogin &login = frmLogin::instance();
-            const QString job = PauseProgressForUser();
-            login.ShowModal(this);
-            if (login.Modal != 1) {
-                mdlMain::EndProgram(0);
-                return;
-            }
-            ResumeProgress(job);
-            mdlSystem::AccountSession::LogIn(login.mstrUserName, login.mstrUserPwd, login.mlngLoginID.toInt());
-            m_loggedIn = true;
-            m_loginRowKey.clear();
+        const mdlSystem::SessionResult connected = mdlSystem::AccountSession::Connect();
+        if (connected.endProgram) {
+            // A damaged, empty or newer set is refused as it is, for the user to restore or upgrade.
+            lw::MsgBox(connected.message, lw::vbCritical);
+            mdlMain::EndProgram(1);
+            return;
         }
+        if (!connected.ok) {
+            // Nothing may run against an account set that is not open: back to the choice of account set.
+            if (lwcore::Registry::instance().dialog(QString::fromLatin1(lwcore::kDialogAccountWizard)))
+                mdlSystem::ShowWzdFile(true);
+            else
+                mdlMain::EndProgram(1);
+            return;
+        }
+        frmLogin &login = frmLogin::instance();
+        const QString job = PauseProgressForUser();
+        login.ShowModal(this);
+        if (login.Modal != 1) {
+            mdlMain::EndProgram(0);
+            return;
+        }
+        ResumeProgress(job);
+        mdlSystem::AccountSession::LogIn(login.mstrUserName, login.mstrUserPwd, login.mlngLoginID.toInt());
+        m_loggedIn = true;
+        m_loginRowKey.clear();
     }
 
     // What depends on the account set and the user.

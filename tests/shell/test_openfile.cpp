@@ -700,6 +700,7 @@ TEST_F(OpenFile, TheWizardOpensASecondSetThatTheMainWindowThenShows)
     ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
     EXPECT_EQ(QFileInfo(gDbAdo->GetDataSource()).absoluteFilePath(), QFileInfo(store.pathOf(QStringLiteral("Second"))).absoluteFilePath());
     EXPECT_EQ(w.PanelText(4), QDir::toNativeSeparators(gDbAdo->GetDataSource()));
+    EXPECT_EQ(QFileInfo(gDBSource).absoluteFilePath(), QFileInfo(store.pathOf(QStringLiteral("Second"))).absoluteFilePath());
     EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("乙公司"))) << w.windowTitle().toStdString();
     EXPECT_EQ(gCurUserName, QStringLiteral("Admin"));
     // The login row is written into the set that was opened.
