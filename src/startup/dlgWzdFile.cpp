@@ -665,7 +665,8 @@ void dlgWzdFile::deleteSet()
         gDbAdo->CloseDb();
     }
     lw::WaitCursor busy;
-    const QString removed = store->remove(code);
+    // A file set goes where its row says it lies (the work folder may have moved since it was made).
+    const QString removed = store->kind() == 0 ? mdlAccountSets::FileSetStore::removeFile(source) : store->remove(code);
     busy.restore();
     if (!removed.isEmpty()) {
         lw::MsgBox(QStringLiteral("删除帐套") + code + QStringLiteral("失败：") + removed, lw::vbExclamation);

@@ -245,7 +245,11 @@ QString FileSetStore::importFrom(const QString &file, const QString &code)
 
 QString FileSetStore::remove(const QString &code)
 {
-    const QString path = pathOf(code);
+    return removeFile(pathOf(code));
+}
+
+QString FileSetStore::removeFile(const QString &path)
+{
     if (!QFileInfo::exists(path))
         return {};
     QFile file(path);

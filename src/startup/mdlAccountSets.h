@@ -87,6 +87,8 @@ public:
     QString importFrom(const QString &file, const QString &code) override;
     QString remove(const QString &code) override;
     QString pathOf(const QString &code) const;
+    // Removes a set's file wherever the list says it lies, with its journals; a missing file is no error.
+    static QString removeFile(const QString &path);
 
 private:
     QString m_folder;

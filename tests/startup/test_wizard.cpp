@@ -13,6 +13,7 @@
 #include "startup/mdlAccountSets.h"
 #include "startup/mdlSoftParmDef.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -417,4 +418,35 @@ TEST(AccountWizard, ImportsAFileAndDeletesTheOpenSetAfterClosingIt)
     EXPECT_FALSE(QFileInfo::exists(f.path("Orig")));
     EXPECT_FALSE(QFileInfo::exists(f.path("Orig") + QStringLiteral("-wal")));
     EXPECT_EQ(wzdListCodes(), QStringList{QStringLiteral("Ledgerwyn1")});
+}
+
+TEST(AccountWizard, ASetIsDeletedWhereItsRowSaysItLies)
+{
+    WzdFixture f;
+    // A set made while the work folder was elsewhere.
+    const QString old = f.env.home() + QStringLiteral("/oldwork");
+    QDir().mkpath(old);
+    mdlAccountSets::FileSetStore oldStore(old, f.env.prog() + QStringLiteral("/Data/kvtmp.sys"));
+    ASSERT_EQ(oldStore.create(QStringLiteral("Moved")), QString());
+    mdlAccountSets::ListRow row;
+    row.code = QStringLiteral("Moved");
+    row.source = oldStore.pathOf(row.code);
+    row.created = QDateTime::currentDateTime();
+    ASSERT_EQ(mdlAccountSets::AddListRow(*gDbMng, row), QString());
+    dlgWzdFile w;
+    w.Form_Load(false);
+    w.offerBackup = [](const std::shared_ptr<Quarrydb11> &) {};
+    w.askAdmin = [](QString &user, QString &pwd) {
+        user = QStringLiteral("Admin");
+        pwd.clear();
+        return true;
+    };
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    msg.answer(lw::vbYes);
+    msg.answer(lw::vbYes);
+    w.grdPage->setRow(wzdRowOf(w, QStringLiteral("Moved")));
+    w.ProcAddDelFile(4);
+    EXPECT_FALSE(QFileInfo::exists(row.source));
+    EXPECT_TRUE(wzdListCodes().isEmpty());
 }
