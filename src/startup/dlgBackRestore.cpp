@@ -376,8 +376,8 @@ void ShowBackRestore(int restore, int modal, QWidget *owner, QWidget *activeChil
                     break;
                 }
             }
-            if (gDbAdo->GetDbType() == 0)
-                gDbAdo->CloseDb();
+            // Closed for the restore; a restore that does not happen opens it again (Form_Unload).
+            gDbAdo->CloseDb();
         }
         auto *dlg = new dlgBackRestore(owner);
         dlg->Init(gDbAdo, restore != 0 ? 1 : 0);
