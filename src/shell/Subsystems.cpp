@@ -16,6 +16,7 @@
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
 #include "shell/mdlNavDispatch.h"
+#include "shell/mdlSkin.h"
 #include "startup/RegisterStartup.h"
 #include "startup/dlgBackRestore.h"
 #include "startup/mdlSystemCfgDb.h"
@@ -33,6 +34,7 @@ void registerShell()
 {
     frmMain::RegisterOwnCommands(lwcore::Registry::instance());
     mdlNav::RegisterOpeners(lwcore::Registry::instance());
+    mdlSkin::registerSkins(lwcore::Registry::instance());
 }
 
 void registerSubsystems()
@@ -81,6 +83,7 @@ void ResetAllForTests()
     // Shell.
     mdlMain::ResetEndRequested();
     mdlNav::ResetForTests();
+    mdlSkin::ResetForTests();
     ResetRegistryForTests();
 }
 

@@ -22,6 +22,7 @@
 #include "startup/mdlSoftParmDef.h"
 #include "startup/mdlSystemParm.h"
 #include "core/mdlSystemWeb.h"
+#include "startup/mdlSoftParmDef.h"
 #include "startup/mdlSystemSetting.h"
 #include "users/frmLogin.h"
 #include "users/mdlJxcLog.h"
