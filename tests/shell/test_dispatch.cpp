@@ -642,6 +642,9 @@ TEST_F(Dispatch, WindowsOfLaterSubsystemsSayTheyAreNotThereYet)
                             && e.id != 1906 && e.id != 1292;
         if (!window)
             continue;
+        // A window whose subsystem has landed opens instead; its own tests cover it.
+        if (e.family == mdlNav::NavFamily::Settings && lwcore::Registry::instance().windowOpener(QString::fromUtf8(e.text)))
+            continue;
         SCOPED_TRACE(e.id);
         env.main().ShowStatusText(QString());
         mdlNav::WinCmdMsg(e.id);
