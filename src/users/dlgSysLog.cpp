@@ -182,6 +182,7 @@ bool dlgSysLog::LoadSysLog()
         return false;
     }
     mdlGridEx::LoadGridByRs(grdPage, rs, true, 0, false);
+    mdlSystem::ShowStatusText(QStringLiteral("系统日志：列出 %1 条记录").arg(grdPage->rows() - grdPage->fixedRows()));
     return true;
 }
 
