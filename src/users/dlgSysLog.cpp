@@ -9,7 +9,9 @@
 #include "grid/dlgGridSet.h"
 #include "grid/mdlGridLoad.h"
 #include "grid/mdlGridRows.h"
+#include "platform/db/Engine.h"
 #include "platform/db/Quarrydb11.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "users/mdlPermRules.h"
@@ -174,7 +176,9 @@ bool dlgSysLog::LoadSysLog()
     const int limit = mdlPerm::ParseRowLimit(cmbRsCount->currentText());
     if (!gDbAdo || !gDbAdo->IsOpen())
         return false;
-    const QString sql = mdlPerm::SysLogSql(limit);
+    const lwdb::Engine *engine = gDbAdo->engine();
+    const QString sql =
+        mdlPerm::SysLogSql(limit, engine ? engine->dialect().limitClause(QString::number(limit)) : QString());
     std::shared_ptr<Recordset> rs = gDbAdo->OpenRsParams(sql, {from, to});
     if (!rs) {
         mdlFile::SaveErrorLog(this, QStringLiteral("LoadSysLog"), sql, gDbAdo->GetLastError());

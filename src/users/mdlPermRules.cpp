@@ -181,10 +181,13 @@ int ParseRowLimit(const QString &text)
     return lwconv::roundHalfEven(n);
 }
 
-QString SysLogSql(int limit)
+QString SysLogSql(int limit, const QString &engineLimit)
 {
-    return QStringLiteral("Select Top ") + QString::number(std::max(limit, 0))
-           + QStringLiteral(" * From Sys_Log Where OccurTime>? And OccurTime<=? Order By OccurTime Desc, ID Desc");
+    const QString n = QString::number(std::max(limit, 0));
+    const QString body = QStringLiteral("Sys_Log Where OccurTime>? And OccurTime<=? Order By OccurTime Desc, ID Desc");
+    if (engineLimit.isEmpty())
+        return QStringLiteral("Select Top ") + n + QStringLiteral(" * From ") + body;
+    return QStringLiteral("Select * From ") + body + engineLimit;
 }
 
 bool LogActionAllowed(LogAction action)

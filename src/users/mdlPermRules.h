@@ -113,8 +113,10 @@ LogRange DefaultLogRange(const QDate &today);
 int ParseRowLimit(const QString &text);
 
 // The newest `limit` rows of Sys_Log after `from` up to and including `to` (bound as the two parameters, in
-// that order), newest first.
-QString SysLogSql(int limit);
+// that order), newest first. `engineLimit` is the engine's plain row-limit clause from its dialect rules
+// (" LIMIT n"): the order ends on the unique ID, so no row can tie with the last one and the plain limit
+// gives what "Top n" would, without ranking the whole range. Empty: the statement keeps "Top n".
+QString SysLogSql(int limit, const QString &engineLimit = QString());
 
 // The viewer's four ways to act on the log.
 enum class LogAction { ToolbarDelete, ToolbarExport, MenuDelete, MenuExport };

@@ -186,10 +186,19 @@ TEST(LogRules, RangeLimitAndQuery)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(mdlPerm::ParseRowLimit(QString::fromLatin1(c.text)), c.limit);
     }
-    const QString sql = mdlPerm::SysLogSql(0);
-    EXPECT_TRUE(sql.startsWith(QStringLiteral("Select Top 0 "))) << sql.toStdString();
-    EXPECT_TRUE(sql.contains(QStringLiteral("OccurTime>? And OccurTime<=?"))) << sql.toStdString();
-    EXPECT_FALSE(sql.contains(QLatin1Char('#')));
+    struct SqlCase {
+        int limit;
+        const char *engineLimit;
+        const char *sql;
+    } sqls[] = {
+        {0, "", "Select Top 0 * From Sys_Log Where OccurTime>? And OccurTime<=? Order By OccurTime Desc, ID Desc"},
+        {500, " LIMIT 500", "Select * From Sys_Log Where OccurTime>? And OccurTime<=? Order By OccurTime Desc, ID Desc LIMIT 500"},
+        {-3, "", "Select Top 0 * From Sys_Log Where OccurTime>? And OccurTime<=? Order By OccurTime Desc, ID Desc"},
+    };
+    for (const SqlCase &c : sqls) {
+        SCOPED_TRACE(c.limit);
+        EXPECT_EQ(mdlPerm::SysLogSql(c.limit, QString::fromLatin1(c.engineLimit)), QString::fromLatin1(c.sql));
+    }
 }
 
 } // namespace
