@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -417,6 +418,49 @@ TEST_F(PermManager, DeletingAHolderTakesItsRightsAndReferences)
     EXPECT_EQ(count(1001, mdlSystem::kHolderUser), 1);
     EXPECT_EQ(env.firstRow(QStringLiteral("Select PermID, UserAuthID From Sys_Users Where ID=41")), QStringLiteral("0|0"));
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Sys_Users Where ID=2")), QStringLiteral("1"));
+}
+
+TEST_F(PermManager, TemplateCommandsOfTheHolderMenu)
+{
+    env.addUser(3, QStringLiteral("clerk"), QString());
+    env.setPerm(1, mdlSystem::kHolderUser, 1245, QStringLiteral("AXXXXXXXXX")); // the folder's rights
+    env.setPerm(3, mdlSystem::kHolderUser, 1133, QStringLiteral("AAAAAAAAAA"));
+    open(0);
+    QMenu *menu = d->BuildPopupMenu(0);
+    QStringList captions;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator())
+            captions << a->text();
+    EXPECT_EQ(captions.join(QLatin1Char(',')),
+              QStringLiteral("增加分组,增加用户,删除,重命名,上移,下移,复制上级权限,设为权限模板,取消权限模板,选择权限模板"));
+    delete menu;
+    struct Case {
+        const char *what;
+        int node;
+        int id;
+        const char *message;
+        const char *isTemp;
+        int rows;
+    } cases[] = {
+        {"a folder is refused", 1, 12, "请选定要授权的用户", "0", 1},
+        {"made a template", 3, 12, "已经成功设置权限模板,其他用户可以选择该用户作为权限模板！", "1", 1},
+        {"no longer a template", 3, 13, "已经取消设置权限模板,其他用户将不能再选择该用户作为权限模板！", "0", 1},
+        {"the folder's rights copied over his own", 3, 11, "已经成功复制了权限！", "0", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        pick(c.node);
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        d->CmdBars_Execute(c.id);
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(env.value(QStringLiteral("Select IsTemp From Sys_Users Where ID=3")), QString::fromLatin1(c.isTemp));
+        EXPECT_EQ(count(3, mdlSystem::kHolderUser), c.rows);
+    }
+    EXPECT_EQ(stored(3, mdlSystem::kHolderUser, 1245), QStringLiteral("AXXXXXXXXX"));
+    EXPECT_EQ(stored(3, mdlSystem::kHolderUser, 1133), QStringLiteral("<no row>"));
+    EXPECT_EQ(shown(1245), QStringLiteral("TFFFFFF-FF")); // the grid was reloaded
 }
 
 TEST_F(PermManager, GroupSetModeAndTheModeSwitch)
