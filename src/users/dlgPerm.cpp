@@ -249,6 +249,23 @@ void dlgPerm::Open(QWidget *owner, bool modal)
         d.show();
 }
 
+bool dlgPerm::OpenGroupSet(QWidget *owner, const QString &groupTable)
+{
+    if (!mdlSystem::IsAdministrator()) {
+        lw::MsgBox(mdlSystem::OperWarningText(), lw::vbExclamation);
+        return false;
+    }
+    dlgPerm &d = instance();
+    if (d.isVisible()) {
+        d.raise();
+        d.activateWindow();
+        return true;
+    }
+    d.SetGroupSet(groupTable);
+    Open(owner, true);
+    return true;
+}
+
 void dlgPerm::Init(const QString &key, const std::shared_ptr<Quarrydb11> &db)
 {
     mDbAdo = db;

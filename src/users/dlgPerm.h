@@ -46,6 +46,9 @@ public:
     static dlgPerm &instance();
     // Opens the shared instance (command 1073: modal; 1249: modeless), owned by `owner`.
     static void Open(QWidget *owner, bool modal);
+    // Command 1034 of the record windows: the administrator test (the operation warning when it fails,
+    // false), then the group rights of `groupTable`, modal.
+    static bool OpenGroupSet(QWidget *owner, const QString &groupTable);
 
     int ModalResult = 0;
     std::shared_ptr<Quarrydb11> mDbAdo;

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -498,6 +499,36 @@ TEST_F(PermManager, GroupSetModeAndTheModeSwitch)
     d->Form_Load();
     EXPECT_TRUE(d->groupMode());
     EXPECT_EQ(d->treeUser->treeTag().toString(), QStringLiteral("Sys_PermGroup"));
+}
+
+TEST_F(PermManager, GroupRightsOpenOnlyForAnAdministrator)
+{
+    env.addUser(3, QStringLiteral("clerk"), QString());
+    struct Case {
+        int user;
+        const char *name;
+        bool opened;
+    } cases[] = {{3, "clerk", false}, {2, "Admin", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.loginAs(c.user, QString::fromLatin1(c.name)));
+        QString shownTable;
+        QTimer::singleShot(0, [&shownTable] {
+            if (auto *w = qobject_cast<dlgPerm *>(QApplication::activeModalWidget())) {
+                shownTable = w->treeRpt->treeTag().toString();
+                w->close();
+            }
+        });
+        lw::ScriptedMsgBox msg;
+        if (!c.opened)
+            msg.answer(lw::vbOK);
+        EXPECT_EQ(dlgPerm::OpenGroupSet(nullptr, QStringLiteral("JXC_CK")), c.opened);
+        QApplication::processEvents();
+        EXPECT_EQ(shownTable, c.opened ? QStringLiteral("JXC_CK") : QString());
+        EXPECT_EQ(msg.count(), c.opened ? 0 : 1);
+        EXPECT_FALSE(dlgPerm::instance().groupSetMode()); // closing cleared it
+    }
+    delete &dlgPerm::instance();
 }
 
 } // namespace
