@@ -15,6 +15,7 @@
 #include "lists/RegisterLists.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
+#include "shell/mdlNavDispatch.h"
 #include "startup/RegisterStartup.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
@@ -30,6 +31,7 @@ namespace lwshell {
 void registerShell()
 {
     frmMain::RegisterOwnCommands(lwcore::Registry::instance());
+    mdlNav::RegisterOpeners(lwcore::Registry::instance());
 }
 
 void registerSubsystems()
@@ -76,6 +78,7 @@ void ResetAllForTests()
     mdlGridEx::ResetForTests();
     // Shell.
     mdlMain::ResetEndRequested();
+    mdlNav::ResetForTests();
     ResetRegistryForTests();
 }
 
