@@ -13,9 +13,14 @@ namespace {
 // The grid type of the log list.
 constexpr int kSysLogGridType = 110;
 
-QWidget *usersOwner(QWidget *parent)
+QWidget *usersOwner()
 {
-    return parent ? parent : QApplication::activeWindow();
+    return QApplication::activeWindow();
+}
+
+QString usersUnknownCall(const lwcore::SetupCall &call)
+{
+    return call.member + QStringLiteral(": not a member of this window");
 }
 
 } // namespace
@@ -25,25 +30,43 @@ void registerUsers()
     lwcore::Registry &r = lwcore::Registry::instance();
     // The permission manager from the main window's menus: the shell has made the administrator test.
     r.addCommand(1073, [](const lwcore::CommandRequest &) {
-        dlgPerm::Open(usersOwner(nullptr), true);
+        dlgPerm::Open(usersOwner(), true);
         return true;
     });
     r.addCommand(1031, [](const lwcore::CommandRequest &) {
-        dlgSysLog::Open(usersOwner(nullptr), kSysLogGridType);
+        dlgSysLog::Open(usersOwner(), kSysLogGridType);
         return true;
     });
-    // The openers of the windows for the command dispatcher, which makes the rights checks itself.
-    r.addDialog(QString::fromLatin1(kDialogPermManager), [](QWidget *parent) {
-        dlgPerm::Open(usersOwner(parent), true);
-        return dlgPerm::instance().ModalResult;
+    // The windows as the command dispatcher asks for them (it has checked the rights).
+    r.addWindowOpener(QStringLiteral("dlgPerm"), [](const lwcore::WindowRequest &request) {
+        QString failure;
+        dlgPerm &d = dlgPerm::instance();
+        for (const lwcore::SetupCall &call : request.calls) {
+            if (call.member == QLatin1String("SetGroupSet"))
+                d.SetGroupSet(call.args.value(0).toString());
+            else if (call.member == QLatin1String("Init"))
+                d.Init(call.args.value(0).toString(), nullptr);
+            else
+                failure = usersUnknownCall(call);
+            if (!failure.isEmpty() && request.stopOnFailure)
+                return failure;
+        }
+        dlgPerm::Open(usersOwner(), request.modal);
+        return failure;
     });
-    r.addDialog(QString::fromLatin1(kDialogPermManagerModeless), [](QWidget *parent) {
-        dlgPerm::Open(usersOwner(parent), false);
-        return 0;
-    });
-    r.addDialog(QString::fromLatin1(kDialogSysLog), [](QWidget *parent) {
-        dlgSysLog::Open(usersOwner(parent), kSysLogGridType);
-        return 0;
+    r.addWindowOpener(QStringLiteral("dlgSysLog"), [](const lwcore::WindowRequest &request) {
+        QString failure;
+        int gridType = kSysLogGridType;
+        for (const lwcore::SetupCall &call : request.calls) {
+            if (call.member == QLatin1String("Init"))
+                gridType = call.args.value(0).toInt();
+            else
+                failure = usersUnknownCall(call);
+            if (!failure.isEmpty() && request.stopOnFailure)
+                return failure;
+        }
+        dlgSysLog::Open(usersOwner(), gridType);
+        return failure;
     });
 }
 

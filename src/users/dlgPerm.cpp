@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -81,6 +82,18 @@ bool permIsGroupNode(const QTreeWidgetItem *node)
 }
 
 } // namespace
+
+void mdlPerm::BringForward(QWidget *window)
+{
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    window->raise();
+    window->activateWindow();
+}
 
 dlgPerm::dlgPerm(QWidget *parent) : QDialog(parent)
 {
@@ -235,8 +248,7 @@ void dlgPerm::Open(QWidget *owner, bool modal)
 {
     dlgPerm &d = instance();
     if (d.isVisible()) {
-        d.raise();
-        d.activateWindow();
+        mdlPerm::BringForward(&d);
         return;
     }
     if (owner && d.parentWidget() != owner)
@@ -257,8 +269,7 @@ bool dlgPerm::OpenGroupSet(QWidget *owner, const QString &groupTable)
     }
     dlgPerm &d = instance();
     if (d.isVisible()) {
-        d.raise();
-        d.activateWindow();
+        mdlPerm::BringForward(&d);
         return true;
     }
     d.SetGroupSet(groupTable);

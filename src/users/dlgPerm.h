@@ -38,6 +38,12 @@ class FlexGrid;
 }
 } // namespace lw
 
+namespace mdlPerm {
+// Brings an open window of this subsystem forward (restored when minimized). A platform without window
+// stacking (offscreen) only restores it.
+void BringForward(QWidget *window);
+} // namespace mdlPerm
+
 class dlgPerm : public QDialog {
     Q_OBJECT
 public:

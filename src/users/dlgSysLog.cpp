@@ -14,6 +14,7 @@
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "users/dlgPerm.h"
 #include "users/mdlPermRules.h"
 
 #include <QCloseEvent>
@@ -117,9 +118,7 @@ dlgSysLog *dlgSysLog::current()
 dlgSysLog *dlgSysLog::Open(QWidget *owner, int gridType)
 {
     if (gSysLogWindow) {
-        gSysLogWindow->showNormal();
-        gSysLogWindow->raise();
-        gSysLogWindow->activateWindow();
+        mdlPerm::BringForward(gSysLogWindow);
         return gSysLogWindow;
     }
     auto *w = new dlgSysLog(owner);

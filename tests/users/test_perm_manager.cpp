@@ -4,12 +4,14 @@
 #include "TempDataDir.h"
 
 #include "core/mdlAccountDb.h"
+#include "core/Registry.h"
 #include "core/mdlSoftIdentity.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "users/dlgPerm.h"
+#include "users/dlgSysLog.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QApplication>
@@ -529,6 +531,40 @@ TEST_F(PermManager, GroupRightsOpenOnlyForAnAdministrator)
         EXPECT_FALSE(dlgPerm::instance().groupSetMode()); // closing cleared it
     }
     delete &dlgPerm::instance();
+}
+
+// The dispatcher's openers: the shared manager (modeless for 1249) and the one log viewer, brought forward
+// when asked again; a set-up call the window does not have is reported.
+TEST_F(PermManager, TheDispatcherOpensBothWindows)
+{
+    const lwcore::Registry &r = lwcore::Registry::instance();
+    const lwcore::WindowOpener perm = r.windowOpener(QStringLiteral("dlgPerm"));
+    const lwcore::WindowOpener log = r.windowOpener(QStringLiteral("dlgSysLog"));
+    ASSERT_TRUE(perm && log);
+    lwcore::WindowRequest asked;
+    asked.id = 1249;
+    asked.target = QStringLiteral("dlgPerm");
+    EXPECT_EQ(perm(asked), QString());
+    EXPECT_TRUE(dlgPerm::instance().isVisible());
+    EXPECT_FALSE(dlgPerm::instance().isModal());
+    dlgPerm::instance().close();
+    delete &dlgPerm::instance();
+
+    asked.id = 1293;
+    asked.target = QStringLiteral("dlgSysLog");
+    asked.calls = {{QStringLiteral("Init"), {110}}};
+    EXPECT_EQ(log(asked), QString());
+    dlgSysLog *first = dlgSysLog::current();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->gridType(), 110);
+    EXPECT_EQ(log(asked), QString());
+    EXPECT_EQ(dlgSysLog::current(), first); // one viewer
+    asked.calls = {{QStringLiteral("SetMsgID"), {1293}}};
+    EXPECT_EQ(log(asked), QStringLiteral("SetMsgID: not a member of this window"));
+    first->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dlgSysLog::current(), nullptr);
 }
 
 } // namespace
