@@ -34,7 +34,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -67,12 +66,6 @@ QAction *permButton(QToolBar *bar, const char *key, const QString &caption)
     a->setObjectName(QString::fromLatin1(key));
     a->setData(QString::fromLatin1(key));
     return a;
-}
-
-bool permIsPlainName(const QString &name)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(name).hasMatch();
 }
 
 // A group node (key "<id>K"), not a placeholder or member node.
@@ -410,7 +403,7 @@ void dlgPerm::Form_Load()
         Label1->setText(QStringLiteral("分组权限设置，如果一个分组都没没有选中则代表有所有分组查看的权限"));
         treeRpt->setTreeTag(m_groupTable);
         lw::WaitCursor wait;
-        if (permIsPlainName(m_groupTable))
+        if (mdlPerm::IsPlainName(m_groupTable))
             mdlIndex::LoadIndexAll(treeRpt, gDbAdo, nullptr, 0, showCode, QString());
         else
             lastError = QStringLiteral("group table: ") + m_groupTable;

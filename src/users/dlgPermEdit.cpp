@@ -27,18 +27,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
-#include <QRegularExpression>
 
 #include <exception>
 #include <stdexcept>
 
 namespace {
-
-bool permEditPlainName(const QString &name)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(name).hasMatch();
-}
 
 // Runs the statements in one transaction; false (rolled back) at the first that fails, with the reason.
 bool permRunAll(Quarrydb11 &db, const QList<std::pair<QString, QVariantList>> &statements, QString *reason)
@@ -273,7 +266,7 @@ bool dlgPerm::UserDel(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db
          {id}},
     };
     if (!memberTable.isEmpty()) {
-        if (!permEditPlainName(memberTable)) {
+        if (!mdlPerm::IsPlainName(memberTable)) {
             mdlFile::SaveErrorLog(this, QStringLiteral("UserDel"), memberTable, QStringLiteral("not a table name"));
             return false;
         }

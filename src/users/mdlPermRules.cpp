@@ -4,6 +4,7 @@
 #include "users/mdlSystemPerm.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -154,6 +155,12 @@ QList<PermEntry> OrderPermEntries(const QList<RoleRow> &rows, const QList<int> &
     for (int folder : std::as_const(tops))
         permWalk(byParent, permChildrenOf(byParent, folder), reportCode, visited, out);
     return out;
+}
+
+bool IsPlainName(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
 }
 
 QList<int> ParseFolderList(const QString &list)

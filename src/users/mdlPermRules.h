@@ -96,6 +96,9 @@ struct PermEntry {
 // once. The report-rights row (code = soft id + 100000) is not listed.
 QList<PermEntry> OrderPermEntries(const QList<RoleRow> &rows, const QList<int> &topFolders, int softId);
 
+// A table name that may reach SQL text: a letter or "_", then letters, digits and "_".
+bool IsPlainName(const QString &name);
+
 // The folder ids of a comma list ("1,2, 3"); entries that are not whole numbers are passed over.
 QList<int> ParseFolderList(const QString &list);
 
