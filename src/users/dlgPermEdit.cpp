@@ -2,6 +2,7 @@
 // (ticking in bulk, saving, adding and deleting holders, templates, the tool bars and pop-up menus).
 #include "users/dlgPerm.h"
 
+#include "core/Registry.h"
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
@@ -401,8 +402,25 @@ void dlgPerm::tbrTop_ButtonClick(const QString &key)
             d.Init(gDbAdo, node->text(0), 1);
             d.ShowModal(this);
         } else if (k == QLatin1String("userset")) {
-            // The record browser dialog behind this button comes with a later version.
-            mdlSystem::ShowNotProvided(QStringLiteral("用户设置"));
+            // The users as records (record type 534), in the record browser dialog once its subsystem has
+            // registered it; until then the status bar says it is not there.
+            const lwcore::WindowOpener open = lwcore::Registry::instance().windowOpener(QStringLiteral("dlgCustomer"));
+            if (!open) {
+                mdlSystem::ShowNotProvided(QStringLiteral("用户设置"));
+                return;
+            }
+            lwcore::WindowRequest request;
+            request.id = 534;
+            request.caption = QStringLiteral("用户设置");
+            request.target = QStringLiteral("dlgCustomer");
+            request.modal = true;
+            request.stopOnFailure = true;
+            request.calls = {{QStringLiteral("InitEx"), {534, QStringLiteral("DBTblList"), QVariant()}},
+                             {QStringLiteral("SetShowProp"), {false}},
+                             {QStringLiteral("SetShowNav"), {true}}};
+            const QString failure = open(request);
+            if (!failure.isEmpty())
+                mdlFile::SaveErrorLog(this, QStringLiteral("tbrTop_ButtonClick"), key, failure);
         }
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(this, QStringLiteral("tbrTop_ButtonClick"), key, QString::fromUtf8(e.what()));

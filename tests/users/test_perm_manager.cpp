@@ -12,6 +12,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "users/dlgPerm.h"
 #include "users/dlgSysLog.h"
+#include "shell/Subsystems.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QApplication>
@@ -565,6 +566,29 @@ TEST_F(PermManager, TheDispatcherOpensBothWindows)
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(dlgSysLog::current(), nullptr);
+}
+
+// "用户设置" of the permission-group mode: the users as records in the record browser dialog when it is
+// there, else a note in the status bar.
+TEST_F(PermManager, UserSetOpensTheUsersAsRecords)
+{
+    open(1);
+    QList<lwcore::WindowRequest> asked;
+    lwcore::Registry::instance().addWindowOpener(QStringLiteral("dlgCustomer"), [&asked](const lwcore::WindowRequest &r) {
+        asked.append(r);
+        return QString();
+    });
+    d->tbrTop_ButtonClick(QStringLiteral("UserSet"));
+    lwshell::ResetRegistryForTests();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().modal);
+    ASSERT_EQ(asked.first().calls.size(), 3);
+    EXPECT_EQ(asked.first().calls.at(0).member, QStringLiteral("InitEx"));
+    EXPECT_EQ(asked.first().calls.at(0).args, (QVariantList{534, QStringLiteral("DBTblList"), QVariant()}));
+    EXPECT_EQ(asked.first().calls.at(1).args, QVariantList{false});
+    EXPECT_EQ(asked.first().calls.at(2).args, QVariantList{true});
+    d->tbrTop_ButtonClick(QStringLiteral("UserSet")); // no dialog registered: nothing opens, no message box
+    EXPECT_EQ(asked.size(), 1);
 }
 
 } // namespace
