@@ -16,6 +16,7 @@
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
 #include "shell/mdlNavDispatch.h"
+#include "shell/mdlSkin.h"
 #include "startup/RegisterStartup.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
@@ -32,6 +33,7 @@ void registerShell()
 {
     frmMain::RegisterOwnCommands(lwcore::Registry::instance());
     mdlNav::RegisterOpeners(lwcore::Registry::instance());
+    mdlSkin::registerSkins(lwcore::Registry::instance());
 }
 
 void registerSubsystems()
@@ -79,6 +81,7 @@ void ResetAllForTests()
     // Shell.
     mdlMain::ResetEndRequested();
     mdlNav::ResetForTests();
+    mdlSkin::ResetForTests();
     ResetRegistryForTests();
 }
 

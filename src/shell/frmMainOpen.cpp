@@ -21,6 +21,7 @@
 #include "startup/mdlSystemNewData.h"
 #include "startup/mdlSystemParm.h"
 #include "core/mdlSystemWeb.h"
+#include "startup/mdlSoftParmDef.h"
 #include "startup/mdlSystemSetting.h"
 #include "users/frmLogin.h"
 #include "users/mdlJxcLog.h"
