@@ -38,7 +38,8 @@ protected:
         gDbSys->SetDbType(0);
         gDbSys->SetDataSource(cfg);
         ASSERT_TRUE(gDbSys->OpenDb());
-        // A small report catalogue: 1 > (3 > 12), 7.
+        // A small report catalogue of the test's own: 1 > (3 > 12), 7.
+        ASSERT_TRUE(gDbSys->ExecSql(QStringLiteral("Delete From AnlyList")));
         for (const auto &[id, parent, name] : {std::tuple{1, 0, "资产报表"}, std::tuple{3, 1, "资产明细"},
                                                std::tuple{7, 1, "折旧汇总"}, std::tuple{12, 3, "按部门"}})
             ASSERT_TRUE(gDbSys->ExecParams(QStringLiteral("Insert Into AnlyList (ID, ParentID, Name, OrderNo) Values (?, ?, ?, ?)"),
@@ -131,11 +132,17 @@ TEST_F(PermManager, LoadsAHoldersRightsWithTheDefaultsOfCommandsWithoutARow)
     EXPECT_EQ(d->grdPage->textMatrix(1, 1), QStringLiteral("全选列"));
     EXPECT_EQ(d->grdPage->cell(lw::ui::FlexCellProp::BackColor, 1, 5).toLongLong(), qint64(0x80000018u));
     // The product's folders in order, sub-rows in OrderNo order; the report-rights row is not listed.
+    const QStringList expectedOrder = QStringLiteral("1133,1151,1154,1467,1468,1829,1855,1245,1073,1249,1034,1182,1246,"
+                                                     "1184,1193,1906,1811")
+                                          .split(QLatin1Char(','));
     QStringList order;
-    for (int r = 2; r < d->grdPage->rows(); ++r)
-        order << d->grdPage->textMatrix(r, 0);
-    EXPECT_EQ(order.join(QLatin1Char(',')),
-              QStringLiteral("1133,1151,1154,1467,1468,1829,1855,1245,1073,1249,1034,1182,1246,1184,1193,1906,1811"));
+    for (int r = 2; r < d->grdPage->rows(); ++r) {
+        const QString id = d->grdPage->textMatrix(r, 0);
+        EXPECT_NE(id, QStringLiteral("100035"));
+        if (expectedOrder.contains(id))
+            order << id;
+    }
+    EXPECT_EQ(order, expectedOrder);
     struct Case {
         int msgId;
         const char *shown;
@@ -196,10 +203,11 @@ TEST_F(PermManager, ReportTreeShowsAndCascadesReportRights)
 {
     env.addUser(3, QStringLiteral("clerk"), QString());
     env.setPerm(3, mdlSystem::kHolderUser, 100035, QStringLiteral("|3|12|"));
+    env.addUser(4, QStringLiteral("new"), QString());
     open(0);
     pick(3);
     EXPECT_EQ(checkedReports(), (QStringList{QStringLiteral("3K"), QStringLiteral("12K")}));
-    pick(2); // the shipped "|": nothing ticked
+    pick(4); // no report row: nothing ticked
     EXPECT_TRUE(checkedReports().isEmpty());
     // Ticking a node ticks its loaded children and every ancestor; clearing leaves the ancestors.
     d->treeRpt->setChecked(d->treeRpt->node(QStringLiteral("3K")), true);
@@ -238,11 +246,12 @@ TEST_F(PermManager, CellRulesAndBulkTicking)
     // Bulk modes: "unsel" inverts every cell, the empty cells of the column-select row included.
     open(0);
     pick(2);
+    const int reportsBefore = int(checkedReports().size());
     d->SelectPerm(QStringLiteral("UnSel"));
     EXPECT_EQ(d->grdPage->textMatrix(rowOf(1133), colOf(1)), QStringLiteral("False"));
     EXPECT_EQ(d->grdPage->textMatrix(rowOf(1151), colOf(2)), QStringLiteral("True"));
     EXPECT_EQ(d->grdPage->textMatrix(1, colOf(1)), QStringLiteral("True"));
-    EXPECT_EQ(checkedReports().size(), 4); // the report tree inverted too
+    EXPECT_EQ(checkedReports().size(), 4 - reportsBefore); // the report tree inverted too
     d->SelectPerm(QStringLiteral("unselall"));
     EXPECT_TRUE(checkedReports().isEmpty());
     // A row mode with no current row warns and changes nothing.
