@@ -643,9 +643,6 @@ TEST_F(Dispatch, WindowsOfLaterSubsystemsSayTheyAreNotThereYet)
         // Windows whose subsystem has landed open for real (their own tests show it).
         if (!window || lwcore::Registry::instance().windowOpener(QString::fromUtf8(e.text)))
             continue;
-        // A window whose subsystem has landed opens instead; its own tests cover it.
-        if (e.family == mdlNav::NavFamily::Settings && lwcore::Registry::instance().windowOpener(QString::fromUtf8(e.text)))
-            continue;
         SCOPED_TRACE(e.id);
         env.main().ShowStatusText(QString());
         mdlNav::WinCmdMsg(e.id);
