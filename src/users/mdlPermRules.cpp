@@ -1,10 +1,10 @@
 #include "users/mdlPermRules.h"
 
 #include "core/SystemConv.h"
+#include "platform/db/SqlQuote.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -159,8 +159,7 @@ QList<PermEntry> OrderPermEntries(const QList<RoleRow> &rows, const QList<int> &
 
 bool IsPlainName(const QString &name)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(name).hasMatch();
+    return SqlQuote::isPlainName(name);
 }
 
 QList<int> ParseFolderList(const QString &list)

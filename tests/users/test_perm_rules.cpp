@@ -171,8 +171,8 @@ TEST(PermRules, CommandsAreListedDepthFirstInOrder)
     EXPECT_EQ(mdlPerm::ParseFolderList(QStringLiteral("1, 2,,x,3")), (QList<int>{1, 2, 3}));
     for (const char *name : {"JXC_CK", "_t1", "Sys_Users"})
         EXPECT_TRUE(mdlPerm::IsPlainName(QString::fromLatin1(name))) << name;
-    for (const char *name : {"", "1T", "T;Drop", "T x", "T'", "a.b"})
-        EXPECT_FALSE(mdlPerm::IsPlainName(QString::fromLatin1(name))) << name;
+    for (const char *name : {"", "1T", "T;Drop", "T x", "T'", "a.b", "T\n", "表"})
+        EXPECT_FALSE(mdlPerm::IsPlainName(QString::fromUtf8(name))) << name;
 }
 
 TEST(LogRules, RangeLimitAndQuery)
