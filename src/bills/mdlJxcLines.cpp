@@ -1,0 +1,342 @@
+#include "bills/mdlJxcLines.h"
+
+#include "bills/BillTables.h"
+#include "bills/clsOrder.h"
+#include "bills/mdlJxcOrder.h"
+#include "core/SystemConv.h"
+#include "core/mdlAccountParm.h"
+#include "core/mdlFile.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <cmath>
+
+namespace mdlJxc {
+
+namespace {
+
+// Lines of a voided bill never count as executed.
+const char kLiveLine[] = " And (EditFlag Is Null Or EditFlag > -1)";
+
+bool isStockType(int orderType)
+{
+    return orderType > 20 && orderType < 60;
+}
+
+void setLineField(Recordset &rs, const QString &name, const QVariant &value)
+{
+    if (rs.HasField(name))
+        rs.Fields(name).SetValue(value);
+}
+
+// The line's fields by column name, for lines that bring no writer of their own.
+void writeLineDefault(Recordset &rs, const BillLine &l)
+{
+    setLineField(rs, QStringLiteral("Code"), l.Code);
+    setLineField(rs, QStringLiteral("CLCode"), l.Code);
+    setLineField(rs, QStringLiteral("Name"), l.Name);
+    setLineField(rs, QStringLiteral("CLName"), l.Name);
+    setLineField(rs, QStringLiteral("Unit"), l.Unit);
+    setLineField(rs, QStringLiteral("Amount"), l.Amount);
+    setLineField(rs, QStringLiteral("Price"), l.Price);
+    setLineField(rs, QStringLiteral("SumP"), l.SumP);
+    setLineField(rs, QStringLiteral("PiHao"), l.PiHao.isEmpty() ? QVariant() : QVariant(l.PiHao));
+    setLineField(rs, QStringLiteral("Remark"), l.Remark);
+}
+
+double lineSum(Quarrydb11 &db, const QString &sql, const QVariantList &params, bool *ok)
+{
+    auto rs = db.OpenRsParams(sql, params);
+    *ok = bool(rs);
+    if (!rs || rs->IsEOF() || rs->FieldCount() < 1)
+        return 0;
+    return lwconv::leadingNumber(rs->Fields(0).Text());
+}
+
+} // namespace
+
+void RelatedSources::add(const QString &code, int type)
+{
+    if (code.isEmpty())
+        return;
+    if (types.emplace(code, type).second)
+        codes << code;
+}
+
+void RelatedSources::merge(const RelatedSources &other)
+{
+    for (const QString &c : other.codes)
+        add(c, other.types.at(c));
+}
+
+int GetRelOrderType(int orderType)
+{
+    switch (orderType) {
+    case 1: return 5;
+    case 4: case 7: case 51: case 2451: return 7;
+    default: return 0;
+    }
+}
+
+bool CollectStoredSources(const clsOrder &order, RelatedSources &sources, BillError *error)
+{
+    Quarrydb11 *db = billDb();
+    const QString lines = GetOrderPropTableName(order.OrderType());
+    if (!db || lines.isEmpty())
+        return true;
+    auto rs = db->OpenRsParams(QStringLiteral("Select RelBillCode, RelOrderType From ") + lines
+                                   + QStringLiteral(" Where BillCode = ? Order By OrderNo"),
+                               {order.Code});
+    if (!rs) {
+        // Lines without a source column (vouchers) name no source.
+        if (db->LastError().category() == DbError::Category::MissingField)
+            return true;
+        return billFailDb(error, *db, QStringLiteral("读取单据明细失败"));
+    }
+    for (; !rs->IsEOF(); rs->MoveNext())
+        sources.add(rs->Fields(0).Text(), lwconv::leadingLongOrZero(rs->Fields(1).Text()));
+    return true;
+}
+
+bool UpdateRelOrderExec(const QString &sourceCode, int referringType, int sourceType, const clsOrder &order,
+                        BillError *error)
+{
+    Quarrydb11 *db = billDb();
+    if (!db || sourceCode.isEmpty())
+        return true;
+    const QString refLines = GetOrderPropTableName(referringType);
+    const QString srcLines = GetOrderPropTableName(sourceType);
+    const QString srcHeader = GetOrderTableName(sourceType);
+    if (refLines.isEmpty() || srcLines.isEmpty() || srcHeader.isEmpty())
+        return true;
+    if (referringType == 4701 || referringType == 4703 || referringType == 4702 || referringType == 4704)
+        return true;
+    const bool isReturn = referringType == 33 || referringType == 42;
+    bool ok = true;
+    if (isReturn) {
+        // The movements view leaves void bills and void lines out.
+        const double yt = lineSum(*db, QStringLiteral("Select Sum(SumP) From v_cjkc Where RelBillCode = ? And OrderType = ?"),
+                                  {sourceCode, referringType}, &ok);
+        if (!ok || !db->ExecParams(QStringLiteral("Update ") + srcHeader + QStringLiteral(" Set YTMoney = ? Where Code = ?"),
+                                   {yt, sourceCode}))
+            return billFailDb(error, *db, QStringLiteral("更新退货金额失败"));
+    }
+    auto rs = db->OpenRsParams(QStringLiteral("Select CLCode, RelBillCode, RelOrderType From ") + srcLines
+                                   + QStringLiteral(" Where BillCode = ?") + QLatin1String(kLiveLine)
+                                   + QStringLiteral(" Order By OrderNo"),
+                               {sourceCode});
+    if (!rs)
+        return billFailDb(error, *db, QStringLiteral("读取源单明细失败"));
+    QStringList goods;
+    RelatedSources behind;
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        const QString code = rs->Fields(0).Text();
+        if (!goods.contains(code))
+            goods << code;
+        behind.add(rs->Fields(1).Text(), lwconv::leadingLongOrZero(rs->Fields(2).Text()));
+    }
+    if (sourceType == 4 || sourceType == 7)
+        return true;
+    const QString executed = isReturn || referringType == 51 ? QStringLiteral("Sum(Amount)")
+                                                              : QStringLiteral("Sum(Amount - AmountExec)");
+    const bool requisitionOfProcessing = referringType == 51 && sourceType == 4702;
+    for (const QString &code : goods) {
+        const double x = std::fabs(lineSum(*db, QStringLiteral("Select ") + executed + QStringLiteral(" From ") + refLines
+                                                    + QStringLiteral(" Where RelBillCode = ? And CLCode = ?")
+                                                    + QLatin1String(kLiveLine),
+                                           {sourceCode, code}, &ok));
+        if (!ok)
+            return billFailDb(error, *db, QStringLiteral("计算执行数量失败"));
+        const QString column = requisitionOfProcessing ? QStringLiteral("LYAmount") : QStringLiteral("AmountExec");
+        if (!db->ExecParams(QStringLiteral("Update ") + srcLines + QStringLiteral(" Set ") + column
+                                + QStringLiteral(" = ? Where BillCode = ? And CLCode = ?"),
+                            {x, sourceCode, code}))
+            return billFailDb(error, *db, QStringLiteral("更新执行数量失败"));
+        if (sourceType == 1
+            && !db->ExecParams(QStringLiteral("Update ") + srcLines
+                                   + QStringLiteral(" Set SJJHDate = ? Where BillCode = ? And CLCode = ?"),
+                               {QDate::currentDate(), sourceCode, code}))
+            return billFailDb(error, *db, QStringLiteral("更新交货日期失败"));
+    }
+    // A return also corrects the bills behind its source (the order behind a receipt), when asked to.
+    if (isReturn && gTHAutoCalcDD == 1) {
+        for (const QString &c : behind.codes) {
+            if (!UpdateRelOrderExec(c, sourceType, behind.types.at(c), order, error)
+                || !UpdateRelOrderFlag(c, behind.types.at(c), error))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool UpdateRelOrderFlag(const QString &sourceCode, int sourceType, BillError *error)
+{
+    Quarrydb11 *db = billDb();
+    if (!db || sourceCode.isEmpty() || sourceType == 4 || sourceType == 7)
+        return true;
+    const QString header = GetOrderTableName(sourceType);
+    if (header != QLatin1String("JXC_Order") && header != QLatin1String("JXC_IOCK"))
+        return true;
+    bool ok = true;
+    const double open = lineSum(*db, QStringLiteral("Select Count(*) From ") + GetOrderPropTableName(sourceType)
+                                         + QStringLiteral(" Where Amount - AmountExec > 0 And BillCode = ?")
+                                         + QLatin1String(kLiveLine),
+                                {sourceCode}, &ok);
+    if (!ok || !db->ExecParams(QStringLiteral("Update ") + header + QStringLiteral(" Set FlagF = ? Where Code = ?"),
+                               {open > 0 ? 0 : 1, sourceCode}))
+        return billFailDb(error, *db, QStringLiteral("更新源单完成标志失败"));
+    return true;
+}
+
+bool UpdateRelatedSources(const clsOrder &order, const RelatedSources &sources, BillError *error)
+{
+    for (const QString &code : sources.codes) {
+        const int type = sources.types.at(code);
+        if (type == 0)
+            continue;
+        if (!UpdateRelOrderExec(code, order.OrderType(), type, order, error) || !UpdateRelOrderFlag(code, type, error))
+            return false;
+    }
+    return true;
+}
+
+bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QString &warehouse, int &newNumberFlag,
+              bool hasAmountColumn, BillError *error, const StockTouches *alsoTouch, const RelatedSources *alsoSources)
+{
+    Quarrydb11 *db = billDb();
+    if (!db || !db->IsOpen())
+        return billFail(error, DbError::Category::Connect, QStringLiteral("没有打开的账套"));
+    const int type = order.OrderType();
+    const QString table = GetOrderPropTableName(type);
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [&](const BillLine &l) {
+                                   return (l.Code.isEmpty() && l.Name.isEmpty()) || (hasAmountColumn && l.Amount == 0);
+                               }),
+                lines.end());
+    if (table.isEmpty()) {
+        if (lines.isEmpty())
+            return true;
+        return billFail(error, DbError::Category::Other, QStringLiteral("单据类型%1没有明细表").arg(type));
+    }
+    DbTransaction tx(*db);
+    if (!tx.ok())
+        return billFailDb(error, *db, QStringLiteral("开始事务失败"));
+    int firstNew = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        BillLine &l = lines[i];
+        l.OrderNo = i + 1;
+        l.PreID = l.ID;
+        if (firstNew < 0 && (l.ID < 0 || newNumberFlag == 1))
+            firstNew = i;
+    }
+    if (firstNew >= 0) {
+        const qint64 first = db->NextId(table, QStringLiteral("ID"), int(lines.size()) - firstNew);
+        if (first <= 0)
+            return billFailDb(error, *db, QStringLiteral("取得明细序号失败"));
+        for (int i = firstNew; i < lines.size(); ++i)
+            lines[i].ID = int(first + (i - firstNew));
+        newNumberFlag = 1;
+    }
+    StockTouches touches;
+    RelatedSources sources;
+    std::shared_ptr<Recordset> rs;
+    try {
+        rs = db->OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"));
+        if (!rs)
+            return billFailDb(error, *db, QStringLiteral("打开明细表失败"));
+        for (BillLine &l : lines) {
+            if (direction == 1 && type != 42)
+                l.CostPrice = l.Price;
+            if (type > 10) {
+                l.IOType = direction;
+                l.CKName = warehouse;
+            }
+            l.AmountExec = 0;
+            rs->AddNew();
+            if (l.serial)
+                l.serial(*rs);
+            else
+                writeLineDefault(*rs, l);
+            rs->Fields(QStringLiteral("ID")).SetValue(l.ID);
+            setLineField(*rs, QStringLiteral("BillCode"), order.Code);
+            setLineField(*rs, QStringLiteral("OrderNo"), l.OrderNo);
+            setLineField(*rs, QStringLiteral("PreID"), l.PreID);
+            setLineField(*rs, QStringLiteral("CostPrice"), l.CostPrice);
+            setLineField(*rs, QStringLiteral("AmountExec"), 0);
+            setLineField(*rs, QStringLiteral("EditFlag"), 0);
+            if (type > 10) {
+                setLineField(*rs, QStringLiteral("IOType"), l.IOType);
+                setLineField(*rs, QStringLiteral("CKName"), l.CKName);
+            }
+            if (!l.RelBillCode.isEmpty()) {
+                setLineField(*rs, QStringLiteral("RelBillCode"), l.RelBillCode);
+                setLineField(*rs, QStringLiteral("RelOrderType"), l.RelOrderType);
+                sources.add(l.RelBillCode, l.RelOrderType);
+            }
+            rs->Update();
+            if (isStockType(type))
+                touches.addLine(order, l.Code, l.PiHao, l.CKName);
+        }
+    } catch (const DbError &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlJXC"), QStringLiteral("SaveMtls"), QStringLiteral("cOrder"), e.text());
+        return billFail(error, e.category(), QStringLiteral("保存单据明细失败：%1").arg(e.text()));
+    }
+    if (alsoTouch)
+        touches.merge(*alsoTouch);
+    if (alsoSources)
+        sources.merge(*alsoSources);
+    if (!PostStock(touches, error) || !UpdateRelatedSources(order, sources, error))
+        return false;
+    if (!tx.commit())
+        return billFailDb(error, *db, QStringLiteral("保存单据明细失败"));
+    return true;
+}
+
+bool SaveGoodsBill(clsOrder &order, QList<BillLine> &lines, bool isNew, BillError *error, bool hasAmountColumn)
+{
+    Quarrydb11 *db = billDb();
+    if (!db || !db->IsOpen())
+        return billFail(error, DbError::Category::Connect, QStringLiteral("没有打开的账套"));
+    DbTransaction tx(*db);
+    if (!tx.ok())
+        return billFailDb(error, *db, QStringLiteral("开始事务失败"));
+    StockTouches old;
+    RelatedSources oldSources;
+    if (!isNew && (!CollectStoredTouches(order, old, error) || !CollectStoredSources(order, oldSources, error)))
+        return false;
+    if (!(isNew ? SaveNewOrder(order, error) : SaveEditOrder(order, error)))
+        return false;
+    const QString table = GetOrderPropTableName(order.OrderType());
+    if (!isNew && !table.isEmpty()
+        && !db->ExecParams(QStringLiteral("Delete From ") + table + QStringLiteral(" Where BillCode = ?"), {order.Code}))
+        return billFailDb(error, *db, QStringLiteral("删除原有明细失败"));
+    int flag = 0;
+    if (order.OrderType() == 57) {
+        // A transfer: each line leaves the issuing warehouse and enters the receiving one.
+        QList<BillLine> incoming = lines;
+        if (!SaveMtls(order, lines, -1, order.OutCK, flag, hasAmountColumn, error, &old, &oldSources))
+            return false;
+        flag = 1;
+        if (!SaveMtls(order, incoming, 1, order.InCK, flag, hasAmountColumn, error))
+            return false;
+    } else {
+        const int direction = order.InOutType < 0 ? -1 : 1;
+        QString warehouse;
+        if (isStockType(order.OrderType())) {
+            const QStringList sides = PostingWarehouses(order);
+            warehouse = sides.size() == 1 ? sides.first() : (direction > 0 ? order.InCK : order.OutCK);
+        }
+        if (!SaveMtls(order, lines, direction, warehouse, flag, hasAmountColumn, error, &old, &oldSources))
+            return false;
+    }
+    if (!UpdateCrmInfoByOrder(order, error))
+        return false;
+    if (!tx.commit())
+        return billFailDb(error, *db, QStringLiteral("保存单据失败，所做修改已撤消"));
+    return true;
+}
+
+} // namespace mdlJxc
