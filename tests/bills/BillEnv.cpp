@@ -191,7 +191,7 @@ bool BillEnv::execDdl(const QString &script)
     lwpg::PgConnection c;
     if (!c.open(pgParams(m_pgName)))
         return false;
-    if (!c.exec(script)) {
+    if (c.exec(script).isNull()) {
         m_error = c.lastError();
         return false;
     }
