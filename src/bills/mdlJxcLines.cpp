@@ -124,42 +124,35 @@ bool UpdateRelOrderExec(const QString &sourceCode, int referringType, int source
                                    {yt, sourceCode}))
             return billFailDb(error, *db, QStringLiteral("更新退货金额失败"));
     }
-    auto rs = db->OpenRsParams(QStringLiteral("Select CLCode, RelBillCode, RelOrderType From ") + srcLines
-                                   + QStringLiteral(" Where BillCode = ?") + QLatin1String(kLiveLine)
-                                   + QStringLiteral(" Order By OrderNo"),
-                               {sourceCode});
-    if (!rs)
-        return billFailDb(error, *db, QStringLiteral("读取源单明细失败"));
-    QStringList goods;
-    RelatedSources behind;
-    for (; !rs->IsEOF(); rs->MoveNext()) {
-        const QString code = rs->Fields(0).Text();
-        if (!goods.contains(code))
-            goods << code;
-        behind.add(rs->Fields(1).Text(), lwconv::leadingLongOrZero(rs->Fields(2).Text()));
-    }
     if (sourceType == 4 || sourceType == 7)
         return true;
-    const QString executed = isReturn || referringType == 51 ? QStringLiteral("Sum(Amount)")
-                                                              : QStringLiteral("Sum(Amount - AmountExec)");
-    const bool requisitionOfProcessing = referringType == 51 && sourceType == 4702;
-    for (const QString &code : goods) {
-        const double x = std::fabs(lineSum(*db, QStringLiteral("Select ") + executed + QStringLiteral(" From ") + refLines
-                                                    + QStringLiteral(" Where RelBillCode = ? And CLCode = ?")
-                                                    + QLatin1String(kLiveLine),
-                                           {sourceCode, code}, &ok));
-        if (!ok)
-            return billFailDb(error, *db, QStringLiteral("计算执行数量失败"));
-        const QString column = requisitionOfProcessing ? QStringLiteral("LYAmount") : QStringLiteral("AmountExec");
-        if (!db->ExecParams(QStringLiteral("Update ") + srcLines + QStringLiteral(" Set ") + column
-                                + QStringLiteral(" = ? Where BillCode = ? And CLCode = ?"),
-                            {x, sourceCode, code}))
-            return billFailDb(error, *db, QStringLiteral("更新执行数量失败"));
-        if (sourceType == 1
-            && !db->ExecParams(QStringLiteral("Update ") + srcLines
-                                   + QStringLiteral(" Set SJJHDate = ? Where BillCode = ? And CLCode = ?"),
-                               {QDate::currentDate(), sourceCode, code}))
-            return billFailDb(error, *db, QStringLiteral("更新交货日期失败"));
+    // Every live line of the source gets what the referring lines of its goods executed, in one statement.
+    const QString executed = isReturn || referringType == 51 ? QStringLiteral("R.Amount")
+                                                              : QStringLiteral("R.Amount - R.AmountExec");
+    const QString column = referringType == 51 && sourceType == 4702 ? QStringLiteral("LYAmount")
+                                                                      : QStringLiteral("AmountExec");
+    if (!db->ExecParams(QStringLiteral("Update ") + srcLines + QStringLiteral(" Set ") + column
+                            + QStringLiteral(" = Abs(Nz((Select Sum(") + executed + QStringLiteral(") From ") + refLines
+                            + QStringLiteral(" R Where R.RelBillCode = ? And R.CLCode = ") + srcLines
+                            + QStringLiteral(".CLCode And (R.EditFlag Is Null Or R.EditFlag > -1)), 0)) Where BillCode = ?")
+                            + QLatin1String(kLiveLine),
+                        {sourceCode, sourceCode}))
+        return billFailDb(error, *db, QStringLiteral("更新执行数量失败"));
+    if (sourceType == 1
+        && !db->ExecParams(QStringLiteral("Update ") + srcLines + QStringLiteral(" Set SJJHDate = ? Where BillCode = ?")
+                               + QLatin1String(kLiveLine),
+                           {QDate::currentDate(), sourceCode}))
+        return billFailDb(error, *db, QStringLiteral("更新交货日期失败"));
+    RelatedSources behind;
+    if (isReturn && gTHAutoCalcDD == 1) {
+        auto rs = db->OpenRsParams(QStringLiteral("Select RelBillCode, RelOrderType From ") + srcLines
+                                       + QStringLiteral(" Where BillCode = ?") + QLatin1String(kLiveLine)
+                                       + QStringLiteral(" Order By OrderNo"),
+                                   {sourceCode});
+        if (!rs)
+            return billFailDb(error, *db, QStringLiteral("读取源单明细失败"));
+        for (; !rs->IsEOF(); rs->MoveNext())
+            behind.add(rs->Fields(0).Text(), lwconv::leadingLongOrZero(rs->Fields(1).Text()));
     }
     // A return also corrects the bills behind its source (the order behind a receipt), when asked to.
     if (isReturn && gTHAutoCalcDD == 1) {
@@ -252,7 +245,7 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
                 l.CostPrice = l.Price;
             if (type > 10) {
                 l.IOType = direction;
-                l.CKName = warehouse;
+                l.CKName = warehouse.trimmed();
             }
             l.AmountExec = 0;
             rs->AddNew();

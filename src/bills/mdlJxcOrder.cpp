@@ -331,6 +331,9 @@ bool UpdateCrmInfoByOrder(const clsOrder &order, BillError *error)
     if (!db)
         return false;
     const QString name = supplier ? order.Vender : order.Customer;
+    // A bill without a partner has no partner totals to refresh.
+    if (order.CustomerCode.isEmpty() && name.isEmpty())
+        return true;
     const QString nameColumn = supplier ? QStringLiteral("Vender") : QStringLiteral("Customer");
     const QString stockTypes = supplier ? QStringLiteral("(OrderType = 31 Or OrderType = 33)")
                                         : QStringLiteral("(OrderType = 41 Or OrderType = 48 Or OrderType = 42)");

@@ -9,6 +9,7 @@
 #include "platform/db/Recordset.h"
 
 #include <cmath>
+#include <map>
 
 namespace mdlJxc {
 
@@ -104,15 +105,10 @@ bool CollectStoredTouches(const clsOrder &order, StockTouches &touches, BillErro
     return true;
 }
 
-bool RebuildStockRow(Quarrydb11 &db, const QString &warehouse, const QString &goodsCode, BillError *error)
+namespace {
+
+bool writeStockRow(Quarrydb11 &db, const QString &w, const QString &goodsCode, double amount, BillError *error)
 {
-    const QString w = warehouse.trimmed();
-    auto sum = db.OpenRsParams(QStringLiteral("Select Sum(Amount*IOType) As SumAmount From v_cjkc "
-                                              "Where CKName = ? And CLCode = ?"),
-                               {w, goodsCode});
-    if (!sum)
-        return billFailDb(error, db, QStringLiteral("计算库存失败"));
-    const double amount = stockSumOf(sum);
     if (!db.ExecParams(QStringLiteral("Update JXC_CKCJB Set GG = '1', Amount = ? Where CKName = ? And CLCode = ?"),
                        {amount, w, goodsCode}))
         return billFailDb(error, db, QStringLiteral("更新库存失败"));
@@ -125,6 +121,19 @@ bool RebuildStockRow(Quarrydb11 &db, const QString &warehouse, const QString &go
                        {id, w, goodsCode, amount}))
         return billFailDb(error, db, QStringLiteral("更新库存失败"));
     return true;
+}
+
+} // namespace
+
+bool RebuildStockRow(Quarrydb11 &db, const QString &warehouse, const QString &goodsCode, BillError *error)
+{
+    const QString w = warehouse.trimmed();
+    auto sum = db.OpenRsParams(QStringLiteral("Select Sum(Amount*IOType) As SumAmount From v_cjkc "
+                                              "Where CKName = ? And CLCode = ?"),
+                               {w, goodsCode});
+    if (!sum)
+        return billFailDb(error, db, QStringLiteral("计算库存失败"));
+    return writeStockRow(db, w, goodsCode, stockSumOf(sum), error);
 }
 
 void SetStockRowRebuild(StockRowRebuild rebuild)
@@ -176,38 +185,82 @@ double ReplayAverageCost(const QList<CostMovement> &movements, bool *found)
     return cost;
 }
 
-bool CalcMtlCostPrice(const QString &goodsCode, BillError *error, double *cost, bool *found)
+namespace {
+
+// The movements of up to 200 goods items at a time, each item's in replay order, replayed and written.
+// Per (warehouse, goods): the stock the movements read for the replay add up to (the movements view's rule:
+// void bills and void lines left out), so that the stock rows of these goods need no query of their own.
+using StockSums = std::map<std::pair<QString, QString>, double>;
+
+bool costReplayChunk(Quarrydb11 &db, const QStringList &codes, BillError *error, double *cost, bool *found,
+                     StockSums *sums)
+{
+    QStringList marks;
+    QVariantList params;
+    for (const QString &c : codes) {
+        marks << QStringLiteral("?");
+        params << c;
+    }
+    auto rs = db.OpenRsParams(
+        QStringLiteral("Select L.CLCode, L.IOType, L.Amount, L.CostPrice, H.OrderType, L.CKName From JXC_IOCKCJB L "
+                       "Inner Join JXC_IOCK H On H.Code = L.BillCode "
+                       "Where L.CLCode In (") + marks.join(QLatin1Char(','))
+            + QStringLiteral(") And H.FlagE <> -1 And L.EditFlag <> -1 "
+                             "Order By L.CLCode, H.BillDate, H.ID, L.OrderNo, L.ID"),
+        params);
+    if (!rs)
+        return billFailDb(error, db, QStringLiteral("计算成本价失败"));
+    std::map<QString, QList<CostMovement>> movements;
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        const QString code = rs->Fields(0).Text();
+        const CostMovement m{lwconv::leadingLongOrZero(rs->Fields(1).Text()), lwconv::leadingNumber(rs->Fields(2).Text()),
+                             lwconv::leadingNumber(rs->Fields(3).Text()), lwconv::leadingLongOrZero(rs->Fields(4).Text())};
+        movements[code].append(m);
+        if (sums)
+            (*sums)[{rs->Fields(5).Text(), code}] += m.ioType * m.amount;
+    }
+    for (const QString &code : codes) {
+        bool any = false;
+        const auto it = movements.find(code);
+        const double average = it == movements.end() ? 0 : ReplayAverageCost(it->second, &any);
+        if (cost)
+            *cost = average;
+        if (found)
+            *found = any;
+        if (gGoodsPriceCalcType == 0 || !any)
+            continue;
+        if (!db.ExecParams(QStringLiteral("Update Pub_CJB Set CostPrice = ? Where Code = ?"), {average, code}))
+            return billFailDb(error, db, QStringLiteral("更新成本价失败"));
+        if (db.RowsAffected() == 0)
+            mdlFile::SaveErrorLog(QStringLiteral("mdlJXC"), QStringLiteral("CalcMtlCostPrice"), code,
+                                  QStringLiteral("商品资料中没有此编码，成本价未更新"));
+    }
+    return true;
+}
+
+bool costReplay(const std::set<QString> &codes, BillError *error, double *cost = nullptr, bool *found = nullptr,
+                StockSums *sums = nullptr)
 {
     Quarrydb11 *db = billDb();
     if (!db)
         return billFail(error, DbError::Category::Connect, QStringLiteral("没有打开的账套"));
-    auto rs = db->OpenRsParams(
-        QStringLiteral("Select L.IOType, L.Amount, L.CostPrice, H.OrderType From JXC_IOCKCJB L "
-                       "Inner Join JXC_IOCK H On H.Code = L.BillCode "
-                       "Where L.CLCode = ? And H.FlagE <> -1 And L.EditFlag <> -1 "
-                       "Order By H.BillDate, H.ID, L.OrderNo, L.ID"),
-        {goodsCode});
-    if (!rs)
-        return billFailDb(error, *db, QStringLiteral("计算成本价失败"));
-    QList<CostMovement> movements;
-    movements.reserve(rs->RecordCount());
-    for (; !rs->IsEOF(); rs->MoveNext())
-        movements.append({lwconv::leadingLongOrZero(rs->Fields(0).Text()), lwconv::leadingNumber(rs->Fields(1).Text()),
-                          lwconv::leadingNumber(rs->Fields(2).Text()), lwconv::leadingLongOrZero(rs->Fields(3).Text())});
-    bool any = false;
-    const double average = ReplayAverageCost(movements, &any);
-    if (cost)
-        *cost = average;
-    if (found)
-        *found = any;
-    if (gGoodsPriceCalcType == 0 || !any)
-        return true;
-    if (!db->ExecParams(QStringLiteral("Update Pub_CJB Set CostPrice = ? Where Code = ?"), {average, goodsCode}))
-        return billFailDb(error, *db, QStringLiteral("更新成本价失败"));
-    if (db->RowsAffected() == 0)
-        mdlFile::SaveErrorLog(QStringLiteral("mdlJXC"), QStringLiteral("CalcMtlCostPrice"), goodsCode,
-                              QStringLiteral("商品资料中没有此编码，成本价未更新"));
-    return true;
+    QStringList chunk;
+    for (const QString &c : codes) {
+        chunk << c;
+        if (chunk.size() == 200) {
+            if (!costReplayChunk(*db, chunk, error, cost, found, sums))
+                return false;
+            chunk.clear();
+        }
+    }
+    return chunk.isEmpty() || costReplayChunk(*db, chunk, error, cost, found, sums);
+}
+
+} // namespace
+
+bool CalcMtlCostPrice(const QString &goodsCode, BillError *error, double *cost, bool *found)
+{
+    return costReplay({goodsCode}, error, cost, found);
 }
 
 bool PostStock(const StockTouches &touches, BillError *error)
@@ -219,15 +272,23 @@ bool PostStock(const StockTouches &touches, BillError *error)
     if (!tx.ok())
         return billFailDb(error, *db, QStringLiteral("开始事务失败"));
     const StockRowRebuild &hook = stockRowRebuildHook();
+    // Goods whose cost is replayed: one read of their movements gives both the cost and their stock rows.
+    StockSums sums;
+    if (!touches.costGoods.empty() && !costReplay(touches.costGoods, error, nullptr, nullptr, hook ? nullptr : &sums))
+        return false;
     for (const auto &[warehouse, code] : touches.stockRows) {
-        if (!(hook ? hook(*db, warehouse, code, error) : RebuildStockRow(*db, warehouse, code, error)))
+        bool ok = false;
+        if (hook)
+            ok = hook(*db, warehouse, code, error);
+        else if (touches.costGoods.count(code))
+            ok = writeStockRow(*db, warehouse, code, sums[{warehouse, code}], error);
+        else
+            ok = RebuildStockRow(*db, warehouse, code, error);
+        if (!ok)
             return false;
     }
     for (const auto &[warehouse, code, batch] : touches.batchRows)
         if (!RebuildBatchRow(*db, warehouse, code, batch, error))
-            return false;
-    for (const QString &code : touches.costGoods)
-        if (!CalcMtlCostPrice(code, error))
             return false;
     if (!tx.commit())
         return billFailDb(error, *db, QStringLiteral("提交失败"));
