@@ -56,6 +56,55 @@ double lineSum(Quarrydb11 &db, const QString &sql, const QVariantList &params, b
     return lwconv::leadingNumber(rs->Fields(0).Text());
 }
 
+// A processing order against its plan: the plan's quantity put into processing orders.
+bool updateProcessingPlan(Quarrydb11 &db, const QString &planCode, const clsOrder &order, BillError *error)
+{
+    if (order.RelBillCode.isEmpty())
+        return true;
+    bool ok = true;
+    const double j = lineSum(db, QStringLiteral("Select Sum(JGAmount) From SC_JGD Where RelBillCode = ? And (FlagE Is Null Or FlagE > -1)"),
+                             {planCode}, &ok);
+    if (!ok || !db.ExecParams(QStringLiteral("Update SC_JHD Set YXDAmount = ? Where Code = ?"), {j, planCode}))
+        return billFailDb(error, db, QStringLiteral("更新生产计划数量失败"));
+    return true;
+}
+
+// An acceptance against its processing order: accepted and scrapped quantities of the order, and of its
+// material lines through each accepted product's bill of materials. A product without one has no
+// material to update; the next line goes on.
+bool updateProcessingByAcceptance(Quarrydb11 &db, const QString &jgCode, const clsOrder &order, BillError *error)
+{
+    auto lines = db.OpenRsParams(QStringLiteral("Select CLCode From SC_YSDetail Where BillCode = ? Order By OrderNo"), {order.Code});
+    if (!lines)
+        return billFailDb(error, db, QStringLiteral("读取验收明细失败"));
+    QStringList products;
+    for (; !lines->IsEOF(); lines->MoveNext())
+        if (!products.contains(lines->Fields(0).Text()))
+            products << lines->Fields(0).Text();
+    for (const QString &product : products) {
+        bool ok = true;
+        const QString live = QStringLiteral(" And (EditFlag Is Null Or EditFlag > -1)");
+        const double ys = lineSum(db, QStringLiteral("Select Sum(YSAmount) From SC_YSDetail Where RelBillCode = ? And CLCode = ?") + live,
+                                  {jgCode, product}, &ok);
+        const double fp = lineSum(db, QStringLiteral("Select Sum(FPAmount) From SC_YSDetail Where RelBillCode = ? And CLCode = ?") + live,
+                                  {jgCode, product}, &ok);
+        if (!ok || !db.ExecParams(QStringLiteral("Update SC_JGD Set SYAmount = ?, FPAmount = ? Where Code = ?"), {ys, fp, jgCode}))
+            return billFailDb(error, db, QStringLiteral("更新加工单数量失败"));
+        auto bom = db.OpenRsParams(QStringLiteral("Select B.Code, B.Amount From SC_BOM B Inner Join Pub_CJB C On B.Code = C.Code "
+                                                  "Where B.ParentCode = ? Order By B.OrderNo"),
+                                   {product});
+        if (!bom)
+            return billFailDb(error, db, QStringLiteral("读取物料清单失败"));
+        for (; !bom->IsEOF(); bom->MoveNext()) {
+            const double per = lwconv::leadingNumber(bom->Fields(1).Text());
+            if (!db.ExecParams(QStringLiteral("Update SC_JGDetail Set SYAmount = ?, FPAmount = ? Where BillCode = ? And CLCode = ?"),
+                               {(ys + fp) * per, fp * per, jgCode, bom->Fields(0).Text()}))
+                return billFailDb(error, db, QStringLiteral("更新加工单物料数量失败"));
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void RelatedSources::add(const QString &code, int type)
@@ -70,6 +119,23 @@ void RelatedSources::merge(const RelatedSources &other)
 {
     for (const QString &c : other.codes)
         add(c, other.types.at(c));
+}
+
+bool GetRelOrderCaption(int orderType, QString &caption)
+{
+    switch (orderType) {
+    case 1: caption = QStringLiteral("引用相关订单"); return true;
+    case 2: case 48: caption = QStringLiteral("引用销售报价单"); return true;
+    case 4: case 5: caption = QStringLiteral("引用物资需求单"); return false;
+    case 7: caption = QStringLiteral("引用以往物资需求单"); return false;
+    case 31: caption = QStringLiteral("引用采购订单"); return true;
+    case 33: case 71: case 101: caption = QStringLiteral("引用采购收货单"); return true;
+    case 41: caption = QStringLiteral("引用销售订单"); return true;
+    case 42: case 81: caption = QStringLiteral("引用销售出库单"); return true;
+    case 45: caption = QStringLiteral("引用代销单"); return true;
+    case 51: return true;
+    default: return false;
+    }
 }
 
 int GetRelOrderType(int orderType)
@@ -110,9 +176,13 @@ bool UpdateRelOrderExec(const QString &sourceCode, int referringType, int source
     const QString refLines = GetOrderPropTableName(referringType);
     const QString srcLines = GetOrderPropTableName(sourceType);
     const QString srcHeader = GetOrderTableName(sourceType);
-    if (refLines.isEmpty() || srcLines.isEmpty() || srcHeader.isEmpty())
+    if (referringType == 4701 || referringType == 4703)
         return true;
-    if (referringType == 4701 || referringType == 4703 || referringType == 4702 || referringType == 4704)
+    if (referringType == 4702)
+        return updateProcessingPlan(*db, sourceCode, order, error);
+    if (referringType == 4704)
+        return updateProcessingByAcceptance(*db, sourceCode, order, error);
+    if (refLines.isEmpty() || srcLines.isEmpty() || srcHeader.isEmpty())
         return true;
     const bool isReturn = referringType == 33 || referringType == 42;
     bool ok = true;
@@ -277,6 +347,8 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
         mdlFile::SaveErrorLog(QStringLiteral("mdlJXC"), QStringLiteral("SaveMtls"), QStringLiteral("cOrder"), e.text());
         return billFail(error, e.category(), QStringLiteral("保存单据明细失败：%1").arg(e.text()));
     }
+    if (type == 4702 && !order.RelBillCode.isEmpty())
+        sources.add(order.RelBillCode, 4701);
     if (alsoTouch)
         touches.merge(*alsoTouch);
     if (alsoSources)

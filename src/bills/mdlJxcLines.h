@@ -58,6 +58,9 @@ struct RelatedSources {
     void merge(const RelatedSources &other);
 };
 
+// The caption of the bill editor's reference command for a bill type (left alone for 51 and the types
+// without one); true when the command is offered.
+bool GetRelOrderCaption(int orderType, QString &caption);
 // The bill type the lines of a bill of `orderType` refer to (1 -> 5; 4, 7, 51, 2451 -> 7), else 0.
 int GetRelOrderType(int orderType);
 
@@ -74,7 +77,9 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
 bool CollectStoredSources(const clsOrder &order, RelatedSources &sources, BillError *error);
 // Recomputes each source: its lines' executed quantities, returned money and completion flag.
 bool UpdateRelatedSources(const clsOrder &order, const RelatedSources &sources, BillError *error);
-// Executed quantities (and, after returns, the returned money) of one source bill.
+// Executed quantities (and, after returns, the returned money) of one source bill; for a processing
+// order the plan's quantity in processing, for an acceptance the processing order's used and scrapped
+// quantities and those of its materials by the bill of materials.
 bool UpdateRelOrderExec(const QString &sourceCode, int referringType, int sourceType, const clsOrder &order,
                         BillError *error);
 // FlagF of a source in JXC_Order or JXC_IOCK (types 4 and 7 excepted): 1 when no line is open.

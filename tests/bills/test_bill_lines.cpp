@@ -10,6 +10,7 @@
 #include "core/mdlAccountDb.h"
 #include "core/mdlAccountParm.h"
 #include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +242,67 @@ TEST(BillLinesEndToEnd, FailedSavesLeaveNothingOnAFile)
     BillEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     lwtest::scenarioFailedSavesLeaveNothing(env);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BillLines, ReferenceCommandCaptions)
+{
+    struct Case {
+        int type;
+        bool offered;
+        const char *caption;
+    } cases[] = {
+        {1, true, "引用相关订单"},   {2, true, "引用销售报价单"},   {48, true, "引用销售报价单"}, {4, false, "引用物资需求单"},
+        {7, false, "引用以往物资需求单"}, {31, true, "引用采购订单"}, {71, true, "引用采购收货单"}, {42, true, "引用销售出库单"},
+        {45, true, "引用代销单"},    {51, true, "keep"},            {99, false, "keep"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        QString caption = QStringLiteral("keep");
+        EXPECT_EQ(mdlJxc::GetRelOrderCaption(c.type, caption), c.offered);
+        EXPECT_EQ(caption, QString::fromUtf8(c.caption));
+    }
+}
+
+TEST(BillLines, ProductionChainPlanProcessingAcceptance)
+{
+    BillEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    for (const char *g : {"P1", "C1", "C2"})
+        env.addGoods(QString::fromLatin1(g), 1);
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Amount, OrderNo) Values (1, 'P1', 'C1', 2, 1), (2, 'P1', 'C2', 3, 2)")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into SC_JHD (ID, Code, OrderType, FlagE) Values (1, 'JH1', 4701, 0)")));
+    mdlJxc::BillError e;
+    // A processing order for the plan, with its two materials.
+    clsOrder jg = linesOrder(4702, QStringLiteral("JG1"));
+    jg.RelBillCode = QStringLiteral("JH1");
+    QList<BillLine> jl{linesLine(QStringLiteral("C1"), 210, 1), linesLine(QStringLiteral("C2"), 315, 1)};
+    ASSERT_TRUE(mdlJxc::SaveGoodsBill(jg, jl, true, &e)) << e.text.toStdString();
+    ASSERT_TRUE(env.exec(QStringLiteral("Update SC_JGD Set JGAmount = 100 Where Code = 'JG1'")));
+    ASSERT_TRUE(mdlJxc::SaveGoodsBill(jg, jl, false, &e)) << e.text.toStdString();
+    EXPECT_EQ(env.value(QStringLiteral("Select YXDAmount From SC_JHD Where Code = 'JH1'")), QStringLiteral("100"));
+    // Acceptance: 100 accepted, 5 scrapped; a second product without a bill of materials goes on.
+    clsOrder ys = linesOrder(4704, QStringLiteral("YS1"));
+    BillLine accepted = linesLine(QStringLiteral("P1"), 100, 1);
+    accepted.RelBillCode = QStringLiteral("JG1");
+    accepted.RelOrderType = 4702;
+    accepted.serial = [](Recordset &rs) {
+        rs.Fields(QStringLiteral("CLCode")).SetValue(QStringLiteral("P1"));
+        rs.Fields(QStringLiteral("Amount")).SetValue(100);
+        rs.Fields(QStringLiteral("YSAmount")).SetValue(100);
+        rs.Fields(QStringLiteral("FPAmount")).SetValue(5);
+    };
+    BillLine other = linesLine(QStringLiteral("C1"), 1, 1);
+    other.RelBillCode = QStringLiteral("JG1");
+    other.RelOrderType = 4702;
+    QList<BillLine> yl{other, accepted};
+    ASSERT_TRUE(mdlJxc::SaveGoodsBill(ys, yl, true, &e)) << e.text.toStdString();
+    EXPECT_EQ(env.rows(QStringLiteral("Select SYAmount, FPAmount From SC_JGD Where Code = 'JG1'")), QStringList{QStringLiteral("100|5")});
+    EXPECT_EQ(env.rows(QStringLiteral("Select CLCode, SYAmount, FPAmount From SC_JGDetail Where BillCode = 'JG1' Order By OrderNo")),
+              (QStringList{QStringLiteral("C1|210|10"), QStringLiteral("C2|315|15")}));
 }
 
 } // namespace
