@@ -3,6 +3,7 @@
 #include "BillEnv.h"
 
 #include "bills/clsOrder.h"
+#include "bills/mdlJxcBuild.h"
 #include "bills/mdlJxcLines.h"
 #include "bills/mdlJxcOrder.h"
 #include "bills/mdlSystemOrderCode.h"
@@ -293,13 +294,18 @@ void scenarioEndToEnd(BillEnv &env)
               (QStringList{QStringLiteral("G1|10|0|0"), QStringLiteral("G2|4|0|0")}));
     EXPECT_EQ(env.value(QStringLiteral("Select FlagF From JXC_Order Where Code = ?"), {po.Code}), QStringLiteral("0"));
 
-    // A receipt made from the order: everything received.
-    clsOrder rc = scenarioOrder(31, mdlSystem::GetOrderCode(31, QStringLiteral("SH"), QStringLiteral("yyyymmdd"), QStringLiteral("2024-05-10")),
-                                QStringLiteral("2024-05-10"));
-    QList<mdlJxc::BillLine> rl{scenarioLine(QStringLiteral("G1"), 10, 8, po.Code, 1, QStringLiteral("P2")),
-                               scenarioLine(QStringLiteral("G2"), 4, 3, po.Code, 1)};
-    rc.TotalPrice = scenarioTotal(rl);
-    ASSERT_TRUE(mdlJxc::SaveGoodsBill(rc, rl, true, &e)) << e.text.toStdString();
+    // A receipt generated from the order: everything received.
+    QList<mdlJxc::BillLine> rl{scenarioLine(QStringLiteral("G1"), 10, 8, QString(), 0, QStringLiteral("P2")),
+                               scenarioLine(QStringLiteral("G2"), 4, 3)};
+    mdlJxc::GeneratedBill generated;
+    ASSERT_TRUE(mdlJxc::GenerateRelOrder(po, 31, rl, QStringLiteral("2024-05-10"), generated, &e)) << e.text.toStdString();
+    clsOrder rc = *generated.bill;
+    EXPECT_EQ(rc.Code, QStringLiteral("SH202405100301"));
+    EXPECT_EQ(rc.OldCode, po.Code);
+    const QStringList storedIds = env.rows(QStringLiteral("Select ID From JXC_IOCKCJB Where BillCode = ? Order By OrderNo"), {rc.Code});
+    ASSERT_EQ(storedIds.size(), 2);
+    rl[0].ID = storedIds[0].toInt();
+    rl[1].ID = storedIds[1].toInt();
     auto stock = [&] { return env.rows(QStringLiteral("Select CKName, CLCode, Amount From JXC_CKCJB Order By CLCode")); };
     auto batches = [&] { return env.rows(QStringLiteral("Select CLCode, PiHao, Amount From JXC_CKCJBPH Order By PiHao")); };
     auto cost = [&](const char *code) {
