@@ -15,6 +15,8 @@
 #include "lists/RegisterLists.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
+#include "shell/mdlNavDispatch.h"
+#include "shell/mdlSkin.h"
 #include "startup/RegisterStartup.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
@@ -30,6 +32,8 @@ namespace lwshell {
 void registerShell()
 {
     frmMain::RegisterOwnCommands(lwcore::Registry::instance());
+    mdlNav::RegisterOpeners(lwcore::Registry::instance());
+    mdlSkin::registerSkins(lwcore::Registry::instance());
 }
 
 void registerSubsystems()
@@ -76,6 +80,8 @@ void ResetAllForTests()
     mdlGridEx::ResetForTests();
     // Shell.
     mdlMain::ResetEndRequested();
+    mdlNav::ResetForTests();
+    mdlSkin::ResetForTests();
     ResetRegistryForTests();
 }
 
