@@ -360,6 +360,60 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
     return true;
 }
 
+bool UpdateCKByMtl(const clsOrder &order, const BillLine &line, BillError *error)
+{
+    return UpdateCKByGrid(order, {line}, error);
+}
+
+bool UpdateCKByGrid(const clsOrder &order, const QList<BillLine> &lines, BillError *error)
+{
+    StockTouches touches;
+    for (const BillLine &l : lines)
+        touches.addLine(order, l.Code, l.PiHao, l.CKName);
+    return PostStock(touches, error);
+}
+
+bool UpdateRelOrderByMtl(const clsOrder &order, const BillLine &line, BillError *error)
+{
+    Quarrydb11 *db = billDb();
+    if (!db || line.RelOrderType == 0 || line.RelBillCode.isEmpty() || line.RelOrderType == 4 || line.RelOrderType == 7)
+        return true;
+    const QString lines = GetOrderPropTableName(order.OrderType());
+    const QString srcLines = GetOrderPropTableName(line.RelOrderType);
+    if (lines.isEmpty() || srcLines.isEmpty())
+        return true;
+    bool ok = true;
+    const double executed = std::fabs(lineSum(*db, QStringLiteral("Select Sum(Amount*IOType) From ") + lines
+                                                       + QStringLiteral(" Where RelBillCode = ? And CLCode = ?") + QLatin1String(kLiveLine),
+                                              {line.RelBillCode, line.Code}, &ok));
+    if (!ok || !db->ExecParams(QStringLiteral("Update ") + srcLines + QStringLiteral(" Set AmountExec = ? Where BillCode = ? And CLCode = ?"),
+                               {executed, line.RelBillCode, line.Code}))
+        return billFailDb(error, *db, QStringLiteral("更新执行数量失败"));
+    return true;
+}
+
+bool UpdateRelOrderInfo(const clsOrder &order, const QList<BillLine> &lines, BillError *error)
+{
+    const int t = order.OrderType();
+    if (t != 31 && t != 33 && t != 41 && t != 42 && t != 51)
+        return true;
+    Quarrydb11 *db = billDb();
+    if (!db || !db->IsOpen())
+        return billFail(error, DbError::Category::Connect, QStringLiteral("没有打开的账套"));
+    DbTransaction tx(*db);
+    if (!tx.ok())
+        return billFailDb(error, *db, QStringLiteral("开始事务失败"));
+    for (const BillLine &l : lines) {
+        if (l.RelBillCode.isEmpty())
+            continue;
+        if (!UpdateRelOrderByMtl(order, l, error) || !UpdateRelOrderFlag(l.RelBillCode, l.RelOrderType, error))
+            return false;
+    }
+    if (!tx.commit())
+        return billFailDb(error, *db, QStringLiteral("更新源单失败"));
+    return true;
+}
+
 bool SaveGoodsBill(clsOrder &order, QList<BillLine> &lines, bool isNew, BillError *error, bool hasAmountColumn)
 {
     Quarrydb11 *db = billDb();

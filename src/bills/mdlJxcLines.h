@@ -85,6 +85,16 @@ bool UpdateRelOrderExec(const QString &sourceCode, int referringType, int source
 // FlagF of a source in JXC_Order or JXC_IOCK (types 4 and 7 excepted): 1 when no line is open.
 bool UpdateRelOrderFlag(const QString &sourceCode, int sourceType, BillError *error);
 
+// Stock and cost of one line, or of every line, of a bill after the bill editor changed or removed them.
+bool UpdateCKByMtl(const clsOrder &order, const BillLine &line, BillError *error = nullptr);
+bool UpdateCKByGrid(const clsOrder &order, const QList<BillLine> &lines, BillError *error = nullptr);
+// A line's source after an edit: the executed quantity of the source's lines of that goods as the
+// (absolute) net quantity of this bill type's lines that name the source (4 and 7 excepted).
+bool UpdateRelOrderByMtl(const clsOrder &order, const BillLine &line, BillError *error = nullptr);
+// For returns, receipts, deliveries and requisitions (31, 33, 41, 42, 51): each line's source by
+// UpdateRelOrderByMtl, then its completion flag.
+bool UpdateRelOrderInfo(const clsOrder &order, const QList<BillLine> &lines, BillError *error = nullptr);
+
 // The whole save of a goods bill in one unit of work: the header (new or edited), the stored lines out,
 // `lines` in (a transfer, 57, as one line out of OutCK and one into InCK each), stock, cost, sources and
 // the partner's totals.

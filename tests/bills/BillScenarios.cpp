@@ -3,7 +3,11 @@
 #include "BillEnv.h"
 
 #include "bills/clsOrder.h"
+#include "bills/clsFee.h"
 #include "bills/mdlJxcBuild.h"
+#include "bills/mdlJxcFee.h"
+#include "bills/mdlJxcGuards.h"
+#include "bills/mdlJxcPrint.h"
 #include "bills/mdlJxcLines.h"
 #include "bills/mdlJxcOrder.h"
 #include "bills/mdlSystemOrderCode.h"
@@ -13,6 +17,8 @@
 #include "users/mdlJxcLog.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+
+#include "platform/ui/flexgrid/FlexGrid.h"
 
 #include <QDate>
 
@@ -414,6 +420,111 @@ void scenarioFailedSavesLeaveNothing(BillEnv &env)
         EXPECT_FALSE(mdlJxc::CancelOrder(o, &e));
         env.clearFailures();
         EXPECT_EQ(scenarioSnapshot(env), before);
+    }
+}
+
+void scenarioMoneyPrintAndReturns(BillEnv &env)
+{
+    addOrderListRow(31, QStringLiteral("采购收货单"), QStringLiteral("SH"), QStringLiteral("yyyymmdd"));
+    addOrderListRow(33, QStringLiteral("采购退货单"), QStringLiteral("TH"), QStringLiteral("yyyymmdd"));
+    addOrderListRow(71, QStringLiteral("付款单"), QStringLiteral("FK"), QStringLiteral("yyyymmdd"));
+    env.addGoods(QStringLiteral("G1"), 5);
+    env.addGoods(QStringLiteral("G2"), 5);
+    env.addPartner(true, QStringLiteral("V01"), QStringLiteral("供应商甲"));
+    mdlJxc::BillError e;
+    clsOrder rc = scenarioOrder(31, QStringLiteral("RC'1"), QStringLiteral("2024-05-10"));
+    rc.SKType = 9;  // a kind without its display row
+    QList<mdlJxc::BillLine> l{scenarioLine(QStringLiteral("G1"), 10, 8), scenarioLine(QStringLiteral("G2"), 4, 3)};
+    rc.TotalPrice = scenarioTotal(l);
+    ASSERT_TRUE(mdlJxc::SaveGoodsBill(rc, l, true, &e)) << e.text.toStdString();
+
+    {
+        SCOPED_TRACE("a payment settles the receipt; the guard then refuses to change it");
+        lw::ui::FlexGrid grid;
+        grid.setCols(3);
+        grid.setColKey(1, QStringLiteral("RelBillCode"));
+        grid.setColKey(2, QStringLiteral("BCSFMoney"));
+        grid.setRows(2);
+        grid.setTextMatrix(1, 1, rc.Code);
+        grid.setTextMatrix(1, 2, QStringLiteral("50.5元"));
+        auto fee = std::make_shared<clsFee>();
+        fee->RelBillCode = rc.Code;
+        fee->RelOrderType = 31;
+        grid.setRowData(1, lw::ui::FlexRowData::fromObject(fee));
+        clsOrder pay = scenarioOrder(71, QStringLiteral("FK1"), QStringLiteral("2024-05-11"));
+        pay.OrderCaption = QStringLiteral("付款单");
+        pay.TotalPrice = 50.5;
+        ASSERT_TRUE(mdlJxc::SaveNewOrder(pay, &e)) << e.text.toStdString();
+        ASSERT_TRUE(mdlJxc::SaveFee(pay.Code, grid, 71, QStringLiteral("JXC_SFDetail"), &e)) << e.text.toStdString();
+        EXPECT_EQ(env.value(QStringLiteral("Select YSFMoney From JXC_IOCK Where Code = ?"), {rc.Code}), QStringLiteral("50.5"));
+        QString text;
+        EXPECT_TRUE(mdlJxc::IsHasYY(rc, text));
+        EXPECT_EQ(text, QStringLiteral("付款单:FK1"));
+        ASSERT_TRUE(mdlJxc::UpdateCrmInfoByOrder(pay, &e));
+        EXPECT_EQ(env.rows(QStringLiteral("Select TotalJE, TotalYSFMoney, TotalWSFMoney From Pub_Vender Where Code = 'V01'")),
+                  QStringList{QStringLiteral("92|50.5|41.5")});
+    }
+    {
+        SCOPED_TRACE("the advance of an audited order, replaced on a second audit");
+        clsOrder po;
+        po.SetOrderType(1);
+        po.Code = QStringLiteral("PO'1");
+        po.BillDate = QStringLiteral("2024-05-01");
+        po.YUSFK = 30;
+        po.CustomerCode = QStringLiteral("V01");
+        po.Vender = QStringLiteral("供应商甲");
+        for (int audit = 0; audit < 2; ++audit)
+            ASSERT_TRUE(mdlJxc::BuildYSFKOrder(po, QStringLiteral("2024-05-02"), &e)) << e.text.toStdString();
+        EXPECT_EQ(env.rows(QStringLiteral("Select OrderType, TotalPrice, FKType From JXC_SFB Where RelBillCode = ?"), {po.Code}),
+                  QStringList{QStringLiteral("71|30|1")});
+        EXPECT_EQ(env.value(QStringLiteral("Select TotalYSFMoney From Pub_Vender Where Code = 'V01'")), QStringLiteral("80.5"));
+    }
+    {
+        SCOPED_TRACE("a return generated twice replaces the first when asked");
+        QStringList codes;
+        for (int i = 0; i < 2; ++i) {
+            mdlJxc::GeneratedBill g;
+            ASSERT_TRUE(mdlJxc::GenerateRelOrder(rc, 33, {scenarioLine(QStringLiteral("G1"), 2, 8)}, QStringLiteral("2024-05-12"),
+                                                 g, &e, [](const QStringList &) { return true; }))
+                << e.text.toStdString();
+            codes << g.bill->Code;
+        }
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where OldCode = ?"), {rc.Code}), QStringLiteral("1"));
+        EXPECT_EQ(env.value(QStringLiteral("Select Amount From JXC_CKCJB Where CLCode = 'G1'")), QStringLiteral("8"));
+    }
+    {
+        SCOPED_TRACE("print statements and parameters");
+        mdlJxc::PrintContext plain;
+        auto header = mdlJxc::OpenPrintHeader(plain, rc, QStringLiteral("JXC_IOCK"), 31);
+        ASSERT_TRUE(header) << env.db()->GetLastError().toStdString();
+        EXPECT_EQ(header->RecordCount(), 1);
+        auto merged = mdlJxc::OpenPrintStatement(
+            mdlJxc::GetPrintPropSql(plain, rc, 31, QStringLiteral("JXC_IOCKCJB"), 1, 0, 0));
+        ASSERT_TRUE(merged) << env.db()->GetLastError().toStdString();
+        EXPECT_EQ(merged->RecordCount(), 2);
+        auto lines = mdlJxc::OpenPrintStatement(mdlJxc::GetPrintPropSql(plain, rc, 31, QStringLiteral("JXC_IOCKCJB"), 0, 0, 0));
+        ASSERT_TRUE(lines) << env.db()->GetLastError().toStdString();
+        EXPECT_EQ(lines->RecordCount(), 2);
+        ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Hotel_BKKD (ID, Code, BillCode, TotalPrice) Values (1, 'R1', 'K1', 100), (2, 'R2', 'K1', 5)")));
+        mdlJxc::PrintRoom room;
+        room.Code = QStringLiteral("R1");
+        room.BillCode = QStringLiteral("K1");
+        room.FlagF = 3;
+        room.YJMoney = 20;
+        room.ChildCodeList = QStringLiteral("R1");
+        mdlJxc::PrintContext ctx;
+        ctx.consumption = true;
+        ctx.room = &room;
+        for (const int id : {1164, 1166}) {
+            SCOPED_TRACE(id);
+            ctx.msgId = id;
+            auto rs = mdlJxc::OpenPrintHeader(ctx, clsOrder(), QStringLiteral("Hotel_BKKD"), 0);
+            ASSERT_TRUE(rs) << env.db()->GetLastError().toStdString();
+            EXPECT_EQ(rs->RecordCount(), 1);
+        }
+        QHash<QString, QString> parms;
+        mdlJxc::BuildRptParm(parms, rc, 31, QStringLiteral("JXC_IOCKCJB"));
+        EXPECT_EQ(parms.value(QStringLiteral("v_corpcode")), QStringLiteral("V01"));
     }
 }
 

@@ -9,5 +9,7 @@ void scenarioHeaderStore(BillEnv &env);
 void scenarioCodePatterns(BillEnv &env);
 void scenarioEndToEnd(BillEnv &env);
 void scenarioFailedSavesLeaveNothing(BillEnv &env);
+// Settlement lines, the advance bill, a return generated twice, print statements and parameters.
+void scenarioMoneyPrintAndReturns(BillEnv &env);
 
 } // namespace lwtest

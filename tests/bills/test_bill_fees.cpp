@@ -1,6 +1,7 @@
 // Fee, settlement and voucher lines from their grids, one line as a bill's only line, the settled amounts
 // of the bills they settle, and the advance bill of an audited order.
 #include "BillEnv.h"
+#include "BillScenarios.h"
 
 #include "bills/clsFee.h"
 #include "bills/clsOrder.h"
@@ -171,6 +172,17 @@ TEST(AdvanceBills, AnAuditedOrderGetsOneAdvanceBillReplacedOnReAudit)
     other.Code = QStringLiteral("X");
     other.YUSFK = 5;
     EXPECT_FALSE(mdlJxc::BuildYSFKOrder(other, QString()));
+}
+
+} // namespace
+
+namespace {
+
+TEST(BillMoney, SettlementAdvanceReturnsAndPrintOnAFile)
+{
+    lwtest::BillEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioMoneyPrintAndReturns(env);
 }
 
 } // namespace

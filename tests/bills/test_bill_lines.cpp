@@ -306,3 +306,32 @@ TEST(BillLines, ProductionChainPlanProcessingAcceptance)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BillLines, EditorPathsForSingleLines)
+{
+    BillEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    env.addGoods(QStringLiteral("G1"), 5);
+    clsOrder po = linesOrder(1, QStringLiteral("PO"));
+    QList<BillLine> pl{linesLine(QStringLiteral("G1"), 10, 5)};
+    ASSERT_TRUE(mdlJxc::SaveGoodsBill(po, pl, true, nullptr));
+    // Lines written behind the store's back (as the editor does for single lines), then posted.
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, InCK, FlagE, InOutType) Values (5, 'XS', 41, '', 0, -1)")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Update JXC_IOCK Set OutCK = '总仓' Where Code = 'XS'")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, Amount, IOType, CKName, EditFlag, RelBillCode, RelOrderType) "
+                                        "Values (90, 'XS', 'G1', 4, -1, '总仓', 0, 'PO', 1)")));
+    clsOrder xs = linesOrder(41, QStringLiteral("XS"), QString(), QStringLiteral("总仓"));
+    BillLine l = linesLine(QStringLiteral("G1"), 4, 5);
+    l.RelBillCode = QStringLiteral("PO");
+    l.RelOrderType = 1;
+    mdlJxc::BillError e;
+    ASSERT_TRUE(mdlJxc::UpdateCKByMtl(xs, l, &e)) << e.text.toStdString();
+    EXPECT_EQ(env.value(QStringLiteral("Select Amount From JXC_CKCJB Where CKName = '总仓' And CLCode = 'G1'")), QStringLiteral("-4"));
+    ASSERT_TRUE(mdlJxc::UpdateRelOrderInfo(xs, {l}, &e)) << e.text.toStdString();
+    EXPECT_EQ(env.value(QStringLiteral("Select AmountExec From JXC_OrderCJB Where BillCode = 'PO'")), QStringLiteral("4"));
+    EXPECT_EQ(env.value(QStringLiteral("Select FlagF From JXC_Order Where Code = 'PO'")), QStringLiteral("0"));
+}
+
+} // namespace

@@ -99,3 +99,14 @@ TEST(BillsPg, TwoWorkstationsSaveBillsOfOneTypeAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BillsPg, SettlementAdvanceReturnsAndPrint)
+{
+    BillEnv env(BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioMoneyPrintAndReturns(env);
+}
+
+} // namespace
