@@ -109,16 +109,25 @@ namespace {
 
 bool writeStockRow(Quarrydb11 &db, const QString &w, const QString &goodsCode, double amount, BillError *error)
 {
-    if (!db.ExecParams(QStringLiteral("Update JXC_CKCJB Set GG = '1', Amount = ? Where CKName = ? And CLCode = ?"),
-                       {amount, w, goodsCode}))
+    const QString update = QStringLiteral("Update JXC_CKCJB Set GG = '1', Amount = ? Where CKName = ? And CLCode = ?");
+    if (!db.ExecParams(update, {amount, w, goodsCode}))
         return billFailDb(error, db, QStringLiteral("更新库存失败"));
     if (db.RowsAffected() > 0)
         return true;
     const qint64 id = db.NextId(QStringLiteral("JXC_CKCJB"));
     if (id <= 0)
         return billFailDb(error, db, QStringLiteral("更新库存失败"));
-    if (!db.ExecParams(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount, GG) Values (?, ?, ?, ?, '1')"),
-                       {id, w, goodsCode, amount}))
+    // Another workstation may add the same row at the same moment: its row wins and ours is updated.
+    DbTransaction sp(db);
+    if (!sp.ok())
+        return billFailDb(error, db, QStringLiteral("更新库存失败"));
+    if (db.ExecParams(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount, GG) Values (?, ?, ?, ?, '1')"),
+                      {id, w, goodsCode, amount}))
+        return sp.commit() || billFailDb(error, db, QStringLiteral("更新库存失败"));
+    if (db.LastError().category() != DbError::Category::Constraint)
+        return billFailDb(error, db, QStringLiteral("更新库存失败"));
+    sp.rollback();
+    if (!db.ExecParams(update, {amount, w, goodsCode}) || db.RowsAffected() == 0)
         return billFailDb(error, db, QStringLiteral("更新库存失败"));
     return true;
 }

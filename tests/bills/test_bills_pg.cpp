@@ -71,9 +71,10 @@ TEST(BillsPg, TwoWorkstationsSaveBillsOfOneTypeAtOnce)
             o.BillDate = QStringLiteral("2024-05-10");
             o.Code = mdlSystem::GetOrderCode(31, QStringLiteral("SH"), QStringLiteral("yyyymmdd"), o.BillDate);
             QList<mdlJxc::BillLine> lines;
-            for (const char *g : {"G1", "G2", "G1"}) {
+            // The third goods item has no stock row yet: both stations add it at the same moment.
+            for (const QString &g : {QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("N%1").arg(i)}) {
                 mdlJxc::BillLine l;
-                l.Code = QString::fromLatin1(g);
+                l.Code = g;
                 l.Amount = 1;
                 l.Price = 5;
                 lines << l;
@@ -94,8 +95,10 @@ TEST(BillsPg, TwoWorkstationsSaveBillsOfOneTypeAtOnce)
     EXPECT_EQ(env.value(QStringLiteral("Select Count(Distinct ID) From JXC_IOCK")), bills);
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKCJB")), QString::number(6 * perStation));
     EXPECT_EQ(env.value(QStringLiteral("Select Count(Distinct ID) From JXC_IOCKCJB")), QString::number(6 * perStation));
-    EXPECT_EQ(env.rows(QStringLiteral("Select CLCode, Amount From JXC_CKCJB Order By CLCode")),
-              (QStringList{QStringLiteral("G1|%1").arg(4 * perStation), QStringLiteral("G2|%1").arg(2 * perStation)}));
+    EXPECT_EQ(env.rows(QStringLiteral("Select CLCode, Amount From JXC_CKCJB Where CLCode Like 'G%' Order By CLCode")),
+              (QStringList{QStringLiteral("G1|%1").arg(2 * perStation), QStringLiteral("G2|%1").arg(2 * perStation)}));
+    EXPECT_EQ(env.rows(QStringLiteral("Select Distinct Amount From JXC_CKCJB Where CLCode Like 'N%'")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode Like 'N%'")), QString::number(perStation));
 }
 
 } // namespace
