@@ -423,6 +423,40 @@ void scenarioFailedSavesLeaveNothing(BillEnv &env)
     }
 }
 
+void scenarioOddLines(BillEnv &env)
+{
+    env.addGoods(QStringLiteral("G1"), 5);
+    mdlJxc::BillError e;
+    {
+        SCOPED_TRACE("a bill without lines, and one whose rows are all blank or 0");
+        for (const bool blankRows : {false, true}) {
+            clsOrder o = scenarioOrder(31, blankRows ? QStringLiteral("E2") : QStringLiteral("E1"), QStringLiteral("2024-05-10"));
+            QList<mdlJxc::BillLine> l;
+            if (blankRows) {
+                l << scenarioLine(QString(), 3, 1) << scenarioLine(QStringLiteral("G1"), 0, 1);
+                l[0].Name.clear();  // neither code nor name
+            }
+            ASSERT_TRUE(mdlJxc::SaveGoodsBill(o, l, true, &e)) << e.text.toStdString();
+            EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode = ?"), {o.Code}), QStringLiteral("0"));
+            EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code = ?"), {o.Code}), QStringLiteral("1"));
+        }
+    }
+    {
+        SCOPED_TRACE("a source that no longer exists, a goods code the catalogue lacks");
+        clsOrder o = scenarioOrder(31, QStringLiteral("R'#"), QStringLiteral("2024-05-10"));
+        QList<mdlJxc::BillLine> l{scenarioLine(QStringLiteral("G1"), 2, 7, QStringLiteral("GONE"), 1),
+                                  scenarioLine(QStringLiteral("NOPE"), 3, 4)};
+        ASSERT_TRUE(mdlJxc::SaveGoodsBill(o, l, true, &e)) << e.text.toStdString();
+        EXPECT_EQ(env.rows(QStringLiteral("Select CLCode, Amount From JXC_CKCJB Order By CLCode")),
+                  (QStringList{QStringLiteral("G1|2"), QStringLiteral("NOPE|3")}));
+        EXPECT_EQ(env.value(QStringLiteral("Select CostPrice From Pub_CJB Where Code = 'G1'")), QStringLiteral("7"));
+        EXPECT_FALSE(env.logLines().filter(QStringLiteral("CalcMtlCostPrice")).isEmpty());
+        ASSERT_TRUE(mdlJxc::DelOrder(o, &e)) << e.text.toStdString();
+        EXPECT_EQ(env.rows(QStringLiteral("Select CLCode, Amount From JXC_CKCJB Order By CLCode")),
+                  (QStringList{QStringLiteral("G1|0"), QStringLiteral("NOPE|0")}));
+    }
+}
+
 void scenarioMoneyPrintAndReturns(BillEnv &env)
 {
     addOrderListRow(31, QStringLiteral("采购收货单"), QStringLiteral("SH"), QStringLiteral("yyyymmdd"));

@@ -9,6 +9,8 @@ void scenarioHeaderStore(BillEnv &env);
 void scenarioCodePatterns(BillEnv &env);
 void scenarioEndToEnd(BillEnv &env);
 void scenarioFailedSavesLeaveNothing(BillEnv &env);
+// A bill without lines, a line whose source is gone, a goods code missing from the catalogue.
+void scenarioOddLines(BillEnv &env);
 // Settlement lines, the advance bill, a return generated twice, print statements and parameters.
 void scenarioMoneyPrintAndReturns(BillEnv &env);
 

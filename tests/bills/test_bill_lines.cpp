@@ -335,3 +335,14 @@ TEST(BillLines, EditorPathsForSingleLines)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BillLinesEndToEnd, OddLinesOnAFile)
+{
+    BillEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioOddLines(env);
+}
+
+} // namespace

@@ -113,3 +113,14 @@ TEST(BillsPg, SettlementAdvanceReturnsAndPrint)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BillsPg, OddLines)
+{
+    BillEnv env(BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioOddLines(env);
+}
+
+} // namespace
