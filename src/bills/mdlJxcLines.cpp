@@ -6,10 +6,13 @@
 #include "core/SystemConv.h"
 #include "core/mdlAccountParm.h"
 #include "core/mdlFile.h"
+#include "core/mdlSystemProgress.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +107,35 @@ bool updateProcessingByAcceptance(Quarrydb11 &db, const QString &jgCode, const c
     }
     return true;
 }
+
+// The main window's progress display for a long save, on the user-interface thread only (a worker with a
+// connection of its own saves silently); switched off however the save ends.
+class LinesProgress {
+public:
+    LinesProgress(const QString &caption, int total)
+        : m_on(QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()),
+          m_total(total > 0 ? total : 1)
+    {
+        if (m_on)
+            mdlSystem::ProgressOn(caption);
+    }
+    ~LinesProgress()
+    {
+        if (m_on)
+            mdlSystem::ProgressOff();
+    }
+    LinesProgress(const LinesProgress &) = delete;
+    LinesProgress &operator=(const LinesProgress &) = delete;
+    void step(int done)
+    {
+        if (m_on)
+            mdlSystem::ProgressValue(int(qint64(done) * 100 / m_total));
+    }
+
+private:
+    bool m_on;
+    int m_total;
+};
 
 } // namespace
 
@@ -306,6 +338,8 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
     StockTouches touches;
     RelatedSources sources;
     std::shared_ptr<Recordset> rs;
+    LinesProgress progress(QStringLiteral("开始保存属性表数据"), int(lines.size()));
+    int done = 0;
     try {
         rs = db->OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"));
         if (!rs)
@@ -342,6 +376,7 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
             rs->Update();
             if (isStockType(type))
                 touches.addLine(order, l.Code, l.PiHao, l.CKName);
+            progress.step(++done);
         }
     } catch (const DbError &e) {
         mdlFile::SaveErrorLog(QStringLiteral("mdlJXC"), QStringLiteral("SaveMtls"), QStringLiteral("cOrder"), e.text());
@@ -367,6 +402,7 @@ bool UpdateCKByMtl(const clsOrder &order, const BillLine &line, BillError *error
 
 bool UpdateCKByGrid(const clsOrder &order, const QList<BillLine> &lines, BillError *error)
 {
+    LinesProgress progress(QStringLiteral("开始删除数据"), 1);
     StockTouches touches;
     for (const BillLine &l : lines)
         touches.addLine(order, l.Code, l.PiHao, l.CKName);

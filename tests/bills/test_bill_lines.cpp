@@ -9,6 +9,7 @@
 #include "bills/mdlJxcStock.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlAccountParm.h"
+#include "core/mdlSystemProgress.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 
@@ -343,6 +344,40 @@ TEST(BillLinesEndToEnd, OddLinesOnAFile)
     BillEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     lwtest::scenarioOddLines(env);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BillLines, ProgressOfALongSaveEndsHoweverTheSaveEnds)
+{
+    BillEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    env.addGoods(QStringLiteral("G1"), 5);
+    QStringList events;
+    mdlSystem::ProgressHooks hooks;
+    hooks.on = [&](const QString &caption) { events << QStringLiteral("on ") + caption; };
+    hooks.value = [&](int percent) { events << QString::number(percent); };
+    hooks.off = [&] { events << QStringLiteral("off"); };
+    const mdlSystem::ProgressHooks old = mdlSystem::SetProgressHooks(hooks);
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail);
+        events.clear();
+        if (fail) {
+            ASSERT_TRUE(env.failWhen(QStringLiteral("JXC_IOCKCJB"), QStringLiteral("CLCode"), QStringLiteral("G1")));
+        }
+        clsOrder o = linesOrder(31, fail ? QStringLiteral("P2") : QStringLiteral("P1"), QStringLiteral("总仓"));
+        QList<BillLine> l{linesLine(QStringLiteral("G2"), 1, 5), linesLine(QStringLiteral("G1"), 1, 5)};
+        int flag = 0;
+        EXPECT_EQ(mdlJxc::SaveMtls(o, l, 1, QStringLiteral("总仓"), flag, true, nullptr), !fail);
+        const QStringList expected = fail ? QStringList{QStringLiteral("on 开始保存属性表数据"), QStringLiteral("50"), QStringLiteral("off")}
+                                          : QStringList{QStringLiteral("on 开始保存属性表数据"), QStringLiteral("50"),
+                                                        QStringLiteral("100"), QStringLiteral("off")};
+        EXPECT_EQ(events, expected);
+    }
+    env.clearFailures();
+    mdlSystem::SetProgressHooks(old);
 }
 
 } // namespace
