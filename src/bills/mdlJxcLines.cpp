@@ -22,35 +22,35 @@ namespace mdlJxc {
 namespace {
 
 // Lines of a voided bill never count as executed.
-const char kLiveLine[] = " And (EditFlag Is Null Or EditFlag > -1)";
+const char kLinesLiveLine[] = " And (EditFlag Is Null Or EditFlag > -1)";
 
-bool isStockType(int orderType)
+bool linesIsStockType(int orderType)
 {
     return orderType > 20 && orderType < 60;
 }
 
-void setLineField(Recordset &rs, const QString &name, const QVariant &value)
+void linesSetField(Recordset &rs, const QString &name, const QVariant &value)
 {
     if (rs.HasField(name))
         rs.Fields(name).SetValue(value);
 }
 
 // The line's fields by column name, for lines that bring no writer of their own.
-void writeLineDefault(Recordset &rs, const BillLine &l)
+void linesWriteDefault(Recordset &rs, const BillLine &l)
 {
-    setLineField(rs, QStringLiteral("Code"), l.Code);
-    setLineField(rs, QStringLiteral("CLCode"), l.Code);
-    setLineField(rs, QStringLiteral("Name"), l.Name);
-    setLineField(rs, QStringLiteral("CLName"), l.Name);
-    setLineField(rs, QStringLiteral("Unit"), l.Unit);
-    setLineField(rs, QStringLiteral("Amount"), l.Amount);
-    setLineField(rs, QStringLiteral("Price"), l.Price);
-    setLineField(rs, QStringLiteral("SumP"), l.SumP);
-    setLineField(rs, QStringLiteral("PiHao"), l.PiHao.isEmpty() ? QVariant() : QVariant(l.PiHao));
-    setLineField(rs, QStringLiteral("Remark"), l.Remark);
+    linesSetField(rs, QStringLiteral("Code"), l.Code);
+    linesSetField(rs, QStringLiteral("CLCode"), l.Code);
+    linesSetField(rs, QStringLiteral("Name"), l.Name);
+    linesSetField(rs, QStringLiteral("CLName"), l.Name);
+    linesSetField(rs, QStringLiteral("Unit"), l.Unit);
+    linesSetField(rs, QStringLiteral("Amount"), l.Amount);
+    linesSetField(rs, QStringLiteral("Price"), l.Price);
+    linesSetField(rs, QStringLiteral("SumP"), l.SumP);
+    linesSetField(rs, QStringLiteral("PiHao"), l.PiHao.isEmpty() ? QVariant() : QVariant(l.PiHao));
+    linesSetField(rs, QStringLiteral("Remark"), l.Remark);
 }
 
-double lineSum(Quarrydb11 &db, const QString &sql, const QVariantList &params, bool *ok)
+double linesSum(Quarrydb11 &db, const QString &sql, const QVariantList &params, bool *ok)
 {
     auto rs = db.OpenRsParams(sql, params);
     *ok = bool(rs);
@@ -65,7 +65,7 @@ bool updateProcessingPlan(Quarrydb11 &db, const QString &planCode, const clsOrde
     if (order.RelBillCode.isEmpty())
         return true;
     bool ok = true;
-    const double j = lineSum(db, QStringLiteral("Select Sum(JGAmount) From SC_JGD Where RelBillCode = ? And (FlagE Is Null Or FlagE > -1)"),
+    const double j = linesSum(db, QStringLiteral("Select Sum(JGAmount) From SC_JGD Where RelBillCode = ? And (FlagE Is Null Or FlagE > -1)"),
                              {planCode}, &ok);
     if (!ok || !db.ExecParams(QStringLiteral("Update SC_JHD Set YXDAmount = ? Where Code = ?"), {j, planCode}))
         return billFailDb(error, db, QStringLiteral("更新生产计划数量失败"));
@@ -87,9 +87,9 @@ bool updateProcessingByAcceptance(Quarrydb11 &db, const QString &jgCode, const c
     for (const QString &product : products) {
         bool ok = true;
         const QString live = QStringLiteral(" And (EditFlag Is Null Or EditFlag > -1)");
-        const double ys = lineSum(db, QStringLiteral("Select Sum(YSAmount) From SC_YSDetail Where RelBillCode = ? And CLCode = ?") + live,
+        const double ys = linesSum(db, QStringLiteral("Select Sum(YSAmount) From SC_YSDetail Where RelBillCode = ? And CLCode = ?") + live,
                                   {jgCode, product}, &ok);
-        const double fp = lineSum(db, QStringLiteral("Select Sum(FPAmount) From SC_YSDetail Where RelBillCode = ? And CLCode = ?") + live,
+        const double fp = linesSum(db, QStringLiteral("Select Sum(FPAmount) From SC_YSDetail Where RelBillCode = ? And CLCode = ?") + live,
                                   {jgCode, product}, &ok);
         if (!ok || !db.ExecParams(QStringLiteral("Update SC_JGD Set SYAmount = ?, FPAmount = ? Where Code = ?"), {ys, fp, jgCode}))
             return billFailDb(error, db, QStringLiteral("更新加工单数量失败"));
@@ -220,7 +220,7 @@ bool UpdateRelOrderExec(const QString &sourceCode, int referringType, int source
     bool ok = true;
     if (isReturn) {
         // The movements view leaves void bills and void lines out.
-        const double yt = lineSum(*db, QStringLiteral("Select Sum(SumP) From v_cjkc Where RelBillCode = ? And OrderType = ?"),
+        const double yt = linesSum(*db, QStringLiteral("Select Sum(SumP) From v_cjkc Where RelBillCode = ? And OrderType = ?"),
                                   {sourceCode, referringType}, &ok);
         if (!ok || !db->ExecParams(QStringLiteral("Update ") + srcHeader + QStringLiteral(" Set YTMoney = ? Where Code = ?"),
                                    {yt, sourceCode}))
@@ -237,18 +237,18 @@ bool UpdateRelOrderExec(const QString &sourceCode, int referringType, int source
                             + QStringLiteral(" = Abs(Nz((Select Sum(") + executed + QStringLiteral(") From ") + refLines
                             + QStringLiteral(" R Where R.RelBillCode = ? And R.CLCode = ") + srcLines
                             + QStringLiteral(".CLCode And (R.EditFlag Is Null Or R.EditFlag > -1)), 0)) Where BillCode = ?")
-                            + QLatin1String(kLiveLine),
+                            + QLatin1String(kLinesLiveLine),
                         {sourceCode, sourceCode}))
         return billFailDb(error, *db, QStringLiteral("更新执行数量失败"));
     if (sourceType == 1
         && !db->ExecParams(QStringLiteral("Update ") + srcLines + QStringLiteral(" Set SJJHDate = ? Where BillCode = ?")
-                               + QLatin1String(kLiveLine),
+                               + QLatin1String(kLinesLiveLine),
                            {QDate::currentDate(), sourceCode}))
         return billFailDb(error, *db, QStringLiteral("更新交货日期失败"));
     RelatedSources behind;
     if (isReturn && gTHAutoCalcDD == 1) {
         auto rs = db->OpenRsParams(QStringLiteral("Select RelBillCode, RelOrderType From ") + srcLines
-                                       + QStringLiteral(" Where BillCode = ?") + QLatin1String(kLiveLine)
+                                       + QStringLiteral(" Where BillCode = ?") + QLatin1String(kLinesLiveLine)
                                        + QStringLiteral(" Order By OrderNo"),
                                    {sourceCode});
         if (!rs)
@@ -276,9 +276,9 @@ bool UpdateRelOrderFlag(const QString &sourceCode, int sourceType, BillError *er
     if (header != QLatin1String("JXC_Order") && header != QLatin1String("JXC_IOCK"))
         return true;
     bool ok = true;
-    const double open = lineSum(*db, QStringLiteral("Select Count(*) From ") + GetOrderPropTableName(sourceType)
+    const double open = linesSum(*db, QStringLiteral("Select Count(*) From ") + GetOrderPropTableName(sourceType)
                                          + QStringLiteral(" Where Amount - AmountExec > 0 And BillCode = ?")
-                                         + QLatin1String(kLiveLine),
+                                         + QLatin1String(kLinesLiveLine),
                                 {sourceCode}, &ok);
     if (!ok || !db->ExecParams(QStringLiteral("Update ") + header + QStringLiteral(" Set FlagF = ? Where Code = ?"),
                                {open > 0 ? 0 : 1, sourceCode}))
@@ -356,25 +356,25 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
             if (l.serial)
                 l.serial(*rs);
             else
-                writeLineDefault(*rs, l);
+                linesWriteDefault(*rs, l);
             rs->Fields(QStringLiteral("ID")).SetValue(l.ID);
-            setLineField(*rs, QStringLiteral("BillCode"), order.Code);
-            setLineField(*rs, QStringLiteral("OrderNo"), l.OrderNo);
-            setLineField(*rs, QStringLiteral("PreID"), l.PreID);
-            setLineField(*rs, QStringLiteral("CostPrice"), l.CostPrice);
-            setLineField(*rs, QStringLiteral("AmountExec"), 0);
-            setLineField(*rs, QStringLiteral("EditFlag"), 0);
+            linesSetField(*rs, QStringLiteral("BillCode"), order.Code);
+            linesSetField(*rs, QStringLiteral("OrderNo"), l.OrderNo);
+            linesSetField(*rs, QStringLiteral("PreID"), l.PreID);
+            linesSetField(*rs, QStringLiteral("CostPrice"), l.CostPrice);
+            linesSetField(*rs, QStringLiteral("AmountExec"), 0);
+            linesSetField(*rs, QStringLiteral("EditFlag"), 0);
             if (type > 10) {
-                setLineField(*rs, QStringLiteral("IOType"), l.IOType);
-                setLineField(*rs, QStringLiteral("CKName"), l.CKName);
+                linesSetField(*rs, QStringLiteral("IOType"), l.IOType);
+                linesSetField(*rs, QStringLiteral("CKName"), l.CKName);
             }
             if (!l.RelBillCode.isEmpty()) {
-                setLineField(*rs, QStringLiteral("RelBillCode"), l.RelBillCode);
-                setLineField(*rs, QStringLiteral("RelOrderType"), l.RelOrderType);
+                linesSetField(*rs, QStringLiteral("RelBillCode"), l.RelBillCode);
+                linesSetField(*rs, QStringLiteral("RelOrderType"), l.RelOrderType);
                 sources.add(l.RelBillCode, l.RelOrderType);
             }
             rs->Update();
-            if (isStockType(type))
+            if (linesIsStockType(type))
                 touches.addLine(order, l.Code, l.PiHao, l.CKName);
             progress.step(++done);
         }
@@ -419,8 +419,8 @@ bool UpdateRelOrderByMtl(const clsOrder &order, const BillLine &line, BillError 
     if (lines.isEmpty() || srcLines.isEmpty())
         return true;
     bool ok = true;
-    const double executed = std::fabs(lineSum(*db, QStringLiteral("Select Sum(Amount*IOType) From ") + lines
-                                                       + QStringLiteral(" Where RelBillCode = ? And CLCode = ?") + QLatin1String(kLiveLine),
+    const double executed = std::fabs(linesSum(*db, QStringLiteral("Select Sum(Amount*IOType) From ") + lines
+                                                       + QStringLiteral(" Where RelBillCode = ? And CLCode = ?") + QLatin1String(kLinesLiveLine),
                                               {line.RelBillCode, line.Code}, &ok));
     if (!ok || !db->ExecParams(QStringLiteral("Update ") + srcLines + QStringLiteral(" Set AmountExec = ? Where BillCode = ? And CLCode = ?"),
                                {executed, line.RelBillCode, line.Code}))
@@ -480,7 +480,7 @@ bool SaveGoodsBill(clsOrder &order, QList<BillLine> &lines, bool isNew, BillErro
     } else {
         const int direction = order.InOutType < 0 ? -1 : 1;
         QString warehouse;
-        if (isStockType(order.OrderType())) {
+        if (linesIsStockType(order.OrderType())) {
             const QStringList sides = PostingWarehouses(order);
             warehouse = sides.size() == 1 ? sides.first() : (direction > 0 ? order.InCK : order.OutCK);
         }

@@ -23,7 +23,7 @@ struct CodePeriod {
     QDate to;               // exclusive
 };
 
-QString pad(qint64 n, int width)
+QString codePad(qint64 n, int width)
 {
     return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
 }
@@ -79,31 +79,31 @@ CodePeriod orderCodePeriod(const QString &fmt, const QDate &d)
 QString orderCodeCandidate(const QString &fmt, const QString &format, const QString &prefix, const QDate &d,
                            qint64 serial, bool withUser)
 {
-    const QString user = pad(gCurUserID, 2);
+    const QString user = codePad(gCurUserID, 2);
     if (fmt.isEmpty() || fmt == QLatin1String("yyyymmdd"))
-        return prefix + d.toString(QStringLiteral("yyyyMMdd")) + user + pad(serial, 2);
+        return prefix + d.toString(QStringLiteral("yyyyMMdd")) + user + codePad(serial, 2);
     if (fmt == QLatin1String("_yyyymmdd_"))
-        return prefix + QLatin1Char('_') + d.toString(QStringLiteral("yyyyMMdd")) + user + QLatin1Char('_') + pad(serial, 2);
+        return prefix + QLatin1Char('_') + d.toString(QStringLiteral("yyyyMMdd")) + user + QLatin1Char('_') + codePad(serial, 2);
     if (fmt == QLatin1String("yymmdd"))
-        return prefix + d.toString(QStringLiteral("yyMMdd")) + user + pad(serial, 2);
+        return prefix + d.toString(QStringLiteral("yyMMdd")) + user + codePad(serial, 2);
     if (fmt == QLatin1String("yyyymmdd-0000"))
-        return prefix + d.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('-') + pad(serial, 4);
+        return prefix + d.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('-') + codePad(serial, 4);
     if (fmt == QLatin1String("yyyy0000"))
-        return prefix + d.toString(QStringLiteral("yyyy")) + pad(serial, 4);
+        return prefix + d.toString(QStringLiteral("yyyy")) + codePad(serial, 4);
     if (fmt == QLatin1String("yyyymm0000"))
-        return prefix + d.toString(QStringLiteral("yyyyMM")) + pad(serial, 4);
+        return prefix + d.toString(QStringLiteral("yyyyMM")) + codePad(serial, 4);
     if (fmt == QLatin1String("yyyymm-0000"))
-        return prefix + d.toString(QStringLiteral("yyyyMM")) + QLatin1Char('-') + pad(serial, 4);
+        return prefix + d.toString(QStringLiteral("yyyyMM")) + QLatin1Char('-') + codePad(serial, 4);
     return prefix + (withUser ? user : QString()) + FormatSerial(serial, format);
 }
 
-bool plainName(const QString &name)
+bool codePlainName(const QString &name)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return re.match(name).hasMatch();
 }
 
-qint64 firstNumber(const std::shared_ptr<Recordset> &rs)
+qint64 codeFirstNumber(const std::shared_ptr<Recordset> &rs)
 {
     if (!rs || rs->RecordCount() < 1 || rs->FieldCount() < 1)
         return 0;
@@ -129,7 +129,7 @@ QString firstFreeCode(Quarrydb11 &db, const QString &existsSql, qint64 start,
         if (!rs)
             return failCode(error, module, procedure, db.LastError().category(),
                             QStringLiteral("查询单据编号失败：") + db.GetLastError());
-        if (firstNumber(rs) == 0)
+        if (codeFirstNumber(rs) == 0)
             return code;
     }
     return failCode(error, module, procedure, DbError::Category::Other,
@@ -158,7 +158,7 @@ QString FormatSerial(qint64 serial, const QString &format)
         else if (c == QLatin1Char('#'))
             ++places;
     }
-    const QString digits = pad(serial, zeros);
+    const QString digits = codePad(serial, zeros);
     if (places == 0)
         return format + digits;
     // Fill the placeholders from the right; digits left over go in front of the first placeholder.
@@ -214,7 +214,7 @@ QString GetOrderCode(int orderType, const QString &preCode, const QString &forma
     if (!rs)
         return failCode(error, module, procedure, db->LastError().category(),
                         QStringLiteral("统计单据数量失败：") + db->GetLastError());
-    const qint64 start = firstNumber(rs) + 1;
+    const qint64 start = codeFirstNumber(rs) + 1;
     return firstFreeCode(
         *db, QStringLiteral("Select Count(*) From ") + table + QStringLiteral(" Where Code = ?"), start,
         [&](qint64 n) { return orderCodeCandidate(fmt, format, prefix, *date, n, true); }, error, module, procedure);
@@ -228,7 +228,7 @@ QString GetOrderCodeEx(const QString &table, const QString &field, const QString
     Quarrydb11 *db = mdlJxc::billDb();
     if (!db || !db->IsOpen())
         return failCode(error, module, procedure, DbError::Category::Connect, QStringLiteral("没有打开的账套"));
-    if (!plainName(table) || !plainName(field) || (!dateField.isEmpty() && !plainName(dateField)))
+    if (!codePlainName(table) || !codePlainName(field) || (!dateField.isEmpty() && !codePlainName(dateField)))
         return failCode(error, module, procedure, DbError::Category::Syntax,
                         QStringLiteral("表名或字段名无效：%1.%2").arg(table, field));
     QDate d = QDate::currentDate();
@@ -257,7 +257,7 @@ QString GetOrderCodeEx(const QString &table, const QString &field, const QString
     if (!rs)
         return failCode(error, module, procedure, db->LastError().category(),
                         QStringLiteral("统计数量失败：") + db->GetLastError());
-    const qint64 start = firstNumber(rs) + 1;
+    const qint64 start = codeFirstNumber(rs) + 1;
     return firstFreeCode(
         *db, QStringLiteral("Select Count(*) From ") + table + QStringLiteral(" Where ") + field + QStringLiteral(" = ?"),
         start, [&](qint64 n) { return orderCodeCandidate(fmt, format, prefix, d, n, false); }, error, module,
