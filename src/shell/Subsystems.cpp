@@ -1,6 +1,7 @@
 #include "shell/Subsystems.h"
 
 #include "bills/BillsReset.h"
+#include "bills/editor/RegisterBillEditor.h"
 
 #include "core/RegisterCore.h"
 #include "core/Registry.h"
@@ -50,6 +51,7 @@ void registerSubsystems()
     mdlSystem::registerFields();
     mdlSystem::registerGrid();
     mdlSystem::registerUsers();
+    mdlBillEditor::registerBillEditor();
     registerShell();
 }
 

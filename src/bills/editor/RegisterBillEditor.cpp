@@ -1,0 +1,101 @@
+#include "bills/editor/RegisterBillEditor.h"
+
+#include "bills/clsOrder.h"
+#include "bills/editor/dlgOrder.h"
+#include "bills/mdlJxcBuild.h"
+#include "core/Registry.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace mdlBillEditor {
+
+namespace {
+
+QWidget *billEditorOwner()
+{
+    if (QWidget *w = QApplication::activeWindow())
+        return w;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmMain"))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+dlgOrder *OpenOrderEditor(const std::shared_ptr<clsOrder> &bill, int typeId, int msgId, bool modal, int seeMode,
+                          QWidget *owner)
+{
+    if (msgId > 0 && mdlSystem::IsNotValidOperMsg(msgId, 1))
+        return nullptr;
+    auto *d = new dlgOrder(owner ? owner : billEditorOwner());
+    if (!d->Init(bill, typeId, modal ? 1 : 0, 0, QString())) {
+        delete d;
+        return nullptr;
+    }
+    d->SetMsgID(msgId);
+    if (seeMode != 0)
+        d->SetSeeMode(seeMode);
+    d->setAttribute(Qt::WA_DeleteOnClose, true);
+    if (modal) {
+        d->exec();
+        return nullptr;
+    }
+    d->show();
+    d->raise();
+    d->activateWindow();
+    return d;
+}
+
+void registerBillEditor()
+{
+    lwcore::Registry &r = lwcore::Registry::instance();
+    // The dispatcher's new bills: Init(bill, type, modal, object, message), then SetMsgID.
+    r.addWindowOpener(QStringLiteral("dlgOrder"), [](const lwcore::WindowRequest &request) {
+        int typeId = 0;
+        int modal = request.modal ? 1 : 0;
+        int objId = 0;
+        int msgId = request.id;
+        int seeMode = 0;
+        QString msg;
+        for (const lwcore::SetupCall &call : request.calls) {
+            if (call.member == QLatin1String("Init")) {
+                typeId = call.args.value(1).toInt();
+                modal = call.args.value(2).toInt() || request.modal;
+                objId = call.args.value(3).toInt();
+                msg = call.args.value(4).toString();
+            } else if (call.member == QLatin1String("SetMsgID")) {
+                msgId = call.args.value(0).toInt();
+            } else if (call.member == QLatin1String("SetSeeMode")) {
+                seeMode = call.args.value(0).toInt();
+            } else {
+                return call.member + QStringLiteral(": not a member of dlgOrder");
+            }
+        }
+        auto *d = new dlgOrder(billEditorOwner());
+        if (!d->Init(nullptr, typeId, modal, objId, msg)) {
+            delete d;
+            return QStringLiteral("bill type %1 has no definition").arg(typeId);
+        }
+        d->SetMsgID(msgId);
+        if (seeMode != 0)
+            d->SetSeeMode(seeMode);
+        d->setAttribute(Qt::WA_DeleteOnClose, true);
+        if (modal) {
+            d->exec();
+        } else {
+            d->show();
+            d->raise();
+            d->activateWindow();
+        }
+        return QString();
+    });
+    // Bills generated from bills open here (the right of the generating window was checked).
+    mdlJxc::SetBillEditorOpener([](const std::shared_ptr<clsOrder> &bill, int initType, int msgId, bool modal) {
+        OpenOrderEditor(bill, initType, msgId, modal);
+    });
+}
+
+} // namespace mdlBillEditor

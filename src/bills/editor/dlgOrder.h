@@ -1,0 +1,180 @@
+#pragma once
+// dlgOrder: the one editor window of every bill type of OrderList. An opener makes a fresh window, calls
+// Init (bill object or none, OrderList id, modal flag, owner object id, message) and the setters, then
+// shows it; showing runs the load (LoadForm): tool bar, header fields from the type's OrderListField rows,
+// line grid and total row, and the bill (a new numbered one, or the stored bill of the object's code).
+// The commands (save, new, modify, delete, void, audit, moving between bills, print) are members that
+// tests call without exec(); the tool bar and the keys reach them by key (RunCommand), never by caption.
+//
+// Saving is one routine for every caller: the header checks, the line checks, then one unit of work in the
+// bill store (header inserted or updated by ID, lines, stock, source bills, partner totals); the result
+// is the real outcome, and on any refusal or failure the database keeps the bill as it was and the window
+// keeps the input.
+// Threading: UI thread only. Errors: shown to the user through the dialog hub (Chinese texts) and written
+//       to the error log ("dlgOrder", procedure, "cOrder"); nothing throws out of a member.
+#include "bills/editor/BillType.h"
+#include "bills/mdlJxcLines.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class clsOrder;
+class QAction;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolBar;
+
+namespace lw::ui {
+class FlexGrid;
+}
+namespace lwfields {
+class ControlItems;
+struct FieldEvent;
+}
+
+class dlgOrder : public QDialog {
+public:
+    explicit dlgOrder(QWidget *parent = nullptr);
+    ~dlgOrder() override;
+
+    // --- opening ---
+    // Prepares the window for the bill type `lngID`; false (with the message shown) when the type has no
+    // definition: such a window must not be shown.
+    bool Init(std::shared_ptr<clsOrder> cOrder, int lngID, int lngModal, int lngObjID, const QString &strMsg);
+    void SetMsgID(int id) { mlngMsgID = id; }
+    int GetMsgID() const { return mlngMsgID; }
+    void SetSeeMode(int mode) { mlSeeMode = mode; }
+    void SetNeedAuth(int needAuth) { mlNeedAuth = needAuth; }
+    void SetParentForm(QWidget *parentForm) { mfrmParent = parentForm; }
+    void SetModal() { mlngModal = 1; }
+    // Builds the window and shows the bill; run once by the first show (tests call it directly).
+    bool LoadForm();
+    bool IsInitialised() const { return m_initialised; }
+
+    // --- header and bill object ---
+    void InitDynamicControl();
+    void LoadUIFromOrder(const std::shared_ptr<clsOrder> &order);
+    void LockOrder(bool lock);
+    // Moves the header into the bill object and runs the header checks; true when it may be saved.
+    bool SaveUIToOrder(clsOrder &order);
+
+    // --- lines ---
+    void LoadProp();
+    // Line and bill totals after a change of the cell keyed `key` in `row` (empty key: every line).
+    void UpdateAllMtl(int row, const QString &key);
+    // The total of the lines into the bill object (TotalPrice and the undiscounted total).
+    void CalcOrderMtlPrice();
+    void CalcOrderFeePrice();
+    // True when the goods lines may be saved (codes, quantities); shows the first refusal.
+    bool IsValidMtl();
+    // The goods lines of the grid for the bill store (with the row writer of the grid's other columns).
+    QList<mdlJxc::BillLine> GridGoodsLines(bool withWriter) const;
+
+    // --- saving and the bill commands ---
+    bool ProcSaveOrder(bool bAddNew);
+    // Mode 2 new, 3 modify, 4 delete, 9 void; true when the command ran to its end.
+    bool ProcOrder(int lngMode, bool bCheck);
+
+    // --- state commands ---
+    // Audit (CheckFlag 0 -> 1) or unaudit by the bill's state; true when done.
+    bool ProcAudit();
+    // Execute (FlagE 0 -> 1) or unexecute by the bill's state; true when done.
+    bool ProcExecute();
+
+    // --- moving between bills: 0 first, 1 previous, 2 next, 3 last; true when a bill was loaded ---
+    bool FindOrder(int lDirect);
+    // The statement and its bound values of a move (empty text: no query).
+    struct FindQuery {
+        QString sql;
+        QVariantList params;
+    };
+    FindQuery FindOrderQuery(int lDirect) const;
+
+    // --- commands by key ---
+    void RunCommand(const QString &key);
+    // Recomputes which commands are offered and enabled for the bill's state.
+    void UpdateCommandStates();
+    QAction *Action(const QString &key) const;
+
+    // --- what tests and openers read ---
+    std::shared_ptr<clsOrder> Order() const { return mcOrder; }
+    const mdlBillEditor::BillType &Type() const { return m_type; }
+    lw::ui::FlexGrid *grdPage() const { return m_grdPage; }
+    lw::ui::FlexGrid *grdSum() const { return m_grdSum; }
+    lwfields::ControlItems *CtrlItems() const { return mCtrlItems.get(); }
+    QLineEdit *txtCode() const { return m_txtCode; }
+    QDateEdit *dtpDate() const { return m_dtpDate; }
+    QString FlagText() const;
+    bool IsChanged() const { return mbChanged; }
+    void SetChanged(bool changed) { mbChanged = changed; }
+    bool IsLocked() const { return m_locked; }
+    bool IsSaved() const { return mbSaved; }
+    int mRet = 2;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void buildLayout();
+    void buildToolBar();
+    void layoutGrids();
+    void clearLines();
+    void showState();
+    void onFieldEvent(lwfields::FieldEvent &event);
+    void onGridEdited(int row, int col);
+    void startNewBill();
+    bool hasStoredBill() const;
+    bool saveUnit(clsOrder &order, bool isNew, QString &failure);
+    bool voucherBalanced();
+    void print();
+    void refreshOpener();
+    bool askSaveChanged(const QString &question);
+    bool queryClose();
+    void finishClose();
+
+    mdlBillEditor::BillType m_type;
+    std::shared_ptr<clsOrder> mcOrder;
+    std::shared_ptr<clsOrder> mcOrderOld;
+    std::unique_ptr<lwfields::ControlItems> mCtrlItems;
+    QPointer<QWidget> mfrmParent;
+    QString mstrMsg;
+    int mlngID = 0;
+    int mlngObjID = 0;
+    int mlngModal = 0;
+    int mlngMsgID = 0;
+    int mlNeedAuth = 0;
+    int mlAuthMode = 0;
+    int mlSeeMode = 0;
+    int mlngOperType = 2;
+    bool mbChanged = false;
+    bool mbSaved = false;
+    bool mbLoaded = false;
+    bool m_locked = false;
+    bool m_initialised = false;
+    bool m_formLoaded = false;
+    bool m_inTotals = false;
+    bool m_closed = false;
+
+    QToolBar *m_tbrTop = nullptr;
+    QLabel *m_lblOrderName = nullptr;
+    QLabel *m_lblFlag = nullptr;
+    QLabel *m_lblFlagF = nullptr;
+    QLabel *m_lblSFK = nullptr;
+    QLineEdit *m_txtCode = nullptr;
+    QDateEdit *m_dtpDate = nullptr;
+    QLineEdit *m_txtBillMan = nullptr;
+    QLineEdit *m_txtBillDate = nullptr;
+    QLineEdit *m_txtAuthMan = nullptr;
+    QLineEdit *m_txtAuthDate = nullptr;
+    QWidget *m_frameLine = nullptr;
+    QPlainTextEdit *m_txtRemark[3] = {nullptr, nullptr, nullptr};
+    lw::ui::FlexGrid *m_grdPage = nullptr;
+    lw::ui::FlexGrid *m_grdSum = nullptr;
+};

@@ -1,0 +1,241 @@
+// The header of the bill editor: the run-time fields of the bill type, the bill object shown in them and
+// in the fixed controls, the state labels and the lock, and the header checks before a save.
+#include "bills/editor/dlgOrder.h"
+
+#include "bills/clsOrder.h"
+#include "bills/clsOrderControls.h"
+#include "bills/mdlSystemOrderCode.h"
+#include "core/SystemConv.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlFile.h"
+#include "core/mdlSession.h"
+#include "fields/ControlItem.h"
+#include "fields/ControlItems.h"
+#include "fields/FieldEditor.h"
+#include "fields/mdlControlBuilders.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "startup/mdlSystemStartup.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+// The date of a bill as the header shows it; an empty or unreadable date is today.
+QDate orderHeaderDate(const QString &text)
+{
+    if (const auto d = lwconv::dateFromText(text))
+        return d->date();
+    return QDate::currentDate();
+}
+
+} // namespace
+
+void dlgOrder::InitDynamicControl()
+{
+    if (mCtrlItems)
+        mCtrlItems->Clear();
+    if (!gDbSys || !gDbSys->IsOpen())
+        return;
+    auto rs = gDbSys->OpenRsParams(QStringLiteral("Select * From OrderListField Where ObjID = ? Order By Row, Col"), {mlngID});
+    if (!rs) {
+        mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("InitDynamicControl"), QString(), gDbSys->GetLastError());
+        return;
+    }
+    if (rs->RecordCount() < 1)
+        return;
+    rs->MoveFirst();
+    if (!mCtrlItems) {
+        mCtrlItems = std::make_unique<lwfields::ControlItems>();
+        mCtrlItems->setEventHandler([this](lwfields::FieldEvent &e) { onFieldEvent(e); });
+    }
+    mCtrlItems->SetForm(this, m_frameLine);
+    mCtrlItems->SetRemarkTextBox(this, 3);
+    mdlControl::InitControls(mCtrlItems.get(), rs.get(), QStringLiteral("单据类型 %1").arg(mlngID));
+    // The frame takes the size of what was built, so the scroll area shows all of it.
+    QRect bounds;
+    for (QObject *o : m_frameLine->children())
+        if (auto *w = qobject_cast<QWidget *>(o))
+            bounds |= w->geometry();
+    m_frameLine->resize(bounds.right() + 8, bounds.bottom() + 8);
+}
+
+void dlgOrder::onFieldEvent(lwfields::FieldEvent &e)
+{
+    if (!mbLoaded)
+        return;
+    if (e.kind == lwfields::FieldEventKind::Change)
+        mbChanged = true;
+}
+
+void dlgOrder::LockOrder(bool lock)
+{
+    if (mlSeeMode == 1)
+        lock = true;
+    m_locked = lock;
+    if (mCtrlItems && mCtrlItems->Count() > 0) {
+        if (!lock)
+            mCtrlItems->EnalbleAll(true);
+        mCtrlItems->LockAll(lock);
+    }
+    m_txtCode->setReadOnly(lock);
+    m_dtpDate->setReadOnly(lock);
+    m_grdPage->setEditable(lock ? 0 : 2);
+}
+
+QString dlgOrder::FlagText() const
+{
+    return m_lblFlag->text();
+}
+
+void dlgOrder::showState()
+{
+    const clsOrder &o = *mcOrder;
+    m_lblFlag->setStyleSheet(QString());
+    LockOrder(false);
+    if (o.CheckFlag == 1) {
+        m_lblFlag->setText(QStringLiteral("已审核"));
+        LockOrder(true);
+    } else {
+        m_lblFlag->setText(QStringLiteral("未审核"));
+        m_lblFlag->setVisible(m_type.OrderType != 46);
+        m_txtAuthDate->clear();
+    }
+    if (QAction *audit = Action(QStringLiteral("Audit")))
+        audit->setText(o.CheckFlag != 0 ? gUnAuditCaption : gAuditCaption);
+    m_lblSFK->hide();
+    if (o.FlagE == -1) {
+        m_lblFlag->setText(QStringLiteral("作废"));
+        m_lblFlag->setStyleSheet(QStringLiteral("color: #ff0000;"));
+        LockOrder(true);
+    } else if (o.FlagE > 0) {
+        m_lblFlag->setText(m_lblFlag->text() + QStringLiteral("[已执行]"));
+        if (m_type.OrderType == 9 && o.AuthStatus == QStringLiteral("办理审结"))
+            LockOrder(true);
+        if (m_type.OrderType == 31 || m_type.OrderType == 41) {
+            const double open = o.WSFMoney();
+            m_lblSFK->show();
+            if (open != 0) {
+                m_lblSFK->setText(QStringLiteral("未收付款：") + QString::number(lwconv::roundMoney(open, 2), 'f', 2));
+                m_lblSFK->setStyleSheet(QStringLiteral("color: #ff0000;"));
+            } else {
+                m_lblSFK->setText(QStringLiteral("无欠款"));
+                m_lblSFK->setStyleSheet(QString());
+            }
+        }
+    }
+    m_lblFlagF->setText(o.FlagF == 1 ? QStringLiteral("已被引用") : QStringLiteral("未引用"));
+    UpdateCommandStates();
+}
+
+void dlgOrder::LoadUIFromOrder(const std::shared_ptr<clsOrder> &order)
+{
+    if (!order)
+        return;
+    const bool wasLoaded = mbLoaded;
+    mbLoaded = false;  // the field events of the filling are not the user's changes
+    mcOrder = order;
+    clsOrder &o = *mcOrder;
+    if (!lwconv::dateFromText(o.BillDate))
+        o.BillDate = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    m_txtCode->setText(o.Code);
+    m_txtBillMan->setText(o.BillMan);
+    m_txtBillDate->setText(o.BillDate);
+    m_txtAuthMan->setText(o.AuthMan);
+    m_txtAuthDate->setText(o.AuthDate);
+    m_dtpDate->setDate(orderHeaderDate(o.BillDate));
+    showState();
+    mcOrderOld = o.Clone();
+    mdlJxc::SerilaControlOrder(mCtrlItems.get(), mcOrder.get());
+    LoadProp();
+    mbLoaded = wasLoaded;
+}
+
+void dlgOrder::startNewBill()
+{
+    auto order = std::make_shared<clsOrder>();
+    order->SetOrderType(m_type.OrderType);
+    order->OperType = 2;
+    mlngOperType = 2;
+    mdlJxc::BillError error;
+    order->Code = mdlSystem::GetOrderCode(m_type.OrderType, m_type.PreCode, m_type.Format, QString(), &error);
+    order->BillMan = gCurUserName;
+    order->EmpMan = gCurUserName;
+    order->Branch = gCurBranch;
+    order->BillDate = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    order->InOutType = m_type.InOutType;
+    if (mCtrlItems)
+        mCtrlItems->ClearText();
+    mcOrder = order;
+    LoadUIFromOrder(mcOrder);
+    m_lblFlag->setText(QStringLiteral("未审核"));
+    clearLines();
+    mbChanged = false;
+}
+
+bool dlgOrder::SaveUIToOrder(clsOrder &o)
+{
+    o.SetOrderType(m_type.OrderType);
+    o.InOutType = m_type.InOutType;
+    const QString code = m_txtCode->text().trimmed();
+    if (code.isEmpty()) {
+        lw::MsgBox(QStringLiteral("单据号为空无法保存，可能是因为网络不畅通导致！"), lw::vbOKOnly);
+        return false;
+    }
+    o.Code = code;
+    if (o.ID == 0)
+        o.BillDate = m_dtpDate->date().toString(QStringLiteral("yyyy-MM-dd"));
+    o.ObjID = mlngObjID;
+    // An empty or non-positive discount means no discount.
+    if (!(o.Agio > 0))
+        o.Agio = 1;
+    if (o.BillMan.isEmpty())
+        o.BillMan = gCurUserName;
+    if (o.Branch.isEmpty())
+        o.Branch = gCurBranch;
+    o.OrderCaption = m_type.Caption;
+    if (o.AuthStatus.isEmpty())
+        o.AuthStatus = QStringLiteral("未提交/未通过");
+    bool ok = true;
+    if (mCtrlItems && mCtrlItems->Count() > 0) {
+        ok = mdlJxc::SaveControlsOrder(mCtrlItems.get(), &o);
+        // The fixed number box is the one the user edits; a header field of the same name only shows it.
+        o.Code = code;
+        if (o.ID == 0)
+            o.BillDate = m_dtpDate->date().toString(QStringLiteral("yyyy-MM-dd"));
+        if (!(o.Agio > 0))
+            o.Agio = 1;
+    }
+    if (!ok)
+        return false;
+    if (mcOrder && (m_type.PropType == mdlBillEditor::PropGoods || m_type.PropType == mdlBillEditor::PropFee)
+        && m_type.ChildGridType != 0) {
+        if (m_type.PropType == mdlBillEditor::PropGoods)
+            CalcOrderMtlPrice();
+        else
+            CalcOrderFeePrice();
+        o.TotalPrice = mcOrder->TotalPrice;
+        o.TotalSumHK = mcOrder->TotalSumHK;
+        if (m_type.PropType == mdlBillEditor::PropFee)
+            o.RealSFMoney = mcOrder->RealSFMoney;
+    }
+    if (mCtrlItems && mCtrlItems->GetItem(QStringLiteral("RealSFMoney")))
+        o.RealSFMoney = o.TotalPrice * o.Agio;
+    if (o.TotalPrice == 0) {
+        if (m_type.OrderType == 71) {
+            lw::MsgBox(QStringLiteral("付款金额不能为零！"), lw::vbExclamation);
+            return false;
+        }
+        if (m_type.OrderType == 81) {
+            lw::MsgBox(QStringLiteral("收款金额不能为零！"), lw::vbExclamation);
+            return false;
+        }
+    }
+    return true;
+}

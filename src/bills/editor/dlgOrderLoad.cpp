@@ -1,0 +1,214 @@
+// The lines of the bill editor: loading the stored lines with their row objects, the line and bill
+// totals, and the checks of goods lines before a save.
+#include "bills/editor/dlgOrder.h"
+
+#include "bills/clsFee.h"
+#include "bills/clsOrder.h"
+#include "bills/mdlJxcGuards.h"
+#include "core/SystemConv.h"
+#include "core/mdlAccountParm.h"
+#include "core/mdlFile.h"
+#include "fields/ControlItem.h"
+#include "fields/ControlItems.h"
+#include "goods/clsMtl.h"
+#include "grid/mdlGridLoad.h"
+#include "grid/mdlGridTotals.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "bills/BillStore.h"
+
+namespace {
+
+double loadCellNumber(const lw::ui::FlexGrid &g, int r, const char *key)
+{
+    const int c = g.colIndex(QString::fromLatin1(key));
+    return c < 0 ? 0 : lwconv::leadingNumber(g.textMatrix(r, c));
+}
+
+QString loadRecordText(Recordset &rs, const char *name)
+{
+    const QString n = QLatin1String(name);
+    return rs.HasField(n) ? rs.Fields(n).Text() : QString();
+}
+
+// A goods line object from its stored row.
+std::shared_ptr<clsMtl> loadGoodsLine(Recordset &rs, const QString &billCode)
+{
+    auto m = std::make_shared<clsMtl>();
+    m->ID = lwconv::leadingLongOrZero(loadRecordText(rs, "ID"));
+    m->OrderNo = lwconv::leadingLongOrZero(loadRecordText(rs, "OrderNo"));
+    m->Code = loadRecordText(rs, "CLCode");
+    m->Name = loadRecordText(rs, "CLName");
+    m->Unit = loadRecordText(rs, "Unit");
+    m->Amount = lwconv::leadingNumber(loadRecordText(rs, "Amount"));
+    m->Price = lwconv::leadingNumber(loadRecordText(rs, "Price"));
+    m->Remark = loadRecordText(rs, "Remark");
+    m->XQDate = loadRecordText(rs, "XQDate");
+    Q_UNUSED(billCode)
+    return m;
+}
+
+} // namespace
+
+void dlgOrder::clearLines()
+{
+    m_grdPage->setRows(m_grdPage->fixedRows());
+    if (m_type.ChildGridType != 0)
+        mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
+}
+
+void dlgOrder::LoadProp()
+{
+    if (!mcOrder || m_type.TablePropName.isEmpty() || m_type.ChildGridType == 0)
+        return;
+    Quarrydb11 *db = mdlJxc::billDb();
+    if (!db)
+        return;
+    m_grdPage->setRows(m_grdPage->fixedRows());
+    const int t = m_type.OrderType;
+    QString sql = QStringLiteral("Select * From ") + m_type.TablePropName + QStringLiteral(" Where BillCode = ?");
+    if (m_type.PropType == mdlBillEditor::PropGoods)
+        sql += QStringLiteral(" And (IsZZCX Is Null Or IsZZCX <> 1)");
+    // A transfer is stored as a line out and a line in: the editor shows each goods once.
+    if (t == 57)
+        sql += QStringLiteral(" And IOType < 0");
+    sql += QStringLiteral(" Order By OrderNo, ID");
+    auto rs = db->OpenRsParams(sql, {mcOrder->Code});
+    if (!rs) {
+        mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("LoadProp"), QStringLiteral("cOrder"), db->GetLastError());
+        return;
+    }
+    try {
+        const int first = m_grdPage->rows();
+        mdlGridEx::LoadGridByRs(m_grdPage, rs, false, 0, false);
+        // Every row keeps its line object: goods lines a clsMtl, fee and voucher lines a clsFee.
+        if (rs->RecordCount() > 0) {
+            rs->MoveFirst();
+            for (int r = first; !rs->IsEOF() && r < m_grdPage->rows(); ++r, rs->MoveNext()) {
+                if (m_type.PropType == mdlBillEditor::PropGoods) {
+                    m_grdPage->setRowData(r, lw::ui::FlexRowData::fromObject(loadGoodsLine(*rs, mcOrder->Code)));
+                } else {
+                    auto fee = std::make_shared<clsFee>();
+                    fee->Serial(true, *rs);
+                    m_grdPage->setRowData(r, lw::ui::FlexRowData::fromObject(fee));
+                }
+            }
+        }
+    } catch (const DbError &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("LoadProp"), QStringLiteral("cOrder"), e.text());
+    }
+    mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
+}
+
+void dlgOrder::onGridEdited(int row, int col)
+{
+    if (!mbLoaded || row < m_grdPage->fixedRows())
+        return;
+    mbChanged = true;
+    UpdateAllMtl(row, m_grdPage->colKey(col));
+}
+
+void dlgOrder::UpdateAllMtl(int row, const QString &key)
+{
+    lw::ui::FlexGrid &g = *m_grdPage;
+    const int digits = gMoneyLen < 0 ? 2 : gMoneyLen;
+    auto lineTail = [&](int r, const QString &k) {
+        const QString lk = k.toLower();
+        const int sumCol = g.colIndex(u"SumP");
+        // A stock-take line: the difference of the counted and the book quantity.
+        if ((lk == QLatin1String("pdamount") || lk == QLatin1String("qmamount")) && g.colIndex(u"PDAmount") >= 0
+            && g.colIndex(u"Amount") >= 0) {
+            const double diff = loadCellNumber(g, r, "PDAmount") - loadCellNumber(g, r, "QMAmount");
+            g.setTextMatrix(r, g.colIndex(u"Amount"), QString::number(diff, 'g', 12));
+        }
+        if (sumCol >= 0 && g.colIndex(u"Amount") >= 0 && g.colIndex(u"Price") >= 0 && lk != QLatin1String("sump")) {
+            const double sum = lwconv::roundMoney(loadCellNumber(g, r, "Amount") * loadCellNumber(g, r, "Price"), digits);
+            g.setTextMatrix(r, sumCol, QString::number(sum, 'f', digits));
+        } else if (lk == QLatin1String("sump") && g.colIndex(u"Price") >= 0) {
+            const double amount = loadCellNumber(g, r, "Amount");
+            if (amount != 0)
+                g.setTextMatrix(r, g.colIndex(u"Price"), QString::number(loadCellNumber(g, r, "SumP") / amount, 'g', 12));
+        }
+    };
+    if (m_type.PropType == mdlBillEditor::PropGoods) {
+        if (key.isEmpty()) {
+            for (int r = g.fixedRows(); r < g.rows(); ++r)
+                lineTail(r, QStringLiteral("Amount"));
+        } else if (row >= g.fixedRows() && row < g.rows()) {
+            lineTail(row, key);
+        }
+        CalcOrderMtlPrice();
+    } else if (m_type.PropType == mdlBillEditor::PropFee) {
+        CalcOrderFeePrice();
+    }
+    mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
+}
+
+void dlgOrder::CalcOrderMtlPrice()
+{
+    if (!mcOrder)
+        return;
+    lw::ui::FlexGrid &g = *m_grdPage;
+    const int sumCol = g.colIndex(u"SumP");
+    const int hkCol = g.colIndex(u"SumHK");
+    const double p = sumCol < 0 ? 0 : g.columnSum(sumCol);
+    double h = hkCol < 0 ? 0 : g.columnSum(hkCol);
+    if (h == 0)
+        h = p;
+    mcOrder->TotalPrice = p;
+    mcOrder->TotalSumHK = h;
+    if (mCtrlItems) {
+        if (lwfields::ControlItem *c = mCtrlItems->GetItem(QStringLiteral("TotalPrice")))
+            c->SetText(QString::number(p, 'f', gMoneyLen < 0 ? 2 : gMoneyLen));
+        if (lwfields::ControlItem *c = mCtrlItems->GetItem(QStringLiteral("TotalSumHK")))
+            c->SetText(QString::number(h, 'f', gMoneyLen < 0 ? 2 : gMoneyLen));
+    }
+}
+
+void dlgOrder::CalcOrderFeePrice()
+{
+    if (!mcOrder)
+        return;
+    lw::ui::FlexGrid &g = *m_grdPage;
+    const int col = g.colIndex(u"BCSFMoney");
+    const double s = col < 0 ? 0 : g.columnSum(col);
+    mcOrder->TotalSumHK = s;
+    mcOrder->TotalPrice = s;
+    mcOrder->RealSFMoney = s;
+    if (mCtrlItems) {
+        if (lwfields::ControlItem *c = mCtrlItems->GetItem(QStringLiteral("TotalPrice")))
+            c->SetText(QString::number(s, 'f', gMoneyLen < 0 ? 2 : gMoneyLen));
+        if (lwfields::ControlItem *c = mCtrlItems->GetItem(QStringLiteral("TotalSumHK")))
+            c->SetText(QString::number(s, 'f', gMoneyLen < 0 ? 2 : gMoneyLen));
+    }
+}
+
+bool dlgOrder::IsValidMtl()
+{
+    lw::ui::FlexGrid &g = *m_grdPage;
+    const int codeCol = g.colIndex(u"CLCode");
+    const int amountCol = g.colIndex(u"Amount");
+    for (int r = g.fixedRows(); r < g.rows(); ++r) {
+        const QString code = codeCol < 0 ? QString() : g.textMatrix(r, codeCol).trimmed();
+        const QString name = g.colIndex(u"CLName") < 0 ? QString() : g.textMatrix(r, g.colIndex(u"CLName")).trimmed();
+        if (code.isEmpty() && name.isEmpty())
+            continue;  // a blank line is dropped by the save
+        const int shown = r - g.fixedRows() + 1;
+        if (code.isEmpty()) {
+            lw::MsgBox(QStringLiteral("第%1行商品编号为空，无法保存！").arg(shown), lw::vbExclamation);
+            return false;
+        }
+        // The stock-take records differences of zero as well; every other bill moves a quantity.
+        if (amountCol >= 0 && m_type.OrderType != 56) {
+            const auto amount = lwconv::strictNumber(g.textMatrix(r, amountCol).trimmed());
+            if (!amount || *amount == 0) {
+                lw::MsgBox(QStringLiteral("第%1行商品【%2】数量为零或不是数字，无法保存！").arg(shown).arg(code), lw::vbExclamation);
+                return false;
+            }
+        }
+    }
+    return true;
+}

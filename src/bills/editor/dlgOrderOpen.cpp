@@ -1,0 +1,369 @@
+// Opening the bill editor: the window's controls, its tool bar and keys, Init, the load, closing.
+#include "bills/editor/dlgOrder.h"
+
+#include "bills/clsOrder.h"
+#include "bills/mdlJxcLines.h"
+#include "bills/mdlJxcOperMenu.h"
+#include "bills/mdlJxcOrder.h"
+#include "bills/mdlSystemOrderCode.h"
+#include "core/mdlFile.h"
+#include "core/mdlIcons.h"
+#include "core/mdlRegPos.h"
+#include "fields/ControlItems.h"
+#include "grid/mdlGridCache.h"
+#include "grid/mdlGridEditList.h"
+#include "grid/mdlGridLoad.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "startup/mdlSystemStartup.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct OrderButton {
+    const char *key;
+    const char *caption;
+};
+
+// The main tool bar, in order; "Oper" carries the operation menu of the bill type.
+constexpr OrderButton kOrderButtons[] = {
+    {"Add", "新增"},   {"Save", "保存"},  {"SaveAdd", "保存新增"}, {"Delete", "删除"}, {"Void", "作废"},
+    {"Audit", "审核"}, {"Exec", "执行"},  {"Oper", "操作"},       {"First", "首张"},  {"Pre", "上张"},
+    {"Next", "下张"},  {"Last", "末张"},  {"Print", "打印"},      {"OK", "确定"},     {"Close", "关闭"},
+};
+
+QLineEdit *orderReadOnlyBox(QWidget *parent, const char *name)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setReadOnly(true);
+    return box;
+}
+
+} // namespace
+
+dlgOrder::dlgOrder(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgOrder"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    buildLayout();
+}
+
+dlgOrder::~dlgOrder() = default;
+
+void dlgOrder::buildLayout()
+{
+    resize(980, 640);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(4, 4, 4, 4);
+    buildToolBar();
+    root->addWidget(m_tbrTop);
+
+    auto *title = new QHBoxLayout;
+    m_lblOrderName = new QLabel(this);
+    m_lblOrderName->setObjectName(QStringLiteral("lblOrderName"));
+    QFont big = m_lblOrderName->font();
+    big.setPointSize(big.pointSize() + 6);
+    big.setBold(true);
+    m_lblOrderName->setFont(big);
+    m_lblFlag = new QLabel(this);
+    m_lblFlag->setObjectName(QStringLiteral("lblFlag"));
+    m_lblFlagF = new QLabel(this);
+    m_lblFlagF->setObjectName(QStringLiteral("lblFlagF"));
+    m_lblSFK = new QLabel(this);
+    m_lblSFK->setObjectName(QStringLiteral("lblSFK"));
+    m_lblSFK->hide();
+    title->addWidget(m_lblOrderName);
+    title->addStretch(1);
+    title->addWidget(m_lblSFK);
+    title->addSpacing(12);
+    title->addWidget(m_lblFlag);
+    title->addSpacing(12);
+    title->addWidget(m_lblFlagF);
+    root->addLayout(title);
+
+    auto *fixed = new QHBoxLayout;
+    fixed->addWidget(new QLabel(QStringLiteral("单号"), this));
+    m_txtCode = new QLineEdit(this);
+    m_txtCode->setObjectName(QStringLiteral("txtCode"));
+    fixed->addWidget(m_txtCode);
+    fixed->addWidget(new QLabel(QStringLiteral("日期"), this));
+    m_dtpDate = new QDateEdit(this);
+    m_dtpDate->setObjectName(QStringLiteral("dtpDate"));
+    m_dtpDate->setCalendarPopup(true);
+    m_dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_dtpDate->setDate(QDate::currentDate());
+    fixed->addWidget(m_dtpDate);
+    fixed->addStretch(1);
+    root->addLayout(fixed);
+    setTabOrder(m_dtpDate, m_txtCode);
+
+    // The header fields of the bill type are created inside this frame (positions in twips).
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrHeader"));
+    scroll->setWidgetResizable(false);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_frameLine = new QWidget;
+    m_frameLine->setObjectName(QStringLiteral("frameLine"));
+    scroll->setWidget(m_frameLine);
+    scroll->setMaximumHeight(210);
+    root->addWidget(scroll);
+    for (int i = 0; i < 3; ++i) {
+        m_txtRemark[i] = new QPlainTextEdit(this);
+        m_txtRemark[i]->setObjectName(QStringLiteral("txtRemark%1").arg(i));
+        m_txtRemark[i]->hide();
+    }
+
+    m_grdPage = new lw::ui::FlexGrid(this);
+    m_grdPage->setObjectName(QStringLiteral("grdPage"));
+    root->addWidget(m_grdPage, 1);
+    m_grdSum = new lw::ui::FlexGrid(this);
+    m_grdSum->setObjectName(QStringLiteral("grdSum"));
+    m_grdSum->setMaximumHeight(28);
+    root->addWidget(m_grdSum);
+    connect(m_grdPage, &lw::ui::FlexGrid::afterEdit, this, [this](int r, int c) { onGridEdited(r, c); });
+
+    auto *makers = new QHBoxLayout;
+    makers->addWidget(new QLabel(QStringLiteral("制单人"), this));
+    m_txtBillMan = orderReadOnlyBox(this, "txtBillMan");
+    makers->addWidget(m_txtBillMan);
+    makers->addWidget(new QLabel(QStringLiteral("制单日期"), this));
+    m_txtBillDate = orderReadOnlyBox(this, "txtBillDate");
+    makers->addWidget(m_txtBillDate);
+    makers->addWidget(new QLabel(QStringLiteral("审核人"), this));
+    m_txtAuthMan = orderReadOnlyBox(this, "txtAuthMan");
+    makers->addWidget(m_txtAuthMan);
+    makers->addWidget(new QLabel(QStringLiteral("审核日期"), this));
+    m_txtAuthDate = orderReadOnlyBox(this, "txtAuthDate");
+    makers->addWidget(m_txtAuthDate);
+    root->addLayout(makers);
+
+    connect(m_txtCode, &QLineEdit::textEdited, this, [this] {
+        if (mbLoaded)
+            mbChanged = true;
+    });
+    connect(m_dtpDate, &QDateEdit::dateChanged, this, [this] {
+        if (mbLoaded)
+            mbChanged = true;
+    });
+
+    // The window's keys: the OK command, save, print, close.
+    const struct {
+        QKeySequence key;
+        const char *command;
+    } keys[] = {{QKeySequence(Qt::Key_F5), "OK"},    {QKeySequence(Qt::Key_F7), "OK"},
+                {QKeySequence(Qt::Key_F8), "OK"},    {QKeySequence(Qt::Key_F9), "Save"},
+                {QKeySequence(Qt::Key_F10), "Print"}, {QKeySequence(Qt::CTRL | Qt::Key_P), "Preview"}};
+    for (const auto &k : keys) {
+        auto *sc = new QShortcut(k.key, this);
+        sc->setContext(Qt::WindowShortcut);
+        const QString command = QString::fromLatin1(k.command);
+        connect(sc, &QShortcut::activated, this, [this, command] { RunCommand(command); });
+    }
+}
+
+void dlgOrder::buildToolBar()
+{
+    m_tbrTop = new QToolBar(this);
+    m_tbrTop->setObjectName(QStringLiteral("tbrTop"));
+    m_tbrTop->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    for (const OrderButton &b : kOrderButtons) {
+        const QString key = QString::fromLatin1(b.key);
+        QAction *a = m_tbrTop->addAction(lwcore::IconForKey(key), QString::fromUtf8(b.caption));
+        a->setObjectName(key);
+        a->setProperty("Key", key);
+        if (key == QLatin1String("Oper")) {
+            a->setMenu(new QMenu(this));
+            if (auto *button = qobject_cast<QToolButton *>(m_tbrTop->widgetForAction(a)))
+                button->setPopupMode(QToolButton::InstantPopup);
+            connect(a->menu(), &QMenu::triggered, this, [this](QAction *item) { RunCommand(item->objectName()); });
+            continue;
+        }
+        connect(a, &QAction::triggered, this, [this, key] { RunCommand(key); });
+    }
+}
+
+QAction *dlgOrder::Action(const QString &key) const
+{
+    for (QAction *a : m_tbrTop->actions())
+        if (a->objectName() == key)
+            return a;
+    return nullptr;
+}
+
+bool dlgOrder::Init(std::shared_ptr<clsOrder> cOrder, int lngID, int lngModal, int lngObjID, const QString &strMsg)
+{
+    mlngModal = lngModal;
+    mlngObjID = lngObjID;
+    mlngID = lngID;
+    mlSeeMode = 0;
+    QString why;
+    if (!mdlBillEditor::ReadBillType(lngID, m_type, &why)) {
+        // A window for a type without its definition would save bills nobody can find again.
+        m_initialised = false;
+        mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("Init"), QStringLiteral("cOrder"), why);
+        lw::MsgBox(why, lw::vbExclamation);
+        return false;
+    }
+    mbChanged = false;
+    mcOrder = std::move(cOrder);
+    mstrMsg = strMsg;
+    mRet = 2;
+    mlAuthMode = mcOrder && mcOrder->OperType == 5 ? 1 : 0;
+    m_initialised = true;
+    return true;
+}
+
+void dlgOrder::showEvent(QShowEvent *event)
+{
+    if (!m_formLoaded)
+        LoadForm();
+    QDialog::showEvent(event);
+}
+
+void dlgOrder::layoutGrids()
+{
+    if (m_type.ChildGridType != 0) {
+        mdlGridEx::InitGrid(m_grdPage, m_type.ChildGridType, true, 0);
+        mdlGridEx::InitGrid(m_grdSum, m_type.ChildGridType, false, 0);
+        mdlGridEx::InitGridComboList(m_grdPage, m_type.ChildGridType, true);
+        m_grdSum->setEditable(0);
+        m_grdSum->setRows(m_grdSum->fixedRows() + 1);
+        m_grdPage->attachFooter(m_grdSum);
+    } else {
+        m_grdPage->hide();
+        m_grdSum->hide();
+    }
+}
+
+bool dlgOrder::LoadForm()
+{
+    if (m_formLoaded)
+        return true;
+    m_formLoaded = true;
+    if (!m_initialised)
+        return false;
+    mbLoaded = false;
+    mbSaved = false;
+    m_lblOrderName->setText(m_type.Caption);
+    layoutGrids();
+    InitDynamicControl();
+    if (QAction *oper = Action(QStringLiteral("Oper"))) {
+        oper->setVisible(true);
+        mdlJxc::InitOperMenu(m_tbrTop, m_type.OrderType);
+    }
+    // The types whose state is not audited hide the audit fields.
+    const int t = m_type.OrderType;
+    if (t == 3 || t == 46 || t == 47 || t == 48) {
+        m_lblFlag->hide();
+        m_txtAuthMan->hide();
+        m_txtAuthDate->hide();
+    }
+    if (!mcOrder) {
+        startNewBill();
+    } else {
+        std::shared_ptr<Recordset> rs;
+        auto stored = std::make_shared<clsOrder>();
+        stored->Code = mcOrder->Code;
+        stored->SetOrderType(m_type.OrderType);
+        mdlJxc::BillError error;
+        if (!mcOrder->Code.isEmpty() && mdlJxc::GetOrderInfo(*stored, m_type.OrderType, rs, &error)) {
+            stored->OperType = mcOrder->OperType;
+            mcOrder = stored;
+            mlngOperType = 3;
+        } else {
+            // A code that is not stored starts a new bill for the object's partner and discount.
+            const clsOrder given = *mcOrder;
+            startNewBill();
+            mcOrder->Customer = given.Customer;
+            mcOrder->Vender = given.Vender;
+            mcOrder->CustomerCode = given.CustomerCode;
+            mcOrder->MemGrade = given.MemGrade;
+            mcOrder->Agio = given.Agio;
+        }
+        LoadUIFromOrder(mcOrder);
+    }
+    if (mlngModal == 1 && !mstrMsg.isEmpty())
+        m_lblFlag->setText(mstrMsg);
+    QString caption = m_type.Caption;
+    if (mlSeeMode == 1)
+        caption += QStringLiteral("[查看模式]");
+    else if (mlSeeMode == 2)
+        caption += QStringLiteral("[查找模式]");
+    setWindowTitle(caption);
+    mdlReg::LoadFormPosEx(this, mlSeeMode != 0 ? QString::number(mlngID) + QStringLiteral("_1") : QString::number(mlngID));
+    mbLoaded = true;
+    mbChanged = false;
+    UpdateCommandStates();
+    return true;
+}
+
+bool dlgOrder::askSaveChanged(const QString &question)
+{
+    if (!mcOrder || mcOrder->CheckFlag != 0 || !mbChanged || mlSeeMode != 0 || m_locked)
+        return true;
+    if (lw::MsgBox(question, lw::vbQuestion | lw::vbYesNo) != lw::vbYes)
+        return true;
+    // A failed save keeps the user on the bill: nothing typed is lost.
+    return ProcSaveOrder(false);
+}
+
+bool dlgOrder::queryClose()
+{
+    if (m_formLoaded && m_initialised && mcOrder && mcOrder->CheckFlag == 0 && mbChanged && mlSeeMode == 0 && !m_locked) {
+        const int answer = lw::MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), lw::vbQuestion | lw::vbYesNo);
+        if (answer == lw::vbYes) {
+            // Saved or not, the window stays open with the bill: the user sees the outcome.
+            ProcSaveOrder(false);
+            return false;
+        }
+    }
+    mbChanged = false;
+    return true;
+}
+
+void dlgOrder::finishClose()
+{
+    if (m_closed || !m_formLoaded || !m_initialised)
+        return;
+    m_closed = true;
+    mdlReg::SaveFormPosEx(this, mlSeeMode != 0 ? QString::number(mlngID) + QStringLiteral("_1") : QString::number(mlngID));
+    if (m_type.ChildGridType != 0)
+        mdlGridEx::SaveGridColWidth(m_grdPage, m_type.ChildGridType);
+    mdlSystem::UpdateOrderNumber(m_type.OrderType, -1);
+}
+
+void dlgOrder::closeEvent(QCloseEvent *event)
+{
+    if (!queryClose()) {
+        event->ignore();
+        return;
+    }
+    finishClose();
+    QDialog::closeEvent(event);
+}
+
+void dlgOrder::reject()
+{
+    // Esc and the Close command ask the same question as the window's close box.
+    if (!queryClose())
+        return;
+    finishClose();
+    QDialog::reject();
+}

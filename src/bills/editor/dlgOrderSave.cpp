@@ -1,0 +1,363 @@
+// Saving a bill and the bill commands new, modify, delete and void. Every change goes to the bill store
+// as one unit of work on a copy of the bill object: the window's object takes the result only when the
+// unit committed, so a refusal or failure leaves both the database and the window as they were.
+#include "bills/editor/dlgOrder.h"
+
+#include "bills/clsOrder.h"
+#include "bills/mdlJxcFee.h"
+#include "bills/mdlJxcGuards.h"
+#include "bills/mdlJxcLines.h"
+#include "bills/mdlJxcOrder.h"
+#include "core/SystemConv.h"
+#include "core/mdlAccountParm.h"
+#include "core/mdlFile.h"
+#include "goods/clsMtl.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+// The hourglass for the length of a save.
+class SaveWaitCursor {
+public:
+    SaveWaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~SaveWaitCursor() { QApplication::restoreOverrideCursor(); }
+    SaveWaitCursor(const SaveWaitCursor &) = delete;
+    SaveWaitCursor &operator=(const SaveWaitCursor &) = delete;
+};
+
+// Columns the line store sets itself: the row writer leaves them alone.
+bool saveStoreOwnsColumn(const QString &key)
+{
+    static const char *const own[] = {"ID", "BillCode", "OrderNo", "PreID", "IOType", "CKName", "CostPrice", "AmountExec", "EditFlag"};
+    for (const char *o : own)
+        if (key.compare(QLatin1String(o), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// ADO type codes of number and date columns.
+bool saveIsNumberType(int t)
+{
+    return t == 2 || t == 3 || t == 4 || t == 5 || t == 6 || t == 11 || t == 14 || t == 16 || t == 17 || t == 20
+           || t == 131 || t == 139;
+}
+bool saveIsDateType(int t)
+{
+    return t == 7 || t == 133 || t == 134 || t == 135;
+}
+
+QString saveCell(const lw::ui::FlexGrid &g, int r, const char *key)
+{
+    const int c = g.colIndex(QString::fromLatin1(key));
+    return c < 0 ? QString() : g.textMatrix(r, c).trimmed();
+}
+
+// The goods lines of the grid for the line store; each writes the grid's other columns by name.
+QList<mdlJxc::BillLine> saveGoodsLines(const lw::ui::FlexGrid &g, bool withWriter)
+{
+    QList<mdlJxc::BillLine> lines;
+    for (int r = g.fixedRows(); r < g.rows(); ++r) {
+        mdlJxc::BillLine l;
+        const auto stored = g.rowData(r).object<clsMtl>();
+        l.ID = stored && stored->ID > 0 ? int(stored->ID) : -1;
+        l.OrderNo = r - g.fixedRows() + 1;
+        l.Code = saveCell(g, r, "CLCode");
+        l.Name = saveCell(g, r, "CLName");
+        l.Unit = saveCell(g, r, "Unit");
+        l.Amount = lwconv::leadingNumber(saveCell(g, r, "Amount"));
+        l.Price = lwconv::leadingNumber(saveCell(g, r, "Price"));
+        l.SumP = lwconv::leadingNumber(saveCell(g, r, "SumP"));
+        l.PiHao = saveCell(g, r, "PiHao");
+        l.Remark = saveCell(g, r, "Remark");
+        l.RelBillCode = saveCell(g, r, "RelBillCode");
+        l.RelOrderType = lwconv::leadingLongOrZero(saveCell(g, r, "RelOrderType"));
+        if (!withWriter) {
+            lines << l;
+            continue;
+        }
+        const lw::ui::FlexGrid *grid = &g;
+        const mdlJxc::BillLine fields = l;
+        l.serial = [grid, r, fields](Recordset &rs) {
+            auto set = [&rs](const QString &name, const QVariant &v) {
+                if (rs.HasField(name))
+                    rs.Fields(name).SetValue(v);
+            };
+            for (int c = grid->fixedCols(); c < grid->cols(); ++c) {
+                const QString key = grid->colKey(c);
+                if (key.isEmpty() || saveStoreOwnsColumn(key) || !rs.HasField(key))
+                    continue;
+                const QString text = grid->textMatrix(r, c).trimmed();
+                const int type = rs.Fields(key).Type();
+                if (saveIsNumberType(type))
+                    set(key, lwconv::leadingNumber(text));
+                else if (saveIsDateType(type)) {
+                    const auto d = lwconv::dateFromText(text);
+                    set(key, d ? QVariant(*d) : QVariant());
+                } else
+                    set(key, text);
+            }
+            // The goods line's own fields, whatever the grid shows.
+            set(QStringLiteral("CLCode"), fields.Code);
+            set(QStringLiteral("CLName"), fields.Name);
+            set(QStringLiteral("Unit"), fields.Unit);
+            set(QStringLiteral("Amount"), fields.Amount);
+            set(QStringLiteral("Price"), fields.Price);
+            set(QStringLiteral("SumP"), fields.SumP);
+            set(QStringLiteral("PiHao"), fields.PiHao.isEmpty() ? QVariant() : QVariant(fields.PiHao));
+            set(QStringLiteral("Remark"), fields.Remark);
+        };
+        lines << l;
+    }
+    return lines;
+}
+
+bool saveDataRows(const lw::ui::FlexGrid &g)
+{
+    return g.rows() > g.fixedRows();
+}
+
+} // namespace
+
+QList<mdlJxc::BillLine> dlgOrder::GridGoodsLines(bool withWriter) const
+{
+    return saveGoodsLines(*m_grdPage, withWriter);
+}
+
+bool dlgOrder::hasStoredBill() const
+{
+    return mcOrder && mcOrder->ID > 0;
+}
+
+bool dlgOrder::voucherBalanced()
+{
+    const lw::ui::FlexGrid &g = *m_grdPage;
+    const int dc = g.colIndex(u"DebitMoney");
+    const int cc = g.colIndex(u"CreditMoney");
+    const double debit = dc < 0 ? 0 : g.columnSum(dc);
+    const double credit = cc < 0 ? 0 : g.columnSum(cc);
+    return mdlBillEditor::SameMoney(debit, credit, gMoneyLen);
+}
+
+bool dlgOrder::saveUnit(clsOrder &order, bool isNew, QString &failure)
+{
+    mdlJxc::BillError error;
+    bool ok = false;
+    const bool hasLines = m_type.ChildGridType != 0 && !m_type.TablePropName.isEmpty();
+    if (hasLines && m_type.PropType == mdlBillEditor::PropGoods) {
+        QList<mdlJxc::BillLine> lines = saveGoodsLines(*m_grdPage, true);
+        ok = mdlJxc::SaveGoodsBill(order, lines, isNew, &error, m_grdPage->colIndex(u"Amount") >= 0);
+    } else {
+        Quarrydb11 *db = mdlJxc::billDb();
+        if (!db) {
+            failure = QStringLiteral("没有打开的账套");
+            return false;
+        }
+        DbTransaction tx(*db);
+        ok = tx.ok() && mdlJxc::AddEditOrder(order, isNew ? 2 : 3, &error);
+        if (ok && hasLines && m_type.PropType == mdlBillEditor::PropFee)
+            ok = mdlJxc::SaveFee(order.Code, *m_grdPage, m_type.OrderType, m_type.TablePropName, &error);
+        else if (ok && hasLines && m_type.PropType == mdlBillEditor::PropVoucher)
+            ok = mdlJxc::SaveCWDetail(order.Code, *m_grdPage, m_type.OrderType, m_type.TablePropName, &error);
+        ok = ok && mdlJxc::UpdateCrmInfoByOrder(order, &error);
+        if (ok && !tx.commit()) {
+            ok = false;
+            error.text = db->GetLastError();
+        }
+        if (!ok)
+            tx.rollback();
+    }
+    if (!ok) {
+        failure = error.text;
+        mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("ProcSaveOrder"), QStringLiteral("cOrder"), failure);
+    }
+    return ok;
+}
+
+bool dlgOrder::ProcSaveOrder(bool bAddNew)
+{
+    if (!mcOrder)
+        return false;
+    if (mcOrder->CheckFlag == 1) {
+        lw::MsgBox(QStringLiteral("单据已经审核过，不能修改!"), lw::vbInformation);
+        return false;
+    }
+    if (mcOrder->FlagE == -1) {
+        lw::MsgBox(QStringLiteral("单据已经作废，不能修改!"), lw::vbExclamation);
+        return false;
+    }
+    SaveWaitCursor wait;
+    clsOrder work = *mcOrder;
+    if (!SaveUIToOrder(work))
+        return false;
+    if (m_type.ChildGridType > 0 && !saveDataRows(*m_grdPage)) {
+        lw::MsgBox(QStringLiteral("单据没有数据，将无法保存！"), lw::vbExclamation);
+        return false;
+    }
+    if (m_type.PropType == mdlBillEditor::PropGoods && m_type.ChildGridType > 0 && !IsValidMtl())
+        return false;
+    if (m_type.PropType == mdlBillEditor::PropVoucher && !voucherBalanced()) {
+        lw::MsgBox(QStringLiteral("借贷不平衡，请重新输入借方或者贷方金额！"), lw::vbExclamation);
+        return false;
+    }
+    const bool isNew = work.ID <= 0;
+    if (mlngMsgID > 0 && mdlSystem::IsNotValidOperMsg(mlngMsgID, isNew ? 2 : 3))
+        return false;
+    if (!isNew) {
+        QString text;
+        if (mdlJxc::IsHasYY(work, text)) {
+            lw::MsgBox(QStringLiteral("该单据已被引用，无法修改或删除！\r") + text, lw::vbExclamation);
+            return false;
+        }
+        if (work.FlagE > 0) {
+            lw::MsgBox(QStringLiteral("该单据已经执行，无法修改或删除，请先点击【操作】-【反执行】！"), lw::vbExclamation);
+            return false;
+        }
+    }
+    work.OperType = isNew ? 2 : 3;
+    const QString typedCode = work.Code;
+    QString failure;
+    if (!saveUnit(work, isNew, failure)) {
+        lw::MsgBox(QStringLiteral("保存失败") + failure, lw::vbExclamation);
+        return false;
+    }
+    // The unit committed: the window's bill is now the stored one.
+    std::shared_ptr<Recordset> rs;
+    auto stored = std::make_shared<clsOrder>();
+    stored->Code = work.Code;
+    stored->SetOrderType(m_type.OrderType);
+    if (!mdlJxc::GetOrderInfo(*stored, m_type.OrderType, rs))
+        *stored = work;
+    mbSaved = true;
+    mbChanged = false;
+    mlngOperType = 3;
+    LoadUIFromOrder(stored);
+    QString done = isNew ? QStringLiteral("已经成功保存到数据库中!") : QStringLiteral("保存或修改单据成功！");
+    if (work.Code != typedCode)
+        done += QStringLiteral("\r单据号【%1】已被使用，本单据保存为【%2】。").arg(typedCode, work.Code);
+    lw::MsgBox(done, lw::vbInformation);
+    refreshOpener();
+    if (bAddNew)
+        ProcOrder(2, true);
+    return true;
+}
+
+bool dlgOrder::ProcOrder(int lngMode, bool bCheck)
+{
+    Q_UNUSED(bCheck)
+    if (lngMode != 2 && lngMode != 3 && lngMode != 4 && lngMode != 9)
+        return false;
+    if (mlngMsgID > 0 && mdlSystem::IsNotValidOperMsg(mlngMsgID, lngMode == 9 ? 4 : lngMode))
+        return false;
+    switch (lngMode) {
+    case 2: {
+        if (mcOrder && !mcOrder->Code.isEmpty() && !hasStoredBill() && !mbChanged)
+            return false;  // the new bill on the screen is still empty
+        if (mbChanged && mcOrder && mcOrder->CheckFlag == 0 && !m_locked) {
+            if (lw::MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), lw::vbQuestion | lw::vbYesNo) == lw::vbYes
+                && !ProcSaveOrder(false))
+                return false;  // stay on the bill that could not be saved
+        }
+        startNewBill();
+        UpdateCommandStates();
+        return true;
+    }
+    case 3:
+        if (!mcOrder) {
+            lw::MsgBox(QStringLiteral("还未选定单据修改，请先选择！"), lw::vbExclamation);
+            return false;
+        }
+        return ProcSaveOrder(false);
+    case 4: {
+        if (!mcOrder) {
+            lw::MsgBox(QStringLiteral("还未选定单据删除，请先选择！"), lw::vbExclamation);
+            return false;
+        }
+        if (!hasStoredBill()) {
+            lw::MsgBox(QStringLiteral("单据还未增加到数据库，无法删除！"), lw::vbExclamation);
+            return false;
+        }
+        QString text;
+        if (mdlJxc::IsHasYY(*mcOrder, text)) {
+            lw::MsgBox(QStringLiteral("该单据已被引用，无法修改或删除！\r") + text, lw::vbExclamation);
+            return false;
+        }
+        if (mcOrder->CheckFlag == 1) {
+            lw::MsgBox(QStringLiteral("该单据已被审核，无法修改或删除，请先反审！"), lw::vbExclamation);
+            return false;
+        }
+        if (mcOrder->FlagE > 0) {
+            lw::MsgBox(QStringLiteral("该单据已经执行，无法修改或删除，请先反执行！"), lw::vbExclamation);
+            return false;
+        }
+        if (lw::MsgBox(QStringLiteral("确实要删除单据【编号=") + mcOrder->Code + QStringLiteral("】的单据吗？"),
+                       lw::vbQuestion | lw::vbYesNo) != lw::vbYes)
+            return false;
+        clsOrder work = *mcOrder;
+        work.OperType = 4;
+        mdlJxc::BillError error;
+        if (!mdlJxc::DelOrder(work, &error)) {
+            mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("ProcOrder"), QStringLiteral("cOrder"), error.text);
+            lw::MsgBox(QStringLiteral("删除单据失败") + error.text, lw::vbExclamation);
+            return false;
+        }
+        mbChanged = false;
+        if (mCtrlItems)
+            mCtrlItems->ClearText();
+        clearLines();
+        mcOrder.reset();
+        m_txtCode->clear();
+        // The editor goes on with the first bill of the type, or stays empty when none is left.
+        if (!FindOrder(2))
+            UpdateCommandStates();
+        return true;
+    }
+    case 9: {
+        if (!mcOrder) {
+            lw::MsgBox(QStringLiteral("还未选定单据修改，请先选择！"), lw::vbExclamation);
+            return false;
+        }
+        if (!hasStoredBill()) {
+            lw::MsgBox(QStringLiteral("单据还未增加到数据库，无法作废！"), lw::vbExclamation);
+            return false;
+        }
+        if (mcOrder->FlagE == -1) {
+            lw::MsgBox(QStringLiteral("单据已经作废！"), lw::vbExclamation);
+            return false;
+        }
+        QString text;
+        if (mdlJxc::IsHasYY(*mcOrder, text)) {
+            lw::MsgBox(QStringLiteral("该单据已被引用，无法作废！\r") + text, lw::vbExclamation);
+            return false;
+        }
+        if (lw::MsgBox(QStringLiteral("单据作废后将无法恢复，确实要作废单据【编号=") + mcOrder->Code + QStringLiteral("】的单据吗？"),
+                       lw::vbQuestion | lw::vbYesNo) != lw::vbYes)
+            return false;
+        clsOrder work = *mcOrder;
+        work.OperType = 9;
+        mdlJxc::BillError error;
+        if (!mdlJxc::CancelOrder(work, &error)) {
+            mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("ProcOrder"), QStringLiteral("cOrder"), error.text);
+            lw::MsgBox(QStringLiteral("作废单据失败") + error.text, lw::vbExclamation);
+            return false;
+        }
+        mcOrder->FlagE = -1;
+        mcOrder->OperType = 9;
+        mbChanged = false;
+        LoadUIFromOrder(mcOrder);
+        return true;
+    }
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,375 @@
+// Audit and execute, moving between the bills of the type, the commands by key and their states, and
+// the hand-over of printing.
+#include "bills/editor/dlgOrder.h"
+
+#include "bills/BillTables.h"
+#include "bills/clsOrder.h"
+#include "bills/mdlJxcBuild.h"
+#include "bills/mdlJxcFee.h"
+#include "bills/mdlJxcOrder.h"
+#include "core/Registry.h"
+#include "core/mdlAccountParm.h"
+#include "core/mdlFile.h"
+#include "core/mdlSession.h"
+#include "core/mdlFilePaths.h"
+#include "core/mdlSystemProgress.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "startup/mdlSystemStartup.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+
+// The warehouse names of gUserCKList ('a','b'): the quotes are the list's, the names are bound values.
+QStringList statesWarehouses(const QString &list)
+{
+    QStringList names;
+    for (QString part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        part = part.trimmed();
+        if (part.size() >= 2 && part.startsWith(QLatin1Char('\'')) && part.endsWith(QLatin1Char('\'')))
+            part = part.mid(1, part.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        if (!part.isEmpty())
+            names << part;
+    }
+    return names;
+}
+
+// The bill type a generation key of the operation menu makes from the bill shown.
+int statesGeneratedType(const QString &key)
+{
+    static const struct {
+        const char *key;
+        int type;
+    } map[] = {{"buildcgrkd", 31}, {"buildxsckd", 41}, {"buildcgthd", 33}, {"buildxsthd", 42},
+               {"buildcklld", 51}, {"buildscddtocgdd", 1}, {"BuildLLD", 51}};
+    for (const auto &m : map)
+        if (key == QLatin1String(m.key))
+            return m.type;
+    return 0;
+}
+
+} // namespace
+
+bool dlgOrder::ProcAudit()
+{
+    if (!mcOrder)
+        return false;
+    const int lAudit = mcOrder->CheckFlag == 1 ? 0 : 1;
+    if (mlngMsgID > 0 && mdlSystem::IsNotValidOperMsg(mlngMsgID, 5))
+        return false;
+    if (mcOrder->FlagE == -1) {
+        lw::MsgBox(lAudit ? QStringLiteral("单据已经作废，不能审核！") : QStringLiteral("单据已经作废，不能反审核！"), lw::vbExclamation);
+        return false;
+    }
+    if (!hasStoredBill()) {
+        lw::MsgBox(QStringLiteral("还未选择单据！请选择单据！或先保存当前单据！"), lw::vbExclamation);
+        return false;
+    }
+    if (lAudit == 1 && mbChanged) {
+        // An audit locks the bill: what is on the screen is saved first, or nothing is audited.
+        if (lw::MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), lw::vbQuestion | lw::vbYesNo) != lw::vbYes)
+            return false;
+        if (!ProcSaveOrder(false))
+            return false;
+    }
+    if (lAudit == 0 && gAuditSame == 1 && mcOrder->AuthMan != gCurUserName) {
+        lw::MsgBox(QStringLiteral("系统设置了单据审核和反审核必须是同一个人！该单据被[") + mcOrder->AuthMan
+                       + QStringLiteral("]审核，请联系[") + mcOrder->AuthMan + QStringLiteral("反审]"),
+                   lw::vbInformation);
+        return false;
+    }
+    clsOrder work = *mcOrder;
+    work.CheckFlag = lAudit;
+    work.AuthDate = lAudit ? QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+    work.AuthMan = lAudit ? gCurUserName : QString();
+    mdlJxc::BillError error;
+    if (!mdlJxc::SaveEditOrder(work, &error)) {
+        mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("ProcAudit"), QStringLiteral("cOrder"), error.text);
+        lw::MsgBox(QStringLiteral("无法完成此操作"), lw::vbExclamation);
+        return false;  // the window keeps the bill's previous state
+    }
+    *mcOrder = work;
+    mbChanged = false;
+    LoadUIFromOrder(mcOrder);
+    if (lAudit == 1) {
+        if (m_type.OrderType >= 10) {
+            lw::MsgBox(QStringLiteral("单据审核成功！"), lw::vbInformation);
+        } else if (mcOrder->YUSFK > 0) {
+            mdlJxc::BillError advance;
+            if (mdlJxc::BuildYSFKOrder(*mcOrder, m_dtpDate->date().toString(QStringLiteral("yyyy-MM-dd")), &advance))
+                lw::MsgBox(mdlJxc::AdvanceBillMessage(), lw::vbExclamation);
+            else if (advance.isError())
+                mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("ProcAudit"), QStringLiteral("cOrder"), advance.text);
+        }
+    } else {
+        lw::MsgBox(QStringLiteral("单据反审核成功！"), lw::vbInformation);
+    }
+    return true;
+}
+
+bool dlgOrder::ProcExecute()
+{
+    if (!mcOrder)
+        return false;
+    const int lExec = mcOrder->FlagE > 0 ? 0 : 1;
+    if (mlngMsgID > 0 && mdlSystem::IsNotValidOperMsg(mlngMsgID, 6))
+        return false;
+    if (mcOrder->FlagE == -1) {
+        lw::MsgBox(QStringLiteral("单据已经作废，不能执行！"), lw::vbExclamation);
+        return false;
+    }
+    if (!hasStoredBill()) {
+        lw::MsgBox(QStringLiteral("当前单据还未保存到数据库中，或者还未选择单据！请先保存当前单据或重新选择单据！"), lw::vbExclamation);
+        return false;
+    }
+    if (lExec == 1 && mbChanged) {
+        if (lw::MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), lw::vbQuestion | lw::vbYesNo) != lw::vbYes)
+            return false;
+        if (!ProcSaveOrder(false))
+            return false;
+    }
+    clsOrder work = *mcOrder;
+    work.FlagE = lExec;
+    mdlJxc::BillError error;
+    if (!mdlJxc::SaveEditOrder(work, &error)) {
+        mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("ProcExec"), QStringLiteral("cOrder"), error.text);
+        lw::MsgBox(QStringLiteral("无法完成此操作"), lw::vbExclamation);
+        return false;
+    }
+    *mcOrder = work;
+    mbChanged = false;
+    LoadUIFromOrder(mcOrder);
+    lw::MsgBox(lExec ? QStringLiteral("单据执行成功！") : QStringLiteral("单据反执行成功！"), lw::vbInformation);
+    return true;
+}
+
+dlgOrder::FindQuery dlgOrder::FindOrderQuery(int lDirect) const
+{
+    FindQuery q;
+    const QString t = m_type.TableName;
+    const int n = m_type.OrderType;
+    // The bills the user may see: those of his warehouses, else (with OnlySeeMe) his own.
+    QString f;
+    QVariantList fp;
+    const QStringList warehouses = statesWarehouses(gUserCKList);
+    if (!warehouses.isEmpty() && t == QLatin1String("JXC_IOCK")) {
+        QStringList marks;
+        for (int i = 0; i < warehouses.size(); ++i)
+            marks << QStringLiteral("?");
+        const QString in = marks.join(QLatin1Char(','));
+        f = QStringLiteral(" And (InCK In (") + in + QStringLiteral(") Or OutCK In (") + in + QStringLiteral("))");
+        for (const QString &w : warehouses)
+            fp << w;
+        for (const QString &w : warehouses)
+            fp << w;
+    } else if (gOnlySeeMe == 1 && (mlngMsgID <= 0 || mdlSystem::IsNotValidOper(mlngMsgID, 5))) {
+        f = QStringLiteral(" And BillMan = ?");
+        fp << gCurUserName;
+    }
+    const qint64 x = mcOrder ? mcOrder->ID : 0;
+    auto firstOrLast = [&](const char *fn) {
+        q.sql = QStringLiteral("Select * From ") + t + QStringLiteral(" Where OrderType = ? And ID = (Select ")
+                + QLatin1String(fn) + QStringLiteral("(ID) From ") + t + QStringLiteral(" Where OrderType = ?") + f
+                + QStringLiteral(")");
+        q.params = QVariantList{n, n} + fp;
+    };
+    switch (lDirect) {
+    case 0:
+        firstOrLast("Min");
+        break;
+    case 1:
+        if (x > 0) {
+            q.sql = QStringLiteral("Select Top 1 * From ") + t + QStringLiteral(" Where OrderType = ? And ID < ?") + f
+                    + QStringLiteral(" Order By ID Desc");
+            q.params = QVariantList{n, x} + fp;
+        } else {
+            firstOrLast("Max");
+        }
+        break;
+    case 2:
+        if (!mcOrder) {
+            q.sql = QStringLiteral("Select Top 1 * From ") + t + QStringLiteral(" Where OrderType = ?") + f
+                    + QStringLiteral(" And ID > 0 Order By ID");
+            q.params = QVariantList{n} + fp;
+        } else if (x > 0) {
+            q.sql = QStringLiteral("Select Top 1 * From ") + t + QStringLiteral(" Where OrderType = ? And ID > ?") + f
+                    + QStringLiteral(" Order By ID");
+            q.params = QVariantList{n, x} + fp;
+        }
+        break;
+    case 3:
+        firstOrLast("Max");
+        break;
+    default:
+        break;
+    }
+    return q;
+}
+
+bool dlgOrder::FindOrder(int lDirect)
+{
+    if (mcOrder && mcOrder->CheckFlag == 0 && mbChanged && !m_locked) {
+        if (lw::MsgBox(QStringLiteral("单据已经改变，是否保存新单据?"), lw::vbQuestion | lw::vbYesNo) == lw::vbYes
+            && !ProcSaveOrder(false))
+            return false;  // stay on the bill that could not be saved
+    }
+    const FindQuery q = FindOrderQuery(lDirect);
+    if (q.sql.isEmpty())
+        return false;
+    Quarrydb11 *db = mdlJxc::billDb();
+    if (!db)
+        return false;
+    auto rs = db->OpenRsParams(q.sql, q.params);
+    if (!rs) {
+        mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("FindOrder"), QStringLiteral("cOrder"), db->GetLastError());
+        return false;
+    }
+    if (rs->RecordCount() < 1) {
+        lw::MsgBox(lDirect == 1   ? QStringLiteral("已经是最前项了")
+                   : lDirect == 2 ? QStringLiteral("已经是最后项了")
+                                  : QStringLiteral("数据库中不存在记录！"),
+                   lw::vbExclamation);
+        return false;
+    }
+    rs->MoveFirst();
+    auto order = std::make_shared<clsOrder>();
+    order->Code = rs->Fields(QStringLiteral("Code")).Text();
+    order->SetOrderType(m_type.OrderType);
+    order->InOutType = m_type.InOutType;
+    std::shared_ptr<Recordset> header;
+    mdlJxc::GetOrderInfo(*order, m_type.OrderType, header);
+    order->OperType = 3;
+    mlngOperType = 3;
+    LoadUIFromOrder(order);
+    mbChanged = false;
+    return true;
+}
+
+void dlgOrder::print()
+{
+    if (!mcOrder)
+        return;
+    if (mlngMsgID > 0 && mdlSystem::IsNotValidOperMsg(mlngMsgID, 7))
+        return;
+    if (mbChanged && mcOrder->CheckFlag == 0 && !m_locked
+        && lw::MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), lw::vbQuestion | lw::vbYesNo) == lw::vbYes
+        && !ProcSaveOrder(false))
+        return;
+    const lwcore::WindowOpener opener = lwcore::Registry::instance().windowOpener(QStringLiteral("mdlRpt.PrintOrder"));
+    if (!opener) {
+        mdlSystem::ShowNotProvided(QStringLiteral("打印"));
+        return;
+    }
+    // The template of the bill type: Report/<folder of the type>/<base name of its template>.tab.
+    const QString base = QFileInfo(m_type.RptFileName).completeBaseName();
+    const QString templ = QDir(mdlFile::AppPath()).filePath(QStringLiteral("Report/") + m_type.ParentPath + QLatin1Char('/')
+                                                              + (base.isEmpty() ? m_type.Caption : base) + QStringLiteral(".tab"));
+    lwcore::WindowRequest r;
+    r.id = mlngMsgID;
+    r.caption = QStringLiteral("打印");
+    r.target = QStringLiteral("mdlRpt.PrintOrder");
+    r.calls << lwcore::SetupCall{QStringLiteral("PrintOrder"),
+                                 {templ, m_type.ID, m_type.OrderType, mcOrder->Code, mcOrder->ID}};
+    const QString failure = opener(r);
+    if (!failure.isEmpty())
+        mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("PrintOrder"), QStringLiteral("cOrder"), failure);
+}
+
+void dlgOrder::refreshOpener()
+{
+    // The lists that opened the editor take the saved bill back through their own window (OK command).
+}
+
+void dlgOrder::RunCommand(const QString &key)
+{
+    if (!m_formLoaded || !m_initialised)
+        return;
+    if (key == QLatin1String("Add"))
+        ProcOrder(2, true);
+    else if (key == QLatin1String("Save")) {
+        if (ProcSaveOrder(false))
+            mRet = 1;
+    } else if (key == QLatin1String("SaveAdd"))
+        ProcSaveOrder(true);
+    else if (key == QLatin1String("Delete"))
+        ProcOrder(4, true);
+    else if (key == QLatin1String("Void"))
+        ProcOrder(9, true);
+    else if (key == QLatin1String("Audit"))
+        ProcAudit();
+    else if (key == QLatin1String("Exec"))
+        ProcExecute();
+    else if (key == QLatin1String("First"))
+        FindOrder(0);
+    else if (key == QLatin1String("Pre"))
+        FindOrder(1);
+    else if (key == QLatin1String("Next"))
+        FindOrder(2);
+    else if (key == QLatin1String("Last"))
+        FindOrder(3);
+    else if (key == QLatin1String("Print"))
+        print();
+    else if (key == QLatin1String("Preview"))
+        print();
+    else if (key == QLatin1String("OK")) {
+        // OK keeps what is on the screen: a changed bill is saved, and the window closes only then.
+        if (mbChanged && !m_locked && mcOrder && mcOrder->CheckFlag == 0 && !ProcSaveOrder(false))
+            return;
+        mRet = 1;
+        mbChanged = false;
+        accept();
+    } else if (key == QLatin1String("Close"))
+        reject();
+    else if (const int target = statesGeneratedType(key)) {
+        if (!mcOrder || !hasStoredBill()) {
+            lw::MsgBox(QStringLiteral("还未选择单据！请选择单据！或先保存当前单据！"), lw::vbExclamation);
+            return;
+        }
+        if (mcOrder->FlagE == -1) {
+            lw::MsgBox(QStringLiteral("单据已经作废，不能生成单据！"), lw::vbExclamation);
+            return;
+        }
+        mdlJxc::BuildRelOrder(*mcOrder, target, GridGoodsLines(false), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    } else {
+        mdlSystem::ShowNotProvided(Action(key) ? Action(key)->text() : key);
+    }
+    UpdateCommandStates();
+}
+
+void dlgOrder::UpdateCommandStates()
+{
+    const bool have = bool(mcOrder);
+    const bool stored = hasStoredBill();
+    const bool isVoid = have && mcOrder->FlagE == -1;
+    const bool audited = have && mcOrder->CheckFlag == 1;
+    const bool executed = have && mcOrder->FlagE > 0;
+    const bool view = mlSeeMode != 0;
+    auto set = [this](const char *key, bool enabled) {
+        if (QAction *a = Action(QLatin1String(key)))
+            a->setEnabled(enabled);
+    };
+    set("Add", !view);
+    set("Save", !view && have && !audited && !isVoid);
+    set("SaveAdd", !view && have && !audited && !isVoid);
+    set("Delete", !view && stored && !audited && !executed && !isVoid);
+    set("Void", !view && stored && !isVoid);
+    set("Audit", !view && stored && !isVoid);
+    set("Exec", !view && stored && !isVoid);
+    set("Oper", stored && !isVoid);
+    set("Print", have);
+    if (QAction *audit = Action(QStringLiteral("Audit")))
+        audit->setText(audited ? gUnAuditCaption : gAuditCaption);
+    if (QAction *exec = Action(QStringLiteral("Exec")))
+        exec->setText(executed ? QStringLiteral("反执行") : QStringLiteral("执行"));
+}
