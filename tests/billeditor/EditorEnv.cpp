@@ -1,0 +1,114 @@
+#include "EditorEnv.h"
+
+#include "TempDataDir.h"
+
+#include "bills/editor/dlgOrder.h"
+#include "core/mdlAccountDb.h"
+#include "fields/ControlItem.h"
+#include "fields/ControlItems.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+
+namespace lwtest {
+
+namespace {
+
+// The bill types as the product ships them (the store's environment keeps only its own rows).
+void editorRestoreOrderList()
+{
+    TempDataDir dir;
+    const QString path = dir.copyFromBuildData(QStringLiteral("kvcfg.sys"), QStringLiteral("shipped.sys"));
+    Quarrydb11 shipped;
+    shipped.SetDbType(0);
+    shipped.SetDataSource(path);
+    if (!shipped.OpenDb())
+        return;
+    auto rs = shipped.OpenRs(QStringLiteral("Select * From OrderList"));
+    if (!rs)
+        return;
+    gDbSys->ExecSql(QStringLiteral("Delete From OrderList"));
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        QStringList names, marks;
+        QVariantList values;
+        for (int i = 0; i < rs->FieldCount(); ++i) {
+            names << rs->Fields(i).Name();
+            marks << QStringLiteral("?");
+            values << rs->Fields(i).Value();
+        }
+        gDbSys->ExecParams(QStringLiteral("Insert Into OrderList (") + names.join(QLatin1Char(',')) + QStringLiteral(") Values (")
+                               + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                           values);
+    }
+    shipped.CloseDb();
+}
+
+} // namespace
+
+EditorEnv::EditorEnv(Engine engine) : BillEnv(engine)
+{
+    if (!ok())
+        return;
+    editorRestoreOrderList();
+    addGoods(QStringLiteral("G1"), 10);
+    addGoods(QStringLiteral("G2"), 20);
+    addPartner(true, QStringLiteral("V1"), QStringLiteral("供应商甲"));
+    addPartner(false, QStringLiteral("C1"), QStringLiteral("客户乙"));
+}
+
+std::unique_ptr<dlgOrder> EditorEnv::open(int typeId)
+{
+    auto d = std::make_unique<dlgOrder>();
+    if (!d->Init(nullptr, typeId, 0, 0, QString()))
+        return nullptr;
+    d->LoadForm();
+    return d;
+}
+
+bool setHeader(dlgOrder &d, const QString &field, const QString &text)
+{
+    if (!d.CtrlItems())
+        return false;
+    lwfields::ControlItem *c = d.CtrlItems()->GetItem(field);
+    if (!c)
+        return false;
+    d.SetChanged(true);
+    return c->SetText(text);
+}
+
+QString header(dlgOrder &d, const QString &field)
+{
+    lwfields::ControlItem *c = d.CtrlItems() ? d.CtrlItems()->GetItem(field) : nullptr;
+    return c ? c->Text() : QStringLiteral("<no field>");
+}
+
+void addLine(dlgOrder &d, const QList<QPair<QString, QString>> &cells)
+{
+    lw::ui::FlexGrid &g = *d.grdPage();
+    g.addItem(QString());
+    const int r = g.rows() - 1;
+    for (const auto &c : cells) {
+        const int col = g.colIndex(c.first);
+        if (col >= 0)
+            g.setTextMatrix(r, col, c.second);
+    }
+    d.SetChanged(true);
+    d.UpdateAllMtl(-1, QString());
+}
+
+QString cell(dlgOrder &d, int line, const QString &key)
+{
+    lw::ui::FlexGrid &g = *d.grdPage();
+    const int col = g.colIndex(key);
+    const int r = g.fixedRows() + line;
+    if (col < 0 || r >= g.rows())
+        return QStringLiteral("<none>");
+    return g.textMatrix(r, col);
+}
+
+int lineCount(dlgOrder &d)
+{
+    return d.grdPage()->rows() - d.grdPage()->fixedRows();
+}
+
+} // namespace lwtest

@@ -1,0 +1,188 @@
+#include "EditorScenarios.h"
+
+#include "EditorEnv.h"
+
+#include "bills/clsOrder.h"
+#include "bills/editor/dlgOrder.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/ScriptedResponder.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace lwtest {
+
+namespace {
+
+using Cells = QList<QPair<QString, QString>>;
+
+Cells scenarioLine(const char *code, const char *amount, const char *price)
+{
+    return {{QStringLiteral("CLCode"), QString::fromLatin1(code)},
+            {QStringLiteral("CLName"), QStringLiteral("商品") + QString::fromLatin1(code)},
+            {QStringLiteral("Amount"), QString::fromLatin1(amount)},
+            {QStringLiteral("Price"), QString::fromLatin1(price)}};
+}
+
+// Saves the editor's bill answering the success message; true when the save reported success.
+bool scenarioSave(dlgOrder &d)
+{
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    const bool ok = d.ProcSaveOrder(false);
+    EXPECT_EQ(msg.count(), 1);
+    if (msg.count() == 1) {
+        EXPECT_EQ(msg.last().icon, ok ? lw::vbInformation : lw::vbExclamation) << msg.last().text.toStdString();
+    }
+    return ok;
+}
+
+QString scenarioStock(EditorEnv &env, const char *warehouse, const char *code)
+{
+    return env.value(QStringLiteral("Select Amount From JXC_CKCJB Where CKName = ? And CLCode = ?"),
+                     {QString::fromUtf8(warehouse), QString::fromLatin1(code)});
+}
+
+} // namespace
+
+void scenarioEditorLinesPerType(EditorEnv &env)
+{
+    struct Case {
+        int type;
+        QList<QPair<const char *, const char *>> header;
+        QStringList expectRows;  // IOType|CKName of the stored lines, in OrderNo order
+    } cases[] = {
+        {31, {{"Vender", "供应商甲"}, {"InCK", "主仓"}}, {"1|主仓", "1|主仓"}},
+        {41, {{"Customer", "客户乙"}, {"OutCK", "主仓"}}, {"-1|主仓", "-1|主仓"}},
+        {51, {{"OutCK", "主仓"}, {"InDepartMent", "车间"}}, {"-1|主仓", "-1|主仓"}},
+        {55, {{"InCK", "分仓"}}, {"1|分仓", "1|分仓"}},
+        {57, {{"OutCK", "主仓"}, {"InCK", "分仓"}}, {"-1|主仓", "1|分仓", "-1|主仓", "1|分仓"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        auto d = env.open(c.type);
+        ASSERT_TRUE(d);
+        for (const auto &h : c.header)
+            ASSERT_TRUE(setHeader(*d, QString::fromLatin1(h.first), QString::fromUtf8(h.second))) << h.first;
+        addLine(*d, scenarioLine("G1", "2", "10"));
+        addLine(*d, scenarioLine("G2", "3", "5"));
+        EXPECT_EQ(cell(*d, 1, QStringLiteral("SumP")).toDouble(), 15.0);
+        ASSERT_TRUE(scenarioSave(*d));
+        const QString code = d->Order()->Code;
+        EXPECT_GT(d->Order()->ID, 0);
+        EXPECT_DOUBLE_EQ(d->Order()->TotalPrice, 35.0);
+        EXPECT_EQ(env.rows(QStringLiteral("Select IOType, CKName From JXC_IOCKCJB Where BillCode = ? Order By OrderNo, IOType"), {code}),
+                  c.expectRows);
+        // Opened again, the bill shows its lines (a transfer each goods once) and total.
+        auto again = env.open(c.type);
+        ASSERT_TRUE(again);
+        ASSERT_TRUE(again->FindOrder(3));
+        EXPECT_EQ(again->Order()->Code, code);
+        EXPECT_EQ(lineCount(*again), 2);
+        EXPECT_EQ(cell(*again, 0, QStringLiteral("CLCode")), QStringLiteral("G1"));
+        again->SetChanged(false);
+    }
+}
+
+void scenarioEditorRollbackKeepsInput(EditorEnv &env)
+{
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    setHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+    setHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
+    addLine(*d, scenarioLine("G1", "2", "10"));
+    addLine(*d, scenarioLine("G-FAIL", "1", "1"));
+    ASSERT_TRUE(env.failWhen(QStringLiteral("JXC_IOCKCJB"), QStringLiteral("CLCode"), QStringLiteral("G-FAIL")));
+    const QString code = d->txtCode()->text();
+    EXPECT_FALSE(scenarioSave(*d));
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code = ?"), {code}), QStringLiteral("0"));
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode = ?"), {code}), QStringLiteral("0"));
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode = 'G1'")), QStringLiteral("0"));
+    // The window keeps the bill as typed: still new, same number, both lines.
+    EXPECT_EQ(d->Order()->ID, 0);
+    EXPECT_EQ(d->txtCode()->text(), code);
+    EXPECT_EQ(lineCount(*d), 2);
+    EXPECT_TRUE(d->IsChanged());
+    env.clearFailures();
+    EXPECT_TRUE(scenarioSave(*d));
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode = ?"), {code}), QStringLiteral("2"));
+}
+
+void scenarioEditorSameNumberTwice(EditorEnv &env)
+{
+    auto first = env.open(31);
+    auto second = env.open(31);
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(first->txtCode()->text(), second->txtCode()->text());
+    for (dlgOrder *d : {first.get(), second.get()}) {
+        setHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+        setHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
+    }
+    addLine(*first, scenarioLine("G1", "2", "10"));
+    addLine(*second, scenarioLine("G2", "7", "1"));
+    ASSERT_TRUE(scenarioSave(*first));
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    ASSERT_TRUE(second->ProcSaveOrder(false));
+    const QString a = first->Order()->Code;
+    const QString b = second->Order()->Code;
+    EXPECT_NE(a, b);
+    EXPECT_NE(first->Order()->ID, second->Order()->ID);
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_TRUE(msg.last().text.contains(b)) << msg.last().text.toStdString();  // the user learns the number used
+    EXPECT_EQ(env.rows(QStringLiteral("Select CLCode, Amount From JXC_IOCKCJB Where BillCode = ?"), {a}),
+              QStringList{QStringLiteral("G1|2")});
+    EXPECT_EQ(env.rows(QStringLiteral("Select CLCode, Amount From JXC_IOCKCJB Where BillCode = ?"), {b}),
+              QStringList{QStringLiteral("G2|7")});
+}
+
+void scenarioEditorVoidRestoresStock(EditorEnv &env)
+{
+    auto in = env.open(31);
+    ASSERT_TRUE(in);
+    setHeader(*in, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+    setHeader(*in, QStringLiteral("InCK"), QStringLiteral("主仓"));
+    addLine(*in, scenarioLine("G1", "10", "10"));
+    ASSERT_TRUE(scenarioSave(*in));
+    const QString before = scenarioStock(env, "主仓", "G1");
+    auto out = env.open(41);
+    ASSERT_TRUE(out);
+    setHeader(*out, QStringLiteral("Customer"), QStringLiteral("客户乙"));
+    setHeader(*out, QStringLiteral("OutCK"), QStringLiteral("主仓"));
+    addLine(*out, scenarioLine("G1", "4", "12"));
+    ASSERT_TRUE(scenarioSave(*out));
+    EXPECT_NE(scenarioStock(env, "主仓", "G1"), before);
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbYes);
+        ASSERT_TRUE(out->ProcOrder(9, true));
+    }
+    EXPECT_EQ(scenarioStock(env, "主仓", "G1"), before);
+    EXPECT_EQ(out->FlagText(), QStringLiteral("作废"));
+    EXPECT_TRUE(out->IsLocked());
+    EXPECT_EQ(env.value(QStringLiteral("Select FlagE From JXC_IOCK Where Code = ?"), {out->Order()->Code}), QStringLiteral("-1"));
+    // A voided bill is neither audited, executed, saved nor voided again, and stays void.
+    struct Refusal {
+        const char *what;
+        std::function<bool()> run;
+        const char *message;
+    } refusals[] = {
+        {"audit", [&] { return out->ProcAudit(); }, "单据已经作废，不能审核！"},
+        {"execute", [&] { return out->ProcExecute(); }, "单据已经作废，不能执行！"},
+        {"save", [&] { return out->ProcSaveOrder(false); }, "单据已经作废，不能修改!"},
+        {"void", [&] { return out->ProcOrder(9, true); }, "单据已经作废！"},
+    };
+    for (const Refusal &r : refusals) {
+        SCOPED_TRACE(r.what);
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(r.run());
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().text, QString::fromUtf8(r.message));
+        EXPECT_EQ(env.value(QStringLiteral("Select FlagE From JXC_IOCK Where Code = ?"), {out->Order()->Code}), QStringLiteral("-1"));
+        EXPECT_EQ(out->Order()->FlagE, -1);
+    }
+}
+
+} // namespace lwtest
