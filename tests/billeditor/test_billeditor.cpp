@@ -4,15 +4,70 @@
 #include "EditorScenarios.h"
 
 #include "bills/clsOrder.h"
+#include "bills/editor/BillType.h"
+#include "bills/editor/RegisterBillEditor.h"
 #include "bills/editor/dlgOrder.h"
+#include "core/mdlAccountParm.h"
+#include "core/mdlSession.h"
+#include "fields/ControlItem.h"
+#include "fields/ControlItems.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "shell/mdlNavDispatch.h"
+#include "startup/mdlSystemStartup.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QDateEdit>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using lwtest::EditorEnv;
+using EdCells = QList<QPair<QString, QString>>;
+
+EdCells edLine(const QString &code, const QString &amount, const QString &price)
+{
+    return {{QStringLiteral("CLCode"), code}, {QStringLiteral("CLName"), QStringLiteral("商品") + code},
+            {QStringLiteral("Amount"), amount}, {QStringLiteral("Price"), price}};
+}
+
+// A saved receipt of `amount` G1 into the main warehouse; its code.
+QString edSavedReceipt(EditorEnv &env, dlgOrder &d, const QString &amount = QStringLiteral("2"))
+{
+    Q_UNUSED(env)
+    lwtest::setHeader(d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+    lwtest::setHeader(d, QStringLiteral("InCK"), QStringLiteral("主仓"));
+    lwtest::addLine(d, edLine(QStringLiteral("G1"), amount, QStringLiteral("10")));
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    EXPECT_TRUE(d.ProcSaveOrder(false));
+    return d.Order()->Code;
+}
+
+dlgOrder *edOpenEditor()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = dynamic_cast<dlgOrder *>(w); d && d->isVisible())
+            return d;
+    return nullptr;
+}
+
+// Lets the test's windows go (they delete themselves on close).
+void edCloseEditors()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = dynamic_cast<dlgOrder *>(w)) {
+            d->SetChanged(false);
+            d->close();
+        }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 TEST(BillEditor, LinesPerBillType)
 {
@@ -40,6 +95,425 @@ TEST(BillEditor, VoidRestoresStockAndRefusesStateChanges)
     EditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     lwtest::scenarioEditorVoidRestoresStock(env);
+}
+
+TEST(BillEditor, DetailKindByOrderType)
+{
+    const struct {
+        int type, kind;
+    } cases[] = {{1, 1},    {59, 1},    {60, 0},    {61, 2},    {71, 2},    {4699, 2},
+                 {4700, 0}, {4701, 1},  {5099, 1},  {5100, 0},  {5101, 4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(mdlBillEditor::GetPropType(c.type), c.kind);
+    }
+    EXPECT_TRUE(mdlBillEditor::SameMoney(0.1 + 0.2, 0.3, 2));
+    EXPECT_FALSE(mdlBillEditor::SameMoney(10.004, 10.006, 2));
+}
+
+TEST(BillEditor, TypeWithoutDefinitionIsRefused)
+{
+    EditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    dlgOrder d;
+    EXPECT_FALSE(d.Init(nullptr, 9999, 0, 0, QString()));
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_EQ(msg.last().text, QStringLiteral("单据类型【9999】没有定义，无法打开单据！"));
+    EXPECT_FALSE(d.LoadForm());
+    EXPECT_FALSE(d.Order());
+}
+
+TEST(BillEditor, NewReceiptHasNumberDateAndTypeFields)
+{
+    EditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("采购收货单"));
+    EXPECT_TRUE(d->txtCode()->text().startsWith(QStringLiteral("CG"))) << d->txtCode()->text().toStdString();
+    EXPECT_EQ(d->dtpDate()->date(), QDate::currentDate());
+    EXPECT_EQ(d->FlagText(), QStringLiteral("未审核"));
+    ASSERT_TRUE(d->CtrlItems());
+    for (const char *field : {"Vender", "InCK", "Remark"})
+        EXPECT_TRUE(d->CtrlItems()->GetItem(QString::fromLatin1(field))) << field;
+    EXPECT_EQ(d->Order()->ID, 0);
+    EXPECT_FALSE(d->IsChanged());
+}
+
+TEST(BillEditor, HeaderAndLineChecksRefuseAndKeepTheInput)
+{
+    EditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    struct Case {
+        const char *name;
+        int type;
+        bool emptyCode;
+        EdCells line;  // empty: no line
+        const char *message;
+        int icon;
+    } cases[] = {
+        {"empty number", 31, true, edLine("G1", "1", "1"), "单据号为空无法保存，可能是因为网络不畅通导致！", 0},
+        {"empty bill", 31, false, {}, "单据没有数据，将无法保存！", lw::vbExclamation},
+        {"zero payment", 71, false, {}, "付款金额不能为零！", lw::vbExclamation},
+        {"zero receipt", 81, false, {}, "收款金额不能为零！", lw::vbExclamation},
+        {"no quantity", 31, false, edLine("G1", "0", "5"), "第1行商品【G1】数量为零或不是数字，无法保存！", lw::vbExclamation},
+        {"letters as quantity", 31, false, edLine("G1", "abc", "5"), "第1行商品【G1】数量为零或不是数字，无法保存！", lw::vbExclamation},
+        {"line without code", 31, false, {{QStringLiteral("CLName"), QStringLiteral("无编码")}, {QStringLiteral("Amount"), QStringLiteral("1")}},
+         "第1行商品编号为空，无法保存！", lw::vbExclamation},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = env.open(c.type);
+        ASSERT_TRUE(d);
+        lwtest::setHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+        lwtest::setHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
+        lwtest::setHeader(*d, QStringLiteral("OutAccount"), QStringLiteral("现金"));
+        lwtest::setHeader(*d, QStringLiteral("Customer"), QStringLiteral("客户乙"));
+        lwtest::setHeader(*d, QStringLiteral("InAccount"), QStringLiteral("现金"));
+        if (c.emptyCode)
+            d->txtCode()->clear();
+        if (!c.line.isEmpty())
+            lwtest::addLine(*d, c.line);
+        const int lines = lwtest::lineCount(*d);
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(d->ProcSaveOrder(false));
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(msg.last().icon, c.icon);
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK")), QStringLiteral("0"));
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_SFB")), QStringLiteral("0"));
+        EXPECT_EQ(d->Order()->ID, 0);
+        EXPECT_EQ(lwtest::lineCount(*d), lines);
+        EXPECT_TRUE(d->IsChanged());
+        d->SetChanged(false);
+    }
+}
+
+TEST(BillEditor, DiscountWithoutValueCountsAsOne)
+{
+    EditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    const struct {
+        double agio, expect;
+    } cases[] = {{0, 1}, {-2, 1}, {0.9, 0.9}, {1, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.agio);
+        clsOrder o;
+        o.Agio = c.agio;
+        lwtest::setHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+        lwtest::setHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
+        ASSERT_TRUE(d->SaveUIToOrder(o));
+        EXPECT_DOUBLE_EQ(o.Agio, c.expect);
+        EXPECT_EQ(o.OrderType(), 31);
+        EXPECT_EQ(o.InOutType, 1);
+    }
+    d->SetChanged(false);
+}
+
+TEST(BillEditor, ChangedRemarkIsSavedAndKept)
+{
+    EditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    const QString code = edSavedReceipt(env, *d);
+    auto again = env.open(31);
+    ASSERT_TRUE(again->FindOrder(3));
+    ASSERT_EQ(again->Order()->Code, code);
+    lwtest::setHeader(*again, QStringLiteral("Remark"), QStringLiteral("改过的备注 it's"));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        ASSERT_TRUE(again->ProcSaveOrder(false));
+        EXPECT_EQ(msg.last().text, QStringLiteral("保存或修改单据成功！"));
+    }
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code = ?"), {code}), QStringLiteral("1"));
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode = ?"), {code}), QStringLiteral("1"));
+    auto third = env.open(31);
+    ASSERT_TRUE(third->FindOrder(3));
+    EXPECT_EQ(lwtest::header(*third, QStringLiteral("Remark")), QStringLiteral("改过的备注 it's"));
+    EXPECT_EQ(lwtest::lineCount(*third), 1);
+}
+
+TEST(BillEditor, DeleteRefusesInOrderThenDeletes)
+{
+    EditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(d->ProcOrder(4, true));
+        EXPECT_EQ(msg.last().text, QStringLiteral("单据还未增加到数据库，无法删除！"));
+    }
+    const QString code = edSavedReceipt(env, *d);
+    struct Case {
+        int checkFlag, flagE;
+        const char *message;
+    } cases[] = {{1, 0, "该单据已被审核，无法修改或删除，请先反审！"}, {0, 1, "该单据已经执行，无法修改或删除，请先反执行！"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        d->Order()->CheckFlag = c.checkFlag;
+        d->Order()->FlagE = c.flagE;
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(d->ProcOrder(4, true));
+        EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code = ?"), {code}), QStringLiteral("1"));
+    }
+    d->Order()->CheckFlag = 0;
+    d->Order()->FlagE = 0;
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbNo);
+        EXPECT_FALSE(d->ProcOrder(4, true));
+        EXPECT_EQ(msg.last().text, QStringLiteral("确实要删除单据【编号=") + code + QStringLiteral("】的单据吗？"));
+    }
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbYes).answer(lw::vbOK);
+        EXPECT_TRUE(d->ProcOrder(4, true));
+        EXPECT_EQ(msg.last().text, QStringLiteral("已经是最后项了"));
+    }
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code = ?"), {code}), QStringLiteral("0"));
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode = ?"), {code}), QStringLiteral("0"));
+    EXPECT_EQ(env.value(QStringLiteral("Select Amount From JXC_CKCJB Where CLCode = 'G1'")).toDouble(), 0.0);
+    EXPECT_FALSE(d->Order());
+}
+
+TEST(BillEditor, AuditFollowsTheSamePersonRuleAndKeepsStateOnFailure)
+{
+    EditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    gAuditCaption = QStringLiteral("审核");
+    gUnAuditCaption = QStringLiteral("反审");
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    const QString code = edSavedReceipt(env, *d);
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        ASSERT_TRUE(d->ProcAudit());
+        EXPECT_EQ(msg.last().text, QStringLiteral("单据审核成功！"));
+    }
+    EXPECT_EQ(env.value(QStringLiteral("Select CheckFlag From JXC_IOCK Where Code = ?"), {code}), QStringLiteral("1"));
+    EXPECT_EQ(env.value(QStringLiteral("Select AuthMan From JXC_IOCK Where Code = ?"), {code}), QStringLiteral("tester"));
+    EXPECT_EQ(d->FlagText(), QStringLiteral("已审核"));
+    EXPECT_TRUE(d->IsLocked());
+    EXPECT_EQ(d->Action(QStringLiteral("Audit"))->text(), QStringLiteral("反审"));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(d->ProcSaveOrder(false));
+        EXPECT_EQ(msg.last().text, QStringLiteral("单据已经审核过，不能修改!"));
+    }
+    const struct {
+        int auditSame;
+        const char *user;
+        bool done;
+        const char *message;
+    } cases[] = {
+        {1, "other", false, "系统设置了单据审核和反审核必须是同一个人！该单据被[tester]审核，请联系[tester反审]"},
+        {0, "other", true, "单据反审核成功！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        gAuditSame = c.auditSame;
+        gCurUserName = QString::fromLatin1(c.user);
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_EQ(d->ProcAudit(), c.done);
+        EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(env.value(QStringLiteral("Select CheckFlag From JXC_IOCK Where Code = ?"), {code}), c.done ? QStringLiteral("0") : QStringLiteral("1"));
+    }
+    EXPECT_EQ(d->FlagText(), QStringLiteral("未审核"));
+    EXPECT_FALSE(d->IsLocked());
+    // A header write that fails leaves the bill and the window as they were.
+    gCurUserName = QStringLiteral("tester");
+    ASSERT_TRUE(env.failWhen(QStringLiteral("JXC_IOCK"), QStringLiteral("AuthMan"), QStringLiteral("tester"), true));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(d->ProcAudit());
+        EXPECT_EQ(msg.last().text, QStringLiteral("无法完成此操作"));
+    }
+    EXPECT_EQ(d->Order()->CheckFlag, 0);
+    EXPECT_EQ(d->FlagText(), QStringLiteral("未审核"));
+    EXPECT_EQ(env.value(QStringLiteral("Select CheckFlag From JXC_IOCK Where Code = ?"), {code}), QStringLiteral("0"));
+}
+
+TEST(BillEditor, NavigationStatementsAndMoves)
+{
+    EditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    QStringList codes;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            d->ProcOrder(2, true);
+        codes << edSavedReceipt(env, *d);
+    }
+    // Another user's bill, seen only without the own-bills rule.
+    gCurUserName = QStringLiteral("other");
+    d->ProcOrder(2, true);
+    const QString others = edSavedReceipt(env, *d);
+    gCurUserName = QStringLiteral("tester");
+
+    struct Move {
+        int direction;
+        int onlySeeMe;
+        const char *from;  // "" none, "new", else index into codes / "others"
+        const char *expect;  // code index, "others", or the message
+    } moves[] = {
+        {0, 0, "2", "0"},
+        {3, 0, "0", "others"},
+        {3, 1, "0", "2"},
+        {1, 0, "0", "已经是最前项了"},
+        {2, 0, "others", "已经是最后项了"},
+        {2, 1, "2", "已经是最后项了"},
+        {1, 0, "2", "1"},
+        {2, 0, "0", "1"},
+        {1, 0, "new", "others"},
+    };
+    for (const Move &m : moves) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 from %3").arg(m.direction).arg(m.onlySeeMe).arg(QLatin1String(m.from)).toStdString());
+        gOnlySeeMe = m.onlySeeMe;
+        const QString from = QLatin1String(m.from);
+        if (from == QLatin1String("new")) {
+            d->ProcOrder(2, true);
+        } else {
+            gOnlySeeMe = 0;
+            d->FindOrder(0);
+            const QString want = from == QLatin1String("others") ? others : codes.at(from.toInt());
+            while (d->Order()->Code != want && d->FindOrder(2)) {
+            }
+            ASSERT_EQ(d->Order()->Code, want);
+            gOnlySeeMe = m.onlySeeMe;
+        }
+        const QString expect = QString::fromUtf8(m.expect);
+        bool isIndex = false;
+        const int index = expect.toInt(&isIndex);
+        lw::ScriptedMsgBox msg;
+        if (!isIndex && expect != QLatin1String("others"))
+            msg.answer(lw::vbOK);
+        const QString before = d->Order()->Code;
+        const bool moved = d->FindOrder(m.direction);
+        if (isIndex || expect == QLatin1String("others")) {
+            EXPECT_TRUE(moved);
+            EXPECT_EQ(d->Order()->Code, isIndex ? codes.at(index) : others);
+            EXPECT_EQ(lwtest::lineCount(*d), 1);
+        } else {
+            EXPECT_FALSE(moved);
+            ASSERT_EQ(msg.count(), 1);
+            EXPECT_EQ(msg.last().text, expect);
+            EXPECT_EQ(d->Order()->Code, before);
+        }
+    }
+    gOnlySeeMe = 0;
+    // Next on a new bill asks nothing and moves nowhere.
+    d->ProcOrder(2, true);
+    EXPECT_FALSE(d->FindOrder(2));
+}
+
+TEST(BillEditor, NavigationFilterValuesAreBound)
+{
+    EditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    gUserCKList = QStringLiteral("'主仓','O''Brien仓'");
+    const auto q = d->FindOrderQuery(0);
+    EXPECT_FALSE(q.sql.contains(QStringLiteral("主仓")));
+    EXPECT_TRUE(q.sql.contains(QStringLiteral("InCK In (?,?) Or OutCK In (?,?)"))) << q.sql.toStdString();
+    EXPECT_EQ(q.params, (QVariantList{31, 31, QStringLiteral("主仓"), QStringLiteral("O'Brien仓"), QStringLiteral("主仓"),
+                                      QStringLiteral("O'Brien仓")}));
+    gUserCKList.clear();
+    gOnlySeeMe = 1;
+    gCurUserName = QStringLiteral("O'Neil");
+    const auto own = d->FindOrderQuery(3);
+    EXPECT_TRUE(own.sql.contains(QStringLiteral("BillMan = ?")));
+    EXPECT_EQ(own.params.last().toString(), QStringLiteral("O'Neil"));
+    gOnlySeeMe = 0;
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(d->FindOrder(0));
+    EXPECT_EQ(msg.last().text, QStringLiteral("数据库中不存在记录！"));
+}
+
+TEST(BillEditor, CommandStatesFollowTheBill)
+{
+    EditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    struct State {
+        const char *name;
+        std::function<void()> make;
+        const char *enabled;  // keys enabled among Save Delete Void Audit Exec
+    } states[] = {
+        {"new", [] {}, "Save"},
+        {"stored", [&] { edSavedReceipt(env, *d); }, "Save Delete Void Audit Exec"},
+        {"audited", [&] { d->Order()->CheckFlag = 1; }, "Void Audit Exec"},
+        {"executed", [&] { d->Order()->CheckFlag = 0; d->Order()->FlagE = 1; }, "Save Void Audit Exec"},
+        {"void", [&] { d->Order()->FlagE = -1; }, ""},
+    };
+    for (const State &s : states) {
+        SCOPED_TRACE(s.name);
+        s.make();
+        d->UpdateCommandStates();
+        const QStringList on = QString::fromLatin1(s.enabled).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const char *key : {"Save", "Delete", "Void", "Audit", "Exec"})
+            EXPECT_EQ(d->Action(QString::fromLatin1(key))->isEnabled(), on.contains(QString::fromLatin1(key))) << key;
+        EXPECT_TRUE(d->Action(QStringLiteral("Add"))->isEnabled());
+    }
+}
+
+TEST(BillEditor, OpenersOfTheRunningProgram)
+{
+    EditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
+    // The command panel's new purchase receipt.
+    mdlNav::ShowNewOrder(31, 1381);
+    dlgOrder *d = edOpenEditor();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->objectName(), QStringLiteral("dlgOrder"));
+    EXPECT_EQ(d->Type().OrderType, 31);
+    EXPECT_EQ(d->GetMsgID(), 1381);
+    EXPECT_TRUE(d->Order()->Code.startsWith(QStringLiteral("CG")));
+    edCloseEditors();
+
+    // A purchase order generates its receipt, which opens in the editor after the message.
+    auto po = env.open(1);
+    ASSERT_TRUE(po);
+    lwtest::setHeader(*po, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+    lwtest::addLine(*po, edLine(QStringLiteral("G1"), QStringLiteral("5"), QStringLiteral("10")));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        ASSERT_TRUE(po->ProcSaveOrder(false));
+    }
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        po->RunCommand(QStringLiteral("buildcgrkd"));
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("采购收货单"))) << msg.last().text.toStdString();
+    }
+    dlgOrder *receipt = edOpenEditor();
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(receipt->Type().OrderType, 31);
+    EXPECT_GT(receipt->Order()->ID, 0);
+    EXPECT_EQ(lwtest::lineCount(*receipt), 1);
+    EXPECT_EQ(lwtest::cell(*receipt, 0, QStringLiteral("CLCode")), QStringLiteral("G1"));
+    edCloseEditors();
 }
 
 } // namespace

@@ -44,7 +44,6 @@ dlgOrder *OpenOrderEditor(const std::shared_ptr<clsOrder> &bill, int typeId, int
         return nullptr;
     }
     d->show();
-    d->raise();
     d->activateWindow();
     return d;
 }
@@ -87,7 +86,6 @@ void registerBillEditor()
             d->exec();
         } else {
             d->show();
-            d->raise();
             d->activateWindow();
         }
         return QString();
