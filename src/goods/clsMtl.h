@@ -21,6 +21,7 @@
 
 #include <memory>
 
+class CalcParmDic;
 class Recordset;
 
 enum class MtlCalcError { None, Overflow, DivisionByZero };
@@ -122,7 +123,7 @@ public:
     QString PiHao;
     QString ExpDate;
     QString PiHaoList;
-    QVariantList mColPiHao;
+    std::shared_ptr<CalcParmDic> mColPiHao; // the batches in stock (null: not loaded)
 
     // ---- quantities and units
     double Amount() const { return mAmount; }

@@ -10,6 +10,8 @@
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
 #include "fields/RegisterFields.h"
+#include "goods/RegisterGoods.h"
+#include "goods/mdlMtlStock.h"
 #include "grid/RegisterGrid.h"
 #include "grid/mdlGridCache.h"
 #include "lists/RegisterLists.h"
@@ -40,6 +42,7 @@ void registerSubsystems()
     mdlSystem::registerFields();
     mdlSystem::registerGrid();
     mdlSystem::registerUsers();
+    mdlSystem::registerGoods();
     registerShell();
 }
 
@@ -74,6 +77,8 @@ void ResetAllForTests()
     mdlSystem::SetSessionClock(QDateTime());
     // Grid.
     mdlGridEx::ResetForTests();
+    // Goods.
+    mdlMtl::ResetStockForTests();
     // Shell.
     mdlMain::ResetEndRequested();
     ResetRegistryForTests();

@@ -4,6 +4,7 @@
 #include "TempDataDir.h"
 
 #include "../goods/GoodsSerialCases.h"
+#include "../goods/GoodsStockCases.h"
 
 #include "core/mdlAccountDb.h"
 #include "platform/db/pg/PgAdmin.h"
@@ -46,6 +47,18 @@ TEST_F(GoodsPg, EveryColumnRoundTripsInAnyOrder)
 TEST_F(GoodsPg, StoredPricesAndQuantitiesLoadAsStored)
 {
     lwtest::goodsSerialPriceOrder(gDbAdo);
+}
+
+TEST_F(GoodsPg, CheckAndStockRowsAgreeWithVoidsAndTransfers)
+{
+    lwtest::goodsStockAgreement(gDbAdo);
+}
+
+TEST_F(GoodsPg, ChecksOfLinesAndBills)
+{
+    gAllowZeroKC = 0;
+    lwtest::goodsStockChecks(gDbAdo);
+    gAllowZeroKC = 0;
 }
 
 } // namespace
