@@ -82,6 +82,7 @@ struct MtlSerialColumn {
     // Loads the field's text form; false when the value cannot be taken (the member keeps its value).
     std::function<bool(clsMtl &, const QString &, MtlLoadState &)> load;
     std::function<QVariant(clsMtl &)> save;
+    bool chain = false; // a price of the chain: a Null field is not applied
 };
 
 using MtlSerialTable = QHash<QString, MtlSerialColumn>;
@@ -143,7 +144,7 @@ MtlSerialColumn mtlSerialPrice(std::optional<double> MtlLoadState::*slot, double
                 st.*slot = mdlJxc::LeadingNumber(t);
                 return true;
             },
-            [getter](clsMtl &m) { return QVariant((m.*getter)()); }};
+            [getter](clsMtl &m) { return QVariant((m.*getter)()); }, true};
 }
 
 MtlSerialColumn mtlSerialNullWhenEmpty(QString clsMtl::*member)
@@ -312,7 +313,12 @@ QStringList clsMtl::Serial(bool load, Recordset &rs)
             if (it == table.constEnd())
                 continue;
             if (load) {
-                if (!it->load(*this, lwconv::fieldText(f.Value()), st)) {
+                const QVariant value = f.Value();
+                // An empty price of the chain is no price: a catalogue row without a discount keeps the
+                // line's ratio of 1 instead of zeroing its sums.
+                if (it->chain && (!value.isValid() || value.isNull()))
+                    continue;
+                if (!it->load(*this, lwconv::fieldText(value), st)) {
                     failed << fieldName;
                     mtlSerialLog(fieldName, QStringLiteral("数值超出范围"));
                 }

@@ -15,7 +15,6 @@
 #include "platform/ui/flexgrid/FlexTypes.h"
 
 #include <QDate>
-#include <QRegularExpression>
 
 #include <functional>
 #include <optional>
@@ -417,42 +416,6 @@ void UpdateGridRowToMtlEx(const FlexGrid &grid, int row, clsMtl &line)
     } catch (const std::exception &e) {
         logGrid("UpdateGridRowToMtlEx", QString::number(row), QString::fromUtf8(e.what()));
     }
-}
-
-bool IsExistMtlCode(const QString &code)
-{
-    if (!gDbAdo)
-        return false;
-    const auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select Count(*) From Pub_CJB Where Code=?"), {code});
-    if (!rs) {
-        mdlFile::SaveErrorLog(QStringLiteral("mdlMtl"), QStringLiteral("IsExistMtlCode"), code, gDbAdo->GetLastError());
-        return false;
-    }
-    return !rs->IsEOF() && rs->Fields(0).Text().toLongLong() > 0;
-}
-
-std::shared_ptr<clsMtl> GetMtlFromDBByCode(const QString &value, int priceSide, const QString &customer,
-                                           const QString &field)
-{
-    Q_UNUSED(customer);
-    auto line = std::make_shared<clsMtl>();
-    line->ID = -1;
-    // The field name becomes part of the statement: only a plain column name is taken.
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!gDbAdo || !plainName.match(field).hasMatch())
-        return line;
-    const auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select * From v_PubCJB Where %1=?").arg(field), {value});
-    if (!rs) {
-        mdlFile::SaveErrorLog(QStringLiteral("mdlMtl"), QStringLiteral("GetMtlFromDBByCode"), value,
-                              gDbAdo->GetLastError());
-        return line;
-    }
-    if (rs->IsEOF())
-        return line;
-    line->Serial(true, *rs);
-    line->SetOriginPrice(priceSide == 2 ? line->SalePrice : line->BuyPrice);
-    line->ID = -1;
-    return line;
 }
 
 } // namespace mdlMtl

@@ -46,12 +46,42 @@ void UpdateGridRowToMtl(const lw::ui::FlexGrid &grid, int row, clsMtl &line);
 // first one missing is logged and ends the reading), the prices, Agio, JF and UseDate read when present.
 void UpdateGridRowToMtlEx(const lw::ui::FlexGrid &grid, int row, clsMtl &line);
 
-// True when the goods table Pub_CJB of the account set has a row with that code.
+// ---- look-ups (the catalogue view v_PubCJB unless a table is named)
+
+// True when the catalogue Pub_CJB has the code.
 bool IsExistMtlCode(const QString &code);
-// A new goods line read from the goods view v_PubCJB where `field` equals `value`, with ID -1. Price side 1
-// takes the purchase price, 2 the sale price. The customer is not used yet (no customer prices). An empty
-// line (ID -1) when nothing matches, the field is no plain column name, or the query fails.
+// The item's AgioFlag; 0 when the code is not in the catalogue.
+int GetMtlAgioFlag(const QString &code);
+// A new line of the catalogue row whose `field` equals `value`, marked ID -1 (made from the catalogue, not
+// stored). Sale side (2): the list price follows gDftPriceType (0 sale price, 1 Price1, 2 Price2, 3 the
+// customer's last price, else the sale price); any other side takes the cost price, or the purchase price
+// while the item has no cost yet. The line carries the default currency. Nothing found, a field that is no
+// plain name or a failed query: the new empty line.
 std::shared_ptr<clsMtl> GetMtlFromDBByCode(const QString &value, int priceSide, const QString &customer,
                                            const QString &field);
+// The prices of the customer's last sale (types 41 and 44) of the line's goods in its unit, other than the
+// line itself: list price, discount and deal price as sold, and the sale price the price with tax. False when
+// there is none or the query failed.
+bool GetCustomerLastPrice(const QString &customer, clsMtl &line);
+// A new line of the row of `table` with that bar code / whose `field` equals `value` (default currency).
+std::shared_ptr<clsMtl> GetMtlFromDBByBarCode(const QString &barCode, const QString &table);
+std::shared_ptr<clsMtl> GetMtlFromDBByField(const QString &value, const QString &table, const QString &field);
+// The goods code of the stock-in line that recorded the anti-counterfeit code, its bar code into `barCode`
+// and the line loaded from it into `line` (made when null); empty when no stock-in line carries it.
+QString GetMtlCodeByAntiCode(const QString &antiCode, QString &barCode, std::shared_ptr<clsMtl> &line);
+// Sum(Amount x IOType) of the bar code's rows of `table` with that IOType / over all rows; 0 when none.
+double GetSumAmountByBarCode(const QString &barCode, const QString &table, int ioType);
+double GetSumAmountByBarCodeEx(const QString &barCode, const QString &table);
+
+// ---- catalogue upkeep
+
+// Adds the line to the catalogue Pub_CJB, or overwrites the first row of its code with every mapped column
+// (the row keeps its own ID; a new row's ID goes into line.ID). False with the reason in *error when a
+// statement failed or a column refused its value; nothing is stored then.
+bool AddEditMtl(clsMtl &line, QString *error = nullptr);
+// The same on a goods table the caller names, with the columns ID (new rows), CustomerID, Code, Name,
+// ProductArea, XHType, GroupID, Unit, BuyPrice, SalePrice, CostPrice, JF, UpAmount, DefaultCK, Remark and
+// AgioFlag (the ones the table has); other columns are left alone. False when it failed (logged).
+bool AddEditRsMtl(clsMtl &line, const QString &table);
 
 } // namespace mdlMtl
