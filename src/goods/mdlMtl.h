@@ -84,4 +84,24 @@ bool AddEditMtl(clsMtl &line, QString *error = nullptr);
 // AgioFlag (the ones the table has); other columns are left alone. False when it failed (logged).
 bool AddEditRsMtl(clsMtl &line, const QString &table);
 
+// ---- bills of materials (SC_BOM: ParentCode, Code, Amount per parent unit, OrderNo, Remark)
+
+struct MtlBomCheck {
+    bool ok = false;
+    QString message; // "该物料清单存在循环引用问题！" and one line per loop ("P->A->P"), shown with the exclamation icon
+    QString error;   // the check could not be made (logged)
+};
+// The loop check of the bill of materials of `parentCode` about to be saved with the components in the grid's
+// "Code" column: the stored bills below them are walked once each; a component that is the parent itself, or
+// leads back to an item on its own path, is a loop.
+MtlBomCheck IsValidBOM(const lw::ui::FlexGrid &grid, const QString &parentCode);
+// Replaces every line of the grid that has a bill of materials by its components (quantity x the line's),
+// appended after the lines that stay; one level only. False when it failed (logged, the grid unchanged).
+bool ExpandGridBOM(lw::ui::FlexGrid &grid);
+// Replaces the grid's lines by the components of `item` (quantity x item.Amount, IDs -1, -2, ...); an item
+// without components leaves the grid as it is. False when it failed (logged).
+bool ExpandMtlBOM(lw::ui::FlexGrid &grid, const clsMtl &item);
+// Called by the bill editor after it stored an edited number into a line; nothing needs refreshing.
+inline void RefreshGridRow(lw::ui::FlexGrid &, int) {}
+
 } // namespace mdlMtl
