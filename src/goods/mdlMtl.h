@@ -104,4 +104,22 @@ bool ExpandMtlBOM(lw::ui::FlexGrid &grid, const clsMtl &item);
 // Called by the bill editor after it stored an edited number into a line; nothing needs refreshing.
 inline void RefreshGridRow(lw::ui::FlexGrid &, int) {}
 
+// ---- price lists in goods exchange files (.mtl: an SQLite file with the price-list table Pub_CJPrice)
+
+// The template of a new exchange file: Data/bmMtl.mtl.
+QString MtlTemplatePath();
+// Writes every goods line of the grid, in grid order, as the file's price list (its old rows go, its other
+// tables stay). A new file is a copy of the template, completed beside the target and renamed when whole; an
+// existing file is changed in one transaction. False with the reason when it failed: the file is as before.
+bool ExportPriceFile(const lw::ui::FlexGrid &grid, const QString &path, QString *error = nullptr);
+// Gives each goods line whose code and unit match an entry of the file's price list (the first entry of a
+// code and unit) that entry's cost, sale and deal price and price with tax, then refreshes every row's
+// derived cells. False with the reason when the file cannot be read as an exchange file or a row has no
+// line: the grid is unchanged then.
+bool ImportPriceFile(lw::ui::FlexGrid &grid, const QString &path, QString *error = nullptr);
+// The bill editor's buttons "expprice" (mode other than 1) and "impprice" (mode 1): asks for the file,
+// exchanges the prices and says how it went ("已经成功导入！" / "已经成功导出！", or why not). A cancelled
+// file dialog does nothing.
+void ProcImpExpPrice(lw::ui::FlexGrid &grid, int mode);
+
 } // namespace mdlMtl
