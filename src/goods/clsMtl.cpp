@@ -33,9 +33,18 @@ MtlCalcError mtlRecWholeFactor(double factor, qint64 &out)
 clsMtl::clsMtl()
 {
     SetAgio(1);
-    XFDate = lwconv::dateText(QDateTime::currentDateTime());
+    // Lines are made by the thousand when a grid loads: the texts of the current second are made once.
+    static qint64 second = -1;
+    static QString nowText, todayText;
+    if (const qint64 s = QDateTime::currentSecsSinceEpoch(); s != second) {
+        second = s;
+        const QDateTime now = QDateTime::currentDateTime();
+        nowText = lwconv::dateText(now);
+        todayText = now.date().toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    XFDate = nowText;
     AgioFlag = 1;
-    XQDate = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    XQDate = todayText;
 }
 
 void clsMtl::SetFZUnit(const QString &text)

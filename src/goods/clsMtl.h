@@ -23,6 +23,7 @@
 
 class CalcParmDic;
 class Recordset;
+struct MtlSerialPlan;
 
 enum class MtlCalcError { None, Overflow, DivisionByZero };
 
@@ -186,6 +187,9 @@ public:
     // load: the current row into the line; otherwise the line into the current row. Returns the names of the
     // columns that failed (each logged); the caller decides whether a save with refused columns may stand.
     QStringList Serial(bool load, Recordset &rs);
+    // The same with the columns of the record set matched once (SerialPlan), for the rows of one set.
+    QStringList Serial(bool load, Recordset &rs, const MtlSerialPlan &plan);
+    static std::shared_ptr<const MtlSerialPlan> SerialPlan(Recordset &rs);
     // Code, name and "价格:" sale price on three lines.
     QString GetCellText() const;
 

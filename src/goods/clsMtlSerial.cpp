@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 // What one load has met so far: the chain prices and the code and name pairs are settled after the last
 // column, so that the column order never changes the line.
@@ -76,20 +77,43 @@ struct MtlColumnAccess {
     }
 };
 
-namespace {
+// A stored value as loading reads it: texts as they are, numbers as numbers (the same number the text form
+// of a stored number reads as), anything else through its text form.
+struct MtlValue {
+    const QVariant &v;
+    QString text() const
+    {
+        return v.typeId() == QMetaType::QString ? v.toString() : lwconv::fieldText(v);
+    }
+    double number() const
+    {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+            return v.toDouble();
+        default:
+            return mdlJxc::LeadingNumber(text());
+        }
+    }
+};
 
 struct MtlSerialColumn {
-    // Loads the field's text form; false when the value cannot be taken (the member keeps its value).
-    std::function<bool(clsMtl &, const QString &, MtlLoadState &)> load;
+    // Loads the field's value; false when the value cannot be taken (the member keeps its value).
+    std::function<bool(clsMtl &, const MtlValue &, MtlLoadState &)> load;
     std::function<QVariant(clsMtl &)> save;
     bool chain = false; // a price of the chain: a Null field is not applied
 };
 
+namespace {
+
 using MtlSerialTable = QHash<QString, MtlSerialColumn>;
 
-bool mtlSerialIntOf(const QString &text, int &out)
+bool mtlSerialIntOf(double number, int &out)
 {
-    const std::optional<int> v = lwconv::toLong(mdlJxc::LeadingNumber(text));
+    const std::optional<int> v = lwconv::toLong(number);
     if (!v)
         return false;
     out = *v;
@@ -103,20 +127,20 @@ bool mtlSerialIsDate(const QString &text)
 
 MtlSerialColumn mtlSerialText(QString clsMtl::*member)
 {
-    return {[member](clsMtl &m, const QString &t, MtlLoadState &) { m.*member = t; return true; },
+    return {[member](clsMtl &m, const MtlValue &t, MtlLoadState &) { m.*member = t.text(); return true; },
             [member](clsMtl &m) { return QVariant(m.*member); }};
 }
 
 MtlSerialColumn mtlSerialInt(int clsMtl::*member)
 {
-    return {[member](clsMtl &m, const QString &t, MtlLoadState &) { return mtlSerialIntOf(t, m.*member); },
+    return {[member](clsMtl &m, const MtlValue &t, MtlLoadState &) { return mtlSerialIntOf(t.number(), m.*member); },
             [member](clsMtl &m) { return QVariant(m.*member); }};
 }
 
 MtlSerialColumn mtlSerialReal(double clsMtl::*member)
 {
-    return {[member](clsMtl &m, const QString &t, MtlLoadState &) {
-                m.*member = mdlJxc::LeadingNumber(t);
+    return {[member](clsMtl &m, const MtlValue &t, MtlLoadState &) {
+                m.*member = t.number();
                 return true;
             },
             [member](clsMtl &m) { return QVariant(m.*member); }};
@@ -124,8 +148,8 @@ MtlSerialColumn mtlSerialReal(double clsMtl::*member)
 
 MtlSerialColumn mtlSerialBacked(double &(*field)(clsMtl &), double (clsMtl::*getter)() const)
 {
-    return {[field](clsMtl &m, const QString &t, MtlLoadState &) {
-                field(m) = mdlJxc::LeadingNumber(t);
+    return {[field](clsMtl &m, const MtlValue &t, MtlLoadState &) {
+                field(m) = t.number();
                 return true;
             },
             [getter](clsMtl &m) { return QVariant((m.*getter)()); }};
@@ -134,14 +158,14 @@ MtlSerialColumn mtlSerialBacked(double &(*field)(clsMtl &), double (clsMtl::*get
 // A derived figure: written from the line, never loaded back.
 MtlSerialColumn mtlSerialDerived(double (clsMtl::*getter)() const)
 {
-    return {[](clsMtl &, const QString &, MtlLoadState &) { return true; },
+    return {[](clsMtl &, const MtlValue &, MtlLoadState &) { return true; },
             [getter](clsMtl &m) { return QVariant((m.*getter)()); }};
 }
 
 MtlSerialColumn mtlSerialPrice(std::optional<double> MtlLoadState::*slot, double (clsMtl::*getter)() const)
 {
-    return {[slot](clsMtl &, const QString &t, MtlLoadState &st) {
-                st.*slot = mdlJxc::LeadingNumber(t);
+    return {[slot](clsMtl &, const MtlValue &t, MtlLoadState &st) {
+                st.*slot = t.number();
                 return true;
             },
             [getter](clsMtl &m) { return QVariant((m.*getter)()); }, true};
@@ -149,7 +173,7 @@ MtlSerialColumn mtlSerialPrice(std::optional<double> MtlLoadState::*slot, double
 
 MtlSerialColumn mtlSerialNullWhenEmpty(QString clsMtl::*member)
 {
-    return {[member](clsMtl &m, const QString &t, MtlLoadState &) { m.*member = t; return true; },
+    return {[member](clsMtl &m, const MtlValue &t, MtlLoadState &) { m.*member = t.text(); return true; },
             [member](clsMtl &m) { return (m.*member).isEmpty() ? QVariant() : QVariant(m.*member); }};
 }
 
@@ -169,7 +193,7 @@ const MtlSerialTable &mtlSerialTable()
         add("rowlevel", mtlSerialInt(&clsMtl::RowLevel));
         add("parentid", mtlSerialInt(&clsMtl::ParentID));
         add("iotype", mtlSerialInt(&clsMtl::IOType));
-        add("code", {[](clsMtl &, const QString &t, MtlLoadState &st) { st.code = t; return true; },
+        add("code", {[](clsMtl &, const MtlValue &t, MtlLoadState &st) { st.code = t.text(); return true; },
                      [](clsMtl &m) { return QVariant(m.Code); }});
         add("parentcode", mtlSerialText(&clsMtl::ParentCode));
         add("mtltype", mtlSerialInt(&clsMtl::MtlType));
@@ -180,23 +204,23 @@ const MtlSerialTable &mtlSerialTable()
         add("pihao", mtlSerialText(&clsMtl::PiHao));
         add("fcode", mtlSerialText(&clsMtl::FCode));
         add("snpre", mtlSerialText(&clsMtl::SNPre));
-        add("snlen", {[](clsMtl &m, const QString &t, MtlLoadState &) { m.SNLen = t; return true; },
+        add("snlen", {[](clsMtl &m, const MtlValue &t, MtlLoadState &) { m.SNLen = t.text(); return true; },
                       [](clsMtl &m) { return QVariant(mdlJxc::LeadingNumber(m.SNLen)); }});
         add("poscode", mtlSerialText(&clsMtl::PosCode));
         add("moneytype", mtlSerialText(&clsMtl::MoneyType));
         add("sname", mtlSerialText(&clsMtl::sName));
-        add("name", {[](clsMtl &, const QString &t, MtlLoadState &st) { st.name = t; return true; },
+        add("name", {[](clsMtl &, const MtlValue &t, MtlLoadState &st) { st.name = t.text(); return true; },
                      [](clsMtl &m) { return QVariant(m.name); }});
         add("groupid", mtlSerialInt(&clsMtl::GroupID));
         add("groupname", mtlSerialText(&clsMtl::GroupName));
-        add("clcode", {[](clsMtl &, const QString &t, MtlLoadState &st) { st.clcode = t; return true; },
+        add("clcode", {[](clsMtl &, const MtlValue &t, MtlLoadState &st) { st.clcode = t.text(); return true; },
                        [](clsMtl &m) { return QVariant(m.Code); }});
-        add("clname", {[](clsMtl &, const QString &t, MtlLoadState &st) { st.clname = t; return true; },
+        add("clname", {[](clsMtl &, const MtlValue &t, MtlLoadState &st) { st.clname = t.text(); return true; },
                        [](clsMtl &m) { return QVariant(m.name); }});
         add("billcode", mtlSerialText(&clsMtl::BillCode));
         add("relbillcode", mtlSerialText(&clsMtl::RelBillCode));
         // An empty source date stays empty; a text that is no date is stamped with the time of saving.
-        add("relbilldate", {[](clsMtl &m, const QString &t, MtlLoadState &) { m.RelBillDate = t; return true; },
+        add("relbilldate", {[](clsMtl &m, const MtlValue &t, MtlLoadState &) { m.RelBillDate = t.text(); return true; },
                             [](clsMtl &m) {
                                 if (m.RelBillDate.isEmpty())
                                     return QVariant();
@@ -237,13 +261,13 @@ const MtlSerialTable &mtlSerialTable()
         add("sump", mtlSerialDerived(&clsMtl::SumP));
         add("sumpex", mtlSerialDerived(&clsMtl::SumPEx));
         add("usedate", mtlSerialInt(&clsMtl::UseDate));
-        add("expdate", {[](clsMtl &m, const QString &t, MtlLoadState &) { m.ExpDate = t; return true; },
+        add("expdate", {[](clsMtl &m, const MtlValue &t, MtlLoadState &) { m.ExpDate = t.text(); return true; },
                         [](clsMtl &m) {
                             if (const auto d = lwconv::dateFromText(m.ExpDate); d && !m.ExpDate.isEmpty())
                                 return QVariant(*d);
                             return QVariant();
                         }});
-        add("xfdate", {[](clsMtl &m, const QString &t, MtlLoadState &) { m.XFDate = t; return true; },
+        add("xfdate", {[](clsMtl &m, const MtlValue &t, MtlLoadState &) { m.XFDate = t.text(); return true; },
                        [](clsMtl &m) {
                            if (!mtlSerialIsDate(m.XFDate))
                                m.XFDate = lwconv::dateText(QDateTime::currentDateTime());
@@ -260,11 +284,11 @@ const MtlSerialTable &mtlSerialTable()
         add("custext3", mtlSerialText(&clsMtl::CusText3));
         add("custext4", mtlSerialText(&clsMtl::CusText4));
         add("custext5", mtlSerialText(&clsMtl::CusText5));
-        add("xqdate", {[](clsMtl &m, const QString &t, MtlLoadState &) { m.XQDate = t; return true; },
+        add("xqdate", {[](clsMtl &m, const MtlValue &t, MtlLoadState &) { m.XQDate = t.text(); return true; },
                        [](clsMtl &m) {
                            return m.XQDate.isEmpty() ? QVariant(QDate::currentDate()) : QVariant(m.XQDate);
                        }});
-        add("sjjhdate", {[](clsMtl &m, const QString &t, MtlLoadState &) { m.SJJHDate = t; return true; },
+        add("sjjhdate", {[](clsMtl &m, const MtlValue &t, MtlLoadState &) { m.SJJHDate = t.text(); return true; },
                          [](clsMtl &m) {
                              return QVariant(m.SJJHDate.isEmpty() ? QStringLiteral("1901-01-01") : m.SJJHDate);
                          }});
@@ -274,8 +298,8 @@ const MtlSerialTable &mtlSerialTable()
         add("sizegroupid", mtlSerialInt(&clsMtl::SizeGroupID));
         add("colorgroupid", mtlSerialInt(&clsMtl::ColorGroupID));
         add("js", mtlSerialReal(&clsMtl::JS));
-        add("fzunit", {[](clsMtl &m, const QString &t, MtlLoadState &) {
-                           MtlColumnAccess::loadFZUnit(m, t);
+        add("fzunit", {[](clsMtl &m, const MtlValue &t, MtlLoadState &) {
+                           MtlColumnAccess::loadFZUnit(m, t.text());
                            return true;
                        },
                        [](clsMtl &m) { return QVariant(m.FZUnit()); }});
@@ -298,36 +322,66 @@ void mtlSerialLog(const QString &field, const QString &description)
 
 } // namespace
 
-QStringList clsMtl::Serial(bool load, Recordset &rs)
+// The columns of one record set matched to the field table, once for all its rows.
+struct MtlSerialPlan {
+    std::vector<std::pair<int, const MtlSerialColumn *>> cols;
+    std::vector<QString> names; // as the record set gives them, for the log
+    QString failure;            // the field list could not be read
+};
+
+std::shared_ptr<const MtlSerialPlan> clsMtl::SerialPlan(Recordset &rs)
 {
-    QStringList failed;
+    auto plan = std::make_shared<MtlSerialPlan>();
     const MtlSerialTable &table = mtlSerialTable();
-    MtlLoadState st;
-    const int n = rs.FieldCount();
-    for (int i = 0; i < n; ++i) {
-        QString fieldName;
-        try {
-            Field f = rs.Fields(i);
-            fieldName = f.Name();
-            const auto it = table.constFind(fieldName.toLower());
+    try {
+        const int n = rs.FieldCount();
+        for (int i = 0; i < n; ++i) {
+            const QString name = rs.Fields(i).Name();
+            const auto it = table.constFind(name.toLower());
             if (it == table.constEnd())
                 continue;
+            plan->cols.emplace_back(i, &*it);
+            plan->names.push_back(name);
+        }
+    } catch (const std::exception &e) {
+        plan->failure = QString::fromUtf8(e.what());
+    }
+    return plan;
+}
+
+QStringList clsMtl::Serial(bool load, Recordset &rs)
+{
+    return Serial(load, rs, *SerialPlan(rs));
+}
+
+QStringList clsMtl::Serial(bool load, Recordset &rs, const MtlSerialPlan &plan)
+{
+    QStringList failed;
+    if (!plan.failure.isEmpty()) {
+        mtlSerialLog(QString(), plan.failure);
+        return {QString()};
+    }
+    MtlLoadState st;
+    for (std::size_t k = 0; k < plan.cols.size(); ++k) {
+        const auto &[i, col] = plan.cols[k];
+        try {
+            Field f = rs.Fields(i);
             if (load) {
                 const QVariant value = f.Value();
                 // An empty price of the chain is no price: a catalogue row without a discount keeps the
                 // line's ratio of 1 instead of zeroing its sums.
-                if (it->chain && (!value.isValid() || value.isNull()))
+                if (col->chain && (!value.isValid() || value.isNull()))
                     continue;
-                if (!it->load(*this, lwconv::fieldText(value), st)) {
-                    failed << fieldName;
-                    mtlSerialLog(fieldName, QStringLiteral("数值超出范围"));
+                if (!col->load(*this, MtlValue{value}, st)) {
+                    failed << plan.names[k];
+                    mtlSerialLog(plan.names[k], QStringLiteral("数值超出范围"));
                 }
             } else {
-                f.SetValue(it->save(*this));
+                f.SetValue(col->save(*this));
             }
         } catch (const std::exception &e) {
-            failed << fieldName;
-            mtlSerialLog(fieldName, QString::fromUtf8(e.what()));
+            failed << plan.names[k];
+            mtlSerialLog(plan.names[k], QString::fromUtf8(e.what()));
         }
     }
     if (load)

@@ -31,83 +31,80 @@ QString gridNum(double v)
     return lw::ui::flextext::numberText(v);
 }
 
-QString gridInt(int v)
-{
-    return QString::number(v);
-}
-
+// A cell of the write table: a text, or a number the grid stores typed (it reads back as the default
+// number text, without formatting every number of a large load).
 struct GridWriteKey {
     const char16_t *key;
-    std::function<QString(clsMtl &)> text;
+    std::function<QVariant(clsMtl &)> value;
 };
 
 // What UpdateMtlToGrid writes, in its order.
 const std::vector<GridWriteKey> &gridWriteKeys()
 {
     static const std::vector<GridWriteKey> keys = {
-        {u"ID", [](clsMtl &m) { return gridInt(m.ID); }},
-        {u"OrderNo", [](clsMtl &m) { return gridInt(m.OrderNo); }},
-        {u"MtlType", [](clsMtl &m) { return gridInt(m.MtlType); }},
-        {u"Code", [](clsMtl &m) { return m.Code; }},
-        {u"CodeEx", [](clsMtl &m) { return m.CodeEx; }},
-        {u"BarCode", [](clsMtl &m) { return m.BarCode; }},
-        {u"Color", [](clsMtl &m) { return m.Color; }},
-        {u"SizeEx", [](clsMtl &m) { return m.SizeEx; }},
-        {u"PinPai", [](clsMtl &m) { return m.PinPai; }},
-        {u"PiHao", [](clsMtl &m) { return m.PiHao; }},
-        {u"FCode", [](clsMtl &m) { return m.FCode; }},
-        {u"PosCode", [](clsMtl &m) { return m.PosCode; }},
-        {u"EmpMan", [](clsMtl &m) { return m.EmpMan; }},
-        {u"MoneyType", [](clsMtl &m) { return m.MoneyType; }},
-        {u"SName", [](clsMtl &m) { return m.sName; }},
-        {u"Name", [](clsMtl &m) { return m.name; }},
-        {u"CLCode", [](clsMtl &m) { return m.Code; }},
-        {u"CLName", [](clsMtl &m) { return m.name; }},
-        {u"GroupName", [](clsMtl &m) { return m.GroupName; }},
-        {u"ProductArea", [](clsMtl &m) { return m.ProductArea; }},
-        {u"Unit", [](clsMtl &m) { return m.Unit; }},
-        {u"XHType", [](clsMtl &m) { return m.XHType; }},
-        {u"Amount", [](clsMtl &m) { return gridNum(m.Amount()); }},
-        {u"AmountExec", [](clsMtl &m) { return gridNum(m.AmountExec); }},
-        {u"PDAmount", [](clsMtl &m) { return gridNum(m.PDAmount); }},
-        {u"QMAmount", [](clsMtl &m) { return gridNum(m.PDAmount - m.Amount()); }},
-        {u"OriginPrice", [](clsMtl &m) { return gridNum(m.OriginPrice()); }},
-        {u"CJPrice", [](clsMtl &m) { return gridNum(m.CJPrice()); }},
-        {u"RateType", [](clsMtl &m) { return gridInt(m.RateType); }},
-        {u"Price", [](clsMtl &m) { return gridNum(m.Price()); }},
-        {u"Price1", [](clsMtl &m) { return gridNum(m.Price1); }},
-        {u"Price2", [](clsMtl &m) { return gridNum(m.Price2); }},
-        {u"Agio", [](clsMtl &m) { return gridNum(m.Agio()); }},
-        {u"AgioFlag", [](clsMtl &m) { return gridInt(m.AgioFlag); }},
-        {u"CostPrice", [](clsMtl &m) { return gridNum(m.CostPrice); }},
-        {u"BuyPrice", [](clsMtl &m) { return gridNum(m.BuyPrice); }},
-        {u"SalePrice", [](clsMtl &m) { return gridNum(m.SalePrice); }},
-        {u"JF", [](clsMtl &m) { return gridNum(m.JF); }},
-        {u"Remark", [](clsMtl &m) { return m.Remark; }},
-        {u"Memos", [](clsMtl &m) { return m.Memos; }},
-        {u"UseDate", [](clsMtl &m) { return gridInt(m.UseDate); }},
-        {u"XFDate", [](clsMtl &m) { return m.XFDate; }},
-        {u"ColorGroupID", [](clsMtl &m) { return gridInt(m.ColorGroupID); }},
-        {u"SizeGroupID", [](clsMtl &m) { return gridInt(m.SizeGroupID); }},
-        {u"JS", [](clsMtl &m) { return gridNum(m.JS); }},
-        {u"PerJS", [](clsMtl &m) { return gridNum(m.PerJS()); }},
-        {u"FZUnit", [](clsMtl &m) { return m.FZUnit(); }},
-        {u"UBAmount", [](clsMtl &m) { return gridNum(m.UBAmount()); }},
-        {u"UAmount1", [](clsMtl &m) { return gridNum(m.UAmount1()); }},
-        {u"UAmount2", [](clsMtl &m) { return gridNum(m.UAmount2()); }},
-        {u"CusVal1", [](clsMtl &m) { return gridNum(m.CusVal1); }},
-        {u"CusVal2", [](clsMtl &m) { return gridNum(m.CusVal2); }},
-        {u"CusVal3", [](clsMtl &m) { return gridNum(m.CusVal3); }},
-        {u"CusText1", [](clsMtl &m) { return m.CusText1; }},
-        {u"CusText2", [](clsMtl &m) { return m.CusText2; }},
-        {u"CusText3", [](clsMtl &m) { return m.CusText3; }},
-        {u"CusText4", [](clsMtl &m) { return m.CusText4; }},
-        {u"CusText5", [](clsMtl &m) { return m.CusText5; }},
-        {u"XQDate", [](clsMtl &m) { return m.XQDate; }},
-        {u"SJJHDate", [](clsMtl &m) { return m.SJJHDate; }},
-        {u"RelBillCode", [](clsMtl &m) { return m.RelBillCode; }},
-        {u"RelBillDate", [](clsMtl &m) { return m.RelBillDate; }},
-        {u"RelOrderType", [](clsMtl &m) { return gridInt(m.RelOrderType); }},
+        {u"ID", [](clsMtl &m) { return QVariant(int(m.ID)); }},
+        {u"OrderNo", [](clsMtl &m) { return QVariant(int(m.OrderNo)); }},
+        {u"MtlType", [](clsMtl &m) { return QVariant(int(m.MtlType)); }},
+        {u"Code", [](clsMtl &m) { return QVariant(m.Code); }},
+        {u"CodeEx", [](clsMtl &m) { return QVariant(m.CodeEx); }},
+        {u"BarCode", [](clsMtl &m) { return QVariant(m.BarCode); }},
+        {u"Color", [](clsMtl &m) { return QVariant(m.Color); }},
+        {u"SizeEx", [](clsMtl &m) { return QVariant(m.SizeEx); }},
+        {u"PinPai", [](clsMtl &m) { return QVariant(m.PinPai); }},
+        {u"PiHao", [](clsMtl &m) { return QVariant(m.PiHao); }},
+        {u"FCode", [](clsMtl &m) { return QVariant(m.FCode); }},
+        {u"PosCode", [](clsMtl &m) { return QVariant(m.PosCode); }},
+        {u"EmpMan", [](clsMtl &m) { return QVariant(m.EmpMan); }},
+        {u"MoneyType", [](clsMtl &m) { return QVariant(m.MoneyType); }},
+        {u"SName", [](clsMtl &m) { return QVariant(m.sName); }},
+        {u"Name", [](clsMtl &m) { return QVariant(m.name); }},
+        {u"CLCode", [](clsMtl &m) { return QVariant(m.Code); }},
+        {u"CLName", [](clsMtl &m) { return QVariant(m.name); }},
+        {u"GroupName", [](clsMtl &m) { return QVariant(m.GroupName); }},
+        {u"ProductArea", [](clsMtl &m) { return QVariant(m.ProductArea); }},
+        {u"Unit", [](clsMtl &m) { return QVariant(m.Unit); }},
+        {u"XHType", [](clsMtl &m) { return QVariant(m.XHType); }},
+        {u"Amount", [](clsMtl &m) { return QVariant(double(m.Amount())); }},
+        {u"AmountExec", [](clsMtl &m) { return QVariant(double(m.AmountExec)); }},
+        {u"PDAmount", [](clsMtl &m) { return QVariant(double(m.PDAmount)); }},
+        {u"QMAmount", [](clsMtl &m) { return QVariant(double(m.PDAmount - m.Amount())); }},
+        {u"OriginPrice", [](clsMtl &m) { return QVariant(double(m.OriginPrice())); }},
+        {u"CJPrice", [](clsMtl &m) { return QVariant(double(m.CJPrice())); }},
+        {u"RateType", [](clsMtl &m) { return QVariant(int(m.RateType)); }},
+        {u"Price", [](clsMtl &m) { return QVariant(double(m.Price())); }},
+        {u"Price1", [](clsMtl &m) { return QVariant(double(m.Price1)); }},
+        {u"Price2", [](clsMtl &m) { return QVariant(double(m.Price2)); }},
+        {u"Agio", [](clsMtl &m) { return QVariant(double(m.Agio())); }},
+        {u"AgioFlag", [](clsMtl &m) { return QVariant(int(m.AgioFlag)); }},
+        {u"CostPrice", [](clsMtl &m) { return QVariant(double(m.CostPrice)); }},
+        {u"BuyPrice", [](clsMtl &m) { return QVariant(double(m.BuyPrice)); }},
+        {u"SalePrice", [](clsMtl &m) { return QVariant(double(m.SalePrice)); }},
+        {u"JF", [](clsMtl &m) { return QVariant(double(m.JF)); }},
+        {u"Remark", [](clsMtl &m) { return QVariant(m.Remark); }},
+        {u"Memos", [](clsMtl &m) { return QVariant(m.Memos); }},
+        {u"UseDate", [](clsMtl &m) { return QVariant(int(m.UseDate)); }},
+        {u"XFDate", [](clsMtl &m) { return QVariant(m.XFDate); }},
+        {u"ColorGroupID", [](clsMtl &m) { return QVariant(int(m.ColorGroupID)); }},
+        {u"SizeGroupID", [](clsMtl &m) { return QVariant(int(m.SizeGroupID)); }},
+        {u"JS", [](clsMtl &m) { return QVariant(double(m.JS)); }},
+        {u"PerJS", [](clsMtl &m) { return QVariant(double(m.PerJS())); }},
+        {u"FZUnit", [](clsMtl &m) { return QVariant(m.FZUnit()); }},
+        {u"UBAmount", [](clsMtl &m) { return QVariant(double(m.UBAmount())); }},
+        {u"UAmount1", [](clsMtl &m) { return QVariant(double(m.UAmount1())); }},
+        {u"UAmount2", [](clsMtl &m) { return QVariant(double(m.UAmount2())); }},
+        {u"CusVal1", [](clsMtl &m) { return QVariant(double(m.CusVal1)); }},
+        {u"CusVal2", [](clsMtl &m) { return QVariant(double(m.CusVal2)); }},
+        {u"CusVal3", [](clsMtl &m) { return QVariant(double(m.CusVal3)); }},
+        {u"CusText1", [](clsMtl &m) { return QVariant(m.CusText1); }},
+        {u"CusText2", [](clsMtl &m) { return QVariant(m.CusText2); }},
+        {u"CusText3", [](clsMtl &m) { return QVariant(m.CusText3); }},
+        {u"CusText4", [](clsMtl &m) { return QVariant(m.CusText4); }},
+        {u"CusText5", [](clsMtl &m) { return QVariant(m.CusText5); }},
+        {u"XQDate", [](clsMtl &m) { return QVariant(m.XQDate); }},
+        {u"SJJHDate", [](clsMtl &m) { return QVariant(m.SJJHDate); }},
+        {u"RelBillCode", [](clsMtl &m) { return QVariant(m.RelBillCode); }},
+        {u"RelBillDate", [](clsMtl &m) { return QVariant(m.RelBillDate); }},
+        {u"RelOrderType", [](clsMtl &m) { return QVariant(int(m.RelOrderType)); }},
     };
     return keys;
 }
@@ -139,8 +136,13 @@ bool writeRow(FlexGrid &grid, const std::shared_ptr<clsMtl> &line, int row, cons
     if (grid.fixedCols() > 0)
         grid.setTextMatrix(row, 0, QString::number(row - grid.fixedRows() + 1));
     clsMtl &m = *line;
-    for (const auto &[c, key] : plan.cols)
-        grid.setTextMatrix(row, c, key->text(m));
+    for (const auto &[c, key] : plan.cols) {
+        const QVariant v = key->value(m);
+        if (v.typeId() == QMetaType::QString)
+            grid.setTextMatrix(row, c, v.toString());
+        else
+            grid.setCellValue(row, c, v);
+    }
     const int lastMarked = std::min(3, grid.cols() - 1);
     if (!m.IsSaved)
         grid.setCell(lw::ui::FlexCellProp::BackColor, row, 0, row, lastMarked, kMtlColorUnsaved);
@@ -204,10 +206,11 @@ bool LoadMtlRsToGrid(FlexGrid &grid, const std::shared_ptr<Quarrydb11> &db, cons
                 end = first;
                 grid.setRows(first + count);
                 const GridWritePlan plan(grid);
+                const std::shared_ptr<const MtlSerialPlan> columns = clsMtl::SerialPlan(*rs);
                 int shown = -1; // the progress bar hears of each new percent only
                 for (; !rs->IsEOF(); rs->MoveNext()) {
                     auto line = std::make_shared<clsMtl>();
-                    line->Serial(true, *rs);
+                    line->Serial(true, *rs, *columns);
                     line->IsSaved = true;
                     writeRow(grid, line, end, plan);
                     ++end;
