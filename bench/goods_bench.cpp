@@ -13,6 +13,7 @@
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
 #include "goods/mdlMtlStock.h"
+#include "fields/dialogs/popParms.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
@@ -317,10 +318,67 @@ void BM_IsValidBOM_vs_load(benchmark::State &state)
     }
 }
 
+// The goods picker's stock tab for an item held in 50 warehouses: one joined statement per row change (the
+// item's stock rows exist), against that joined query run raw.
+void BM_PickerStockTab_vs_raw(benchmark::State &state)
+{
+    GoodsBenchData &d = goodsBenchData();
+    static bool seeded = false;
+    if (!seeded) {
+        seeded = true;
+        d.db->BeginTrans();
+        for (int i = 0; i < 50; ++i) {
+            d.db->ExecParams(QStringLiteral("Insert Into JXC_CK (ID, ParentID, Code, Name, OrderNo) Values (?, 1, ?, ?, ?)"),
+                             {1000 + i, QStringLiteral("W%1").arg(i), QStringLiteral("库%1").arg(i), 1000 + i});
+            d.db->ExecParams(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount, UpAmount) "
+                                            "Values (?, ?, 'G7', ?, 50)"),
+                             {5000000 + i, QStringLiteral("库%1").arg(i), i});
+        }
+        d.db->CommitTrans();
+    }
+    lwfields::popParms picker;
+    picker.Init(QStringLiteral("请选择商品"), QString(), 2, d.db);
+    clsMtl line;
+    line.Code = QStringLiteral("G7");
+    picker.LoadProp(0, line); // the item's missing rows (the shipped warehouses) are made before timing
+    constexpr int kChanges = 200;
+    const auto reset = [] {};
+    const auto raw = [&] {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(d.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt *st = nullptr;
+        for (int i = 0; i < kChanges; ++i) {
+            sqlite3_prepare_v2(db,
+                               "SELECT K.Name, C.ID, C.Amount, C.UpAmount, C.DownAmount FROM JXC_CK AS K "
+                               "LEFT JOIN JXC_CKCJB AS C ON C.CKName=K.Name AND C.CLCode=? "
+                               "WHERE K.ID NOT IN (SELECT ParentID FROM JXC_CK WHERE ParentID IS NOT NULL) "
+                               "ORDER BY K.OrderNo, K.ID",
+                               -1, &st, nullptr);
+            sqlite3_bind_text(st, 1, "G7", -1, SQLITE_STATIC);
+            int rows = 0;
+            while (sqlite3_step(st) == SQLITE_ROW)
+                ++rows;
+            benchmark::DoNotOptimize(rows);
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+    };
+    const auto tab = [&] {
+        for (int i = 0; i < kChanges; ++i)
+            picker.LoadProp(0, line);
+    };
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(5, reset, raw, tab);
+        state.counters["ratio"] = r.ratio();
+        lwbench::pairResults()["picker"] = r;
+    }
+}
+
 BENCHMARK(BM_LoadMtlRsToGrid_vs_bulk)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockFigure_vs_raw)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateCKAmount_vs_raw)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IsValidBOM_vs_load)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickerStockTab_vs_raw)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -338,6 +396,7 @@ int main(int argc, char **argv)
     lwbench::printPair("stock figure, 500 pairs of 1,000,000 lines", "stock", "raw", "check", "goal <= 1.5x");
     lwbench::printPair("UpdateCKAmount, 500 pairs", "ckamount", "raw", "rows", "goal <= 1.5x");
     lwbench::printPair("loop check of a 2,000-item BOM graph", "bom", "load", "check", "goal <= 2x");
+    lwbench::printPair("picker stock tab, 50 warehouses, 200 rows", "picker", "raw", "tab", "report (1 statement)");
     gDbAdo.reset();
     goodsBenchData().db.reset();
     return 0;
