@@ -94,6 +94,17 @@ bool Registry::addDialog(const QString &name, DialogFactory factory)
     return true;
 }
 
+bool Registry::addWindowOpener(const QString &target, WindowOpener opener)
+{
+    const QString what = QStringLiteral("window opener ") + target;
+    if (!opener || target.isEmpty())
+        return refuse(what, QStringLiteral("registered without a name or an opener"));
+    if (m_openers.contains(target))
+        return refuse(what, QStringLiteral("registered twice"));
+    m_openers.insert(target, std::move(opener));
+    return true;
+}
+
 bool Registry::addStartupStep(const QString &name, Job step)
 {
     const QString what = QStringLiteral("start-up step ") + name;
@@ -163,6 +174,11 @@ DialogFactory Registry::dialog(const QString &name) const
     return m_dialogs.value(name);
 }
 
+WindowOpener Registry::windowOpener(const QString &target) const
+{
+    return m_openers.value(target);
+}
+
 const QList<Named<LoadStep>> &Registry::loads(LoadWhen when) const
 {
     return when == LoadWhen::AccountOpen ? m_accountLoads : m_loginLoads;
@@ -181,6 +197,7 @@ void Registry::clear()
     m_panels.clear();
     m_navigationPane = nullptr;
     m_dialogs.clear();
+    m_openers.clear();
     m_startupSteps.clear();
     m_accountLoads.clear();
     m_loginLoads.clear();

@@ -2,8 +2,8 @@
 // The subsystem registry: the one place where the subsystems plug into the program. It holds, by kind,
 // the command handlers by command id, the commands that act on the active child window, the window
 // factories (record browser by module, command panel by page, the navigation pane, wizards and dialogs
-// by name), the start-up steps of later subsystems, the loads run when an account set opens or a user
-// logs in, and the main window's timer jobs.
+// by name, the openers of windows that commands set up and show), the start-up steps of later
+// subsystems, the loads run when an account set opens or a user logs in, and the main window's timer jobs.
 //
 // Every subsystem folder has one register<Area>() function; registerSubsystems() (shell/Subsystems.h)
 // calls them all, explicitly, before the main window loads; the tests call the same list. Nothing
@@ -18,6 +18,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVariantList>
 
 #include <functional>
 
@@ -46,6 +48,30 @@ using CommandPanelFactory = std::function<bool(int page, const QString &title)>;
 using PaneFactory = std::function<QWidget *()>;
 // Shows a wizard or dialog modal over `parent`; returns its ModalResult.
 using DialogFactory = std::function<int(QWidget *parent)>;
+// One set-up call on a window that a command opens: the member's name and its arguments in the member's
+// order. An argument is a bool, an int or a text; an invalid QVariant stands for "none" (no object, no
+// caller window, the current account set); a database is named by its program-wide value ("gDbAdo",
+// "gDbSys").
+struct SetupCall {
+    QString member;
+    QVariantList args;
+    bool operator==(const SetupCall &) const = default;
+};
+// What a command asks of a window class (or of a procedure of another subsystem) that opens a window.
+struct WindowRequest {
+    int id = 0;                 // the command
+    QString caption;            // the command's caption, for messages
+    QString target;             // window class ("dlgCustomer") or procedure ("mdlRpt.ShowReport")
+    bool shared = true;         // the one loaded instance, found by name; false: a new instance
+    bool modal = false;         // shown modal; the opener returns once it is closed
+    bool stopOnFailure = false; // a failing call ends the request and nothing is shown; otherwise it is
+                                // passed over, the next call runs and the window is shown all the same
+    QList<SetupCall> calls;     // in order
+};
+// Carries out a request: finds (shared) or creates (own) the window, runs the calls in order and shows it
+// with the main window as owner (a procedure target runs its one call). Returns the description of the
+// last failure, empty when everything ran.
+using WindowOpener = std::function<QString(const WindowRequest &request)>;
 // A load of an account set or a login: false (or an exception) when it failed; it has logged why.
 using LoadStep = std::function<bool()>;
 // A start-up step or a timer job.
@@ -82,6 +108,7 @@ public:
     bool addCommandPanel(int page, CommandPanelFactory factory);
     bool addNavigationPane(PaneFactory factory);
     bool addDialog(const QString &name, DialogFactory factory);
+    bool addWindowOpener(const QString &target, WindowOpener opener);
     bool addStartupStep(const QString &name, Job step);
     bool addLoad(LoadWhen when, const QString &name, LoadStep step);
     bool addTimerJob(const QString &name, Job job);
@@ -94,6 +121,8 @@ public:
     CommandPanelFactory commandPanel(int page) const;
     PaneFactory navigationPane() const;
     DialogFactory dialog(const QString &name) const;
+    // Empty when no subsystem opens that target yet.
+    WindowOpener windowOpener(const QString &target) const;
     // In the order of registration.
     const QList<Named<Job>> &startupSteps() const { return m_startupSteps; }
     const QList<Named<LoadStep>> &loads(LoadWhen when) const;
@@ -115,6 +144,7 @@ private:
     QHash<int, CommandPanelFactory> m_panels;
     PaneFactory m_navigationPane;
     QHash<QString, DialogFactory> m_dialogs;
+    QHash<QString, WindowOpener> m_openers;
     QList<Named<Job>> m_startupSteps;
     QList<Named<LoadStep>> m_accountLoads;
     QList<Named<LoadStep>> m_loginLoads;

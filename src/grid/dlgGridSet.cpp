@@ -2,6 +2,7 @@
 
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
+#include "core/mdlIcons.h"
 #include "core/mdlReg.h"
 #include "core/mdlRegPos.h"
 #include "core/mdlSystemSql.h"
@@ -105,6 +106,8 @@ dlgGridSet::dlgGridSet(QWidget *parent)
     setWindowTitle(QStringLiteral("表格设置"));
     auto *root = new QVBoxLayout(this);
     auto *tools = new QToolBar(this);
+    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tools->setIconSize(QSize(16, 16));
     const std::pair<const char *, const char *> buttons[] = {
         {"Top", "顶部"}, {"Up", "向上"},   {"Down", "向下"}, {"Bottom", "底部"}, {"Add", "增加"},
         {"Delete", "删除"}, {"OK", "确定"}, {"Apply", "应用"}, {"Cancel", "取消"}};
@@ -113,6 +116,7 @@ dlgGridSet::dlgGridSet(QWidget *parent)
         QAction *a = tools->addAction(QString::fromUtf8(b.second));
         a->setObjectName(key);
         a->setProperty("Key", key); // the image key of the shared tool-bar pictures
+        a->setIcon(lwcore::IconForKey(key));
         connect(a, &QAction::triggered, this, [this, key] { RunCommand(key); });
     }
     root->addWidget(tools);

@@ -12,6 +12,7 @@
 
 #include <QStringList>
 
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 
@@ -111,7 +112,11 @@ bool RefreshOrderNo(lw::ui::FlexGrid *grid, int &first, int &last, bool useRowDa
                     double id = grid->rowData(i).number();
                     if (id == 0.0 && idCol > 0)
                         id = lwconv::leadingNumber(grid->textMatrix(i, idCol));
-                    writes.append({i, id});
+                    // A whole id is bound as an integer: the key column compares integers without converting.
+                    if (id == std::trunc(id) && std::fabs(id) < 9.0e15)
+                        writes.append({i, qint64(id)});
+                    else
+                        writes.append({i, id});
                 }
             }
             ++k;

@@ -14,6 +14,8 @@
 
 #include <vector>
 
+#include <limits>
+
 namespace mdlGridEx {
 
 namespace {
@@ -112,6 +114,8 @@ void LoadGridIndex(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
     if (!grid || !db)
         return;
     OutlineProgress progress;
+    // Rows go in one by one: the view catches up once, at the end, not after every row.
+    lw::ui::FlexRedrawGuard noPaint(*grid);
     try {
         grid->setOutlineCol(1);
         grid->setOutlineBar(4);
@@ -141,37 +145,45 @@ void LoadGridIndex(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
         if (rs->RecordCount() < 1)
             return;
         const std::vector<int> fieldOf = MatchColumnsToFields(*grid, *rs);
-        QList<std::pair<int, qint64>> added; // row, ID
-        for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) {
-            grid->setRow(refRow);
-            const int r = GridAddNodeRow(grid, 3, 0);
-            if (r < 0)
-                continue;
-            // Top-level rows are each inserted at the first data position: the rows added before move down.
-            for (auto &a : added)
-                if (a.first >= r)
-                    ++a.first;
-            outlineFillRow(*grid, *rs, r, level, fieldOf);
-            grid->setIsCollapsed(r, 2);
-            grid->setRow(r);
-            added.append({r, qint64(grid->rowData(r).number())});
-        }
-        // One statement tells which of the new groups have sub-groups; then each gets its placeholder,
-        // bottom up so the rows noted stay valid.
+        // The level's ids first; one statement then tells which of them have sub-groups.
+        const bool hasId = rs->HasField(QStringLiteral("ID"));
         QList<qint64> ids;
-        for (const auto &a : std::as_const(added))
-            ids << a.second;
+        for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext())
+            ids << (hasId ? qint64(lwconv::leadingNumber(rs->Text(QStringLiteral("ID")))) : 0);
         const std::optional<QSet<qint64>> parents = outlineParentsWithChildren(*db, table, ids);
-        if (!parents)
-            return;
-        std::sort(added.begin(), added.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-        for (const auto &[row, id] : std::as_const(added)) {
-            const int ph = GridAddNodeRow(grid, 2, row);
-            if (ph < 0)
-                continue;
-            grid->setRowHeight(ph, 2);
-            grid->setRowData(ph, lw::ui::FlexRowData::fromNumber(parents->contains(id) ? -2 : -1));
+        // Each group is laid out with its placeholder right away, rows appended one after the other: top-level
+        // groups show the last one read first (each used to go in at the top), sub-groups follow their order.
+        // Appending keeps a long level linear, where inserting at the top moved every row added before.
+        const int count = int(ids.size());
+        const bool topLevel = node.isNull();
+        int pos = topLevel ? grid->fixedRows() : refRow + 1;
+        // Sub-groups take the height of the group they open under, as a node row added under it does.
+        int height = 0;
+        if (!topLevel)
+            lw::ui::skipIndexError([&] { height = grid->rowHeight(refRow); });
+        int lastAdded = -1;
+        for (int k = 0; k < count; ++k) {
+            const int index = topLevel ? count - 1 - k : k;
+            rs->SetAbsolutePosition(index + 1);
+            grid->addItem(QString(), pos);
+            if (height != 0)
+                grid->setRowHeight(pos, height);
+            outlineFillRow(*grid, *rs, pos, level, fieldOf);
+            grid->setIsCollapsed(pos, 2);
+            if (index == count - 1)
+                lastAdded = pos; // the last group read stays current
+            ++pos;
+            if (!parents)
+                continue; // the sub-group test failed (logged): no placeholder
+            grid->addItem(QString(), pos);
+            grid->setIsSubtotal(pos, true);
+            grid->setRowOutlineLevel(pos, level + 1);
+            grid->setRowHeight(pos, 2);
+            grid->setRowData(pos, lw::ui::FlexRowData::fromNumber(parents->contains(ids[index]) ? -2 : -1));
+            ++pos;
         }
+        if (lastAdded >= 0)
+            grid->setRow(lastAdded);
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(kOutlineModule, QStringLiteral("LoadGridIndex"), QString(), QString::fromUtf8(e.what()));
     }
@@ -183,6 +195,8 @@ void LoadGridChild(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
     if (!grid || !db)
         return;
     OutlineProgress progress;
+    // Rows go in one by one: the view catches up once, at the end, not after every row.
+    lw::ui::FlexRedrawGuard noPaint(*grid);
     if (node.isNull())
         return;
     try {
@@ -232,6 +246,8 @@ void LoadGridIndexEx(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &
     if (!grid || !db)
         return;
     OutlineProgress progress;
+    // Rows go in one by one: the view catches up once, at the end, not after every row.
+    lw::ui::FlexRedrawGuard noPaint(*grid);
     try {
         grid->setOutlineCol(1);
         grid->setOutlineBar(4);

@@ -14,7 +14,9 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 
 #include <QIcon>
+#include <QSet>
 
+#include <cmath>
 #include <optional>
 
 namespace mdlGridEx {
@@ -81,14 +83,19 @@ QList<QVariantList> rowsRenumbering(const lw::ui::FlexGrid &g, const QList<int> 
 {
     QList<QVariantList> writes;
     const int idCol = g.colIndex(u"ID");
+    const QSet<int> gone(deleted.cbegin(), deleted.cend());
     int index = g.fixedRows();
     for (int r = g.fixedRows(); r < g.rows(); ++r) {
-        if (deleted.contains(r))
+        if (gone.contains(r))
             continue;
         double id = g.rowData(r).number();
         if (id == 0.0 && idCol > 0)
             id = lwconv::leadingNumber(g.textMatrix(r, idCol));
-        writes.append({index++, id});
+        // A whole id is bound as an integer: the key column compares integers without converting.
+        if (id == std::trunc(id) && std::fabs(id) < 9.0e15)
+            writes.append({index++, qint64(id)});
+        else
+            writes.append({index++, id});
     }
     return writes;
 }
@@ -153,10 +160,14 @@ void rowsDeleteFromDb(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> 
             for (int objId : d->objIds)
                 gCalcEquipSBAmountHook(objId, 5106);
         }
-        rowsRemoveFromGrid(*grid, d->rows);
-        if (totalRow)
-            GridCalcSumRowEx(grid);
-        rowsNumber(*grid);
+        {
+            // Rows leave one by one: the view catches up once, afterwards.
+            lw::ui::FlexRedrawGuard noPaint(*grid);
+            rowsRemoveFromGrid(*grid, d->rows);
+            if (totalRow)
+                GridCalcSumRowEx(grid);
+            rowsNumber(*grid);
+        }
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(kRowsModule, procedure, context, QString::fromUtf8(e.what()));
     }

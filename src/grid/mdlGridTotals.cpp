@@ -228,10 +228,7 @@ void GridCalcSum(lw::ui::FlexGrid *detail, lw::ui::FlexGrid *totalGrid)
         if (firstVisible > 0 && firstVisible < totalGrid->cols())
             totalGrid->setTextMatrix(0, firstVisible, kTotalCaption);
         std::vector<int> cols = totalsColumns(*detail, nullptr, true);
-        std::vector<double> sums(cols.size(), 0.0);
-        for (int r = detail->fixedRows(); r < detail->rows(); ++r)
-            for (std::size_t k = 0; k < cols.size(); ++k)
-                sums[k] += detail->numberMatrix(r, cols[k]);
+        const std::vector<double> sums = detail->columnSums(cols, detail->fixedRows(), detail->rows() - 1);
         for (std::size_t k = 0; k < cols.size(); ++k)
             if (cols[k] < totalGrid->cols())
                 totalGrid->setCellValue(0, cols[k], totalGrid->numberMatrix(0, cols[k]) + sums[k]);

@@ -17,6 +17,8 @@
 #include "lists/RegisterLists.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
+#include "shell/mdlNavDispatch.h"
+#include "shell/mdlSkin.h"
 #include "startup/RegisterStartup.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
@@ -32,6 +34,8 @@ namespace lwshell {
 void registerShell()
 {
     frmMain::RegisterOwnCommands(lwcore::Registry::instance());
+    mdlNav::RegisterOpeners(lwcore::Registry::instance());
+    mdlSkin::registerSkins(lwcore::Registry::instance());
 }
 
 void registerSubsystems()
@@ -81,6 +85,8 @@ void ResetAllForTests()
     mdlMtl::ResetStockForTests();
     // Shell.
     mdlMain::ResetEndRequested();
+    mdlNav::ResetForTests();
+    mdlSkin::ResetForTests();
     ResetRegistryForTests();
 }
 

@@ -9,6 +9,7 @@
 #include "shell/mdlProgress.h"
 #include "core/Registry.h"
 #include "shell/mdlShellTools.h"
+#include "shell/mdlSkin.h"
 #include "users/AccountSession.h"
 #include "shell/mdlSoftParm.h"
 #include "startup/mdlSystemDb.h"
@@ -239,6 +240,8 @@ void frmMain::MDIForm_Load()
     if (m_loaded)
         return;
     m_loaded = true;
+    // The stored skin and menu theme, before the menus are built.
+    mdlSkin::LoadSkin(this);
     // Placement: 1000, 1000, 10000 x 7000 twips, maximized, unless a placement is stored.
     setGeometry(1000 * 96 / 1440, 1000 * 96 / 1440, 10000 * 96 / 1440, 7000 * 96 / 1440);
     setWindowState(windowState() | Qt::WindowMaximized);

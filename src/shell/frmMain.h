@@ -207,6 +207,9 @@ private:
     QTimer *m_clock = nullptr;
     bool m_loaded = false;
     bool m_loggedIn = false;
+    // The run key and user of the last login row written: one row per session, however often a module is
+    // opened; a new login (or the session row ended) starts a new session.
+    QString m_loginRowKey;
     int m_tickCount = 0;
     bool m_busy = false;
     bool m_updateTickPending = false;

@@ -4,6 +4,7 @@
 #include "core/Registry.h"
 #include "core/mdlDraw.h"
 #include "core/mdlFile.h"
+#include "core/mdlSession.h"
 #include "core/mdlSystemProgress.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ShellOpen.h"
@@ -457,6 +458,7 @@ void frmMain::refuseLockedAccount()
     lw::MsgBox(mdlSystem::SysLockRefusalText(), lw::vbExclamation);
     mdlSystem::AccountSession::LogOff();
     m_loggedIn = false;
+    m_loginRowKey.clear();
     SetPanelText(5, QString());
     UpdateCommandAvailability();
     mdlMain::EndProgram(0);
@@ -469,6 +471,7 @@ void frmMain::userSwitch(QWidget *activeChild)
         if (m_loggedIn)
             mdlSystem::AccountSession::EndSessionRow();
         m_loggedIn = false;
+        m_loginRowKey.clear();
         UpdateCommandAvailability();
         int softId = 0;
         bool ok = false;
@@ -485,6 +488,8 @@ void frmMain::userSwitch(QWidget *activeChild)
         refuseLockedAccount();
         return;
     }
+    // The switch wrote the new user's login row.
+    m_loginRowKey = gStartTime + QLatin1Char('|') + gCurUserName;
     SetPanelText(5, QStringLiteral("当前用户：") + gCurUserName);
     UpdateCommandAvailability();
     if (!switched.failedLoads.isEmpty())

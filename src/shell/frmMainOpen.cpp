@@ -4,6 +4,7 @@
 #include "core/mdlFile.h"
 #include "core/mdlFilePaths.h"
 #include "core/mdlReg.h"
+#include "core/mdlSession.h"
 #include "lists/mdlSystemLists.h"
 #include "platform/ui/DialogHub.h"
 #include "shell/DocWindow.h"
@@ -20,6 +21,7 @@
 #include "startup/mdlSystemNewData.h"
 #include "startup/mdlSystemParm.h"
 #include "core/mdlSystemWeb.h"
+#include "startup/mdlSoftParmDef.h"
 #include "startup/mdlSystemSetting.h"
 #include "users/frmLogin.h"
 #include "users/mdlJxcLog.h"
@@ -108,6 +110,7 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
             ResumeProgress(job);
             mdlSystem::AccountSession::LogIn(login.mstrUserName, login.mstrUserPwd, login.mlngLoginID.toInt());
             m_loggedIn = true;
+            m_loginRowKey.clear();
         }
     }
 
@@ -177,7 +180,12 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
         }
     }
 
-    mdlSystem::AccountSession::RecordLogin();
+    // Opening another module in the same session writes no second login row.
+    const QString loginKey = gStartTime + QLatin1Char('|') + gCurUserName;
+    if (m_loginRowKey != loginKey) {
+        mdlSystem::AccountSession::RecordLogin();
+        m_loginRowKey = loginKey;
+    }
     ok = true;
     StartUpdateTimer();
 }

@@ -77,7 +77,8 @@ void LoadSysSetting()
     sysReadWhole(gShowSysIcon, QStringLiteral("ShowSysIcon"), 1);
     sysReadWhole(gKeyDownAppend, QStringLiteral("KeyDownAppend"), 0);
     sysReadWhole(gKeyEnter, QStringLiteral("KeyEnter"), 0);
-    sysReadWhole(gSkinType, QStringLiteral("SkinType"), IsWow64() ? 2 : 0);
+    // Skins draw on every platform Qt runs on: no source is ruled out by the system's word size.
+    sysReadWhole(gSkinType, QStringLiteral("SkinType"), 0);
     sysReadWhole(gSkinFile, QStringLiteral("SkinFile"), 1);
     gSkinColor = sysSettingText(QStringLiteral("SkinColor"), QStringLiteral("Blue"));
     gSkinFontSize = sysSettingText(QStringLiteral("SkinFontSize"), QStringLiteral("NormalSize"));

@@ -97,6 +97,54 @@ TEST(FlexNavigation, ListBoxSelectionIsInAscendingRowOrder)
     EXPECT_EQ(selection(*g), (std::vector<int>{2, 3, 4}));
 }
 
+TEST(FlexNavigation, SelectedRowsFollowRowsInsertedAndRemoved)
+{
+    // The list of selected rows is kept up to date as rows come and go, with the view shown and with
+    // drawing switched off; a header row changes the numbering of all rows.
+    struct Case {
+        const char *name;
+        bool redrawOff;
+        std::function<void(FlexGrid &)> act;
+        std::vector<int> expected;
+    } cases[] = {
+        {"insert above every selected row", false, [](FlexGrid &g) { g.addItem(QString(), 1); }, {3, 6, 9}},
+        {"insert between", false, [](FlexGrid &g) { g.addItem(QString(), 4); }, {2, 6, 9}},
+        {"insert below all", false, [](FlexGrid &g) { g.addItem(QString(), 9); }, {2, 5, 8}},
+        {"append", false, [](FlexGrid &g) { g.addItem(QString()); }, {2, 5, 8}},
+        {"remove a selected row", false, [](FlexGrid &g) { g.removeItem(5); }, {2, 7}},
+        {"remove above", false, [](FlexGrid &g) { g.removeItem(1); }, {1, 4, 7}},
+        {"remove below", false, [](FlexGrid &g) { g.removeItem(10); }, {2, 5, 8}},
+        {"drawing off: insert and remove", true,
+         [](FlexGrid &g) {
+             g.addItem(QString(), 1);
+             g.removeItem(6);
+             g.addItem(QString(), 8);
+         },
+         {3, 9}},
+        {"a header row removed", false, [](FlexGrid &g) { g.removeItem(0); }, {1, 4, 7}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto g = shownGrid(10);
+        g->setSelectionMode(int(FlexSelectionMode::ListBox));
+        for (int r : {2, 5, 8})
+            g->setIsSelected(r, true);
+        ASSERT_EQ(selection(*g), (std::vector<int>{2, 5, 8}));
+        {
+            FlexRedrawGuard guard(*g);
+            if (!c.redrawOff)
+                g->setRedraw(true);
+            c.act(*g);
+            EXPECT_EQ(selection(*g), c.expected);
+        }
+        EXPECT_EQ(selection(*g), c.expected);
+        for (int r = g->fixedRows(); r < g->rows(); ++r) {
+            const bool listed = std::find(c.expected.begin(), c.expected.end(), r) != c.expected.end();
+            EXPECT_EQ(g->isSelected(r), listed) << "row " << r;
+        }
+    }
+}
+
 TEST(FlexNavigation, FreeSelectionRangesAndTheirRows)
 {
     auto g = shownGrid(10);

@@ -154,6 +154,48 @@ TEST(FlexStructure, TextWrittenAndTypedValuesReadBackAlike)
     }
 }
 
+TEST(FlexStructure, ColumnSumsAddWhatNumberMatrixReads)
+{
+    // Every kind of cell a column can hold, down one column; the sum must be numberMatrix added up.
+    const QVariant values[] = {QVariant(2.5), QVariant(qint64(7)), QVariant(true), QVariant(QDate(2024, 1, 31)),
+                               QVariant(QStringLiteral(" 12abc")), QVariant(QStringLiteral("1,234.50")),
+                               QVariant(QStringLiteral("x")), QVariant(), QVariant(-0.5)};
+    const int n = int(std::size(values));
+    auto g = makeGrid({"A", "B"}, n);
+    double expectedA = 0, expectedB = 0;
+    for (int r = 1; r <= n; ++r) {
+        g->setCellValue(r, 1, values[r - 1]);
+        g->setTextMatrix(r, 2, QString::number(r));
+        expectedA += g->numberMatrix(r, 1);
+        expectedB += g->numberMatrix(r, 2);
+    }
+    struct Case {
+        const char *name;
+        std::vector<int> cols;
+        int first, last;
+        std::vector<double> expected;
+    } cases[] = {
+        {"both columns, all data rows", {1, 2}, 1, n, {expectedA, expectedB}},
+        {"a column past the grid adds nothing", {2, 9, -1}, 1, n, {expectedB, 0, 0}},
+        {"rows beyond the grid are cut", {2}, -5, n + 10, {expectedB + 0}},
+        {"an empty range", {1}, 5, 4, {0}},
+        {"no columns", {}, 1, n, {}},
+    };
+    // The header row's text must not count when the range starts at the data rows.
+    g->setTextMatrix(0, 2, QStringLiteral("100"));
+    cases[2].expected[0] += 100;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> sums = g->columnSums(c.cols, c.first, c.last);
+        ASSERT_EQ(sums.size(), c.expected.size());
+        for (std::size_t k = 0; k < sums.size(); ++k)
+            EXPECT_DOUBLE_EQ(sums[k], c.expected[k]);
+    }
+    // After a column move the sums follow the column, not its storage.
+    g->setColPosition(1, 2);
+    EXPECT_DOUBLE_EQ(g->columnSums({1}, 1, n).at(0), expectedB);
+}
+
 TEST(FlexStructure, ValueMatrixReadsTheNumberBehindTranslatedLabels)
 {
     auto g = makeGrid({"DataType"}, 4);

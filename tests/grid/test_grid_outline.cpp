@@ -82,6 +82,25 @@ TEST_F(GridOutline, OneLevelPerExpansion)
     EXPECT_EQ(progressOff, 4);
 }
 
+TEST_F(GridOutline, ALevelLeavesTheLastGroupReadCurrentAndSubGroupsTakeTheirNodesHeight)
+{
+    mdlGridEx::LoadGridIndex(&grid, gDbAdo, QStringLiteral("T_Grp"), lw::ui::FlexNode());
+    EXPECT_EQ(grid.textMatrix(grid.row(), 1), QStringLiteral("丙")) << "the last top-level group read";
+    const int parent = rowOf(QStringLiteral("甲"));
+    grid.setRowHeight(parent, 600);
+    mdlGridEx::LoadGridIndex(&grid, gDbAdo, QStringLiteral("T_Grp"), grid.getNode(parent));
+    EXPECT_EQ(grid.textMatrix(grid.row(), 1), QStringLiteral("甲二"));
+    for (const char *name : {"甲一", "甲二"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NEAR(grid.rowHeight(rowOf(QString::fromUtf8(name))), 600, 15);
+    }
+    // Each row of the level is numbered where it ends up.
+    for (int r = grid.fixedRows(); r < grid.rows(); ++r)
+        if (!grid.textMatrix(r, 1).isEmpty() && grid.rowOutlineLevel(r) == 0) {
+            EXPECT_EQ(grid.textMatrix(r, 0), QString::number(r));
+        }
+}
+
 TEST_F(GridOutline, MembersOfAGroup)
 {
     mdlGridEx::LoadGridIndex(&grid, gDbAdo, QStringLiteral("T_Grp"), lw::ui::FlexNode());

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -108,7 +109,7 @@ TEST_F(OpenFile, FirstOpeningCopiesTheTemplateAndLogsIn)
     EXPECT_EQ(a.value(QStringLiteral("Select Count(*) From Sys_Log Where Action='Login' And LoginUserName='Admin'")),
               QStringLiteral("1"));
 
-    // A second opening: no login form, lists and rights again, one more login row.
+    // A second opening: no login form, lists and rights again, and no second login row in the session.
     QTimer::singleShot(0, [] {
         if (frmLogin::instance().isVisible())
             frmLogin::instance().cmdCancel_Click();
@@ -117,7 +118,60 @@ TEST_F(OpenFile, FirstOpeningCopiesTheTemplateAndLogsIn)
     w.OpenFile(again, ok);
     EXPECT_TRUE(ok);
     EXPECT_FALSE(mdlMain::EndRequested());
-    EXPECT_EQ(a.value(QStringLiteral("Select Count(*) From Sys_Log Where Action='Login'")), QStringLiteral("2"));
+    EXPECT_EQ(a.value(QStringLiteral("Select Count(*) From Sys_Log Where Action='Login'")), QStringLiteral("1"));
+}
+
+TEST_F(OpenFile, OneLoginRowPerSession)
+{
+    // Choosing modules of the navigation bar opens the account set again and again; the session has one
+    // login row all the same. A user switch writes its own row, and so does a new login.
+    frmMain &w = env.main();
+    enum class Step { Open, OpenModule, SwitchWithWindow, LogInAgain };
+    struct Case {
+        const char *name;
+        Step step;
+        int softId;
+        const char *rows; // login rows of Admin afterwards
+    } cases[] = {
+        {"first opening logs in", Step::Open, 0, "1"},
+        {"the product again", Step::Open, 35, "1"},
+        {"another module", Step::OpenModule, 5, "1"},
+        {"a third module", Step::OpenModule, 2, "1"},
+        {"user switch over an open window", Step::SwitchWithWindow, 0, "2"},
+        {"a module after the switch", Step::OpenModule, 5, "2"},
+        {"a new login without a window", Step::LogInAgain, 0, "3"},
+        {"a module after the new login", Step::OpenModule, 35, "3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        switch (c.step) {
+        case Step::Open:
+        case Step::OpenModule: {
+            if (!w.IsLoggedIn())
+                answerLogin(QStringLiteral("Admin"), QString());
+            int softId = c.softId;
+            bool ok = false;
+            w.OpenFile(softId, ok);
+            EXPECT_TRUE(ok);
+            break;
+        }
+        case Step::SwitchWithWindow:
+            env.openDoc();
+            answerLogin(QStringLiteral("Admin"), QString());
+            w.ExecuteCommand(1078);
+            w.Workspace()->closeAllSubWindows();
+            break;
+        case Step::LogInAgain:
+            answerLogin(QStringLiteral("Admin"), QString());
+            w.ExecuteCommand(1078);
+            break;
+        }
+        EXPECT_TRUE(w.IsLoggedIn());
+        EXPECT_FALSE(mdlMain::EndRequested());
+        EXPECT_EQ(env.account().value(QStringLiteral("Select Count(*) From Sys_Log Where Action='Login' And "
+                                                     "LoginUserName='Admin'")),
+                  QString::fromUtf8(c.rows));
+    }
 }
 
 TEST_F(OpenFile, CancelledLoginEndsTheProgram)

@@ -242,6 +242,13 @@ TEST_F(RegistryWindow, NoCommandIsSilentWithoutAChildWindow)
         const int modalsBefore = modals;
         const bool statusBarShown = !w.statusBar()->isHidden();
         const int iconBefore = w.StandardToolBar()->iconSize().width();
+        auto shownWindows = [] {
+            int n = 0;
+            for (QWidget *t : QApplication::topLevelWidgets())
+                n += t->isVisible() && !t->isModal() ? 1 : 0;
+            return n;
+        };
+        const int windowsBefore = shownWindows();
 
         w.ExecuteCommand(def.id);
 
@@ -249,6 +256,7 @@ TEST_F(RegistryWindow, NoCommandIsSilentWithoutAChildWindow)
                                     || modals > modalsBefore || !w.Workspace()->subWindowList().isEmpty()
                                     || !w.statusBar()->isHidden() != statusBarShown
                                     || w.StandardToolBar()->iconSize().width() != iconBefore
+                                    || shownWindows() > windowsBefore
                                     || (def.id == lwshell::kCmdIconMiddle
                                         && w.StandardToolBar()->iconSize().width() == lwshell::iconPixelsForSize(1));
         if (!somethingShown)

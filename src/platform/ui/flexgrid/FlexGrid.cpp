@@ -675,15 +675,38 @@ void FlexGrid::addItem(const QString &tabText, int r)
             m_store->setText(r, c, parts.at(c));
         markRowDirty(r);
     }
-    if (r < m_fixedRows)
+    if (r < m_fixedRows) {
         m_headerDirty = true;
-    invalidateSelection();
+        invalidateSelection();
+    } else {
+        shiftSelectionCache(r, 1); // the new row is not selected; the ones below move down
+    }
     m_outlineDirty = m_outlineDirty || m_anyCollapsed;
+}
+
+void FlexGrid::shiftSelectionCache(int r, int delta) const
+{
+    // A list that is to be rebuilt anyway stays so; otherwise the rows at and below r move by delta (a
+    // removed row leaves the list). Inserting or removing rows one by one then costs no walk over all rows.
+    if (m_selDirty)
+        return;
+    std::vector<int> shifted;
+    shifted.reserve(m_selCache.size());
+    for (int s : m_selCache) {
+        if (s < r)
+            shifted.push_back(s);
+        else if (delta < 0 && s == r)
+            continue;
+        else
+            shifted.push_back(s + delta);
+    }
+    m_selCache.swap(shifted);
 }
 
 void FlexGrid::removeItem(int r)
 {
     checkRow(r);
+    const bool headerRow = r < m_fixedRows;
     if (m_edit->editor && m_edit->row >= r)
         cancelEdit();
     if (r < m_fixedRows) {
@@ -697,7 +720,10 @@ void FlexGrid::removeItem(int r)
         m_store->removeRows(r, 1);
         endRowRemove(r, 1);
     }
-    invalidateSelection();
+    if (headerRow)
+        invalidateSelection();
+    else
+        shiftSelectionCache(r, -1);
     m_outlineDirty = m_outlineDirty || m_anyCollapsed;
     clampCurrent();
 }
@@ -828,6 +854,50 @@ double FlexGrid::numberMatrix(int r, int c) const
 {
     checkCell(r, c);
     return m_store->number(r, c);
+}
+
+std::vector<double> FlexGrid::columnSums(const std::vector<int> &cols, int firstRow, int lastRow) const
+{
+    std::vector<double> sums(cols.size(), 0.0);
+    firstRow = std::max(firstRow, 0);
+    lastRow = std::min(lastRow, m_store->rowCount() - 1);
+    // Columns in chunks whose sums stay in a local array (no aliasing with the rows' cells), the rows of a
+    // chunk read once each, in order.
+    constexpr std::size_t kChunk = 16;
+    for (std::size_t base = 0; base < cols.size(); base += kChunk) {
+        const std::size_t n = std::min(kChunk, cols.size() - base);
+        int cellSlot[kChunk];
+        double acc[kChunk] = {};
+        for (std::size_t k = 0; k < n; ++k) {
+            const int c = cols[base + k];
+            cellSlot[k] = c >= 0 && c < m_store->colCount() ? m_store->slot(c) : -1;
+        }
+        for (int r = firstRow; r <= lastRow; ++r) {
+            const detail::FlexRow *row = m_store->row(r);
+            for (std::size_t k = 0; k < n; ++k) {
+                const int slot = cellSlot[k];
+                if (slot < 0)
+                    continue;
+                // The common typed cells inline; the rest through the row's own reading.
+                switch (row->kind(slot)) {
+                case detail::CellKind::Double:
+                    acc[k] += row->doubleAt(slot);
+                    break;
+                case detail::CellKind::Int:
+                    acc[k] += double(row->intAt(slot));
+                    break;
+                case detail::CellKind::Empty:
+                    break;
+                default:
+                    acc[k] += row->number(slot);
+                    break;
+                }
+            }
+        }
+        for (std::size_t k = 0; k < n; ++k)
+            sums[base + k] = acc[k];
+    }
+    return sums;
 }
 
 double FlexGrid::valueMatrix(int r, int c) const
@@ -1031,7 +1101,11 @@ int FlexGrid::colWidth(int c) const
 void FlexGrid::setColWidth(int c, int twips)
 {
     checkCol(c);
-    m_store->column(c).widthTwips = twips < 0 ? -1 : twips;
+    const int width = twips < 0 ? -1 : twips;
+    // Totals and layouts set the same width again and again: nothing to lay out then.
+    if (m_store->column(c).widthTwips == width)
+        return;
+    m_store->column(c).widthTwips = width;
     if (c < m_fixedCols) {
         updateHeaderGeometry();
     } else if (modelCol(c) < m_model->announcedCols() && !m_needReset) {

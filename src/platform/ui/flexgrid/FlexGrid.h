@@ -146,6 +146,9 @@ public:
     void setCellValue(int r, int c, const QVariant &value); // typed write (numbers, dates, Booleans, texts)
     double numberMatrix(int r, int c) const;  // the leading number of the text, without building the text
     double valueMatrix(int r, int c) const;   // the number; "True" reads -1, a translated label its number
+    // numberMatrix of the columns `cols` added up over the rows firstRow..lastRow (a column past the grid
+    // adds nothing): the totals of a long list without a look-up per cell.
+    std::vector<double> columnSums(const std::vector<int> &cols, int firstRow, int lastRow) const;
     QString displayText(int r, int c) const;  // as shown: formatted, translated lists give the label
     QVariant cell(FlexCellProp prop, int r, int c) const;
     QVariant cell(FlexCellProp prop, int r1, int c1, int r2, int c2) const; // the top-left cell's value
@@ -387,6 +390,7 @@ private:
     void moveCurrent(int r, int c, int rs, int cs, bool fromUser);
     void setSelectionRange(int r1, int r2);
     void invalidateSelection() const { m_selDirty = true; }
+    void shiftSelectionCache(int r, int delta) const;
     void repaintCells();
     bool cellSelected(int r, int c) const;
     int nextVisibleRow(int r, int step) const;

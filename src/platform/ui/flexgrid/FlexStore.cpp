@@ -34,12 +34,6 @@ QDateTime flexStoreDateTimeFromKey(qint64 key)
 
 // ------------------------------------------------------------------------------------------------ FlexRow
 
-std::size_t FlexRow::headerSize()
-{
-    constexpr std::size_t a = alignof(Payload);
-    return (sizeof(FlexRow) + a - 1) / a * a;
-}
-
 FlexRow *FlexRow::create(int cellSlots)
 {
     const std::size_t bytes = headerSize() + kindsSize(cellSlots) + std::size_t(cellSlots) * sizeof(Payload);

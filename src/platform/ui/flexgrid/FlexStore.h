@@ -142,6 +142,13 @@ private:
     int m_capacity = 0;
 };
 
+// Inline: every cell read goes through it.
+inline std::size_t FlexRow::headerSize()
+{
+    constexpr std::size_t a = alignof(Payload);
+    return (sizeof(FlexRow) + a - 1) / a * a;
+}
+
 struct FlexColumn {
     int slot = -1;
     QString key;
