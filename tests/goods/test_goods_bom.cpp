@@ -14,6 +14,8 @@ protected:
     void SetUp() override
     {
         lwtest::GoodsEnv::SetUp();
+        if (!ready())
+            return;
         struct Bom {
             const char *parent, *code;
             QVariant amount;

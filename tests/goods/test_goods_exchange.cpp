@@ -22,6 +22,8 @@ protected:
     void SetUp() override
     {
         lwtest::GoodsEnv::SetUp();
+        if (!ready())
+            return;
         QDir().mkpath(mdlSystem::DataFolder());
         QFile::remove(mdlMtl::MtlTemplatePath());
         ASSERT_TRUE(QFile::copy(QStringLiteral(LW_DATA_DIR "/bmMtl.mtl"), mdlMtl::MtlTemplatePath()));

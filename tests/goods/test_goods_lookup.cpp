@@ -13,6 +13,8 @@ protected:
     void SetUp() override
     {
         lwtest::GoodsEnv::SetUp();
+        if (!ready())
+            return;
         gDftPriceType = 0;
         gDftMoneyType = QStringLiteral("人民币");
         struct Item {

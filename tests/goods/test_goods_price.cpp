@@ -20,6 +20,8 @@ protected:
     void SetUp() override
     {
         lwtest::GoodsEnv::SetUp();
+        if (!ready())
+            return;
         gMoneyLen = 2;
     }
     void TearDown() override { gMoneyLen = 2; }

@@ -16,6 +16,8 @@ protected:
     void SetUp() override
     {
         lwtest::GoodsEnv::SetUp();
+        if (!ready())
+            return;
         gAllowZeroKC = 0;
         mdlMtl::ResetStockForTests();
     }
@@ -47,7 +49,7 @@ TEST_F(GoodsStock, ChecksOfLinesAndBills)
 TEST_F(GoodsStock, ADatabaseFailureIsAnErrorNotARefusal)
 {
     lwtest::goodsStockFixture(gDbAdo);
-    ASSERT_TRUE(env.exec(QStringLiteral("Drop View v_cjkc")));
+    gDbAdo->CloseDb(); // every statement now fails
     const auto line = lwtest::goodsStockLine(QStringLiteral("A1"), 1);
     const int logged = int(env.logLines().size());
     const mdlMtl::MtlStockVerdict v = mdlMtl::IsValidMtlEx(kGoodsMainCk, *line, -1);
