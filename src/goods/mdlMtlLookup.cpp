@@ -27,7 +27,7 @@ std::shared_ptr<Recordset> lookupOpen(const char *procedure, const QString &sql,
                                       const QStringList &names = {})
 {
     for (const QString &n : names)
-        if (!SqlQuote::isIdentifier(n)) {
+        if (!SqlQuote::isPlainName(n)) {
             lookupLog(procedure, n, QStringLiteral("表名或字段名【%1】无效").arg(n));
             return nullptr;
         }
@@ -220,7 +220,7 @@ bool AddEditRsMtl(clsMtl &line, const QString &table)
         mdlFile::SaveErrorLog(QStringLiteral("clsMtl."), QStringLiteral("AddEditRsMtl"), line.Code, why);
         return false;
     };
-    if (!SqlQuote::isIdentifier(table))
+    if (!SqlQuote::isPlainName(table))
         return fail(QStringLiteral("表名【%1】无效").arg(table));
     if (!gDbAdo)
         return fail(QStringLiteral("没有打开的账套"));

@@ -123,17 +123,4 @@ QString value(const QVariant &v, Target target)
     }
 }
 
-bool isIdentifier(const QString &name)
-{
-    if (name.isEmpty() || name.size() > 64)
-        return false;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t ch = name.at(i).unicode();
-        const bool letter = (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || ch == u'_';
-        if (!letter && !(i > 0 && ch >= u'0' && ch <= u'9'))
-            return false;
-    }
-    return true;
-}
-
 } // namespace SqlQuote

@@ -41,10 +41,6 @@ QString number(qint64 v);
 // Yes/No values are stored as -1/0 in every engine.
 QString boolean(bool b);
 
-// True for a plain SQL name that may stand in a statement's text: a letter or "_", then letters, digits and
-// "_" (ASCII only, at most 64 characters). Table, view and field names that callers pass go through it.
-bool isIdentifier(const QString &name);
-
 // By the variant's type: null -> NULL, bool -> -1/0, numbers -> number, QDate/QDateTime -> date,
 // QByteArray -> X'hex' (SQLite, Access) or '\x..'::bytea (PostgreSQL), everything else -> text.
 QString value(const QVariant &v, Target target = Target::Access);
