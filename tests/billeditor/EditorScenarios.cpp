@@ -4,6 +4,7 @@
 
 #include "bills/clsOrder.h"
 #include "bills/editor/dlgOrder.h"
+#include "core/mdlAccountParm.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ScriptedResponder.h"
 
@@ -59,6 +60,7 @@ void scenarioEditorLinesPerType(EditorEnv &env)
         {55, {{"InCK", "分仓"}}, {"1|分仓", "1|分仓"}},
         {57, {{"OutCK", "主仓"}, {"InCK", "分仓"}}, {"-1|主仓", "1|分仓", "-1|主仓", "1|分仓"}},
     };
+    gAllowZeroKC = 1;  // the lines, not the stock, are the point here
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
         auto d = env.open(c.type);

@@ -192,6 +192,42 @@ TEST(BillEditor, HeaderAndLineChecksRefuseAndKeepTheInput)
     }
 }
 
+TEST(BillEditor, StockCheckAddsTheLinesOfOneGoods)
+{
+    EditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    gAllowZeroKC = 0;
+    auto in = env.open(31);
+    ASSERT_TRUE(in);
+    edSavedReceipt(env, *in, QStringLiteral("5"));
+    struct Case {
+        const char *name;
+        QStringList amounts;
+        bool saved;
+    } cases[] = {{"two lines over the stock", {"3", "3"}, false}, {"one line over the stock", {"6"}, false}, {"within the stock", {"3", "2"}, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto out = env.open(41);
+        ASSERT_TRUE(out);
+        lwtest::setHeader(*out, QStringLiteral("Customer"), QStringLiteral("客户乙"));
+        lwtest::setHeader(*out, QStringLiteral("OutCK"), QStringLiteral("主仓"));
+        for (const QString &a : c.amounts)
+            lwtest::addLine(*out, edLine(QStringLiteral("G1"), a, QStringLiteral("12")));
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_EQ(out->ProcSaveOrder(false), c.saved);
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().icon, c.saved ? lw::vbInformation : lw::vbExclamation);
+        if (!c.saved) {
+            EXPECT_TRUE(msg.last().text.contains(QStringLiteral("G1")) || msg.last().text.contains(QStringLiteral("库存")))
+                << msg.last().text.toStdString();
+            EXPECT_EQ(lwtest::lineCount(*out), int(c.amounts.size()));
+            out->SetChanged(false);
+        }
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType = 41")), c.saved ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+}
+
 TEST(BillEditor, DiscountWithoutValueCountsAsOne)
 {
     EditorEnv env;

@@ -71,7 +71,7 @@ public:
     void CalcOrderMtlPrice();
     void CalcOrderFeePrice();
     // True when the goods lines may be saved (codes, quantities); shows the first refusal.
-    bool IsValidMtl();
+    bool IsValidMtl(const clsOrder &order);
     // The goods lines of the grid for the bill store (with the row writer of the grid's other columns).
     QList<mdlJxc::BillLine> GridGoodsLines(bool withWriter) const;
 

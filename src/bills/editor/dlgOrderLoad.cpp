@@ -11,6 +11,10 @@
 #include "fields/ControlItem.h"
 #include "fields/ControlItems.h"
 #include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
+#include "goods/mdlMtlStock.h"
+#include "core/mdlAccountDb.h"
+#include "platform/db/SqlQuote.h"
 #include "grid/mdlGridLoad.h"
 #include "grid/mdlGridTotals.h"
 #include "platform/db/DbError.h"
@@ -26,29 +30,6 @@ double loadCellNumber(const lw::ui::FlexGrid &g, int r, const char *key)
 {
     const int c = g.colIndex(QString::fromLatin1(key));
     return c < 0 ? 0 : lwconv::leadingNumber(g.textMatrix(r, c));
-}
-
-QString loadRecordText(Recordset &rs, const char *name)
-{
-    const QString n = QLatin1String(name);
-    return rs.HasField(n) ? rs.Fields(n).Text() : QString();
-}
-
-// A goods line object from its stored row.
-std::shared_ptr<clsMtl> loadGoodsLine(Recordset &rs, const QString &billCode)
-{
-    auto m = std::make_shared<clsMtl>();
-    m->ID = lwconv::leadingLongOrZero(loadRecordText(rs, "ID"));
-    m->OrderNo = lwconv::leadingLongOrZero(loadRecordText(rs, "OrderNo"));
-    m->Code = loadRecordText(rs, "CLCode");
-    m->Name = loadRecordText(rs, "CLName");
-    m->Unit = loadRecordText(rs, "Unit");
-    m->Amount = lwconv::leadingNumber(loadRecordText(rs, "Amount"));
-    m->Price = lwconv::leadingNumber(loadRecordText(rs, "Price"));
-    m->Remark = loadRecordText(rs, "Remark");
-    m->XQDate = loadRecordText(rs, "XQDate");
-    Q_UNUSED(billCode)
-    return m;
 }
 
 } // namespace
@@ -76,6 +57,12 @@ void dlgOrder::LoadProp()
     if (t == 57)
         sql += QStringLiteral(" And IOType < 0");
     sql += QStringLiteral(" Order By OrderNo, ID");
+    if (m_type.PropType == mdlBillEditor::PropGoods) {
+        // Goods lines through the goods line's bulk loader: one saved clsMtl per row.
+        mdlMtl::LoadMtlRsToGrid(*m_grdPage, gDbAdo, sql.replace(QStringLiteral("?"), SqlQuote::text(mcOrder->Code)));
+        mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
+        return;
+    }
     auto rs = db->OpenRsParams(sql, {mcOrder->Code});
     if (!rs) {
         mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("LoadProp"), QStringLiteral("cOrder"), db->GetLastError());
@@ -84,17 +71,13 @@ void dlgOrder::LoadProp()
     try {
         const int first = m_grdPage->rows();
         mdlGridEx::LoadGridByRs(m_grdPage, rs, false, 0, false);
-        // Every row keeps its line object: goods lines a clsMtl, fee and voucher lines a clsFee.
+        // Fee and voucher rows keep their line object.
         if (rs->RecordCount() > 0) {
             rs->MoveFirst();
             for (int r = first; !rs->IsEOF() && r < m_grdPage->rows(); ++r, rs->MoveNext()) {
-                if (m_type.PropType == mdlBillEditor::PropGoods) {
-                    m_grdPage->setRowData(r, lw::ui::FlexRowData::fromObject(loadGoodsLine(*rs, mcOrder->Code)));
-                } else {
-                    auto fee = std::make_shared<clsFee>();
-                    fee->Serial(true, *rs);
-                    m_grdPage->setRowData(r, lw::ui::FlexRowData::fromObject(fee));
-                }
+                auto fee = std::make_shared<clsFee>();
+                fee->Serial(true, *rs);
+                m_grdPage->setRowData(r, lw::ui::FlexRowData::fromObject(fee));
             }
         }
     } catch (const DbError &e) {
@@ -186,11 +169,15 @@ void dlgOrder::CalcOrderFeePrice()
     }
 }
 
-bool dlgOrder::IsValidMtl()
+bool dlgOrder::IsValidMtl(const clsOrder &order)
 {
     lw::ui::FlexGrid &g = *m_grdPage;
     const int codeCol = g.colIndex(u"CLCode");
     const int amountCol = g.colIndex(u"Amount");
+    QList<mdlMtl::MtlStockMove> moves;
+    const int t = m_type.OrderType;
+    // The warehouse the lines leave: stock bills that issue goods, and a transfer's issuing side.
+    const bool issues = t > 20 && t < 60 && (order.InOutType < 0 || t == 57);
     for (int r = g.fixedRows(); r < g.rows(); ++r) {
         const QString code = codeCol < 0 ? QString() : g.textMatrix(r, codeCol).trimmed();
         const QString name = g.colIndex(u"CLName") < 0 ? QString() : g.textMatrix(r, g.colIndex(u"CLName")).trimmed();
@@ -202,13 +189,34 @@ bool dlgOrder::IsValidMtl()
             return false;
         }
         // The stock-take records differences of zero as well; every other bill moves a quantity.
-        if (amountCol >= 0 && m_type.OrderType != 56) {
-            const auto amount = lwconv::strictNumber(g.textMatrix(r, amountCol).trimmed());
-            if (!amount || *amount == 0) {
+        std::optional<double> amount;
+        if (amountCol >= 0) {
+            amount = lwconv::strictNumber(g.textMatrix(r, amountCol).trimmed());
+            if (t != 56 && (!amount || *amount == 0)) {
                 lw::MsgBox(QStringLiteral("第%1行商品【%2】数量为零或不是数字，无法保存！").arg(shown).arg(code), lw::vbExclamation);
                 return false;
             }
         }
+        if (issues && amount) {
+            auto line = std::make_shared<clsMtl>();
+            line->Code = code;
+            line->name = name;
+            line->SetAmount(*amount);
+            moves << mdlMtl::MtlStockMove{order.OutCK, line, -1};
+        }
     }
+    if (moves.isEmpty())
+        return true;
+    const mdlMtl::MtlStockVerdict v = mdlMtl::IsValidMtlLines(moves);
+    if (!v.error.isEmpty()) {
+        lw::MsgBox(QStringLiteral("检查库存失败：") + v.error, lw::vbExclamation);
+        return false;
+    }
+    if (!v.ok) {
+        lw::MsgBox(v.refusal, lw::vbExclamation);
+        return false;
+    }
+    for (const QString &w : v.warnings)
+        lw::MsgBox(w, lw::vbExclamation);
     return true;
 }

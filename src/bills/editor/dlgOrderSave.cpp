@@ -17,6 +17,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "fields/ControlItems.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QApplication>
@@ -70,7 +71,7 @@ QList<mdlJxc::BillLine> saveGoodsLines(const lw::ui::FlexGrid &g, bool withWrite
     for (int r = g.fixedRows(); r < g.rows(); ++r) {
         mdlJxc::BillLine l;
         const auto stored = g.rowData(r).object<clsMtl>();
-        l.ID = stored && stored->ID > 0 ? int(stored->ID) : -1;
+        l.ID = stored && stored->ID > 0 ? stored->ID : -1;
         l.OrderNo = r - g.fixedRows() + 1;
         l.Code = saveCell(g, r, "CLCode");
         l.Name = saveCell(g, r, "CLName");
@@ -204,7 +205,7 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew)
         lw::MsgBox(QStringLiteral("单据没有数据，将无法保存！"), lw::vbExclamation);
         return false;
     }
-    if (m_type.PropType == mdlBillEditor::PropGoods && m_type.ChildGridType > 0 && !IsValidMtl())
+    if (m_type.PropType == mdlBillEditor::PropGoods && m_type.ChildGridType > 0 && !IsValidMtl(work))
         return false;
     if (m_type.PropType == mdlBillEditor::PropVoucher && !voucherBalanced()) {
         lw::MsgBox(QStringLiteral("借贷不平衡，请重新输入借方或者贷方金额！"), lw::vbExclamation);
