@@ -87,13 +87,15 @@ void addLine(dlgOrder &d, const QList<QPair<QString, QString>> &cells)
     lw::ui::FlexGrid &g = *d.grdPage();
     g.addItem(QString());
     const int r = g.rows() - 1;
+    // Cell by cell, as the grid reports a user's edits.
     for (const auto &c : cells) {
         const int col = g.colIndex(c.first);
-        if (col >= 0)
+        if (col >= 0) {
             g.setTextMatrix(r, col, c.second);
+            d.UpdateAllMtl(r, c.first);
+        }
     }
     d.SetChanged(true);
-    d.UpdateAllMtl(-1, QString());
 }
 
 QString cell(dlgOrder &d, int line, const QString &key)

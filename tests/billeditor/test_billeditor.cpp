@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDateEdit>
+#include <QDir>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,18 @@ QString edSavedReceipt(EditorEnv &env, dlgOrder &d, const QString &amount = QStr
     msg.answer(lw::vbOK);
     EXPECT_TRUE(d.ProcSaveOrder(false));
     return d.Order()->Code;
+}
+
+// For a look by eye on a virtual screen: LW_SHOT_DIR=<folder> keeps a picture of the window.
+void edShot(dlgOrder &d, const char *name)
+{
+    const QString dir = qEnvironmentVariable("LW_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    d.show();
+    QApplication::processEvents();
+    QDir().mkpath(dir);
+    d.grab().save(dir + QStringLiteral("/billeditor-%1.png").arg(QLatin1String(name)));
 }
 
 dlgOrder *edOpenEditor()
@@ -140,6 +153,7 @@ TEST(BillEditor, NewReceiptHasNumberDateAndTypeFields)
         EXPECT_TRUE(d->CtrlItems()->GetItem(QString::fromLatin1(field))) << field;
     EXPECT_EQ(d->Order()->ID, 0);
     EXPECT_FALSE(d->IsChanged());
+    edShot(*d, "new-receipt");
 }
 
 TEST(BillEditor, HeaderAndLineChecksRefuseAndKeepTheInput)
@@ -274,6 +288,7 @@ TEST(BillEditor, ChangedRemarkIsSavedAndKept)
     ASSERT_TRUE(third->FindOrder(3));
     EXPECT_EQ(lwtest::header(*third, QStringLiteral("Remark")), QStringLiteral("改过的备注 it's"));
     EXPECT_EQ(lwtest::lineCount(*third), 1);
+    edShot(*third, "stored-receipt");
 }
 
 TEST(BillEditor, DeleteRefusesInOrderThenDeletes)
@@ -343,6 +358,7 @@ TEST(BillEditor, AuditFollowsTheSamePersonRuleAndKeepsStateOnFailure)
     EXPECT_EQ(d->FlagText(), QStringLiteral("已审核"));
     EXPECT_TRUE(d->IsLocked());
     EXPECT_EQ(d->Action(QStringLiteral("Audit"))->text(), QStringLiteral("反审"));
+    edShot(*d, "audited-receipt");
     {
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbOK);

@@ -26,11 +26,6 @@
 
 namespace {
 
-double loadCellNumber(const lw::ui::FlexGrid &g, int r, const char *key)
-{
-    const int c = g.colIndex(QString::fromLatin1(key));
-    return c < 0 ? 0 : lwconv::leadingNumber(g.textMatrix(r, c));
-}
 
 } // namespace
 
@@ -97,31 +92,55 @@ void dlgOrder::onGridEdited(int row, int col)
 void dlgOrder::UpdateAllMtl(int row, const QString &key)
 {
     lw::ui::FlexGrid &g = *m_grdPage;
-    const int digits = gMoneyLen < 0 ? 2 : gMoneyLen;
-    auto lineTail = [&](int r, const QString &k) {
-        const QString lk = k.toLower();
-        const int sumCol = g.colIndex(u"SumP");
-        // A stock-take line: the difference of the counted and the book quantity.
-        if ((lk == QLatin1String("pdamount") || lk == QLatin1String("qmamount")) && g.colIndex(u"PDAmount") >= 0
-            && g.colIndex(u"Amount") >= 0) {
-            const double diff = loadCellNumber(g, r, "PDAmount") - loadCellNumber(g, r, "QMAmount");
-            g.setTextMatrix(r, g.colIndex(u"Amount"), QString::number(diff, 'g', 12));
-        }
-        if (sumCol >= 0 && g.colIndex(u"Amount") >= 0 && g.colIndex(u"Price") >= 0 && lk != QLatin1String("sump")) {
-            const double sum = lwconv::roundMoney(loadCellNumber(g, r, "Amount") * loadCellNumber(g, r, "Price"), digits);
-            g.setTextMatrix(r, sumCol, QString::number(sum, 'f', digits));
-        } else if (lk == QLatin1String("sump") && g.colIndex(u"Price") >= 0) {
-            const double amount = loadCellNumber(g, r, "Amount");
-            if (amount != 0)
-                g.setTextMatrix(r, g.colIndex(u"Price"), QString::number(loadCellNumber(g, r, "SumP") / amount, 'g', 12));
-        }
-    };
     if (m_type.PropType == mdlBillEditor::PropGoods) {
-        if (key.isEmpty()) {
-            for (int r = g.fixedRows(); r < g.rows(); ++r)
-                lineTail(r, QStringLiteral("Amount"));
-        } else if (row >= g.fixedRows() && row < g.rows()) {
-            lineTail(row, key);
+        if (row >= g.fixedRows() && row < g.rows() && !key.isEmpty()) {
+            // The typed cell goes into the row's goods line, which then recomputes its prices and sums.
+            std::shared_ptr<clsMtl> line = g.rowData(row).object<clsMtl>();
+            if (!line) {
+                line = std::make_shared<clsMtl>();
+                g.setRowData(row, lw::ui::FlexRowData::fromObject(line));
+            }
+            const int col = g.colIndex(key);
+            const QString text = col < 0 ? QString() : g.textMatrix(row, col).trimmed();
+            const double number = lwconv::leadingNumber(text);
+            const QString k = key.toLower();
+            if (k == QLatin1String("clcode") || k == QLatin1String("code"))
+                line->Code = text;
+            else if (k == QLatin1String("clname") || k == QLatin1String("name"))
+                line->name = text;
+            else if (k == QLatin1String("unit"))
+                line->Unit = text;
+            else if (k == QLatin1String("xhtype"))
+                line->XHType = text;
+            else if (k == QLatin1String("amount"))
+                line->SetAmount(number);
+            else if (k == QLatin1String("price"))
+                line->UpdatePrice(number);
+            else if (k == QLatin1String("cjprice"))
+                line->SetCJPrice(number);
+            else if (k == QLatin1String("originprice"))
+                line->SetOriginPrice(number);
+            else if (k == QLatin1String("agio"))
+                line->SetAgio(number);
+            else if (k == QLatin1String("cess"))
+                line->Cess = number;
+            else if (k == QLatin1String("sump"))
+                line->UpdateSumP(number);
+            else if (k == QLatin1String("pdamount"))
+                line->PDAmount = number;
+            else if (k == QLatin1String("qmamount"))
+                line->QMAmount = number;
+            else if (k == QLatin1String("pihao"))
+                line->PiHao = text;
+            else if (k == QLatin1String("xqdate"))
+                line->XQDate = text;
+            else if (k == QLatin1String("remark"))
+                line->Remark = text;
+            // A stock-take line moves the difference of the counted and the book quantity.
+            if (k == QLatin1String("pdamount") || k == QLatin1String("qmamount"))
+                line->SetAmount(line->PDAmount - line->QMAmount);
+            line->IsSaved = false;
+            mdlMtl::UpdateTailGridByRow(g, row);
         }
         CalcOrderMtlPrice();
     } else if (m_type.PropType == mdlBillEditor::PropFee) {

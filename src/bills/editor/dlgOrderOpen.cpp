@@ -125,7 +125,7 @@ void dlgOrder::buildLayout()
     scroll->setMaximumHeight(210);
     root->addWidget(scroll);
     for (int i = 0; i < 3; ++i) {
-        m_txtRemark[i] = new QPlainTextEdit(this);
+        m_txtRemark[i] = new QPlainTextEdit(m_frameLine);
         m_txtRemark[i]->setObjectName(QStringLiteral("txtRemark%1").arg(i));
         m_txtRemark[i]->hide();
     }

@@ -73,6 +73,23 @@ QList<mdlJxc::BillLine> saveGoodsLines(const lw::ui::FlexGrid &g, bool withWrite
         const auto stored = g.rowData(r).object<clsMtl>();
         l.ID = stored && stored->ID > 0 ? stored->ID : -1;
         l.OrderNo = r - g.fixedRows() + 1;
+        if (stored) {
+            // The row's goods line is the line: its own writer stores every column it knows.
+            l.Code = stored->Code;
+            l.Name = stored->name;
+            l.Unit = stored->Unit;
+            l.Amount = stored->Amount();
+            l.Price = stored->Price();
+            l.SumP = stored->SumP();
+            l.PiHao = stored->PiHao;
+            l.Remark = stored->Remark;
+            l.RelBillCode = stored->RelBillCode;
+            l.RelOrderType = stored->RelOrderType;
+            if (withWriter)
+                l.serial = [stored](Recordset &rs) { stored->Serial(false, rs); };
+            lines << l;
+            continue;
+        }
         l.Code = saveCell(g, r, "CLCode");
         l.Name = saveCell(g, r, "CLName");
         l.Unit = saveCell(g, r, "Unit");
