@@ -64,6 +64,8 @@ void dlgOrder::InitDynamicControl()
         if (auto *w = qobject_cast<QWidget *>(o))
             bounds |= w->geometry();
     m_frameLine->resize(bounds.right() + 8, bounds.bottom() + 8);
+    if (auto *scroll = findChild<QWidget *>(QStringLiteral("scrHeader")))
+        scroll->setMinimumHeight(std::min(m_frameLine->height() + 4, 260));
 }
 
 void dlgOrder::onFieldEvent(lwfields::FieldEvent &e)

@@ -122,7 +122,7 @@ void dlgOrder::buildLayout()
     m_frameLine = new QWidget;
     m_frameLine->setObjectName(QStringLiteral("frameLine"));
     scroll->setWidget(m_frameLine);
-    scroll->setMaximumHeight(210);
+    scroll->setMaximumHeight(264);
     root->addWidget(scroll);
     for (int i = 0; i < 3; ++i) {
         m_txtRemark[i] = new QPlainTextEdit(m_frameLine);
