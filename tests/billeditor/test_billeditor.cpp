@@ -15,6 +15,8 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "shell/mdlNavDispatch.h"
+#include "shell/Subsystems.h"
+#include "core/Registry.h"
 #include "startup/mdlSystemStartup.h"
 #include "users/mdlSystemPerm.h"
 
@@ -525,6 +527,52 @@ TEST(BillEditor, CommandStatesFollowTheBill)
             EXPECT_EQ(d->Action(QString::fromLatin1(key))->isEnabled(), on.contains(QString::fromLatin1(key))) << key;
         EXPECT_TRUE(d->Action(QStringLiteral("Add"))->isEnabled());
     }
+}
+
+TEST(BillEditor, PaymentSavesItsSettlementLines)
+{
+    EditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(71);
+    ASSERT_TRUE(d);
+    lwtest::setHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+    lwtest::setHeader(*d, QStringLiteral("OutAccount"), QStringLiteral("现金"));
+    lwtest::addLine(*d, {{QStringLiteral("RelBillCode"), QStringLiteral("CG-1")}, {QStringLiteral("BCSFMoney"), QStringLiteral("100.5")}});
+    lwtest::addLine(*d, {{QStringLiteral("RelBillCode"), QStringLiteral("CG-2")}, {QStringLiteral("BCSFMoney"), QStringLiteral("20")}});
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    ASSERT_TRUE(d->ProcSaveOrder(false)) << msg.last().text.toStdString();
+    const QString code = d->Order()->Code;
+    EXPECT_EQ(env.value(QStringLiteral("Select TotalPrice From JXC_SFB Where Code = ?"), {code}).toDouble(), 120.5);
+    EXPECT_EQ(env.rows(QStringLiteral("Select RelBillCode, BCSFMoney From JXC_SFDetail Where BillCode = ? Order By OrderNo"), {code}),
+              (QStringList{QStringLiteral("CG-1|100.5"), QStringLiteral("CG-2|20")}));
+    auto again = env.open(71);
+    ASSERT_TRUE(again->FindOrder(3));
+    EXPECT_EQ(lwtest::lineCount(*again), 2);
+    EXPECT_EQ(lwtest::cell(*again, 1, QStringLiteral("RelBillCode")), QStringLiteral("CG-2"));
+}
+
+TEST(BillEditor, PrintHandsTheTemplateToThePrintingOpener)
+{
+    EditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    edSavedReceipt(env, *d);
+    // Without the printing subsystem the command says so in the status bar and prints nothing.
+    d->RunCommand(QStringLiteral("Print"));
+    QList<lwcore::WindowRequest> asked;
+    ASSERT_TRUE(lwcore::Registry::instance().addWindowOpener(QStringLiteral("mdlRpt.PrintOrder"), [&](const lwcore::WindowRequest &r) {
+        asked << r;
+        return QString();
+    }));
+    d->RunCommand(QStringLiteral("Print"));
+    ASSERT_EQ(asked.size(), 1);
+    ASSERT_EQ(asked[0].calls.size(), 1);
+    const QVariantList args = asked[0].calls[0].args;
+    EXPECT_TRUE(args.value(0).toString().endsWith(QStringLiteral("/Report/采购收货单/采购收货单.tab"))) << args.value(0).toString().toStdString();
+    EXPECT_EQ(args.value(3).toString(), d->Order()->Code);
+    lwshell::ResetRegistryForTests();
 }
 
 TEST(BillEditor, OpenersOfTheRunningProgram)
