@@ -8,8 +8,23 @@
 //    queries (goal: at most 2x);
 //  - the cost replay of one goods item with 10,000 movements, against a raw ordered select of those rows
 //    (goal: at most 2x).
+//  - the bill editor saving a 500-line receipt (header, lines, stock of 500 goods, partner totals) against
+//    raw prepared inserts of the same header and lines plus one grouped stock recompute (goal: at most 3x);
+//  - the bill editor loading that bill against its line query opened as a record set and bulk-filled into
+//    a grid (goal: at most 2x);
+//  - the bill editor moving next and back among the 100,000 bills with a warehouse filter, against the raw
+//    indexed queries plus the load of a 10-line bill (goal: at most 2x).
 // The ratios are printed after the runs.
 #include "bills/clsOrder.h"
+#include "bills/editor/dlgOrder.h"
+#include "core/mdlAccountDb.h"
+#include "fields/ControlItem.h"
+#include "fields/ControlItems.h"
+#include "grid/mdlGridLoad.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "users/mdlSystemPerm.h"
 #include "bills/mdlJxcLines.h"
 #include "bills/mdlJxcStock.h"
 #include "bills/mdlSystemOrderCode.h"
@@ -24,6 +39,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -323,16 +339,236 @@ void BM_CostReplay(benchmark::State &state)
     sqlite3_close(raw);
 }
 
+// ---- the bill editor
+
+constexpr int kEditorLines = 500;
+
+// Every message of the editor answered with OK, as a user clicking through.
+class BenchOkResponder : public lw::DialogResponder {
+public:
+    lw::DialogAnswer respond(const lw::DialogRequest &) override
+    {
+        lw::DialogAnswer a;
+        a.result = lw::vbOK;
+        return a;
+    }
+};
+
+void editorOpenConfig()
+{
+    static QTemporaryDir dir;
+    const QString cfg = QDir(dir.path()).filePath(QStringLiteral("cfg.sys"));
+    QFile::copy(QStringLiteral(LW_DATA_DIR) + QStringLiteral("/kvcfg.sys"), cfg);
+    QFile::setPermissions(cfg, QFile::permissions(cfg) | QFileDevice::WriteOwner);
+    gDbSys = std::make_shared<Quarrydb11>();
+    gDbSys->SetDbType(0);
+    gDbSys->SetDataSource(cfg);
+    gDbSys->OpenDb();
+}
+
+// A new receipt of 500 goods typed into a fresh editor (untimed preparation).
+std::unique_ptr<dlgOrder> editorFilled()
+{
+    auto d = std::make_unique<dlgOrder>();
+    d->Init(nullptr, 31, 0, 0, QString());
+    d->LoadForm();
+    if (auto *c = d->CtrlItems() ? d->CtrlItems()->GetItem(QStringLiteral("InCK")) : nullptr)
+        c->SetText(QStringLiteral("总仓"));
+    if (auto *c = d->CtrlItems() ? d->CtrlItems()->GetItem(QStringLiteral("Vender")) : nullptr)
+        c->SetText(QStringLiteral("供应商"));
+    lw::ui::FlexGrid &g = *d->grdPage();
+    const int code = g.colIndex(u"CLCode"), amount = g.colIndex(u"Amount"), price = g.colIndex(u"Price");
+    for (int n = 0; n < kEditorLines; ++n) {
+        g.addItem(QString());
+        const int r = g.rows() - 1;
+        g.setTextMatrix(r, code, goodsCode(n * 19));
+        d->UpdateAllMtl(r, QStringLiteral("CLCode"));
+        g.setTextMatrix(r, amount, QStringLiteral("2"));
+        d->UpdateAllMtl(r, QStringLiteral("Amount"));
+        g.setTextMatrix(r, price, QStringLiteral("7"));
+        d->UpdateAllMtl(r, QStringLiteral("Price"));
+    }
+    d->SetChanged(true);
+    return d;
+}
+
+void editorRawSave(sqlite3 *db)
+{
+    rawExec(db, "BEGIN");
+    rawExec(db, "INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate, InCK, InOutType, FlagE, TotalPrice) "
+                "VALUES ((SELECT Max(ID) + 1 FROM JXC_IOCK), 'ED-RAW', 31, '2024-06-02 10:00:00', '总仓', 1, 0, 7000)");
+    sqlite3_stmt *l = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, Code, Amount, Price, CostPrice, IOType, "
+                           "CKName, EditFlag, AmountExec) "
+                           "VALUES ((SELECT Max(ID) + 1 FROM JXC_IOCKCJB), 'ED-RAW', ?, ?, ?, 2, 7, 7, 1, '总仓', 0, 0)",
+                       -1, &l, nullptr);
+    for (int n = 0; n < kEditorLines; ++n) {
+        const QByteArray goods = goodsCode(n * 19).toUtf8();
+        sqlite3_bind_int(l, 1, n + 1);
+        sqlite3_bind_text(l, 2, goods.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(l, 3, goods.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(l), sqlite3_reset(l);
+    }
+    sqlite3_finalize(l);
+    rawExec(db, "UPDATE JXC_CKCJB SET Amount = (SELECT Sum(V.Amount * V.IOType) FROM v_cjkc V WHERE V.CKName = JXC_CKCJB.CKName "
+                "AND V.CLCode = JXC_CKCJB.CLCode) WHERE CKName = '总仓' AND CLCode IN "
+                "(SELECT CLCode FROM JXC_IOCKCJB WHERE BillCode = 'ED-RAW')");
+    rawExec(db, "COMMIT");
+}
+
+void editorReset(sqlite3 *raw, const QString &code)
+{
+    const QByteArray c = code.toUtf8();
+    for (const char *sql : {"DELETE FROM JXC_IOCKCJB WHERE BillCode = ?", "DELETE FROM JXC_IOCK WHERE Code = ?",
+                            "DELETE FROM Sys_Log WHERE BillCode = ?"}) {
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(raw, sql, -1, &s, nullptr);
+        sqlite3_bind_text(s, 1, c.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(s);
+        sqlite3_finalize(s);
+    }
+    rawExec(raw, "PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+void BM_EditorSave(benchmark::State &state)
+{
+    sqlite3 *raw = rawOpen();
+    gDbAdo = layerOpen();
+    BenchOkResponder ok;
+    lw::DialogResponder *previous = lw::setDialogResponder(&ok);
+    std::unique_ptr<dlgOrder> editor;
+    QString saved;
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(
+            kRounds,
+            [&] {
+                editorReset(raw, QStringLiteral("ED-RAW"));
+                if (!saved.isEmpty())
+                    editorReset(raw, saved);
+                editor = editorFilled();
+            },
+            [&] { editorRawSave(raw); },
+            [&] {
+                if (!editor->ProcSaveOrder(false))
+                    std::fprintf(stderr, "bills_bench: the editor did not save\n");
+                saved = editor->Order()->Code;
+            });
+        state.SetIterationTime(r.medianB() / 1000.0);
+        state.counters["ratio"] = r.ratio();
+        lwbench::pairResults()["editor-save"] = r;
+    }
+    editorReset(raw, QStringLiteral("ED-RAW"));
+    // The last saved bill stays for the load benchmark.
+    editor.reset();
+    lw::setDialogResponder(previous);
+    gDbAdo.reset();
+    sqlite3_close(raw);
+}
+
+void editorRawLoad(Quarrydb11 &db, lw::ui::FlexGrid &grid, const QString &code)
+{
+    auto rs = db.OpenRsParams(QStringLiteral("Select * From JXC_IOCKCJB Where BillCode = ? Order By OrderNo, ID"), {code});
+    mdlGridEx::LoadGridByRs(&grid, rs, true, 0, false);
+}
+
+void BM_EditorLoad(benchmark::State &state)
+{
+    gDbAdo = layerOpen();
+    BenchOkResponder ok;
+    lw::DialogResponder *previous = lw::setDialogResponder(&ok);
+    auto editor = std::make_unique<dlgOrder>();
+    editor->Init(nullptr, 31, 0, 0, QString());
+    editor->LoadForm();
+    editor->FindOrder(3);  // the 500-line receipt the save benchmark left
+    const std::shared_ptr<clsOrder> bill = editor->Order();
+    lw::ui::FlexGrid grid;
+    mdlGridEx::InitGrid(&grid, editor->Type().ChildGridType, true, 0);
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(
+            kRounds * 2, [] {}, [&] { editorRawLoad(*gDbAdo, grid, bill->Code); },
+            [&] { editor->LoadUIFromOrder(bill); });
+        state.SetIterationTime(r.medianB() / 1000.0);
+        state.counters["ratio"] = r.ratio();
+        state.counters["lines"] = editor->grdPage()->rows() - editor->grdPage()->fixedRows();
+        lwbench::pairResults()["editor-load"] = r;
+    }
+    editor.reset();
+    lw::setDialogResponder(previous);
+    gDbAdo.reset();
+}
+
+void editorRawMove(Quarrydb11 &db, lw::ui::FlexGrid &grid, qint64 &id, bool forward)
+{
+    auto rs = db.OpenRsParams(forward ? QStringLiteral("Select Top 1 * From JXC_IOCK Where OrderType = ? And ID > ? "
+                                                       "And (InCK In (?) Or OutCK In (?)) Order By ID")
+                                      : QStringLiteral("Select Top 1 * From JXC_IOCK Where OrderType = ? And ID < ? "
+                                                       "And (InCK In (?) Or OutCK In (?)) Order By ID Desc"),
+                              {31, id, QStringLiteral("总仓"), QStringLiteral("总仓")});
+    if (!rs || rs->RecordCount() < 1)
+        return;
+    id = rs->Fields(QStringLiteral("ID")).Value().toLongLong();
+    editorRawLoad(db, grid, rs->Fields(QStringLiteral("Code")).Text());
+}
+
+void BM_EditorMove(benchmark::State &state)
+{
+    gDbAdo = layerOpen();
+    BenchOkResponder ok;
+    lw::DialogResponder *previous = lw::setDialogResponder(&ok);
+    gOnlySeeMe = 1;
+    gUserCKList = QStringLiteral("'总仓'");
+    auto editor = std::make_unique<dlgOrder>();
+    editor->Init(nullptr, 31, 0, 0, QString());
+    editor->LoadForm();
+    editor->FindOrder(0);
+    lw::ui::FlexGrid grid;
+    mdlGridEx::InitGrid(&grid, editor->Type().ChildGridType, true, 0);
+    qint64 id = editor->Order()->ID;
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(
+            kRounds * 4, [] {},
+            [&] {
+                for (int i = 0; i < 10; ++i)
+                    editorRawMove(*gDbAdo, grid, id, true);
+                for (int i = 0; i < 10; ++i)
+                    editorRawMove(*gDbAdo, grid, id, false);
+            },
+            [&] {
+                for (int i = 0; i < 10; ++i)
+                    editor->FindOrder(2);
+                for (int i = 0; i < 10; ++i)
+                    editor->FindOrder(1);
+            });
+        state.SetIterationTime(r.medianB() / 1000.0);
+        state.counters["ratio"] = r.ratio();
+        lwbench::pairResults()["editor-move"] = r;
+    }
+    gOnlySeeMe = 0;
+    gUserCKList.clear();
+    editor.reset();
+    lw::setDialogResponder(previous);
+    gDbAdo.reset();
+}
+
 } // namespace
 
 BENCHMARK(BM_SaveReceipt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OrderCode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CostReplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EditorSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EditorLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EditorMove)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The bill editor is a window: without a display it runs on the offscreen platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    gCurUserName = QStringLiteral("bench");
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
+    editorOpenConfig();
     gGoodsPriceCalcType = 1;
     gAutoLog = 1;
     gCurUserID = 3;
@@ -342,6 +578,9 @@ int main(int argc, char **argv)
     lwbench::printPair("save a 50-line receipt (stock, cost, source)", "save", "raw", "store", "(goal <= 2x)");
     lwbench::printPair("20 codes, 100,000 bills in the year", "code", "raw", "GetOrderCode", "(goal <= 2x)");
     lwbench::printPair("cost replay, 10,000 movements", "replay", "raw", "replay", "(goal <= 2x)");
+    lwbench::printPair("editor: save a 500-line receipt", "editor-save", "raw", "editor", "(goal <= 3x)");
+    lwbench::printPair("editor: load the 500-line receipt", "editor-load", "raw", "editor", "(goal <= 2x)");
+    lwbench::printPair("editor: 10 next + 10 previous, warehouse filter", "editor-move", "raw", "editor", "(goal <= 2x)");
     benchmark::Shutdown();
     return 0;
 }

@@ -247,8 +247,9 @@ bool dlgOrder::FindOrder(int lDirect)
     order->Code = rs->Fields(QStringLiteral("Code")).Text();
     order->SetOrderType(m_type.OrderType);
     order->InOutType = m_type.InOutType;
-    std::shared_ptr<Recordset> header;
-    mdlJxc::GetOrderInfo(*order, m_type.OrderType, header);
+    // The row found is the header: one statement per move.
+    order->Serial(true, *rs);
+    order->SetOrderType(m_type.OrderType);
     order->OperType = 3;
     mlngOperType = 3;
     LoadUIFromOrder(order);
