@@ -26,6 +26,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "users/mdlSystemPerm.h"
 #include "bills/mdlJxcLines.h"
+#include "bills/mdlJxcOrder.h"
 #include "bills/mdlJxcStock.h"
 #include "bills/mdlSystemOrderCode.h"
 #include "core/mdlAccountDb.h"
@@ -342,6 +343,7 @@ void BM_CostReplay(benchmark::State &state)
 // ---- the bill editor
 
 constexpr int kEditorLines = 500;
+QString gEditorSavedCode;  // the 500-line receipt the save benchmark leaves for the load benchmark
 
 // Every message of the editor answered with OK, as a user clicking through.
 class BenchOkResponder : public lw::DialogResponder {
@@ -458,7 +460,12 @@ void BM_EditorSave(benchmark::State &state)
         lwbench::pairResults()["editor-save"] = r;
     }
     editorReset(raw, QStringLiteral("ED-RAW"));
-    // The last saved bill stays for the load benchmark.
+    // One more receipt, untimed, stays for the load benchmark.
+    if (!saved.isEmpty())
+        editorReset(raw, saved);
+    editor = editorFilled();
+    if (editor->ProcSaveOrder(false))
+        gEditorSavedCode = editor->Order()->Code;
     editor.reset();
     lw::setDialogResponder(previous);
     gDbAdo.reset();
@@ -479,8 +486,11 @@ void BM_EditorLoad(benchmark::State &state)
     auto editor = std::make_unique<dlgOrder>();
     editor->Init(nullptr, 31, 0, 0, QString());
     editor->LoadForm();
-    editor->FindOrder(3);  // the 500-line receipt the save benchmark left
-    const std::shared_ptr<clsOrder> bill = editor->Order();
+    auto bill = std::make_shared<clsOrder>();
+    bill->SetOrderType(31);
+    bill->Code = gEditorSavedCode;  // the 500-line receipt the save benchmark left
+    std::shared_ptr<Recordset> header;
+    mdlJxc::GetOrderInfo(*bill, 31, header);
     lw::ui::FlexGrid grid;
     mdlGridEx::InitGrid(&grid, editor->Type().ChildGridType, true, 0);
     for (auto _ : state) {
