@@ -576,7 +576,38 @@ write_csv('84-HTB.csv', ['ID', 'ParentID', 'OrderNo', 'Code', 'Name', 'HTCode', 
 write_csv('85-HT_SKB.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'SSMoney'], skb)
 write_csv('86-HT_FKB.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'FKMoneySQ', 'FKMoneySJ', 'FlagE'], fkb)
 
+# ---- wages: one wage set over all staff and the sheets of the last three months ------------------------------
+GZ_ITEMS = [('empcode', '职员编号', 2, 8, 1, ''), ('empman', '姓名', 2, 8, 1, ''), ('department', '部门', 2, 8, 1, ''),
+            ('jbgz', '基本工资', 0, 5, 7, '#,##0.00'), ('jj', '奖金', 0, 5, 7, '#,##0.00'), ('bt', '津贴', 0, 5, 7, '#,##0.00'),
+            ('yfgz', '应发工资', 1, 5, 7, '#,##0.00'), ('kk', '扣款', 0, 5, 7, '#,##0.00'), ('sds', '个人所得税', -1, 5, 7, '#,##0.00'),
+            ('sum', '扣款合计', 1, 5, 7, '#,##0.00'), ('sj', '实发工资', 1, 5, 7, '#,##0.00')]
+base_pay = {st[0]: float(rnd2.randrange(45, 120) * 100) for st in STAFF}
+sheets, gz = [], []
+for k, (y, m) in enumerate([(2026, 4), (2026, 5), (2026, 6)], 1):
+    sheets.append([k, 1, f'{y}年{m}月', f'{y}-{m:02d}-01', y, m, 22, 22, 1 if k < 3 else 0, 1 if k == 3 else 0])
+    for st in STAFF:
+        jbgz, jj, bt = base_pay[st[0]], float(rnd2.randrange(0, 30) * 100), 300.0
+        kk = float(rnd2.choice([0, 0, 0, 50, 100]))
+        yf = jbgz + jj + bt
+        sds = round(max(0.0, yf - kk - 5000) * 0.03, 2)
+        total = kk + sds
+        gz.append([len(gz) + 1, k, 1, st[0], st[0], f'{y}-{m:02d}-01', y, m, y * 100 + m, 22, 22, 22, st[1], st[2], st[3],
+                   money(jbgz), money(jj), money(bt), money(yf), money(kk), money(sds), money(total), money(yf - total),
+                   1 if k < 3 else 0, 1 if k == 3 else 0])
+with open(os.path.join(ROWS, '87-wages.sql'), 'w', encoding='utf-8') as fh:
+    fh.write('-- The wage set, its salary items and its staff (written by make-demo.py).\n')
+    fh.write("INSERT INTO GZ_ZTB (ID, Name, OrderNo) VALUES (1, '月薪', 1);\n")
+    fh.write('INSERT INTO GZ_ZTDetail (ID, ObjID, Code, Name, OrderNo, Width, Alignment, Format, DataType, TypeF, IsUse) VALUES\n')
+    fh.write(',\n'.join(f"  ({i}, 1, '{c}', '{n}', {i}, {1400 if dt_ == 5 else 1200}, {al}, '{fmt}', {dt_}, {tf}, -1)"
+                        for i, (c, n, tf, dt_, al, fmt) in enumerate(GZ_ITEMS, 1)) + ';\n')
+    fh.write('INSERT INTO GZ_ZTRYB (ID, ZTID, EmpID) VALUES\n')
+    fh.write(',\n'.join(f'  ({st[0]}, 1, {st[0]})' for st in STAFF) + ';\n')
+write_csv('88-GZ_GZZT.csv', ['ID', 'ZTID', 'Name', 'GZDate', 'GZYear', 'GZMonth', 'GZDays', 'QQDays', 'IsJZ', 'IsDft'], sheets)
+write_csv('89-GZ_GZDetail.csv', ['ID', 'ObjID', 'ZTID', 'EmpID', 'OrderNo', 'GZDate', 'GZYear', 'GZMonth', 'GZYearMonth', 'GZDays',
+                                 'QQDays', 'CQDays', 'EmpCode', 'EmpMan', 'Department', 'JBGZ', 'JJ', 'BT', 'YFGZ', 'KK', 'SDS',
+                                 'Sum', 'SJ', 'IsJZ', 'IsDft'], gz)
+
 print(f'{len(cards)} cards, {len(dbm)} transfers, {len(iom)} issue/return records, {len(wx)} repairs '
       f'({len(open_repair)} open), {len(open_lend)} lent, {len(bf)} scrapped, {len(zcbg)} changes, {len(zccz)} disposals, '
       f'{len(yx)} running records, {len(wxjh)}+{len(jyjh)} plans, {len(log)} logins; {len(cus)} customers, '
-      f'{len(mem)} members, {len(htb)} contracts with {len(skb)} receipts and {len(fkb)} payments')
+      f'{len(mem)} members, {len(htb)} contracts with {len(skb)} receipts and {len(fkb)} payments, {len(gz)} wage lines')

@@ -21,7 +21,7 @@
 
 #include <memory>
 
-class CalcParmDic;
+#include "lists/CalcParmDic.h" // an alias of the ordered dictionary: it cannot be declared ahead
 class Recordset;
 struct MtlSerialPlan;
 

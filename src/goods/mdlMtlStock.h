@@ -17,7 +17,7 @@
 
 #include <memory>
 
-class CalcParmDic;
+#include "lists/CalcParmDic.h" // an alias of the ordered dictionary: it cannot be declared ahead
 class clsMtl;
 
 namespace lw::ui {

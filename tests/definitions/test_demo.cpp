@@ -116,6 +116,13 @@ const DemoRule kDemoRules[] = {
     {"a member's balance is what was paid into the card less what was spent from it",
      "SELECT 'Member ' || Code || ': TotalJE ' || TotalJE FROM Member AS M WHERE Abs(TotalJE + TotalXFCZK - "
      "(SELECT Coalesce(Sum(JFValue), 0) FROM Mem_Pay WHERE ObjID = M.ID)) > 0.005"},
+    {"a wage line adds up: gross = wage items, deductions = deduction items, net = gross - deductions",
+     "SELECT 'GZ_GZDetail ' || ID || ': SJ ' || SJ FROM GZ_GZDetail WHERE Abs(YFGZ - JBGZ - JJ - BT) > 0.005 "
+     "OR Abs(\"Sum\" - KK - SDS) > 0.005 OR Abs(SJ - (YFGZ - \"Sum\")) > 0.005"},
+    {"a wage line belongs to a sheet of its set and to a member of staff of that set",
+     "SELECT 'GZ_GZDetail ' || ID || ': ' || ObjID || '/' || EmpID FROM GZ_GZDetail AS D WHERE NOT EXISTS "
+     "(SELECT 1 FROM GZ_GZZT WHERE ID = D.ObjID AND ZTID = D.ZTID) OR NOT EXISTS (SELECT 1 FROM GZ_ZTRYB WHERE ZTID = D.ZTID "
+     "AND EmpID = D.EmpID) OR EmpMan <> (SELECT Name FROM RS_Employee WHERE ID = D.EmpID)"},
 };
 
 QStringList demoProblems(const lwtest::ShippedDb &db)
@@ -179,6 +186,9 @@ TEST(DemoAccountSet, HoldsEnoughOfEveryKind)
         {"contracts", "SELECT Count(*) FROM HTB", 5, 100},
         {"contracts with receipts", "SELECT Count(DISTINCT ObjID) FROM HT_SKB", 1, 100},
         {"contracts with payments", "SELECT Count(DISTINCT ObjID) FROM HT_FKB", 1, 100},
+        {"wage sheets", "SELECT Count(*) FROM GZ_GZZT", 1, 100},
+        {"wage lines of every member of staff on the default sheet",
+         "SELECT Count(*) FROM GZ_GZDetail WHERE ObjID=(SELECT ID FROM GZ_GZZT WHERE IsDft=1)", 35, 45},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -214,6 +224,7 @@ TEST(DemoAccountSet, ARowThatBreaksARuleIsNamed)
         {"contract whose receipts were not summed", "UPDATE HT_SKB SET SSMoney=SSMoney+100 WHERE ID=1", "SumYSFMoney"},
         {"customer in a missing group", "UPDATE Pub_Customer SET GroupID=99 WHERE ID=1", "Pub_Customer KH0001: GroupID 99"},
         {"payment of a deleted contract", "DELETE FROM HTB WHERE ID=(SELECT Max(ObjID) FROM HT_FKB)", "receipts and payments belong"},
+        {"net wage that ignores the tax", "UPDATE GZ_GZDetail SET SJ=YFGZ-KK WHERE SDS > 0", "a wage line adds up"},
     };
     lwtest::TempDataDir dir;
     for (const auto &c : cases) {
