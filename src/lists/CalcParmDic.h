@@ -50,4 +50,5 @@ private:
     QList<T> m_items;
 };
 
-using CalcParmDic = OrderedDic<clsCalcParm>;
+// A class of its own (not an alias) so that headers can declare it ahead.
+class CalcParmDic : public OrderedDic<clsCalcParm> {};
