@@ -21,7 +21,7 @@
 
 #include <memory>
 
-#include "lists/CalcParmDic.h" // an alias of the ordered dictionary: it cannot be declared ahead
+class CalcParmDic;
 class Recordset;
 struct MtlSerialPlan;
 

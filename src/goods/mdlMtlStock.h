@@ -17,7 +17,7 @@
 
 #include <memory>
 
-#include "lists/CalcParmDic.h" // an alias of the ordered dictionary: it cannot be declared ahead
+class CalcParmDic;
 class clsMtl;
 
 namespace lw::ui {
