@@ -135,6 +135,8 @@ void painterBarCode(QPainter &p, const QRectF &r, const QString &text, double k)
 
 std::vector<int> code128Modules(const QString &text)
 {
+    if (text.isEmpty())
+        return {};
     std::vector<int> codes;
     bool allDigits = !text.isEmpty() && text.size() % 2 == 0;
     for (QChar ch : text)
