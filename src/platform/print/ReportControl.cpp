@@ -1,6 +1,7 @@
 #include "platform/print/ReportControl.h"
 
 #include "platform/db/Recordset.h"
+#include "platform/print/ReportExcel.h"
 #include "platform/print/ReportPainter.h"
 
 namespace lwprint {
@@ -66,6 +67,14 @@ bool ReportControl::exportPdf(const QString &path)
         calculateReport();
     m_outputError.clear();
     return lwprint::exportPdf(m_result, m_layout, path, &m_outputError);
+}
+
+bool ReportControl::exportExcelFile(const QString &path)
+{
+    if (!m_calculated)
+        calculateReport();
+    m_outputError.clear();
+    return lwprint::exportExcelFile(m_result, m_layout, path, &m_outputError);
 }
 
 } // namespace lwprint

@@ -46,6 +46,7 @@ public:
     void paintPage(QPainter &painter, int page, double dpiX, double dpiY) const;
     bool printReport(QPrinter &printer, int fromPage = 0, int toPage = 0);
     bool exportPdf(const QString &path);
+    bool exportExcelFile(const QString &path);
     QString outputError() const { return m_outputError; }
 
 private:

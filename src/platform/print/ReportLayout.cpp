@@ -482,4 +482,22 @@ QString pageCellText(const FilledReport &rep, const PageLayout &layout, int page
                            cell.numberKind, cell.decimals);
 }
 
+QVariant pageCellValue(const FilledReport &rep, const PageLayout &layout, int page, int row, int col)
+{
+    const SheetCell &cell = rep.sheet.cell(row, col);
+    QVariant v;
+    if (cell.text.startsWith(QLatin1Char('='))) {
+        LayoutEvalContext ctx(rep, rep.rows[size_t(row - 1)].record);
+        ctx.layout = &layout;
+        ctx.pageIndex = page;
+        const FormulaResult res = evaluateFormula(cell.text, ctx);
+        v = res.value;
+    } else {
+        v = cell.numberKind == 8 ? QVariant(cell.text) : layoutTextValue(cell.text);
+    }
+    if (cell.numberKind == 8 && v.typeId() == QMetaType::Double)
+        return layoutResultText(v);
+    return v;
+}
+
 } // namespace lwprint

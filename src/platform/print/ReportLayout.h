@@ -96,5 +96,8 @@ QSizeF paperSizePx(const PageSetup &page);
 PageLayout paginate(const FilledReport &report);
 
 QString pageCellText(const FilledReport &report, const PageLayout &layout, int page, int row, int col);
+// The cell's value on the page: a double for a number (unless the cell is formatted as text), else
+// its text.
+QVariant pageCellValue(const FilledReport &report, const PageLayout &layout, int page, int row, int col);
 
 } // namespace lwprint
