@@ -173,6 +173,7 @@ TEST(ReportOutput, APdfHoldsTheTextsPagesAndPaperOfTheReport)
     rc.setCellText(5, 2, QStringLiteral("@Qty"));
     rc.setCellText(6, 1, QStringLiteral("=\"第\"&Page()&\"页 共\"&MaxPage()&\"页\""));
     rc.mergeRange(3, 3, 1, 3);
+    rc.mergeRange(4, 4, 1, 3);
     rc.mergeRange(6, 6, 1, 3);
     rc.setRangeBorder(5, 1, 5, 3, 0, 0, 0);
     rc.pageSetup().headerRows = 2;
@@ -200,7 +201,7 @@ TEST(ReportOutput, APdfHoldsTheTextsPagesAndPaperOfTheReport)
         << info.toStdString();
     const QString text = popplerRun(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_EQ(text.count(QStringLiteral("采购入库单")), 2) << text.toStdString() << info.toStdString();
-    EXPECT_EQ(text.count(QStringLiteral("CG20260001")), 2);
+    EXPECT_EQ(text.count(QStringLiteral("CG20260001")), 2) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("螺丝7")));
     EXPECT_TRUE(text.contains(QStringLiteral("第1页 共2页"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("第2页 共2页")));

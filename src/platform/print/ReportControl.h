@@ -48,6 +48,7 @@ public:
     bool exportPdf(const QString &path);
     bool exportExcelFile(const QString &path);
     QString outputError() const { return m_outputError; }
+    void setOutputError(const QString &error) { m_outputError = error; }
 
 private:
     std::shared_ptr<const BoundTable> m_main, m_detail;

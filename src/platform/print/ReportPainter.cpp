@@ -73,6 +73,9 @@ QFont painterFont(const SheetFont &f, double scale)
     font.setBold(f.bold);
     font.setItalic(f.italic);
     font.setUnderline(f.underline);
+    // Without shaping every glyph is the font's own for its character, so PDF text stays searchable
+    // (shaped alternates of the CJK fonts' digits have no character to map back to).
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
