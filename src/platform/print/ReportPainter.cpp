@@ -224,6 +224,14 @@ void paintSheetCell(QPainter &p, const SheetCell &cell, const QRectF &r, const Q
     }
 }
 
+void paintCellBorders(QPainter &p, const SheetCell &tl, const SheetCell &br, const QRectF &rect, double k)
+{
+    painterEdge(p, tl.top, rect.topLeft(), rect.topRight(), k);
+    painterEdge(p, tl.left, rect.topLeft(), rect.bottomLeft(), k);
+    painterEdge(p, br.bottom, rect.bottomLeft(), rect.bottomRight(), k);
+    painterEdge(p, br.right, rect.topRight(), rect.bottomRight(), k);
+}
+
 void paintReportPage(QPainter &p, const FilledReport &rep, const PageLayout &lay, int page, double dpiX,
                      double dpiY)
 {
@@ -290,7 +298,30 @@ void paintReportPage(QPainter &p, const FilledReport &rep, const PageLayout &lay
             if (rect.width() <= 0)
                 continue;
             const SheetCell &cell = s.cell(cr, cc);
-            paintSheetCell(p, cell, rect, pageCellText(rep, lay, page, cr, cc), k, lay.scale);
+            const QString text = pageCellText(rep, lay, page, cr, cc);
+            QRectF textRect = rect;
+            // A text too long for its cell runs on over the empty cells to its right, as in a
+            // spreadsheet (left-aligned, one-line normal cells only).
+            if (it == mergeAt.end() && !cell.wrap && cell.cellType == CellNormal && !text.isEmpty()
+                && (cell.hAlign == 1 || (cell.hAlign == 0 && !painterLooksNumeric(text)))) {
+                p.setFont(painterFont(cell.font, lay.scale));
+                const double need = p.fontMetrics().horizontalAdvance(text) + 4 * k;
+                for (int n = c + 1; textRect.width() < need && n <= s.getColCount(); ++n) {
+                    if (mergeAt.count((qint64(r) << 20) | n) || !s.cell(r, n).text.isEmpty())
+                        break;
+                    textRect.setRight(colX[size_t(n + 1)]);
+                }
+            }
+            if (textRect != rect) {
+                SheetCell plain = cell;
+                plain.left = plain.top = plain.right = plain.bottom = CellBorder{};
+                plain.backColor = 0;
+                if (qAlpha(cell.backColor) != 0)
+                    p.fillRect(rect, QColor::fromRgba(cell.backColor));
+                paintSheetCell(p, plain, textRect, text, k, lay.scale);
+            } else {
+                paintSheetCell(p, cell, rect, text, k, lay.scale);
+            }
             // Borders: the top-left cell's top and left, the bottom-right cell's bottom and right.
             const SheetCell *br = edges;
             if (it != mergeAt.end()) {
@@ -298,10 +329,7 @@ void paintReportPage(QPainter &p, const FilledReport &rep, const PageLayout &lay
                 br = &s.cell(m.range.r2, m.range.c2);
                 edges = &cell;
             }
-            painterEdge(p, edges->top, rect.topLeft(), rect.topRight(), k);
-            painterEdge(p, edges->left, rect.topLeft(), rect.bottomLeft(), k);
-            painterEdge(p, br->bottom, rect.bottomLeft(), rect.bottomRight(), k);
-            painterEdge(p, br->right, rect.topRight(), rect.bottomRight(), k);
+            paintCellBorders(p, *edges, *br, rect, k);
         }
     }
     // Free pictures print on the first page, placed from the first printed row.

@@ -34,6 +34,11 @@ void paintReportPage(QPainter &painter, const FilledReport &report, const PageLa
 void paintSheetCell(QPainter &painter, const SheetCell &cell, const QRectF &rect, const QString &text, double k,
                     double fontScale = 1.0);
 
+// Draws the edges of a cell (of a merged range: the top-left cell's top and left, the bottom-right
+// cell's bottom and right).
+void paintCellBorders(QPainter &painter, const SheetCell &topLeft, const SheetCell &bottomRight, const QRectF &rect,
+                      double k);
+
 // The bars and spaces of `text` in Code 128 (set B; digits-only texts of even length in set C), as
 // module widths starting with a bar; empty when a character cannot be encoded.
 std::vector<int> code128Modules(const QString &text);

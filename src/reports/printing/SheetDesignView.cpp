@@ -80,6 +80,9 @@ void SheetDesignDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     lwprint::paintSheetCell(*painter, shown, QRectF(option.rect).adjusted(0, 0, -1, -1),
                             code ? cell.text : lwprint::formatCellValue(cell.text, cell.numberKind, cell.decimals),
                             1.0);
+    const lwprint::SheetRange m = model->sheet()->mergedRange(index.row() + 1, index.column() + 1);
+    lwprint::paintCellBorders(*painter, cell, model->sheet()->cell(m.r2, m.c2), QRectF(option.rect).adjusted(0, 0, -1, -1),
+                              1.0);
     if (option.state & QStyle::State_Selected)
         painter->fillRect(option.rect, QColor(51, 153, 255, 60));
     painter->restore();
