@@ -1,10 +1,13 @@
 #include "platform/office/XlsxWriter.h"
 
-#include "platform/os/FileSave.h"
-
 #include <QFile>
 #include <QHash>
-#include <QTemporaryDir>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <xlsxwriter.h>
 
@@ -112,13 +115,16 @@ bool writeXlsx(const QString &path, const XlsxSheet &sheet, QString *error)
             *error = why;
         return false;
     };
-    QTemporaryDir tmp;
-    if (!tmp.isValid())
-        return fail(QStringLiteral("无法创建临时文件夹：%1").arg(tmp.errorString()));
-    const QString tmpFile = tmp.filePath(QStringLiteral("book.xlsx"));
+    // The workbook is built beside the target and renamed over it once complete.
+    const QFileInfo target(path);
+    if (!target.absoluteDir().exists())
+        return fail(QStringLiteral("文件夹不存在【%1】").arg(target.absolutePath()));
+    if (target.exists() && !target.isWritable())
+        return fail(QStringLiteral("文件【%1】不能写入，可能正被其他程序打开").arg(path));
+    const QString tmpFile = target.absoluteFilePath() + QStringLiteral(".~building");
     lxw_workbook *wb = workbook_new(QFile::encodeName(tmpFile).constData());
     if (!wb)
-        return fail(QStringLiteral("无法创建Excel工作簿"));
+        return fail(QStringLiteral("无法创建Excel工作簿【%1】").arg(path));
     lxw_worksheet *ws = workbook_add_worksheet(wb, sheet.name.toUtf8().constData());
     if (!ws)
         ws = workbook_add_worksheet(wb, nullptr);
@@ -141,10 +147,13 @@ bool writeXlsx(const QString &path, const XlsxSheet &sheet, QString *error)
         lxw_format *fmt = fmtOf(cell.format);
         const auto r = lxw_row_t(cell.row);
         const auto c = lxw_col_t(cell.col);
-        if (cell.value.typeId() == QMetaType::Double)
+        if (cell.value.typeId() == QMetaType::Double) {
             worksheet_write_number(ws, r, c, cell.value.toDouble(), fmt);
-        else if (cell.value.isValid() && !cell.value.toString().isEmpty())
-            worksheet_write_string(ws, r, c, cell.value.toString().toUtf8().constData(), fmt);
+            continue;
+        }
+        const QByteArray text = cell.value.isValid() ? cell.value.toString().toUtf8() : QByteArray();
+        if (!text.isEmpty())
+            worksheet_write_string(ws, r, c, text.constData(), fmt);
         else
             worksheet_write_blank(ws, r, c, fmt);
     }
@@ -172,14 +181,15 @@ bool writeXlsx(const QString &path, const XlsxSheet &sheet, QString *error)
     worksheet_set_footer_opt(ws, "", &footer);
 
     const lxw_error err = workbook_close(wb);
-    if (err != LXW_NO_ERROR)
-        return fail(QStringLiteral("写入Excel文件失败：%1").arg(QString::fromUtf8(lxw_strerror(err))));
-    QFile built(tmpFile);
-    if (!built.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("无法读取生成的Excel文件：%1").arg(built.errorString()));
-    const lw::FileSaveResult res = lw::saveFileWhole(path, built.readAll());
-    if (!res)
-        return fail(res.error);
+    if (err != LXW_NO_ERROR) {
+        QFile::remove(tmpFile);
+        return fail(QStringLiteral("写入Excel文件失败【%1】：%2").arg(path, QString::fromUtf8(lxw_strerror(err))));
+    }
+    if (std::rename(QFile::encodeName(tmpFile).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(tmpFile);
+        return fail(QStringLiteral("写入Excel文件失败【%1】：%2").arg(path, why));
+    }
     return true;
 }
 

@@ -4,8 +4,8 @@
 // row heights, page breaks and page setup.
 //
 // Role: the caller describes the sheet in plain values (XlsxSheet); writeXlsx turns it into a workbook.
-//       The workbook is built in a temporary folder and then written over the target as a whole, so a
-//       failure leaves an existing file as it was.
+//       The workbook is built beside the target and renamed over it once complete, so a failure
+//       leaves an existing file as it was.
 // Threading: any thread; nothing is shared. Errors: nothing throws; false with the reason (a folder that
 //       does not exist, a file open in another program, a full disk) in `error`.
 #include <QString>

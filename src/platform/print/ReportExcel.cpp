@@ -2,6 +2,7 @@
 
 #include "platform/office/XlsxWriter.h"
 
+#include <QHash>
 #include <QPageSize>
 
 #include <unordered_map>
@@ -69,6 +70,8 @@ bool exportExcelFile(const FilledReport &rep, const PageLayout &lay, const QStri
         x.colWidthsPx.push_back(s.colWidth(c));
 
     int out = 0;   // output row of the page's first row
+    x.cells.reserve(size_t(s.getRowCount()) * size_t(std::max(1, s.getColCount())));
+    QHash<qint64, int> formatOf;
     for (int p = 0; p < int(lay.pages.size()); ++p) {
         const PageSlice &page = lay.pages[size_t(p)];
         if (p > 0)
@@ -79,33 +82,49 @@ bool exportExcelFile(const FilledReport &rep, const PageLayout &lay, const QStri
             x.rowHeightsPx.push_back(s.rowHeight(page.rows[i]));
         }
         // Merges whose rows are all on the page, one after the other.
-        std::unordered_map<qint64, std::pair<int, int>> mergeOf;   // cell -> (bottom row, right col) for anchors
+        std::unordered_map<qint64, std::pair<int, int>> mergeOf;   // anchor cell -> (bottom row, right col)
         std::unordered_map<qint64, bool> covered;
+        std::unordered_map<int, bool> mergedRows;
         for (const SheetRange &m : s.merges()) {
             const auto a = outRow.find(m.r1), b = outRow.find(m.r2);
             if (a == outRow.end() || b == outRow.end() || b->second - a->second != m.r2 - m.r1)
                 continue;
             x.merges.push_back(lwoffice::XlsxMerge{a->second, m.c1 - 1, b->second, m.c2 - 1});
             mergeOf[(qint64(m.r1) << 20) | m.c1] = {m.r2, m.c2};
-            for (int r = m.r1; r <= m.r2; ++r)
+            for (int r = m.r1; r <= m.r2; ++r) {
+                mergedRows[r] = true;
                 for (int c = m.c1; c <= m.c2; ++c)
                     if (r != m.r1 || c != m.c1)
                         covered[(qint64(r) << 20) | c] = true;
+            }
         }
-        for (int r : page.rows) {
+        for (size_t i = 0; i < page.rows.size(); ++i) {
+            const int r = page.rows[i];
+            const bool rowHasMerge = mergedRows.count(r) > 0;
+            const std::vector<SheetCell> &cells = s.rowCells(r);
             for (int c = 1; c <= s.getColCount(); ++c) {
-                const SheetCell &cell = s.cell(r, c);
+                const SheetCell &cell = cells[size_t(c - 1)];
                 const qint64 key = (qint64(r) << 20) | c;
-                const auto m = mergeOf.find(key);
+                const auto m = rowHasMerge ? mergeOf.find(key) : mergeOf.end();
                 const SheetCell &br = m != mergeOf.end() ? s.cell(m->second.first, m->second.second) : cell;
-                const bool isCovered = covered.count(key) > 0;
-                if (cell.isDefault() && !isCovered)
+                const bool isCovered = rowHasMerge && covered.count(key) > 0;
+                if (!isCovered && cell.text.isEmpty() && cell.isDefault())
                     continue;
                 lwoffice::XlsxCell xc;
-                xc.row = outRow[r];
+                xc.row = out + int(i);
                 xc.col = c - 1;
-                xc.format = x.addFormat(excelFormatOf(cell, br));
-                if (!isCovered)
+                // Cells filled from one template cell share its style: look the format up once.
+                const int tRow = rep.rows[size_t(r - 1)].templateRow;
+                const int brRow = m != mergeOf.end() ? rep.rows[size_t(m->second.first - 1)].templateRow : tRow;
+                const qint64 styleKey = (qint64(tRow) << 40) | (qint64(brRow) << 20) | (qint64(c) << 1) | (isCovered ? 1 : 0);
+                const auto known = formatOf.constFind(styleKey);
+                if (known != formatOf.constEnd()) {
+                    xc.format = *known;
+                } else {
+                    xc.format = x.addFormat(excelFormatOf(cell, br));
+                    formatOf.insert(styleKey, xc.format);
+                }
+                if (!isCovered && !cell.text.isEmpty())
                     xc.value = pageCellValue(rep, lay, p, r, c);
                 x.cells.push_back(std::move(xc));
             }
