@@ -178,6 +178,12 @@ FormLanHook SetFormLanHook(FormLanHook hook)
     return old;
 }
 
+void InitFormLan(QWidget *control, const QString &entryName, const QString &caption)
+{
+    if (control && posFormLanHook())
+        posFormLanHook()(control, entryName, caption);
+}
+
 void LoadFormPos(QWidget *form, bool sizeOnly, int left, int top, int width, int height, int state)
 {
     LoadFormPosEx(form, QString(), sizeOnly, left, top, width, height, state);
