@@ -1,5 +1,7 @@
 #include "shell/Subsystems.h"
 
+#include "bills/BillsReset.h"
+
 #include "core/RegisterCore.h"
 #include "core/Registry.h"
 #include "core/mdlAccountDb.h"
@@ -84,6 +86,8 @@ void ResetAllForTests()
     mdlSystem::SetSessionClock(QDateTime());
     // Grid.
     mdlGridEx::ResetForTests();
+    // Bills.
+    mdlJxc::ResetBillsForTests();
     // Shell.
     mdlMain::ResetEndRequested();
     mdlNav::ResetForTests();
