@@ -1,5 +1,8 @@
 #include "reports/printing/mdlRptOrder.h"
 
+#include "bills/BillTables.h"
+#include "bills/clsOrder.h"
+#include "bills/mdlJxcPrint.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "lists/mdlSystemLists.h"
@@ -104,6 +107,22 @@ bool PrintOrder(const OrderToPrint &bill, const QString &templatePath, const lwp
 {
     OrderPrinter printer(templatePath, gDbAdo);
     return printer.Print(bill, target, error);
+}
+
+OrderToPrint OrderToPrintOf(const clsOrder &order)
+{
+    OrderToPrint bill;
+    bill.orderType = order.OrderType();
+    bill.code = order.Code;
+    bill.headerTable = mdlJxc::GetOrderTableName(bill.orderType);
+    bill.lineTable = mdlJxc::GetOrderPropTableName(bill.orderType);
+    mdlJxc::BuildRptParm(bill.parms, order, bill.orderType, bill.lineTable);
+    return bill;
+}
+
+bool PrintOrder(const clsOrder &order, const QString &templatePath, const lwprint::PrintTarget &target, QString *error)
+{
+    return PrintOrder(OrderToPrintOf(order), templatePath, target, error);
 }
 
 } // namespace mdlRpt

@@ -17,6 +17,7 @@
 
 class QComboBox;
 class Quarrydb11;
+class clsOrder;
 
 namespace mdlRpt {
 
@@ -50,5 +51,9 @@ private:
 
 bool PrintOrder(const OrderToPrint &bill, const QString &templatePath, const lwprint::PrintTarget &target,
                 QString *error);
+
+// A saved bill: its tables from its type, its parameters from the bill (supplier, customer, company).
+OrderToPrint OrderToPrintOf(const clsOrder &order);
+bool PrintOrder(const clsOrder &order, const QString &templatePath, const lwprint::PrintTarget &target, QString *error);
 
 } // namespace mdlRpt
