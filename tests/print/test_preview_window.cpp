@@ -366,3 +366,131 @@ TEST(PreviewRegistry, ThePreviewWindowIsOpenedThroughTheRegistry)
 }
 
 } // namespace
+
+namespace {
+
+class DesignerFixture : public PreviewFixture {
+protected:
+    void openDesigner()
+    {
+        path = savedBillTemplate(dir, QStringLiteral("design.tab"));
+        form->Init(1, path, QString(), nullptr, nullptr);
+        form->SetParms(std::make_shared<RptParms>(), QString(), nullptr);
+        form->Show();
+    }
+    QString path;
+};
+
+TEST_F(DesignerFixture, CommandsChangeTheTemplateWhichSavesAndReopensTheSame)
+{
+    openDesigner();
+    ASSERT_EQ(form->CurrentView(), 1);
+    lwprint::ReportControl &s = form->ExcelRpt();
+    struct Case {
+        const char *key;
+        int item;
+        int r1, c1, r2, c2;
+        std::function<bool(const ReportSheet &)> check;
+    };
+    const Case cases[] = {
+        {"cell combination", -1, 4, 2, 4, 3, [](const ReportSheet &t) { return t.mergedRange(4, 3) == SheetRange{4, 2, 4, 3}; }},
+        {"Bold", -1, 5, 1, 5, 2, [](const ReportSheet &t) { return t.cell(5, 1).font.bold && t.cell(5, 2).font.bold; }},
+        {"Bold", -1, 5, 1, 5, 2, [](const ReportSheet &t) { return !t.cell(5, 1).font.bold; }},
+        {"Horz Right", -1, 5, 2, 5, 2, [](const ReportSheet &t) { return t.cell(5, 2).hAlign == 3; }},
+        {"DrawLine", 1, 4, 1, 5, 3, [](const ReportSheet &t) { return t.cell(4, 1).top.style == 2 && t.cell(5, 3).right.style == 2 && t.cell(4, 2).bottom.style != 2; }},
+        {"ClearCellBorder", 2, 4, 1, 5, 3, [](const ReportSheet &t) { return t.cell(4, 1).top.style == -1 && t.cell(5, 3).right.style == 2; }},
+        {"PAGE", -1, 6, 1, 6, 1, [](const ReportSheet &t) { return t.getCellText(6, 1) == QStringLiteral("=\"第\"&Page()&\"页  共\"& MaxPage()&\"页\""); }},
+        {"SumVert", -1, 5, 2, 5, 3, [](const ReportSheet &t) { return t.getCellText(6, 2) == QStringLiteral("=Sum(B5:B0)"); }},
+        {"SetCellFinanceHeadType", -1, 2, 1, 2, 1, [](const ReportSheet &t) { return t.cell(2, 1).cellType == CellFinanceHead; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        form->cmbLineStyle()->setCurrentIndex(2);
+        form->SelectRange(c.r1, c.c1, c.r2, c.c2);
+        EXPECT_TRUE(form->DesignCommand(QString::fromLatin1(c.key), c.item));
+        EXPECT_TRUE(c.check(s));
+    }
+    form->SelectRange(3, 1, 3, 1);
+    form->ApplyFont(QStringLiteral("黑体"), 18);
+    EXPECT_EQ(s.cell(3, 1).font.family, QStringLiteral("黑体"));
+    EXPECT_EQ(s.cell(3, 1).font.size, 18);
+    EXPECT_TRUE(form->DesignChanged());
+
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    ASSERT_TRUE(form->DesignCommand(QStringLiteral("Save")));
+    EXPECT_EQ(msg.last().text, QStringLiteral("保存文件【") + path + QStringLiteral("】成功！"));
+    EXPECT_FALSE(form->DesignChanged());
+    ReportSheet reopened;
+    ASSERT_TRUE(reopened.openTemplateFile(path));
+    EXPECT_TRUE(reopened == static_cast<const ReportSheet &>(s));
+    form->close();
+}
+
+TEST_F(DesignerFixture, PageZonePromptsTakeNumbersOnly)
+{
+    openDesigner();
+    struct Case {
+        const char *key;
+        bool cancel;
+        const char *answer;
+        int footer, preFooter, detailRows, minRows;
+    };
+    // The template starts with footer 1, pre-footer 0, five detail rows, five as the minimum.
+    const Case cases[] = {
+        {"SetPageFooterRows", false, "2", 2, 0, 5, 5},
+        {"SetPageFooterRows", false, "两行", 2, 0, 5, 5},   // not a number: logged, nothing changed
+        {"SetPageFooterRows", true, "", 2, 0, 5, 5},
+        {"SetPageFooterRows", false, "", 2, 0, 5, 5},
+        {"SetPagePreFooterRows", false, "1", 2, 1, 5, 5},
+        {"SetOnePrintPageDetailZoneRows", false, "0", 2, 1, 0, 5},
+        {"SetOnePrintPageDetailZoneRows", false, "10000", 2, 1, 10000, 5},
+        {"SetMinRows", false, "8", 2, 1, 10000, 8},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " " << c.answer);
+        lw::ScriptedMsgBox msg;
+        if (c.cancel)
+            msg.cancelInput();
+        else
+            msg.answerInput(QString::fromUtf8(c.answer));
+        form->DesignCommand(QString::fromLatin1(c.key));
+        const lwprint::PageSetup &pg = form->ExcelRpt().page();
+        EXPECT_EQ(pg.footerRows, c.footer);
+        EXPECT_EQ(pg.preFooterRows, c.preFooter);
+        EXPECT_EQ(pg.detailRowsPerPage, c.detailRows);
+        EXPECT_EQ(int(form->ExcelRpt().getCellValue(1, 2)), c.minRows);
+    }
+    // The footer prompt as the designer words it, with its current value proposed.
+    lw::ScriptedMsgBox msg;
+    msg.answerInput(QStringLiteral("2"));
+    form->DesignCommand(QStringLiteral("SetPageFooterRows"));
+    EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("说明：页脚的行从报表最后一行向上算起。   如:")));
+    EXPECT_EQ(msg.last().request.defaultText, QStringLiteral("2"));
+    form->close();
+}
+
+TEST_F(DesignerFixture, FixedHeaderRowsFollowTheCurrentRow)
+{
+    openDesigner();
+    lw::ScriptedMsgBox msg;
+    form->ExcelRpt().pageSetup().headerRows = 0;
+    form->SelectRange(4, 1, 4, 1);
+    msg.answer(lw::vbOK);
+    EXPECT_TRUE(form->DesignCommand(QStringLiteral("SetRowLabel")));
+    EXPECT_EQ(msg.last().text, QStringLiteral("已经成功设置将前【4】行固定行表头！"));
+    EXPECT_EQ(form->ExcelRpt().page().headerRows, 2);   // rows 3 and 4: rows 1 and 2 hold the codes
+    EXPECT_TRUE(form->DesignCommand(QStringLiteral("SetRowLabel")));   // a second click removes them
+    EXPECT_EQ(form->ExcelRpt().page().headerRows, 0);
+    EXPECT_EQ(msg.count(), 1);
+    // A header that would cut through merged rows is refused.
+    form->ExcelRpt().mergeRange(4, 5, 2, 2);
+    form->SelectRange(4, 1, 4, 1);
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(form->DesignCommand(QStringLiteral("SetRowLabel")));
+    EXPECT_EQ(msg.last().text, QStringLiteral("设置固定表头失败，不能选择具有组合行的单元设置,请选择没有组合行的行设置！"));
+    EXPECT_EQ(form->ExcelRpt().page().headerRows, 0);
+    form->close();
+}
+
+} // namespace

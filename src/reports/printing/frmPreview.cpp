@@ -54,7 +54,7 @@ frmPreview::frmPreview(QWidget *parent) : QWidget(parent, Qt::Window)
     layout->setSpacing(2);
 
     m_tbPreview = new QToolBar(this);
-    m_tbPreview->setObjectName(QStringLiteral("tbToolBarEx"));
+    m_tbPreview->setObjectName(QStringLiteral("tbPreview"));
     m_tbPreview->addAction(QStringLiteral("打印"), this, [this] { PrintWithDialog(); })->setObjectName(QStringLiteral("Print"));
     m_tbPreview->addAction(QStringLiteral("保存为PDF"), this, [this] { SaveAsPdf(); })->setObjectName(QStringLiteral("SavePdf"));
     m_tbPreview->addAction(QStringLiteral("导出Excel"), this, [this] {
@@ -79,34 +79,13 @@ frmPreview::frmPreview(QWidget *parent) : QWidget(parent, Qt::Window)
 
     m_tbDesign = new QToolBar(this);
     m_tbDesign->setObjectName(QStringLiteral("tbToolBar"));
-    m_tbDesign->addAction(QStringLiteral("保存"), this, [this] {
-        if (mstrFileName.isEmpty())
-            return;
-        if (!m_rpt.saveTemplateFile(mstrFileName)) {
-            lw::MsgBox(m_rpt.lastError(), lw::vbExclamation);
-            return;
-        }
-        m_rpt.saveToBuffer(mvRptBuf);
-        mbDesignChanged = false;
-    })->setObjectName(QStringLiteral("Save"));
-    m_tbDesign->addAction(QStringLiteral("合并单元格"), this, [this] {
-        const QModelIndexList sel = m_design->selectionModel()->selectedIndexes();
-        if (sel.isEmpty())
-            return;
-        int r1 = INT_MAX, c1 = INT_MAX, r2 = 0, c2 = 0;
-        for (const QModelIndex &i : sel) {
-            r1 = std::min(r1, i.row() + 1);
-            c1 = std::min(c1, i.column() + 1);
-            r2 = std::max(r2, i.row() + 1);
-            c2 = std::max(c2, i.column() + 1);
-        }
-        m_rpt.mergeRange(r1, r2, c1, c2);
-        mbDesignChanged = true;
-        RefreshDesign();
-    })->setObjectName(QStringLiteral("MergeCell"));
-    m_tbDesign->addAction(QStringLiteral("打印预览"), this, [this] { PrintPreviewEx(true, 0); })
-        ->setObjectName(QStringLiteral("PrintPreview"));
+    m_tbRptEx = new QToolBar(this);
+    m_tbRptEx->setObjectName(QStringLiteral("tbRptEx"));
+    m_tbToolBarEx = new QToolBar(this);
+    m_tbToolBarEx->setObjectName(QStringLiteral("tbToolBarEx"));
     layout->addWidget(m_tbDesign);
+    layout->addWidget(m_tbRptEx);
+    layout->addWidget(m_tbToolBarEx);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabRpt"));
@@ -125,6 +104,7 @@ frmPreview::frmPreview(QWidget *parent) : QWidget(parent, Qt::Window)
     m_tabs->addTab(m_design, QStringLiteral("设计"));
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int i) { onTabChanged(i); });
     layout->addWidget(m_tabs, 1);
+    BuildDesignBars();
     m_status = new QLabel(this);
     layout->addWidget(m_status);
     AdjustRptChange(0);
@@ -229,6 +209,8 @@ void frmPreview::AdjustRptChange(int view)
     if (view != 0 && view != 1)
         return;
     m_tbDesign->setVisible(view == 1);
+    m_tbRptEx->setVisible(view == 1);
+    m_tbToolBarEx->setVisible(view == 1);
     setWindowTitle(view == 1 ? QStringLiteral("报表设计") : QStringLiteral("报表预览"));
 }
 

@@ -22,6 +22,7 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPrintPreviewWidget;
 class QPrinter;
@@ -98,6 +99,15 @@ public:
     QPrintPreviewWidget *previewWidget() const { return m_preview; }
     QTableView *designView() const { return m_design; }
 
+    // The designer's commands by the keys of their tool-bar buttons ("Bold", "DrawLine" with the item of
+    // its list, "SetPageFooterRows" ...); false when the command did nothing.
+    bool DesignCommand(const QString &key, int item = -1);
+    // The designer's selection (first and last row and column, from 1); false without one.
+    bool SelectionRange(int &r1, int &c1, int &r2, int &c2) const;
+    void SelectRange(int r1, int c1, int r2, int c2);
+    void ApplyFont(const QString &family, double points);
+    QComboBox *cmbLineStyle() const { return m_cmbLineStyle; }
+
     // The shared routine of the preview and of the preview dialog: paints every page on the printer.
     void PaintRequested(QPrinter *printer);
 
@@ -106,6 +116,7 @@ protected:
 
 private:
     void FormLoad();
+    void BuildDesignBars();
     void AdjustRptChange(int view);
     void chkMainSub_Click();
     void onTabChanged(int index);
@@ -138,6 +149,11 @@ private:
     QTableView *m_design = nullptr;
     lwreports::SheetDesignModel *m_model = nullptr;
     QToolBar *m_tbPreview = nullptr;
-    QToolBar *m_tbDesign = nullptr;
+    QToolBar *m_tbDesign = nullptr;      // tbToolBar
+    QToolBar *m_tbRptEx = nullptr;
+    QToolBar *m_tbToolBarEx = nullptr;
+    QComboBox *m_cmbLineStyle = nullptr;
+    QComboBox *m_cmbFontName = nullptr;
+    QComboBox *m_cmbFontSize = nullptr;
     QLabel *m_status = nullptr;
 };
