@@ -19,6 +19,9 @@
 #include <QPrintPreviewWidget>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
+#include <QCheckBox>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -490,6 +493,63 @@ TEST_F(DesignerFixture, FixedHeaderRowsFollowTheCurrentRow)
     EXPECT_FALSE(form->DesignCommand(QStringLiteral("SetRowLabel")));
     EXPECT_EQ(msg.last().text, QStringLiteral("设置固定表头失败，不能选择具有组合行的单元设置,请选择没有组合行的行设置！"));
     EXPECT_EQ(form->ExcelRpt().page().headerRows, 0);
+    form->close();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PreviewFixture, DirectPrintSendsTheJobAtOnceAndTheWindowClosesItself)
+{
+    const QString path = savedBillTemplate(dir);
+    const QString pdf = dir.file(QStringLiteral("direct.pdf"));
+    lwprint::PrintTarget target;
+    target.pdfPath = pdf;
+    clsPrint::Instance().SetCurrentTarget(target);
+    struct Case {
+        int flag;
+        int view;
+        bool printed;
+    };
+    const Case cases[] = {{1, 0, true}, {2, 0, true}, {1, 1, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.flag << " view " << c.view);
+        QFile::remove(pdf);
+        form->Init(c.view, path, QString(), nullptr, nullptr);
+        form->SetTables(previewHead(), previewLines(3));
+        form->SetDirectToPrint(c.flag);
+        form->SetParms(std::make_shared<RptParms>(), QString(), nullptr);
+        form->Show();
+        EXPECT_EQ(QFile::exists(pdf), c.printed);
+        EXPECT_EQ(form->isVisible(), !c.printed);
+        if (c.printed) {
+            // every non-zero flag prints and then closes the window
+            QTest::qWait(1200);
+            EXPECT_FALSE(form->isVisible());
+            ASSERT_EQ(form->Jobs().size(), 1u);
+            EXPECT_EQ(form->Jobs()[0].pdfPath, pdf);
+        }
+        form->close();
+    }
+}
+
+TEST_F(PreviewFixture, TheMainSubBoxWarnsAfterLoadingAndWritesTheKindCode)
+{
+    const QString path = savedBillTemplate(dir);
+    form->Init(1, path, QString(), nullptr, nullptr);
+    form->SetParms(std::make_shared<RptParms>(), QString(), nullptr);
+    form->Show();
+    EXPECT_TRUE(form->chkMainSub()->isChecked());   // the template's kind code is 1
+    for (int expected : {0, 1}) {
+        SCOPED_TRACE(expected);
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        form->chkMainSub()->click();
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("对于一般的打印单个出库单，入库单等应设置为主从报表")));
+        EXPECT_EQ(form->ExcelRpt().getCellText(1, 1), QString::number(expected));
+    }
     form->close();
 }
 

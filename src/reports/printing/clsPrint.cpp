@@ -33,6 +33,7 @@ bool clsPrint::SetPrinterAsDefault(const QString &printerName)
     if (printerName.trimmed().isEmpty() || !printers().contains(printerName))
         return false;
     mstrCurPrinter = printerName;
+    m_pdfTarget.clear();
     return true;
 }
 
@@ -82,7 +83,15 @@ lwprint::PrintTarget clsPrint::CurrentTarget() const
 {
     lwprint::PrintTarget t;
     t.printerName = mstrCurPrinter;
+    t.pdfPath = m_pdfTarget;
     return t;
+}
+
+void clsPrint::SetCurrentTarget(const lwprint::PrintTarget &target)
+{
+    m_pdfTarget = target.pdfPath;
+    if (target.pdfPath.isEmpty() && !target.printerName.isEmpty())
+        SetPrinterAsDefault(target.printerName);
 }
 
 void clsPrint::SetPrinterSource(std::function<QStringList()> printers, std::function<QString()> defaultPrinter)
@@ -95,6 +104,7 @@ void clsPrint::ResetForTests()
 {
     mstrCurPrinter.clear();
     mstrStartPrinter.clear();
+    m_pdfTarget.clear();
     m_printers = nullptr;
     m_default = nullptr;
 }

@@ -32,8 +32,10 @@ public:
 
     QString CurrentPrinter() const { return mstrCurPrinter; }
     QString StartPrinter() const { return mstrStartPrinter; }
-    // The target of the next print job: the current printer (empty: the system's default).
+    // The target of the next print job: the current printer (empty: the system's default), or the PDF
+    // file set as the program's print target.
     lwprint::PrintTarget CurrentTarget() const;
+    void SetCurrentTarget(const lwprint::PrintTarget &target);
 
     // Where the printers come from (tests); empty functions restore the machine's printers.
     void SetPrinterSource(std::function<QStringList()> printers, std::function<QString()> defaultPrinter);
@@ -46,6 +48,7 @@ private:
 
     QString mstrCurPrinter;
     QString mstrStartPrinter;
+    QString m_pdfTarget;
     std::function<QStringList()> m_printers;
     std::function<QString()> m_default;
 };
