@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QCheckBox>
+#include <QPainter>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -550,6 +551,32 @@ TEST_F(PreviewFixture, TheMainSubBoxWarnsAfterLoadingAndWritesTheKindCode)
         EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("对于一般的打印单个出库单，入库单等应设置为主从报表")));
         EXPECT_EQ(form->ExcelRpt().getCellText(1, 1), QString::number(expected));
     }
+    form->close();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PreviewFixture, APictureIsPrintedInsteadOfATemplate)
+{
+    QImage chart(400, 200, QImage::Format_RGB32);
+    chart.fill(qRgb(0, 128, 255));
+    form->Init(0, QString(), QString(), nullptr, nullptr);
+    form->SetPrintPicture(chart);
+    form->SetParms(std::make_shared<RptParms>(), QStringLiteral("图表"), nullptr);
+    form->Show();
+    ASSERT_EQ(form->Filled().pageCount(), 1);
+    ASSERT_EQ(form->Filled().pictures().size(), 1u);
+    const lwprint::SheetPicture &p = form->Filled().pictures()[0];
+    EXPECT_NEAR(p.width / p.height, 2.0, 0.01);   // fitted to the page, its shape kept
+    QImage page(794, 1123, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        form->Filled().paintPage(painter, 0, 96, 96);
+    }
+    EXPECT_EQ(page.pixel(200, 100), qRgb(0, 128, 255));
     form->close();
 }
 

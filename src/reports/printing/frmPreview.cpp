@@ -16,6 +16,7 @@
 #include "reports/printing/mdlRpt.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -145,7 +146,18 @@ void frmPreview::Init(int lPriViewType, const QString &sFileName, const QString 
     mlngExportExcel = 0;
     mlngDirectToPrint = 0;
     mbDesignChanged = false;
+    mbPrintPicture = false;
     m_jobs.clear();
+}
+
+void frmPreview::SetPrintPicture(const QImage &picture)
+{
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    picture.save(&png, "PNG");
+    m_picturePng = png.data();
+    m_pictureSize = picture.size();
+    mbPrintPicture = true;
 }
 
 void frmPreview::SetExportExcel(int lngExportExcel, const QString &strExcelFile)
@@ -228,8 +240,11 @@ bool frmPreview::OpenRptFile(const QString &sFileName, int &lOpentype, bool)
                 mdlFile::SaveErrorLog(previewSource("tabRpt"), QStringLiteral("OpenRptFile"), QString(), m_rpt.lastError());
         }
     }
-    if (sFileName.isEmpty())
+    if (sFileName.isEmpty()) {
+        if (mbPrintPicture)
+            PrintPreviewEx(false, lOpentype, 0);
         return false;
+    }
     if (!QFileInfo::exists(sFileName)) {
         lw::MsgBox(QStringLiteral("报表文件") + sFileName + QStringLiteral("不存在!") + QChar(13)
                        + QStringLiteral("请拷贝相应的文件拷贝到报表格式目录下"),
@@ -296,6 +311,25 @@ void frmPreview::PrintPreviewEx(bool previewMode, int lOpentype, int)
     }
     if (lOpentype != 0)
         return;
+    if (mbPrintPicture) {
+        // An empty sheet carrying the picture, as large as the page allows.
+        lwprint::ReportSheet sheet;
+        sheet.setRowCount(25);
+        sheet.setColCount(2);
+        sheet.pageSetup().templateOption = false;
+        const lwprint::PageSetup &pg = sheet.page();
+        const QSizeF paper = lwprint::paperSizePx(pg);
+        const double mm = 96.0 / 25.4;
+        const QSizeF room(paper.width() - (pg.marginLeft + pg.marginRight) * mm,
+                          paper.height() - (pg.marginTop + pg.marginBottom) * mm);
+        const QSizeF size = QSizeF(m_pictureSize).scaled(room, Qt::KeepAspectRatio);
+        sheet.pictures().push_back(lwprint::SheetPicture{m_picturePng, 0, 0, size.width(), size.height()});
+        static_cast<lwprint::ReportSheet &>(m_filled) = sheet;
+        m_filled.clearBinding();
+        m_filled.calculateReport();
+        m_preview->updatePreview();
+        return;
+    }
     mdlSystem::ProgressOn(QStringLiteral("正在加载报表数据，请稍侯！"));
     if (BuildRptData(0)) {
         mdlRpt::CalcRptUserValue(m_filled, mdicParms ? *mdicParms : RptParms());

@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QPointer>
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -59,6 +60,8 @@ public:
     // The dictionary object itself is kept (the window adds "rpttitle" to it for grid templates).
     void SetParms(std::shared_ptr<RptParms> dicParms, const QString &strTitle, lw::ui::FlexGrid *grid);
     void SetFileName(const QString &sFileName) { mstrFileName = sFileName; }
+    // A picture (a chart) printed instead of a template, fitted to the page.
+    void SetPrintPicture(const QImage &picture);
     // Binds data handed over directly (record-set snapshots), as the callers without a record set do.
     void SetTables(std::shared_ptr<const lwprint::BoundTable> main, std::shared_ptr<const lwprint::BoundTable> sub);
 
@@ -136,6 +139,9 @@ private:
     QString mstrExcelFile;
     QPointer<lw::ui::FlexGrid> mgrdSource;
     int mlngDirectToPrint = 0;
+    bool mbPrintPicture = false;
+    QByteArray m_picturePng;
+    QSize m_pictureSize;
     int mlngLoaded = 0;
     int m_shownTab = 0;
     bool m_switching = false;
