@@ -92,10 +92,15 @@ def main_detail(caption, head_fields, line_fields, per_page=10, line_numbers=())
     s.merge(4, 1, 4, cols)
     row = 5
     pairs = list(head_fields)
+    half = cols // 2
     for i in range(0, len(pairs), 2):
         for j, (cap, field) in enumerate(pairs[i:i + 2]):
-            s.cell(row, 1 + j * 2, cap + '：', hAlign=3)
-            s.cell(row, 2 + j * 2, '@@' + field)
+            first = 1 + j * half
+            last = half if j == 0 else cols
+            s.cell(row, first, cap + '：', hAlign=3)
+            s.cell(row, first + 1, '@@' + field)
+            if last > first + 1:
+                s.merge(row, first + 1, row, last)
         row += 1
     header_rows = row - 3
     for c, (cap, _) in enumerate(line_fields, 1):
@@ -112,7 +117,7 @@ def main_detail(caption, head_fields, line_fields, per_page=10, line_numbers=())
     row += 1
     s.cell(row, 1, '本页小计')
     for c, (_, field) in enumerate(line_fields, 1):
-        if field in line_numbers:
+        if field in line_numbers and field != 'Price':   # a sum of unit prices means nothing
             s.cell(row, c, '=FieldPageCount("@%s"，0)' % field, numberKind=5, decimals=2)
     s.box(row, row)
     row += 1

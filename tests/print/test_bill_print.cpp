@@ -5,6 +5,7 @@
 #include "platform/db/Quarrydb11.h"
 #include "reports/printing/mdlRptOrder.h"
 
+#include "PdfText.h"
 #include "TempDataDir.h"
 
 #include <QComboBox>
@@ -52,15 +53,7 @@ QString billTemplate(const lwtest::TempDataDir &dir)
 
 QString billPdfText(const QString &pdf)
 {
-    const QString exe = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (exe.isEmpty()) {
-        ADD_FAILURE() << "pdftotext is missing: install poppler-utils (scripts/setup-deps)";
-        return QString();
-    }
-    QProcess p;
-    p.start(exe, {pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    return lwtest::popplerOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
 }
 
 } // namespace
@@ -165,4 +158,44 @@ TEST(BillPrint, TheTemplateListOfABillTypeSelectsTheCurrentOne)
     }
     gDbSys = saved;
     mdlReg::SetRegIniFile(QString());
+}
+
+TEST(BillPrint, AShippedReceiptTemplatePrintsHeaderLinesAndPageNumbers)
+{
+    lwtest::TempDataDir dir;
+    auto db = std::make_shared<Quarrydb11>();
+    db->SetDataSource(dir.copyFromBuildData(QStringLiteral("kvtmp.sys"), QStringLiteral("acc.sys")));
+    ASSERT_TRUE(db->OpenDb());
+    ASSERT_TRUE(db->ExecParams(QStringLiteral("Insert Into JXC_IOCK (Code, OrderType, BillDate, Vender, InCK, BillMan) "
+                                              "Values (?, 31, '2026-12-01', ?, ?, ?)"),
+                               {QStringLiteral("CG20261201-0001"), QStringLiteral("华东五金"), QStringLiteral("原料库"),
+                                QStringLiteral("王五")}))
+        << db->GetLastError().toStdString();
+    for (int i = 1; i <= 12; ++i)
+        ASSERT_TRUE(db->ExecParams(QStringLiteral("Insert Into JXC_IOCKCJB (BillCode, CLCode, CLName, Unit, Amount, Price, SumP) "
+                                                  "Values (?, ?, ?, '个', ?, 2.5, ?)"),
+                                   {QStringLiteral("CG20261201-0001"), QStringLiteral("WJ%1").arg(i, 3, 10, QLatin1Char('0')),
+                                    QStringLiteral("六角螺栓M%1").arg(i + 5), i, i * 2.5}));
+    const QString tpl = QStringLiteral(LW_SOURCE_DIR "/data/report/采购收货单/采购收货单.tab");
+    mdlRpt::OrderPrinter printer(tpl, db);
+    ASSERT_TRUE(printer.isReady()) << printer.error().toStdString();
+    mdlRpt::OrderToPrint bill;
+    bill.orderType = 31;
+    bill.code = QStringLiteral("CG20261201-0001");
+    bill.headerTable = QStringLiteral("JXC_IOCK");
+    bill.lineTable = QStringLiteral("JXC_IOCKCJB");
+    bill.parms.insert(QStringLiteral("l_corpname"), QStringLiteral("青岚精密机械有限公司"));
+    lwprint::PrintTarget target;
+    target.pdfPath = dir.file(QStringLiteral("receipt.pdf"));
+    QString error;
+    ASSERT_TRUE(printer.Print(bill, target, &error)) << error.toStdString();
+    EXPECT_EQ(printer.control().result().records, 20);   // ten lines a page: the last one padded
+    const QString text = billPdfText(target.pdfPath);
+    for (const char *shown : {"青岚精密机械有限公司", "采购收货单", "CG20261201-0001", "华东五金", "六角螺栓M17", "第1页 共2页",
+                              "第2页 共2页"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+    if (const QString shots = qEnvironmentVariable("LW_SHOT_DIR"); !shots.isEmpty()) {
+        QFile::remove(shots + QStringLiteral("/receipt.pdf"));
+        QFile::copy(target.pdfPath, shots + QStringLiteral("/receipt.pdf"));
+    }
 }

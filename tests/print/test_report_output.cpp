@@ -5,6 +5,7 @@
 #include "platform/print/SheetGridCopy.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
+#include "PdfText.h"
 #include "TempDataDir.h"
 
 #include <QFile>
@@ -21,22 +22,9 @@ using lw::ui::FlexGrid;
 
 namespace {
 
-// Runs a poppler tool; the test fails with the reason when the tool is missing.
 QString popplerRun(const QString &tool, const QStringList &args)
 {
-    const QString exe = QStandardPaths::findExecutable(tool);
-    if (exe.isEmpty()) {
-        ADD_FAILURE() << tool.toStdString() << " is missing: install poppler-utils (scripts/setup-deps)";
-        return QString();
-    }
-    QProcess p;
-    p.start(exe, args);
-    p.waitForFinished(30000);
-    // A glyph that a CJK font shares between a radical and an ideograph is extracted as the radical
-    // (⼊ for 入, ⻚ for 页): compare in the normal form, with the supplement radicals folded by hand.
-    QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    text.replace(QChar(0x2EDA), QChar(0x9875));
-    return text;
+    return lwtest::popplerOutput(tool, args);
 }
 
 // A grid of two header rows and three data rows over five columns (the third hidden), a fixed column 0.
