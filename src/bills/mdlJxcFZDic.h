@@ -15,37 +15,7 @@
 #include <QString>
 
 // An ordered dictionary of member dictionaries.
-class FZGroupDic {
-public:
-    bool Add(const QString &key, const CalcParmDic &members)
-    {
-        if (m_index.contains(key))
-            return false;
-        m_index.insert(key, int(m_items.size()));
-        m_keys.append(key);
-        m_items.append(members);
-        return true;
-    }
-    bool Exists(const QString &key) const { return m_index.contains(key); }
-    const CalcParmDic *Item(const QString &key) const
-    {
-        const auto it = m_index.constFind(key);
-        return it == m_index.constEnd() ? nullptr : &m_items[*it];
-    }
-    int Count() const { return int(m_items.size()); }
-    void Clear()
-    {
-        m_index.clear();
-        m_keys.clear();
-        m_items.clear();
-    }
-    const QList<QString> &Keys() const { return m_keys; }
-
-private:
-    QHash<QString, int> m_index;
-    QList<QString> m_keys;
-    QList<CalcParmDic> m_items;
-};
+using FZGroupDic = OrderedDic<CalcParmDic>;
 
 extern FZGroupDic gDicColor;
 extern FZGroupDic gDicSize;

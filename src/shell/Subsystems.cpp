@@ -12,6 +12,8 @@
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
 #include "fields/RegisterFields.h"
+#include "goods/RegisterGoods.h"
+#include "goods/mdlMtlStock.h"
 #include "grid/RegisterGrid.h"
 #include "grid/mdlGridCache.h"
 #include "lists/RegisterLists.h"
@@ -51,6 +53,7 @@ void registerSubsystems()
     mdlSystem::registerFields();
     mdlSystem::registerGrid();
     mdlSystem::registerUsers();
+    mdlSystem::registerGoods();
     mdlSystem::registerReports();
     registerShell();
 }
@@ -88,6 +91,8 @@ void ResetAllForTests()
     mdlGridEx::ResetForTests();
     // Bills.
     mdlJxc::ResetBillsForTests();
+    // Goods.
+    mdlMtl::ResetStockForTests();
     // Shell.
     mdlMain::ResetEndRequested();
     mdlNav::ResetForTests();
