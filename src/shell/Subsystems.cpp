@@ -17,6 +17,7 @@
 #include "grid/RegisterGrid.h"
 #include "grid/mdlGridCache.h"
 #include "lists/RegisterLists.h"
+#include "reports/RegisterReports.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
 #include "shell/mdlNavPane.h"
@@ -53,6 +54,7 @@ void registerSubsystems()
     mdlSystem::registerGrid();
     mdlSystem::registerUsers();
     mdlSystem::registerGoods();
+    mdlSystem::registerReports();
     registerShell();
 }
 
