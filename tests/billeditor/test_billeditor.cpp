@@ -8,6 +8,7 @@
 #include "bills/editor/RegisterBillEditor.h"
 #include "bills/editor/dlgOrder.h"
 #include "core/mdlAccountParm.h"
+#include "core/mdlSettings.h"
 #include "core/mdlSession.h"
 #include "fields/ControlItem.h"
 #include "fields/ControlItems.h"
@@ -552,27 +553,22 @@ TEST(BillEditor, PaymentSavesItsSettlementLines)
     EXPECT_EQ(lwtest::cell(*again, 1, QStringLiteral("RelBillCode")), QStringLiteral("CG-2"));
 }
 
-TEST(BillEditor, PrintHandsTheTemplateToThePrintingOpener)
+TEST(BillEditor, PrintNamesAMissingTemplate)
 {
     EditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    gDftPathRpt.clear();
     auto d = env.open(31);
     ASSERT_TRUE(d);
+    EXPECT_TRUE(d->TemplatePath().endsWith(QStringLiteral("/Report/采购收货单/采购收货单.tab"))) << d->TemplatePath().toStdString();
     edSavedReceipt(env, *d);
-    // Without the printing subsystem the command says so in the status bar and prints nothing.
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
     d->RunCommand(QStringLiteral("Print"));
-    QList<lwcore::WindowRequest> asked;
-    ASSERT_TRUE(lwcore::Registry::instance().addWindowOpener(QStringLiteral("mdlRpt.PrintOrder"), [&](const lwcore::WindowRequest &r) {
-        asked << r;
-        return QString();
-    }));
-    d->RunCommand(QStringLiteral("Print"));
-    ASSERT_EQ(asked.size(), 1);
-    ASSERT_EQ(asked[0].calls.size(), 1);
-    const QVariantList args = asked[0].calls[0].args;
-    EXPECT_TRUE(args.value(0).toString().endsWith(QStringLiteral("/Report/采购收货单/采购收货单.tab"))) << args.value(0).toString().toStdString();
-    EXPECT_EQ(args.value(3).toString(), d->Order()->Code);
-    lwshell::ResetRegistryForTests();
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_EQ(msg.last().text, QStringLiteral("报表文件[") + d->TemplatePath() + QStringLiteral("]不存在，请在样式设计中选择相应的报表文件！"));
+    EXPECT_EQ(msg.last().icon, lw::vbExclamation);
+    EXPECT_EQ(env.value(QStringLiteral("Select FlagE From JXC_IOCK Where Code = ?"), {d->Order()->Code}), QStringLiteral("0"));
 }
 
 TEST(BillEditor, OpenersOfTheRunningProgram)

@@ -100,6 +100,8 @@ public:
     // Recomputes which commands are offered and enabled for the bill's state.
     void UpdateCommandStates();
     QAction *Action(const QString &key) const;
+    // The print template of the bill type.
+    QString TemplatePath() const;
 
     // --- what tests and openers read ---
     std::shared_ptr<clsOrder> Order() const { return mcOrder; }
@@ -133,7 +135,7 @@ private:
     bool hasStoredBill() const;
     bool saveUnit(clsOrder &order, bool isNew, QString &failure);
     bool voucherBalanced();
-    void print();
+    void print(bool preview);
     void refreshOpener();
     bool askSaveChanged(const QString &question);
     bool queryClose();

@@ -169,7 +169,7 @@ void dlgOrder::buildLayout()
         const char *command;
     } keys[] = {{QKeySequence(Qt::Key_F5), "OK"},    {QKeySequence(Qt::Key_F7), "OK"},
                 {QKeySequence(Qt::Key_F8), "OK"},    {QKeySequence(Qt::Key_F9), "Save"},
-                {QKeySequence(Qt::Key_F10), "Print"}, {QKeySequence(Qt::CTRL | Qt::Key_P), "Preview"}};
+                {QKeySequence(Qt::Key_F10), "PrintDirect"}, {QKeySequence(Qt::CTRL | Qt::Key_P), "Preview"}};
     for (const auto &k : keys) {
         auto *sc = new QShortcut(k.key, this);
         sc->setContext(Qt::WindowShortcut);

@@ -13,6 +13,9 @@
 #include "core/mdlSession.h"
 #include "core/mdlFilePaths.h"
 #include "core/mdlSystemProgress.h"
+#include "core/mdlSettings.h"
+#include "reports/printing/mdlRpt.h"
+#include "reports/printing/mdlRptOrder.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
@@ -257,7 +260,18 @@ bool dlgOrder::FindOrder(int lDirect)
     return true;
 }
 
-void dlgOrder::print()
+QString dlgOrder::TemplatePath() const
+{
+    // Report/<folder of the type>/<base name of its template>.tab; a type without a template file name
+    // uses the template named as its folder.
+    const QString folder = gDftPathRpt.isEmpty() ? QDir(mdlFile::AppPath()).filePath(QStringLiteral("Report")) : gDftPathRpt;
+    QString base = QFileInfo(m_type.RptFileName).completeBaseName();
+    if (base.isEmpty())
+        base = m_type.ParentPath;
+    return QDir(folder).filePath(m_type.ParentPath + QLatin1Char('/') + base + QStringLiteral(".tab"));
+}
+
+void dlgOrder::print(bool preview)
 {
     if (!mcOrder)
         return;
@@ -267,24 +281,37 @@ void dlgOrder::print()
         && lw::MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), lw::vbQuestion | lw::vbYesNo) == lw::vbYes
         && !ProcSaveOrder(false))
         return;
-    const lwcore::WindowOpener opener = lwcore::Registry::instance().windowOpener(QStringLiteral("mdlRpt.PrintOrder"));
-    if (!opener) {
-        mdlSystem::ShowNotProvided(QStringLiteral("打印"));
+    if (!hasStoredBill()) {
+        lw::MsgBox(QStringLiteral("还未选择单据！请选择单据！或先保存当前单据！"), lw::vbExclamation);
         return;
     }
-    // The template of the bill type: Report/<folder of the type>/<base name of its template>.tab.
-    const QString base = QFileInfo(m_type.RptFileName).completeBaseName();
-    const QString templ = QDir(mdlFile::AppPath()).filePath(QStringLiteral("Report/") + m_type.ParentPath + QLatin1Char('/')
-                                                              + (base.isEmpty() ? m_type.Caption : base) + QStringLiteral(".tab"));
-    lwcore::WindowRequest r;
-    r.id = mlngMsgID;
-    r.caption = QStringLiteral("打印");
-    r.target = QStringLiteral("mdlRpt.PrintOrder");
-    r.calls << lwcore::SetupCall{QStringLiteral("PrintOrder"),
-                                 {templ, m_type.ID, m_type.OrderType, mcOrder->Code, mcOrder->ID}};
-    const QString failure = opener(r);
-    if (!failure.isEmpty())
-        mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("PrintOrder"), QStringLiteral("cOrder"), failure);
+    const QString templ = TemplatePath();
+    if (!QFileInfo::exists(templ)) {
+        lw::MsgBox(QStringLiteral("报表文件[") + templ + QStringLiteral("]不存在，请在样式设计中选择相应的报表文件！"), lw::vbExclamation);
+        return;
+    }
+    Quarrydb11 *db = mdlJxc::billDb();
+    if (!db)
+        return;
+    mdlRpt::PrintJob job;
+    job.view = 0;
+    job.templatePath = templ;
+    job.title = m_type.Caption;
+    job.main = db->OpenRsParams(QStringLiteral("Select * From ") + m_type.TableName + QStringLiteral(" Where Code = ? And OrderType = ?"),
+                                {mcOrder->Code, m_type.OrderType});
+    if (!m_type.TablePropName.isEmpty())
+        job.detail = db->OpenRsParams(QStringLiteral("Select * From ") + m_type.TablePropName + QStringLiteral(" Where BillCode = ?")
+                                          + (m_type.OrderType == 57 ? QStringLiteral(" And IOType < 0") : QString())
+                                          + QStringLiteral(" Order By OrderNo, ID"),
+                                      {mcOrder->Code});
+    if (!job.main) {
+        mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("PrintOrder"), QStringLiteral("cOrder"), db->GetLastError());
+        lw::MsgBox(QStringLiteral("无法完成此操作"), lw::vbExclamation);
+        return;
+    }
+    job.parms = std::make_shared<mdlRpt::Parms>(mdlRpt::OrderToPrintOf(*mcOrder).parms);
+    job.directToPrint = preview ? 0 : 1;
+    mdlRpt::ShowPrintJob(job);
 }
 
 void dlgOrder::refreshOpener()
@@ -319,10 +346,10 @@ void dlgOrder::RunCommand(const QString &key)
         FindOrder(2);
     else if (key == QLatin1String("Last"))
         FindOrder(3);
-    else if (key == QLatin1String("Print"))
-        print();
-    else if (key == QLatin1String("Preview"))
-        print();
+    else if (key == QLatin1String("Print") || key == QLatin1String("Preview"))
+        print(true);
+    else if (key == QLatin1String("PrintDirect"))
+        print(false);
     else if (key == QLatin1String("OK")) {
         // OK keeps what is on the screen: a changed bill is saved, and the window closes only then.
         if (mbChanged && !m_locked && mcOrder && mcOrder->CheckFlag == 0 && !ProcSaveOrder(false))
