@@ -12,6 +12,8 @@
 #include "core/mdlSession.h"
 #include "fields/ControlItem.h"
 #include "fields/ControlItems.h"
+#include "grid/mdlGridPopup.h"
+#include "grid/popBillCode.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
@@ -243,6 +245,47 @@ TEST(BillEditor, StockCheckAddsTheLinesOfOneGoods)
         }
         EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType = 41")), c.saved ? QStringLiteral("1") : QStringLiteral("0"));
     }
+}
+
+TEST(BillEditor, EnterInThePartnerFieldFillsThePartner)
+{
+    EditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    env.addPartner(true, QStringLiteral("V2"), QStringLiteral("O'Hara供应"));
+    const auto saved = mdlGridEx::PopBillCodeShow();
+    int listsShown = 0;
+    mdlGridEx::PopBillCodeShow() = [&](mdlGridEx::popBillCode &dlg) {
+        ++listsShown;
+        lw::ui::FlexGrid *g = dlg.grdPage;
+        if (g->rows() > g->fixedRows()) {
+            g->setRow(g->fixedRows());
+            dlg.grdPage_DblClick();
+        }
+    };
+    struct Case {
+        const char *typed;
+        bool filled;
+        const char *vender, *code;
+        int lists;
+    } cases[] = {
+        {"供应商甲", true, "供应商甲", "V1", 0},
+        {"O'Hara供应", true, "O'Hara供应", "V2", 0},
+        {"商甲", true, "供应商甲", "V1", 1},
+        {"无此供应商", false, "无此供应商", "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto d = env.open(31);
+        ASSERT_TRUE(d);
+        listsShown = 0;
+        lwtest::setHeader(*d, QStringLiteral("Vender"), QString::fromUtf8(c.typed));
+        EXPECT_EQ(d->HeaderEnter(QStringLiteral("Vender")), c.filled);
+        EXPECT_EQ(lwtest::header(*d, QStringLiteral("Vender")), QString::fromUtf8(c.vender));
+        EXPECT_EQ(d->Order()->CustomerCode, QString::fromLatin1(c.code));
+        EXPECT_EQ(listsShown, c.lists);
+        d->SetChanged(false);
+    }
+    mdlGridEx::PopBillCodeShow() = saved;
 }
 
 TEST(BillEditor, DiscountWithoutValueCountsAsOne)

@@ -641,7 +641,8 @@ TEST_F(Dispatch, WindowsOfLaterSubsystemsSayTheyAreNotThereYet)
                             && e.family != mdlNav::NavFamily::Program && e.family != mdlNav::NavFamily::SharedFolder
                             && e.id != 1906 && e.id != 1292;
         // Windows whose subsystem has landed open for real (their own tests show it).
-        if (!window || lwcore::Registry::instance().windowOpener(QString::fromUtf8(e.text)))
+        const QString target = e.family == mdlNav::NavFamily::NewBill ? QStringLiteral("dlgOrder") : QString::fromUtf8(e.text);
+        if (!window || lwcore::Registry::instance().windowOpener(target))
             continue;
         SCOPED_TRACE(e.id);
         env.main().ShowStatusText(QString());

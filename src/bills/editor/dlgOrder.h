@@ -63,6 +63,9 @@ public:
     // Moves the header into the bill object and runs the header checks; true when it may be saved.
     bool SaveUIToOrder(clsOrder &order);
 
+    // Enter in a header field: a partner completed from the partner lists; true when the field was filled.
+    bool HeaderEnter(const QString &field);
+
     // --- lines ---
     void LoadProp();
     // Line and bill totals after a change of the cell keyed `key` in `row` (empty key: every line).

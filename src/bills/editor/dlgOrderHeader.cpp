@@ -74,6 +74,8 @@ void dlgOrder::onFieldEvent(lwfields::FieldEvent &e)
         return;
     if (e.kind == lwfields::FieldEventKind::Change)
         mbChanged = true;
+    else if (e.kind == lwfields::FieldEventKind::KeyDown && e.keyCode == 13 && e.item)
+        HeaderEnter(e.item->FieldName);
 }
 
 void dlgOrder::LockOrder(bool lock)
