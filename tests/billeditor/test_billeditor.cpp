@@ -288,6 +288,35 @@ TEST(BillEditor, EnterInThePartnerFieldFillsThePartner)
     mdlGridEx::PopBillCodeShow() = saved;
 }
 
+TEST(BillEditor, ChosenCustomerFillsTheBill)
+{
+    EditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    struct Case {
+        const char *name;
+        QVariant yhAgio;
+        double agio;
+    } cases[] = {{"客户丙", QVariant(), 1}, {"客户丁", 0.0, 1}, {"客户戊", 0.9, 0.9}};
+    int id = 50;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name, BillMan, HomeAddress, YHAgio) Values (?, ?, ?, ?, ?, ?)"),
+                             {id, QStringLiteral("K%1").arg(id), QString::fromUtf8(c.name), QStringLiteral("业务员甲"),
+                              QStringLiteral("东街1号"), c.yhAgio}));
+        auto d = env.open(41);
+        ASSERT_TRUE(d);
+        lwtest::setHeader(*d, QStringLiteral("Customer"), QString::fromUtf8(c.name));
+        ASSERT_TRUE(d->HeaderEnter(QStringLiteral("Customer")));
+        EXPECT_EQ(d->Order()->Customer, QString::fromUtf8(c.name));
+        EXPECT_EQ(d->Order()->CustomerCode, QStringLiteral("K%1").arg(id));
+        EXPECT_EQ(d->Order()->JHAddress, QStringLiteral("东街1号"));
+        EXPECT_DOUBLE_EQ(d->Order()->Agio, c.agio);
+        EXPECT_EQ(lwtest::header(*d, QStringLiteral("EmpMan")), QStringLiteral("业务员甲"));
+        d->SetChanged(false);
+        ++id;
+    }
+}
+
 TEST(BillEditor, DiscountWithoutValueCountsAsOne)
 {
     EditorEnv env;

@@ -65,6 +65,8 @@ public:
 
     // Enter in a header field: a partner completed from the partner lists; true when the field was filled.
     bool HeaderEnter(const QString &field);
+    // The header's contact fields from the bill's vendor (or customer) row; false when there is none.
+    bool FillFromPartner(bool vendor);
 
     // --- lines ---
     void LoadProp();

@@ -4,6 +4,7 @@
 #include "bills/editor/dlgOrder.h"
 
 #include "bills/clsOrder.h"
+#include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "fields/ControlItem.h"
@@ -24,7 +25,48 @@ QString lookupText(Recordset &rs, const char *name)
     return rs.HasField(n) ? rs.Fields(n).Text() : QString();
 }
 
+struct PartnerFill {
+    const char *field;   // header field
+    const char *column;  // column of the partner row
+};
+
+// The contact fields a chosen customer or vendor gives the header, in order.
+constexpr PartnerFill kCustomerFill[] = {{"JHAddress", "CorpAddress"}, {"LinkMan", "LinkMan"}, {"LinkCall", "Phone"},
+                                         {"Custom1", "CrmCust1"},      {"Custom2", "CrmCust2"}, {"EmpMan", "BillMan"},
+                                         {"CorpFax", "CorpFax"},       {"CustomerCode", "Code"}};
+constexpr PartnerFill kVendorFill[] = {{"LinkMan", "LinkMan"}, {"LinkCall", "CorpTel"},        {"HeadShip", "HeadShip"},
+                                       {"CorpFax", "CorpFax"}, {"CorpAddress", "CorpAddress"}, {"CustomerCode", "Code"}};
+
 } // namespace
+
+bool dlgOrder::FillFromPartner(bool vendor)
+{
+    if (!mcOrder || !gDbAdo)
+        return false;
+    const QString name = vendor ? mcOrder->Vender : mcOrder->Customer;
+    auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select * From ") + (vendor ? QStringLiteral("Pub_Vender") : QStringLiteral("Pub_Customer"))
+                                       + QStringLiteral(" Where Name = ?"),
+                                   {name});
+    if (!rs || rs->RecordCount() < 1)
+        return false;
+    rs->MoveFirst();
+    mcOrder->CustomerCode = lookupText(*rs, "Code");
+    const bool wasLoaded = mbLoaded;
+    mbLoaded = false;
+    if (mCtrlItems) {
+        auto apply = [&](const PartnerFill *begin, const PartnerFill *end) {
+            for (const PartnerFill *f = begin; f != end; ++f)
+                if (lwfields::ControlItem *c = mCtrlItems->GetItem(QLatin1String(f->field)))
+                    c->SetText(lookupText(*rs, f->column));
+        };
+        if (vendor)
+            apply(std::begin(kVendorFill), std::end(kVendorFill));
+        else
+            apply(std::begin(kCustomerFill), std::end(kCustomerFill));
+    }
+    mbLoaded = wasLoaded;
+    return true;
+}
 
 bool dlgOrder::HeaderEnter(const QString &field)
 {
@@ -70,8 +112,17 @@ bool dlgOrder::HeaderEnter(const QString &field)
         o.JHAddress = lookupText(*byCode, "HomeAddress");
     } else {
         o.Customer = lookupText(*byCode, "Name");
+        o.JHAddress = lookupText(*byCode, "HomeAddress");
+        // A partner without a discount of its own gives none: an empty or non-positive discount is 1.
+        if (byCode->HasField(QStringLiteral("YHAgio"))) {
+            const double agio = lwconv::leadingNumber(lookupText(*byCode, "YHAgio"));
+            o.Agio = agio > 0 ? agio : 1;
+            if (lwfields::ControlItem *c = mCtrlItems->GetItem(QStringLiteral("Agio")))
+                c->SetText(QString::number(o.Agio));
+        }
     }
     item->SetText(vendor ? o.Vender : o.Customer);
+    FillFromPartner(vendor);
     mbChanged = true;
     QTimer::singleShot(0, this, [this] { focusNextChild(); });
     return true;
