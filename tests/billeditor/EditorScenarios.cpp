@@ -58,6 +58,7 @@ void scenarioEditorLinesPerType(EditorEnv &env)
         {41, {{"Customer", "客户乙"}, {"OutCK", "主仓"}}, {"-1|主仓", "-1|主仓"}},
         {51, {{"OutCK", "主仓"}, {"InDepartMent", "车间"}}, {"-1|主仓", "-1|主仓"}},
         {55, {{"InCK", "分仓"}}, {"1|分仓", "1|分仓"}},
+        {56, {{"InCK", "主仓"}}, {"1|主仓", "1|主仓"}},
         {57, {{"OutCK", "主仓"}, {"InCK", "分仓"}}, {"-1|主仓", "1|分仓", "-1|主仓", "1|分仓"}},
     };
     gAllowZeroKC = 1;  // the lines, not the stock, are the point here

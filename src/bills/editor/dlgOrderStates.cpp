@@ -356,6 +356,7 @@ void dlgOrder::RunCommand(const QString &key)
             return;
         mRet = 1;
         mbChanged = false;
+        finishClose();
         accept();
     } else if (key == QLatin1String("Close"))
         reject();
