@@ -157,6 +157,11 @@ void dlgOrder::LoadUIFromOrder(const std::shared_ptr<clsOrder> &order)
     showState();
     mcOrderOld = o.Clone();
     mdlJxc::SerilaControlOrder(mCtrlItems.get(), mcOrder.get());
+    // A header field of the number shows the number of the fixed box, which is the one edited.
+    if (lwfields::ControlItem *code = mCtrlItems ? mCtrlItems->GetItem(QStringLiteral("Code")) : nullptr) {
+        code->SetText(o.Code);
+        code->SetEnabled(false);
+    }
     LoadProp();
     mbLoaded = wasLoaded;
 }
