@@ -367,7 +367,7 @@ void frmMain::RegisterOwnCommands(lwcore::Registry &registry)
             mdlSystem::ShowNotProvided(title);
         return true;
     });
-    for (int id : {kCmdReport, kCmdBackup, kCmdRestore, kCmdMember, kCmdEmployee, kCmdTechnician})
+    for (int id : {kCmdBackup, kCmdRestore, kCmdMember, kCmdEmployee, kCmdTechnician})
         add(id, shellNotProvidedHere);
     add(kCmdCompact, [](frmMain &w, const lwcore::CommandRequest &r) {
         if (r.activeChild) {

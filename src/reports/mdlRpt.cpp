@@ -1,0 +1,161 @@
+#include "reports/mdlRpt.h"
+
+#include "core/mdlFile.h"
+#include "core/mdlReg.h"
+#include "core/mdlSettings.h"
+#include "core/mdlSoftIdentity.h"
+#include "core/mdlSystemProgress.h"
+#include "lists/mdlSystemGroupPerm.h"
+#include "platform/ui/KeyedTree.h"
+#include "reports/frmReport.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTreeWidgetItemIterator>
+
+#include <map>
+
+namespace mdlRpt {
+
+QHash<QString, QString> gDicRptTip;
+
+namespace {
+
+QPointer<frmReport> &rptShared()
+{
+    static QPointer<frmReport> window;
+    return window;
+}
+
+std::map<int, Analysis> &rptAnalyses()
+{
+    static std::map<int, Analysis> analyses;
+    return analyses;
+}
+
+} // namespace
+
+void ShowLoaded(frmReport *w)
+{
+    w->Load();
+    if (w->isMinimized())
+        w->showNormal();
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+namespace {
+
+void rptOpenRemind()
+{
+    const int start = mdlReg::GetRegSetting(QStringLiteral("TipAnlyType"), 1).toInt();
+    frmReport *w = SharedWindow();
+    w->Init(start, QStringLiteral("AnlyList"), gSoftParmRptStrIndex, true);
+    w->SetParm(gShowDebug);
+    w->SetRemindFlag();
+    w->SetCaption(QStringLiteral("提醒显示"));
+    ShowLoaded(w);
+}
+
+} // namespace
+
+QWidget *OwnerWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("frmMain"))
+            return w;
+    }
+    return nullptr;
+}
+
+frmReport *SharedWindow()
+{
+    QPointer<frmReport> &w = rptShared();
+    if (!w)
+        w = new frmReport(OwnerWindow());
+    return w;
+}
+
+void ShowReport(int anlyType, bool showNav)
+{
+    try {
+        frmReport *w = SharedWindow();
+        w->Init(anlyType, QStringLiteral("AnlyList"), gSoftParmRptStrIndex, showNav);
+        w->SetParm(gShowDebug);
+        ShowLoaded(w);
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlRpt"), QStringLiteral("ShowReport"), QString::number(anlyType),
+                              QString::fromUtf8(e.what()));
+    }
+}
+
+void ShowRemind()
+{
+    try {
+        if (mdlReg::GetRegSetting(QStringLiteral("ShowRemind") + QString::number(gSoftID), 0).toInt() != 1)
+            return;
+        rptOpenRemind();
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlRpt"), QStringLiteral("ShowRemind"), QString(),
+                              QString::fromUtf8(e.what()));
+    }
+}
+
+void ShowRemindEx(const QString &)
+{
+    rptOpenRemind();
+}
+
+QString GetRptGroupFilter(const QString &table)
+{
+    static const QStringList grouped = {QStringLiteral("pub_customer"), QStringLiteral("equipment"),
+                                        QStringLiteral("member"),       QStringLiteral("htb"),
+                                        QStringLiteral("rs_employee"),  QStringLiteral("pub_cjb")};
+    if (!grouped.contains(table.trimmed().toLower()))
+        return QString();
+    return mdlSystem::GetGroupPermSql(table.trimmed(), QStringLiteral("GroupID"), 0, 0);
+}
+
+void MarkTipNodes(lw::KeyedTree *tree)
+{
+    if (!tree)
+        return;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        QTreeWidgetItem *node = *it;
+        const QString key = lw::KeyedTree::key(node);
+        if (gDicRptTip.contains(key) && !node->text(0).endsWith(QLatin1String("[*]")))
+            node->setText(0, node->text(0) + QStringLiteral(" [*]"));
+    }
+}
+
+void OpenPreview(QWidget *)
+{
+    mdlSystem::ShowNotProvided(QStringLiteral("打印预览"));
+}
+
+bool RegisterAnalysis(int gridType, Analysis analysis)
+{
+    if (!analysis || rptAnalyses().count(gridType))
+        return false;
+    rptAnalyses().emplace(gridType, std::move(analysis));
+    return true;
+}
+
+const Analysis *FindAnalysis(int gridType)
+{
+    const auto it = rptAnalyses().find(gridType);
+    return it == rptAnalyses().end() ? nullptr : &it->second;
+}
+
+void ResetForTests()
+{
+    if (QPointer<frmReport> &w = rptShared(); w) {
+        w->hide();
+        delete w.data();
+    }
+    rptAnalyses().clear();
+    gDicRptTip.clear();
+}
+
+} // namespace mdlRpt
