@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
@@ -134,8 +135,9 @@ void frmReport::buildUi()
 
     auto *opts = new QWidget(right);
     opts->setObjectName(QStringLiteral("frameShow"));
-    auto *optLay = new QHBoxLayout(opts);
+    auto *optLay = new QGridLayout(opts);
     optLay->setContentsMargins(2, 0, 2, 0);
+    optLay->setVerticalSpacing(0);
     m_chkSqlLike = rptBox(QStringLiteral("模糊查询"), opts);
     m_chkMegre = rptBox(QStringLiteral("自动合并相同内容"), opts);
     m_chkShowXJ = rptBox(QStringLiteral("显示小计"), opts);
@@ -150,9 +152,11 @@ void frmReport::buildUi()
     m_chkHideBF = rptBox(QStringLiteral("不显示报废资产"), opts);
     for (QCheckBox *b : {m_chkSqlLike, m_chkMegre, m_chkShowXJ, m_chkShowZJ, m_chkShowZero, m_chkUnitHB,
                          m_chkQMShowZero, m_chkShowSizeColor, m_chkShowPiHao, m_chkNotShowDel, m_chkShowUnExec,
-                         m_chkHideBF})
-        optLay->addWidget(b);
-    optLay->addStretch(1);
+                         m_chkHideBF}) {
+        const int n = optLay->count();
+        optLay->addWidget(b, n / 6, n % 6);
+    }
+    optLay->setColumnStretch(6, 1);
     rightLay->addWidget(opts);
     auto flag = [this](QCheckBox *box, int *field) {
         connect(box, &QCheckBox::toggled, this, [field](bool on) { *field = on ? 1 : 0; });
@@ -238,7 +242,7 @@ void frmReport::buildUi()
 
     m_split->setStretchFactor(1, 1);
     m_split->setSizes({220, 900});
-    resize(1180, 720);
+    resize(1100, 680);
 }
 
 void frmReport::buildToolBar()
@@ -308,12 +312,20 @@ void frmReport::Load()
         m_lblField[size_t(i)]->hide();
         m_cmbField[size_t(i)]->hide();
     }
+    for (QCheckBox *b : {m_chkUnitHB, m_chkShowZero, m_chkQMShowZero, m_chkShowUnExec, m_chkShowSizeColor,
+                         m_chkShowPiHao, m_chkShowXJ, m_chkShowZJ, m_chkNotShowDel, m_chkHideBF})
+        b->hide();
     m_txtSql->setVisible(m_showDebug == 1);
     // Frame defaults: the last 30 days up to the end of today, the current year.
     const QTime t = QTime::fromString(m_dayTimeStart, QStringLiteral("HH:mm:ss"));
     const QDate today = QDate::currentDate();
-    m_dtpStart->setDateTime(QDateTime(today.addDays(-30), t));
-    m_dtpEnd->setDateTime(QDateTime(today.addDays(1), t).addSecs(-1));
+    const QDateTime endOfToday = QDateTime(today.addDays(1), t).addSecs(-1);
+    m_frameDates[0] = {gSoftID == 95 ? QDateTime(QDate(2000, 1, 1), QTime(0, 0, 1)) : QDateTime(today.addDays(-30), t),
+                       endOfToday};
+    m_frameDates[2] = {QDateTime(today, t), endOfToday};
+    m_frameDates[3] = {QDateTime(today, QTime(0, 0)), QDateTime(today, QTime(0, 0))};
+    m_frameDates[4] = {QDateTime(QDate(1900, 1, 1), QTime(0, 0)), QDateTime(today, QTime(0, 0))};
+    m_curFrame = -1;
     m_txtYear->setText(QString::number(today.year()));
     m_tree->setVisible(true);
     m_split->widget(0)->setVisible(m_showNav);
@@ -328,7 +340,18 @@ void frmReport::Load()
                 LoadRsToGrid();
         }
     }
+    if (!isVisible() && parentWidget()) {
+        const QRect owner = parentWidget()->geometry();
+        move(owner.x() + qMax(0, (owner.width() - width()) / 2), owner.y() + qMax(0, (owner.height() - height()) / 2));
+    }
     mdlReg::LoadFormPosEx(this, rptFormName() + QString::number(m_remindFlag));
+    // A placement stored on a larger screen (or a window dragged past its edge) is brought back onto this one.
+    if (const QScreen *scr = parentWidget() ? parentWidget()->screen() : screen()) {
+        const QRect avail = scr->availableGeometry();
+        const QSize sz(qMin(width(), avail.width()), qMin(height(), avail.height()));
+        resize(sz);
+        move(qBound(avail.left(), x(), avail.right() - sz.width() + 1), qBound(avail.top(), y(), avail.bottom() - sz.height() + 1));
+    }
     const QList<int> sizes = {mdlReg::GetRegSetting(rptFormName() + QStringLiteral("elcMain0"), 220).toInt(),
                               mdlReg::GetRegSetting(rptFormName() + QStringLiteral("elcMain1"), 900).toInt()};
     if (m_showNav && sizes.at(0) > 20)
@@ -388,6 +411,15 @@ void frmReport::nodeClicked(QTreeWidgetItem *node)
 void frmReport::showFrame(int frame)
 {
     m_frameSql->setVisible(true);
+    if (frame != m_curFrame) {
+        if (mdlRptRules::FrameHasDates(m_curFrame))
+            m_frameDates[size_t(m_curFrame)] = {m_dtpStart->dateTime(), m_dtpEnd->dateTime()};
+        if (mdlRptRules::FrameHasDates(frame)) {
+            m_dtpStart->setDateTime(m_frameDates[size_t(frame)].first);
+            m_dtpEnd->setDateTime(m_frameDates[size_t(frame)].second);
+        }
+        m_curFrame = frame;
+    }
     const bool dates = mdlRptRules::FrameHasDates(frame);
     const bool year = frame == 1 || frame == 5 || frame == 6;
     const bool period = frame == 1 || frame == 6;
@@ -480,11 +512,6 @@ bool frmReport::InitAnlyInfo(int id, bool showCondition)
     setPagingBarShown(false);
     m_paged = view.paged ? 1 : 0;
     const QTime t = QTime::fromString(m_dayTimeStart, QStringLiteral("HH:mm:ss"));
-    if (view.monthStartDefaults) {
-        const QDate today = QDate::currentDate();
-        m_dtpStart->setDateTime(QDateTime(QDate(today.year(), today.month(), 1), t));
-        m_dtpEnd->setDateTime(QDateTime(today.addDays(1), t));
-    }
     if (!m_showNav)
         setWindowTitle(m_anlyName);
 
@@ -510,6 +537,11 @@ bool frmReport::InitAnlyInfo(int id, bool showCondition)
             showFrame(view.frame);
         else
             m_frameSql->hide();
+    }
+    if (view.monthStartDefaults) {
+        const QDate today = QDate::currentDate();
+        m_dtpStart->setDateTime(QDateTime(QDate(today.year(), today.month(), 1), t));
+        m_dtpEnd->setDateTime(QDateTime(today.addDays(1), t));
     }
     if (!view.chart) {
         m_tabs->setCurrentIndex(0);

@@ -130,6 +130,9 @@ private:
     int m_showZero = 0, m_qmShowZero = 0, m_unitHB = 0, m_showSizeColor = 0, m_showPiHao = 0, m_notShowDel = 0,
         m_megre = 0, m_sqlLike = 1, m_showUnExec = 0, m_showHideRpt = 0;
     QString m_dayTimeStart = QStringLiteral("00:00:00");
+    // The pickers' values of each condition frame, kept while another frame is shown.
+    std::array<std::pair<QDateTime, QDateTime>, 7> m_frameDates{};
+    int m_curFrame = -1;
     std::shared_ptr<Recordset> m_rsRpt;
     QString m_lastSql;
     bool m_loaded = false;
