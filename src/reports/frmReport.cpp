@@ -360,7 +360,7 @@ void frmReport::Load()
 
 void frmReport::loadTree()
 {
-    m_tree->clear();
+    m_tree->removeAllNodes();
     m_tree->setTreeTag(m_tablName);
     if (!gDbSys)
         return;

@@ -41,7 +41,7 @@ void ShowLoaded(frmReport *w)
     if (w->isMinimized())
         w->showNormal();
     w->show();
-    w->raise();
+    // Brought to the front by activation; the window manager raises the active window.
     w->activateWindow();
 }
 

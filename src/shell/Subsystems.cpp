@@ -14,6 +14,7 @@
 #include "grid/mdlGridCache.h"
 #include "lists/RegisterLists.h"
 #include "reports/RegisterReports.h"
+#include "reports/mdlRpt.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
 #include "shell/mdlNavDispatch.h"
@@ -80,6 +81,8 @@ void ResetAllForTests()
     mdlSystem::SetSessionClock(QDateTime());
     // Grid.
     mdlGridEx::ResetForTests();
+    // Reports.
+    mdlRpt::ResetForTests();
     // Shell.
     mdlMain::ResetEndRequested();
     mdlNav::ResetForTests();

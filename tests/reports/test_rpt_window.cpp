@@ -11,7 +11,9 @@
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "../shell/ShellEnv.h"
 #include "reports/frmReport.h"
+#include "shell/mdlNav.h"
 #include "reports/mdlRpt.h"
 #include "users/mdlSystemPerm.h"
 
@@ -339,6 +341,38 @@ TEST_F(RptWindow, OpenersRegisteredForTheCommandPanels)
     EXPECT_TRUE(bool(r.windowOpener(QStringLiteral("frmReport"))));
     EXPECT_TRUE(bool(r.windowOpener(QStringLiteral("mdlRpt.ShowReport"))));
     EXPECT_TRUE(bool(r.timerJob(QString::fromLatin1(lwcore::kTimerShowRemind))));
+}
+
+} // namespace
+
+namespace {
+
+// The command panels' dispatcher reaches the shared report window through the registry, each id with its
+// catalogue table and first report.
+TEST_F(RptWindow, DispatcherOpensTheReportWindow)
+{
+    lwtest::OffscreenWindows windows;
+    const struct {
+        int id;
+        QVariant param;
+        const char *table;
+        int anlyId;
+    } cases[] = {
+        {1077, QVariant(), "AnlyList", -1},   {1077, QStringLiteral("5210"), "AnlyList", 5210},
+        {1237, QVariant(), "AnlyListEx", 1},  {1240, QVariant(), "AnlyListEx", 5},
+        {1418, QVariant(), "AnlyList", -1},   {1656, QVariant(), "AnlyList", -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        lw::ScriptedMsgBox msg;
+        mdlNav::WinCmdMsg(c.id, c.param);
+        frmReport *f = mdlRpt::SharedWindow();
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(f->tablName(), QString::fromLatin1(c.table));
+        EXPECT_EQ(f->anlyId(), c.anlyId);
+        EXPECT_EQ(msg.count(), 0);
+    }
+    mdlRpt::ResetForTests();
 }
 
 } // namespace
