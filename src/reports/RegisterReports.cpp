@@ -1,6 +1,9 @@
 #include "reports/RegisterReports.h"
 
 #include "core/Registry.h"
+#include "platform/office/XlsxSheetWriter.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "platform/ui/flexgrid/FlexTypes.h"
 #include "reports/frmReport.h"
 #include "reports/mdlRpt.h"
 
@@ -30,6 +33,13 @@ QString rptApply(frmReport *w, const lwcore::SetupCall &call)
 
 void registerReports()
 {
+    // The grids' workbook files: written through the office layer; reading waits for the data exchange.
+    lw::ui::FlexGrid::setWorkbookCodec({[](const QString &file, const QList<QVariantList> &cells) {
+                                            QString why;
+                                            if (!lwoffice::WriteXlsxSheet(file, cells, &why))
+                                                throw lw::ui::FlexIoError(why.toStdString());
+                                        },
+                                        nullptr});
     lwcore::Registry &r = lwcore::Registry::instance();
     r.addCommand(1077, [](const lwcore::CommandRequest &) {
         mdlRpt::ShowReport(-1, true);
