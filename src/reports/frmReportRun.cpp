@@ -4,6 +4,7 @@
 
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
+#include "exchange/mdlIO.h"
 #include "grid/mdlGridOrderBy.h"
 #include "grid/mdlGridTotals.h"
 #include "lists/mdlSystemGroupPerm.h"
@@ -292,15 +293,7 @@ void frmReport::loadChart()
 
 QString frmReport::ExportTo(const QString &file)
 {
-    const QString suffix = QFileInfo(file).suffix().toLower();
-    const lw::ui::FlexFileKind kind = suffix == QLatin1String("csv") ? lw::ui::FlexFileKind::Csv : lw::ui::FlexFileKind::Excel;
-    try {
-        m_grid->saveGrid(file, kind, true);
-    } catch (const lw::ui::FlexIoError &e) {
-        mdlFile::SaveErrorLog(objectName(), QStringLiteral("ExportTo"), file, QString::fromUtf8(e.what()));
-        return QString::fromUtf8(e.what());
-    }
-    return QString();
+    return mdlIO::ExportGridTo(m_grid, file);
 }
 
 void frmReport::runFromToolBar()
@@ -310,18 +303,5 @@ void frmReport::runFromToolBar()
 
 void frmReport::exportFromToolBar()
 {
-    if (m_grid->rows() <= m_grid->fixedRows()) {
-        lw::MsgBox(QStringLiteral("没有可导出的数据，请先查询报表"), lw::vbInformation);
-        return;
-    }
-    const QString name = (m_anlyName.isEmpty() ? QStringLiteral("报表") : m_anlyName) + QStringLiteral(".xlsx");
-    const QString file = lw::GetSaveFileName(QStringLiteral("导出"), QStringLiteral("Excel 工作簿 (*.xlsx)|*.xlsx|CSV 文件 (*.csv)|*.csv"), name,
-                                             QStringLiteral("xlsx"));
-    if (file.isEmpty())
-        return;
-    const QString why = ExportTo(file);
-    if (why.isEmpty())
-        lw::MsgBox(QStringLiteral("已导出到：") + file, lw::vbInformation);
-    else
-        lw::MsgBox(QStringLiteral("导出失败：") + why, lw::vbExclamation);
+    mdlIO::ProcExport(this, m_grid, m_anlyName.isEmpty() ? QStringLiteral("报表") : m_anlyName);
 }

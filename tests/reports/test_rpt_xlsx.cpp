@@ -9,6 +9,8 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/office/XlsxSheetWriter.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "exchange/mdlIO.h"
+#include "platform/ui/ScriptedResponder.h"
 #include "reports/frmReport.h"
 #include "users/mdlSystemPerm.h"
 
@@ -222,6 +224,49 @@ TEST_F(RptXlsxWindow, RegisterExportKeepsSubtotalsAndTotalAsNumbers)
     ASSERT_TRUE(cells.contains(ref)) << ref.toStdString();
     EXPECT_TRUE(cells.value(ref).type.isEmpty());
     EXPECT_DOUBLE_EQ(cells.value(ref).value.toDouble(), g->textMatrix(g->rows() - 1, qtyCol).toDouble());
+}
+
+TEST_F(RptXlsxWindow, ExportAsksForTheFileAndSaysWhatHappened)
+{
+    frmReport f;
+    f.Init(1, QStringLiteral("AnlyList"), gSoftParmRptStrIndex, true);
+    f.Load();
+    QTemporaryDir dir;
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_EQ(mdlIO::ProcExport(&f, f.grid(), QStringLiteral("资产台账")), QString()); // nothing run yet
+        EXPECT_EQ(msg.last().text, QStringLiteral("没有可导出的数据"));
+    }
+    ASSERT_TRUE(f.LoadRsToGrid());
+    const struct {
+        const char *name;
+        QString answer; // empty: cancelled
+        bool written;
+        const char *message;
+    } cases[] = {
+        {"workbook", dir.filePath(QStringLiteral("a.xlsx")), true, "已导出到"},
+        {"text", dir.filePath(QStringLiteral("a.csv")), true, "已导出到"},
+        {"cancelled", QString(), false, nullptr},
+        {"folder missing", dir.filePath(QStringLiteral("gone/a.xlsx")), false, "导出失败"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        lw::ScriptedMsgBox msg;
+        if (c.answer.isEmpty())
+            msg.cancelFile();
+        else
+            msg.answerFile(c.answer);
+        if (c.message)
+            msg.answer(lw::vbOK);
+        const QString written = mdlIO::ProcExport(&f, f.grid(), QStringLiteral("资产台账"));
+        EXPECT_EQ(!written.isEmpty(), c.written);
+        EXPECT_EQ(QFileInfo(c.answer).isFile(), c.written);
+        if (c.message) {
+            EXPECT_TRUE(msg.last().text.startsWith(QString::fromUtf8(c.message))) << msg.last().text.toStdString();
+        }
+        EXPECT_EQ(msg.calls().first().title, QStringLiteral("导出"));
+    }
 }
 
 } // namespace
