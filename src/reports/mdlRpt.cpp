@@ -1,5 +1,6 @@
 #include "reports/mdlRpt.h"
 
+#include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "core/mdlReg.h"
 #include "core/mdlSettings.h"
@@ -11,8 +12,13 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QSet>
 #include <QTreeWidgetItemIterator>
 
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+
+#include <algorithm>
 #include <map>
 
 namespace mdlRpt {
@@ -117,6 +123,64 @@ QString GetRptGroupFilter(const QString &table)
     return mdlSystem::GetGroupPermSql(table.trimmed(), QStringLiteral("GroupID"), 0, 0);
 }
 
+void UpdateAnlyRsCount(int parentId, const QString &idList)
+{
+    if (!gDbSys || !gDbAdo)
+        return;
+    const auto rs = gDbSys->OpenRs(QStringLiteral("Select ID, ParentID, IsTip, SqlQuery From AnlyList"), 2, 3, 3, 300);
+    if (!rs) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlRpt"), QStringLiteral("UpdateAnlyRsCount"), QString(),
+                              gDbSys->GetLastError());
+        return;
+    }
+    struct Row {
+        int id, parent, isTip;
+        QString sql;
+    };
+    QMultiHash<int, Row> byParent;
+    for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) {
+        const Row row{rs->Fields(0).Value().toInt(), rs->Fields(1).Value().toInt(), rs->Fields(2).Value().toInt(),
+                      rs->Fields(3).Text()};
+        byParent.insert(row.parent, row);
+    }
+    QSet<int> allowed;
+    for (const QString &part : idList.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        allowed.insert(part.trimmed().toInt());
+    // The catalogue is walked in memory; a row met twice (a ParentID cycle) is not walked again.
+    QSet<int> visited;
+    QList<int> pending{parentId};
+    bool top = true;
+    while (!pending.isEmpty()) {
+        const int parent = pending.takeFirst();
+        QList<Row> rows = byParent.values(parent);
+        std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.id < b.id; });
+        for (const Row &row : rows) {
+            if (top && parentId == 0 && !allowed.isEmpty() && !allowed.contains(row.id))
+                continue;
+            if (visited.contains(row.id))
+                continue;
+            visited.insert(row.id);
+            if (row.isTip == 1) {
+                const QString key = QString::number(row.id) + QLatin1Char('K');
+                gDicRptTip.remove(key);
+                if (!row.sql.trimmed().isEmpty()) {
+                    // One row is enough to know: the stored statement is asked for its first row only.
+                    const auto hit = gDbAdo->OpenRs(QStringLiteral("Select Top 1 1 As RptHit From (") + row.sql
+                                                        + QStringLiteral(") As RptTipRows"),
+                                                    2, 3, 3, 300);
+                    if (hit && !hit->IsEOF())
+                        gDicRptTip.insert(key, QStringLiteral("*"));
+                    else if (!hit)
+                        mdlFile::SaveErrorLog(QStringLiteral("mdlRpt"), QStringLiteral("UpdateAnlyRsCount"),
+                                              QStringLiteral("ID=") + QString::number(row.id), gDbAdo->GetLastError());
+                }
+            }
+            pending << row.id;
+        }
+        top = false;
+    }
+}
+
 void MarkTipNodes(lw::KeyedTree *tree)
 {
     if (!tree)
@@ -125,7 +189,7 @@ void MarkTipNodes(lw::KeyedTree *tree)
         QTreeWidgetItem *node = *it;
         const QString key = lw::KeyedTree::key(node);
         if (gDicRptTip.contains(key) && !node->text(0).endsWith(QLatin1String("[*]")))
-            node->setText(0, node->text(0) + QStringLiteral(" [*]"));
+            node->setText(0, node->text(0) + QStringLiteral("[") + gDicRptTip.value(key) + QStringLiteral("]"));
     }
 }
 

@@ -47,7 +47,12 @@ QWidget *OwnerWindow();
 // "GroupID In (...)" for the tables whose rows have a visibility group, else empty.
 QString GetRptGroupFilter(const QString &table);
 
-// Appends " [*]" to the captions of the tree's nodes that gDicRptTip marks.
+// Walks the reminder reports (IsTip 1) of AnlyList under the parent (at the top level limited to the id
+// list) and all rows below, and marks in gDicRptTip those whose stored statement returns a row now. The
+// catalogue is read once; a ParentID cycle ends where a row comes round again. A statement that cannot run
+// leaves its report unmarked and is written to the error log.
+void UpdateAnlyRsCount(int parentId, const QString &idList);
+// Appends "[*]" to the captions of the tree's nodes that gDicRptTip marks.
 void MarkTipNodes(lw::KeyedTree *tree);
 
 // The print preview of a report; until the printing subsystem fills its opener the user is told that it is

@@ -376,3 +376,84 @@ TEST_F(RptWindow, DispatcherOpensTheReportWindow)
 }
 
 } // namespace
+
+namespace {
+
+// The reminder walk over a catalogue of the test's own: statements with rows, without rows, with Count(*),
+// failing ones, rows below a non-reminder and a ParentID cycle.
+TEST_F(RptWindow, ReminderWalkMarksReportsWithRows)
+{
+    const struct {
+        int id, parent, isTip;
+        const char *sql;
+    } rows[] = {
+        {7000, 0, 1, ""},
+        {7001, 7000, 1, "Select * From v_EquipMentEx"},
+        {7002, 7000, 1, "Select * From v_EquipMentEx Where 1=0"},
+        {7003, 7000, 1, "Select Count(*) As N, Sum(Amount*Price) As S From EquipMent Where 1=0"},
+        {7004, 7000, 1, "Select NoSuchColumn From EquipMent"},
+        {7005, 7000, 2, "Select * From EquipMent"},
+        {7006, 7005, 1, "Select Code From EquipMent Order By Code"},
+        {7007, 7008, 1, "Select * From EquipMent"},
+        {7008, 7007, 1, "Select * From EquipMent Where 1=0"},
+    };
+    for (const auto &r : rows) {
+        ASSERT_TRUE(gDbSys->ExecParams(QStringLiteral("Insert Into AnlyList (ID, ParentID, Name, OrderNo, IsTip, GridType, "
+                                                      "BuildType, SqlQuery, SqlConType) Values (?, ?, ?, ?, ?, 5201, 0, ?, -1)"),
+                                       {r.id, r.parent, QStringLiteral("提醒%1").arg(r.id), r.id, r.isTip,
+                                        QString::fromLatin1(r.sql)}));
+    }
+    mdlRpt::gDicRptTip.insert(QStringLiteral("7002K"), QStringLiteral("*")); // rows gone since the last walk
+    mdlRpt::gDicRptTip.insert(QStringLiteral("7005K"), QStringLiteral("*")); // not a reminder: keeps its mark
+    mdlRpt::UpdateAnlyRsCount(0, QStringLiteral("7000"));
+    const struct {
+        const char *key;
+        bool marked;
+    } expected[] = {{"7000K", false}, {"7001K", true},  {"7002K", false}, {"7003K", true},
+                    {"7004K", false}, {"7005K", true},  {"7006K", true},  {"7007K", false}};
+    for (const auto &e : expected) {
+        SCOPED_TRACE(e.key);
+        EXPECT_EQ(mdlRpt::gDicRptTip.contains(QString::fromLatin1(e.key)), e.marked);
+    }
+    // A walk that starts inside a cycle ends.
+    mdlRpt::UpdateAnlyRsCount(7007, QString());
+    EXPECT_TRUE(mdlRpt::gDicRptTip.contains(QStringLiteral("7007K")));
+    EXPECT_FALSE(mdlRpt::gDicRptTip.contains(QStringLiteral("7008K")));
+
+    // A window opened to run on click shows the marks of the nodes it loaded.
+    w = std::make_unique<frmReport>();
+    w->Init(-1, QStringLiteral("AnlyList"), QStringLiteral("7000"), true);
+    w->SetClickSql();
+    w->Load();
+    EXPECT_EQ(w->tree()->node(QStringLiteral("7001K"))->text(0), QStringLiteral("提醒7001[*]"));
+    EXPECT_EQ(w->tree()->node(QStringLiteral("7002K"))->text(0), QStringLiteral("提醒7002"));
+    mdlRpt::ResetForTests();
+}
+
+TEST_F(RptWindow, ReminderWindowListsReminderReportsAndRunsOnClick)
+{
+    lwtest::OffscreenWindows windows;
+    gSoftParmRptStrIndex = QStringLiteral("5000,19,38");
+    mdlRpt::ShowRemindEx(QStringLiteral("TipList"));
+    frmReport *f = mdlRpt::SharedWindow();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("提醒显示"));
+    EXPECT_EQ(f->tree()->node(QStringLiteral("5000K")), nullptr); // not a reminder
+    ASSERT_NE(f->tree()->node(QStringLiteral("6032K")), nullptr);
+    f->resize(1200, 700);
+    // Choosing a reminder runs it at once: the plans due from now to 30 days ahead.
+    QTreeWidgetItem *node = f->tree()->node(QStringLiteral("6032K"));
+    f->tree()->setCurrentItem(node);
+    emit f->tree()->itemClicked(node, 0);
+    const int due = demoCount("Select Count(*) From Equip_WXJH Where JHState=1 And DateN>=Now() And DateN<=DateAdd('d',30,Now())");
+    ASSERT_GT(due, 0);
+    EXPECT_EQ(f->grid()->rows() - f->grid()->fixedRows(), due + 1); // and the total row
+    const QString dir = qEnvironmentVariable("LW_SHOT_DIR");
+    if (!dir.isEmpty()) {
+        QApplication::processEvents();
+        f->grab().save(dir + QStringLiteral("/report-remind.png"));
+    }
+    mdlRpt::ResetForTests();
+}
+
+} // namespace
+

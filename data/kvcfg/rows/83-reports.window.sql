@@ -14,3 +14,7 @@ INSERT INTO AnlyList (ID, ParentID, Code, GroupID, Name, OrderNo, IsHide, IsTip,
   (5211, 5000, '', 0, '资产状态分布', 10, 0, 0, 0, 5210, 0,
      'Select UseState As Name, Count(*) As SumCount, Sum(OriginValue) As SumMoney From v_EquipMentEx Where DelFlag=0 Or DelFlag Is Null Group By UseState',
      -1, '', '', '', 1, 0, 1);
+-- The reminder group is a reminder itself, so that the reminder window (which lists reminder rows only) shows
+-- it with its reports, and the product's catalogue lists it beside the asset reports.
+UPDATE AnlyList SET IsTip = 1 WHERE ID = 38;
+UPDATE SoftParm SET RptStrIndex = '5000,19,38' WHERE RptStrIndex = '5000,19';
