@@ -7,6 +7,8 @@
 #include "core/mdlReg.h"
 #include "core/mdlRegPos.h"
 #include "core/mdlSoftIdentity.h"
+#include "core/mdlSystemDates.h"
+#include "core/mdlSystemProgress.h"
 #include "grid/mdlGridCache.h"
 #include "grid/mdlGridLoad.h"
 #include "grid/clsGridDisp.h"
@@ -29,11 +31,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -247,30 +251,63 @@ void frmReport::buildUi()
 
 void frmReport::buildToolBar()
 {
-    const struct {
-        const char *caption;
-        int action; // 0 run, 1 export, 2 print, 3 close
-    } buttons[] = {{"查询", 0}, {"导出", 1}, {"打印", 2}, {"退出", 3}};
-    for (const auto &b : buttons) {
-        QAction *a = m_tbrTop->addAction(QString::fromUtf8(b.caption));
-        const int action = b.action;
-        connect(a, &QAction::triggered, this, [this, action] {
-            switch (action) {
-            case 0:
-                runFromToolBar();
-                break;
-            case 1:
-                exportFromToolBar();
-                break;
-            case 2:
-                mdlRpt::OpenPreview(this);
-                break;
-            default:
-                close();
-                break;
-            }
-        });
+    m_tbrTop->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto button = [this](const QString &key, const QString &caption, const QString &tip,
+                         const std::function<void()> &click) {
+        auto *b = new QToolButton(m_tbrTop);
+        b->setObjectName(key);
+        b->setText(caption);
+        b->setToolTip(tip.isEmpty() ? caption : tip);
+        b->setAutoRaise(true);
+        connect(b, &QToolButton::clicked, this, click);
+        m_tbrTop->addWidget(b);
+        return b;
+    };
+    auto menuOf = [this](QToolButton *b) {
+        auto *menu = new QMenu(b);
+        b->setMenu(menu);
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+        return menu;
+    };
+    QToolButton *find = button(QStringLiteral("Find"), QStringLiteral("查询"), QStringLiteral("查询"), [this] { runFromToolBar(); });
+    QMenu *presets = menuOf(find);
+    for (const auto &[key, caption] : mdlSystem::DayPresets()) {
+        QAction *a = presets->addAction(caption);
+        a->setObjectName(key);
+        const QString k = key;
+        connect(a, &QAction::triggered, this, [this, k] { ApplyPreset(k); });
     }
+    m_tbrTop->addSeparator();
+    QToolButton *exp = button(QStringLiteral("Export"), QStringLiteral("导出"), QStringLiteral("导出到Excel"),
+                              [this] { exportFromToolBar(); });
+    menuOf(exp)->addAction(QStringLiteral("导出所有网格样式"), this,
+                           [] { mdlSystem::ShowNotProvided(QStringLiteral("导出所有网格样式")); });
+    QToolButton *print = button(QStringLiteral("PrintPreview"), QStringLiteral("打印"), QString(),
+                                [this] { mdlRpt::OpenPreview(this); });
+    QMenu *printMenu = menuOf(print);
+    printMenu->addAction(QStringLiteral("报表设置"), this, [] { mdlSystem::ShowNotProvided(QStringLiteral("报表设置")); });
+    printMenu->addAction(QStringLiteral("打印图表"), this, [this] { PrintChartFromMenu(); });
+    QToolButton *set = button(QStringLiteral("Set"), QStringLiteral("设置"), QString(),
+                              [] { mdlSystem::ShowNotProvided(QStringLiteral("设置缺省报表")); });
+    QMenu *setMenu = menuOf(set);
+    setMenu->addAction(QStringLiteral("设置缺省报表"), this, [] { mdlSystem::ShowNotProvided(QStringLiteral("设置缺省报表")); });
+    setMenu->addAction(QStringLiteral("设置提前提醒天数"), this, [this] {
+        bool ok = false;
+        const QString text = lw::InputBox(QStringLiteral("请输入相应提前提醒天数"), QStringLiteral("提醒设置"),
+                                          QString::number(m_tipDays), &ok);
+        if (ok)
+            SetTipDaysText(text);
+    });
+    setMenu->addAction(QStringLiteral("设置班次时间"), this, [this] {
+        bool ok = false;
+        const QString text = lw::InputBox(QStringLiteral("请输入班次时间段 类似 02:00:00 这样！当班时间会自动 从当天的 "
+                                                         "02:00:00 到 第二天的  01:59:59"),
+                                          QStringLiteral("设置当班时间段"), m_dayTimeStart, &ok);
+        if (ok)
+            SetDayTimeStartText(text);
+    });
+    m_tbrTop->addSeparator();
+    button(QStringLiteral("Exit"), QStringLiteral("退出"), QString(), [this] { close(); });
 }
 
 void frmReport::Init(int anlyType, const QString &tablName, const QString &rptIndex, bool showNav)

@@ -34,6 +34,7 @@ class QToolBar;
 class QTreeWidgetItem;
 class Recordset;
 class QChartView;
+class QPrinter;
 namespace lw {
 class KeyedTree;
 }
@@ -64,6 +65,16 @@ public:
     void MovePage(const QString &key);
     // The page size box's text; false (old size kept) for anything but 1..100,000.
     bool SetPageSizeText(const QString &text);
+    // A date preset of the 查询 menu: sets the pickers of a date frame and runs the report; false when
+    // nothing ran (a group is chosen, an unknown key, a run that failed).
+    bool ApplyPreset(const QString &key);
+    // The 设置 menu: the lead days of the current report (stored in its catalogue row) and the start of the
+    // business day (stored in the settings); false with a message for a text that is not one.
+    bool SetTipDaysText(const QString &text);
+    bool SetDayTimeStartText(const QString &text);
+    // Prints the chart page as a picture on `printer` (the default printer when nullptr); empty when printed,
+    // else the reason.
+    QString PrintChart(QPrinter *printer = nullptr);
     // Exports the result grid to `file` (.xlsx or .csv by its suffix); empty when written, else the reason.
     QString ExportTo(const QString &file);
 
@@ -107,6 +118,8 @@ private:
     void loadChart();
     void saveState();
     void runFromToolBar();
+    void PrintChartFromMenu();
+    bool reportNodeChosen(bool onlyWhenTreeShown) const;
     void exportFromToolBar();
     void setPagingBarShown(bool shown);
     void loadPage();

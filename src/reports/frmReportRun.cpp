@@ -296,11 +296,6 @@ QString frmReport::ExportTo(const QString &file)
     return mdlIO::ExportGridTo(m_grid, file);
 }
 
-void frmReport::runFromToolBar()
-{
-    LoadRsToGrid();
-}
-
 void frmReport::exportFromToolBar()
 {
     mdlIO::ProcExport(this, m_grid, m_anlyName.isEmpty() ? QStringLiteral("报表") : m_anlyName);

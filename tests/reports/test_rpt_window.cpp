@@ -1,7 +1,7 @@
 // The report window over the demo account set: the catalogue tree, running stored reports into the grid
 // with subtotal and total rows, refusals that leave the grid as it was, paging through one result, the pie
 // chart and the export of the grid. With LW_SHOT_DIR set, the window is saved as pictures for a look by eye.
-#include "../grid/GridEnv.h"
+#include "RptEnv.h"
 
 #include "core/Registry.h"
 #include "core/mdlAccountDb.h"
@@ -35,68 +35,7 @@ namespace {
 
 using lw::ui::FlexGrid;
 
-class RptWindow : public lwtest::GridEnv {
-protected:
-    void SetUp() override
-    {
-        GridEnv::SetUp();
-        gSoftID = 35;
-        gSoftParmRptStrIndex = QStringLiteral("5000,19");
-        env.addUser(7, QStringLiteral("analyst"), QString());
-        env.setPerm(7, mdlSystem::kHolderUser, 100035, QStringLiteral("|1|519|5210|5211|6032|5313|9001|"));
-        ASSERT_TRUE(env.loginAs(7, QStringLiteral("analyst")));
-        mdlGridEx::InitGridDispFromDB();
-        demo = std::make_shared<Quarrydb11>();
-        demo->SetDbType(0);
-        demo->SetDataSource(demoDir.copyFromBuildData(QStringLiteral("kvdemo.sys")));
-        ASSERT_TRUE(demo->OpenDb()) << demo->GetLastError().toStdString();
-        account = gDbAdo;
-        gDbAdo = demo;
-    }
-    void TearDown() override
-    {
-        w.reset();
-        gDbAdo = account;
-        demo->CloseDb();
-        GridEnv::TearDown();
-    }
-    frmReport &open(int id, bool showNav = true)
-    {
-        w = std::make_unique<frmReport>();
-        w->Init(id, QStringLiteral("AnlyList"), gSoftParmRptStrIndex, showNav);
-        w->Load();
-        w->resize(1200, 700);
-        w->show();
-        QApplication::processEvents();
-        return *w;
-    }
-    int dataRows() const { return w->grid()->rows() - w->grid()->fixedRows(); }
-    QStringList firstColumn() const
-    {
-        QStringList out;
-        for (int r = w->grid()->fixedRows(); r < w->grid()->rows(); ++r)
-            out << w->grid()->textMatrix(r, 1);
-        return out;
-    }
-    int demoCount(const char *sql) const
-    {
-        const auto rs = demo->OpenRs(QString::fromUtf8(sql));
-        return rs && !rs->IsEOF() ? rs->Fields(0).Value().toInt() : -1;
-    }
-    void shot(const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("LW_SHOT_DIR");
-        if (!dir.isEmpty()) {
-            QApplication::processEvents();
-            w->grab().save(dir + QStringLiteral("/report-") + name + QStringLiteral(".png"));
-        }
-    }
-
-    lwtest::TempDataDir demoDir;
-    std::shared_ptr<Quarrydb11> demo;
-    std::shared_ptr<Quarrydb11> account;
-    std::unique_ptr<frmReport> w;
-};
+using RptWindow = lwtest::RptEnv;
 
 TEST_F(RptWindow, CatalogueShowsTheProductsGroupsWithTheirReports)
 {

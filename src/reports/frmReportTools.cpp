@@ -1,0 +1,124 @@
+// The report window's tool bar: running with the navigation check, the date presets, the reminder lead days,
+// the start of the business day, and the print of the chart.
+#include "reports/frmReport.h"
+
+#include "core/mdlAccountDb.h"
+#include "core/mdlFile.h"
+#include "core/mdlReg.h"
+#include "core/mdlSystemDates.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/KeyedTree.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QDateTimeEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+
+bool frmReport::reportNodeChosen(bool onlyWhenTreeShown) const
+{
+    if (onlyWhenTreeShown && !m_showNav)
+        return true;
+    const QTreeWidgetItem *node = m_tree->currentItem();
+    if (node && node->childCount() > 0) {
+        lw::MsgBox(QStringLiteral("请选择 要查询的报表！"), lw::vbExclamation);
+        return false;
+    }
+    return true;
+}
+
+void frmReport::runFromToolBar()
+{
+    if (reportNodeChosen(true))
+        LoadRsToGrid();
+}
+
+bool frmReport::ApplyPreset(const QString &key)
+{
+    const QTime t = QTime::fromString(m_dayTimeStart, QStringLiteral("HH:mm:ss"));
+    const std::optional<mdlSystem::PeriodRange> range = mdlSystem::DayPresetRange(key, QDate::currentDate(), t);
+    if (!range) {
+        mdlFile::SaveErrorLog(objectName(), QStringLiteral("tbrTop_ButtonMenuClick"), key,
+                              QStringLiteral("no date preset for this key or day start"));
+        return false;
+    }
+    // Frames with date pickers take the range; the year and period frames keep theirs.
+    if (mdlRptRules::FrameHasDates(m_sqlConType)) {
+        m_dtpStart->setDateTime(range->start);
+        m_dtpEnd->setDateTime(range->end);
+    }
+    if (!reportNodeChosen(false))
+        return false;
+    return LoadRsToGrid();
+}
+
+bool frmReport::SetTipDaysText(const QString &text)
+{
+    bool ok = false;
+    const int days = text.trimmed().toInt(&ok);
+    if (!ok || days < 0 || days > 36500) {
+        lw::MsgBox(QStringLiteral("提前提醒天数必须是 0 到 36500 之间的整数"), lw::vbExclamation);
+        return false;
+    }
+    m_tipDays = days;
+    if (gDbSys && m_anlyId > 0
+        && !gDbSys->ExecParams(QStringLiteral("Update ") + m_tablName + QStringLiteral(" Set TipDays=? Where ID=?"),
+                               {days, m_anlyId})) {
+        mdlFile::SaveErrorLog(objectName(), QStringLiteral("tbrTop_ButtonMenuClick"), QString::number(m_anlyId),
+                              gDbSys->GetLastError());
+        lw::MsgBox(QStringLiteral("提前提醒天数没有保存：") + gDbSys->GetLastError(), lw::vbExclamation);
+        return false;
+    }
+    return true;
+}
+
+bool frmReport::SetDayTimeStartText(const QString &text)
+{
+    const QString t = text.trimmed();
+    static const QRegularExpression form(QStringLiteral("^\\d{2}:\\d{2}:\\d{2}$"));
+    if (!form.match(t).hasMatch() || !QTime::fromString(t, QStringLiteral("HH:mm:ss")).isValid()) {
+        lw::MsgBox(QStringLiteral("输入的不是有效的时间格式，请重新输入！"), lw::vbExclamation);
+        return false;
+    }
+    m_dayTimeStart = t;
+    mdlReg::SetRegSetting(QStringLiteral("DayTimeStart"), t);
+    return true;
+}
+
+QString frmReport::PrintChart(QPrinter *printer)
+{
+    if (!m_chartView->chart() || m_chartView->chart()->series().isEmpty())
+        return QStringLiteral("没有可打印的图表，请先查询有图表的报表");
+    std::unique_ptr<QPrinter> own;
+    if (!printer) {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull())
+            return QStringLiteral("没有安装打印机，无法打印图表");
+        own = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        printer = own.get();
+    }
+    printer->setDocName(m_anlyName);
+    // The chart as it is seen, drawn at the page's origin and scaled to fit the page.
+    const QPixmap picture = m_chartView->grab();
+    QPainter painter;
+    if (!painter.begin(printer))
+        return QStringLiteral("打印机无法开始打印");
+    const QRect page = painter.viewport();
+    QSize size = picture.size();
+    size.scale(page.size(), Qt::KeepAspectRatio);
+    painter.setViewport(page.x(), page.y(), size.width(), size.height());
+    painter.setWindow(picture.rect());
+    painter.drawPixmap(0, 0, picture);
+    painter.end();
+    return QString();
+}
+
+void frmReport::PrintChartFromMenu()
+{
+    const QString why = PrintChart();
+    if (!why.isEmpty())
+        lw::MsgBox(why, lw::vbExclamation);
+}

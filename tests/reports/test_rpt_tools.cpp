@@ -1,0 +1,106 @@
+// The report window's tool bar: date presets that run the report (and refuse a group), the reminder lead days
+// and the business day's start, and the chart printed to a PDF file read back with poppler's tools.
+#include "RptEnv.h"
+
+#include "core/mdlReg.h"
+#include "platform/ui/KeyedTree.h"
+#include "platform/ui/ScriptedResponder.h"
+
+#include <QDateTimeEdit>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+using RptTools = lwtest::RptEnv;
+
+QString toolsRun(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000))
+        return QStringLiteral("<did not finish>");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST_F(RptTools, PresetsSetTheDatesAndRunButNotOnAGroup)
+{
+    frmReport &f = open(1);
+    ASSERT_TRUE(f.ApplyPreset(QStringLiteral("AllDate")));
+    EXPECT_EQ(f.startPicker()->dateTime(), QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+    EXPECT_EQ(f.endPicker()->dateTime(), QDateTime(QDate::currentDate().addDays(1), QTime(0, 0)).addSecs(-1));
+    EXPECT_GT(dataRows(), 100);
+    const int rows = dataRows();
+
+    f.tree()->setCurrentItem(f.tree()->node(QStringLiteral("5000K")));
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(f.ApplyPreset(QStringLiteral("DayCur")));
+    EXPECT_EQ(msg.last().text, QStringLiteral("请选择 要查询的报表！"));
+    EXPECT_EQ(f.startPicker()->dateTime().date(), QDate::currentDate()); // the pickers were set all the same
+    EXPECT_EQ(dataRows(), rows);
+}
+
+TEST_F(RptTools, LeadDaysAndDayStartAreCheckedThenStored)
+{
+    frmReport &f = open(6032);
+    const struct {
+        const char *text;
+        bool ok;
+        const char *stored;
+    } days[] = {{"15", true, "15"}, {"x", false, "15"}, {"-3", false, "15"}, {" 7 ", true, "7"}};
+    for (const auto &c : days) {
+        SCOPED_TRACE(c.text);
+        lw::ScriptedMsgBox msg;
+        if (!c.ok)
+            msg.answer(lw::vbOK);
+        EXPECT_EQ(f.SetTipDaysText(QString::fromLatin1(c.text)), c.ok);
+        EXPECT_EQ(cfgQuery(QStringLiteral("Select TipDays From AnlyList Where ID=6032")).value(0), QString::fromLatin1(c.stored));
+    }
+    const struct {
+        const char *text;
+        bool ok;
+        const char *stored;
+    } starts[] = {{"25:00", false, "00:00:00"}, {" 06:30:00 ", true, "06:30:00"}, {"6:3", false, "06:30:00"},
+                  {"abc", false, "06:30:00"}};
+    for (const auto &c : starts) {
+        SCOPED_TRACE(c.text);
+        lw::ScriptedMsgBox msg;
+        if (!c.ok)
+            msg.answer(lw::vbOK);
+        EXPECT_EQ(f.SetDayTimeStartText(QString::fromLatin1(c.text)), c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(msg.last().text, QStringLiteral("输入的不是有效的时间格式，请重新输入！"));
+        }
+        EXPECT_EQ(mdlReg::GetRegSetting(QStringLiteral("DayTimeStart"), QStringLiteral("00:00:00")).toString(),
+                  QString::fromLatin1(c.stored));
+    }
+}
+
+TEST_F(RptTools, ChartPrintsAsOnePictureOnOnePage)
+{
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    const QString pdfimages = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));
+    ASSERT_FALSE(pdfinfo.isEmpty()) << "pdfinfo is missing: install poppler-utils (scripts/setup-deps)";
+    ASSERT_FALSE(pdfimages.isEmpty()) << "pdfimages is missing: install poppler-utils (scripts/setup-deps)";
+    frmReport &f = open(5210);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString file = dir.filePath(QStringLiteral("chart.pdf"));
+    printer.setOutputFileName(file);
+    EXPECT_FALSE(f.PrintChart(&printer).isEmpty()); // nothing run yet: no chart
+    EXPECT_FALSE(QFile::exists(file));
+    ASSERT_TRUE(f.LoadRsToGrid());
+    ASSERT_EQ(f.PrintChart(&printer), QString());
+    const QString info = toolsRun(pdfinfo, {file});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")))) << info.toStdString();
+    const QStringList images = toolsRun(pdfimages, {QStringLiteral("-list"), file}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // A header of two lines, then one line per picture.
+    EXPECT_EQ(images.size() - 2, 1) << images.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
