@@ -204,6 +204,20 @@ void frmReport::buildUi()
     m_grid = new lw::ui::FlexGrid(gridPage);
     m_grid->setObjectName(QStringLiteral("grdPage"));
     gridLay->addWidget(m_grid, 1);
+    // The result grid's own commands.
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu(this);
+        QAction *exportAction = menu.addAction(QStringLiteral("导出"));
+        QAction *initOper = nullptr;
+        if (m_anlyId == 519)
+            initOper = menu.addAction(QStringLiteral("初始化未上线用户次数"));
+        QAction *chosen = menu.exec(m_grid->mapToGlobal(at));
+        if (chosen == exportAction)
+            exportFromToolBar();
+        else if (chosen && chosen == initOper)
+            InitUserOperFromMenu();
+    });
     m_pageBar = new QWidget(gridPage);
     auto *pageLay = new QHBoxLayout(m_pageBar);
     pageLay->setContentsMargins(2, 0, 2, 0);

@@ -72,6 +72,9 @@ public:
     // business day (stored in the settings); false with a message for a text that is not one.
     bool SetTipDaysText(const QString &text);
     bool SetDayTimeStartText(const QString &text);
+    // The month of the conditions (the start picker's, or the year box with the month chosen) completed with
+    // a log row for every user without one, then the report run again; the rows added, -1 after a failure.
+    int InitUserOperFromMenu();
     // Prints the chart page as a picture on `printer` (the default printer when nullptr); empty when printed,
     // else the reason.
     QString PrintChart(QPrinter *printer = nullptr);

@@ -9,6 +9,7 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/KeyedTree.h"
+#include "reports/mdlRpt.h"
 
 #include <QChart>
 #include <QChartView>
@@ -122,3 +123,30 @@ void frmReport::PrintChartFromMenu()
     if (!why.isEmpty())
         lw::MsgBox(why, lw::vbExclamation);
 }
+
+int frmReport::InitUserOperFromMenu()
+{
+    int year = m_dtpStart->date().year();
+    int month = m_dtpStart->date().month();
+    if (m_sqlConType == 1 || m_sqlConType == 5 || m_sqlConType == 6) {
+        const std::optional<int> y = mdlRptRules::ParseYear(m_txtYear->text());
+        if (!y) {
+            lw::MsgBox(QStringLiteral("年份【%1】必须是 1 到 9999 之间的整数").arg(m_txtYear->text()), lw::vbExclamation);
+            return -1;
+        }
+        year = *y;
+        month = m_sqlConType == 1 ? conditionInput().period : 0;
+    }
+    if (month < 1) {
+        lw::MsgBox(QStringLiteral("请先选择要初始化的月份"), lw::vbExclamation);
+        return -1;
+    }
+    const int added = mdlRpt::InitUserOper(year, month);
+    if (added < 0) {
+        lw::MsgBox(QStringLiteral("初始化未上线用户次数失败，详见错误日志"), lw::vbExclamation);
+        return -1;
+    }
+    LoadRsToGrid();
+    return added;
+}
+

@@ -11,6 +11,7 @@
 #include "reports/frmReport.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QPointer>
 #include <QSet>
 #include <QTreeWidgetItemIterator>
@@ -191,6 +192,41 @@ void MarkTipNodes(lw::KeyedTree *tree)
         if (gDicRptTip.contains(key) && !node->text(0).endsWith(QLatin1String("[*]")))
             node->setText(0, node->text(0) + QStringLiteral("[") + gDicRptTip.value(key) + QStringLiteral("]"));
     }
+}
+
+int InitUserOper(int year, int month)
+{
+    if (month < 1 || month > 12 || year < 1 || year > 9999 || !gDbAdo)
+        return 0;
+    mdlSystem::ProgressOn(QStringLiteral("正在初始化未上线用户次数"));
+    int added = -1;
+    {
+        DbTransaction unit(*gDbAdo);
+        auto monthRows = [year, month] {
+            const auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select Count(*) From Sys_Log Where TJYear=? And TJMonth=?"),
+                                                 {year, month});
+            return rs && !rs->IsEOF() ? rs->Fields(0).Value().toInt() : -1;
+        };
+        const int before = unit.ok() ? monthRows() : -1;
+        const QString first = QStringLiteral("%1-%2-01").arg(year, 2, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+        // Every user without a log row of the month gets one placeholder row, dated the month's first day.
+        const bool done =
+            unit.ok()
+            && gDbAdo->ExecParams(QStringLiteral("Insert Into Sys_Log (LoginUserName, TJYear, TJMonth, OccurTime) "
+                                                 "Select Distinct U.Name, ?, ?, ? From Sys_Users As U "
+                                                 "Where U.Name Is Not Null And Not Exists (Select 1 From Sys_Log As L "
+                                                 "Where L.LoginUserName = U.Name And L.TJYear = ? And L.TJMonth = ?)"),
+                                  {year, month, QDateTime(QDate::fromString(first, Qt::ISODate), QTime(0, 0)), year, month});
+        if (done) {
+            const int after = monthRows();
+            added = after >= 0 && before >= 0 && unit.commit() ? after - before : -1;
+        }
+        if (added < 0)
+            mdlFile::SaveErrorLog(QStringLiteral("mdlRpt"), QStringLiteral("InitUserOper"),
+                                  QStringLiteral("%1-%2").arg(year).arg(month), gDbAdo->GetLastError());
+    }
+    mdlSystem::ProgressOff();
+    return added;
 }
 
 void OpenPreview(QWidget *)

@@ -55,6 +55,12 @@ void UpdateAnlyRsCount(int parentId, const QString &idList);
 // Appends "[*]" to the captions of the tree's nodes that gDicRptTip marks.
 void MarkTipNodes(lw::KeyedTree *tree);
 
+// Completes the log of a month: every user without a log row of that year and month gets one placeholder row
+// dated the month's first day, so that the month's login and operation counts list every user. One
+// statement in one transaction; a second run adds nothing. Returns the rows added, -1 after a logged failure,
+// 0 for a month outside 1..12.
+int InitUserOper(int year, int month);
+
 // The print preview of a report; until the printing subsystem fills its opener the user is told that it is
 // not provided in this version.
 void OpenPreview(QWidget *window);

@@ -5,6 +5,7 @@
 #include "core/mdlReg.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "reports/mdlRpt.h"
 
 #include <QDateTimeEdit>
 #include <QFile>
@@ -101,6 +102,34 @@ TEST_F(RptTools, ChartPrintsAsOnePictureOnOnePage)
     const QStringList images = toolsRun(pdfimages, {QStringLiteral("-list"), file}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     // A header of two lines, then one line per picture.
     EXPECT_EQ(images.size() - 2, 1) << images.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RptTools, MonthOfUserLogsIsCompletedOnce)
+{
+    const int users = demoCount("Select Count(*) From (Select Distinct Name From Sys_Users Where Name Is Not Null) X");
+    ASSERT_GT(users, 2);
+    // One user already has a row in March 2030, another only in other months.
+    ASSERT_TRUE(demo->ExecSql(QStringLiteral("Insert Into Sys_Log (LoginUserName, TJYear, TJMonth, OccurTime, FlagL) "
+                                             "Values ('Admin', 2030, 3, #2030-03-05#, 1)")));
+    ASSERT_TRUE(demo->ExecSql(QStringLiteral("Insert Into Sys_Log (LoginUserName, TJYear, TJMonth, OccurTime, FlagL) "
+                                             "Values ('zcgl', 2030, 2, #2030-02-05#, 1)")));
+    const struct {
+        int year, month;
+        int added;
+    } cases[] = {{2030, 0, 0}, {2030, 13, 0}, {2030, 3, users - 1}, {2030, 3, 0}, {2030, 2, users - 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month));
+        EXPECT_EQ(mdlRpt::InitUserOper(c.year, c.month), c.added);
+    }
+    EXPECT_EQ(demoCount("Select Count(*) From Sys_Log Where TJYear=2030 And TJMonth=3"), users);
+    EXPECT_EQ(demoCount("Select Count(*) From Sys_Log Where TJYear=2030 And TJMonth=3 And LoginUserName='zcgl' "
+                        "And OccurTime=#2030-03-01#"),
+              1);
+    EXPECT_EQ(demoCount("Select Count(*) From Sys_Log Where TJMonth=0 Or TJMonth=13"), 0);
 }
 
 } // namespace
