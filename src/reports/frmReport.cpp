@@ -94,6 +94,8 @@ void frmReport::buildUi()
     leftLay->addWidget(m_chkShowRemind);
     connect(m_tree, &lw::KeyedTree::nodeExpand, this, [this](QTreeWidgetItem *n) { expandNode(n); });
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *n, int) { nodeClicked(n); });
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) { showCatalogueMenu(at); });
 
     auto *right = new QWidget(m_split);
     auto *rightLay = new QVBoxLayout(right);
@@ -359,6 +361,8 @@ void frmReport::Load()
     m_pageSize = size.value_or(600);
     m_txtPageSize->setText(QString::number(m_pageSize));
     m_showHideRpt = mdlReg::GetRegSetting(QStringLiteral("ShowHideRpt"), 0).toInt();
+    m_tree->setCheckBoxes(false);
+    m_hiddenShown.clear();
     for (int i = 0; i < 6; ++i) {
         m_lblField[size_t(i)]->hide();
         m_cmbField[size_t(i)]->hide();

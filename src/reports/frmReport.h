@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <array>
@@ -75,6 +76,11 @@ public:
     // The month of the conditions (the start picker's, or the year box with the month chosen) completed with
     // a log row for every user without one, then the report run again; the rows added, -1 after a failure.
     int InitUserOperFromMenu();
+    // The catalogue menu: 显示所有报表 switches the display of hidden reports (ticked in the tree); 隐藏选中报表
+    // stores the ticks of the loaded reports in the window's catalogue table, only where a tick changed.
+    // Returns the rows written.
+    void ToggleShowHidden();
+    int HideTickedReports();
     // Prints the chart page as a picture on `printer` (the default printer when nullptr); empty when printed,
     // else the reason.
     QString PrintChart(QPrinter *printer = nullptr);
@@ -122,6 +128,7 @@ private:
     void saveState();
     void runFromToolBar();
     void PrintChartFromMenu();
+    void showCatalogueMenu(const QPoint &at);
     bool reportNodeChosen(bool onlyWhenTreeShown) const;
     void exportFromToolBar();
     void setPagingBarShown(bool shown);
@@ -149,6 +156,7 @@ private:
     // The pickers' values of each condition frame, kept while another frame is shown.
     std::array<std::pair<QDateTime, QDateTime>, 7> m_frameDates{};
     int m_curFrame = -1;
+    QSet<int> m_hiddenShown; // the hidden reports ticked when they were shown
     std::shared_ptr<Recordset> m_rsRpt;
     QString m_lastSql;
     bool m_loaded = false;

@@ -133,3 +133,51 @@ TEST_F(RptTools, MonthOfUserLogsIsCompletedOnce)
 }
 
 } // namespace
+
+namespace {
+
+// Hiding and showing reports on both catalogue tables: only the rows whose tick changed are written, and
+// only in the window's own table.
+TEST_F(RptTools, HiddenReportsOnBothCatalogues)
+{
+    const struct {
+        const char *table, *other;
+        int group, report, sibling;
+    } cases[] = {{"AnlyList", "AnlyListEx", 5000, 5210, 5211}, {"AnlyListEx", "AnlyList", 0, 2, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QString::fromLatin1(c.table);
+        auto isHide = [&](const char *t, int id) {
+            return cfgQuery(QStringLiteral("Select IsHide From %1 Where ID=%2").arg(QLatin1String(t)).arg(id)).value(0);
+        };
+        const QString otherBefore = isHide(c.other, c.report);
+        w = std::make_unique<frmReport>();
+        w->Init(-1, table, table == QLatin1String("AnlyList") ? gSoftParmRptStrIndex : QString(), true);
+        w->Load();
+        lw::KeyedTree *tree = w->tree();
+        EXPECT_EQ(w->HideTickedReports(), 0); // no ticks shown: nothing is written
+
+        w->ToggleShowHidden(); // ticks on, nothing hidden yet
+        ASSERT_TRUE(tree->checkBoxes());
+        ASSERT_NE(tree->node(QStringLiteral("%1K").arg(c.report)), nullptr);
+        EXPECT_FALSE(lw::KeyedTree::isChecked(tree->node(QStringLiteral("%1K").arg(c.report))));
+        tree->setChecked(tree->node(QStringLiteral("%1K").arg(c.report)), true);
+        EXPECT_EQ(w->HideTickedReports(), 1);
+        EXPECT_EQ(isHide(c.table, c.report), QStringLiteral("1"));
+        EXPECT_EQ(isHide(c.table, c.sibling), QStringLiteral("0"));
+        EXPECT_EQ(isHide(c.other, c.report), otherBefore);
+
+        w->ToggleShowHidden(); // off: the tree keeps what it has
+        w->ToggleShowHidden(); // on again: the hidden report comes back ticked
+        ASSERT_NE(tree->node(QStringLiteral("%1K").arg(c.report)), nullptr);
+        EXPECT_TRUE(lw::KeyedTree::isChecked(tree->node(QStringLiteral("%1K").arg(c.report))));
+        tree->setChecked(tree->node(QStringLiteral("%1K").arg(c.report)), false);
+        EXPECT_EQ(w->HideTickedReports(), 1);
+        EXPECT_EQ(isHide(c.table, c.report), QStringLiteral("0"));
+        w->ToggleShowHidden();
+        EXPECT_EQ(mdlReg::GetRegSetting(QStringLiteral("ShowHideRpt"), 9).toInt(), 0);
+        w.reset();
+    }
+}
+
+} // namespace

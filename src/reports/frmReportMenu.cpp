@@ -1,0 +1,100 @@
+// The report window's catalogue menu: showing the hidden reports with their ticks, and hiding the reports the
+// user ticked. Both work on the window's own catalogue table and write only the rows whose tick changed.
+#include "reports/frmReport.h"
+
+#include "core/mdlAccountDb.h"
+#include "core/mdlFile.h"
+#include "core/mdlReg.h"
+#include "lists/mdlIndexTree.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/KeyedTree.h"
+
+#include <QMenu>
+#include <QTreeWidgetItemIterator>
+
+void frmReport::showCatalogueMenu(const QPoint &at)
+{
+    QMenu menu(this);
+    QAction *showAll = menu.addAction(QStringLiteral("显示所有报表"));
+    showAll->setCheckable(true);
+    showAll->setChecked(m_showHideRpt != 0);
+    QAction *hide = menu.addAction(QStringLiteral("隐藏选中报表"));
+    QAction *chosen = menu.exec(m_tree->viewport()->mapToGlobal(at));
+    if (chosen == showAll)
+        ToggleShowHidden();
+    else if (chosen == hide)
+        HideTickedReports();
+}
+
+void frmReport::ToggleShowHidden()
+{
+    m_showHideRpt = m_showHideRpt != 0 ? 0 : 1;
+    mdlReg::SetRegSetting(QStringLiteral("ShowHideRpt"), m_showHideRpt);
+    if (m_showHideRpt == 0) {
+        // The ticks go; the hidden reports stay in the tree until it is loaded again.
+        m_tree->setCheckBoxes(false);
+        m_hiddenShown.clear();
+        return;
+    }
+    m_tree->setCheckBoxes(true);
+    loadTree();
+    m_hiddenShown.clear();
+    if (!gDbSys)
+        return;
+    const auto rs = gDbSys->OpenRs(QStringLiteral("Select ID From ") + m_tablName + QStringLiteral(" Where IsHide=1"),
+                                   2, 3, 3, 300);
+    if (!rs) {
+        mdlFile::SaveErrorLog(objectName(), QStringLiteral("CmdBars_Execute"), QStringLiteral("8"), gDbSys->GetLastError());
+        return;
+    }
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        const int id = rs->Fields(0).Value().toInt();
+        if (QTreeWidgetItem *node = m_tree->node(mdlIndex::GroupNodeKey(id))) {
+            m_tree->setChecked(node, true);
+            m_hiddenShown.insert(id);
+        }
+    }
+}
+
+int frmReport::HideTickedReports()
+{
+    if (!gDbSys || !m_tree->checkBoxes())
+        return 0;
+    QList<QTreeWidgetItem *> nodes;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        nodes << *it;
+    int changed = 0;
+    // From the last node to the first, so that removing a node never skips one still to come.
+    for (qsizetype i = nodes.size() - 1; i >= 0; --i) {
+        QTreeWidgetItem *node = nodes.at(i);
+        const QString key = lw::KeyedTree::key(node);
+        if (!key.endsWith(QLatin1Char('K')))
+            continue; // a placeholder
+        const int id = mdlIndex::NodeIdOfKey(key);
+        const bool ticked = lw::KeyedTree::isChecked(node);
+        const bool wasHidden = m_hiddenShown.contains(id);
+        if (ticked == wasHidden)
+            continue;
+        if (!gDbSys->ExecParams(QStringLiteral("Update ") + m_tablName + QStringLiteral(" Set IsHide=? Where ID=?"),
+                                {ticked ? 1 : 0, id})) {
+            mdlFile::SaveErrorLog(objectName(), QStringLiteral("CmdBars_Execute"), QStringLiteral("7 ID=%1").arg(id),
+                                  gDbSys->GetLastError());
+            continue;
+        }
+        ++changed;
+        if (ticked) {
+            m_hiddenShown.insert(id);
+        } else {
+            m_hiddenShown.remove(id);
+        }
+    }
+    // The reports now hidden leave the tree while hidden reports are not shown.
+    if (m_showHideRpt == 0) {
+        for (qsizetype i = nodes.size() - 1; i >= 0; --i) {
+            if (lw::KeyedTree::isChecked(nodes.at(i)))
+                m_tree->removeNode(nodes.at(i));
+        }
+    }
+    return changed;
+}
