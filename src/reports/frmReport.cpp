@@ -195,7 +195,7 @@ void frmReport::buildUi()
     m_txtSql = new QPlainTextEdit(right);
     m_txtSql->setObjectName(QStringLiteral("txtSql"));
     m_txtSql->setMaximumHeight(70);
-    m_txtSql->setReadOnly(true);
+    m_txtSql->installEventFilter(this);
     rightLay->addWidget(m_txtSql);
 
     m_tabs = new QTabWidget(right);
@@ -670,6 +670,15 @@ void frmReport::saveState()
         mdlReg::SetRegSetting(rptFormName() + QStringLiteral("cmbFile") + QString::number(m_anlyId),
                               m_cmbFile->currentIndex());
     }
+}
+
+bool frmReport::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_txtSql && event->type() == QEvent::FocusOut && m_txtSql->document()->isModified()) {
+        m_txtSql->document()->setModified(false);
+        StoreEditedSql(m_txtSql->toPlainText());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmReport::closeEvent(QCloseEvent *event)

@@ -81,6 +81,10 @@ public:
     // Returns the rows written.
     void ToggleShowHidden();
     int HideTickedReports();
+    // The SQL text box (debug mode): an edited statement is tried on the account set first and stored in the
+    // catalogue row only when it runs; the engine's error is shown otherwise. The run keeps the text loaded
+    // with the row until the row is chosen again.
+    bool StoreEditedSql(const QString &text);
     // Prints the chart page as a picture on `printer` (the default printer when nullptr); empty when printed,
     // else the reason.
     QString PrintChart(QPrinter *printer = nullptr);
@@ -114,6 +118,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildUi();

@@ -8,6 +8,7 @@
 #include "lists/mdlIndexTree.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/DialogHub.h"
 #include "platform/ui/KeyedTree.h"
 
 #include <QMenu>
@@ -98,3 +99,25 @@ int frmReport::HideTickedReports()
     }
     return changed;
 }
+
+bool frmReport::StoreEditedSql(const QString &text)
+{
+    if (!gDbSys || !gDbAdo || m_anlyId < 0)
+        return false;
+    // The statement must run before it replaces the stored one; one row is enough to know.
+    const auto probe = gDbAdo->OpenRs(QStringLiteral("Select Top 1 * From (") + text + QStringLiteral(") As RptEdited"),
+                                      2, 3, 3, 300);
+    if (!probe) {
+        lw::MsgBox(QStringLiteral("SQL 语句无法运行，没有保存：") + gDbAdo->GetLastError(), lw::vbExclamation);
+        return false;
+    }
+    if (!gDbSys->ExecParams(QStringLiteral("Update ") + m_tablName + QStringLiteral(" Set SqlQuery=? Where ID=?"),
+                            {text, m_anlyId})) {
+        mdlFile::SaveErrorLog(objectName(), QStringLiteral("txtSql_Validate"), QString::number(m_anlyId),
+                              gDbSys->GetLastError());
+        lw::MsgBox(QStringLiteral("SQL 语句没有保存：") + gDbSys->GetLastError(), lw::vbExclamation);
+        return false;
+    }
+    return true;
+}
+

@@ -181,3 +181,35 @@ TEST_F(RptTools, HiddenReportsOnBothCatalogues)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RptTools, EditedSqlIsStoredOnlyWhenItRuns)
+{
+    frmReport &f = open(5210);
+    const QString before = cfgQuery(QStringLiteral("Select SqlQuery From AnlyList Where ID=5210")).value(0);
+    const struct {
+        const char *sql;
+        bool stored;
+    } cases[] = {
+        {"Select Name From NoSuchTable", false},
+        {"Select UseDepartMent As Name, Count(*) As SumCount From v_EquipMentEx Where Name<>'O''Neil' Group By UseDepartMent", true},
+        {"Select Broken From", false},
+    };
+    QString expected = before;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        lw::ScriptedMsgBox msg;
+        if (!c.stored)
+            msg.answer(lw::vbOK);
+        EXPECT_EQ(f.StoreEditedSql(QString::fromUtf8(c.sql)), c.stored);
+        if (c.stored)
+            expected = QString::fromUtf8(c.sql);
+        EXPECT_EQ(cfgQuery(QStringLiteral("Select SqlQuery From AnlyList Where ID=5210")).value(0), expected);
+    }
+    // The run keeps the statement loaded with the row.
+    ASSERT_TRUE(f.LoadRsToGrid());
+    EXPECT_TRUE(f.lastSql().contains(QStringLiteral("Sum(OriginValue)")));
+}
+
+} // namespace
