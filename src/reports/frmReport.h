@@ -130,6 +130,7 @@ private:
     void setPeriodItems(int frame);
     void initSqlFields();
     void loadChart();
+    void fillFilterLists();
     void saveState();
     void runFromToolBar();
     void PrintChartFromMenu();

@@ -189,9 +189,35 @@ bool frmReport::LoadRsToGrid()
         loaded = mdlGridEx::LoadGridByRsSum(m_grid, m_rsRpt, m_showXJ != 0, m_showZJ != 0, true, m_megre, m_curPage,
                                             m_pageSize);
     }
+    fillFilterLists();
     if (m_chartType > 0)
         loadChart();
     return loaded.isValid() && loaded.toBool();
+}
+
+void frmReport::fillFilterLists()
+{
+    // A filter row offers the values of its column in the first result, so that the user can pick one.
+    constexpr int kMaxChoices = 200;
+    for (int i = 0; i < 6; ++i) {
+        QComboBox *combo = m_cmbField[size_t(i)];
+        const QString key = combo->property("key").toString();
+        if (combo->isHidden() || key.isEmpty() || combo->count() > 1 || !m_rsRpt->HasField(key))
+            continue;
+        QStringList values;
+        for (m_rsRpt->MoveFirst(); !m_rsRpt->IsEOF() && values.size() <= kMaxChoices; m_rsRpt->MoveNext()) {
+            const QString v = m_rsRpt->Fields(key).Text().trimmed();
+            if (!v.isEmpty() && !values.contains(v))
+                values << v;
+        }
+        if (values.size() > kMaxChoices)
+            continue; // too many to choose from: the user types
+        values.sort();
+        const QString current = combo->currentText();
+        combo->addItems(values);
+        combo->setEditText(current);
+    }
+    m_rsRpt->MoveFirst();
 }
 
 bool frmReport::SetPageSizeText(const QString &text)

@@ -75,6 +75,11 @@ TEST_F(RptWindow, FilterRowNarrowsTheRunAndQuotesTheValue)
             dept = f.filterCombo(i);
     }
     ASSERT_NE(dept, nullptr);
+    // The first run offers the departments of its result to choose from.
+    ASSERT_TRUE(f.LoadRsToGrid());
+    EXPECT_EQ(dept->count() - 1, demoCount("Select Count(*) From (Select Distinct UseDepartMent From v_EquipMentEx "
+                                           "Where DelFlag=0 Or DelFlag Is Null) X"));
+    EXPECT_EQ(dept->currentText(), QStringLiteral("所有"));
     f.subtotalBox()->setChecked(false);
     f.totalBox()->setChecked(false);
     const struct {
