@@ -369,4 +369,84 @@ RptRowView ViewOfRow(int id, int conType, int chartType, bool isTip, int tipDays
     return v;
 }
 
+std::optional<QString> TemplateGroup(const QList<RptNodeRef> &chain, bool chosenHasChildren)
+{
+    if (chain.isEmpty())
+        return std::nullopt;
+    if (chosenHasChildren)
+        return chain.at(0).caption;
+    if (chain.size() < 2)
+        return std::nullopt;
+    if (chain.at(1).level == 2 && chain.size() >= 3)
+        return chain.at(2).caption;
+    return chain.at(1).caption;
+}
+
+QString TemplatePath(const QString &folder, const QString &group, const QString &templateName)
+{
+    QString base = templateName.trimmed();
+    base.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    base = base.mid(base.lastIndexOf(QLatin1Char('/')) + 1);
+    const int dot = base.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0)
+        base = base.left(dot);
+    QString dir = folder;
+    while (dir.endsWith(QLatin1Char('/')) || dir.endsWith(QLatin1Char('\\')))
+        dir.chop(1);
+    return dir + QLatin1Char('/') + group + QLatin1Char('/') + base + QStringLiteral(".tab");
+}
+
+QList<std::pair<QString, QVariant>> PrintParms(const RptPrintInput &in)
+{
+    QList<std::pair<QString, QVariant>> out;
+    auto indexOf = [&out](const QString &key) {
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            if (out.at(i).first == key)
+                return i;
+        }
+        return qsizetype(-1);
+    };
+    auto set = [&](const QString &key, const QVariant &value) {
+        const qsizetype at = indexOf(key);
+        if (at >= 0)
+            out.removeAt(at);
+        out.append({key, value});
+    };
+    auto addOnce = [&](const QString &key, const QVariant &value) {
+        if (indexOf(key) < 0)
+            out.append({key, value});
+    };
+    for (const auto &[key, value] : in.printValues)
+        set(key.toLower(), value);
+    const bool dates = FrameHasDates(in.conType);
+    set(QStringLiteral("begindate"), dates ? in.start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString());
+    set(QStringLiteral("enddate"), dates ? QVariant(in.end.date()) : QVariant(QDate()));
+    set(QStringLiteral("billman"), in.userName);
+    for (const RptFilterRow &row : in.filters) {
+        if (row.visible && !row.key.isEmpty() && !row.text.isEmpty() && row.text != rptAll())
+            addOnce(row.key.toLower(), row.text);
+    }
+    for (const auto &[code, cont] : in.sysInfo)
+        addOnce(QStringLiteral("l_") + code.toLower(), cont);
+    return out;
+}
+
+RptPrintHeader PrintHeader(const RptPrintInput &in, const QDate &today, int gridType,
+                           const std::optional<std::pair<QString, QString>> &lastRowTotals)
+{
+    RptPrintHeader h;
+    const bool dates = FrameHasDates(in.conType);
+    h.beginDate = dates && in.start.isValid() ? in.start.date() : today;
+    h.endDate = dates && in.end.isValid() ? in.end.date() : today;
+    h.billMan = in.userName;
+    if ((gridType == 5112 || gridType == 5118) && lastRowTotals) {
+        bool ok = false;
+        const double amount = lastRowTotals->first.trimmed().remove(QLatin1Char(',')).toDouble(&ok);
+        h.totalAmount = ok ? QVariant(amount) : QVariant(0.0);
+        const double price = lastRowTotals->second.trimmed().remove(QLatin1Char(',')).toDouble(&ok);
+        h.totalPrice = ok ? QVariant(price) : QVariant(0.0);
+    }
+    return h;
+}
+
 } // namespace mdlRptRules

@@ -112,4 +112,40 @@ QString AnniversaryCond(const QString &column, int days);
 // Whether a text is a plain column name (letters, digits, "_", optionally "table.column").
 bool IsPlainColumn(const QString &name);
 
+// Printing. A node of the catalogue as the template folder rule sees it: its caption and level (1 at the top).
+struct RptNodeRef {
+    QString caption;
+    int level = 0;
+};
+// The catalogue group whose caption names the template folder: the chosen node itself when it is a group,
+// else its parent, or the parent's parent when the parent is on level 2. `chain` holds the chosen node, its
+// parent and its grandparent, as far as they exist; nullopt for a report on the top level (no group).
+std::optional<QString> TemplateGroup(const QList<RptNodeRef> &chain, bool chosenHasChildren);
+// <folder>/<group>/<template's base name>.tab; the extension of the template name is always replaced.
+QString TemplatePath(const QString &folder, const QString &group, const QString &templateName);
+
+// The print parameters in the order the template sees them (keys lower case): the run's print values, then
+// "begindate"/"enddate" (dates of a date frame, else empty and no date), "billman", the filter rows that hold
+// a value (an earlier key wins), "l_" + each account information code (the first of two codes that differ
+// only in case wins).
+struct RptPrintInput {
+    QList<std::pair<QString, QVariant>> printValues;
+    int conType = -1;
+    QDateTime start, end;
+    QString userName;
+    QList<RptFilterRow> filters;
+    QList<std::pair<QString, QString>> sysInfo; // Code, Cont
+};
+QList<std::pair<QString, QVariant>> PrintParms(const RptPrintInput &in);
+
+// The one header row of a print: the dates of a date frame (today otherwise), the user, and for the grid
+// types 5112 and 5118 the totals read from the last grid row (empty when the grid has no data rows).
+struct RptPrintHeader {
+    QDate beginDate, endDate;
+    QString billMan;
+    QVariant totalAmount, totalPrice;
+};
+RptPrintHeader PrintHeader(const RptPrintInput &in, const QDate &today, int gridType,
+                           const std::optional<std::pair<QString, QString>> &lastRowTotals);
+
 } // namespace mdlRptRules

@@ -128,6 +128,7 @@ void frmReport::buildUi()
     cond->addWidget(new QLabel(QStringLiteral("报表模板："), m_frameSql), 0, 8);
     m_cmbFile = new QComboBox(m_frameSql);
     m_cmbFile->setEditable(true);
+    connect(m_cmbFile, &QComboBox::textActivated, this, [this](const QString &text) { m_rptFileName = text; });
     cond->addWidget(m_cmbFile, 0, 9);
     for (int i = 0; i < 6; ++i) {
         m_lblField[size_t(i)] = new QLabel(m_frameSql);
@@ -299,9 +300,9 @@ void frmReport::buildToolBar()
     menuOf(exp)->addAction(QStringLiteral("导出所有网格样式"), this,
                            [] { mdlSystem::ShowNotProvided(QStringLiteral("导出所有网格样式")); });
     QToolButton *print = button(QStringLiteral("PrintPreview"), QStringLiteral("打印"), QString(),
-                                [this] { mdlRpt::OpenPreview(this); });
+                                [this] { ProcPrintPreview(0); });
     QMenu *printMenu = menuOf(print);
-    printMenu->addAction(QStringLiteral("报表设置"), this, [] { mdlSystem::ShowNotProvided(QStringLiteral("报表设置")); });
+    printMenu->addAction(QStringLiteral("报表设置"), this, [this] { ProcPrintPreview(1); });
     printMenu->addAction(QStringLiteral("打印图表"), this, [this] { PrintChartFromMenu(); });
     QToolButton *set = button(QStringLiteral("Set"), QStringLiteral("设置"), QString(),
                               [] { mdlSystem::ShowNotProvided(QStringLiteral("设置缺省报表")); });

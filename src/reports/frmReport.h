@@ -15,7 +15,9 @@
 #include "reports/RptRules.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QPointer>
+#include <QVariant>
 #include <QSet>
 #include <QWidget>
 
@@ -85,6 +87,14 @@ public:
     // catalogue row only when it runs; the engine's error is shown otherwise. The run keeps the text loaded
     // with the row until the row is chosen again.
     bool StoreEditedSql(const QString &text);
+    // The print of the result (0 preview, 1 template design): with the chart page in front the chart is
+    // printed; otherwise the template file of the report is found and the print handed to the preview window.
+    // Empty when handed over or printed, else what the user was told.
+    QString ProcPrintPreview(int kind);
+    // The template file of the current report; empty with the reason in *why when there is none.
+    QString TemplatePath(QString *why = nullptr) const;
+    // The print parameters and header row as the current state gives them.
+    mdlRptRules::RptPrintInput printInput() const;
     // Prints the chart page as a picture on `printer` (the default printer when nullptr); empty when printed,
     // else the reason.
     QString PrintChart(QPrinter *printer = nullptr);
@@ -162,6 +172,7 @@ private:
     // The pickers' values of each condition frame, kept while another frame is shown.
     std::array<std::pair<QDateTime, QDateTime>, 7> m_frameDates{};
     int m_curFrame = -1;
+    QHash<QString, QVariant> m_printValues; // print values an analysis left for the templates
     QSet<int> m_hiddenShown; // the hidden reports ticked when they were shown
     std::shared_ptr<Recordset> m_rsRpt;
     QString m_lastSql;

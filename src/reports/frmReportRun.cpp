@@ -98,6 +98,7 @@ bool frmReport::LoadRsToGrid()
     m_showXJ = !m_chkShowXJ->isHidden() && m_chkShowXJ->isChecked() ? 1 : 0;
     m_showZJ = !m_chkShowZJ->isHidden() && m_chkShowZJ->isChecked() ? 1 : 0;
     const mdlRptRules::RptCondInput input = conditionInput();
+    m_printValues.clear();
     if (m_buildType == 1) {
         m_groupCode = m_showSizeColor != 0 ? QStringLiteral("CLCode,Unit,CLName,XHType,Color,SizeEx ")
                                            : QStringLiteral("CLCode,Unit,CLName,XHType ");
@@ -137,6 +138,7 @@ bool frmReport::LoadRsToGrid()
                         {QStringLiteral("ShowXJBox"), m_chkShowXJ->isChecked() ? 1 : 0},
                         {QStringLiteral("ShowZJBox"), m_chkShowZJ->isChecked() ? 1 : 0}};
         args.tipDays = &m_tipDays;
+        args.printValues = &m_printValues;
         try {
             (*analysis)(args);
         } catch (const std::exception &e) {

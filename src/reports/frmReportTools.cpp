@@ -5,8 +5,12 @@
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "core/mdlReg.h"
+#include "core/mdlSession.h"
+#include "core/mdlSettings.h"
 #include "core/mdlSystemDates.h"
 #include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/KeyedTree.h"
 #include "reports/mdlRpt.h"
@@ -14,10 +18,13 @@
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QTabWidget>
 
 bool frmReport::reportNodeChosen(bool onlyWhenTreeShown) const
 {
@@ -148,5 +155,85 @@ int frmReport::InitUserOperFromMenu()
     }
     LoadRsToGrid();
     return added;
+}
+
+QString frmReport::TemplatePath(QString *why) const
+{
+    const QTreeWidgetItem *node = m_tree->currentItem();
+    if (!node && m_anlyId > 0)
+        node = m_tree->node(QStringLiteral("%1K").arg(m_anlyId));
+    QList<mdlRptRules::RptNodeRef> chain;
+    for (const QTreeWidgetItem *n = node; n && chain.size() < 3; n = n->parent())
+        chain.append({n->text(0).remove(QStringLiteral("[*]")), lw::KeyedTree::nodeTag(n).toInt()});
+    const std::optional<QString> group = mdlRptRules::TemplateGroup(chain, node && node->childCount() > 0);
+    if (!group) {
+        if (why)
+            *why = QStringLiteral("报表【%1】不在任何报表分组下，没有报表模板文件夹，无法打印").arg(m_anlyName);
+        return QString();
+    }
+    return mdlRptRules::TemplatePath(gDftPathRpt, *group, m_rptFileName);
+}
+
+mdlRptRules::RptPrintInput frmReport::printInput() const
+{
+    mdlRptRules::RptPrintInput in;
+    for (auto it = m_printValues.cbegin(); it != m_printValues.cend(); ++it)
+        in.printValues.append({it.key(), it.value()});
+    in.conType = m_sqlConType;
+    in.start = m_dtpStart->dateTime();
+    in.end = m_dtpEnd->dateTime();
+    in.userName = gCurUserName;
+    in.filters = conditionInput().filters;
+    if (gDbAdo) {
+        if (const auto rs = gDbAdo->OpenRs(QStringLiteral("Select Code, Cont From Sys_Info"), 2, 3, 3, 300)) {
+            for (; !rs->IsEOF(); rs->MoveNext())
+                in.sysInfo.append({rs->Fields(0).Text(), rs->Fields(1).Text()});
+        }
+    }
+    return in;
+}
+
+QString frmReport::ProcPrintPreview(int kind)
+{
+    QString why;
+    const QString path = TemplatePath(&why);
+    if (path.isEmpty()) {
+        lw::MsgBox(why, lw::vbExclamation);
+        return why;
+    }
+    if (!QFileInfo(path).isFile()) {
+        why = QStringLiteral("报表文件[%1]不存在，请选择相应的报表文件！").arg(QDir::toNativeSeparators(path));
+        lw::MsgBox(why, lw::vbExclamation);
+        return why;
+    }
+    if (m_tabs->currentIndex() == 1) {
+        why = PrintChart();
+        if (!why.isEmpty())
+            lw::MsgBox(why, lw::vbExclamation);
+        return why;
+    }
+    const mdlRptRules::RptPrintInput in = printInput();
+    mdlRpt::PrintRequest request;
+    request.kind = kind;
+    request.templatePath = path;
+    request.connection = gDbAdo ? gDbAdo->GetConnectString() : QString();
+    request.result = m_rsRpt;
+    request.parms = mdlRptRules::PrintParms(in);
+    request.title = m_anlyName;
+    request.grid = m_grid;
+    request.owner = this;
+    std::optional<std::pair<QString, QString>> totals;
+    const int amountCol = m_grid->colIndex(u"SumAmount");
+    const int priceCol = m_grid->colIndex(u"SumP");
+    if (m_grid->rows() > m_grid->fixedRows() && amountCol >= 0 && priceCol >= 0)
+        totals = std::make_pair(m_grid->textMatrix(m_grid->rows() - 1, amountCol), m_grid->textMatrix(m_grid->rows() - 1, priceCol));
+    const mdlRptRules::RptPrintHeader header = mdlRptRules::PrintHeader(in, QDate::currentDate(), m_gridType, totals);
+    request.header = {{QStringLiteral("BeginDate"), header.beginDate},
+                      {QStringLiteral("EndDate"), header.endDate},
+                      {QStringLiteral("BillMan"), header.billMan},
+                      {QStringLiteral("TotalAmount"), header.totalAmount},
+                      {QStringLiteral("TotalPrice"), header.totalPrice}};
+    mdlRpt::OpenPreview(request);
+    return QString();
 }
 

@@ -229,9 +229,28 @@ int InitUserOper(int year, int month)
     return added;
 }
 
-void OpenPreview(QWidget *)
+namespace {
+
+PreviewOpener &rptPreviewOpener()
 {
-    mdlSystem::ShowNotProvided(QStringLiteral("打印预览"));
+    static PreviewOpener opener;
+    return opener;
+}
+
+} // namespace
+
+void SetPreviewOpener(PreviewOpener opener)
+{
+    rptPreviewOpener() = std::move(opener);
+}
+
+void OpenPreview(const PrintRequest &request)
+{
+    if (const PreviewOpener &opener = rptPreviewOpener()) {
+        opener(request);
+        return;
+    }
+    mdlSystem::ShowNotProvided(request.kind == 1 ? QStringLiteral("报表设置") : QStringLiteral("打印预览"));
 }
 
 bool RegisterAnalysis(int gridType, Analysis analysis)
@@ -256,6 +275,7 @@ void ResetForTests()
     }
     rptAnalyses().clear();
     gDicRptTip.clear();
+    rptPreviewOpener() = nullptr;
 }
 
 } // namespace mdlRpt

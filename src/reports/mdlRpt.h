@@ -61,9 +61,25 @@ void MarkTipNodes(lw::KeyedTree *tree);
 // 0 for a month outside 1..12.
 int InitUserOper(int year, int month);
 
-// The print preview of a report; until the printing subsystem fills its opener the user is told that it is
-// not provided in this version.
-void OpenPreview(QWidget *window);
+// What the report window hands to the preview window: the view kind (0 preview, 1 template design), the
+// template file, the account set's connection text, the header row, the result, the parameters and the title.
+struct PrintRequest {
+    int kind = 0;
+    QString templatePath;
+    QString connection;
+    QHash<QString, QVariant> header;
+    std::shared_ptr<Recordset> result;
+    QList<std::pair<QString, QVariant>> parms;
+    QString title;
+    lw::ui::FlexGrid *grid = nullptr;
+    QWidget *owner = nullptr;
+};
+using PreviewOpener = std::function<void(const PrintRequest &request)>;
+// The printing subsystem installs the preview window here; an empty function removes it.
+void SetPreviewOpener(PreviewOpener opener);
+// Hands a print to the preview window; until one is installed the user is told that it is not provided in
+// this version ("打印预览", or "报表设置" for the template design).
+void OpenPreview(const PrintRequest &request);
 
 // What a built-in analysis receives: the result record set (it sets it), the grid (it fills it), the
 // start and end texts, the year text, the period chosen, the condition texts, the options and the print

@@ -290,3 +290,89 @@ TEST(RptCatalogueRow, FramesAndOptionBoxes)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RptPrinting, TemplateFolderAndPath)
+{
+    const struct {
+        const char *name;
+        QList<RptNodeRef> chain;
+        bool hasChildren;
+        const char *group; // nullptr: none
+    } cases[] = {
+        {"report at level 2", {{"月报", 2}, {"资产报表", 1}}, false, "资产报表"},
+        {"report at level 3", {{"月报", 3}, {"折旧", 2}, {"资产报表", 1}}, false, "资产报表"},
+        {"report at level 4", {{"月报", 4}, {"明细", 3}, {"折旧", 2}}, false, "明细"},
+        {"a group chosen", {{"折旧", 2}, {"资产报表", 1}}, true, "折旧"},
+        {"report on the top level", {{"月报", 1}}, false, nullptr},
+        {"nothing chosen", {}, false, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QString> g = TemplateGroup(c.chain, c.hasChildren);
+        ASSERT_EQ(g.has_value(), c.group != nullptr);
+        if (c.group) {
+            EXPECT_EQ(*g, QString::fromUtf8(c.group));
+        }
+    }
+    EXPECT_EQ(TemplatePath(QStringLiteral("D:\\Rpt\\"), QStringLiteral("资产报表"), QStringLiteral("月报.xls")),
+              QStringLiteral("D:\\Rpt/资产报表/月报.tab"));
+    EXPECT_EQ(TemplatePath(QStringLiteral("/opt/rpt"), QStringLiteral("系统"), QStringLiteral("sub/dir\\默认报表")),
+              QStringLiteral("/opt/rpt/系统/默认报表.tab"));
+}
+
+TEST(RptPrinting, ParameterDictionaryAndHeader)
+{
+    RptPrintInput in;
+    in.printValues = {{QStringLiteral("Hotel"), QStringLiteral("甲")}, {QStringLiteral("BillMan"), QStringLiteral("旧")}};
+    in.conType = 0;
+    in.start = QDateTime(QDate(2024, 3, 1), QTime(8, 0));
+    in.end = QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59));
+    in.userName = QStringLiteral("张三");
+    in.filters = {rulesRow("UseDepartMent", "财务部"), rulesRow("Name", "所有"), rulesRow("Code", ""),
+                  rulesRow("usedepartment", "销售部"), rulesRow("BGMan", "李四", 8, std::nullopt, false)};
+    in.sysInfo = {{QStringLiteral("CorpName"), QStringLiteral("青岚")}, {QStringLiteral("corpname"), QStringLiteral("重复")},
+                  {QStringLiteral("Tel"), QStringLiteral("123")}};
+    QStringList got;
+    for (const auto &[k, v] : PrintParms(in))
+        got << k + QLatin1Char('=') + (v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString());
+    EXPECT_EQ(got, (QStringList{QStringLiteral("hotel=甲"), QStringLiteral("begindate=2024-03-01 08:00:00"),
+                                QStringLiteral("enddate=2024-03-31"), QStringLiteral("billman=张三"),
+                                QStringLiteral("usedepartment=财务部"), QStringLiteral("l_corpname=青岚"),
+                                QStringLiteral("l_tel=123")}));
+
+    const QDate today(2024, 6, 30);
+    const struct {
+        const char *name;
+        int conType, gridType;
+        std::optional<std::pair<QString, QString>> totals;
+        QDate begin, end;
+        QVariant amount, price;
+    } cases[] = {
+        {"date frame", 0, 1, std::nullopt, QDate(2024, 3, 1), QDate(2024, 3, 31), QVariant(), QVariant()},
+        {"year frame", 5, 1, std::nullopt, today, today, QVariant(), QVariant()},
+        {"totals of 5112", 0, 5112, std::make_pair(QStringLiteral("1,250.5"), QStringLiteral("30")), QDate(2024, 3, 1),
+         QDate(2024, 3, 31), 1250.5, 30.0},
+        {"5118 without rows", -1, 5118, std::nullopt, today, today, QVariant(), QVariant()},
+        {"totals of another type", 0, 5117, std::make_pair(QStringLiteral("5"), QStringLiteral("6")), QDate(2024, 3, 1),
+         QDate(2024, 3, 31), QVariant(), QVariant()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RptPrintInput h = in;
+        h.conType = c.conType;
+        const RptPrintHeader header = PrintHeader(h, today, c.gridType, c.totals);
+        EXPECT_EQ(header.beginDate, c.begin);
+        EXPECT_EQ(header.endDate, c.end);
+        EXPECT_EQ(header.billMan, QStringLiteral("张三"));
+        EXPECT_EQ(header.totalAmount, c.amount);
+        EXPECT_EQ(header.totalPrice, c.price);
+    }
+    in.conType = 6;
+    const auto year = PrintParms(in);
+    EXPECT_EQ(year.at(1).second.toString(), QString());
+    EXPECT_FALSE(year.at(2).second.toDate().isValid());
+}
+
+} // namespace

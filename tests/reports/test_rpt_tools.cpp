@@ -3,11 +3,13 @@
 #include "RptEnv.h"
 
 #include "core/mdlReg.h"
+#include "core/mdlSettings.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "reports/mdlRpt.h"
 
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
@@ -210,6 +212,57 @@ TEST_F(RptTools, EditedSqlIsStoredOnlyWhenItRuns)
     // The run keeps the statement loaded with the row.
     ASSERT_TRUE(f.LoadRsToGrid());
     EXPECT_TRUE(f.lastSql().contains(QStringLiteral("Sum(OriginValue)")));
+}
+
+} // namespace
+
+namespace {
+
+// The print hand-over: a missing template file is named, a report on the top level cannot be printed, and
+// an existing template goes to the preview window with the parameters and the header row.
+TEST_F(RptTools, PrintNeedsTheTemplateAndHandsOverToThePreview)
+{
+    QTemporaryDir dir;
+    gDftPathRpt = dir.path();
+    frmReport &f = open(1);
+    f.tree()->setCurrentItem(f.tree()->node(QStringLiteral("1K")));
+    ASSERT_TRUE(f.LoadRsToGrid());
+    const QString path = dir.path() + QStringLiteral("/资产报表/默认报表.tab");
+    EXPECT_EQ(f.TemplatePath(), path);
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_TRUE(f.ProcPrintPreview(0).startsWith(QStringLiteral("报表文件[")));
+        EXPECT_TRUE(msg.last().text.endsWith(QStringLiteral("]不存在，请选择相应的报表文件！")));
+    }
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/资产报表")));
+    QFile tab(path);
+    ASSERT_TRUE(tab.open(QIODevice::WriteOnly));
+    tab.close();
+    mdlRpt::PrintRequest got;
+    int opened = 0;
+    mdlRpt::SetPreviewOpener([&](const mdlRpt::PrintRequest &r) {
+        got = r;
+        ++opened;
+    });
+    EXPECT_EQ(f.ProcPrintPreview(1), QString());
+    ASSERT_EQ(opened, 1);
+    EXPECT_EQ(got.kind, 1);
+    EXPECT_EQ(got.templatePath, path);
+    EXPECT_EQ(got.title, QStringLiteral("资产台账"));
+    EXPECT_EQ(got.result->RecordCount(), demoCount("Select Count(*) From v_EquipMentEx Where DelFlag=0 Or DelFlag Is Null"));
+    EXPECT_EQ(got.header.value(QStringLiteral("BillMan")).toString(), QStringLiteral("analyst"));
+    QStringList keys;
+    for (const auto &p : got.parms)
+        keys << p.first;
+    EXPECT_EQ(keys.mid(0, 3), (QStringList{QStringLiteral("begindate"), QStringLiteral("enddate"), QStringLiteral("billman")}));
+    mdlRpt::SetPreviewOpener(nullptr);
+    {
+        // Without the printing subsystem the user is told that the preview is not there yet.
+        lw::ScriptedMsgBox msg;
+        f.ProcPrintPreview(0);
+        EXPECT_EQ(msg.count(), 0);
+    }
 }
 
 } // namespace
