@@ -269,6 +269,9 @@ void frmReport::buildUi()
 void frmReport::buildToolBar()
 {
     m_tbrTop->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The drop-down part of a button stays light under the program's menu themes.
+    m_tbrTop->setStyleSheet(QStringLiteral("QToolButton[popupMode=\"1\"] { padding-right: 16px; }"
+                                           "QToolButton::menu-button { border: none; background: transparent; width: 14px; }"));
     auto button = [this](const QString &key, const QString &caption, const QString &tip,
                          const std::function<void()> &click) {
         auto *b = new QToolButton(m_tbrTop);
@@ -364,6 +367,7 @@ void frmReport::Load()
     m_showHideRpt = mdlReg::GetRegSetting(QStringLiteral("ShowHideRpt"), 0).toInt();
     m_tree->setCheckBoxes(false);
     m_hiddenShown.clear();
+    setPagingBarShown(false);
     for (int i = 0; i < 6; ++i) {
         m_lblField[size_t(i)]->hide();
         m_cmbField[size_t(i)]->hide();
