@@ -1,5 +1,7 @@
 #include "shell/Subsystems.h"
 
+#include "bills/BillsReset.h"
+
 #include "core/RegisterCore.h"
 #include "core/Registry.h"
 #include "core/mdlAccountDb.h"
@@ -10,6 +12,8 @@
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
 #include "fields/RegisterFields.h"
+#include "goods/RegisterGoods.h"
+#include "goods/mdlMtlStock.h"
 #include "grid/RegisterGrid.h"
 #include "grid/mdlGridCache.h"
 #include "lists/RegisterLists.h"
@@ -17,9 +21,11 @@
 #include "reports/mdlRpt.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
+#include "shell/mdlNavPane.h"
 #include "shell/mdlNavDispatch.h"
 #include "shell/mdlSkin.h"
 #include "startup/RegisterStartup.h"
+#include "startup/dlgBackRestore.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemStartup.h"
@@ -34,6 +40,7 @@ namespace lwshell {
 void registerShell()
 {
     frmMain::RegisterOwnCommands(lwcore::Registry::instance());
+    mdlNav::registerNav(lwcore::Registry::instance());
     mdlNav::RegisterOpeners(lwcore::Registry::instance());
     mdlSkin::registerSkins(lwcore::Registry::instance());
 }
@@ -41,11 +48,13 @@ void registerShell()
 void registerSubsystems()
 {
     lwcore::registerCore();
+    mdlSystem::SetRestoreEndProgram([](int code) { mdlMain::EndProgram(code); });
     mdlSystem::registerStartup();
     mdlSystem::registerLists();
     mdlSystem::registerFields();
     mdlSystem::registerGrid();
     mdlSystem::registerUsers();
+    mdlSystem::registerGoods();
     mdlSystem::registerReports();
     registerShell();
 }
@@ -81,6 +90,10 @@ void ResetAllForTests()
     mdlSystem::SetSessionClock(QDateTime());
     // Grid.
     mdlGridEx::ResetForTests();
+    // Bills.
+    mdlJxc::ResetBillsForTests();
+    // Goods.
+    mdlMtl::ResetStockForTests();
     // Reports.
     mdlRpt::ResetForTests();
     // Shell.
