@@ -1,5 +1,6 @@
 #include "reports/RptRules.h"
 
+#include "core/SystemConv.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqlQuote.h"
 
@@ -367,6 +368,22 @@ RptRowView ViewOfRow(int id, int conType, int chartType, bool isTip, int tipDays
     }
     v.datesNow = isTip && FrameHasDates(v.frame);
     return v;
+}
+
+std::optional<RptRowBill> BillOfRow(int codeCol, const QString &code, int billCodeCol, const QString &billCode,
+                                    int orderTypeCol, const QString &orderType)
+{
+    QString number;
+    if (codeCol >= 1)
+        number = code.trimmed();
+    else if (billCodeCol >= 0)
+        number = billCode.trimmed();
+    else
+        return std::nullopt;
+    if (orderTypeCol < 0 || number.isEmpty())
+        return std::nullopt;
+    const std::optional<int> type = lwconv::toLong(lwconv::leadingNumber(orderType));
+    return RptRowBill{number, type.value_or(0)};
 }
 
 std::optional<QString> TemplateGroup(const QList<RptNodeRef> &chain, bool chosenHasChildren)

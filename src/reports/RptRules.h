@@ -112,6 +112,16 @@ QString AnniversaryCond(const QString &column, int days);
 // Whether a text is a plain column name (letters, digits, "_", optionally "table.column").
 bool IsPlainColumn(const QString &name);
 
+// The bill a result row stands for: its number from the "Code" column (when that column is not the first,
+// the row-number column) or else from "BillCode", and its bill type from "OrderType" (rounded, halves to
+// even). nullopt when the row names no bill. A column index below 0 means the grid has no such column.
+struct RptRowBill {
+    QString code;
+    int orderType = 0;
+};
+std::optional<RptRowBill> BillOfRow(int codeCol, const QString &code, int billCodeCol, const QString &billCode,
+                                    int orderTypeCol, const QString &orderType);
+
 // Printing. A node of the catalogue as the template folder rule sees it: its caption and level (1 at the top).
 struct RptNodeRef {
     QString caption;

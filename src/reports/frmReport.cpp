@@ -207,6 +207,7 @@ void frmReport::buildUi()
     m_grid = new lw::ui::FlexGrid(gridPage);
     m_grid->setObjectName(QStringLiteral("grdPage"));
     gridLay->addWidget(m_grid, 1);
+    connect(m_grid, &lw::ui::FlexGrid::dblClick, this, [this] { ProcSeeOrder(); });
     // The result grid's own commands.
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {

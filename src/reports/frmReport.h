@@ -95,6 +95,10 @@ public:
     QString TemplatePath(QString *why = nullptr) const;
     // The print parameters and header row as the current state gives them.
     mdlRptRules::RptPrintInput printInput() const;
+    // Opens the bill of the chosen result row in the bill window, in view mode; the bill window's own
+    // subsystem fills the opener, until then the user is told that it is not provided. False when the row
+    // names no bill.
+    bool ProcSeeOrder();
     // Prints the chart page as a picture on `printer` (the default printer when nullptr); empty when printed,
     // else the reason.
     QString PrintChart(QPrinter *printer = nullptr);

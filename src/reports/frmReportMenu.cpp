@@ -2,14 +2,18 @@
 // user ticked. Both work on the window's own catalogue table and write only the rows whose tick changed.
 #include "reports/frmReport.h"
 
+#include "core/Registry.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "core/mdlReg.h"
+#include "core/mdlSystemDates.h"
+#include "core/mdlSystemProgress.h"
 #include "lists/mdlIndexTree.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/KeyedTree.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
 
 #include <QMenu>
 #include <QTreeWidgetItemIterator>
@@ -118,6 +122,41 @@ bool frmReport::StoreEditedSql(const QString &text)
         lw::MsgBox(QStringLiteral("SQL 语句没有保存：") + gDbSys->GetLastError(), lw::vbExclamation);
         return false;
     }
+    return true;
+}
+
+bool frmReport::ProcSeeOrder()
+{
+    if (m_grid->selectedRows() < 1)
+        return false;
+    const int r = m_grid->selectedRow(0);
+    if (r < m_grid->fixedRows())
+        return false;
+    auto cell = [this, r](int c) { return c >= 0 ? m_grid->textMatrix(r, c) : QString(); };
+    const int codeCol = m_grid->colIndex(u"Code");
+    const int billCodeCol = m_grid->colIndex(u"BillCode");
+    const int typeCol = m_grid->colIndex(u"OrderType");
+    const std::optional<mdlRptRules::RptRowBill> bill =
+        mdlRptRules::BillOfRow(codeCol, cell(codeCol), billCodeCol, cell(billCodeCol), typeCol, cell(typeCol));
+    if (!bill)
+        return false;
+    const lwcore::WindowOpener opener = lwcore::Registry::instance().windowOpener(QStringLiteral("dlgOrder"));
+    if (!opener) {
+        mdlSystem::ShowNotProvided(QStringLiteral("单据"));
+        return true;
+    }
+    lwcore::WindowRequest request;
+    request.caption = QStringLiteral("单据");
+    request.target = QStringLiteral("dlgOrder");
+    request.shared = false;
+    request.stopOnFailure = true;
+    // The bill is named by its number (the first argument) and type; the bill window reads it itself.
+    request.calls << lwcore::SetupCall{QStringLiteral("Init"), {bill->code, bill->orderType, 0, 0, QString()}}
+                  << lwcore::SetupCall{QStringLiteral("SetMsgID"), {mdlSystem::GetMsgIDByOrderType(bill->orderType)}}
+                  << lwcore::SetupCall{QStringLiteral("SetSeeMode"), {1}};
+    const QString why = opener(request);
+    if (!why.isEmpty())
+        mdlFile::SaveErrorLog(objectName(), QStringLiteral("ProcSeeOrder"), bill->code, why);
     return true;
 }
 

@@ -376,3 +376,38 @@ TEST(RptPrinting, ParameterDictionaryAndHeader)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RptRowCommands, BillOfARow)
+{
+    const struct {
+        const char *name;
+        int codeCol;
+        const char *code;
+        int billCodeCol;
+        const char *billCode;
+        int typeCol;
+        const char *type;
+        const char *expected; // "code/type" or nullptr
+    } cases[] = {
+        {"code column", 2, "RK-001", 5, "X", 4, "31", "RK-001/31"},
+        {"code at index 0 counts as missing", 0, "RK-001", 5, "CG-9", 4, "31", "CG-9/31"},
+        {"no code, no bill code", -1, "", -1, "", 4, "31", nullptr},
+        {"no type column", 2, "RK-001", -1, "", -1, "", nullptr},
+        {"empty number", 2, " ", -1, "", 4, "31", nullptr},
+        {"type rounds halves to even", 2, "A", -1, "", 3, "2.5", "A/2"},
+        {"type that is no number", 2, "A", -1, "", 3, "x", "A/0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bill = BillOfRow(c.codeCol, QString::fromLatin1(c.code), c.billCodeCol, QString::fromLatin1(c.billCode),
+                                    c.typeCol, QString::fromLatin1(c.type));
+        ASSERT_EQ(bill.has_value(), c.expected != nullptr);
+        if (bill) {
+            EXPECT_EQ((bill->code + QLatin1Char('/') + QString::number(bill->orderType)).toStdString(), c.expected);
+        }
+    }
+}
+
+} // namespace

@@ -2,7 +2,10 @@
 // and the business day's start, and the chart printed to a PDF file read back with poppler's tools.
 #include "RptEnv.h"
 
+#include "core/Registry.h"
 #include "core/mdlReg.h"
+#include "core/mdlSystemDates.h"
+#include "shell/Subsystems.h"
 #include "core/mdlSettings.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -263,6 +266,39 @@ TEST_F(RptTools, PrintNeedsTheTemplateAndHandsOverToThePreview)
         f.ProcPrintPreview(0);
         EXPECT_EQ(msg.count(), 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A double click on a row that names a bill hands its number and type to the bill window, in view mode.
+TEST_F(RptTools, DoubleClickOpensTheBillOfTheRow)
+{
+    addLayout(9100, {QStringLiteral("Code|单号|1200|0|1|0|"), QStringLiteral("Name|名称|1200|0|2|0|"),
+                     QStringLiteral("OrderType|类型|600|0|3|0|")});
+    ASSERT_TRUE(cfgExec(QStringLiteral("Insert Into AnlyList (ID, ParentID, Name, OrderNo, GridType, BuildType, SqlQuery, "
+                                       "SqlConType) Values (9001, 5000, '单据清单', 99, 9100, 0, ?, -1)"),
+                        {QStringLiteral("Select 'RK-001' As Code, '甲' As Name, 31 As OrderType")}));
+    mdlGridEx::InitGridDispFromDB();
+    frmReport &f = open(9001);
+    ASSERT_TRUE(f.LoadRsToGrid());
+    f.grid()->select(1, 1);
+    QList<lwcore::WindowRequest> requests;
+    ASSERT_TRUE(lwcore::Registry::instance().addWindowOpener(QStringLiteral("dlgOrder"), [&](const lwcore::WindowRequest &r) {
+        requests << r;
+        return QString();
+    }));
+    EXPECT_TRUE(f.ProcSeeOrder());
+    ASSERT_EQ(requests.size(), 1);
+    const lwcore::WindowRequest &r = requests.first();
+    EXPECT_FALSE(r.shared);
+    ASSERT_EQ(r.calls.size(), 3);
+    EXPECT_EQ(r.calls.at(0).args.value(0).toString(), QStringLiteral("RK-001"));
+    EXPECT_EQ(r.calls.at(0).args.value(1).toInt(), 31);
+    EXPECT_EQ(r.calls.at(1).args.value(0).toInt(), mdlSystem::GetMsgIDByOrderType(31));
+    EXPECT_EQ(r.calls.at(2).member, QStringLiteral("SetSeeMode"));
+    lwshell::ResetRegistryForTests();
 }
 
 } // namespace
