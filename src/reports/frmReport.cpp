@@ -11,6 +11,7 @@
 #include "core/mdlSystemProgress.h"
 #include "grid/mdlGridCache.h"
 #include "grid/mdlGridLoad.h"
+#include "grid/mdlGridPackage.h"
 #include "grid/clsGridDisp.h"
 #include "lists/mdlIndexTree.h"
 #include "platform/db/Quarrydb11.h"
@@ -213,12 +214,17 @@ void frmReport::buildUi()
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu menu(this);
         QAction *exportAction = menu.addAction(QStringLiteral("导出"));
+        menu.addSeparator();
+        QAction *exportStyle = menu.addAction(QStringLiteral("导出网格样式"));
+        QAction *importStyle = menu.addAction(QStringLiteral("导入网格样式"));
         QAction *initOper = nullptr;
         if (m_anlyId == 519)
             initOper = menu.addAction(QStringLiteral("初始化未上线用户次数"));
         QAction *chosen = menu.exec(m_grid->mapToGlobal(at));
         if (chosen == exportAction)
             exportFromToolBar();
+        else if (chosen == exportStyle || chosen == importStyle)
+            mdlGridEx::GridDispImpExp(chosen == exportStyle ? -1 : 1, m_grid, m_gridType, 0, 0);
         else if (chosen && chosen == initOper)
             InitUserOperFromMenu();
     });
@@ -301,8 +307,8 @@ void frmReport::buildToolBar()
     m_tbrTop->addSeparator();
     QToolButton *exp = button(QStringLiteral("Export"), QStringLiteral("导出"), QStringLiteral("导出到Excel"),
                               [this] { exportFromToolBar(); });
-    menuOf(exp)->addAction(QStringLiteral("导出所有网格样式"), this,
-                           [] { mdlSystem::ShowNotProvided(QStringLiteral("导出所有网格样式")); });
+    // The layouts of every grid type into one package, as the catalogue's menu item of that caption does.
+    menuOf(exp)->addAction(QStringLiteral("导出所有网格样式"), this, [] { mdlGridEx::GridDispImpExpAll(-1, QString()); });
     QToolButton *print = button(QStringLiteral("PrintPreview"), QStringLiteral("打印"), QString(),
                                 [this] { ProcPrintPreview(0); });
     QMenu *printMenu = menuOf(print);
