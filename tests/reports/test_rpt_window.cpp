@@ -4,6 +4,7 @@
 #include "RptEnv.h"
 
 #include "core/Registry.h"
+#include "core/mdlReg.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlSoftIdentity.h"
 #include "grid/mdlGridCache.h"
@@ -401,3 +402,30 @@ TEST_F(RptWindow, ReminderWindowListsReminderReportsAndRunsOnClick)
 
 } // namespace
 
+
+namespace {
+
+// The update timer's reminder opens the reminder window only when the user asked for it at start.
+TEST_F(RptWindow, TimerReminderFollowsTheStartSetting)
+{
+    lwtest::OffscreenWindows windows;
+    gSoftParmRptStrIndex = QStringLiteral("5000,19,38");
+    const lwcore::Job job = lwcore::Registry::instance().timerJob(QString::fromLatin1(lwcore::kTimerShowRemind));
+    ASSERT_TRUE(bool(job));
+    for (int setting : {0, 2, 1}) {
+        SCOPED_TRACE(setting);
+        mdlRpt::ResetForTests();
+        mdlReg::SetRegSetting(QStringLiteral("ShowRemind35"), setting);
+        job();
+        bool shown = false;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            shown = shown || (t->objectName() == QLatin1String("frmReport") && t->isVisible());
+        EXPECT_EQ(shown, setting == 1);
+        if (setting == 1) {
+            EXPECT_EQ(mdlRpt::SharedWindow()->windowTitle(), QStringLiteral("提醒显示"));
+        }
+    }
+    mdlRpt::ResetForTests();
+}
+
+} // namespace
