@@ -399,7 +399,9 @@ void frmReport::Load()
     loadTree();
     const int first = m_anlyId;
     m_anlyId = -1;
-    InitAnlyInfo(first, true);
+    // A report the catalogue does not hold leaves the user the catalogue to choose from, never an empty window.
+    if (!InitAnlyInfo(first, true) && !m_showNav)
+        m_split->widget(0)->setVisible(true);
     if (first > 0) {
         if (QTreeWidgetItem *node = m_tree->node(mdlIndex::GroupNodeKey(first))) {
             m_tree->setCurrentItem(node);

@@ -316,6 +316,8 @@ TEST_F(RptWindow, DispatcherOpensTheReportWindow)
         EXPECT_EQ(f->tablName(), QString::fromLatin1(c.table));
         EXPECT_EQ(f->anlyId(), c.anlyId);
         EXPECT_EQ(msg.count(), 0);
+        // Either a report is shown or the catalogue is there to choose one.
+        EXPECT_TRUE(c.anlyId > 0 || f->tree()->isVisible());
     }
     mdlRpt::ResetForTests();
 }
