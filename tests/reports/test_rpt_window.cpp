@@ -431,3 +431,31 @@ TEST_F(RptWindow, TimerReminderFollowsTheStartSetting)
 }
 
 } // namespace
+
+namespace {
+
+// A result too large for a pie chart leaves the chart as it was and says so; the grid still gets the rows.
+TEST_F(RptWindow, TooLargeAResultKeepsTheChart)
+{
+    frmReport &f = open(5210);
+    ASSERT_TRUE(f.LoadRsToGrid());
+    const QChart *before = f.chartView()->chart();
+    const int slices = qobject_cast<const QPieSeries *>(before->series().first())->count();
+    ASSERT_TRUE(gDbSys->ExecParams(QStringLiteral("Update AnlyList Set SqlQuery=? Where ID=5210"),
+                                   {QStringLiteral("Select A.Code As Name, 1 As SumCount, 0 As SumMoney From EquipMent A, EquipMent B")}));
+    frmReport &g = open(5210);
+    g.chartView()->setChart(new QChart()); // a chart of its own to keep
+    QChart *kept = g.chartView()->chart();
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        ASSERT_TRUE(g.LoadRsToGrid());
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("图表保持不变")));
+    }
+    EXPECT_EQ(g.chartView()->chart(), kept);
+    EXPECT_GT(g.grid()->rows(), 32767);
+    EXPECT_GT(slices, 0);
+}
+
+} // namespace
