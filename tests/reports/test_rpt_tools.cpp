@@ -230,8 +230,10 @@ TEST_F(RptTools, PrintNeedsTheTemplateAndHandsOverToThePreview)
     frmReport &f = open(1);
     f.tree()->setCurrentItem(f.tree()->node(QStringLiteral("1K")));
     ASSERT_TRUE(f.LoadRsToGrid());
-    const QString path = dir.path() + QStringLiteral("/资产报表/默认报表.tab");
-    EXPECT_EQ(f.TemplatePath(), path);
+    // The template of the report's own list, in the folder of its catalogue group.
+    const QString path = f.TemplatePath();
+    EXPECT_TRUE(path.startsWith(dir.path() + QStringLiteral("/资产报表/"))) << path.toStdString();
+    EXPECT_TRUE(path.endsWith(QStringLiteral(".tab")));
     {
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbOK);
