@@ -180,7 +180,6 @@ private:
     QSet<int> m_hiddenShown; // the hidden reports ticked when they were shown
     std::shared_ptr<Recordset> m_rsRpt;
     QString m_lastSql;
-    bool m_loaded = false;
 
     // controls
     QSplitter *m_split = nullptr;
