@@ -658,6 +658,24 @@ TEST(BillEditor, OpenersOfTheRunningProgram)
     EXPECT_TRUE(d->Order()->Code.startsWith(QStringLiteral("CG")));
     edCloseEditors();
 
+    // A stored bill named by its number opens to be looked at (the report window's double click).
+    auto made = env.open(31);
+    const QString stored = edSavedReceipt(env, *made);
+    lwcore::WindowRequest see;
+    see.target = QStringLiteral("dlgOrder");
+    see.shared = false;
+    see.stopOnFailure = true;
+    see.calls << lwcore::SetupCall{QStringLiteral("Init"), {stored, 31, 0, 0, QString()}}
+              << lwcore::SetupCall{QStringLiteral("SetMsgID"), {0}} << lwcore::SetupCall{QStringLiteral("SetSeeMode"), {1}};
+    EXPECT_EQ(lwcore::Registry::instance().windowOpener(QStringLiteral("dlgOrder"))(see), QString());
+    dlgOrder *viewed = edOpenEditor();
+    ASSERT_TRUE(viewed);
+    EXPECT_EQ(viewed->Order()->Code, stored);
+    EXPECT_EQ(lwtest::lineCount(*viewed), 1);
+    EXPECT_TRUE(viewed->IsLocked());
+    EXPECT_EQ(viewed->windowTitle(), QStringLiteral("采购收货单[查看模式]"));
+    edCloseEditors();
+
     // A purchase order generates its receipt, which opens in the editor after the message.
     auto po = env.open(1);
     ASSERT_TRUE(po);

@@ -287,6 +287,8 @@ TEST_F(RptTools, DoubleClickOpensTheBillOfTheRow)
     ASSERT_TRUE(f.LoadRsToGrid());
     f.grid()->select(1, 1);
     QList<lwcore::WindowRequest> requests;
+    // The bill editor registers this opener in the program: the test listens in its place.
+    lwcore::Registry::instance().clear();
     ASSERT_TRUE(lwcore::Registry::instance().addWindowOpener(QStringLiteral("dlgOrder"), [&](const lwcore::WindowRequest &r) {
         requests << r;
         return QString();

@@ -53,6 +53,7 @@ void registerBillEditor()
     lwcore::Registry &r = lwcore::Registry::instance();
     // The dispatcher's new bills: Init(bill, type, modal, object, message), then SetMsgID.
     r.addWindowOpener(QStringLiteral("dlgOrder"), [](const lwcore::WindowRequest &request) {
+        std::shared_ptr<clsOrder> bill;
         int typeId = 0;
         int modal = request.modal ? 1 : 0;
         int objId = 0;
@@ -62,6 +63,14 @@ void registerBillEditor()
         for (const lwcore::SetupCall &call : request.calls) {
             if (call.member == QLatin1String("Init")) {
                 typeId = call.args.value(1).toInt();
+                // A stored bill named by its number (the report window, the lists): the editor loads it.
+                const QVariant first = call.args.value(0);
+                if (first.typeId() == QMetaType::QString && !first.toString().isEmpty()) {
+                    bill = std::make_shared<clsOrder>();
+                    bill->Code = first.toString();
+                    bill->SetOrderType(typeId);
+                    bill->OperType = 3;
+                }
                 modal = call.args.value(2).toInt() || request.modal;
                 objId = call.args.value(3).toInt();
                 msg = call.args.value(4).toString();
@@ -74,7 +83,7 @@ void registerBillEditor()
             }
         }
         auto *d = new dlgOrder(billEditorOwner());
-        if (!d->Init(nullptr, typeId, modal, objId, msg)) {
+        if (!d->Init(bill, typeId, modal, objId, msg)) {
             delete d;
             return QStringLiteral("bill type %1 has no definition").arg(typeId);
         }
