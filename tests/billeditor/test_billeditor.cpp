@@ -179,6 +179,7 @@ TEST(BillEditor, HeaderAndLineChecksRefuseAndKeepTheInput)
         {"zero receipt", 81, false, {}, "收款金额不能为零！", lw::vbExclamation},
         {"no quantity", 31, false, edLine("G1", "0", "5"), "第1行商品【G1】数量为零或不是数字，无法保存！", lw::vbExclamation},
         {"letters as quantity", 31, false, edLine("G1", "abc", "5"), "第1行商品【G1】数量为零或不是数字，无法保存！", lw::vbExclamation},
+        {"letters as payment", 71, false, {{QStringLiteral("BCSFMoney"), QStringLiteral("5")}}, "【付款金额】必须输入数字！", lw::vbExclamation},
         {"line without code", 31, false, {{QStringLiteral("CLName"), QStringLiteral("无编码")}, {QStringLiteral("Amount"), QStringLiteral("1")}},
          "第1行商品编号为空，无法保存！", lw::vbExclamation},
     };
@@ -193,6 +194,7 @@ TEST(BillEditor, HeaderAndLineChecksRefuseAndKeepTheInput)
         lwtest::setHeader(*d, QStringLiteral("InAccount"), QStringLiteral("现金"));
         if (c.emptyCode)
             d->txtCode()->clear();
+        lwtest::setHeader(*d, QStringLiteral("RealSFMoney"), c.type == 71 && !c.line.isEmpty() ? QStringLiteral("12元x") : QString());
         if (!c.line.isEmpty())
             lwtest::addLine(*d, c.line);
         const int lines = lwtest::lineCount(*d);

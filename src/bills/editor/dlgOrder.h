@@ -62,6 +62,8 @@ public:
     void LockOrder(bool lock);
     // Moves the header into the bill object and runs the header checks; true when it may be saved.
     bool SaveUIToOrder(clsOrder &order);
+    // Letters in a money or number field of the header: the field's message, the focus on it, false.
+    bool CheckNumberFields();
 
     // Enter in a header field: a partner completed from the partner lists; true when the field was filled.
     bool HeaderEnter(const QString &field);

@@ -35,7 +35,39 @@ QDate orderHeaderDate(const QString &text)
     return QDate::currentDate();
 }
 
+// Header fields that hold amounts or numbers: what is typed there must read as a number.
+constexpr const char *kOrderNumberFields[] = {"TotalPrice", "TotalSumHK", "RealSFMoney", "YUSFK", "YHMoney", "Agio",
+                                              "Cess",       "SSMoney",    "DJQMoney",    "QDMoney", "SKMoney", "BKZFMoney",
+                                              "YSFMoney",   "YTMoney",    "TotalJF",     "JHQX"};
+
 } // namespace
+
+bool dlgOrder::CheckNumberFields()
+{
+    if (!mCtrlItems)
+        return true;
+    for (const char *name : kOrderNumberFields) {
+        lwfields::ControlItem *c = mCtrlItems->GetItem(QLatin1String(name));
+        if (!c)
+            continue;
+        const QString text = c->Text().trimmed();
+        if (text.isEmpty() || lwconv::strictDecimal(text))
+            continue;
+        lwfields::ControlItem *label = mCtrlItems->GetLableItem(QLatin1String(name));
+        QString caption = label ? label->Text() : QString();
+        if (caption.isEmpty() && label)
+            if (auto *l = qobject_cast<QLabel *>(label->mCtrl()))
+                caption = l->text();
+        if (caption.isEmpty())
+            caption = QLatin1String(name);
+        caption.remove(QLatin1Char('*'));
+        lw::MsgBox(QStringLiteral("【") + caption + QStringLiteral("】必须输入数字！"), lw::vbExclamation);
+        if (QWidget *w = c->mCtrl())
+            w->setFocus();
+        return false;
+    }
+    return true;
+}
 
 void dlgOrder::InitDynamicControl()
 {
@@ -211,6 +243,8 @@ bool dlgOrder::SaveUIToOrder(clsOrder &o)
     o.OrderCaption = m_type.Caption;
     if (o.AuthStatus.isEmpty())
         o.AuthStatus = QStringLiteral("未提交/未通过");
+    if (!CheckNumberFields())
+        return false;
     bool ok = true;
     if (mCtrlItems && mCtrlItems->Count() > 0) {
         ok = mdlJxc::SaveControlsOrder(mCtrlItems.get(), &o);
