@@ -645,6 +645,50 @@ TEST(BillEditor, PrintNamesAMissingTemplate)
     EXPECT_EQ(env.value(QStringLiteral("Select FlagE From JXC_IOCK Where Code = ?"), {d->Order()->Code}), QStringLiteral("0"));
 }
 
+TEST(BillEditor, AReferencedBillIsNeitherChangedDeletedNorVoided)
+{
+    EditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
+    auto po = env.open(1);
+    ASSERT_TRUE(po);
+    lwtest::setHeader(*po, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+    lwtest::addLine(*po, edLine(QStringLiteral("G1"), QStringLiteral("5"), QStringLiteral("10")));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        ASSERT_TRUE(po->ProcSaveOrder(false));
+    }
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        po->RunCommand(QStringLiteral("buildcgrkd"));
+    }
+    edCloseEditors();
+    const QString code = po->Order()->Code;
+    struct Case {
+        const char *name;
+        std::function<bool()> run;
+        const char *prefix;
+    } cases[] = {
+        {"modify", [&] { lwtest::setHeader(*po, QStringLiteral("Remark"), QStringLiteral("改")); return po->ProcSaveOrder(false); },
+         "该单据已被引用，无法修改或删除！"},
+        {"delete", [&] { return po->ProcOrder(4, true); }, "该单据已被引用，无法修改或删除！"},
+        {"void", [&] { return po->ProcOrder(9, true); }, "该单据已被引用，无法作废！"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(c.run());
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.startsWith(QString::fromUtf8(c.prefix))) << msg.last().text.toStdString();
+        EXPECT_EQ(env.value(QStringLiteral("Select FlagE From JXC_Order Where Code = ?"), {code}), QStringLiteral("0"));
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_OrderCJB Where BillCode = ?"), {code}), QStringLiteral("1"));
+    }
+    po->SetChanged(false);
+}
+
 TEST(BillEditor, OpenersOfTheRunningProgram)
 {
     EditorEnv env;
