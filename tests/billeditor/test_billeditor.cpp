@@ -29,6 +29,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -551,6 +552,35 @@ TEST(BillEditor, NavigationStatementsAndMoves)
     EXPECT_FALSE(d->FindOrder(2));
 }
 
+TEST(BillEditor, AFailedSaveBeforeMovingKeepsTheBill)
+{
+    EditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    edSavedReceipt(env, *d);
+    d->ProcOrder(2, true);
+    const QString typed = d->txtCode()->text();
+    lwtest::setHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));  // changed, but no line: cannot be saved
+    lwtest::setHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
+    struct Case {
+        const char *name;
+        std::function<bool()> run;
+    } cases[] = {{"previous", [&] { return d->FindOrder(1); }}, {"new bill", [&] { return d->ProcOrder(2, true); }}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbYes).answer(lw::vbOK);
+        EXPECT_FALSE(c.run());
+        ASSERT_EQ(msg.count(), 2);
+        EXPECT_EQ(msg.last().text, QStringLiteral("单据没有数据，将无法保存！"));
+        EXPECT_EQ(d->txtCode()->text(), typed);
+        EXPECT_EQ(lwtest::header(*d, QStringLiteral("Vender")), QStringLiteral("供应商甲"));
+        EXPECT_TRUE(d->IsChanged());
+    }
+    d->SetChanged(false);
+}
+
 TEST(BillEditor, NavigationFilterValuesAreBound)
 {
     EditorEnv env;
@@ -658,6 +688,13 @@ TEST(BillEditor, AReferencedBillIsNeitherChangedDeletedNorVoided)
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbOK);
         ASSERT_TRUE(po->ProcSaveOrder(false));
+    }
+    if (const QString dir = qEnvironmentVariable("LW_SHOT_DIR"); !dir.isEmpty()) {
+        edShot(*po, "purchase-order");
+        QMenu *menu = po->Action(QStringLiteral("Oper"))->menu();
+        menu->ensurePolished();
+        menu->adjustSize();
+        menu->grab().save(dir + QStringLiteral("/billeditor-oper-menu.png"));
     }
     {
         lw::ScriptedMsgBox msg;
