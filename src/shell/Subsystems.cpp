@@ -13,6 +13,7 @@
 #include "grid/RegisterGrid.h"
 #include "grid/mdlGridCache.h"
 #include "lists/RegisterLists.h"
+#include "records/editor/RegisterRecordEditor.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
 #include "shell/mdlNavPane.h"
@@ -46,6 +47,7 @@ void registerSubsystems()
     mdlSystem::registerFields();
     mdlSystem::registerGrid();
     mdlSystem::registerUsers();
+    mdlSystem::registerRecordEditor();
     registerShell();
 }
 

@@ -1,0 +1,166 @@
+#pragma once
+// The record editor: the entry form for one record of any record type defined in the configuration
+// (DBTblList, DBTblField). The caller makes one, calls Init and the setters, and either shows it modally
+// (Open runs at the first show) or, in tests, calls Open, sets fields and calls ProcSave without exec().
+// mRet is 1 once a save succeeded, 2 otherwise.
+//
+// Opening builds the fields from the type's definitions, loads the record (new-record defaults for an
+// add, decoded password for a modify, a copy's resets for add-copy) and sets the tool bar by mode.
+// Saving runs the checks first and stops at the first that fails (audited, right, view only, required
+// field, edit right, passwords, group, duplicates, receipts, existing code); then the record, the roll-ups
+// and the follow-ups are written as one unit of work: any failure rolls the whole unit back, says so,
+// keeps the input in the form and leaves mRet as it was.
+//
+// Threading: UI thread only. Errors: messages go through the dialog hub (lw::MsgBox), failures to the
+// error log under the editor's name; nothing throws out of a public member.
+#include "fields/ControlItems.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QToolBar;
+class QAction;
+class Quarrydb11;
+class Recordset;
+namespace lw::ui {
+class FlexGrid;
+}
+
+class dlgInputEx : public QDialog {
+    Q_OBJECT
+public:
+    explicit dlgInputEx(QWidget *parent = nullptr);
+    ~dlgInputEx() override;
+
+    // ---- result and the record type (public variables) ----
+    int mRet = 2;
+    int mlngGridTypeG = 0;
+    int mlngGridType = 0;
+    int mlngGridTypeC = 0;
+    QString mstrTableSub;
+    QString mstrTableSubView;
+    QString mstrTableRel;
+    std::shared_ptr<Recordset> mAdoRs;
+    int mlngSoftID = 0;
+    QString mstrFileName;
+
+    void Init(int lngOperType, int lngGridType, int lParentID, lw::ui::FlexGrid *grid,
+              const std::shared_ptr<Recordset> &rs, const QString &strObjDetail,
+              const std::shared_ptr<Recordset> &rsParent, const QString &tableGroup, int lMsgID);
+    void SetAddToState() { mlngAddToState = 1; }
+    void SetNeedAuth(int v) { mlngNeedAuth = v; }
+    void SetShowSelObj(int v) { mlngShowSelObj = v; }
+    void SetSub(const QString &tableSub, int gridTypeC, const QString &tableRel, const QString &dateCode, bool showNav);
+    void SetPID(int v) { mlngPID = v; }
+    void SetRelID(int v) { mlngRelID = v; }
+    void SetObjID(int v) { mlngObjID = v; }
+    int GetMsgID() const { return mlngMsgID; }
+    QString GetRelPath() const;
+    void SetDbAdo(const std::shared_ptr<Quarrydb11> &db) { mDbAdo = db; }
+    void SetCaptionFlag(const QString &flag) { mstrCaptionFlag = flag; }
+    bool IsHasStartFlow();
+    // Runs the opening sequence once (the first show calls it); false when the editor closed itself.
+    bool Open();
+    bool IsValidCrm(lwfields::ControlItems *items, const QString &strTableName, int lForce);
+
+    // The save sequence; true when saved or nothing had to be saved.
+    bool ProcSave(bool bHide);
+    void CancelEdit();
+
+    // ---- state of the open record (read by the save, the rules and tests) ----
+    int mlngOperType = 0;
+    int mlngObjID = 0;
+    int mlngMsgID = 0;
+    int mlngPID = 0;
+    int mlngRelID = 0;
+    int mlngNeedAuth = 0;
+    int mlngShowSelObj = 0;
+    int mlngShowSelObjEx = 0;
+    int mlngAddToState = 0;
+    bool mbShowNav = true;
+    bool mbEnableEvent = false;
+    bool mbModified = false;
+    bool mbSaved = false;
+    bool mbCancelled = false;
+    int mlngAuthMode = 0;
+    int mlngFlowID = 0;
+    QString mstrTableGroup;
+    QString mstrObjDetail;
+    std::shared_ptr<Recordset> mRsParent;
+    QPointer<lw::ui::FlexGrid> mGrdParent;
+    std::shared_ptr<Quarrydb11> mDbAdo;
+    QString mstrCaptionFlag;
+    QString mstrCaption, mstrTableName, mstrParentPath, mstrRptFileName, mstrRelField = QStringLiteral("PID");
+    bool mbAutoCode = false;
+    QString mstrPreCode, mstrFormat, mstrDateField, mstrDateCode, mstrTableView, mstrTGField;
+    int mlngPropType = 0;
+    int mlngShowExec = 0;
+    QString mstrCheckCode = QStringLiteral("1");
+    QString mstrFieldList, mstrFieldCrypt, mstrFieldStrict;
+    int mlngID = 0;
+    int mlngCheckFlag = 0;
+    int mlngFlagE = 0;
+    QString mstrOwnerName;
+    bool mbHasDefinitions = false;
+    std::unique_ptr<lwfields::ControlItems> mCtrlItems;
+
+    // ---- controls ----
+    QToolBar *tbrTop = nullptr;
+    QAction *actOK = nullptr;
+    QAction *actCancel = nullptr;
+    QAction *actAudit = nullptr;
+    QAction *actExec = nullptr;
+    QAction *actPrint = nullptr;
+    QLabel *lblFlag = nullptr;
+    QLabel *lblExec = nullptr;
+    QLineEdit *txtDetail = nullptr;
+    QPushButton *cmdSelObj = nullptr;
+    QCheckBox *chkAddType = nullptr;
+    QCheckBox *chkCheckCode = nullptr;
+    QComboBox *cmbFile = nullptr;
+    QScrollArea *scrFields = nullptr;
+    QWidget *frameParent = nullptr;
+
+    // A database failure injected into the unit of work after the record is written (tests of the
+    // rollback); empty in the program.
+    std::function<bool()> mTestFailAfterWrite;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void buildForm();
+    void InitDynamicControl();
+    void InitFormMode();
+    bool SerialControls(bool bLoad);
+    void LoadSpecialControl();
+    void LoadPwdControl();
+    bool PreLoadSerialControl();
+    void SaveSpecialField(Recordset &rs);
+    bool CheckEditRight();
+    QString BuildAutoCode();
+    void SaveData();
+    void CalcEquipValue(lwfields::ControlItem *item);
+    void onFieldEvent(lwfields::FieldEvent &event);
+    std::shared_ptr<Quarrydb11> db() const;
+    lwfields::ControlItem *field(const QString &name) const;
+    void setFieldText(const QString &name, const QString &text);
+
+    bool m_opened = false;
+    bool m_openResult = false;
+    bool m_savedOnce = false;   // a save succeeded in this window (continuous add keeps mRet 1)
+    bool m_pwdLoadedPlain = false;
+    QString m_loadedPwdStored; // the stored password form as loaded, to leave it unchanged when untouched
+};
