@@ -80,7 +80,7 @@ void registerRecordEditor()
         return QStringLiteral("ObjectAddEdit: 没有调用");
     });
     r.addCommand(1205, [](const lwcore::CommandRequest &req) {
-        if (req.caption == QLatin1String("设备出库"))
+        if (req.caption == QStringLiteral("设备出库"))
             return addRecordCommand(6027, "Equip_IOM", 217338, 0);
         return addRecordCommand(6073, "Equip_IOM", 221338, 0);
     });

@@ -348,7 +348,13 @@ void dlgInputEx::InitDynamicControl()
             return def->HasField(n) ? lwconv::fieldText(def->Value(n)) : QString();
         };
         auto has = [&def](const char *name) { return def->HasField(QString::fromLatin1(name)); };
-        auto number = [&text](const char *name) { return int(lwconv::leadingLongOrZero(text(name))); };
+        // Yes/No columns (AutoCode, NeedAuth, ShowExec ...) read as 1 when set.
+        auto number = [&def, &text](const char *name) {
+            const QString n = QString::fromLatin1(name);
+            if (def->HasField(n) && def->Value(n).typeId() == QMetaType::Bool)
+                return def->Value(n).toBool() ? 1 : 0;
+            return int(lwconv::leadingLongOrZero(text(name)));
+        };
         mstrTableName = text("tblName");
         if (!text("TableGroup").isEmpty())
             mstrTableGroup = text("TableGroup");

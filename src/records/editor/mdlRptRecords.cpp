@@ -158,7 +158,7 @@ bool IsCanEditObject(int msgId, int id, const QString &tableName)
         return true;
     if (rs->HasField(QStringLiteral("AuthStatus")) && rs->HasField(QStringLiteral("AuthResult"))) {
         const QString result = rs->Text(QStringLiteral("AuthResult"));
-        if (!result.isEmpty() && result != QLatin1String("未通过")) {
+        if (!result.isEmpty() && result != QStringLiteral("未通过")) {
             lw::MsgBox(name + QStringLiteral("已提交审核，不能修改或删除！\r如果想要删除该记录，除非取得相应的审核权限\r或请下阶段审核不通过退回，修改后重新提交！"),
                        lw::vbExclamation, mdlSoftParm::AppTitle());
             return false;
