@@ -11,6 +11,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/RegisterRecordEditor.h"
 #include "shell/Subsystems.h"
+#include "shell/mdlNav.h"
 
 #include <QObject>
 
@@ -182,6 +183,12 @@ TEST_F(RecordCommands, MainWindowCommandsAndThePanelOpenerReachTheEditor)
     EXPECT_EQ(opener(w), QString());
     ASSERT_EQ(rec.calls, 1);
     EXPECT_EQ(rec.last.gridType, 6027);
+    // Page 18's "设备出库" through the central dispatcher.
+    rec = Recorded();
+    mdlNav::WinCmdMsg(1804);
+    ASSERT_EQ(rec.calls, 1);
+    EXPECT_EQ(rec.last.gridType, 6027);
+    EXPECT_EQ(rec.last.operType, 2);
     // A grid handed as an object names the record to change.
     rec = Recorded();
     w.calls = {lwcore::SetupCall{QStringLiteral("ObjectAddEdit"),

@@ -639,6 +639,7 @@ TEST_F(Dispatch, WindowsOfLaterSubsystemsSayTheyAreNotThereYet)
     for (const mdlNav::NavEntry &e : mdlNav::DispatchTable()) {
         const bool window = e.family != mdlNav::NavFamily::Reserved && e.family != mdlNav::NavFamily::Panel
                             && e.family != mdlNav::NavFamily::Program && e.family != mdlNav::NavFamily::SharedFolder
+                            && e.family != mdlNav::NavFamily::AddRecord // the record editor is in this version
                             && e.id != 1906 && e.id != 1292;
         if (!window)
             continue;

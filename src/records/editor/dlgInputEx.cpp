@@ -333,12 +333,17 @@ bool dlgInputEx::Open()
 void dlgInputEx::InitDynamicControl()
 {
     const std::shared_ptr<Quarrydb11> cfg = gDbSys ? gDbSys : gDbAdo;
-    if (!cfg)
+    if (!cfg) {
+        lw::MsgBox(QStringLiteral("系统无相关设置配置，请检查系统文件或者重新配置！【配置数据库未打开】"), lw::vbExclamation);
         return;
+    }
     const QString typeSql = QStringLiteral("Select * From DBTblList Where ID= ?");
     auto def = cfg->OpenRsParams(typeSql, {mlngGridType});
     if (!def) {
         mdlFile::SaveErrorLog(this, QStringLiteral("InitDynamicControl"), typeSql, cfg->GetLastError());
+        if (mlngObjID != -3)
+            lw::MsgBox(QStringLiteral("系统无相关设置配置，请检查系统文件或者重新配置！【记录类型 %1 的定义(DBTblList)】").arg(mlngGridType),
+                       lw::vbExclamation);
         return;
     }
     mstrRelField = QStringLiteral("PID");

@@ -59,7 +59,8 @@ int runRealEditor(mdlRpt::EditorOpening &o)
     if (o.showSelObj >= 0)
         dlg->SetShowSelObj(o.showSelObj);
     dlg->setModal(true);
-    if (dlg->Open())
+    const bool opened = dlg->Open();
+    if (opened)
         dlg->exec();
     int ret = 2;
     if (dlg) {
