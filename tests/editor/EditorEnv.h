@@ -5,6 +5,7 @@
 // and "keeper" (rights 1 to 4, no approval right).
 #include "../users/AccountEnv.h"
 #include "TempDataDir.h"
+#include "TestCardType.h"
 
 #include "core/mdlAccountDb.h"
 #include "core/mdlSoftIdentity.h"
@@ -33,27 +34,9 @@ public:
         savedVer = gSysVer;
         gSysVer = 5;
         savedCheck = gSoftParmCheckList;
-        const bool t = acct.exec(QStringLiteral(
-            "Create Table T_Card (ID INTEGER PRIMARY KEY, Code VARCHAR(50), Name VARCHAR(50), SName VARCHAR(50), "
-            "Pwd VARCHAR(100), BillMan VARCHAR(50), AuthStatus VARCHAR(50), CheckFlag INTEGER DEFAULT 0, "
-            "BillDate DATETIME, EndDate DATETIME, Amount DOUBLE DEFAULT 0)"));
-        const bool l = cfgExec(QStringLiteral(
-            "Insert Into DBTblList (ID, Caption, tblName, TableGroup, AutoCode, PreCode, Format, DateField, MsgID, NeedAuth, "
-            "Rows, Cols, RowHeight, ColWidth, lblWidth, SpaceColWidth, SpaceRowHeight) "
-            "Values (9901, '卡片', 'T_Card', 'RS_EmpGroup', -1, 'K', '000', '', 9901, 0, 5, 2, 360, 2600, 1100, 200, 80)"));
-        const char *fields[][6] = {
-            {"1", "1", "Code", "编号", "0", "1"}, {"1", "2", "Name", "名称", "0", "1"}, {"2", "1", "Pwd", "密码", "0", "0"},
-            {"2", "2", "PwdEx", "确认密码", "0", "0"}, {"3", "1", "Amount", "数量", "1", "0"},
-        };
-        bool f = true;
-        int id = 990100;
-        for (const auto &r : fields)
-            f = f && cfgExec(QStringLiteral("Insert Into DBTblField (ID, ObjID, GridType, Row, Col, RowCount, ColCount, Title, Field, Code, "
-                                            "Style, DataType, [NotNull]) Values (?, 9901, 9901, ?, ?, 1, 1, ?, ?, ?, 0, ?, ?)"),
-                             {++id, QString::fromLatin1(r[0]).toInt(), QString::fromLatin1(r[1]).toInt(), QString::fromUtf8(r[3]),
-                              QStringLiteral("@") + QString::fromUtf8(r[3]), QString::fromLatin1(r[2]),
-                              QString::fromLatin1(r[4]).toInt(), QString::fromLatin1(r[5]).toInt()});
-        f = f && acct.exec(QStringLiteral("Insert Into Sys_Roles (ID, ParentID, Code, Name, OrderNo, PermString) "
+        const bool t = acct.exec(TestCardTableSql());
+        const bool l = lwtest::DefineTestCardType(*cfg);
+        const bool f = acct.exec(QStringLiteral("Insert Into Sys_Roles (ID, ParentID, Code, Name, OrderNo, PermString) "
                                           "Values (9901, 2, 9901, '卡片', 99, 'AAAAAAAAAA')"));
         acct.addUser(50, QStringLiteral("clerk"), QString());
         acct.addUser(51, QStringLiteral("viewer"), QString());
@@ -63,7 +46,7 @@ public:
         acct.setPerm(52, mdlSystem::kHolderUser, 9901, QStringLiteral("AAAANNNNNN"));
         m_ok = t && l && f && acct.loginAs(50, QStringLiteral("clerk"));
         if (!m_ok)
-            ADD_FAILURE() << "table " << t << " type " << l << " fields " << f << " " << cfg->GetLastError().toStdString();
+            ADD_FAILURE() << "table " << t << " type " << l << " roles " << f << " " << cfg->GetLastError().toStdString();
     }
     ~EditorEnv()
     {
