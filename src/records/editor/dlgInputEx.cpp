@@ -14,6 +14,7 @@
 #include "fields/mdlControlBuilders.h"
 #include "fields/mdlControlRules.h"
 #include "fields/mdlRptFieldKind.h"
+#include "grid/mdlGridEditList.h"
 #include "grid/mdlGridLoad.h"
 #include "lists/mdlIndex.h"
 #include "lists/mdlIndexTreeHelpers.h"
@@ -160,6 +161,8 @@ void dlgInputEx::buildForm()
     frameParent->setObjectName(QStringLiteral("frameParent"));
     scrFields->setWidget(frameParent);
     root->addWidget(scrFields, 1);
+    initLinesPage();
+    root->addWidget(pageBox, 1);
 
     auto *bottom = new QHBoxLayout;
     chkAddType = new QCheckBox(QStringLiteral("连续增加"), this);
@@ -375,9 +378,12 @@ void dlgInputEx::InitDynamicControl()
         if (gSysVer >= 1) {
             if (has("TableView"))
                 mstrTableView = text("TableView");
-            if (has("TableSub"))
+            if (has("TableSub") && !text("TableSub").isEmpty()) {
+                if (text("TableSub") != mstrTableSub)
+                    mstrTableSubView = QStringLiteral("v_") + text("TableSub");
                 mstrTableSub = text("TableSub");
-            if (has("TableSubView"))
+            }
+            if (has("TableSubView") && !text("TableSubView").isEmpty())
                 mstrTableSubView = text("TableSubView");
             if (has("DateCode"))
                 mstrDateCode = text("DateCode");
@@ -446,6 +452,17 @@ void dlgInputEx::InitDynamicControl()
 
 void dlgInputEx::InitFormMode()
 {
+    if (mlngGridTypeC > 0) {
+        pageBox->setVisible(true);
+        mdlGridEx::InitGrid(grdPage, mlngGridTypeC, true, 0);
+        mdlGridEx::InitGridComboList(grdPage, mlngGridTypeC, false);
+        grdPage->setEditable(1);
+        if (mlngOperType == 3 || mlngOperType == 5)
+            LoadProp();
+        resize(width(), std::max(height(), 720));
+    }
+    lblTXM->setVisible(mlngPropType > 0 && mlngGridType != 6022);
+    txtBarCode->setVisible(mlngPropType > 0 && mlngGridType != 6022);
     chkAddType->setChecked(editorLong(mdlReg::GetRegSetting(QStringLiteral("AddType") + QString::number(mlngGridType), 0)) != 0);
     chkAddType->setVisible(mlngOperType != 3);
     const int check = editorLong(mdlReg::GetRegSetting(kEditorName + QStringLiteral("CheckCode") + QString::number(mlngGridType), 1));
@@ -844,10 +861,15 @@ bool dlgInputEx::ProcSave(bool bHide)
         };
         if (!SerialControls(false))
             return fail(QString());
+        QString lineWhy;
+        if (mlngGridTypeC > 0 && !SaveProp(&lineWhy))
+            return fail(lineWhy);
         const mdlRpt::RollUpContext ctx{mstrTableName, mlngObjID,
                                         (mlngGridType == 4077 || mlngGridType == 4106) ? 0 : mlngID, mlngGridType};
         QString why;
         if (!mdlRpt::UpdateRelDataByTable(ctx, &why))
+            return fail(why);
+        if (!CalcProp(&why))
             return fail(why);
         if (mTestFailAfterWrite && !mTestFailAfterWrite())
             return fail(QStringLiteral("后续更新失败"));
@@ -905,6 +927,10 @@ bool dlgInputEx::CheckEditRight()
                 return false;
             }
         }
+    }
+    if (mlngGridTypeC > 0 && mlngPropType == 6 && grdPage && grdPage->rows() <= grdPage->fixedRows()) {
+        lw::MsgBox(QStringLiteral("还未引用资产，请先引用再保存！"), lw::vbExclamation);
+        return false;
     }
     return true;
 }

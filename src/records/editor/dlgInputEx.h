@@ -77,6 +77,25 @@ public:
     bool ProcSave(bool bHide);
     void CancelEdit();
 
+    // ---- lines of the record (sub-record page) ----
+    // Fills the lines grid with the stored lines of the record.
+    void LoadProp();
+    // Replaces the stored lines of the record by the grid's rows; false (with *why) on a cell that is no
+    // valid value of its column or a database failure. Runs inside the save's unit of work.
+    bool SaveProp(QString *why);
+    // Removes the selected lines (the current one when none is selected) from the grid; the save then
+    // stores the grid, so a removed stored line goes with the save and only lines of this record.
+    void DelProp();
+    bool CalcEquipAmount(int row);
+    void CalcGridTotal();
+    // Adds the asset at the record set's current row as a line (never twice) and proposes its quantity.
+    bool InsertSBByRs(Recordset &rs, double &amount);
+    void InsertSBBarCodeEx(const QString &barCode, double &amount);
+    // The bar-code box: one asset per line, "code" or "code,quantity"; false when a quantity is no number.
+    bool InsertSBByBarCode();
+    // The asset follow-ups of the record type, inside the save's unit of work; false (with *why) on failure.
+    bool CalcProp(QString *why);
+
     // ---- state of the open record (read by the save, the rules and tests) ----
     int mlngOperType = 0;
     int mlngObjID = 0;
@@ -130,6 +149,10 @@ public:
     QComboBox *cmbFile = nullptr;
     QScrollArea *scrFields = nullptr;
     QWidget *frameParent = nullptr;
+    lw::ui::FlexGrid *grdPage = nullptr;
+    QLabel *lblTXM = nullptr;
+    QLineEdit *txtBarCode = nullptr;
+    QWidget *pageBox = nullptr;
 
     // A database failure injected into the unit of work after the record is written (tests of the
     // rollback); empty in the program.
@@ -142,6 +165,8 @@ protected:
 
 private:
     void buildForm();
+    void initLinesPage();
+    bool execFollowUp(const QString &sql, const QVariantList &params, QString *why);
     void InitDynamicControl();
     void InitFormMode();
     bool SerialControls(bool bLoad);

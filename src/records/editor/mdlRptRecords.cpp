@@ -5,6 +5,7 @@
 #include "core/mdlAccountParm.h"
 #include "core/mdlFile.h"
 #include "core/mdlSession.h"
+#include "core/mdlSoftIdentity.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
@@ -23,6 +24,12 @@ QHash<QString, mdlRpt::RollUpBranch> &rollUps()
 {
     static QHash<QString, mdlRpt::RollUpBranch> branches;
     return branches;
+}
+
+mdlRpt::AssetQuantityRecalc &assetRecalc()
+{
+    static mdlRpt::AssetQuantityRecalc recalc;
+    return recalc;
 }
 
 mdlRpt::EditorRunner &editorRunner()
@@ -126,6 +133,22 @@ bool UpdateRelDataByTable(const RollUpContext &ctx, QString *why)
 void ResetRollUpsForTests()
 {
     rollUps().clear();
+    assetRecalc() = nullptr;
+}
+
+void SetAssetQuantityRecalc(AssetQuantityRecalc recalc)
+{
+    assetRecalc() = std::move(recalc);
+}
+
+bool RecalcAssetQuantities(int assetId, int gridType, QString *why)
+{
+    if (!assetRecalc()) {
+        mdlFile::SaveErrorLog(kRecordsModule, QStringLiteral("CalcEquipSBAmount"), QString::number(assetId),
+                              QStringLiteral("资产数量重算未接入"));
+        return true;
+    }
+    return assetRecalc()(assetId, gridType, why);
 }
 
 void SetEditorRunnerForTests(EditorRunner runner)

@@ -36,6 +36,13 @@ void SetRollUpBranch(const QString &table, RollUpBranch branch);
 bool UpdateRelDataByTable(const RollUpContext &ctx, QString *why = nullptr);
 void ResetRollUpsForTests();
 
+// Recomputes the stored quantities of one asset from its movements (the asset area provides it); the
+// editor's follow-ups call it after a movement record's lines are stored. Without one the quantities are
+// left for the asset list's own recompute and a line goes to the error log.
+using AssetQuantityRecalc = std::function<bool(int assetId, int gridType, QString *why)>;
+void SetAssetQuantityRecalc(AssetQuantityRecalc recalc);
+bool RecalcAssetQuantities(int assetId, int gridType, QString *why);
+
 // True when the user may change the record while it is in approval: the record must exist and be
 // neither audited nor past its first approval step, unless the user holds operation 5 of the command.
 bool IsCanEditObject(int msgId, int id, const QString &tableName);
