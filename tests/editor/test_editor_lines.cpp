@@ -1,0 +1,278 @@
+// The lines of a record in the editor: line arithmetic per movement kind, the bar-code box, the lines
+// stored with the record (strict cell values, refused as a whole), and the asset follow-ups of each
+// record type on a small asset fixture.
+#include "EditorEnv.h"
+
+#include "fields/ControlItem.h"
+#include "fields/FieldEditor.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/editor/EditorLines.h"
+#include "records/editor/dlgInputEx.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+TEST(LineArithmetic, QuantitiesAndValuesPerMovementKind)
+{
+    struct Case {
+        const char *name;
+        int gridType;
+        double e, a, p;
+        lweditor::LineQuantities expect;
+    } cases[] = {
+        {"stock-take short", 5036, 8, 10, 5, {-2, 0, 2, 50, 40, 0, 10}},
+        {"stock-take over", 5036, 12, 10, 5, {2, 2, 0, 50, 60, 10, 0}},
+        {"issue", 6027, 3, 4, 100, {-1, 0, 3, 400, 300, 0, 300}},
+        {"return", 6073, 2, 2, 7.5, {0, 2, 0, 15, 15, 15, 0}},
+        {"direct take into use", 6038, 3, 3, 2, {0, 3, 3, 6, 6, 6, 6}},
+        {"no movement kind", 6026, 3, 1, 2, {2, 0, 0, 2, 6, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const lweditor::LineQuantities q = lweditor::ComputeLine(lweditor::MovementKind(c.gridType), c.e, c.a, c.p);
+        EXPECT_DOUBLE_EQ(q.diff, c.expect.diff);
+        EXPECT_DOUBLE_EQ(q.in, c.expect.in);
+        EXPECT_DOUBLE_EQ(q.out, c.expect.out);
+        EXPECT_DOUBLE_EQ(q.sumP, c.expect.sumP);
+        EXPECT_DOUBLE_EQ(q.sumPrice, c.expect.sumPrice);
+        EXPECT_DOUBLE_EQ(q.sumP1, c.expect.sumP1);
+        EXPECT_DOUBLE_EQ(q.sumP2, c.expect.sumP2);
+    }
+}
+
+TEST(BarCodeBox, LinesCodesAndQuantities)
+{
+    struct Case {
+        const char *text;
+        bool ok;
+        int badLine;
+        const char *entries; // "code:amount;..."
+    } cases[] = {
+        {"", true, 0, ":1"},
+        {"6900000001", true, 0, "6900000001:1"},
+        {"6900000001,3", true, 0, "6900000001:3"},
+        {"A\r\nB,2.5\r\n", true, 0, "A:1;B:2.5"},
+        {"A,abc", false, 1, ""},
+        {"A\r\nB,1x\r\nC", false, 2, "A:1"},
+        {"A,", false, 1, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<lweditor::BarCodeEntry> out;
+        int bad = 0;
+        EXPECT_EQ(lweditor::ParseBarCodeEntries(QString::fromLatin1(c.text), out, &bad), c.ok);
+        EXPECT_EQ(bad, c.badLine);
+        QStringList got;
+        for (const auto &e : out)
+            got << e.code + QLatin1Char(':') + lweditor::NumberText(e.amount);
+        EXPECT_EQ(got.join(QLatin1Char(';')), QString::fromLatin1(c.entries));
+    }
+}
+
+class EditorLines : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(env.ok());
+        ASSERT_TRUE(env.acct.exec(QStringLiteral(
+            "Insert Into EquipMent (ID, Code, Name, BarCode, UseState, BGMan, UseDepartMent, Amount, AmountKC, Price, GroupID) Values "
+            "(1, 'ZC01', '车床', 'B1', '完好', '张三', '一部', 1, 1, 100, 5), "
+            "(2, 'ZC02', '铣床', 'B2', '待报废', '李四', '一部', 3, 3, 200, 5), "
+            "(3, 'ZC03', '钻床', 'B3', '完好', '赵六', '一部', 1, 1, 300, 5)")));
+        mdlRpt::SetAssetQuantityRecalc([this](int asset, int gridType, QString *) {
+            recalculated << QStringLiteral("%1/%2").arg(asset).arg(gridType);
+            return true;
+        });
+    }
+    QString asset(int id, const char *cols)
+    {
+        return env.acct.firstRow(QStringLiteral("Select %1 From EquipMent Where ID=?").arg(QString::fromLatin1(cols)), {id});
+    }
+    // An editor of a shipped record type, opened to add, its lines grid given the columns `keys`.
+    std::unique_ptr<dlgInputEx> editor(int gridType, const QString &table, const QStringList &keys = {})
+    {
+        auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From %1 Where ID= -1 Order By ID").arg(table));
+        auto d = std::make_unique<dlgInputEx>();
+        d->Init(2, gridType, 0, nullptr, rs, QString(), nullptr, QString(), 0);
+        d->Open();
+        if (!keys.isEmpty()) {
+            d->grdPage->setCols(int(keys.size()) + 1);
+            d->grdPage->setFixedCols(1);
+            d->grdPage->setRows(1);
+            d->grdPage->setFixedRows(1);
+            for (int c = 0; c < keys.size(); ++c)
+                d->grdPage->setColKey(c + 1, keys[c]);
+        }
+        return d;
+    }
+    void addLine(dlgInputEx &d, const QStringList &cells)
+    {
+        const int r = d.grdPage->rows();
+        d.grdPage->setRows(r + 1);
+        for (int c = 0; c < cells.size(); ++c)
+            d.grdPage->setTextMatrix(r, c + 1, cells[c]);
+    }
+    void setText(dlgInputEx &d, const char *name, const QString &text)
+    {
+        lwfields::ControlItem *i = d.mCtrlItems->GetItem(QString::fromLatin1(name));
+        ASSERT_NE(i, nullptr) << name;
+        i->SetText(text);
+    }
+
+    lwtest::EditorEnv env;
+    QStringList recalculated;
+};
+
+TEST_F(EditorLines, MaintenanceAndInspectionStateOfTheAsset)
+{
+    struct Case {
+        const char *name;
+        int asset;
+        const char *state;
+        const char *expect; // UseState|WXState
+    } cases[] = {
+        {"in repair: good order becomes being repaired", 1, "在修", "正在维修或检验|在修"},
+        {"in repair: another state is kept", 2, "在修", "待报废|在修"},
+        {"finished: back in good order", 2, "完成", "完好|完成"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = editor(6003, QStringLiteral("Equip_WX"));
+        d->mlngObjID = c.asset;
+        setText(*d, "WXState", QString::fromUtf8(c.state));
+        QString why;
+        ASSERT_TRUE(d->CalcProp(&why)) << why.toStdString();
+        EXPECT_EQ(asset(c.asset, "UseState, WXState"), QString::fromUtf8(c.expect));
+    }
+    // Inspection: each inspected asset gets the record's state and its line's certificate and result, texts
+    // stored as typed.
+    auto d = editor(6022, QStringLiteral("Equip_JYJLM"), {QStringLiteral("ObjID"), QStringLiteral("ZSCode"), QStringLiteral("JYResult")});
+    setText(*d, "JYState", QStringLiteral("在检"));
+    addLine(*d, {QStringLiteral("3"), QStringLiteral("Z#1'x"), QStringLiteral("合格")});
+    QString why;
+    ASSERT_TRUE(d->CalcProp(&why)) << why.toStdString();
+    EXPECT_EQ(asset(3, "UseState, JYState, JYZSCode, JYResult"), QStringLiteral("正在维修或检验|在检|Z#1'x|合格"));
+}
+
+TEST_F(EditorLines, TransferWithAndWithoutANewKeeper)
+{
+    struct Case {
+        const char *name;
+        const char *state;
+        bool keeperField;
+        const char *expect1; // BGMan|UseDepartMent|DBState of asset 1
+    } cases[] = {
+        {"completed", "已完成", true, "王五|二部|已完成"},
+        {"completed, screen without a new keeper", "已完成", false, "张三|二部|已完成"},
+        {"not completed: only the state", "进行中", true, "张三|一部|进行中"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Update EquipMent Set BGMan='张三', UseDepartMent='一部', DBState='' Where ID=1")));
+        auto d = editor(6053, QStringLiteral("Equip_DBM"), {QStringLiteral("ObjID")});
+        setText(*d, "NewDepartMent", QStringLiteral("二部"));
+        setText(*d, "NewBGMan", QStringLiteral("王五"));
+        setText(*d, "DBState", QString::fromUtf8(c.state));
+        if (!c.keeperField) {
+            ASSERT_TRUE(d->mCtrlItems->Remove(d->mCtrlItems->GetItem(QStringLiteral("NewBGMan"))->Key));
+        }
+        addLine(*d, {QStringLiteral("1")});
+        addLine(*d, {QStringLiteral("x")}); // names no asset: passed over
+        QString why;
+        ASSERT_TRUE(d->CalcProp(&why)) << why.toStdString();
+        EXPECT_EQ(asset(1, "BGMan, UseDepartMent, DBState"), QString::fromUtf8(c.expect1));
+        EXPECT_EQ(asset(3, "BGMan, UseDepartMent, DBState"), QStringLiteral("赵六|一部|")); // not listed
+    }
+}
+
+TEST_F(EditorLines, ScrappingWithTheRemovalQuestion)
+{
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Equip_BF (ID, ObjID, Code) Values (1, 1, 'ZC01')")));
+    struct Case {
+        const char *name;
+        bool remove;
+        int answer; // 0: not asked
+        bool kept;
+    } cases[] = {
+        {"no removal", false, 0, true},
+        {"removal cancelled: scrapping data written all the same", true, lw::vbCancel, true},
+        {"removal", true, lw::vbOK, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = editor(6074, QStringLiteral("Equip_BF"), {QStringLiteral("ObjID"), QStringLiteral("Code"), QStringLiteral("UseState"),
+                                                           QStringLiteral("DelReason")});
+        d->mCtrlItems->AddCtrl(lwfields::kKindCheck, QStringLiteral("DelFlag"), QStringLiteral("移除"), 0, 0, 1000, 300);
+        d->mCtrlItems->GetItem(QStringLiteral("DelFlag"))->chkBox()->setChecked(c.remove);
+        addLine(*d, {QStringLiteral("1"), QStringLiteral("ZC01"), QStringLiteral("完好"), QStringLiteral("老化")});
+        lw::ScriptedMsgBox msg;
+        if (c.answer)
+            msg.answer(c.answer);
+        QString why;
+        ASSERT_TRUE(d->CalcProp(&why)) << why.toStdString();
+        EXPECT_EQ(msg.count(), c.answer ? 1 : 0);
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select DelReason, UseState, substr(DelDate,1,10) From Equip_BF Where ObjID=1")),
+                  QStringLiteral("老化|待报废|") + today);
+        if (c.kept) {
+            EXPECT_EQ(asset(1, "DelReason, UseState, substr(DelDate,1,10)"), QStringLiteral("老化|待报废|") + today);
+        } else {
+            EXPECT_EQ(asset(1, "ID"), QStringLiteral("<no row>"));
+        }
+    }
+}
+
+TEST_F(EditorLines, IssueRecordTakesAssetsByBarCodeAndSavesAsOneUnit)
+{
+    lw::ScriptedMsgBox msg;
+    auto d = editor(6027, QStringLiteral("Equip_IOM"));
+    ASSERT_TRUE(d->grdPage->colIndex(u"ObjID") >= 0) << "the shipped lines layout";
+    setText(*d, "DepartMent", QStringLiteral("一部"));
+    setText(*d, "EmpMan", QStringLiteral("张三"));
+    setText(*d, "ZCIOType", QStringLiteral("出库"));
+    // No line yet: refused with the asset message.
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(d->ProcSave(false));
+    EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("还未引用资产")));
+    // Bar codes: an asset once, a second scan sets its quantity; a code of no asset adds nothing.
+    d->txtBarCode->setText(QStringLiteral("B1\r\nB2,2\r\nNOPE\r\nB2,3"));
+    ASSERT_TRUE(d->InsertSBByBarCode());
+    EXPECT_TRUE(d->txtBarCode->text().isEmpty());
+    ASSERT_EQ(d->grdPage->rows() - d->grdPage->fixedRows(), 2);
+    const int objCol = d->grdPage->colIndex(u"ObjID"), exCol = d->grdPage->colIndex(u"AmountEx");
+    QStringList lines;
+    for (int r = d->grdPage->fixedRows(); r < d->grdPage->rows(); ++r)
+        lines << d->grdPage->textMatrix(r, objCol) + QLatin1Char(':') + d->grdPage->textMatrix(r, exCol);
+    lines.sort();
+    EXPECT_EQ(lines.join(QLatin1Char(',')), QStringLiteral("1:1,2:3"));
+    // An unreadable quantity keeps the box's text and the lines before it.
+    msg.answer(lw::vbOK);
+    d->txtBarCode->setText(QStringLiteral("B3,x"));
+    EXPECT_FALSE(d->InsertSBByBarCode());
+    EXPECT_EQ(d->txtBarCode->text(), QStringLiteral("B3,x"));
+    // A cell that is no number refuses the whole save: neither the record nor a line is written.
+    const int bad = d->grdPage->fixedRows();
+    const QString kept = d->grdPage->textMatrix(bad, exCol);
+    d->grdPage->setTextMatrix(bad, exCol, QStringLiteral("1,2,3"));
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(d->ProcSave(false));
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("不是有效的数字"))) << msg.last().text.toStdString();
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From Equip_IOM")), QStringLiteral("0"));
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From Equip_IOD")), QStringLiteral("0"));
+    EXPECT_TRUE(recalculated.isEmpty());
+    d->grdPage->setTextMatrix(bad, exCol, kept);
+    ASSERT_TRUE(d->ProcSave(false)) << msg.last().text.toStdString();
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From Equip_IOM")), QStringLiteral("1"));
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Group_Concat(ObjID || ':' || AmountEx) From (Select * From Equip_IOD Where PID=? Order By ObjID)"),
+                             {d->mlngID}),
+              QStringLiteral("1:1.0,2:3.0"));
+    recalculated.sort();
+    EXPECT_EQ(recalculated.join(QLatin1Char(',')), QStringLiteral("1/0,2/0")); // each asset once
+}
+
+} // namespace
