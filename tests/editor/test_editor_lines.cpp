@@ -11,11 +11,24 @@
 #include "records/editor/EditorLines.h"
 #include "records/editor/dlgInputEx.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLineEdit>
 
 namespace {
+
+void shotOf(QWidget &w, const char *name)
+{
+    if (const char *dir = std::getenv("LW_SHOT_DIR")) {
+        w.resize(820, 720);
+        w.show();
+        QApplication::processEvents();
+        w.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
+        w.hide();
+    }
+}
 
 TEST(LineArithmetic, QuantitiesAndValuesPerMovementKind)
 {
@@ -140,6 +153,18 @@ TEST_F(EditorLines, MaintenanceAndInspectionStateOfTheAsset)
         {"in repair: another state is kept", 2, "在修", "待报废|在修"},
         {"finished: back in good order", 2, "完成", "完好|完成"},
     };
+    {
+        auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From Equip_WX Where ID= -1 Order By ID"));
+        auto parent = gDbAdo->OpenRs(QStringLiteral("Select * From EquipMent Where ID=1"));
+        dlgInputEx d;
+        d.Init(2, 6003, 1, nullptr, rs, QStringLiteral("ZC01 车床"), parent, QStringLiteral("EquipMent"), 0);
+        ASSERT_TRUE(d.Open());
+        setText(d, "WXState", QStringLiteral("在修"));
+        EXPECT_TRUE(d.txtDetail->isVisibleTo(&d));
+        EXPECT_EQ(d.txtDetail->text(), QStringLiteral("ZC01 车床"));
+        EXPECT_TRUE(d.grdPage->colIndex(u"CLCode") >= 0); // its goods lines
+        shotOf(d, "editor-maintenance.png");
+    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto d = editor(6003, QStringLiteral("Equip_WX"));
@@ -250,6 +275,7 @@ TEST_F(EditorLines, IssueRecordTakesAssetsByBarCodeAndSavesAsOneUnit)
         lines << d->grdPage->textMatrix(r, objCol) + QLatin1Char(':') + d->grdPage->textMatrix(r, exCol);
     lines.sort();
     EXPECT_EQ(lines.join(QLatin1Char(',')), QStringLiteral("1:1,2:3"));
+    shotOf(*d, "editor-issue-two-assets.png");
     // An unreadable quantity keeps the box's text and the lines before it.
     msg.answer(lw::vbOK);
     d->txtBarCode->setText(QStringLiteral("B3,x"));

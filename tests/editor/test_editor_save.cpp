@@ -313,3 +313,56 @@ TEST_F(EditorSave, AssetCardOfTheShippedConfiguration)
 }
 
 } // namespace
+
+namespace {
+
+// An asset card of the demo account set, opened for a change: its values in the fields, a changed
+// keeper saved, nothing else of the row touched.
+TEST(DemoAssetCard, OpensChangesAndSavesTheKeeper)
+{
+    lwtest::EditorEnv env;
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    auto demo = std::make_shared<Quarrydb11>();
+    demo->SetDbType(0);
+    demo->SetDataSource(dir.copyFromBuildData(QStringLiteral("kvdemo.sys")));
+    ASSERT_TRUE(demo->OpenDb());
+    const auto saved = gDbAdo;
+    gDbAdo = demo;
+    const QString before = env.acct.firstRow(QStringLiteral("Select 1")); // the account set stays open
+    auto row = [&demo] {
+        auto rs = demo->OpenRs(QStringLiteral("Select Code, Name, BGMan, UseDepartMent, OriginValue, EndValue, BillMan From EquipMent Where ID=1"));
+        QStringList cells;
+        for (int i = 0; rs && !rs->IsEOF() && i < rs->FieldCount(); ++i)
+            cells << rs->Fields(i).Text();
+        return cells.join(QLatin1Char('|'));
+    };
+    const QString original = row();
+    {
+        lw::ScriptedMsgBox msg;
+        auto d = openEditor(3, 6001, QStringLiteral("EquipMent"), 1);
+        ASSERT_TRUE(d->mCtrlItems);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("资产卡片_修改"));
+        EXPECT_EQ(fieldText(*d, "Code"), QStringLiteral("ZC2018070001"));
+        EXPECT_EQ(fieldText(*d, "Name"), QStringLiteral("激光打印机"));
+        EXPECT_EQ(fieldText(*d, "OriginValue"), QStringLiteral("3290"));
+        EXPECT_FALSE(d->mbModified);
+        setField(*d, "BGMan", QStringLiteral("新保管人"));
+        if (const char *shots = std::getenv("LW_SHOT_DIR")) {
+            d->resize(820, 620);
+            d->show();
+            QApplication::processEvents();
+            d->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("editor-asset-card-demo.png")));
+            d->hide();
+        }
+        ASSERT_TRUE(d->ProcSave(false)) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        EXPECT_EQ(msg.count(), 0);
+    }
+    QString expect = original;
+    expect.replace(QStringLiteral("何雪梅"), QStringLiteral("新保管人"));
+    EXPECT_EQ(row(), expect);
+    gDbAdo = saved;
+    EXPECT_EQ(before, QStringLiteral("1"));
+}
+
+} // namespace

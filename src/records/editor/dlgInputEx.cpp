@@ -180,6 +180,7 @@ void dlgInputEx::buildForm()
     connect(actCancel, &QAction::triggered, this, [this] { CancelEdit(); });
     connect(actAudit, &QAction::triggered, this, [this] { mdlSystem::ShowNotProvided(actAudit->text()); });
     connect(actExec, &QAction::triggered, this, [this] { mdlSystem::ShowNotProvided(actExec->text()); });
+    connect(cmdSelObj, &QPushButton::clicked, this, [this] { mdlSystem::ShowNotProvided(cmdSelObj->text()); });
     connect(actPrint, &QAction::triggered, this, [this] { mdlSystem::ShowNotProvided(actPrint->text()); });
     resize(760, 560);
 }
