@@ -275,6 +275,51 @@ TEST_F(EditorSave, ContinuousAddKeepsTheWindowAndCancelKeepsTheSaves)
     EXPECT_EQ(d->mRet, 1);
 }
 
+TEST_F(EditorSave, ClosingAsksWhenChanged)
+{
+    struct Case {
+        const char *name;
+        bool change;
+        bool afterContinuousSave;
+        int answer; // 0: no question expected
+        bool closed;
+        int rows;   // new rows written
+    } cases[] = {
+        {"unchanged closes without a question", false, false, 0, true, 0},
+        {"changed, cancel keeps the window", true, false, lw::vbCancel, false, 0},
+        {"changed, no closes without saving", true, false, lw::vbNo, true, 0},
+        {"changed, yes saves", true, false, lw::vbYes, true, 1},
+        {"new input after a continuous-add save asks", true, true, lw::vbNo, true, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From T_Card Where ID > 2")));
+        lw::ScriptedMsgBox msg;
+        auto d = openEditor(2, 9901, QStringLiteral("T_Card"), 0);
+        d->show();
+        if (c.afterContinuousSave) {
+            d->chkAddType->setChecked(true);
+            setField(*d, "Name", QStringLiteral("先存"));
+            ASSERT_TRUE(d->ProcSave(true));
+        }
+        if (c.change) {
+            lwfields::ControlItem *name = d->mCtrlItems->GetItem(QStringLiteral("Name"));
+            name->SetText(QStringLiteral("未存"));
+            lwfields::FieldEvent e;
+            e.kind = lwfields::FieldEventKind::Change;
+            e.item = name;
+            d->mCtrlItems->raise(e);
+        }
+        if (c.answer)
+            msg.answer(c.answer);
+        d->close();
+        EXPECT_EQ(msg.count(), c.answer ? 1 : 0);
+        EXPECT_EQ(d->isVisible(), !c.closed);
+        EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From T_Card Where ID > 2")).toInt(), c.rows);
+        EXPECT_EQ(d->mRet, c.rows > 0 ? 1 : 2);
+    }
+}
+
 TEST_F(EditorSave, AssetCardOfTheShippedConfiguration)
 {
     lw::ScriptedMsgBox msg;
