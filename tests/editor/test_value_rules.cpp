@@ -1,6 +1,7 @@
 // The linked asset values (quantity, price, original value, residual rate and value) with their worked
 // numbers, and the numbering of new records' codes.
 #include "records/editor/EditorCodes.h"
+#include "records/editor/EditorRules.h"
 #include "reports/ZJFFields.h"
 #include "reports/clsZJF.h"
 
@@ -10,12 +11,24 @@
 
 namespace {
 
+// The form's fields by name in any letter case, as the field panel finds them.
 class MapFields : public IZJFFields {
 public:
     QMap<QString, QString> values;
-    bool HasField(const QString &name) const override { return values.contains(name); }
-    QString FieldText(const QString &name) const override { return values.value(name); }
-    void SetFieldText(const QString &name, const QString &text) override { values[name] = text; }
+    QString key(const QString &name) const
+    {
+        for (auto it = values.begin(); it != values.end(); ++it)
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                return it.key();
+        return {};
+    }
+    bool HasField(const QString &name) const override { return !key(name).isEmpty(); }
+    QString FieldText(const QString &name) const override { return values.value(key(name)); }
+    void SetFieldText(const QString &name, const QString &text) override
+    {
+        if (HasField(name))
+            values[key(name)] = text;
+    }
 };
 
 TEST(AssetValues, SettersKeepTheLinkedValuesConsistent)
@@ -65,6 +78,60 @@ TEST(AssetValues, SettersKeepTheLinkedValuesConsistent)
         // Fields the form lacks are never added.
         for (auto it = f.values.begin(); it != f.values.end(); ++it)
             EXPECT_TRUE(c.form.contains(it.key())) << it.key().toStdString();
+    }
+}
+
+TEST(FieldRules, ChangeAndValidateByFieldCode)
+{
+    enum Event { Change, Validate };
+    struct Case {
+        const char *name;
+        QMap<QString, QString> form;
+        const char *field;
+        int kind; // 0 text, 2 date
+        Event event;
+        QMap<QString, QString> expect;
+        bool cancel;
+        bool error;
+    } cases[] = {
+        {"years give months", {{"UseYears", "2"}, {"UseMonths", ""}}, "useyears", 0, Change, {{"UseMonths", "24"}}, false, false},
+        {"months give years", {{"UseYears", ""}, {"UseMonths", "18"}}, "UseMonths", 0, Change, {{"UseYears", "1.5"}}, false, false},
+        {"payment parts", {{"SSMoney1", "100"}, {"SSMoney2", "20.5"}, {"SSMoney", ""}}, "ssmoney2", 0, Change, {{"SSMoney", "120.5"}}, false, false},
+        {"still to pay", {{"RKMoney", "1000"}, {"YUFUMoney", "300"}, {"YINFUMoney", ""}}, "rkmoney", 0, Change, {{"YINFUMoney", "700"}}, false, false},
+        {"guarantee from the total", {{"BZRate", "10"}, {"AuthMoney", "0"}, {"TotalPrice", "5000"}, {"BZMoney", ""}}, "bzrate", 0, Change,
+         {{"BZMoney", "500"}}, false, false},
+        {"guarantee from the approved amount", {{"BZRate", "10"}, {"AuthMoney", "3000"}, {"TotalPrice", "5000"}, {"BZMoney", ""}}, "bzrate", 0,
+         Change, {{"BZMoney", "300"}}, false, false},
+        {"empty rate computes nothing", {{"BZRate", ""}, {"TotalPrice", "5000"}, {"BZMoney", "1"}}, "bzrate", 0, Change, {{"BZMoney", "1"}}, false, true},
+        {"days between, earlier end", {{"BeginDate", "2024-03-10"}, {"EndDate", "2024-03-01"}, {"GCDays", ""}}, "enddate", 2, Change,
+         {{"GCDays", "-9"}}, false, false},
+        {"probation end at a month's end", {{"RZDate", "2024-11-30"}, {"SYEndDate", ""}}, "rzdate", 2, Change, {{"SYEndDate", "2025-02-28"}}, false, false},
+        {"retirement, man", {{"Birthday", "1970-05-20"}, {"Sex", "男"}, {"TXDate", ""}}, "birthday", 2, Change, {{"TXDate", "2030-05-20"}}, false, false},
+        {"retirement, no sex field", {{"Birthday", "1970-05-20"}, {"TXDate", ""}}, "birthday", 2, Change, {{"TXDate", "2020-05-20"}}, false, false},
+        {"plan's next date", {{"DateL", "2025-01-31"}, {"Period", "1"}, {"PeriodUnit", "月"}, {"DateN", ""}}, "datel", 2, Change,
+         {{"DateN", "2025-02-28"}}, false, false},
+        {"progress above 100", {{"PerExec", "120"}}, "perexec", 0, Validate, {{"PerExec", "120"}}, true, false},
+        {"progress 100 passes", {{"PerExec", "100"}}, "perexec", 0, Validate, {{"PerExec", "100"}}, false, false},
+        {"progress empty passes", {{"PerExec", ""}}, "perexec", 0, Validate, {}, false, false},
+        {"debit empties credit", {{"DebitMoney", ""}, {"CreditMoney", "5"}}, "debitmoney", 0, Validate, {{"CreditMoney", ""}}, false, false},
+        {"running hours of the asset", {{"Period", "8"}, {"LJYZHours", ""}}, "period", 0, Validate, {{"LJYZHours", "20.5"}}, false, false},
+        {"parent's price", {{"JFPrice", "12.5"}, {"JFValue", ""}}, "jfprice", 0, Validate, {{"JFValue", "12.5"}}, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MapFields f;
+        f.values = c.form;
+        lweditor::RuleContext ctx;
+        ctx.hasParentRow = true;
+        ctx.otherRunHours = [] { return 12.5; };
+        const lweditor::RuleResult r = c.event == Change ? lweditor::ApplyChangeRule(f, QString::fromLatin1(c.field), c.kind)
+                                                         : lweditor::ApplyValidateRule(f, QString::fromLatin1(c.field), c.kind, ctx);
+        for (auto it = c.expect.begin(); it != c.expect.end(); ++it)
+            EXPECT_EQ(f.values.value(it.key()), it.value()) << it.key().toStdString();
+        EXPECT_EQ(r.cancel, c.cancel);
+        EXPECT_EQ(!r.message.isEmpty(), c.cancel);
+        EXPECT_EQ(!r.error.isEmpty(), c.error);
+        EXPECT_EQ(f.values.size(), c.form.size()); // no field the screen lacks is added
     }
 }
 

@@ -25,6 +25,8 @@
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/EditorCodes.h"
+#include "records/editor/EditorLines.h"
+#include "records/editor/EditorRules.h"
 #include "records/editor/mdlRptRecords.h"
 #include "reports/ZJFFields.h"
 #include "reports/clsZJF.h"
@@ -646,6 +648,8 @@ bool dlgInputEx::PreLoadSerialControl()
     setFieldText(QStringLiteral("BillMan"), gCurUserName);
     setFieldText(QStringLiteral("EmpMan"), gCurUserName);
     setFieldText(QStringLiteral("DepartMent"), gCurUserDept);
+    if (field(QStringLiteral("LJYZHours")))
+        setFieldText(QStringLiteral("LJYZHours"), lweditor::NumberText(runHours(0)));
     if (mlngGridType == 6060)
         setFieldText(QStringLiteral("PeriodUnit"), QStringLiteral("小时"));
     if (lwfields::ControlItem *group = field(QStringLiteral("GroupID"))) {
@@ -1062,16 +1066,46 @@ bool dlgInputEx::IsValidCrm(lwfields::ControlItems *items, const QString &strTab
 
 void dlgInputEx::onFieldEvent(lwfields::FieldEvent &event)
 {
-    if (!mbEnableEvent || !event.item)
+    using lwfields::FieldEventKind;
+    if (!mbEnableEvent || !event.item || (event.kind != FieldEventKind::Change && event.kind != FieldEventKind::Validate))
         return;
-    if (event.kind == lwfields::FieldEventKind::Change)
-        mbModified = true;
-    if (event.kind == lwfields::FieldEventKind::Validate || event.kind == lwfields::FieldEventKind::LostFocus) {
-        const QString n = event.item->FieldName.toLower();
-        if (n == QLatin1String("originvalue") || n == QLatin1String("jrate") || n == QLatin1String("amount")
-            || n == QLatin1String("amountdj") || n == QLatin1String("price") || n == QLatin1String("endvalue"))
+    // Rules chain through the fields they write; a chain deeper than a few steps is a loop.
+    if (m_ruleDepth >= 4)
+        return;
+    ++m_ruleDepth;
+    EditorZJFFields fields(mCtrlItems.get());
+    lweditor::RuleResult r;
+    if (event.kind == FieldEventKind::Change) {
+        r = lweditor::ApplyChangeRule(fields, event.item->FieldName, event.item->ControlType);
+    } else {
+        lweditor::RuleContext ctx;
+        ctx.hasParentRow = mRsParent && mRsParent->RecordCount() > 0;
+        ctx.otherRunHours = [this] { return runHours(mlngOperType == 3 ? mlngID : 0); };
+        r = lweditor::ApplyValidateRule(fields, event.item->FieldName, event.item->ControlType, ctx);
+        if (r.recalcValues)
             CalcEquipValue(event.item);
+        if (!r.message.isEmpty())
+            lw::MsgBox(r.message, lw::vbOKOnly);
+        event.cancel = r.cancel;
     }
+    if (!r.error.isEmpty())
+        mdlFile::SaveErrorLog(this, event.kind == FieldEventKind::Change ? QStringLiteral("mCtrlItems_Change") : QStringLiteral("mCtrlItems_Validate"),
+                              event.item->FieldName, r.error);
+    else
+        mbModified = true;
+    --m_ruleDepth;
+}
+
+double dlgInputEx::runHours(int excludeId)
+{
+    if (mlngObjID <= 0)
+        return 0;
+    auto rs = db()->OpenRsParams(QStringLiteral("Select Sum(Period) From Equip_YX Where ObjID=? And ID<>?"), {mlngObjID, excludeId});
+    if (!rs) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("LJYZHours"), QString::number(mlngObjID), db()->GetLastError());
+        return 0;
+    }
+    return rs->IsEOF() ? 0 : lwconv::leadingNumber(rs->Fields(0).Text());
 }
 
 void dlgInputEx::CalcEquipValue(lwfields::ControlItem *item)

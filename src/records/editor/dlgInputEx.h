@@ -178,6 +178,7 @@ private:
     QString BuildAutoCode();
     void SaveData();
     void CalcEquipValue(lwfields::ControlItem *item);
+    double runHours(int excludeId);
     void onFieldEvent(lwfields::FieldEvent &event);
     std::shared_ptr<Quarrydb11> db() const;
     lwfields::ControlItem *field(const QString &name) const;
@@ -187,5 +188,6 @@ private:
     bool m_openResult = false;
     bool m_savedOnce = false;   // a save succeeded in this window (continuous add keeps mRet 1)
     bool m_pwdLoadedPlain = false;
+    int m_ruleDepth = 0;
     QString m_loadedPwdStored; // the stored password form as loaded, to leave it unchanged when untouched
 };
