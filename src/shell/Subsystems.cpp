@@ -20,6 +20,7 @@
 #include "shell/mdlNavDispatch.h"
 #include "shell/mdlSkin.h"
 #include "startup/RegisterStartup.h"
+#include "startup/dlgBackRestore.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemStartup.h"
@@ -42,6 +43,7 @@ void registerShell()
 void registerSubsystems()
 {
     lwcore::registerCore();
+    mdlSystem::SetRestoreEndProgram([](int code) { mdlMain::EndProgram(code); });
     mdlSystem::registerStartup();
     mdlSystem::registerLists();
     mdlSystem::registerFields();
