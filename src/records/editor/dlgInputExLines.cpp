@@ -164,6 +164,13 @@ bool dlgInputEx::SaveProp(QString *why)
             }
     }
     const QList<int> assets = mlngGridType == 5106 ? linesAssets(grdPage) : QList<int>();
+    // The ids of all lines at once: consecutive, reserved by the id source.
+    const int count = grdPage->rows() - grdPage->fixedRows();
+    qint64 nextId = count > 0 ? conn->NextId(mstrTableSub, QString(), count) : 0;
+    if (count > 0 && nextId <= 0) {
+        *why = conn->GetLastError();
+        return false;
+    }
     try {
         for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r) {
             rs->AddNew();
@@ -208,14 +215,8 @@ bool dlgInputEx::SaveProp(QString *why)
                     break;
                 }
             }
-            const qint64 id = conn->NextId(mstrTableSub);
-            if (id <= 0) {
-                *why = conn->GetLastError();
-                rs->CancelUpdate();
-                return false;
-            }
             if (rs->HasField(QStringLiteral("ID")))
-                rs->Fields(QStringLiteral("ID")).SetValue(id);
+                rs->Fields(QStringLiteral("ID")).SetValue(nextId++);
             rs->Fields(mstrRelField).SetValue(mlngID);
             rs->Update();
         }
@@ -224,10 +225,7 @@ bool dlgInputEx::SaveProp(QString *why)
         return false;
     }
     // Disposal lines count in their assets' quantities: each asset once, after all lines.
-    for (int asset : assets)
-        if (!mdlRpt::RecalcAssetQuantities(asset, 5106, why))
-            return false;
-    return true;
+    return mdlRpt::RecalcAssetQuantities(assets, 5106, why);
 }
 
 void dlgInputEx::DelProp()
@@ -518,9 +516,8 @@ bool dlgInputEx::CalcProp(QString *why)
     case 6038:
     case 6073: {
         // Quantities of each listed asset once, after all lines.
-        for (int asset : assets)
-            if (!mdlRpt::RecalcAssetQuantities(asset, 0, why))
-                return false;
+        if (!mdlRpt::RecalcAssetQuantities(assets, 0, why))
+            return false;
         if (mlngGridType == 6073)
             for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r) {
                 const std::optional<int> asset = lwconv::strictLong(linesCell(grdPage, r, "ObjID"));

@@ -141,14 +141,19 @@ void SetAssetQuantityRecalc(AssetQuantityRecalc recalc)
     assetRecalc() = std::move(recalc);
 }
 
-bool RecalcAssetQuantities(int assetId, int gridType, QString *why)
+bool RecalcAssetQuantities(const QList<int> &assetIds, int gridType, QString *why)
 {
+    if (assetIds.isEmpty())
+        return true;
     if (!assetRecalc()) {
-        mdlFile::SaveErrorLog(kRecordsModule, QStringLiteral("CalcEquipSBAmount"), QString::number(assetId),
+        mdlFile::SaveErrorLog(kRecordsModule, QStringLiteral("CalcEquipSBAmount"), QStringLiteral("%1 项资产").arg(assetIds.size()),
                               QStringLiteral("资产数量重算未接入"));
         return true;
     }
-    return assetRecalc()(assetId, gridType, why);
+    for (int id : assetIds)
+        if (!assetRecalc()(id, gridType, why))
+            return false;
+    return true;
 }
 
 void SetEditorRunnerForTests(EditorRunner runner)

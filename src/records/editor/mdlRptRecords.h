@@ -10,6 +10,7 @@
 //
 // Threading: UI thread only. Errors: a refused right shows the permission warning and returns 0; a record
 // set that cannot be opened is logged under "mdlDoc" and the editor still opens; nothing throws.
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -37,11 +38,12 @@ bool UpdateRelDataByTable(const RollUpContext &ctx, QString *why = nullptr);
 void ResetRollUpsForTests();
 
 // Recomputes the stored quantities of one asset from its movements (the asset area provides it); the
-// editor's follow-ups call it after a movement record's lines are stored. Without one the quantities are
-// left for the asset list's own recompute and a line goes to the error log.
+// editor's follow-ups call it after a movement record's lines are stored, once per distinct asset. Without
+// one the quantities are left for the asset list's own recompute and one line per save goes to the error
+// log.
 using AssetQuantityRecalc = std::function<bool(int assetId, int gridType, QString *why)>;
 void SetAssetQuantityRecalc(AssetQuantityRecalc recalc);
-bool RecalcAssetQuantities(int assetId, int gridType, QString *why);
+bool RecalcAssetQuantities(const QList<int> &assetIds, int gridType, QString *why);
 
 // True when the user may change the record while it is in approval: the record must exist and be
 // neither audited nor past its first approval step, unless the user holds operation 5 of the command.
