@@ -10,9 +10,12 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "records/editor/dlgInputEx.h"
+#include "startup/mdlSystemStartup.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QDate>
 #include <QDir>
 #include <QScreen>
@@ -408,6 +411,79 @@ TEST(DemoAssetCard, OpensChangesAndSavesTheKeeper)
     EXPECT_EQ(row(), expect);
     gDbAdo = saved;
     EXPECT_EQ(before, QStringLiteral("1"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditorAuditExecute, StateChangesOnlyAfterASuccessfulUpdate)
+{
+    lwtest::EditorEnv env;
+    ASSERT_TRUE(env.ok());
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into T_Card (ID, Code, Name, BillMan) Values (2, 'A2', '乙', 'clerk')")));
+    const QString savedAudit = gAuditCaption, savedUnAudit = gUnAuditCaption;
+    gAuditCaption = QStringLiteral("审核");
+    gUnAuditCaption = QStringLiteral("反审");
+    gSoftParmCheckList = QStringLiteral("9901,");
+    auto state = [&env] { return env.acct.firstRow(QStringLiteral("Select CheckFlag, AuthMan, AuthDate Is Null From T_Card Where ID=2")); };
+    lw::ScriptedMsgBox msg;
+    {
+        // Never saved: nothing to audit.
+        auto d = openEditor(2, 9901, QStringLiteral("T_Card"), 0);
+        msg.answer(lw::vbOK);
+        d->ProcAudit(1);
+        EXPECT_EQ(msg.last().text, QStringLiteral("还未保存不能审核！"));
+    }
+    // A table without audit columns.
+    {
+        auto d = openEditor(3, 9901, QStringLiteral("T_Card"), 2);
+        msg.answer(lw::vbOK);
+        d->ProcExec(1);
+        EXPECT_EQ(msg.last().text, QStringLiteral("不支持执行操作！"));
+    }
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Alter Table T_Card Add Column AuthDate DATETIME")));
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Alter Table T_Card Add Column AuthMan VARCHAR(50)")));
+    auto d = openEditor(3, 9901, QStringLiteral("T_Card"), 2);
+    EXPECT_EQ(d->actAudit->text(), QStringLiteral("审核"));
+    struct Step {
+        const char *name;
+        int audit;
+        bool failUpdate;
+        const char *message;
+        const char *stored;
+        const char *label;
+        const char *caption;
+    } steps[] = {
+        {"audit", 1, false, "单据审核成功！", "1|clerk|0", "已审核", "反审"},
+        {"audit again", 1, false, "已经审核不能再审核！", "1|clerk|0", "已审核", "反审"},
+        {"un-audit", 0, false, "单据反审核成功！", "0||1", "未审核", "审核"},
+        {"failed audit changes nothing", 1, true, "无法完成此操作", "0||1", "未审核", "审核"},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.failUpdate) {
+            QString error;
+            ASSERT_TRUE(env.acct.execRaw(QStringLiteral("Create Trigger t_card_no_update Before Update On T_Card "
+                                                        "Begin Select Raise(Abort, 'refused'); End;"),
+                                         &error))
+                << error.toStdString();
+        }
+        msg.answer(lw::vbOK);
+        d->ProcAudit(s.audit);
+        EXPECT_EQ(msg.last().text, QString::fromUtf8(s.message));
+        EXPECT_EQ(state(), QString::fromUtf8(s.stored));
+        EXPECT_EQ(d->lblFlag->text(), QString::fromUtf8(s.label));
+        EXPECT_EQ(d->actAudit->text(), QString::fromUtf8(s.caption));
+        EXPECT_EQ(d->mlngCheckFlag, QString::fromUtf8(s.stored).startsWith(u'1') ? 1 : 0);
+    }
+    // Without operation 6 the execute command is refused with the permission warning.
+    ASSERT_TRUE(env.acct.loginAs(51, QStringLiteral("viewer")));
+    msg.answer(lw::vbOK);
+    d->ProcExec(1);
+    EXPECT_EQ(msg.last().text, mdlSystem::OperWarningText());
+    gAuditCaption = savedAudit;
+    gUnAuditCaption = savedUnAudit;
 }
 
 } // namespace

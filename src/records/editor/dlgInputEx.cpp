@@ -34,6 +34,7 @@
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemParm.h"
 #include "startup/mdlSystemStartup.h"
+#include "users/mdlJxcLog.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QAction>
@@ -180,8 +181,8 @@ void dlgInputEx::buildForm()
 
     connect(actOK, &QAction::triggered, this, [this] { ProcSave(true); });
     connect(actCancel, &QAction::triggered, this, [this] { CancelEdit(); });
-    connect(actAudit, &QAction::triggered, this, [this] { mdlSystem::ShowNotProvided(actAudit->text()); });
-    connect(actExec, &QAction::triggered, this, [this] { mdlSystem::ShowNotProvided(actExec->text()); });
+    connect(actAudit, &QAction::triggered, this, [this] { ProcAudit(actAudit->text() == gAuditCaption ? 1 : 0); });
+    connect(actExec, &QAction::triggered, this, [this] { ProcExec(actExec->text() == QStringLiteral("执行") ? 1 : 0); });
     connect(cmdSelObj, &QPushButton::clicked, this, [this] { mdlSystem::ShowNotProvided(cmdSelObj->text()); });
     connect(actPrint, &QAction::triggered, this, [this] { mdlSystem::ShowNotProvided(actPrint->text()); });
     resize(760, 560);
@@ -880,7 +881,7 @@ bool dlgInputEx::ProcSave(bool bHide)
             return fail(QStringLiteral("后续更新失败"));
         if (!tx.commit())
             return fail(conn->GetLastError());
-        SaveData();
+        SaveData(mlngOperType == 2 || mlngOperType == 8);
     }
     mRet = 1;
     m_savedOnce = true;
@@ -959,7 +960,7 @@ QString dlgInputEx::BuildAutoCode()
     return (mbAutoCode && bill) ? bill->Text() : QString();
 }
 
-void dlgInputEx::SaveData()
+void dlgInputEx::SaveData(bool newRow)
 {
     if (!mGrdParent)
         return;
@@ -991,7 +992,7 @@ void dlgInputEx::SaveData()
         return;
     }
     int row = 0;
-    if (mlngOperType == 2 || mlngOperType == 8) {
+    if (newRow) {
         // A new record gets a new row of the caller's list.
         row = mGrdParent->rows();
         mGrdParent->setRows(row + 1);
@@ -1060,6 +1061,83 @@ bool dlgInputEx::IsValidCrm(lwfields::ControlItems *items, const QString &strTab
         }
     }
     return true;
+}
+
+// ---- audit and execute ----------------------------------------------------------------------------
+
+namespace {
+
+struct StateCommand {
+    const char *flag, *date, *man;
+    int operation;
+    const char *unsupported, *unsaved, *twice, *done, *undone, *on, *off;
+};
+
+const StateCommand kAuditCommand{"CheckFlag", "AuthDate", "AuthMan", 5, "不支持审核操作！", "还未保存不能审核！", "已经审核不能再审核！",
+                                 "单据审核成功！", "单据反审核成功！", "已审核", "未审核"};
+const StateCommand kExecCommand{"FlagE", "FKDate", "ExecMan", 6, "不支持执行操作！", "还未保存不能执行！", "已经执行不能再执行！",
+                                "单据执行成功！", "单据反执行成功！", "已执行", "未执行"};
+
+bool runStateCommand(dlgInputEx &d, const StateCommand &c, int on, int &state, QLabel *label, const QString &table, int id)
+{
+    if (mdlSystem::IsNotValidOperMsg(d.mlngMsgID, c.operation))
+        return false;
+    const std::shared_ptr<Quarrydb11> conn = gDbAdo;
+    const QString flag = QString::fromLatin1(c.flag);
+    auto rs = conn->OpenRsParams(QStringLiteral("Select %1 From %2 Where ID=?").arg(flag, table), {id});
+    if (!rs) {
+        lw::MsgBox(QString::fromUtf8(c.unsupported), lw::vbExclamation, mdlSoftParm::AppTitle());
+        return false;
+    }
+    if (rs->IsEOF()) {
+        lw::MsgBox(QString::fromUtf8(c.unsaved), lw::vbExclamation, mdlSoftParm::AppTitle());
+        return false;
+    }
+    if (on == 1 && state == 1) {
+        lw::MsgBox(QString::fromUtf8(c.twice), lw::vbExclamation, mdlSoftParm::AppTitle());
+        return false;
+    }
+    const QString sql = on == 1 ? QStringLiteral("Update %1 Set %2=1, %3=?, %4=? Where ID=?").arg(table, flag, QString::fromLatin1(c.date), QString::fromLatin1(c.man))
+                                : QStringLiteral("Update %1 Set %2=0, %3=Null, %4='' Where ID=?").arg(table, flag, QString::fromLatin1(c.date), QString::fromLatin1(c.man));
+    const QVariantList params = on == 1 ? QVariantList{QDate::currentDate(), gCurUserName, id} : QVariantList{id};
+    if (!conn->ExecParams(sql, params)) {
+        mdlFile::SaveErrorLog(&d, on ? QStringLiteral("ProcAudit") : QStringLiteral("ProcExec"), sql, conn->GetLastError());
+        lw::MsgBox(QStringLiteral("无法完成此操作"), lw::vbExclamation, mdlSoftParm::AppTitle());
+        return false;
+    }
+    // The state as stored now.
+    auto after = conn->OpenRsParams(QStringLiteral("Select %1 From %2 Where ID=?").arg(flag, table), {id});
+    state = after && !after->IsEOF() ? int(lwconv::leadingLongOrZero(after->Fields(0).Text())) : on;
+    label->setText(QString::fromUtf8(state ? c.on : c.off));
+    lw::MsgBox(QString::fromUtf8(on ? c.done : c.undone), lw::vbInformation, mdlSoftParm::AppTitle());
+    return true;
+}
+
+} // namespace
+
+void dlgInputEx::ProcAudit(int lngAudit)
+{
+    const QString clicked = actAudit->text();
+    if (!runStateCommand(*this, kAuditCommand, lngAudit, mlngCheckFlag, lblFlag, mstrTableName, mlngID))
+        return;
+    QString code, name;
+    if (mAdoRs && !mAdoRs->IsEOF() && !mAdoRs->IsBOF()) {
+        if (mAdoRs->HasField(QStringLiteral("Code")))
+            code = mAdoRs->Text(QStringLiteral("Code"));
+        if (mAdoRs->HasField(QStringLiteral("Name")))
+            name = mAdoRs->Text(QStringLiteral("Name"));
+    }
+    mdlJxc::AddLogInfoEx(code, name, mstrCaption + QStringLiteral(":") + clicked, false);
+    actAudit->setText(mlngCheckFlag ? gUnAuditCaption : gAuditCaption);
+    SaveData(false);
+}
+
+void dlgInputEx::ProcExec(int lngExec)
+{
+    if (!runStateCommand(*this, kExecCommand, lngExec, mlngFlagE, lblExec, mstrTableName, mlngID))
+        return;
+    actExec->setText(mlngFlagE ? QStringLiteral("反执行") : QStringLiteral("执行"));
+    SaveData(false);
 }
 
 // ---- field events --------------------------------------------------------------------------------

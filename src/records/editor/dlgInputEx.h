@@ -77,6 +77,11 @@ public:
     bool ProcSave(bool bHide);
     void CancelEdit();
 
+    // Audit (1) or un-audit (0), execute (1) or un-execute (0) the stored row. The state, the labels, the
+    // button captions and the log change only after the update succeeded, from the state read back.
+    void ProcAudit(int lngAudit);
+    void ProcExec(int lngExec);
+
     // ---- lines of the record (sub-record page) ----
     // Fills the lines grid with the stored lines of the record.
     void LoadProp();
@@ -176,7 +181,8 @@ private:
     void SaveSpecialField(Recordset &rs);
     bool CheckEditRight();
     QString BuildAutoCode();
-    void SaveData();
+    // Re-reads the saved row into the caller's grid: a new row of it, or its current row.
+    void SaveData(bool newRow);
     void CalcEquipValue(lwfields::ControlItem *item);
     double runHours(int excludeId);
     void onFieldEvent(lwfields::FieldEvent &event);
