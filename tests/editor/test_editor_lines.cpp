@@ -10,6 +10,8 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/EditorLines.h"
 #include "records/editor/dlgInputEx.h"
+#include "reports/mdlRptPlans.h"
+#include "core/SystemConv.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -299,6 +301,88 @@ TEST_F(EditorLines, IssueRecordTakesAssetsByBarCodeAndSavesAsOneUnit)
               QStringLiteral("1:1.0,2:3.0"));
     recalculated.sort();
     EXPECT_EQ(recalculated.join(QLatin1Char(',')), QStringLiteral("1/0,2/0")); // each asset once
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlanStates, ByDaysLeft)
+{
+    const struct {
+        qint64 days;
+        int state;
+    } cases[] = {{-1, 2}, {0, 3}, {1, 4}, {2, 5}, {30, 5}, {31, 6}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.days);
+        EXPECT_EQ(mdlRpt::PlanStateByDays(c.days), c.state);
+    }
+}
+
+TEST_F(EditorLines, PlansMoveOnAcrossMonthEnds)
+{
+    struct Case {
+        const char *name;
+        int kind, state;
+        double period;
+        const char *unit;
+        const char *done;
+        const char *expect; // DateL|DateN after
+    } cases[] = {
+        {"a month from the 31st", 0, 5, 1, "月", "2025-01-31", "2025-01-31 00:00:00|2025-02-28 00:00:00"},
+        {"a year from the 29th of February", 0, 5, 1, "年", "2024-02-29", "2024-02-29 00:00:00|2025-02-28 00:00:00"},
+        {"ten days", 0, 5, 10, "日", "2025-12-25", "2025-12-25 00:00:00|2026-01-04 00:00:00"},
+        {"hours move the time", 0, 5, 30, "小时", "2025-03-01 08:00:00", "2025-03-01 08:00:00|2025-03-02 14:00:00"},
+        {"an ended plan is not moved", 0, 0, 1, "月", "2025-01-31", "2024-01-01 00:00:00|2024-02-01 00:00:00"},
+        {"a running-time plan keeps its dates", 1, 5, 100, "小时", "2025-01-31", "2024-01-01 00:00:00|2024-02-01 00:00:00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From Equip_WXJH")));
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Equip_WXJH (ID, ObjID, JHType, JHState, Period, PeriodUnit, DateL, DateN) "
+                                                 "Values (7, 1, ?, ?, ?, ?, '2024-01-01 00:00:00', '2024-02-01 00:00:00')"),
+                                  {c.kind, c.state, c.period, QString::fromUtf8(c.unit)}));
+        QString why;
+        ASSERT_TRUE(mdlRpt::UpdatJHAllByID(QStringLiteral("Equip_WXJH"), *lwconv::dateFromText(QString::fromLatin1(c.done)), 7, &why))
+            << why.toStdString();
+        auto rs = gDbAdo->OpenRs(QStringLiteral("Select DateL, DateN From Equip_WXJH Where ID=7"));
+        ASSERT_TRUE(rs && !rs->IsEOF());
+        auto when = [&rs](const char *col) {
+            const auto d = lwconv::dateFromText(rs->Text(QString::fromLatin1(col)));
+            return d ? d->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QStringLiteral("<none>");
+        };
+        EXPECT_EQ(when("DateL") + QLatin1Char('|') + when("DateN"), QString::fromUtf8(c.expect));
+    }
+    // A maintenance record that carried the plan out moves it on from its end date; one of no plan moves none.
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Update Equip_WXJH Set JHType=0, JHState=5, Period=1, PeriodUnit='月', DateN='2024-02-01'")));
+    for (int plan : {0, 7}) {
+        SCOPED_TRACE(plan);
+        auto d = editor(6003, QStringLiteral("Equip_WX"));
+        d->mlngObjID = 1;
+        d->SetRelID(plan);
+        setText(*d, "WXState", QStringLiteral("完成"));
+        d->mCtrlItems->GetItem(QStringLiteral("WXEndDate"))->SetValue(QDate(2025, 1, 31));
+        QString why;
+        ASSERT_TRUE(d->CalcProp(&why)) << why.toStdString();
+        EXPECT_EQ(env.acct.value(QStringLiteral("Select substr(DateN, 1, 10) From Equip_WXJH Where ID=7")),
+                  plan ? QStringLiteral("2025-02-28") : QStringLiteral("2024-02-01"));
+    }
+}
+
+TEST_F(EditorLines, InspectionCopiesThePlanDatesOntoTheAsset)
+{
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Equip_JYJH (ID, ObjID, JHType, JHState, Period, PeriodUnit, DateL, DateN) "
+                                             "Values (4, 3, 0, 5, 6, '月', '2024-01-01', '2024-07-01')")));
+    auto d = editor(6022, QStringLiteral("Equip_JYJLM"), {QStringLiteral("ObjID"), QStringLiteral("RelID"), QStringLiteral("ZSCode"),
+                                                          QStringLiteral("JYResult")});
+    setText(*d, "JYState", QStringLiteral("合格"));
+    setText(*d, "JYDate", QStringLiteral("2025-08-31"));
+    addLine(*d, {QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("Z9"), QStringLiteral("合格")});
+    QString why;
+    ASSERT_TRUE(d->CalcProp(&why)) << why.toStdString();
+    EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select substr(JYDateL, 1, 10), substr(JYDateN, 1, 10), JYPeriod, UseState "
+                                               "From EquipMent Where ID=3")),
+              QStringLiteral("2025-08-31|2026-02-28|6月|完好"));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/EditorLines.h"
 #include "records/editor/mdlRptRecords.h"
+#include "reports/mdlRptPlans.h"
 #include "users/mdlJxcLog.h"
 
 #include <QCheckBox>
@@ -478,6 +479,12 @@ bool dlgInputEx::CalcProp(QString *why)
         // The asset under repair: in good order it becomes "being repaired or inspected"; any other state
         // of the record puts it back in good order.
         const QString state = text("WXState");
+        // The plan this record carried out moves on from the day the work ended (not before it ended).
+        if (mlngRelID != 0) {
+            if (const auto ended = lwconv::dateFromText(text("WXEndDate")))
+                if (!mdlRpt::UpdatJHAllByID(QStringLiteral("Equip_WXJH"), *ended, mlngRelID, why))
+                    return false;
+        }
         if (mlngObjID > 0) {
             const bool working = state == QStringLiteral("在修") || state == QStringLiteral("在检");
             if (working) {
@@ -492,6 +499,9 @@ bool dlgInputEx::CalcProp(QString *why)
         }
         return true;
     }
+    case 6021:
+    case 6025:
+        return mdlRpt::UndateJHState(mstrTableName, mlngID, why);
     case 6022: {
         const QString state = text("JYState");
         const bool working = state == QStringLiteral("在修") || state == QStringLiteral("在检");
@@ -506,8 +516,20 @@ bool dlgInputEx::CalcProp(QString *why)
             } else if (!execFollowUp(QStringLiteral("Update EquipMent Set UseState=? Where ID=?"), {QStringLiteral("完好"), asset}, why)) {
                 return false;
             }
+            const int plan = int(lwconv::leadingLongOrZero(linesCell(grdPage, r, "RelID")));
+            if (plan != 0) {
+                const auto on = lwconv::dateFromText(text("JYDate"));
+                if (!on) {
+                    *why = QStringLiteral("检验日期无效：") + text("JYDate");
+                    return false;
+                }
+                if (!mdlRpt::UpdatJHAllByID(QStringLiteral("Equip_JYJH"), *on, plan, why))
+                    return false;
+            }
             if (!execFollowUp(QStringLiteral("Update EquipMent Set JYZSCode=?, JYState=?, JYResult=? Where ID=?"),
                               {linesCell(grdPage, r, "ZSCode"), state, linesCell(grdPage, r, "JYResult"), asset}, why))
+                return false;
+            if (plan != 0 && !mdlRpt::UpdateEquipMentJYDate(asset, plan, why))
                 return false;
         }
         return true;
