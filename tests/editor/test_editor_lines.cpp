@@ -11,6 +11,7 @@
 #include "records/editor/EditorLines.h"
 #include "records/editor/dlgInputEx.h"
 #include "reports/mdlRptPlans.h"
+#include "reports/mdlRptStats.h"
 #include "core/SystemConv.h"
 
 #include <QApplication>
@@ -383,6 +384,50 @@ TEST_F(EditorLines, InspectionCopiesThePlanDatesOntoTheAsset)
     EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select substr(JYDateL, 1, 10), substr(JYDateN, 1, 10), JYPeriod, UseState "
                                                "From EquipMent Where ID=3")),
               QStringLiteral("2025-08-31|2026-02-28|6月|完好"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorLines, MonthlyFiguresCountRecordsStampedLateOnTheLastDay)
+{
+    // Running records of asset 1: two late on 31 January, one on 1 February.
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Equip_YX (ID, ObjID, Period, DateL, DateN) Values "
+                                             "(1, 1, 8, '2025-01-31 23:30:00', '2025-01-31 23:30:00'), "
+                                             "(2, 1, 4.5, '2025-01-31 18:00:00', '2025-01-31 18:00:00'), "
+                                             "(3, 1, 2, '2025-02-01 00:00:00', '2025-02-01 00:00:00')")));
+    // A repair from 30 January to the afternoon of 31 January, and routine maintenance (not counted).
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Equip_WX (ID, ObjID, WXType, WXDate, WXEndDate) Values "
+                                             "(1, 1, '维修', '2025-01-30 09:00:00', '2025-01-31 16:00:00'), "
+                                             "(2, 1, '保养', '2025-01-10', '2025-01-12')")));
+    struct Case {
+        const char *key;
+        int month;
+        double value;
+    } cases[] = {
+        {"yzhours", 1, 12.5}, {"yzhours", 2, 2}, {"xclydays", 1, 2}, {"XCLYDays", 2, 1}, {"whdays", 1, 20}, {"ljyzhours", 1, 14.5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(QString::fromLatin1(c.key)).arg(c.month).toStdString());
+        QString why;
+        const std::optional<double> v = mdlRpt::CalcEquipTJ(QString::fromLatin1(c.key), 1, 2025, c.month, 0, &why);
+        ASSERT_TRUE(v) << why.toStdString();
+        EXPECT_DOUBLE_EQ(*v, c.value);
+    }
+    // Stored with the month's row, its quarter and its year.
+    EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select YZHours, XCLYDays, WHDays, ZDDays, TJSeason, TJDate From Equip_TJD Where ObjID=1 And TJMonth=1")),
+              QStringLiteral("12.5|2|20|22|1|2025-01-01"));
+    EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select YZHours, YZHours1, YZHours2, XCLYDays, WHDays1 From Equip_TJS Where ObjID=1 And TJSeason=1")),
+              QStringLiteral("14.5|12.5|2|3|20"));
+    EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select YZHours, YZHours1 From Equip_TJY Where ObjID=1 And TJYear=2025")),
+              QStringLiteral("14|14.5")); // the year's total rounded, halves to even
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From Equip_TJD Where ObjID=1")), QStringLiteral("2"));
+    // Only the figures' names reach a statement.
+    QString why;
+    EXPECT_FALSE(mdlRpt::CalcEquipTJ(QStringLiteral("WHDays=0; Drop Table EquipMent; --"), 1, 2025, 1, 0, &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(asset(1, "Code"), QStringLiteral("ZC01"));
 }
 
 } // namespace

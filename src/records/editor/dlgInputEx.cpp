@@ -30,6 +30,7 @@
 #include "records/editor/mdlRptRecords.h"
 #include "reports/ZJFFields.h"
 #include "reports/clsZJF.h"
+#include "reports/mdlRptStats.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemParm.h"
@@ -1178,12 +1179,8 @@ double dlgInputEx::runHours(int excludeId)
 {
     if (mlngObjID <= 0)
         return 0;
-    auto rs = db()->OpenRsParams(QStringLiteral("Select Sum(Period) From Equip_YX Where ObjID=? And ID<>?"), {mlngObjID, excludeId});
-    if (!rs) {
-        mdlFile::SaveErrorLog(this, QStringLiteral("LJYZHours"), QString::number(mlngObjID), db()->GetLastError());
-        return 0;
-    }
-    return rs->IsEOF() ? 0 : lwconv::leadingNumber(rs->Fields(0).Text());
+    return mdlRpt::CalcEquipTJ(QStringLiteral("ljyzhours"), mlngObjID, QDate::currentDate().year(), QDate::currentDate().month(), excludeId)
+        .value_or(0);
 }
 
 void dlgInputEx::CalcEquipValue(lwfields::ControlItem *item)

@@ -16,6 +16,7 @@
 #include "records/editor/EditorLines.h"
 #include "records/editor/mdlRptRecords.h"
 #include "reports/mdlRptPlans.h"
+#include "reports/mdlRptStats.h"
 #include "users/mdlJxcLog.h"
 
 #include <QCheckBox>
@@ -479,6 +480,16 @@ bool dlgInputEx::CalcProp(QString *why)
         // The asset under repair: in good order it becomes "being repaired or inspected"; any other state
         // of the record puts it back in good order.
         const QString state = text("WXState");
+        // Repair days of the asset in the months the repair started and ended.
+        if (mlngObjID > 0) {
+            const auto started = lwconv::dateFromText(text("WXDate"));
+            const auto ended = lwconv::dateFromText(text("WXEndDate"));
+            if (started && !mdlRpt::CalcEquipTJ(QStringLiteral("WHDays"), mlngObjID, started->date().year(), started->date().month(), 0, why))
+                return false;
+            if (started && ended && ended->date().month() != started->date().month()
+                && !mdlRpt::CalcEquipTJ(QStringLiteral("WHDays"), mlngObjID, ended->date().year(), ended->date().month(), 0, why))
+                return false;
+        }
         // The plan this record carried out moves on from the day the work ended (not before it ended).
         if (mlngRelID != 0) {
             if (const auto ended = lwconv::dateFromText(text("WXEndDate")))
@@ -550,6 +561,27 @@ bool dlgInputEx::CalcProp(QString *why)
                     return false;
             }
         return true;
+    }
+    case 6026: {
+        const auto begin = lwconv::dateFromText(text("SYBeginDate"));
+        if (!begin) {
+            *why = QStringLiteral("使用开始日期无效：") + text("SYBeginDate");
+            return false;
+        }
+        for (int asset : assets)
+            if (!mdlRpt::CalcEquipTJ(QStringLiteral("SYDays"), asset, begin->date().year(), begin->date().month(), 0, why))
+                return false;
+        return true;
+    }
+    case 6060: {
+        const auto on = lwconv::dateFromText(text("DateL"));
+        if (!on) {
+            *why = QStringLiteral("运行日期无效：") + text("DateL");
+            return false;
+        }
+        return mlngObjID <= 0
+               || (mdlRpt::CalcEquipTJ(QStringLiteral("yzhours"), mlngObjID, on->date().year(), on->date().month(), 0, why)
+                   && mdlRpt::CalcEquipTJ(QStringLiteral("xclydays"), mlngObjID, on->date().year(), on->date().month(), 0, why));
     }
     case 6053:
     case 6082: {
