@@ -12,6 +12,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "records/editor/dlgInputEx.h"
+#include "reports/mdlRptPlans.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "users/mdlSystemPerm.h"
 
@@ -92,6 +93,17 @@ TEST(EditorOnServer, SaveChangeAndRollback)
         EXPECT_TRUE(d->ProcSave(false));
         EXPECT_EQ(gDbAdo->OpenRs(QStringLiteral("Select Name From T_Card Where ID=7"))->Text(QStringLiteral("Name")), QStringLiteral("新"));
     }
+    // A plan moved on from the last day of January keeps the month step on the server too.
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Create Table Equip_WXJH (ID INTEGER PRIMARY KEY, ObjID INTEGER, JHType INTEGER, "
+                                               "JHState INTEGER, Period DOUBLE, PeriodUnit VARCHAR(10), DateL DATETIME, DateN DATETIME)")));
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Insert Into Equip_WXJH (ID, ObjID, JHType, JHState, Period, PeriodUnit) Values (7, 1, 0, 5, 1, '月')")));
+    QString why;
+    ASSERT_TRUE(mdlRpt::UpdatJHAllByID(QStringLiteral("Equip_WXJH"), QDateTime(QDate(2025, 1, 31), QTime(0, 0)), 7, &why)) << why.toStdString();
+    auto plan = gDbAdo->OpenRs(QStringLiteral("Select DateL, DateN, JHState From Equip_WXJH Where ID=7"));
+    ASSERT_TRUE(plan && !plan->IsEOF());
+    EXPECT_EQ(plan->Value(QStringLiteral("DateN")).toDateTime().date(), QDate(2025, 2, 28));
+    EXPECT_EQ(plan->Value(QStringLiteral("DateL")).toDateTime().date(), QDate(2025, 1, 31));
+    EXPECT_EQ(plan->Text(QStringLiteral("JHState")), QStringLiteral("2")); // long overdue
     gDbAdo = savedAdo;
     gDbSys = savedSys;
     gSysVer = savedVer;
