@@ -130,4 +130,37 @@ bool UpdateEquipMentJYDate(int assetId, int planId, QString *why)
     return true;
 }
 
+bool UpdateEquipMentState(const QString &state, int assetId, QString *why)
+{
+    const bool working = state == QStringLiteral("在修") || state == QStringLiteral("在检");
+    const bool ok = working ? gDbAdo->ExecParams(QStringLiteral("Update EquipMent Set UseState=? Where ID=? And UseState=?"),
+                                                 {QStringLiteral("正在维修或检验"), assetId, QStringLiteral("完好")})
+                            : gDbAdo->ExecParams(QStringLiteral("Update EquipMent Set UseState=? Where ID=?"), {QStringLiteral("完好"), assetId});
+    return ok || plansFail(QStringLiteral("UpdateEquipMentState"), QString::number(assetId), gDbAdo->GetLastError(), why);
+}
+
+bool UpdateEquipYXBY(int mode, int assetId, QString billCode, QString kind, const QDate &day, QString *why)
+{
+    const QDateTime from(day, QTime(0, 0)), to = from.addDays(1);
+    if (mode == 1) {
+        auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select BillCode, BYType From Equip_WX Where ObjID=? And WXDate>=? And WXDate<?"),
+                                       {assetId, from, to});
+        if (!rs)
+            return plansFail(QStringLiteral("UpdateEquipYXBY"), QString::number(assetId), gDbAdo->GetLastError(), why);
+        if (rs->IsEOF())
+            return true;
+        billCode = rs->Text(QStringLiteral("BillCode"));
+        kind = rs->Text(QStringLiteral("BYType"));
+    }
+    for (const char *col : {"BY1", "BY2"})
+        if (!gDbAdo->ExecParams(QStringLiteral("Update Equip_YX Set %1='' Where ObjID=? And %1=?").arg(QString::fromLatin1(col)), {assetId, billCode}))
+            return plansFail(QStringLiteral("UpdateEquipYXBY"), QString::number(assetId), gDbAdo->GetLastError(), why);
+    const QString col = kind == QStringLiteral("一保") ? QStringLiteral("BY1") : kind == QStringLiteral("二保") ? QStringLiteral("BY2") : QString();
+    if (col.isEmpty())
+        return true;
+    if (!gDbAdo->ExecParams(QStringLiteral("Update Equip_YX Set %1=? Where ObjID=? And DateL>=? And DateL<?").arg(col), {billCode, assetId, from, to}))
+        return plansFail(QStringLiteral("UpdateEquipYXBY"), QString::number(assetId), gDbAdo->GetLastError(), why);
+    return true;
+}
+
 } // namespace mdlRpt

@@ -19,5 +19,12 @@ bool UndateJHState(const QString &planTable, int planId, QString *why = nullptr)
 // The plan carried out on `doneOn`: last date, next date by its period, then its state.
 bool UpdatJHAllByID(const QString &planTable, const QDateTime &doneOn, int planId, QString *why = nullptr);
 bool UpdateEquipMentJYDate(int assetId, int planId, QString *why = nullptr);
+// The asset's use state while it is repaired or inspected ("在修", "在检": an asset in good order becomes
+// "正在维修或检验") and back afterwards (any other state: "完好").
+bool UpdateEquipMentState(const QString &state, int assetId, QString *why = nullptr);
+// Marks the asset's running records of that day with the maintenance bill's code as first-level ("一保",
+// column BY1) or second-level ("二保", BY2) routine maintenance, clearing earlier marks of the bill. Mode 1
+// takes the bill and its kind from the asset's maintenance record of that day.
+bool UpdateEquipYXBY(int mode, int assetId, QString billCode, QString kind, const QDate &day, QString *why = nullptr);
 
 } // namespace mdlRpt

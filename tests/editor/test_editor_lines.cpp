@@ -431,3 +431,35 @@ TEST_F(EditorLines, MonthlyFiguresCountRecordsStampedLateOnTheLastDay)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorLines, RoutineMaintenanceMarksTheRunningRecordsOfItsDay)
+{
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Equip_YX (ID, ObjID, DateL, BY1, BY2) Values "
+                                             "(1, 1, '2025-03-05 08:00:00', '', ''), (2, 1, '2025-03-05 23:59:30', '', ''), "
+                                             "(3, 1, '2025-03-06 00:00:00', '', ''), (4, 1, '2025-03-01 10:00:00', 'WX9', ''), "
+                                             "(5, 2, '2025-03-05 09:00:00', '', '')")));
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Equip_WX (ID, ObjID, BillCode, BYType, WXDate) Values (1, 1, 'WX7', '二保', '2025-03-06 10:00:00')")));
+    struct Case {
+        const char *name;
+        int mode;
+        const char *bill, *kind, *day;
+        const char *expect; // BY1/BY2 of records 1..5
+    } cases[] = {
+        {"first level on its day, earlier mark of the bill cleared", 0, "WX9", "一保", "2025-03-05", "WX9/,WX9/,/,/,/"},
+        {"any other kind only clears", 0, "WX9", "", "2025-03-05", "/,/,/,/,/"},
+        {"from the asset's maintenance record of the day", 1, "", "", "2025-03-06", "/,/,/WX7,/,/"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString why;
+        ASSERT_TRUE(mdlRpt::UpdateEquipYXBY(c.mode, 1, QString::fromLatin1(c.bill), QString::fromUtf8(c.kind),
+                                            QDate::fromString(QString::fromLatin1(c.day), Qt::ISODate), &why))
+            << why.toStdString();
+        EXPECT_EQ(env.acct.value(QStringLiteral("Select Group_Concat(BY1 || '/' || BY2) From (Select * From Equip_YX Order By ID)")),
+                  QString::fromLatin1(c.expect));
+    }
+}
+
+} // namespace

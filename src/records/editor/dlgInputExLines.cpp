@@ -497,16 +497,18 @@ bool dlgInputEx::CalcProp(QString *why)
                     return false;
         }
         if (mlngObjID > 0) {
-            const bool working = state == QStringLiteral("在修") || state == QStringLiteral("在检");
-            if (working) {
-                if (!execFollowUp(QStringLiteral("Update EquipMent Set UseState=? Where ID=? And UseState=?"),
-                                  {QStringLiteral("正在维修或检验"), mlngObjID, QStringLiteral("完好")}, why))
+            if (!mdlRpt::UpdateEquipMentState(state, mlngObjID, why)
+                || !execFollowUp(QStringLiteral("Update EquipMent Set WXState=? Where ID=?"), {state, mlngObjID}, why))
+                return false;
+            // Running records of the end day marked with the routine maintenance of this record.
+            if (const auto ended = lwconv::dateFromText(text("WXEndDate")))
+            {
+                QString bill = text("BillCode");
+                if (!field(QStringLiteral("BillCode")) && mAdoRs && !mAdoRs->IsEOF() && !mAdoRs->IsBOF() && mAdoRs->HasField(QStringLiteral("BillCode")))
+                    bill = mAdoRs->Text(QStringLiteral("BillCode"));
+                if (!mdlRpt::UpdateEquipYXBY(0, mlngObjID, bill, text("BYType"), ended->date(), why))
                     return false;
-            } else if (!execFollowUp(QStringLiteral("Update EquipMent Set UseState=? Where ID=?"), {QStringLiteral("完好"), mlngObjID}, why)) {
-                return false;
             }
-            if (!execFollowUp(QStringLiteral("Update EquipMent Set WXState=? Where ID=?"), {state, mlngObjID}, why))
-                return false;
         }
         return true;
     }
@@ -515,18 +517,12 @@ bool dlgInputEx::CalcProp(QString *why)
         return mdlRpt::UndateJHState(mstrTableName, mlngID, why);
     case 6022: {
         const QString state = text("JYState");
-        const bool working = state == QStringLiteral("在修") || state == QStringLiteral("在检");
         for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r) {
             const int asset = int(lwconv::leadingLongOrZero(linesCell(grdPage, r, "ObjID")));
             if (asset <= 0)
                 continue;
-            if (working) {
-                if (!execFollowUp(QStringLiteral("Update EquipMent Set UseState=? Where ID=? And UseState=?"),
-                                  {QStringLiteral("正在维修或检验"), asset, QStringLiteral("完好")}, why))
-                    return false;
-            } else if (!execFollowUp(QStringLiteral("Update EquipMent Set UseState=? Where ID=?"), {QStringLiteral("完好"), asset}, why)) {
+            if (!mdlRpt::UpdateEquipMentState(state, asset, why))
                 return false;
-            }
             const int plan = int(lwconv::leadingLongOrZero(linesCell(grdPage, r, "RelID")));
             if (plan != 0) {
                 const auto on = lwconv::dateFromText(text("JYDate"));
