@@ -463,3 +463,58 @@ TEST_F(EditorLines, RoutineMaintenanceMarksTheRunningRecordsOfItsDay)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LineQuantityLimits, WarningsNameTheLimit)
+{
+    struct Case {
+        const char *kind;
+        double v;
+        const char *warning; // empty: accepted
+    } cases[] = {
+        {"入库", 3, ""},
+        {"入库", 4, "已入库7本次入库不能大于 (3)"},
+        {"直接领用", 6, "资产登记是10已经出库 5,本次直接领用不能大于 (5)"},
+        {"直接领用", 5, ""},
+        {"出库", 2, ""},
+        {"出库", 2.5, "库存只有2本次出库不能大于 (2)"},
+        {"", 99, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.v);
+        EXPECT_EQ(lweditor::CheckLineQuantity(QString::fromUtf8(c.kind), c.v, 10, 7, 5, 2), QString::fromUtf8(c.warning));
+    }
+}
+
+TEST_F(EditorLines, ScannedQuantityAboveTheStockIsRefused)
+{
+    lw::ScriptedMsgBox msg;
+    auto d = editor(6027, QStringLiteral("Equip_IOM"));
+    setText(*d, "ZCIOType", QStringLiteral("出库"));
+    d->txtBarCode->setText(QStringLiteral("B2"));
+    ASSERT_TRUE(d->InsertSBByBarCode());
+    const int ex = d->grdPage->colIndex(u"AmountEx"), r = d->grdPage->fixedRows();
+    EXPECT_EQ(d->grdPage->textMatrix(r, ex), QStringLiteral("3")); // the stock proposed
+    msg.answer(lw::vbOK);
+    d->txtBarCode->setText(QStringLiteral("B2,4"));
+    d->InsertSBByBarCode();
+    EXPECT_EQ(msg.last().text, QStringLiteral("库存只有3本次出库不能大于 (3)"));
+    EXPECT_EQ(d->grdPage->textMatrix(r, ex), QStringLiteral("3"));
+    d->txtBarCode->setText(QStringLiteral("B2,2"));
+    ASSERT_TRUE(d->InsertSBByBarCode());
+    EXPECT_EQ(d->grdPage->textMatrix(r, ex), QStringLiteral("2"));
+}
+
+TEST_F(EditorLines, ReturnLinesWithoutAStateKeepTheAssetsState)
+{
+    auto d = editor(6073, QStringLiteral("Equip_IOM"), {QStringLiteral("ObjID"), QStringLiteral("IOState")});
+    addLine(*d, {QStringLiteral("1"), QStringLiteral("损坏")});
+    addLine(*d, {QStringLiteral("2"), QString()});
+    QString why;
+    ASSERT_TRUE(d->CalcProp(&why)) << why.toStdString();
+    EXPECT_EQ(asset(1, "UseState, ProjName, Address"), QStringLiteral("损坏|基地|基地"));
+    EXPECT_EQ(asset(2, "UseState, ProjName, Address"), QStringLiteral("待报废|基地|基地"));
+}
+
+} // namespace

@@ -73,6 +73,17 @@ bool ParseBarCodeEntries(const QString &text, std::vector<BarCodeEntry> &out, in
     return true;
 }
 
+QString CheckLineQuantity(const QString &kind, double v, double amount, double amountIn, double amountOut, double amountKC)
+{
+    if (kind == QStringLiteral("入库") && v > amount - amountIn)
+        return QStringLiteral("已入库%1本次入库不能大于 (%2)").arg(NumberText(amountIn), NumberText(amount - amountIn));
+    if (kind == QStringLiteral("直接领用") && v > amount - amountOut)
+        return QStringLiteral("资产登记是%1已经出库 %2,本次直接领用不能大于 (%3)").arg(NumberText(amount), NumberText(amountOut), NumberText(amount - amountOut));
+    if (kind == QStringLiteral("出库") && v > amountKC)
+        return QStringLiteral("库存只有%1本次出库不能大于 (%2)").arg(NumberText(amountKC), NumberText(amountKC));
+    return {};
+}
+
 QString NumberText(double v)
 {
     if (v == 0)

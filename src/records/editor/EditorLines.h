@@ -33,6 +33,11 @@ struct BarCodeEntry {
 // it.
 bool ParseBarCodeEntries(const QString &text, std::vector<BarCodeEntry> &out, int *badLine);
 
+// The quantity of this movement checked against what the asset still has for the movement's kind
+// ("入库": not above Amount - AmountIn; "直接领用": not above Amount - AmountOut; "出库": not above the
+// stock AmountKC). The warning naming the limit, or an empty text when the quantity is accepted.
+QString CheckLineQuantity(const QString &kind, double v, double amount, double amountIn, double amountOut, double amountKC);
+
 // Plain decimal text of a number (3, 2.5, -2), as cells and fields show it.
 QString NumberText(double v);
 

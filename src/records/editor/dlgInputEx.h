@@ -95,6 +95,9 @@ public:
     void CalcGridTotal();
     // Adds the asset at the record set's current row as a line (never twice) and proposes its quantity.
     bool InsertSBByRs(Recordset &rs, double &amount);
+    // This time's quantity of a line checked against the asset's quantities for the header's movement
+    // kind; false after the warning when it is too large.
+    bool CheckLineAmount(int row, double v);
     void InsertSBBarCodeEx(const QString &barCode, double &amount);
     // The bar-code box: one asset per line, "code" or "code,quantity"; false when a quantity is no number.
     bool InsertSBByBarCode();

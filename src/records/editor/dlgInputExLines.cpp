@@ -107,6 +107,25 @@ void dlgInputEx::initLinesPage()
     v->addWidget(grdPage, 1);
     pageBox->setVisible(false);
     connect(txtBarCode, &QLineEdit::returnPressed, this, [this] { InsertSBByBarCode(); });
+    connect(grdPage, &lw::ui::FlexGrid::validateEdit, this, [this](int r, int c, bool *cancel) {
+        const QString key = grdPage->colKey(c);
+        if (key == QLatin1String("AmountEx")) {
+            const std::optional<double> v = lwconv::strictDecimal(grdPage->editText());
+            if (!v) {
+                lw::MsgBox(QStringLiteral("数量必须是数字！"), lw::vbExclamation);
+                *cancel = true;
+                return;
+            }
+            grdPage->setEditText(lweditor::NumberText(*v));
+            *cancel = !CheckLineAmount(r, *v);
+        }
+    });
+    connect(grdPage, &lw::ui::FlexGrid::afterEdit, this, [this](int r, int) {
+        if (linesCol(grdPage, "AmountEx") >= 0 && linesCol(grdPage, "Amount") >= 0 && linesCol(grdPage, "Price") >= 0)
+            CalcEquipAmount(r);
+        CalcGridTotal();
+        mbModified = true;
+    });
     connect(del, &QPushButton::clicked, this, [this] { DelProp(); });
 }
 
@@ -396,6 +415,28 @@ bool dlgInputEx::InsertSBByRs(Recordset &rs, double &amount)
     return true;
 }
 
+bool dlgInputEx::CheckLineAmount(int row, double v)
+{
+    const QString kind = field(QStringLiteral("ZCIOType")) ? field(QStringLiteral("ZCIOType"))->Text() : QString();
+    if (kind.isEmpty() || mlngGridType == 5106)
+        return true;
+    // The asset's quantities as stored now (the line's own cells may not carry them).
+    const int asset = int(lwconv::leadingLongOrZero(linesCell(grdPage, row, "ObjID")));
+    auto rs = db()->OpenRsParams(QStringLiteral("Select Amount, AmountIn, AmountOut, AmountKC From EquipMent Where ID=?"), {asset});
+    if (!rs) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("CheckLineAmount"), QString::number(asset), db()->GetLastError());
+        return false;
+    }
+    if (rs->IsEOF())
+        return true;
+    auto n = [&rs](const char *c) { return lwconv::leadingNumber(rs->Text(QString::fromLatin1(c))); };
+    const QString warning = lweditor::CheckLineQuantity(kind, v, n("Amount"), n("AmountIn"), n("AmountOut"), n("AmountKC"));
+    if (warning.isEmpty())
+        return true;
+    lw::MsgBox(warning, lw::vbExclamation);
+    return false;
+}
+
 void dlgInputEx::InsertSBBarCodeEx(const QString &barCode, double &amount)
 {
     if (!grdPage)
@@ -424,6 +465,8 @@ void dlgInputEx::InsertSBBarCodeEx(const QString &barCode, double &amount)
             return;
         }
     }
+    if (!CheckLineAmount(row, amount))
+        return;
     linesSetCell(grdPage, row, "AmountEx", lweditor::NumberText(amount));
     if (linesCol(grdPage, "Amount") >= 0)
         amount -= lwconv::leadingNumber(linesCell(grdPage, row, "Amount"));
@@ -552,8 +595,14 @@ bool dlgInputEx::CalcProp(QString *why)
                 const std::optional<int> asset = lwconv::strictLong(linesCell(grdPage, r, "ObjID"));
                 if (!asset || *asset <= 0)
                     continue;
-                if (!execFollowUp(QStringLiteral("Update EquipMent Set ProjName=?, Address=?, UseState=? Where ID=?"),
-                                  {QStringLiteral("基地"), QStringLiteral("基地"), linesCell(grdPage, r, "IOState"), *asset}, why))
+                // A line without a state keeps the asset's use state.
+                const QString state = linesCell(grdPage, r, "IOState");
+                const bool ok = state.isEmpty()
+                                    ? execFollowUp(QStringLiteral("Update EquipMent Set ProjName=?, Address=? Where ID=?"),
+                                                   {QStringLiteral("基地"), QStringLiteral("基地"), *asset}, why)
+                                    : execFollowUp(QStringLiteral("Update EquipMent Set ProjName=?, Address=?, UseState=? Where ID=?"),
+                                                   {QStringLiteral("基地"), QStringLiteral("基地"), state, *asset}, why);
+                if (!ok)
                     return false;
             }
         return true;
