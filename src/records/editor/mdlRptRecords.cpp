@@ -6,6 +6,7 @@
 #include "core/mdlFile.h"
 #include "core/mdlSession.h"
 #include "core/mdlSoftIdentity.h"
+#include "grid/mdlGridRows.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
@@ -145,6 +146,12 @@ bool RecalcAssetQuantities(const QList<int> &assetIds, int gridType, QString *wh
 {
     if (assetIds.isEmpty())
         return true;
+    if (!assetRecalc() && mdlGridEx::gCalcEquipSBAmountHook) {
+        // The asset area's recompute as the grid deletes use it.
+        for (int id : assetIds)
+            mdlGridEx::gCalcEquipSBAmountHook(id, gridType);
+        return true;
+    }
     if (!assetRecalc()) {
         mdlFile::SaveErrorLog(kRecordsModule, QStringLiteral("CalcEquipSBAmount"), QStringLiteral("%1 项资产").arg(assetIds.size()),
                               QStringLiteral("资产数量重算未接入"));

@@ -39,8 +39,8 @@ void ResetRollUpsForTests();
 
 // Recomputes the stored quantities of one asset from its movements (the asset area provides it); the
 // editor's follow-ups call it after a movement record's lines are stored, once per distinct asset. Without
-// one the quantities are left for the asset list's own recompute and one line per save goes to the error
-// log.
+// one the grid's asset hook (mdlGridEx::gCalcEquipSBAmountHook, which the record browser installs) is used;
+// without either the quantities are left as they are and one line per save goes to the error log.
 using AssetQuantityRecalc = std::function<bool(int assetId, int gridType, QString *why)>;
 void SetAssetQuantityRecalc(AssetQuantityRecalc recalc);
 bool RecalcAssetQuantities(const QList<int> &assetIds, int gridType, QString *why);
