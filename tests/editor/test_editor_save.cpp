@@ -10,12 +10,14 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "records/editor/dlgInputEx.h"
+#include "startup/mdlSystemParm.h"
 #include "startup/mdlSystemStartup.h"
 
 #include <QApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QDate>
 #include <QDir>
 #include <QScreen>
@@ -484,6 +486,41 @@ TEST(EditorAuditExecute, StateChangesOnlyAfterASuccessfulUpdate)
     EXPECT_EQ(msg.last().text, mdlSystem::OperWarningText());
     gAuditCaption = savedAudit;
     gUnAuditCaption = savedUnAudit;
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditorLockState, StrictAndConfidentialColumnsByRight)
+{
+    lwtest::EditorEnv env;
+    ASSERT_TRUE(env.ok());
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into T_Card (ID, Code, Name, Amount, BillMan) Values (2, 'A2', '乙', 5, 'keeper')")));
+    ASSERT_TRUE(mdlSystem::SetParmValue(QStringLiteral("fieldstrict9901"), QStringLiteral("Name|")));
+    ASSERT_TRUE(mdlSystem::SetParmValue(QStringLiteral("fieldcrypt9901"), QStringLiteral("Amount|")));
+    struct Case {
+        const char *name;
+        int user;
+        int oper;
+        bool nameEnabled, amountMasked, auditShown;
+    } cases[] = {
+        {"all rights, change", 50, 3, true, false, true},
+        {"no rights 5, 6, 10: change", 52, 3, false, true, false},
+        {"no rights 5, 6, 10: new record", 52, 2, true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.loginAs(c.user, c.user == 50 ? QStringLiteral("clerk") : QStringLiteral("keeper")));
+        gSoftParmCheckList = QStringLiteral("9901,");
+        lw::ScriptedMsgBox msg;
+        auto d = openEditor(c.oper, 9901, QStringLiteral("T_Card"), 2);
+        EXPECT_EQ(d->mCtrlItems->GetItem(QStringLiteral("Name"))->Enabled(), c.nameEnabled);
+        lwfields::ControlItem *amount = d->mCtrlItems->GetItem(QStringLiteral("Amount"));
+        EXPECT_EQ(amount->txtBox()->echoMode() == QLineEdit::Password, c.amountMasked);
+        EXPECT_EQ(!amount->Enabled(), c.amountMasked);
+        EXPECT_EQ(d->actAudit->isVisible(), c.auditShown);
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "fields/mdlControlBuilders.h"
 #include "fields/mdlControlRules.h"
 #include "fields/mdlRptFieldKind.h"
+#include "grid/mdlGridCache.h"
 #include "grid/mdlGridEditList.h"
 #include "grid/mdlGridLoad.h"
 #include "lists/mdlIndex.h"
@@ -332,6 +333,7 @@ bool dlgInputEx::Open()
         return false;
     }
     InitFormMode();
+    SetCtrlLockState();
     mbModified = false;
     mbEnableEvent = true;
     m_openResult = true;
@@ -505,6 +507,56 @@ void dlgInputEx::InitFormMode()
         actPrint->setVisible(false), cmbFile->setVisible(false);
     if (mlngObjID == -3)
         actOK->setVisible(false);
+}
+
+void dlgInputEx::SetCtrlLockState()
+{
+    if (!mCtrlItems)
+        return;
+    if (field(QStringLiteral("Pwd")) && field(QStringLiteral("PwdEx")))
+        setFieldText(QStringLiteral("PwdEx"), field(QStringLiteral("Pwd"))->Text());
+    if (mdlSystem::IsNotValidOper(mlngMsgID, 5))
+        actAudit->setVisible(false);
+    auto listed = [](const QString &list) { return list.split(QLatin1Char('|'), Qt::SkipEmptyParts); };
+    // Strictly controlled columns: filled in a new record by anybody, changed later only with operation 10.
+    if (mlngOperType != 2 && mlngOperType != 8 && !mstrFieldStrict.isEmpty() && mdlSystem::IsNotValidOper(mlngMsgID, 10))
+        for (const QString &name : listed(mstrFieldStrict))
+            if (lwfields::ControlItem *i = field(name.trimmed()))
+                i->SetEnabled(false);
+    // Confidential columns: masked, or hidden where they cannot be masked, without operation 6.
+    if (!mstrFieldCrypt.isEmpty() && mdlSystem::IsNotValidOper(mlngMsgID, 6))
+        for (const QString &name : listed(mstrFieldCrypt))
+            if (lwfields::ControlItem *i = field(name.trimmed())) {
+                i->SetEnabled(false);
+                if (QLineEdit *box = i->txtBox())
+                    box->setEchoMode(QLineEdit::Password);
+                else
+                    i->SetVisible(false);
+            }
+    if (mlngGridType == 4108)
+        for (const char *n : {"ZCIOType", "JCState"})
+            if (lwfields::ControlItem *i = field(QString::fromLatin1(n)))
+                i->SetEnabled(false);
+    if ((mlngGridType == 5101 || mlngGridType == 5106) && field(QStringLiteral("EquipType")) && mCtrlItems->Enalble()) {
+        const QString kind = field(QStringLiteral("EquipType"))->Text();
+        lwfields::ControlItem *t1 = field(QStringLiteral("EquipType1"));
+        lwfields::ControlItem *t2 = field(QStringLiteral("EquipType2"));
+        if (kind == QStringLiteral("固定资产")) {
+            if (t1) {
+                t1->SetEnabled(false);
+                t1->SetText(QString());
+            }
+            if (t2)
+                t2->SetEnabled(true);
+        } else if (kind == QStringLiteral("库存物资")) {
+            if (t1)
+                t1->SetEnabled(true);
+            if (t2) {
+                t2->SetEnabled(false);
+                t2->SetText(QString());
+            }
+        }
+    }
 }
 
 // ---- moving the record between the fields and its record set ----------------------------------------
@@ -1238,6 +1290,9 @@ void dlgInputEx::closeEvent(QCloseEvent *event)
         }
     }
     mdlReg::SetRegSetting(QStringLiteral("AddType") + QString::number(mlngGridType), chkAddType->isChecked() ? 1 : 0);
+    mdlReg::SetRegSetting(kEditorName + QStringLiteral("CheckCode") + QString::number(mlngGridType), chkCheckCode->isChecked() ? 1 : 0);
+    if (grdPage && mlngGridTypeC > 0)
+        mdlGridEx::SaveGridColWidth(grdPage, mlngGridTypeC);
     mdlReg::SaveFormPosEx(this, mstrTableName + QString::number(mlngGridType));
     if (!m_savedOnce)
         mRet = 2;

@@ -177,6 +177,7 @@ private:
     bool execFollowUp(const QString &sql, const QVariantList &params, QString *why);
     void InitDynamicControl();
     void InitFormMode();
+    void SetCtrlLockState();
     bool SerialControls(bool bLoad);
     void LoadSpecialControl();
     void LoadPwdControl();
