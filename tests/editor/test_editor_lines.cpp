@@ -518,3 +518,29 @@ TEST_F(EditorLines, ReturnLinesWithoutAStateKeepTheAssetsState)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorLines, AFailingAssetFollowUpRollsBackTheRecordAndItsLines)
+{
+    mdlRpt::SetAssetQuantityRecalc([](int asset, int, QString *why) {
+        *why = QStringLiteral("资产%1数量重算失败").arg(asset);
+        return asset != 2;
+    });
+    lw::ScriptedMsgBox msg;
+    auto d = editor(6027, QStringLiteral("Equip_IOM"));
+    setText(*d, "DepartMent", QStringLiteral("一部"));
+    setText(*d, "EmpMan", QStringLiteral("张三"));
+    setText(*d, "ZCIOType", QStringLiteral("出库"));
+    d->txtBarCode->setText(QStringLiteral("B1\r\nB2"));
+    ASSERT_TRUE(d->InsertSBByBarCode());
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(d->ProcSave(false));
+    EXPECT_EQ(msg.last().text, QStringLiteral("保存失败，本次录入未写入：资产2数量重算失败"));
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From Equip_IOM")), QStringLiteral("0"));
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From Equip_IOD")), QStringLiteral("0"));
+    EXPECT_EQ(d->mRet, 2);
+    EXPECT_EQ(d->grdPage->rows() - d->grdPage->fixedRows(), 2); // the input stays
+}
+
+} // namespace

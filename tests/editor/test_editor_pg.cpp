@@ -12,6 +12,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "records/editor/dlgInputEx.h"
+#include "records/editor/mdlRptRecords.h"
 #include "reports/mdlRptPlans.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "users/mdlSystemPerm.h"
@@ -85,11 +86,14 @@ TEST(EditorOnServer, SaveChangeAndRollback)
         msg.answer(lw::vbOK);
         auto d = pgCardEditor(3, 7);
         pgSet(*d, "Name", QStringLiteral("新"));
-        d->mTestFailAfterWrite = [] { return false; };
+        mdlRpt::SetRollUpBranch(QStringLiteral("T_Card"), [](const mdlRpt::RollUpContext &, QString *why) {
+            *why = QStringLiteral("汇总失败");
+            return false;
+        });
         EXPECT_FALSE(d->ProcSave(false));
         EXPECT_EQ(gDbAdo->OpenRs(QStringLiteral("Select Name From T_Card Where ID=7"))->Text(QStringLiteral("Name")), QStringLiteral("旧"));
         EXPECT_EQ(d->mRet, 2);
-        d->mTestFailAfterWrite = nullptr;
+        mdlRpt::ResetRollUpsForTests();
         EXPECT_TRUE(d->ProcSave(false));
         EXPECT_EQ(gDbAdo->OpenRs(QStringLiteral("Select Name From T_Card Where ID=7"))->Text(QStringLiteral("Name")), QStringLiteral("新"));
     }

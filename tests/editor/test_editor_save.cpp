@@ -193,35 +193,29 @@ TEST_F(EditorSave, AFailureInsideTheUnitOfWorkRollsEverythingBack)
     struct Case {
         const char *name;
         int oper;
-        bool failRollUp;
     } cases[] = {
-        {"add, follow-up fails", 2, false},
-        {"add, roll-up fails", 2, true},
-        {"change, follow-up fails", 3, false},
+        {"add, roll-up fails", 2},
+        {"change, roll-up fails", 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        mdlRpt::SetRollUpBranch(QStringLiteral("t_card"), c.failRollUp ? mdlRpt::RollUpBranch([](const mdlRpt::RollUpContext &, QString *why) {
-                                                                              *why = QStringLiteral("汇总失败");
-                                                                              return false;
-                                                                          })
-                                                                        : mdlRpt::RollUpBranch());
+        mdlRpt::SetRollUpBranch(QStringLiteral("t_card"), [](const mdlRpt::RollUpContext &, QString *why) {
+            *why = QStringLiteral("汇总失败");
+            return false;
+        });
         const QString before = env.acct.firstRow(QStringLiteral("Select Count(*), Group_Concat(Name) From T_Card"));
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbOK);
         auto d = openEditor(c.oper, 9901, QStringLiteral("T_Card"), 2);
-        if (!c.failRollUp)
-            d->mTestFailAfterWrite = [] { return false; };
         setField(*d, "Name", QStringLiteral("不应写入"));
         EXPECT_FALSE(d->ProcSave(false));
         ASSERT_EQ(msg.count(), 1);
-        EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("保存失败，本次录入未写入"))) << msg.last().text.toStdString();
+        EXPECT_EQ(msg.last().text, QStringLiteral("保存失败，本次录入未写入：汇总失败"));
         EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select Count(*), Group_Concat(Name) From T_Card")), before);
         EXPECT_EQ(d->mRet, 2);
         EXPECT_EQ(fieldText(*d, "Name"), QStringLiteral("不应写入"));
         // Once the fault is gone the same window saves.
         mdlRpt::ResetRollUpsForTests();
-        d->mTestFailAfterWrite = nullptr;
         EXPECT_TRUE(d->ProcSave(false));
         EXPECT_EQ(d->mRet, 1);
         EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From T_Card Where Name='不应写入'")), QStringLiteral("1"));

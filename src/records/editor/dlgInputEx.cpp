@@ -930,8 +930,6 @@ bool dlgInputEx::ProcSave(bool bHide)
             return fail(why);
         if (!CalcProp(&why))
             return fail(why);
-        if (mTestFailAfterWrite && !mTestFailAfterWrite())
-            return fail(QStringLiteral("后续更新失败"));
         if (!tx.commit())
             return fail(conn->GetLastError());
         SaveData(mlngOperType == 2 || mlngOperType == 8);

@@ -162,9 +162,6 @@ public:
     QLineEdit *txtBarCode = nullptr;
     QWidget *pageBox = nullptr;
 
-    // A database failure injected into the unit of work after the record is written (tests of the
-    // rollback); empty in the program.
-    std::function<bool()> mTestFailAfterWrite;
 
 protected:
     void showEvent(QShowEvent *event) override;
