@@ -544,3 +544,44 @@ TEST_F(EditorLines, AFailingAssetFollowUpRollsBackTheRecordAndItsLines)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorLines, PickerChoicesReachTheirField)
+{
+    auto d = editor(6003, QStringLiteral("Equip_WX"));
+    d->mCtrlItems->AddCtrl(lwfields::kKindText, QStringLiteral("AuthManList"), QStringLiteral("审核人"), 0, 0, 1000, 300);
+    struct Case {
+        const char *field;
+        const char *code, *text;
+        qint64 id;
+        const char *expect; // text of the field afterwards
+    } cases[] = {
+        {"AuthManList", "", "张三丰", 0, "张三丰"},
+        {"AuthManList", "", "张三", 0, "张三丰,张三"}, // a shorter name inside a listed one is still added
+        {"AuthManList", "", "张三", 0, "张三丰,张三"}, // never twice
+        {"ReqMan", "", "李四", 0, "李四"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        d->mstrCurField = QString::fromLatin1(c.field);
+        d->SetControlText(QString::fromLatin1(c.code), QString::fromUtf8(c.text), c.id);
+        EXPECT_EQ(d->mCtrlItems->GetItem(QString::fromLatin1(c.field))->Text(), QString::fromUtf8(c.expect));
+    }
+    // The record's object: its id, its row and its details.
+    d->mstrCurField = QStringLiteral("objid");
+    d->SetControlText(QStringLiteral("ZC03"), QStringLiteral("钻床"), 3);
+    EXPECT_EQ(d->mlngObjID, 3);
+    EXPECT_EQ(d->txtDetail->property("Tag").toString(), QStringLiteral("3"));
+    EXPECT_EQ(d->txtDetail->text(), QStringLiteral("ZC03 钻床"));
+    ASSERT_TRUE(d->mRsParent && !d->mRsParent->IsEOF());
+    EXPECT_EQ(d->mRsParent->Text(QStringLiteral("Code")), QStringLiteral("ZC03"));
+    // No field: the chosen asset becomes a line (once).
+    auto issue = editor(6027, QStringLiteral("Equip_IOM"));
+    issue->mstrCurField.clear();
+    issue->SetControlText(QStringLiteral("ZC01"), QStringLiteral("车床"), 1);
+    issue->SetControlText(QStringLiteral("ZC01"), QStringLiteral("车床"), 1);
+    EXPECT_EQ(issue->grdPage->rows() - issue->grdPage->fixedRows(), 1);
+}
+
+} // namespace

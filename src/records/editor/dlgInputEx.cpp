@@ -12,6 +12,7 @@
 #include "fields/ControlItem.h"
 #include "fields/mdlControlBinding.h"
 #include "fields/mdlControlBuilders.h"
+#include "fields/mdlControlReactions.h"
 #include "fields/mdlControlRules.h"
 #include "fields/mdlRptFieldKind.h"
 #include "grid/mdlGridCache.h"
@@ -185,7 +186,12 @@ void dlgInputEx::buildForm()
     connect(actCancel, &QAction::triggered, this, [this] { CancelEdit(); });
     connect(actAudit, &QAction::triggered, this, [this] { ProcAudit(actAudit->text() == gAuditCaption ? 1 : 0); });
     connect(actExec, &QAction::triggered, this, [this] { ProcExec(actExec->text() == QStringLiteral("执行") ? 1 : 0); });
-    connect(cmdSelObj, &QPushButton::clicked, this, [this] { mdlSystem::ShowNotProvided(cmdSelObj->text()); });
+    connect(cmdSelObj, &QPushButton::clicked, this, [this] {
+        // The object picker comes with the record browser's picker mode; its choice arrives through
+        // SetControlText for "objid".
+        mstrCurField = QStringLiteral("objid");
+        mdlSystem::ShowNotProvided(cmdSelObj->text());
+    });
     connect(actPrint, &QAction::triggered, this, [this] { mdlSystem::ShowNotProvided(actPrint->text()); });
     resize(760, 560);
 }
@@ -1196,6 +1202,14 @@ void dlgInputEx::ProcExec(int lngExec)
 void dlgInputEx::onFieldEvent(lwfields::FieldEvent &event)
 {
     using lwfields::FieldEventKind;
+    if (mbEnableEvent && event.item && event.kind == FieldEventKind::Click) {
+        // Choices, check boxes and field buttons: the shared reactions and pickers; a picker hands its
+        // choice back through SetControlText for this field.
+        mstrCurField = event.item->FieldName;
+        mdlControl::CtrlItems_Click(mCtrlItems.get(), event.item);
+        mbModified = true;
+        return;
+    }
     if (!mbEnableEvent || !event.item || (event.kind != FieldEventKind::Change && event.kind != FieldEventKind::Validate))
         return;
     // Rules chain through the fields they write; a chain deeper than a few steps is a loop.
@@ -1223,6 +1237,67 @@ void dlgInputEx::onFieldEvent(lwfields::FieldEvent &event)
     else
         mbModified = true;
     --m_ruleDepth;
+}
+
+void dlgInputEx::SetControlText(const QString &code, const QString &text, qint64 id)
+{
+    const QString cur = mstrCurField.toLower();
+    if (cur.isEmpty()) {
+        // No field: the chosen asset becomes a line.
+        if (auto rs = db()->OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), {id}); rs && !rs->IsEOF()) {
+            double amount = 1;
+            InsertSBByRs(*rs, amount);
+        }
+        return;
+    }
+    lwfields::ControlItem *item = field(mstrCurField);
+    if (cur == QLatin1String("objid") || cur == QLatin1String("objname")) {
+        mlngObjID = int(id);
+        if (!mstrTableGroup.isEmpty()) {
+            auto rs = db()->OpenRsParams(QStringLiteral("Select * From %1 Where ID=?").arg(mstrTableGroup), {id});
+            if (!rs || rs->IsEOF())
+                return;
+            mRsParent = rs;
+            if (item)
+                item->SetText(cur == QLatin1String("objid") ? QString::number(id)
+                                                            : (rs->HasField(QStringLiteral("Name")) ? rs->Text(QStringLiteral("Name")) : text));
+            txtDetail->setProperty("Tag", QString::number(id));
+            txtDetail->setText(code.isEmpty() ? text : code + QStringLiteral(" ") + text);
+            txtDetail->setVisible(true);
+        }
+        mbModified = true;
+        return;
+    }
+    if (!item)
+        return;
+    if (cur == QLatin1String("authmanlist") || cur == QLatin1String("userlistsee") || cur == QLatin1String("userlistperm")) {
+        // A user is listed once: whole names are compared ("张三" is not in "张三丰").
+        QStringList users = item->Text().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (!users.contains(text))
+            users << text;
+        item->SetText(users.join(QLatin1Char(',')));
+    } else if (cur == QLatin1String("groupid") || cur == QLatin1String("usedepartment")) {
+        if (item->ControlType == 1 && item->cmbBox()) {
+            item->SetText(text);
+            for (int i = 0; i < item->cmbBox()->count(); ++i)
+                if (lwconv::leadingLongOrZero(item->cmbBox()->itemData(i).toString()) == id) {
+                    item->cmbBox()->setCurrentIndex(i);
+                    break;
+                }
+        } else if (item->ControlType == 0) {
+            item->SetText(text);
+            item->SetTag(id);
+        }
+    } else if (cur == QLatin1String("empman")) {
+        item->SetText(text);
+        if (auto rs = db()->OpenRsParams(QStringLiteral("Select NewDepartMent From RS_Employee Where Name=?"), {text}); rs && !rs->IsEOF()) {
+            setFieldText(QStringLiteral("DepartMent"), rs->Text(QStringLiteral("NewDepartMent")));
+            setFieldText(QStringLiteral("NewDepartMent"), rs->Text(QStringLiteral("NewDepartMent")));
+        }
+    } else {
+        item->SetText(text);
+    }
+    mbModified = true;
 }
 
 double dlgInputEx::runHours(int excludeId)

@@ -14,6 +14,7 @@
 // Threading: UI thread only. Errors: messages go through the dialog hub (lw::MsgBox), failures to the
 // error log under the editor's name; nothing throws out of a public member.
 #include "fields/ControlItems.h"
+#include "fields/IPickerHost.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -36,7 +37,7 @@ namespace lw::ui {
 class FlexGrid;
 }
 
-class dlgInputEx : public QDialog {
+class dlgInputEx : public QDialog, public lwfields::IPickerHost {
     Q_OBJECT
 public:
     explicit dlgInputEx(QWidget *parent = nullptr);
@@ -64,8 +65,14 @@ public:
     void SetPID(int v) { mlngPID = v; }
     void SetRelID(int v) { mlngRelID = v; }
     void SetObjID(int v) { mlngObjID = v; }
-    int GetMsgID() const { return mlngMsgID; }
-    QString GetRelPath() const;
+    int GetMsgID() const override { return mlngMsgID; }
+    QString GetRelPath() const override;
+    void setFileName(const QString &name) override { mstrFileName = name; }
+    // A picker's choice for the field whose picker is open (mstrCurField): the object of the record, a
+    // group, a user added to a user list (whole names, never twice), an employee with his department, or
+    // the plain text; with no field the chosen asset becomes a line.
+    void SetControlText(const QString &code, const QString &text, qint64 id) override;
+    QString mstrCurField;
     void SetDbAdo(const std::shared_ptr<Quarrydb11> &db) { mDbAdo = db; }
     void SetCaptionFlag(const QString &flag) { mstrCaptionFlag = flag; }
     bool IsHasStartFlow();
