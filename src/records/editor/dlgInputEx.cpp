@@ -1300,6 +1300,13 @@ void dlgInputEx::SetControlText(const QString &code, const QString &text, qint64
     mbModified = true;
 }
 
+bool dlgInputEx::SetMtl(lwfields::PickedGoods &goods)
+{
+    setFieldText(QStringLiteral("CLCode"), goods.code);
+    setFieldText(QStringLiteral("CLName"), goods.name);
+    return field(QStringLiteral("CLCode")) || field(QStringLiteral("CLName"));
+}
+
 double dlgInputEx::runHours(int excludeId)
 {
     if (mlngObjID <= 0)

@@ -73,6 +73,8 @@ public:
     // the plain text; with no field the chosen asset becomes a line.
     void SetControlText(const QString &code, const QString &text, qint64 id) override;
     QString mstrCurField;
+    // Goods chosen in the goods catalogue: their code and name into the goods fields the form has.
+    bool SetMtl(lwfields::PickedGoods &goods) override;
     void SetDbAdo(const std::shared_ptr<Quarrydb11> &db) { mDbAdo = db; }
     void SetCaptionFlag(const QString &flag) { mstrCaptionFlag = flag; }
     bool IsHasStartFlow();
