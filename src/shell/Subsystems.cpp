@@ -1,5 +1,7 @@
 #include "shell/Subsystems.h"
 
+#include "bills/BillsReset.h"
+
 #include "core/RegisterCore.h"
 #include "core/Registry.h"
 #include "core/mdlAccountDb.h"
@@ -10,6 +12,8 @@
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
 #include "fields/RegisterFields.h"
+#include "goods/RegisterGoods.h"
+#include "goods/mdlMtlStock.h"
 #include "grid/RegisterGrid.h"
 #include "grid/mdlGridCache.h"
 #include "lists/RegisterLists.h"
@@ -49,7 +53,11 @@ void registerSubsystems()
     mdlSystem::registerFields();
     mdlSystem::registerGrid();
     mdlSystem::registerUsers();
+<<<<<<< HEAD
     mdlSystem::registerRecordEditor();
+=======
+    mdlSystem::registerGoods();
+>>>>>>> main
     registerShell();
 }
 
@@ -84,6 +92,10 @@ void ResetAllForTests()
     mdlSystem::SetSessionClock(QDateTime());
     // Grid.
     mdlGridEx::ResetForTests();
+    // Bills.
+    mdlJxc::ResetBillsForTests();
+    // Goods.
+    mdlMtl::ResetStockForTests();
     // Shell.
     mdlMain::ResetEndRequested();
     mdlNav::ResetForTests();
