@@ -53,11 +53,8 @@ void registerSubsystems()
     mdlSystem::registerFields();
     mdlSystem::registerGrid();
     mdlSystem::registerUsers();
-<<<<<<< HEAD
-    mdlSystem::registerRecordEditor();
-=======
     mdlSystem::registerGoods();
->>>>>>> main
+    mdlSystem::registerRecordEditor();
     registerShell();
 }
 
