@@ -518,3 +518,31 @@ TEST(EditorLockState, StrictAndConfidentialColumnsByRight)
 }
 
 } // namespace
+
+namespace {
+
+TEST(EditorMissingRecord, ASaveOfADeletedRecordSaysSoAndWritesNothing)
+{
+    lwtest::EditorEnv env;
+    ASSERT_TRUE(env.ok());
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into T_Card (ID, Code, Name) Values (2, 'A2', '乙')")));
+    lw::ScriptedMsgBox msg;
+    auto d = openEditor(3, 9901, QStringLiteral("T_Card"), 2);
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From T_Card")));
+    auto gone = openEditor(3, 9901, QStringLiteral("T_Card"), 2); // opened after the delete: no row
+    setField(*gone, "Code", QStringLiteral("A2"));
+    setField(*gone, "Name", QStringLiteral("丙"));
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(gone->ProcSave(false));
+    EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("保存失败"))) << msg.last().text.toStdString();
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From T_Card")), QStringLiteral("0"));
+    EXPECT_EQ(gone->mRet, 2);
+    // The window opened before the delete: its write-back finds no row and reports a conflict.
+    setField(*d, "Name", QStringLiteral("丁"));
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(d->ProcSave(false));
+    EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("保存失败"))) << msg.last().text.toStdString();
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From T_Card")), QStringLiteral("0"));
+}
+
+} // namespace

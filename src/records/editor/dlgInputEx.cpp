@@ -599,8 +599,10 @@ bool dlgInputEx::SerialControls(bool bLoad)
             return true;
         }
         // Save: a new row for an add or a copy, the loaded row otherwise.
-        if (!mAdoRs)
+        if (!mAdoRs) {
+            lw::MsgBox(QStringLiteral("保存失败：记录无法打开。"), lw::vbExclamation);
             return false;
+        }
         if (mlngOperType == 2 || mlngOperType == 8) {
             mAdoRs->AddNew();
             const qint64 id = db()->NextId(mstrTableName);
@@ -612,8 +614,10 @@ bool dlgInputEx::SerialControls(bool bLoad)
             if (field(QStringLiteral("FilePath")) && mAdoRs->HasField(QStringLiteral("RelPath")))
                 mAdoRs->Fields(QStringLiteral("RelPath")).SetValue(GetRelPath());
         } else {
-            if (mAdoRs->IsEOF() && mAdoRs->IsBOF())
+            if (mAdoRs->IsEOF() && mAdoRs->IsBOF()) {
+                lw::MsgBox(QStringLiteral("保存失败：该记录已不存在（可能已被其他用户删除）。"), lw::vbExclamation);
                 return false;
+            }
             mAdoRs->MoveFirst();
             mlngID = editorLong(mAdoRs->Value(QStringLiteral("ID")));
         }
