@@ -18,6 +18,7 @@
 #include "grid/mdlGridCache.h"
 #include "lists/RegisterLists.h"
 #include "records/editor/RegisterRecordEditor.h"
+#include "reports/RegisterReports.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
 #include "shell/mdlNavPane.h"
@@ -54,6 +55,7 @@ void registerSubsystems()
     mdlSystem::registerGrid();
     mdlSystem::registerUsers();
     mdlSystem::registerGoods();
+    mdlSystem::registerReports();
     mdlSystem::registerRecordEditor();
     registerShell();
 }
