@@ -17,6 +17,7 @@
 #include "grid/RegisterGrid.h"
 #include "grid/mdlGridCache.h"
 #include "lists/RegisterLists.h"
+#include "records/editor/RegisterRecordEditor.h"
 #include "reports/RegisterReports.h"
 #include "reports/mdlRpt.h"
 #include "shell/frmMain.h"
@@ -56,6 +57,7 @@ void registerSubsystems()
     mdlSystem::registerUsers();
     mdlSystem::registerGoods();
     mdlSystem::registerReports();
+    mdlSystem::registerRecordEditor();
     registerShell();
 }
 
