@@ -1,7 +1,7 @@
 // The bill editor window on SQLite: opening, header checks, saving, the bill commands, audit, moving
 // between bills, command states and the openers of the running program.
-#include "EditorEnv.h"
-#include "EditorScenarios.h"
+#include "BillEditorEnv.h"
+#include "BillEditorScenarios.h"
 
 #include "bills/clsOrder.h"
 #include "bills/editor/BillType.h"
@@ -35,7 +35,7 @@
 
 namespace {
 
-using lwtest::EditorEnv;
+using lwtest::BillEditorEnv;
 using EdCells = QList<QPair<QString, QString>>;
 
 EdCells edLine(const QString &code, const QString &amount, const QString &price)
@@ -45,12 +45,12 @@ EdCells edLine(const QString &code, const QString &amount, const QString &price)
 }
 
 // A saved receipt of `amount` G1 into the main warehouse; its code.
-QString edSavedReceipt(EditorEnv &env, dlgOrder &d, const QString &amount = QStringLiteral("2"))
+QString edSavedReceipt(BillEditorEnv &env, dlgOrder &d, const QString &amount = QStringLiteral("2"))
 {
     Q_UNUSED(env)
-    lwtest::setHeader(d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
-    lwtest::setHeader(d, QStringLiteral("InCK"), QStringLiteral("主仓"));
-    lwtest::addLine(d, edLine(QStringLiteral("G1"), amount, QStringLiteral("10")));
+    lwtest::bedSetHeader(d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+    lwtest::bedSetHeader(d, QStringLiteral("InCK"), QStringLiteral("主仓"));
+    lwtest::bedAddLine(d, edLine(QStringLiteral("G1"), amount, QStringLiteral("10")));
     lw::ScriptedMsgBox msg;
     msg.answer(lw::vbOK);
     EXPECT_TRUE(d.ProcSaveOrder(false));
@@ -90,28 +90,28 @@ void edCloseEditors()
 
 TEST(BillEditor, LinesPerBillType)
 {
-    EditorEnv env;
+    BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     lwtest::scenarioEditorLinesPerType(env);
 }
 
 TEST(BillEditor, FailedLineSaveKeepsNothingAndTheInput)
 {
-    EditorEnv env;
+    BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     lwtest::scenarioEditorRollbackKeepsInput(env);
 }
 
 TEST(BillEditor, TwoEditorsWithTheSameNumber)
 {
-    EditorEnv env;
+    BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     lwtest::scenarioEditorSameNumberTwice(env);
 }
 
 TEST(BillEditor, VoidRestoresStockAndRefusesStateChanges)
 {
-    EditorEnv env;
+    BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     lwtest::scenarioEditorVoidRestoresStock(env);
 }
@@ -132,7 +132,7 @@ TEST(BillEditor, DetailKindByOrderType)
 
 TEST(BillEditor, TypeWithoutDefinitionIsRefused)
 {
-    EditorEnv env;
+    BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     lw::ScriptedMsgBox msg;
     msg.answer(lw::vbOK);
@@ -146,7 +146,7 @@ TEST(BillEditor, TypeWithoutDefinitionIsRefused)
 
 TEST(BillEditor, NewReceiptHasNumberDateAndTypeFields)
 {
-    EditorEnv env;
+    BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     auto d = env.open(31);
     ASSERT_TRUE(d);
@@ -164,7 +164,7 @@ TEST(BillEditor, NewReceiptHasNumberDateAndTypeFields)
 
 TEST(BillEditor, HeaderAndLineChecksRefuseAndKeepTheInput)
 {
-    EditorEnv env;
+    BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     struct Case {
         const char *name;
@@ -188,17 +188,17 @@ TEST(BillEditor, HeaderAndLineChecksRefuseAndKeepTheInput)
         SCOPED_TRACE(c.name);
         auto d = env.open(c.type);
         ASSERT_TRUE(d);
-        lwtest::setHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
-        lwtest::setHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
-        lwtest::setHeader(*d, QStringLiteral("OutAccount"), QStringLiteral("现金"));
-        lwtest::setHeader(*d, QStringLiteral("Customer"), QStringLiteral("客户乙"));
-        lwtest::setHeader(*d, QStringLiteral("InAccount"), QStringLiteral("现金"));
+        lwtest::bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+        lwtest::bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
+        lwtest::bedSetHeader(*d, QStringLiteral("OutAccount"), QStringLiteral("现金"));
+        lwtest::bedSetHeader(*d, QStringLiteral("Customer"), QStringLiteral("客户乙"));
+        lwtest::bedSetHeader(*d, QStringLiteral("InAccount"), QStringLiteral("现金"));
         if (c.emptyCode)
             d->txtCode()->clear();
-        lwtest::setHeader(*d, QStringLiteral("RealSFMoney"), c.type == 71 && !c.line.isEmpty() ? QStringLiteral("12元x") : QString());
+        lwtest::bedSetHeader(*d, QStringLiteral("RealSFMoney"), c.type == 71 && !c.line.isEmpty() ? QStringLiteral("12元x") : QString());
         if (!c.line.isEmpty())
-            lwtest::addLine(*d, c.line);
-        const int lines = lwtest::lineCount(*d);
+            lwtest::bedAddLine(*d, c.line);
+        const int lines = lwtest::bedLineCount(*d);
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbOK);
         EXPECT_FALSE(d->ProcSaveOrder(false));
@@ -208,7 +208,7 @@ TEST(BillEditor, HeaderAndLineChecksRefuseAndKeepTheInput)
         EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK")), QStringLiteral("0"));
         EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_SFB")), QStringLiteral("0"));
         EXPECT_EQ(d->Order()->ID, 0);
-        EXPECT_EQ(lwtest::lineCount(*d), lines);
+        EXPECT_EQ(lwtest::bedLineCount(*d), lines);
         EXPECT_TRUE(d->IsChanged());
         d->SetChanged(false);
     }
@@ -216,7 +216,7 @@ TEST(BillEditor, HeaderAndLineChecksRefuseAndKeepTheInput)
 
 TEST(BillEditor, StockCheckAddsTheLinesOfOneGoods)
 {
-    EditorEnv env;
+    BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     gAllowZeroKC = 0;
     auto in = env.open(31);
@@ -231,10 +231,10 @@ TEST(BillEditor, StockCheckAddsTheLinesOfOneGoods)
         SCOPED_TRACE(c.name);
         auto out = env.open(41);
         ASSERT_TRUE(out);
-        lwtest::setHeader(*out, QStringLiteral("Customer"), QStringLiteral("客户乙"));
-        lwtest::setHeader(*out, QStringLiteral("OutCK"), QStringLiteral("主仓"));
+        lwtest::bedSetHeader(*out, QStringLiteral("Customer"), QStringLiteral("客户乙"));
+        lwtest::bedSetHeader(*out, QStringLiteral("OutCK"), QStringLiteral("主仓"));
         for (const QString &a : c.amounts)
-            lwtest::addLine(*out, edLine(QStringLiteral("G1"), a, QStringLiteral("12")));
+            lwtest::bedAddLine(*out, edLine(QStringLiteral("G1"), a, QStringLiteral("12")));
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbOK);
         EXPECT_EQ(out->ProcSaveOrder(false), c.saved);
@@ -243,7 +243,7 @@ TEST(BillEditor, StockCheckAddsTheLinesOfOneGoods)
         if (!c.saved) {
             EXPECT_TRUE(msg.last().text.contains(QStringLiteral("G1")) || msg.last().text.contains(QStringLiteral("库存")))
                 << msg.last().text.toStdString();
-            EXPECT_EQ(lwtest::lineCount(*out), int(c.amounts.size()));
+            EXPECT_EQ(lwtest::bedLineCount(*out), int(c.amounts.size()));
             out->SetChanged(false);
         }
         EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType = 41")), c.saved ? QStringLiteral("1") : QStringLiteral("0"));
@@ -252,7 +252,7 @@ TEST(BillEditor, StockCheckAddsTheLinesOfOneGoods)
 
 TEST(BillEditor, EnterInThePartnerFieldFillsThePartner)
 {
-    EditorEnv env;
+    BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     env.addPartner(true, QStringLiteral("V2"), QStringLiteral("O'Hara供应"));
     const auto saved = mdlGridEx::PopBillCodeShow();
@@ -281,9 +281,9 @@ TEST(BillEditor, EnterInThePartnerFieldFillsThePartner)
         auto d = env.open(31);
         ASSERT_TRUE(d);
         listsShown = 0;
-        lwtest::setHeader(*d, QStringLiteral("Vender"), QString::fromUtf8(c.typed));
+        lwtest::bedSetHeader(*d, QStringLiteral("Vender"), QString::fromUtf8(c.typed));
         EXPECT_EQ(d->HeaderEnter(QStringLiteral("Vender")), c.filled);
-        EXPECT_EQ(lwtest::header(*d, QStringLiteral("Vender")), QString::fromUtf8(c.vender));
+        EXPECT_EQ(lwtest::bedHeader(*d, QStringLiteral("Vender")), QString::fromUtf8(c.vender));
         EXPECT_EQ(d->Order()->CustomerCode, QString::fromLatin1(c.code));
         EXPECT_EQ(listsShown, c.lists);
         d->SetChanged(false);
@@ -293,7 +293,7 @@ TEST(BillEditor, EnterInThePartnerFieldFillsThePartner)
 
 TEST(BillEditor, ChosenCustomerFillsTheBill)
 {
-    EditorEnv env;
+    BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     struct Case {
         const char *name;
@@ -308,13 +308,13 @@ TEST(BillEditor, ChosenCustomerFillsTheBill)
                               QStringLiteral("东街1号"), c.yhAgio}));
         auto d = env.open(41);
         ASSERT_TRUE(d);
-        lwtest::setHeader(*d, QStringLiteral("Customer"), QString::fromUtf8(c.name));
+        lwtest::bedSetHeader(*d, QStringLiteral("Customer"), QString::fromUtf8(c.name));
         ASSERT_TRUE(d->HeaderEnter(QStringLiteral("Customer")));
         EXPECT_EQ(d->Order()->Customer, QString::fromUtf8(c.name));
         EXPECT_EQ(d->Order()->CustomerCode, QStringLiteral("K%1").arg(id));
         EXPECT_EQ(d->Order()->JHAddress, QStringLiteral("东街1号"));
         EXPECT_DOUBLE_EQ(d->Order()->Agio, c.agio);
-        EXPECT_EQ(lwtest::header(*d, QStringLiteral("EmpMan")), QStringLiteral("业务员甲"));
+        EXPECT_EQ(lwtest::bedHeader(*d, QStringLiteral("EmpMan")), QStringLiteral("业务员甲"));
         d->SetChanged(false);
         ++id;
     }
@@ -322,7 +322,7 @@ TEST(BillEditor, ChosenCustomerFillsTheBill)
 
 TEST(BillEditor, DiscountWithoutValueCountsAsOne)
 {
-    EditorEnv env;
+    BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     auto d = env.open(31);
     ASSERT_TRUE(d);
@@ -333,8 +333,8 @@ TEST(BillEditor, DiscountWithoutValueCountsAsOne)
         SCOPED_TRACE(c.agio);
         clsOrder o;
         o.Agio = c.agio;
-        lwtest::setHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
-        lwtest::setHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
+        lwtest::bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+        lwtest::bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
         ASSERT_TRUE(d->SaveUIToOrder(o));
         EXPECT_DOUBLE_EQ(o.Agio, c.expect);
         EXPECT_EQ(o.OrderType(), 31);
@@ -345,7 +345,7 @@ TEST(BillEditor, DiscountWithoutValueCountsAsOne)
 
 TEST(BillEditor, ChangedRemarkIsSavedAndKept)
 {
-    EditorEnv env;
+    BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     auto d = env.open(31);
     ASSERT_TRUE(d);
@@ -353,7 +353,7 @@ TEST(BillEditor, ChangedRemarkIsSavedAndKept)
     auto again = env.open(31);
     ASSERT_TRUE(again->FindOrder(3));
     ASSERT_EQ(again->Order()->Code, code);
-    lwtest::setHeader(*again, QStringLiteral("Remark"), QStringLiteral("改过的备注 it's"));
+    lwtest::bedSetHeader(*again, QStringLiteral("Remark"), QStringLiteral("改过的备注 it's"));
     {
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbOK);
@@ -364,14 +364,14 @@ TEST(BillEditor, ChangedRemarkIsSavedAndKept)
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode = ?"), {code}), QStringLiteral("1"));
     auto third = env.open(31);
     ASSERT_TRUE(third->FindOrder(3));
-    EXPECT_EQ(lwtest::header(*third, QStringLiteral("Remark")), QStringLiteral("改过的备注 it's"));
-    EXPECT_EQ(lwtest::lineCount(*third), 1);
+    EXPECT_EQ(lwtest::bedHeader(*third, QStringLiteral("Remark")), QStringLiteral("改过的备注 it's"));
+    EXPECT_EQ(lwtest::bedLineCount(*third), 1);
     edShot(*third, "stored-receipt");
 }
 
 TEST(BillEditor, DeleteRefusesInOrderThenDeletes)
 {
-    EditorEnv env;
+    BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     auto d = env.open(31);
     ASSERT_TRUE(d);
@@ -418,7 +418,7 @@ TEST(BillEditor, DeleteRefusesInOrderThenDeletes)
 
 TEST(BillEditor, AuditFollowsTheSamePersonRuleAndKeepsStateOnFailure)
 {
-    EditorEnv env;
+    BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     gAuditCaption = QStringLiteral("审核");
     gUnAuditCaption = QStringLiteral("反审");
@@ -480,7 +480,7 @@ TEST(BillEditor, AuditFollowsTheSamePersonRuleAndKeepsStateOnFailure)
 
 TEST(BillEditor, NavigationStatementsAndMoves)
 {
-    EditorEnv env;
+    BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     auto d = env.open(31);
     ASSERT_TRUE(d);
@@ -538,7 +538,7 @@ TEST(BillEditor, NavigationStatementsAndMoves)
         if (isIndex || expect == QLatin1String("others")) {
             EXPECT_TRUE(moved);
             EXPECT_EQ(d->Order()->Code, isIndex ? codes.at(index) : others);
-            EXPECT_EQ(lwtest::lineCount(*d), 1);
+            EXPECT_EQ(lwtest::bedLineCount(*d), 1);
         } else {
             EXPECT_FALSE(moved);
             ASSERT_EQ(msg.count(), 1);
@@ -554,15 +554,15 @@ TEST(BillEditor, NavigationStatementsAndMoves)
 
 TEST(BillEditor, AFailedSaveBeforeMovingKeepsTheBill)
 {
-    EditorEnv env;
+    BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     auto d = env.open(31);
     ASSERT_TRUE(d);
     edSavedReceipt(env, *d);
     d->ProcOrder(2, true);
     const QString typed = d->txtCode()->text();
-    lwtest::setHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));  // changed, but no line: cannot be saved
-    lwtest::setHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
+    lwtest::bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));  // changed, but no line: cannot be saved
+    lwtest::bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
     struct Case {
         const char *name;
         std::function<bool()> run;
@@ -575,7 +575,7 @@ TEST(BillEditor, AFailedSaveBeforeMovingKeepsTheBill)
         ASSERT_EQ(msg.count(), 2);
         EXPECT_EQ(msg.last().text, QStringLiteral("单据没有数据，将无法保存！"));
         EXPECT_EQ(d->txtCode()->text(), typed);
-        EXPECT_EQ(lwtest::header(*d, QStringLiteral("Vender")), QStringLiteral("供应商甲"));
+        EXPECT_EQ(lwtest::bedHeader(*d, QStringLiteral("Vender")), QStringLiteral("供应商甲"));
         EXPECT_TRUE(d->IsChanged());
     }
     d->SetChanged(false);
@@ -583,7 +583,7 @@ TEST(BillEditor, AFailedSaveBeforeMovingKeepsTheBill)
 
 TEST(BillEditor, NavigationFilterValuesAreBound)
 {
-    EditorEnv env;
+    BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     auto d = env.open(31);
     ASSERT_TRUE(d);
@@ -608,7 +608,7 @@ TEST(BillEditor, NavigationFilterValuesAreBound)
 
 TEST(BillEditor, CommandStatesFollowTheBill)
 {
-    EditorEnv env;
+    BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     auto d = env.open(31);
     ASSERT_TRUE(d);
@@ -636,14 +636,14 @@ TEST(BillEditor, CommandStatesFollowTheBill)
 
 TEST(BillEditor, PaymentSavesItsSettlementLines)
 {
-    EditorEnv env;
+    BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     auto d = env.open(71);
     ASSERT_TRUE(d);
-    lwtest::setHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
-    lwtest::setHeader(*d, QStringLiteral("OutAccount"), QStringLiteral("现金"));
-    lwtest::addLine(*d, {{QStringLiteral("RelBillCode"), QStringLiteral("CG-1")}, {QStringLiteral("BCSFMoney"), QStringLiteral("100.5")}});
-    lwtest::addLine(*d, {{QStringLiteral("RelBillCode"), QStringLiteral("CG-2")}, {QStringLiteral("BCSFMoney"), QStringLiteral("20")}});
+    lwtest::bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+    lwtest::bedSetHeader(*d, QStringLiteral("OutAccount"), QStringLiteral("现金"));
+    lwtest::bedAddLine(*d, {{QStringLiteral("RelBillCode"), QStringLiteral("CG-1")}, {QStringLiteral("BCSFMoney"), QStringLiteral("100.5")}});
+    lwtest::bedAddLine(*d, {{QStringLiteral("RelBillCode"), QStringLiteral("CG-2")}, {QStringLiteral("BCSFMoney"), QStringLiteral("20")}});
     lw::ScriptedMsgBox msg;
     msg.answer(lw::vbOK);
     ASSERT_TRUE(d->ProcSaveOrder(false)) << msg.last().text.toStdString();
@@ -653,13 +653,13 @@ TEST(BillEditor, PaymentSavesItsSettlementLines)
               (QStringList{QStringLiteral("CG-1|100.5"), QStringLiteral("CG-2|20")}));
     auto again = env.open(71);
     ASSERT_TRUE(again->FindOrder(3));
-    EXPECT_EQ(lwtest::lineCount(*again), 2);
-    EXPECT_EQ(lwtest::cell(*again, 1, QStringLiteral("RelBillCode")), QStringLiteral("CG-2"));
+    EXPECT_EQ(lwtest::bedLineCount(*again), 2);
+    EXPECT_EQ(lwtest::bedCell(*again, 1, QStringLiteral("RelBillCode")), QStringLiteral("CG-2"));
 }
 
 TEST(BillEditor, PrintNamesAMissingTemplate)
 {
-    EditorEnv env;
+    BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     gDftPathRpt.clear();
     auto d = env.open(31);
@@ -677,13 +677,13 @@ TEST(BillEditor, PrintNamesAMissingTemplate)
 
 TEST(BillEditor, AReferencedBillIsNeitherChangedDeletedNorVoided)
 {
-    EditorEnv env;
+    BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
     auto po = env.open(1);
     ASSERT_TRUE(po);
-    lwtest::setHeader(*po, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
-    lwtest::addLine(*po, edLine(QStringLiteral("G1"), QStringLiteral("5"), QStringLiteral("10")));
+    lwtest::bedSetHeader(*po, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+    lwtest::bedAddLine(*po, edLine(QStringLiteral("G1"), QStringLiteral("5"), QStringLiteral("10")));
     {
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbOK);
@@ -708,7 +708,7 @@ TEST(BillEditor, AReferencedBillIsNeitherChangedDeletedNorVoided)
         std::function<bool()> run;
         const char *prefix;
     } cases[] = {
-        {"modify", [&] { lwtest::setHeader(*po, QStringLiteral("Remark"), QStringLiteral("改")); return po->ProcSaveOrder(false); },
+        {"modify", [&] { lwtest::bedSetHeader(*po, QStringLiteral("Remark"), QStringLiteral("改")); return po->ProcSaveOrder(false); },
          "该单据已被引用，无法修改或删除！"},
         {"delete", [&] { return po->ProcOrder(4, true); }, "该单据已被引用，无法修改或删除！"},
         {"void", [&] { return po->ProcOrder(9, true); }, "该单据已被引用，无法作废！"},
@@ -728,7 +728,7 @@ TEST(BillEditor, AReferencedBillIsNeitherChangedDeletedNorVoided)
 
 TEST(BillEditor, OpenersOfTheRunningProgram)
 {
-    EditorEnv env;
+    BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
     // The command panel's new purchase receipt.
@@ -754,7 +754,7 @@ TEST(BillEditor, OpenersOfTheRunningProgram)
     dlgOrder *viewed = edOpenEditor();
     ASSERT_TRUE(viewed);
     EXPECT_EQ(viewed->Order()->Code, stored);
-    EXPECT_EQ(lwtest::lineCount(*viewed), 1);
+    EXPECT_EQ(lwtest::bedLineCount(*viewed), 1);
     EXPECT_TRUE(viewed->IsLocked());
     EXPECT_EQ(viewed->windowTitle(), QStringLiteral("采购收货单[查看模式]"));
     edCloseEditors();
@@ -762,8 +762,8 @@ TEST(BillEditor, OpenersOfTheRunningProgram)
     // A purchase order generates its receipt, which opens in the editor after the message.
     auto po = env.open(1);
     ASSERT_TRUE(po);
-    lwtest::setHeader(*po, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
-    lwtest::addLine(*po, edLine(QStringLiteral("G1"), QStringLiteral("5"), QStringLiteral("10")));
+    lwtest::bedSetHeader(*po, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+    lwtest::bedAddLine(*po, edLine(QStringLiteral("G1"), QStringLiteral("5"), QStringLiteral("10")));
     {
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbOK);
@@ -780,8 +780,8 @@ TEST(BillEditor, OpenersOfTheRunningProgram)
     ASSERT_TRUE(receipt);
     EXPECT_EQ(receipt->Type().OrderType, 31);
     EXPECT_GT(receipt->Order()->ID, 0);
-    EXPECT_EQ(lwtest::lineCount(*receipt), 1);
-    EXPECT_EQ(lwtest::cell(*receipt, 0, QStringLiteral("CLCode")), QStringLiteral("G1"));
+    EXPECT_EQ(lwtest::bedLineCount(*receipt), 1);
+    EXPECT_EQ(lwtest::bedCell(*receipt, 0, QStringLiteral("CLCode")), QStringLiteral("G1"));
     edCloseEditors();
 }
 

@@ -1,6 +1,6 @@
-#include "EditorScenarios.h"
+#include "BillEditorScenarios.h"
 
-#include "EditorEnv.h"
+#include "BillEditorEnv.h"
 
 #include "bills/clsOrder.h"
 #include "bills/editor/dlgOrder.h"
@@ -18,7 +18,7 @@ namespace {
 
 using Cells = QList<QPair<QString, QString>>;
 
-Cells scenarioLine(const char *code, const char *amount, const char *price)
+Cells bedLine(const char *code, const char *amount, const char *price)
 {
     return {{QStringLiteral("CLCode"), QString::fromLatin1(code)},
             {QStringLiteral("CLName"), QStringLiteral("商品") + QString::fromLatin1(code)},
@@ -27,7 +27,7 @@ Cells scenarioLine(const char *code, const char *amount, const char *price)
 }
 
 // Saves the editor's bill answering the success message; true when the save reported success.
-bool scenarioSave(dlgOrder &d)
+bool bedSave(dlgOrder &d)
 {
     lw::ScriptedMsgBox msg;
     msg.answer(lw::vbOK);
@@ -39,7 +39,7 @@ bool scenarioSave(dlgOrder &d)
     return ok;
 }
 
-QString scenarioStock(EditorEnv &env, const char *warehouse, const char *code)
+QString bedStock(BillEditorEnv &env, const char *warehouse, const char *code)
 {
     return env.value(QStringLiteral("Select Amount From JXC_CKCJB Where CKName = ? And CLCode = ?"),
                      {QString::fromUtf8(warehouse), QString::fromLatin1(code)});
@@ -47,7 +47,7 @@ QString scenarioStock(EditorEnv &env, const char *warehouse, const char *code)
 
 } // namespace
 
-void scenarioEditorLinesPerType(EditorEnv &env)
+void scenarioEditorLinesPerType(BillEditorEnv &env)
 {
     struct Case {
         int type;
@@ -67,11 +67,11 @@ void scenarioEditorLinesPerType(EditorEnv &env)
         auto d = env.open(c.type);
         ASSERT_TRUE(d);
         for (const auto &h : c.header)
-            ASSERT_TRUE(setHeader(*d, QString::fromLatin1(h.first), QString::fromUtf8(h.second))) << h.first;
-        addLine(*d, scenarioLine("G1", "2", "10"));
-        addLine(*d, scenarioLine("G2", "3", "5"));
-        EXPECT_EQ(cell(*d, 1, QStringLiteral("SumP")).toDouble(), 15.0);
-        ASSERT_TRUE(scenarioSave(*d));
+            ASSERT_TRUE(bedSetHeader(*d, QString::fromLatin1(h.first), QString::fromUtf8(h.second))) << h.first;
+        bedAddLine(*d, bedLine("G1", "2", "10"));
+        bedAddLine(*d, bedLine("G2", "3", "5"));
+        EXPECT_EQ(bedCell(*d, 1, QStringLiteral("SumP")).toDouble(), 15.0);
+        ASSERT_TRUE(bedSave(*d));
         const QString code = d->Order()->Code;
         EXPECT_GT(d->Order()->ID, 0);
         EXPECT_DOUBLE_EQ(d->Order()->TotalPrice, 35.0);
@@ -82,49 +82,49 @@ void scenarioEditorLinesPerType(EditorEnv &env)
         ASSERT_TRUE(again);
         ASSERT_TRUE(again->FindOrder(3));
         EXPECT_EQ(again->Order()->Code, code);
-        EXPECT_EQ(lineCount(*again), 2);
-        EXPECT_EQ(cell(*again, 0, QStringLiteral("CLCode")), QStringLiteral("G1"));
+        EXPECT_EQ(bedLineCount(*again), 2);
+        EXPECT_EQ(bedCell(*again, 0, QStringLiteral("CLCode")), QStringLiteral("G1"));
         again->SetChanged(false);
     }
 }
 
-void scenarioEditorRollbackKeepsInput(EditorEnv &env)
+void scenarioEditorRollbackKeepsInput(BillEditorEnv &env)
 {
     auto d = env.open(31);
     ASSERT_TRUE(d);
-    setHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
-    setHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
-    addLine(*d, scenarioLine("G1", "2", "10"));
-    addLine(*d, scenarioLine("G-FAIL", "1", "1"));
+    bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+    bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
+    bedAddLine(*d, bedLine("G1", "2", "10"));
+    bedAddLine(*d, bedLine("G-FAIL", "1", "1"));
     ASSERT_TRUE(env.failWhen(QStringLiteral("JXC_IOCKCJB"), QStringLiteral("CLCode"), QStringLiteral("G-FAIL")));
     const QString code = d->txtCode()->text();
-    EXPECT_FALSE(scenarioSave(*d));
+    EXPECT_FALSE(bedSave(*d));
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code = ?"), {code}), QStringLiteral("0"));
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode = ?"), {code}), QStringLiteral("0"));
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode = 'G1'")), QStringLiteral("0"));
     // The window keeps the bill as typed: still new, same number, both lines.
     EXPECT_EQ(d->Order()->ID, 0);
     EXPECT_EQ(d->txtCode()->text(), code);
-    EXPECT_EQ(lineCount(*d), 2);
+    EXPECT_EQ(bedLineCount(*d), 2);
     EXPECT_TRUE(d->IsChanged());
     env.clearFailures();
-    EXPECT_TRUE(scenarioSave(*d));
+    EXPECT_TRUE(bedSave(*d));
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode = ?"), {code}), QStringLiteral("2"));
 }
 
-void scenarioEditorSameNumberTwice(EditorEnv &env)
+void scenarioEditorSameNumberTwice(BillEditorEnv &env)
 {
     auto first = env.open(31);
     auto second = env.open(31);
     ASSERT_TRUE(first && second);
     ASSERT_EQ(first->txtCode()->text(), second->txtCode()->text());
     for (dlgOrder *d : {first.get(), second.get()}) {
-        setHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
-        setHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
+        bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+        bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
     }
-    addLine(*first, scenarioLine("G1", "2", "10"));
-    addLine(*second, scenarioLine("G2", "7", "1"));
-    ASSERT_TRUE(scenarioSave(*first));
+    bedAddLine(*first, bedLine("G1", "2", "10"));
+    bedAddLine(*second, bedLine("G2", "7", "1"));
+    ASSERT_TRUE(bedSave(*first));
     lw::ScriptedMsgBox msg;
     msg.answer(lw::vbOK);
     ASSERT_TRUE(second->ProcSaveOrder(false));
@@ -140,28 +140,28 @@ void scenarioEditorSameNumberTwice(EditorEnv &env)
               QStringList{QStringLiteral("G2|7")});
 }
 
-void scenarioEditorVoidRestoresStock(EditorEnv &env)
+void scenarioEditorVoidRestoresStock(BillEditorEnv &env)
 {
     auto in = env.open(31);
     ASSERT_TRUE(in);
-    setHeader(*in, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
-    setHeader(*in, QStringLiteral("InCK"), QStringLiteral("主仓"));
-    addLine(*in, scenarioLine("G1", "10", "10"));
-    ASSERT_TRUE(scenarioSave(*in));
-    const QString before = scenarioStock(env, "主仓", "G1");
+    bedSetHeader(*in, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+    bedSetHeader(*in, QStringLiteral("InCK"), QStringLiteral("主仓"));
+    bedAddLine(*in, bedLine("G1", "10", "10"));
+    ASSERT_TRUE(bedSave(*in));
+    const QString before = bedStock(env, "主仓", "G1");
     auto out = env.open(41);
     ASSERT_TRUE(out);
-    setHeader(*out, QStringLiteral("Customer"), QStringLiteral("客户乙"));
-    setHeader(*out, QStringLiteral("OutCK"), QStringLiteral("主仓"));
-    addLine(*out, scenarioLine("G1", "4", "12"));
-    ASSERT_TRUE(scenarioSave(*out));
-    EXPECT_NE(scenarioStock(env, "主仓", "G1"), before);
+    bedSetHeader(*out, QStringLiteral("Customer"), QStringLiteral("客户乙"));
+    bedSetHeader(*out, QStringLiteral("OutCK"), QStringLiteral("主仓"));
+    bedAddLine(*out, bedLine("G1", "4", "12"));
+    ASSERT_TRUE(bedSave(*out));
+    EXPECT_NE(bedStock(env, "主仓", "G1"), before);
     {
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbYes);
         ASSERT_TRUE(out->ProcOrder(9, true));
     }
-    EXPECT_EQ(scenarioStock(env, "主仓", "G1"), before);
+    EXPECT_EQ(bedStock(env, "主仓", "G1"), before);
     EXPECT_EQ(out->FlagText(), QStringLiteral("作废"));
     EXPECT_TRUE(out->IsLocked());
     EXPECT_EQ(env.value(QStringLiteral("Select FlagE From JXC_IOCK Where Code = ?"), {out->Order()->Code}), QStringLiteral("-1"));

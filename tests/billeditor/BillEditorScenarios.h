@@ -1,17 +1,17 @@
 #pragma once
 // Scenarios of the bill editor that run on both engines: the SQLite cases in test_billeditor, the server
-// cases in pg_server. Each takes a ready EditorEnv and reports through gtest.
+// cases in pg_server. Each takes a ready BillEditorEnv and reports through gtest.
 namespace lwtest {
 
-class EditorEnv;
+class BillEditorEnv;
 
 // The lines of a bill per bill type saved through the editor: line count, direction and warehouse.
-void scenarioEditorLinesPerType(EditorEnv &env);
+void scenarioEditorLinesPerType(BillEditorEnv &env);
 // A line that cannot be stored: nothing of the bill is kept and the window keeps what was typed.
-void scenarioEditorRollbackKeepsInput(EditorEnv &env);
+void scenarioEditorRollbackKeepsInput(BillEditorEnv &env);
 // Two editors that numbered a bill alike both save; neither touches the other's bill.
-void scenarioEditorSameNumberTwice(EditorEnv &env);
+void scenarioEditorSameNumberTwice(BillEditorEnv &env);
 // Void of a delivery: the state, the stock back to its figure before the delivery, and the refusals after.
-void scenarioEditorVoidRestoresStock(EditorEnv &env);
+void scenarioEditorVoidRestoresStock(BillEditorEnv &env);
 
 } // namespace lwtest

@@ -13,21 +13,21 @@ class dlgOrder;
 
 namespace lwtest {
 
-class EditorEnv : public BillEnv {
+class BillEditorEnv : public BillEnv {
 public:
-    explicit EditorEnv(Engine engine = Engine::Sqlite);
+    explicit BillEditorEnv(Engine engine = Engine::Sqlite);
 
     // A loaded editor on a new bill of the type (an OrderList id); null when it refused to open.
     std::unique_ptr<dlgOrder> open(int typeId);
 };
 
 // A header field of the editor (by field code) set as typed; false when the field is missing.
-bool setHeader(dlgOrder &d, const QString &field, const QString &text);
-QString header(dlgOrder &d, const QString &field);
+bool bedSetHeader(dlgOrder &d, const QString &field, const QString &text);
+QString bedHeader(dlgOrder &d, const QString &field);
 // Appends a line with these cells (by column key) to the editor's line grid, as entered by hand.
-void addLine(dlgOrder &d, const QList<QPair<QString, QString>> &cells);
+void bedAddLine(dlgOrder &d, const QList<QPair<QString, QString>> &cells);
 // The text of a line cell by column key (data row index from 0).
-QString cell(dlgOrder &d, int line, const QString &key);
-int lineCount(dlgOrder &d);
+QString bedCell(dlgOrder &d, int line, const QString &key);
+int bedLineCount(dlgOrder &d);
 
 } // namespace lwtest

@@ -1,4 +1,4 @@
-#include "EditorEnv.h"
+#include "BillEditorEnv.h"
 
 #include "TempDataDir.h"
 
@@ -15,7 +15,7 @@ namespace lwtest {
 namespace {
 
 // The bill types as the product ships them (the store's environment keeps only its own rows).
-void editorRestoreOrderList()
+void bedRestoreOrderList()
 {
     TempDataDir dir;
     const QString path = dir.copyFromBuildData(QStringLiteral("kvcfg.sys"), QStringLiteral("shipped.sys"));
@@ -45,18 +45,18 @@ void editorRestoreOrderList()
 
 } // namespace
 
-EditorEnv::EditorEnv(Engine engine) : BillEnv(engine)
+BillEditorEnv::BillEditorEnv(Engine engine) : BillEnv(engine)
 {
     if (!ok())
         return;
-    editorRestoreOrderList();
+    bedRestoreOrderList();
     addGoods(QStringLiteral("G1"), 10);
     addGoods(QStringLiteral("G2"), 20);
     addPartner(true, QStringLiteral("V1"), QStringLiteral("供应商甲"));
     addPartner(false, QStringLiteral("C1"), QStringLiteral("客户乙"));
 }
 
-std::unique_ptr<dlgOrder> EditorEnv::open(int typeId)
+std::unique_ptr<dlgOrder> BillEditorEnv::open(int typeId)
 {
     auto d = std::make_unique<dlgOrder>();
     if (!d->Init(nullptr, typeId, 0, 0, QString()))
@@ -65,7 +65,7 @@ std::unique_ptr<dlgOrder> EditorEnv::open(int typeId)
     return d;
 }
 
-bool setHeader(dlgOrder &d, const QString &field, const QString &text)
+bool bedSetHeader(dlgOrder &d, const QString &field, const QString &text)
 {
     if (!d.CtrlItems())
         return false;
@@ -76,13 +76,13 @@ bool setHeader(dlgOrder &d, const QString &field, const QString &text)
     return c->SetText(text);
 }
 
-QString header(dlgOrder &d, const QString &field)
+QString bedHeader(dlgOrder &d, const QString &field)
 {
     lwfields::ControlItem *c = d.CtrlItems() ? d.CtrlItems()->GetItem(field) : nullptr;
     return c ? c->Text() : QStringLiteral("<no field>");
 }
 
-void addLine(dlgOrder &d, const QList<QPair<QString, QString>> &cells)
+void bedAddLine(dlgOrder &d, const QList<QPair<QString, QString>> &cells)
 {
     lw::ui::FlexGrid &g = *d.grdPage();
     g.addItem(QString());
@@ -98,7 +98,7 @@ void addLine(dlgOrder &d, const QList<QPair<QString, QString>> &cells)
     d.SetChanged(true);
 }
 
-QString cell(dlgOrder &d, int line, const QString &key)
+QString bedCell(dlgOrder &d, int line, const QString &key)
 {
     lw::ui::FlexGrid &g = *d.grdPage();
     const int col = g.colIndex(key);
@@ -108,7 +108,7 @@ QString cell(dlgOrder &d, int line, const QString &key)
     return g.textMatrix(r, col);
 }
 
-int lineCount(dlgOrder &d)
+int bedLineCount(dlgOrder &d)
 {
     return d.grdPage()->rows() - d.grdPage()->fixedRows();
 }

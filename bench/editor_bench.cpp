@@ -1,0 +1,164 @@
+// The record editor's speed goals on SQLite, with an issue record of 2,000 asset lines:
+// - saving it (record, lines, each asset's quantity recomputed) against raw prepared inserts of the same
+//   header and lines plus one set-based UPDATE of the assets, in one transaction (goal <= 3x);
+// - opening it (entry form, the lines in the sub-grid, totals) against the record-set selects of header
+//   and lines plus the grid fill of the lines (goal <= 2x).
+// Run: build/bench/editor_bench (offscreen without a display). Needs the generated databases beside the
+// build (build/data/generated), as the build makes them.
+#include "BenchPair.h"
+
+#include "core/mdlAccountDb.h"
+#include "fields/ControlItem.h"
+#include "grid/mdlGridLoad.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/editor/dlgInputEx.h"
+#include "records/editor/mdlRptRecords.h"
+#include "startup/mdlSystemCfgDb.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kLines = 2000;
+
+std::shared_ptr<Quarrydb11> editorBenchOpen(const QString &path)
+{
+    auto db = std::make_shared<Quarrydb11>();
+    db->SetDbType(0);
+    db->SetDataSource(path);
+    return db->OpenDb() ? db : nullptr;
+}
+
+// Quantity recompute of one asset from its issue lines (the shape of the asset area's recompute).
+bool editorBenchRecalc(int asset, int, QString *why)
+{
+    if (gDbAdo->ExecParams(QStringLiteral("Update EquipMent Set AmountOut=(Select Sum(AmountEx) From Equip_IOD Where ObjID=?) "
+                                          "Where ID=?"),
+                           {asset, asset}))
+        return true;
+    *why = gDbAdo->GetLastError();
+    return false;
+}
+
+void editorBenchRun()
+{
+    const QString generated = QCoreApplication::applicationDirPath() + QStringLiteral("/../data/generated/");
+    QTemporaryDir dir;
+    const QString acct = dir.filePath(QStringLiteral("acct.sys")), cfgPath = dir.filePath(QStringLiteral("kvcfg.sys"));
+    if (!QFile::copy(generated + QStringLiteral("kvtmp.sys"), acct) || !QFile::copy(generated + QStringLiteral("kvcfg.sys"), cfgPath)) {
+        std::printf("editor_bench: the generated databases are missing under %s\n", qPrintable(generated));
+        return;
+    }
+    gDbAdo = editorBenchOpen(acct);
+    gDbSys = editorBenchOpen(cfgPath);
+    if (!gDbAdo || !gDbSys)
+        return;
+    gSysVer = 5;
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
+    mdlRpt::SetAssetQuantityRecalc(editorBenchRecalc);
+    {
+        DbTransaction tx(*gDbAdo);
+        for (int i = 1; i <= kLines; ++i)
+            gDbAdo->ExecParams(QStringLiteral("Insert Into EquipMent (ID, Code, Name, BarCode, Amount, AmountKC, Price) Values (?, ?, ?, ?, 1, 1, 100)"),
+                               {i, QStringLiteral("ZC%1").arg(i, 5, 10, QChar(u'0')), QStringLiteral("资产%1").arg(i), QStringLiteral("B%1").arg(i)});
+        tx.commit();
+    }
+    auto clearRecords = [] {
+        gDbAdo->ExecSql(QStringLiteral("Delete From Equip_IOD"));
+        gDbAdo->ExecSql(QStringLiteral("Delete From Equip_IOM"));
+        gDbAdo->ExecSql(QStringLiteral("Update EquipMent Set AmountOut=0"));
+    };
+
+    // ---- save ----
+    std::unique_ptr<dlgInputEx> editor;
+    auto prepareEditor = [&] {
+        clearRecords();
+        auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From Equip_IOM Where ID= -1 Order By ID"));
+        editor = std::make_unique<dlgInputEx>();
+        editor->Init(2, 6027, 0, nullptr, rs, QString(), nullptr, QString(), 0);
+        editor->Open();
+        for (const char *f : {"DepartMent", "EmpMan"})
+            if (auto *i = editor->mCtrlItems->GetItem(QString::fromLatin1(f)))
+                i->SetText(QStringLiteral("一部"));
+        lw::ui::FlexGrid *g = editor->grdPage;
+        const int obj = g->colIndex(u"ObjID"), ex = g->colIndex(u"AmountEx");
+        g->setRows(g->fixedRows() + kLines);
+        for (int i = 0; i < kLines; ++i) {
+            g->setTextMatrix(g->fixedRows() + i, obj, QString::number(i + 1));
+            g->setTextMatrix(g->fixedRows() + i, ex, QStringLiteral("1"));
+        }
+    };
+    auto program = [&] { editor->ProcSave(false); };
+    auto raw = [&] {
+        DbTransaction tx(*gDbAdo);
+        gDbAdo->ExecParams(QStringLiteral("Insert Into Equip_IOM (ID, Code, BillDate, ZCIOType, DepartMent, EmpMan, BillMan) "
+                                          "Values (1, 'SC0001', ?, '出库', '一部', '一部', 'Admin')"),
+                           {QDateTime::currentDateTime()});
+        for (int i = 1; i <= kLines; ++i)
+            gDbAdo->ExecParams(QStringLiteral("Insert Into Equip_IOD (ID, PID, ObjID, AmountEx) Values (?, 1, ?, 1)"), {i, i});
+        gDbAdo->ExecSql(QStringLiteral("Update EquipMent Set AmountOut=(Select Sum(AmountEx) From Equip_IOD D Where D.ObjID=EquipMent.ID) "
+                                       "Where ID In (Select ObjID From Equip_IOD)"));
+        tx.commit();
+    };
+    prepareEditor();
+    const bool saved = editor->ProcSave(false);
+    const QString lines = gDbAdo->OpenRs(QStringLiteral("Select Count(*) From Equip_IOD"))->Fields(0).Text();
+    const lwbench::PairResult s = lwbench::alternate(5, prepareEditor, raw, program);
+    std::printf("editor_bench: save of an issue record with %d asset lines: editor %.1f ms, raw inserts + set-based update %.1f ms, "
+                "ratio %.2fx (CPU %.2fx), goal <= 3x [a checked save: %s, %s lines]\n",
+                kLines, s.medianB(), s.medianA(), s.ratio(), s.cpuRatio(), saved ? "saved" : "NOT SAVED", qPrintable(lines));
+
+    // ---- open ----
+    clearRecords();
+    raw();
+    std::unique_ptr<dlgInputEx> opened;
+    auto openProgram = [&] {
+        auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From Equip_IOM Where ID=1 Order By ID"));
+        opened = std::make_unique<dlgInputEx>();
+        opened->Init(3, 6027, 0, nullptr, rs, QString(), nullptr, QString(), 0);
+        opened->Open();
+    };
+    std::unique_ptr<lw::ui::FlexGrid> grid;
+    auto openRaw = [&] {
+        auto head = gDbAdo->OpenRs(QStringLiteral("Select * From Equip_IOM Where ID=1"));
+        auto rows = gDbAdo->OpenRs(QStringLiteral("Select * From v_Equip_IOD Where PID=1"));
+        grid = std::make_unique<lw::ui::FlexGrid>();
+        mdlGridEx::InitGrid(grid.get(), 6028, true, 0);
+        mdlGridEx::LoadGridByRs(grid.get(), rows, true, 0, false);
+        benchmark::DoNotOptimize(head->RecordCount());
+    };
+    const lwbench::PairResult o = lwbench::alternate(5, [&] { opened.reset(); grid.reset(); }, openRaw, openProgram);
+    std::printf("editor_bench: open of that record (form, %d lines, totals): editor %.1f ms, selects + grid fill %.1f ms, "
+                "ratio %.2fx (CPU %.2fx), goal <= 2x\n",
+                kLines, o.medianB(), o.medianA(), o.ratio(), o.cpuRatio());
+    editor.reset();
+    opened.reset();
+    gDbAdo.reset();
+    gDbSys.reset();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    editorBenchRun();
+    return 0;
+}

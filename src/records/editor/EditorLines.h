@@ -1,0 +1,44 @@
+#pragma once
+// The arithmetic of one asset line of a movement record and the reading of the bar-code box, as pure
+// functions. A movement record type has a kind: 5036 stock-take ("清查盘点"), 6027 issue ("出库"),
+// 6038 direct take into use ("直接领用"), 6073 return ("入库"); other types have none.
+// Threading: any. Errors: ParseBarCodeEntries reports the first line whose quantity is no number.
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace lweditor {
+
+QString MovementKind(int gridType);
+
+struct LineQuantities {
+    double diff = 0;     // this time's quantity less the registered one
+    double in = 0;       // quantity in
+    double out = 0;      // quantity out
+    double sumP = 0;     // price x registered quantity
+    double sumPrice = 0; // price x this time's quantity
+    double sumP1 = 0;    // value in
+    double sumP2 = 0;    // value out
+};
+// e: this time's quantity, a: registered quantity, p: price.
+LineQuantities ComputeLine(const QString &kind, double e, double a, double p);
+
+struct BarCodeEntry {
+    QString code;
+    double amount = 1;
+};
+// One entry per line ("code" or "code,quantity"); an empty box is one entry with an empty code and 1.
+// False when a quantity is no number; *badLine then holds the 1-based line and `out` the entries before
+// it.
+bool ParseBarCodeEntries(const QString &text, std::vector<BarCodeEntry> &out, int *badLine);
+
+// The quantity of this movement checked against what the asset still has for the movement's kind
+// ("入库": not above Amount - AmountIn; "直接领用": not above Amount - AmountOut; "出库": not above the
+// stock AmountKC). The warning naming the limit, or an empty text when the quantity is accepted.
+QString CheckLineQuantity(const QString &kind, double v, double amount, double amountIn, double amountOut, double amountKC);
+
+// Plain decimal text of a number (3, 2.5, -2), as cells and fields show it.
+QString NumberText(double v);
+
+} // namespace lweditor

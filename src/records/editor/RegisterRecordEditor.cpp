@@ -1,0 +1,91 @@
+#include "records/editor/RegisterRecordEditor.h"
+
+#include "core/Registry.h"
+#include "core/SystemConv.h"
+#include "core/mdlAccountDb.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/editor/mdlRptRecords.h"
+
+#include <QObject>
+
+namespace {
+
+int recordArgInt(const QVariantList &args, int i)
+{
+    return i < args.size() && args[i].isValid() ? int(lwconv::leadingLongOrZero(args[i].toString())) : 0;
+}
+
+QString recordArgText(const QVariantList &args, int i)
+{
+    return i < args.size() && args[i].isValid() ? args[i].toString() : QString();
+}
+
+// A main-window command that adds one record and lets the active window have the id too.
+bool addRecordCommand(int gridType, const char *table, int msgId, int parent)
+{
+    mdlRpt::AddEditArgs a;
+    a.operType = 2;
+    a.parentId = parent;
+    a.gridType = gridType;
+    a.tableName = QString::fromLatin1(table);
+    a.msgId = msgId;
+    mdlRpt::ObjectAddEdit(a);
+    return false;
+}
+
+} // namespace
+
+namespace mdlRpt {
+
+bool AddEditArgsFromCall(const QVariantList &args, AddEditArgs &a)
+{
+    if (args.size() < 5)
+        return false;
+    a.operType = recordArgInt(args, 0);
+    a.parentId = recordArgInt(args, 1);
+    if (args.size() > 2 && args[2].canConvert<QObject *>())
+        a.grid = qobject_cast<lw::ui::FlexGrid *>(args[2].value<QObject *>());
+    a.gridType = recordArgInt(args, 3);
+    a.tableName = recordArgText(args, 4);
+    a.objDetail = recordArgText(args, 5);
+    a.tableGroup = recordArgText(args, 7);
+    a.msgId = recordArgInt(args, 8);
+    const QString db = recordArgText(args, 9);
+    if (db == QLatin1String("gDbSys"))
+        a.db = gDbSys;
+    a.addChild = recordArgInt(args, 10);
+    a.relId = recordArgInt(args, 11);
+    a.needAuth = recordArgInt(args, 12);
+    a.id = recordArgInt(args, 13);
+    return a.gridType != 0 && !a.tableName.isEmpty();
+}
+
+} // namespace mdlRpt
+
+namespace mdlSystem {
+
+void registerRecordEditor()
+{
+    lwcore::Registry &r = lwcore::Registry::instance();
+    r.addWindowOpener(QStringLiteral("mdlRpt.ObjectAddEdit"), [](const lwcore::WindowRequest &request) -> QString {
+        for (const lwcore::SetupCall &call : request.calls) {
+            if (call.member != QLatin1String("ObjectAddEdit"))
+                continue;
+            mdlRpt::AddEditArgs a;
+            if (!mdlRpt::AddEditArgsFromCall(call.args, a))
+                return QStringLiteral("ObjectAddEdit: 参数不全");
+            mdlRpt::ObjectAddEdit(a);
+            return {};
+        }
+        return QStringLiteral("ObjectAddEdit: 没有调用");
+    });
+    r.addCommand(1205, [](const lwcore::CommandRequest &req) {
+        if (req.caption == QStringLiteral("设备出库"))
+            return addRecordCommand(6027, "Equip_IOM", 217338, 0);
+        return addRecordCommand(6073, "Equip_IOM", 221338, 0);
+    });
+    r.addCommand(1207, [](const lwcore::CommandRequest &) { return addRecordCommand(6026, "Equip_SYM", 218138, 0); });
+    r.addCommand(1208, [](const lwcore::CommandRequest &) { return addRecordCommand(6003, "Equip_WX", 218038, -1); });
+}
+
+} // namespace mdlSystem

@@ -1,0 +1,1385 @@
+#include "records/editor/dlgInputEx.h"
+
+#include "core/SystemConv.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlFile.h"
+#include "core/mdlReg.h"
+#include "core/mdlRegPos.h"
+#include "core/mdlSession.h"
+#include "core/mdlSoftIdentity.h"
+#include "core/mdlString.h"
+#include "core/mdlSystemProgress.h"
+#include "fields/ControlItem.h"
+#include "fields/mdlControlBinding.h"
+#include "fields/mdlControlBuilders.h"
+#include "fields/mdlControlReactions.h"
+#include "fields/mdlControlRules.h"
+#include "fields/mdlRptFieldKind.h"
+#include "grid/mdlGridCache.h"
+#include "grid/mdlGridEditList.h"
+#include "grid/mdlGridLoad.h"
+#include "lists/mdlIndex.h"
+#include "lists/mdlIndexTreeHelpers.h"
+#include "lists/mdlSystemGroupPerm.h"
+#include "lists/mdlSystemLists.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/editor/EditorCodes.h"
+#include "records/editor/EditorLines.h"
+#include "records/editor/EditorRules.h"
+#include "records/editor/mdlRptRecords.h"
+#include "reports/ZJFFields.h"
+#include "reports/clsZJF.h"
+#include "reports/mdlRptStats.h"
+#include "startup/mdlSystemCfgDb.h"
+#include "startup/mdlSystemDb.h"
+#include "startup/mdlSystemParm.h"
+#include "startup/mdlSystemStartup.h"
+#include "users/mdlJxcLog.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kEditorName = QStringLiteral("dlgInputEx");
+
+// The entry fields seen by the depreciation calculator. The asset card names its quantity "AmountDJ";
+// a form without an "Amount" field links that one instead.
+class EditorZJFFields : public IZJFFields {
+public:
+    explicit EditorZJFFields(lwfields::ControlItems *items) : m_items(items) {}
+    bool HasField(const QString &name) const override { return item(name) != nullptr; }
+    QString FieldText(const QString &name) const override
+    {
+        lwfields::ControlItem *i = item(name);
+        return i ? i->Text() : QString();
+    }
+    void SetFieldText(const QString &name, const QString &text) override
+    {
+        if (lwfields::ControlItem *i = item(name))
+            i->SetText(text);
+    }
+
+private:
+    lwfields::ControlItem *item(const QString &name) const
+    {
+        if (!m_items)
+            return nullptr;
+        lwfields::ControlItem *i = m_items->GetItem(name);
+        if (!i && name.compare(QLatin1String("Amount"), Qt::CaseInsensitive) == 0)
+            i = m_items->GetItem(QStringLiteral("AmountDJ"));
+        return i;
+    }
+    lwfields::ControlItems *m_items;
+};
+
+int editorLong(const QVariant &v)
+{
+    return int(lwconv::leadingLongOrZero(lwconv::fieldText(v)));
+}
+
+QString nowText()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+bool isGroupTableWithDuplicates(const QString &group, int *force)
+{
+    static const char *const accept[] = {"pub_cusgroup", "rs_empgroup", "pub_vengroup", "ht_group", "equip_group", "pub_cjgroup"};
+    const QString g = group.toLower();
+    for (const char *a : accept)
+        if (g == QLatin1String(a)) {
+            *force = 0;
+            return true;
+        }
+    if (g == QLatin1String("sys_ugroup")) {
+        *force = 1;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+dlgInputEx::dlgInputEx(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(kEditorName);
+    buildForm();
+}
+
+dlgInputEx::~dlgInputEx() = default;
+
+void dlgInputEx::buildForm()
+{
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(4, 4, 4, 4);
+    tbrTop = new QToolBar(this);
+    tbrTop->setObjectName(QStringLiteral("tbrTop"));
+    actOK = tbrTop->addAction(QStringLiteral("保存"));
+    actOK->setObjectName(QStringLiteral("OK"));
+    actAudit = tbrTop->addAction(gAuditCaption.isEmpty() ? QStringLiteral("审核") : gAuditCaption);
+    actAudit->setObjectName(QStringLiteral("Audit"));
+    actAudit->setVisible(false);
+    actExec = tbrTop->addAction(QStringLiteral("执行"));
+    actExec->setObjectName(QStringLiteral("Exec"));
+    actExec->setVisible(false);
+    actPrint = tbrTop->addAction(QStringLiteral("打印"));
+    actPrint->setObjectName(QStringLiteral("Print"));
+    actCancel = tbrTop->addAction(QStringLiteral("取消"));
+    actCancel->setObjectName(QStringLiteral("Cancel"));
+    lblFlag = new QLabel(QStringLiteral("未审核"), this);
+    lblFlag->setVisible(false);
+    lblExec = new QLabel(QStringLiteral("未执行"), this);
+    lblExec->setVisible(false);
+    auto *top = new QHBoxLayout;
+    top->addWidget(tbrTop, 1);
+    top->addWidget(lblFlag);
+    top->addWidget(lblExec);
+    root->addLayout(top);
+
+    auto *detail = new QHBoxLayout;
+    txtDetail = new QLineEdit(this);
+    txtDetail->setReadOnly(true);
+    txtDetail->setVisible(false);
+    cmdSelObj = new QPushButton(QStringLiteral("选择设备"), this);
+    cmdSelObj->setVisible(false);
+    detail->addWidget(txtDetail, 1);
+    detail->addWidget(cmdSelObj);
+    root->addLayout(detail);
+
+    scrFields = new QScrollArea(this);
+    scrFields->setWidgetResizable(false);
+    frameParent = new QWidget;
+    frameParent->setObjectName(QStringLiteral("frameParent"));
+    scrFields->setWidget(frameParent);
+    root->addWidget(scrFields, 1);
+    initLinesPage();
+    root->addWidget(pageBox, 1);
+
+    auto *bottom = new QHBoxLayout;
+    chkAddType = new QCheckBox(QStringLiteral("连续增加"), this);
+    chkCheckCode = new QCheckBox(QStringLiteral("编码校验"), this);
+    chkCheckCode->setVisible(false);
+    cmbFile = new QComboBox(this);
+    cmbFile->setObjectName(QStringLiteral("cmbFile"));
+    bottom->addWidget(chkAddType);
+    bottom->addWidget(chkCheckCode);
+    bottom->addStretch(1);
+    bottom->addWidget(cmbFile);
+    root->addLayout(bottom);
+
+    connect(actOK, &QAction::triggered, this, [this] { ProcSave(true); });
+    connect(actCancel, &QAction::triggered, this, [this] { CancelEdit(); });
+    connect(actAudit, &QAction::triggered, this, [this] { ProcAudit(actAudit->text() == gAuditCaption ? 1 : 0); });
+    connect(actExec, &QAction::triggered, this, [this] { ProcExec(actExec->text() == QStringLiteral("执行") ? 1 : 0); });
+    connect(cmdSelObj, &QPushButton::clicked, this, [this] {
+        // The object picker comes with the record browser's picker mode; its choice arrives through
+        // SetControlText for "objid".
+        mstrCurField = QStringLiteral("objid");
+        mdlSystem::ShowNotProvided(cmdSelObj->text());
+    });
+    connect(actPrint, &QAction::triggered, this, [this] { mdlSystem::ShowNotProvided(actPrint->text()); });
+    resize(760, 560);
+}
+
+void dlgInputEx::Init(int lngOperType, int lngGridType, int lParentID, lw::ui::FlexGrid *grid,
+                      const std::shared_ptr<Recordset> &rs, const QString &strObjDetail,
+                      const std::shared_ptr<Recordset> &rsParent, const QString &tableGroup, int lMsgID)
+{
+    mlngOperType = lngOperType;
+    mlngGridType = lngGridType;
+    mlngObjID = lParentID;
+    mstrObjDetail = strObjDetail;
+    mRsParent = rsParent;
+    mGrdParent = grid;
+    if (rs)
+        mAdoRs = rs->Clone();
+    mRet = 2;
+    mbEnableEvent = false;
+    mbShowNav = true;
+    mstrTableGroup = tableGroup;
+    mlngMsgID = lMsgID;
+    mbSaved = false;
+    mlngSoftID = gSoftID;
+    mlngPropType = 0;
+    switch (lngGridType) {
+    case 4051:
+    case 4082:
+    case 6003:
+    case 6028:
+        mlngPropType = 6;
+        break;
+    case 4054:
+        mlngPropType = 7;
+        break;
+    case 6022:
+        SetSub(QStringLiteral("Equip_JYJLD"), 6023, QStringLiteral("v_Equip_JYJH"), QStringLiteral("DateN"), false);
+        break;
+    case 6026:
+        mlngPropType = 6;
+        SetSub(QStringLiteral("Equip_SYD"), 6028, QStringLiteral("v_EquipMent"), QStringLiteral("BookInDate"), false);
+        break;
+    case 6027:
+    case 6073:
+        mlngPropType = 6;
+        SetSub(QStringLiteral("Equip_IOD"), 6028, QStringLiteral("v_EquipMent"), QStringLiteral("BookInDate"), false);
+        break;
+    case 6053:
+        mlngPropType = 6;
+        SetSub(QStringLiteral("Equip_DBD"), 6028, QStringLiteral("v_EquipMent"), QStringLiteral("BookInDate"), false);
+        break;
+    default:
+        break;
+    }
+    if ((lngGridType == 6003 || lngGridType == 6028) && lngOperType == 3 && mAdoRs && !mAdoRs->IsEOF()
+        && mAdoRs->HasField(QStringLiteral("RelID")))
+        mlngRelID = editorLong(mAdoRs->Value(QStringLiteral("RelID")));
+    if (lngOperType == 5)
+        mlngAuthMode = 1;
+}
+
+void dlgInputEx::SetSub(const QString &tableSub, int gridTypeC, const QString &tableRel, const QString &dateCode, bool showNav)
+{
+    mbShowNav = showNav;
+    mlngGridTypeC = gridTypeC;
+    mstrTableSub = tableSub;
+    mstrTableSubView = QStringLiteral("v_") + tableSub;
+    mstrTableRel = tableRel;
+    mstrDateCode = dateCode;
+}
+
+QString dlgInputEx::GetRelPath() const
+{
+    if (mRsParent && mRsParent->RecordCount() > 0 && !mRsParent->IsEOF() && mRsParent->HasField(QStringLiteral("Code")))
+        return mstrParentPath + QStringLiteral("\\") + mRsParent->Text(QStringLiteral("Code"));
+    return mstrParentPath;
+}
+
+bool dlgInputEx::IsHasStartFlow()
+{
+    // Approval flows come with the workflow area; until then a type that needs approval can be started by
+    // every user who holds the add right.
+    return true;
+}
+
+std::shared_ptr<Quarrydb11> dlgInputEx::db() const
+{
+    return mDbAdo ? mDbAdo : gDbAdo;
+}
+
+lwfields::ControlItem *dlgInputEx::field(const QString &name) const
+{
+    return mCtrlItems ? mCtrlItems->GetItem(name) : nullptr;
+}
+
+void dlgInputEx::setFieldText(const QString &name, const QString &text)
+{
+    if (lwfields::ControlItem *i = field(name))
+        i->SetText(text);
+}
+
+void dlgInputEx::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_opened)
+        Open();
+}
+
+bool dlgInputEx::Open()
+{
+    if (m_opened)
+        return m_openResult;
+    m_opened = true;
+    mbModified = false;
+    mbCancelled = false;
+    txtDetail->setText(mstrObjDetail);
+    InitDynamicControl();
+    // Print templates: the type's own file first; the template list comes with printing.
+    cmbFile->clear();
+    if (!mstrRptFileName.isEmpty())
+        cmbFile->addItem(mstrRptFileName);
+    mdlReg::LoadFormPosEx(this, mstrTableName + QString::number(mlngGridType), false);
+    const bool selObj = mlngObjID == -1 || mlngObjID == -2 || mlngObjID == -3 || mlngShowSelObjEx == 1;
+    if (selObj) {
+        const QString g = mstrTableGroup;
+        QString caption;
+        if (g == QLatin1String("HTB") || g == QLatin1String("HT_Group") || g == QLatin1String("HT_SB"))
+            caption = QStringLiteral("选择合同项目");
+        else if (g == QLatin1String("RS_EmpGroup") || g == QLatin1String("RS_Employee"))
+            caption = QStringLiteral("选择人员");
+        else if (g == QLatin1String("EquipMent"))
+            caption = QStringLiteral("选择设备");
+        cmdSelObj->setText(caption);
+        cmdSelObj->setVisible(!caption.isEmpty());
+        txtDetail->setVisible(true);
+    }
+    if (mlngObjID == -3)
+        actOK->setVisible(false);
+    if (!IsHasStartFlow() && (mlngOperType == 2 || mlngOperType == 8)) {
+        m_openResult = false;
+        return false;
+    }
+    if (!SerialControls(true)) {
+        m_openResult = false;
+        mbEnableEvent = true;
+        return false;
+    }
+    InitFormMode();
+    SetCtrlLockState();
+    mbModified = false;
+    mbEnableEvent = true;
+    m_openResult = true;
+    return true;
+}
+
+void dlgInputEx::InitDynamicControl()
+{
+    const std::shared_ptr<Quarrydb11> cfg = gDbSys ? gDbSys : gDbAdo;
+    if (!cfg) {
+        lw::MsgBox(QStringLiteral("系统无相关设置配置，请检查系统文件或者重新配置！【配置数据库未打开】"), lw::vbExclamation);
+        return;
+    }
+    const QString typeSql = QStringLiteral("Select * From DBTblList Where ID= ?");
+    auto def = cfg->OpenRsParams(typeSql, {mlngGridType});
+    if (!def) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("InitDynamicControl"), typeSql, cfg->GetLastError());
+        if (mlngObjID != -3)
+            lw::MsgBox(QStringLiteral("系统无相关设置配置，请检查系统文件或者重新配置！【记录类型 %1 的定义(DBTblList)】").arg(mlngGridType),
+                       lw::vbExclamation);
+        return;
+    }
+    mstrRelField = QStringLiteral("PID");
+    if (!def->IsEOF()) {
+        auto text = [&def](const char *name) {
+            const QString n = QString::fromLatin1(name);
+            return def->HasField(n) ? lwconv::fieldText(def->Value(n)) : QString();
+        };
+        auto has = [&def](const char *name) { return def->HasField(QString::fromLatin1(name)); };
+        // Yes/No columns (AutoCode, NeedAuth, ShowExec ...) read as 1 when set.
+        auto number = [&def, &text](const char *name) {
+            const QString n = QString::fromLatin1(name);
+            if (def->HasField(n) && def->Value(n).typeId() == QMetaType::Bool)
+                return def->Value(n).toBool() ? 1 : 0;
+            return int(lwconv::leadingLongOrZero(text(name)));
+        };
+        mstrTableName = text("tblName");
+        if (!text("TableGroup").isEmpty())
+            mstrTableGroup = text("TableGroup");
+        mstrCaption = text("Caption");
+        mstrParentPath = text("ParentPath");
+        mstrRptFileName = text("RptFileName");
+        mbAutoCode = number("AutoCode") != 0;
+        mstrPreCode = text("PreCode");
+        mstrDateField = text("DateField");
+        mstrFormat = text("Format");
+        if (has("NeedAuth"))
+            mlngNeedAuth = number("NeedAuth");
+        if (gSysVer >= 1) {
+            if (has("TableView"))
+                mstrTableView = text("TableView");
+            if (has("TableSub") && !text("TableSub").isEmpty()) {
+                if (text("TableSub") != mstrTableSub)
+                    mstrTableSubView = QStringLiteral("v_") + text("TableSub");
+                mstrTableSub = text("TableSub");
+            }
+            if (has("TableSubView") && !text("TableSubView").isEmpty())
+                mstrTableSubView = text("TableSubView");
+            if (has("DateCode"))
+                mstrDateCode = text("DateCode");
+            if (has("TableRel"))
+                mstrTableRel = text("TableRel");
+            if (has("GridTypeC"))
+                mlngGridTypeC = number("GridTypeC");
+            if (has("TGField"))
+                mstrTGField = text("TGField");
+            if (has("RelField") && !text("RelField").trimmed().isEmpty())
+                mstrRelField = text("RelField").trimmed();
+            if (has("PropType"))
+                mlngPropType = number("PropType");
+            if (has("MsgID") && number("MsgID") > 0)
+                mlngMsgID = number("MsgID");
+        }
+        if (gSysVer > 3) {
+            if (has("ShowSelObj"))
+                mlngShowSelObjEx = number("ShowSelObj");
+            if (has("GridTypeG"))
+                mlngGridTypeG = number("GridTypeG");
+            if (has("ShowExec"))
+                mlngShowExec = number("ShowExec");
+        }
+    }
+    if (mlngShowSelObj == 1)
+        mlngShowSelObjEx = 1;
+    if (mlngObjID == -3)
+        setWindowTitle(mstrCaption + QStringLiteral("查看"));
+    if (mstrTableName == QLatin1String("Equip_DBM"))
+        mstrTableGroup = QStringLiteral("equip_group");
+
+    const QString fieldSql = QStringLiteral(
+        "SELECT DBTblList.*, DBTblField.* FROM DBTblList INNER JOIN DBTblField ON DBTblList.ID = DBTblField.ObjID "
+        " Where DBTblField.ObjID=? Order By Row,Col");
+    auto rows = cfg->OpenRsParams(fieldSql, {mlngGridType});
+    if (!rows || rows->IsEOF()) {
+        if (!rows)
+            mdlFile::SaveErrorLog(this, QStringLiteral("InitDynamicControl"), fieldSql, cfg->GetLastError());
+        if (mlngObjID != -3)
+            lw::MsgBox(QStringLiteral("系统无相关设置配置，请检查系统文件或者重新配置！【记录类型 %1 的字段定义(DBTblField)】")
+                           .arg(mlngGridType),
+                       lw::vbExclamation);
+        return;
+    }
+    mCtrlItems = std::make_unique<lwfields::ControlItems>();
+    mCtrlItems->SetForm(this, frameParent);
+    mdlControl::InitControls(mCtrlItems.get(), rows.get(), QStringLiteral("记录类型 %1").arg(mlngGridType));
+    mbHasDefinitions = mCtrlItems->Count() > 0;
+    frameParent->adjustSize();
+    QSize need = frameParent->childrenRect().size() + QSize(16, 16);
+    frameParent->resize(need);
+    mCtrlItems->setEventHandler([this](lwfields::FieldEvent &e) { onFieldEvent(e); });
+
+    QString caption = windowTitle();
+    if (!mstrCaptionFlag.isEmpty())
+        caption = mstrCaption + QStringLiteral("_") + mstrCaptionFlag;
+    else if (mlngOperType == 2 || mlngOperType == 8)
+        caption = mstrCaption + QStringLiteral("_增加");
+    else if (mlngOperType == 3)
+        caption = mstrCaption + QStringLiteral("_修改");
+    else if (mlngOperType == 5)
+        caption = mstrCaption + QStringLiteral("_审批");
+    setWindowTitle(caption);
+}
+
+void dlgInputEx::InitFormMode()
+{
+    if (mlngGridTypeC > 0) {
+        pageBox->setVisible(true);
+        mdlGridEx::InitGrid(grdPage, mlngGridTypeC, true, 0);
+        mdlGridEx::InitGridComboList(grdPage, mlngGridTypeC, false);
+        grdPage->setEditable(1);
+        if (mlngOperType == 3 || mlngOperType == 5)
+            LoadProp();
+        resize(width(), std::max(height(), 720));
+    }
+    lblTXM->setVisible(mlngPropType > 0 && mlngGridType != 6022);
+    txtBarCode->setVisible(mlngPropType > 0 && mlngGridType != 6022);
+    chkAddType->setChecked(editorLong(mdlReg::GetRegSetting(QStringLiteral("AddType") + QString::number(mlngGridType), 0)) != 0);
+    chkAddType->setVisible(mlngOperType != 3);
+    const int check = editorLong(mdlReg::GetRegSetting(kEditorName + QStringLiteral("CheckCode") + QString::number(mlngGridType), 1));
+    chkCheckCode->setChecked(check != 0);
+    mstrCheckCode = QStringLiteral("1");
+    const QString dftList = mstrTableGroup == QLatin1String("Pub_CusGroup")
+                                ? QStringLiteral("Code|Name|QQ|MobileTel|Phone|CorpWebUrl")
+                                : QString();
+    mstrFieldList = mdlSystem::GetParmValue(QStringLiteral("fieldlist") + mstrTableName, dftList);
+    mstrFieldCrypt = mdlSystem::GetParmValue(QStringLiteral("fieldcrypt") + QString::number(mlngGridType), QString());
+    mstrFieldStrict = mdlSystem::GetParmValue(QStringLiteral("fieldstrict") + QString::number(mlngGridType), QString());
+    if (mlngGridType == 5101)
+        actPrint->setVisible(false);
+    // The audit switch: the type's id must be a whole entry of the product's list.
+    const QStringList checkList = gSoftParmCheckList.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    bool audit = false;
+    for (const QString &entry : checkList)
+        if (entry.trimmed() == QString::number(mlngGridType))
+            audit = true;
+    actAudit->setVisible(audit);
+    lblFlag->setVisible(audit);
+    if (audit) {
+        lblFlag->setText(mlngCheckFlag == 1 ? QStringLiteral("已审核") : QStringLiteral("未审核"));
+        actAudit->setText(mlngCheckFlag == 0 ? gAuditCaption : gUnAuditCaption);
+    }
+    if (mlngShowExec == 1) {
+        actExec->setVisible(true);
+        lblExec->setVisible(true);
+        lblExec->setText(mlngFlagE == 0 ? QStringLiteral("未执行") : QStringLiteral("已执行"));
+        actExec->setText(mlngFlagE == 0 ? QStringLiteral("执行") : QStringLiteral("反执行"));
+    }
+    if (width() < 620)
+        resize(660, height());
+    if (mlngAuthMode == 1)
+        actPrint->setVisible(false), cmbFile->setVisible(false);
+    if (mlngObjID == -3)
+        actOK->setVisible(false);
+}
+
+void dlgInputEx::SetCtrlLockState()
+{
+    if (!mCtrlItems)
+        return;
+    if (field(QStringLiteral("Pwd")) && field(QStringLiteral("PwdEx")))
+        setFieldText(QStringLiteral("PwdEx"), field(QStringLiteral("Pwd"))->Text());
+    if (mdlSystem::IsNotValidOper(mlngMsgID, 5))
+        actAudit->setVisible(false);
+    auto listed = [](const QString &list) { return list.split(QLatin1Char('|'), Qt::SkipEmptyParts); };
+    // Strictly controlled columns: filled in a new record by anybody, changed later only with operation 10.
+    if (mlngOperType != 2 && mlngOperType != 8 && !mstrFieldStrict.isEmpty() && mdlSystem::IsNotValidOper(mlngMsgID, 10))
+        for (const QString &name : listed(mstrFieldStrict))
+            if (lwfields::ControlItem *i = field(name.trimmed()))
+                i->SetEnabled(false);
+    // Confidential columns: masked, or hidden where they cannot be masked, without operation 6.
+    if (!mstrFieldCrypt.isEmpty() && mdlSystem::IsNotValidOper(mlngMsgID, 6))
+        for (const QString &name : listed(mstrFieldCrypt))
+            if (lwfields::ControlItem *i = field(name.trimmed())) {
+                i->SetEnabled(false);
+                if (QLineEdit *box = i->txtBox())
+                    box->setEchoMode(QLineEdit::Password);
+                else
+                    i->SetVisible(false);
+            }
+    if (mlngGridType == 4108)
+        for (const char *n : {"ZCIOType", "JCState"})
+            if (lwfields::ControlItem *i = field(QString::fromLatin1(n)))
+                i->SetEnabled(false);
+    if ((mlngGridType == 5101 || mlngGridType == 5106) && field(QStringLiteral("EquipType")) && mCtrlItems->Enalble()) {
+        const QString kind = field(QStringLiteral("EquipType"))->Text();
+        lwfields::ControlItem *t1 = field(QStringLiteral("EquipType1"));
+        lwfields::ControlItem *t2 = field(QStringLiteral("EquipType2"));
+        if (kind == QStringLiteral("固定资产")) {
+            if (t1) {
+                t1->SetEnabled(false);
+                t1->SetText(QString());
+            }
+            if (t2)
+                t2->SetEnabled(true);
+        } else if (kind == QStringLiteral("库存物资")) {
+            if (t1)
+                t1->SetEnabled(true);
+            if (t2) {
+                t2->SetEnabled(false);
+                t2->SetText(QString());
+            }
+        }
+    }
+}
+
+// ---- moving the record between the fields and its record set ----------------------------------------
+
+bool dlgInputEx::SerialControls(bool bLoad)
+{
+    if (!mCtrlItems)
+        return false;
+    try {
+        if (bLoad) {
+            LoadSpecialControl();
+            if (mlngOperType == 2 && !PreLoadSerialControl())
+                return false;
+            if (mAdoRs && !mAdoRs->IsEOF() && !mAdoRs->IsBOF()) {
+                if (!mdlControl::SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), true))
+                    return false;
+            }
+            if (mlngOperType == 8) {
+                if (mlngGridType == 6020 && field(QStringLiteral("BarCode")))
+                    setFieldText(QStringLiteral("BarCode"), lweditor::NextCode(db(), mstrTableName, QStringLiteral("BarCode"), mstrPreCode, mstrFormat, QDate::currentDate()));
+                if (mlngGridType == 6080) {
+                    if (field(QStringLiteral("BarCode")))
+                        setFieldText(QStringLiteral("BarCode"), lweditor::NextCode(db(), mstrTableName, QStringLiteral("BarCode"), QString(), mstrFormat, QDate::currentDate()));
+                    if (field(QStringLiteral("GBCode")))
+                        setFieldText(QStringLiteral("GBCode"), lweditor::NextCode(db(), mstrTableName, QStringLiteral("GBCode"), QString(), mstrFormat, QDate::currentDate()));
+                }
+                setFieldText(QStringLiteral("BookInDate"), nowText());
+                BuildAutoCode();
+                for (const char *n : {"AuthResult", "AuthStatus", "AuthMan", "NextAuthMan"})
+                    setFieldText(QString::fromLatin1(n), QString());
+                setFieldText(QStringLiteral("AuthStepNo"), QStringLiteral("0"));
+            }
+            LoadPwdControl();
+            return true;
+        }
+        // Save: a new row for an add or a copy, the loaded row otherwise.
+        if (!mAdoRs) {
+            lw::MsgBox(QStringLiteral("保存失败：记录无法打开。"), lw::vbExclamation);
+            return false;
+        }
+        if (mlngOperType == 2 || mlngOperType == 8) {
+            mAdoRs->AddNew();
+            const qint64 id = db()->NextId(mstrTableName);
+            if (id <= 0)
+                throw DbError(DbError::Category::Other, QStringLiteral("无法取得新记录的编号：%1").arg(db()->GetLastError()));
+            mlngID = int(id);
+            if (mAdoRs->HasField(QStringLiteral("ID")))
+                mAdoRs->Fields(QStringLiteral("ID")).SetValue(mlngID);
+            if (field(QStringLiteral("FilePath")) && mAdoRs->HasField(QStringLiteral("RelPath")))
+                mAdoRs->Fields(QStringLiteral("RelPath")).SetValue(GetRelPath());
+        } else {
+            if (mAdoRs->IsEOF() && mAdoRs->IsBOF()) {
+                lw::MsgBox(QStringLiteral("保存失败：该记录已不存在（可能已被其他用户删除）。"), lw::vbExclamation);
+                return false;
+            }
+            mAdoRs->MoveFirst();
+            mlngID = editorLong(mAdoRs->Value(QStringLiteral("ID")));
+        }
+        if (!mdlControl::SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), false))
+            return false;
+        SaveSpecialField(*mAdoRs);
+        mAdoRs->Update();
+        return true;
+    } catch (const DbError &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("SerialControls"), QStringLiteral("|"), e.text());
+        if (!bLoad)
+            lw::MsgBox(QStringLiteral("保存失败：%1").arg(e.text()), lw::vbExclamation);
+        return false;
+    }
+}
+
+void dlgInputEx::LoadSpecialControl()
+{
+    const bool hasRow = mAdoRs && !mAdoRs->IsEOF() && !mAdoRs->IsBOF();
+    if (hasRow && mlngOperType == 3)
+        LoadPwdControl();
+    lwfields::ControlItem *group = field(QStringLiteral("GroupID"));
+    if (group && !group->IsLoadList && !mstrTableGroup.isEmpty() && group->cmbBox()) {
+        static const char *const permTables[] = {"pub_cusgroup", "equip_group", "mem_group", "ht_group", "rs_empgroup", "sys_ugroup"};
+        QString filter;
+        const QString g = mstrTableGroup.toLower();
+        for (const char *t : permTables)
+            if (g == QLatin1String(t) && mlngGridType != 6082)
+                filter = mdlSystem::GetGroupPermSql(mstrTableGroup, QStringLiteral("ID"), 0, 0, 0);
+        const QString sql = filter.isEmpty()
+                                ? QStringLiteral("Select * From %1  Order By ParentID,OrderNo").arg(mstrTableGroup)
+                                : QStringLiteral("Select * From %1 Where %2  Order By ParentID, OrderNo").arg(mstrTableGroup, filter);
+        const std::shared_ptr<Quarrydb11> listDb = (g == QLatin1String("pub_cjgroup") && mDbAdo) ? mDbAdo : gDbAdo;
+        lwlists::LoadComboListBySql(group->cmbBox(), listDb, sql, QStringLiteral("Name"), QString(), false);
+        group->IsLoadList = true;
+    }
+    if (!hasRow)
+        return;
+    auto openParent = [this](int id) {
+        if (id > 0 && !mstrTableGroup.isEmpty()) {
+            auto rs = db()->OpenRsParams(QStringLiteral("Select * From %1 Where ID=?").arg(mstrTableGroup), {id});
+            if (rs && !rs->IsEOF())
+                mRsParent = rs;
+            else if (!rs)
+                mdlFile::SaveErrorLog(this, QStringLiteral("LoadSpecialControl"), mstrTableGroup, db()->GetLastError());
+        }
+    };
+    if (mAdoRs->HasField(QStringLiteral("ObjID"))) {
+        const int objId = editorLong(mAdoRs->Value(QStringLiteral("ObjID")));
+        if (objId != 0 || mlngObjID <= 0)
+            mlngObjID = objId;
+        openParent(mlngObjID);
+        if (lwfields::ControlItem *name = field(QStringLiteral("ObjName")))
+            if (mRsParent && !mRsParent->IsEOF() && mRsParent->HasField(QStringLiteral("Name")))
+                name->SetText(mRsParent->Text(QStringLiteral("Name")));
+        if (mlngShowSelObjEx == 1 || (mlngObjID > 0 && mlngGridTypeG > 0)) {
+            txtDetail->setProperty("Tag", QString::number(mlngObjID));
+            if (mRsParent && !mRsParent->IsEOF() && mRsParent->HasField(QStringLiteral("Name")))
+                txtDetail->setText(mRsParent->Text(QStringLiteral("Name")));
+        }
+    }
+    if (mAdoRs->HasField(QStringLiteral("XMID")))
+        if (lwfields::ControlItem *xm = field(QStringLiteral("XMName")))
+            xm->SetTag(lwconv::leadingNumber(mAdoRs->Text(QStringLiteral("XMID"))));
+    if (mAdoRs->HasField(QStringLiteral("BillMan")))
+        mstrOwnerName = mAdoRs->Text(QStringLiteral("BillMan"));
+    if (mlngGridType == 4002 && mAdoRs->HasField(QStringLiteral("HTSFType")))
+        if (lwfields::ControlItem *sfk = field(QStringLiteral("SFKName")))
+            sfk->SetTag(lwconv::leadingNumber(mAdoRs->Text(QStringLiteral("HTSFType"))));
+    if (mAdoRs->HasField(QStringLiteral("ID")))
+        mlngID = editorLong(mAdoRs->Value(QStringLiteral("ID")));
+    if (mAdoRs->HasField(QStringLiteral("CheckFlag")))
+        mlngCheckFlag = editorLong(mAdoRs->Value(QStringLiteral("CheckFlag")));
+    if (mlngShowExec == 1 && mAdoRs->HasField(QStringLiteral("FlagE")))
+        mlngFlagE = editorLong(mAdoRs->Value(QStringLiteral("FlagE")));
+}
+
+void dlgInputEx::LoadPwdControl()
+{
+    // The stored form is decoded on every load of a stored row, so a save never encodes it twice.
+    if (!mAdoRs || mAdoRs->IsEOF() || mAdoRs->IsBOF() || !mAdoRs->HasField(QStringLiteral("Pwd")))
+        return;
+    m_loadedPwdStored = mAdoRs->Text(QStringLiteral("Pwd"));
+    const QString plain = mdlString::DecodePwd(m_loadedPwdStored);
+    setFieldText(QStringLiteral("Pwd"), plain);
+    setFieldText(QStringLiteral("PwdEx"), plain);
+    m_pwdLoadedPlain = true;
+}
+
+bool dlgInputEx::PreLoadSerialControl()
+{
+    setFieldText(QStringLiteral("BillMan"), gCurUserName);
+    setFieldText(QStringLiteral("EmpMan"), gCurUserName);
+    setFieldText(QStringLiteral("DepartMent"), gCurUserDept);
+    if (field(QStringLiteral("LJYZHours")))
+        setFieldText(QStringLiteral("LJYZHours"), lweditor::NumberText(runHours(0)));
+    if (mlngGridType == 6060)
+        setFieldText(QStringLiteral("PeriodUnit"), QStringLiteral("小时"));
+    if (lwfields::ControlItem *group = field(QStringLiteral("GroupID"))) {
+        if (mlngObjID == 0)
+            mlngObjID = mdlIndex::GetDftDeptID(mstrTableGroup).value_or(0);
+        if (QComboBox *cmb = group->cmbBox())
+            for (int i = 0; i < cmb->count(); ++i)
+                if (editorLong(cmb->itemData(i)) == mlngObjID && mlngObjID != 0)
+                    cmb->setCurrentIndex(i);
+    }
+    setFieldText(QStringLiteral("ObjID"), QString::number(mlngObjID));
+    BuildAutoCode();
+    // Dating fields of a new record start today.
+    if (!mstrDateField.isEmpty())
+        if (lwfields::ControlItem *d = field(mstrDateField))
+            d->SetValue(QDate::currentDate());
+    if (mlngOperType == 2 || mlngOperType == 8) {
+        switch (mlngGridType) {
+        case 4077:
+            setFieldText(QStringLiteral("JCState"), QStringLiteral("进行中"));
+            break;
+        case 4108:
+            setFieldText(QStringLiteral("ZCIOType"), QStringLiteral("出库"));
+            setFieldText(QStringLiteral("JCState"), QStringLiteral("进行中"));
+            break;
+        case 5008:
+        case 6008:
+            if (mRsParent && !mRsParent->IsEOF()) {
+                auto from = [this](const char *col) {
+                    const QString c = QString::fromLatin1(col);
+                    return mRsParent->HasField(c) ? mRsParent->Text(c) : QString();
+                };
+                setFieldText(QStringLiteral("OldDepartMent"), from("UseDepartMent"));
+                setFieldText(QStringLiteral("OldEmpMan"), from("BGMan"));
+                setFieldText(QStringLiteral("OldAddress"), from("Address"));
+                setFieldText(QStringLiteral("OldTeam"), from("UseTeam"));
+            }
+            break;
+        case 5101:
+        case 5106:
+            setFieldText(QStringLiteral("UseDepartMent"), gCurUserDept);
+            break;
+        default:
+            break;
+        }
+        setFieldText(QStringLiteral("AuthMan"), gCurUserName);
+        setFieldText(QStringLiteral("AuthDate"), nowText());
+    }
+    return true;
+}
+
+void dlgInputEx::SaveSpecialField(Recordset &rs)
+{
+    bool hasPwd = false, hasSName = false, hasBillMan = false, hasAuthStatus = false, hasBillCode = false, hasRelID = false,
+         hasIsMain = false;
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        Field f = rs.Fields(i);
+        const QString n = f.Name().toLower();
+        if (n == QLatin1String("objid") && mlngObjID > 0)
+            f.SetValue(mlngObjID);
+        else if (n == QLatin1String("pwd"))
+            hasPwd = true;
+        else if (n == QLatin1String("sname"))
+            hasSName = true;
+        else if (n == QLatin1String("billman"))
+            hasBillMan = true;
+        else if (n == QLatin1String("authstatus"))
+            hasAuthStatus = true;
+        else if (n == QLatin1String("billcode"))
+            hasBillCode = true;
+        else if (n == QLatin1String("relid"))
+            hasRelID = true;
+        else if (n == QLatin1String("ismain"))
+            hasIsMain = true;
+        else if (n == QLatin1String("groupid") && !field(QStringLiteral("GroupID")) && mlngObjID > 0)
+            f.SetValue(mlngObjID);
+        else if (n == QLatin1String("xmid") && field(QStringLiteral("XMName")))
+            f.SetValue(field(QStringLiteral("XMName"))->Tag());
+        else if (n == QLatin1String("htsftype") && mlngGridType == 4002 && !field(QStringLiteral("HTSFType"))
+                 && field(QStringLiteral("SFKName")))
+            f.SetValue(field(QStringLiteral("SFKName"))->Tag());
+        if (mdlRpt::GetFieldKind(f.Type()) == 2 && !field(f.Name()) && lwconv::fieldText(f.Value()).isEmpty()) {
+            if (n == QLatin1String("billdate") || n == QLatin1String("lrdate") || n == QLatin1String("bookindate")
+                || n == QLatin1String("jddate"))
+                f.SetValue(QDateTime::currentDateTime());
+            else
+                f.SetValue(QVariant());
+        }
+    }
+    if (hasSName) {
+        if (lwfields::ControlItem *s = field(QStringLiteral("SName")))
+            rs.Fields(QStringLiteral("SName")).SetValue(s->Text());
+        else if (rs.HasField(QStringLiteral("Name")))
+            rs.Fields(QStringLiteral("SName")).SetValue(mdlString::GetPyCode(rs.Text(QStringLiteral("Name"))));
+    }
+    if (hasPwd) {
+        if (lwfields::ControlItem *p = field(QStringLiteral("Pwd"))) {
+            // An untouched loaded password keeps its stored form; anything typed is stored encoded.
+            const QString typed = p->Text();
+            if (m_pwdLoadedPlain && typed == mdlString::DecodePwd(m_loadedPwdStored) && (mlngOperType == 3 || mlngOperType == 5))
+                rs.Fields(QStringLiteral("Pwd")).SetValue(m_loadedPwdStored);
+            else
+                rs.Fields(QStringLiteral("Pwd")).SetValue(mdlString::EncodePwd(typed));
+        }
+    }
+    if (hasAuthStatus && rs.Text(QStringLiteral("AuthStatus")).isEmpty()) {
+        lwfields::ControlItem *a = field(QStringLiteral("AuthStatus"));
+        rs.Fields(QStringLiteral("AuthStatus")).SetValue(a ? a->Text() : QStringLiteral("未提交/未通过"));
+    }
+    if (mlngPID != 0 && mlngOperType != 3 && rs.HasField(QStringLiteral("ParentID")))
+        rs.Fields(QStringLiteral("ParentID")).SetValue(mlngPID);
+    if (mlngRelID != 0 && hasRelID)
+        rs.Fields(QStringLiteral("RelID")).SetValue(mlngRelID);
+    if (hasBillMan && rs.Text(QStringLiteral("BillMan")).isEmpty() && !field(QStringLiteral("BillMan")))
+        rs.Fields(QStringLiteral("BillMan")).SetValue(gCurUserName);
+    if (hasBillCode && rs.Text(QStringLiteral("BillCode")).isEmpty() && !field(QStringLiteral("BillCode")))
+        rs.Fields(QStringLiteral("BillCode")).SetValue(
+            lweditor::NextCode(db(), mstrTableName, QStringLiteral("BillCode"), mstrPreCode, mstrFormat, QDate::currentDate()));
+    if (mlngGridType == 5106 && hasIsMain) {
+        rs.Fields(QStringLiteral("AmountDJ")).SetValue(rs.Value(QStringLiteral("Amount")));
+        rs.Fields(QStringLiteral("IsMain")).SetValue(1);
+    } else if ((mlngGridType == 5101 || mlngGridType == 5301) && rs.HasField(QStringLiteral("AmountDJ"))) {
+        rs.Fields(QStringLiteral("AmountDJ")).SetValue(rs.Value(QStringLiteral("Amount")));
+    } else if (mlngGridType == 5115) {
+        rs.Fields(QStringLiteral("AuthMan")).SetValue(gCurUserName);
+        rs.Fields(QStringLiteral("AuthTime")).SetValue(QDateTime::currentDateTime());
+    }
+    if (mlngShowSelObjEx == 1 && rs.HasField(QStringLiteral("ObjID")))
+        rs.Fields(QStringLiteral("ObjID")).SetValue(editorLong(txtDetail->property("Tag")));
+}
+
+// ---- the save sequence ----------------------------------------------------------------------------
+
+bool dlgInputEx::ProcSave(bool bHide)
+{
+    if (!m_opened)
+        Open();
+    if (mlngGridType == 5101)
+        lw::MsgBox(QStringLiteral("注意：流程选择不能保存！"), lw::vbExclamation);
+    if (lblFlag->isVisibleTo(this) && mlngCheckFlag == 1) {
+        lw::MsgBox(QStringLiteral("单据记录已审核，不能再修改！"), lw::vbExclamation);
+        return false;
+    }
+    if (mdlSystem::IsNotValidOperMsg(mlngMsgID, mlngOperType == 8 ? 2 : mlngOperType))
+        return false;
+    if (mlngObjID == -3)
+        return true;
+    if (!mCtrlItems) {
+        lw::MsgBox(QStringLiteral("系统无相关设置配置，请检查系统文件或者重新配置！【记录类型 %1 的字段定义(DBTblField)】")
+                       .arg(mlngGridType),
+                   lw::vbExclamation);
+        return false;
+    }
+    if (!mdlControl::IsValidData(mCtrlItems.get()))
+        return false;
+    if (!CheckEditRight())
+        return false;
+    if (!mbSaved) {
+        lwfields::ControlItem *pwd = field(QStringLiteral("Pwd"));
+        lwfields::ControlItem *pwdEx = field(QStringLiteral("PwdEx"));
+        if (pwd && pwdEx && pwd->Text() != pwdEx->Text()) {
+            lw::MsgBox(QStringLiteral("两次密码输入不一致！"), lw::vbExclamation);
+            return false;
+        }
+        if (lwfields::ControlItem *group = field(QStringLiteral("GroupID"))) {
+            if (group->cmbBox() && group->cmbBox()->currentIndex() < 0) {
+                lw::MsgBox(QStringLiteral("请选定分组！"), lw::vbExclamation);
+                group->SetFocus();
+                return false;
+            }
+        }
+        int force = 0;
+        if (!mstrTableName.isEmpty() && isGroupTableWithDuplicates(mstrTableGroup, &force)
+            && !IsValidCrm(mCtrlItems.get(), mstrTableName, force))
+            return false;
+        if (mstrTableName.compare(QLatin1String("HT_SFB"), Qt::CaseInsensitive) == 0 && field(QStringLiteral("SSMoney"))
+            && field(QStringLiteral("YSMoney"))) {
+            const double ss = lwconv::leadingNumber(field(QStringLiteral("SSMoney"))->Text());
+            const double ys = lwconv::leadingNumber(field(QStringLiteral("YSMoney"))->Text());
+            if (ys < ss
+                && lw::MsgBox(QStringLiteral("实际收款[%1]大于收付款计划金额[%2]，是否强制执行本次操作？").arg(ss).arg(ys),
+                              lw::vbQuestion | lw::vbYesNo)
+                       != lw::vbYes)
+                return false;
+        }
+        if ((mlngOperType == 2 || mlngOperType == 8) && mstrCheckCode == QLatin1String("1")) {
+            if (lwfields::ControlItem *code = field(QStringLiteral("Code"))) {
+                if (mdlSystem::IsExistRs(mstrTableName, code->Text(), QStringLiteral("Code"))
+                    && lw::MsgBox(QStringLiteral("编码[%1]已存在，是否继续增加？").arg(code->Text()), lw::vbQuestion | lw::vbYesNo)
+                           != lw::vbYes)
+                    return false;
+            }
+        }
+        // The record, its roll-ups and follow-ups: one unit of work.
+        lw::WaitCursor wait;
+        const std::shared_ptr<Quarrydb11> conn = db();
+        DbTransaction tx(*conn);
+        if (!tx.ok()) {
+            lw::MsgBox(QStringLiteral("保存失败：%1").arg(conn->GetLastError()), lw::vbExclamation);
+            return false;
+        }
+        const int savedId = mlngID;
+        auto fail = [&](const QString &why) {
+            tx.rollback();
+            mlngID = savedId;
+            // The set holds what failed to be written; read the row again so a retry starts clean.
+            if (mAdoRs && mlngOperType != 2 && mlngOperType != 8) {
+                if (auto again = conn->OpenRs(mAdoRs->Source()))
+                    mAdoRs = again;
+            }
+            if (!why.isEmpty())
+                lw::MsgBox(QStringLiteral("保存失败，本次录入未写入：%1").arg(why), lw::vbExclamation);
+            return false;
+        };
+        if (!SerialControls(false))
+            return fail(QString());
+        QString lineWhy;
+        if (mlngGridTypeC > 0 && !SaveProp(&lineWhy))
+            return fail(lineWhy);
+        const mdlRpt::RollUpContext ctx{mstrTableName, mlngObjID,
+                                        (mlngGridType == 4077 || mlngGridType == 4106) ? 0 : mlngID, mlngGridType};
+        QString why;
+        if (!mdlRpt::UpdateRelDataByTable(ctx, &why))
+            return fail(why);
+        if (!CalcProp(&why))
+            return fail(why);
+        if (!tx.commit())
+            return fail(conn->GetLastError());
+        SaveData(mlngOperType == 2 || mlngOperType == 8);
+    }
+    mRet = 1;
+    m_savedOnce = true;
+    mbSaved = true;
+    const bool continuous = chkAddType->isChecked() && mlngOperType != 3;
+    if (continuous) {
+        mbSaved = false;
+        if (mlngOperType == 2 || mlngOperType == 8) {
+            // The next OK adds another record from the entered values.
+            if (mAdoRs && !mAdoRs->IsEOF() && mlngOperType == 2)
+                mAdoRs->MoveLast();
+        }
+        BuildAutoCode();
+    } else if (bHide) {
+        hide();
+        setResult(QDialog::Accepted);
+        if (isModal())
+            done(QDialog::Accepted);
+    }
+    mbModified = false;
+    return true;
+}
+
+bool dlgInputEx::CheckEditRight()
+{
+    if (mlngOperType == 3) {
+        if (mAdoRs && !mAdoRs->IsEOF())
+            mlngID = editorLong(mAdoRs->Value(QStringLiteral("ID")));
+        if (mlngNeedAuth == 1 && !mdlRpt::IsCanEditObject(mlngMsgID, mlngID, mstrTableName))
+            return false;
+    }
+    // The owner rule guards changes of another user's record; a copy is a new record of its maker.
+    if (mlngOperType == 3) {
+        if (mlngGridType == 4048) {
+            if (mdlSystem::IsNotValidOper(mlngMsgID, 5)) {
+                bool own = false;
+                for (const char *n : {"PrjManager", "FZMan", "JSMan"})
+                    if (lwfields::ControlItem *i = field(QString::fromLatin1(n)); i && i->Text() == gCurUserName)
+                        own = true;
+                if (!own) {
+                    lw::MsgBox(QStringLiteral("只有具有项目管理审核权限能够修改项目信息，或者自己建立的项目能够修改自己的项目！ "),
+                               lw::vbExclamation);
+                    return false;
+                }
+            }
+        } else if (mlngGridType != 5122) {
+            if (!mstrOwnerName.isEmpty() && mstrOwnerName != gCurUserName && mdlSystem::IsNotValidOper(mlngMsgID, 5)) {
+                lw::MsgBox(QStringLiteral("只有具审核权限能够修改其他人的信息，无审核权限只能修改自己的信息！ "), lw::vbExclamation);
+                return false;
+            }
+        }
+    }
+    if (mlngGridTypeC > 0 && mlngPropType == 6 && grdPage && grdPage->rows() <= grdPage->fixedRows()) {
+        lw::MsgBox(QStringLiteral("还未引用资产，请先引用再保存！"), lw::vbExclamation);
+        return false;
+    }
+    return true;
+}
+
+QString dlgInputEx::BuildAutoCode()
+{
+    const QDate today = QDate::currentDate();
+    if (mbAutoCode) {
+        if (mlngGridType != 6020 && field(QStringLiteral("Code")))
+            setFieldText(QStringLiteral("Code"), lweditor::NextCode(db(), mstrTableName, QStringLiteral("Code"), mstrPreCode, mstrFormat, today));
+        if (field(QStringLiteral("BillCode")))
+            setFieldText(QStringLiteral("BillCode"), lweditor::NextCode(db(), mstrTableName, QStringLiteral("BillCode"), mstrPreCode, mstrFormat, today));
+    }
+    if (field(QStringLiteral("BarCode"))) {
+        bool numeric = false;
+        mstrFormat.toLongLong(&numeric);
+        setFieldText(QStringLiteral("BarCode"), lweditor::NextCode(db(), mstrTableName, QStringLiteral("BarCode"), QString(),
+                                                                   numeric ? mstrFormat : QStringLiteral("00000000"), today));
+    }
+    lwfields::ControlItem *bill = field(QStringLiteral("BillCode"));
+    return (mbAutoCode && bill) ? bill->Text() : QString();
+}
+
+void dlgInputEx::SaveData(bool newRow)
+{
+    if (!mGrdParent)
+        return;
+    const std::shared_ptr<Quarrydb11> conn = db();
+    std::shared_ptr<Recordset> rs;
+    QString sql;
+    if (!mstrTableView.isEmpty()) {
+        sql = QStringLiteral("Select * From %1 Where ID=?").arg(mstrTableView);
+    } else if (!mstrTGField.isEmpty() && !mstrTableGroup.isEmpty()) {
+        const QString tg = mstrTGField.toLower();
+        QString prefix;
+        if (tg == QLatin1String("objid"))
+            prefix = QStringLiteral("Select G.Code As ObjCode,G.Name As ObjName, M.* From %1 As G RIGHT Join %2 As M On G.ID=M.ObjID ");
+        else if (tg == QLatin1String("groupid"))
+            prefix = QStringLiteral("Select G.Code As GroupCode,G.Name As GroupName, M.* From %1 As G RIGHT Join %2 As M On G.ID=M.GroupID ");
+        else if (tg == QLatin1String("permid"))
+            prefix = QStringLiteral("Select G.Code As GroupCode,G.Name As GroupName, M.* From %1 As G RIGHT Join %2 As M On G.ID=M.PermID ");
+        if (prefix.isEmpty()) {
+            mdlFile::SaveErrorLog(this, QStringLiteral("SaveData"), mstrTGField, QStringLiteral("未知的分组列"));
+            return;
+        }
+        sql = prefix.arg(mstrTableGroup, mstrTableName) + QStringLiteral(" Where M.ID=?");
+    } else {
+        sql = QStringLiteral("Select * From %1 Where ID=?").arg(mstrTableName);
+    }
+    rs = conn->OpenRsParams(sql, {mlngID});
+    if (!rs) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("SaveData"), sql, conn->GetLastError());
+        return;
+    }
+    int row = 0;
+    if (newRow) {
+        // A new record gets a new row of the caller's list.
+        row = mGrdParent->rows();
+        mGrdParent->setRows(row + 1);
+    }
+    mdlGridEx::RefreshGridRowByRs(mGrdParent, rs, row);
+}
+
+void dlgInputEx::CancelEdit()
+{
+    // A save earlier in this window (continuous add) stays a save for the caller.
+    mRet = m_savedOnce ? 1 : 2;
+    mbCancelled = true;
+    mbModified = false;
+    hide();
+    if (isModal())
+        done(QDialog::Rejected);
+}
+
+bool dlgInputEx::IsValidCrm(lwfields::ControlItems *items, const QString &strTableName, int lForce)
+{
+    if (!items)
+        return true;
+    const QStringList names = mstrFieldList.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    const std::shared_ptr<Quarrydb11> conn = gDbAdo;
+    const bool adding = mlngOperType == 2 || mlngOperType == 8;
+    for (const QString &raw : names) {
+        const QString name = raw.trimmed();
+        lwfields::ControlItem *item = items->GetItem(name);
+        if (!item)
+            continue;
+        QString text = item->Text().trimmed();
+        text.remove(QLatin1Char('\r'));
+        text.remove(QLatin1Char('\n'));
+        item->SetText(text);
+        if (text.isEmpty())
+            continue;
+        // Column names come from the parameter the design menu writes; values are bound.
+        bool plain = !name.isEmpty();
+        for (const QChar c : name)
+            if (!(c.isLetterOrNumber() || c == u'_'))
+                plain = false;
+        QString sql = QStringLiteral("Select %1 From %2 Where %1 =?").arg(name, strTableName);
+        QVariantList params{text};
+        if (!adding && mlngID > 0) {
+            sql += QStringLiteral(" And ID<>?");
+            params << mlngID;
+        }
+        std::shared_ptr<Recordset> rs = plain ? conn->OpenRsParams(sql, params) : nullptr;
+        if (!rs) {
+            mdlFile::SaveErrorLog(this, QStringLiteral("IsValidCrm"), QStringLiteral("strsql=") + sql,
+                                  plain ? conn->GetLastError() : QStringLiteral("无效的列名"));
+            lw::MsgBox(QStringLiteral("重复检查失败【%1】，未保存。").arg(name), lw::vbExclamation);
+            return false;
+        }
+        if (rs->IsEOF())
+            continue;
+        const QString found = rs->Fields(0).Text();
+        if (lForce == 1) {
+            lw::MsgBox(QStringLiteral("%1[%2]资料已经存在,不能保存，请修改后再保存!").arg(name, found), lw::vbExclamation);
+            item->SetFocus();
+            return false;
+        }
+        if (lw::MsgBox(QStringLiteral("%1[%2]资料已经存在，是否继续录入？").arg(name, found), lw::vbQuestion | lw::vbYesNo) != lw::vbYes) {
+            item->SetFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- audit and execute ----------------------------------------------------------------------------
+
+namespace {
+
+struct StateCommand {
+    const char *flag, *date, *man;
+    int operation;
+    const char *unsupported, *unsaved, *twice, *done, *undone, *on, *off;
+};
+
+const StateCommand kAuditCommand{"CheckFlag", "AuthDate", "AuthMan", 5, "不支持审核操作！", "还未保存不能审核！", "已经审核不能再审核！",
+                                 "单据审核成功！", "单据反审核成功！", "已审核", "未审核"};
+const StateCommand kExecCommand{"FlagE", "FKDate", "ExecMan", 6, "不支持执行操作！", "还未保存不能执行！", "已经执行不能再执行！",
+                                "单据执行成功！", "单据反执行成功！", "已执行", "未执行"};
+
+bool runStateCommand(dlgInputEx &d, const StateCommand &c, int on, int &state, QLabel *label, const QString &table, int id)
+{
+    if (mdlSystem::IsNotValidOperMsg(d.mlngMsgID, c.operation))
+        return false;
+    const std::shared_ptr<Quarrydb11> conn = gDbAdo;
+    const QString flag = QString::fromLatin1(c.flag);
+    auto rs = conn->OpenRsParams(QStringLiteral("Select %1 From %2 Where ID=?").arg(flag, table), {id});
+    if (!rs) {
+        lw::MsgBox(QString::fromUtf8(c.unsupported), lw::vbExclamation, mdlSoftParm::AppTitle());
+        return false;
+    }
+    if (rs->IsEOF()) {
+        lw::MsgBox(QString::fromUtf8(c.unsaved), lw::vbExclamation, mdlSoftParm::AppTitle());
+        return false;
+    }
+    if (on == 1 && state == 1) {
+        lw::MsgBox(QString::fromUtf8(c.twice), lw::vbExclamation, mdlSoftParm::AppTitle());
+        return false;
+    }
+    const QString sql = on == 1 ? QStringLiteral("Update %1 Set %2=1, %3=?, %4=? Where ID=?").arg(table, flag, QString::fromLatin1(c.date), QString::fromLatin1(c.man))
+                                : QStringLiteral("Update %1 Set %2=0, %3=Null, %4='' Where ID=?").arg(table, flag, QString::fromLatin1(c.date), QString::fromLatin1(c.man));
+    const QVariantList params = on == 1 ? QVariantList{QDate::currentDate(), gCurUserName, id} : QVariantList{id};
+    if (!conn->ExecParams(sql, params)) {
+        mdlFile::SaveErrorLog(&d, on ? QStringLiteral("ProcAudit") : QStringLiteral("ProcExec"), sql, conn->GetLastError());
+        lw::MsgBox(QStringLiteral("无法完成此操作"), lw::vbExclamation, mdlSoftParm::AppTitle());
+        return false;
+    }
+    // The state as stored now.
+    auto after = conn->OpenRsParams(QStringLiteral("Select %1 From %2 Where ID=?").arg(flag, table), {id});
+    state = after && !after->IsEOF() ? int(lwconv::leadingLongOrZero(after->Fields(0).Text())) : on;
+    label->setText(QString::fromUtf8(state ? c.on : c.off));
+    lw::MsgBox(QString::fromUtf8(on ? c.done : c.undone), lw::vbInformation, mdlSoftParm::AppTitle());
+    return true;
+}
+
+} // namespace
+
+void dlgInputEx::ProcAudit(int lngAudit)
+{
+    const QString clicked = actAudit->text();
+    if (!runStateCommand(*this, kAuditCommand, lngAudit, mlngCheckFlag, lblFlag, mstrTableName, mlngID))
+        return;
+    QString code, name;
+    if (mAdoRs && !mAdoRs->IsEOF() && !mAdoRs->IsBOF()) {
+        if (mAdoRs->HasField(QStringLiteral("Code")))
+            code = mAdoRs->Text(QStringLiteral("Code"));
+        if (mAdoRs->HasField(QStringLiteral("Name")))
+            name = mAdoRs->Text(QStringLiteral("Name"));
+    }
+    mdlJxc::AddLogInfoEx(code, name, mstrCaption + QStringLiteral(":") + clicked, false);
+    actAudit->setText(mlngCheckFlag ? gUnAuditCaption : gAuditCaption);
+    SaveData(false);
+}
+
+void dlgInputEx::ProcExec(int lngExec)
+{
+    if (!runStateCommand(*this, kExecCommand, lngExec, mlngFlagE, lblExec, mstrTableName, mlngID))
+        return;
+    actExec->setText(mlngFlagE ? QStringLiteral("反执行") : QStringLiteral("执行"));
+    SaveData(false);
+}
+
+// ---- field events --------------------------------------------------------------------------------
+
+void dlgInputEx::onFieldEvent(lwfields::FieldEvent &event)
+{
+    using lwfields::FieldEventKind;
+    if (mbEnableEvent && event.item && event.kind == FieldEventKind::Click) {
+        // Choices, check boxes and field buttons: the shared reactions and pickers; a picker hands its
+        // choice back through SetControlText for this field.
+        mstrCurField = event.item->FieldName;
+        mdlControl::CtrlItems_Click(mCtrlItems.get(), event.item);
+        mbModified = true;
+        return;
+    }
+    if (!mbEnableEvent || !event.item || (event.kind != FieldEventKind::Change && event.kind != FieldEventKind::Validate))
+        return;
+    // Rules chain through the fields they write; a chain deeper than a few steps is a loop.
+    if (m_ruleDepth >= 4)
+        return;
+    ++m_ruleDepth;
+    EditorZJFFields fields(mCtrlItems.get());
+    lweditor::RuleResult r;
+    if (event.kind == FieldEventKind::Change) {
+        r = lweditor::ApplyChangeRule(fields, event.item->FieldName, event.item->ControlType);
+    } else {
+        lweditor::RuleContext ctx;
+        ctx.hasParentRow = mRsParent && mRsParent->RecordCount() > 0;
+        ctx.otherRunHours = [this] { return runHours(mlngOperType == 3 ? mlngID : 0); };
+        r = lweditor::ApplyValidateRule(fields, event.item->FieldName, event.item->ControlType, ctx);
+        if (r.recalcValues)
+            CalcEquipValue(event.item);
+        if (!r.message.isEmpty())
+            lw::MsgBox(r.message, lw::vbOKOnly);
+        event.cancel = r.cancel;
+    }
+    if (!r.error.isEmpty())
+        mdlFile::SaveErrorLog(this, event.kind == FieldEventKind::Change ? QStringLiteral("mCtrlItems_Change") : QStringLiteral("mCtrlItems_Validate"),
+                              event.item->FieldName, r.error);
+    else
+        mbModified = true;
+    --m_ruleDepth;
+}
+
+void dlgInputEx::SetControlText(const QString &code, const QString &text, qint64 id)
+{
+    const QString cur = mstrCurField.toLower();
+    if (cur.isEmpty()) {
+        // No field: the chosen asset becomes a line.
+        if (auto rs = db()->OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), {id}); rs && !rs->IsEOF()) {
+            double amount = 1;
+            InsertSBByRs(*rs, amount);
+        }
+        return;
+    }
+    lwfields::ControlItem *item = field(mstrCurField);
+    if (cur == QLatin1String("objid") || cur == QLatin1String("objname")) {
+        mlngObjID = int(id);
+        if (!mstrTableGroup.isEmpty()) {
+            auto rs = db()->OpenRsParams(QStringLiteral("Select * From %1 Where ID=?").arg(mstrTableGroup), {id});
+            if (!rs || rs->IsEOF())
+                return;
+            mRsParent = rs;
+            if (item)
+                item->SetText(cur == QLatin1String("objid") ? QString::number(id)
+                                                            : (rs->HasField(QStringLiteral("Name")) ? rs->Text(QStringLiteral("Name")) : text));
+            txtDetail->setProperty("Tag", QString::number(id));
+            txtDetail->setText(code.isEmpty() ? text : code + QStringLiteral(" ") + text);
+            txtDetail->setVisible(true);
+        }
+        mbModified = true;
+        return;
+    }
+    if (!item)
+        return;
+    if (cur == QLatin1String("authmanlist") || cur == QLatin1String("userlistsee") || cur == QLatin1String("userlistperm")) {
+        // A user is listed once: whole names are compared ("张三" is not in "张三丰").
+        QStringList users = item->Text().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (!users.contains(text))
+            users << text;
+        item->SetText(users.join(QLatin1Char(',')));
+    } else if (cur == QLatin1String("groupid") || cur == QLatin1String("usedepartment")) {
+        if (item->ControlType == 1 && item->cmbBox()) {
+            item->SetText(text);
+            for (int i = 0; i < item->cmbBox()->count(); ++i)
+                if (lwconv::leadingLongOrZero(item->cmbBox()->itemData(i).toString()) == id) {
+                    item->cmbBox()->setCurrentIndex(i);
+                    break;
+                }
+        } else if (item->ControlType == 0) {
+            item->SetText(text);
+            item->SetTag(id);
+        }
+    } else if (cur == QLatin1String("empman")) {
+        item->SetText(text);
+        if (auto rs = db()->OpenRsParams(QStringLiteral("Select NewDepartMent From RS_Employee Where Name=?"), {text}); rs && !rs->IsEOF()) {
+            setFieldText(QStringLiteral("DepartMent"), rs->Text(QStringLiteral("NewDepartMent")));
+            setFieldText(QStringLiteral("NewDepartMent"), rs->Text(QStringLiteral("NewDepartMent")));
+        }
+    } else {
+        item->SetText(text);
+    }
+    mbModified = true;
+}
+
+bool dlgInputEx::SetMtl(lwfields::PickedGoods &goods)
+{
+    setFieldText(QStringLiteral("CLCode"), goods.code);
+    setFieldText(QStringLiteral("CLName"), goods.name);
+    return field(QStringLiteral("CLCode")) || field(QStringLiteral("CLName"));
+}
+
+double dlgInputEx::runHours(int excludeId)
+{
+    if (mlngObjID <= 0)
+        return 0;
+    return mdlRpt::CalcEquipTJ(QStringLiteral("ljyzhours"), mlngObjID, QDate::currentDate().year(), QDate::currentDate().month(), excludeId)
+        .value_or(0);
+}
+
+void dlgInputEx::CalcEquipValue(lwfields::ControlItem *item)
+{
+    if (!item || !mCtrlItems)
+        return;
+    EditorZJFFields fields(mCtrlItems.get());
+    clsZJF zjf;
+    zjf.SerialControls(fields, false);
+    const QString n = item->FieldName.toLower();
+    const double v = lwconv::leadingNumber(item->Text());
+    if (n == QLatin1String("originvalue")) {
+        zjf.SetOriginValue(v);
+        if (lwfields::ControlItem *rent = field(QStringLiteral("DayRent"))) {
+            const double years = field(QStringLiteral("UseYears")) ? lwconv::leadingNumber(field(QStringLiteral("UseYears"))->Text()) : 0;
+            if (years > 0)
+                rent->SetText(QString::number(v / (years * 360), 'g', 15));
+        }
+    } else if (n == QLatin1String("endvalue")) {
+        zjf.SetEndValue(v);
+    } else if (n == QLatin1String("jrate")) {
+        zjf.SetJRate(v);
+    } else if (n == QLatin1String("amount") || (n == QLatin1String("amountdj") && !field(QStringLiteral("Amount")))) {
+        zjf.SetAmount(v);
+    } else if (n == QLatin1String("price")) {
+        zjf.SetPrice(v);
+    } else {
+        return;
+    }
+    const bool was = mbEnableEvent;
+    mbEnableEvent = false;
+    zjf.SerialControls(fields, true);
+    mbEnableEvent = was;
+}
+
+// ---- closing ---------------------------------------------------------------------------------------
+
+void dlgInputEx::reject()
+{
+    // Escape and the window's close button go through the closing question.
+    close();
+}
+
+void dlgInputEx::closeEvent(QCloseEvent *event)
+{
+    if (mbModified && !mbCancelled && mlngObjID != -3) {
+        const int answer = lw::MsgBox(QStringLiteral("记录已修改，是否保存？"), lw::vbQuestion | lw::vbYesNoCancel);
+        if (answer == lw::vbCancel) {
+            event->ignore();
+            return;
+        }
+        if (answer == lw::vbYes && !ProcSave(false)) {
+            event->ignore();
+            return;
+        }
+    }
+    mdlReg::SetRegSetting(QStringLiteral("AddType") + QString::number(mlngGridType), chkAddType->isChecked() ? 1 : 0);
+    mdlReg::SetRegSetting(kEditorName + QStringLiteral("CheckCode") + QString::number(mlngGridType), chkCheckCode->isChecked() ? 1 : 0);
+    if (grdPage && mlngGridTypeC > 0)
+        mdlGridEx::SaveGridColWidth(grdPage, mlngGridTypeC);
+    mdlReg::SaveFormPosEx(this, mstrTableName + QString::number(mlngGridType));
+    if (!m_savedOnce)
+        mRet = 2;
+    event->accept();
+    QDialog::done(m_savedOnce ? QDialog::Accepted : QDialog::Rejected);
+}

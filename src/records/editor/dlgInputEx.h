@@ -1,0 +1,209 @@
+#pragma once
+// The record editor: the entry form for one record of any record type defined in the configuration
+// (DBTblList, DBTblField). The caller makes one, calls Init and the setters, and either shows it modally
+// (Open runs at the first show) or, in tests, calls Open, sets fields and calls ProcSave without exec().
+// mRet is 1 once a save succeeded, 2 otherwise.
+//
+// Opening builds the fields from the type's definitions, loads the record (new-record defaults for an
+// add, decoded password for a modify, a copy's resets for add-copy) and sets the tool bar by mode.
+// Saving runs the checks first and stops at the first that fails (audited, right, view only, required
+// field, edit right, passwords, group, duplicates, receipts, existing code); then the record, the roll-ups
+// and the follow-ups are written as one unit of work: any failure rolls the whole unit back, says so,
+// keeps the input in the form and leaves mRet as it was.
+//
+// Threading: UI thread only. Errors: messages go through the dialog hub (lw::MsgBox), failures to the
+// error log under the editor's name; nothing throws out of a public member.
+#include "fields/ControlItems.h"
+#include "fields/IPickerHost.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QToolBar;
+class QAction;
+class Quarrydb11;
+class Recordset;
+namespace lw::ui {
+class FlexGrid;
+}
+
+class dlgInputEx : public QDialog, public lwfields::IPickerHost {
+    Q_OBJECT
+public:
+    explicit dlgInputEx(QWidget *parent = nullptr);
+    ~dlgInputEx() override;
+
+    // ---- result and the record type (public variables) ----
+    int mRet = 2;
+    int mlngGridTypeG = 0;
+    int mlngGridType = 0;
+    int mlngGridTypeC = 0;
+    QString mstrTableSub;
+    QString mstrTableSubView;
+    QString mstrTableRel;
+    std::shared_ptr<Recordset> mAdoRs;
+    int mlngSoftID = 0;
+    QString mstrFileName;
+
+    void Init(int lngOperType, int lngGridType, int lParentID, lw::ui::FlexGrid *grid,
+              const std::shared_ptr<Recordset> &rs, const QString &strObjDetail,
+              const std::shared_ptr<Recordset> &rsParent, const QString &tableGroup, int lMsgID);
+    void SetAddToState() { mlngAddToState = 1; }
+    void SetNeedAuth(int v) { mlngNeedAuth = v; }
+    void SetShowSelObj(int v) { mlngShowSelObj = v; }
+    void SetSub(const QString &tableSub, int gridTypeC, const QString &tableRel, const QString &dateCode, bool showNav);
+    void SetPID(int v) { mlngPID = v; }
+    void SetRelID(int v) { mlngRelID = v; }
+    void SetObjID(int v) { mlngObjID = v; }
+    int GetMsgID() const override { return mlngMsgID; }
+    QString GetRelPath() const override;
+    void setFileName(const QString &name) override { mstrFileName = name; }
+    // A picker's choice for the field whose picker is open (mstrCurField): the object of the record, a
+    // group, a user added to a user list (whole names, never twice), an employee with his department, or
+    // the plain text; with no field the chosen asset becomes a line.
+    void SetControlText(const QString &code, const QString &text, qint64 id) override;
+    QString mstrCurField;
+    // Goods chosen in the goods catalogue: their code and name into the goods fields the form has.
+    bool SetMtl(lwfields::PickedGoods &goods) override;
+    void SetDbAdo(const std::shared_ptr<Quarrydb11> &db) { mDbAdo = db; }
+    void SetCaptionFlag(const QString &flag) { mstrCaptionFlag = flag; }
+    bool IsHasStartFlow();
+    // Runs the opening sequence once (the first show calls it); false when the editor closed itself.
+    bool Open();
+    bool IsValidCrm(lwfields::ControlItems *items, const QString &strTableName, int lForce);
+
+    // The save sequence; true when saved or nothing had to be saved.
+    bool ProcSave(bool bHide);
+    void CancelEdit();
+
+    // Audit (1) or un-audit (0), execute (1) or un-execute (0) the stored row. The state, the labels, the
+    // button captions and the log change only after the update succeeded, from the state read back.
+    void ProcAudit(int lngAudit);
+    void ProcExec(int lngExec);
+
+    // ---- lines of the record (sub-record page) ----
+    // Fills the lines grid with the stored lines of the record.
+    void LoadProp();
+    // Replaces the stored lines of the record by the grid's rows; false (with *why) on a cell that is no
+    // valid value of its column or a database failure. Runs inside the save's unit of work.
+    bool SaveProp(QString *why);
+    // Removes the selected lines (the current one when none is selected) from the grid; the save then
+    // stores the grid, so a removed stored line goes with the save and only lines of this record.
+    void DelProp();
+    bool CalcEquipAmount(int row);
+    void CalcGridTotal();
+    // Adds the asset at the record set's current row as a line (never twice) and proposes its quantity.
+    bool InsertSBByRs(Recordset &rs, double &amount);
+    // This time's quantity of a line checked against the asset's quantities for the header's movement
+    // kind; false after the warning when it is too large.
+    bool CheckLineAmount(int row, double v);
+    void InsertSBBarCodeEx(const QString &barCode, double &amount);
+    // The bar-code box: one asset per line, "code" or "code,quantity"; false when a quantity is no number.
+    bool InsertSBByBarCode();
+    // The asset follow-ups of the record type, inside the save's unit of work; false (with *why) on failure.
+    bool CalcProp(QString *why);
+
+    // ---- state of the open record (read by the save, the rules and tests) ----
+    int mlngOperType = 0;
+    int mlngObjID = 0;
+    int mlngMsgID = 0;
+    int mlngPID = 0;
+    int mlngRelID = 0;
+    int mlngNeedAuth = 0;
+    int mlngShowSelObj = 0;
+    int mlngShowSelObjEx = 0;
+    int mlngAddToState = 0;
+    bool mbShowNav = true;
+    bool mbEnableEvent = false;
+    bool mbModified = false;
+    bool mbSaved = false;
+    bool mbCancelled = false;
+    int mlngAuthMode = 0;
+    int mlngFlowID = 0;
+    QString mstrTableGroup;
+    QString mstrObjDetail;
+    std::shared_ptr<Recordset> mRsParent;
+    QPointer<lw::ui::FlexGrid> mGrdParent;
+    std::shared_ptr<Quarrydb11> mDbAdo;
+    QString mstrCaptionFlag;
+    QString mstrCaption, mstrTableName, mstrParentPath, mstrRptFileName, mstrRelField = QStringLiteral("PID");
+    bool mbAutoCode = false;
+    QString mstrPreCode, mstrFormat, mstrDateField, mstrDateCode, mstrTableView, mstrTGField;
+    int mlngPropType = 0;
+    int mlngShowExec = 0;
+    QString mstrCheckCode = QStringLiteral("1");
+    QString mstrFieldList, mstrFieldCrypt, mstrFieldStrict;
+    int mlngID = 0;
+    int mlngCheckFlag = 0;
+    int mlngFlagE = 0;
+    QString mstrOwnerName;
+    bool mbHasDefinitions = false;
+    std::unique_ptr<lwfields::ControlItems> mCtrlItems;
+
+    // ---- controls ----
+    QToolBar *tbrTop = nullptr;
+    QAction *actOK = nullptr;
+    QAction *actCancel = nullptr;
+    QAction *actAudit = nullptr;
+    QAction *actExec = nullptr;
+    QAction *actPrint = nullptr;
+    QLabel *lblFlag = nullptr;
+    QLabel *lblExec = nullptr;
+    QLineEdit *txtDetail = nullptr;
+    QPushButton *cmdSelObj = nullptr;
+    QCheckBox *chkAddType = nullptr;
+    QCheckBox *chkCheckCode = nullptr;
+    QComboBox *cmbFile = nullptr;
+    QScrollArea *scrFields = nullptr;
+    QWidget *frameParent = nullptr;
+    lw::ui::FlexGrid *grdPage = nullptr;
+    QLabel *lblTXM = nullptr;
+    QLineEdit *txtBarCode = nullptr;
+    QWidget *pageBox = nullptr;
+
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void buildForm();
+    void initLinesPage();
+    bool execFollowUp(const QString &sql, const QVariantList &params, QString *why);
+    void InitDynamicControl();
+    void InitFormMode();
+    void SetCtrlLockState();
+    bool SerialControls(bool bLoad);
+    void LoadSpecialControl();
+    void LoadPwdControl();
+    bool PreLoadSerialControl();
+    void SaveSpecialField(Recordset &rs);
+    bool CheckEditRight();
+    QString BuildAutoCode();
+    // Re-reads the saved row into the caller's grid: a new row of it, or its current row.
+    void SaveData(bool newRow);
+    void CalcEquipValue(lwfields::ControlItem *item);
+    double runHours(int excludeId);
+    void onFieldEvent(lwfields::FieldEvent &event);
+    std::shared_ptr<Quarrydb11> db() const;
+    lwfields::ControlItem *field(const QString &name) const;
+    void setFieldText(const QString &name, const QString &text);
+
+    bool m_opened = false;
+    bool m_openResult = false;
+    bool m_savedOnce = false;   // a save succeeded in this window (continuous add keeps mRet 1)
+    bool m_pwdLoadedPlain = false;
+    int m_ruleDepth = 0;
+    QString m_loadedPwdStored; // the stored password form as loaded, to leave it unchanged when untouched
+};

@@ -1,0 +1,702 @@
+// The record editor's lines page: loading and storing the lines, the line arithmetic and totals, assets
+// taken in by bar code, and the asset follow-ups of a saved record.
+#include "records/editor/dlgInputEx.h"
+
+#include "core/SystemConv.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlFile.h"
+#include "fields/ControlItem.h"
+#include "fields/mdlRptFieldKind.h"
+#include "grid/mdlGridEditList.h"
+#include "grid/mdlGridLoad.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/editor/EditorLines.h"
+#include "records/editor/mdlRptRecords.h"
+#include "reports/mdlRptPlans.h"
+#include "reports/mdlRptStats.h"
+#include "users/mdlJxcLog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+bool linesPlainName(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name)
+        if (!(c.isLetterOrNumber() || c == u'_'))
+            return false;
+    return true;
+}
+
+int linesCol(const lw::ui::FlexGrid *g, const char *key)
+{
+    return g->colIndex(QString::fromLatin1(key));
+}
+
+QString linesCell(const lw::ui::FlexGrid *g, int r, const char *key)
+{
+    const int c = linesCol(g, key);
+    return c < 0 ? QString() : g->textMatrix(r, c);
+}
+
+void linesSetCell(lw::ui::FlexGrid *g, int r, const char *key, const QString &text)
+{
+    const int c = linesCol(g, key);
+    if (c >= 0)
+        g->setTextMatrix(r, c, text);
+}
+
+double linesSum(const lw::ui::FlexGrid *g, const char *key)
+{
+    const int c = linesCol(g, key);
+    double sum = 0;
+    if (c < 0)
+        return 0;
+    for (int r = g->fixedRows(); r < g->rows(); ++r)
+        sum += lwconv::leadingNumber(g->textMatrix(r, c));
+    return sum;
+}
+
+// The asset ids of the data rows (a cell that is no whole number names no asset).
+QList<int> linesAssets(const lw::ui::FlexGrid *g)
+{
+    QList<int> ids;
+    const int c = linesCol(g, "ObjID");
+    if (c < 0)
+        return ids;
+    for (int r = g->fixedRows(); r < g->rows(); ++r) {
+        const std::optional<int> id = lwconv::strictLong(g->textMatrix(r, c));
+        if (id && *id > 0 && !ids.contains(*id))
+            ids << *id;
+    }
+    return ids;
+}
+
+} // namespace
+
+void dlgInputEx::initLinesPage()
+{
+    pageBox = new QWidget(this);
+    auto *v = new QVBoxLayout(pageBox);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new QHBoxLayout;
+    lblTXM = new QLabel(QStringLiteral("条码"), pageBox);
+    txtBarCode = new QLineEdit(pageBox);
+    txtBarCode->setObjectName(QStringLiteral("txtBarCode"));
+    txtBarCode->setPlaceholderText(QStringLiteral("扫描或输入条码，回车加入；\"条码,数量\""));
+    auto *del = new QPushButton(QStringLiteral("删除行"), pageBox);
+    bar->addWidget(lblTXM);
+    bar->addWidget(txtBarCode, 1);
+    bar->addWidget(del);
+    v->addLayout(bar);
+    grdPage = new lw::ui::FlexGrid(pageBox);
+    grdPage->setObjectName(QStringLiteral("grdPage"));
+    grdPage->setMinimumHeight(160);
+    v->addWidget(grdPage, 1);
+    pageBox->setVisible(false);
+    connect(txtBarCode, &QLineEdit::returnPressed, this, [this] { InsertSBByBarCode(); });
+    connect(grdPage, &lw::ui::FlexGrid::validateEdit, this, [this](int r, int c, bool *cancel) {
+        const QString key = grdPage->colKey(c);
+        if (key == QLatin1String("AmountEx")) {
+            const std::optional<double> v = lwconv::strictDecimal(grdPage->editText());
+            if (!v) {
+                lw::MsgBox(QStringLiteral("数量必须是数字！"), lw::vbExclamation);
+                *cancel = true;
+                return;
+            }
+            grdPage->setEditText(lweditor::NumberText(*v));
+            *cancel = !CheckLineAmount(r, *v);
+        }
+    });
+    connect(grdPage, &lw::ui::FlexGrid::afterEdit, this, [this](int r, int) {
+        if (linesCol(grdPage, "AmountEx") >= 0 && linesCol(grdPage, "Amount") >= 0 && linesCol(grdPage, "Price") >= 0)
+            CalcEquipAmount(r);
+        CalcGridTotal();
+        mbModified = true;
+    });
+    connect(del, &QPushButton::clicked, this, [this] { DelProp(); });
+}
+
+void dlgInputEx::LoadProp()
+{
+    mlngID = mAdoRs && !mAdoRs->IsEOF() ? int(lwconv::leadingLongOrZero(mAdoRs->Text(QStringLiteral("ID")))) : 0;
+    if (mlngID < 1 || !grdPage)
+        return;
+    if (mstrTableSubView.isEmpty())
+        mstrTableSubView = mstrTableSub;
+    const std::shared_ptr<Quarrydb11> conn = db();
+    std::shared_ptr<Recordset> rs;
+    for (const QString &source : {mstrTableSubView, mstrTableSub}) {
+        if (!linesPlainName(source) || !linesPlainName(mstrRelField))
+            continue;
+        rs = conn->OpenRsParams(QStringLiteral("Select * From %1 Where %2=?").arg(source, mstrRelField), {mlngID});
+        if (rs)
+            break;
+    }
+    if (!rs) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("LoadProp"), mstrTableSubView, conn->GetLastError());
+        return;
+    }
+    mdlGridEx::LoadGridByRs(grdPage, rs, true, 0, false);
+    CalcGridTotal();
+}
+
+bool dlgInputEx::SaveProp(QString *why)
+{
+    if (!mAdoRs || mAdoRs->IsEOF())
+        return true;
+    mlngID = int(lwconv::leadingLongOrZero(mAdoRs->Text(QStringLiteral("ID"))));
+    if (mlngID < 1 || !grdPage)
+        return true;
+    if (!linesPlainName(mstrTableSub) || !linesPlainName(mstrRelField)) {
+        *why = QStringLiteral("明细表定义无效【%1】").arg(mstrTableSub);
+        return false;
+    }
+    const std::shared_ptr<Quarrydb11> conn = db();
+    if (!conn->ExecParams(QStringLiteral("Delete From %1 Where %2=?").arg(mstrTableSub, mstrRelField), {mlngID})) {
+        *why = conn->GetLastError();
+        return false;
+    }
+    auto rs = conn->OpenRsParams(QStringLiteral("Select * From %1 Where %2=?").arg(mstrTableSub, mstrRelField), {mlngID});
+    if (!rs) {
+        *why = conn->GetLastError();
+        return false;
+    }
+    // Grid columns stored: those whose key names a column of the lines table.
+    QList<QPair<int, int>> stored; // grid column, field index
+    for (int c = grdPage->fixedCols(); c < grdPage->cols(); ++c) {
+        const QString key = grdPage->colKey(c).toLower();
+        for (int f = 0; f < rs->FieldCount(); ++f)
+            if (rs->Fields(f).Name().toLower() == key) {
+                stored.append({c, f});
+                break;
+            }
+    }
+    const QList<int> assets = mlngGridType == 5106 ? linesAssets(grdPage) : QList<int>();
+    // The ids of all lines at once: consecutive, reserved by the id source.
+    const int count = grdPage->rows() - grdPage->fixedRows();
+    qint64 nextId = count > 0 ? conn->NextId(mstrTableSub, QString(), count) : 0;
+    if (count > 0 && nextId <= 0) {
+        *why = conn->GetLastError();
+        return false;
+    }
+    try {
+        for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r) {
+            rs->AddNew();
+            for (const auto &[c, f] : stored) {
+                Field field = rs->Fields(f);
+                const QString text = grdPage->textMatrix(r, c).trimmed();
+                const QString where = QStringLiteral("第%1行【%2】").arg(r - grdPage->fixedRows() + 1).arg(grdPage->colKey(c));
+                switch (mdlRpt::GetFieldKind(field.Type())) {
+                case mdlRpt::kFieldKindNumeric: {
+                    if (text.isEmpty()) {
+                        field.SetValue(QVariant());
+                        break;
+                    }
+                    const std::optional<double> n = lwconv::strictDecimal(text);
+                    if (!n) {
+                        *why = where + QStringLiteral("不是有效的数字：") + text;
+                        rs->CancelUpdate();
+                        return false;
+                    }
+                    field.SetValue(*n);
+                    break;
+                }
+                case mdlRpt::kFieldKindDate: {
+                    if (text.isEmpty()) {
+                        field.SetValue(QVariant());
+                        break;
+                    }
+                    const std::optional<QDateTime> d = lwconv::dateFromText(text);
+                    if (!d) {
+                        *why = where + QStringLiteral("不是有效的日期：") + text;
+                        rs->CancelUpdate();
+                        return false;
+                    }
+                    field.SetValue(*d);
+                    break;
+                }
+                case mdlRpt::kFieldKindBoolean:
+                    field.SetValue(mdlRpt::StrToBool(text));
+                    break;
+                default:
+                    field.SetValue(text);
+                    break;
+                }
+            }
+            if (rs->HasField(QStringLiteral("ID")))
+                rs->Fields(QStringLiteral("ID")).SetValue(nextId++);
+            rs->Fields(mstrRelField).SetValue(mlngID);
+            rs->Update();
+        }
+    } catch (const DbError &e) {
+        *why = e.text();
+        return false;
+    }
+    // Disposal lines count in their assets' quantities: each asset once, after all lines.
+    return mdlRpt::RecalcAssetQuantities(assets, 5106, why);
+}
+
+void dlgInputEx::DelProp()
+{
+    if (!grdPage || grdPage->rows() <= grdPage->fixedRows())
+        return;
+    QList<int> rows;
+    for (int i = 0; i < grdPage->selectedRows(); ++i)
+        if (grdPage->selectedRow(i) >= grdPage->fixedRows())
+            rows << grdPage->selectedRow(i);
+    if (rows.isEmpty() && grdPage->row() >= grdPage->fixedRows())
+        rows << grdPage->row();
+    if (rows.isEmpty()) {
+        lw::MsgBox(QStringLiteral("没有选中行，无法删除!"), lw::vbExclamation);
+        return;
+    }
+    if (lw::MsgBox(QStringLiteral("是否删除选中的 %1 行？保存后生效。").arg(rows.size()), lw::vbQuestion | lw::vbYesNo) == lw::vbYes) {
+        std::sort(rows.begin(), rows.end(), std::greater<int>());
+        for (int r : rows)
+            grdPage->removeItem(r);
+        mbModified = true;
+    }
+    CalcGridTotal();
+}
+
+bool dlgInputEx::CalcEquipAmount(int row)
+{
+    if (!grdPage || row < grdPage->fixedRows() || row >= grdPage->rows())
+        return false;
+    if (linesCol(grdPage, "AmountEx") < 0 || linesCol(grdPage, "Amount") < 0 || linesCol(grdPage, "Price") < 0) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("CalcEquipAmount"), QString::number(row), QStringLiteral("明细缺少数量或单价列"));
+        return false;
+    }
+    const std::optional<double> e = lwconv::strictDecimal(linesCell(grdPage, row, "AmountEx"));
+    if (!e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("CalcEquipAmount"), QString::number(row),
+                              QStringLiteral("本次数量不是数字：") + linesCell(grdPage, row, "AmountEx"));
+        return false;
+    }
+    const double a = lwconv::leadingNumber(linesCell(grdPage, row, "Amount"));
+    const double p = lwconv::leadingNumber(linesCell(grdPage, row, "Price"));
+    const lweditor::LineQuantities q = lweditor::ComputeLine(lweditor::MovementKind(mlngGridType), *e, a, p);
+    linesSetCell(grdPage, row, "AmountDiff", lweditor::NumberText(q.diff));
+    linesSetCell(grdPage, row, "Amount1", lweditor::NumberText(q.in));
+    linesSetCell(grdPage, row, "Amount2", lweditor::NumberText(q.out));
+    linesSetCell(grdPage, row, "SumP1", lweditor::NumberText(q.sumP1));
+    linesSetCell(grdPage, row, "SumP2", lweditor::NumberText(q.sumP2));
+    linesSetCell(grdPage, row, "SumP", lweditor::NumberText(q.sumP));
+    linesSetCell(grdPage, row, "SumPrice", lweditor::NumberText(q.sumPrice));
+    return true;
+}
+
+void dlgInputEx::CalcGridTotal()
+{
+    if (!grdPage)
+        return;
+    const bool was = mbEnableEvent;
+    mbEnableEvent = false;
+    const double sumP = linesSum(grdPage, "SumP"), amount = linesSum(grdPage, "Amount"), amountEx = linesSum(grdPage, "AmountEx"),
+                 sumPrice = linesSum(grdPage, "SumPrice"), sumP1 = linesSum(grdPage, "SumP1"), sumP2 = linesSum(grdPage, "SumP2"),
+                 bj = linesSum(grdPage, "BJMoney");
+    setFieldText(QStringLiteral("TotalPrice"), lweditor::NumberText(sumP));
+    setFieldText(QStringLiteral("TotalAmount"), lweditor::NumberText(amount));
+    setFieldText(QStringLiteral("TotalPriceEx"), lweditor::NumberText(sumPrice));
+    setFieldText(QStringLiteral("TotalAmountEx"), lweditor::NumberText(amountEx));
+    setFieldText(QStringLiteral("TotalPriceBJ"), lweditor::NumberText(bj));
+    for (const char *n : {"TotalPrice1", "TotalPrice2", "TotalPrice11", "TotalPrice12", "TotalPrice21", "TotalPrice22"})
+        setFieldText(QString::fromLatin1(n), QString());
+    if (lwfields::ControlItem *jf = field(QStringLiteral("JFFrom"))) {
+        const QString f = jf->Text();
+        const QString t = field(QStringLiteral("LYType")) ? field(QStringLiteral("LYType"))->Text() : QString();
+        const bool supply = t == QStringLiteral("供应部队");
+        if (f == QStringLiteral("上级调拨")) {
+            setFieldText(QStringLiteral("TotalPrice1"), lweditor::NumberText(sumP));
+            setFieldText(supply ? QStringLiteral("TotalPrice11") : QStringLiteral("TotalPrice12"), lweditor::NumberText(sumP));
+        } else if (f == QStringLiteral("本级自筹")) {
+            setFieldText(QStringLiteral("TotalPrice2"), lweditor::NumberText(sumP));
+            setFieldText(supply ? QStringLiteral("TotalPrice21") : QStringLiteral("TotalPrice22"), lweditor::NumberText(sumP));
+        }
+    } else {
+        setFieldText(QStringLiteral("TotalPrice1"), lweditor::NumberText(sumP1));
+        setFieldText(QStringLiteral("TotalPrice2"), lweditor::NumberText(sumP2));
+    }
+    if (mlngGridType == 6051 && linesCol(grdPage, "SumP") >= 0) {
+        double labour = sumP1, machine = sumP2;
+        for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r) {
+            const double v = lwconv::leadingNumber(linesCell(grdPage, r, "SumP"));
+            if (lwconv::strictNumber(linesCell(grdPage, r, "MtlType")) == std::optional<double>(1))
+                labour += v;
+            else
+                machine += v;
+        }
+        setFieldText(QStringLiteral("WXRGF"), lweditor::NumberText(labour));
+        setFieldText(QStringLiteral("WXJXF"), lweditor::NumberText(machine));
+    }
+    mbEnableEvent = was;
+}
+
+bool dlgInputEx::InsertSBByRs(Recordset &rs, double &amount)
+{
+    if (!grdPage || rs.IsEOF())
+        return false;
+    const QString z = field(QStringLiteral("ZCIOType")) ? field(QStringLiteral("ZCIOType"))->Text() : QString();
+    auto text = [&rs](const char *n) {
+        const QString name = QString::fromLatin1(n);
+        return rs.HasField(name) ? rs.Text(name) : QString();
+    };
+    auto number = [&text](const char *n) { return lwconv::leadingNumber(text(n)); };
+    const QString code = text("Code");
+    const int id = int(lwconv::leadingLongOrZero(text("ID")));
+    // An asset is never listed twice: by its code where the layout shows it, else by its id.
+    for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r) {
+        if (linesCol(grdPage, "Code") >= 0 ? linesCell(grdPage, r, "Code") == code
+                                           : int(lwconv::leadingLongOrZero(linesCell(grdPage, r, "ObjID"))) == id)
+            return false;
+    }
+    if (mlngGridType == 4051 && text("UseState") == QStringLiteral("已报废")) {
+        lw::MsgBox(QStringLiteral("该设备处于[%1]状态，不能做设备需求引用计划！").arg(text("UseState")), lw::vbExclamation);
+        return false;
+    }
+    const int r = mdlGridEx::GridAddRow(grdPage, true);
+    if (r < grdPage->fixedRows())
+        return false;
+    for (int c = grdPage->fixedCols(); c < grdPage->cols(); ++c) {
+        const QString key = grdPage->colKey(c);
+        static const QStringList skip{QStringLiteral("objid"), QStringLiteral("amountex"), QStringLiteral("memo"),
+                                      QStringLiteral("iostate"), QStringLiteral("sumprice")};
+        if (skip.contains(key.toLower()))
+            continue;
+        if (rs.HasField(key))
+            grdPage->setTextMatrix(r, c, rs.Text(key));
+        else if (key.startsWith(QStringLiteral("Obj"), Qt::CaseInsensitive) && rs.HasField(key.mid(3)))
+            grdPage->setTextMatrix(r, c, rs.Text(key.mid(3))); // ObjCode, ObjName: the asset's own
+    }
+    if (mlngGridType == 5106) {
+        const QString z2 = text("ZCIOType");
+        double hb = 0;
+        if (auto s = db()->OpenRsParams(QStringLiteral("Select Sum(AmountEx) From Equip_FS Where ObjID=?"), {id}); s && !s->IsEOF())
+            hb = lwconv::leadingNumber(s->Fields(0).Text());
+        if (z2 == QStringLiteral("入库"))
+            amount = number("AmountOut") - hb - number("AmountCZ");
+        else if (z2 == QStringLiteral("直接领用"))
+            amount = number("AmountDJ") - hb - number("AmountCZ");
+        linesSetCell(grdPage, r, "Amount", lweditor::NumberText(amount));
+        linesSetCell(grdPage, r, "BillDate", QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    } else if (mlngGridType != 5036) {
+        // The proposal is the asset's quantity still open for this kind of movement; it is not reduced a
+        // second time by the row's registered quantity.
+        amount = number("Amount");
+        if (z == QStringLiteral("入库"))
+            amount = number("Amount") - number("AmountIn");
+        else if (z == QStringLiteral("直接领用"))
+            amount = number("Amount") - number("AmountOut");
+        else if (z == QStringLiteral("出库"))
+            amount = number("AmountKC");
+    }
+    linesSetCell(grdPage, r, "ObjID", QString::number(id));
+    linesSetCell(grdPage, r, "AmountEx", lweditor::NumberText(amount));
+    linesSetCell(grdPage, r, "AmountDiff", lweditor::NumberText(amount));
+    linesSetCell(grdPage, r, "IOState", QStringLiteral("完好"));
+    linesSetCell(grdPage, r, "OutDepartMent", text("NewDepartMent"));
+    if (linesCol(grdPage, "AmountEx") >= 0 && linesCol(grdPage, "Amount") >= 0 && linesCol(grdPage, "Price") >= 0)
+        CalcEquipAmount(r);
+    CalcGridTotal();
+    mbModified = true;
+    return true;
+}
+
+bool dlgInputEx::CheckLineAmount(int row, double v)
+{
+    const QString kind = field(QStringLiteral("ZCIOType")) ? field(QStringLiteral("ZCIOType"))->Text() : QString();
+    if (kind.isEmpty() || mlngGridType == 5106)
+        return true;
+    // The asset's quantities as stored now (the line's own cells may not carry them).
+    const int asset = int(lwconv::leadingLongOrZero(linesCell(grdPage, row, "ObjID")));
+    auto rs = db()->OpenRsParams(QStringLiteral("Select Amount, AmountIn, AmountOut, AmountKC From EquipMent Where ID=?"), {asset});
+    if (!rs) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("CheckLineAmount"), QString::number(asset), db()->GetLastError());
+        return false;
+    }
+    if (rs->IsEOF())
+        return true;
+    auto n = [&rs](const char *c) { return lwconv::leadingNumber(rs->Text(QString::fromLatin1(c))); };
+    const QString warning = lweditor::CheckLineQuantity(kind, v, n("Amount"), n("AmountIn"), n("AmountOut"), n("AmountKC"));
+    if (warning.isEmpty())
+        return true;
+    lw::MsgBox(warning, lw::vbExclamation);
+    return false;
+}
+
+void dlgInputEx::InsertSBBarCodeEx(const QString &barCode, double &amount)
+{
+    if (!grdPage)
+        return;
+    int row = -1;
+    const int bc = linesCol(grdPage, "BarCode");
+    for (int r = grdPage->fixedRows(); bc >= 0 && r < grdPage->rows(); ++r)
+        if (grdPage->textMatrix(r, bc) == barCode)
+            row = r;
+    if (row < 0) {
+        // The asset's code is taken as well as its bar code, so a typed code finds it too.
+        auto rs = db()->OpenRsParams(QStringLiteral("Select * From EquipMent Where BarCode=? Or Code=?"), {barCode, barCode});
+        if (!rs) {
+            mdlFile::SaveErrorLog(this, QStringLiteral("InsertSBBarCodeEx"), barCode, db()->GetLastError());
+            return;
+        }
+        if (rs->IsEOF())
+            return;
+        // A listed asset found by code or id takes the new quantity.
+        const int id = int(lwconv::leadingLongOrZero(rs->Text(QStringLiteral("ID"))));
+        for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r)
+            if (int(lwconv::leadingLongOrZero(linesCell(grdPage, r, "ObjID"))) == id)
+                row = r;
+        if (row < 0) {
+            InsertSBByRs(*rs, amount);
+            return;
+        }
+    }
+    if (!CheckLineAmount(row, amount))
+        return;
+    linesSetCell(grdPage, row, "AmountEx", lweditor::NumberText(amount));
+    if (linesCol(grdPage, "Amount") >= 0)
+        amount -= lwconv::leadingNumber(linesCell(grdPage, row, "Amount"));
+    linesSetCell(grdPage, row, "AmountDiff", lweditor::NumberText(amount));
+    if (linesCol(grdPage, "AmountEx") >= 0 && linesCol(grdPage, "Amount") >= 0 && linesCol(grdPage, "Price") >= 0)
+        CalcEquipAmount(row);
+    CalcGridTotal();
+    mbModified = true;
+}
+
+bool dlgInputEx::InsertSBByBarCode()
+{
+    std::vector<lweditor::BarCodeEntry> entries;
+    int bad = 0;
+    const bool ok = lweditor::ParseBarCodeEntries(txtBarCode->text(), entries, &bad);
+    for (lweditor::BarCodeEntry &e : entries)
+        InsertSBBarCodeEx(e.code, e.amount);
+    if (!ok) {
+        // The lines before stay taken in; the box keeps its text for the user to correct.
+        mdlFile::SaveErrorLog(this, QStringLiteral("InsertSBByBarCode"), txtBarCode->text(), QStringLiteral("数量不是数字"));
+        lw::MsgBox(QStringLiteral("条码第%1行的数量不是有效的数字，请修改后再回车！").arg(bad), lw::vbExclamation);
+        return false;
+    }
+    txtBarCode->clear();
+    return true;
+}
+
+// ---- follow-ups ------------------------------------------------------------------------------------
+
+bool dlgInputEx::execFollowUp(const QString &sql, const QVariantList &params, QString *why)
+{
+    if (db()->ExecParams(sql, params))
+        return true;
+    *why = db()->GetLastError();
+    mdlFile::SaveErrorLog(this, QStringLiteral("CalcProp"), sql, *why);
+    return false;
+}
+
+bool dlgInputEx::CalcProp(QString *why)
+{
+    auto text = [this](const char *n) {
+        lwfields::ControlItem *i = field(QString::fromLatin1(n));
+        return i ? i->Text() : QString();
+    };
+    const QList<int> assets = grdPage ? linesAssets(grdPage) : QList<int>();
+    auto idList = [](const QList<int> &ids) {
+        QStringList s;
+        for (int id : ids)
+            s << QString::number(id);
+        return s.join(QLatin1Char(','));
+    };
+    switch (mlngGridType) {
+    case 6003: {
+        // The asset under repair: in good order it becomes "being repaired or inspected"; any other state
+        // of the record puts it back in good order.
+        const QString state = text("WXState");
+        // Repair days of the asset in the months the repair started and ended.
+        if (mlngObjID > 0) {
+            const auto started = lwconv::dateFromText(text("WXDate"));
+            const auto ended = lwconv::dateFromText(text("WXEndDate"));
+            if (started && !mdlRpt::CalcEquipTJ(QStringLiteral("WHDays"), mlngObjID, started->date().year(), started->date().month(), 0, why))
+                return false;
+            if (started && ended && ended->date().month() != started->date().month()
+                && !mdlRpt::CalcEquipTJ(QStringLiteral("WHDays"), mlngObjID, ended->date().year(), ended->date().month(), 0, why))
+                return false;
+        }
+        // The plan this record carried out moves on from the day the work ended (not before it ended).
+        if (mlngRelID != 0) {
+            if (const auto ended = lwconv::dateFromText(text("WXEndDate")))
+                if (!mdlRpt::UpdatJHAllByID(QStringLiteral("Equip_WXJH"), *ended, mlngRelID, why))
+                    return false;
+        }
+        if (mlngObjID > 0) {
+            if (!mdlRpt::UpdateEquipMentState(state, mlngObjID, why)
+                || !execFollowUp(QStringLiteral("Update EquipMent Set WXState=? Where ID=?"), {state, mlngObjID}, why))
+                return false;
+            // Running records of the end day marked with the routine maintenance of this record.
+            if (const auto ended = lwconv::dateFromText(text("WXEndDate")))
+            {
+                QString bill = text("BillCode");
+                if (!field(QStringLiteral("BillCode")) && mAdoRs && !mAdoRs->IsEOF() && !mAdoRs->IsBOF() && mAdoRs->HasField(QStringLiteral("BillCode")))
+                    bill = mAdoRs->Text(QStringLiteral("BillCode"));
+                if (!mdlRpt::UpdateEquipYXBY(0, mlngObjID, bill, text("BYType"), ended->date(), why))
+                    return false;
+            }
+        }
+        return true;
+    }
+    case 6021:
+    case 6025:
+        return mdlRpt::UndateJHState(mstrTableName, mlngID, why);
+    case 6022: {
+        const QString state = text("JYState");
+        for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r) {
+            const int asset = int(lwconv::leadingLongOrZero(linesCell(grdPage, r, "ObjID")));
+            if (asset <= 0)
+                continue;
+            if (!mdlRpt::UpdateEquipMentState(state, asset, why))
+                return false;
+            const int plan = int(lwconv::leadingLongOrZero(linesCell(grdPage, r, "RelID")));
+            if (plan != 0) {
+                const auto on = lwconv::dateFromText(text("JYDate"));
+                if (!on) {
+                    *why = QStringLiteral("检验日期无效：") + text("JYDate");
+                    return false;
+                }
+                if (!mdlRpt::UpdatJHAllByID(QStringLiteral("Equip_JYJH"), *on, plan, why))
+                    return false;
+            }
+            if (!execFollowUp(QStringLiteral("Update EquipMent Set JYZSCode=?, JYState=?, JYResult=? Where ID=?"),
+                              {linesCell(grdPage, r, "ZSCode"), state, linesCell(grdPage, r, "JYResult"), asset}, why))
+                return false;
+            if (plan != 0 && !mdlRpt::UpdateEquipMentJYDate(asset, plan, why))
+                return false;
+        }
+        return true;
+    }
+    case 6027:
+    case 6038:
+    case 6073: {
+        // Quantities of each listed asset once, after all lines.
+        if (!mdlRpt::RecalcAssetQuantities(assets, 0, why))
+            return false;
+        if (mlngGridType == 6073)
+            for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r) {
+                const std::optional<int> asset = lwconv::strictLong(linesCell(grdPage, r, "ObjID"));
+                if (!asset || *asset <= 0)
+                    continue;
+                // A line without a state keeps the asset's use state.
+                const QString state = linesCell(grdPage, r, "IOState");
+                const bool ok = state.isEmpty()
+                                    ? execFollowUp(QStringLiteral("Update EquipMent Set ProjName=?, Address=? Where ID=?"),
+                                                   {QStringLiteral("基地"), QStringLiteral("基地"), *asset}, why)
+                                    : execFollowUp(QStringLiteral("Update EquipMent Set ProjName=?, Address=?, UseState=? Where ID=?"),
+                                                   {QStringLiteral("基地"), QStringLiteral("基地"), state, *asset}, why);
+                if (!ok)
+                    return false;
+            }
+        return true;
+    }
+    case 6026: {
+        const auto begin = lwconv::dateFromText(text("SYBeginDate"));
+        if (!begin) {
+            *why = QStringLiteral("使用开始日期无效：") + text("SYBeginDate");
+            return false;
+        }
+        for (int asset : assets)
+            if (!mdlRpt::CalcEquipTJ(QStringLiteral("SYDays"), asset, begin->date().year(), begin->date().month(), 0, why))
+                return false;
+        return true;
+    }
+    case 6060: {
+        const auto on = lwconv::dateFromText(text("DateL"));
+        if (!on) {
+            *why = QStringLiteral("运行日期无效：") + text("DateL");
+            return false;
+        }
+        return mlngObjID <= 0
+               || (mdlRpt::CalcEquipTJ(QStringLiteral("yzhours"), mlngObjID, on->date().year(), on->date().month(), 0, why)
+                   && mdlRpt::CalcEquipTJ(QStringLiteral("xclydays"), mlngObjID, on->date().year(), on->date().month(), 0, why));
+    }
+    case 6053:
+    case 6082: {
+        if (!field(QStringLiteral("DBState"))) {
+            *why = QStringLiteral("调拨记录缺少【DBState】字段");
+            return false;
+        }
+        if (assets.isEmpty())
+            return true;
+        const QString in = idList(assets);
+        const QString state = text("DBState");
+        if (state == QStringLiteral("已完成")) {
+            // A screen without a new keeper leaves the keeper as it is.
+            QStringList sets;
+            QVariantList params;
+            if (field(QStringLiteral("NewBGMan"))) {
+                sets << QStringLiteral("BGMan=?");
+                params << text("NewBGMan");
+            }
+            if (!text("NewDepartMent").isEmpty()) {
+                sets << QStringLiteral("UseDepartMent=?");
+                params << text("NewDepartMent");
+            }
+            if (lwfields::ControlItem *g = field(QStringLiteral("GroupID")); g && g->cmbBox() && g->cmbBox()->currentIndex() >= 0) {
+                const int group = int(lwconv::leadingLongOrZero(g->cmbBox()->currentData().toString()));
+                if (group >= 1) {
+                    sets << QStringLiteral("GroupID=?");
+                    params << group;
+                }
+            }
+            if (!sets.isEmpty()
+                && !execFollowUp(QStringLiteral("Update EquipMent Set %1 Where ID In (%2)").arg(sets.join(QLatin1Char(',')), in), params, why))
+                return false;
+        }
+        return execFollowUp(QStringLiteral("Update EquipMent Set DBState=? Where ID In (%1)").arg(in), {state}, why);
+    }
+    case 6074: {
+        lwfields::ControlItem *del = field(QStringLiteral("DelFlag"));
+        if (!del) {
+            *why = QStringLiteral("报废记录缺少【DelFlag】字段");
+            return false;
+        }
+        const bool remove = del->chkBox() ? del->chkBox()->isChecked() : lwconv::leadingLongOrZero(del->Text()) != 0;
+        // Cancel skips only the removal: reason, state and date are written all the same.
+        const bool removeAsked = remove
+                                 && lw::MsgBox(QStringLiteral("以下报废设备将从主设备表中删除，删除后可以在报废查询中查询这些报废的设备,是否从主设备表中移除这些设备？"),
+                                               lw::vbQuestion | lw::vbOKCancel)
+                                        == lw::vbOK;
+        const QDate today = QDate::currentDate();
+        for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r) {
+            const std::optional<int> asset = lwconv::strictLong(linesCell(grdPage, r, "ObjID"));
+            if (!asset || *asset <= 0)
+                continue;
+            QString state = linesCell(grdPage, r, "UseState");
+            if (state == QStringLiteral("完好"))
+                state = QStringLiteral("待报废");
+            const QString reason = linesCell(grdPage, r, "DelReason");
+            if (!execFollowUp(QStringLiteral("Update EquipMent Set DelReason=?, UseState=?, DelDate=? Where ID=?"), {reason, state, today, *asset}, why)
+                || !execFollowUp(QStringLiteral("Update Equip_BF Set DelReason=?, UseState=?, DelDate=? Where ObjID=?"),
+                                 {reason, state, today, *asset}, why))
+                return false;
+            if (removeAsked) {
+                if (!execFollowUp(QStringLiteral("Delete From EquipMent Where ID=?"), {*asset}, why))
+                    return false;
+                mdlJxc::AddLogInfoEx(linesCell(grdPage, r, "Code"), QStringLiteral("报废设备"), QStringLiteral("报废"), true);
+            }
+        }
+        return true;
+    }
+    default:
+        return true;
+    }
+}

@@ -1,0 +1,587 @@
+// The lines of a record in the editor: line arithmetic per movement kind, the bar-code box, the lines
+// stored with the record (strict cell values, refused as a whole), and the asset follow-ups of each
+// record type on a small asset fixture.
+#include "EditorEnv.h"
+
+#include "fields/ControlItem.h"
+#include "fields/FieldEditor.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/editor/EditorLines.h"
+#include "records/editor/dlgInputEx.h"
+#include "reports/mdlRptPlans.h"
+#include "reports/mdlRptStats.h"
+#include "core/SystemConv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+void shotOf(QWidget &w, const char *name)
+{
+    if (const char *dir = std::getenv("LW_SHOT_DIR")) {
+        w.resize(820, 720);
+        w.show();
+        QApplication::processEvents();
+        w.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
+        w.hide();
+    }
+}
+
+TEST(LineArithmetic, QuantitiesAndValuesPerMovementKind)
+{
+    struct Case {
+        const char *name;
+        int gridType;
+        double e, a, p;
+        lweditor::LineQuantities expect;
+    } cases[] = {
+        {"stock-take short", 5036, 8, 10, 5, {-2, 0, 2, 50, 40, 0, 10}},
+        {"stock-take over", 5036, 12, 10, 5, {2, 2, 0, 50, 60, 10, 0}},
+        {"issue", 6027, 3, 4, 100, {-1, 0, 3, 400, 300, 0, 300}},
+        {"return", 6073, 2, 2, 7.5, {0, 2, 0, 15, 15, 15, 0}},
+        {"direct take into use", 6038, 3, 3, 2, {0, 3, 3, 6, 6, 6, 6}},
+        {"no movement kind", 6026, 3, 1, 2, {2, 0, 0, 2, 6, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const lweditor::LineQuantities q = lweditor::ComputeLine(lweditor::MovementKind(c.gridType), c.e, c.a, c.p);
+        EXPECT_DOUBLE_EQ(q.diff, c.expect.diff);
+        EXPECT_DOUBLE_EQ(q.in, c.expect.in);
+        EXPECT_DOUBLE_EQ(q.out, c.expect.out);
+        EXPECT_DOUBLE_EQ(q.sumP, c.expect.sumP);
+        EXPECT_DOUBLE_EQ(q.sumPrice, c.expect.sumPrice);
+        EXPECT_DOUBLE_EQ(q.sumP1, c.expect.sumP1);
+        EXPECT_DOUBLE_EQ(q.sumP2, c.expect.sumP2);
+    }
+}
+
+TEST(BarCodeBox, LinesCodesAndQuantities)
+{
+    struct Case {
+        const char *text;
+        bool ok;
+        int badLine;
+        const char *entries; // "code:amount;..."
+    } cases[] = {
+        {"", true, 0, ":1"},
+        {"6900000001", true, 0, "6900000001:1"},
+        {"6900000001,3", true, 0, "6900000001:3"},
+        {"A\r\nB,2.5\r\n", true, 0, "A:1;B:2.5"},
+        {"A,abc", false, 1, ""},
+        {"A\r\nB,1x\r\nC", false, 2, "A:1"},
+        {"A,", false, 1, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<lweditor::BarCodeEntry> out;
+        int bad = 0;
+        EXPECT_EQ(lweditor::ParseBarCodeEntries(QString::fromLatin1(c.text), out, &bad), c.ok);
+        EXPECT_EQ(bad, c.badLine);
+        QStringList got;
+        for (const auto &e : out)
+            got << e.code + QLatin1Char(':') + lweditor::NumberText(e.amount);
+        EXPECT_EQ(got.join(QLatin1Char(';')), QString::fromLatin1(c.entries));
+    }
+}
+
+class EditorLines : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(env.ok());
+        ASSERT_TRUE(env.acct.exec(QStringLiteral(
+            "Insert Into EquipMent (ID, Code, Name, BarCode, UseState, BGMan, UseDepartMent, Amount, AmountKC, Price, GroupID) Values "
+            "(1, 'ZC01', '车床', 'B1', '完好', '张三', '一部', 1, 1, 100, 5), "
+            "(2, 'ZC02', '铣床', 'B2', '待报废', '李四', '一部', 3, 3, 200, 5), "
+            "(3, 'ZC03', '钻床', 'B3', '完好', '赵六', '一部', 1, 1, 300, 5)")));
+        mdlRpt::SetAssetQuantityRecalc([this](int asset, int gridType, QString *) {
+            recalculated << QStringLiteral("%1/%2").arg(asset).arg(gridType);
+            return true;
+        });
+    }
+    QString asset(int id, const char *cols)
+    {
+        return env.acct.firstRow(QStringLiteral("Select %1 From EquipMent Where ID=?").arg(QString::fromLatin1(cols)), {id});
+    }
+    // An editor of a shipped record type, opened to add, its lines grid given the columns `keys`.
+    std::unique_ptr<dlgInputEx> editor(int gridType, const QString &table, const QStringList &keys = {})
+    {
+        auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From %1 Where ID= -1 Order By ID").arg(table));
+        auto d = std::make_unique<dlgInputEx>();
+        d->Init(2, gridType, 0, nullptr, rs, QString(), nullptr, QString(), 0);
+        d->Open();
+        if (!keys.isEmpty()) {
+            d->grdPage->setCols(int(keys.size()) + 1);
+            d->grdPage->setFixedCols(1);
+            d->grdPage->setRows(1);
+            d->grdPage->setFixedRows(1);
+            for (int c = 0; c < keys.size(); ++c)
+                d->grdPage->setColKey(c + 1, keys[c]);
+        }
+        return d;
+    }
+    void addLine(dlgInputEx &d, const QStringList &cells)
+    {
+        const int r = d.grdPage->rows();
+        d.grdPage->setRows(r + 1);
+        for (int c = 0; c < cells.size(); ++c)
+            d.grdPage->setTextMatrix(r, c + 1, cells[c]);
+    }
+    void setText(dlgInputEx &d, const char *name, const QString &text)
+    {
+        lwfields::ControlItem *i = d.mCtrlItems->GetItem(QString::fromLatin1(name));
+        ASSERT_NE(i, nullptr) << name;
+        i->SetText(text);
+    }
+
+    lwtest::EditorEnv env;
+    QStringList recalculated;
+};
+
+TEST_F(EditorLines, MaintenanceAndInspectionStateOfTheAsset)
+{
+    struct Case {
+        const char *name;
+        int asset;
+        const char *state;
+        const char *expect; // UseState|WXState
+    } cases[] = {
+        {"in repair: good order becomes being repaired", 1, "在修", "正在维修或检验|在修"},
+        {"in repair: another state is kept", 2, "在修", "待报废|在修"},
+        {"finished: back in good order", 2, "完成", "完好|完成"},
+    };
+    {
+        auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From Equip_WX Where ID= -1 Order By ID"));
+        auto parent = gDbAdo->OpenRs(QStringLiteral("Select * From EquipMent Where ID=1"));
+        dlgInputEx d;
+        d.Init(2, 6003, 1, nullptr, rs, QStringLiteral("ZC01 车床"), parent, QStringLiteral("EquipMent"), 0);
+        ASSERT_TRUE(d.Open());
+        setText(d, "WXState", QStringLiteral("在修"));
+        EXPECT_TRUE(d.txtDetail->isVisibleTo(&d));
+        EXPECT_EQ(d.txtDetail->text(), QStringLiteral("ZC01 车床"));
+        EXPECT_TRUE(d.grdPage->colIndex(u"CLCode") >= 0); // its goods lines
+        shotOf(d, "editor-maintenance.png");
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = editor(6003, QStringLiteral("Equip_WX"));
+        d->mlngObjID = c.asset;
+        setText(*d, "WXState", QString::fromUtf8(c.state));
+        QString why;
+        ASSERT_TRUE(d->CalcProp(&why)) << why.toStdString();
+        EXPECT_EQ(asset(c.asset, "UseState, WXState"), QString::fromUtf8(c.expect));
+    }
+    // Inspection: each inspected asset gets the record's state and its line's certificate and result, texts
+    // stored as typed.
+    auto d = editor(6022, QStringLiteral("Equip_JYJLM"), {QStringLiteral("ObjID"), QStringLiteral("ZSCode"), QStringLiteral("JYResult")});
+    setText(*d, "JYState", QStringLiteral("在检"));
+    addLine(*d, {QStringLiteral("3"), QStringLiteral("Z#1'x"), QStringLiteral("合格")});
+    QString why;
+    ASSERT_TRUE(d->CalcProp(&why)) << why.toStdString();
+    EXPECT_EQ(asset(3, "UseState, JYState, JYZSCode, JYResult"), QStringLiteral("正在维修或检验|在检|Z#1'x|合格"));
+}
+
+TEST_F(EditorLines, TransferWithAndWithoutANewKeeper)
+{
+    struct Case {
+        const char *name;
+        const char *state;
+        bool keeperField;
+        const char *expect1; // BGMan|UseDepartMent|DBState of asset 1
+    } cases[] = {
+        {"completed", "已完成", true, "王五|二部|已完成"},
+        {"completed, screen without a new keeper", "已完成", false, "张三|二部|已完成"},
+        {"not completed: only the state", "进行中", true, "张三|一部|进行中"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Update EquipMent Set BGMan='张三', UseDepartMent='一部', DBState='' Where ID=1")));
+        auto d = editor(6053, QStringLiteral("Equip_DBM"), {QStringLiteral("ObjID")});
+        setText(*d, "NewDepartMent", QStringLiteral("二部"));
+        setText(*d, "NewBGMan", QStringLiteral("王五"));
+        setText(*d, "DBState", QString::fromUtf8(c.state));
+        if (!c.keeperField) {
+            ASSERT_TRUE(d->mCtrlItems->Remove(d->mCtrlItems->GetItem(QStringLiteral("NewBGMan"))->Key));
+        }
+        addLine(*d, {QStringLiteral("1")});
+        addLine(*d, {QStringLiteral("x")}); // names no asset: passed over
+        QString why;
+        ASSERT_TRUE(d->CalcProp(&why)) << why.toStdString();
+        EXPECT_EQ(asset(1, "BGMan, UseDepartMent, DBState"), QString::fromUtf8(c.expect1));
+        EXPECT_EQ(asset(3, "BGMan, UseDepartMent, DBState"), QStringLiteral("赵六|一部|")); // not listed
+    }
+}
+
+TEST_F(EditorLines, ScrappingWithTheRemovalQuestion)
+{
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Equip_BF (ID, ObjID, Code) Values (1, 1, 'ZC01')")));
+    struct Case {
+        const char *name;
+        bool remove;
+        int answer; // 0: not asked
+        bool kept;
+    } cases[] = {
+        {"no removal", false, 0, true},
+        {"removal cancelled: scrapping data written all the same", true, lw::vbCancel, true},
+        {"removal", true, lw::vbOK, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = editor(6074, QStringLiteral("Equip_BF"), {QStringLiteral("ObjID"), QStringLiteral("Code"), QStringLiteral("UseState"),
+                                                           QStringLiteral("DelReason")});
+        d->mCtrlItems->AddCtrl(lwfields::kKindCheck, QStringLiteral("DelFlag"), QStringLiteral("移除"), 0, 0, 1000, 300);
+        d->mCtrlItems->GetItem(QStringLiteral("DelFlag"))->chkBox()->setChecked(c.remove);
+        addLine(*d, {QStringLiteral("1"), QStringLiteral("ZC01"), QStringLiteral("完好"), QStringLiteral("老化")});
+        lw::ScriptedMsgBox msg;
+        if (c.answer)
+            msg.answer(c.answer);
+        QString why;
+        ASSERT_TRUE(d->CalcProp(&why)) << why.toStdString();
+        EXPECT_EQ(msg.count(), c.answer ? 1 : 0);
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select DelReason, UseState, substr(DelDate,1,10) From Equip_BF Where ObjID=1")),
+                  QStringLiteral("老化|待报废|") + today);
+        if (c.kept) {
+            EXPECT_EQ(asset(1, "DelReason, UseState, substr(DelDate,1,10)"), QStringLiteral("老化|待报废|") + today);
+        } else {
+            EXPECT_EQ(asset(1, "ID"), QStringLiteral("<no row>"));
+        }
+    }
+}
+
+TEST_F(EditorLines, IssueRecordTakesAssetsByBarCodeAndSavesAsOneUnit)
+{
+    lw::ScriptedMsgBox msg;
+    auto d = editor(6027, QStringLiteral("Equip_IOM"));
+    ASSERT_TRUE(d->grdPage->colIndex(u"ObjID") >= 0) << "the shipped lines layout";
+    setText(*d, "DepartMent", QStringLiteral("一部"));
+    setText(*d, "EmpMan", QStringLiteral("张三"));
+    setText(*d, "ZCIOType", QStringLiteral("出库"));
+    // No line yet: refused with the asset message.
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(d->ProcSave(false));
+    EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("还未引用资产")));
+    // Bar codes: an asset once, a second scan sets its quantity; a code of no asset adds nothing.
+    d->txtBarCode->setText(QStringLiteral("B1\r\nB2,2\r\nNOPE\r\nB2,3"));
+    ASSERT_TRUE(d->InsertSBByBarCode());
+    EXPECT_TRUE(d->txtBarCode->text().isEmpty());
+    ASSERT_EQ(d->grdPage->rows() - d->grdPage->fixedRows(), 2);
+    const int objCol = d->grdPage->colIndex(u"ObjID"), exCol = d->grdPage->colIndex(u"AmountEx");
+    QStringList lines;
+    for (int r = d->grdPage->fixedRows(); r < d->grdPage->rows(); ++r)
+        lines << d->grdPage->textMatrix(r, objCol) + QLatin1Char(':') + d->grdPage->textMatrix(r, exCol);
+    lines.sort();
+    EXPECT_EQ(lines.join(QLatin1Char(',')), QStringLiteral("1:1,2:3"));
+    shotOf(*d, "editor-issue-two-assets.png");
+    // An unreadable quantity keeps the box's text and the lines before it.
+    msg.answer(lw::vbOK);
+    d->txtBarCode->setText(QStringLiteral("B3,x"));
+    EXPECT_FALSE(d->InsertSBByBarCode());
+    EXPECT_EQ(d->txtBarCode->text(), QStringLiteral("B3,x"));
+    // A cell that is no number refuses the whole save: neither the record nor a line is written.
+    const int bad = d->grdPage->fixedRows();
+    const QString kept = d->grdPage->textMatrix(bad, exCol);
+    d->grdPage->setTextMatrix(bad, exCol, QStringLiteral("1,2,3"));
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(d->ProcSave(false));
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("不是有效的数字"))) << msg.last().text.toStdString();
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From Equip_IOM")), QStringLiteral("0"));
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From Equip_IOD")), QStringLiteral("0"));
+    EXPECT_TRUE(recalculated.isEmpty());
+    d->grdPage->setTextMatrix(bad, exCol, kept);
+    ASSERT_TRUE(d->ProcSave(false)) << msg.last().text.toStdString();
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From Equip_IOM")), QStringLiteral("1"));
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Group_Concat(ObjID || ':' || AmountEx) From (Select * From Equip_IOD Where PID=? Order By ObjID)"),
+                             {d->mlngID}),
+              QStringLiteral("1:1.0,2:3.0"));
+    recalculated.sort();
+    EXPECT_EQ(recalculated.join(QLatin1Char(',')), QStringLiteral("1/0,2/0")); // each asset once
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlanStates, ByDaysLeft)
+{
+    const struct {
+        qint64 days;
+        int state;
+    } cases[] = {{-1, 2}, {0, 3}, {1, 4}, {2, 5}, {30, 5}, {31, 6}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.days);
+        EXPECT_EQ(mdlRpt::PlanStateByDays(c.days), c.state);
+    }
+}
+
+TEST_F(EditorLines, PlansMoveOnAcrossMonthEnds)
+{
+    struct Case {
+        const char *name;
+        int kind, state;
+        double period;
+        const char *unit;
+        const char *done;
+        const char *expect; // DateL|DateN after
+    } cases[] = {
+        {"a month from the 31st", 0, 5, 1, "月", "2025-01-31", "2025-01-31 00:00:00|2025-02-28 00:00:00"},
+        {"a year from the 29th of February", 0, 5, 1, "年", "2024-02-29", "2024-02-29 00:00:00|2025-02-28 00:00:00"},
+        {"ten days", 0, 5, 10, "日", "2025-12-25", "2025-12-25 00:00:00|2026-01-04 00:00:00"},
+        {"hours move the time", 0, 5, 30, "小时", "2025-03-01 08:00:00", "2025-03-01 08:00:00|2025-03-02 14:00:00"},
+        {"an ended plan is not moved", 0, 0, 1, "月", "2025-01-31", "2024-01-01 00:00:00|2024-02-01 00:00:00"},
+        {"a running-time plan keeps its dates", 1, 5, 100, "小时", "2025-01-31", "2024-01-01 00:00:00|2024-02-01 00:00:00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From Equip_WXJH")));
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Equip_WXJH (ID, ObjID, JHType, JHState, Period, PeriodUnit, DateL, DateN) "
+                                                 "Values (7, 1, ?, ?, ?, ?, '2024-01-01 00:00:00', '2024-02-01 00:00:00')"),
+                                  {c.kind, c.state, c.period, QString::fromUtf8(c.unit)}));
+        QString why;
+        ASSERT_TRUE(mdlRpt::UpdatJHAllByID(QStringLiteral("Equip_WXJH"), *lwconv::dateFromText(QString::fromLatin1(c.done)), 7, &why))
+            << why.toStdString();
+        auto rs = gDbAdo->OpenRs(QStringLiteral("Select DateL, DateN From Equip_WXJH Where ID=7"));
+        ASSERT_TRUE(rs && !rs->IsEOF());
+        auto when = [&rs](const char *col) {
+            const auto d = lwconv::dateFromText(rs->Text(QString::fromLatin1(col)));
+            return d ? d->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QStringLiteral("<none>");
+        };
+        EXPECT_EQ(when("DateL") + QLatin1Char('|') + when("DateN"), QString::fromUtf8(c.expect));
+    }
+    // A maintenance record that carried the plan out moves it on from its end date; one of no plan moves none.
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Update Equip_WXJH Set JHType=0, JHState=5, Period=1, PeriodUnit='月', DateN='2024-02-01'")));
+    for (int plan : {0, 7}) {
+        SCOPED_TRACE(plan);
+        auto d = editor(6003, QStringLiteral("Equip_WX"));
+        d->mlngObjID = 1;
+        d->SetRelID(plan);
+        setText(*d, "WXState", QStringLiteral("完成"));
+        d->mCtrlItems->GetItem(QStringLiteral("WXEndDate"))->SetValue(QDate(2025, 1, 31));
+        QString why;
+        ASSERT_TRUE(d->CalcProp(&why)) << why.toStdString();
+        EXPECT_EQ(env.acct.value(QStringLiteral("Select substr(DateN, 1, 10) From Equip_WXJH Where ID=7")),
+                  plan ? QStringLiteral("2025-02-28") : QStringLiteral("2024-02-01"));
+    }
+}
+
+TEST_F(EditorLines, InspectionCopiesThePlanDatesOntoTheAsset)
+{
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Equip_JYJH (ID, ObjID, JHType, JHState, Period, PeriodUnit, DateL, DateN) "
+                                             "Values (4, 3, 0, 5, 6, '月', '2024-01-01', '2024-07-01')")));
+    auto d = editor(6022, QStringLiteral("Equip_JYJLM"), {QStringLiteral("ObjID"), QStringLiteral("RelID"), QStringLiteral("ZSCode"),
+                                                          QStringLiteral("JYResult")});
+    setText(*d, "JYState", QStringLiteral("合格"));
+    setText(*d, "JYDate", QStringLiteral("2025-08-31"));
+    addLine(*d, {QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("Z9"), QStringLiteral("合格")});
+    QString why;
+    ASSERT_TRUE(d->CalcProp(&why)) << why.toStdString();
+    EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select substr(JYDateL, 1, 10), substr(JYDateN, 1, 10), JYPeriod, UseState "
+                                               "From EquipMent Where ID=3")),
+              QStringLiteral("2025-08-31|2026-02-28|6月|完好"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorLines, MonthlyFiguresCountRecordsStampedLateOnTheLastDay)
+{
+    // Running records of asset 1: two late on 31 January, one on 1 February.
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Equip_YX (ID, ObjID, Period, DateL, DateN) Values "
+                                             "(1, 1, 8, '2025-01-31 23:30:00', '2025-01-31 23:30:00'), "
+                                             "(2, 1, 4.5, '2025-01-31 18:00:00', '2025-01-31 18:00:00'), "
+                                             "(3, 1, 2, '2025-02-01 00:00:00', '2025-02-01 00:00:00')")));
+    // A repair from 30 January to the afternoon of 31 January, and routine maintenance (not counted).
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Equip_WX (ID, ObjID, WXType, WXDate, WXEndDate) Values "
+                                             "(1, 1, '维修', '2025-01-30 09:00:00', '2025-01-31 16:00:00'), "
+                                             "(2, 1, '保养', '2025-01-10', '2025-01-12')")));
+    struct Case {
+        const char *key;
+        int month;
+        double value;
+    } cases[] = {
+        {"yzhours", 1, 12.5}, {"yzhours", 2, 2}, {"xclydays", 1, 2}, {"XCLYDays", 2, 1}, {"whdays", 1, 20}, {"ljyzhours", 1, 14.5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(QString::fromLatin1(c.key)).arg(c.month).toStdString());
+        QString why;
+        const std::optional<double> v = mdlRpt::CalcEquipTJ(QString::fromLatin1(c.key), 1, 2025, c.month, 0, &why);
+        ASSERT_TRUE(v) << why.toStdString();
+        EXPECT_DOUBLE_EQ(*v, c.value);
+    }
+    // Stored with the month's row, its quarter and its year.
+    EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select YZHours, XCLYDays, WHDays, ZDDays, TJSeason, TJDate From Equip_TJD Where ObjID=1 And TJMonth=1")),
+              QStringLiteral("12.5|2|20|22|1|2025-01-01"));
+    EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select YZHours, YZHours1, YZHours2, XCLYDays, WHDays1 From Equip_TJS Where ObjID=1 And TJSeason=1")),
+              QStringLiteral("14.5|12.5|2|3|20"));
+    EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select YZHours, YZHours1 From Equip_TJY Where ObjID=1 And TJYear=2025")),
+              QStringLiteral("14|14.5")); // the year's total rounded, halves to even
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From Equip_TJD Where ObjID=1")), QStringLiteral("2"));
+    // Only the figures' names reach a statement.
+    QString why;
+    EXPECT_FALSE(mdlRpt::CalcEquipTJ(QStringLiteral("WHDays=0; Drop Table EquipMent; --"), 1, 2025, 1, 0, &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(asset(1, "Code"), QStringLiteral("ZC01"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorLines, RoutineMaintenanceMarksTheRunningRecordsOfItsDay)
+{
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Equip_YX (ID, ObjID, DateL, BY1, BY2) Values "
+                                             "(1, 1, '2025-03-05 08:00:00', '', ''), (2, 1, '2025-03-05 23:59:30', '', ''), "
+                                             "(3, 1, '2025-03-06 00:00:00', '', ''), (4, 1, '2025-03-01 10:00:00', 'WX9', ''), "
+                                             "(5, 2, '2025-03-05 09:00:00', '', '')")));
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Equip_WX (ID, ObjID, BillCode, BYType, WXDate) Values (1, 1, 'WX7', '二保', '2025-03-06 10:00:00')")));
+    struct Case {
+        const char *name;
+        int mode;
+        const char *bill, *kind, *day;
+        const char *expect; // BY1/BY2 of records 1..5
+    } cases[] = {
+        {"first level on its day, earlier mark of the bill cleared", 0, "WX9", "一保", "2025-03-05", "WX9/,WX9/,/,/,/"},
+        {"any other kind only clears", 0, "WX9", "", "2025-03-05", "/,/,/,/,/"},
+        {"from the asset's maintenance record of the day", 1, "", "", "2025-03-06", "/,/,/WX7,/,/"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString why;
+        ASSERT_TRUE(mdlRpt::UpdateEquipYXBY(c.mode, 1, QString::fromLatin1(c.bill), QString::fromUtf8(c.kind),
+                                            QDate::fromString(QString::fromLatin1(c.day), Qt::ISODate), &why))
+            << why.toStdString();
+        EXPECT_EQ(env.acct.value(QStringLiteral("Select Group_Concat(BY1 || '/' || BY2) From (Select * From Equip_YX Order By ID)")),
+                  QString::fromLatin1(c.expect));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(LineQuantityLimits, WarningsNameTheLimit)
+{
+    struct Case {
+        const char *kind;
+        double v;
+        const char *warning; // empty: accepted
+    } cases[] = {
+        {"入库", 3, ""},
+        {"入库", 4, "已入库7本次入库不能大于 (3)"},
+        {"直接领用", 6, "资产登记是10已经出库 5,本次直接领用不能大于 (5)"},
+        {"直接领用", 5, ""},
+        {"出库", 2, ""},
+        {"出库", 2.5, "库存只有2本次出库不能大于 (2)"},
+        {"", 99, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.v);
+        EXPECT_EQ(lweditor::CheckLineQuantity(QString::fromUtf8(c.kind), c.v, 10, 7, 5, 2), QString::fromUtf8(c.warning));
+    }
+}
+
+TEST_F(EditorLines, ScannedQuantityAboveTheStockIsRefused)
+{
+    lw::ScriptedMsgBox msg;
+    auto d = editor(6027, QStringLiteral("Equip_IOM"));
+    setText(*d, "ZCIOType", QStringLiteral("出库"));
+    d->txtBarCode->setText(QStringLiteral("B2"));
+    ASSERT_TRUE(d->InsertSBByBarCode());
+    const int ex = d->grdPage->colIndex(u"AmountEx"), r = d->grdPage->fixedRows();
+    EXPECT_EQ(d->grdPage->textMatrix(r, ex), QStringLiteral("3")); // the stock proposed
+    msg.answer(lw::vbOK);
+    d->txtBarCode->setText(QStringLiteral("B2,4"));
+    d->InsertSBByBarCode();
+    EXPECT_EQ(msg.last().text, QStringLiteral("库存只有3本次出库不能大于 (3)"));
+    EXPECT_EQ(d->grdPage->textMatrix(r, ex), QStringLiteral("3"));
+    d->txtBarCode->setText(QStringLiteral("B2,2"));
+    ASSERT_TRUE(d->InsertSBByBarCode());
+    EXPECT_EQ(d->grdPage->textMatrix(r, ex), QStringLiteral("2"));
+}
+
+TEST_F(EditorLines, ReturnLinesWithoutAStateKeepTheAssetsState)
+{
+    auto d = editor(6073, QStringLiteral("Equip_IOM"), {QStringLiteral("ObjID"), QStringLiteral("IOState")});
+    addLine(*d, {QStringLiteral("1"), QStringLiteral("损坏")});
+    addLine(*d, {QStringLiteral("2"), QString()});
+    QString why;
+    ASSERT_TRUE(d->CalcProp(&why)) << why.toStdString();
+    EXPECT_EQ(asset(1, "UseState, ProjName, Address"), QStringLiteral("损坏|基地|基地"));
+    EXPECT_EQ(asset(2, "UseState, ProjName, Address"), QStringLiteral("待报废|基地|基地"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorLines, AFailingAssetFollowUpRollsBackTheRecordAndItsLines)
+{
+    mdlRpt::SetAssetQuantityRecalc([](int asset, int, QString *why) {
+        *why = QStringLiteral("资产%1数量重算失败").arg(asset);
+        return asset != 2;
+    });
+    lw::ScriptedMsgBox msg;
+    auto d = editor(6027, QStringLiteral("Equip_IOM"));
+    setText(*d, "DepartMent", QStringLiteral("一部"));
+    setText(*d, "EmpMan", QStringLiteral("张三"));
+    setText(*d, "ZCIOType", QStringLiteral("出库"));
+    d->txtBarCode->setText(QStringLiteral("B1\r\nB2"));
+    ASSERT_TRUE(d->InsertSBByBarCode());
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(d->ProcSave(false));
+    EXPECT_EQ(msg.last().text, QStringLiteral("保存失败，本次录入未写入：资产2数量重算失败"));
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From Equip_IOM")), QStringLiteral("0"));
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From Equip_IOD")), QStringLiteral("0"));
+    EXPECT_EQ(d->mRet, 2);
+    EXPECT_EQ(d->grdPage->rows() - d->grdPage->fixedRows(), 2); // the input stays
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorLines, PickerChoicesReachTheirField)
+{
+    auto d = editor(6003, QStringLiteral("Equip_WX"));
+    d->mCtrlItems->AddCtrl(lwfields::kKindText, QStringLiteral("AuthManList"), QStringLiteral("审核人"), 0, 0, 1000, 300);
+    struct Case {
+        const char *field;
+        const char *code, *text;
+        qint64 id;
+        const char *expect; // text of the field afterwards
+    } cases[] = {
+        {"AuthManList", "", "张三丰", 0, "张三丰"},
+        {"AuthManList", "", "张三", 0, "张三丰,张三"}, // a shorter name inside a listed one is still added
+        {"AuthManList", "", "张三", 0, "张三丰,张三"}, // never twice
+        {"ReqMan", "", "李四", 0, "李四"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        d->mstrCurField = QString::fromLatin1(c.field);
+        d->SetControlText(QString::fromLatin1(c.code), QString::fromUtf8(c.text), c.id);
+        EXPECT_EQ(d->mCtrlItems->GetItem(QString::fromLatin1(c.field))->Text(), QString::fromUtf8(c.expect));
+    }
+    // The record's object: its id, its row and its details.
+    d->mstrCurField = QStringLiteral("objid");
+    d->SetControlText(QStringLiteral("ZC03"), QStringLiteral("钻床"), 3);
+    EXPECT_EQ(d->mlngObjID, 3);
+    EXPECT_EQ(d->txtDetail->property("Tag").toString(), QStringLiteral("3"));
+    EXPECT_EQ(d->txtDetail->text(), QStringLiteral("ZC03 钻床"));
+    ASSERT_TRUE(d->mRsParent && !d->mRsParent->IsEOF());
+    EXPECT_EQ(d->mRsParent->Text(QStringLiteral("Code")), QStringLiteral("ZC03"));
+    // No field: the chosen asset becomes a line (once).
+    auto issue = editor(6027, QStringLiteral("Equip_IOM"));
+    issue->mstrCurField.clear();
+    issue->SetControlText(QStringLiteral("ZC01"), QStringLiteral("车床"), 1);
+    issue->SetControlText(QStringLiteral("ZC01"), QStringLiteral("车床"), 1);
+    EXPECT_EQ(issue->grdPage->rows() - issue->grdPage->fixedRows(), 1);
+}
+
+} // namespace

@@ -1,0 +1,548 @@
+// The record editor driven through its members without exec(): the save sequence's stops in order, the
+// columns it fills on its own, the rollback of a failed unit of work, the duplicate check and the asset
+// card of the shipped configuration (captions, proposed code, date, linked values, saved row).
+#include "EditorEnv.h"
+
+#include "core/mdlSession.h"
+#include "core/mdlString.h"
+#include "fields/ControlItem.h"
+#include "fields/FieldEditor.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "records/editor/dlgInputEx.h"
+#include "startup/mdlSystemParm.h"
+#include "startup/mdlSystemStartup.h"
+
+#include <QApplication>
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QDate>
+#include <QDir>
+#include <QScreen>
+
+#include <functional>
+
+namespace {
+
+std::unique_ptr<dlgInputEx> openEditor(int oper, int gridType, const QString &table, int id, int objId = 0)
+{
+    const QString sql = oper == 2 ? QStringLiteral("Select * From %1 Where ID= -1 Order By ID").arg(table)
+                                  : QStringLiteral("Select * From %1 Where ID=%2 Order By ID").arg(table).arg(id);
+    auto rs = gDbAdo->OpenRs(sql);
+    auto d = std::make_unique<dlgInputEx>();
+    d->Init(oper, gridType, objId, nullptr, rs, QString(), nullptr, QString(), gridType);
+    d->Open();
+    return d;
+}
+
+void setField(dlgInputEx &d, const char *name, const QString &text)
+{
+    lwfields::ControlItem *i = d.mCtrlItems ? d.mCtrlItems->GetItem(QString::fromLatin1(name)) : nullptr;
+    ASSERT_NE(i, nullptr) << name;
+    i->SetText(text);
+}
+
+QString fieldText(dlgInputEx &d, const char *name)
+{
+    lwfields::ControlItem *i = d.mCtrlItems ? d.mCtrlItems->GetItem(QString::fromLatin1(name)) : nullptr;
+    return i ? i->Text() : QStringLiteral("<none>");
+}
+
+// A value field left by the user: the validate event that carries the linked-value rule.
+void leaveField(dlgInputEx &d, const char *name, const QString &text)
+{
+    lwfields::ControlItem *i = d.mCtrlItems->GetItem(QString::fromLatin1(name));
+    ASSERT_NE(i, nullptr) << name;
+    i->SetText(text);
+    lwfields::FieldEvent e;
+    e.kind = lwfields::FieldEventKind::Validate;
+    e.item = i;
+    d.mCtrlItems->raise(e);
+}
+
+class EditorSave : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(env.ok());
+        ASSERT_TRUE(env.acct.exec(QStringLiteral(
+            "Insert Into T_Card (ID, Code, Name, BillMan, CheckFlag) Values (1, 'A1', '甲', 'other', 1), (2, 'A2', '乙', 'clerk', 0)")));
+    }
+    lwtest::EditorEnv env;
+};
+
+TEST_F(EditorSave, StopsInOrderAndWritesNothingWhenOneFails)
+{
+    struct Case {
+        const char *name;
+        const char *user;
+        int oper;
+        int id;
+        int objId;
+        const char *checkList;
+        const char *group;     // replaces the type's group table when set
+        const char *fieldList; // duplicate-check list
+        std::vector<std::pair<const char *, const char *>> fields;
+        std::vector<int> answers;
+        std::vector<const char *> messages; // expected texts (a prefix), in order
+        bool saved;
+    } cases[] = {
+        {"audited", "clerk", 3, 1, 0, "9901,", "", "", {{"Name", "改"}}, {lw::vbOK}, {"单据记录已审核，不能再修改！"}, false},
+        {"audit switch compares whole ids", "clerk", 3, 2, 0, "19901,", "", "", {{"Name", "改"}}, {}, {}, true},
+        {"denied", "viewer", 3, 2, 0, "", "", "", {{"Name", "改"}}, {lw::vbOK}, {"*right*"}, false},
+        {"view only", "clerk", 3, 2, -3, "", "", "", {{"Name", "改"}}, {}, {}, false},
+        {"required field", "clerk", 2, 0, 0, "", "", "", {{"Name", ""}}, {lw::vbOK}, {"*名称*"}, false},
+        {"edit right of another user's record", "keeper", 3, 1, 0, "", "", "", {{"Name", "改"}}, {lw::vbOK},
+         {"只有具审核权限能够修改其他人的信息"}, false},
+        {"copy of another user's record", "keeper", 8, 1, 0, "", "", "", {{"Name", "复制"}}, {}, {}, true},
+        {"passwords differ", "clerk", 2, 0, 0, "", "", "", {{"Name", "新"}, {"Pwd", "a"}, {"PwdEx", "b"}}, {lw::vbOK},
+         {"两次密码输入不一致！"}, false},
+        {"duplicate asked, no", "clerk", 2, 0, 0, "", "", "Name|", {{"Name", "乙"}}, {lw::vbNo}, {"Name[乙]资料已经存在，是否继续录入？"}, false},
+        {"duplicate asked, yes", "clerk", 2, 0, 0, "", "", "Name|", {{"Name", "乙"}}, {lw::vbYes}, {"Name[乙]资料已经存在，是否继续录入？"}, true},
+        {"duplicate forced", "clerk", 2, 0, 0, "", "Sys_UGroup", "Name|", {{"Name", "乙"}}, {lw::vbOK},
+         {"Name[乙]资料已经存在,不能保存，请修改后再保存!"}, false},
+        {"duplicate with a quote is found, not executed", "clerk", 2, 0, 0, "", "", "Name|", {{"Name", "O'Neil #1"}}, {}, {}, true},
+        {"existing code, no", "clerk", 2, 0, 0, "", "", "", {{"Code", "A2"}, {"Name", "新"}}, {lw::vbNo},
+         {"编码[A2]已存在，是否继续增加？"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.loginAs(QString::fromLatin1(c.user) == QLatin1String("clerk") ? 50 : (QString::fromLatin1(c.user) == QLatin1String("viewer") ? 51 : 52),
+                                     QString::fromLatin1(c.user)));
+        gSoftParmCheckList = QString::fromLatin1(c.checkList);
+        const QString before = env.acct.firstRow(QStringLiteral("Select Count(*), Max(ID), Group_Concat(Name) From T_Card"));
+        lw::ScriptedMsgBox msg;
+        for (int a : c.answers)
+            msg.answer(a);
+        auto d = openEditor(c.oper, 9901, QStringLiteral("T_Card"), c.id, c.objId);
+        ASSERT_TRUE(d->mCtrlItems);
+        if (*c.group)
+            d->mstrTableGroup = QString::fromLatin1(c.group);
+        d->mstrFieldList = QString::fromLatin1(c.fieldList);
+        for (const auto &[name, text] : c.fields)
+            setField(*d, name, QString::fromUtf8(text));
+        const bool result = d->ProcSave(false);
+        const QString warning = mdlSystem::OperWarningText();
+        ASSERT_EQ(msg.count(), int(c.messages.size()));
+        for (int i = 0; i < msg.count(); ++i) {
+            const QString want = QString::fromUtf8(c.messages[size_t(i)]);
+            const QString got = msg.calls()[i].text;
+            const bool match = want == QLatin1String("*right*") ? got == warning
+                               : want.startsWith(u'*')          ? got.contains(want.mid(1).chopped(1))
+                                                                : got.startsWith(want);
+            EXPECT_TRUE(match) << got.toStdString();
+        }
+        const QString after = env.acct.firstRow(QStringLiteral("Select Count(*), Max(ID), Group_Concat(Name) From T_Card"));
+        EXPECT_EQ(after != before, c.saved) << after.toStdString();
+        EXPECT_EQ(d->mRet, c.saved ? 1 : 2);
+        EXPECT_EQ(result, c.saved || c.objId == -3);
+        // A refused save keeps the input in the form.
+        for (const auto &[name, text] : c.fields)
+            if (QLatin1String(name) != QLatin1String("Pwd") || !c.saved) {
+                EXPECT_EQ(fieldText(*d, name), QString::fromUtf8(text).trimmed()) << name;
+            }
+        // Put back what a saved case wrote, so the next case starts from the two rows.
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From T_Card Where ID > 2")));
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Update T_Card Set Name = '乙' Where ID = 2")));
+    }
+}
+
+TEST_F(EditorSave, ColumnsTheEditorFillsOnItsOwn)
+{
+    lw::ScriptedMsgBox msg;
+    auto d = openEditor(2, 9901, QStringLiteral("T_Card"), 0);
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("卡片_增加"));
+    EXPECT_EQ(fieldText(*d, "Code"), QStringLiteral("K001"));
+    setField(*d, "Name", QStringLiteral("张三"));
+    setField(*d, "Pwd", QStringLiteral("s'e#cret"));
+    setField(*d, "PwdEx", QStringLiteral("s'e#cret"));
+    setField(*d, "Amount", QStringLiteral("1,200"));
+    ASSERT_TRUE(d->ProcSave(false));
+    EXPECT_EQ(d->mRet, 1);
+    const int id = d->mlngID;
+    ASSERT_GT(id, 2);
+    auto row = gDbAdo->OpenRs(QStringLiteral("Select * From T_Card Where ID=%1").arg(id));
+    ASSERT_TRUE(row && !row->IsEOF());
+    EXPECT_EQ(row->Text(QStringLiteral("Code")), QStringLiteral("K001"));
+    EXPECT_EQ(row->Text(QStringLiteral("BillMan")), QStringLiteral("clerk"));
+    EXPECT_EQ(row->Text(QStringLiteral("AuthStatus")), QStringLiteral("未提交/未通过"));
+    EXPECT_EQ(row->Text(QStringLiteral("SName")), mdlString::GetPyCode(QStringLiteral("张三")));
+    EXPECT_FALSE(row->Fields(QStringLiteral("BillDate")).IsNull());
+    EXPECT_TRUE(row->Fields(QStringLiteral("EndDate")).IsNull());
+    EXPECT_DOUBLE_EQ(row->Value(QStringLiteral("Amount")).toDouble(), 1200.0);
+    const QString stored = row->Text(QStringLiteral("Pwd"));
+    EXPECT_NE(stored, QStringLiteral("s'e#cret"));
+    EXPECT_EQ(mdlString::DecodePwd(stored), QStringLiteral("s'e#cret"));
+
+    // Opened for change, the password shows plain; saved untouched, its stored form stays as it was.
+    auto m = openEditor(3, 9901, QStringLiteral("T_Card"), id);
+    EXPECT_EQ(m->windowTitle(), QStringLiteral("卡片_修改"));
+    EXPECT_EQ(fieldText(*m, "Pwd"), QStringLiteral("s'e#cret"));
+    EXPECT_EQ(fieldText(*m, "PwdEx"), QStringLiteral("s'e#cret"));
+    setField(*m, "Name", QStringLiteral("李四"));
+    ASSERT_TRUE(m->ProcSave(false));
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Pwd From T_Card Where ID=?"), {id}), stored);
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Name From T_Card Where ID=?"), {id}), QStringLiteral("李四"));
+    EXPECT_EQ(msg.count(), 0);
+}
+
+TEST_F(EditorSave, AFailureInsideTheUnitOfWorkRollsEverythingBack)
+{
+    struct Case {
+        const char *name;
+        int oper;
+    } cases[] = {
+        {"add, roll-up fails", 2},
+        {"change, roll-up fails", 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        mdlRpt::SetRollUpBranch(QStringLiteral("t_card"), [](const mdlRpt::RollUpContext &, QString *why) {
+            *why = QStringLiteral("汇总失败");
+            return false;
+        });
+        const QString before = env.acct.firstRow(QStringLiteral("Select Count(*), Group_Concat(Name) From T_Card"));
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        auto d = openEditor(c.oper, 9901, QStringLiteral("T_Card"), 2);
+        setField(*d, "Name", QStringLiteral("不应写入"));
+        EXPECT_FALSE(d->ProcSave(false));
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().text, QStringLiteral("保存失败，本次录入未写入：汇总失败"));
+        EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select Count(*), Group_Concat(Name) From T_Card")), before);
+        EXPECT_EQ(d->mRet, 2);
+        EXPECT_EQ(fieldText(*d, "Name"), QStringLiteral("不应写入"));
+        // Once the fault is gone the same window saves.
+        mdlRpt::ResetRollUpsForTests();
+        EXPECT_TRUE(d->ProcSave(false));
+        EXPECT_EQ(d->mRet, 1);
+        EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From T_Card Where Name='不应写入'")), QStringLiteral("1"));
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From T_Card Where ID > 2")));
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Update T_Card Set Name = '乙' Where ID = 2")));
+    }
+}
+
+TEST_F(EditorSave, DuplicateCheckExcludesTheOwnRowAndTestsEveryListedField)
+{
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into T_Card (ID, Code, Name, BillMan) Values (3, 'A2', '丙', 'clerk')")));
+    struct Case {
+        const char *name;
+        int oper;
+        int id;
+        const char *list;
+        std::vector<std::pair<const char *, const char *>> fields;
+        int answers;
+        const char *question; // empty: none asked
+        bool result;
+    } cases[] = {
+        {"own row unchanged is not a duplicate", 3, 2, "Name|", {}, 0, "", true},
+        {"same code on another row is found when changing", 3, 2, "Code|", {}, 1, "Code[A2]资料已经存在", false},
+        {"last field without a bar is tested", 2, 0, "Code|Name", {{"Name", "甲"}}, 1, "Name[甲]资料已经存在", false},
+        {"blanks and line breaks only are not tested", 2, 0, "Name|", {{"Name", " \r\n "}}, 0, "", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        lw::ScriptedMsgBox msg;
+        for (int i = 0; i < c.answers; ++i)
+            msg.answer(lw::vbNo);
+        auto d = openEditor(c.oper, 9901, QStringLiteral("T_Card"), c.id);
+        d->mstrFieldList = QString::fromLatin1(c.list);
+        for (const auto &[name, text] : c.fields)
+            setField(*d, name, QString::fromUtf8(text));
+        EXPECT_EQ(d->IsValidCrm(d->mCtrlItems.get(), QStringLiteral("T_Card"), 0), c.result);
+        ASSERT_EQ(msg.count(), c.answers);
+        if (c.answers) {
+            EXPECT_TRUE(msg.last().text.startsWith(QString::fromUtf8(c.question))) << msg.last().text.toStdString();
+        }
+    }
+}
+
+TEST_F(EditorSave, ContinuousAddKeepsTheWindowAndCancelKeepsTheSaves)
+{
+    lw::ScriptedMsgBox msg;
+    auto d = openEditor(2, 9901, QStringLiteral("T_Card"), 0);
+    d->chkAddType->setChecked(true);
+    setField(*d, "Name", QStringLiteral("一"));
+    ASSERT_TRUE(d->ProcSave(true));
+    EXPECT_EQ(fieldText(*d, "Code"), QStringLiteral("K002"));
+    setField(*d, "Name", QStringLiteral("二"));
+    ASSERT_TRUE(d->ProcSave(true));
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Group_Concat(Code || Name) From T_Card Where ID > 2")), QStringLiteral("K001一,K002二"));
+    d->CancelEdit();
+    EXPECT_EQ(d->mRet, 1);
+}
+
+TEST_F(EditorSave, ClosingAsksWhenChanged)
+{
+    struct Case {
+        const char *name;
+        bool change;
+        bool afterContinuousSave;
+        int answer; // 0: no question expected
+        bool closed;
+        int rows;   // new rows written
+    } cases[] = {
+        {"unchanged closes without a question", false, false, 0, true, 0},
+        {"changed, cancel keeps the window", true, false, lw::vbCancel, false, 0},
+        {"changed, no closes without saving", true, false, lw::vbNo, true, 0},
+        {"changed, yes saves", true, false, lw::vbYes, true, 1},
+        {"new input after a continuous-add save asks", true, true, lw::vbNo, true, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From T_Card Where ID > 2")));
+        lw::ScriptedMsgBox msg;
+        auto d = openEditor(2, 9901, QStringLiteral("T_Card"), 0);
+        d->show();
+        if (c.afterContinuousSave) {
+            d->chkAddType->setChecked(true);
+            setField(*d, "Name", QStringLiteral("先存"));
+            ASSERT_TRUE(d->ProcSave(true));
+        }
+        if (c.change) {
+            lwfields::ControlItem *name = d->mCtrlItems->GetItem(QStringLiteral("Name"));
+            name->SetText(QStringLiteral("未存"));
+            lwfields::FieldEvent e;
+            e.kind = lwfields::FieldEventKind::Change;
+            e.item = name;
+            d->mCtrlItems->raise(e);
+        }
+        if (c.answer)
+            msg.answer(c.answer);
+        d->close();
+        EXPECT_EQ(msg.count(), c.answer ? 1 : 0);
+        EXPECT_EQ(d->isVisible(), !c.closed);
+        EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From T_Card Where ID > 2")).toInt(), c.rows);
+        EXPECT_EQ(d->mRet, c.rows > 0 ? 1 : 2);
+    }
+}
+
+TEST_F(EditorSave, AssetCardOfTheShippedConfiguration)
+{
+    lw::ScriptedMsgBox msg;
+    auto d = openEditor(2, 6001, QStringLiteral("EquipMent"), 0);
+    ASSERT_TRUE(d->mCtrlItems);
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("资产卡片_增加"));
+    const QString stem = QStringLiteral("ZC") + QDate::currentDate().toString(QStringLiteral("yyyyMM"));
+    EXPECT_EQ(fieldText(*d, "Code"), stem + QStringLiteral("0001"));
+    EXPECT_EQ(d->mCtrlItems->GetItem(QStringLiteral("BeginDate"))->Value().toDate(), QDate::currentDate());
+    // Captions with the required mark on required fields only.
+    for (const auto &[code, text] : {std::pair{"Code", "资产编号*"}, {"XHType", "规格型号"}, {"Price", "单价*"}}) {
+        lwfields::ControlItem *caption = d->mCtrlItems->GetLableItem(QString::fromLatin1(code));
+        ASSERT_NE(caption, nullptr) << code;
+        EXPECT_EQ(caption->mCtrl()->property("text").toString(), QString::fromUtf8(text));
+    }
+    leaveField(*d, "AmountDJ", QStringLiteral("3"));
+    leaveField(*d, "Price", QStringLiteral("1200"));
+    EXPECT_EQ(fieldText(*d, "OriginValue"), QStringLiteral("3600"));
+    leaveField(*d, "JRate", QStringLiteral("4"));
+    EXPECT_EQ(fieldText(*d, "EndValue"), QStringLiteral("144"));
+    EXPECT_TRUE(d->mbModified);
+    setField(*d, "Name", QStringLiteral("测试设备"));
+    setField(*d, "UseDepartMent", QStringLiteral("设备部"));
+    setField(*d, "UseState", QStringLiteral("完好"));
+    setField(*d, "ZJMethod", QStringLiteral("平均年限法"));
+    if (const char *dir = std::getenv("LW_SHOT_DIR")) {
+        d->resize(820, 620);
+        d->show();
+        QApplication::processEvents();
+        d->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("editor-asset-card-new.png")));
+    }
+    ASSERT_TRUE(d->ProcSave(false)) << (msg.count() ? msg.last().text.toStdString() : std::string());
+    EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select Code, Name, AmountDJ, Price, OriginValue, JRate, EndValue From EquipMent Where ID=?"),
+                                {d->mlngID}),
+              stem + QStringLiteral("0001|测试设备|3|1200|3600|4|144"));
+}
+
+} // namespace
+
+namespace {
+
+// An asset card of the demo account set, opened for a change: its values in the fields, a changed
+// keeper saved, nothing else of the row touched.
+TEST(DemoAssetCard, OpensChangesAndSavesTheKeeper)
+{
+    lwtest::EditorEnv env;
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    auto demo = std::make_shared<Quarrydb11>();
+    demo->SetDbType(0);
+    demo->SetDataSource(dir.copyFromBuildData(QStringLiteral("kvdemo.sys")));
+    ASSERT_TRUE(demo->OpenDb());
+    const auto saved = gDbAdo;
+    gDbAdo = demo;
+    const QString before = env.acct.firstRow(QStringLiteral("Select 1")); // the account set stays open
+    auto row = [&demo] {
+        auto rs = demo->OpenRs(QStringLiteral("Select Code, Name, BGMan, UseDepartMent, OriginValue, EndValue, BillMan From EquipMent Where ID=1"));
+        QStringList cells;
+        for (int i = 0; rs && !rs->IsEOF() && i < rs->FieldCount(); ++i)
+            cells << rs->Fields(i).Text();
+        return cells.join(QLatin1Char('|'));
+    };
+    const QString original = row();
+    {
+        lw::ScriptedMsgBox msg;
+        auto d = openEditor(3, 6001, QStringLiteral("EquipMent"), 1);
+        ASSERT_TRUE(d->mCtrlItems);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("资产卡片_修改"));
+        EXPECT_EQ(fieldText(*d, "Code"), QStringLiteral("ZC2018070001"));
+        EXPECT_EQ(fieldText(*d, "Name"), QStringLiteral("激光打印机"));
+        EXPECT_EQ(fieldText(*d, "OriginValue"), QStringLiteral("3290"));
+        EXPECT_FALSE(d->mbModified);
+        setField(*d, "BGMan", QStringLiteral("新保管人"));
+        if (const char *shots = std::getenv("LW_SHOT_DIR")) {
+            d->resize(820, 620);
+            d->show();
+            QApplication::processEvents();
+            d->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("editor-asset-card-demo.png")));
+            d->hide();
+        }
+        ASSERT_TRUE(d->ProcSave(false)) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        EXPECT_EQ(msg.count(), 0);
+    }
+    QString expect = original;
+    expect.replace(QStringLiteral("何雪梅"), QStringLiteral("新保管人"));
+    EXPECT_EQ(row(), expect);
+    gDbAdo = saved;
+    EXPECT_EQ(before, QStringLiteral("1"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditorAuditExecute, StateChangesOnlyAfterASuccessfulUpdate)
+{
+    lwtest::EditorEnv env;
+    ASSERT_TRUE(env.ok());
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into T_Card (ID, Code, Name, BillMan) Values (2, 'A2', '乙', 'clerk')")));
+    const QString savedAudit = gAuditCaption, savedUnAudit = gUnAuditCaption;
+    gAuditCaption = QStringLiteral("审核");
+    gUnAuditCaption = QStringLiteral("反审");
+    gSoftParmCheckList = QStringLiteral("9901,");
+    auto state = [&env] { return env.acct.firstRow(QStringLiteral("Select CheckFlag, AuthMan, AuthDate Is Null From T_Card Where ID=2")); };
+    lw::ScriptedMsgBox msg;
+    {
+        // Never saved: nothing to audit.
+        auto d = openEditor(2, 9901, QStringLiteral("T_Card"), 0);
+        msg.answer(lw::vbOK);
+        d->ProcAudit(1);
+        EXPECT_EQ(msg.last().text, QStringLiteral("还未保存不能审核！"));
+    }
+    // A table without audit columns.
+    {
+        auto d = openEditor(3, 9901, QStringLiteral("T_Card"), 2);
+        msg.answer(lw::vbOK);
+        d->ProcExec(1);
+        EXPECT_EQ(msg.last().text, QStringLiteral("不支持执行操作！"));
+    }
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Alter Table T_Card Add Column AuthDate DATETIME")));
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Alter Table T_Card Add Column AuthMan VARCHAR(50)")));
+    auto d = openEditor(3, 9901, QStringLiteral("T_Card"), 2);
+    EXPECT_EQ(d->actAudit->text(), QStringLiteral("审核"));
+    struct Step {
+        const char *name;
+        int audit;
+        bool failUpdate;
+        const char *message;
+        const char *stored;
+        const char *label;
+        const char *caption;
+    } steps[] = {
+        {"audit", 1, false, "单据审核成功！", "1|clerk|0", "已审核", "反审"},
+        {"audit again", 1, false, "已经审核不能再审核！", "1|clerk|0", "已审核", "反审"},
+        {"un-audit", 0, false, "单据反审核成功！", "0||1", "未审核", "审核"},
+        {"failed audit changes nothing", 1, true, "无法完成此操作", "0||1", "未审核", "审核"},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.failUpdate) {
+            QString error;
+            ASSERT_TRUE(env.acct.execRaw(QStringLiteral("Create Trigger t_card_no_update Before Update On T_Card "
+                                                        "Begin Select Raise(Abort, 'refused'); End;"),
+                                         &error))
+                << error.toStdString();
+        }
+        msg.answer(lw::vbOK);
+        d->ProcAudit(s.audit);
+        EXPECT_EQ(msg.last().text, QString::fromUtf8(s.message));
+        EXPECT_EQ(state(), QString::fromUtf8(s.stored));
+        EXPECT_EQ(d->lblFlag->text(), QString::fromUtf8(s.label));
+        EXPECT_EQ(d->actAudit->text(), QString::fromUtf8(s.caption));
+        EXPECT_EQ(d->mlngCheckFlag, QString::fromUtf8(s.stored).startsWith(u'1') ? 1 : 0);
+    }
+    // Without operation 6 the execute command is refused with the permission warning.
+    ASSERT_TRUE(env.acct.loginAs(51, QStringLiteral("viewer")));
+    msg.answer(lw::vbOK);
+    d->ProcExec(1);
+    EXPECT_EQ(msg.last().text, mdlSystem::OperWarningText());
+    gAuditCaption = savedAudit;
+    gUnAuditCaption = savedUnAudit;
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditorLockState, StrictAndConfidentialColumnsByRight)
+{
+    lwtest::EditorEnv env;
+    ASSERT_TRUE(env.ok());
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into T_Card (ID, Code, Name, Amount, BillMan) Values (2, 'A2', '乙', 5, 'keeper')")));
+    ASSERT_TRUE(mdlSystem::SetParmValue(QStringLiteral("fieldstrict9901"), QStringLiteral("Name|")));
+    ASSERT_TRUE(mdlSystem::SetParmValue(QStringLiteral("fieldcrypt9901"), QStringLiteral("Amount|")));
+    struct Case {
+        const char *name;
+        int user;
+        int oper;
+        bool nameEnabled, amountMasked, auditShown;
+    } cases[] = {
+        {"all rights, change", 50, 3, true, false, true},
+        {"no rights 5, 6, 10: change", 52, 3, false, true, false},
+        {"no rights 5, 6, 10: new record", 52, 2, true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.loginAs(c.user, c.user == 50 ? QStringLiteral("clerk") : QStringLiteral("keeper")));
+        gSoftParmCheckList = QStringLiteral("9901,");
+        lw::ScriptedMsgBox msg;
+        auto d = openEditor(c.oper, 9901, QStringLiteral("T_Card"), 2);
+        EXPECT_EQ(d->mCtrlItems->GetItem(QStringLiteral("Name"))->Enabled(), c.nameEnabled);
+        lwfields::ControlItem *amount = d->mCtrlItems->GetItem(QStringLiteral("Amount"));
+        EXPECT_EQ(amount->txtBox()->echoMode() == QLineEdit::Password, c.amountMasked);
+        EXPECT_EQ(!amount->Enabled(), c.amountMasked);
+        EXPECT_EQ(d->actAudit->isVisible(), c.auditShown);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditorMissingRecord, ASaveOfADeletedRecordSaysSoAndWritesNothing)
+{
+    lwtest::EditorEnv env;
+    ASSERT_TRUE(env.ok());
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into T_Card (ID, Code, Name) Values (2, 'A2', '乙')")));
+    lw::ScriptedMsgBox msg;
+    auto d = openEditor(3, 9901, QStringLiteral("T_Card"), 2);
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From T_Card")));
+    auto gone = openEditor(3, 9901, QStringLiteral("T_Card"), 2); // opened after the delete: no row
+    setField(*gone, "Code", QStringLiteral("A2"));
+    setField(*gone, "Name", QStringLiteral("丙"));
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(gone->ProcSave(false));
+    EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("保存失败"))) << msg.last().text.toStdString();
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From T_Card")), QStringLiteral("0"));
+    EXPECT_EQ(gone->mRet, 2);
+    // The window opened before the delete: its write-back finds no row and reports a conflict.
+    setField(*d, "Name", QStringLiteral("丁"));
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(d->ProcSave(false));
+    EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("保存失败"))) << msg.last().text.toStdString();
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From T_Card")), QStringLiteral("0"));
+}
+
+} // namespace
