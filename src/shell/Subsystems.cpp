@@ -13,6 +13,7 @@
 #include "grid/RegisterGrid.h"
 #include "grid/mdlGridCache.h"
 #include "lists/RegisterLists.h"
+#include "records/RegisterRecords.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
 #include "shell/mdlNavDispatch.h"
@@ -44,6 +45,7 @@ void registerSubsystems()
     mdlSystem::registerFields();
     mdlSystem::registerGrid();
     mdlSystem::registerUsers();
+    mdlSystem::registerRecords();
     registerShell();
 }
 

@@ -1,0 +1,383 @@
+// The record browser's commands: the dispatcher, the tool-bar keys, the list keys and the context menus.
+#include "records/frmDocument.h"
+
+#include "core/Registry.h"
+#include "core/SystemConv.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlFile.h"
+#include "core/mdlSettings.h"
+#include "core/mdlSystemProgress.h"
+#include "core/mdlSystemWeb.h"
+#include "fields/dialogs/dlgAdvSql.h"
+#include "fields/dialogs/dlgPropSet.h"
+#include "fields/mdlControlPanes.h"
+#include "grid/dlgGridSet.h"
+#include "grid/mdlGridEditList.h"
+#include "grid/mdlGridKeys.h"
+#include "grid/mdlGridLoad.h"
+#include "grid/mdlGridMove.h"
+#include "lists/mdlIndexTreeEdit.h"
+#include "lists/mdlIndexTreeHelpers.h"
+#include "lists/mdlIndexTreeMove.h"
+#include "platform/db/DbTransaction.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/KeyedTree.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+
+using lw::ui::FlexGrid;
+using lwrecords::BrowserCommand;
+using lwrecords::CommandOwner;
+
+
+lw::ui::FlexGrid *frmDocument::GetActiveGrid() const
+{
+    if (grdProp && grdProp->isAncestorOf(QApplication::focusWidget()))
+        return grdProp;
+    return grdPage;
+}
+
+void frmDocument::WinCmdMsg(int iMsgID, const QVariant &wParam, const QVariant &lParam)
+{
+    Q_UNUSED(wParam)
+    Q_UNUSED(lParam)
+    const BrowserCommand *row = lwrecords::FindBrowserCommand(iMsgID);
+    if (!row || row->owner == CommandOwner::Nothing)
+        return;
+    if (!lwrecords::RunGuards(*row, m))
+        return;
+    try {
+        runCommand(*row);
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("WinCmdMsg"), QStringLiteral("command ") + QString::number(iMsgID),
+                              QString::fromUtf8(e.what()));
+        status(QStringLiteral("【") + QString::fromUtf8(row->caption) + QStringLiteral("】未能完成，原因已记入错误日志"));
+    }
+}
+
+void frmDocument::runCommand(const BrowserCommand &row)
+{
+    switch (row.owner) {
+    case CommandOwner::Landed:
+        runLanded(row);
+        return;
+    case CommandOwner::Browser:
+        break;
+    default:
+        if (row.id == 1134 || row.id == 12 || row.id == 1135 || row.id == 1136) {
+            if (m.mCurGroupIndex == -1)
+                m.mCurGroupIndex = 0;
+        }
+        lwrecords::CallOpener(row, this, row.id);
+        return;
+    }
+    switch (row.id) {
+    case 9:
+        LoadSameRowsToGrid(QStringLiteral("Code"));
+        return;
+    case 10:
+        LoadSameRowsToGrid(QStringLiteral("Name"));
+        return;
+    case 11:
+        LoadSameRowsToGrid(QStringLiteral("BarCode"));
+        return;
+    case 1152:
+        ShowSameRows(QStringLiteral("Code"));
+        return;
+    case 0:
+    case 1146:
+        ShowSameRows(QStringLiteral("Name"));
+        return;
+    case 1147:
+        ShowSameRows(QStringLiteral("Mobile"));
+        return;
+    case 1148:
+        ShowSameRows(QStringLiteral("Email"));
+        return;
+    case 1153:
+        ShowSameRows(QStringLiteral("CorpName"));
+        return;
+    case 1216:
+        LoadNavigate();
+        LoadRecordList(lwrecords::SqlCondition(), 0);
+        return;
+    case 1158:
+        togglePropPane();
+        return;
+    case 21:
+        gImgSaveMode = 1;
+        return;
+    case 65532:
+        if (txtValue->isVisible())
+            txtValue->setFocus();
+        if (cmbValue->isVisible())
+            cmbValue->setFocus();
+        return;
+    default:
+        // Browser commands of a later step of this window (e-mail, card loss, copying tab rows).
+        lwrecords::CallOpener(row, this, row.id);
+        return;
+    }
+}
+
+void frmDocument::runLanded(const BrowserCommand &row)
+{
+    auto openRegistryWindow = [&row, this](const QString &target, const QList<lwcore::SetupCall> &calls, bool modal) {
+        const lwcore::WindowOpener opener = lwcore::Registry::instance().windowOpener(target);
+        if (!opener) {
+            mdlSystem::ShowNotProvided(QString::fromUtf8(row.caption));
+            return;
+        }
+        lwcore::WindowRequest request;
+        request.id = row.id;
+        request.caption = QString::fromUtf8(row.caption);
+        request.target = target;
+        request.modal = modal;
+        request.calls = calls;
+        const QString failure = opener(request);
+        if (!failure.isEmpty())
+            mdlFile::SaveErrorLog(this, QStringLiteral("WinCmdMsg"), target, failure);
+    };
+    switch (row.id) {
+    case -2:
+        mdlGridEx::GridBatchEdit(grdPage, mDbAdo, m.mstrTableName, m.mstrTableGroup);
+        return;
+    case 3: {
+        int first = grdPage->fixedRows();
+        int last = grdPage->rows() - 1;
+        QString table = m.mstrTableName;
+        mdlGridEx::RefreshOrderNo(grdPage, first, last, true, gDbAdo, table);
+        return;
+    }
+    case 1066:
+        mdlGridEx::GridGotoMarkF(grdPage, 1);
+        return;
+    case 1067:
+        mdlGridEx::GridGotoMarkF(grdPage, 2);
+        return;
+    case 1068:
+        mdlGridEx::GridClearMarkF(grdPage, mDbAdo, m.mstrTableName);
+        return;
+    case 1069:
+        mdlGridEx::GridSetMarkF(grdPage, mDbAdo, m.mstrTableName);
+        return;
+    case 1144:
+        ProcAdvSearch(0);
+        return;
+    case 1142:
+    case 1155: {
+        auto *dlg = dlgGridSet::ShowModeless(grdPage, m.mlngGridType, row.id == 1155 ? 1 : 0);
+        if (dlg)
+            dlg->SetMsgID(m.mlngMsgID);
+        return;
+    }
+    case 1127:
+    case 20:
+        if (grdProp && m.mcurPropPage >= 0 && m.mcurPropPage < mColProp.size()
+            && mColProp[m.mcurPropPage].GridType != 0)
+            dlgGridSet::ShowModeless(grdProp, mColProp[m.mcurPropPage].GridType, row.id == 20 ? 1 : 0);
+        return;
+    case -3:
+    case 7:
+        mdlSystem::ShowNotProvided(QString::fromUtf8(row.caption));
+        return;
+    case 1092: {
+        const QString note = mdlSystem::GridBuildSName(grdPage, m.mstrTableName);
+        if (!note.isEmpty())
+            status(note);
+        return;
+    }
+    case 1035:
+        mdlIndex::IndexAdd(treeGroup, mDbAdo, 0);
+        return;
+    case 1036:
+        mdlIndex::IndexAdd(treeGroup, mDbAdo, 1);
+        return;
+    case 1037:
+        mdlIndex::IndexDel(treeGroup, mDbAdo, m.mstrTableName, true, false);
+        return;
+    case 1038:
+        mdlIndex::IndexReName(treeGroup, mDbAdo, QString());
+        return;
+    case 1041:
+        mdlIndex::IndexMove(treeGroup, mDbAdo, 0);
+        return;
+    case 1042:
+        mdlIndex::IndexMove(treeGroup, mDbAdo, 1);
+        return;
+    case 1039:
+        mdlIndex::ExpandNode(treeGroup);
+        return;
+    case 1040:
+        mdlIndex::ColapseNode(treeGroup);
+        return;
+    case 1034:
+        openRegistryWindow(QStringLiteral("dlgPerm"), {{QStringLiteral("SetGroupSet"), {m.mstrTableGroup}}}, true);
+        return;
+    case 1031:
+        openRegistryWindow(QStringLiteral("dlgSysLog"), {{QStringLiteral("Init"), {110}}}, false);
+        return;
+    case 1150: {
+        auto *dlg = new lwfields::dlgPropSet(window());
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        dlg->Init(this, 112, m.mlngPropID != 0 ? m.mlngPropID : m.mlngSoftID);
+        dlg->show();
+        return;
+    }
+    default:
+        mdlSystem::ShowNotProvided(QString::fromUtf8(row.caption));
+        return;
+    }
+}
+
+void frmDocument::ProcAdvSearch(int lType)
+{
+    if (lType != 0) {
+        // No record card in this window: the group selection alone.
+        LoadRecordList(lwrecords::SqlCondition(), 0);
+        return;
+    }
+    lwfields::dlgAdvSql dlg(window());
+    dlg.Init(m.mlngGridType, m.mlngMsgID, mAdoRs, m.mstrTableGroup);
+    dlg.exec();
+    if (dlg.mRet != 1)
+        return;
+    lwrecords::SqlCondition c;
+    c.text = dlg.mstrSqlCont;
+    LoadRecordList(c, 0);
+}
+
+void frmDocument::ShowSameRows(const QString &field)
+{
+    if (!lwrecords::IsPlainName(field) || !lwrecords::IsPlainName(m.mstrTableName))
+        return;
+    lwrecords::SqlCondition c;
+    c.text = QStringLiteral("(((") + field + QStringLiteral(") In (SELECT [") + field + QStringLiteral("] FROM [")
+             + m.mstrTableName + QStringLiteral("] As Tmp GROUP BY [") + field + QStringLiteral("] HAVING Count(*)>1 )))");
+    LoadRecordList(c, 0);
+}
+
+void frmDocument::LoadSameRowsToGrid(const QString &field)
+{
+    const QString table = m.mstrViewName.isEmpty() ? m.mstrTableName : m.mstrViewName;
+    if (!lwrecords::IsPlainName(field) || !lwrecords::IsPlainName(table))
+        return;
+    mdlGridEx::LoadGridBySQL(grdPage, mDbAdo,
+                             QStringLiteral("  select * from ") + table + QStringLiteral("  where ") + field
+                                 + QStringLiteral(" in ( select ") + field + QStringLiteral("  from ") + table
+                                 + QStringLiteral(" group by ") + field + QStringLiteral("   having(count(*))>1 )"),
+                             true, 0, true);
+}
+
+void frmDocument::togglePropPane()
+{
+    m.mlngElcState = m.mlngElcState == 1 ? 0 : 1;
+    const QString name = QString::fromLatin1(lwrecords::kBrowserFormName) + QString::number(m.mlngGridType)
+                         + QStringLiteral("elcRight");
+    mdlControl::RegSaveElasticPos(name, elcRight, 4, 1, m.mlngElcState == 1 ? 0 : 1);
+    mdlControl::RegLoadSaveElasticPos(name, elcRight, 4, 1);
+}
+
+void frmDocument::tbrTop_ButtonClick(const QString &key)
+{
+    const QString k = key.toLower();
+    static const QHash<QString, int> ids = {
+        {QStringLiteral("add"), 1134},     {QStringLiteral("addlike"), 1135}, {QStringLiteral("addsame"), 1135},
+        {QStringLiteral("edit"), 1136},    {QStringLiteral("delete"), 1137},  {QStringLiteral("delnull"), 1138},
+        {QStringLiteral("recode"), 1159},  {QStringLiteral("import"), 1076},  {QStringLiteral("export"), 1075},
+        {QStringLiteral("advsql"), 1144},  {QStringLiteral("searchorder"), 1155}, {QStringLiteral("set"), 1182},
+    };
+    if (k == QLatin1String("exit")) {
+        if (QWidget *host = parentWidget())
+            host->close();
+        else
+            close();
+        return;
+    }
+    if (k == QLatin1String("find")) {
+        SearchByBar();
+        return;
+    }
+    const auto it = ids.constFind(k);
+    if (it != ids.constEnd())
+        WinCmdMsg(it.value());
+}
+
+void frmDocument::grdPage_KeyDownEx(int keyCode, int shift)
+{
+    Q_UNUSED(shift)
+    if (keyCode == Qt::Key_Insert) {
+        ObjectAddDel(2);
+    } else if (keyCode == Qt::Key_Down && gKeyDownAppend == 1 && grdPage->row() == grdPage->rows() - 1
+               && grdPage->row() >= grdPage->fixedRows()) {
+        ObjectAddDel(2);
+    }
+}
+
+void frmDocument::ObjectAddDel(int mode)
+{
+    // The quick add writes a record: the add right first.
+    if (mdlSystem::IsNotValidOperMsg(m.mlngMsgID != 0 ? m.mlngMsgID : 1133, mode))
+        return;
+    if (!mDbAdo || !lwrecords::IsPlainName(m.mstrTableName) || grdPage->cols() == 0)
+        return;
+    int position = grdPage->rows();
+    if (grdPage->row() >= grdPage->fixedRows() && grdPage->rows() > grdPage->fixedRows())
+        position = grdPage->row() + 1;
+    position = std::max(position, grdPage->fixedRows());
+    const int group = m.mCurGroupIndex < 0 ? 0 : m.mCurGroupIndex;
+    qint64 id = 0;
+    {
+        DbTransaction tx(*mDbAdo);
+        id = mDbAdo->NextId(m.mstrTableName);
+        if (id <= 0
+            || !mDbAdo->ExecParams(QStringLiteral("Insert Into ") + m.mstrTableName + QStringLiteral(" (ID, GroupID) Values (?, ?)"),
+                                   {id, group})
+            || !tx.commit()) {
+            mdlFile::SaveErrorLog(this, QStringLiteral("ObjectAddDel"), m.mstrTableName, mDbAdo->GetLastError());
+            status(QStringLiteral("未能增加记录，原因已记入错误日志"));
+            return;
+        }
+    }
+    grdPage->addItem(QString(), position);
+    const int idCol = grdPage->colIndex(u"ID");
+    if (idCol >= 0)
+        grdPage->setTextMatrix(position, idCol, QString::number(id));
+    grdPage->setRowData(position, lw::ui::FlexRowData::fromNumber(double(id)));
+    grdPage->setRow(position);
+    grdPage->select(position, std::min(1, grdPage->cols() - 1));
+    m.mlngCurID = int(id);
+    int first = 0;
+    int last = 0;
+    QString table = m.mstrTableName;
+    mdlGridEx::RefreshOrderNo(grdPage, first, last, true, gDbAdo, table);
+}
+
+void frmDocument::ShowPopupMenu(int kind)
+{
+    const QList<int> ids = lwrecords::PopupMenuIds(kind, m.mlngGridType, m.mlngShowTree == 1);
+    if (ids.isEmpty())
+        return;
+    QMenu menu(this);
+    for (int id : ids) {
+        if (id == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        const BrowserCommand *row = lwrecords::FindBrowserCommand(id);
+        if (!row)
+            continue;
+        QAction *a = menu.addAction(QString::fromUtf8(row->caption));
+        a->setData(id);
+    }
+    QAction *chosen = menu.exec(QCursor::pos());
+    if (chosen)
+        WinCmdMsg(chosen->data().toInt());
+}
