@@ -41,6 +41,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -301,6 +302,7 @@ void frmDocument::buildControls()
     elcRight->setStretchFactor(1, 2);
     elcMain->setStretchFactor(0, 1);
     elcMain->setStretchFactor(1, 4);
+    resize(1000, 620);
 
     buildToolBars();
 
@@ -411,6 +413,7 @@ void frmDocument::InitDisp()
         grdSum->setFixedRows(0);
         grdSum->setRows(1);
         grdPage->attachFooter(grdSum);
+        grdSum->setVisible(m.mlngShowSum == 1);
         if (m.mlngShowTree == 1) {
             const int codeCol = grdPage->colIndex(u"Code");
             if (codeCol >= 0)
@@ -459,7 +462,7 @@ void frmDocument::InitDisp()
         }
         LoadNavigate();
     }
-    applyPanes();
+    // The pane sizes are applied once the window has its size (first show).
     // The top tool-bar band stays only when asked for and not hidden.
     tbrTop->setVisible(!(m.mlngShowToolBar != 1 && m.mlngHideToolBar == 1) && m.mlngHideToolBar != 1);
     if (m.mlngBrowState == 1) {
@@ -471,6 +474,25 @@ void frmDocument::InitDisp()
                 a->setVisible(false);
         }
     }
+}
+
+void frmDocument::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_panesApplied)
+        return;
+    m_panesApplied = true;
+    // A record browser fills the workspace when it opens.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->showMaximized();
+    QTimer::singleShot(0, this, [this] {
+        const int w = std::max(elcMain->width(), 400);
+        const int h = std::max(elcRight->height(), 300);
+        elcMain->setSizes({w / 5, w - w / 5});
+        elcRight->setSizes({h * 3 / 5, h - h * 3 / 5});
+        elcLeft->setSizes({elcLeft->height() * 3 / 5, elcLeft->height() * 2 / 5});
+        applyPanes();
+    });
 }
 
 void frmDocument::applyPanes()

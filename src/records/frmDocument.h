@@ -155,6 +155,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -187,5 +188,6 @@ private:
     int m_pendingRecord = -1;
     int m_propLoads = 0;
     bool m_unloaded = false;
+    bool m_panesApplied = false;
     bool m_loadingList = false;
 };
