@@ -963,6 +963,10 @@ bool DataSet::schemaOf(const QString &name, Schema *schema, QString *error) cons
         Schema src;
         if (!schemaOf(s->fromDb, &src, error))
             return false;
+        if (s->borrowsAll()) {
+            *schema = src;
+            return readSchemaFiles(name, schema, error);
+        }
         for (const QString &t : s->fromTables) {
             const Table *tab = src.table(t);
             if (!tab) {
@@ -987,6 +991,10 @@ QList<RowFile> DataSet::rowFilesOf(const QString &name) const
     if (!s->fromDb.isEmpty() && !s->schemaOnly) {
         const QList<RowFile> src = rowFilesOf(s->fromDb);
         for (RowFile rf : src) {
+            if (s->borrowsAll()) {
+                out << rf;
+                continue;
+            }
             if (rf.csv) {
                 if (!s->fromTables.contains(rf.table, Qt::CaseInsensitive))
                     continue;

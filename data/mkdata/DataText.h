@@ -97,6 +97,8 @@ struct DatabaseSpec {
     QString fromDb;       // borrows tables (schema and rows) from this database ...
     QStringList fromTables; // ... these ones
     bool schemaOnly = false; // written "database/schema:table,...": the tables come without their rows
+    // Written "database:*": every table, index and view of the source and all of its row files.
+    bool borrowsAll() const { return fromTables.size() == 1 && fromTables.first() == QLatin1String("*"); }
 };
 
 // One row file: an .sql file of INSERT/UPDATE/DELETE statements or a .csv file with a header line.

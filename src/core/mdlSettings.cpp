@@ -9,6 +9,7 @@ QString gMailTo;
 QString gURL;
 QString gURLAdv;
 int gRunInfo = 0;
+int gDemoData = 0;
 int gShowDebug = 0;
 int gFirstRun = 0;
 int gHTProjName = 0;

@@ -21,6 +21,8 @@ extern QString gMailTo; // "mailto:" followed by the Email key
 extern QString gURL;
 extern QString gURLAdv;
 extern int gRunInfo;
+// Installation switch: 1 = the first start of a single-user installation opens on the demo account set.
+extern int gDemoData;
 extern int gShowDebug;
 extern int gFirstRun;
 extern int gHTProjName;

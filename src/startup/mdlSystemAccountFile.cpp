@@ -238,7 +238,7 @@ bool RemoveAccountBuildLeftovers(const QString &target)
     return removed;
 }
 
-NewAccountResult CreateAccountFile(const QString &templatePath, const QString &target)
+NewAccountResult CreateAccountFile(const QString &templatePath, const QString &target, bool firstData)
 {
     const QString temp = target + QLatin1String(kAccountBuildSuffix);
     const QString folder = QFileInfo(target).absolutePath();
@@ -288,7 +288,7 @@ NewAccountResult CreateAccountFile(const QString &templatePath, const QString &t
     QFile::setPermissions(temp, QFile::permissions(temp) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
 
     DbError error;
-    if (!WriteNewAccountData(temp, QStringLiteral("sa"), QString(), &error)) {
+    if (firstData && !WriteNewAccountData(temp, QStringLiteral("sa"), QString(), &error)) {
         const bool full = error.category() == DbError::Category::DiskFull;
         return acctFileFail(error.category(),
                             full ? MsgDiskFull(folder)

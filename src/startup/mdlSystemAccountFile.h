@@ -58,8 +58,9 @@ struct NewAccountResult {
 
 // Makes the single-user account set `target` from the template file: checked template, temporary
 // file, first data, rename. The target must not exist yet. On failure nothing is left under the
-// target's name and the temporary file is removed.
-NewAccountResult CreateAccountFile(const QString &templatePath, const QString &target);
+// target's name and the temporary file is removed. A set that brings its own company and goods (the
+// demo) is copied without the first data (firstData false).
+NewAccountResult CreateAccountFile(const QString &templatePath, const QString &target, bool firstData = true);
 
 // Removes what an interrupted build left beside `target` (its temporary file and journals); true
 // when something was removed.

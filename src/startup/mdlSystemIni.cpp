@@ -173,6 +173,8 @@ IniInfoResult InitIniInfo()
     gURL = iniReadText(QStringLiteral("URL"), QString::fromUtf16(kIniDftURL));
     gURLAdv = iniReadText(QStringLiteral("URLAdv"), QString::fromUtf16(kIniDftURLAdv));
     gRunInfo = iniReadNumber(QStringLiteral("RunInfo"), QStringLiteral("1"));
+    // Missing in installations older than the demo: they keep starting from the empty template.
+    gDemoData = iniReadNumber(QStringLiteral("DemoData"), QStringLiteral("0"));
     gShowDebug = iniReadNumber(QStringLiteral("ShowDebug"), QStringLiteral("1"));
     gFirstRun = iniReadNumber(QStringLiteral("FirstRun"), QStringLiteral("0"));
     gHTProjName = iniReadNumber(QStringLiteral("HTProjName"), QStringLiteral("0"));

@@ -16,6 +16,7 @@
 #include "users/mdlSystemPerm.h"
 #include "users/mdlSystemSession.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,6 +44,10 @@ SessionResult AccountSession::PrepareSingleUserFile()
     RemoveAccountBuildLeftovers(gDBSource);
     if (QFileInfo::exists(gDBSource))
         return result;
+    if (gDemoData == 1
+        && InstallDemo(QDir(QDir(mdlFile::AppPath()).filePath(QStringLiteral("Data"))).filePath(QStringLiteral("kvdemo.sys")),
+                       gDBSource))
+        return result;
     const QString model =
         QDir(QDir(mdlFile::AppPath()).filePath(QStringLiteral("Data"))).filePath(QStringLiteral("kvtmp.sys"));
     if (!QFileInfo::exists(model)) {
@@ -69,6 +74,45 @@ SessionResult AccountSession::PrepareSingleUserFile()
         result.reason = QStringLiteral("the account set could not be made");
     }
     return result;
+}
+
+bool AccountSession::InstallDemo(const QString &demoFile, const QString &target)
+{
+    if (QFileInfo::exists(target))
+        return false;
+    if (!QFileInfo::exists(demoFile)) {
+        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), demoFile,
+                              QStringLiteral("the demo account set is missing; the set is made from the template"));
+        return false;
+    }
+    const NewAccountResult made = CreateAccountFile(demoFile, target, false);
+    if (!made) {
+        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), demoFile,
+                              QStringLiteral("the demo account set could not be installed (") + made.message
+                                  + QStringLiteral("); the set is made from the template"));
+        return false;
+    }
+    // The list row names the set for the account-set window; a row of that name is left as it is.
+    if (!gDbMng || !gDbMng->IsOpen() || gDbMng->GetDbType() != 0) {
+        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), target,
+                              QStringLiteral("the account-set list is not open; the demo set is not listed"));
+        return true;
+    }
+    const QString name = QFileInfo(target).completeBaseName();
+    const std::shared_ptr<Recordset> rs =
+        gDbMng->OpenRsParams(QStringLiteral("Select DBName From DBList Where DBName=?"), {name});
+    if (!rs) {
+        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), target, gDbMng->GetLastError());
+        return true;
+    }
+    if (!rs->IsEOF())
+        return true;
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!gDbMng->ExecParams(QStringLiteral("Insert Into DBList (DBName, ChineseName, DBSource, CreateTime, IsDft) "
+                                           "Values (?, ?, ?, ?, ?)"),
+                            {name, QStringLiteral("演示帐套"), QDir::toNativeSeparators(target), now, 1}))
+        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), target, gDbMng->GetLastError());
+    return true;
 }
 
 SessionResult AccountSession::Connect()

@@ -39,7 +39,14 @@ public:
     // Single-user mode: the account file is the template itself (RunInfo 1) or "<program>Data.sys" in the
     // work folder, made from the template and prepared when missing; it goes into gDBSource and gDBPwd is
     // emptied. A template that cannot be copied ends the program (endProgram, message for the user).
+    // With the installation switch DemoData 1 a missing default set is made from the demo set instead
+    // (InstallDemo); network mode and "RunInfo 1" never install it.
     static SessionResult PrepareSingleUserFile();
+    // Makes the default set `target` as a copy of the demo set `demoFile` (no first data: the demo has its
+    // own company and goods) and adds it to the open account-set list of the work folder as "演示帐套".
+    // Never replaces an existing file or list row. False, with a line in the error log, when the demo
+    // file is missing or cannot be installed: the caller then makes the set from the template.
+    static bool InstallDemo(const QString &demoFile, const QString &target);
     // Connects gDbAdo from the connection settings. Not ok: nothing may run against the account set.
     static SessionResult Connect();
     // The user the login form accepted becomes the current user.

@@ -230,6 +230,50 @@ TEST(Generator, SchemaOnlyBorrowLendsTablesAndIndexesWithoutRows)
     EXPECT_EQ(empty.value(QStringLiteral("SELECT Count(*) FROM sqlite_master WHERE name='ux_Item_Code'")).toInt(), 1);
 }
 
+// "db:*" takes the whole source (tables, indexes, views, rows) and then the borrower's own rows, which may
+// build on the borrowed ones; a fault in the borrower's rows names its own file.
+TEST(Generator, BorrowingEverythingTakesTheWholeSourceThenOwnRows)
+{
+    MiniData d;
+    d.write(QStringLiteral("databases.txt"), QStringLiteral("main main.sys 1\ndemo demo.sys 4 main:*\n"));
+    d.write(QStringLiteral("main/schema.sql"), QStringLiteral(
+        "CREATE TABLE Item (ID INTEGER PRIMARY KEY, Code VARCHAR(20));\n"
+        "CREATE TABLE Other (ID INTEGER PRIMARY KEY, ItemID INTEGER);\n"
+        "CREATE UNIQUE INDEX ux_Item_Code ON Item (Code);\n"
+        "CREATE VIEW v_Item AS SELECT ID, Code FROM Item;\n"));
+    d.write(QStringLiteral("main/rows/10-Item.csv"), QStringLiteral("ID,Code\n1,a1\n"));
+    d.write(QStringLiteral("main/rows/20-more.sql"), QStringLiteral("INSERT INTO Other (ID, ItemID) VALUES (1, 1);\n"));
+    d.write(QStringLiteral("demo/rows/10-Item.csv"), QStringLiteral("ID,Code\n2,d2\n"));
+    d.write(QStringLiteral("demo/rows/20-own.sql"), QStringLiteral("UPDATE Other SET ItemID = 2 WHERE ID = 1;\n"));
+    QString error;
+    ASSERT_TRUE(d.build(QStringLiteral("demo"), &error)) << s(error);
+    {
+        lwtest::ShippedDb demo(d.outDir() + QStringLiteral("/demo.sys"));
+        ASSERT_TRUE(demo.isOpen());
+        EXPECT_EQ(demo.tables(), QStringList({QStringLiteral("Item"), QStringLiteral("Other")}));
+        EXPECT_EQ(demo.views(), QStringList{QStringLiteral("v_Item")});
+        EXPECT_EQ(demo.value(QStringLiteral("SELECT Count(*) FROM v_Item")).toInt(), 2);
+        EXPECT_EQ(demo.value(QStringLiteral("SELECT ItemID FROM Other")).toInt(), 2);
+        EXPECT_EQ(demo.value(QStringLiteral("SELECT Count(*) FROM sqlite_master WHERE name='ux_Item_Code'")).toInt(), 1);
+        EXPECT_EQ(demo.value(QStringLiteral("PRAGMA user_version")).toInt(), 4);
+    }
+    // The borrowed unique index holds for the borrower's rows too.
+    d.write(QStringLiteral("demo/rows/10-Item.csv"), QStringLiteral("ID,Code\n2,a1\n"));
+    EXPECT_FALSE(d.build(QStringLiteral("demo"), &error));
+    EXPECT_TRUE(error.contains(QLatin1String("demo/rows/10-Item.csv"))) << s(error);
+    // The PostgreSQL script carries the whole source as well.
+    lwdata::DataSet set;
+    ASSERT_TRUE(set.load(d.dataDir(), &error)) << s(error);
+    const QString script = d.outDir() + QStringLiteral("/demo.pg.sql");
+    d.write(QStringLiteral("demo/rows/10-Item.csv"), QStringLiteral("ID,Code\n2,d2\n"));
+    ASSERT_TRUE(set.writePostgres(QStringLiteral("demo"), script, false, &error)) << s(error);
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    for (const char *part : {"v_item", "ux_item_code", "'a1'", "'d2'"})
+        EXPECT_TRUE(text.contains(QLatin1String(part), Qt::CaseInsensitive)) << part;
+}
+
 TEST(Generator, AFaultNamesItsPlaceAndKeepsThePreviousFile)
 {
     const struct {

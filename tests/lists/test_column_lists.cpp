@@ -21,6 +21,8 @@ protected:
 
 TEST_F(ColumnLists, DropDownTextOfACodeList)
 {
+    // Only the departments of the shipped entries stay: the count below is of this fixture's lists.
+    env.exec(QStringLiteral("Delete From Pub_TypeDetail Where ObjID<>51"));
     env.exec(QStringLiteral("Insert Into Pub_TypeList (ID, ParentID, Code, Name, OrderNo) Values (60, 0, 'Color', '颜色', 60), "
                             "(61, 0, 'O''Brien', 'x', 61), (62, 0, 'Empty', 'y', 62)"));
     env.exec(QStringLiteral("Insert Into Pub_TypeDetail (ID, ObjID, Code, Name, OrderNo) Values "

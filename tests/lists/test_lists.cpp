@@ -175,6 +175,8 @@ QStringList entries(const QComboBox &combo)
 
 TEST_F(Lists, ComboListsByFieldKey)
 {
+    // The fixture's own payment kinds stand in for the shipped ones.
+    env.exec(QStringLiteral("Delete From Pub_TypeDetail Where ObjID In (Select ID From Pub_TypeList Where Code='SFKMode')"));
     env.exec(QStringLiteral("Insert Into Pub_TypeList (ID, Code, Name, TblName) Values "
                             "(900, 'jcflag', '奖惩', ''), (901, 'memcerttype', '证件', ''), (902, 'SFKMode', '方式', ''), "
                             "(903, 'Unit9', '外表', 'Sys_UnitTran')"));

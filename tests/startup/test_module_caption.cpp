@@ -14,7 +14,8 @@ TEST(ModuleCaption, FromTheModuleRowNeverTheNumber)
     const QString cfg = env.copyData(QStringLiteral("kvcfg.sys"));
     QString error;
     ASSERT_TRUE(lwtest::StartupEnv::makeDb(
-        cfg, QStringLiteral("INSERT INTO SoftParm (SoftID, Name, Caption) VALUES (4, 'HT', '合同管理');"
+        cfg, QStringLiteral("DELETE FROM SoftParm WHERE SoftID IN (4, 80);"
+                            "INSERT INTO SoftParm (SoftID, Name, Caption) VALUES (4, 'HT', '合同管理');"
                             "INSERT INTO SoftParm (SoftID, Name, Caption) VALUES (80, 'Empty', '  ');"),
         &error))
         << error.toStdString();

@@ -4,6 +4,11 @@
 #include "AccountEnv.h"
 
 #include "core/Registry.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlFile.h"
+#include "core/mdlFilePaths.h"
+#include "core/mdlSettings.h"
+#include "platform/db/Quarrydb11.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "shell/Subsystems.h"
 #include "startup/mdlSystemDb.h"
@@ -92,6 +97,94 @@ TEST_F(AccountSessionTest, OpenLogInSwitchAndLogOff)
     EXPECT_EQ(gCurUserID, 0);
     EXPECT_EQ(mdlSystem::gPermLoadState, mdlSystem::PermLoadState::NotLoaded);
     EXPECT_TRUE(mdlSystem::IsNotValidOper(1074, 1)); // nobody may do anything after the log-off
+}
+
+// The first start of a shipped installation opens on the demo set; anything already there is kept, and a
+// demo set that cannot be had leaves the template's way as it was.
+TEST_F(AccountSessionTest, FirstStartInstallsTheDemoSetOnlyWhereNothingIsThere)
+{
+    struct Case {
+        const char *what;
+        int demoSwitch;
+        bool demoFile, existingSet, existingRow;
+        const char *company; // company name of the default set afterwards
+        int rows;            // rows of the account-set list afterwards
+        const char *listed;  // its caption ("" = none)
+        bool logged;         // a line in the error log
+    } cases[] = {
+        {"switch on, nothing there", 1, true, false, false, "演示公司", 1, "演示帐套", false},
+        {"switch on, a list row of that name", 1, true, false, true, "演示公司", 1, "我的帐套", false},
+        {"switch on, a set already there", 1, true, true, false, "原有公司", 0, "", false},
+        {"switch on, demo file missing", 1, false, false, false, "", 0, "", true},
+        {"switch off", 0, true, false, false, "", 0, "", false},
+    };
+    const QString data = env.path(QStringLiteral("Prog/Data"));
+    // The demo stand-in: the template with a company of its own and a marked goods row that the first
+    // data of a new set would replace.
+    lwtest::TempDataDir files;
+    const QString demo = files.file(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(QFile::copy(env.accountPath(), demo));
+    {
+        gDBSource = demo;
+        ASSERT_TRUE(AccountSession::Connect().ok);
+        ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Update Sys_Info Set Cont='演示公司' Where Code='CorpName'")));
+        gDbAdo->CloseDb();
+    }
+    const QString manager = files.copyFromBuildData(QStringLiteral("dbmng.sys"));
+    const int demoBefore = gDemoData;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(data + QStringLiteral("/kvdemo.sys"));
+        if (c.demoFile) {
+            ASSERT_TRUE(QFile::copy(demo, data + QStringLiteral("/kvdemo.sys")));
+        }
+        const QString target = QDir(gDftPathWork).filePath(mdlFile::AppExeName() + QStringLiteral("Data.sys"));
+        QFile::remove(target);
+        if (c.existingSet) {
+            ASSERT_TRUE(QFile::copy(demo, target));
+            QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+            gDBSource = target;
+            ASSERT_TRUE(AccountSession::Connect().ok);
+            ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Update Sys_Info Set Cont='原有公司' Where Code='CorpName'")));
+            gDbAdo->CloseDb();
+        }
+        QFile::remove(manager + QStringLiteral(".case"));
+        ASSERT_TRUE(QFile::copy(manager, manager + QStringLiteral(".case")));
+        gDbMng = std::make_shared<Quarrydb11>();
+        gDbMng->SetDbType(0);
+        gDbMng->SetDataSource(manager + QStringLiteral(".case"));
+        ASSERT_TRUE(gDbMng->OpenDb());
+        if (c.existingRow) {
+            ASSERT_TRUE(gDbMng->ExecParams(QStringLiteral("Insert Into DBList (DBName, ChineseName, DBSource, IsDft) Values (?, ?, ?, 1)"),
+                                           {QFileInfo(target).completeBaseName(), QStringLiteral("我的帐套"), target}));
+        }
+        gDemoData = c.demoSwitch;
+        const int linesBefore = int(env.logLines().size());
+
+        const SessionResult prepared = AccountSession::PrepareSingleUserFile();
+        ASSERT_TRUE(prepared.ok) << prepared.message.toStdString();
+        ASSERT_EQ(gDBSource, target);
+        ASSERT_TRUE(AccountSession::Connect().ok);
+        const QString company = env.value(QStringLiteral("Select Cont From Sys_Info Where Code='CorpName'"));
+        if (*c.company) {
+            EXPECT_EQ(company, QString::fromUtf8(c.company));
+        } else {
+            EXPECT_NE(company, QStringLiteral("演示公司")); // made from the template, with its first data
+        }
+        gDbAdo->CloseDb();
+        const auto listed = gDbMng->OpenRs(QStringLiteral("Select ChineseName From DBList"));
+        ASSERT_TRUE(listed);
+        int rows = 0;
+        QString caption;
+        for (; !listed->IsEOF(); listed->MoveNext(), ++rows)
+            caption = listed->Text(QStringLiteral("ChineseName"));
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(caption, QString::fromUtf8(c.listed));
+        EXPECT_EQ(int(env.logLines().size()) > linesBefore, c.logged);
+        gDbMng->CloseDb();
+        gDbMng.reset();
+    }
+    gDemoData = demoBefore;
 }
 
 TEST_F(AccountSessionTest, OpeningFailuresAreReportedNotShown)

@@ -1,0 +1,502 @@
+#!/usr/bin/env python3
+"""Writes the row files of the demo account set (data/demo/rows/) from a fixed seed.
+
+Run it once after changing it; the build reads only the committed text it writes. The rules of the derived card
+columns are in README.md: every card is written after all of its movements have been applied to it, so the
+columns agree with the movement rows by construction.
+"""
+import csv
+import datetime as dt
+import os
+import random
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROWS = os.path.join(HERE, 'rows')
+REF = dt.date(2026, 6, 30)            # the end of the demo period
+START = dt.date(2018, 7, 1)           # first purchase (eight years before the reference date)
+YEAR_START = dt.date(2025, 7, 1)      # first movement (twelve months before the reference date)
+rnd = random.Random(20260630)
+
+PWD_ALPHABET = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz'
+
+
+def encode_pwd(plain):
+    out = []
+    for b in plain.encode('utf-8'):
+        r = rnd.randrange(6)
+        x = b ^ r
+        out.append(PWD_ALPHABET[x % 62] + PWD_ALPHABET[8 * (x // 62) + r])
+    return ''.join(out)
+
+
+def d(x):
+    return x.isoformat()
+
+
+def money(x):
+    return f'{x:.2f}'
+
+
+def write_csv(name, header, rows):
+    with open(os.path.join(ROWS, name), 'w', newline='', encoding='utf-8') as fh:
+        w = csv.writer(fh, lineterminator='\n')
+        w.writerow(header)
+        for r in rows:
+            w.writerow(['' if v is None else v for v in r])
+
+
+def q(text):
+    return "'" + str(text).replace("'", "''") + "'"
+
+
+def rand_day(a, b):
+    return a + dt.timedelta(days=rnd.randrange((b - a).days + 1))
+
+
+# ---- the company -------------------------------------------------------------------------------------------
+COMPANY = {
+    'CorpName': '青岚精密机械有限公司', 'CorpAddress': '江苏省苏州市工业园区星湖街218号', 'CorpTel': '0512-62880000',
+    'CorpFax': '0512-62880001', 'CorpPost': '215000', 'CorpWebUrl': 'www.qinglan-demo.cn', 'Mobile': '13800000000',
+    'LinkMan': '周立明', 'CorpBankName': '中国工商银行苏州园区支行', 'CorpBankNumber': '1102020009000123456',
+}
+# Departments: the template's four and four more (Sys_UGroup ID, code, name).
+DEPTS = [(2, '01', '办公室'), (3, '02', '财务部'), (4, '03', '设备部'), (5, '04', '仓储部'),
+         (6, '05', '生产部'), (7, '06', '技术部'), (8, '07', '销售部'), (9, '08', '后勤部')]
+DEPT_NAMES = [x[2] for x in DEPTS]
+PLACES = ['办公楼', '仓库', '办公楼一层', '办公楼二层', '办公楼三层', '一号厂房', '二号厂房', '检测中心', '配件库房',
+          '车库', '食堂', '数据机房']
+SURNAMES = '王李张刘陈杨黄赵吴周徐孙马朱胡郭何林罗高'
+GIVEN = ['伟', '芳', '娜', '敏', '静', '丽', '强', '磊', '军', '洋', '勇', '艳', '杰', '娟', '涛', '明', '超', '秀英', '霞',
+         '平', '刚', '桂英', '建华', '志强', '海燕', '晓东', '文斌', '雪梅', '国庆', '立新']
+STAFF = []   # (ID, code, name, department)
+names = set()
+for i in range(40):
+    dept = DEPT_NAMES[i % len(DEPT_NAMES)]
+    while True:
+        n = rnd.choice(SURNAMES) + rnd.choice(GIVEN)
+        if n not in names:
+            names.add(n)
+            break
+    STAFF.append((i + 1, f'E{i + 1:03d}', n, dept))
+STAFF_OF = {dn: [s for s in STAFF if s[3] == dn] for dn in DEPT_NAMES}
+VENDERS = ['苏州恒信机电设备有限公司', '上海联拓电子科技有限公司', '无锡金源汽车销售服务有限公司', '南京华誉办公家具有限公司',
+           '杭州瑞达仪器仪表有限公司', '苏州欣达电脑网络有限公司', '昆山宏远叉车有限公司', '常州精工机床有限公司',
+           '苏州安居建筑工程有限公司', '上海博锐影音设备有限公司']
+
+# ---- asset categories (two levels of Equip_Group) --------------------------------------------------------
+# top: (ID, code, name); leaves: (ID, parent, code, name, years, rate, ZJType, type, type1/2, unit, items)
+TOPS = [(2, '01', '房屋及建筑物'), (3, '02', '机器设备'), (4, '03', '运输设备'), (5, '04', '电子设备'),
+        (6, '05', '办公家具'), (7, '06', '低值易耗品')]
+ZJ = {0: '不计提折旧', 1: '平均年限法', 2: '年数总和法', 3: '双倍余额法'}
+LEAVES = [
+    (8, 2, '0101', '办公用房', 20, 5, 1, '固定资产', '房屋及建筑物', '套',
+     [('综合办公楼', '框架结构 4层', 3200000, 9000000), ('门卫室', '砖混结构', 80000, 150000)]),
+    (9, 2, '0102', '仓储用房', 20, 5, 1, '固定资产', '房屋及建筑物', '套', [('成品仓库', '钢结构', 900000, 1800000)]),
+    (10, 3, '0201', '生产设备', 10, 5, 1, '固定资产', '机器设备', '台',
+     [('数控车床', 'CK6150', 180000, 320000), ('立式加工中心', 'VMC850', 380000, 560000), ('平面磨床', 'M7130', 60000, 110000),
+      ('摇臂钻床', 'Z3050', 35000, 60000), ('线切割机床', 'DK7740', 45000, 80000)]),
+    (11, 3, '0202', '动力设备', 10, 5, 2, '固定资产', '机器设备', '台',
+     [('螺杆空压机', '37kW', 45000, 90000), ('柴油发电机组', '200kW', 120000, 200000), ('变压器', 'SCB11-630', 150000, 260000)]),
+    (12, 3, '0203', '检测仪器', 8, 5, 2, '固定资产', '机器设备', '台',
+     [('三坐标测量机', 'Contura 7106', 450000, 700000), ('硬度计', 'HR-150A', 6000, 12000), ('粗糙度仪', 'TR200', 9000, 16000),
+      ('数显卡尺', '0-300mm', 600, 1200)]),
+    (13, 4, '0301', '小型汽车', 6, 5, 3, '固定资产', '运输工具', '辆',
+     [('商务轿车', '2.0T 自动', 180000, 320000), ('商务车', '7座', 220000, 300000)]),
+    (14, 4, '0302', '货车', 6, 5, 3, '固定资产', '运输工具', '辆', [('轻型厢式货车', '4.2米', 110000, 160000)]),
+    (15, 4, '0303', '叉车', 8, 5, 3, '固定资产', '运输工具', '台', [('电动叉车', '3吨', 85000, 130000)]),
+    (16, 5, '0401', '计算机', 4, 5, 2, '固定资产', '电子设备', '台',
+     [('台式电脑', 'i5/16G/512G', 4500, 7000), ('笔记本电脑', 'i7/16G/1T', 6500, 11000), ('图形工作站', 'Xeon/64G', 18000, 32000)]),
+    (17, 5, '0402', '网络设备', 5, 5, 2, '固定资产', '电子设备', '台',
+     [('核心交换机', '48口 万兆', 28000, 46000), ('防火墙', '千兆', 15000, 30000), ('服务器', '2U 双路', 38000, 65000)]),
+    (18, 5, '0403', '打印复印设备', 5, 5, 2, '固定资产', '电子设备', '台',
+     [('激光打印机', 'A4 黑白', 1800, 3500), ('彩色复印机', 'A3 彩色', 26000, 42000)]),
+    (19, 5, '0404', '影音设备', 5, 5, 1, '固定资产', '电子设备', '台',
+     [('投影仪', '5000流明', 6000, 12000), ('视频会议终端', '1080P', 15000, 26000), ('数码相机', '全画幅', 9000, 16000)]),
+    (20, 6, '0501', '办公桌椅', 5, 5, 1, '固定资产', '办公家具', '套',
+     [('办公桌', '1600×800', 900, 1600), ('办公椅', '网布 可升降', 350, 800), ('会议桌', '4米', 6000, 12000)]),
+    (21, 6, '0502', '文件柜', 5, 5, 1, '固定资产', '办公家具', '个', [('钢制文件柜', '四门', 700, 1300), ('保险柜', '80cm', 2500, 5000)]),
+    (22, 7, '0601', '工具器具', 2, 0, 0, '库存物资', '低值易耗品', '把',
+     [('电动扳手', '冲击式', 300, 900), ('手持电钻', '13mm', 260, 700), ('万用表', '数字式', 180, 600)]),
+    (23, 7, '0602', '劳保器材', 2, 0, 0, '库存物资', '低值易耗品', '个', [('灭火器', '4kg 干粉', 120, 260), ('应急灯', 'LED', 150, 300)]),
+]
+LEAF = {x[0]: x for x in LEAVES}
+GROUP_NAME = {x[0]: x[3] for x in LEAVES}
+
+# ---- cards ---------------------------------------------------------------------------------------------
+cards = []   # dicts with the EquipMent columns
+
+
+def months_between(a, b):
+    return (b.year - a.year) * 12 + b.month - a.month
+
+
+def add_card(leaf, item, day, qty=1, price=None):
+    lid, parent, gcode, gname, years, rate, zjtype, etype, etype_sub, unit, _ = leaf
+    name, model, lo, hi = item
+    if price is None:
+        price = round(rnd.uniform(lo, hi), -1 if hi < 20000 else -2)
+    dept = rnd.choice(DEPT_NAMES if lid not in (10, 11, 12) else ['生产部', '设备部', '技术部'])
+    keeper = rnd.choice(STAFF_OF[dept])[2]
+    place = {8: '综合办公楼', 9: '仓库'}.get(lid)
+    if place is None:
+        place = rnd.choice({'生产部': ['一号厂房', '二号厂房'], '设备部': ['一号厂房', '二号厂房', '检测中心'],
+                            '技术部': ['检测中心', '办公楼三层'], '仓储部': ['仓库', '配件库房']}.get(dept, PLACES[2:5] + ['数据机房']))
+    if lid in (13, 14, 15):
+        place = '车库'
+    if place == '综合办公楼':
+        place = '办公楼'
+    card = dict(GroupID=lid, GroupName=gname, Name=name, XHType=model, Unit=unit, Vender=rnd.choice(VENDERS),
+                Factory='', EquipType=etype, EquipType1=etype_sub if etype == '库存物资' else '',
+                EquipType2=etype_sub if etype == '固定资产' else '', LYType='购置', BuyDate=day, BeginDate=day,
+                EmpMan=rnd.choice(STAFF_OF['设备部'])[2], BGMan=keeper, DepartMent=dept, UseDepartMent=dept, Address=place,
+                UseState='完好', DelFlag=0, Price=price, AmountDJ=qty, AmountBG=0, AmountCZ=0, AmountHB=0,
+                JRate=rate, UseYears=years, ZJType=zjtype, ZJMethod=ZJ[zjtype], BillMan='Admin')
+    cards.append(card)
+    return card
+
+
+for leaf in LEAVES:
+    lid = leaf[0]
+    per_item = {8: 1, 9: 1, 10: 8, 11: 4, 12: 6, 13: 4, 14: 3, 15: 3, 16: 28, 17: 4, 18: 10, 19: 6, 20: 6, 21: 10,
+                22: 8, 23: 6}[lid]
+    for item in leaf[10]:
+        n = 1 if item[0] in ('综合办公楼', '门卫室', '成品仓库', '变压器', '三坐标测量机', '核心交换机', '会议桌') else per_item
+        for _ in range(n):
+            add_card(leaf, item, rand_day(START, REF - dt.timedelta(days=40)))
+# Quantity items: one card each for a batch of desks and one of chairs.
+add_card(LEAF[20], LEAF[20][10][0], dt.date(2023, 3, 15), qty=20, price=1200)
+add_card(LEAF[20], LEAF[20][10][1], dt.date(2023, 3, 15), qty=50, price=560)
+add_card(LEAF[23], LEAF[23][10][0], dt.date(2024, 9, 2), qty=30, price=180)
+
+cards.sort(key=lambda c: (c['BeginDate'], c['GroupID'], c['Name']))
+seq = {}
+for i, c in enumerate(cards, 1):
+    c['ID'] = i
+    c['OrderNo'] = i
+    ym = c['BeginDate'].strftime('%Y%m')
+    seq[ym] = seq.get(ym, 0) + 1
+    c['Code'] = f'ZC{ym}{seq[ym]:04d}'      # the asset record type numbers "ZC" + yyyymm + 0000
+    c['BarCode'] = f'69{i:08d}'
+    c['BillDate'] = c['BeginDate']
+
+alive = lambda c, day: c['BeginDate'] <= day and not c.get('_scrapped')
+movement_days = sorted(rand_day(YEAR_START, REF - dt.timedelta(days=3)) for _ in range(400))
+staff_names = [s[2] for s in STAFF]
+
+# ---- a year of movements, in date order -------------------------------------------------------------------
+dbm, dbd, iom, iod, eio, wx, wxd, zcbg, zccz, bf, yx = [], [], [], [], [], [], [], [], [], [], []
+code_seq = {}
+
+
+def next_code(prefix, day):
+    key = prefix + day.strftime('%Y%m')
+    code_seq[key] = code_seq.get(key, 0) + 1
+    return f'{key}{code_seq[key]:04d}'
+
+
+events = []
+for day in rnd.sample(movement_days, 24):
+    events.append((day, 'transfer'))
+for day in rnd.sample(movement_days, 16):
+    events.append((day, 'lend'))
+for day in rnd.sample(movement_days, 30):
+    events.append((day, 'repair'))
+for day in rnd.sample(movement_days, 10):
+    events.append((day, 'change'))
+for day in rnd.sample(movement_days, 4):
+    events.append((day, 'dispose'))
+for day in sorted(rnd.sample(movement_days, 4)):
+    events.append((day, 'scrap'))
+# A few in the last weeks, so that the reference date has lent equipment and open repairs.
+for k in range(4):
+    events.append((REF - dt.timedelta(days=4 + 5 * k), 'lend'))
+    events.append((REF - dt.timedelta(days=2 + 6 * k), 'repair'))
+events.sort()
+open_lend = {}     # card ID -> (issue header ID, day)
+open_repair = {}   # card ID -> repair ID
+GOODS = [(4, '0201', '轴承', '6205', '个', 18), (5, '0202', '三角皮带', 'B-1600', '个', 22), (6, '0203', '润滑油', '4L', '个', 95)]
+
+
+def left(c):
+    return c['AmountDJ'] - c['AmountHB'] - c['AmountCZ'] - c['AmountBG']
+
+
+def free(c, day):
+    return alive(c, day) and c['ID'] not in open_lend and c['ID'] not in open_repair and c['AmountDJ'] == 1
+
+
+def close_due(day):
+    """Returns and repair completions due by `day` close what is open (written on their own dates)."""
+    for cid, (hid, since, borrower, bdept, back) in sorted(open_lend.items(), key=lambda x: x[1][4]):
+        if back > day:
+            continue
+        c = cards[cid - 1]
+        rh = len(iom) + 1
+        iom.append([rh, 0, next_code('GH', back), f'归还{c["Name"]}', rh, 0, 'Admin', d(back), '', '归还', '', borrower, bdept])
+        iod.append([len(iod) + 1, rh, cid, '归还', 1, d(back)])
+        eio.append([len(eio) + 1, cid, '归还', d(back), 0, borrower, ''])
+        for row in iod:
+            if row[1] == hid and row[2] == cid:
+                row[3] = '已归还'
+        del open_lend[cid]
+        c['UseState'] = '完好'
+    for cid, rid in list(open_repair.items()):
+        r = wx[rid - 1]
+        if r['end'] <= day:
+            r['WXEndDate'] = r['end']
+            del open_repair[cid]
+            cards[cid - 1]['UseState'] = '完好'
+
+
+for day, kind in events:
+    close_due(day)
+    if kind == 'transfer':
+        pool = [c for c in cards if free(c, day) and c['GroupID'] not in (8, 9)]
+        first = rnd.choice(pool)
+        same = [c for c in pool if c['GroupID'] == first['GroupID'] and c['UseDepartMent'] == first['UseDepartMent']
+                and c is not first]
+        moved = [first] + rnd.sample(same, min(len(same), rnd.randrange(0, 3)))
+        new_dept = rnd.choice([x for x in DEPT_NAMES if x != first['UseDepartMent']])
+        new_keeper = rnd.choice(STAFF_OF[new_dept])[2]
+        hid = len(dbm) + 1
+        dbm.append([hid, 0, next_code('DB', day), f'{first["UseDepartMent"]}调往{new_dept}', hid, 0, 'Admin', d(day), '',
+                    first['GroupID'], new_dept, new_keeper, first['UseDepartMent'], first['BGMan'], first['Address'], '', '已调拨'])
+        for c in moved:
+            dbd.append([len(dbd) + 1, hid, c['ID'], c['Code'], c['Name'], 1, 1])
+            c['UseDepartMent'] = new_dept
+            c['BGMan'] = new_keeper
+    elif kind == 'lend':
+        pool = [c for c in cards if free(c, day) and c['GroupID'] in (16, 19, 22, 12)]
+        c = rnd.choice(pool)
+        borrower_dept = rnd.choice([x for x in DEPT_NAMES if x != c['UseDepartMent']])
+        borrower = rnd.choice(STAFF_OF[borrower_dept])[2]
+        hid = len(iom) + 1
+        iom.append([hid, 0, next_code('SC', day), f'借用{c["Name"]}', hid, 0, 'Admin', d(day), '', '出库', '', borrower,
+                    borrower_dept])
+        iod.append([len(iod) + 1, hid, c['ID'], '借出', 1, d(day)])
+        eio.append([len(eio) + 1, c['ID'], '借出', d(day), 0, borrower, ''])
+        open_lend[c['ID']] = (hid, day, borrower, borrower_dept, day + dt.timedelta(days=rnd.randrange(7, 120) if day < REF - dt.timedelta(days=30) else 90))
+        c['UseState'] = '借出'
+    elif kind == 'repair':
+        pool = [c for c in cards if free(c, day) and c['GroupID'] in (10, 11, 12, 13, 14, 15, 16, 17, 18)]
+        c = rnd.choice(pool)
+        rid = len(wx) + 1
+        parts = rnd.sample(GOODS, rnd.randrange(0, 3))
+        lines = []
+        for g in parts:
+            amount = rnd.randrange(1, 5)
+            lines.append((g, amount, round(g[5] * amount, 2)))
+        rgf = float(rnd.choice([0, 150, 300, 500, 800]))
+        jxf = round(sum(x[2] for x in lines), 2)
+        code = next_code('WX', day)
+        wx.append(dict(ID=rid, ObjID=c['ID'], Code=code, Name=c['Name'], BillDate=day, WXType=rnd.choice(['故障维修', '定期保养', '大修']),
+                       ReqMan=c['BGMan'], WXCorpType=rnd.choice([0, 0, 1]), WXRGF=rgf, WXJXF=jxf, TotalPrice=rgf + jxf,
+                       end=day + dt.timedelta(days=rnd.randrange(2, 40) if day < REF - dt.timedelta(days=30) else 60)))
+        for n, (g, amount, sump) in enumerate(lines, 1):
+            wxd.append([len(wxd) + 1, rid, n, g[0], g[1], g[1], g[2], g[2], g[3], g[4], '配件仓库', amount, g[5], money(sump), code])
+        open_repair[c['ID']] = rid
+        c['UseState'] = '正在维修或检验'
+    elif kind == 'change':
+        # Either a quantity item loses a few pieces (stock-taking shortfall) or a card gets a new keeper.
+        batch = [c for c in cards if alive(c, day) and c['AmountDJ'] > 1 and left(c) > 3]
+        if batch and rnd.random() < 0.6:
+            c = rnd.choice(batch)
+            amount = rnd.randrange(1, 3)
+            c['AmountBG'] += amount
+            zcbg.append([len(zcbg) + 1, c['ID'], next_code('BG', day), c['Name'], len(zcbg) + 1, 0, 'Admin', d(day), '盘点短少',
+                         0, amount, money(c['Price']), money(c['Price'] * amount), '', '盘亏', c['UseDepartMent'],
+                         c['UseDepartMent'], c['BGMan'], c['Address'], c['UseDepartMent']])
+        else:
+            c = rnd.choice([c for c in cards if free(c, day)])
+            keeper = rnd.choice([s for s in STAFF_OF[c['UseDepartMent']] if s[2] != c['BGMan']])[2]
+            c['BGMan'] = keeper
+            zcbg.append([len(zcbg) + 1, c['ID'], next_code('BG', day), c['Name'], len(zcbg) + 1, 0, 'Admin', d(day), '保管人变更',
+                         0, 0, money(0), money(0), '', '内部调整', c['UseDepartMent'], c['UseDepartMent'], keeper,
+                         c['Address'], c['UseDepartMent']])
+    elif kind == 'dispose':
+        pool = [c for c in cards if alive(c, day) and c['AmountDJ'] > 1 and left(c) > 3]
+        c = rnd.choice(pool)
+        amount = rnd.randrange(1, 4)
+        income = round(c['Price'] * amount * 0.2, 2)
+        zccz.append([len(zccz) + 1, c['ID'], next_code('CZ', day), c['Name'], len(zccz) + 1, 0, 'Admin', d(day), '低价处置',
+                     amount, money(c['Price']), money(c['Price'] * amount), '出售', c['UseDepartMent'], money(income)])
+        c['AmountCZ'] += amount
+    elif kind == 'scrap':
+        pool = [c for c in cards if free(c, day) and c['BeginDate'] < dt.date(2021, 1, 1) and c['GroupID'] in (16, 18, 22)]
+        c = rnd.choice(pool)
+        c['_scrapped'] = True
+        c['UseState'] = '已报废'
+        c['DelFlag'] = 1
+        c['DelDate'] = day
+        c['DelReason'] = '超过使用年限，无修复价值'
+        bf.append(c)
+close_due(REF)
+
+# ---- derived columns of the cards --------------------------------------------------------------------------
+for c in cards:
+    c['Amount'] = c['AmountDJ'] - c['AmountHB'] - c['AmountCZ'] - c['AmountBG']
+    c['SumP'] = round(c['Amount'] * c['Price'], 2)
+    c['OriginValue'] = round(c['AmountDJ'] * c['Price'], 2)
+    c['EndValue'] = round(c['OriginValue'] * c['JRate'] / 100, 2)
+
+CARD_COLS = ['ID', 'ParentID', 'OrderNo', 'Code', 'BarCode', 'Name', 'XHType', 'Factory', 'Unit', 'Vender', 'GroupID', 'GroupName',
+             'EquipType', 'EquipType1', 'EquipType2', 'LYType', 'BuyDate', 'BeginDate', 'EmpMan', 'BGMan', 'DepartMent',
+             'UseDepartMent', 'Address', 'UseState', 'DelFlag', 'DelDate', 'DelReason', 'Price', 'Amount', 'AmountDJ',
+             'AmountBG', 'AmountCZ', 'AmountHB', 'SumP', 'OriginValue', 'EndValue', 'JRate', 'UseYears', 'ZJType', 'ZJMethod',
+             'BillMan', 'BillDate', 'AuthStatus']
+
+
+def card_row(c, extra=()):
+    out = []
+    for k in CARD_COLS:
+        v = c.get(k, 0 if k == 'ParentID' else '')
+        if k == 'AuthStatus':
+            v = '办理审结'
+        if isinstance(v, dt.date):
+            v = d(v)
+        elif k in ('Price', 'SumP', 'OriginValue', 'EndValue'):
+            v = money(v)
+        out.append(v)
+    return out + list(extra)
+
+
+os.makedirs(ROWS, exist_ok=True)
+for f in os.listdir(ROWS):
+    if f.endswith('.csv') or f.endswith('.sql') and not os.path.islink(os.path.join(ROWS, f)):
+        os.remove(os.path.join(ROWS, f))
+
+# Company, departments, places, keepers, staff, suppliers, users.
+with open(os.path.join(ROWS, '10-company.sql'), 'w', encoding='utf-8') as fh:
+    fh.write('-- The demo company (written by make-demo.py).\n')
+    for k, v in COMPANY.items():
+        fh.write(f'UPDATE Sys_Info SET Cont = {q(v)} WHERE Code = {q(k)};\n')
+    fh.write('\n-- The template\'s four departments and four more, as user groups and in the department list.\n')
+    fh.write('INSERT INTO Sys_UGroup (ID, ParentID, Code, Name, OrderNo, RelKey) VALUES\n')
+    fh.write(',\n'.join(f"  ({i}, 1, '{c}', '{n}', {i - 1}, ',{i}')" for i, c, n in DEPTS[4:]) + ';\n')
+    fh.write('INSERT INTO Pub_TypeDetail (ID, ObjID, Code, Name, SName, OrderNo, IsSys) VALUES\n')
+    fh.write(',\n'.join(f"  ({i - 1}, 51, '{c}', '{n}', '', {i - 1}, 0)" for i, c, n in DEPTS[4:]) + ';\n')
+    fh.write('\n-- Places (list "address") and keepers (list "bgman").\n')
+    fh.write('INSERT INTO Pub_TypeDetail (ID, ObjID, Code, Name, SName, OrderNo, IsSys) VALUES\n')
+    rows = [f"  ({1800 + i}, 18, '{i:02d}', '{p}', '', {i}, 0)" for i, p in enumerate(PLACES, 1) if i > 2]
+    rows += [f"  ({800 + i}, 8, '{s[1]}', '{s[2]}', '', {i}, 0)" for i, s in enumerate(STAFF, 1)]
+    rows += [f"  ({2700 + i}, 27, '{i:02d}', '{p}', '', {i}, 0)" for i, p in enumerate(['新厂房扩建', '设备更新改造', 'ERP上线'], 1)]
+    fh.write(',\n'.join(rows) + ';\n')
+    fh.write('\n-- Staff groups: one per department.\n')
+    fh.write('INSERT INTO RS_EmpGroup (ID, ParentID, Code, Name, OrderNo, RelKey) VALUES\n')
+    fh.write(',\n'.join(f"  ({i}, 1, '{c}', '{n}', {i - 1}, ',{i}')" for i, c, n in DEPTS) + ';\n')
+    fh.write('INSERT INTO Pub_VenGroup (ID, ParentID, Code, Name, OrderNo, RelKey) VALUES\n'
+             "  (2, 1, '01', '设备供应商', 1, ',2'),\n  (3, 1, '02', '办公用品供应商', 2, ',3');\n")
+dept_id = {n: i for i, c, n in DEPTS}
+write_csv('20-RS_Employee.csv', ['ID', 'OrderNo', 'Code', 'Name', 'GroupID', 'GroupName', 'DepartMent', 'Sex', 'Tel', 'RZDate', 'ZZState'],
+          [[s[0], s[0], s[1], s[2], dept_id[s[3]], s[3], s[3], rnd.choice(['男', '女']), f'1390000{s[0]:04d}',
+            d(rand_day(dt.date(2010, 1, 1), dt.date(2024, 1, 1))), '在职'] for s in STAFF])
+write_csv('21-Pub_Vender.csv', ['ID', 'Code', 'Name', 'SName', 'GroupID', 'GroupName', 'CorpName', 'LinkMan', 'Phone', 'OrderNo'],
+          [[i, f'GYS{i:03d}', n, n[2:6], 3 if '家具' in n else 2, '办公用品供应商' if '家具' in n else '设备供应商', n,
+            rnd.choice(SURNAMES) + '经理', f'0512-6{i:03d}0000', i] for i, n in enumerate(VENDERS, 1)])
+write_csv('25-Equip_Group.csv', ['ID', 'ParentID', 'Code', 'Name', 'OrderNo', 'RelKey'],
+          [[i, 1, c, n, k, f',{i}'] for k, (i, c, n) in enumerate(TOPS, 1)] +
+          [[x[0], x[1], x[2], x[3], k, f',{x[1]},{x[0]}'] for k, x in enumerate(LEAVES, 1)])
+
+# Permission groups, their rights and one demo user each.
+USERS = [(3, 'zcgl', '张资产', 1001, 4, 'zcgl123'), (4, 'bmyh', '李部门', 1002, 6, 'bmyh123'), (5, 'ckgl', '王仓库', 1003, 5, 'ckgl123')]
+all_reports = '|1|519|5026|5029|5035|5074|5117|6032|6036|6041|6042|6043|6044|6045|6051|6052|6053|6054|6055|6065|6097|6122|'
+RIGHTS = {
+    1001: [(1133, 'AAAAAAAXAA'), (1154, 'ASSSSSSXSS'), (1151, 'ASSSSSSXSS'), (1208, 'AAAAASASSS'), (1804, 'AAAAASASSS'),
+           (1805, 'AAAAASASSS'), (1245, 'ASSSSSSXSS')],
+    1002: [(1133, 'AXXXXXAXSS'), (1208, 'XXXXXSXSSS'), (1804, 'XXXXXSXSSS'), (1805, 'XXXXXSXSSS'), (1154, 'XSSSSSSXSS'),
+           (1151, 'XSSSSSSXSS')],
+    1003: [(1133, 'AXXXXXAXSS'), (1245, 'AAAAAAAXAA'), (1219, 'AAAAAAASSS')],
+}
+with open(os.path.join(ROWS, '30-users.sql'), 'w', encoding='utf-8') as fh:
+    fh.write('-- Permission groups (numbered from 1001 under the root 1000), their rights and a demo user in each.\n'
+             '-- The passwords are in README.md.\n')
+    fh.write('INSERT INTO Sys_PermGroup (ID, ParentID, Code, Name, OrderNo, RelKey) VALUES\n'
+             "  (1001, 1000, '01', '资产管理员', 1, ',1001'),\n  (1002, 1000, '02', '部门用户', 2, ',1002'),\n"
+             "  (1003, 1000, '03', '仓库管理员', 3, ',1003');\n")
+    fh.write('INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID, HolderKind) VALUES\n')
+    rows = []
+    for g, rights in RIGHTS.items():
+        rows += [f"  ({g}, {r}, '{p}', 0, {g}, 1)" for r, p in rights]
+        rows.append(f"  ({g}, 100035, '{all_reports}', 1, {g}, 1)")
+    fh.write(',\n'.join(rows) + ';\n')
+    fh.write('INSERT INTO Sys_Users (ID, Code, Name, UserName, Pwd, ParentID, OrderNo, GroupID, PermID, UserAuthID, IsTemp, AuthGrade) VALUES\n')
+    fh.write(',\n'.join(f"  ({i}, '{c}', '{c}', '{n}', '{encode_pwd(p)}', 1, {i}, {gid}, {perm}, 0, 0, 0)"
+                        for i, c, n, perm, gid, p in USERS) + ';\n')
+
+write_csv('40-EquipMent.csv', CARD_COLS, [card_row(c) for c in cards])
+write_csv('41-Equip_BF.csv', CARD_COLS + ['ObjID'], [card_row(c, [c['ID']]) for c in bf])
+write_csv('50-Equip_DBM.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'MarkF', 'BillMan', 'BillDate', 'Remark', 'GroupID',
+                               'NewDepartMent', 'NewBGMan', 'OldDepartMent', 'OldEmpMan', 'OldAddress', 'OldTeam', 'DBState'], dbm)
+write_csv('51-Equip_DBD.csv', ['ID', 'PID', 'ObjID', 'Code', 'Name', 'Amount', 'AmountEx'], dbd)
+write_csv('52-Equip_IOM.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'MarkF', 'BillMan', 'BillDate', 'Remark', 'ZCIOType',
+                               'ProjName', 'EmpMan', 'DepartMent'], iom)
+write_csv('53-Equip_IOD.csv', ['ID', 'PID', 'ObjID', 'IOState', 'AmountEx', 'BillDate'], iod)
+write_csv('54-Equip_IO.csv', ['ID', 'ObjID', 'ZCIOType', 'JCDate', 'SumRent', 'EmpMan', 'Remark'], eio)
+write_csv('55-Equip_WX.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'WXDate', 'WXEndDate', 'WXState',
+                              'WXType', 'WXCorpType', 'TotalPrice', 'WXRGF', 'WXJXF', 'ReqMan', 'Remark'],
+          [[r['ID'], r['ObjID'], r['Code'], r['Name'], r['ID'], 'Admin', d(r['BillDate']), d(r['BillDate']),
+            d(r['WXEndDate']) if 'WXEndDate' in r else None, '已完成' if 'WXEndDate' in r else '维修中', r['WXType'],
+            r['WXCorpType'], money(r['TotalPrice']), money(r['WXRGF']), money(r['WXJXF']), r['ReqMan'], ''] for r in wx])
+write_csv('56-Equip_WXD.csv', ['ID', 'PID', 'OrderNo', 'ObjID', 'Code', 'CLCode', 'CLName', 'Name', 'XHType', 'Unit', 'CKName',
+                               'Amount', 'Price', 'SumP', 'BillCode'], wxd)
+write_csv('57-Equip_ZCBG.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'MarkF', 'BillMan', 'BillDate', 'Remark', 'PID', 'AmountEx',
+                                'Price', 'SumP', 'ZCIOType', 'LYType', 'OldDepartMent', 'OldUseDepartMent', 'BGMan', 'Address',
+                                'UseDepartMent'], zcbg)
+write_csv('58-Equip_ZCCZ.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'MarkF', 'BillMan', 'BillDate', 'Remark', 'AmountEx', 'Price',
+                                'SumP', 'LYType', 'UseDepartMent', 'BJMoney'], zccz)
+
+# Running records: vehicles by kilometres, machines by hours, one a month.
+yx = []
+for c in cards:
+    if c['GroupID'] not in (10, 13, 14, 15) or c.get('_scrapped'):
+        continue
+    total = 0.0
+    day = YEAR_START
+    while day < REF:
+        nxt = (day.replace(day=28) + dt.timedelta(days=4)).replace(day=1)
+        run = float(rnd.randrange(800, 3000) if c['GroupID'] in (13, 14) else rnd.randrange(120, 400))
+        total += run
+        yx.append([len(yx) + 1, c['ID'], next_code('YX', day), c['Name'], len(yx) + 1, 'Admin', d(nxt - dt.timedelta(days=1)), d(day),
+                   d(nxt - dt.timedelta(days=1)), run, run if c['GroupID'] in (10, 15) else 0, total, '正在运行'])
+        day = nxt
+write_csv('59-Equip_YX.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'DateL', 'DateN', 'Period', 'YZHours',
+                              'LJYZHours', 'UseState'], yx)
+
+# Maintenance and inspection plans: recurring, next-due dates from a little before the reference date to two years
+# after it, at least one a day, so that the reminders show overdue, today's and coming plans on any of those days.
+planned = [c for c in cards if c['GroupID'] in (10, 11, 12, 13, 14, 15, 17) and not c.get('_scrapped')]
+wxjh, jyjh = [], []
+first_due = REF - dt.timedelta(days=20)
+for n in range(760):
+    c = planned[n % len(planned)]
+    due = first_due + dt.timedelta(days=n)
+    if n % 2 == 0:
+        period, unit = rnd.choice([(1, '月'), (3, '月'), (6, '月')])
+        last = due - dt.timedelta(days=30 * period)
+        wxjh.append([len(wxjh) + 1, c['ID'], f'WJ{len(wxjh) + 1:05d}', f'{c["Name"]}保养', len(wxjh) + 1, 'Admin', d(last), 0, 1,
+                     period, unit, d(last), d(due)])
+    else:
+        last = due - dt.timedelta(days=365)
+        jyjh.append([len(jyjh) + 1, c['ID'], f'JJ{len(jyjh) + 1:05d}', f'{c["Name"]}年检', len(jyjh) + 1, 'Admin', d(last), 0, 1,
+                     1, '年', d(last), d(due)])
+PLAN_COLS = ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'JHType', 'JHState', 'Period', 'PeriodUnit', 'DateL', 'DateN']
+write_csv('60-Equip_WXJH.csv', PLAN_COLS, wxjh)
+write_csv('61-Equip_JYJH.csv', PLAN_COLS, jyjh)
+
+# Logins over the year; every one of those sessions has ended (Resultion 0).
+log = []
+people = ['Admin'] + [u[1] for u in USERS]
+day = YEAR_START
+while day <= REF:
+    if day.weekday() < 5:
+        for who in rnd.sample(people, rnd.randrange(1, 3)):
+            t = dt.datetime.combine(day, dt.time(8 + rnd.randrange(3), rnd.randrange(60), rnd.randrange(60)))
+            log.append([len(log) + 1, t.strftime('%Y-%m-%d %H:%M:%S'), '登陆', 'Login', who, t.strftime('%Y-%m-%d %H:%M:%S'),
+                        'DEMO-PC', '192.168.1.' + str(10 + people.index(who)), who, t.year, t.month, 1, 0, '0'])
+    day += dt.timedelta(days=1)
+write_csv('70-Sys_Log.csv', ['ID', 'BillCode', 'Operation', 'Action', 'LoginUserName', 'OccurTime', 'ComputerName', 'ComputerIP',
+                             'ComputerUser', 'TJYear', 'TJMonth', 'FlagL', 'FlagO', 'Resultion'], log)
+
+print(f'{len(cards)} cards, {len(dbm)} transfers, {len(iom)} issue/return records, {len(wx)} repairs '
+      f'({len(open_repair)} open), {len(open_lend)} lent, {len(bf)} scrapped, {len(zcbg)} changes, {len(zccz)} disposals, '
+      f'{len(yx)} running records, {len(wxjh)}+{len(jyjh)} plans, {len(log)} logins')

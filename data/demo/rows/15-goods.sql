@@ -1,0 +1,1 @@
+../../dftmtl/rows/20-goods.sql

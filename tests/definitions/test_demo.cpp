@@ -1,0 +1,244 @@
+// The demo account set as generated: what it holds (enough of every kind to try the windows on), that every
+// name a row gives exists, and that the derived columns of the cards agree with their movements.
+#include "ShippedDb.h"
+#include "TempDataDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QFileInfo>
+
+namespace {
+
+using lwtest::s;
+
+const QDate kDemoReference(2026, 6, 30);
+
+QString demoText(const QVariant &v) { return v.isValid() ? v.toString().trimmed() : QString(); }
+
+// Every rule of the demo that one query can tell: each query lists the rows that break it, as
+// "table code: what" texts.
+struct DemoRule {
+    const char *rule;
+    const char *sql;
+};
+
+const DemoRule kDemoRules[] = {
+    {"department of a card is a user group",
+     "SELECT 'EquipMent ' || Code || ': UseDepartMent ' || UseDepartMent FROM EquipMent "
+     "WHERE UseDepartMent NOT IN (SELECT Name FROM Sys_UGroup WHERE ParentID<>0)"},
+    {"keeper of a card is a member of staff",
+     "SELECT 'EquipMent ' || Code || ': BGMan ' || BGMan FROM EquipMent WHERE BGMan NOT IN (SELECT Name FROM RS_Employee)"},
+    {"group of a card exists",
+     "SELECT 'EquipMent ' || Code || ': GroupID ' || GroupID FROM EquipMent WHERE GroupID NOT IN (SELECT ID FROM Equip_Group)"},
+    {"place of a card is in the place list",
+     "SELECT 'EquipMent ' || Code || ': Address ' || Address FROM EquipMent WHERE Address NOT IN "
+     "(SELECT D.Name FROM Pub_TypeDetail AS D INNER JOIN Pub_TypeList AS L ON L.ID = D.ObjID WHERE L.Code = 'address')"},
+    {"depreciation method is the text of its number",
+     "SELECT 'EquipMent ' || Code || ': ZJMethod ' || ZJMethod FROM EquipMent WHERE ZJMethod <> "
+     "CASE ZJType WHEN 0 THEN '不计提折旧' WHEN 1 THEN '平均年限法' WHEN 2 THEN '年数总和法' WHEN 3 THEN '双倍余额法' END"},
+    {"purchase inside the eight years",
+     "SELECT 'EquipMent ' || Code || ': BeginDate ' || BeginDate FROM EquipMent "
+     "WHERE BeginDate < '2018-07-01' OR BeginDate > '2026-06-30 23:59:59'"},
+    {"Amount = AmountDJ - AmountHB - AmountCZ - AmountBG",
+     "SELECT 'EquipMent ' || Code || ': Amount ' || Amount FROM EquipMent "
+     "WHERE Abs(Amount - (AmountDJ - AmountHB - AmountCZ - AmountBG)) > 0.0001"},
+    {"SumP = Amount x Price", "SELECT 'EquipMent ' || Code || ': SumP ' || SumP FROM EquipMent WHERE Abs(SumP - Amount * Price) > 0.005"},
+    {"AmountCZ = the disposed quantities",
+     "SELECT 'EquipMent ' || Code || ': AmountCZ ' || AmountCZ FROM EquipMent AS E "
+     "WHERE Abs(AmountCZ - (SELECT Coalesce(Sum(AmountEx), 0) FROM Equip_ZCCZ WHERE ObjID = E.ID)) > 0.0001"},
+    {"AmountBG = the changed quantities",
+     "SELECT 'EquipMent ' || Code || ': AmountBG ' || AmountBG FROM EquipMent AS E "
+     "WHERE Abs(AmountBG - (SELECT Coalesce(Sum(AmountEx), 0) FROM Equip_ZCBG WHERE ObjID = E.ID)) > 0.0001"},
+    {"lent exactly while an issue has no return",
+     "SELECT 'EquipMent ' || Code || ': UseState ' || UseState FROM EquipMent AS E WHERE "
+     "(UseState = '借出') <> EXISTS (SELECT 1 FROM Equip_IOD WHERE ObjID = E.ID AND IOState = '借出')"},
+    {"under repair exactly while a repair is open",
+     "SELECT 'EquipMent ' || Code || ': UseState ' || UseState FROM EquipMent AS E WHERE "
+     "(UseState = '正在维修或检验') <> EXISTS (SELECT 1 FROM Equip_WX WHERE ObjID = E.ID AND WXEndDate IS NULL)"},
+    {"scrapped exactly when a scrapping copy exists",
+     "SELECT 'EquipMent ' || Code || ': UseState ' || UseState FROM EquipMent AS E WHERE "
+     "((UseState = '已报废') <> EXISTS (SELECT 1 FROM Equip_BF WHERE ObjID = E.ID)) OR ((DelFlag = 1) <> (UseState = '已报废'))"},
+    {"an asset that is not lent, repaired or scrapped is in order",
+     "SELECT 'EquipMent ' || Code || ': UseState ' || UseState FROM EquipMent "
+     "WHERE UseState NOT IN ('完好', '借出', '正在维修或检验', '已报废')"},
+    {"department after the last transfer",
+     "SELECT 'EquipMent ' || E.Code || ': UseDepartMent ' || E.UseDepartMent FROM EquipMent AS E WHERE EXISTS "
+     "(SELECT 1 FROM Equip_DBD WHERE ObjID = E.ID) AND E.UseDepartMent <> (SELECT M.NewDepartMent FROM Equip_DBM AS M "
+     "INNER JOIN Equip_DBD AS D ON D.PID = M.ID WHERE D.ObjID = E.ID ORDER BY M.BillDate DESC, M.ID DESC LIMIT 1)"},
+    {"keeper after the last transfer or keeper change",
+     "SELECT 'EquipMent ' || E.Code || ': BGMan ' || E.BGMan FROM EquipMent AS E WHERE E.BGMan <> Coalesce(("
+     "SELECT Keeper FROM (SELECT M.BillDate AS Day, 1 AS Kind, M.ID AS Seq, M.NewBGMan AS Keeper FROM Equip_DBM AS M "
+     "INNER JOIN Equip_DBD AS D ON D.PID = M.ID WHERE D.ObjID = E.ID UNION ALL SELECT BillDate, 0, ID, BGMan FROM Equip_ZCBG "
+     "WHERE ObjID = E.ID AND AmountEx = 0) ORDER BY Day DESC, Kind DESC, Seq DESC LIMIT 1), E.BGMan)"},
+    {"movements name existing assets",
+     "SELECT T || ' ' || ID || ': ObjID ' || ObjID FROM (SELECT 'Equip_DBD' AS T, ID, ObjID FROM Equip_DBD UNION ALL "
+     "SELECT 'Equip_IOD', ID, ObjID FROM Equip_IOD UNION ALL SELECT 'Equip_WX', ID, ObjID FROM Equip_WX UNION ALL "
+     "SELECT 'Equip_ZCBG', ID, ObjID FROM Equip_ZCBG UNION ALL SELECT 'Equip_ZCCZ', ID, ObjID FROM Equip_ZCCZ UNION ALL "
+     "SELECT 'Equip_YX', ID, ObjID FROM Equip_YX UNION ALL SELECT 'Equip_WXJH', ID, ObjID FROM Equip_WXJH UNION ALL "
+     "SELECT 'Equip_JYJH', ID, ObjID FROM Equip_JYJH UNION ALL SELECT 'Equip_IO', ID, ObjID FROM Equip_IO) "
+     "WHERE ObjID NOT IN (SELECT ID FROM EquipMent)"},
+    {"movements inside the last twelve months",
+     "SELECT T || ' ' || Code || ': BillDate ' || BillDate FROM (SELECT 'Equip_DBM' AS T, Code, BillDate FROM Equip_DBM "
+     "UNION ALL SELECT 'Equip_IOM', Code, BillDate FROM Equip_IOM UNION ALL SELECT 'Equip_WX', Code, BillDate FROM Equip_WX "
+     "UNION ALL SELECT 'Equip_ZCBG', Code, BillDate FROM Equip_ZCBG UNION ALL SELECT 'Equip_ZCCZ', Code, BillDate FROM Equip_ZCCZ) "
+     "WHERE BillDate < '2025-07-01' OR BillDate > '2026-06-30 23:59:59'"},
+    {"transfer and issue people and places exist",
+     "SELECT 'Equip_DBM ' || Code || ': ' || NewDepartMent || '/' || NewBGMan FROM Equip_DBM WHERE NewDepartMent NOT IN "
+     "(SELECT Name FROM Sys_UGroup) OR NewBGMan NOT IN (SELECT Name FROM RS_Employee) UNION ALL "
+     "SELECT 'Equip_IOM ' || Code || ': ' || DepartMent || '/' || EmpMan FROM Equip_IOM WHERE DepartMent NOT IN "
+     "(SELECT Name FROM Sys_UGroup) OR EmpMan NOT IN (SELECT Name FROM RS_Employee)"},
+    {"spare parts are goods of a warehouse",
+     "SELECT 'Equip_WXD ' || ID || ': ' || CLCode || '/' || CKName FROM Equip_WXD WHERE CLCode NOT IN (SELECT Code FROM Pub_CJB) "
+     "OR CKName NOT IN (SELECT Name FROM JXC_CK)"},
+    {"repair cost = labour + spare parts",
+     "SELECT 'Equip_WX ' || Code || ': TotalPrice ' || TotalPrice FROM Equip_WX AS W WHERE Abs(TotalPrice - WXRGF - WXJXF) > 0.005 "
+     "OR Abs(WXJXF - (SELECT Coalesce(Sum(SumP), 0) FROM Equip_WXD WHERE PID = W.ID)) > 0.005"},
+    {"users belong to a department and a permission group",
+     "SELECT 'Sys_Users ' || Name || ': ' || GroupID || '/' || PermID FROM Sys_Users WHERE ParentID <> 0 AND "
+     "(GroupID NOT IN (SELECT ID FROM Sys_UGroup) OR (PermID <> 0 AND PermID NOT IN (SELECT ID FROM Sys_PermGroup)))"},
+    {"the demo's sessions have ended (an open one would count as a user still logged in)",
+     "SELECT 'Sys_Log ' || ID || ': Resultion ' || Coalesce(Resultion, 'NULL') FROM Sys_Log WHERE Action = 'Login' AND Coalesce(Resultion, '') <> '0'"},
+    {"card codes are unique", "SELECT 'EquipMent ' || Code || ': twice' FROM EquipMent GROUP BY Code HAVING Count(*) > 1"},
+};
+
+QStringList demoProblems(const lwtest::ShippedDb &db)
+{
+    QStringList out;
+    for (const DemoRule &r : kDemoRules)
+        for (const auto &row : db.rows(QString::fromUtf8(r.sql)))
+            out << QString::fromUtf8(r.rule) + QStringLiteral(" - ") + demoText(row.value(0));
+    return out;
+}
+
+TEST(DemoAccountSet, EveryRowAgreesWithTheOthers)
+{
+    lwtest::ShippedDb demo(lwtest::shippedFile(QStringLiteral("demo")));
+    ASSERT_TRUE(demo.isOpen()) << s(demo.error());
+    const QStringList problems = demoProblems(demo);
+    EXPECT_TRUE(problems.isEmpty()) << s(problems.mid(0, 20).join(u'\n'));
+    // The departments are both user groups and list entries, with the same names and codes.
+    EXPECT_EQ(demo.rows(QStringLiteral("SELECT Code, Name FROM Sys_UGroup WHERE ParentID<>0 ORDER BY Code")),
+              demo.rows(QStringLiteral("SELECT D.Code, D.Name FROM Pub_TypeDetail AS D INNER JOIN Pub_TypeList AS L ON L.ID = D.ObjID "
+                                       "WHERE L.Code='Department' ORDER BY D.Code")));
+}
+
+TEST(DemoAccountSet, HoldsEnoughOfEveryKind)
+{
+    lwtest::ShippedDb demo(lwtest::shippedFile(QStringLiteral("demo")));
+    ASSERT_TRUE(demo.isOpen()) << s(demo.error());
+    const struct {
+        const char *what;
+        const char *sql;
+        int atLeast, atMost;
+    } cases[] = {
+        {"asset cards", "SELECT Count(*) FROM EquipMent", 250, 350},
+        {"categories with cards", "SELECT Count(DISTINCT GroupID) FROM EquipMent", 10, 1000},
+        {"depreciation kinds", "SELECT Count(DISTINCT ZJType) FROM EquipMent", 4, 4},
+        {"quantity items", "SELECT Count(*) FROM EquipMent WHERE AmountDJ >= 20", 2, 1000},
+        {"departments", "SELECT Count(*) FROM Sys_UGroup WHERE ParentID<>0", 8, 8},
+        {"staff", "SELECT Count(*) FROM RS_Employee", 35, 45},
+        {"suppliers", "SELECT Count(*) FROM Pub_Vender", 10, 10},
+        {"places", "SELECT Count(*) FROM Pub_TypeDetail WHERE ObjID=(SELECT ID FROM Pub_TypeList WHERE Code='address')", 12, 12},
+        {"starter goods", "SELECT Count(*) FROM Pub_CJB", 1, 1000},
+        {"permission groups", "SELECT Count(*) FROM Sys_PermGroup WHERE ID > 1000", 3, 3},
+        {"demo users with a group", "SELECT Count(*) FROM Sys_Users WHERE PermID > 1000", 3, 3},
+        {"transfers", "SELECT Count(*) FROM Equip_DBM", 10, 1000},
+        {"lent now", "SELECT Count(*) FROM EquipMent WHERE UseState='借出'", 1, 1000},
+        {"returned", "SELECT Count(*) FROM Equip_IOM WHERE ZCIOType='归还'", 1, 1000},
+        {"open repairs", "SELECT Count(*) FROM Equip_WX WHERE WXEndDate IS NULL", 1, 1000},
+        {"repairs with spare parts", "SELECT Count(DISTINCT PID) FROM Equip_WXD", 1, 1000},
+        {"changes", "SELECT Count(*) FROM Equip_ZCBG", 1, 1000},
+        {"disposals", "SELECT Count(*) FROM Equip_ZCCZ", 1, 1000},
+        {"scrapped", "SELECT Count(*) FROM EquipMent WHERE DelFlag=1", 3, 5},
+        {"running records", "SELECT Count(*) FROM Equip_YX", 12, 100000},
+        {"plans due within 30 days of the reference date",
+         "SELECT Count(*) FROM (SELECT DateN FROM Equip_WXJH UNION ALL SELECT DateN FROM Equip_JYJH) "
+         "WHERE DateN > '2026-06-30' AND DateN <= '2026-07-30'", 1, 100000},
+        {"plans overdue on the reference date",
+         "SELECT Count(*) FROM (SELECT DateN FROM Equip_WXJH UNION ALL SELECT DateN FROM Equip_JYJH) WHERE DateN < '2026-06-30'", 1, 100000},
+        {"logins", "SELECT Count(*) FROM Sys_Log WHERE Action='Login'", 100, 100000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int n = demo.value(QString::fromUtf8(c.sql)).toInt();
+        EXPECT_GE(n, c.atLeast);
+        EXPECT_LE(n, c.atMost);
+    }
+    // Every day of the two years after the reference date has a plan due, so that the reminders have a
+    // plan of the day whichever day the demo is opened.
+    QSet<QString> due;
+    for (const auto &r : demo.rows(QStringLiteral("SELECT DateN FROM Equip_WXJH UNION SELECT DateN FROM Equip_JYJH")))
+        due.insert(demoText(r.value(0)).left(10));
+    for (QDate day = kDemoReference; day < kDemoReference.addYears(2); day = day.addDays(1))
+        ASSERT_TRUE(due.contains(day.toString(Qt::ISODate))) << "no plan due on " << s(day.toString(Qt::ISODate));
+}
+
+// A demo row that breaks a rule is named with its table, code and column.
+TEST(DemoAccountSet, ARowThatBreaksARuleIsNamed)
+{
+    const struct {
+        const char *what;
+        const char *change;
+        const char *expected;
+    } cases[] = {
+        {"unknown department", "UPDATE EquipMent SET UseDepartMent='不存在部' WHERE ID=1", ": UseDepartMent 不存在部"},
+        {"lent without an issue", "UPDATE EquipMent SET UseState='借出' WHERE ID=(SELECT Min(ID) FROM EquipMent WHERE UseState='完好')",
+         "lent exactly while an issue has no return"},
+        {"repair closed but card still under repair",
+         "UPDATE Equip_WX SET WXEndDate='2026-06-30' WHERE WXEndDate IS NULL", "under repair exactly while a repair is open"},
+        {"quantity that ignores a disposal", "UPDATE EquipMent SET Amount=AmountDJ WHERE AmountCZ > 0", "Amount = AmountDJ"},
+        {"movement of a deleted card", "DELETE FROM EquipMent WHERE ID=(SELECT Max(ObjID) FROM Equip_DBD)", "movements name existing assets"},
+        {"place not in the list", "UPDATE EquipMent SET Address='火星' WHERE ID=2", ": Address 火星"},
+    };
+    lwtest::TempDataDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString copy = dir.copyFromBuildData(QFileInfo(lwtest::shippedFile(QStringLiteral("demo"))).fileName(),
+                                                   QStringLiteral("case.sys"));
+        lwtest::ShippedDb db(copy, lwtest::ShippedDb::Writable);
+        ASSERT_TRUE(db.isOpen()) << s(db.error());
+        ASSERT_TRUE(db.exec(QString::fromUtf8(c.change))) << s(db.error());
+        const QStringList problems = demoProblems(db);
+        ASSERT_FALSE(problems.isEmpty());
+        EXPECT_TRUE(problems.join(u'\n').contains(QString::fromUtf8(c.expected))) << s(problems.join(u'\n'));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every view and every stored report query runs on the empty template and on the demo, and its result has
+// every key of the report's layout.
+TEST(StoredSql, ViewsAndReportQueriesRunOnTheTemplateAndTheDemo)
+{
+    lwtest::ShippedDb cfg(lwtest::shippedFile(QStringLiteral("kvcfg")));
+    ASSERT_TRUE(cfg.isOpen()) << s(cfg.error());
+    const auto reports = cfg.rows(QStringLiteral("SELECT ID, SqlQuery, GridType FROM AnlyList WHERE BuildType<>1 AND SqlQuery<>''"));
+    ASSERT_FALSE(reports.isEmpty()) << "no stored report queries shipped";
+    lwtest::TempDataDir dir;
+    for (const char *folder : {"kvtmp", "demo"}) {
+        SCOPED_TRACE(folder);
+        const QString copy = dir.copyFromBuildData(QFileInfo(lwtest::shippedFile(QString::fromLatin1(folder))).fileName(),
+                                                   QStringLiteral("%1.sys").arg(QLatin1String(folder)));
+        lwtest::ShippedDb db(copy, lwtest::ShippedDb::Writable);
+        ASSERT_TRUE(db.isOpen()) << s(db.error());
+        for (const QString &view : db.views()) {
+            SCOPED_TRACE(s(view));
+            db.rows(QStringLiteral("SELECT * FROM %1 LIMIT 5").arg(view)); // a failing view fails the test here
+        }
+        for (const auto &r : reports) {
+            const QString where = QStringLiteral("AnlyList %1").arg(r[0].toLongLong());
+            SCOPED_TRACE(s(where));
+            const QString view = QStringLiteral("lw_report_%1").arg(r[0].toLongLong());
+            ASSERT_TRUE(db.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(view, demoText(r[1])))) << s(db.error());
+            db.rows(QStringLiteral("SELECT * FROM %1").arg(view));
+            const QStringList columns = db.columns(view);
+            for (const auto &k : cfg.rows(QStringLiteral("SELECT Key FROM GridDisp WHERE GridType=%1").arg(r[2].toLongLong())))
+                EXPECT_TRUE(columns.contains(demoText(k[0]), Qt::CaseInsensitive)) << "layout key " << s(demoText(k[0])) << " is no result column";
+        }
+    }
+}
+
+} // namespace
