@@ -934,8 +934,15 @@ QVariant frmDocument::InitTabPropEx(int masterId)
             const QString n = QString::fromLatin1(f);
             return rs->HasField(n) ? rs->Text(n) : QString();
         };
-        if (rs->HasField(QStringLiteral("TabVisible")) && !rs->Value(QStringLiteral("TabVisible")).isNull()
-            && num("TabVisible") == 0)
+        // Yes/No columns read as -1/0 or as True/False; an empty TabVisible shows the tab.
+        auto yes = [&rs](const char *f, bool nullValue) {
+            const QString n = QString::fromLatin1(f);
+            if (!rs->HasField(n) || rs->Value(n).isNull())
+                return nullValue;
+            const auto b = lwconv::boolOf(rs->Text(n));
+            return b.value_or(nullValue);
+        };
+        if (!yes("TabVisible", true))
             continue;
         p.ID = num("ID");
         p.TabIndex = index++;
@@ -943,7 +950,7 @@ QVariant frmDocument::InitTabPropEx(int masterId)
         p.TabData = num("TabData");
         p.TabVisible = true;
         p.GridType = num("GridType");
-        p.HasToolBar = num("HasToolBar") != 0;
+        p.HasToolBar = yes("HasToolBar", false);
         p.GridChild = num("GridChild");
         p.TableName = txt("TableName");
         p.ChildTableName = txt("ChildTableName");

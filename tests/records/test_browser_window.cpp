@@ -1,0 +1,289 @@
+// The record browser window offscreen on the asset module: first list, group and search narrowing, the
+// row-change pause, the list keys with their rights, F3, the regrouping drop, and the options kept.
+#include "RecordsEnv.h"
+
+#include "core/mdlReg.h"
+#include "core/mdlSettings.h"
+#include "platform/ui/KeyedTree.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/frmDocument.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class BrowserWindow : public lwtest::RecordsEnv {
+protected:
+    std::unique_ptr<frmDocument> open()
+    {
+        std::unique_ptr<frmDocument> w(frmDocument::Open(35));
+        return w;
+    }
+    static QStringList listedCodes(frmDocument &w)
+    {
+        QStringList out;
+        const int col = w.grdPage->colIndex(u"Code");
+        for (int r = w.grdPage->fixedRows(); r < w.grdPage->rows(); ++r)
+            out << w.grdPage->textMatrix(r, col);
+        out.sort();
+        return out;
+    }
+    int cards() { return env.value(QStringLiteral("Select Count(*) From EquipMent")).toInt(); }
+};
+
+TEST_F(BrowserWindow, OpensOnTheRememberedGroupAndNarrows)
+{
+    auto w = open();
+    ASSERT_EQ(w->objectName(), QStringLiteral("frmDocument"));
+    EXPECT_EQ(w->SoftID(), 35);
+    EXPECT_TRUE(w->state().mbFormLoaded);
+    EXPECT_NE(w->GetMsgID(), 0);
+    // The default remembered group 2 is no root: the first list is its records.
+    EXPECT_EQ(listedCodes(*w), (QStringList{QStringLiteral("ZC001"), QStringLiteral("ZC003")}));
+    EXPECT_EQ(w->state().mCurGroupIndex, 2);
+
+    const struct Step {
+        const char *name;
+        std::function<void(frmDocument &)> act;
+        QStringList expected;
+    } steps[] = {
+        {"the single root lists all", [](frmDocument &d) { d.treeGroup_NodeClick(d.treeGroup->node(QStringLiteral("1K"))); },
+         {QStringLiteral("ZC001"), QStringLiteral("ZC002"), QStringLiteral("ZC003")}},
+        {"a sub-group", [](frmDocument &d) { d.treeGroup_NodeClick(d.treeGroup->node(QStringLiteral("3K"))); },
+         {QStringLiteral("ZC002")}},
+        {"a name typed with a quote, Enter", [](frmDocument &d) {
+             d.treeGroup_NodeClick(d.treeGroup->node(QStringLiteral("1K")));
+             d.cmbField->setCurrentIndex(d.cmbField->findData(QStringLiteral("Name")));
+             d.cmbValue->setEditText(QStringLiteral("O'N"));
+             QTest::keyClick(d.cmbValue->lineEdit(), Qt::Key_Return);
+         },
+         {QStringLiteral("ZC003")}},
+        {"所有 shows the whole list again", [](frmDocument &d) {
+             d.cmbValue->setEditText(QStringLiteral("所有"));
+             d.SearchByBar();
+         },
+         {QStringLiteral("ZC001"), QStringLiteral("ZC002"), QStringLiteral("ZC003")}},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act(*w);
+        EXPECT_EQ(listedCodes(*w), s.expected);
+    }
+}
+
+TEST_F(BrowserWindow, ARowChangeLoadsTheTabOnceAfterThePause)
+{
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    ASSERT_EQ(w->grdPage->rows() - w->grdPage->fixedRows(), 3);
+    QTest::qWait(frmDocument::kRowChangePauseMs * 2);
+    const int before = w->propLoadCount();
+    for (int i = 0; i < 3; ++i) // the keys held over the rows
+        w->grdPage->setRow(w->grdPage->fixedRows() + (i % 3));
+    EXPECT_EQ(w->propLoadCount(), before);
+    QTest::qWait(frmDocument::kRowChangePauseMs * 3);
+    EXPECT_EQ(w->propLoadCount(), before + 1);
+
+    // The changes tab of card 1 lists its two changes.
+    const int tab = [&w] {
+        for (int i = 0; i < w->mColProp.size(); ++i)
+            if (w->mColProp[i].TableName == QLatin1String("Equip_ZCBG"))
+                return i;
+        return -1;
+    }();
+    ASSERT_GE(tab, 0);
+    const int row = w->grdPage->findRow(QStringLiteral("ZC001"), w->grdPage->fixedRows(), w->grdPage->colIndex(u"Code"));
+    w->grdPage->setRow(row);
+    w->TabPropEx->setCurrentIndex(tab);
+    EXPECT_EQ(w->grdProp->rows() - w->grdProp->fixedRows(), 2);
+}
+
+TEST_F(BrowserWindow, InsertNeedsTheAddRight)
+{
+    loginBrowseOnly();
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    const int rows = w->grdPage->rows();
+    {
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbOK);
+        w->grdPage_KeyDownEx(Qt::Key_Insert, 0);
+        ASSERT_EQ(box.calls().size(), 1);
+        EXPECT_EQ(box.calls().first().text, mdlSystem::OperWarningText());
+    }
+    EXPECT_EQ(w->grdPage->rows(), rows);
+    EXPECT_EQ(cards(), 3);
+}
+
+TEST_F(BrowserWindow, QuickAddByInsertAndByDownOnTheLastRow)
+{
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("3K")));
+    ASSERT_EQ(w->grdPage->rows() - w->grdPage->fixedRows(), 1);
+    w->grdPage->setRow(w->grdPage->fixedRows());
+    w->grdPage_KeyDownEx(Qt::Key_Insert, 0);
+    EXPECT_EQ(cards(), 4);
+    EXPECT_EQ(env.value(QStringLiteral("Select GroupID From EquipMent Where ID=4")), QStringLiteral("3"));
+    EXPECT_EQ(w->state().mlngCurID, 4);
+    EXPECT_EQ(w->grdPage->row(), w->grdPage->fixedRows() + 1);
+
+    const int saved = gKeyDownAppend;
+    gKeyDownAppend = 1;
+    w->grdPage_KeyDownEx(Qt::Key_Down, 0); // the new row is the last one
+    gKeyDownAppend = saved;
+    EXPECT_EQ(cards(), 5);
+    EXPECT_EQ(w->grdPage->rows() - w->grdPage->fixedRows(), 3);
+}
+
+TEST_F(BrowserWindow, CommandsOfLaterSubsystemsChangeNothing)
+{
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    const int rows = w->grdPage->rows();
+    const struct Case {
+        int id;
+        const char *note;
+    } cases[] = {{1134, "【新增资产】在此版本中尚未提供"}, {1136, "【资产变更】在此版本中尚未提供"}, {1151, "【资产清理】在此版本中尚未提供"},
+                 {1159, "【重新编码】在此版本中尚未提供"}, {1075, "【导出】在此版本中尚未提供"},
+                 {1077, "【报表】在此版本中尚未提供"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        notes.clear();
+        w->WinCmdMsg(c.id);
+        ASSERT_FALSE(notes.isEmpty());
+        EXPECT_EQ(notes.last(), QString::fromUtf8(c.note));
+        EXPECT_EQ(w->grdPage->rows(), rows);
+        EXPECT_EQ(cards(), 3);
+    }
+    // The tool bar's keys go the same way.
+    notes.clear();
+    for (QAction *a : w->tbrTop->actions())
+        if (a->property("Key").toString() == QLatin1String("Add"))
+            a->trigger();
+    ASSERT_FALSE(notes.isEmpty());
+    EXPECT_EQ(notes.last(), QStringLiteral("【新增资产】在此版本中尚未提供"));
+}
+
+TEST_F(BrowserWindow, ARefusedRightIsToldOnEveryPath)
+{
+    loginBrowseOnly();
+    auto w = open();
+    const struct Path {
+        const char *name;
+        std::function<void(frmDocument &)> act;
+    } paths[] = {
+        {"command id", [](frmDocument &d) { d.WinCmdMsg(1137); }},
+        {"tool-bar key", [](frmDocument &d) {
+             for (QAction *a : d.tbrTop->actions())
+                 if (a->property("Key").toString() == QLatin1String("Delete"))
+                     a->trigger();
+         }},
+        {"delete empty records by key", [](frmDocument &d) {
+             for (QAction *a : d.tbrTop->actions())
+                 if (a->property("Key").toString() == QLatin1String("DelNull"))
+                     a->trigger();
+         }},
+        {"export by key", [](frmDocument &d) {
+             for (QAction *a : d.tbrTop->actions())
+                 if (a->property("Key").toString() == QLatin1String("Export"))
+                     a->trigger();
+         }},
+    };
+    for (const Path &p : paths) {
+        SCOPED_TRACE(p.name);
+        notes.clear();
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbOK);
+        p.act(*w);
+        ASSERT_EQ(box.calls().size(), 1);
+        EXPECT_EQ(box.calls().first().text, mdlSystem::OperWarningText());
+        EXPECT_TRUE(notes.filter(QStringLiteral("尚未提供")).isEmpty()); // refused before the placeholder
+    }
+}
+
+TEST_F(BrowserWindow, F3PutsTheCursorInTheSearchBox)
+{
+    auto w = open();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->grdPage->setFocus();
+    QTest::keyClick(w->grdPage, Qt::Key_F3);
+    EXPECT_TRUE(w->cmbValue->hasFocus() || w->cmbValue->isAncestorOf(QApplication::focusWidget()));
+}
+
+TEST_F(BrowserWindow, DroppedRowsMoveToTheGroup)
+{
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    const int codeCol = w->grdPage->colIndex(u"Code");
+    QList<int> rows;
+    for (const char *code : {"ZC001", "ZC003"})
+        rows << w->grdPage->findRow(QString::fromLatin1(code), w->grdPage->fixedRows(), codeCol);
+    EXPECT_FALSE(w->DropRowsOnGroup(nullptr, rows, w->treeGroup->node(QStringLiteral("3K")))); // not from the list
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent Where GroupID=3")), QStringLiteral("1"));
+    EXPECT_TRUE(w->DropRowsOnGroup(w->grdPage, rows, w->treeGroup->node(QStringLiteral("3K"))));
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent Where GroupID=3")), QStringLiteral("3"));
+    EXPECT_EQ(listedCodes(*w), (QStringList{QStringLiteral("ZC001"), QStringLiteral("ZC002"), QStringLiteral("ZC003")}));
+}
+
+TEST_F(BrowserWindow, ADropNeedsTheModifyRight)
+{
+    loginBrowseOnly();
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    lw::ScriptedMsgBox box;
+    box.answer(lw::vbOK);
+    EXPECT_FALSE(w->DropRowsOnGroup(w->grdPage, {w->grdPage->fixedRows()}, w->treeGroup->node(QStringLiteral("3K"))));
+    EXPECT_EQ(box.calls().size(), 1);
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent Where GroupID=3")), QStringLiteral("1"));
+}
+
+TEST_F(BrowserWindow, OptionsGroupAndTabAreKept)
+{
+    {
+        auto w = open();
+        w->chkShowSum->setChecked(true);
+        w->chkSelType->setChecked(false);
+        w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("3K")));
+        if (w->TabPropEx->count() > 1)
+            w->TabPropEx->setCurrentIndex(1);
+        w->Form_Unload();
+    }
+    auto w = open();
+    EXPECT_TRUE(w->chkShowSum->isChecked());
+    EXPECT_EQ(w->state().mlngShowSum, 1);
+    EXPECT_FALSE(w->chkSelType->isChecked());
+    EXPECT_EQ(listedCodes(*w), QStringList{QStringLiteral("ZC002")});
+    if (w->TabPropEx->count() > 1) {
+        EXPECT_EQ(w->TabPropEx->currentIndex(), 1);
+    }
+    // The sum row adds the amounts.
+    const int col = w->grdSum->colIndex(u"Amount");
+    if (col >= 0) {
+        EXPECT_EQ(w->grdSum->valueMatrix(0, col), 1.0);
+    }
+}
+
+TEST_F(BrowserWindow, AModuleWithoutItsDefinitionOpensEmptyAndSaysWhy)
+{
+    std::unique_ptr<frmDocument> w(frmDocument::Open(9977));
+    EXPECT_TRUE(w->state().mbFormLoaded);
+    EXPECT_EQ(w->grdPage->rows(), w->grdPage->fixedRows());
+    ASSERT_FALSE(notes.isEmpty());
+    EXPECT_TRUE(notes.last().contains(QStringLiteral("SoftParm 9977"))) << notes.last().toStdString();
+}
+
+} // namespace
