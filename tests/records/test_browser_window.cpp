@@ -287,3 +287,21 @@ TEST_F(BrowserWindow, AModuleWithoutItsDefinitionOpensEmptyAndSaysWhy)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BrowserWindow, RowsTakeTheColourOfTheirUseState)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Update EquipMent Set UseState='已报废' Where ID=2")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Update EquipMent Set UseState='完好' Where ID<>2")));
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    const int codeCol = w->grdPage->colIndex(u"Code");
+    const int scrapped = w->grdPage->findRow(QStringLiteral("ZC002"), w->grdPage->fixedRows(), codeCol);
+    const int sound = w->grdPage->findRow(QStringLiteral("ZC001"), w->grdPage->fixedRows(), codeCol);
+    ASSERT_GT(scrapped, 0);
+    EXPECT_EQ(w->grdPage->cell(lw::ui::FlexCellProp::BackColor, scrapped, codeCol).toLongLong(), 14737632);
+    EXPECT_NE(w->grdPage->cell(lw::ui::FlexCellProp::BackColor, sound, codeCol).toLongLong(), 14737632);
+}
+
+} // namespace
