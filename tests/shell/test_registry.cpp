@@ -178,6 +178,11 @@ TEST_F(RegistryWindow, TheAssetsCommandOpensTheRecordBrowserOnce)
     w.ExecuteCommand(lwshell::kCmdAssets);
     EXPECT_EQ(w.GetActiveDocEx(35, 0, 0), doc);
     EXPECT_EQ(w.findChildren<QWidget *>(QStringLiteral("frmDocument")).size(), 1);
+    // The main tool bar's asset buttons reach the browser, which names what comes later.
+    w.ExecuteCommand(1134);
+    EXPECT_EQ(w.PanelText(1), QStringLiteral("【新增资产】在此版本中尚未提供"));
+    w.ExecuteCommand(1151);
+    EXPECT_EQ(w.PanelText(1), QStringLiteral("【资产清理】在此版本中尚未提供"));
 }
 
 TEST_F(RegistryWindow, AFactoryThatMakesNoWindowIsWrittenDown)
