@@ -324,6 +324,8 @@ void frmDocument::buildControls()
     connect(treeNavigate, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(8); });
     connect(grdPage, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(1); });
     connect(grdProp, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(2); });
+    TabPropEx->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TabPropEx, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(6); });
     connect(grdPage, &FlexGrid::afterRowColChange, this,
             [this](int oldRow, int, int newRow, int) {
                 if (oldRow != newRow)

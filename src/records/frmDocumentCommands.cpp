@@ -6,6 +6,7 @@
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "core/mdlSettings.h"
+#include "core/mdlSoftIdentity.h"
 #include "core/mdlSystemProgress.h"
 #include "core/mdlSystemWeb.h"
 #include "fields/dialogs/dlgAdvSql.h"
@@ -362,22 +363,40 @@ void frmDocument::ObjectAddDel(int mode)
 
 void frmDocument::ShowPopupMenu(int kind)
 {
-    const QList<int> ids = lwrecords::PopupMenuIds(kind, m.mlngGridType, m.mlngShowTree == 1);
-    if (ids.isEmpty())
+    if (kind == 1 && !m.mfrmParent.isEmpty())
+        kind = 5;
+    lwrecords::PopupContext c;
+    c.softId = m.mlngSoftID;
+    c.gridType = m.mlngGridType;
+    c.tableName = m.mstrTableName;
+    c.showTree = m.mlngShowTree;
+    c.productSoftId = gSoftID;
+    c.filePathColumn = grdPage->colIndex(u"FilePath");
+    if (m.mcurPropPage >= 0 && m.mcurPropPage < mColProp.size())
+        c.tabGridType = mColProp[m.mcurPropPage].GridType;
+    const QList<lwrecords::PopupEntry> entries = lwrecords::PopupMenuEntries(kind, c);
+    if (entries.isEmpty()) {
+        if (kind == 2)
+            mdlFile::SaveErrorLog(this, QStringLiteral("ShowPopupMenu"), QString::number(kind),
+                                  QStringLiteral("no property tab is shown"));
         return;
-    QMenu menu(this);
-    for (int id : ids) {
-        if (id == 0) {
-            menu.addSeparator();
-            continue;
-        }
-        const BrowserCommand *row = lwrecords::FindBrowserCommand(id);
-        if (!row)
-            continue;
-        QAction *a = menu.addAction(QString::fromUtf8(row->caption));
-        a->setData(id);
     }
+    QMenu menu(QStringLiteral("Popup"), this);
+    std::function<void(QMenu &, const QList<lwrecords::PopupEntry> &)> fill = [&fill](QMenu &into,
+                                                                                      const QList<lwrecords::PopupEntry> &list) {
+        for (const lwrecords::PopupEntry &e : list) {
+            if (e.group && !into.isEmpty())
+                into.addSeparator();
+            if (!e.sub.isEmpty()) {
+                QMenu *sub = into.addMenu(e.caption);
+                fill(*sub, e.sub);
+                continue;
+            }
+            into.addAction(e.caption)->setData(e.id);
+        }
+    };
+    fill(menu, entries);
     QAction *chosen = menu.exec(QCursor::pos());
-    if (chosen)
+    if (chosen && chosen->data().isValid())
         WinCmdMsg(chosen->data().toInt());
 }

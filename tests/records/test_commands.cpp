@@ -40,37 +40,71 @@ TEST(BrowserCommandTable, EveryIdHasItsRow)
     }
 }
 
-TEST(BrowserCommandTable, ContextMenusOfferKnownIds)
+// The ids of a menu in order, a submenu's ids after its own, "|" before an entry that begins a group.
+QString menuText(const QList<lwrecords::PopupEntry> &entries)
 {
+    QStringList out;
+    for (const lwrecords::PopupEntry &e : entries) {
+        QString t = (e.group ? QStringLiteral("|") : QString()) + QString::number(e.id);
+        if (!e.sub.isEmpty())
+            t += QStringLiteral("[") + menuText(e.sub) + QStringLiteral("]");
+        out << t;
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+TEST(BrowserCommandTable, ContextMenusBySoftIdGridTypeTreeModeAndTab)
+{
+    const QString tail = QStringLiteral("1092 2 3 |9 11 10 |-2");
     const struct Case {
         const char *name;
-        int kind, gridType;
-        bool tree;
-        QList<int> mustHave;
-        QList<int> mustNotHave;
+        int kind;
+        lwrecords::PopupContext c;
+        QString expected;
     } cases[] = {
-        {"group tree", 0, 6001, false, {1035, 1036, 1037, 1038, 1034, 1123}, {1134}},
-        {"asset list", 1, 6001, false, {1134, 1135, 1136, 1137, 1151, 1142, 1155, 1092, 1158}, {12, 1145}},
-        {"outline list adds a child", 1, 6001, true, {12}, {}},
-        {"other record type: no asset commands", 1, 6020, false, {1134}, {1151, 1855}},
-        {"picker list offers the pick", 5, 6001, false, {1145}, {}},
-        {"tab grid", 2, 6001, false, {1124, 1126, 1127, 1150}, {1134}},
-        {"navigation tree", 8, 6001, false, {1123, 1216}, {}},
-        {"unknown kind", 3, 6001, false, {}, {1134}},
+        {"group tree", 0, {}, QStringLiteral("1035 1036 1037 1038 |1041 1042 |1034")},
+        {"soft id 0: the tail alone", 1, {0, 0, QString(), 0, 35, -1, -1}, tail},
+        {"assets", 1, {35, 6001, QStringLiteral("EquipMent"), 0, 35, -1, -1},
+         QStringLiteral("|1134 1135 1137 1155 1139[1152 1146] 1151 1159 |1142 1158 1154 1855 |1467 ") + tail},
+        {"assets of the rental product", 1, {35, 6001, QStringLiteral("EquipMent"), 0, 89, -1, -1},
+         QStringLiteral("|1134 1135 1137 1155 1139[1152 1146] 1151 1159 |1142 1158 1154 1855 |1467 |1468 ") + tail},
+        {"contracts in tree mode", 1, {4, 6050, QStringLiteral("HTB"), 1, 35, -1, -1},
+         QStringLiteral("|1134 1135 12 |1137 1138 1155 |1142 1158 |1901 ") + tail},
+        {"a standard list in tree mode", 1, {7, 6060, QStringLiteral("T"), 1, 35, -1, -1},
+         QStringLiteral("|1134 1135 12 |1137 1138 1155 1156 1159 1149 |1142 1158 ") + tail},
+        {"soft id 2082 never offers a child", 1, {2082, 6060, QStringLiteral("T"), 1, 35, -1, -1},
+         QStringLiteral("|1134 1135 |1137 1138 1155 1156 1159 1149 |1142 1158 ") + tail},
+        {"members", 1, {3, 3001, QStringLiteral("Mem_Card"), 0, 35, -1, -1},
+         QStringLiteral("20031 20032 20033 |1134 1135 1137 1155 1139[1152 1146 1147 1148 1153] 1156 |1159 |1149 |1142 "
+                        "1158 ") + tail},
+        {"staff: automatic calculation, attachments", 1, {0, 6070, QStringLiteral("rs_employee"), 0, 38, 4, -1},
+         QStringLiteral("2 3 |9 11 10 |1515 |-2 |13")},
+        {"grid type 5121 in tree mode", 1, {0, 5121, QStringLiteral("T"), 1, 35, -1, -1}, tail + QStringLiteral(" 12")},
+        {"grid type 5301", 1, {0, 5301, QStringLiteral("T"), 0, 35, -1, -1}, tail + QStringLiteral(" |1829")},
+        {"picker list", 5, {}, QStringLiteral("1145 1142")},
+        {"tab grid", 2, {35, 6001, QString(), 0, 35, -1, 5107}, QStringLiteral("1124 1126 1131 |1129 |1127 |20")},
+        {"tab grid of properties", 2, {35, 6001, QString(), 0, 35, -1, 6005},
+         QStringLiteral("1124 1126 1131 |1129 |1127 |20 14")},
+        {"tab grid of plans", 2, {35, 6001, QString(), 0, 35, -1, 6021},
+         QStringLiteral("1124 1126 1131 |1129 |1127 |20 |1044")},
+        {"no tab shown: no menu", 2, {}, QString()},
+        {"tab strip", 6, {}, QStringLiteral("1150")},
+        {"file list", 7, {}, QStringLiteral("1125")},
+        {"navigation tree", 8, {}, QStringLiteral("1123")},
+        {"child grid", 9, {}, QStringLiteral("-3")},
+        {"picture grid", 10, {}, QStringLiteral("1124 1126 1131 |1129 |7")},
+        {"unknown kind", 3, {}, QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QList<int> ids = lwrecords::PopupMenuIds(c.kind, c.gridType, c.tree);
-        for (int id : c.mustHave) {
-            EXPECT_TRUE(ids.contains(id)) << id;
-        }
-        for (int id : c.mustNotHave) {
-            EXPECT_FALSE(ids.contains(id)) << id;
-        }
-        for (int id : ids)
-            if (id != 0) {
-                EXPECT_NE(lwrecords::FindBrowserCommand(id), nullptr) << id;
+        const QList<lwrecords::PopupEntry> entries = lwrecords::PopupMenuEntries(c.kind, c.c);
+        EXPECT_EQ(menuText(entries), c.expected);
+        // Every entry reaches a command the browser knows (the submenu holder excepted).
+        for (const lwrecords::PopupEntry &e : entries) {
+            if (e.sub.isEmpty()) {
+                EXPECT_NE(lwrecords::FindBrowserCommand(e.id), nullptr) << e.id;
             }
+        }
     }
 }
 

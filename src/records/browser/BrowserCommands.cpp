@@ -245,31 +245,179 @@ bool RunGuards(const BrowserCommand &row, BrowserState &s)
 }
 
 // The context menus by kind: command ids in their order, 0 for a separator.
-QList<int> PopupMenuIds(int kind, int gridType, bool treeMode)
+namespace {
+
+void menuAdd(QList<PopupEntry> &menu, const char *caption, int id, bool group = false)
 {
+    menu.append({QString::fromUtf8(caption), id, group, {}});
+}
+
+// The display entries of the list heads A, M and S.
+void menuDisplayEntries(QList<PopupEntry> &menu)
+{
+    menuAdd(menu, "显示隐藏列", 1142, true);
+    menuAdd(menu, "显示隐藏属性", 1158);
+}
+
+void menuHeadA(QList<PopupEntry> &menu, bool childEntry)
+{
+    menuAdd(menu, "增加", 1134, true);
+    menuAdd(menu, "复制增加", 1135);
+    if (childEntry)
+        menuAdd(menu, "增加子节点", 12);
+    menuAdd(menu, "删除", 1137, true);
+    menuAdd(menu, "删除名称为空的记录", 1138);
+    menuAdd(menu, "自定义排列顺序", 1155);
+    menuAdd(menu, "提醒显示", 1156);
+    menuAdd(menu, "重新编码", 1159);
+    menuAdd(menu, "发送Email", 1149);
+    menuDisplayEntries(menu);
+}
+
+QList<PopupEntry> menuCheckData(bool withContacts)
+{
+    QList<PopupEntry> sub;
+    menuAdd(sub, "编码相同", 1152);
+    menuAdd(sub, "名称相同", 1146);
+    if (withContacts) {
+        menuAdd(sub, "手机相同", 1147);
+        menuAdd(sub, "邮件相同", 1148);
+        menuAdd(sub, "公司相同", 1153);
+    }
+    return sub;
+}
+
+void menuListHead(QList<PopupEntry> &m, const PopupContext &c)
+{
+    const int soft = c.softId;
+    if (soft == 0)
+        return;
+    if (soft == 2 || soft == 2082) {
+        menuHeadA(m, false);
+    } else if (soft == 3) {
+        menuAdd(m, "会员卡挂失", 20031);
+        menuAdd(m, "取消挂失", 20032);
+        menuAdd(m, "会员卡换卡", 20033);
+        menuAdd(m, "增加", 1134, true);
+        menuAdd(m, "复制增加", 1135);
+        menuAdd(m, "删除", 1137);
+        menuAdd(m, "自定义排列顺序", 1155);
+        m.append({QStringLiteral("检查数据"), 1139, false, menuCheckData(true)});
+        menuAdd(m, "提醒显示", 1156);
+        menuAdd(m, "重新编码", 1159, true);
+        menuAdd(m, "给选定用户发送Email", 1149, true);
+        menuDisplayEntries(m);
+    } else if (soft == 4 || soft == 82) {
+        menuAdd(m, "增加", 1134, true);
+        menuAdd(m, "复制增加", 1135);
+        if (c.showTree != 0)
+            menuAdd(m, "增加子合同", 12);
+        menuAdd(m, "删除", 1137, true);
+        menuAdd(m, "删除名称为空的记录", 1138);
+        menuAdd(m, "自定义排列顺序", 1155);
+        menuAdd(m, "显示隐藏列", 1142, true);
+        menuAdd(m, "显示隐藏属性", 1158);
+        menuAdd(m, "发送通知信息", 1901, true);
+    } else if (soft == 5 || soft == 6 || soft == 35 || soft == 36 || soft == 38 || soft == 89 || soft == 95) {
+        menuAdd(m, "新增资产", 1134, true);
+        menuAdd(m, "复制增加", 1135);
+        menuAdd(m, "删除", 1137);
+        menuAdd(m, "自定义排列顺序", 1155);
+        m.append({QStringLiteral("检查数据"), 1139, false, menuCheckData(false)});
+        menuAdd(m, "资产清理", 1151);
+        menuAdd(m, "重新编码", 1159);
+        menuAdd(m, "显示隐藏列", 1142, true);
+        menuAdd(m, "显示隐藏属性", 1158);
+        menuAdd(m, "查看折旧信息", 1154);
+        menuAdd(m, "资产拆分", 1855);
+        menuAdd(m, "自动报废", 1467, true);
+        if (c.productSoftId == 89)
+            menuAdd(m, "自动计算日租金", 1468, true);
+    } else {
+        menuHeadA(m, c.showTree != 0);
+    }
+}
+
+} // namespace
+
+QList<PopupEntry> PopupMenuEntries(int kind, const PopupContext &c)
+{
+    QList<PopupEntry> m;
     switch (kind) {
-    case 0: // the group tree
-        return {1035, 1036, 1038, 1037, 0, 1041, 1042, 0, 1039, 1040, 0, 1034, 1123};
-    case 8: // the navigation tree
-        return {1123, 1216};
-    case 2: // the tab grid
-        return {1124, 1126, 0, 14, 0, 1127, 20, 1129, 0, 1150};
-    case 1:
-    case 5: {
-        QList<int> ids = {1134, 1135, 1136, 1137, 0};
-        if (treeMode)
-            ids << 12;
-        if (gridType == 6001 || gridType == 6002)
-            ids << 1151 << 1855 << 1154 << 0;
-        ids << 1146 << 1152 << 0 << 1069 << 1068 << 1066 << 1067 << 0 << 1142 << 1155 << 1092 << 3 << -2 << 0
-            << 1075 << 1076 << 0 << 1158;
-        if (kind == 5)
-            ids.prepend(1145);
-        return ids;
+    case 0:
+        menuAdd(m, "增加分组", 1035);
+        menuAdd(m, "增加子分组", 1036);
+        menuAdd(m, "删除分组", 1037);
+        menuAdd(m, "重命名分组", 1038);
+        menuAdd(m, "分组上移", 1041, true);
+        menuAdd(m, "分组下移", 1042);
+        menuAdd(m, "查看权限设置", 1034, true);
+        break;
+    case 1: {
+        menuListHead(m, c);
+        if (c.productSoftId != 38)
+            menuAdd(m, "生成拼音码", 1092);
+        menuAdd(m, "导出选定字段", 2);
+        menuAdd(m, "按照当前排序生产新序号", 3);
+        menuAdd(m, "查找编码相同", 9, true);
+        menuAdd(m, "查找条形码相同", 11);
+        menuAdd(m, "查找名称相同", 10);
+        const QString table = c.tableName.toLower();
+        if (table == QLatin1String("rs_employee") || table == QLatin1String("ht_zwb"))
+            menuAdd(m, "自动计算", 1515, true);
+        menuAdd(m, "批量修改", -2, true);
+        if (c.filePathColumn > 0)
+            menuAdd(m, "查看附件", 13, true);
+        if (c.gridType == 5101 && c.productSoftId == 95)
+            menuAdd(m, "自动生成附属设备", 1829, true);
+        if (c.gridType == 5121 && c.showTree == 1)
+            menuAdd(m, "增加子节点", 12);
+        if (c.gridType == 5301)
+            menuAdd(m, "自动生成资产明细", 1829, true);
+        break;
     }
+    case 2:
+        // Without a shown tab there is nothing to act on: no menu.
+        if (c.tabGridType < 0)
+            break;
+        menuAdd(m, "增加", 1124);
+        menuAdd(m, "删除", 1126);
+        menuAdd(m, "查看", 1131);
+        menuAdd(m, "导出", 1129, true);
+        menuAdd(m, "显示隐藏列", 1127, true);
+        menuAdd(m, "设置自定义排列顺序", 20, true);
+        if (c.tabGridType == 6005)
+            menuAdd(m, "拷贝属性到选定主表内容", 14);
+        if (c.tabGridType == 6021 || c.tabGridType == 6025)
+            menuAdd(m, "执行此计划", 1044, true);
+        break;
+    case 5:
+        menuAdd(m, "选择插入", 1145);
+        menuAdd(m, "显示隐藏列", 1142);
+        break;
+    case 6:
+        menuAdd(m, "属性页显示设置", 1150);
+        break;
+    case 7:
+        menuAdd(m, "重命名文件", 1125);
+        break;
+    case 8:
+        menuAdd(m, "导航显示设置", 1123);
+        break;
+    case 9:
+        menuAdd(m, "显示隐藏列", -3);
+        break;
+    case 10:
+        menuAdd(m, "增加", 1124);
+        menuAdd(m, "删除", 1126);
+        menuAdd(m, "查看", 1131);
+        menuAdd(m, "导出", 1129, true);
+        menuAdd(m, "显示隐藏列", 7, true);
+        break;
     default:
-        return {};
+        break;
     }
+    return m;
 }
 
 void SetBrowserOpener(const QString &target, BrowserOpener opener)

@@ -85,9 +85,28 @@ QString ExecuteImportText(const QString &windowCaption);
 QString AdministratorText();
 QString GroupDeleteText();
 
-// The command ids of a context menu, in order (0 = a separator). Kinds: 0 the group tree, 1 the list of a
-// stand-alone window, 5 the list of a picker, 8 the navigation tree, 2 the tab grid.
-QList<int> PopupMenuIds(int kind, int gridType, bool treeMode);
+// One entry of a context menu: caption, command id, whether it begins a group (a separator above it), and
+// the entries of a submenu ("检查数据").
+struct PopupEntry {
+    QString caption;
+    int id = 0;
+    bool group = false;
+    QList<PopupEntry> sub;
+};
+// What the menus depend on.
+struct PopupContext {
+    int softId = 0;         // the window's record-type id
+    int gridType = 0;
+    QString tableName;
+    int showTree = 0;
+    int productSoftId = 0;  // the product's soft id
+    int filePathColumn = -1; // index of the list's column keyed "FilePath", -1 when none
+    int tabGridType = -1;   // grid type of the shown property tab, -1 when no tab is shown
+};
+// The entries of a context menu. Kinds: 0 the group tree, 1 the list of a stand-alone window, 5 the list of
+// a picker, 2 the tab grid, 6 the tab strip, 7 the file list, 8 the navigation tree, 9 the child grid,
+// 10 the picture grid; any other kind has none.
+QList<PopupEntry> PopupMenuEntries(int kind, const PopupContext &context);
 
 // The openers of the commands whose subsystem is not in this version, by target name. An opener gets the
 // command row, the window (as a QObject, the browser that asked) and a mode; it returns true when it
