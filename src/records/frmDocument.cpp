@@ -27,6 +27,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemParm.h"
+#include "records/mdlDocServices.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QAction>
@@ -42,6 +43,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QToolButton>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -200,10 +203,9 @@ void frmDocument::buildControls()
         w->hide();
         bar->addWidget(w);
     }
-    auto *find = new QToolBar(this);
-    docToolButton(find, "Find", "查询");
-    connect(find, &QToolBar::actionTriggered, this, [this](QAction *) { SearchByBar(); });
-    bar->addWidget(find);
+    tbrFind = new QToolBar(this);
+    tbrFind->setObjectName(QStringLiteral("tbrFind"));
+    bar->addWidget(tbrFind);
     chkShowSum = new QCheckBox(QStringLiteral("显示汇总"), this);
     chkShowSelGroup = new QCheckBox(QStringLiteral("仅显示选定组"), this);
     chkSelType = new QCheckBox(QStringLiteral("模糊查询"), this);
@@ -347,20 +349,67 @@ void frmDocument::buildToolBars()
     struct ToolDef {
         const char *key;
         const char *caption;
+        bool hidden;
     };
-    static const ToolDef top[] = {{"Add", "增加"},       {"AddLike", "类似"}, {"Edit", "修改"},   {"Delete", "删除"},
-                                  {"DelNull", "删空"},   {"ReCode", "重新编码"}, {"Import", "导入"}, {"Export", "导出"},
-                                  {"AdvSql", "高级"},    {"SearchOrder", "排序设置"}, {"Set", "设置"}, {"Exit", "退出"}};
-    for (const ToolDef &d : top)
-        docToolButton(tbrTop, d.key, d.caption);
-    connect(tbrTop, &QToolBar::actionTriggered, this,
-            [this](QAction *a) { tbrTop_ButtonClick(a->property("Key").toString()); });
-    static const ToolDef group[] = {{"GroupAdd", "同级"}, {"GroupAddChild", "下级"}, {"GroupEdit", "修改"},
-                                    {"GroupDel", "删除"}};
+    // The record commands; the drop-down entries follow their button (below).
+    static const ToolDef top[] = {
+        {"BatchSubmit", "批量提交", true}, {"SearchOrder", "排序设置", false}, {"ReCode", "重新编码", false},
+        {"PrintPreview", "打印", true},    {"Add", "增加", false},           {"AddLike", "类似", false},
+        {"Edit", "修改", false},           {"Delete", "删除", false},        {"DelNull", "删空", false},
+        {"First", "首项", false},          {"Pre", "前项", false},           {"Next", "下项", false},
+        {"Last", "末项", false},           {"Top", "顶部", true},            {"Up", "向上", true},
+        {"Down", "向下", true},            {"Bottom", "底部", true},         {"Import", "导入", false},
+        {"Export", "导出", false},         {"Cancel", "取消", true},         {"Audit", "审核", true},
+        {"UnAudit", "反审", true},         {"Set", "设置", false},           {"Design", "设计", false},
+        {"AdvSql", "高级", false},         {"FindProjIO", "历史工程", true}, {"Exit", "退出", false},
+    };
+    for (const ToolDef &d : top) {
+        QAction *a = docToolButton(tbrTop, d.key, d.caption);
+        a->setVisible(!d.hidden);
+        QMenu *menu = nullptr;
+        if (QLatin1String(d.key) == QLatin1String("Export")) {
+            menu = new QMenu(this);
+            menu->addAction(QStringLiteral("导出所有"))->setProperty("Key", QStringLiteral("Export"));
+            menu->addAction(QStringLiteral("导出选定字段"))->setProperty("Key", QStringLiteral("ExportField"));
+        } else if (QLatin1String(d.key) == QLatin1String("AdvSql")) {
+            menu = new QMenu(this);
+            menu->addAction(QStringLiteral("导入主表信息"))->setProperty("Key", QStringLiteral("ImpGroup"));
+            menu->addAction(QStringLiteral("导入数据"))->setProperty("Key", QStringLiteral("ImpTable"));
+        } else if (QLatin1String(d.key) == QLatin1String("PrintPreview")) {
+            menu = new QMenu(this);
+            menu->addAction(QStringLiteral("报表设置"))->setProperty("Key", QStringLiteral("PrintSet"));
+        }
+        if (menu) {
+            a->setMenu(menu);
+            if (auto *b = qobject_cast<QToolButton *>(tbrTop->widgetForAction(a)))
+                b->setPopupMode(QToolButton::MenuButtonPopup);
+            connect(menu, &QMenu::triggered, this,
+                    [this](QAction *item) { tbrTop_ButtonMenuClick(item->property("Key").toString()); });
+        }
+    }
+    connect(tbrTop, &QToolBar::actionTriggered, this, [this](QAction *a) {
+        if (a->parent() == tbrTop || a->associatedObjects().contains(tbrTop))
+            tbrTop_ButtonClick(a->property("Key").toString());
+    });
+    // The search button with its date-range presets.
+    QAction *find = docToolButton(tbrFind, "Find", "查询");
+    Q_UNUSED(find)
+    connect(tbrFind, &QToolBar::actionTriggered, this, [this](QAction *a) {
+        if (a->associatedObjects().contains(tbrFind))
+            tbrTop_ButtonClick(a->property("Key").toString());
+    });
+    static const ToolDef group[] = {{"GroupAdd", "同级", false}, {"GroupAddChild", "下级", false},
+                                    {"GroupEdit", "修改", false}, {"GroupDel", "删除", false}};
     for (const ToolDef &d : group)
         docToolButton(tbrGroup, d.key, d.caption);
     connect(tbrGroup, &QToolBar::actionTriggered, this,
             [this](QAction *a) { tbrGroup_ButtonClick(a->property("Key").toString()); });
+}
+
+QToolButton *frmDocument::findButton() const
+{
+    const QList<QAction *> actions = tbrFind->actions();
+    return actions.isEmpty() ? nullptr : qobject_cast<QToolButton *>(tbrFind->widgetForAction(actions.first()));
 }
 
 // ---- set-up ----------------------------------------------------------------------------------------------
@@ -395,8 +444,7 @@ void frmDocument::InitDisp()
     m.mlngShowPropSum = mdlReg::GetRegSetting(form + QStringLiteral("chkShowPropSum"), 0).toInt();
     m.mlngSqlUnion = mdlReg::GetRegSetting(form + QStringLiteral("chkSqlUnion"), 0).toInt();
     // Only tables whose rows hang under each other by ParentID may show the outline.
-    if (m.mlngShowTree != 0 && m.mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) != 0
-        && m.mstrTableName.compare(QLatin1String("HTB"), Qt::CaseInsensitive) != 0)
+    if (!mdlDoc::IsOutlineTable(m.mstrTableName))
         m.mlngShowTree = 0;
     chkShowSum->setChecked(m.mlngShowSum == 1);
     grdSum->setVisible(m.mlngShowSum == 1);
@@ -555,6 +603,12 @@ void frmDocument::cmbField_Click()
     }
     cmbValue->setVisible(!date);
     txtValue->hide();
+    mdlSystem::InitDateMenu(findButton(), date ? 0 : 1);
+    if (QToolButton *b = findButton(); b && b->menu() && !b->menu()->property("wired").toBool()) {
+        b->menu()->setProperty("wired", true);
+        connect(b->menu(), &QMenu::triggered, this,
+                [this](QAction *item) { tbrTop_ButtonMenuClick(item->property("Key").toString()); });
+    }
 }
 
 // ---- the list --------------------------------------------------------------------------------------------
@@ -671,6 +725,12 @@ bool frmDocument::SearchByBar()
     bar.freeText = txtValue->text();
     bar.start = dtpStart->dateTime();
     bar.end = dtpEnd->dateTime();
+    if (m_presetRange && m_presetRange->start.date() == bar.start.date() && m_presetRange->end.date() == bar.end.date()) {
+        // A preset's times stand as they are; dates the user picked run over whole days.
+        bar.start = m_presetRange->start;
+        bar.end = m_presetRange->end;
+        bar.startHasTime = bar.endHasTime = true;
+    }
     const lwrecords::SearchResult r = lwrecords::BuildSearchCondition(m, bar);
     if (!r.ok) {
         lw::MsgBox(r.error, lw::vbExclamation);

@@ -17,6 +17,7 @@
 #include "fields/clsProp.h"
 #include "records/browser/BrowserCommands.h"
 #include "records/browser/BrowserState.h"
+#include "records/browser/DatePresets.h"
 #include "records/browser/RecordListSql.h"
 
 #include <QList>
@@ -24,6 +25,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -37,6 +39,7 @@ class QTabBar;
 class QTabWidget;
 class QTimer;
 class QToolBar;
+class QToolButton;
 class QTreeWidgetItem;
 class Quarrydb11;
 class Recordset;
@@ -146,6 +149,12 @@ public:
     QSplitter *elcLeft = nullptr;
     QToolBar *tbrTop = nullptr;
     QToolBar *tbrGroup = nullptr;
+    QToolBar *tbrFind = nullptr;
+    // The search button (its drop-down holds the date-range presets).
+    QToolButton *findButton() const;
+    // A top tool-bar button and a drop-down entry, by key (any letter case).
+    void tbrTop_ButtonClick(const QString &key);
+    void tbrTop_ButtonMenuClick(const QString &key);
     QList<lwfields::clsProp> mColProp;
     std::shared_ptr<Recordset> mAdoRs;
     // Statements of the property tabs run since the window opened (the row-change pause is tested on it).
@@ -165,7 +174,6 @@ private:
     void loadSearchFields();
     void cmbField_Click();
     void applyPanes();
-    void tbrTop_ButtonClick(const QString &key);
     void tbrGroup_ButtonClick(const QString &key);
     void treeGroup_Expand(QTreeWidgetItem *node);
     void onRowChanged(int newRow);
@@ -189,5 +197,6 @@ private:
     int m_propLoads = 0;
     bool m_unloaded = false;
     bool m_panesApplied = false;
+    std::optional<lwrecords::DateRange> m_presetRange; // the last date preset chosen
     bool m_loadingList = false;
 };

@@ -5,6 +5,7 @@
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
+#include "core/mdlSession.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
 #include "core/mdlSystemProgress.h"
@@ -20,6 +21,7 @@
 #include "lists/mdlIndexTreeEdit.h"
 #include "lists/mdlIndexTreeHelpers.h"
 #include "lists/mdlIndexTreeMove.h"
+#include "records/mdlDocServices.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/DialogHub.h"
@@ -28,6 +30,7 @@
 #include "users/mdlSystemPerm.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
@@ -289,26 +292,83 @@ void frmDocument::togglePropPane()
 void frmDocument::tbrTop_ButtonClick(const QString &key)
 {
     const QString k = key.toLower();
+    // Keys that are commands of the table: the same row and the same rights as from a menu.
     static const QHash<QString, int> ids = {
-        {QStringLiteral("add"), 1134},     {QStringLiteral("addlike"), 1135}, {QStringLiteral("addsame"), 1135},
-        {QStringLiteral("edit"), 1136},    {QStringLiteral("delete"), 1137},  {QStringLiteral("delnull"), 1138},
-        {QStringLiteral("recode"), 1159},  {QStringLiteral("import"), 1076},  {QStringLiteral("export"), 1075},
-        {QStringLiteral("advsql"), 1144},  {QStringLiteral("searchorder"), 1155}, {QStringLiteral("set"), 1182},
+        {QStringLiteral("add"), 1134},     {QStringLiteral("addlike"), 1135},     {QStringLiteral("addsame"), 1135},
+        {QStringLiteral("edit"), 1136},    {QStringLiteral("delete"), 1137},      {QStringLiteral("delnull"), 1138},
+        {QStringLiteral("set"), 1182},     {QStringLiteral("excel"), 1075},       {QStringLiteral("export"), 1075},
+        {QStringLiteral("import"), 1076},  {QStringLiteral("searchorder"), 1155}, {QStringLiteral("recode"), 1159},
+        {QStringLiteral("printpreview"), 1077},
     };
-    if (k == QLatin1String("exit")) {
-        if (QWidget *host = parentWidget())
-            host->close();
-        else
-            close();
-        return;
+    try {
+        if (const auto it = ids.constFind(k); it != ids.constEnd()) {
+            WinCmdMsg(it.value());
+        } else if (k == QLatin1String("first") || k == QLatin1String("top") || k == QLatin1String("pre")
+                   || k == QLatin1String("up") || k == QLatin1String("next") || k == QLatin1String("down")
+                   || k == QLatin1String("last") || k == QLatin1String("bottom")) {
+            mdlGridEx::GridGotoPos(grdPage, k, gDbAdo, m.mstrTableName);
+        } else if (k == QLatin1String("design")) {
+            if (mdlSystem::IsNotValidOper(m.mlngMsgID, 6))
+                lw::MsgBox(QStringLiteral("您没有权限执行此项操作，需要获得相应的操作执行权限！"), lw::vbExclamation);
+            else
+                mdlSystem::ShowNotProvided(QStringLiteral("设计"));
+        } else if (k == QLatin1String("find")) {
+            SearchByBar();
+        } else if (k == QLatin1String("advsql")) {
+            WinCmdMsg(1144);
+        } else if (k == QLatin1String("advsqlfind")) {
+            ProcAdvSearch(1);
+        } else if (k == QLatin1String("exit")) {
+            if (QWidget *host = parentWidget())
+                host->close();
+            else
+                close();
+        } else if (k == QLatin1String("findprojio")) {
+            m.mstrCurCtrlField = QStringLiteral("projname");
+            mdlSystem::ShowNotProvided(QStringLiteral("历史工程"));
+        } else if (k == QLatin1String("batchsubmit")) {
+            mdlSystem::ShowNotProvided(QStringLiteral("批量提交"));
+        } else if (k == QLatin1String("zcjt")) {
+            mdlSystem::ShowNotProvided(QStringLiteral("资产计提"));
+        }
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("tbrTop_ButtonClick"), key, QString::fromUtf8(e.what()));
     }
-    if (k == QLatin1String("find")) {
-        SearchByBar();
-        return;
+}
+
+void frmDocument::tbrTop_ButtonMenuClick(const QString &key)
+{
+    const QString k = key.toLower();
+    try {
+        if (k == QLatin1String("exportfield")) {
+            WinCmdMsg(2);
+        } else if (k == QLatin1String("export")) {
+            WinCmdMsg(1075); // the same right as the button
+        } else if (k == QLatin1String("advsql")) {
+            WinCmdMsg(1144);
+        } else if (k == QLatin1String("findprojio")) {
+            mdlSystem::ShowNotProvided(QStringLiteral("历史工程"));
+        } else if (k == QLatin1String("impgroup") || k == QLatin1String("imptable")) {
+            if (m.mlngMsgID != 0 && mdlSystem::IsNotValidOperMsg(m.mlngMsgID, 7))
+                return;
+            if (mdlSystem::IsNotValidOper(1073, 1) || mdlSystem::IsNotValidOper(1249, 1)) {
+                lw::MsgBox(QStringLiteral("用户") + gCurUserName
+                               + QStringLiteral("没有对该操作的权限，只有高级管理员才有此权限！\r\r"
+                                                "您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"),
+                           lw::vbExclamation);
+                return;
+            }
+            mdlSystem::ShowNotProvided(k == QLatin1String("impgroup") ? QStringLiteral("导入主表信息")
+                                                                      : QStringLiteral("导入数据"));
+        } else if (k == QLatin1String("printset")) {
+            return;
+        } else if (mdlSystem::TbrButtonMenuClick(k, dtpStart, dtpEnd)) {
+            m_presetRange = lwrecords::DateRange{dtpStart->dateTime(), dtpEnd->dateTime()};
+            SearchByBar();
+        }
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("tbrTop_ButtonMenuClick"), key, QString::fromUtf8(e.what()));
     }
-    const auto it = ids.constFind(k);
-    if (it != ids.constEnd())
-        WinCmdMsg(it.value());
 }
 
 void frmDocument::grdPage_KeyDownEx(int keyCode, int shift)
