@@ -27,6 +27,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemParm.h"
+#include "records/mdlDocRecords.h"
 #include "records/mdlDocServices.h"
 #include "users/mdlSystemPerm.h"
 
@@ -275,9 +276,15 @@ void frmDocument::buildControls()
     for (int page = 0; page <= 8; ++page) {
         QWidget *w = nullptr;
         if (page == 4) {
-            txtDetail = new QPlainTextEdit(TabProp);
+            w = new QWidget(TabProp);
+            auto *l = new QHBoxLayout(w);
+            l->setContentsMargins(0, 0, 0, 0);
+            txtDetail = new QPlainTextEdit(w);
             txtDetail->setReadOnly(true);
-            w = txtDetail;
+            txtDetailEx = new QPlainTextEdit(w);
+            txtDetailEx->setReadOnly(true);
+            l->addWidget(txtDetail);
+            l->addWidget(txtDetailEx);
         } else if (page == 5) {
             w = new QWidget(TabProp);
             auto *l = new QVBoxLayout(w);
@@ -1078,18 +1085,25 @@ void frmDocument::LoadProp(int tabIndex, int recordId, bool display)
     ++m_propLoads;
     switch (p.ControlType) {
     case 4: {
-        txtDetail->clear();
-        if (!mAdoRs || mAdoRs->IsEOF())
+        std::shared_ptr<Recordset> rs = mAdoRs;
+        if (!m.mstrViewName.isEmpty() && recordId > 0 && lwrecords::IsPlainName(m.mstrViewName))
+            rs = mdlJxc::OpenRsByID(recordId, mDbAdo, m.mstrViewName);
+        QString first;
+        QString second;
+        if (!p.ViewName.isEmpty()) {
+            if (!rs || rs->IsEOF() || !rs->HasField(p.ViewName) || !lwrecords::IsPlainName(p.TableName))
+                return;
+            const auto related = mdlJxc::GetRsByName(rs->Text(p.ViewName), p.TableName);
+            if (mdlDoc::FillDetailInfo(related.get(), p.GridType, first, second)) {
+                txtDetail->setPlainText(first);
+                txtDetailEx->setPlainText(second);
+            }
             return;
-        QStringList lines;
-        for (int i = 0; i < mAdoRs->FieldCount(); ++i) {
-            const QString name = mAdoRs->Fields(i).Name();
-            const int col = grdPage->colIndex(name);
-            const QString caption = col >= 0 ? grdPage->textMatrix(0, col) : QString();
-            if (!caption.isEmpty())
-                lines << caption + QStringLiteral("：") + lwconv::fieldText(mAdoRs->Fields(i).Value());
         }
-        txtDetail->setPlainText(lines.join(QLatin1Char('\n')));
+        if (mdlDoc::FillDetailInfo(rs.get(), m.mlngGridType, first, second)) {
+            txtDetail->setPlainText(first);
+            txtDetailEx->setPlainText(second);
+        }
         return;
     }
     case 5: {
@@ -1170,8 +1184,18 @@ void frmDocument::SetControlText(const QString &code, const QString &text, qint6
 {
     Q_UNUSED(code)
     Q_UNUSED(id)
-    if (m.mstrCurCtrlField.toLower() == QLatin1String("projname") && !text.isEmpty())
-        status(QStringLiteral("【按项目查询】在此版本中尚未提供"));
+    const QString field = m.mstrCurCtrlField.toLower();
+    if (field == QLatin1String("projname") || field == QLatin1String("htcode"))
+        LoadProjectAssets(text);
+}
+
+bool frmDocument::LoadProjectAssets(const QString &projectName)
+{
+    const QString ids = mdlDoc::GetEquipOutByProj(projectName);
+    lwrecords::SqlCondition c;
+    // A project with no issued assets shows an empty list.
+    c.text = ids.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("ID In (") + ids + QStringLiteral(" )");
+    return LoadRecordList(c, 0);
 }
 
 // ---- unload ----------------------------------------------------------------------------------------------

@@ -114,6 +114,8 @@ public:
     // The search bar's condition, then the list; a refused entry is told and the list stays.
     bool SearchByBar();
     void LoadNavigate();
+    // The assets issued to a project (the list of the project picker's choice).
+    bool LoadProjectAssets(const QString &projectName);
     void treeGroup_NodeClick(QTreeWidgetItem *node);
     void treeNavigate_NodeClick(QTreeWidgetItem *node);
     // Moves the list rows of `sourceGrid` (their IDs, read from the rows) into the group `node`.
@@ -144,6 +146,7 @@ public:
     QStackedWidget *TabProp = nullptr;
     QPlainTextEdit *rtfProp = nullptr;
     QPlainTextEdit *txtDetail = nullptr;
+    QPlainTextEdit *txtDetailEx = nullptr;
     QSplitter *elcMain = nullptr;
     QSplitter *elcRight = nullptr;
     QSplitter *elcLeft = nullptr;

@@ -347,7 +347,7 @@ void frmDocument::tbrTop_ButtonMenuClick(const QString &key)
         } else if (k == QLatin1String("advsql")) {
             WinCmdMsg(1144);
         } else if (k == QLatin1String("findprojio")) {
-            mdlSystem::ShowNotProvided(QStringLiteral("历史工程"));
+            LoadProjectAssets(cmbValue->currentText());
         } else if (k == QLatin1String("impgroup") || k == QLatin1String("imptable")) {
             if (m.mlngMsgID != 0 && mdlSystem::IsNotValidOperMsg(m.mlngMsgID, 7))
                 return;
