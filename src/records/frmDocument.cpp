@@ -7,9 +7,11 @@
 #include "core/mdlIcons.h"
 #include "core/mdlJxc.h"
 #include "core/mdlReg.h"
+#include "core/mdlSettings.h"
 #include "core/mdlSystemProgress.h"
 #include "fields/mdlControlPanes.h"
 #include "grid/mdlGridCache.h"
+#include "grid/mdlGridKeys.h"
 #include "grid/mdlGridLoad.h"
 #include "grid/mdlGridOrderBy.h"
 #include "grid/mdlGridOutline.h"
@@ -27,6 +29,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemParm.h"
+#include "records/mdlDocApproval.h"
 #include "records/mdlDocRecords.h"
 #include "records/mdlDocServices.h"
 #include "users/mdlSystemPerm.h"
@@ -124,6 +127,12 @@ frmDocument *frmDocument::Open(int softId)
 void frmDocument::Init(int softId, const QString &parentForm)
 {
     lwrecords::Init(m, gDbSys, gSysVer, softId, parentForm);
+}
+
+void frmDocument::Init(int softId, QWidget *parentForm)
+{
+    m_parentForm = parentForm;
+    lwrecords::Init(m, gDbSys, gSysVer, softId, parentForm ? parentForm->objectName() : QString());
 }
 
 void frmDocument::InitEx(int id, QString &table, const QString &parentForm)
@@ -340,6 +349,23 @@ void frmDocument::buildControls()
                 if (oldRow != newRow)
                     onRowChanged(newRow);
             });
+    connect(grdPage, &FlexGrid::beforeEdit, this, [this](int r, int c, bool *cancel) {
+        *cancel = !mdlDoc::AuthCellEditable(grdPage, r, grdPage->colKey(c));
+    });
+    connect(grdPage, &FlexGrid::afterEdit, this, [this](int r, int c) {
+        const QString key = grdPage->colKey(c).toLower();
+        if (key == QLatin1String("@authpass") || key == QLatin1String("@authnopass") || key == QLatin1String("@authsubmit"))
+            mdlDoc::GridAuthSel(grdPage, grdPage->colKey(c), m.mlngAuthState, r);
+    });
+    connect(grdPage, &FlexGrid::dblClick, this, &frmDocument::grdPage_DblClick);
+    connect(grdPage, &FlexGrid::mouseDown, this, [this](int button, int, int, int) {
+        if (button == 1 && grdPage->mouseCol() == 0 && grdPage->mouseRow() >= grdPage->fixedRows())
+            mdlGridEx::GridSetMarkF(grdPage, mDbAdo, m.mstrTableName);
+    });
+    connect(grdPage, &FlexGrid::keyUp, this, [this](int keyCode, int) {
+        if (keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter)
+            mdlGridEx::GridKeyEnter(grdPage, gKeyEnter);
+    });
     connect(grdPage, &FlexGrid::keyDown, this, [this](int *keyCode, int shift) {
         const int key = *keyCode;
         if (key == Qt::Key_Insert || key == Qt::Key_Down)
@@ -470,6 +496,7 @@ void frmDocument::InitDisp()
         grdSum->setFixedRows(0);
         grdSum->setRows(1);
         grdPage->attachFooter(grdSum);
+        grdPage->setEditable(m.mlngAuthBatch == 1 ? 1 : 0); // only the approval cells are ever edited
         grdSum->setVisible(m.mlngShowSum == 1);
         if (m.mlngShowTree == 1) {
             const int codeCol = grdPage->colIndex(u"Code");

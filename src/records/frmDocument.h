@@ -22,6 +22,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -64,6 +65,8 @@ public:
 
     // ---- binding and options ----------------------------------------------------------------------
     void Init(int softId, const QString &parentForm = QString());
+    // Binding with the caller's window (a picker): its name keys the options, the window gets the picks.
+    void Init(int softId, QWidget *parentForm);
     void InitEx(int id, QString &table, const QString &parentForm = QString());
     void SetCaption(const QString &caption);
     QVariant InitDBTbl();
@@ -102,6 +105,11 @@ public:
     void grdPage_KeyDownEx(int keyCode, int shift);
     void ShowPopupMenu(int kind);
     QVariant InitTabProp(int id);
+    // Hands the picked rows (mode 0) or the chosen group (mode 1) to the calling window.
+    void ProcSelObj(int mode);
+    // Asks for and checks the password of the current member's card.
+    bool CheckMemberCardPwd();
+    void grdPage_DblClick();
     QVariant InitTabPropEx(int masterId);
     void InitTabPropEx() override { InitTabPropEx(0); }
     void SetControlText(const QString &code, const QString &text, qint64 id) override;
@@ -183,6 +191,7 @@ private:
     void loadPendingProp();
     void TabPropEx_Switch(int newTab);
     void ObjectAddDel(int mode);
+    void cardLostOrFound(bool lost);
     void ShowSameRows(const QString &field);
     void LoadSameRowsToGrid(const QString &field);
     void togglePropPane();
@@ -195,6 +204,7 @@ private:
 
     lwrecords::BrowserState m;
     std::shared_ptr<Quarrydb11> mDbAdo;
+    QPointer<QWidget> m_parentForm;
     QTimer *m_rowTimer = nullptr;
     int m_pendingRecord = -1;
     int m_propLoads = 0;

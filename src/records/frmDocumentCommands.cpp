@@ -21,6 +21,8 @@
 #include "lists/mdlIndexTreeEdit.h"
 #include "lists/mdlIndexTreeHelpers.h"
 #include "lists/mdlIndexTreeMove.h"
+#include "fields/dialogs/dlgInput.h"
+#include "records/PickTargets.h"
 #include "records/mdlDocServices.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/Quarrydb11.h"
@@ -34,6 +36,10 @@
 #include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTreeWidgetItem>
+
+#include <algorithm>
+#include <functional>
 #include <QSplitter>
 
 using lw::ui::FlexGrid;
@@ -74,6 +80,9 @@ void frmDocument::runCommand(const BrowserCommand &row)
         return;
     case CommandOwner::Browser:
         break;
+    case CommandOwner::BrowserDialog:
+        ProcSelObj(row.id == 15 ? 1 : 0);
+        return;
     default:
         if (row.id == 1134 || row.id == 12 || row.id == 1135 || row.id == 1136) {
             if (m.mCurGroupIndex == -1)
@@ -117,6 +126,10 @@ void frmDocument::runCommand(const BrowserCommand &row)
         return;
     case 21:
         gImgSaveMode = 1;
+        return;
+    case 20031:
+    case 20032:
+        cardLostOrFound(row.id == 20031);
         return;
     case 65532:
         if (txtValue->isVisible())
@@ -459,4 +472,133 @@ void frmDocument::ShowPopupMenu(int kind)
     QAction *chosen = menu.exec(QCursor::pos());
     if (chosen && chosen->data().isValid())
         WinCmdMsg(chosen->data().toInt());
+}
+
+// ---- picks, double-click and member cards ------------------------------------------------------------------
+
+void frmDocument::ProcSelObj(int mode)
+{
+    QWidget *caller = m_parentForm;
+    if (!caller)
+        return;
+    if (mode == 1) {
+        auto *target = dynamic_cast<lwrecords::ISetSelGroup *>(caller);
+        QTreeWidgetItem *node = treeGroup->currentItem();
+        if (target && node)
+            target->SetSelGroup(mdlIndex::NodeIdOfKey(lw::KeyedTree::key(node)), node->text(0), m.mstrTableGroup);
+        return;
+    }
+    if (grdPage->row() < grdPage->fixedRows())
+        return;
+    auto cellOf = [this](int r, const char16_t *key) {
+        const int c = grdPage->colIndex(key);
+        return c < 0 ? QString() : grdPage->textMatrix(r, c);
+    };
+    const int r = grdPage->row();
+    if (m.mlngSoftID == 262 || m.mlngSoftID == 264) {
+        if (m.mlngSoftID == 262 && cellOf(r, u"JSState") != QStringLiteral("闲")) {
+            lw::MsgBox(QStringLiteral("只有处于闲状态的技师才能够上钟！"), lw::vbExclamation);
+            return;
+        }
+        if (m.mlngSoftID == 264 && lwconv::leadingNumber(cellOf(r, u"State")) != 0) {
+            lw::MsgBox(QStringLiteral("该房间已经处于占用状态，非可供状态，不能选用！"), lw::vbExclamation);
+            return;
+        }
+        if (auto *target = dynamic_cast<lwrecords::IInsertMtl *>(caller))
+            target->InsertMtlEx(cellOf(r, u"Code"), cellOf(r, u"Name"),
+                                m.mlngSoftID == 262 ? cellOf(r, u"OrderNo") : QString());
+    } else {
+        QList<int> rows;
+        for (int i = 0; i < grdPage->selectedRows(); ++i)
+            rows << grdPage->selectedRow(i);
+        if (rows.isEmpty())
+            rows << r;
+        lwfields::IPickerHost *host = lwfields::PickerHostOf(caller);
+        for (int sel : rows) {
+            if (host)
+                host->SetControlText(cellOf(sel, u"Code"), cellOf(sel, u"Name"), lwconv::leadingLongOrZero(cellOf(sel, u"ID")));
+        }
+        std::sort(rows.begin(), rows.end(), std::greater<int>());
+        for (int sel : rows)
+            if (sel >= grdPage->fixedRows())
+                grdPage->removeItem(sel);
+    }
+    if (m.mlngMulInsert == 0) {
+        if (QWidget *host = parentWidget())
+            host->close();
+        else
+            close();
+    }
+}
+
+void frmDocument::grdPage_DblClick()
+{
+    if (m_parentForm) {
+        ProcSelObj(0);
+        return;
+    }
+    if (m.mlngBrowState == 1 && !(gCurUserName.toLower() == QLatin1String("admin") && m.mlngGridType == 5114))
+        return;
+    if (m.mlngAuthBatch == 1) {
+        const int c = grdPage->mouseCol();
+        if (c < 0)
+            return;
+        const QString key = grdPage->colKey(c);
+        if (key == QLatin1String("@AuthPass") || key == QLatin1String("@IsLock") || key == QLatin1String("@AuthSubmit")
+            || key == QLatin1String("@AuthNoPass"))
+            return;
+    }
+    if (m.mlngMsgID == 0)
+        m.mlngMsgID = 1133;
+    if (m.mCurGroupIndex == -1)
+        m.mCurGroupIndex = 0;
+    // The record editor opens the record: until it is in this version the status bar says so.
+    const lwrecords::BrowserCommand *row = lwrecords::FindBrowserCommand(1136);
+    if (row && lwrecords::GetBrowserOpener(QString::fromLatin1(row->target)))
+        lwrecords::CallOpener(*row, this, m.mlngAuthState == 1 ? 5 : 3);
+    else
+        mdlSystem::ShowNotProvided(m.mlngAuthState == 1 ? QStringLiteral("审批") : QStringLiteral("修改"));
+}
+
+bool frmDocument::CheckMemberCardPwd()
+{
+    if (m.mlngSoftID != 3 || !mAdoRs || mAdoRs->IsEOF())
+        return false;
+    lwfields::dlgInput dlg(window());
+    dlg.Init(2, QStringLiteral("会员卡号:") + mAdoRs->Text(QStringLiteral("Code")) + QStringLiteral("  会员姓名：")
+                    + mAdoRs->Text(QStringLiteral("Name"))
+                    + QStringLiteral("\r\n\r\n注意密码为空则默认是当前登陆操作员的密码"));
+    dlg.exec();
+    if (dlg.mRet != 1)
+        return false;
+    const QString stored = mAdoRs->HasField(QStringLiteral("pwd")) ? mAdoRs->Text(QStringLiteral("pwd")) : QString();
+    if (!mdlDoc::MemberCardPwdAccepted(dlg.txtEdit->text(), stored, gCurUserPwd)) {
+        lw::MsgBox(QStringLiteral("密码错误，请重新输入！"), lw::vbExclamation);
+        return false;
+    }
+    return true;
+}
+
+void frmDocument::cardLostOrFound(bool lost)
+{
+    if (!CheckMemberCardPwd())
+        return;
+    const int c = grdPage->colIndex(u"UseFlag");
+    const int r = grdPage->row();
+    const QString target = lost ? QStringLiteral("不可用") : QStringLiteral("可用");
+    if (c >= 0 && r >= grdPage->fixedRows() && grdPage->textMatrix(r, c) == target) {
+        lw::MsgBox(lost ? QStringLiteral("该卡已经挂失!") : QStringLiteral("该卡还未挂失!"), lw::vbExclamation);
+        return;
+    }
+    const int id = currentRecordId();
+    if (id <= 0 || !lwrecords::IsPlainName(m.mstrTableName))
+        return;
+    if (!mDbAdo->ExecParams(QStringLiteral("Update ") + m.mstrTableName + QStringLiteral(" Set UseFlag=? Where ID=?"),
+                            {target, id})) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("WinCmdMsg"), QString::number(id), mDbAdo->GetLastError());
+        status(QStringLiteral("会员卡状态未能保存，原因已记入错误日志"));
+        return;
+    }
+    if (c >= 0 && r >= grdPage->fixedRows())
+        grdPage->setTextMatrix(r, c, target);
 }
