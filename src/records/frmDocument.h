@@ -110,6 +110,13 @@ public:
     // Asks for and checks the password of the current member's card.
     bool CheckMemberCardPwd();
     void grdPage_DblClick();
+    // The tab commands: add (2), edit (3) and delete (4) rows of the current tab.
+    void ProcProp(int operation);
+    // Copies the rows selected in the tab grid to the other records selected in the list.
+    QVariant PropPropCopy();
+    // Mail to the addresses of the selected rows (mode 1) or of the chosen group's records (mode 0).
+    void SendEmail(int mode);
+    QStringList EmailAddresses(int mode) const;
     QVariant InitTabPropEx(int masterId);
     void InitTabPropEx() override { InitTabPropEx(0); }
     void SetControlText(const QString &code, const QString &text, qint64 id) override;

@@ -18,16 +18,19 @@
 #include "grid/mdlGridKeys.h"
 #include "grid/mdlGridLoad.h"
 #include "grid/mdlGridMove.h"
+#include "grid/mdlGridTotals.h"
 #include "lists/mdlIndexTreeEdit.h"
 #include "lists/mdlIndexTreeHelpers.h"
 #include "lists/mdlIndexTreeMove.h"
 #include "fields/dialogs/dlgInput.h"
 #include "records/PickTargets.h"
+#include "records/mdlDocRecords.h"
 #include "records/mdlDocServices.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/KeyedTree.h"
+#include "platform/ui/ShellOpen.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "users/mdlSystemPerm.h"
 
@@ -83,6 +86,17 @@ void frmDocument::runCommand(const BrowserCommand &row)
     case CommandOwner::BrowserDialog:
         ProcSelObj(row.id == 15 ? 1 : 0);
         return;
+    case CommandOwner::RecordCommands:
+        if (row.id == 1124 || row.id == 1125 || row.id == 1126) {
+            ProcProp(row.id == 1124 ? 2 : row.id == 1125 ? 3 : 4);
+            return;
+        }
+        if (row.id == 1134 || row.id == 12 || row.id == 1135 || row.id == 1136) {
+            if (m.mCurGroupIndex == -1)
+                m.mCurGroupIndex = 0;
+        }
+        lwrecords::CallOpener(row, this, row.id);
+        return;
     default:
         if (row.id == 1134 || row.id == 12 || row.id == 1135 || row.id == 1136) {
             if (m.mCurGroupIndex == -1)
@@ -126,6 +140,13 @@ void frmDocument::runCommand(const BrowserCommand &row)
         return;
     case 21:
         gImgSaveMode = 1;
+        return;
+    case 14:
+        PropPropCopy();
+        return;
+    case 1080:
+    case 1149:
+        SendEmail(row.id == 1080 ? 0 : 1);
         return;
     case 20031:
     case 20032:
@@ -601,4 +622,113 @@ void frmDocument::cardLostOrFound(bool lost)
     }
     if (c >= 0 && r >= grdPage->fixedRows())
         grdPage->setTextMatrix(r, c, target);
+}
+
+// ---- property-tab commands ---------------------------------------------------------------------------------
+
+void frmDocument::ProcProp(int operation)
+{
+    if (m.mcurPropPage < 0 || m.mcurPropPage >= mColProp.size())
+        return;
+    const lwfields::clsProp tab = mColProp[m.mcurPropPage];
+    const int permId = mdlSystem::GetPropPermID(tab.ControlType, tab.GridType);
+    if (mdlSystem::IsNotValidOperMsg(permId, operation))
+        return;
+    if (grdPage->row() < grdPage->fixedRows()) {
+        lw::MsgBox(QStringLiteral("没有选择主表内容！"), lw::vbExclamation);
+        return;
+    }
+    const lwrecords::BrowserCommand *row = lwrecords::FindBrowserCommand(operation == 2 ? 1124 : operation == 3 ? 1125 : 1126);
+    switch (tab.ControlType) {
+    case 5:
+        // Rows and bills of the tab go through the record editor, the bill editor and the shared delete.
+        lwrecords::CallOpener(*row, this, operation);
+        if (grdPropSum->cols() > 0)
+            mdlGridEx::GridCalcSum(grdProp, grdPropSum);
+        return;
+    case 6:
+        mdlSystem::ShowNotProvided(QStringLiteral("图片附件"));
+        return;
+    case 7: {
+        const int id = m.mlngCurID;
+        if (id <= 0 || !lwrecords::IsPlainName(m.mstrTableName))
+            return;
+        if (!mDbAdo->ExecParams(QStringLiteral("Update ") + m.mstrTableName + QStringLiteral(" Set Remark=? Where ID=?"),
+                                {rtfProp->toPlainText(), id})) {
+            mdlFile::SaveErrorLog(this, QStringLiteral("ProcProp"), QString::number(id), mDbAdo->GetLastError());
+            status(QStringLiteral("备注未能保存，原因已记入错误日志"));
+            return;
+        }
+        status(QStringLiteral("备注已保存"));
+        return;
+    }
+    default:
+        return; // detail text, card pages (no card in this window), Word page: nothing to do
+    }
+}
+
+QVariant frmDocument::PropPropCopy()
+{
+    if (m.mcurPropPage < 0 || m.mcurPropPage >= mColProp.size())
+        return QVariant();
+    const lwfields::clsProp &tab = mColProp[m.mcurPropPage];
+    QList<int> sources;
+    const int propId = grdProp->colIndex(u"ID");
+    for (int i = 0; i < grdProp->selectedRows(); ++i) {
+        const int r = grdProp->selectedRow(i);
+        if (propId >= 0 && r >= grdProp->fixedRows())
+            sources << lwconv::leadingLongOrZero(grdProp->textMatrix(r, propId));
+    }
+    QList<int> targets;
+    const int pageId = grdPage->colIndex(u"ID");
+    for (int i = 0; i < grdPage->selectedRows(); ++i) {
+        const int r = grdPage->selectedRow(i);
+        if (pageId >= 0 && r >= grdPage->fixedRows())
+            targets << lwconv::leadingLongOrZero(grdPage->textMatrix(r, pageId));
+    }
+    if (sources.isEmpty()) {
+        lw::MsgBox(QStringLiteral("请先在属性页中选择要拷贝的内容！"), lw::vbExclamation);
+        return QVariant();
+    }
+    mdlSystem::ProgressOn(QStringLiteral("开始拷贝属性内容"));
+    const int written = mdlDoc::CopyTabRows(tab.TableName, sources, targets, m.mlngCurID);
+    mdlSystem::ProgressOff();
+    if (written < 0)
+        lw::MsgBox(QStringLiteral("拷贝失败，数据没有改动，原因已记入错误日志。"), lw::vbExclamation);
+    else
+        lw::MsgBox(QStringLiteral("拷贝成功!"), lw::vbInformation);
+    return written;
+}
+
+QStringList frmDocument::EmailAddresses(int mode) const
+{
+    QStringList out;
+    if (mode == 1) {
+        FlexGrid *grid = GetActiveGrid();
+        const int c = grid->colIndex(u"Email");
+        if (c < 0)
+            return out;
+        for (int i = 0; i < grid->selectedRows(); ++i) {
+            const QString mail = grid->textMatrix(grid->selectedRow(i), c).trimmed();
+            if (!mail.isEmpty())
+                out << mail;
+        }
+        return out;
+    }
+    // The records of the group chosen in the group tree and its sub-groups (all records without one).
+    QString groups;
+    if (QTreeWidgetItem *node = treeGroup->currentItem())
+        groups = mdlIndex::GetNodeChildIndexS(node);
+    return mdlDoc::GroupEmails(m.mstrTableName, m.mstrParentKey.isEmpty() ? QStringLiteral("GroupID") : m.mstrParentKey,
+                               groups);
+}
+
+void frmDocument::SendEmail(int mode)
+{
+    const QStringList list = EmailAddresses(mode);
+    if (list.isEmpty()) {
+        lw::MsgBox(QStringLiteral("在选定的用户中没有Email，请重新选择！"), lw::vbExclamation);
+        return;
+    }
+    lw::shellOpen(QStringLiteral("mailto:") + list.join(QLatin1Char(';')));
 }

@@ -176,6 +176,104 @@ QString MergeIDList(const QString &list, const QString &added)
     return items.join(QLatin1Char(','));
 }
 
+int CopyTabRows(const QString &table, const QList<int> &sourceIds, const QList<int> &targetIds, int currentId)
+{
+    if (!gDbAdo || !lwrecords::IsPlainName(table)) {
+        docRecordsLog(QStringLiteral("ProcProp"), table, QStringLiteral("表名无效或数据库未打开"));
+        return -1;
+    }
+    QStringList ids;
+    for (int id : sourceIds)
+        ids << QString::number(id);
+    if (ids.isEmpty())
+        return 0;
+    const auto src = gDbAdo->OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID In (")
+                                    + ids.join(QLatin1Char(',')) + QStringLiteral(") Order By ID"));
+    if (!src) {
+        docRecordsLog(QStringLiteral("ProcProp"), table, gDbAdo->GetLastError());
+        return -1;
+    }
+    QStringList columns;
+    for (int c = 0; c < src->FieldCount(); ++c)
+        columns << src->Fields(c).Name();
+    QList<QVariantList> rows;
+    for (; !src->IsEOF(); src->MoveNext()) {
+        QVariantList row;
+        for (int c = 0; c < src->FieldCount(); ++c)
+            row << src->Fields(c).Value();
+        rows << row;
+    }
+    const int idCol = columns.indexOf(QStringLiteral("ID"));
+    int objCol = -1;
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].compare(QLatin1String("ObjID"), Qt::CaseInsensitive) == 0)
+            objCol = c;
+    if (idCol < 0 || objCol < 0) {
+        docRecordsLog(QStringLiteral("ProcProp"), table, QStringLiteral("表中没有 ID 或 ObjID 字段"));
+        return -1;
+    }
+    for (const QString &c : columns) {
+        if (!lwrecords::IsPlainName(c)) {
+            docRecordsLog(QStringLiteral("ProcProp"), table, QStringLiteral("字段名无效：") + c);
+            return -1;
+        }
+    }
+    const QString insert = QStringLiteral("Insert Into ") + table + QStringLiteral(" (") + columns.join(QLatin1Char(','))
+                           + QStringLiteral(") Values (") + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                           + QLatin1Char(')');
+    DbTransaction tx(*gDbAdo);
+    int written = 0;
+    for (int target : targetIds) {
+        if (target == currentId || target <= 0)
+            continue;
+        for (QVariantList row : rows) {
+            const qint64 id = gDbAdo->NextId(table);
+            row[objCol] = target;
+            row[idCol] = id;
+            if (id <= 0 || !gDbAdo->ExecParams(insert, row)) {
+                docRecordsLog(QStringLiteral("ProcProp"), table, gDbAdo->GetLastError());
+                return -1;
+            }
+            ++written;
+        }
+    }
+    if (!tx.commit()) {
+        docRecordsLog(QStringLiteral("ProcProp"), table, gDbAdo->GetLastError());
+        return -1;
+    }
+    return written;
+}
+
+QStringList GroupEmails(const QString &table, const QString &groupField, const QString &groupIds)
+{
+    QStringList out;
+    if (!gDbAdo || !lwrecords::IsPlainName(table) || !lwrecords::IsPlainName(groupField))
+        return out;
+    QString sql = QStringLiteral("Select Email From ") + table;
+    if (!groupIds.isEmpty()) {
+        QString normalized;
+        for (const QString &part : groupIds.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const int id = part.trimmed().toInt(&ok);
+            if (ok)
+                normalized += (normalized.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(id);
+        }
+        if (!normalized.isEmpty())
+            sql += QStringLiteral(" Where ") + groupField + QStringLiteral(" In (") + normalized + QLatin1Char(')');
+    }
+    const auto rs = gDbAdo->OpenRs(sql + QStringLiteral(" Order By ID"));
+    if (!rs) {
+        docRecordsLog(QStringLiteral("SendEmail"), table, gDbAdo->GetLastError());
+        return out;
+    }
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        const QString mail = rs->Fields(0).Text().trimmed();
+        if (!mail.isEmpty())
+            out << mail;
+    }
+    return out;
+}
+
 bool CalcEquipSBAmount(int assetId, int gridType, int leaveOut, EquipAmounts &out)
 {
     if (!gDbAdo)

@@ -73,6 +73,14 @@ QString GetEquipOutByProj(const QString &projectName);
 // `list` with the items of `added` that are not already items of it (whole items compared), joined by ",".
 QString MergeIDList(const QString &list, const QString &added);
 
+// Copies the rows `sourceIds` of a tab table to every record of `targetIds` (their ObjID), except
+// `currentId`: each copy keeps every field's typed value (Null stays Null) and gets a new ID; one
+// transaction. Returns the rows written, -1 when it failed (logged, nothing written).
+int CopyTabRows(const QString &table, const QList<int> &sourceIds, const QList<int> &targetIds, int currentId);
+// The e-mail addresses of the records of `table` whose group is one of `groupIds` (none: every record),
+// non-empty ones in ID order.
+QStringList GroupEmails(const QString &table, const QString &groupField, const QString &groupIds);
+
 // ---- asset quantities --------------------------------------------------------------------------------------
 
 struct EquipAmounts {

@@ -81,9 +81,9 @@ const std::vector<BrowserCommand> &browserCommandRows()
             {1904, "设置选定分组录入界面", O::Designers, "GroupdSetGridType", G::None, {}},
             {1123, "导航显示设置", O::Designers, "dlgTypeSet", G::None, {}},
             // The property tabs.
-            {1124, "增加", O::RecordCommands, "ProcProp", G::None, {}},
-            {1125, "重命名文件", O::RecordCommands, "ProcProp", G::None, {}},
-            {1126, "删除", O::RecordCommands, "ProcProp", G::None, {}},
+            {1124, "增加", O::RecordCommands, "mdlRpt.ObjectAddEdit", G::None, {}},
+            {1125, "修改", O::RecordCommands, "mdlRpt.ObjectAddEdit", G::None, {}},
+            {1126, "删除", O::RecordCommands, "mdlRpt.ObjectDel", G::None, {}},
             {14, "拷贝属性到选定主表内容", O::Browser, "PropPropCopy", G::None, {}},
             {1044, "执行此计划", O::RecordCommands, "mdlRpt.ObjectAddExec", G::None, {}},
             {1052, "导出", O::Exchange, "mdlIO.ProcExport", G::Checks, {{kMsgId, 7}}},
