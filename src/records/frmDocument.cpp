@@ -590,8 +590,11 @@ void frmDocument::applyPanes()
     elcRight->widget(1)->setVisible(m.mbShowProp);
     if (m.mbShowProp)
         m.mlngElcState = mdlControl::RegLoadSaveElasticPos(form + grid + QStringLiteral("elcRight"), elcRight, 4, 1) == 1 ? 0 : 1;
-    treeGroup->setVisible(m.mlngHideTreeGroup != 1);
-    tbrGroup->setVisible(m.mlngHideTreeGroup != 1 && !m.mstrTableGroup.isEmpty());
+    // An approval window and a window asked to hide it show no group tree.
+    const bool groupTree = m.mlngHideTreeGroup != 1 && m.mlngNeedAuth != 1;
+    treeGroup->setVisible(groupTree);
+    tbrGroup->setVisible(groupTree && !m.mstrTableGroup.isEmpty());
+    chkSqlUnion->setVisible(groupTree);
     if (m.mlngNeedAuth < 1)
         mdlControl::RegLoadSaveElasticPos(form + grid + QStringLiteral("elcLeft") + QString::number(m.mlngNeedAuth)
                                               + QStringLiteral("N") + QString::number(m.mlngAuthState) + QStringLiteral("S"),
@@ -871,6 +874,7 @@ void frmDocument::treeNavigate_NodeClick(QTreeWidgetItem *node)
     if (c.isEmpty())
         return;
     m.mstrAuthStatus = node->text(0);
+    UpdateUI();
     LoadRecordList(c, 0);
 }
 

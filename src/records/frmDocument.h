@@ -102,6 +102,8 @@ public:
     void SetSoftID(int id) { m.mlngSoftID = id; }
     int SoftID() const override { return m.mlngSoftID; }
     lw::ui::FlexGrid *GetActiveGrid() const;
+    // The approval controls after a navigation choice (approval lists only).
+    void UpdateUI();
     void grdPage_KeyDownEx(int keyCode, int shift);
     void ShowPopupMenu(int kind);
     QVariant InitTabProp(int id);

@@ -18,6 +18,7 @@
 #include "grid/mdlGridKeys.h"
 #include "grid/mdlGridLoad.h"
 #include "grid/mdlGridMove.h"
+#include "grid/mdlGridSpecialCols.h"
 #include "grid/mdlGridTotals.h"
 #include "lists/mdlIndexTreeEdit.h"
 #include "lists/mdlIndexTreeHelpers.h"
@@ -63,6 +64,9 @@ void frmDocument::WinCmdMsg(int iMsgID, const QVariant &wParam, const QVariant &
     Q_UNUSED(lParam)
     const BrowserCommand *row = lwrecords::FindBrowserCommand(iMsgID);
     if (!row || row->owner == CommandOwner::Nothing)
+        return;
+    // A command the window's mode disables cannot be chosen, whatever sends it; F3 always works.
+    if (iMsgID != 65532 && !lwrecords::CommandEnabled(iMsgID, m))
         return;
     if (!lwrecords::RunGuards(*row, m))
         return;
@@ -407,8 +411,8 @@ void frmDocument::tbrTop_ButtonMenuClick(const QString &key)
 
 void frmDocument::grdPage_KeyDownEx(int keyCode, int shift)
 {
-    Q_UNUSED(shift)
-    if (keyCode == Qt::Key_Insert) {
+    // Insert alone or with Ctrl among the keys held (Shift 1, Ctrl 2, Alt 4) adds a record.
+    if (keyCode == Qt::Key_Insert && (shift == 0 || (shift & 2) != 0)) {
         ObjectAddDel(2);
     } else if (keyCode == Qt::Key_Down && gKeyDownAppend == 1 && grdPage->row() == grdPage->rows() - 1
                && grdPage->row() >= grdPage->fixedRows()) {
@@ -476,7 +480,7 @@ void frmDocument::ShowPopupMenu(int kind)
         return;
     }
     QMenu menu(QStringLiteral("Popup"), this);
-    std::function<void(QMenu &, const QList<lwrecords::PopupEntry> &)> fill = [&fill](QMenu &into,
+    std::function<void(QMenu &, const QList<lwrecords::PopupEntry> &)> fill = [&fill, this](QMenu &into,
                                                                                       const QList<lwrecords::PopupEntry> &list) {
         for (const lwrecords::PopupEntry &e : list) {
             if (e.group && !into.isEmpty())
@@ -486,7 +490,9 @@ void frmDocument::ShowPopupMenu(int kind)
                 fill(*sub, e.sub);
                 continue;
             }
-            into.addAction(e.caption)->setData(e.id);
+            QAction *a = into.addAction(e.caption);
+            a->setData(e.id);
+            a->setEnabled(lwrecords::CommandEnabled(e.id, m));
         }
     };
     fill(menu, entries);
@@ -731,4 +737,23 @@ void frmDocument::SendEmail(int mode)
         return;
     }
     lw::shellOpen(QStringLiteral("mailto:") + list.join(QLatin1Char(';')));
+}
+
+void frmDocument::UpdateUI()
+{
+    if (m.mlngNeedAuth != 1)
+        return;
+    QAction *batch = nullptr;
+    for (QAction *a : tbrTop->actions())
+        if (a->property("Key").toString() == QLatin1String("BatchSubmit"))
+            batch = a;
+    if (m.mstrAuthStatus == QStringLiteral("未提交/未通过")) {
+        if (batch)
+            batch->setVisible(true);
+        mdlGridEx::GridSetAuthColHidden(grdPage, false);
+    } else {
+        if (batch && (m.mstrAuthStatus == QStringLiteral("等待办理") || m.mstrAuthStatus == QStringLiteral("办理审结")))
+            batch->setVisible(false);
+        mdlGridEx::GridSetAuthColHidden(grdPage, true);
+    }
 }

@@ -305,3 +305,31 @@ TEST_F(BrowserWindow, RowsTakeTheColourOfTheirUseState)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BrowserWindow, InsertKeysAndBrowseOnlyMode)
+{
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("3K")));
+    const struct Case {
+        const char *name;
+        int shift;
+        int added;
+    } cases[] = {{"Shift+Insert", 1, 0}, {"Alt+Insert", 4, 0}, {"Ctrl+Shift+Insert", 3, 1}, {"Ctrl+Insert", 2, 1}};
+    int expected = cards();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        w->grdPage->setRow(w->grdPage->fixedRows());
+        w->grdPage_KeyDownEx(Qt::Key_Insert, c.shift);
+        expected += c.added;
+        EXPECT_EQ(cards(), expected);
+    }
+    // In browse-only mode the record commands cannot be chosen: nothing is said or done.
+    w->SetBrowState(1);
+    notes.clear();
+    w->WinCmdMsg(1134);
+    EXPECT_TRUE(notes.isEmpty());
+}
+
+} // namespace

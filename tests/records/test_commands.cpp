@@ -182,3 +182,35 @@ TEST_F(BrowserGuards, ACommandOfALaterSubsystemSaysSoUntilItsOpenerComes)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BrowserCommandStates, ByModeAndPropertyArea)
+{
+    const struct Case {
+        const char *name;
+        int browState, authState;
+        bool showProp;
+        QList<int> enabled, disabled;
+    } cases[] = {
+        {"normal window", 0, 0, true, {1134, 1137, 1158, 1039, 65532}, {}},
+        {"no property area", 0, 0, false, {1134}, {1158}},
+        {"browse only", 1, 0, true, {1034, 1035, 1036, 1037, 1038, 1040, 1042, 1127, 1142, 1155},
+         {1134, 1135, 1136, 1137, 1138, 1039, 1041, 1158, 1075}},
+        {"submitter", 0, 1, true, {1142, 1155}, {1134, 1137, 1159}},
+        {"approver", 0, 2, true, {1134, 1137}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        lwrecords::BrowserState s;
+        s.mlngBrowState = c.browState;
+        s.mlngAuthState = c.authState;
+        s.mbShowProp = c.showProp;
+        for (int id : c.enabled)
+            EXPECT_TRUE(lwrecords::CommandEnabled(id, s)) << id;
+        for (int id : c.disabled)
+            EXPECT_FALSE(lwrecords::CommandEnabled(id, s)) << id;
+    }
+}
+
+} // namespace

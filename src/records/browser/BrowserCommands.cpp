@@ -176,6 +176,17 @@ QString OwnerName(CommandOwner owner)
     return QString();
 }
 
+bool CommandEnabled(int id, const BrowserState &s)
+{
+    if (id == 1158 && !s.mbShowProp)
+        return false;
+    if (s.mlngBrowState == 1 || s.mlngAuthState == 1) {
+        static const QList<int> kept = {1034, 1035, 1036, 1037, 1038, 1040, 1042, 1127, 1142, 1155};
+        return kept.contains(id);
+    }
+    return true;
+}
+
 QString ExecuteEditText(const QString &windowCaption)
 {
     return QStringLiteral("用户") + gCurUserName + QStringLiteral("需要有") + windowCaption

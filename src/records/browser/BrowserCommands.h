@@ -79,6 +79,11 @@ QString OwnerName(CommandOwner owner);
 // the window's command id (GuardKind::Execute*). `caption` is the window's caption for the messages.
 bool RunGuards(const BrowserCommand &row, BrowserState &s);
 
+// Whether a command of the window is enabled in its mode: 1158 only with the property area shown; in
+// browse-only and submitter mode every command but the group and column ones is disabled. True when the
+// command keeps its state.
+bool CommandEnabled(int id, const BrowserState &s);
+
 // The texts of the browser's own permission messages.
 QString ExecuteEditText(const QString &windowCaption);
 QString ExecuteImportText(const QString &windowCaption);
