@@ -8,7 +8,7 @@ after changing a picture; the SVG files and the resource list are committed.
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-QRC = os.path.normpath(os.path.join(HERE, '..', '..', 'src', 'shell', 'icons.qrc'))
+QRC = os.path.normpath(os.path.join(HERE, '..', '..', 'src', 'core', 'icons.qrc'))
 
 BLUE = '#2f6db5'
 LBLUE = '#7fb2e8'
@@ -466,6 +466,22 @@ ICONS = {
     'Scrap': equip() + badge(24, 24, RED, 'x'),
     'Remind': bell(),
     'Lock': lock(),
+    # command panel entries without a fitting picture of their own
+    'StockOut': box() + badge(24, 24, ORANGE, '-'),
+    'Transfer': truck(),
+    'PayIn': coins() + badge(24, 24, GREEN, '+'),
+    'PayOut': coins() + badge(24, 24, RED, '-'),
+}
+
+# The command panels' entries find their icon by the entry's key (command id + "K"): each key is another
+# name of a picture above. A key added to a panel page gets its line here.
+ALIASES = {
+    '1714K': 'Equip', '1804K': 'Export', '1805K': 'Import', '1245K': 'JXC', '1381K': 'CG',
+    '1090K': 'StockOut', '1094K': 'Transfer', '1382K': 'Check', '1404K': 'SALE', '1405K': 'JZ',
+    '1082K': 'PayOut', '1085K': 'PayIn', '1077K': 'ChartWizard', '1431K': 'Remind', '1434K': 'orderedit',
+    '1435K': 'Audit',
+    '1249K': 'CheckUser', '1292K': 'Pwd', '1293K': 'FindText', '1266K': 'Set', '1186K': 'Backup',
+    '1187K': 'Restore', '1296K': 'Category', '1218K': 'BatchSubmit', '1906K': 'Lock',
 }
 
 
@@ -480,10 +496,14 @@ def main():
     lines = ['<!DOCTYPE RCC>', '<RCC version="1.0">', '<qresource prefix="/icons">']
     for key in sorted(ICONS):
         lines.append(f'  <file alias="{key}.svg">{rel}/{key}.svg</file>')
+    for key, picture in sorted(ALIASES.items()):
+        if picture not in ICONS or key in ICONS:
+            raise SystemExit(f'alias {key}: no picture {picture}, or the key is a picture itself')
+        lines.append(f'  <file alias="{key}.svg">{rel}/{picture}.svg</file>')
     lines += ['</qresource>', '</RCC>', '']
     with open(QRC, 'w', encoding='utf-8') as f:
         f.write('\n'.join(lines))
-    print(f'{len(ICONS)} icons written')
+    print(f'{len(ICONS)} icons written, {len(ALIASES)} aliases')
 
 
 if __name__ == '__main__':

@@ -72,6 +72,11 @@ bool Registry::addCommandPanel(int page, CommandPanelFactory factory)
     return true;
 }
 
+bool Registry::removeCommandPanel(int page)
+{
+    return m_panels.remove(page) > 0;
+}
+
 bool Registry::addNavigationPane(PaneFactory factory)
 {
     const QString what = QStringLiteral("navigation pane");

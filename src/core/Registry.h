@@ -106,6 +106,8 @@ public:
     bool addWindowCommand(int id);
     bool addDocumentFactory(int softId, DocumentFactory factory);
     bool addCommandPanel(int page, CommandPanelFactory factory);
+    // Drops the page's panel (tests that put a recording panel in its place); false when none was there.
+    bool removeCommandPanel(int page);
     bool addNavigationPane(PaneFactory factory);
     bool addDialog(const QString &name, DialogFactory factory);
     bool addWindowOpener(const QString &target, WindowOpener opener);

@@ -12,6 +12,7 @@ QString gDBName;
 QString gDBUser;
 QString gDBPwd;
 QString gDBProj;
+QString gDBChineseName;
 int gDBVer = 0;
 int gUsePermGroup = 0;
 
@@ -35,6 +36,7 @@ void ResetForTests()
     gDBUser.clear();
     gDBPwd.clear();
     gDBProj.clear();
+    gDBChineseName.clear();
     gDBVer = 0;
     gUsePermGroup = 0;
 }

@@ -26,6 +26,7 @@ extern QString gDBName;    // database name on the server
 extern QString gDBUser;    // server login
 extern QString gDBPwd;     // server password, plain in memory
 extern QString gDBProj;    // the account-set manager database on the server
+extern QString gDBChineseName; // the display name of the open set (DBList.ChineseName), shown in the caption
 extern int gDBVer;         // account database version: DBVer of the newest Sys_DBInfo row
 extern int gUsePermGroup;  // permissions by permission group (a system parameter; forced to 1 above version 14)
 

@@ -6,8 +6,11 @@
 #include "platform/db/SqlQuote.h"
 #include "core/SystemConv.h"
 
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 int gRegInDb = 0;
 std::shared_ptr<Quarrydb11> gDbReg;
@@ -86,10 +89,23 @@ PosPlacement posWithCurrentForZero(const QWidget *form, PosPlacement p)
 
 void posApplyPlacement(QWidget *form, const PosPlacement &p, bool sizeOnly)
 {
-    const int w = TwipsToPixels(form, p.width);
-    const int h = TwipsToPixels(form, p.height);
+    int w = TwipsToPixels(form, p.width);
+    int h = TwipsToPixels(form, p.height);
+    int x = TwipsToPixels(form, p.left);
+    int y = TwipsToPixels(form, p.top);
+    // A window larger than the screen, or stored on a wider or another screen, is brought inside it: no part
+    // of it (its buttons least of all) may be out of reach.
+    const QScreen *screen = form->isWindow() ? (form->screen() ? form->screen() : QGuiApplication::primaryScreen())
+                                             : nullptr;
+    if (screen && screen->availableGeometry().isValid()) {
+        const QRect area = screen->availableGeometry();
+        w = std::min(w, area.width());
+        h = std::min(h, area.height());
+        x = std::clamp(x, area.left(), area.right() + 1 - w);
+        y = std::clamp(y, area.top(), area.bottom() + 1 - h);
+    }
     if (!sizeOnly)
-        form->move(TwipsToPixels(form, p.left), TwipsToPixels(form, p.top));
+        form->move(x, y);
     form->resize(w, h);
     // A window is never restored minimized.
     const int state = p.state == 1 ? 0 : p.state;
@@ -176,6 +192,12 @@ FormLanHook SetFormLanHook(FormLanHook hook)
     FormLanHook old = posFormLanHook();
     posFormLanHook() = std::move(hook);
     return old;
+}
+
+void InitFormLan(QWidget *control, const QString &entryName, const QString &caption)
+{
+    if (control && posFormLanHook())
+        posFormLanHook()(control, entryName, caption);
 }
 
 void LoadFormPos(QWidget *form, bool sizeOnly, int left, int top, int width, int height, int state)

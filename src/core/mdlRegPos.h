@@ -59,5 +59,8 @@ int FormWindowState(const QWidget *form);
 // name, caption). The interface-text subsystem registers it; until then nothing is applied.
 using FormLanHook = std::function<void(QWidget *form, const QString &entryName, const QString &caption)>;
 FormLanHook SetFormLanHook(FormLanHook hook);
+// Hands a form or a control to the same hook under an entry name and caption of the caller's choice
+// (the lists of a command panel); nothing happens while no hook is set.
+void InitFormLan(QWidget *control, const QString &entryName, const QString &caption);
 
 } // namespace mdlReg

@@ -148,8 +148,13 @@ void rowsDeleteFromDb(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> 
                 statements.append({QStringLiteral("Delete From %1 Where ObjID=?").arg(childTable), {d->ids[k]}});
             statements.append({QStringLiteral("Delete From %1 Where ID=?").arg(table), {d->ids[k]}});
         }
-        for (const QVariantList &w : rowsRenumbering(*grid, d->rows))
-            statements.append({QStringLiteral("Update %1 Set OrderNo=? Where ID=?").arg(table), w});
+        // Tables without an order column (the log, say) have nothing to renumber; writing one would refuse
+        // the whole delete.
+        const std::shared_ptr<Recordset> shape = db->OpenRs(QStringLiteral("Select * From %1 Where 1=0").arg(table));
+        if (shape && shape->HasField(QStringLiteral("OrderNo"))) {
+            for (const QVariantList &w : rowsRenumbering(*grid, d->rows))
+                statements.append({QStringLiteral("Update %1 Set OrderNo=? Where ID=?").arg(table), w});
+        }
         if (!rowsRunAll(*db, statements)) {
             const QString reason = db->GetLastError();
             mdlFile::SaveErrorLog(kRowsModule, procedure, context, reason);

@@ -1,5 +1,7 @@
 #include "lists/mdlIndex.h"
 
+#include "platform/db/SqlQuote.h"
+
 #include "core/SystemConv.h"
 #include "core/mdlFile.h"
 #include "platform/db/Quarrydb11.h"
@@ -43,14 +45,7 @@ QString columnOrId(const QString &field)
 // A table text that is one plain table name (the callers' case), not a name with a condition after it.
 bool indexIsPlainTableName(const QString &table)
 {
-    const QString t = table.trimmed();
-    if (t.isEmpty() || !(t.front().isLetter() || t.front() == QLatin1Char('_')))
-        return false;
-    for (QChar c : t) {
-        if (!(c.isLetterOrNumber() || c == QLatin1Char('_')))
-            return false;
-    }
-    return true;
+    return SqlQuote::isPlainName(table.trimmed());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/Registry.h"
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
+#include "core/mdlAccountParm.h"
 #include "core/mdlFile.h"
 #include "core/mdlSession.h"
 #include "core/mdlSettings.h"
@@ -11,6 +12,7 @@
 #include "core/mdlSystemProgress.h"
 #include "core/mdlSystemWeb.h"
 #include "fields/dialogs/dlgAdvSql.h"
+#include "fields/dialogs/dlgInput.h"
 #include "fields/dialogs/dlgPropSet.h"
 #include "fields/mdlControlPanes.h"
 #include "grid/dlgGridSet.h"
@@ -20,31 +22,35 @@
 #include "grid/mdlGridMove.h"
 #include "grid/mdlGridSpecialCols.h"
 #include "grid/mdlGridTotals.h"
+#include "lists/mdlIndexTree.h"
 #include "lists/mdlIndexTreeEdit.h"
 #include "lists/mdlIndexTreeHelpers.h"
 #include "lists/mdlIndexTreeMove.h"
-#include "fields/dialogs/dlgInput.h"
-#include "records/PickTargets.h"
-#include "records/mdlDocRecords.h"
-#include "records/mdlDocServices.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/ShellOpen.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/PickTargets.h"
+#include "records/mdlDocApproval.h"
+#include "records/mdlDocRecords.h"
+#include "records/mdlDocServices.h"
 #include "users/mdlSystemPerm.h"
 
+#include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QCursor>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QToolBar>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
 #include <functional>
-#include <QSplitter>
 
 using lw::ui::FlexGrid;
 using lwrecords::BrowserCommand;

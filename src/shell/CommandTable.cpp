@@ -191,7 +191,7 @@ QList<ControlDef> designedMenuBar()
     const QString builtIn = QStringLiteral("Built-in Menus");
     QList<ControlDef> bar;
     bar << ctlPopup(-1, QStringLiteral("文件(&F)"), builtIn,
-                 {ctlButton(1078), ctlButton(1073), ctlButton(1074), ctlButton(1076, true), ctlButton(1075), ctlButton(1186, true),
+                 {ctlButton(57601), ctlButton(1078), ctlButton(1073), ctlButton(1074), ctlButton(1076, true), ctlButton(1075), ctlButton(1186, true),
                   ctlButton(1187), ctlButton(1188, true), ctlButton(1193), ctlButton(1184, true), ctlButton(57602, true)});
     bar << ctlPopup(-1, QStringLiteral("编辑(&E)"), builtIn,
                  {ctlButton(57635), ctlButton(57634), ctlButton(57637), ctlButton(1064),

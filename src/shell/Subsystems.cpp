@@ -16,9 +16,11 @@
 #include "records/RegisterRecords.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
+#include "shell/mdlNavPane.h"
 #include "shell/mdlNavDispatch.h"
 #include "shell/mdlSkin.h"
 #include "startup/RegisterStartup.h"
+#include "startup/dlgBackRestore.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemStartup.h"
@@ -33,6 +35,7 @@ namespace lwshell {
 void registerShell()
 {
     frmMain::RegisterOwnCommands(lwcore::Registry::instance());
+    mdlNav::registerNav(lwcore::Registry::instance());
     mdlNav::RegisterOpeners(lwcore::Registry::instance());
     mdlSkin::registerSkins(lwcore::Registry::instance());
 }
@@ -40,6 +43,7 @@ void registerShell()
 void registerSubsystems()
 {
     lwcore::registerCore();
+    mdlSystem::SetRestoreEndProgram([](int code) { mdlMain::EndProgram(code); });
     mdlSystem::registerStartup();
     mdlSystem::registerLists();
     mdlSystem::registerFields();

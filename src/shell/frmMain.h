@@ -40,6 +40,10 @@ class QProgressBar;
 class QTimer;
 class QToolBar;
 
+// The open account set's name after the program title in the caption (the wizard's choice; empty in
+// single-user mode without the wizard).
+extern QString gCurDBCaption;
+
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -210,6 +214,8 @@ private:
     // The run key and user of the last login row written: one row per session, however often a module is
     // opened; a new login (or the session row ended) starts a new session.
     QString m_loginRowKey;
+    // The session whose login row is written: the start, the user and the account set.
+    QString CurrentLoginRowKey() const;
     int m_tickCount = 0;
     bool m_busy = false;
     bool m_updateTickPending = false;

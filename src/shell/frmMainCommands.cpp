@@ -1,5 +1,6 @@
 // frmMain: the command handler of the menus, the tool bar and the pop-up menu.
 #include "shell/frmMain.h"
+#include "startup/dlgBackRestore.h"
 
 #include "core/Registry.h"
 #include "core/mdlDraw.h"
@@ -367,7 +368,7 @@ void frmMain::RegisterOwnCommands(lwcore::Registry &registry)
             mdlSystem::ShowNotProvided(title);
         return true;
     });
-    for (int id : {kCmdReport, kCmdBackup, kCmdRestore, kCmdMember, kCmdEmployee, kCmdTechnician})
+    for (int id : {kCmdReport, kCmdMember, kCmdEmployee, kCmdTechnician})
         add(id, shellNotProvidedHere);
     add(kCmdCompact, [](frmMain &w, const lwcore::CommandRequest &r) {
         if (r.activeChild) {
@@ -378,13 +379,13 @@ void frmMain::RegisterOwnCommands(lwcore::Registry &registry)
         mdlSystem::CompactAccountDb(&w);
         return true;
     });
-    add(kCmdDbUpgrade, [](frmMain &, const lwcore::CommandRequest &) {
+    add(kCmdDbUpgrade, [](frmMain &w, const lwcore::CommandRequest &) {
         const int answer = lw::MsgBox(
             QStringLiteral("数据库升级可能会导致意外的失败，建议您在升级之前做好数据库备份！\n\n"
                            "单击是备份数据库后再升级，单击否则直接升级数据库，取消则退出升级！"),
             lw::vbYesNoCancel | lw::vbQuestion);
         if (answer == lw::vbYes) {
-            mdlSystem::ShowNotProvided(QStringLiteral("备份数据"));
+            mdlSystem::ShowBackRestore(0, 1, &w);
             return false;
         }
         return answer != lw::vbNo;
@@ -489,7 +490,7 @@ void frmMain::userSwitch(QWidget *activeChild)
         return;
     }
     // The switch wrote the new user's login row.
-    m_loginRowKey = gStartTime + QLatin1Char('|') + gCurUserName;
+    m_loginRowKey = CurrentLoginRowKey();
     SetPanelText(5, QStringLiteral("当前用户：") + gCurUserName);
     UpdateCommandAvailability();
     if (!switched.failedLoads.isEmpty())

@@ -19,6 +19,7 @@
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
 #include "startup/mdlSystemNewData.h"
+#include "startup/mdlSoftParmDef.h"
 #include "startup/mdlSystemParm.h"
 #include "core/mdlSystemWeb.h"
 #include "startup/mdlSoftParmDef.h"
@@ -77,41 +78,40 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
         }
     }
 
-    if (gDBType == 0) {
+    // Once logged in, the open set stays what it is: a set the wizard opened is not replaced by the default file.
+    if (gDBType == 0 && !m_loggedIn) {
         const mdlSystem::SessionResult file = mdlSystem::AccountSession::PrepareSingleUserFile();
         if (file.endProgram) {
             lw::MsgBox(file.message, lw::vbCritical);
             mdlMain::EndProgram(1);
             return;
         }
-        if (!m_loggedIn) {
-            const mdlSystem::SessionResult connected = mdlSystem::AccountSession::Connect();
-            if (connected.endProgram) {
-                // A damaged, empty or newer set is refused as it is, for the user to restore or upgrade.
-                lw::MsgBox(connected.message, lw::vbCritical);
-                mdlMain::EndProgram(1);
-                return;
-            }
-            if (!connected.ok) {
-                // Nothing may run against an account set that is not open: back to the choice of account set.
-                if (lwcore::Registry::instance().dialog(QString::fromLatin1(lwcore::kDialogAccountWizard)))
-                    mdlSystem::ShowWzdFile(true);
-                else
-                    mdlMain::EndProgram(1);
-                return;
-            }
-            frmLogin &login = frmLogin::instance();
-            const QString job = PauseProgressForUser();
-            login.ShowModal(this);
-            if (login.Modal != 1) {
-                mdlMain::EndProgram(0);
-                return;
-            }
-            ResumeProgress(job);
-            mdlSystem::AccountSession::LogIn(login.mstrUserName, login.mstrUserPwd, login.mlngLoginID.toInt());
-            m_loggedIn = true;
-            m_loginRowKey.clear();
+        const mdlSystem::SessionResult connected = mdlSystem::AccountSession::Connect();
+        if (connected.endProgram) {
+            // A damaged, empty or newer set is refused as it is, for the user to restore or upgrade.
+            lw::MsgBox(connected.message, lw::vbCritical);
+            mdlMain::EndProgram(1);
+            return;
         }
+        if (!connected.ok) {
+            // Nothing may run against an account set that is not open: back to the choice of account set.
+            if (lwcore::Registry::instance().dialog(QString::fromLatin1(lwcore::kDialogAccountWizard)))
+                mdlSystem::ShowWzdFile(true);
+            else
+                mdlMain::EndProgram(1);
+            return;
+        }
+        frmLogin &login = frmLogin::instance();
+        const QString job = PauseProgressForUser();
+        login.ShowModal(this);
+        if (login.Modal != 1) {
+            mdlMain::EndProgram(0);
+            return;
+        }
+        ResumeProgress(job);
+        mdlSystem::AccountSession::LogIn(login.mstrUserName, login.mstrUserPwd, login.mlngLoginID.toInt());
+        m_loggedIn = true;
+        m_loginRowKey.clear();
     }
 
     // What depends on the account set and the user.
@@ -182,14 +182,23 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
         }
     }
 
-    // Opening another module in the same session writes no second login row.
-    const QString loginKey = gStartTime + QLatin1Char('|') + gCurUserName;
+    // Opening another module in the same session writes no second login row; a login into another
+    // account set (through the wizard) is a session of that set and is written there.
+    const QString loginKey = CurrentLoginRowKey();
     if (m_loginRowKey != loginKey) {
         mdlSystem::AccountSession::RecordLogin();
         m_loginRowKey = loginKey;
     }
     ok = true;
     StartUpdateTimer();
+}
+
+QString frmMain::CurrentLoginRowKey() const
+{
+    QString key = gStartTime + QLatin1Char('|') + gCurUserName;
+    if (gDbAdo)
+        key += QLatin1Char('|') + gDbAdo->GetDataSource() + QLatin1Char('|') + gDbAdo->GetDbName();
+    return key;
 }
 
 void frmMain::SetToday(const QDate &date)

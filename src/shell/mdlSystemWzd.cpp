@@ -65,8 +65,13 @@ bool runWizard(bool atStartUp)
     // The wizard waits for the user: no progress is shown meanwhile.
     wzdProgressOff();
     const int result = wizard(frmMain::instance());
-    if (result == 2)
+    if (result == 2) {
+        // The wizard has connected the set and logged the user in: the main window loads it without asking again.
+        gCurDBCaption = gDBChineseName;
+        if (frmMain *w = frmMain::instance())
+            w->SetLoggedIn(true);
         return openMainWindowSet();
+    }
     mdlMain::EndProgram(0);
     return false;
 }

@@ -405,3 +405,21 @@ TEST(SqlTranslator, LiteralsOfWritesAreLiftedOutAsBoundValues)
               SqlDialect::translateLifted(QStringLiteral("Update T Set Q = 30 Where ID = 40"), SqlDialect::sqliteRules(), &b).joined());
     EXPECT_EQ(b, QVariantList({30LL, 40LL}));
 }
+
+TEST(SqlQuote, PlainNamesAreTheOnlyNamesThatMayStandInSqlText)
+{
+    struct Case {
+        const char *name;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"Jxc_Goods", true},  {"_tmp1", true},       {"a", true},          {"T2024", true},
+        {"", false},          {"1abc", false},      {"Sys Info", false},  {"Sys_Info;", false},
+        {"a'b", false},       {"a-b", false},       {"[Sys_Info]", false}, {"main.Sys_Info", false},
+        {"资产", false},      {"Goods\"", false},   {" Goods", false},    {"Goods--", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SqlQuote::isPlainName(QString::fromUtf8(c.name)), c.plain);
+    }
+}

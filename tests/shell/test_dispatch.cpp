@@ -640,7 +640,8 @@ TEST_F(Dispatch, WindowsOfLaterSubsystemsSayTheyAreNotThereYet)
         const bool window = e.family != mdlNav::NavFamily::Reserved && e.family != mdlNav::NavFamily::Panel
                             && e.family != mdlNav::NavFamily::Program && e.family != mdlNav::NavFamily::SharedFolder
                             && e.id != 1906 && e.id != 1292;
-        if (!window)
+        // Windows whose subsystem has landed open for real (their own tests show it).
+        if (!window || lwcore::Registry::instance().windowOpener(QString::fromUtf8(e.text)))
             continue;
         SCOPED_TRACE(e.id);
         env.main().ShowStatusText(QString());

@@ -69,7 +69,7 @@ TEST_F(MainWindow, MenusAndToolBarAfterTheLoad)
     frmMain &w = env.main();
 
     EXPECT_EQ(menuIds(w.MenuByCaption(QStringLiteral("文件(&F)"))),
-              (QList<int>{1078, 1073, 1074, 1076, 1075, 1186, 1187, 1188, 1193, 1184, 57602}));
+              (QList<int>{57601, 1078, 1073, 1074, 1076, 1075, 1186, 1187, 1188, 1193, 1184, 57602}));
     EXPECT_EQ(menuIds(w.ToolsMenu()), (QList<int>{1026, 1185, 1030, 1191, 1029, 1651, 1653}));
     EXPECT_EQ(w.MenuControls(1191).first()->text(), QStringLiteral("单位资料"));
     EXPECT_EQ(w.MenuControls(1651).first()->text(), QStringLiteral("计算工具"));

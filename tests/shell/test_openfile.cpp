@@ -9,12 +9,15 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
 #include "shell/DocWindow.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
 #include "core/Registry.h"
 #include "shell/mdlSystemWzd.h"
+#include "startup/dlgWzdFile.h"
 #include "startup/frmLoginDB.h"
+#include "startup/mdlAccountSets.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
 #include "startup/mdlSystemParm.h"
@@ -23,7 +26,9 @@
 #include "users/frmLogin.h"
 #include "users/mdlSystemPerm.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -199,6 +204,8 @@ TEST_F(OpenFile, AccountFileThatCannotBeOpened)
 {
     QDir().mkpath(accountFile); // a folder where the account file should be
     frmMain &w = env.main();
+    // A program without the account-set wizard: nothing else can be chosen, so the program ends.
+    lwcore::Registry::instance().clear();
     lw::ScriptedMsgBox msg;
     msg.answer(lw::vbOK);
     int softId = 0;
@@ -298,6 +305,7 @@ TEST_F(OpenFile, UserWithoutTheRecordListsGetsTheGoodsPanel)
         db->CloseDb();
     }
     QList<QPair<int, QString>> panels;
+    lwcore::Registry::instance().removeCommandPanel(18);
     lwcore::Registry::instance().addCommandPanel(18, [&panels](int page, const QString &title) {
         panels << qMakePair(page, title);
         return true;
@@ -636,6 +644,113 @@ TEST_F(OpenFileWarehouses, RightsOfTheUserWhoLogsIn)
     EXPECT_TRUE(items(all).contains(QStringLiteral("配件仓库")));
     ASSERT_TRUE(mdlSystem::LoadUserPermAll());
     EXPECT_EQ(gUserCKList, QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OpenFile, TheWizardOpensASecondSetThatTheMainWindowThenShows)
+{
+    // The default set is open and its user logged in.
+    frmMain &w = env.main();
+    answerLogin(QStringLiteral("Admin"), QString());
+    int softId = 0;
+    bool ok = false;
+    w.OpenFile(softId, ok);
+    ASSERT_TRUE(ok);
+    const QString source = env.account().path(QStringLiteral("Prog/Data/dbmng.sys"));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(LW_DATA_DIR) + QStringLiteral("/dbmng.sys"), source));
+
+    // A second set in the work folder and in the list of the manager database.
+    mdlAccountSets::FileSetStore store(gDftPathWork, env.account().path(QStringLiteral("Prog/Data/kvtmp.sys")));
+    ASSERT_EQ(store.create(QStringLiteral("Second")), QString());
+    {
+        Quarrydb11 mng;
+        mng.SetDbType(0);
+        QDir().mkpath(gDftPathWork + QStringLiteral("/Data"));
+        QFile::copy(source, gDftPathWork + QStringLiteral("/Data/dbmng.sys"));
+        mng.SetDataSource(gDftPathWork + QStringLiteral("/Data/dbmng.sys"));
+        ASSERT_TRUE(mng.OpenDb());
+        mdlAccountSets::ListRow row;
+        row.code = QStringLiteral("Second");
+        row.name = QStringLiteral("乙公司");
+        row.source = store.pathOf(row.code);
+        row.created = QDateTime::currentDateTime();
+        ASSERT_EQ(mdlAccountSets::AddListRow(mng, row), QString());
+    }
+
+    // The wizard: choose the second set and log in once.
+    int wizardsSeen = 0;
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, &wizardsSeen] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *wizard = qobject_cast<dlgWzdFile *>(top);
+            if (!wizard || !wizard->isVisible())
+                continue;
+            timer->stop();
+            timer->deleteLater();
+            ++wizardsSeen;
+            for (int r = wizard->grdPage->fixedRows(); r < wizard->grdPage->rows(); ++r) {
+                if (wizard->CellOf(r, QStringLiteral("DBName")) == QLatin1String("Second"))
+                    wizard->grdPage->setRow(r);
+            }
+            answerLogin(QStringLiteral("Admin"), QString());
+            wizard->tbrTop_ButtonClick(QStringLiteral("OK"));
+            return;
+        }
+    });
+    timer->start();
+    EXPECT_TRUE(mdlSystem::ShowWzdFile(true));
+    EXPECT_EQ(wizardsSeen, 1);
+    EXPECT_FALSE(mdlMain::EndRequested());
+    ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
+    EXPECT_EQ(QFileInfo(gDbAdo->GetDataSource()).absoluteFilePath(), QFileInfo(store.pathOf(QStringLiteral("Second"))).absoluteFilePath());
+    EXPECT_EQ(w.PanelText(4), QDir::toNativeSeparators(gDbAdo->GetDataSource()));
+    EXPECT_EQ(QFileInfo(gDBSource).absoluteFilePath(), QFileInfo(store.pathOf(QStringLiteral("Second"))).absoluteFilePath());
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("乙公司"))) << w.windowTitle().toStdString();
+    EXPECT_EQ(gCurUserName, QStringLiteral("Admin"));
+    // The login row is written into the set that was opened.
+    EXPECT_EQ(env.account().value(QStringLiteral("Select Count(*) From Sys_Log Where Action='Login'")), QStringLiteral("1"));
+}
+
+TEST_F(OpenFile, AnAccountFileThatCannotBeOpenedLeadsToTheWizard)
+{
+    QDir().mkpath(accountFile); // a folder where the account file should be
+    const QString source = env.account().path(QStringLiteral("Prog/Data/dbmng.sys"));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(LW_DATA_DIR) + QStringLiteral("/dbmng.sys"), source));
+    frmMain &w = env.main();
+    int wizardsSeen = 0;
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, &wizardsSeen] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *wizard = qobject_cast<dlgWzdFile *>(top);
+            if (!wizard || !wizard->isVisible())
+                continue;
+            timer->stop();
+            timer->deleteLater();
+            ++wizardsSeen;
+            wizard->tbrTop_ButtonClick(QStringLiteral("Cancel"));
+            return;
+        }
+    });
+    timer->start();
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);     // the connection failed
+    msg.answer(lw::vbCancel); // the empty list's first-run offer
+    int softId = 0;
+    bool ok = true;
+    w.OpenFile(softId, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(wizardsSeen, 1);
+    ASSERT_EQ(msg.count(), 2);
+    EXPECT_TRUE(msg.calls().at(0).text.endsWith(QStringLiteral("连接失败！")));
+    EXPECT_TRUE(msg.calls().at(1).text.contains(QStringLiteral("第一次运行")));
+    // Closing the wizard without a set ends the program.
+    EXPECT_TRUE(mdlMain::EndRequested());
+    EXPECT_FALSE(w.IsLoggedIn());
 }
 
 } // namespace

@@ -55,6 +55,8 @@ protected:
         gDBPwd = s.password;
         gDBProj = project;
         gDbMng.reset();
+        // A stand-in for the account-set wizard that records what it was shown on.
+        lwcore::Registry::instance().clear();
         lwcore::Registry::instance().addDialog(QString::fromLatin1(lwcore::kDialogAccountWizard), [this](QWidget *) {
             ++wizardShown;
             wizardSaw = gDbMng && gDbMng->IsOpen() ? gDbMng->GetDbName() : QStringLiteral("<closed>");
@@ -100,7 +102,7 @@ TEST_F(NetworkManager, AnExistingManagerDatabaseOpensAndTheWizardFollows)
     EXPECT_TRUE(log.front().contains(QStringLiteral("开始连接 ConnectDBMng")));
 
     // Without a wizard in this build the user is told so, and the start-up ends there.
-    lwshell::ResetRegistryForTests();
+    lwcore::Registry::instance().clear();
     mdlMain::ResetEndRequested();
     lw::ScriptedMsgBox msg;
     msg.answer(lw::vbOK);

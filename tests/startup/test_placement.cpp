@@ -6,6 +6,7 @@
 #include "core/mdlRegPos.h"
 #include "platform/db/Quarrydb11.h"
 
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
@@ -89,6 +90,30 @@ TEST(WindowPlacement, StoredRowsAsLoaded)
         EXPECT_EQ(mdlReg::FormWindowState(&f.form), c.state);
         EXPECT_EQ(f.form.pos(), QPoint(f.px(c.geometryTwips.left()), f.px(c.geometryTwips.top())));
         EXPECT_EQ(f.form.size(), QSize(f.px(c.geometryTwips.width()), f.px(c.geometryTwips.height())));
+    }
+}
+
+TEST(WindowPlacement, AWindowLargerThanTheScreenOrOffItIsBroughtInside)
+{
+    struct Case {
+        const char *name;
+        const char *values;
+    } cases[] = {
+        {"larger than the screen", "('dlgTest', 0, 0, 0, 60000, 45000)"},
+        {"stored on a screen far to the right", "('dlgTest', 0, 90000, 300, 6000, 4500)"},
+        {"above and left of the screen", "('dlgTest', 0, -9000, -9000, 6000, 4500)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlacementFixture f;
+        const QScreen *screen = f.form.screen() ? f.form.screen() : QGuiApplication::primaryScreen();
+        ASSERT_NE(screen, nullptr);
+        const QRect area = screen->availableGeometry();
+        f.store(QString::fromUtf8(c.values));
+        mdlReg::LoadFormPos(&f.form);
+        EXPECT_TRUE(area.contains(f.form.geometry())) << "window " << f.form.geometry().x() << ","
+                                                      << f.form.geometry().y() << " " << f.form.width() << "x"
+                                                      << f.form.height();
     }
 }
 

@@ -79,7 +79,8 @@ CREATE TABLE Sys_Info (
   Code   VARCHAR(50),
   Name   VARCHAR(100),
   Cont   TEXT,
-  IsOrg  INTEGER
+  IsOrg  INTEGER,
+  OrderNo INTEGER           -- the order the company dialog shows and the user arranges
 );
 CREATE UNIQUE INDEX ux_Sys_Info_Code ON Sys_Info (Code);
 

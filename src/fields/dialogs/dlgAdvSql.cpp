@@ -2,6 +2,7 @@
 
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
+#include "core/mdlIcons.h"
 #include "core/mdlReg.h"
 #include "core/mdlRegPos.h"
 #include "core/mdlSystemDates.h"
@@ -39,6 +40,8 @@ dlgAdvSql::dlgAdvSql(QWidget *parent) : QDialog(parent), m_panel(std::make_uniqu
     setObjectName(kAdvSqlForm);
     setWindowTitle(QStringLiteral("高级查询"));
     tbrTop = new QToolBar(this);
+    tbrTop->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tbrTop->setIconSize(QSize(16, 16));
     tbrTop->setObjectName(QStringLiteral("tbrTop"));
     // "设置" and "设计" have no action in this dialog and are not shown.
     const struct {
@@ -48,6 +51,7 @@ dlgAdvSql::dlgAdvSql(QWidget *parent) : QDialog(parent), m_panel(std::make_uniqu
         QAction *a = tbrTop->addAction(QString::fromUtf8(b.caption));
         const QString key = QString::fromLatin1(b.key);
         a->setProperty("Key", key);
+        a->setIcon(lwcore::IconForKey(key)); // the shared picture of the key, none when the set has none
         a->setObjectName(QStringLiteral("tbr_") + key);
         a->setToolTip(QString::fromUtf8(b.tip));
         connect(a, &QAction::triggered, this, [this, key] { tbrTop_ButtonClick(key); });
@@ -221,8 +225,15 @@ void dlgAdvSql::onGotFocus(FieldEvent &event)
             if (!item->Tag().toString().isEmpty()) {
                 mdlSystem::InitPeriodCmb(combo);
             } else {
-                combo->addItem(QStringLiteral("所有"), QVariant::fromValue<qint64>(0));
+                const QString all = QStringLiteral("所有");
+                combo->addItem(all, QVariant::fromValue<qint64>(0));
                 mdlSystem::LoadCmbList(combo, name, false, 0);
+                // A group list brings its own root "所有": the same words twice in one list would only
+                // puzzle the user, and both mean no restriction.
+                for (int i = combo->count() - 1; i > 0; --i) {
+                    if (combo->itemText(i) == all)
+                        combo->removeItem(i);
+                }
             }
             item->IsLoadList = true;
         }

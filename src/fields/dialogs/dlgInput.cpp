@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace lwfields {
 
 namespace {
@@ -92,8 +94,13 @@ dlgInput::~dlgInput() = default;
 
 void dlgInput::place(QWidget *w, int left, int top, int width, int height)
 {
+    // A box or list is never lower than its text needs on this screen and font: a designed height below
+    // that cuts the letters off at top and bottom.
+    int pixels = mdlReg::TwipsToPixels(this, height);
+    if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w))
+        pixels = std::max(pixels, w->minimumSizeHint().height());
     w->setGeometry(mdlReg::TwipsToPixels(this, left), mdlReg::TwipsToPixels(this, top),
-                   mdlReg::TwipsToPixels(this, width), mdlReg::TwipsToPixels(this, height));
+                   mdlReg::TwipsToPixels(this, width), pixels);
 }
 
 QString dlgInput::fieldSettingName() const
@@ -176,6 +183,7 @@ void dlgInput::LoadEx(int mode)
         m_placementLoaded = true;
     }
     setWindowTitle(inputDefaultTitle());
+    lblInput->show();
     lstBox->hide();
     auto show = [this](std::initializer_list<QWidget *> shown) {
         for (QWidget *w : {static_cast<QWidget *>(cmbField), static_cast<QWidget *>(txtEdit),
@@ -214,6 +222,8 @@ void dlgInput::LoadEx(int mode)
         setWindowTitle(m_message);
         lblInput->setText(m_message);
         show({lstBox});
+        // The list fills the window's top, where the prompt would stand; the title carries the message.
+        lblInput->hide();
         break;
     case 11:
         setWindowTitle(QStringLiteral("赠单消费"));
@@ -300,6 +310,8 @@ void dlgInput::cmbField_Click()
             lwlists::LoadComboListBySql(cmbEdit, gDbAdo, QStringLiteral("Select * From ") + m_groupTable,
                                         QStringLiteral("Name"), QString(), true);
     }
+    // The new value is the user's choice: the list's first entry is not put forward as if chosen.
+    cmbEdit->setCurrentIndex(-1);
 }
 
 void dlgInput::RegLoadCmbField()

@@ -49,6 +49,9 @@ dlgInputDate::dlgInputDate(QWidget *parent) : QDialog(parent)
     mlngMonth = QString::number(today.month());
     txtYear->setValue(today.year());
     cmbPeriod->setCurrentIndex(today.month() - 1);
+    // As large as the two boxes and the buttons need: the first placement stored is this size, not the
+    // toolkit's default window size.
+    resize(sizeHint());
     mdlReg::LoadFormPos(this);
 }
 

@@ -108,8 +108,13 @@ QString dlgTree::visibilityCondition(int ancestors) const
 
 void dlgTree::showEvent(QShowEvent *event)
 {
-    if (!m_loaded)
+    if (!m_loaded) {
         Form_Load();
+        // A lone top node (the "所有" root of a group table) opens as the user first sees the tree, so its
+        // groups show at once instead of a single line that must be opened first.
+        if (treeGroup->topLevelItemCount() == 1 && !treeGroup->topLevelItem(0)->isExpanded())
+            treeGroup->setNodeExpanded(treeGroup->topLevelItem(0), true);
+    }
     QDialog::showEvent(event);
 }
 

@@ -34,7 +34,8 @@ public:
               const QString &text = QString());
     void SetAllRight(int allRights);
 
-    // Fills the top level, preselects the group of Init and restores the placement; runs once, on first show.
+    // Fills the top level, preselects the group of Init and restores the placement; runs once, on first show,
+    // which then also opens a lone top node.
     void Form_Load();
     // Hands the selected group to the caller and closes; false (and a message) when the user may not take it.
     bool Choose();

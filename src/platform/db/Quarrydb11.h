@@ -26,6 +26,8 @@
 #include "platform/db/Recordset.h"
 
 #include <QString>
+
+#include <functional>
 #include <QVariant>
 
 #include <memory>
@@ -149,6 +151,13 @@ public:
     // Compacts a closed SQLite file in place (VACUUM). False when the file is missing, open elsewhere
     // (busy), read-only or not a database; the file is then unchanged. `inPlace` must be true.
     bool CompactDb(const QString &path, bool inPlace = true);
+    // Copies the open SQLite database `source` into the file `target` with SQLite's online backup: the
+    // committed rows, those still in its write-ahead journal included, while the connection stays open
+    // and other statements may run between the steps. The copy is written to a temporary file beside
+    // `target` (a rollback-journal database, flushed to disk) and renamed over `target` only when whole;
+    // a failure removes the temporary file and leaves `target` as it was. `progress` (may be empty) gets
+    // 0..100. False with the reason (DiskFull on a full disk) on failure.
+    bool BackupDb(Quarrydb11 &source, const QString &target, const std::function<void(int percent)> &progress = {});
     QString GetLastError() const { return m_lastError.text(); }
     const DbError &LastError() const { return m_lastError; }
 

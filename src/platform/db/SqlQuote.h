@@ -45,4 +45,9 @@ QString boolean(bool b);
 // QByteArray -> X'hex' (SQLite, Access) or '\x..'::bytea (PostgreSQL), everything else -> text.
 QString value(const QVariant &v, Target target = Target::Access);
 
+// A name that may stand in SQL text as it is (a table, column or grid key taken from data or settings):
+// an ASCII letter or "_", then ASCII letters, digits and "_". Anything else -- blanks, quotes, dots,
+// brackets, other scripts, an empty text -- is refused, so such a name can never carry a statement.
+bool isPlainName(const QString &name);
+
 } // namespace SqlQuote

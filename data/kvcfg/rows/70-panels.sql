@@ -1,0 +1,51 @@
+-- The command panels' pages: 16 "物资管理" (the stock functions) and 18 "物品管理" (assets and stock).
+-- ListViewPos holds a page's function entries, ListRelViewPos its related functions; Key = command id + "K"
+-- (also the icon's name), No = order, Left/Top = the icon's place in twips (a tidy grid: function entries
+-- 1560 x 1260 twips apart, six to a row; related entries two to a row). A page keeps each key once.
+-- AnlyList: the report groups of the two pages (their reports are listed under ParentID 16 and 18).
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 1, '1245K', '商品资料', 120, 120);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 2, '1381K', '采购收货', 1680, 120);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 3, '1090K', '领料出库', 3240, 120);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 4, '1094K', '调拨', 4800, 120);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 5, '1382K', '盘点', 6360, 120);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 6, '1404K', '应收款', 7920, 120);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 7, '1405K', '应付款', 120, 1380);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 8, '1082K', '付款', 1680, 1380);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 9, '1085K', '收款', 3240, 1380);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 10, '1077K', '统计报表', 4800, 1380);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 1, '1714K', '资产管理', 120, 120);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 2, '1804K', '设备出库', 1680, 120);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 3, '1805K', '设备归还', 3240, 120);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 4, '1245K', '商品资料', 4800, 120);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 5, '1381K', '采购收货', 6360, 120);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 6, '1090K', '领料出库', 7920, 120);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 7, '1094K', '调拨', 120, 1380);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 8, '1382K', '盘点', 1680, 1380);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 9, '1404K', '应收款', 3240, 1380);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 10, '1405K', '应付款', 4800, 1380);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 11, '1082K', '付款', 6360, 1380);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 12, '1085K', '收款', 7920, 1380);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 13, '1077K', '统计报表', 120, 2640);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 14, '1431K', '待审批', 1680, 2640);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 15, '1434K', '我的申请', 3240, 2640);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 16, '1435K', '已审批', 4800, 2640);
+INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 1, '1249K', '权限', 90, 90);
+INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 2, '1292K', '密码', 1470, 90);
+INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 3, '1293K', '日志', 90, 1080);
+INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 4, '1266K', '选项', 1470, 1080);
+INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 5, '1186K', '备份', 90, 2070);
+INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 6, '1187K', '恢复', 1470, 2070);
+INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 7, '1296K', '变动类型', 90, 3060);
+INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 8, '1218K', '流程设置', 1470, 3060);
+INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 9, '1906K', '系统锁定', 90, 4050);
+INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 1, '1249K', '权限', 90, 90);
+INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 2, '1292K', '密码', 1470, 90);
+INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 3, '1293K', '日志', 90, 1080);
+INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 4, '1266K', '选项', 1470, 1080);
+INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 5, '1186K', '备份', 90, 2070);
+INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 6, '1187K', '恢复', 1470, 2070);
+INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 7, '1296K', '变动类型', 90, 3060);
+INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 8, '1218K', '流程设置', 1470, 3060);
+INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 9, '1906K', '系统锁定', 90, 4050);
+INSERT INTO AnlyList (ID, ParentID, Code, Name, OrderNo, IsHide) VALUES (16, 0, '16', '物资管理', 16, 0);
+INSERT INTO AnlyList (ID, ParentID, Code, Name, OrderNo, IsHide) VALUES (18, 0, '18', '物品管理', 18, 0);

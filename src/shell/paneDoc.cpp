@@ -1,0 +1,152 @@
+#include "shell/paneDoc.h"
+
+#include "core/mdlFile.h"
+#include "shell/ShortcutBar.h"
+#include "shell/frmMain.h"
+#include "shell/mdlNavPane.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QHeaderView>
+#include <QMenu>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+constexpr int kPaneMoreId = 300;
+constexpr int kPaneFewerId = 301;
+constexpr int kPaneTreeCount = 9;
+constexpr int kPaneFirstSelected = 3; // "会员管理"
+
+} // namespace
+
+const QList<paneDoc::Group> &paneDoc::Groups()
+{
+    static const QList<Group> groups = {
+        {2, "客户管理", 1, "Customer"}, {3, "会员管理", 2, "Member"},   {4, "合同管理", 3, "HT"},
+        {5, "资产管理", 4, "Equip"},    {6, "设备管理", 1, "SB"},       {7, "人事管理", 1, "Employee"},
+        {8, "工资管理", 1, "GZ"},
+    };
+    return groups;
+}
+
+paneDoc::paneDoc(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("paneDoc"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_bar = new ShortcutBar(this);
+    layout->addWidget(m_bar);
+    for (int i = 0; i < kPaneTreeCount; ++i) {
+        auto *tree = new QTreeWidget(this);
+        tree->setObjectName(QStringLiteral("treeNavigate%1").arg(i));
+        tree->header()->hide();
+        tree->hide();
+        m_trees.append(tree);
+    }
+    CreateShortcutBar();
+    connect(m_bar, &ShortcutBar::selectedChanged, this, [this](int id) { wndShortcutBar_SelectedChanged(id); });
+    connect(m_bar, &ShortcutBar::expandButtonClicked, this, [this] { wndShortcutBar_ExpandButtonDown(); });
+}
+
+QTreeWidget *paneDoc::treeNavigate(int index) const
+{
+    return index >= 0 && index < m_trees.size() ? m_trees[index] : nullptr;
+}
+
+void paneDoc::CreateShortcutBar()
+{
+    if (m_bar->ItemCount() > 0)
+        return;
+    // A client tree serves several groups: the bar shows it for whichever of them is selected.
+    for (const Group &g : Groups())
+        m_bar->AddItem(g.moduleId, QString::fromUtf8(g.caption), m_trees[g.treeIndex], QString::fromLatin1(g.iconKey));
+    m_bar->SelectItem(kPaneFirstSelected, false);
+    m_bar->SetExpandedLinesCount(ShortcutBar::kMaxLines);
+    // The pane is painted with the window colour it inherits, the one the command bars' theme and the
+    // skin set for the whole program, so it follows a theme chosen later too.
+    setAutoFillBackground(true);
+}
+
+void paneDoc::WinCmdMsg(int iMsgID, const QVariant &wParam, const QVariant &lParam)
+{
+    Q_UNUSED(iMsgID)
+    Q_UNUSED(wParam)
+    Q_UNUSED(lParam)
+}
+
+void paneDoc::wndShortcutBar_SelectedChanged(int moduleId)
+{
+    const QString caption = m_bar->ItemCaption(moduleId);
+    try {
+        frmMain *main = frmMain::instance();
+        if (!main)
+            return;
+        int softId = moduleId;
+        bool ok = false;
+        main->OpenFile(softId, ok);
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("wndShortcutBar_SelectedChanged"), caption,
+                              QString::fromUtf8(e.what()));
+    }
+}
+
+QMenu *paneDoc::BuildExpandMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("Popup"));
+    const int lines = m_bar->ExpandedLinesCount();
+    QAction *more = menu->addAction(QStringLiteral("显示更多按钮"));
+    more->setProperty("lwId", kPaneMoreId);
+    more->setEnabled(lines != ShortcutBar::kMaxLines);
+    QAction *fewer = menu->addAction(QStringLiteral("显示更少按钮"));
+    fewer->setProperty("lwId", kPaneFewerId);
+    fewer->setEnabled(lines != ShortcutBar::kMinLines);
+    bool first = true;
+    for (int id : m_bar->HiddenItemIds()) {
+        if (first)
+            menu->addSeparator();
+        first = false;
+        QAction *group = menu->addAction(m_bar->ItemCaption(id));
+        group->setProperty("lwId", id);
+    }
+    return menu;
+}
+
+void paneDoc::wndShortcutBar_ExpandButtonDown()
+{
+    std::unique_ptr<QMenu> menu(BuildExpandMenu());
+    const QWidget *button = m_bar->ExpandButton();
+    const QPoint at = button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos();
+    QAction *chosen = menu->exec(at);
+    ExpandMenu_Execute(chosen ? chosen->property("lwId").toInt() : 0);
+}
+
+void paneDoc::ExpandMenu_Execute(int id)
+{
+    if (id == 0)
+        return;
+    if (id == kPaneMoreId) {
+        m_bar->SetExpandedLinesCount(m_bar->ExpandedLinesCount() + 1);
+        return;
+    }
+    if (id == kPaneFewerId) {
+        m_bar->SetExpandedLinesCount(m_bar->ExpandedLinesCount() - 1);
+        return;
+    }
+    m_bar->SelectItem(id);
+}
+
+namespace mdlNav {
+
+QWidget *CreateNavigationPane()
+{
+    return new paneDoc;
+}
+
+} // namespace mdlNav

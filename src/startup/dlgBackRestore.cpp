@@ -1,0 +1,397 @@
+#include "startup/dlgBackRestore.h"
+
+#include "core/mdlAccountDb.h"
+#include "core/mdlDraw.h"
+#include "core/mdlFile.h"
+#include "core/mdlFilePaths.h"
+#include "core/mdlReg.h"
+#include "core/mdlRegPos.h"
+#include "core/mdlSettings.h"
+#include "core/mdlSoftIdentity.h"
+#include "core/mdlSystemProgress.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/ShellOpen.h"
+#include "startup/mdlAccountSets.h"
+#include "startup/mdlServer.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+const QString kBackRestoreSource = QStringLiteral("dlgBackRestore");
+
+std::function<void(int)> &backRestoreEndHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+} // namespace
+
+dlgBackRestore::dlgBackRestore(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgBackRestore"));
+    setWindowTitle(QStringLiteral("备份恢复"));
+    auto *root = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("数据库："), this), 0, 0);
+    cmbDB = new QComboBox(this);
+    cmbDB->setObjectName(QStringLiteral("cmbDB"));
+    cmbDB->setMinimumWidth(380);
+    grid->addWidget(cmbDB, 0, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("备份库："), this), 1, 0);
+    txtFileName = new QLineEdit(this);
+    grid->addWidget(txtFileName, 1, 1);
+    cmbBrow = new QPushButton(QStringLiteral("..."), this);
+    cmbBrow->setFixedWidth(32);
+    grid->addWidget(cmbBrow, 1, 2);
+    lblFolder = new QLabel(QStringLiteral("文件夹："), this);
+    grid->addWidget(lblFolder, 2, 0);
+    cmbFilePath = new QComboBox(this);
+    cmbFilePath->setObjectName(QStringLiteral("cmbFilePath")); // the remembered folders are kept under this name
+    cmbFilePath->setEditable(true);
+    grid->addWidget(cmbFilePath, 2, 1);
+    cmbBrowFilePath = new QPushButton(QStringLiteral("..."), this);
+    cmbBrowFilePath->setFixedWidth(32);
+    grid->addWidget(cmbBrowFilePath, 2, 2);
+    cmdBrowFolder = new QPushButton(QStringLiteral("打开"), this);
+    grid->addWidget(cmdBrowFolder, 2, 3);
+    root->addLayout(grid);
+
+    auto *frame = new QGroupBox(QStringLiteral("数据库类别："), this);
+    auto *kinds = new QHBoxLayout(frame);
+    optDbType0 = new QRadioButton(QStringLiteral("&1.单机版(SQLite)"), frame);
+    optDbType1 = new QRadioButton(QStringLiteral("&2.网络版(PostgreSQL)"), frame);
+    kinds->addWidget(optDbType0);
+    kinds->addWidget(optDbType1);
+    // The kind is shown, not chosen: the open set decides it.
+    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    frame->setFocusPolicy(Qt::NoFocus);
+    optDbType0->setFocusPolicy(Qt::NoFocus);
+    optDbType1->setFocusPolicy(Qt::NoFocus);
+    root->addWidget(frame);
+    lblMsg = new QLabel(QStringLiteral("注意：网络版的备份文件写在本机上，恢复时从本机选择备份文件"), this);
+    lblMsg->setWordWrap(true);
+    root->addWidget(lblMsg);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    cmdBackup = new QPushButton(QStringLiteral("备份(&B)"), this);
+    cmdRestore = new QPushButton(QStringLiteral("恢复(&R)"), this);
+    cmdClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
+    buttons->addWidget(cmdBackup);
+    buttons->addWidget(cmdRestore);
+    buttons->addWidget(cmdClose);
+    root->addLayout(buttons);
+    // The window is as large as its contents; hidden rows of one operation leave no gap.
+    root->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cmbDB, &QComboBox::activated, this, [this](int) { cmbDB_Click(); });
+    connect(cmbBrow, &QPushButton::clicked, this, [this] { cmbBrow_Click(); });
+    connect(cmbBrowFilePath, &QPushButton::clicked, this, [this] { cmbBrowFilePath_Click(); });
+    connect(cmdBrowFolder, &QPushButton::clicked, this, [this] { cmdBrowFolder_Click(); });
+    connect(cmdBackup, &QPushButton::clicked, this, [this] { cmdBackup_Click(); });
+    connect(cmdRestore, &QPushButton::clicked, this, [this] { cmdRestore_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
+}
+
+dlgBackRestore::~dlgBackRestore()
+{
+    Form_Unload();
+}
+
+void dlgBackRestore::Init(std::shared_ptr<Quarrydb11> db, int operType)
+{
+    m_db = std::move(db);
+    m_operType = operType;
+}
+
+int dlgBackRestore::dbKind() const
+{
+    return m_db ? m_db->GetDbType() : 0;
+}
+
+void dlgBackRestore::Form_Load()
+{
+    try {
+        (dbKind() != 0 ? optDbType1 : optDbType0)->setChecked(true);
+        mdlReg::LoadFormPos(this);
+        mdlReg::LoadListItems(this, cmbFilePath);
+        if (cmbFilePath->count() > 0) {
+            const int index = mdlReg::GetRegSetting(QStringLiteral("BackFilePathIndex"), 0).toInt();
+            cmbFilePath->setCurrentIndex(qBound(0, index, cmbFilePath->count() - 1));
+        }
+        if (cmbFilePath->currentText().isEmpty()) {
+            mdlDraw::AddToComboBoxList(cmbFilePath, gDftPathBackup);
+            cmbFilePath->setCurrentIndex(0);
+        }
+        const bool restore = m_operType != 0;
+        cmdBackup->setVisible(!restore);
+        lblFolder->setVisible(!restore);
+        cmbFilePath->setVisible(!restore);
+        cmbBrowFilePath->setVisible(!restore);
+        cmdBrowFolder->setVisible(!restore);
+        cmdRestore->setVisible(restore);
+        cmbBrow->setVisible(restore);
+        m_loaded = true;
+        LoadDBList();
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(kBackRestoreSource, QStringLiteral("Form_Load"), QString(), QString::fromUtf8(e.what()));
+    }
+}
+
+void dlgBackRestore::LoadDBList()
+{
+    if (!m_loaded || !m_db)
+        return;
+    cmbDB->clear();
+    if (dbKind() == 0) {
+        cmbDB->addItem(QDir::toNativeSeparators(m_db->GetDataSource()));
+        cmbDB->setCurrentIndex(0);
+    } else {
+        QString error;
+        cmbDB->addItems(mdlServer::ListDatabases(&error));
+        if (!error.isEmpty())
+            mdlFile::SaveErrorLog(kBackRestoreSource, QStringLiteral("LoadDBList"), QString(), error);
+        const int i = cmbDB->findText(m_db->GetDbName(), Qt::MatchFixedString);
+        if (i >= 0)
+            cmbDB->setCurrentIndex(i);
+    }
+    cmbDB_Click();
+}
+
+void dlgBackRestore::cmbDB_Click()
+{
+    if (m_operType != 0)
+        txtFileName->clear();
+    else
+        txtFileName->setText(mdlAccountSets::BackupFileName(QDir::fromNativeSeparators(cmbDB->currentText()),
+                                                            QDateTime::currentDateTime()));
+}
+
+void dlgBackRestore::cmbBrow_Click()
+{
+    QString kind = QStringLiteral("bak");
+    txtFileName->setText(mdlFile::ShowOpenFileDlg(QStringLiteral("选择恢复库"), kind));
+}
+
+void dlgBackRestore::cmbBrowFilePath_Click()
+{
+    const QString folder = mdlFile::BrowseFolder(QStringLiteral("浏览其他文件夹："));
+    if (folder.isEmpty())
+        return;
+    const int i = mdlDraw::AddToComboBoxList(cmbFilePath, folder);
+    cmbFilePath->setCurrentIndex(i >= 0 ? i : cmbFilePath->findText(folder));
+}
+
+void dlgBackRestore::cmdBrowFolder_Click()
+{
+    lw::shellOpen(cmbFilePath->currentText());
+}
+
+bool dlgBackRestore::cmdBackup_Click()
+{
+    try {
+        if (!m_db)
+            return false;
+        const QString folder = cmbFilePath->currentText().trimmed();
+        const QString name = txtFileName->text().trimmed();
+        if (folder.isEmpty() || name.isEmpty()) {
+            lw::MsgBox(QStringLiteral("请选择备份文件夹和备份文件名！"), lw::vbExclamation);
+            return false;
+        }
+        if (!QFileInfo(folder).isDir() && !mdlFile::CreateFolderTree(folder)) {
+            lw::MsgBox(QStringLiteral("文件夹【") + folder + QStringLiteral("】无法建立，请重新选择！"), lw::vbExclamation);
+            return false;
+        }
+        const QString target = mdlFile::JoinPath(folder, name);
+        if (dbKind() != 0) {
+            lw::WaitCursor wait;
+            const QString dbName = m_db->GetDbName();
+            const QString why = mdlSystem::DBBackupDatabase(target, dbName, m_db);
+            wait.restore();
+            mblnSuccess = why.isEmpty();
+            if (!mblnSuccess) {
+                lw::MsgBox(QStringLiteral("数据库备份失败！\n") + why, lw::vbCritical);
+                return false;
+            }
+            lw::MsgBox(QStringLiteral("数据库") + dbName + QStringLiteral("备份成功！"), lw::vbInformation, mdlSoftParm::AppTitle());
+            return true;
+        }
+        if (!m_db->IsOpen() && !m_db->OpenDb()) {
+            lw::MsgBox(QStringLiteral("所选择的库不存在，请重新选择！"), lw::vbCritical);
+            return false;
+        }
+        if (QFileInfo::exists(target)) {
+            const int answer = lw::MsgBox(QStringLiteral("文件[") + QDir::toNativeSeparators(target) + QStringLiteral("] 已经存在，确实要覆盖吗？"),
+                                          lw::vbYesNo | lw::vbQuestion);
+            if (answer != lw::vbYes)
+                return false;
+        }
+        lw::WaitCursor wait;
+        const QString why = mdlAccountSets::BackupOpenSet(*m_db, target, [](int percent) {
+            mdlSystem::ProgressValue(percent);
+        });
+        wait.restore();
+        if (!why.isEmpty()) {
+            lw::MsgBox(QStringLiteral("数据库备份失败！\n") + why, lw::vbCritical);
+            return false;
+        }
+        mblnSuccess = true;
+        lw::MsgBox(QStringLiteral("数据库") + cmbDB->currentText() + QStringLiteral("备份成功！"), lw::vbInformation,
+                   mdlSoftParm::AppTitle());
+        return true;
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(kBackRestoreSource, QStringLiteral("cmdBackup_Click"), QString(), QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool dlgBackRestore::cmdRestore_Click()
+{
+    if (!m_db)
+        return false;
+    const QString file = txtFileName->text().trimmed();
+    const QString accountFile = dbKind() == 0 ? m_db->GetDataSource() : QString();
+    try {
+        if (dbKind() != 0) {
+            const QString dbName = cmbDB->currentText();
+            if (file.isEmpty() || !QFileInfo::exists(file)) {
+                lw::MsgBox(QStringLiteral("文件【") + file + QStringLiteral("】不存在，请重新选择！"), lw::vbExclamation);
+                return false;
+            }
+            lw::WaitCursor wait;
+            const QString why = mdlSystem::DBRestoreDatabase(file, dbName);
+            wait.restore();
+            mblnSuccess = why.isEmpty();
+            if (!mblnSuccess) {
+                lw::MsgBox(QStringLiteral("数据库恢复失败 请确认PostgreSQL服务器已经开启，并且备份文件有效！\n") + why, lw::vbExclamation);
+                return false;
+            }
+        } else {
+            if (file.isEmpty()) {
+                lw::MsgBox(QStringLiteral("请选需要恢复的库！"), lw::vbExclamation);
+                return false;
+            }
+            m_db->CloseDb();
+            lw::WaitCursor wait;
+            const QString why = mdlAccountSets::RestoreSetFile(file, accountFile);
+            wait.restore();
+            if (!why.isEmpty()) {
+                mblnSuccess = false;
+                lw::MsgBox(why, lw::vbExclamation);
+                mdlFile::SaveErrorLog(kBackRestoreSource, QStringLiteral("cmdRestore_Click"), file, why);
+                return false;
+            }
+            mblnSuccess = true;
+        }
+        m_restored = true;
+        const QString shown = dbKind() != 0 ? cmbDB->currentText() : cmbDB->currentText();
+        lw::MsgBox(QStringLiteral("数据库") + shown + QStringLiteral("恢复成功！请重新启动系统 使恢复的数据生效！"), lw::vbInformation,
+                   mdlSoftParm::AppTitle());
+        close();
+        if (endProgram)
+            endProgram(0);
+        else
+            mdlSystem::EndProgramAfterRestore(0);
+        return true;
+    } catch (const std::exception &e) {
+        mblnSuccess = false;
+        lw::MsgBox(QStringLiteral("当前库[") + accountFile + QStringLiteral("]正在使用，无法恢复，！") + QString::fromUtf8(e.what()),
+                   lw::vbExclamation);
+        mdlFile::SaveErrorLog(kBackRestoreSource, QString(), QString(), QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void dlgBackRestore::Form_Unload()
+{
+    if (m_unloaded || !m_loaded)
+        return;
+    m_unloaded = true;
+    try {
+        mdlReg::SaveListItems(this, cmbFilePath);
+        mdlReg::SetRegSetting(QStringLiteral("BackFilePathIndex"), cmbFilePath->currentIndex());
+        mdlReg::SaveFormPos(this);
+        // A restore that did not happen leaves the account set as it was: open.
+        if (m_operType != 0 && !m_restored && m_db && !m_db->IsOpen())
+            m_db->OpenDb();
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(kBackRestoreSource, QStringLiteral("Form_Unload"), QString(), QString::fromUtf8(e.what()));
+    }
+}
+
+void dlgBackRestore::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    QDialog::closeEvent(event);
+}
+
+namespace mdlSystem {
+
+void SetRestoreEndProgram(std::function<void(int code)> end)
+{
+    backRestoreEndHook() = std::move(end);
+}
+
+void EndProgramAfterRestore(int code)
+{
+    if (backRestoreEndHook())
+        backRestoreEndHook()(code);
+    else
+        QCoreApplication::exit(code);
+}
+
+void ShowBackRestore(int restore, int modal, QWidget *owner, QWidget *activeChild)
+{
+    try {
+        if (!gDbAdo) {
+            lw::MsgBox(QStringLiteral("当前没有打开的帐套，无法备份或恢复！"), lw::vbExclamation);
+            return;
+        }
+        if (restore != 0) {
+            const int answer = lw::MsgBox(QStringLiteral("恢复必须关掉当前窗口,是否继续恢复？"), lw::vbYesNo | lw::vbQuestion);
+            if (answer != lw::vbYes)
+                return;
+            for (QWidget *w = activeChild; w; w = w->parentWidget()) {
+                if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) {
+                    sub->close();
+                    break;
+                }
+            }
+            // Closed for the restore; a restore that does not happen opens it again (Form_Unload).
+            gDbAdo->CloseDb();
+        }
+        auto *dlg = new dlgBackRestore(owner);
+        dlg->Init(gDbAdo, restore != 0 ? 1 : 0);
+        dlg->Form_Load();
+        if (modal != 0) {
+            dlg->exec();
+            delete dlg;
+        } else {
+            dlg->setAttribute(Qt::WA_DeleteOnClose);
+            dlg->show();
+        }
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowBackRestore"), QString(), QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace mdlSystem

@@ -1,0 +1,145 @@
+#include "startup/dlgDBClear.h"
+
+#include "core/mdlAccountDb.h"
+#include "core/mdlFile.h"
+#include "core/mdlRegPos.h"
+#include "core/mdlSoftIdentity.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/ui/DialogHub.h"
+#include "users/mdlJxcLog.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+const QString kDbClearSource = QStringLiteral("dlgDBClear");
+
+} // namespace
+
+dlgDBClear::dlgDBClear(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgDBClear"));
+    setWindowTitle(QStringLiteral("数据清除"));
+    resize(360, 300);
+    auto *root = new QVBoxLayout(this);
+    lstTable = new QListWidget(this);
+    lstTable->setObjectName(QStringLiteral("lstTable"));
+    lstTable->setSelectionMode(QAbstractItemView::NoSelection);
+    root->addWidget(lstTable, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    cmdOK = new QPushButton(QStringLiteral("清  除"), this);
+    cmdCancel = new QPushButton(QStringLiteral("关  闭"), this);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    root->addLayout(buttons);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { close(); });
+}
+
+dlgDBClear::~dlgDBClear()
+{
+    Form_Unload();
+}
+
+void dlgDBClear::Init(std::shared_ptr<Quarrydb11> db)
+{
+    m_db = std::move(db);
+}
+
+bool dlgDBClear::Form_Load()
+{
+    if (mdlSystem::IsNotValidOper(1073, 1) || mdlSystem::IsNotValidOper(1249, 1)) {
+        lw::MsgBox(QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"),
+                   lw::vbExclamation);
+        return false;
+    }
+    try {
+        QString text;
+        if (gDbSys && gDbSys->IsOpen()) {
+            std::shared_ptr<Recordset> rs =
+                gDbSys->OpenRsParams(QStringLiteral("Select TableList From SoftParm Where SoftID=?"), {gSoftID});
+            if (rs && !rs->IsEOF())
+                text = rs->Text(QStringLiteral("TableList"));
+        }
+        m_groups = mdlTableList::ParseTableList(text);
+        lstTable->clear();
+        for (const mdlTableList::TableGroup &g : m_groups) {
+            auto *item = new QListWidgetItem(g.caption, lstTable);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+        mdlReg::LoadFormPos(this);
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(kDbClearSource, QStringLiteral("Form_Load"), QString(), QString::fromUtf8(e.what()));
+    }
+    m_loaded = true;
+    return true;
+}
+
+QStringList dlgDBClear::cmdOK_Click()
+{
+    QStringList cleared;
+    const int answer = lw::MsgBox(
+        QStringLiteral("确定要删除选中资料吗？删除后将不能恢复，建议先备份后再删除，单击确定开始删除数据！"), lw::vbOKCancel | lw::vbQuestion);
+    if (answer != lw::vbOK || !m_db)
+        return cleared;
+    QStringList failures;
+    {
+        lw::WaitCursor wait;
+        for (int i = 0; i < lstTable->count() && i < m_groups.size(); ++i) {
+            if (lstTable->item(i)->checkState() != Qt::Checked)
+                continue;
+            const mdlTableList::TableGroup &g = m_groups.at(i);
+            const mdlTableList::ClearOutcome out = mdlTableList::ClearGroup(*m_db, g);
+            if (!out.ok) {
+                const QString line = QStringLiteral("【%1】%2：%3").arg(g.caption, out.failedTable, out.reason);
+                failures << line;
+                mdlFile::SaveErrorLog(kDbClearSource, QStringLiteral("cmdOK_Click"), g.caption, line);
+                continue;
+            }
+            cleared << g.caption;
+            mdlJxc::AddLogInfoEx(QStringLiteral("数据清理"), QStringLiteral("数据清理"), QStringLiteral("删除"), false);
+        }
+    }
+    if (failures.isEmpty()) {
+        lw::MsgBox(QStringLiteral("清除数据成功！"), lw::vbInformation);
+    } else {
+        lw::MsgBox(QStringLiteral("以下数据未能清除，这些分组的数据保持不变：\n") + failures.join(QLatin1Char('\n')), lw::vbExclamation);
+    }
+    return cleared;
+}
+
+void dlgDBClear::Form_Unload()
+{
+    if (!m_loaded)
+        return;
+    m_loaded = false;
+    mdlReg::SaveFormPos(this);
+}
+
+void dlgDBClear::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    QDialog::closeEvent(event);
+}
+
+namespace mdlSystem {
+
+void ShowDBClear(QWidget *owner)
+{
+    dlgDBClear dlg(owner);
+    dlg.Init(gDbAdo);
+    if (!dlg.Form_Load())
+        return;
+    dlg.exec();
+}
+
+} // namespace mdlSystem

@@ -1,0 +1,422 @@
+#include "startup/mdlAccountSets.h"
+
+#include "core/mdlAccountDb.h"
+#include "core/mdlFile.h"
+#include "core/mdlFilePaths.h"
+#include "core/mdlSettings.h"
+#include "core/mdlSoftIdentity.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/os/FileSave.h"
+#include "startup/mdlServer.h"
+#include "startup/mdlSystemAccountFile.h"
+#include "startup/mdlSystemCfgDb.h"
+#include "startup/mdlSystemNewData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace mdlAccountSets {
+
+namespace {
+
+const QString kSetsSource = QStringLiteral("mdlAccountSets");
+
+QString setsNative(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString setsFailure(Quarrydb11 &db)
+{
+    const QString why = db.GetLastError();
+    return why.isEmpty() ? QStringLiteral("帐套列表写入失败") : why;
+}
+
+struct SetsSqlite {
+    sqlite3 *db = nullptr;
+    ~SetsSqlite() { sqlite3_close_v2(db); }
+};
+
+int setsSync(const QString &path)
+{
+#if defined(Q_OS_UNIX)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int result = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return result;
+#else
+    Q_UNUSED(path);
+    return 0;
+#endif
+}
+
+bool setsRename(const QString &from, const QString &to, QString *why)
+{
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
+                            std::filesystem::path(QFile::encodeName(to).toStdString()), ec);
+    if (ec && why)
+        *why = QString::fromLocal8Bit(ec.message().c_str());
+    return !ec;
+}
+
+void setsRemoveWithJournals(const QString &path)
+{
+    for (const char *end : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(end));
+}
+
+} // namespace
+
+// ---- codes and names ------------------------------------------------------------------------------------
+
+bool IsValidSetCode(const QString &code)
+{
+    if (code.isEmpty() || code.size() > 63)
+        return false;
+    for (const QChar ch : code) {
+        const char16_t c = ch.unicode();
+        const bool ok = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+QString SetCodeRefusalText()
+{
+    return QStringLiteral("帐套编码只能由字母、数字和下划线组成！");
+}
+
+QString ProposeSetCode(const QString &programName, const CodeTest &takenInList, const CodeTest &takenInStore,
+                       const CodeTest &stop)
+{
+    int n = 0;
+    QString code;
+    // Bounded: a store that answers "taken" for everything must not hang the window.
+    constexpr int kLimit = 100000;
+    do {
+        code = programName + QString::number(n++);
+    } while (takenInList && takenInList(code) && n < kLimit);
+    do {
+        code = programName + QString::number(n++);
+        if (stop && stop(code))
+            break;
+    } while (takenInStore && takenInStore(code) && n < kLimit);
+    return code;
+}
+
+QString BackupFileName(const QString &fileOrDb, const QDateTime &at)
+{
+    return QFileInfo(fileOrDb).fileName() + at.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".bak");
+}
+
+// ---- DBList -------------------------------------------------------------------------------------------
+
+bool ListHasCode(Quarrydb11 &mng, const QString &code)
+{
+    std::shared_ptr<Recordset> rs =
+        mng.OpenRsParams(QStringLiteral("Select DBName From DBList Where Upper(DBName)=Upper(?)"), {code});
+    return rs && !rs->IsEOF();
+}
+
+QString AddListRow(Quarrydb11 &mng, const ListRow &row)
+{
+    if (!mng.ExecParams(QStringLiteral("Insert Into DBList (DBName, ChineseName, DBSource, CreateTime, IsDft) "
+                                       "Values (?, ?, ?, ?, ?)"),
+                        {row.code, row.name, row.source, row.created, row.isDft ? 1 : 0}))
+        return setsFailure(mng);
+    return {};
+}
+
+QString DeleteListRow(Quarrydb11 &mng, const QString &code)
+{
+    if (!mng.ExecParams(QStringLiteral("Delete From DBList Where Upper(DBName)=Upper(?)"), {code}))
+        return setsFailure(mng);
+    return {};
+}
+
+QString RenameListRow(Quarrydb11 &mng, const QString &code, const QString &newName)
+{
+    if (!mng.ExecParams(QStringLiteral("Update DBList Set ChineseName=? Where Upper(DBName)=Upper(?)"), {newName, code}))
+        return setsFailure(mng);
+    return {};
+}
+
+QString SetDefaultRow(Quarrydb11 &mng, const QString &code, bool isDft)
+{
+    if (!isDft) {
+        if (!mng.ExecParams(QStringLiteral("Update DBList Set IsDft=0 Where Upper(DBName)=Upper(?)"), {code}))
+            return setsFailure(mng);
+        return {};
+    }
+    // At most one default: the other rows are cleared with the same unit of work.
+    DbTransaction tx(mng);
+    if (!tx.ok())
+        return setsFailure(mng);
+    if (!mng.ExecParams(QStringLiteral("Update DBList Set IsDft=0"), {})
+        || !mng.ExecParams(QStringLiteral("Update DBList Set IsDft=1 Where Upper(DBName)=Upper(?)"), {code}))
+        return setsFailure(mng);
+    if (!tx.commit())
+        return setsFailure(mng);
+    return {};
+}
+
+// ---- stores -------------------------------------------------------------------------------------------
+
+AccountSetStore::~AccountSetStore() = default;
+
+FileSetStore::FileSetStore(QString workFolder, QString templateFile)
+    : m_folder(std::move(workFolder)), m_template(std::move(templateFile))
+{
+}
+
+QString FileSetStore::pathOf(const QString &code) const
+{
+    return QDir::cleanPath(mdlFile::JoinPath(m_folder, code + QStringLiteral(".sys")));
+}
+
+bool FileSetStore::exists(const QString &code) const
+{
+    return QFileInfo::exists(pathOf(code));
+}
+
+QString FileSetStore::sourceOf(const QString &code) const
+{
+    return pathOf(code);
+}
+
+QString FileSetStore::create(const QString &code)
+{
+    if (!IsValidSetCode(code))
+        return SetCodeRefusalText();
+    const QString target = pathOf(code);
+    if (QFileInfo::exists(target))
+        return QStringLiteral("帐套") + setsNative(target) + QStringLiteral(" 已经存在,请核对后重新输入!");
+    if (!QFileInfo::exists(m_template)) {
+        return QStringLiteral("模板文件[") + setsNative(m_template)
+            + QStringLiteral("]不存在!请确认该文件是否存在，或者从其他地方拷贝一个相同的文件到对应的目录之后再运行！");
+    }
+    const mdlSystem::NewAccountResult made = mdlSystem::CreateAccountFile(m_template, target);
+    return made ? QString() : made.message;
+}
+
+QString FileSetStore::importFrom(const QString &file, const QString &code)
+{
+    if (!IsValidSetCode(code))
+        return SetCodeRefusalText();
+    const QString why = CheckSetFile(file);
+    if (!why.isEmpty())
+        return why;
+    const QString target = pathOf(code);
+    // A file that already lies in the work folder under this name is registered as it is.
+    if (QFileInfo(file).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
+        return {};
+    if (QFileInfo::exists(target))
+        return QStringLiteral("帐套") + setsNative(target) + QStringLiteral(" 已经存在,请核对后重新输入!");
+    Quarrydb11 source;
+    source.SetDbType(0);
+    source.SetDataSource(file);
+    source.SetReadOnly(true);
+    if (!source.OpenDb()) {
+        return QStringLiteral("系统检测到您当前打开的数据库 不是") + gSoftCorpName
+            + QStringLiteral("所识别的有效的数据库格式！请检查后再导入！");
+    }
+    Quarrydb11Tool tool;
+    if (!tool.BackupDb(source, target))
+        return QStringLiteral("导入数据库失败 失败原因[") + tool.GetLastError() + QStringLiteral("]");
+    return {};
+}
+
+QString FileSetStore::remove(const QString &code)
+{
+    return removeFile(pathOf(code));
+}
+
+QString FileSetStore::removeFile(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return {};
+    QFile file(path);
+    if (!file.remove())
+        return QStringLiteral("删除文件【%1】失败：%2").arg(setsNative(path), file.errorString());
+    // The journals of a removed set would meet a new set of the same name.
+    for (const char *end : {"-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(end));
+    return {};
+}
+
+ServerSetStore::ServerSetStore(QString server) : m_server(std::move(server)) {}
+
+bool ServerSetStore::exists(const QString &code) const
+{
+    return mdlServer::IsExistDb(code);
+}
+
+QString ServerSetStore::templatePath() const
+{
+    return QString::fromLatin1(mdlServer::kTemplateDbName);
+}
+
+QString ServerSetStore::create(const QString &code)
+{
+    if (!IsValidSetCode(code))
+        return SetCodeRefusalText();
+    return mdlServer::CreateAccountDb(code, [](const QString &dbName) {
+        DbError error;
+        if (!mdlSystem::WriteNewAccountData(gDBSource, gDBUser, dbName, &error))
+            return error.text().isEmpty() ? QStringLiteral("first data not written") : error.text();
+        return QString();
+    });
+}
+
+QString ServerSetStore::importFrom(const QString &file, const QString &code)
+{
+    if (!IsValidSetCode(code))
+        return SetCodeRefusalText();
+    if (!QFileInfo::exists(file))
+        return QStringLiteral("文件【") + setsNative(file) + QStringLiteral("】不存在，请重新选择！");
+    return mdlSystem::DBRestoreDatabase(file, code);
+}
+
+QString ServerSetStore::remove(const QString &code)
+{
+    return mdlServer::DropAccountDb(code);
+}
+
+QString TemplateFilePath()
+{
+    return QDir(mdlSystem::DataFolder()).filePath(QStringLiteral("kvtmp.sys"));
+}
+
+std::unique_ptr<AccountSetStore> MakeStore()
+{
+    if (gDBType == 1)
+        return std::make_unique<ServerSetStore>(gDBSource);
+    return std::make_unique<FileSetStore>(gDftPathWork, TemplateFilePath());
+}
+
+// ---- single-user files --------------------------------------------------------------------------------
+
+QString CheckSetFile(const QString &path, bool forRestore)
+{
+    const QString notOurs = forRestore
+        ? QStringLiteral("文件【") + setsNative(path) + QStringLiteral("】不是有效的备份文件，无法恢复！")
+        : QStringLiteral("系统检测到您当前打开的数据库 不是") + gSoftCorpName
+            + QStringLiteral("所识别的有效的数据库格式！请检查后再导入！");
+    const QFileInfo info(path);
+    if (path.trimmed().isEmpty() || !info.exists() || info.isDir())
+        return QStringLiteral("所选择的库不存在，请重新选择！");
+    const mdlSystem::AccountFileCheck check = mdlSystem::CheckAccountFile(path);
+    if (!check) {
+        if (check.category == DbError::Category::TooNew)
+            return check.message;
+        if (check.category == DbError::Category::MissingTable) {
+            return forRestore ? notOurs
+                              : QStringLiteral("数据库 不是") + gSoftCorpName + QStringLiteral("系列的数据库！请检查后再导入！");
+        }
+        return notOurs;
+    }
+    // A truncated or damaged copy may still show its first page: the whole file is checked.
+    SetsSqlite h;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return notOurs;
+    sqlite3_stmt *st = nullptr;
+    QString verdict;
+    if (sqlite3_prepare_v2(h.db, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        verdict = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    if (verdict != QLatin1String("ok"))
+        return notOurs;
+    // Sys_DBInfo must be readable (a version row alone is not enough for a file of ours).
+    if (sqlite3_prepare_v2(h.db, "SELECT * FROM Sys_DBInfo", -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return forRestore ? notOurs
+                          : QStringLiteral("数据库 不是") + gSoftCorpName + QStringLiteral("系列的数据库！请检查后再导入！");
+    }
+    sqlite3_finalize(st);
+    return {};
+}
+
+QString BackupOpenSet(Quarrydb11 &db, const QString &target, const std::function<void(int)> &progress)
+{
+    Quarrydb11Tool tool;
+    if (!tool.BackupDb(db, target, progress)) {
+        mdlFile::SaveErrorLog(kSetsSource, QStringLiteral("BackupOpenSet"), target, tool.GetLastError());
+        return tool.GetLastError();
+    }
+    return {};
+}
+
+QString RestoreSetFile(const QString &backupFile, const QString &accountFile)
+{
+    if (backupFile.trimmed().isEmpty())
+        return QStringLiteral("请选需要恢复的库！");
+    const QString why = CheckSetFile(backupFile, true);
+    if (!why.isEmpty())
+        return why;
+    const QString inUse = QStringLiteral("当前库[") + setsNative(accountFile)
+        + QStringLiteral("]正在使用，无法恢复，请关闭所有文件单击工具再进行恢复操作！");
+    // A journal left beside the account file holds rows of a connection still open elsewhere; a file renamed
+    // over it would be joined to that journal.
+    if (QFileInfo::exists(accountFile + QStringLiteral("-wal")))
+        return inUse;
+    const QString folder = QFileInfo(accountFile).absolutePath();
+    const QString temp = QFileInfo(accountFile).absoluteFilePath() + QStringLiteral(".restoring");
+    setsRemoveWithJournals(temp);
+    {
+        QFile source(backupFile);
+        QFile out(temp);
+        if (!source.open(QIODevice::ReadOnly))
+            return lw::fileWriteFailureText(backupFile, false, source.errorString());
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return lw::fileWriteFailureText(temp, false, out.errorString());
+        bool written = true;
+        while (written && !source.atEnd()) {
+            const QByteArray block = source.read(1 << 20);
+            if (block.isEmpty() && source.error() != QFileDevice::NoError)
+                break;
+            written = lw::writeWhole(out, block);
+        }
+        written = written && source.error() == QFileDevice::NoError && out.flush();
+        if (!written) {
+            const QString reason = out.error() != QFileDevice::NoError ? out.errorString() : source.errorString();
+            const bool full = lw::isDiskFullReason(reason);
+            out.close();
+            QFile::remove(temp);
+            return full ? mdlSystem::MsgDiskFull(folder) : lw::fileWriteFailureText(accountFile, false, reason);
+        }
+        out.close();
+    }
+    if (const int syncError = setsSync(temp); syncError != 0) {
+        QFile::remove(temp);
+        return lw::isDiskFullError(syncError) ? mdlSystem::MsgDiskFull(folder)
+                                              : lw::fileWriteFailureText(accountFile, false,
+                                                                         QString::fromLocal8Bit(std::strerror(syncError)));
+    }
+    QString renameWhy;
+    if (!setsRename(temp, accountFile, &renameWhy)) {
+        QFile::remove(temp);
+        return inUse + renameWhy;
+    }
+    // A shared-memory index of the old file belongs to no journal now.
+    QFile::remove(accountFile + QStringLiteral("-shm"));
+    return {};
+}
+
+} // namespace mdlAccountSets

@@ -1,0 +1,282 @@
+// Account sets in network mode on the test server: the wizard makes a set from the template database and
+// opens it, the backup dialog writes the file on this computer and restores it, the wizard imports that
+// file as another set and deletes it after the administrator's check.
+#include "PgTestServer.h"
+#include "StartupEnv.h"
+
+#include "core/clsIniFile.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlSession.h"
+#include "core/mdlString.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "startup/dlgBackRestore.h"
+#include "startup/dlgWzdFile.h"
+#include "startup/mdlAccountSets.h"
+#include "startup/mdlServer.h"
+#include "startup/mdlSystemConn.h"
+#include "startup/mdlSystemDb.h"
+#include "startup/mdlSystemIni.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+
+namespace {
+
+class ServerSets : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(lwtest::requirePgServer());
+        const lwtest::PgServerInfo &s = lwtest::pgServer();
+        env.writeKvsys(QStringLiteral("[SysInfo]\r\nRunInfo=0\r\n[DBSet]\r\nDBType=1\r\nDBSource=%1\r\nDBUser=%2\r\nDBPwd=%3\r\nDBProj=lw_mgr\r\n")
+                           .arg(s.dataSource(), s.user, mdlString::EncodePwd(s.password)));
+        gIniFile.SpecifyIni(env.progFile(QStringLiteral("kvsys.ini")), true);
+        mdlSystem::LoadDBSet();
+        mdlServer::Install();
+        gComputerIP = QStringLiteral("127.0.0.1");
+        // The template database from the shipped script.
+        env.copyData(QStringLiteral("kvtmp.sys"));
+        QProcess mkdata;
+        mkdata.start(QStringLiteral(LW_BINARY_DIR "/data/mkdata"),
+                     {QStringLiteral("--data"), QStringLiteral(LW_SOURCE_DIR "/data"), QStringLiteral("--pg"),
+                      mdlServer::ScriptPathFor(QStringLiteral("kvtmp.sys")), QStringLiteral("kvtmp")});
+        ASSERT_TRUE(mkdata.waitForFinished(60000));
+        ASSERT_EQ(mkdata.exitCode(), 0);
+        ASSERT_EQ(mdlServer::EnsureTemplateDb(), QString());
+        // The manager database with its list, from the shipped script.
+        env.copyData(QStringLiteral("dbmng.sys"));
+        env.copyData(QStringLiteral("dbmng.pg.sql"));
+        managerName = lwtest::uniquePgName(QStringLiteral("mng")).toLower();
+        ASSERT_EQ(mdlServer::CreateManagerDb(managerName), QString());
+        gDbMng = lwtest::openPgDatabase(managerName);
+        ASSERT_TRUE(gDbMng && gDbMng->IsOpen());
+    }
+    void TearDown() override
+    {
+        if (gDbAdo)
+            gDbAdo->CloseDb();
+        if (gDbMng)
+            gDbMng->CloseDb();
+        for (const QString &code : made)
+            mdlServer::DropAccountDb(code);
+        if (!managerName.isEmpty())
+            mdlServer::DropAccountDb(managerName);
+        mdlSystem::gServerConnectHook = nullptr;
+        gDBType = 0;
+    }
+    static int rowOf(dlgWzdFile &w, const QString &code)
+    {
+        for (int r = w.grdPage->fixedRows(); r < w.grdPage->rows(); ++r) {
+            if (w.CellOf(r, QStringLiteral("DBName")).compare(code, Qt::CaseInsensitive) == 0)
+                return r;
+        }
+        return -1;
+    }
+
+    lwtest::StartupEnv env;
+    QString managerName;
+    QStringList made;
+};
+
+TEST_F(ServerSets, CreateOpenBackUpRestoreImportAndDelete)
+{
+    ASSERT_EQ(gDBType, 1);
+    const QString first = lwtest::uniquePgName(QStringLiteral("set")).toLower();
+    const QString second = lwtest::uniquePgName(QStringLiteral("imp")).toLower();
+    made << first << second;
+
+    dlgWzdFile w;
+    QStringList proposals;
+    QList<QPair<QString, QString>> answers = {{QStringLiteral("bad name"), QString()}, {first, QStringLiteral("甲公司")}};
+    w.askCodeName = [&](const QString &, QString &code, QString &name) {
+        proposals << code;
+        if (answers.isEmpty())
+            return false;
+        code = answers.front().first;
+        name = answers.front().second;
+        answers.pop_front();
+        return true;
+    };
+    {
+        // The empty list asks the first-run question; the set is made from the template database.
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK); // first run
+        msg.answer(lw::vbOK); // the code refused
+        msg.answer(lw::vbOK); // made
+        w.Form_Load();
+        ASSERT_EQ(msg.count(), 3);
+        EXPECT_EQ(msg.calls().at(1).text, mdlAccountSets::SetCodeRefusalText());
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("增加成功"))) << msg.last().text.toStdString();
+    }
+    ASSERT_FALSE(proposals.isEmpty());
+    EXPECT_TRUE(proposals.first().startsWith(QStringLiteral("Ledgerwyn")));
+    EXPECT_TRUE(mdlServer::IsExistDb(first));
+    ASSERT_GT(rowOf(w, first), 0);
+    EXPECT_TRUE(mdlAccountSets::ListHasCode(*gDbMng, first.toUpper()));
+    EXPECT_TRUE(w.actSet->isVisible()); // the server connection button, network mode only
+
+    // Open it and log in.
+    w.askLogin = [](QString &user, QString &pwd, int &id) {
+        user = QStringLiteral("Admin");
+        pwd.clear();
+        id = 2;
+        return true;
+    };
+    w.grdPage->setRow(rowOf(w, first));
+    ASSERT_TRUE(w.ProcOpenFile());
+    EXPECT_EQ(w.ModalResult, 2);
+    ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
+    EXPECT_EQ(gDbAdo->GetDbName().toLower(), first);
+    EXPECT_EQ(gDBChineseName, QStringLiteral("甲公司"));
+
+    // Back up on this computer, change, restore.
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Update Sys_Info Set Cont='备份时' Where Code='CorpName'")));
+    const QString folder = env.home() + QStringLiteral("/backup");
+    QDir().mkpath(folder);
+    gDftPathBackup = folder;
+    QString backupFile;
+    {
+        dlgBackRestore dlg;
+        dlg.Init(gDbAdo, 0);
+        dlg.Form_Load();
+        EXPECT_TRUE(dlg.cmbDB->findText(first, Qt::MatchFixedString) >= 0);
+        EXPECT_TRUE(dlg.txtFileName->text().startsWith(dlg.cmbDB->currentText()));
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_TRUE(dlg.cmdBackup_Click());
+        EXPECT_TRUE(msg.last().text.endsWith(QStringLiteral("备份成功！"))) << msg.last().text.toStdString();
+        backupFile = folder + QLatin1Char('/') + dlg.txtFileName->text();
+    }
+    ASSERT_TRUE(QFileInfo::exists(backupFile));
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Update Sys_Info Set Cont='之后' Where Code='CorpName'")));
+    {
+        // A backup that fails says so with the reason (never "备份成功").
+        auto gone = std::make_shared<Quarrydb11>();
+        gone->SetDbType(1);
+        gone->SetDataSource(gDbAdo->GetDataSource());
+        gone->SetUserID(gDbAdo->GetUserID());
+        gone->SetPassword(gDbAdo->GetPassword());
+        gone->SetDbName(QStringLiteral("no_such_database_here"));
+        dlgBackRestore dlg;
+        dlg.Init(gone, 0);
+        dlg.Form_Load();
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(dlg.cmdBackup_Click());
+        EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("数据库备份失败！"))) << msg.last().text.toStdString();
+        EXPECT_GT(msg.last().text.size(), QStringLiteral("数据库备份失败！\n").size());
+    }
+    {
+        int ended = 0;
+        dlgBackRestore dlg;
+        dlg.endProgram = [&ended](int) { ++ended; };
+        dlg.Init(gDbAdo, 1);
+        dlg.Form_Load();
+        dlg.cmbDB->setCurrentIndex(dlg.cmbDB->findText(first, Qt::MatchFixedString));
+        dlg.txtFileName->setText(backupFile);
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_TRUE(dlg.cmdRestore_Click());
+        EXPECT_EQ(ended, 1);
+    }
+    {
+        auto db = lwtest::openPgDatabase(first);
+        ASSERT_TRUE(db);
+        auto rs = db->OpenRs(QStringLiteral("Select Cont From Sys_Info Where Code='CorpName'"));
+        ASSERT_TRUE(rs && !rs->IsEOF());
+        EXPECT_EQ(rs->Text(QStringLiteral("Cont")), QStringLiteral("备份时"));
+    }
+
+    // Import the backup file as a second set.
+    answers = {{second, QStringLiteral("乙公司")}};
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answerFile(backupFile);
+        w.ProcImportDB();
+        EXPECT_EQ(msg.count(), 1); // the file dialog only
+    }
+    EXPECT_TRUE(mdlServer::IsExistDb(second));
+    ASSERT_GT(rowOf(w, second), 0);
+
+    // Delete it: backup offered, administrator checked on that set, database and row gone.
+    ASSERT_TRUE(gDbAdo->OpenDb() || gDbAdo->IsOpen());
+    std::shared_ptr<Quarrydb11> offered;
+    w.offerBackup = [&](const std::shared_ptr<Quarrydb11> &db) { offered = db; };
+    w.askAdmin = [](QString &user, QString &pwd) {
+        user = QStringLiteral("Admin");
+        pwd.clear();
+        return true;
+    };
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);  // back up first
+        msg.answer(lw::vbYes); // delete?
+        msg.answer(lw::vbYes); // the row
+        w.grdPage->setRow(rowOf(w, second));
+        w.ProcAddDelFile(4);
+    }
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(offered->GetDbName().toLower(), second);
+    EXPECT_FALSE(mdlServer::IsExistDb(second));
+    EXPECT_FALSE(mdlAccountSets::ListHasCode(*gDbMng, second));
+    EXPECT_TRUE(mdlServer::IsExistDb(first));
+    EXPECT_EQ(gCurUserName, QStringLiteral("Admin"));
+}
+
+TEST_F(ServerSets, ARestoreThatFailsLeavesTheDatabaseAsItWas)
+{
+    const QString code = lwtest::uniquePgName(QStringLiteral("keep")).toLower();
+    made << code;
+    mdlAccountSets::ServerSetStore store(gDBSource);
+    ASSERT_EQ(store.create(code), QString());
+    {
+        auto db = lwtest::openPgDatabase(code);
+        ASSERT_TRUE(db && db->ExecSql(QStringLiteral("Update Sys_Info Set Cont='原样' Where Code='CorpName'")));
+    }
+    const QString junk = env.home() + QStringLiteral("/junk.bak");
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a dump");
+    }
+    struct Case {
+        const char *name;
+        QString file;
+    };
+    const Case cases[] = {{"not a dump", junk}, {"a missing file", env.home() + QStringLiteral("/none.bak")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gDBName = code;
+        ASSERT_TRUE(mdlSystem::DBAdoConnect(gDbAdo));
+        dlgBackRestore dlg;
+        int ended = 0;
+        dlg.endProgram = [&ended](int) { ++ended; };
+        dlg.Init(gDbAdo, 1);
+        dlg.Form_Load();
+        dlg.cmbDB->setCurrentIndex(dlg.cmbDB->findText(code, Qt::MatchFixedString));
+        dlg.txtFileName->setText(c.file);
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(dlg.cmdRestore_Click());
+        EXPECT_EQ(ended, 0);
+        auto db = lwtest::openPgDatabase(code);
+        ASSERT_TRUE(db);
+        auto rs = db->OpenRs(QStringLiteral("Select Cont From Sys_Info Where Code='CorpName'"));
+        ASSERT_TRUE(rs && !rs->IsEOF());
+        EXPECT_EQ(rs->Text(QStringLiteral("Cont")), QStringLiteral("原样"));
+    }
+    // Codes that are not names never reach the server.
+    for (const char *bad : {"a b", "x;drop", "帐套"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(store.create(QString::fromUtf8(bad)), mdlAccountSets::SetCodeRefusalText());
+        EXPECT_EQ(store.importFrom(junk, QString::fromUtf8(bad)), mdlAccountSets::SetCodeRefusalText());
+    }
+}
+
+} // namespace

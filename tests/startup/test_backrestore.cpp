@@ -1,0 +1,223 @@
+// The backup and restore dialog on a single-user set: what it proposes, the remembered folders, the
+// overwrite question, the refusals of a restore and the end of the program after a successful one.
+#include "StartupEnv.h"
+
+#include "core/mdlAccountDb.h"
+#include "core/mdlReg.h"
+#include "core/mdlSettings.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "startup/dlgBackRestore.h"
+#include "startup/mdlAccountSets.h"
+#include "startup/mdlSoftParmDef.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct BackRestoreFixture {
+    lwtest::StartupEnv env;
+    QString account;
+    QString backupDir;
+    BackRestoreFixture()
+    {
+        const QString work = env.home() + QStringLiteral("/work");
+        QDir().mkpath(work);
+        gDftPathWork = work;
+        mdlReg::InitRegKeys(QStringLiteral("SOFTWARE\\KVSoft\\Ledgerwyn"), QStringLiteral("Postion"), QStringLiteral("Setting"),
+                            QStringLiteral("Wizard"), QStringLiteral("Recent"));
+        gSoftParmDftDBMtlFile = QStringLiteral("kvdftmtl.sys");
+        env.copyData(QStringLiteral("kvdftmtl.sys"));
+        mdlAccountSets::FileSetStore store(work, env.copyData(QStringLiteral("kvtmp.sys")));
+        EXPECT_EQ(store.create(QStringLiteral("LedgerwynData")), QString());
+        account = store.pathOf(QStringLiteral("LedgerwynData"));
+        backupDir = env.home() + QStringLiteral("/backup");
+        QDir().mkpath(backupDir);
+        gDftPathBackup = backupDir;
+        gDbAdo = lwtest::StartupEnv::open(account);
+    }
+    ~BackRestoreFixture()
+    {
+        if (gDbAdo)
+            gDbAdo->CloseDb();
+    }
+};
+
+QByteArray brTestRead(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(BackRestoreDialog, BackupProposesTheStampedNameInTheBackupFolderAndKeepsTheSetOpen)
+{
+    BackRestoreFixture f;
+    dlgBackRestore dlg;
+    dlg.Init(gDbAdo, 0);
+    dlg.Form_Load();
+    EXPECT_EQ(dlg.cmbDB->currentText(), QDir::toNativeSeparators(f.account));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^LedgerwynData\\.sys\\d{14}\\.bak$")).match(dlg.txtFileName->text()).hasMatch())
+        << dlg.txtFileName->text().toStdString();
+    EXPECT_EQ(dlg.cmbFilePath->currentText(), f.backupDir);
+    EXPECT_FALSE(dlg.cmdRestore->isVisibleTo(&dlg));
+    EXPECT_TRUE(dlg.cmdBackup->isVisibleTo(&dlg));
+
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Update Sys_Info Set Cont='备份前' Where Code='CorpName'")));
+    const QString target = f.backupDir + QLatin1Char('/') + dlg.txtFileName->text();
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_TRUE(dlg.cmdBackup_Click());
+        EXPECT_TRUE(msg.last().text.endsWith(QStringLiteral("备份成功！")));
+    }
+    EXPECT_TRUE(dlg.mblnSuccess);
+    EXPECT_EQ(lwtest::StartupEnv::query(target, QStringLiteral("select Cont from Sys_Info where Code='CorpName'")),
+              QStringList{QStringLiteral("备份前")});
+    EXPECT_TRUE(gDbAdo->IsOpen());
+
+    // Into an existing file: No leaves both files as they are; Yes replaces the backup.
+    const QByteArray old = brTestRead(target);
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Update Sys_Info Set Cont='之后' Where Code='CorpName'")));
+    for (int answer : {lw::vbNo, lw::vbYes}) {
+        SCOPED_TRACE(answer == lw::vbYes ? "yes" : "no");
+        lw::ScriptedMsgBox msg;
+        msg.answer(answer);
+        if (answer == lw::vbYes)
+            msg.answer(lw::vbOK);
+        EXPECT_EQ(dlg.cmdBackup_Click(), answer == lw::vbYes);
+        EXPECT_TRUE(msg.calls().first().text.contains(QStringLiteral("已经存在，确实要覆盖吗")));
+        const QString stored = lwtest::StartupEnv::query(target, QStringLiteral("select Cont from Sys_Info where Code='CorpName'")).value(0);
+        EXPECT_EQ(stored, answer == lw::vbYes ? QStringLiteral("之后") : QStringLiteral("备份前"));
+        if (answer == lw::vbNo) {
+            EXPECT_EQ(brTestRead(target), old);
+        }
+    }
+
+    // A folder that cannot be written: the failure is said, nothing is left there.
+    const QString locked = f.env.home() + QStringLiteral("/locked");
+    QDir().mkpath(locked);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (!QFileInfo(locked).isWritable()) {
+        dlg.cmbFilePath->setEditText(locked);
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(dlg.cmdBackup_Click());
+        EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("数据库备份失败！")));
+        EXPECT_TRUE(QDir(locked).entryList(QDir::Files).isEmpty());
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(BackRestoreDialog, TheRememberedFolderIndexIsKeptWithinTheList)
+{
+    struct Case {
+        int saved;
+        int expected;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {5, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.saved);
+        BackRestoreFixture f;
+        {
+            dlgBackRestore first;
+            first.Init(gDbAdo, 0);
+            first.Form_Load();
+            first.cmbFilePath->clear();
+            for (const char *folder : {"/a", "/b", "/c"})
+                first.cmbFilePath->addItem(QString::fromLatin1(folder));
+            first.Form_Unload();
+        }
+        mdlReg::SetRegSetting(QStringLiteral("BackFilePathIndex"), c.saved);
+        dlgBackRestore dlg;
+        dlg.Init(gDbAdo, 0);
+        dlg.Form_Load();
+        ASSERT_EQ(dlg.cmbFilePath->count(), 3);
+        EXPECT_EQ(dlg.cmbFilePath->currentIndex(), c.expected);
+    }
+}
+
+TEST(BackRestoreDialog, RestoreRefusesWhatWouldLoseTheSetAndEndsTheProgramAfterSuccess)
+{
+    BackRestoreFixture f;
+    const QString backup = f.backupDir + QStringLiteral("/good.bak");
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Update Sys_Info Set Cont='旧名称' Where Code='CorpName'")));
+    ASSERT_EQ(mdlAccountSets::BackupOpenSet(*gDbAdo, backup), QString());
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Update Sys_Info Set Cont='新名称' Where Code='CorpName'")));
+    const QString junk = f.backupDir + QStringLiteral("/junk.bak");
+    {
+        QFile j(junk);
+        ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+        j.write("SQLite format 3");
+    }
+
+    struct Case {
+        const char *name;
+        QString file;
+        const char16_t *message;
+    };
+    const Case cases[] = {
+        {"no file chosen", QString(), u"请选需要恢复的库！"},
+        {"a missing file", f.backupDir + QStringLiteral("/none.bak"), u"所选择的库不存在，请重新选择！"},
+        {"not a backup of ours", junk, u"不是有效的备份文件"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int ended = 0;
+        {
+            dlgBackRestore dlg;
+            dlg.endProgram = [&ended](int) { ++ended; };
+            gDbAdo->CloseDb(); // as ShowBackRestore leaves it
+            dlg.Init(gDbAdo, 1);
+            dlg.Form_Load();
+            EXPECT_TRUE(dlg.cmdRestore->isVisibleTo(&dlg));
+            EXPECT_FALSE(dlg.cmdBackup->isVisibleTo(&dlg));
+            EXPECT_TRUE(dlg.txtFileName->text().isEmpty());
+            dlg.txtFileName->setText(c.file);
+            lw::ScriptedMsgBox msg;
+            msg.answer(lw::vbOK);
+            EXPECT_FALSE(dlg.cmdRestore_Click());
+            EXPECT_TRUE(msg.last().text.contains(QString::fromUtf16(c.message))) << msg.last().text.toStdString();
+            EXPECT_FALSE(dlg.mblnSuccess);
+        }
+        EXPECT_EQ(ended, 0);
+        // Closing the dialog without a restore opens the set again, as it was.
+        ASSERT_TRUE(gDbAdo->IsOpen());
+        EXPECT_EQ(gDbAdo->OpenRs(QStringLiteral("Select Cont From Sys_Info Where Code='CorpName'"))->Text(QStringLiteral("Cont")),
+                  QStringLiteral("新名称"));
+    }
+
+    int ended = 0;
+    dlgBackRestore dlg;
+    dlg.endProgram = [&ended](int) { ++ended; };
+    gDbAdo->CloseDb();
+    dlg.Init(gDbAdo, 1);
+    dlg.Form_Load();
+    dlg.txtFileName->setText(backup);
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    EXPECT_TRUE(dlg.cmdRestore_Click());
+    EXPECT_TRUE(msg.last().text.endsWith(QStringLiteral("恢复成功！请重新启动系统 使恢复的数据生效！")));
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(lwtest::StartupEnv::query(f.account, QStringLiteral("select Cont from Sys_Info where Code='CorpName'")),
+              QStringList{QStringLiteral("旧名称")});
+}
+
+TEST(BackRestoreDialog, DecliningTheRestoreQuestionLeavesTheSetOpen)
+{
+    BackRestoreFixture f;
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbNo);
+    mdlSystem::ShowBackRestore(1, 1);
+    EXPECT_EQ(msg.last().text, QStringLiteral("恢复必须关掉当前窗口,是否继续恢复？"));
+    EXPECT_TRUE(gDbAdo->IsOpen());
+}

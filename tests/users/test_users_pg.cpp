@@ -1,0 +1,155 @@
+// The permission manager and the log viewer on an account set of the server: the same load, save and
+// delete as in single-user mode, and the log's range and limit, through the PostgreSQL engine.
+#include "PgTestServer.h"
+#include "TempDataDir.h"
+
+#include "core/mdlAccountDb.h"
+#include "core/mdlSession.h"
+#include "core/mdlSoftIdentity.h"
+#include "grid/mdlGridCache.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/pg/PgAdmin.h"
+#include "platform/db/pg/PgTemplate.h"
+#include "platform/ui/KeyedTree.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "shell/Subsystems.h"
+#include "users/dlgPerm.h"
+#include "users/dlgSysLog.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class UsersPg : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(lwtest::requirePgServer());
+        lwshell::ResetAllForTests();
+        name = lwtest::uniquePgName(QStringLiteral("perm"));
+        const QString twin = dir.copyFromBuildData(QStringLiteral("kvtmp.sys"));
+        QString error;
+        ASSERT_TRUE(lwpg::createDatabaseFromScript(lwtest::pgParams(), name, QStringLiteral(LW_DATA_DIR "/kvtmp.pg.sql"),
+                                                   twin, &error))
+            << error.toStdString();
+        created = true;
+        gDbAdo = lwtest::openPgDatabase(name);
+        ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
+        gDBType = 1;
+        gDBVer = 16;
+        const QString cfg = dir.copyFromBuildData(QStringLiteral("kvcfg.sys"));
+        gDbSys = std::make_shared<Quarrydb11>();
+        gDbSys->SetDbType(0);
+        gDbSys->SetDataSource(cfg);
+        ASSERT_TRUE(gDbSys->OpenDb());
+        mdlGridEx::ResetForTests();
+        gSoftParmRoleStrIndex = QStringLiteral("1,2,3,4,5,6");
+        gCurUserID = 2;
+        gCurUserName = QStringLiteral("Admin");
+        ASSERT_TRUE(mdlSystem::LoadUserPermAll());
+    }
+    void TearDown() override
+    {
+        gDbAdo.reset();
+        gDbSys.reset();
+        mdlGridEx::ResetForTests();
+        lwshell::ResetAllForTests();
+        if (created)
+            lwpg::PgAdmin(lwtest::pgParams()).dropDatabase(name);
+    }
+    QString value(const QString &sql, const QVariantList &params = {})
+    {
+        auto rs = gDbAdo->OpenRsParams(sql, params);
+        if (!rs)
+            return QStringLiteral("<error: ") + gDbAdo->GetLastError() + QLatin1Char('>');
+        return rs->IsEOF() ? QStringLiteral("<no row>") : rs->Fields(0).Text();
+    }
+
+    lwtest::TempDataDir dir;
+    QString name;
+    bool created = false;
+};
+
+TEST_F(UsersPg, SaveAndDeleteAPermissionGroup)
+{
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Insert Into Sys_PermGroup (ID, ParentID, Name, OrderNo) Values (1001, 1000, '仓管组', 1)")));
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, OrderNo, PermID) Values (7, 'member', 1, 7, 1001)")));
+    gUsePermGroup = 1;
+    dlgPerm d;
+    d.Form_Load();
+    d.treeUser->setNodeExpanded(d.treeUser->node(QStringLiteral("1000K")), true);
+    QTreeWidgetItem *node = d.treeUser->node(QStringLiteral("1001K"));
+    ASSERT_NE(node, nullptr);
+    d.treeUser->setCurrentItem(node);
+    ASSERT_GT(d.grdPage->rows(), 3);
+    int row1133 = -1;
+    for (int r = 2; r < d.grdPage->rows(); ++r)
+        if (d.grdPage->textMatrix(r, 0) == QLatin1String("1133"))
+            row1133 = r;
+    ASSERT_GT(row1133, 0);
+    EXPECT_EQ(d.grdPage->textMatrix(row1133, d.grdPage->colIndex(u"R1")), QStringLiteral("True")); // the default
+    d.grdPage->setTextMatrix(row1133, d.grdPage->colIndex(u"R1"), QStringLiteral("False"));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK).answer(lw::vbOK);
+        ASSERT_TRUE(d.SavePermission());
+        EXPECT_TRUE(d.SavePermission()); // updates, adds nothing
+        EXPECT_EQ(msg.last().text, QStringLiteral("已经成功保存！"));
+    }
+    EXPECT_EQ(value(QStringLiteral("Select PermString From Sys_Permission Where UserID=1001 And HolderKind=1 And RoleID=1133")),
+              QStringLiteral("XAAAAAAXAA"));
+    const int commands = d.grdPage->rows() - 2;
+    EXPECT_EQ(value(QStringLiteral("Select Count(*) From Sys_Permission Where UserID=1001 And HolderKind=1")).toInt(), commands + 1);
+    gCurUserID = 7;
+    gCurUserName = QStringLiteral("member");
+    ASSERT_TRUE(mdlSystem::LoadUserPermAll());
+    EXPECT_TRUE(mdlSystem::IsNotValidOper(1133, 1));
+
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    EXPECT_TRUE(d.UserDel(d.treeUser, gDbAdo, QString(), true));
+    EXPECT_EQ(value(QStringLiteral("Select Count(*) From Sys_Permission Where UserID=1001 And HolderKind=1")),
+              QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("Select PermID From Sys_Users Where ID=7")), QStringLiteral("0"));
+}
+
+TEST_F(UsersPg, TheLogRangeAndLimit)
+{
+    const QDateTime from(QDate(2026, 3, 1), QTime(0, 0, 0));
+    const QDateTime to(QDate(2026, 3, 31), QTime(23, 59, 59));
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Delete From Sys_Log")));
+    for (const auto &[action, at] : {std::pair{"start", from}, std::pair{"after start", from.addSecs(1)},
+                                     std::pair{"end", to}, std::pair{"after end", to.addSecs(1)}})
+        ASSERT_TRUE(gDbAdo->ExecParams(QStringLiteral("Insert Into Sys_Log (Action, OccurTime) Values (?, ?)"),
+                                       {QString::fromLatin1(action), at}))
+            << gDbAdo->GetLastError().toStdString();
+    dlgSysLog v;
+    v.Init(110);
+    v.Form_Load();
+    v.dtpStart->setDateTime(from);
+    v.dtpEnd->setDateTime(to);
+    struct Case {
+        const char *limit;
+        QStringList actions;
+    } cases[] = {{"500", {"end", "after start"}}, {"1", {"end"}}, {"x", {}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.limit);
+        v.cmbRsCount->setEditText(QString::fromLatin1(c.limit));
+        ASSERT_TRUE(v.LoadSysLog());
+        QStringList got;
+        for (int r = v.grdPage->fixedRows(); r < v.grdPage->rows(); ++r)
+            got << v.grdPage->textMatrix(r, v.grdPage->colIndex(u"Action"));
+        EXPECT_EQ(got, c.actions);
+    }
+    v.Form_Unload();
+}
+
+} // namespace
