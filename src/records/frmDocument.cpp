@@ -841,6 +841,20 @@ void frmDocument::treeGroup_NodeClick(QTreeWidgetItem *node)
     if (id == m.mCurGroupIndex)
         return;
     m.mCurGroupIndex = id;
+    // The groups below the node count too, also those not opened yet: load them first (one statement per
+    // level that has sub-groups), leaving the tree opened as the user left it.
+    QList<QTreeWidgetItem *> pending{node};
+    while (!pending.isEmpty()) {
+        QTreeWidgetItem *n = pending.takeFirst();
+        if (n->childCount() == 1 && lw::KeyedTree::key(n->child(0)) == mdlIndex::GetTmpNodeKey(lw::KeyedTree::key(n))) {
+            const bool wasOpen = n->isExpanded();
+            treeGroup->setNodeExpanded(n, true);
+            if (!wasOpen && n != node)
+                treeGroup->setNodeExpanded(n, false);
+        }
+        for (int i = 0; i < n->childCount(); ++i)
+            pending << n->child(i);
+    }
     m.mstrNodeIndexs = mdlIndex::GetNodeChildIndexS(node);
     QTreeWidgetItem *root = node;
     while (root->parent())

@@ -333,3 +333,21 @@ TEST_F(BrowserWindow, InsertKeysAndBrowseOnlyMode)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BrowserWindow, AGroupClickListsItsSubGroupsNotYetOpened)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Equip_Group (ID, ParentID, OrderNo, Code, Name) Values "
+                                        "(4, 3, 1, '0201', '数控'), (5, 4, 1, '020101', '车削')")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into EquipMent (ID, ParentID, Code, Name, GroupID, DelFlag) Values "
+                                        "(4, 0, 'ZC004', '数控车床', 5, 0)")));
+    auto w = open();
+    QTreeWidgetItem *group = w->treeGroup->node(QStringLiteral("3K"));
+    ASSERT_NE(group, nullptr);
+    EXPECT_FALSE(w->treeGroup->containsKey(QStringLiteral("5K"))); // not loaded yet
+    w->treeGroup_NodeClick(group);
+    EXPECT_EQ(listedCodes(*w), (QStringList{QStringLiteral("ZC002"), QStringLiteral("ZC004")}));
+}
+
+} // namespace
