@@ -29,6 +29,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemParm.h"
+#include "records/browser/TabDescriptors.h"
 #include "records/mdlDocApproval.h"
 #include "records/mdlDocRecords.h"
 #include "records/mdlDocServices.h"
@@ -276,6 +277,11 @@ void frmDocument::buildControls()
     auto *propLayout = new QVBoxLayout(propBox);
     propLayout->setContentsMargins(0, 0, 0, 0);
     propLayout->setSpacing(0);
+    TabPropM = new QTabBar(propBox);
+    TabPropM->setObjectName(QStringLiteral("TabPropM"));
+    TabPropM->setExpanding(false);
+    TabPropM->hide();
+    propLayout->addWidget(TabPropM);
     TabPropEx = new QTabBar(propBox);
     TabPropEx->setObjectName(QStringLiteral("TabPropEx"));
     TabPropEx->setExpanding(false);
@@ -372,6 +378,7 @@ void frmDocument::buildControls()
             grdPage_KeyDownEx(key, shift);
     });
     connect(TabPropEx, &QTabBar::currentChanged, this, &frmDocument::TabPropEx_Switch);
+    connect(TabPropM, &QTabBar::currentChanged, this, &frmDocument::TabPropM_Switch);
     auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
     f3->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f3, &QShortcut::activated, this, [this] { WinCmdMsg(65532); });
@@ -1018,74 +1025,83 @@ void frmDocument::loadPendingProp()
 QVariant frmDocument::InitTabProp(int id)
 {
     Q_UNUSED(id)
+    m.mlngPropID = lwrecords::PropIdOf(m.mlngSoftID, m.mlngPropID);
     m.mlngHasTabPropM = 0;
-    return InitTabPropEx(0);
+    QString error;
+    mColPropM = lwrecords::ReadMainTabs(gDbSys, m.mlngPropID, &error);
+    if (!error.isEmpty())
+        mdlFile::SaveErrorLog(this, QStringLiteral("InitTabProp"), QString::number(m.mlngPropID), error);
+    {
+        const QSignalBlocker block(TabPropM);
+        while (TabPropM->count() > 0)
+            TabPropM->removeTab(0);
+    }
+    if (mColPropM.isEmpty()) {
+        TabPropM->hide();
+        return InitTabPropEx(0);
+    }
+    m.mlngHasTabPropM = 1;
+    {
+        const QSignalBlocker block(TabPropM);
+        for (const lwfields::clsProp &p : mColPropM) {
+            const int i = TabPropM->addTab(p.TabCaption);
+            TabPropM->setTabVisible(i, p.TabVisible);
+            TabPropM->setTabData(i, p.TabData);
+        }
+    }
+    TabPropM->show();
+    const int remembered = mdlReg::GetRegSetting(QStringLiteral("CurTabPropM") + QString::number(m.mlngSoftID), 0).toInt();
+    const int first = lwrecords::FirstTab(mColPropM, remembered);
+    {
+        const QSignalBlocker block(TabPropM);
+        TabPropM->setCurrentIndex(first);
+    }
+    TabPropM_Switch(first);
+    return QVariant();
+}
+
+void frmDocument::TabPropM_Switch(int index)
+{
+    if (m.mlngHasTabPropM < 1 || index < 0 || index >= mColPropM.size())
+        return;
+    const int objId = mColPropM[index].TabData;
+    if (objId > 0) {
+        InitTabPropEx(objId);
+        return;
+    }
+    // A main tab without sub-tabs: the strip shows none.
+    mColProp.clear();
+    const QSignalBlocker block(TabPropEx);
+    while (TabPropEx->count() > 0)
+        TabPropEx->removeTab(0);
 }
 
 QVariant frmDocument::InitTabPropEx(int masterId)
 {
-    mColProp.clear();
+    QString error;
+    const QList<lwfields::clsProp> tabs =
+        lwrecords::ReadSubTabs(gDbSys, m.mlngPropID != 0 ? m.mlngPropID : m.mlngSoftID, masterId, m.mstrPropIDList, &error);
+    if (!error.isEmpty())
+        mdlFile::SaveErrorLog(this, QStringLiteral("InitTabPropEx"), QString::number(masterId), error);
+    if (tabs.isEmpty()) {
+        mColProp.clear(); // the strip keeps what it showed; no tab content without descriptors
+        return QVariant();
+    }
+    mColProp = tabs;
+    const int remembered = mdlReg::GetRegSetting(QStringLiteral("CurTabPropEx") + QString::number(m.mlngSoftID), 0).toInt();
+    const int first = lwrecords::FirstTab(mColProp, remembered);
     {
         const QSignalBlocker block(TabPropEx);
         while (TabPropEx->count() > 0)
             TabPropEx->removeTab(0);
+        for (const lwfields::clsProp &p : mColProp) {
+            const int i = TabPropEx->addTab(p.TabCaption);
+            TabPropEx->setTabVisible(i, p.TabVisible);
+        }
+        TabPropEx->setCurrentIndex(first);
     }
-    if (!gDbSys)
-        return QVariant();
-    const int softId = masterId > 0 ? masterId : (m.mlngPropID != 0 ? m.mlngPropID : m.mlngSoftID);
-    const auto rs = gDbSys->OpenRsParams(QStringLiteral("Select * From TabPropInfo Where SoftID=? Order By OrderNo, ID"),
-                                         {softId});
-    if (!rs)
-        return QVariant();
-    int index = 0;
-    for (; !rs->IsEOF(); rs->MoveNext()) {
-        lwfields::clsProp p;
-        auto num = [&rs](const char *f) {
-            const QString n = QString::fromLatin1(f);
-            return rs->HasField(n) ? lwconv::leadingLongOrZero(rs->Text(n)) : 0;
-        };
-        auto txt = [&rs](const char *f) {
-            const QString n = QString::fromLatin1(f);
-            return rs->HasField(n) ? rs->Text(n) : QString();
-        };
-        // Yes/No columns read as -1/0 or as True/False; an empty TabVisible shows the tab.
-        auto yes = [&rs](const char *f, bool nullValue) {
-            const QString n = QString::fromLatin1(f);
-            if (!rs->HasField(n) || rs->Value(n).isNull())
-                return nullValue;
-            const auto b = lwconv::boolOf(rs->Text(n));
-            return b.value_or(nullValue);
-        };
-        if (!yes("TabVisible", true))
-            continue;
-        p.ID = num("ID");
-        p.TabIndex = index++;
-        p.TabCaption = txt("TabCaption");
-        p.TabData = num("TabData");
-        p.TabVisible = true;
-        p.GridType = num("GridType");
-        p.HasToolBar = yes("HasToolBar", false);
-        p.GridChild = num("GridChild");
-        p.TableName = txt("TableName");
-        p.ChildTableName = txt("ChildTableName");
-        p.ViewName = txt("ViewName");
-        p.GridChildWidth = num("GridChildWidth");
-        p.ControlType = num("ControlType");
-        p.OrderType = num("OrderType");
-        p.SqlFieldList = txt("SqlFieldList");
-        mColProp << p;
-    }
-    const int saved = mdlReg::GetRegSetting(QStringLiteral("CurTabPropEx") + QString::number(m.mlngSoftID), 0).toInt();
-    {
-        const QSignalBlocker block(TabPropEx);
-        for (const lwfields::clsProp &p : mColProp)
-            TabPropEx->addTab(p.TabCaption);
-        // A remembered tab that no longer exists falls back to the first.
-        m.mcurPropPage = saved >= 0 && saved < mColProp.size() ? saved : 0;
-        if (!mColProp.isEmpty())
-            TabPropEx->setCurrentIndex(m.mcurPropPage);
-    }
-    if (!mColProp.isEmpty() && m.mlngCurID > 0)
+    m.mcurPropPage = first;
+    if (m.mlngCurID > 0)
         LoadProp(m.mcurPropPage, m.mlngCurID, true);
     return QVariant();
 }
@@ -1267,7 +1283,8 @@ void frmDocument::Form_Unload()
             mdlControl::RegSaveElasticPos(form + grid + QStringLiteral("elcRight"), elcRight, 4, 1,
                                           m.mlngElcState == 1 ? 0 : 1);
         mdlReg::SetRegSetting(QStringLiteral("CurTabPropEx") + QString::number(m.mlngSoftID), m.mcurPropPage);
-        mdlReg::SetRegSetting(QStringLiteral("CurTabPropM") + QString::number(m.mlngSoftID), 0);
+        mdlReg::SetRegSetting(QStringLiteral("CurTabPropM") + QString::number(m.mlngSoftID),
+                              std::max(TabPropM->currentIndex(), 0));
         mdlReg::SetRegSetting(QStringLiteral("cmbField") + grid, cmbField->currentIndex());
         mdlReg::SetRegSetting(form + QStringLiteral("CurGroupIndex") + grid, m.mCurGroupIndex);
         if (m.mlngNeedAuth < 1)

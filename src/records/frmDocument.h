@@ -159,6 +159,7 @@ public:
     QCheckBox *chkShowSelGroup = nullptr;
     QCheckBox *chkSelType = nullptr;
     QCheckBox *chkSqlUnion = nullptr;
+    QTabBar *TabPropM = nullptr;
     QTabBar *TabPropEx = nullptr;
     QStackedWidget *TabProp = nullptr;
     QPlainTextEdit *rtfProp = nullptr;
@@ -176,6 +177,7 @@ public:
     void tbrTop_ButtonClick(const QString &key);
     void tbrTop_ButtonMenuClick(const QString &key);
     QList<lwfields::clsProp> mColProp;
+    QList<lwfields::clsProp> mColPropM;
     std::shared_ptr<Recordset> mAdoRs;
     // Statements of the property tabs run since the window opened (the row-change pause is tested on it).
     int propLoadCount() const { return m_propLoads; }
@@ -199,6 +201,7 @@ private:
     void onRowChanged(int newRow);
     void loadPendingProp();
     void TabPropEx_Switch(int newTab);
+    void TabPropM_Switch(int index);
     void ObjectAddDel(int mode);
     void cardLostOrFound(bool lost);
     void ShowSameRows(const QString &field);

@@ -159,3 +159,78 @@ TEST_F(BrowserServicesDb, ADatePresetNarrowsTheListWithItsTimes)
 }
 
 } // namespace
+
+#include "records/browser/TabDescriptors.h"
+
+namespace {
+
+class TabDescriptorRows : public lwtest::RecordsEnv {
+protected:
+    void SetUp() override
+    {
+        lwtest::RecordsEnv::SetUp();
+        cfgExec(QStringLiteral("Delete From TabPropM Where SoftID=9901"));
+        cfgExec(QStringLiteral("Delete From TabPropInfo Where SoftID=9901"));
+        ASSERT_TRUE(cfgExec(QStringLiteral("Insert Into TabPropM (SoftID, OrderNo, TabCaption, TabVisible, TabData) Values "
+                                           "(9901, 2, '二', -1, 0), (9901, 1, '一', -1, 7)")));
+        ASSERT_TRUE(cfgExec(QStringLiteral(
+            "Insert Into TabPropInfo (SoftID, ObjID, OrderNo, TabCaption, TabVisible, GridType, ControlType, TableName, "
+            "HasToolBar) Values (9901, 7, 1, 'A', -1, 5102, 5, 'Equip_ZCIO', -1), (9901, 7, 2, 'B', 0, 0, 4, '', 0), "
+            "(9901, 7, 3, 'C', 0, 0, 7, '', 0), (9901, 8, 1, 'D', -1, 0, 7, '', 0)")));
+    }
+};
+
+TEST_F(TabDescriptorRows, MainTabsSubTabsAndRecordTypes)
+{
+    const QList<lwfields::clsProp> main = lwrecords::ReadMainTabs(gDbSys, 9901);
+    ASSERT_EQ(main.size(), 2);
+    EXPECT_EQ(main[0].TabCaption, QStringLiteral("一"));
+    EXPECT_EQ(main[0].TabData, 7);
+    EXPECT_EQ(main[1].Key(), QStringLiteral("1K"));
+
+    const struct Case {
+        const char *name;
+        int objId;
+        QStringList captions;
+    } cases[] = {{"one main tab's sub-tabs", 7, {"A", "B", "C"}}, {"the whole property id, in OrderNo order", 0, {"A", "D", "B", "C"}},
+                 {"a main tab without rows", 9, {}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList captions;
+        for (const lwfields::clsProp &p : lwrecords::ReadSubTabs(gDbSys, 9901, c.objId, QString()))
+            captions << p.TabCaption;
+        EXPECT_EQ(captions, c.captions);
+    }
+    const QList<lwfields::clsProp> sub = lwrecords::ReadSubTabs(gDbSys, 9901, 7, QString());
+    EXPECT_TRUE(sub[0].HasToolBar);
+    EXPECT_EQ(sub[0].TableName, QStringLiteral("Equip_ZCIO"));
+    EXPECT_FALSE(sub[1].TabVisible);
+
+    // The record types of a PropIDList, in ID order, all visible; a list that is no list reads nothing.
+    QString error;
+    const QList<lwfields::clsProp> types = lwrecords::ReadSubTabs(gDbSys, -1, 0, QStringLiteral("6003, 5102"), &error);
+    ASSERT_FALSE(types.isEmpty()) << error.toStdString();
+    EXPECT_TRUE(types.first().TabVisible);
+    EXPECT_TRUE(lwrecords::ReadSubTabs(gDbSys, -1, 0, QStringLiteral("1) Or (1=1"), &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(TabDescriptors, TheFirstTabAndThePropertyId)
+{
+    QList<lwfields::clsProp> tabs(4);
+    tabs[2].TabVisible = false;
+    tabs[3].TabVisible = false;
+    tabs[0].TabVisible = tabs[1].TabVisible = true;
+    const struct Case {
+        int remembered, first;
+    } cases[] = {{0, 0}, {1, 1}, {2, 3}, {3, 3}, {4, 0}, {-1, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.remembered);
+        EXPECT_EQ(lwrecords::FirstTab(tabs, c.remembered), c.first);
+    }
+    EXPECT_EQ(lwrecords::PropIdOf(35, 0), 35);
+    EXPECT_EQ(lwrecords::PropIdOf(35, 12), 12);
+    EXPECT_EQ(lwrecords::PropIdOf(4213, 12), 34);
+}
+
+} // namespace
