@@ -305,14 +305,25 @@ void frmDocument::buildControls()
             auto *l = new QVBoxLayout(w);
             l->setContentsMargins(0, 0, 0, 0);
             l->setSpacing(0);
-            grdProp = new FlexGrid(w);
+            elcGrid = new QSplitter(Qt::Horizontal, w);
+            elcGrid->setObjectName(QStringLiteral("elcGrid"));
+            auto *left = new QWidget(elcGrid);
+            auto *ll = new QVBoxLayout(left);
+            ll->setContentsMargins(0, 0, 0, 0);
+            ll->setSpacing(0);
+            grdProp = new FlexGrid(left);
             grdProp->setObjectName(QStringLiteral("grdProp"));
             grdProp->setContextMenuPolicy(Qt::CustomContextMenu);
-            grdPropSum = new FlexGrid(w);
+            grdPropSum = new FlexGrid(left);
             grdPropSum->setObjectName(QStringLiteral("grdPropSum"));
             grdPropSum->setMaximumHeight(26);
-            l->addWidget(grdProp, 1);
-            l->addWidget(grdPropSum);
+            ll->addWidget(grdProp, 1);
+            ll->addWidget(grdPropSum);
+            grdPropEx = new FlexGrid(elcGrid);
+            grdPropEx->setObjectName(QStringLiteral("grdPropEx"));
+            grdPropEx->setContextMenuPolicy(Qt::CustomContextMenu);
+            grdPropEx->hide();
+            l->addWidget(elcGrid, 1);
         } else if (page == 7) {
             rtfProp = new QPlainTextEdit(TabProp);
             w = rtfProp;
@@ -348,6 +359,14 @@ void frmDocument::buildControls()
     connect(treeNavigate, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(8); });
     connect(grdPage, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(1); });
     connect(grdProp, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(2); });
+    connect(grdPropEx, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(9); });
+    connect(grdProp, &FlexGrid::beforeEdit, this, [](int, int, bool *cancel) { *cancel = true; });
+    connect(grdProp, &FlexGrid::dblClick, this, [this] { WinCmdMsg(1125); });
+    connect(grdProp, &FlexGrid::afterRowColChange, this, [this](int oldRow, int, int newRow, int) {
+        if (oldRow != newRow && newRow >= 0)
+            LoadChildRows(newRow);
+    });
+    rtfProp->installEventFilter(this);
     TabPropEx->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TabPropEx, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(6); });
     connect(grdPage, &FlexGrid::afterRowColChange, this,
@@ -971,6 +990,8 @@ bool frmDocument::DropRowsOnGroup(FlexGrid *sourceGrid, const QList<int> &rows, 
 
 bool frmDocument::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == rtfProp && event->type() == QEvent::FocusOut && rtfProp->document()->isModified())
+        SaveRemark();
     if (watched == treeGroup->viewport()) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto *e = static_cast<QDropEvent *>(event);
@@ -1114,6 +1135,16 @@ void frmDocument::TabPropEx_Switch(int newTab)
         const lwfields::clsProp &old = mColProp[m.mcurPropPage];
         if (old.ControlType == 5 && old.GridType != 0)
             mdlGridEx::SaveGridColWidth(grdProp, old.GridType);
+        if (old.ControlType == 5 && old.GridChild != 0) {
+            mdlGridEx::SaveGridColWidth(grdPropEx, old.GridChild);
+            const int width = elcGrid->sizes().value(1);
+            mColProp[m.mcurPropPage].GridChildWidth = width;
+            // The descriptor's own row: other record types keep their widths.
+            if (gDbSys && old.ID > 0
+                && !gDbSys->ExecParams(QStringLiteral("Update TabPropInfo Set GridChildWidth=? Where ID=?"), {width, old.ID}))
+                mdlFile::SaveErrorLog(this, QStringLiteral("TabPropEx_Switch"), QString::number(old.ID),
+                                      gDbSys->GetLastError());
+        }
     }
     if (m.mlngCurID < 1 && grdPage->row() >= grdPage->fixedRows())
         m.mlngCurID = currentRecordId();
@@ -1139,6 +1170,14 @@ void frmDocument::LoadProp(int tabIndex, int recordId, bool display)
             mdlGridEx::InitGrid(grdPropSum, p.GridType, false, 0);
             grdPropSum->setFixedRows(0);
             grdPropSum->setRows(1);
+        }
+        // The child grid beside a grid tab, at the width the user left it.
+        const bool child = p.ControlType == 5 && p.GridChild != 0;
+        grdPropEx->setVisible(child);
+        if (child) {
+            mdlGridEx::InitGrid(grdPropEx, p.GridChild, true, 0);
+            const int width = p.GridChildWidth > 20 ? p.GridChildWidth : 300;
+            elcGrid->setSizes({std::max(elcGrid->width() - width, 100), width});
         }
     }
     if (mdlSystem::IsNotValidOper(mdlSystem::GetPropPermID(p.ControlType, p.GridType), 1))
@@ -1222,6 +1261,7 @@ void frmDocument::LoadProp(int tabIndex, int recordId, bool display)
     case 7:
         rtfProp->setPlainText(mAdoRs && !mAdoRs->IsEOF() && mAdoRs->HasField(QStringLiteral("Remark"))
                                   ? mAdoRs->Text(QStringLiteral("Remark")) : QString());
+        rtfProp->document()->setModified(false);
         return;
     default:
         return;
@@ -1257,6 +1297,40 @@ bool frmDocument::LoadProjectAssets(const QString &projectName)
     // A project with no issued assets shows an empty list.
     c.text = ids.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("ID In (") + ids + QStringLiteral(" )");
     return LoadRecordList(c, 0);
+}
+
+void frmDocument::LoadChildRows(int row)
+{
+    if (m.mcurPropPage < 0 || m.mcurPropPage >= mColProp.size())
+        return;
+    const lwfields::clsProp &p = mColProp[m.mcurPropPage];
+    if (p.OrderType != 0 || p.GridChild == 0 || !lwrecords::IsPlainName(p.ChildTableName))
+        return;
+    const int idCol = grdProp->colIndex(u"ID");
+    if (idCol < 0 || row < grdProp->fixedRows() || row >= grdProp->rows())
+        return;
+    const auto rs = mDbAdo->OpenRsParams(QStringLiteral("Select * From ") + p.ChildTableName + QStringLiteral(" Where PID=?"),
+                                         {lwconv::leadingLongOrZero(grdProp->textMatrix(row, idCol))});
+    if (!rs) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("grdProp_AfterRowColChange"), p.ChildTableName, mDbAdo->GetLastError());
+        return;
+    }
+    mdlGridEx::LoadGridByRs(grdPropEx, rs, true, 0, false);
+}
+
+bool frmDocument::SaveRemark()
+{
+    // Only while the list has a current record.
+    if (grdPage->row() < grdPage->fixedRows() || m.mlngCurID <= 0 || !lwrecords::IsPlainName(m.mstrTableName))
+        return false;
+    if (!mDbAdo->ExecParams(QStringLiteral("Update ") + m.mstrTableName + QStringLiteral(" Set Remark=? Where ID=?"),
+                            {rtfProp->toPlainText(), m.mlngCurID})) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("rtfProp_Validate"), QString::number(m.mlngCurID), mDbAdo->GetLastError());
+        status(QStringLiteral("备注未能保存，原因已记入错误日志"));
+        return false;
+    }
+    rtfProp->document()->setModified(false);
+    return true;
 }
 
 // ---- unload ----------------------------------------------------------------------------------------------

@@ -138,6 +138,10 @@ public:
     // Moves the list rows of `sourceGrid` (their IDs, read from the rows) into the group `node`.
     bool DropRowsOnGroup(lw::ui::FlexGrid *sourceGrid, const QList<int> &rows, QTreeWidgetItem *node);
     void LoadProp(int tabIndex, int recordId, bool display);
+    // The child rows of a row of the tab grid (tabs with a child grid).
+    void LoadChildRows(int row);
+    // Writes the remark box into the current record; false when there is none or it failed.
+    bool SaveRemark();
     // Writes the options, widths and pane sizes (the window's unload).
     void Form_Unload();
 
@@ -148,6 +152,8 @@ public:
     lw::ui::FlexGrid *grdSum = nullptr;
     lw::ui::FlexGrid *grdProp = nullptr;
     lw::ui::FlexGrid *grdPropSum = nullptr;
+    lw::ui::FlexGrid *grdPropEx = nullptr;
+    QSplitter *elcGrid = nullptr;
     lw::KeyedTree *treeGroup = nullptr;
     lw::KeyedTree *treeNavigate = nullptr;
     QComboBox *cmbField = nullptr;

@@ -661,19 +661,10 @@ void frmDocument::ProcProp(int operation)
     case 6:
         mdlSystem::ShowNotProvided(QStringLiteral("图片附件"));
         return;
-    case 7: {
-        const int id = m.mlngCurID;
-        if (id <= 0 || !lwrecords::IsPlainName(m.mstrTableName))
-            return;
-        if (!mDbAdo->ExecParams(QStringLiteral("Update ") + m.mstrTableName + QStringLiteral(" Set Remark=? Where ID=?"),
-                                {rtfProp->toPlainText(), id})) {
-            mdlFile::SaveErrorLog(this, QStringLiteral("ProcProp"), QString::number(id), mDbAdo->GetLastError());
-            status(QStringLiteral("备注未能保存，原因已记入错误日志"));
-            return;
-        }
-        status(QStringLiteral("备注已保存"));
+    case 7:
+        if (SaveRemark())
+            status(QStringLiteral("备注已保存"));
         return;
-    }
     default:
         return; // detail text, card pages (no card in this window), Word page: nothing to do
     }

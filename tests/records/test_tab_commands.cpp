@@ -132,3 +132,41 @@ TEST_F(TabCommands, MailAddresses)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TabCommands, ChildRowsFollowTheTabRowAndTheChildWidthIsKeptOnItsOwnRow)
+{
+    cfgExec(QStringLiteral("Delete From TabPropInfo Where OrderNo=99"));
+    ASSERT_TRUE(cfgExec(QStringLiteral(
+        "Insert Into TabPropInfo (SoftID, ObjID, OrderNo, TabCaption, TabVisible, GridType, GridChild, GridChildWidth, "
+        "ControlType, TableName, ChildTableName, HasToolBar) Values (35, 0, 99, '子表', -1, 5107, 5107, 0, 5, "
+        "'Equip_ZCBG', 'T_Child', 0), (36, 0, 99, '别的', -1, 5107, 5107, 77, 5, 'Equip_ZCBG', 'T_Child', 0)")));
+    ASSERT_TRUE(env.execRaw(QStringLiteral("Create Table T_Child (ID INTEGER PRIMARY KEY, PID INTEGER, Code TEXT);"
+                                           "Insert Into T_Child Values (1, 1, 'c1'), (2, 1, 'c2'), (3, 2, 'c3');")));
+    auto w = std::unique_ptr<frmDocument>(frmDocument::Open(35));
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    w->grdPage->setRow(w->grdPage->findRow(QStringLiteral("ZC001"), w->grdPage->fixedRows(), w->grdPage->colIndex(u"Code")));
+    const int tab = tabOf(*w, "Equip_ZCBG") >= 0 ? [&] {
+        for (int i = 0; i < w->mColProp.size(); ++i)
+            if (w->mColProp[i].TabCaption == QStringLiteral("子表"))
+                return i;
+        return -1;
+    }() : -1;
+    ASSERT_GE(tab, 0);
+    w->TabPropEx->setCurrentIndex(tab);
+    ASSERT_EQ(w->grdProp->rows() - w->grdProp->fixedRows(), 2); // the two changes of card 1
+    w->grdProp->setRow(w->grdProp->fixedRows());
+    w->grdProp->setRow(w->grdProp->fixedRows() + 1);
+    EXPECT_EQ(w->grdPropEx->rows() - w->grdPropEx->fixedRows(), 1); // change 2 has one child row
+    w->grdProp->setRow(w->grdProp->fixedRows());
+    EXPECT_EQ(w->grdPropEx->rows() - w->grdPropEx->fixedRows(), 2);
+
+    w->TabPropEx->setCurrentIndex(0);
+    EXPECT_EQ(cfgQuery(QStringLiteral("Select GridChildWidth From TabPropInfo Where OrderNo=99 And SoftID=36")),
+              QStringList{QStringLiteral("77")});
+    EXPECT_NE(cfgQuery(QStringLiteral("Select GridChildWidth From TabPropInfo Where OrderNo=99 And SoftID=35")),
+              QStringList{QStringLiteral("0")});
+}
+
+} // namespace
