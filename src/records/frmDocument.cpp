@@ -355,7 +355,12 @@ void frmDocument::buildControls()
     connect(treeGroup, &lw::KeyedTree::nodeExpand, this, &frmDocument::treeGroup_Expand);
     connect(treeNavigate, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item, int) { treeNavigate_NodeClick(item); });
-    connect(treeGroup, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(0); });
+    connect(treeGroup, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        // The group operations act on the selected group: the one right-clicked.
+        if (QTreeWidgetItem *item = treeGroup->itemAt(pos))
+            treeGroup->selectNode(item);
+        ShowPopupMenu(0);
+    });
     connect(treeNavigate, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(8); });
     connect(grdPage, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(1); });
     connect(grdProp, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(2); });
