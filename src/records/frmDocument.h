@@ -118,6 +118,8 @@ public:
     QVariant PropPropCopy();
     // Mail to the addresses of the selected rows (mode 1) or of the chosen group's records (mode 0).
     void SendEmail(int mode);
+    // Scraps the current asset: its scrapping data in the record editor, then its copy filed.
+    void ProcEquipBF();
     QStringList EmailAddresses(int mode) const;
     QVariant InitTabPropEx(int masterId);
     void InitTabPropEx() override { InitTabPropEx(0); }

@@ -6,6 +6,7 @@
 #include "core/mdlAccountDb.h"
 #include "core/mdlAccountParm.h"
 #include "core/mdlFile.h"
+#include "core/mdlJxc.h"
 #include "core/mdlSession.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
@@ -153,6 +154,9 @@ void frmDocument::runCommand(const BrowserCommand &row)
         return;
     case 14:
         PropPropCopy();
+        return;
+    case 1151:
+        ProcEquipBF();
         return;
     case 1080:
     case 1149:
@@ -753,4 +757,35 @@ void frmDocument::UpdateUI()
             batch->setVisible(false);
         mdlGridEx::GridSetAuthColHidden(grdPage, true);
     }
+}
+
+void frmDocument::ProcEquipBF()
+{
+    if (grdPage->row() >= grdPage->fixedRows() && currentRecordId() > 0 && lwrecords::IsPlainName(m.mstrTableName))
+        mAdoRs = mdlJxc::OpenRsByID(currentRecordId(), mDbAdo, m.mstrTableName);
+    if (!mAdoRs || mAdoRs->IsEOF()) {
+        lw::MsgBox(QStringLiteral("请选定要报废的资产设备！"), lw::vbExclamation);
+        return;
+    }
+    if (mdlSystem::IsNotValidOperMsg(m.mlngMsgID != 0 ? m.mlngMsgID : 1133, 4))
+        return;
+    if (m.mCurGroupIndex == -1)
+        m.mCurGroupIndex = 0;
+    // The scrapping data are entered in the record editor; the copy is filed only when it saved them.
+    const lwrecords::BrowserCommand *row = lwrecords::FindBrowserCommand(1151);
+    const lwrecords::BrowserOpener editor = lwrecords::GetBrowserOpener(QStringLiteral("mdlRpt.ObjectAddEdit"));
+    if (!editor) {
+        mdlSystem::ShowNotProvided(QString::fromUtf8(row->caption));
+        return;
+    }
+    lwrecords::OpenerCall call;
+    call.row = row;
+    call.window = this;
+    call.mode = 3;
+    call.args = {5010};
+    if (!editor(call))
+        return;
+    const int id = lwconv::leadingLongOrZero(mAdoRs->Text(QStringLiteral("ID")));
+    if (!mdlDoc::FileScrappedCopy(id))
+        lw::MsgBox(QStringLiteral("报废资产的备份未能保存，原因已记入错误日志。"), lw::vbExclamation);
 }

@@ -274,6 +274,46 @@ QStringList GroupEmails(const QString &table, const QString &groupField, const Q
     return out;
 }
 
+bool FileScrappedCopy(int assetId)
+{
+    if (!gDbAdo)
+        return false;
+    const auto card = gDbAdo->OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), {assetId});
+    if (!card || card->IsEOF()) {
+        docRecordsLog(QStringLiteral("ProcEquipBF"), QString::number(assetId),
+                      card ? QStringLiteral("资产卡片不存在") : gDbAdo->GetLastError());
+        return false;
+    }
+    // The columns the scrapped-asset table shares with the card.
+    const auto target = gDbAdo->OpenRs(QStringLiteral("Select * From Equip_BF Where 1=0"));
+    if (!target) {
+        docRecordsLog(QStringLiteral("ProcEquipBF"), QString::number(assetId), gDbAdo->GetLastError());
+        return false;
+    }
+    QStringList columns;
+    QVariantList values;
+    for (int c = 0; c < card->FieldCount(); ++c) {
+        const QString name = card->Fields(c).Name();
+        if (target->HasField(name) && lwrecords::IsPlainName(name)) {
+            columns << name;
+            values << card->Fields(c).Value();
+        }
+    }
+    DbTransaction tx(*gDbAdo);
+    const bool ok = gDbAdo->ExecParams(QStringLiteral("Delete From Equip_BF Where ID=?"), {assetId})
+                    && gDbAdo->ExecParams(QStringLiteral("Insert Into Equip_BF (") + columns.join(QLatin1Char(','))
+                                              + QStringLiteral(") Values (")
+                                              + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                                              + QLatin1Char(')'),
+                                          values)
+                    && tx.commit();
+    if (!ok) {
+        docRecordsLog(QStringLiteral("ProcEquipBF"), QString::number(assetId), gDbAdo->GetLastError());
+        return false;
+    }
+    return true;
+}
+
 bool CalcEquipSBAmount(int assetId, int gridType, int leaveOut, EquipAmounts &out)
 {
     if (!gDbAdo)

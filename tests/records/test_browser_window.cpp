@@ -351,3 +351,37 @@ TEST_F(BrowserWindow, AGroupClickListsItsSubGroupsNotYetOpened)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BrowserWindow, ScrappingFilesTheCopyOnlyWhenTheEditorSaved)
+{
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    // No current row: told, nothing else.
+    w->grdPage->setRow(0);
+    w->mAdoRs.reset();
+    {
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbOK);
+        w->WinCmdMsg(1151);
+        ASSERT_EQ(box.calls().size(), 1);
+        EXPECT_EQ(box.calls().first().text, QStringLiteral("请选定要报废的资产设备！"));
+    }
+    const int row = w->grdPage->findRow(QStringLiteral("ZC002"), w->grdPage->fixedRows(), w->grdPage->colIndex(u"Code"));
+    w->grdPage->setRow(row);
+    const struct Case {
+        const char *name;
+        bool saved;
+        const char *copies;
+    } cases[] = {{"the editor cancelled", false, "0"}, {"the editor saved", true, "1"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        lwrecords::SetBrowserOpener(QStringLiteral("mdlRpt.ObjectAddEdit"),
+                                    [&c](const lwrecords::OpenerCall &call) { return call.mode == 3 && c.saved; });
+        w->WinCmdMsg(1151);
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Equip_BF Where ID=2")), QString::fromLatin1(c.copies));
+    }
+}
+
+} // namespace

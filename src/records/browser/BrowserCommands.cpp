@@ -100,7 +100,7 @@ const std::vector<BrowserCommand> &browserCommandRows()
             {1467, "自动报废", O::Workflow, "mdlSystem.EquipAutoBF", G::None, {}},
             {1468, "自动计算日租金", O::Workflow, "mdlSystem.EquipAutoCalcRent", G::None, {}},
             {1829, "自动生成资产明细", O::Workflow, "mdlSystem.EquipAutoBuildFS", G::None, {}},
-            {1151, "资产清理", O::RecordEditor, "ProcEquipBF", G::None, {}},
+            {1151, "资产清理", O::Browser, "ProcEquipBF", G::None, {}},
             {17, "资产入库", O::RecordCommands, "mdlRpt.ObjectAddEdit", G::None, {}},
             {18, "资产盘点", O::RecordCommands, "mdlRpt.ObjectAddEdit", G::None, {}},
             {19, "资产盘点", O::RecordCommands, "mdlRpt.ObjectAddEdit", G::None, {}},
