@@ -10,6 +10,7 @@
 #include "core/mdlSettings.h"
 #include "core/mdlSystemProgress.h"
 #include "fields/mdlControlPanes.h"
+#include "grid/clsGridDisp.h"
 #include "grid/mdlGridCache.h"
 #include "grid/mdlGridKeys.h"
 #include "grid/mdlGridLoad.h"
@@ -522,6 +523,8 @@ void frmDocument::InitDisp()
         m.mlngMsgID = 1133;
 
     if (m.mlngGridType != 0) {
+        if (const auto layout = mdlGridEx::GridDispOf(m.mlngGridType); !layout || layout->Count() == 0)
+            m.missing << QStringLiteral("GridDisp ") + QString::number(m.mlngGridType);
         mdlGridEx::InitGrid(grdPage, m.mlngGridType, true, m.mlngMsgID);
         mdlGridEx::InitGrid(grdSum, m.mlngGridType, false, m.mlngMsgID);
         grdSum->setFixedRows(0);

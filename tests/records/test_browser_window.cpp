@@ -385,3 +385,18 @@ TEST_F(BrowserWindow, ScrappingFilesTheCopyOnlyWhenTheEditorSaved)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BrowserWindow, ARecordTypeWithoutItsLayoutSaysWhichOne)
+{
+    ASSERT_TRUE(cfgExec(QStringLiteral("Insert Into SoftParm (SoftID, Caption, GridType, TableName) Values "
+                                       "(9978, '无布局', 9988, 'EquipMent')")));
+    std::unique_ptr<frmDocument> w(frmDocument::Open(9978));
+    EXPECT_TRUE(w->state().mbFormLoaded);
+    ASSERT_FALSE(notes.isEmpty());
+    EXPECT_TRUE(notes.last().contains(QStringLiteral("GridDisp 9988"))) << notes.last().toStdString();
+    EXPECT_FALSE(notes.last().contains(QStringLiteral("SoftParm")));
+}
+
+} // namespace
