@@ -6,6 +6,8 @@
 //   first row's property tab loaded;
 // - filter: a name search keeping 10,000 cards, a top-group click keeping 20,000, a navigation click (one
 //   department, 12,500);
+// - sort: the whole list reloaded in another saved order;
+// - tree mode: a 20,000-card group shown as an outline, against the same group flat;
 // - row change: the Down key held over 100 rows issues one tab load after the pause.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/records_bench
 #include "BenchPair.h"
@@ -13,6 +15,7 @@
 #include "core/mdlAccountDb.h"
 #include "core/mdlReg.h"
 #include "core/mdlSession.h"
+#include "grid/mdlGridCache.h"
 #include "grid/mdlGridLoad.h"
 #include "grid/mdlGridOrderBy.h"
 #include "platform/db/Quarrydb11.h"
@@ -309,6 +312,79 @@ void BM_NavigationClick(benchmark::State &state)
         });
 }
 
+// Reloading in another saved order (as set through the column dialog, 1155) against the select in that order.
+void BM_SortOrder(benchmark::State &state)
+{
+    if (!benchData().ok) {
+        state.SkipWithError("no bench data");
+        return;
+    }
+    std::unique_ptr<frmDocument> w(frmDocument::Open(35));
+    gDbSys->ExecSql(QStringLiteral("Update GridDisp Set SqlNo=0 Where GridType=6001"));
+    gDbSys->ExecSql(QStringLiteral("Update GridDisp Set SqlNo=1, SortMode='Desc' Where GridType=6001 And Key='Name'"));
+    gDbSys->ExecSql(QStringLiteral("Update GridDisp Set SqlNo=2, SortMode='Asc' Where GridType=6001 And Key='Code'"));
+    mdlGridEx::ResetForTests();
+    RawListLoad raw;
+    lwrecords::BrowserState all = w->state();
+    all.mstrNodeIndexs.clear();
+    const QString order = mdlGridEx::GetGridOrderBySql(all.mlngGridType, true, lwrecords::ListAlias(all));
+    const lwrecords::ListStatement st = lwrecords::BuildRecordListStatement(all, {}, 0, QString(), order);
+    std::size_t rawRows = 0;
+    int shownRows = 0;
+    const auto reset = [&] {
+        raw.reset(all.mlngGridType);
+        w->state().mCurGroupIndex = -1;
+    };
+    const auto baseline = [&] {
+        raw.run(st);
+        rawRows = raw.rows.size();
+    };
+    const auto ours = [&] {
+        w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+        shownRows = w->grdPage->rows() - w->grdPage->fixedRows();
+    };
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(3, reset, baseline, ours);
+        state.counters["ratio"] = r.ratio();
+        state.counters["rows"] = double(rawRows);
+        state.counters["shown"] = shownRows;
+        lwbench::pairResults()["sort"] = r;
+    }
+    std::printf("sort clause: %s\n", qPrintable(order));
+}
+
+// A top group of 20,000 cards as an outline (cards under their parent card) against the flat list.
+void BM_TreeMode(benchmark::State &state)
+{
+    if (!benchData().ok) {
+        state.SkipWithError("no bench data");
+        return;
+    }
+    std::unique_ptr<frmDocument> flat(frmDocument::Open(35));
+    auto *tree = new frmDocument;
+    tree->SetSoftID(35);
+    tree->Init(35);
+    tree->SetShowTree(1);
+    tree->Form_Load();
+    std::unique_ptr<frmDocument> treeDoc(tree);
+    const auto clickTop = [](frmDocument &d) {
+        d.state().mCurGroupIndex = -1;
+        QTreeWidgetItem *node = d.treeGroup->node(QStringLiteral("2K"));
+        d.treeGroup_NodeClick(node);
+        return d.grdPage->rows() - d.grdPage->fixedRows();
+    };
+    int flatRows = 0;
+    int treeRows = 0;
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(
+            3, [] {}, [&] { flatRows = clickTop(*flat); }, [&] { treeRows = clickTop(*treeDoc); });
+        state.counters["ratio"] = r.ratio();
+        state.counters["flat"] = flatRows;
+        state.counters["tree"] = treeRows;
+        lwbench::pairResults()["tree"] = r;
+    }
+}
+
 void BM_RowChange(benchmark::State &state)
 {
     if (!benchData().ok) {
@@ -338,6 +414,8 @@ BENCHMARK(BM_Open_vs_select_and_fill)->Iterations(1)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_NameSearch)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GroupClick)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NavigationClick)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortOrder)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeMode)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowChange)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
@@ -358,6 +436,8 @@ int main(int argc, char **argv)
     lwbench::printPair("name search (10,000 kept)", "name", "raw", "browser", "goal <= 1.5x");
     lwbench::printPair("top-group click (20,000 kept)", "group", "raw", "browser", "goal <= 1.5x");
     lwbench::printPair("navigation click (12,500 kept)", "nav", "raw", "browser", "goal <= 1.5x");
+    lwbench::printPair("reload in a saved order (100,000)", "sort", "raw", "browser", "goal <= 1.5x");
+    lwbench::printPair("outline of a 20,000-card group", "tree", "flat", "outline", "goal <= 1.5x");
     gDbAdo.reset();
     gDbSys.reset();
     return 0;

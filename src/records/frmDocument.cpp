@@ -32,6 +32,7 @@
 #include "startup/mdlSystemParm.h"
 #include "records/browser/TabDescriptors.h"
 #include "records/mdlDocApproval.h"
+#include "records/mdlDocOutline.h"
 #include "records/mdlDocRecords.h"
 #include "records/mdlDocServices.h"
 #include "users/mdlSystemPerm.h"
@@ -740,10 +741,10 @@ bool frmDocument::LoadRecordList(const SqlCondition &condition, int top)
         const QSignalBlocker block(grdPage);
         grdPage->setRedraw(false);
         grdPage->setRows(grdPage->fixedRows());
-        if (m.mlngShowTree == 1 && st.params.isEmpty()) {
-            mdlGridEx::LoadGridIndexEx(grdPage, mDbAdo, st.sql, st.childSql, QStringLiteral("ParentID"),
-                                       QStringLiteral("ID"), false);
-            ok = true;
+        if (m.mlngShowTree == 1) {
+            ok = mdlDoc::LoadOutlineList(grdPage, mDbAdo, st.sql, st.params, m.mstrTableName);
+            if (!ok)
+                status(QStringLiteral("列表未能载入，原因已记入错误日志"));
         } else {
             const auto rs = mDbAdo->OpenRsParams(st.sql, st.params);
             if (!rs) {

@@ -400,3 +400,42 @@ TEST_F(BrowserWindow, ARecordTypeWithoutItsLayoutSaysWhichOne)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BrowserWindow, AnOutlineListShowsChildRecordsUnderTheirParent)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into EquipMent (ID, ParentID, Code, Name, GroupID, DelFlag) Values "
+                                        "(4, 1, 'ZC004', '椅垫', 2, 0), (5, 3, 'ZC005', '桌脚', 2, 0)")));
+    auto *doc = new frmDocument;
+    std::unique_ptr<frmDocument> w(doc);
+    w->SetSoftID(35);
+    w->Init(35);
+    w->SetShowTree(1);
+    w->Form_Load();
+    const struct Case {
+        const char *name;
+        std::function<void(frmDocument &)> act;
+        QStringList rows; // code:level
+    } cases[] = {
+        {"the chosen group", [](frmDocument &d) { d.treeGroup_NodeClick(d.treeGroup->node(QStringLiteral("2K"))); },
+         {"ZC001:0", "ZC004:1", "ZC003:0", "ZC005:1"}},
+        {"a search keeps the children of the found records", [](frmDocument &d) {
+             d.cmbField->setCurrentIndex(d.cmbField->findData(QStringLiteral("Name")));
+             d.cmbValue->setEditText(QStringLiteral("桌"));
+             d.SearchByBar();
+         },
+         {"ZC003:0", "ZC005:1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act(*w);
+        QStringList rows;
+        const int col = w->grdPage->colIndex(u"Code");
+        for (int r = w->grdPage->fixedRows(); r < w->grdPage->rows(); ++r)
+            rows << w->grdPage->textMatrix(r, col) + QLatin1Char(':') + QString::number(w->grdPage->rowOutlineLevel(r));
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+} // namespace
