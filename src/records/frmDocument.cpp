@@ -193,6 +193,11 @@ void frmDocument::buildControls()
     cmbField->setObjectName(QStringLiteral("cmbField"));
     cmbField->setMinimumWidth(110);
     bar->addWidget(cmbField);
+    cmbFile = new QComboBox(this);
+    cmbFile->setObjectName(QStringLiteral("cmbFile"));
+    cmbFile->setEditable(true);
+    cmbFile->hide();
+    connect(cmbFile, &QComboBox::currentTextChanged, this, [this](const QString &t) { m.mstrRptFileName = t; });
     cmbValue = new QComboBox(this);
     cmbValue->setObjectName(QStringLiteral("cmbValue"));
     cmbValue->setEditable(true);
@@ -581,6 +586,7 @@ void frmDocument::InitDisp()
         }
         LoadNavigate();
     }
+    LoadDftRptList();
     // The pane sizes are applied once the window has its size (first show).
     // The top tool-bar band stays only when asked for and not hidden.
     tbrTop->setVisible(!(m.mlngShowToolBar != 1 && m.mlngHideToolBar == 1) && m.mlngHideToolBar != 1);
@@ -612,6 +618,32 @@ void frmDocument::showEvent(QShowEvent *event)
         elcLeft->setSizes({elcLeft->height() * 3 / 5, elcLeft->height() * 2 / 5});
         applyPanes();
     });
+}
+
+void frmDocument::LoadDftRptList()
+{
+    // The print templates of the record type; the print button and the list stay hidden (printing comes
+    // with its own subsystem), the chosen template is kept for it.
+    cmbFile->clear();
+    cmbFile->setEditText(m.mstrRptFileName);
+    if (gDbSys) {
+        if (const auto rs = gDbSys->OpenRsParams(
+                QStringLiteral("Select FileName From DBTblDftRpt Where ObjID=? Order By OrderNo, ID"), {m.mlngGridType})) {
+            for (; !rs->IsEOF(); rs->MoveNext())
+                cmbFile->addItem(rs->Fields(0).Text());
+        }
+    }
+    const QString key = QString::fromLatin1(lwrecords::kBrowserFormName) + QStringLiteral("cmbFile")
+                        + QString::number(m.mlngGridType);
+    const QString remembered = mdlReg::GetRegSetting(key, QString()).toString();
+    if (const int i = cmbFile->findText(remembered); i >= 0)
+        cmbFile->setCurrentIndex(i);
+    if (!cmbFile->currentText().isEmpty())
+        m.mstrRptFileName = cmbFile->currentText();
+    cmbFile->hide();
+    for (QAction *a : tbrTop->actions())
+        if (a->property("Key").toString() == QLatin1String("PrintPreview"))
+            a->setVisible(false);
 }
 
 void frmDocument::applyPanes()

@@ -160,6 +160,7 @@ public:
     lw::KeyedTree *treeNavigate = nullptr;
     QComboBox *cmbField = nullptr;
     QComboBox *cmbValue = nullptr;
+    QComboBox *cmbFile = nullptr;
     QLineEdit *txtValue = nullptr;
     QDateEdit *dtpStart = nullptr;
     QDateEdit *dtpEnd = nullptr;
@@ -204,6 +205,7 @@ private:
     void loadSearchFields();
     void cmbField_Click();
     void applyPanes();
+    void LoadDftRptList();
     void tbrGroup_ButtonClick(const QString &key);
     void treeGroup_Expand(QTreeWidgetItem *node);
     void onRowChanged(int newRow);

@@ -439,3 +439,21 @@ TEST_F(BrowserWindow, AnOutlineListShowsChildRecordsUnderTheirParent)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BrowserWindow, ThePrintTemplateOfTheRecordType)
+{
+    cfgExec(QStringLiteral("Delete From DBTblDftRpt Where ObjID=6001"));
+    ASSERT_TRUE(cfgExec(QStringLiteral("Insert Into DBTblDftRpt (ObjID, FileName, OrderNo) Values (6001, '卡片.grf', 2), "
+                                       "(6001, '标签.grf', 1)")));
+    {
+        auto w = open();
+        EXPECT_EQ(w->state().mstrRptFileName, QStringLiteral("标签.grf"));
+    }
+    mdlReg::SetRegSetting(QStringLiteral("frmDocumentcmbFile6001"), QStringLiteral("卡片.grf"));
+    auto w = open();
+    EXPECT_EQ(w->state().mstrRptFileName, QStringLiteral("卡片.grf"));
+}
+
+} // namespace
