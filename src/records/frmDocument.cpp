@@ -102,7 +102,7 @@ int docRowId(const FlexGrid *grid, int row)
 
 frmDocument::frmDocument(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QString::fromLatin1(lwrecords::kBrowserFormName));
+    setObjectName(QString::fromLatin1(lwrecords::kBrowserFormName)); // what the main window looks for
     buildControls();
     m_rowTimer = new QTimer(this);
     m_rowTimer->setSingleShot(true);
@@ -501,7 +501,7 @@ void frmDocument::Form_Load()
 
 void frmDocument::InitDisp()
 {
-    const QString form = QString::fromLatin1(lwrecords::kBrowserFormName);
+    const QString form = m.hostFormName;
     const QString grid = QString::number(m.mlngGridType);
     QString caption = m.mstrCaption;
     if (m.mlngAuthState > 0)
@@ -633,7 +633,7 @@ void frmDocument::LoadDftRptList()
                 cmbFile->addItem(rs->Fields(0).Text());
         }
     }
-    const QString key = QString::fromLatin1(lwrecords::kBrowserFormName) + QStringLiteral("cmbFile")
+    const QString key = m.hostFormName + QStringLiteral("cmbFile")
                         + QString::number(m.mlngGridType);
     const QString remembered = mdlReg::GetRegSetting(key, QString()).toString();
     if (const int i = cmbFile->findText(remembered); i >= 0)
@@ -648,7 +648,7 @@ void frmDocument::LoadDftRptList()
 
 void frmDocument::applyPanes()
 {
-    const QString form = QString::fromLatin1(lwrecords::kBrowserFormName);
+    const QString form = m.hostFormName;
     const QString grid = QString::number(m.mlngGridType);
     QWidget *left = elcMain->widget(0);
     left->setVisible(m.mbShowNav);
@@ -1105,7 +1105,7 @@ void frmDocument::Form_Unload()
     if (m_unloaded || !m.mbFormLoaded)
         return;
     m_unloaded = true;
-    const QString form = QString::fromLatin1(lwrecords::kBrowserFormName);
+    const QString form = m.hostFormName;
     const QString grid = QString::number(m.mlngGridType);
     try {
         if (m.mlngGridType != 0)

@@ -331,7 +331,7 @@ void frmDocument::LoadSameRowsToGrid(const QString &field)
 void frmDocument::togglePropPane()
 {
     m.mlngElcState = m.mlngElcState == 1 ? 0 : 1;
-    const QString name = QString::fromLatin1(lwrecords::kBrowserFormName) + QString::number(m.mlngGridType)
+    const QString name = m.hostFormName + QString::number(m.mlngGridType)
                          + QStringLiteral("elcRight");
     mdlControl::RegSaveElasticPos(name, elcRight, 4, 1, m.mlngElcState == 1 ? 0 : 1);
     mdlControl::RegLoadSaveElasticPos(name, elcRight, 4, 1);

@@ -88,8 +88,11 @@ struct BrowserState {
     QString mstrParentPath;
     QString mstrRptFileName;
 
-    // Not a field of the window: what the last binding could not find ("SoftParm 77", "DBTblList 6001" ...).
+    // Not fields of the window: what the last binding could not find ("SoftParm 77", "DBTblList 6001" ...),
+    // and the host's form name that begins the names of its options and pane sizes (the modal twin of the
+    // window keeps its own).
     QStringList missing;
+    QString hostFormName = QStringLiteral("frmDocument");
 };
 
 // Binds to the SoftParm row of `softId` (see the header comment). `parentForm` empty: no caller form.
