@@ -6,6 +6,7 @@
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqlQuote.h"
 #include "platform/db/SqliteFunctions.h"
+#include "platform/db/ValueText.h"
 #include "core/mdlAccountDb.h"
 
 #include <stdexcept>
@@ -250,6 +251,15 @@ double GetMoneyBase(const QString &money, QString &base)
     }
     base = money;
     return 1;
+}
+
+double LeadingNumber(const QString &text)
+{
+    int i = 0;
+    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t') ||
+                               text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n')))
+        ++i;
+    return lwdb::valuetext::leadingNumber(i ? text.mid(i) : text);
 }
 
 } // namespace mdlJxc

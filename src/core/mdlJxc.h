@@ -23,6 +23,12 @@
 
 namespace mdlJxc {
 
+// The leading number of a text as the goods lines and bills read stored texts: blanks, tabs, carriage
+// returns and line feeds before it skipped, an optional sign, digits with one decimal point and an optional
+// E exponent; 0 when the text does not begin with a number ("12abc" -> 12, "abc" -> 0). Unlike the system's
+// Val (lwconv::leadingNumber) it reads no "&H"/"&O" and stops at an inner blank.
+double LeadingNumber(const QString &text);
+
 // "Select * From <table> Where ID=<id>" on `db`; an empty `db` is replaced by gDbAdo (and the caller's
 // variable then holds gDbAdo too). An empty record set when no row has that id. Not trapped: a failed
 // query throws DbError.

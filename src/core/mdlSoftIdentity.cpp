@@ -8,6 +8,7 @@ QString gSoftCorpName;
 QString gSoftCorpFolder;
 QString gSoftParmCaption;
 int gSoftNoBom = 1;
+int gHideBOM = 1;
 int gSoftEditionFlag = 1;
 
 int gSoftParmGridType = 0;
@@ -37,6 +38,7 @@ const char16_t kIdentityEditionName[] = u"固定资产管理系统";
 void InitSoftIdentity()
 {
     gSoftNoBom = 1;
+    gHideBOM = 1;
     gSoftBrand = QStringLiteral("Korvane");
     gSoftCorpName = QStringLiteral("Korvane软件");
     gSoftCorpFolder = QStringLiteral("Korvane软件");

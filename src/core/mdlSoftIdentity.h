@@ -12,6 +12,7 @@ extern QString gSoftCorpName;
 extern QString gSoftCorpFolder;
 extern QString gSoftParmCaption;
 extern int gSoftNoBom;
+extern int gHideBOM; // 1: bills of materials are not shown (the goods picker's BOM tab)
 extern int gSoftEditionFlag;
 
 // The product's module definition (filled by mdlSoftParm::InitSoftParm).

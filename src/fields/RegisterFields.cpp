@@ -2,6 +2,7 @@
 
 #include "core/Registry.h"
 #include "fields/dialogs/dlgTree.h"
+#include "fields/dialogs/popParms.h"
 #include "fields/mdlControlPickers.h"
 
 namespace mdlSystem {
@@ -13,6 +14,8 @@ void registerFields()
     [[maybe_unused]] lwcore::Registry &r = lwcore::Registry::instance();
     // The department buttons of the field panels pick their group in the group tree.
     mdlControl::Pickers().treeSel = &mdlDoc::ShowTreeSel;
+    // The value pop-up of goods cells (bill lines, bills of materials).
+    lwfields::InstallPopParmsOpener();
 }
 
 } // namespace mdlSystem

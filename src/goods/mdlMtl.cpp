@@ -1,126 +1,424 @@
+// Goods lines in grids: the key tables of writing, refreshing and reading a goods row.
 #include "goods/mdlMtl.h"
 
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
+#include "core/mdlAccountParm.h"
 #include "core/mdlFile.h"
+#include "core/mdlJxc.h"
+#include "core/mdlSystemProgress.h"
 #include "goods/clsMtl.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "platform/ui/flexgrid/FlexText.h"
 #include "platform/ui/flexgrid/FlexTypes.h"
 
-#include <QRegularExpression>
+#include <QDate>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace mdlMtl {
 
 namespace {
 
-QString mtlNumberText(double v)
+using lw::ui::FlexGrid;
+
+QString gridNum(double v)
 {
-    return QString::number(v, 'g', 15);
+    return lw::ui::flextext::numberText(v);
 }
 
-// Reads a field of the record set as text; empty when the view lacks it.
-QString mtlField(const std::shared_ptr<Recordset> &rs, const QString &name)
+// A cell of the write table: a text, or a number the grid stores typed (it reads back as the default
+// number text, without formatting every number of a large load).
+struct GridWriteKey {
+    const char16_t *key;
+    std::function<QVariant(clsMtl &)> value;
+};
+
+// What UpdateMtlToGrid writes, in its order.
+const std::vector<GridWriteKey> &gridWriteKeys()
 {
-    for (int i = 0; i < rs->FieldCount(); ++i)
-        if (rs->Fields(i).Name().compare(name, Qt::CaseInsensitive) == 0)
-            return rs->Fields(i).Text();
-    return QString();
+    static const std::vector<GridWriteKey> keys = {
+        {u"ID", [](clsMtl &m) { return QVariant(int(m.ID)); }},
+        {u"OrderNo", [](clsMtl &m) { return QVariant(int(m.OrderNo)); }},
+        {u"MtlType", [](clsMtl &m) { return QVariant(int(m.MtlType)); }},
+        {u"Code", [](clsMtl &m) { return QVariant(m.Code); }},
+        {u"CodeEx", [](clsMtl &m) { return QVariant(m.CodeEx); }},
+        {u"BarCode", [](clsMtl &m) { return QVariant(m.BarCode); }},
+        {u"Color", [](clsMtl &m) { return QVariant(m.Color); }},
+        {u"SizeEx", [](clsMtl &m) { return QVariant(m.SizeEx); }},
+        {u"PinPai", [](clsMtl &m) { return QVariant(m.PinPai); }},
+        {u"PiHao", [](clsMtl &m) { return QVariant(m.PiHao); }},
+        {u"FCode", [](clsMtl &m) { return QVariant(m.FCode); }},
+        {u"PosCode", [](clsMtl &m) { return QVariant(m.PosCode); }},
+        {u"EmpMan", [](clsMtl &m) { return QVariant(m.EmpMan); }},
+        {u"MoneyType", [](clsMtl &m) { return QVariant(m.MoneyType); }},
+        {u"SName", [](clsMtl &m) { return QVariant(m.sName); }},
+        {u"Name", [](clsMtl &m) { return QVariant(m.name); }},
+        {u"CLCode", [](clsMtl &m) { return QVariant(m.Code); }},
+        {u"CLName", [](clsMtl &m) { return QVariant(m.name); }},
+        {u"GroupName", [](clsMtl &m) { return QVariant(m.GroupName); }},
+        {u"ProductArea", [](clsMtl &m) { return QVariant(m.ProductArea); }},
+        {u"Unit", [](clsMtl &m) { return QVariant(m.Unit); }},
+        {u"XHType", [](clsMtl &m) { return QVariant(m.XHType); }},
+        {u"Amount", [](clsMtl &m) { return QVariant(double(m.Amount())); }},
+        {u"AmountExec", [](clsMtl &m) { return QVariant(double(m.AmountExec)); }},
+        {u"PDAmount", [](clsMtl &m) { return QVariant(double(m.PDAmount)); }},
+        {u"QMAmount", [](clsMtl &m) { return QVariant(double(m.PDAmount - m.Amount())); }},
+        {u"OriginPrice", [](clsMtl &m) { return QVariant(double(m.OriginPrice())); }},
+        {u"CJPrice", [](clsMtl &m) { return QVariant(double(m.CJPrice())); }},
+        {u"RateType", [](clsMtl &m) { return QVariant(int(m.RateType)); }},
+        {u"Price", [](clsMtl &m) { return QVariant(double(m.Price())); }},
+        {u"Price1", [](clsMtl &m) { return QVariant(double(m.Price1)); }},
+        {u"Price2", [](clsMtl &m) { return QVariant(double(m.Price2)); }},
+        {u"Agio", [](clsMtl &m) { return QVariant(double(m.Agio())); }},
+        {u"AgioFlag", [](clsMtl &m) { return QVariant(int(m.AgioFlag)); }},
+        {u"CostPrice", [](clsMtl &m) { return QVariant(double(m.CostPrice)); }},
+        {u"BuyPrice", [](clsMtl &m) { return QVariant(double(m.BuyPrice)); }},
+        {u"SalePrice", [](clsMtl &m) { return QVariant(double(m.SalePrice)); }},
+        {u"JF", [](clsMtl &m) { return QVariant(double(m.JF)); }},
+        {u"Remark", [](clsMtl &m) { return QVariant(m.Remark); }},
+        {u"Memos", [](clsMtl &m) { return QVariant(m.Memos); }},
+        {u"UseDate", [](clsMtl &m) { return QVariant(int(m.UseDate)); }},
+        {u"XFDate", [](clsMtl &m) { return QVariant(m.XFDate); }},
+        {u"ColorGroupID", [](clsMtl &m) { return QVariant(int(m.ColorGroupID)); }},
+        {u"SizeGroupID", [](clsMtl &m) { return QVariant(int(m.SizeGroupID)); }},
+        {u"JS", [](clsMtl &m) { return QVariant(double(m.JS)); }},
+        {u"PerJS", [](clsMtl &m) { return QVariant(double(m.PerJS())); }},
+        {u"FZUnit", [](clsMtl &m) { return QVariant(m.FZUnit()); }},
+        {u"UBAmount", [](clsMtl &m) { return QVariant(double(m.UBAmount())); }},
+        {u"UAmount1", [](clsMtl &m) { return QVariant(double(m.UAmount1())); }},
+        {u"UAmount2", [](clsMtl &m) { return QVariant(double(m.UAmount2())); }},
+        {u"CusVal1", [](clsMtl &m) { return QVariant(double(m.CusVal1)); }},
+        {u"CusVal2", [](clsMtl &m) { return QVariant(double(m.CusVal2)); }},
+        {u"CusVal3", [](clsMtl &m) { return QVariant(double(m.CusVal3)); }},
+        {u"CusText1", [](clsMtl &m) { return QVariant(m.CusText1); }},
+        {u"CusText2", [](clsMtl &m) { return QVariant(m.CusText2); }},
+        {u"CusText3", [](clsMtl &m) { return QVariant(m.CusText3); }},
+        {u"CusText4", [](clsMtl &m) { return QVariant(m.CusText4); }},
+        {u"CusText5", [](clsMtl &m) { return QVariant(m.CusText5); }},
+        {u"XQDate", [](clsMtl &m) { return QVariant(m.XQDate); }},
+        {u"SJJHDate", [](clsMtl &m) { return QVariant(m.SJJHDate); }},
+        {u"RelBillCode", [](clsMtl &m) { return QVariant(m.RelBillCode); }},
+        {u"RelBillDate", [](clsMtl &m) { return QVariant(m.RelBillDate); }},
+        {u"RelOrderType", [](clsMtl &m) { return QVariant(int(m.RelOrderType)); }},
+    };
+    return keys;
+}
+
+// The columns of the write keys in one grid, found once per call (once per load for a whole grid).
+struct GridWritePlan {
+    std::vector<std::pair<int, const GridWriteKey *>> cols;
+    explicit GridWritePlan(const FlexGrid &grid)
+    {
+        for (const GridWriteKey &k : gridWriteKeys())
+            if (const int c = grid.colIndex(QStringView(k.key)); c > 0)
+                cols.emplace_back(c, &k);
+    }
+};
+
+bool gridIsDataRow(const FlexGrid &grid, int row)
+{
+    return row >= grid.fixedRows() && row < grid.rows();
+}
+
+void logGrid(const char *procedure, const QString &context, const QString &description)
+{
+    mdlFile::SaveErrorLog(QStringLiteral("mdlMtl"), QString::fromLatin1(procedure), context, description);
+}
+
+bool writeRow(FlexGrid &grid, const std::shared_ptr<clsMtl> &line, int row, const GridWritePlan &plan)
+{
+    grid.setRowData(row, lw::ui::FlexRowData::fromObject(line));
+    if (grid.fixedCols() > 0)
+        grid.setTextMatrix(row, 0, QString::number(row - grid.fixedRows() + 1));
+    clsMtl &m = *line;
+    for (const auto &[c, key] : plan.cols) {
+        const QVariant v = key->value(m);
+        if (v.typeId() == QMetaType::QString)
+            grid.setTextMatrix(row, c, v.toString());
+        else
+            grid.setCellValue(row, c, v);
+    }
+    const int lastMarked = std::min(3, grid.cols() - 1);
+    if (!m.IsSaved)
+        grid.setCell(lw::ui::FlexCellProp::BackColor, row, 0, row, lastMarked, kMtlColorUnsaved);
+    if (m.Amount() < 0 || m.TDFlag != 0)
+        grid.setCell(lw::ui::FlexCellProp::BackColor, row, 0, row, lastMarked, kMtlColorReturned);
+    if (m.EditFlag == 1)
+        grid.setCell(lw::ui::FlexCellProp::BackColor, row, 0, row, grid.cols() - 1, kMtlColorUnsaved);
+    return true;
+}
+
+// The batch number's production date (yyyyMMdd at its start) plus the shelf life, the day clamped to the
+// end of the target month; a date before 1901 is no expiry date. False when ExpDate is no date at the end.
+bool deriveExpDate(clsMtl &m)
+{
+    if (m.PiHao.size() < 8)
+        return true;
+    const QDate made = QDate::fromString(m.PiHao.left(8), QStringLiteral("yyyyMMdd"));
+    if (made.isValid())
+        m.ExpDate = made.addMonths(m.UseDate).toString(QStringLiteral("yyyy-MM-dd"));
+    const std::optional<QDateTime> exp = lwconv::dateFromText(m.ExpDate);
+    if (!exp)
+        return false;
+    if (exp->date() < QDate(1901, 1, 1))
+        m.ExpDate.clear();
+    return true;
 }
 
 } // namespace
 
-void UpdateGridRowToMtl(const lw::ui::FlexGrid &grid, int row, clsMtl &line)
+bool UpdateMtlToGrid(FlexGrid &grid, const std::shared_ptr<clsMtl> &line, int row, bool refresh)
 {
-    if (row < 0 || row >= grid.rows())
-        return;
-    if (const int c = grid.colIndex(u"ID"); c >= 0)
-        if (const std::optional<int> v = lwconv::strictLong(grid.textMatrix(row, c)))
-            line.ID = *v;
-    if (const int c = grid.colIndex(u"ObjID"); c >= 0)
-        if (const std::optional<int> v = lwconv::strictLong(grid.textMatrix(row, c)))
-            line.ObjID = *v;
-    if (const int c = grid.colIndex(u"OrderNo"); c >= 0)
-        if (const std::optional<int> v = lwconv::strictLong(grid.textMatrix(row, c)))
-            line.OrderNo = *v;
-    if (const int c = grid.colIndex(u"Code"); c >= 0)
-        line.Code = grid.textMatrix(row, c);
-    if (const int c = grid.colIndex(u"Name"); c >= 0)
-        line.Name = grid.textMatrix(row, c);
-    if (const int c = grid.colIndex(u"Unit"); c >= 0)
-        line.Unit = grid.textMatrix(row, c);
-    if (const int c = grid.colIndex(u"Amount"); c >= 0)
-        line.Amount = grid.numberMatrix(row, c);
-    if (const int c = grid.colIndex(u"Price"); c >= 0)
-        line.Price = grid.numberMatrix(row, c);
-    if (const int c = grid.colIndex(u"Remark"); c >= 0)
-        line.Remark = grid.textMatrix(row, c);
-    if (const int c = grid.colIndex(u"XQDate"); c >= 0)
-        line.XQDate = grid.textMatrix(row, c);
-}
-
-void UpdateMtlToGrid(lw::ui::FlexGrid &grid, const std::shared_ptr<clsMtl> &line, int row)
-{
-    if (!line || row < grid.fixedRows() || row >= grid.rows())
-        return;
-    const auto put = [&](const char16_t *key, const QString &text) {
-        if (const int c = grid.colIndex(QString::fromUtf16(key)); c >= 0)
-            grid.setTextMatrix(row, c, text);
-    };
-    put(u"ID", QString::number(line->ID));
-    put(u"ObjID", QString::number(line->ObjID));
-    put(u"OrderNo", QString::number(line->OrderNo));
-    put(u"Code", line->Code);
-    put(u"Name", line->Name);
-    put(u"Unit", line->Unit);
-    put(u"Amount", mtlNumberText(line->Amount));
-    put(u"Price", mtlNumberText(line->Price));
-    put(u"Remark", line->Remark);
-    put(u"XQDate", line->XQDate);
-    grid.setRowData(row, lw::ui::FlexRowData::fromObject(line));
-}
-
-bool IsExistMtlCode(const QString &code)
-{
-    if (!gDbAdo)
+    if (!line || !gridIsDataRow(grid, row))
         return false;
-    const auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select Count(*) From Pub_CJB Where Code=?"), {code});
-    if (!rs) {
-        mdlFile::SaveErrorLog(QStringLiteral("mdlMtl"), QStringLiteral("IsExistMtlCode"), code, gDbAdo->GetLastError());
+    try {
+        writeRow(grid, line, row, GridWritePlan(grid));
+    } catch (const std::exception &e) {
+        logGrid("UpdateMtlToGrid", QString(), QString::fromUtf8(e.what()));
         return false;
     }
-    return !rs->IsEOF() && rs->Fields(0).Text().toLongLong() > 0;
+    if (refresh)
+        UpdateTailGridByRow(grid, row);
+    return true;
 }
 
-std::shared_ptr<clsMtl> GetMtlFromDBByCode(const QString &value, int priceSide, const QString &customer,
-                                           const QString &field)
+bool LoadMtlRsToGrid(FlexGrid &grid, const std::shared_ptr<Quarrydb11> &db, const QString &sql)
 {
-    Q_UNUSED(customer);
-    auto line = std::make_shared<clsMtl>();
-    line->ID = -1;
-    // The field name becomes part of the statement: only a plain column name is taken.
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!gDbAdo || !plainName.match(field).hasMatch())
-        return line;
-    const auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select * From v_PubCJB Where %1=?").arg(field), {value});
-    if (!rs) {
-        mdlFile::SaveErrorLog(QStringLiteral("mdlMtl"), QStringLiteral("GetMtlFromDBByCode"), value,
-                              gDbAdo->GetLastError());
-        return line;
+    mdlSystem::ProgressOn(QStringLiteral("正在加载分部分项数据到网格"));
+    bool loaded = false;
+    {
+        lw::ui::FlexRedrawGuard noPaint(grid);
+        grid.setRows(grid.fixedRows());
+        int end = -1; // the row after the last one written, while rows are being loaded
+        try {
+            const std::shared_ptr<Recordset> rs = db ? db->OpenRs(sql) : nullptr;
+            if (!rs) {
+                if (db)
+                    logGrid("LoadMtlRsToGrid", QString(), db->GetLastError());
+            } else if (rs->RecordCount() > 0) {
+                const int count = rs->RecordCount();
+                const int first = grid.fixedRows();
+                end = first;
+                grid.setRows(first + count);
+                const GridWritePlan plan(grid);
+                const std::shared_ptr<const MtlSerialPlan> columns = clsMtl::SerialPlan(*rs);
+                int shown = -1; // the progress bar hears of each new percent only
+                for (; !rs->IsEOF(); rs->MoveNext()) {
+                    auto line = std::make_shared<clsMtl>();
+                    line->Serial(true, *rs, *columns);
+                    line->IsSaved = true;
+                    writeRow(grid, line, end, plan);
+                    ++end;
+                    if (const int pct = lwconv::roundHalfEven(double(end - 1) * 100.0 / count); pct != shown) {
+                        shown = pct;
+                        mdlSystem::ProgressValue(std::min(pct, 100));
+                    }
+                }
+                grid.setRows(end);
+                if (grid.rows() > first) {
+                    grid.setRow(first);
+                    grid.showCell(first, std::max(grid.col(), 0));
+                }
+                loaded = true;
+            }
+        } catch (const std::exception &e) {
+            logGrid("LoadMtlRsToGrid", QString(), QString::fromUtf8(e.what()));
+            if (end >= 0)
+                grid.setRows(end); // the rows loaded stay, the ones made ready for the rest go
+            loaded = false;
+        }
     }
-    if (rs->IsEOF())
-        return line;
-    line->Code = mtlField(rs, QStringLiteral("Code"));
-    line->Name = mtlField(rs, QStringLiteral("Name"));
-    line->Unit = mtlField(rs, QStringLiteral("Unit"));
-    line->Remark = mtlField(rs, QStringLiteral("Remark"));
-    line->XQDate = mtlField(rs, QStringLiteral("XQDate"));
-    const QString price = mtlField(rs, priceSide == 2 ? QStringLiteral("SalePrice") : QStringLiteral("BuyPrice"));
-    line->Price = price.toDouble();
-    return line;
+    grid.setRedraw(true);
+    mdlSystem::ProgressOff();
+    return loaded;
+}
+
+void UpdateTailGridByRow(FlexGrid &grid, int row)
+{
+    try {
+        const std::shared_ptr<clsMtl> line =
+            gridIsDataRow(grid, row) ? grid.rowData(row).object<clsMtl>() : nullptr;
+        if (!line)
+            throw std::runtime_error("该行没有商品明细对象");
+        clsMtl &m = *line;
+        const auto put = [&grid, row](const char16_t *key, const QString &text) {
+            if (const int c = grid.colIndex(QStringView(key)); c > 0)
+                grid.setTextMatrix(row, c, text);
+        };
+        put(u"Amount", gridNum(m.Amount()));
+        if (const int c = grid.colIndex(u"UBAmount"); c > 0) {
+            m.IsNeedCalcUnit = true;
+            if (m.CalcFJAmount() != MtlCalcError::None)
+                throw std::runtime_error("辅助单位换算溢出或换算系数为0");
+            grid.setTextMatrix(row, c, gridNum(m.UBAmount()));
+        }
+        put(u"UAmount1", gridNum(m.UAmount1()));
+        put(u"UAmount2", gridNum(m.UAmount2()));
+        put(u"UPrice1", gridNum(m.UPrice1()));
+        put(u"Agio", gridNum(m.Agio()));
+        put(u"Cess", gridNum(m.Cess));
+        put(u"OriginPrice", gridNum(m.OriginPrice()));
+        put(u"CostPrice", gridNum(m.CostPrice));
+        put(u"CJPrice", gridNum(m.CJPrice()));
+        put(u"Price", gridNum(lwconv::roundHalfEvenTo(m.Price(), 4)));
+        put(u"SumCess", gridNum(lwconv::roundHalfEvenTo(m.SumCess(), gMoneyLen)));
+        put(u"SumP", gridNum(lwconv::roundHalfEvenTo(m.SumP(), gMoneyLen)));
+        put(u"SumJF", gridNum(m.SumJF()));
+        put(u"SumYH", gridNum(m.SumYH()));
+        put(u"SumHK", gridNum(m.SumHK()));
+        put(u"SumPEx", gridNum(m.SumPEx()));
+        put(u"SumLR", gridNum(m.SumLR()));
+        put(u"SumLRRate", gridNum(m.SumLRRate()));
+        put(u"SumCost", gridNum(m.SumCost()));
+        if (!deriveExpDate(m))
+            throw std::runtime_error("有效期不是日期");
+        put(u"ExpDate", m.ExpDate);
+    } catch (const std::exception &e) {
+        logGrid("UpdateTailGridByRow", QString::number(row), QString::fromUtf8(e.what()));
+    }
+}
+
+namespace {
+
+QString cellOf(const FlexGrid &grid, int row, const char16_t *key, bool *present = nullptr)
+{
+    const int c = grid.colIndex(QStringView(key));
+    if (present)
+        *present = c > 0;
+    return c > 0 ? grid.textMatrix(row, c) : QString();
+}
+
+// Reads a text cell when the key is there.
+void readText(const FlexGrid &grid, int row, const char16_t *key, QString &member)
+{
+    bool present = false;
+    const QString t = cellOf(grid, row, key, &present);
+    if (present)
+        member = t;
+}
+
+void readNumber(const FlexGrid &grid, int row, const char16_t *key, const std::function<void(double)> &set)
+{
+    bool present = false;
+    const QString t = cellOf(grid, row, key, &present);
+    if (present)
+        set(mdlJxc::LeadingNumber(t));
+}
+
+void readWhole(const FlexGrid &grid, int row, const char16_t *key, int &member)
+{
+    bool present = false;
+    const QString t = cellOf(grid, row, key, &present);
+    if (!present)
+        return;
+    if (const std::optional<int> v = lwconv::toLong(mdlJxc::LeadingNumber(t)))
+        member = *v;
+    else
+        throw std::overflow_error(QStringLiteral("【%1】的数值超出范围").arg(QStringView(key)).toStdString());
+}
+
+void requireKey(const FlexGrid &grid, const char16_t *key)
+{
+    if (grid.colIndex(QStringView(key)) <= 0)
+        throw std::out_of_range(QStringLiteral("表格没有【%1】列").arg(QStringView(key)).toStdString());
+}
+
+} // namespace
+
+void UpdateGridRowToMtl(const FlexGrid &grid, int row, clsMtl &line)
+{
+    try {
+        if (row < 0 || row >= grid.rows())
+            throw lw::ui::FlexIndexError("row outside the grid");
+        bool present = false;
+        const QString id = cellOf(grid, row, u"ID", &present);
+        if (present && mdlJxc::LeadingNumber(id) > 0)
+            if (const std::optional<int> v = lwconv::toLong(mdlJxc::LeadingNumber(id)))
+                line.ID = *v;
+        readText(grid, row, u"Code", line.Code);
+        readText(grid, row, u"CLName", line.name);
+        readText(grid, row, u"CLCode", line.Code);
+        readText(grid, row, u"CodeEx", line.CodeEx);
+        readText(grid, row, u"BarCode", line.BarCode);
+        readText(grid, row, u"Color", line.Color);
+        readText(grid, row, u"SizeEx", line.SizeEx);
+        readText(grid, row, u"PinPai", line.PinPai);
+        readText(grid, row, u"PiHao", line.PiHao);
+        readText(grid, row, u"ExpDate", line.ExpDate);
+        readText(grid, row, u"FCode", line.FCode);
+        readText(grid, row, u"PosCode", line.PosCode);
+        readText(grid, row, u"EmpMan", line.EmpMan);
+        readText(grid, row, u"MoneyType", line.MoneyType);
+        readText(grid, row, u"SName", line.sName);
+        readText(grid, row, u"Name", line.name);
+        line.OrderNo = row;
+        readNumber(grid, row, u"CostPrice", [&](double v) { line.CostPrice = v; });
+        readNumber(grid, row, u"Price1", [&](double v) { line.Price1 = v; });
+        readNumber(grid, row, u"Price2", [&](double v) { line.Price2 = v; });
+        readNumber(grid, row, u"Price", [&](double v) { line.SalePrice = v; });
+        readNumber(grid, row, u"OriginPrice", [&](double v) { line.SetOriginPrice(v); });
+        readNumber(grid, row, u"CJPrice", [&](double v) { line.SetCJPrice(v); });
+        readNumber(grid, row, u"Cess", [&](double v) { line.Cess = v; });
+        readNumber(grid, row, u"Amount", [&](double v) { line.SetAmount(v); });
+        readNumber(grid, row, u"JS", [&](double v) { line.JS = v; });
+        readNumber(grid, row, u"Agio", [&](double v) { line.SetAgio(v); });
+        readWhole(grid, row, u"AgioFlag", line.AgioFlag);
+        readNumber(grid, row, u"JF", [&](double v) { line.JF = v; });
+        readText(grid, row, u"XHType", line.XHType);
+        readText(grid, row, u"Unit", line.Unit);
+        readText(grid, row, u"ProductArea", line.ProductArea);
+        readText(grid, row, u"Remark", line.Remark);
+        readText(grid, row, u"Memos", line.Memos);
+        readWhole(grid, row, u"UseDate", line.UseDate);
+        readNumber(grid, row, u"CusVal1", [&](double v) { line.CusVal1 = v; });
+        readNumber(grid, row, u"CusVal2", [&](double v) { line.CusVal2 = v; });
+        readNumber(grid, row, u"CusVal3", [&](double v) { line.CusVal3 = v; });
+        readText(grid, row, u"CusText1", line.CusText1);
+        readText(grid, row, u"CusText2", line.CusText2);
+        readText(grid, row, u"CusText3", line.CusText3);
+        readText(grid, row, u"CusText4", line.CusText4);
+        readText(grid, row, u"CusText5", line.CusText5);
+        readText(grid, row, u"SJJHDate", line.SJJHDate);
+        readText(grid, row, u"XQDate", line.XQDate);
+    } catch (const std::exception &e) {
+        logGrid("UpdateGridRowToMtl", QString::number(row), QString::fromUtf8(e.what()));
+    }
+}
+
+void UpdateGridRowToMtlEx(const FlexGrid &grid, int row, clsMtl &line)
+{
+    try {
+        if (row < 0 || row >= grid.rows())
+            throw lw::ui::FlexIndexError("row outside the grid");
+        requireKey(grid, u"Code");
+        readText(grid, row, u"Code", line.Code);
+        requireKey(grid, u"Name");
+        readText(grid, row, u"Name", line.name);
+        line.OrderNo = row;
+        readNumber(grid, row, u"CostPrice", [&](double v) { line.CostPrice = v; });
+        readNumber(grid, row, u"OriginPrice", [&](double v) { line.SetOriginPrice(v); });
+        readNumber(grid, row, u"CJPrice", [&](double v) { line.SetCJPrice(v); });
+        readNumber(grid, row, u"Cess", [&](double v) { line.Cess = v; });
+        requireKey(grid, u"Amount");
+        readNumber(grid, row, u"Amount", [&](double v) { line.SetAmount(v); });
+        readNumber(grid, row, u"Agio", [&](double v) { line.SetAgio(v); });
+        readNumber(grid, row, u"JF", [&](double v) { line.JF = v; });
+        for (const char16_t *key : {u"XHType", u"Unit", u"ProductArea"}) {
+            requireKey(grid, key);
+            QString &member = key == std::u16string_view(u"XHType") ? line.XHType
+                              : key == std::u16string_view(u"Unit")  ? line.Unit
+                                                                      : line.ProductArea;
+            readText(grid, row, key, member);
+        }
+        readWhole(grid, row, u"UseDate", line.UseDate);
+    } catch (const std::exception &e) {
+        logGrid("UpdateGridRowToMtlEx", QString::number(row), QString::fromUtf8(e.what()));
+    }
 }
 
 } // namespace mdlMtl

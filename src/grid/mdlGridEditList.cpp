@@ -261,8 +261,12 @@ bool GridBatchEditMtl(lw::ui::FlexGrid *grid, int gridType)
             if (r < grid->fixedRows())
                 continue;
             grid->setTextMatrix(r, col, ans.shown);
-            if (const auto line = grid->rowData(r).object<clsMtl>())
+            if (const auto line = grid->rowData(r).object<clsMtl>()) {
                 mdlMtl::UpdateGridRowToMtl(*grid, r, *line);
+                // Reading a row numbers the line by its place; an order number typed here is the user's.
+                if (grid->colKey(col).compare(QStringLiteral("OrderNo"), Qt::CaseInsensitive) == 0)
+                    lwconv::assignWhole(line->OrderNo, ans.shown);
+            }
             changed = true;
         }
         return changed;

@@ -238,14 +238,14 @@ void GridCopySrcToDst(lw::ui::FlexGrid *src, lw::ui::FlexGrid *dst, int goodsMod
             if (goodsMode != 0) {
                 line = mdlMtl::GetMtlFromDBByCode(code, 1, QString(), QStringLiteral("Code"));
                 if (amountCol > 0)
-                    line->Amount = src->numberMatrix(sr, amountCol);
+                    line->SetAmount(src->numberMatrix(sr, amountCol));
                 if (priceCol > 0)
                     line->UpdatePrice(src->numberMatrix(sr, priceCol));
                 if (remarkCol > 0)
                     line->Remark = src->textMatrix(sr, remarkCol);
                 if (xqDateCol > 0)
                     line->XQDate = src->textMatrix(sr, xqDateCol);
-                mdlMtl::UpdateMtlToGrid(*dst, line, r);
+                mdlMtl::UpdateMtlToGrid(*dst, line, r, false);
             } else {
                 line = std::make_shared<clsMtl>();
                 for (int c = src->fixedCols(); c < src->cols(); ++c)

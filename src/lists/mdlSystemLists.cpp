@@ -1,5 +1,7 @@
 #include "lists/mdlSystemLists.h"
 
+#include "bills/mdlJxcFZDic.h"
+
 #include "lists/mdlSystemGroupPerm.h"
 
 #include "core/LogCategories.h"
@@ -224,30 +226,10 @@ int GetIDByCode(const QString &code, const QString &table)
 
 void InitFZGroupDic(const QString &name, CalcParmDic &dic, QString &listText)
 {
-    dic.Clear();
-    listText.clear();
-    if (!listsDbOpen(gDbAdo))
-        return;
-    const QString sql = QStringLiteral("Select * From FZ_") + name + QStringLiteral("Group Order By OrderNo");
-    std::shared_ptr<Recordset> rs = gDbAdo->OpenRs(sql);
-    if (!rs)
-        return; // an account set without the table has no groups
-    QStringList entries;
-    try {
-        while (!rs->IsEOF()) {
-            clsCalcParm p;
-            const QString id = rs->Text(QStringLiteral("ID"));
-            p.Key = QLatin1Char('K') + id;
-            p.name = rs->Text(QStringLiteral("Name"));
-            p.Code = rs->HasField(QStringLiteral("Code")) ? rs->Text(QStringLiteral("Code")) : QString();
-            dic.Add(p.Key, p);
-            entries << QLatin1Char('#') + id + QLatin1Char(';') + p.name;
-            rs->MoveNext();
-        }
-    } catch (const std::exception &e) {
-        mdlFile::SaveErrorLog(QStringLiteral("mdlJXC"), QStringLiteral("InitFZGroupDic"), sql, listsErrorText(e));
-    }
-    listText = entries.join(QLatin1Char('|'));
+    // The groups with their members (gDicColor / gDicSize) and the list text, then the flat view of the
+    // groups ("K" + ID) that the size columns of the grids test groups against.
+    FZGroupDic &groups = name == QLatin1String("Size") ? gDicSize : gDicColor;
+    mdlJxc::InitFZGroupDic(name, groups, listText, &dic);
 }
 
 } // namespace mdlSystem

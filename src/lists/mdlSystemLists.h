@@ -44,8 +44,8 @@ bool UpdateMemGrade(int memberId, double amount);
 // The ID of the first row of `table` whose Code equals `code`; 0 when none.
 int GetIDByCode(const QString &code, const QString &table);
 
-// The colour ("Color") or size ("Size") groups: FZ_<name>Group by OrderNo into the dictionary and the
-// combo-list text.
+// The colour ("Color") or size ("Size") groups with their members into gDicColor / gDicSize (bills/
+// mdlJxcFZDic.h), the combo-list text, and the groups alone by "K" + ID into `dic`.
 void InitFZGroupDic(const QString &name, CalcParmDic &dic, QString &listText);
 
 // Fills a combo box with the entries of a field key (see the fixed lists, the master-data lists and the

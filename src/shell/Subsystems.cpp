@@ -1,5 +1,7 @@
 #include "shell/Subsystems.h"
 
+#include "bills/BillsReset.h"
+
 #include "core/RegisterCore.h"
 #include "core/Registry.h"
 #include "core/mdlAccountDb.h"
@@ -10,6 +12,8 @@
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
 #include "fields/RegisterFields.h"
+#include "goods/RegisterGoods.h"
+#include "goods/mdlMtlStock.h"
 #include "grid/RegisterGrid.h"
 #include "grid/mdlGridCache.h"
 #include "lists/RegisterLists.h"
@@ -49,6 +53,7 @@ void registerSubsystems()
     mdlSystem::registerFields();
     mdlSystem::registerGrid();
     mdlSystem::registerUsers();
+    mdlSystem::registerGoods();
     mdlSystem::registerRecords();
     registerShell();
 }
@@ -84,6 +89,10 @@ void ResetAllForTests()
     mdlSystem::SetSessionClock(QDateTime());
     // Grid.
     mdlGridEx::ResetForTests();
+    // Bills.
+    mdlJxc::ResetBillsForTests();
+    // Goods.
+    mdlMtl::ResetStockForTests();
     // Shell.
     mdlMain::ResetEndRequested();
     mdlNav::ResetForTests();

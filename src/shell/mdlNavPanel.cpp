@@ -36,8 +36,15 @@ bool ShowCommandPanel(int page, const QString &title)
     panel->Form_Load();
     const QSize size = panel->size();
     QMdiSubWindow *sub = main->AddChildWindow(panel);
-    if (sub && !sub->isMaximized())
-        sub->resize(size + (sub->size() - sub->contentsRect().size()));
+    if (sub && !sub->isMaximized()) {
+        // The panel's stored size, but never wider or taller than the work area it opens in.
+        QSize wanted = size + (sub->size() - sub->contentsRect().size());
+        if (const QWidget *area = sub->parentWidget(); area && area->width() > 0 && area->height() > 0)
+            wanted = wanted.boundedTo(area->size());
+        sub->resize(wanted);
+        if (sub->x() + sub->width() > sub->parentWidget()->width() || sub->y() + sub->height() > sub->parentWidget()->height())
+            sub->move(0, 0);
+    }
     return true;
 }
 

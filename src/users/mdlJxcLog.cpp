@@ -24,9 +24,10 @@ bool isLogoutAction(const QString &action)
     return action == QLatin1String("LoginOut") || action == QStringLiteral("退出");
 }
 
-bool writeLogRow(const QString &billCode, const QString &operation, const QString &action, const QString &user)
+bool writeLogRow(Quarrydb11 *db, const QString &billCode, const QString &operation, const QString &action,
+                 const QString &user)
 {
-    if (!gDbAdo || !gDbAdo->IsOpen())
+    if (!db || !db->IsOpen())
         return false;
     const QDateTime now = mdlSystem::SessionNow();
     QStringList columns = {QStringLiteral("BillCode"),     QStringLiteral("Operation"),
@@ -57,9 +58,9 @@ bool writeLogRow(const QString &billCode, const QString &operation, const QStrin
         marks << QStringLiteral("?");
     const QString sql = QStringLiteral("Insert Into Sys_Log (") + columns.join(QLatin1Char(','))
                         + QStringLiteral(") Values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-    if (!gDbAdo->ExecParams(sql, values)) {
+    if (!db->ExecParams(sql, values)) {
         mdlFile::SaveErrorLog(QStringLiteral("mdlJXC"), QStringLiteral("AddLogInfoEx"), billCode,
-                              gDbAdo->GetLastError());
+                              db->GetLastError());
         return false;
     }
     return true;
@@ -71,13 +72,21 @@ bool AddLogInfoEx(const QString &billCode, const QString &operation, const QStri
 {
     if (!forced && gAutoLog == 0)
         return true;
-    return writeLogRow(billCode, operation, action, gCurUserName);
+    return writeLogRow(gDbAdo.get(), billCode, operation, action, gCurUserName);
+}
+
+bool AddLogInfoEx(Quarrydb11 &db, const QString &billCode, const QString &operation, const QString &action,
+                  bool forced)
+{
+    if (!forced && gAutoLog == 0)
+        return true;
+    return writeLogRow(&db, billCode, operation, action, gCurUserName);
 }
 
 bool AddLoginLog(const QString &userName)
 {
     // The session check and the forced log-off depend on this row: it is written whatever AutoLog says.
-    return writeLogRow(gStartTime, QStringLiteral("登陆"), QStringLiteral("Login"),
+    return writeLogRow(gDbAdo.get(), gStartTime, QStringLiteral("登陆"), QStringLiteral("Login"),
                        userName.isEmpty() ? gCurUserName : userName);
 }
 

@@ -11,11 +11,16 @@
 // reported by the result (false), so callers never mistake a failed insert for success.
 #include <QString>
 
+class Quarrydb11;
+
 namespace mdlJxc {
 
 // Appends one row when `forced` or when the operation log is switched on (setting AutoLog); true when
 // it was written, or skipped because the log is off.
 bool AddLogInfoEx(const QString &billCode, const QString &operation, const QString &action, bool forced);
+// The same on a given connection (the bill store's, which may be another thread's own).
+bool AddLogInfoEx(Quarrydb11 &db, const QString &billCode, const QString &operation, const QString &action,
+                  bool forced);
 
 // The login row of the current user for this run's session key.
 bool AddLoginLog(const QString &userName);

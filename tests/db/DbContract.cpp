@@ -599,6 +599,30 @@ TEST_P(DbContract, ChunksMakeUpTheBinaryValueExactly)
     }
 }
 
+TEST_P(DbContract, AnInsertThatMeetsAUniqueKeyCanBePassedOver)
+{
+    // Two users making the same missing row at once: the second insert is passed over, not an error.
+    ASSERT_TRUE(db->ExecSql(QStringLiteral("Create Table Stock (ID INTEGER PRIMARY KEY, CKName VARCHAR(50), "
+                                           "CLCode VARCHAR(50), Amount DOUBLE)")));
+    ASSERT_TRUE(db->ExecSql(QStringLiteral("Create Unique Index ux_Stock ON Stock (CKName, CLCode)")));
+    struct Case {
+        const char *what;
+        int id;
+        const char *ck;
+        bool inserted;
+    } cases[] = {{"new pair", 1, "A", true}, {"same pair", 2, "A", false}, {"same pair, other case", 3, "a", false},
+                 {"other pair", 4, "B", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(db->ExecParams(QStringLiteral("Insert Into Stock (ID, CKName, CLCode, Amount) Values (?, ?, 'X', 5) "
+                                                  "On Conflict (CKName, CLCode) Do Nothing"),
+                                   {c.id, QString::fromLatin1(c.ck)}))
+            << db->GetLastError().toStdString();
+        EXPECT_EQ(db->RowsAffected(), c.inserted ? 1 : 0);
+    }
+    EXPECT_EQ(rowsOf(QStringLiteral("Select ID, CKName From Stock Order By ID")), (QStringList{"1|A", "4|B"}));
+}
+
 // --- failures ---------------------------------------------------------------------------------
 
 TEST_P(DbContract, AFailedStatementReturnsFalseAndKeepsItsReason)

@@ -4,6 +4,8 @@
 #include "ShippedDb.h"
 #include "TempDataDir.h"
 
+#include "bills/BillTables.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -46,20 +48,10 @@ bool isComputedKey(const QString &key)
     return key.startsWith(u'@') || computedKeys().contains(key.toLower());
 }
 
-// Header table of a bill type: the type number decides, not the configuration.
+// Header table of a bill type: the type number decides, not the configuration (the store's own rule).
 QString headerTableOf(int type)
 {
-    if (type == 20 || type == 60)
-        return {};
-    if (type < 20) return QStringLiteral("JXC_Order");
-    if (type < 60) return QStringLiteral("JXC_IOCK");
-    if (type == 101) return QStringLiteral("JXC_SQD");
-    if (type == 4701) return QStringLiteral("SC_JHD");
-    if (type == 4702) return QStringLiteral("SC_JGD");
-    if (type == 4703) return QStringLiteral("SC_FYD");
-    if (type == 4704) return QStringLiteral("SC_YSD");
-    if (type == 5101) return QStringLiteral("CW_Cert");
-    return QStringLiteral("JXC_SFB");
+    return mdlJxc::GetOrderTableName(type);
 }
 
 class Definitions : public ::testing::Test {

@@ -174,8 +174,8 @@ TEST_F(GridCopy, GoodsLineFromTheGoodsView)
                                                      QString::fromLatin1(c.field));
         ASSERT_TRUE(line);
         EXPECT_EQ(line->ID, c.id);
-        EXPECT_EQ(line->Name, QString::fromUtf8(c.name));
-        EXPECT_DOUBLE_EQ(line->Price, c.price);
+        EXPECT_EQ(line->name, QString::fromUtf8(c.name));
+        EXPECT_DOUBLE_EQ(line->Price(), c.price);
     }
     EXPECT_TRUE(mdlMtl::IsExistMtlCode(QStringLiteral("A4")));
     EXPECT_FALSE(mdlMtl::IsExistMtlCode(QStringLiteral("A4 ")));

@@ -242,6 +242,8 @@ TEST(PanelRptList, ListsTheGroupsReportsHiddenOnesOnRequest)
     lwtest::ShellEnv env;
     PanelsCfg cfg;
     ASSERT_TRUE(cfg.ok());
+    // Page 18's group ships with reports; the case of an empty group is made by removing them.
+    ASSERT_TRUE(gDbSys->ExecParams(QStringLiteral("Delete From AnlyList Where ParentID=?"), {18}));
     for (const auto &[id, parent, order, hide] : {std::tuple{901, 5, 2, 0}, std::tuple{902, 5, 1, 0},
                                                   std::tuple{903, 5, 3, 1}, std::tuple{904, 6, 1, 0}})
         ASSERT_TRUE(gDbSys->ExecParams(QStringLiteral("Insert Into AnlyList (ID, ParentID, Name, OrderNo, IsHide) Values (?, ?, ?, ?, ?)"),
@@ -332,6 +334,7 @@ TEST(PanelClicks, EntriesHandTheirIdsToTheDispatcher)
     QListWidgetItem *tagged = rel->AddEntry(QStringLiteral("1242K"), QStringLiteral("客户"), QString());
     CommandList::SetEntryTag(tagged, QStringLiteral("HideProp"));
     rel->SetEntryPos(tagged, QPoint(10, 10));
+    panel->lstRpt()->clear(); // the shipped reports of the page give way to the test's own
     panel->lstRpt()->AddEntry(QStringLiteral("25K"), QStringLiteral("报表"), QString());
     const QPoint overTagged = rel->visualItemRect(tagged).center();
 

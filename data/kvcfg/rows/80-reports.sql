@@ -1,4 +1,5 @@
--- The report catalogue of the asset product: top groups (listed in the product row's RptStrIndex), the
+-- The report catalogue of the asset product: top groups (listed in the product row's RptStrIndex; 16 and 18
+-- are also the report groups of the command panels of those pages, see 70-panels.sql), the
 -- reminder root 38 whose children are walked for due items, and the reports. BuildType 1 runs the built-in
 -- analysis that its GridType names; the others run their stored SQL and show it in their GridType's layout.
 INSERT INTO AnlyList (ID, ParentID, Code, GroupID, Name, OrderNo, IsHide, IsTip, TipDays, GridType, BuildType, SqlQuery, SqlConType, DateCode, GroupCode, TblName) VALUES
@@ -10,10 +11,10 @@ INSERT INTO AnlyList (ID, ParentID, Code, GroupID, Name, OrderNo, IsHide, IsTip,
   (5026, 5000, '', 0, '折旧明细表', 2, 0, 0, 0, 5026, 1, '', 0, '', '', 'EquipMent'),
   (5035, 5000, '', 0, '折旧汇总表(按部门)', 3, 0, 0, 0, 5035, 1, '', 0, '', '', 'EquipMent'),
   (5074, 5000, '', 0, '折旧汇总表(按类别)', 4, 0, 0, 0, 5074, 1, '', 0, '', '', 'EquipMent'),
-  (5117, 5000, '', 0, '固定资产进出登记', 5, 0, 0, 0, 5117, 1, '', 0, '', '', 'EquipMent'),
-  (6097, 5000, '', 0, '库存物资进出登记', 6, 0, 0, 0, 6097, 1, '', 0, '', '', 'EquipMent'),
+  (5117, 18, '', 0, '固定资产进出登记', 1, 0, 0, 0, 5117, 1, '', 0, '', '', 'EquipMent'),
+  (6097, 16, '', 0, '库存物资进出登记', 1, 0, 0, 0, 6097, 1, '', 0, '', '', 'EquipMent'),
   (6122, 5000, '', 0, '资产费用统计', 7, 0, 0, 0, 6122, 1, '', 0, '', '', 'EquipMent'),
-  (6065, 5000, '', 0, '完好利用天数', 8, 0, 0, 0, 6065, 1, '', 0, '', '', 'EquipMent'),
+  (6065, 18, '', 0, '完好利用天数', 2, 0, 0, 0, 6065, 1, '', 0, '', '', 'EquipMent'),
   (519, 19, '', 0, '用户上线统计', 1, 0, 0, 0, 519, 0,
      'Select LoginUserName, Count(*) As LoginCount, Min(OccurTime) As FirstTime, Max(OccurTime) As LastTime From Sys_Log Where Action=''Login'' Group By LoginUserName',
      0, 'OccurTime', '', ''),

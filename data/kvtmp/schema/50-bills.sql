@@ -213,7 +213,8 @@ CREATE TABLE JXC_IOCKCJB (
   RelTotalPrice  MONEY
 );
 CREATE INDEX ix_JXC_IOCKCJB_BillCode_OrderNo ON JXC_IOCKCJB (BillCode, OrderNo);
-CREATE INDEX ix_JXC_IOCKCJB_CLCode ON JXC_IOCKCJB (CLCode);
+-- Stock sums read one goods code in one warehouse.
+CREATE INDEX ix_JXC_IOCKCJB_CLCode_CKName ON JXC_IOCKCJB (CLCode, CKName);
 CREATE INDEX ix_JXC_IOCKCJB_RelBillCode ON JXC_IOCKCJB (RelBillCode);
 
 -- Goods lines of processing bills. BillCode = header Code; ID < 0 = not stored yet.
@@ -517,6 +518,7 @@ CREATE INDEX ix_CW_CertFJ_ObjID_OrderNo ON CW_CertFJ (ObjID, OrderNo);
 
 -- Stock movements: one row per goods line of a stock bill, void bills and void lines left out;
 -- book stock = sum of IOType * Amount. Unaudited bills count; a transfer shows both of its stored lines.
+-- A flag left empty is no void mark: such lines count.
 CREATE VIEW v_cjkc AS
 SELECT L.ID, L.BillCode, L.OrderNo, L.CKName, L.CLCode, L.CLName, L.Unit, L.XHType, L.Color, L.SizeEx, L.PiHao,
        L.PinPai, L.FCode, L.PosCode, L.BarCode, L.IOType, L.Amount, L.CostPrice, L.OriginPrice, L.Price,
@@ -525,7 +527,7 @@ SELECT L.ID, L.BillCode, L.OrderNo, L.CKName, L.CLCode, L.CLName, L.Unit, L.XHTy
        H.OrderCaption, H.BillDate, H.Customer, H.Vender, H.InDepartMent, H.InCK, H.OutDepartMent, H.OutCK,
        H.FlagE, H.CheckFlag
 FROM JXC_IOCKCJB AS L INNER JOIN JXC_IOCK AS H ON H.Code = L.BillCode
-WHERE H.FlagE <> -1 AND L.EditFlag <> -1;
+WHERE COALESCE(H.FlagE, 0) <> -1 AND COALESCE(L.EditFlag, 0) <> -1;
 
 -- Every stock line with its bill state (readers filter FlagE themselves).
 CREATE VIEW v_cjio AS

@@ -1,0 +1,17 @@
+#include "bills/BillsReset.h"
+
+#include "bills/mdlJxcBuild.h"
+#include "bills/mdlJxcFZDic.h"
+#include "bills/mdlJxcStock.h"
+
+namespace mdlJxc {
+
+void ResetBillsForTests()
+{
+    gDicColor.Clear();
+    gDicSize.Clear();
+    SetStockRowRebuild({});
+    SetBillEditorOpener({});
+}
+
+} // namespace mdlJxc

@@ -1,0 +1,497 @@
+#include "bills/mdlJxcLines.h"
+
+#include "bills/BillTables.h"
+#include "bills/clsOrder.h"
+#include "bills/mdlJxcOrder.h"
+#include "core/SystemConv.h"
+#include "core/mdlAccountParm.h"
+#include "core/mdlFile.h"
+#include "core/mdlSystemProgress.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+
+namespace mdlJxc {
+
+namespace {
+
+// Lines of a voided bill never count as executed.
+const char kLinesLiveLine[] = " And (EditFlag Is Null Or EditFlag > -1)";
+
+bool linesIsStockType(int orderType)
+{
+    return orderType > 20 && orderType < 60;
+}
+
+void linesSetField(Recordset &rs, const QString &name, const QVariant &value)
+{
+    if (rs.HasField(name))
+        rs.Fields(name).SetValue(value);
+}
+
+// The line's fields by column name, for lines that bring no writer of their own.
+void linesWriteDefault(Recordset &rs, const BillLine &l)
+{
+    linesSetField(rs, QStringLiteral("Code"), l.Code);
+    linesSetField(rs, QStringLiteral("CLCode"), l.Code);
+    linesSetField(rs, QStringLiteral("Name"), l.Name);
+    linesSetField(rs, QStringLiteral("CLName"), l.Name);
+    linesSetField(rs, QStringLiteral("Unit"), l.Unit);
+    linesSetField(rs, QStringLiteral("Amount"), l.Amount);
+    linesSetField(rs, QStringLiteral("Price"), l.Price);
+    linesSetField(rs, QStringLiteral("SumP"), l.SumP);
+    linesSetField(rs, QStringLiteral("PiHao"), l.PiHao.isEmpty() ? QVariant() : QVariant(l.PiHao));
+    linesSetField(rs, QStringLiteral("Remark"), l.Remark);
+}
+
+double linesSum(Quarrydb11 &db, const QString &sql, const QVariantList &params, bool *ok)
+{
+    auto rs = db.OpenRsParams(sql, params);
+    *ok = bool(rs);
+    if (!rs || rs->IsEOF() || rs->FieldCount() < 1)
+        return 0;
+    return lwconv::leadingNumber(rs->Fields(0).Text());
+}
+
+// A processing order against its plan: the plan's quantity put into processing orders.
+bool updateProcessingPlan(Quarrydb11 &db, const QString &planCode, const clsOrder &order, BillError *error)
+{
+    if (order.RelBillCode.isEmpty())
+        return true;
+    bool ok = true;
+    const double j = linesSum(db, QStringLiteral("Select Sum(JGAmount) From SC_JGD Where RelBillCode = ? And (FlagE Is Null Or FlagE > -1)"),
+                             {planCode}, &ok);
+    if (!ok || !db.ExecParams(QStringLiteral("Update SC_JHD Set YXDAmount = ? Where Code = ?"), {j, planCode}))
+        return billFailDb(error, db, QStringLiteral("更新生产计划数量失败"));
+    return true;
+}
+
+// An acceptance against its processing order: accepted and scrapped quantities of the order, and of its
+// material lines through each accepted product's bill of materials. A product without one has no
+// material to update; the next line goes on.
+bool updateProcessingByAcceptance(Quarrydb11 &db, const QString &jgCode, const clsOrder &order, BillError *error)
+{
+    auto lines = db.OpenRsParams(QStringLiteral("Select CLCode From SC_YSDetail Where BillCode = ? Order By OrderNo"), {order.Code});
+    if (!lines)
+        return billFailDb(error, db, QStringLiteral("读取验收明细失败"));
+    QStringList products;
+    for (; !lines->IsEOF(); lines->MoveNext())
+        if (!products.contains(lines->Fields(0).Text()))
+            products << lines->Fields(0).Text();
+    for (const QString &product : products) {
+        bool ok = true;
+        const QString live = QStringLiteral(" And (EditFlag Is Null Or EditFlag > -1)");
+        const double ys = linesSum(db, QStringLiteral("Select Sum(YSAmount) From SC_YSDetail Where RelBillCode = ? And CLCode = ?") + live,
+                                  {jgCode, product}, &ok);
+        const double fp = linesSum(db, QStringLiteral("Select Sum(FPAmount) From SC_YSDetail Where RelBillCode = ? And CLCode = ?") + live,
+                                  {jgCode, product}, &ok);
+        if (!ok || !db.ExecParams(QStringLiteral("Update SC_JGD Set SYAmount = ?, FPAmount = ? Where Code = ?"), {ys, fp, jgCode}))
+            return billFailDb(error, db, QStringLiteral("更新加工单数量失败"));
+        auto bom = db.OpenRsParams(QStringLiteral("Select B.Code, B.Amount From SC_BOM B Inner Join Pub_CJB C On B.Code = C.Code "
+                                                  "Where B.ParentCode = ? Order By B.OrderNo"),
+                                   {product});
+        if (!bom)
+            return billFailDb(error, db, QStringLiteral("读取物料清单失败"));
+        for (; !bom->IsEOF(); bom->MoveNext()) {
+            const double per = lwconv::leadingNumber(bom->Fields(1).Text());
+            if (!db.ExecParams(QStringLiteral("Update SC_JGDetail Set SYAmount = ?, FPAmount = ? Where BillCode = ? And CLCode = ?"),
+                               {(ys + fp) * per, fp * per, jgCode, bom->Fields(0).Text()}))
+                return billFailDb(error, db, QStringLiteral("更新加工单物料数量失败"));
+        }
+    }
+    return true;
+}
+
+// The main window's progress display for a long save, on the user-interface thread only (a worker with a
+// connection of its own saves silently); switched off however the save ends.
+class LinesProgress {
+public:
+    LinesProgress(const QString &caption, int total)
+        : m_on(QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()),
+          m_total(total > 0 ? total : 1)
+    {
+        if (m_on)
+            mdlSystem::ProgressOn(caption);
+    }
+    ~LinesProgress()
+    {
+        if (m_on)
+            mdlSystem::ProgressOff();
+    }
+    LinesProgress(const LinesProgress &) = delete;
+    LinesProgress &operator=(const LinesProgress &) = delete;
+    void step(int done)
+    {
+        if (m_on)
+            mdlSystem::ProgressValue(int(qint64(done) * 100 / m_total));
+    }
+
+private:
+    bool m_on;
+    int m_total;
+};
+
+} // namespace
+
+void RelatedSources::add(const QString &code, int type)
+{
+    if (code.isEmpty())
+        return;
+    if (types.emplace(code, type).second)
+        codes << code;
+}
+
+void RelatedSources::merge(const RelatedSources &other)
+{
+    for (const QString &c : other.codes)
+        add(c, other.types.at(c));
+}
+
+bool GetRelOrderCaption(int orderType, QString &caption)
+{
+    switch (orderType) {
+    case 1: caption = QStringLiteral("引用相关订单"); return true;
+    case 2: case 48: caption = QStringLiteral("引用销售报价单"); return true;
+    case 4: case 5: caption = QStringLiteral("引用物资需求单"); return false;
+    case 7: caption = QStringLiteral("引用以往物资需求单"); return false;
+    case 31: caption = QStringLiteral("引用采购订单"); return true;
+    case 33: case 71: case 101: caption = QStringLiteral("引用采购收货单"); return true;
+    case 41: caption = QStringLiteral("引用销售订单"); return true;
+    case 42: case 81: caption = QStringLiteral("引用销售出库单"); return true;
+    case 45: caption = QStringLiteral("引用代销单"); return true;
+    case 51: return true;
+    default: return false;
+    }
+}
+
+int GetRelOrderType(int orderType)
+{
+    switch (orderType) {
+    case 1: return 5;
+    case 4: case 7: case 51: case 2451: return 7;
+    default: return 0;
+    }
+}
+
+bool CollectStoredSources(const clsOrder &order, RelatedSources &sources, BillError *error)
+{
+    Quarrydb11 *db = billDb();
+    const QString lines = GetOrderPropTableName(order.OrderType());
+    if (!db || lines.isEmpty())
+        return true;
+    auto rs = db->OpenRsParams(QStringLiteral("Select RelBillCode, RelOrderType From ") + lines
+                                   + QStringLiteral(" Where BillCode = ? Order By OrderNo"),
+                               {order.Code});
+    if (!rs) {
+        // Lines without a source column (vouchers) name no source.
+        if (db->LastError().category() == DbError::Category::MissingField)
+            return true;
+        return billFailDb(error, *db, QStringLiteral("读取单据明细失败"));
+    }
+    for (; !rs->IsEOF(); rs->MoveNext())
+        sources.add(rs->Fields(0).Text(), lwconv::leadingLongOrZero(rs->Fields(1).Text()));
+    return true;
+}
+
+bool UpdateRelOrderExec(const QString &sourceCode, int referringType, int sourceType, const clsOrder &order,
+                        BillError *error)
+{
+    Quarrydb11 *db = billDb();
+    if (!db || sourceCode.isEmpty())
+        return true;
+    const QString refLines = GetOrderPropTableName(referringType);
+    const QString srcLines = GetOrderPropTableName(sourceType);
+    const QString srcHeader = GetOrderTableName(sourceType);
+    if (referringType == 4701 || referringType == 4703)
+        return true;
+    if (referringType == 4702)
+        return updateProcessingPlan(*db, sourceCode, order, error);
+    if (referringType == 4704)
+        return updateProcessingByAcceptance(*db, sourceCode, order, error);
+    if (refLines.isEmpty() || srcLines.isEmpty() || srcHeader.isEmpty())
+        return true;
+    const bool isReturn = referringType == 33 || referringType == 42;
+    bool ok = true;
+    if (isReturn) {
+        // The movements view leaves void bills and void lines out.
+        const double yt = linesSum(*db, QStringLiteral("Select Sum(SumP) From v_cjkc Where RelBillCode = ? And OrderType = ?"),
+                                  {sourceCode, referringType}, &ok);
+        if (!ok || !db->ExecParams(QStringLiteral("Update ") + srcHeader + QStringLiteral(" Set YTMoney = ? Where Code = ?"),
+                                   {yt, sourceCode}))
+            return billFailDb(error, *db, QStringLiteral("更新退货金额失败"));
+    }
+    if (sourceType == 4 || sourceType == 7)
+        return true;
+    // Every live line of the source gets what the referring lines of its goods executed, in one statement.
+    const QString executed = isReturn || referringType == 51 ? QStringLiteral("R.Amount")
+                                                              : QStringLiteral("R.Amount - R.AmountExec");
+    const QString column = referringType == 51 && sourceType == 4702 ? QStringLiteral("LYAmount")
+                                                                      : QStringLiteral("AmountExec");
+    if (!db->ExecParams(QStringLiteral("Update ") + srcLines + QStringLiteral(" Set ") + column
+                            + QStringLiteral(" = Abs(Nz((Select Sum(") + executed + QStringLiteral(") From ") + refLines
+                            + QStringLiteral(" R Where R.RelBillCode = ? And R.CLCode = ") + srcLines
+                            + QStringLiteral(".CLCode And (R.EditFlag Is Null Or R.EditFlag > -1)), 0)) Where BillCode = ?")
+                            + QLatin1String(kLinesLiveLine),
+                        {sourceCode, sourceCode}))
+        return billFailDb(error, *db, QStringLiteral("更新执行数量失败"));
+    if (sourceType == 1
+        && !db->ExecParams(QStringLiteral("Update ") + srcLines + QStringLiteral(" Set SJJHDate = ? Where BillCode = ?")
+                               + QLatin1String(kLinesLiveLine),
+                           {QDate::currentDate(), sourceCode}))
+        return billFailDb(error, *db, QStringLiteral("更新交货日期失败"));
+    RelatedSources behind;
+    if (isReturn && gTHAutoCalcDD == 1) {
+        auto rs = db->OpenRsParams(QStringLiteral("Select RelBillCode, RelOrderType From ") + srcLines
+                                       + QStringLiteral(" Where BillCode = ?") + QLatin1String(kLinesLiveLine)
+                                       + QStringLiteral(" Order By OrderNo"),
+                                   {sourceCode});
+        if (!rs)
+            return billFailDb(error, *db, QStringLiteral("读取源单明细失败"));
+        for (; !rs->IsEOF(); rs->MoveNext())
+            behind.add(rs->Fields(0).Text(), lwconv::leadingLongOrZero(rs->Fields(1).Text()));
+    }
+    // A return also corrects the bills behind its source (the order behind a receipt), when asked to.
+    if (isReturn && gTHAutoCalcDD == 1) {
+        for (const QString &c : behind.codes) {
+            if (!UpdateRelOrderExec(c, sourceType, behind.types.at(c), order, error)
+                || !UpdateRelOrderFlag(c, behind.types.at(c), error))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool UpdateRelOrderFlag(const QString &sourceCode, int sourceType, BillError *error)
+{
+    Quarrydb11 *db = billDb();
+    if (!db || sourceCode.isEmpty() || sourceType == 4 || sourceType == 7)
+        return true;
+    const QString header = GetOrderTableName(sourceType);
+    if (header != QLatin1String("JXC_Order") && header != QLatin1String("JXC_IOCK"))
+        return true;
+    bool ok = true;
+    const double open = linesSum(*db, QStringLiteral("Select Count(*) From ") + GetOrderPropTableName(sourceType)
+                                         + QStringLiteral(" Where Amount - AmountExec > 0 And BillCode = ?")
+                                         + QLatin1String(kLinesLiveLine),
+                                {sourceCode}, &ok);
+    if (!ok || !db->ExecParams(QStringLiteral("Update ") + header + QStringLiteral(" Set FlagF = ? Where Code = ?"),
+                               {open > 0 ? 0 : 1, sourceCode}))
+        return billFailDb(error, *db, QStringLiteral("更新源单完成标志失败"));
+    return true;
+}
+
+bool UpdateRelatedSources(const clsOrder &order, const RelatedSources &sources, BillError *error)
+{
+    for (const QString &code : sources.codes) {
+        const int type = sources.types.at(code);
+        if (type == 0)
+            continue;
+        if (!UpdateRelOrderExec(code, order.OrderType(), type, order, error) || !UpdateRelOrderFlag(code, type, error))
+            return false;
+    }
+    return true;
+}
+
+bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QString &warehouse, int &newNumberFlag,
+              bool hasAmountColumn, BillError *error, const StockTouches *alsoTouch, const RelatedSources *alsoSources)
+{
+    Quarrydb11 *db = billDb();
+    if (!db || !db->IsOpen())
+        return billFail(error, DbError::Category::Connect, QStringLiteral("没有打开的账套"));
+    const int type = order.OrderType();
+    const QString table = GetOrderPropTableName(type);
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [&](const BillLine &l) {
+                                   return (l.Code.isEmpty() && l.Name.isEmpty()) || (hasAmountColumn && l.Amount == 0);
+                               }),
+                lines.end());
+    if (table.isEmpty()) {
+        if (lines.isEmpty())
+            return true;
+        return billFail(error, DbError::Category::Other, QStringLiteral("单据类型%1没有明细表").arg(type));
+    }
+    DbTransaction tx(*db);
+    if (!tx.ok())
+        return billFailDb(error, *db, QStringLiteral("开始事务失败"));
+    int firstNew = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        BillLine &l = lines[i];
+        l.OrderNo = i + 1;
+        l.PreID = l.ID;
+        if (firstNew < 0 && (l.ID < 0 || newNumberFlag == 1))
+            firstNew = i;
+    }
+    if (firstNew >= 0) {
+        const qint64 first = db->NextId(table, QStringLiteral("ID"), int(lines.size()) - firstNew);
+        if (first <= 0)
+            return billFailDb(error, *db, QStringLiteral("取得明细序号失败"));
+        for (int i = firstNew; i < lines.size(); ++i)
+            lines[i].ID = int(first + (i - firstNew));
+        newNumberFlag = 1;
+    }
+    StockTouches touches;
+    RelatedSources sources;
+    std::shared_ptr<Recordset> rs;
+    LinesProgress progress(QStringLiteral("开始保存属性表数据"), int(lines.size()));
+    int done = 0;
+    try {
+        rs = db->OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"));
+        if (!rs)
+            return billFailDb(error, *db, QStringLiteral("打开明细表失败"));
+        for (BillLine &l : lines) {
+            if (direction == 1 && type != 42)
+                l.CostPrice = l.Price;
+            if (type > 10) {
+                l.IOType = direction;
+                l.CKName = warehouse.trimmed();
+            }
+            l.AmountExec = 0;
+            rs->AddNew();
+            if (l.serial)
+                l.serial(*rs);
+            else
+                linesWriteDefault(*rs, l);
+            rs->Fields(QStringLiteral("ID")).SetValue(l.ID);
+            linesSetField(*rs, QStringLiteral("BillCode"), order.Code);
+            linesSetField(*rs, QStringLiteral("OrderNo"), l.OrderNo);
+            linesSetField(*rs, QStringLiteral("PreID"), l.PreID);
+            linesSetField(*rs, QStringLiteral("CostPrice"), l.CostPrice);
+            linesSetField(*rs, QStringLiteral("AmountExec"), 0);
+            linesSetField(*rs, QStringLiteral("EditFlag"), 0);
+            if (type > 10) {
+                linesSetField(*rs, QStringLiteral("IOType"), l.IOType);
+                linesSetField(*rs, QStringLiteral("CKName"), l.CKName);
+            }
+            if (!l.RelBillCode.isEmpty()) {
+                linesSetField(*rs, QStringLiteral("RelBillCode"), l.RelBillCode);
+                linesSetField(*rs, QStringLiteral("RelOrderType"), l.RelOrderType);
+                sources.add(l.RelBillCode, l.RelOrderType);
+            }
+            rs->Update();
+            if (linesIsStockType(type))
+                touches.addLine(order, l.Code, l.PiHao, l.CKName);
+            progress.step(++done);
+        }
+    } catch (const DbError &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlJXC"), QStringLiteral("SaveMtls"), QStringLiteral("cOrder"), e.text());
+        return billFail(error, e.category(), QStringLiteral("保存单据明细失败：%1").arg(e.text()));
+    }
+    if (type == 4702 && !order.RelBillCode.isEmpty())
+        sources.add(order.RelBillCode, 4701);
+    if (alsoTouch)
+        touches.merge(*alsoTouch);
+    if (alsoSources)
+        sources.merge(*alsoSources);
+    if (!PostStock(touches, error) || !UpdateRelatedSources(order, sources, error))
+        return false;
+    if (!tx.commit())
+        return billFailDb(error, *db, QStringLiteral("保存单据明细失败"));
+    return true;
+}
+
+bool UpdateCKByMtl(const clsOrder &order, const BillLine &line, BillError *error)
+{
+    return UpdateCKByGrid(order, {line}, error);
+}
+
+bool UpdateCKByGrid(const clsOrder &order, const QList<BillLine> &lines, BillError *error)
+{
+    LinesProgress progress(QStringLiteral("开始删除数据"), 1);
+    StockTouches touches;
+    for (const BillLine &l : lines)
+        touches.addLine(order, l.Code, l.PiHao, l.CKName);
+    return PostStock(touches, error);
+}
+
+bool UpdateRelOrderByMtl(const clsOrder &order, const BillLine &line, BillError *error)
+{
+    Quarrydb11 *db = billDb();
+    if (!db || line.RelOrderType == 0 || line.RelBillCode.isEmpty() || line.RelOrderType == 4 || line.RelOrderType == 7)
+        return true;
+    const QString lines = GetOrderPropTableName(order.OrderType());
+    const QString srcLines = GetOrderPropTableName(line.RelOrderType);
+    if (lines.isEmpty() || srcLines.isEmpty())
+        return true;
+    bool ok = true;
+    const double executed = std::fabs(linesSum(*db, QStringLiteral("Select Sum(Amount*IOType) From ") + lines
+                                                       + QStringLiteral(" Where RelBillCode = ? And CLCode = ?") + QLatin1String(kLinesLiveLine),
+                                              {line.RelBillCode, line.Code}, &ok));
+    if (!ok || !db->ExecParams(QStringLiteral("Update ") + srcLines + QStringLiteral(" Set AmountExec = ? Where BillCode = ? And CLCode = ?"),
+                               {executed, line.RelBillCode, line.Code}))
+        return billFailDb(error, *db, QStringLiteral("更新执行数量失败"));
+    return true;
+}
+
+bool UpdateRelOrderInfo(const clsOrder &order, const QList<BillLine> &lines, BillError *error)
+{
+    const int t = order.OrderType();
+    if (t != 31 && t != 33 && t != 41 && t != 42 && t != 51)
+        return true;
+    Quarrydb11 *db = billDb();
+    if (!db || !db->IsOpen())
+        return billFail(error, DbError::Category::Connect, QStringLiteral("没有打开的账套"));
+    DbTransaction tx(*db);
+    if (!tx.ok())
+        return billFailDb(error, *db, QStringLiteral("开始事务失败"));
+    for (const BillLine &l : lines) {
+        if (l.RelBillCode.isEmpty())
+            continue;
+        if (!UpdateRelOrderByMtl(order, l, error) || !UpdateRelOrderFlag(l.RelBillCode, l.RelOrderType, error))
+            return false;
+    }
+    if (!tx.commit())
+        return billFailDb(error, *db, QStringLiteral("更新源单失败"));
+    return true;
+}
+
+bool SaveGoodsBill(clsOrder &order, QList<BillLine> &lines, bool isNew, BillError *error, bool hasAmountColumn)
+{
+    Quarrydb11 *db = billDb();
+    if (!db || !db->IsOpen())
+        return billFail(error, DbError::Category::Connect, QStringLiteral("没有打开的账套"));
+    DbTransaction tx(*db);
+    if (!tx.ok())
+        return billFailDb(error, *db, QStringLiteral("开始事务失败"));
+    StockTouches old;
+    RelatedSources oldSources;
+    if (!isNew && (!CollectStoredTouches(order, old, error) || !CollectStoredSources(order, oldSources, error)))
+        return false;
+    if (!(isNew ? SaveNewOrder(order, error) : SaveEditOrder(order, error)))
+        return false;
+    const QString table = GetOrderPropTableName(order.OrderType());
+    if (!isNew && !table.isEmpty()
+        && !db->ExecParams(QStringLiteral("Delete From ") + table + QStringLiteral(" Where BillCode = ?"), {order.Code}))
+        return billFailDb(error, *db, QStringLiteral("删除原有明细失败"));
+    int flag = 0;
+    if (order.OrderType() == 57) {
+        // A transfer: each line leaves the issuing warehouse and enters the receiving one.
+        QList<BillLine> incoming = lines;
+        if (!SaveMtls(order, lines, -1, order.OutCK, flag, hasAmountColumn, error, &old, &oldSources))
+            return false;
+        flag = 1;
+        if (!SaveMtls(order, incoming, 1, order.InCK, flag, hasAmountColumn, error))
+            return false;
+    } else {
+        const int direction = order.InOutType < 0 ? -1 : 1;
+        QString warehouse;
+        if (linesIsStockType(order.OrderType())) {
+            const QStringList sides = PostingWarehouses(order);
+            warehouse = sides.size() == 1 ? sides.first() : (direction > 0 ? order.InCK : order.OutCK);
+        }
+        if (!SaveMtls(order, lines, direction, warehouse, flag, hasAmountColumn, error, &old, &oldSources))
+            return false;
+    }
+    if (!UpdateCrmInfoByOrder(order, error))
+        return false;
+    if (!tx.commit())
+        return billFailDb(error, *db, QStringLiteral("保存单据失败，所做修改已撤消"));
+    return true;
+}
+
+} // namespace mdlJxc

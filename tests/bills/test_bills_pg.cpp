@@ -1,0 +1,126 @@
+// The bill store on the test server: the same scenarios as on a file, and two workstations saving bills
+// of one type at the same moment.
+#include "BillEnv.h"
+#include "BillScenarios.h"
+
+#include "bills/BillStore.h"
+#include "bills/clsOrder.h"
+#include "bills/mdlJxcLines.h"
+#include "bills/mdlSystemOrderCode.h"
+#include "core/mdlAccountDb.h"
+#include "platform/db/Quarrydb11.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using lwtest::BillEnv;
+
+TEST(BillsPg, HeaderStore)
+{
+    BillEnv env(BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioHeaderStore(env);
+}
+
+TEST(BillsPg, CodePatterns)
+{
+    BillEnv env(BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioCodePatterns(env);
+}
+
+TEST(BillsPg, OrderReceiptEditVoidDelete)
+{
+    BillEnv env(BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEndToEnd(env);
+}
+
+TEST(BillsPg, FailedSavesLeaveNothing)
+{
+    BillEnv env(BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioFailedSavesLeaveNothing(env);
+}
+
+TEST(BillsPg, TwoWorkstationsSaveBillsOfOneTypeAtOnce)
+{
+    BillEnv env(BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::addOrderListRow(31, QStringLiteral("采购收货单"), QStringLiteral("SH"), QStringLiteral("yyyymmdd"));
+    env.addGoods(QStringLiteral("G1"), 5);
+    env.addGoods(QStringLiteral("G2"), 5);
+    const int perStation = 12;
+    QStringList failures[2];
+    auto station = [&](int n) {
+        std::shared_ptr<Quarrydb11> db = env.openSecond();
+        if (!db) {
+            failures[n] << QStringLiteral("no connection");
+            return;
+        }
+        mdlJxc::BillDbScope scope(*db);
+        for (int i = 0; i < perStation; ++i) {
+            // Both ask for the code before either saves: they get the same one.
+            clsOrder o;
+            o.SetOrderType(31);
+            o.InOutType = 1;
+            o.InCK = QStringLiteral("总仓");
+            o.BillDate = QStringLiteral("2024-05-10");
+            o.Code = mdlSystem::GetOrderCode(31, QStringLiteral("SH"), QStringLiteral("yyyymmdd"), o.BillDate);
+            QList<mdlJxc::BillLine> lines;
+            // The third goods item has no stock row yet: both stations add it at the same moment.
+            for (const QString &g : {QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("N%1").arg(i)}) {
+                mdlJxc::BillLine l;
+                l.Code = g;
+                l.Amount = 1;
+                l.Price = 5;
+                lines << l;
+            }
+            mdlJxc::BillError e;
+            if (!mdlJxc::SaveGoodsBill(o, lines, true, &e))
+                failures[n] << e.text;
+        }
+    };
+    std::thread a(station, 0), b(station, 1);
+    a.join();
+    b.join();
+    EXPECT_TRUE(failures[0].isEmpty()) << failures[0].join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(failures[1].isEmpty()) << failures[1].join(QLatin1Char('\n')).toStdString();
+    const QString bills = QString::number(2 * perStation);
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK")), bills);
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(Distinct Code) From JXC_IOCK")), bills);
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(Distinct ID) From JXC_IOCK")), bills);
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKCJB")), QString::number(6 * perStation));
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(Distinct ID) From JXC_IOCKCJB")), QString::number(6 * perStation));
+    EXPECT_EQ(env.rows(QStringLiteral("Select CLCode, Amount From JXC_CKCJB Where CLCode Like 'G%' Order By CLCode")),
+              (QStringList{QStringLiteral("G1|%1").arg(2 * perStation), QStringLiteral("G2|%1").arg(2 * perStation)}));
+    EXPECT_EQ(env.rows(QStringLiteral("Select Distinct Amount From JXC_CKCJB Where CLCode Like 'N%'")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode Like 'N%'")), QString::number(perStation));
+}
+
+} // namespace
+
+namespace {
+
+TEST(BillsPg, SettlementAdvanceReturnsAndPrint)
+{
+    BillEnv env(BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioMoneyPrintAndReturns(env);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BillsPg, OddLines)
+{
+    BillEnv env(BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioOddLines(env);
+}
+
+} // namespace
