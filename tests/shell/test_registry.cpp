@@ -181,8 +181,12 @@ TEST_F(RegistryWindow, TheAssetsCommandOpensTheRecordBrowserOnce)
     // The main tool bar's asset buttons reach the browser, which names what comes later.
     w.ExecuteCommand(1134);
     EXPECT_EQ(w.PanelText(1), QStringLiteral("【新增资产】在此版本中尚未提供"));
+    // The scrapping needs an asset: the empty list has none.
+    lw::ScriptedMsgBox box;
+    box.answer(lw::vbOK);
     w.ExecuteCommand(1151);
-    EXPECT_EQ(w.PanelText(1), QStringLiteral("【资产清理】在此版本中尚未提供"));
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_EQ(box.calls().first().text, QStringLiteral("请选定要报废的资产设备！"));
 }
 
 TEST_F(RegistryWindow, AFactoryThatMakesNoWindowIsWrittenDown)
