@@ -1063,15 +1063,15 @@ bool frmDocument::eventFilter(QObject *watched, QEvent *event)
 
 QString frmDocument::GetDetailInfo()
 {
-    if (!mAdoRs || mAdoRs->IsEOF())
+    // The current record as text, one line per visible column of the list layout; "" on the header row.
+    if (grdPage->row() < grdPage->fixedRows() || m.mlngCurID <= 0 || !lwrecords::IsPlainName(m.mstrTableName))
         return QString();
-    QStringList parts;
-    for (const char *f : {"Code", "Name"}) {
-        const QString n = QString::fromLatin1(f);
-        if (mAdoRs->HasField(n))
-            parts << mAdoRs->Text(n);
-    }
-    return parts.join(QLatin1Char(' '));
+    mAdoRs = mdlJxc::OpenRsByID(m.mlngCurID, mDbAdo, m.mstrTableName);
+    QString first;
+    QString second;
+    if (!mdlDoc::FillDetailInfo(mAdoRs.get(), m.mlngGridType, first, second))
+        return QString();
+    return first + second;
 }
 
 void frmDocument::SetControlText(const QString &code, const QString &text, qint64 id)

@@ -457,3 +457,19 @@ TEST_F(BrowserWindow, ThePrintTemplateOfTheRecordType)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BrowserWindow, TheCurrentRecordAsText)
+{
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    w->grdPage->setRow(w->grdPage->findRow(QStringLiteral("ZC002"), w->grdPage->fixedRows(), w->grdPage->colIndex(u"Code")));
+    const QString text = w->GetDetailInfo();
+    EXPECT_TRUE(text.contains(QStringLiteral("资产编号: ZC002\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(": 车床\r\n"))) << text.toStdString();
+    w->grdPage->setRow(0);
+    EXPECT_EQ(w->GetDetailInfo(), QString());
+}
+
+} // namespace
