@@ -22,6 +22,7 @@
 #include "lists/mdlIndexTreeDrag.h"
 #include "lists/mdlIndexTreeHelpers.h"
 #include "lists/mdlSystemGroupPerm.h"
+#include "lists/mdlSystemLists.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
@@ -701,6 +702,12 @@ void frmDocument::cmbField_Click()
     cmbValue->addItem(QStringLiteral("所有"));
     const bool date = type == 7;
     m.mlngSearchByList = date ? 0 : 1;
+    if (!date) {
+        // The column's own drop-down values follow "所有".
+        const QSignalBlocker block(cmbValue);
+        mdlSystem::LoadCmbList(cmbValue, cmbField->itemData(i).toString(), false);
+        cmbValue->setCurrentIndex(0);
+    }
     for (QObject *o : children()) {
         if (auto *w = qobject_cast<QWidget *>(o); w && w->property("dateFrame").toBool())
             w->setVisible(date);

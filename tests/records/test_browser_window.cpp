@@ -473,3 +473,21 @@ TEST_F(BrowserWindow, TheCurrentRecordAsText)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BrowserWindow, TheValueListOffersTheColumnsEntries)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Update EquipMent Set UseState=Case When ID=2 Then '已报废' Else '完好' End")));
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    w->cmbField->setCurrentIndex(w->cmbField->findData(QStringLiteral("UseState")));
+    EXPECT_EQ(w->cmbValue->itemText(0), QStringLiteral("所有"));
+    const int scrapped = w->cmbValue->findText(QStringLiteral("已报废"));
+    ASSERT_GT(scrapped, 0);
+    w->cmbValue->setCurrentIndex(scrapped);
+    w->SearchByBar();
+    EXPECT_EQ(listedCodes(*w), QStringList{QStringLiteral("ZC002")});
+}
+
+} // namespace
