@@ -294,6 +294,21 @@ void frmDocument::buildControls()
     TabPropEx->setObjectName(QStringLiteral("TabPropEx"));
     TabPropEx->setExpanding(false);
     propLayout->addWidget(TabPropEx);
+    tbrPropEx = new QToolBar(propBox);
+    tbrPropEx->setObjectName(QStringLiteral("tbrPropEx"));
+    tbrPropEx->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    {
+        static const struct {
+            const char *key, *caption;
+        } tabTools[] = {{"Add", "增加"},   {"Edit", "修改"},   {"ReName", "更名"}, {"Delete", "删除"},
+                        {"Find", "查看"},  {"Import", "导入"}, {"Export", "导出"}, {"Design", "设计"}};
+        for (const auto &t : tabTools)
+            docToolButton(tbrPropEx, t.key, t.caption);
+        connect(tbrPropEx, &QToolBar::actionTriggered, this,
+                [this](QAction *a) { tbrPropEx_ButtonClick(a->property("Key").toString()); });
+    }
+    tbrPropEx->hide();
+    propLayout->addWidget(tbrPropEx);
     TabProp = new QStackedWidget(propBox);
     TabProp->setObjectName(QStringLiteral("TabProp"));
     for (int page = 0; page <= 8; ++page) {

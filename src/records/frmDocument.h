@@ -180,6 +180,9 @@ public:
     QToolBar *tbrTop = nullptr;
     QToolBar *tbrGroup = nullptr;
     QToolBar *tbrFind = nullptr;
+    QToolBar *tbrPropEx = nullptr;
+    // The property-tab tool bar, by key (any letter case).
+    void tbrPropEx_ButtonClick(const QString &key);
     // The search button (its drop-down holds the date-range presets).
     QToolButton *findButton() const;
     // A top tool-bar button and a drop-down entry, by key (any letter case).
@@ -212,6 +215,7 @@ private:
     void loadPendingProp();
     void TabPropEx_Switch(int newTab);
     void TabPropM_Switch(int index);
+    void LoadPropToolBar(const lwfields::clsProp &p);
     void ObjectAddDel(int mode);
     void cardLostOrFound(bool lost);
     void ShowSameRows(const QString &field);

@@ -789,3 +789,24 @@ void frmDocument::ProcEquipBF()
     if (!mdlDoc::FileScrappedCopy(id))
         lw::MsgBox(QStringLiteral("报废资产的备份未能保存，原因已记入错误日志。"), lw::vbExclamation);
 }
+
+void frmDocument::tbrPropEx_ButtonClick(const QString &key)
+{
+    const QString k = key.toLower();
+    if (k == QLatin1String("add"))
+        WinCmdMsg(1124);
+    else if (k == QLatin1String("edit"))
+        WinCmdMsg(1125);
+    else if (k == QLatin1String("delete"))
+        WinCmdMsg(1126);
+    else if (k == QLatin1String("export"))
+        WinCmdMsg(1129);
+    else if (k == QLatin1String("find"))
+        WinCmdMsg(1131);
+    else if (k == QLatin1String("rename"))
+        mdlSystem::ShowNotProvided(QStringLiteral("更名"));
+    else if (k == QLatin1String("design"))
+        mdlSystem::ShowNotProvided(QStringLiteral("设计"));
+    else if (k == QLatin1String("import"))
+        mdlSystem::ShowNotProvided(QStringLiteral("导入"));
+}

@@ -223,6 +223,7 @@ void frmDocument::LoadProp(int tabIndex, int recordId, bool display)
     m.mcurPropType = p.TabData;
     if (display) {
         TabProp->setCurrentIndex(p.ControlType >= 0 && p.ControlType <= 8 ? p.ControlType : 0);
+        LoadPropToolBar(p);
         if (p.ControlType == 5 && p.GridType != 0) {
             mdlGridEx::InitGrid(grdProp, p.GridType, true, 0);
             mdlGridEx::InitGrid(grdPropSum, p.GridType, false, 0);
@@ -360,3 +361,67 @@ bool frmDocument::SaveRemark()
     return true;
 }
 
+
+void frmDocument::LoadPropToolBar(const lwfields::clsProp &p)
+{
+    // Buttons by the kind of tab; "same" kinds keep what the previous tab set.
+    auto show = [this](const char *key, bool on) {
+        for (QAction *a : tbrPropEx->actions())
+            if (a->property("Key").toString() == QLatin1String(key))
+                a->setVisible(on);
+    };
+    show("ReName", false);
+    show("Find", false);
+    for (QAction *a : tbrPropEx->actions())
+        if (a->property("Key").toString() == QLatin1String("Edit"))
+            a->setText(p.ControlType == 7 ? QStringLiteral("保存修改") : QStringLiteral("修改"));
+    switch (p.ControlType) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+        show("Add", false);
+        show("Edit", true);
+        show("Delete", false);
+        show("Export", false);
+        show("Design", true);
+        tbrPropEx->show();
+        return;
+    case 4:
+    case 9:
+        tbrPropEx->hide();
+        return;
+    case 5:
+        show("Add", true);
+        show("Edit", true);
+        show("Delete", true);
+        show("Export", true);
+        show("Design", true);
+        show("Import", p.GridType == 3034 || p.GridType == 3004);
+        tbrPropEx->setVisible(p.HasToolBar);
+        return;
+    case 6:
+        show("Add", true);
+        show("Edit", true);
+        show("Delete", true);
+        show("Import", false);
+        show("Export", false);
+        show("Design", false);
+        show("Find", true);
+        show("ReName", gImgBrowMode == 0);
+        tbrPropEx->setVisible(p.HasToolBar);
+        return;
+    case 7:
+        show("Add", false);
+        show("Edit", true);
+        show("Delete", false);
+        show("Import", false);
+        show("Export", false);
+        show("Design", false);
+        tbrPropEx->show();
+        return;
+    default:
+        tbrPropEx->setVisible(p.HasToolBar);
+        return;
+    }
+}

@@ -9,7 +9,9 @@
 #include "records/frmDocument.h"
 #include "records/mdlDocRecords.h"
 
+#include <QAction>
 #include <QPlainTextEdit>
+#include <QToolBar>
 #include <QTabBar>
 #include <QUrl>
 
@@ -167,6 +169,34 @@ TEST_F(TabCommands, ChildRowsFollowTheTabRowAndTheChildWidthIsKeptOnItsOwnRow)
               QStringList{QStringLiteral("77")});
     EXPECT_NE(cfgQuery(QStringLiteral("Select GridChildWidth From TabPropInfo Where OrderNo=99 And SoftID=35")),
               QStringList{QStringLiteral("0")});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TabCommands, TheTabToolBarFollowsTheKindOfTab)
+{
+    auto w = std::unique_ptr<frmDocument>(frmDocument::Open(35));
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    auto shown = [&w] {
+        QStringList keys;
+        for (QAction *a : w->tbrPropEx->actions())
+            if (a->isVisible())
+                keys << a->property("Key").toString();
+        return keys.join(QLatin1Char(' '));
+    };
+    const int grid = tabOf(*w, "Equip_ZCBG");
+    ASSERT_GE(grid, 0);
+    w->TabPropEx->setCurrentIndex(grid);
+    EXPECT_EQ(shown(), QStringLiteral("Add Edit Delete Export Design"));
+    // Its Add button reaches the record editor through the tab command (the placeholder until it comes).
+    notes.clear();
+    for (QAction *a : w->tbrPropEx->actions())
+        if (a->property("Key").toString() == QLatin1String("Add"))
+            a->trigger();
+    ASSERT_FALSE(notes.isEmpty());
+    EXPECT_EQ(notes.last(), QStringLiteral("【增加】在此版本中尚未提供"));
 }
 
 } // namespace
