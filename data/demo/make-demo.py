@@ -497,6 +497,117 @@ while day <= REF:
 write_csv('70-Sys_Log.csv', ['ID', 'BillCode', 'Operation', 'Action', 'LoginUserName', 'OccurTime', 'ComputerName', 'ComputerIP',
                              'ComputerUser', 'TJYear', 'TJMonth', 'FlagL', 'FlagO', 'Resultion'], log)
 
+# ---- customers, members and contracts ----------------------------------------------------------------------
+# Drawn from a seed of their own so that the asset rows above stay exactly as they were.
+rnd2 = random.Random(20260701)
+CUS_GROUPS = [(2, '01', '整机客户'), (3, '02', '零部件客户'), (4, '03', '维修服务客户')]
+CUSTOMERS = [('苏州恒通自动化设备有限公司', 2), ('无锡远航机电有限公司', 2), ('常州博锐精工科技有限公司', 3),
+             ('昆山华信模具有限公司', 3), ('南通海川重工有限公司', 2), ('上海瑞丰汽车零部件有限公司', 3),
+             ('杭州明达包装机械有限公司', 2), ('嘉兴新源电气有限公司', 4), ('宁波东升液压件有限公司', 3),
+             ('苏州金枫物业管理有限公司', 4), ('张家港华东化工机械厂', 2), ('吴江盛泽纺机配件公司', 4)]
+cus = []
+for i, (n, g) in enumerate(CUSTOMERS, 1):
+    gname = [x[2] for x in CUS_GROUPS if x[0] == g][0]
+    cus.append([i, f'KH{i:04d}', n, n[2:6], g, gname, n, rnd2.choice(['苏州', '无锡', '常州', '上海', '杭州']) + '市' +
+                rnd2.choice(['工业路', '长江路', '人民路', '东环路']) + f'{rnd2.randrange(1, 300)}号',
+                rnd2.choice(SURNAMES) + rnd2.choice(['经理', '主任', '工']), f'0512-65{i:02d}{rnd2.randrange(1000, 9999)}',
+                f'1391{i:03d}{rnd2.randrange(1000, 9999)}', d(START + dt.timedelta(days=rnd2.randrange(2000))), i])
+MEM_GROUPS = [(2, '01', '个人会员'), (3, '02', '企业会员')]
+MEM_GRADES = [(1, '金卡会员', '20000.00', 0.9, 1), (2, '银卡会员', '5000.00', 0.95, 2), (3, '普通会员', '0.00', 1, 3)]
+MEM_CARDS = [(1, '储值卡', 1), (2, '积分卡', 2)]
+mem, mem_pay = [], []
+for i in range(1, 16):
+    name = rnd2.choice(SURNAMES) + rnd2.choice(['伟', '芳', '军', '丽', '强', '敏', '杰', '静', '涛', '磊'])
+    g = 2 if i <= 11 else 3
+    joined = YEAR_START + dt.timedelta(days=rnd2.randrange(0, 200))
+    paid, points, day = 0.0, 0.0, joined
+    while day <= REF:
+        amount = float(rnd2.choice([500, 1000, 2000, 5000]))
+        paid += amount
+        points += amount / 10
+        mem_pay.append([len(mem_pay) + 1, i, money(amount), amount / 10, d(day), 'Admin', '充值'])
+        day += dt.timedelta(days=rnd2.randrange(40, 120))
+    grade = next(x for x in MEM_GRADES if paid >= float(x[2]))
+    mem.append([i, f'HY{i:05d}', name, name, g, [x[2] for x in MEM_GROUPS if x[0] == g][0], '储值卡', grade[1], grade[3],
+                money(paid), points, '0.00', '可用', rnd2.choice(['男', '女']), f'1370000{i:04d}', d(joined), 'Admin', i])
+# Contracts: sales contracts with the customers (receipts), purchase contracts with the suppliers (payments).
+HT_GROUPS = [(2, '01', '销售合同'), (3, '02', '采购合同'), (4, '03', '维保合同')]
+htb, skb, fkb = [], [], []
+for i in range(1, 13):
+    g = 2 if i <= 5 else 3 if i <= 9 else 4
+    begin = YEAR_START + dt.timedelta(days=rnd2.randrange(0, 240))
+    end = begin + dt.timedelta(days=rnd2.choice([90, 180, 365]))
+    other = CUSTOMERS[rnd2.randrange(len(CUSTOMERS))][0] if g != 3 else VENDERS[rnd2.randrange(len(VENDERS))]
+    total = float(rnd2.randrange(20, 600) * 1000)
+    paid, day, k = 0.0, begin + dt.timedelta(days=10), 0
+    rows = skb if g != 3 else fkb
+    while day <= REF and paid < total and k < 4:
+        part = total - paid if k == 3 else round(total * rnd2.choice([0.3, 0.4, 0.5]), 2)
+        part = min(part, total - paid)
+        paid += part
+        k += 1
+        code = ('HS' if g != 3 else 'HF') + f'{day:%Y%m}{len(rows) + 1:04d}'
+        if g != 3:
+            rows.append([len(rows) + 1, i, code, f'第{k}期收款', len(rows) + 1, 'Admin', d(day), money(part)])
+        else:
+            rows.append([len(rows) + 1, i, code, f'第{k}期付款', len(rows) + 1, 'Admin', d(day), money(part), money(part), 1])
+        day += dt.timedelta(days=rnd2.randrange(30, 90))
+    name = {2: '设备销售合同', 3: '设备采购合同', 4: '设备维保合同'}[g]
+    htb.append([i, 0, i, f'HT{begin:%Y%m}{i:04d}', f'{other[2:6]}{name}', f'QL-{begin:%Y}-{i:03d}', g,
+                [x[2] for x in HT_GROUPS if x[0] == g][0], other, d(begin), d(end), d(begin), 'Admin', money(total),
+                money(paid), money(total - paid), '执行中' if end > REF else '已完成'])
+
+with open(os.path.join(ROWS, '80-parties.sql'), 'w', encoding='utf-8') as fh:
+    fh.write('-- Groups of customers, members and contracts, and the member grades and card kinds (written by make-demo.py).\n')
+    for table, groups in (('Pub_CusGroup', CUS_GROUPS), ('Mem_Group', MEM_GROUPS), ('HT_Group', HT_GROUPS)):
+        fh.write(f'INSERT INTO {table} (ID, ParentID, Code, Name, OrderNo, RelKey) VALUES\n')
+        fh.write(',\n'.join(f"  ({i}, 1, '{c}', '{n}', {i - 1}, ',{i}')" for i, c, n in groups) + ';\n')
+    fh.write('INSERT INTO Mem_Grade (ID, Name, Data, Agio, OrderNo) VALUES\n')
+    fh.write(',\n'.join(f"  ({i}, '{n}', {v}, {a}, {o})" for i, n, v, a, o in MEM_GRADES) + ';\n')
+    fh.write('INSERT INTO Mem_CardType (ID, Name, OrderNo) VALUES\n')
+    fh.write(',\n'.join(f"  ({i}, '{n}', {o})" for i, n, o in MEM_CARDS) + ';\n')
+write_csv('81-Pub_Customer.csv', ['ID', 'Code', 'Name', 'SName', 'GroupID', 'GroupName', 'CorpName', 'CorpAddress', 'LinkMan', 'Phone',
+                                  'Mobile', 'BillDate', 'OrderNo'], cus)
+write_csv('82-Member.csv', ['ID', 'Code', 'Name', 'SName', 'GroupID', 'GroupName', 'MemCardType', 'MemGrade', 'Agio', 'TotalJE',
+                            'TotalJF', 'TotalXF', 'UseFlag', 'Sex', 'Mobile', 'BillDate', 'BillMan', 'OrderNo'], mem)
+write_csv('83-Mem_Pay.csv', ['ID', 'ObjID', 'JFValue', 'JF', 'BillDate', 'BillMan', 'Remark'], mem_pay)
+write_csv('84-HTB.csv', ['ID', 'ParentID', 'OrderNo', 'Code', 'Name', 'HTCode', 'GroupID', 'GroupName', 'Vender', 'BeginDate',
+                         'EndDate', 'BillDate', 'BillMan', 'TotalPrice', 'SumYSFMoney', 'SumWSFMoney', 'GCState'], htb)
+write_csv('85-HT_SKB.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'SSMoney'], skb)
+write_csv('86-HT_FKB.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'FKMoneySQ', 'FKMoneySJ', 'FlagE'], fkb)
+
+# ---- wages: one wage set over all staff and the sheets of the last three months ------------------------------
+GZ_ITEMS = [('empcode', '职员编号', 2, 8, 1, ''), ('empman', '姓名', 2, 8, 1, ''), ('department', '部门', 2, 8, 1, ''),
+            ('jbgz', '基本工资', 0, 5, 7, '#,##0.00'), ('jj', '奖金', 0, 5, 7, '#,##0.00'), ('bt', '津贴', 0, 5, 7, '#,##0.00'),
+            ('yfgz', '应发工资', 1, 5, 7, '#,##0.00'), ('kk', '扣款', 0, 5, 7, '#,##0.00'), ('sds', '个人所得税', -1, 5, 7, '#,##0.00'),
+            ('sum', '扣款合计', 1, 5, 7, '#,##0.00'), ('sj', '实发工资', 1, 5, 7, '#,##0.00')]
+base_pay = {st[0]: float(rnd2.randrange(45, 120) * 100) for st in STAFF}
+sheets, gz = [], []
+for k, (y, m) in enumerate([(2026, 4), (2026, 5), (2026, 6)], 1):
+    sheets.append([k, 1, f'{y}年{m}月', f'{y}-{m:02d}-01', y, m, 22, 22, 1 if k < 3 else 0, 1 if k == 3 else 0])
+    for st in STAFF:
+        jbgz, jj, bt = base_pay[st[0]], float(rnd2.randrange(0, 30) * 100), 300.0
+        kk = float(rnd2.choice([0, 0, 0, 50, 100]))
+        yf = jbgz + jj + bt
+        sds = round(max(0.0, yf - kk - 5000) * 0.03, 2)
+        total = kk + sds
+        gz.append([len(gz) + 1, k, 1, st[0], st[0], f'{y}-{m:02d}-01', y, m, y * 100 + m, 22, 22, 22, st[1], st[2], st[3],
+                   money(jbgz), money(jj), money(bt), money(yf), money(kk), money(sds), money(total), money(yf - total),
+                   1 if k < 3 else 0, 1 if k == 3 else 0])
+with open(os.path.join(ROWS, '87-wages.sql'), 'w', encoding='utf-8') as fh:
+    fh.write('-- The wage set, its salary items and its staff (written by make-demo.py).\n')
+    fh.write("INSERT INTO GZ_ZTB (ID, Name, OrderNo) VALUES (1, '月薪', 1);\n")
+    fh.write('INSERT INTO GZ_ZTDetail (ID, ObjID, Code, Name, OrderNo, Width, Alignment, Format, DataType, TypeF, IsUse) VALUES\n')
+    fh.write(',\n'.join(f"  ({i}, 1, '{c}', '{n}', {i}, {1400 if dt_ == 5 else 1200}, {al}, '{fmt}', {dt_}, {tf}, -1)"
+                        for i, (c, n, tf, dt_, al, fmt) in enumerate(GZ_ITEMS, 1)) + ';\n')
+    fh.write('INSERT INTO GZ_ZTRYB (ID, ZTID, EmpID) VALUES\n')
+    fh.write(',\n'.join(f'  ({st[0]}, 1, {st[0]})' for st in STAFF) + ';\n')
+write_csv('88-GZ_GZZT.csv', ['ID', 'ZTID', 'Name', 'GZDate', 'GZYear', 'GZMonth', 'GZDays', 'QQDays', 'IsJZ', 'IsDft'], sheets)
+write_csv('89-GZ_GZDetail.csv', ['ID', 'ObjID', 'ZTID', 'EmpID', 'OrderNo', 'GZDate', 'GZYear', 'GZMonth', 'GZYearMonth', 'GZDays',
+                                 'QQDays', 'CQDays', 'EmpCode', 'EmpMan', 'Department', 'JBGZ', 'JJ', 'BT', 'YFGZ', 'KK', 'SDS',
+                                 'Sum', 'SJ', 'IsJZ', 'IsDft'], gz)
+
 print(f'{len(cards)} cards, {len(dbm)} transfers, {len(iom)} issue/return records, {len(wx)} repairs '
       f'({len(open_repair)} open), {len(open_lend)} lent, {len(bf)} scrapped, {len(zcbg)} changes, {len(zccz)} disposals, '
-      f'{len(yx)} running records, {len(wxjh)}+{len(jyjh)} plans, {len(log)} logins')
+      f'{len(yx)} running records, {len(wxjh)}+{len(jyjh)} plans, {len(log)} logins; {len(cus)} customers, '
+      f'{len(mem)} members, {len(htb)} contracts with {len(skb)} receipts and {len(fkb)} payments, {len(gz)} wage lines')

@@ -18,6 +18,7 @@
 #include "grid/mdlGridCache.h"
 #include "lists/RegisterLists.h"
 #include "records/RegisterRecords.h"
+#include "reports/RegisterReports.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
 #include "shell/mdlNavPane.h"
@@ -55,6 +56,7 @@ void registerSubsystems()
     mdlSystem::registerUsers();
     mdlSystem::registerGoods();
     mdlSystem::registerRecords();
+    mdlSystem::registerReports();
     registerShell();
 }
 

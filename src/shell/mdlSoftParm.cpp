@@ -19,6 +19,8 @@ SaveFileKind SaveFileKindOf(const QString &kind)
         return {QStringLiteral("电子表格文件(*.csv)|*.csv|所有文件(*.*)|*.*"), gDftPathOutput};
     if (k == QLatin1String("xls"))
         return {QStringLiteral("电子表格文件(*.xls)|*.xls|所有文件(*.*)|*.*"), gDftPathOutput};
+    if (k == QLatin1String("pdf"))
+        return {QStringLiteral("PDF文件(*.pdf)|*.pdf|所有文件(*.*)|*.*"), gDftPathOutput};
     if (k == QLatin1String("rpt") || k == QLatin1String("tab"))
         return {QStringLiteral("报表文件(*.tab)|*.tab|报表文件(*.rpt)|*.rpt|所有文件(*.*)|*.*"), gDftPathRpt};
     if (k == QLatin1String("bak"))

@@ -1,5 +1,7 @@
 #include "startup/mdlSystemSetting.h"
 
+#include "reports/printing/clsPrint.h"
+
 #include "core/mdlFilePaths.h"
 #include "core/mdlReg.h"
 #include "core/mdlSoftIdentity.h"
@@ -11,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPrinterInfo>
 
 
 namespace mdlSystem {
@@ -60,10 +61,8 @@ void sysCreateOneLevel(const QString &path)
 
 QString DefaultPrinterName()
 {
-    // Asking the print system needs a GUI application; without one there is no default printer.
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return {};
-    return QPrinterInfo::defaultPrinterName();
+    // Without a GUI application the print system answers no default printer (empty).
+    return clsPrint::Instance().GetDftPrintName();
 }
 
 void LoadSysSetting()

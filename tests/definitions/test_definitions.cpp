@@ -398,6 +398,12 @@ TEST_F(Definitions, PermissionRowsReferToRolesAndHolders)
         EXPECT_EQ(tmp->value(QStringLiteral("SELECT Count(*) FROM Sys_Roles WHERE ID=%1").arg(p[2].toLongLong())).toInt(), 1)
             << "right " << p[2].toLongLong();
     }
+    // A record type's guard id has its right row: without one every user could add, change and delete its records
+    // and the permission manager would not offer to restrict them.
+    for (const auto &t : cfg->rows(QStringLiteral("SELECT ID, MsgID FROM DBTblList WHERE MsgID <> 0"))) {
+        EXPECT_EQ(tmp->value(QStringLiteral("SELECT Count(*) FROM Sys_Roles WHERE Code='%1'").arg(t[1].toLongLong())).toInt(), 1)
+            << "DBTblList " << t[0].toLongLong() << " MsgID " << t[1].toLongLong() << " has no Sys_Roles row";
+    }
 }
 
 TEST_F(Definitions, TemplateHoldsTheFixedRows)

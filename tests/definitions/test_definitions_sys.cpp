@@ -201,7 +201,8 @@ TEST(DefinitionEntryScreens, FieldsNeitherOverlapNorLoseTheirCaptions)
 namespace {
 
 // What the dispatcher's commands open: the module, list, record type, bill type or report each names.
-// Those of the asset product must be shipped; the others (contracts, staff, hospitality ...) are listed.
+// Those of the asset product and the other navigation modules must be shipped; the rest (training records,
+// hospitality, the further bill types ...) are listed.
 TEST(DefinitionCommands, WhatTheDispatcherOpensIsShipped)
 {
     lwtest::ShippedDb cfg(lwtest::shippedFile(QStringLiteral("kvcfg")));
@@ -218,6 +219,13 @@ TEST(DefinitionCommands, WhatTheDispatcherOpensIsShipped)
         assetProduct.insert(QStringLiteral("DBTblList %1").arg(id));
     for (int id : {1, 31, 33, 35, 43, 44, 51, 52, 55, 56, 57, 71, 81})
         assetProduct.insert(QStringLiteral("OrderList %1").arg(id));
+    // The other navigation modules' lists: contracts, their documents and payments, staff.
+    for (int id : {2, 3, 4, 7, 8, 82})
+        assetProduct.insert(QStringLiteral("SoftParm %1").arg(id));
+    for (int id : {71, 78, 401, 402, 403, 404, 406, 407, 408, 409, 410, 411, 412, 413, 414, 415, 416, 417, 8111})
+        assetProduct.insert(QStringLiteral("TypeList %1").arg(id));
+    for (int id : {4048, 4072, 4073, 4074, 4076, 4078, 4080, 4081, 4087, 4088, 4104, 4139, 8164, 7016, 7019, 7020, 7021})
+        assetProduct.insert(QStringLiteral("DBTblList %1").arg(id));
     QStringList missing;
     for (const mdlNav::NavEntry &e : mdlNav::DispatchTable()) {
         const char *table = nullptr;

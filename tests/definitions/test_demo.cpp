@@ -100,6 +100,29 @@ const DemoRule kDemoRules[] = {
     {"the demo's sessions have ended (an open one would count as a user still logged in)",
      "SELECT 'Sys_Log ' || ID || ': Resultion ' || Coalesce(Resultion, 'NULL') FROM Sys_Log WHERE Action = 'Login' AND Coalesce(Resultion, '') <> '0'"},
     {"card codes are unique", "SELECT 'EquipMent ' || Code || ': twice' FROM EquipMent GROUP BY Code HAVING Count(*) > 1"},
+    {"customers, members and contracts sit in an existing group",
+     "SELECT 'Pub_Customer ' || Code || ': GroupID ' || GroupID FROM Pub_Customer WHERE GroupID NOT IN (SELECT ID FROM Pub_CusGroup) "
+     "UNION ALL SELECT 'Member ' || Code || ': GroupID ' || GroupID FROM Member WHERE GroupID NOT IN (SELECT ID FROM Mem_Group) "
+     "UNION ALL SELECT 'HTB ' || Code || ': GroupID ' || GroupID FROM HTB WHERE GroupID NOT IN (SELECT ID FROM HT_Group)"},
+    {"a contract's paid amount is the sum of its receipts and payments, the rest is open",
+     "SELECT 'HTB ' || Code || ': SumYSFMoney ' || SumYSFMoney FROM HTB AS H WHERE Abs(SumYSFMoney - "
+     "(SELECT Coalesce(Sum(SSMoney), 0) FROM HT_SKB WHERE ObjID = H.ID) - (SELECT Coalesce(Sum(FKMoneySJ), 0) FROM HT_FKB "
+     "WHERE ObjID = H.ID)) > 0.005 OR Abs(SumWSFMoney - (TotalPrice - SumYSFMoney)) > 0.005 OR SumYSFMoney > TotalPrice + 0.005"},
+    {"receipts and payments belong to a contract and fall inside the demo period",
+     "SELECT T || ' ' || Code || ': ' || ObjID || '/' || BillDate FROM (SELECT 'HT_SKB' AS T, Code, ObjID, BillDate FROM HT_SKB "
+     "UNION ALL SELECT 'HT_FKB', Code, ObjID, BillDate FROM HT_FKB UNION ALL SELECT 'Mem_Pay', ID, ObjID, BillDate FROM Mem_Pay) "
+     "WHERE ObjID NOT IN (SELECT ID FROM HTB WHERE T <> 'Mem_Pay' UNION ALL SELECT ID FROM Member WHERE T = 'Mem_Pay') "
+     "OR BillDate < '2018-07-01' OR BillDate > '2026-06-30 23:59:59'"},
+    {"a member's balance is what was paid into the card less what was spent from it",
+     "SELECT 'Member ' || Code || ': TotalJE ' || TotalJE FROM Member AS M WHERE Abs(TotalJE + TotalXFCZK - "
+     "(SELECT Coalesce(Sum(JFValue), 0) FROM Mem_Pay WHERE ObjID = M.ID)) > 0.005"},
+    {"a wage line adds up: gross = wage items, deductions = deduction items, net = gross - deductions",
+     "SELECT 'GZ_GZDetail ' || ID || ': SJ ' || SJ FROM GZ_GZDetail WHERE Abs(YFGZ - JBGZ - JJ - BT) > 0.005 "
+     "OR Abs(\"Sum\" - KK - SDS) > 0.005 OR Abs(SJ - (YFGZ - \"Sum\")) > 0.005"},
+    {"a wage line belongs to a sheet of its set and to a member of staff of that set",
+     "SELECT 'GZ_GZDetail ' || ID || ': ' || ObjID || '/' || EmpID FROM GZ_GZDetail AS D WHERE NOT EXISTS "
+     "(SELECT 1 FROM GZ_GZZT WHERE ID = D.ObjID AND ZTID = D.ZTID) OR NOT EXISTS (SELECT 1 FROM GZ_ZTRYB WHERE ZTID = D.ZTID "
+     "AND EmpID = D.EmpID) OR EmpMan <> (SELECT Name FROM RS_Employee WHERE ID = D.EmpID)"},
 };
 
 QStringList demoProblems(const lwtest::ShippedDb &db)
@@ -158,6 +181,14 @@ TEST(DemoAccountSet, HoldsEnoughOfEveryKind)
         {"plans overdue on the reference date",
          "SELECT Count(*) FROM (SELECT DateN FROM Equip_WXJH UNION ALL SELECT DateN FROM Equip_JYJH) WHERE DateN < '2026-06-30'", 1, 100000},
         {"logins", "SELECT Count(*) FROM Sys_Log WHERE Action='Login'", 100, 100000},
+        {"customers", "SELECT Count(*) FROM Pub_Customer", 5, 100},
+        {"members", "SELECT Count(*) FROM Member", 5, 100},
+        {"contracts", "SELECT Count(*) FROM HTB", 5, 100},
+        {"contracts with receipts", "SELECT Count(DISTINCT ObjID) FROM HT_SKB", 1, 100},
+        {"contracts with payments", "SELECT Count(DISTINCT ObjID) FROM HT_FKB", 1, 100},
+        {"wage sheets", "SELECT Count(*) FROM GZ_GZZT", 1, 100},
+        {"wage lines of every member of staff on the default sheet",
+         "SELECT Count(*) FROM GZ_GZDetail WHERE ObjID=(SELECT ID FROM GZ_GZZT WHERE IsDft=1)", 35, 45},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,6 +221,10 @@ TEST(DemoAccountSet, ARowThatBreaksARuleIsNamed)
         {"quantity that ignores a disposal", "UPDATE EquipMent SET Amount=AmountDJ WHERE AmountCZ > 0", "Amount = AmountDJ"},
         {"movement of a deleted card", "DELETE FROM EquipMent WHERE ID=(SELECT Max(ObjID) FROM Equip_DBD)", "movements name existing assets"},
         {"place not in the list", "UPDATE EquipMent SET Address='火星' WHERE ID=2", ": Address 火星"},
+        {"contract whose receipts were not summed", "UPDATE HT_SKB SET SSMoney=SSMoney+100 WHERE ID=1", "SumYSFMoney"},
+        {"customer in a missing group", "UPDATE Pub_Customer SET GroupID=99 WHERE ID=1", "Pub_Customer KH0001: GroupID 99"},
+        {"payment of a deleted contract", "DELETE FROM HTB WHERE ID=(SELECT Max(ObjID) FROM HT_FKB)", "receipts and payments belong"},
+        {"net wage that ignores the tax", "UPDATE GZ_GZDetail SET SJ=YFGZ-KK WHERE SDS > 0", "a wage line adds up"},
     };
     lwtest::TempDataDir dir;
     for (const auto &c : cases) {

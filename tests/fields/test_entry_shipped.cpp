@@ -38,6 +38,16 @@ TEST(ShippedEntryScreens, EveryFieldOfTheAssetAndBillScreensIsBuilt)
                         "Where DBTblList.ID=%1 Order By Row, Col", 6003},
         {"record-6027", "Select DBTblList.*, DBTblField.* From DBTblList Inner Join DBTblField On DBTblList.ID = DBTblField.ObjID "
                         "Where DBTblList.ID=%1 Order By Row, Col", 6027},
+        {"record-3001", "Select DBTblList.*, DBTblField.* From DBTblList Inner Join DBTblField On DBTblList.ID = DBTblField.ObjID "
+                        "Where DBTblList.ID=%1 Order By Row, Col", 3001},
+        {"record-4048", "Select DBTblList.*, DBTblField.* From DBTblList Inner Join DBTblField On DBTblList.ID = DBTblField.ObjID "
+                        "Where DBTblList.ID=%1 Order By Row, Col", 4048},
+        {"record-4403", "Select DBTblList.*, DBTblField.* From DBTblList Inner Join DBTblField On DBTblList.ID = DBTblField.ObjID "
+                        "Where DBTblList.ID=%1 Order By Row, Col", 4403},
+        {"record-7016", "Select DBTblList.*, DBTblField.* From DBTblList Inner Join DBTblField On DBTblList.ID = DBTblField.ObjID "
+                        "Where DBTblList.ID=%1 Order By Row, Col", 7016},
+        {"record-8001", "Select DBTblList.*, DBTblField.* From DBTblList Inner Join DBTblField On DBTblList.ID = DBTblField.ObjID "
+                        "Where DBTblList.ID=%1 Order By Row, Col", 8001},
         {"bill-31", "Select * From OrderListField Where ObjID=%1 Order By Row, Col", 31},
         {"bill-71", "Select * From OrderListField Where ObjID=%1 Order By Row, Col", 71},
     };

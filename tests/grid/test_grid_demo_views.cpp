@@ -58,6 +58,15 @@ TEST_F(DemoViews, AssetListsShowTheDemoRowsUnderCaptionsThatFit)
         {6060, "Select * From Equip_YX", 1},
         {5010, "Select * From Equip_BF", 3},
         {6010, "Select * From Equip_IO", 1},
+        // The other modules' lists and the lists of their records.
+        {3002, "Select * From v_pub_customer Order By Code", 10},
+        {3001, "Select * From Member Order By Code", 10},
+        {3009, "Select * From Mem_Pay", 10},
+        {4001, "Select * From v_htb Order By Code", 10},
+        {4404, "Select * From HT_SKB", 1},
+        {4403, "Select * From HT_FKB", 1},
+        {7016, "Select * From v_RS_Employee Order By Code", 35},
+        {8001, "Select * From GZ_GZDetail Where ObjID=3", 35},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.gridType);

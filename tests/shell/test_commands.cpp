@@ -239,6 +239,8 @@ TEST(SaveFileDialog, KindsFoldersAndReadOnlyFiles)
          "报表文件(*.tab)|*.tab|报表文件(*.rpt)|*.rpt|所有文件(*.*)|*.*", QString(), QString()},
         {"tab, no path", QString(), "tab", gDftPathRpt, "报表文件(*.tab)|*.tab|报表文件(*.rpt)|*.rpt|所有文件(*.*)|*.*",
          gDftPathRpt + QStringLiteral("/t"), gDftPathRpt + QStringLiteral("/t.tab")},
+        {"pdf", QString(), "pdf", gDftPathOutput, "PDF文件(*.pdf)|*.pdf|所有文件(*.*)|*.*",
+         other + QStringLiteral("/p"), other + QStringLiteral("/p.pdf")},
         {"grd", QString(), "grd", gDftPathWork, "设计样式文件(*.grd)|*.grd|所有文件(*.*)|*.*", QString(), QString()},
         {"mtl", QString(), "mtl", gDftPathMtl, "电子表格文件(*.mtl)|*.mtl|所有文件(*.*)|*.*", QString(), QString()},
         {"bak", QString(), "bak", gDftPathBackup, "备份文件(*.bak)|*.bak|所有文件(*.*)|*.*", QString(), QString()},

@@ -29,6 +29,7 @@ INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 13, '1
 INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 14, '1431K', '待审批', 1680, 2640);
 INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 15, '1434K', '我的申请', 3240, 2640);
 INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 16, '1435K', '已审批', 4800, 2640);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 17, '1206K', '资产计提', 6360, 2640);
 INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 1, '1249K', '权限', 90, 90);
 INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 2, '1292K', '密码', 1470, 90);
 INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 3, '1293K', '日志', 90, 1080);

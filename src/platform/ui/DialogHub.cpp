@@ -20,6 +20,7 @@ namespace {
 
 DialogResponder *gHubResponder = nullptr;
 bool gHubForceReal = false;
+PrintDialogHandler gHubPrintDialogs;
 
 QString hubKindName(DialogKind kind)
 {
@@ -31,6 +32,8 @@ QString hubKindName(DialogKind kind)
     case DialogKind::SaveFile: return QStringLiteral("save-file dialog");
     case DialogKind::Folder: return QStringLiteral("folder dialog");
     case DialogKind::Color: return QStringLiteral("colour dialog");
+    case DialogKind::Print: return QStringLiteral("print dialog");
+    case DialogKind::PageSetup: return QStringLiteral("page-setup dialog");
     }
     return QString();
 }
@@ -187,6 +190,12 @@ DialogAnswer hubAsk(const DialogRequest &request)
         a.text = QFileDialog::getExistingDirectory(hubParent(), request.title, request.initialPath);
         a.accepted = !a.text.isEmpty();
         break;
+    case DialogKind::Print:
+    case DialogKind::PageSetup:
+        if (!gHubPrintDialogs)
+            return hubUnanswered(request);
+        a = gHubPrintDialogs(request, hubParent());
+        break;
     }
     return a;
 }
@@ -219,6 +228,35 @@ int msgBoxDismissResult(int flags)
     default:
         return vbOK;
     }
+}
+
+void setPrintDialogHandler(PrintDialogHandler handler)
+{
+    gHubPrintDialogs = std::move(handler);
+}
+
+std::optional<PrintSettings> AskPrintSettings(const QString &title, const PrintSettings &initial)
+{
+    DialogRequest r;
+    r.kind = DialogKind::Print;
+    r.title = hubTitle(title);
+    r.print = initial;
+    const DialogAnswer a = hubAsk(r);
+    if (!a.accepted)
+        return std::nullopt;
+    return a.print;
+}
+
+std::optional<PrintSettings> AskPageSetup(const QString &title, const PrintSettings &initial)
+{
+    DialogRequest r;
+    r.kind = DialogKind::PageSetup;
+    r.title = hubTitle(title);
+    r.print = initial;
+    const DialogAnswer a = hubAsk(r);
+    if (!a.accepted)
+        return std::nullopt;
+    return a.print;
 }
 
 DialogResponder *setDialogResponder(DialogResponder *responder)

@@ -13,7 +13,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+
+class QWidget;
 
 namespace lw {
 
@@ -94,7 +97,19 @@ private:
 
 // ---- what a responder sees and answers -------------------------------------------------------
 
-enum class DialogKind { MessageBox, InputBox, OpenFile, OpenFiles, SaveFile, Folder, Color };
+enum class DialogKind { MessageBox, InputBox, OpenFile, OpenFiles, SaveFile, Folder, Color, Print, PageSetup };
+
+// What the print dialog (printer, copies, page range) and the page-setup dialog (paper, orientation,
+// margins) ask and answer. Pages count from 1; 0 in both means all pages.
+struct PrintSettings {
+    QString printerName;
+    int copies = 1;
+    int fromPage = 0, toPage = 0;
+    int maxPage = 0;            // the last page there is (the dialog's limit)
+    int paper = -1;             // QPageSize::PageSizeId, -1 unchanged
+    int orientation = 0;        // 0 portrait, 1 landscape
+    double marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;   // millimetres
+};
 
 struct DialogRequest {
     DialogKind kind = DialogKind::MessageBox;
@@ -109,6 +124,7 @@ struct DialogRequest {
     QString initialPath; // file and folder dialogs
     QString defaultExt;  // file dialogs: the extension without its dot (empty: none)
     QColor initialColor; // colour dialog
+    PrintSettings print; // print and page-setup dialogs: the settings to start from
 };
 
 struct DialogAnswer {
@@ -117,6 +133,7 @@ struct DialogAnswer {
     QString text;          // input box text, or the chosen file / folder
     QStringList files;     // several files
     QColor color;          // colour dialog: the chosen colour
+    PrintSettings print;   // print and page-setup dialogs: the settings chosen
 };
 
 // A responder answers calls instead of real dialogs (tests, unattended runs).
@@ -137,5 +154,13 @@ bool setRealDialogsForced(bool forced);
 // The result code a box with these flags gives when it is dismissed without a choice: vbCancel
 // where there is a Cancel button, else vbOK for vbOKOnly, vbNo for vbYesNo, vbAbort otherwise.
 int msgBoxDismissResult(int flags);
+
+// The print dialog and the page-setup dialog: the settings chosen, or nothing when cancelled. The real
+// dialogs belong to the print library (Qt Print Support), which installs them with
+// setPrintDialogHandler; without it, only a responder can answer.
+std::optional<PrintSettings> AskPrintSettings(const QString &title, const PrintSettings &initial);
+std::optional<PrintSettings> AskPageSetup(const QString &title, const PrintSettings &initial);
+using PrintDialogHandler = std::function<DialogAnswer(const DialogRequest &request, QWidget *parent)>;
+void setPrintDialogHandler(PrintDialogHandler handler);
 
 } // namespace lw

@@ -18,6 +18,8 @@ QString scriptedKindName(DialogKind kind)
     case DialogKind::SaveFile: return QStringLiteral("save-file dialog");
     case DialogKind::Folder: return QStringLiteral("folder dialog");
     case DialogKind::Color: return QStringLiteral("colour dialog");
+    case DialogKind::Print: return QStringLiteral("print dialog");
+    case DialogKind::PageSetup: return QStringLiteral("page-setup dialog");
     }
     return QString();
 }
@@ -132,12 +134,32 @@ ScriptedMsgBox &ScriptedMsgBox::cancelColor()
     return *this;
 }
 
+ScriptedMsgBox &ScriptedMsgBox::answerPrint(const PrintSettings &settings)
+{
+    Step s{Slot::Print, {}};
+    s.answer.accepted = true;
+    s.answer.result = vbOK;
+    s.answer.print = settings;
+    m_script.append(s);
+    return *this;
+}
+
+ScriptedMsgBox &ScriptedMsgBox::cancelPrint()
+{
+    Step s{Slot::Print, {}};
+    s.answer.accepted = false;
+    s.answer.result = vbCancel;
+    m_script.append(s);
+    return *this;
+}
+
 const char *ScriptedMsgBox::slotName(Slot slot)
 {
     switch (slot) {
     case Slot::Message: return "message box";
     case Slot::Input: return "input box";
     case Slot::Color: return "colour dialog";
+    case Slot::Print: return "print dialog";
     case Slot::File: break;
     }
     return "file dialog";
@@ -190,6 +212,8 @@ DialogAnswer ScriptedMsgBox::respond(const DialogRequest &request)
         wanted = Slot::Input;
     else if (request.kind == DialogKind::Color)
         wanted = Slot::Color;
+    else if (request.kind == DialogKind::Print || request.kind == DialogKind::PageSetup)
+        wanted = Slot::Print;
 
     DialogAnswer fallback;
     fallback.result = msgBoxDismissResult(request.flags);

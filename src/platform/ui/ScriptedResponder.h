@@ -50,6 +50,8 @@ public:
     ScriptedMsgBox &cancelFile();                         // any file or folder dialog, cancelled
     ScriptedMsgBox &answerColor(const QColor &color);     // a colour dialog, this colour chosen
     ScriptedMsgBox &cancelColor();                        // a colour dialog, cancelled
+    ScriptedMsgBox &answerPrint(const PrintSettings &settings); // a print or page-setup dialog, OK
+    ScriptedMsgBox &cancelPrint();                        // a print or page-setup dialog, cancelled
 
     // What happened.
     const QList<Call> &calls() const { return m_calls; }
@@ -65,7 +67,7 @@ public:
     DialogAnswer respond(const DialogRequest &request) override;
 
 private:
-    enum class Slot { Message, Input, File, Color };
+    enum class Slot { Message, Input, File, Color, Print };
     struct Step {
         Slot slot;
         DialogAnswer answer;

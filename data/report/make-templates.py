@@ -1,0 +1,268 @@
+#!/usr/bin/env python3
+"""Writes the shipped print templates (data/report/<folder>/<name>.tab) and the rows that point to them
+(data/kvcfg/rows/85-print-templates.sql).
+
+The templates are authored here so that every one follows the same layout and names only columns that
+the tables and views bound to it have: the script reads the column lists from the account template the
+build generates (build/data/generated/kvtmp.sys) and the bill types, record types and reports from the
+configuration rows. Run it from the repository root after a build when those rows change:
+
+    python3 data/report/make-templates.py
+
+The output is committed; the build copies data/report to Report/ beside the executable.
+"""
+import csv
+import json
+import os
+import sqlite3
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+OUT = os.path.join(ROOT, 'data', 'report')
+ACCOUNT = os.path.join(ROOT, 'build', 'data', 'generated', 'kvtmp.sys')
+ROWS = os.path.join(ROOT, 'data', 'kvcfg', 'rows')
+
+THIN = {'style': 0, 'color': '#ff000000'}
+
+
+def columns(db, table):
+    return [r[1] for r in db.execute('pragma table_info(%s)' % table)]
+
+
+class Sheet:
+    def __init__(self, cols, widths):
+        self.cols = cols
+        self.cells = {}
+        self.merges = []
+        self.heights = {}
+        self.widths = widths
+        self.page = {'paper': 'A4', 'orientation': 0, 'marginLeft': 15.0, 'marginTop': 15.0,
+                     'marginRight': 15.0, 'marginBottom': 15.0, 'headerMargin': 8.0, 'footerMargin': 8.0,
+                     'headerRows': 0, 'detailRowsPerPage': 0, 'footerRows': 0, 'preFooterRows': 0,
+                     'templateOption': True}
+        self.rows = 2
+
+    def cell(self, r, c, text=None, **props):
+        d = self.cells.setdefault((r, c), {'r': r, 'c': c})
+        if text is not None:
+            d['text'] = text
+        d.update(props)
+        self.rows = max(self.rows, r)
+        return d
+
+    def merge(self, r1, c1, r2, c2):
+        self.merges.append([r1, c1, r2, c2])
+
+    def box(self, r1, r2):
+        for r in range(r1, r2 + 1):
+            for c in range(1, self.cols + 1):
+                self.cell(r, c)['borders'] = {'left': THIN, 'top': THIN, 'right': THIN, 'bottom': THIN}
+
+    def json(self):
+        heights = [self.heights.get(r, 22) for r in range(1, self.rows + 1)]
+        return json.dumps({
+            'format': 'ledgerwyn-report-sheet', 'version': 1, 'rows': self.rows, 'cols': self.cols,
+            'colWidths': self.widths, 'rowHeights': heights,
+            'cells': [self.cells[k] for k in sorted(self.cells)],
+            'merges': self.merges, 'pictures': [], 'page': self.page,
+        }, ensure_ascii=False, indent=4) + '\n'
+
+
+def title(s, row, text):
+    s.cell(row, 1, text, font={'family': '黑体', 'size': 16, 'bold': True, 'italic': False, 'underline': False},
+           hAlign=2)
+    s.merge(row, 1, row, s.cols)
+    s.heights[row] = 34
+
+
+def pick(cols, wanted):
+    lower = {c.lower(): c for c in cols}
+    return [(cap, lower[f.lower()]) for cap, f in wanted if f.lower() in lower]
+
+
+def main_detail(caption, head_fields, line_fields, per_page=10, line_numbers=()):
+    """A main/sub template: title, header fields two a row, captions and one detail row, a total, page
+    numbers; padded to whole pages of per_page lines."""
+    cols = max(4, len(line_fields))
+    s = Sheet(cols, [90] * cols)
+    s.cell(1, 1, '1')
+    s.cell(1, 2, str(per_page))
+    title(s, 3, 'l_corpname')
+    s.cell(4, 1, caption, hAlign=2)
+    s.merge(4, 1, 4, cols)
+    row = 5
+    pairs = list(head_fields)
+    half = cols // 2
+    for i in range(0, len(pairs), 2):
+        for j, (cap, field) in enumerate(pairs[i:i + 2]):
+            first = 1 + j * half
+            last = half if j == 0 else cols
+            s.cell(row, first, cap + '：', hAlign=3)
+            s.cell(row, first + 1, '@@' + field)
+            if last > first + 1:
+                s.merge(row, first + 1, row, last)
+        row += 1
+    header_rows = row - 3
+    for c, (cap, _) in enumerate(line_fields, 1):
+        s.cell(row, c, cap, hAlign=2, font={'family': '宋体', 'size': 10.5, 'bold': True, 'italic': False,
+                                             'underline': False})
+    s.box(row, row)
+    row += 1
+    band = row
+    for c, (_, field) in enumerate(line_fields, 1):
+        d = s.cell(row, c, '@' + field)
+        if field in line_numbers:
+            d.update(numberKind=5, decimals=2)
+    s.box(row, row)
+    row += 1
+    s.cell(row, 1, '本页小计')
+    for c, (_, field) in enumerate(line_fields, 1):
+        if field in line_numbers and field != 'Price':   # a sum of unit prices means nothing
+            s.cell(row, c, '=FieldPageCount("@%s"，0)' % field, numberKind=5, decimals=2)
+    s.box(row, row)
+    row += 1
+    s.cell(row, 1, '=Now()')
+    s.cell(row, cols, '="第"&Page()&"页 共"&MaxPage()&"页"', hAlign=3)
+    s.page.update(headerRows=header_rows + 1, detailRowsPerPage=per_page, preFooterRows=1, footerRows=1)
+    return s, band
+
+
+def grid_list(caption):
+    """A grid-copy template: the caller's grid below the title and the report's period."""
+    s = Sheet(6, [90] * 6)
+    s.cell(1, 1, '1000')
+    s.cell(2, 1, '5')
+    title(s, 3, 'rpttitle' if caption is None else caption)
+    s.cell(4, 1, 'begindate', hAlign=1)
+    s.cell(4, 2, 'enddate', hAlign=1)
+    for r in (6, 7, 8):
+        s.cell(r, 1, '')
+    s.rows = 8
+    s.cell(8, 1, '=Now()')
+    s.cell(8, 6, '="第"&Page()&"页 共"&MaxPage()&"页"', hAlign=3)
+    s.page.update(headerRows=2, footerRows=1)
+    return s
+
+
+def write(folder, name, sheet, written):
+    path = os.path.join(OUT, folder, name + '.tab')
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, 'w', encoding='utf-8') as f:
+        f.write(sheet.json())
+    written.add(os.path.relpath(path, OUT))
+
+
+def sql_text(v):
+    return "'" + str(v).replace("'", "''") + "'"
+
+
+def main():
+    if not os.path.exists(ACCOUNT):
+        sys.exit('build the tree first: %s is missing' % ACCOUNT)
+    db = sqlite3.connect(ACCOUNT)
+    written = set()
+    sql = ['-- Generated by data/report/make-templates.py: the shipped print templates of the bill types,',
+           '-- the record types and the report groups.']
+
+    # Bills: a main/sub template and a list template per bill type.
+    goods_lines = [('编码', 'CLCode'), ('名称', 'CLName'), ('规格型号', 'XHType'), ('单位', 'Unit'),
+                   ('数量', 'Amount'), ('单价', 'Price'), ('金额', 'SumP'), ('备注', 'Remark')]
+    fee_lines = [('费用名称', 'FeeName'), ('数量', 'Amount'), ('单价', 'Price'), ('金额', 'SumP'), ('备注', 'Remark')]
+    bills = list(csv.DictReader(open(os.path.join(ROWS, '70-OrderList.bills.csv'), encoding='utf-8')))
+    rid = 7700
+    for b in bills:
+        t = int(b['OrderType'])
+        header = 'JXC_Order' if t < 20 else 'JXC_IOCK' if t < 60 else 'JXC_SFB'
+        lines = 'JXC_OrderCJB' if t < 20 else 'JXC_IOCKCJB' if t < 60 else 'JXC_SFDetail'
+        hc, lc = columns(db, header), columns(db, lines)
+        head = [('单号', 'Code'), ('日期', 'BillDate')]
+        if b['SoftID'] == '1':
+            head.append(('供应商', 'Vender'))
+        elif b['SoftID'] == '2':
+            head.append(('客户', 'Customer'))
+        if 21 <= t < 60:
+            head += [('入库仓库', 'InCK'), ('出库仓库', 'OutCK')]
+        head += [('经办人', 'EmpMan'), ('制单人', 'BillMan'), ('备注', 'Remark')]
+        line = goods_lines if lines != 'JXC_SFDetail' else fee_lines
+        sheet, _ = main_detail(b['Caption'], pick(hc, head), pick(lc, line), 10, ('Amount', 'Price', 'SumP'))
+        folder = b['ParentPath'] or b['Caption']
+        write(folder, b['Caption'], sheet, written)
+        write(folder, b['Caption'] + '清单', grid_list(None), written)
+        rid += 1
+        sql.append('INSERT INTO OrderDftRpt (ID, ObjID, FileName, OrderNo) VALUES (%d, %d, %s, 1);'
+                   % (rid, int(b['ID']), sql_text(b['Caption'])))
+        rid += 1
+        sql.append('INSERT INTO OrderDftRpt (ID, ObjID, FileName, OrderNo) VALUES (%d, %d, %s, 2);'
+                   % (rid, int(b['ID']), sql_text(b['Caption'] + '清单')))
+        sql.append("UPDATE OrderList SET RptFileName = %s WHERE ID = %d AND (RptFileName IS NULL OR RptFileName = '');"
+                   % (sql_text(b['Caption']), int(b['ID'])))
+
+    # Records and asset vouchers.
+    vouchers = {5101: 'v_EquipMentEx', 5106: 'v_EquipMentEx', 5102: 'v_Equip_ZCIO', 5103: 'v_Equip_ZCIO',
+                5105: 'v_Equip_ZCCZ', 5107: 'v_Equip_ZCBG', 6094: 'Equip_FS'}
+    voucher_head = [('凭证号', 'CWCode'), ('日期', 'BillDate'), ('部门', 'DepartMent'), ('使用部门', 'UseDepartMent'),
+                    ('资产来源', 'EquipAddType'), ('经费管理部门', 'AccountType'), ('列报经费科目', 'LBSubject'),
+                    ('合计金额', 'TotalPrice'), ('制单人', 'BillMan')]
+    voucher_lines = [('编码', 'Code'), ('名称', 'Name'), ('规格型号', 'XHType'), ('单位', 'Unit'),
+                     ('数量', 'AmountDJ'), ('数量', 'AmountEx'), ('单价', 'Price'), ('金额', 'SumP'),
+                     ('资产名称', 'EquipName')]
+    record_head = [('编码', 'Code'), ('名称', 'Name'), ('规格型号', 'XHType'), ('日期', 'BillDate'),
+                   ('部门', 'DepartMent'), ('使用部门', 'UseDepartMent'), ('经办人', 'EmpMan'), ('制单人', 'BillMan'),
+                   ('单价', 'Price'), ('数量', 'Amount'), ('状态', 'UseState'), ('备注', 'Remark')]
+    record_lines = [('编码', 'Code'), ('名称', 'Name'), ('规格型号', 'XHType'), ('单位', 'Unit'),
+                    ('数量', 'Amount'), ('单价', 'Price'), ('金额', 'SumP'), ('备注', 'Remark')]
+    lsm = columns(db, 'Equip_LSM')
+    types = list(csv.DictReader(open(os.path.join(ROWS, '50-DBTblList.assets.csv'), encoding='utf-8')))
+    for r in types:
+        kind, folder = int(r['GridType']), r['ParentPath']
+        if not folder or r['RptFileName']:
+            continue
+        if kind in vouchers:
+            lc = columns(db, vouchers[kind])
+            chosen, seen = [], set()
+            for cap, f in pick(lc, voucher_lines):
+                if cap not in seen:
+                    chosen.append((cap, f))
+                    seen.add(cap)
+            sheet, _ = main_detail(r['Caption'] + '凭证', pick(lsm, voucher_head), chosen, 8,
+                                   ('AmountDJ', 'AmountEx', 'Price', 'SumP'))
+        else:
+            main_table = r['TableView'] or r['tblName']
+            mc = columns(db, main_table)
+            if not mc:
+                continue
+            sub = r['TableSubView'] or r['TableSub']
+            sc = columns(db, sub) if sub else []
+            sheet, _ = main_detail(r['Caption'], pick(mc, record_head), pick(sc, record_lines) if sc else
+                                   [('名称', '')][:0], 0, ('Amount', 'Price', 'SumP'))
+        write(folder, r['Caption'], sheet, written)
+        rid += 1
+        sql.append('INSERT INTO DBTblDftRpt (ID, ObjID, FileName, OrderNo) VALUES (%d, %d, %s, 1);'
+                   % (rid, int(r['ID']), sql_text(r['Caption'])))
+        sql.append("UPDATE DBTblList SET RptFileName = %s WHERE ID = %d AND (RptFileName IS NULL OR RptFileName = '');"
+                   % (sql_text(r['Caption']), int(r['ID'])))
+    # The two fixed voucher templates of the asset registration.
+    lc = columns(db, 'v_EquipMentEx')
+    for name in ('库存物资直接领用单', '工程项目财务结算单'):
+        sheet, _ = main_detail(name, pick(lsm, voucher_head), pick(lc, voucher_lines[:5] + voucher_lines[6:8]), 8,
+                               ('AmountDJ', 'Price', 'SumP'))
+        write('资产卡片', name, sheet, written)
+
+    # Reports: one grid template per top group of the catalogue.
+    cfg = sqlite3.connect(os.path.join(ROOT, 'build', 'data', 'generated', 'kvcfg.sys'))
+    groups = {i: n for i, n in cfg.execute('select ID, Name from AnlyList where ParentID = 0')}
+    for gid, name in sorted(groups.items()):
+        write(name, '网格报表', grid_list(None), written)
+    sql.append("UPDATE AnlyList SET RptFileName = '网格报表' WHERE ParentID <> 0 AND (RptFileName IS NULL OR RptFileName = '');")
+    for report_id, in cfg.execute("select ID from AnlyList where ParentID <> 0 order by ID"):
+        rid += 1
+        sql.append("INSERT INTO AnlyDftRptFile (ID, ObjID, FileName, OrderNo) VALUES (%d, %d, '网格报表', 1);"
+                   % (rid, report_id))
+
+    with open(os.path.join(ROWS, '85-print-templates.sql'), 'w', encoding='utf-8') as f:
+        f.write('\n'.join(sql) + '\n')
+    print('%d templates written' % len(written))
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,68 @@
+#pragma once
+// Writing one worksheet as an Excel workbook (.xlsx) through libxlsxwriter: values (numbers as numbers),
+// number formats, fonts, alignment, wrap, colours, borders per edge, merged ranges, column widths,
+// row heights, page breaks and page setup.
+//
+// Role: the caller describes the sheet in plain values (XlsxSheet); writeXlsx turns it into a workbook.
+//       The workbook is built beside the target and renamed over it once complete, so a failure
+//       leaves an existing file as it was.
+// Threading: any thread; nothing is shared. Errors: nothing throws; false with the reason (a folder that
+//       does not exist, a file open in another program, a full disk) in `error`.
+#include <QString>
+#include <QVariant>
+
+#include <array>
+#include <vector>
+
+namespace lwoffice {
+
+// Border edge styles, as the print templates number them: -1 none, 0 thin, 1 medium, 2 thick,
+// 3 dotted, 4 dashed, 5 dash-dot, 6 dash-dot-dot.
+struct XlsxFormat {
+    QString numFormat;                // "" general, "0.00", "#,##0.00", "0%", "@" ...
+    QString fontName;
+    double fontSize = 11;
+    bool bold = false, italic = false, underline = false;
+    int hAlign = 0;                   // 0 general, 1 left, 2 centre, 3 right
+    int vAlign = 2;                   // 1 top, 2 centre, 3 bottom
+    bool wrap = false;
+    quint32 fontColor = 0;            // 0xRRGGBB
+    bool hasBackColor = false;
+    quint32 backColor = 0xffffff;
+    std::array<int, 4> border{-1, -1, -1, -1};     // left, top, right, bottom
+    std::array<quint32, 4> borderColor{0, 0, 0, 0};
+    bool operator==(const XlsxFormat &o) const;
+};
+
+struct XlsxCell {
+    int row = 0, col = 0;             // from 0
+    QVariant value;                   // double: a number cell; anything else its text; invalid: blank
+    int format = -1;                  // index into XlsxSheet::formats, -1 none
+};
+
+struct XlsxMerge {
+    int r1 = 0, c1 = 0, r2 = 0, c2 = 0;   // from 0
+};
+
+struct XlsxSheet {
+    QString name = QStringLiteral("Sheet1");
+    std::vector<XlsxFormat> formats;
+    std::vector<XlsxCell> cells;
+    std::vector<XlsxMerge> merges;
+    std::vector<double> colWidthsPx;      // per column from 0, screen pixels
+    std::vector<double> rowHeightsPx;     // per row from 0
+    std::vector<int> pageBreaks;          // rows (from 0) that start a new page
+    int paper = 9;                        // Excel's paper index (9 = A4)
+    bool landscape = false;
+    double marginLeft = 0.7, marginRight = 0.7, marginTop = 0.75, marginBottom = 0.75;   // inches
+    double headerMargin = 0.3, footerMargin = 0.3;
+    // Adds the format when no equal one is there; returns its index.
+    int addFormat(const XlsxFormat &format);
+};
+
+bool writeXlsx(const QString &path, const XlsxSheet &sheet, QString *error);
+
+// Excel's paper index for a page size named by its key ("A4", "A3", "Letter" ...); 9 when unknown.
+int excelPaperIndex(const QString &pageSizeKey);
+
+} // namespace lwoffice

@@ -1,0 +1,51 @@
+#pragma once
+// mdlRpt: the printing procedures that other subsystems call — the parameter cells of a template, the
+// system-information parameters, printing a report grid through its group's grid template, and the
+// one entry point that opens the preview window for a print job.
+//
+// Threading: UI thread. Errors: nothing throws; failures are logged (mdlFile::SaveErrorLog) and the
+//       procedures that the callers check return false.
+#include "platform/print/ReportControl.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+class Recordset;
+namespace lw::ui {
+class FlexGrid;
+}
+
+namespace mdlRpt {
+
+using Parms = QHash<QString, QString>;
+
+// The template's parameter cells take their values when the control computes the report; the data
+// filled in are never taken for parameter cells.
+void CalcRptUserValue(lwprint::ReportControl &control, const Parms &parms);
+
+// "l_" + lower-cased Sys_Info.Code -> Cont for every row of Sys_Info of the account set (empty when the
+// table cannot be read).
+Parms SysInfoParms();
+
+// What a window hands over to print: the template, the data, the parameters and what to do.
+struct PrintJob {
+    int view = 0;                               // 0 preview, 1 design
+    QString templatePath;
+    std::shared_ptr<Recordset> main, detail;    // either may be null
+    std::shared_ptr<Parms> parms;
+    QString title;
+    lw::ui::FlexGrid *grid = nullptr;           // grid templates ("1000")
+    int directToPrint = 0;                      // non-zero: print at once to the current printer, then close
+    QString excelFile;                          // not empty: export to this workbook
+    bool modal = false;
+};
+
+// Opens the shared preview window for the job (Init, SetDirectToPrint / SetExportExcel, SetParms, Show).
+void ShowPrintJob(const PrintJob &job);
+
+// The report grid printed with the grid template of its group folder (Report/<group>/<name>.tab).
+QString GridTemplatePath(const QString &groupFolder, const QString &rptFileName);
+
+} // namespace mdlRpt
