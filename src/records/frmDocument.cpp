@@ -606,6 +606,10 @@ void frmDocument::InitDisp()
     // The pane sizes are applied once the window has its size (first show).
     // The top tool-bar band stays only when asked for and not hidden.
     tbrTop->setVisible(!(m.mlngShowToolBar != 1 && m.mlngHideToolBar == 1) && m.mlngHideToolBar != 1);
+    for (QAction *a : tbrTop->actions()) {
+        if (a->property("Key").toString() == QLatin1String("FindProjIO"))
+            a->setVisible(m.mlngGridType == 6020); // the assets issued to a project: the issue list only
+    }
     if (m.mlngBrowState == 1) {
         for (QAction *a : tbrTop->actions()) {
             const QString k = a->property("Key").toString();

@@ -372,8 +372,11 @@ void frmDocument::tbrTop_ButtonClick(const QString &key)
             else
                 close();
         } else if (k == QLatin1String("findprojio")) {
+            // The project is asked for by name; the choice comes back as a picker's would.
             m.mstrCurCtrlField = QStringLiteral("projname");
-            mdlSystem::ShowNotProvided(QStringLiteral("历史工程"));
+            const QString project = lw::InputBox(QStringLiteral("请输入工程项目名称："), QStringLiteral("历史工程"));
+            if (!project.isEmpty())
+                SetControlText(QStringLiteral("projname"), project, 0);
         } else if (k == QLatin1String("batchsubmit")) {
             mdlSystem::ShowNotProvided(QStringLiteral("批量提交"));
         } else if (k == QLatin1String("zcjt")) {

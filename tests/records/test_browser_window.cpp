@@ -491,3 +491,28 @@ TEST_F(BrowserWindow, TheValueListOffersTheColumnsEntries)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BrowserWindow, TheAssetsIssuedToAProject)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Equip_IOM (ID, ZCIOType, ProjName) Values (1, '出库', '东''厂')")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Equip_IOD (ID, PID, ObjID) Values (1, 1, 3)")));
+    auto w = open();
+    const struct Case {
+        const char *name;
+        const char *project;
+        QStringList codes;
+    } cases[] = {{"a project with an issued asset", "东'厂", {QStringLiteral("ZC003")}},
+                 {"a project without any: an empty list", "西厂", {}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        lw::ScriptedMsgBox box;
+        box.answerInput(QString::fromUtf8(c.project));
+        w->tbrTop_ButtonClick(QStringLiteral("FindProjIO"));
+        EXPECT_EQ(listedCodes(*w), c.codes);
+    }
+    EXPECT_EQ(w->state().mstrCurCtrlField, QStringLiteral("projname"));
+}
+
+} // namespace
