@@ -165,6 +165,78 @@ std::optional<PeriodRange> PeriodDateRange(const QString &caption, const QDateTi
     return PeriodRange{start, endBound.addSecs(-1)};
 }
 
+QList<std::pair<QString, QString>> DayPresets()
+{
+    return {{QStringLiteral("DayCur"), QString::fromUtf16(u"当日报表")},
+            {QStringLiteral("DayPre"), QString::fromUtf16(u"昨天报表")},
+            {QStringLiteral("DayPrePre"), QString::fromUtf16(u"前天报表")},
+            {QStringLiteral("DayThree"), QString::fromUtf16(u"最近3天")},
+            {QStringLiteral("Week"), QString::fromUtf16(u"最近一周")},
+            {QStringLiteral("lastweek"), QString::fromUtf16(u"上周报表")},
+            {QStringLiteral("thisweek"), QString::fromUtf16(u"本周至今")},
+            {QStringLiteral("MonthCur"), QString::fromUtf16(u"本月至今")},
+            {QStringLiteral("MonthOne"), QString::fromUtf16(u"上月报表")},
+            {QStringLiteral("HalfYear"), QString::fromUtf16(u"本年度上半年")},
+            {QStringLiteral("halfyearnext"), QString::fromUtf16(u"本年度下半年")},
+            {QStringLiteral("Year"), QString::fromUtf16(u"本年至今")},
+            {QStringLiteral("AllDate"), QString::fromUtf16(u"建账至今")}};
+}
+
+std::optional<PeriodRange> DayPresetRange(const QString &key, const QDate &today, const QTime &dayStart)
+{
+    if (!today.isValid() || !dayStart.isValid())
+        return std::nullopt;
+    const QString k = key.toLower();
+    auto at = [&dayStart](const QDate &d) { return QDateTime(d, dayStart); };
+    auto midnight = [](const QDate &d) { return QDateTime(d, QTime(0, 0)); };
+    const QDate monday = today.addDays(1 - today.dayOfWeek());
+    const QDate firstOfMonth(today.year(), today.month(), 1);
+    QDateTime start, bound;
+    if (k == QLatin1String("daycur")) {
+        start = at(today);
+        bound = at(today.addDays(1));
+    } else if (k == QLatin1String("daypre")) {
+        start = at(today.addDays(-1));
+        bound = at(today);
+    } else if (k == QLatin1String("dayprepre")) {
+        start = at(today.addDays(-2));
+        bound = at(today.addDays(-1));
+    } else if (k == QLatin1String("daythree")) {
+        start = at(today.addDays(-2));
+        bound = at(today.addDays(1));
+    } else if (k == QLatin1String("week")) {
+        start = at(today.addDays(-6));
+        bound = at(today.addDays(1));
+    } else if (k == QLatin1String("lastweek")) {
+        start = midnight(monday.addDays(-7));
+        bound = midnight(monday);
+    } else if (k == QLatin1String("thisweek")) {
+        start = midnight(monday);
+        bound = at(today.addDays(1));
+    } else if (k == QLatin1String("monthcur")) {
+        start = at(firstOfMonth);
+        bound = at(today.addDays(1));
+    } else if (k == QLatin1String("monthone")) {
+        start = at(firstOfMonth.addMonths(-1));
+        bound = at(firstOfMonth);
+    } else if (k == QLatin1String("halfyear")) {
+        start = at(QDate(today.year(), 1, 1));
+        bound = at(QDate(today.year(), 7, 1));
+    } else if (k == QLatin1String("halfyearnext")) {
+        start = at(QDate(today.year(), 7, 1));
+        bound = at(QDate(today.year() + 1, 1, 1));
+    } else if (k == QLatin1String("year")) {
+        start = at(QDate(today.year(), 1, 1));
+        bound = at(today.addDays(1));
+    } else if (k == QLatin1String("alldate")) {
+        start = at(QDate(2000, 1, 1));
+        bound = at(today.addDays(1));
+    } else {
+        return std::nullopt;
+    }
+    return PeriodRange{start, bound.addSecs(-1)};
+}
+
 void InitPeriodCmb(QComboBox *combo)
 {
     if (!combo)

@@ -10,7 +10,10 @@
 // Threading: UI thread. Errors: GetMonthDays throws std::out_of_range for a year or month that forms
 // no date; the others report through their results.
 #include <QDateTime>
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 #include <optional>
 
@@ -46,6 +49,13 @@ struct PeriodRange {
     QDateTime end;
 };
 std::optional<PeriodRange> PeriodDateRange(const QString &caption, const QDateTime &now);
+// The day presets of report and record windows by key (case ignored): DayCur, DayPre, DayPrePre, DayThree,
+// Week, lastweek, thisweek, MonthCur, MonthOne, HalfYear, halfyearnext, Year, AllDate. A day starts at
+// `dayStart` (the business day); the week presets start on Monday at midnight. The end is one second before
+// the range's bound. nullopt for a key that names no preset.
+std::optional<PeriodRange> DayPresetRange(const QString &key, const QDate &today, const QTime &dayStart);
+// The thirteen keys above in menu order, each with its caption ("当日报表", ...).
+QList<std::pair<QString, QString>> DayPresets();
 
 // Appends "所有" (data 0), "本年至今" (1), "本月至今" (2) and "自定义" (no data) to the combo.
 void InitPeriodCmb(QComboBox *combo);

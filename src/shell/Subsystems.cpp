@@ -19,6 +19,7 @@
 #include "lists/RegisterLists.h"
 #include "records/RegisterRecords.h"
 #include "reports/RegisterReports.h"
+#include "reports/mdlRpt.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
 #include "shell/mdlNavPane.h"
@@ -95,6 +96,8 @@ void ResetAllForTests()
     mdlJxc::ResetBillsForTests();
     // Goods.
     mdlMtl::ResetStockForTests();
+    // Reports.
+    mdlRpt::ResetForTests();
     // Shell.
     mdlMain::ResetEndRequested();
     mdlNav::ResetForTests();

@@ -368,7 +368,7 @@ void frmMain::RegisterOwnCommands(lwcore::Registry &registry)
             mdlSystem::ShowNotProvided(title);
         return true;
     });
-    for (int id : {kCmdReport, kCmdMember, kCmdEmployee, kCmdTechnician})
+    for (int id : {kCmdMember, kCmdEmployee, kCmdTechnician})
         add(id, shellNotProvidedHere);
     add(kCmdCompact, [](frmMain &w, const lwcore::CommandRequest &r) {
         if (r.activeChild) {

@@ -17,6 +17,8 @@ SaveFileKind SaveFileKindOf(const QString &kind)
         return {QStringLiteral("Access数据库(*.mdb)|*.mdb|所有文件(*.*)|*.*"), gDftPathWork};
     if (k == QLatin1String("csv"))
         return {QStringLiteral("电子表格文件(*.csv)|*.csv|所有文件(*.*)|*.*"), gDftPathOutput};
+    if (k == QLatin1String("xlsx"))
+        return {QStringLiteral("Excel 工作簿(*.xlsx)|*.xlsx|电子表格文件(*.csv)|*.csv|所有文件(*.*)|*.*"), gDftPathOutput};
     if (k == QLatin1String("xls"))
         return {QStringLiteral("电子表格文件(*.xls)|*.xls|所有文件(*.*)|*.*"), gDftPathOutput};
     if (k == QLatin1String("pdf"))

@@ -639,7 +639,7 @@ TEST_F(Dispatch, WindowsOfLaterSubsystemsSayTheyAreNotThereYet)
     for (const mdlNav::NavEntry &e : mdlNav::DispatchTable()) {
         const bool window = e.family != mdlNav::NavFamily::Reserved && e.family != mdlNav::NavFamily::Panel
                             && e.family != mdlNav::NavFamily::Program && e.family != mdlNav::NavFamily::SharedFolder
-                            && e.id != 1906 && e.id != 1292;
+                            && e.family != mdlNav::NavFamily::Report && e.id != 1906 && e.id != 1292;
         // Windows whose subsystem has landed open for real (their own tests show it).
         if (!window || lwcore::Registry::instance().windowOpener(QString::fromUtf8(e.text)))
             continue;

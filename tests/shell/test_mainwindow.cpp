@@ -440,6 +440,8 @@ TEST_F(MainWindow, UpdateTimer)
     frmMain &w = env.main();
     env.login(2, QStringLiteral("Admin"));
     int reminders = 0;
+    // The reminder job of the report window gives way to the counter.
+    lwcore::Registry::instance().clear();
     lwcore::Registry::instance().addTimerJob(QString::fromLatin1(lwcore::kTimerShowRemind), [&reminders] { ++reminders; });
     QList<QUrl> opened;
     lw::setShellOpenHandler([&opened](const QUrl &url) {

@@ -119,6 +119,8 @@ struct PanelsDispatch {
     PanelsDispatch()
     {
         dlgCommand::SetDispatcherForTests([this](int id, const QVariant &w, const QVariant &) { calls << Call{id, w}; });
+        // The report window's own opener gives way to the recorder.
+        lwcore::Registry::instance().clear();
         lwcore::Registry::instance().addWindowOpener(QStringLiteral("mdlRpt.ShowReport"),
                                                      [this](const lwcore::WindowRequest &r) {
                                                          if (r.calls.size() == 1 && r.calls.first().member == u"ShowReport"

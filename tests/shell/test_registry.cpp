@@ -261,6 +261,9 @@ TEST_F(RegistryWindow, NoCommandIsSilentWithoutAChildWindow)
         SCOPED_TRACE(def.id);
         for (QMdiSubWindow *sub : w.Workspace()->subWindowList())
             delete sub;
+        // The shared report window of an earlier command would hide the next opening of it.
+        if (QWidget *report = w.GetActiveFormByName(QStringLiteral("frmReport")))
+            report->close();
         mdlMain::ResetEndRequested();
         env.login(2, QStringLiteral("Admin"));
         w.ShowStatusText(QString());

@@ -48,12 +48,4 @@ void ShowPrintJob(const PrintJob &job)
     f.Show(job.modal);
 }
 
-QString GridTemplatePath(const QString &groupFolder, const QString &rptFileName)
-{
-    QString name = rptFileName;
-    if (!name.endsWith(QLatin1String(".tab"), Qt::CaseInsensitive))
-        name += QStringLiteral(".tab");
-    return mdlFile::JoinPath(mdlFile::JoinPath(gDftPathRpt, groupFolder), name);
-}
-
 } // namespace mdlRpt

@@ -45,7 +45,4 @@ struct PrintJob {
 // Opens the shared preview window for the job (Init, SetDirectToPrint / SetExportExcel, SetParms, Show).
 void ShowPrintJob(const PrintJob &job);
 
-// The report grid printed with the grid template of its group folder (Report/<group>/<name>.tab).
-QString GridTemplatePath(const QString &groupFolder, const QString &rptFileName);
-
 } // namespace mdlRpt

@@ -1,0 +1,20 @@
+-- What the report window needs of the asset product's catalogue beyond the first authoring:
+-- the asset register grouped by department (subtotals at each change of department, a total row), over every
+-- start date by default; a pie chart of assets by department; reminder reports with their queries; the
+-- second catalogue's rows keep their analyses.
+UPDATE AnlyList SET GridType = 5201, SqlConType = 4, DateCode = 'BeginDate', ShowXJ = 1, ShowZJ = 1, ChartType = 0,
+  SqlQuery = 'Select UseDepartMent, Code, Name, GroupName, XHType, Unit, UseState, BGMan, Address, Amount, OriginValue, EndValue, BeginDate From v_EquipMentEx Where DelFlag=0 Or DelFlag Is Null'
+ WHERE ID = 1;
+UPDATE AnlyList SET ShowXJ = 0, ShowZJ = 1 WHERE ID IN (519, 6032, 6036);
+INSERT INTO AnlyList (ID, ParentID, Code, GroupID, Name, OrderNo, IsHide, IsTip, TipDays, GridType, BuildType, SqlQuery,
+                      SqlConType, DateCode, GroupCode, TblName, ChartType, ShowXJ, ShowZJ) VALUES
+  (5210, 5000, '', 0, '资产部门分布', 9, 0, 0, 0, 5210, 0,
+     'Select UseDepartMent As Name, Count(*) As SumCount, Sum(OriginValue) As SumMoney From v_EquipMentEx Where DelFlag=0 Or DelFlag Is Null Group By UseDepartMent Order By Count(*) Desc',
+     -1, '', '', '', 1, 0, 1),
+  (5211, 5000, '', 0, '资产状态分布', 10, 0, 0, 0, 5210, 0,
+     'Select UseState As Name, Count(*) As SumCount, Sum(OriginValue) As SumMoney From v_EquipMentEx Where DelFlag=0 Or DelFlag Is Null Group By UseState',
+     -1, '', '', '', 1, 0, 1);
+-- The reminder group is a reminder itself, so that the reminder window (which lists reminder rows only) shows
+-- it with its reports, and the product's catalogue lists it beside the asset reports.
+UPDATE AnlyList SET IsTip = 1 WHERE ID = 38;
+UPDATE SoftParm SET RptStrIndex = '5000,19,38' WHERE RptStrIndex = '5000,19';

@@ -1,0 +1,161 @@
+#pragma once
+// The report window's rules that need no window: the condition text of a report (dates, periods,
+// anniversaries, due dates and filter rows), the completion of a stored report statement with it, the page
+// arithmetic of paged results and the reading of a catalogue row into the window's state (which condition
+// frame and which option boxes a report shows).
+//
+// Condition texts are written in the system's own SQL dialect (Access style, dates between "#"), which every
+// connection translates for its engine, so one text serves SQLite and PostgreSQL alike. Every value a user
+// typed goes through SqlQuote; LIKE patterns escape their wildcards; column names must be plain
+// identifiers.
+//
+// Threading: pure functions, any thread.
+// Errors: nothing throws. A condition that cannot be built (a year that is no whole number, a column name
+// that is no identifier) comes back as a failed RptCondText with a Chinese message for the user.
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace mdlRptRules {
+
+// One filter row of the window: the grid column it filters, that column's data type (the grid's codes:
+// 3 Long, 5 Double, 11 Boolean, other text), the text the user typed or chose and the id of a chosen entry.
+struct RptFilterRow {
+    QString key;
+    int dataType = 8;
+    QString text;
+    std::optional<qint64> id;
+    bool visible = true;
+};
+
+// The window state that the condition text is built from.
+struct RptCondInput {
+    int anlyId = -1;
+    int conType = -1;        // SqlConType of the report
+    QString dateCode;        // DateCode: the column the date condition applies to
+    bool isTip = false;
+    int tipDays = 30;
+    QDateTime start, end;    // the pickers of the frame
+    QString yearText;        // the year box of the frame
+    int period = 0;          // the month (1..12) or quarter (1..4) chosen; 0 none
+    QList<RptFilterRow> filters;
+    bool sqlLike = true;
+    bool showUnExec = false;
+    QString dayTimeStart = QStringLiteral("00:00:00");
+    QDate today;             // the day anniversaries and due dates count from
+};
+
+struct RptCondText {
+    bool ok = true;
+    QString text;
+    QString error;
+};
+
+// The date condition followed by the filter-row conditions; empty when there is none. In the month kind with
+// no month chosen the whole text is empty; in the quarter kind with none chosen the quarter of `today` is
+// used.
+RptCondText SqlCond(const RptCondInput &in);
+// The filter rows and the unexecuted-only condition, each piece beginning with " And ".
+RptCondText FieldSqlCond(const RptCondInput &in);
+// The project name chosen in the filter rows (key "xmname"), the last one winning; empty when none.
+QString FieldXMName(const RptCondInput &in);
+// The quarter (1..4) of a month; 0 outside 1..12.
+int SeasonOfMonth(int month);
+// A year text as the year: whole numbers 1..9999 only (blanks around allowed).
+std::optional<int> ParseYear(const QString &text);
+
+// The top-level clauses of a stored statement, found outside literals, names and parentheses.
+struct SqlParts {
+    QString body;     // the select list and FROM part
+    QString where;    // "where ..." as written, or empty
+    QString groupBy;  // "group by ..." as written (with HAVING), or empty
+    QString orderBy;  // "order by ..." as written, or empty
+    QString mainTable; // the first name after the top-level FROM
+};
+SqlParts SplitSql(const QString &sql);
+// The stored statement with the condition text (pieces beginning with " And ", or a bare condition), the
+// group filter and the grid's sort order (a non-empty one replaces the stored ORDER BY) put in. The text of
+// the stored statement keeps its case.
+QString CompleteRptSql(const QString &stored, const QString &cond, const QString &groupFilter,
+                       const QString &gridOrderBy);
+
+// Paging: pages of n rows at `size` rows per page (0 for an empty result); the page clamped to
+// 1..max(1, count); a page-size text as the size, accepted from 1 to 100,000 (else nullopt).
+int PageCount(qint64 rows, int size);
+int ClampPage(int page, int count);
+std::optional<int> ParsePageSize(const QString &text);
+// "当前页[c]共[n]页：共[r]条记录", or without the record count.
+QString PageLabel(int page, int count, std::optional<qint64> rows);
+
+// What the window shows for a catalogue row.
+struct RptRowView {
+    int frame = -1;          // the condition frame 0..6; -1 none (also for a kind above 6)
+    bool unitHB = false, showZero = false, qmShowZero = false, showUnExec = false, showSizeColor = false,
+         showXJ = false, showZJ = false, notShowDel = false, hideBF = false;
+    bool paged = false;
+    bool monthStartDefaults = false; // start on the 1st of this month, end tomorrow, at the day start
+    bool chart = false;
+    bool datesNow = false;           // a reminder with a date frame: both pickers take the present moment
+    int tipDays = 30;
+};
+RptRowView ViewOfRow(int id, int conType, int chartType, bool isTip, int tipDays);
+// Whether a condition frame has date pickers (0, 2, 3 and 4).
+bool FrameHasDates(int frame);
+
+// The anniversary window of a date column on `today` (rows whose anniversary falls within `days` days, in
+// this year or the next), in the system's dialect. The column name must be an identifier.
+QString AnniversaryCond(const QString &column, int days);
+// Whether a text is a plain column name (letters, digits, "_", optionally "table.column").
+bool IsPlainColumn(const QString &name);
+
+// The bill a result row stands for: its number from the "Code" column (when that column is not the first,
+// the row-number column) or else from "BillCode", and its bill type from "OrderType" (rounded, halves to
+// even). nullopt when the row names no bill. A column index below 0 means the grid has no such column.
+struct RptRowBill {
+    QString code;
+    int orderType = 0;
+};
+std::optional<RptRowBill> BillOfRow(int codeCol, const QString &code, int billCodeCol, const QString &billCode,
+                                    int orderTypeCol, const QString &orderType);
+
+// Printing. A node of the catalogue as the template folder rule sees it: its caption and level (1 at the top).
+struct RptNodeRef {
+    QString caption;
+    int level = 0;
+};
+// The catalogue group whose caption names the template folder: the chosen node itself when it is a group,
+// else its parent, or the parent's parent when the parent is on level 2. `chain` holds the chosen node, its
+// parent and its grandparent, as far as they exist; nullopt for a report on the top level (no group).
+std::optional<QString> TemplateGroup(const QList<RptNodeRef> &chain, bool chosenHasChildren);
+// <folder>/<group>/<template's base name>.tab; the extension of the template name is always replaced.
+QString TemplatePath(const QString &folder, const QString &group, const QString &templateName);
+
+// The print parameters in the order the template sees them (keys lower case): the run's print values, then
+// "begindate"/"enddate" (dates of a date frame, else empty and no date), "billman", the filter rows that hold
+// a value (an earlier key wins), "l_" + each account information code (the first of two codes that differ
+// only in case wins).
+struct RptPrintInput {
+    QList<std::pair<QString, QVariant>> printValues;
+    int conType = -1;
+    QDateTime start, end;
+    QString userName;
+    QList<RptFilterRow> filters;
+    QList<std::pair<QString, QString>> sysInfo; // Code, Cont
+};
+QList<std::pair<QString, QVariant>> PrintParms(const RptPrintInput &in);
+
+// The one header row of a print: the dates of a date frame (today otherwise), the user, and for the grid
+// types 5112 and 5118 the totals read from the last grid row (empty when the grid has no data rows).
+struct RptPrintHeader {
+    QDate beginDate, endDate;
+    QString billMan;
+    QVariant totalAmount, totalPrice;
+};
+RptPrintHeader PrintHeader(const RptPrintInput &in, const QDate &today, int gridType,
+                           const std::optional<std::pair<QString, QString>> &lastRowTotals);
+
+} // namespace mdlRptRules

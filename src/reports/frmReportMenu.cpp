@@ -1,0 +1,162 @@
+// The report window's catalogue menu: showing the hidden reports with their ticks, and hiding the reports the
+// user ticked. Both work on the window's own catalogue table and write only the rows whose tick changed.
+#include "reports/frmReport.h"
+
+#include "core/Registry.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlFile.h"
+#include "core/mdlReg.h"
+#include "core/mdlSystemDates.h"
+#include "core/mdlSystemProgress.h"
+#include "lists/mdlIndexTree.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/KeyedTree.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+
+#include <QMenu>
+#include <QTreeWidgetItemIterator>
+
+void frmReport::showCatalogueMenu(const QPoint &at)
+{
+    QMenu menu(this);
+    QAction *showAll = menu.addAction(QStringLiteral("显示所有报表"));
+    showAll->setCheckable(true);
+    showAll->setChecked(m_showHideRpt != 0);
+    QAction *hide = menu.addAction(QStringLiteral("隐藏选中报表"));
+    QAction *chosen = menu.exec(m_tree->viewport()->mapToGlobal(at));
+    if (chosen == showAll)
+        ToggleShowHidden();
+    else if (chosen == hide)
+        HideTickedReports();
+}
+
+void frmReport::ToggleShowHidden()
+{
+    m_showHideRpt = m_showHideRpt != 0 ? 0 : 1;
+    mdlReg::SetRegSetting(QStringLiteral("ShowHideRpt"), m_showHideRpt);
+    if (m_showHideRpt == 0) {
+        // The ticks go; the hidden reports stay in the tree until it is loaded again.
+        m_tree->setCheckBoxes(false);
+        m_hiddenShown.clear();
+        return;
+    }
+    m_tree->setCheckBoxes(true);
+    loadTree();
+    m_hiddenShown.clear();
+    if (!gDbSys)
+        return;
+    const auto rs = gDbSys->OpenRs(QStringLiteral("Select ID From ") + m_tablName + QStringLiteral(" Where IsHide=1"),
+                                   2, 3, 3, 300);
+    if (!rs) {
+        mdlFile::SaveErrorLog(objectName(), QStringLiteral("CmdBars_Execute"), QStringLiteral("8"), gDbSys->GetLastError());
+        return;
+    }
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        const int id = rs->Fields(0).Value().toInt();
+        if (QTreeWidgetItem *node = m_tree->node(mdlIndex::GroupNodeKey(id))) {
+            m_tree->setChecked(node, true);
+            m_hiddenShown.insert(id);
+        }
+    }
+}
+
+int frmReport::HideTickedReports()
+{
+    if (!gDbSys || !m_tree->checkBoxes())
+        return 0;
+    QList<QTreeWidgetItem *> nodes;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        nodes << *it;
+    int changed = 0;
+    // From the last node to the first, so that removing a node never skips one still to come.
+    for (qsizetype i = nodes.size() - 1; i >= 0; --i) {
+        QTreeWidgetItem *node = nodes.at(i);
+        const QString key = lw::KeyedTree::key(node);
+        if (!key.endsWith(QLatin1Char('K')))
+            continue; // a placeholder
+        const int id = mdlIndex::NodeIdOfKey(key);
+        const bool ticked = lw::KeyedTree::isChecked(node);
+        const bool wasHidden = m_hiddenShown.contains(id);
+        if (ticked == wasHidden)
+            continue;
+        if (!gDbSys->ExecParams(QStringLiteral("Update ") + m_tablName + QStringLiteral(" Set IsHide=? Where ID=?"),
+                                {ticked ? 1 : 0, id})) {
+            mdlFile::SaveErrorLog(objectName(), QStringLiteral("CmdBars_Execute"), QStringLiteral("7 ID=%1").arg(id),
+                                  gDbSys->GetLastError());
+            continue;
+        }
+        ++changed;
+        if (ticked) {
+            m_hiddenShown.insert(id);
+        } else {
+            m_hiddenShown.remove(id);
+        }
+    }
+    // The reports now hidden leave the tree while hidden reports are not shown.
+    if (m_showHideRpt == 0) {
+        for (qsizetype i = nodes.size() - 1; i >= 0; --i) {
+            if (lw::KeyedTree::isChecked(nodes.at(i)))
+                m_tree->removeNode(nodes.at(i));
+        }
+    }
+    return changed;
+}
+
+bool frmReport::StoreEditedSql(const QString &text)
+{
+    if (!gDbSys || !gDbAdo || m_anlyId < 0)
+        return false;
+    // The statement must run before it replaces the stored one; one row is enough to know.
+    const auto probe = gDbAdo->OpenRs(QStringLiteral("Select Top 1 * From (") + text + QStringLiteral(") As RptEdited"),
+                                      2, 3, 3, 300);
+    if (!probe) {
+        lw::MsgBox(QStringLiteral("SQL 语句无法运行，没有保存：") + gDbAdo->GetLastError(), lw::vbExclamation);
+        return false;
+    }
+    if (!gDbSys->ExecParams(QStringLiteral("Update ") + m_tablName + QStringLiteral(" Set SqlQuery=? Where ID=?"),
+                            {text, m_anlyId})) {
+        mdlFile::SaveErrorLog(objectName(), QStringLiteral("txtSql_Validate"), QString::number(m_anlyId),
+                              gDbSys->GetLastError());
+        lw::MsgBox(QStringLiteral("SQL 语句没有保存：") + gDbSys->GetLastError(), lw::vbExclamation);
+        return false;
+    }
+    return true;
+}
+
+bool frmReport::ProcSeeOrder()
+{
+    if (m_grid->selectedRows() < 1)
+        return false;
+    const int r = m_grid->selectedRow(0);
+    if (r < m_grid->fixedRows())
+        return false;
+    auto cell = [this, r](int c) { return c >= 0 ? m_grid->textMatrix(r, c) : QString(); };
+    const int codeCol = m_grid->colIndex(u"Code");
+    const int billCodeCol = m_grid->colIndex(u"BillCode");
+    const int typeCol = m_grid->colIndex(u"OrderType");
+    const std::optional<mdlRptRules::RptRowBill> bill =
+        mdlRptRules::BillOfRow(codeCol, cell(codeCol), billCodeCol, cell(billCodeCol), typeCol, cell(typeCol));
+    if (!bill)
+        return false;
+    const lwcore::WindowOpener opener = lwcore::Registry::instance().windowOpener(QStringLiteral("dlgOrder"));
+    if (!opener) {
+        mdlSystem::ShowNotProvided(QStringLiteral("单据"));
+        return true;
+    }
+    lwcore::WindowRequest request;
+    request.caption = QStringLiteral("单据");
+    request.target = QStringLiteral("dlgOrder");
+    request.shared = false;
+    request.stopOnFailure = true;
+    // The bill is named by its number (the first argument) and type; the bill window reads it itself.
+    request.calls << lwcore::SetupCall{QStringLiteral("Init"), {bill->code, bill->orderType, 0, 0, QString()}}
+                  << lwcore::SetupCall{QStringLiteral("SetMsgID"), {mdlSystem::GetMsgIDByOrderType(bill->orderType)}}
+                  << lwcore::SetupCall{QStringLiteral("SetSeeMode"), {1}};
+    const QString why = opener(request);
+    if (!why.isEmpty())
+        mdlFile::SaveErrorLog(objectName(), QStringLiteral("ProcSeeOrder"), bill->code, why);
+    return true;
+}
+

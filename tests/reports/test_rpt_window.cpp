@@ -1,0 +1,461 @@
+// The report window over the demo account set: the catalogue tree, running stored reports into the grid
+// with subtotal and total rows, refusals that leave the grid as it was, paging through one result, the pie
+// chart and the export of the grid. With LW_SHOT_DIR set, the window is saved as pictures for a look by eye.
+#include "RptEnv.h"
+
+#include "core/Registry.h"
+#include "core/mdlReg.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlSoftIdentity.h"
+#include "grid/mdlGridCache.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/ui/KeyedTree.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "../shell/ShellEnv.h"
+#include "reports/frmReport.h"
+#include "shell/mdlNav.h"
+#include "reports/mdlRpt.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPieSeries>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+using lw::ui::FlexGrid;
+
+using RptWindow = lwtest::RptEnv;
+
+TEST_F(RptWindow, CatalogueShowsTheProductsGroupsWithTheirReports)
+{
+    frmReport &f = open(-1);
+    lw::KeyedTree *tree = f.tree();
+    ASSERT_NE(tree->node(QStringLiteral("5000K")), nullptr);
+    EXPECT_EQ(tree->node(QStringLiteral("5000K"))->text(0), QStringLiteral("资产报表"));
+    ASSERT_NE(tree->node(QStringLiteral("1K")), nullptr);
+    EXPECT_EQ(tree->node(QStringLiteral("1K"))->text(0), QStringLiteral("资产台账"));
+    EXPECT_NE(tree->node(QStringLiteral("519K")), nullptr);
+    EXPECT_EQ(tree->node(QStringLiteral("38K")), nullptr); // the reminder root is not in the product's list
+    EXPECT_EQ(f.anlyId(), -1);
+}
+
+TEST_F(RptWindow, AssetRegisterHasASubtotalPerDepartmentAndATotal)
+{
+    frmReport &f = open(1);
+    ASSERT_EQ(f.anlyId(), 1);
+    ASSERT_TRUE(f.LoadRsToGrid()) << f.lastSql().toStdString();
+    const int assets = demoCount("Select Count(*) From v_EquipMentEx Where DelFlag=0 Or DelFlag Is Null");
+    const int departments =
+        demoCount("Select Count(*) From (Select Distinct UseDepartMent From v_EquipMentEx Where DelFlag=0 Or DelFlag Is Null) X");
+    ASSERT_GT(assets, 100);
+    const QStringList first = firstColumn();
+    EXPECT_EQ(first.count(QStringLiteral("小计：")), departments);
+    EXPECT_EQ(first.last(), QStringLiteral("合计："));
+    EXPECT_EQ(dataRows(), assets + departments + 1);
+    shot(QStringLiteral("register"));
+}
+
+TEST_F(RptWindow, FilterRowNarrowsTheRunAndQuotesTheValue)
+{
+    frmReport &f = open(1);
+    QComboBox *dept = nullptr;
+    for (int i = 0; i < 6; ++i) {
+        if (f.filterCombo(i)->property("key").toString() == QLatin1String("UseDepartMent"))
+            dept = f.filterCombo(i);
+    }
+    ASSERT_NE(dept, nullptr);
+    // The first run offers the departments of its result to choose from.
+    ASSERT_TRUE(f.LoadRsToGrid());
+    EXPECT_EQ(dept->count() - 1, demoCount("Select Count(*) From (Select Distinct UseDepartMent From v_EquipMentEx "
+                                           "Where DelFlag=0 Or DelFlag Is Null) X"));
+    EXPECT_EQ(dept->currentText(), QStringLiteral("所有"));
+    f.subtotalBox()->setChecked(false);
+    f.totalBox()->setChecked(false);
+    const struct {
+        const char *text;
+        const char *sql;
+    } cases[] = {
+        {"财务", "Select Count(*) From v_EquipMentEx Where (DelFlag=0 Or DelFlag Is Null) And UseDepartMent Like '%财务%'"},
+        {"财'务", nullptr},
+        {"%", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        dept->setEditText(QString::fromUtf8(c.text));
+        const bool loaded = f.LoadRsToGrid();
+        const int expected = c.sql ? demoCount(c.sql) : 0;
+        EXPECT_EQ(loaded, expected > 0);
+        EXPECT_EQ(dataRows(), expected);
+    }
+}
+
+TEST_F(RptWindow, RefusedOrFailingRunsLeaveTheGridAsItWas)
+{
+    // A report over the assets by one year-like number (the quantity), so that a good run comes first.
+    ASSERT_TRUE(gDbSys->ExecParams(
+        QStringLiteral("Insert Into AnlyList (ID, ParentID, Name, OrderNo, GridType, BuildType, SqlQuery, SqlConType, DateCode) "
+                       "Values (9001, 5000, ?, 99, 5201, 0, ?, 5, 'Amount')"),
+        {QStringLiteral("按数量"), QStringLiteral("Select UseDepartMent, Code, Name From v_EquipMentEx")}));
+    frmReport &f = open(9001);
+    const struct {
+        const char *name;
+        const char *year;
+        const char *message;
+    } cases[] = {
+        {"year with a letter O", "2O24", "年份"},
+        {"year in words", "abc", "年份"},
+        {"statement the engine refuses", "1", "v_EquipMentEx"},
+        {"no report right", "1", "没有对该报表查询的权限"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        f.yearBox()->setText(QStringLiteral("1"));
+        ASSERT_TRUE(f.LoadRsToGrid()) << f.lastSql().toStdString();
+        const int before = dataRows();
+        const QString cell = f.grid()->textMatrix(1, 2);
+        ASSERT_GT(before, 0);
+        f.yearBox()->setText(QString::fromLatin1(c.year));
+        if (QByteArray(c.name) == "statement the engine refuses") {
+            ASSERT_TRUE(demo->ExecSql(QStringLiteral("Drop View v_EquipMentEx")));
+        }
+        if (QByteArray(c.name) == "no report right") {
+            gDbAdo = account;
+            env.setPerm(7, mdlSystem::kHolderUser, 100035, QStringLiteral("|1|"));
+            ASSERT_TRUE(env.loginAs(7, QStringLiteral("analyst")));
+            gDbAdo = demo;
+        }
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(f.LoadRsToGrid());
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.contains(QString::fromUtf8(c.message))) << msg.last().text.toStdString();
+        EXPECT_EQ(dataRows(), before);
+        EXPECT_EQ(f.grid()->textMatrix(1, 2), cell);
+        if (QByteArray(c.name) == "statement the engine refuses") {
+            ASSERT_TRUE(demo->ExecSql(QStringLiteral("Create View v_EquipMentEx As Select * From v_EquipMent")));
+        }
+    }
+}
+
+TEST_F(RptWindow, BuiltInReportWithoutItsAnalysisSaysSo)
+{
+    gDbAdo = account;
+    env.setPerm(7, mdlSystem::kHolderUser, 100035, QStringLiteral("|5026|"));
+    ASSERT_TRUE(env.loginAs(7, QStringLiteral("analyst")));
+    gDbAdo = demo;
+    frmReport &f = open(5026);
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(f.LoadRsToGrid());
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("折旧明细表"))) << msg.last().text.toStdString();
+    int ran = 0;
+    ASSERT_TRUE(mdlRpt::RegisterAnalysis(5026, [&ran](mdlRpt::AnalysisArgs &a) {
+        ++ran;
+        EXPECT_EQ(a.gridType, 5026);
+        EXPECT_NE(a.result, nullptr);
+    }));
+    EXPECT_FALSE(mdlRpt::RegisterAnalysis(5026, [](mdlRpt::AnalysisArgs &) {}));
+    EXPECT_TRUE(f.LoadRsToGrid());
+    EXPECT_EQ(ran, 1);
+    mdlRpt::ResetForTests();
+}
+
+TEST_F(RptWindow, PagingMovesThroughOneResultAndFollowsTheSize)
+{
+    // A paged copy of the register: the catalogue marks this id as paged.
+    ASSERT_TRUE(gDbSys->ExecParams(
+        QStringLiteral("Insert Into AnlyList (ID, ParentID, Name, OrderNo, GridType, BuildType, SqlQuery, SqlConType, DateCode, ShowXJ, ShowZJ) "
+                       "Select 5313, 5000, '分页台账', 97, GridType, BuildType, SqlQuery, -1, '', 0, 0 From AnlyList Where ID=1"), {}));
+    frmReport &f = open(5313);
+    ASSERT_TRUE(f.paged());
+    ASSERT_TRUE(f.SetPageSizeText(QStringLiteral("100")));
+    ASSERT_TRUE(f.LoadRsToGrid());
+    const int assets = demoCount("Select Count(*) From v_EquipMentEx Where DelFlag=0 Or DelFlag Is Null");
+    const int pages = (assets + 99) / 100;
+    EXPECT_EQ(f.pageCount(), pages);
+    EXPECT_EQ(f.pageLabel(), QStringLiteral("当前页[1]共[%1]页：共[%2]条记录").arg(pages).arg(assets));
+    EXPECT_EQ(dataRows(), 100);
+    const QString firstOfPage1 = f.grid()->textMatrix(1, 2);
+
+    f.MovePage(QStringLiteral("Last"));
+    EXPECT_EQ(f.curPage(), pages);
+    EXPECT_EQ(dataRows(), assets - (pages - 1) * 100);
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        f.MovePage(QStringLiteral("Next"));
+        EXPECT_EQ(msg.last().text, QStringLiteral("已经是最末页了"));
+        EXPECT_EQ(f.curPage(), pages);
+    }
+    // A larger page size recomputes the count and keeps the page within it.
+    ASSERT_TRUE(f.SetPageSizeText(QStringLiteral("1000")));
+    EXPECT_EQ(f.pageCount(), 1);
+    EXPECT_EQ(f.curPage(), 1);
+    EXPECT_EQ(dataRows(), assets);
+    EXPECT_EQ(f.grid()->textMatrix(1, 2), firstOfPage1);
+    for (const char *bad : {"0", "abc", "1000000000000"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(f.SetPageSizeText(QString::fromLatin1(bad)));
+        EXPECT_EQ(f.pageSize(), 1000);
+    }
+    shot(QStringLiteral("paged"));
+}
+
+TEST_F(RptWindow, EmptyPagedResultStaysOnPageOne)
+{
+    ASSERT_TRUE(gDbSys->ExecParams(
+        QStringLiteral("Insert Into AnlyList (ID, ParentID, Name, OrderNo, GridType, BuildType, SqlQuery, SqlConType, DateCode) "
+                       "Values (5313, 5000, '空结果', 97, 5201, 0, 'Select * From v_EquipMentEx Where 1=0', -1, '')"), {}));
+    frmReport &f = open(5313);
+    EXPECT_FALSE(f.LoadRsToGrid());
+    EXPECT_EQ(f.pageCount(), 0);
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK).answer(lw::vbOK);
+    f.MovePage(QStringLiteral("Next"));
+    f.MovePage(QStringLiteral("Last"));
+    EXPECT_EQ(msg.last().text, QStringLiteral("无数据库记录"));
+    EXPECT_EQ(f.curPage(), 1);
+}
+
+TEST_F(RptWindow, PieChartOfAssetsByDepartment)
+{
+    frmReport &f = open(5210);
+    ASSERT_TRUE(f.LoadRsToGrid());
+    const QChart *chart = f.chartView()->chart();
+    ASSERT_FALSE(chart->series().isEmpty());
+    const auto *pie = qobject_cast<const QPieSeries *>(chart->series().first());
+    ASSERT_NE(pie, nullptr);
+    const int departments = demoCount("Select Count(*) From (Select Distinct UseDepartMent From v_EquipMentEx Where DelFlag=0 Or DelFlag Is Null) X");
+    ASSERT_EQ(pie->count(), departments);
+    EXPECT_TRUE(pie->slices().first()->label().startsWith(QStringLiteral("1. ")));
+    EXPECT_TRUE(pie->slices().first()->label().endsWith(QStringLiteral("%")));
+    f.resultTabs()->setCurrentIndex(1);
+    shot(QStringLiteral("chart"));
+
+    // A Null count draws as 0 and the labels carry name, value and share.
+    ASSERT_TRUE(gDbSys->ExecParams(QStringLiteral("Update AnlyList Set SqlQuery=? Where ID=5210"),
+                                   {QStringLiteral("Select 'A' As Name, 3 As SumCount, 0 As SumMoney Union All "
+                                                   "Select 'B', Null, 0")}));
+    frmReport &g = open(5210);
+    ASSERT_TRUE(g.LoadRsToGrid());
+    const auto *two = qobject_cast<const QPieSeries *>(g.chartView()->chart()->series().first());
+    ASSERT_EQ(two->count(), 2);
+    EXPECT_EQ(two->slices().at(0)->label(), QStringLiteral("1. A[3]  100.00%"));
+    EXPECT_EQ(two->slices().at(1)->label(), QStringLiteral("2. B[0]  0.00%"));
+}
+
+TEST_F(RptWindow, CsvExportIsReadBackAndAFailedWriteLeavesNoFile)
+{
+    frmReport &f = open(5210);
+    ASSERT_TRUE(f.LoadRsToGrid());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("部门.csv"));
+    ASSERT_EQ(f.ExportTo(file), QString());
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QString text = QString::fromUtf8(bytes.mid(3));
+    EXPECT_TRUE(text.contains(QStringLiteral("名称,数量,原值合计")));
+    EXPECT_TRUE(text.contains(QStringLiteral("合计：")));
+
+    const QString missing = dir.filePath(QStringLiteral("no-such-folder/部门.csv"));
+    EXPECT_FALSE(f.ExportTo(missing).isEmpty());
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).size() == 1);
+}
+
+TEST_F(RptWindow, OpenersRegisteredForTheCommandPanels)
+{
+    const lwcore::Registry &r = lwcore::Registry::instance();
+    EXPECT_NE(r.command(1077), nullptr);
+    EXPECT_NE(r.command(1156), nullptr);
+    EXPECT_TRUE(bool(r.windowOpener(QStringLiteral("frmReport"))));
+    EXPECT_TRUE(bool(r.windowOpener(QStringLiteral("mdlRpt.ShowReport"))));
+    EXPECT_TRUE(bool(r.timerJob(QString::fromLatin1(lwcore::kTimerShowRemind))));
+}
+
+} // namespace
+
+namespace {
+
+// The command panels' dispatcher reaches the shared report window through the registry, each id with its
+// catalogue table and first report.
+TEST_F(RptWindow, DispatcherOpensTheReportWindow)
+{
+    lwtest::OffscreenWindows windows;
+    const struct {
+        int id;
+        QVariant param;
+        const char *table;
+        int anlyId;
+    } cases[] = {
+        {1077, QVariant(), "AnlyList", -1},   {1077, QStringLiteral("5210"), "AnlyList", 5210},
+        {1237, QVariant(), "AnlyListEx", 1},  {1240, QVariant(), "AnlyListEx", 5},
+        {1418, QVariant(), "AnlyList", -1},   {1656, QVariant(), "AnlyList", -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        lw::ScriptedMsgBox msg;
+        mdlNav::WinCmdMsg(c.id, c.param);
+        frmReport *f = mdlRpt::SharedWindow();
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(f->tablName(), QString::fromLatin1(c.table));
+        EXPECT_EQ(f->anlyId(), c.anlyId);
+        EXPECT_EQ(msg.count(), 0);
+        // Either a report is shown or the catalogue is there to choose one.
+        EXPECT_TRUE(c.anlyId > 0 || f->tree()->isVisible());
+    }
+    mdlRpt::ResetForTests();
+}
+
+} // namespace
+
+namespace {
+
+// The reminder walk over a catalogue of the test's own: statements with rows, without rows, with Count(*),
+// failing ones, rows below a non-reminder and a ParentID cycle.
+TEST_F(RptWindow, ReminderWalkMarksReportsWithRows)
+{
+    const struct {
+        int id, parent, isTip;
+        const char *sql;
+    } rows[] = {
+        {7000, 0, 1, ""},
+        {7001, 7000, 1, "Select * From v_EquipMentEx"},
+        {7002, 7000, 1, "Select * From v_EquipMentEx Where 1=0"},
+        {7003, 7000, 1, "Select Count(*) As N, Sum(Amount*Price) As S From EquipMent Where 1=0"},
+        {7004, 7000, 1, "Select NoSuchColumn From EquipMent"},
+        {7005, 7000, 2, "Select * From EquipMent"},
+        {7006, 7005, 1, "Select Code From EquipMent Order By Code"},
+        {7007, 7008, 1, "Select * From EquipMent"},
+        {7008, 7007, 1, "Select * From EquipMent Where 1=0"},
+    };
+    for (const auto &r : rows) {
+        ASSERT_TRUE(gDbSys->ExecParams(QStringLiteral("Insert Into AnlyList (ID, ParentID, Name, OrderNo, IsTip, GridType, "
+                                                      "BuildType, SqlQuery, SqlConType) Values (?, ?, ?, ?, ?, 5201, 0, ?, -1)"),
+                                       {r.id, r.parent, QStringLiteral("提醒%1").arg(r.id), r.id, r.isTip,
+                                        QString::fromLatin1(r.sql)}));
+    }
+    mdlRpt::gDicRptTip.insert(QStringLiteral("7002K"), QStringLiteral("*")); // rows gone since the last walk
+    mdlRpt::gDicRptTip.insert(QStringLiteral("7005K"), QStringLiteral("*")); // not a reminder: keeps its mark
+    mdlRpt::UpdateAnlyRsCount(0, QStringLiteral("7000"));
+    const struct {
+        const char *key;
+        bool marked;
+    } expected[] = {{"7000K", false}, {"7001K", true},  {"7002K", false}, {"7003K", true},
+                    {"7004K", false}, {"7005K", true},  {"7006K", true},  {"7007K", false}};
+    for (const auto &e : expected) {
+        SCOPED_TRACE(e.key);
+        EXPECT_EQ(mdlRpt::gDicRptTip.contains(QString::fromLatin1(e.key)), e.marked);
+    }
+    // A walk that starts inside a cycle ends.
+    mdlRpt::UpdateAnlyRsCount(7007, QString());
+    EXPECT_TRUE(mdlRpt::gDicRptTip.contains(QStringLiteral("7007K")));
+    EXPECT_FALSE(mdlRpt::gDicRptTip.contains(QStringLiteral("7008K")));
+
+    // A window opened to run on click shows the marks of the nodes it loaded.
+    w = std::make_unique<frmReport>();
+    w->Init(-1, QStringLiteral("AnlyList"), QStringLiteral("7000"), true);
+    w->SetClickSql();
+    w->Load();
+    EXPECT_EQ(w->tree()->node(QStringLiteral("7001K"))->text(0), QStringLiteral("提醒7001[*]"));
+    EXPECT_EQ(w->tree()->node(QStringLiteral("7002K"))->text(0), QStringLiteral("提醒7002"));
+    mdlRpt::ResetForTests();
+}
+
+TEST_F(RptWindow, ReminderWindowListsReminderReportsAndRunsOnClick)
+{
+    lwtest::OffscreenWindows windows;
+    gSoftParmRptStrIndex = QStringLiteral("5000,19,38");
+    mdlRpt::ShowRemindEx(QStringLiteral("TipList"));
+    frmReport *f = mdlRpt::SharedWindow();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("提醒显示"));
+    EXPECT_EQ(f->tree()->node(QStringLiteral("5000K")), nullptr); // not a reminder
+    ASSERT_NE(f->tree()->node(QStringLiteral("6032K")), nullptr);
+    f->resize(1200, 700);
+    // Choosing a reminder runs it at once: the plans due from now to 30 days ahead.
+    QTreeWidgetItem *node = f->tree()->node(QStringLiteral("6032K"));
+    f->tree()->setCurrentItem(node);
+    emit f->tree()->itemClicked(node, 0);
+    const int due = demoCount("Select Count(*) From Equip_WXJH Where JHState=1 And DateN>=Now() And DateN<=DateAdd('d',30,Now())");
+    ASSERT_GT(due, 0);
+    EXPECT_EQ(f->grid()->rows() - f->grid()->fixedRows(), due + 1); // and the total row
+    const QString dir = qEnvironmentVariable("LW_SHOT_DIR");
+    if (!dir.isEmpty()) {
+        QApplication::processEvents();
+        f->grab().save(dir + QStringLiteral("/report-remind.png"));
+    }
+    mdlRpt::ResetForTests();
+}
+
+} // namespace
+
+
+namespace {
+
+// The update timer's reminder opens the reminder window only when the user asked for it at start.
+TEST_F(RptWindow, TimerReminderFollowsTheStartSetting)
+{
+    lwtest::OffscreenWindows windows;
+    gSoftParmRptStrIndex = QStringLiteral("5000,19,38");
+    const lwcore::Job job = lwcore::Registry::instance().timerJob(QString::fromLatin1(lwcore::kTimerShowRemind));
+    ASSERT_TRUE(bool(job));
+    for (int setting : {0, 2, 1}) {
+        SCOPED_TRACE(setting);
+        mdlRpt::ResetForTests();
+        mdlReg::SetRegSetting(QStringLiteral("ShowRemind35"), setting);
+        job();
+        bool shown = false;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            shown = shown || (t->objectName() == QLatin1String("frmReport") && t->isVisible());
+        EXPECT_EQ(shown, setting == 1);
+        if (setting == 1) {
+            EXPECT_EQ(mdlRpt::SharedWindow()->windowTitle(), QStringLiteral("提醒显示"));
+        }
+    }
+    mdlRpt::ResetForTests();
+}
+
+} // namespace
+
+namespace {
+
+// A result too large for a pie chart leaves the chart as it was and says so; the grid still gets the rows.
+TEST_F(RptWindow, TooLargeAResultKeepsTheChart)
+{
+    frmReport &f = open(5210);
+    ASSERT_TRUE(f.LoadRsToGrid());
+    const QChart *before = f.chartView()->chart();
+    const int slices = qobject_cast<const QPieSeries *>(before->series().first())->count();
+    ASSERT_TRUE(gDbSys->ExecParams(QStringLiteral("Update AnlyList Set SqlQuery=? Where ID=5210"),
+                                   {QStringLiteral("Select A.Code As Name, 1 As SumCount, 0 As SumMoney From EquipMent A, EquipMent B")}));
+    frmReport &g = open(5210);
+    g.chartView()->setChart(new QChart()); // a chart of its own to keep
+    QChart *kept = g.chartView()->chart();
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        ASSERT_TRUE(g.LoadRsToGrid());
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("图表保持不变")));
+    }
+    EXPECT_EQ(g.chartView()->chart(), kept);
+    EXPECT_GT(g.grid()->rows(), 32767);
+    EXPECT_GT(slices, 0);
+}
+
+} // namespace
