@@ -17,6 +17,7 @@
 #include "grid/RegisterGrid.h"
 #include "grid/mdlGridCache.h"
 #include "lists/RegisterLists.h"
+#include "records/RegisterRecords.h"
 #include "records/editor/RegisterRecordEditor.h"
 #include "reports/RegisterReports.h"
 #include "reports/mdlRpt.h"
@@ -56,6 +57,7 @@ void registerSubsystems()
     mdlSystem::registerGrid();
     mdlSystem::registerUsers();
     mdlSystem::registerGoods();
+    mdlSystem::registerRecords();
     mdlSystem::registerReports();
     mdlSystem::registerRecordEditor();
     registerShell();
