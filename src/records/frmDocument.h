@@ -71,6 +71,10 @@ public:
     void SetCaption(const QString &caption);
     QVariant InitDBTbl();
     QString GetTableGroup() const { return m.mstrTableGroup; }
+    // The group the next record goes into (-1 while none is chosen) and the definition table ("OrderList"
+    // for a window that lists bills): what the record commands hand to the record editor.
+    int GetCurGroupIndex() const { return m.mCurGroupIndex; }
+    QString GetListTable() const { return m.mstrListTable; }
     int GetGridTye() const { return m.mlngGridType; }
     QString GetTableName() const { return m.mstrTableName; }
     QString GetTablePropList() const;

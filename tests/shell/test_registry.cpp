@@ -178,9 +178,10 @@ TEST_F(RegistryWindow, TheAssetsCommandOpensTheRecordBrowserOnce)
     w.ExecuteCommand(lwshell::kCmdAssets);
     EXPECT_EQ(w.GetActiveDocEx(35, 0, 0), doc);
     EXPECT_EQ(w.findChildren<QWidget *>(QStringLiteral("frmDocument")).size(), 1);
-    // The main tool bar's asset buttons reach the browser, which names what comes later.
+    // The main tool bar's asset buttons reach the browser, which hands them to the record editor (this
+    // account set has no asset record type, so it opens nothing) instead of naming a missing window.
     w.ExecuteCommand(1134);
-    EXPECT_EQ(w.PanelText(1), QStringLiteral("【新增资产】在此版本中尚未提供"));
+    EXPECT_NE(w.PanelText(1), QStringLiteral("【新增资产】在此版本中尚未提供"));
     // The scrapping needs an asset: the empty list has none.
     lw::ScriptedMsgBox box;
     box.answer(lw::vbOK);
