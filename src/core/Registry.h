@@ -39,8 +39,8 @@ struct CommandRequest {
 };
 // True when the handler consumed the command (it is not passed on to the active record browser).
 using CommandHandler = std::function<bool(const CommandRequest &request)>;
-// Creates, initialises and shows the record browser of a module as a child window of the main window;
-// returns it, or nullptr.
+// Creates and initialises the record browser of a module; returns it, or nullptr. A window returned
+// without a parent is shown by the main window as one of its child windows.
 using DocumentFactory = std::function<QWidget *(int softId)>;
 // Opens or brings forward the command panel of a page with a title; false when it could not.
 using CommandPanelFactory = std::function<bool(int page, const QString &title)>;

@@ -18,6 +18,7 @@
 #include "grid/RegisterGrid.h"
 #include "grid/mdlGridCache.h"
 #include "lists/RegisterLists.h"
+#include "records/RegisterRecords.h"
 #include "records/editor/RegisterRecordEditor.h"
 #include "reports/RegisterReports.h"
 #include "reports/mdlRpt.h"
@@ -57,6 +58,7 @@ void registerSubsystems()
     mdlSystem::registerGrid();
     mdlSystem::registerUsers();
     mdlSystem::registerGoods();
+    mdlSystem::registerRecords();
     mdlSystem::registerReports();
     mdlSystem::registerRecordEditor();
     mdlBillEditor::registerBillEditor();

@@ -168,6 +168,8 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
                     doc = factory(lngSoftID);
                     if (!doc)
                         failure = QStringLiteral("the registered record browser factory made no window");
+                    else if (!doc->parentWidget())
+                        AddChildWindow(doc); // a factory that returns its window unplaced leaves it to us
                 } catch (const std::exception &e) {
                     failure = QString::fromUtf8(e.what());
                 }

@@ -70,11 +70,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(env.account().ok());
-        // A record browser for every module that records what it was asked to open.
-        lwcore::Registry::instance().addDocumentFactory(lwcore::kAnyModule, [this](int softId) -> QWidget * {
-            opened << softId;
-            return nullptr;
-        });
+        // A record browser for every module that records what it was asked to open (a module's own factory
+        // comes before the record browser that serves every module).
+        for (int module = 1; module < 1000; ++module) {
+            lwcore::Registry::instance().addDocumentFactory(module, [this](int softId) -> QWidget * {
+                opened << softId;
+                return nullptr;
+            });
+        }
     }
     lwtest::ShellEnv env;
     lwtest::OffscreenWindows windows;

@@ -10,6 +10,7 @@
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "shell/DocWindow.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
 #include "core/Registry.h"
@@ -107,7 +108,11 @@ TEST_F(OpenFile, FirstOpeningCopiesTheTemplateAndLogsIn)
     EXPECT_EQ(w.PanelText(3), QStringLiteral("单机版"));
     EXPECT_EQ(w.PanelText(4), QDir::toNativeSeparators(accountFile));
     EXPECT_EQ(w.PanelText(5), QStringLiteral("当前用户：Admin"));
-    EXPECT_TRUE(w.PanelText(1).contains(QStringLiteral("尚未提供"))); // the record browser comes later
+    // The login ends in the module's record browser.
+    DocWindow *doc = w.GetActiveDocEx(35, 0, 0);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(w.GetActiveDoc(), doc);
+    EXPECT_FALSE(w.PanelText(1).contains(QStringLiteral("尚未提供"))) << w.PanelText(1).toStdString();
     EXPECT_TRUE(w.IsUpdateTimerActive());
     EXPECT_FALSE(mdlMain::EndRequested());
     lwtest::AccountEnv &a = env.account();
@@ -123,6 +128,8 @@ TEST_F(OpenFile, FirstOpeningCopiesTheTemplateAndLogsIn)
     w.OpenFile(again, ok);
     EXPECT_TRUE(ok);
     EXPECT_FALSE(mdlMain::EndRequested());
+    EXPECT_EQ(w.GetActiveDocEx(35, 0, 0), doc); // a second choice opens no second browser
+    EXPECT_EQ(w.findChildren<QWidget *>(QStringLiteral("frmDocument")).size(), 1);
     EXPECT_EQ(a.value(QStringLiteral("Select Count(*) From Sys_Log Where Action='Login'")), QStringLiteral("1"));
 }
 

@@ -158,8 +158,36 @@ TEST_F(RegistryWindow, TheModuleIsNamedByItsCaption)
     QDir().mkpath(data);
     ASSERT_TRUE(QFile::copy(env.account().accountPath(), data + QStringLiteral("/kvtmp.sys")));
     gDftPathWork = env.account().path(QStringLiteral("work"));
+    // A module whose own factory makes no window (the record browser serves every other module).
+    ASSERT_TRUE(lwcore::Registry::instance().addDocumentFactory(35, [](int) -> QWidget * { return nullptr; }));
     env.main().ExecuteCommand(lwshell::kCmdAssets);
     EXPECT_EQ(env.main().PanelText(1), QStringLiteral("【") + gSoftParmCaption + QStringLiteral("】在此版本中尚未提供"));
+}
+
+TEST_F(RegistryWindow, TheAssetsCommandOpensTheRecordBrowserOnce)
+{
+    const QString data = env.account().path(QStringLiteral("Prog/Data"));
+    QDir().mkpath(data);
+    ASSERT_TRUE(QFile::copy(env.account().accountPath(), data + QStringLiteral("/kvtmp.sys")));
+    gDftPathWork = env.account().path(QStringLiteral("work"));
+    frmMain &w = env.main();
+    w.ExecuteCommand(lwshell::kCmdAssets);
+    DocWindow *doc = w.GetActiveDocEx(35, 0, 0);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(w.PanelText(1).endsWith(QStringLiteral("在此版本中尚未提供"))) << w.PanelText(1).toStdString();
+    w.ExecuteCommand(lwshell::kCmdAssets);
+    EXPECT_EQ(w.GetActiveDocEx(35, 0, 0), doc);
+    EXPECT_EQ(w.findChildren<QWidget *>(QStringLiteral("frmDocument")).size(), 1);
+    // The main tool bar's asset buttons reach the browser, which hands them to the record editor (this
+    // account set has no asset record type, so it opens nothing) instead of naming a missing window.
+    w.ExecuteCommand(1134);
+    EXPECT_NE(w.PanelText(1), QStringLiteral("【新增资产】在此版本中尚未提供"));
+    // The scrapping needs an asset: the empty list has none.
+    lw::ScriptedMsgBox box;
+    box.answer(lw::vbOK);
+    w.ExecuteCommand(1151);
+    ASSERT_EQ(box.calls().size(), 1);
+    EXPECT_EQ(box.calls().first().text, QStringLiteral("请选定要报废的资产设备！"));
 }
 
 TEST_F(RegistryWindow, AFactoryThatMakesNoWindowIsWrittenDown)
@@ -169,7 +197,7 @@ TEST_F(RegistryWindow, AFactoryThatMakesNoWindowIsWrittenDown)
     ASSERT_TRUE(QFile::copy(env.account().accountPath(), data + QStringLiteral("/kvtmp.sys")));
     gDftPathWork = env.account().path(QStringLiteral("work"));
     int asked = 0;
-    ASSERT_TRUE(lwcore::Registry::instance().addDocumentFactory(lwcore::kAnyModule, [&asked](int) -> QWidget * {
+    ASSERT_TRUE(lwcore::Registry::instance().addDocumentFactory(35, [&asked](int) -> QWidget * {
         ++asked;
         return nullptr;
     }));

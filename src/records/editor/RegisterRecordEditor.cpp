@@ -3,8 +3,11 @@
 #include "core/Registry.h"
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
+#include "core/mdlSystemProgress.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/browser/BrowserCommands.h"
 #include "records/editor/mdlRptRecords.h"
+#include "records/frmDocument.h"
 
 #include <QObject>
 
@@ -31,6 +34,51 @@ bool addRecordCommand(int gridType, const char *table, int msgId, int parent)
     a.msgId = msgId;
     mdlRpt::ObjectAddEdit(a);
     return false;
+}
+
+// A record command of a record browser window: add (1134), add a child (12), add a copy (1135), change (1136),
+// or the scrapping data of 1151 (mode 3 on the scrapping screen given as the call's argument). The browser
+// has tested the right; the editor opens on the window's table and refreshes its list row after a save.
+bool browserRecordCommand(const lwrecords::OpenerCall &call)
+{
+    auto *doc = static_cast<frmDocument *>(call.window);
+    if (!doc || !call.row)
+        return false;
+    mdlRpt::AddEditArgs a;
+    switch (call.row->id) {
+    case 1134:
+        a.operType = 2;
+        break;
+    case 12:
+        a.operType = 2;
+        a.addChild = 1;
+        break;
+    case 1135:
+        a.operType = 8;
+        break;
+    case 1136:
+        a.operType = 3;
+        break;
+    case 1151:
+        a.operType = call.mode;
+        break;
+    default:
+        // Entries that reach the editor with set-up of their own (stock-in, stock-take) come later.
+        mdlSystem::ShowNotProvided(QString::fromUtf8(call.row->caption));
+        return false;
+    }
+    if (doc->GetListTable() == QLatin1String("OrderList")) {
+        mdlSystem::ShowNotProvided(QString::fromUtf8(call.row->caption)); // bills open in the bill editor
+        return false;
+    }
+    a.parentId = doc->GetCurGroupIndex() < 0 ? 0 : doc->GetCurGroupIndex();
+    a.grid = doc->grdPage;
+    a.gridType = call.row->id == 1151 && !call.args.isEmpty() ? call.args.first().toInt() : doc->GetGridTye();
+    a.tableName = doc->GetTableName();
+    a.tableGroup = doc->GetTableGroup();
+    a.msgId = doc->GetMsgID();
+    a.owner = doc;
+    return mdlRpt::ObjectAddEdit(a) == 1;
 }
 
 } // namespace
@@ -79,6 +127,7 @@ void registerRecordEditor()
         }
         return QStringLiteral("ObjectAddEdit: 没有调用");
     });
+    lwrecords::SetBrowserOpener(QStringLiteral("mdlRpt.ObjectAddEdit"), browserRecordCommand);
     r.addCommand(1205, [](const lwcore::CommandRequest &req) {
         if (req.caption == QStringLiteral("设备出库"))
             return addRecordCommand(6027, "Equip_IOM", 217338, 0);

@@ -1,0 +1,444 @@
+// Speed of the record browser against the work it cannot avoid, from the same state (BenchPair.h): an account
+// file with 100,000 asset cards in 50 groups (five top groups of nine sub-groups each), the asset module's
+// real list layout, sum row and row colours on. Each baseline is the record-set select of the same statement
+// with a walk of every field, plus FlexGrid::appendRecords of the same values into a laid-out grid.
+// - open: the module's browser created, bound and loaded, the single root clicked (all 100,000 cards) and the
+//   first row's property tab loaded;
+// - filter: a name search keeping 10,000 cards, a top-group click keeping 20,000, a navigation click (one
+//   department, 12,500);
+// - sort: the whole list reloaded in another saved order;
+// - tree mode: a 20,000-card group shown as an outline, against the same group flat;
+// - row change: the Down key held over 100 rows issues one tab load after the pause.
+// Run: QT_QPA_PLATFORM=offscreen build/bench/records_bench
+#include "BenchPair.h"
+
+#include "core/mdlAccountDb.h"
+#include "core/mdlReg.h"
+#include "core/mdlSession.h"
+#include "grid/mdlGridCache.h"
+#include "grid/mdlGridLoad.h"
+#include "grid/mdlGridOrderBy.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/KeyedTree.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/browser/RecordListSql.h"
+#include "records/frmDocument.h"
+#include "startup/mdlSystemCfgDb.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QVariant>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kCards = 100000;
+const char *const kDepartments[] = {"办公室", "财务部", "设备部", "仓储部", "生产部", "技术部", "销售部", "后勤部"};
+const char *const kNames[] = {"保险柜", "办公椅", "台式电脑", "激光打印机", "文件柜", "图形工作站", "生产设备", "货车", "空调", "投影仪"};
+
+struct RecordsBenchData {
+    QTemporaryDir dir;
+    bool ok = false;
+
+    RecordsBenchData()
+    {
+        const QString generated = QCoreApplication::applicationDirPath() + QStringLiteral("/../data/generated/");
+        const QString account = dir.filePath(QStringLiteral("records_bench.sys"));
+        const QString cfg = dir.filePath(QStringLiteral("kvcfg.sys"));
+        if (!QFile::copy(generated + QStringLiteral("kvtmp.sys"), account)
+            || !QFile::copy(generated + QStringLiteral("kvcfg.sys"), cfg)) {
+            std::fprintf(stderr, "records_bench: the generated databases are missing under %s\n", qPrintable(generated));
+            return;
+        }
+        QFile::setPermissions(account, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(cfg, QFile::ReadOwner | QFile::WriteOwner);
+        sqlite3 *raw = nullptr;
+        sqlite3_open(account.toUtf8().constData(), &raw);
+        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+        // Groups 2..6 under the root, 7..51 under them (nine each).
+        for (int g = 2; g <= 51; ++g) {
+            const int parent = g <= 6 ? 1 : 2 + (g - 7) / 9;
+            const QByteArray sql = QStringLiteral("INSERT INTO Equip_Group (ID, ParentID, OrderNo, Code, Name) VALUES "
+                                                  "(%1, %2, %1, 'G%1', '分组%1')")
+                                       .arg(g)
+                                       .arg(parent)
+                                       .toUtf8();
+            sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr);
+        }
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(raw,
+                           "INSERT INTO EquipMent (ID, ParentID, OrderNo, Code, BarCode, Name, XHType, Unit, GroupID, "
+                           "EquipType, EquipType2, UseDepartMent, BGMan, Address, UseState, Amount, AmountDJ, Price, "
+                           "SumP, OriginValue, EndValue, BeginDate, DelFlag) VALUES (?, 0, ?, ?, ?, ?, '型号', '台', ?, "
+                           "'固定资产', '电子设备', ?, '张三', '办公楼', ?, 1, 1, ?, ?, ?, ?, '2024-01-05', 0)",
+                           -1, &st, nullptr);
+        for (int r = 1; r <= kCards; ++r) {
+            // Every tenth card is a 保险柜 (10,000); groups 7..51 take the cards in turn, so each top group's
+            // nine sub-groups hold a fifth (20,000).
+            const int group = 7 + (r % 45);
+            const QByteArray code = "ZC" + QByteArray::number(100000000 + r);
+            const QByteArray name = QByteArray(kNames[r % 10]) + QByteArray::number(r % 7);
+            const char *state = r % 17 == 0 ? "已报废" : "完好";
+            sqlite3_bind_int(st, 1, r);
+            sqlite3_bind_int(st, 2, r);
+            sqlite3_bind_text(st, 3, code.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 4, code.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 5, name.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(st, 6, group);
+            sqlite3_bind_text(st, 7, kDepartments[r % 8], -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 8, state, -1, SQLITE_STATIC);
+            const double price = 100 + r % 1000;
+            for (int c = 9; c <= 12; ++c)
+                sqlite3_bind_double(st, c, c == 12 ? price * 0.05 : price);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+
+        gDbAdo = std::make_shared<Quarrydb11>();
+        gDbAdo->SetDbType(0);
+        gDbAdo->SetDataSource(account);
+        gDbSys = std::make_shared<Quarrydb11>();
+        gDbSys->SetDbType(0);
+        gDbSys->SetDataSource(cfg);
+        ok = gDbAdo->OpenDb() && gDbSys->OpenDb();
+        gSysVer = 2;
+        gCurUserID = 2;
+        gCurUserName = QStringLiteral("Admin");
+        ok = ok && mdlSystem::LoadUserPermAll(0);
+        // Sum row on, remembered group the first top group.
+        mdlReg::SetRegSetting(QStringLiteral("frmDocumentchkShowSum"), 1);
+        if (!ok)
+            std::fprintf(stderr, "records_bench: could not open the bench file\n");
+    }
+};
+
+RecordsBenchData &benchData()
+{
+    static RecordsBenchData d;
+    return d;
+}
+
+// The baseline: the statement's record set walked field by field into memory, then the same values appended
+// to a grid laid out with the list's layout.
+struct RawListLoad {
+    std::unique_ptr<lw::ui::FlexGrid> grid;
+    std::vector<std::vector<QVariant>> rows;
+    std::vector<int> fieldOf;
+
+    void reset(int gridType)
+    {
+        grid = std::make_unique<lw::ui::FlexGrid>();
+        mdlGridEx::InitGrid(grid.get(), gridType, true, 1133);
+        std::vector<std::vector<QVariant>>().swap(rows);
+        fieldOf.clear();
+    }
+    void run(const lwrecords::ListStatement &st)
+    {
+        const auto rs = gDbAdo->OpenRsParams(st.sql, st.params);
+        if (!rs)
+            return;
+        const int n = rs->FieldCount();
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            std::vector<QVariant> row(static_cast<std::size_t>(n));
+            for (int c = 0; c < n; ++c)
+                row[std::size_t(c)] = rs->Fields(c).Value();
+            rows.push_back(std::move(row));
+        }
+        rs->MoveFirst();
+        fieldOf = mdlGridEx::MatchColumnsToFields(*grid, *rs);
+        grid->appendRecords(qsizetype(rows.size()), [this](qsizetype i) { return rows[std::size_t(i)].data(); },
+                            std::span<const int>(fieldOf));
+    }
+};
+
+// Lets the window's timers run for `ms` milliseconds.
+void benchWait(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+lwrecords::ListStatement statementOf(const frmDocument &w, const lwrecords::SqlCondition &c)
+{
+    const QString order = mdlGridEx::GetGridOrderBySql(w.state().mlngGridType, true, lwrecords::ListAlias(w.state()));
+    return lwrecords::BuildRecordListStatement(w.state(), c, 0, QString(), order);
+}
+
+void BM_Open_vs_select_and_fill(benchmark::State &state)
+{
+    if (!benchData().ok) {
+        state.SkipWithError("no bench data");
+        return;
+    }
+    std::unique_ptr<frmDocument> w;
+    RawListLoad raw;
+    std::unique_ptr<frmDocument> probe(frmDocument::Open(35));
+    lwrecords::BrowserState all = probe->state();
+    all.mstrNodeIndexs.clear();
+    const QString order = mdlGridEx::GetGridOrderBySql(all.mlngGridType, true, lwrecords::ListAlias(all));
+    const lwrecords::ListStatement st = lwrecords::BuildRecordListStatement(all, {}, 0, QString(), order);
+    const int gridType = all.mlngGridType;
+    probe.reset();
+    const auto reset = [&] {
+        w.reset();
+        raw.reset(gridType);
+    };
+    std::size_t rawRows = 0;
+    int shownRows = 0;
+    const auto baseline = [&] {
+        raw.run(st);
+        rawRows = raw.rows.size();
+    };
+    const auto ours = [&] {
+        w.reset(frmDocument::Open(35));
+        w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+        w->LoadProp(w->state().mcurPropPage, w->state().mlngCurID, true);
+        shownRows = w->grdPage->rows() - w->grdPage->fixedRows();
+    };
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(3, reset, baseline, ours);
+        state.counters["ratio"] = r.ratio();
+        lwbench::pairResults()["open"] = r;
+        state.counters["rows"] = double(rawRows);
+        state.counters["shown"] = shownRows;
+    }
+}
+
+// One narrowing of an open browser (showing all cards) against the select and fill of its result.
+template <class Narrow, class Condition>
+void runFilter(benchmark::State &state, const char *key, Narrow narrow, Condition condition)
+{
+    if (!benchData().ok) {
+        state.SkipWithError("no bench data");
+        return;
+    }
+    std::unique_ptr<frmDocument> w(frmDocument::Open(35));
+    RawListLoad raw;
+    const auto reset = [&] {
+        w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+        raw.reset(w->state().mlngGridType);
+    };
+    lwrecords::ListStatement st;
+    std::size_t rawRows = 0;
+    int shownRows = 0;
+    const auto baseline = [&] {
+        raw.run(st);
+        rawRows = raw.rows.size();
+    };
+    const auto ours = [&] {
+        narrow(*w);
+        shownRows = w->grdPage->rows() - w->grdPage->fixedRows();
+    };
+    // The statement of the narrowed list, as the window builds it.
+    reset();
+    st = condition(*w);
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(5, reset, baseline, ours);
+        state.counters["ratio"] = r.ratio();
+        state.counters["rows"] = double(rawRows);
+        state.counters["shown"] = shownRows;
+        lwbench::pairResults()[key] = r;
+    }
+}
+
+void BM_NameSearch(benchmark::State &state)
+{
+    runFilter(
+        state, "name",
+        [](frmDocument &w) {
+            w.cmbField->setCurrentIndex(w.cmbField->findData(QStringLiteral("Name")));
+            w.cmbValue->setEditText(QStringLiteral("保险柜"));
+            w.SearchByBar();
+        },
+        [](frmDocument &w) {
+            lwrecords::SearchBar bar;
+            bar.key = QStringLiteral("Name");
+            bar.valueText = QStringLiteral("保险柜");
+            return statementOf(w, lwrecords::BuildSearchCondition(w.state(), bar).condition);
+        });
+}
+
+void BM_GroupClick(benchmark::State &state)
+{
+    runFilter(
+        state, "group",
+        [](frmDocument &w) {
+            QTreeWidgetItem *node = w.treeGroup->node(QStringLiteral("2K"));
+            w.treeGroup->setNodeExpanded(node, true);
+            w.treeGroup_NodeClick(node);
+        },
+        [](frmDocument &w) {
+            lwrecords::BrowserState s = w.state();
+            s.mstrNodeIndexs = QStringLiteral("7,8,9,10,11,12,13,14,15,2");
+            const QString order = mdlGridEx::GetGridOrderBySql(s.mlngGridType, true, lwrecords::ListAlias(s));
+            return lwrecords::BuildRecordListStatement(s, {}, 0, QString(), order);
+        });
+}
+
+void BM_NavigationClick(benchmark::State &state)
+{
+    runFilter(
+        state, "nav",
+        [](frmDocument &w) {
+            for (int i = 1; i <= w.treeNavigate->nodeCount(); ++i) {
+                QTreeWidgetItem *n = w.treeNavigate->nodeAt(i);
+                if (n->parent() && n->text(0) == QStringLiteral("财务部")) {
+                    w.treeNavigate_NodeClick(n);
+                    return;
+                }
+            }
+        },
+        [](frmDocument &w) {
+            return statementOf(w, lwrecords::NavigateCondition(w.state(), QStringLiteral("51K2C"),
+                                                               QStringLiteral("Department"), QStringLiteral("财务部")));
+        });
+}
+
+// Reloading in another saved order (as set through the column dialog, 1155) against the select in that order.
+void BM_SortOrder(benchmark::State &state)
+{
+    if (!benchData().ok) {
+        state.SkipWithError("no bench data");
+        return;
+    }
+    std::unique_ptr<frmDocument> w(frmDocument::Open(35));
+    gDbSys->ExecSql(QStringLiteral("Update GridDisp Set SqlNo=0 Where GridType=6001"));
+    gDbSys->ExecSql(QStringLiteral("Update GridDisp Set SqlNo=1, SortMode='Desc' Where GridType=6001 And Key='Name'"));
+    gDbSys->ExecSql(QStringLiteral("Update GridDisp Set SqlNo=2, SortMode='Asc' Where GridType=6001 And Key='Code'"));
+    mdlGridEx::ResetForTests();
+    RawListLoad raw;
+    lwrecords::BrowserState all = w->state();
+    all.mstrNodeIndexs.clear();
+    const QString order = mdlGridEx::GetGridOrderBySql(all.mlngGridType, true, lwrecords::ListAlias(all));
+    const lwrecords::ListStatement st = lwrecords::BuildRecordListStatement(all, {}, 0, QString(), order);
+    std::size_t rawRows = 0;
+    int shownRows = 0;
+    const auto reset = [&] {
+        raw.reset(all.mlngGridType);
+        w->state().mCurGroupIndex = -1;
+    };
+    const auto baseline = [&] {
+        raw.run(st);
+        rawRows = raw.rows.size();
+    };
+    const auto ours = [&] {
+        w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+        shownRows = w->grdPage->rows() - w->grdPage->fixedRows();
+    };
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(3, reset, baseline, ours);
+        state.counters["ratio"] = r.ratio();
+        state.counters["rows"] = double(rawRows);
+        state.counters["shown"] = shownRows;
+        lwbench::pairResults()["sort"] = r;
+    }
+    std::printf("sort clause: %s\n", qPrintable(order));
+}
+
+// A top group of 20,000 cards as an outline (cards under their parent card) against the flat list.
+void BM_TreeMode(benchmark::State &state)
+{
+    if (!benchData().ok) {
+        state.SkipWithError("no bench data");
+        return;
+    }
+    std::unique_ptr<frmDocument> flat(frmDocument::Open(35));
+    auto *tree = new frmDocument;
+    tree->SetSoftID(35);
+    tree->Init(35);
+    tree->SetShowTree(1);
+    tree->Form_Load();
+    std::unique_ptr<frmDocument> treeDoc(tree);
+    const auto clickTop = [](frmDocument &d) {
+        d.state().mCurGroupIndex = -1;
+        QTreeWidgetItem *node = d.treeGroup->node(QStringLiteral("2K"));
+        d.treeGroup_NodeClick(node);
+        return d.grdPage->rows() - d.grdPage->fixedRows();
+    };
+    int flatRows = 0;
+    int treeRows = 0;
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(
+            3, [] {}, [&] { flatRows = clickTop(*flat); }, [&] { treeRows = clickTop(*treeDoc); });
+        state.counters["ratio"] = r.ratio();
+        state.counters["flat"] = flatRows;
+        state.counters["tree"] = treeRows;
+        lwbench::pairResults()["tree"] = r;
+    }
+}
+
+void BM_RowChange(benchmark::State &state)
+{
+    if (!benchData().ok) {
+        state.SkipWithError("no bench data");
+        return;
+    }
+    std::unique_ptr<frmDocument> w(frmDocument::Open(35));
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    benchWait(frmDocument::kRowChangePauseMs * 2);
+    for (auto _ : state) {
+        const int before = w->propLoadCount();
+        const int first = w->grdPage->fixedRows();
+        for (int i = 1; i <= 100; ++i) {
+            w->grdPage->setRow(first + i);
+            QCoreApplication::processEvents();
+        }
+        benchWait(frmDocument::kRowChangePauseMs * 3);
+        state.counters["tab_loads"] = double(w->propLoadCount() - before);
+        std::printf("%-40s %d tab load(s) for 100 rows  goal <= 1\n", "Down held over 100 rows",
+                    w->propLoadCount() - before);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_Open_vs_select_and_fill)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NameSearch)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroupClick)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavigationClick)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortOrder)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeMode)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowChange)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The browser keeps its options in the settings store: a home of the bench's own.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    lwbench::printPair("open: 100,000 cards + first tab", "open", "raw", "browser", "goal <= 1.5x");
+    lwbench::printPair("name search (10,000 kept)", "name", "raw", "browser", "goal <= 1.5x");
+    lwbench::printPair("top-group click (20,000 kept)", "group", "raw", "browser", "goal <= 1.5x");
+    lwbench::printPair("navigation click (12,500 kept)", "nav", "raw", "browser", "goal <= 1.5x");
+    lwbench::printPair("reload in a saved order (100,000)", "sort", "raw", "browser", "goal <= 1.5x");
+    lwbench::printPair("outline of a 20,000-card group", "tree", "flat", "outline", "goal <= 1.5x");
+    gDbAdo.reset();
+    gDbSys.reset();
+    return 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// What a window that opens record pickers offers them beyond lwfields::IPickerHost: goods lines handed over
+// (InsertMtl, InsertMtlEx), a bill handed over by the bill editor (LoadOrderToGridByRow) and a group chosen
+// in a picker's group tree (SetSelGroup). A window implements the interfaces it answers; a picker finds
+// them on its opener by dynamic_cast, so one include gives a window every picker call-back. Openers pass a
+// non-owning pointer; nothing is looked up by name.
+//
+// Threading: UI thread only. Errors: a call-back that cannot take the value returns false (or nothing) and
+// leaves its window as it was.
+#include "fields/IPickerHost.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace lwrecords {
+
+// Goods lines and simple rows (technicians, rooms) picked from a list.
+class IInsertMtl {
+public:
+    virtual ~IInsertMtl() = default;
+    virtual bool InsertMtl(lwfields::PickedGoods &goods) = 0;
+    // A picked row of a list of technicians or rooms: its code, name and order number (empty when none).
+    virtual bool InsertMtlEx(const QString &code, const QString &name, const QString &orderNo) = 0;
+};
+
+// A bill handed over by the bill editor, with the command that asked for it.
+class ILoadOrderToGridByRow {
+public:
+    virtual ~ILoadOrderToGridByRow() = default;
+    virtual QVariant LoadOrderToGridByRow(const QVariant &order, int commandId) = 0;
+};
+
+// A group chosen in a picker's group tree: its id, its text and the group table.
+class ISetSelGroup {
+public:
+    virtual ~ISetSelGroup() = default;
+    virtual void SetSelGroup(int groupId, const QString &text, const QString &groupTable) = 0;
+};
+
+} // namespace lwrecords

@@ -1,0 +1,1162 @@
+#include "records/frmDocument.h"
+
+#include "core/LogCategories.h"
+#include "core/SystemConv.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlFile.h"
+#include "core/mdlIcons.h"
+#include "core/mdlJxc.h"
+#include "core/mdlReg.h"
+#include "core/mdlSettings.h"
+#include "core/mdlSystemProgress.h"
+#include "fields/mdlControlPanes.h"
+#include "grid/clsGridDisp.h"
+#include "grid/mdlGridCache.h"
+#include "grid/mdlGridKeys.h"
+#include "grid/mdlGridLoad.h"
+#include "grid/mdlGridOrderBy.h"
+#include "grid/mdlGridOutline.h"
+#include "grid/mdlGridSpecialCols.h"
+#include "grid/mdlGridTotals.h"
+#include "lists/mdlIndexTree.h"
+#include "lists/mdlIndexTreeDrag.h"
+#include "lists/mdlIndexTreeHelpers.h"
+#include "lists/mdlSystemGroupPerm.h"
+#include "lists/mdlSystemLists.h"
+#include "platform/db/DbTransaction.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/KeyedTree.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "startup/mdlSystemCfgDb.h"
+#include "startup/mdlSystemParm.h"
+#include "records/browser/TabDescriptors.h"
+#include "records/mdlDocApproval.h"
+#include "records/mdlDocOutline.h"
+#include "records/mdlDocRecords.h"
+#include "records/mdlDocServices.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QToolButton>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using lw::ui::FlexGrid;
+using lwrecords::SqlCondition;
+
+namespace {
+
+// The busy cursor of a list load, restored on every way out.
+class DocBusyCursor {
+public:
+    DocBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~DocBusyCursor() { QApplication::restoreOverrideCursor(); }
+    DocBusyCursor(const DocBusyCursor &) = delete;
+    DocBusyCursor &operator=(const DocBusyCursor &) = delete;
+};
+
+QAction *docToolButton(QToolBar *bar, const char *key, const char *caption)
+{
+    QAction *a = bar->addAction(QString::fromUtf8(caption));
+    a->setProperty("Key", QString::fromLatin1(key));
+    const QIcon icon = lwcore::IconForKey(QString::fromLatin1(key));
+    if (!icon.isNull())
+        a->setIcon(icon);
+    return a;
+}
+
+// The record ids of grid rows: the row data when it holds one, else the "ID" cell.
+int docRowId(const FlexGrid *grid, int row)
+{
+    if (!grid || row < grid->fixedRows() || row >= grid->rows())
+        return 0;
+    const int idCol = grid->colIndex(u"ID");
+    if (idCol < 0)
+        return 0;
+    return lwconv::leadingLongOrZero(grid->textMatrix(row, idCol));
+}
+
+} // namespace
+
+frmDocument::frmDocument(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QString::fromLatin1(lwrecords::kBrowserFormName)); // what the main window looks for
+    buildControls();
+    m_rowTimer = new QTimer(this);
+    m_rowTimer->setSingleShot(true);
+    m_rowTimer->setInterval(kRowChangePauseMs);
+    connect(m_rowTimer, &QTimer::timeout, this, &frmDocument::loadPendingProp);
+}
+
+frmDocument::~frmDocument()
+{
+    if (!m_unloaded && m.mbFormLoaded)
+        Form_Unload();
+}
+
+frmDocument *frmDocument::Open(int softId)
+{
+    auto *doc = new frmDocument;
+    doc->SetSoftID(softId);
+    doc->Init(softId);
+    doc->Form_Load();
+    return doc;
+}
+
+// ---- binding ---------------------------------------------------------------------------------------------
+
+void frmDocument::Init(int softId, const QString &parentForm)
+{
+    lwrecords::Init(m, gDbSys, gSysVer, softId, parentForm);
+}
+
+void frmDocument::Init(int softId, QWidget *parentForm)
+{
+    m_parentForm = parentForm;
+    lwrecords::Init(m, gDbSys, gSysVer, softId, parentForm ? parentForm->objectName() : QString());
+}
+
+void frmDocument::InitEx(int id, QString &table, const QString &parentForm)
+{
+    lwrecords::InitEx(m, gDbSys, gSysVer, id, table, parentForm);
+}
+
+QVariant frmDocument::InitDBTbl()
+{
+    lwrecords::InitDBTbl(m, gDbSys, gSysVer);
+    return QVariant();
+}
+
+void frmDocument::SetCaption(const QString &caption)
+{
+    m.mstrCaption = caption;
+}
+
+QString frmDocument::GetTablePropList() const
+{
+    QStringList names;
+    for (const lwfields::clsProp &p : mColProp)
+        names << p.TableName;
+    return names.join(QLatin1Char('|'));
+}
+
+QString frmDocument::settingKey(const QString &a, const QString &b) const
+{
+    return a + b;
+}
+
+void frmDocument::status(const QString &text)
+{
+    mdlSystem::ShowStatusText(text);
+}
+
+// ---- controls --------------------------------------------------------------------------------------------
+
+void frmDocument::buildControls()
+{
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(2);
+
+    tbrTop = new QToolBar(this);
+    tbrTop->setObjectName(QStringLiteral("tbrTop"));
+    tbrTop->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    root->addWidget(tbrTop);
+
+    // The search bar.
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(4, 0, 4, 0);
+    bar->addWidget(new QLabel(QStringLiteral("查询字段"), this));
+    cmbField = new QComboBox(this);
+    cmbField->setObjectName(QStringLiteral("cmbField"));
+    cmbField->setMinimumWidth(110);
+    bar->addWidget(cmbField);
+    cmbFile = new QComboBox(this);
+    cmbFile->setObjectName(QStringLiteral("cmbFile"));
+    cmbFile->setEditable(true);
+    cmbFile->hide();
+    connect(cmbFile, &QComboBox::currentTextChanged, this, [this](const QString &t) { m.mstrRptFileName = t; });
+    cmbValue = new QComboBox(this);
+    cmbValue->setObjectName(QStringLiteral("cmbValue"));
+    cmbValue->setEditable(true);
+    cmbValue->setMinimumWidth(160);
+    bar->addWidget(cmbValue);
+    txtValue = new QLineEdit(this);
+    txtValue->setObjectName(QStringLiteral("txtValue"));
+    txtValue->hide();
+    bar->addWidget(txtValue);
+    auto *lblStart = new QLabel(QStringLiteral("起始日期"), this);
+    dtpStart = new QDateEdit(this);
+    dtpStart->setCalendarPopup(true);
+    dtpStart->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    auto *lblEnd = new QLabel(QStringLiteral("终止日期"), this);
+    dtpEnd = new QDateEdit(this);
+    dtpEnd->setCalendarPopup(true);
+    dtpEnd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    for (QWidget *w : {static_cast<QWidget *>(lblStart), static_cast<QWidget *>(dtpStart),
+                       static_cast<QWidget *>(lblEnd), static_cast<QWidget *>(dtpEnd)}) {
+        w->setProperty("dateFrame", true);
+        w->hide();
+        bar->addWidget(w);
+    }
+    tbrFind = new QToolBar(this);
+    tbrFind->setObjectName(QStringLiteral("tbrFind"));
+    bar->addWidget(tbrFind);
+    chkShowSum = new QCheckBox(QStringLiteral("显示汇总"), this);
+    chkShowSelGroup = new QCheckBox(QStringLiteral("仅显示选定组"), this);
+    chkSelType = new QCheckBox(QStringLiteral("模糊查询"), this);
+    bar->addWidget(chkShowSum);
+    bar->addWidget(chkShowSelGroup);
+    bar->addWidget(chkSelType);
+    bar->addStretch(1);
+    root->addLayout(bar);
+
+    elcMain = new QSplitter(Qt::Horizontal, this);
+    elcMain->setObjectName(QStringLiteral("elcMain"));
+    root->addWidget(elcMain, 1);
+
+    // The trees.
+    auto *left = new QWidget(elcMain);
+    auto *leftBox = new QVBoxLayout(left);
+    leftBox->setContentsMargins(0, 0, 0, 0);
+    leftBox->setSpacing(1);
+    tbrGroup = new QToolBar(left);
+    tbrGroup->setObjectName(QStringLiteral("tbrGroup"));
+    leftBox->addWidget(tbrGroup);
+    elcLeft = new QSplitter(Qt::Vertical, left);
+    elcLeft->setObjectName(QStringLiteral("elcLeft"));
+    treeGroup = new lw::KeyedTree(elcLeft);
+    treeGroup->setObjectName(QStringLiteral("treeGroup"));
+    treeGroup->setHeaderHidden(true);
+    treeGroup->setAcceptDrops(true);
+    treeGroup->viewport()->setAcceptDrops(true);
+    treeGroup->viewport()->installEventFilter(this);
+    treeGroup->setContextMenuPolicy(Qt::CustomContextMenu);
+    treeNavigate = new lw::KeyedTree(elcLeft);
+    treeNavigate->setObjectName(QStringLiteral("treeNavigate"));
+    treeNavigate->setHeaderHidden(true);
+    treeNavigate->setContextMenuPolicy(Qt::CustomContextMenu);
+    leftBox->addWidget(elcLeft, 1);
+    chkSqlUnion = new QCheckBox(QStringLiteral("导航自动组合分组查询"), left);
+    leftBox->addWidget(chkSqlUnion);
+
+    // The list and the property area.
+    elcRight = new QSplitter(Qt::Vertical, elcMain);
+    elcRight->setObjectName(QStringLiteral("elcRight"));
+    auto *gridBox = new QWidget(elcRight);
+    auto *gridLayout = new QVBoxLayout(gridBox);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setSpacing(0);
+    grdPage = new FlexGrid(gridBox);
+    grdPage->setObjectName(QStringLiteral("grdPage"));
+    grdPage->setSelectionMode(1);
+    grdPage->setOleDragMode(1);
+    grdPage->setContextMenuPolicy(Qt::CustomContextMenu);
+    grdSum = new FlexGrid(gridBox);
+    grdSum->setObjectName(QStringLiteral("grdSum"));
+    grdSum->setMaximumHeight(26);
+    gridLayout->addWidget(grdPage, 1);
+    gridLayout->addWidget(grdSum);
+
+    auto *propBox = new QWidget(elcRight);
+    auto *propLayout = new QVBoxLayout(propBox);
+    propLayout->setContentsMargins(0, 0, 0, 0);
+    propLayout->setSpacing(0);
+    TabPropM = new QTabBar(propBox);
+    TabPropM->setObjectName(QStringLiteral("TabPropM"));
+    TabPropM->setExpanding(false);
+    TabPropM->hide();
+    propLayout->addWidget(TabPropM);
+    TabPropEx = new QTabBar(propBox);
+    TabPropEx->setObjectName(QStringLiteral("TabPropEx"));
+    TabPropEx->setExpanding(false);
+    propLayout->addWidget(TabPropEx);
+    tbrPropEx = new QToolBar(propBox);
+    tbrPropEx->setObjectName(QStringLiteral("tbrPropEx"));
+    tbrPropEx->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    {
+        static const struct {
+            const char *key, *caption;
+        } tabTools[] = {{"Add", "增加"},   {"Edit", "修改"},   {"ReName", "更名"}, {"Delete", "删除"},
+                        {"Find", "查看"},  {"Import", "导入"}, {"Export", "导出"}, {"Design", "设计"}};
+        for (const auto &t : tabTools)
+            docToolButton(tbrPropEx, t.key, t.caption);
+        connect(tbrPropEx, &QToolBar::actionTriggered, this,
+                [this](QAction *a) { tbrPropEx_ButtonClick(a->property("Key").toString()); });
+    }
+    tbrPropEx->hide();
+    propLayout->addWidget(tbrPropEx);
+    TabProp = new QStackedWidget(propBox);
+    TabProp->setObjectName(QStringLiteral("TabProp"));
+    for (int page = 0; page <= 8; ++page) {
+        QWidget *w = nullptr;
+        if (page == 4) {
+            w = new QWidget(TabProp);
+            auto *l = new QHBoxLayout(w);
+            l->setContentsMargins(0, 0, 0, 0);
+            txtDetail = new QPlainTextEdit(w);
+            txtDetail->setReadOnly(true);
+            txtDetailEx = new QPlainTextEdit(w);
+            txtDetailEx->setReadOnly(true);
+            l->addWidget(txtDetail);
+            l->addWidget(txtDetailEx);
+        } else if (page == 5) {
+            w = new QWidget(TabProp);
+            auto *l = new QVBoxLayout(w);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->setSpacing(0);
+            elcGrid = new QSplitter(Qt::Horizontal, w);
+            elcGrid->setObjectName(QStringLiteral("elcGrid"));
+            auto *left = new QWidget(elcGrid);
+            auto *ll = new QVBoxLayout(left);
+            ll->setContentsMargins(0, 0, 0, 0);
+            ll->setSpacing(0);
+            grdProp = new FlexGrid(left);
+            grdProp->setObjectName(QStringLiteral("grdProp"));
+            grdProp->setContextMenuPolicy(Qt::CustomContextMenu);
+            grdPropSum = new FlexGrid(left);
+            grdPropSum->setObjectName(QStringLiteral("grdPropSum"));
+            grdPropSum->setMaximumHeight(26);
+            ll->addWidget(grdProp, 1);
+            ll->addWidget(grdPropSum);
+            grdPropEx = new FlexGrid(elcGrid);
+            grdPropEx->setObjectName(QStringLiteral("grdPropEx"));
+            grdPropEx->setContextMenuPolicy(Qt::CustomContextMenu);
+            grdPropEx->hide();
+            l->addWidget(elcGrid, 1);
+        } else if (page == 7) {
+            rtfProp = new QPlainTextEdit(TabProp);
+            w = rtfProp;
+        } else {
+            w = new QWidget(TabProp);
+        }
+        TabProp->addWidget(w);
+    }
+    propLayout->addWidget(TabProp, 1);
+    elcRight->setStretchFactor(0, 3);
+    elcRight->setStretchFactor(1, 2);
+    elcMain->setStretchFactor(0, 1);
+    elcMain->setStretchFactor(1, 4);
+    resize(1000, 620);
+
+    buildToolBars();
+
+    connect(cmbField, &QComboBox::currentIndexChanged, this, [this](int) { cmbField_Click(); });
+    connect(cmbValue->lineEdit(), &QLineEdit::returnPressed, this, [this] { SearchByBar(); });
+    connect(txtValue, &QLineEdit::returnPressed, this, [this] { SearchByBar(); });
+    connect(chkShowSum, &QCheckBox::toggled, this, [this](bool on) {
+        m.mlngShowSum = on ? 1 : 0;
+        grdSum->setVisible(on);
+    });
+    connect(chkShowSelGroup, &QCheckBox::toggled, this, [this](bool on) { m.mlngShowSelGroup = on ? 1 : 0; });
+    connect(chkSelType, &QCheckBox::toggled, this, [this](bool on) { m.mlngSelType = on ? 1 : 0; });
+    connect(chkSqlUnion, &QCheckBox::toggled, this, [this](bool on) { m.mlngSqlUnion = on ? 1 : 0; });
+    connect(treeGroup, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int) { treeGroup_NodeClick(item); });
+    connect(treeGroup, &lw::KeyedTree::nodeExpand, this, &frmDocument::treeGroup_Expand);
+    connect(treeNavigate, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item, int) { treeNavigate_NodeClick(item); });
+    connect(treeGroup, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        // The group operations act on the selected group: the one right-clicked.
+        if (QTreeWidgetItem *item = treeGroup->itemAt(pos))
+            treeGroup->selectNode(item);
+        ShowPopupMenu(0);
+    });
+    connect(treeNavigate, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(8); });
+    connect(grdPage, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(1); });
+    connect(grdProp, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(2); });
+    connect(grdPropEx, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(9); });
+    connect(grdProp, &FlexGrid::beforeEdit, this, [](int, int, bool *cancel) { *cancel = true; });
+    connect(grdProp, &FlexGrid::dblClick, this, [this] { WinCmdMsg(1125); });
+    connect(grdProp, &FlexGrid::afterRowColChange, this, [this](int oldRow, int, int newRow, int) {
+        if (oldRow != newRow && newRow >= 0)
+            LoadChildRows(newRow);
+    });
+    rtfProp->installEventFilter(this);
+    TabPropEx->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TabPropEx, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(6); });
+    connect(grdPage, &FlexGrid::afterRowColChange, this,
+            [this](int oldRow, int, int newRow, int) {
+                if (oldRow != newRow)
+                    onRowChanged(newRow);
+            });
+    connect(grdPage, &FlexGrid::beforeEdit, this, [this](int r, int c, bool *cancel) {
+        *cancel = !mdlDoc::AuthCellEditable(grdPage, r, grdPage->colKey(c));
+    });
+    connect(grdPage, &FlexGrid::afterEdit, this, [this](int r, int c) {
+        const QString key = grdPage->colKey(c).toLower();
+        if (key == QLatin1String("@authpass") || key == QLatin1String("@authnopass") || key == QLatin1String("@authsubmit"))
+            mdlDoc::GridAuthSel(grdPage, grdPage->colKey(c), m.mlngAuthState, r);
+    });
+    connect(grdPage, &FlexGrid::dblClick, this, &frmDocument::grdPage_DblClick);
+    connect(grdPage, &FlexGrid::mouseDown, this, [this](int button, int, int, int) {
+        if (button == 1 && grdPage->mouseCol() == 0 && grdPage->mouseRow() >= grdPage->fixedRows())
+            mdlGridEx::GridSetMarkF(grdPage, mDbAdo, m.mstrTableName);
+    });
+    connect(grdPage, &FlexGrid::keyUp, this, [this](int keyCode, int) {
+        if (keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter)
+            mdlGridEx::GridKeyEnter(grdPage, gKeyEnter);
+    });
+    connect(grdPage, &FlexGrid::keyDown, this, [this](int *keyCode, int shift) {
+        const int key = *keyCode;
+        if (key == Qt::Key_Insert || key == Qt::Key_Down)
+            grdPage_KeyDownEx(key, shift);
+    });
+    connect(TabPropEx, &QTabBar::currentChanged, this, &frmDocument::TabPropEx_Switch);
+    connect(TabPropM, &QTabBar::currentChanged, this, &frmDocument::TabPropM_Switch);
+    auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    f3->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f3, &QShortcut::activated, this, [this] { WinCmdMsg(65532); });
+}
+
+void frmDocument::buildToolBars()
+{
+    struct ToolDef {
+        const char *key;
+        const char *caption;
+        bool hidden;
+    };
+    // The record commands; the drop-down entries follow their button (below).
+    static const ToolDef top[] = {
+        {"BatchSubmit", "批量提交", true}, {"SearchOrder", "排序设置", false}, {"ReCode", "重新编码", false},
+        {"PrintPreview", "打印", true},    {"Add", "增加", false},           {"AddLike", "类似", false},
+        {"Edit", "修改", false},           {"Delete", "删除", false},        {"DelNull", "删空", false},
+        {"First", "首项", false},          {"Pre", "前项", false},           {"Next", "下项", false},
+        {"Last", "末项", false},           {"Top", "顶部", true},            {"Up", "向上", true},
+        {"Down", "向下", true},            {"Bottom", "底部", true},         {"Import", "导入", false},
+        {"Export", "导出", false},         {"Cancel", "取消", true},         {"Audit", "审核", true},
+        {"UnAudit", "反审", true},         {"Set", "设置", false},           {"Design", "设计", false},
+        {"AdvSql", "高级", false},         {"FindProjIO", "历史工程", true}, {"Exit", "退出", false},
+    };
+    for (const ToolDef &d : top) {
+        QAction *a = docToolButton(tbrTop, d.key, d.caption);
+        a->setVisible(!d.hidden);
+        QMenu *menu = nullptr;
+        if (QLatin1String(d.key) == QLatin1String("Export")) {
+            menu = new QMenu(this);
+            menu->addAction(QStringLiteral("导出所有"))->setProperty("Key", QStringLiteral("Export"));
+            menu->addAction(QStringLiteral("导出选定字段"))->setProperty("Key", QStringLiteral("ExportField"));
+        } else if (QLatin1String(d.key) == QLatin1String("AdvSql")) {
+            menu = new QMenu(this);
+            menu->addAction(QStringLiteral("导入主表信息"))->setProperty("Key", QStringLiteral("ImpGroup"));
+            menu->addAction(QStringLiteral("导入数据"))->setProperty("Key", QStringLiteral("ImpTable"));
+        } else if (QLatin1String(d.key) == QLatin1String("PrintPreview")) {
+            menu = new QMenu(this);
+            menu->addAction(QStringLiteral("报表设置"))->setProperty("Key", QStringLiteral("PrintSet"));
+        }
+        if (menu) {
+            a->setMenu(menu);
+            if (auto *b = qobject_cast<QToolButton *>(tbrTop->widgetForAction(a)))
+                b->setPopupMode(QToolButton::MenuButtonPopup);
+            connect(menu, &QMenu::triggered, this,
+                    [this](QAction *item) { tbrTop_ButtonMenuClick(item->property("Key").toString()); });
+        }
+    }
+    connect(tbrTop, &QToolBar::actionTriggered, this, [this](QAction *a) {
+        if (a->parent() == tbrTop || a->associatedObjects().contains(tbrTop))
+            tbrTop_ButtonClick(a->property("Key").toString());
+    });
+    // The search button with its date-range presets.
+    QAction *find = docToolButton(tbrFind, "Find", "查询");
+    Q_UNUSED(find)
+    connect(tbrFind, &QToolBar::actionTriggered, this, [this](QAction *a) {
+        if (a->associatedObjects().contains(tbrFind))
+            tbrTop_ButtonClick(a->property("Key").toString());
+    });
+    static const ToolDef group[] = {{"GroupAdd", "同级", false}, {"GroupAddChild", "下级", false},
+                                    {"GroupEdit", "修改", false}, {"GroupDel", "删除", false}};
+    for (const ToolDef &d : group)
+        docToolButton(tbrGroup, d.key, d.caption);
+    connect(tbrGroup, &QToolBar::actionTriggered, this,
+            [this](QAction *a) { tbrGroup_ButtonClick(a->property("Key").toString()); });
+}
+
+QToolButton *frmDocument::findButton() const
+{
+    const QList<QAction *> actions = tbrFind->actions();
+    return actions.isEmpty() ? nullptr : qobject_cast<QToolButton *>(tbrFind->widgetForAction(actions.first()));
+}
+
+// ---- set-up ----------------------------------------------------------------------------------------------
+
+void frmDocument::Form_Load()
+{
+    m.mbFormLoaded = false;
+    mDbAdo = gDbAdo;
+    InitDisp();
+    if (!m.mbShowNav) {
+        m.mstrNodeIndexs.clear();
+        LoadRecordList(SqlCondition(), m.mstrSqlCont.isEmpty() ? 15 : 0);
+    }
+    m.mbFormLoaded = true;
+    if (!m.missing.isEmpty())
+        status(QStringLiteral("记录类型的定义不完整，缺少：") + m.missing.join(QStringLiteral("、")));
+}
+
+void frmDocument::InitDisp()
+{
+    const QString form = m.hostFormName;
+    const QString grid = QString::number(m.mlngGridType);
+    QString caption = m.mstrCaption;
+    if (m.mlngAuthState > 0)
+        caption = m.mstrCaption + QStringLiteral("[审批]");
+    if (m.mlngBrowState >= 1)
+        caption = m.mstrCaption + QStringLiteral("[查看]");
+    setWindowTitle(caption.isEmpty() ? QStringLiteral("记录浏览") : caption);
+    m.mstrFieldCrypt = mdlSystem::GetParmValue(QStringLiteral("fieldcrypt") + grid, QString());
+
+    m.mlngShowSum = mdlReg::GetRegSetting(form + QStringLiteral("chkShowSum"), 0).toInt();
+    m.mlngShowPropSum = mdlReg::GetRegSetting(form + QStringLiteral("chkShowPropSum"), 0).toInt();
+    m.mlngSqlUnion = mdlReg::GetRegSetting(form + QStringLiteral("chkSqlUnion"), 0).toInt();
+    // Only tables whose rows hang under each other by ParentID may show the outline.
+    if (!mdlDoc::IsOutlineTable(m.mstrTableName))
+        m.mlngShowTree = 0;
+    chkShowSum->setChecked(m.mlngShowSum == 1);
+    grdSum->setVisible(m.mlngShowSum == 1);
+    chkSqlUnion->setChecked(m.mlngSqlUnion == 1);
+    m.mlngShowSelGroup =
+        mdlReg::GetRegSetting(form + QString::number(m.mlngSoftID) + QStringLiteral("chkShowSelGroup"), 0).toInt();
+    m.mlngSelType = mdlReg::GetRegSetting(form + QStringLiteral("chkSelType"), 1).toInt();
+    chkShowSelGroup->setChecked(m.mlngShowSelGroup == 1);
+    chkSelType->setChecked(m.mlngSelType == 1);
+    if (m.mlngMsgID == 0)
+        m.mlngMsgID = 1133;
+
+    if (m.mlngGridType != 0) {
+        if (const auto layout = mdlGridEx::GridDispOf(m.mlngGridType); !layout || layout->Count() == 0)
+            m.missing << QStringLiteral("GridDisp ") + QString::number(m.mlngGridType);
+        mdlGridEx::InitGrid(grdPage, m.mlngGridType, true, m.mlngMsgID);
+        mdlGridEx::InitGrid(grdSum, m.mlngGridType, false, m.mlngMsgID);
+        grdSum->setFixedRows(0);
+        grdSum->setRows(1);
+        grdPage->attachFooter(grdSum);
+        grdPage->setEditable(m.mlngAuthBatch == 1 ? 1 : 0); // only the approval cells are ever edited
+        grdSum->setVisible(m.mlngShowSum == 1);
+        if (m.mlngShowTree == 1) {
+            const int codeCol = grdPage->colIndex(u"Code");
+            if (codeCol >= 0)
+                grdPage->setOutlineCol(codeCol);
+        }
+    }
+    loadSearchFields();
+    dtpStart->setDate(QDate::currentDate().addDays(-365));
+    dtpEnd->setDate(QDate::currentDate());
+    m.mlngPropPicGridType = 1002;
+    InitTabProp(0);
+    if (m.mlngHideTreeGroup == 1) {
+        m.mlngSqlUnion = 0;
+        chkSqlUnion->setChecked(false);
+    }
+
+    if (m.mbShowNav) {
+        treeGroup->setTreeTag(m.mstrTableGroup);
+        if (m.mlngHideTreeGroup != 1 && !m.mstrTableGroup.isEmpty()) {
+            bool failed = false;
+            QString filter = groupPermCondition(QStringLiteral("ID"), 1, &failed);
+            if (!failed) {
+                bool showCode = false;
+                mdlIndex::LoadIndex(treeGroup, mDbAdo, nullptr, 0, showCode, QString(), filter);
+                mdlIndex::ExpandNode(treeGroup);
+            }
+            m.mCurGroupIndex =
+                mdlReg::GetRegSetting(form + QStringLiteral("CurGroupIndex") + grid, 2).toInt();
+        }
+        const QString key = mdlIndex::GroupNodeKey(m.mCurGroupIndex);
+        if (!m.mstrTableGroup.isEmpty() && mdlIndex::IsExistNode(key, treeGroup)) {
+            QTreeWidgetItem *node = treeGroup->node(key);
+            treeGroup->selectNode(node);
+            m.mCurGroupIndex = -1;
+            QTreeWidgetItem *root = node;
+            while (root->parent())
+                root = root->parent();
+            if (node->text(0) != root->text(0))
+                treeGroup_NodeClick(node);
+            else if (m.mlngLoadAll == 1)
+                LoadRecordList(SqlCondition(), 0);
+        } else {
+            m.mCurGroupIndex = -1;
+            if (m.mlngLoadAll == 1)
+                LoadRecordList(SqlCondition(), 0);
+        }
+        LoadNavigate();
+    }
+    LoadDftRptList();
+    // The pane sizes are applied once the window has its size (first show).
+    // The top tool-bar band stays only when asked for and not hidden.
+    tbrTop->setVisible(!(m.mlngShowToolBar != 1 && m.mlngHideToolBar == 1) && m.mlngHideToolBar != 1);
+    for (QAction *a : tbrTop->actions()) {
+        if (a->property("Key").toString() == QLatin1String("FindProjIO"))
+            a->setVisible(m.mlngGridType == 6020); // the assets issued to a project: the issue list only
+    }
+    if (m.mlngBrowState == 1) {
+        for (QAction *a : tbrTop->actions()) {
+            const QString k = a->property("Key").toString();
+            if (k == QLatin1String("Add") || k == QLatin1String("AddLike") || k == QLatin1String("Edit")
+                || k == QLatin1String("DelNull") || k == QLatin1String("ReCode") || k == QLatin1String("Import")
+                || k == QLatin1String("SearchOrder"))
+                a->setVisible(false);
+        }
+    }
+}
+
+void frmDocument::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_panesApplied)
+        return;
+    m_panesApplied = true;
+    // A record browser fills the workspace when it opens.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->showMaximized();
+    QTimer::singleShot(0, this, [this] {
+        const int w = std::max(elcMain->width(), 400);
+        const int h = std::max(elcRight->height(), 300);
+        elcMain->setSizes({w / 5, w - w / 5});
+        elcRight->setSizes({h * 3 / 5, h - h * 3 / 5});
+        elcLeft->setSizes({elcLeft->height() * 3 / 5, elcLeft->height() * 2 / 5});
+        applyPanes();
+    });
+}
+
+void frmDocument::LoadDftRptList()
+{
+    // The print templates of the record type; the print button and the list stay hidden (printing comes
+    // with its own subsystem), the chosen template is kept for it.
+    cmbFile->clear();
+    cmbFile->setEditText(m.mstrRptFileName);
+    if (gDbSys) {
+        if (const auto rs = gDbSys->OpenRsParams(
+                QStringLiteral("Select FileName From DBTblDftRpt Where ObjID=? Order By OrderNo, ID"), {m.mlngGridType})) {
+            for (; !rs->IsEOF(); rs->MoveNext())
+                cmbFile->addItem(rs->Fields(0).Text());
+        }
+    }
+    const QString key = m.hostFormName + QStringLiteral("cmbFile")
+                        + QString::number(m.mlngGridType);
+    const QString remembered = mdlReg::GetRegSetting(key, QString()).toString();
+    if (const int i = cmbFile->findText(remembered); i >= 0)
+        cmbFile->setCurrentIndex(i);
+    if (!cmbFile->currentText().isEmpty())
+        m.mstrRptFileName = cmbFile->currentText();
+    cmbFile->hide();
+    for (QAction *a : tbrTop->actions())
+        if (a->property("Key").toString() == QLatin1String("PrintPreview"))
+            a->setVisible(false);
+}
+
+void frmDocument::applyPanes()
+{
+    const QString form = m.hostFormName;
+    const QString grid = QString::number(m.mlngGridType);
+    QWidget *left = elcMain->widget(0);
+    left->setVisible(m.mbShowNav);
+    if (m.mbShowNav)
+        mdlControl::RegLoadSaveElasticPos(form + grid + QStringLiteral("elcMain"), elcMain, 5, 0);
+    elcRight->widget(1)->setVisible(m.mbShowProp);
+    if (m.mbShowProp)
+        m.mlngElcState = mdlControl::RegLoadSaveElasticPos(form + grid + QStringLiteral("elcRight"), elcRight, 4, 1) == 1 ? 0 : 1;
+    // An approval window and a window asked to hide it show no group tree.
+    const bool groupTree = m.mlngHideTreeGroup != 1 && m.mlngNeedAuth != 1;
+    treeGroup->setVisible(groupTree);
+    tbrGroup->setVisible(groupTree && !m.mstrTableGroup.isEmpty());
+    chkSqlUnion->setVisible(groupTree);
+    if (m.mlngNeedAuth < 1)
+        mdlControl::RegLoadSaveElasticPos(form + grid + QStringLiteral("elcLeft") + QString::number(m.mlngNeedAuth)
+                                              + QStringLiteral("N") + QString::number(m.mlngAuthState) + QStringLiteral("S"),
+                                          elcLeft, 4, 0);
+}
+
+void frmDocument::loadSearchFields()
+{
+    const QSignalBlocker block(cmbField);
+    cmbField->clear();
+    if (!gDbSys)
+        return;
+    const auto rs = gDbSys->OpenRsParams(
+        QStringLiteral("Select * From GridDisp Where GridType=? And SQLFlag = 1 Order By OrderNo"), {m.mlngGridType});
+    if (!rs)
+        return;
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        const QString key = rs->HasField(QStringLiteral("Key")) ? rs->Text(QStringLiteral("Key")) : QString();
+        const QString caption = rs->HasField(QStringLiteral("Caption")) ? rs->Text(QStringLiteral("Caption")) : key;
+        const int type = rs->HasField(QStringLiteral("DataType")) ? lwconv::leadingLongOrZero(rs->Text(QStringLiteral("DataType"))) : 0;
+        cmbField->addItem(caption.isEmpty() ? key : caption, key);
+        cmbField->setItemData(cmbField->count() - 1, type, Qt::UserRole + 1);
+    }
+    const int saved = mdlReg::GetRegSetting(QStringLiteral("cmbField") + QString::number(m.mlngGridType), 0).toInt();
+    if (saved >= 0 && saved < cmbField->count())
+        cmbField->setCurrentIndex(saved);
+    cmbField_Click();
+}
+
+void frmDocument::cmbField_Click()
+{
+    const int i = cmbField->currentIndex();
+    if (i < 0)
+        return;
+    const int type = cmbField->itemData(i, Qt::UserRole + 1).toInt();
+    cmbValue->clear();
+    cmbValue->addItem(QStringLiteral("所有"));
+    const bool date = type == 7;
+    m.mlngSearchByList = date ? 0 : 1;
+    if (!date) {
+        // The column's own drop-down values follow "所有".
+        const QSignalBlocker block(cmbValue);
+        mdlSystem::LoadCmbList(cmbValue, cmbField->itemData(i).toString(), false);
+        cmbValue->setCurrentIndex(0);
+    }
+    for (QObject *o : children()) {
+        if (auto *w = qobject_cast<QWidget *>(o); w && w->property("dateFrame").toBool())
+            w->setVisible(date);
+    }
+    cmbValue->setVisible(!date);
+    txtValue->hide();
+    mdlSystem::InitDateMenu(findButton(), date ? 0 : 1);
+    if (QToolButton *b = findButton(); b && b->menu() && !b->menu()->property("wired").toBool()) {
+        b->menu()->setProperty("wired", true);
+        connect(b->menu(), &QMenu::triggered, this,
+                [this](QAction *item) { tbrTop_ButtonMenuClick(item->property("Key").toString()); });
+    }
+}
+
+// ---- the list --------------------------------------------------------------------------------------------
+
+QString frmDocument::groupPermCondition(const QString &field, int ancestors, bool *failed)
+{
+    *failed = false;
+    try {
+        return mdlSystem::GetGroupPermSql(m.mstrTableGroup, field, 0, m.mlngMsgID, ancestors);
+    } catch (const mdlSystem::GroupPermError &e) {
+        *failed = true;
+        mdlFile::SaveErrorLog(this, QStringLiteral("LoadRecordList"), m.mstrTableGroup, QString::fromUtf8(e.what()));
+        status(QStringLiteral("无法读取分组权限，列表未刷新，原因已记入错误日志"));
+        return QString();
+    }
+}
+
+bool frmDocument::LoadRecordList(const SqlCondition &condition, int top)
+{
+    if (m_loadingList)
+        return false;
+    QString perm;
+    switch (lwrecords::PermFilterFor(m)) {
+    case lwrecords::ListPermFilter::BillMaker:
+        perm = mdlSystem::GetBillManSql(m.mlngGridType, m.mlngMsgID);
+        break;
+    case lwrecords::ListPermFilter::GroupVisibility: {
+        bool failed = false;
+        perm = groupPermCondition(QStringLiteral("GroupID"), 0, &failed);
+        if (failed)
+            return false; // never show the list unfiltered by mistake
+        break;
+    }
+    case lwrecords::ListPermFilter::None:
+        break;
+    }
+    const QString alias = lwrecords::ListAlias(m);
+    const QString orderBy = top > 0 ? QString() : mdlGridEx::GetGridOrderBySql(m.mlngGridType, true, alias);
+    const lwrecords::ListStatement st = lwrecords::BuildRecordListStatement(m, condition, top, perm, orderBy);
+    if (!st.ok) {
+        status(st.error);
+        return false;
+    }
+    if (!mDbAdo)
+        mDbAdo = gDbAdo;
+    if (!mDbAdo)
+        return false;
+
+    m_loadingList = true;
+    DocBusyCursor busy;
+    mdlSystem::ProgressOn(QStringLiteral("正在加载数据"));
+    bool ok = false;
+    m.mlngCurID = -1;
+    m_rowTimer->stop();
+    if (grdProp)
+        grdProp->setRows(grdProp->fixedRows());
+    try {
+        const QSignalBlocker block(grdPage);
+        grdPage->setRedraw(false);
+        grdPage->setRows(grdPage->fixedRows());
+        if (m.mlngShowTree == 1) {
+            ok = mdlDoc::LoadOutlineList(grdPage, mDbAdo, st.sql, st.params, m.mstrTableName);
+            if (!ok)
+                status(QStringLiteral("列表未能载入，原因已记入错误日志"));
+        } else {
+            const auto rs = mDbAdo->OpenRsParams(st.sql, st.params);
+            if (!rs) {
+                mdlFile::SaveErrorLog(this, QStringLiteral("LoadRecordList"), st.sql, mDbAdo->GetLastError());
+                status(QStringLiteral("列表未能载入，原因已记入错误日志"));
+            } else {
+                mdlGridEx::LoadGridByRs(grdPage, rs, true, 0, false);
+                ok = true;
+            }
+        }
+        for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r)
+            grdPage->setRowData(r, lw::ui::FlexRowData::fromNumber(docRowId(grdPage, r)));
+        if (m.mlngShowSum == 1 && grdSum->cols() > 0)
+            mdlGridEx::GridCalcSum(grdPage, grdSum);
+        if (grdPage->rows() > grdPage->fixedRows()) {
+            grdPage->setRow(grdPage->fixedRows());
+            grdPage->showCell(grdPage->fixedRows(), std::max(grdPage->col(), 0));
+        }
+        grdPage->setRedraw(true);
+        mdlGridEx::GridSetColor(grdPage, m.mlngGridType);
+    } catch (const std::exception &e) {
+        grdPage->setRedraw(true);
+        mdlFile::SaveErrorLog(this, QStringLiteral("LoadRecordList"), st.sql, QString::fromUtf8(e.what()));
+        ok = false;
+    }
+    mdlSystem::ProgressOff();
+    m_loadingList = false;
+    if (grdPage->rows() > grdPage->fixedRows())
+        onRowChanged(grdPage->row());
+    return ok;
+}
+
+bool frmDocument::SearchByBar()
+{
+    lwrecords::SearchBar bar;
+    bar.searchByList = m.mlngSearchByList;
+    const int i = cmbField->currentIndex();
+    if (i >= 0) {
+        bar.key = cmbField->itemData(i).toString();
+        bar.keyDataType = cmbField->itemData(i, Qt::UserRole + 1).toInt();
+        const int col = bar.key.isEmpty() ? -1 : grdPage->colIndex(bar.key);
+        if (col >= 0)
+            bar.keyDataType = grdPage->colDataType(col) != 0 ? grdPage->colDataType(col) : bar.keyDataType;
+    }
+    bar.valueListVisible = !cmbValue->isHidden();
+    bar.valueText = cmbValue->currentText();
+    const int vi = cmbValue->findText(bar.valueText);
+    if (vi > 0 && cmbValue->itemData(vi).isValid())
+        bar.valueItemData = cmbValue->itemData(vi);
+    bar.freeText = txtValue->text();
+    bar.start = dtpStart->dateTime();
+    bar.end = dtpEnd->dateTime();
+    if (m_presetRange && m_presetRange->start.date() == bar.start.date() && m_presetRange->end.date() == bar.end.date()) {
+        // A preset's times stand as they are; dates the user picked run over whole days.
+        bar.start = m_presetRange->start;
+        bar.end = m_presetRange->end;
+        bar.startHasTime = bar.endHasTime = true;
+    }
+    const lwrecords::SearchResult r = lwrecords::BuildSearchCondition(m, bar);
+    if (!r.ok) {
+        lw::MsgBox(r.error, lw::vbExclamation);
+        return false;
+    }
+    return LoadRecordList(r.condition, 0);
+}
+
+// ---- trees -----------------------------------------------------------------------------------------------
+
+void frmDocument::LoadNavigate()
+{
+    if (m.mstrStrNavIndex.trimmed().isEmpty() || !mDbAdo)
+        return;
+    QString ids;
+    if (!mdlIndex::NormalizeIdList(m.mstrStrNavIndex, &ids) || ids.isEmpty()) {
+        status(QStringLiteral("导航分类设置无效：") + m.mstrStrNavIndex);
+        return;
+    }
+    const auto rs = mDbAdo->OpenRs(QStringLiteral("Select * From Pub_TypeList Where ID In (") + ids
+                                   + QStringLiteral(")  Order By ParentID, OrderNo"));
+    if (!rs) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("LoadNavigate"), ids, mDbAdo->GetLastError());
+        return;
+    }
+    treeNavigate->removeAllNodes();
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        const int id = lwconv::leadingLongOrZero(rs->Text(QStringLiteral("ID")));
+        const QString name = rs->Text(QStringLiteral("Name"));
+        const QString code = rs->HasField(QStringLiteral("Code")) ? rs->Text(QStringLiteral("Code")) : QString();
+        const QString source = rs->HasField(QStringLiteral("tblName")) ? rs->Text(QStringLiteral("tblName")).trimmed() : QString();
+        QTreeWidgetItem *node = treeNavigate->addNode(nullptr, QString::number(id) + QLatin1Char('K'), name, 1);
+        if (!node)
+            continue;
+        if (source.isEmpty()) {
+            mdlIndex::LoadIndexChild(treeNavigate, mDbAdo, QStringLiteral("Pub_TypeDetail"), QStringLiteral("ObjID"), node,
+                                     false, QStringLiteral("Name"));
+        } else {
+            QString member;
+            if (source == QLatin1String("Equip_TypeX"))
+                member = QStringLiteral("Select * from Equip_TypeX Where Data<>1 order by OrderNo");
+            else if (source == QLatin1String("HTB Where SBIOType<>1")) {
+                member = QStringLiteral("Select * from HTB Where SBIOType<>1");
+                try {
+                    const QString f = mdlSystem::GetGroupPermSql(QStringLiteral("HTB"), QStringLiteral("GroupID"), 82);
+                    if (!f.isEmpty())
+                        member += QStringLiteral(" and ") + f;
+                } catch (const mdlSystem::GroupPermError &e) {
+                    mdlFile::SaveErrorLog(this, QStringLiteral("LoadNavigate"), source, QString::fromUtf8(e.what()));
+                    continue;
+                }
+            } else if (lwrecords::IsPlainName(source))
+                member = QStringLiteral("Select * from ") + source;
+            else {
+                // A value source that is no table name is passed over and written down.
+                mdlFile::SaveErrorLog(this, QStringLiteral("LoadNavigate"), name, QStringLiteral("值来源无效：") + source);
+                continue;
+            }
+            mdlIndex::LoadIndexChild(treeNavigate, mDbAdo, member, QString(), node, false, QStringLiteral("Name"));
+        }
+        lw::KeyedTree::setNodeTag(node, code);
+    }
+    mdlIndex::ExpandNode(treeNavigate);
+}
+
+void frmDocument::treeGroup_NodeClick(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    const int id = mdlIndex::NodeIdOfKey(lw::KeyedTree::key(node));
+    if (id == m.mCurGroupIndex)
+        return;
+    m.mCurGroupIndex = id;
+    // The groups below the node count too, also those not opened yet: load them first (one statement per
+    // level that has sub-groups), leaving the tree opened as the user left it.
+    QList<QTreeWidgetItem *> pending{node};
+    while (!pending.isEmpty()) {
+        QTreeWidgetItem *n = pending.takeFirst();
+        if (n->childCount() == 1 && lw::KeyedTree::key(n->child(0)) == mdlIndex::GetTmpNodeKey(lw::KeyedTree::key(n))) {
+            const bool wasOpen = n->isExpanded();
+            treeGroup->setNodeExpanded(n, true);
+            if (!wasOpen && n != node)
+                treeGroup->setNodeExpanded(n, false);
+        }
+        for (int i = 0; i < n->childCount(); ++i)
+            pending << n->child(i);
+    }
+    m.mstrNodeIndexs = mdlIndex::GetNodeChildIndexS(node);
+    QTreeWidgetItem *root = node;
+    while (root->parent())
+        root = root->parent();
+    if (node->text(0) == root->text(0)) {
+        const int at = treeGroup->indexOfTopLevelItem(root);
+        QTreeWidgetItem *next = treeGroup->topLevelItem(at + 1);
+        if (!next || next->text(0).isEmpty())
+            m.mstrNodeIndexs.clear(); // the single root stands for every record
+    }
+    LoadRecordList(SqlCondition(), 0);
+}
+
+void frmDocument::treeGroup_Expand(QTreeWidgetItem *node)
+{
+    bool failed = false;
+    QString filter = groupPermCondition(QStringLiteral("ID"), 1, &failed);
+    if (failed)
+        return;
+    bool showCode = false;
+    mdlIndex::LoadIndex(treeGroup, mDbAdo, node, 0, showCode, QString(), filter);
+}
+
+void frmDocument::treeNavigate_NodeClick(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    const QString key = lw::KeyedTree::key(node);
+    const QString code = node->parent() ? lw::KeyedTree::nodeTag(node->parent()).toString() : QString();
+    const SqlCondition c = lwrecords::NavigateCondition(m, key, code, node->text(0));
+    if (c.isEmpty())
+        return;
+    m.mstrAuthStatus = node->text(0);
+    UpdateUI();
+    LoadRecordList(c, 0);
+}
+
+void frmDocument::tbrGroup_ButtonClick(const QString &key)
+{
+    const QString k = key.toLower();
+    if (k == QLatin1String("groupadd"))
+        WinCmdMsg(1035);
+    else if (k == QLatin1String("groupaddchild"))
+        WinCmdMsg(1036);
+    else if (k == QLatin1String("groupedit"))
+        WinCmdMsg(1038);
+    else if (k == QLatin1String("groupdel"))
+        WinCmdMsg(1037);
+}
+
+bool frmDocument::DropRowsOnGroup(FlexGrid *sourceGrid, const QList<int> &rows, QTreeWidgetItem *node)
+{
+    if (!sourceGrid || sourceGrid != grdPage || !node || rows.isEmpty())
+        return false;
+    // Regrouping changes records: the user needs the modify right of the window's command.
+    if (mdlSystem::IsNotValidOperMsg(m.mlngMsgID != 0 ? m.mlngMsgID : 1133, 3))
+        return false;
+    const int target = mdlIndex::NodeIdOfKey(lw::KeyedTree::key(node));
+    QString allowed;
+    try {
+        allowed = mdlSystem::GetGroupPermSql(m.mstrTableGroup, QStringLiteral("ID"), 0, m.mlngMsgID);
+    } catch (const mdlSystem::GroupPermError &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("DropRowsOnGroup"), m.mstrTableGroup, QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (!allowed.isEmpty()) {
+        // "ID In (4,9,0)": the target must be one of the listed groups.
+        const int open = allowed.indexOf(QLatin1Char('('));
+        const int close = allowed.lastIndexOf(QLatin1Char(')'));
+        const QStringList ids = allowed.mid(open + 1, close - open - 1).split(QLatin1Char(','));
+        bool found = false;
+        for (const QString &i : ids)
+            found = found || i.trimmed().toInt() == target;
+        if (!found) {
+            lw::MsgBox(QStringLiteral("您没有该分组的权限，不能把记录移到该分组！"), lw::vbExclamation);
+            return false;
+        }
+    }
+    QStringList ids;
+    for (int r : rows) {
+        const int id = docRowId(sourceGrid, r);
+        if (id > 0)
+            ids << QString::number(id);
+    }
+    if (ids.isEmpty())
+        return false;
+    const QString field = m.mstrTGField.isEmpty() ? QStringLiteral("GroupID") : m.mstrTGField;
+    if (!lwrecords::IsPlainName(field) || !lwrecords::IsPlainName(m.mstrTableName))
+        return false;
+    {
+        DbTransaction tx(*mDbAdo);
+        if (!mDbAdo->ExecParams(QStringLiteral("Update ") + m.mstrTableName + QStringLiteral(" Set ") + field
+                                    + QStringLiteral(" = ? Where ID In (") + ids.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                {target})
+            || !tx.commit()) {
+            mdlFile::SaveErrorLog(this, QStringLiteral("DropRowsOnGroup"), ids.join(QLatin1Char(',')),
+                                  mDbAdo->GetLastError());
+            status(QStringLiteral("记录未能移到该分组，原因已记入错误日志"));
+            return false;
+        }
+    }
+    treeGroup->selectNode(node);
+    m.mCurGroupIndex = -1;
+    treeGroup_NodeClick(node);
+    return true;
+}
+
+bool frmDocument::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == rtfProp && event->type() == QEvent::FocusOut && rtfProp->document()->isModified())
+        SaveRemark();
+    if (watched == treeGroup->viewport()) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto *e = static_cast<QDropEvent *>(event);
+            if (FlexGrid::dragSourceOf(e) == grdPage) {
+                treeGroup->setDropHighlight(treeGroup->itemAt(e->position().toPoint()));
+                e->acceptProposedAction();
+                return true;
+            }
+        } else if (event->type() == QEvent::Drop) {
+            auto *e = static_cast<QDropEvent *>(event);
+            FlexGrid *source = FlexGrid::dragSourceOf(e);
+            QTreeWidgetItem *node = treeGroup->itemAt(e->position().toPoint());
+            treeGroup->setDropHighlight(nullptr);
+            if (source == grdPage && node) {
+                QList<int> rows;
+                for (const QString &r : QString::fromUtf8(e->mimeData()->data(QString::fromLatin1(FlexGrid::kRowsMimeType)))
+                                            .split(QRegularExpression(QStringLiteral("[^0-9]+")), Qt::SkipEmptyParts))
+                    rows << r.toInt();
+                e->setDropAction(Qt::IgnoreAction); // the source removes nothing
+                e->accept();
+                DropRowsOnGroup(source, rows, node);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QString frmDocument::GetDetailInfo()
+{
+    // The current record as text, one line per visible column of the list layout; "" on the header row.
+    if (grdPage->row() < grdPage->fixedRows() || m.mlngCurID <= 0 || !lwrecords::IsPlainName(m.mstrTableName))
+        return QString();
+    mAdoRs = mdlJxc::OpenRsByID(m.mlngCurID, mDbAdo, m.mstrTableName);
+    QString first;
+    QString second;
+    if (!mdlDoc::FillDetailInfo(mAdoRs.get(), m.mlngGridType, first, second))
+        return QString();
+    return first + second;
+}
+
+void frmDocument::SetControlText(const QString &code, const QString &text, qint64 id)
+{
+    Q_UNUSED(code)
+    Q_UNUSED(id)
+    const QString field = m.mstrCurCtrlField.toLower();
+    if (field == QLatin1String("projname") || field == QLatin1String("htcode"))
+        LoadProjectAssets(text);
+}
+
+bool frmDocument::LoadProjectAssets(const QString &projectName)
+{
+    const QString ids = mdlDoc::GetEquipOutByProj(projectName);
+    lwrecords::SqlCondition c;
+    // A project with no issued assets shows an empty list.
+    c.text = ids.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("ID In (") + ids + QStringLiteral(" )");
+    return LoadRecordList(c, 0);
+}
+
+// ---- unload ----------------------------------------------------------------------------------------------
+
+void frmDocument::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    QWidget::closeEvent(event);
+}
+
+void frmDocument::Form_Unload()
+{
+    if (m_unloaded || !m.mbFormLoaded)
+        return;
+    m_unloaded = true;
+    const QString form = m.hostFormName;
+    const QString grid = QString::number(m.mlngGridType);
+    try {
+        if (m.mlngGridType != 0)
+            mdlGridEx::SaveGridColWidth(grdPage, m.mlngGridType);
+        if (m.mbShowNav)
+            mdlControl::RegSaveElasticPos(form + grid + QStringLiteral("elcMain"), elcMain, 5, 0, 1);
+        if (m.mbShowProp)
+            mdlControl::RegSaveElasticPos(form + grid + QStringLiteral("elcRight"), elcRight, 4, 1,
+                                          m.mlngElcState == 1 ? 0 : 1);
+        mdlReg::SetRegSetting(QStringLiteral("CurTabPropEx") + QString::number(m.mlngSoftID), m.mcurPropPage);
+        mdlReg::SetRegSetting(QStringLiteral("CurTabPropM") + QString::number(m.mlngSoftID),
+                              std::max(TabPropM->currentIndex(), 0));
+        mdlReg::SetRegSetting(QStringLiteral("cmbField") + grid, cmbField->currentIndex());
+        mdlReg::SetRegSetting(form + QStringLiteral("CurGroupIndex") + grid, m.mCurGroupIndex);
+        if (m.mlngNeedAuth < 1)
+            mdlControl::RegSaveElasticPos(form + grid + QStringLiteral("elcLeft") + QString::number(m.mlngNeedAuth)
+                                              + QStringLiteral("N") + QString::number(m.mlngAuthState) + QStringLiteral("S"),
+                                          elcLeft, 4, 0, 1);
+        mdlReg::SetRegSetting(form + QStringLiteral("chkShowSum"), chkShowSum->isChecked() ? 1 : 0);
+        mdlReg::SetRegSetting(form + QStringLiteral("chkShowPropSum"), m.mlngShowPropSum);
+        mdlReg::SetRegSetting(form + QString::number(m.mlngSoftID) + QStringLiteral("chkShowSelGroup"),
+                              chkShowSelGroup->isChecked() ? 1 : 0);
+        mdlReg::SetRegSetting(form + QStringLiteral("chkSqlUnion"), chkSqlUnion->isChecked() ? 1 : 0);
+        mdlReg::SetRegSetting(form + QStringLiteral("chkSelType"), chkSelType->isChecked() ? 1 : 0);
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("Form_Unload"), QString(), QString::fromUtf8(e.what()));
+    }
+}

@@ -1,0 +1,245 @@
+#pragma once
+// frmDocument: the record browser window, a child window of the main window that lists the records of one
+// record type (assets, contracts, customers, staff ...) with its sum row, narrowed by the group tree, the
+// navigation tree and the search bar, with the current record's property tabs below the list. The state
+// and its binding, the statements and the command table are the browser core (records/browser); this
+// window is its host: it builds the controls, reads them into the core's builders, runs the statements
+// and carries the commands out.
+//
+// Public members keep the order and names the other windows call (Init, InitEx, the option setters,
+// WinCmdMsg, ...). The main window reaches the browser through DocWindow.
+//
+// Threading: UI thread only. Errors: a failing load is logged and named in the status bar, the list keeps
+// what it showed; commands check the user's rights first and show the permission warning through the
+// dialog hub; commands whose subsystem is not in this version show "【<caption>】在此版本中尚未提供".
+#include "core/DocWindow.h"
+#include "fields/IPickerHost.h"
+#include "fields/clsProp.h"
+#include "records/browser/BrowserCommands.h"
+#include "records/browser/BrowserState.h"
+#include "records/browser/DatePresets.h"
+#include "records/browser/RecordListSql.h"
+
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QSplitter;
+class QStackedWidget;
+class QTabBar;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QTreeWidgetItem;
+class Quarrydb11;
+class Recordset;
+
+namespace lw {
+class KeyedTree;
+namespace ui {
+class FlexGrid;
+}
+}
+
+class frmDocument : public QWidget, public DocWindow, public lwfields::IPickerHost {
+    Q_OBJECT
+public:
+    explicit frmDocument(QWidget *parent = nullptr);
+    ~frmDocument() override;
+
+    // Creates a browser for a module, binds it (Init) and loads it; the window has no parent yet (the
+    // main window places it). A module without its definition row still opens, empty, and the status bar
+    // names what is missing.
+    static frmDocument *Open(int softId);
+
+    // ---- binding and options ----------------------------------------------------------------------
+    void Init(int softId, const QString &parentForm = QString());
+    // Binding with the caller's window (a picker): its name keys the options, the window gets the picks.
+    void Init(int softId, QWidget *parentForm);
+    void InitEx(int id, QString &table, const QString &parentForm = QString());
+    void SetCaption(const QString &caption);
+    QVariant InitDBTbl();
+    QString GetTableGroup() const { return m.mstrTableGroup; }
+    // The group the next record goes into (-1 while none is chosen) and the definition table ("OrderList"
+    // for a window that lists bills): what the record commands hand to the record editor.
+    int GetCurGroupIndex() const { return m.mCurGroupIndex; }
+    QString GetListTable() const { return m.mstrListTable; }
+    int GetGridTye() const { return m.mlngGridType; }
+    QString GetTableName() const { return m.mstrTableName; }
+    QString GetTablePropList() const;
+    void SetSqlCont(const QString &condition) { m.mstrSqlCont = condition; }
+    void SetGroupList(const QString &list) { m.mstrGroupList = list; }
+    void SetAuthState(int v) { m.mlngAuthState = v; }
+    void SetAuthStateZH(int v) { m.mlngAuthStateZH = v; }
+    void SetAuthAuthBatch(int v) { m.mlngAuthBatch = v; }
+    void SetBrowState(int v) { m.mlngBrowState = v; }
+    void SetNeedAuth(int v) { m.mlngNeedAuth = v; }
+    void SetHideToolBar(int v) { m.mlngHideToolBar = v; }
+    void SetHideTreeGroup(int v) { m.mlngHideTreeGroup = v; }
+    void SetShowSelObj(int v) { m.mlngShowSelObj = v; }
+    QVariant GetShowSelObj() const { return m.mlngShowSelObj; }
+    void SetPropID(int v) { m.mlngPropID = v; }
+    void SetShowToolBar(int v) { m.mlngShowToolBar = v; }
+    void SetMsgID(int v) { m.mlngMsgID = v; }
+    int GetMsgID() const override { return m.mlngMsgID; }
+    int GetAuthState() const override { return m.mlngAuthState; }
+    void SetShowProp(bool v) { m.mbShowProp = v; }
+    void SetShowNav(bool v) { m.mbShowNav = v; }
+    void SetShowTree(int v) { m.mlngShowTree = v; }
+    void SetParm(const QString &caption) { SetCaption(caption); }
+    void SetLoadAll(int v) { m.mlngLoadAll = v; }
+    void SetMulInsert(int v) { m.mlngMulInsert = v; }
+    void WinCmdMsg(int iMsgID, const QVariant &wParam = QVariant(), const QVariant &lParam = QVariant()) override;
+    void ProcAdvSearch(int lType);
+    QString GetDetailInfo();
+    void SetSoftID(int id) { m.mlngSoftID = id; }
+    int SoftID() const override { return m.mlngSoftID; }
+    lw::ui::FlexGrid *GetActiveGrid() const;
+    // The approval controls after a navigation choice (approval lists only).
+    void UpdateUI();
+    void grdPage_KeyDownEx(int keyCode, int shift);
+    void ShowPopupMenu(int kind);
+    QVariant InitTabProp(int id);
+    // Hands the picked rows (mode 0) or the chosen group (mode 1) to the calling window.
+    void ProcSelObj(int mode);
+    // Asks for and checks the password of the current member's card.
+    bool CheckMemberCardPwd();
+    void grdPage_DblClick();
+    // The tab commands: add (2), edit (3) and delete (4) rows of the current tab.
+    void ProcProp(int operation);
+    // Copies the rows selected in the tab grid to the other records selected in the list.
+    QVariant PropPropCopy();
+    // Mail to the addresses of the selected rows (mode 1) or of the chosen group's records (mode 0).
+    void SendEmail(int mode);
+    // Scraps the current asset: its scrapping data in the record editor, then its copy filed.
+    void ProcEquipBF();
+    QStringList EmailAddresses(int mode) const;
+    QVariant InitTabPropEx(int masterId);
+    void InitTabPropEx() override { InitTabPropEx(0); }
+    void SetControlText(const QString &code, const QString &text, qint64 id) override;
+
+    // ---- loading -----------------------------------------------------------------------------------
+    // The set-up of a bound window (controls, options, trees, first list). Runs once.
+    void Form_Load();
+    // Fills the list (see records/browser/RecordListSql.h); true when the load ran to its end.
+    bool LoadRecordList(const lwrecords::SqlCondition &condition, int top = 0);
+    // The search bar's condition, then the list; a refused entry is told and the list stays.
+    bool SearchByBar();
+    void LoadNavigate();
+    // The assets issued to a project (the list of the project picker's choice).
+    bool LoadProjectAssets(const QString &projectName);
+    void treeGroup_NodeClick(QTreeWidgetItem *node);
+    void treeNavigate_NodeClick(QTreeWidgetItem *node);
+    // Moves the list rows of `sourceGrid` (their IDs, read from the rows) into the group `node`.
+    bool DropRowsOnGroup(lw::ui::FlexGrid *sourceGrid, const QList<int> &rows, QTreeWidgetItem *node);
+    void LoadProp(int tabIndex, int recordId, bool display);
+    // The child rows of a row of the tab grid (tabs with a child grid).
+    void LoadChildRows(int row);
+    // Writes the remark box into the current record; false when there is none or it failed.
+    bool SaveRemark();
+    // Writes the options, widths and pane sizes (the window's unload).
+    void Form_Unload();
+
+    // ---- state and controls (also for tests) -------------------------------------------------------
+    lwrecords::BrowserState &state() { return m; }
+    const lwrecords::BrowserState &state() const { return m; }
+    lw::ui::FlexGrid *grdPage = nullptr;
+    lw::ui::FlexGrid *grdSum = nullptr;
+    lw::ui::FlexGrid *grdProp = nullptr;
+    lw::ui::FlexGrid *grdPropSum = nullptr;
+    lw::ui::FlexGrid *grdPropEx = nullptr;
+    QSplitter *elcGrid = nullptr;
+    lw::KeyedTree *treeGroup = nullptr;
+    lw::KeyedTree *treeNavigate = nullptr;
+    QComboBox *cmbField = nullptr;
+    QComboBox *cmbValue = nullptr;
+    QComboBox *cmbFile = nullptr;
+    QLineEdit *txtValue = nullptr;
+    QDateEdit *dtpStart = nullptr;
+    QDateEdit *dtpEnd = nullptr;
+    QCheckBox *chkShowSum = nullptr;
+    QCheckBox *chkShowSelGroup = nullptr;
+    QCheckBox *chkSelType = nullptr;
+    QCheckBox *chkSqlUnion = nullptr;
+    QTabBar *TabPropM = nullptr;
+    QTabBar *TabPropEx = nullptr;
+    QStackedWidget *TabProp = nullptr;
+    QPlainTextEdit *rtfProp = nullptr;
+    QPlainTextEdit *txtDetail = nullptr;
+    QPlainTextEdit *txtDetailEx = nullptr;
+    QSplitter *elcMain = nullptr;
+    QSplitter *elcRight = nullptr;
+    QSplitter *elcLeft = nullptr;
+    QToolBar *tbrTop = nullptr;
+    QToolBar *tbrGroup = nullptr;
+    QToolBar *tbrFind = nullptr;
+    QToolBar *tbrPropEx = nullptr;
+    // The property-tab tool bar, by key (any letter case).
+    void tbrPropEx_ButtonClick(const QString &key);
+    // The search button (its drop-down holds the date-range presets).
+    QToolButton *findButton() const;
+    // A top tool-bar button and a drop-down entry, by key (any letter case).
+    void tbrTop_ButtonClick(const QString &key);
+    void tbrTop_ButtonMenuClick(const QString &key);
+    QList<lwfields::clsProp> mColProp;
+    QList<lwfields::clsProp> mColPropM;
+    std::shared_ptr<Recordset> mAdoRs;
+    // Statements of the property tabs run since the window opened (the row-change pause is tested on it).
+    int propLoadCount() const { return m_propLoads; }
+    // The pause between a row change and the tab load, in ms.
+    static constexpr int kRowChangePauseMs = 150;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void buildToolBars();
+    void InitDisp();
+    void loadSearchFields();
+    void cmbField_Click();
+    void applyPanes();
+    void LoadDftRptList();
+    void tbrGroup_ButtonClick(const QString &key);
+    void treeGroup_Expand(QTreeWidgetItem *node);
+    void onRowChanged(int newRow);
+    void loadPendingProp();
+    void TabPropEx_Switch(int newTab);
+    void TabPropM_Switch(int index);
+    void LoadPropToolBar(const lwfields::clsProp &p);
+    void ObjectAddDel(int mode);
+    void cardLostOrFound(bool lost);
+    void ShowSameRows(const QString &field);
+    void LoadSameRowsToGrid(const QString &field);
+    void togglePropPane();
+    void runCommand(const lwrecords::BrowserCommand &row);
+    void runLanded(const lwrecords::BrowserCommand &row);
+    QString groupPermCondition(const QString &field, int ancestors, bool *failed);
+    QString settingKey(const QString &a, const QString &b = QString()) const;
+    int currentRecordId() const;
+    void status(const QString &text);
+
+    lwrecords::BrowserState m;
+    std::shared_ptr<Quarrydb11> mDbAdo;
+    QPointer<QWidget> m_parentForm;
+    QTimer *m_rowTimer = nullptr;
+    int m_pendingRecord = -1;
+    int m_propLoads = 0;
+    bool m_unloaded = false;
+    bool m_panesApplied = false;
+    std::optional<lwrecords::DateRange> m_presetRange; // the last date preset chosen
+    bool m_loadingList = false;
+};

@@ -1,0 +1,815 @@
+// The record browser's commands: the dispatcher, the tool-bar keys, the list keys and the context menus.
+#include "records/frmDocument.h"
+
+#include "core/Registry.h"
+#include "core/SystemConv.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlAccountParm.h"
+#include "core/mdlFile.h"
+#include "core/mdlJxc.h"
+#include "core/mdlSession.h"
+#include "core/mdlSettings.h"
+#include "core/mdlSoftIdentity.h"
+#include "core/mdlSystemProgress.h"
+#include "core/mdlSystemWeb.h"
+#include "fields/dialogs/dlgAdvSql.h"
+#include "fields/dialogs/dlgInput.h"
+#include "fields/dialogs/dlgPropSet.h"
+#include "fields/mdlControlPanes.h"
+#include "grid/dlgGridSet.h"
+#include "grid/mdlGridEditList.h"
+#include "grid/mdlGridKeys.h"
+#include "grid/mdlGridLoad.h"
+#include "grid/mdlGridMove.h"
+#include "grid/mdlGridSpecialCols.h"
+#include "grid/mdlGridTotals.h"
+#include "lists/mdlIndexTree.h"
+#include "lists/mdlIndexTreeEdit.h"
+#include "lists/mdlIndexTreeHelpers.h"
+#include "lists/mdlIndexTreeMove.h"
+#include "platform/db/DbTransaction.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/KeyedTree.h"
+#include "platform/ui/ShellOpen.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/PickTargets.h"
+#include "records/mdlDocApproval.h"
+#include "records/mdlDocRecords.h"
+#include "records/mdlDocServices.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QToolBar>
+#include <QTreeWidgetItem>
+
+#include <algorithm>
+#include <functional>
+
+using lw::ui::FlexGrid;
+using lwrecords::BrowserCommand;
+using lwrecords::CommandOwner;
+
+
+lw::ui::FlexGrid *frmDocument::GetActiveGrid() const
+{
+    if (grdProp && grdProp->isAncestorOf(QApplication::focusWidget()))
+        return grdProp;
+    return grdPage;
+}
+
+void frmDocument::WinCmdMsg(int iMsgID, const QVariant &wParam, const QVariant &lParam)
+{
+    Q_UNUSED(wParam)
+    Q_UNUSED(lParam)
+    const BrowserCommand *row = lwrecords::FindBrowserCommand(iMsgID);
+    if (!row || row->owner == CommandOwner::Nothing)
+        return;
+    // A command the window's mode disables cannot be chosen, whatever sends it; F3 always works.
+    if (iMsgID != 65532 && !lwrecords::CommandEnabled(iMsgID, m))
+        return;
+    if (!lwrecords::RunGuards(*row, m))
+        return;
+    try {
+        runCommand(*row);
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("WinCmdMsg"), QStringLiteral("command ") + QString::number(iMsgID),
+                              QString::fromUtf8(e.what()));
+        status(QStringLiteral("【") + QString::fromUtf8(row->caption) + QStringLiteral("】未能完成，原因已记入错误日志"));
+    }
+}
+
+void frmDocument::runCommand(const BrowserCommand &row)
+{
+    switch (row.owner) {
+    case CommandOwner::Landed:
+        runLanded(row);
+        return;
+    case CommandOwner::Browser:
+        break;
+    case CommandOwner::BrowserDialog:
+        ProcSelObj(row.id == 15 ? 1 : 0);
+        return;
+    case CommandOwner::RecordCommands:
+        if (row.id == 1124 || row.id == 1125 || row.id == 1126) {
+            ProcProp(row.id == 1124 ? 2 : row.id == 1125 ? 3 : 4);
+            return;
+        }
+        if (row.id == 1134 || row.id == 12 || row.id == 1135 || row.id == 1136) {
+            if (m.mCurGroupIndex == -1)
+                m.mCurGroupIndex = 0;
+        }
+        lwrecords::CallOpener(row, this, row.id);
+        return;
+    default:
+        if (row.id == 1134 || row.id == 12 || row.id == 1135 || row.id == 1136) {
+            if (m.mCurGroupIndex == -1)
+                m.mCurGroupIndex = 0;
+        }
+        lwrecords::CallOpener(row, this, row.id);
+        return;
+    }
+    switch (row.id) {
+    case 9:
+        LoadSameRowsToGrid(QStringLiteral("Code"));
+        return;
+    case 10:
+        LoadSameRowsToGrid(QStringLiteral("Name"));
+        return;
+    case 11:
+        LoadSameRowsToGrid(QStringLiteral("BarCode"));
+        return;
+    case 1152:
+        ShowSameRows(QStringLiteral("Code"));
+        return;
+    case 0:
+    case 1146:
+        ShowSameRows(QStringLiteral("Name"));
+        return;
+    case 1147:
+        ShowSameRows(QStringLiteral("Mobile"));
+        return;
+    case 1148:
+        ShowSameRows(QStringLiteral("Email"));
+        return;
+    case 1153:
+        ShowSameRows(QStringLiteral("CorpName"));
+        return;
+    case 1216:
+        LoadNavigate();
+        LoadRecordList(lwrecords::SqlCondition(), 0);
+        return;
+    case 1158:
+        togglePropPane();
+        return;
+    case 21:
+        gImgSaveMode = 1;
+        return;
+    case 14:
+        PropPropCopy();
+        return;
+    case 1151:
+        ProcEquipBF();
+        return;
+    case 1080:
+    case 1149:
+        SendEmail(row.id == 1080 ? 0 : 1);
+        return;
+    case 20031:
+    case 20032:
+        cardLostOrFound(row.id == 20031);
+        return;
+    case 65532:
+        if (txtValue->isVisible())
+            txtValue->setFocus();
+        if (cmbValue->isVisible())
+            cmbValue->setFocus();
+        return;
+    default:
+        // Browser commands of a later step of this window (e-mail, card loss, copying tab rows).
+        lwrecords::CallOpener(row, this, row.id);
+        return;
+    }
+}
+
+void frmDocument::runLanded(const BrowserCommand &row)
+{
+    auto openRegistryWindow = [&row, this](const QString &target, const QList<lwcore::SetupCall> &calls, bool modal) {
+        const lwcore::WindowOpener opener = lwcore::Registry::instance().windowOpener(target);
+        if (!opener) {
+            mdlSystem::ShowNotProvided(QString::fromUtf8(row.caption));
+            return;
+        }
+        lwcore::WindowRequest request;
+        request.id = row.id;
+        request.caption = QString::fromUtf8(row.caption);
+        request.target = target;
+        request.modal = modal;
+        request.calls = calls;
+        const QString failure = opener(request);
+        if (!failure.isEmpty())
+            mdlFile::SaveErrorLog(this, QStringLiteral("WinCmdMsg"), target, failure);
+    };
+    switch (row.id) {
+    case -2:
+        mdlGridEx::GridBatchEdit(grdPage, mDbAdo, m.mstrTableName, m.mstrTableGroup);
+        return;
+    case 3: {
+        int first = grdPage->fixedRows();
+        int last = grdPage->rows() - 1;
+        QString table = m.mstrTableName;
+        mdlGridEx::RefreshOrderNo(grdPage, first, last, true, gDbAdo, table);
+        return;
+    }
+    case 1066:
+        mdlGridEx::GridGotoMarkF(grdPage, 1);
+        return;
+    case 1067:
+        mdlGridEx::GridGotoMarkF(grdPage, 2);
+        return;
+    case 1068:
+        mdlGridEx::GridClearMarkF(grdPage, mDbAdo, m.mstrTableName);
+        return;
+    case 1069:
+        mdlGridEx::GridSetMarkF(grdPage, mDbAdo, m.mstrTableName);
+        return;
+    case 1144:
+        ProcAdvSearch(0);
+        return;
+    case 1142:
+    case 1155: {
+        auto *dlg = dlgGridSet::ShowModeless(grdPage, m.mlngGridType, row.id == 1155 ? 1 : 0);
+        if (dlg)
+            dlg->SetMsgID(m.mlngMsgID);
+        return;
+    }
+    case 1127:
+    case 20:
+        if (grdProp && m.mcurPropPage >= 0 && m.mcurPropPage < mColProp.size()
+            && mColProp[m.mcurPropPage].GridType != 0)
+            dlgGridSet::ShowModeless(grdProp, mColProp[m.mcurPropPage].GridType, row.id == 20 ? 1 : 0);
+        return;
+    case -3:
+    case 7:
+        mdlSystem::ShowNotProvided(QString::fromUtf8(row.caption));
+        return;
+    case 1092: {
+        const QString note = mdlSystem::GridBuildSName(grdPage, m.mstrTableName);
+        if (!note.isEmpty())
+            status(note);
+        return;
+    }
+    case 1035:
+        mdlIndex::IndexAdd(treeGroup, mDbAdo, 0);
+        return;
+    case 1036:
+        mdlIndex::IndexAdd(treeGroup, mDbAdo, 1);
+        return;
+    case 1037:
+        mdlIndex::IndexDel(treeGroup, mDbAdo, m.mstrTableName, true, false);
+        return;
+    case 1038:
+        mdlIndex::IndexReName(treeGroup, mDbAdo, QString());
+        return;
+    case 1041:
+        mdlIndex::IndexMove(treeGroup, mDbAdo, 0);
+        return;
+    case 1042:
+        mdlIndex::IndexMove(treeGroup, mDbAdo, 1);
+        return;
+    case 1039:
+        mdlIndex::ExpandNode(treeGroup);
+        return;
+    case 1040:
+        mdlIndex::ColapseNode(treeGroup);
+        return;
+    case 1034:
+        openRegistryWindow(QStringLiteral("dlgPerm"), {{QStringLiteral("SetGroupSet"), {m.mstrTableGroup}}}, true);
+        return;
+    case 1031:
+        openRegistryWindow(QStringLiteral("dlgSysLog"), {{QStringLiteral("Init"), {110}}}, false);
+        return;
+    case 1150: {
+        auto *dlg = new lwfields::dlgPropSet(window());
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        dlg->Init(this, 112, m.mlngPropID != 0 ? m.mlngPropID : m.mlngSoftID);
+        dlg->show();
+        return;
+    }
+    default:
+        mdlSystem::ShowNotProvided(QString::fromUtf8(row.caption));
+        return;
+    }
+}
+
+void frmDocument::ProcAdvSearch(int lType)
+{
+    if (lType != 0) {
+        // No record card in this window: the group selection alone.
+        LoadRecordList(lwrecords::SqlCondition(), 0);
+        return;
+    }
+    lwfields::dlgAdvSql dlg(window());
+    dlg.Init(m.mlngGridType, m.mlngMsgID, mAdoRs, m.mstrTableGroup);
+    dlg.exec();
+    if (dlg.mRet != 1)
+        return;
+    lwrecords::SqlCondition c;
+    c.text = dlg.mstrSqlCont;
+    LoadRecordList(c, 0);
+}
+
+void frmDocument::ShowSameRows(const QString &field)
+{
+    if (!lwrecords::IsPlainName(field) || !lwrecords::IsPlainName(m.mstrTableName))
+        return;
+    lwrecords::SqlCondition c;
+    c.text = QStringLiteral("(((") + field + QStringLiteral(") In (SELECT [") + field + QStringLiteral("] FROM [")
+             + m.mstrTableName + QStringLiteral("] As Tmp GROUP BY [") + field + QStringLiteral("] HAVING Count(*)>1 )))");
+    LoadRecordList(c, 0);
+}
+
+void frmDocument::LoadSameRowsToGrid(const QString &field)
+{
+    const QString table = m.mstrViewName.isEmpty() ? m.mstrTableName : m.mstrViewName;
+    if (!lwrecords::IsPlainName(field) || !lwrecords::IsPlainName(table))
+        return;
+    mdlGridEx::LoadGridBySQL(grdPage, mDbAdo,
+                             QStringLiteral("  select * from ") + table + QStringLiteral("  where ") + field
+                                 + QStringLiteral(" in ( select ") + field + QStringLiteral("  from ") + table
+                                 + QStringLiteral(" group by ") + field + QStringLiteral("   having(count(*))>1 )"),
+                             true, 0, true);
+}
+
+void frmDocument::togglePropPane()
+{
+    m.mlngElcState = m.mlngElcState == 1 ? 0 : 1;
+    const QString name = m.hostFormName + QString::number(m.mlngGridType)
+                         + QStringLiteral("elcRight");
+    mdlControl::RegSaveElasticPos(name, elcRight, 4, 1, m.mlngElcState == 1 ? 0 : 1);
+    mdlControl::RegLoadSaveElasticPos(name, elcRight, 4, 1);
+}
+
+void frmDocument::tbrTop_ButtonClick(const QString &key)
+{
+    const QString k = key.toLower();
+    // Keys that are commands of the table: the same row and the same rights as from a menu.
+    static const QHash<QString, int> ids = {
+        {QStringLiteral("add"), 1134},     {QStringLiteral("addlike"), 1135},     {QStringLiteral("addsame"), 1135},
+        {QStringLiteral("edit"), 1136},    {QStringLiteral("delete"), 1137},      {QStringLiteral("delnull"), 1138},
+        {QStringLiteral("set"), 1182},     {QStringLiteral("excel"), 1075},       {QStringLiteral("export"), 1075},
+        {QStringLiteral("import"), 1076},  {QStringLiteral("searchorder"), 1155}, {QStringLiteral("recode"), 1159},
+        {QStringLiteral("printpreview"), 1077},
+    };
+    try {
+        if (const auto it = ids.constFind(k); it != ids.constEnd()) {
+            WinCmdMsg(it.value());
+        } else if (k == QLatin1String("first") || k == QLatin1String("top") || k == QLatin1String("pre")
+                   || k == QLatin1String("up") || k == QLatin1String("next") || k == QLatin1String("down")
+                   || k == QLatin1String("last") || k == QLatin1String("bottom")) {
+            mdlGridEx::GridGotoPos(grdPage, k, gDbAdo, m.mstrTableName);
+        } else if (k == QLatin1String("design")) {
+            if (mdlSystem::IsNotValidOper(m.mlngMsgID, 6))
+                lw::MsgBox(QStringLiteral("您没有权限执行此项操作，需要获得相应的操作执行权限！"), lw::vbExclamation);
+            else
+                mdlSystem::ShowNotProvided(QStringLiteral("设计"));
+        } else if (k == QLatin1String("find")) {
+            SearchByBar();
+        } else if (k == QLatin1String("advsql")) {
+            WinCmdMsg(1144);
+        } else if (k == QLatin1String("advsqlfind")) {
+            ProcAdvSearch(1);
+        } else if (k == QLatin1String("exit")) {
+            if (QWidget *host = parentWidget())
+                host->close();
+            else
+                close();
+        } else if (k == QLatin1String("findprojio")) {
+            // The project is asked for by name; the choice comes back as a picker's would.
+            m.mstrCurCtrlField = QStringLiteral("projname");
+            const QString project = lw::InputBox(QStringLiteral("请输入工程项目名称："), QStringLiteral("历史工程"));
+            if (!project.isEmpty())
+                SetControlText(QStringLiteral("projname"), project, 0);
+        } else if (k == QLatin1String("batchsubmit")) {
+            mdlSystem::ShowNotProvided(QStringLiteral("批量提交"));
+        } else if (k == QLatin1String("zcjt")) {
+            mdlSystem::ShowNotProvided(QStringLiteral("资产计提"));
+        }
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("tbrTop_ButtonClick"), key, QString::fromUtf8(e.what()));
+    }
+}
+
+void frmDocument::tbrTop_ButtonMenuClick(const QString &key)
+{
+    const QString k = key.toLower();
+    try {
+        if (k == QLatin1String("exportfield")) {
+            WinCmdMsg(2);
+        } else if (k == QLatin1String("export")) {
+            WinCmdMsg(1075); // the same right as the button
+        } else if (k == QLatin1String("advsql")) {
+            WinCmdMsg(1144);
+        } else if (k == QLatin1String("findprojio")) {
+            LoadProjectAssets(cmbValue->currentText());
+        } else if (k == QLatin1String("impgroup") || k == QLatin1String("imptable")) {
+            if (m.mlngMsgID != 0 && mdlSystem::IsNotValidOperMsg(m.mlngMsgID, 7))
+                return;
+            if (mdlSystem::IsNotValidOper(1073, 1) || mdlSystem::IsNotValidOper(1249, 1)) {
+                lw::MsgBox(QStringLiteral("用户") + gCurUserName
+                               + QStringLiteral("没有对该操作的权限，只有高级管理员才有此权限！\r\r"
+                                                "您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"),
+                           lw::vbExclamation);
+                return;
+            }
+            mdlSystem::ShowNotProvided(k == QLatin1String("impgroup") ? QStringLiteral("导入主表信息")
+                                                                      : QStringLiteral("导入数据"));
+        } else if (k == QLatin1String("printset")) {
+            return;
+        } else if (mdlSystem::TbrButtonMenuClick(k, dtpStart, dtpEnd)) {
+            m_presetRange = lwrecords::DateRange{dtpStart->dateTime(), dtpEnd->dateTime()};
+            SearchByBar();
+        }
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("tbrTop_ButtonMenuClick"), key, QString::fromUtf8(e.what()));
+    }
+}
+
+void frmDocument::grdPage_KeyDownEx(int keyCode, int shift)
+{
+    // Insert alone or with Ctrl among the keys held (Shift 1, Ctrl 2, Alt 4) adds a record.
+    if (keyCode == Qt::Key_Insert && (shift == 0 || (shift & 2) != 0)) {
+        ObjectAddDel(2);
+    } else if (keyCode == Qt::Key_Down && gKeyDownAppend == 1 && grdPage->row() == grdPage->rows() - 1
+               && grdPage->row() >= grdPage->fixedRows()) {
+        ObjectAddDel(2);
+    }
+}
+
+void frmDocument::ObjectAddDel(int mode)
+{
+    // The quick add writes a record: the add right first.
+    if (mdlSystem::IsNotValidOperMsg(m.mlngMsgID != 0 ? m.mlngMsgID : 1133, mode))
+        return;
+    if (!mDbAdo || !lwrecords::IsPlainName(m.mstrTableName) || grdPage->cols() == 0)
+        return;
+    int position = grdPage->rows();
+    if (grdPage->row() >= grdPage->fixedRows() && grdPage->rows() > grdPage->fixedRows())
+        position = grdPage->row() + 1;
+    position = std::max(position, grdPage->fixedRows());
+    const int group = m.mCurGroupIndex < 0 ? 0 : m.mCurGroupIndex;
+    qint64 id = 0;
+    {
+        DbTransaction tx(*mDbAdo);
+        id = mDbAdo->NextId(m.mstrTableName);
+        if (id <= 0
+            || !mDbAdo->ExecParams(QStringLiteral("Insert Into ") + m.mstrTableName + QStringLiteral(" (ID, GroupID) Values (?, ?)"),
+                                   {id, group})
+            || !tx.commit()) {
+            mdlFile::SaveErrorLog(this, QStringLiteral("ObjectAddDel"), m.mstrTableName, mDbAdo->GetLastError());
+            status(QStringLiteral("未能增加记录，原因已记入错误日志"));
+            return;
+        }
+    }
+    grdPage->addItem(QString(), position);
+    const int idCol = grdPage->colIndex(u"ID");
+    if (idCol >= 0)
+        grdPage->setTextMatrix(position, idCol, QString::number(id));
+    grdPage->setRowData(position, lw::ui::FlexRowData::fromNumber(double(id)));
+    grdPage->setRow(position);
+    grdPage->select(position, std::min(1, grdPage->cols() - 1));
+    m.mlngCurID = int(id);
+    int first = 0;
+    int last = 0;
+    QString table = m.mstrTableName;
+    mdlGridEx::RefreshOrderNo(grdPage, first, last, true, gDbAdo, table);
+}
+
+void frmDocument::ShowPopupMenu(int kind)
+{
+    if (kind == 1 && !m.mfrmParent.isEmpty())
+        kind = 5;
+    lwrecords::PopupContext c;
+    c.softId = m.mlngSoftID;
+    c.gridType = m.mlngGridType;
+    c.tableName = m.mstrTableName;
+    c.showTree = m.mlngShowTree;
+    c.productSoftId = gSoftID;
+    c.filePathColumn = grdPage->colIndex(u"FilePath");
+    if (m.mcurPropPage >= 0 && m.mcurPropPage < mColProp.size())
+        c.tabGridType = mColProp[m.mcurPropPage].GridType;
+    const QList<lwrecords::PopupEntry> entries = lwrecords::PopupMenuEntries(kind, c);
+    if (entries.isEmpty()) {
+        if (kind == 2)
+            mdlFile::SaveErrorLog(this, QStringLiteral("ShowPopupMenu"), QString::number(kind),
+                                  QStringLiteral("no property tab is shown"));
+        return;
+    }
+    QMenu menu(QStringLiteral("Popup"), this);
+    std::function<void(QMenu &, const QList<lwrecords::PopupEntry> &)> fill = [&fill, this](QMenu &into,
+                                                                                      const QList<lwrecords::PopupEntry> &list) {
+        for (const lwrecords::PopupEntry &e : list) {
+            if (e.group && !into.isEmpty())
+                into.addSeparator();
+            if (!e.sub.isEmpty()) {
+                QMenu *sub = into.addMenu(e.caption);
+                fill(*sub, e.sub);
+                continue;
+            }
+            QAction *a = into.addAction(e.caption);
+            a->setData(e.id);
+            a->setEnabled(lwrecords::CommandEnabled(e.id, m));
+        }
+    };
+    fill(menu, entries);
+    QAction *chosen = menu.exec(QCursor::pos());
+    if (chosen && chosen->data().isValid())
+        WinCmdMsg(chosen->data().toInt());
+}
+
+// ---- picks, double-click and member cards ------------------------------------------------------------------
+
+void frmDocument::ProcSelObj(int mode)
+{
+    QWidget *caller = m_parentForm;
+    if (!caller)
+        return;
+    if (mode == 1) {
+        auto *target = dynamic_cast<lwrecords::ISetSelGroup *>(caller);
+        QTreeWidgetItem *node = treeGroup->currentItem();
+        if (target && node)
+            target->SetSelGroup(mdlIndex::NodeIdOfKey(lw::KeyedTree::key(node)), node->text(0), m.mstrTableGroup);
+        return;
+    }
+    if (grdPage->row() < grdPage->fixedRows())
+        return;
+    auto cellOf = [this](int r, const char16_t *key) {
+        const int c = grdPage->colIndex(key);
+        return c < 0 ? QString() : grdPage->textMatrix(r, c);
+    };
+    const int r = grdPage->row();
+    if (m.mlngSoftID == 262 || m.mlngSoftID == 264) {
+        if (m.mlngSoftID == 262 && cellOf(r, u"JSState") != QStringLiteral("闲")) {
+            lw::MsgBox(QStringLiteral("只有处于闲状态的技师才能够上钟！"), lw::vbExclamation);
+            return;
+        }
+        if (m.mlngSoftID == 264 && lwconv::leadingNumber(cellOf(r, u"State")) != 0) {
+            lw::MsgBox(QStringLiteral("该房间已经处于占用状态，非可供状态，不能选用！"), lw::vbExclamation);
+            return;
+        }
+        if (auto *target = dynamic_cast<lwrecords::IInsertMtl *>(caller))
+            target->InsertMtlEx(cellOf(r, u"Code"), cellOf(r, u"Name"),
+                                m.mlngSoftID == 262 ? cellOf(r, u"OrderNo") : QString());
+    } else {
+        QList<int> rows;
+        for (int i = 0; i < grdPage->selectedRows(); ++i)
+            rows << grdPage->selectedRow(i);
+        if (rows.isEmpty())
+            rows << r;
+        lwfields::IPickerHost *host = lwfields::PickerHostOf(caller);
+        for (int sel : rows) {
+            if (host)
+                host->SetControlText(cellOf(sel, u"Code"), cellOf(sel, u"Name"), lwconv::leadingLongOrZero(cellOf(sel, u"ID")));
+        }
+        std::sort(rows.begin(), rows.end(), std::greater<int>());
+        for (int sel : rows)
+            if (sel >= grdPage->fixedRows())
+                grdPage->removeItem(sel);
+    }
+    if (m.mlngMulInsert == 0) {
+        if (QWidget *host = parentWidget())
+            host->close();
+        else
+            close();
+    }
+}
+
+void frmDocument::grdPage_DblClick()
+{
+    if (m_parentForm) {
+        ProcSelObj(0);
+        return;
+    }
+    if (m.mlngBrowState == 1 && !(gCurUserName.toLower() == QLatin1String("admin") && m.mlngGridType == 5114))
+        return;
+    if (m.mlngAuthBatch == 1) {
+        const int c = grdPage->mouseCol();
+        if (c < 0)
+            return;
+        const QString key = grdPage->colKey(c);
+        if (key == QLatin1String("@AuthPass") || key == QLatin1String("@IsLock") || key == QLatin1String("@AuthSubmit")
+            || key == QLatin1String("@AuthNoPass"))
+            return;
+    }
+    if (m.mlngMsgID == 0)
+        m.mlngMsgID = 1133;
+    if (m.mCurGroupIndex == -1)
+        m.mCurGroupIndex = 0;
+    // The record editor opens the record: until it is in this version the status bar says so.
+    const lwrecords::BrowserCommand *row = lwrecords::FindBrowserCommand(1136);
+    if (row && lwrecords::GetBrowserOpener(QString::fromLatin1(row->target)))
+        lwrecords::CallOpener(*row, this, m.mlngAuthState == 1 ? 5 : 3);
+    else
+        mdlSystem::ShowNotProvided(m.mlngAuthState == 1 ? QStringLiteral("审批") : QStringLiteral("修改"));
+}
+
+bool frmDocument::CheckMemberCardPwd()
+{
+    if (m.mlngSoftID != 3 || !mAdoRs || mAdoRs->IsEOF())
+        return false;
+    lwfields::dlgInput dlg(window());
+    dlg.Init(2, QStringLiteral("会员卡号:") + mAdoRs->Text(QStringLiteral("Code")) + QStringLiteral("  会员姓名：")
+                    + mAdoRs->Text(QStringLiteral("Name"))
+                    + QStringLiteral("\r\n\r\n注意密码为空则默认是当前登陆操作员的密码"));
+    dlg.exec();
+    if (dlg.mRet != 1)
+        return false;
+    const QString stored = mAdoRs->HasField(QStringLiteral("pwd")) ? mAdoRs->Text(QStringLiteral("pwd")) : QString();
+    if (!mdlDoc::MemberCardPwdAccepted(dlg.txtEdit->text(), stored, gCurUserPwd)) {
+        lw::MsgBox(QStringLiteral("密码错误，请重新输入！"), lw::vbExclamation);
+        return false;
+    }
+    return true;
+}
+
+void frmDocument::cardLostOrFound(bool lost)
+{
+    if (!CheckMemberCardPwd())
+        return;
+    const int c = grdPage->colIndex(u"UseFlag");
+    const int r = grdPage->row();
+    const QString target = lost ? QStringLiteral("不可用") : QStringLiteral("可用");
+    if (c >= 0 && r >= grdPage->fixedRows() && grdPage->textMatrix(r, c) == target) {
+        lw::MsgBox(lost ? QStringLiteral("该卡已经挂失!") : QStringLiteral("该卡还未挂失!"), lw::vbExclamation);
+        return;
+    }
+    const int id = currentRecordId();
+    if (id <= 0 || !lwrecords::IsPlainName(m.mstrTableName))
+        return;
+    if (!mDbAdo->ExecParams(QStringLiteral("Update ") + m.mstrTableName + QStringLiteral(" Set UseFlag=? Where ID=?"),
+                            {target, id})) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("WinCmdMsg"), QString::number(id), mDbAdo->GetLastError());
+        status(QStringLiteral("会员卡状态未能保存，原因已记入错误日志"));
+        return;
+    }
+    if (c >= 0 && r >= grdPage->fixedRows())
+        grdPage->setTextMatrix(r, c, target);
+}
+
+// ---- property-tab commands ---------------------------------------------------------------------------------
+
+void frmDocument::ProcProp(int operation)
+{
+    if (m.mcurPropPage < 0 || m.mcurPropPage >= mColProp.size())
+        return;
+    const lwfields::clsProp tab = mColProp[m.mcurPropPage];
+    const int permId = mdlSystem::GetPropPermID(tab.ControlType, tab.GridType);
+    if (mdlSystem::IsNotValidOperMsg(permId, operation))
+        return;
+    if (grdPage->row() < grdPage->fixedRows()) {
+        lw::MsgBox(QStringLiteral("没有选择主表内容！"), lw::vbExclamation);
+        return;
+    }
+    const lwrecords::BrowserCommand *row = lwrecords::FindBrowserCommand(operation == 2 ? 1124 : operation == 3 ? 1125 : 1126);
+    switch (tab.ControlType) {
+    case 5:
+        // Rows and bills of the tab go through the record editor, the bill editor and the shared delete.
+        lwrecords::CallOpener(*row, this, operation);
+        if (grdPropSum->cols() > 0)
+            mdlGridEx::GridCalcSum(grdProp, grdPropSum);
+        return;
+    case 6:
+        mdlSystem::ShowNotProvided(QStringLiteral("图片附件"));
+        return;
+    case 7:
+        if (SaveRemark())
+            status(QStringLiteral("备注已保存"));
+        return;
+    default:
+        return; // detail text, card pages (no card in this window), Word page: nothing to do
+    }
+}
+
+QVariant frmDocument::PropPropCopy()
+{
+    if (m.mcurPropPage < 0 || m.mcurPropPage >= mColProp.size())
+        return QVariant();
+    const lwfields::clsProp &tab = mColProp[m.mcurPropPage];
+    QList<int> sources;
+    const int propId = grdProp->colIndex(u"ID");
+    for (int i = 0; i < grdProp->selectedRows(); ++i) {
+        const int r = grdProp->selectedRow(i);
+        if (propId >= 0 && r >= grdProp->fixedRows())
+            sources << lwconv::leadingLongOrZero(grdProp->textMatrix(r, propId));
+    }
+    QList<int> targets;
+    const int pageId = grdPage->colIndex(u"ID");
+    for (int i = 0; i < grdPage->selectedRows(); ++i) {
+        const int r = grdPage->selectedRow(i);
+        if (pageId >= 0 && r >= grdPage->fixedRows())
+            targets << lwconv::leadingLongOrZero(grdPage->textMatrix(r, pageId));
+    }
+    if (sources.isEmpty()) {
+        lw::MsgBox(QStringLiteral("请先在属性页中选择要拷贝的内容！"), lw::vbExclamation);
+        return QVariant();
+    }
+    mdlSystem::ProgressOn(QStringLiteral("开始拷贝属性内容"));
+    const int written = mdlDoc::CopyTabRows(tab.TableName, sources, targets, m.mlngCurID);
+    mdlSystem::ProgressOff();
+    if (written < 0)
+        lw::MsgBox(QStringLiteral("拷贝失败，数据没有改动，原因已记入错误日志。"), lw::vbExclamation);
+    else
+        lw::MsgBox(QStringLiteral("拷贝成功!"), lw::vbInformation);
+    return written;
+}
+
+QStringList frmDocument::EmailAddresses(int mode) const
+{
+    QStringList out;
+    if (mode == 1) {
+        FlexGrid *grid = GetActiveGrid();
+        const int c = grid->colIndex(u"Email");
+        if (c < 0)
+            return out;
+        for (int i = 0; i < grid->selectedRows(); ++i) {
+            const QString mail = grid->textMatrix(grid->selectedRow(i), c).trimmed();
+            if (!mail.isEmpty())
+                out << mail;
+        }
+        return out;
+    }
+    // The records of the group chosen in the group tree and its sub-groups (all records without one).
+    QString groups;
+    if (QTreeWidgetItem *node = treeGroup->currentItem())
+        groups = mdlIndex::GetNodeChildIndexS(node);
+    return mdlDoc::GroupEmails(m.mstrTableName, m.mstrParentKey.isEmpty() ? QStringLiteral("GroupID") : m.mstrParentKey,
+                               groups);
+}
+
+void frmDocument::SendEmail(int mode)
+{
+    const QStringList list = EmailAddresses(mode);
+    if (list.isEmpty()) {
+        lw::MsgBox(QStringLiteral("在选定的用户中没有Email，请重新选择！"), lw::vbExclamation);
+        return;
+    }
+    lw::shellOpen(QStringLiteral("mailto:") + list.join(QLatin1Char(';')));
+}
+
+void frmDocument::UpdateUI()
+{
+    if (m.mlngNeedAuth != 1)
+        return;
+    QAction *batch = nullptr;
+    for (QAction *a : tbrTop->actions())
+        if (a->property("Key").toString() == QLatin1String("BatchSubmit"))
+            batch = a;
+    if (m.mstrAuthStatus == QStringLiteral("未提交/未通过")) {
+        if (batch)
+            batch->setVisible(true);
+        mdlGridEx::GridSetAuthColHidden(grdPage, false);
+    } else {
+        if (batch && (m.mstrAuthStatus == QStringLiteral("等待办理") || m.mstrAuthStatus == QStringLiteral("办理审结")))
+            batch->setVisible(false);
+        mdlGridEx::GridSetAuthColHidden(grdPage, true);
+    }
+}
+
+void frmDocument::ProcEquipBF()
+{
+    if (grdPage->row() >= grdPage->fixedRows() && currentRecordId() > 0 && lwrecords::IsPlainName(m.mstrTableName))
+        mAdoRs = mdlJxc::OpenRsByID(currentRecordId(), mDbAdo, m.mstrTableName);
+    if (!mAdoRs || mAdoRs->IsEOF()) {
+        lw::MsgBox(QStringLiteral("请选定要报废的资产设备！"), lw::vbExclamation);
+        return;
+    }
+    if (mdlSystem::IsNotValidOperMsg(m.mlngMsgID != 0 ? m.mlngMsgID : 1133, 4))
+        return;
+    if (m.mCurGroupIndex == -1)
+        m.mCurGroupIndex = 0;
+    // The scrapping data are entered in the record editor; the copy is filed only when it saved them.
+    const lwrecords::BrowserCommand *row = lwrecords::FindBrowserCommand(1151);
+    const lwrecords::BrowserOpener editor = lwrecords::GetBrowserOpener(QStringLiteral("mdlRpt.ObjectAddEdit"));
+    if (!editor) {
+        mdlSystem::ShowNotProvided(QString::fromUtf8(row->caption));
+        return;
+    }
+    lwrecords::OpenerCall call;
+    call.row = row;
+    call.window = this;
+    call.mode = 3;
+    call.args = {5010};
+    if (!editor(call))
+        return;
+    const int id = lwconv::leadingLongOrZero(mAdoRs->Text(QStringLiteral("ID")));
+    if (!mdlDoc::FileScrappedCopy(id))
+        lw::MsgBox(QStringLiteral("报废资产的备份未能保存，原因已记入错误日志。"), lw::vbExclamation);
+}
+
+void frmDocument::tbrPropEx_ButtonClick(const QString &key)
+{
+    const QString k = key.toLower();
+    if (k == QLatin1String("add"))
+        WinCmdMsg(1124);
+    else if (k == QLatin1String("edit"))
+        WinCmdMsg(1125);
+    else if (k == QLatin1String("delete"))
+        WinCmdMsg(1126);
+    else if (k == QLatin1String("export"))
+        WinCmdMsg(1129);
+    else if (k == QLatin1String("find"))
+        WinCmdMsg(1131);
+    else if (k == QLatin1String("rename"))
+        mdlSystem::ShowNotProvided(QStringLiteral("更名"));
+    else if (k == QLatin1String("design"))
+        mdlSystem::ShowNotProvided(QStringLiteral("设计"));
+    else if (k == QLatin1String("import"))
+        mdlSystem::ShowNotProvided(QStringLiteral("导入"));
+}

@@ -1,0 +1,518 @@
+// The record browser window offscreen on the asset module: first list, group and search narrowing, the
+// row-change pause, the list keys with their rights, F3, the regrouping drop, and the options kept.
+#include "RecordsEnv.h"
+
+#include "core/mdlReg.h"
+#include "core/mdlSettings.h"
+#include "platform/ui/KeyedTree.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/frmDocument.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class BrowserWindow : public lwtest::RecordsEnv {
+protected:
+    std::unique_ptr<frmDocument> open()
+    {
+        std::unique_ptr<frmDocument> w(frmDocument::Open(35));
+        return w;
+    }
+    static QStringList listedCodes(frmDocument &w)
+    {
+        QStringList out;
+        const int col = w.grdPage->colIndex(u"Code");
+        for (int r = w.grdPage->fixedRows(); r < w.grdPage->rows(); ++r)
+            out << w.grdPage->textMatrix(r, col);
+        out.sort();
+        return out;
+    }
+    int cards() { return env.value(QStringLiteral("Select Count(*) From EquipMent")).toInt(); }
+};
+
+TEST_F(BrowserWindow, OpensOnTheRememberedGroupAndNarrows)
+{
+    auto w = open();
+    ASSERT_EQ(w->objectName(), QStringLiteral("frmDocument"));
+    EXPECT_EQ(w->SoftID(), 35);
+    EXPECT_TRUE(w->state().mbFormLoaded);
+    EXPECT_NE(w->GetMsgID(), 0);
+    // The default remembered group 2 is no root: the first list is its records.
+    EXPECT_EQ(listedCodes(*w), (QStringList{QStringLiteral("ZC001"), QStringLiteral("ZC003")}));
+    EXPECT_EQ(w->state().mCurGroupIndex, 2);
+
+    const struct Step {
+        const char *name;
+        std::function<void(frmDocument &)> act;
+        QStringList expected;
+    } steps[] = {
+        {"the single root lists all", [](frmDocument &d) { d.treeGroup_NodeClick(d.treeGroup->node(QStringLiteral("1K"))); },
+         {QStringLiteral("ZC001"), QStringLiteral("ZC002"), QStringLiteral("ZC003")}},
+        {"a sub-group", [](frmDocument &d) { d.treeGroup_NodeClick(d.treeGroup->node(QStringLiteral("3K"))); },
+         {QStringLiteral("ZC002")}},
+        {"a name typed with a quote, Enter", [](frmDocument &d) {
+             d.treeGroup_NodeClick(d.treeGroup->node(QStringLiteral("1K")));
+             d.cmbField->setCurrentIndex(d.cmbField->findData(QStringLiteral("Name")));
+             d.cmbValue->setEditText(QStringLiteral("O'N"));
+             QTest::keyClick(d.cmbValue->lineEdit(), Qt::Key_Return);
+         },
+         {QStringLiteral("ZC003")}},
+        {"所有 shows the whole list again", [](frmDocument &d) {
+             d.cmbValue->setEditText(QStringLiteral("所有"));
+             d.SearchByBar();
+         },
+         {QStringLiteral("ZC001"), QStringLiteral("ZC002"), QStringLiteral("ZC003")}},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act(*w);
+        EXPECT_EQ(listedCodes(*w), s.expected);
+    }
+}
+
+TEST_F(BrowserWindow, ARowChangeLoadsTheTabOnceAfterThePause)
+{
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    ASSERT_EQ(w->grdPage->rows() - w->grdPage->fixedRows(), 3);
+    QTest::qWait(frmDocument::kRowChangePauseMs * 2);
+    const int before = w->propLoadCount();
+    for (int i = 0; i < 3; ++i) // the keys held over the rows
+        w->grdPage->setRow(w->grdPage->fixedRows() + (i % 3));
+    EXPECT_EQ(w->propLoadCount(), before);
+    QTest::qWait(frmDocument::kRowChangePauseMs * 3);
+    EXPECT_EQ(w->propLoadCount(), before + 1);
+
+    // The changes tab of card 1 lists its two changes.
+    const int tab = [&w] {
+        for (int i = 0; i < w->mColProp.size(); ++i)
+            if (w->mColProp[i].TableName == QLatin1String("Equip_ZCBG"))
+                return i;
+        return -1;
+    }();
+    ASSERT_GE(tab, 0);
+    const int row = w->grdPage->findRow(QStringLiteral("ZC001"), w->grdPage->fixedRows(), w->grdPage->colIndex(u"Code"));
+    w->grdPage->setRow(row);
+    w->TabPropEx->setCurrentIndex(tab);
+    EXPECT_EQ(w->grdProp->rows() - w->grdProp->fixedRows(), 2);
+}
+
+TEST_F(BrowserWindow, InsertNeedsTheAddRight)
+{
+    loginBrowseOnly();
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    const int rows = w->grdPage->rows();
+    {
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbOK);
+        w->grdPage_KeyDownEx(Qt::Key_Insert, 0);
+        ASSERT_EQ(box.calls().size(), 1);
+        EXPECT_EQ(box.calls().first().text, mdlSystem::OperWarningText());
+    }
+    EXPECT_EQ(w->grdPage->rows(), rows);
+    EXPECT_EQ(cards(), 3);
+}
+
+TEST_F(BrowserWindow, QuickAddByInsertAndByDownOnTheLastRow)
+{
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("3K")));
+    ASSERT_EQ(w->grdPage->rows() - w->grdPage->fixedRows(), 1);
+    w->grdPage->setRow(w->grdPage->fixedRows());
+    w->grdPage_KeyDownEx(Qt::Key_Insert, 0);
+    EXPECT_EQ(cards(), 4);
+    EXPECT_EQ(env.value(QStringLiteral("Select GroupID From EquipMent Where ID=4")), QStringLiteral("3"));
+    EXPECT_EQ(w->state().mlngCurID, 4);
+    EXPECT_EQ(w->grdPage->row(), w->grdPage->fixedRows() + 1);
+
+    const int saved = gKeyDownAppend;
+    gKeyDownAppend = 1;
+    w->grdPage_KeyDownEx(Qt::Key_Down, 0); // the new row is the last one
+    gKeyDownAppend = saved;
+    EXPECT_EQ(cards(), 5);
+    EXPECT_EQ(w->grdPage->rows() - w->grdPage->fixedRows(), 3);
+}
+
+TEST_F(BrowserWindow, CommandsOfLaterSubsystemsChangeNothing)
+{
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    const int rows = w->grdPage->rows();
+    const struct Case {
+        int id;
+        const char *note;
+    } cases[] = {{1134, "【新增资产】在此版本中尚未提供"}, {1136, "【资产变更】在此版本中尚未提供"}, {1151, "【资产清理】在此版本中尚未提供"},
+                 {1159, "【重新编码】在此版本中尚未提供"}, {1075, "【导出】在此版本中尚未提供"},
+                 {1077, "【报表】在此版本中尚未提供"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        notes.clear();
+        w->WinCmdMsg(c.id);
+        ASSERT_FALSE(notes.isEmpty());
+        EXPECT_EQ(notes.last(), QString::fromUtf8(c.note));
+        EXPECT_EQ(w->grdPage->rows(), rows);
+        EXPECT_EQ(cards(), 3);
+    }
+    // The tool bar's keys go the same way.
+    notes.clear();
+    for (QAction *a : w->tbrTop->actions())
+        if (a->property("Key").toString() == QLatin1String("Add"))
+            a->trigger();
+    ASSERT_FALSE(notes.isEmpty());
+    EXPECT_EQ(notes.last(), QStringLiteral("【新增资产】在此版本中尚未提供"));
+}
+
+TEST_F(BrowserWindow, ARefusedRightIsToldOnEveryPath)
+{
+    loginBrowseOnly();
+    auto w = open();
+    const struct Path {
+        const char *name;
+        std::function<void(frmDocument &)> act;
+    } paths[] = {
+        {"command id", [](frmDocument &d) { d.WinCmdMsg(1137); }},
+        {"tool-bar key", [](frmDocument &d) {
+             for (QAction *a : d.tbrTop->actions())
+                 if (a->property("Key").toString() == QLatin1String("Delete"))
+                     a->trigger();
+         }},
+        {"delete empty records by key", [](frmDocument &d) {
+             for (QAction *a : d.tbrTop->actions())
+                 if (a->property("Key").toString() == QLatin1String("DelNull"))
+                     a->trigger();
+         }},
+        {"export by key", [](frmDocument &d) {
+             for (QAction *a : d.tbrTop->actions())
+                 if (a->property("Key").toString() == QLatin1String("Export"))
+                     a->trigger();
+         }},
+    };
+    for (const Path &p : paths) {
+        SCOPED_TRACE(p.name);
+        notes.clear();
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbOK);
+        p.act(*w);
+        ASSERT_EQ(box.calls().size(), 1);
+        EXPECT_EQ(box.calls().first().text, mdlSystem::OperWarningText());
+        EXPECT_TRUE(notes.filter(QStringLiteral("尚未提供")).isEmpty()); // refused before the placeholder
+    }
+}
+
+TEST_F(BrowserWindow, F3PutsTheCursorInTheSearchBox)
+{
+    auto w = open();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->grdPage->setFocus();
+    QTest::keyClick(w->grdPage, Qt::Key_F3);
+    EXPECT_TRUE(w->cmbValue->hasFocus() || w->cmbValue->isAncestorOf(QApplication::focusWidget()));
+}
+
+TEST_F(BrowserWindow, DroppedRowsMoveToTheGroup)
+{
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    const int codeCol = w->grdPage->colIndex(u"Code");
+    QList<int> rows;
+    for (const char *code : {"ZC001", "ZC003"})
+        rows << w->grdPage->findRow(QString::fromLatin1(code), w->grdPage->fixedRows(), codeCol);
+    EXPECT_FALSE(w->DropRowsOnGroup(nullptr, rows, w->treeGroup->node(QStringLiteral("3K")))); // not from the list
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent Where GroupID=3")), QStringLiteral("1"));
+    EXPECT_TRUE(w->DropRowsOnGroup(w->grdPage, rows, w->treeGroup->node(QStringLiteral("3K"))));
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent Where GroupID=3")), QStringLiteral("3"));
+    EXPECT_EQ(listedCodes(*w), (QStringList{QStringLiteral("ZC001"), QStringLiteral("ZC002"), QStringLiteral("ZC003")}));
+}
+
+TEST_F(BrowserWindow, ADropNeedsTheModifyRight)
+{
+    loginBrowseOnly();
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    lw::ScriptedMsgBox box;
+    box.answer(lw::vbOK);
+    EXPECT_FALSE(w->DropRowsOnGroup(w->grdPage, {w->grdPage->fixedRows()}, w->treeGroup->node(QStringLiteral("3K"))));
+    EXPECT_EQ(box.calls().size(), 1);
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent Where GroupID=3")), QStringLiteral("1"));
+}
+
+TEST_F(BrowserWindow, OptionsGroupAndTabAreKept)
+{
+    {
+        auto w = open();
+        w->chkShowSum->setChecked(true);
+        w->chkSelType->setChecked(false);
+        w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("3K")));
+        if (w->TabPropEx->count() > 1)
+            w->TabPropEx->setCurrentIndex(1);
+        w->Form_Unload();
+    }
+    auto w = open();
+    EXPECT_TRUE(w->chkShowSum->isChecked());
+    EXPECT_EQ(w->state().mlngShowSum, 1);
+    EXPECT_FALSE(w->chkSelType->isChecked());
+    EXPECT_EQ(listedCodes(*w), QStringList{QStringLiteral("ZC002")});
+    if (w->TabPropEx->count() > 1) {
+        EXPECT_EQ(w->TabPropEx->currentIndex(), 1);
+    }
+    // The sum row adds the amounts.
+    const int col = w->grdSum->colIndex(u"Amount");
+    if (col >= 0) {
+        EXPECT_EQ(w->grdSum->valueMatrix(0, col), 1.0);
+    }
+}
+
+TEST_F(BrowserWindow, AModuleWithoutItsDefinitionOpensEmptyAndSaysWhy)
+{
+    std::unique_ptr<frmDocument> w(frmDocument::Open(9977));
+    EXPECT_TRUE(w->state().mbFormLoaded);
+    EXPECT_EQ(w->grdPage->rows(), w->grdPage->fixedRows());
+    ASSERT_FALSE(notes.isEmpty());
+    EXPECT_TRUE(notes.last().contains(QStringLiteral("SoftParm 9977"))) << notes.last().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BrowserWindow, RowsTakeTheColourOfTheirUseState)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Update EquipMent Set UseState='已报废' Where ID=2")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Update EquipMent Set UseState='完好' Where ID<>2")));
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    const int codeCol = w->grdPage->colIndex(u"Code");
+    const int scrapped = w->grdPage->findRow(QStringLiteral("ZC002"), w->grdPage->fixedRows(), codeCol);
+    const int sound = w->grdPage->findRow(QStringLiteral("ZC001"), w->grdPage->fixedRows(), codeCol);
+    ASSERT_GT(scrapped, 0);
+    EXPECT_EQ(w->grdPage->cell(lw::ui::FlexCellProp::BackColor, scrapped, codeCol).toLongLong(), 14737632);
+    EXPECT_NE(w->grdPage->cell(lw::ui::FlexCellProp::BackColor, sound, codeCol).toLongLong(), 14737632);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BrowserWindow, InsertKeysAndBrowseOnlyMode)
+{
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("3K")));
+    const struct Case {
+        const char *name;
+        int shift;
+        int added;
+    } cases[] = {{"Shift+Insert", 1, 0}, {"Alt+Insert", 4, 0}, {"Ctrl+Shift+Insert", 3, 1}, {"Ctrl+Insert", 2, 1}};
+    int expected = cards();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        w->grdPage->setRow(w->grdPage->fixedRows());
+        w->grdPage_KeyDownEx(Qt::Key_Insert, c.shift);
+        expected += c.added;
+        EXPECT_EQ(cards(), expected);
+    }
+    // In browse-only mode the record commands cannot be chosen: nothing is said or done.
+    w->SetBrowState(1);
+    notes.clear();
+    w->WinCmdMsg(1134);
+    EXPECT_TRUE(notes.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BrowserWindow, AGroupClickListsItsSubGroupsNotYetOpened)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Equip_Group (ID, ParentID, OrderNo, Code, Name) Values "
+                                        "(4, 3, 1, '0201', '数控'), (5, 4, 1, '020101', '车削')")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into EquipMent (ID, ParentID, Code, Name, GroupID, DelFlag) Values "
+                                        "(4, 0, 'ZC004', '数控车床', 5, 0)")));
+    auto w = open();
+    QTreeWidgetItem *group = w->treeGroup->node(QStringLiteral("3K"));
+    ASSERT_NE(group, nullptr);
+    EXPECT_FALSE(w->treeGroup->containsKey(QStringLiteral("5K"))); // not loaded yet
+    w->treeGroup_NodeClick(group);
+    EXPECT_EQ(listedCodes(*w), (QStringList{QStringLiteral("ZC002"), QStringLiteral("ZC004")}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BrowserWindow, ScrappingFilesTheCopyOnlyWhenTheEditorSaved)
+{
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    // No current row: told, nothing else.
+    w->grdPage->setRow(0);
+    w->mAdoRs.reset();
+    {
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbOK);
+        w->WinCmdMsg(1151);
+        ASSERT_EQ(box.calls().size(), 1);
+        EXPECT_EQ(box.calls().first().text, QStringLiteral("请选定要报废的资产设备！"));
+    }
+    const int row = w->grdPage->findRow(QStringLiteral("ZC002"), w->grdPage->fixedRows(), w->grdPage->colIndex(u"Code"));
+    w->grdPage->setRow(row);
+    const struct Case {
+        const char *name;
+        bool saved;
+        const char *copies;
+    } cases[] = {{"the editor cancelled", false, "0"}, {"the editor saved", true, "1"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        lwrecords::SetBrowserOpener(QStringLiteral("mdlRpt.ObjectAddEdit"),
+                                    [&c](const lwrecords::OpenerCall &call) { return call.mode == 3 && c.saved; });
+        w->WinCmdMsg(1151);
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Equip_BF Where ID=2")), QString::fromLatin1(c.copies));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BrowserWindow, ARecordTypeWithoutItsLayoutSaysWhichOne)
+{
+    ASSERT_TRUE(cfgExec(QStringLiteral("Insert Into SoftParm (SoftID, Caption, GridType, TableName) Values "
+                                       "(9978, '无布局', 9988, 'EquipMent')")));
+    std::unique_ptr<frmDocument> w(frmDocument::Open(9978));
+    EXPECT_TRUE(w->state().mbFormLoaded);
+    ASSERT_FALSE(notes.isEmpty());
+    EXPECT_TRUE(notes.last().contains(QStringLiteral("GridDisp 9988"))) << notes.last().toStdString();
+    EXPECT_FALSE(notes.last().contains(QStringLiteral("SoftParm")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BrowserWindow, AnOutlineListShowsChildRecordsUnderTheirParent)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into EquipMent (ID, ParentID, Code, Name, GroupID, DelFlag) Values "
+                                        "(4, 1, 'ZC004', '椅垫', 2, 0), (5, 3, 'ZC005', '桌脚', 2, 0)")));
+    auto *doc = new frmDocument;
+    std::unique_ptr<frmDocument> w(doc);
+    w->SetSoftID(35);
+    w->Init(35);
+    w->SetShowTree(1);
+    w->Form_Load();
+    const struct Case {
+        const char *name;
+        std::function<void(frmDocument &)> act;
+        QStringList rows; // code:level
+    } cases[] = {
+        {"the chosen group", [](frmDocument &d) { d.treeGroup_NodeClick(d.treeGroup->node(QStringLiteral("2K"))); },
+         {"ZC001:0", "ZC004:1", "ZC003:0", "ZC005:1"}},
+        {"a search keeps the children of the found records", [](frmDocument &d) {
+             d.cmbField->setCurrentIndex(d.cmbField->findData(QStringLiteral("Name")));
+             d.cmbValue->setEditText(QStringLiteral("桌"));
+             d.SearchByBar();
+         },
+         {"ZC003:0", "ZC005:1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act(*w);
+        QStringList rows;
+        const int col = w->grdPage->colIndex(u"Code");
+        for (int r = w->grdPage->fixedRows(); r < w->grdPage->rows(); ++r)
+            rows << w->grdPage->textMatrix(r, col) + QLatin1Char(':') + QString::number(w->grdPage->rowOutlineLevel(r));
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BrowserWindow, ThePrintTemplateOfTheRecordType)
+{
+    cfgExec(QStringLiteral("Delete From DBTblDftRpt Where ObjID=6001"));
+    ASSERT_TRUE(cfgExec(QStringLiteral("Insert Into DBTblDftRpt (ObjID, FileName, OrderNo) Values (6001, '卡片.grf', 2), "
+                                       "(6001, '标签.grf', 1)")));
+    {
+        auto w = open();
+        EXPECT_EQ(w->state().mstrRptFileName, QStringLiteral("标签.grf"));
+    }
+    mdlReg::SetRegSetting(QStringLiteral("frmDocumentcmbFile6001"), QStringLiteral("卡片.grf"));
+    auto w = open();
+    EXPECT_EQ(w->state().mstrRptFileName, QStringLiteral("卡片.grf"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BrowserWindow, TheCurrentRecordAsText)
+{
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    w->grdPage->setRow(w->grdPage->findRow(QStringLiteral("ZC002"), w->grdPage->fixedRows(), w->grdPage->colIndex(u"Code")));
+    const QString text = w->GetDetailInfo();
+    EXPECT_TRUE(text.contains(QStringLiteral("资产编号: ZC002\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(": 车床\r\n"))) << text.toStdString();
+    w->grdPage->setRow(0);
+    EXPECT_EQ(w->GetDetailInfo(), QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BrowserWindow, TheValueListOffersTheColumnsEntries)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Update EquipMent Set UseState=Case When ID=2 Then '已报废' Else '完好' End")));
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    w->cmbField->setCurrentIndex(w->cmbField->findData(QStringLiteral("UseState")));
+    EXPECT_EQ(w->cmbValue->itemText(0), QStringLiteral("所有"));
+    const int scrapped = w->cmbValue->findText(QStringLiteral("已报废"));
+    ASSERT_GT(scrapped, 0);
+    w->cmbValue->setCurrentIndex(scrapped);
+    w->SearchByBar();
+    EXPECT_EQ(listedCodes(*w), QStringList{QStringLiteral("ZC002")});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BrowserWindow, TheAssetsIssuedToAProject)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Equip_IOM (ID, ZCIOType, ProjName) Values (1, '出库', '东''厂')")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Equip_IOD (ID, PID, ObjID) Values (1, 1, 3)")));
+    auto w = open();
+    const struct Case {
+        const char *name;
+        const char *project;
+        QStringList codes;
+    } cases[] = {{"a project with an issued asset", "东'厂", {QStringLiteral("ZC003")}},
+                 {"a project without any: an empty list", "西厂", {}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        lw::ScriptedMsgBox box;
+        box.answerInput(QString::fromUtf8(c.project));
+        w->tbrTop_ButtonClick(QStringLiteral("FindProjIO"));
+        EXPECT_EQ(listedCodes(*w), c.codes);
+    }
+    EXPECT_EQ(w->state().mstrCurCtrlField, QStringLiteral("projname"));
+}
+
+} // namespace

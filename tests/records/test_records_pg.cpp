@@ -1,0 +1,173 @@
+// The record browser's statements on the server: the list statement (group join, view with the group
+// filter, row limit, outline top level) and the search values, run on an account set made from the server
+// template, find the same rows as on a file; the re-code writes and the asset quantities as well.
+#include "PgTestServer.h"
+#include "TempDataDir.h"
+
+#include "core/mdlAccountDb.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/pg/PgAdmin.h"
+#include "platform/db/pg/PgTemplate.h"
+#include "records/browser/RecordListSql.h"
+#include "records/mdlDocRecords.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using lwrecords::BrowserState;
+
+class RecordsPg : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LW_REQUIRE_PG_SERVER();
+        const QString script = dir.copyFromBuildData(QStringLiteral("kvtmp.pg.sql"));
+        const QString twin = dir.copyFromBuildData(QStringLiteral("kvtmp.sys"));
+        name = lwtest::uniquePgName(QStringLiteral("records"));
+        QString error;
+        ASSERT_TRUE(lwpg::createDatabaseFromScript(lwtest::pgParams(), name, script, twin, &error)) << error.toStdString();
+        gDbAdo = lwtest::openPgDatabase(name);
+        ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
+        ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Insert Into Equip_Group (ID, ParentID, OrderNo, Code, Name) Values "
+                                                   "(2, 1, 1, '01', '办公'), (3, 1, 2, '02', '生产')")))
+            << gDbAdo->GetLastError().toStdString();
+        const struct {
+            int id;
+            const char *name;
+            int group;
+            double amount;
+            const char *date;
+        } cards[] = {{1, "O'Brien", 2, 1, "2024-01-05 00:00:00"}, {2, "100%", 2, 2, "2024-01-31 23:59:59"},
+                     {3, "a_b", 3, 3, "2024-02-01 00:00:00"},      {4, "x#y", 3, 5, "2023-12-31 23:59:59"},
+                     {5, "c\\d", 2, 5, "2024-01-15 12:00:00"},     {6, "ab", 3, 6, "2024-01-20 00:00:00"}};
+        for (const auto &c : cards)
+            ASSERT_TRUE(gDbAdo->ExecParams(QStringLiteral("Insert Into EquipMent (ID, ParentID, Code, Name, GroupID, Amount, "
+                                                          "AmountDJ, Price, BeginDate, DelFlag) Values (?, 0, ?, ?, ?, ?, ?, 10, ?, 0)"),
+                                           {c.id, QStringLiteral("ZC%1").arg(c.id), QString::fromUtf8(c.name), c.group,
+                                            c.amount, c.amount, QDateTime::fromString(QString::fromLatin1(c.date),
+                                                                                      QStringLiteral("yyyy-MM-dd HH:mm:ss"))}))
+                << gDbAdo->GetLastError().toStdString();
+    }
+    void TearDown() override
+    {
+        gDbAdo.reset();
+        if (!name.isEmpty())
+            lwpg::PgAdmin(lwtest::pgParams()).dropDatabase(name);
+    }
+    QString ids(const BrowserState &s, const lwrecords::SqlCondition &c, int top = 0, const QString &perm = QString())
+    {
+        const QString alias = lwrecords::ListAlias(s);
+        const QString order = top > 0 ? QString()
+                                      : QStringLiteral(" Order By ") + (alias.isEmpty() ? QString() : alias + QLatin1Char('.'))
+                                            + QStringLiteral("ID");
+        const auto st = lwrecords::BuildRecordListStatement(s, c, top, perm, order);
+        EXPECT_TRUE(st.ok);
+        const auto rs = gDbAdo->OpenRsParams(st.sql, st.params);
+        if (!rs)
+            return QStringLiteral("<error> ") + gDbAdo->GetLastError();
+        QStringList out;
+        for (; !rs->IsEOF(); rs->MoveNext())
+            out << rs->Text(QStringLiteral("ID"));
+        return out.join(QLatin1Char(','));
+    }
+
+    lwtest::TempDataDir dir;
+    QString name;
+};
+
+TEST_F(RecordsPg, ListStatementsFindTheSameRows)
+{
+    BrowserState joined;
+    joined.mstrTableGroup = QStringLiteral("Equip_Group");
+    joined.mstrTableName = QStringLiteral("EquipMent");
+    joined.mstrTGField = QStringLiteral("GroupID");
+    joined.mstrParentKey = QStringLiteral("GroupID");
+    BrowserState view = joined;
+    view.mstrViewName = QStringLiteral("v_EquipMentEx");
+    BrowserState grouped = joined;
+    grouped.mstrNodeIndexs = QStringLiteral("3");
+    BrowserState tree = joined;
+    tree.mlngShowTree = 1;
+    const struct Case {
+        const char *name;
+        BrowserState s;
+        int top;
+        const char *perm;
+        const char *expected;
+    } cases[] = {
+        {"group join, all", joined, 0, "", "1,2,3,4,5,6"},
+        {"group join, chosen group", grouped, 0, "", "3,4,6"},
+        {"group join never limits", joined, 2, "", "6,5,4,3,2,1"},
+        {"view with a limit, newest first", view, 2, "", "6,5"},
+        {"view with the group filter", view, 0, "GroupID In (2,0)", "1,2,5"},
+        {"outline top level", tree, 0, "", "1,2,3,4,5,6"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ids(c.s, {}, c.top, QString::fromLatin1(c.perm)), QString::fromLatin1(c.expected));
+    }
+}
+
+TEST_F(RecordsPg, SearchValuesAreFoundAsTyped)
+{
+    BrowserState s;
+    s.mstrTableName = QStringLiteral("EquipMent");
+    s.mstrParentKey = QStringLiteral("GroupID");
+    const struct Case {
+        const char *name;
+        int byList;
+        const char *key;
+        int type;
+        const char *text;
+        const char *expected;
+    } cases[] = {
+        {"quote", 1, "Name", 8, "'", "1"},     {"percent", 1, "Name", 8, "%", "2"},   {"underscore", 1, "Name", 8, "_", "3"},
+        {"hash", 1, "Name", 8, "#", "4"},      {"backslash", 1, "Name", 8, "\\", "5"}, {"plain", 1, "Name", 8, "b", "1,3,6"},
+        {"number", 1, "Amount", 5, "5", "4,5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        lwrecords::SearchBar bar;
+        bar.searchByList = c.byList;
+        bar.key = QString::fromLatin1(c.key);
+        bar.keyDataType = c.type;
+        bar.valueText = QString::fromUtf8(c.text);
+        const auto r = lwrecords::BuildSearchCondition(s, bar);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(ids(s, r.condition), QString::fromLatin1(c.expected));
+    }
+    lwrecords::SearchBar dates;
+    dates.searchByList = 0;
+    dates.key = QStringLiteral("BeginDate");
+    dates.start = QDateTime(QDate(2024, 1, 5), QTime());
+    dates.end = QDateTime(QDate(2024, 1, 31), QTime());
+    const auto r = lwrecords::BuildSearchCondition(s, dates);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(ids(s, r.condition), QStringLiteral("1,2,5,6"));
+}
+
+TEST_F(RecordsPg, ReCodeAndQuantitiesOnTheServer)
+{
+    EXPECT_TRUE(mdlDoc::ApplyReCode(QStringLiteral("EquipMent"), {{1, "Code", "N'1"}, {2, "Code", "N2"}}));
+    EXPECT_FALSE(mdlDoc::ApplyReCode(QStringLiteral("EquipMent"), {{1, "Code", "Z1"}, {2, "NoSuchColumn", "Z2"}}));
+    const auto code = gDbAdo->OpenRs(QStringLiteral("Select Code From EquipMent Where ID=1"));
+    ASSERT_TRUE(code && !code->IsEOF());
+    EXPECT_EQ(code->Fields(0).Text(), QStringLiteral("N'1"));
+
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral(
+        "Insert Into Equip_ZCIO (ID, ObjID, ZCIOType, AmountEx, CWCode) Values (1, 1, '入库', 5, 'C1'), "
+        "(2, 1, '出库', 3, ''), (3, 1, '直接领用', 1, '')")));
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Insert Into Equip_FS (ID, ObjID, AmountEx) Values (1, 1, 0.5)")));
+    mdlDoc::EquipAmounts a;
+    ASSERT_TRUE(mdlDoc::CalcEquipSBAmount(1, 0, 0, a)) << gDbAdo->GetLastError().toStdString();
+    EXPECT_DOUBLE_EQ(a.in, 6);
+    EXPECT_DOUBLE_EQ(a.out, 4);
+    EXPECT_DOUBLE_EQ(a.stock, 1);
+    const auto row = gDbAdo->OpenRs(QStringLiteral("Select Amount, SumP From EquipMent Where ID=1"));
+    ASSERT_TRUE(row && !row->IsEOF());
+    EXPECT_DOUBLE_EQ(row->Fields(0).Value().toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(row->Fields(1).Value().toDouble(), 5);
+}
+
+} // namespace

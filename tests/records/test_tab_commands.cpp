@@ -1,0 +1,202 @@
+// The property-tab commands: rows copied to other records with their typed values, the tab commands'
+// right and row checks, the remark saved with any text, and the mail addresses of the e-mail commands.
+#include "RecordsEnv.h"
+
+#include "platform/ui/KeyedTree.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/ShellOpen.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/frmDocument.h"
+#include "records/mdlDocRecords.h"
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QToolBar>
+#include <QTabBar>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TabCommands : public lwtest::RecordsEnv {
+protected:
+    void SetUp() override
+    {
+        lwtest::RecordsEnv::SetUp();
+        ASSERT_TRUE(env.exec(QStringLiteral("Update Equip_ZCBG Set Name='调''拨', BillDate=?, Remark=Null Where ID=1"),
+                             {QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))}));
+    }
+    int tabOf(frmDocument &w, const char *table)
+    {
+        for (int i = 0; i < w.mColProp.size(); ++i)
+            if (w.mColProp[i].TableName == QLatin1String(table))
+                return i;
+        return -1;
+    }
+};
+
+TEST_F(TabCommands, CopiedRowsKeepTheirValues)
+{
+    // Rows 1 and 2 of card 1 to cards 1 (the current one: left out), 2 and 3.
+    EXPECT_EQ(mdlDoc::CopyTabRows(QStringLiteral("Equip_ZCBG"), {1, 2}, {1, 2, 3}, 1), 4);
+    EXPECT_EQ(env.query(QStringLiteral("Select ObjID From Equip_ZCBG Order By ID")),
+              (QStringList{"1", "1", "2", "2", "3", "3"}));
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select Name, BillDate, Remark Is Null From Equip_ZCBG Where ID=3")),
+              QStringLiteral("调'拨|2024-05-06 07:08:09|1"));
+    // A failure writes nothing.
+    EXPECT_EQ(mdlDoc::CopyTabRows(QStringLiteral("NoSuchTable"), {1}, {2}, 1), -1);
+    EXPECT_EQ(mdlDoc::CopyTabRows(QStringLiteral("Equip_ZCBG"), {}, {2}, 1), 0);
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Equip_ZCBG")), QStringLiteral("6"));
+}
+
+TEST_F(TabCommands, TheRightComesBeforeTheRowAndTheRemarkIsSaved)
+{
+    auto w = std::unique_ptr<frmDocument>(frmDocument::Open(35));
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    // The remark tab, if the record type has one; else a tab made for the test.
+    int remark = -1;
+    for (int i = 0; i < w->mColProp.size(); ++i)
+        if (w->mColProp[i].ControlType == 7)
+            remark = i;
+    if (remark < 0) {
+        lwfields::clsProp p;
+        p.TabIndex = int(w->mColProp.size());
+        p.ControlType = 7;
+        p.TabCaption = QStringLiteral("备注");
+        w->mColProp << p;
+        w->TabPropEx->addTab(p.TabCaption);
+        remark = p.TabIndex;
+    }
+    const int row = w->grdPage->findRow(QStringLiteral("ZC003"), w->grdPage->fixedRows(), w->grdPage->colIndex(u"Code"));
+    w->grdPage->setRow(row);
+    w->TabPropEx->setCurrentIndex(remark);
+    w->rtfProp->setPlainText(QStringLiteral("它's 100% #1"));
+    w->ProcProp(3);
+    EXPECT_EQ(env.value(QStringLiteral("Select Remark From EquipMent Where ID=3")), QStringLiteral("它's 100% #1"));
+
+    // No current list row: told, nothing written.
+    w->grdPage->setRow(0);
+    {
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbOK);
+        w->ProcProp(3);
+        ASSERT_EQ(box.calls().size(), 1);
+        EXPECT_EQ(box.calls().first().text, QStringLiteral("没有选择主表内容！"));
+    }
+
+    // A grid tab of a user without the tab's right: the permission message even with no row.
+    const int grid = tabOf(*w, "Equip_ZCBG");
+    ASSERT_GE(grid, 0);
+    w->TabPropEx->setCurrentIndex(grid);
+    env.addUser(31, QStringLiteral("tabless"), QString());
+    env.setPerm(31, mdlSystem::kHolderUser, w->mColProp[grid].GridType + 10000, QStringLiteral("NNNNNNNNNN"));
+    ASSERT_TRUE(env.loginAs(31, QStringLiteral("tabless")));
+    if (mdlSystem::IsNotValidOper(w->mColProp[grid].GridType + 10000, 2)) {
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbOK);
+        w->ProcProp(2);
+        ASSERT_EQ(box.calls().size(), 1);
+        EXPECT_EQ(box.calls().first().text, mdlSystem::OperWarningText());
+    }
+}
+
+TEST_F(TabCommands, MailAddresses)
+{
+    ASSERT_TRUE(env.execRaw(QStringLiteral("Create Table T_Mail (ID INTEGER PRIMARY KEY, GroupID INTEGER, Email TEXT);"
+                                           "Insert Into T_Mail Values (1, 2, 'a@x.cn'), (2, 3, ''), (3, 3, 'c@x.cn'), "
+                                           "(4, 4, 'd@x.cn'), (5, 3, Null);")));
+    const struct Case {
+        const char *groups;
+        QStringList expected;
+    } cases[] = {{"3", {"c@x.cn"}}, {"2,3", {"a@x.cn", "c@x.cn"}}, {"", {"a@x.cn", "c@x.cn", "d@x.cn"}}, {"9", {}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.groups);
+        EXPECT_EQ(mdlDoc::GroupEmails(QStringLiteral("T_Mail"), QStringLiteral("GroupID"), QString::fromLatin1(c.groups)),
+                  c.expected);
+    }
+    // An empty selection says so and opens nothing.
+    QList<QUrl> opened;
+    lw::setShellOpenHandler([&opened](const QUrl &u) {
+        opened << u;
+        return true;
+    });
+    auto w = std::unique_ptr<frmDocument>(frmDocument::Open(35));
+    {
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbOK);
+        w->SendEmail(1);
+        ASSERT_EQ(box.calls().size(), 1);
+        EXPECT_EQ(box.calls().first().text, QStringLiteral("在选定的用户中没有Email，请重新选择！"));
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    lw::setShellOpenHandler({});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TabCommands, ChildRowsFollowTheTabRowAndTheChildWidthIsKeptOnItsOwnRow)
+{
+    cfgExec(QStringLiteral("Delete From TabPropInfo Where OrderNo=99"));
+    ASSERT_TRUE(cfgExec(QStringLiteral(
+        "Insert Into TabPropInfo (SoftID, ObjID, OrderNo, TabCaption, TabVisible, GridType, GridChild, GridChildWidth, "
+        "ControlType, TableName, ChildTableName, HasToolBar) Values (35, 0, 99, '子表', -1, 5107, 5107, 0, 5, "
+        "'Equip_ZCBG', 'T_Child', 0), (36, 0, 99, '别的', -1, 5107, 5107, 77, 5, 'Equip_ZCBG', 'T_Child', 0)")));
+    ASSERT_TRUE(env.execRaw(QStringLiteral("Create Table T_Child (ID INTEGER PRIMARY KEY, PID INTEGER, Code TEXT);"
+                                           "Insert Into T_Child Values (1, 1, 'c1'), (2, 1, 'c2'), (3, 2, 'c3');")));
+    auto w = std::unique_ptr<frmDocument>(frmDocument::Open(35));
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    w->grdPage->setRow(w->grdPage->findRow(QStringLiteral("ZC001"), w->grdPage->fixedRows(), w->grdPage->colIndex(u"Code")));
+    const int tab = tabOf(*w, "Equip_ZCBG") >= 0 ? [&] {
+        for (int i = 0; i < w->mColProp.size(); ++i)
+            if (w->mColProp[i].TabCaption == QStringLiteral("子表"))
+                return i;
+        return -1;
+    }() : -1;
+    ASSERT_GE(tab, 0);
+    w->TabPropEx->setCurrentIndex(tab);
+    ASSERT_EQ(w->grdProp->rows() - w->grdProp->fixedRows(), 2); // the two changes of card 1
+    w->grdProp->setRow(w->grdProp->fixedRows());
+    w->grdProp->setRow(w->grdProp->fixedRows() + 1);
+    EXPECT_EQ(w->grdPropEx->rows() - w->grdPropEx->fixedRows(), 1); // change 2 has one child row
+    w->grdProp->setRow(w->grdProp->fixedRows());
+    EXPECT_EQ(w->grdPropEx->rows() - w->grdPropEx->fixedRows(), 2);
+
+    w->TabPropEx->setCurrentIndex(0);
+    EXPECT_EQ(cfgQuery(QStringLiteral("Select GridChildWidth From TabPropInfo Where OrderNo=99 And SoftID=36")),
+              QStringList{QStringLiteral("77")});
+    EXPECT_NE(cfgQuery(QStringLiteral("Select GridChildWidth From TabPropInfo Where OrderNo=99 And SoftID=35")),
+              QStringList{QStringLiteral("0")});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TabCommands, TheTabToolBarFollowsTheKindOfTab)
+{
+    auto w = std::unique_ptr<frmDocument>(frmDocument::Open(35));
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    auto shown = [&w] {
+        QStringList keys;
+        for (QAction *a : w->tbrPropEx->actions())
+            if (a->isVisible())
+                keys << a->property("Key").toString();
+        return keys.join(QLatin1Char(' '));
+    };
+    const int grid = tabOf(*w, "Equip_ZCBG");
+    ASSERT_GE(grid, 0);
+    w->TabPropEx->setCurrentIndex(grid);
+    EXPECT_EQ(shown(), QStringLiteral("Add Edit Delete Export Design"));
+    // Its Add button reaches the record editor through the tab command (the placeholder until it comes).
+    notes.clear();
+    for (QAction *a : w->tbrPropEx->actions())
+        if (a->property("Key").toString() == QLatin1String("Add"))
+            a->trigger();
+    ASSERT_FALSE(notes.isEmpty());
+    EXPECT_EQ(notes.last(), QStringLiteral("【增加】在此版本中尚未提供"));
+}
+
+} // namespace
