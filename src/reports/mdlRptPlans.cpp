@@ -1,12 +1,12 @@
 #include "reports/mdlRptPlans.h"
 
-#include "platform/db/SqlQuote.h"
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "fields/mdlControlRules.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlQuote.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // taken in by bar code, and the asset follow-ups of a saved record.
 #include "records/editor/dlgInputEx.h"
 
-#include "platform/db/SqlQuote.h"
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
@@ -12,6 +11,7 @@
 #include "grid/mdlGridLoad.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlQuote.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/EditorLines.h"

@@ -1,6 +1,5 @@
 #include "records/editor/mdlRptRecords.h"
 
-#include "platform/db/SqlQuote.h"
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlAccountParm.h"
@@ -10,6 +9,7 @@
 #include "grid/mdlGridRows.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlQuote.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/dlgInputEx.h"
