@@ -96,6 +96,23 @@ RptCondText FieldSqlCond(const RptCondInput &in)
                     + QStringLiteral("  ");
             continue;
         }
+        if (key == QLatin1String("barcode") && in.barcodeRange) {
+            const QString v = SqlQuote::text(row.text);
+            out.text += QStringLiteral(" And CusText1<=") + v + QStringLiteral(" And  CusText2>=") + v;
+            continue;
+        }
+        if (key == QLatin1String("outdepartment")) {
+            QString dept = row.text;
+            if (!in.deptAdmin && !in.curDept.isEmpty() && row.text != in.curDept) {
+                dept = in.curDept;
+                out.notice = QStringLiteral("用户") + in.userName
+                    + QStringLiteral("没有对该操作的权限，只能查看自己部门的操作情况！\n\n"
+                                     "您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！");
+            }
+            out.text += QStringLiteral(" And ") + row.key + QStringLiteral(" Like ") + SqlQuote::likeContainsLiteral(dept)
+                + QStringLiteral(" ");
+            continue;
+        }
         if (row.text.contains(QLatin1Char(';'))) {
             QStringList terms;
             for (const QString &item : row.text.split(QLatin1Char(';')))
@@ -201,6 +218,7 @@ RptCondText SqlCond(const RptCondInput &in)
     if (!fields.ok)
         return fields;
     out.text = d + fields.text;
+    out.notice = fields.notice;
     return out;
 }
 

@@ -47,12 +47,22 @@ struct RptCondInput {
     bool showUnExec = false;
     QString dayTimeStart = QStringLiteral("00:00:00");
     QDate today;             // the day anniversaries and due dates count from
+    // The department filter (key "outdepartment"): a user who may see every department (deptAdmin) filters
+    // freely; anyone else with a workstation department (curDept) that differs from the chosen one is held
+    // to the workstation's department and told so.
+    bool deptAdmin = true;
+    QString curDept;
+    QString userName;
+    // A "barcode" filter matches the rows whose range CusText1..CusText2 holds the value (the setting that
+    // lets one row stand for a range of bar codes).
+    bool barcodeRange = false;
 };
 
 struct RptCondText {
     bool ok = true;
     QString text;
     QString error;
+    QString notice; // a message for the user that does not stop the run (the department restriction)
 };
 
 // The date condition followed by the filter-row conditions; empty when there is none. In the month kind with

@@ -30,6 +30,7 @@ class QDateTimeEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QSpinBox;
 class QPlainTextEdit;
 class QSplitter;
 class QTabWidget;
@@ -125,6 +126,7 @@ public:
     QDateTimeEdit *startPicker() const { return m_dtpStart; }
     QDateTimeEdit *endPicker() const { return m_dtpEnd; }
     QLineEdit *yearBox() const { return m_txtYear; }
+    QSpinBox *yearSpinner() const { return m_upDownYear; }
     QComboBox *periodCombo() const { return m_cmbPeriod; }
     QComboBox *filterCombo(int i) const { return m_cmbField.at(size_t(i)); }
     QCheckBox *subtotalBox() const { return m_chkShowXJ; }
@@ -190,6 +192,7 @@ private:
     QLabel *m_lblStart = nullptr, *m_lblEnd = nullptr, *m_lblYear = nullptr, *m_lblPeriod = nullptr;
     QDateTimeEdit *m_dtpStart = nullptr, *m_dtpEnd = nullptr;
     QLineEdit *m_txtYear = nullptr;
+    QSpinBox *m_upDownYear = nullptr;
     QComboBox *m_cmbPeriod = nullptr;
     QComboBox *m_cmbFile = nullptr;
     std::array<QLabel *, 6> m_lblField{};
