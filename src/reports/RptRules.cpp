@@ -222,6 +222,14 @@ RptCondText SqlCond(const RptCondInput &in)
     return out;
 }
 
+bool IsCopyableColumn(const QString &key)
+{
+    static const QStringList keys = {QStringLiteral("Code"),   QStringLiteral("BillCode"), QStringLiteral("Name"),
+                                     QStringLiteral("CLCode"), QStringLiteral("CLName"),   QStringLiteral("BY1"),
+                                     QStringLiteral("BY2")};
+    return keys.contains(key, Qt::CaseSensitive);
+}
+
 SqlParts SplitSql(const QString &sql)
 {
     using Kind = SqlDialect::Token::Kind;

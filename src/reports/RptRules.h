@@ -101,6 +101,10 @@ std::optional<int> ParsePageSize(const QString &text);
 // "当前页[c]共[n]页：共[r]条记录", or without the record count.
 QString PageLabel(int page, int count, std::optional<qint64> rows);
 
+// Whether a result column opens its cell editor: only the number, name and note columns, so that their text
+// can be selected and copied (exact keys, case-sensitive). An edit is never written anywhere.
+bool IsCopyableColumn(const QString &key);
+
 // What the window shows for a catalogue row.
 struct RptRowView {
     int frame = -1;          // the condition frame 0..6; -1 none (also for a kind above 6)

@@ -233,6 +233,12 @@ void frmReport::buildUi()
     gridLay->addWidget(m_grid, 1);
     connect(m_grid, &lw::ui::FlexGrid::dblClick, this, [this] { ProcSeeOrder(); });
     // The result grid's own commands.
+    // Cells open their editor only where a user wants to copy a number or a name out of the result.
+    m_grid->setEditable(2);
+    connect(m_grid, &lw::ui::FlexGrid::beforeEdit, this, [this](int, int c, bool *cancel) {
+        if (!mdlRptRules::IsCopyableColumn(m_grid->colKey(c)))
+            *cancel = true;
+    });
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu menu(this);

@@ -443,6 +443,22 @@ TEST(RptPrinting, ParameterDictionaryAndHeader)
 
 namespace {
 
+TEST(RptRowCommands, OnlyNumberNameAndNoteColumnsOpenTheirEditor)
+{
+    const struct {
+        const char *key;
+        bool opens;
+    } cases[] = {
+        {"Code", true},    {"BillCode", true}, {"Name", true},    {"CLCode", true}, {"CLName", true},
+        {"BY1", true},     {"BY2", true},      {"code", false},   {"NAME", false},  {"Amount", false},
+        {"BY3", false},    {"", false},        {" Name", false},  {"SumCount", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(IsCopyableColumn(QString::fromLatin1(c.key)), c.opens);
+    }
+}
+
 TEST(RptRowCommands, BillOfARow)
 {
     const struct {

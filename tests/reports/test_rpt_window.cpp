@@ -119,6 +119,37 @@ TEST_F(RptWindow, DepartmentFilterOfAUserWithoutTheRightTellsHimAndKeepsHisChoic
     EXPECT_EQ(combo->currentText(), QStringLiteral("财务部"));
 }
 
+TEST_F(RptWindow, ResultCellsOpenAnEditorOnlyInTheCopyableColumns)
+{
+    frmReport &f = open(1);
+    ASSERT_TRUE(f.LoadRsToGrid());
+    FlexGrid *g = f.grid();
+    int nameCol = -1, otherCol = -1;
+    for (int c = 1; c < g->cols(); ++c) {
+        const QString key = g->colKey(c);
+        if (key == QLatin1String("Name") && nameCol < 0)
+            nameCol = c;
+        else if (!key.isEmpty() && !mdlRptRules::IsCopyableColumn(key) && otherCol < 0)
+            otherCol = c;
+    }
+    ASSERT_GE(nameCol, 1);
+    ASSERT_GE(otherCol, 1);
+    const QString before = g->textMatrix(g->fixedRows(), otherCol);
+    const struct {
+        const char *name;
+        int col;
+        bool opens;
+    } cases[] = {{"another column", otherCol, false}, {"the name column", nameCol, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        g->setRow(g->fixedRows());
+        g->setCol(c.col);
+        g->editCell();
+        EXPECT_EQ(g->isEditing(), c.opens);
+    }
+    EXPECT_EQ(g->textMatrix(g->fixedRows(), otherCol), before);
+}
+
 TEST_F(RptWindow, FilterRowNarrowsTheRunAndQuotesTheValue)
 {
     frmReport &f = open(1);
