@@ -230,6 +230,32 @@ bool IsCopyableColumn(const QString &key)
     return keys.contains(key, Qt::CaseSensitive);
 }
 
+std::optional<RptOwnCommand> OwnCommandOfReport(int anlyId)
+{
+    if (anlyId == 202 || anlyId == 310)
+        return RptOwnCommand{2, QStringLiteral("重新计算已经执行量")};
+    if (anlyId == 519)
+        return RptOwnCommand{19, QStringLiteral("初始化未上线用户次数")};
+    if (anlyId == 2417)
+        return RptOwnCommand{9, QStringLiteral("生成领用单")};
+    if (anlyId >= 6041 && anlyId <= 6045)
+        return RptOwnCommand{15, QStringLiteral("执行维修计划")};
+    if (anlyId >= 6051 && anlyId <= 6055)
+        return RptOwnCommand{16, QStringLiteral("执行检验计划")};
+    if (anlyId == 6065)
+        return RptOwnCommand{18, QStringLiteral("重新计算完好利用天数")};
+    return std::nullopt;
+}
+
+std::optional<std::pair<int, int>> ExecTypesOfReport(int anlyId)
+{
+    if (anlyId == 201 || anlyId == 202)
+        return std::pair{41, 2};
+    if (anlyId == 309 || anlyId == 310)
+        return std::pair{31, 1};
+    return std::nullopt;
+}
+
 SqlParts SplitSql(const QString &sql)
 {
     using Kind = SqlDialect::Token::Kind;

@@ -105,6 +105,17 @@ QString PageLabel(int page, int count, std::optional<qint64> rows);
 // can be selected and copied (exact keys, case-sensitive). An edit is never written anywhere.
 bool IsCopyableColumn(const QString &key);
 
+// The command of its own that a report's result grid offers, by catalogue id (at most one): its command id
+// and caption. nullopt for a report without one.
+struct RptOwnCommand {
+    int id = 0;
+    QString caption;
+};
+std::optional<RptOwnCommand> OwnCommandOfReport(int anlyId);
+// The bill types an order-execution report recomputes: the executing bills' type and the orders' type
+// (sales deliveries and sales orders, purchase receipts and purchase orders). nullopt for other reports.
+std::optional<std::pair<int, int>> ExecTypesOfReport(int anlyId);
+
 // What the window shows for a catalogue row.
 struct RptRowView {
     int frame = -1;          // the condition frame 0..6; -1 none (also for a kind above 6)

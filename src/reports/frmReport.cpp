@@ -246,16 +246,17 @@ void frmReport::buildUi()
         menu.addSeparator();
         QAction *exportStyle = menu.addAction(QStringLiteral("导出网格样式"));
         QAction *importStyle = menu.addAction(QStringLiteral("导入网格样式"));
-        QAction *initOper = nullptr;
-        if (m_anlyId == 519)
-            initOper = menu.addAction(QStringLiteral("初始化未上线用户次数"));
+        QAction *own = nullptr;
+        const std::optional<mdlRptRules::RptOwnCommand> command = mdlRptRules::OwnCommandOfReport(m_anlyId);
+        if (command)
+            own = menu.addAction(command->caption);
         QAction *chosen = menu.exec(m_grid->mapToGlobal(at));
         if (chosen == exportAction)
             exportFromToolBar();
         else if (chosen == exportStyle || chosen == importStyle)
             mdlGridEx::GridDispImpExp(chosen == exportStyle ? -1 : 1, m_grid, m_gridType, 0, 0);
-        else if (chosen && chosen == initOper)
-            InitUserOperFromMenu();
+        else if (chosen && chosen == own)
+            RunOwnCommand(command->id);
     });
     m_pageBar = new QWidget(gridPage);
     auto *pageLay = new QHBoxLayout(m_pageBar);
