@@ -6,6 +6,7 @@
 #include "fields/mdlControlRules.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlQuote.h"
 
 namespace {
 
@@ -15,16 +16,6 @@ bool plansFail(const QString &proc, const QString &context, const QString &reaso
     if (why)
         *why = reason;
     return false;
-}
-
-bool plansPlainName(const QString &name)
-{
-    if (name.isEmpty())
-        return false;
-    for (const QChar c : name)
-        if (!(c.isLetterOrNumber() || c == u'_'))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -64,7 +55,7 @@ double GetJHRunHours(const QString &planTable, int assetId)
 
 bool UndateJHState(const QString &planTable, int planId, QString *why)
 {
-    if (!plansPlainName(planTable))
+    if (!SqlQuote::isPlainName(planTable))
         return plansFail(QStringLiteral("UndateJHState"), planTable, QStringLiteral("无效的表名"), why);
     auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select * From %1 Where ID=?").arg(planTable), {planId});
     if (!rs)
@@ -92,7 +83,7 @@ bool UndateJHState(const QString &planTable, int planId, QString *why)
 
 bool UpdatJHAllByID(const QString &planTable, const QDateTime &doneOn, int planId, QString *why)
 {
-    if (!plansPlainName(planTable))
+    if (!SqlQuote::isPlainName(planTable))
         return plansFail(QStringLiteral("UpdatJHAllByID"), planTable, QStringLiteral("无效的表名"), why);
     auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select * From %1 Where ID=?").arg(planTable), {planId});
     if (!rs)

@@ -23,11 +23,6 @@
 #include <filesystem>
 #include <system_error>
 
-#if defined(Q_OS_UNIX)
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 namespace mdlAccountSets {
 
 namespace {
@@ -49,21 +44,6 @@ struct SetsSqlite {
     sqlite3 *db = nullptr;
     ~SetsSqlite() { sqlite3_close_v2(db); }
 };
-
-int setsSync(const QString &path)
-{
-#if defined(Q_OS_UNIX)
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int result = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return result;
-#else
-    Q_UNUSED(path);
-    return 0;
-#endif
-}
 
 bool setsRename(const QString &from, const QString &to, QString *why)
 {
@@ -403,7 +383,7 @@ QString RestoreSetFile(const QString &backupFile, const QString &accountFile)
         }
         out.close();
     }
-    if (const int syncError = setsSync(temp); syncError != 0) {
+    if (const int syncError = lw::syncToDisk(temp); syncError != 0) {
         QFile::remove(temp);
         return lw::isDiskFullError(syncError) ? mdlSystem::MsgDiskFull(folder)
                                               : lw::fileWriteFailureText(accountFile, false,

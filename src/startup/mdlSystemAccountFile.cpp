@@ -13,10 +13,6 @@
 
 #include <cerrno>
 #include <cstring>
-#if defined(Q_OS_UNIX)
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace mdlSystem {
 
@@ -141,23 +137,6 @@ void acctFileRemoveWithJournals(const QString &path)
 {
     for (const char *end : {"", "-journal", "-wal", "-shm"})
         QFile::remove(path + QLatin1String(end));
-}
-
-// The file's content (or a folder's entries) reach the disk before the caller goes on: 0, or the
-// system's error number.
-int acctFileSync(const QString &path)
-{
-#if !defined(Q_OS_UNIX)
-    Q_UNUSED(path);
-    return 0;
-#else
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int result = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return result;
-#endif
 }
 
 NewAccountResult acctFileFail(DbError::Category category, const QString &message, const QString &temp)
@@ -303,7 +282,7 @@ NewAccountResult CreateAccountFile(const QString &templatePath, const QString &t
                                  : QStringLiteral("建立帐套【%1】失败：%2").arg(QDir::toNativeSeparators(target), error.text()),
                             temp);
     }
-    if (const int syncError = acctFileSync(temp); syncError != 0) {
+    if (const int syncError = lw::syncToDisk(temp); syncError != 0) {
         const bool full = lw::isDiskFullError(syncError);
         return acctFileFail(full ? DbError::Category::DiskFull : DbError::Category::Other,
                             full ? MsgDiskFull(folder)
@@ -318,7 +297,7 @@ NewAccountResult CreateAccountFile(const QString &templatePath, const QString &t
         return acctFileFail(full ? DbError::Category::DiskFull : DbError::Category::Other,
                             full ? MsgDiskFull(folder) : lw::fileWriteFailureText(target, false, reason), temp);
     }
-    acctFileSync(folder);
+    lw::syncToDisk(folder);
     NewAccountResult done;
     done.ok = true;
     return done;

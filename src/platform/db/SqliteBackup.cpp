@@ -15,11 +15,6 @@
 #include <filesystem>
 #include <system_error>
 
-#if defined(Q_OS_UNIX)
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 // Pages copied per step (256 MB of 4 KiB pages): few steps are quicker; a larger set still reports progress.
@@ -33,21 +28,6 @@ struct BackupDbHandle {
             sqlite3_close_v2(db);
     }
 };
-
-int backupFileSync(const QString &path)
-{
-#if defined(Q_OS_UNIX)
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int result = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return result;
-#else
-    Q_UNUSED(path);
-    return 0;
-#endif
-}
 
 void backupRemoveTemp(const QString &temp)
 {
@@ -162,7 +142,7 @@ bool Quarrydb11Tool::BackupDb(Quarrydb11 &source, const QString &target, const s
             return false;
         }
     }
-    if (const int syncError = backupFileSync(temp); syncError != 0) {
+    if (const int syncError = lw::syncToDisk(temp); syncError != 0) {
         const bool full = lw::isDiskFullError(syncError);
         m_lastError = DbError(full ? DbError::Category::DiskFull : DbError::Category::Other,
                               full ? QStringLiteral("磁盘空间不足【%1】").arg(QDir::toNativeSeparators(folder))

@@ -5,8 +5,15 @@
 #include <QList>
 #include <QSaveFile>
 
+#include <QFile>
+
 #include <cerrno>
 #include <cstring>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace lw {
 
@@ -86,6 +93,21 @@ FileSaveResult saveFileWhole(const QString &path, const QByteArray &data)
     if (!f.commit())
         return fileWriteFailure(path, f);
     return {};
+}
+
+int syncToDisk(const QString &path)
+{
+#if defined(Q_OS_UNIX)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int result = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return result;
+#else
+    Q_UNUSED(path);
+    return 0;
+#endif
 }
 
 } // namespace lw

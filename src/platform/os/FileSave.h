@@ -31,6 +31,10 @@ FileSaveResult fileWriteFailure(const QString &path, const QFileDevice &file);
 // reason, else the file and the system's reason.
 QString fileWriteFailureText(const QString &path, bool diskFull, const QString &reason);
 
+// The content of a file (or a folder's entries) reaches the disk before the caller goes on, as a rename
+// over a live file needs: 0, or the system's error number (0 where the system offers no such call).
+int syncToDisk(const QString &path);
+
 // True when the system's reason for a failed write is a full disk (ENOSPC or a quota).
 bool isDiskFullReason(const QString &reason);
 // The same for a system error number.

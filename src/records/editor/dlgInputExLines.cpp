@@ -11,6 +11,7 @@
 #include "grid/mdlGridLoad.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlQuote.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/EditorLines.h"
@@ -29,16 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-bool linesPlainName(const QString &name)
-{
-    if (name.isEmpty())
-        return false;
-    for (const QChar c : name)
-        if (!(c.isLetterOrNumber() || c == u'_'))
-            return false;
-    return true;
-}
 
 int linesCol(const lw::ui::FlexGrid *g, const char *key)
 {
@@ -139,7 +130,7 @@ void dlgInputEx::LoadProp()
     const std::shared_ptr<Quarrydb11> conn = db();
     std::shared_ptr<Recordset> rs;
     for (const QString &source : {mstrTableSubView, mstrTableSub}) {
-        if (!linesPlainName(source) || !linesPlainName(mstrRelField))
+        if (!SqlQuote::isPlainName(source) || !SqlQuote::isPlainName(mstrRelField))
             continue;
         rs = conn->OpenRsParams(QStringLiteral("Select * From %1 Where %2=?").arg(source, mstrRelField), {mlngID});
         if (rs)
@@ -160,7 +151,7 @@ bool dlgInputEx::SaveProp(QString *why)
     mlngID = int(lwconv::leadingLongOrZero(mAdoRs->Text(QStringLiteral("ID"))));
     if (mlngID < 1 || !grdPage)
         return true;
-    if (!linesPlainName(mstrTableSub) || !linesPlainName(mstrRelField)) {
+    if (!SqlQuote::isPlainName(mstrTableSub) || !SqlQuote::isPlainName(mstrRelField)) {
         *why = QStringLiteral("明细表定义无效【%1】").arg(mstrTableSub);
         return false;
     }

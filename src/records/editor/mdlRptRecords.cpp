@@ -9,6 +9,7 @@
 #include "grid/mdlGridRows.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlQuote.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/dlgInputEx.h"
@@ -40,17 +41,6 @@ mdlRpt::EditorRunner &editorRunner()
 }
 
 const QString kRecordsModule = QStringLiteral("mdlDoc");
-
-// Table names reach the statement text; they must be plain names (letters, digits, underscores).
-bool isPlainTableName(const QString &name)
-{
-    if (name.isEmpty())
-        return false;
-    for (const QChar c : name)
-        if (!(c.isLetterOrNumber() || c == u'_'))
-            return false;
-    return true;
-}
 
 // The program's editor: the real dialog, modal over its owner.
 int runRealEditor(mdlRpt::EditorOpening &o)
@@ -226,7 +216,7 @@ int ObjectAddEdit(const AddEditArgs &a)
             level = a.grid->rowOutlineLevel(row);
         }
     }
-    if (!isPlainTableName(a.tableName)) {
+    if (!SqlQuote::isPlainName(a.tableName)) {
         mdlFile::SaveErrorLog(kRecordsModule, QStringLiteral("ObjectAddEdit"), a.tableName, QStringLiteral("无效的表名"));
         return 0;
     }
@@ -325,7 +315,7 @@ int ObjectEditFind(lw::ui::FlexGrid *grdFind, const std::shared_ptr<Quarrydb11> 
         if (c >= 0)
             table = grdFind->textMatrix(r, c);
     }
-    if (id < 1 || !isPlainTableName(table))
+    if (id < 1 || !SqlQuote::isPlainName(table))
         return 0;
     const std::shared_ptr<Quarrydb11> db = dbIn ? dbIn : gDbAdo;
     const QString sql = QStringLiteral("Select * From %1 Where ID=? Order By ID").arg(table);
