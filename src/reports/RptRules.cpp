@@ -96,6 +96,23 @@ RptCondText FieldSqlCond(const RptCondInput &in)
                     + QStringLiteral("  ");
             continue;
         }
+        if (key == QLatin1String("barcode") && in.barcodeRange) {
+            const QString v = SqlQuote::text(row.text);
+            out.text += QStringLiteral(" And CusText1<=") + v + QStringLiteral(" And  CusText2>=") + v;
+            continue;
+        }
+        if (key == QLatin1String("outdepartment")) {
+            QString dept = row.text;
+            if (!in.deptAdmin && !in.curDept.isEmpty() && row.text != in.curDept) {
+                dept = in.curDept;
+                out.notice = QStringLiteral("用户") + in.userName
+                    + QStringLiteral("没有对该操作的权限，只能查看自己部门的操作情况！\n\n"
+                                     "您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！");
+            }
+            out.text += QStringLiteral(" And ") + row.key + QStringLiteral(" Like ") + SqlQuote::likeContainsLiteral(dept)
+                + QStringLiteral(" ");
+            continue;
+        }
         if (row.text.contains(QLatin1Char(';'))) {
             QStringList terms;
             for (const QString &item : row.text.split(QLatin1Char(';')))
@@ -201,7 +218,42 @@ RptCondText SqlCond(const RptCondInput &in)
     if (!fields.ok)
         return fields;
     out.text = d + fields.text;
+    out.notice = fields.notice;
     return out;
+}
+
+bool IsCopyableColumn(const QString &key)
+{
+    static const QStringList keys = {QStringLiteral("Code"),   QStringLiteral("BillCode"), QStringLiteral("Name"),
+                                     QStringLiteral("CLCode"), QStringLiteral("CLName"),   QStringLiteral("BY1"),
+                                     QStringLiteral("BY2")};
+    return keys.contains(key, Qt::CaseSensitive);
+}
+
+std::optional<RptOwnCommand> OwnCommandOfReport(int anlyId)
+{
+    if (anlyId == 202 || anlyId == 310)
+        return RptOwnCommand{2, QStringLiteral("重新计算已经执行量")};
+    if (anlyId == 519)
+        return RptOwnCommand{19, QStringLiteral("初始化未上线用户次数")};
+    if (anlyId == 2417)
+        return RptOwnCommand{9, QStringLiteral("生成领用单")};
+    if (anlyId >= 6041 && anlyId <= 6045)
+        return RptOwnCommand{15, QStringLiteral("执行维修计划")};
+    if (anlyId >= 6051 && anlyId <= 6055)
+        return RptOwnCommand{16, QStringLiteral("执行检验计划")};
+    if (anlyId == 6065)
+        return RptOwnCommand{18, QStringLiteral("重新计算完好利用天数")};
+    return std::nullopt;
+}
+
+std::optional<std::pair<int, int>> ExecTypesOfReport(int anlyId)
+{
+    if (anlyId == 201 || anlyId == 202)
+        return std::pair{41, 2};
+    if (anlyId == 309 || anlyId == 310)
+        return std::pair{31, 1};
+    return std::nullopt;
 }
 
 SqlParts SplitSql(const QString &sql)

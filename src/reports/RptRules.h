@@ -47,12 +47,22 @@ struct RptCondInput {
     bool showUnExec = false;
     QString dayTimeStart = QStringLiteral("00:00:00");
     QDate today;             // the day anniversaries and due dates count from
+    // The department filter (key "outdepartment"): a user who may see every department (deptAdmin) filters
+    // freely; anyone else with a workstation department (curDept) that differs from the chosen one is held
+    // to the workstation's department and told so.
+    bool deptAdmin = true;
+    QString curDept;
+    QString userName;
+    // A "barcode" filter matches the rows whose range CusText1..CusText2 holds the value (the setting that
+    // lets one row stand for a range of bar codes).
+    bool barcodeRange = false;
 };
 
 struct RptCondText {
     bool ok = true;
     QString text;
     QString error;
+    QString notice; // a message for the user that does not stop the run (the department restriction)
 };
 
 // The date condition followed by the filter-row conditions; empty when there is none. In the month kind with
@@ -90,6 +100,21 @@ int ClampPage(int page, int count);
 std::optional<int> ParsePageSize(const QString &text);
 // "当前页[c]共[n]页：共[r]条记录", or without the record count.
 QString PageLabel(int page, int count, std::optional<qint64> rows);
+
+// Whether a result column opens its cell editor: only the number, name and note columns, so that their text
+// can be selected and copied (exact keys, case-sensitive). An edit is never written anywhere.
+bool IsCopyableColumn(const QString &key);
+
+// The command of its own that a report's result grid offers, by catalogue id (at most one): its command id
+// and caption. nullopt for a report without one.
+struct RptOwnCommand {
+    int id = 0;
+    QString caption;
+};
+std::optional<RptOwnCommand> OwnCommandOfReport(int anlyId);
+// The bill types an order-execution report recomputes: the executing bills' type and the orders' type
+// (sales deliveries and sales orders, purchase receipts and purchase orders). nullopt for other reports.
+std::optional<std::pair<int, int>> ExecTypesOfReport(int anlyId);
 
 // What the window shows for a catalogue row.
 struct RptRowView {

@@ -35,6 +35,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
@@ -116,6 +118,23 @@ void frmReport::buildUi()
     m_lblYear = new QLabel(QStringLiteral("年份："), m_frameSql);
     m_txtYear = new QLineEdit(m_frameSql);
     m_txtYear->setMaximumWidth(70);
+    // The year's up/down arrows: a step writes the year into the year box, and a whole year typed into the
+    // box becomes the arrows' starting point, so the two never disagree.
+    m_upDownYear = new QSpinBox(m_frameSql);
+    m_upDownYear->setObjectName(QStringLiteral("UpDownYear"));
+    m_upDownYear->setRange(1, 9999);
+    m_upDownYear->setValue(QDate::currentDate().year());
+    m_upDownYear->setFixedWidth(22);
+    connect(m_upDownYear, &QSpinBox::valueChanged, this, [this](int year) {
+        const QSignalBlocker block(m_txtYear);
+        m_txtYear->setText(QString::number(year));
+    });
+    connect(m_txtYear, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (const std::optional<int> year = mdlRptRules::ParseYear(text)) {
+            const QSignalBlocker block(m_upDownYear);
+            m_upDownYear->setValue(*year);
+        }
+    });
     m_lblPeriod = new QLabel(QStringLiteral("时期："), m_frameSql);
     m_cmbPeriod = new QComboBox(m_frameSql);
     cond->addWidget(m_lblStart, 0, 0);
@@ -123,7 +142,11 @@ void frmReport::buildUi()
     cond->addWidget(m_lblEnd, 0, 2);
     cond->addWidget(m_dtpEnd, 0, 3);
     cond->addWidget(m_lblYear, 0, 4);
-    cond->addWidget(m_txtYear, 0, 5);
+    auto *yearLay = new QHBoxLayout;
+    yearLay->setSpacing(0);
+    yearLay->addWidget(m_txtYear);
+    yearLay->addWidget(m_upDownYear);
+    cond->addLayout(yearLay, 0, 5);
     cond->addWidget(m_lblPeriod, 0, 6);
     cond->addWidget(m_cmbPeriod, 0, 7);
     cond->addWidget(new QLabel(QStringLiteral("报表模板："), m_frameSql), 0, 8);
@@ -210,6 +233,12 @@ void frmReport::buildUi()
     gridLay->addWidget(m_grid, 1);
     connect(m_grid, &lw::ui::FlexGrid::dblClick, this, [this] { ProcSeeOrder(); });
     // The result grid's own commands.
+    // Cells open their editor only where a user wants to copy a number or a name out of the result.
+    m_grid->setEditable(2);
+    connect(m_grid, &lw::ui::FlexGrid::beforeEdit, this, [this](int, int c, bool *cancel) {
+        if (!mdlRptRules::IsCopyableColumn(m_grid->colKey(c)))
+            *cancel = true;
+    });
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu menu(this);
@@ -217,16 +246,17 @@ void frmReport::buildUi()
         menu.addSeparator();
         QAction *exportStyle = menu.addAction(QStringLiteral("导出网格样式"));
         QAction *importStyle = menu.addAction(QStringLiteral("导入网格样式"));
-        QAction *initOper = nullptr;
-        if (m_anlyId == 519)
-            initOper = menu.addAction(QStringLiteral("初始化未上线用户次数"));
+        QAction *own = nullptr;
+        const std::optional<mdlRptRules::RptOwnCommand> command = mdlRptRules::OwnCommandOfReport(m_anlyId);
+        if (command)
+            own = menu.addAction(command->caption);
         QAction *chosen = menu.exec(m_grid->mapToGlobal(at));
         if (chosen == exportAction)
             exportFromToolBar();
         else if (chosen == exportStyle || chosen == importStyle)
             mdlGridEx::GridDispImpExp(chosen == exportStyle ? -1 : 1, m_grid, m_gridType, 0, 0);
-        else if (chosen && chosen == initOper)
-            InitUserOperFromMenu();
+        else if (chosen && chosen == own)
+            RunOwnCommand(command->id);
     });
     m_pageBar = new QWidget(gridPage);
     auto *pageLay = new QHBoxLayout(m_pageBar);
@@ -498,6 +528,7 @@ void frmReport::showFrame(int frame)
     m_dtpEnd->setVisible(dates);
     m_lblYear->setVisible(year);
     m_txtYear->setVisible(year);
+    m_upDownYear->setVisible(year);
     m_lblPeriod->setVisible(period);
     m_cmbPeriod->setVisible(period);
     const QString fmt = frame == 3 ? QStringLiteral("yyyy-MM") : QStringLiteral("yyyy-MM-dd HH:mm:ss");

@@ -30,6 +30,7 @@ class QDateTimeEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QSpinBox;
 class QPlainTextEdit;
 class QSplitter;
 class QTabWidget;
@@ -78,6 +79,13 @@ public:
     // The month of the conditions (the start picker's, or the year box with the month chosen) completed with
     // a log row for every user without one, then the report run again; the rows added, -1 after a failure.
     int InitUserOperFromMenu();
+    // The result grid's command of the current report (see mdlRptRules::OwnCommandOfReport): false when the
+    // report has no such command, the command refused its input or it is not provided in this version.
+    bool RunOwnCommand(int id);
+    // The orders of the last result's rows (column BillCode) get their executed quantities and completion
+    // flags recomputed, then the report runs again. The number of orders recomputed; 0 for a report that is
+    // no order-execution report or without a result; -1 after a failure (shown, logged; no rerun).
+    int ReClacAmountExec();
     // The catalogue menu: 显示所有报表 switches the display of hidden reports (ticked in the tree); 隐藏选中报表
     // stores the ticks of the loaded reports in the window's catalogue table, only where a tick changed.
     // Returns the rows written.
@@ -125,6 +133,7 @@ public:
     QDateTimeEdit *startPicker() const { return m_dtpStart; }
     QDateTimeEdit *endPicker() const { return m_dtpEnd; }
     QLineEdit *yearBox() const { return m_txtYear; }
+    QSpinBox *yearSpinner() const { return m_upDownYear; }
     QComboBox *periodCombo() const { return m_cmbPeriod; }
     QComboBox *filterCombo(int i) const { return m_cmbField.at(size_t(i)); }
     QCheckBox *subtotalBox() const { return m_chkShowXJ; }
@@ -190,6 +199,7 @@ private:
     QLabel *m_lblStart = nullptr, *m_lblEnd = nullptr, *m_lblYear = nullptr, *m_lblPeriod = nullptr;
     QDateTimeEdit *m_dtpStart = nullptr, *m_dtpEnd = nullptr;
     QLineEdit *m_txtYear = nullptr;
+    QSpinBox *m_upDownYear = nullptr;
     QComboBox *m_cmbPeriod = nullptr;
     QComboBox *m_cmbFile = nullptr;
     std::array<QLabel *, 6> m_lblField{};

@@ -1,7 +1,11 @@
 // The report window's catalogue menu: showing the hidden reports with their ticks, and hiding the reports the
 // user ticked. Both work on the window's own catalogue table and write only the rows whose tick changed.
+// Also the result grid's command of the report shown (order execution, requisition, availability days).
 #include "reports/frmReport.h"
 
+#include "bills/clsOrder.h"
+#include "bills/mdlJxcBuild.h"
+#include "bills/mdlJxcLines.h"
 #include "core/Registry.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
@@ -14,6 +18,7 @@
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "reports/mdlRpt.h"
 
 #include <QMenu>
 #include <QTreeWidgetItemIterator>
@@ -160,3 +165,70 @@ bool frmReport::ProcSeeOrder()
     return true;
 }
 
+
+bool frmReport::RunOwnCommand(int id)
+{
+    const std::optional<mdlRptRules::RptOwnCommand> command = mdlRptRules::OwnCommandOfReport(m_anlyId);
+    if (!command || command->id != id)
+        return false;
+    switch (id) {
+    case 2:
+        return ReClacAmountExec() >= 0;
+    case 9:
+        mdlJxc::BuildLYCKOrder(*m_grid);
+        return true;
+    case 18: {
+        const std::optional<int> year = mdlRptRules::ParseYear(m_txtYear->text());
+        if (!year) {
+            lw::MsgBox(QStringLiteral("年份【%1】必须是 1 到 9999 之间的整数").arg(m_txtYear->text()), lw::vbExclamation);
+            return false;
+        }
+        const mdlRptRules::RptCondInput input = conditionInput();
+        const mdlRptRules::RptCondText cond = mdlRptRules::SqlCond(input);
+        if (!cond.ok) {
+            lw::MsgBox(cond.error, lw::vbExclamation);
+            return false;
+        }
+        return mdlRpt::CalcEquipTJAll(*year, input.period, cond.text);
+    }
+    case 19:
+        return InitUserOperFromMenu() >= 0;
+    default:
+        // The plan commands come with their own subsystem.
+        mdlSystem::ShowNotProvided(command->caption);
+        return false;
+    }
+}
+
+int frmReport::ReClacAmountExec()
+{
+    const std::optional<std::pair<int, int>> types = mdlRptRules::ExecTypesOfReport(m_anlyId);
+    if (!types || !m_rsRpt)
+        return 0;
+    if (!m_rsRpt->HasField(QStringLiteral("BillCode"))) {
+        lw::MsgBox(QStringLiteral("报表【%1】的结果没有单号列（BillCode），无法重新计算已经执行量").arg(m_anlyName),
+                   lw::vbExclamation);
+        return -1;
+    }
+    // Each order once, in the order of the rows.
+    QStringList codes;
+    for (m_rsRpt->MoveFirst(); !m_rsRpt->IsEOF(); m_rsRpt->MoveNext()) {
+        const QString code = m_rsRpt->Text(QStringLiteral("BillCode")).trimmed();
+        if (!code.isEmpty() && !codes.contains(code))
+            codes << code;
+    }
+    if (m_rsRpt->RecordCount() > 0)
+        m_rsRpt->MoveFirst();
+    const clsOrder noBill;
+    for (const QString &code : codes) {
+        mdlJxc::BillError error;
+        if (!mdlJxc::UpdateRelOrderExec(code, types->first, types->second, noBill, &error)
+            || !mdlJxc::UpdateRelOrderFlag(code, types->second, &error)) {
+            mdlFile::SaveErrorLog(objectName(), QStringLiteral("ReClacAmountExec"), code, error.text);
+            lw::MsgBox(QStringLiteral("重新计算单据【%1】的已经执行量失败：%2").arg(code, error.text), lw::vbExclamation);
+            return -1;
+        }
+    }
+    LoadRsToGrid();
+    return int(codes.size());
+}

@@ -4,6 +4,8 @@
 
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
+#include "core/mdlSession.h"
+#include "core/mdlSettings.h"
 #include "exchange/mdlIO.h"
 #include "grid/mdlGridOrderBy.h"
 #include "grid/mdlGridTotals.h"
@@ -60,6 +62,10 @@ mdlRptRules::RptCondInput frmReport::conditionInput() const
     in.showUnExec = !m_chkShowUnExec->isHidden() && m_chkShowUnExec->isChecked();
     in.dayTimeStart = m_dayTimeStart;
     in.today = QDate::currentDate();
+    in.deptAdmin = !mdlSystem::IsNotValidOper(1073, 1) && !mdlSystem::IsNotValidOper(1249, 1);
+    in.curDept = gCurDept;
+    in.userName = gCurUserName;
+    in.barcodeRange = gAutoCalcCMtlAmount == 1;
     for (int i = 0; i < 6; ++i) {
         const QComboBox *combo = m_cmbField[size_t(i)];
         mdlRptRules::RptFilterRow row;
@@ -115,6 +121,8 @@ bool frmReport::LoadRsToGrid()
             lw::MsgBox(cond.ok ? fields.error : cond.error, lw::vbExclamation);
             return false;
         }
+        if (!cond.notice.isEmpty())
+            lw::MsgBox(cond.notice, lw::vbExclamation);
         mdlRpt::AnalysisArgs args;
         args.result = &m_rsRpt;
         args.grid = m_grid;
@@ -159,6 +167,8 @@ bool frmReport::LoadRsToGrid()
         lw::MsgBox(cond.error, lw::vbExclamation);
         return false;
     }
+    if (!cond.notice.isEmpty())
+        lw::MsgBox(cond.notice, lw::vbExclamation);
     QString groupFilter;
     try {
         groupFilter = groupFilterOf(mdlRptRules::SplitSql(m_sqlQuery).mainTable);

@@ -253,6 +253,31 @@ void OpenPreview(const PrintRequest &request)
     mdlSystem::ShowNotProvided(request.kind == 1 ? QStringLiteral("报表设置") : QStringLiteral("打印预览"));
 }
 
+namespace {
+
+CalcEquipTJAllOpener &rptCalcEquipTJAll()
+{
+    static CalcEquipTJAllOpener opener;
+    return opener;
+}
+
+} // namespace
+
+void SetCalcEquipTJAllOpener(CalcEquipTJAllOpener opener)
+{
+    rptCalcEquipTJAll() = std::move(opener);
+}
+
+bool CalcEquipTJAll(int year, int period, const QString &cond)
+{
+    if (const CalcEquipTJAllOpener &calc = rptCalcEquipTJAll()) {
+        calc(year, period, cond);
+        return true;
+    }
+    mdlSystem::ShowNotProvided(QStringLiteral("重新计算完好利用天数"));
+    return false;
+}
+
 bool RegisterAnalysis(int gridType, Analysis analysis)
 {
     if (!analysis || rptAnalyses().count(gridType))
@@ -276,6 +301,7 @@ void ResetForTests()
     rptAnalyses().clear();
     gDicRptTip.clear();
     rptPreviewOpener() = nullptr;
+    rptCalcEquipTJAll() = nullptr;
 }
 
 } // namespace mdlRpt

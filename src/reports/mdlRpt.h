@@ -81,6 +81,13 @@ void SetPreviewOpener(PreviewOpener opener);
 // this version ("打印预览", or "报表设置" for the template design).
 void OpenPreview(const PrintRequest &request);
 
+// The recomputation of the assets' availability days for a year, a period (0 none) and a condition text,
+// which the depreciation subsystem installs; an empty function removes it. CalcEquipTJAll runs it, or tells
+// the user that it is not provided in this version and returns false.
+using CalcEquipTJAllOpener = std::function<void(int year, int period, const QString &cond)>;
+void SetCalcEquipTJAllOpener(CalcEquipTJAllOpener opener);
+bool CalcEquipTJAll(int year, int period, const QString &cond);
+
 // What a built-in analysis receives: the result record set (it sets it), the grid (it fills it), the
 // start and end texts, the year text, the period chosen, the condition texts, the options and the print
 // values.

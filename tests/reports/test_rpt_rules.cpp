@@ -153,6 +153,70 @@ TEST(RptConditions, FilterRowsQuoteAndEscapeWhatTheUserTyped)
     }
 }
 
+TEST(RptConditions, DepartmentRowHoldsOtherUsersToTheirOwnDepartment)
+{
+    const struct {
+        const char *name;
+        bool admin;
+        const char *curDept;
+        const char *chosen;
+        const char *expected;
+        bool told;
+    } cases[] = {
+        {"administrator picks any", true, "生产部", "财务部", " And OutDepartment Like '%财务部%' ESCAPE '\\' ", false},
+        {"user held to his own", false, "生产部", "财务部", " And OutDepartment Like '%生产部%' ESCAPE '\\' ", true},
+        {"user picks his own", false, "生产部", "生产部", " And OutDepartment Like '%生产部%' ESCAPE '\\' ", false},
+        {"no workstation department", false, "", "财务部", " And OutDepartment Like '%财务部%' ESCAPE '\\' ", false},
+        {"quote in the workstation department", false, "O'Dept", "x", " And OutDepartment Like '%O''Dept%' ESCAPE '\\' ", true},
+        {"wildcards in the choice", true, "", "a%b", " And OutDepartment Like '%a\\%b%' ESCAPE '\\' ", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RptCondInput in;
+        in.deptAdmin = c.admin;
+        in.curDept = QString::fromUtf8(c.curDept);
+        in.userName = QStringLiteral("张三");
+        in.filters << rulesRow("OutDepartment", c.chosen);
+        in.sqlLike = false; // the department always matches by like
+        const RptCondText out = FieldSqlCond(in);
+        EXPECT_TRUE(out.ok);
+        EXPECT_EQ(out.text.toStdString(), c.expected);
+        EXPECT_EQ(!out.notice.isEmpty(), c.told);
+        if (c.told) {
+            EXPECT_TRUE(out.notice.startsWith(QStringLiteral("用户张三没有对该操作的权限")));
+            // the date condition's builder passes the notice on
+            in.conType = 5;
+            in.dateCode = QStringLiteral("Y");
+            in.yearText = QStringLiteral("2024");
+            EXPECT_EQ(SqlCond(in).notice, out.notice);
+        }
+    }
+}
+
+TEST(RptConditions, BarcodeMatchesItsRangeOnlyWhenRowsStandForRanges)
+{
+    const struct {
+        const char *name;
+        bool range;
+        const char *value;
+        const char *expected;
+    } cases[] = {
+        {"range rows", true, "B100", " And CusText1<='B100' And  CusText2>='B100'"},
+        {"range rows, quoted value", true, "B'1", " And CusText1<='B''1' And  CusText2>='B''1'"},
+        {"plain rows", false, "B100", " And BarCode Like '%B100%' ESCAPE '\\' "},
+        {"range rows, or-list stays a range value", true, "a;b", " And CusText1<='a;b' And  CusText2>='a;b'"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RptCondInput in;
+        in.barcodeRange = c.range;
+        in.filters << rulesRow("BarCode", c.value);
+        const RptCondText out = FieldSqlCond(in);
+        EXPECT_TRUE(out.ok);
+        EXPECT_EQ(out.text.toStdString(), c.expected);
+    }
+}
+
 TEST(RptConditions, UnexecutedOnlyAppliesToItsThreeReports)
 {
     for (int id : {202, 218, 310, 201, 1}) {
@@ -378,6 +442,22 @@ TEST(RptPrinting, ParameterDictionaryAndHeader)
 } // namespace
 
 namespace {
+
+TEST(RptRowCommands, OnlyNumberNameAndNoteColumnsOpenTheirEditor)
+{
+    const struct {
+        const char *key;
+        bool opens;
+    } cases[] = {
+        {"Code", true},    {"BillCode", true}, {"Name", true},    {"CLCode", true}, {"CLName", true},
+        {"BY1", true},     {"BY2", true},      {"code", false},   {"NAME", false},  {"Amount", false},
+        {"BY3", false},    {"", false},        {" Name", false},  {"SumCount", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(IsCopyableColumn(QString::fromLatin1(c.key)), c.opens);
+    }
+}
 
 TEST(RptRowCommands, BillOfARow)
 {

@@ -5,6 +5,7 @@
 #include "core/Registry.h"
 #include "core/mdlReg.h"
 #include "core/mdlSystemDates.h"
+#include "core/mdlSystemProgress.h"
 #include "shell/Subsystems.h"
 #include "core/mdlSettings.h"
 #include "platform/ui/KeyedTree.h"
@@ -303,6 +304,145 @@ TEST_F(RptTools, DoubleClickOpensTheBillOfTheRow)
     EXPECT_EQ(r.calls.at(1).args.value(0).toInt(), mdlSystem::GetMsgIDByOrderType(31));
     EXPECT_EQ(r.calls.at(2).member, QStringLiteral("SetSeeMode"));
     lwshell::ResetRegistryForTests();
+}
+
+} // namespace
+
+namespace {
+
+// The result grid's own command of a report: recomputing the orders of an order-execution report, the
+// availability days of the assets (installed by another subsystem) and the placeholders until then.
+TEST(RptOwnCommands, ByReportId)
+{
+    const struct {
+        int id;
+        int command; // 0 none
+        const char *caption;
+    } cases[] = {
+        {202, 2, "重新计算已经执行量"}, {310, 2, "重新计算已经执行量"}, {201, 0, ""},
+        {519, 19, "初始化未上线用户次数"}, {2417, 9, "生成领用单"},   {6041, 15, "执行维修计划"},
+        {6045, 15, "执行维修计划"},       {6046, 0, ""},            {6051, 16, "执行检验计划"},
+        {6055, 16, "执行检验计划"},       {6065, 18, "重新计算完好利用天数"}, {1, 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        const auto command = mdlRptRules::OwnCommandOfReport(c.id);
+        ASSERT_EQ(command.has_value(), c.command != 0);
+        if (command) {
+            EXPECT_EQ(command->id, c.command);
+            EXPECT_EQ(command->caption, QString::fromUtf8(c.caption));
+        }
+    }
+    const struct {
+        int id;
+        int exec, order; // 0: no recomputation
+    } types[] = {{201, 41, 2}, {202, 41, 2}, {309, 31, 1}, {310, 31, 1}, {203, 0, 0}, {1, 0, 0}};
+    for (const auto &t : types) {
+        SCOPED_TRACE(t.id);
+        const auto pair = mdlRptRules::ExecTypesOfReport(t.id);
+        EXPECT_EQ(pair.value_or(std::pair{0, 0}), std::pair(t.exec, t.order));
+    }
+}
+
+TEST_F(RptTools, OrderExecutionRecomputesTheOrdersOfTheRowsAndRunsAgain)
+{
+    // Two sales orders; the first is delivered in full, the second in part. The stored executed quantities
+    // and flags are wrong, as after an edit that missed them.
+    const char *setup[] = {
+        "Insert Into JXC_Order (Code, OrderType, FlagF) Values ('SO-T1', 2, 0)",
+        "Insert Into JXC_Order (Code, OrderType, FlagF) Values ('SO-T2', 2, 1)",
+        "Insert Into JXC_OrderCJB (BillCode, CLCode, Amount, AmountExec) Values ('SO-T1', 'G-T', 10, 0)",
+        "Insert Into JXC_OrderCJB (BillCode, CLCode, Amount, AmountExec) Values ('SO-T2', 'G-T', 5, 5)",
+        "Insert Into JXC_IOCKCJB (BillCode, RelBillCode, CLCode, Amount, AmountExec) Values ('DL-T1', 'SO-T1', 'G-T', 6, 0)",
+        "Insert Into JXC_IOCKCJB (BillCode, RelBillCode, CLCode, Amount, AmountExec) Values ('DL-T2', 'SO-T1', 'G-T', 4, 0)",
+        "Insert Into JXC_IOCKCJB (BillCode, RelBillCode, CLCode, Amount, AmountExec) Values ('DL-T3', 'SO-T2', 'G-T', 2, 0)",
+    };
+    for (const char *sql : setup)
+        ASSERT_TRUE(demo->ExecSql(QString::fromLatin1(sql))) << sql << demo->GetLastError().toStdString();
+    addLayout(9202, {QStringLiteral("BillCode|单号|1200|0|1|0|"), QStringLiteral("FlagF|完成|600|0|2|0|")});
+    // One row per order line, so an order appears twice when it has two lines.
+    ASSERT_TRUE(cfgExec(QStringLiteral("Insert Into AnlyList (ID, ParentID, Name, OrderNo, GridType, BuildType, SqlQuery, "
+                                       "SqlConType) Values (202, 5000, '销售订单执行', 98, 9202, 0, ?, -1)"),
+                        {QStringLiteral("Select O.Code As BillCode, O.FlagF From JXC_Order O, JXC_OrderCJB L "
+                                        "Where L.BillCode=O.Code And O.Code Like 'SO-T%' Order By O.Code")}));
+    mdlGridEx::InitGridDispFromDB();
+    env.setPerm(7, mdlSystem::kHolderUser, 100035, QStringLiteral("|1|202|"));
+    ASSERT_TRUE(env.loginAs(7, QStringLiteral("analyst")));
+    frmReport &f = open(202);
+    ASSERT_TRUE(f.LoadRsToGrid()) << f.lastSql().toStdString();
+    EXPECT_EQ(f.ReClacAmountExec(), 2);
+    auto value = [&](const char *sql) {
+        const auto rs = demo->OpenRs(QString::fromLatin1(sql));
+        return rs && !rs->IsEOF() ? rs->Fields(0).Value().toDouble() : -1.0;
+    };
+    EXPECT_EQ(value("Select AmountExec From JXC_OrderCJB Where BillCode='SO-T1'"), 10.0);
+    EXPECT_EQ(value("Select FlagF From JXC_Order Where Code='SO-T1'"), 1.0);
+    EXPECT_EQ(value("Select AmountExec From JXC_OrderCJB Where BillCode='SO-T2'"), 2.0);
+    EXPECT_EQ(value("Select FlagF From JXC_Order Where Code='SO-T2'"), 0.0);
+    // The report ran again: the grid shows the new flags.
+    lw::ui::FlexGrid *g = f.grid();
+    const int flagCol = g->colIndex(u"FlagF");
+    ASSERT_GE(flagCol, 1);
+    QStringList flags;
+    for (int r = g->fixedRows(); r < g->rows(); ++r)
+        flags << g->textMatrix(r, flagCol);
+    EXPECT_TRUE(flags.contains(QStringLiteral("1"))) << flags.join(u',').toStdString();
+    EXPECT_TRUE(flags.contains(QStringLiteral("0"))) << flags.join(u',').toStdString();
+    // The same command from the menu's dispatch; another report's command is refused.
+    EXPECT_TRUE(f.RunOwnCommand(2));
+    EXPECT_FALSE(f.RunOwnCommand(18));
+}
+
+TEST_F(RptTools, OrderExecutionWithoutBillNumbersIsRefusedAndNotRunAgain)
+{
+    addLayout(9310, {QStringLiteral("Code|单号|1200|0|1|0|")});
+    ASSERT_TRUE(cfgExec(QStringLiteral("Insert Into AnlyList (ID, ParentID, Name, OrderNo, GridType, BuildType, SqlQuery, "
+                                       "SqlConType) Values (310, 5000, '采购订单执行', 98, 9310, 0, ?, -1)"),
+                        {QStringLiteral("Select 'PO-1' As Code")}));
+    mdlGridEx::InitGridDispFromDB();
+    env.setPerm(7, mdlSystem::kHolderUser, 100035, QStringLiteral("|1|310|"));
+    ASSERT_TRUE(env.loginAs(7, QStringLiteral("analyst")));
+    frmReport &f = open(310);
+    ASSERT_TRUE(f.LoadRsToGrid());
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    EXPECT_EQ(f.ReClacAmountExec(), -1);
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("BillCode")));
+}
+
+TEST_F(RptTools, AvailabilityDaysGoToTheInstalledCalculatorOrAreNotProvided)
+{
+    ASSERT_TRUE(cfgExec(QStringLiteral("Update AnlyList Set SqlConType=5, DateCode='Y' Where ID=6065")));
+    env.setPerm(7, mdlSystem::kHolderUser, 100035, QStringLiteral("|1|6065|"));
+    ASSERT_TRUE(env.loginAs(7, QStringLiteral("analyst")));
+    frmReport &f = open(6065);
+    ASSERT_EQ(f.anlyId(), 6065);
+    f.yearBox()->setText(QStringLiteral("2025"));
+    {
+        QStringList notes;
+        mdlSystem::ProgressHooks hooks;
+        hooks.status = [&](const QString &text) { notes << text; };
+        const mdlSystem::ProgressHooks kept = mdlSystem::SetProgressHooks(hooks);
+        EXPECT_FALSE(f.RunOwnCommand(18));
+        mdlSystem::SetProgressHooks(kept);
+        EXPECT_EQ(notes, QStringList{QStringLiteral("【重新计算完好利用天数】在此版本中尚未提供")});
+    }
+    QList<std::tuple<int, int, QString>> calls;
+    mdlRpt::SetCalcEquipTJAllOpener([&](int year, int period, const QString &cond) { calls.append({year, period, cond}); });
+    EXPECT_TRUE(f.RunOwnCommand(18));
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(std::get<0>(calls.first()), 2025);
+    EXPECT_TRUE(std::get<2>(calls.first()).contains(QStringLiteral("Y= 2025"))) << std::get<2>(calls.first()).toStdString();
+    {
+        // A year that is no number reaches nothing.
+        f.yearBox()->setText(QStringLiteral("2O25"));
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(f.RunOwnCommand(18));
+        EXPECT_EQ(calls.size(), 1);
+    }
+    mdlRpt::ResetForTests();
 }
 
 } // namespace

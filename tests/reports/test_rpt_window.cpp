@@ -7,6 +7,7 @@
 #include "core/mdlReg.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlSoftIdentity.h"
+#include "core/mdlSettings.h"
 #include "grid/mdlGridCache.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/KeyedTree.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPieSeries>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -65,6 +67,87 @@ TEST_F(RptWindow, AssetRegisterHasASubtotalPerDepartmentAndATotal)
     EXPECT_EQ(first.last(), QStringLiteral("合计："));
     EXPECT_EQ(dataRows(), assets + departments + 1);
     shot(QStringLiteral("register"));
+}
+
+TEST_F(RptWindow, YearArrowsAndYearBoxFollowEachOther)
+{
+    frmReport &f = open(1);
+    QLineEdit *box = f.yearBox();
+    QSpinBox *arrows = f.yearSpinner();
+    ASSERT_NE(arrows, nullptr);
+    const struct {
+        const char *name;
+        const char *typed; // nullptr: a step of the arrows instead
+        int step;
+        const char *boxAfter;
+        int arrowsAfter;
+    } cases[] = {
+        {"a typed year moves the arrows", "2020", 0, "2020", 2020},
+        {"a step up writes the next year", nullptr, 1, "2021", 2021},
+        {"a step down writes the year before", nullptr, -2, "2019", 2019},
+        {"a text that is no year leaves the arrows", "2O24", 0, "2O24", 2019},
+        {"a step after bad text writes a sound year", nullptr, 1, "2020", 2020},
+        {"the arrows stop at the last year", "9999", 1, "9999", 9999},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.typed)
+            box->setText(QString::fromLatin1(c.typed));
+        if (c.step)
+            arrows->stepBy(c.step);
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.boxAfter));
+        EXPECT_EQ(arrows->value(), c.arrowsAfter);
+    }
+}
+
+TEST_F(RptWindow, DepartmentFilterOfAUserWithoutTheRightTellsHimAndKeepsHisChoice)
+{
+    frmReport &f = open(1);
+    QComboBox *combo = f.filterCombo(0);
+    combo->setProperty("key", QStringLiteral("OutDepartment"));
+    combo->setVisible(true);
+    combo->setEditText(QStringLiteral("财务部"));
+    const QString keptDept = gCurDept;
+    gCurDept = QStringLiteral("生产部");
+    const mdlRptRules::RptCondInput in = f.conditionInput();
+    gCurDept = keptDept;
+    EXPECT_FALSE(in.deptAdmin); // the analyst of the fixture holds report rights only
+    EXPECT_EQ(in.curDept, QStringLiteral("生产部"));
+    const mdlRptRules::RptCondText cond = mdlRptRules::FieldSqlCond(in);
+    EXPECT_NE(cond.text.indexOf(QStringLiteral("'%生产部%'")), -1) << cond.text.toStdString();
+    EXPECT_FALSE(cond.notice.isEmpty());
+    EXPECT_EQ(combo->currentText(), QStringLiteral("财务部"));
+}
+
+TEST_F(RptWindow, ResultCellsOpenAnEditorOnlyInTheCopyableColumns)
+{
+    frmReport &f = open(1);
+    ASSERT_TRUE(f.LoadRsToGrid());
+    FlexGrid *g = f.grid();
+    int nameCol = -1, otherCol = -1;
+    for (int c = 1; c < g->cols(); ++c) {
+        const QString key = g->colKey(c);
+        if (key == QLatin1String("Name") && nameCol < 0)
+            nameCol = c;
+        else if (!key.isEmpty() && !mdlRptRules::IsCopyableColumn(key) && otherCol < 0)
+            otherCol = c;
+    }
+    ASSERT_GE(nameCol, 1);
+    ASSERT_GE(otherCol, 1);
+    const QString before = g->textMatrix(g->fixedRows(), otherCol);
+    const struct {
+        const char *name;
+        int col;
+        bool opens;
+    } cases[] = {{"another column", otherCol, false}, {"the name column", nameCol, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        g->setRow(g->fixedRows());
+        g->setCol(c.col);
+        g->editCell();
+        EXPECT_EQ(g->isEditing(), c.opens);
+    }
+    EXPECT_EQ(g->textMatrix(g->fixedRows(), otherCol), before);
 }
 
 TEST_F(RptWindow, FilterRowNarrowsTheRunAndQuotesTheValue)
