@@ -12,7 +12,9 @@
 
 #include "TempDataDir.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -428,6 +430,55 @@ TEST_F(DesignerFixture, CommandsChangeTheTemplateWhichSavesAndReopensTheSame)
     ReportSheet reopened;
     ASSERT_TRUE(reopened.openTemplateFile(path));
     EXPECT_TRUE(reopened == static_cast<const ReportSheet &>(s));
+    form->close();
+}
+
+TEST_F(DesignerFixture, ClipboardCommandsMoveCellsWithFormatsAndTakeTextFromOtherPrograms)
+{
+    openDesigner();
+    lwprint::ReportControl &s = form->ExcelRpt();
+    QClipboard *clip = QApplication::clipboard();
+    for (const char *key : {"Copy", "Cut", "Paste"}) {
+        const QAction *a = form->findChild<QAction *>(QString::fromLatin1(key));
+        ASSERT_TRUE(a) << key;
+        EXPECT_FALSE(a->shortcut().isEmpty()) << key;
+    }
+
+    // Copy the merged bold title by one of its cells; paste it over the main record's row.
+    form->SelectRange(3, 2, 3, 2);
+    ASSERT_TRUE(form->DesignCommand(QStringLiteral("Copy")));
+    EXPECT_EQ(clip->text(), QStringLiteral("l_corpname\t\t\n"));
+    EXPECT_FALSE(form->DesignChanged());
+    form->SelectRange(4, 1, 4, 1);
+    ASSERT_TRUE(form->DesignCommand(QStringLiteral("Paste")));
+    EXPECT_EQ(s.mergedRange(4, 3), (SheetRange{4, 1, 4, 3}));
+    EXPECT_TRUE(s.cell(4, 1) == s.cell(3, 1));
+    EXPECT_TRUE(form->DesignChanged());
+
+    // Cut the detail row and paste it over the merged footer: the footer merge goes, the row lands.
+    const SheetCell qty = s.cell(5, 2);
+    form->SelectRange(5, 1, 5, 2);
+    ASSERT_TRUE(form->DesignCommand(QStringLiteral("Cut")));
+    EXPECT_TRUE(s.cell(5, 1).isDefault());
+    form->SelectRange(6, 1, 6, 1);
+    ASSERT_TRUE(form->DesignCommand(QStringLiteral("Paste")));
+    EXPECT_EQ(s.getCellText(6, 1), QStringLiteral("@GoodsName"));
+    EXPECT_TRUE(s.cell(6, 2) == qty);
+    EXPECT_EQ(s.mergedRange(6, 3), (SheetRange{6, 3, 6, 3}));
+
+    // Text from another program sets texts only.
+    clip->setText(QStringLiteral("甲\t乙\r\n丙\r\n"));
+    form->SelectRange(6, 1, 6, 1);
+    ASSERT_TRUE(form->DesignCommand(QStringLiteral("Paste")));
+    EXPECT_EQ(s.getCellText(6, 1), QStringLiteral("甲"));
+    EXPECT_EQ(s.getCellText(6, 2), QStringLiteral("乙"));
+    EXPECT_EQ(s.getRowCount(), 7);
+    EXPECT_EQ(s.getCellText(7, 1), QStringLiteral("丙"));
+    EXPECT_TRUE(s.cell(6, 2).left == qty.left);
+
+    clip->clear();
+    EXPECT_FALSE(form->DesignCommand(QStringLiteral("Paste")));
+    form->SetDesignChanged(false);
     form->close();
 }
 
