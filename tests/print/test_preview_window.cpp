@@ -3,9 +3,11 @@
 // tab switch between preview and designer.
 #include "core/Registry.h"
 #include "platform/print/ReportControl.h"
+#include "platform/print/SheetFunctionForms.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "reports/printing/clsPrint.h"
+#include "reports/printing/dlgSheetFunction.h"
 #include "reports/printing/frmPreview.h"
 #include "reports/printing/mdlRpt.h"
 #include "shell/Subsystems.h"
@@ -18,6 +20,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -478,6 +482,49 @@ TEST_F(DesignerFixture, ClipboardCommandsMoveCellsWithFormatsAndTakeTextFromOthe
 
     clip->clear();
     EXPECT_FALSE(form->DesignCommand(QStringLiteral("Paste")));
+    form->SetDesignChanged(false);
+    form->close();
+}
+
+TEST_F(DesignerFixture, TheFunctionDialogInsertsTheChosenFormIntoTheCell)
+{
+    openDesigner();
+    lwprint::ReportControl &s = form->ExcelRpt();
+    form->SelectRange(6, 2, 6, 2);
+    ASSERT_TRUE(form->DesignCommand(QStringLiteral("Func"), 4));
+    auto *dlg = form->findChild<lwreports::dlgSheetFunction *>();
+    ASSERT_TRUE(dlg);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->previewText(), QStringLiteral("=Sum(B6:B0)"));   // proposed from the cell
+
+    // A bad answer is told and nothing reaches the cell; the dialog stays.
+    dlg->forms()->setCurrentRow(lwprint::FormFieldPageCount);
+    dlg->fieldEdit()->setText(QStringLiteral("Qty\")&Now("));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        dlg->accept();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("字段名")));
+    }
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(s.getCellText(6, 2).isEmpty());
+
+    dlg->fieldEdit()->setText(QStringLiteral("@Qty"));
+    dlg->accept();
+    EXPECT_EQ(s.getCellText(6, 2), QStringLiteral("=FieldPageCount(\"@Qty\"，0)"));
+    EXPECT_TRUE(form->DesignChanged());
+
+    // Cancel leaves the cell alone.
+    form->SelectRange(6, 3, 6, 3);
+    ASSERT_TRUE(form->DesignCommand(QStringLiteral("InsertFunction")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dlg = form->findChild<lwreports::dlgSheetFunction *>();
+    ASSERT_TRUE(dlg);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->previewText(), QStringLiteral("=Sum(C6:C0)"));
+    dlg->forms()->setCurrentRow(lwprint::FormNow);
+    dlg->reject();
+    EXPECT_TRUE(s.getCellText(6, 3).isEmpty());
     form->SetDesignChanged(false);
     form->close();
 }

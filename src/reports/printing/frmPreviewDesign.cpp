@@ -10,6 +10,7 @@
 #include "platform/ui/DialogHub.h"
 #include "reports/printing/SheetDesignView.h"
 #include "reports/printing/clsPrint.h"
+#include "reports/printing/dlgSheetFunction.h"
 #include "startup/mdlSystemEnv.h"
 
 #include <QApplication>
@@ -189,7 +190,8 @@ void frmPreview::BuildDesignBars()
              QStringLiteral("插入图片到单元格"), QStringLiteral("设置财务表头"), QStringLiteral("设置财务表览"),
              QStringLiteral("删除财务类型")});
     addMenu(e, "Func", "函数公式",
-            {QStringLiteral("纵向求和"), QStringLiteral("设置分页小计"), QStringLiteral("设置打印页码"), QStringLiteral("设置打印时间")});
+            {QStringLiteral("纵向求和"), QStringLiteral("设置分页小计"), QStringLiteral("设置打印页码"), QStringLiteral("设置打印时间"),
+             QStringLiteral("插入函数")});
 }
 
 bool frmPreview::DesignCommand(const QString &key, int item)
@@ -202,7 +204,7 @@ bool frmPreview::DesignCommand(const QString &key, int item)
         return item >= 0 && item < int(std::size(keys)) && DesignCommand(QString::fromLatin1(keys[item]));
     }
     if (key == QLatin1String("Func")) {
-        static const char *const keys[] = {"SumVert", "FieldPageCount", "PAGE", "Now"};
+        static const char *const keys[] = {"SumVert", "FieldPageCount", "PAGE", "Now", "InsertFunction"};
         return item >= 0 && item < int(std::size(keys)) && DesignCommand(QString::fromLatin1(keys[item]));
     }
     int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
@@ -410,6 +412,19 @@ bool frmPreview::DesignCommand(const QString &key, int item)
         m_rpt.setCellText(r1, c1, QStringLiteral("=FieldPageCount(\"@SumP\"，0)"));
         changed();
         lw::MsgBox(QStringLiteral("已经成功设置缺省对SumP字段做分页小计，如果要对其他字段做分页小计，请修改SumP"), lw::vbExclamation);
+        return true;
+    }
+    if (key == QLatin1String("InsertFunction")) {
+        if (!hasSel)
+            return false;
+        // Window-modal: the selection cannot change while the dialog is up, so the cell is fixed here.
+        auto *dlg = new lwreports::dlgSheetFunction(c1, r1, this);
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        dlg->onFormula = [this, r1, c1, changed](const QString &formula) {
+            m_rpt.setCellText(r1, c1, formula);
+            changed();
+        };
+        dlg->open();
         return true;
     }
     if (key == QLatin1String("PAGE") || key == QLatin1String("Now")) {
