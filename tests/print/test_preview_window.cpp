@@ -3,19 +3,25 @@
 // tab switch between preview and designer.
 #include "core/Registry.h"
 #include "platform/print/ReportControl.h"
+#include "platform/print/SheetFunctionForms.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "reports/printing/clsPrint.h"
+#include "reports/printing/dlgSheetFunction.h"
 #include "reports/printing/frmPreview.h"
 #include "reports/printing/mdlRpt.h"
 #include "shell/Subsystems.h"
 
 #include "TempDataDir.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -428,6 +434,98 @@ TEST_F(DesignerFixture, CommandsChangeTheTemplateWhichSavesAndReopensTheSame)
     ReportSheet reopened;
     ASSERT_TRUE(reopened.openTemplateFile(path));
     EXPECT_TRUE(reopened == static_cast<const ReportSheet &>(s));
+    form->close();
+}
+
+TEST_F(DesignerFixture, ClipboardCommandsMoveCellsWithFormatsAndTakeTextFromOtherPrograms)
+{
+    openDesigner();
+    lwprint::ReportControl &s = form->ExcelRpt();
+    QClipboard *clip = QApplication::clipboard();
+    for (const char *key : {"Copy", "Cut", "Paste"}) {
+        const QAction *a = form->findChild<QAction *>(QString::fromLatin1(key));
+        ASSERT_TRUE(a) << key;
+        EXPECT_FALSE(a->shortcut().isEmpty()) << key;
+    }
+
+    // Copy the merged bold title by one of its cells; paste it over the main record's row.
+    form->SelectRange(3, 2, 3, 2);
+    ASSERT_TRUE(form->DesignCommand(QStringLiteral("Copy")));
+    EXPECT_EQ(clip->text(), QStringLiteral("l_corpname\t\t\n"));
+    EXPECT_FALSE(form->DesignChanged());
+    form->SelectRange(4, 1, 4, 1);
+    ASSERT_TRUE(form->DesignCommand(QStringLiteral("Paste")));
+    EXPECT_EQ(s.mergedRange(4, 3), (SheetRange{4, 1, 4, 3}));
+    EXPECT_TRUE(s.cell(4, 1) == s.cell(3, 1));
+    EXPECT_TRUE(form->DesignChanged());
+
+    // Cut the detail row and paste it over the merged footer: the footer merge goes, the row lands.
+    const SheetCell qty = s.cell(5, 2);
+    form->SelectRange(5, 1, 5, 2);
+    ASSERT_TRUE(form->DesignCommand(QStringLiteral("Cut")));
+    EXPECT_TRUE(s.cell(5, 1).isDefault());
+    form->SelectRange(6, 1, 6, 1);
+    ASSERT_TRUE(form->DesignCommand(QStringLiteral("Paste")));
+    EXPECT_EQ(s.getCellText(6, 1), QStringLiteral("@GoodsName"));
+    EXPECT_TRUE(s.cell(6, 2) == qty);
+    EXPECT_EQ(s.mergedRange(6, 3), (SheetRange{6, 3, 6, 3}));
+
+    // Text from another program sets texts only.
+    clip->setText(QStringLiteral("甲\t乙\r\n丙\r\n"));
+    form->SelectRange(6, 1, 6, 1);
+    ASSERT_TRUE(form->DesignCommand(QStringLiteral("Paste")));
+    EXPECT_EQ(s.getCellText(6, 1), QStringLiteral("甲"));
+    EXPECT_EQ(s.getCellText(6, 2), QStringLiteral("乙"));
+    EXPECT_EQ(s.getRowCount(), 7);
+    EXPECT_EQ(s.getCellText(7, 1), QStringLiteral("丙"));
+    EXPECT_TRUE(s.cell(6, 2).left == qty.left);
+
+    clip->clear();
+    EXPECT_FALSE(form->DesignCommand(QStringLiteral("Paste")));
+    form->SetDesignChanged(false);
+    form->close();
+}
+
+TEST_F(DesignerFixture, TheFunctionDialogInsertsTheChosenFormIntoTheCell)
+{
+    openDesigner();
+    lwprint::ReportControl &s = form->ExcelRpt();
+    form->SelectRange(6, 2, 6, 2);
+    ASSERT_TRUE(form->DesignCommand(QStringLiteral("Func"), 4));
+    auto *dlg = form->findChild<lwreports::dlgSheetFunction *>();
+    ASSERT_TRUE(dlg);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->previewText(), QStringLiteral("=Sum(B6:B0)"));   // proposed from the cell
+
+    // A bad answer is told and nothing reaches the cell; the dialog stays.
+    dlg->forms()->setCurrentRow(lwprint::FormFieldPageCount);
+    dlg->fieldEdit()->setText(QStringLiteral("Qty\")&Now("));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        dlg->accept();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("字段名")));
+    }
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(s.getCellText(6, 2).isEmpty());
+
+    dlg->fieldEdit()->setText(QStringLiteral("@Qty"));
+    dlg->accept();
+    EXPECT_EQ(s.getCellText(6, 2), QStringLiteral("=FieldPageCount(\"@Qty\"，0)"));
+    EXPECT_TRUE(form->DesignChanged());
+
+    // Cancel leaves the cell alone.
+    form->SelectRange(6, 3, 6, 3);
+    ASSERT_TRUE(form->DesignCommand(QStringLiteral("InsertFunction")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dlg = form->findChild<lwreports::dlgSheetFunction *>();
+    ASSERT_TRUE(dlg);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->previewText(), QStringLiteral("=Sum(C6:C0)"));
+    dlg->forms()->setCurrentRow(lwprint::FormNow);
+    dlg->reject();
+    EXPECT_TRUE(s.getCellText(6, 3).isEmpty());
+    form->SetDesignChanged(false);
     form->close();
 }
 

@@ -5,18 +5,23 @@
 #include "core/mdlFile.h"
 #include "core/mdlFilePaths.h"
 #include "core/mdlSettings.h"
+#include "platform/print/SheetClipboard.h"
 #include "platform/print/SheetFormula.h"
 #include "platform/ui/DialogHub.h"
 #include "reports/printing/SheetDesignView.h"
 #include "reports/printing/clsPrint.h"
+#include "reports/printing/dlgSheetFunction.h"
 #include "startup/mdlSystemEnv.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QMimeData>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -136,6 +141,17 @@ void frmPreview::BuildDesignBars()
 
     QToolBar *x = m_tbRptEx;
     x->clear();
+    // The clipboard keys work while the design table (or a child other than an open editor) has the focus.
+    const std::pair<const char *, QKeySequence::StandardKey> clipKeys[] = {
+        {"Copy", QKeySequence::Copy}, {"Cut", QKeySequence::Cut}, {"Paste", QKeySequence::Paste}};
+    const char *const clipTips[] = {"复制", "剪切", "粘贴"};
+    for (int i = 0; i < 3; ++i) {
+        QAction *a = add(x, clipKeys[i].first, clipTips[i]);
+        a->setShortcut(QKeySequence(clipKeys[i].second));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        m_design->addAction(a);
+    }
+    x->addSeparator();
     add(x, "cell combination", "单元组合");
     add(x, "cell uncombination", "单元取消组合");
     x->addSeparator();
@@ -174,7 +190,8 @@ void frmPreview::BuildDesignBars()
              QStringLiteral("插入图片到单元格"), QStringLiteral("设置财务表头"), QStringLiteral("设置财务表览"),
              QStringLiteral("删除财务类型")});
     addMenu(e, "Func", "函数公式",
-            {QStringLiteral("纵向求和"), QStringLiteral("设置分页小计"), QStringLiteral("设置打印页码"), QStringLiteral("设置打印时间")});
+            {QStringLiteral("纵向求和"), QStringLiteral("设置分页小计"), QStringLiteral("设置打印页码"), QStringLiteral("设置打印时间"),
+             QStringLiteral("插入函数")});
 }
 
 bool frmPreview::DesignCommand(const QString &key, int item)
@@ -187,7 +204,7 @@ bool frmPreview::DesignCommand(const QString &key, int item)
         return item >= 0 && item < int(std::size(keys)) && DesignCommand(QString::fromLatin1(keys[item]));
     }
     if (key == QLatin1String("Func")) {
-        static const char *const keys[] = {"SumVert", "FieldPageCount", "PAGE", "Now"};
+        static const char *const keys[] = {"SumVert", "FieldPageCount", "PAGE", "Now", "InsertFunction"};
         return item >= 0 && item < int(std::size(keys)) && DesignCommand(QString::fromLatin1(keys[item]));
     }
     int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
@@ -254,6 +271,47 @@ bool frmPreview::DesignCommand(const QString &key, int item)
         s.printerName = clsPrint::Instance().CurrentPrinter();
         const auto chosen = lw::AskPrintSettings(QStringLiteral("打印设置"), s);
         return chosen && clsPrint::Instance().SetPrinterAsDefault(chosen->printerName);
+    }
+    if (key == QLatin1String("Copy") || key == QLatin1String("Cut")) {
+        if (!hasSel)
+            return false;
+        const lwprint::ReportSheet block = key == QLatin1String("Cut") ? lwprint::cutSheetCells(m_rpt, r1, c1, r2, c2)
+                                                                       : lwprint::copySheetCells(m_rpt, r1, c1, r2, c2);
+        if (block.getRowCount() == 0)
+            return false;
+        auto *mime = new QMimeData;
+        mime->setData(QString::fromLatin1(lwprint::kSheetCellsMimeType), block.toJson());
+        mime->setText(lwprint::sheetCellsToText(block));
+        QApplication::clipboard()->setMimeData(mime);
+        return key == QLatin1String("Cut") ? changed() : true;
+    }
+    if (key == QLatin1String("Paste")) {
+        if (!hasSel)
+            return false;
+        const QMimeData *mime = QApplication::clipboard()->mimeData();
+        if (!mime)
+            return false;
+        const QString ownType = QString::fromLatin1(lwprint::kSheetCellsMimeType);
+        lwprint::ReportSheet block;
+        int rows = 0, cols = 0;
+        if (mime->hasFormat(ownType) && block.fromJson(mime->data(ownType))) {
+            if (!lwprint::pasteSheetCells(m_rpt, block, r1, c1))
+                return false;
+            rows = block.getRowCount();
+            cols = block.getColCount();
+        } else if (mime->hasText()) {
+            const std::vector<QStringList> texts = lwprint::sheetTextRows(mime->text());
+            if (!lwprint::pasteSheetTexts(m_rpt, texts, r1, c1))
+                return false;
+            rows = int(texts.size());
+            for (const QStringList &row : texts)
+                cols = std::max(cols, int(row.size()));
+        } else {
+            return false;
+        }
+        changed();
+        SelectRange(r1, c1, r1 + rows - 1, c1 + cols - 1);
+        return true;
     }
     if (key == QLatin1String("Bold") || key == QLatin1String("Italic") || key == QLatin1String("Underline")) {
         if (!hasSel)
@@ -354,6 +412,19 @@ bool frmPreview::DesignCommand(const QString &key, int item)
         m_rpt.setCellText(r1, c1, QStringLiteral("=FieldPageCount(\"@SumP\"，0)"));
         changed();
         lw::MsgBox(QStringLiteral("已经成功设置缺省对SumP字段做分页小计，如果要对其他字段做分页小计，请修改SumP"), lw::vbExclamation);
+        return true;
+    }
+    if (key == QLatin1String("InsertFunction")) {
+        if (!hasSel)
+            return false;
+        // Window-modal: the selection cannot change while the dialog is up, so the cell is fixed here.
+        auto *dlg = new lwreports::dlgSheetFunction(c1, r1, this);
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        dlg->onFormula = [this, r1, c1, changed](const QString &formula) {
+            m_rpt.setCellText(r1, c1, formula);
+            changed();
+        };
+        dlg->open();
         return true;
     }
     if (key == QLatin1String("PAGE") || key == QLatin1String("Now")) {
