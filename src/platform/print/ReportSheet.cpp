@@ -440,7 +440,16 @@ bool ReportSheet::operator==(const ReportSheet &o) const
 {
     return m_cells == o.m_cells && m_colCount == o.m_colCount && m_colWidths == o.m_colWidths
            && m_rowHeights == o.m_rowHeights && m_merges == o.m_merges && m_pictures == o.m_pictures
-           && m_page == o.m_page;
+           && m_page == o.m_page && m_dataQuery == o.m_dataQuery;
+}
+
+void ReportSheet::setDataQuery(const QString &sql)
+{
+    const QString trimmed = sql.trimmed();
+    if (trimmed == m_dataQuery)
+        return;
+    m_dataQuery = trimmed;
+    m_modified = true;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -541,6 +550,8 @@ QByteArray ReportSheet::toJson() const
                             {QStringLiteral("footerRows"), m_page.footerRows},
                             {QStringLiteral("preFooterRows"), m_page.preFooterRows},
                             {QStringLiteral("templateOption"), m_page.templateOption}});
+    if (!m_dataQuery.isEmpty())
+        root.insert(QStringLiteral("dataQuery"), m_dataQuery);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -658,6 +669,12 @@ bool ReportSheet::fromJson(const QByteArray &json)
     pg.footerRows = std::max(0, p.value(QStringLiteral("footerRows")).toInt());
     pg.preFooterRows = std::max(0, p.value(QStringLiteral("preFooterRows")).toInt());
     pg.templateOption = p.value(QStringLiteral("templateOption")).toBool(true);
+    const QJsonValue query = root.value(QStringLiteral("dataQuery"));
+    if (!query.isUndefined() && !query.isString()) {
+        m_lastError = QStringLiteral("模板文件中的数据查询无效");
+        return false;
+    }
+    s.m_dataQuery = query.toString().trimmed();
 
     s.m_modified = false;
     s.m_lastError.clear();

@@ -166,6 +166,10 @@ public:
     const std::vector<SheetPicture> &pictures() const { return m_pictures; }
     PageSetup &pageSetup() { m_modified = true; return m_page; }
     const PageSetup &page() const { return m_page; }
+    // The template's own query (the database wizard's), run for templates that bind no caller data.
+    // Empty: none. Stored in the file only when set, so files without it keep opening.
+    const QString &dataQuery() const { return m_dataQuery; }
+    void setDataQuery(const QString &sql);
 
     // --- files and buffers ---
     bool openTemplateFile(const QString &path);
@@ -195,6 +199,7 @@ private:
     std::vector<SheetRange> m_merges;
     std::vector<SheetPicture> m_pictures;
     PageSetup m_page;
+    QString m_dataQuery;
     bool m_modified = false;
     QString m_lastError;
 };

@@ -6,7 +6,9 @@
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
 #include "core/mdlSystemProgress.h"
+#include "core/mdlAccountDb.h"
 #include "platform/print/ReportPainter.h"
+#include "platform/print/SheetQuery.h"
 #include "platform/print/SheetGridCopy.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ShellOpen.h"
@@ -336,7 +338,9 @@ void frmPreview::PrintPreviewEx(bool previewMode, int lOpentype, int)
         mdlSystem::ProgressValue(30);
         m_filled.calculateReport();
         mdlSystem::ProgressValue(50);
-        if (!m_filled.result().missingFields.isEmpty())
+        if (!m_lastQueryError.isEmpty())
+            m_status->setText(m_lastQueryError);
+        else if (!m_filled.result().missingFields.isEmpty())
             m_status->setText(QStringLiteral("模板引用了数据中没有的字段：") + m_filled.result().missingFields.join(QStringLiteral("，")));
         else
             m_status->setText(QStringLiteral("共%1页").arg(m_filled.pageCount()));
@@ -364,14 +368,39 @@ bool frmPreview::BuildRptData(int)
     static_cast<lwprint::ReportSheet &>(m_filled) = static_cast<const lwprint::ReportSheet &>(m_rpt);
     m_filled.clearBinding();
     const QString code = m_filled.getCellText(1, 1);
-    if (code == QLatin1String("1001") || code == QLatin1String("1003"))
+    m_lastQueryError.clear();
+    if (code == QLatin1String("1001") || code == QLatin1String("1003")) {
+        // These templates take no data from the caller; their own query, when they have one, fills
+        // the detail zone from the account set.
+        const QString sql = m_filled.dataQuery();
+        if (sql.isEmpty())
+            return true;
+        std::shared_ptr<Quarrydb11> db = QueryDatabase();
+        std::shared_ptr<lwprint::BoundTable> table;
+        if (!db)
+            m_lastQueryError = QStringLiteral("账套没有打开，无法执行模板的查询");
+        else
+            table = lwprint::runSheetQuery(*db, sql, &m_lastQueryError);
+        if (!table) {
+            mdlFile::SaveErrorLog(this, QStringLiteral("BuildRptData"), mstrFileName, m_lastQueryError);
+            return true;   // the template still previews, without rows
+        }
+        m_filled.bindTables(nullptr, table);
         return true;
+    }
     if (code == QLatin1String("1000")) {
         BuildRptDataFromGrid(mgrdSource);
         return true;
     }
     BindRptRecordsets();
     return true;
+}
+
+std::shared_ptr<Quarrydb11> frmPreview::QueryDatabase() const
+{
+    if (m_queryDb)
+        return m_queryDb;
+    return mdlAccountDb::IsAccountOpen() ? gDbAdo : nullptr;
 }
 
 void frmPreview::BindRptRecordsets()

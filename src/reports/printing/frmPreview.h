@@ -37,7 +37,9 @@ class FlexGrid;
 
 namespace lwreports {
 class SheetDesignModel;
+class dlgSheetQuery;
 }
+class Quarrydb11;
 
 using RptParms = QHash<QString, QString>;
 
@@ -73,6 +75,14 @@ public:
     static QString MergeText(const QString &text);
 
     bool BuildRptData(int view);
+    // The account set the template's own query runs on (templates of kind 1001 and 1003): the one set
+    // here, else the open account set. The query's failure or refusal is kept and shown in the status.
+    void SetQueryDatabase(std::shared_ptr<Quarrydb11> db) { m_queryDb = std::move(db); }
+    std::shared_ptr<Quarrydb11> QueryDatabase() const;
+    QString LastQueryError() const { return m_lastQueryError; }
+    // Opens the designer's database wizard (window-modal, deleted on close): the query the user confirms
+    // becomes the template's own query, marked as a design change.
+    lwreports::dlgSheetQuery *DatabaseWizard();
     void BindRptRecordsets();
     bool BuildRptDataFromGrid(lw::ui::FlexGrid *grid);
 
@@ -132,6 +142,8 @@ private:
     int mlngViewType = 0;
     bool mbDesignChanged = false;
     std::shared_ptr<Recordset> mrsMain, mrsSub;
+    std::shared_ptr<Quarrydb11> m_queryDb;
+    QString m_lastQueryError;
     std::shared_ptr<const lwprint::BoundTable> m_tableMain, m_tableSub;
     QString mstrDBSource;
     std::shared_ptr<RptParms> mdicParms;

@@ -11,6 +11,7 @@
 #include "reports/printing/SheetDesignView.h"
 #include "reports/printing/clsPrint.h"
 #include "reports/printing/dlgSheetFunction.h"
+#include "reports/printing/dlgSheetQuery.h"
 #include "startup/mdlSystemEnv.h"
 
 #include <QApplication>
@@ -110,6 +111,7 @@ void frmPreview::BuildDesignBars()
     add(t, "Print", "打印");
     add(t, "PrintPaperSet", "页面设置");
     add(t, "PrintSet", "打印设置");
+    add(t, "DBWizard", "数据库向导");
     t->addSeparator();
     add(t, "Bold", "粗体");
     add(t, "Italic", "斜体");
@@ -224,6 +226,8 @@ bool frmPreview::DesignCommand(const QString &key, int item)
         return true;
     };
 
+    if (key == QLatin1String("DBWizard"))
+        return DatabaseWizard() != nullptr;
     if (key == QLatin1String("Open")) {
         const QString path = lw::GetOpenFileName(QStringLiteral("打开"), QStringLiteral("报表模板|*.tab"), gDftPathRpt);
         if (path.isEmpty())
@@ -526,4 +530,18 @@ void frmPreview::ApplyFont(const QString &family, double points)
             }
     mbDesignChanged = true;
     RefreshDesign();
+}
+
+lwreports::dlgSheetQuery *frmPreview::DatabaseWizard()
+{
+    auto *dlg = new lwreports::dlgSheetQuery(QueryDatabase(), m_rpt.dataQuery(), this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->onQuery = [this](const QString &query) {
+        if (query.trimmed() == m_rpt.dataQuery())
+            return;
+        m_rpt.setDataQuery(query);
+        mbDesignChanged = true;
+    };
+    dlg->open();
+    return dlg;
 }
