@@ -154,15 +154,17 @@ QStringList sheetQueryTables(Quarrydb11 &db)
         return out;
     const QString sql = db.engine()->kind() == 0
                             ? QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') "
-                                             "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name")
+                                             "AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name")
                             : QStringLiteral("SELECT table_name FROM information_schema.tables "
                                              "WHERE table_schema = current_schema() ORDER BY table_name");
     DbError err;
     std::shared_ptr<lwdb::RowSet> rows = db.engine()->query(sql, {}, &err);
-    if (!rows)
+    if (!rows || rows->visibleColumns().empty())
         return out;
+    // The engine may add hidden key columns: read the first visible one.
+    const int col = rows->visibleColumns().front();
     for (int r = 0; r < rows->rowCount(); ++r)
-        out.append(rows->value(r, 0).toString());
+        out.append(rows->value(r, col).toString());
     out.sort(Qt::CaseInsensitive);
     return out;
 }
