@@ -7,6 +7,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/pg/PgAdmin.h"
 #include "platform/db/pg/PgTemplate.h"
+#include "platform/print/SheetQuery.h"
 #include "reports/printing/mdlRptVoucher.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,30 @@ TEST_F(VoucherPg, AFailedStampLeavesNoVoucherAndTheNextOneIsWhole)
     ASSERT_TRUE(lsm && !lsm->IsEOF());
     EXPECT_EQ(lsm->Fields(QStringLiteral("ID")).Value().toLongLong(), code.toLongLong());
     EXPECT_DOUBLE_EQ(lsm->Fields(QStringLiteral("TotalPrice")).Value().toDouble(), 1000);
+}
+
+// A template's own query on the server: it reads, and runs in a read-only unit of work that is rolled
+// back, also when the caller has a transaction open.
+TEST_F(VoucherPg, ATemplateQueryReadsTheServerInsideAndOutsideATransaction)
+{
+    for (bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction);
+        std::unique_ptr<DbTransaction> outer;
+        if (inTransaction)
+            outer = std::make_unique<DbTransaction>(*gDbAdo);
+        QString error;
+        auto table = lwprint::runSheetQuery(*gDbAdo, QStringLiteral("Select Name From EquipMent Order By ID"), &error);
+        ASSERT_TRUE(table) << error.toStdString();
+        ASSERT_EQ(table->rows.size(), 2u);
+        EXPECT_EQ(table->rows[1].value(0).toString(), QStringLiteral("资产2"));
+        EXPECT_TRUE(lwprint::sheetQueryTables(*gDbAdo).contains(QStringLiteral("equipment"), Qt::CaseInsensitive));
+        // The caller's own work goes on afterwards.
+        EXPECT_TRUE(gDbAdo->ExecSql(QStringLiteral("Update EquipMent Set Price = 600 Where ID = 1")))
+            << gDbAdo->GetLastError().toStdString();
+        if (outer)
+            outer->rollback();
+    }
+    EXPECT_EQ(count(QStringLiteral("Select Count(*) From EquipMent Where Price = 600")), 1);
 }
 
 } // namespace
