@@ -12,6 +12,7 @@
 #include "fields/ControlItem.h"
 #include "fields/mdlControlBinding.h"
 #include "fields/mdlControlBuilders.h"
+#include "fields/mdlControlLists.h"
 #include "fields/mdlControlReactions.h"
 #include "fields/mdlControlRules.h"
 #include "fields/mdlRptFieldKind.h"
@@ -50,6 +51,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -1206,6 +1208,32 @@ void dlgInputEx::ProcExec(int lngExec)
 void dlgInputEx::onFieldEvent(lwfields::FieldEvent &event)
 {
     using lwfields::FieldEventKind;
+    // Keys run whether or not the field events are switched on; the fields they write raise their own
+    // change rules.
+    if (event.item && event.kind == FieldEventKind::KeyPress) {
+        EditorZJFFields fields(mCtrlItems.get());
+        const lweditor::KeyPressResult k = lweditor::ApplyKeyPressRule(fields, event.item->FieldName, event.item->ControlType,
+                                                                       event.item->DateType, event.keyAscii);
+        if (k.lookupEmployee)
+            mdlControl::UpdateCtrlByEmpCode(mCtrlItems.get(), event.item->Text());
+        if (k.sharedEnterRule)
+            mdlControl::CtrlItems_KeyPress(mCtrlItems.get(), event.item, event.keyAscii);
+        if (k.recalcValues)
+            CalcEquipValue(event.item);
+        event.keyAscii = k.keyAscii;
+        if (k.moveNext) {
+            // After the key has been handled, so a look-up that moved the focus is followed by one step.
+            QTimer::singleShot(0, this, [this] { focusNextChild(); });
+            if (event.keyAscii == 13)
+                event.keyAscii = 0;
+        }
+        return;
+    }
+    if (event.item && event.kind == FieldEventKind::KeyUp) {
+        EditorZJFFields fields(mCtrlItems.get());
+        lweditor::ApplyKeyUpRule(fields, event.item->FieldName);
+        return;
+    }
     if (mbEnableEvent && event.item && event.kind == FieldEventKind::Click) {
         // Choices, check boxes and field buttons: the shared reactions and pickers; a picker hands its
         // choice back through SetControlText for this field.
