@@ -194,6 +194,8 @@ void dlgInputEx::buildForm()
         mstrCurField = QStringLiteral("objid");
         mdlSystem::ShowNotProvided(cmdSelObj->text());
     });
+    connect(chkCheckCode, &QCheckBox::clicked, this, [this](bool on) { mstrCheckCode = on ? QStringLiteral("1") : QStringLiteral("0"); });
+    connect(cmbFile, &QComboBox::textActivated, this, [this](const QString &text) { mstrRptFileName = text; });
     connect(actPrint, &QAction::triggered, this, [this] { mdlSystem::ShowNotProvided(actPrint->text()); });
     resize(760, 560);
 }
@@ -1002,6 +1004,14 @@ bool dlgInputEx::CheckEditRight()
         return false;
     }
     return true;
+}
+
+void dlgInputEx::AddLike()
+{
+    mlngOperType = 2;
+    setWindowTitle(mstrCaption + QStringLiteral("_增加类似"));
+    BuildAutoCode();
+    actOK->setEnabled(true);
 }
 
 QString dlgInputEx::BuildAutoCode()
