@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QDate>
 #include <QDir>
 #include <QScreen>
@@ -554,7 +555,8 @@ TEST_F(EditorSave, CopyAddingAModifiedRecordAddsANewOneAndKeepsTheSource)
 {
     lw::ScriptedMsgBox msg;
     auto d = openEditor(3, 9901, QStringLiteral("T_Card"), 2);
-    d->AddLike();
+    EXPECT_FALSE(d->cmdAddLike->isHidden());
+    d->cmdAddLike->click();
     EXPECT_TRUE(d->windowTitle().endsWith(QStringLiteral("_增加类似")));
     EXPECT_EQ(d->mlngOperType, 2);
     EXPECT_NE(fieldText(*d, "Code"), QStringLiteral("A2"));

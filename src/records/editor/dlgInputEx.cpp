@@ -181,6 +181,9 @@ void dlgInputEx::buildForm()
     bottom->addWidget(chkAddType);
     bottom->addWidget(chkCheckCode);
     bottom->addStretch(1);
+    cmdAddLike = new QPushButton(QStringLiteral("复制增加"), this);
+    cmdAddLike->setVisible(false);
+    bottom->addWidget(cmdAddLike);
     bottom->addWidget(cmbFile);
     root->addLayout(bottom);
 
@@ -195,6 +198,7 @@ void dlgInputEx::buildForm()
         mdlSystem::ShowNotProvided(cmdSelObj->text());
     });
     connect(chkCheckCode, &QCheckBox::clicked, this, [this](bool on) { mstrCheckCode = on ? QStringLiteral("1") : QStringLiteral("0"); });
+    connect(cmdAddLike, &QPushButton::clicked, this, [this] { AddLike(); });
     connect(cmbFile, &QComboBox::textActivated, this, [this](const QString &text) { mstrRptFileName = text; });
     connect(actPrint, &QAction::triggered, this, [this] { mdlSystem::ShowNotProvided(actPrint->text()); });
     resize(760, 560);
@@ -482,6 +486,8 @@ void dlgInputEx::InitFormMode()
     txtBarCode->setVisible(mlngPropType > 0 && mlngGridType != 6022);
     chkAddType->setChecked(editorLong(mdlReg::GetRegSetting(QStringLiteral("AddType") + QString::number(mlngGridType), 0)) != 0);
     chkAddType->setVisible(mlngOperType != 3);
+    // A stored record can be taken as the pattern of a new one.
+    cmdAddLike->setVisible(mlngOperType == 3);
     const int check = editorLong(mdlReg::GetRegSetting(kEditorName + QStringLiteral("CheckCode") + QString::number(mlngGridType), 1));
     chkCheckCode->setChecked(check != 0);
     mstrCheckCode = QStringLiteral("1");

@@ -164,6 +164,7 @@ public:
     QLabel *lblExec = nullptr;
     QLineEdit *txtDetail = nullptr;
     QPushButton *cmdSelObj = nullptr;
+    QPushButton *cmdAddLike = nullptr;
     QCheckBox *chkAddType = nullptr;
     QCheckBox *chkCheckCode = nullptr;
     QComboBox *cmbFile = nullptr;
