@@ -17,7 +17,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QDate>
 #include <QDir>
 #include <QScreen>
@@ -543,6 +545,39 @@ TEST(EditorMissingRecord, ASaveOfADeletedRecordSaysSoAndWritesNothing)
     EXPECT_FALSE(d->ProcSave(false));
     EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("保存失败"))) << msg.last().text.toStdString();
     EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From T_Card")), QStringLiteral("0"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorSave, CopyAddingAModifiedRecordAddsANewOneAndKeepsTheSource)
+{
+    lw::ScriptedMsgBox msg;
+    auto d = openEditor(3, 9901, QStringLiteral("T_Card"), 2);
+    EXPECT_FALSE(d->cmdAddLike->isHidden());
+    d->cmdAddLike->click();
+    EXPECT_TRUE(d->windowTitle().endsWith(QStringLiteral("_增加类似")));
+    EXPECT_EQ(d->mlngOperType, 2);
+    EXPECT_NE(fieldText(*d, "Code"), QStringLiteral("A2"));
+    const QString newCode = fieldText(*d, "Code");
+    ASSERT_TRUE(d->ProcSave(false));
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Code || Name From T_Card Where ID=2")), QStringLiteral("A2乙"));
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From T_Card Where Name='乙'")).toInt(), 2);
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From T_Card Where Code='%1'").arg(newCode)).toInt(), 1);
+}
+
+TEST_F(EditorSave, CodeCheckBoxAndTemplateChoiceFollowTheUser)
+{
+    auto d = openEditor(2, 9901, QStringLiteral("T_Card"), 0);
+    d->chkCheckCode->setChecked(true);
+    d->chkCheckCode->click();
+    EXPECT_EQ(d->mstrCheckCode, QStringLiteral("0"));
+    d->chkCheckCode->click();
+    EXPECT_EQ(d->mstrCheckCode, QStringLiteral("1"));
+    d->cmbFile->addItem(QStringLiteral("卡片二.rpt"));
+    emit d->cmbFile->textActivated(QStringLiteral("卡片二.rpt"));
+    EXPECT_EQ(d->mstrRptFileName, QStringLiteral("卡片二.rpt"));
 }
 
 } // namespace

@@ -158,3 +158,100 @@ TEST(RecordCodes, FormatPrefixDateAndSerial)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HeaderKeys, EnterComputesProductsAndTotalsThenMovesOn)
+{
+    struct Case {
+        const char *name;
+        QMap<QString, QString> form;
+        const char *field;
+        QMap<QString, QString> expect;
+        bool lookupEmployee, sharedRule, recalc;
+    } cases[] = {
+        {"quantity and price give the total and the cost", {{"Amount", "3"}, {"Price", "2.5"}, {"SumP", ""}, {"OriginValue", "1"}},
+         "amount", {{"SumP", "7.5"}, {"OriginValue", "7.5"}}, false, false, true},
+        {"from the price field too, no cost field", {{"Amount", "3"}, {"Price", "2.5"}, {"SumP", ""}}, "PRICE",
+         {{"SumP", "7.5"}}, false, false, false},
+        {"hire charges with missing factors count as 0",
+         {{"bqdays", "30"}, {"bqprice", "10"}, {"bqsump", ""}, {"cqamount1", "2"}, {"cqprice1", "50"}, {"cqje1", ""},
+          {"cqje2", "9"}, {"sykk", "20"}, {"jcf", "0"}, {"sumjs", ""}},
+         "jcf", {{"bqsump", "300"}, {"cqje1", "100"}, {"cqje2", "0"}, {"sumjs", "420"}}, false, false, false},
+        {"a missing result field is not written", {{"bqdays", "30"}, {"bqprice", "10"}, {"sumjs", ""}}, "bqdays",
+         {{"sumjs", "0"}}, false, false, false},
+        {"employee code looks the employee up", {{"EmpCode", "E01"}}, "empcode", {{"EmpCode", "E01"}}, true, false, false},
+        {"customer code has no rule", {{"CustomerCode", "C1"}}, "customercode", {{"CustomerCode", "C1"}}, false, false, false},
+        {"any other field uses the shared look-ups", {{"Name", "x"}}, "Name", {{"Name", "x"}}, false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MapFields f;
+        f.values = c.form;
+        const lweditor::KeyPressResult r = lweditor::ApplyKeyPressRule(f, QString::fromLatin1(c.field), 0, 0, 13);
+        EXPECT_TRUE(r.moveNext);
+        EXPECT_EQ(r.lookupEmployee, c.lookupEmployee);
+        EXPECT_EQ(r.sharedEnterRule, c.sharedRule);
+        EXPECT_EQ(r.recalcValues, c.recalc);
+        for (auto it = c.expect.begin(); it != c.expect.end(); ++it)
+            EXPECT_EQ(f.FieldText(it.key()), it.value()) << qPrintable(it.key());
+    }
+}
+
+TEST(HeaderKeys, NumberFieldsAndThePeriodFilterTypedCharacters)
+{
+    struct Case {
+        const char *name;
+        const char *field;
+        int controlType, dataType;
+        const char *text;
+        int key, expect;
+    } cases[] = {
+        {"digit in a number field", "Qty", 0, 1, "", '7', '7'},
+        {"point, slash and colon pass", "Qty", 0, 1, "", '.', '.'},
+        {"slash", "Qty", 0, 1, "", '/', '/'},
+        {"colon", "Qty", 0, 1, "", ':', ':'},
+        {"minus refused", "Qty", 0, 1, "", '-', 0},
+        {"letter refused", "Qty", 0, 1, "", 'a', 0},
+        {"blank refused", "Qty", 0, 1, "", ' ', 0},
+        {"Enter swallowed after its rule", "Qty", 0, 1, "", 13, 0},
+        {"backspace passes", "Qty", 0, 1, "", 8, 8},
+        {"letter in a plain text field", "Name", 0, 0, "", 'a', 'a'},
+        {"number filter only in text boxes", "Qty", 1, 1, "", 'a', 'a'},
+        {"period of three takes a fourth", "period", 0, 0, "123", '4', '4'},
+        {"period of four refuses a fifth", "period", 0, 0, "1234", '5', 0},
+        {"plain period of four refuses backspace", "period", 0, 0, "1234", 8, 0},
+        {"numeric period of four takes backspace", "period", 0, 1, "1234", 8, 8},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MapFields f;
+        f.values = {{QString::fromLatin1(c.field), QString::fromLatin1(c.text)}};
+        EXPECT_EQ(lweditor::ApplyKeyPressRule(f, QString::fromLatin1(c.field), c.controlType, c.dataType, c.key).keyAscii, c.expect);
+    }
+}
+
+TEST(HeaderKeys, LineTotalGivesTheUnitPrice)
+{
+    struct Case {
+        const char *name;
+        QMap<QString, QString> form;
+        const char *field;
+        const char *price;
+    } cases[] = {
+        {"ten for three", {{"SumP", "10"}, {"Amount", "3"}, {"Price", "1"}}, "sump", "3.33"},
+        {"half cent to the even digit", {{"SumP", "0.125"}, {"Amount", "1"}, {"Price", "1"}}, "SUMP", "0.12"},
+        {"empty quantity keeps the price", {{"SumP", "10"}, {"Amount", ""}, {"Price", "1.5"}}, "sump", "1.5"},
+        {"zero quantity keeps the price", {{"SumP", "10"}, {"Amount", "0"}, {"Price", "1.5"}}, "sump", "1.5"},
+        {"other fields derive nothing", {{"SumP", "10"}, {"Amount", "2"}, {"Price", "1.5"}}, "amount", "1.5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MapFields f;
+        f.values = c.form;
+        lweditor::ApplyKeyUpRule(f, QString::fromLatin1(c.field));
+        EXPECT_EQ(f.FieldText(QStringLiteral("Price")), QString::fromLatin1(c.price));
+    }
+}
+
+} // namespace

@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+#include <cmath>
+
 namespace {
 
 double ruleNumber(IZJFFields &f, const char *name)
@@ -148,6 +150,60 @@ RuleResult ApplyValidateRule(IZJFFields &f, const QString &codeIn, int kind, con
             ruleSet(f, "LJYZHours", NumberText(ctx.otherRunHours() + ruleNumber(f, "period")));
     }
     return r;
+}
+
+KeyPressResult ApplyKeyPressRule(IZJFFields &f, const QString &codeIn, int controlType, int dataType, int keyAscii)
+{
+    KeyPressResult r;
+    r.keyAscii = keyAscii;
+    const QString code = codeIn.toLower();
+    if (keyAscii == 13) {
+        r.moveNext = true;
+        if (code == QLatin1String("customercode")) {
+        } else if (code == QLatin1String("empcode")) {
+            r.lookupEmployee = true;
+        } else if (code == QLatin1String("amount") || code == QLatin1String("price")) {
+            const QString product = NumberText(ruleNumber(f, "amount") * ruleNumber(f, "price"));
+            ruleSet(f, "sump", product);
+            if (f.HasField(QStringLiteral("OriginValue"))) {
+                ruleSet(f, "OriginValue", product);
+                r.recalcValues = true;
+            }
+        } else if (code == QLatin1String("bqdays") || code == QLatin1String("bqprice") || code == QLatin1String("cqprice1")
+                   || code == QLatin1String("cqprice2") || code == QLatin1String("cqamount1") || code == QLatin1String("cqamount2")
+                   || code == QLatin1String("sykk") || code == QLatin1String("jcf")) {
+            ruleSet(f, "bqsump", NumberText(ruleNumber(f, "bqdays") * ruleNumber(f, "bqprice")));
+            ruleSet(f, "cqje1", NumberText(ruleNumber(f, "cqamount1") * ruleNumber(f, "cqprice1")));
+            ruleSet(f, "cqje2", NumberText(ruleNumber(f, "cqamount2") * ruleNumber(f, "cqprice2")));
+            if (f.HasField(QStringLiteral("sumjs")))
+                ruleSet(f, "sumjs", NumberText(ruleNumber(f, "bqsump") + ruleNumber(f, "cqje1") + ruleNumber(f, "cqje2")
+                                               + ruleNumber(f, "sykk") + ruleNumber(f, "jcf")));
+        } else {
+            r.sharedEnterRule = true;
+        }
+    }
+    if (controlType == 0 && dataType == 1) {
+        if (r.keyAscii == 8)
+            return r;
+        // Number characters only: "." "/" the digits and ":".
+        if (r.keyAscii < 46 || r.keyAscii > 58)
+            r.keyAscii = 0;
+    }
+    if (code == QLatin1String("period") && f.FieldText(QStringLiteral("period")).size() >= 4)
+        r.keyAscii = 0;
+    return r;
+}
+
+void ApplyKeyUpRule(IZJFFields &f, const QString &codeIn)
+{
+    if (codeIn.compare(QLatin1String("sump"), Qt::CaseInsensitive) != 0 || !f.HasField(QStringLiteral("price")))
+        return;
+    const double amount = ruleNumber(f, "amount");
+    if (amount == 0)
+        return;
+    // Two decimals, halves to the even digit (the default rounding mode of the FPU).
+    const double price = std::nearbyint(ruleNumber(f, "sump") / amount * 100) / 100;
+    ruleSet(f, "price", NumberText(price));
 }
 
 } // namespace lweditor

@@ -30,4 +30,22 @@ struct RuleResult {
 RuleResult ApplyChangeRule(IZJFFields &fields, const QString &code, int kind);
 RuleResult ApplyValidateRule(IZJFFields &fields, const QString &code, int kind, const RuleContext &ctx);
 
+// What the host does after a typed character in a header field. keyAscii is the character after the
+// filters (0: swallowed).
+struct KeyPressResult {
+    int keyAscii = 0;
+    bool moveNext = false;        // Enter: move the focus to the next field after the rule
+    bool lookupEmployee = false;  // Enter in empcode: fill the employee's name and department from the code
+    bool sharedEnterRule = false; // Enter in a field without a rule here: the program-wide look-ups
+    bool recalcValues = false;    // the asset's linked values are to be recomputed from this field
+};
+
+// A typed character (its code; Enter 13, Backspace 8) in the field `code`. controlType 0 is a text box;
+// dataType 1 a number field, which takes only "./0-9:" and Backspace. Enter first computes the products
+// and totals that hang on the field; `period` holds at most 4 characters.
+KeyPressResult ApplyKeyPressRule(IZJFFields &fields, const QString &code, int controlType, int dataType, int keyAscii);
+
+// A released key in the field `code`: the line total gives the unit price.
+void ApplyKeyUpRule(IZJFFields &fields, const QString &code);
+
 } // namespace lweditor

@@ -12,6 +12,7 @@
 #include "fields/ControlItem.h"
 #include "fields/mdlControlBinding.h"
 #include "fields/mdlControlBuilders.h"
+#include "fields/mdlControlLists.h"
 #include "fields/mdlControlReactions.h"
 #include "fields/mdlControlRules.h"
 #include "fields/mdlRptFieldKind.h"
@@ -50,6 +51,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -179,6 +181,9 @@ void dlgInputEx::buildForm()
     bottom->addWidget(chkAddType);
     bottom->addWidget(chkCheckCode);
     bottom->addStretch(1);
+    cmdAddLike = new QPushButton(QStringLiteral("复制增加"), this);
+    cmdAddLike->setVisible(false);
+    bottom->addWidget(cmdAddLike);
     bottom->addWidget(cmbFile);
     root->addLayout(bottom);
 
@@ -192,6 +197,9 @@ void dlgInputEx::buildForm()
         mstrCurField = QStringLiteral("objid");
         mdlSystem::ShowNotProvided(cmdSelObj->text());
     });
+    connect(chkCheckCode, &QCheckBox::clicked, this, [this](bool on) { mstrCheckCode = on ? QStringLiteral("1") : QStringLiteral("0"); });
+    connect(cmdAddLike, &QPushButton::clicked, this, [this] { AddLike(); });
+    connect(cmbFile, &QComboBox::textActivated, this, [this](const QString &text) { mstrRptFileName = text; });
     connect(actPrint, &QAction::triggered, this, [this] { mdlSystem::ShowNotProvided(actPrint->text()); });
     resize(760, 560);
 }
@@ -478,6 +486,8 @@ void dlgInputEx::InitFormMode()
     txtBarCode->setVisible(mlngPropType > 0 && mlngGridType != 6022);
     chkAddType->setChecked(editorLong(mdlReg::GetRegSetting(QStringLiteral("AddType") + QString::number(mlngGridType), 0)) != 0);
     chkAddType->setVisible(mlngOperType != 3);
+    // A stored record can be taken as the pattern of a new one.
+    cmdAddLike->setVisible(mlngOperType == 3);
     const int check = editorLong(mdlReg::GetRegSetting(kEditorName + QStringLiteral("CheckCode") + QString::number(mlngGridType), 1));
     chkCheckCode->setChecked(check != 0);
     mstrCheckCode = QStringLiteral("1");
@@ -1002,6 +1012,14 @@ bool dlgInputEx::CheckEditRight()
     return true;
 }
 
+void dlgInputEx::AddLike()
+{
+    mlngOperType = 2;
+    setWindowTitle(mstrCaption + QStringLiteral("_增加类似"));
+    BuildAutoCode();
+    actOK->setEnabled(true);
+}
+
 QString dlgInputEx::BuildAutoCode()
 {
     const QDate today = QDate::currentDate();
@@ -1206,6 +1224,32 @@ void dlgInputEx::ProcExec(int lngExec)
 void dlgInputEx::onFieldEvent(lwfields::FieldEvent &event)
 {
     using lwfields::FieldEventKind;
+    // Keys run whether or not the field events are switched on; the fields they write raise their own
+    // change rules.
+    if (event.item && event.kind == FieldEventKind::KeyPress) {
+        EditorZJFFields fields(mCtrlItems.get());
+        const lweditor::KeyPressResult k = lweditor::ApplyKeyPressRule(fields, event.item->FieldName, event.item->ControlType,
+                                                                       event.item->DateType, event.keyAscii);
+        if (k.lookupEmployee)
+            mdlControl::UpdateCtrlByEmpCode(mCtrlItems.get(), event.item->Text());
+        if (k.sharedEnterRule)
+            mdlControl::CtrlItems_KeyPress(mCtrlItems.get(), event.item, event.keyAscii);
+        if (k.recalcValues)
+            CalcEquipValue(event.item);
+        event.keyAscii = k.keyAscii;
+        if (k.moveNext) {
+            // After the key has been handled, so a look-up that moved the focus is followed by one step.
+            QTimer::singleShot(0, this, [this] { focusNextChild(); });
+            if (event.keyAscii == 13)
+                event.keyAscii = 0;
+        }
+        return;
+    }
+    if (event.item && event.kind == FieldEventKind::KeyUp) {
+        EditorZJFFields fields(mCtrlItems.get());
+        lweditor::ApplyKeyUpRule(fields, event.item->FieldName);
+        return;
+    }
     if (mbEnableEvent && event.item && event.kind == FieldEventKind::Click) {
         // Choices, check boxes and field buttons: the shared reactions and pickers; a picker hands its
         // choice back through SetControlText for this field.

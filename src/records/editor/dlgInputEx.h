@@ -85,6 +85,9 @@ public:
     // The save sequence; true when saved or nothing had to be saved.
     bool ProcSave(bool bHide);
     void CancelEdit();
+    // "复制增加": the shown record becomes a new one with the same contents and fresh codes; the next
+    // save adds it and leaves the record it came from as it was.
+    void AddLike();
 
     // Audit (1) or un-audit (0), execute (1) or un-execute (0) the stored row. The state, the labels, the
     // button captions and the log change only after the update succeeded, from the state read back.
@@ -161,6 +164,7 @@ public:
     QLabel *lblExec = nullptr;
     QLineEdit *txtDetail = nullptr;
     QPushButton *cmdSelObj = nullptr;
+    QPushButton *cmdAddLike = nullptr;
     QCheckBox *chkAddType = nullptr;
     QCheckBox *chkCheckCode = nullptr;
     QComboBox *cmbFile = nullptr;
