@@ -93,6 +93,24 @@ public:
     // Execute (FlagE 0 -> 1) or unexecute by the bill's state; true when done.
     bool ProcExecute();
 
+    // --- review opinions and approval ---
+    // One review opinion on the bill (JXC_OrderAuth row), as the review list shows it.
+    struct AuthOpinion {
+        int ID = 0;
+        QString AuthMan;
+        QString AuthDate;
+        QString AuthCont;
+    };
+    // The opinions on the bill shown, oldest first; read when a bill is shown and kept in step by ProcAuth.
+    const QList<AuthOpinion> &AuthOpinions() const { return m_authOpinions; }
+    // Reads the opinions of the bill shown (none for a bill not stored); false when the read failed.
+    bool LoadAuthOpinions();
+    // Mode 2 adds an opinion asked from the user; any other mode rewrites the user's own opinion at `row`
+    // of AuthOpinions(). The list changes only after the database took the change; true when it did.
+    bool ProcAuth(int lMode, int row = -1);
+    // Hands the bill to the approval workflow (submission or approval step).
+    bool SaveAuthInfo();
+
     // --- moving between bills: 0 first, 1 previous, 2 next, 3 last; true when a bill was loaded ---
     bool FindOrder(int lDirect);
     // The statement and its bound values of a move (empty text: no query).
@@ -186,4 +204,5 @@ private:
     QPlainTextEdit *m_txtRemark[3] = {nullptr, nullptr, nullptr};
     lw::ui::FlexGrid *m_grdPage = nullptr;
     lw::ui::FlexGrid *m_grdSum = nullptr;
+    QList<AuthOpinion> m_authOpinions;
 };

@@ -267,6 +267,11 @@ bool dlgOrder::LoadForm()
     if (QAction *oper = Action(QStringLiteral("Oper"))) {
         oper->setVisible(true);
         mdlJxc::InitOperMenu(m_tbrTop, m_type.OrderType);
+        // Review opinions on the stored bill, offered for every type.
+        if (QMenu *menu = oper->menu()) {
+            menu->addSeparator();
+            menu->addAction(QStringLiteral("评审意见"))->setObjectName(QStringLiteral("auth"));
+        }
     }
     // The types whose state is not audited hide the audit fields.
     const int t = m_type.OrderType;

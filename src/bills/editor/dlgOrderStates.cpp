@@ -338,6 +338,10 @@ void dlgOrder::RunCommand(const QString &key)
         ProcAudit();
     else if (key == QLatin1String("Exec"))
         ProcExecute();
+    else if (key == QLatin1String("auth"))
+        ProcAuth(2);
+    else if (key == QLatin1String("Auth"))
+        SaveAuthInfo();
     else if (key == QLatin1String("First"))
         FindOrder(0);
     else if (key == QLatin1String("Pre"))
