@@ -10,6 +10,8 @@
 #include "core/mdlAccountParm.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSession.h"
+#include "core/mdlReg.h"
+#include "platform/os/RegistryStore.h"
 #include "fields/ControlItem.h"
 #include "fields/ControlItems.h"
 #include "grid/mdlGridPopup.h"
@@ -24,6 +26,9 @@
 #include "users/mdlSystemPerm.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QDate>
 #include <QDateEdit>
@@ -575,6 +580,89 @@ TEST(BillEditor, ReviewOpinionsAreAddedAndRewrittenByTheirWriter)
     ASSERT_TRUE(again->FindOrder(3));
     ASSERT_EQ(again->AuthOpinions().size(), 1);
     EXPECT_EQ(again->AuthOpinions().at(0).AuthMan, QStringLiteral("other"));
+}
+
+TEST(BillEditor, OptionsAreKeptPerBillTypeAndReadBackAtOpening)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The settings go to a file of this test, under the program's own key.
+    struct Restore {
+        int inIni = gRegInIni;
+        QString setKey = gRegSetKey;
+        ~Restore()
+        {
+            gRegInIni = inIni;
+            gRegSetKey = setKey;
+            lw::RegistryStore::setFilePath(QString());
+        }
+    } restore;
+    gRegInIni = 0;
+    gRegSetKey = QStringLiteral("SOFTWARE\\KVSoft\\Ledgerwyn\\Setting");
+    lw::RegistryStore::setFilePath(dir.filePath(QStringLiteral("registry.json")));
+
+    const struct {
+        const char *box;
+        int dlgOrder::EditorOptions::*member;
+        int defaultValue;
+    } boxes[] = {
+        {"chkPrintDirect", &dlgOrder::EditorOptions::PrintDirect, 0},
+        {"chkPrintGroup", &dlgOrder::EditorOptions::PrintGroup, 0},
+        {"chkMergeCode", &dlgOrder::EditorOptions::MergeCode, 0},
+        {"chkPrintOrder", &dlgOrder::EditorOptions::PrintOrder, 0},
+        {"chkBarCodeMode", &dlgOrder::EditorOptions::BarCodeMode, 0},
+        {"chkShowFZInPut", &dlgOrder::EditorOptions::ShowTMInput, 0},
+        {"chkShowCode", &dlgOrder::EditorOptions::ShowCode, 1},
+    };
+    {
+        auto d = env.open(31);
+        ASSERT_TRUE(d);
+        for (const auto &b : boxes) {
+            SCOPED_TRACE(b.box);
+            QCheckBox *box = d->OptionBox(QString::fromLatin1(b.box));
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->isChecked(), b.defaultValue == 1);
+            EXPECT_EQ(d->Options().*b.member, b.defaultValue);
+            box->click();  // the user's change reaches the value at once
+            EXPECT_EQ(d->Options().*b.member, 1 - b.defaultValue);
+        }
+        EXPECT_EQ(d->Options().BarCodeSep, QStringLiteral("Tab键"));
+        d->cmbSep()->setCurrentText(QStringLiteral("逗号"));
+        EXPECT_EQ(d->Options().BarCodeSep, QStringLiteral("逗号"));
+        d->RunCommand(QStringLiteral("Close"));
+    }
+    const struct {
+        const char *name;
+        int typeId;
+        bool changed;
+    } openings[] = {
+        {"same bill type: the stored choices", 31, true},
+        {"another bill type: its own defaults", 41, false},
+    };
+    for (const auto &o : openings) {
+        SCOPED_TRACE(o.name);
+        auto d = env.open(o.typeId);
+        ASSERT_TRUE(d);
+        for (const auto &b : boxes) {
+            SCOPED_TRACE(b.box);
+            const int expected = o.changed ? 1 - b.defaultValue : b.defaultValue;
+            EXPECT_EQ(d->Options().*b.member, expected);
+            EXPECT_EQ(d->OptionBox(QString::fromLatin1(b.box))->isChecked(), expected == 1);
+        }
+        // The separator is one setting for every bill type.
+        EXPECT_EQ(d->Options().BarCodeSep, QStringLiteral("逗号"));
+        EXPECT_EQ(d->cmbSep()->currentText(), QStringLiteral("逗号"));
+    }
+    // A hand-edited value that is no number, or an unknown separator, gives the default.
+    mdlReg::SetRegSetting(QStringLiteral("dlgOrderShowCode31"), QStringLiteral("x"));
+    mdlReg::SetRegSetting(QStringLiteral("BarCodeSep"), QStringLiteral("分号"));
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->Options().ShowCode, 1);
+    EXPECT_EQ(d->Options().BarCodeSep, QStringLiteral("Tab键"));
+    EXPECT_EQ(d->Options().PrintDirect, 1);
 }
 
 TEST(BillEditor, NavigationStatementsAndMoves)

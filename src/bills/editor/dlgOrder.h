@@ -23,6 +23,9 @@
 
 class clsOrder;
 class QAction;
+class QBoxLayout;
+class QCheckBox;
+class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -111,6 +114,25 @@ public:
     // Hands the bill to the approval workflow (submission or approval step).
     bool SaveAuthInfo();
 
+    // --- editor options: remembered per bill type, read back when the window opens ---
+    struct EditorOptions {
+        int PrintDirect = 0;  // the print command goes straight to the printer
+        int PrintGroup = 0;   // print grouped by goods category
+        int MergeCode = 0;    // lines of one goods code print as one
+        int PrintOrder = 0;   // print after OK
+        int BarCodeMode = 0;  // anti-counterfeit codes scanned with the lines
+        int ShowTMInput = 0;  // the line-entry strip above the lines
+        int ShowCode = 1;     // codes shown in the pickers
+        QString BarCodeSep = QStringLiteral("Tab键");  // bar code / quantity separator, one for all types
+    };
+    const EditorOptions &Options() const { return m_options; }
+    // Restores the boxes and the values from the settings of the bill type (defaults when none).
+    void LoadOptions();
+    // Stores the values under the bill type; run when the window closes.
+    void SaveOptions() const;
+    QCheckBox *OptionBox(const QString &name) const;
+    QComboBox *cmbSep() const { return m_cmbSep; }
+
     // --- moving between bills: 0 first, 1 previous, 2 next, 3 last; true when a bill was loaded ---
     bool FindOrder(int lDirect);
     // The statement and its bound values of a move (empty text: no query).
@@ -151,6 +173,8 @@ protected:
 private:
     void buildLayout();
     void buildToolBar();
+    void buildOptionBar(QBoxLayout *root);
+    QString OptionSettingName(const QString &keyWord) const;
     void layoutGrids();
     void clearLines();
     void showState();
@@ -205,4 +229,6 @@ private:
     lw::ui::FlexGrid *m_grdPage = nullptr;
     lw::ui::FlexGrid *m_grdSum = nullptr;
     QList<AuthOpinion> m_authOpinions;
+    EditorOptions m_options;
+    QComboBox *m_cmbSep = nullptr;
 };

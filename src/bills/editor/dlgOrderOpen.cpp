@@ -153,6 +153,7 @@ void dlgOrder::buildLayout()
     m_txtAuthDate = orderReadOnlyBox(this, "txtAuthDate");
     makers->addWidget(m_txtAuthDate);
     root->addLayout(makers);
+    buildOptionBar(root);
 
     connect(m_txtCode, &QLineEdit::textEdited, this, [this] {
         if (mbLoaded)
@@ -262,6 +263,7 @@ bool dlgOrder::LoadForm()
     mbLoaded = false;
     mbSaved = false;
     m_lblOrderName->setText(m_type.Caption);
+    LoadOptions();
     layoutGrids();
     InitDynamicControl();
     if (QAction *oper = Action(QStringLiteral("Oper"))) {
@@ -348,6 +350,7 @@ void dlgOrder::finishClose()
     if (m_closed || !m_formLoaded || !m_initialised)
         return;
     m_closed = true;
+    SaveOptions();
     mdlReg::SaveFormPosEx(this, mlSeeMode != 0 ? QString::number(mlngID) + QStringLiteral("_1") : QString::number(mlngID));
     if (m_type.ChildGridType != 0)
         mdlGridEx::SaveGridColWidth(m_grdPage, m_type.ChildGridType);
