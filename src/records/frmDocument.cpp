@@ -347,6 +347,11 @@ void frmDocument::buildControls()
             grdPropEx->setContextMenuPolicy(Qt::CustomContextMenu);
             grdPropEx->hide();
             l->addWidget(elcGrid, 1);
+        } else if (page == 6) {
+            grdPic = new FlexGrid(TabProp);
+            grdPic->setObjectName(QStringLiteral("grdPic"));
+            grdPic->setContextMenuPolicy(Qt::CustomContextMenu);
+            w = grdPic;
         } else if (page == 7) {
             rtfProp = new QPlainTextEdit(TabProp);
             w = rtfProp;

@@ -146,6 +146,10 @@ public:
     void LoadProp(int tabIndex, int recordId, bool display);
     // The child rows of a row of the tab grid (tabs with a child grid).
     void LoadChildRows(int row);
+    // The picture tab: lists the record's pictures and attachments; adds chosen files (operation 2) and
+    // removes the selected rows (operation 4) of the tab's table.
+    void LoadPictures(const lwfields::clsProp &tab, int recordId, bool display);
+    void PropPictures(const lwfields::clsProp &tab, int operation);
     // Writes the remark box into the current record; false when there is none or it failed.
     bool SaveRemark();
     // Writes the options, widths and pane sizes (the window's unload).
@@ -159,6 +163,7 @@ public:
     lw::ui::FlexGrid *grdProp = nullptr;
     lw::ui::FlexGrid *grdPropSum = nullptr;
     lw::ui::FlexGrid *grdPropEx = nullptr;
+    lw::ui::FlexGrid *grdPic = nullptr; // the picture tab's list of pictures and attachments
     QSplitter *elcGrid = nullptr;
     lw::KeyedTree *treeGroup = nullptr;
     lw::KeyedTree *treeNavigate = nullptr;

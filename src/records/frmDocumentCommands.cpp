@@ -34,6 +34,7 @@
 #include "platform/ui/ShellOpen.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/PickTargets.h"
+#include "records/browser/PictureTab.h"
 #include "records/mdlDocApproval.h"
 #include "records/mdlDocRecords.h"
 #include "records/mdlDocServices.h"
@@ -666,7 +667,7 @@ void frmDocument::ProcProp(int operation)
             mdlGridEx::GridCalcSum(grdProp, grdPropSum);
         return;
     case 6:
-        mdlSystem::ShowNotProvided(QStringLiteral("图片附件"));
+        PropPictures(tab, operation);
         return;
     case 7:
         if (SaveRemark())
@@ -812,4 +813,51 @@ void frmDocument::tbrPropEx_ButtonClick(const QString &key)
         mdlSystem::ShowNotProvided(QStringLiteral("设计"));
     else if (k == QLatin1String("import"))
         mdlSystem::ShowNotProvided(QStringLiteral("导入"));
+}
+
+void frmDocument::PropPictures(const lwfields::clsProp &tab, int operation)
+{
+    const int recordId = m.mlngCurID > 0 ? m.mlngCurID : currentRecordId();
+    if (recordId <= 0)
+        return;
+    QString error;
+    int changed = 0;
+    if (operation == 2) {
+        const QStringList paths = lw::GetOpenFileNames(QStringLiteral("添加图片附件"),
+                                                       QStringLiteral("所有文件 (*.*)"));
+        if (paths.isEmpty())
+            return;
+        const QString code = mAdoRs && !mAdoRs->IsEOF() && mAdoRs->HasField(QStringLiteral("Code"))
+                                 ? mAdoRs->Text(QStringLiteral("Code")) : QString();
+        QList<lwrecords::PictureFile> files;
+        for (const QString &path : paths)
+            files << lwrecords::PictureFileOf(path, m.mstrParentPath, code);
+        changed = lwrecords::AddPictures(*mDbAdo, tab.TableName, recordId, files, gCurUserName, &error);
+    } else if (operation == 4) {
+        QList<int> ids;
+        const int idCol = grdPic->colIndex(u"ID");
+        for (int i = 0; idCol >= 0 && i < grdPic->selectedRows(); ++i) {
+            const int r = grdPic->selectedRow(i);
+            if (r >= grdPic->fixedRows())
+                ids << lwconv::leadingLongOrZero(grdPic->textMatrix(r, idCol));
+        }
+        if (ids.isEmpty()) {
+            lw::MsgBox(QStringLiteral("请先选择要删除的图片附件！"), lw::vbExclamation);
+            return;
+        }
+        if (!lw::AskYesNo(QStringLiteral("确实要删除选中的 %1 个图片附件吗？（文件本身不会被删除）").arg(ids.size())))
+            return;
+        changed = lwrecords::DeletePictures(*mDbAdo, tab.TableName, recordId, ids, &error);
+    } else {
+        mdlSystem::ShowNotProvided(QStringLiteral("修改图片附件"));
+        return;
+    }
+    if (changed < 0) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("PropPictures"), tab.TableName, error);
+        lw::MsgBox(QStringLiteral("图片附件未能保存：") + error, lw::vbExclamation);
+        return;
+    }
+    LoadPictures(tab, recordId, false);
+    status(operation == 2 ? QStringLiteral("已添加 %1 个图片附件").arg(changed)
+                          : QStringLiteral("已删除 %1 个图片附件").arg(changed));
 }

@@ -31,6 +31,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemParm.h"
+#include "records/browser/PictureTab.h"
 #include "records/browser/TabDescriptors.h"
 #include "records/mdlDocApproval.h"
 #include "records/mdlDocRecords.h"
@@ -317,6 +318,9 @@ void frmDocument::LoadProp(int tabIndex, int recordId, bool display)
             mdlGridEx::GridCalcSum(grdProp, grdPropSum);
         return;
     }
+    case 6:
+        LoadPictures(p, recordId, display);
+        return;
     case 7:
         rtfProp->setPlainText(mAdoRs && !mAdoRs->IsEOF() && mAdoRs->HasField(QStringLiteral("Remark"))
                                   ? mAdoRs->Text(QStringLiteral("Remark")) : QString());
@@ -344,6 +348,24 @@ void frmDocument::LoadChildRows(int row)
         return;
     }
     mdlGridEx::LoadGridByRs(grdPropEx, rs, true, 0, false);
+}
+
+void frmDocument::LoadPictures(const lwfields::clsProp &tab, int recordId, bool display)
+{
+    if (display)
+        mdlGridEx::InitGrid(grdPic, m.mlngPropPicGridType, true, 0);
+    if (recordId <= 0 || !lwrecords::IsPlainName(tab.TableName)) {
+        grdPic->setRows(grdPic->fixedRows());
+        return;
+    }
+    const QString sql = lwrecords::PictureListSql(tab.TableName);
+    const auto rs = mDbAdo->OpenRsParams(sql, {recordId});
+    if (!rs) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("LoadPictures"), sql, mDbAdo->GetLastError());
+        grdPic->setRows(grdPic->fixedRows());
+        return;
+    }
+    mdlGridEx::LoadGridByRs(grdPic, rs, true, 0, false);
 }
 
 bool frmDocument::SaveRemark()

@@ -1,0 +1,217 @@
+// The picture tab's rows: listing, adding after the last picture, removing only the record's own
+// non-system rows, and nothing written when a step fails.
+#include "RecordsEnv.h"
+
+#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/browser/PictureTab.h"
+#include "records/frmDocument.h"
+
+#include <QTabBar>
+
+#include <QTemporaryDir>
+
+namespace {
+
+using lwrecords::PictureFile;
+
+class PictureTabTest : public lwtest::RecordsEnv {
+protected:
+    void SetUp() override
+    {
+        RecordsEnv::SetUp();
+        // Card 1 has a picture at order 5 and a system row; card 2 has one of its own.
+        ASSERT_TRUE(env.exec(QStringLiteral("Insert Into EquipMentImg (ID, ObjID, OrderNo, FileName, IsSys) Values "
+                                            "(10, 1, 5, 'a.jpg', 0), (11, 1, 2, 'sys.pdf', -1), (12, 2, 1, 'b.png', 0)")))
+            << gDbAdo->GetLastError().toStdString();
+    }
+    QStringList names(int objId)
+    {
+        QStringList out;
+        const auto rs = gDbAdo->OpenRsParams(lwrecords::PictureListSql(QStringLiteral("EquipMentImg")), {objId});
+        EXPECT_TRUE(rs) << gDbAdo->GetLastError().toStdString();
+        for (; rs && !rs->IsEOF(); rs->MoveNext())
+            out << rs->Text(QStringLiteral("FileName")) + QLatin1Char('@') + rs->Text(QStringLiteral("OrderNo"));
+        return out;
+    }
+};
+
+TEST_F(PictureTabTest, FileOfAFolderAndCode)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("照片.JPG"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("12345");
+    }
+    const struct {
+        const char *path, *folder, *code;
+        const char *name, *ext, *rel;
+        qint64 length;
+    } cases[] = {
+        {nullptr, "Img", "ZC001", "照片.JPG", "JPG", "Img\\ZC001", 5},
+        {nullptr, "", "ZC001", "照片.JPG", "JPG", "ZC001", 5},
+        {nullptr, " Img ", "", "照片.JPG", "JPG", "Img", 5},
+        {"/no/such/说明", "Img", "ZC001", "说明", "", "Img\\ZC001", 0},
+    };
+    for (const auto &c : cases) {
+        const QString p = c.path ? QString::fromUtf8(c.path) : path;
+        SCOPED_TRACE(p.toStdString() + " " + c.folder + "|" + c.code);
+        const PictureFile f = lwrecords::PictureFileOf(p, QString::fromUtf8(c.folder), QString::fromUtf8(c.code));
+        EXPECT_EQ(f.fileName, QString::fromUtf8(c.name));
+        EXPECT_EQ(f.fileExt, QString::fromUtf8(c.ext));
+        EXPECT_EQ(f.relPath, QString::fromUtf8(c.rel));
+        EXPECT_EQ(f.fileLength, c.length);
+        EXPECT_EQ(f.filePath, p);
+    }
+}
+
+TEST_F(PictureTabTest, AddAppendsAfterTheLastPicture)
+{
+    EXPECT_EQ(names(1), (QStringList{QStringLiteral("sys.pdf@2"), QStringLiteral("a.jpg@5")}));
+    PictureFile x{QStringLiteral("O'Neil#1.jpg"), QStringLiteral("jpg"), 7, QStringLiteral("C:/p/O'Neil#1.jpg"),
+                  QStringLiteral("Img\\ZC001")};
+    PictureFile y{QStringLiteral("说明.pdf"), QStringLiteral("pdf"), 9, QStringLiteral("C:/p/说明.pdf"), QString()};
+    QString error;
+    EXPECT_EQ(lwrecords::AddPictures(*gDbAdo, QStringLiteral("EquipMentImg"), 1, {x, y}, QStringLiteral("张三"), &error), 2)
+        << error.toStdString();
+    EXPECT_EQ(names(1), (QStringList{QStringLiteral("sys.pdf@2"), QStringLiteral("a.jpg@5"), QStringLiteral("O'Neil#1.jpg@6"),
+                                     QStringLiteral("说明.pdf@7")}));
+    const auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select * From EquipMentImg Where FileName=?"), {x.fileName});
+    ASSERT_TRUE(rs && !rs->IsEOF());
+    EXPECT_EQ(rs->Text(QStringLiteral("FilePath")), x.filePath);
+    EXPECT_EQ(rs->Text(QStringLiteral("RelPath")), x.relPath);
+    EXPECT_EQ(rs->Value(QStringLiteral("FileLength")).toInt(), 7);
+    EXPECT_EQ(rs->Text(QStringLiteral("EmpMan")), QStringLiteral("张三"));
+    // A record without pictures starts at 1; other records are untouched.
+    EXPECT_EQ(lwrecords::AddPictures(*gDbAdo, QStringLiteral("EquipMentImg"), 3, {y}, QString(), &error), 1);
+    EXPECT_EQ(names(3), QStringList{QStringLiteral("说明.pdf@1")});
+    EXPECT_EQ(names(2), QStringList{QStringLiteral("b.png@1")});
+}
+
+TEST_F(PictureTabTest, BadTableOrNothingToDoWritesNothing)
+{
+    const PictureFile f{QStringLiteral("a"), QString(), 0, QStringLiteral("a"), QString()};
+    const struct {
+        const char *table;
+        bool withFile;
+        int expected;
+    } cases[] = {
+        {"EquipMentImg;Drop Table EquipMent", true, -1},
+        {"NoSuchImg", true, -1},
+        {"EquipMentImg", false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        QString error;
+        const QList<PictureFile> files = c.withFile ? QList<PictureFile>{f} : QList<PictureFile>{};
+        EXPECT_EQ(lwrecords::AddPictures(*gDbAdo, QString::fromLatin1(c.table), 1, files, QString(), &error), c.expected);
+        EXPECT_EQ(error.isEmpty(), c.expected >= 0);
+        EXPECT_EQ(lwrecords::DeletePictures(*gDbAdo, QString::fromLatin1(c.table), 1, c.withFile ? QList<int>{10} : QList<int>{},
+                                            &error),
+                  c.expected);
+        EXPECT_EQ(names(1).size(), 2);
+    }
+}
+
+TEST_F(PictureTabTest, DeleteRemovesOnlyTheRecordsOwnRows)
+{
+    const struct {
+        const char *what;
+        QList<int> ids;
+        int deleted;
+        QStringList left1;
+    } cases[] = {
+        {"a system row stays", {11}, 0, {QStringLiteral("sys.pdf@2"), QStringLiteral("a.jpg@5")}},
+        {"another record's row stays", {12}, 0, {QStringLiteral("sys.pdf@2"), QStringLiteral("a.jpg@5")}},
+        {"own rows go, the rest stays", {10, 11, 12, 99}, 1, {QStringLiteral("sys.pdf@2")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        EXPECT_EQ(lwrecords::DeletePictures(*gDbAdo, QStringLiteral("EquipMentImg"), 1, c.ids, &error), c.deleted)
+            << error.toStdString();
+        EXPECT_EQ(names(1), c.left1);
+        EXPECT_EQ(names(2), QStringList{QStringLiteral("b.png@1")});
+    }
+}
+
+TEST_F(PictureTabTest, TheWindowAddsAndRemovesThroughTheDialogs)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList paths{dir.filePath(QStringLiteral("正面.jpg")), dir.filePath(QStringLiteral("发票.pdf"))};
+    for (const QString &path : paths) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("abc");
+    }
+    auto w = std::unique_ptr<frmDocument>(frmDocument::Open(35));
+    ASSERT_TRUE(w);
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    int tab = -1;
+    for (int i = 0; i < w->mColProp.size(); ++i)
+        if (w->mColProp[i].ControlType == 6 && w->mColProp[i].TableName == QLatin1String("EquipMentImg"))
+            tab = i;
+    ASSERT_GE(tab, 0);
+    const int row = w->grdPage->findRow(QStringLiteral("ZC003"), w->grdPage->fixedRows(), w->grdPage->colIndex(u"Code"));
+    ASSERT_GE(row, w->grdPage->fixedRows());
+    w->grdPage->setRow(row);
+    w->TabPropEx->setCurrentIndex(tab);
+    w->LoadProp(tab, 3, true);
+    EXPECT_EQ(w->grdPic->rows(), w->grdPic->fixedRows());
+
+    // Cancelled file dialog: nothing added.
+    {
+        lw::ScriptedMsgBox box;
+        box.answerFiles({});
+        w->ProcProp(2);
+    }
+    EXPECT_TRUE(names(3).isEmpty());
+    {
+        lw::ScriptedMsgBox box;
+        box.answerFiles(paths);
+        w->ProcProp(2);
+    }
+    EXPECT_EQ(names(3), (QStringList{QStringLiteral("正面.jpg@1"), QStringLiteral("发票.pdf@2")}));
+    ASSERT_EQ(w->grdPic->rows() - w->grdPic->fixedRows(), 2);
+    EXPECT_EQ(env.value(QStringLiteral("Select RelPath From EquipMentImg Where ObjID=3 And OrderNo=1")).endsWith(
+                  QStringLiteral("ZC003")),
+              true);
+
+    // Removing: nothing selected is told; a "no" keeps the row; a "yes" removes it from table and list.
+    const int nameCol = w->grdPic->colIndex(u"FileName");
+    ASSERT_GE(nameCol, 0);
+    const int first = w->grdPic->fixedRows();
+    for (int r = first; r < w->grdPic->rows(); ++r)
+        w->grdPic->setIsSelected(r, false);
+    {
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbOK);
+        w->ProcProp(4);
+    }
+    const int pdf = w->grdPic->findRow(QStringLiteral("发票.pdf"), first, nameCol);
+    ASSERT_GE(pdf, first);
+    w->grdPic->setIsSelected(pdf, true);
+    {
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbNo);
+        w->ProcProp(4);
+    }
+    EXPECT_EQ(names(3).size(), 2);
+    {
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbYes);
+        w->ProcProp(4);
+    }
+    EXPECT_EQ(names(3), QStringList{QStringLiteral("正面.jpg@1")});
+    ASSERT_EQ(w->grdPic->rows() - first, 1);
+    EXPECT_EQ(w->grdPic->textMatrix(first, nameCol), QStringLiteral("正面.jpg"));
+    // The files themselves stay.
+    for (const QString &path : paths)
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+}
+
+} // namespace
