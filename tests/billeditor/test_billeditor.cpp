@@ -10,6 +10,8 @@
 #include "core/mdlAccountParm.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSession.h"
+#include "core/mdlReg.h"
+#include "platform/os/RegistryStore.h"
 #include "fields/ControlItem.h"
 #include "fields/ControlItems.h"
 #include "grid/mdlGridPopup.h"
@@ -24,6 +26,9 @@
 #include "users/mdlSystemPerm.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QDate>
 #include <QDateEdit>
@@ -476,6 +481,188 @@ TEST(BillEditor, AuditFollowsTheSamePersonRuleAndKeepsStateOnFailure)
     EXPECT_EQ(d->Order()->CheckFlag, 0);
     EXPECT_EQ(d->FlagText(), QStringLiteral("未审核"));
     EXPECT_EQ(env.value(QStringLiteral("Select CheckFlag From JXC_IOCK Where Code = ?"), {code}), QStringLiteral("0"));
+}
+
+TEST(BillEditor, ReviewOpinionsAreAddedAndRewrittenByTheirWriter)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    gCurUserName = QStringLiteral("tester");
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    {
+        // A bill never saved: the refusal and nothing else (no input box).
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(d->ProcAuth(2));
+        EXPECT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().text, QStringLiteral("还未选择单据，不能评审！"));
+    }
+    const QString code = edSavedReceipt(env, *d);
+    // An opinion of another bill with the next free id: a rewrite must never reach it.
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_OrderAuth (ID, BillCode, AuthMan, AuthCont) Values (7, 'X-1', 'tester', '别的单据')")));
+
+    const struct {
+        const char *name;
+        const char *user;
+        int mode;
+        int row;
+        const char *input;  // null: cancelled
+        bool done;
+        const char *message;  // null: no message box
+        int opinions;
+    } cases[] = {
+        {"cancelled add", "tester", 2, -1, nullptr, false, nullptr, 0},
+        {"empty add", "tester", 2, -1, "  ", false, "评审意见不能为空！", 0},
+        {"first add", "tester", 2, -1, "同意 it's ok", true, nullptr, 1},
+        {"second add, other user", "other", 2, -1, "再看看", true, nullptr, 2},
+        {"rewrite someone else's", "tester", 3, 1, nullptr, false, "系统评审只能修改自己的评审意见，不能修改其他人评审意见！", 2},
+        {"rewrite own", "tester", 3, 0, "改为同意", true, nullptr, 2},
+        {"rewrite with no row", "tester", 3, -1, nullptr, false, nullptr, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gCurUserName = QString::fromLatin1(c.user);
+        lw::ScriptedMsgBox msg;
+        const bool asks = c.mode == 2 || (c.row >= 0 && !c.message);
+        if (asks) {
+            if (c.input)
+                msg.answerInput(QString::fromUtf8(c.input));
+            else
+                msg.cancelInput();
+        }
+        if (c.message)
+            msg.answer(lw::vbOK);
+        EXPECT_EQ(d->ProcAuth(c.mode, c.row), c.done);
+        if (c.message) {
+            EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message));
+        }
+        EXPECT_EQ(d->AuthOpinions().size(), c.opinions);
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_OrderAuth Where BillCode = ?"), {code}),
+                  QString::number(c.opinions));
+    }
+    // Consecutive ids after the other bill's opinion; the rewrite changed text only for its own row.
+    ASSERT_EQ(d->AuthOpinions().size(), 2);
+    EXPECT_EQ(d->AuthOpinions().at(0).ID, 8);
+    EXPECT_EQ(d->AuthOpinions().at(1).ID, 9);
+    EXPECT_EQ(env.value(QStringLiteral("Select AuthCont From JXC_OrderAuth Where ID = 8")), QStringLiteral("改为同意"));
+    EXPECT_EQ(env.value(QStringLiteral("Select AuthCont From JXC_OrderAuth Where ID = 9")), QStringLiteral("再看看"));
+    EXPECT_EQ(env.value(QStringLiteral("Select AuthCont From JXC_OrderAuth Where ID = 7")), QStringLiteral("别的单据"));
+
+    // A write that fails keeps the list and the stored row as they were.
+    for (const bool onUpdate : {false, true})
+        ASSERT_TRUE(env.failWhen(QStringLiteral("JXC_OrderAuth"), QStringLiteral("AuthCont"), QStringLiteral("坏"), onUpdate));
+    for (const int mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        lw::ScriptedMsgBox msg;
+        msg.answerInput(QStringLiteral("坏")).answer(lw::vbOK);
+        EXPECT_FALSE(d->ProcAuth(mode, 0));
+        EXPECT_EQ(msg.last().text, QStringLiteral("保存评审意见失败！"));
+        ASSERT_EQ(d->AuthOpinions().size(), 2);
+        EXPECT_EQ(d->AuthOpinions().at(0).AuthCont, QStringLiteral("改为同意"));
+    }
+    env.clearFailures();
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_OrderAuth Where BillCode = ?"), {code}), QStringLiteral("2"));
+
+    // A row deleted behind the window's back: refused, and the list read again.
+    ASSERT_TRUE(env.exec(QStringLiteral("Delete From JXC_OrderAuth Where ID = 8")));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answerInput(QStringLiteral("迟到的修改")).answer(lw::vbOK);
+        EXPECT_FALSE(d->ProcAuth(3, 0));
+        EXPECT_EQ(msg.last().text, QStringLiteral("该评审意见已不存在，可能已被删除！"));
+    }
+    ASSERT_EQ(d->AuthOpinions().size(), 1);
+    EXPECT_EQ(d->AuthOpinions().at(0).ID, 9);
+
+    // Opening the bill again shows the stored opinions.
+    auto again = env.open(31);
+    ASSERT_TRUE(again->FindOrder(3));
+    ASSERT_EQ(again->AuthOpinions().size(), 1);
+    EXPECT_EQ(again->AuthOpinions().at(0).AuthMan, QStringLiteral("other"));
+}
+
+TEST(BillEditor, OptionsAreKeptPerBillTypeAndReadBackAtOpening)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The settings go to a file of this test, under the program's own key.
+    struct Restore {
+        int inIni = gRegInIni;
+        QString setKey = gRegSetKey;
+        ~Restore()
+        {
+            gRegInIni = inIni;
+            gRegSetKey = setKey;
+            lw::RegistryStore::setFilePath(QString());
+        }
+    } restore;
+    gRegInIni = 0;
+    gRegSetKey = QStringLiteral("SOFTWARE\\KVSoft\\Ledgerwyn\\Setting");
+    lw::RegistryStore::setFilePath(dir.filePath(QStringLiteral("registry.json")));
+
+    const struct {
+        const char *box;
+        int dlgOrder::EditorOptions::*member;
+        int defaultValue;
+    } boxes[] = {
+        {"chkPrintDirect", &dlgOrder::EditorOptions::PrintDirect, 0},
+        {"chkPrintGroup", &dlgOrder::EditorOptions::PrintGroup, 0},
+        {"chkMergeCode", &dlgOrder::EditorOptions::MergeCode, 0},
+        {"chkPrintOrder", &dlgOrder::EditorOptions::PrintOrder, 0},
+        {"chkBarCodeMode", &dlgOrder::EditorOptions::BarCodeMode, 0},
+        {"chkShowFZInPut", &dlgOrder::EditorOptions::ShowTMInput, 0},
+        {"chkShowCode", &dlgOrder::EditorOptions::ShowCode, 1},
+    };
+    {
+        auto d = env.open(31);
+        ASSERT_TRUE(d);
+        for (const auto &b : boxes) {
+            SCOPED_TRACE(b.box);
+            QCheckBox *box = d->OptionBox(QString::fromLatin1(b.box));
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->isChecked(), b.defaultValue == 1);
+            EXPECT_EQ(d->Options().*b.member, b.defaultValue);
+            box->click();  // the user's change reaches the value at once
+            EXPECT_EQ(d->Options().*b.member, 1 - b.defaultValue);
+        }
+        EXPECT_EQ(d->Options().BarCodeSep, QStringLiteral("Tab键"));
+        d->cmbSep()->setCurrentText(QStringLiteral("逗号"));
+        EXPECT_EQ(d->Options().BarCodeSep, QStringLiteral("逗号"));
+        d->RunCommand(QStringLiteral("Close"));
+    }
+    const struct {
+        const char *name;
+        int typeId;
+        bool changed;
+    } openings[] = {
+        {"same bill type: the stored choices", 31, true},
+        {"another bill type: its own defaults", 41, false},
+    };
+    for (const auto &o : openings) {
+        SCOPED_TRACE(o.name);
+        auto d = env.open(o.typeId);
+        ASSERT_TRUE(d);
+        for (const auto &b : boxes) {
+            SCOPED_TRACE(b.box);
+            const int expected = o.changed ? 1 - b.defaultValue : b.defaultValue;
+            EXPECT_EQ(d->Options().*b.member, expected);
+            EXPECT_EQ(d->OptionBox(QString::fromLatin1(b.box))->isChecked(), expected == 1);
+        }
+        // The separator is one setting for every bill type.
+        EXPECT_EQ(d->Options().BarCodeSep, QStringLiteral("逗号"));
+        EXPECT_EQ(d->cmbSep()->currentText(), QStringLiteral("逗号"));
+    }
+    // A hand-edited value that is no number, or an unknown separator, gives the default.
+    mdlReg::SetRegSetting(QStringLiteral("dlgOrderShowCode31"), QStringLiteral("x"));
+    mdlReg::SetRegSetting(QStringLiteral("BarCodeSep"), QStringLiteral("分号"));
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->Options().ShowCode, 1);
+    EXPECT_EQ(d->Options().BarCodeSep, QStringLiteral("Tab键"));
+    EXPECT_EQ(d->Options().PrintDirect, 1);
 }
 
 TEST(BillEditor, NavigationStatementsAndMoves)

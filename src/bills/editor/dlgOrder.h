@@ -23,6 +23,9 @@
 
 class clsOrder;
 class QAction;
+class QBoxLayout;
+class QCheckBox;
+class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -93,6 +96,43 @@ public:
     // Execute (FlagE 0 -> 1) or unexecute by the bill's state; true when done.
     bool ProcExecute();
 
+    // --- review opinions and approval ---
+    // One review opinion on the bill (JXC_OrderAuth row), as the review list shows it.
+    struct AuthOpinion {
+        int ID = 0;
+        QString AuthMan;
+        QString AuthDate;
+        QString AuthCont;
+    };
+    // The opinions on the bill shown, oldest first; read when a bill is shown and kept in step by ProcAuth.
+    const QList<AuthOpinion> &AuthOpinions() const { return m_authOpinions; }
+    // Reads the opinions of the bill shown (none for a bill not stored); false when the read failed.
+    bool LoadAuthOpinions();
+    // Mode 2 adds an opinion asked from the user; any other mode rewrites the user's own opinion at `row`
+    // of AuthOpinions(). The list changes only after the database took the change; true when it did.
+    bool ProcAuth(int lMode, int row = -1);
+    // Hands the bill to the approval workflow (submission or approval step).
+    bool SaveAuthInfo();
+
+    // --- editor options: remembered per bill type, read back when the window opens ---
+    struct EditorOptions {
+        int PrintDirect = 0;  // the print command goes straight to the printer
+        int PrintGroup = 0;   // print grouped by goods category
+        int MergeCode = 0;    // lines of one goods code print as one
+        int PrintOrder = 0;   // print after OK
+        int BarCodeMode = 0;  // anti-counterfeit codes scanned with the lines
+        int ShowTMInput = 0;  // the line-entry strip above the lines
+        int ShowCode = 1;     // codes shown in the pickers
+        QString BarCodeSep = QStringLiteral("Tab键");  // bar code / quantity separator, one for all types
+    };
+    const EditorOptions &Options() const { return m_options; }
+    // Restores the boxes and the values from the settings of the bill type (defaults when none).
+    void LoadOptions();
+    // Stores the values under the bill type; run when the window closes.
+    void SaveOptions() const;
+    QCheckBox *OptionBox(const QString &name) const;
+    QComboBox *cmbSep() const { return m_cmbSep; }
+
     // --- moving between bills: 0 first, 1 previous, 2 next, 3 last; true when a bill was loaded ---
     bool FindOrder(int lDirect);
     // The statement and its bound values of a move (empty text: no query).
@@ -133,6 +173,8 @@ protected:
 private:
     void buildLayout();
     void buildToolBar();
+    void buildOptionBar(QBoxLayout *root);
+    QString OptionSettingName(const QString &keyWord) const;
     void layoutGrids();
     void clearLines();
     void showState();
@@ -186,4 +228,7 @@ private:
     QPlainTextEdit *m_txtRemark[3] = {nullptr, nullptr, nullptr};
     lw::ui::FlexGrid *m_grdPage = nullptr;
     lw::ui::FlexGrid *m_grdSum = nullptr;
+    QList<AuthOpinion> m_authOpinions;
+    EditorOptions m_options;
+    QComboBox *m_cmbSep = nullptr;
 };

@@ -195,6 +195,7 @@ void dlgOrder::LoadUIFromOrder(const std::shared_ptr<clsOrder> &order)
         code->SetEnabled(false);
     }
     LoadProp();
+    LoadAuthOpinions();
     mbLoaded = wasLoaded;
 }
 

@@ -153,6 +153,7 @@ void dlgOrder::buildLayout()
     m_txtAuthDate = orderReadOnlyBox(this, "txtAuthDate");
     makers->addWidget(m_txtAuthDate);
     root->addLayout(makers);
+    buildOptionBar(root);
 
     connect(m_txtCode, &QLineEdit::textEdited, this, [this] {
         if (mbLoaded)
@@ -262,11 +263,17 @@ bool dlgOrder::LoadForm()
     mbLoaded = false;
     mbSaved = false;
     m_lblOrderName->setText(m_type.Caption);
+    LoadOptions();
     layoutGrids();
     InitDynamicControl();
     if (QAction *oper = Action(QStringLiteral("Oper"))) {
         oper->setVisible(true);
         mdlJxc::InitOperMenu(m_tbrTop, m_type.OrderType);
+        // Review opinions on the stored bill, offered for every type.
+        if (QMenu *menu = oper->menu()) {
+            menu->addSeparator();
+            menu->addAction(QStringLiteral("评审意见"))->setObjectName(QStringLiteral("auth"));
+        }
     }
     // The types whose state is not audited hide the audit fields.
     const int t = m_type.OrderType;
@@ -343,6 +350,7 @@ void dlgOrder::finishClose()
     if (m_closed || !m_formLoaded || !m_initialised)
         return;
     m_closed = true;
+    SaveOptions();
     mdlReg::SaveFormPosEx(this, mlSeeMode != 0 ? QString::number(mlngID) + QStringLiteral("_1") : QString::number(mlngID));
     if (m_type.ChildGridType != 0)
         mdlGridEx::SaveGridColWidth(m_grdPage, m_type.ChildGridType);

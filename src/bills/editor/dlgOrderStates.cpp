@@ -338,6 +338,10 @@ void dlgOrder::RunCommand(const QString &key)
         ProcAudit();
     else if (key == QLatin1String("Exec"))
         ProcExecute();
+    else if (key == QLatin1String("auth"))
+        ProcAuth(2);
+    else if (key == QLatin1String("Auth"))
+        SaveAuthInfo();
     else if (key == QLatin1String("First"))
         FindOrder(0);
     else if (key == QLatin1String("Pre"))
@@ -346,7 +350,9 @@ void dlgOrder::RunCommand(const QString &key)
         FindOrder(2);
     else if (key == QLatin1String("Last"))
         FindOrder(3);
-    else if (key == QLatin1String("Print") || key == QLatin1String("Preview"))
+    else if (key == QLatin1String("Print"))
+        print(m_options.PrintDirect == 0);
+    else if (key == QLatin1String("Preview"))
         print(true);
     else if (key == QLatin1String("PrintDirect"))
         print(false);
@@ -356,6 +362,8 @@ void dlgOrder::RunCommand(const QString &key)
             return;
         mRet = 1;
         mbChanged = false;
+        if (m_options.PrintOrder == 1 && hasStoredBill())
+            print(m_options.PrintDirect == 0);
         finishClose();
         accept();
     } else if (key == QLatin1String("Close"))

@@ -1,0 +1,149 @@
+// Review opinions on a stored bill and its hand-over to the approval workflow.
+#include "bills/editor/dlgOrder.h"
+
+#include "bills/BillStore.h"
+#include "bills/clsOrder.h"
+#include "bills/mdlJxcOrder.h"
+#include "core/mdlFile.h"
+#include "core/mdlSession.h"
+#include "core/mdlSystemProgress.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/DialogHub.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QDateTime>
+#include <QLineEdit>
+
+namespace {
+
+QString authNow()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// A stored date and time as the review list shows it (the engines hand back a date-time or a text).
+QString authDateText(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return value.toString();
+}
+
+void authLog(const QString &procedure, const QString &text)
+{
+    mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), procedure, QStringLiteral("cOrder"), text);
+}
+
+} // namespace
+
+bool dlgOrder::LoadAuthOpinions()
+{
+    m_authOpinions.clear();
+    if (!mcOrder || mcOrder->ID <= 0 || mcOrder->Code.isEmpty())
+        return true;
+    Quarrydb11 *db = mdlJxc::billDb();
+    if (!db || !db->IsOpen())
+        return false;
+    auto rs = db->OpenRsParams(
+        QStringLiteral("Select ID, AuthMan, AuthDate, AuthCont From JXC_OrderAuth Where BillCode = ? Order By ID"),
+        {mcOrder->Code});
+    if (!rs) {
+        authLog(QStringLiteral("LoadAuthOpinions"), db->GetLastError());
+        return false;
+    }
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        AuthOpinion o;
+        o.ID = rs->Value(QStringLiteral("ID")).toInt();
+        o.AuthMan = rs->Text(QStringLiteral("AuthMan"));
+        o.AuthDate = authDateText(rs->Value(QStringLiteral("AuthDate")));
+        o.AuthCont = rs->Text(QStringLiteral("AuthCont"));
+        m_authOpinions.append(o);
+    }
+    return true;
+}
+
+bool dlgOrder::ProcAuth(int lMode, int row)
+{
+    if (!mcOrder)
+        return false;
+    if (mlngMsgID > 0 && mdlSystem::IsNotValidOperMsg(mlngMsgID, 5))
+        return false;
+    mdlJxc::BillError exists;
+    if (!hasStoredBill() || !mdlJxc::IsExistOrder(*mcOrder, &exists)) {
+        if (exists.isError())
+            authLog(QStringLiteral("ProcAuth"), exists.text);
+        lw::MsgBox(QStringLiteral("还未选择单据，不能评审！"), lw::vbExclamation);
+        return false;
+    }
+    Quarrydb11 *db = mdlJxc::billDb();
+    if (!db || !db->IsOpen())
+        return false;
+
+    if (lMode != 2) {
+        // Rewrite: only an opinion row of this bill, and only the user's own.
+        if (row < 0 || row >= m_authOpinions.size())
+            return false;
+        if (m_authOpinions.at(row).AuthMan != gCurUserName) {
+            lw::MsgBox(QStringLiteral("系统评审只能修改自己的评审意见，不能修改其他人评审意见！"), lw::vbExclamation);
+            return false;
+        }
+    }
+
+    bool ok = false;
+    const QString text = lw::InputBox(QStringLiteral("请输入评审意见"), QString(),
+                                      lMode == 2 ? QString() : m_authOpinions.at(row).AuthCont, &ok);
+    if (!ok)
+        return false;
+    if (text.trimmed().isEmpty()) {
+        lw::MsgBox(QStringLiteral("评审意见不能为空！"), lw::vbExclamation);
+        return false;
+    }
+    const QString now = authNow();
+
+    if (lMode == 2) {
+        // The id and the row in one unit, so two users adding at once never share an id.
+        DbTransaction tx(*db);
+        const qint64 id = tx.ok() ? db->NextId(QStringLiteral("JXC_OrderAuth"), QStringLiteral("ID")) : 0;
+        if (id <= 0
+            || !db->ExecParams(QStringLiteral("Insert Into JXC_OrderAuth (ID, BillCode, AuthMan, AuthDate, AuthCont) "
+                                                  "Values (?, ?, ?, ?, ?)"),
+                                   {id, mcOrder->Code, gCurUserName, now, text})
+            || !tx.commit()) {
+            authLog(QStringLiteral("ProcAuth"), db->GetLastError());
+            lw::MsgBox(QStringLiteral("保存评审意见失败！"), lw::vbExclamation);
+            return false;
+        }
+        m_authOpinions.append(AuthOpinion{int(id), gCurUserName, now, text});
+    } else {
+        AuthOpinion &o = m_authOpinions[row];
+        // The bill's code and the writer are part of the match: a stale row never reaches another bill's
+        // opinion or another user's.
+        if (!db->ExecParams(QStringLiteral("Update JXC_OrderAuth Set AuthCont = ?, AuthDate = ? "
+                                               "Where ID = ? And BillCode = ? And AuthMan = ?"),
+                                {text, now, o.ID, mcOrder->Code, gCurUserName})) {
+            authLog(QStringLiteral("ProcAuth"), db->GetLastError());
+            lw::MsgBox(QStringLiteral("保存评审意见失败！"), lw::vbExclamation);
+            return false;
+        }
+        if (db->RowsAffected() == 0) {
+            lw::MsgBox(QStringLiteral("该评审意见已不存在，可能已被删除！"), lw::vbExclamation);
+            LoadAuthOpinions();
+            return false;
+        }
+        o.AuthCont = text;
+        o.AuthDate = now;
+    }
+    m_txtAuthMan->setText(mcOrder->AuthMan);
+    m_txtAuthDate->setText(mcOrder->AuthDate);
+    return true;
+}
+
+bool dlgOrder::SaveAuthInfo()
+{
+    if (mlngMsgID > 0 && mdlSystem::IsNotValidOperMsg(mlngMsgID, 5))
+        return false;
+    // The approval workflow is not part of this version: say so, change nothing.
+    mdlSystem::ShowNotProvided(QStringLiteral("审批"));
+    return false;
+}
