@@ -59,7 +59,11 @@ QString themeSheet(const ThemeColors &c)
         " border: 1px solid %4; spacing: 2px; }\n"
         "QToolBar QToolButton { background: transparent; border: 1px solid transparent; padding: 2px; color: %9; }\n"
         "QToolBar QToolButton:hover { background: %5; color: %7; border: 1px solid %6; }\n"
-        "QToolBar QToolButton:pressed, QToolBar QToolButton:checked { background: %8; border: 1px solid %6; }\n");
+        "QToolBar QToolButton:pressed, QToolBar QToolButton:checked { background: %8; border: 1px solid %6; }\n"
+        // A button with a drop-down part keeps room for its arrow; without these rules the part is drawn as a
+        // black block under the style sheet.
+        "QToolBar QToolButton[popupMode=\"1\"] { padding-right: 14px; }\n"
+        "QToolBar QToolButton::menu-button { border: none; background: transparent; width: 12px; }\n");
     return s.arg(QLatin1String(c.barTop), QLatin1String(c.barBottom), QLatin1String(c.menuBack),
                  QLatin1String(c.border), QLatin1String(c.hot), QLatin1String(c.hotBorder),
                  QLatin1String(c.hotText), QLatin1String(c.pressed), QLatin1String(c.text));
