@@ -20,6 +20,7 @@
 #include "reports/mdlRptStats.h"
 #include "users/mdlJxcLog.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -87,17 +89,23 @@ void dlgInputEx::initLinesPage()
     txtBarCode = new QLineEdit(pageBox);
     txtBarCode->setObjectName(QStringLiteral("txtBarCode"));
     txtBarCode->setPlaceholderText(QStringLiteral("扫描或输入条码，回车加入；\"条码,数量\""));
-    auto *del = new QPushButton(QStringLiteral("删除行"), pageBox);
+    tbrProp = new QToolBar(pageBox);
+    tbrProp->setObjectName(QStringLiteral("tbrProp"));
+    for (const auto &[caption, key] : {std::pair{"增加", "Add"}, {"引用", "Sel"}, {"删除", "Delete"}, {"导出", "Export"}, {"打印", "Print"}}) {
+        QAction *a = tbrProp->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(key));
+        connect(a, &QAction::triggered, this, [this, k = QString::fromLatin1(key)] { ProcPropButton(k); });
+    }
+    bar->addWidget(tbrProp);
     bar->addWidget(lblTXM);
     bar->addWidget(txtBarCode, 1);
-    bar->addWidget(del);
     v->addLayout(bar);
     grdPage = new lw::ui::FlexGrid(pageBox);
     grdPage->setObjectName(QStringLiteral("grdPage"));
     grdPage->setMinimumHeight(160);
     v->addWidget(grdPage, 1);
     pageBox->setVisible(false);
-    connect(txtBarCode, &QLineEdit::returnPressed, this, [this] { InsertSBByBarCode(); });
+    connect(txtBarCode, &QLineEdit::returnPressed, this, [this] { InsertByBarCode(); });
     connect(grdPage, &lw::ui::FlexGrid::validateEdit, this, [this](int r, int c, bool *cancel) {
         const QString key = grdPage->colKey(c);
         if (key == QLatin1String("AmountEx")) {
@@ -117,7 +125,7 @@ void dlgInputEx::initLinesPage()
         CalcGridTotal();
         mbModified = true;
     });
-    connect(del, &QPushButton::clicked, this, [this] { DelProp(); });
+    initLinesEvents();
 }
 
 void dlgInputEx::LoadProp()
