@@ -513,8 +513,8 @@ void dlgInputEx::InitFormMode()
         cmdAddLike->setText(QStringLiteral("入库确定"));
     if (tbrProp) {
         static const QList<int> noAdd{5036, 5101, 6022, 6027, 6053, 6073, 6093};
-        tbrProp->findChild<QAction *>(QStringLiteral("Add"))->setVisible(mlngGridType == 4051 || mlngPropType != 6 || !noAdd.contains(mlngGridType));
-        tbrProp->findChild<QAction *>(QStringLiteral("Sel"))->setVisible(!mstrTableRel.isEmpty());
+        tbrProp->findChild<QToolButton *>(QStringLiteral("Add"))->setVisible(mlngGridType == 4051 || mlngPropType != 6 || !noAdd.contains(mlngGridType));
+        tbrProp->findChild<QToolButton *>(QStringLiteral("Sel"))->setVisible(!mstrTableRel.isEmpty());
         tbrProp->setEnabled(mlngAuthMode != 1);
     }
     const int check = editorLong(mdlReg::GetRegSetting(kEditorName + QStringLiteral("CheckCode") + QString::number(mlngGridType), 1));

@@ -241,7 +241,7 @@ public:
     QLabel *lblTXM = nullptr;
     QLineEdit *txtBarCode = nullptr;
     QWidget *pageBox = nullptr;
-    QToolBar *tbrProp = nullptr;
+    QWidget *tbrProp = nullptr; // the lines page's buttons, by key: Add, Sel, Delete, Export, Print
 
 
 protected:

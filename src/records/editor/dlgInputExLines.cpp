@@ -20,7 +20,6 @@
 #include "reports/mdlRptStats.h"
 #include "users/mdlJxcLog.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -28,7 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -89,12 +88,20 @@ void dlgInputEx::initLinesPage()
     txtBarCode = new QLineEdit(pageBox);
     txtBarCode->setObjectName(QStringLiteral("txtBarCode"));
     txtBarCode->setPlaceholderText(QStringLiteral("扫描或输入条码，回车加入；\"条码,数量\""));
-    tbrProp = new QToolBar(pageBox);
+    // A row of flat buttons rather than a tool bar: the lines page opens with every record and needs no
+    // overflow menu.
+    tbrProp = new QWidget(pageBox);
     tbrProp->setObjectName(QStringLiteral("tbrProp"));
+    auto *buttons = new QHBoxLayout(tbrProp);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(2);
     for (const auto &[caption, key] : {std::pair{"增加", "Add"}, {"引用", "Sel"}, {"删除", "Delete"}, {"导出", "Export"}, {"打印", "Print"}}) {
-        QAction *a = tbrProp->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QString::fromLatin1(key));
-        connect(a, &QAction::triggered, this, [this, k = QString::fromLatin1(key)] { ProcPropButton(k); });
+        auto *b = new QToolButton(tbrProp);
+        b->setObjectName(QString::fromLatin1(key));
+        b->setText(QString::fromUtf8(caption));
+        b->setAutoRaise(true);
+        buttons->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, k = QString::fromLatin1(key)] { ProcPropButton(k); });
     }
     bar->addWidget(tbrProp);
     bar->addWidget(lblTXM);
