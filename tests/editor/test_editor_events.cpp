@@ -17,6 +17,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -431,6 +434,37 @@ TEST_F(EditorEvents, GoodsBarCodesAndRelatedRows)
     EXPECT_EQ(column(*issue, "Name"), QStringLiteral("||"));
     ASSERT_EQ(hub.count(), 1);
     EXPECT_EQ(hub.last().text, QStringLiteral("成功导入3条记录!"));
+}
+
+TEST_F(EditorEvents, RemarksTakeNoPasteWithoutTheModifyRight)
+{
+    struct Case {
+        const char *name;
+        int user;
+        const char *login;
+        bool pasted;
+    } cases[] = {{"browse-only user", 51, "viewer", false}, {"user with every right", 50, "clerk", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.loginAs(c.user, QString::fromLatin1(c.login)));
+        auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From Equip_WX Where ID= -1"));
+        dlgInputEx d;
+        d.Init(2, 6003, 0, nullptr, rs, QString(), nullptr, QString(), 218038);
+        ASSERT_TRUE(d.Open());
+        QPlainTextEdit *box = nullptr;
+        for (int i = 1; i <= d.mCtrlItems->Count() && !box; ++i)
+            box = d.mCtrlItems->Item(i)->txtBoxMul();
+        ASSERT_NE(box, nullptr);
+        QApplication::clipboard()->setText(QStringLiteral("粘贴"));
+        box->setPlainText(QStringLiteral("原文"));
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+        if (QApplication::clipboard()->text() != QStringLiteral("粘贴"))
+            GTEST_SKIP() << "no clipboard on this platform";
+        EXPECT_EQ(box->toPlainText(), c.pasted ? QStringLiteral("原文粘贴粘贴") : QStringLiteral("原文"));
+        EXPECT_EQ(box->contextMenuPolicy(), c.pasted ? Qt::DefaultContextMenu : Qt::CustomContextMenu);
+    }
 }
 
 // Printing: the template path, the company and parent parameters (the first source of a key wins), the

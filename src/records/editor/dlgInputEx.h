@@ -253,6 +253,8 @@ private:
     void buildForm();
     void initLinesPage();
     void initLinesEvents();
+    void initLineButtons();
+    void initRemarkBoxes();
     void onComboClick(lwfields::ControlItem *item, const QString &n);
     void onCheckClick(lwfields::ControlItem *item, const QString &n);
     void onButtonClick(lwfields::ControlItem *item, const QString &n);

@@ -35,7 +35,9 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolBar>
@@ -57,7 +59,47 @@ void setCheckQuietly(QCheckBox *box, bool on)
     box->setChecked(on);
 }
 
+// Swallows pasting (Ctrl+V, Shift+Insert and the platform's paste shortcut) into a remark box.
+class RemarkPasteGuard : public QObject {
+public:
+    explicit RemarkPasteGuard(QObject *parent) : QObject(parent) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool paste = key->matches(QKeySequence::Paste)
+            || (key->key() == Qt::Key_Insert && (key->modifiers() & Qt::ShiftModifier))
+            || (key->key() == Qt::Key_V && (key->modifiers() & Qt::ControlModifier));
+        if (paste)
+            event->accept();
+        return paste;
+    }
+};
+
 } // namespace
+
+void dlgInputEx::initRemarkBoxes()
+{
+    // A user who may not modify records of this type may read and copy the remarks but not paste into
+    // them; his right click shows the editor's own menu, which only copies.
+    if (!mCtrlItems || !mdlSystem::IsNotValidOper(mlngMsgID, 3))
+        return;
+    for (int i = 1; i <= mCtrlItems->Count(); ++i) {
+        QPlainTextEdit *box = mCtrlItems->Item(i) ? mCtrlItems->Item(i)->txtBoxMul() : nullptr;
+        if (!box)
+            continue;
+        box->installEventFilter(new RemarkPasteGuard(box));
+        box->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(box, &QWidget::customContextMenuRequested, box, [box](const QPoint &at) {
+            QMenu menu(box);
+            QAction *copy = menu.addAction(QStringLiteral("复制"));
+            copy->setEnabled(box->textCursor().hasSelection());
+            if (menu.exec(box->mapToGlobal(at)) == copy)
+                box->copy();
+        });
+    }
+}
 
 // ---- header field clicks -------------------------------------------------------------------------
 
@@ -263,6 +305,16 @@ void dlgInputEx::initLinesEvents()
         openers.employee(this, 1);
         mlngUserSelTarget = 0;
     });
+}
+
+void dlgInputEx::initLineButtons()
+{
+    // User-list cells carry a button that opens the user picker.
+    for (int c = grdPage->fixedCols(); c < grdPage->cols(); ++c) {
+        const QString key = grdPage->colKey(c).toLower();
+        if (key == QLatin1String("userlistsee") || key == QLatin1String("authmanlist") || key == QLatin1String("userlistperm"))
+            grdPage->setColComboList(c, QStringLiteral("..."));
+    }
 }
 
 std::vector<lweditor::PopupEntry> dlgInputEx::PopupEntries(int mode) const
