@@ -160,7 +160,10 @@ QString FormEntryName(const QWidget *form, const QString &suffix)
 {
     if (!form)
         return suffix;
-    QString name = form->objectName();
+    // A frame that carries another window's placement (a workspace frame around a child window) names it.
+    QString name = form->property(kPlacementNameProperty).toString();
+    if (name.isEmpty())
+        name = form->objectName();
     if (name.isEmpty())
         name = QString::fromLatin1(form->metaObject()->className());
     return name + suffix;

@@ -45,7 +45,9 @@ bool SaveFormPos(QWidget *form);
 bool SaveFormPosEx(QWidget *form, const QString &suffix);
 bool SaveFormPosDb(QWidget *form, const QString &suffix, DbError *error = nullptr);
 
-// The entry name of a form: its object name (its class name when it has none) and the suffix.
+// The entry name of a form: its property kPlacementNameProperty when set (a frame that holds another window's
+// placement), else its object name (its class name when it has none), and the suffix.
+inline constexpr char kPlacementNameProperty[] = "placementName";
 QString FormEntryName(const QWidget *form, const QString &suffix);
 
 // Twips of the form's screen (1440 per logical inch) and back.
