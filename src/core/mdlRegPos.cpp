@@ -264,6 +264,25 @@ void LoadFormPosDb(QWidget *form, const QString &suffix, bool sizeOnly, int left
     LoadCtrlFont(form);
 }
 
+bool HasFormPos(const QWidget *form, const QString &suffix)
+{
+    if (!form)
+        return false;
+    const QString entry = FormEntryName(form, suffix);
+    if (gRegInDb != 1) {
+        constexpr int kNone = -2147483647;
+        return GetRegLong(HKEY_CURRENT_USER, posRegistryKey(entry), QStringLiteral("State"), kNone) != kNone;
+    }
+    if (!gDbReg)
+        return false;
+    const auto rs = gDbReg->OpenRsParams(QStringLiteral("Select Name From RegPostion Where Name=?"), {entry});
+    if (!rs) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlReg"), QStringLiteral("HasFormPos"), entry, gDbReg->GetLastError());
+        return false;
+    }
+    return !rs->IsEOF();
+}
+
 bool SaveFormPos(QWidget *form)
 {
     return SaveFormPosEx(form, QString());

@@ -38,6 +38,10 @@ void LoadFormPosEx(QWidget *form, const QString &suffix, bool sizeOnly = false, 
 void LoadFormPosDb(QWidget *form, const QString &suffix, bool sizeOnly = false, int left = 0, int top = 0,
                    int width = 0, int height = 0, int state = 0);
 
+// True when a placement is stored under the form's name (and suffix): a window that opens in a state of its
+// own the first time (a workspace child that fills the workspace) asks before restoring.
+bool HasFormPos(const QWidget *form, const QString &suffix);
+
 // Stores the form's state, and its position and size when it is in normal state. False when the
 // placement could not be stored (a full disk, a missing table): the failure is in the error log and,
 // from SaveFormPosDb, in `error` when given.

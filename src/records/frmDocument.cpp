@@ -635,12 +635,11 @@ void frmDocument::showEvent(QShowEvent *event)
     m_panesApplied = true;
     // The placement the user left this record type in; a browser seen for the first time fills the workspace.
     if (QWidget *frame = placementFrame()) {
-        const QRect before = frame->geometry();
         if (frame != this)
             frame->setProperty(mdlReg::kPlacementNameProperty, objectName());
-        mdlReg::LoadFormPosEx(frame, placementSuffix(), false);
-        auto *sub = qobject_cast<QMdiSubWindow *>(frame);
-        if (sub && !(sub->windowState() & Qt::WindowMaximized) && sub->geometry() == before)
+        if (mdlReg::HasFormPos(frame, placementSuffix()))
+            mdlReg::LoadFormPosEx(frame, placementSuffix(), false);
+        else if (auto *sub = qobject_cast<QMdiSubWindow *>(frame))
             sub->showMaximized();
     }
     QTimer::singleShot(0, this, [this] {
