@@ -256,7 +256,7 @@ TEST_F(RecordDelete, RelationPlanNamesWhatIsMissing)
 
 TEST_F(RecordDelete, BrowserCommandsReachTheDelete)
 {
-    mdlSystem::registerRecordCommands();
+    mdlSystem::registerDeleteOpeners();
     for (const char *target : {"mdlRpt.ObjectDel", "mdlDoc.ObjectDelNull"})
         EXPECT_TRUE(lwrecords::GetBrowserOpener(QString::fromLatin1(target))) << target;
     for (int id : {1137, 1138}) {

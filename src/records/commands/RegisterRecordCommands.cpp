@@ -2,6 +2,7 @@
 
 #include "records/browser/BrowserCommands.h"
 #include "records/commands/mdlRptDelete.h"
+#include "records/dialog/RegisterRecordDialog.h"
 #include "records/frmDocument.h"
 #include "records/rollups/RollUps.h"
 
@@ -32,11 +33,17 @@ bool browserDeleteNullCommand(const lwrecords::OpenerCall &call)
 
 namespace mdlSystem {
 
-void registerRecordCommands()
+void registerDeleteOpeners()
 {
     lwrecords::SetBrowserOpener(QStringLiteral("mdlRpt.ObjectDel"), browserDeleteCommand);
     lwrecords::SetBrowserOpener(QStringLiteral("mdlDoc.ObjectDelNull"), browserDeleteNullCommand);
+}
+
+void registerRecordCommands()
+{
+    registerDeleteOpeners();
     mdlControl::RegisterRollUps();
+    registerRecordDialog();
 }
 
 } // namespace mdlSystem

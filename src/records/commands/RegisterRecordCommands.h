@@ -6,5 +6,7 @@
 namespace mdlSystem {
 
 void registerRecordCommands();
+// The delete openers of the record browsers alone (tests reset the openers).
+void registerDeleteOpeners();
 
 } // namespace mdlSystem
