@@ -122,7 +122,7 @@ TEST_F(RecordDelete, CascadeAnswersAndRefusals)
         {"a relation naming a missing column refuses", {2}, "", "Update SysTblRelD Set RelKey2='NoSuchCol' Where ID=902",
          {lw::vbOK}, 0, "", "1,2,3", "删除失败"},
         {"a failing dependent table rolls everything back and keeps the grid", {1, 2},
-         "Create Trigger t_block Before Delete On T_DepB Begin Select Raise(Abort, 'blocked'); End", "",
+         "Create Trigger t_block Before Delete On T_DepB Begin Select Raise(Abort, 'blocked'); End;", "",
          {lw::vbYes, lw::vbOK}, 0, "", "1,2,3", "是否删除下列行"},
         {"without relation rows the approval steps stay", {3}, "", "Delete From SysTblRelD Where TableName='EquipMent'",
          {lw::vbYes}, 1, "1,2 | 1:1,2:2 | 1,2,3 | 1,2,3 | 1,2,3 | 6001/1,6001/3,7001/1 | 删除ZC003O'Neil桌", "1,2",
@@ -133,8 +133,10 @@ TEST_F(RecordDelete, CascadeAnswersAndRefusals)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         seed();
-        if (*c.setup)
-            ASSERT_TRUE(env.exec(QString::fromUtf8(c.setup))) << gDbAdo->GetLastError().toStdString();
+        if (*c.setup) {
+            QString error;
+            ASSERT_TRUE(env.execRaw(QString::fromUtf8(c.setup), &error)) << error.toStdString();
+        }
         if (*c.cfgSetup)
             ASSERT_TRUE(cfgExec(QString::fromUtf8(c.cfgSetup)));
         const int savedOnly = gOnlyOperMe;

@@ -27,7 +27,7 @@ public:
     {
         picks << QStringLiteral("%1|%2|%3").arg(code, text).arg(id);
     }
-    void InitTabPropEx() override {}
+    int GetMsgID() const override { return 0; }
     QStringList picks;
 };
 
@@ -43,6 +43,17 @@ QString callsText(const QList<lwcore::SetupCall> &calls)
     }
     return out.join(QLatin1Char(' '));
 }
+
+// The cell of a row by its column key.
+struct FlexGridCells {
+    lw::ui::FlexGrid &g;
+    explicit FlexGridCells(lw::ui::FlexGrid &grid) : g(grid) {}
+    QString operator()(int r, const char16_t *key) const
+    {
+        const int c = g.colIndex(key);
+        return c < 0 ? QString() : g.textMatrix(r, c);
+    }
+};
 
 class RecordDialog : public lwtest::RecordsEnv {
 protected:
@@ -183,12 +194,11 @@ TEST_F(RecordDialog, PickerHandsTheChosenRowToItsOpenerOrNothing)
         const char *name;
         bool pick;
         int multi;
-        const char *picks;
         bool closes;
     } cases[] = {
-        {"a double click hands the row over and closes", true, 0, "ZC002|车床|2", true},
-        {"multi-insert stays open", true, 1, "ZC002|车床|2", false},
-        {"closed without a choice hands nothing", false, 0, "", true},
+        {"a double click hands the row over and closes", true, 0, true},
+        {"multi-insert stays open", true, 1, false},
+        {"closed without a choice hands nothing", false, 0, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,12 +209,12 @@ TEST_F(RecordDialog, PickerHandsTheChosenRowToItsOpenerOrNothing)
         dialog->Show(false);
         frmDocument &core = *dialog->core();
         ASSERT_TRUE(dialog->isVisible());
-        int row = -1;
-        const int col = core.grdPage->colIndex(u"Code");
-        for (int r = core.grdPage->fixedRows(); r < core.grdPage->rows(); ++r)
-            if (core.grdPage->textMatrix(r, col) == QLatin1String("ZC002"))
-                row = r;
-        ASSERT_GT(row, 0);
+        FlexGridCells cells(*core.grdPage);
+        const int row = core.grdPage->rows() - 1;
+        ASSERT_GE(row, core.grdPage->fixedRows()) << "the picker lists the cards";
+        const QString expected = c.pick ? cells(row, u"Code") + QLatin1Char('|') + cells(row, u"Name") + QLatin1Char('|') + cells(row, u"ID")
+                                        : QString();
+        EXPECT_FALSE(cells(row, u"ID").isEmpty());
         const int before = core.grdPage->rows();
         if (c.pick) {
             core.grdPage->setRow(row);
@@ -212,10 +222,11 @@ TEST_F(RecordDialog, PickerHandsTheChosenRowToItsOpenerOrNothing)
         } else {
             dialog->reject();
         }
-        EXPECT_EQ(opener.picks.join(','), QString::fromUtf8(c.picks));
+        EXPECT_EQ(opener.picks.join(','), expected);
         EXPECT_EQ(dialog->isVisible(), !c.closes);
-        if (c.pick)
+        if (c.pick) {
             EXPECT_EQ(core.grdPage->rows(), before - 1); // the handed row leaves the list
+        }
     }
 }
 

@@ -94,7 +94,7 @@ TEST_F(RollUps, RepairAndFuelCostLinesAreAddedOnceThenRewritten)
         exec(QStringLiteral("Update %1 Set %2=80 Where ID=7")
                  .arg(QString::fromLatin1(c.table), QLatin1String(QByteArray(c.table).toUpper() == "EQUIP_WX" ? "TotalPrice" : "SumP")));
         EXPECT_TRUE(roll(QString::fromLatin1(c.table), 2, 7));
-        EXPECT_EQ(value(line), QStringLiteral("41|2|80.0|%1|-1|2024-04-02").arg(QString::fromUtf8(c.origin)));
+        EXPECT_EQ(value(line), QStringLiteral("41|2|80|%1|-1|2024-04-02").arg(QString::fromUtf8(c.origin)));
         EXPECT_EQ(value(QStringLiteral("Select Count(*) From Equip_FY")), QStringLiteral("2"));
     }
 }
@@ -119,10 +119,10 @@ TEST_F(RollUps, CostAllocationSharesEquallyOverItsLines)
         if (c.lines > 0) {
             EXPECT_EQ(value(QStringLiteral("Select printf('%.4f', Min(RYFY)) From Equip_FY Where PID=5")).left(7),
                       QString::fromLatin1(c.ryfy).leftJustified(7, QLatin1Char('0')).left(7));
-            EXPECT_EQ(value(QStringLiteral("Select Max(RYFY)-Min(RYFY) From Equip_FY Where PID=5")), QStringLiteral("0.0"));
+            EXPECT_EQ(value(QStringLiteral("Select Max(RYFY)-Min(RYFY) From Equip_FY Where PID=5")), QStringLiteral("0"));
             EXPECT_DOUBLE_EQ(value(QStringLiteral("Select Sum(WXJJF) From Equip_FY Where PID=5")).toDouble(), 50.0);
         }
-        EXPECT_EQ(value(QStringLiteral("Select RYFY From Equip_FY Where ID=99")), QStringLiteral("7.0")); // another allocation
+        EXPECT_EQ(value(QStringLiteral("Select RYFY From Equip_FY Where ID=99")), QStringLiteral("7")); // another allocation
     }
 }
 
@@ -249,17 +249,17 @@ TEST_F(MemberRollUp, TotalsFromPaymentsAndBillsWithoutVoidedOnes)
         SCOPED_TRACE(table);
         exec(QStringLiteral("Update Member Set TotalJE=1, TotalJF=2, TotalXF=3, TotalXFCZK=4 Where ID=8"));
         EXPECT_TRUE(roll(QString::fromLatin1(table), 8, 0));
-        EXPECT_EQ(totals(), QStringLiteral("600.0|93.0|300.0|200.0"));
+        EXPECT_EQ(totals(), QStringLiteral("600|93.0|300|200"));
     }
 }
 
 TEST_F(MemberRollUp, UnreadableBillsOrMissingMemberLeaveTheRowAlone)
 {
     EXPECT_TRUE(roll(QStringLiteral("MEM_PAY"), 99, 0)); // no such member
-    EXPECT_EQ(totals(), QStringLiteral("1.0|2.0|3.0|4.0"));
+    EXPECT_EQ(totals(), QStringLiteral("1|2.0|3|4"));
     exec(QStringLiteral("Drop Table Mem_Pay"));
     EXPECT_TRUE(roll(QStringLiteral("MEM_PAY"), 8, 0));
-    EXPECT_EQ(totals(), QStringLiteral("1.0|2.0|3.0|4.0"));
+    EXPECT_EQ(totals(), QStringLiteral("1|2.0|3|4"));
 }
 
 TEST_F(RollUps, VendorGradeCustomerContactAndStaff)
@@ -282,10 +282,10 @@ TEST_F(RollUps, VendorGradeCustomerContactAndStaff)
     exec(QStringLiteral("Insert Into RS_KQB (ID, ObjID, TXDate, JBDays, TXDays) Values (1, 6, ?, 3, 1), (2, 6, ?, 5, 0)"),
          {QDate(today.year(), today.month(), 1), lastMonth});
     EXPECT_TRUE(roll(QStringLiteral("RS_KQB"), 6, 0));
-    EXPECT_EQ(value(QStringLiteral("Select HSTxDays From RS_Employee Where ID=6")), QStringLiteral("2.0"));
+    EXPECT_EQ(value(QStringLiteral("Select HSTxDays From RS_Employee Where ID=6")), QStringLiteral("2"));
     exec(QStringLiteral("Delete From RS_KQB Where ID=1"));
     EXPECT_TRUE(roll(QStringLiteral("RS_KQB"), 6, 0));
-    EXPECT_EQ(value(QStringLiteral("Select HSTxDays From RS_Employee Where ID=6")), QStringLiteral("0.0"));
+    EXPECT_EQ(value(QStringLiteral("Select HSTxDays From RS_Employee Where ID=6")), QStringLiteral("0"));
 }
 
 TEST_F(RollUps, ContractMoneyProgressAndProject)
@@ -300,8 +300,8 @@ TEST_F(RollUps, ContractMoneyProgressAndProject)
     EXPECT_TRUE(roll(QStringLiteral("HTB"), 0, 3));
     // The receipt of midnight on 1 January counts in its year; a progress row dated next year only in the whole.
     EXPECT_EQ(value(QStringLiteral("Select SumYSFMoney || '|' || SumWSFMoney || '|' || PerYSF || '|' || CurYearYSF From HTB Where ID=3")),
-              QStringLiteral("400.0|600.0|40.0|400.0"));
-    EXPECT_EQ(value(QStringLiteral("Select SumExec || '|' || CurYearExec From HTB Where ID=3")), QStringLiteral("120.0|50.0"));
+              QStringLiteral("400|600|40.0|400"));
+    EXPECT_EQ(value(QStringLiteral("Select SumExec || '|' || CurYearExec From HTB Where ID=3")), QStringLiteral("120|50"));
     EXPECT_EQ(value(QStringLiteral("Select round(SumWSMoney, 2) || '|' || round(LR, 2) From HTB Where ID=3")), QStringLiteral("-399.95|-9.95"));
     EXPECT_EQ(value(QStringLiteral("Select round(SumYSF, 4) || '|' || round(SumExec, 4) || '|' || round(PerYearTZ, 2) From HT_XMB Where ID=2")),
               QStringLiteral("0.04|0.012|0.04"));

@@ -106,7 +106,7 @@ bool delPlan(Quarrydb11 &db, const QString &table, bool delSub, const QList<lwfi
             if (cols.isEmpty() || !cols.contains(QStringLiteral("objid")))
                 continue;
             if (tab.OrderType != 0) {
-                const QString lines = GetOrderPropTableName(tab.OrderType);
+                const QString lines = mdlJxc::GetOrderPropTableName(tab.OrderType);
                 if (!lines.isEmpty() && cols.contains(QStringLiteral("code"))
                     && delTableColumns(db, lines).contains(QStringLiteral("billcode")))
                     plan.tabLines.append({lines, tab.TableName});

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QVBoxLayout>
 
 namespace {
@@ -153,8 +154,11 @@ int dlgCustomer::Show(bool modal)
         return exec();
     }
     show();
-    raise();
-    activateWindow();
+    // The off-screen platform (tests) cannot raise windows and says so.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        raise();
+        activateWindow();
+    }
     return 0;
 }
 

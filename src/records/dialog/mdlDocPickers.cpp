@@ -166,6 +166,22 @@ void RegisterPickers()
         ShowDBTblSelEx(host);
         return true;
     };
+    p.masterRecord = [](QWidget *host, const QString &masterTable) {
+        const QString t = masterTable.toLower();
+        if (t == QLatin1String("equipment"))
+            ShowEquipSel(host, 0, QString());
+        else if (t == QLatin1String("rs_employee"))
+            ShowEmpSel(host, 0);
+        else if (t == QLatin1String("pub_customer"))
+            ShowCustomerSel(host, 0, QString());
+        else if (t == QLatin1String("pub_vender"))
+            ShowVenderSel(host, 0, QString());
+        else if (t == QLatin1String("htb"))
+            ShowDBTblSel(host);
+        else
+            return false;
+        return true;
+    };
 }
 
 } // namespace mdlDoc
