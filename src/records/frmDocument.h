@@ -105,6 +105,8 @@ public:
     void SetParm(const QString &caption) { SetCaption(caption); }
     void SetLoadAll(int v) { m.mlngLoadAll = v; }
     void SetMulInsert(int v) { m.mlngMulInsert = v; }
+    // The window that receives the picks of a picker bound by InitEx (Init takes it directly).
+    void SetPickerOpener(QWidget *opener) { m_parentForm = opener; }
     void WinCmdMsg(int iMsgID, const QVariant &wParam = QVariant(), const QVariant &lParam = QVariant()) override;
     void ProcAdvSearch(int lType);
     QString GetDetailInfo();

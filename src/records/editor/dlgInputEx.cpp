@@ -13,6 +13,7 @@
 #include "fields/mdlControlBinding.h"
 #include "fields/mdlControlBuilders.h"
 #include "fields/mdlControlLists.h"
+#include "fields/mdlControlPickers.h"
 #include "fields/mdlControlReactions.h"
 #include "fields/mdlControlRules.h"
 #include "fields/mdlRptFieldKind.h"
@@ -214,7 +215,9 @@ void dlgInputEx::buildForm()
         // The object picker comes with the record browser's picker mode; its choice arrives through
         // SetControlText for "objid".
         mstrCurField = QStringLiteral("objid");
-        mdlSystem::ShowNotProvided(cmdSelObj->text());
+        const auto &pick = mdlControl::Pickers().masterRecord;
+        if (!pick || !pick(this, mstrTableGroup))
+            mdlSystem::ShowNotProvided(cmdSelObj->text());
     });
     connect(chkCheckCode, &QCheckBox::clicked, this, [this](bool on) { mstrCheckCode = on ? QStringLiteral("1") : QStringLiteral("0"); });
     connect(cmdAddLike, &QPushButton::clicked, this, [this] { AddLike(); });
