@@ -164,8 +164,8 @@ bool dlgOrder::ProcExec(int lExec)
     *mcOrder = work;
     mbChanged = false;
     LoadUIFromOrder(mcOrder);
-    // Unexecuting leaves the window's lock as it was.
-    if (lExec == 0 && wasLocked)
+    // Executing locks the bill; unexecuting leaves the window's lock as it was.
+    if (lExec == 1 || wasLocked)
         LockOrder(true);
     lw::MsgBox(lExec ? QStringLiteral("单据执行成功！") : QStringLiteral("单据反执行成功！"), lw::vbInformation);
     return true;
