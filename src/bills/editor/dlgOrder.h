@@ -102,6 +102,10 @@ public:
     void UpdateGridByKey(const QString &key, double value);
     // True when the goods lines may be saved (codes, quantities); shows the first refusal.
     bool IsValidMtl(const clsOrder &order);
+    // Assembly bills: the item named in the header as a line of the bill (false, with the message shown,
+    // when it cannot be stored), and the stored item shown in the header again.
+    bool AssemblyItem(mdlJxc::BillLine &item);
+    void LoadAssemblyItem();
     // The goods lines of the grid for the bill store (with the row writer of the grid's other columns).
     QList<mdlJxc::BillLine> GridGoodsLines(bool withWriter) const;
 
@@ -229,6 +233,7 @@ private:
     QString mstrSelCtrlKey;
     bool mbCKChanged = false;
     int m_flagFinish = 0;
+    mdlJxc::BillLine m_assemblyItem;
     int mlngID = 0;
     int mlngObjID = 0;
     int mlngModal = 0;

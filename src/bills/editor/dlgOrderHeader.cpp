@@ -221,6 +221,7 @@ void dlgOrder::LoadUIFromOrder(const std::shared_ptr<clsOrder> &order)
         code->SetEnabled(false);
     }
     LoadProp();
+    LoadAssemblyItem();
     LoadAuthOpinions();
     if (m_type.OrderType >= 4701 && m_type.OrderType <= 4704)
         showFinishState();
