@@ -15,6 +15,8 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -313,4 +315,21 @@ TEST(BillEditorHeader, ExecuteAndReferenceSwitches)
         EXPECT_TRUE(msg.last().text.contains(QStringLiteral("作废"))) << msg.last().text.toStdString();
         EXPECT_EQ(env.value(QStringLiteral("Select FlagE From JXC_IOCK Where Code = ?"), {code}), QStringLiteral("-1"));
     }
+}
+
+TEST(BillEditorHeader, EnterTypedInThePartnerDropDownCompletesIt)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    lwfields::ControlItem *vendor = d->CtrlItems()->GetItem(QStringLiteral("Vender"));
+    ASSERT_TRUE(vendor && vendor->cmbBox());
+    vendor->SetText(QStringLiteral("供应商甲"));
+    // The key as the window receives it from the keyboard.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(vendor->cmbBox(), &enter);
+    EXPECT_EQ(d->Order()->Vender, QStringLiteral("供应商甲"));
+    EXPECT_EQ(d->Order()->CustomerCode, QStringLiteral("V1"));
+    EXPECT_TRUE(d->IsChanged());
 }

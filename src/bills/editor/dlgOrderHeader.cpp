@@ -118,9 +118,10 @@ void dlgOrder::onFieldEvent(lwfields::FieldEvent &e)
     case K::Change:
         mbChanged = true;
         break;
-    case K::KeyDown:
-        if (e.keyCode == 13 && e.item)
-            HeaderEnter(e.item->FieldName);
+    case K::KeyPress:
+        // Enter completes the field; drop-downs raise no key-down, so the typed key is the one to read.
+        if (e.keyAscii == 13 && e.item && HeaderEnter(e.item->FieldName))
+            e.keyAscii = 0;
         break;
     case K::Click:
         HeaderClick(e.item);
