@@ -1,6 +1,7 @@
 #include "bills/finder/FinderQuery.h"
 
 #include "core/SystemConv.h"
+#include "platform/db/SqlQuote.h"
 
 namespace mdlBillFinder {
 
@@ -13,22 +14,12 @@ QString finderLikePattern(const QString &text)
     out.reserve(text.size() + 2);
     out += QLatin1Char('%');
     for (const QChar ch : text) {
-        if (ch == QLatin1Char('%') || ch == QLatin1Char('_') || ch == QLatin1Char('\\'))
+        if (ch == QLatin1Char('%') || ch == QLatin1Char('_') || ch == QLatin1Char('[') || ch == QLatin1Char('\\'))
             out += QLatin1Char('\\');
         out += ch;
     }
     out += QLatin1Char('%');
     return out;
-}
-
-bool finderPlainName(const QString &name)
-{
-    if (name.isEmpty())
-        return false;
-    for (const QChar ch : name)
-        if (!(ch.isLetterOrNumber() || ch == QLatin1Char('_')))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -68,7 +59,7 @@ QString FinderConditions(const FinderFilter &f, QVariantList &params)
         return s;
     for (const FinderField &field : f.fields) {
         // Field names come from the type's definition rows; anything else never reaches the statement.
-        if (!finderPlainName(field.name))
+        if (!SqlQuote::isPlainName(field.name))
             continue;
         const bool exact = IsExactMatchField(field.name);
         if (field.controlType == 0) {
