@@ -20,6 +20,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "reports/mdlRpt.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QTreeWidgetItemIterator>
 

@@ -2,6 +2,7 @@
 
 #include "bills/BillsReset.h"
 #include "bills/editor/RegisterBillEditor.h"
+#include "bills/finder/dlgFindOrder.h"
 
 #include "core/RegisterCore.h"
 #include "core/Registry.h"
@@ -62,6 +63,7 @@ void registerSubsystems()
     mdlSystem::registerReports();
     mdlSystem::registerRecordEditor();
     mdlBillEditor::registerBillEditor();
+    mdlBillFinder::registerBillFinder();
     registerShell();
 }
 

@@ -13,8 +13,10 @@
 // Threading: UI thread only. Errors: shown to the user through the dialog hub (Chinese texts) and written
 //       to the error log ("dlgOrder", procedure, "cOrder"); nothing throws out of a member.
 #include "bills/editor/BillType.h"
+#include "bills/lines/LineMenus.h"
 #include "bills/mdlJxcLines.h"
 #include "fields/IPickerHost.h"
+#include "records/PickTargets.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -22,6 +24,7 @@
 
 #include <memory>
 
+class clsMtl;
 class clsOrder;
 class QAction;
 class QBoxLayout;
@@ -31,6 +34,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPoint;
 class QToolBar;
 
 namespace lw::ui {
@@ -42,7 +46,7 @@ class ControlItems;
 struct FieldEvent;
 }
 
-class dlgOrder : public QDialog, public lwfields::IPickerHost {
+class dlgOrder : public QDialog, public lwfields::IPickerHost, public lwrecords::IGoodsLineTarget {
 public:
     explicit dlgOrder(QWidget *parent = nullptr);
     ~dlgOrder() override;
@@ -108,6 +112,28 @@ public:
     void LoadAssemblyItem();
     // The goods lines of the grid for the bill store (with the row writer of the grid's other columns).
     QList<mdlJxc::BillLine> GridGoodsLines(bool withWriter) const;
+
+    // --- line operations, cell rules, pop-up menu and entry strip (bodies in src/bills/lines/) ---
+    bool InsertMtl(const clsMtl &tMtl, bool bAddRow = false) override;
+    bool ReplaceMtl(const clsMtl &tMtl) override;
+    void SetMtl(const clsMtl &tMtl) override;
+    // 2 adds an empty line, 4 (and 9) deletes the selected lines; true when the grid changed.
+    bool ProcAddDelMtl(int op);
+    bool ProcAddDelFee(int op);
+    // The grid's edit events for every detail kind (tests call them as the grid does).
+    void grdPage_BeforeEdit(int row, int col, bool *cancel);
+    void grdPage_ValidateEdit(int row, int col, bool *cancel);
+    void grdPage_KeyDownEx(int keyCode, int shift);
+    // The menu a right click on the line grid opens, and a command of it (or of the keys) by id.
+    QList<mdlBillLines::MenuItem> LinePopupItems() const;
+    void ShowPopupMenu(const QPoint &globalPos);
+    void ExecuteLineCommand(int id);
+    // Enter in the bar-code box: one code, or a list of codes with amounts; false (nothing made) when a
+    // pasted amount is no number.
+    bool InsertMtlByCode(const QString &text);
+    void InsertMtlByCodeOne(const QString &code, double amount);
+    // The goods line the last pick or scan made or found.
+    std::shared_ptr<clsMtl> CurrentMtl() const { return mMtl; }
 
     // --- saving and the bill commands ---
     bool ProcSaveOrder(bool bAddNew);
@@ -205,6 +231,9 @@ protected:
 
 private:
     void buildLayout();
+    void installLineGrid();
+    bool lineStateRefused() const;
+    void afterLinesChanged();
     void buildToolBar();
     void buildOptionBar(QBoxLayout *root);
     QString OptionSettingName(const QString &keyWord) const;
@@ -269,4 +298,9 @@ private:
     QList<AuthOpinion> m_authOpinions;
     EditorOptions m_options;
     QComboBox *m_cmbSep = nullptr;
+    // Lines: the current goods, the goods-picker mode of the entry strip, a cell rule already applied.
+    std::shared_ptr<clsMtl> mMtl;
+    int mlngBrowMode = 0;
+    bool m_lineRuleApplied = false;
+    QLineEdit *m_txtBarCode = nullptr;
 };

@@ -86,6 +86,11 @@ void dlgOrder::onGridEdited(int row, int col)
     if (!mbLoaded || row < m_grdPage->fixedRows())
         return;
     mbChanged = true;
+    // The cell rules of the edit already changed the line and the totals.
+    if (m_lineRuleApplied) {
+        m_lineRuleApplied = false;
+        return;
+    }
     UpdateAllMtl(row, m_grdPage->colKey(col));
 }
 

@@ -138,6 +138,7 @@ void dlgOrder::buildLayout()
     m_grdSum->setMaximumHeight(28);
     root->addWidget(m_grdSum);
     connect(m_grdPage, &lw::ui::FlexGrid::afterEdit, this, [this](int r, int c) { onGridEdited(r, c); });
+    installLineGrid();
 
     auto *makers = new QHBoxLayout;
     makers->addWidget(new QLabel(QStringLiteral("制单人"), this));
