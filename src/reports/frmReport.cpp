@@ -2,6 +2,7 @@
 // catalogue row into the window. The run, paging, chart and export are in frmReportRun.cpp.
 #include "reports/frmReport.h"
 
+#include "core/Registry.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "core/mdlReg.h"
@@ -338,10 +339,9 @@ void frmReport::buildToolBar()
     QMenu *printMenu = menuOf(print);
     printMenu->addAction(QStringLiteral("报表设置"), this, [this] { ProcPrintPreview(1); });
     printMenu->addAction(QStringLiteral("打印图表"), this, [this] { PrintChartFromMenu(); });
-    QToolButton *set = button(QStringLiteral("Set"), QStringLiteral("设置"), QString(),
-                              [] { mdlSystem::ShowNotProvided(QStringLiteral("设置缺省报表")); });
+    QToolButton *set = button(QStringLiteral("Set"), QStringLiteral("设置"), QString(), [this] { OpenDefaultTemplates(false); });
     QMenu *setMenu = menuOf(set);
-    setMenu->addAction(QStringLiteral("设置缺省报表"), this, [] { mdlSystem::ShowNotProvided(QStringLiteral("设置缺省报表")); });
+    setMenu->addAction(QStringLiteral("设置缺省报表"), this, [this] { OpenDefaultTemplates(true); });
     setMenu->addAction(QStringLiteral("设置提前提醒天数"), this, [this] {
         bool ok = false;
         const QString text = lw::InputBox(QStringLiteral("请输入相应提前提醒天数"), QStringLiteral("提醒设置"),
@@ -704,4 +704,30 @@ void frmReport::closeEvent(QCloseEvent *event)
 {
     saveState();
     QWidget::closeEvent(event);
+}
+
+bool frmReport::OpenDefaultTemplates(bool currentReport)
+{
+    // The type editor of the designers keeps the reports' default print templates (type 28).
+    const QString target = QStringLiteral("dlgTypeSet");
+    const QString caption = QStringLiteral("设置缺省报表");
+    const lwcore::WindowOpener opener = lwcore::Registry::instance().windowOpener(target);
+    if (!opener) {
+        mdlSystem::ShowNotProvided(caption);
+        return false;
+    }
+    lwcore::WindowRequest request;
+    request.caption = caption;
+    request.target = target;
+    request.modal = false;
+    request.stopOnFailure = true;
+    request.calls << lwcore::SetupCall{QStringLiteral("InitEx"),
+                                       {28, currentReport && m_anlyId > 0 ? QString::number(m_anlyId) + QLatin1Char('K')
+                                                                          : QString()}};
+    const QString why = opener(request);
+    if (!why.isEmpty()) {
+        mdlFile::SaveErrorLog(rptFormName(), QStringLiteral("tbrTop_ButtonClick"), caption, why);
+        return false;
+    }
+    return true;
 }

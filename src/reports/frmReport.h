@@ -136,6 +136,10 @@ public:
     QToolButton *filterButton(int i) const { return m_cmdField.at(size_t(i)); }
     QString pickField() const { return m_pickField; }
 
+    // The type editor of the reports' default print templates (type 28), on the current report's node with
+    // currentReport; until the designers provide it the user is told so. True when it opened.
+    bool OpenDefaultTemplates(bool currentReport);
+
     // The window's state for tests and the openers.
     int anlyId() const { return m_anlyId; }
     int gridType() const { return m_gridType; }
