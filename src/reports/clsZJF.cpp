@@ -221,10 +221,10 @@ bool clsZJF::Calc(QString *why)
     } else if (e > o) {
         CurVal = o; // nothing to depreciate, and no net value above the cost
     }
-    // Residual cap: a card at or below its residual value stands at it.
+    // Residual cap: a card at or below its residual value stands at it; past its life it takes nothing.
     if (CurVal <= e && e <= o) {
         LjZjVal = o - e;
-        if (SYMonths > SYYears * 12)
+        if (SYMonths > UseMonths)
             CurMonthZJVal = 0;
         CurVal = e;
     }
