@@ -20,6 +20,7 @@
 #include "lists/RegisterLists.h"
 #include "records/RegisterRecords.h"
 #include "records/editor/RegisterRecordEditor.h"
+#include "reports/RegisterDepreciation.h"
 #include "reports/RegisterReports.h"
 #include "reports/mdlRpt.h"
 #include "shell/frmMain.h"
@@ -60,6 +61,7 @@ void registerSubsystems()
     mdlSystem::registerGoods();
     mdlSystem::registerRecords();
     mdlSystem::registerReports();
+    mdlSystem::registerDepreciation();
     mdlSystem::registerRecordEditor();
     mdlBillEditor::registerBillEditor();
     registerShell();
