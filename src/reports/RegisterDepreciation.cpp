@@ -43,7 +43,7 @@ mdlRpt::Analysis depreciationReport(int grouping)
 
 // The plan commands: the plans' states renewed, then the report window in run-on-click mode on the due
 // report, its catalogue limited to the plan reports.
-bool planCommand(const QString &table, int report)
+bool deprPlanCommand(const QString &table, int report)
 {
     QString why;
     if (!mdlRpt::UpdateJHStateAll(table, &why))
@@ -115,8 +115,8 @@ void registerDepreciation()
     mdlRpt::RegisterAnalysis(5035, depreciationReport(1));
     mdlRpt::RegisterAnalysis(5074, depreciationReport(2));
     lwcore::Registry &r = lwcore::Registry::instance();
-    r.addCommand(1203, [](const lwcore::CommandRequest &) { return planCommand(QStringLiteral("Equip_WXJH"), 6032); });
-    r.addCommand(1204, [](const lwcore::CommandRequest &) { return planCommand(QStringLiteral("Equip_JYJH"), 6036); });
+    r.addCommand(1203, [](const lwcore::CommandRequest &) { return deprPlanCommand(QStringLiteral("Equip_WXJH"), 6032); });
+    r.addCommand(1204, [](const lwcore::CommandRequest &) { return deprPlanCommand(QStringLiteral("Equip_JYJH"), 6036); });
     lwrecords::SetBrowserOpener(QStringLiteral("mdlRpt.CalcEquipZJ"), bookDepreciation);
     lwrecords::SetBrowserOpener(QStringLiteral("clsZJF"), showAssetSummary);
 }

@@ -1,6 +1,7 @@
 // The calculator's record-set side: loading an asset row (a card, a depreciation line or a report row)
 // and writing the results back into the row's columns.
 #include "core/SystemConv.h"
+#include "core/mdlFile.h"
 #include "platform/db/Recordset.h"
 #include "reports/clsZJF.h"
 
@@ -13,8 +14,14 @@ void clsZJF::Serial(bool load, Recordset &rs, QString *why)
         };
         for (const auto &[name, value] : out) {
             const QString column = QString::fromLatin1(name);
-            if (rs.HasField(column))
+            if (!rs.HasField(column))
+                continue;
+            try {
                 rs.Fields(column).SetValue(value);
+            } catch (const std::exception &e) {
+                // A column the record set cannot change is skipped; the others are still written.
+                mdlFile::SaveErrorLog(QStringLiteral("clsZJF"), QStringLiteral("Serial"), column, QString::fromUtf8(e.what()));
+            }
         }
         return;
     }

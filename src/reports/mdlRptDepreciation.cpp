@@ -52,7 +52,7 @@ QString deprPlaceholders(int n)
     return marks.join(QLatin1Char(','));
 }
 
-bool runMonth(const QDateTime &runDate, const QString &filter, mdlRpt::ZJRunResult *result, QString *why)
+bool deprRunMonth(const QDateTime &runDate, const QString &filter, mdlRpt::ZJRunResult *result, QString *why)
 {
     const QString proc = QStringLiteral("CalcEquipZJ");
     const int year = runDate.date().year(), month = runDate.date().month();
@@ -146,14 +146,14 @@ bool CalcEquipZJ(const QDateTime &runDate, const QString &filter, ZJRunResult *r
         return deprFail(QStringLiteral("CalcEquipZJ"), QString(), QStringLiteral("计提日期无效"), why);
     const QString f = NormaliseAssetFilter(filter);
     DeprProgress progress;
-    if (runMonth(runDate, f, result, why))
+    if (deprRunMonth(runDate, f, result, why))
         return true;
     // Two users booking the same new month: the second one's header insert meets the first one's header
     // (unique by year and month) once that commits; the second try finds and reuses it.
     const auto again = gDbAdo->OpenRsParams(QStringLiteral("Select ID From Equip_ZJB Where ZJYear=? And ZJMonth=?"),
                                             {runDate.date().year(), runDate.date().month()});
     if (again && !again->IsEOF())
-        return runMonth(runDate, f, result, why);
+        return deprRunMonth(runDate, f, result, why);
     return false;
 }
 
