@@ -81,6 +81,8 @@ public:
     int GetCurGroupIndex() const { return m.mCurGroupIndex; }
     QString GetListTable() const { return m.mstrListTable; }
     int GetGridTye() const { return m.mlngGridType; }
+    // The ID of the list's current row, 0 when none.
+    int CurrentRecordId() const { return currentRecordId(); }
     QString GetTableName() const { return m.mstrTableName; }
     QString GetTablePropList() const;
     void SetSqlCont(const QString &condition) { m.mstrSqlCont = condition; }
