@@ -34,6 +34,7 @@
 #include "reports/ZJFFields.h"
 #include "reports/clsZJF.h"
 #include "reports/mdlRptStats.h"
+#include "reports/printing/mdlRptVoucher.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemParm.h"
@@ -478,6 +479,8 @@ void dlgInputEx::InitFormMode()
         mdlGridEx::InitGrid(grdPage, mlngGridTypeC, true, 0);
         mdlGridEx::InitGridComboList(grdPage, mlngGridTypeC, false);
         grdPage->setEditable(1);
+        if (auto *print = pageBox->findChild<QPushButton *>(QStringLiteral("cmdPrintLines")))
+            print->setVisible(mdlRpt::VoucherKindOf(mlngGridTypeC).has_value());
         if (mlngOperType == 3 || mlngOperType == 5)
             LoadProp();
         resize(width(), std::max(height(), 720));

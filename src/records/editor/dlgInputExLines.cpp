@@ -5,6 +5,7 @@
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
+#include "core/mdlSettings.h"
 #include "fields/ControlItem.h"
 #include "fields/mdlRptFieldKind.h"
 #include "grid/mdlGridEditList.h"
@@ -16,6 +17,8 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/EditorLines.h"
 #include "records/editor/mdlRptRecords.h"
+#include "reports/printing/mdlRptVoucher.h"
+#include "reports/RptRules.h"
 #include "reports/mdlRptPlans.h"
 #include "reports/mdlRptStats.h"
 #include "users/mdlJxcLog.h"
@@ -91,6 +94,16 @@ void dlgInputEx::initLinesPage()
     bar->addWidget(lblTXM);
     bar->addWidget(txtBarCode, 1);
     bar->addWidget(del);
+    // The selected records of the grid print as an asset voucher; shown for the record kinds that have one.
+    auto *print = new QPushButton(QStringLiteral("打印"), pageBox);
+    print->setObjectName(QStringLiteral("cmdPrintLines"));
+    print->setVisible(false);
+    bar->addWidget(print);
+    connect(print, &QPushButton::clicked, this, [this] {
+        mstrCurField.clear();
+        const QString tpl = mdlRptRules::TemplatePath(gDftPathRpt, mstrParentPath, mstrRptFileName);
+        mdlRpt::PrintPreviewGrid(mlngGridTypeC, grdPage, mlngMsgID, tpl);
+    });
     v->addLayout(bar);
     grdPage = new lw::ui::FlexGrid(pageBox);
     grdPage->setObjectName(QStringLiteral("grdPage"));
