@@ -24,7 +24,7 @@ namespace {
 // The Python that has xlwt: the system's first (a user's own Python may lack it).
 QString pythonWithXlwt()
 {
-    for (const QString exe : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+    for (const QString &exe : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
         QProcess p;
         p.start(exe, {QStringLiteral("-c"), QStringLiteral("import xlwt")});
         if (p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)

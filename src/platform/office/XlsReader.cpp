@@ -15,10 +15,13 @@ QString freexlReason(int rc)
         return QStringLiteral("文件不存在或无法读取");
     case FREEXL_INSUFFICIENT_MEMORY:
         return QStringLiteral("内存不足");
+    case FREEXL_INVALID_CFBF_HEADER:
+    case FREEXL_CFBF_READ_ERROR:   // also a file shorter than a workbook's header
+    case FREEXL_CFBF_SEEK_ERROR:
     case FREEXL_CFBF_INVALID_SIGNATURE:
     case FREEXL_BIFF_INVALID_BOF:
     case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
-        return QStringLiteral("不是Excel 97-2003工作簿(.xls)");
+        return QStringLiteral("不是Excel 97-2003工作簿(.xls)，或文件已损坏");
     case FREEXL_BIFF_ILLEGAL_SHEET_INDEX:
         return QStringLiteral("工作簿中没有该工作表");
     case FREEXL_UNSUPPORTED_CHARSET:
