@@ -35,6 +35,7 @@
 #include "reports/ZJFFields.h"
 #include "reports/clsZJF.h"
 #include "reports/mdlRptStats.h"
+#include "reports/printing/mdlRptVoucher.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemParm.h"
