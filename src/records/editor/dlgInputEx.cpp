@@ -13,6 +13,7 @@
 #include "fields/mdlControlBinding.h"
 #include "fields/mdlControlBuilders.h"
 #include "fields/mdlControlLists.h"
+#include "fields/mdlControlPickers.h"
 #include "fields/mdlControlReactions.h"
 #include "fields/mdlControlRules.h"
 #include "fields/mdlRptFieldKind.h"
@@ -34,6 +35,7 @@
 #include "reports/ZJFFields.h"
 #include "reports/clsZJF.h"
 #include "reports/mdlRptStats.h"
+#include "reports/printing/mdlRptVoucher.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemParm.h"
@@ -214,7 +216,9 @@ void dlgInputEx::buildForm()
         // The object picker comes with the record browser's picker mode; its choice arrives through
         // SetControlText for "objid".
         mstrCurField = QStringLiteral("objid");
-        mdlSystem::ShowNotProvided(cmdSelObj->text());
+        const auto &pick = mdlControl::Pickers().masterRecord;
+        if (!pick || !pick(this, mstrTableGroup))
+            mdlSystem::ShowNotProvided(cmdSelObj->text());
     });
     connect(chkCheckCode, &QCheckBox::clicked, this, [this](bool on) { mstrCheckCode = on ? QStringLiteral("1") : QStringLiteral("0"); });
     connect(cmdAddLike, &QPushButton::clicked, this, [this] { AddLike(); });

@@ -25,6 +25,7 @@
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/EditorEvents.h"
+#include "reports/RptRules.h"
 #include "reports/printing/mdlRptVoucher.h"
 #include "startup/mdlSystemParm.h"
 #include "users/mdlSystemPerm.h"
@@ -455,8 +456,7 @@ void dlgInputEx::ProcPropButton(const QString &key)
         mdlIO::ProcExport(this, grdPage, mstrCaption);
     } else if (key == QLatin1String("Print")) {
         // The selected lines through the type's template: <report folder>/<folder>/<template base>.tab.
-        const QString tpl = QDir(gDftPathRpt).filePath(mstrParentPath + QStringLiteral("/") + QFileInfo(mstrRptFileName).completeBaseName()
-                                                       + QStringLiteral(".tab"));
+        const QString tpl = mdlRptRules::TemplatePath(gDftPathRpt, mstrParentPath, mstrRptFileName);
         mdlRpt::PrintPreviewGrid(mlngGridTypeC, grdPage, mlngMsgID, tpl);
     }
 }

@@ -5,6 +5,7 @@
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
+#include "core/mdlSettings.h"
 #include "fields/ControlItem.h"
 #include "fields/mdlRptFieldKind.h"
 #include "grid/mdlGridEditList.h"
