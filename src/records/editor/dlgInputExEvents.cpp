@@ -24,6 +24,7 @@
 #include "platform/db/SqlQuote.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/dialog/mdlDocPickers.h"
 #include "records/editor/EditorEvents.h"
 #include "reports/RptRules.h"
 #include "reports/printing/mdlRptVoucher.h"
@@ -198,20 +199,19 @@ void dlgInputEx::onButtonClick(lwfields::ControlItem *item, const QString &n)
 {
     mstrCurField = item->FieldName;
     if (n == QLatin1String("objid") || n == QLatin1String("objname")) {
+        // The object's list by the record type's range; the asset records pick from the assets.
         const lweditor::ObjectPicker picker = lweditor::ObjectPickerFor(mlngGridType);
-        auto &openers = mdlControl::Pickers();
-        if (picker.kind == 2 && openers.customer)
-            openers.customer(this, 0, QString());
-        else
+        const auto &master = mdlControl::Pickers().masterRecord;
+        if (picker.recordType == 5011)
+            mdlDoc::ShowEquipSel(this, 0, QString());
+        else if (picker.kind == 2)
+            mdlDoc::ShowCustomerSel(this, 0, QString());
+        else if (!master || !master(this, mstrTableGroup))
             mdlSystem::ShowNotProvided(QStringLiteral("选择对象"));
     } else if (n == QLatin1String("filepathopen")) {
         mdlControl::CtrlItems_Click(mCtrlItems.get(), item);
     } else if (n == QLatin1String("authmanlist") || n == QLatin1String("userlistsee") || n == QLatin1String("userlistperm")) {
-        auto &openers = mdlControl::Pickers();
-        if (openers.employee)
-            openers.employee(this, 1);
-        else
-            mdlSystem::ShowNotProvided(QStringLiteral("选择用户"));
+        mdlDoc::ShowUserSel(this, 1);
     } else if (n == QLatin1String("groupid") || n == QLatin1String("oldgroupid")) {
         auto &openers = mdlControl::Pickers();
         if (openers.treeSel)
@@ -219,7 +219,7 @@ void dlgInputEx::onButtonClick(lwfields::ControlItem *item, const QString &n)
         else
             mdlSystem::ShowNotProvided(QStringLiteral("选择分组"));
     } else if (n == QLatin1String("lbsubject")) {
-        mdlSystem::ShowNotProvided(QStringLiteral("选择科目"));
+        mdlDoc::ShowUserSelEx(this);
     } else {
         mdlControl::CtrlItems_Click(mCtrlItems.get(), item);
     }
@@ -297,13 +297,8 @@ void dlgInputEx::initLinesEvents()
             return;
         grdPage->setRow(r);
         mstrCurField = key;
-        auto &openers = mdlControl::Pickers();
-        if (!openers.employee) {
-            mdlSystem::ShowNotProvided(QStringLiteral("选择用户"));
-            return;
-        }
         mlngUserSelTarget = 1;
-        openers.employee(this, 1);
+        mdlDoc::ShowUserSel(this, 1);
         mlngUserSelTarget = 0;
     });
 }
@@ -437,14 +432,10 @@ void dlgInputEx::ProcPropButton(const QString &key)
                 mdlSystem::ShowNotProvided(QStringLiteral("商品选择"));
             break;
         case lweditor::LinesPicker::Assets:
-            // Until the asset list opens as a picker, assets come in through the bar-code box.
-            mdlSystem::ShowNotProvided(QStringLiteral("选择设备"));
+            mdlDoc::ShowEquipSel(this, 1, LinesAssetCondition());
             break;
         case lweditor::LinesPicker::Employees:
-            if (mdlControl::Pickers().employee)
-                mdlControl::Pickers().employee(this, 1);
-            else
-                mdlSystem::ShowNotProvided(QStringLiteral("选择人员"));
+            mdlDoc::ShowEmpSel(this, 1);
             break;
         case lweditor::LinesPicker::Related:
             mdlSystem::ShowNotProvided(QStringLiteral("引用单据"));
@@ -459,6 +450,17 @@ void dlgInputEx::ProcPropButton(const QString &key)
         const QString tpl = mdlRptRules::TemplatePath(gDftPathRpt, mstrParentPath, mstrRptFileName);
         mdlRpt::PrintPreviewGrid(mlngGridTypeC, grdPage, mlngMsgID, tpl);
     }
+}
+
+QString dlgInputEx::LinesAssetCondition() const
+{
+    // A disposal lists other main assets; a transfer the assets of the department they leave.
+    if (mlngGridType == 5106)
+        return QStringLiteral(" ID <>%1 And (IsMain=0 Or IsMain Is Null) ").arg(mlngID);
+    if (mlngGridType == 6053)
+        if (lwfields::ControlItem *from = field(QStringLiteral("OldDepartMent")); from && !from->Text().isEmpty())
+            return QStringLiteral(" UseDepartMent=") + SqlQuote::text(from->Text());
+    return QString();
 }
 
 bool dlgInputEx::InsertMtl(const std::shared_ptr<clsMtl> &line, bool bAddRow)
