@@ -16,7 +16,6 @@
 #include "platform/db/SqlQuote.h"
 #include "platform/ui/DialogHub.h"
 #include "reports/printing/frmPreview.h"
-#include "shell/mdlSoftParm.h"
 #include "startup/mdlSystemParm.h"
 #include "users/mdlSystemPerm.h"
 
@@ -125,7 +124,7 @@ void dlgInputEx::ProcPrintPreview(int lngPrintMode, int lngDirectPrint)
         preview.Init(1, job.path, source, job.main, job.detail);
     } else if (lngPrintMode == 2) {
         preview.Init(0, job.path, source, job.main, job.detail);
-        const QString file = mdlSoftParm::ShowSaveFileDlg(QString(), QStringLiteral("xls"), QString());
+        const QString file = lw::GetSaveFileName(QString(), QStringLiteral("Excel 文件 (*.xlsx)"), QString(), QStringLiteral("xlsx"));
         if (file.isEmpty())
             return;
         preview.SetExportExcel(1, file);
