@@ -4,6 +4,7 @@
 // look-up.
 #include "RptEnv.h"
 
+#include "core/Registry.h"
 #include "core/mdlSession.h"
 #include "core/mdlSoftIdentity.h"
 #include "core/mdlSystemProgress.h"
@@ -228,7 +229,21 @@ TEST_F(RptFilters, PickerResultsGoToTheirRows)
     EXPECT_EQ(f.filterCombo(3)->currentText(), QStringLiteral("CJ0001"));
     EXPECT_EQ(f.filterCombo(4)->currentText(), QStringLiteral("打印纸"));
 
-    // The customer picker is not provided yet: the user is told, and its row still takes a result.
+    // The customer row opens the record dialog as a modeless customer picker with the report as its host;
+    // without the dialog the user is told, and the row still takes a result.
+    QList<lwcore::WindowRequest> asked;
+    lwcore::Registry::instance().removeWindowOpener(QStringLiteral("dlgCustomer"));
+    lwcore::Registry::instance().addWindowOpener(QStringLiteral("dlgCustomer"), [&asked](const lwcore::WindowRequest &r) {
+        asked.append(r);
+        return QString();
+    });
+    EXPECT_TRUE(statusDuring([&] { f.cmdFieldClick(2); }).isEmpty());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_FALSE(asked.first().modal);
+    ASSERT_EQ(asked.first().calls.size(), 1);
+    EXPECT_EQ(asked.first().calls.at(0).member, QStringLiteral("Init"));
+    EXPECT_EQ(asked.first().calls.at(0).args.value(0), QVariant(2));
+    lwcore::Registry::instance().removeWindowOpener(QStringLiteral("dlgCustomer"));
     const QStringList notes = statusDuring([&] { f.cmdFieldClick(2); });
     EXPECT_EQ(notes, QStringList{QStringLiteral("【选择客户】在此版本中尚未提供")});
     EXPECT_EQ(f.pickField(), QStringLiteral("Customer"));

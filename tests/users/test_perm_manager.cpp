@@ -583,12 +583,14 @@ TEST_F(PermManager, UserSetOpensTheUsersAsRecords)
 {
     open(1);
     QList<lwcore::WindowRequest> asked;
+    // The program's record dialog would open modal: a recording opener takes its place.
+    lwcore::Registry::instance().removeWindowOpener(QStringLiteral("dlgCustomer"));
     lwcore::Registry::instance().addWindowOpener(QStringLiteral("dlgCustomer"), [&asked](const lwcore::WindowRequest &r) {
         asked.append(r);
         return QString();
     });
     d->tbrTop_ButtonClick(QStringLiteral("UserSet"));
-    lwshell::ResetRegistryForTests();
+    lwcore::Registry::instance().removeWindowOpener(QStringLiteral("dlgCustomer"));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.first().modal);
     ASSERT_EQ(asked.first().calls.size(), 3);
