@@ -307,6 +307,10 @@ void frmDocument::buildControls()
             docToolButton(tbrPropEx, t.key, t.caption);
         connect(tbrPropEx, &QToolBar::actionTriggered, this,
                 [this](QAction *a) { tbrPropEx_ButtonClick(a->property("Key").toString()); });
+        tbrPropEx->addSeparator();
+        chkShowPropSum = new QCheckBox(QStringLiteral("显示汇总"), tbrPropEx);
+        chkShowPropSum->setObjectName(QStringLiteral("chkShowPropSum"));
+        tbrPropEx->addWidget(chkShowPropSum);
     }
     tbrPropEx->hide();
     propLayout->addWidget(tbrPropEx);
@@ -376,6 +380,12 @@ void frmDocument::buildControls()
     connect(chkShowSum, &QCheckBox::toggled, this, [this](bool on) {
         m.mlngShowSum = on ? 1 : 0;
         grdSum->setVisible(on);
+    });
+    connect(chkShowPropSum, &QCheckBox::toggled, this, [this](bool on) {
+        m.mlngShowPropSum = on ? 1 : 0;
+        grdPropSum->setVisible(on);
+        if (on && grdPropSum->cols() > 0)
+            mdlGridEx::GridCalcSum(grdProp, grdPropSum);
     });
     connect(chkShowSelGroup, &QCheckBox::toggled, this, [this](bool on) { m.mlngShowSelGroup = on ? 1 : 0; });
     connect(chkSelType, &QCheckBox::toggled, this, [this](bool on) { m.mlngSelType = on ? 1 : 0; });
@@ -542,6 +552,8 @@ void frmDocument::InitDisp()
     chkShowSum->setChecked(m.mlngShowSum == 1);
     grdSum->setVisible(m.mlngShowSum == 1);
     chkSqlUnion->setChecked(m.mlngSqlUnion == 1);
+    chkShowPropSum->setChecked(m.mlngShowPropSum == 1);
+    grdPropSum->setVisible(m.mlngShowPropSum == 1);
     m.mlngShowSelGroup =
         mdlReg::GetRegSetting(form + QString::number(m.mlngSoftID) + QStringLiteral("chkShowSelGroup"), 0).toInt();
     m.mlngSelType = mdlReg::GetRegSetting(form + QStringLiteral("chkSelType"), 1).toInt();

@@ -201,6 +201,7 @@ public:
     QCheckBox *chkShowSelGroup = nullptr;
     QCheckBox *chkSelType = nullptr;
     QCheckBox *chkSqlUnion = nullptr;
+    QCheckBox *chkShowPropSum = nullptr; // the sum row of a grid tab
     QTabBar *TabPropM = nullptr;
     QTabBar *TabPropEx = nullptr;
     QStackedWidget *TabProp = nullptr;
