@@ -16,6 +16,8 @@
 class clsMtl;
 class clsOrder;
 
+class clsMtl;
+
 namespace lwrecords {
 
 // Goods lines and simple rows (technicians, rooms) picked from a list.
@@ -52,6 +54,18 @@ class ISetSelGroup {
 public:
     virtual ~ISetSelGroup() = default;
     virtual void SetSelGroup(int groupId, const QString &text, const QString &groupTable) = 0;
+};
+
+// Goods lines handed to the bill editor by the goods pickers and the bill finder's picking mode: a copy of
+// the goods becomes a new line (InsertMtl), replaces the goods of the current line (ReplaceMtl) or goes
+// into the quick-entry boxes or the header's goods fields (SetMtl).
+class IGoodsLineTarget {
+public:
+    virtual ~IGoodsLineTarget() = default;
+    // Without bAddRow the line goes to the current row and a goods already on a line is not added again.
+    virtual bool InsertMtl(const clsMtl &goods, bool bAddRow = false) = 0;
+    virtual bool ReplaceMtl(const clsMtl &goods) = 0;
+    virtual void SetMtl(const clsMtl &goods) = 0;
 };
 
 } // namespace lwrecords

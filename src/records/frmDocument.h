@@ -81,6 +81,8 @@ public:
     int GetCurGroupIndex() const { return m.mCurGroupIndex; }
     QString GetListTable() const { return m.mstrListTable; }
     int GetGridTye() const { return m.mlngGridType; }
+    // The ID of the list's current row, 0 when none.
+    int CurrentRecordId() const { return currentRecordId(); }
     QString GetTableName() const { return m.mstrTableName; }
     QString GetTablePropList() const;
     void SetSqlCont(const QString &condition) { m.mstrSqlCont = condition; }
@@ -105,6 +107,8 @@ public:
     void SetParm(const QString &caption) { SetCaption(caption); }
     void SetLoadAll(int v) { m.mlngLoadAll = v; }
     void SetMulInsert(int v) { m.mlngMulInsert = v; }
+    // The window that receives the picks of a picker bound by InitEx (Init takes it directly).
+    void SetPickerOpener(QWidget *opener) { m_parentForm = opener; }
     void WinCmdMsg(int iMsgID, const QVariant &wParam = QVariant(), const QVariant &lParam = QVariant()) override;
     void ProcAdvSearch(int lType);
     QString GetDetailInfo();

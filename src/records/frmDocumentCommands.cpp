@@ -382,7 +382,14 @@ void frmDocument::tbrTop_ButtonClick(const QString &key)
         } else if (k == QLatin1String("batchsubmit")) {
             mdlSystem::ShowNotProvided(QStringLiteral("批量提交"));
         } else if (k == QLatin1String("zcjt")) {
-            mdlSystem::ShowNotProvided(QStringLiteral("资产计提"));
+            // The monthly depreciation run belongs to the depreciation subsystem, which installs it.
+            if (const lwrecords::BrowserOpener run = lwrecords::GetBrowserOpener(QStringLiteral("mdlRpt.CalcEquipZJ"))) {
+                lwrecords::OpenerCall call;
+                call.window = this;
+                run(call);
+            } else {
+                mdlSystem::ShowNotProvided(QStringLiteral("资产计提"));
+            }
         }
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(this, QStringLiteral("tbrTop_ButtonClick"), key, QString::fromUtf8(e.what()));
