@@ -647,12 +647,27 @@ void frmDocument::showEvent(QShowEvent *event)
     m_panesApplied = true;
     // The placement the user left this record type in; a browser seen for the first time fills the workspace.
     if (QWidget *frame = placementFrame()) {
-        if (frame != this)
-            frame->setProperty(mdlReg::kPlacementNameProperty, objectName());
-        if (mdlReg::HasFormPos(frame, placementSuffix()))
-            mdlReg::LoadFormPosEx(frame, placementSuffix(), false);
-        else if (auto *sub = qobject_cast<QMdiSubWindow *>(frame))
+        auto *sub = qobject_cast<QMdiSubWindow *>(frame);
+        if (sub)
+            sub->setProperty(mdlReg::kPlacementNameProperty, objectName());
+        int state = 2;
+        const bool stored = mdlReg::HasFormPos(frame, placementSuffix(), &state);
+        if (sub && (!stored || state == 2)) {
             sub->showMaximized();
+        } else if (sub) {
+            // A size of the user's own, once the workspace has activated the window (which maximizes it
+            // while its neighbour is maximized).
+            QTimer::singleShot(0, this, [this] {
+                auto *frameNow = qobject_cast<QMdiSubWindow *>(placementFrame());
+                if (!frameNow)
+                    return;
+                if (frameNow->isMaximized())
+                    frameNow->showNormal();
+                mdlReg::LoadFormPosEx(frameNow, placementSuffix(), false);
+            });
+        } else if (stored) {
+            mdlReg::LoadFormPosEx(frame, placementSuffix(), false);
+        }
     }
     QTimer::singleShot(0, this, [this] {
         const int w = std::max(elcMain->width(), 400);

@@ -306,6 +306,17 @@ TEST_F(BrowserWindow, ThePlacementInTheWorkspaceIsKept)
     EXPECT_NEAR(sub->y(), 40, 1);
     EXPECT_NEAR(sub->width(), 600, 1);
     EXPECT_NEAR(sub->height(), 400, 1);
+    // Beside a maximized neighbour (which the workspace then restores), it still comes back at its own size.
+    ASSERT_TRUE(sub->close());
+    delete sub;
+    QWidget *neighbour = new QWidget;
+    neighbour->setWindowTitle(QStringLiteral("neighbour"));
+    area.addSubWindow(neighbour)->showMaximized();
+    QApplication::processEvents();
+    sub = openIn();
+    EXPECT_FALSE(sub->isMaximized());
+    EXPECT_NEAR(sub->width(), 600, 1);
+    EXPECT_NEAR(sub->height(), 400, 1);
     // Left maximized, it opens maximized again.
     sub->showMaximized();
     ASSERT_TRUE(sub->close());
