@@ -437,7 +437,7 @@ void frmDocument::buildControls()
     });
     connect(grdPage, &FlexGrid::keyDown, this, [this](int *keyCode, int shift) {
         const int key = *keyCode;
-        if (key == Qt::Key_Insert || key == Qt::Key_Down)
+        if (key == kKeyInsert || key == kKeyDown)
             grdPage_KeyDownEx(key, shift);
     });
     connect(TabPropEx, &QTabBar::currentChanged, this, &frmDocument::TabPropEx_Switch);

@@ -117,6 +117,9 @@ public:
     lw::ui::FlexGrid *GetActiveGrid() const;
     // The approval controls after a navigation choice (approval lists only).
     void UpdateUI();
+    // The list's key codes as the grid reports them (the system's key numbers, not Qt's): Insert and Down.
+    static constexpr int kKeyInsert = 45;
+    static constexpr int kKeyDown = 40;
     void grdPage_KeyDownEx(int keyCode, int shift);
     void ShowPopupMenu(int kind);
     QVariant InitTabProp(int id);

@@ -434,9 +434,9 @@ void frmDocument::tbrTop_ButtonMenuClick(const QString &key)
 void frmDocument::grdPage_KeyDownEx(int keyCode, int shift)
 {
     // Insert alone or with Ctrl among the keys held (Shift 1, Ctrl 2, Alt 4) adds a record.
-    if (keyCode == Qt::Key_Insert && (shift == 0 || (shift & 2) != 0)) {
+    if (keyCode == kKeyInsert && (shift == 0 || (shift & 2) != 0)) {
         ObjectAddDel(2);
-    } else if (keyCode == Qt::Key_Down && gKeyDownAppend == 1 && grdPage->row() == grdPage->rows() - 1
+    } else if (keyCode == kKeyDown && gKeyDownAppend == 1 && grdPage->row() == grdPage->rows() - 1
                && grdPage->row() >= grdPage->fixedRows()) {
         ObjectAddDel(2);
     }

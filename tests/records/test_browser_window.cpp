@@ -9,6 +9,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/frmDocument.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -43,6 +44,13 @@ protected:
         return out;
     }
     int cards() { return env.value(QStringLiteral("Select Count(*) From EquipMent")).toInt(); }
+    // A key pressed on the list as the user presses it (through the grid's own key handling).
+    static void press(frmDocument &w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QAbstractItemView *view = w.grdPage->findChild<QAbstractItemView *>();
+        ASSERT_TRUE(view);
+        QTest::keyClick(view, key, mods);
+    }
 };
 
 TEST_F(BrowserWindow, OpensOnTheRememberedGroupAndNarrows)
@@ -121,7 +129,7 @@ TEST_F(BrowserWindow, InsertNeedsTheAddRight)
     {
         lw::ScriptedMsgBox box;
         box.answer(lw::vbOK);
-        w->grdPage_KeyDownEx(Qt::Key_Insert, 0);
+        press(*w, Qt::Key_Insert);
         ASSERT_EQ(box.calls().size(), 1);
         EXPECT_EQ(box.calls().first().text, mdlSystem::OperWarningText());
     }
@@ -135,7 +143,7 @@ TEST_F(BrowserWindow, QuickAddByInsertAndByDownOnTheLastRow)
     w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("3K")));
     ASSERT_EQ(w->grdPage->rows() - w->grdPage->fixedRows(), 1);
     w->grdPage->setRow(w->grdPage->fixedRows());
-    w->grdPage_KeyDownEx(Qt::Key_Insert, 0);
+    press(*w, Qt::Key_Insert);
     EXPECT_EQ(cards(), 4);
     EXPECT_EQ(env.value(QStringLiteral("Select GroupID From EquipMent Where ID=4")), QStringLiteral("3"));
     EXPECT_EQ(w->state().mlngCurID, 4);
@@ -143,7 +151,7 @@ TEST_F(BrowserWindow, QuickAddByInsertAndByDownOnTheLastRow)
 
     const int saved = gKeyDownAppend;
     gKeyDownAppend = 1;
-    w->grdPage_KeyDownEx(Qt::Key_Down, 0); // the new row is the last one
+    press(*w, Qt::Key_Down); // the new row is the last one
     gKeyDownAppend = saved;
     EXPECT_EQ(cards(), 5);
     EXPECT_EQ(w->grdPage->rows() - w->grdPage->fixedRows(), 3);
@@ -370,7 +378,14 @@ TEST_F(BrowserWindow, InsertKeysAndBrowseOnlyMode)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         w->grdPage->setRow(w->grdPage->fixedRows());
-        w->grdPage_KeyDownEx(Qt::Key_Insert, c.shift);
+        Qt::KeyboardModifiers mods;
+        if (c.shift & 1)
+            mods |= Qt::ShiftModifier;
+        if (c.shift & 2)
+            mods |= Qt::ControlModifier;
+        if (c.shift & 4)
+            mods |= Qt::AltModifier;
+        press(*w, Qt::Key_Insert, mods);
         expected += c.added;
         EXPECT_EQ(cards(), expected);
     }
