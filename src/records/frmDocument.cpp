@@ -442,9 +442,9 @@ void frmDocument::buildControls()
     });
     connect(TabPropEx, &QTabBar::currentChanged, this, &frmDocument::TabPropEx_Switch);
     connect(TabPropM, &QTabBar::currentChanged, this, &frmDocument::TabPropM_Switch);
-    auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
-    f3->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f3, &QShortcut::activated, this, [this] { WinCmdMsg(65532); });
+    m_f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    m_f3->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(m_f3, &QShortcut::activated, this, [this] { WinCmdMsg(65532); });
 }
 
 void frmDocument::buildToolBars()
@@ -645,6 +645,9 @@ void frmDocument::showEvent(QShowEvent *event)
     if (m_panesApplied)
         return;
     m_panesApplied = true;
+    // In the workspace the main window's F3 reaches the active browser; a second binding of the key in the
+    // same window would make it ambiguous, so that neither would fire.
+    m_f3->setEnabled(!qobject_cast<QMdiSubWindow *>(parentWidget()));
     // The placement the user left this record type in; a browser seen for the first time fills the workspace.
     if (QWidget *frame = placementFrame()) {
         auto *sub = qobject_cast<QMdiSubWindow *>(frame);

@@ -35,6 +35,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QShortcut;
 class QSplitter;
 class QStackedWidget;
 class QTabBar;
@@ -277,6 +278,7 @@ private:
     std::shared_ptr<Quarrydb11> mDbAdo;
     QPointer<QWidget> m_parentForm;
     QTimer *m_rowTimer = nullptr;
+    QShortcut *m_f3 = nullptr;
     int m_pendingRecord = -1;
     int m_propLoads = 0;
     bool m_unloaded = false;

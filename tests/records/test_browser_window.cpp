@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabBar>
@@ -231,6 +232,32 @@ TEST_F(BrowserWindow, F3PutsTheCursorInTheSearchBox)
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     w->grdPage->setFocus();
     QTest::keyClick(w->grdPage, Qt::Key_F3);
+    EXPECT_TRUE(w->cmbValue->hasFocus() || w->cmbValue->isAncestorOf(QApplication::focusWidget()));
+}
+
+TEST_F(BrowserWindow, F3InTheWorkspaceReachesTheSearchBoxThroughTheMainWindow)
+{
+    // The main window binds F3 for the whole window and hands it to the active browser.
+    QMainWindow main;
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    frmDocument *w = frmDocument::Open(35);
+    auto *f3 = new QAction(&main);
+    f3->setShortcut(QKeySequence(Qt::Key_F3));
+    f3->setShortcutContext(Qt::WindowShortcut);
+    main.addAction(f3);
+    int forwarded = 0;
+    QObject::connect(f3, &QAction::triggered, &main, [w, &forwarded] {
+        ++forwarded;
+        w->WinCmdMsg(65532);
+    });
+    area->addSubWindow(w)->show();
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    w->grdPage->setFocus();
+    QTest::keyClick(w->grdPage, Qt::Key_F3);
+    EXPECT_EQ(forwarded, 1); // not ambiguous with a binding of the browser's own
     EXPECT_TRUE(w->cmbValue->hasFocus() || w->cmbValue->isAncestorOf(QApplication::focusWidget()));
 }
 
