@@ -169,10 +169,16 @@ void frmDocument::runCommand(const BrowserCommand &row)
         cardLostOrFound(row.id == 20031);
         return;
     case 65532:
-        if (txtValue->isVisible())
+        // The search text is selected, so what the user types next replaces it.
+        if (txtValue->isVisible()) {
             txtValue->setFocus();
-        if (cmbValue->isVisible())
+            txtValue->selectAll();
+        }
+        if (cmbValue->isVisible()) {
             cmbValue->setFocus();
+            if (cmbValue->lineEdit())
+                cmbValue->lineEdit()->selectAll();
+        }
         return;
     default:
         // Browser commands of a later step of this window (e-mail, card loss, copying tab rows).
