@@ -77,11 +77,6 @@ bool Registry::removeCommandPanel(int page)
     return m_panels.remove(page) > 0;
 }
 
-bool Registry::removeWindowOpener(const QString &target)
-{
-    return m_openers.remove(target) > 0;
-}
-
 bool Registry::addNavigationPane(PaneFactory factory)
 {
     const QString what = QStringLiteral("navigation pane");

@@ -111,8 +111,6 @@ public:
     bool addNavigationPane(PaneFactory factory);
     bool addDialog(const QString &name, DialogFactory factory);
     bool addWindowOpener(const QString &target, WindowOpener opener);
-    // Drops the target's opener (tests that record the request in its place); false when none was there.
-    bool removeWindowOpener(const QString &target);
     bool addStartupStep(const QString &name, Job step);
     bool addLoad(LoadWhen when, const QString &name, LoadStep step);
     bool addTimerJob(const QString &name, Job job);

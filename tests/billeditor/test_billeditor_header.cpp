@@ -9,14 +9,13 @@
 #include "core/mdlSession.h"
 #include "fields/ControlItem.h"
 #include "fields/ControlItems.h"
-#include "fields/mdlControlPickers.h"
 #include "goods/clsMtl.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/dialog/mdlDocPickers.h"
 
 #include <QAction>
-#include <utility>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QComboBox>
@@ -177,15 +176,12 @@ TEST(BillEditorHeader, PickerReturnsGoToTheFieldWhoseButtonWasPressed)
     ASSERT_TRUE(d);
     lwfields::ControlItem *button = hdButton(*d, QStringLiteral("Vender"));
     ASSERT_TRUE(button) << "the vendor field offers its picker button";
-    // The vendor list opens as the modal record dialog: a recording picker stands in for it.
-    int asked = 0;
-    const auto vender = std::exchange(mdlControl::Pickers().vender, [&asked](QWidget *, int, const QString &) {
-        ++asked;
-        return true;
-    });
+    // The vendor list opens as a picker; a recording runner stands in for the modal dialog.
+    int pickers = 0;
+    mdlDoc::SetPickerRunnerForTests([&pickers](const QList<lwcore::SetupCall> &, QWidget *) { ++pickers; });
     d->HeaderClick(button);
-    mdlControl::Pickers().vender = vender;
-    EXPECT_EQ(asked, 1);
+    mdlDoc::SetPickerRunnerForTests({});
+    EXPECT_EQ(pickers, 1);
     EXPECT_EQ(d->SelCtrlKey(), QStringLiteral("Vender"));
     EXPECT_TRUE(d->IsChanged());
     const struct {

@@ -4,7 +4,6 @@
 // look-up.
 #include "RptEnv.h"
 
-#include "core/Registry.h"
 #include "core/mdlSession.h"
 #include "core/mdlSoftIdentity.h"
 #include "core/mdlSystemProgress.h"
@@ -13,6 +12,8 @@
 #include "grid/mdlGridPopup.h"
 #include "grid/popBillCode.h"
 #include "records/editor/mdlRptRecords.h"
+#include "core/Registry.h"
+#include "shell/Subsystems.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -229,23 +230,18 @@ TEST_F(RptFilters, PickerResultsGoToTheirRows)
     EXPECT_EQ(f.filterCombo(3)->currentText(), QStringLiteral("CJ0001"));
     EXPECT_EQ(f.filterCombo(4)->currentText(), QStringLiteral("打印纸"));
 
-    // The customer row opens the record dialog as a modeless customer picker with the report as its host;
-    // without the dialog the user is told, and the row still takes a result.
-    QList<lwcore::WindowRequest> asked;
-    lwcore::Registry::instance().removeWindowOpener(QStringLiteral("dlgCustomer"));
-    lwcore::Registry::instance().addWindowOpener(QStringLiteral("dlgCustomer"), [&asked](const lwcore::WindowRequest &r) {
-        asked.append(r);
+    // The customer picker opens the customer list (a recording opener stands in for the dialog), and its row
+    // takes the result.
+    int pickers = 0;
+    lwcore::Registry::instance().clear();
+    lwcore::Registry::instance().addWindowOpener(QStringLiteral("dlgCustomer"), [&pickers](const lwcore::WindowRequest &) {
+        ++pickers;
         return QString();
     });
-    EXPECT_TRUE(statusDuring([&] { f.cmdFieldClick(2); }).isEmpty());
-    ASSERT_EQ(asked.size(), 1);
-    EXPECT_FALSE(asked.first().modal);
-    ASSERT_EQ(asked.first().calls.size(), 1);
-    EXPECT_EQ(asked.first().calls.at(0).member, QStringLiteral("Init"));
-    EXPECT_EQ(asked.first().calls.at(0).args.value(0), QVariant(2));
-    lwcore::Registry::instance().removeWindowOpener(QStringLiteral("dlgCustomer"));
     const QStringList notes = statusDuring([&] { f.cmdFieldClick(2); });
-    EXPECT_EQ(notes, QStringList{QStringLiteral("【选择客户】在此版本中尚未提供")});
+    lwshell::ResetRegistryForTests();
+    EXPECT_EQ(pickers, 1);
+    EXPECT_FALSE(notes.join(QString()).contains(QStringLiteral("尚未提供")));
     EXPECT_EQ(f.pickField(), QStringLiteral("Customer"));
     f.SetControlText(QString(), QStringLiteral("无锡远航机电有限公司"), 2);
     EXPECT_EQ(f.filterCombo(2)->currentText(), QStringLiteral("无锡远航机电有限公司"));

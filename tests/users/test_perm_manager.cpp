@@ -583,14 +583,14 @@ TEST_F(PermManager, UserSetOpensTheUsersAsRecords)
 {
     open(1);
     QList<lwcore::WindowRequest> asked;
-    // The program's record dialog would open modal: a recording opener takes its place.
-    lwcore::Registry::instance().removeWindowOpener(QStringLiteral("dlgCustomer"));
+    // A recording dialog in place of the record browser dialog.
+    lwcore::Registry::instance().clear();
     lwcore::Registry::instance().addWindowOpener(QStringLiteral("dlgCustomer"), [&asked](const lwcore::WindowRequest &r) {
         asked.append(r);
         return QString();
     });
     d->tbrTop_ButtonClick(QStringLiteral("UserSet"));
-    lwcore::Registry::instance().removeWindowOpener(QStringLiteral("dlgCustomer"));
+    lwcore::Registry::instance().clear();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.first().modal);
     ASSERT_EQ(asked.first().calls.size(), 3);
@@ -600,6 +600,7 @@ TEST_F(PermManager, UserSetOpensTheUsersAsRecords)
     EXPECT_EQ(asked.first().calls.at(2).args, QVariantList{true});
     d->tbrTop_ButtonClick(QStringLiteral("UserSet")); // no dialog registered: nothing opens, no message box
     EXPECT_EQ(asked.size(), 1);
+    lwshell::ResetRegistryForTests();
 }
 
 } // namespace
