@@ -9,11 +9,11 @@
 #include "core/mdlSession.h"
 #include "fields/ControlItem.h"
 #include "fields/ControlItems.h"
+#include "fields/mdlControlPickers.h"
 #include "goods/clsMtl.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
-#include "records/dialog/mdlDocPickers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -176,12 +176,17 @@ TEST(BillEditorHeader, PickerReturnsGoToTheFieldWhoseButtonWasPressed)
     ASSERT_TRUE(d);
     lwfields::ControlItem *button = hdButton(*d, QStringLiteral("Vender"));
     ASSERT_TRUE(button) << "the vendor field offers its picker button";
-    // The vendor list opens as a picker; a recording runner stands in for the modal dialog.
-    int pickers = 0;
-    mdlDoc::SetPickerRunnerForTests([&pickers](const QList<lwcore::SetupCall> &, QWidget *) { ++pickers; });
+    // The vendor picker is the shared one; here it only tells which window asked for it.
+    auto &openers = mdlControl::Pickers();
+    const auto saved = openers.vender;
+    QWidget *askedBy = nullptr;
+    openers.vender = [&askedBy](QWidget *host, int, const QString &) {
+        askedBy = host;
+        return true;
+    };
     d->HeaderClick(button);
-    mdlDoc::SetPickerRunnerForTests({});
-    EXPECT_EQ(pickers, 1);
+    openers.vender = saved;
+    EXPECT_EQ(askedBy, d.get());
     EXPECT_EQ(d->SelCtrlKey(), QStringLiteral("Vender"));
     EXPECT_TRUE(d->IsChanged());
     const struct {
