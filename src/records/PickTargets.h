@@ -11,6 +11,10 @@
 
 #include <QString>
 #include <QVariant>
+#include <QtGlobal>
+
+class clsMtl;
+class clsOrder;
 
 class clsMtl;
 
@@ -21,6 +25,12 @@ class IInsertMtl {
 public:
     virtual ~IInsertMtl() = default;
     virtual bool InsertMtl(lwfields::PickedGoods &goods) = 0;
+    // A whole goods line (its prices and units as the picker made it); the picker's line is not changed.
+    virtual bool InsertMtl(const clsMtl &line)
+    {
+        Q_UNUSED(line)
+        return false;
+    }
     // A picked row of a list of technicians or rooms: its code, name and order number (empty when none).
     virtual bool InsertMtlEx(const QString &code, const QString &name, const QString &orderNo) = 0;
 };
@@ -30,6 +40,13 @@ class ILoadOrderToGridByRow {
 public:
     virtual ~ILoadOrderToGridByRow() = default;
     virtual QVariant LoadOrderToGridByRow(const QVariant &order, int commandId) = 0;
+    // The saved bill itself (operation 2: a new bill); the window may reload it from the stored header.
+    virtual QVariant LoadOrderToGridByRow(clsOrder &order, int operation)
+    {
+        Q_UNUSED(order)
+        Q_UNUSED(operation)
+        return QVariant();
+    }
 };
 
 // A group chosen in a picker's group tree: its id, its text and the group table.

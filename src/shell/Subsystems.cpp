@@ -21,6 +21,7 @@
 #include "lists/RegisterLists.h"
 #include "records/RegisterRecords.h"
 #include "records/editor/RegisterRecordEditor.h"
+#include "reports/RegisterDepreciation.h"
 #include "reports/RegisterReports.h"
 #include "reports/mdlRpt.h"
 #include "shell/frmMain.h"
@@ -61,6 +62,7 @@ void registerSubsystems()
     mdlSystem::registerGoods();
     mdlSystem::registerRecords();
     mdlSystem::registerReports();
+    mdlSystem::registerDepreciation();
     mdlSystem::registerRecordEditor();
     mdlBillEditor::registerBillEditor();
     mdlBillFinder::registerBillFinder();
