@@ -385,14 +385,40 @@ bool dlgFindOrder::LoadRsOrderToGrid()
 void dlgFindOrder::UpdateWSFMoney()
 {
     lw::ui::FlexGrid &g = *m_grdPage;
-    const int flag = g.colIndex(u"SFKFlag");
-    const int wsf = g.colIndex(u"WSFMoney");
-    const int now = g.colIndex(u"BCSFMoney");
     for (const char16_t *key : {u"WSFMoney", u"SFKFlag", u"BCSFMoney", u"YSFMoney"}) {
         const int c = g.colIndex(key);
         if (c >= 0)
             g.setColHidden(c, false);
     }
+    // The amounts of the settlement stand beside the bill's total.
+    {
+        int at = g.colIndex(u"TotalPrice");
+        for (const char16_t *key : {u"YSFMoney", u"WSFMoney", u"SFKFlag", u"BCSFMoney"}) {
+            const int c = g.colIndex(key);
+            if (at < 0 || c < 0)
+                break;
+            if (c != at + 1) {
+                g.setColPosition(c, c > at ? at + 1 : at);
+                // The total row keeps its columns under those of the list.
+                if (c < m_grdSum->cols() && at + 1 < m_grdSum->cols())
+                    m_grdSum->setColPosition(c, c > at ? at + 1 : at);
+            }
+            at = g.colIndex(key);
+        }
+    }
+    // The other side's columns say nothing in a settlement list and would push the amounts out of view.
+    const bool receivables = mlngMsgID == 1404;
+    for (const char16_t *key : {u"OrderCaption", u"InCK", u"OutCK", receivables ? u"Vender" : u"Customer"}) {
+        const int c = g.colIndex(key);
+        if (c >= 0) {
+            g.setColHidden(c, true);
+            if (c < m_grdSum->cols())
+                m_grdSum->setColHidden(c, true);
+        }
+    }
+    const int flag = g.colIndex(u"SFKFlag");
+    const int wsf = g.colIndex(u"WSFMoney");
+    const int now = g.colIndex(u"BCSFMoney");
     for (int r = g.fixedRows(); r < g.rows(); ++r) {
         if (wsf >= 0) {
             const double unpaid = mdlBillFinder::UnpaidAmount(finderNumber(g, r, u"TotalPrice"), finderNumber(g, r, u"YUSFK"),

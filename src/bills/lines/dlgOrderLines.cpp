@@ -88,6 +88,8 @@ void dlgOrder::installLineGrid()
         if (InsertMtlByCode(m_txtBarCode->text()))
             m_txtBarCode->clear();
     });
+    // Codes are scanned into goods lines only.
+    strip->setVisible(m_type.PropType == mdlBillEditor::PropGoods && m_type.ChildGridType != 0);
     if (auto *root = qobject_cast<QBoxLayout *>(layout())) {
         const int at = root->indexOf(m_grdSum);
         root->insertWidget(at < 0 ? -1 : at + 1, strip);
