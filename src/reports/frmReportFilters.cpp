@@ -150,14 +150,15 @@ void frmReport::cmdFieldClick(int i)
                    {{QStringLiteral("Init"), {2, host}}});
         break;
     case mdlRptRules::RptPicker::Project:
-        m_pickField = QStringLiteral("XMName");
+        m_pickField = tag.compare(QLatin1String("xmname"), Qt::CaseInsensitive) == 0 ? QStringLiteral("XMName") : tag;
         openPicker(this, QStringLiteral("mdlDoc.ShowDBTblSelEx"), QStringLiteral("选择项目"), true,
                    {{QStringLiteral("ShowDBTblSelEx"), {host}}});
         break;
     case mdlRptRules::RptPicker::Group: {
+        // A row of group names takes the picked group's name; a row of group ids also selects its entry.
         m_pickField = tag;
         const int at = combo->findText(combo->currentText());
-        const qint64 current = at > 0 ? combo->itemData(at).toLongLong() : 0;
+        const qint64 current = at > 0 && combo->itemData(at).isValid() ? combo->itemData(at).toLongLong() : 0;
         if (!mdlDoc::ShowTreeSel(this, 0, current, table, 0))
             mdlFile::SaveErrorLog(objectName(), QStringLiteral("cmdField_Click"), table, QStringLiteral("group tree not shown"));
         break;

@@ -90,8 +90,8 @@ TEST(RptMenuRules, FilterPickersAndButtons)
         {"clcode", RptPicker::Goods, true},   {"CLName", RptPicker::Goods, true},
         {"vender", RptPicker::Vender, true},  {"customer", RptPicker::Customer, true},
         {"xmname", RptPicker::Project, true}, {"groupid", RptPicker::Group, true},
-        {"address", RptPicker::Address, true}, {"projname", RptPicker::None, true},
-        {"groupname", RptPicker::None, true}, {"department", RptPicker::None, false},
+        {"address", RptPicker::Address, true}, {"projname", RptPicker::Project, true},
+        {"groupname", RptPicker::Group, true}, {"department", RptPicker::None, false},
         {"empman", RptPicker::None, false},   {"", RptPicker::None, false},
     };
     for (const auto &c : cases) {

@@ -463,7 +463,9 @@ TEST_F(RptWindow, ReminderWalkMarksReportsWithRows)
 TEST_F(RptWindow, ReminderWindowListsReminderReportsAndRunsOnClick)
 {
     lwtest::OffscreenWindows windows;
-    gSoftParmRptStrIndex = QStringLiteral("5000,19,38");
+    // The product's own catalogue list, as shipped, reaches the reminder group.
+    gSoftParmRptStrIndex = cfgQuery(QStringLiteral("Select RptStrIndex From SoftParm Where SoftID=35")).value(0);
+    EXPECT_TRUE(gSoftParmRptStrIndex.split(QLatin1Char(',')).contains(QStringLiteral("38"))) << gSoftParmRptStrIndex.toStdString();
     mdlRpt::ShowRemindEx(QStringLiteral("TipList"));
     frmReport *f = mdlRpt::SharedWindow();
     EXPECT_EQ(f->windowTitle(), QStringLiteral("提醒显示"));
