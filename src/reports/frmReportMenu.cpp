@@ -26,6 +26,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "reports/mdlRpt.h"
 
+#include <QLineEdit>
 #include <QMenu>
 
 #include <algorithm>
