@@ -228,13 +228,15 @@ TEST_F(RptFilters, PickerResultsGoToTheirRows)
     EXPECT_EQ(f.filterCombo(3)->currentText(), QStringLiteral("CJ0001"));
     EXPECT_EQ(f.filterCombo(4)->currentText(), QStringLiteral("打印纸"));
 
-    // The customer picker is not provided yet: the user is told, and its row still takes a result.
-    const QStringList notes = statusDuring([&] { f.cmdFieldClick(2); });
-    EXPECT_EQ(notes, QStringList{QStringLiteral("【选择客户】在此版本中尚未提供")});
-    EXPECT_EQ(f.pickField(), QStringLiteral("Customer"));
-    f.SetControlText(QString(), QStringLiteral("无锡远航机电有限公司"), 2);
-    EXPECT_EQ(f.filterCombo(2)->currentText(), QStringLiteral("无锡远航机电有限公司"));
-    EXPECT_EQ(f.filterCombo(0)->currentIndex(), 0); // other rows untouched
+    // The address picker (the dictionary editor) is not provided yet: the user is told, and its row still
+    // takes a result, the name after the code.
+    const QStringList notes = statusDuring([&] { f.cmdFieldClick(5); });
+    EXPECT_EQ(notes, QStringList{QStringLiteral("【选择地址】在此版本中尚未提供")});
+    EXPECT_EQ(f.pickField(), QStringLiteral("Address"));
+    f.SetControlText(QString(), QStringLiteral("01|北京|朝阳"), 0);
+    EXPECT_EQ(f.filterCombo(5)->currentText(), QStringLiteral("北京|朝阳"));
+    EXPECT_EQ(f.filterCombo(2)->currentText(), QStringLiteral("所有")); // other rows untouched
+    EXPECT_EQ(f.filterCombo(0)->currentIndex(), 0);
 
     // A group picked in the tree selects its entry, so the condition uses its id.
     QTimer::singleShot(0, [&f] {
