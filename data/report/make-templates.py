@@ -134,7 +134,8 @@ def grid_list(caption):
     s.cell(2, 1, '5')
     title(s, 3, 'rpttitle' if caption is None else caption)
     s.cell(4, 1, 'begindate', hAlign=1)
-    s.cell(4, 2, 'enddate', hAlign=1)
+    # A column apart, so that a start date longer than its column runs on into the free one between.
+    s.cell(4, 3, 'enddate', hAlign=1)
     for r in (6, 7, 8):
         s.cell(r, 1, '')
     s.rows = 8

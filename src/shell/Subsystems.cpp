@@ -2,6 +2,7 @@
 
 #include "bills/BillsReset.h"
 #include "bills/editor/RegisterBillEditor.h"
+#include "bills/finder/dlgFindOrder.h"
 
 #include "core/RegisterCore.h"
 #include "core/Registry.h"
@@ -64,6 +65,7 @@ void registerSubsystems()
     mdlSystem::registerDepreciation();
     mdlSystem::registerRecordEditor();
     mdlBillEditor::registerBillEditor();
+    mdlBillFinder::registerBillFinder();
     registerShell();
 }
 

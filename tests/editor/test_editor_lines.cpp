@@ -13,12 +13,15 @@
 #include "reports/mdlRptPlans.h"
 #include "reports/mdlRptStats.h"
 #include "core/SystemConv.h"
+#include "users/mdlSystemPerm.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -582,6 +585,49 @@ TEST_F(EditorLines, PickerChoicesReachTheirField)
     issue->SetControlText(QStringLiteral("ZC01"), QStringLiteral("车床"), 1);
     issue->SetControlText(QStringLiteral("ZC01"), QStringLiteral("车床"), 1);
     EXPECT_EQ(issue->grdPage->rows() - issue->grdPage->fixedRows(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The lines page's print button prints
+// the grid's selected records as the voucher of the editor's kind (checks first, nothing written on a stop).
+TEST_F(EditorLines, ThePrintButtonOfTheLinesPrintsTheSelectionAsAVoucher)
+{
+    const auto savedPerm = mdlSystem::gPermLoadState;
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;   // no rights row: printing is allowed
+    lw::ScriptedMsgBox msg;
+    auto d = editor(6027, QStringLiteral("Equip_IOM"), {QStringLiteral("ID"), QStringLiteral("AuthStatus")});
+    auto *print = d->findChild<QToolButton *>(QStringLiteral("Print"));
+    ASSERT_NE(print, nullptr);
+    addLine(*d, {QStringLiteral("1"), QStringLiteral("办理审结")});
+    addLine(*d, {QStringLiteral("2"), QStringLiteral("审批中")});
+    d->grdPage->setRow(1);
+    d->grdPage->setRowSel(2);
+    struct Case {
+        int kind;
+        std::vector<int> answers;   // the confirmation, then the message that stops
+        const char *stop;
+    };
+    const Case cases[] = {
+        {5102, {lw::vbOK, lw::vbOK}, "还未通过最后审批，暂时不能打印！"},
+        {5102, {lw::vbCancel}, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        d->mlngGridTypeC = c.kind;
+        const int before = msg.count();
+        for (int a : c.answers)
+            msg.answer(a);
+        print->click();
+        ASSERT_EQ(msg.count(), before + int(c.answers.size()));
+        if (c.stop) {
+            EXPECT_EQ(msg.last().text, QString::fromUtf8(c.stop));
+        }
+        EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From Equip_LSM")), QStringLiteral("0"));
+    }
+    mdlSystem::gPermLoadState = savedPerm;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/mdlAccountDb.h"
 #include "core/mdlReg.h"
 #include "platform/db/Quarrydb11.h"
+#include "platform/ui/ScriptedResponder.h"
 #include "reports/printing/mdlRptOrder.h"
 
 #include "PdfText.h"
@@ -112,6 +113,63 @@ TEST(BillPrint, ABatchPrintsEachBillOfItsTypeAndNamesTheOnesThatFailed)
     auto rows = db->OpenRs(QStringLiteral("Select Count(*) As N From JXC_Order"));
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->Value(QStringLiteral("N")).toInt(), 3);
+}
+
+TEST(BillPrint, ABatchGoesOnPastAFailedBillAndNamesItInOneMessage)
+{
+    lwtest::TempDataDir dir;
+    auto db = billDb(dir, QStringLiteral("acc.db"),
+                     {QStringLiteral("Create Table JXC_Order (ID Integer Primary Key, Code VarChar(50), OrderType Integer)"),
+                      QStringLiteral("Create Table JXC_SFDetail (ID Integer Primary Key, BillCode VarChar(50), GoodsName VarChar(50), Amount Double)"),
+                      QStringLiteral("Insert Into JXC_Order (Code, OrderType) Values ('RK-001', 31), ('CK-001', 32), ('RK/002', 31)"),
+                      QStringLiteral("Insert Into JXC_SFDetail (BillCode, GoodsName, Amount) Values "
+                                     "('RK-001', '角钢', 3), ('RK/002', '钢板', 9), ('CK-001', '圆钢', 1)")});
+    ASSERT_TRUE(db);
+    QList<mdlRpt::OrderToPrint> bills;
+    for (const char *code : {"RK-001", "CK-001", "RK/002"}) {
+        mdlRpt::OrderToPrint bill;
+        bill.orderType = 31;
+        bill.code = QString::fromUtf8(code);
+        bill.headerTable = QStringLiteral("JXC_Order");
+        bill.lineTable = QStringLiteral("JXC_SFDetail");
+        bills << bill;
+    }
+    struct Case {
+        const char *what;
+        bool templateThere;
+        int printed;
+        QStringList failedCodes;
+        const char *message;   // part of the one message shown
+    };
+    const Case cases[] = {
+        {"a bill of another type", true, 2, {QStringLiteral("CK-001")}, "已打印2张单据，以下1张单据没有打印"},
+        {"no template", false, 0, {QStringLiteral("RK-001"), QStringLiteral("CK-001"), QStringLiteral("RK/002")}, "不存在!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        lwtest::TempDataDir out;
+        const QString tpl = c.templateThere ? billTemplate(dir) : dir.file(QStringLiteral("无此模板.tab"));
+        lwprint::PrintTarget target;
+        target.pdfPath = out.file(QStringLiteral("套打.pdf"));
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        const mdlRpt::BatchPrintResult r = mdlRpt::PrintOrderBatch(bills, tpl, target, db);
+        EXPECT_EQ(r.printed, c.printed);
+        ASSERT_EQ(r.failed.size(), c.failedCodes.size());
+        for (int i = 0; i < r.failed.size(); ++i)
+            EXPECT_TRUE(r.failed[i].startsWith(c.failedCodes[i] + QStringLiteral("："))) << r.failed[i].toStdString();
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.contains(QString::fromUtf8(c.message))) << msg.last().text.toStdString();
+        EXPECT_EQ(msg.last().icon, lw::vbExclamation);
+        for (const mdlRpt::OrderToPrint &bill : bills) {
+            const QString pdf = mdlRpt::BatchPdfPath(target.pdfPath, bill.code);
+            const bool printed = !c.failedCodes.contains(bill.code);
+            EXPECT_EQ(QFile::exists(pdf), printed) << pdf.toStdString();
+            if (printed)
+                EXPECT_TRUE(billPdfText(pdf).contains(bill.code));
+        }
+        EXPECT_EQ(mdlRpt::BatchPdfPath(target.pdfPath, QStringLiteral("RK/002")), out.file(QStringLiteral("套打-RK_002.pdf")));
+    }
 }
 
 TEST(BillPrint, AMissingTemplateIsReportedForEveryBill)

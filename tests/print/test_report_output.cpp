@@ -285,3 +285,59 @@ TEST(ReportOutput, ThePainterDrawsTextBordersAndMergesOnAnImage)
     EXPECT_EQ(img.pixel(72 + 30, 22 + 10), qRgb(0, 255, 0));
     EXPECT_EQ(img.pixel(72, 5), qRgb(255, 255, 255));
 }
+
+// Texts longer than their cell: run on over free neighbours by their alignment; a wrapping cell whose
+// lines fit stays wrapped, one whose lines would be cut is shown on one line.
+TEST(ReportOutput, LongTextsRunOnOverFreeNeighboursAndWrapOnlyWhereTheLinesFit)
+{
+    const QString longText = QStringLiteral("一二三四五六七八九十");
+    struct Case {
+        const char *what;
+        int height;
+        int col;
+        int hAlign;
+        bool wrap;
+        const char *neighbour;   // text of column 2 ("" free)
+        QString text;
+        bool inkInColumn2;
+    };
+    const Case cases[] = {
+        {"left-aligned runs right", 22, 1, 1, false, "", longText, true},
+        {"right-aligned runs left", 22, 4, 3, false, "", longText, true},
+        {"a neighbour stops it", 22, 1, 1, false, " ", longText, false},
+        {"wrapped lines that fit stay in the cell", 120, 1, 1, true, "", QStringLiteral("一二三四五六"), false},
+        {"wrapped lines that would be cut become one line", 22, 1, 1, true, "", longText, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ReportControl rc;
+        rc.setColCount(4);
+        rc.setRowCount(1);
+        rc.setColWidth(1, 4, 40);
+        rc.setRowHeight(1, 1, c.height);
+        rc.pageSetup().templateOption = false;
+        rc.pageSetup().marginLeft = rc.pageSetup().marginTop = 0;
+        rc.setCellText(1, c.col, c.text);
+        rc.cellRef(1, c.col)->hAlign = c.hAlign;
+        rc.cellRef(1, c.col)->wrap = c.wrap;
+        rc.setCellText(1, 2, QString::fromUtf8(c.neighbour));
+        rc.calculateReport();
+        QImage img(400, 240, QImage::Format_RGB32);
+        img.setDotsPerMeterX(3780);
+        img.setDotsPerMeterY(3780);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            rc.paintPage(p, 0, img.logicalDpiX(), img.logicalDpiY());
+        }
+        bool ink = false;
+        for (int x = 44; x < 76 && !ink; ++x)
+            for (int y = 1; y < c.height - 1 && !ink; ++y)
+                ink = img.pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_EQ(ink, c.inkInColumn2);
+        if (c.hAlign == 3) {   // nothing runs past the right edge of its own cell
+            for (int x = 162; x < 200; ++x)
+                EXPECT_EQ(img.pixel(x, c.height / 2), qRgb(255, 255, 255)) << x;
+        }
+    }
+}

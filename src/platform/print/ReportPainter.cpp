@@ -3,6 +3,7 @@
 #include "platform/os/FileSave.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -300,22 +301,43 @@ void paintReportPage(QPainter &p, const FilledReport &rep, const PageLayout &lay
             const SheetCell &cell = s.cell(cr, cc);
             const QString text = pageCellText(rep, lay, page, cr, cc);
             QRectF textRect = rect;
-            // A text too long for its cell runs on over the empty cells to its right, as in a
-            // spreadsheet (left-aligned, one-line normal cells only).
-            if (it == mergeAt.end() && !cell.wrap && cell.cellType == CellNormal && !text.isEmpty()
-                && (cell.hAlign == 1 || (cell.hAlign == 0 && !painterLooksNumeric(text)))) {
+            // A text too long for its cell runs on over the empty cells beside it, as in a spreadsheet:
+            // to the right of a left-aligned text, to the left of a right-aligned one, both ways from a
+            // centred one. A wrapping cell whose lines would not fit its row's height is shown on one
+            // line the same way, rather than as lines cut in half.
+            bool oneLine = false;
+            const int align = cell.hAlign != 0 ? cell.hAlign : painterLooksNumeric(text) ? 3 : 1;
+            const auto isFree = [&](int n) {
+                return n >= 1 && n <= s.getColCount() && !mergeAt.count((qint64(r) << 20) | n)
+                       && s.cell(r, n).text.isEmpty();
+            };
+            // Measured only where it can matter: a wrapping cell, or one with a free neighbour to run into.
+            if (it == mergeAt.end() && cell.cellType == CellNormal && !text.isEmpty()
+                && (cell.wrap || (align != 3 && isFree(c + 1)) || (align != 1 && isFree(c - 1)))) {
                 p.setFont(painterFont(cell.font, lay.scale));
-                const double need = p.fontMetrics().horizontalAdvance(text) + 4 * k;
-                for (int n = c + 1; textRect.width() < need && n <= s.getColCount(); ++n) {
-                    if (mergeAt.count((qint64(r) << 20) | n) || !s.cell(r, n).text.isEmpty())
+                const QFontMetricsF fm(p.font(), p.device());
+                const double need = fm.horizontalAdvance(text) + 4 * k;
+                oneLine = !cell.wrap
+                          || (need > rect.width()
+                              && fm.boundingRect(rect.adjusted(2 * k, 0, -2 * k, 0), Qt::TextWrapAnywhere, text).height()
+                                     > rect.height() + 0.5);
+                int right = c, left = c;
+                while (oneLine && textRect.width() < need) {
+                    const bool growRight = align != 3 && isFree(right + 1);
+                    const bool growLeft = align != 1 && isFree(left - 1);
+                    if (!growRight && !growLeft)
                         break;
-                    textRect.setRight(colX[size_t(n + 1)]);
+                    if (growRight)
+                        textRect.setRight(colX[size_t(++right + 1)]);
+                    if (growLeft && textRect.width() < need)
+                        textRect.setLeft(colX[size_t(--left)]);
                 }
             }
-            if (textRect != rect) {
+            if (textRect != rect || (oneLine && cell.wrap)) {
                 SheetCell plain = cell;
                 plain.left = plain.top = plain.right = plain.bottom = CellBorder{};
                 plain.backColor = 0;
+                plain.wrap = false;
                 if (qAlpha(cell.backColor) != 0)
                     p.fillRect(rect, QColor::fromRgba(cell.backColor));
                 paintSheetCell(p, plain, textRect, text, k, lay.scale);

@@ -1,5 +1,6 @@
 #include "platform/print/ReportSheet.h"
 
+#include "platform/office/XlsReader.h"
 #include "platform/os/FileSave.h"
 
 #include <QFile>
@@ -697,6 +698,31 @@ bool ReportSheet::openTemplateFile(const QString &path)
         m_lastError = QStringLiteral("%1【%2】").arg(m_lastError, path);
         return false;
     }
+    return true;
+}
+
+bool ReportSheet::openExcelFile(const QString &path, int sheetIndex)
+{
+    lwoffice::XlsSheetValues values;
+    QString error;
+    if (!lwoffice::readXlsSheet(path, sheetIndex, values, error)) {
+        m_lastError = error;
+        return false;
+    }
+    ReportSheet sheet;
+    sheet.setColCount(std::max(values.cols, 1));
+    sheet.setRowCount(std::max(values.rows, 1));
+    for (int r = 0; r < values.rows; ++r) {
+        for (int c = 0; c < values.cols; ++c) {
+            const QVariant v = values.value(r, c);
+            if (v.typeId() == QMetaType::Double)
+                sheet.setCellText(r + 1, c + 1, QString::number(v.toDouble(), 'g', 15));
+            else if (v.isValid())
+                sheet.setCellText(r + 1, c + 1, v.toString());
+        }
+    }
+    sheet.m_modified = false;
+    *this = std::move(sheet);
     return true;
 }
 

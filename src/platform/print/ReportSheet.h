@@ -173,6 +173,9 @@ public:
 
     // --- files and buffers ---
     bool openTemplateFile(const QString &path);
+    // An Excel 97-2003 workbook (.xls) opens as a template of one worksheet's values (sheet 0 the first):
+    // numbers, texts and dates in their cells, with default sizes, fonts and page setup.
+    bool openExcelFile(const QString &path, int sheetIndex = 0);
     bool saveTemplateFile(const QString &path);
     void saveToBuffer(QByteArray &buffer) const;
     bool loadFromBuffer(const QByteArray &buffer);

@@ -5,6 +5,7 @@
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
+#include "core/mdlSettings.h"
 #include "fields/ControlItem.h"
 #include "fields/mdlRptFieldKind.h"
 #include "grid/mdlGridEditList.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -87,17 +89,31 @@ void dlgInputEx::initLinesPage()
     txtBarCode = new QLineEdit(pageBox);
     txtBarCode->setObjectName(QStringLiteral("txtBarCode"));
     txtBarCode->setPlaceholderText(QStringLiteral("扫描或输入条码，回车加入；\"条码,数量\""));
-    auto *del = new QPushButton(QStringLiteral("删除行"), pageBox);
+    // A row of flat buttons rather than a tool bar: the lines page opens with every record and needs no
+    // overflow menu.
+    tbrProp = new QWidget(pageBox);
+    tbrProp->setObjectName(QStringLiteral("tbrProp"));
+    auto *buttons = new QHBoxLayout(tbrProp);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(2);
+    for (const auto &[caption, key] : {std::pair{"增加", "Add"}, {"引用", "Sel"}, {"删除", "Delete"}, {"导出", "Export"}, {"打印", "Print"}}) {
+        auto *b = new QToolButton(tbrProp);
+        b->setObjectName(QString::fromLatin1(key));
+        b->setText(QString::fromUtf8(caption));
+        b->setAutoRaise(true);
+        buttons->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, k = QString::fromLatin1(key)] { ProcPropButton(k); });
+    }
+    bar->addWidget(tbrProp);
     bar->addWidget(lblTXM);
     bar->addWidget(txtBarCode, 1);
-    bar->addWidget(del);
     v->addLayout(bar);
     grdPage = new lw::ui::FlexGrid(pageBox);
     grdPage->setObjectName(QStringLiteral("grdPage"));
     grdPage->setMinimumHeight(160);
     v->addWidget(grdPage, 1);
     pageBox->setVisible(false);
-    connect(txtBarCode, &QLineEdit::returnPressed, this, [this] { InsertSBByBarCode(); });
+    connect(txtBarCode, &QLineEdit::returnPressed, this, [this] { InsertByBarCode(); });
     connect(grdPage, &lw::ui::FlexGrid::validateEdit, this, [this](int r, int c, bool *cancel) {
         const QString key = grdPage->colKey(c);
         if (key == QLatin1String("AmountEx")) {
@@ -117,7 +133,7 @@ void dlgInputEx::initLinesPage()
         CalcGridTotal();
         mbModified = true;
     });
-    connect(del, &QPushButton::clicked, this, [this] { DelProp(); });
+    initLinesEvents();
 }
 
 void dlgInputEx::LoadProp()

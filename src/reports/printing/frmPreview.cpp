@@ -234,7 +234,8 @@ bool frmPreview::OpenRptFile(const QString &sFileName, int &lOpentype, bool)
     if (lOpentype == -1)
         lOpentype = m_tabs->currentIndex();
     AdjustRptChange(lOpentype);
-    if (m_rpt.isModified() && !mstrFileName.isEmpty() && mbDesignChanged && lOpentype == 1) {
+    if (m_rpt.isModified() && !mstrFileName.isEmpty() && IsTemplateFile(mstrFileName) && mbDesignChanged
+        && lOpentype == 1) {
         if (lw::MsgBox(QStringLiteral("报表已经修改,是否保存更改?"), lw::vbYesNo | lw::vbQuestion) == lw::vbYes) {
             if (m_rpt.saveTemplateFile(mstrFileName))
                 mbDesignChanged = false;
@@ -255,14 +256,17 @@ bool frmPreview::OpenRptFile(const QString &sFileName, int &lOpentype, bool)
     }
     const QString ext = QFileInfo(sFileName).suffix().toUpper();
     bool opened = false;
-    if (ext == QLatin1String("TAB"))
-        opened = m_rpt.openTemplateFile(sFileName);
-    else
-        m_rpt.setOutputError(QStringLiteral("不支持的报表文件类型【%1】").arg(sFileName));
+    QString why;
+    if (ext == QLatin1String("TAB") || ext == QLatin1String("XLS")) {
+        opened = ext == QLatin1String("TAB") ? m_rpt.openTemplateFile(sFileName) : m_rpt.openExcelFile(sFileName, 0);
+        why = m_rpt.lastError();
+    } else {
+        why = QStringLiteral("不支持的报表文件类型【%1】").arg(sFileName);
+    }
     if (!opened) {
         mdlFile::SaveErrorLog(previewSource("tabRpt"), QStringLiteral("OpenRptFile"), QString::number(m_tabs->currentIndex()),
-                              QStringLiteral("打开报表文件出错!") + m_rpt.lastError());
-        lw::MsgBox(QStringLiteral("打开报表文件出错!") + QChar(13) + m_rpt.lastError(), lw::vbExclamation);
+                              QStringLiteral("打开报表文件出错!") + why);
+        lw::MsgBox(QStringLiteral("打开报表文件出错!") + QChar(13) + why, lw::vbExclamation);
         return false;
     }
     mstrFileName = sFileName;
@@ -355,6 +359,11 @@ void frmPreview::PrintPreviewEx(bool previewMode, int lOpentype, int)
         mdlSystem::ProgressValue(100);
     }
     mdlSystem::ProgressOff();
+}
+
+bool frmPreview::IsTemplateFile(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("tab"), Qt::CaseInsensitive) == 0;
 }
 
 QString frmPreview::MergeText(const QString &text)

@@ -73,6 +73,8 @@ public:
     bool OpenRptFile(const QString &sFileName, int &lOpentype, bool bReOpenFile = false);
     void PrintPreviewEx(bool previewMode, int lOpentype, int unused = 0);
     static QString MergeText(const QString &text);
+    // A template file of our own (".tab" in any capitals); a workbook opened as a template is not one.
+    static bool IsTemplateFile(const QString &path);
 
     bool BuildRptData(int view);
     // The account set the template's own query runs on (templates of kind 1001 and 1003): the one set

@@ -229,14 +229,16 @@ bool frmPreview::DesignCommand(const QString &key, int item)
     if (key == QLatin1String("DBWizard"))
         return DatabaseWizard() != nullptr;
     if (key == QLatin1String("Open")) {
-        const QString path = lw::GetOpenFileName(QStringLiteral("打开"), QStringLiteral("报表模板|*.tab"), gDftPathRpt);
+        const QString path = lw::GetOpenFileName(QStringLiteral("打开"),
+                                                 QStringLiteral("报表模板|*.tab|Excel 97-2003工作簿|*.xls"), gDftPathRpt);
         if (path.isEmpty())
             return false;
         int view = 1;
         return OpenRptFile(path, view);
     }
     if (key == QLatin1String("Save")) {
-        if (mstrFileName.isEmpty())
+        // A workbook opened as a template is never overwritten with a template: it is saved as a new file.
+        if (mstrFileName.isEmpty() || !IsTemplateFile(mstrFileName))
             return DesignCommand(QStringLiteral("SaveAs"));
         if (!m_rpt.saveTemplateFile(mstrFileName)) {
             lw::MsgBox(m_rpt.lastError(), lw::vbExclamation);

@@ -2,14 +2,19 @@
 
 #include "bills/BillTables.h"
 #include "bills/clsOrder.h"
+#include "bills/mdlJxcOrder.h"
 #include "bills/mdlJxcPrint.h"
+#include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "lists/mdlSystemLists.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/DialogHub.h"
+#include "shell/mdlProgress.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -123,6 +128,75 @@ OrderToPrint OrderToPrintOf(const clsOrder &order)
 bool PrintOrder(const clsOrder &order, const QString &templatePath, const lwprint::PrintTarget &target, QString *error)
 {
     return PrintOrder(OrderToPrintOf(order), templatePath, target, error);
+}
+
+QString BatchPdfPath(const QString &pdfPath, const QString &code)
+{
+    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|\\s]"));
+    const QFileInfo fi(pdfPath);
+    QString name = code;
+    name.replace(unsafe, QStringLiteral("_"));
+    return fi.dir().filePath(fi.completeBaseName() + QLatin1Char('-') + name + QStringLiteral(".pdf"));
+}
+
+BatchPrintResult PrintOrderBatch(const QList<OrderToPrint> &bills, const QString &templatePath,
+                                 const lwprint::PrintTarget &target, std::shared_ptr<Quarrydb11> db)
+{
+    BatchPrintResult result;
+    mdlProgress::SetProgressOn(QStringLiteral("开始套打"));
+    OrderPrinter printer(templatePath, std::move(db));
+    if (!printer.isReady()) {
+        // Nothing can print without the template: one message, not one per bill.
+        mdlProgress::SetProgressOff();
+        for (const OrderToPrint &bill : bills)
+            result.failed << bill.code + QStringLiteral("：") + printer.error();
+        mdlFile::SaveErrorLog(QStringLiteral("mdlRpt"), QStringLiteral("PrintOrder"), templatePath, printer.error());
+        lw::MsgBox(printer.error(), lw::vbExclamation);
+        return result;
+    }
+    const int count = int(bills.size());
+    for (int n = 0; n < count; ++n) {
+        const OrderToPrint &bill = bills[n];
+        lwprint::PrintTarget one = target;
+        if (!one.pdfPath.isEmpty())
+            one.pdfPath = BatchPdfPath(target.pdfPath, bill.code);
+        QString error;
+        if (printer.Print(bill, one, &error))
+            ++result.printed;
+        else
+            result.failed << bill.code + QStringLiteral("：") + error;
+        mdlProgress::SetProgressValue(lwconv::roundHalfEven(double(n + 1) * 100.0 / count));
+    }
+    mdlProgress::SetProgressOff();
+    if (!result.failed.isEmpty())
+        lw::MsgBox(QStringLiteral("已打印%1张单据，以下%2张单据没有打印：").arg(result.printed).arg(result.failed.size())
+                       + QChar(13) + result.failed.join(QChar(13)),
+                   lw::vbExclamation);
+    return result;
+}
+
+BatchPrintResult PrintOrderEach(int orderType, const QStringList &codes, const QString &templatePath,
+                                const lwprint::PrintTarget &target)
+{
+    QList<OrderToPrint> bills;
+    for (const QString &code : codes) {
+        clsOrder order;
+        order.Code = code;
+        std::shared_ptr<Recordset> rs;
+        mdlJxc::BillError error;
+        if (mdlJxc::GetOrderInfo(order, orderType, rs, &error)) {
+            bills << OrderToPrintOf(order);
+        } else {
+            // The printer says which bill it could not find; a read that failed is passed on as it is.
+            OrderToPrint bill;
+            bill.code = code;
+            bill.orderType = orderType;
+            bill.headerTable = mdlJxc::GetOrderTableName(orderType);
+            bill.lineTable = mdlJxc::GetOrderPropTableName(orderType);
+            bills << bill;
+        }
+    }
+    return PrintOrderBatch(bills, templatePath, target, gDbAdo);
 }
 
 } // namespace mdlRpt

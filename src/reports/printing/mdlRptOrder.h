@@ -13,7 +13,9 @@
 #include "platform/print/PrintTarget.h"
 #include "reports/printing/mdlRpt.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class Quarrydb11;
@@ -55,5 +57,21 @@ bool PrintOrder(const OrderToPrint &bill, const QString &templatePath, const lwp
 // A saved bill: its tables from its type, its parameters from the bill (supplier, customer, company).
 OrderToPrint OrderToPrintOf(const clsOrder &order);
 bool PrintOrder(const clsOrder &order, const QString &templatePath, const lwprint::PrintTarget &target, QString *error);
+
+// A batch of bills printed each on its own, through one opened template, with the progress display on
+// ("开始套打"). A PDF target gets one file per bill, named by the target's name and the bill's code. When
+// any bill failed, one message names each of them with its reason; the others are printed all the same.
+struct BatchPrintResult {
+    int printed = 0;
+    QStringList failed;   // "<code>：<reason>", in the order of the batch
+};
+BatchPrintResult PrintOrderBatch(const QList<OrderToPrint> &bills, const QString &templatePath,
+                                 const lwprint::PrintTarget &target, std::shared_ptr<Quarrydb11> db);
+// The bill finder's print of each selected bill: the saved bills of one type by code (header values and
+// parameters from each bill), on the account set.
+BatchPrintResult PrintOrderEach(int orderType, const QStringList &codes, const QString &templatePath,
+                                const lwprint::PrintTarget &target);
+// The PDF file of one bill of a batch whose target is `pdfPath`.
+QString BatchPdfPath(const QString &pdfPath, const QString &code);
 
 } // namespace mdlRpt
