@@ -234,23 +234,24 @@ TEST_F(RptWindow, RefusedOrFailingRunsLeaveTheGridAsItWas)
 
 TEST_F(RptWindow, BuiltInReportWithoutItsAnalysisSaysSo)
 {
+    // The maintenance due list: a built-in report whose analysis is not installed in this version.
     gDbAdo = account;
-    env.setPerm(7, mdlSystem::kHolderUser, 100035, QStringLiteral("|5026|"));
+    env.setPerm(7, mdlSystem::kHolderUser, 100035, QStringLiteral("|5029|"));
     ASSERT_TRUE(env.loginAs(7, QStringLiteral("analyst")));
     gDbAdo = demo;
-    frmReport &f = open(5026);
+    frmReport &f = open(5029);
     lw::ScriptedMsgBox msg;
     msg.answer(lw::vbOK);
     EXPECT_FALSE(f.LoadRsToGrid());
     ASSERT_EQ(msg.count(), 1);
-    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("折旧明细表"))) << msg.last().text.toStdString();
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("维修到期"))) << msg.last().text.toStdString();
     int ran = 0;
-    ASSERT_TRUE(mdlRpt::RegisterAnalysis(5026, [&ran](mdlRpt::AnalysisArgs &a) {
+    ASSERT_TRUE(mdlRpt::RegisterAnalysis(5029, [&ran](mdlRpt::AnalysisArgs &a) {
         ++ran;
-        EXPECT_EQ(a.gridType, 5026);
+        EXPECT_EQ(a.gridType, 5029);
         EXPECT_NE(a.result, nullptr);
     }));
-    EXPECT_FALSE(mdlRpt::RegisterAnalysis(5026, [](mdlRpt::AnalysisArgs &) {}));
+    EXPECT_FALSE(mdlRpt::RegisterAnalysis(5029, [](mdlRpt::AnalysisArgs &) {}));
     EXPECT_TRUE(f.LoadRsToGrid());
     EXPECT_EQ(ran, 1);
     mdlRpt::ResetForTests();
