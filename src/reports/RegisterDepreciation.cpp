@@ -29,7 +29,8 @@ namespace {
 mdlRpt::Analysis depreciationReport(int grouping)
 {
     return [grouping](mdlRpt::AnalysisArgs &a) {
-        const auto rs = mdlRpt::AnlyEquipZJF(a.start, a.end, a.cond, grouping, a.options.value(QStringLiteral("HideBF")) == 1);
+        const auto rs = mdlRpt::AnlyEquipZJF(a.start, a.end, a.cond, grouping,
+                                             a.options.value(QStringLiteral("HideBF")) == 1);
         if (a.result)
             *a.result = rs;
         if (!a.grid)
@@ -88,7 +89,8 @@ bool showAssetSummary(const lwrecords::OpenerCall &call)
     }
     auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), {id});
     if (!rs) {
-        mdlFile::SaveErrorLog(QStringLiteral("mdlRpt"), QStringLiteral("ShowZJInfo"), QString::number(id), gDbAdo->GetLastError());
+        mdlFile::SaveErrorLog(QStringLiteral("mdlRpt"), QStringLiteral("ShowZJInfo"), QString::number(id),
+                              gDbAdo->GetLastError());
         lw::MsgBox(QStringLiteral("资产信息未能读取：") + gDbAdo->GetLastError(), lw::vbExclamation);
         return false;
     }
@@ -118,7 +120,8 @@ bool splitAsset(const lwrecords::OpenerCall &call)
     }
     auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), {id});
     if (!rs || rs->IsEOF()) {
-        lw::MsgBox(rs ? QStringLiteral("选定的记录不是资产卡片，不能拆分！") : QStringLiteral("资产信息未能读取：") + gDbAdo->GetLastError(),
+        lw::MsgBox(rs ? QStringLiteral("选定的记录不是资产卡片，不能拆分！")
+                      : QStringLiteral("资产信息未能读取：") + gDbAdo->GetLastError(),
                    lw::vbExclamation);
         return false;
     }
@@ -146,8 +149,10 @@ void registerDepreciation()
     mdlRpt::RegisterAnalysis(5035, depreciationReport(1));
     mdlRpt::RegisterAnalysis(5074, depreciationReport(2));
     lwcore::Registry &r = lwcore::Registry::instance();
-    r.addCommand(1203, [](const lwcore::CommandRequest &) { return deprPlanCommand(QStringLiteral("Equip_WXJH"), 6032); });
-    r.addCommand(1204, [](const lwcore::CommandRequest &) { return deprPlanCommand(QStringLiteral("Equip_JYJH"), 6036); });
+    r.addCommand(1203,
+                 [](const lwcore::CommandRequest &) { return deprPlanCommand(QStringLiteral("Equip_WXJH"), 6032); });
+    r.addCommand(1204,
+                 [](const lwcore::CommandRequest &) { return deprPlanCommand(QStringLiteral("Equip_JYJH"), 6036); });
     lwrecords::SetBrowserOpener(QStringLiteral("mdlRpt.CalcEquipZJ"), bookDepreciation);
     lwrecords::SetBrowserOpener(QStringLiteral("clsZJF"), showAssetSummary);
     lwrecords::SetBrowserOpener(QStringLiteral("dlgSplit"), splitAsset);

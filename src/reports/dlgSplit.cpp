@@ -35,7 +35,8 @@ dlgSplit::dlgSplit(QWidget *parent) : QDialog(parent)
     tbrTop->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const struct {
         const char *key, *caption, *tip;
-    } buttons[] = {{"OK", "确定", "确定操作"}, {"Build", "预生成", ""}, {"Set", "列设置", ""}, {"Cancel", "取消", "取消操作"}};
+    } buttons[] = {
+        {"OK", "确定", "确定操作"}, {"Build", "预生成", ""}, {"Set", "列设置", ""}, {"Cancel", "取消", "取消操作"}};
     for (const auto &b : buttons) {
         QAction *a = tbrTop->addAction(QString::fromUtf8(b.caption));
         a->setObjectName(QString::fromLatin1(b.key));
@@ -93,7 +94,10 @@ void dlgSplit::Init(const std::shared_ptr<Recordset> &asset, int gridType)
     if (!asset || asset->IsEOF())
         return;
     m_assetId = int(lwconv::leadingLongOrZero(asset->Text(QStringLiteral("ID"))));
-    lblMsg->setText(mdlJxc::GetTextFromRs(gridType, asset, 0).toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed());
+    lblMsg->setText(mdlJxc::GetTextFromRs(gridType, asset, 0)
+                        .toString()
+                        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                        .trimmed());
     txtAmount->setText(lwconv::fieldText(lwconv::leadingNumber(asset->Text(QStringLiteral("Amount")))));
 }
 
@@ -104,7 +108,9 @@ QString dlgSplit::SplitEquip(int assetId, int pieces)
         lw::MsgBox(why, lw::vbExclamation, QStringLiteral("资产拆分"));
         return why;
     }
-    mdlGridEx::LoadGridBySQL(grdPage, gDbAdo, QStringLiteral("Select * From Equip_CF Where ObjID=%1 Order By ID").arg(assetId), true, 0, true);
+    mdlGridEx::LoadGridBySQL(grdPage, gDbAdo,
+                             QStringLiteral("Select * From Equip_CF Where ObjID=%1 Order By ID").arg(assetId), true, 0,
+                             true);
     const QString msg = QStringLiteral("拆分成功");
     lw::MsgBox(msg, lw::vbInformation, QStringLiteral("资产拆分"));
     return msg;
@@ -141,7 +147,7 @@ bool dlgSplit::SaveProp()
     };
     for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r)
         rows << mdlRpt::SplitPieceText{text(r, "Code"), text(r, "Amount"), text(r, "Price"),
-                                       text(r, "SumP"), text(r, "JRate"), text(r, "EndValue")};
+                                       text(r, "SumP"), text(r, "JRate"),  text(r, "EndValue")};
     QString why;
     if (!mdlRpt::SaveSplit(m_assetId, rows, &why)) {
         lw::MsgBox(why, lw::vbExclamation, QStringLiteral("资产拆分"));
