@@ -567,6 +567,14 @@ void frmDocument::InitDisp()
             m.missing << QStringLiteral("GridDisp ") + QString::number(m.mlngGridType);
         mdlGridEx::InitGrid(grdPage, m.mlngGridType, true, m.mlngMsgID);
         mdlGridEx::InitGrid(grdSum, m.mlngGridType, false, m.mlngMsgID);
+        // The depreciation list books the month from its first tool-bar button ("资产计提", key ZCJT).
+        if (m.mlngGridType == 5076 && !tbrTop->actions().isEmpty()
+            && tbrTop->actions().first()->property("Key").toString() != QLatin1String("ZCJT")) {
+            QAction *first = tbrTop->actions().first();
+            QAction *run = docToolButton(tbrTop, "ZCJT", "资产计提");
+            tbrTop->removeAction(run);
+            tbrTop->insertAction(first, run);
+        }
         grdSum->setFixedRows(0);
         grdSum->setRows(1);
         grdPage->attachFooter(grdSum);
