@@ -137,7 +137,7 @@ void editorBenchRun()
         mdlGridEx::LoadGridByRs(grid.get(), rows, true, 0, false);
         benchmark::DoNotOptimize(head->RecordCount());
     };
-    const lwbench::PairResult o = lwbench::alternate(5, [&] { opened.reset(); grid.reset(); }, openRaw, openProgram);
+    const lwbench::PairResult o = lwbench::alternate(15, [&] { opened.reset(); grid.reset(); }, openRaw, openProgram);
     std::printf("editor_bench: open of that record (form, %d lines, totals): editor %.1f ms, selects + grid fill %.1f ms, "
                 "ratio %.2fx (CPU %.2fx), goal <= 2x\n",
                 kLines, o.medianB(), o.medianA(), o.ratio(), o.cpuRatio());

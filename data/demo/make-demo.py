@@ -361,7 +361,10 @@ def card_row(c, extra=()):
 
 
 os.makedirs(ROWS, exist_ok=True)
+HAND_WRITTEN = {'95-reports.rights.sql'}  # rows kept by hand beside the generated ones
 for f in os.listdir(ROWS):
+    if f in HAND_WRITTEN:
+        continue
     if f.endswith('.csv') or f.endswith('.sql') and not os.path.islink(os.path.join(ROWS, f)):
         os.remove(os.path.join(ROWS, f))
 
@@ -607,7 +610,116 @@ write_csv('89-GZ_GZDetail.csv', ['ID', 'ObjID', 'ZTID', 'EmpID', 'OrderNo', 'GZD
                                  'QQDays', 'CQDays', 'EmpCode', 'EmpMan', 'Department', 'JBGZ', 'JJ', 'BT', 'YFGZ', 'KK', 'SDS',
                                  'Sum', 'SJ', 'IsJZ', 'IsDft'], gz)
 
+# ---- bills: purchase orders and the receipts made from them, deliveries, a requisition, a transfer, a payment
+# and a receipt. Stock rows and partner totals are what the bill store computes from these lines: stock is the
+# signed sum of the stock lines per warehouse and goods, a partner's turnover the signed sum of its stock bills
+# and its settled amount the sum of its payments or receipts. Every receipt is priced at the goods' cost, so
+# the moving average cost stays the catalogue's.
+GOODS = {'0101': ('A4复印纸', '箱', 120.0), '0102': ('中性笔', '个', 1.5), '0103': ('硒鼓', '个', 180.0),
+         '0201': ('轴承', '个', 18.0), '0202': ('三角皮带', '个', 22.0), '0203': ('润滑油', '个', 95.0),
+         '0301': ('劳保手套', '个', 2.0), '0302': ('安全帽', '个', 25.0)}
+V0, V1 = (VENDERS[0], 'GYS001'), (VENDERS[1], 'GYS002')
+C0, C1 = (cus[0][2], cus[0][1]), (cus[1][2], cus[1][1])
+MAIN, PARTS = '主仓库', '配件仓库'
+CAPTIONS = {1: '采购订单', 31: '采购收货单', 41: '销售出库单', 51: '领料出库单', 57: '调拨单', 71: '付款单', 81: '收款单'}
+HEAD_COLS = ['ID', 'Code', 'OrderType', 'OrderCaption', 'BillDate', 'BillMan', 'EmpMan', 'AuthMan', 'AuthDate', 'CheckFlag',
+             'FlagE', 'FlagF', 'AuthStatus', 'InOutType', 'Vender', 'Customer', 'CustomerCode', 'InCK', 'OutCK',
+             'InDepartMent', 'OutAccount', 'InAccount', 'TotalPrice', 'TotalSumHK', 'RealSFMoney', 'YSFMoney', 'WSFMoney',
+             'Agio', 'HasRelOrder', 'RelBillCode', 'Remark']
+LINE_COLS = ['ID', 'BillCode', 'OrderNo', 'Code', 'CLCode', 'CLName', 'Name', 'Unit', 'Amount', 'AmountExec', 'OriginPrice',
+             'CJPrice', 'Price', 'CostPrice', 'Agio', 'SumP', 'IOType', 'CKName', 'RelBillCode', 'RelOrderType', 'BillDate',
+             'IsZZCX', 'EditFlag']
+orders, order_lines, iock, iock_lines, sfb, sf_lines = [], [], [], [], [], []
+stock = {}
+partner_je, partner_settled = {}, {}
+
+
+def bill_head(table, code, otype, day, partner=None, vendor=True, inck='', outck='', dept='', total=0.0, audited=False,
+              executed=0, inout=0, paid=0.0, rel='', account='', remark=''):
+    name, pcode = partner if partner else ('', '')
+    table.append([len(table) + 1, code, otype, CAPTIONS[otype], f'{day} 09:30:00', 'Admin', '张资产', 'Admin' if audited else '',
+                  f'{day} 16:00:00' if audited else '', 1 if audited else 0, executed, 0, '未提交/未通过', inout,
+                  name if vendor else '', '' if vendor else name, pcode, inck, outck, dept,
+                  account if otype == 71 else '', account if otype == 81 else '', money(total), money(total), money(total),
+                  money(paid), money(total - paid), 1, 1 if rel else 0, rel, remark])
+
+
+def goods_lines(table, code, day, items, io=0, ck='', rel='', rel_type=0, executed=None, start=None):
+    total = 0.0
+    for n, (g, amount, price) in enumerate(items, 1):
+        name, unit, cost = GOODS[g]
+        sump = round(amount * price, 2)
+        total += sump
+        done = (executed or {}).get(g, 0)
+        table.append([len(table) + 1 if start is None else start + n, code, n, g, g, name, name, unit, amount, done,
+                      price, price, price, price if io > 0 else cost, 1, money(sump), io, ck, rel, rel_type,
+                      f'{day} 09:30:00', 0, 0])
+        if io:
+            stock[(ck, g)] = stock.get((ck, g), 0) + io * amount
+    return round(total, 2)
+
+
+po = [('CD20260505-0001', '2026-05-05', V0, [('0201', 100, 18.0), ('0203', 20, 95.0)]),
+      ('CD20260520-0001', '2026-05-20', V1, [('0101', 50, 120.0), ('0302', 40, 25.0)]),
+      ('CD20260615-0001', '2026-06-15', V0, [('0202', 60, 22.0), ('0301', 200, 2.0)])]
+received = {'CD20260505-0001': {'0201': 100, '0203': 20}, 'CD20260520-0001': {'0101': 50}}
+for code, day, v, items in po:
+    total = goods_lines(order_lines, code, day, items, executed=received.get(code))
+    full = received.get(code) == {g: a for g, a, _ in items}
+    bill_head(orders, code, 1, day, v, total=total, audited=True, executed=1 if full else 0, inout=1)
+
+receipts = [('CG20260510-0001', '2026-05-10', V0, MAIN, [('0201', 100, 18.0), ('0203', 20, 95.0)], 'CD20260505-0001', True),
+            ('CG20260525-0001', '2026-05-25', V1, MAIN, [('0101', 50, 120.0)], 'CD20260520-0001', False),
+            ('CG20260601-0001', '2026-06-01', V1, PARTS, [('0201', 50, 18.0), ('0301', 300, 2.0), ('0302', 20, 25.0)], '', False)]
+paid = {'CG20260510-0001': 3700.0}
+for code, day, v, ck, items, rel, audited in receipts:
+    total = goods_lines(iock_lines, code, day, items, 1, ck, rel, 1 if rel else 0)
+    bill_head(iock, code, 31, day, v, inck=ck, total=total, audited=audited, inout=1, paid=paid.get(code, 0.0), rel=rel)
+    partner_je[v] = partner_je.get(v, 0) + total
+
+deliveries = [('XS20260605-0001', '2026-06-05', C0, [('0201', 30, 35.0), ('0203', 5, 150.0)], True),
+              ('XS20260620-0001', '2026-06-20', C1, [('0101', 10, 160.0)], False)]
+got = {'XS20260605-0001': 1000.0}
+for code, day, c, items, audited in deliveries:
+    total = goods_lines(iock_lines, code, day, items, -1, MAIN)
+    bill_head(iock, code, 41, day, c, vendor=False, outck=MAIN, total=total, audited=audited, inout=-1, paid=got.get(code, 0.0))
+    partner_je[c] = partner_je.get(c, 0) + total
+
+total = goods_lines(iock_lines, 'LL20260612-0001', '2026-06-12', [('0301', 100, 2.0), ('0302', 10, 25.0)], -1, PARTS)
+bill_head(iock, 'LL20260612-0001', 51, '2026-06-12', outck=PARTS, dept='设备部', total=total, inout=-1, remark='设备部月度劳保领用')
+# A transfer is stored as a line out of one warehouse and a line into the other for each goods.
+goods_lines(iock_lines, 'DB20260618-0001', '2026-06-18', [('0201', 20, 18.0)], -1, MAIN)
+total = goods_lines(iock_lines, 'DB20260618-0001', '2026-06-18', [('0201', 20, 18.0)], 1, PARTS)
+iock_lines[-1][2] = 1
+bill_head(iock, 'DB20260618-0001', 57, '2026-06-18', inck=PARTS, outck=MAIN, total=total, remark='轴承调往配件仓库')
+
+for code, otype, day, p, vendor, rel, rel_type, rel_total, amount, account in [
+        ('FK20260530-0001', 71, '2026-05-30', V0, True, 'CG20260510-0001', 31, 3700.0, 3700.0, '现金'),
+        ('SK20260625-0001', 81, '2026-06-25', C0, False, 'XS20260605-0001', 41, 1800.0, 1000.0, '现金')]:
+    sf_lines.append([len(sf_lines) + 1, code, 1, rel, '2026-05-10' if vendor else '2026-06-05', rel_type, money(rel_total),
+                     money(0), money(rel_total), money(0), money(amount)])
+    bill_head(sfb, code, otype, day, p, vendor=vendor, total=amount, audited=True, account=account)
+    partner_settled[p] = partner_settled.get(p, 0) + amount
+
+write_csv('90-JXC_Order.csv', HEAD_COLS, orders)
+write_csv('91-JXC_OrderCJB.csv', LINE_COLS, order_lines)
+write_csv('92-JXC_IOCK.csv', HEAD_COLS, iock)
+write_csv('93-JXC_IOCKCJB.csv', LINE_COLS, iock_lines)
+write_csv('94-JXC_SFB.csv', HEAD_COLS, sfb)
+write_csv('94-JXC_SFDetail.csv', ['ID', 'BillCode', 'OrderNo', 'RelBillCode', 'RelBillDate', 'RelOrderType', 'RelTotalPrice',
+                                  'YSFMoney', 'WSFMoney', 'YTMoney', 'BCSFMoney'], sf_lines)
+write_csv('96-JXC_CKCJB.csv', ['ID', 'CKName', 'CLCode', 'Amount', 'CostPrice'],
+          [[i, ck, g, a, money(GOODS[g][2])] for i, ((ck, g), a) in enumerate(sorted(stock.items()), 1)])
+with open(os.path.join(ROWS, '97-partner-totals.sql'), 'w', encoding='utf-8') as fh:
+    fh.write('-- The partners\' turnover and settled amounts of the demo bills (written by make-demo.py).\n')
+    for (name, code) in sorted(set(partner_je) | set(partner_settled)):
+        je, done = round(partner_je.get((name, code), 0), 2), round(partner_settled.get((name, code), 0), 2)
+        table = 'Pub_Vender' if code.startswith('GYS') else 'Pub_Customer'
+        fh.write(f'UPDATE {table} SET TotalJE = {je:.2f}, TotalYSFMoney = {done:.2f}, TotalWSFMoney = {je - done:.2f} '
+                 f'WHERE Code = {q(code)};\n')
+
 print(f'{len(cards)} cards, {len(dbm)} transfers, {len(iom)} issue/return records, {len(wx)} repairs '
       f'({len(open_repair)} open), {len(open_lend)} lent, {len(bf)} scrapped, {len(zcbg)} changes, {len(zccz)} disposals, '
       f'{len(yx)} running records, {len(wxjh)}+{len(jyjh)} plans, {len(log)} logins; {len(cus)} customers, '
-      f'{len(mem)} members, {len(htb)} contracts with {len(skb)} receipts and {len(fkb)} payments, {len(gz)} wage lines')
+      f'{len(mem)} members, {len(htb)} contracts with {len(skb)} receipts and {len(fkb)} payments, {len(gz)} wage lines, '
+      f'{len(orders) + len(iock) + len(sfb)} bills')

@@ -368,6 +368,7 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
                 linesSetField(*rs, QStringLiteral("IOType"), l.IOType);
                 linesSetField(*rs, QStringLiteral("CKName"), l.CKName);
             }
+            linesSetField(*rs, QStringLiteral("IsZZCX"), l.IsZZCX);
             if (!l.RelBillCode.isEmpty()) {
                 linesSetField(*rs, QStringLiteral("RelBillCode"), l.RelBillCode);
                 linesSetField(*rs, QStringLiteral("RelOrderType"), l.RelOrderType);
@@ -477,6 +478,19 @@ bool SaveGoodsBill(clsOrder &order, QList<BillLine> &lines, bool isNew, BillErro
         flag = 1;
         if (!SaveMtls(order, incoming, 1, order.InCK, flag, hasAmountColumn, error))
             return false;
+    } else if (order.OrderType() == 58) {
+        // An assembly: the item of the header enters the warehouse and its components leave it; taking
+        // apart runs the other way. The header item is stored first, marked as such.
+        QList<BillLine> item, parts;
+        for (const BillLine &l : lines)
+            (l.IsZZCX == 1 ? item : parts) << l;
+        const int itemDirection = order.ZZCXType == 0 ? 1 : -1;
+        if (!SaveMtls(order, item, itemDirection, order.InCK, flag, hasAmountColumn, error, &old, &oldSources))
+            return false;
+        flag = 1;
+        if (!SaveMtls(order, parts, -itemDirection, order.InCK, flag, hasAmountColumn, error))
+            return false;
+        lines = item + parts;
     } else {
         const int direction = order.InOutType < 0 ? -1 : 1;
         QString warehouse;

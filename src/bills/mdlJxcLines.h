@@ -46,6 +46,7 @@ struct BillLine {
     int RelOrderType = 0;
     QString PiHao;
     QString Remark;
+    int IsZZCX = 0;       // 1: the assembled item named in an assembly bill's header
     // The goods line's own columns into the new row (saving direction); empty: the fields above by name.
     std::function<void(Recordset &)> serial;
 };

@@ -160,7 +160,10 @@ QString FormEntryName(const QWidget *form, const QString &suffix)
 {
     if (!form)
         return suffix;
-    QString name = form->objectName();
+    // A frame that carries another window's placement (a workspace frame around a child window) names it.
+    QString name = form->property(kPlacementNameProperty).toString();
+    if (name.isEmpty())
+        name = form->objectName();
     if (name.isEmpty())
         name = QString::fromLatin1(form->metaObject()->className());
     return name + suffix;
@@ -259,6 +262,25 @@ void LoadFormPosDb(QWidget *form, const QString &suffix, bool sizeOnly, int left
     posApplyPlacement(form, p, sizeOnly);
     posApplyTexts(form, entry);
     LoadCtrlFont(form);
+}
+
+bool HasFormPos(const QWidget *form, const QString &suffix)
+{
+    if (!form)
+        return false;
+    const QString entry = FormEntryName(form, suffix);
+    if (gRegInDb != 1) {
+        constexpr int kNone = -2147483647;
+        return GetRegLong(HKEY_CURRENT_USER, posRegistryKey(entry), QStringLiteral("State"), kNone) != kNone;
+    }
+    if (!gDbReg)
+        return false;
+    const auto rs = gDbReg->OpenRsParams(QStringLiteral("Select Name From RegPostion Where Name=?"), {entry});
+    if (!rs) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlReg"), QStringLiteral("HasFormPos"), entry, gDbReg->GetLastError());
+        return false;
+    }
+    return !rs->IsEOF();
 }
 
 bool SaveFormPos(QWidget *form)

@@ -38,6 +38,10 @@ void LoadFormPosEx(QWidget *form, const QString &suffix, bool sizeOnly = false, 
 void LoadFormPosDb(QWidget *form, const QString &suffix, bool sizeOnly = false, int left = 0, int top = 0,
                    int width = 0, int height = 0, int state = 0);
 
+// True when a placement is stored under the form's name (and suffix): a window that opens in a state of its
+// own the first time (a workspace child that fills the workspace) asks before restoring.
+bool HasFormPos(const QWidget *form, const QString &suffix);
+
 // Stores the form's state, and its position and size when it is in normal state. False when the
 // placement could not be stored (a full disk, a missing table): the failure is in the error log and,
 // from SaveFormPosDb, in `error` when given.
@@ -45,7 +49,9 @@ bool SaveFormPos(QWidget *form);
 bool SaveFormPosEx(QWidget *form, const QString &suffix);
 bool SaveFormPosDb(QWidget *form, const QString &suffix, DbError *error = nullptr);
 
-// The entry name of a form: its object name (its class name when it has none) and the suffix.
+// The entry name of a form: its property kPlacementNameProperty when set (a frame that holds another window's
+// placement), else its object name (its class name when it has none), and the suffix.
+inline constexpr char kPlacementNameProperty[] = "placementName";
 QString FormEntryName(const QWidget *form, const QString &suffix);
 
 // Twips of the form's screen (1440 per logical inch) and back.

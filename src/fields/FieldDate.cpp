@@ -8,6 +8,8 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QEvent>
+#include <QPointer>
 
 namespace lwfields {
 namespace {
@@ -24,9 +26,39 @@ const QString &isoDateTimeFormat()
     return f;
 }
 
+// A day clicked in the calendar pop-up is the field's click. The calendar is made by the picker on first
+// use, and making it costs more than the rest of an entry form's date field, so it is connected when the
+// user first presses a mouse button or a key in the picker (which is what opens the pop-up), not before.
+class CalendarClickHook : public QObject {
+public:
+    CalendarClickHook(QDateTimeEdit *edit, FieldEventSink sink) : QObject(edit), m_edit(edit), m_sink(std::move(sink))
+    {
+        edit->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_edit && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
+            m_edit->removeEventFilter(this);
+            if (QCalendarWidget *calendar = m_edit->calendarWidget())
+                QObject::connect(calendar, &QCalendarWidget::clicked, this, [sink = m_sink](QDate) {
+                    FieldEvent ev;
+                    ev.kind = FieldEventKind::Click;
+                    sink(ev);
+                });
+        }
+        return false;
+    }
+
+private:
+    QDateTimeEdit *m_edit;
+    FieldEventSink m_sink;
+};
+
 class DateFieldEditor : public FieldEditor {
 public:
     explicit DateFieldEditor(QDateTimeEdit *edit) : FieldEditor(edit), m_edit(edit) {}
+    // The hook goes with the editor, so a picker handed to another editor raises nothing here.
+    ~DateFieldEditor() override { delete m_hook; }
     int kind() const override { return kKindDate; }
     bool withTime() const { return m_edit->displayedSections() & QDateTimeEdit::TimeSections_Mask; }
     QString text() const override
@@ -71,13 +103,8 @@ public:
             ev.kind = FieldEventKind::Change;
             sink(ev);
         }));
-        if (m_edit->calendarPopup() && m_edit->calendarWidget()) {
-            track(QObject::connect(m_edit->calendarWidget(), &QCalendarWidget::clicked, [sink](QDate) {
-                FieldEvent ev;
-                ev.kind = FieldEventKind::Click;
-                sink(ev);
-            }));
-        }
+        if (m_edit->calendarPopup())
+            m_hook = new CalendarClickHook(m_edit, sink);
     }
 
 private:
@@ -91,6 +118,7 @@ private:
             m_edit->setDate(when.date());
         return true;
     }
+    QPointer<CalendarClickHook> m_hook;
     QDateTimeEdit *m_edit;
 };
 

@@ -11,6 +11,12 @@
 
 #include <QString>
 #include <QVariant>
+#include <QtGlobal>
+
+class clsMtl;
+class clsOrder;
+
+class clsMtl;
 
 namespace lwrecords {
 
@@ -19,6 +25,12 @@ class IInsertMtl {
 public:
     virtual ~IInsertMtl() = default;
     virtual bool InsertMtl(lwfields::PickedGoods &goods) = 0;
+    // A whole goods line (its prices and units as the picker made it); the picker's line is not changed.
+    virtual bool InsertMtl(const clsMtl &line)
+    {
+        Q_UNUSED(line)
+        return false;
+    }
     // A picked row of a list of technicians or rooms: its code, name and order number (empty when none).
     virtual bool InsertMtlEx(const QString &code, const QString &name, const QString &orderNo) = 0;
 };
@@ -28,6 +40,13 @@ class ILoadOrderToGridByRow {
 public:
     virtual ~ILoadOrderToGridByRow() = default;
     virtual QVariant LoadOrderToGridByRow(const QVariant &order, int commandId) = 0;
+    // The saved bill itself (operation 2: a new bill); the window may reload it from the stored header.
+    virtual QVariant LoadOrderToGridByRow(clsOrder &order, int operation)
+    {
+        Q_UNUSED(order)
+        Q_UNUSED(operation)
+        return QVariant();
+    }
 };
 
 // A group chosen in a picker's group tree: its id, its text and the group table.
@@ -35,6 +54,18 @@ class ISetSelGroup {
 public:
     virtual ~ISetSelGroup() = default;
     virtual void SetSelGroup(int groupId, const QString &text, const QString &groupTable) = 0;
+};
+
+// Goods lines handed to the bill editor by the goods pickers and the bill finder's picking mode: a copy of
+// the goods becomes a new line (InsertMtl), replaces the goods of the current line (ReplaceMtl) or goes
+// into the quick-entry boxes or the header's goods fields (SetMtl).
+class IGoodsLineTarget {
+public:
+    virtual ~IGoodsLineTarget() = default;
+    // Without bAddRow the line goes to the current row and a goods already on a line is not added again.
+    virtual bool InsertMtl(const clsMtl &goods, bool bAddRow = false) = 0;
+    virtual bool ReplaceMtl(const clsMtl &goods) = 0;
+    virtual void SetMtl(const clsMtl &goods) = 0;
 };
 
 } // namespace lwrecords

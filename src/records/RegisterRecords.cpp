@@ -2,6 +2,7 @@
 
 #include "core/Registry.h"
 #include "grid/mdlGridRows.h"
+#include "records/commands/RegisterRecordCommands.h"
 #include "records/frmDocument.h"
 #include "records/mdlDocRecords.h"
 
@@ -17,6 +18,7 @@ void registerRecords()
         mdlDoc::EquipAmounts amounts;
         mdlDoc::CalcEquipSBAmount(assetId, 0, 0, amounts);
     };
+    registerRecordCommands();
 }
 
 } // namespace mdlSystem

@@ -7,6 +7,7 @@
 #include "core/mdlIcons.h"
 #include "core/mdlJxc.h"
 #include "core/mdlReg.h"
+#include "core/mdlRegPos.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSystemProgress.h"
 #include "fields/mdlControlPanes.h"
@@ -632,9 +633,15 @@ void frmDocument::showEvent(QShowEvent *event)
     if (m_panesApplied)
         return;
     m_panesApplied = true;
-    // A record browser fills the workspace when it opens.
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->showMaximized();
+    // The placement the user left this record type in; a browser seen for the first time fills the workspace.
+    if (QWidget *frame = placementFrame()) {
+        if (frame != this)
+            frame->setProperty(mdlReg::kPlacementNameProperty, objectName());
+        if (mdlReg::HasFormPos(frame, placementSuffix()))
+            mdlReg::LoadFormPosEx(frame, placementSuffix(), false);
+        else if (auto *sub = qobject_cast<QMdiSubWindow *>(frame))
+            sub->showMaximized();
+    }
     QTimer::singleShot(0, this, [this] {
         const int w = std::max(elcMain->width(), 400);
         const int h = std::max(elcRight->height(), 300);
@@ -1123,6 +1130,19 @@ bool frmDocument::LoadProjectAssets(const QString &projectName)
     return LoadRecordList(c, 0);
 }
 
+QWidget *frmDocument::placementFrame() const
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        return sub;
+    return isWindow() ? const_cast<frmDocument *>(this) : nullptr;
+}
+
+QString frmDocument::placementSuffix() const
+{
+    // A browser opened for a caller keeps its placement apart from the same record type opened alone.
+    return QString::number(m.mlngGridType) + m.mfrmParent;
+}
+
 // ---- unload ----------------------------------------------------------------------------------------------
 
 void frmDocument::closeEvent(QCloseEvent *event)
@@ -1141,6 +1161,8 @@ void frmDocument::Form_Unload()
     try {
         if (m.mlngGridType != 0)
             mdlGridEx::SaveGridColWidth(grdPage, m.mlngGridType);
+        if (QWidget *frame = placementFrame(); frame && m_panesApplied)
+            mdlReg::SaveFormPosEx(frame, placementSuffix());
         if (m.mbShowNav)
             mdlControl::RegSaveElasticPos(form + grid + QStringLiteral("elcMain"), elcMain, 5, 0, 1);
         if (m.mbShowProp)

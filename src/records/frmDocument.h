@@ -15,6 +15,7 @@
 #include "core/DocWindow.h"
 #include "fields/IPickerHost.h"
 #include "fields/clsProp.h"
+#include "records/PickTargets.h"
 #include "records/browser/BrowserCommands.h"
 #include "records/browser/BrowserState.h"
 #include "records/browser/DatePresets.h"
@@ -52,7 +53,11 @@ class FlexGrid;
 }
 }
 
-class frmDocument : public QWidget, public DocWindow, public lwfields::IPickerHost {
+class frmDocument : public QWidget,
+                    public DocWindow,
+                    public lwfields::IPickerHost,
+                    public lwrecords::IInsertMtl,
+                    public lwrecords::ILoadOrderToGridByRow {
     Q_OBJECT
 public:
     explicit frmDocument(QWidget *parent = nullptr);
@@ -76,6 +81,8 @@ public:
     int GetCurGroupIndex() const { return m.mCurGroupIndex; }
     QString GetListTable() const { return m.mstrListTable; }
     int GetGridTye() const { return m.mlngGridType; }
+    // The ID of the list's current row, 0 when none.
+    int CurrentRecordId() const { return currentRecordId(); }
     QString GetTableName() const { return m.mstrTableName; }
     QString GetTablePropList() const;
     void SetSqlCont(const QString &condition) { m.mstrSqlCont = condition; }
@@ -100,6 +107,8 @@ public:
     void SetParm(const QString &caption) { SetCaption(caption); }
     void SetLoadAll(int v) { m.mlngLoadAll = v; }
     void SetMulInsert(int v) { m.mlngMulInsert = v; }
+    // The window that receives the picks of a picker bound by InitEx (Init takes it directly).
+    void SetPickerOpener(QWidget *opener) { m_parentForm = opener; }
     void WinCmdMsg(int iMsgID, const QVariant &wParam = QVariant(), const QVariant &lParam = QVariant()) override;
     void ProcAdvSearch(int lType);
     QString GetDetailInfo();
@@ -116,6 +125,9 @@ public:
     // Asks for and checks the password of the current member's card.
     bool CheckMemberCardPwd();
     void grdPage_DblClick();
+    // Opens the record of the grid's current row in a combined approval list: its ID in "ObjID", its record
+    // type in "DBID" (table and owning table from DBTblList); no right is tested.
+    void ProcAuthZH(int operation, lw::ui::FlexGrid *grid);
     // The tab commands: add (2), edit (3) and delete (4) rows of the current tab.
     void ProcProp(int operation);
     // Copies the rows selected in the tab grid to the other records selected in the list.
@@ -128,6 +140,22 @@ public:
     QVariant InitTabPropEx(int masterId);
     void InitTabPropEx() override { InitTabPropEx(0); }
     void SetControlText(const QString &code, const QString &text, qint64 id) override;
+
+    // ---- rows handed over by other windows ----------------------------------------------------------
+    // A goods line picked for the shown goods tab: stored for the current record (its row with that code is
+    // updated, a missing one added) and shown below the tab grid's current row; a code already listed adds
+    // nothing. A picked code is completed from the goods catalogue first. False when nothing was added.
+    bool InsertMtl(const clsMtl &line) override;
+    bool InsertMtl(lwfields::PickedGoods &goods) override;
+    bool InsertMtlEx(const QString &code, const QString &name, const QString &orderNo) override;
+    // A bill saved by the bill editor: a new bill (operation 2) becomes a new row at the tab grid's current
+    // position, a changed one rewrites the current row; then the current record follows (RefreshAfterPropChange).
+    QVariant LoadOrderToGridByRow(clsOrder &order, int operation) override;
+    // The same with the bill as a map of ID, Code and OrderType.
+    QVariant LoadOrderToGridByRow(const QVariant &order, int operation) override;
+    // After a change in a property tab: the roll-ups of `tabTable` for the current record, the partner
+    // totals of a stock bill, then the current record read again into mAdoRs and its list row rewritten.
+    void RefreshAfterPropChange(const QString &tabTable, const clsOrder *order = nullptr);
 
     // ---- loading -----------------------------------------------------------------------------------
     // The set-up of a bound window (controls, options, trees, first list). Runs once.
@@ -234,6 +262,10 @@ private:
     void runLanded(const lwrecords::BrowserCommand &row);
     QString groupPermCondition(const QString &field, int ancestors, bool *failed);
     QString settingKey(const QString &a, const QString &b = QString()) const;
+    // The window whose position and size are kept: the workspace frame around the browser, or the browser
+    // itself when it is a window of its own; nullptr while it is neither.
+    QWidget *placementFrame() const;
+    QString placementSuffix() const;
     int currentRecordId() const;
     void status(const QString &text);
 

@@ -35,6 +35,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/PickTargets.h"
 #include "records/browser/PictureTab.h"
+#include "records/editor/mdlRptRecords.h"
 #include "records/mdlDocApproval.h"
 #include "records/mdlDocRecords.h"
 #include "records/mdlDocServices.h"
@@ -381,7 +382,14 @@ void frmDocument::tbrTop_ButtonClick(const QString &key)
         } else if (k == QLatin1String("batchsubmit")) {
             mdlSystem::ShowNotProvided(QStringLiteral("批量提交"));
         } else if (k == QLatin1String("zcjt")) {
-            mdlSystem::ShowNotProvided(QStringLiteral("资产计提"));
+            // The monthly depreciation run belongs to the depreciation subsystem, which installs it.
+            if (const lwrecords::BrowserOpener run = lwrecords::GetBrowserOpener(QStringLiteral("mdlRpt.CalcEquipZJ"))) {
+                lwrecords::OpenerCall call;
+                call.window = this;
+                run(call);
+            } else {
+                mdlSystem::ShowNotProvided(QStringLiteral("资产计提"));
+            }
         }
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(this, QStringLiteral("tbrTop_ButtonClick"), key, QString::fromUtf8(e.what()));
@@ -593,12 +601,61 @@ void frmDocument::grdPage_DblClick()
         m.mlngMsgID = 1133;
     if (m.mCurGroupIndex == -1)
         m.mCurGroupIndex = 0;
+    // The rows of a combined approval list, and of a browse-only list opened without trees, open their own
+    // record types.
+    if (!m.mbShowNav && (m.mlngAuthStateZH == 1 || m.mlngBrowState == 1)) {
+        ProcAuthZH(m.mlngAuthStateZH == 1 ? 5 : 1, grdPage);
+        return;
+    }
     // The record editor opens the record: until it is in this version the status bar says so.
     const lwrecords::BrowserCommand *row = lwrecords::FindBrowserCommand(1136);
     if (row && lwrecords::GetBrowserOpener(QString::fromLatin1(row->target)))
         lwrecords::CallOpener(*row, this, m.mlngAuthState == 1 ? 5 : 3);
     else
         mdlSystem::ShowNotProvided(m.mlngAuthState == 1 ? QStringLiteral("审批") : QStringLiteral("修改"));
+    if (!m.mbShowNav && m.mlngAuthState == 1)
+        LoadRecordList(lwrecords::SqlCondition(), 0); // what was approved leaves the approval list
+}
+
+void frmDocument::ProcAuthZH(int operation, FlexGrid *grid)
+{
+    if (!grid || grid->row() < grid->fixedRows() || grid->row() >= grid->rows())
+        return;
+    const auto cell = [grid](const char16_t *key) {
+        const int c = grid->colIndex(key);
+        return c >= 0 ? grid->textMatrix(grid->row(), c) : QString();
+    };
+    const int recordId = int(lwconv::leadingLongOrZero(cell(u"ObjID")));
+    const int recordType = int(lwconv::leadingLongOrZero(cell(u"DBID")));
+    if (m.mstrListTable == QLatin1String("OrderList")) {
+        mdlSystem::ShowNotProvided(operation == 5 ? QStringLiteral("审批") : QStringLiteral("查看")); // bill editor
+        return;
+    }
+    QString table;
+    QString tableGroup;
+    if (gDbSys && recordType != 0) {
+        if (const auto rs = gDbSys->OpenRsParams(QStringLiteral("Select * From DBTblList Where GridType=?"), {recordType});
+            rs && !rs->IsEOF()) {
+            table = rs->Text(QStringLiteral("tblName"));
+            tableGroup = rs->HasField(QStringLiteral("TableGroup")) ? rs->Text(QStringLiteral("TableGroup")) : QString();
+        }
+    }
+    // A row whose record type has no definition cannot be opened: say which, rather than open an empty editor.
+    if (table.isEmpty() || recordId <= 0) {
+        status(QStringLiteral("该行的记录类型【%1】没有定义，无法打开").arg(recordType));
+        return;
+    }
+    mdlRpt::AddEditArgs a;
+    a.operType = operation;
+    a.parentId = -1;
+    a.grid = grid;
+    a.gridType = recordType;
+    a.tableName = table;
+    a.tableGroup = tableGroup;
+    a.msgId = 0; // the list itself was the right to see these rows
+    a.id = recordId;
+    a.owner = this;
+    mdlRpt::ObjectAddEdit(a);
 }
 
 bool frmDocument::CheckMemberCardPwd()
@@ -662,7 +719,9 @@ void frmDocument::ProcProp(int operation)
     switch (tab.ControlType) {
     case 5:
         // Rows and bills of the tab go through the record editor, the bill editor and the shared delete.
-        lwrecords::CallOpener(*row, this, operation);
+        // After a delete the current record's roll-ups and its list row follow.
+        if (lwrecords::CallOpener(*row, this, operation) && operation == 4)
+            RefreshAfterPropChange(tab.TableName);
         if (grdPropSum->cols() > 0)
             mdlGridEx::GridCalcSum(grdProp, grdPropSum);
         return;
@@ -808,7 +867,7 @@ void frmDocument::tbrPropEx_ButtonClick(const QString &key)
     else if (k == QLatin1String("find"))
         WinCmdMsg(1131);
     else if (k == QLatin1String("rename"))
-        mdlSystem::ShowNotProvided(QStringLiteral("更名"));
+        WinCmdMsg(1125); // the picture tab's change is the rename
     else if (k == QLatin1String("design"))
         mdlSystem::ShowNotProvided(QStringLiteral("设计"));
     else if (k == QLatin1String("import"))
@@ -849,8 +908,21 @@ void frmDocument::PropPictures(const lwfields::clsProp &tab, int operation)
             return;
         changed = lwrecords::DeletePictures(*mDbAdo, tab.TableName, recordId, ids, &error);
     } else {
-        mdlSystem::ShowNotProvided(QStringLiteral("修改图片附件"));
-        return;
+        // Changing a picture gives the selected row a new shown name; the file on disk keeps its own.
+        const int idCol = grdPic->colIndex(u"ID");
+        const int nameCol = grdPic->colIndex(u"FileName");
+        const int r = grdPic->row();
+        if (idCol < 0 || r < grdPic->fixedRows() || r >= grdPic->rows()) {
+            lw::MsgBox(QStringLiteral("请选定要修改的行！"), lw::vbExclamation);
+            return;
+        }
+        bool ok = false;
+        const QString name = lw::InputBox(QStringLiteral("请输入图片名称"), QString(),
+                                          nameCol >= 0 ? grdPic->textMatrix(r, nameCol) : QString(), &ok);
+        if (!ok || name.trimmed().isEmpty())
+            return;
+        changed = lwrecords::RenamePicture(*mDbAdo, tab.TableName, recordId,
+                                           int(lwconv::leadingLongOrZero(grdPic->textMatrix(r, idCol))), name, &error);
     }
     if (changed < 0) {
         mdlFile::SaveErrorLog(this, QStringLiteral("PropPictures"), tab.TableName, error);
@@ -858,6 +930,10 @@ void frmDocument::PropPictures(const lwfields::clsProp &tab, int operation)
         return;
     }
     LoadPictures(tab, recordId, false);
-    status(operation == 2 ? QStringLiteral("已添加 %1 个图片附件").arg(changed)
-                          : QStringLiteral("已删除 %1 个图片附件").arg(changed));
+    if (operation == 2)
+        status(QStringLiteral("已添加 %1 个图片附件").arg(changed));
+    else if (operation == 4)
+        status(QStringLiteral("已删除 %1 个图片附件").arg(changed));
+    else
+        status(changed > 0 ? QStringLiteral("图片名称已修改") : QStringLiteral("图片名称未修改"));
 }

@@ -4,6 +4,7 @@
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "fields/clsProp.h"
+#include "goods/clsMtl.h"
 #include "grid/clsGridDisp.h"
 #include "grid/mdlGridCache.h"
 #include "platform/db/DbTransaction.h"
@@ -370,6 +371,63 @@ bool CalcEquipSBAmount(int assetId, int gridType, int leaveOut, EquipAmounts &ou
         return false;
     }
     return true;
+}
+
+bool StoreTabGoodsLine(const QString &table, int objId, const clsMtl &line, QString *why)
+{
+    const auto fail = [&](const QString &reason) {
+        docRecordsLog(QStringLiteral("InsertMtl"), table + QLatin1Char(' ') + line.Code, reason);
+        if (why)
+            *why = reason;
+        return false;
+    };
+    if (!lwrecords::IsPlainName(table))
+        return fail(QStringLiteral("表名【%1】无效").arg(table));
+    if (!gDbAdo)
+        return fail(QStringLiteral("没有打开的账套"));
+    if (objId <= 0)
+        return fail(QStringLiteral("没有选定的记录"));
+    if (line.Code.trimmed().isEmpty())
+        return fail(QStringLiteral("物品没有编码"));
+    try {
+        DbTransaction tx(*gDbAdo);
+        if (!tx.ok())
+            return fail(gDbAdo->GetLastError());
+        const auto shape = gDbAdo->OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=0"));
+        if (!shape)
+            return fail(gDbAdo->GetLastError());
+        if (!shape->HasField(QStringLiteral("ObjID")))
+            return fail(QStringLiteral("表【%1】没有 ObjID 列").arg(table));
+        const QString codeField = shape->HasField(QStringLiteral("Code")) ? QStringLiteral("Code") : QStringLiteral("CLCode");
+        if (!shape->HasField(codeField))
+            return fail(QStringLiteral("表【%1】没有编码列").arg(table));
+        const auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ObjID=? And ")
+                                                 + codeField + QStringLiteral("=? Order By ID"),
+                                             {objId, line.Code});
+        if (!rs)
+            return fail(gDbAdo->GetLastError());
+        if (rs->IsEOF()) {
+            rs->AddNew();
+            rs->Fields(QStringLiteral("ObjID")) = objId;
+            rs->Fields(codeField) = line.Code;
+        }
+        const QList<std::pair<const char *, QVariant>> cols = {
+            {"CustomerID", line.CustomerID}, {"Name", line.name},           {"ProductArea", line.ProductArea},
+            {"XHType", line.XHType},         {"GroupID", line.GroupID},     {"Unit", line.Unit},
+            {"BuyPrice", line.BuyPrice},     {"SalePrice", line.SalePrice}, {"CostPrice", line.CostPrice},
+            {"JF", line.JF},                 {"UpAmount", line.UpAmount},   {"DefaultCK", line.DefaultCK},
+            {"Remark", line.Remark},         {"AgioFlag", line.AgioFlag},
+        };
+        for (const auto &[name, value] : cols)
+            if (rs->HasField(QString::fromLatin1(name)))
+                rs->Fields(QString::fromLatin1(name)) = value;
+        rs->Update();
+        if (!tx.commit())
+            return fail(gDbAdo->GetLastError());
+        return true;
+    } catch (const std::exception &e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
 }
 
 } // namespace mdlDoc

@@ -17,6 +17,7 @@
 #include <memory>
 
 class QPlainTextEdit;
+class clsMtl;
 class Recordset;
 
 namespace lwfields {
@@ -85,6 +86,14 @@ QStringList GroupEmails(const QString &table, const QString &groupField, const Q
 // every column of the card keeps its typed value. One transaction; false (nothing written, logged) when a
 // step fails.
 bool FileScrappedCopy(int assetId);
+
+// Stores a goods line handed to a record's goods tab in the tab's table: the row of that record with the
+// line's code (Code, or CLCode where the table has no Code) is updated, a missing one added with ObjID =
+// `objId`; rows of other records are never touched. The goods columns the table has are written (CustomerID,
+// Name, ProductArea, XHType, GroupID, Unit, BuyPrice, SalePrice, CostPrice, JF, UpAmount, DefaultCK, Remark,
+// AgioFlag). One transaction; false (nothing written, logged, the reason in `why`) when the table is no plain
+// name, has no ObjID, the line has no code or a statement failed.
+bool StoreTabGoodsLine(const QString &table, int objId, const clsMtl &line, QString *why = nullptr);
 
 // ---- asset quantities --------------------------------------------------------------------------------------
 

@@ -247,6 +247,96 @@ std::optional<RptOwnCommand> OwnCommandOfReport(int anlyId)
     return std::nullopt;
 }
 
+QList<RptMenuItem> CatalogueMenuItems(int showDebug)
+{
+    QList<RptMenuItem> items;
+    if (showDebug == 1) {
+        items << RptMenuItem{1035, QStringLiteral("增加分组"), false} << RptMenuItem{1036, QStringLiteral("增加子分组"), false}
+              << RptMenuItem{1037, QStringLiteral("删除类型"), false};
+    }
+    items << RptMenuItem{1038, QStringLiteral("修改报表名称"), false} << RptMenuItem{1041, QStringLiteral("上移"), true}
+          << RptMenuItem{1042, QStringLiteral("下移"), false} << RptMenuItem{8, QStringLiteral("显示所有报表"), true}
+          << RptMenuItem{7, QStringLiteral("隐藏选中报表"), false}
+          << RptMenuItem{13, QStringLiteral("导出所有网格样式"), true}
+          << RptMenuItem{14, QStringLiteral("导入所有网格样式"), false};
+    return items;
+}
+
+QList<RptMenuItem> GridMenuItems(int anlyId, int filePathCol)
+{
+    QList<RptMenuItem> items;
+    items << RptMenuItem{1, QStringLiteral("显示隐藏列"), true};
+    if (const std::optional<RptOwnCommand> own = OwnCommandOfReport(anlyId))
+        items << RptMenuItem{own->id, own->caption, false};
+    items << RptMenuItem{12, QStringLiteral("导出网格样式"), true} << RptMenuItem{11, QStringLiteral("导入网格样式"), false}
+          << RptMenuItem{1155, QStringLiteral("自定义排列顺序"), false};
+    if (filePathCol >= 1)
+        items << RptMenuItem{17, QStringLiteral("查看文件"), false};
+    return items;
+}
+
+QString FilterGroupTable(const QString &current, const QString &caption)
+{
+    if (!current.isEmpty())
+        return current;
+    QString table;
+    if (caption.contains(QStringLiteral("客户")))
+        table = QStringLiteral("Pub_CusGroup");
+    if (caption.contains(QStringLiteral("供应商")))
+        table = QStringLiteral("Pub_VenGroup");
+    if (caption.contains(QStringLiteral("商品")))
+        table = QStringLiteral("Pub_CJGroup");
+    if (caption.contains(QStringLiteral("合同")))
+        table = QStringLiteral("HT_Group");
+    return table.isEmpty() ? QStringLiteral("Pub_CJGroup") : table;
+}
+
+RptPicker PickerOfFilterKey(const QString &filterKey)
+{
+    const QString k = filterKey.toLower();
+    if (k == QLatin1String("clcode") || k == QLatin1String("clname"))
+        return RptPicker::Goods;
+    if (k == QLatin1String("vender"))
+        return RptPicker::Vender;
+    if (k == QLatin1String("customer"))
+        return RptPicker::Customer;
+    if (k == QLatin1String("xmname"))
+        return RptPicker::Project;
+    if (k == QLatin1String("groupid"))
+        return RptPicker::Group;
+    if (k == QLatin1String("address"))
+        return RptPicker::Address;
+    return RptPicker::None;
+}
+
+bool FilterHasButton(const QString &filterKey)
+{
+    const QString k = filterKey.toLower();
+    return PickerOfFilterKey(k) != RptPicker::None || k == QLatin1String("projname") || k == QLatin1String("groupname");
+}
+
+bool FilterLockedToOwnName(const QString &columnKey, int anlyId, bool isAdmin)
+{
+    return !isAdmin && columnKey.compare(QLatin1String("empman"), Qt::CaseInsensitive) == 0
+           && (anlyId == 305 || anlyId == 306 || anlyId == 317 || anlyId == 318);
+}
+
+QString AddressOfNode(const QString &nodeText)
+{
+    const qsizetype bar = nodeText.indexOf(QLatin1Char('|'));
+    return bar < 0 ? nodeText : nodeText.mid(bar + 1);
+}
+
+std::optional<std::pair<QString, QString>> NameLookupTables(const QString &columnKey)
+{
+    const QString k = columnKey.toLower();
+    if (k == QLatin1String("customer"))
+        return std::pair{QStringLiteral("Pub_Customer"), QStringLiteral("Pub_CusGroup")};
+    if (k == QLatin1String("vender"))
+        return std::pair{QStringLiteral("Pub_Vender"), QStringLiteral("Pub_VenGroup")};
+    return std::nullopt;
+}
+
 std::optional<std::pair<int, int>> ExecTypesOfReport(int anlyId)
 {
     if (anlyId == 201 || anlyId == 202)

@@ -112,6 +112,36 @@ struct RptOwnCommand {
     QString caption;
 };
 std::optional<RptOwnCommand> OwnCommandOfReport(int anlyId);
+// One item of a pop-up menu: its command id, caption and whether a separator line stands before it.
+struct RptMenuItem {
+    int id = 0;
+    QString caption;
+    bool separator = false;
+};
+// The catalogue tree's menu: adding and deleting groups only in debug mode (showDebug 1), then renaming,
+// moving, the hidden reports and the layouts of all grid types.
+QList<RptMenuItem> CatalogueMenuItems(int showDebug);
+// The result grid's menu: the column layout, the report's own command, the layout file, the sort order and,
+// when the grid has a "FilePath" column after the first (filePathCol >= 1), the attached file.
+QList<RptMenuItem> GridMenuItems(int anlyId, int filePathCol);
+
+// Filter rows. The group table of a filter row: once set it stays; an empty one is derived from the column's
+// caption (customer, supplier, goods, contract groups), the goods groups when the caption names none.
+QString FilterGroupTable(const QString &current, const QString &caption);
+// The picker behind a filter row's "..." button, by its filter key (lower case, after the shared list key).
+enum class RptPicker { None, Goods, Vender, Customer, Project, Group, Address };
+RptPicker PickerOfFilterKey(const QString &filterKey);
+// Whether the row shows a "..." button (also for the keys without a picker of their own).
+bool FilterHasButton(const QString &filterKey);
+// Whether an "empman" row of the reports that list one person's work is locked to the user's own name: on
+// catalogue rows 305, 306, 317 and 318, for a user who is not an administrator.
+bool FilterLockedToOwnName(const QString &columnKey, int anlyId, bool isAdmin);
+// The text an address picked in the dictionary tree puts into its row: the part after the first "|".
+QString AddressOfNode(const QString &nodeText);
+// The look-up of a name typed into a customer or supplier row: its table and group table; nullopt for
+// any other row.
+std::optional<std::pair<QString, QString>> NameLookupTables(const QString &columnKey);
+
 // The bill types an order-execution report recomputes: the executing bills' type and the orders' type
 // (sales deliveries and sales orders, purchase receipts and purchase orders). nullopt for other reports.
 std::optional<std::pair<int, int>> ExecTypesOfReport(int anlyId);

@@ -1,14 +1,43 @@
 #pragma once
-// The depreciation calculator of one asset: plain public fields and the linked-value setters that keep
-// quantity, price, original value, residual rate and residual value consistent with each other. The
-// record editor creates one per change of a value field, loads it from the entry fields, applies the
-// setter of the changed field and writes the values back. The calculation of depreciation itself is
-// added to this class by the depreciation area.
-// Pure: no widgets, no database. Threading: any thread, one object per user. Errors: none; a division
-// by a zero original value is skipped (the dependent value is left as it was).
+// The depreciation calculator of one asset: how long the asset has been in use at a calculation date, its
+// rates, the depreciation of the month and of the year, the accumulated depreciation and the net value,
+// by one of the textbook methods named by ZJMethod; plus the linked-value setters that keep quantity,
+// price, original value, residual rate and residual value consistent with each other.
+//
+// The schedule of each method is one pure function of (method, original value, residual value, residual
+// rate, life, months in use) giving the accumulated depreciation; Calc derives the month's and the year's
+// amounts as differences of that schedule, so the accumulated value never falls from one month to the
+// next and reaches exactly original - residual at the end of the life.
+//
+// Pure: no widgets, no database (Serial, in clsZJFSerial.cpp, reads and writes a record set).
+// Threading: any thread, one object per caller. Errors: Calc returns false with the reason (a date that
+// is no date, a life under half a month) and leaves every result at 0; the setters never fail (a division
+// by a zero original value is skipped).
+#include <QDateTime>
 #include <QString>
 
 class IZJFFields;
+class Recordset;
+
+namespace lwzjf {
+
+enum class Method { None, StraightLine, SumOfYears, DoubleDeclining };
+
+// The method of a method name: "平均年限法", "年数总和法", "双倍余额法" / "双倍差额法"; any other name
+// (the empty one and "不计提折旧" included) depreciates nothing.
+Method MethodOf(const QString &name);
+
+// Months between two dates by their calendar months; the day of the month plays no part.
+int MonthsBetween(const QDate &from, const QDate &to);
+
+// The accumulated depreciation after `months` months in use of an asset with original value `origin`,
+// residual value `residual`, residual rate `jRate` (percent; the straight line takes its monthly amount
+// from it) and a life of `lifeYears` years (0 read as 1). 0 for months <= 0 or Method::None; never above
+// max(origin - residual, 0); origin - residual from the last month of the life on. A life that rounds to
+// less than one month gives 0.
+double Accumulated(Method method, double origin, double residual, double jRate, double lifeYears, int months);
+
+} // namespace lwzjf
 
 class clsZJF {
 public:
@@ -37,13 +66,31 @@ public:
     QString CalcDate;
     int ID = 0;
 
+    // Moves values between the calculator and the current row of a record set whose columns are named
+    // like the fields. Loading reads ID, ZJType, ZJMethod, UseYears, DelFlag, BeginDate, DelDate,
+    // OriginValue, EndValue and JRate (a missing or unreadable column leaves its field as it was), then
+    // runs Calc (a failure leaves zero results; the reason goes to *why). Saving writes SYYears, SYMonths,
+    // CurMonthZJVal, CurVal, LjZjVal and CurYearZJVal into the columns the row has; the caller updates it.
+    void Serial(bool load, Recordset &rs, QString *why = nullptr);
+
     // Moves the five linked values between the calculator and the entry fields: `toFields` false reads
     // the fields the form has (a missing field keeps the calculator's value), true writes them.
     void SerialControls(IZJFFields &fields, bool toFields);
+
+    // Sets the inputs of a calculation (not ZJMethod, DelFlag, DelDate or ID).
+    void Init(int zjType, int useYears, const QString &beginDate, double originValue, double endValue, double jRate,
+              const QDateTime &calcDate);
+    // Computes the results from the inputs at CalcDate. Empty dates become today; a life of 0 becomes 1.
+    bool Calc(QString *why = nullptr);
+    // The twelve-line summary of the fields as they stand (each line ended by "\r\n").
+    QString GetMsg() const;
 
     void SetOriginValue(double value);
     void SetEndValue(double value);
     void SetJRate(double value);
     void SetAmount(double value);
     void SetPrice(double value);
+
+private:
+    void clearResults();
 };

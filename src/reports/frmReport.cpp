@@ -2,6 +2,7 @@
 // catalogue row into the window. The run, paging, chart and export are in frmReportRun.cpp.
 #include "reports/frmReport.h"
 
+#include "core/Registry.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "core/mdlReg.h"
@@ -25,6 +26,7 @@
 #include <QCheckBox>
 #include <QChartView>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFrame>
@@ -159,8 +161,18 @@ void frmReport::buildUi()
         m_cmbField[size_t(i)] = new QComboBox(m_frameSql);
         m_cmbField[size_t(i)]->setEditable(true);
         m_cmbField[size_t(i)]->setMinimumWidth(110);
+        m_cmdField[size_t(i)] = new QToolButton(m_frameSql);
+        m_cmdField[size_t(i)]->setText(QStringLiteral("..."));
+        m_cmdField[size_t(i)]->setObjectName(QStringLiteral("cmdField%1").arg(i));
+        m_cmdField[size_t(i)]->hide();
+        connect(m_cmdField[size_t(i)], &QToolButton::clicked, this, [this, i] { cmdFieldClick(i); });
+        m_cmbField[size_t(i)]->lineEdit()->installEventFilter(this);
+        auto *cell = new QHBoxLayout;
+        cell->setSpacing(0);
+        cell->addWidget(m_cmbField[size_t(i)], 1);
+        cell->addWidget(m_cmdField[size_t(i)]);
         cond->addWidget(m_lblField[size_t(i)], 1 + i / 3, (i % 3) * 2);
-        cond->addWidget(m_cmbField[size_t(i)], 1 + i / 3, (i % 3) * 2 + 1);
+        cond->addLayout(cell, 1 + i / 3, (i % 3) * 2 + 1);
     }
     rightLay->addWidget(m_frameSql);
 
@@ -240,24 +252,7 @@ void frmReport::buildUi()
             *cancel = true;
     });
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        QMenu menu(this);
-        QAction *exportAction = menu.addAction(QStringLiteral("导出"));
-        menu.addSeparator();
-        QAction *exportStyle = menu.addAction(QStringLiteral("导出网格样式"));
-        QAction *importStyle = menu.addAction(QStringLiteral("导入网格样式"));
-        QAction *own = nullptr;
-        const std::optional<mdlRptRules::RptOwnCommand> command = mdlRptRules::OwnCommandOfReport(m_anlyId);
-        if (command)
-            own = menu.addAction(command->caption);
-        QAction *chosen = menu.exec(m_grid->mapToGlobal(at));
-        if (chosen == exportAction)
-            exportFromToolBar();
-        else if (chosen == exportStyle || chosen == importStyle)
-            mdlGridEx::GridDispImpExp(chosen == exportStyle ? -1 : 1, m_grid, m_gridType, 0, 0);
-        else if (chosen && chosen == own)
-            RunOwnCommand(command->id);
-    });
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) { showGridMenu(at); });
     m_pageBar = new QWidget(gridPage);
     auto *pageLay = new QHBoxLayout(m_pageBar);
     pageLay->setContentsMargins(2, 0, 2, 0);
@@ -344,10 +339,9 @@ void frmReport::buildToolBar()
     QMenu *printMenu = menuOf(print);
     printMenu->addAction(QStringLiteral("报表设置"), this, [this] { ProcPrintPreview(1); });
     printMenu->addAction(QStringLiteral("打印图表"), this, [this] { PrintChartFromMenu(); });
-    QToolButton *set = button(QStringLiteral("Set"), QStringLiteral("设置"), QString(),
-                              [] { mdlSystem::ShowNotProvided(QStringLiteral("设置缺省报表")); });
+    QToolButton *set = button(QStringLiteral("Set"), QStringLiteral("设置"), QString(), [this] { OpenDefaultTemplates(false); });
     QMenu *setMenu = menuOf(set);
-    setMenu->addAction(QStringLiteral("设置缺省报表"), this, [] { mdlSystem::ShowNotProvided(QStringLiteral("设置缺省报表")); });
+    setMenu->addAction(QStringLiteral("设置缺省报表"), this, [this] { OpenDefaultTemplates(true); });
     setMenu->addAction(QStringLiteral("设置提前提醒天数"), this, [this] {
         bool ok = false;
         const QString text = lw::InputBox(QStringLiteral("请输入相应提前提醒天数"), QStringLiteral("提醒设置"),
@@ -660,35 +654,6 @@ bool frmReport::InitAnlyInfo(int id, bool showCondition)
     return true;
 }
 
-void frmReport::initSqlFields()
-{
-    // The filter rows: the columns of the report's layout marked as filters, in layout order, at most six.
-    for (int i = 0; i < 6; ++i) {
-        m_lblField[size_t(i)]->hide();
-        m_cmbField[size_t(i)]->hide();
-        m_cmbField[size_t(i)]->clear();
-        m_cmbField[size_t(i)]->setProperty("key", QString());
-    }
-    const std::shared_ptr<clsGridDisp> disp = mdlGridEx::GridDispOf(m_gridType);
-    if (!disp)
-        return;
-    int row = 0;
-    for (int c = 1; c <= disp->Count() && row < 6; ++c) {
-        const clsGridCol &col = disp->Item(c);
-        if (col.SQLFlag == 0)
-            continue;
-        QComboBox *combo = m_cmbField[size_t(row)];
-        m_lblField[size_t(row)]->setText(col.Caption + QStringLiteral("："));
-        combo->setProperty("key", col.Key);
-        m_fieldType[size_t(row)] = col.DataType;
-        combo->addItem(QStringLiteral("所有"));
-        combo->setCurrentIndex(0);
-        m_lblField[size_t(row)]->show();
-        combo->show();
-        ++row;
-    }
-}
-
 void frmReport::saveState()
 {
     mdlReg::SaveFormPosEx(this, rptFormName() + QString::number(m_remindFlag));
@@ -719,6 +684,15 @@ void frmReport::saveState()
 
 bool frmReport::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            for (int i = 0; i < 6; ++i) {
+                if (watched == m_cmbField[size_t(i)]->lineEdit() && LookUpTypedName(i))
+                    return true;
+            }
+        }
+    }
     if (watched == m_txtSql && event->type() == QEvent::FocusOut && m_txtSql->document()->isModified()) {
         m_txtSql->document()->setModified(false);
         StoreEditedSql(m_txtSql->toPlainText());
@@ -730,4 +704,30 @@ void frmReport::closeEvent(QCloseEvent *event)
 {
     saveState();
     QWidget::closeEvent(event);
+}
+
+bool frmReport::OpenDefaultTemplates(bool currentReport)
+{
+    // The type editor of the designers keeps the reports' default print templates (type 28).
+    const QString target = QStringLiteral("dlgTypeSet");
+    const QString caption = QStringLiteral("设置缺省报表");
+    const lwcore::WindowOpener opener = lwcore::Registry::instance().windowOpener(target);
+    if (!opener) {
+        mdlSystem::ShowNotProvided(caption);
+        return false;
+    }
+    lwcore::WindowRequest request;
+    request.caption = caption;
+    request.target = target;
+    request.modal = false;
+    request.stopOnFailure = true;
+    request.calls << lwcore::SetupCall{QStringLiteral("InitEx"),
+                                       {28, currentReport && m_anlyId > 0 ? QString::number(m_anlyId) + QLatin1Char('K')
+                                                                          : QString()}};
+    const QString why = opener(request);
+    if (!why.isEmpty()) {
+        mdlFile::SaveErrorLog(rptFormName(), QStringLiteral("tbrTop_ButtonClick"), caption, why);
+        return false;
+    }
+    return true;
 }

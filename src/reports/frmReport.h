@@ -12,6 +12,7 @@
 // Errors: a failing catalogue query or run is written to the error log (source "frmReport", the procedure)
 // and, where the user started it, shown in a message box; the grid then keeps its former rows. Nothing
 // throws out of an event handler.
+#include "fields/IPickerHost.h"
 #include "reports/RptRules.h"
 
 #include <QDateTime>
@@ -35,6 +36,7 @@ class QPlainTextEdit;
 class QSplitter;
 class QTabWidget;
 class QToolBar;
+class QToolButton;
 class QTreeWidgetItem;
 class Recordset;
 class QChartView;
@@ -46,7 +48,7 @@ namespace lw::ui {
 class FlexGrid;
 }
 
-class frmReport : public QWidget {
+class frmReport : public QWidget, public lwfields::IPickerHost {
     Q_OBJECT
 public:
     explicit frmReport(QWidget *owner = nullptr);
@@ -113,6 +115,31 @@ public:
     // Exports the result grid to `file` (.xlsx or .csv by its suffix); empty when written, else the reason.
     QString ExportTo(const QString &file);
 
+    // The pop-up menus' commands: the catalogue tree's (groups added, deleted, renamed and moved through the
+    // group-tree editor on the window's catalogue table; hidden reports; the layouts of all grid types) and
+    // the result grid's (column layout and sort order, layout file, the report's own command, the attached
+    // file). False for an id the menu does not offer now.
+    bool RunCatalogueCommand(int id);
+    bool RunGridCommand(int id);
+    // Carries out the plan of the current result row (15 maintenance, 16 inspection): the record editor adds
+    // a maintenance or inspection record of the row's asset. False with a warning when no row is chosen or
+    // the row names no asset.
+    bool ExecPlanOfRow(const QString &planTable);
+
+    // Filter rows: the picker of row i ("..."); the look-up of a name typed into a customer or supplier row
+    // (Enter): true when the key was taken. Picker call-backs put the choice into the row of the picker.
+    void cmdFieldClick(int i);
+    bool LookUpTypedName(int i);
+    void SetControlText(const QString &code, const QString &text, qint64 id) override;
+    int GetMsgID() const override { return 0; }
+    bool SetMtl(lwfields::PickedGoods &goods) override;
+    QToolButton *filterButton(int i) const { return m_cmdField.at(size_t(i)); }
+    QString pickField() const { return m_pickField; }
+
+    // The type editor of the reports' default print templates (type 28), on the current report's node with
+    // currentReport; until the designers provide it the user is told so. True when it opened.
+    bool OpenDefaultTemplates(bool currentReport);
+
     // The window's state for tests and the openers.
     int anlyId() const { return m_anlyId; }
     int gridType() const { return m_gridType; }
@@ -158,6 +185,7 @@ private:
     void runFromToolBar();
     void PrintChartFromMenu();
     void showCatalogueMenu(const QPoint &at);
+    void showGridMenu(const QPoint &at);
     bool reportNodeChosen(bool onlyWhenTreeShown) const;
     void exportFromToolBar();
     void setPagingBarShown(bool shown);
@@ -204,6 +232,8 @@ private:
     QComboBox *m_cmbFile = nullptr;
     std::array<QLabel *, 6> m_lblField{};
     std::array<QComboBox *, 6> m_cmbField{};
+    std::array<QToolButton *, 6> m_cmdField{};
+    QString m_pickField; // the filter row whose picker was opened last (its column key)
     std::array<int, 6> m_fieldType{};
     QCheckBox *m_chkSqlLike = nullptr, *m_chkMegre = nullptr, *m_chkNotShowDel = nullptr,
               *m_chkQMShowZero = nullptr, *m_chkShowPiHao = nullptr, *m_chkShowSizeColor = nullptr,

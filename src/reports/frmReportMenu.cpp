@@ -7,6 +7,12 @@
 #include "bills/mdlJxcBuild.h"
 #include "bills/mdlJxcLines.h"
 #include "core/Registry.h"
+#include "core/mdlSoftIdentity.h"
+#include "grid/dlgGridSet.h"
+#include "grid/mdlGridPackage.h"
+#include "lists/mdlIndexTreeEdit.h"
+#include "lists/mdlIndexTreeMove.h"
+#include "records/editor/mdlRptRecords.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "core/mdlReg.h"
@@ -20,21 +26,149 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "reports/mdlRpt.h"
 
+#include <QLineEdit>
 #include <QMenu>
+
+#include <algorithm>
+#include <functional>
 #include <QTreeWidgetItemIterator>
+
+namespace {
+
+// A pop-up menu of items in order, with their separators; the chosen item's command id, 0 for none.
+int execMenu(QWidget *parent, const QList<mdlRptRules::RptMenuItem> &items, const QPoint &global,
+             const std::function<bool(int)> &checked)
+{
+    QMenu menu(parent);
+    for (const mdlRptRules::RptMenuItem &item : items) {
+        if (item.separator && !menu.isEmpty())
+            menu.addSeparator();
+        QAction *a = menu.addAction(item.caption);
+        a->setData(item.id);
+        if (checked(item.id)) {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+    }
+    const QAction *chosen = menu.exec(global);
+    return chosen ? chosen->data().toInt() : 0;
+}
+
+} // namespace
 
 void frmReport::showCatalogueMenu(const QPoint &at)
 {
-    QMenu menu(this);
-    QAction *showAll = menu.addAction(QStringLiteral("显示所有报表"));
-    showAll->setCheckable(true);
-    showAll->setChecked(m_showHideRpt != 0);
-    QAction *hide = menu.addAction(QStringLiteral("隐藏选中报表"));
-    QAction *chosen = menu.exec(m_tree->viewport()->mapToGlobal(at));
-    if (chosen == showAll)
+    const int id = execMenu(this, mdlRptRules::CatalogueMenuItems(m_showDebug), m_tree->viewport()->mapToGlobal(at),
+                            [this](int item) { return item == 8 && m_showHideRpt != 0; });
+    if (id != 0)
+        RunCatalogueCommand(id);
+}
+
+void frmReport::showGridMenu(const QPoint &at)
+{
+    const int id = execMenu(this, mdlRptRules::GridMenuItems(m_anlyId, m_grid->colIndex(u"FilePath")),
+                            m_grid->mapToGlobal(at), [](int) { return false; });
+    if (id != 0)
+        RunGridCommand(id);
+}
+
+bool frmReport::RunCatalogueCommand(int id)
+{
+    const QList<mdlRptRules::RptMenuItem> items = mdlRptRules::CatalogueMenuItems(m_showDebug);
+    if (std::none_of(items.cbegin(), items.cend(), [id](const mdlRptRules::RptMenuItem &i) { return i.id == id; }))
+        return false;
+    switch (id) {
+    case 1035:
+    case 1036:
+        mdlIndex::IndexAdd(m_tree, gDbSys, id == 1036 ? 1 : 0);
+        break;
+    case 1037:
+        mdlIndex::IndexDel(m_tree, gDbSys, m_tablName, true, false);
+        break;
+    case 1038:
+        // Only the catalogue row's code and name change.
+        mdlIndex::IndexReName(m_tree, gDbSys, QString());
+        break;
+    case 1041:
+    case 1042:
+        mdlIndex::IndexMove(m_tree, gDbSys, id == 1042 ? 1 : 0);
+        break;
+    case 8:
         ToggleShowHidden();
-    else if (chosen == hide)
+        break;
+    case 7:
         HideTickedReports();
+        break;
+    case 13:
+    case 14:
+        // The layouts of the edition's grid types; all of them when the edition lists none.
+        mdlGridEx::GridDispImpExpAll(id == 13 ? -1 : 1, gSoftParmStrGridListIndex.trimmed().isEmpty()
+                                                            ? QString()
+                                                            : QStringLiteral("SoftID In (") + gSoftParmStrGridListIndex
+                                                                  + QStringLiteral(")"));
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool frmReport::RunGridCommand(int id)
+{
+    const QList<mdlRptRules::RptMenuItem> items = mdlRptRules::GridMenuItems(m_anlyId, m_grid->colIndex(u"FilePath"));
+    if (std::none_of(items.cbegin(), items.cend(), [id](const mdlRptRules::RptMenuItem &i) { return i.id == id; }))
+        return false;
+    switch (id) {
+    case 1:
+    case 1155: {
+        dlgGridSet editor(mdlRpt::OwnerWindow() ? mdlRpt::OwnerWindow() : this);
+        editor.Init(m_grid, m_gridType, id == 1155 ? 1 : 0, nullptr);
+        editor.LoadForm();
+        editor.exec();
+        return true;
+    }
+    case 11:
+    case 12:
+        mdlGridEx::GridDispImpExp(id == 12 ? -1 : 1, m_grid, m_gridType, 0, 0);
+        return true;
+    case 17: {
+        const lwcore::WindowOpener opener = lwcore::Registry::instance().windowOpener(QStringLiteral("mdlDraw.GridOpenFile"));
+        if (!opener) {
+            mdlSystem::ShowNotProvided(QStringLiteral("查看文件"));
+            return true;
+        }
+        lwcore::WindowRequest request;
+        request.caption = QStringLiteral("查看文件");
+        request.target = QStringLiteral("mdlDraw.GridOpenFile");
+        request.calls << lwcore::SetupCall{QStringLiteral("GridOpenFile"),
+                                           {QVariant::fromValue<QObject *>(m_grid), QString(), m_tblName}};
+        const QString why = opener(request);
+        if (!why.isEmpty())
+            mdlFile::SaveErrorLog(objectName(), QStringLiteral("CmdBars_Execute"), QStringLiteral("17"), why);
+        return true;
+    }
+    default:
+        return RunOwnCommand(id);
+    }
+}
+
+bool frmReport::ExecPlanOfRow(const QString &planTable)
+{
+    const int r = m_grid->row();
+    const int objCol = m_grid->colIndex(u"ObjID");
+    if (r < m_grid->fixedRows() || r >= m_grid->rows()) {
+        lw::MsgBox(QStringLiteral("请选定要执行的计划"), lw::vbExclamation);
+        return false;
+    }
+    bool ok = false;
+    const int objId = objCol >= 0 ? m_grid->textMatrix(r, objCol).trimmed().toInt(&ok) : 0;
+    if (!ok || objId <= 0) {
+        // A subtotal or total row, or a plan without its asset.
+        lw::MsgBox(QStringLiteral("请选定要执行的计划"), lw::vbExclamation);
+        return false;
+    }
+    mdlRpt::ObjectAddExec(m_grid, planTable, objId, QString());
+    return true;
 }
 
 void frmReport::ToggleShowHidden()
@@ -193,9 +327,11 @@ bool frmReport::RunOwnCommand(int id)
     }
     case 19:
         return InitUserOperFromMenu() >= 0;
+    case 15:
+        return ExecPlanOfRow(QStringLiteral("Equip_WXJH"));
+    case 16:
+        return ExecPlanOfRow(QStringLiteral("Equip_JYJH"));
     default:
-        // The plan commands come with their own subsystem.
-        mdlSystem::ShowNotProvided(command->caption);
         return false;
     }
 }

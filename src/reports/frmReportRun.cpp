@@ -2,6 +2,8 @@
 // the pie chart and the export of the result.
 #include "reports/frmReport.h"
 
+#include "core/mdlSystemProgress.h"
+
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "core/mdlSession.h"
@@ -112,7 +114,8 @@ bool frmReport::LoadRsToGrid()
             m_groupCode += QStringLiteral(",PiHao");
         const mdlRpt::Analysis *analysis = mdlRpt::FindAnalysis(m_gridType);
         if (!analysis) {
-            lw::MsgBox(QStringLiteral("报表【%1】的统计程序在此版本中尚未提供，无法运行").arg(m_anlyName), lw::vbExclamation);
+            // The analyses register themselves as their subsystems land; until then the report says so.
+            lw::MsgBox(mdlSystem::NotProvidedText(m_anlyName), lw::vbExclamation);
             return false;
         }
         const mdlRptRules::RptCondText cond = mdlRptRules::SqlCond(input);

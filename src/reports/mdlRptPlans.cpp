@@ -3,10 +3,12 @@
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
+#include "core/mdlSystemProgress.h"
 #include "fields/mdlControlRules.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlQuote.h"
+#include "reports/mdlRpt.h"
 
 namespace {
 
@@ -33,6 +35,54 @@ int PlanStateByDays(qint64 d)
     if (d >= 0)
         return 3;
     return 2;
+}
+
+bool UpdateJHStateAll(const QString &planTable, QString *why)
+{
+    const QString proc = QStringLiteral("UpdateJHStateAll");
+    if (!SqlQuote::isPlainName(planTable))
+        return plansFail(proc, planTable, QStringLiteral("无效的表名"), why);
+    if (!gDbAdo)
+        return plansFail(proc, planTable, QStringLiteral("没有打开的帐套"), why);
+    mdlSystem::ProgressOn(QStringLiteral("开始更新计划ID"));
+    // Days until the next date count day boundaries, as a calendar does: due "tomorrow" is any time
+    // tomorrow. Each state is a range of next dates from the start of a day.
+    const QDate today = QDate::currentDate();
+    const auto day = [&today](int n) { return QDateTime(today.addDays(n), QTime(0, 0)); };
+    const QString head = QStringLiteral("Update %1 Set JHState=? Where JHState<>0 And DateN").arg(planTable);
+    struct Step {
+        int state;
+        QString where;
+        QVariantList bounds;
+    };
+    const Step steps[] = {
+        {6, QStringLiteral(">=?"), {day(31)}},
+        {5, QStringLiteral(">=? And DateN<?"), {day(2), day(31)}},
+        {4, QStringLiteral(">=? And DateN<?"), {day(1), day(2)}},
+        {3, QStringLiteral(">=? And DateN<?"), {day(0), day(1)}},
+        {2, QStringLiteral("<?"), {day(0)}},
+    };
+    bool ok = true;
+    {
+        DbTransaction tx(*gDbAdo);
+        ok = tx.ok();
+        int n = 0;
+        for (const Step &s : steps) {
+            if (!ok)
+                break;
+            ok = gDbAdo->ExecParams(head + s.where, QVariantList{s.state} + s.bounds);
+            mdlSystem::ProgressValue(++n * 20);
+        }
+        ok = ok && tx.commit();
+    }
+    if (!ok) {
+        const QString reason = gDbAdo->GetLastError();
+        mdlSystem::ProgressOff();
+        return plansFail(proc, planTable, reason, why);
+    }
+    UpdateAnlyRsCount(0, QStringLiteral("38"));
+    mdlSystem::ProgressOff();
+    return true;
 }
 
 double GetJHRunHours(const QString &planTable, int assetId)

@@ -13,6 +13,9 @@ namespace mdlRpt {
 
 // The date state of a plan due `daysLeft` days from today.
 int PlanStateByDays(qint64 daysLeft);
+// Renews the state of every dated plan of the table (not ended, with a next date) in one transaction, then
+// recounts the reminder reports of the plan catalogue (row 38).
+bool UpdateJHStateAll(const QString &planTable, QString *why = nullptr);
 // Running hours of the asset since its last maintenance (plan table Equip_WXJH) or inspection.
 double GetJHRunHours(const QString &planTable, int assetId);
 bool UndateJHState(const QString &planTable, int planId, QString *why = nullptr);

@@ -2,6 +2,7 @@
 
 #include "bills/BillsReset.h"
 #include "bills/editor/RegisterBillEditor.h"
+#include "bills/finder/dlgFindOrder.h"
 
 #include "core/RegisterCore.h"
 #include "core/Registry.h"
@@ -20,6 +21,7 @@
 #include "lists/RegisterLists.h"
 #include "records/RegisterRecords.h"
 #include "records/editor/RegisterRecordEditor.h"
+#include "reports/RegisterDepreciation.h"
 #include "reports/RegisterReports.h"
 #include "reports/mdlRpt.h"
 #include "shell/frmMain.h"
@@ -60,8 +62,10 @@ void registerSubsystems()
     mdlSystem::registerGoods();
     mdlSystem::registerRecords();
     mdlSystem::registerReports();
+    mdlSystem::registerDepreciation();
     mdlSystem::registerRecordEditor();
     mdlBillEditor::registerBillEditor();
+    mdlBillFinder::registerBillFinder();
     registerShell();
 }
 

@@ -271,13 +271,6 @@ void shellLayOut(QMdiArea *mdi, bool columns)
     }
 }
 
-// The commands of the subsystems that have not landed whose ids a record browser does not get.
-bool shellNotProvidedHere(frmMain &, const lwcore::CommandRequest &r)
-{
-    mdlSystem::ShowNotProvided(r.caption);
-    return true;
-}
-
 } // namespace
 
 void frmMain::RegisterOwnCommands(lwcore::Registry &registry)
@@ -368,8 +361,6 @@ void frmMain::RegisterOwnCommands(lwcore::Registry &registry)
             mdlSystem::ShowNotProvided(title);
         return true;
     });
-    for (int id : {kCmdMember, kCmdEmployee, kCmdTechnician})
-        add(id, shellNotProvidedHere);
     add(kCmdCompact, [](frmMain &w, const lwcore::CommandRequest &r) {
         if (r.activeChild) {
             const int answer = lw::MsgBox(QStringLiteral("压缩数据库必须关闭当前帐套？单击是关闭"), lw::vbYesNo);

@@ -5,9 +5,12 @@
 #include "bills/clsOrder.h"
 #include "bills/editor/dlgOrder.h"
 #include "core/mdlAccountParm.h"
+#include "fields/ControlItem.h"
+#include "fields/ControlItems.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ScriptedResponder.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -185,6 +188,70 @@ void scenarioEditorVoidRestoresStock(BillEditorEnv &env)
         EXPECT_EQ(msg.last().text, QString::fromUtf8(r.message));
         EXPECT_EQ(env.value(QStringLiteral("Select FlagE From JXC_IOCK Where Code = ?"), {out->Order()->Code}), QStringLiteral("-1"));
         EXPECT_EQ(out->Order()->FlagE, -1);
+    }
+}
+
+void scenarioEditorAssemblyHeaderItem(BillEditorEnv &env)
+{
+    gAllowZeroKC = 1;
+    const struct {
+        const char *name;
+        int zzcxType;  // 0 assemble, 1 take apart
+        QStringList rows;  // IsZZCX|CLCode|IOType|CKName in OrderNo order
+        const char *stockG2;
+        const char *stockG1;
+    } cases[] = {
+        {"assemble", 0, {"1|G2|1|主仓", "0|G1|-1|主仓"}, "1", "-3"},
+        {"take apart", 1, {"1|G2|-1|主仓", "0|G1|1|主仓"}, "0", "0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = env.open(58);
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓")));
+        lwfields::ControlItem *kind = d->CtrlItems()->GetItem(QStringLiteral("ZZCXType"));
+        ASSERT_TRUE(kind && kind->cmbBox());
+        if (kind->cmbBox()->count() < 2) {
+            kind->cmbBox()->clear();
+            kind->cmbBox()->addItems({QStringLiteral("组装"), QStringLiteral("拆卸")});
+        }
+        kind->cmbBox()->setCurrentIndex(c.zzcxType);
+        // Without its item the bill is refused, and nothing is written.
+        bedAddLine(*d, bedLine("G1", "3", "10"));
+        {
+            lw::ScriptedMsgBox msg;
+            msg.answer(lw::vbOK);
+            EXPECT_FALSE(d->ProcSaveOrder(false));
+            EXPECT_EQ(msg.last().text, QStringLiteral("请输入组装商品的编号！"));
+        }
+        ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("CLCode"), QStringLiteral("G2")));
+        ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("Amount"), QStringLiteral("0")));
+        {
+            lw::ScriptedMsgBox msg;
+            msg.answer(lw::vbOK);
+            EXPECT_FALSE(d->ProcSaveOrder(false));
+            EXPECT_EQ(msg.last().text, QStringLiteral("组装商品[G2]数量为0,请输入数量！"));
+        }
+        EXPECT_EQ(d->Order()->ID, 0);
+        ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("Amount"), QStringLiteral("1")));
+        ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("Price"), QStringLiteral("30")));
+        ASSERT_TRUE(bedSave(*d));
+        const QString code = d->Order()->Code;
+        EXPECT_EQ(env.rows(QStringLiteral("Select IsZZCX, CLCode, IOType, CKName From JXC_IOCKCJB Where BillCode = ? Order By OrderNo, IsZZCX Desc"), {code}),
+                  c.rows);
+        // Opened again: the item in the header, the components in the lines.
+        auto again = env.open(58);
+        ASSERT_TRUE(again);
+        ASSERT_TRUE(again->FindOrder(3));
+        EXPECT_EQ(again->Order()->Code, code);
+        EXPECT_EQ(bedHeader(*again, QStringLiteral("CLCode")), QStringLiteral("G2"));
+        EXPECT_EQ(bedHeader(*again, QStringLiteral("Amount")).toDouble(), 1.0);
+        EXPECT_EQ(bedHeader(*again, QStringLiteral("Price")).toDouble(), 30.0);
+        EXPECT_EQ(bedLineCount(*again), 1);
+        EXPECT_EQ(bedCell(*again, 0, QStringLiteral("CLCode")), QStringLiteral("G1"));
+        EXPECT_EQ(bedStock(env, "主仓", "G2"), QString::fromLatin1(c.stockG2));
+        EXPECT_EQ(bedStock(env, "主仓", "G1"), QString::fromLatin1(c.stockG1));
+        again->SetChanged(false);
     }
 }
 

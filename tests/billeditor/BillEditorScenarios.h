@@ -13,5 +13,7 @@ void scenarioEditorRollbackKeepsInput(BillEditorEnv &env);
 void scenarioEditorSameNumberTwice(BillEditorEnv &env);
 // Void of a delivery: the state, the stock back to its figure before the delivery, and the refusals after.
 void scenarioEditorVoidRestoresStock(BillEditorEnv &env);
+// An assembly bill: its header item stored as a marked line opposite its components, shown again on load.
+void scenarioEditorAssemblyHeaderItem(BillEditorEnv &env);
 
 } // namespace lwtest

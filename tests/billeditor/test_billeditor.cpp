@@ -121,6 +121,13 @@ TEST(BillEditor, VoidRestoresStockAndRefusesStateChanges)
     lwtest::scenarioEditorVoidRestoresStock(env);
 }
 
+TEST(BillEditor, AssemblyBillStoresItsHeaderItem)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorAssemblyHeaderItem(env);
+}
+
 TEST(BillEditor, DetailKindByOrderType)
 {
     const struct {

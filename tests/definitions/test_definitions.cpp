@@ -289,6 +289,11 @@ TEST_F(Definitions, BillTypesNameTheirNumberTablesFieldsAndLayouts)
         QString header = text(f[6]);
         if (header.isEmpty())
             header = headerTableOf(int(f[5].toLongLong()));
+        // An assembly bill names its own goods item in the header; the item is stored as a line.
+        static const QStringList assemblyItem = {QStringLiteral("CLCode"), QStringLiteral("CLName"), QStringLiteral("Unit"),
+                                                 QStringLiteral("Amount"), QStringLiteral("Price")};
+        if (f[5].toLongLong() == 58 && assemblyItem.contains(code, Qt::CaseInsensitive))
+            header = mdlJxc::GetOrderPropTableName(58);
         EXPECT_TRUE(columnsOf(header).contains(code, Qt::CaseInsensitive)) << s(where) << ": " << s(code) << " is no field of " << s(header);
     }
 }

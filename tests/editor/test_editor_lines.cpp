@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -590,7 +591,7 @@ TEST_F(EditorLines, PickerChoicesReachTheirField)
 
 namespace {
 
-// The lines grid's print button: shown for the record kinds that print as asset vouchers, and it prints
+// The lines page's print button prints
 // the grid's selected records as the voucher of the editor's kind (checks first, nothing written on a stop).
 TEST_F(EditorLines, ThePrintButtonOfTheLinesPrintsTheSelectionAsAVoucher)
 {
@@ -598,9 +599,8 @@ TEST_F(EditorLines, ThePrintButtonOfTheLinesPrintsTheSelectionAsAVoucher)
     mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;   // no rights row: printing is allowed
     lw::ScriptedMsgBox msg;
     auto d = editor(6027, QStringLiteral("Equip_IOM"), {QStringLiteral("ID"), QStringLiteral("AuthStatus")});
-    auto *print = d->findChild<QPushButton *>(QStringLiteral("cmdPrintLines"));
+    auto *print = d->findChild<QToolButton *>(QStringLiteral("Print"));
     ASSERT_NE(print, nullptr);
-    EXPECT_TRUE(print->isHidden());   // issue lines are no voucher kind
     addLine(*d, {QStringLiteral("1"), QStringLiteral("办理审结")});
     addLine(*d, {QStringLiteral("2"), QStringLiteral("审批中")});
     d->grdPage->setRow(1);

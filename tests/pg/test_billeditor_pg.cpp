@@ -36,4 +36,11 @@ TEST(BillEditorPg, VoidRestoresStockAndRefusesStateChanges)
     lwtest::scenarioEditorVoidRestoresStock(env);
 }
 
+TEST(BillEditorPg, AssemblyBillStoresItsHeaderItem)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorAssemblyHeaderItem(env);
+}
+
 } // namespace

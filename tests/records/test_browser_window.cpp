@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
@@ -275,6 +277,42 @@ TEST_F(BrowserWindow, OptionsGroupAndTabAreKept)
     if (col >= 0) {
         EXPECT_EQ(w->grdSum->valueMatrix(0, col), 1.0);
     }
+}
+
+TEST_F(BrowserWindow, ThePlacementInTheWorkspaceIsKept)
+{
+    QMdiArea area;
+    area.resize(1000, 700);
+    area.show();
+    const auto openIn = [&area, this] {
+        frmDocument *w = frmDocument::Open(35);
+        QMdiSubWindow *sub = area.addSubWindow(w);
+        sub->show();
+        QApplication::processEvents();
+        return sub;
+    };
+    // Seen for the first time, the browser fills the workspace; the user then makes it smaller.
+    QMdiSubWindow *sub = openIn();
+    EXPECT_TRUE(sub->isMaximized());
+    sub->showNormal();
+    sub->setGeometry(30, 40, 600, 400);
+    QApplication::processEvents();
+    ASSERT_TRUE(sub->close());
+    delete sub;
+
+    sub = openIn();
+    EXPECT_FALSE(sub->isMaximized());
+    EXPECT_NEAR(sub->x(), 30, 1);
+    EXPECT_NEAR(sub->y(), 40, 1);
+    EXPECT_NEAR(sub->width(), 600, 1);
+    EXPECT_NEAR(sub->height(), 400, 1);
+    // Left maximized, it opens maximized again.
+    sub->showMaximized();
+    ASSERT_TRUE(sub->close());
+    delete sub;
+    sub = openIn();
+    EXPECT_TRUE(sub->isMaximized());
+    delete sub;
 }
 
 TEST_F(BrowserWindow, AModuleWithoutItsDefinitionOpensEmptyAndSaysWhy)

@@ -138,6 +138,34 @@ TEST_F(PictureTabTest, DeleteRemovesOnlyTheRecordsOwnRows)
     }
 }
 
+TEST_F(PictureTabTest, RenameChangesOnlyTheRecordsOwnRow)
+{
+    const struct {
+        const char *what;
+        const char *table;
+        int objId, id;
+        const char *name;
+        int expected;
+        const char *left; // FileName of row 10 afterwards
+    } cases[] = {
+        {"blank name writes nothing", "EquipMentImg", 1, 10, "  ", 0, "a.jpg"},
+        {"another record's row stays", "EquipMentImg", 2, 10, "x", 0, "a.jpg"},
+        {"no such row", "EquipMentImg", 1, 99, "x", 0, "a.jpg"},
+        {"bad table", "EquipMentImg;Drop Table EquipMent", 1, 10, "x", -1, "a.jpg"},
+        {"quotes and wildcards kept as typed", "EquipMentImg", 1, 10, " O'Neil 50%_#\\ ", 1, "O'Neil 50%_#\\"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        EXPECT_EQ(lwrecords::RenamePicture(*gDbAdo, QString::fromLatin1(c.table), c.objId, c.id, QString::fromUtf8(c.name),
+                                           &error),
+                  c.expected);
+        EXPECT_EQ(error.isEmpty(), c.expected >= 0);
+        EXPECT_EQ(env.value(QStringLiteral("Select FileName From EquipMentImg Where ID=10")), QString::fromUtf8(c.left));
+        EXPECT_EQ(env.value(QStringLiteral("Select FileName From EquipMentImg Where ID=12")), QStringLiteral("b.png"));
+    }
+}
+
 TEST_F(PictureTabTest, TheWindowAddsAndRemovesThroughTheDialogs)
 {
     QTemporaryDir dir;
@@ -212,6 +240,22 @@ TEST_F(PictureTabTest, TheWindowAddsAndRemovesThroughTheDialogs)
     // The files themselves stay.
     for (const QString &path : paths)
         EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+
+    // Changing the picture renames the current row: a cancelled box keeps the name, OK writes it.
+    w->grdPic->setRow(first);
+    {
+        lw::ScriptedMsgBox box;
+        box.answerInput(QString());
+        w->ProcProp(3);
+    }
+    EXPECT_EQ(names(3), QStringList{QStringLiteral("正面.jpg@1")});
+    {
+        lw::ScriptedMsgBox box;
+        box.answerInput(QStringLiteral("设备正面"));
+        w->tbrPropEx_ButtonClick(QStringLiteral("ReName"));
+    }
+    EXPECT_EQ(names(3), QStringList{QStringLiteral("设备正面@1")});
+    EXPECT_EQ(w->grdPic->textMatrix(first, nameCol), QStringLiteral("设备正面"));
 }
 
 } // namespace

@@ -159,10 +159,10 @@ TEST_F(RptWindow, FilterRowNarrowsTheRunAndQuotesTheValue)
             dept = f.filterCombo(i);
     }
     ASSERT_NE(dept, nullptr);
-    // The first run offers the departments of its result to choose from.
+    // The row offers the department list (its root is no second "所有"), and keeps it after a run.
+    EXPECT_EQ(dept->count() - 1, demoCount("Select Count(*) From Sys_UGroup Where ParentID<>0"));
     ASSERT_TRUE(f.LoadRsToGrid());
-    EXPECT_EQ(dept->count() - 1, demoCount("Select Count(*) From (Select Distinct UseDepartMent From v_EquipMentEx "
-                                           "Where DelFlag=0 Or DelFlag Is Null) X"));
+    EXPECT_EQ(dept->count() - 1, demoCount("Select Count(*) From Sys_UGroup Where ParentID<>0"));
     EXPECT_EQ(dept->currentText(), QStringLiteral("所有"));
     f.subtotalBox()->setChecked(false);
     f.totalBox()->setChecked(false);

@@ -643,7 +643,11 @@ TEST_F(Dispatch, WindowsOfLaterSubsystemsSayTheyAreNotThereYet)
                             && e.family != mdlNav::NavFamily::AddRecord // the record editor is in this version
                             && e.id != 1906 && e.id != 1292;
         // Windows whose subsystem has landed open for real (their own tests show it).
-        const QString target = e.family == mdlNav::NavFamily::NewBill ? QStringLiteral("dlgOrder") : QString::fromUtf8(e.text);
+        const bool recordList = e.family == mdlNav::NavFamily::RecordList || e.family == mdlNav::NavFamily::ApprovalList
+                                || e.family == mdlNav::NavFamily::TypeListList;
+        const QString target = e.family == mdlNav::NavFamily::NewBill ? QStringLiteral("dlgOrder")
+                               : recordList                           ? QStringLiteral("dlgCustomer")
+                                                                      : QString::fromUtf8(e.text);
         if (!window || lwcore::Registry::instance().windowOpener(target))
             continue;
         SCOPED_TRACE(e.id);

@@ -18,3 +18,6 @@ INSERT INTO AnlyList (ID, ParentID, Code, GroupID, Name, OrderNo, IsHide, IsTip,
 -- it with its reports, and the product's catalogue lists it beside the asset reports.
 UPDATE AnlyList SET IsTip = 1 WHERE ID = 38;
 UPDATE SoftParm SET RptStrIndex = '5000,19,38' WHERE RptStrIndex = '5000,19';
+-- The reports' default print templates, kept with the type editor on the catalogue's tree (tool bar 设置).
+INSERT INTO TypeList (ID, Code, Name, TableName, TableGroup, ViewName, ParentKey, GridType, GridTypeG, GridTypeCmb, StrNavIndex) VALUES
+  (28, '', '报表缺省模板', 'AnlyDftRptFile', 'AnlyList', '', 'ObjID', 116, 0, 0, '');

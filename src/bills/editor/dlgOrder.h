@@ -13,7 +13,10 @@
 // Threading: UI thread only. Errors: shown to the user through the dialog hub (Chinese texts) and written
 //       to the error log ("dlgOrder", procedure, "cOrder"); nothing throws out of a member.
 #include "bills/editor/BillType.h"
+#include "bills/lines/LineMenus.h"
 #include "bills/mdlJxcLines.h"
+#include "fields/IPickerHost.h"
+#include "records/PickTargets.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -21,6 +24,7 @@
 
 #include <memory>
 
+class clsMtl;
 class clsOrder;
 class QAction;
 class QBoxLayout;
@@ -30,17 +34,19 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPoint;
 class QToolBar;
 
 namespace lw::ui {
 class FlexGrid;
 }
 namespace lwfields {
+class ControlItem;
 class ControlItems;
 struct FieldEvent;
 }
 
-class dlgOrder : public QDialog {
+class dlgOrder : public QDialog, public lwfields::IPickerHost, public lwrecords::IGoodsLineTarget {
 public:
     explicit dlgOrder(QWidget *parent = nullptr);
     ~dlgOrder() override;
@@ -50,7 +56,7 @@ public:
     // definition: such a window must not be shown.
     bool Init(std::shared_ptr<clsOrder> cOrder, int lngID, int lngModal, int lngObjID, const QString &strMsg);
     void SetMsgID(int id) { mlngMsgID = id; }
-    int GetMsgID() const { return mlngMsgID; }
+    int GetMsgID() const override { return mlngMsgID; }
     void SetSeeMode(int mode) { mlSeeMode = mode; }
     void SetNeedAuth(int needAuth) { mlNeedAuth = needAuth; }
     void SetParentForm(QWidget *parentForm) { mfrmParent = parentForm; }
@@ -73,17 +79,61 @@ public:
     // The header's contact fields from the bill's vendor (or customer) row; false when there is none.
     bool FillFromPartner(bool vendor);
 
+    // --- header field events ---
+    // A choice in a header drop-down, a click on a check box or on a field's button: the bill object,
+    // the other header fields and the lines follow; nothing happens while the window loads.
+    void HeaderClick(lwfields::ControlItem *item);
+    // A spinner beside a header field: its number moves by `delta`.
+    void HeaderSpin(lwfields::ControlItem *item, int delta);
+    // A picker opened by a header field's button hands back its chosen row (code, name, id).
+    void SetControlText(const QString &code, const QString &text, qint64 id) override;
+    // The key of the header field whose picker was opened last.
+    QString SelCtrlKey() const { return mstrSelCtrlKey; }
+    // A warehouse was chosen on a bill whose number is already stored.
+    bool IsCKChanged() const { return mbCKChanged; }
+
     // --- lines ---
     void LoadProp();
     // Line and bill totals after a change of the cell keyed `key` in `row` (empty key: every line).
     void UpdateAllMtl(int row, const QString &key);
     // The total of the lines into the bill object (TotalPrice and the undiscounted total).
     void CalcOrderMtlPrice();
-    void CalcOrderFeePrice();
+    // Fee-bill totals; `key` names the header total the user changed ("totalprice", "yhmoney", "agio"),
+    // empty after a change of the lines.
+    void CalcOrderFeePrice(const QString &key = QString());
+    // One header value on every goods line: "Agio" (discount, for discountable goods), "Cess" (tax rate)
+    // or "Amount" (a factor on the quantity); nothing when the line grid lacks the column.
+    void UpdateGridByKey(const QString &key, double value);
     // True when the goods lines may be saved (codes, quantities); shows the first refusal.
     bool IsValidMtl(const clsOrder &order);
+    // Assembly bills: the item named in the header as a line of the bill (false, with the message shown,
+    // when it cannot be stored), and the stored item shown in the header again.
+    bool AssemblyItem(mdlJxc::BillLine &item);
+    void LoadAssemblyItem();
     // The goods lines of the grid for the bill store (with the row writer of the grid's other columns).
     QList<mdlJxc::BillLine> GridGoodsLines(bool withWriter) const;
+
+    // --- line operations, cell rules, pop-up menu and entry strip (bodies in src/bills/lines/) ---
+    bool InsertMtl(const clsMtl &tMtl, bool bAddRow = false) override;
+    bool ReplaceMtl(const clsMtl &tMtl) override;
+    void SetMtl(const clsMtl &tMtl) override;
+    // 2 adds an empty line, 4 (and 9) deletes the selected lines; true when the grid changed.
+    bool ProcAddDelMtl(int op);
+    bool ProcAddDelFee(int op);
+    // The grid's edit events for every detail kind (tests call them as the grid does).
+    void grdPage_BeforeEdit(int row, int col, bool *cancel);
+    void grdPage_ValidateEdit(int row, int col, bool *cancel);
+    void grdPage_KeyDownEx(int keyCode, int shift);
+    // The menu a right click on the line grid opens, and a command of it (or of the keys) by id.
+    QList<mdlBillLines::MenuItem> LinePopupItems() const;
+    void ShowPopupMenu(const QPoint &globalPos);
+    void ExecuteLineCommand(int id);
+    // Enter in the bar-code box: one code, or a list of codes with amounts; false (nothing made) when a
+    // pasted amount is no number.
+    bool InsertMtlByCode(const QString &text);
+    void InsertMtlByCodeOne(const QString &code, double amount);
+    // The goods line the last pick or scan made or found.
+    std::shared_ptr<clsMtl> CurrentMtl() const { return mMtl; }
 
     // --- saving and the bill commands ---
     bool ProcSaveOrder(bool bAddNew);
@@ -95,6 +145,13 @@ public:
     bool ProcAudit();
     // Execute (FlagE 0 -> 1) or unexecute by the bill's state; true when done.
     bool ProcExecute();
+    // Execute (1) or unexecute (0); true when the header row took the new flag.
+    bool ProcExec(int lExec);
+    // Mark the bill referenced to completion (1) or clear the mark (0); true when stored.
+    bool ProcExecF(int lExecF);
+    // Production bills: mark the work completed (1) or not (0); an unaudited bill is refused.
+    bool ProcFinishWork(int flag);
+    int FlagFinish() const { return m_flagFinish; }
 
     // --- review opinions and approval ---
     // One review opinion on the bill (JXC_OrderAuth row), as the review list shows it.
@@ -144,6 +201,8 @@ public:
 
     // --- commands by key ---
     void RunCommand(const QString &key);
+    // An entry of the "Oper" menu, by its key in any letter case.
+    void RunMenuCommand(const QString &key);
     // Recomputes which commands are offered and enabled for the bill's state.
     void UpdateCommandStates();
     QAction *Action(const QString &key) const;
@@ -172,12 +231,16 @@ protected:
 
 private:
     void buildLayout();
+    void installLineGrid();
+    bool lineStateRefused() const;
+    void afterLinesChanged();
     void buildToolBar();
     void buildOptionBar(QBoxLayout *root);
     QString OptionSettingName(const QString &keyWord) const;
     void layoutGrids();
     void clearLines();
     void showState();
+    void showFinishState();
     void onFieldEvent(lwfields::FieldEvent &event);
     void onGridEdited(int row, int col);
     void startNewBill();
@@ -196,6 +259,10 @@ private:
     std::unique_ptr<lwfields::ControlItems> mCtrlItems;
     QPointer<QWidget> mfrmParent;
     QString mstrMsg;
+    QString mstrSelCtrlKey;
+    bool mbCKChanged = false;
+    int m_flagFinish = 0;
+    mdlJxc::BillLine m_assemblyItem;
     int mlngID = 0;
     int mlngObjID = 0;
     int mlngModal = 0;
@@ -231,4 +298,9 @@ private:
     QList<AuthOpinion> m_authOpinions;
     EditorOptions m_options;
     QComboBox *m_cmbSep = nullptr;
+    // Lines: the current goods, the goods-picker mode of the entry strip, a cell rule already applied.
+    std::shared_ptr<clsMtl> mMtl;
+    int mlngBrowMode = 0;
+    bool m_lineRuleApplied = false;
+    QLineEdit *m_txtBarCode = nullptr;
 };

@@ -2,8 +2,11 @@
 // in the fixed controls, the state labels and the lock, and the header checks before a save.
 #include "bills/editor/dlgOrder.h"
 
+#include "bills/BillStore.h"
 #include "bills/clsOrder.h"
 #include "bills/clsOrderControls.h"
+#include "bills/mdlJxcOperMenu.h"
+#include "bills/mdlJxcOrder.h"
 #include "bills/mdlSystemOrderCode.h"
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
@@ -13,6 +16,7 @@
 #include "fields/ControlItems.h"
 #include "fields/FieldEditor.h"
 #include "fields/mdlControlBuilders.h"
+#include "fields/mdlControlLists.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
@@ -102,12 +106,35 @@ void dlgOrder::InitDynamicControl()
 
 void dlgOrder::onFieldEvent(lwfields::FieldEvent &e)
 {
+    using K = lwfields::FieldEventKind;
+    // A drop-down gets its list when it is first entered, also while the window loads.
+    if (e.kind == K::GotFocus && e.item) {
+        mdlControl::CtrlItems_GotFocus(mCtrlItems.get(), e.item, 0);
+        return;
+    }
     if (!mbLoaded)
         return;
-    if (e.kind == lwfields::FieldEventKind::Change)
+    switch (e.kind) {
+    case K::Change:
         mbChanged = true;
-    else if (e.kind == lwfields::FieldEventKind::KeyDown && e.keyCode == 13 && e.item)
-        HeaderEnter(e.item->FieldName);
+        break;
+    case K::KeyPress:
+        // Enter completes the field; drop-downs raise no key-down, so the typed key is the one to read.
+        if (e.keyAscii == 13 && e.item && HeaderEnter(e.item->FieldName))
+            e.keyAscii = 0;
+        break;
+    case K::Click:
+        HeaderClick(e.item);
+        break;
+    case K::UpClick:
+        HeaderSpin(e.item, 1);
+        break;
+    case K::DownClick:
+        HeaderSpin(e.item, -1);
+        break;
+    default:
+        break;
+    }
 }
 
 void dlgOrder::LockOrder(bool lock)
@@ -195,7 +222,10 @@ void dlgOrder::LoadUIFromOrder(const std::shared_ptr<clsOrder> &order)
         code->SetEnabled(false);
     }
     LoadProp();
+    LoadAssemblyItem();
     LoadAuthOpinions();
+    if (m_type.OrderType >= 4701 && m_type.OrderType <= 4704)
+        showFinishState();
     mbLoaded = wasLoaded;
 }
 
@@ -282,4 +312,19 @@ bool dlgOrder::SaveUIToOrder(clsOrder &o)
         }
     }
     return true;
+}
+
+void dlgOrder::showFinishState()
+{
+    // Production bills: the completion entries of the operation menu follow the stored mark.
+    m_flagFinish = 0;
+    if (mcOrder->ID > 0)
+        if (Quarrydb11 *db = mdlJxc::billDb())
+            if (auto rs = db->OpenRsParams(QStringLiteral("Select FlagFinish From ") + m_type.TableName + QStringLiteral(" Where ID = ?"),
+                                           {mcOrder->ID});
+                rs && rs->RecordCount() > 0) {
+                rs->MoveFirst();
+                m_flagFinish = rs->Value(QStringLiteral("FlagFinish")).toInt();
+            }
+    mdlJxc::UpdateOperMenu(m_tbrTop, m_type.OrderType, *mcOrder, m_flagFinish);
 }

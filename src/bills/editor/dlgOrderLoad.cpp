@@ -86,6 +86,11 @@ void dlgOrder::onGridEdited(int row, int col)
     if (!mbLoaded || row < m_grdPage->fixedRows())
         return;
     mbChanged = true;
+    // The cell rules of the edit already changed the line and the totals.
+    if (m_lineRuleApplied) {
+        m_lineRuleApplied = false;
+        return;
+    }
     UpdateAllMtl(row, m_grdPage->colKey(col));
 }
 
@@ -170,22 +175,46 @@ void dlgOrder::CalcOrderMtlPrice()
     }
 }
 
-void dlgOrder::CalcOrderFeePrice()
+void dlgOrder::CalcOrderFeePrice(const QString &key)
 {
     if (!mcOrder)
         return;
     lw::ui::FlexGrid &g = *m_grdPage;
     const int col = g.colIndex(u"BCSFMoney");
     const double s = col < 0 ? 0 : g.columnSum(col);
-    mcOrder->TotalSumHK = s;
-    mcOrder->TotalPrice = s;
-    mcOrder->RealSFMoney = s;
-    if (mCtrlItems) {
-        if (lwfields::ControlItem *c = mCtrlItems->GetItem(QStringLiteral("TotalPrice")))
-            c->SetText(QString::number(s, 'f', gMoneyLen < 0 ? 2 : gMoneyLen));
-        if (lwfields::ControlItem *c = mCtrlItems->GetItem(QStringLiteral("TotalSumHK")))
-            c->SetText(QString::number(s, 'f', gMoneyLen < 0 ? 2 : gMoneyLen));
+    clsOrder &o = *mcOrder;
+    o.TotalSumHK = s;
+    const int places = gMoneyLen < 0 ? 2 : gMoneyLen;
+    auto field = [this](const char *name) { return mCtrlItems ? mCtrlItems->GetItem(QLatin1String(name)) : nullptr; };
+    auto show = [&](const char *name, double value) {
+        if (lwfields::ControlItem *c = field(name))
+            c->SetText(QString::number(value, 'f', places));
+    };
+    const QString k = key.toLower();
+    // The user's own figure is kept: the total due or the discount amount typed in the header decides
+    // the other, a new discount factor recomputes the total due from the lines.
+    if (k == QLatin1String("totalprice")) {
+        if (lwfields::ControlItem *c = field("TotalPrice"))
+            o.TotalPrice = lwconv::leadingNumber(c->Text());
+        show("YHMoney", o.YHMoney());
+    } else if (k == QLatin1String("yhmoney")) {
+        if (lwfields::ControlItem *c = field("YHMoney"))
+            o.SetYHMoney(lwconv::leadingNumber(c->Text()));
+        show("TotalPrice", o.TotalPrice);
+    } else if (k == QLatin1String("agio")) {
+        o.TotalPrice = o.Agio * o.TotalSumHK;
+        show("YHMoney", o.YHMoney());
+        show("TotalPrice", o.TotalPrice);
+    } else {
+        o.TotalPrice = s;
+        show("TotalPrice", o.TotalPrice);
+        if (lwfields::ControlItem *c = field("YHMoney"))
+            c->SetText(QStringLiteral("0"));
     }
+    show("TotalSumHK", o.TotalSumHK);
+    o.RealSFMoney = o.TotalPrice;
+    if (o.Agio != 0)
+        show("RealSFMoney", o.Agio * s);
 }
 
 bool dlgOrder::IsValidMtl(const clsOrder &order)

@@ -138,6 +138,7 @@ void dlgOrder::buildLayout()
     m_grdSum->setMaximumHeight(28);
     root->addWidget(m_grdSum);
     connect(m_grdPage, &lw::ui::FlexGrid::afterEdit, this, [this](int r, int c) { onGridEdited(r, c); });
+    installLineGrid();
 
     auto *makers = new QHBoxLayout;
     makers->addWidget(new QLabel(QStringLiteral("制单人"), this));
@@ -193,7 +194,7 @@ void dlgOrder::buildToolBar()
             a->setMenu(new QMenu(this));
             if (auto *button = qobject_cast<QToolButton *>(m_tbrTop->widgetForAction(a)))
                 button->setPopupMode(QToolButton::InstantPopup);
-            connect(a->menu(), &QMenu::triggered, this, [this](QAction *item) { RunCommand(item->objectName()); });
+            connect(a->menu(), &QMenu::triggered, this, [this](QAction *item) { RunMenuCommand(item->objectName()); });
             continue;
         }
         connect(a, &QAction::triggered, this, [this, key] { RunCommand(key); });
@@ -269,8 +270,21 @@ bool dlgOrder::LoadForm()
     if (QAction *oper = Action(QStringLiteral("Oper"))) {
         oper->setVisible(true);
         mdlJxc::InitOperMenu(m_tbrTop, m_type.OrderType);
-        // Review opinions on the stored bill, offered for every type.
+        // Every type offers the state switches first, then its own entries, then the review opinions.
+        oper->setVisible(true);
         if (QMenu *menu = oper->menu()) {
+            QAction *first = menu->actions().isEmpty() ? nullptr : menu->actions().constFirst();
+            const struct {
+                const char *caption;
+                const char *key;
+            } states[] = {{"执行", "Exec"}, {"反执行", "UnExec"}, {"引用完成", "ExecF"}, {"反引用", "UnExecF"}};
+            for (const auto &st : states) {
+                auto *a = new QAction(QString::fromUtf8(st.caption), menu);
+                a->setObjectName(QString::fromLatin1(st.key));
+                menu->insertAction(first, a);
+            }
+            if (first)
+                menu->insertSeparator(first);
             menu->addSeparator();
             menu->addAction(QStringLiteral("评审意见"))->setObjectName(QStringLiteral("auth"));
         }

@@ -174,6 +174,8 @@ bool dlgOrder::saveUnit(clsOrder &order, bool isNew, QString &failure)
     const bool hasLines = m_type.ChildGridType != 0 && !m_type.TablePropName.isEmpty();
     if (hasLines && m_type.PropType == mdlBillEditor::PropGoods) {
         QList<mdlJxc::BillLine> lines = saveGoodsLines(*m_grdPage, true);
+        if (m_type.OrderType == 58)
+            lines.prepend(m_assemblyItem);
         ok = mdlJxc::SaveGoodsBill(order, lines, isNew, &error, m_grdPage->colIndex(u"Amount") >= 0);
     } else {
         Quarrydb11 *db = mdlJxc::billDb();
@@ -223,6 +225,8 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew)
         return false;
     }
     if (m_type.PropType == mdlBillEditor::PropGoods && m_type.ChildGridType > 0 && !IsValidMtl(work))
+        return false;
+    if (m_type.OrderType == 58 && !AssemblyItem(m_assemblyItem))
         return false;
     if (m_type.PropType == mdlBillEditor::PropVoucher && !voucherBalanced()) {
         lw::MsgBox(QStringLiteral("借贷不平衡，请重新输入借方或者贷方金额！"), lw::vbExclamation);

@@ -6,6 +6,7 @@
 #include "bills/clsOrder.h"
 #include "bills/mdlJxcBuild.h"
 #include "bills/mdlJxcFee.h"
+#include "bills/mdlJxcOperMenu.h"
 #include "bills/mdlJxcOrder.h"
 #include "core/Registry.h"
 #include "core/mdlAccountParm.h"
@@ -123,11 +124,20 @@ bool dlgOrder::ProcAudit()
 
 bool dlgOrder::ProcExecute()
 {
+    return mcOrder && ProcExec(mcOrder->FlagE > 0 ? 0 : 1);
+}
+
+bool dlgOrder::ProcExec(int lExec)
+{
     if (!mcOrder)
         return false;
-    const int lExec = mcOrder->FlagE > 0 ? 0 : 1;
     if (mlngMsgID > 0 && mdlSystem::IsNotValidOperMsg(mlngMsgID, 6))
         return false;
+    if (lExec == 1 && mcOrder->FlagE == 1) {
+        lw::MsgBox(QStringLiteral("已经执行不能再执行！"), lw::vbExclamation);
+        return false;
+    }
+    // A voided bill keeps its void mark: executing or unexecuting it would bring it back.
     if (mcOrder->FlagE == -1) {
         lw::MsgBox(QStringLiteral("单据已经作废，不能执行！"), lw::vbExclamation);
         return false;
@@ -136,7 +146,7 @@ bool dlgOrder::ProcExecute()
         lw::MsgBox(QStringLiteral("当前单据还未保存到数据库中，或者还未选择单据！请先保存当前单据或重新选择单据！"), lw::vbExclamation);
         return false;
     }
-    if (lExec == 1 && mbChanged) {
+    if (lExec == 1 && mbChanged && !m_locked) {
         if (lw::MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), lw::vbQuestion | lw::vbYesNo) != lw::vbYes)
             return false;
         if (!ProcSaveOrder(false))
@@ -150,11 +160,108 @@ bool dlgOrder::ProcExecute()
         lw::MsgBox(QStringLiteral("无法完成此操作"), lw::vbExclamation);
         return false;
     }
+    const bool wasLocked = m_locked;
     *mcOrder = work;
     mbChanged = false;
     LoadUIFromOrder(mcOrder);
+    // Executing locks the bill; unexecuting leaves the window's lock as it was.
+    if (lExec == 1 || wasLocked)
+        LockOrder(true);
     lw::MsgBox(lExec ? QStringLiteral("单据执行成功！") : QStringLiteral("单据反执行成功！"), lw::vbInformation);
     return true;
+}
+
+bool dlgOrder::ProcExecF(int lExecF)
+{
+    if (!mcOrder)
+        return false;
+    if (mlngMsgID > 0 && mdlSystem::IsNotValidOperMsg(mlngMsgID, 6))
+        return false;
+    if (lExecF == 1 && mcOrder->FlagF == 1) {
+        lw::MsgBox(QStringLiteral("已经引用不能再引用！"), lw::vbExclamation);
+        return false;
+    }
+    if (mcOrder->FlagE == -1) {
+        lw::MsgBox(QStringLiteral("单据已经作废，不能引用！"), lw::vbExclamation);
+        return false;
+    }
+    if (!hasStoredBill()) {
+        lw::MsgBox(QStringLiteral("当前单据还未保存到数据库中，或者还未选择单据！请先保存当前单据或重新选择单据！"), lw::vbExclamation);
+        return false;
+    }
+    if (lExecF == 1 && mbChanged && !m_locked) {
+        if (lw::MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), lw::vbQuestion | lw::vbYesNo) != lw::vbYes)
+            return false;
+        if (!ProcSaveOrder(false))
+            return false;
+    }
+    clsOrder work = *mcOrder;
+    work.FlagF = lExecF;
+    mdlJxc::BillError error;
+    if (!mdlJxc::SaveEditOrder(work, &error)) {
+        mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("ProcAudit"), QStringLiteral("cOrder"), error.text);
+        lw::MsgBox(QStringLiteral("无法完成此操作"), lw::vbExclamation);
+        return false;  // flag, label and lock stay as they were
+    }
+    mcOrder->FlagF = lExecF;
+    if (lExecF == 1) {
+        LockOrder(true);
+        m_lblFlagF->setText(QStringLiteral("已被引用"));
+        lw::MsgBox(QStringLiteral("单据引用成功！"), lw::vbInformation);
+    } else {
+        m_lblFlagF->setText(QStringLiteral("未引用"));
+        lw::MsgBox(QStringLiteral("单据反引用成功！"), lw::vbInformation);
+    }
+    UpdateCommandStates();
+    return true;
+}
+
+bool dlgOrder::ProcFinishWork(int flag)
+{
+    if (!mcOrder || !hasStoredBill())
+        return false;
+    if (mlngMsgID > 0 && mdlSystem::IsNotValidOperMsg(mlngMsgID, 6))
+        return false;
+    if (flag == 1 && mcOrder->CheckFlag != 1) {
+        lw::MsgBox(QStringLiteral("还未审核不能做完工处理！"), lw::vbExclamation);
+        return false;
+    }
+    Quarrydb11 *db = mdlJxc::billDb();
+    if (!db)
+        return false;
+    if (!db->ExecParams(QStringLiteral("Update ") + m_type.TableName + QStringLiteral(" Set FlagFinish = ? Where ID = ?"),
+                        {flag, mcOrder->ID})) {
+        mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("ProcFinishWork"), QStringLiteral("cOrder"), db->GetLastError());
+        lw::MsgBox(QStringLiteral("无法完成此操作"), lw::vbExclamation);
+        return false;
+    }
+    m_flagFinish = flag;
+    mdlJxc::UpdateOperMenu(m_tbrTop, m_type.OrderType, *mcOrder, flag);
+    if (QAction *oper = Action(QStringLiteral("Oper")))
+        oper->setVisible(true);
+    return true;
+}
+
+void dlgOrder::RunMenuCommand(const QString &key)
+{
+    if (!m_formLoaded || !m_initialised)
+        return;
+    const QString k = key.toLower();
+    if (k == QLatin1String("exec") || k == QLatin1String("unexec"))
+        ProcExec(k == QLatin1String("exec") ? 1 : 0);
+    else if (k == QLatin1String("execf") || k == QLatin1String("unexecf"))
+        ProcExecF(k == QLatin1String("execf") ? 1 : 0);
+    else if (k == QLatin1String("finishwork") || k == QLatin1String("unfinishwork"))
+        ProcFinishWork(k == QLatin1String("finishwork") ? 1 : 0);
+    else if (k == QLatin1String("auth"))
+        ProcAuth(2);
+    else if (k == QLatin1String("printdirect"))
+        print(false);
+    else {
+        RunCommand(key);
+        return;
+    }
+    UpdateCommandStates();
 }
 
 dlgOrder::FindQuery dlgOrder::FindOrderQuery(int lDirect) const

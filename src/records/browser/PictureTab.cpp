@@ -119,4 +119,26 @@ int DeletePictures(Quarrydb11 &db, const QString &table, int objId, const QList<
     return deleted;
 }
 
+int RenamePicture(Quarrydb11 &db, const QString &table, int objId, int id, const QString &name, QString *error)
+{
+    if (!pictureTableOk(table, error))
+        return -1;
+    const QString shown = name.trimmed();
+    if (shown.isEmpty() || id <= 0)
+        return 0;
+    const QString cond = QStringLiteral(" Where ID=? And ObjID=?");
+    const auto rs = db.OpenRsParams(QStringLiteral("Select ID From ") + table + cond, {id, objId});
+    if (!rs) {
+        pictureFail(db, error);
+        return -1;
+    }
+    if (rs->IsEOF())
+        return 0;
+    if (!db.ExecParams(QStringLiteral("Update ") + table + QStringLiteral(" Set FileName=?") + cond, {shown, id, objId})) {
+        pictureFail(db, error);
+        return -1;
+    }
+    return 1;
+}
+
 } // namespace lwrecords

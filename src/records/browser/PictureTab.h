@@ -41,4 +41,9 @@ int AddPictures(Quarrydb11 &db, const QString &table, int objId, const QList<Pic
 // (system rows and ids of other records are skipped) or -1.
 int DeletePictures(Quarrydb11 &db, const QString &table, int objId, const QList<int> &ids, QString *error = nullptr);
 
+// Gives the picture `id` of the record a new shown name (FileName; the file itself is not renamed). Returns 1,
+// 0 when the record holds no such row or the name is blank (nothing written), or -1.
+int RenamePicture(Quarrydb11 &db, const QString &table, int objId, int id, const QString &name,
+                  QString *error = nullptr);
+
 } // namespace lwrecords

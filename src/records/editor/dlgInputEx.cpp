@@ -13,6 +13,7 @@
 #include "fields/mdlControlBinding.h"
 #include "fields/mdlControlBuilders.h"
 #include "fields/mdlControlLists.h"
+#include "fields/mdlControlPickers.h"
 #include "fields/mdlControlReactions.h"
 #include "fields/mdlControlRules.h"
 #include "fields/mdlRptFieldKind.h"
@@ -53,7 +54,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
+#include <QMenu>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -142,6 +145,23 @@ void dlgInputEx::buildForm()
     actExec->setVisible(false);
     actPrint = tbrTop->addAction(QStringLiteral("打印"));
     actPrint->setObjectName(QStringLiteral("Print"));
+    actPrint->setToolTip(QStringLiteral("打印预览单据"));
+    actDesign = tbrTop->addAction(QStringLiteral("设计"));
+    actDesign->setObjectName(QStringLiteral("Design"));
+    actDesign->setToolTip(QStringLiteral("设计输入表格形式"));
+    // Drop-down entries: caption and key; the key reaches ProcTopMenu.
+    auto addMenu = [this](QAction *button, std::initializer_list<std::pair<const char *, const char *>> entries) {
+        auto *menu = new QMenu(this);
+        for (const auto &[caption, key] : entries)
+            menu->addAction(QString::fromUtf8(caption))->setObjectName(QString::fromLatin1(key));
+        button->setMenu(menu);
+        if (auto *tool = qobject_cast<QToolButton *>(tbrTop->widgetForAction(button)))
+            tool->setPopupMode(QToolButton::MenuButtonPopup);
+        connect(menu, &QMenu::triggered, this, [this](QAction *entry) { ProcTopMenu(entry->objectName()); });
+    };
+    addMenu(actPrint, {{"直接打印", "PrintDirect"}, {"报表设置", "PrintSet"}});
+    addMenu(actDesign, {{"导出设计样式", "styleexp"}, {"导入设计样式", "styleimp"}, {"设置校验字段", "SetField"},
+                        {"设置保密字段", "setcryptfield"}, {"设置严管字段", "setfieldstrict"}});
     actCancel = tbrTop->addAction(QStringLiteral("取消"));
     actCancel->setObjectName(QStringLiteral("Cancel"));
     lblFlag = new QLabel(QStringLiteral("未审核"), this);
@@ -196,12 +216,15 @@ void dlgInputEx::buildForm()
         // The object picker comes with the record browser's picker mode; its choice arrives through
         // SetControlText for "objid".
         mstrCurField = QStringLiteral("objid");
-        mdlSystem::ShowNotProvided(cmdSelObj->text());
+        const auto &pick = mdlControl::Pickers().masterRecord;
+        if (!pick || !pick(this, mstrTableGroup))
+            mdlSystem::ShowNotProvided(cmdSelObj->text());
     });
     connect(chkCheckCode, &QCheckBox::clicked, this, [this](bool on) { mstrCheckCode = on ? QStringLiteral("1") : QStringLiteral("0"); });
     connect(cmdAddLike, &QPushButton::clicked, this, [this] { AddLike(); });
     connect(cmbFile, &QComboBox::textActivated, this, [this](const QString &text) { mstrRptFileName = text; });
-    connect(actPrint, &QAction::triggered, this, [this] { mdlSystem::ShowNotProvided(actPrint->text()); });
+    connect(actPrint, &QAction::triggered, this, [this] { ProcPrint(); });
+    connect(actDesign, &QAction::triggered, this, [this] { ProcDesign(); });
     resize(760, 560);
 }
 
@@ -479,8 +502,6 @@ void dlgInputEx::InitFormMode()
         mdlGridEx::InitGrid(grdPage, mlngGridTypeC, true, 0);
         mdlGridEx::InitGridComboList(grdPage, mlngGridTypeC, false);
         grdPage->setEditable(1);
-        if (auto *print = pageBox->findChild<QPushButton *>(QStringLiteral("cmdPrintLines")))
-            print->setVisible(mdlRpt::VoucherKindOf(mlngGridTypeC).has_value());
         if (mlngOperType == 3 || mlngOperType == 5)
             LoadProp();
         resize(width(), std::max(height(), 720));
@@ -489,8 +510,17 @@ void dlgInputEx::InitFormMode()
     txtBarCode->setVisible(mlngPropType > 0 && mlngGridType != 6022);
     chkAddType->setChecked(editorLong(mdlReg::GetRegSetting(QStringLiteral("AddType") + QString::number(mlngGridType), 0)) != 0);
     chkAddType->setVisible(mlngOperType != 3);
-    // A stored record can be taken as the pattern of a new one.
-    cmdAddLike->setVisible(mlngOperType == 3);
+    // A stored record can be taken as the pattern of a new one. An issue record files other kinds of
+    // movement through the same button, shown when such a kind is chosen.
+    cmdAddLike->setVisible(mlngOperType == 3 && mlngGridType != 6027);
+    if (mlngGridType == 6027)
+        cmdAddLike->setText(QStringLiteral("入库确定"));
+    if (tbrProp) {
+        static const QList<int> noAdd{5036, 5101, 6022, 6027, 6053, 6073, 6093};
+        tbrProp->findChild<QToolButton *>(QStringLiteral("Add"))->setVisible(mlngGridType == 4051 || mlngPropType != 6 || !noAdd.contains(mlngGridType));
+        tbrProp->findChild<QToolButton *>(QStringLiteral("Sel"))->setVisible(!mstrTableRel.isEmpty());
+        tbrProp->setEnabled(mlngAuthMode != 1);
+    }
     const int check = editorLong(mdlReg::GetRegSetting(kEditorName + QStringLiteral("CheckCode") + QString::number(mlngGridType), 1));
     chkCheckCode->setChecked(check != 0);
     mstrCheckCode = QStringLiteral("1");
@@ -1253,12 +1283,12 @@ void dlgInputEx::onFieldEvent(lwfields::FieldEvent &event)
         lweditor::ApplyKeyUpRule(fields, event.item->FieldName);
         return;
     }
-    if (mbEnableEvent && event.item && event.kind == FieldEventKind::Click) {
-        // Choices, check boxes and field buttons: the shared reactions and pickers; a picker hands its
-        // choice back through SetControlText for this field.
-        mstrCurField = event.item->FieldName;
-        mdlControl::CtrlItems_Click(mCtrlItems.get(), event.item);
-        mbModified = true;
+    if (event.item && event.kind == FieldEventKind::Click) {
+        OnFieldClick(event.item);
+        return;
+    }
+    if (event.item && event.kind == FieldEventKind::GotFocus) {
+        OnFieldGotFocus(event.item);
         return;
     }
     if (!mbEnableEvent || !event.item || (event.kind != FieldEventKind::Change && event.kind != FieldEventKind::Validate))
@@ -1292,13 +1322,14 @@ void dlgInputEx::onFieldEvent(lwfields::FieldEvent &event)
 
 void dlgInputEx::SetControlText(const QString &code, const QString &text, qint64 id)
 {
+    if (mlngUserSelTarget > 0) {
+        AppendSelUser(mlngUserSelTarget, code, text);
+        return;
+    }
     const QString cur = mstrCurField.toLower();
     if (cur.isEmpty()) {
-        // No field: the chosen asset becomes a line.
-        if (auto rs = db()->OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), {id}); rs && !rs->IsEOF()) {
-            double amount = 1;
-            InsertSBByRs(*rs, amount);
-        }
+        // No field: the chosen record becomes a line.
+        InsertSBByID(code, text, id);
         return;
     }
     lwfields::ControlItem *item = field(mstrCurField);
@@ -1323,10 +1354,7 @@ void dlgInputEx::SetControlText(const QString &code, const QString &text, qint64
         return;
     if (cur == QLatin1String("authmanlist") || cur == QLatin1String("userlistsee") || cur == QLatin1String("userlistperm")) {
         // A user is listed once: whole names are compared ("张三" is not in "张三丰").
-        QStringList users = item->Text().split(QLatin1Char(','), Qt::SkipEmptyParts);
-        if (!users.contains(text))
-            users << text;
-        item->SetText(users.join(QLatin1Char(',')));
+        item->SetText(lweditor::AppendListName(item->Text(), text));
     } else if (cur == QLatin1String("groupid") || cur == QLatin1String("usedepartment")) {
         if (item->ControlType == 1 && item->cmbBox()) {
             item->SetText(text);

@@ -15,8 +15,11 @@
 // error log under the editor's name; nothing throws out of a public member.
 #include "fields/ControlItems.h"
 #include "fields/IPickerHost.h"
+#include "records/PickTargets.h"
+#include "records/editor/EditorEvents.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 
@@ -32,12 +35,13 @@ class QScrollArea;
 class QToolBar;
 class QAction;
 class Quarrydb11;
+class clsMtl;
 class Recordset;
 namespace lw::ui {
 class FlexGrid;
 }
 
-class dlgInputEx : public QDialog, public lwfields::IPickerHost {
+class dlgInputEx : public QDialog, public lwfields::IPickerHost, public lwrecords::IInsertMtl {
     Q_OBJECT
 public:
     explicit dlgInputEx(QWidget *parent = nullptr);
@@ -116,6 +120,68 @@ public:
     // The asset follow-ups of the record type, inside the save's unit of work; false (with *why) on failure.
     bool CalcProp(QString *why);
 
+    // ---- control events ----
+    // A choice, check box or button click in a header field: the editor's own rules, then the shared ones.
+    // A refused click (a transfer of several assets between departments, undoing a write-off without the
+    // execute right) puts the box back and leaves the record unmodified.
+    void OnFieldClick(lwfields::ControlItem *item);
+    // A field gets the focus: the group list (the groups the user may see) and the contract's payment
+    // plans are loaded once; other lists by the shared list loading.
+    void OnFieldGotFocus(lwfields::ControlItem *item);
+    // The lines grid's pop-up menu (mode 0; mode 1 is the approval grid's) and its commands by id: 1124
+    // insert an empty line, 1126 delete, 3 column layout, -4 the automatic stock-take.
+    std::vector<lweditor::PopupEntry> PopupEntries(int mode) const;
+    void ShowPopupMenu(int mode);
+    void RunPopupCommand(int id);
+    // The lines become every asset of the header's department (the grid only; the save stores them).
+    void AutoEquipPD();
+    // A record picked for the lines: added from the related table unless its code is listed.
+    void InsertSBByID(const QString &code, const QString &name, qint64 id);
+    // A user picked for a user-list cell of the current line (target 1), as a whole name, never twice.
+    void AppendSelUser(int target, const QString &code, const QString &name);
+    // The lines page's tool bar by button key (Add, Sel, Delete, Export/Excel, Print; others nothing).
+    void ProcPropButton(const QString &key);
+    // A goods line into the lines grid (the editor keeps its own copy), unless its code is listed.
+    bool InsertMtl(const std::shared_ptr<clsMtl> &line, bool bAddRow);
+    bool InsertMtl(lwfields::PickedGoods &goods) override;
+    bool InsertMtlEx(const QString &code, const QString &name, const QString &orderNo) override;
+    // ---- printing and the design menu ----
+    // The template of the record type: <report folder>/<type folder>/<base of the template file>.tab.
+    QString PrintTemplatePath() const;
+    struct PrintJob {
+        QString path;
+        std::shared_ptr<Recordset> main, detail;
+        std::shared_ptr<QHash<QString, QString>> parms; // "l_" + lower-cased name -> text; first source wins
+    };
+    // What a print fills in: false (after its message) without the print right, without the template or,
+    // for the project settlement, before the project is finished (mode 0 only).
+    bool PreparePrint(int lngPrintMode, PrintJob &job);
+    // mode 0 preview (lngDirectPrint: print at once), 1 template designer, 2 export to a workbook.
+    void ProcPrintPreview(int lngPrintMode, int lngDirectPrint);
+    // The print button: a changed or new record is saved first, then previewed.
+    void ProcPrint();
+    void ProcDesign();
+    // The drop-down entries of the print and design buttons, by key (any letter case).
+    void ProcTopMenu(const QString &entryKey);
+    // Lets an administrator choose the duplicate-check (mode 15), confidential (19) or strictly controlled
+    // (20) columns; stored as "Key|Key|". False when refused or cancelled.
+    bool ChooseFieldList(int mode);
+    std::shared_ptr<QHash<QString, QString>> mDicRptParm;
+
+    // The bar-code box by page: goods pages take a goods bar code or code (a listed one counts one more),
+    // asset pages the asset entries of InsertSBByBarCode.
+    bool GoodsLinesPage() const;
+    void InsertByBarCode();
+    bool InsertMtlByCode();
+    // Rows taken from the related-record picker's grid (the selected rows, last first) by column key; a new
+    // line keeps the source row's ID in RelID. The header totals follow.
+    bool InsertRelOrderInfo(lw::ui::FlexGrid *grdSrc);
+
+    int mlngGroupID = 0;
+    int mlngNotInCheck = 0;   // 1 once the inspection state left "在检": certificate and cost cells open
+    int mlngUserSelTarget = 0;
+    int mlngPickRow = -1, mlngPickCol = -1;
+
     // ---- state of the open record (read by the save, the rules and tests) ----
     int mlngOperType = 0;
     int mlngObjID = 0;
@@ -160,6 +226,7 @@ public:
     QAction *actAudit = nullptr;
     QAction *actExec = nullptr;
     QAction *actPrint = nullptr;
+    QAction *actDesign = nullptr;
     QLabel *lblFlag = nullptr;
     QLabel *lblExec = nullptr;
     QLineEdit *txtDetail = nullptr;
@@ -174,6 +241,7 @@ public:
     QLabel *lblTXM = nullptr;
     QLineEdit *txtBarCode = nullptr;
     QWidget *pageBox = nullptr;
+    QWidget *tbrProp = nullptr; // the lines page's buttons, by key: Add, Sel, Delete, Export, Print
 
 
 protected:
@@ -184,6 +252,10 @@ protected:
 private:
     void buildForm();
     void initLinesPage();
+    void initLinesEvents();
+    void onComboClick(lwfields::ControlItem *item, const QString &n);
+    void onCheckClick(lwfields::ControlItem *item, const QString &n);
+    void onButtonClick(lwfields::ControlItem *item, const QString &n);
     bool execFollowUp(const QString &sql, const QVariantList &params, QString *why);
     void InitDynamicControl();
     void InitFormMode();

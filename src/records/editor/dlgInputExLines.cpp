@@ -17,8 +17,6 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/EditorLines.h"
 #include "records/editor/mdlRptRecords.h"
-#include "reports/printing/mdlRptVoucher.h"
-#include "reports/RptRules.h"
 #include "reports/mdlRptPlans.h"
 #include "reports/mdlRptStats.h"
 #include "users/mdlJxcLog.h"
@@ -30,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -90,27 +89,31 @@ void dlgInputEx::initLinesPage()
     txtBarCode = new QLineEdit(pageBox);
     txtBarCode->setObjectName(QStringLiteral("txtBarCode"));
     txtBarCode->setPlaceholderText(QStringLiteral("扫描或输入条码，回车加入；\"条码,数量\""));
-    auto *del = new QPushButton(QStringLiteral("删除行"), pageBox);
+    // A row of flat buttons rather than a tool bar: the lines page opens with every record and needs no
+    // overflow menu.
+    tbrProp = new QWidget(pageBox);
+    tbrProp->setObjectName(QStringLiteral("tbrProp"));
+    auto *buttons = new QHBoxLayout(tbrProp);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(2);
+    for (const auto &[caption, key] : {std::pair{"增加", "Add"}, {"引用", "Sel"}, {"删除", "Delete"}, {"导出", "Export"}, {"打印", "Print"}}) {
+        auto *b = new QToolButton(tbrProp);
+        b->setObjectName(QString::fromLatin1(key));
+        b->setText(QString::fromUtf8(caption));
+        b->setAutoRaise(true);
+        buttons->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, k = QString::fromLatin1(key)] { ProcPropButton(k); });
+    }
+    bar->addWidget(tbrProp);
     bar->addWidget(lblTXM);
     bar->addWidget(txtBarCode, 1);
-    bar->addWidget(del);
-    // The selected records of the grid print as an asset voucher; shown for the record kinds that have one.
-    auto *print = new QPushButton(QStringLiteral("打印"), pageBox);
-    print->setObjectName(QStringLiteral("cmdPrintLines"));
-    print->setVisible(false);
-    bar->addWidget(print);
-    connect(print, &QPushButton::clicked, this, [this] {
-        mstrCurField.clear();
-        const QString tpl = mdlRptRules::TemplatePath(gDftPathRpt, mstrParentPath, mstrRptFileName);
-        mdlRpt::PrintPreviewGrid(mlngGridTypeC, grdPage, mlngMsgID, tpl);
-    });
     v->addLayout(bar);
     grdPage = new lw::ui::FlexGrid(pageBox);
     grdPage->setObjectName(QStringLiteral("grdPage"));
     grdPage->setMinimumHeight(160);
     v->addWidget(grdPage, 1);
     pageBox->setVisible(false);
-    connect(txtBarCode, &QLineEdit::returnPressed, this, [this] { InsertSBByBarCode(); });
+    connect(txtBarCode, &QLineEdit::returnPressed, this, [this] { InsertByBarCode(); });
     connect(grdPage, &lw::ui::FlexGrid::validateEdit, this, [this](int r, int c, bool *cancel) {
         const QString key = grdPage->colKey(c);
         if (key == QLatin1String("AmountEx")) {
@@ -130,7 +133,7 @@ void dlgInputEx::initLinesPage()
         CalcGridTotal();
         mbModified = true;
     });
-    connect(del, &QPushButton::clicked, this, [this] { DelProp(); });
+    initLinesEvents();
 }
 
 void dlgInputEx::LoadProp()

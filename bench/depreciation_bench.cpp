@@ -1,0 +1,176 @@
+// Speed of the depreciation runs against the raw work they stand on, each pair from the same state
+// (BenchPair.h), over 100,000 asset cards of all four methods in a copy of the account-set template:
+// - the monthly run (header, lines, computation, cost rows, one transaction) against one select of the
+//   cards, the same calculator per card and one prepared UPDATE per row writing its six results, in one
+//   transaction;
+// - the depreciation report per asset and by department (two dates per card, into the user's work table,
+//   then the result query) against the same raw loop computing two dates per card.
+// Run: QT_QPA_PLATFORM=offscreen build/bench/depreciation_bench
+#include "BenchPair.h"
+
+#include "core/SystemConv.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlSession.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "reports/clsZJF.h"
+#include "reports/mdlRptDepreciation.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kCards = 100000;
+
+struct DeprBenchData {
+    QTemporaryDir dir;
+    QString path;
+    DeprBenchData()
+    {
+        path = dir.filePath(QStringLiteral("depreciation_bench.sys"));
+        QFile::copy(QStringLiteral(LW_DATA_DIR "/kvtmp.sys"), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        sqlite3 *raw = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &raw);
+        sqlite3_exec(raw, "CREATE TABLE ZJRaw (ID INTEGER PRIMARY KEY, SYYears REAL, SYMonths REAL, CurMonthZJVal REAL, "
+                          "CurVal REAL, LjZjVal REAL, CurYearZJVal REAL, SYYears1 REAL, SYMonths1 REAL, CurMonthZJVal1 REAL, "
+                          "CurVal1 REAL, LjZjVal1 REAL, CurYearZJVal1 REAL)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(raw,
+                           "INSERT INTO EquipMent (ID,Code,Name,ZJMethod,ZJType,OriginValue,EndValue,JRate,UseYears,BeginDate,"
+                           "DelFlag,UseDepartMent,EquipType) VALUES (?,?,?,?,?,?,?,5,?,?,0,?,?)",
+                           -1, &st, nullptr);
+        static const char *const methods[] = {"不计提折旧", "平均年限法", "年数总和法", "双倍余额法"};
+        for (int r = 1; r <= kCards; ++r) {
+            const int m = r % 4;
+            const double origin = 1000 + (r % 997) * 37.5;
+            sqlite3_bind_int(st, 1, r);
+            const QByteArray code = "ZC" + QByteArray::number(r);
+            sqlite3_bind_text(st, 2, code.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 3, code.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 4, methods[m], -1, SQLITE_STATIC);
+            sqlite3_bind_int(st, 5, m);
+            sqlite3_bind_double(st, 6, origin);
+            sqlite3_bind_double(st, 7, origin * 0.05);
+            sqlite3_bind_double(st, 8, 3 + r % 8);
+            const QByteArray begin = QDate(2015, 1, 1).addDays(r % 3500).toString(Qt::ISODate).toUtf8();
+            sqlite3_bind_text(st, 9, begin.constData(), -1, SQLITE_TRANSIENT);
+            const QByteArray dept = "部门" + QByteArray::number(r % 40);
+            sqlite3_bind_text(st, 10, dept.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 11, "固定资产", -1, SQLITE_STATIC);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(raw, "INSERT INTO ZJRaw (ID) SELECT ID FROM EquipMent", nullptr, nullptr, nullptr);
+        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+        gDbAdo = std::make_shared<Quarrydb11>();
+        gDbAdo->SetDbType(0);
+        gDbAdo->SetDataSource(path);
+        gDbAdo->OpenDb();
+        gCurUserID = 1;
+        gCurUserName = QStringLiteral("bench");
+    }
+};
+
+DeprBenchData &deprBenchData()
+{
+    static DeprBenchData d;
+    return d;
+}
+
+const QString kDeprCards = QStringLiteral(
+    "Select ID,Code,Name,OriginValue,EndValue,UseYears,JRate,ZJType,ZJMethod,BeginDate,DelFlag,DelDate From EquipMent");
+
+// One select of the cards, the calculator at each date given, one prepared UPDATE per row.
+void deprRawLoop(const QStringList &dates, const QString &where)
+{
+    DbTransaction tx(*gDbAdo);
+    auto rs = gDbAdo->OpenRs(kDeprCards + where, 3, 1, 3, 600);
+    const QString update = dates.size() == 1
+                               ? QStringLiteral("Update ZJRaw Set SYYears=?,SYMonths=?,CurMonthZJVal=?,CurVal=?,LjZjVal=?,"
+                                                "CurYearZJVal=? Where ID=?")
+                               : QStringLiteral("Update ZJRaw Set SYYears=?,SYMonths=?,CurMonthZJVal=?,CurVal=?,LjZjVal=?,"
+                                                "CurYearZJVal=?,SYYears1=?,SYMonths1=?,CurMonthZJVal1=?,CurVal1=?,LjZjVal1=?,"
+                                                "CurYearZJVal1=? Where ID=?");
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        QVariantList values;
+        clsZJF z;
+        for (const QString &d : dates) {
+            z.CalcDate = d;
+            z.Serial(true, *rs);
+            values << z.SYYears << z.SYMonths << z.CurMonthZJVal << z.CurVal << z.LjZjVal << z.CurYearZJVal;
+        }
+        values << z.ID;
+        gDbAdo->ExecParams(update, values);
+    }
+    tx.commit();
+}
+
+void BM_MonthlyRun_vs_raw(benchmark::State &state)
+{
+    deprBenchData();
+    const QDateTime runDate(QDate(2026, 6, 30), QTime(12, 0));
+    const auto reset = [] {
+        gDbAdo->ExecSql(QStringLiteral("Delete From Equip_FY"));
+        gDbAdo->ExecSql(QStringLiteral("Delete From Equip_ZJDetail"));
+        gDbAdo->ExecSql(QStringLiteral("Delete From Equip_ZJB"));
+    };
+    const auto raw = [&] { deprRawLoop({lwconv::dateText(runDate)}, QString()); };
+    const auto run = [&] { mdlRpt::CalcEquipZJ(runDate, QString()); };
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(3, reset, raw, run);
+        state.counters["ratio"] = r.ratio();
+        lwbench::pairResults()["run"] = r;
+    }
+}
+
+void BM_Report_vs_raw(benchmark::State &state, int grouping, const char *key)
+{
+    deprBenchData();
+    const auto reset = [] {};
+    const auto raw = [] { deprRawLoop({QStringLiteral("2026-06-30"), QStringLiteral("2026-01-01")}, QStringLiteral(" Where ZJType>0")); };
+    const auto report = [grouping] {
+        auto rs = mdlRpt::AnlyEquipZJF(QStringLiteral("2026-01-01"), QStringLiteral("2026-06-30"), QString(), grouping, false);
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+        }
+    };
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(3, reset, raw, report);
+        state.counters["ratio"] = r.ratio();
+        lwbench::pairResults()[key] = r;
+    }
+}
+
+BENCHMARK(BM_MonthlyRun_vs_raw)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Report_vs_raw, per_asset, 0, "asset")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Report_vs_raw, by_department, 1, "dept")->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    lwbench::printPair("monthly run, 100,000 cards", "run", "raw", "run", "goal <= 3x");
+    lwbench::printPair("report per asset, 100,000 cards", "asset", "raw", "report", "goal <= 3x");
+    lwbench::printPair("report by department, 100,000 cards", "dept", "raw", "report", "goal <= 3x");
+    if (gDbAdo)
+        gDbAdo->CloseDb();
+    return 0;
+}

@@ -1,0 +1,150 @@
+#include "bills/finder/FinderQuery.h"
+
+#include "core/SystemConv.h"
+#include "platform/db/SqlQuote.h"
+
+namespace mdlBillFinder {
+
+namespace {
+
+// LIKE with the user's text taken literally: the wildcard characters in it are escaped.
+QString finderLikePattern(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QLatin1Char('%');
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('%') || ch == QLatin1Char('_') || ch == QLatin1Char('[') || ch == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += ch;
+    }
+    out += QLatin1Char('%');
+    return out;
+}
+
+} // namespace
+
+bool IsExactMatchField(const QString &fieldName)
+{
+    static const char *const exact[] = {"fktype", "sktype",  "tktype",      "sfktimelimit", "agio",
+                                        "cess",   "inouttype", "invoicetype", "zzcxtype"};
+    const QString n = fieldName.toLower();
+    for (const char *e : exact)
+        if (n == QLatin1String(e))
+            return true;
+    return false;
+}
+
+QString FinderConditions(const FinderFilter &f, QVariantList &params)
+{
+    QString s;
+    if (f.auditIndex == 1)
+        s += QStringLiteral(" And CheckFlag>0");
+    else if (f.auditIndex == 2)
+        s += QStringLiteral(" And CheckFlag=0");
+    const QString man = f.billMan.trimmed();
+    if (!man.isEmpty() && man != QStringLiteral("所有")) {
+        s += QStringLiteral(" And BillMan=?");
+        params << man;
+    }
+    const QString code = f.code.trimmed();
+    if (!code.isEmpty()) {
+        s += QStringLiteral(" And Code=?");
+        params << code;
+    }
+    if (f.unpaidOnly && f.table.compare(QLatin1String("JXC_IOCK"), Qt::CaseInsensitive) == 0)
+        s += QStringLiteral(" And (TotalPrice-YSFMoney-YTMoney)>0");
+    s += f.showVoided ? QStringLiteral(" And FlagE=-1") : QStringLiteral(" And FlagE>-1");
+    if (!f.showSql)
+        return s;
+    for (const FinderField &field : f.fields) {
+        // Field names come from the type's definition rows; anything else never reaches the statement.
+        if (!SqlQuote::isPlainName(field.name))
+            continue;
+        const bool exact = IsExactMatchField(field.name);
+        if (field.controlType == 0) {
+            if (field.text.isEmpty())
+                continue;
+            if (exact) {
+                const std::optional<double> v = lwconv::strictNumber(field.text);
+                if (!v)
+                    continue;
+                s += QStringLiteral(" And ") + field.name + QStringLiteral("=?");
+                params << *v;
+            } else {
+                s += QStringLiteral(" And ") + field.name + QStringLiteral(" Like ? Escape '\\'");
+                params << finderLikePattern(field.text);
+            }
+        } else if (field.controlType == 1) {
+            if (exact) {
+                if (!field.hasSelection || field.text.isEmpty())
+                    continue;
+                bool ok = false;
+                const double v = field.itemData.toDouble(&ok);
+                if (!ok)
+                    continue;
+                s += QStringLiteral(" And ") + field.name + QStringLiteral("=?");
+                params << v;
+            } else if (!field.text.isEmpty()) {
+                s += QStringLiteral(" And ") + field.name + QStringLiteral(" Like ? Escape '\\'");
+                params << finderLikePattern(field.text);
+            }
+        }
+    }
+    return s;
+}
+
+BoundSql BuildFinderSql(const FinderFilter &f)
+{
+    BoundSql out;
+    out.sql = QStringLiteral("Select * From ") + f.table + QStringLiteral(" Where OrderType=? And BillDate>=? And BillDate");
+    out.params << f.orderType;
+    out.params << (f.startHasTime ? QVariant(f.start) : QVariant(f.start.date()));
+    if (f.endHasTime) {
+        out.sql += QStringLiteral("<=?");
+        out.params << QVariant(f.end);
+    } else {
+        // The whole end day, whatever the time of day a bill carries.
+        out.sql += QStringLiteral("<?");
+        out.params << QVariant(f.end.date().addDays(1));
+    }
+    out.sql += FinderConditions(f, out.params);
+    if (f.settlementOrder)
+        out.sql += QStringLiteral(" Order By CustomerCode, Customer, Vender, BillDate");
+    return out;
+}
+
+double UnpaidAmount(double totalPrice, double advance, double settled, double returned)
+{
+    return totalPrice - settled - returned - advance;
+}
+
+QList<SettleGroup> GroupSettlements(const QList<SettleRow> &rows, double *grandTotal)
+{
+    QList<SettleGroup> groups;
+    double total = 0;
+    bool first = true;
+    QString previous;
+    for (int i = 0; i < rows.size(); ++i) {
+        const SettleRow &r = rows.at(i);
+        if (!(r.amount > 0))
+            continue;
+        if (first || r.party != previous) {
+            SettleGroup g;
+            g.party = r.party;
+            g.partyCode = r.partyCode;
+            g.firstCode = r.code;
+            groups << g;
+            first = false;
+        }
+        previous = r.party;
+        groups.last().rows << i;
+        groups.last().total += r.amount;
+        total += r.amount;
+    }
+    if (grandTotal)
+        *grandTotal = total;
+    return groups;
+}
+
+} // namespace mdlBillFinder

@@ -1,0 +1,633 @@
+#include "bills/finder/dlgFindOrder.h"
+
+#include "bills/BillTables.h"
+#include "bills/clsOrder.h"
+#include "bills/editor/RegisterBillEditor.h"
+#include "bills/editor/dlgOrder.h"
+#include "bills/finder/Settlement.h"
+#include "bills/lines/LineRules.h"
+#include "core/Registry.h"
+#include "core/SystemConv.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlFile.h"
+#include "core/mdlReg.h"
+#include "core/mdlSession.h"
+#include "core/mdlSystemDates.h"
+#include "core/mdlSystemProgress.h"
+#include "core/mdlIcons.h"
+#include "grid/mdlGridCache.h"
+#include "grid/mdlGridLoad.h"
+#include "grid/mdlGridTotals.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "platform/ui/flexgrid/FlexText.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<dlgFindOrder> g_sharedFinder;
+
+constexpr quint32 kFinderUnpaidColour = 255; // red, as the system writes colours
+
+struct FinderButton {
+    const char *key;
+    const char *caption;
+};
+constexpr FinderButton kFinderButtons[] = {{"FindOrder", "查找"}, {"Export", "导出"}, {"PrintPreview", "套打"},
+                                           {"Set", "设置"},       {"Build", "生成"},  {"Exit", "退出"}};
+
+QString finderCell(const lw::ui::FlexGrid &g, int r, const char16_t *key)
+{
+    const int c = g.colIndex(key);
+    return c < 0 ? QString() : g.textMatrix(r, c);
+}
+
+double finderNumber(const lw::ui::FlexGrid &g, int r, const char16_t *key)
+{
+    return lwconv::leadingNumber(finderCell(g, r, key));
+}
+
+// Every bill editor that is open is asked to close through its own save question; false when one stays.
+bool finderCloseBillEditors()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *editor = dynamic_cast<dlgOrder *>(w);
+        if (!editor || !editor->isVisible())
+            continue;
+        if (!editor->close())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+dlgFindOrder::dlgFindOrder(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgFindOrder"));
+    setWindowTitle(QStringLiteral("查找订单"));
+    setModal(false);
+}
+
+dlgFindOrder::~dlgFindOrder() = default;
+
+dlgFindOrder *dlgFindOrder::SharedFinder(QWidget *owner)
+{
+    if (!g_sharedFinder) {
+        g_sharedFinder = new dlgFindOrder(owner);
+        g_sharedFinder->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    return g_sharedFinder;
+}
+
+dlgFindOrder *dlgFindOrder::existing()
+{
+    return g_sharedFinder;
+}
+
+void dlgFindOrder::Init(const std::shared_ptr<clsOrder> &order, int orderType)
+{
+    mOrder = order;
+    mlngOrderType = orderType;
+    mstrTableName = mdlJxc::GetOrderTableName(orderType);
+    mlngMsgID = 0;
+    mlngFindMode = 0;
+    mlngGridType = orderGridType(orderType);
+    m_loaded = false;
+}
+
+int dlgFindOrder::orderGridType(int orderType)
+{
+    if (!gDbSys || !gDbSys->IsOpen())
+        return 31;
+    auto rs = gDbSys->OpenRsParams(QStringLiteral("Select GridType, ParentPath, RptFileName From OrderList Where ID=?"), {orderType});
+    if (!rs || rs->IsEOF())
+        return 31;
+    try {
+        mstrParentPath = rs->Fields(1).Text();
+        mstrRptFileName = rs->Fields(2).Text();
+        const int t = lwconv::leadingLongOrZero(rs->Fields(0).Text());
+        return t > 0 ? t : 31;
+    } catch (const DbError &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("dlgFindOrder"), QStringLiteral("GetOrderGridType"), QString(), e.text());
+        return 31;
+    }
+}
+
+void dlgFindOrder::buildControls()
+{
+    if (m_built)
+        return;
+    m_built = true;
+    auto *root = new QVBoxLayout(this);
+    m_tbrTop = new QToolBar(this);
+    m_tbrTop->setObjectName(QStringLiteral("tbrTop"));
+    m_tbrTop->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    for (const FinderButton &b : kFinderButtons) {
+        const QString key = QString::fromLatin1(b.key);
+        QAction *a = m_tbrTop->addAction(lwcore::IconForKey(key), QString::fromUtf8(b.caption));
+        a->setObjectName(key);
+        connect(a, &QAction::triggered, this, [this, key] { RunCommand(key); });
+    }
+    root->addWidget(m_tbrTop);
+
+    auto *frame = new QGroupBox(QStringLiteral("查询条件"), this);
+    frame->setObjectName(QStringLiteral("frameSql"));
+    auto *grid = new QGridLayout(frame);
+    m_dtpStart = new QDateTimeEdit(frame);
+    m_dtpStart->setObjectName(QStringLiteral("dtpStart"));
+    m_dtpStart->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_dtpStart->setCalendarPopup(true);
+    m_dtpEnd = new QDateTimeEdit(frame);
+    m_dtpEnd->setObjectName(QStringLiteral("dtpEnd"));
+    m_dtpEnd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_dtpEnd->setCalendarPopup(true);
+    m_lblType = new QLabel(QStringLiteral("查找订单类型："), frame);
+    m_cmbType = new QComboBox(frame);
+    m_cmbType->setObjectName(QStringLiteral("cmbType"));
+    m_cmbType->setMinimumWidth(140);
+    m_cmbAudit = new QComboBox(frame);
+    m_cmbAudit->setObjectName(QStringLiteral("cmbAutdit"));
+    m_cmbAudit->addItems({QStringLiteral("所有"), QStringLiteral("已审核"), QStringLiteral("未审核")});
+    m_cmbUserID = new QComboBox(frame);
+    m_cmbUserID->setObjectName(QStringLiteral("cmbUserID"));
+    m_cmbUserID->setEditable(true);
+    m_txtCode = new QLineEdit(frame);
+    m_txtCode->setObjectName(QStringLiteral("txtCode"));
+    m_chkShowWSF = new QCheckBox(QStringLiteral("仅显示未收付"), frame);
+    m_chkShowWSF->setObjectName(QStringLiteral("chkShowWSF"));
+    m_chkShowDel = new QCheckBox(QStringLiteral("显示作废"), frame);
+    m_chkShowDel->setObjectName(QStringLiteral("chkShowDel"));
+    grid->addWidget(new QLabel(QStringLiteral("起始日期："), frame), 0, 0);
+    grid->addWidget(m_dtpStart, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("终止日期："), frame), 0, 2);
+    grid->addWidget(m_dtpEnd, 0, 3);
+    grid->addWidget(m_lblType, 0, 4);
+    grid->addWidget(m_cmbType, 0, 5);
+    grid->addWidget(new QLabel(QStringLiteral("审核状态"), frame), 1, 0);
+    grid->addWidget(m_cmbAudit, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("制单员"), frame), 1, 2);
+    grid->addWidget(m_cmbUserID, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("单号："), frame), 1, 4);
+    grid->addWidget(m_txtCode, 1, 5);
+    grid->addWidget(m_chkShowWSF, 0, 6);
+    grid->addWidget(m_chkShowDel, 1, 6);
+    grid->setColumnStretch(7, 1);
+    root->addWidget(frame);
+
+    m_grdPage = new lw::ui::FlexGrid(this);
+    m_grdPage->setObjectName(QStringLiteral("grdPage"));
+    root->addWidget(m_grdPage, 1);
+    m_grdSum = new lw::ui::FlexGrid(this);
+    m_grdSum->setObjectName(QStringLiteral("grdSum"));
+    m_grdSum->setMaximumHeight(28);
+    root->addWidget(m_grdSum);
+
+    connect(m_txtCode, &QLineEdit::returnPressed, this, [this] { LoadRsOrderToGrid(); });
+    connect(m_cmbType, &QComboBox::activated, this, [this](int index) {
+        mlngOrderType = m_cmbType->itemData(index).toInt();
+        mlngGridType = orderGridType(mlngOrderType);
+        layoutGrids();
+    });
+    connect(m_grdPage, &lw::ui::FlexGrid::beforeEdit, this, [this](int r, int c, bool *cancel) { grdPage_BeforeEdit(r, c, cancel); });
+    connect(m_grdPage, &lw::ui::FlexGrid::validateEdit, this,
+            [this](int r, int c, bool *cancel) { grdPage_ValidateEdit(r, c, cancel); });
+    connect(m_grdPage, &lw::ui::FlexGrid::dblClick, this, [this] {
+        const QString key = m_grdPage->col() < 0 ? QString() : m_grdPage->colKey(m_grdPage->col());
+        if (key != QLatin1String("SFKFlag") && key != QLatin1String("BCSFMoney"))
+            ProcSeeOrder();
+    });
+    resize(1000, 600);
+}
+
+void dlgFindOrder::loadOrderList()
+{
+    m_cmbType->clear();
+    mlngOrderType = mdlReg::GetRegSetting(QStringLiteral("OrderListIndex"), 41).toInt();
+    if (!gDbSys || !gDbSys->IsOpen())
+        return;
+    auto rs = gDbSys->OpenRs(QStringLiteral("Select Name, OrderType From OrderList Where IsHide=0 Order By SoftID, ID"));
+    if (!rs) {
+        mdlFile::SaveErrorLog(QStringLiteral("dlgFindOrder"), QStringLiteral("LoadOrderList"), QString(), gDbSys->GetLastError());
+        return;
+    }
+    try {
+        for (; !rs->IsEOF(); rs->MoveNext())
+            m_cmbType->addItem(rs->Fields(0).Text(), lwconv::leadingLongOrZero(rs->Fields(1).Text()));
+    } catch (const DbError &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("dlgFindOrder"), QStringLiteral("LoadOrderList"), QString(), e.text());
+    }
+    m_cmbType->setCurrentIndex(m_cmbType->findData(mlngOrderType));
+}
+
+void dlgFindOrder::layoutGrids()
+{
+    mdlGridEx::InitGrid(m_grdPage, mlngGridType, true, 0);
+    mdlGridEx::InitGrid(m_grdSum, mlngGridType, false, 0);
+    m_grdSum->setEditable(0);
+    m_grdSum->setRows(m_grdSum->fixedRows() + 1);
+    m_grdPage->attachFooter(m_grdSum);
+    m_grdPage->setEditable(settlementMode() ? 2 : 0);
+    m_grdPage->setRows(m_grdPage->fixedRows());
+}
+
+void dlgFindOrder::LoadForm()
+{
+    buildControls();
+    m_cmbAudit->setCurrentIndex(std::clamp(mdlReg::GetRegSetting(QStringLiteral("AuditListIndex"), 0).toInt(), 0, 2));
+    m_chkShowWSF->setChecked(mdlReg::GetRegSetting(QStringLiteral("chkShowWSF"), 0).toInt() != 0);
+    m_chkShowDel->setChecked(mdlReg::GetRegSetting(QStringLiteral("chkShowDel"), 0).toInt() != 0);
+    m_cmbUserID->clear();
+    m_cmbUserID->addItem(QStringLiteral("所有"));
+    if (gDbAdo && gDbAdo->IsOpen()) {
+        if (auto rs = gDbAdo->OpenRs(QStringLiteral("Select Name From Sys_Users Where ParentID<>0 Order By OrderNo"))) {
+            try {
+                for (; !rs->IsEOF(); rs->MoveNext())
+                    m_cmbUserID->addItem(rs->Fields(0).Text());
+            } catch (const DbError &e) {
+                mdlFile::SaveErrorLog(QStringLiteral("dlgFindOrder"), QStringLiteral("Form_Load"), QString(), e.text());
+            }
+        }
+    }
+    m_cmbUserID->setCurrentText(QString());
+    const QDate today = QDate::currentDate();
+    m_dtpEnd->setDate(today);
+    m_dtpStart->setDate(today.addDays(-30));
+    const auto single = [this](const QString &name, int type) {
+        m_cmbType->clear();
+        m_cmbType->addItem(name, type);
+        m_cmbType->setCurrentIndex(0);
+        m_cmbType->hide();
+        m_lblType->hide();
+    };
+    if (mlngMsgID == 1404) {
+        setWindowTitle(QStringLiteral("应收管理"));
+        mlngOrderType = 41;
+        single(QStringLiteral("销售出库单"), 41);
+        mlngGridType = orderGridType(41);
+        m_chkShowWSF->show();
+        Action(QStringLiteral("Build"))->setVisible(true);
+    } else if (mlngMsgID == 1405) {
+        setWindowTitle(QStringLiteral("应付管理"));
+        mlngOrderType = 31;
+        single(QStringLiteral("采购入库单"), 31);
+        mlngGridType = orderGridType(31);
+        m_chkShowWSF->show();
+        Action(QStringLiteral("Build"))->setVisible(true);
+    } else {
+        setWindowTitle(QStringLiteral("查找订单"));
+        loadOrderList();
+        mlngGridType = orderGridType(mlngOrderType);
+        m_cmbType->show();
+        m_lblType->show();
+        m_chkShowWSF->hide();
+        // Settlement bills are generated in the receivables and payables lists only.
+        Action(QStringLiteral("Build"))->setVisible(false);
+    }
+    layoutGrids();
+    m_loaded = true;
+}
+
+void dlgFindOrder::showEvent(QShowEvent *event)
+{
+    if (!m_loaded)
+        LoadForm();
+    QDialog::showEvent(event);
+}
+
+QAction *dlgFindOrder::Action(const QString &key) const
+{
+    if (!m_tbrTop)
+        return nullptr;
+    for (QAction *a : m_tbrTop->actions())
+        if (a->objectName() == key)
+            return a;
+    return nullptr;
+}
+
+mdlBillFinder::FinderFilter dlgFindOrder::CurrentFilter() const
+{
+    mdlBillFinder::FinderFilter f;
+    f.table = mdlJxc::GetOrderTableName(mlngOrderType);
+    f.orderType = mlngOrderType;
+    f.start = m_dtpStart->dateTime();
+    f.end = m_dtpEnd->dateTime();
+    f.auditIndex = m_cmbAudit->currentIndex();
+    f.billMan = m_cmbUserID->currentText();
+    f.code = m_txtCode->text();
+    f.unpaidOnly = m_chkShowWSF->isChecked() && !m_chkShowWSF->isHidden();
+    f.showVoided = m_chkShowDel->isChecked();
+    f.settlementOrder = mlngMsgID != 0;
+    return f;
+}
+
+bool dlgFindOrder::LoadRsOrderToGrid()
+{
+    if (!m_loaded)
+        LoadForm();
+    if (m_cmbType->currentIndex() < 0) {
+        lw::MsgBox(QStringLiteral("请选择要查找的订单类型!"), lw::vbExclamation);
+        m_cmbType->setFocus();
+        return false;
+    }
+    mlngOrderType = m_cmbType->currentData().toInt();
+    if (mdlSystem::IsNotValidOper(mdlSystem::GetMsgIDByOrderType(mlngOrderType), 1)) {
+        lw::MsgBox(QStringLiteral("用户") + gCurUserName +
+                       QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！\r\r您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"),
+                   lw::vbExclamation);
+        return false;
+    }
+    if (m_dtpStart->date() > m_dtpEnd->date()) {
+        lw::MsgBox(QStringLiteral("起始日期不能晚于终止日期！"), lw::vbExclamation);
+        return false;
+    }
+    mstrTableName = mdlJxc::GetOrderTableName(mlngOrderType);
+    if (mstrTableName.isEmpty() || !gDbAdo || !gDbAdo->IsOpen())
+        return false;
+    const mdlBillFinder::BoundSql q = mdlBillFinder::BuildFinderSql(CurrentFilter());
+    mstrSql = q.sql;
+    auto rs = gDbAdo->OpenRsParams(q.sql, q.params);
+    if (!rs) {
+        const QString why = gDbAdo->GetLastError();
+        mdlFile::SaveErrorLog(QStringLiteral("dlgFindOrder"), QStringLiteral("LoadRsOrderToGrid"), q.sql, why);
+        lw::MsgBox(QStringLiteral("查找单据失败：") + why, lw::vbExclamation);
+        return false;
+    }
+    try {
+        mdlGridEx::LoadGridByRs(m_grdPage, rs, true, 0, false);
+    } catch (const DbError &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("dlgFindOrder"), QStringLiteral("LoadRsOrderToGrid"), q.sql, e.text());
+        lw::MsgBox(QStringLiteral("查找单据失败：") + e.text(), lw::vbExclamation);
+        return false;
+    }
+    if (settlementMode())
+        UpdateWSFMoney();
+    mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
+    return true;
+}
+
+void dlgFindOrder::UpdateWSFMoney()
+{
+    lw::ui::FlexGrid &g = *m_grdPage;
+    const int flag = g.colIndex(u"SFKFlag");
+    const int wsf = g.colIndex(u"WSFMoney");
+    const int now = g.colIndex(u"BCSFMoney");
+    for (const char16_t *key : {u"WSFMoney", u"SFKFlag", u"BCSFMoney", u"YSFMoney"}) {
+        const int c = g.colIndex(key);
+        if (c >= 0)
+            g.setColHidden(c, false);
+    }
+    for (int r = g.fixedRows(); r < g.rows(); ++r) {
+        if (wsf >= 0) {
+            const double unpaid = mdlBillFinder::UnpaidAmount(finderNumber(g, r, u"TotalPrice"), finderNumber(g, r, u"YUSFK"),
+                                                              finderNumber(g, r, u"YSFMoney"), finderNumber(g, r, u"YTMoney"));
+            g.setTextMatrix(r, wsf, QString::number(unpaid, 'f', 2));
+            g.setCell(lw::ui::FlexCellProp::BackColor, r, wsf, unpaid > 0 ? QVariant(kFinderUnpaidColour) : QVariant());
+        }
+        if (flag >= 0)
+            g.setTextMatrix(r, flag, lw::ui::flextext::boolText(false));
+        if (now >= 0)
+            g.setTextMatrix(r, now, QString());
+    }
+}
+
+void dlgFindOrder::grdPage_BeforeEdit(int row, int col, bool *cancel)
+{
+    Q_UNUSED(row)
+    const QString key = m_grdPage->colKey(col);
+    // Only the settlement columns of the receivables and payables lists are edited here.
+    if (!settlementMode() || (key != QLatin1String("SFKFlag") && key != QLatin1String("BCSFMoney")))
+        *cancel = true;
+}
+
+void dlgFindOrder::grdPage_ValidateEdit(int row, int col, bool *cancel)
+{
+    lw::ui::FlexGrid &g = *m_grdPage;
+    const QString key = g.colKey(col);
+    const double unpaid = finderNumber(g, row, u"WSFMoney");
+    const int now = g.colIndex(u"BCSFMoney");
+    try {
+        if (key == QLatin1String("BCSFMoney")) {
+            const mdlBillLines::FeeOutcome out = mdlBillLines::CheckSettleAmount(g.editText(), unpaid);
+            if (out.verdict == mdlBillLines::FeeVerdict::Cancel) {
+                lw::MsgBox(out.message, lw::vbExclamation);
+                *cancel = true;
+                return;
+            }
+            if (out.verdict == mdlBillLines::FeeVerdict::Clear)
+                lw::MsgBox(out.message, lw::vbExclamation);
+            g.setEditText(out.editText);
+            g.setTextMatrix(row, col, out.editText);
+        } else if (key == QLatin1String("SFKFlag")) {
+            const bool on = lw::ui::flextext::boolFromText(g.editText());
+            if (on && unpaid <= 0) {
+                lw::MsgBox(QStringLiteral("无未收付款金额不能收付！"), lw::vbExclamation);
+                *cancel = true;
+                if (now >= 0)
+                    g.setTextMatrix(row, now, QString());
+            } else if (now >= 0) {
+                g.setTextMatrix(row, now, on ? finderCell(g, row, u"WSFMoney") : QString());
+            }
+        }
+        mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("dlgFindOrder"), QStringLiteral("grdPage_ValidateEdit"), QString(),
+                              QString::fromUtf8(e.what()));
+    }
+}
+
+void dlgFindOrder::SetSettleFlag(int row, bool on)
+{
+    lw::ui::FlexGrid &g = *m_grdPage;
+    const int c = g.colIndex(u"SFKFlag");
+    if (c < 0 || row < g.fixedRows() || row >= g.rows())
+        return;
+    const bool current = lw::ui::flextext::boolFromText(g.textMatrix(row, c));
+    if (current == on)
+        return;
+    g.setRow(row);
+    g.setCol(c);
+    g.setEditText(lw::ui::flextext::boolText(on));
+    bool cancel = false;
+    grdPage_ValidateEdit(row, c, &cancel);
+    g.setEditText(QString());
+    if (g.isEditing())
+        g.setEditText(g.textMatrix(row, c));
+    if (!cancel)
+        g.setTextMatrix(row, c, lw::ui::flextext::boolText(on));
+}
+
+bool dlgFindOrder::ProcBuildOrder()
+{
+    const mdlBillFinder::SettleMode mode = mdlBillFinder::SettleModeFor(mlngMsgID);
+    lw::ui::FlexGrid &g = *m_grdPage;
+    QList<mdlBillFinder::SettleRow> rows;
+    const char16_t *partyKey = mode.customers ? u"Customer" : u"Vender";
+    for (int r = g.fixedRows(); r < g.rows(); ++r) {
+        mdlBillFinder::SettleRow s;
+        s.party = finderCell(g, r, partyKey);
+        s.partyCode = finderCell(g, r, u"CustomerCode");
+        s.code = finderCell(g, r, u"Code");
+        s.billDate = finderCell(g, r, u"BillDate");
+        s.totalPrice = finderNumber(g, r, u"TotalPrice");
+        s.settled = finderNumber(g, r, u"YSFMoney");
+        s.unpaid = finderNumber(g, r, u"WSFMoney");
+        s.amount = finderNumber(g, r, u"BCSFMoney");
+        rows << s;
+    }
+    double total = 0;
+    const QList<mdlBillFinder::SettleGroup> groups = mdlBillFinder::GroupSettlements(rows, &total);
+    if (groups.isEmpty()) {
+        lw::MsgBox(QStringLiteral("请设置需要") + mode.actionWord +
+                       QStringLiteral("的内容，单击【收付款】列标志进行收付款操作,也可以在【本次收付款金额】直接输入") +
+                       mode.actionWord + QStringLiteral(" 金额"),
+                   lw::vbExclamation);
+        return false;
+    }
+    if (lw::MsgBox(QStringLiteral("本次") + mode.actionWord + QStringLiteral("额为:") + QString::number(total, 'f', 2) +
+                       QStringLiteral("是否确认") + mode.actionWord + QStringLiteral("？"),
+                   lw::vbOKCancel | lw::vbQuestion) != lw::vbOK)
+        return false;
+    mdlBillFinder::SettleResult result;
+    mdlJxc::BillError error;
+    const bool ok = mdlBillFinder::BuildSettlements(mode, rows, groups, gCurUserName, QDateTime::currentDateTime(), result,
+                                                    &error);
+    if (!ok) {
+        mdlFile::SaveErrorLog(QStringLiteral("dlgFindOrder"), QStringLiteral("ProcBuildOrder"), QString(), error.text);
+        lw::MsgBox((result.bills.isEmpty() ? QString() : QStringLiteral("已经生成%1张%2单，").arg(result.bills.size()).arg(mode.actionWord)) +
+                       QStringLiteral("生成%1单失败：").arg(mode.actionWord) + error.text,
+                   lw::vbExclamation);
+        LoadRsOrderToGrid();
+        return !result.bills.isEmpty();
+    }
+    if (lw::MsgBox(QStringLiteral("已经成功生成") + mode.actionWord + QStringLiteral("单，是否查看生成的") + mode.actionWord +
+                       QStringLiteral("单"),
+                   lw::vbYesNo | lw::vbQuestion) == lw::vbYes) {
+        if (finderCloseBillEditors()) {
+            auto bill = result.bills.last();
+            bill->OperType = 3;
+            mdlBillEditor::OpenOrderEditor(bill, bill->OrderType(), mdlSystem::GetMsgIDByOrderType(bill->OrderType()), false);
+        }
+    }
+    LoadRsOrderToGrid();
+    return true;
+}
+
+void dlgFindOrder::ProcSeeOrder()
+{
+    lw::ui::FlexGrid &g = *m_grdPage;
+    const int r = g.row();
+    if (r < g.fixedRows() || r >= g.rows())
+        return;
+    const QString code = finderCell(g, r, u"Code");
+    if (code.isEmpty())
+        return;
+    if (!finderCloseBillEditors())
+        return;
+    auto bill = std::make_shared<clsOrder>();
+    bill->Code = code;
+    bill->SetOrderType(mlngOrderType);
+    bill->OperType = 3;
+    mdlBillEditor::OpenOrderEditor(bill, mlngOrderType, mdlSystem::GetMsgIDByOrderType(mlngOrderType), false);
+}
+
+void dlgFindOrder::RunCommand(const QString &key)
+{
+    const QString k = key.toLower();
+    if (k == QLatin1String("findorder")) {
+        LoadRsOrderToGrid();
+    } else if (k == QLatin1String("build")) {
+        if (settlementMode())
+            ProcBuildOrder();
+    } else if (k == QLatin1String("exit")) {
+        close();
+    } else if (k == QLatin1String("export")) {
+        mdlSystem::ShowNotProvided(QStringLiteral("导出"));
+    } else if (k == QLatin1String("printpreview")) {
+        mdlSystem::ShowNotProvided(QStringLiteral("套打"));
+    } else if (k == QLatin1String("set")) {
+        mdlSystem::ShowNotProvided(QStringLiteral("设置"));
+    }
+}
+
+void dlgFindOrder::saveAndReset()
+{
+    if (m_built) {
+        if (mlngGridType != 0)
+            mdlGridEx::SaveGridColWidth(m_grdPage, mlngGridType);
+        mdlReg::SetRegSetting(QStringLiteral("AuditListIndex"), m_cmbAudit->currentIndex());
+        if (m_cmbType->currentIndex() >= 0)
+            mdlReg::SetRegSetting(QStringLiteral("OrderListIndex"), m_cmbType->currentData().toInt());
+        mdlReg::SetRegSetting(QStringLiteral("chkShowWSF"), m_chkShowWSF->isChecked() ? 1 : 0);
+        mdlReg::SetRegSetting(QStringLiteral("chkShowDel"), m_chkShowDel->isChecked() ? 1 : 0);
+    }
+    mlngMsgID = 0;
+    mlngFindMode = 0;
+    m_loaded = false;
+}
+
+void dlgFindOrder::closeEvent(QCloseEvent *event)
+{
+    saveAndReset();
+    QDialog::closeEvent(event);
+}
+
+namespace mdlBillFinder {
+
+void registerBillFinder()
+{
+    lwcore::Registry::instance().addWindowOpener(QStringLiteral("dlgFindOrder"), [](const lwcore::WindowRequest &request) {
+        int type = -1;
+        int msgId = 0;
+        for (const lwcore::SetupCall &call : request.calls) {
+            if (call.member == QLatin1String("Init")) {
+                type = call.args.value(1).toInt();
+            } else if (call.member == QLatin1String("SetMsgID")) {
+                msgId = call.args.value(0).toInt();
+            } else if (call.member == QLatin1String("InitAuth")) {
+                // The project approval list comes with the approval windows.
+                mdlSystem::ShowNotProvided(request.caption);
+                return QString();
+            } else {
+                return call.member + QStringLiteral(": not a member of dlgFindOrder");
+            }
+        }
+        // Opening the finder closes an open bill editor, through that editor's own save question.
+        if (!finderCloseBillEditors())
+            return QString();
+        QWidget *owner = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmMain"))
+                owner = w;
+        dlgFindOrder *d = dlgFindOrder::SharedFinder(owner);
+        if (d->isVisible()) {
+            d->raise();
+            d->activateWindow();
+            return QString();
+        }
+        d->Init(nullptr, type >= 0 ? type : mdlReg::GetRegSetting(QStringLiteral("OrderListIndex"), 41).toInt());
+        d->SetMsgID(msgId);
+        d->show();
+        d->raise();
+        d->activateWindow();
+        return QString();
+    });
+}
+
+} // namespace mdlBillFinder

@@ -1,0 +1,120 @@
+#pragma once
+// dlgFindOrder ("查找订单"): lists the bills of one bill type in a date range under the user's conditions
+// and opens them in the bill editor. Opened for 1404 ("应收管理") it lists sales deliveries, for 1405
+// ("应付管理") purchase receipts, with their unpaid amounts: the user ticks or types what is settled now and
+// generates one receipt or payment bill per run of rows of one party.
+//
+// One shared modeless window (SharedFinder): every opener sets its mode with Init and SetMsgID before
+// showing it; closing stores the user's choices and resets the mode. The members tests call are public and
+// run without exec().
+// Threading: UI thread. Errors: refusals through the dialog hub; failures logged ("dlgFindOrder",
+//       procedure) and said to the user; nothing throws out of a member.
+#include "bills/finder/FinderQuery.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QToolBar;
+class clsOrder;
+
+namespace lw::ui {
+class FlexGrid;
+}
+
+class dlgFindOrder : public QDialog {
+public:
+    explicit dlgFindOrder(QWidget *parent = nullptr);
+    ~dlgFindOrder() override;
+
+    // The one window of the program (created on first use, owned by the main window).
+    static dlgFindOrder *SharedFinder(QWidget *owner = nullptr);
+    static dlgFindOrder *existing();
+
+    // The plain finder (and the settlement modes) on bill type `orderType`.
+    void Init(const std::shared_ptr<clsOrder> &order, int orderType);
+    void SetMsgID(int msgId) { mlngMsgID = msgId; }
+    int GetMsgID() const { return mlngMsgID; }
+    // Builds the controls for the mode set; run by the first show (tests call it directly).
+    void LoadForm();
+
+    // Lists the bills; false (with the reason shown) when nothing was loaded.
+    bool LoadRsOrderToGrid();
+    // The filter the controls describe.
+    mdlBillFinder::FinderFilter CurrentFilter() const;
+    // Unpaid amounts of the listed bills and the settlement columns cleared.
+    void UpdateWSFMoney();
+    // The settlement columns' edit rules.
+    void grdPage_BeforeEdit(int row, int col, bool *cancel);
+    void grdPage_ValidateEdit(int row, int col, bool *cancel);
+    // Ticks (or unticks) the settlement flag of a row as a click does.
+    void SetSettleFlag(int row, bool on);
+    // Generates the settlement bills of the marked rows; true when at least one was made.
+    bool ProcBuildOrder();
+    // Opens the bill of the current row in the bill editor.
+    void ProcSeeOrder();
+    void RunCommand(const QString &key);
+
+    lw::ui::FlexGrid *grdPage() const { return m_grdPage; }
+    lw::ui::FlexGrid *grdSum() const { return m_grdSum; }
+    QDateTimeEdit *dtpStart() const { return m_dtpStart; }
+    QDateTimeEdit *dtpEnd() const { return m_dtpEnd; }
+    QComboBox *cmbType() const { return m_cmbType; }
+    QComboBox *cmbAudit() const { return m_cmbAudit; }
+    QComboBox *cmbUserID() const { return m_cmbUserID; }
+    QLineEdit *txtCode() const { return m_txtCode; }
+    QCheckBox *chkShowWSF() const { return m_chkShowWSF; }
+    QCheckBox *chkShowDel() const { return m_chkShowDel; }
+    QAction *Action(const QString &key) const;
+    int OrderType() const { return mlngOrderType; }
+    QString LastSql() const { return mstrSql; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildControls();
+    void loadOrderList();
+    int orderGridType(int orderType);
+    void layoutGrids();
+    void saveAndReset();
+    bool settlementMode() const { return mlngMsgID == 1404 || mlngMsgID == 1405; }
+
+    std::shared_ptr<clsOrder> mOrder;
+    int mlngOrderType = 0;
+    int mlngGridType = 0;
+    int mlngMsgID = 0;
+    int mlngFindMode = 0;
+    QString mstrTableName;
+    QString mstrParentPath;
+    QString mstrRptFileName;
+    QString mstrSql;
+    bool m_built = false;
+    bool m_loaded = false;
+
+    QToolBar *m_tbrTop = nullptr;
+    QDateTimeEdit *m_dtpStart = nullptr;
+    QDateTimeEdit *m_dtpEnd = nullptr;
+    QLabel *m_lblType = nullptr;
+    QComboBox *m_cmbType = nullptr;
+    QComboBox *m_cmbAudit = nullptr;
+    QComboBox *m_cmbUserID = nullptr;
+    QLineEdit *m_txtCode = nullptr;
+    QCheckBox *m_chkShowWSF = nullptr;
+    QCheckBox *m_chkShowDel = nullptr;
+    lw::ui::FlexGrid *m_grdPage = nullptr;
+    lw::ui::FlexGrid *m_grdSum = nullptr;
+};
+
+namespace mdlBillFinder {
+// The dispatcher's opener "dlgFindOrder" (the finder commands of the menus and panels).
+void registerBillFinder();
+}

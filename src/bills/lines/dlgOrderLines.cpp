@@ -1,0 +1,697 @@
+// The bill editor's line grid: goods handed over by pickers, adding and deleting lines, the cell rules of
+// the edit events, the keys, the pop-up menu and its commands, and the bar-code box under the lines.
+// Deleting a stored line only removes it from the grid: the bill's save replaces the stored lines, so a
+// bill closed without saving keeps its lines and its totals.
+#include "bills/editor/dlgOrder.h"
+
+#include "bills/clsFee.h"
+#include "bills/clsOrder.h"
+#include "bills/lines/BarCodes.h"
+#include "bills/lines/LineRules.h"
+#include "core/SystemConv.h"
+#include "core/mdlFile.h"
+#include "core/mdlJxc.h"
+#include "core/mdlSettings.h"
+#include "core/mdlSoftIdentity.h"
+#include "core/mdlSystemProgress.h"
+#include "core/mdlSystemWeb.h"
+#include "fields/ControlItem.h"
+#include "fields/ControlItems.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
+#include "goods/mdlMtlStock.h"
+#include "grid/dlgGridSet.h"
+#include "grid/mdlGridEditList.h"
+#include "grid/mdlGridLoad.h"
+#include "grid/mdlGridMove.h"
+#include "grid/mdlGridPopup.h"
+#include "grid/mdlGridRows.h"
+#include "grid/mdlGridTotals.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QBoxLayout>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QShortcut>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// Lines not stored yet get ids below zero from one counter kept while the program runs, so two new lines
+// are never taken for one another.
+int linesNextTempId()
+{
+    static int next = 0;
+    return --next;
+}
+
+void linesLog(const char *procedure, const QString &what)
+{
+    mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QString::fromLatin1(procedure), QString(), what);
+}
+
+} // namespace
+
+void dlgOrder::installLineGrid()
+{
+    lw::ui::FlexGrid *g = m_grdPage;
+    connect(g, &lw::ui::FlexGrid::beforeEdit, this, [this](int r, int c, bool *cancel) { grdPage_BeforeEdit(r, c, cancel); });
+    connect(g, &lw::ui::FlexGrid::validateEdit, this,
+            [this](int r, int c, bool *cancel) { grdPage_ValidateEdit(r, c, cancel); });
+    connect(g, &lw::ui::FlexGrid::keyDown, this, [this](int *keyCode, int shift) {
+        if (keyCode)
+            grdPage_KeyDownEx(*keyCode, shift);
+    });
+    connect(g, &lw::ui::FlexGrid::mouseDown, this, [this](int button, int, int, int) {
+        if (button == 2)
+            ShowPopupMenu(QCursor::pos());
+    });
+
+    // The bar-code box under the lines: Enter makes or adds to the lines of the codes typed or scanned.
+    auto *strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("frameInput"));
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(QStringLiteral("条码"), strip));
+    m_txtBarCode = new QLineEdit(strip);
+    m_txtBarCode->setObjectName(QStringLiteral("txtBarCode"));
+    m_txtBarCode->setPlaceholderText(QStringLiteral("F3定位条码输入,F4定位数量"));
+    row->addWidget(m_txtBarCode, 1);
+    connect(m_txtBarCode, &QLineEdit::returnPressed, this, [this] {
+        if (InsertMtlByCode(m_txtBarCode->text()))
+            m_txtBarCode->clear();
+    });
+    if (auto *root = qobject_cast<QBoxLayout *>(layout())) {
+        const int at = root->indexOf(m_grdSum);
+        root->insertWidget(at < 0 ? -1 : at + 1, strip);
+    }
+    auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    connect(f3, &QShortcut::activated, this, [this] { ExecuteLineCommand(5); });
+    auto *f4 = new QShortcut(QKeySequence(Qt::Key_F4), this);
+    connect(f4, &QShortcut::activated, this, [this] { ExecuteLineCommand(6); });
+}
+
+bool dlgOrder::lineStateRefused() const
+{
+    if (mcOrder && (mcOrder->CheckFlag == 1 || mcOrder->FlagE == 1)) {
+        lw::MsgBox(QStringLiteral("已经审核或者执行的单据,不能再做增加删除操作!"), lw::vbExclamation);
+        return true;
+    }
+    return false;
+}
+
+void dlgOrder::afterLinesChanged()
+{
+    mdlGridEx::RefreshGridRowNo(m_grdPage);
+    if (m_type.PropType == mdlBillEditor::PropFee)
+        CalcOrderFeePrice();
+    else
+        CalcOrderMtlPrice();
+    mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
+    mbChanged = true;
+}
+
+// ---- goods handed over by pickers
+
+bool dlgOrder::InsertMtl(const clsMtl &tMtl, bool bAddRow)
+{
+    if (m_type.PropType != mdlBillEditor::PropGoods || m_type.ChildGridType == 0 || m_locked)
+        return false;
+    lw::ui::FlexGrid &g = *m_grdPage;
+    try {
+        std::shared_ptr<clsMtl> line = tMtl.Clone();
+        line->ID = linesNextTempId();
+        line->IsSaved = false;
+        const QString customer = mcOrder ? mcOrder->Customer : QString();
+        if (m_type.BusinessType == 2) {
+            if (gDftPriceType == 1)
+                line->SalePrice = line->Price1;
+            else if (gDftPriceType == 2)
+                line->SalePrice = line->Price2;
+            line->SetOriginPrice(line->SalePrice);
+            if (gDftPriceType == 3 && !customer.isEmpty())
+                mdlMtl::GetCustomerLastPrice(customer, *line);
+        } else {
+            line->SetOriginPrice(line->CostPrice);
+        }
+        const int codeCol = g.colIndex(u"CLCode");
+        if (!bAddRow && codeCol >= 0 && !line->Code.isEmpty()) {
+            for (int r = g.fixedRows(); r < g.rows(); ++r)
+                if (g.textMatrix(r, codeCol) == line->Code)
+                    return false;
+        }
+        // An empty current row takes the goods; otherwise the line goes after it.
+        int row = -1;
+        if (!bAddRow && g.row() >= g.fixedRows() && g.row() < g.rows()) {
+            const auto current = g.rowData(g.row()).object<clsMtl>();
+            const bool blank = (!current || current->Code.isEmpty())
+                               && (codeCol < 0 || g.textMatrix(g.row(), codeCol).trimmed().isEmpty());
+            if (blank)
+                row = g.row();
+        }
+        if (row < 0)
+            row = mdlGridEx::GridAddRow(m_grdPage, true);
+        line->AgioFlag = mdlMtl::GetMtlAgioFlag(line->Code);
+        const double factor = 1.0;
+        line->SetAgio(line->AgioFlag == 1 ? factor : 1.0);
+        mdlMtl::UpdateMtlToGrid(g, line, row, true);
+        mdlMtl::UpdatePHByMtl(g, line->CKName, *line, row, m_type.OrderType);
+        if (m_type.OrderType == 56) {
+            line->PDAmount = line->Amount();
+            QString ck;
+            if (mCtrlItems)
+                if (lwfields::ControlItem *c = mCtrlItems->GetItem(QStringLiteral("InCK")))
+                    ck = c->Text();
+            mdlMtl::UpdateCKKC(g, ck, *line, row, m_txtCode ? m_txtCode->text() : QString());
+        }
+        mdlMtl::UpdateTailGridByRow(g, row);
+        mdlGridEx::RefreshGridRowNo(m_grdPage);
+        mMtl = line;
+        mbChanged = true;
+        return true;
+    } catch (const std::exception &e) {
+        linesLog("InsertMtl", QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool dlgOrder::ReplaceMtl(const clsMtl &tMtl)
+{
+    lw::ui::FlexGrid &g = *m_grdPage;
+    if (g.row() < g.fixedRows() || g.row() >= g.rows()) {
+        lw::MsgBox(QStringLiteral("没有可供替换的行！"), lw::vbExclamation);
+        return false;
+    }
+    std::shared_ptr<clsMtl> line = tMtl.Clone();
+    line->SetOriginPrice(m_type.InOutType == 1 ? line->CostPrice : line->SalePrice);
+    // The replaced line keeps its place in the bill: a stored line stays the same stored line.
+    if (const auto old = g.rowData(g.row()).object<clsMtl>())
+        line->ID = old->ID;
+    else
+        line->ID = linesNextTempId();
+    line->IsSaved = false;
+    mdlMtl::UpdateMtlToGrid(g, line, g.row(), true);
+    afterLinesChanged();
+    return true;
+}
+
+void dlgOrder::SetMtl(const clsMtl &tMtl)
+{
+    if (mlngBrowMode == 1) {
+        if (m_txtBarCode)
+            m_txtBarCode->setText(tMtl.Code);
+        mlngBrowMode = 0;
+        return;
+    }
+    const auto setField = [this](const char *code, const QString &text) {
+        if (!mCtrlItems)
+            return false;
+        if (lwfields::ControlItem *c = mCtrlItems->GetItem(QString::fromLatin1(code))) {
+            c->SetText(text);
+            return true;
+        }
+        return false;
+    };
+    std::shared_ptr<clsMtl> goods = tMtl.Clone();
+    if (!setField("CLCode", goods->Code)) {
+        setField("Custom10", goods->Code);
+        if (goods->Amount() == 0)
+            goods->SetAmount(1);
+        setField("Custom9", QString::number(goods->Amount(), 'g', 15));
+        setField("Custom8", goods->name);
+    }
+    setField("CLName", goods->name);
+    setField("Unit", goods->Unit);
+    setField("XHType", goods->XHType);
+    setField("JGAmount", QString::number(goods->Amount(), 'g', 15));
+    setField("Amount", QString::number(goods->Amount(), 'g', 15));
+    goods->SetAmount(1);
+    mMtl = goods;
+    if (m_type.ChildGridType != 0) {
+        mdlMtl::ExpandMtlBOM(*m_grdPage, *goods);
+        afterLinesChanged();
+    }
+}
+
+// ---- adding and deleting lines
+
+bool dlgOrder::ProcAddDelMtl(int op)
+{
+    if (op == 9)
+        op = 4;
+    if (m_locked || m_type.ChildGridType == 0)
+        return false;
+    if (mlngMsgID > 0 && mdlSystem::IsNotValidOperMsg(mlngMsgID, op))
+        return false;
+    if (lineStateRefused())
+        return false;
+    lw::ui::FlexGrid &g = *m_grdPage;
+    if (op == 2) {
+        const int row = mdlGridEx::GridAddRow(m_grdPage, true);
+        auto line = std::make_shared<clsMtl>();
+        line->SetAgio(mcOrder && mcOrder->Agio != 0 ? mcOrder->Agio : 1.0);
+        mdlMtl::UpdateGridRowToMtl(g, row, *line);
+        line->ID = linesNextTempId();
+        g.setRowData(row, lw::ui::FlexRowData::fromObject(line));
+        mdlGridEx::RefreshGridRowNo(m_grdPage);
+        return true;
+    }
+    if (op != 4)
+        return false;
+    bool any = false;
+    for (int i = g.selectedRows() - 1; i >= 0; --i) {
+        const int r = g.selectedRow(i);
+        if (r < g.fixedRows())
+            continue;
+        const auto line = g.rowData(r).object<clsMtl>();
+        if (m_type.OrderType > 2000 && line && line->IsSaved) {
+            lw::MsgBox(QStringLiteral("已经保存的消费信息不能删除，请选择消费退单！"), lw::vbExclamation);
+            g.setIsSelected(r, false);
+            return false;
+        }
+        any = true;
+    }
+    if (!any && g.row() >= g.fixedRows() && g.row() < g.rows()) {
+        g.setIsSelected(g.row(), true);
+        any = true;
+    }
+    if (!any)
+        return false;
+    if (!mdlGridEx::GridDelSelRows(m_grdPage, QString(), 0))
+        return false;
+    afterLinesChanged();
+    return true;
+}
+
+bool dlgOrder::ProcAddDelFee(int op)
+{
+    if (m_locked || m_type.ChildGridType == 0)
+        return false;
+    if (lineStateRefused())
+        return false;
+    lw::ui::FlexGrid &g = *m_grdPage;
+    if (op == 2) {
+        const int row = mdlGridEx::GridAddRow(m_grdPage, true);
+        auto fee = std::make_shared<clsFee>();
+        g.setRowData(row, lw::ui::FlexRowData::fromObject(fee));
+        mdlGridEx::RefreshGridRowNo(m_grdPage);
+        return true;
+    }
+    if (op != 4)
+        return false;
+    if (g.selectedRows() == 0 && g.row() >= g.fixedRows() && g.row() < g.rows())
+        g.setIsSelected(g.row(), true);
+    if (!mdlGridEx::GridDelSelRows(m_grdPage, QString(), 0))
+        return false;
+    afterLinesChanged();
+    return true;
+}
+
+// ---- the edit events
+
+void dlgOrder::grdPage_BeforeEdit(int row, int col, bool *cancel)
+{
+    lw::ui::FlexGrid &g = *m_grdPage;
+    if (row < g.fixedRows() || row >= g.rows() || col < 0)
+        return;
+    const QString key = g.colKey(col);
+    try {
+        switch (m_type.PropType) {
+        case mdlBillEditor::PropGoods: {
+            auto line = g.rowData(row).object<clsMtl>();
+            if (!line) {
+                line = std::make_shared<clsMtl>();
+                mdlMtl::UpdateGridRowToMtl(g, row, *line);
+                line->ID = linesNextTempId();
+                g.setRowData(row, lw::ui::FlexRowData::fromObject(line));
+            }
+            if (mdlBillLines::IsGoodsCellLocked(*line, key))
+                *cancel = true;
+            break;
+        }
+        case mdlBillEditor::PropVoucher: {
+            const QString k = key.toLower();
+            if (k == QLatin1String("subname") || k == QLatin1String("subcode") || k == QLatin1String("certmemo"))
+                g.setColComboList(col, QStringLiteral("..."));
+            break;
+        }
+        default:
+            break;
+        }
+    } catch (const std::exception &e) {
+        linesLog("grdPage_BeforeEdit", QString::fromUtf8(e.what()));
+    }
+}
+
+void dlgOrder::grdPage_ValidateEdit(int row, int col, bool *cancel)
+{
+    lw::ui::FlexGrid &g = *m_grdPage;
+    if (row < g.fixedRows() || row >= g.rows() || col < 0)
+        return;
+    const QString key = g.colKey(col);
+    const QString cellText = g.textMatrix(row, col);
+    QString editText = g.editText();
+    try {
+        if (m_type.PropType == mdlBillEditor::PropGoods) {
+            auto line = g.rowData(row).object<clsMtl>();
+            if (!line) {
+                line = std::make_shared<clsMtl>();
+                mdlMtl::UpdateGridRowToMtl(g, row, *line);
+                line->ID = linesNextTempId();
+                g.setRowData(row, lw::ui::FlexRowData::fromObject(line));
+            }
+            mdlBillLines::LineContext ctx;
+            ctx.orderType = m_type.OrderType;
+            ctx.businessType = m_type.BusinessType;
+            ctx.inOutType = m_type.InOutType;
+            ctx.operType = mlngOperType;
+            ctx.billCode = mcOrder ? mcOrder->Code : QString();
+            ctx.autoCalcCMtlAmount = gAutoCalcCMtlAmount;
+            ctx.comboData = g.comboData();
+            ctx.confirm = [](const QString &q) { return lw::MsgBox(q, lw::vbYesNo | lw::vbQuestion) == lw::vbYes; };
+            ctx.unitRate = [](const QString &from, const QString &to) {
+                try {
+                    return mdlJxc::GetUnitRate(from, to);
+                } catch (const std::exception &e) {
+                    linesLog("GetUnitRate", QString::fromUtf8(e.what()));
+                    return 0.0;
+                }
+            };
+            mdlBillLines::CellOutcome out = mdlBillLines::ApplyGoodsCell(*line, key, editText, cellText, ctx);
+            if (out.verdict == mdlBillLines::CellVerdict::Cancel) {
+                *cancel = true;
+                return;
+            }
+            if (out.verdict == mdlBillLines::CellVerdict::Stop) {
+                m_lineRuleApplied = true;
+                return;
+            }
+            if (out.verdict == mdlBillLines::CellVerdict::LookupCode) {
+                QString code = out.editText;
+                if (!mdlMtl::IsExistMtlCode(code)) {
+                    QString picked = code;
+                    if (!mdlGridEx::ShowPopCodeList(m_grdPage, picked, code) || picked.isEmpty()) {
+                        // Nothing chosen: the code goes, the rest of the line stays as it was.
+                        line->Code.clear();
+                        g.setEditText(QString());
+                        m_lineRuleApplied = true;
+                        return;
+                    }
+                    code = picked;
+                    if (code == cellText) {
+                        g.setEditText(code);
+                        m_lineRuleApplied = true;
+                        return;
+                    }
+                }
+                std::shared_ptr<clsMtl> fresh =
+                    mdlMtl::GetMtlFromDBByCode(code, m_type.BusinessType, mcOrder ? mcOrder->Customer : QString(),
+                                               QStringLiteral("Code"));
+                fresh->SetAmount(1);
+                fresh->ID = line->ID < 0 ? line->ID : linesNextTempId();
+                if (line->IsSaved || line->ID > 0)
+                    fresh->ID = line->ID;
+                fresh->IsSaved = false;
+                if (mlngOperType == 3)
+                    fresh->EditFlag = 1;
+                mdlMtl::UpdateMtlToGrid(g, fresh, row, false);
+                mdlMtl::UpdatePHByMtl(g, fresh->CKName, *fresh, row, m_type.OrderType);
+                g.setEditText(code);
+                line = fresh;
+            } else if (out.editText != editText) {
+                g.setEditText(out.editText);
+            }
+            if (key == QLatin1String("PDAmount")) {
+                const int a = g.colIndex(u"Amount");
+                if (a >= 0)
+                    g.setTextMatrix(row, a, QString::number(line->Amount(), 'g', 15));
+            }
+            g.setRowData(row, lw::ui::FlexRowData::fromObject(line));
+            g.setTextMatrix(row, col, g.editText());
+            mdlMtl::UpdateTailGridByRow(g, row);
+            CalcOrderMtlPrice();
+            mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
+            mbChanged = true;
+            m_lineRuleApplied = true;
+            return;
+        }
+        if (m_type.PropType == mdlBillEditor::PropFee) {
+            auto fee = g.rowData(row).object<clsFee>();
+            if (!fee) {
+                fee = std::make_shared<clsFee>();
+                g.setRowData(row, lw::ui::FlexRowData::fromObject(fee));
+            }
+            if (key == QLatin1String("BCSFMoney") || key == QLatin1String("BCJHMoney")) {
+                const mdlBillLines::FeeOutcome out =
+                    mdlBillLines::CheckFeeLineAmount(editText, !fee->RelBillCode.isEmpty(), fee->WSFMoney);
+                if (out.verdict != mdlBillLines::FeeVerdict::Accept) {
+                    lw::MsgBox(out.message, lw::vbExclamation);
+                    *cancel = true;
+                    return;
+                }
+                g.setEditText(out.editText);
+                (key == QLatin1String("BCSFMoney") ? fee->BCSFMoney : fee->BCJHMoney) = lwconv::leadingNumber(out.editText);
+            } else if (key == QLatin1String("Remark")) {
+                fee->Remark = editText;
+            } else if (key == QLatin1String("Memos")) {
+                fee->Memos = editText;
+            } else if (key == QLatin1String("FeeType")) {
+                fee->FeeType = editText;
+            } else if (key == QLatin1String("FeeName")) {
+                fee->FeeName = editText;
+            }
+            g.setTextMatrix(row, col, g.editText());
+            CalcOrderFeePrice();
+            mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
+            mbChanged = true;
+            m_lineRuleApplied = true;
+            return;
+        }
+        if (m_type.PropType == mdlBillEditor::PropVoucher) {
+            const QString other = mdlBillLines::VoucherOtherSide(key, editText);
+            if (!other.isEmpty()) {
+                const int oc = g.colIndex(other);
+                if (oc >= 0)
+                    g.setTextMatrix(row, oc, QString());
+            }
+        }
+    } catch (const std::exception &e) {
+        linesLog("grdPage_ValidateEdit", QString::fromUtf8(e.what()));
+    }
+}
+
+void dlgOrder::grdPage_KeyDownEx(int keyCode, int shift)
+{
+    Q_UNUSED(shift)
+    lw::ui::FlexGrid &g = *m_grdPage;
+    try {
+        const bool feeKind = m_type.OrderType >= 60 && m_type.OrderType <= 2000;
+        if (keyCode == 45) {
+            feeKind ? ProcAddDelFee(2) : ProcAddDelMtl(2);
+        } else if (keyCode == 40 && g.row() + 1 == g.rows() && gKeyDownAppend == 1) {
+            feeKind ? ProcAddDelFee(2) : ProcAddDelMtl(2);
+        }
+    } catch (const std::exception &e) {
+        linesLog("grdPage_KeyDownEx", QString::fromUtf8(e.what()));
+    }
+}
+
+// ---- pop-up menu and commands
+
+QList<mdlBillLines::MenuItem> dlgOrder::LinePopupItems() const
+{
+    const int kind = mdlBillLines::PopupMenuKind(mdlBillLines::MenuGrid::Lines, mlngMsgID, m_type.ChildGridType, 90);
+    mdlBillLines::MenuContext ctx;
+    ctx.propType = m_type.PropType;
+    ctx.orderType = m_type.OrderType;
+    ctx.hideBOM = gHideBOM;
+    return mdlBillLines::PopupMenuItems(kind, ctx);
+}
+
+void dlgOrder::ShowPopupMenu(const QPoint &globalPos)
+{
+    if (m_type.ChildGridType == 0)
+        return;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("Popup"));
+    for (const mdlBillLines::MenuItem &item : LinePopupItems()) {
+        if (item.beginGroup && !menu.isEmpty())
+            menu.addSeparator();
+        QAction *a = menu.addAction(item.caption);
+        a->setData(item.id);
+        a->setEnabled(item.enabled && !m_locked);
+    }
+    if (QAction *chosen = menu.exec(globalPos))
+        ExecuteLineCommand(chosen->data().toInt());
+}
+
+void dlgOrder::ExecuteLineCommand(int id)
+{
+    lw::ui::FlexGrid &g = *m_grdPage;
+    try {
+        switch (id) {
+        case 5:
+            if (m_txtBarCode) {
+                m_txtBarCode->clear();
+                m_txtBarCode->setFocus();
+            }
+            break;
+        case 6: {
+            const int c = g.colIndex(u"Amount");
+            if (c >= 0 && g.row() >= g.fixedRows() && g.row() < g.rows()) {
+                g.setCol(c);
+                g.setFocus();
+                g.editCell();
+            }
+            break;
+        }
+        case 11:
+            ProcAddDelFee(2);
+            break;
+        case 12:
+            ProcAddDelFee(4);
+            break;
+        case 14:
+            mdlMtl::ExpandGridBOM(g);
+            afterLinesChanged();
+            break;
+        case 31:
+            mdlGridEx::GridGotoPosEx(m_grdPage, QStringLiteral("pre"));
+            mbChanged = true;
+            break;
+        case 32:
+            mdlGridEx::GridGotoPosEx(m_grdPage, QStringLiteral("next"));
+            mbChanged = true;
+            break;
+        case 38: {
+            // Sorted in memory: unsaved lines and edits stay; the save writes the new order.
+            const int c = g.colIndex(u"CLCode");
+            if (c >= 0 && g.rows() > g.fixedRows() + 1) {
+                g.sort(c, true);
+                mdlGridEx::RefreshGridRowNo(m_grdPage);
+                mbChanged = true;
+            }
+            break;
+        }
+        case 1060:
+            ProcAddDelMtl(2);
+            break;
+        case 1061:
+            mdlGridEx::GridBatchEditMtl(m_grdPage, m_type.ChildGridType);
+            afterLinesChanged();
+            break;
+        case 1062:
+            ProcAddDelMtl(4);
+            break;
+        case 1261:
+            dlgGridSet::ShowModeless(m_grdPage, m_type.ChildGridType, 0, m_grdSum);
+            break;
+        case 13:
+        case 15:
+        case 1262:
+            // Windows of later versions: the status bar says so and nothing changes.
+            for (const mdlBillLines::MenuItem &item : LinePopupItems())
+                if (item.id == id) {
+                    mdlSystem::ShowNotProvided(item.caption);
+                    break;
+                }
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception &e) {
+        linesLog("ExecuteLineCommand", QString::fromUtf8(e.what()));
+    }
+}
+
+// ---- the bar-code box
+
+bool dlgOrder::InsertMtlByCode(const QString &text)
+{
+    if (m_type.PropType != mdlBillEditor::PropGoods || m_type.ChildGridType == 0 || m_locked)
+        return false;
+    std::vector<mdlBillLines::CodeAmount> entries;
+    int bad = 0;
+    if (!mdlBillLines::SplitCodeList(text, mdlBillLines::CodeListSeparator(m_options.BarCodeSep), entries, &bad)) {
+        lw::MsgBox(QStringLiteral("第%1行的数量不是数字，没有增加任何商品！").arg(bad), lw::vbExclamation);
+        return false;
+    }
+    for (const mdlBillLines::CodeAmount &e : entries)
+        InsertMtlByCodeOne(e.code, e.amount);
+    CalcOrderMtlPrice();
+    mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
+    return true;
+}
+
+void dlgOrder::InsertMtlByCodeOne(const QString &code, double amount)
+{
+    if (code.isEmpty())
+        return;
+    lw::ui::FlexGrid &g = *m_grdPage;
+    try {
+        const int barCol = g.colIndex(u"BarCode");
+        const int codeCol = g.colIndex(u"CLCode");
+        // A goods already on a line (by its bar code, or its code) takes the amount.
+        for (int r = g.fixedRows(); r < g.rows(); ++r) {
+            const auto line = g.rowData(r).object<clsMtl>();
+            if (!line)
+                continue;
+            const bool same = (barCol >= 0 && g.textMatrix(r, barCol) == code) || (!line->BarCode.isEmpty() && line->BarCode == code);
+            if (!same)
+                continue;
+            if (m_type.OrderType == 56) {
+                line->PDAmount = amount;
+                QString ck;
+                if (mCtrlItems)
+                    if (lwfields::ControlItem *c = mCtrlItems->GetItem(QStringLiteral("InCK")))
+                        ck = c->Text();
+                mdlMtl::UpdateCKKC(g, ck, *line, r, m_txtCode ? m_txtCode->text() : QString());
+                mdlMtl::UpdateTailGridByRow(g, r);
+            } else {
+                line->SetAmount(line->Amount() + amount);
+                line->IsSaved = false;
+                mdlMtl::UpdateMtlToGrid(g, line, r, true);
+            }
+            mMtl = line;
+            mbChanged = true;
+            return;
+        }
+        Q_UNUSED(codeCol)
+        std::shared_ptr<clsMtl> line = mdlMtl::GetMtlFromDBByCode(code, m_type.BusinessType, QString(), QStringLiteral("BarCode"));
+        if (line && !line->Code.isEmpty()) {
+            line->SetAmount(amount);
+        } else {
+            // A weighing-scale code: goods code, quantity and money by the system's pattern.
+            QString goodsCode;
+            double n = 0;
+            double e = 0;
+            mdlSystem::ParseBarCode(code, goodsCode, n, e);
+            line = mdlMtl::GetMtlFromDBByCode(goodsCode, m_type.BusinessType, QString(), QStringLiteral("Code"));
+            if (!line || line->Code.isEmpty())
+                return;
+            if (n != 0) {
+                line->SetAmount(n);
+                if (e != 0) {
+                    line->SalePrice = e / n;
+                    line->SetCJPrice(line->SalePrice);
+                }
+            } else if (e != 0) {
+                if (line->OriginPrice() == 0) {
+                    linesLog("InsertMtlByCodeOne", QStringLiteral("条码%1的商品没有单价，不能按金额计算数量").arg(code));
+                    return;
+                }
+                line->SetAmount(e / line->OriginPrice());
+            }
+        }
+        InsertMtl(*line, true);
+    } catch (const std::exception &e) {
+        linesLog("InsertMtlByCodeOne", QString::fromUtf8(e.what()));
+    }
+}

@@ -1,0 +1,224 @@
+#include "records/dialog/dlgCustomer.h"
+
+#include "core/Registry.h"
+#include "core/SystemConv.h"
+#include "records/frmDocument.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<dlgCustomer> &sharedDialog()
+{
+    static QPointer<dlgCustomer> dialog;
+    return dialog;
+}
+
+int callInt(const QVariantList &args, int i)
+{
+    return i < args.size() && args[i].isValid() ? int(lwconv::leadingLongOrZero(args[i].toString())) : 0;
+}
+
+bool callBool(const QVariantList &args, int i)
+{
+    if (i >= args.size() || !args[i].isValid())
+        return false;
+    const QVariant &v = args[i];
+    return v.typeId() == QMetaType::Bool ? v.toBool() : lwconv::leadingLongOrZero(v.toString()) != 0;
+}
+
+QWidget *callWidget(const QVariantList &args, int i)
+{
+    if (i >= args.size() || !args[i].canConvert<QObject *>())
+        return nullptr;
+    return qobject_cast<QWidget *>(args[i].value<QObject *>());
+}
+
+} // namespace
+
+dlgCustomer::dlgCustomer(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QString::fromLatin1(kFormName));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setSizeGripEnabled(true);
+    m_core = new frmDocument(this);
+    m_core->state().hostFormName = QString::fromLatin1(kFormName);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_core);
+    resize(960, 620);
+}
+
+dlgCustomer::~dlgCustomer()
+{
+    if (m_loaded && m_core)
+        m_core->Form_Unload();
+}
+
+void dlgCustomer::Init(int softId, QWidget *opener)
+{
+    m_opener = opener;
+    m_core->SetSoftID(softId);
+    m_core->Init(softId, opener);
+    m_core->state().hostFormName = QString::fromLatin1(kFormName);
+}
+
+void dlgCustomer::InitEx(int id, const QString &table, QWidget *opener)
+{
+    m_opener = opener;
+    QString t = table;
+    m_core->InitEx(id, t, opener ? opener->objectName() : QString());
+    m_core->SetPickerOpener(opener);
+    m_core->state().hostFormName = QString::fromLatin1(kFormName);
+}
+
+void dlgCustomer::SetShowNav(bool v) { m_core->SetShowNav(v); }
+void dlgCustomer::SetShowProp(bool v) { m_core->SetShowProp(v); }
+void dlgCustomer::SetShowTree(int v) { m_core->SetShowTree(v); }
+void dlgCustomer::SetMsgID(int v) { m_core->SetMsgID(v); }
+void dlgCustomer::SetSqlCont(const QString &condition) { m_core->SetSqlCont(condition); }
+void dlgCustomer::SetParm(const QString &caption) { m_core->SetParm(caption); }
+void dlgCustomer::SetLoadAll(int v) { m_core->SetLoadAll(v); }
+void dlgCustomer::SetBrowState(int v) { m_core->SetBrowState(v); }
+void dlgCustomer::SetAuthState(int v) { m_core->SetAuthState(v); }
+void dlgCustomer::SetAuthStateZH(int v) { m_core->SetAuthStateZH(v); }
+void dlgCustomer::SetPropID(int v) { m_core->SetPropID(v); }
+void dlgCustomer::SetMulInsert(int v) { m_core->SetMulInsert(v); }
+void dlgCustomer::SetHideToolBar(int v) { m_core->SetHideToolBar(v); }
+void dlgCustomer::SetHideTreeGroup(int v) { m_core->SetHideTreeGroup(v); }
+void dlgCustomer::SetNeedAuth(int v) { m_core->SetNeedAuth(v); }
+
+bool dlgCustomer::ApplyCall(const lwcore::SetupCall &call, QString *why)
+{
+    const QString &m = call.member;
+    const QVariantList &a = call.args;
+    if (m == QLatin1String("Init"))
+        Init(callInt(a, 0), callWidget(a, 1));
+    else if (m == QLatin1String("InitEx"))
+        InitEx(callInt(a, 0), a.value(1).toString(), callWidget(a, 2));
+    else if (m == QLatin1String("SetShowNav"))
+        SetShowNav(callBool(a, 0));
+    else if (m == QLatin1String("SetShowProp"))
+        SetShowProp(callBool(a, 0));
+    else if (m == QLatin1String("SetShowTree"))
+        SetShowTree(callInt(a, 0));
+    else if (m == QLatin1String("SetMsgID"))
+        SetMsgID(callInt(a, 0));
+    else if (m == QLatin1String("SetSqlCont"))
+        SetSqlCont(a.value(0).toString());
+    else if (m == QLatin1String("SetParm"))
+        SetParm(a.value(0).toString());
+    else if (m == QLatin1String("SetLoadAll"))
+        SetLoadAll(callInt(a, 0));
+    else if (m == QLatin1String("SetBrowState"))
+        SetBrowState(callInt(a, 0));
+    else if (m == QLatin1String("SetAuthState"))
+        SetAuthState(callInt(a, 0));
+    else if (m == QLatin1String("SetAuthStateZH"))
+        SetAuthStateZH(callInt(a, 0));
+    else if (m == QLatin1String("SetPropID"))
+        SetPropID(callInt(a, 0));
+    else if (m == QLatin1String("SetMulInsert"))
+        SetMulInsert(callInt(a, 0));
+    else if (m == QLatin1String("SetHideToolBar"))
+        SetHideToolBar(callInt(a, 0));
+    else if (m == QLatin1String("SetHideTreeGroup"))
+        SetHideTreeGroup(callInt(a, 0));
+    else if (m == QLatin1String("SetNeedAuth"))
+        SetNeedAuth(callInt(a, 0));
+    else {
+        if (why)
+            *why = m + QStringLiteral(": not a member of dlgCustomer");
+        return false;
+    }
+    return true;
+}
+
+void dlgCustomer::Load()
+{
+    if (m_loaded)
+        return;
+    m_core->Form_Load();
+    m_loaded = true;
+    setWindowTitle(m_core->windowTitle());
+}
+
+int dlgCustomer::Show(bool modal)
+{
+    Load();
+    if (modal) {
+        setWindowModality(Qt::ApplicationModal);
+        return exec();
+    }
+    show();
+    // The off-screen platform (tests) cannot raise windows and says so.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        raise();
+        activateWindow();
+    }
+    return 0;
+}
+
+void dlgCustomer::closeEvent(QCloseEvent *event)
+{
+    if (m_loaded && m_core)
+        m_core->Form_Unload();
+    QDialog::closeEvent(event);
+}
+
+dlgCustomer *dlgCustomer::NewShared(QWidget *owner)
+{
+    if (dlgCustomer *old = sharedDialog())
+        old->close();
+    auto *d = new dlgCustomer(owner);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    sharedDialog() = d;
+    return d;
+}
+
+dlgCustomer *dlgCustomer::Shared()
+{
+    return sharedDialog();
+}
+
+QWidget *dlgCustomer::MainOwner()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmMain"))
+            return w;
+    return QApplication::activeWindow();
+}
+
+QString dlgCustomer::Open(const lwcore::WindowRequest &request)
+{
+    dlgCustomer *d = nullptr;
+    if (request.shared && !request.modal) {
+        d = NewShared(MainOwner());
+    } else {
+        d = new dlgCustomer(MainOwner());
+        d->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    QString last;
+    for (const lwcore::SetupCall &call : request.calls) {
+        QString why;
+        if (!d->ApplyCall(call, &why)) {
+            last = why;
+            if (request.stopOnFailure) {
+                delete d;
+                return last;
+            }
+        }
+    }
+    if (request.modal) {
+        QPointer<dlgCustomer> guard(d);
+        d->Show(true);
+        if (guard)
+            delete guard.data();
+    } else {
+        d->Show(false);
+    }
+    return last;
+}

@@ -1,0 +1,84 @@
+#pragma once
+// dlgCustomer: the record browser as a dialog. It hosts the same browser core and view as the main
+// window's record browser (frmDocument) inside a QDialog: modeless and owned by the main window when a menu,
+// a command panel or the dispatcher opens a list; modal over its opener when a field button opens it as a
+// picker. What differs from the window host is kept here as the dialog's own members:
+//   - the window kind (QDialog, modal or modeless, owned; never an MDI child);
+//   - the form name "dlgCustomer" in setting keys and pane names (the core's hostFormName);
+//   - the object name "dlgCustomer", so the main window's look-up by name finds the shared instance;
+//   - the opener (a non-owning pointer) that receives the picks through the picker interfaces.
+// The public members keep the names openers call (Init, InitEx, the option setters, Show).
+//
+// Threading: UI thread only. Errors: a kind without its definition row still opens, empty, and names the
+// missing row in the status bar; a set-up call the dialog does not know is reported to the opener's caller.
+#include <QDialog>
+#include <QPointer>
+#include <QVariantList>
+
+class frmDocument;
+
+namespace lwcore {
+struct SetupCall;
+struct WindowRequest;
+}
+
+class dlgCustomer : public QDialog {
+    Q_OBJECT
+public:
+    explicit dlgCustomer(QWidget *owner = nullptr);
+    ~dlgCustomer() override;
+
+    // The name every host of this dialog carries (settings, panes, the main window's look-up).
+    static constexpr const char *kFormName = "dlgCustomer";
+
+    // ---- set-up (before Show) --------------------------------------------------------------------------
+    // A record kind of the product (module number); `opener` receives the picks (may be null).
+    void Init(int softId, QWidget *opener = nullptr);
+    // A definition row: `table` "DBTblList" for a definition id, empty for a TypeList row.
+    void InitEx(int id, const QString &table, QWidget *opener = nullptr);
+    void SetShowNav(bool v);
+    void SetShowProp(bool v);
+    void SetShowTree(int v);
+    void SetMsgID(int v);
+    void SetSqlCont(const QString &condition);
+    void SetParm(const QString &caption);
+    void SetLoadAll(int v);
+    void SetBrowState(int v);
+    void SetAuthState(int v);
+    void SetAuthStateZH(int v);
+    void SetPropID(int v);
+    void SetMulInsert(int v);
+    void SetHideToolBar(int v);
+    void SetHideTreeGroup(int v);
+    void SetNeedAuth(int v);
+
+    // Applies one set-up call by its member name; false with the reason for a member it does not have.
+    bool ApplyCall(const lwcore::SetupCall &call, QString *why);
+
+    // Loads the list (once) and shows the dialog: modal returns after it closed (its result), modeless at once (0).
+    int Show(bool modal);
+
+    // The browser core's host inside the dialog (tests drive it).
+    frmDocument *core() const { return m_core; }
+    QWidget *opener() const { return m_opener; }
+    bool isLoaded() const { return m_loaded; }
+
+    // The one dialog the menus share: a new one replaces the one open (closed first).
+    static dlgCustomer *NewShared(QWidget *owner);
+    static dlgCustomer *Shared();
+
+    // Carries out a dispatcher request on the shared or a new dialog (the registry's opener).
+    static QString Open(const lwcore::WindowRequest &request);
+    // The window that owns the dialogs: the main window, else the active window.
+    static QWidget *MainOwner();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void Load();
+
+    frmDocument *m_core = nullptr;
+    QPointer<QWidget> m_opener;
+    bool m_loaded = false;
+};

@@ -1,0 +1,187 @@
+#include "records/dialog/mdlDocPickers.h"
+
+#include "core/mdlSystemProgress.h"
+#include "fields/mdlControlPickers.h"
+#include "records/dialog/dlgCustomer.h"
+#include "startup/mdlSystemParm.h"
+
+#include <QPointer>
+#include <QVariant>
+
+namespace {
+
+mdlDoc::PickerRunner &pickerRunner()
+{
+    static mdlDoc::PickerRunner runner;
+    return runner;
+}
+
+lwcore::SetupCall pickCall(const char *member, QVariantList args = {})
+{
+    return {QString::fromLatin1(member), std::move(args)};
+}
+
+QVariant pickOpener(QWidget *w)
+{
+    return w ? QVariant::fromValue<QObject *>(w) : QVariant();
+}
+
+bool useGroupParm()
+{
+    return mdlSystem::GetParmValue(QStringLiteral("UseGroup"), QStringLiteral("0")).trimmed() == QLatin1String("1");
+}
+
+} // namespace
+
+namespace mdlDoc {
+
+QList<lwcore::SetupCall> PickerCalls(PickerKind kind, const PickerArgs &a, bool *ownerIsOpener)
+{
+    QList<lwcore::SetupCall> c;
+    const QVariant frmP = pickOpener(a.frmP);
+    if (ownerIsOpener)
+        *ownerIsOpener = false;
+    switch (kind) {
+    case PickerKind::DBTblSel:
+        c << pickCall("InitEx", {4018, QStringLiteral("DBTblList"), frmP}) << pickCall("SetShowNav", {true})
+          << pickCall("SetHideToolBar", {1}) << pickCall("SetShowProp", {false});
+        break;
+    case PickerKind::DBTblSelEx:
+        c << pickCall("InitEx", {4139, QStringLiteral("DBTblList"), frmP}) << pickCall("SetShowNav", {true})
+          << pickCall("SetShowProp", {false});
+        break;
+    case PickerKind::EquipSel:
+        c << pickCall("Init", {6, frmP}) << pickCall("SetHideToolBar", {1}) << pickCall("SetMulInsert", {a.multi})
+          << pickCall("SetShowProp", {false}) << pickCall("SetSqlCont", {a.text});
+        break;
+    case PickerKind::EmpSel:
+        c << pickCall("Init", {7, frmP}) << pickCall("SetShowProp", {false}) << pickCall("SetMulInsert", {a.multi});
+        break;
+    case PickerKind::UserSel:
+        if (a.useGroup)
+            c << pickCall("InitEx", {523, QStringLiteral("DBTblList"), frmP}) << pickCall("SetShowNav", {true});
+        else
+            c << pickCall("InitEx", {533, QStringLiteral("DBTblList"), frmP}) << pickCall("SetShowNav", {false});
+        c << pickCall("SetMulInsert", {a.multi}) << pickCall("SetHideToolBar", {1});
+        break;
+    case PickerKind::UserSelEx:
+        if (a.useGroup)
+            c << pickCall("InitEx", {5121, QStringLiteral("DBTblList"), frmP}) << pickCall("SetShowNav", {true})
+              << pickCall("SetShowTree", {1});
+        else
+            c << pickCall("InitEx", {533, QStringLiteral("DBTblList"), frmP}) << pickCall("SetShowNav", {false});
+        c << pickCall("SetHideToolBar", {1});
+        if (ownerIsOpener)
+            *ownerIsOpener = true;
+        break;
+    case PickerKind::CustomerSel:
+    case PickerKind::VenderSel: {
+        const bool customer = kind == PickerKind::CustomerSel;
+        c << pickCall("Init", {customer ? 2 : 1, frmP});
+        if (!a.text.isEmpty())
+            c << pickCall("SetParm", {a.text});
+        c << pickCall("SetHideToolBar", {1});
+        if (customer)
+            c << pickCall("SetMulInsert", {a.multi}) << pickCall("SetShowProp", {false});
+        else
+            c << pickCall("SetShowProp", {false}) << pickCall("SetMulInsert", {a.multi});
+        break;
+    }
+    }
+    return c;
+}
+
+void ShowPicker(PickerKind kind, const PickerArgs &args)
+{
+    bool ownerIsOpener = false;
+    const QList<lwcore::SetupCall> calls = PickerCalls(kind, args, &ownerIsOpener);
+    QWidget *owner = ownerIsOpener && args.frmP ? args.frmP->window() : dlgCustomer::MainOwner();
+    if (pickerRunner()) {
+        pickerRunner()(calls, owner);
+        return;
+    }
+    // A picker over the editor: the opener's window owns it so it stays on top of it.
+    if (args.frmP && !ownerIsOpener)
+        owner = args.frmP->window();
+    QPointer<dlgCustomer> dlg = new dlgCustomer(owner);
+    for (const lwcore::SetupCall &call : calls)
+        dlg->ApplyCall(call, nullptr);
+    dlg->Show(true);
+    delete dlg.data();
+}
+
+void ShowDBTblSel(QWidget *frmP) { ShowPicker(PickerKind::DBTblSel, {frmP, 0, {}, false}); }
+void ShowDBTblSelEx(QWidget *frmP) { ShowPicker(PickerKind::DBTblSelEx, {frmP, 0, {}, false}); }
+void ShowEquipSel(QWidget *frmP, int multi, const QString &condition)
+{
+    ShowPicker(PickerKind::EquipSel, {frmP, multi, condition, false});
+}
+void ShowEmpSel(QWidget *frmP, int multi) { ShowPicker(PickerKind::EmpSel, {frmP, multi, {}, false}); }
+void ShowUserSel(QWidget *frmP, int multi) { ShowPicker(PickerKind::UserSel, {frmP, multi, {}, useGroupParm()}); }
+void ShowUserSelEx(QWidget *frmP) { ShowPicker(PickerKind::UserSelEx, {frmP, 0, {}, useGroupParm()}); }
+void ShowCustomerSel(QWidget *frmP, int multi, const QString &caption)
+{
+    ShowPicker(PickerKind::CustomerSel, {frmP, multi, caption, false});
+}
+void ShowVenderSel(QWidget *frmP, int multi, const QString &caption)
+{
+    ShowPicker(PickerKind::VenderSel, {frmP, multi, caption, false});
+}
+
+void ShowGoodsSel(QWidget *, int)
+{
+    mdlSystem::ShowNotProvided(QStringLiteral("物品目录"));
+}
+
+void EditCtrlTypeList(QWidget *)
+{
+    mdlSystem::ShowNotProvided(QStringLiteral("字典设置"));
+}
+
+void SetPickerRunnerForTests(PickerRunner runner)
+{
+    pickerRunner() = std::move(runner);
+}
+
+void RegisterPickers()
+{
+    mdlControl::PickerOpeners &p = mdlControl::Pickers();
+    p.customer = [](QWidget *host, int multi, const QString &caption) {
+        ShowCustomerSel(host, multi, caption);
+        return true;
+    };
+    p.vender = [](QWidget *host, int multi, const QString &caption) {
+        ShowVenderSel(host, multi, caption);
+        return true;
+    };
+    p.employee = [](QWidget *host, int multi) {
+        ShowEmpSel(host, multi);
+        return true;
+    };
+    p.contracts = [](QWidget *host) {
+        ShowDBTblSel(host);
+        return true;
+    };
+    p.projects = [](QWidget *host) {
+        ShowDBTblSelEx(host);
+        return true;
+    };
+    p.masterRecord = [](QWidget *host, const QString &masterTable) {
+        const QString t = masterTable.toLower();
+        if (t == QLatin1String("equipment"))
+            ShowEquipSel(host, 0, QString());
+        else if (t == QLatin1String("rs_employee"))
+            ShowEmpSel(host, 0);
+        else if (t == QLatin1String("pub_customer"))
+            ShowCustomerSel(host, 0, QString());
+        else if (t == QLatin1String("pub_vender"))
+            ShowVenderSel(host, 0, QString());
+        else if (t == QLatin1String("htb"))
+            ShowDBTblSel(host);
+        else
+            return false;
+        return true;
+    };
+}
+
+} // namespace mdlDoc

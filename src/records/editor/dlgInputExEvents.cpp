@@ -1,0 +1,535 @@
+// The record editor's control events: header field clicks and first focus, the lines grid's edit rules,
+// date cells, user-list cells and pop-up menu, the lines page's tool bar, goods lines and picked records
+// taken in as lines, and the automatic stock-take rows.
+#include "records/editor/dlgInputEx.h"
+
+#include "core/SystemConv.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlFile.h"
+#include "core/mdlSettings.h"
+#include "core/mdlSystemProgress.h"
+#include "exchange/mdlIO.h"
+#include "fields/ControlItem.h"
+#include "fields/mdlControlLists.h"
+#include "fields/mdlControlPickers.h"
+#include "fields/mdlControlReactions.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
+#include "grid/dlgGridSet.h"
+#include "grid/mdlGridLoad.h"
+#include "lists/mdlSystemGroupPerm.h"
+#include "lists/mdlSystemLists.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlQuote.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/editor/EditorEvents.h"
+#include "reports/RptRules.h"
+#include "reports/printing/mdlRptVoucher.h"
+#include "startup/mdlSystemParm.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolBar>
+
+namespace {
+
+int eventsCol(const lw::ui::FlexGrid *g, const QString &key)
+{
+    for (int c = 0; c < g->cols(); ++c)
+        if (g->colKey(c).compare(key, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+// A refused click puts the box back without raising its click again.
+void setCheckQuietly(QCheckBox *box, bool on)
+{
+    const QSignalBlocker quiet(box);
+    box->setChecked(on);
+}
+
+} // namespace
+
+// ---- header field clicks -------------------------------------------------------------------------
+
+void dlgInputEx::OnFieldClick(lwfields::ControlItem *item)
+{
+    if (!mbEnableEvent || !item)
+        return;
+    const QString n = item->FieldName.toLower();
+    try {
+        switch (item->ControlType) {
+        case 1: onComboClick(item, n); break;
+        case 3: onCheckClick(item, n); break;
+        case 4: onButtonClick(item, n); break;
+        default: mbModified = true; break;
+        }
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("mCtrlItems_Click"), item->FieldName, QString::fromUtf8(e.what()));
+    }
+}
+
+void dlgInputEx::onComboClick(lwfields::ControlItem *item, const QString &n)
+{
+    if (n == QLatin1String("jystate")) {
+        mlngNotInCheck = item->Text() == QStringLiteral("在检") ? 0 : 1;
+    } else if (n == QLatin1String("groupid")) {
+        QComboBox *box = item->cmbBox();
+        mlngGroupID = box && box->currentIndex() >= 0 ? int(lwconv::leadingLongOrZero(box->currentData().toString())) : 0;
+        lwfields::ControlItem *keeper = field(QStringLiteral("BGMan"));
+        if (mlngGridType == 5107 && keeper && keeper->cmbBox()
+            && mdlSystem::GetParmValue(QStringLiteral("UseGroup"), QStringLiteral("0")).trimmed() == QLatin1String("1")) {
+            keeper->cmbBox()->clear();
+            lwlists::LoadComboListBySql(keeper->cmbBox(), gDbAdo,
+                                        QStringLiteral("Select * From v_Sys_users where GroupID=%1 And AuthGrade>0").arg(mlngGroupID),
+                                        QStringLiteral("Name"), QString(), true);
+            keeper->IsLoadList = true;
+        }
+    } else if (n == QLatin1String("zciotype")) {
+        if (mlngGridType == 6027) {
+            // An issue record saves with "OK"; any other kind is filed through the "入库确定" button.
+            const bool out = item->Text() == QStringLiteral("出库");
+            cmdAddLike->setVisible(!out);
+            actOK->setEnabled(out);
+        }
+    } else if (n == QLatin1String("jffrom") || n == QLatin1String("lytype")) {
+        CalcGridTotal();
+    }
+    mdlControl::CtrlItems_Click(mCtrlItems.get(), item);
+    mbModified = true;
+}
+
+void dlgInputEx::onCheckClick(lwfields::ControlItem *item, const QString &n)
+{
+    QCheckBox *box = item->chkBox();
+    const bool on = box && box->isChecked();
+    if (n == QLatin1String("dbtype")) {
+        if (on && grdPage && grdPage->rows() >= 3) {
+            lw::MsgBox(QStringLiteral("多台设备不能做部门级之间调拨！"), lw::vbExclamation);
+            setCheckQuietly(box, false);
+            return;
+        }
+    } else if (n == QLatin1String("dbtype1")) {
+        if (on) {
+            if (lwfields::ControlItem *g = field(QStringLiteral("GroupID"))) {
+                g->SetText(QString());
+                g->SetEnabled(false);
+            }
+        } else {
+            lw::MsgBox(QStringLiteral("是否取消临时调拨，取消后，调入单位自动变成为调拨来源了"), lw::vbOKOnly);
+            if (lwfields::ControlItem *from = field(QStringLiteral("OldDepartMent")))
+                setFieldText(QStringLiteral("NewDepartMent"), from->Text());
+        }
+    } else if (n == QLatin1String("delflag")) {
+        if (on && grdPage) {
+            const int c = eventsCol(grdPage, QStringLiteral("UseState"));
+            if (c < 0)
+                throw std::runtime_error("明细没有 UseState 列");
+            for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r)
+                grdPage->setTextMatrix(r, c, QStringLiteral("已报废"));
+        }
+    } else if (n == QLatin1String("cwflag")) {
+        // Undoing a financial write-off of a stored record needs the execute right.
+        if (!on && mAdoRs && !mAdoRs->IsEOF() && mAdoRs->HasField(QStringLiteral("cwflag"))
+            && lwconv::leadingNumber(mAdoRs->Text(QStringLiteral("cwflag"))) != 0 && mdlSystem::IsNotValidOper(mlngMsgID, 6)) {
+            setCheckQuietly(box, true);
+            lw::MsgBox(QStringLiteral("需要取得财务核销执行权限，才能反核销操作!"), lw::vbExclamation);
+            return;
+        }
+    } else {
+        mdlControl::CtrlItems_Click(mCtrlItems.get(), item);
+    }
+    mbModified = true;
+}
+
+void dlgInputEx::onButtonClick(lwfields::ControlItem *item, const QString &n)
+{
+    mstrCurField = item->FieldName;
+    if (n == QLatin1String("objid") || n == QLatin1String("objname")) {
+        const lweditor::ObjectPicker picker = lweditor::ObjectPickerFor(mlngGridType);
+        auto &openers = mdlControl::Pickers();
+        if (picker.kind == 2 && openers.customer)
+            openers.customer(this, 0, QString());
+        else
+            mdlSystem::ShowNotProvided(QStringLiteral("选择对象"));
+    } else if (n == QLatin1String("filepathopen")) {
+        mdlControl::CtrlItems_Click(mCtrlItems.get(), item);
+    } else if (n == QLatin1String("authmanlist") || n == QLatin1String("userlistsee") || n == QLatin1String("userlistperm")) {
+        auto &openers = mdlControl::Pickers();
+        if (openers.employee)
+            openers.employee(this, 1);
+        else
+            mdlSystem::ShowNotProvided(QStringLiteral("选择用户"));
+    } else if (n == QLatin1String("groupid") || n == QLatin1String("oldgroupid")) {
+        auto &openers = mdlControl::Pickers();
+        if (openers.treeSel)
+            openers.treeSel(this, mlngMsgID, mlngObjID, mstrTableGroup, 0);
+        else
+            mdlSystem::ShowNotProvided(QStringLiteral("选择分组"));
+    } else if (n == QLatin1String("lbsubject")) {
+        mdlSystem::ShowNotProvided(QStringLiteral("选择科目"));
+    } else {
+        mdlControl::CtrlItems_Click(mCtrlItems.get(), item);
+    }
+    mbModified = true;
+}
+
+void dlgInputEx::OnFieldGotFocus(lwfields::ControlItem *item)
+{
+    if (!item)
+        return;
+    const QString n = item->FieldName.toLower();
+    QComboBox *box = item->cmbBox();
+    if (n == QLatin1String("groupid")) {
+        if (item->IsLoadList || mstrTableGroup.isEmpty() || !box || !SqlQuote::isPlainName(mstrTableGroup))
+            return;
+        static const QStringList limited{QStringLiteral("pub_cusgroup"), QStringLiteral("equip_group"),
+                                         QStringLiteral("mem_group"), QStringLiteral("ht_group")};
+        const QString filter = limited.contains(mstrTableGroup.toLower())
+                                   ? mdlSystem::GetGroupPermSql(mstrTableGroup, QStringLiteral("ID"), 0, 0, 0)
+                                   : QString();
+        const QString sql = filter.trimmed().isEmpty()
+                                ? QStringLiteral("Select * From %1  Order By ParentID,OrderNo").arg(mstrTableGroup)
+                                : QStringLiteral("Select * From %1 Where %2  Order By ParentID, OrderNo").arg(mstrTableGroup, filter);
+        auto rs = db()->OpenRs(sql);
+        if (!rs) {
+            mdlFile::SaveErrorLog(this, QStringLiteral("mCtrlItems_GotFocus"), sql, db()->GetLastError());
+            return;
+        }
+        const QString shown = box->currentText();
+        QString key;
+        lwlists::FillComboByRs(box, *rs, QStringLiteral("Name"), key, false);
+        // The group the record already names stays chosen.
+        if (const int i = box->findText(shown); i >= 0)
+            box->setCurrentIndex(i);
+        item->IsLoadList = true;
+        return;
+    }
+    if (n == QLatin1String("sfkname")) {
+        if (item->IsLoadList || !box || !mRsParent || mRsParent->RecordCount() < 1 || mRsParent->IsEOF()
+            || !mRsParent->HasField(QStringLiteral("ID")))
+            return;
+        auto rs = db()->OpenRsParams(QStringLiteral("Select * From HT_SFJH Where ObjID=?"),
+                                     {qint64(lwconv::leadingNumber(mRsParent->Text(QStringLiteral("ID"))))});
+        if (!rs) {
+            mdlFile::SaveErrorLog(this, QStringLiteral("mCtrlItems_GotFocus"), QStringLiteral("HT_SFJH"), db()->GetLastError());
+            return;
+        }
+        QString key;
+        lwlists::FillComboByRs(box, *rs, QStringLiteral("SFKName"), key, false);
+        item->IsLoadList = true;
+        return;
+    }
+    mdlControl::CtrlItems_GotFocus(mCtrlItems.get(), item, mlngGridType);
+}
+
+// ---- the lines grid --------------------------------------------------------------------------------
+
+void dlgInputEx::initLinesEvents()
+{
+    connect(grdPage, &lw::ui::FlexGrid::beforeEdit, this, [this](int, int c, bool *cancel) {
+        *cancel = lweditor::LineCellLocked(mlngGridType, mlngPropType, mlngNotInCheck, grdPage->colKey(c), *cancel);
+    });
+    connect(grdPage, &lw::ui::FlexGrid::dateEditInit, this, [this](int r, int c, QDate *value) {
+        *value = lweditor::LineDateStart(grdPage->textMatrix(r, c), QDate::currentDate());
+        mlngPickRow = r;
+        mlngPickCol = c;
+    });
+    connect(grdPage, &lw::ui::FlexGrid::mouseDown, this, [this](int button, int, int, int) {
+        if (button == 2)
+            ShowPopupMenu(0);
+    });
+    connect(grdPage, &lw::ui::FlexGrid::cellButtonClick, this, [this](int r, int c) {
+        const QString key = grdPage->colKey(c).toLower();
+        if (key != QLatin1String("userlistsee") && key != QLatin1String("authmanlist") && key != QLatin1String("userlistperm"))
+            return;
+        grdPage->setRow(r);
+        mstrCurField = key;
+        auto &openers = mdlControl::Pickers();
+        if (!openers.employee) {
+            mdlSystem::ShowNotProvided(QStringLiteral("选择用户"));
+            return;
+        }
+        mlngUserSelTarget = 1;
+        openers.employee(this, 1);
+        mlngUserSelTarget = 0;
+    });
+}
+
+std::vector<lweditor::PopupEntry> dlgInputEx::PopupEntries(int mode) const
+{
+    return lweditor::LinesPopupEntries(mode, mlngGridType);
+}
+
+void dlgInputEx::ShowPopupMenu(int mode)
+{
+    if (!grdPage)
+        return;
+    QMenu menu(this);
+    for (const lweditor::PopupEntry &e : PopupEntries(mode))
+        menu.addAction(e.caption)->setData(e.id);
+    if (QAction *chosen = menu.exec(QCursor::pos()))
+        RunPopupCommand(chosen->data().toInt());
+}
+
+void dlgInputEx::RunPopupCommand(int id)
+{
+    switch (id) {
+    case 1124: {
+        auto line = std::make_shared<clsMtl>();
+        line->EditFlag = 1;
+        InsertMtl(line, true);
+        break;
+    }
+    case 1126:
+        DelProp();
+        break;
+    case 3: {
+        dlgGridSet dlg(this);
+        dlg.Init(grdPage, mlngGridTypeC, 0, nullptr);
+        dlg.exec();
+        break;
+    }
+    case -4:
+        AutoEquipPD();
+        break;
+    default:
+        break;
+    }
+}
+
+void dlgInputEx::AutoEquipPD()
+{
+    lwfields::ControlItem *dep = field(QStringLiteral("DepartMent"));
+    if (!dep) {
+        lw::MsgBox(QStringLiteral("无部门设置字段，无法自动盘点！"), lw::vbOKOnly);
+        return;
+    }
+    if (!grdPage)
+        return;
+    const QString department = dep->Text().trimmed();
+    auto rs = db()->OpenRsParams(QStringLiteral("Select *,ID as ObjID From v_EquipMent Where UseDepartment =?"), {department});
+    if (!rs) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("AutoEquipPD"), QString(), db()->GetLastError());
+        return;
+    }
+    mdlGridEx::LoadGridByRs(grdPage, rs, true, 0, false);
+    CalcGridTotal();
+    mbModified = true;
+}
+
+void dlgInputEx::InsertSBByID(const QString &code, const QString &, qint64 id)
+{
+    if (!grdPage)
+        return;
+    const int c = eventsCol(grdPage, QStringLiteral("Code"));
+    for (int r = grdPage->fixedRows(); c >= 0 && r < grdPage->rows(); ++r)
+        if (grdPage->textMatrix(r, c) == code)
+            return;
+    const QString table = mstrTableRel.isEmpty() ? QStringLiteral("EquipMent") : mstrTableRel;
+    if (!SqlQuote::isPlainName(table))
+        return;
+    auto rs = db()->OpenRsParams(QStringLiteral("Select * From %1 Where ID=?").arg(table), {id});
+    if (!rs || rs->IsEOF()) {
+        if (!rs)
+            mdlFile::SaveErrorLog(this, QStringLiteral("InsertSBByID"), table, db()->GetLastError());
+        return;
+    }
+    double amount = 0;
+    InsertSBByRs(*rs, amount);
+    CalcGridTotal();
+}
+
+void dlgInputEx::AppendSelUser(int target, const QString &, const QString &name)
+{
+    if (target == 2)
+        return; // the approval page's next-approver box comes with the approval panel
+    if (target != 1 || !grdPage || grdPage->row() < grdPage->fixedRows())
+        return;
+    const QString key = mstrCurField.toLower();
+    if (key != QLatin1String("userlistsee") && key != QLatin1String("authmanlist"))
+        return;
+    const int c = eventsCol(grdPage, mstrCurField);
+    if (c < 0)
+        return;
+    const int r = grdPage->row();
+    grdPage->setTextMatrix(r, c, lweditor::AppendListName(grdPage->textMatrix(r, c), name));
+    mbModified = true;
+}
+
+// ---- the lines page's tool bar and goods lines --------------------------------------------------------
+
+void dlgInputEx::ProcPropButton(const QString &key)
+{
+    mstrCurField.clear();
+    if (key == QLatin1String("Add")) {
+        auto line = std::make_shared<clsMtl>();
+        line->EditFlag = 1;
+        InsertMtl(line, true);
+    } else if (key == QLatin1String("Sel")) {
+        switch (lweditor::LinesPickerFor(mlngGridType, mlngPropType)) {
+        case lweditor::LinesPicker::Goods:
+            if (mdlControl::Pickers().goods)
+                mdlControl::Pickers().goods(this);
+            else
+                mdlSystem::ShowNotProvided(QStringLiteral("商品选择"));
+            break;
+        case lweditor::LinesPicker::Assets:
+            // Until the asset list opens as a picker, assets come in through the bar-code box.
+            mdlSystem::ShowNotProvided(QStringLiteral("选择设备"));
+            break;
+        case lweditor::LinesPicker::Employees:
+            if (mdlControl::Pickers().employee)
+                mdlControl::Pickers().employee(this, 1);
+            else
+                mdlSystem::ShowNotProvided(QStringLiteral("选择人员"));
+            break;
+        case lweditor::LinesPicker::Related:
+            mdlSystem::ShowNotProvided(QStringLiteral("引用单据"));
+            break;
+        }
+    } else if (key == QLatin1String("Delete")) {
+        DelProp();
+    } else if (key == QLatin1String("Excel") || key == QLatin1String("Export")) {
+        mdlIO::ProcExport(this, grdPage, mstrCaption);
+    } else if (key == QLatin1String("Print")) {
+        // The selected lines through the type's template: <report folder>/<folder>/<template base>.tab.
+        const QString tpl = mdlRptRules::TemplatePath(gDftPathRpt, mstrParentPath, mstrRptFileName);
+        mdlRpt::PrintPreviewGrid(mlngGridTypeC, grdPage, mlngMsgID, tpl);
+    }
+}
+
+bool dlgInputEx::InsertMtl(const std::shared_ptr<clsMtl> &line, bool bAddRow)
+{
+    if (!grdPage || !line)
+        return false;
+    std::shared_ptr<clsMtl> m = line->Clone();
+    m->SetOriginPrice(m->CostPrice);
+    const int c = eventsCol(grdPage, QStringLiteral("CLCode"));
+    for (int r = grdPage->fixedRows(); c >= 0 && r < grdPage->rows(); ++r)
+        if (grdPage->textMatrix(r, c) == m->Code)
+            return false;
+    const int row = mdlGridEx::GridAddRow(grdPage, bAddRow);
+    if (row < grdPage->fixedRows())
+        return false;
+    if (m->Amount() == 0)
+        m->SetAmount(1);
+    if (!mdlMtl::UpdateMtlToGrid(*grdPage, m, row, true)) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("InsertMtl"), m->Code, QStringLiteral("line not written"));
+        return false;
+    }
+    CalcGridTotal();
+    mbModified = true;
+    return true;
+}
+
+bool dlgInputEx::InsertMtl(lwfields::PickedGoods &goods)
+{
+    auto line = std::make_shared<clsMtl>();
+    line->Code = goods.code;
+    line->name = goods.name;
+    line->ID = int(goods.id);
+    line->CostPrice = goods.originPrice;
+    line->EditFlag = 1;
+    return InsertMtl(line, false);
+}
+
+bool dlgInputEx::InsertMtlEx(const QString &code, const QString &name, const QString &)
+{
+    lwfields::PickedGoods goods;
+    goods.code = code;
+    goods.name = name;
+    return InsertMtl(goods);
+}
+
+// ---- the bar-code box on goods pages and related rows ------------------------------------------------
+
+bool dlgInputEx::GoodsLinesPage() const
+{
+    // Goods pages: the goods kind, or a lines layout of goods (a goods code and no asset column), as the
+    // parts used in a repair.
+    return mlngPropType == 1
+        || (grdPage && eventsCol(grdPage, QStringLiteral("CLCode")) >= 0 && eventsCol(grdPage, QStringLiteral("ObjID")) < 0);
+}
+
+void dlgInputEx::InsertByBarCode()
+{
+    if (GoodsLinesPage())
+        InsertMtlByCode();
+    else if (mlngPropType == 6)
+        InsertSBByBarCode();
+}
+
+bool dlgInputEx::InsertMtlByCode()
+{
+    if (!grdPage)
+        return false;
+    const QString s = txtBarCode->text().trimmed();
+    const int bc = eventsCol(grdPage, QStringLiteral("BarCode"));
+    for (int r = grdPage->fixedRows(); bc >= 0 && r < grdPage->rows(); ++r) {
+        if (grdPage->textMatrix(r, bc) != s)
+            continue;
+        // A listed goods scanned again: one more of it.
+        std::shared_ptr<clsMtl> line = grdPage->rowData(r).object<clsMtl>();
+        if (!line) {
+            line = std::make_shared<clsMtl>();
+            mdlMtl::UpdateGridRowToMtl(*grdPage, r, *line);
+        }
+        line->SetAmount(line->Amount() + 1);
+        mdlMtl::UpdateMtlToGrid(*grdPage, line, r, true);
+        CalcGridTotal();
+        mbModified = true;
+        txtBarCode->clear();
+        return true;
+    }
+    std::shared_ptr<clsMtl> m = mdlMtl::GetMtlFromDBByCode(s, 2, QString(), QStringLiteral("BarCode"));
+    if (!m || m->Code.isEmpty())
+        m = mdlMtl::GetMtlFromDBByCode(s, 2, QString(), QStringLiteral("Code"));
+    if (!m || m->Code.isEmpty())
+        return false; // nothing has that code: the box keeps it for the user to correct
+    m->SetAmount(1);
+    InsertMtl(m, true);
+    txtBarCode->clear();
+    return true;
+}
+
+bool dlgInputEx::InsertRelOrderInfo(lw::ui::FlexGrid *grdSrc)
+{
+    if (!grdSrc || !grdPage || grdSrc->selectedRows() < 1)
+        return false;
+    QList<int> rows;
+    for (int i = 0; i < grdSrc->selectedRows(); ++i)
+        rows << grdSrc->selectedRow(i);
+    const int srcId = eventsCol(grdSrc, QStringLiteral("ID"));
+    const int id = eventsCol(grdPage, QStringLiteral("ID")), relId = eventsCol(grdPage, QStringLiteral("RelID"));
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        const int s = *it;
+        const int r = grdPage->rows();
+        grdPage->setRows(r + 1);
+        for (int i = grdSrc->fixedCols(); i < grdSrc->cols(); ++i) {
+            const int c = eventsCol(grdPage, grdSrc->colKey(i));
+            if (c >= 0 && !grdSrc->colKey(i).isEmpty())
+                grdPage->setTextMatrix(r, c, grdSrc->textMatrix(s, i));
+        }
+        const qint64 rel = srcId >= 0 ? lwconv::leadingLongOrZero(grdSrc->textMatrix(s, srcId)) : 0;
+        if (id >= 0)
+            grdPage->setTextMatrix(r, id, QStringLiteral("0"));
+        if (relId >= 0)
+            grdPage->setTextMatrix(r, relId, QString::number(rel));
+    }
+    // The header totals follow the new lines.
+    CalcGridTotal();
+    mbModified = true;
+    lw::MsgBox(QStringLiteral("成功导入%1条记录!").arg(rows.size()), lw::vbInformation);
+    return true;
+}

@@ -1,0 +1,130 @@
+// The record browser's answers to other windows: goods lines picked for a goods tab, bills saved by the bill
+// editor for a bill tab, and the refresh of the current record after one of its tabs changed.
+#include "records/frmDocument.h"
+
+#include "bills/BillStore.h"
+#include "bills/clsOrder.h"
+#include "bills/mdlJxcOrder.h"
+#include "core/SystemConv.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlFile.h"
+#include "core/mdlJxc.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
+#include "grid/mdlGridLoad.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/browser/RecordListSql.h"
+#include "records/editor/mdlRptRecords.h"
+#include "records/mdlDocRecords.h"
+
+#include <QVariantMap>
+
+bool frmDocument::InsertMtl(const clsMtl &line)
+{
+    try {
+        // The picker keeps its own line and prices; the tab gets a copy at the sale price.
+        const std::shared_ptr<clsMtl> copy = line.Clone();
+        copy->SetOriginPrice(copy->SalePrice);
+        // A code the tab already lists adds nothing.
+        if (const int codeCol = grdProp->colIndex(u"CLCode"); codeCol >= 0) {
+            for (int r = grdProp->fixedRows(); r < grdProp->rows(); ++r)
+                if (grdProp->textMatrix(r, codeCol).compare(copy->Code, Qt::CaseInsensitive) == 0)
+                    return false;
+        }
+        // The line belongs to the current record: without one nothing is stored and no empty row is left.
+        const int recordId = currentRecordId();
+        if (recordId <= 0 || m.mcurPropPage < 0 || m.mcurPropPage >= mColProp.size()) {
+            status(QStringLiteral("请先选定要添加物品的记录"));
+            return false;
+        }
+        QString why;
+        if (!mdlDoc::StoreTabGoodsLine(mColProp[m.mcurPropPage].TableName, recordId, *copy, &why)) {
+            status(QStringLiteral("物品【%1】未能保存：%2").arg(copy->Code, why));
+            return false;
+        }
+        const int row = mdlGridEx::GridAddRow(grdProp, true);
+        mdlMtl::UpdateMtlToGrid(*grdProp, copy, row, false);
+        return true;
+    } catch (const std::exception &e) {
+        // The picker goes on with its next line; this one is on record.
+        mdlFile::SaveErrorLog(this, QStringLiteral("InsertMtl"), line.Code, QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool frmDocument::InsertMtl(lwfields::PickedGoods &goods)
+{
+    // A picker that hands over only the code: the line is made from the goods catalogue.
+    std::shared_ptr<clsMtl> line = mdlMtl::GetMtlFromDBByCode(goods.code, 2, QString(), QStringLiteral("Code"));
+    if (!line || line->Code.isEmpty()) {
+        line = std::make_shared<clsMtl>();
+        line->Code = goods.code;
+        line->name = goods.name;
+        line->SalePrice = goods.originPrice;
+    }
+    return InsertMtl(*line);
+}
+
+bool frmDocument::InsertMtlEx(const QString &code, const QString &name, const QString &orderNo)
+{
+    // Technicians and rooms are picked for the hospitality windows, not for a record list.
+    Q_UNUSED(code)
+    Q_UNUSED(name)
+    Q_UNUSED(orderNo)
+    return false;
+}
+
+QVariant frmDocument::LoadOrderToGridByRow(clsOrder &order, int operation)
+{
+    try {
+        int row = grdProp->row();
+        if (operation == 2)
+            row = mdlGridEx::GridAddRow(grdProp, false);
+        std::shared_ptr<Recordset> rs;
+        if (mdlJxc::GetOrderInfo(order, order.OrderType(), rs) && rs && !rs->IsEOF() && row >= grdProp->fixedRows()
+            && row < grdProp->rows())
+            mdlGridEx::RefreshGridRowByRs(grdProp, rs, row);
+        RefreshAfterPropChange(QStringLiteral("jxc_iock"), &order);
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("LoadOrderToGridByRow"), order.Code, QString::fromUtf8(e.what()));
+    }
+    return QVariant();
+}
+
+QVariant frmDocument::LoadOrderToGridByRow(const QVariant &order, int operation)
+{
+    const QVariantMap map = order.toMap();
+    clsOrder bill;
+    bill.ID = int(lwconv::leadingLongOrZero(map.value(QStringLiteral("ID")).toString()));
+    bill.Code = map.value(QStringLiteral("Code")).toString();
+    bill.SetOrderType(int(lwconv::leadingLongOrZero(map.value(QStringLiteral("OrderType")).toString())));
+    return LoadOrderToGridByRow(bill, operation);
+}
+
+void frmDocument::RefreshAfterPropChange(const QString &tabTable, const clsOrder *order)
+{
+    // Every step runs even when one before it failed; failures are on record.
+    QString why;
+    mdlRpt::RollUpContext ctx;
+    ctx.table = tabTable;
+    ctx.objId = m.mlngCurID;
+    if (!mdlRpt::UpdateRelDataByTable(ctx, &why))
+        mdlFile::SaveErrorLog(this, QStringLiteral("RefreshAfterPropChange"), tabTable, why);
+    if (order && tabTable.toLower() == QLatin1String("jxc_iock")) {
+        mdlJxc::BillError error;
+        if (!mdlJxc::UpdateCrmInfoByOrder(*order, &error))
+            mdlFile::SaveErrorLog(this, QStringLiteral("RefreshAfterPropChange"), order->Code, error.text);
+    }
+    if (m.mlngCurID <= 0 || !lwrecords::IsPlainName(m.mstrTableName))
+        return;
+    try {
+        mAdoRs = mdlJxc::OpenRsByID(m.mlngCurID, mDbAdo, m.mstrTableName);
+        const int row = grdPage->row();
+        if (mAdoRs && !mAdoRs->IsEOF() && row >= grdPage->fixedRows() && row < grdPage->rows())
+            mdlGridEx::RefreshGridRowByRs(grdPage, mAdoRs, row);
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("RefreshAfterPropChange"), m.mstrTableName, QString::fromUtf8(e.what()));
+    }
+}

@@ -1,0 +1,124 @@
+#include "reports/RegisterDepreciation.h"
+
+#include "core/Registry.h"
+#include "core/SystemConv.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlFile.h"
+#include "core/mdlSystemProgress.h"
+#include "grid/mdlGridTotals.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/browser/BrowserCommands.h"
+#include "records/frmDocument.h"
+#include "reports/clsZJF.h"
+#include "reports/frmReport.h"
+#include "reports/mdlRpt.h"
+#include "reports/mdlRptDepreciation.h"
+#include "reports/mdlRptPlans.h"
+
+#include <stdexcept>
+
+namespace {
+
+// A depreciation report of the report window: the period of its pickers, its conditions, the grouping
+// fixed by the report and the "不显示报废资产" box.
+mdlRpt::Analysis depreciationReport(int grouping)
+{
+    return [grouping](mdlRpt::AnalysisArgs &a) {
+        const auto rs = mdlRpt::AnlyEquipZJF(a.start, a.end, a.cond, grouping, a.options.value(QStringLiteral("HideBF")) == 1);
+        if (a.result)
+            *a.result = rs;
+        if (!a.grid)
+            return;
+        if (rs->IsEOF()) {
+            a.grid->setRows(a.grid->fixedRows());
+            return;
+        }
+        if (mdlGridEx::LoadGridByRsSum(a.grid, rs, false, true, true, 0, 0, 0).toBool() == false && !rs->IsEOF())
+            throw std::runtime_error("报表数据未能载入表格，原因已记入错误日志");
+    };
+}
+
+// The plan commands: the plans' states renewed, then the report window in run-on-click mode on the due
+// report, its catalogue limited to the plan reports.
+bool deprPlanCommand(const QString &table, int report)
+{
+    QString why;
+    if (!mdlRpt::UpdateJHStateAll(table, &why))
+        lw::MsgBox(QStringLiteral("计划状态未能更新：") + why, lw::vbExclamation);
+    frmReport *w = mdlRpt::SharedWindow();
+    w->Init(report, QStringLiteral("AnlyList"), QStringLiteral("38"), true);
+    w->SetClickSql();
+    mdlRpt::ShowLoaded(w);
+    return true;
+}
+
+// "资产计提": books the current month for all assets and shows the current asset's tabs again.
+bool bookDepreciation(const lwrecords::OpenerCall &call)
+{
+    auto *doc = static_cast<frmDocument *>(call.window);
+    const QDateTime now = QDateTime::currentDateTime();
+    mdlRpt::ZJRunResult result;
+    QString why;
+    if (!mdlRpt::CalcEquipZJ(now, QString(), &result, &why)) {
+        lw::MsgBox(QStringLiteral("资产计提未能完成，本月的折旧数据保持不变：\r") + why, lw::vbExclamation);
+        return false;
+    }
+    mdlSystem::ShowStatusText(QStringLiteral("已计提%1年%2月的折旧：%3项资产")
+                                  .arg(now.date().year())
+                                  .arg(now.date().month())
+                                  .arg(result.lines));
+    if (doc && doc->CurrentRecordId() > 0)
+        doc->LoadProp(doc->state().mcurPropPage, doc->CurrentRecordId(), true);
+    return true;
+}
+
+// 1154: the depreciation summary of the list's current asset, computed today.
+bool showAssetSummary(const lwrecords::OpenerCall &call)
+{
+    auto *doc = static_cast<frmDocument *>(call.window);
+    const int id = doc ? doc->CurrentRecordId() : 0;
+    if (id <= 0 || !gDbAdo) {
+        lw::MsgBox(QStringLiteral("请先选定一项资产！"), lw::vbExclamation);
+        return false;
+    }
+    auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), {id});
+    if (!rs) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlRpt"), QStringLiteral("ShowZJInfo"), QString::number(id), gDbAdo->GetLastError());
+        lw::MsgBox(QStringLiteral("资产信息未能读取：") + gDbAdo->GetLastError(), lw::vbExclamation);
+        return false;
+    }
+    if (rs->IsEOF()) {
+        lw::MsgBox(QStringLiteral("选定的记录不是资产卡片，没有折旧信息！"), lw::vbExclamation);
+        return false;
+    }
+    clsZJF z;
+    z.CalcDate = lwconv::dateText(QDateTime::currentDateTime());
+    QString why;
+    z.Serial(true, *rs, &why);
+    QString text = z.GetMsg();
+    if (!why.isEmpty())
+        text += QStringLiteral("\r(未能计算：") + why + QLatin1Char(')');
+    lw::MsgBox(text, lw::vbInformation, QStringLiteral("资产信息"));
+    return true;
+}
+
+} // namespace
+
+namespace mdlSystem {
+
+void registerDepreciation()
+{
+    mdlRpt::RegisterAnalysis(5026, depreciationReport(0));
+    mdlRpt::RegisterAnalysis(5035, depreciationReport(1));
+    mdlRpt::RegisterAnalysis(5074, depreciationReport(2));
+    lwcore::Registry &r = lwcore::Registry::instance();
+    r.addCommand(1203, [](const lwcore::CommandRequest &) { return deprPlanCommand(QStringLiteral("Equip_WXJH"), 6032); });
+    r.addCommand(1204, [](const lwcore::CommandRequest &) { return deprPlanCommand(QStringLiteral("Equip_JYJH"), 6036); });
+    lwrecords::SetBrowserOpener(QStringLiteral("mdlRpt.CalcEquipZJ"), bookDepreciation);
+    lwrecords::SetBrowserOpener(QStringLiteral("clsZJF"), showAssetSummary);
+}
+
+} // namespace mdlSystem

@@ -1,0 +1,250 @@
+#include "reports/mdlRptDepreciation.h"
+
+#include "core/SystemConv.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlFile.h"
+#include "core/mdlSession.h"
+#include "core/mdlSystemProgress.h"
+#include "lists/mdlIndex.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "reports/clsZJF.h"
+#include "startup/mdlSystemDb.h"
+
+#include <stdexcept>
+
+namespace {
+
+// The progress bar for the length of a run, switched off however the run ends.
+class DeprProgress {
+public:
+    DeprProgress() { mdlSystem::ProgressOn(QStringLiteral("正在计算折旧费")); }
+    ~DeprProgress() { mdlSystem::ProgressOff(); }
+    DeprProgress(const DeprProgress &) = delete;
+    DeprProgress &operator=(const DeprProgress &) = delete;
+};
+
+bool deprFail(const QString &proc, const QString &context, const QString &reason, QString *why)
+{
+    mdlFile::SaveErrorLog(QStringLiteral("mdlRpt"), proc, context, reason);
+    if (why)
+        *why = reason;
+    return false;
+}
+
+// The card columns copied into a line or a report row, in this order.
+const char *const kDeprCardColumns[] = {"Code",     "Name",      "OriginValue", "EndValue", "UseYears", "JRate",
+                                        "ZJType",   "ZJMethod",  "BeginDate",   "DelFlag",  "DelDate"};
+
+QString deprCardSelect()
+{
+    QString cols = QStringLiteral("ID");
+    for (const char *c : kDeprCardColumns)
+        cols += QLatin1Char(',') + QString::fromLatin1(c);
+    return QStringLiteral("Select ") + cols + QStringLiteral(" From EquipMent");
+}
+
+QString deprPlaceholders(int n)
+{
+    QStringList marks;
+    for (int i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QLatin1Char(','));
+}
+
+bool deprRunMonth(const QDateTime &runDate, const QString &filter, mdlRpt::ZJRunResult *result, QString *why)
+{
+    const QString proc = QStringLiteral("CalcEquipZJ");
+    const int year = runDate.date().year(), month = runDate.date().month();
+    const QString ctx = QStringLiteral("%1-%2").arg(year).arg(month);
+    const auto dbFail = [&](const QString &what) { return deprFail(proc, ctx + QLatin1Char(' ') + what, gDbAdo->GetLastError(), why); };
+    DbTransaction tx(*gDbAdo);
+    if (!tx.ok())
+        return dbFail(QStringLiteral("begin"));
+    const QDateTime now = QDateTime::currentDateTime();
+    auto head = gDbAdo->OpenRsParams(QStringLiteral("Select ID From Equip_ZJB Where ZJYear=? And ZJMonth=?"), {year, month});
+    if (!head)
+        return dbFail(QStringLiteral("Equip_ZJB"));
+    int headerId = 0;
+    if (head->IsEOF()) {
+        headerId = mdlIndex::GetNextID(gDbAdo, QStringLiteral("Equip_ZJB"));
+        if (!gDbAdo->ExecParams(QStringLiteral("Insert Into Equip_ZJB (ID,ZJYear,ZJMonth,ZJDate,BillDate,BillMan) Values (?,?,?,?,?,?)"),
+                                {headerId, year, month, now, now, gCurUserName}))
+            return dbFail(QStringLiteral("Equip_ZJB"));
+    } else {
+        headerId = int(lwconv::leadingLongOrZero(head->Fields(0).Text()));
+        if (!gDbAdo->ExecParams(QStringLiteral("Update Equip_ZJB Set ZJDate=?, BillDate=?, BillMan=? Where ID=?"),
+                                {now, now, gCurUserName, headerId}))
+            return dbFail(QStringLiteral("Equip_ZJB"));
+    }
+    head.reset();
+    if (!gDbAdo->ExecParams(QStringLiteral("Delete From Equip_ZJDetail Where ZJYear=? And ZJMonth=?"), {year, month}))
+        return dbFail(QStringLiteral("Equip_ZJDetail"));
+    auto cards = gDbAdo->OpenRs(deprCardSelect() + QStringLiteral(" Where 1=1 ") + filter, 3, 1, 3, 600);
+    if (!cards)
+        return dbFail(QStringLiteral("EquipMent"));
+    QString insert = QStringLiteral("Insert Into Equip_ZJDetail (ObjID");
+    for (const char *c : kDeprCardColumns)
+        insert += QLatin1Char(',') + QString::fromLatin1(c);
+    insert += QStringLiteral(",PID,ZJDate,ZJYear,ZJMonth,SYYears,SYMonths,CurMonthZJVal,CurVal,LjZjVal,CurYearZJVal) Values (")
+              + deprPlaceholders(1 + int(std::size(kDeprCardColumns)) + 10) + QLatin1Char(')');
+    const QString runText = lwconv::dateText(runDate);
+    const int total = cards->RecordCount();
+    mdlSystem::ProgressTicker ticker(total);
+    int done = 0;
+    while (!cards->IsEOF()) {
+        clsZJF z;
+        z.CalcDate = runText;
+        z.Serial(true, *cards); // a card whose dates cannot be read gets zero figures
+        QVariantList values{cards->Fields(0).Value()};
+        for (const char *c : kDeprCardColumns)
+            values << cards->Fields(QString::fromLatin1(c)).Value();
+        values << headerId << runText << year << month << z.SYYears << z.SYMonths << z.CurMonthZJVal << z.CurVal
+               << z.LjZjVal << z.CurYearZJVal;
+        if (!gDbAdo->ExecParams(insert, values))
+            return dbFail(QStringLiteral("Equip_ZJDetail ") + cards->Fields(0).Text());
+        ticker.step(++done);
+        cards->MoveNext();
+    }
+    cards.reset();
+    if (!gDbAdo->ExecParams(QStringLiteral("Delete From Equip_FY Where ZJID=?"), {headerId}))
+        return dbFail(QStringLiteral("Equip_FY"));
+    if (!gDbAdo->ExecParams(QStringLiteral("Insert Into Equip_FY (ObjID,ZJID,ZJF,FYLY) Select ObjID,PID,CurMonthZJVal,'折旧费' "
+                                           "From Equip_ZJDetail Where PID=?"),
+                            {headerId}))
+        return dbFail(QStringLiteral("Equip_FY"));
+    if (!gDbAdo->ExecParams(QStringLiteral("Update Equip_FY Set TJDate=? Where ZJID=?"), {runDate, headerId}))
+        return dbFail(QStringLiteral("Equip_FY"));
+    if (!tx.commit())
+        return dbFail(QStringLiteral("commit"));
+    if (result) {
+        result->headerId = headerId;
+        result->lines = done;
+    }
+    return true;
+}
+
+} // namespace
+
+namespace mdlRpt {
+
+QString NormaliseAssetFilter(const QString &filter)
+{
+    const QString f = filter.trimmed();
+    if (f.isEmpty())
+        return f;
+    if (f.left(3).toLower() == QLatin1String("and"))
+        return f;
+    return QStringLiteral(" And ") + f;
+}
+
+bool CalcEquipZJ(const QDateTime &runDate, const QString &filter, ZJRunResult *result, QString *why)
+{
+    if (!gDbAdo)
+        return deprFail(QStringLiteral("CalcEquipZJ"), QString(), QStringLiteral("没有打开的帐套"), why);
+    if (!runDate.isValid())
+        return deprFail(QStringLiteral("CalcEquipZJ"), QString(), QStringLiteral("计提日期无效"), why);
+    const QString f = NormaliseAssetFilter(filter);
+    DeprProgress progress;
+    if (deprRunMonth(runDate, f, result, why))
+        return true;
+    // Two users booking the same new month: the second one's header insert meets the first one's header
+    // (unique by year and month) once that commits; the second try finds and reuses it.
+    const auto again = gDbAdo->OpenRsParams(QStringLiteral("Select ID From Equip_ZJB Where ZJYear=? And ZJMonth=?"),
+                                            {runDate.date().year(), runDate.date().month()});
+    if (again && !again->IsEOF())
+        return deprRunMonth(runDate, f, result, why);
+    return false;
+}
+
+std::shared_ptr<Recordset> AnlyEquipZJF(const QString &start, const QString &end, const QString &filter, int grouping,
+                                        bool hideScrapped, QString *workTable)
+{
+    const QString proc = QStringLiteral("AnlyEquipZJF");
+    const auto fail = [&](const QString &reason) -> std::shared_ptr<Recordset> {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlRpt"), proc, start + QStringLiteral(" - ") + end, reason);
+        throw std::runtime_error(reason.toStdString());
+    };
+    if (!gDbAdo)
+        return fail(QStringLiteral("没有打开的帐套"));
+    const auto from = lwconv::dateFromText(start);
+    const auto to = lwconv::dateFromText(end);
+    if (!from || !to)
+        return fail(QStringLiteral("统计期间的日期无效：") + start + QStringLiteral(" - ") + end);
+    if (to->date() < from->date())
+        return fail(QStringLiteral("统计期间的结束日期早于开始日期"));
+    QString f = NormaliseAssetFilter(filter);
+    if (hideScrapped)
+        f += QStringLiteral(" And DelFlag=0");
+
+    DeprProgress progress;
+    QString table;
+    try {
+        table = mdlSystem::GetUserTmpTable(QStringLiteral("Equip_ZJF"), true, QString());
+    } catch (const std::exception &e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+    if (workTable)
+        *workTable = table;
+    {
+        DbTransaction tx(*gDbAdo);
+        if (!tx.ok() || !gDbAdo->ExecSql(QStringLiteral("Delete From ") + table))
+            return fail(gDbAdo->GetLastError());
+        auto cards = gDbAdo->OpenRs(deprCardSelect() + QStringLiteral(" Where ZJType>0 ") + f, 3, 1, 3, 600);
+        if (!cards)
+            return fail(gDbAdo->GetLastError());
+        QString insert = QStringLiteral("Insert Into ") + table + QStringLiteral(" (ID");
+        for (const char *c : kDeprCardColumns)
+            insert += QLatin1Char(',') + QString::fromLatin1(c);
+        insert += QStringLiteral(",CurMonthZJVal,LjZjVal,SYYears,SYMonths,CurVal,CurYearZJVal,CurMonthZJVal1,LJZJVal1,"
+                                 "SYYears1,SYMonths1,CurVal1,CurYearZJVal1,PeriodZJVal,PeriodMonth) Values (")
+                  + deprPlaceholders(1 + int(std::size(kDeprCardColumns)) + 14) + QLatin1Char(')');
+        const QString endText = lwconv::dateText(*to), startText = lwconv::dateText(*from);
+        mdlSystem::ProgressTicker ticker(cards->RecordCount());
+        int done = 0;
+        while (!cards->IsEOF()) {
+            QVariantList values{cards->Fields(0).Value()};
+            for (const char *c : kDeprCardColumns)
+                values << cards->Fields(QString::fromLatin1(c)).Value();
+            clsZJF z;
+            z.CalcDate = endText;
+            z.Serial(true, *cards);
+            values << z.CurMonthZJVal << z.LjZjVal << z.SYYears << z.SYMonths << z.CurVal << z.CurYearZJVal;
+            const double accEnd = z.LjZjVal;
+            const int monthsEnd = z.SYMonths;
+            z.CalcDate = startText;
+            z.Serial(true, *cards);
+            values << z.CurMonthZJVal << z.LjZjVal << z.SYYears << z.SYMonths << z.CurVal << z.CurYearZJVal
+                   << accEnd - z.LjZjVal << monthsEnd - z.SYMonths;
+            if (!gDbAdo->ExecParams(insert, values))
+                return fail(gDbAdo->GetLastError());
+            ticker.step(++done);
+            cards->MoveNext();
+        }
+        if (!tx.commit())
+            return fail(gDbAdo->GetLastError());
+    }
+    const QString sums = QStringLiteral(
+        "Sum(Z.OriginValue) As SumOriginValue,Sum(Z.EndValue) As SumEndValue,Sum(Z.CurVal) As SumCurVal, "
+        "Sum(Z.CurMonthZJVal) As SumCurMonthZJVal,Sum(Z.CurYearZJVal) As SumCurYearZJVal, Sum(Z.LJZJVal) As SumLJZJVal "
+        ",Sum(Z.PeriodZJVal) as SumPeriodZJVal,Sum(Z.CurVal1) As SumCurVal1, Sum(Z.CurMonthZJVal1) As SumCurMonthZJVal1,"
+        "Sum(Z.CurYearZJVal1) As SumCurYearZJVal1, Sum(Z.LJZJVal1) As SumLJZJVal1");
+    // Every row of the work table shows, with its card's columns where the card is still there.
+    const QString join = QStringLiteral(" FROM ") + table + QStringLiteral(" AS Z LEFT JOIN EquipMent AS E ON E.ID = Z.ID ");
+    QString sql;
+    if (grouping == 1)
+        sql = QStringLiteral("SELECT E.UseDepartMent,") + sums + join + QStringLiteral(" Group By E.UseDepartMent");
+    else if (grouping == 2)
+        sql = QStringLiteral("SELECT E.EquipType,") + sums + join + QStringLiteral(" Group By E.EquipType");
+    else
+        sql = QStringLiteral("SELECT E.*, Z.SYYears, Z.SYMonths, Z.CurVal, Z.CurMonthZJVal,Z.CurYearZJVal, Z.LJZJVal, "
+                             "Z.SYYears1, Z.SYMonths1, Z.CurVal1, Z.CurMonthZJVal1,Z.CurYearZJVal1, Z.LJZJVal1,"
+                             "Z.PeriodZJVal,Z.PeriodMonth")
+              + join;
+    auto rs = gDbAdo->OpenRs(sql, 3, 1, 3, 600);
+    if (!rs)
+        return fail(gDbAdo->GetLastError());
+    return rs;
+}
+
+} // namespace mdlRpt

@@ -1,0 +1,335 @@
+// The bill editor's header events and state switches on SQLite: drop-down choices acting on the bill and
+// its lines, picker returns, header values applied to every line, fee totals by the changed field, and
+// the execute and reference switches of the operation menu.
+#include "BillEditorEnv.h"
+
+#include "bills/clsOrder.h"
+#include "bills/editor/dlgOrder.h"
+#include "core/mdlAccountParm.h"
+#include "core/mdlSession.h"
+#include "fields/ControlItem.h"
+#include "fields/ControlItems.h"
+#include "goods/clsMtl.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using lwtest::BillEditorEnv;
+
+QList<QPair<QString, QString>> hdLine(const QString &code, const QString &amount, const QString &price)
+{
+    return {{QStringLiteral("CLCode"), code}, {QStringLiteral("CLName"), QStringLiteral("商品") + code},
+            {QStringLiteral("Amount"), amount}, {QStringLiteral("Price"), price}};
+}
+
+// Chooses `text` (with its list's item data) in the header drop-down `field`, as a user picks an entry.
+void hdChoose(dlgOrder &d, const QString &field, const QString &text, qint64 data)
+{
+    lwfields::ControlItem *c = d.CtrlItems()->GetItem(field);
+    ASSERT_TRUE(c && c->cmbBox()) << field.toStdString();
+    QComboBox *combo = c->cmbBox();
+    c->IsLoadList = true;  // the list of the test stands for the loaded one
+    combo->blockSignals(true);
+    combo->clear();
+    combo->addItem(QStringLiteral("(其他)"), -99);
+    combo->addItem(text, data);
+    combo->setCurrentIndex(0);
+    combo->blockSignals(false);
+    // The choice itself raises the field's click.
+    combo->setCurrentIndex(1);
+}
+
+QString hdSavedReceipt(dlgOrder &d)
+{
+    lwtest::bedSetHeader(d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+    lwtest::bedSetHeader(d, QStringLiteral("InCK"), QStringLiteral("主仓"));
+    lwtest::bedAddLine(d, hdLine(QStringLiteral("G1"), QStringLiteral("2"), QStringLiteral("10")));
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    EXPECT_TRUE(d.ProcSaveOrder(false)) << msg.last().text.toStdString();
+    return d.Order()->Code;
+}
+
+lwfields::ControlItem *hdButton(dlgOrder &d, const QString &field)
+{
+    for (const auto &item : d.CtrlItems()->items())
+        if (item->ControlType == 4 && item->FieldName.compare(field, Qt::CaseInsensitive) == 0)
+            return item.get();
+    return nullptr;
+}
+
+} // namespace
+
+TEST(BillEditorHeader, InvoiceTypeSetsTheTaxRateOfBillAndLines)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    lwtest::bedAddLine(*d, hdLine(QStringLiteral("G1"), QStringLiteral("2"), QStringLiteral("10")));
+    const struct {
+        qint64 data;
+        double cess;
+    } cases[] = {{2, 17}, {1, 0}, {0, 0}, {3, 0}, {2, 17}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.data);
+        d->SetChanged(false);
+        hdChoose(*d, QStringLiteral("InvoiceType"), QStringLiteral("发票"), c.data);
+        EXPECT_EQ(d->Order()->Cess, c.cess);
+        if (d->grdPage()->colIndex(u"Cess") >= 0)
+            EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("Cess")).toDouble(), c.cess);
+        EXPECT_TRUE(d->IsChanged());
+    }
+}
+
+TEST(BillEditorHeader, PartnerChoicesFillTheBillAndEmptyLinesOfRelatedBills)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    env.addPartner(false, QStringLiteral("C2"), QStringLiteral("客户丙"));
+    env.exec(QStringLiteral("Update Pub_Customer Set LinkMan = ?, Phone = ? Where Code = ?"),
+             {QStringLiteral("王五"), QStringLiteral("010-1"), QStringLiteral("C2")});
+    const struct {
+        const char *name;
+        bool related;
+        const char *customer;
+        const char *code;
+        int linesLeft;
+    } cases[] = {
+        {"another customer, no related bills", false, "客户丙", "C2", 1},
+        {"another customer on a bill with related bills", true, "客户丙", "C2", 0},
+        {"the same customer again", true, "客户乙", "C1", 1},
+        {"a name without a row", false, "无此客户", "", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = env.open(41);
+        ASSERT_TRUE(d);
+        d->Order()->Customer = QStringLiteral("客户乙");
+        d->Order()->HasRelOrder = c.related;
+        lwtest::bedAddLine(*d, hdLine(QStringLiteral("G1"), QStringLiteral("1"), QStringLiteral("10")));
+        hdChoose(*d, QStringLiteral("Customer"), QString::fromUtf8(c.customer), 0);
+        EXPECT_EQ(d->Order()->Customer, QString::fromUtf8(c.customer));
+        EXPECT_EQ(d->Order()->CustomerCode, QString::fromUtf8(c.code));
+        EXPECT_EQ(lwtest::bedLineCount(*d), c.linesLeft);
+    }
+    // A vendor with an apostrophe in its name is a value like any other.
+    env.addPartner(true, QStringLiteral("V9"), QStringLiteral("O'Neil 五金"));
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    hdChoose(*d, QStringLiteral("Vender"), QStringLiteral("O'Neil 五金"), 0);
+    EXPECT_EQ(d->Order()->Vender, QStringLiteral("O'Neil 五金"));
+    EXPECT_EQ(d->Order()->CustomerCode, QStringLiteral("V9"));
+}
+
+TEST(BillEditorHeader, WarehouseChoiceMarksAStoredBill)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    hdChoose(*d, QStringLiteral("InCK"), QStringLiteral("主仓"), 0);
+    EXPECT_FALSE(d->IsCKChanged());
+    hdSavedReceipt(*d);
+    hdChoose(*d, QStringLiteral("InCK"), QStringLiteral("配件仓"), 0);
+    EXPECT_TRUE(d->IsCKChanged());
+}
+
+TEST(BillEditorHeader, EmptyingEntryAndChoicesWhileLoadingChangeNothing)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    d->SetChanged(false);
+    hdChoose(*d, QStringLiteral("EmpMan"), QStringLiteral("...置空"), 0);
+    EXPECT_EQ(lwtest::bedHeader(*d, QStringLiteral("EmpMan")), QString());
+    EXPECT_TRUE(d->IsChanged());
+
+    // Before the window has loaded, a choice is the loader's, not the user's.
+    auto fresh = std::make_unique<dlgOrder>();
+    ASSERT_TRUE(fresh->Init(nullptr, 31, 0, 0, QString()));
+    fresh->InitDynamicControl();
+    ASSERT_TRUE(fresh->CtrlItems());
+    fresh->HeaderClick(fresh->CtrlItems()->GetItem(QStringLiteral("Vender")));
+    EXPECT_FALSE(fresh->IsChanged());
+}
+
+TEST(BillEditorHeader, PickerReturnsGoToTheFieldWhoseButtonWasPressed)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    env.exec(QStringLiteral("Update Pub_Vender Set LinkMan = ? Where Code = ?"), {QStringLiteral("李四"), QStringLiteral("V1")});
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    lwfields::ControlItem *button = hdButton(*d, QStringLiteral("Vender"));
+    ASSERT_TRUE(button) << "the vendor field offers its picker button";
+    d->HeaderClick(button);
+    EXPECT_EQ(d->SelCtrlKey(), QStringLiteral("Vender"));
+    EXPECT_TRUE(d->IsChanged());
+    const struct {
+        const char *name;
+        const char *code;
+        const char *expectedCode;
+    } cases[] = {
+        {"供应商甲", "ignored", "V1"},  // the code is looked up by the name
+        {"无此供应商", "X", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        d->SetControlText(QString::fromLatin1(c.code), QString::fromUtf8(c.name), 1);
+        EXPECT_EQ(lwtest::bedHeader(*d, QStringLiteral("Vender")), QString::fromUtf8(c.name));
+        EXPECT_EQ(d->Order()->Vender, QString::fromUtf8(c.name));
+        EXPECT_EQ(d->Order()->CustomerCode, QString::fromLatin1(c.expectedCode));
+    }
+}
+
+TEST(BillEditorHeader, HeaderValuesOnEveryLine)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    env.exec(QStringLiteral("Update Pub_CJB Set AgioFlag = 1 Where Code = ?"), {QStringLiteral("G1")});
+    env.exec(QStringLiteral("Update Pub_CJB Set AgioFlag = 0 Where Code = ?"), {QStringLiteral("G2")});
+    auto d = env.open(41);
+    ASSERT_TRUE(d);
+    lwtest::bedAddLine(*d, hdLine(QStringLiteral("G1"), QStringLiteral("2"), QStringLiteral("10")));
+    lwtest::bedAddLine(*d, hdLine(QStringLiteral("G2"), QStringLiteral("3"), QStringLiteral("10")));
+    auto line = [&](int row) { return d->grdPage()->rowData(d->grdPage()->fixedRows() + row).object<clsMtl>(); };
+    ASSERT_TRUE(line(0) && line(1));
+    // Only discountable goods take the bill's discount.
+    d->UpdateGridByKey(QStringLiteral("Agio"), 0.5);
+    EXPECT_DOUBLE_EQ(line(0)->Agio(), 0.5);
+    EXPECT_DOUBLE_EQ(line(1)->Agio(), 1);
+    EXPECT_FALSE(line(0)->IsSaved);
+    // A factor on every quantity.
+    d->UpdateGridByKey(QStringLiteral("Amount"), 2);
+    EXPECT_DOUBLE_EQ(line(0)->Amount(), 4);
+    EXPECT_DOUBLE_EQ(line(1)->Amount(), 6);
+    EXPECT_EQ(lwtest::bedCell(*d, 1, QStringLiteral("Amount")).toDouble(), 6);
+    EXPECT_DOUBLE_EQ(d->Order()->TotalPrice, 4 * 10 * 0.5 + 6 * 10);
+    // A key the line grid lacks changes nothing.
+    const double before = d->Order()->TotalPrice;
+    d->UpdateGridByKey(QStringLiteral("NoSuchColumn"), 9);
+    EXPECT_DOUBLE_EQ(line(0)->Amount(), 4);
+    EXPECT_DOUBLE_EQ(d->Order()->TotalPrice, before);
+}
+
+TEST(BillEditorHeader, FeeTotalsFollowTheChangedHeaderField)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(71);
+    ASSERT_TRUE(d);
+    lwtest::bedAddLine(*d, {{QStringLiteral("RelBillCode"), QStringLiteral("CG-1")}, {QStringLiteral("BCSFMoney"), QStringLiteral("100")}});
+    lwtest::bedAddLine(*d, {{QStringLiteral("RelBillCode"), QStringLiteral("CG-2")}, {QStringLiteral("BCSFMoney"), QStringLiteral("20")}});
+    clsOrder &o = *d->Order();
+    const struct {
+        const char *key;
+        double agio;
+        double totalPrice;
+    } cases[] = {
+        {"", 1, 120},
+        {"agio", 0.5, 60},
+        {"AGIO", 0.9, 108},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        o.Agio = c.agio;
+        d->CalcOrderFeePrice(QString::fromLatin1(c.key));
+        EXPECT_DOUBLE_EQ(o.TotalSumHK, 120);
+        EXPECT_DOUBLE_EQ(o.TotalPrice, c.totalPrice);
+        EXPECT_DOUBLE_EQ(o.RealSFMoney, c.totalPrice);
+    }
+}
+
+TEST(BillEditorHeader, ExecuteAndReferenceSwitches)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    // The operation menu offers the four switches by key.
+    QMenu *menu = d->Action(QStringLiteral("Oper"))->menu();
+    ASSERT_TRUE(menu);
+    QStringList keys;
+    for (QAction *a : menu->actions())
+        keys << a->objectName();
+    for (const char *key : {"Exec", "UnExec", "ExecF", "UnExecF", "buildcgthd"})
+        EXPECT_TRUE(keys.contains(QLatin1String(key))) << key;
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(d->ProcExecF(1));
+        EXPECT_EQ(msg.last().text, QStringLiteral("当前单据还未保存到数据库中，或者还未选择单据！请先保存当前单据或重新选择单据！"));
+    }
+    const QString code = hdSavedReceipt(*d);
+    auto flags = [&] {
+        return env.value(QStringLiteral("Select FlagE || '/' || FlagF From JXC_IOCK Where Code = ?"), {code});
+    };
+    const struct {
+        const char *menuKey;
+        const char *message;
+        const char *flags;
+        const char *labelF;
+        bool locked;
+    } cases[] = {
+        {"execf", "单据引用成功！", "0/1", "已被引用", true},
+        {"ExecF", "已经引用不能再引用！", "0/1", "已被引用", true},
+        {"UnExecF", "单据反引用成功！", "0/0", "未引用", true},  // unreferencing keeps the lock
+        {"Exec", "单据执行成功！", "1/0", "未引用", true},
+        {"exec", "已经执行不能再执行！", "1/0", "未引用", true},
+        {"UnExec", "单据反执行成功！", "0/0", "未引用", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.menuKey);
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        d->RunMenuCommand(QString::fromLatin1(c.menuKey));
+        EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(flags(), QString::fromLatin1(c.flags));
+        EXPECT_EQ(d->findChild<QLabel *>(QStringLiteral("lblFlagF"))->text(), QString::fromUtf8(c.labelF));
+        EXPECT_EQ(d->IsLocked(), c.locked);
+    }
+    // A voided bill takes no switch.
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbYes);
+        ASSERT_TRUE(d->ProcOrder(9, true)) << msg.last().text.toStdString();
+    }
+    for (const char *key : {"execf", "exec", "unexec"}) {
+        SCOPED_TRACE(key);
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        d->RunMenuCommand(QString::fromLatin1(key));
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("作废"))) << msg.last().text.toStdString();
+        EXPECT_EQ(env.value(QStringLiteral("Select FlagE From JXC_IOCK Where Code = ?"), {code}), QStringLiteral("-1"));
+    }
+}
+
+TEST(BillEditorHeader, EnterTypedInThePartnerDropDownCompletesIt)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    lwfields::ControlItem *vendor = d->CtrlItems()->GetItem(QStringLiteral("Vender"));
+    ASSERT_TRUE(vendor && vendor->cmbBox());
+    vendor->SetText(QStringLiteral("供应商甲"));
+    // The key as the window receives it from the keyboard.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(vendor->cmbBox(), &enter);
+    EXPECT_EQ(d->Order()->Vender, QStringLiteral("供应商甲"));
+    EXPECT_EQ(d->Order()->CustomerCode, QStringLiteral("V1"));
+    EXPECT_TRUE(d->IsChanged());
+}

@@ -1,0 +1,246 @@
+// Rows that other windows hand to the record browser: goods lines picked for a goods tab (stored for the
+// current record only, once per code), bills saved by the bill editor for a bill tab, the current record
+// read again after its tab changed, and the records of a combined approval list opened by their own type.
+#include "RecordsEnv.h"
+
+#include "bills/clsOrder.h"
+#include "goods/clsMtl.h"
+#include "platform/ui/KeyedTree.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/editor/mdlRptRecords.h"
+#include "records/frmDocument.h"
+#include "records/mdlDocRecords.h"
+
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class HandedRows : public lwtest::RecordsEnv {
+protected:
+    void SetUp() override
+    {
+        RecordsEnv::SetUp();
+        // A goods tab table: card 2 already lists M2 under its own row.
+        ASSERT_TRUE(env.exec(QStringLiteral("Create Table T_TabGoods (ID INTEGER PRIMARY KEY, ObjID INTEGER, Code TEXT, "
+                                            "Name TEXT, SalePrice REAL, Unit TEXT)")));
+        ASSERT_TRUE(env.exec(QStringLiteral("Insert Into T_TabGoods (ID, ObjID, Code, Name, SalePrice) Values "
+                                            "(1, 2, 'M2', '旧名', 1), (2, 1, 'M3', '旧名', 1)")));
+    }
+    void TearDown() override
+    {
+        mdlRpt::SetEditorRunnerForTests({});
+        mdlRpt::ResetRollUpsForTests();
+        RecordsEnv::TearDown();
+    }
+    static clsMtl line(const char *code, const char *name, double salePrice)
+    {
+        clsMtl l;
+        l.Code = QString::fromUtf8(code);
+        l.name = QString::fromUtf8(name);
+        l.SalePrice = salePrice;
+        l.Unit = QStringLiteral("个");
+        l.SetOriginPrice(salePrice + 1);
+        return l;
+    }
+    QStringList goodsRows()
+    {
+        return env.query(QStringLiteral("Select ObjID || ':' || Code || ':' || Name || ':' || SalePrice From T_TabGoods "
+                                        "Order By ObjID, Code"));
+    }
+    // The asset browser on card `recordId`, its shown tab turned into a goods tab over T_TabGoods.
+    std::unique_ptr<frmDocument> browserOn(int recordId)
+    {
+        auto w = std::unique_ptr<frmDocument>(frmDocument::Open(35));
+        w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+        const int codeCol = w->grdPage->colIndex(u"ID");
+        const int row = w->grdPage->findRow(QString::number(recordId), w->grdPage->fixedRows(), codeCol);
+        EXPECT_GE(row, w->grdPage->fixedRows());
+        w->grdPage->setRow(row);
+        w->state().mlngCurID = recordId;
+        if (w->mColProp.isEmpty()) {
+            w->mColProp << lwfields::clsProp();
+            w->TabPropEx->addTab(QStringLiteral("物品"));
+        }
+        w->state().mcurPropPage = 0;
+        w->mColProp[0].TableName = QStringLiteral("T_TabGoods");
+        w->mColProp[0].ControlType = 5;
+        w->grdProp->setRows(1);
+        w->grdProp->setCols(4);
+        w->grdProp->setFixedRows(1);
+        w->grdProp->setColKey(1, QStringLiteral("CLCode"));
+        w->grdProp->setColKey(2, QStringLiteral("CLName"));
+        w->grdProp->setColKey(3, QStringLiteral("OriginPrice"));
+        return w;
+    }
+    static QStringList gridCodes(lw::ui::FlexGrid *g, const char16_t *key)
+    {
+        QStringList out;
+        const int c = g->colIndex(key);
+        for (int r = g->fixedRows(); c >= 0 && r < g->rows(); ++r)
+            out << g->textMatrix(r, c);
+        return out;
+    }
+};
+
+TEST_F(HandedRows, AGoodsLineIsStoredForTheRecordAlone)
+{
+    const struct {
+        const char *what;
+        const char *table;
+        int objId;
+        const char *code;
+        bool ok;
+        QStringList rows;
+    } cases[] = {
+        {"new code", "T_TabGoods", 1, "M1", true,
+         {"1:M1:螺丝:5.0", "1:M3:旧名:1.0", "2:M2:旧名:1.0"}},
+        // Another record's row with the same code stays as it was; this record gets its own.
+        {"code of another record", "T_TabGoods", 1, "M2", true,
+         {"1:M1:螺丝:5.0", "1:M2:螺丝:5.0", "1:M3:旧名:1.0", "2:M2:旧名:1.0"}},
+        {"own stored code is updated, not doubled", "T_TabGoods", 1, "M3", true,
+         {"1:M1:螺丝:5.0", "1:M2:螺丝:5.0", "1:M3:螺丝:5.0", "2:M2:旧名:1.0"}},
+        {"no record", "T_TabGoods", 0, "M4", false, {"1:M1:螺丝:5.0", "1:M2:螺丝:5.0", "1:M3:螺丝:5.0", "2:M2:旧名:1.0"}},
+        {"no code", "T_TabGoods", 1, "", false, {"1:M1:螺丝:5.0", "1:M2:螺丝:5.0", "1:M3:螺丝:5.0", "2:M2:旧名:1.0"}},
+        {"table without ObjID", "Sys_Info", 1, "M5", false, {"1:M1:螺丝:5.0", "1:M2:螺丝:5.0", "1:M3:螺丝:5.0", "2:M2:旧名:1.0"}},
+        {"no plain table name", "T_TabGoods;Drop Table EquipMent", 1, "M5", false,
+         {"1:M1:螺丝:5.0", "1:M2:螺丝:5.0", "1:M3:螺丝:5.0", "2:M2:旧名:1.0"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString why;
+        EXPECT_EQ(mdlDoc::StoreTabGoodsLine(QString::fromLatin1(c.table), c.objId, line(c.code, "螺丝", 5), &why), c.ok);
+        EXPECT_EQ(why.isEmpty(), c.ok);
+        EXPECT_EQ(goodsRows(), c.rows);
+    }
+}
+
+TEST_F(HandedRows, ThePickedLineGoesIntoTheShownGoodsTabOnce)
+{
+    auto w = browserOn(1);
+    const clsMtl picked = line("M2", "垫片", 7);
+    EXPECT_TRUE(w->InsertMtl(picked));
+    // The picker's line keeps its price; the tab's copy is at the sale price.
+    EXPECT_EQ(picked.OriginPrice(), 8.0);
+    EXPECT_EQ(gridCodes(w->grdProp, u"CLCode"), QStringList{QStringLiteral("M2")});
+    EXPECT_EQ(w->grdProp->valueMatrix(w->grdProp->fixedRows(), w->grdProp->colIndex(u"OriginPrice")), 7.0);
+    // Picked again while the picker is open: listed already, nothing added or stored.
+    EXPECT_FALSE(w->InsertMtl(picked));
+    EXPECT_EQ(gridCodes(w->grdProp, u"CLCode"), QStringList{QStringLiteral("M2")});
+    EXPECT_EQ(goodsRows(), (QStringList{"1:M2:垫片:7.0", "1:M3:旧名:1.0", "2:M2:旧名:1.0"}));
+
+    // No current record: nothing stored and no empty row left in the tab.
+    w->grdPage->setRow(0);
+    EXPECT_FALSE(w->InsertMtl(line("M9", "x", 1)));
+    EXPECT_EQ(gridCodes(w->grdProp, u"CLCode"), QStringList{QStringLiteral("M2")});
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From T_TabGoods Where Code='M9'")), QStringLiteral("0"));
+}
+
+TEST_F(HandedRows, ASavedBillBecomesOrRewritesTheTabRow)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, ObjID, Remark) Values "
+                                        "(7, 'XS-001', 41, 1, '第一张')")));
+    auto w = browserOn(1);
+    w->grdProp->setColKey(1, QStringLiteral("ID"));
+    w->grdProp->setColKey(2, QStringLiteral("Code"));
+    w->grdProp->setColKey(3, QStringLiteral("Remark"));
+    // The list row of the record follows the stored card after the change.
+    ASSERT_TRUE(env.exec(QStringLiteral("Update EquipMent Set Name='办公椅（新）' Where ID=1")));
+
+    const struct {
+        const char *what;
+        const char *code;
+        int operation;
+        QStringList codes; // Code column of the tab afterwards
+        QStringList remarks;
+    } cases[] = {
+        {"new bill: a new row", "XS-001", 2, {"XS-001"}, {"第一张"}},
+        {"a bill not stored: an empty new row", "XS-404", 2, {"", "XS-001"}, {"", "第一张"}},
+        {"changed bill: the current row rewritten", "XS-001", 3, {"XS-001", "XS-001"}, {"第一张", "第一张"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        clsOrder bill;
+        bill.Code = QString::fromLatin1(c.code);
+        bill.SetOrderType(41);
+        w->LoadOrderToGridByRow(bill, c.operation);
+        EXPECT_EQ(gridCodes(w->grdProp, u"Code"), c.codes);
+        EXPECT_EQ(gridCodes(w->grdProp, u"Remark"), c.remarks);
+    }
+    EXPECT_EQ(w->grdPage->textMatrix(w->grdPage->row(), w->grdPage->colIndex(u"Name")), QStringLiteral("办公椅（新）"));
+    EXPECT_EQ(w->state().mlngCurID, 1);
+}
+
+TEST_F(HandedRows, AChangedTabRunsItsRollUpForTheCurrentRecord)
+{
+    QList<mdlRpt::RollUpContext> calls;
+    mdlRpt::SetRollUpBranch(QStringLiteral("EQUIP_ZCBG"), [&calls](const mdlRpt::RollUpContext &ctx, QString *) {
+        calls << ctx;
+        return true;
+    });
+    auto w = browserOn(3);
+    ASSERT_TRUE(env.exec(QStringLiteral("Update EquipMent Set Name='改名' Where ID=3")));
+    w->RefreshAfterPropChange(QStringLiteral("Equip_ZCBG"));
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].objId, 3);
+    EXPECT_EQ(calls[0].recordId, 0);
+    EXPECT_EQ(w->grdPage->textMatrix(w->grdPage->row(), w->grdPage->colIndex(u"Name")), QStringLiteral("改名"));
+}
+
+TEST_F(HandedRows, ACombinedApprovalRowOpensItsOwnRecordType)
+{
+    struct Opening {
+        int operType, gridType;
+        QString row;
+    };
+    QList<Opening> openings;
+    mdlRpt::SetEditorRunnerForTests([&openings](mdlRpt::EditorOpening &o) {
+        openings << Opening{o.operType, o.gridType,
+                            o.rs && !o.rs->IsEOF() ? o.rs->Text(QStringLiteral("ID")) + QLatin1Char('|')
+                                                         + o.rs->Text(QStringLiteral("Code"))
+                                                   : QStringLiteral("<none>")};
+        return 0;
+    });
+    auto w = std::unique_ptr<frmDocument>(frmDocument::Open(35));
+    lw::ui::FlexGrid grid;
+    grid.setCols(3);
+    grid.setRows(2);
+    grid.setFixedRows(1);
+    grid.setColKey(1, QStringLiteral("ObjID"));
+    grid.setColKey(2, QStringLiteral("DBID"));
+    grid.setRow(1);
+    const struct {
+        const char *what;
+        const char *objId, *dbId;
+        int operation;
+        bool opens;
+        int gridType;
+        const char *row;
+    } cases[] = {
+        {"an asset card to approve", "3", "6001", 5, true, 6001, "3|ZC003"},
+        {"a change record to view", "2", "5102", 1, true, 5102, "<none>"},
+        {"an unknown record type", "3", "987654", 5, false, 0, ""},
+        {"no record id", "", "6001", 5, false, 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        openings.clear();
+        notes.clear();
+        grid.setTextMatrix(1, 1, QString::fromLatin1(c.objId));
+        grid.setTextMatrix(1, 2, QString::fromLatin1(c.dbId));
+        w->ProcAuthZH(c.operation, &grid);
+        ASSERT_EQ(openings.size(), c.opens ? 1 : 0);
+        if (c.opens) {
+            EXPECT_EQ(openings[0].operType, c.operation);
+            EXPECT_EQ(openings[0].gridType, c.gridType);
+            EXPECT_EQ(openings[0].row, QString::fromUtf8(c.row));
+        } else {
+            EXPECT_FALSE(notes.isEmpty());
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,233 @@
+// The record browser dialog: the same list as the window host with what differs between the hosts; the
+// main window's list commands (会员管理 by caption) and the dispatcher's family through a recording opener;
+// the launchers' set-up (UseGroup 0 and 1); a picker handing the double-clicked row to a fake opener and
+// leaving it unchanged when cancelled.
+#include "RecordsEnv.h"
+
+#include "core/Registry.h"
+#include "fields/IPickerHost.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/dialog/RegisterRecordDialog.h"
+#include "records/dialog/dlgCustomer.h"
+#include "records/dialog/mdlDocPickers.h"
+#include "records/frmDocument.h"
+#include "shell/Subsystems.h"
+#include "shell/mdlNav.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+// An opener that records what the pickers hand back.
+class FakeOpener : public QWidget, public lwfields::IPickerHost {
+public:
+    void SetControlText(const QString &code, const QString &text, qint64 id) override
+    {
+        picks << QStringLiteral("%1|%2|%3").arg(code, text).arg(id);
+    }
+    int GetMsgID() const override { return 0; }
+    QStringList picks;
+};
+
+QString callsText(const QList<lwcore::SetupCall> &calls)
+{
+    QStringList out;
+    for (const lwcore::SetupCall &c : calls) {
+        QStringList args;
+        for (const QVariant &a : c.args)
+            args << (a.isValid() ? (a.canConvert<QObject *>() && a.value<QObject *>() ? QStringLiteral("frmP") : a.toString())
+                                 : QStringLiteral("-"));
+        out << c.member + QLatin1Char('(') + args.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+// The cell of a row by its column key.
+struct FlexGridCells {
+    lw::ui::FlexGrid &g;
+    explicit FlexGridCells(lw::ui::FlexGrid &grid) : g(grid) {}
+    QString operator()(int r, const char16_t *key) const
+    {
+        const int c = g.colIndex(key);
+        return c < 0 ? QString() : g.textMatrix(r, c);
+    }
+};
+
+class RecordDialog : public lwtest::RecordsEnv {
+protected:
+    static QStringList listedCodes(frmDocument &w)
+    {
+        QStringList out;
+        const int col = w.grdPage->colIndex(u"Code");
+        for (int r = w.grdPage->fixedRows(); r < w.grdPage->rows(); ++r)
+            out << w.grdPage->textMatrix(r, col);
+        out.sort();
+        return out;
+    }
+};
+
+TEST_F(RecordDialog, BothHostsListTheSameAndDifferOnlyWhereTheyShould)
+{
+    std::unique_ptr<frmDocument> window(frmDocument::Open(35));
+    auto dialog = std::make_unique<dlgCustomer>();
+    dialog->Init(35);
+    dialog->Show(false);
+    frmDocument &core = *dialog->core();
+    const struct {
+        const char *what;
+        QString window, dialog;
+    } cases[] = {
+        {"list", listedCodes(*window).join(','), listedCodes(core).join(',')},
+        {"record type", QString::number(window->state().mlngGridType), QString::number(core.state().mlngGridType)},
+        {"form name in settings", window->state().hostFormName, core.state().hostFormName},
+        {"object name of the host", window->objectName(), dialog->objectName()},
+        {"is a dialog", QString::number(qobject_cast<QDialog *>(window.get()) != nullptr), QString::number(qobject_cast<QDialog *>(dialog.get()) != nullptr)},
+        {"title", window->windowTitle(), dialog->windowTitle()},
+    };
+    const QStringList same{"list", "record type", "title"};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (same.contains(QString::fromLatin1(c.what)))
+            EXPECT_EQ(c.window, c.dialog);
+        else
+            EXPECT_NE(c.window, c.dialog);
+    }
+    EXPECT_EQ(core.state().hostFormName, QStringLiteral("dlgCustomer"));
+    EXPECT_FALSE(listedCodes(core).isEmpty());
+    dialog->close();
+}
+
+TEST_F(RecordDialog, MainWindowCommandsSetUpTheSharedDialog)
+{
+    const struct {
+        int id;
+        const char *caption;
+        const char *calls;
+        bool modal, consumed;
+    } cases[] = {
+        {1043, "人事资料", "Init(7,-)", false, false},
+        {1161, "", "InitEx(4018,DBTblList,-) SetShowNav(true) SetShowProp(true)", false, false},
+        {1189, "会员管理", "SetMsgID(1189) Init(3,-) SetShowProp(false) SetParm(会员管理)", false, true},
+        {1189, "供应商管理", "SetMsgID(1189) Init(1,-) SetShowProp(false) SetParm(供应商管理)", false, true},
+        {1189, "医疗机构", "SetMsgID(1189) InitEx(1021,DBTblList,-) SetShowNav(true)", false, true},
+        {1189, "别的", "SetMsgID(1189) Init(2,-) SetShowProp(false) SetParm(别的)", false, true},
+        {1192, "员工管理", "SetMsgID(1192) Init(7,-) SetShowProp(false)", false, true},
+        {1198, "技师管理", "SetMsgID(1198) InitEx(604,DBTblList,-) SetShowProp(false) SetShowNav(true) SetLoadAll(1) SetParm(技师管理)",
+         false, true},
+        {1213, "客户管理", "Init(2,-)", false, false},
+        {1213, "签约单位", "Init(2,-) SetParm(签约单位)", false, false},
+        {1219, "PD", "InitEx(5036,DBTblList,-)", true, false},
+    };
+    // The registered handlers reach the dialog's opener; a recording one stands in for it.
+    lwcore::Registry &r = lwcore::Registry::instance();
+    r.clear();
+    QList<lwcore::WindowRequest> opened;
+    r.addWindowOpener(QStringLiteral("dlgCustomer"), [&opened](const lwcore::WindowRequest &w) {
+        opened << w;
+        return QString();
+    });
+    mdlSystem::registerRecordDialog();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.caption);
+        const lwcore::CommandHandler *handler = r.command(c.id);
+        ASSERT_TRUE(handler);
+        opened.clear();
+        lwcore::CommandRequest req;
+        req.id = c.id;
+        req.caption = QString::fromUtf8(c.caption);
+        EXPECT_EQ((*handler)(req), c.consumed);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(callsText(opened.first().calls), QString::fromUtf8(c.calls));
+        EXPECT_EQ(opened.first().modal, c.modal);
+    }
+    // The dispatcher's record lists (family 1) go to the same opener: 资产管理 of page 18 among them.
+    for (int id : {1714, 1220, 1310}) {
+        SCOPED_TRACE(id);
+        opened.clear();
+        mdlNav::WinCmdMsg(id);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(opened.first().target, QStringLiteral("dlgCustomer"));
+        EXPECT_TRUE(callsText(opened.first().calls).contains(QStringLiteral("Init"))) << callsText(opened.first().calls).toStdString();
+    }
+    lwshell::ResetRegistryForTests();
+    EXPECT_TRUE(r.windowOpener(QStringLiteral("dlgCustomer")));
+}
+
+TEST_F(RecordDialog, LauncherSetUp)
+{
+    FakeOpener opener;
+    const struct {
+        mdlDoc::PickerKind kind;
+        int multi;
+        const char *text;
+        bool useGroup;
+        const char *calls;
+        bool ownerIsOpener;
+    } cases[] = {
+        {mdlDoc::PickerKind::DBTblSel, 0, "", false, "InitEx(4018,DBTblList,frmP) SetShowNav(true) SetHideToolBar(1) SetShowProp(false)", false},
+        {mdlDoc::PickerKind::DBTblSelEx, 0, "", false, "InitEx(4139,DBTblList,frmP) SetShowNav(true) SetShowProp(false)", false},
+        {mdlDoc::PickerKind::EquipSel, 1, "UseState='在用'", false,
+         "Init(6,frmP) SetHideToolBar(1) SetMulInsert(1) SetShowProp(false) SetSqlCont(UseState='在用')", false},
+        {mdlDoc::PickerKind::EmpSel, 0, "", false, "Init(7,frmP) SetShowProp(false) SetMulInsert(0)", false},
+        {mdlDoc::PickerKind::UserSel, 2, "", true, "InitEx(523,DBTblList,frmP) SetShowNav(true) SetMulInsert(2) SetHideToolBar(1)", false},
+        {mdlDoc::PickerKind::UserSel, 2, "", false, "InitEx(533,DBTblList,frmP) SetShowNav(false) SetMulInsert(2) SetHideToolBar(1)", false},
+        {mdlDoc::PickerKind::UserSelEx, 0, "", true, "InitEx(5121,DBTblList,frmP) SetShowNav(true) SetShowTree(1) SetHideToolBar(1)", true},
+        {mdlDoc::PickerKind::UserSelEx, 0, "", false, "InitEx(533,DBTblList,frmP) SetShowNav(false) SetHideToolBar(1)", true},
+        {mdlDoc::PickerKind::CustomerSel, 0, "签约单位", false, "Init(2,frmP) SetParm(签约单位) SetHideToolBar(1) SetMulInsert(0) SetShowProp(false)", false},
+        {mdlDoc::PickerKind::CustomerSel, 0, "", false, "Init(2,frmP) SetHideToolBar(1) SetMulInsert(0) SetShowProp(false)", false},
+        {mdlDoc::PickerKind::VenderSel, 1, "", false, "Init(1,frmP) SetHideToolBar(1) SetShowProp(false) SetMulInsert(1)", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(callsText(mdlDoc::PickerCalls(c.kind, {&opener, c.multi, QString::fromUtf8(c.text), c.useGroup})).toStdString());
+        bool ownerIsOpener = !c.ownerIsOpener;
+        const auto calls = mdlDoc::PickerCalls(c.kind, {&opener, c.multi, QString::fromUtf8(c.text), c.useGroup}, &ownerIsOpener);
+        EXPECT_EQ(callsText(calls), QString::fromUtf8(c.calls));
+        EXPECT_EQ(ownerIsOpener, c.ownerIsOpener);
+    }
+}
+
+TEST_F(RecordDialog, PickerHandsTheChosenRowToItsOpenerOrNothing)
+{
+    const struct {
+        const char *name;
+        bool pick;
+        int multi;
+        bool closes;
+    } cases[] = {
+        {"a double click hands the row over and closes", true, 0, true},
+        {"multi-insert stays open", true, 1, false},
+        {"closed without a choice hands nothing", false, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeOpener opener;
+        auto dialog = std::make_unique<dlgCustomer>();
+        for (const lwcore::SetupCall &call : mdlDoc::PickerCalls(mdlDoc::PickerKind::EquipSel, {&opener, c.multi, QString(), false}))
+            ASSERT_TRUE(dialog->ApplyCall(call, nullptr)) << call.member.toStdString();
+        dialog->Show(false);
+        frmDocument &core = *dialog->core();
+        ASSERT_TRUE(dialog->isVisible());
+        FlexGridCells cells(*core.grdPage);
+        const int row = core.grdPage->rows() - 1;
+        ASSERT_GE(row, core.grdPage->fixedRows()) << "the picker lists the cards";
+        const QString expected = c.pick ? cells(row, u"Code") + QLatin1Char('|') + cells(row, u"Name") + QLatin1Char('|') + cells(row, u"ID")
+                                        : QString();
+        EXPECT_FALSE(cells(row, u"ID").isEmpty());
+        const int before = core.grdPage->rows();
+        if (c.pick) {
+            core.grdPage->setRow(row);
+            core.grdPage_DblClick();
+        } else {
+            dialog->reject();
+        }
+        EXPECT_EQ(opener.picks.join(','), expected);
+        EXPECT_EQ(dialog->isVisible(), !c.closes);
+        if (c.pick) {
+            EXPECT_EQ(core.grdPage->rows(), before - 1); // the handed row leaves the list
+        }
+    }
+}
+
+} // namespace
