@@ -281,6 +281,46 @@ TEST_F(PreviewFixture, ExcelExportAsksToOpenTheWorkbookAndReportsAFailure)
     }
 }
 
+TEST_F(PreviewFixture, TheToolBarsOutputIsNamedByTheTitleAndAFailedExportIsTold)
+{
+    const QString path = savedBillTemplate(dir);
+    struct Case {
+        const char *title;
+        const char *pdfName;          // the file the PDF dialog proposes
+        const char *excelFile;        // answered to the Excel dialog, in the test folder
+        const char *excelMessage;     // the first message after the export
+        bool written;
+    };
+    const Case cases[] = {
+        {"资产台账", "资产台账.pdf", "台账.xlsx", "已成功导出,是否打开相应的文件?", true},
+        {"", "bill.pdf", "bill.xlsx", "已成功导出,是否打开相应的文件?", true},   // no title: the template's name
+        {"月报/2026:12", "月报_2026_12.pdf", "none/x.xlsx", "导出Excel文件失败", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        form->Init(0, path, QString(), nullptr, nullptr);
+        form->SetTables(previewHead(), previewLines(3));
+        form->SetParms(std::make_shared<RptParms>(), QString::fromUtf8(c.title), nullptr);
+        form->Show();
+        lw::ScriptedMsgBox msg;
+        msg.cancelFile();
+        EXPECT_FALSE(form->SaveAsPdf());
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(QFileInfo(msg.last().request.initialPath).fileName(), QString::fromUtf8(c.pdfName));
+        EXPECT_NE(QFileInfo(msg.last().request.initialPath).absolutePath(), QFileInfo(path).absolutePath());
+
+        QAction *exportExcel = form->findChild<QAction *>(QStringLiteral("ExportExcel"));
+        ASSERT_NE(exportExcel, nullptr);
+        const QString file = dir.file(QString::fromUtf8(c.excelFile));
+        msg.answerFile(file).answer(c.written ? lw::vbNo : lw::vbOK);
+        exportExcel->trigger();
+        ASSERT_EQ(msg.count(), 3);
+        EXPECT_TRUE(msg.last().text.startsWith(QString::fromUtf8(c.excelMessage))) << msg.last().text.toStdString();
+        EXPECT_EQ(QFileInfo::exists(file), c.written);
+        form->close();
+    }
+}
+
 TEST_F(PreviewFixture, LeavingTheDesignerAsksAndSavesOrPutsTheTemplateBack)
 {
     const QString path = savedBillTemplate(dir);

@@ -21,12 +21,15 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -62,9 +65,12 @@ frmPreview::frmPreview(QWidget *parent) : QWidget(parent, Qt::Window)
     m_tbPreview->addAction(QStringLiteral("保存为PDF"), this, [this] { SaveAsPdf(); })->setObjectName(QStringLiteral("SavePdf"));
     m_tbPreview->addAction(QStringLiteral("导出Excel"), this, [this] {
         const QString path = lw::GetSaveFileName(QStringLiteral("导出Excel"), QStringLiteral("Excel文件|*.xlsx"),
-                                                 QString(), QStringLiteral("xlsx"));
-        if (!path.isEmpty() && ExportExcel(path)
-            && lw::AskYesNo(QStringLiteral("已成功导出,是否打开相应的文件? 单击是打开相应的文件！")))
+                                                 ProposedOutputPath(QStringLiteral("xlsx")), QStringLiteral("xlsx"));
+        if (path.isEmpty())
+            return;
+        if (!ExportExcel(path))
+            lw::MsgBox(QStringLiteral("导出Excel文件失败：") + m_filled.outputError(), lw::vbExclamation);
+        else if (lw::AskYesNo(QStringLiteral("已成功导出,是否打开相应的文件? 单击是打开相应的文件！")))
             lw::shellOpen(path);
     })->setObjectName(QStringLiteral("ExportExcel"));
     m_tbPreview->addAction(QStringLiteral("页面设置"), this, [this] { PageSetup(); })->setObjectName(QStringLiteral("PageSetup"));
@@ -361,6 +367,25 @@ void frmPreview::PrintPreviewEx(bool previewMode, int lOpentype, int)
     mdlSystem::ProgressOff();
 }
 
+QString frmPreview::ProposedOutputPath(const QString &ext) const
+{
+    // The document's own title names the file; the template's name only when it has none. Output goes
+    // among the user's documents, not into the program's template folder.
+    QString base = mdicParms ? mdicParms->value(QStringLiteral("rpttitle")).trimmed() : QString();
+    if (base.isEmpty())
+        base = mstrTitle.trimmed();
+    if (base.isEmpty())
+        base = QFileInfo(mstrFileName).completeBaseName();
+    if (base.isEmpty())
+        base = QStringLiteral("报表");
+    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|\\r\\n\\t]"));
+    base.replace(unsafe, QStringLiteral("_"));
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(base + QLatin1Char('.') + ext);
+}
+
 bool frmPreview::IsTemplateFile(const QString &path)
 {
     return QFileInfo(path).suffix().compare(QLatin1String("tab"), Qt::CaseInsensitive) == 0;
@@ -494,9 +519,8 @@ bool frmPreview::SaveAsPdf(const QString &path)
 {
     QString target = path;
     if (target.isEmpty()) {
-        const QString base = QFileInfo(mstrFileName).completeBaseName();
         target = lw::GetSaveFileName(QStringLiteral("保存为PDF"), QStringLiteral("PDF文件|*.pdf"),
-                                     mdlFile::JoinPath(gDftPathRpt, base + QStringLiteral(".pdf")), QStringLiteral("pdf"));
+                                     ProposedOutputPath(QStringLiteral("pdf")), QStringLiteral("pdf"));
         if (target.isEmpty())
             return false;
     }

@@ -75,6 +75,8 @@ public:
     static QString MergeText(const QString &text);
     // A template file of our own (".tab" in any capitals); a workbook opened as a template is not one.
     static bool IsTemplateFile(const QString &path);
+    // Where the save dialogs of PDF and Excel output start: the document's title in the user's documents.
+    QString ProposedOutputPath(const QString &ext) const;
 
     bool BuildRptData(int view);
     // The account set the template's own query runs on (templates of kind 1001 and 1003): the one set
