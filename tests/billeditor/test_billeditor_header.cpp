@@ -13,6 +13,7 @@
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/dialog/mdlDocPickers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -175,7 +176,12 @@ TEST(BillEditorHeader, PickerReturnsGoToTheFieldWhoseButtonWasPressed)
     ASSERT_TRUE(d);
     lwfields::ControlItem *button = hdButton(*d, QStringLiteral("Vender"));
     ASSERT_TRUE(button) << "the vendor field offers its picker button";
+    // The vendor list opens as a picker; a recording runner stands in for the modal dialog.
+    int pickers = 0;
+    mdlDoc::SetPickerRunnerForTests([&pickers](const QList<lwcore::SetupCall> &, QWidget *) { ++pickers; });
     d->HeaderClick(button);
+    mdlDoc::SetPickerRunnerForTests({});
+    EXPECT_EQ(pickers, 1);
     EXPECT_EQ(d->SelCtrlKey(), QStringLiteral("Vender"));
     EXPECT_TRUE(d->IsChanged());
     const struct {

@@ -12,6 +12,8 @@
 #include "grid/mdlGridPopup.h"
 #include "grid/popBillCode.h"
 #include "records/editor/mdlRptRecords.h"
+#include "core/Registry.h"
+#include "shell/Subsystems.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -228,9 +230,18 @@ TEST_F(RptFilters, PickerResultsGoToTheirRows)
     EXPECT_EQ(f.filterCombo(3)->currentText(), QStringLiteral("CJ0001"));
     EXPECT_EQ(f.filterCombo(4)->currentText(), QStringLiteral("打印纸"));
 
-    // The customer picker is not provided yet: the user is told, and its row still takes a result.
+    // The customer picker opens the customer list (a recording opener stands in for the dialog), and its row
+    // takes the result.
+    int pickers = 0;
+    lwcore::Registry::instance().clear();
+    lwcore::Registry::instance().addWindowOpener(QStringLiteral("dlgCustomer"), [&pickers](const lwcore::WindowRequest &) {
+        ++pickers;
+        return QString();
+    });
     const QStringList notes = statusDuring([&] { f.cmdFieldClick(2); });
-    EXPECT_EQ(notes, QStringList{QStringLiteral("【选择客户】在此版本中尚未提供")});
+    lwshell::ResetRegistryForTests();
+    EXPECT_EQ(pickers, 1);
+    EXPECT_FALSE(notes.join(QString()).contains(QStringLiteral("尚未提供")));
     EXPECT_EQ(f.pickField(), QStringLiteral("Customer"));
     f.SetControlText(QString(), QStringLiteral("无锡远航机电有限公司"), 2);
     EXPECT_EQ(f.filterCombo(2)->currentText(), QStringLiteral("无锡远航机电有限公司"));

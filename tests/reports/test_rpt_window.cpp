@@ -234,6 +234,7 @@ TEST_F(RptWindow, RefusedOrFailingRunsLeaveTheGridAsItWas)
 
 TEST_F(RptWindow, BuiltInReportWithoutItsAnalysisSaysSo)
 {
+    mdlRpt::ResetForTests(); // forget the depreciation analyses the program registers for 5026
     gDbAdo = account;
     env.setPerm(7, mdlSystem::kHolderUser, 100035, QStringLiteral("|5026|"));
     ASSERT_TRUE(env.loginAs(7, QStringLiteral("analyst")));

@@ -647,8 +647,8 @@ TEST_F(Dispatch, WindowsOfLaterSubsystemsSayTheyAreNotThereYet)
                                 || e.family == mdlNav::NavFamily::TypeListList;
         const QString target = e.family == mdlNav::NavFamily::NewBill      ? QStringLiteral("dlgOrder")
                                : e.family == mdlNav::NavFamily::BillFinder ? QStringLiteral("dlgFindOrder")
-                               : recordList                                 ? QStringLiteral("dlgCustomer")
-                                                                            : QString::fromUtf8(e.text);
+                               : recordList                                ? QStringLiteral("dlgCustomer")
+                                                                           : QString::fromUtf8(e.text);
         if (!window || lwcore::Registry::instance().windowOpener(target))
             continue;
         SCOPED_TRACE(e.id);
