@@ -264,23 +264,36 @@ void LoadFormPosDb(QWidget *form, const QString &suffix, bool sizeOnly, int left
     LoadCtrlFont(form);
 }
 
-bool HasFormPos(const QWidget *form, const QString &suffix)
+bool HasFormPos(const QWidget *form, const QString &suffix, int *state)
 {
     if (!form)
         return false;
     const QString entry = FormEntryName(form, suffix);
     if (gRegInDb != 1) {
         constexpr int kNone = -2147483647;
-        return GetRegLong(HKEY_CURRENT_USER, posRegistryKey(entry), QStringLiteral("State"), kNone) != kNone;
+        const int stored = GetRegLong(HKEY_CURRENT_USER, posRegistryKey(entry), QStringLiteral("State"), kNone);
+        if (stored == kNone)
+            return false;
+        if (state)
+            *state = stored;
+        return true;
     }
     if (!gDbReg)
         return false;
-    const auto rs = gDbReg->OpenRsParams(QStringLiteral("Select Name From RegPostion Where Name=?"), {entry});
-    if (!rs) {
-        mdlFile::SaveErrorLog(QStringLiteral("mdlReg"), QStringLiteral("HasFormPos"), entry, gDbReg->GetLastError());
+    try {
+        const auto rs = gDbReg->OpenRsParams(QStringLiteral("Select State From RegPostion Where Name=?"), {entry});
+        if (!rs)
+            throw gDbReg->LastError();
+        if (rs->IsEOF())
+            return false;
+        if (state)
+            *state = posNumberOf(*rs, "State");
+        return true;
+    } catch (const std::exception &e) {
+        // Nothing readable counts as nothing stored: the window opens as a first time.
+        mdlFile::SaveErrorLog(QStringLiteral("mdlReg"), QStringLiteral("HasFormPos"), entry, QString::fromUtf8(e.what()));
         return false;
     }
-    return !rs->IsEOF();
 }
 
 bool SaveFormPos(QWidget *form)

@@ -40,7 +40,8 @@ void LoadFormPosDb(QWidget *form, const QString &suffix, bool sizeOnly = false, 
 
 // True when a placement is stored under the form's name (and suffix): a window that opens in a state of its
 // own the first time (a workspace child that fills the workspace) asks before restoring.
-bool HasFormPos(const QWidget *form, const QString &suffix);
+// `state` (when given) receives the stored window state (0 normal, 1 minimized, 2 maximized).
+bool HasFormPos(const QWidget *form, const QString &suffix, int *state = nullptr);
 
 // Stores the form's state, and its position and size when it is in normal state. False when the
 // placement could not be stored (a full disk, a missing table): the failure is in the error log and,

@@ -6,6 +6,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace mdlGridEx {
@@ -165,7 +166,34 @@ QVariant LoadGridByRsSum(lw::ui::FlexGrid *grid, const std::shared_ptr<Recordset
             if (skip > 0)
                 rs->Move(skip);
         }
-        while (!rs->IsEOF()) {
+        const bool bulk = !subtotal && grid->fixedRows() == 1 && grid->fixedCols() == 1;
+        if (bulk) {
+            // Without subtotal rows the page goes in through the grid's bulk path: one notification, and the
+            // record's values copied straight into the row.
+            std::vector<int> slotOfColumn(fieldOf.size(), -1);
+            std::vector<int> fields;
+            for (std::size_t c = 0; c < fieldOf.size(); ++c) {
+                if (c >= std::size_t(grid->fixedCols()) && fieldOf[c] >= 0) {
+                    slotOfColumn[c] = int(fields.size());
+                    fields.push_back(fieldOf[c]);
+                }
+            }
+            const int startPos = rs->AbsolutePosition();
+            qsizetype count = startPos >= 1 ? qsizetype(rs->RecordCount() - startPos + 1) : 0;
+            if (pageSize >= 2)
+                count = std::min<qsizetype>(count, pageSize);
+            std::vector<QVariant> buffer(fields.size());
+            grid->appendRecords(
+                count,
+                [&](qsizetype) -> const QVariant * {
+                    for (std::size_t k = 0; k < fields.size(); ++k)
+                        buffer[k] = rs->Fields(fields[k]).Value();
+                    rs->MoveNext();
+                    return buffer.data();
+                },
+                slotOfColumn);
+        }
+        while (!bulk && !rs->IsEOF()) {
             QString current;
             if (subtotal) {
                 if (groupField >= 0)

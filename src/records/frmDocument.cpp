@@ -307,6 +307,10 @@ void frmDocument::buildControls()
             docToolButton(tbrPropEx, t.key, t.caption);
         connect(tbrPropEx, &QToolBar::actionTriggered, this,
                 [this](QAction *a) { tbrPropEx_ButtonClick(a->property("Key").toString()); });
+        tbrPropEx->addSeparator();
+        chkShowPropSum = new QCheckBox(QStringLiteral("显示汇总"), tbrPropEx);
+        chkShowPropSum->setObjectName(QStringLiteral("chkShowPropSum"));
+        tbrPropEx->addWidget(chkShowPropSum);
     }
     tbrPropEx->hide();
     propLayout->addWidget(tbrPropEx);
@@ -377,6 +381,12 @@ void frmDocument::buildControls()
         m.mlngShowSum = on ? 1 : 0;
         grdSum->setVisible(on);
     });
+    connect(chkShowPropSum, &QCheckBox::toggled, this, [this](bool on) {
+        m.mlngShowPropSum = on ? 1 : 0;
+        grdPropSum->setVisible(on);
+        if (on && grdPropSum->cols() > 0)
+            mdlGridEx::GridCalcSum(grdProp, grdPropSum);
+    });
     connect(chkShowSelGroup, &QCheckBox::toggled, this, [this](bool on) { m.mlngShowSelGroup = on ? 1 : 0; });
     connect(chkSelType, &QCheckBox::toggled, this, [this](bool on) { m.mlngSelType = on ? 1 : 0; });
     connect(chkSqlUnion, &QCheckBox::toggled, this, [this](bool on) { m.mlngSqlUnion = on ? 1 : 0; });
@@ -427,14 +437,14 @@ void frmDocument::buildControls()
     });
     connect(grdPage, &FlexGrid::keyDown, this, [this](int *keyCode, int shift) {
         const int key = *keyCode;
-        if (key == Qt::Key_Insert || key == Qt::Key_Down)
+        if (key == kKeyInsert || key == kKeyDown)
             grdPage_KeyDownEx(key, shift);
     });
     connect(TabPropEx, &QTabBar::currentChanged, this, &frmDocument::TabPropEx_Switch);
     connect(TabPropM, &QTabBar::currentChanged, this, &frmDocument::TabPropM_Switch);
-    auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
-    f3->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f3, &QShortcut::activated, this, [this] { WinCmdMsg(65532); });
+    m_f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    m_f3->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(m_f3, &QShortcut::activated, this, [this] { WinCmdMsg(65532); });
 }
 
 void frmDocument::buildToolBars()
@@ -542,6 +552,8 @@ void frmDocument::InitDisp()
     chkShowSum->setChecked(m.mlngShowSum == 1);
     grdSum->setVisible(m.mlngShowSum == 1);
     chkSqlUnion->setChecked(m.mlngSqlUnion == 1);
+    chkShowPropSum->setChecked(m.mlngShowPropSum == 1);
+    grdPropSum->setVisible(m.mlngShowPropSum == 1);
     m.mlngShowSelGroup =
         mdlReg::GetRegSetting(form + QString::number(m.mlngSoftID) + QStringLiteral("chkShowSelGroup"), 0).toInt();
     m.mlngSelType = mdlReg::GetRegSetting(form + QStringLiteral("chkSelType"), 1).toInt();
@@ -555,6 +567,14 @@ void frmDocument::InitDisp()
             m.missing << QStringLiteral("GridDisp ") + QString::number(m.mlngGridType);
         mdlGridEx::InitGrid(grdPage, m.mlngGridType, true, m.mlngMsgID);
         mdlGridEx::InitGrid(grdSum, m.mlngGridType, false, m.mlngMsgID);
+        // The depreciation list books the month from its first tool-bar button ("资产计提", key ZCJT).
+        if (m.mlngGridType == 5076 && !tbrTop->actions().isEmpty()
+            && tbrTop->actions().first()->property("Key").toString() != QLatin1String("ZCJT")) {
+            QAction *first = tbrTop->actions().first();
+            QAction *run = docToolButton(tbrTop, "ZCJT", "资产计提");
+            tbrTop->removeAction(run);
+            tbrTop->insertAction(first, run);
+        }
         grdSum->setFixedRows(0);
         grdSum->setRows(1);
         grdPage->attachFooter(grdSum);
@@ -633,14 +653,32 @@ void frmDocument::showEvent(QShowEvent *event)
     if (m_panesApplied)
         return;
     m_panesApplied = true;
+    // In the workspace the main window's F3 reaches the active browser; a second binding of the key in the
+    // same window would make it ambiguous, so that neither would fire.
+    m_f3->setEnabled(!qobject_cast<QMdiSubWindow *>(parentWidget()));
     // The placement the user left this record type in; a browser seen for the first time fills the workspace.
     if (QWidget *frame = placementFrame()) {
-        if (frame != this)
-            frame->setProperty(mdlReg::kPlacementNameProperty, objectName());
-        if (mdlReg::HasFormPos(frame, placementSuffix()))
-            mdlReg::LoadFormPosEx(frame, placementSuffix(), false);
-        else if (auto *sub = qobject_cast<QMdiSubWindow *>(frame))
+        auto *sub = qobject_cast<QMdiSubWindow *>(frame);
+        if (sub)
+            sub->setProperty(mdlReg::kPlacementNameProperty, objectName());
+        int state = 2;
+        const bool stored = mdlReg::HasFormPos(frame, placementSuffix(), &state);
+        if (sub && (!stored || state == 2)) {
             sub->showMaximized();
+        } else if (sub) {
+            // A size of the user's own, once the workspace has activated the window (which maximizes it
+            // while its neighbour is maximized).
+            QTimer::singleShot(0, this, [this] {
+                auto *frameNow = qobject_cast<QMdiSubWindow *>(placementFrame());
+                if (!frameNow)
+                    return;
+                if (frameNow->isMaximized())
+                    frameNow->showNormal();
+                mdlReg::LoadFormPosEx(frameNow, placementSuffix(), false);
+            });
+        } else if (stored) {
+            mdlReg::LoadFormPosEx(frame, placementSuffix(), false);
+        }
     }
     QTimer::singleShot(0, this, [this] {
         const int w = std::max(elcMain->width(), 400);

@@ -35,6 +35,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QShortcut;
 class QSplitter;
 class QStackedWidget;
 class QTabBar;
@@ -117,6 +118,9 @@ public:
     lw::ui::FlexGrid *GetActiveGrid() const;
     // The approval controls after a navigation choice (approval lists only).
     void UpdateUI();
+    // The list's key codes as the grid reports them (the system's key numbers, not Qt's): Insert and Down.
+    static constexpr int kKeyInsert = 45;
+    static constexpr int kKeyDown = 40;
     void grdPage_KeyDownEx(int keyCode, int shift);
     void ShowPopupMenu(int kind);
     QVariant InitTabProp(int id);
@@ -205,6 +209,7 @@ public:
     QCheckBox *chkShowSelGroup = nullptr;
     QCheckBox *chkSelType = nullptr;
     QCheckBox *chkSqlUnion = nullptr;
+    QCheckBox *chkShowPropSum = nullptr; // the sum row of a grid tab
     QTabBar *TabPropM = nullptr;
     QTabBar *TabPropEx = nullptr;
     QStackedWidget *TabProp = nullptr;
@@ -273,6 +278,7 @@ private:
     std::shared_ptr<Quarrydb11> mDbAdo;
     QPointer<QWidget> m_parentForm;
     QTimer *m_rowTimer = nullptr;
+    QShortcut *m_f3 = nullptr;
     int m_pendingRecord = -1;
     int m_propLoads = 0;
     bool m_unloaded = false;

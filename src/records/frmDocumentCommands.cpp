@@ -169,10 +169,16 @@ void frmDocument::runCommand(const BrowserCommand &row)
         cardLostOrFound(row.id == 20031);
         return;
     case 65532:
-        if (txtValue->isVisible())
+        // The search text is selected, so what the user types next replaces it.
+        if (txtValue->isVisible()) {
             txtValue->setFocus();
-        if (cmbValue->isVisible())
+            txtValue->selectAll();
+        }
+        if (cmbValue->isVisible()) {
             cmbValue->setFocus();
+            if (cmbValue->lineEdit())
+                cmbValue->lineEdit()->selectAll();
+        }
         return;
     default:
         // Browser commands of a later step of this window (e-mail, card loss, copying tab rows).
@@ -434,9 +440,9 @@ void frmDocument::tbrTop_ButtonMenuClick(const QString &key)
 void frmDocument::grdPage_KeyDownEx(int keyCode, int shift)
 {
     // Insert alone or with Ctrl among the keys held (Shift 1, Ctrl 2, Alt 4) adds a record.
-    if (keyCode == Qt::Key_Insert && (shift == 0 || (shift & 2) != 0)) {
+    if (keyCode == kKeyInsert && (shift == 0 || (shift & 2) != 0)) {
         ObjectAddDel(2);
-    } else if (keyCode == Qt::Key_Down && gKeyDownAppend == 1 && grdPage->row() == grdPage->rows() - 1
+    } else if (keyCode == kKeyDown && gKeyDownAppend == 1 && grdPage->row() == grdPage->rows() - 1
                && grdPage->row() >= grdPage->fixedRows()) {
         ObjectAddDel(2);
     }

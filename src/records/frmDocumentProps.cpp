@@ -230,6 +230,8 @@ void frmDocument::LoadProp(int tabIndex, int recordId, bool display)
             mdlGridEx::InitGrid(grdPropSum, p.GridType, false, 0);
             grdPropSum->setFixedRows(0);
             grdPropSum->setRows(1);
+            grdProp->attachFooter(grdPropSum); // the sum row stays under its columns and carries the scrolling
+            grdPropSum->setVisible(m.mlngShowPropSum == 1);
         }
         // The child grid beside a grid tab, at the width the user left it.
         const bool child = p.ControlType == 5 && p.GridChild != 0;
@@ -394,6 +396,10 @@ void frmDocument::LoadPropToolBar(const lwfields::clsProp &p)
     };
     show("ReName", false);
     show("Find", false);
+    // The sum-row option (the separator before it and its box) belongs to grid tabs.
+    for (QAction *a : tbrPropEx->actions())
+        if (a->property("Key").toString().isEmpty())
+            a->setVisible(p.ControlType == 5);
     for (QAction *a : tbrPropEx->actions())
         if (a->property("Key").toString() == QLatin1String("Edit"))
             a->setText(p.ControlType == 7 ? QStringLiteral("保存修改") : QStringLiteral("修改"));

@@ -300,9 +300,10 @@ RptPicker PickerOfFilterKey(const QString &filterKey)
         return RptPicker::Vender;
     if (k == QLatin1String("customer"))
         return RptPicker::Customer;
-    if (k == QLatin1String("xmname"))
+    // A project or group named by its text takes the same pickers as the one named by its id.
+    if (k == QLatin1String("xmname") || k == QLatin1String("projname"))
         return RptPicker::Project;
-    if (k == QLatin1String("groupid"))
+    if (k == QLatin1String("groupid") || k == QLatin1String("groupname"))
         return RptPicker::Group;
     if (k == QLatin1String("address"))
         return RptPicker::Address;
@@ -311,8 +312,7 @@ RptPicker PickerOfFilterKey(const QString &filterKey)
 
 bool FilterHasButton(const QString &filterKey)
 {
-    const QString k = filterKey.toLower();
-    return PickerOfFilterKey(k) != RptPicker::None || k == QLatin1String("projname") || k == QLatin1String("groupname");
+    return PickerOfFilterKey(filterKey) != RptPicker::None;
 }
 
 bool FilterLockedToOwnName(const QString &columnKey, int anlyId, bool isAdmin)

@@ -128,10 +128,11 @@ QList<RptMenuItem> GridMenuItems(int anlyId, int filePathCol);
 // Filter rows. The group table of a filter row: once set it stays; an empty one is derived from the column's
 // caption (customer, supplier, goods, contract groups), the goods groups when the caption names none.
 QString FilterGroupTable(const QString &current, const QString &caption);
-// The picker behind a filter row's "..." button, by its filter key (lower case, after the shared list key).
+// The picker behind a filter row's "..." button, by its filter key (lower case, after the shared list key):
+// a project or a group named by text ("projname", "groupname") takes the picker of the one named by id.
 enum class RptPicker { None, Goods, Vender, Customer, Project, Group, Address };
 RptPicker PickerOfFilterKey(const QString &filterKey);
-// Whether the row shows a "..." button (also for the keys without a picker of their own).
+// Whether the row shows a "..." button: every row with a picker.
 bool FilterHasButton(const QString &filterKey);
 // Whether an "empman" row of the reports that list one person's work is locked to the user's own name: on
 // catalogue rows 305, 306, 317 and 318, for a user who is not an administrator.

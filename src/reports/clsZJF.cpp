@@ -105,9 +105,14 @@ double Accumulated(Method method, double origin, double residual, double jRate, 
     case Method::StraightLine:
         acc = months * (origin * (1 - jRate / 100) / ((lifeYears == 0 ? 1.0 : lifeYears) * 12));
         break;
-    case Method::SumOfYears: acc = zjfSumOfYears(base, life, months); break;
-    case Method::DoubleDeclining: acc = zjfDoubleDeclining(origin, residual, lifeYears, life, months); break;
-    case Method::None: break;
+    case Method::SumOfYears:
+        acc = zjfSumOfYears(base, life, months);
+        break;
+    case Method::DoubleDeclining:
+        acc = zjfDoubleDeclining(origin, residual, lifeYears, life, months);
+        break;
+    case Method::None:
+        break;
     }
     return std::clamp(acc, 0.0, base);
 }
@@ -129,8 +134,8 @@ void clsZJF::clearResults()
     SumMonhs = 0;
 }
 
-void clsZJF::Init(int zjType, int useYears, const QString &beginDate, double originValue, double endValue,
-                  double jRate, const QDateTime &calcDate)
+void clsZJF::Init(int zjType, int useYears, const QString &beginDate, double originValue, double endValue, double jRate,
+                  const QDateTime &calcDate)
 {
     ZJType = zjType;
     UseYears = useYears;
@@ -216,7 +221,8 @@ bool clsZJF::Calc(QString *why)
             YearZJRate = 2 / UseYears;
             MonthZJRate = YearZJRate / 12;
             break;
-        case lwzjf::Method::None: break;
+        case lwzjf::Method::None:
+            break;
         }
     } else if (e > o) {
         CurVal = o; // nothing to depreciate, and no net value above the cost
@@ -241,13 +247,13 @@ QString clsZJF::GetMsg() const
     const auto num = [](double v) { return lwconv::fieldText(QVariant(v)); };
     const QString nl = QStringLiteral("\r\n");
     return QStringLiteral("折旧方法:") + ZJMethod + nl + QStringLiteral("使用年限:") + num(UseYears) + nl
-           + QStringLiteral("期初值:") + num(OriginValue) + nl + QStringLiteral("净残值:") + num(EndValue) + nl
-           + QStringLiteral("残值率:") + num(JRate) + QStringLiteral("%") + nl + QStringLiteral("使用年数:")
-           + QString::number(SYYears) + nl + QStringLiteral("使用月数:") + QString::number(SYMonths) + nl
-           + QStringLiteral("累计折旧:") + num(LjZjVal) + nl + QStringLiteral("净值:") + num(CurVal) + nl
-           + QStringLiteral("年折旧率:") + num(lwconv::roundHalfEvenTo(YearZJRate * 100, 2)) + QStringLiteral("%") + nl
-           + QStringLiteral("月折旧率:") + num(lwconv::roundHalfEvenTo(MonthZJRate * 100, 2)) + QStringLiteral("%")
-           + nl + QStringLiteral("本月折旧:") + num(CurMonthZJVal) + nl;
+        + QStringLiteral("期初值:") + num(OriginValue) + nl + QStringLiteral("净残值:") + num(EndValue) + nl
+        + QStringLiteral("残值率:") + num(JRate) + QStringLiteral("%") + nl + QStringLiteral("使用年数:")
+        + QString::number(SYYears) + nl + QStringLiteral("使用月数:") + QString::number(SYMonths) + nl
+        + QStringLiteral("累计折旧:") + num(LjZjVal) + nl + QStringLiteral("净值:") + num(CurVal) + nl
+        + QStringLiteral("年折旧率:") + num(lwconv::roundHalfEvenTo(YearZJRate * 100, 2)) + QStringLiteral("%") + nl
+        + QStringLiteral("月折旧率:") + num(lwconv::roundHalfEvenTo(MonthZJRate * 100, 2)) + QStringLiteral("%") + nl
+        + QStringLiteral("本月折旧:") + num(CurMonthZJVal) + nl;
 }
 
 void clsZJF::SerialControls(IZJFFields &fields, bool toFields)

@@ -20,7 +20,8 @@ void clsZJF::Serial(bool load, Recordset &rs, QString *why)
                 rs.Fields(column).SetValue(value);
             } catch (const std::exception &e) {
                 // A column the record set cannot change is skipped; the others are still written.
-                mdlFile::SaveErrorLog(QStringLiteral("clsZJF"), QStringLiteral("Serial"), column, QString::fromUtf8(e.what()));
+                mdlFile::SaveErrorLog(QStringLiteral("clsZJF"), QStringLiteral("Serial"), column,
+                                      QString::fromUtf8(e.what()));
             }
         }
         return;

@@ -99,9 +99,9 @@ void frmReport::initSqlFields()
         const QString lowerKey = col.Key.toLower();
         if (lowerKey == QLatin1String("groupid")) {
             if (gDbAdo && SqlQuote::isPlainName(groupTable))
-                lwlists::LoadComboListBySql(combo, gDbAdo,
-                                            QStringLiteral("Select * From ") + groupTable + QStringLiteral("  Order By OrderNo"),
-                                            QStringLiteral("Name"), QStringLiteral("frmReportGroupID"), false);
+                lwlists::LoadComboListBySql(
+                    combo, gDbAdo, QStringLiteral("Select * From ") + groupTable + QStringLiteral("  Order By OrderNo"),
+                    QStringLiteral("Name"), QStringLiteral("frmReportGroupID"), false);
         } else {
             mdlSystem::LoadCmbList(combo, col.Key, false, 0);
             if (lowerKey == QLatin1String("billman"))
@@ -150,16 +150,18 @@ void frmReport::cmdFieldClick(int i)
                    {{QStringLiteral("Init"), {2, host}}});
         break;
     case mdlRptRules::RptPicker::Project:
-        m_pickField = QStringLiteral("XMName");
+        m_pickField = tag.compare(QLatin1String("xmname"), Qt::CaseInsensitive) == 0 ? QStringLiteral("XMName") : tag;
         openPicker(this, QStringLiteral("mdlDoc.ShowDBTblSelEx"), QStringLiteral("选择项目"), true,
                    {{QStringLiteral("ShowDBTblSelEx"), {host}}});
         break;
     case mdlRptRules::RptPicker::Group: {
+        // A row of group names takes the picked group's name; a row of group ids also selects its entry.
         m_pickField = tag;
         const int at = combo->findText(combo->currentText());
-        const qint64 current = at > 0 ? combo->itemData(at).toLongLong() : 0;
+        const qint64 current = at > 0 && combo->itemData(at).isValid() ? combo->itemData(at).toLongLong() : 0;
         if (!mdlDoc::ShowTreeSel(this, 0, current, table, 0))
-            mdlFile::SaveErrorLog(objectName(), QStringLiteral("cmdField_Click"), table, QStringLiteral("group tree not shown"));
+            mdlFile::SaveErrorLog(objectName(), QStringLiteral("cmdField_Click"), table,
+                                  QStringLiteral("group tree not shown"));
         break;
     }
     case mdlRptRules::RptPicker::Address:
@@ -216,8 +218,8 @@ bool frmReport::SetMtl(lwfields::PickedGoods &goods)
 bool frmReport::LookUpTypedName(int i)
 {
     QComboBox *combo = m_cmbField[size_t(i)];
-    const std::optional<std::pair<QString, QString>> tables =
-        mdlRptRules::NameLookupTables(combo->property("key").toString());
+    const std::optional<std::pair<QString, QString>> tables = mdlRptRules::NameLookupTables(
+        combo->property("key").toString());
     if (!tables || !gDbAdo)
         return false;
     const QString typed = combo->currentText().trimmed();
@@ -225,9 +227,8 @@ bool frmReport::LookUpTypedName(int i)
     if (perm.isEmpty())
         perm = QStringLiteral("1=1");
     // The typed name is bound; the permission condition is the program's own text.
-    const auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select ID From ") + tables->first
-                                             + QStringLiteral(" Where Name=? And ") + perm,
-                                         {typed});
+    const auto rs = gDbAdo->OpenRsParams(
+        QStringLiteral("Select ID From ") + tables->first + QStringLiteral(" Where Name=? And ") + perm, {typed});
     if (!rs) {
         mdlFile::SaveErrorLog(objectName(), QStringLiteral("cmbField_KeyPress"), typed, gDbAdo->GetLastError());
         return true;

@@ -124,6 +124,8 @@ bool frmReport::RunGridCommand(int id)
         dlgGridSet editor(mdlRpt::OwnerWindow() ? mdlRpt::OwnerWindow() : this);
         editor.Init(m_grid, m_gridType, id == 1155 ? 1 : 0, nullptr);
         editor.LoadForm();
+        // Room for the column list at least, whatever placement was kept.
+        editor.resize(editor.size().expandedTo(QSize(620, 480)));
         editor.exec();
         return true;
     }

@@ -33,8 +33,8 @@ bool deprFail(const QString &proc, const QString &context, const QString &reason
 }
 
 // The card columns copied into a line or a report row, in this order.
-const char *const kDeprCardColumns[] = {"Code",     "Name",      "OriginValue", "EndValue", "UseYears", "JRate",
-                                        "ZJType",   "ZJMethod",  "BeginDate",   "DelFlag",  "DelDate"};
+const char *const kDeprCardColumns[] = {"Code",   "Name",     "OriginValue", "EndValue", "UseYears", "JRate",
+                                        "ZJType", "ZJMethod", "BeginDate",   "DelFlag",  "DelDate"};
 
 QString deprCardSelect()
 {
@@ -57,19 +57,24 @@ bool deprRunMonth(const QDateTime &runDate, const QString &filter, mdlRpt::ZJRun
     const QString proc = QStringLiteral("CalcEquipZJ");
     const int year = runDate.date().year(), month = runDate.date().month();
     const QString ctx = QStringLiteral("%1-%2").arg(year).arg(month);
-    const auto dbFail = [&](const QString &what) { return deprFail(proc, ctx + QLatin1Char(' ') + what, gDbAdo->GetLastError(), why); };
+    const auto dbFail = [&](const QString &what) {
+        return deprFail(proc, ctx + QLatin1Char(' ') + what, gDbAdo->GetLastError(), why);
+    };
     DbTransaction tx(*gDbAdo);
     if (!tx.ok())
         return dbFail(QStringLiteral("begin"));
     const QDateTime now = QDateTime::currentDateTime();
-    auto head = gDbAdo->OpenRsParams(QStringLiteral("Select ID From Equip_ZJB Where ZJYear=? And ZJMonth=?"), {year, month});
+    auto head = gDbAdo->OpenRsParams(QStringLiteral("Select ID From Equip_ZJB Where ZJYear=? And ZJMonth=?"),
+                                     {year, month});
     if (!head)
         return dbFail(QStringLiteral("Equip_ZJB"));
     int headerId = 0;
     if (head->IsEOF()) {
         headerId = mdlIndex::GetNextID(gDbAdo, QStringLiteral("Equip_ZJB"));
-        if (!gDbAdo->ExecParams(QStringLiteral("Insert Into Equip_ZJB (ID,ZJYear,ZJMonth,ZJDate,BillDate,BillMan) Values (?,?,?,?,?,?)"),
-                                {headerId, year, month, now, now, gCurUserName}))
+        if (!gDbAdo->ExecParams(
+                QStringLiteral(
+                    "Insert Into Equip_ZJB (ID,ZJYear,ZJMonth,ZJDate,BillDate,BillMan) Values (?,?,?,?,?,?)"),
+                {headerId, year, month, now, now, gCurUserName}))
             return dbFail(QStringLiteral("Equip_ZJB"));
     } else {
         headerId = int(lwconv::leadingLongOrZero(head->Fields(0).Text()));
@@ -86,8 +91,9 @@ bool deprRunMonth(const QDateTime &runDate, const QString &filter, mdlRpt::ZJRun
     QString insert = QStringLiteral("Insert Into Equip_ZJDetail (ObjID");
     for (const char *c : kDeprCardColumns)
         insert += QLatin1Char(',') + QString::fromLatin1(c);
-    insert += QStringLiteral(",PID,ZJDate,ZJYear,ZJMonth,SYYears,SYMonths,CurMonthZJVal,CurVal,LjZjVal,CurYearZJVal) Values (")
-              + deprPlaceholders(1 + int(std::size(kDeprCardColumns)) + 10) + QLatin1Char(')');
+    insert += QStringLiteral(
+                  ",PID,ZJDate,ZJYear,ZJMonth,SYYears,SYMonths,CurMonthZJVal,CurVal,LjZjVal,CurYearZJVal) Values (")
+        + deprPlaceholders(1 + int(std::size(kDeprCardColumns)) + 10) + QLatin1Char(')');
     const QString runText = lwconv::dateText(runDate);
     const int total = cards->RecordCount();
     mdlSystem::ProgressTicker ticker(total);
@@ -109,9 +115,10 @@ bool deprRunMonth(const QDateTime &runDate, const QString &filter, mdlRpt::ZJRun
     cards.reset();
     if (!gDbAdo->ExecParams(QStringLiteral("Delete From Equip_FY Where ZJID=?"), {headerId}))
         return dbFail(QStringLiteral("Equip_FY"));
-    if (!gDbAdo->ExecParams(QStringLiteral("Insert Into Equip_FY (ObjID,ZJID,ZJF,FYLY) Select ObjID,PID,CurMonthZJVal,'折旧费' "
-                                           "From Equip_ZJDetail Where PID=?"),
-                            {headerId}))
+    if (!gDbAdo->ExecParams(
+            QStringLiteral("Insert Into Equip_FY (ObjID,ZJID,ZJF,FYLY) Select ObjID,PID,CurMonthZJVal,'折旧费' "
+                           "From Equip_ZJDetail Where PID=?"),
+            {headerId}))
         return dbFail(QStringLiteral("Equip_FY"));
     if (!gDbAdo->ExecParams(QStringLiteral("Update Equip_FY Set TJDate=? Where ZJID=?"), {runDate, headerId}))
         return dbFail(QStringLiteral("Equip_FY"));
@@ -198,7 +205,7 @@ std::shared_ptr<Recordset> AnlyEquipZJF(const QString &start, const QString &end
             insert += QLatin1Char(',') + QString::fromLatin1(c);
         insert += QStringLiteral(",CurMonthZJVal,LjZjVal,SYYears,SYMonths,CurVal,CurYearZJVal,CurMonthZJVal1,LJZJVal1,"
                                  "SYYears1,SYMonths1,CurVal1,CurYearZJVal1,PeriodZJVal,PeriodMonth) Values (")
-                  + deprPlaceholders(1 + int(std::size(kDeprCardColumns)) + 14) + QLatin1Char(')');
+            + deprPlaceholders(1 + int(std::size(kDeprCardColumns)) + 14) + QLatin1Char(')');
         const QString endText = lwconv::dateText(*to), startText = lwconv::dateText(*from);
         mdlSystem::ProgressTicker ticker(cards->RecordCount());
         int done = 0;
@@ -227,10 +234,12 @@ std::shared_ptr<Recordset> AnlyEquipZJF(const QString &start, const QString &end
     const QString sums = QStringLiteral(
         "Sum(Z.OriginValue) As SumOriginValue,Sum(Z.EndValue) As SumEndValue,Sum(Z.CurVal) As SumCurVal, "
         "Sum(Z.CurMonthZJVal) As SumCurMonthZJVal,Sum(Z.CurYearZJVal) As SumCurYearZJVal, Sum(Z.LJZJVal) As SumLJZJVal "
-        ",Sum(Z.PeriodZJVal) as SumPeriodZJVal,Sum(Z.CurVal1) As SumCurVal1, Sum(Z.CurMonthZJVal1) As SumCurMonthZJVal1,"
+        ",Sum(Z.PeriodZJVal) as SumPeriodZJVal,Sum(Z.CurVal1) As SumCurVal1, Sum(Z.CurMonthZJVal1) As "
+        "SumCurMonthZJVal1,"
         "Sum(Z.CurYearZJVal1) As SumCurYearZJVal1, Sum(Z.LJZJVal1) As SumLJZJVal1");
     // Every row of the work table shows, with its card's columns where the card is still there.
-    const QString join = QStringLiteral(" FROM ") + table + QStringLiteral(" AS Z LEFT JOIN EquipMent AS E ON E.ID = Z.ID ");
+    const QString join = QStringLiteral(" FROM ") + table
+        + QStringLiteral(" AS Z LEFT JOIN EquipMent AS E ON E.ID = Z.ID ");
     QString sql;
     if (grouping == 1)
         sql = QStringLiteral("SELECT E.UseDepartMent,") + sums + join + QStringLiteral(" Group By E.UseDepartMent");
@@ -240,7 +249,7 @@ std::shared_ptr<Recordset> AnlyEquipZJF(const QString &start, const QString &end
         sql = QStringLiteral("SELECT E.*, Z.SYYears, Z.SYMonths, Z.CurVal, Z.CurMonthZJVal,Z.CurYearZJVal, Z.LJZJVal, "
                              "Z.SYYears1, Z.SYMonths1, Z.CurVal1, Z.CurMonthZJVal1,Z.CurYearZJVal1, Z.LJZJVal1,"
                              "Z.PeriodZJVal,Z.PeriodMonth")
-              + join;
+            + join;
     auto rs = gDbAdo->OpenRs(sql, 3, 1, 3, 600);
     if (!rs)
         return fail(gDbAdo->GetLastError());

@@ -28,7 +28,8 @@ struct ZJRunResult {
 };
 // Books the month of `runDate` for every card passing `filter` (an SQL condition on EquipMent, empty for
 // all). A second run of a month replaces its lines and cost rows under the same header.
-bool CalcEquipZJ(const QDateTime &runDate, const QString &filter, ZJRunResult *result = nullptr, QString *why = nullptr);
+bool CalcEquipZJ(const QDateTime &runDate, const QString &filter, ZJRunResult *result = nullptr,
+                 QString *why = nullptr);
 
 // The depreciation report: fills the user's work table (returned in *workTable) and opens the result:
 // grouping 1 by department, 2 by asset type, otherwise one row per asset. `hideScrapped` leaves scrapped

@@ -26,11 +26,13 @@ struct SplitCard {
 
 std::optional<SplitCard> splitReadCard(int assetId, QString *why)
 {
-    auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select Code, Amount, Price, JRate, DelFlag From EquipMent Where ID=?"), {assetId});
+    auto rs = gDbAdo->OpenRsParams(
+        QStringLiteral("Select Code, Amount, Price, JRate, DelFlag From EquipMent Where ID=?"), {assetId});
     if (!rs)
         return splitFail(QStringLiteral("SplitEquip"), assetId, gDbAdo->GetLastError(), why, true);
     if (rs->IsEOF())
-        return splitFail(QStringLiteral("SplitEquip"), assetId, QStringLiteral("资产卡片不存在（编号%1）").arg(assetId), why, false);
+        return splitFail(QStringLiteral("SplitEquip"), assetId, QStringLiteral("资产卡片不存在（编号%1）").arg(assetId),
+                         why, false);
     SplitCard c;
     c.code = rs->Text(QStringLiteral("Code"));
     c.amount = lwconv::leadingNumber(rs->Text(QStringLiteral("Amount")));
@@ -91,8 +93,10 @@ std::optional<QList<SplitPiece>> SplitEquip(int assetId, int pieces, QString *wh
         p.price = card->price;
         p.jRate = card->jRate;
         RecomputePiece(p);
-        if (!gDbAdo->ExecParams(QStringLiteral("Insert Into Equip_CF (Code,ObjID,Amount,Price,SumP,JRate,EndValue) Values (?,?,?,?,?,?,?)"),
-                                {p.code, assetId, p.amount, p.price, p.sumP, p.jRate, p.endValue}))
+        if (!gDbAdo->ExecParams(
+                QStringLiteral(
+                    "Insert Into Equip_CF (Code,ObjID,Amount,Price,SumP,JRate,EndValue) Values (?,?,?,?,?,?,?)"),
+                {p.code, assetId, p.amount, p.price, p.sumP, p.jRate, p.endValue}))
             return splitFail(proc, assetId, QStringLiteral("拆分失败：原因:") + gDbAdo->GetLastError(), why, true);
         out << p;
     }
@@ -112,7 +116,9 @@ std::optional<QList<int>> SaveSplit(int assetId, const QList<SplitPieceText> &ro
     if (rows.isEmpty())
         return splitFail(proc, assetId, QStringLiteral("没有拆分明细，请先预生成"), why, false);
     if (rows.size() > card->amount)
-        return splitFail(proc, assetId, QStringLiteral("拆分明细的行数(%1)不能多于资产数量(%2)").arg(rows.size()).arg(card->amount), why, false);
+        return splitFail(proc, assetId,
+                         QStringLiteral("拆分明细的行数(%1)不能多于资产数量(%2)").arg(rows.size()).arg(card->amount),
+                         why, false);
     // Every cell that becomes a number of the new card must be one.
     QList<SplitPiece> pieces;
     double sum = 0;
@@ -124,12 +130,18 @@ std::optional<QList<int>> SaveSplit(int assetId, const QList<SplitPieceText> &ro
             const QString &text;
             double &value;
             const char *caption;
-        } cells[] = {{t.amount, p.amount, "数量"}, {t.price, p.price, "单价"}, {t.sumP, p.sumP, "金额"},
-                     {t.jRate, p.jRate, "残值率"}, {t.endValue, p.endValue, "残值"}};
+        } cells[] = {{t.amount, p.amount, "数量"},
+                     {t.price, p.price, "单价"},
+                     {t.sumP, p.sumP, "金额"},
+                     {t.jRate, p.jRate, "残值率"},
+                     {t.endValue, p.endValue, "残值"}};
         for (const auto &c : cells) {
             const auto v = c.text.trimmed().isEmpty() ? std::optional<double>(0) : lwconv::strictDecimal(c.text);
             if (!v)
-                return splitFail(proc, assetId, QStringLiteral("第%1行的%2不是有效数字：%3").arg(i + 1).arg(QString::fromUtf8(c.caption), c.text), why, false);
+                return splitFail(
+                    proc, assetId,
+                    QStringLiteral("第%1行的%2不是有效数字：%3").arg(i + 1).arg(QString::fromUtf8(c.caption), c.text),
+                    why, false);
             c.value = *v;
         }
         if (p.code.isEmpty())
@@ -140,14 +152,16 @@ std::optional<QList<int>> SaveSplit(int assetId, const QList<SplitPieceText> &ro
         pieces << p;
     }
     if (qAbs(sum - card->amount) > 1e-9)
-        return splitFail(proc, assetId, QStringLiteral("拆分明细的数量合计(%1)与资产数量(%2)不一致").arg(sum).arg(card->amount), why, false);
+        return splitFail(proc, assetId,
+                         QStringLiteral("拆分明细的数量合计(%1)与资产数量(%2)不一致").arg(sum).arg(card->amount), why,
+                         false);
 
     // The other columns of the source card are copied as they stand.
     auto cols = gDbAdo->OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), {assetId});
     if (!cols)
         return splitFail(proc, assetId, gDbAdo->GetLastError(), why, true);
-    static const QStringList own = {QStringLiteral("id"),  QStringLiteral("code"),     QStringLiteral("amount"),
-                                    QStringLiteral("price"), QStringLiteral("sump"), QStringLiteral("jrate"),
+    static const QStringList own = {QStringLiteral("id"),       QStringLiteral("code"),       QStringLiteral("amount"),
+                                    QStringLiteral("price"),    QStringLiteral("sump"),       QStringLiteral("jrate"),
                                     QStringLiteral("endvalue"), QStringLiteral("originvalue")};
     QStringList copied;
     for (int i = 0; i < cols->FieldCount(); ++i) {
@@ -157,22 +171,25 @@ std::optional<QList<int>> SaveSplit(int assetId, const QList<SplitPieceText> &ro
     }
     cols.reset();
     const QString insert = QStringLiteral("Insert Into EquipMent (ID,Code,Amount,Price,SumP,JRate,EndValue,OriginValue")
-                           + (copied.isEmpty() ? QString() : QLatin1Char(',') + copied.join(QLatin1Char(',')))
-                           + QStringLiteral(") Select ?,?,?,?,?,?,?,?") + (copied.isEmpty() ? QString() : QLatin1Char(',') + copied.join(QLatin1Char(',')))
-                           + QStringLiteral(" From EquipMent Where ID=?");
+        + (copied.isEmpty() ? QString() : QLatin1Char(',') + copied.join(QLatin1Char(',')))
+        + QStringLiteral(") Select ?,?,?,?,?,?,?,?")
+        + (copied.isEmpty() ? QString() : QLatin1Char(',') + copied.join(QLatin1Char(',')))
+        + QStringLiteral(" From EquipMent Where ID=?");
     DbTransaction tx(*gDbAdo);
     if (!tx.ok())
         return splitFail(proc, assetId, gDbAdo->GetLastError(), why, true);
     int next = mdlIndex::GetNextID(gDbAdo, QStringLiteral("EquipMent"));
     QList<int> ids;
     for (const SplitPiece &p : pieces) {
-        if (!gDbAdo->ExecParams(insert, {next, p.code, p.amount, p.price, p.sumP, p.jRate, p.endValue, p.sumP, assetId}))
+        if (!gDbAdo->ExecParams(insert,
+                                {next, p.code, p.amount, p.price, p.sumP, p.jRate, p.endValue, p.sumP, assetId}))
             return splitFail(proc, assetId, QStringLiteral("保存失败：") + gDbAdo->GetLastError(), why, true);
         ids << next++;
     }
     for (const char *table : {"EquipMent", "Equip_DBGL", "Equip_IO", "Equip_YSGL", "Equip_WX"}) {
         const QString column = qstrcmp(table, "EquipMent") == 0 ? QStringLiteral("ID") : QStringLiteral("ObjID");
-        if (!gDbAdo->ExecParams(QStringLiteral("Delete From %1 Where %2=?").arg(QString::fromLatin1(table), column), {assetId}))
+        if (!gDbAdo->ExecParams(QStringLiteral("Delete From %1 Where %2=?").arg(QString::fromLatin1(table), column),
+                                {assetId}))
             return splitFail(proc, assetId, QStringLiteral("保存失败：") + gDbAdo->GetLastError(), why, true);
     }
     if (!tx.commit())

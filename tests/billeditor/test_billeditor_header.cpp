@@ -9,6 +9,7 @@
 #include "core/mdlSession.h"
 #include "fields/ControlItem.h"
 #include "fields/ControlItems.h"
+#include "fields/mdlControlPickers.h"
 #include "goods/clsMtl.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -175,7 +176,17 @@ TEST(BillEditorHeader, PickerReturnsGoToTheFieldWhoseButtonWasPressed)
     ASSERT_TRUE(d);
     lwfields::ControlItem *button = hdButton(*d, QStringLiteral("Vender"));
     ASSERT_TRUE(button) << "the vendor field offers its picker button";
+    // The vendor picker is the shared one; here it only tells which window asked for it.
+    auto &openers = mdlControl::Pickers();
+    const auto saved = openers.vender;
+    QWidget *askedBy = nullptr;
+    openers.vender = [&askedBy](QWidget *host, int, const QString &) {
+        askedBy = host;
+        return true;
+    };
     d->HeaderClick(button);
+    openers.vender = saved;
+    EXPECT_EQ(askedBy, d.get());
     EXPECT_EQ(d->SelCtrlKey(), QStringLiteral("Vender"));
     EXPECT_TRUE(d->IsChanged());
     const struct {

@@ -8,6 +8,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "TempDataDir.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/dialog/mdlDocPickers.h"
 #include "records/editor/EditorEvents.h"
 #include "records/editor/dlgInputEx.h"
 
@@ -17,6 +18,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -431,6 +435,76 @@ TEST_F(EditorEvents, GoodsBarCodesAndRelatedRows)
     EXPECT_EQ(column(*issue, "Name"), QStringLiteral("||"));
     ASSERT_EQ(hub.count(), 1);
     EXPECT_EQ(hub.last().text, QStringLiteral("成功导入3条记录!"));
+}
+
+TEST_F(EditorEvents, RemarksTakeNoPasteWithoutTheModifyRight)
+{
+    struct Case {
+        const char *name;
+        int user;
+        const char *login;
+        bool pasted;
+    } cases[] = {{"browse-only user", 51, "viewer", false}, {"user with every right", 50, "clerk", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.loginAs(c.user, QString::fromLatin1(c.login)));
+        auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From Equip_WX Where ID= -1"));
+        dlgInputEx d;
+        d.Init(2, 6003, 0, nullptr, rs, QString(), nullptr, QString(), 218038);
+        ASSERT_TRUE(d.Open());
+        QPlainTextEdit *box = nullptr;
+        for (int i = 1; i <= d.mCtrlItems->Count() && !box; ++i)
+            box = d.mCtrlItems->Item(i)->txtBoxMul();
+        ASSERT_NE(box, nullptr);
+        QApplication::clipboard()->setText(QStringLiteral("粘贴"));
+        box->setPlainText(QStringLiteral("原文"));
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+        if (QApplication::clipboard()->text() != QStringLiteral("粘贴"))
+            GTEST_SKIP() << "no clipboard on this platform";
+        EXPECT_EQ(box->toPlainText(), c.pasted ? QStringLiteral("原文粘贴粘贴") : QStringLiteral("原文"));
+        EXPECT_EQ(box->contextMenuPolicy(), c.pasted ? Qt::DefaultContextMenu : Qt::CustomContextMenu);
+    }
+}
+
+TEST_F(EditorEvents, LinePickersOpenTheListOfTheRecordType)
+{
+    // The picker's set-up calls as text, instead of opening it.
+    QStringList opened;
+    mdlDoc::SetPickerRunnerForTests([&opened](const QList<lwcore::SetupCall> &calls, QWidget *) {
+        QStringList parts;
+        for (const lwcore::SetupCall &call : calls) {
+            QStringList args;
+            for (const QVariant &a : call.args)
+                args << a.toString();
+            parts << call.member + QLatin1Char('(') + args.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
+        opened << parts.join(QLatin1Char(' '));
+    });
+    struct Case {
+        const char *name;
+        int gridType;
+        const char *table;
+        const char *oldDepartment; // nullptr: the field is left as it is
+        const char *expectPart;    // a text the set-up calls contain
+    } cases[] = {
+        {"transfer: the assets of the department they leave, quoted", 6053, "Equip_DBM", "一'部", "UseDepartMent='一''部'"},
+        {"issue: every asset", 6027, "Equip_IOM", nullptr, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        auto d = open(2, c.gridType, QString::fromLatin1(c.table));
+        if (c.oldDepartment)
+            d->mCtrlItems->GetItem(QStringLiteral("OldDepartMent"))->SetText(QString::fromUtf8(c.oldDepartment));
+        d->mstrCurField = QStringLiteral("objid");
+        d->ProcPropButton(QStringLiteral("Sel"));
+        EXPECT_TRUE(d->mstrCurField.isEmpty()); // what the picker hands back becomes lines
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_TRUE(opened.front().contains(QString::fromUtf8(c.expectPart))) << opened.front().toStdString();
+    }
+    mdlDoc::SetPickerRunnerForTests({});
 }
 
 // Printing: the template path, the company and parent parameters (the first source of a key wins), the

@@ -169,6 +169,11 @@ TEST_F(EditorLines, MaintenanceAndInspectionStateOfTheAsset)
         EXPECT_TRUE(d.txtDetail->isVisibleTo(&d));
         EXPECT_EQ(d.txtDetail->text(), QStringLiteral("ZC01 车床"));
         EXPECT_TRUE(d.grdPage->colIndex(u"CLCode") >= 0); // its goods lines
+        // A spare part comes in through the bar-code box by its goods code.
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice, SalePrice) Values (9801, 'PJ-01', '主轴轴承', 80, 95)")));
+        d.txtBarCode->setText(QStringLiteral("PJ-01"));
+        d.InsertByBarCode();
+        EXPECT_EQ(d.grdPage->textMatrix(d.grdPage->fixedRows(), d.grdPage->colIndex(u"CLName")), QStringLiteral("主轴轴承"));
         shotOf(d, "editor-maintenance.png");
     }
     for (const Case &c : cases) {

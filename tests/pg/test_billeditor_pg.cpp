@@ -44,3 +44,38 @@ TEST(BillEditorPg, AssemblyBillStoresItsHeaderItem)
 }
 
 } // namespace
+
+// The bill finder and its settlement bills on the server.
+#include "FinderScenarios.h"
+
+namespace {
+
+TEST(BillFinderPg, ListsTheRange)
+{
+    lwtest::BillEditorEnv env(lwtest::BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioFinderListsTheRange(env);
+}
+
+TEST(BillFinderPg, SettlementBills)
+{
+    lwtest::BillEditorEnv env(lwtest::BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioSettlementBills(env);
+}
+
+TEST(BillFinderPg, SettlementRollsBackOneBill)
+{
+    lwtest::BillEditorEnv env(lwtest::BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioSettlementRollsBackOneBill(env);
+}
+
+TEST(BillFinderPg, TwoUsersSettleTheSameBill)
+{
+    lwtest::BillEditorEnv env(lwtest::BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioSettlementTwoUsers(env);
+}
+
+} // namespace

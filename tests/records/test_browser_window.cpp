@@ -9,11 +9,13 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/frmDocument.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabBar>
@@ -43,6 +45,13 @@ protected:
         return out;
     }
     int cards() { return env.value(QStringLiteral("Select Count(*) From EquipMent")).toInt(); }
+    // A key pressed on the list as the user presses it (through the grid's own key handling).
+    static void press(frmDocument &w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QAbstractItemView *view = w.grdPage->findChild<QAbstractItemView *>();
+        ASSERT_TRUE(view);
+        QTest::keyClick(view, key, mods);
+    }
 };
 
 TEST_F(BrowserWindow, OpensOnTheRememberedGroupAndNarrows)
@@ -121,7 +130,7 @@ TEST_F(BrowserWindow, InsertNeedsTheAddRight)
     {
         lw::ScriptedMsgBox box;
         box.answer(lw::vbOK);
-        w->grdPage_KeyDownEx(Qt::Key_Insert, 0);
+        press(*w, Qt::Key_Insert);
         ASSERT_EQ(box.calls().size(), 1);
         EXPECT_EQ(box.calls().first().text, mdlSystem::OperWarningText());
     }
@@ -135,7 +144,7 @@ TEST_F(BrowserWindow, QuickAddByInsertAndByDownOnTheLastRow)
     w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("3K")));
     ASSERT_EQ(w->grdPage->rows() - w->grdPage->fixedRows(), 1);
     w->grdPage->setRow(w->grdPage->fixedRows());
-    w->grdPage_KeyDownEx(Qt::Key_Insert, 0);
+    press(*w, Qt::Key_Insert);
     EXPECT_EQ(cards(), 4);
     EXPECT_EQ(env.value(QStringLiteral("Select GroupID From EquipMent Where ID=4")), QStringLiteral("3"));
     EXPECT_EQ(w->state().mlngCurID, 4);
@@ -143,7 +152,7 @@ TEST_F(BrowserWindow, QuickAddByInsertAndByDownOnTheLastRow)
 
     const int saved = gKeyDownAppend;
     gKeyDownAppend = 1;
-    w->grdPage_KeyDownEx(Qt::Key_Down, 0); // the new row is the last one
+    press(*w, Qt::Key_Down); // the new row is the last one
     gKeyDownAppend = saved;
     EXPECT_EQ(cards(), 5);
     EXPECT_EQ(w->grdPage->rows() - w->grdPage->fixedRows(), 3);
@@ -223,6 +232,32 @@ TEST_F(BrowserWindow, F3PutsTheCursorInTheSearchBox)
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     w->grdPage->setFocus();
     QTest::keyClick(w->grdPage, Qt::Key_F3);
+    EXPECT_TRUE(w->cmbValue->hasFocus() || w->cmbValue->isAncestorOf(QApplication::focusWidget()));
+}
+
+TEST_F(BrowserWindow, F3InTheWorkspaceReachesTheSearchBoxThroughTheMainWindow)
+{
+    // The main window binds F3 for the whole window and hands it to the active browser.
+    QMainWindow main;
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    frmDocument *w = frmDocument::Open(35);
+    auto *f3 = new QAction(&main);
+    f3->setShortcut(QKeySequence(Qt::Key_F3));
+    f3->setShortcutContext(Qt::WindowShortcut);
+    main.addAction(f3);
+    int forwarded = 0;
+    QObject::connect(f3, &QAction::triggered, &main, [w, &forwarded] {
+        ++forwarded;
+        w->WinCmdMsg(65532);
+    });
+    area->addSubWindow(w)->show();
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    w->grdPage->setFocus();
+    QTest::keyClick(w->grdPage, Qt::Key_F3);
+    EXPECT_EQ(forwarded, 1); // not ambiguous with a binding of the browser's own
     EXPECT_TRUE(w->cmbValue->hasFocus() || w->cmbValue->isAncestorOf(QApplication::focusWidget()));
 }
 
@@ -306,6 +341,17 @@ TEST_F(BrowserWindow, ThePlacementInTheWorkspaceIsKept)
     EXPECT_NEAR(sub->y(), 40, 1);
     EXPECT_NEAR(sub->width(), 600, 1);
     EXPECT_NEAR(sub->height(), 400, 1);
+    // Beside a maximized neighbour (which the workspace then restores), it still comes back at its own size.
+    ASSERT_TRUE(sub->close());
+    delete sub;
+    QWidget *neighbour = new QWidget;
+    neighbour->setWindowTitle(QStringLiteral("neighbour"));
+    area.addSubWindow(neighbour)->showMaximized();
+    QApplication::processEvents();
+    sub = openIn();
+    EXPECT_FALSE(sub->isMaximized());
+    EXPECT_NEAR(sub->width(), 600, 1);
+    EXPECT_NEAR(sub->height(), 400, 1);
     // Left maximized, it opens maximized again.
     sub->showMaximized();
     ASSERT_TRUE(sub->close());
@@ -359,7 +405,14 @@ TEST_F(BrowserWindow, InsertKeysAndBrowseOnlyMode)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         w->grdPage->setRow(w->grdPage->fixedRows());
-        w->grdPage_KeyDownEx(Qt::Key_Insert, c.shift);
+        Qt::KeyboardModifiers mods;
+        if (c.shift & 1)
+            mods |= Qt::ShiftModifier;
+        if (c.shift & 2)
+            mods |= Qt::ControlModifier;
+        if (c.shift & 4)
+            mods |= Qt::AltModifier;
+        press(*w, Qt::Key_Insert, mods);
         expected += c.added;
         EXPECT_EQ(cards(), expected);
     }

@@ -311,6 +311,29 @@ TEST_F(RollUps, ContractMoneyProgressAndProject)
     EXPECT_EQ(value(QStringLiteral("Select XMName || '|' || HTCust1 From HTB Where ID=3")), QStringLiteral("新项目|甲"));
 }
 
+TEST_F(RollUps, ApprovalReachesOnlyContracts)
+{
+    exec(QStringLiteral("Insert Into HTB (ID, Code, Name, AuthResult) Values (3, 'H3', '合同', '')"));
+    exec(QStringLiteral("Insert Into OA_AUTH (ID, ObjID, AuthDate, AuthResult, FlowState, FlowCurStep) Values "
+                        "(1, 3, '2024-01-01', '未通过', '退回', '一审'), (2, 3, '2024-02-01', '通过', '结束', '二审')"));
+    const struct {
+        const char *name;
+        int gridType;
+        const char *result;
+    } cases[] = {
+        {"an approval of another record type leaves the contract alone", 6001, ""},
+        {"a contract's own approval (contract payments are sub-records of contracts)", 4404, "通过|结束|二审"},
+        {"from a contract's tab, no record type", 0, "通过|结束|二审"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("Update HTB Set AuthResult='', FlowState='', FlowCurStep='' Where ID=3"));
+        EXPECT_TRUE(roll(QStringLiteral("OA_AUTH"), 3, 0, c.gridType));
+        const QString got = value(QStringLiteral("Select AuthResult || '|' || FlowState || '|' || FlowCurStep From HTB Where ID=3"));
+        EXPECT_EQ(got, *c.result ? QString::fromUtf8(c.result) : QStringLiteral("||"));
+    }
+}
+
 TEST_F(RollUps, NameWithoutBranchChangesNothing)
 {
     const QString before = value(QStringLiteral("Select group_concat(ID || Name || ifnull(UseState,''), ',') From EquipMent"));

@@ -10,6 +10,7 @@
 #include "records/mdlDocRecords.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QToolBar>
 #include <QTabBar>
@@ -182,7 +183,7 @@ TEST_F(TabCommands, TheTabToolBarFollowsTheKindOfTab)
     auto shown = [&w] {
         QStringList keys;
         for (QAction *a : w->tbrPropEx->actions())
-            if (a->isVisible())
+            if (a->isVisible() && !a->property("Key").toString().isEmpty())
                 keys << a->property("Key").toString();
         return keys.join(QLatin1Char(' '));
     };
@@ -190,6 +191,16 @@ TEST_F(TabCommands, TheTabToolBarFollowsTheKindOfTab)
     ASSERT_GE(grid, 0);
     w->TabPropEx->setCurrentIndex(grid);
     EXPECT_EQ(shown(), QStringLiteral("Add Edit Delete Export Design"));
+    // The sum row of the tab: hidden by default, shown with its option, with the totals under their columns.
+    int optionActions = 0;
+    for (QAction *a : w->tbrPropEx->actions())
+        optionActions += a->isVisible() && a->property("Key").toString().isEmpty() ? 1 : 0;
+    EXPECT_EQ(optionActions, 2); // the separator and the box
+    EXPECT_FALSE(w->grdPropSum->isVisibleTo(w.get()));
+    w->chkShowPropSum->setChecked(true);
+    EXPECT_TRUE(w->grdPropSum->isVisibleTo(w.get()));
+    EXPECT_EQ(w->state().mlngShowPropSum, 1);
+    EXPECT_EQ(w->grdProp->footer(), w->grdPropSum);
     // Its Add button reaches the record editor through the tab command (the placeholder until it comes).
     notes.clear();
     for (QAction *a : w->tbrPropEx->actions())

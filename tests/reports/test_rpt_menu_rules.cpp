@@ -40,16 +40,12 @@ TEST(RptMenuRules, GridMenuByReportAndFileColumn)
         int anlyId, filePathCol;
         const char *items;
     } cases[] = {
-        {6043, -1, "|1 15 |12 11 1155"},     // the plan's command between the layout and the layout file
-        {6046, -1, "|1 |12 11 1155"},        // no command of its own
-        {6053, 2, "|1 16 |12 11 1155 17"},   // a file column after the first
-        {1, 0, "|1 |12 11 1155"},            // the file column first: no file to open
-        {1, 1, "|1 |12 11 1155 17"},
-        {202, -1, "|1 2 |12 11 1155"},
-        {310, -1, "|1 2 |12 11 1155"},
-        {519, -1, "|1 19 |12 11 1155"},
-        {2417, -1, "|1 9 |12 11 1155"},
-        {6065, -1, "|1 18 |12 11 1155"},
+        {6043, -1, "|1 15 |12 11 1155"}, // the plan's command between the layout and the layout file
+        {6046, -1, "|1 |12 11 1155"}, // no command of its own
+        {6053, 2, "|1 16 |12 11 1155 17"}, // a file column after the first
+        {1, 0, "|1 |12 11 1155"}, // the file column first: no file to open
+        {1, 1, "|1 |12 11 1155 17"},       {202, -1, "|1 2 |12 11 1155"},  {310, -1, "|1 2 |12 11 1155"},
+        {519, -1, "|1 19 |12 11 1155"},    {2417, -1, "|1 9 |12 11 1155"}, {6065, -1, "|1 18 |12 11 1155"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.anlyId);
@@ -67,9 +63,9 @@ TEST(RptMenuRules, FilterGroupTableFromCaptions)
         {"", "供应商", "Pub_VenGroup"},
         {"", "商品分类", "Pub_CJGroup"},
         {"", "合同类别", "HT_Group"},
-        {"", "客户商品", "Pub_CJGroup"},  // the later test wins
+        {"", "客户商品", "Pub_CJGroup"}, // the later test wins
         {"", "供应商合同", "HT_Group"},
-        {"", "部门", "Pub_CJGroup"},      // none of the words
+        {"", "部门", "Pub_CJGroup"}, // none of the words
         {"Pub_CusGroup", "合同类别", "Pub_CusGroup"}, // once set it stays
         {"Equip_Group", "客户", "Equip_Group"},
     };
@@ -87,12 +83,12 @@ TEST(RptMenuRules, FilterPickersAndButtons)
         RptPicker picker;
         bool button;
     } cases[] = {
-        {"clcode", RptPicker::Goods, true},   {"CLName", RptPicker::Goods, true},
-        {"vender", RptPicker::Vender, true},  {"customer", RptPicker::Customer, true},
-        {"xmname", RptPicker::Project, true}, {"groupid", RptPicker::Group, true},
-        {"address", RptPicker::Address, true}, {"projname", RptPicker::None, true},
-        {"groupname", RptPicker::None, true}, {"department", RptPicker::None, false},
-        {"empman", RptPicker::None, false},   {"", RptPicker::None, false},
+        {"clcode", RptPicker::Goods, true},    {"CLName", RptPicker::Goods, true},
+        {"vender", RptPicker::Vender, true},   {"customer", RptPicker::Customer, true},
+        {"xmname", RptPicker::Project, true},  {"groupid", RptPicker::Group, true},
+        {"address", RptPicker::Address, true}, {"projname", RptPicker::Project, true},
+        {"groupname", RptPicker::Group, true}, {"department", RptPicker::None, false},
+        {"empman", RptPicker::None, false},    {"", RptPicker::None, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key);
@@ -108,8 +104,8 @@ TEST(RptMenuRules, OwnNameLockOnThePersonalReports)
         int anlyId;
         bool admin, locked;
     } cases[] = {
-        {"EmpMan", 305, false, true}, {"empman", 306, false, true}, {"EMPMAN", 317, false, true},
-        {"EmpMan", 318, false, true}, {"EmpMan", 318, true, false}, {"EmpMan", 307, false, false},
+        {"EmpMan", 305, false, true},   {"empman", 306, false, true},    {"EMPMAN", 317, false, true},
+        {"EmpMan", 318, false, true},   {"EmpMan", 318, true, false},    {"EmpMan", 307, false, false},
         {"BillMan", 305, false, false}, {"EmpManEx", 305, false, false},
     };
     for (const auto &c : cases) {

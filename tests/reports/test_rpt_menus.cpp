@@ -12,6 +12,8 @@
 #include "grid/mdlGridPopup.h"
 #include "grid/popBillCode.h"
 #include "records/editor/mdlRptRecords.h"
+#include "core/Registry.h"
+#include "shell/Subsystems.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -43,12 +45,15 @@ TEST_F(RptMenus, CatalogueGroupsMoveAndDeleteOnTheWindowsTable)
         const char *table, *other;
         int first, second;
         const char *deleteAsk; // a report under a group is deleted; a top-level row is refused
-    } cases[] = {{"AnlyList", "AnlyListEx", 5210, 5211, "确实要删除分组"}, {"AnlyListEx", "AnlyList", 2, 3, "根目录不能删除！"}};
+    } cases[] = {{"AnlyList", "AnlyListEx", 5210, 5211, "确实要删除分组"},
+                 {"AnlyListEx", "AnlyList", 2, 3, "根目录不能删除！"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.table);
         const QString table = QString::fromLatin1(c.table);
         auto orderOf = [&](const char *t, int id) {
-            return cfgQuery(QStringLiteral("Select OrderNo From %1 Where ID=?").arg(QLatin1String(t)), {id}).value(0).toInt();
+            return cfgQuery(QStringLiteral("Select OrderNo From %1 Where ID=?").arg(QLatin1String(t)), {id})
+                .value(0)
+                .toInt();
         };
         const int otherFirst = orderOf(c.other, c.first);
         w = std::make_unique<frmReport>();
@@ -73,7 +78,8 @@ TEST_F(RptMenus, CatalogueGroupsMoveAndDeleteOnTheWindowsTable)
         // In debug mode a report leaf is deleted after the question, from this catalogue only.
         w->SetParm(1);
         tree->setCurrentItem(tree->node(QStringLiteral("%1K").arg(c.second)));
-        const QString otherRows = cfgQuery(QStringLiteral("Select Count(*) From %1").arg(QLatin1String(c.other))).value(0);
+        const QString otherRows = cfgQuery(QStringLiteral("Select Count(*) From %1").arg(QLatin1String(c.other)))
+                                      .value(0);
         const bool deletable = QString::fromUtf8(c.deleteAsk).startsWith(QStringLiteral("确实"));
         {
             lw::ScriptedMsgBox msg;
@@ -106,8 +112,9 @@ TEST_F(RptMenus, CatalogueMovesNeedTheGroupRight)
 
 TEST_F(RptMenus, PlanCommandsNeedARowAndOpenTheEditorForItsAsset)
 {
-    addLayout(6043, {QStringLiteral("ID|编号|600|0|1|0|"), QStringLiteral("ObjID|资产|600|0|2|0|"),
-                     QStringLiteral("Name|名称|1200|0|3|0|")});
+    addLayout(6043,
+              {QStringLiteral("ID|编号|600|0|1|0|"), QStringLiteral("ObjID|资产|600|0|2|0|"),
+               QStringLiteral("Name|名称|1200|0|3|0|")});
     mdlGridEx::InitGridDispFromDB();
     env.setPerm(7, mdlSystem::kHolderUser, 100035, QStringLiteral("|1|6043|"));
     ASSERT_TRUE(env.loginAs(7, QStringLiteral("analyst")));
@@ -161,19 +168,21 @@ protected:
         if (HasFatalFailure())
             return;
         // Seven filter columns (only six rows exist) of a report of its own.
-        addLayout(99901, {QStringLiteral("GroupID|商品分类|900|0|1|0|"), QStringLiteral("EmpMan|经办人|900|0|2|0|"),
-                          QStringLiteral("Customer|客户|900|0|3|0|"), QStringLiteral("CLCode|商品编码|900|0|4|0|"),
-                          QStringLiteral("CLName|商品名称|900|0|5|0|"), QStringLiteral("Address|地址|900|0|6|0|"),
-                          QStringLiteral("XMName|项目|900|0|7|0|"), QStringLiteral("Money|金额|900|0|8|0|")});
+        addLayout(99901,
+                  {QStringLiteral("GroupID|商品分类|900|0|1|0|"), QStringLiteral("EmpMan|经办人|900|0|2|0|"),
+                   QStringLiteral("Customer|客户|900|0|3|0|"), QStringLiteral("CLCode|商品编码|900|0|4|0|"),
+                   QStringLiteral("CLName|商品名称|900|0|5|0|"), QStringLiteral("Address|地址|900|0|6|0|"),
+                   QStringLiteral("XMName|项目|900|0|7|0|"), QStringLiteral("Money|金额|900|0|8|0|")});
         ASSERT_TRUE(cfgExec(QStringLiteral("Update GridDisp Set SQLFlag=1 Where GridType=99901 And Key<>'Money'")));
         mdlGridEx::InitGridDispFromDB();
         gSoftParmTableGroup.clear();
         for (int id : {99901, 305}) {
             cfgExec(QStringLiteral("Delete From AnlyList Where ID=?"), {id});
-            ASSERT_TRUE(cfgExec(QStringLiteral("Insert Into AnlyList (ID, ParentID, Name, OrderNo, IsHide, IsTip, GridType, "
-                                               "BuildType, SqlQuery, SqlConType) Values (?, 5000, '筛选测试', 99, 0, 0, "
-                                               "99901, 0, 'Select Name From Pub_Customer', -1)"),
-                                {id}))
+            ASSERT_TRUE(
+                cfgExec(QStringLiteral("Insert Into AnlyList (ID, ParentID, Name, OrderNo, IsHide, IsTip, GridType, "
+                                       "BuildType, SqlQuery, SqlConType) Values (?, 5000, '筛选测试', 99, 0, 0, "
+                                       "99901, 0, 'Select Name From Pub_Customer', -1)"),
+                        {id}))
                 << gDbSys->GetLastError().toStdString();
         }
         env.setPerm(7, mdlSystem::kHolderUser, 100035, QStringLiteral("|1|99901|305|"));
@@ -207,7 +216,8 @@ TEST_F(RptFilters, RowsListsButtonsAndTheOwnNameLock)
     const QStringList groups = items(0);
     ASSERT_GE(groups.size(), 3);
     // The root of the group table is no second "所有".
-    EXPECT_EQ(groups.mid(0, 3), (QStringList{QStringLiteral("所有"), QStringLiteral("办公用品"), QStringLiteral("维修配件")}));
+    EXPECT_EQ(groups.mid(0, 3),
+              (QStringList{QStringLiteral("所有"), QStringLiteral("办公用品"), QStringLiteral("维修配件")}));
     EXPECT_EQ(groups.count(QStringLiteral("所有")), 1);
     EXPECT_EQ(f.filterCombo(0)->itemData(1).toInt(), 2);
     EXPECT_TRUE(f.filterCombo(1)->isEnabled()); // report 99901 is no personal report
@@ -228,9 +238,28 @@ TEST_F(RptFilters, PickerResultsGoToTheirRows)
     EXPECT_EQ(f.filterCombo(3)->currentText(), QStringLiteral("CJ0001"));
     EXPECT_EQ(f.filterCombo(4)->currentText(), QStringLiteral("打印纸"));
 
-    // The customer picker is not provided yet: the user is told, and its row still takes a result.
-    const QStringList notes = statusDuring([&] { f.cmdFieldClick(2); });
-    EXPECT_EQ(notes, QStringList{QStringLiteral("【选择客户】在此版本中尚未提供")});
+    // The address picker (the dictionary editor) is not provided yet: the user is told, and its row still
+    // takes a result, the name after the code.
+    const QStringList notes = statusDuring([&] { f.cmdFieldClick(5); });
+    EXPECT_EQ(notes, QStringList{QStringLiteral("【选择地址】在此版本中尚未提供")});
+    EXPECT_EQ(f.pickField(), QStringLiteral("Address"));
+    f.SetControlText(QString(), QStringLiteral("01|北京|朝阳"), 0);
+    EXPECT_EQ(f.filterCombo(5)->currentText(), QStringLiteral("北京|朝阳"));
+    EXPECT_EQ(f.filterCombo(2)->currentText(), QStringLiteral("所有")); // other rows untouched
+    EXPECT_EQ(f.filterCombo(0)->currentIndex(), 0);
+
+    // The customer picker opens the customer list (a recording opener stands in for the dialog), and its row
+    // takes the result.
+    int pickers = 0;
+    lwcore::Registry::instance().clear();
+    lwcore::Registry::instance().addWindowOpener(QStringLiteral("dlgCustomer"), [&pickers](const lwcore::WindowRequest &) {
+        ++pickers;
+        return QString();
+    });
+    const QStringList customerNotes = statusDuring([&] { f.cmdFieldClick(2); });
+    lwshell::ResetRegistryForTests();
+    EXPECT_EQ(pickers, 1);
+    EXPECT_FALSE(customerNotes.join(QString()).contains(QStringLiteral("尚未提供")));
     EXPECT_EQ(f.pickField(), QStringLiteral("Customer"));
     f.SetControlText(QString(), QStringLiteral("无锡远航机电有限公司"), 2);
     EXPECT_EQ(f.filterCombo(2)->currentText(), QStringLiteral("无锡远航机电有限公司"));
@@ -258,8 +287,8 @@ TEST_F(RptFilters, EnterLooksUpTypedCustomerNamesSafely)
         bool taken;
     } cases[] = {
         {2, "苏州恒通自动化设备有限公司", true}, // exact: nothing changes
-        {2, "x' Or '1'='1", true},             // bound: no statement error, no match
-        {3, "CJ0001", false},                  // not a customer or supplier row
+        {2, "x' Or '1'='1", true}, // bound: no statement error, no match
+        {3, "CJ0001", false}, // not a customer or supplier row
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);

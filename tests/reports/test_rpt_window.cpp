@@ -234,23 +234,26 @@ TEST_F(RptWindow, RefusedOrFailingRunsLeaveTheGridAsItWas)
 
 TEST_F(RptWindow, BuiltInReportWithoutItsAnalysisSaysSo)
 {
+    // A built-in report whose grid type no subsystem has registered an analysis for.
+    ASSERT_TRUE(cfgExec(QStringLiteral("Insert Into AnlyList (ID, ParentID, Name, OrderNo, IsHide, IsTip, GridType, "
+                                       "BuildType, SqlConType) Values (99903, 5000, '设备综合分析', 99, 0, 0, 99903, 1, -1)")));
     gDbAdo = account;
-    env.setPerm(7, mdlSystem::kHolderUser, 100035, QStringLiteral("|5026|"));
+    env.setPerm(7, mdlSystem::kHolderUser, 100035, QStringLiteral("|99903|"));
     ASSERT_TRUE(env.loginAs(7, QStringLiteral("analyst")));
     gDbAdo = demo;
-    frmReport &f = open(5026);
+    frmReport &f = open(99903);
     lw::ScriptedMsgBox msg;
     msg.answer(lw::vbOK);
     EXPECT_FALSE(f.LoadRsToGrid());
     ASSERT_EQ(msg.count(), 1);
-    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("折旧明细表"))) << msg.last().text.toStdString();
+    EXPECT_EQ(msg.last().text, QStringLiteral("【设备综合分析】在此版本中尚未提供"));
     int ran = 0;
-    ASSERT_TRUE(mdlRpt::RegisterAnalysis(5026, [&ran](mdlRpt::AnalysisArgs &a) {
+    ASSERT_TRUE(mdlRpt::RegisterAnalysis(99903, [&ran](mdlRpt::AnalysisArgs &a) {
         ++ran;
-        EXPECT_EQ(a.gridType, 5026);
+        EXPECT_EQ(a.gridType, 99903);
         EXPECT_NE(a.result, nullptr);
     }));
-    EXPECT_FALSE(mdlRpt::RegisterAnalysis(5026, [](mdlRpt::AnalysisArgs &) {}));
+    EXPECT_FALSE(mdlRpt::RegisterAnalysis(99903, [](mdlRpt::AnalysisArgs &) {}));
     EXPECT_TRUE(f.LoadRsToGrid());
     EXPECT_EQ(ran, 1);
     mdlRpt::ResetForTests();
@@ -388,7 +391,8 @@ TEST_F(RptWindow, DispatcherOpensTheReportWindow)
     } cases[] = {
         {1077, QVariant(), "AnlyList", -1},   {1077, QStringLiteral("5210"), "AnlyList", 5210},
         {1237, QVariant(), "AnlyListEx", 1},  {1240, QVariant(), "AnlyListEx", 5},
-        {1418, QVariant(), "AnlyList", -1},   {1656, QVariant(), "AnlyList", -1},
+        {1309, QVariant(), "AnlyList", 2},    {1418, QVariant(), "AnlyList", 74},
+        {1656, QVariant(), "AnlyList", 315},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -463,7 +467,9 @@ TEST_F(RptWindow, ReminderWalkMarksReportsWithRows)
 TEST_F(RptWindow, ReminderWindowListsReminderReportsAndRunsOnClick)
 {
     lwtest::OffscreenWindows windows;
-    gSoftParmRptStrIndex = QStringLiteral("5000,19,38");
+    // The product's own catalogue list, as shipped, reaches the reminder group.
+    gSoftParmRptStrIndex = cfgQuery(QStringLiteral("Select RptStrIndex From SoftParm Where SoftID=35")).value(0);
+    EXPECT_TRUE(gSoftParmRptStrIndex.split(QLatin1Char(',')).contains(QStringLiteral("38"))) << gSoftParmRptStrIndex.toStdString();
     mdlRpt::ShowRemindEx(QStringLiteral("TipList"));
     frmReport *f = mdlRpt::SharedWindow();
     EXPECT_EQ(f->windowTitle(), QStringLiteral("提醒显示"));

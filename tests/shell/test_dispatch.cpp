@@ -645,9 +645,10 @@ TEST_F(Dispatch, WindowsOfLaterSubsystemsSayTheyAreNotThereYet)
         // Windows whose subsystem has landed open for real (their own tests show it).
         const bool recordList = e.family == mdlNav::NavFamily::RecordList || e.family == mdlNav::NavFamily::ApprovalList
                                 || e.family == mdlNav::NavFamily::TypeListList;
-        const QString target = e.family == mdlNav::NavFamily::NewBill ? QStringLiteral("dlgOrder")
-                               : recordList                           ? QStringLiteral("dlgCustomer")
-                                                                      : QString::fromUtf8(e.text);
+        const QString target = e.family == mdlNav::NavFamily::NewBill      ? QStringLiteral("dlgOrder")
+                               : e.family == mdlNav::NavFamily::BillFinder ? QStringLiteral("dlgFindOrder")
+                               : recordList                                ? QStringLiteral("dlgCustomer")
+                                                                           : QString::fromUtf8(e.text);
         if (!window || lwcore::Registry::instance().windowOpener(target))
             continue;
         SCOPED_TRACE(e.id);

@@ -583,12 +583,14 @@ TEST_F(PermManager, UserSetOpensTheUsersAsRecords)
 {
     open(1);
     QList<lwcore::WindowRequest> asked;
+    // A recording dialog in place of the record browser dialog.
+    lwcore::Registry::instance().clear();
     lwcore::Registry::instance().addWindowOpener(QStringLiteral("dlgCustomer"), [&asked](const lwcore::WindowRequest &r) {
         asked.append(r);
         return QString();
     });
     d->tbrTop_ButtonClick(QStringLiteral("UserSet"));
-    lwshell::ResetRegistryForTests();
+    lwcore::Registry::instance().clear();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.first().modal);
     ASSERT_EQ(asked.first().calls.size(), 3);
@@ -598,6 +600,7 @@ TEST_F(PermManager, UserSetOpensTheUsersAsRecords)
     EXPECT_EQ(asked.first().calls.at(2).args, QVariantList{true});
     d->tbrTop_ButtonClick(QStringLiteral("UserSet")); // no dialog registered: nothing opens, no message box
     EXPECT_EQ(asked.size(), 1);
+    lwshell::ResetRegistryForTests();
 }
 
 } // namespace

@@ -13,3 +13,10 @@ INSERT INTO Pub_CJB (ID, Code, Name, SName, GroupID, GroupName, XHType, Unit, Co
   (6, '0203', '润滑油', 'RHY', 3, '维修配件', '4L', '个', 95, 120, 120, 115, 0, 3),
   (7, '0301', '劳保手套', 'LBST', 4, '劳保用品', '棉线', '个', 2, 3, 3, 3, 0, 1),
   (8, '0302', '安全帽', 'AQM', 4, '劳保用品', 'ABS', '个', 25, 35, 35, 32, 0, 2);
+
+-- Bar codes of the goods that are scanned at the goods-in desk (EAN-13).
+UPDATE Pub_CJB SET BarCode = '6901234500011' WHERE Code = '0101';
+UPDATE Pub_CJB SET BarCode = '6901234500028' WHERE Code = '0102';
+UPDATE Pub_CJB SET BarCode = '6901234500035' WHERE Code = '0103';
+UPDATE Pub_CJB SET BarCode = '6901234500042' WHERE Code = '0201';
+UPDATE Pub_CJB SET BarCode = '6901234500059' WHERE Code = '0301';

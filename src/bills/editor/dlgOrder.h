@@ -232,6 +232,7 @@ protected:
 private:
     void buildLayout();
     void installLineGrid();
+    void showLineStrip();
     bool lineStateRefused() const;
     void afterLinesChanged();
     void buildToolBar();

@@ -55,6 +55,10 @@ void dlgOrder::LoadProp()
     if (m_type.PropType == mdlBillEditor::PropGoods) {
         // Goods lines through the goods line's bulk loader: one saved clsMtl per row.
         mdlMtl::LoadMtlRsToGrid(*m_grdPage, gDbAdo, sql.replace(QStringLiteral("?"), SqlQuote::text(mcOrder->Code)));
+        // The derived cells (sums, tax) of each stored line, which the line totals add up.
+        for (int r = m_grdPage->fixedRows(); r < m_grdPage->rows(); ++r)
+            if (m_grdPage->rowData(r).object<clsMtl>())
+                mdlMtl::UpdateTailGridByRow(*m_grdPage, r);
         mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
         return;
     }

@@ -252,6 +252,7 @@ void dlgOrder::layoutGrids()
         m_grdPage->hide();
         m_grdSum->hide();
     }
+    showLineStrip();
 }
 
 bool dlgOrder::LoadForm()

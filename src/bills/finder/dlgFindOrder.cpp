@@ -385,14 +385,40 @@ bool dlgFindOrder::LoadRsOrderToGrid()
 void dlgFindOrder::UpdateWSFMoney()
 {
     lw::ui::FlexGrid &g = *m_grdPage;
-    const int flag = g.colIndex(u"SFKFlag");
-    const int wsf = g.colIndex(u"WSFMoney");
-    const int now = g.colIndex(u"BCSFMoney");
     for (const char16_t *key : {u"WSFMoney", u"SFKFlag", u"BCSFMoney", u"YSFMoney"}) {
         const int c = g.colIndex(key);
         if (c >= 0)
             g.setColHidden(c, false);
     }
+    // The amounts of the settlement stand beside the bill's total.
+    {
+        int at = g.colIndex(u"TotalPrice");
+        for (const char16_t *key : {u"YSFMoney", u"WSFMoney", u"SFKFlag", u"BCSFMoney"}) {
+            const int c = g.colIndex(key);
+            if (at < 0 || c < 0)
+                break;
+            if (c != at + 1) {
+                g.setColPosition(c, c > at ? at + 1 : at);
+                // The total row keeps its columns under those of the list.
+                if (c < m_grdSum->cols() && at + 1 < m_grdSum->cols())
+                    m_grdSum->setColPosition(c, c > at ? at + 1 : at);
+            }
+            at = g.colIndex(key);
+        }
+    }
+    // The other side's columns say nothing in a settlement list and would push the amounts out of view.
+    const bool receivables = mlngMsgID == 1404;
+    for (const char16_t *key : {u"OrderCaption", u"InCK", u"OutCK", receivables ? u"Vender" : u"Customer"}) {
+        const int c = g.colIndex(key);
+        if (c >= 0) {
+            g.setColHidden(c, true);
+            if (c < m_grdSum->cols())
+                m_grdSum->setColHidden(c, true);
+        }
+    }
+    const int flag = g.colIndex(u"SFKFlag");
+    const int wsf = g.colIndex(u"WSFMoney");
+    const int now = g.colIndex(u"BCSFMoney");
     for (int r = g.fixedRows(); r < g.rows(); ++r) {
         if (wsf >= 0) {
             const double unpaid = mdlBillFinder::UnpaidAmount(finderNumber(g, r, u"TotalPrice"), finderNumber(g, r, u"YUSFK"),
@@ -420,35 +446,64 @@ void dlgFindOrder::grdPage_ValidateEdit(int row, int col, bool *cancel)
 {
     lw::ui::FlexGrid &g = *m_grdPage;
     const QString key = g.colKey(col);
-    const double unpaid = finderNumber(g, row, u"WSFMoney");
-    const int now = g.colIndex(u"BCSFMoney");
     try {
         if (key == QLatin1String("BCSFMoney")) {
-            const mdlBillLines::FeeOutcome out = mdlBillLines::CheckSettleAmount(g.editText(), unpaid);
-            if (out.verdict == mdlBillLines::FeeVerdict::Cancel) {
-                lw::MsgBox(out.message, lw::vbExclamation);
+            QString text;
+            if (!settleAmountRule(row, g.editText(), &text)) {
                 *cancel = true;
                 return;
             }
-            if (out.verdict == mdlBillLines::FeeVerdict::Clear)
-                lw::MsgBox(out.message, lw::vbExclamation);
-            g.setEditText(out.editText);
-            g.setTextMatrix(row, col, out.editText);
+            g.setEditText(text);
+            g.setTextMatrix(row, col, text);
         } else if (key == QLatin1String("SFKFlag")) {
-            const bool on = lw::ui::flextext::boolFromText(g.editText());
-            if (on && unpaid <= 0) {
-                lw::MsgBox(QStringLiteral("无未收付款金额不能收付！"), lw::vbExclamation);
-                *cancel = true;
-                if (now >= 0)
-                    g.setTextMatrix(row, now, QString());
-            } else if (now >= 0) {
-                g.setTextMatrix(row, now, on ? finderCell(g, row, u"WSFMoney") : QString());
-            }
+            settleFlagRule(row, lw::ui::flextext::boolFromText(g.editText()), cancel);
         }
         mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(QStringLiteral("dlgFindOrder"), QStringLiteral("grdPage_ValidateEdit"), QString(),
                               QString::fromUtf8(e.what()));
+    }
+}
+
+bool dlgFindOrder::settleAmountRule(int row, const QString &typed, QString *text)
+{
+    const mdlBillLines::FeeOutcome out = mdlBillLines::CheckSettleAmount(typed, finderNumber(*m_grdPage, row, u"WSFMoney"));
+    if (out.verdict == mdlBillLines::FeeVerdict::Cancel) {
+        lw::MsgBox(out.message, lw::vbExclamation);
+        return false;
+    }
+    if (out.verdict == mdlBillLines::FeeVerdict::Clear)
+        lw::MsgBox(out.message, lw::vbExclamation);
+    *text = out.editText;
+    return true;
+}
+
+bool dlgFindOrder::EnterSettleAmount(int row, const QString &text)
+{
+    lw::ui::FlexGrid &g = *m_grdPage;
+    const int c = g.colIndex(u"BCSFMoney");
+    if (c < 0 || row < g.fixedRows() || row >= g.rows())
+        return false;
+    QString accepted;
+    if (!settleAmountRule(row, text, &accepted))
+        return false;
+    g.setTextMatrix(row, c, accepted);
+    mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
+    return true;
+}
+
+void dlgFindOrder::settleFlagRule(int row, bool on, bool *cancel)
+{
+    lw::ui::FlexGrid &g = *m_grdPage;
+    const double unpaid = finderNumber(g, row, u"WSFMoney");
+    const int now = g.colIndex(u"BCSFMoney");
+    if (on && unpaid <= 0) {
+        lw::MsgBox(QStringLiteral("无未收付款金额不能收付！"), lw::vbExclamation);
+        *cancel = true;
+        if (now >= 0)
+            g.setTextMatrix(row, now, QString());
+    } else if (now >= 0) {
+        g.setTextMatrix(row, now, on ? finderCell(g, row, u"WSFMoney") : QString());
     }
 }
 
@@ -458,19 +513,11 @@ void dlgFindOrder::SetSettleFlag(int row, bool on)
     const int c = g.colIndex(u"SFKFlag");
     if (c < 0 || row < g.fixedRows() || row >= g.rows())
         return;
-    const bool current = lw::ui::flextext::boolFromText(g.textMatrix(row, c));
-    if (current == on)
-        return;
-    g.setRow(row);
-    g.setCol(c);
-    g.setEditText(lw::ui::flextext::boolText(on));
     bool cancel = false;
-    grdPage_ValidateEdit(row, c, &cancel);
-    g.setEditText(QString());
-    if (g.isEditing())
-        g.setEditText(g.textMatrix(row, c));
+    settleFlagRule(row, on, &cancel);
     if (!cancel)
         g.setTextMatrix(row, c, lw::ui::flextext::boolText(on));
+    mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
 }
 
 bool dlgFindOrder::ProcBuildOrder()

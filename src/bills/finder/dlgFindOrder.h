@@ -54,6 +54,9 @@ public:
     // The settlement columns' edit rules.
     void grdPage_BeforeEdit(int row, int col, bool *cancel);
     void grdPage_ValidateEdit(int row, int col, bool *cancel);
+    // An amount typed into the settlement column of a row as the edit does; false when it was refused and
+    // the cell keeps its text.
+    bool EnterSettleAmount(int row, const QString &text);
     // Ticks (or unticks) the settlement flag of a row as a click does.
     void SetSettleFlag(int row, bool on);
     // Generates the settlement bills of the marked rows; true when at least one was made.
@@ -86,6 +89,9 @@ private:
     int orderGridType(int orderType);
     void layoutGrids();
     void saveAndReset();
+    void settleFlagRule(int row, bool on, bool *cancel);
+    // The settlement amount typed into a row: the text the cell takes, or false (refused, edit stays).
+    bool settleAmountRule(int row, const QString &typed, QString *text);
     bool settlementMode() const { return mlngMsgID == 1404 || mlngMsgID == 1405; }
 
     std::shared_ptr<clsOrder> mOrder;

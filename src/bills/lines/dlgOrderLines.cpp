@@ -88,6 +88,8 @@ void dlgOrder::installLineGrid()
         if (InsertMtlByCode(m_txtBarCode->text()))
             m_txtBarCode->clear();
     });
+    // Shown once the bill type is known (showLineStrip).
+    strip->setVisible(false);
     if (auto *root = qobject_cast<QBoxLayout *>(layout())) {
         const int at = root->indexOf(m_grdSum);
         root->insertWidget(at < 0 ? -1 : at + 1, strip);
@@ -96,6 +98,13 @@ void dlgOrder::installLineGrid()
     connect(f3, &QShortcut::activated, this, [this] { ExecuteLineCommand(5); });
     auto *f4 = new QShortcut(QKeySequence(Qt::Key_F4), this);
     connect(f4, &QShortcut::activated, this, [this] { ExecuteLineCommand(6); });
+}
+
+void dlgOrder::showLineStrip()
+{
+    // Codes are scanned into goods lines only.
+    if (QWidget *strip = findChild<QWidget *>(QStringLiteral("frameInput")))
+        strip->setVisible(m_type.PropType == mdlBillEditor::PropGoods && m_type.ChildGridType != 0);
 }
 
 bool dlgOrder::lineStateRefused() const
@@ -172,9 +181,9 @@ bool dlgOrder::InsertMtl(const clsMtl &tMtl, bool bAddRow)
             mdlMtl::UpdateCKKC(g, ck, *line, row, m_txtCode ? m_txtCode->text() : QString());
         }
         mdlMtl::UpdateTailGridByRow(g, row);
-        mdlGridEx::RefreshGridRowNo(m_grdPage);
+        // A picker knows nothing of the bill: its totals follow here, once per goods handed over.
+        afterLinesChanged();
         mMtl = line;
-        mbChanged = true;
         return true;
     } catch (const std::exception &e) {
         linesLog("InsertMtl", QString::fromUtf8(e.what()));
@@ -575,8 +584,7 @@ void dlgOrder::ExecuteLineCommand(int id)
             const int c = g.colIndex(u"CLCode");
             if (c >= 0 && g.rows() > g.fixedRows() + 1) {
                 g.sort(c, true);
-                mdlGridEx::RefreshGridRowNo(m_grdPage);
-                mbChanged = true;
+                afterLinesChanged();
             }
             break;
         }

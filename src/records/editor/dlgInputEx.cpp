@@ -372,6 +372,7 @@ bool dlgInputEx::Open()
     }
     InitFormMode();
     SetCtrlLockState();
+    initRemarkBoxes();
     mbModified = false;
     mbEnableEvent = true;
     m_openResult = true;
@@ -502,6 +503,7 @@ void dlgInputEx::InitFormMode()
         mdlGridEx::InitGrid(grdPage, mlngGridTypeC, true, 0);
         mdlGridEx::InitGridComboList(grdPage, mlngGridTypeC, false);
         grdPage->setEditable(1);
+        initLineButtons();
         if (mlngOperType == 3 || mlngOperType == 5)
             LoadProp();
         resize(width(), std::max(height(), 720));

@@ -141,6 +141,9 @@ public:
     void AppendSelUser(int target, const QString &code, const QString &name);
     // The lines page's tool bar by button key (Add, Sel, Delete, Export/Excel, Print; others nothing).
     void ProcPropButton(const QString &key);
+    // The condition of the asset picker of the lines (" ID <>..." for a disposal, the source department of a
+    // transfer as a quoted text); empty: all assets.
+    QString LinesAssetCondition() const;
     // A goods line into the lines grid (the editor keeps its own copy), unless its code is listed.
     bool InsertMtl(const std::shared_ptr<clsMtl> &line, bool bAddRow);
     bool InsertMtl(lwfields::PickedGoods &goods) override;
@@ -253,6 +256,8 @@ private:
     void buildForm();
     void initLinesPage();
     void initLinesEvents();
+    void initLineButtons();
+    void initRemarkBoxes();
     void onComboClick(lwfields::ControlItem *item, const QString &n);
     void onCheckClick(lwfields::ControlItem *item, const QString &n);
     void onButtonClick(lwfields::ControlItem *item, const QString &n);

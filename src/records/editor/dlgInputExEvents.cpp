@@ -24,6 +24,7 @@
 #include "platform/db/SqlQuote.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/dialog/mdlDocPickers.h"
 #include "records/editor/EditorEvents.h"
 #include "reports/RptRules.h"
 #include "reports/printing/mdlRptVoucher.h"
@@ -36,7 +37,9 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolBar>
@@ -58,7 +61,47 @@ void setCheckQuietly(QCheckBox *box, bool on)
     box->setChecked(on);
 }
 
+// Swallows pasting (Ctrl+V, Shift+Insert and the platform's paste shortcut) into a remark box.
+class RemarkPasteGuard : public QObject {
+public:
+    explicit RemarkPasteGuard(QObject *parent) : QObject(parent) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool paste = key->matches(QKeySequence::Paste)
+            || (key->key() == Qt::Key_Insert && (key->modifiers() & Qt::ShiftModifier))
+            || (key->key() == Qt::Key_V && (key->modifiers() & Qt::ControlModifier));
+        if (paste)
+            event->accept();
+        return paste;
+    }
+};
+
 } // namespace
+
+void dlgInputEx::initRemarkBoxes()
+{
+    // A user who may not modify records of this type may read and copy the remarks but not paste into
+    // them; his right click shows the editor's own menu, which only copies.
+    if (!mCtrlItems || !mdlSystem::IsNotValidOper(mlngMsgID, 3))
+        return;
+    for (int i = 1; i <= mCtrlItems->Count(); ++i) {
+        QPlainTextEdit *box = mCtrlItems->Item(i) ? mCtrlItems->Item(i)->txtBoxMul() : nullptr;
+        if (!box)
+            continue;
+        box->installEventFilter(new RemarkPasteGuard(box));
+        box->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(box, &QWidget::customContextMenuRequested, box, [box](const QPoint &at) {
+            QMenu menu(box);
+            QAction *copy = menu.addAction(QStringLiteral("复制"));
+            copy->setEnabled(box->textCursor().hasSelection());
+            if (menu.exec(box->mapToGlobal(at)) == copy)
+                box->copy();
+        });
+    }
+}
 
 // ---- header field clicks -------------------------------------------------------------------------
 
@@ -156,20 +199,19 @@ void dlgInputEx::onButtonClick(lwfields::ControlItem *item, const QString &n)
 {
     mstrCurField = item->FieldName;
     if (n == QLatin1String("objid") || n == QLatin1String("objname")) {
+        // The object's list by the record type's range; the asset records pick from the assets.
         const lweditor::ObjectPicker picker = lweditor::ObjectPickerFor(mlngGridType);
-        auto &openers = mdlControl::Pickers();
-        if (picker.kind == 2 && openers.customer)
-            openers.customer(this, 0, QString());
-        else
+        const auto &master = mdlControl::Pickers().masterRecord;
+        if (picker.recordType == 5011)
+            mdlDoc::ShowEquipSel(this, 0, QString());
+        else if (picker.kind == 2)
+            mdlDoc::ShowCustomerSel(this, 0, QString());
+        else if (!master || !master(this, mstrTableGroup))
             mdlSystem::ShowNotProvided(QStringLiteral("选择对象"));
     } else if (n == QLatin1String("filepathopen")) {
         mdlControl::CtrlItems_Click(mCtrlItems.get(), item);
     } else if (n == QLatin1String("authmanlist") || n == QLatin1String("userlistsee") || n == QLatin1String("userlistperm")) {
-        auto &openers = mdlControl::Pickers();
-        if (openers.employee)
-            openers.employee(this, 1);
-        else
-            mdlSystem::ShowNotProvided(QStringLiteral("选择用户"));
+        mdlDoc::ShowUserSel(this, 1);
     } else if (n == QLatin1String("groupid") || n == QLatin1String("oldgroupid")) {
         auto &openers = mdlControl::Pickers();
         if (openers.treeSel)
@@ -177,7 +219,7 @@ void dlgInputEx::onButtonClick(lwfields::ControlItem *item, const QString &n)
         else
             mdlSystem::ShowNotProvided(QStringLiteral("选择分组"));
     } else if (n == QLatin1String("lbsubject")) {
-        mdlSystem::ShowNotProvided(QStringLiteral("选择科目"));
+        mdlDoc::ShowUserSelEx(this);
     } else {
         mdlControl::CtrlItems_Click(mCtrlItems.get(), item);
     }
@@ -255,15 +297,20 @@ void dlgInputEx::initLinesEvents()
             return;
         grdPage->setRow(r);
         mstrCurField = key;
-        auto &openers = mdlControl::Pickers();
-        if (!openers.employee) {
-            mdlSystem::ShowNotProvided(QStringLiteral("选择用户"));
-            return;
-        }
         mlngUserSelTarget = 1;
-        openers.employee(this, 1);
+        mdlDoc::ShowUserSel(this, 1);
         mlngUserSelTarget = 0;
     });
+}
+
+void dlgInputEx::initLineButtons()
+{
+    // User-list cells carry a button that opens the user picker.
+    for (int c = grdPage->fixedCols(); c < grdPage->cols(); ++c) {
+        const QString key = grdPage->colKey(c).toLower();
+        if (key == QLatin1String("userlistsee") || key == QLatin1String("authmanlist") || key == QLatin1String("userlistperm"))
+            grdPage->setColComboList(c, QStringLiteral("..."));
+    }
 }
 
 std::vector<lweditor::PopupEntry> dlgInputEx::PopupEntries(int mode) const
@@ -385,14 +432,10 @@ void dlgInputEx::ProcPropButton(const QString &key)
                 mdlSystem::ShowNotProvided(QStringLiteral("商品选择"));
             break;
         case lweditor::LinesPicker::Assets:
-            // Until the asset list opens as a picker, assets come in through the bar-code box.
-            mdlSystem::ShowNotProvided(QStringLiteral("选择设备"));
+            mdlDoc::ShowEquipSel(this, 1, LinesAssetCondition());
             break;
         case lweditor::LinesPicker::Employees:
-            if (mdlControl::Pickers().employee)
-                mdlControl::Pickers().employee(this, 1);
-            else
-                mdlSystem::ShowNotProvided(QStringLiteral("选择人员"));
+            mdlDoc::ShowEmpSel(this, 1);
             break;
         case lweditor::LinesPicker::Related:
             mdlSystem::ShowNotProvided(QStringLiteral("引用单据"));
@@ -407,6 +450,17 @@ void dlgInputEx::ProcPropButton(const QString &key)
         const QString tpl = mdlRptRules::TemplatePath(gDftPathRpt, mstrParentPath, mstrRptFileName);
         mdlRpt::PrintPreviewGrid(mlngGridTypeC, grdPage, mlngMsgID, tpl);
     }
+}
+
+QString dlgInputEx::LinesAssetCondition() const
+{
+    // A disposal lists other main assets; a transfer the assets of the department they leave.
+    if (mlngGridType == 5106)
+        return QStringLiteral(" ID <>%1 And (IsMain=0 Or IsMain Is Null) ").arg(mlngID);
+    if (mlngGridType == 6053)
+        if (lwfields::ControlItem *from = field(QStringLiteral("OldDepartMent")); from && !from->Text().isEmpty())
+            return QStringLiteral(" UseDepartMent=") + SqlQuote::text(from->Text());
+    return QString();
 }
 
 bool dlgInputEx::InsertMtl(const std::shared_ptr<clsMtl> &line, bool bAddRow)

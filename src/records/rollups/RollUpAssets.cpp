@@ -141,7 +141,8 @@ bool rollEquipZCJJ(const mdlRpt::RollUpContext &ctx, QString *why)
 bool costLineOf(Roll &roll, const QString &table, int recordId, const QString &keyColumn, const QString &costSource,
                 const QString &dateSource, const QString &costColumn, const QString &origin)
 {
-    if (!SqlQuote::isPlainName(table))
+    // A record browser's tab change names no row (record id 0): no line to keep in step.
+    if (!SqlQuote::isPlainName(table) || recordId <= 0)
         return true;
     auto src = roll.open(QStringLiteral("Select * From %1 Where ID=?").arg(table), {recordId});
     if (!src || src->IsEOF()) {

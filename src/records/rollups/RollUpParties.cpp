@@ -38,13 +38,14 @@ bool rollMember(const mdlRpt::RollUpContext &ctx, QString *why)
                                           "Sum(Case When OrderType=47 Then -TotalJF When OrderType=46 Then TotalJF Else 0 End) "
                                           "From JXC_IOCK Where ObjID=? And (FlagE Is Null Or FlagE<>-1)"),
                            {card, member});
-    auto hotel = lwrollup::tableExists(QStringLiteral("hotel_sfb"))
+    const bool hasHotel = lwrollup::tableExists(QStringLiteral("hotel_sfb"));
+    auto hotel = hasHotel
                      ? roll.open(QStringLiteral("Select Sum(TotalPrice), Sum(Case When SKMode=? Then TotalPrice Else 0 End) "
                                                 "From hotel_sfb Where CustomerCode=?"),
                                  {card, code})
                      : nullptr;
     // Totals are written only from sums that were read.
-    if (!pay || !bills || (lwrollup::tableExists(QStringLiteral("hotel_sfb")) && !hotel))
+    if (!pay || !bills || (hasHotel && !hotel))
         return true;
     const auto at = [](const std::shared_ptr<Recordset> &rs, int c) { return rs && !rs->IsEOF() ? partyNumber(*rs, c) : 0.0; };
     const double paid = at(pay, 0);

@@ -1,0 +1,271 @@
+// The bill editor's lines: goods handed over by pickers, adding and deleting lines, the cell rules behind
+// the grid's edit events, the bar-code box, the pop-up menu and the finder and its settlement bills.
+#include "BillEditorEnv.h"
+#include "FinderScenarios.h"
+
+#include "bills/clsOrder.h"
+#include "bills/editor/dlgOrder.h"
+#include "core/mdlSettings.h"
+#include "goods/clsMtl.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using lwtest::BillEditorEnv;
+
+clsMtl blGoods(const QString &code)
+{
+    clsMtl m;
+    m.Code = code;
+    m.name = QStringLiteral("商品") + code;
+    m.Unit = QStringLiteral("个");
+    m.CostPrice = 10;
+    m.SalePrice = 15;
+    m.Price1 = 14;
+    m.Price2 = 13;
+    m.SetAmount(1);
+    return m;
+}
+
+// An edit of a cell as the grid runs it: BeforeEdit, the typed text, ValidateEdit, the cell.
+bool blEdit(dlgOrder &d, int line, const QString &key, const QString &text)
+{
+    lw::ui::FlexGrid &g = *d.grdPage();
+    const int r = g.fixedRows() + line;
+    const int c = g.colIndex(key);
+    if (c < 0 || r >= g.rows())
+        return false;
+    bool cancel = false;
+    d.grdPage_BeforeEdit(r, c, &cancel);
+    if (cancel)
+        return false;
+    g.setRow(r);
+    g.setCol(c);
+    g.setEditText(text);
+    d.grdPage_ValidateEdit(r, c, &cancel);
+    if (cancel)
+        return false;
+    g.setTextMatrix(r, c, g.editText());
+    return true;
+}
+
+void blShot(QWidget &w, const char *name)
+{
+    const QString dir = qEnvironmentVariable("LW_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    w.show();
+    QApplication::processEvents();
+    QDir().mkpath(dir);
+    w.grab().save(dir + QStringLiteral("/billlines-%1.png").arg(QLatin1String(name)));
+}
+
+TEST(BillLines, InsertMtlStartsThePriceAndSkipsDuplicates)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    struct Case {
+        int type;
+        int dftPriceType;
+        double origin;
+    } cases[] = {{31, 0, 10}, {31, 1, 10}, {41, 0, 15}, {41, 1, 14}, {41, 2, 13}, {41, 3, 15}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.dftPriceType));
+        gDftPriceType = c.dftPriceType;
+        auto d = env.open(c.type);
+        ASSERT_TRUE(d);
+        clsMtl goods = blGoods(QStringLiteral("G1"));
+        EXPECT_TRUE(d->InsertMtl(goods));
+        EXPECT_EQ(lwtest::bedLineCount(*d), 1);
+        EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("OriginPrice")).toDouble(), c.origin);
+        // The picker's object is copied, never kept.
+        auto line = d->grdPage()->rowData(d->grdPage()->fixedRows()).object<clsMtl>();
+        ASSERT_TRUE(line);
+        EXPECT_LT(line->ID, 0);
+        EXPECT_NE(line.get(), &goods);
+        EXPECT_FALSE(d->InsertMtl(goods));
+        EXPECT_EQ(lwtest::bedLineCount(*d), 1);
+        EXPECT_TRUE(d->InsertMtl(goods, true));
+        EXPECT_EQ(lwtest::bedLineCount(*d), 2);
+        // Two new lines never share an id.
+        auto second = d->grdPage()->rowData(d->grdPage()->fixedRows() + 1).object<clsMtl>();
+        EXPECT_NE(second->ID, line->ID);
+        d->SetChanged(false);
+    }
+    gDftPriceType = 0;
+}
+
+TEST(BillLines, AddingAndDeletingAreRefusedOnAuditedBills)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    struct Case {
+        const char *name;
+        int checkFlag, flagE;
+        bool refused;
+    } cases[] = {{"new bill", 0, 0, false}, {"audited", 1, 0, true}, {"executed", 0, 1, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = env.open(31);
+        ASSERT_TRUE(d);
+        d->Order()->CheckFlag = c.checkFlag;
+        d->Order()->FlagE = c.flagE;
+        lw::ScriptedMsgBox msg;
+        if (c.refused)
+            msg.answer(lw::vbOK).answer(lw::vbOK);
+        EXPECT_EQ(d->ProcAddDelMtl(2), !c.refused);
+        EXPECT_EQ(lwtest::bedLineCount(*d), c.refused ? 0 : 1);
+        if (c.refused) {
+            EXPECT_EQ(msg.last().text, QStringLiteral("已经审核或者执行的单据,不能再做增加删除操作!"));
+            EXPECT_FALSE(d->ProcAddDelFee(2));
+        }
+        d->SetChanged(false);
+    }
+    // Nothing to delete: nothing is asked.
+    auto d = env.open(31);
+    lw::ScriptedMsgBox msg;
+    EXPECT_FALSE(d->ProcAddDelMtl(4));
+    EXPECT_EQ(msg.count(), 0);
+}
+
+TEST(BillLines, DeletingAStoredLineWaitsForTheSave)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    lwtest::bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+    lwtest::bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
+    d->InsertMtl(blGoods(QStringLiteral("G1")), true);
+    d->InsertMtl(blGoods(QStringLiteral("G2")), true);
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    ASSERT_TRUE(d->ProcSaveOrder(false));
+    const QString code = d->Order()->Code;
+    d->LoadProp();
+    ASSERT_EQ(lwtest::bedLineCount(*d), 2);
+    // A stored bill shows the sums of its lines.
+    EXPECT_EQ(lwtest::bedCell(*d, 1, QStringLiteral("SumP")).toDouble(), 10);
+    const QString lines = QStringLiteral("Select CLCode From JXC_IOCKCJB Where BillCode = ? Order By CLCode");
+    lw::ui::FlexGrid &g = *d->grdPage();
+    g.setRow(g.fixedRows() + 1);
+    g.setIsSelected(g.fixedRows() + 1, true);
+    msg.answer(lw::vbYes);
+    ASSERT_TRUE(d->ProcAddDelMtl(4));
+    EXPECT_EQ(lwtest::bedLineCount(*d), 1);
+    // Still stored until the bill is saved: closing without saving keeps the bill whole.
+    EXPECT_EQ(env.rows(lines, {code}), (QStringList{"G1", "G2"}));
+    EXPECT_EQ(env.value(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code = ?"), {code}), QStringLiteral("20"));
+    EXPECT_EQ(d->Order()->TotalPrice, 10);
+    msg.answer(lw::vbOK);
+    ASSERT_TRUE(d->ProcSaveOrder(false));
+    EXPECT_EQ(env.rows(lines, {code}), QStringList{QStringLiteral("G1")});
+    EXPECT_EQ(env.value(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code = ?"), {code}), QStringLiteral("10"));
+}
+
+TEST(BillLines, CellEditsThroughTheGridFollowTheRules)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    d->InsertMtl(blGoods(QStringLiteral("G1")), true);
+    ASSERT_TRUE(blEdit(*d, 0, QStringLiteral("Amount"), QStringLiteral("3件")));
+    EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("Amount")), QStringLiteral("3"));
+    EXPECT_EQ(d->Order()->TotalPrice, 30);
+    ASSERT_TRUE(blEdit(*d, 0, QStringLiteral("OriginPrice"), QStringLiteral("12")));
+    EXPECT_EQ(d->Order()->TotalPrice, 36);
+    EXPECT_TRUE(d->IsChanged());
+    // A read-only column never opens.
+    EXPECT_FALSE(blEdit(*d, 0, QStringLiteral("CLName"), QStringLiteral("x")));
+    // A code that exists replaces the whole line with one of the new goods.
+    ASSERT_TRUE(blEdit(*d, 0, QStringLiteral("CLCode"), QStringLiteral("G2")));
+    EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("CLCode")), QStringLiteral("G2"));
+    EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("Amount")).toDouble(), 1);
+    EXPECT_EQ(d->Order()->TotalPrice, 20);
+    d->SetChanged(false);
+}
+
+TEST(BillLines, BarCodeBoxMakesAndAddsToLines)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Pub_CJB Set BarCode = '6901' Where Code = 'G1'")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Pub_CJB Set BarCode = '6902' Where Code = 'G2'")));
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    d->cmbSep()->setCurrentText(QStringLiteral("逗号"));
+    ASSERT_TRUE(d->InsertMtlByCode(QStringLiteral("6901,3\r\n6902\r\n")));
+    ASSERT_EQ(lwtest::bedLineCount(*d), 2);
+    EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("CLCode")), QStringLiteral("G1"));
+    EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("Amount")).toDouble(), 3);
+    EXPECT_EQ(lwtest::bedCell(*d, 1, QStringLiteral("Amount")).toDouble(), 1);
+    // A second scan adds to the line; an unknown code makes nothing.
+    ASSERT_TRUE(d->InsertMtlByCode(QStringLiteral("6901\r\nNOSUCH")));
+    EXPECT_EQ(lwtest::bedLineCount(*d), 2);
+    EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("Amount")).toDouble(), 4);
+    EXPECT_EQ(d->Order()->TotalPrice, 60);
+    // A pasted amount that is no number: said, and nothing of the list is made.
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(d->InsertMtlByCode(QStringLiteral("6902,2\r\n6901,x")));
+    EXPECT_EQ(msg.last().text, QStringLiteral("第2行的数量不是数字，没有增加任何商品！"));
+    EXPECT_EQ(lwtest::bedCell(*d, 1, QStringLiteral("Amount")).toDouble(), 1);
+    d->SetChanged(false);
+}
+
+TEST(BillLines, PopupCommandsOnTheLines)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    QList<int> ids;
+    for (const auto &item : d->LinePopupItems())
+        ids << item.id;
+    EXPECT_TRUE(ids.contains(1060) && ids.contains(1062) && ids.contains(38) && ids.contains(15));
+    d->InsertMtl(blGoods(QStringLiteral("G2")), true);
+    d->InsertMtl(blGoods(QStringLiteral("G1")), true);
+    d->ExecuteLineCommand(1060);
+    EXPECT_EQ(lwtest::bedLineCount(*d), 3);
+    // Sorting by code keeps the unsaved lines.
+    d->ExecuteLineCommand(38);
+    EXPECT_EQ(lwtest::bedLineCount(*d), 3);
+    EXPECT_EQ(lwtest::bedCell(*d, 1, QStringLiteral("CLCode")), QStringLiteral("G1"));
+    EXPECT_EQ(lwtest::bedCell(*d, 2, QStringLiteral("CLCode")), QStringLiteral("G2"));
+    blShot(*d, "receipt-lines");
+    d->SetChanged(false);
+}
+
+TEST(BillFinder, ListsTheRange)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioFinderListsTheRange(env);
+}
+
+TEST(BillFinder, SettlementBills)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioSettlementBills(env);
+}
+
+TEST(BillFinder, SettlementRollsBackOneBill)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioSettlementRollsBackOneBill(env);
+}
+
+} // namespace
+

@@ -1,0 +1,172 @@
+// The depreciation runs, the plan-state refresh and the asset split on PostgreSQL, against the same work on
+// the demo's SQLite twin.
+#include "PgTestServer.h"
+#include "TempDataDir.h"
+
+#include "core/mdlAccountDb.h"
+#include "core/mdlSession.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/pg/PgAdmin.h"
+#include "platform/db/pg/PgTemplate.h"
+#include "reports/mdlRptDepreciation.h"
+#include "reports/mdlRptPlans.h"
+#include "reports/mdlRptSplit.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList zjfPgRows(Quarrydb11 &db, const QString &sql)
+{
+    QStringList rows;
+    const auto rs = db.OpenRs(sql);
+    if (!rs)
+        return {QStringLiteral("error: ") + db.GetLastError()};
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        QStringList cells;
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            cells << QString::number(rs->Fields(i).Value().toDouble(), 'f', 2);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+class ZjfPg : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        LW_REQUIRE_PG_SERVER();
+        script = dir.copyFromBuildData(QStringLiteral("demo.pg.sql"));
+        twin = dir.copyFromBuildData(QStringLiteral("kvdemo.sys"));
+        name = lwtest::uniquePgName(QStringLiteral("zjf"));
+        QString error;
+        ASSERT_TRUE(lwpg::createDatabaseFromScript(lwtest::pgParams(), name, script, twin, &error)) << error.toStdString();
+        created = true;
+        pg = lwtest::openPgDatabase(name);
+        ASSERT_TRUE(pg);
+        lite = std::make_shared<Quarrydb11>();
+        lite->SetDbType(0);
+        lite->SetDataSource(twin);
+        ASSERT_TRUE(lite->OpenDb());
+        saved = gDbAdo;
+        gCurUserID = 7;
+        gCurUserName = QStringLiteral("analyst");
+    }
+    void TearDown() override
+    {
+        gDbAdo = saved;
+        if (pg)
+            pg->CloseDb();
+        pg.reset();
+        if (created)
+            lwpg::PgAdmin(lwtest::pgParams()).dropDatabase(name);
+    }
+    lwtest::TempDataDir dir;
+    QString script, twin, name;
+    bool created = false;
+    std::shared_ptr<Quarrydb11> pg, lite, saved;
+};
+
+TEST_F(ZjfPg, MonthlyRunAndReportMatchTheFileAndKeepUsersApart)
+{
+    const QDateTime run(QDate(2026, 6, 30), QTime(17, 0));
+    const QString lines = QStringLiteral("Select ObjID, SYMonths, CurMonthZJVal, LjZjVal, CurVal, CurYearZJVal From Equip_ZJDetail "
+                                         "Where ZJYear=2026 And ZJMonth=6 Order By ObjID");
+    QStringList results[2];
+    int i = 0;
+    for (const auto &db : {pg, lite}) {
+        SCOPED_TRACE(i == 0 ? "PostgreSQL" : "SQLite");
+        gDbAdo = db;
+        mdlRpt::ZJRunResult first, second;
+        QString why;
+        ASSERT_TRUE(mdlRpt::CalcEquipZJ(run, QString(), &first, &why)) << why.toStdString();
+        ASSERT_TRUE(mdlRpt::CalcEquipZJ(run, QString(), &second, &why)) << why.toStdString();
+        EXPECT_EQ(first.headerId, second.headerId);
+        EXPECT_EQ(zjfPgRows(*db, QStringLiteral("Select Count(*) From Equip_ZJB Where ZJYear=2026 And ZJMonth=6")),
+                  QStringList{QStringLiteral("1.00")});
+        EXPECT_EQ(zjfPgRows(*db, QStringLiteral("Select Count(*) From Equip_FY Where ZJID=%1").arg(first.headerId)),
+                  QStringList{QString::number(second.lines) + QStringLiteral(".00")});
+        results[i++] = zjfPgRows(*db, lines);
+        QString mine, theirs;
+        gCurUserID = 7;
+        mdlRpt::AnlyEquipZJF(QStringLiteral("2026-01-01"), QStringLiteral("2026-06-30"), QString(), 0, false, &mine);
+        gCurUserID = 8;
+        mdlRpt::AnlyEquipZJF(QStringLiteral("2026-01-01"), QStringLiteral("2026-06-30"), QStringLiteral("ID<10"), 1, false, &theirs);
+        EXPECT_NE(mine, theirs);
+        EXPECT_NE(zjfPgRows(*db, QStringLiteral("Select Count(*) From ") + mine),
+                  zjfPgRows(*db, QStringLiteral("Select Count(*) From ") + theirs));
+    }
+    EXPECT_FALSE(results[0].isEmpty());
+    // The server keeps money to four decimals, the file the full double: the same figures to the cent.
+    ASSERT_EQ(results[0].size(), results[1].size());
+    for (int r = 0; r < results[0].size(); ++r) {
+        const QStringList a = results[0][r].split(QLatin1Char('|')), b = results[1][r].split(QLatin1Char('|'));
+        ASSERT_EQ(a.size(), b.size());
+        for (int c = 0; c < a.size(); ++c)
+            EXPECT_NEAR(a[c].toDouble(), b[c].toDouble(), 0.011) << results[0][r].toStdString();
+    }
+}
+
+TEST_F(ZjfPg, FailedRunAndFailedSplitLeaveTheServerAsItWas)
+{
+    gDbAdo = pg;
+    const QDateTime run(QDate(2026, 5, 31), QTime(9, 0));
+    ASSERT_TRUE(pg->ExecSql(QStringLiteral("Update EquipMent Set BeginDate=Null Where ID=1")));
+    // A line that cannot be written (a code longer than its column) ends the run before anything stays.
+    ASSERT_TRUE(pg->ExecSql(QStringLiteral("Alter Table Equip_ZJDetail Alter Column Code Type varchar(3)")));
+    QString why;
+    EXPECT_FALSE(mdlRpt::CalcEquipZJ(run, QString(), nullptr, &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(zjfPgRows(*pg, QStringLiteral("Select Count(*) From Equip_ZJB Where ZJMonth=5 And ZJYear=2026")),
+              QStringList{QStringLiteral("0.00")});
+
+    const auto cards = zjfPgRows(*pg, QStringLiteral("Select Count(*) From EquipMent"));
+    const auto target = zjfPgRows(*pg, QStringLiteral("Select Min(ID) From EquipMent Where Amount>=4 And (DelFlag=0 Or DelFlag Is Null)"));
+    ASSERT_EQ(target.size(), 1);
+    const int id = int(target.first().toDouble());
+    const auto proposal = mdlRpt::SplitEquip(id, 2, &why);
+    ASSERT_TRUE(proposal) << why.toStdString();
+    QList<mdlRpt::SplitPieceText> rows;
+    for (const auto &p : *proposal)
+        // A value beyond the server's money column (numeric(19,4)) fails on the last piece's insert.
+        rows << mdlRpt::SplitPieceText{p.code, QString::number(p.amount), QString::number(p.price),
+                                       rows.size() + 1 == proposal->size() ? QStringLiteral("10000000000000000") : QString::number(p.sumP),
+                                       QString::number(p.jRate), QString::number(p.endValue)};
+    EXPECT_FALSE(mdlRpt::SaveSplit(id, rows, &why));
+    EXPECT_EQ(zjfPgRows(*pg, QStringLiteral("Select Count(*) From EquipMent")), cards);
+    EXPECT_EQ(zjfPgRows(*pg, QStringLiteral("Select Count(*) From EquipMent Where ID=%1").arg(id)), QStringList{QStringLiteral("1.00")});
+}
+
+TEST_F(ZjfPg, PlanStatesOnTheServer)
+{
+    gDbAdo = pg;
+    const QDate today = QDate::currentDate();
+    ASSERT_TRUE(pg->ExecParams(QStringLiteral("Delete From Equip_JYJH"), {}));
+    const struct {
+        int id, state;
+        QDateTime next;
+        int expect;
+    } cases[] = {
+        {1, 1, QDateTime(today.addDays(40), QTime(0, 0)), 6},
+        {2, 1, QDateTime(today.addDays(10), QTime(8, 0)), 5},
+        {3, 1, QDateTime(today.addDays(1), QTime(23, 0)), 4},
+        {4, 6, QDateTime(today, QTime(0, 0)), 3},
+        {5, 6, QDateTime(today.addDays(-3), QTime(0, 0)), 2},
+        {6, 0, QDateTime(today.addDays(-3), QTime(0, 0)), 0},
+    };
+    for (const auto &c : cases)
+        ASSERT_TRUE(pg->ExecParams(QStringLiteral("Insert Into Equip_JYJH (ID,ObjID,JHType,JHState,DateN) Values (?,1,0,?,?)"),
+                                   {c.id, c.state, c.next}));
+    QString why;
+    ASSERT_TRUE(mdlRpt::UpdateJHStateAll(QStringLiteral("Equip_JYJH"), &why)) << why.toStdString();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(zjfPgRows(*pg, QStringLiteral("Select JHState From Equip_JYJH Where ID=%1").arg(c.id)),
+                  QStringList{QString::number(c.expect) + QStringLiteral(".00")});
+    }
+}
+
+} // namespace
