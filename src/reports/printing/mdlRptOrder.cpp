@@ -11,7 +11,7 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
-#include "shell/mdlProgress.h"
+#include "core/mdlSystemProgress.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -143,11 +143,11 @@ BatchPrintResult PrintOrderBatch(const QList<OrderToPrint> &bills, const QString
                                  const lwprint::PrintTarget &target, std::shared_ptr<Quarrydb11> db)
 {
     BatchPrintResult result;
-    mdlProgress::SetProgressOn(QStringLiteral("开始套打"));
+    mdlSystem::ProgressOn(QStringLiteral("开始套打"));
     OrderPrinter printer(templatePath, std::move(db));
     if (!printer.isReady()) {
         // Nothing can print without the template: one message, not one per bill.
-        mdlProgress::SetProgressOff();
+        mdlSystem::ProgressOff();
         for (const OrderToPrint &bill : bills)
             result.failed << bill.code + QStringLiteral("：") + printer.error();
         mdlFile::SaveErrorLog(QStringLiteral("mdlRpt"), QStringLiteral("PrintOrder"), templatePath, printer.error());
@@ -165,9 +165,9 @@ BatchPrintResult PrintOrderBatch(const QList<OrderToPrint> &bills, const QString
             ++result.printed;
         else
             result.failed << bill.code + QStringLiteral("：") + error;
-        mdlProgress::SetProgressValue(lwconv::roundHalfEven(double(n + 1) * 100.0 / count));
+        mdlSystem::ProgressValue(lwconv::roundHalfEven(double(n + 1) * 100.0 / count));
     }
-    mdlProgress::SetProgressOff();
+    mdlSystem::ProgressOff();
     if (!result.failed.isEmpty())
         lw::MsgBox(QStringLiteral("已打印%1张单据，以下%2张单据没有打印：").arg(result.printed).arg(result.failed.size())
                        + QChar(13) + result.failed.join(QChar(13)),
