@@ -88,8 +88,9 @@ TEST(BillEditorHeader, InvoiceTypeSetsTheTaxRateOfBillAndLines)
         d->SetChanged(false);
         hdChoose(*d, QStringLiteral("InvoiceType"), QStringLiteral("发票"), c.data);
         EXPECT_EQ(d->Order()->Cess, c.cess);
-        if (d->grdPage()->colIndex(u"Cess") >= 0)
+        if (d->grdPage()->colIndex(u"Cess") >= 0) {
             EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("Cess")).toDouble(), c.cess);
+        }
         EXPECT_TRUE(d->IsChanged());
     }
 }

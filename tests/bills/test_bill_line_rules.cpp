@@ -126,8 +126,9 @@ TEST(BillLineRules, QuantityAboveTheOpenOrderQuantityAsks)
         const auto out = mdlBillLines::ApplyGoodsCell(m, QStringLiteral("Amount"), QStringLiteral("5"), QStringLiteral("1"), ctx);
         EXPECT_EQ(out.verdict, c.verdict);
         EXPECT_EQ(asked, c.questions);
-        if (asked)
+        if (asked) {
             EXPECT_EQ(question, QStringLiteral("您输入的出库数量[5]已超出该订单的未执行数量[4]您确认保存吗？"));
+        }
         EXPECT_DOUBLE_EQ(m.Amount(), c.verdict == CellVerdict::Accept ? 5 : 1);
     }
 }

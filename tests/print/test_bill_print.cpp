@@ -165,8 +165,9 @@ TEST(BillPrint, ABatchGoesOnPastAFailedBillAndNamesItInOneMessage)
             const QString pdf = mdlRpt::BatchPdfPath(target.pdfPath, bill.code);
             const bool printed = !c.failedCodes.contains(bill.code);
             EXPECT_EQ(QFile::exists(pdf), printed) << pdf.toStdString();
-            if (printed)
+            if (printed) {
                 EXPECT_TRUE(billPdfText(pdf).contains(bill.code));
+            }
         }
         EXPECT_EQ(mdlRpt::BatchPdfPath(target.pdfPath, QStringLiteral("RK/002")), out.file(QStringLiteral("套打-RK_002.pdf")));
     }

@@ -137,8 +137,9 @@ TEST_F(RecordDelete, CascadeAnswersAndRefusals)
             QString error;
             ASSERT_TRUE(env.execRaw(QString::fromUtf8(c.setup), &error)) << error.toStdString();
         }
-        if (*c.cfgSetup)
+        if (*c.cfgSetup) {
             ASSERT_TRUE(cfgExec(QString::fromUtf8(c.cfgSetup)));
+        }
         const int savedOnly = gOnlyOperMe;
         gOnlyOperMe = QByteArray(c.name).contains("OnlyOperMe") ? 1 : 0;
         ASSERT_TRUE(env.loginAs(2, QStringLiteral("Admin")));
