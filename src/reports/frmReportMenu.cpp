@@ -100,13 +100,18 @@ bool frmReport::RunCatalogueCommand(int id)
         HideTickedReports();
         break;
     case 13:
-    case 14:
-        // The layouts of the edition's grid types; all of them when the edition lists none.
-        mdlGridEx::GridDispImpExpAll(id == 13 ? -1 : 1, gSoftParmStrGridListIndex.trimmed().isEmpty()
-                                                            ? QString()
-                                                            : QStringLiteral("SoftID In (") + gSoftParmStrGridListIndex
-                                                                  + QStringLiteral(")"));
+    case 14: {
+        // The layouts of the edition's grid types; all of them when the edition lists none. The list is a
+        // definition value: only whole numbers reach the statement.
+        QString ids;
+        if (!mdlIndex::NormalizeIdList(gSoftParmStrGridListIndex, &ids)) {
+            mdlSystem::ShowStatusText(QStringLiteral("版本的表格类型设置无效：") + gSoftParmStrGridListIndex);
+            break;
+        }
+        mdlGridEx::GridDispImpExpAll(id == 13 ? -1 : 1,
+                                     ids.isEmpty() ? QString() : QStringLiteral("SoftID In (") + ids + QStringLiteral(")"));
         break;
+    }
     default:
         return false;
     }
