@@ -160,6 +160,12 @@ public:
     // After a change in a property tab: the roll-ups of `tabTable` for the current record, the partner
     // totals of a stock bill, then the current record read again into mAdoRs and its list row rewritten.
     void RefreshAfterPropChange(const QString &tabTable, const clsOrder *order = nullptr);
+    // Opens the bill of the tab grid's first selected row (its ID and Code, the bill type `orderType`) in the
+    // bill editor, without waiting, after the open right of that bill type; an open bill editor is closed
+    // first (through its own save question). False when nothing was opened.
+    bool ProcSeeOrder(int orderType);
+    // Opens the goods catalogue as a picker for this window; its choices come back through InsertMtl.
+    void ProcSelMtl();
 
     // ---- loading -----------------------------------------------------------------------------------
     // The set-up of a bound window (controls, options, trees, first list). Runs once.

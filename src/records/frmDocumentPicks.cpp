@@ -5,10 +5,14 @@
 #include "bills/BillStore.h"
 #include "bills/clsOrder.h"
 #include "bills/mdlJxcOrder.h"
+#include "core/Registry.h"
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "core/mdlJxc.h"
+#include "core/mdlSystemDates.h"
+#include "core/mdlSystemProgress.h"
+#include "fields/mdlControlPickers.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
 #include "grid/mdlGridLoad.h"
@@ -17,8 +21,11 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/browser/RecordListSql.h"
 #include "records/editor/mdlRptRecords.h"
+#include "records/dialog/mdlDocPickers.h"
 #include "records/mdlDocRecords.h"
+#include "users/mdlSystemPerm.h"
 
+#include <QApplication>
 #include <QVariantMap>
 
 bool frmDocument::InsertMtl(const clsMtl &line)
@@ -127,4 +134,61 @@ void frmDocument::RefreshAfterPropChange(const QString &tabTable, const clsOrder
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(this, QStringLiteral("RefreshAfterPropChange"), m.mstrTableName, QString::fromUtf8(e.what()));
     }
+}
+
+bool frmDocument::ProcSeeOrder(int orderType)
+{
+    QString code;
+    try {
+        if (grdProp->selectedRows() < 1)
+            return false;
+        const int r = grdProp->selectedRow(0);
+        if (r < grdProp->fixedRows() || r >= grdProp->rows())
+            return false;
+        const int codeCol = grdProp->colIndex(u"Code");
+        code = codeCol >= 0 ? grdProp->textMatrix(r, codeCol).trimmed() : QString();
+        if (code.isEmpty())
+            return false; // a row without a bill number names no stored bill
+        const int msgId = mdlSystem::GetMsgIDByOrderType(orderType);
+        if (msgId > 0 && mdlSystem::IsNotValidOperMsg(msgId, 1))
+            return false;
+        const lwcore::WindowOpener opener = lwcore::Registry::instance().windowOpener(QStringLiteral("dlgOrder"));
+        if (!opener) {
+            mdlSystem::ShowNotProvided(QStringLiteral("单据"));
+            return false;
+        }
+        // One bill editor at a time: an open one closes through its own save question, and stays when the
+        // user keeps it.
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("dlgOrder") && w->isVisible() && !w->close())
+                return false;
+        }
+        lwcore::WindowRequest request;
+        request.caption = QStringLiteral("单据");
+        request.target = QStringLiteral("dlgOrder");
+        request.shared = false;
+        request.stopOnFailure = true;
+        // The editor reads the stored bill itself, by its number and type.
+        request.calls << lwcore::SetupCall{QStringLiteral("Init"), {code, orderType, 0, 0, QString()}}
+                      << lwcore::SetupCall{QStringLiteral("SetMsgID"), {msgId}};
+        const QString why = opener(request);
+        if (!why.isEmpty()) {
+            mdlFile::SaveErrorLog(this, QStringLiteral("ProcSeeOrder"), code, why);
+            return false;
+        }
+        return true;
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("ProcSeeOrder"), code, QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void frmDocument::ProcSelMtl()
+{
+    // The catalogue is opened for this window; what the user confirms there comes back through InsertMtl.
+    if (const auto &goods = mdlControl::Pickers().goods) {
+        if (goods(this))
+            return;
+    }
+    mdlDoc::ShowGoodsSel(this, 1);
 }

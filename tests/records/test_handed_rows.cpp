@@ -4,12 +4,15 @@
 #include "RecordsEnv.h"
 
 #include "bills/clsOrder.h"
+#include "core/Registry.h"
+#include "fields/mdlControlPickers.h"
 #include "goods/clsMtl.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/mdlRptRecords.h"
 #include "records/frmDocument.h"
 #include "records/mdlDocRecords.h"
+#include "platform/ui/ScriptedResponder.h"
 
 #include <QTabBar>
 
@@ -241,6 +244,110 @@ TEST_F(HandedRows, ACombinedApprovalRowOpensItsOwnRecordType)
             EXPECT_FALSE(notes.isEmpty());
         }
     }
+}
+
+TEST_F(HandedRows, ABillOfTheTabOpensInTheBillEditor)
+{
+    lwcore::Registry &reg = lwcore::Registry::instance();
+    reg.clear();
+    QList<lwcore::WindowRequest> opened;
+    auto w = browserOn(1);
+    w->grdProp->setColKey(1, QStringLiteral("ID"));
+    w->grdProp->setColKey(2, QStringLiteral("Code"));
+    w->grdProp->setRows(3);
+    w->grdProp->setTextMatrix(1, 1, QStringLiteral("7"));
+    w->grdProp->setTextMatrix(1, 2, QStringLiteral("XS-001"));
+
+    const struct {
+        const char *what;
+        int row;              // the selected row of the tab grid
+        bool browseOnly;      // a user without the bill type's open right
+        bool withOpener;      // the bill editor is part of the program
+        bool opens;
+        int warnings;         // permission warnings shown
+        const char *note;     // status text
+    } cases[] = {
+        {"a bill row", 1, false, true, true, 0, ""},
+        {"an empty row names no bill", 2, false, true, false, 0, ""},
+        {"only the header row", 0, false, true, false, 0, ""},
+        {"no open right for the bill type", 1, true, true, false, 1, ""},
+        {"no bill editor in this program", 1, false, false, false, 0, "【单据】在此版本中尚未提供"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        reg.clear();
+        if (c.withOpener)
+            reg.addWindowOpener(QStringLiteral("dlgOrder"), [&opened](const lwcore::WindowRequest &r) {
+                opened << r;
+                return QString();
+            });
+        if (c.browseOnly) {
+            env.addUser(31, QStringLiteral("clerk"), QString());
+            env.setPerm(31, mdlSystem::kHolderUser, 1084, QStringLiteral("NNNNNNNNNN"));
+            ASSERT_TRUE(env.loginAs(31, QStringLiteral("clerk")));
+        } else
+            ASSERT_TRUE(env.loginAs(2, QStringLiteral("Admin")));
+        opened.clear();
+        notes.clear();
+        w->grdProp->setRow(c.row);
+        w->grdProp->setRowSel(c.row);
+        lw::ScriptedMsgBox box;
+        if (c.warnings)
+            box.answer(lw::vbOK);
+        EXPECT_EQ(w->ProcSeeOrder(41), c.opens);
+        EXPECT_EQ(int(box.calls().size()), c.warnings);
+        ASSERT_EQ(opened.size(), c.opens ? 1 : 0);
+        if (c.opens) {
+            // The stored bill by its number and type, with the bill type's command for the editor's rights.
+            const QList<lwcore::SetupCall> calls = opened.first().calls;
+            ASSERT_EQ(calls.size(), 2);
+            EXPECT_EQ(calls[0].member, QStringLiteral("Init"));
+            EXPECT_EQ(calls[0].args, (QVariantList{QStringLiteral("XS-001"), 41, 0, 0, QString()}));
+            EXPECT_EQ(calls[1].member, QStringLiteral("SetMsgID"));
+            EXPECT_EQ(calls[1].args, (QVariantList{1084}));
+        }
+        if (*c.note) {
+            EXPECT_TRUE(notes.contains(QString::fromUtf8(c.note))) << notes.join(QLatin1Char('|')).toStdString();
+        }
+    }
+    reg.clear();
+}
+
+TEST_F(HandedRows, TheGoodsCatalogueOpensForThisWindow)
+{
+    auto w = browserOn(1);
+    auto &goods = mdlControl::Pickers().goods;
+    const auto saved = goods;
+    QList<QWidget *> hosts;
+    const struct {
+        const char *what;
+        bool withCatalogue, catalogueOpens;
+        int opened;
+        bool placeholder;
+    } cases[] = {
+        {"the catalogue opens", true, true, 1, false},
+        {"a catalogue that cannot open: the placeholder", true, false, 1, true},
+        {"no catalogue in this program: the placeholder", false, false, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        hosts.clear();
+        notes.clear();
+        goods = nullptr;
+        if (c.withCatalogue)
+            goods = [&hosts, opens = c.catalogueOpens](QWidget *host) {
+                hosts << host;
+                return opens;
+            };
+        w->ProcSelMtl();
+        ASSERT_EQ(hosts.size(), c.opened);
+        if (c.opened) {
+            EXPECT_EQ(hosts.first(), w.get());
+        }
+        EXPECT_EQ(notes.contains(QStringLiteral("【物品目录】在此版本中尚未提供")), c.placeholder)
+            << notes.join(QLatin1Char('|')).toStdString();
+    }
+    goods = saved;
 }
 
 } // namespace
