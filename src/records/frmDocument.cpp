@@ -476,6 +476,10 @@ void frmDocument::buildToolBars()
             menu->addAction(QStringLiteral("导出选定字段"))->setProperty("Key", QStringLiteral("ExportField"));
         } else if (QLatin1String(d.key) == QLatin1String("AdvSql")) {
             menu = new QMenu(this);
+            // The query itself is in the drop-down too: a narrow window moves the button into the tool bar's
+            // overflow, where only its drop-down can be reached.
+            menu->addAction(QStringLiteral("高级查询"))->setProperty("Key", QStringLiteral("AdvSql"));
+            menu->addSeparator();
             menu->addAction(QStringLiteral("导入主表信息"))->setProperty("Key", QStringLiteral("ImpGroup"));
             menu->addAction(QStringLiteral("导入数据"))->setProperty("Key", QStringLiteral("ImpTable"));
         } else if (QLatin1String(d.key) == QLatin1String("PrintPreview")) {
