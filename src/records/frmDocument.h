@@ -166,6 +166,12 @@ public:
     bool ProcSeeOrder(int orderType);
     // Opens the goods catalogue as a picker for this window; its choices come back through InsertMtl.
     void ProcSelMtl();
+    // A bill of a bill list in the bill editor (modal): operation 3 (view or edit) and 5 (approve) open the
+    // bill of the grid's current row, any other operation a new bill of type `orderType`; the open right of
+    // the bill type first. False when nothing was opened.
+    bool OpenOrderEditor(int operation, int orderType, lw::ui::FlexGrid *grid);
+    // Adds (2) or edits (3) a bill of the shown bill tab for the current record in the bill editor.
+    bool PropBillEdit(const lwfields::clsProp &tab, int operation);
 
     // ---- loading -----------------------------------------------------------------------------------
     // The set-up of a bound window (controls, options, trees, first list). Runs once.
