@@ -107,6 +107,11 @@ void frmDocument::runCommand(const BrowserCommand &row)
         if (row.id == 1134 || row.id == 12 || row.id == 1135 || row.id == 1136) {
             if (m.mCurGroupIndex == -1)
                 m.mCurGroupIndex = 0;
+            // A bill list adds, copies and edits its bills in the bill editor.
+            if (m.mstrListTable == QLatin1String("OrderList")) {
+                OpenOrderEditor(row.id == 1136 ? 3 : row.id == 1135 ? 8 : 2, m.mlngOrderType, grdPage);
+                return;
+            }
         }
         lwrecords::CallOpener(row, this, row.id);
         return;

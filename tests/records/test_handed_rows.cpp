@@ -469,6 +469,20 @@ TEST_F(HandedRows, ABillListOpensItsRowsInTheBillEditor)
             EXPECT_FALSE(opened.first().bill);
         }
     }
+    // The add and change commands of a bill list open the editor too (after their own right check).
+    const struct {
+        int command;
+        bool withBill;
+    } commands[] = {{1134, false}, {1136, true}};
+    w->grdPage->setRows(w->grdPage->fixedRows() + 1);
+    w->grdPage->setRow(w->grdPage->fixedRows());
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.command);
+        opened.clear();
+        w->WinCmdMsg(c.command);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(bool(opened.first().bill), c.withBill);
+    }
     // An approval row of a bill list goes the same way.
     opened.clear();
     grid.setRow(1);
