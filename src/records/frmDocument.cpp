@@ -291,10 +291,23 @@ void frmDocument::buildControls()
     TabPropM->setExpanding(false);
     TabPropM->hide();
     propLayout->addWidget(TabPropM);
+    // The tab strip with its one-button tool bar: the tab settings.
+    auto *tabRow = new QHBoxLayout;
+    tabRow->setContentsMargins(0, 0, 0, 0);
+    tabRow->setSpacing(0);
     TabPropEx = new QTabBar(propBox);
     TabPropEx->setObjectName(QStringLiteral("TabPropEx"));
     TabPropEx->setExpanding(false);
-    propLayout->addWidget(TabPropEx);
+    tabRow->addWidget(TabPropEx, 1);
+    tbrTab = new QToolBar(propBox);
+    tbrTab->setObjectName(QStringLiteral("tbrTab"));
+    tbrTab->setIconSize(QSize(16, 16));
+    tbrTab->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    QAction *tabSet = docToolButton(tbrTab, "Set", "属性页显示设置");
+    tabSet->setToolTip(tabSet->text());
+    connect(tbrTab, &QToolBar::actionTriggered, this, [this] { WinCmdMsg(1150); });
+    tabRow->addWidget(tbrTab);
+    propLayout->addLayout(tabRow);
     tbrPropEx = new QToolBar(propBox);
     tbrPropEx->setObjectName(QStringLiteral("tbrPropEx"));
     tbrPropEx->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

@@ -235,6 +235,7 @@ public:
     QToolBar *tbrGroup = nullptr;
     QToolBar *tbrFind = nullptr;
     QToolBar *tbrPropEx = nullptr;
+    QToolBar *tbrTab = nullptr; // beside the tab strip: the tab settings (1150)
     // The property-tab tool bar, by key (any letter case).
     void tbrPropEx_ButtonClick(const QString &key);
     // The search button (its drop-down holds the date-range presets).

@@ -642,4 +642,25 @@ TEST_F(BrowserWindow, TheAdvancedQueryIsReachableFromItsDropDown)
     EXPECT_EQ(w->grdPage->rows(), rows);
 }
 
+TEST_F(BrowserWindow, TheTabToolBarOpensTheTabSettings)
+{
+    auto w = open();
+    ASSERT_TRUE(w->tbrTab);
+    const QList<QAction *> actions = w->tbrTab->actions();
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions.first()->property("Key").toString(), QStringLiteral("Set"));
+    const auto settings = [] {
+        QList<QWidget *> out;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (QString::fromLatin1(t->metaObject()->className()).endsWith(QStringLiteral("dlgPropSet")) && t->isVisible())
+                out << t;
+        return out;
+    };
+    ASSERT_TRUE(settings().isEmpty());
+    actions.first()->trigger();
+    const QList<QWidget *> shown = settings();
+    ASSERT_EQ(shown.size(), 1);
+    shown.first()->close();
+}
+
 } // namespace
