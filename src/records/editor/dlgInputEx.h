@@ -32,6 +32,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
+class QSplitter;
+class QTabWidget;
+class QGroupBox;
 class QToolBar;
 class QAction;
 class Quarrydb11;
@@ -97,6 +100,18 @@ public:
     // button captions and the log change only after the update succeeded, from the state read back.
     void ProcAudit(int lngAudit);
     void ProcExec(int lngExec);
+
+    // ---- the lower area and the approval page ----
+    // Shows the lower area with the lines and approval tabs the record type uses, at its stored height.
+    void ApplyLowerArea();
+    // Fills the approval page: the record's status and step, the flows open to its submitter, the steps
+    // of the flow and the record's history, and what may be done at this step.
+    void LoadAuthInfo();
+    // The steps of the chosen flow (mlngFlowID) into `grid`.
+    void LoadAuthStep(lw::ui::FlexGrid *grid);
+    // "提交": checks the decision (approval) or the flow (submission), saves the record and hands it to the
+    // approval workflow; false when refused, not saved or not handed over.
+    bool SaveAuthInfo();
 
     // ---- lines of the record (sub-record page) ----
     // Fills the lines grid with the stored lines of the record.
@@ -245,6 +260,22 @@ public:
     QLineEdit *txtBarCode = nullptr;
     QWidget *pageBox = nullptr;
     QWidget *tbrProp = nullptr; // the lines page's buttons, by key: Add, Sel, Delete, Export, Print
+    QAction *actSubmit = nullptr;
+    QSplitter *elcTop = nullptr;   // the header above, the tabs below
+    QTabWidget *TabProp = nullptr; // tab 0 the lines, tab 1 the approval page
+    QWidget *pageAuth = nullptr;
+    QGroupBox *frameAuth = nullptr;
+    QComboBox *cmbFlow = nullptr;
+    QComboBox *cmbAuthResult = nullptr;
+    QLineEdit *cmbAuthNote = nullptr;
+    QLineEdit *txtAuthManList = nullptr;
+    QLineEdit *txtNextAuthManList = nullptr;
+    QPushButton *cmdSelAuth = nullptr;
+    lw::ui::FlexGrid *grdAuth = nullptr;
+    lw::ui::FlexGrid *grdAuthStep = nullptr;
+    QLabel *lblFlow = nullptr, *lblFlowInfo = nullptr, *lblAuthed = nullptr, *lblAuthStatus = nullptr, *lblStepNo = nullptr,
+           *lblAuthManList = nullptr, *lblAuthManListNext = nullptr, *lblAuthResult = nullptr, *lblAuthsug = nullptr,
+           *lblAuthing = nullptr;
 
 
 protected:
@@ -255,6 +286,11 @@ protected:
 private:
     void buildForm();
     void initLinesPage();
+    void buildLowerArea(QWidget *header);
+    void buildAuthPage();
+    void SaveLowerArea();
+    QString LowerAreaName() const;
+    QString flowStepText(int step, const char *column) const;
     void initLinesEvents();
     void initLineButtons();
     void initRemarkBoxes();

@@ -347,6 +347,12 @@ void dlgInputEx::RunPopupCommand(int id)
         dlg.exec();
         break;
     }
+    case 4: {
+        dlgGridSet dlg(this);
+        dlg.Init(grdAuth, 95, 0, nullptr);
+        dlg.exec();
+        break;
+    }
     case -4:
         AutoEquipPD();
         break;
@@ -399,8 +405,11 @@ void dlgInputEx::InsertSBByID(const QString &code, const QString &, qint64 id)
 
 void dlgInputEx::AppendSelUser(int target, const QString &, const QString &name)
 {
-    if (target == 2)
-        return; // the approval page's next-approver box comes with the approval panel
+    if (target == 2) {
+        if (txtNextAuthManList)
+            txtNextAuthManList->setText(lweditor::AppendListName(txtNextAuthManList->text(), name));
+        return;
+    }
     if (target != 1 || !grdPage || grdPage->row() < grdPage->fixedRows())
         return;
     const QString key = mstrCurField.toLower();
