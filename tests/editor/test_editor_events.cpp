@@ -8,6 +8,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "TempDataDir.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "fields/mdlControlPickers.h"
 #include "records/dialog/mdlDocPickers.h"
 #include "records/editor/EditorEvents.h"
 #include "records/editor/dlgInputEx.h"
@@ -641,6 +642,34 @@ TEST_F(EditorPrint, ColumnListsChosenByAnAdministratorOnly)
     EXPECT_FALSE(d->ChooseFieldList(20));
     EXPECT_EQ(d->mstrFieldStrict, QStringLiteral("Amount|"));
     EXPECT_EQ(mdlSystem::GetParmValue(QStringLiteral("fieldstrict9901"), QString()), QStringLiteral("Amount|"));
+}
+
+TEST_F(EditorEvents, EnterInTheBarCodeBoxPressesNoButtonOfTheForm)
+{
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From Pub_CJB")));
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice, SalePrice, BarCode) Values "
+                                             "(901, 'P-01', '轴承', 10, 12, '690001')")));
+    auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From Equip_WX Where ID= -1"));
+    dlgInputEx d;
+    // Opened from an asset list: the object button "选择设备" is on the form.
+    d.Init(2, 6003, -1, nullptr, rs, QStringLiteral("车床"), nullptr, QStringLiteral("EquipMent"), 0);
+    ASSERT_TRUE(d.Open());
+    ASSERT_TRUE(d.cmdSelObj->isVisibleTo(&d));
+    int picked = 0;
+    auto saved = mdlControl::Pickers().masterRecord;
+    mdlControl::Pickers().masterRecord = [&picked](QWidget *, const QString &) {
+        ++picked;
+        return true;
+    };
+    d.show();
+    d.txtBarCode->setFocus();
+    d.txtBarCode->setText(QStringLiteral("690001"));
+    QTest::keyClick(d.txtBarCode, Qt::Key_Return);
+    mdlControl::Pickers().masterRecord = saved;
+    EXPECT_EQ(picked, 0);
+    EXPECT_EQ(column(d, "CLCode"), QStringLiteral("P-01"));
+    EXPECT_TRUE(d.isVisible());
+    d.CancelEdit();
 }
 
 } // namespace

@@ -51,6 +51,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -1449,6 +1450,17 @@ void dlgInputEx::CalcEquipValue(lwfields::ControlItem *item)
 }
 
 // ---- closing ---------------------------------------------------------------------------------------
+
+void dlgInputEx::keyPressEvent(QKeyEvent *event)
+{
+    // Enter belongs to the box that has the focus (the bar-code box takes a line, a field moves on): it
+    // must never press a button of the form, such as "选择设备", behind the user's back.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 void dlgInputEx::reject()
 {

@@ -104,6 +104,8 @@ public:
     // ---- the lower area and the approval page ----
     // Shows the lower area with the lines and approval tabs the record type uses, at its stored height.
     void ApplyLowerArea();
+    // The header as tall as its fields, the tabs below the rest, or the height the user left.
+    void ApplyLowerHeight();
     // Fills the approval page: the record's status and step, the flows open to its submitter, the steps
     // of the flow and the record's history, and what may be done at this step.
     void LoadAuthInfo();
@@ -281,6 +283,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void reject() override;
 
 private:

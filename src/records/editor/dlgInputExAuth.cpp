@@ -27,8 +27,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -44,6 +46,25 @@ QString authText(Recordset &rs, const char *name)
     const QString n = QString::fromLatin1(name);
     return rs.HasField(n) ? rs.Text(n) : QString();
 }
+
+// Applies the lower area's height once, at the first size of the splitter that is a real one.
+class LowerHeightOnResize : public QObject {
+public:
+    explicit LowerHeightOnResize(dlgInputEx *editor) : QObject(editor), m_editor(editor) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *splitter = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Resize && splitter->height() > 200) {
+            splitter->removeEventFilter(this);
+            QTimer::singleShot(0, m_editor, [editor = m_editor] { editor->ApplyLowerHeight(); });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    dlgInputEx *m_editor;
+};
 
 } // namespace
 
@@ -145,7 +166,8 @@ void dlgInputEx::buildLowerArea(QWidget *header)
     TabProp->addTab(pageBox, QStringLiteral("明细记录"));
     TabProp->addTab(pageAuth, QStringLiteral("审批流程"));
     elcTop->addWidget(TabProp);
-    elcTop->setStretchFactor(0, 1);
+    // A taller window gives its room to the lines; the header keeps the height of its fields.
+    elcTop->setStretchFactor(0, 0);
     elcTop->setStretchFactor(1, 1);
     TabProp->setVisible(false);
 }
@@ -160,6 +182,20 @@ void dlgInputEx::ApplyLowerArea()
     TabProp->setTabVisible(0, a.linesTab);
     TabProp->setTabVisible(1, a.authTab);
     TabProp->setCurrentIndex(a.current);
+    // The splitter has its height only once the shown window is laid out: the first real size applies it.
+    if (elcTop->height() > 200)
+        ApplyLowerHeight();
+    else
+        elcTop->installEventFilter(new LowerHeightOnResize(this));
+}
+
+void dlgInputEx::ApplyLowerHeight()
+{
+    // The header as tall as its fields (at most three fifths), the tabs below take the rest; a height the
+    // user left is restored over it.
+    const int total = elcTop->height() > 200 ? elcTop->height() : 420;
+    const int header = std::min(frameParent->height() + 2 * scrFields->frameWidth() + 2, total * 3 / 5);
+    elcTop->setSizes({header, std::max(total - header, 160)});
     mdlControl::RegLoadSaveElasticPos(LowerAreaName(), elcTop, 4, 1);
 }
 
