@@ -672,4 +672,38 @@ TEST_F(EditorEvents, EnterInTheBarCodeBoxPressesNoButtonOfTheForm)
     d.CancelEdit();
 }
 
+TEST_F(EditorEvents, ARecordAddedForAnAssetKeepsItsAsset)
+{
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From Pub_CJB")));
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice, SalePrice, BarCode) Values "
+                                             "(901, 'P-01', '轴承', 10, 12, '690001')")));
+    struct Case {
+        const char *name;
+        int parent;
+        int picked; // 0: nothing chosen with the select button
+        int stored;
+    } cases[] = {
+        {"added from the asset's tab", 3, 0, 3},
+        {"another asset chosen", 3, 4, 4},
+        {"opened to choose, nothing chosen", -1, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From Equip_WX")));
+        auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From Equip_WX Where ID= -1 Order By ID"));
+        dlgInputEx d;
+        d.Init(2, 6003, c.parent, nullptr, rs, QStringLiteral("钻床"), nullptr, QStringLiteral("EquipMent"), 0);
+        ASSERT_TRUE(d.Open());
+        if (c.picked > 0) {
+            d.mstrCurField = QStringLiteral("objid");
+            d.SetControlText(QString(), QStringLiteral("刨床"), c.picked);
+        }
+        d.mCtrlItems->GetItem(QStringLiteral("WXState"))->SetText(QStringLiteral("在修"));
+        d.txtBarCode->setText(QStringLiteral("P-01"));
+        d.InsertByBarCode();
+        ASSERT_TRUE(d.ProcSave(false));
+        EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select ObjID From Equip_WX")), QString::number(c.stored));
+    }
+}
+
 } // namespace

@@ -906,8 +906,12 @@ void dlgInputEx::SaveSpecialField(Recordset &rs)
         rs.Fields(QStringLiteral("AuthMan")).SetValue(gCurUserName);
         rs.Fields(QStringLiteral("AuthTime")).SetValue(QDateTime::currentDateTime());
     }
-    if (mlngShowSelObjEx == 1 && rs.HasField(QStringLiteral("ObjID")))
-        rs.Fields(QStringLiteral("ObjID")).SetValue(editorLong(txtDetail->property("Tag")));
+    if (mlngShowSelObjEx == 1 && rs.HasField(QStringLiteral("ObjID"))) {
+        // The object chosen with the select button; a record added for a given object (from its list or
+        // one of its tabs) keeps that object while none was chosen, rather than losing it.
+        const int chosen = editorLong(txtDetail->property("Tag"));
+        rs.Fields(QStringLiteral("ObjID")).SetValue(chosen > 0 ? chosen : std::max(mlngObjID, 0));
+    }
 }
 
 // ---- the save sequence ----------------------------------------------------------------------------
