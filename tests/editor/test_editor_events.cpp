@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
 #include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -465,7 +466,61 @@ TEST_F(EditorEvents, RemarksTakeNoPasteWithoutTheModifyRight)
         if (QApplication::clipboard()->text() != QStringLiteral("粘贴"))
             GTEST_SKIP() << "no clipboard on this platform";
         EXPECT_EQ(box->toPlainText(), c.pasted ? QStringLiteral("原文粘贴粘贴") : QStringLiteral("原文"));
-        EXPECT_EQ(box->contextMenuPolicy(), c.pasted ? Qt::DefaultContextMenu : Qt::CustomContextMenu);
+        EXPECT_EQ(box->contextMenuPolicy(), Qt::CustomContextMenu);
+    }
+}
+
+TEST_F(EditorEvents, RemarkMenuByTheModifyRight)
+{
+    auto entries = [](QMenu &menu) {
+        QStringList out;
+        for (QAction *a : menu.actions())
+            if (!a->isSeparator())
+                out << a->text() + (a->isEnabled() ? QString() : QStringLiteral("-"));
+        return out.join(QLatin1Char('|'));
+    };
+    auto trigger = [](QMenu &menu, const QString &caption) {
+        for (QAction *a : menu.actions())
+            if (a->text() == caption)
+                a->trigger();
+    };
+    struct Case {
+        const char *name;
+        int user;
+        const char *login;
+        const char *menu;
+        const char *afterCut;
+    } cases[] = {
+        {"user with every right", 50, "clerk", "撤销|重做-|剪切|复制|粘贴|删除|全选", "文"},
+        {"browse-only user copies only", 51, "viewer", "复制", "原文"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.loginAs(c.user, QString::fromLatin1(c.login)));
+        auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From Equip_WX Where ID= -1"));
+        dlgInputEx d;
+        d.Init(2, 6003, 0, nullptr, rs, QString(), nullptr, QString(), 218038);
+        ASSERT_TRUE(d.Open());
+        QPlainTextEdit *box = nullptr;
+        for (int i = 1; i <= d.mCtrlItems->Count() && !box; ++i)
+            box = d.mCtrlItems->Item(i)->txtBoxMul();
+        ASSERT_NE(box, nullptr);
+        QApplication::clipboard()->setText(QStringLiteral("粘贴"));
+        box->setPlainText(QStringLiteral("原文"));
+        QTextCursor cur = box->textCursor();
+        cur.setPosition(0);
+        cur.setPosition(1, QTextCursor::KeepAnchor);
+        box->setTextCursor(cur);
+        box->insertPlainText(QStringLiteral("原")); // a typed change: undo is offered
+        cur.setPosition(0);
+        cur.setPosition(1, QTextCursor::KeepAnchor);
+        box->setTextCursor(cur);
+        const std::unique_ptr<QMenu> menu = d.RemarkMenu(box);
+        if (QApplication::clipboard()->text() != QStringLiteral("粘贴"))
+            GTEST_SKIP() << "no clipboard on this platform";
+        EXPECT_EQ(entries(*menu), QString::fromUtf8(c.menu));
+        trigger(*menu, QStringLiteral("剪切"));
+        EXPECT_EQ(box->toPlainText(), QString::fromUtf8(c.afterCut));
     }
 }
 

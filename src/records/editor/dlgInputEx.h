@@ -30,6 +30,8 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QSplitter;
@@ -149,6 +151,9 @@ public:
     // insert an empty line, 1126 delete, 3 column layout, -4 the automatic stock-take.
     std::vector<lweditor::PopupEntry> PopupEntries(int mode) const;
     void ShowPopupMenu(int mode);
+    // The right-click menu of a remark box: the edit commands for a user with the modify right, copying
+    // only for any other user.
+    std::unique_ptr<QMenu> RemarkMenu(QPlainTextEdit *box) const;
     void RunPopupCommand(int id);
     // The lines become every asset of the header's department (the grid only; the save stores them).
     void AutoEquipPD();
@@ -324,6 +329,7 @@ private:
     bool m_openResult = false;
     bool m_savedOnce = false;   // a save succeeded in this window (continuous add keeps mRet 1)
     bool m_pwdLoadedPlain = false;
+    bool m_remarkGuard = false; // the user may not modify: remark boxes take no paste
     int m_ruleDepth = 0;
     QString m_loadedPwdStored; // the stored password form as loaded, to leave it unchanged when untouched
 };
