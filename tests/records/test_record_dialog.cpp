@@ -6,6 +6,9 @@
 
 #include "core/Registry.h"
 #include "fields/IPickerHost.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/KeyedTree.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/dialog/RegisterRecordDialog.h"
 #include "records/dialog/dlgCustomer.h"
@@ -14,6 +17,7 @@
 #include "shell/Subsystems.h"
 #include "shell/mdlNav.h"
 
+#include <QComboBox>
 #include <QWidget>
 
 #include <memory>
@@ -97,6 +101,71 @@ TEST_F(RecordDialog, BothHostsListTheSameAndDifferOnlyWhereTheyShould)
     EXPECT_EQ(core.state().hostFormName, QStringLiteral("dlgCustomer"));
     EXPECT_FALSE(listedCodes(core).isEmpty());
     dialog->close();
+}
+
+// The search fields of a record type, as its layout defines them.
+QStringList searchKeysOf(int gridType)
+{
+    QStringList out;
+    const auto rs = gDbSys->OpenRsParams(QStringLiteral("Select Key From GridDisp Where GridType=? And SQLFlag = 1 Order By OrderNo"),
+                                         {gridType});
+    for (; rs && !rs->IsEOF(); rs->MoveNext())
+        out << rs->Text(QStringLiteral("Key"));
+    return out;
+}
+
+QStringList comboKeys(const QComboBox &box)
+{
+    QStringList out;
+    for (int i = 0; i < box.count(); ++i)
+        out << box.itemData(i).toString();
+    return out;
+}
+
+TEST_F(RecordDialog, AGroupWithItsOwnRecordTypeSwitchesTheDialogsList)
+{
+    auto dialog = std::make_unique<dlgCustomer>();
+    dialog->Init(35);
+    dialog->Show(false);
+    frmDocument &core = *dialog->core();
+    const int org = core.state().mlngGridType;
+    ASSERT_NE(org, 0);
+    const int own = org == 5102 ? 5103 : 5102;
+    ASSERT_FALSE(searchKeysOf(own).isEmpty());
+    ASSERT_NE(searchKeysOf(own), searchKeysOf(org));
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Equip_Group Set GridType=? Where ID=3"), {own}));
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Equip_Group Set GridType=-1 Where ID=2")));
+
+    const struct {
+        const char *name;
+        const char *node;
+        int type;
+        QStringList codes;
+    } steps[] = {
+        {"a group without a type of its own keeps the opening type", "2K", org, {"ZC001", "ZC003"}},
+        {"a group with its own type switches to it", "3K", own, {"ZC002"}},
+        {"the root without one returns to the opening type", "1K", org, {"ZC001", "ZC002", "ZC003"}},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        core.treeGroup_NodeClick(core.treeGroup->node(QString::fromLatin1(s.node)));
+        EXPECT_EQ(core.state().mlngGridType, s.type);
+        EXPECT_EQ(comboKeys(*core.cmbField), searchKeysOf(s.type));
+        EXPECT_EQ(listedCodes(core), s.codes);
+    }
+    // Already on the opening type, a group without one rebuilds nothing; the same own type rebuilds anyway.
+    EXPECT_FALSE(core.ChangeGridTypeByGroup(2));
+    EXPECT_TRUE(core.ChangeGridTypeByGroup(3));
+    EXPECT_TRUE(core.ChangeGridTypeByGroup(3));
+    EXPECT_EQ(core.state().mlngGridType, own);
+    EXPECT_TRUE(core.ChangeGridTypeByGroup(99)); // no such group: back to the opening type
+    EXPECT_EQ(core.state().mlngGridType, org);
+    dialog->close();
+
+    // The window host keeps its one record type.
+    std::unique_ptr<frmDocument> window(frmDocument::Open(35));
+    window->treeGroup_NodeClick(window->treeGroup->node(QStringLiteral("3K")));
+    EXPECT_EQ(window->state().mlngGridType, org);
 }
 
 TEST_F(RecordDialog, MainWindowCommandsSetUpTheSharedDialog)

@@ -46,6 +46,7 @@ dlgCustomer::dlgCustomer(QWidget *owner) : QDialog(owner)
     setSizeGripEnabled(true);
     m_core = new frmDocument(this);
     m_core->state().hostFormName = QString::fromLatin1(kFormName);
+    m_core->state().groupGridTypes = true;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_core);
@@ -142,6 +143,7 @@ void dlgCustomer::Load()
     if (m_loaded)
         return;
     m_core->Form_Load();
+    m_core->state().mlngGridTypeOrg = m_core->state().mlngGridType;
     m_loaded = true;
     setWindowTitle(m_core->windowTitle());
 }

@@ -6,7 +6,9 @@
 //   - the window kind (QDialog, modal or modeless, owned; never an MDI child);
 //   - the form name "dlgCustomer" in setting keys and pane names (the core's hostFormName);
 //   - the object name "dlgCustomer", so the main window's look-up by name finds the shared instance;
-//   - the opener (a non-owning pointer) that receives the picks through the picker interfaces.
+//   - the opener (a non-owning pointer) that receives the picks through the picker interfaces;
+//   - a group of the group tree may carry a record type of its own: clicking it switches the list to that
+//     type, a group without one returns to the type the dialog opened with (the core's groupGridTypes).
 // The public members keep the names openers call (Init, InitEx, the option setters, Show).
 //
 // Threading: UI thread only. Errors: a kind without its definition row still opens, empty, and names the
