@@ -10,6 +10,9 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "fields/mdlControlPickers.h"
+#include "goods/clsMtl.h"
+#include "records/PickTargets.h"
 #include "records/dialog/RegisterRecordDialog.h"
 #include "records/dialog/dlgCustomer.h"
 #include "records/dialog/mdlDocPickers.h"
@@ -255,6 +258,78 @@ TEST_F(RecordDialog, LauncherSetUp)
         EXPECT_EQ(callsText(calls), QString::fromUtf8(c.calls));
         EXPECT_EQ(ownerIsOpener, c.ownerIsOpener);
     }
+}
+
+// Openers of goods: a bill editor (lines), a window with goods fields, a window with goods lines only.
+class GoodsBill : public QWidget, public lwrecords::IGoodsLineTarget {
+public:
+    bool InsertMtl(const clsMtl &goods, bool bAddRow) override
+    {
+        got << QStringLiteral("line %1 %2 %3").arg(goods.Code, goods.name).arg(bAddRow);
+        return true;
+    }
+    bool ReplaceMtl(const clsMtl &) override { return false; }
+    void SetMtl(const clsMtl &) override {}
+    QStringList got;
+};
+class GoodsFields : public FakeOpener, public lwrecords::IInsertMtl {
+public:
+    explicit GoodsFields(bool hasFields) : m_fields(hasFields) {}
+    bool SetMtl(lwfields::PickedGoods &g) override
+    {
+        if (m_fields)
+            got << QStringLiteral("fields %1 %2 %3").arg(g.code, g.name).arg(g.id);
+        return m_fields;
+    }
+    bool InsertMtl(lwfields::PickedGoods &g) override
+    {
+        got << QStringLiteral("tab %1 %2").arg(g.code, g.name);
+        return true;
+    }
+    bool InsertMtlEx(const QString &, const QString &, const QString &) override { return false; }
+    QStringList got;
+
+private:
+    bool m_fields;
+};
+
+TEST_F(RecordDialog, AGoodsItemFromTheCatalogueReachesItsOpener)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice, SalePrice) Values (77, 'PJ-01', '主轴轴承', 80, 95)")));
+    GoodsBill bill;
+    GoodsFields fields(true), linesOnly(false);
+    const struct {
+        const char *name;
+        QWidget *opener;
+        QStringList *got;
+        const char *code;
+        bool taken;
+        const char *expected;
+    } cases[] = {
+        {"a bill editor adds a line", &bill, &bill.got, "PJ-01", true, "line PJ-01 主轴轴承 1"},
+        {"goods fields are filled", &fields, &fields.got, "PJ-01", true, "fields PJ-01 主轴轴承 77"},
+        {"without goods fields a line of the tab", &linesOnly, &linesOnly.got, "PJ-01", true, "tab PJ-01 主轴轴承"},
+        {"a code of no goods changes nothing", &fields, &fields.got, "NO-SUCH", false, ""},
+        {"no opener", nullptr, nullptr, "PJ-01", false, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.got)
+            c.got->clear();
+        EXPECT_EQ(mdlDoc::DeliverGoods(c.opener, QString::fromUtf8(c.code)), c.taken);
+        if (c.got) {
+            EXPECT_EQ(c.got->join(','), QString::fromUtf8(c.expected));
+        }
+    }
+    // The field buttons' goods opener is the catalogue, modal.
+    QList<QList<lwcore::SetupCall>> shown;
+    mdlDoc::SetPickerRunnerForTests([&shown](const QList<lwcore::SetupCall> &calls, QWidget *) { shown << calls; });
+    mdlDoc::RegisterPickers();
+    ASSERT_TRUE(mdlControl::Pickers().goods);
+    EXPECT_TRUE(mdlControl::Pickers().goods(&fields));
+    mdlDoc::SetPickerRunnerForTests({});
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(callsText(shown.first()), QStringLiteral("ShowGoodsSel(frmP,1)"));
 }
 
 TEST_F(RecordDialog, PickerHandsTheChosenRowToItsOpenerOrNothing)

@@ -1,7 +1,15 @@
 #include "records/dialog/mdlDocPickers.h"
 
+#include "core/mdlAccountDb.h"
 #include "core/mdlSystemProgress.h"
+#include "fields/IPickerHost.h"
+#include "fields/dialogs/popParms.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
 #include "fields/mdlControlPickers.h"
+#include "records/PickTargets.h"
 #include "records/dialog/dlgCustomer.h"
 #include "startup/mdlSystemParm.h"
 
@@ -128,9 +136,54 @@ void ShowVenderSel(QWidget *frmP, int multi, const QString &caption)
     ShowPicker(PickerKind::VenderSel, {frmP, multi, caption, false});
 }
 
-void ShowGoodsSel(QWidget *, int)
+bool DeliverGoods(QWidget *frmP, const QString &code)
 {
-    mdlSystem::ShowNotProvided(QStringLiteral("物品目录"));
+    if (!frmP || code.trimmed().isEmpty())
+        return false;
+    const std::shared_ptr<clsMtl> line = mdlMtl::GetMtlFromDBByCode(code, 1, QString(), QStringLiteral("Code"));
+    if (!line || line->Code.isEmpty())
+        return false;
+    if (auto *bill = dynamic_cast<lwrecords::IGoodsLineTarget *>(frmP))
+        return bill->InsertMtl(*line, true);
+    // The line is new (ID -1); the fields and tabs take the catalogue row's own id.
+    qint64 id = 0;
+    if (const auto rs = gDbAdo ? gDbAdo->OpenRsParams(QStringLiteral("Select ID From Pub_CJB Where Code=?"), {line->Code}) : nullptr;
+        rs && !rs->IsEOF())
+        id = rs->Fields(0).Value().toLongLong();
+    lwfields::PickedGoods goods{id, line->Code, line->name, line->OriginPrice()};
+    if (lwfields::IPickerHost *host = lwfields::PickerHostOf(frmP); host && host->SetMtl(goods))
+        return true;
+    if (auto *lines = dynamic_cast<lwrecords::IInsertMtl *>(frmP))
+        return lines->InsertMtl(goods);
+    return false;
+}
+
+void ShowGoodsSel(QWidget *frmP, int mode)
+{
+    if (pickerRunner()) {
+        pickerRunner()({pickCall("ShowGoodsSel", {pickOpener(frmP), mode})}, dlgCustomer::MainOwner());
+        return;
+    }
+    // The goods catalogue: the goods by group with their stock, prices and bill of materials; the chosen
+    // item goes to the opener when the catalogue closes with 确定.
+    QPointer<QWidget> opener(frmP);
+    auto *catalogue = new lwfields::popParms(frmP ? frmP->window() : dlgCustomer::MainOwner());
+    catalogue->Init(QStringLiteral("商品目录"), QString(), 2, gDbAdo);
+    const auto deliver = [catalogue, opener] {
+        if (catalogue->ModalResult == 1 && opener && catalogue->ResultText != QLatin1String("Find")
+            && !DeliverGoods(opener, catalogue->ResultText))
+            mdlSystem::ShowStatusText(QStringLiteral("所选商品无法放入当前窗口：") + catalogue->ResultText);
+    };
+    if (mode == 1) {
+        catalogue->exec();
+        deliver();
+        delete catalogue;
+        return;
+    }
+    // Mode 0: an ordinary window that stays open after the call.
+    catalogue->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(catalogue, &QDialog::finished, catalogue, deliver);
+    catalogue->show();
 }
 
 void EditCtrlTypeList(QWidget *)
@@ -164,6 +217,10 @@ void RegisterPickers()
     };
     p.projects = [](QWidget *host) {
         ShowDBTblSelEx(host);
+        return true;
+    };
+    p.goods = [](QWidget *host) {
+        ShowGoodsSel(host, 1);
         return true;
     };
     p.masterRecord = [](QWidget *host, const QString &masterTable) {

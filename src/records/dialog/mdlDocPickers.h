@@ -49,8 +49,14 @@ void ShowUserSel(QWidget *frmP, int multi);
 void ShowUserSelEx(QWidget *frmP);
 void ShowCustomerSel(QWidget *frmP, int multi, const QString &caption);
 void ShowVenderSel(QWidget *frmP, int multi, const QString &caption);
-// The goods catalogue and the dictionary editor are not in this version: the status bar says so.
+// The goods catalogue (goods by group, their stock, prices and bill of materials): mode 1 modal, returning
+// after it closed; mode 0 an ordinary window that stays open. The item chosen with 确定 goes to frmP.
 void ShowGoodsSel(QWidget *frmP, int mode);
+// Hands goods item `code` to frmP: a bill editor takes it as a new line (IGoodsLineTarget), a window with
+// goods fields into them (SetMtl), else a window with goods lines or tabs as a line (IInsertMtl). False
+// when the code names no goods or frmP took nothing.
+bool DeliverGoods(QWidget *frmP, const QString &code);
+// The dictionary editor is not in this version: the status bar says so.
 void EditCtrlTypeList(QWidget *frmP);
 
 // Tests replace the dialog: the runner gets the calls and the owner instead of a dialog being shown.
