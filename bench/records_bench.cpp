@@ -12,6 +12,7 @@
 // - dialog host: the record browser dialog opening the same list (bound, loaded, shown, root clicked) and
 //   the same name search, against the window host doing the same (both shown, both with the sum row).
 // Run: QT_QPA_PLATFORM=offscreen build/bench/records_bench
+#include "BenchMain.h"
 #include "BenchPair.h"
 
 #include "core/mdlAccountDb.h"
@@ -483,27 +484,20 @@ BENCHMARK(BM_DialogHost)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The browser keeps its options in the settings store: a home of the bench's own.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    lwbench::printPair("open: 100,000 cards + first tab", "open", "raw", "browser", "goal <= 1.5x");
-    lwbench::printPair("name search (10,000 kept)", "name", "raw", "browser", "goal <= 1.5x");
-    lwbench::printPair("top-group click (20,000 kept)", "group", "raw", "browser", "goal <= 1.5x");
-    lwbench::printPair("navigation click (12,500 kept)", "nav", "raw", "browser", "goal <= 1.5x");
-    lwbench::printPair("reload in a saved order (100,000)", "sort", "raw", "browser", "goal <= 1.5x");
-    lwbench::printPair("outline of a 20,000-card group", "tree", "flat", "outline", "goal <= 1.5x");
-    lwbench::printPair("open as a dialog (100,000)", "dialog-open", "window", "dialog", "goal <= 1.1x");
-    lwbench::printPair("name search in the dialog (10,000 kept)", "dialog-name", "window", "dialog", "goal <= 1.1x");
-    gDbAdo.reset();
-    gDbSys.reset();
-    return 0;
+    lwbench::MainOptions options;
+    options.ownHome = true;
+    options.after = [] {
+        gDbAdo.reset();
+        gDbSys.reset();
+    };
+    return lwbench::widgetMain(argc, argv, {
+        {"open: 100,000 cards + first tab", "open", "raw", "browser", "goal <= 1.5x"},
+        {"name search (10,000 kept)", "name", "raw", "browser", "goal <= 1.5x"},
+        {"top-group click (20,000 kept)", "group", "raw", "browser", "goal <= 1.5x"},
+        {"navigation click (12,500 kept)", "nav", "raw", "browser", "goal <= 1.5x"},
+        {"reload in a saved order (100,000)", "sort", "raw", "browser", "goal <= 1.5x"},
+        {"outline of a 20,000-card group", "tree", "flat", "outline", "goal <= 1.5x"},
+        {"open as a dialog (100,000)", "dialog-open", "window", "dialog", "goal <= 1.1x"},
+        {"name search in the dialog (10,000 kept)", "dialog-name", "window", "dialog", "goal <= 1.1x"},
+    }, options);
 }
