@@ -20,7 +20,9 @@
 #include "shell/Subsystems.h"
 #include "shell/mdlNav.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QToolBar>
 #include <QWidget>
 
 #include <memory>
@@ -64,6 +66,15 @@ struct FlexGridCells {
 
 class RecordDialog : public lwtest::RecordsEnv {
 protected:
+    // The keys of the top tool bar's buttons that are not hidden.
+    static QString shownButtons(frmDocument &w)
+    {
+        QStringList out;
+        for (QAction *a : w.tbrTop->actions())
+            if (a->isVisible() && !a->property("Key").toString().isEmpty())
+                out << a->property("Key").toString();
+        return out.join(',');
+    }
     static QStringList listedCodes(frmDocument &w)
     {
         QStringList out;
@@ -92,6 +103,7 @@ TEST_F(RecordDialog, BothHostsListTheSameAndDifferOnlyWhereTheyShould)
         {"object name of the host", window->objectName(), dialog->objectName()},
         {"is a dialog", QString::number(qobject_cast<QDialog *>(window.get()) != nullptr), QString::number(qobject_cast<QDialog *>(dialog.get()) != nullptr)},
         {"title", window->windowTitle(), dialog->windowTitle()},
+        {"tool-bar buttons shown", shownButtons(*window), shownButtons(core)},
     };
     const QStringList same{"list", "record type", "title"};
     for (const auto &c : cases) {
@@ -103,6 +115,14 @@ TEST_F(RecordDialog, BothHostsListTheSameAndDifferOnlyWhereTheyShould)
     }
     EXPECT_EQ(core.state().hostFormName, QStringLiteral("dlgCustomer"));
     EXPECT_FALSE(listedCodes(core).isEmpty());
+    for (const char *key : {"First", "Next", "Set", "PrintPreview"}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(shownButtons(core).split(',').contains(QString::fromLatin1(key)));
+    }
+    for (const char *key : {"Top", "Up", "Down", "Bottom", "Add", "Delete"}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(shownButtons(core).split(',').contains(QString::fromLatin1(key)));
+    }
     dialog->close();
 }
 

@@ -4,9 +4,11 @@
 #include "core/SystemConv.h"
 #include "records/frmDocument.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -144,8 +146,29 @@ void dlgCustomer::Load()
         return;
     m_core->Form_Load();
     m_core->state().mlngGridTypeOrg = m_core->state().mlngGridType;
+    ApplyToolBarDesign();
     m_loaded = true;
     setWindowTitle(m_core->windowTitle());
+}
+
+void dlgCustomer::ApplyToolBarDesign()
+{
+    // The dialog moves the current row up and down rather than paging through records, keeps its column
+    // settings in the designer and prints from its list's menu: buttons the mode rules of the core never
+    // show again. The batch mode already hides the record steps; nothing here shows a button a mode hid.
+    static const struct {
+        const char *key;
+        bool visible;
+    } design[] = {
+        {"First", false}, {"Pre", false}, {"Next", false}, {"Last", false}, {"Set", false}, {"PrintPreview", false},
+        {"Top", true},    {"Up", true},   {"Down", true},  {"Bottom", true},
+    };
+    for (QAction *a : m_core->tbrTop->actions()) {
+        const QString key = a->property("Key").toString();
+        for (const auto &d : design)
+            if (key == QLatin1String(d.key))
+                a->setVisible(d.visible);
+    }
 }
 
 int dlgCustomer::Show(bool modal)

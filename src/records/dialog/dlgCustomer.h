@@ -8,7 +8,8 @@
 //   - the object name "dlgCustomer", so the main window's look-up by name finds the shared instance;
 //   - the opener (a non-owning pointer) that receives the picks through the picker interfaces;
 //   - a group of the group tree may carry a record type of its own: clicking it switches the list to that
-//     type, a group without one returns to the type the dialog opened with (the core's groupGridTypes).
+//     type, a group without one returns to the type the dialog opened with (the core's groupGridTypes);
+//   - its tool bar: the row moves 顶部/向上/向下/底部 instead of the record steps, no 设置 and no 打印.
 // The public members keep the names openers call (Init, InitEx, the option setters, Show).
 //
 // Threading: UI thread only. Errors: a kind without its definition row still opens, empty, and names the
@@ -79,6 +80,8 @@ protected:
 
 private:
     void Load();
+    // The dialog's own tool-bar design: row moves instead of record steps, no settings or print button.
+    void ApplyToolBarDesign();
 
     frmDocument *m_core = nullptr;
     QPointer<QWidget> m_opener;
