@@ -10,6 +10,8 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "fields/ControlItem.h"
+#include "fields/ControlItems.h"
 #include "fields/mdlControlPickers.h"
 #include "goods/clsMtl.h"
 #include "records/PickTargets.h"
@@ -191,6 +193,35 @@ TEST_F(RecordDialog, AGroupWithItsOwnRecordTypeSwitchesTheDialogsList)
     EXPECT_EQ(window->state().mlngGridType, org);
 }
 
+TEST_F(RecordDialog, KeepsItsSizePerRecordTypeAndOpener)
+{
+    FakeOpener editor;
+    editor.setObjectName(QStringLiteral("dlgInputEx"));
+    {
+        dlgCustomer first;
+        first.Init(35);
+        first.Show(false);
+        first.resize(731, 457);
+        first.close();
+    }
+    const struct {
+        const char *name;
+        QWidget *opener;
+        QSize size;
+    } cases[] = {
+        {"the same record type opened alone again", nullptr, QSize(731, 457)},
+        {"the same record type as another opener's picker", &editor, QSize(960, 620)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dlgCustomer again;
+        again.Init(35, c.opener);
+        again.Show(false);
+        EXPECT_EQ(again.size(), c.size);
+        again.reject();
+    }
+}
+
 TEST_F(RecordDialog, MainWindowCommandsSetUpTheSharedDialog)
 {
     const struct {
@@ -350,6 +381,45 @@ TEST_F(RecordDialog, AGoodsItemFromTheCatalogueReachesItsOpener)
     mdlDoc::SetPickerRunnerForTests({});
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(callsText(shown.first()), QStringLiteral("ShowGoodsSel(frmP,1)"));
+}
+
+TEST_F(RecordDialog, ACodeListEntryFillsTheFieldOrLeavesIt)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_TypeList (ID, Code, Name) Values (901, 'JLDW', '计量单位')")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_TypeDetail (ID, ObjID, Name, OrderNo) Values (9012, 901, '套', 2), (9011, 901, '台', 1)")));
+    EXPECT_EQ(mdlDoc::TypeListEntries(901), (QStringList{QStringLiteral("台"), QStringLiteral("套")}));
+    FakeOpener host;
+    lwfields::ControlItems panel;
+    panel.SetForm(&host, nullptr);
+    panel.AddCtrl(0, QStringLiteral("JLDW"), QStringLiteral("单位"), 0, 0, 1000, 300);
+    lwfields::ControlItem *field = panel.GetItem(QStringLiteral("JLDW"));
+    ASSERT_TRUE(field);
+    field->SetTag(QStringLiteral("901"));
+    const struct {
+        const char *name;
+        const char *choice;
+        bool taken;
+        const char *text;
+    } cases[] = {
+        {"an entry chosen fills the field", "套", true, "套"},
+        {"cancelled leaves it", "", false, "套"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        qint64 askedFor = 0;
+        QString current;
+        mdlDoc::SetTypeListChooserForTests([&](qint64 id, const QString &text) {
+            askedFor = id;
+            current = text;
+            return QString::fromUtf8(c.choice);
+        });
+        const QString before = field->Text();
+        EXPECT_EQ(mdlDoc::EditCtrlTypeList(&host, &panel, field), c.taken);
+        EXPECT_EQ(askedFor, 901);
+        EXPECT_EQ(current, before);
+        EXPECT_EQ(field->Text(), QString::fromUtf8(c.text));
+    }
+    mdlDoc::SetTypeListChooserForTests({});
 }
 
 TEST_F(RecordDialog, PickerHandsTheChosenRowToItsOpenerOrNothing)

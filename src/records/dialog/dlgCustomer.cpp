@@ -1,6 +1,7 @@
 #include "records/dialog/dlgCustomer.h"
 
 #include "core/Registry.h"
+#include "core/mdlRegPos.h"
 #include "core/SystemConv.h"
 #include "records/frmDocument.h"
 
@@ -147,6 +148,8 @@ void dlgCustomer::Load()
     m_core->Form_Load();
     m_core->state().mlngGridTypeOrg = m_core->state().mlngGridType;
     ApplyToolBarDesign();
+    if (mdlReg::HasFormPos(this, PlacementSuffix()))
+        mdlReg::LoadFormPosEx(this, PlacementSuffix(), false);
     m_loaded = true;
     setWindowTitle(m_core->windowTitle());
 }
@@ -187,8 +190,29 @@ int dlgCustomer::Show(bool modal)
     return 0;
 }
 
+QString dlgCustomer::PlacementSuffix() const
+{
+    // Two openers of one record type keep two placements of the dialog.
+    return QString::number(m_core->state().mlngGridTypeOrg) + m_core->state().mfrmParent;
+}
+
+void dlgCustomer::done(int result)
+{
+    SavePlacement();
+    QDialog::done(result);
+}
+
+void dlgCustomer::SavePlacement()
+{
+    if (m_loaded && !m_placementSaved) {
+        m_placementSaved = true;
+        mdlReg::SaveFormPosEx(this, PlacementSuffix());
+    }
+}
+
 void dlgCustomer::closeEvent(QCloseEvent *event)
 {
+    SavePlacement();
     if (m_loaded && m_core)
         m_core->Form_Unload();
     QDialog::closeEvent(event);

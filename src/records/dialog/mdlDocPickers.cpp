@@ -2,10 +2,14 @@
 
 #include "core/mdlAccountDb.h"
 #include "core/mdlSystemProgress.h"
+#include "fields/ControlItem.h"
+#include "fields/ControlItems.h"
 #include "fields/IPickerHost.h"
 #include "fields/dialogs/popParms.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
+#include "lists/mdlSystemLists.h"
+#include "lists/mdlSystemTypeList.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "fields/mdlControlPickers.h"
@@ -13,7 +17,13 @@
 #include "records/dialog/dlgCustomer.h"
 #include "startup/mdlSystemParm.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QVariant>
 
 namespace {
@@ -22,6 +32,12 @@ mdlDoc::PickerRunner &pickerRunner()
 {
     static mdlDoc::PickerRunner runner;
     return runner;
+}
+
+mdlDoc::TypeListChooser &typeListChooser()
+{
+    static mdlDoc::TypeListChooser chooser;
+    return chooser;
 }
 
 lwcore::SetupCall pickCall(const char *member, QVariantList args = {})
@@ -186,9 +202,71 @@ void ShowGoodsSel(QWidget *frmP, int mode)
     catalogue->show();
 }
 
-void EditCtrlTypeList(QWidget *)
+QStringList TypeListEntries(qint64 listId)
 {
-    mdlSystem::ShowNotProvided(QStringLiteral("字典设置"));
+    QStringList out;
+    const auto rs = gDbAdo ? gDbAdo->OpenRsParams(QStringLiteral("Select Name From Pub_TypeDetail Where ObjID=? Order By OrderNo, ID"),
+                                                  {listId})
+                           : nullptr;
+    for (; rs && !rs->IsEOF(); rs->MoveNext())
+        out << rs->Fields(0).Text();
+    return out;
+}
+
+QString ChooseTypeListEntry(QWidget *owner, qint64 listId, const QString &current)
+{
+    if (typeListChooser())
+        return typeListChooser()(listId, current);
+    // The entries of the field's code list; 确定 or a double click takes the current one.
+    const QStringList entries = TypeListEntries(listId);
+    QDialog dlg(owner);
+    dlg.setWindowTitle(QStringLiteral("代码表"));
+    auto *list = new QListWidget(&dlg);
+    list->addItems(entries);
+    list->setCurrentRow(entries.isEmpty() ? -1 : std::max<int>(0, int(entries.indexOf(current))));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dlg, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&dlg);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    dlg.resize(320, 420);
+    if (dlg.exec() != QDialog::Accepted || !list->currentItem())
+        return QString();
+    return list->currentItem()->text();
+}
+
+bool EditCtrlTypeList(QWidget *frmP, lwfields::ControlItems *panel, lwfields::ControlItem *button)
+{
+    if (!panel || !button)
+        return false;
+    lwfields::ControlItem *item = panel->GetItem(button->FieldName);
+    if (!item)
+        item = button;
+    qint64 listId = item->Tag().toString().trimmed().toLongLong();
+    if (listId == 0) {
+        listId = mdlSystem::GetTypeListID(item->FieldName);
+        item->SetTag(QString::number(listId));
+    }
+    if (listId == 0)
+        return false;
+    const QString chosen = ChooseTypeListEntry(frmP ? frmP->window() : dlgCustomer::MainOwner(), listId, item->Text());
+    if (chosen.isEmpty())
+        return false; // cancelled: the field keeps its text
+    if (QComboBox *combo = item->cmbBox()) {
+        item->IsLoadList = false;
+        mdlSystem::LoadCmbList(combo, item->FieldName, true, 0);
+    }
+    item->SetText(chosen);
+    return true;
+}
+
+void SetTypeListChooserForTests(TypeListChooser chooser)
+{
+    typeListChooser() = std::move(chooser);
 }
 
 void SetPickerRunnerForTests(PickerRunner runner)
@@ -217,6 +295,10 @@ void RegisterPickers()
     };
     p.projects = [](QWidget *host) {
         ShowDBTblSelEx(host);
+        return true;
+    };
+    p.editTypeList = [](QWidget *host, lwfields::ControlItems *panel, lwfields::ControlItem *button, int) {
+        EditCtrlTypeList(host, panel, button);
         return true;
     };
     p.goods = [](QWidget *host) {
