@@ -13,6 +13,7 @@
 #include "fields/mdlControlPanes.h"
 #include "grid/clsGridDisp.h"
 #include "grid/mdlGridCache.h"
+#include "grid/mdlGridEditList.h"
 #include "grid/mdlGridKeys.h"
 #include "grid/mdlGridLoad.h"
 #include "grid/mdlGridOrderBy.h"
@@ -1025,7 +1026,31 @@ void frmDocument::treeGroup_NodeClick(QTreeWidgetItem *node)
         if (!next || next->text(0).isEmpty())
             m.mstrNodeIndexs.clear(); // the single root stands for every record
     }
+    if (m.groupGridTypes)
+        ChangeGridTypeByGroup(id);
     LoadRecordList(SqlCondition(), 0);
+}
+
+bool frmDocument::ChangeGridTypeByGroup(int groupId)
+{
+    if (m.mlngGridTypeOrg == 0)
+        m.mlngGridTypeOrg = m.mlngGridType;
+    // An unreadable group row counts as a group without a record type of its own (the service logs why).
+    const int own = mdlSystem::GetGridTypeByID(m.mstrTableGroup, groupId).toInt();
+    if (own < 1) {
+        if (m.mlngGridType == m.mlngGridTypeOrg)
+            return false;
+        m.mlngGridType = m.mlngGridTypeOrg;
+    } else {
+        m.mlngGridType = own;
+    }
+    loadSearchFields();
+    mdlGridEx::InitGrid(grdPage, m.mlngGridType, true, m.mlngMsgID);
+    mdlGridEx::InitGrid(grdSum, m.mlngGridType, false, m.mlngMsgID);
+    grdSum->setFixedRows(0);
+    grdSum->setRows(1);
+    mdlGridEx::InitGridComboList(grdPage, m.mlngGridType, false);
+    return true;
 }
 
 void frmDocument::treeGroup_Expand(QTreeWidgetItem *node)

@@ -184,6 +184,10 @@ public:
     // The assets issued to a project (the list of the project picker's choice).
     bool LoadProjectAssets(const QString &projectName);
     void treeGroup_NodeClick(QTreeWidgetItem *node);
+    // With groupGridTypes on: the group's own record type (or back to the opening one) for the search
+    // fields, the list's columns, its sum row and drop-down lists; the rows are the caller's to load. True
+    // when the layout was rebuilt.
+    bool ChangeGridTypeByGroup(int groupId);
     void treeNavigate_NodeClick(QTreeWidgetItem *node);
     // Moves the list rows of `sourceGrid` (their IDs, read from the rows) into the group `node`.
     bool DropRowsOnGroup(lw::ui::FlexGrid *sourceGrid, const QList<int> &rows, QTreeWidgetItem *node);
