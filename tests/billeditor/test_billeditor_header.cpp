@@ -345,3 +345,79 @@ TEST(BillEditorHeader, EnterTypedInThePartnerDropDownCompletesIt)
     EXPECT_EQ(d->Order()->CustomerCode, QStringLiteral("V1"));
     EXPECT_TRUE(d->IsChanged());
 }
+
+TEST(BillEditorHeader, StoredInvoiceKindShowsByNameAndSavesAsItsNumber)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    const QString code = hdSavedReceipt(*d);
+    ASSERT_FALSE(code.isEmpty());
+    const struct {
+        const char *stored;  // the number column as another program or an older save left it
+        const char *shown;
+        const char *chosen;  // then chosen in the box and saved
+        const char *saved;
+    } cases[] = {
+        {"0", "收据", "普通发票", "1"},
+        {"2", "增值税发票", "收据", "0"},
+        {"1", "普通发票", "增值税发票", "2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        env.exec(QStringLiteral("Update JXC_IOCK Set InvoiceType = ? Where Code = ?"), {QString::fromUtf8(c.stored).toInt(), code});
+        auto again = env.open(31);
+        ASSERT_TRUE(again->FindOrder(3));
+        ASSERT_EQ(again->Order()->Code, code);
+        EXPECT_EQ(lwtest::bedHeader(*again, QStringLiteral("InvoiceType")), QString::fromUtf8(c.shown));
+        QComboBox *box = again->CtrlItems()->GetItem(QStringLiteral("InvoiceType"))->cmbBox();
+        ASSERT_TRUE(box);
+        const int i = box->findText(QString::fromUtf8(c.chosen));
+        ASSERT_GE(i, 0);
+        box->setCurrentIndex(i);
+        again->SetChanged(true);
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        ASSERT_TRUE(again->ProcSaveOrder(false)) << msg.last().text.toStdString();
+        EXPECT_EQ(env.value(QStringLiteral("Select InvoiceType From JXC_IOCK Where Code = ?"), {code}),
+                  QString::fromUtf8(c.saved));
+    }
+}
+
+TEST(BillEditorHeader, LinesShowTheWarehouseTheyArePostedTo)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    ASSERT_GE(d->grdPage()->colIndex(u"CKName"), 0);
+    // A new line shows the header's warehouse, and follows a change of it.
+    lwtest::bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
+    lwtest::bedAddLine(*d, hdLine(QStringLiteral("G1"), QStringLiteral("2"), QStringLiteral("10")));
+    EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("CKName")), QStringLiteral("主仓"));
+    hdChoose(*d, QStringLiteral("InCK"), QStringLiteral("配件仓"), 0);
+    EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("CKName")), QStringLiteral("配件仓"));
+    lwtest::bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        ASSERT_TRUE(d->ProcSaveOrder(false)) << msg.last().text.toStdString();
+    }
+    const QString code = d->Order()->Code;
+    EXPECT_EQ(env.value(QStringLiteral("Select CKName From JXC_IOCKCJB Where BillCode = ?"), {code}), QStringLiteral("配件仓"));
+    // Reopened, the stored line shows where it was posted.
+    auto again = env.open(31);
+    ASSERT_TRUE(again->FindOrder(3));
+    ASSERT_EQ(again->Order()->Code, code);
+    EXPECT_EQ(lwtest::bedCell(*again, 0, QStringLiteral("CKName")), QStringLiteral("配件仓"));
+    // A transfer lists its lines out of the issuing warehouse.
+    auto transfer = env.open(57);
+    ASSERT_TRUE(transfer);
+    lwtest::bedSetHeader(*transfer, QStringLiteral("OutCK"), QStringLiteral("主仓"));
+    lwtest::bedSetHeader(*transfer, QStringLiteral("InCK"), QStringLiteral("配件仓"));
+    lwtest::bedAddLine(*transfer, hdLine(QStringLiteral("G1"), QStringLiteral("1"), QStringLiteral("10")));
+    if (transfer->grdPage()->colIndex(u"CKName") >= 0) {
+        EXPECT_EQ(lwtest::bedCell(*transfer, 0, QStringLiteral("CKName")), QStringLiteral("主仓"));
+    }
+}

@@ -94,6 +94,10 @@ public:
 
     // --- lines ---
     void LoadProp();
+    // The warehouse column of the goods lines: the header's warehouse, into which the save posts every line
+    // (the column is for reading; the header chooses); a stored line's own while the header has none.
+    void ShowLineWarehouses();
+    QString LineWarehouse() const;
     // Line and bill totals after a change of the cell keyed `key` in `row` (empty key: every line).
     void UpdateAllMtl(int row, const QString &key);
     // The total of the lines into the bill object (TotalPrice and the undiscounted total).
