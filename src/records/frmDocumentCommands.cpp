@@ -724,6 +724,10 @@ void frmDocument::ProcProp(int operation)
     const lwrecords::BrowserCommand *row = lwrecords::FindBrowserCommand(operation == 2 ? 1124 : operation == 3 ? 1125 : 1126);
     switch (tab.ControlType) {
     case 5:
+        if (tab.OrderType != 0 && (operation == 2 || operation == 3)) {
+            ProcPropBill(tab, operation);
+            return;
+        }
         // Rows and bills of the tab go through the record editor, the bill editor and the shared delete.
         // After a delete the current record's roll-ups and its list row follow.
         if (lwrecords::CallOpener(*row, this, operation) && operation == 4)
@@ -741,6 +745,43 @@ void frmDocument::ProcProp(int operation)
     default:
         return; // detail text, card pages (no card in this window), Word page: nothing to do
     }
+}
+
+void frmDocument::ProcPropBill(const lwfields::clsProp &tab, int operation)
+{
+    // A bill of the tab opens in the bill editor for the current record: a new one with the record as its
+    // partner, or the bill of the tab row.
+    const int r = grdPage->row();
+    const auto pageText = [this, r](const char16_t *key) {
+        const int c = grdPage->colIndex(QStringView(key));
+        return c > 0 ? grdPage->textMatrix(r, c).trimmed() : QString();
+    };
+    const int pr = grdProp->row();
+    const bool onRow = pr >= grdProp->fixedRows() && pr < grdProp->rows();
+    const auto propText = [this, pr, onRow](const char16_t *key) {
+        const int c = grdProp->colIndex(QStringView(key));
+        return onRow && c >= 0 ? grdProp->textMatrix(pr, c).trimmed() : QString();
+    };
+    if (operation == 3 && propText(u"Code").isEmpty()) {
+        status(QStringLiteral("请先选择要查看的单据"));
+        return;
+    }
+    QString memGrade;
+    const QString member = mdlSystem::GetMemInfoText(tab.OrderType, pageText(u"Name"), memGrade, mAdoRs.get());
+    const QVariantList args{tab.OrderType, m.mlngCurID, pageText(u"Code"), pageText(u"Name"), propText(u"Code"),
+                            int(lwconv::leadingLongOrZero(propText(u"OrderType"))), member};
+    const lwrecords::BrowserOpener opener = lwrecords::GetBrowserOpener(QStringLiteral("ShowOrderEditor"));
+    if (!opener) {
+        mdlSystem::ShowNotProvided(tab.TabCaption);
+        return;
+    }
+    lwrecords::OpenerCall call;
+    call.row = lwrecords::FindBrowserCommand(operation == 2 ? 1124 : 1125);
+    call.window = static_cast<QObject *>(this);
+    call.mode = operation;
+    call.args = args;
+    if (opener(call))
+        LoadProp(m.mcurPropPage, m.mlngCurID, false);
 }
 
 QVariant frmDocument::PropPropCopy()

@@ -22,6 +22,7 @@
 #include "shell/mdlNavDispatch.h"
 #include "shell/Subsystems.h"
 #include "core/Registry.h"
+#include "records/browser/BrowserCommands.h"
 #include "startup/mdlSystemStartup.h"
 #include "users/mdlSystemPerm.h"
 
@@ -35,6 +36,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -977,6 +979,93 @@ TEST(BillEditor, OpenersOfTheRunningProgram)
     EXPECT_EQ(lwtest::bedLineCount(*receipt), 1);
     EXPECT_EQ(lwtest::bedCell(*receipt, 0, QStringLiteral("CLCode")), QStringLiteral("G1"));
     edCloseEditors();
+}
+
+TEST(BillEditor, BillsOfARecordsBillTab)
+{
+    // The bill a tab's add or edit opens: the record as partner, the type by the tab and its row.
+    const struct {
+        const char *name;
+        int operation, tabType;
+        const char *billCode;
+        int rowType;
+        bool opens;
+        int type;
+        const char *vender, *customer, *oldCode;
+    } cases[] = {
+        {"a new receipt of a supplier", 2, 31, "", 0, true, 31, "供应商甲", "", ""},
+        {"the receipt of the tab row", 3, 31, "CG-1", 31, true, 31, "供应商甲", "", ""},
+        {"edit without a tab row", 3, 31, "", 0, false, 0, "", "", ""},
+        {"a sales tab row of another sales type", 3, 48, "XS-1", 44, true, 44, "", "供应商甲", ""},
+        {"a new bill on the sales tab", 2, 48, "", 0, true, 41, "", "供应商甲", ""},
+        {"a requisition by the record's code", 2, 3651, "", 0, true, 51, "", "", "V1"},
+        {"a tab without a bill type", 2, 0, "", 0, false, 0, "", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        mdlBillEditor::TabBillArgs a;
+        a.operation = c.operation;
+        a.tabOrderType = c.tabType;
+        a.recordId = 7;
+        a.recordCode = QStringLiteral("V1");
+        a.recordName = QStringLiteral("供应商甲");
+        a.billCode = QString::fromUtf8(c.billCode);
+        a.rowOrderType = c.rowType;
+        const auto bill = mdlBillEditor::TabBill(a);
+        ASSERT_EQ(bool(bill), c.opens);
+        if (!bill)
+            continue;
+        EXPECT_EQ(bill->OrderType(), c.type);
+        EXPECT_EQ(bill->Code, QString::fromUtf8(c.billCode));
+        EXPECT_EQ(bill->OperType, c.operation);
+        EXPECT_EQ(bill->ObjID, 7);
+        EXPECT_EQ(bill->CustomerCode, QStringLiteral("V1"));
+        EXPECT_EQ(bill->Vender, QString::fromUtf8(c.vender));
+        EXPECT_EQ(bill->Customer, QString::fromUtf8(c.customer));
+        EXPECT_EQ(bill->OldCode, QString::fromUtf8(c.oldCode));
+    }
+
+    // The running program's opener shows the tab row's stored bill, modal, and a new one for the record.
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
+    auto made = env.open(31);
+    const QString stored = edSavedReceipt(env, *made);
+    const lwrecords::BrowserOpener opener = lwrecords::GetBrowserOpener(QStringLiteral("ShowOrderEditor"));
+    ASSERT_TRUE(opener);
+    const struct {
+        int mode;
+        const char *billCode;
+        bool storedBill;
+    } opens[] = {{3, "", true}, {2, "", false}};
+    for (const auto &o : opens) {
+        SCOPED_TRACE(o.mode);
+        QString seenCode, seenVender;
+        int seenLines = -1;
+        bool wasModal = false;
+        QTimer::singleShot(0, [&] {
+            if (dlgOrder *d = edOpenEditor()) {
+                wasModal = d->isModal();
+                seenCode = d->Order()->Code;
+                seenVender = d->Order()->Vender;
+                seenLines = lwtest::bedLineCount(*d);
+            }
+            edCloseEditors();
+        });
+        lwrecords::OpenerCall call;
+        call.mode = o.mode;
+        call.args = {31, 7, QStringLiteral("V1"), QStringLiteral("供应商甲"), o.mode == 3 ? stored : QString(), 31, QString()};
+        EXPECT_TRUE(opener(call));
+        EXPECT_TRUE(wasModal);
+        EXPECT_EQ(seenVender, QStringLiteral("供应商甲"));
+        if (o.storedBill) {
+            EXPECT_EQ(seenCode, stored);
+            EXPECT_EQ(seenLines, 1);
+        } else {
+            EXPECT_NE(seenCode, stored);
+            EXPECT_EQ(seenLines, 0);
+        }
+    }
 }
 
 } // namespace

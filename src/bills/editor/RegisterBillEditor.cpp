@@ -4,6 +4,8 @@
 #include "bills/editor/dlgOrder.h"
 #include "bills/mdlJxcBuild.h"
 #include "core/Registry.h"
+#include "core/mdlSystemDates.h"
+#include "records/browser/BrowserCommands.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QApplication>
@@ -48,9 +50,64 @@ dlgOrder *OpenOrderEditor(const std::shared_ptr<clsOrder> &bill, int typeId, int
     return d;
 }
 
+std::shared_ptr<clsOrder> TabBill(const TabBillArgs &a)
+{
+    if (a.tabOrderType == 0 || (a.operation == 3 && a.billCode.trimmed().isEmpty()))
+        return nullptr;
+    auto bill = std::make_shared<clsOrder>();
+    bill->OperType = a.operation == 3 ? 3 : 2;
+    if (a.operation == 3)
+        bill->Code = a.billCode.trimmed();
+    bill->ObjID = a.recordId;
+    bill->CustomerCode = a.recordCode;
+    const int t = a.tabOrderType;
+    if (t == 1 || t == 4 || t == 5 || t == 31 || t == 33)
+        bill->Vender = a.recordName;
+    else if (t == 51 || t == 3651)
+        bill->OldCode = a.recordCode;
+    else
+        bill->Customer = a.recordName;
+    int type = t == 3651 ? 51 : t;
+    // A tab of several sales bills opens the row's own type; a new bill there is a delivery.
+    if (t == 48)
+        type = a.rowOrderType > 0 ? a.rowOrderType : 41;
+    bill->SetOrderType(type);
+    return bill;
+}
+
 void registerBillEditor()
 {
     lwcore::Registry &r = lwcore::Registry::instance();
+    // The bill tabs of the record browsers: add (mode 2) or open the row's bill (3), modal over the browser;
+    // its arguments are TabBillArgs in order, then the member summary shown in the editor.
+    lwrecords::SetBrowserOpener(QStringLiteral("ShowOrderEditor"), [](const lwrecords::OpenerCall &call) {
+        TabBillArgs a;
+        a.operation = call.mode;
+        a.tabOrderType = call.args.value(0).toInt();
+        a.recordId = call.args.value(1).toInt();
+        a.recordCode = call.args.value(2).toString();
+        a.recordName = call.args.value(3).toString();
+        a.billCode = call.args.value(4).toString();
+        a.rowOrderType = call.args.value(5).toInt();
+        const std::shared_ptr<clsOrder> bill = TabBill(a);
+        if (!bill)
+            return false;
+        const int type = bill->OrderType();
+        const int msgId = mdlSystem::GetMsgIDByOrderType(type);
+        if (msgId > 0 && mdlSystem::IsNotValidOperMsg(msgId, 1))
+            return false;
+        auto *owner = static_cast<QObject *>(call.window);
+        QWidget *parent = qobject_cast<QWidget *>(owner);
+        auto *d = new dlgOrder(parent ? parent->window() : billEditorOwner());
+        if (!d->Init(bill, type, 1, a.recordId, call.args.value(6).toString())) {
+            delete d;
+            return false;
+        }
+        d->SetMsgID(msgId);
+        d->setAttribute(Qt::WA_DeleteOnClose, true);
+        d->exec();
+        return true;
+    });
     // The dispatcher's new bills: Init(bill, type, modal, object, message), then SetMsgID.
     r.addWindowOpener(QStringLiteral("dlgOrder"), [](const lwcore::WindowRequest &request) {
         std::shared_ptr<clsOrder> bill;

@@ -316,6 +316,7 @@ bool dlgOrder::LoadForm()
             mcOrder->Customer = given.Customer;
             mcOrder->Vender = given.Vender;
             mcOrder->CustomerCode = given.CustomerCode;
+            mcOrder->OldCode = given.OldCode;
             mcOrder->MemGrade = given.MemGrade;
             mcOrder->Agio = given.Agio;
         }
