@@ -33,6 +33,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QPoint;
 class QToolBar;
@@ -175,6 +176,26 @@ public:
     // Hands the bill to the approval workflow (submission or approval step).
     bool SaveAuthInfo();
 
+    // --- attachments: the picture pane beside the lines (rows of the header table + "FJ") ---
+    // The pane's switch per bill type: 0 for every type, so the pane stays collapsed and is not filled.
+    static int ShowFJ(int orderType);
+    int ShowFJSwitch() const { return mlShowFJ; }
+    void SetShowFJ(int on);
+    QString AttachTable() const;
+    // Fills the pane with the attachments of the bill shown (mlngBillID), in the order they were added;
+    // false when the read failed.
+    bool LoadAttachments();
+    // The pane's tool bar by key in any case: "add" (files chosen and named, for a stored bill only),
+    // "edit"/"find" (open the selected file), "rename", "delete" (after the question); "export" and
+    // "design" do nothing. True when the attachment table changed.
+    bool tbrPropEx_ButtonClick(const QString &key);
+    // Opens the selected attachment with the desktop's program for its kind.
+    void lstProp_DblClick();
+    // The ID of the selected attachment row (0: none), with its file path and shown name.
+    int SelectedAttachment(QString *path = nullptr, QString *name = nullptr) const;
+    QListWidget *lstProp() const { return m_lstProp; }
+    int BillID() const { return mlngBillID; }
+
     // --- editor options: remembered per bill type, read back when the window opens ---
     struct EditorOptions {
         int PrintDirect = 0;  // the print command goes straight to the printer
@@ -240,6 +261,7 @@ private:
     bool lineStateRefused() const;
     void afterLinesChanged();
     void buildToolBar();
+    QWidget *buildAttachPane();
     void buildOptionBar(QBoxLayout *root);
     QString OptionSettingName(const QString &keyWord) const;
     void layoutGrids();
@@ -308,4 +330,10 @@ private:
     int mlngBrowMode = 0;
     bool m_lineRuleApplied = false;
     QLineEdit *m_txtBarCode = nullptr;
+    // Attachments: the pane's switch, the stored bill whose files it lists, its widgets.
+    int mlShowFJ = 0;
+    int mlngBillID = 0;
+    QWidget *m_framePic = nullptr;
+    QToolBar *m_tbrPropEx = nullptr;
+    QListWidget *m_lstProp = nullptr;
 };

@@ -38,6 +38,9 @@ void dlgOrder::clearLines()
 
 void dlgOrder::LoadProp()
 {
+    // The attachments of the bill shown, while the pane is on.
+    if (mlShowFJ == 1)
+        LoadAttachments();
     if (!mcOrder || m_type.TablePropName.isEmpty() || m_type.ChildGridType == 0)
         return;
     Quarrydb11 *db = mdlJxc::billDb();
