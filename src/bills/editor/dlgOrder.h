@@ -173,8 +173,13 @@ public:
     // Mode 2 adds an opinion asked from the user; any other mode rewrites the user's own opinion at `row`
     // of AuthOpinions(). The list changes only after the database took the change; true when it did.
     bool ProcAuth(int lMode, int row = -1);
-    // Hands the bill to the approval workflow (submission or approval step).
+    // Hands the bill to the approval workflow: opened normally, the user chooses the flow to submit it to;
+    // opened for an approval step, the user's decision. True when the workflow recorded it (the window
+    // then closes).
     bool SaveAuthInfo();
+    // The hand-over once the flow (submission) or the decision (approval step) is known: a new or changed
+    // bill is saved first; the refusals and failures are shown and leave the bill as it was.
+    bool SaveAuthStep(int flowId, const QString &decision);
 
     // --- attachments: the picture pane beside the lines (rows of the header table + "FJ") ---
     // The pane's switch per bill type: 0 for every type, so the pane stays collapsed and is not filled.
