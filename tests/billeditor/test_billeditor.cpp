@@ -1163,4 +1163,54 @@ TEST(BillEditor, ApprovalHandOverMovesTheBillAlongItsFlow)
     gCurUserName = QStringLiteral("tester");
 }
 
+TEST(BillEditor, VouchersBalanceAndTakeTheNextNumberOfTheirMonth)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    gMoneyLen = 2; // the account set's money decimals
+    const auto entry = [](const char *memo, const char *debit, const char *credit) {
+        return EdCells{{QStringLiteral("CertMemo"), QString::fromUtf8(memo)}, {QStringLiteral("SubCode"), QStringLiteral("1001")},
+                       {QStringLiteral("SubName"), QStringLiteral("库存现金")}, {QStringLiteral("DebitMoney"), QString::fromLatin1(debit)},
+                       {QStringLiteral("CreditMoney"), QString::fromLatin1(credit)}};
+    };
+    const struct {
+        const char *name;
+        const char *date;
+        const char *debit2;  // the credit line's amount; the first line debits 100.10
+        bool saved;
+        const char *number;  // CertOrderNo of the saved voucher
+    } cases[] = {
+        {"unbalanced by a cent", "2026-05-03", "100.09", false, ""},
+        {"first of May", "2026-05-03", "100.10", true, "1"},
+        {"second of May", "2026-05-20", "100.10", true, "2"},
+        {"first of June", "2026-06-01", "100.10", true, "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = env.open(5101);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->Type().PropType, mdlBillEditor::PropVoucher);
+        d->dtpDate()->setDate(QDate::fromString(QString::fromLatin1(c.date), QStringLiteral("yyyy-MM-dd")));
+        lwtest::bedAddLine(*d, entry("借", "100.10", "0"));
+        lwtest::bedAddLine(*d, entry("贷", "0", c.debit2));
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_EQ(d->ProcSaveOrder(false), c.saved) << msg.last().text.toStdString();
+        const QString code = d->Order()->Code;
+        if (!c.saved) {
+            EXPECT_EQ(msg.last().text, QStringLiteral("借贷不平衡，请重新输入借方或者贷方金额！"));
+            EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From CW_Cert"), {}), QStringLiteral("0"));
+            continue;
+        }
+        EXPECT_EQ(env.value(QStringLiteral("Select CertOrderNo From CW_Cert Where Code = ?"), {code}), QString::fromLatin1(c.number));
+        EXPECT_EQ(env.value(QStringLiteral("Select TotalPrice From CW_Cert Where Code = ?"), {code}).toDouble(), 100.10);
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From CW_CertDetail Where BillCode = ?"), {code}), QStringLiteral("2"));
+        // Reopened, the voucher shows its entries.
+        auto again = env.open(5101);
+        ASSERT_TRUE(again->FindOrder(3));
+        EXPECT_EQ(lwtest::bedLineCount(*again), 2);
+    }
+    gMoneyLen = 0;
+}
+
 } // namespace

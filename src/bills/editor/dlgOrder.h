@@ -36,6 +36,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPoint;
+class Quarrydb11;
 class QToolBar;
 
 namespace lw::ui {
@@ -278,6 +279,7 @@ private:
     void startNewBill();
     bool hasStoredBill() const;
     bool saveUnit(clsOrder &order, bool isNew, QString &failure);
+    bool numberVoucher(Quarrydb11 &db, const clsOrder &order, mdlJxc::BillError &error);
     bool voucherBalanced();
     void print(bool preview);
     void refreshOpener();
