@@ -979,6 +979,12 @@ TEST(BillEditor, OpenersOfTheRunningProgram)
     EXPECT_GT(receipt->Order()->ID, 0);
     EXPECT_EQ(lwtest::bedLineCount(*receipt), 1);
     EXPECT_EQ(lwtest::bedCell(*receipt, 0, QStringLiteral("CLCode")), QStringLiteral("G1"));
+    // The receipt's line keeps the order's price chain, so reopened it is not priced at 0.
+    EXPECT_EQ(env.rows(QStringLiteral("Select Price, CJPrice, OriginPrice, Agio From JXC_IOCKCJB Where BillCode = ?"),
+                       {receipt->Order()->Code}),
+              env.rows(QStringLiteral("Select Price, CJPrice, OriginPrice, Agio From JXC_OrderCJB Where BillCode = ?"),
+                       {po->Order()->Code}));
+    EXPECT_EQ(lwtest::bedCell(*receipt, 0, QStringLiteral("Price")).toDouble(), 10);
     edCloseEditors();
 }
 

@@ -118,6 +118,8 @@ public:
     void LoadAssemblyItem();
     // The goods lines of the grid for the bill store (with the row writer of the grid's other columns).
     QList<mdlJxc::BillLine> GridGoodsLines(bool withWriter) const;
+    // The goods lines handed to a generated bill (receipt from an order and the like).
+    QList<mdlJxc::BillLine> GeneratedLines() const;
 
     // --- line operations, cell rules, pop-up menu and entry strip (bodies in src/bills/lines/) ---
     bool InsertMtl(const clsMtl &tMtl, bool bAddRow = false) override;
