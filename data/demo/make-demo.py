@@ -703,7 +703,7 @@ for code, otype, day, p, vendor, rel, rel_type, rel_total, amount, account in [
 
 # An accounting voucher with its entries: the receipt of May booked and paid, debits equal to credits.
 cert, cert_lines = [], []
-bill_head(cert, 'PZ20260531-0001', 5101, '2026-05-31', total=3700.0, audited=True, remark='五月采购入库及付款')
+bill_head(cert, 'PZ20260531-0001', 5101, '2026-05-31', total=7400.0, audited=True, remark='五月采购入库及付款')
 for n, (memo, sub, subname, debit, credit) in enumerate([
         ('采购轴承、润滑油入库', '1403', '原材料', 3700.0, 0.0),
         ('应付苏州恒信机电货款', '2202', '应付账款', 0.0, 3700.0),
