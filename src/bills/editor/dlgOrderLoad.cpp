@@ -58,11 +58,15 @@ void dlgOrder::LoadProp()
     if (m_type.PropType == mdlBillEditor::PropGoods) {
         // Goods lines through the goods line's bulk loader: one saved clsMtl per row.
         mdlMtl::LoadMtlRsToGrid(*m_grdPage, gDbAdo, sql.replace(QStringLiteral("?"), SqlQuote::text(mcOrder->Code)));
-        // The derived cells (sums, tax) of each stored line, which the line totals add up.
-        for (int r = m_grdPage->fixedRows(); r < m_grdPage->rows(); ++r)
-            if (m_grdPage->rowData(r).object<clsMtl>())
-                mdlMtl::UpdateTailGridByRow(*m_grdPage, r);
-        ShowLineWarehouses();
+        {
+            // The derived cells (sums, tax) of each stored line, which the line totals add up, and the
+            // warehouse column, written with the grid's notifications held back.
+            lw::ui::FlexRedrawGuard noPaint(*m_grdPage);
+            for (int r = m_grdPage->fixedRows(); r < m_grdPage->rows(); ++r)
+                if (m_grdPage->rowData(r).object<clsMtl>())
+                    mdlMtl::UpdateTailGridByRow(*m_grdPage, r);
+            ShowLineWarehouses();
+        }
         mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
         return;
     }
