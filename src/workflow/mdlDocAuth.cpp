@@ -59,7 +59,8 @@ int GetFlowMaxStepNo(int flowId)
 
 QString GetFlowStepName(int flowId, int stepNo)
 {
-    const auto rs = authRead(QStringLiteral("Select Name From OA_FlowStep Where StepNo=? And ObjID=?"), {stepNo, flowId});
+    const auto rs = authRead(QStringLiteral("Select Name From OA_FlowStep Where StepNo=? And ObjID=?"),
+                             {stepNo, flowId});
     return authText(rs, "Name");
 }
 
@@ -124,8 +125,9 @@ QString GetAuthEdManList(int recordId, int recordType)
 
 bool IsCanSubmitAuth(int recordId, int recordType)
 {
-    const auto rs = authRead(QStringLiteral("Select AuthStepNo From OA_FlowAuthList Where ObjID=? And DBID=? Order By ID"),
-                             {recordId, recordType});
+    const auto rs = authRead(
+        QStringLiteral("Select AuthStepNo From OA_FlowAuthList Where ObjID=? And DBID=? Order By ID"),
+        {recordId, recordType});
     return !(rs && !rs->IsEOF() && authNumber(rs, "AuthStepNo") >= 2);
 }
 
@@ -211,13 +213,14 @@ AuthOutcome SaveAuthInfoOne(const QString &caption, int flowId, int recordType, 
                                             recordKey);
         if (!latest)
             return fail(db.GetLastError());
-        if (!latest->IsEOF() && authNumber(latest, "StepNo") == 0 && authText(latest, "AuthResult") == QStringLiteral("提交")
-            && !db.ExecParams(dropHistory, recordKey))
+        if (!latest->IsEOF() && authNumber(latest, "StepNo") == 0
+            && authText(latest, "AuthResult") == QStringLiteral("提交") && !db.ExecParams(dropHistory, recordKey))
             return fail(db.GetLastError());
     }
-    if (!db.ExecParams(QStringLiteral("Insert Into OA_AuthStep (DBID, FlowID, ObjID, StepName, StepNo, AuthTime, AuthMan, "
-                                      "AuthResult, AuthNote, NextAuthMan, AuthStatus) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {recordType, flowId, recordId, stepName, step, now, decider, result, kept, next, historyStatus}))
+    if (!db.ExecParams(
+            QStringLiteral("Insert Into OA_AuthStep (DBID, FlowID, ObjID, StepName, StepNo, AuthTime, AuthMan, "
+                           "AuthResult, AuthNote, NextAuthMan, AuthStatus) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {recordType, flowId, recordId, stepName, step, now, decider, result, kept, next, historyStatus}))
         return fail(db.GetLastError());
     const QString edList = authList(GetAuthEdManList(recordId, recordType));
 
@@ -228,9 +231,9 @@ AuthOutcome SaveAuthInfoOne(const QString &caption, int flowId, int recordType, 
         QVariant value;
         bool write;
     } columns[] = {
-        {"AuthStepName", stepName, true}, {"AuthStepNo", step, true},   {"AuthTime", now, true},
-        {"AuthMan", gCurUserName, true},  {"AuthResult", result, true}, {"AuthNote", kept, true},
-        {"AuthStatus", status, true},     {"NextAuthMan", next, true},  {"AuthEdManList", edList, true},
+        {"AuthStepName", stepName, true}, {"AuthStepNo", step, true},    {"AuthTime", now, true},
+        {"AuthMan", gCurUserName, true},  {"AuthResult", result, true},  {"AuthNote", kept, true},
+        {"AuthStatus", status, true},     {"NextAuthMan", next, true},   {"AuthEdManList", edList, true},
         {"FlowID", flowId, true},         {"FlowSDate", now, step == 1}, {"FlowEDate", finished, true},
     };
     QStringList sets;
@@ -250,16 +253,19 @@ AuthOutcome SaveAuthInfoOne(const QString &caption, int flowId, int recordType, 
         return fail(db.GetLastError());
 
     // The approval request: one row per record and flow, the mirror of the record's approval state.
-    const auto request = db.OpenRsParams(QStringLiteral("Select ID From OA_FlowAuthList Where ObjID=? And DBID=? And FlowID=?"),
-                                         {recordId, recordType, flowId});
+    const auto request = db.OpenRsParams(
+        QStringLiteral("Select ID From OA_FlowAuthList Where ObjID=? And DBID=? And FlowID=?"),
+        {recordId, recordType, flowId});
     if (!request)
         return fail(db.GetLastError());
     int requestId = request->IsEOF() ? 0 : authNumber(request, "ID");
     if (requestId == 0) {
         requestId = int(db.NextId(QStringLiteral("OA_FlowAuthList")));
         if (requestId <= 0
-            || !db.ExecParams(QStringLiteral("Insert Into OA_FlowAuthList (ID, ObjID, DBID, FlowID, FlowSDate) Values (?, ?, ?, ?, ?)"),
-                              {requestId, recordId, recordType, flowId, now}))
+            || !db.ExecParams(
+                QStringLiteral(
+                    "Insert Into OA_FlowAuthList (ID, ObjID, DBID, FlowID, FlowSDate) Values (?, ?, ?, ?, ?)"),
+                {requestId, recordId, recordType, flowId, now}))
             return fail(db.GetLastError());
     }
     QString code = authText(row, "Code");
@@ -268,14 +274,16 @@ AuthOutcome SaveAuthInfoOne(const QString &caption, int flowId, int recordType, 
     QString name = authText(row, "Name");
     if (row->HasField(QStringLiteral("Title")))
         name = authText(row, "Title");
-    const QVariant billMan = row->HasField(QStringLiteral("BillMan")) ? row->Value(QStringLiteral("BillMan")) : QVariant();
+    const QVariant billMan = row->HasField(QStringLiteral("BillMan")) ? row->Value(QStringLiteral("BillMan"))
+                                                                      : QVariant();
     const QString billDate = authText(row, "BillDate");
-    if (!db.ExecParams(QStringLiteral("Update OA_FlowAuthList Set Code=?, Name=?, OrderCaption=?, AuthStepName=?, AuthStepNo=?, "
-                                      "BillMan=?, BillDate=?, AuthTime=?, AuthMan=?, AuthResult=?, AuthStatus=?, NextAuthMan=?, "
-                                      "AuthEdManList=?, FlowEDate=? Where ID=?"),
-                       {code, name, caption, stepName, step, billMan,
-                        lwconv::dateFromText(billDate) ? QVariant(*lwconv::dateFromText(billDate)) : QVariant(), now,
-                        gCurUserName, result, status, next, edList, finished, requestId}))
+    if (!db.ExecParams(
+            QStringLiteral("Update OA_FlowAuthList Set Code=?, Name=?, OrderCaption=?, AuthStepName=?, AuthStepNo=?, "
+                           "BillMan=?, BillDate=?, AuthTime=?, AuthMan=?, AuthResult=?, AuthStatus=?, NextAuthMan=?, "
+                           "AuthEdManList=?, FlowEDate=? Where ID=?"),
+            {code, name, caption, stepName, step, billMan,
+             lwconv::dateFromText(billDate) ? QVariant(*lwconv::dateFromText(billDate)) : QVariant(), now, gCurUserName,
+             result, status, next, edList, finished, requestId}))
         return fail(db.GetLastError());
     if (!tx.commit())
         return fail(db.GetLastError());

@@ -13,8 +13,8 @@
 namespace mdlDoc {
 
 // The refusal of the re-submission guard.
-inline constexpr const char16_t *kAuthResubmitRefused =
-    u"当前单据已经通过流程审核，除非下一流程有不通过才能重新发起申请，所有审核流程重新开始！";
+inline constexpr const char16_t
+    *kAuthResubmitRefused = u"当前单据已经通过流程审核，除非下一流程有不通过才能重新发起申请，所有审核流程重新开始！";
 
 // The number of the flow's last step (its largest StepNo); 0 for a flow without steps.
 int GetFlowMaxStepNo(int flowId);
@@ -34,10 +34,10 @@ bool IsCanSubmitAuth(int recordId, int recordType);
 
 // What a decision came to.
 enum class AuthOutcome {
-    Recorded,     // the decision is stored
-    NoFlow,       // flow id below 1: nothing written
-    NotNow,       // a submission while the record stands between the first and the last step
-    Failed,       // a read or write failed (logged): nothing written
+    Recorded, // the decision is stored
+    NoFlow, // flow id below 1: nothing written
+    NotNow, // a submission while the record stands between the first and the last step
+    Failed, // a read or write failed (logged): nothing written
 };
 
 // Records one decision of the current user on the record `recordId` of `table` (record type `recordType`,

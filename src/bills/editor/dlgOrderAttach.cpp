@@ -86,9 +86,10 @@ QWidget *dlgOrder::buildAttachPane()
         const char *caption;
         const char *key;
         const char *tip;
-    } buttons[] = {{"增加", "Add", "增加记录"},    {"修改", "Edit", "修改记录"},       {"更名", "ReName", ""},
-                   {"删除", "Delete", "删除记录"}, {"查看", "Find", "点击查看大图"}, {"导出", "Export", "导出到Excel"},
-                   {"设计", "Design", "设计输入框形式"}};
+    } buttons[] = {
+        {"增加", "Add", "增加记录"},         {"修改", "Edit", "修改记录"},     {"更名", "ReName", ""},
+        {"删除", "Delete", "删除记录"},      {"查看", "Find", "点击查看大图"}, {"导出", "Export", "导出到Excel"},
+        {"设计", "Design", "设计输入框形式"}};
     for (const auto &b : buttons) {
         QAction *a = m_tbrPropEx->addAction(QString::fromUtf8(b.caption));
         a->setObjectName(QString::fromLatin1(b.key));
@@ -192,12 +193,14 @@ bool dlgOrder::tbrPropEx_ButtonClick(const QString &key)
             lw::MsgBox(QStringLiteral("无主项目或者主属性，无法增加图片"), lw::vbExclamation);
             return false;
         }
-        const QStringList paths = lw::GetOpenFileNames(QStringLiteral("添加图片附件"), QStringLiteral("所有文件 (*.*)"));
+        const QStringList paths = lw::GetOpenFileNames(QStringLiteral("添加图片附件"),
+                                                       QStringLiteral("所有文件 (*.*)"));
         QList<lwrecords::PictureFile> files;
         for (const QString &path : paths) {
             lwrecords::PictureFile f = lwrecords::PictureFileOf(path, QString(), mcOrder->Code);
             bool ok = false;
-            const QString named = lw::InputBox(QStringLiteral("请输入图片名称"), QString(), QFileInfo(path).completeBaseName(), &ok);
+            const QString named = lw::InputBox(QStringLiteral("请输入图片名称"), QString(),
+                                               QFileInfo(path).completeBaseName(), &ok);
             if (!ok)
                 continue; // this file is left out, the others go on
             if (!named.trimmed().isEmpty())
