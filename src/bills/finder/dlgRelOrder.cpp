@@ -197,7 +197,7 @@ void dlgRelOrder::buildControls()
         m_cmbField[i]->setObjectName(QStringLiteral("cmbField%1").arg(i));
         m_cmbField[i]->setMinimumWidth(120);
         m_cmdField[i] = new QPushButton(QStringLiteral("..."), frameSql);
-        m_cmdField[i]->setFixedWidth(26);
+        m_cmdField[i]->setFixedWidth(32);
         const int r = i / 3, c = (i % 3) * 3;
         grid->addWidget(m_lblField[i], r, c);
         grid->addWidget(m_cmbField[i], r, c + 1);
