@@ -147,4 +147,38 @@ QList<SettleGroup> GroupSettlements(const QList<SettleRow> &rows, double *grandT
     return groups;
 }
 
+QString PrintStartText(const QString &startText)
+{
+    return startText.size() < 12 ? startText + QStringLiteral(" 00:00:00") : startText;
+}
+
+QString PrintEndText(const QDate &end)
+{
+    return end.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
+}
+
+void AddCompanyParms(QHash<QString, QString> &parms, const QList<QPair<QString, QString>> &codeAndText)
+{
+    for (const auto &item : codeAndText) {
+        const QString key = QStringLiteral("l_") + item.first.toLower();
+        if (!parms.contains(key))
+            parms.insert(key, item.second);
+    }
+}
+
+BoundSql OverlayLinesSql(const QStringList &codes)
+{
+    BoundSql out;
+    QStringList marks;
+    for (const QString &c : codes) {
+        if (out.params.contains(c))
+            continue;
+        out.params << c;
+        marks << QStringLiteral("?");
+    }
+    out.sql = QStringLiteral("Select * From v_cjio Where BillCode In (") + marks.join(QLatin1Char(','))
+              + QStringLiteral(") Order By BillCode,OrderNo");
+    return out;
+}
+
 } // namespace mdlBillFinder

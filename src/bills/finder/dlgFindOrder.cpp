@@ -36,6 +36,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -144,6 +146,18 @@ void dlgFindOrder::buildControls()
         QAction *a = m_tbrTop->addAction(lwcore::IconForKey(key), QString::fromUtf8(b.caption));
         a->setObjectName(key);
         connect(a, &QAction::triggered, this, [this, key] { RunCommand(key); });
+        if (key == QLatin1String("PrintPreview")) {
+            // The button prints every listed bill's lines; its menu the other ways of printing.
+            auto *menu = new QMenu(this);
+            const FinderButton items[] = {{"PrintList", "打印所有"}, {"PrintAll", "套打所有"}, {"PrintSel", "套打选中"},
+                                          {"PrintSet", "报表设置"}};
+            for (const FinderButton &i : items)
+                menu->addAction(QString::fromUtf8(i.caption))->setObjectName(QString::fromLatin1(i.key));
+            connect(menu, &QMenu::triggered, this, [this](QAction *item) { RunCommand(item->objectName()); });
+            a->setMenu(menu);
+            if (auto *button = qobject_cast<QToolButton *>(m_tbrTop->widgetForAction(a)))
+                button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
     }
     root->addWidget(m_tbrTop);
 
@@ -362,6 +376,7 @@ bool dlgFindOrder::LoadRsOrderToGrid()
         return false;
     const mdlBillFinder::BoundSql q = mdlBillFinder::BuildFinderSql(CurrentFilter());
     mstrSql = q.sql;
+    m_sqlParams = q.params;
     auto rs = gDbAdo->OpenRsParams(q.sql, q.params);
     if (!rs) {
         const QString why = gDbAdo->GetLastError();
@@ -606,8 +621,14 @@ void dlgFindOrder::RunCommand(const QString &key)
         close();
     } else if (k == QLatin1String("export")) {
         mdlSystem::ShowNotProvided(QStringLiteral("导出"));
-    } else if (k == QLatin1String("printpreview")) {
-        mdlSystem::ShowNotProvided(QStringLiteral("套打"));
+    } else if (k == QLatin1String("printpreview") || k == QLatin1String("printall")) {
+        PrintOrderList(m_grdPage, 1, 0);
+    } else if (k == QLatin1String("printsel")) {
+        PrintOrderList(m_grdPage, 0, 0);
+    } else if (k == QLatin1String("printset")) {
+        PrintOrderList(m_grdPage, 0, 1);
+    } else if (k == QLatin1String("printlist")) {
+        ProcPrintPreview(0);
     } else if (k == QLatin1String("set")) {
         mdlSystem::ShowNotProvided(QStringLiteral("设置"));
     }

@@ -65,6 +65,15 @@ public:
     void ProcSeeOrder();
     void RunCommand(const QString &key);
 
+    // --- printing (bodies in dlgFindOrderPrint.cpp) ---
+    // The template of the listed bill type: <report folder>/<folder>/<template>.tab.
+    QString PrintTemplatePath() const;
+    // The list of the bills as listed, through the template, in the preview (view 0) or its designer.
+    bool ProcPrintPreview(int viewType);
+    // kind 0: the lines of the selected bills (every row when selectAll is 1) through a grouped template;
+    // kind 1: the template opened for setting up. True when the preview was shown.
+    bool PrintOrderList(lw::ui::FlexGrid *grid, int selectAll, int kind);
+
     lw::ui::FlexGrid *grdPage() const { return m_grdPage; }
     lw::ui::FlexGrid *grdSum() const { return m_grdSum; }
     QDateTimeEdit *dtpStart() const { return m_dtpStart; }
@@ -103,6 +112,7 @@ private:
     QString mstrParentPath;
     QString mstrRptFileName;
     QString mstrSql;
+    QVariantList m_sqlParams;  // the bound values of mstrSql
     bool m_built = false;
     bool m_loaded = false;
 
