@@ -19,6 +19,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "reports/printing/frmPreview.h"
 
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFileInfo>
@@ -112,7 +113,8 @@ bool dlgFindOrder::ProcPrintPreview(int viewType)
         frmPreview &preview = frmPreview::Shared();
         preview.Init(viewType, path, gDbAdo ? gDbAdo->GetConnectString() : QString(), nullptr, nullptr);
         preview.SetTables(head, list);
-        preview.SetParms(parms, QString(), m_grdPage);
+        // A list template titles the grid with the listed type.
+        preview.SetParms(parms, m_cmbType->currentText() + QStringLiteral("清单"), m_grdPage);
         preview.Show(false);
         return true;
     } catch (const std::exception &e) {
