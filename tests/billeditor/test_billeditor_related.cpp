@@ -6,12 +6,15 @@
 #include "bills/clsFee.h"
 #include "bills/clsOrder.h"
 #include "bills/editor/dlgOrder.h"
+#include "bills/finder/dlgFindOrder.h"
 #include "bills/finder/dlgRelOrder.h"
+#include "users/mdlSystemPerm.h"
 #include "goods/clsMtl.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -270,6 +273,48 @@ TEST(RelatedBills, ThePickerListsTheVendorsOpenOrdersAndHandsThemBack)
               (QStringList{QStringLiteral("G1|CD1|2.5"), QStringLiteral("G3|CD1|4")}));
     EXPECT_EQ(env.rows(QStringLiteral("Select CLCode, AmountExec From JXC_OrderCJB Where BillCode = 'CD1' Order By OrderNo")),
               (QStringList{QStringLiteral("G1|10"), QStringLiteral("G2|5"), QStringLiteral("G3|4")}));
+}
+
+TEST(RelatedBills, TheFinderPicksEarlierStockLinesForTheEditor)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate, Vender, TotalPrice, FlagE, CheckFlag, BillMan) "
+                                        "Values (8, 'CG-8', 31, ?, '供应商甲', 50, 0, 0, '管理员')"),
+                         {QDate::currentDate()}));
+    const QString line = QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, Amount, Price, SumP, IOType, EditFlag) "
+                                        "Values (?, 'CG-8', ?, ?, ?, ?, ?, ?, 1, 0)");
+    ASSERT_TRUE(env.exec(line, {81, 1, QStringLiteral("G1"), QStringLiteral("商品G1"), 3, 12, 36}));
+    ASSERT_TRUE(env.exec(line, {82, 2, QStringLiteral("G2"), QStringLiteral("商品G2"), 1, 14, 14}));
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
+    gDicPerm.clear();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    auto f = std::make_unique<dlgFindOrder>();
+    f->InitEx(d.get(), 31);
+    f->LoadForm();
+    EXPECT_EQ(f->FindMode(), 1);
+    EXPECT_FALSE(f->Action(QStringLiteral("Build"))->isVisible() && f->isVisible());
+    f->cmbUserID()->setCurrentText(QStringLiteral("别人"));  // the line view has no bill maker: no condition
+    ASSERT_TRUE(f->LoadRsOrderToGrid());
+    lw::ui::FlexGrid &g = *f->grdPage();
+    ASSERT_EQ(g.rows() - g.fixedRows(), 2);
+    // A double click takes the current line with its price; the selected lines come with their amounts.
+    g.setRow(g.fixedRows());
+    EXPECT_EQ(f->InsertSelMtl(false), 1);
+    ASSERT_EQ(lwtest::bedLineCount(*d), 1);
+    EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("CLCode")), QStringLiteral("G1"));
+    g.setIsSelected(g.fixedRows(), true);
+    g.setIsSelected(g.fixedRows() + 1, true);
+    EXPECT_EQ(f->InsertSelMtl(true), 1);  // G1 is on the bill already
+    ASSERT_EQ(lwtest::bedLineCount(*d), 2);
+    EXPECT_EQ(lwtest::bedCell(*d, 1, QStringLiteral("CLCode")), QStringLiteral("G2"));
+    EXPECT_DOUBLE_EQ(relLine(*d, 1)->Amount(), 1);
+    // Closing ends the picking mode.
+    f->close();
+    EXPECT_EQ(f->FindMode(), 0);
+    EXPECT_EQ(f->InsertSelMtl(true), 0);
+    d->SetChanged(false);
 }
 
 } // namespace

@@ -42,14 +42,16 @@ QString FinderConditions(const FinderFilter &f, QVariantList &params)
         s += QStringLiteral(" And CheckFlag>0");
     else if (f.auditIndex == 2)
         s += QStringLiteral(" And CheckFlag=0");
+    // The line views of the picking mode name the bill by BillCode and carry no bill maker.
+    const bool lineView = f.table.startsWith(QLatin1String("v_cj"), Qt::CaseInsensitive);
     const QString man = f.billMan.trimmed();
-    if (!man.isEmpty() && man != QStringLiteral("所有")) {
+    if (!lineView && !man.isEmpty() && man != QStringLiteral("所有")) {
         s += QStringLiteral(" And BillMan=?");
         params << man;
     }
     const QString code = f.code.trimmed();
     if (!code.isEmpty()) {
-        s += QStringLiteral(" And Code=?");
+        s += lineView ? QStringLiteral(" And BillCode=?") : QStringLiteral(" And Code=?");
         params << code;
     }
     if (f.unpaidOnly && f.table.compare(QLatin1String("JXC_IOCK"), Qt::CaseInsensitive) == 0)

@@ -6,6 +6,9 @@
 #include "bills/editor/dlgOrder.h"
 #include "bills/finder/Settlement.h"
 #include "bills/lines/LineRules.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
+#include "records/PickTargets.h"
 #include "core/Registry.h"
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
@@ -36,6 +39,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QCursor>
 #include <QMenu>
 #include <QToolButton>
 #include <QToolBar>
@@ -222,7 +226,19 @@ void dlgFindOrder::buildControls()
     connect(m_grdPage, &lw::ui::FlexGrid::beforeEdit, this, [this](int r, int c, bool *cancel) { grdPage_BeforeEdit(r, c, cancel); });
     connect(m_grdPage, &lw::ui::FlexGrid::validateEdit, this,
             [this](int r, int c, bool *cancel) { grdPage_ValidateEdit(r, c, cancel); });
+    connect(m_grdPage, &lw::ui::FlexGrid::mouseDown, this, [this](int button, int, int, int) {
+        if (button != 2 || mlngFindMode != 1)
+            return;
+        QMenu menu(this);
+        QAction *take = menu.addAction(QStringLiteral("插入选中商品"));
+        if (menu.exec(QCursor::pos()) == take)
+            InsertSelMtl(true);
+    });
     connect(m_grdPage, &lw::ui::FlexGrid::dblClick, this, [this] {
+        if (mlngFindMode == 1) {
+            InsertSelMtl(false);
+            return;
+        }
         const QString key = m_grdPage->col() < 0 ? QString() : m_grdPage->colKey(m_grdPage->col());
         if (key != QLatin1String("SFKFlag") && key != QLatin1String("BCSFMoney"))
             ProcSeeOrder();
@@ -304,6 +320,15 @@ void dlgFindOrder::LoadForm()
         mlngGridType = orderGridType(31);
         m_chkShowWSF->show();
         Action(QStringLiteral("Build"))->setVisible(true);
+    } else if (mlngFindMode == 1) {
+        setWindowTitle(QStringLiteral("查找订单"));
+        single(QStringLiteral("相关订单"), mlngOrderType);
+        orderGridType(mlngOrderType);
+        const bool stock = mlngOrderType == 31 || mlngOrderType == 36;
+        mstrTableName = stock ? QStringLiteral("v_cjStock") : QStringLiteral("v_cjSale");
+        mlngGridType = stock ? 204 : 319;
+        m_chkShowWSF->hide();
+        Action(QStringLiteral("Build"))->setVisible(false);
     } else {
         setWindowTitle(QStringLiteral("查找订单"));
         loadOrderList();
@@ -338,7 +363,7 @@ QAction *dlgFindOrder::Action(const QString &key) const
 mdlBillFinder::FinderFilter dlgFindOrder::CurrentFilter() const
 {
     mdlBillFinder::FinderFilter f;
-    f.table = mdlJxc::GetOrderTableName(mlngOrderType);
+    f.table = mlngFindMode == 1 ? mstrTableName : mdlJxc::GetOrderTableName(mlngOrderType);
     f.orderType = mlngOrderType;
     f.start = m_dtpStart->dateTime();
     f.end = m_dtpEnd->dateTime();
@@ -371,7 +396,8 @@ bool dlgFindOrder::LoadRsOrderToGrid()
         lw::MsgBox(QStringLiteral("起始日期不能晚于终止日期！"), lw::vbExclamation);
         return false;
     }
-    mstrTableName = mdlJxc::GetOrderTableName(mlngOrderType);
+    if (mlngFindMode != 1)
+        mstrTableName = mdlJxc::GetOrderTableName(mlngOrderType);
     if (mstrTableName.isEmpty() || !gDbAdo || !gDbAdo->IsOpen())
         return false;
     const mdlBillFinder::BoundSql q = mdlBillFinder::BuildFinderSql(CurrentFilter());
@@ -391,7 +417,7 @@ bool dlgFindOrder::LoadRsOrderToGrid()
         lw::MsgBox(QStringLiteral("查找单据失败：") + e.text(), lw::vbExclamation);
         return false;
     }
-    if (settlementMode())
+    if (settlementMode() && mlngFindMode != 1)
         UpdateWSFMoney();
     mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
     return true;
@@ -647,7 +673,50 @@ void dlgFindOrder::saveAndReset()
     }
     mlngMsgID = 0;
     mlngFindMode = 0;
+    mfrmParent = nullptr;
     m_loaded = false;
+}
+
+void dlgFindOrder::InitEx(QWidget *editor, int orderType)
+{
+    mfrmParent = editor;
+    mlngOrderType = orderType;
+    mlngMsgID = 0;
+    mlngFindMode = 1;
+    m_loaded = false;
+}
+
+int dlgFindOrder::InsertSelMtl(bool selectedOnly)
+{
+    auto *target = dynamic_cast<lwrecords::IGoodsLineTarget *>(mfrmParent.data());
+    lw::ui::FlexGrid &g = *m_grdPage;
+    if (mlngFindMode != 1 || !target)
+        return 0;
+    QList<int> rows;
+    if (selectedOnly) {
+        for (int i = 0; i < g.selectedRows(); ++i)
+            if (g.selectedRow(i) >= g.fixedRows())
+                rows << g.selectedRow(i);
+    } else if (g.row() >= g.fixedRows() && g.row() < g.rows()) {
+        rows << g.row();
+    }
+    int taken = 0;
+    for (const int r : rows) {
+        try {
+            std::shared_ptr<clsMtl> line = mdlMtl::GetMtlFromDBByCode(finderCell(g, r, u"CLCode"), 2, QString(), QStringLiteral("Code"));
+            if (!line)
+                line = std::make_shared<clsMtl>();
+            line->SalePrice = finderNumber(g, r, u"Price");
+            if (selectedOnly)
+                line->SetAmount(finderNumber(g, r, u"Amount"));
+            // Each line on its own: a line taken twice is the editor's to refuse.
+            if (target->InsertMtl(*line))
+                ++taken;
+        } catch (const std::exception &e) {
+            mdlFile::SaveErrorLog(QStringLiteral("dlgFindOrder"), QStringLiteral("InsertSelMtl"), QString(), QString::fromUtf8(e.what()));
+        }
+    }
+    return taken;
 }
 
 void dlgFindOrder::closeEvent(QCloseEvent *event)

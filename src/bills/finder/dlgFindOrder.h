@@ -41,6 +41,12 @@ public:
     // The plain finder (and the settlement modes) on bill type `orderType`.
     void Init(const std::shared_ptr<clsOrder> &order, int orderType);
     void SetMsgID(int msgId) { mlngMsgID = msgId; }
+    // The picking mode for a bill editor: earlier stock or sales lines of its type, handed to the editor
+    // as goods lines (a double click one line, InsertSelMtl the selected ones).
+    void InitEx(QWidget *editor, int orderType);
+    int FindMode() const { return mlngFindMode; }
+    // The selected lines (or the current one) to the editor; the number of lines it took.
+    int InsertSelMtl(bool selectedOnly);
     int GetMsgID() const { return mlngMsgID; }
     // Builds the controls for the mode set; run by the first show (tests call it directly).
     void LoadForm();
@@ -104,6 +110,7 @@ private:
     bool settlementMode() const { return mlngMsgID == 1404 || mlngMsgID == 1405; }
 
     std::shared_ptr<clsOrder> mOrder;
+    QPointer<QWidget> mfrmParent;
     int mlngOrderType = 0;
     int mlngGridType = 0;
     int mlngMsgID = 0;

@@ -9,6 +9,7 @@
 #include "bills/clsFee.h"
 #include "bills/clsOrder.h"
 #include "bills/finder/RelOrderQuery.h"
+#include "bills/finder/dlgFindOrder.h"
 #include "bills/finder/dlgRelOrder.h"
 #include "bills/mdlJxcLines.h"
 #include "core/SystemConv.h"
@@ -429,9 +430,14 @@ void dlgOrder::tbrRelOper_Click(const QString &key)
             ProcRelOrder(2);
         else if (k == QLatin1String("relfksq"))
             ProcRelOrder(101);
-        else if (k == QLatin1String("preorder"))
-            // The finder's mode that picks stock lines comes with its own window.
-            mdlSystem::ShowNotProvided(QStringLiteral("引用出入库商品"));
+        else if (k == QLatin1String("preorder")) {
+            // Earlier stock or sales lines of this type, picked in the shared finder beside the editor.
+            dlgFindOrder *finder = dlgFindOrder::SharedFinder();
+            finder->InitEx(this, m_type.OrderType);
+            finder->show();
+            finder->raise();
+            finder->activateWindow();
+        }
         else if (k == QLatin1String("auth"))
             ProcAuth(2);
     } catch (const std::exception &e) {
