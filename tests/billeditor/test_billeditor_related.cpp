@@ -8,6 +8,9 @@
 #include "bills/editor/dlgOrder.h"
 #include "bills/finder/dlgFindOrder.h"
 #include "bills/finder/dlgRelOrder.h"
+#include "bills/lines/ScanImport.h"
+#include "core/mdlSettings.h"
+#include "platform/ui/ShellOpen.h"
 #include "users/mdlSystemPerm.h"
 #include "goods/clsMtl.h"
 #include "platform/ui/DialogHub.h"
@@ -18,6 +21,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -314,6 +320,149 @@ TEST(RelatedBills, TheFinderPicksEarlierStockLinesForTheEditor)
     f->close();
     EXPECT_EQ(f->FindMode(), 0);
     EXPECT_EQ(f->InsertSelMtl(true), 0);
+    d->SetChanged(false);
+}
+
+// ---- scanned code lists
+
+TEST(ScanImport, CodeChecksByDirection)
+{
+    using mdlBillLines::ScanRefusal;
+    const auto bookedLine = [](const QString &code) {
+        auto m = std::make_shared<clsMtl>();
+        if (code != QLatin1String("NEVER"))
+            m->Code = QStringLiteral("G1");
+        return m;
+    };
+    mdlBillLines::ScanLookups look;
+    look.bookedIn = [](const QString &code) { return code == QLatin1String("IN") ? 1.0 : 0.0; };
+    look.firstLine = bookedLine;
+    look.netBooked = [](const QString &code) { return code == QLatin1String("OUTAGAIN") ? 0.0 : code == QLatin1String("TWICE") ? 2.0 : 1.0; };
+    const QSet<QString> onBill{QStringLiteral("ONBILL")};
+    struct Case {
+        const char *code;
+        int inOut;
+        ScanRefusal expect;
+    } cases[] = {
+        {"", 1, ScanRefusal::Empty},          {"ONBILL", 0, ScanRefusal::AlreadyScanned}, {"IN", 1, ScanRefusal::AlreadyScanned},
+        {"IN", 0, ScanRefusal::None},         {"NEW", 1, ScanRefusal::None},              {"NEVER", -1, ScanRefusal::NotBookedIn},
+        {"OUTAGAIN", -1, ScanRefusal::AlreadyOut}, {"TWICE", -1, ScanRefusal::None},       {"ONBILL", -1, ScanRefusal::AlreadyScanned},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        std::shared_ptr<clsMtl> booked;
+        EXPECT_EQ(mdlBillLines::CheckScannedCode(QString::fromLatin1(c.code), c.inOut, onBill, look, &booked), c.expect);
+        EXPECT_EQ(booked != nullptr, c.inOut == -1 && c.expect == ScanRefusal::None);
+    }
+    EXPECT_EQ(mdlBillLines::ScanRefusalText(ScanRefusal::Empty, 3, QString()), QStringLiteral("行号[3]条码为空！"));
+    EXPECT_EQ(mdlBillLines::ScanRefusalText(ScanRefusal::NotBookedIn, 1, QStringLiteral("X")),
+              QStringLiteral("条码X还未入库，请先做入库操作，再出库!"));
+    EXPECT_EQ(mdlBillLines::ScanLogName(QDateTime(QDate(2026, 3, 5), QTime(7, 8, 9))), QStringLiteral("26-03-05_070809.txt"));
+}
+
+// The preview grid of an import: one BarCode column, every row selected.
+std::unique_ptr<lw::ui::FlexGrid> scanPreview(const QStringList &codes)
+{
+    auto g = std::make_unique<lw::ui::FlexGrid>();
+    g->setCols(2);
+    g->setRows(1 + int(codes.size()));
+    g->setFixedRows(1);
+    g->setFixedCols(1);
+    g->setColKey(1, QStringLiteral("BarCode"));
+    for (int i = 0; i < codes.size(); ++i) {
+        g->setTextMatrix(i + 1, 1, codes.at(i));
+        g->setIsSelected(i + 1, true);
+    }
+    return g;
+}
+
+TEST(ScanImport, AReceiptTakesNewCodesAndLogsTheRest)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    QTemporaryDir logs;
+    const QString savedLog = gDftPathLog;
+    gDftPathLog = logs.path();
+    QStringList opened;
+    lw::setShellOpenHandler([&opened](const QUrl &u) {
+        opened << u.toLocalFile();
+        return true;
+    });
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    lw::ScriptedMsgBox msg;
+    // No goods chosen yet: nothing is made and no log written.
+    msg.answer(lw::vbOK);
+    EXPECT_EQ(d->GridImpMtlByBarCode(scanPreview({QStringLiteral("SN1")}).get()), 0);
+    EXPECT_EQ(msg.last().text, QStringLiteral("请先选择商品，再扫描条码！"));
+    EXPECT_TRUE(QDir(logs.path()).entryList(QDir::Files).isEmpty());
+
+    // The goods picked last is the goods of the scanned items.
+    clsMtl goods = relGoods(QStringLiteral("G1"));
+    ASSERT_TRUE(d->InsertMtl(goods, true));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, BarCode, Amount, IOType, EditFlag) "
+                                        "Values (500, 'OLD', 1, 'G1', 'SN-BOOKED', 1, 1, 0)")));
+    auto preview = scanPreview({QStringLiteral("SN1"), QString(), QStringLiteral("SN-BOOKED"), QStringLiteral("SN2"), QStringLiteral("SN1"),
+                                QStringLiteral("SN3")});
+    msg.answer(lw::vbOK);
+    EXPECT_EQ(d->GridImpMtlByBarCode(preview.get()), 3);
+    EXPECT_EQ(msg.last().text, QStringLiteral("成功导入3条记录!"));
+    ASSERT_EQ(lwtest::bedLineCount(*d), 4);
+    EXPECT_EQ(lwtest::bedCell(*d, 1, QStringLiteral("BarCode")), QStringLiteral("SN1"));
+    EXPECT_EQ(lwtest::bedCell(*d, 3, QStringLiteral("CLCode")), QStringLiteral("G1"));
+    EXPECT_EQ(preview->textMatrix(1, 0), QStringLiteral("1"));  // the rows taken are numbered
+    QFile log(d->LastScanLog());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()), QStringLiteral("行号[2]条码为空！\r\n已经扫描过该条码[SN-BOOKED]，请勿重复扫描！\r\n"
+                                                            "已经扫描过该条码[SN1]，请勿重复扫描！\r\n\r\n"));
+    EXPECT_EQ(opened, QStringList{d->LastScanLog()});
+
+    // Every code new: the log holds a line break and is not opened; no selection: nothing at all.
+    opened.clear();
+    msg.answer(lw::vbOK);
+    EXPECT_EQ(d->GridImpMtlByBarCode(scanPreview({QStringLiteral("SN9")}).get()), 1);
+    QFile empty(d->LastScanLog());
+    ASSERT_TRUE(empty.open(QIODevice::ReadOnly));
+    EXPECT_EQ(empty.readAll(), QByteArray("\r\n"));
+    EXPECT_TRUE(opened.isEmpty());
+    auto none = scanPreview({QStringLiteral("SN10")});
+    none->setIsSelected(1, false);
+    const int before = msg.count();
+    EXPECT_EQ(d->GridImpMtlByBarCode(none.get()), 0);
+    EXPECT_EQ(msg.count(), before);
+    lw::setShellOpenHandler(nullptr);
+    gDftPathLog = savedLog;
+    d->SetChanged(false);
+}
+
+TEST(ScanImport, AnIssueTakesTheBookedLineOfEachCode)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    QTemporaryDir logs;
+    const QString savedLog = gDftPathLog;
+    gDftPathLog = logs.path();
+    lw::setShellOpenHandler([](const QUrl &) { return true; });
+    const QString in = QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, BarCode, Amount, IOType, Price, "
+                                      "OriginPrice, CJPrice, Agio, EditFlag) Values (?, ?, 1, 'G2', '商品G2', ?, 1, ?, 30, 30, 30, 1, 0)");
+    ASSERT_TRUE(env.exec(in, {601, QStringLiteral("R1"), QStringLiteral("SN-A"), 1}));
+    ASSERT_TRUE(env.exec(in, {602, QStringLiteral("R1"), QStringLiteral("SN-B"), 1}));
+    ASSERT_TRUE(env.exec(in, {603, QStringLiteral("S1"), QStringLiteral("SN-B"), -1}));  // already issued
+    auto d = env.open(41);
+    ASSERT_TRUE(d);
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    EXPECT_EQ(d->GridImpMtlByBarCode(scanPreview({QStringLiteral("SN-A"), QStringLiteral("SN-B"), QStringLiteral("SN-X")}).get()), 1);
+    ASSERT_EQ(lwtest::bedLineCount(*d), 1);
+    EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("CLCode")), QStringLiteral("G2"));
+    EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("BarCode")), QStringLiteral("SN-A"));
+    QFile log(d->LastScanLog());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("条码SN-B已经扫描出库或者还未扫描入库！")));
+    EXPECT_TRUE(text.contains(QStringLiteral("条码SN-X还未入库，请先做入库操作，再出库!")));
+    lw::setShellOpenHandler(nullptr);
+    gDftPathLog = savedLog;
     d->SetChanged(false);
 }
 

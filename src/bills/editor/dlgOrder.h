@@ -158,6 +158,14 @@ public:
     void tbrRelOper_Click(const QString &key);
     QToolBar *tbrRelOper() const { return m_tbrRelOper; }
 
+    // --- scanned code lists (bodies in src/bills/lines/dlgOrderScan.cpp) ---
+    // The import dialog in its bar-code mode.
+    void ProcImpBarCodeList();
+    // One goods line per selected row of the import's preview grid (its BarCode column); the refused codes
+    // go to a scan log in the log folder. The number of lines made.
+    int GridImpMtlByBarCode(lw::ui::FlexGrid *src);
+    QString LastScanLog() const { return m_lastScanLog; }
+
     // --- saving and the bill commands ---
     bool ProcSaveOrder(bool bAddNew);
     // Mode 2 new, 3 modify, 4 delete, 9 void; true when the command ran to its end.
@@ -328,6 +336,7 @@ private:
     bool m_lineRuleApplied = false;
     QLineEdit *m_txtBarCode = nullptr;
     QToolBar *m_tbrRelOper = nullptr;
+    QString m_lastScanLog;
     void buildRelOper();
     void showRelOper();
 };
