@@ -119,6 +119,40 @@ TEST_F(RptWindow, DepartmentFilterOfAUserWithoutTheRightTellsHimAndKeepsHisChoic
     EXPECT_EQ(combo->currentText(), QStringLiteral("财务部"));
 }
 
+TEST_F(RptWindow, AGroupChosenInAFilterRowListsItsSubGroupsToo)
+{
+    const QString keptTable = gSoftParmTableGroup;
+    gSoftParmTableGroup = QStringLiteral("Equip_Group"); // the asset product's group table
+    frmReport &f = open(1);
+    gSoftParmTableGroup = keptTable;
+    QComboBox *combo = nullptr;
+    for (int i = 0; i < 6 && !combo; ++i) {
+        if (f.filterCombo(i)->property("key").toString() == QLatin1String("GroupName"))
+            combo = f.filterCombo(i);
+    }
+    ASSERT_NE(combo, nullptr);
+    const char *live = " And (DelFlag=0 Or DelFlag Is Null)";
+    const struct {
+        const char *group;
+        std::string count; // the rows expected, counted without the report
+    } cases[] = {
+        {"电子设备", std::string("Select Count(*) From v_EquipMentEx Where GroupID In (Select ID From Equip_Group Where "
+                                 "Name='电子设备' Or ParentID In (Select ID From Equip_Group Where Name='电子设备'))")
+                         + live},
+        {"计算机", std::string("Select Count(*) From v_EquipMentEx Where GroupName='计算机'") + live},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.group);
+        combo->setEditText(QString::fromUtf8(c.group));
+        ASSERT_TRUE(f.LoadRsToGrid()) << f.lastSql().toStdString();
+        const int expected = demoCount(c.count.c_str());
+        ASSERT_GT(expected, 0);
+        const QStringList first = firstColumn();
+        const int listed = dataRows() - int(first.count(QStringLiteral("小计："))) - int(first.count(QStringLiteral("合计：")));
+        EXPECT_EQ(listed, expected) << f.lastSql().toStdString();
+    }
+}
+
 TEST_F(RptWindow, ResultCellsOpenAnEditorOnlyInTheCopyableColumns)
 {
     frmReport &f = open(1);
