@@ -153,6 +153,24 @@ TEST_F(RptWindow, AGroupChosenInAFilterRowListsItsSubGroupsToo)
     }
 }
 
+TEST_F(RptWindow, AWindowClosedAndOpenedAgainShowsNoOldResult)
+{
+    frmReport &f = open(1);
+    ASSERT_TRUE(f.LoadRsToGrid());
+    ASSERT_GT(dataRows(), 0);
+    // Opened again while it is open: the result stays.
+    f.Init(-1, QStringLiteral("AnlyList"), gSoftParmRptStrIndex, true);
+    f.Load();
+    EXPECT_GT(dataRows(), 0);
+    // Closed, then opened on no report: an empty grid, not the last report's rows.
+    f.close();
+    f.Init(-1, QStringLiteral("AnlyList"), gSoftParmRptStrIndex, true);
+    f.Load();
+    f.show();
+    EXPECT_EQ(dataRows(), 0);
+    EXPECT_TRUE(f.chartView()->chart()->series().isEmpty());
+}
+
 TEST_F(RptWindow, ResultCellsOpenAnEditorOnlyInTheCopyableColumns)
 {
     frmReport &f = open(1);
