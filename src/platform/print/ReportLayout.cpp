@@ -56,11 +56,24 @@ QString layoutValueText(const QVariant &v)
 
 QVariant layoutTextValue(const QString &text)
 {
+    // Only a text that begins like a number is read as one; most cells hold names and captions.
+    const QString t = text.trimmed();
+    const qsizetype at = !t.isEmpty() && (t[0] == QLatin1Char('+') || t[0] == QLatin1Char('-')) ? 1 : 0;
+    auto digit = [&t](qsizetype i) { return i < t.size() && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'); };
+    if (!digit(at) && !(at < t.size() && t[at] == QLatin1Char('.') && digit(at + 1)))
+        return text;
+    // A code with leading zeros ("0201") or more digits than a double keeps stays a text: as a number it
+    // would lose its zeros or its last digits.
+    if (t[at] == QLatin1Char('0') && digit(at + 1))
+        return text;
+    int digits = 0;
+    for (QChar ch : t)
+        digits += ch >= QLatin1Char('0') && ch <= QLatin1Char('9') ? 1 : 0;
+    if (digits > 15)
+        return text;
     bool ok = false;
-    const double d = text.trimmed().toDouble(&ok);
-    if (ok && !text.trimmed().isEmpty())
-        return d;
-    return text;
+    const double d = t.toDouble(&ok);
+    return ok ? QVariant(d) : QVariant(text);
 }
 
 bool layoutIsDetailCell(const QString &text)
