@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
 
 namespace lwprint {
 
@@ -71,9 +72,19 @@ QVariant layoutTextValue(const QString &text)
         digits += ch >= QLatin1Char('0') && ch <= QLatin1Char('9') ? 1 : 0;
     if (digits > 15)
         return text;
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    return ok ? QVariant(d) : QVariant(text);
+    // Read from an ASCII copy on the stack: an export reads every cell of every page this way.
+    char buf[64];
+    if (t.size() >= qsizetype(sizeof buf))
+        return text;
+    qsizetype n = 0;
+    for (qsizetype i = t[0] == QLatin1Char('+') ? 1 : 0; i < t.size(); ++i) {
+        if (t[i].unicode() > 127)
+            return text;
+        buf[n++] = char(t[i].unicode());
+    }
+    double d = 0;
+    const auto [end, ec] = std::from_chars(buf, buf + n, d);
+    return ec == std::errc() && end == buf + n ? QVariant(d) : QVariant(text);
 }
 
 bool layoutIsDetailCell(const QString &text)
