@@ -313,7 +313,9 @@ TEST_F(RptWindow, BuiltInReportWithoutItsAnalysisSaysSo)
 
 TEST_F(RptWindow, PagingMovesThroughOneResultAndFollowsTheSize)
 {
-    // A paged copy of the register: the catalogue marks this id as paged.
+    // A paged copy of the register without totals, in place of the shipped paged list: the catalogue marks
+    // this id as paged.
+    ASSERT_TRUE(gDbSys->ExecParams(QStringLiteral("Delete From AnlyList Where ID=5313"), {}));
     ASSERT_TRUE(gDbSys->ExecParams(
         QStringLiteral("Insert Into AnlyList (ID, ParentID, Name, OrderNo, GridType, BuildType, SqlQuery, SqlConType, DateCode, ShowXJ, ShowZJ) "
                        "Select 5313, 5000, '分页台账', 97, GridType, BuildType, SqlQuery, -1, '', 0, 0 From AnlyList Where ID=1"), {}));
@@ -354,6 +356,7 @@ TEST_F(RptWindow, PagingMovesThroughOneResultAndFollowsTheSize)
 
 TEST_F(RptWindow, EmptyPagedResultStaysOnPageOne)
 {
+    ASSERT_TRUE(gDbSys->ExecParams(QStringLiteral("Delete From AnlyList Where ID=5313"), {}));
     ASSERT_TRUE(gDbSys->ExecParams(
         QStringLiteral("Insert Into AnlyList (ID, ParentID, Name, OrderNo, GridType, BuildType, SqlQuery, SqlConType, DateCode) "
                        "Values (5313, 5000, '空结果', 97, 5201, 0, 'Select * From v_EquipMentEx Where 1=0', -1, '')"), {}));
