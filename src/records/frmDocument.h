@@ -123,6 +123,8 @@ public:
     static constexpr int kKeyDown = 40;
     void grdPage_KeyDownEx(int keyCode, int shift);
     void ShowPopupMenu(int kind);
+    // Carries out an entry chosen in one of the context menus.
+    void RunPopupCommand(int id, const QString &caption);
     QVariant InitTabProp(int id);
     // Hands the picked rows (mode 0) or the chosen group (mode 1) to the calling window.
     void ProcSelObj(int mode);
