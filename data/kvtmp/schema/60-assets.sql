@@ -295,6 +295,7 @@ CREATE TABLE Equip_FY (
 );
 CREATE INDEX ix_Equip_FY_ObjID ON Equip_FY (ObjID);
 CREATE INDEX ix_Equip_FY_PID ON Equip_FY (PID);
+CREATE INDEX ix_Equip_FY_ZJID ON Equip_FY (ZJID);
 
 -- Cost allocations.
 CREATE TABLE Equip_FYM (

@@ -1,0 +1,7 @@
+-- The two after-sales service due lists (first and second service schedule of a service record), beside
+-- the maintenance due list under the reminders, with their default print template.
+INSERT INTO AnlyList (ID, ParentID, Code, GroupID, Name, OrderNo, IsHide, IsTip, TipDays, GridType, BuildType, SqlQuery, SqlConType, DateCode, GroupCode, TblName) VALUES
+  (2073, 38, '', 0, '售后服务到期(一)', 14, 0, 1, 30, 2073, 1, '', 0, '', '', 'Crm_SaleSvc'),
+  (2074, 38, '', 0, '售后服务到期(二)', 15, 0, 1, 30, 2074, 1, '', 0, '', '', 'Crm_SaleSvc');
+INSERT INTO AnlyDftRptFile (ID, ObjID, FileName, OrderNo) VALUES (7808, 2073, '网格报表', 1);
+INSERT INTO AnlyDftRptFile (ID, ObjID, FileName, OrderNo) VALUES (7809, 2074, '网格报表', 1);
