@@ -8,7 +8,9 @@
 #include "core/mdlSession.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+#include "TempDataDir.h"
 #include "reports/mdlRptAssetAnalyses.h"
+#include "reports/mdlRptDepreciation.h"
 #include "reports/mdlRptStats.h"
 
 #include <QDate>
@@ -303,6 +305,50 @@ TEST_F(AvailabilityMonths, AFailureAddsNothing)
     EXPECT_TRUE(why.contains(QStringLiteral("disk full"))) << why.toStdString();
     EXPECT_EQ(value(QStringLiteral("Select Count(*) From Equip_TJD")), "0");
     EXPECT_EQ(value(QStringLiteral("Select Count(*) From Equip_TJS")), "0");
+}
+
+} // namespace
+
+namespace {
+
+// The demo's booked months are the program's own: a month booked again on a copy of the demo gives the
+// lines and cost rows that the demo ships.
+TEST(DemoDepreciation, ABookedMonthBookedAgainGivesTheSameRows)
+{
+    lwtest::TempDataDir dir;
+    auto demo = std::make_shared<Quarrydb11>();
+    demo->SetDbType(0);
+    demo->SetDataSource(dir.copyFromBuildData(QStringLiteral("kvdemo.sys")));
+    ASSERT_TRUE(demo->OpenDb()) << demo->GetLastError().toStdString();
+    const auto saved = gDbAdo;
+    gDbAdo = demo;
+    gCurUserName = QStringLiteral("Admin");
+    const auto rows = [&](const char *sql) {
+        QStringList out;
+        const auto rs = demo->OpenRs(QString::fromLatin1(sql));
+        for (; rs && !rs->IsEOF(); rs->MoveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                cells << QString::number(rs->Fields(i).Value().toDouble(), 'f', 2);
+            out << cells.join(u'|');
+        }
+        return out.join(u'\n').toStdString();
+    };
+    const char *lines = "Select ObjID, SYMonths, CurMonthZJVal, CurVal, LjZjVal, CurYearZJVal From Equip_ZJDetail "
+                        "Where ZJYear=2026 And ZJMonth=3 Order By ObjID";
+    const char *costs = "Select F.ObjID, F.ZJF From Equip_FY F Inner Join Equip_ZJB B On B.ID=F.ZJID "
+                        "Where B.ZJYear=2026 And B.ZJMonth=3 Order By F.ObjID";
+    const std::string shippedLines = rows(lines), shippedCosts = rows(costs);
+    EXPECT_EQ(std::count(shippedLines.begin(), shippedLines.end(), '\n') + 1, 288);
+    EXPECT_EQ(rows("Select Count(*) From Equip_ZJB"), "12.00");
+    mdlRpt::ZJRunResult r;
+    QString why;
+    EXPECT_TRUE(mdlRpt::CalcEquipZJ(QDateTime(QDate(2026, 3, 31), QTime(17, 30)), QString(), &r, &why)) << why.toStdString();
+    EXPECT_EQ(rows(lines), shippedLines);
+    EXPECT_EQ(rows(costs), shippedCosts);
+    EXPECT_EQ(rows("Select Count(*) From Equip_ZJB"), "12.00");
+    gDbAdo = saved;
+    demo->CloseDb();
 }
 
 } // namespace
