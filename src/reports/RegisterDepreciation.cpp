@@ -58,7 +58,7 @@ mdlRpt::Analysis serviceDueList(int schedule)
         showAnalysis(a,
                      mdlRpt::AnlyCrmWX(QStringLiteral("BYDate") + n, QStringLiteral("BYPeriod") + n, QDate::currentDate(),
                                        reminderDays(a)),
-                     false, true);
+                     false, false);
     };
 }
 
@@ -205,7 +205,7 @@ void registerDepreciation()
     mdlRpt::RegisterAnalysis(5035, depreciationReport(1));
     mdlRpt::RegisterAnalysis(5074, depreciationReport(2));
     mdlRpt::RegisterAnalysis(5029, [](mdlRpt::AnalysisArgs &a) {
-        showAnalysis(a, mdlRpt::AnlyEquipWX(QDate::currentDate(), reminderDays(a)), false, true);
+        showAnalysis(a, mdlRpt::AnlyEquipWX(QDate::currentDate(), reminderDays(a)), false, false);
     });
     mdlRpt::RegisterAnalysis(2073, serviceDueList(1));
     mdlRpt::RegisterAnalysis(2074, serviceDueList(2));
