@@ -56,8 +56,8 @@ mdlRpt::Analysis serviceDueList(int schedule)
     return [schedule](mdlRpt::AnalysisArgs &a) {
         const QString n = QString::number(schedule);
         showAnalysis(a,
-                     mdlRpt::AnlyCrmWX(QStringLiteral("BYDate") + n, QStringLiteral("BYPeriod") + n, QDate::currentDate(),
-                                       reminderDays(a)),
+                     mdlRpt::AnlyCrmWX(QStringLiteral("BYDate") + n, QStringLiteral("BYPeriod") + n,
+                                       QDate::currentDate(), reminderDays(a)),
                      false, false);
     };
 }

@@ -62,11 +62,11 @@ QString anlyUserTable(const char *proc, const QString &base, const QString &suff
 }
 
 // The movement columns copied into the register's work table, in this order.
-const char *const kIOColumns[] = {"Vender",    "EmpMan",    "BuyDate",  "Department", "UseDepartMent", "SumMary",
-                                  "BillDate",  "SJSubject", "LBSubject", "EquipType", "LYType",        "ZCIOType",
-                                  "Code",      "Name",      "BarCode",  "XHType",     "BGMan",         "Unit",
-                                  "Price",     "SumP",      "AccountType", "GroupID", "AmountEx",      "Amount1",
-                                  "SumP1",     "Amount2",   "SumP2"};
+const char *const kIOColumns[] = {"Vender",   "EmpMan",    "BuyDate",     "Department", "UseDepartMent", "SumMary",
+                                  "BillDate", "SJSubject", "LBSubject",   "EquipType",  "LYType",        "ZCIOType",
+                                  "Code",     "Name",      "BarCode",     "XHType",     "BGMan",         "Unit",
+                                  "Price",    "SumP",      "AccountType", "GroupID",    "AmountEx",      "Amount1",
+                                  "SumP1",    "Amount2",   "SumP2"};
 
 struct IORow {
     QString key;
@@ -96,8 +96,8 @@ std::shared_ptr<Recordset> AnlyEquipWX(const QDate &today, int days, QDate *boun
         if (!tx.ok()
             || !gDbAdo->ExecSql(
                 QStringLiteral("Update EquipMent Set WXDateN=DateAdd('m',WXPeriod,BeginDate) Where EditDate Is Null"))
-            || !gDbAdo->ExecSql(
-                QStringLiteral("Update EquipMent Set WXDateN=DateAdd('m',WXPeriod,EditDate) Where EditDate Is Not Null"))
+            || !gDbAdo->ExecSql(QStringLiteral(
+                "Update EquipMent Set WXDateN=DateAdd('m',WXPeriod,EditDate) Where EditDate Is Not Null"))
             || !tx.commit())
             anlyFail("AnlyEquipWX", QStringLiteral("WXDateN"), gDbAdo->GetLastError());
     }
@@ -146,8 +146,7 @@ QString SBFYTJCondition(const QString &cond)
     return (t.left(3).toLower() == QLatin1String("and") ? QStringLiteral("  ") : QStringLiteral(" and ")) + t;
 }
 
-std::shared_ptr<Recordset> AnlySBFYTJ(const QString &start, const QString &end, const QString &cond,
-                                      QString *workTable)
+std::shared_ptr<Recordset> AnlySBFYTJ(const QString &start, const QString &end, const QString &cond, QString *workTable)
 {
     anlyNeedDb("AnlySBFYTJ");
     const auto [lo, hi] = anlyPeriod("AnlySBFYTJ", start, end);
@@ -184,9 +183,10 @@ std::shared_ptr<Recordset> AnlySBFYTJ(const QString &start, const QString &end, 
             mdlSystem::ProgressValue(++step * 25);
         }
         const QString all =
-            QStringLiteral("Insert Into %1 (ID,ObjID,LJYZHours,InMoney,OutMoney) Select E.ID,E.ID,"
-                           "Coalesce(A.LJYZHours,0),Coalesce(B.InMoney,0),Coalesce(C.OutMoney,0) From EquipMent E "
-                           "Left Join %2 A On A.ObjID=E.ID Left Join %3 B On B.ObjID=E.ID Left Join %4 C On C.ObjID=E.ID")
+            QStringLiteral(
+                "Insert Into %1 (ID,ObjID,LJYZHours,InMoney,OutMoney) Select E.ID,E.ID,"
+                "Coalesce(A.LJYZHours,0),Coalesce(B.InMoney,0),Coalesce(C.OutMoney,0) From EquipMent E "
+                "Left Join %2 A On A.ObjID=E.ID Left Join %3 B On B.ObjID=E.ID Left Join %4 C On C.ObjID=E.ID")
                 .arg(t0, t1, t2, t3);
         if (!gDbAdo->ExecSql(all) || !tx.commit())
             anlyFail("AnlySBFYTJ", all, gDbAdo->GetLastError());
@@ -263,8 +263,8 @@ std::shared_ptr<Recordset> AnlyEquipIO(const QString &start, const QString &end,
     QStringList marks;
     for (int i = 0; i < int(std::size(kIOColumns)) + 5; ++i)
         marks << QStringLiteral("?");
-    const QString insert = QStringLiteral("Insert Into ") + table + QStringLiteral(" (ID,NameX,")
-        + cols.join(u',') + QStringLiteral(",MemoF,Amount3,SumP3) Values (") + marks.join(u',') + QLatin1Char(')');
+    const QString insert = QStringLiteral("Insert Into ") + table + QStringLiteral(" (ID,NameX,") + cols.join(u',')
+        + QStringLiteral(",MemoF,Amount3,SumP3) Values (") + marks.join(u',') + QLatin1Char(')');
     {
         DbTransaction tx(*gDbAdo);
         if (!tx.ok() || !gDbAdo->ExecSql(QStringLiteral("Delete From ") + table))

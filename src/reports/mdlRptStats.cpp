@@ -308,11 +308,12 @@ struct TJSums {
 // The sums of the month rows of the assets given rows by the run (ids from `firstId` on), per asset.
 std::optional<QHash<int, TJSums>> statsGroupSums(const QString &scope, const QVariantList &params)
 {
-    auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select ObjID, Sum(ZDDays), Sum(WHDays), Sum(XCGZDays), Sum(XCWHDays) "
-                                                  "From Equip_TJD Where %1 And ObjID In (Select ObjID From Equip_TJD "
-                                                  "Where TJYear=? And TJMonth=? And ID>=?) Group By ObjID")
-                                       .arg(scope),
-                                   params);
+    auto rs = gDbAdo->OpenRsParams(
+        QStringLiteral("Select ObjID, Sum(ZDDays), Sum(WHDays), Sum(XCGZDays), Sum(XCWHDays) "
+                       "From Equip_TJD Where %1 And ObjID In (Select ObjID From Equip_TJD "
+                       "Where TJYear=? And TJMonth=? And ID>=?) Group By ObjID")
+            .arg(scope),
+        params);
     if (!rs)
         return std::nullopt;
     QHash<int, TJSums> out;
@@ -334,7 +335,8 @@ std::optional<QHash<int, qint64>> statsRowIds(const QString &table, const QStrin
         return std::nullopt;
     QHash<int, qint64> out;
     for (; !rs->IsEOF(); rs->MoveNext())
-        out.insert(int(lwconv::leadingLongOrZero(rs->Fields(0).Text())), lwconv::leadingLongOrZero(rs->Fields(1).Text()));
+        out.insert(int(lwconv::leadingLongOrZero(rs->Fields(0).Text())),
+                   lwconv::leadingLongOrZero(rs->Fields(1).Text()));
     return out;
 }
 
@@ -361,9 +363,10 @@ int CalcEquipTJAllMonths(int year, int month, QString *why)
     DbTransaction tx(*gDbAdo);
     if (!tx.ok())
         return fail(QStringLiteral("begin"));
-    auto missing = gDbAdo->OpenRsParams(QStringLiteral("Select M.ID From EquipMent M Left Join Equip_TJD T On T.ObjID=M.ID "
-                                                       "And T.TJYear=? And T.TJMonth=? Where T.ID Is Null Order By M.ID"),
-                                        {year, month});
+    auto missing = gDbAdo->OpenRsParams(
+        QStringLiteral("Select M.ID From EquipMent M Left Join Equip_TJD T On T.ObjID=M.ID "
+                       "And T.TJYear=? And T.TJMonth=? Where T.ID Is Null Order By M.ID"),
+        {year, month});
     if (!missing)
         return fail(QStringLiteral("Equip_TJD"));
     std::vector<int> assets;
@@ -379,18 +382,22 @@ int CalcEquipTJAllMonths(int year, int month, QString *why)
     mdlSystem::ProgressTicker ticker(qint64(count) * 2);
     const QString monthText = statsMonthText(year, month);
     const QString insertMonth = QStringLiteral(
-        "Insert Into Equip_TJD (ID,ObjID,TJYear,TJMonth,TJSeason,TJDate,ZDDays,WHDays,CKDays,SYDays,LYDays,XCGZDays,XCWHDays) "
+        "Insert Into Equip_TJD "
+        "(ID,ObjID,TJYear,TJMonth,TJSeason,TJDate,ZDDays,WHDays,CKDays,SYDays,LYDays,XCGZDays,XCWHDays) "
         "Values (?,?,?,?,?,?,?,?,0,0,0,0,0)");
     for (int i = 0; i < count; ++i) {
-        if (!gDbAdo->ExecParams(insertMonth, {firstId + i, assets[size_t(i)], year, month, quarter, monthText, nominal, good}))
+        if (!gDbAdo->ExecParams(insertMonth,
+                                {firstId + i, assets[size_t(i)], year, month, quarter, monthText, nominal, good}))
             return fail(QStringLiteral("Equip_TJD %1").arg(assets[size_t(i)]));
         ticker.step(i + 1);
     }
     // The quarter and year rows of the new month rows, summed as one roll-up per asset would sum them.
     const QVariantList scope{year, month, firstId};
-    const auto quarterSums = statsGroupSums(QStringLiteral("TJYear=? And TJSeason=?"), QVariantList{year, quarter} + scope);
+    const auto quarterSums = statsGroupSums(QStringLiteral("TJYear=? And TJSeason=?"),
+                                            QVariantList{year, quarter} + scope);
     const auto yearSums = statsGroupSums(QStringLiteral("TJYear=?"), QVariantList{year} + scope);
-    auto quarterIds = statsRowIds(QStringLiteral("Equip_TJS"), QStringLiteral("TJYear=? And TJSeason=?"), {year, quarter});
+    auto quarterIds = statsRowIds(QStringLiteral("Equip_TJS"), QStringLiteral("TJYear=? And TJSeason=?"),
+                                  {year, quarter});
     auto yearIds = statsRowIds(QStringLiteral("Equip_TJY"), QStringLiteral("TJYear=?"), {year});
     if (!quarterSums || !yearSums || !quarterIds || !yearIds)
         return fail(QStringLiteral("Equip_TJS"));
@@ -407,11 +414,13 @@ int CalcEquipTJAllMonths(int year, int month, QString *why)
     const int place = month % 3 == 0 ? 3 : month % 3;
     const QString quarterText = statsMonthText(year, (quarter - 1) * 3 + 1);
     const QString updQuarter =
-        QStringLiteral("Update Equip_TJS Set ZDDays=?,WHDays=?,WHDays%1=?,XCGZDays=?,XCGZDays%1=0,XCWHDays=?,XCWHDays%1=0 "
-                       "Where ID=?")
+        QStringLiteral(
+            "Update Equip_TJS Set ZDDays=?,WHDays=?,WHDays%1=?,XCGZDays=?,XCGZDays%1=0,XCWHDays=?,XCWHDays%1=0 "
+            "Where ID=?")
             .arg(place);
-    const QString updYear = QStringLiteral("Update Equip_TJY Set WHDays=?,WHDays%1=?,XCGZDays=?,XCGZDays%1=?,XCWHDays=?,"
-                                           "XCWHDays%1=? Where ID=?")
+    const QString updYear = QStringLiteral(
+                                "Update Equip_TJY Set WHDays=?,WHDays%1=?,XCGZDays=?,XCGZDays%1=?,XCWHDays=?,"
+                                "XCWHDays%1=? Where ID=?")
                                 .arg(quarter);
     for (int i = 0; i < count; ++i) {
         const int a = assets[size_t(i)];
@@ -419,20 +428,24 @@ int CalcEquipTJAllMonths(int year, int month, QString *why)
         qint64 qid = quarterIds->value(a);
         if (!qid) {
             qid = nextQuarterId++;
-            if (!gDbAdo->ExecParams(QStringLiteral("Insert Into Equip_TJS (ID,ObjID,TJYear,TJSeason,TJDate) Values (?,?,?,?,?)"),
-                                    {qid, a, year, quarter, quarterText}))
+            if (!gDbAdo->ExecParams(
+                    QStringLiteral("Insert Into Equip_TJS (ID,ObjID,TJYear,TJSeason,TJDate) Values (?,?,?,?,?)"),
+                    {qid, a, year, quarter, quarterText}))
                 return fail(QStringLiteral("Equip_TJS %1").arg(a));
         }
-        if (!gDbAdo->ExecParams(updQuarter, {lwconv::roundHalfEven(q.zd), lwconv::roundHalfEven(q.wh), good, q.gz, q.xw, qid}))
+        if (!gDbAdo->ExecParams(updQuarter,
+                                {lwconv::roundHalfEven(q.zd), lwconv::roundHalfEven(q.wh), good, q.gz, q.xw, qid}))
             return fail(QStringLiteral("Equip_TJS %1").arg(a));
         qint64 yid = yearIds->value(a);
         if (!yid) {
             yid = nextYearId++;
-            if (!gDbAdo->ExecParams(QStringLiteral("Insert Into Equip_TJY (ID,ObjID,TJYear) Values (?,?,?)"), {yid, a, year}))
+            if (!gDbAdo->ExecParams(QStringLiteral("Insert Into Equip_TJY (ID,ObjID,TJYear) Values (?,?,?)"),
+                                    {yid, a, year}))
                 return fail(QStringLiteral("Equip_TJY %1").arg(a));
         }
-        if (!gDbAdo->ExecParams(updYear, {lwconv::roundHalfEven(y.wh), q.wh, lwconv::roundHalfEven(y.gz), q.gz,
-                                          lwconv::roundHalfEven(y.xw), q.xw, yid}))
+        if (!gDbAdo->ExecParams(updYear,
+                                {lwconv::roundHalfEven(y.wh), q.wh, lwconv::roundHalfEven(y.gz), q.gz,
+                                 lwconv::roundHalfEven(y.xw), q.xw, yid}))
             return fail(QStringLiteral("Equip_TJY %1").arg(a));
         ticker.step(count + i + 1);
     }

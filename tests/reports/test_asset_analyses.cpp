@@ -73,19 +73,20 @@ TEST_F(AssetAnalyses, MaintenanceDueListCountsFromTheStartOrTheLastMaintenance)
         const char *begin, *edit;
         int period;
         const char *next; // the next maintenance date the list writes
-        bool listed;      // due by 2026-03-31 (today 2026-03-01, 30 days ahead)
+        bool listed; // due by 2026-03-31 (today 2026-03-01, 30 days ahead)
     } cases[] = {
-        {"2026-01-31", nullptr, 1, "2026-02-28", true},        // the end of the month, not 3 March
-        {"2026-01-31", "2026-03-10", 1, "2026-04-10", false},  // counted from the last maintenance
+        {"2026-01-31", nullptr, 1, "2026-02-28", true}, // the end of the month, not 3 March
+        {"2026-01-31", "2026-03-10", 1, "2026-04-10", false}, // counted from the last maintenance
         {"2026-02-28 18:00:00", nullptr, 1, "2026-03-28 18:00:00", true},
-        {"2026-03-01", nullptr, 1, "2026-04-01", false},       // the 31st day ahead
+        {"2026-03-01", nullptr, 1, "2026-04-01", false}, // the 31st day ahead
         {"2025-12-31 18:00:00", nullptr, 3, "2026-03-31 18:00:00", true}, // late on the last day
-        {"2026-01-15", nullptr, 0, "2026-01-15", false},       // no interval: never due
+        {"2026-01-15", nullptr, 0, "2026-01-15", false}, // no interval: never due
     };
     int id = 1;
     for (const auto &c : cases) {
-        ASSERT_TRUE(env.exec(QStringLiteral("Insert Into EquipMent (ID,Code,BeginDate,EditDate,WXPeriod) Values (?,?,?,?,?)"),
-                             {id, QStringLiteral("M%1").arg(id), anlyDate(c.begin), anlyDate(c.edit), c.period}));
+        ASSERT_TRUE(
+            env.exec(QStringLiteral("Insert Into EquipMent (ID,Code,BeginDate,EditDate,WXPeriod) Values (?,?,?,?,?)"),
+                     {id, QStringLiteral("M%1").arg(id), anlyDate(c.begin), anlyDate(c.edit), c.period}));
         ++id;
     }
     QDate bound;
@@ -110,16 +111,17 @@ TEST_F(AssetAnalyses, ServiceDueListStartsFromTheInstallation)
         const char *installed, *last;
         int period;
         const char *counted; // BYDate1 after the run
-        bool listed;         // due by 2026-04-30 (from 2026-04-01, 29 days)
+        bool listed; // due by 2026-04-30 (from 2026-04-01, 29 days)
     } cases[] = {
-        {1, "2026-01-20", nullptr, 3, "2026-01-20", true},           // empty: from the installation, due 20 April
-        {2, "2026-02-10", "2025-12-01", 2, "2026-02-10", true},      // before the installation: moved to it
-        {3, "2025-11-01", "2026-03-05", 2, "2026-03-05", false},     // due 5 May
-        {4, "2025-11-30", "2026-01-31", 3, "2026-01-31", true},      // due 30 April, the last day
+        {1, "2026-01-20", nullptr, 3, "2026-01-20", true}, // empty: from the installation, due 20 April
+        {2, "2026-02-10", "2025-12-01", 2, "2026-02-10", true}, // before the installation: moved to it
+        {3, "2025-11-01", "2026-03-05", 2, "2026-03-05", false}, // due 5 May
+        {4, "2025-11-30", "2026-01-31", 3, "2026-01-31", true}, // due 30 April, the last day
     };
     for (const auto &c : cases)
-        ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Crm_SaleSvc (ID,Code,AZDate,BYDate1,BYPeriod1) Values (?,?,?,?,?)"),
-                             {c.id, QStringLiteral("S%1").arg(c.id), anlyDate(c.installed), anlyDate(c.last), c.period}));
+        ASSERT_TRUE(
+            env.exec(QStringLiteral("Insert Into Crm_SaleSvc (ID,Code,AZDate,BYDate1,BYPeriod1) Values (?,?,?,?,?)"),
+                     {c.id, QStringLiteral("S%1").arg(c.id), anlyDate(c.installed), anlyDate(c.last), c.period}));
     const auto rs = mdlRpt::AnlyCrmWX(QStringLiteral("BYDate1"), QStringLiteral("BYPeriod1"), QDate(2026, 4, 1), 29);
     ASSERT_TRUE(rs);
     const QStringList listed = anlyRows(*rs, {QStringLiteral("Code")});
@@ -131,7 +133,8 @@ TEST_F(AssetAnalyses, ServiceDueListStartsFromTheInstallation)
     }
     // The second schedule is untouched by the first one's list; a column pair of another kind is refused.
     EXPECT_EQ(value(QStringLiteral("Select Count(*) From Crm_SaleSvc Where BYDate2 Is Not Null")), "0");
-    for (const auto &[d, p] : {std::pair{"BYDate1", "BYPeriod2"}, {"AZDate", "BYPeriod1"}, {"BYDate1;Drop", "BYPeriod1"}}) {
+    for (const auto &[d, p] :
+         {std::pair{"BYDate1", "BYPeriod2"}, {"AZDate", "BYPeriod1"}, {"BYDate1;Drop", "BYPeriod1"}}) {
         SCOPED_TRACE(d);
         EXPECT_THROW(mdlRpt::AnlyCrmWX(QString::fromLatin1(d), QString::fromLatin1(p), QDate(2026, 4, 1), 30),
                      std::runtime_error);
@@ -146,14 +149,18 @@ TEST_F(AssetAnalyses, CostStatisticsCountBothPickerDaysAndLeaveTheCardsAlone)
         int obj;
         const char *day;
         double hours;
-    } runs[] = {{1, "2010-04-01 00:00:00", 2}, {1, "2010-04-15 10:00:00", 3}, {1, "2010-04-30 23:30:00", 5},
-                {1, "2010-05-01 00:00:00", 100}, {1, "2010-03-31 23:59:00", 100}};
+    } runs[] = {{1, "2010-04-01 00:00:00", 2},
+                {1, "2010-04-15 10:00:00", 3},
+                {1, "2010-04-30 23:30:00", 5},
+                {1, "2010-05-01 00:00:00", 100},
+                {1, "2010-03-31 23:59:00", 100}};
     int id = 1;
     for (const auto &r : runs)
         ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Equip_YX (ID,ObjID,DateN,Period) Values (?,?,?,?)"),
                              {id++, r.obj, anlyDate(r.day), r.hours}));
-    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into HT_YJS (ID,ObjID,JSMoney,JSDate) Values (1,1,300,?),(2,1,200,?),(3,1,999,?)"),
-                         {anlyDate("2010-04-01"), anlyDate("2010-04-30"), anlyDate("2010-05-01")}));
+    ASSERT_TRUE(env.exec(
+        QStringLiteral("Insert Into HT_YJS (ID,ObjID,JSMoney,JSDate) Values (1,1,300,?),(2,1,200,?),(3,1,999,?)"),
+        {anlyDate("2010-04-01"), anlyDate("2010-04-30"), anlyDate("2010-05-01")}));
     ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Equip_FY (ID,ObjID,ZJF,GPSF,RYFY,RANYOU,WXF,TJDate) Values "
                                         "(1,1,100,200,0,0,0,?),(2,1,500,Null,0,0,0,?),(3,1,50,0,0,0,0,?)"),
                          {anlyDate("2010-04-30"), anlyDate("2010-04-10"), anlyDate("2010-05-01")}));
@@ -166,15 +173,20 @@ TEST_F(AssetAnalyses, CostStatisticsCountBothPickerDaysAndLeaveTheCardsAlone)
                            QStringLiteral("OutMoney"), QStringLiteral("YKMoney")};
     // hours 2+3+5, income 300+200, costs 300+500 (an empty amount counts 0): a loss of 300.
     EXPECT_EQ(anlyRows(*rs, cols), (QStringList{QStringLiteral("A-1|10|500|800|-300"), QStringLiteral("A-2|0|0|0|0")}));
-    EXPECT_EQ(value(QStringLiteral("Select Cast(LJYZHours As Integer) || '/' || Cast(InMoney As Integer) || '/' || Cast(OutMoney As Integer) From EquipMent Where ID=1")),
+    EXPECT_EQ(value(QStringLiteral("Select Cast(LJYZHours As Integer) || '/' || Cast(InMoney As Integer) || '/' || "
+                                   "Cast(OutMoney As Integer) From EquipMent Where ID=1")),
               QStringLiteral("7/7/7"));
     // A condition on the source rows; one that a source cannot read ends the analysis with the reason.
-    const auto only2 = mdlRpt::AnlySBFYTJ(QStringLiteral("2010-04-01"), QStringLiteral("2010-04-30"), QStringLiteral("ObjID=2"));
+    const auto only2 = mdlRpt::AnlySBFYTJ(QStringLiteral("2010-04-01"), QStringLiteral("2010-04-30"),
+                                          QStringLiteral("ObjID=2"));
     EXPECT_EQ(anlyRows(*only2, cols), (QStringList{QStringLiteral("A-1|0|0|0|0"), QStringLiteral("A-2|0|0|0|0")}));
-    EXPECT_THROW(mdlRpt::AnlySBFYTJ(QStringLiteral("2010-04-01"), QStringLiteral("2010-04-30"), QStringLiteral("NoSuchColumn=1")),
+    EXPECT_THROW(mdlRpt::AnlySBFYTJ(QStringLiteral("2010-04-01"), QStringLiteral("2010-04-30"),
+                                    QStringLiteral("NoSuchColumn=1")),
                  std::runtime_error);
-    EXPECT_THROW(mdlRpt::AnlySBFYTJ(QStringLiteral("2010-04-30"), QStringLiteral("2010-04-01"), QString()), std::runtime_error);
-    EXPECT_THROW(mdlRpt::AnlySBFYTJ(QStringLiteral("abc"), QStringLiteral("2010-04-01"), QString()), std::runtime_error);
+    EXPECT_THROW(mdlRpt::AnlySBFYTJ(QStringLiteral("2010-04-30"), QStringLiteral("2010-04-01"), QString()),
+                 std::runtime_error);
+    EXPECT_THROW(mdlRpt::AnlySBFYTJ(QStringLiteral("abc"), QStringLiteral("2010-04-01"), QString()),
+                 std::runtime_error);
 }
 
 TEST_F(AssetAnalyses, CostStatisticsCondition)
@@ -216,9 +228,10 @@ protected:
     }
     void move(int id, int obj, const char *type, double n, double sum, const char *day, const char *auth = "办理审结")
     {
-        ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Equip_ZCIO (ID,ObjID,ZCIOType,AmountEx,SumP,BillDate,AuthStatus) "
-                                            "Values (?,?,?,?,?,?,?)"),
-                             {id, obj, QString::fromUtf8(type), n, sum, anlyDate(day), QString::fromUtf8(auth)}));
+        ASSERT_TRUE(
+            env.exec(QStringLiteral("Insert Into Equip_ZCIO (ID,ObjID,ZCIOType,AmountEx,SumP,BillDate,AuthStatus) "
+                                    "Values (?,?,?,?,?,?,?)"),
+                     {id, obj, QString::fromUtf8(type), n, sum, anlyDate(day), QString::fromUtf8(auth)}));
     }
     const QStringList cols{QStringLiteral("NameX"), QStringLiteral("Amount3"), QStringLiteral("SumP3")};
 };
@@ -226,13 +239,14 @@ protected:
 TEST_F(AssetRegister, StockItemsKeepABalancePerNameAndModel)
 {
     QString table;
-    const auto rs = mdlRpt::AnlyEquipIO(QStringLiteral("2010-04-01"), QStringLiteral("2010-04-30"), QStringLiteral("库存物资"),
-                                        QString(), &table);
+    const auto rs = mdlRpt::AnlyEquipIO(QStringLiteral("2010-04-01"), QStringLiteral("2010-04-30"),
+                                        QStringLiteral("库存物资"), QString(), &table);
     ASSERT_TRUE(rs);
     EXPECT_EQ(table, QStringLiteral("Anly_EquipIO007"));
     // The pump without a model is an item of its own, not the continuation of the one before it.
-    EXPECT_EQ(anlyRows(*rs, cols), (QStringList{QStringLiteral("Pump_|2|30"), QStringLiteral("Pump_A1|10|100"),
-                                                QStringLiteral("Pump_A1|6|60"), QStringLiteral("Pump_B2|5|60")}));
+    EXPECT_EQ(anlyRows(*rs, cols),
+              (QStringList{QStringLiteral("Pump_|2|30"), QStringLiteral("Pump_A1|10|100"),
+                           QStringLiteral("Pump_A1|6|60"), QStringLiteral("Pump_B2|5|60")}));
 }
 
 TEST_F(AssetRegister, FixedAssetsRunOneBalanceAndTheFilterApplies)
@@ -242,9 +256,11 @@ TEST_F(AssetRegister, FixedAssetsRunOneBalanceAndTheFilterApplies)
         const char *filter;
         QStringList rows;
     } cases[] = {
-        {"", {QStringLiteral("Lathe_L1|1|9000"), QStringLiteral("Pump_A1|11|9100"), QStringLiteral("Pump_A1|7|9060"),
-              QStringLiteral("Pump_B2|12|9120")}},
-        {"  Name='Pump' ", {QStringLiteral("Pump_A1|10|100"), QStringLiteral("Pump_A1|6|60"), QStringLiteral("Pump_B2|11|120")}},
+        {"",
+         {QStringLiteral("Lathe_L1|1|9000"), QStringLiteral("Pump_A1|11|9100"), QStringLiteral("Pump_A1|7|9060"),
+          QStringLiteral("Pump_B2|12|9120")}},
+        {"  Name='Pump' ",
+         {QStringLiteral("Pump_A1|10|100"), QStringLiteral("Pump_A1|6|60"), QStringLiteral("Pump_B2|11|120")}},
         {"and XHType='B2'", {QStringLiteral("Pump_B2|5|60")}},
     };
     for (const auto &c : cases) {
@@ -254,7 +270,8 @@ TEST_F(AssetRegister, FixedAssetsRunOneBalanceAndTheFilterApplies)
         ASSERT_TRUE(rs);
         EXPECT_EQ(anlyRows(*rs, cols), c.rows);
     }
-    EXPECT_THROW(mdlRpt::AnlyEquipIO(QStringLiteral("2010-04-30"), QStringLiteral("2010-04-01"), QStringLiteral("固定资产"), QString()),
+    EXPECT_THROW(mdlRpt::AnlyEquipIO(QStringLiteral("2010-04-30"), QStringLiteral("2010-04-01"),
+                                     QStringLiteral("固定资产"), QString()),
                  std::runtime_error);
 }
 
@@ -262,9 +279,11 @@ class AvailabilityMonths : public AssetAnalyses {
 protected:
     QString monthRows(int year, int month)
     {
-        return env.query(QStringLiteral("Select ObjID || ':' || Cast(ZDDays As Integer) || '/' || Cast(WHDays As Integer) || '/' || Cast(LYDays As Integer) From Equip_TJD "
-                                        "Where TJYear=? And TJMonth=? Order By ObjID"),
-                         {year, month})
+        return env
+            .query(QStringLiteral("Select ObjID || ':' || Cast(ZDDays As Integer) || '/' || Cast(WHDays As Integer) || "
+                                  "'/' || Cast(LYDays As Integer) From Equip_TJD "
+                                  "Where TJYear=? And TJMonth=? Order By ObjID"),
+                   {year, month})
             .join(u',');
     }
 };
@@ -290,8 +309,9 @@ TEST_F(AvailabilityMonths, EveryAssetWithoutARowGetsOneRolledUp)
               QStringLiteral("44|44|22|22|0|0"));
     EXPECT_EQ(env.firstRow(QStringLiteral("Select WHDays, WHDays2 From Equip_TJY Where ObjID=1 And TJYear=2026")),
               QStringLiteral("44|44"));
-    EXPECT_EQ(env.firstRow(QStringLiteral("Select ZDDays, WHDays, WHDays2 From Equip_TJS Where ObjID=3 And TJYear=2026")),
-              QStringLiteral("22|22|22"));
+    EXPECT_EQ(
+        env.firstRow(QStringLiteral("Select ZDDays, WHDays, WHDays2 From Equip_TJS Where ObjID=3 And TJYear=2026")),
+        QStringLiteral("22|22|22"));
 }
 
 TEST_F(AvailabilityMonths, AFailureAddsNothing)
@@ -343,7 +363,8 @@ TEST(DemoDepreciation, ABookedMonthBookedAgainGivesTheSameRows)
     EXPECT_EQ(rows("Select Count(*) From Equip_ZJB"), "12.00");
     mdlRpt::ZJRunResult r;
     QString why;
-    EXPECT_TRUE(mdlRpt::CalcEquipZJ(QDateTime(QDate(2026, 3, 31), QTime(17, 30)), QString(), &r, &why)) << why.toStdString();
+    EXPECT_TRUE(mdlRpt::CalcEquipZJ(QDateTime(QDate(2026, 3, 31), QTime(17, 30)), QString(), &r, &why))
+        << why.toStdString();
     EXPECT_EQ(rows(lines), shippedLines);
     EXPECT_EQ(rows(costs), shippedCosts);
     EXPECT_EQ(rows("Select Count(*) From Equip_ZJB"), "12.00");

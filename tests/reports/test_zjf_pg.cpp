@@ -137,20 +137,24 @@ TEST_F(ZjfPg, AssetAnalysesMatchTheFile)
         QStringList &out = results[i++];
         const auto costs = mdlRpt::AnlySBFYTJ(QStringLiteral("2025-07-01"), QStringLiteral("2026-06-30"), QString());
         out << zjfPgResult(*costs, {QStringLiteral("Code")},
-                           {QStringLiteral("LJYZHours"), QStringLiteral("InMoney"), QStringLiteral("OutMoney"), QStringLiteral("YKMoney")});
+                           {QStringLiteral("LJYZHours"), QStringLiteral("InMoney"), QStringLiteral("OutMoney"),
+                            QStringLiteral("YKMoney")});
         for (const char *kind : {"固定资产", "库存物资"}) {
-            const auto io = mdlRpt::AnlyEquipIO(QStringLiteral("2025-01-01"), QStringLiteral("2026-06-30"), QString::fromUtf8(kind),
-                                                QString());
+            const auto io = mdlRpt::AnlyEquipIO(QStringLiteral("2025-01-01"), QStringLiteral("2026-06-30"),
+                                                QString::fromUtf8(kind), QString());
             out << zjfPgResult(*io, {QStringLiteral("NameX"), QStringLiteral("ZCIOType")},
                                {QStringLiteral("Amount3"), QStringLiteral("SumP3")});
         }
-        out << zjfPgResult(*mdlRpt::AnlyEquipWX(QDate(2026, 6, 30), 30), {QStringLiteral("Code")}, {QStringLiteral("WXPeriod")});
-        out << zjfPgResult(*mdlRpt::AnlyCrmWX(QStringLiteral("BYDate2"), QStringLiteral("BYPeriod2"), QDate(2026, 6, 30), 60),
-                           {QStringLiteral("Code")}, {QStringLiteral("BYPeriod2")});
+        out << zjfPgResult(*mdlRpt::AnlyEquipWX(QDate(2026, 6, 30), 30), {QStringLiteral("Code")},
+                           {QStringLiteral("WXPeriod")});
+        out << zjfPgResult(
+            *mdlRpt::AnlyCrmWX(QStringLiteral("BYDate2"), QStringLiteral("BYPeriod2"), QDate(2026, 6, 30), 60),
+            {QStringLiteral("Code")}, {QStringLiteral("BYPeriod2")});
         QString why;
         EXPECT_EQ(mdlRpt::CalcEquipTJAllMonths(2026, 6, &why), 288) << why.toStdString();
         EXPECT_EQ(mdlRpt::CalcEquipTJAllMonths(2026, 6, &why), 0) << why.toStdString();
-        out << zjfPgRows(*db, QStringLiteral("Select Sum(WHDays), Sum(WHDays2), Count(*) From Equip_TJS Where TJYear=2026"));
+        out << zjfPgRows(*db,
+                         QStringLiteral("Select Sum(WHDays), Sum(WHDays2), Count(*) From Equip_TJS Where TJYear=2026"));
     }
     // The demo's booked costs, the register and the due lists show on both engines alike.
     EXPECT_GT(results[1].size(), 300);

@@ -34,9 +34,15 @@ QString csvCell(const QVariant &v)
                                     : d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         break;
     }
-    case QMetaType::QDate: t = v.toDate().toString(QStringLiteral("yyyy-MM-dd")); break;
-    case QMetaType::Double: t = QString::number(v.toDouble(), 'g', 17); break;
-    default: t = v.toString(); break;
+    case QMetaType::QDate:
+        t = v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        break;
+    case QMetaType::Double:
+        t = QString::number(v.toDouble(), 'g', 17);
+        break;
+    default:
+        t = v.toString();
+        break;
     }
     if (t.isEmpty())
         return QStringLiteral("\"\"");
@@ -106,7 +112,8 @@ int main(int argc, char **argv)
         mdlRpt::ZJRunResult r;
         QString why;
         if (!mdlRpt::CalcEquipZJ(runDate, QString(), &r, &why)
-            || !db->ExecParams(QStringLiteral("Update Equip_ZJB Set ZJDate=?, BillDate=? Where ID=?"), {runDate, runDate, r.headerId})) {
+            || !db->ExecParams(QStringLiteral("Update Equip_ZJB Set ZJDate=?, BillDate=? Where ID=?"),
+                               {runDate, runDate, r.headerId})) {
             std::fprintf(stderr, "%s: %s %s\n", qPrintable(runDate.toString(Qt::ISODate)), qPrintable(why),
                          qPrintable(db->GetLastError()));
             return 1;
@@ -114,9 +121,12 @@ int main(int argc, char **argv)
         std::printf("%s: %d lines\n", qPrintable(runDate.toString(QStringLiteral("yyyy-MM"))), r.lines);
     }
     const QDir rows(QString::fromLocal8Bit(argv[2]));
-    const bool ok = dumpRows(*db, QStringLiteral("Select * From Equip_ZJB Order By ID"), rows.filePath(QStringLiteral("98-Equip_ZJB.csv")), false)
-        && dumpRows(*db, QStringLiteral("Select * From Equip_ZJDetail Order By ID"), rows.filePath(QStringLiteral("98-Equip_ZJDetail.csv")), true)
-        && dumpRows(*db, QStringLiteral("Select * From Equip_FY Where ZJID>0 Order By ID"), rows.filePath(QStringLiteral("98-Equip_FY.csv")), true);
+    const bool ok = dumpRows(*db, QStringLiteral("Select * From Equip_ZJB Order By ID"),
+                             rows.filePath(QStringLiteral("98-Equip_ZJB.csv")), false)
+        && dumpRows(*db, QStringLiteral("Select * From Equip_ZJDetail Order By ID"),
+                    rows.filePath(QStringLiteral("98-Equip_ZJDetail.csv")), true)
+        && dumpRows(*db, QStringLiteral("Select * From Equip_FY Where ZJID>0 Order By ID"),
+                    rows.filePath(QStringLiteral("98-Equip_FY.csv")), true);
     db->CloseDb();
     gDbAdo.reset();
     return ok ? 0 : 1;
