@@ -287,7 +287,7 @@ std::optional<double> CalcEquipTJ(const QString &keyIn, int assetId, int year, i
     if (!statsEnsureRow(QStringLiteral("Equip_TJD"), QStringLiteral("ObjID=? And TJYear=? And TJMonth=?"), monthKey,
                         {QStringLiteral("TJYear"), QStringLiteral("ObjID"), QStringLiteral("ZDDays"), QStringLiteral("WHDays"), QStringLiteral("TJMonth"),
                          QStringLiteral("TJSeason"), QStringLiteral("TJDate")},
-                        {year, assetId, nominal, good, month, GetSeasonByMonth(month), statsMonthText(year, month)}, why))
+                        {year, assetId, nominal, good, month, GetSeasonByMonth(month), QDate(year, month, 1)}, why))
         return std::nullopt;
     if (!gDbAdo->ExecParams(QStringLiteral("Update Equip_TJD Set %1=? Where ObjID=? And TJYear=? And TJMonth=?").arg(column),
                             QVariantList{value} + monthKey)) {
@@ -380,14 +380,14 @@ int CalcEquipTJAllMonths(int year, int month, QString *why)
     if (firstId <= 0)
         return fail(QStringLiteral("Equip_TJD"));
     mdlSystem::ProgressTicker ticker(qint64(count) * 2);
-    const QString monthText = statsMonthText(year, month);
+    const QDate monthDay(year, month, 1);
     const QString insertMonth = QStringLiteral(
         "Insert Into Equip_TJD "
         "(ID,ObjID,TJYear,TJMonth,TJSeason,TJDate,ZDDays,WHDays,CKDays,SYDays,LYDays,XCGZDays,XCWHDays) "
         "Values (?,?,?,?,?,?,?,?,0,0,0,0,0)");
     for (int i = 0; i < count; ++i) {
         if (!gDbAdo->ExecParams(insertMonth,
-                                {firstId + i, assets[size_t(i)], year, month, quarter, monthText, nominal, good}))
+                                {firstId + i, assets[size_t(i)], year, month, quarter, monthDay, nominal, good}))
             return fail(QStringLiteral("Equip_TJD %1").arg(assets[size_t(i)]));
         ticker.step(i + 1);
     }

@@ -151,10 +151,10 @@ TEST_F(ZjfPg, AssetAnalysesMatchTheFile)
             *mdlRpt::AnlyCrmWX(QStringLiteral("BYDate2"), QStringLiteral("BYPeriod2"), QDate(2026, 6, 30), 60),
             {QStringLiteral("Code")}, {QStringLiteral("BYPeriod2")});
         QString why;
-        EXPECT_EQ(mdlRpt::CalcEquipTJAllMonths(2026, 6, &why), 288) << why.toStdString();
-        EXPECT_EQ(mdlRpt::CalcEquipTJAllMonths(2026, 6, &why), 0) << why.toStdString();
+        EXPECT_EQ(mdlRpt::CalcEquipTJAllMonths(2026, 9, &why), 288) << why.toStdString();
+        EXPECT_EQ(mdlRpt::CalcEquipTJAllMonths(2026, 9, &why), 0) << why.toStdString();
         out << zjfPgRows(*db,
-                         QStringLiteral("Select Sum(WHDays), Sum(WHDays2), Count(*) From Equip_TJS Where TJYear=2026"));
+                         QStringLiteral("Select Sum(WHDays), Sum(WHDays3), Count(*) From Equip_TJS Where TJYear=2026"));
     }
     // The demo's booked costs, the register and the due lists show on both engines alike.
     EXPECT_GT(results[1].size(), 300);

@@ -3,13 +3,14 @@
 //
 // The demo file is copied first and the copy's booked months are cleared, so a second run writes the same
 // text. The twelve months up to the demo's reference date (2026-06-30) are booked on their last day at
-// 17:30 by Admin; the line and cost-row ids are written in booking order, numbers with every digit of
+// 17:30 by Admin, and their availability figures computed for every asset; the line and cost-row ids are written in booking order, numbers with every digit of
 // the run so that the shipped rows are exactly the run's own.
 #include "core/mdlAccountDb.h"
 #include "core/mdlSession.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "reports/mdlRptDepreciation.h"
+#include "reports/mdlRptStats.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -19,6 +20,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -100,7 +102,8 @@ int main(int argc, char **argv)
     gDbAdo = db;
     gCurUserID = 1;
     gCurUserName = QStringLiteral("Admin");
-    for (const char *sql : {"Delete From Equip_FY Where ZJID>0", "Delete From Equip_ZJDetail", "Delete From Equip_ZJB"})
+    for (const char *sql : {"Delete From Equip_FY Where ZJID>0", "Delete From Equip_ZJDetail", "Delete From Equip_ZJB",
+                            "Delete From Equip_TJD", "Delete From Equip_TJS", "Delete From Equip_TJY"})
         if (!db->ExecSql(QString::fromLatin1(sql))) {
             std::fprintf(stderr, "%s\n", qPrintable(db->GetLastError()));
             return 1;
@@ -120,13 +123,46 @@ int main(int argc, char **argv)
         }
         std::printf("%s: %d lines\n", qPrintable(runDate.toString(QStringLiteral("yyyy-MM"))), r.lines);
     }
+    // The availability figures of the same months, as saving each repair, issue, use and running record
+    // would have stored them.
+    {
+        std::vector<int> assets;
+        for (auto rs = db->OpenRs(QStringLiteral("Select ID From EquipMent Order By ID")); rs && !rs->IsEOF();
+             rs->MoveNext())
+            assets.push_back(rs->Fields(0).Value().toInt());
+        DbTransaction tx(*db);
+        for (int back = 11; back >= 0; --back) {
+            const QDate first = QDate(last.year(), last.month(), 1).addMonths(-back);
+            QString why;
+            if (mdlRpt::CalcEquipTJAllMonths(first.year(), first.month(), &why) < 0) {
+                std::fprintf(stderr, "%s\n", qPrintable(why));
+                return 1;
+            }
+            for (const int id : assets)
+                for (const char *key : {"whdays", "ckdays", "sydays", "yzhours", "xclydays"})
+                    if (!mdlRpt::CalcEquipTJ(QString::fromLatin1(key), id, first.year(), first.month(), 0, &why)) {
+                        std::fprintf(stderr, "%d %s: %s\n", id, key, qPrintable(why));
+                        return 1;
+                    }
+        }
+        if (!tx.commit()) {
+            std::fprintf(stderr, "%s\n", qPrintable(db->GetLastError()));
+            return 1;
+        }
+    }
     const QDir rows(QString::fromLocal8Bit(argv[2]));
     const bool ok = dumpRows(*db, QStringLiteral("Select * From Equip_ZJB Order By ID"),
                              rows.filePath(QStringLiteral("98-Equip_ZJB.csv")), false)
         && dumpRows(*db, QStringLiteral("Select * From Equip_ZJDetail Order By ID"),
                     rows.filePath(QStringLiteral("98-Equip_ZJDetail.csv")), true)
         && dumpRows(*db, QStringLiteral("Select * From Equip_FY Where ZJID>0 Order By ID"),
-                    rows.filePath(QStringLiteral("98-Equip_FY.csv")), true);
+                    rows.filePath(QStringLiteral("98-Equip_FY.csv")), true)
+        && dumpRows(*db, QStringLiteral("Select * From Equip_TJD Order By ID"),
+                    rows.filePath(QStringLiteral("98-Equip_TJD.csv")), false)
+        && dumpRows(*db, QStringLiteral("Select * From Equip_TJS Order By ID"),
+                    rows.filePath(QStringLiteral("98-Equip_TJS.csv")), false)
+        && dumpRows(*db, QStringLiteral("Select * From Equip_TJY Order By ID"),
+                    rows.filePath(QStringLiteral("98-Equip_TJY.csv")), false);
     db->CloseDb();
     gDbAdo.reset();
     return ok ? 0 : 1;

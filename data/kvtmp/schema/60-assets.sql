@@ -547,7 +547,7 @@ CREATE TABLE Equip_TJD (
   TJYear    INTEGER,
   TJMonth   INTEGER,
   TJSeason  INTEGER,
-  TJDate    VARCHAR(10),
+  TJDate    DATETIME,
   ZDDays    DOUBLE,
   WHDays    DOUBLE,
   CKDays    DOUBLE,
