@@ -21,6 +21,7 @@
 #include "core/mdlSession.h"
 #include "reports/mdlRptDepreciation.h"
 
+#include "BenchDb.h"
 #include "BenchPair.h"
 #include "DeprBench.h"
 #include "PgBenchServer.h"
@@ -141,35 +142,6 @@ void rawInserts(PGconn *conn)
     PQclear(PQexec(conn, "COMMIT"));
 }
 
-void addNewUpdates(Quarrydb11 &db)
-{
-    const QString unit = QStringLiteral("个"), note = QStringLiteral("备注文字");
-    DbTransaction tx(db);
-    auto rs = db.OpenRs(QStringLiteral("Select * From Append Where 1=-1"), 2, 3, 3, 300);
-    Field code = rs->Fields(QStringLiteral("Code")), name = rs->Fields(QStringLiteral("Name")),
-          qty = rs->Fields(QStringLiteral("Qty")), rate = rs->Fields(QStringLiteral("Rate")),
-          price = rs->Fields(QStringLiteral("Price")), buyDate = rs->Fields(QStringLiteral("BuyDate")),
-          flag = rs->Fields(QStringLiteral("Flag")), noteF = rs->Fields(QStringLiteral("Note")),
-          status = rs->Fields(QStringLiteral("Status")), unitF = rs->Fields(QStringLiteral("Unit")),
-          amount = rs->Fields(QStringLiteral("Amount"));
-    for (int i = 0; i < kAppendRows; ++i) {
-        rs->AddNew();
-        code = QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0'));
-        name = QStringLiteral("物品名称 %1 号").arg(i);
-        qty = i % 1000;
-        rate = i * 0.01;
-        price = i * 1.25;
-        buyDate = QDate(2024, i % 12 + 1, i % 28 + 1);
-        flag = bool(i % 2);
-        noteF = i % 3 ? QVariant(note) : QVariant();
-        status = 1;
-        unitF = unit;
-        amount = i * 2.5;
-        rs->Update();
-    }
-    tx.commit();
-}
-
 void BM_PgAppend(benchmark::State &state)
 {
     PGconn *conn = server().raw();
@@ -184,7 +156,7 @@ void BM_PgAppend(benchmark::State &state)
     };
     for (auto _ : state) {
         const lwbench::PairResult r = lwbench::alternate(
-            kRounds, reset, [&] { rawInserts(conn); }, [&] { addNewUpdates(*db); });
+            kRounds, reset, [&] { rawInserts(conn); }, [&] { lwbench::addNewUpdates(*db, QStringLiteral("Append"), kAppendRows); });
         state.SetIterationTime(r.medianB() / 1000.0);
         state.counters["raw_ms"] = r.medianA();
         state.counters["ratio"] = r.ratio();

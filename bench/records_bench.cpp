@@ -10,6 +10,7 @@
 // - tree mode: a 20,000-card group shown as an outline, against the same group flat;
 // - row change: the Down key held over 100 rows issues one tab load after the pause.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/records_bench
+#include "BenchMain.h"
 #include "BenchPair.h"
 
 #include "core/mdlAccountDb.h"
@@ -420,25 +421,18 @@ BENCHMARK(BM_RowChange)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The browser keeps its options in the settings store: a home of the bench's own.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    lwbench::printPair("open: 100,000 cards + first tab", "open", "raw", "browser", "goal <= 1.5x");
-    lwbench::printPair("name search (10,000 kept)", "name", "raw", "browser", "goal <= 1.5x");
-    lwbench::printPair("top-group click (20,000 kept)", "group", "raw", "browser", "goal <= 1.5x");
-    lwbench::printPair("navigation click (12,500 kept)", "nav", "raw", "browser", "goal <= 1.5x");
-    lwbench::printPair("reload in a saved order (100,000)", "sort", "raw", "browser", "goal <= 1.5x");
-    lwbench::printPair("outline of a 20,000-card group", "tree", "flat", "outline", "goal <= 1.5x");
-    gDbAdo.reset();
-    gDbSys.reset();
-    return 0;
+    lwbench::MainOptions options;
+    options.ownHome = true;
+    options.after = [] {
+        gDbAdo.reset();
+        gDbSys.reset();
+    };
+    return lwbench::widgetMain(argc, argv, {
+        {"open: 100,000 cards + first tab", "open", "raw", "browser", "goal <= 1.5x"},
+        {"name search (10,000 kept)", "name", "raw", "browser", "goal <= 1.5x"},
+        {"top-group click (20,000 kept)", "group", "raw", "browser", "goal <= 1.5x"},
+        {"navigation click (12,500 kept)", "nav", "raw", "browser", "goal <= 1.5x"},
+        {"reload in a saved order (100,000)", "sort", "raw", "browser", "goal <= 1.5x"},
+        {"outline of a 20,000-card group", "tree", "flat", "outline", "goal <= 1.5x"},
+    }, options);
 }
