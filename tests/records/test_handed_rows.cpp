@@ -11,6 +11,7 @@
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/dialog/mdlDocPickers.h"
 #include "records/editor/mdlRptRecords.h"
 #include "records/frmDocument.h"
 #include "records/mdlDocBills.h"
@@ -320,35 +321,41 @@ TEST_F(HandedRows, TheGoodsCatalogueOpensForThisWindow)
     auto w = browserOn(1);
     auto &goods = mdlControl::Pickers().goods;
     const auto saved = goods;
+    // Without a goods picker of the field buttons the browser opens the catalogue itself, modal, for itself.
+    QList<QList<lwcore::SetupCall>> shown;
+    mdlDoc::SetPickerRunnerForTests([&shown](const QList<lwcore::SetupCall> &calls, QWidget *) { shown << calls; });
     QList<QWidget *> hosts;
     const struct {
         const char *what;
-        bool withCatalogue, catalogueOpens;
-        int opened;
-        bool placeholder;
+        bool withPicker;
+        int picked, catalogues;
     } cases[] = {
-        {"the catalogue opens", true, true, 1, false},
-        {"a catalogue that cannot open: the placeholder", true, false, 1, true},
-        {"no catalogue in this program: the placeholder", false, false, 0, true},
+        {"the field buttons' goods picker opens for this window", true, 1, 0},
+        {"no picker: the catalogue itself", false, 0, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         hosts.clear();
-        notes.clear();
+        shown.clear();
         goods = nullptr;
-        if (c.withCatalogue)
-            goods = [&hosts, opens = c.catalogueOpens](QWidget *host) {
+        if (c.withPicker)
+            goods = [&hosts](QWidget *host) {
                 hosts << host;
-                return opens;
+                return true;
             };
         w->ProcSelMtl();
-        ASSERT_EQ(hosts.size(), c.opened);
-        if (c.opened) {
+        ASSERT_EQ(hosts.size(), c.picked);
+        if (c.picked) {
             EXPECT_EQ(hosts.first(), w.get());
         }
-        EXPECT_EQ(notes.contains(QStringLiteral("【物品目录】在此版本中尚未提供")), c.placeholder)
-            << notes.join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(shown.size(), c.catalogues);
+        if (c.catalogues) {
+            ASSERT_EQ(shown.first().size(), 1);
+            EXPECT_EQ(shown.first().first().member, QStringLiteral("ShowGoodsSel"));
+            EXPECT_EQ(shown.first().first().args.value(1).toInt(), 1);
+        }
     }
+    mdlDoc::SetPickerRunnerForTests({});
     goods = saved;
 }
 
