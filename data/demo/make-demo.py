@@ -464,7 +464,7 @@ write_csv('54-Equip_IO.csv', ['ID', 'ObjID', 'ZCIOType', 'JCDate', 'SumRent', 'E
 write_csv('55-Equip_WX.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'WXDate', 'WXEndDate', 'WXState',
                               'WXType', 'WXCorpType', 'TotalPrice', 'WXRGF', 'WXJXF', 'ReqMan', 'Remark'],
           [[r['ID'], r['ObjID'], r['Code'], r['Name'], r['ID'], 'Admin', d(r['BillDate']), d(r['BillDate']),
-            d(r['WXEndDate']) if 'WXEndDate' in r else None, '已完成' if 'WXEndDate' in r else '维修中', r['WXType'],
+            d(r['WXEndDate']) if 'WXEndDate' in r else None, '已完成' if 'WXEndDate' in r else '在修', r['WXType'],
             r['WXCorpType'], money(r['TotalPrice']), money(r['WXRGF']), money(r['WXJXF']), r['ReqMan'], ''] for r in wx])
 write_csv('55-Equip_FY.csv', ['ID', 'ObjID', 'WXID', 'TJDate', 'FYLY', 'WXF', 'IOType'], fy)
 write_csv('56-Equip_WXD.csv', ['ID', 'PID', 'OrderNo', 'ObjID', 'Code', 'CLCode', 'CLName', 'Name', 'XHType', 'Unit', 'CKName',

@@ -292,10 +292,23 @@ void frmDocument::buildControls()
     TabPropM->setExpanding(false);
     TabPropM->hide();
     propLayout->addWidget(TabPropM);
+    // The tab strip with its one-button tool bar: the tab settings.
+    auto *tabRow = new QHBoxLayout;
+    tabRow->setContentsMargins(0, 0, 0, 0);
+    tabRow->setSpacing(0);
     TabPropEx = new QTabBar(propBox);
     TabPropEx->setObjectName(QStringLiteral("TabPropEx"));
     TabPropEx->setExpanding(false);
-    propLayout->addWidget(TabPropEx);
+    tabRow->addWidget(TabPropEx, 1);
+    tbrTab = new QToolBar(propBox);
+    tbrTab->setObjectName(QStringLiteral("tbrTab"));
+    tbrTab->setIconSize(QSize(16, 16));
+    tbrTab->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    QAction *tabSet = docToolButton(tbrTab, "Set", "属性页显示设置");
+    tabSet->setToolTip(tabSet->text());
+    connect(tbrTab, &QToolBar::actionTriggered, this, [this] { WinCmdMsg(1150); });
+    tabRow->addWidget(tbrTab);
+    propLayout->addLayout(tabRow);
     tbrPropEx = new QToolBar(propBox);
     tbrPropEx->setObjectName(QStringLiteral("tbrPropEx"));
     tbrPropEx->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -477,6 +490,10 @@ void frmDocument::buildToolBars()
             menu->addAction(QStringLiteral("导出选定字段"))->setProperty("Key", QStringLiteral("ExportField"));
         } else if (QLatin1String(d.key) == QLatin1String("AdvSql")) {
             menu = new QMenu(this);
+            // The query itself is in the drop-down too: a narrow window moves the button into the tool bar's
+            // overflow, where only its drop-down can be reached.
+            menu->addAction(QStringLiteral("高级查询"))->setProperty("Key", QStringLiteral("AdvSql"));
+            menu->addSeparator();
             menu->addAction(QStringLiteral("导入主表信息"))->setProperty("Key", QStringLiteral("ImpGroup"));
             menu->addAction(QStringLiteral("导入数据"))->setProperty("Key", QStringLiteral("ImpTable"));
         } else if (QLatin1String(d.key) == QLatin1String("PrintPreview")) {

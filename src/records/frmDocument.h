@@ -160,6 +160,18 @@ public:
     // After a change in a property tab: the roll-ups of `tabTable` for the current record, the partner
     // totals of a stock bill, then the current record read again into mAdoRs and its list row rewritten.
     void RefreshAfterPropChange(const QString &tabTable, const clsOrder *order = nullptr);
+    // Opens the bill of the tab grid's first selected row (its ID and Code, the bill type `orderType`) in the
+    // bill editor, without waiting, after the open right of that bill type; an open bill editor is closed
+    // first (through its own save question). False when nothing was opened.
+    bool ProcSeeOrder(int orderType);
+    // Opens the goods catalogue as a picker for this window; its choices come back through InsertMtl.
+    void ProcSelMtl();
+    // A bill of a bill list in the bill editor (modal): operation 3 (view or edit) and 5 (approve) open the
+    // bill of the grid's current row, any other operation a new bill of type `orderType`; the open right of
+    // the bill type first. False when nothing was opened.
+    bool OpenOrderEditor(int operation, int orderType, lw::ui::FlexGrid *grid);
+    // Adds (2) or edits (3) a bill of the shown bill tab for the current record in the bill editor.
+    bool PropBillEdit(const lwfields::clsProp &tab, int operation);
 
     // ---- loading -----------------------------------------------------------------------------------
     // The set-up of a bound window (controls, options, trees, first list). Runs once.
@@ -227,6 +239,7 @@ public:
     QToolBar *tbrGroup = nullptr;
     QToolBar *tbrFind = nullptr;
     QToolBar *tbrPropEx = nullptr;
+    QToolBar *tbrTab = nullptr; // beside the tab strip: the tab settings (1150)
     // The property-tab tool bar, by key (any letter case).
     void tbrPropEx_ButtonClick(const QString &key);
     // The search button (its drop-down holds the date-range presets).

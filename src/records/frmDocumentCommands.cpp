@@ -107,6 +107,11 @@ void frmDocument::runCommand(const BrowserCommand &row)
         if (row.id == 1134 || row.id == 12 || row.id == 1135 || row.id == 1136) {
             if (m.mCurGroupIndex == -1)
                 m.mCurGroupIndex = 0;
+            // A bill list adds, copies and edits its bills in the bill editor.
+            if (m.mstrListTable == QLatin1String("OrderList")) {
+                OpenOrderEditor(row.id == 1136 ? 3 : row.id == 1135 ? 8 : 2, m.mlngOrderType, grdPage);
+                return;
+            }
         }
         lwrecords::CallOpener(row, this, row.id);
         return;
@@ -613,6 +618,13 @@ void frmDocument::grdPage_DblClick()
         ProcAuthZH(m.mlngAuthStateZH == 1 ? 5 : 1, grdPage);
         return;
     }
+    // A bill list opens its bills in the bill editor.
+    if (m.mstrListTable == QLatin1String("OrderList")) {
+        OpenOrderEditor(m.mlngAuthState == 1 ? 5 : 3, m.mlngOrderType, grdPage);
+        if (!m.mbShowNav && m.mlngAuthState == 1)
+            LoadRecordList(lwrecords::SqlCondition(), 0);
+        return;
+    }
     // The record editor opens the record: until it is in this version the status bar says so.
     const lwrecords::BrowserCommand *row = lwrecords::FindBrowserCommand(1136);
     if (row && lwrecords::GetBrowserOpener(QString::fromLatin1(row->target)))
@@ -634,7 +646,7 @@ void frmDocument::ProcAuthZH(int operation, FlexGrid *grid)
     const int recordId = int(lwconv::leadingLongOrZero(cell(u"ObjID")));
     const int recordType = int(lwconv::leadingLongOrZero(cell(u"DBID")));
     if (m.mstrListTable == QLatin1String("OrderList")) {
-        mdlSystem::ShowNotProvided(operation == 5 ? QStringLiteral("审批") : QStringLiteral("查看")); // bill editor
+        OpenOrderEditor(operation, m.mlngOrderType, grid);
         return;
     }
     QString table;
@@ -724,6 +736,10 @@ void frmDocument::ProcProp(int operation)
     const lwrecords::BrowserCommand *row = lwrecords::FindBrowserCommand(operation == 2 ? 1124 : operation == 3 ? 1125 : 1126);
     switch (tab.ControlType) {
     case 5:
+        if (tab.OrderType != 0 && (operation == 2 || operation == 3)) {
+            PropBillEdit(tab, operation);
+            return;
+        }
         // Rows and bills of the tab go through the record editor, the bill editor and the shared delete.
         // After a delete the current record's roll-ups and its list row follow.
         if (lwrecords::CallOpener(*row, this, operation) && operation == 4)

@@ -18,6 +18,8 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QTimer>
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
@@ -604,6 +606,61 @@ TEST_F(BrowserWindow, TheAssetsIssuedToAProject)
         EXPECT_EQ(listedCodes(*w), c.codes);
     }
     EXPECT_EQ(w->state().mstrCurCtrlField, QStringLiteral("projname"));
+}
+
+TEST_F(BrowserWindow, TheAdvancedQueryIsReachableFromItsDropDown)
+{
+    auto w = open();
+    QAction *adv = nullptr;
+    for (QAction *a : w->tbrTop->actions())
+        if (a->property("Key").toString() == QLatin1String("AdvSql"))
+            adv = a;
+    ASSERT_TRUE(adv && adv->menu());
+    QStringList entries;
+    QAction *query = nullptr;
+    for (QAction *a : adv->menu()->actions()) {
+        if (a->isSeparator())
+            continue;
+        entries << a->text() + QLatin1Char('=') + a->property("Key").toString();
+        if (a->property("Key").toString() == QLatin1String("AdvSql"))
+            query = a;
+    }
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("高级查询=AdvSql"), QStringLiteral("导入主表信息=ImpGroup"),
+                                    QStringLiteral("导入数据=ImpTable")}));
+    ASSERT_TRUE(query);
+    // The entry opens the query dialog (closed here unanswered: the list stays as it was).
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget *d = QApplication::activeModalWidget()) {
+            shown = QString::fromLatin1(d->metaObject()->className());
+            d->close();
+        }
+    });
+    const int rows = w->grdPage->rows();
+    query->trigger();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("dlgAdvSql"))) << shown.toStdString();
+    EXPECT_EQ(w->grdPage->rows(), rows);
+}
+
+TEST_F(BrowserWindow, TheTabToolBarOpensTheTabSettings)
+{
+    auto w = open();
+    ASSERT_TRUE(w->tbrTab);
+    const QList<QAction *> actions = w->tbrTab->actions();
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions.first()->property("Key").toString(), QStringLiteral("Set"));
+    const auto settings = [] {
+        QList<QWidget *> out;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (QString::fromLatin1(t->metaObject()->className()).endsWith(QStringLiteral("dlgPropSet")) && t->isVisible())
+                out << t;
+        return out;
+    };
+    ASSERT_TRUE(settings().isEmpty());
+    actions.first()->trigger();
+    const QList<QWidget *> shown = settings();
+    ASSERT_EQ(shown.size(), 1);
+    shown.first()->close();
 }
 
 } // namespace
