@@ -688,7 +688,7 @@ GOODS = {'0101': ('A4复印纸', '箱', 120.0), '0102': ('中性笔', '个', 1.5
 V0, V1 = (VENDERS[0], 'GYS001'), (VENDERS[1], 'GYS002')
 C0, C1 = (cus[0][2], cus[0][1]), (cus[1][2], cus[1][1])
 MAIN, PARTS = '主仓库', '配件仓库'
-CAPTIONS = {1: '采购订单', 31: '采购收货单', 41: '销售出库单', 51: '领料出库单', 57: '调拨单', 71: '付款单', 81: '收款单'}
+CAPTIONS = {1: '采购订单', 31: '采购收货单', 41: '销售出库单', 51: '领料出库单', 57: '调拨单', 71: '付款单', 81: '收款单', 5101: '记账凭证'}
 HEAD_COLS = ['ID', 'Code', 'OrderType', 'OrderCaption', 'BillDate', 'BillMan', 'EmpMan', 'AuthMan', 'AuthDate', 'CheckFlag',
              'FlagE', 'FlagF', 'AuthStatus', 'InOutType', 'Vender', 'Customer', 'CustomerCode', 'InCK', 'OutCK',
              'InDepartMent', 'OutAccount', 'InAccount', 'TotalPrice', 'TotalSumHK', 'RealSFMoney', 'YSFMoney', 'WSFMoney',
@@ -768,6 +768,16 @@ for code, otype, day, p, vendor, rel, rel_type, rel_total, amount, account in [
     bill_head(sfb, code, otype, day, p, vendor=vendor, total=amount, audited=True, account=account)
     partner_settled[p] = partner_settled.get(p, 0) + amount
 
+# An accounting voucher with its entries: the receipt of May booked and paid, debits equal to credits.
+cert, cert_lines = [], []
+bill_head(cert, 'PZ20260531-0001', 5101, '2026-05-31', total=7400.0, audited=True, remark='五月采购入库及付款')
+for n, (memo, sub, subname, debit, credit) in enumerate([
+        ('采购轴承、润滑油入库', '1403', '原材料', 3700.0, 0.0),
+        ('应付苏州恒信机电货款', '2202', '应付账款', 0.0, 3700.0),
+        ('支付苏州恒信机电货款', '2202', '应付账款', 3700.0, 0.0),
+        ('现金付款', '1001', '库存现金', 0.0, 3700.0)], 1):
+    cert_lines.append([n, 'PZ20260531-0001', n, sub, subname, money(debit), money(credit), memo])
+
 write_csv('90-JXC_Order.csv', HEAD_COLS, orders)
 write_csv('91-JXC_OrderCJB.csv', LINE_COLS, order_lines)
 write_csv('92-JXC_IOCK.csv', HEAD_COLS, iock)
@@ -775,6 +785,9 @@ write_csv('93-JXC_IOCKCJB.csv', LINE_COLS, iock_lines)
 write_csv('94-JXC_SFB.csv', HEAD_COLS, sfb)
 write_csv('94-JXC_SFDetail.csv', ['ID', 'BillCode', 'OrderNo', 'RelBillCode', 'RelBillDate', 'RelOrderType', 'RelTotalPrice',
                                   'YSFMoney', 'WSFMoney', 'YTMoney', 'BCSFMoney'], sf_lines)
+write_csv('98-CW_Cert.csv', HEAD_COLS + ['CertOrderNo', 'CertNo'], [row + [1, 1] for row in cert])
+write_csv('98-CW_CertDetail.csv', ['ID', 'BillCode', 'OrderNo', 'SubCode', 'SubName', 'DebitMoney', 'CreditMoney', 'CertMemo'],
+          cert_lines)
 write_csv('96-JXC_CKCJB.csv', ['ID', 'CKName', 'CLCode', 'Amount', 'CostPrice'],
           [[i, ck, g, a, money(GOODS[g][2])] for i, ((ck, g), a) in enumerate(sorted(stock.items()), 1)])
 with open(os.path.join(ROWS, '97-partner-totals.sql'), 'w', encoding='utf-8') as fh:

@@ -123,6 +123,8 @@ public:
     static constexpr int kKeyDown = 40;
     void grdPage_KeyDownEx(int keyCode, int shift);
     void ShowPopupMenu(int kind);
+    // Carries out an entry chosen in one of the context menus.
+    void RunPopupCommand(int id, const QString &caption);
     QVariant InitTabProp(int id);
     // Hands the picked rows (mode 0) or the chosen group (mode 1) to the calling window.
     void ProcSelObj(int mode);
@@ -134,6 +136,8 @@ public:
     void ProcAuthZH(int operation, lw::ui::FlexGrid *grid);
     // The tab commands: add (2), edit (3) and delete (4) rows of the current tab.
     void ProcProp(int operation);
+    // A bill tab's add (2) or edit (3): the bill editor through the opener "ShowOrderEditor", then the tab
+    // read again.
     // Copies the rows selected in the tab grid to the other records selected in the list.
     QVariant PropPropCopy();
     // Mail to the addresses of the selected rows (mode 1) or of the chosen group's records (mode 0).

@@ -531,7 +531,33 @@ void frmDocument::ShowPopupMenu(int kind)
     fill(menu, entries);
     QAction *chosen = menu.exec(QCursor::pos());
     if (chosen && chosen->data().isValid())
-        WinCmdMsg(chosen->data().toInt());
+        RunPopupCommand(chosen->data().toInt(), chosen->text());
+}
+
+void frmDocument::RunPopupCommand(int id, const QString &caption)
+{
+    // An entry the browser leaves empty may be a command of the main window (提醒显示 opens the reminder
+    // window): it runs as from the main window's menus, with its right checked, then the browser gets the id.
+    const BrowserCommand *row = lwrecords::FindBrowserCommand(id);
+    const lwcore::CommandHandler *handler = lwcore::Registry::instance().command(id);
+    if (row && row->owner == CommandOwner::Nothing && handler) {
+        if (mdlSystem::IsNotValidOperMsg(id, 1))
+            return;
+        lwcore::CommandRequest request;
+        request.id = id;
+        request.caption = caption;
+        request.activeChild = this;
+        try {
+            if ((*handler)(request))
+                return;
+        } catch (const std::exception &e) {
+            mdlFile::SaveErrorLog(this, QStringLiteral("ShowPopupMenu"), QStringLiteral("command ") + QString::number(id),
+                                  QString::fromUtf8(e.what()));
+            status(QStringLiteral("【") + caption + QStringLiteral("】未能完成，原因已记入错误日志"));
+            return;
+        }
+    }
+    WinCmdMsg(id);
 }
 
 // ---- picks, double-click and member cards ------------------------------------------------------------------

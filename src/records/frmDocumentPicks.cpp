@@ -4,6 +4,7 @@
 
 #include "bills/BillStore.h"
 #include "bills/clsOrder.h"
+#include "bills/editor/RegisterBillEditor.h"
 #include "bills/mdlJxcOrder.h"
 #include "core/Registry.h"
 #include "core/SystemConv.h"
@@ -232,42 +233,26 @@ bool frmDocument::PropBillEdit(const lwfields::clsProp &tab, int operation)
         const int c = grdProp->colIndex(key);
         return c >= 0 && onPropRow ? grdProp->textMatrix(propRow, c) : QString();
     };
-    auto bill = std::make_shared<clsOrder>();
+    mdlBillEditor::TabBillArgs a;
+    a.operation = operation;
+    a.tabOrderType = tab.OrderType;
+    a.recordId = m.mlngCurID;
+    a.recordCode = code;
+    a.recordName = name;
+    a.billCode = propCell(u"Code");
+    a.rowOrderType = onPropRow ? int(lwconv::leadingLongOrZero(propCell(u"OrderType"))) : 0;
+    const std::shared_ptr<clsOrder> bill = mdlBillEditor::TabBill(a);
+    if (!bill)
+        return false; // no bill row to edit, or a tab without a bill type
     try {
-        if (operation == 3) {
-            bill->Code = propCell(u"Code");
-            if (bill->Code.trimmed().isEmpty())
-                return false; // no bill row to edit
-            std::shared_ptr<Recordset> header;
-            mdlJxc::GetOrderInfo(*bill, tab.OrderType == 3651 ? 51 : tab.OrderType, header);
-        }
-        bill->ObjID = m.mlngCurID;
-        bill->CustomerCode = code;
-        switch (tab.OrderType) {
-        case 1: case 4: case 5: case 31: case 33:
-            bill->Vender = name;
-            break;
-        case 51: case 3651:
-            bill->OldCode = code;
-            break;
-        default:
-            bill->Customer = name;
-            break;
-        }
-        int orderType = tab.OrderType;
-        // A tab of several bill types names each row's own type.
-        if (orderType == 48 && onPropRow) {
-            if (const int own = int(lwconv::leadingLongOrZero(propCell(u"OrderType"))); own != 0)
-                orderType = own;
-        }
-        bill->SetOrderType(orderType);
+        const int orderType = bill->OrderType();
         QString grade;
         mdlDoc::BillEditorOpening o;
         o.bill = bill;
         o.orderType = orderType;
         o.objId = m.mlngCurID;
         o.memberText = mdlSystem::GetMemInfoText(orderType, bill->Customer, grade, mAdoRs.get());
-        o.msgId = mdlSystem::GetMsgIDByOrderType(tab.OrderType);
+        o.msgId = mdlSystem::GetMsgIDByOrderType(orderType);
         o.needAuth = m.mlngNeedAuth;
         o.owner = window();
         if (o.msgId > 0 && mdlSystem::IsNotValidOperMsg(o.msgId, 1))

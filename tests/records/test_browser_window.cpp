@@ -2,12 +2,14 @@
 // row-change pause, the list keys with their rights, F3, the regrouping drop, and the options kept.
 #include "RecordsEnv.h"
 
+#include "core/Registry.h"
 #include "core/mdlReg.h"
 #include "core/mdlSettings.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/frmDocument.h"
+#include "shell/Subsystems.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -187,6 +189,34 @@ TEST_F(BrowserWindow, CommandsOfLaterSubsystemsChangeNothing)
             a->trigger();
     ASSERT_FALSE(notes.isEmpty());
     EXPECT_EQ(notes.last(), QStringLiteral("【新增资产】在此版本中尚未提供"));
+}
+
+TEST_F(BrowserWindow, ContextMenuEntriesOfTheMainWindowRunThere)
+{
+    auto w = open();
+    // Recording handlers stand in for the main window's commands: 提醒显示 (the reminder window) is one the
+    // browser leaves empty; 显示隐藏属性 is the browser's own even where the main window has a handler too.
+    lwcore::Registry &r = lwcore::Registry::instance();
+    r.clear();
+    QStringList ran;
+    for (int id : {1156, 1158})
+        r.addCommand(id, [&ran](const lwcore::CommandRequest &req) {
+            ran << QString::number(req.id) + QLatin1Char(' ') + req.caption;
+            return true;
+        });
+    const struct Case {
+        int id;
+        const char *caption;
+        const char *ran;
+    } cases[] = {{1156, "提醒显示", "1156 提醒显示"}, {1158, "显示隐藏属性", ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        ran.clear();
+        lw::ScriptedMsgBox box;
+        w->RunPopupCommand(c.id, QString::fromUtf8(c.caption));
+        EXPECT_EQ(ran.join(QLatin1Char('|')), QString::fromUtf8(c.ran));
+    }
+    lwshell::ResetRegistryForTests();
 }
 
 TEST_F(BrowserWindow, ARefusedRightIsToldOnEveryPath)
