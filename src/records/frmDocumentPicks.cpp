@@ -189,10 +189,11 @@ bool frmDocument::ProcSeeOrder(int orderType)
 void frmDocument::ProcSelMtl()
 {
     // The catalogue is opened for this window; what the user confirms there comes back through InsertMtl.
-    if (const auto &goods = mdlControl::Pickers().goods)
-        goods(this);
-    else
-        mdlDoc::ShowGoodsSel(this, 1);
+    if (const auto &goods = mdlControl::Pickers().goods) {
+        if (goods(this))
+            return;
+    }
+    mdlDoc::ShowGoodsSel(this, 1);
 }
 
 bool frmDocument::OpenOrderEditor(int operation, int orderType, FlexGrid *grid)

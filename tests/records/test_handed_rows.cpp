@@ -11,11 +11,11 @@
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
-#include "records/dialog/mdlDocPickers.h"
 #include "records/editor/mdlRptRecords.h"
 #include "records/frmDocument.h"
 #include "records/mdlDocBills.h"
 #include "records/mdlDocRecords.h"
+#include "records/dialog/mdlDocPickers.h"
 
 #include <QTabBar>
 
@@ -321,39 +321,45 @@ TEST_F(HandedRows, TheGoodsCatalogueOpensForThisWindow)
     auto w = browserOn(1);
     auto &goods = mdlControl::Pickers().goods;
     const auto saved = goods;
-    // Without a goods picker of the field buttons the browser opens the catalogue itself, modal, for itself.
-    QList<QList<lwcore::SetupCall>> shown;
-    mdlDoc::SetPickerRunnerForTests([&shown](const QList<lwcore::SetupCall> &calls, QWidget *) { shown << calls; });
     QList<QWidget *> hosts;
+    // The catalogue's own launcher stands in recording: the real one is modal.
+    QList<QWidget *> launched;
+    mdlDoc::SetPickerRunnerForTests([&launched](const QList<lwcore::SetupCall> &calls, QWidget *) {
+        for (const lwcore::SetupCall &c : calls)
+            if (c.member == QLatin1String("ShowGoodsSel") && !c.args.isEmpty())
+                launched << qobject_cast<QWidget *>(c.args.first().value<QObject *>());
+    });
     const struct {
         const char *what;
-        bool withPicker;
-        int picked, catalogues;
+        bool withCatalogue, catalogueOpens;
+        int opened;
+        bool launcher;
     } cases[] = {
-        {"the field buttons' goods picker opens for this window", true, 1, 0},
-        {"no picker: the catalogue itself", false, 0, 1},
+        {"the catalogue opens", true, true, 1, false},
+        {"a catalogue opener that cannot open: the launcher's catalogue", true, false, 1, true},
+        {"no catalogue opener installed: the launcher's catalogue", false, false, 0, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         hosts.clear();
-        shown.clear();
+        launched.clear();
+        notes.clear();
         goods = nullptr;
-        if (c.withPicker)
-            goods = [&hosts](QWidget *host) {
+        if (c.withCatalogue)
+            goods = [&hosts, opens = c.catalogueOpens](QWidget *host) {
                 hosts << host;
-                return true;
+                return opens;
             };
         w->ProcSelMtl();
-        ASSERT_EQ(hosts.size(), c.picked);
-        if (c.picked) {
+        ASSERT_EQ(hosts.size(), c.opened);
+        if (c.opened) {
             EXPECT_EQ(hosts.first(), w.get());
         }
-        ASSERT_EQ(shown.size(), c.catalogues);
-        if (c.catalogues) {
-            ASSERT_EQ(shown.first().size(), 1);
-            EXPECT_EQ(shown.first().first().member, QStringLiteral("ShowGoodsSel"));
-            EXPECT_EQ(shown.first().first().args.value(1).toInt(), 1);
+        ASSERT_EQ(launched.size(), c.launcher ? 1 : 0);
+        if (c.launcher) {
+            EXPECT_EQ(launched.first(), w.get()); // the picks come back to this window
         }
+        EXPECT_FALSE(notes.contains(QStringLiteral("【物品目录】在此版本中尚未提供"))) << notes.join(QLatin1Char('|')).toStdString();
     }
     mdlDoc::SetPickerRunnerForTests({});
     goods = saved;
