@@ -21,6 +21,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QToolBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -516,6 +518,38 @@ TEST(RelatedBills, RecordModeListsTheRelatedTableByDateAndHandsRowsBack)
     EXPECT_EQ(dlgRelOrder::PopupItems(false).first().second, QStringLiteral("插入订单"));
     EXPECT_EQ(dlgRelOrder::PopupItems(true).first().second, QStringLiteral("插入引用"));
     gYYCheck = 0;
+}
+
+TEST(RelatedBills, TheToolBarOffersWhatTheBillTypeReferences)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    struct Case {
+        int type;
+        bool relorder;
+        QStringList items;  // the visible entries of its menu
+    } cases[] = {
+        {31, true, {"preorder", "relcgjh"}},
+        {1, true, {"relcgjh", "relcgsq", "relxsdd"}},
+        {71, true, {}},
+        {35, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        auto d = env.open(c.type);
+        ASSERT_TRUE(d);
+        QAction *rel = nullptr;
+        for (QAction *a : d->tbrRelOper()->actions())
+            if (a->objectName() == QLatin1String("relorder"))
+                rel = a;
+        ASSERT_TRUE(rel && rel->menu());
+        EXPECT_EQ(rel->isVisible(), c.relorder);
+        QStringList shown;
+        for (QAction *a : rel->menu()->actions())
+            if (a->isVisible())
+                shown << a->objectName();
+        EXPECT_EQ(shown, c.items);
+    }
 }
 
 } // namespace

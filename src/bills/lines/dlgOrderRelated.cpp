@@ -484,18 +484,16 @@ void dlgOrder::showRelOper()
     const int type = m_type.OrderType;
     QString caption;
     const bool references = mdlJxc::GetRelOrderCaption(type, caption);
-    const auto show = [this](const char *key, bool on) {
-        if (QAction *a = m_tbrRelOper->findChild<QAction *>(QString::fromLatin1(key)))
-            a->setVisible(on);
-        if (QMenu *m = m_tbrRelOper->findChild<QMenu *>())
-            for (QAction *a : m->actions())
-                if (a->objectName() == QLatin1String(key))
-                    a->setVisible(on);
-    };
     QAction *rel = nullptr;
     for (QAction *a : m_tbrRelOper->actions())
         if (a->objectName() == QLatin1String("relorder"))
             rel = a;
+    const auto show = [rel](const char *key, bool on) {
+        if (rel && rel->menu())
+            for (QAction *a : rel->menu()->actions())
+                if (a->objectName() == QLatin1String(key))
+                    a->setVisible(on);
+    };
     if (rel) {
         rel->setVisible(references);
         rel->setText(gLanMul == 1 && gLanKind == 1 && !caption.isEmpty() ? caption : QStringLiteral("引用订单  "));
