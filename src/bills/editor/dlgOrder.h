@@ -33,8 +33,10 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QPoint;
+class Quarrydb11;
 class QToolBar;
 
 namespace lw::ui {
@@ -97,6 +99,10 @@ public:
 
     // --- lines ---
     void LoadProp();
+    // The warehouse column of the goods lines: the header's warehouse, into which the save posts every line
+    // (the column is for reading; the header chooses); a stored line's own while the header has none.
+    void ShowLineWarehouses();
+    QString LineWarehouse() const;
     // Line and bill totals after a change of the cell keyed `key` in `row` (empty key: every line).
     void UpdateAllMtl(int row, const QString &key);
     // The total of the lines into the bill object (TotalPrice and the undiscounted total).
@@ -115,6 +121,8 @@ public:
     void LoadAssemblyItem();
     // The goods lines of the grid for the bill store (with the row writer of the grid's other columns).
     QList<mdlJxc::BillLine> GridGoodsLines(bool withWriter) const;
+    // The goods lines handed to a generated bill (receipt from an order and the like).
+    QList<mdlJxc::BillLine> GeneratedLines() const;
 
     // --- line operations, cell rules, pop-up menu and entry strip (bodies in src/bills/lines/) ---
     bool InsertMtl(const clsMtl &tMtl, bool bAddRow = false) override;
@@ -199,8 +207,33 @@ public:
     // Mode 2 adds an opinion asked from the user; any other mode rewrites the user's own opinion at `row`
     // of AuthOpinions(). The list changes only after the database took the change; true when it did.
     bool ProcAuth(int lMode, int row = -1);
-    // Hands the bill to the approval workflow (submission or approval step).
+    // Hands the bill to the approval workflow: opened normally, the user chooses the flow to submit it to;
+    // opened for an approval step, the user's decision. True when the workflow recorded it (the window
+    // then closes).
     bool SaveAuthInfo();
+    // The hand-over once the flow (submission) or the decision (approval step) is known: a new or changed
+    // bill is saved first; the refusals and failures are shown and leave the bill as it was.
+    bool SaveAuthStep(int flowId, const QString &decision);
+
+    // --- attachments: the picture pane beside the lines (rows of the header table + "FJ") ---
+    // The pane's switch per bill type: 0 for every type, so the pane stays collapsed and is not filled.
+    static int ShowFJ(int orderType);
+    int ShowFJSwitch() const { return mlShowFJ; }
+    void SetShowFJ(int on);
+    QString AttachTable() const;
+    // Fills the pane with the attachments of the bill shown (mlngBillID), in the order they were added;
+    // false when the read failed.
+    bool LoadAttachments();
+    // The pane's tool bar by key in any case: "add" (files chosen and named, for a stored bill only),
+    // "edit"/"find" (open the selected file), "rename", "delete" (after the question); "export" and
+    // "design" do nothing. True when the attachment table changed.
+    bool tbrPropEx_ButtonClick(const QString &key);
+    // Opens the selected attachment with the desktop's program for its kind.
+    void lstProp_DblClick();
+    // The ID of the selected attachment row (0: none), with its file path and shown name.
+    int SelectedAttachment(QString *path = nullptr, QString *name = nullptr) const;
+    QListWidget *lstProp() const { return m_lstProp; }
+    int BillID() const { return mlngBillID; }
 
     // --- editor options: remembered per bill type, read back when the window opens ---
     struct EditorOptions {
@@ -267,6 +300,7 @@ private:
     bool lineStateRefused() const;
     void afterLinesChanged();
     void buildToolBar();
+    QWidget *buildAttachPane();
     void buildOptionBar(QBoxLayout *root);
     QString OptionSettingName(const QString &keyWord) const;
     void layoutGrids();
@@ -278,6 +312,7 @@ private:
     void startNewBill();
     bool hasStoredBill() const;
     bool saveUnit(clsOrder &order, bool isNew, QString &failure);
+    bool numberVoucher(Quarrydb11 &db, const clsOrder &order, mdlJxc::BillError &error);
     bool voucherBalanced();
     void print(bool preview);
     void refreshOpener();
@@ -335,6 +370,12 @@ private:
     int mlngBrowMode = 0;
     bool m_lineRuleApplied = false;
     QLineEdit *m_txtBarCode = nullptr;
+    // Attachments: the pane's switch, the stored bill whose files it lists, its widgets.
+    int mlShowFJ = 0;
+    int mlngBillID = 0;
+    QWidget *m_framePic = nullptr;
+    QToolBar *m_tbrPropEx = nullptr;
+    QListWidget *m_lstProp = nullptr;
     QToolBar *m_tbrRelOper = nullptr;
     QString m_lastScanLog;
     void buildRelOper();

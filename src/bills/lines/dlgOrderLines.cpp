@@ -126,6 +126,7 @@ bool dlgOrder::lineStateRefused() const
 void dlgOrder::afterLinesChanged()
 {
     mdlGridEx::RefreshGridRowNo(m_grdPage);
+    ShowLineWarehouses();
     if (m_type.PropType == mdlBillEditor::PropFee)
         CalcOrderFeePrice();
     else
