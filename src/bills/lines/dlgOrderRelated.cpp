@@ -471,9 +471,15 @@ void dlgOrder::buildRelOper()
     auth->setToolTip(QStringLiteral("审核意见"));
     connect(auth, &QAction::triggered, this, [this] { tbrRelOper_Click(QStringLiteral("Auth")); });
     m_tbrRelOper->setVisible(false);
+    // Right above the lines, wherever the window's layout keeps them (the grid may share a row).
     if (auto *root = qobject_cast<QBoxLayout *>(layout())) {
-        const int at = root->indexOf(m_grdPage);
-        root->insertWidget(at < 0 ? 0 : at, m_tbrRelOper);
+        int at = -1;
+        for (int i = 0; i < root->count() && at < 0; ++i) {
+            QLayoutItem *item = root->itemAt(i);
+            if (item->widget() == m_grdPage || (item->layout() && item->layout()->indexOf(m_grdPage) >= 0))
+                at = i;
+        }
+        root->insertWidget(at < 0 ? root->count() : at, m_tbrRelOper);
     }
 }
 
