@@ -9,7 +9,9 @@
 #include "bills/finder/dlgFindOrder.h"
 #include "bills/finder/dlgRelOrder.h"
 #include "bills/lines/ScanImport.h"
+#include "core/mdlAccountParm.h"
 #include "core/mdlSettings.h"
+#include "records/PickTargets.h"
 #include "platform/ui/ShellOpen.h"
 #include "users/mdlSystemPerm.h"
 #include "goods/clsMtl.h"
@@ -19,7 +21,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QToolBar>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -466,6 +472,86 @@ TEST(ScanImport, AnIssueTakesTheBookedLineOfEachCode)
     lw::setShellOpenHandler(nullptr);
     gDftPathLog = savedLog;
     d->SetChanged(false);
+}
+
+// A record editor as the picker sees it: it takes the picker's list back.
+class RelRecordHost : public QWidget, public lwrecords::IRelOrderTarget {
+public:
+    bool InsertRelOrderInfo(lw::ui::FlexGrid *grdSrc) override
+    {
+        const int c = grdSrc->colIndex(u"Code");
+        for (int i = 0; i < grdSrc->selectedRows(); ++i)
+            taken << grdSrc->textMatrix(grdSrc->selectedRow(i), c);
+        return true;
+    }
+    QStringList taken;
+};
+
+TEST(RelatedBills, RecordModeListsTheRelatedTableByDateAndHandsRowsBack)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    const QString head = QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate, Vender, TotalPrice, FlagE, CheckFlag) "
+                                        "Values (?, ?, 31, ?, ?, 1, 0, 0)");
+    ASSERT_TRUE(env.exec(head, {1, QStringLiteral("R-IN"), QStringLiteral("2026-03-31 23:59:59"), QStringLiteral("甲'乙")}));
+    ASSERT_TRUE(env.exec(head, {2, QStringLiteral("R-OUT"), QStringLiteral("2026-04-01 00:00:00"), QStringLiteral("甲'乙")}));
+    ASSERT_TRUE(env.exec(head, {3, QStringLiteral("R-OTHER"), QStringLiteral("2026-03-10 00:00:00"), QStringLiteral("丙")}));
+    gYYCheck = 1;  // audited-only applies to bill tables, never to a record editor's table
+    RelRecordHost host;
+    dlgRelOrder p;
+    p.InitRel(QStringLiteral("JXC_IOCK"), QStringLiteral("BillDate"), 121, &host);
+    p.LoadForm();
+    lw::ui::FlexGrid &g = *p.grdPage();
+    EXPECT_EQ(g.rows() - g.fixedRows(), 3);  // the first listing has no condition
+    EXPECT_TRUE(p.grdProp()->isHidden());
+    p.dtpStart()->setDate(QDate(2026, 3, 1));
+    p.dtpEnd()->setDate(QDate(2026, 3, 31));
+    // The vendor row of the search bar, fuzzy, with the quote of the name.
+    for (int i = 0; i < 6; ++i)
+        if (p.cmbField(i)->property("Key").toString() == QLatin1String("Vender"))
+            p.cmbField(i)->setCurrentText(QStringLiteral("'乙"));
+    p.chkSqlLike()->setChecked(true);
+    p.RunCommand(QStringLiteral("Find"));
+    ASSERT_EQ(g.rows() - g.fixedRows(), 1);
+    EXPECT_EQ(g.textMatrix(g.fixedRows(), g.colIndex(u"Code")), QStringLiteral("R-IN"));
+    g.setIsSelected(g.fixedRows(), true);
+    p.ExecuteMenu(1);  // "插入订单" in record mode hands the list back whole
+    EXPECT_EQ(host.taken, QStringList{QStringLiteral("R-IN")});
+    EXPECT_EQ(dlgRelOrder::PopupItems(false).first().second, QStringLiteral("插入订单"));
+    EXPECT_EQ(dlgRelOrder::PopupItems(true).first().second, QStringLiteral("插入引用"));
+    gYYCheck = 0;
+}
+
+TEST(RelatedBills, TheToolBarOffersWhatTheBillTypeReferences)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    struct Case {
+        int type;
+        bool relorder;
+        QStringList items;  // the visible entries of its menu
+    } cases[] = {
+        {31, true, {"preorder", "relcgjh"}},
+        {1, true, {"relcgjh", "relcgsq", "relxsdd"}},
+        {71, true, {}},
+        {35, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        auto d = env.open(c.type);
+        ASSERT_TRUE(d);
+        QAction *rel = nullptr;
+        for (QAction *a : d->tbrRelOper()->actions())
+            if (a->objectName() == QLatin1String("relorder"))
+                rel = a;
+        ASSERT_TRUE(rel && rel->menu());
+        EXPECT_EQ(rel->isVisible(), c.relorder);
+        QStringList shown;
+        for (QAction *a : rel->menu()->actions())
+            if (a->isVisible())
+                shown << a->objectName();
+        EXPECT_EQ(shown, c.items);
+    }
 }
 
 } // namespace

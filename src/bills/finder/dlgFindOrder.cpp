@@ -707,8 +707,8 @@ int dlgFindOrder::InsertSelMtl(bool selectedOnly)
             if (!line)
                 line = std::make_shared<clsMtl>();
             line->SalePrice = finderNumber(g, r, u"Price");
-            if (selectedOnly)
-                line->SetAmount(finderNumber(g, r, u"Amount"));
+            // The listed line's quantity comes along (a line of nothing would only have to be typed over).
+            line->SetAmount(finderNumber(g, r, u"Amount"));
             // Each line on its own: a line taken twice is the editor's to refuse.
             if (target->InsertMtl(*line))
                 ++taken;

@@ -471,9 +471,15 @@ void dlgOrder::buildRelOper()
     auth->setToolTip(QStringLiteral("审核意见"));
     connect(auth, &QAction::triggered, this, [this] { tbrRelOper_Click(QStringLiteral("Auth")); });
     m_tbrRelOper->setVisible(false);
+    // Right above the lines, wherever the window's layout keeps them (the grid may share a row).
     if (auto *root = qobject_cast<QBoxLayout *>(layout())) {
-        const int at = root->indexOf(m_grdPage);
-        root->insertWidget(at < 0 ? 0 : at, m_tbrRelOper);
+        int at = -1;
+        for (int i = 0; i < root->count() && at < 0; ++i) {
+            QLayoutItem *item = root->itemAt(i);
+            if (item->widget() == m_grdPage || (item->layout() && item->layout()->indexOf(m_grdPage) >= 0))
+                at = i;
+        }
+        root->insertWidget(at < 0 ? root->count() : at, m_tbrRelOper);
     }
 }
 
@@ -484,18 +490,16 @@ void dlgOrder::showRelOper()
     const int type = m_type.OrderType;
     QString caption;
     const bool references = mdlJxc::GetRelOrderCaption(type, caption);
-    const auto show = [this](const char *key, bool on) {
-        if (QAction *a = m_tbrRelOper->findChild<QAction *>(QString::fromLatin1(key)))
-            a->setVisible(on);
-        if (QMenu *m = m_tbrRelOper->findChild<QMenu *>())
-            for (QAction *a : m->actions())
-                if (a->objectName() == QLatin1String(key))
-                    a->setVisible(on);
-    };
     QAction *rel = nullptr;
     for (QAction *a : m_tbrRelOper->actions())
         if (a->objectName() == QLatin1String("relorder"))
             rel = a;
+    const auto show = [rel](const char *key, bool on) {
+        if (rel && rel->menu())
+            for (QAction *a : rel->menu()->actions())
+                if (a->objectName() == QLatin1String(key))
+                    a->setVisible(on);
+    };
     if (rel) {
         rel->setVisible(references);
         rel->setText(gLanMul == 1 && gLanKind == 1 && !caption.isEmpty() ? caption : QStringLiteral("引用订单  "));
