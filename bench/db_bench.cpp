@@ -16,6 +16,7 @@
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqliteFunctions.h"
 
+#include "BenchDb.h"
 #include "BenchPair.h"
 
 #include <benchmark/benchmark.h>
@@ -217,35 +218,6 @@ void rawInserts(sqlite3 *db)
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
-void addNewUpdates(Quarrydb11 &db)
-{
-    const QString unit = QStringLiteral("个"), note = QStringLiteral("备注文字");
-    DbTransaction tx(db);
-    auto rs = db.OpenRs(QStringLiteral("Select * From Big Where 1=-1"), 2, 3, 3, 300);
-    Field code = rs->Fields(QStringLiteral("Code")), name = rs->Fields(QStringLiteral("Name")),
-          qty = rs->Fields(QStringLiteral("Qty")), rate = rs->Fields(QStringLiteral("Rate")),
-          price = rs->Fields(QStringLiteral("Price")), buyDate = rs->Fields(QStringLiteral("BuyDate")),
-          flag = rs->Fields(QStringLiteral("Flag")), noteF = rs->Fields(QStringLiteral("Note")),
-          status = rs->Fields(QStringLiteral("Status")), unitF = rs->Fields(QStringLiteral("Unit")),
-          amount = rs->Fields(QStringLiteral("Amount"));
-    for (int i = 0; i < kRows; ++i) {
-        rs->AddNew();
-        code = QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0'));
-        name = QStringLiteral("物品名称 %1 号").arg(i);
-        qty = i % 1000;
-        rate = i * 0.01;
-        price = i * 1.25;
-        buyDate = QDate(2024, i % 12 + 1, i % 28 + 1);
-        flag = bool(i % 2);
-        noteF = i % 3 ? QVariant(note) : QVariant();
-        status = 1;
-        unitF = unit;
-        amount = i * 2.5;
-        rs->Update();
-    }
-    tx.commit();
-}
-
 void BM_Append(benchmark::State &state)
 {
     sqlite3 *raw = rawOpen(files().emptyPath);
@@ -256,7 +228,7 @@ void BM_Append(benchmark::State &state)
     };
     for (auto _ : state) {
         const lwbench::PairResult r = lwbench::alternate(
-            kRounds, reset, [&] { rawInserts(raw); }, [&] { addNewUpdates(*db); });
+            kRounds, reset, [&] { rawInserts(raw); }, [&] { lwbench::addNewUpdates(*db, QStringLiteral("Big"), kRows); });
         state.SetIterationTime(r.medianB() / 1000.0);
         state.counters["raw_ms"] = r.medianA();
         state.counters["ratio"] = r.ratio();

@@ -5,6 +5,7 @@
 //   and lines plus the grid fill of the lines (goal <= 2x).
 // Run: build/bench/editor_bench (offscreen without a display). Needs the generated databases beside the
 // build (build/data/generated), as the build makes them.
+#include "BenchMain.h"
 #include "BenchPair.h"
 
 #include "core/mdlAccountDb.h"
@@ -151,14 +152,9 @@ void editorBenchRun()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    editorBenchRun();
-    return 0;
+    lwbench::MainOptions options;
+    options.after = [] {
+        editorBenchRun();
+    };
+    return lwbench::widgetMain(argc, argv, {}, options);
 }

@@ -2,6 +2,7 @@
 // and saved back, against hand-written code that makes the same 80 widgets at the same places and
 // copies the same values (goal <= 2x); GetItem by field name against a raw QHash look-up (goal <= 1.5x).
 // Run: build/bench/fields_bench (offscreen without a display).
+#include "BenchMain.h"
 #include "BenchPair.h"
 
 #include "core/mdlAccountDb.h"
@@ -174,14 +175,9 @@ BENCHMARK(BM_FieldsGetItem);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fieldsBenchPanel();
-    return 0;
+    lwbench::MainOptions options;
+    options.after = [] {
+        fieldsBenchPanel();
+    };
+    return lwbench::widgetMain(argc, argv, {}, options);
 }

@@ -8,6 +8,7 @@
 // Run in Release with QT_QPA_PLATFORM=offscreen: ./bench/flexgrid_bench. The ratios are printed at the end.
 #include "platform/ui/flexgrid/FlexGrid.h"
 
+#include "BenchMain.h"
 #include "BenchPair.h"
 
 #include <QApplication>
@@ -788,18 +789,15 @@ void flexBenchSummary()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    flexBenchColdFill();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    flexBenchScrollGrid().reset();
-    flexBenchStandardView().reset();
-    flexBenchSummary();
-    return 0;
+    lwbench::MainOptions options;
+    options.before = [] {
+        QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
+        flexBenchColdFill();
+    };
+    options.after = [] {
+        flexBenchScrollGrid().reset();
+        flexBenchStandardView().reset();
+        flexBenchSummary();
+    };
+    return lwbench::widgetMain(argc, argv, {}, options);
 }

@@ -7,6 +7,8 @@
 // - the loop check of a 2,000-item bill-of-materials graph with shared sub-assemblies against one read of
 //   SC_BOM.
 // Run: build/bench/goods_bench (offscreen by itself).
+#include "BenchDb.h"
+#include "BenchMain.h"
 #include "BenchPair.h"
 
 #include "core/mdlAccountDb.h"
@@ -138,10 +140,7 @@ struct GoodsBenchData {
         goodsBenchExec(raw, "ANALYZE");
         goodsBenchExec(raw, "PRAGMA wal_checkpoint(TRUNCATE)");
         sqlite3_close(raw);
-        db = std::make_shared<Quarrydb11>();
-        db->SetDbType(0);
-        db->SetDataSource(path);
-        db->OpenDb();
+        db = lwbench::openSqliteLayer(path);
         gDbAdo = db;
     }
 };
@@ -384,20 +383,16 @@ BENCHMARK(BM_PickerStockTab_vs_raw)->Iterations(1)->Unit(benchmark::kMillisecond
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    lwbench::printPair("LoadMtlRsToGrid 100,000 catalogue rows", "load", "bulk", "lines", "goal <= 2x");
-    lwbench::printPair("stock figure, 500 pairs of 1,000,000 lines", "stock", "raw", "check", "goal <= 1.5x");
-    lwbench::printPair("UpdateCKAmount, 500 pairs", "ckamount", "raw", "rows", "goal <= 1.5x");
-    lwbench::printPair("loop check of a 2,000-item BOM graph", "bom", "load", "check", "goal <= 2x");
-    lwbench::printPair("picker stock tab, 50 warehouses, 200 rows", "picker", "raw", "tab", "report (1 statement)");
-    gDbAdo.reset();
-    goodsBenchData().db.reset();
-    return 0;
+    lwbench::MainOptions options;
+    options.after = [] {
+        gDbAdo.reset();
+        goodsBenchData().db.reset();
+    };
+    return lwbench::widgetMain(argc, argv, {
+        {"LoadMtlRsToGrid 100,000 catalogue rows", "load", "bulk", "lines", "goal <= 2x"},
+        {"stock figure, 500 pairs of 1,000,000 lines", "stock", "raw", "check", "goal <= 1.5x"},
+        {"UpdateCKAmount, 500 pairs", "ckamount", "raw", "rows", "goal <= 1.5x"},
+        {"loop check of a 2,000-item BOM graph", "bom", "load", "check", "goal <= 2x"},
+        {"picker stock tab, 50 warehouses, 200 rows", "picker", "raw", "tab", "report (1 statement)"},
+    }, options);
 }

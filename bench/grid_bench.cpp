@@ -3,6 +3,8 @@
 // load with subtotals and a total, the total grid over 100,000 rows, renumbering 10,000 rows, deleting 2,000
 // selected rows of 10,000 with the renumbering, and one outline level of 2,000 groups (with its statement count).
 // Run: QT_QPA_PLATFORM=offscreen build/bench/grid_bench
+#include "BenchDb.h"
+#include "BenchMain.h"
 #include "BenchPair.h"
 
 #include "core/mdlAccountDb.h"
@@ -75,10 +77,7 @@ struct GridBenchData {
         sqlite3_finalize(st);
         sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(raw);
-        db = std::make_shared<Quarrydb11>();
-        db->SetDbType(0);
-        db->SetDataSource(path);
-        db->OpenDb();
+        db = lwbench::openSqliteLayer(path);
     }
 };
 
@@ -467,23 +466,19 @@ BENCHMARK(BM_LoadGridIndex_vs_raw)->Arg(200)->Arg(2000)->Iterations(1)->Unit(ben
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    lwbench::printPair("LoadGridBySQL 100,000 x 20", "load", "raw", "grid", "goal <= 3x");
-    lwbench::printPair("1,000 rows inserted after the current row", "insert", "bulk", "by row", "report");
-    lwbench::printPair("LoadGridByRsSum, subtotal per 10 + total", "sum", "plain", "sums", "goal <= 2x");
-    lwbench::printPair("GridCalcSum of a 300-line bill (x2000)", "calcsum300", "raw", "grid", "goal <= 5x");
-    lwbench::printPair("GridCalcSum over 100,000 rows", "calcsum", "raw", "grid", "goal <= 5x");
-    lwbench::printPair("RefreshOrderNo of 10,000 rows", "renumber", "raw", "grid", "goal <= 1.5x");
-    lwbench::printPair("500 renumbering writes: autocommit each", "autocommit", "one tx", "autocmt", "expect >= 50x");
-    lwbench::printPair("delete 2,000 of 10,000 selected + renumber", "delete", "raw", "grid", "goal <= 1.5x");
-    lwbench::printPair("LoadGridIndex level of 2,000 groups", "outline", "raw", "grid", "goal <= 2x");
-    gridBenchData().db.reset();
-    return 0;
+    lwbench::MainOptions options;
+    options.after = [] {
+        gridBenchData().db.reset();
+    };
+    return lwbench::widgetMain(argc, argv, {
+        {"LoadGridBySQL 100,000 x 20", "load", "raw", "grid", "goal <= 3x"},
+        {"1,000 rows inserted after the current row", "insert", "bulk", "by row", "report"},
+        {"LoadGridByRsSum, subtotal per 10 + total", "sum", "plain", "sums", "goal <= 2x"},
+        {"GridCalcSum of a 300-line bill (x2000)", "calcsum300", "raw", "grid", "goal <= 5x"},
+        {"GridCalcSum over 100,000 rows", "calcsum", "raw", "grid", "goal <= 5x"},
+        {"RefreshOrderNo of 10,000 rows", "renumber", "raw", "grid", "goal <= 1.5x"},
+        {"500 renumbering writes: autocommit each", "autocommit", "one tx", "autocmt", "expect >= 50x"},
+        {"delete 2,000 of 10,000 selected + renumber", "delete", "raw", "grid", "goal <= 1.5x"},
+        {"LoadGridIndex level of 2,000 groups", "outline", "raw", "grid", "goal <= 2x"},
+    }, options);
 }

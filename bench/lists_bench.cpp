@@ -10,6 +10,7 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/KeyedTree.h"
 
+#include "BenchDb.h"
 #include "BenchPair.h"
 
 #include <benchmark/benchmark.h>
@@ -106,10 +107,7 @@ std::shared_ptr<Quarrydb11> openDb()
 {
     static std::shared_ptr<Quarrydb11> db;
     if (!db) {
-        db = std::make_shared<Quarrydb11>();
-        db->SetDbType(0);
-        db->SetDataSource(benchFile());
-        db->OpenDb();
+        db = lwbench::openSqliteLayer(benchFile());
     }
     return db;
 }

@@ -4,6 +4,7 @@
 // filled result into a PDF vs drawing the same text runs directly with QPainter; exporting it to .xlsx vs
 // writing the same cells and formats with libxlsxwriter directly.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bench/print_bench
+#include "BenchMain.h"
 #include "BenchPair.h"
 
 #include "platform/print/ReportControl.h"
@@ -327,19 +328,17 @@ BENCHMARK(BM_ExportXlsx)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisec
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    installFontSubstitutes();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    lwbench::printPair("bind+paginate 10,000 records", "bind", "measure", "engine", "goal <= 3x");
-    lwbench::printPair("grid copy 5,000 x 15", "grid", "csv", "copy", "goal <= 2x");
-    lwbench::printPair("PDF of 10,000 records", "pdf", "direct", "engine", "goal <= 2x");
-    std::printf("PDF pages per second: %.1f\n", gPrintBenchPagesPerSecond);
-    lwbench::printPair("xlsx of 10,000 records", "xlsx", "direct", "engine", "goal <= 1.5x");
-    return 0;
+    lwbench::MainOptions options;
+    options.before = [] {
+        installFontSubstitutes();
+    };
+    options.after = [] {
+        std::printf("PDF pages per second: %.1f\n", gPrintBenchPagesPerSecond);
+    };
+    return lwbench::widgetMain(argc, argv, {
+        {"bind+paginate 10,000 records", "bind", "measure", "engine", "goal <= 3x"},
+        {"grid copy 5,000 x 15", "grid", "csv", "copy", "goal <= 2x"},
+        {"PDF of 10,000 records", "pdf", "direct", "engine", "goal <= 2x"},
+        {"xlsx of 10,000 records", "xlsx", "direct", "engine", "goal <= 1.5x"},
+    }, options);
 }

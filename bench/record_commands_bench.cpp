@@ -3,10 +3,10 @@
 // - delete: 1,000 selected assets of 5,000 with a cascade over 14 dependent tables (10 rows per asset in
 //   each), against the same "Delete ... Where ObjID In (...)" statements run raw in one transaction;
 // - member roll-up: a member with 10,000 stock bills and 10,000 payments, against one grouped SUM query
-//   over the same rows;
-// - dialog host: the record browser dialog opening the 100,000-asset list and the same name search,
-//   against the window host on the same file.
+//   over the same rows.
+// (The record browser dialog against the window host is measured in records_bench, on its 100,000 cards.)
 // Run: QT_QPA_PLATFORM=offscreen build/bench/record_commands_bench
+#include "BenchMain.h"
 #include "BenchPair.h"
 
 #include "core/mdlAccountDb.h"
@@ -226,20 +226,14 @@ BENCHMARK(BM_MemberRollUp)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    lwbench::printPair("delete 1,000 assets, 14 dependent tables", "delete", "raw", "ObjectDel", "goal <= 2x");
-    lwbench::printPair("member roll-up, 10,000 bills + payments", "member", "raw", "roll-up", "goal <= 2x");
-    gDbAdo.reset();
-    gDbSys.reset();
-    return 0;
+    lwbench::MainOptions options;
+    options.ownHome = true;
+    options.after = [] {
+        gDbAdo.reset();
+        gDbSys.reset();
+    };
+    return lwbench::widgetMain(argc, argv, {
+        {"delete 1,000 assets, 14 dependent tables", "delete", "raw", "ObjectDel", "goal <= 2x"},
+        {"member roll-up, 10,000 bills + payments", "member", "raw", "roll-up", "goal <= 2x"},
+    }, options);
 }

@@ -4,6 +4,8 @@
 // rows; the last page of that result at 600 rows a page, against filling 600 rows; the export of the grid to
 // .xlsx, against writing the same cells with libxlsxwriter directly.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/reports_bench
+#include "BenchDb.h"
+#include "BenchMain.h"
 #include "BenchPair.h"
 
 #include "exchange/mdlIO.h"
@@ -63,10 +65,7 @@ struct RptBenchData {
         sqlite3_finalize(st);
         sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(raw);
-        db = std::make_shared<Quarrydb11>();
-        db->SetDbType(0);
-        db->SetDataSource(path);
-        db->OpenDb();
+        db = lwbench::openSqliteLayer(path);
     }
 };
 
@@ -212,17 +211,13 @@ BENCHMARK(BM_ExportXlsx_vs_libxlsxwriter)->Iterations(1)->Unit(benchmark::kMilli
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    lwbench::printPair("report run 100,000 x 12, subtotals + total", "run", "bulk", "report", "goal <= 1.5x");
-    lwbench::printPair("last page of 600 rows", "page", "fill", "page", "goal <= 1.2x");
-    lwbench::printPair("export 100,000-row grid to .xlsx", "xlsx", "lxw", "export", "goal <= 1.5x");
-    rptBenchData().db.reset();
-    return 0;
+    lwbench::MainOptions options;
+    options.after = [] {
+        rptBenchData().db.reset();
+    };
+    return lwbench::widgetMain(argc, argv, {
+        {"report run 100,000 x 12, subtotals + total", "run", "bulk", "report", "goal <= 1.5x"},
+        {"last page of 600 rows", "page", "fill", "page", "goal <= 1.2x"},
+        {"export 100,000-row grid to .xlsx", "xlsx", "lxw", "export", "goal <= 1.5x"},
+    }, options);
 }

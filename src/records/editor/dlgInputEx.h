@@ -46,7 +46,10 @@ namespace lw::ui {
 class FlexGrid;
 }
 
-class dlgInputEx : public QDialog, public lwfields::IPickerHost, public lwrecords::IInsertMtl {
+class dlgInputEx : public QDialog,
+                   public lwfields::IPickerHost,
+                   public lwrecords::IInsertMtl,
+                   public lwrecords::IRelOrderTarget {
     Q_OBJECT
 public:
     explicit dlgInputEx(QWidget *parent = nullptr);
@@ -200,7 +203,7 @@ public:
     bool InsertMtlByCode();
     // Rows taken from the related-record picker's grid (the selected rows, last first) by column key; a new
     // line keeps the source row's ID in RelID. The header totals follow.
-    bool InsertRelOrderInfo(lw::ui::FlexGrid *grdSrc);
+    bool InsertRelOrderInfo(lw::ui::FlexGrid *grdSrc) override;
 
     int mlngGroupID = 0;
     int mlngNotInCheck = 0;   // 1 once the inspection state left "在检": certificate and cost cells open

@@ -3,6 +3,7 @@
 // taken in as lines, and the automatic stock-take rows.
 #include "records/editor/dlgInputEx.h"
 
+#include "bills/finder/dlgRelOrder.h"
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
@@ -474,9 +475,13 @@ void dlgInputEx::ProcPropButton(const QString &key)
         case lweditor::LinesPicker::Employees:
             mdlDoc::ShowEmpSel(this, 1);
             break;
-        case lweditor::LinesPicker::Related:
-            mdlSystem::ShowNotProvided(QStringLiteral("引用单据"));
+        case lweditor::LinesPicker::Related: {
+            // The rows of the type's related table, picked in the shared related-bill picker.
+            dlgRelOrder *picker = dlgRelOrder::SharedPicker();
+            picker->InitRel(mstrTableRel, mstrDateCode, mlngGridTypeC + 1, this);
+            dlgRelOrder::ShowPicker(picker);
             break;
+        }
         }
     } else if (key == QLatin1String("Delete")) {
         DelProp();
