@@ -7,6 +7,7 @@
 #include "bills/mdlJxcPrint.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
+#include "core/mdlFilePaths.h"
 #include "core/mdlSession.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSystemProgress.h"
