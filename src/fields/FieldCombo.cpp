@@ -3,11 +3,39 @@
 #include "fields/FieldEditor.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QEvent>
 #include <QLineEdit>
 
 namespace lwfields {
 namespace {
+
+// The completer of a drop-down's text is set up when the box first gets the focus: nobody types before
+// that, and building a completer over the list for every drop-down of a form is the dearest part of its
+// opening.
+class ComboCompleterOnFocus : public QObject {
+public:
+    explicit ComboCompleterOnFocus(QComboBox *combo) : QObject(combo), m_combo(combo) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::FocusIn)
+            return false;
+        watched->removeEventFilter(this);
+        if (QLineEdit *edit = m_combo->lineEdit(); edit && edit->completer()) {
+            QCompleter *c = edit->completer();
+            c->setModel(m_combo->model());
+            c->setCompletionColumn(m_combo->modelColumn());
+            c->setCaseSensitivity(Qt::CaseInsensitive);
+            c->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+            m_combo->setCompleter(c); // the combo follows the completer's choice
+        }
+        deleteLater();
+        return false;
+    }
+
+private:
+    QComboBox *m_combo;
+};
 
 class ComboLockFilter : public QObject {
 public:
@@ -107,7 +135,12 @@ void registerComboEditor(FieldEditors &r)
         [](const FieldEditorSpec &spec) -> std::unique_ptr<FieldEditor> {
             auto *combo = new QComboBox(spec.parent);
             combo->setObjectName(spec.name);
-            combo->setEditable(true);
+            // Editable through a line edit that already has a bare completer, so the combo does not build
+            // its own over the list now; ComboCompleterOnFocus completes it at the first focus.
+            auto *edit = new QLineEdit(combo);
+            edit->setCompleter(new QCompleter(edit));
+            combo->setLineEdit(edit);
+            edit->installEventFilter(new ComboCompleterOnFocus(combo));
             combo->setInsertPolicy(QComboBox::NoInsert);
             combo->setCurrentIndex(-1);
             return std::make_unique<ComboFieldEditor>(combo);

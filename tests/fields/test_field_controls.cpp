@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCompleter>
+#include <QFocusEvent>
 #include <memory>
 
 using namespace lwfields;
@@ -265,6 +267,31 @@ TEST_F(FieldControls, DropDownStyleOneTakesNoTyping)
         QTest::keyClick(combo->cmbBox(), 'k');
         EXPECT_EQ(seen, c.expectedAscii);
         EXPECT_EQ(combo->Text(), QString::fromLatin1(c.after));
+    }
+}
+
+TEST_F(FieldControls, DropDownCompletesFromItsListOnceFocused)
+{
+    ControlItem *item = add(kKindCombo, QStringLiteral("deptname"));
+    QComboBox *combo = item->cmbBox();
+    ASSERT_NE(combo, nullptr);
+    // Before it is focused the text is free: a value outside the list is kept.
+    item->SetText(QStringLiteral("外协单位"));
+    EXPECT_EQ(item->Text(), QStringLiteral("外协单位"));
+    combo->addItems({QStringLiteral("Sales 一部"), QStringLiteral("生产部"), QStringLiteral("sales 二部")});
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(combo->lineEdit(), &focus);
+    QCompleter *c = combo->completer();
+    ASSERT_NE(c, nullptr);
+    struct Case {
+        const char *typed, *first;
+        int count;
+    } cases[] = {{"生", "生产部", 1}, {"SALES", "Sales 一部", 2}, {"财务", "", 0}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.typed);
+        c->setCompletionPrefix(QString::fromUtf8(k.typed));
+        EXPECT_EQ(c->completionCount(), k.count);
+        EXPECT_EQ(k.count ? c->currentCompletion() : QString(), QString::fromUtf8(k.first));
     }
 }
 

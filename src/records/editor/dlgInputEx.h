@@ -299,6 +299,7 @@ private:
     void initLinesPage();
     void buildLowerArea(QWidget *header);
     void buildAuthPage();
+    void EnsureAuthPage();
     void SaveLowerArea();
     QString LowerAreaName() const;
     QString flowStepText(int step, const char *column) const;

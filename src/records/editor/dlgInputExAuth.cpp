@@ -162,14 +162,21 @@ void dlgInputEx::buildLowerArea(QWidget *header)
     TabProp = new QTabWidget;
     TabProp->setObjectName(QStringLiteral("TabProp"));
     initLinesPage();
-    buildAuthPage();
     TabProp->addTab(pageBox, QStringLiteral("明细记录"));
-    TabProp->addTab(pageAuth, QStringLiteral("审批流程"));
     elcTop->addWidget(TabProp);
     // A taller window gives its room to the lines; the header keeps the height of its fields.
     elcTop->setStretchFactor(0, 0);
     elcTop->setStretchFactor(1, 1);
     TabProp->setVisible(false);
+}
+
+void dlgInputEx::EnsureAuthPage()
+{
+    // Built only for records that take part in approval: most records never show it.
+    if (pageAuth)
+        return;
+    buildAuthPage();
+    TabProp->addTab(pageAuth, QStringLiteral("审批流程"));
 }
 
 void dlgInputEx::ApplyLowerArea()
@@ -178,9 +185,12 @@ void dlgInputEx::ApplyLowerArea()
     TabProp->setVisible(a.shown);
     if (!a.shown)
         return;
+    if (a.authTab)
+        EnsureAuthPage();
     // A page that cannot be used is hidden rather than shown dead.
     TabProp->setTabVisible(0, a.linesTab);
-    TabProp->setTabVisible(1, a.authTab);
+    if (pageAuth)
+        TabProp->setTabVisible(1, a.authTab);
     TabProp->setCurrentIndex(a.current);
     // The splitter has its height only once the shown window is laid out: the first real size applies it.
     if (elcTop->height() > 200)
@@ -207,7 +217,7 @@ void dlgInputEx::SaveLowerArea()
 
 void dlgInputEx::LoadAuthStep(lw::ui::FlexGrid *grid)
 {
-    if (!grid)
+    if (!grid || !txtNextAuthManList)
         return;
     if (mlngAuthMode == 0)
         txtNextAuthManList->clear();
@@ -230,6 +240,7 @@ QString dlgInputEx::flowStepText(int step, const char *column) const
 
 void dlgInputEx::LoadAuthInfo()
 {
+    EnsureAuthPage();
     try {
         const bool approve = mlngAuthMode > 0;
         int recordId = 0;
@@ -331,6 +342,7 @@ void dlgInputEx::LoadAuthInfo()
 
 bool dlgInputEx::SaveAuthInfo()
 {
+    EnsureAuthPage();
     const bool approve = mlngAuthMode > 0;
     if (approve) {
         if (cmbAuthResult->currentText().trimmed().isEmpty()) {

@@ -375,6 +375,8 @@ void dlgInputEx::RunPopupCommand(int id)
         break;
     }
     case 4: {
+        if (!grdAuth)
+            break;
         dlgGridSet dlg(this);
         dlg.Init(grdAuth, 95, 0, nullptr);
         dlg.exec();
