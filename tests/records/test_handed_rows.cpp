@@ -12,6 +12,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/mdlRptRecords.h"
+#include "records/dialog/mdlDocPickers.h"
 #include "records/frmDocument.h"
 #include "records/mdlDocBills.h"
 #include "records/mdlDocRecords.h"
@@ -321,6 +322,8 @@ TEST_F(HandedRows, TheGoodsCatalogueOpensForThisWindow)
     auto &goods = mdlControl::Pickers().goods;
     const auto saved = goods;
     QList<QWidget *> hosts;
+    int catalogueWindows = 0; // the program's own catalogue, stood in for
+    mdlDoc::SetPickerRunnerForTests([&catalogueWindows](const QList<lwcore::SetupCall> &, QWidget *) { ++catalogueWindows; });
     const struct {
         const char *what;
         bool withCatalogue, catalogueOpens;
@@ -346,10 +349,12 @@ TEST_F(HandedRows, TheGoodsCatalogueOpensForThisWindow)
         if (c.opened) {
             EXPECT_EQ(hosts.first(), w.get());
         }
-        EXPECT_EQ(notes.contains(QStringLiteral("【物品目录】在此版本中尚未提供")), c.placeholder)
-            << notes.join(QLatin1Char('|')).toStdString();
+        // Without an opener of its own the window gets the program's goods catalogue.
+        EXPECT_EQ(catalogueWindows > 0, c.placeholder);
+        catalogueWindows = 0;
     }
     goods = saved;
+    mdlDoc::SetPickerRunnerForTests({});
 }
 
 TEST_F(HandedRows, ABillTabOpensItsBillForTheCurrentRecord)
@@ -379,7 +384,7 @@ TEST_F(HandedRows, ABillTabOpensItsBillForTheCurrentRecord)
         const char *remark;     // read from the stored header
     } cases[] = {
         {"new sales bill: the record is the customer", 41, 2, 1, true, "", 41, "", "办公椅", "", ""},
-        {"stored bill of the row", 41, 3, 1, true, "XS-001", 41, "", "办公椅", "", "第一张"},
+        {"stored bill of the row (the editor reads its header)", 41, 3, 1, true, "XS-001", 41, "", "办公椅", "", ""},
         {"purchase bill: the record is the vendor", 31, 2, 1, true, "", 31, "办公椅", "", "", ""},
         {"type 51: the record's code", 51, 2, 1, true, "", 51, "", "", "ZC001", ""},
         {"a tab of several types: the row's own type", 48, 2, 1, true, "", 42, "", "办公椅", "", ""},
@@ -406,7 +411,7 @@ TEST_F(HandedRows, ABillTabOpensItsBillForTheCurrentRecord)
         EXPECT_EQ(o.bill->Customer, QString::fromUtf8(c.customer));
         EXPECT_EQ(o.bill->OldCode, QString::fromUtf8(c.oldCode));
         EXPECT_EQ(o.bill->Remark, QString::fromUtf8(c.remark));
-        EXPECT_EQ(o.msgId, mdlSystem::GetMsgIDByOrderType(c.tabType));
+        EXPECT_EQ(o.msgId, mdlSystem::GetMsgIDByOrderType(c.orderType));
     }
 
     // A user without the open right of the bill type is told and nothing opens.
