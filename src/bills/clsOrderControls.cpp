@@ -122,7 +122,7 @@ void ctlPrepareList(clsOrder &order, ControlItem &c, const QString &key)
 {
     static const QStringList lists = {QStringLiteral("sktype"), QStringLiteral("fktype"), QStringLiteral("tktype"),
                                       QStringLiteral("jstype"), QStringLiteral("inouttype"), QStringLiteral("zzcxtype"),
-                                      QStringLiteral("changetype")};
+                                      QStringLiteral("changetype"), QStringLiteral("invoicetype")};
     if (c.ControlType != 1 || c.IsLoadList || !lists.contains(key) || !c.cmbBox())
         return;
     mdlSystem::LoadCmbList(c.cmbBox(), c.FieldName, true, order.InOutType);
@@ -149,7 +149,12 @@ void ctlLoadOne(clsOrder &o, lwfields::ControlItems &panel, ControlItem &c, cons
     if (key == QLatin1String("fktype")) return ctlSelectCode(c, o.FKType);
     if (key == QLatin1String("tktype")) return ctlSelectCode(c, o.TKType);
     if (key == QLatin1String("jstype")) return ctlSelectCode(c, o.JSType);
-    if (key == QLatin1String("invoicetype")) return text(o.InvoiceType);
+    if (key == QLatin1String("invoicetype")) {
+        // The column keeps the kind's number (0 receipt, 1 ordinary, 2 VAT invoice): the box shows its name.
+        if (const auto code = lwconv::strictLong(o.InvoiceType.trimmed()))
+            return ctlSelectCode(c, int(*code));
+        return text(o.InvoiceType);
+    }
     if (key == QLatin1String("inouttype")) return ctlSelectCode(c, o.InOutType);
     if (key == QLatin1String("inck")) return text(o.OrderType() == 55 && o.InOutType == -1 ? o.OutCK : o.InCK);
     if (key == QLatin1String("outck")) return text(o.OutCK);
@@ -273,7 +278,14 @@ bool ctlSaveOne(clsOrder &o, ControlItem &c, const QString &key)
         o.JSTypeEx = t;
         return true;
     }
-    if (key == QLatin1String("invoicetype")) { o.InvoiceType = t; return true; }
+    if (key == QLatin1String("invoicetype")) {
+        // The number of the chosen kind goes into the number column, never the shown name.
+        if (const auto code = ctlRowCode(c))
+            o.InvoiceType = QString::number(*code);
+        else if (t.trimmed().isEmpty() || lwconv::strictLong(t.trimmed()))
+            o.InvoiceType = t.trimmed();
+        return true;
+    }
     if (key == QLatin1String("inouttype")) { rowCode(o.InOutType); return true; }
     if (key == QLatin1String("inck")) {
         if (t.isEmpty()) return ctlRefuse(c, QStringLiteral("请选择仓库！"));

@@ -13,6 +13,7 @@
 #include "goods/clsMtl.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/ShellOpen.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
 #include <QAction>
@@ -20,7 +21,12 @@
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QFile>
+#include <QImage>
+#include <QListWidget>
 #include <QMenu>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -344,4 +350,193 @@ TEST(BillEditorHeader, EnterTypedInThePartnerDropDownCompletesIt)
     EXPECT_EQ(d->Order()->Vender, QStringLiteral("供应商甲"));
     EXPECT_EQ(d->Order()->CustomerCode, QStringLiteral("V1"));
     EXPECT_TRUE(d->IsChanged());
+}
+
+TEST(BillEditorHeader, StoredInvoiceKindShowsByNameAndSavesAsItsNumber)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    const QString code = hdSavedReceipt(*d);
+    ASSERT_FALSE(code.isEmpty());
+    const struct {
+        const char *stored;  // the number column as another program or an older save left it
+        const char *shown;
+        const char *chosen;  // then chosen in the box and saved
+        const char *saved;
+    } cases[] = {
+        {"0", "收据", "普通发票", "1"},
+        {"2", "增值税发票", "收据", "0"},
+        {"1", "普通发票", "增值税发票", "2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        env.exec(QStringLiteral("Update JXC_IOCK Set InvoiceType = ? Where Code = ?"), {QString::fromUtf8(c.stored).toInt(), code});
+        auto again = env.open(31);
+        ASSERT_TRUE(again->FindOrder(3));
+        ASSERT_EQ(again->Order()->Code, code);
+        EXPECT_EQ(lwtest::bedHeader(*again, QStringLiteral("InvoiceType")), QString::fromUtf8(c.shown));
+        QComboBox *box = again->CtrlItems()->GetItem(QStringLiteral("InvoiceType"))->cmbBox();
+        ASSERT_TRUE(box);
+        const int i = box->findText(QString::fromUtf8(c.chosen));
+        ASSERT_GE(i, 0);
+        box->setCurrentIndex(i);
+        again->SetChanged(true);
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        ASSERT_TRUE(again->ProcSaveOrder(false)) << msg.last().text.toStdString();
+        EXPECT_EQ(env.value(QStringLiteral("Select InvoiceType From JXC_IOCK Where Code = ?"), {code}),
+                  QString::fromUtf8(c.saved));
+    }
+}
+
+TEST(BillEditorHeader, LinesShowTheWarehouseTheyArePostedTo)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    ASSERT_GE(d->grdPage()->colIndex(u"CKName"), 0);
+    // A new line shows the header's warehouse, and follows a change of it.
+    lwtest::bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
+    lwtest::bedAddLine(*d, hdLine(QStringLiteral("G1"), QStringLiteral("2"), QStringLiteral("10")));
+    EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("CKName")), QStringLiteral("主仓"));
+    hdChoose(*d, QStringLiteral("InCK"), QStringLiteral("配件仓"), 0);
+    EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("CKName")), QStringLiteral("配件仓"));
+    lwtest::bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        ASSERT_TRUE(d->ProcSaveOrder(false)) << msg.last().text.toStdString();
+    }
+    const QString code = d->Order()->Code;
+    EXPECT_EQ(env.value(QStringLiteral("Select CKName From JXC_IOCKCJB Where BillCode = ?"), {code}), QStringLiteral("配件仓"));
+    // Reopened, the stored line shows where it was posted.
+    auto again = env.open(31);
+    ASSERT_TRUE(again->FindOrder(3));
+    ASSERT_EQ(again->Order()->Code, code);
+    EXPECT_EQ(lwtest::bedCell(*again, 0, QStringLiteral("CKName")), QStringLiteral("配件仓"));
+    // A transfer lists its lines out of the issuing warehouse.
+    auto transfer = env.open(57);
+    ASSERT_TRUE(transfer);
+    lwtest::bedSetHeader(*transfer, QStringLiteral("OutCK"), QStringLiteral("主仓"));
+    lwtest::bedSetHeader(*transfer, QStringLiteral("InCK"), QStringLiteral("配件仓"));
+    lwtest::bedAddLine(*transfer, hdLine(QStringLiteral("G1"), QStringLiteral("1"), QStringLiteral("10")));
+    if (transfer->grdPage()->colIndex(u"CKName") >= 0) {
+        EXPECT_EQ(lwtest::bedCell(*transfer, 0, QStringLiteral("CKName")), QStringLiteral("主仓"));
+    }
+}
+
+TEST(BillEditorHeader, AttachmentsOfAStoredBill)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString scan = files.filePath(QStringLiteral("scan.png"));
+    const QString note = files.filePath(QStringLiteral("note.txt"));
+    {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(scan));
+        QFile f(note);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    // The pane is off for every bill type: collapsed.
+    EXPECT_EQ(d->ShowFJSwitch(), 0);
+    EXPECT_FALSE(d->lstProp()->isVisibleTo(d.get()));
+    {
+        // A bill not stored yet has nothing to attach to: no file is asked for.
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(d->tbrPropEx_ButtonClick(QStringLiteral("Add")));
+        EXPECT_EQ(msg.last().text, QStringLiteral("无主项目或者主属性，无法增加图片"));
+        EXPECT_EQ(msg.count(), 1);
+    }
+    const QString code = hdSavedReceipt(*d);
+    const int id = d->Order()->ID;
+    ASSERT_GT(id, 0);
+    const auto rows = [&] {
+        return env.rows(QStringLiteral("Select ObjID, FileName, FilePath From JXC_IOCKFJ Order By ID"));
+    };
+    {
+        // Two files chosen: the first named by the user, the second's name question cancelled (left out).
+        lw::ScriptedMsgBox msg;
+        msg.answerFiles({scan, note}).answerInput(QStringLiteral("发票扫描件")).cancelInput();
+        EXPECT_TRUE(d->tbrPropEx_ButtonClick(QStringLiteral("ADD")));
+        EXPECT_EQ(msg.pending(), 0);
+    }
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("%1|发票扫描件|%2").arg(id).arg(scan)});
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answerFiles({note}).answerInput(QString());
+        EXPECT_TRUE(d->tbrPropEx_ButtonClick(QStringLiteral("add")));
+    }
+    d->SetShowFJ(1);
+    ASSERT_EQ(d->lstProp()->count(), 2);
+    EXPECT_EQ(d->lstProp()->item(0)->text(), QStringLiteral("发票扫描件"));
+    EXPECT_EQ(d->lstProp()->item(1)->text(), QStringLiteral("note.txt"));
+
+    // Opening the selected file goes to the desktop; a file that is gone is named.
+    QStringList opened;
+    lw::setShellOpenHandler([&](const QUrl &url) { opened << url.toLocalFile(); return true; });
+    d->lstProp()->setCurrentRow(0);
+    d->tbrPropEx_ButtonClick(QStringLiteral("Find"));
+    EXPECT_EQ(opened, QStringList{scan});
+    QFile::remove(note);
+    d->lstProp()->setCurrentRow(1);
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        d->lstProp_DblClick();
+        EXPECT_TRUE(msg.last().text.contains(note)) << msg.last().text.toStdString();
+    }
+    lw::setShellOpenHandler({});
+
+    const struct {
+        const char *name;
+        const char *key;
+        int row;
+        const char *answer;  // input text, "yes"/"no" for the question, "" for none
+        bool changed;
+        int left;
+        const char *firstName;
+    } cases[] = {
+        {"export does nothing", "Export", 0, "", false, 2, "发票扫描件"},
+        {"design does nothing", "Design", 0, "", false, 2, "发票扫描件"},
+        {"rename to a blank keeps the name", "ReName", 0, " ", false, 2, "发票扫描件"},
+        {"rename", "rename", 0, "增值税发票 O'Neil", true, 2, "增值税发票 O'Neil"},
+        {"delete answered no", "Delete", 1, "no", false, 2, "增值税发票 O'Neil"},
+        {"delete", "delete", 1, "yes", true, 1, "增值税发票 O'Neil"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        d->lstProp()->setCurrentRow(c.row);
+        lw::ScriptedMsgBox msg;
+        const QString answer = QString::fromUtf8(c.answer);
+        if (answer == QLatin1String("yes"))
+            msg.answer(lw::vbYes);
+        else if (answer == QLatin1String("no"))
+            msg.answer(lw::vbNo);
+        else if (!answer.isEmpty())
+            msg.answerInput(answer);
+        EXPECT_EQ(d->tbrPropEx_ButtonClick(QString::fromLatin1(c.key)), c.changed);
+        EXPECT_EQ(msg.pending(), 0);
+        EXPECT_EQ(d->lstProp()->count(), c.left);
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKFJ Where ObjID = ?"), {id}),
+                  QString::number(c.left));
+        EXPECT_EQ(d->lstProp()->item(0)->text(), QString::fromUtf8(c.firstName));
+    }
+
+    // Reopened with the pane off, the list stays empty; on, it lists the bill's files.
+    auto again = env.open(31);
+    ASSERT_TRUE(again->FindOrder(3));
+    ASSERT_EQ(again->Order()->Code, code);
+    EXPECT_EQ(again->lstProp()->count(), 0);
+    again->SetShowFJ(1);
+    EXPECT_EQ(again->lstProp()->count(), 1);
 }

@@ -48,6 +48,31 @@ dlgOrder *OpenOrderEditor(const std::shared_ptr<clsOrder> &bill, int typeId, int
     return d;
 }
 
+std::shared_ptr<clsOrder> TabBill(const TabBillArgs &a)
+{
+    if (a.tabOrderType == 0 || (a.operation == 3 && a.billCode.trimmed().isEmpty()))
+        return nullptr;
+    auto bill = std::make_shared<clsOrder>();
+    bill->OperType = a.operation == 3 ? 3 : 2;
+    if (a.operation == 3)
+        bill->Code = a.billCode.trimmed();
+    bill->ObjID = a.recordId;
+    bill->CustomerCode = a.recordCode;
+    const int t = a.tabOrderType;
+    if (t == 1 || t == 4 || t == 5 || t == 31 || t == 33)
+        bill->Vender = a.recordName;
+    else if (t == 51 || t == 3651)
+        bill->OldCode = a.recordCode;
+    else
+        bill->Customer = a.recordName;
+    int type = t == 3651 ? 51 : t;
+    // A tab of several sales bills opens the row's own type; a new bill there is a delivery.
+    if (t == 48)
+        type = a.rowOrderType > 0 ? a.rowOrderType : 41;
+    bill->SetOrderType(type);
+    return bill;
+}
+
 void registerBillEditor()
 {
     lwcore::Registry &r = lwcore::Registry::instance();

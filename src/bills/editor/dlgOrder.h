@@ -33,8 +33,10 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QPoint;
+class Quarrydb11;
 class QToolBar;
 
 namespace lw::ui {
@@ -46,7 +48,10 @@ class ControlItems;
 struct FieldEvent;
 }
 
-class dlgOrder : public QDialog, public lwfields::IPickerHost, public lwrecords::IGoodsLineTarget {
+class dlgOrder : public QDialog,
+                 public lwfields::IPickerHost,
+                 public lwrecords::IGoodsLineTarget,
+                 public lwrecords::IRelOrderTarget {
 public:
     explicit dlgOrder(QWidget *parent = nullptr);
     ~dlgOrder() override;
@@ -94,6 +99,10 @@ public:
 
     // --- lines ---
     void LoadProp();
+    // The warehouse column of the goods lines: the header's warehouse, into which the save posts every line
+    // (the column is for reading; the header chooses); a stored line's own while the header has none.
+    void ShowLineWarehouses();
+    QString LineWarehouse() const;
     // Line and bill totals after a change of the cell keyed `key` in `row` (empty key: every line).
     void UpdateAllMtl(int row, const QString &key);
     // The total of the lines into the bill object (TotalPrice and the undiscounted total).
@@ -112,6 +121,8 @@ public:
     void LoadAssemblyItem();
     // The goods lines of the grid for the bill store (with the row writer of the grid's other columns).
     QList<mdlJxc::BillLine> GridGoodsLines(bool withWriter) const;
+    // The goods lines handed to a generated bill (receipt from an order and the like).
+    QList<mdlJxc::BillLine> GeneratedLines() const;
 
     // --- line operations, cell rules, pop-up menu and entry strip (bodies in src/bills/lines/) ---
     bool InsertMtl(const clsMtl &tMtl, bool bAddRow = false) override;
@@ -134,6 +145,34 @@ public:
     void InsertMtlByCodeOne(const QString &code, double amount);
     // The goods line the last pick or scan made or found.
     std::shared_ptr<clsMtl> CurrentMtl() const { return mMtl; }
+    // An id for a line not stored yet: below zero, never the same twice while the program runs.
+    static int NextTempLineId();
+
+    // --- lines taken over from referenced bills (bodies in src/bills/lines/dlgOrderRelated.cpp) ---
+    // The picker's selected bills: goods bills take their open lines, settlement bills one line per bill.
+    bool InsertRelOrderInfo(lw::ui::FlexGrid *grdSrc) override;
+    // The open goods lines of a source bill, or one of them (goods code and line id); false after a refusal.
+    bool InsertMtlByRelOrder(const QString &billCode, int orderType, const QString &goodsCode = QString(),
+                             qint64 lineId = 0) override;
+    // One settlement line for the source bill with its unpaid amount.
+    bool InsertFeeByRelOrder(const QString &billCode, int orderType);
+    // The settlement lines of payment requests that name the bill.
+    bool InsertFeeBySQD(const QString &billCode, int orderType) override;
+    // The bill type takes over other bills.
+    bool IsExistRelOrder() const;
+    // Opens the related-bill picker for the related type (0: the type's own source).
+    void ProcRelOrder(int relOrderType);
+    // A button or menu entry of the related-bill tool bar, by key (any letter case).
+    void tbrRelOper_Click(const QString &key);
+    QToolBar *tbrRelOper() const { return m_tbrRelOper; }
+
+    // --- scanned code lists (bodies in src/bills/lines/dlgOrderScan.cpp) ---
+    // The import dialog in its bar-code mode.
+    void ProcImpBarCodeList();
+    // One goods line per selected row of the import's preview grid (its BarCode column); the refused codes
+    // go to a scan log in the log folder. The number of lines made.
+    int GridImpMtlByBarCode(lw::ui::FlexGrid *src);
+    QString LastScanLog() const { return m_lastScanLog; }
 
     // --- saving and the bill commands ---
     bool ProcSaveOrder(bool bAddNew);
@@ -168,8 +207,33 @@ public:
     // Mode 2 adds an opinion asked from the user; any other mode rewrites the user's own opinion at `row`
     // of AuthOpinions(). The list changes only after the database took the change; true when it did.
     bool ProcAuth(int lMode, int row = -1);
-    // Hands the bill to the approval workflow (submission or approval step).
+    // Hands the bill to the approval workflow: opened normally, the user chooses the flow to submit it to;
+    // opened for an approval step, the user's decision. True when the workflow recorded it (the window
+    // then closes).
     bool SaveAuthInfo();
+    // The hand-over once the flow (submission) or the decision (approval step) is known: a new or changed
+    // bill is saved first; the refusals and failures are shown and leave the bill as it was.
+    bool SaveAuthStep(int flowId, const QString &decision);
+
+    // --- attachments: the picture pane beside the lines (rows of the header table + "FJ") ---
+    // The pane's switch per bill type: 0 for every type, so the pane stays collapsed and is not filled.
+    static int ShowFJ(int orderType);
+    int ShowFJSwitch() const { return mlShowFJ; }
+    void SetShowFJ(int on);
+    QString AttachTable() const;
+    // Fills the pane with the attachments of the bill shown (mlngBillID), in the order they were added;
+    // false when the read failed.
+    bool LoadAttachments();
+    // The pane's tool bar by key in any case: "add" (files chosen and named, for a stored bill only),
+    // "edit"/"find" (open the selected file), "rename", "delete" (after the question); "export" and
+    // "design" do nothing. True when the attachment table changed.
+    bool tbrPropEx_ButtonClick(const QString &key);
+    // Opens the selected attachment with the desktop's program for its kind.
+    void lstProp_DblClick();
+    // The ID of the selected attachment row (0: none), with its file path and shown name.
+    int SelectedAttachment(QString *path = nullptr, QString *name = nullptr) const;
+    QListWidget *lstProp() const { return m_lstProp; }
+    int BillID() const { return mlngBillID; }
 
     // --- editor options: remembered per bill type, read back when the window opens ---
     struct EditorOptions {
@@ -236,6 +300,7 @@ private:
     bool lineStateRefused() const;
     void afterLinesChanged();
     void buildToolBar();
+    QWidget *buildAttachPane();
     void buildOptionBar(QBoxLayout *root);
     QString OptionSettingName(const QString &keyWord) const;
     void layoutGrids();
@@ -247,6 +312,7 @@ private:
     void startNewBill();
     bool hasStoredBill() const;
     bool saveUnit(clsOrder &order, bool isNew, QString &failure);
+    bool numberVoucher(Quarrydb11 &db, const clsOrder &order, mdlJxc::BillError &error);
     bool voucherBalanced();
     void print(bool preview);
     void refreshOpener();
@@ -304,4 +370,14 @@ private:
     int mlngBrowMode = 0;
     bool m_lineRuleApplied = false;
     QLineEdit *m_txtBarCode = nullptr;
+    // Attachments: the pane's switch, the stored bill whose files it lists, its widgets.
+    int mlShowFJ = 0;
+    int mlngBillID = 0;
+    QWidget *m_framePic = nullptr;
+    QToolBar *m_tbrPropEx = nullptr;
+    QListWidget *m_lstProp = nullptr;
+    QToolBar *m_tbrRelOper = nullptr;
+    QString m_lastScanLog;
+    void buildRelOper();
+    void showRelOper();
 };

@@ -10,9 +10,12 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
+#include "fields/dialogs/dlgInput.h"
 #include "users/mdlSystemPerm.h"
+#include "workflow/mdlDocAuth.h"
 
 #include <QDateTime>
+#include <QComboBox>
 #include <QLineEdit>
 
 namespace {
@@ -141,9 +144,80 @@ bool dlgOrder::ProcAuth(int lMode, int row)
 
 bool dlgOrder::SaveAuthInfo()
 {
+    if (!mcOrder)
+        return false;
     if (mlngMsgID > 0 && mdlSystem::IsNotValidOperMsg(mlngMsgID, 5))
         return false;
-    // The approval workflow is not part of this version: say so, change nothing.
-    mdlSystem::ShowNotProvided(QStringLiteral("审批"));
-    return false;
+    int flowId = mcOrder->FlowID;
+    QString decision;
+    if (mlAuthMode == 0) {
+        if (mlNeedAuth == 1 && hasStoredBill() && !mdlDoc::IsCanSubmitAuth(mcOrder->ID, m_type.GridType)) {
+            lw::MsgBox(QString::fromUtf16(mdlDoc::kAuthResubmitRefused), lw::vbExclamation);
+            return false;
+        }
+        lwfields::dlgInput d(mfrmParent && !mfrmParent->parentWidget() ? mfrmParent.data() : parentWidget());
+        d.SetGridType(m_type.GridType);
+        d.Init(21);
+        d.exec();
+        if (d.mRet != 1)
+            return false;
+        flowId = int(d.EditItemId());
+    } else if (mlAuthMode == 1) {
+        lwfields::dlgInput d(parentWidget());
+        d.Init(16);
+        d.exec();
+        if (d.mRet != 1)
+            return false;
+        decision = d.cmbEdit->currentText().trimmed();
+    }
+    return SaveAuthStep(flowId, decision);
+}
+
+bool dlgOrder::SaveAuthStep(int flowId, const QString &decision)
+{
+    if (!mcOrder)
+        return false;
+    if (mlAuthMode == 0 && flowId <= 0) {
+        lw::MsgBox(QStringLiteral("还未选定审核流程!"), lw::vbExclamation);
+        return false;
+    }
+    // The workflow keeps the stored bill: a new or changed one goes through the one save first; a bill
+    // that cannot be saved is not handed over.
+    if ((!hasStoredBill() || mbChanged) && !m_locked && mcOrder->CheckFlag != 1 && !ProcSaveOrder(false))
+        return false;
+    if (!hasStoredBill()) {
+        lw::MsgBox(QStringLiteral("还未选择单据，不能评审！"), lw::vbExclamation);
+        return false;
+    }
+    QString error;
+    const mdlDoc::AuthOutcome outcome = mdlDoc::SaveAuthInfoOne(m_type.Caption, flowId, m_type.GridType, m_type.TableName,
+                                                                mcOrder->ID, decision, QString(), QString(), &error);
+    switch (outcome) {
+    case mdlDoc::AuthOutcome::Recorded:
+        break;
+    case mdlDoc::AuthOutcome::NoFlow:
+        lw::MsgBox(QStringLiteral("还未选定审核流程!"), lw::vbExclamation);
+        return false;
+    case mdlDoc::AuthOutcome::NotNow:
+        lw::MsgBox(QStringLiteral("单据正在审批流程中，不能重新提交！"), lw::vbExclamation);
+        return false;
+    case mdlDoc::AuthOutcome::Failed:
+        lw::MsgBox(QStringLiteral("审批未能保存：") + error, lw::vbExclamation);
+        return false;
+    }
+    mcOrder->FlowID = flowId;
+    // The bill as the workflow left it, for the list that opened the editor; then the window closes.
+    std::shared_ptr<Recordset> rs;
+    auto stored = std::make_shared<clsOrder>();
+    stored->Code = mcOrder->Code;
+    stored->SetOrderType(m_type.OrderType);
+    if (mdlJxc::GetOrderInfo(*stored, m_type.OrderType, rs))
+        mcOrder = stored;
+    mbChanged = false;
+    mRet = 1;
+    refreshOpener();
+    mdlSystem::ShowStatusText(decision.isEmpty() ? QStringLiteral("单据【%1】已提交审批").arg(mcOrder->Code)
+                                                 : QStringLiteral("单据【%1】审批：%2").arg(mcOrder->Code, decision));
+    close();
+    return true;
 }

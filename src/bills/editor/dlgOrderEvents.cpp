@@ -194,6 +194,7 @@ void dlgOrder::HeaderClick(lwfields::ControlItem *item)
             mbCKChanged = mcOrder && mdlJxc::IsExistOrder(*mcOrder, &error);
             if (error.isError())
                 eventsLog(error.text);
+            ShowLineWarehouses();
         } else if (key == QLatin1String("inouttype") || key == QLatin1String("agio") || key == QLatin1String("member")
                    || key == QLatin1String("realsfmoney") || key == QLatin1String("ydsd")) {
             // chosen as it stands

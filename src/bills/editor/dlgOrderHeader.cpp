@@ -205,6 +205,7 @@ void dlgOrder::LoadUIFromOrder(const std::shared_ptr<clsOrder> &order)
     mbLoaded = false;  // the field events of the filling are not the user's changes
     mcOrder = order;
     clsOrder &o = *mcOrder;
+    mlngBillID = o.ID;
     if (!lwconv::dateFromText(o.BillDate))
         o.BillDate = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     m_txtCode->setText(o.Code);

@@ -38,6 +38,9 @@ void dlgOrder::clearLines()
 
 void dlgOrder::LoadProp()
 {
+    // The attachments of the bill shown, while the pane is on.
+    if (mlShowFJ == 1)
+        LoadAttachments();
     if (!mcOrder || m_type.TablePropName.isEmpty() || m_type.ChildGridType == 0)
         return;
     Quarrydb11 *db = mdlJxc::billDb();
@@ -55,10 +58,15 @@ void dlgOrder::LoadProp()
     if (m_type.PropType == mdlBillEditor::PropGoods) {
         // Goods lines through the goods line's bulk loader: one saved clsMtl per row.
         mdlMtl::LoadMtlRsToGrid(*m_grdPage, gDbAdo, sql.replace(QStringLiteral("?"), SqlQuote::text(mcOrder->Code)));
-        // The derived cells (sums, tax) of each stored line, which the line totals add up.
-        for (int r = m_grdPage->fixedRows(); r < m_grdPage->rows(); ++r)
-            if (m_grdPage->rowData(r).object<clsMtl>())
-                mdlMtl::UpdateTailGridByRow(*m_grdPage, r);
+        {
+            // The derived cells (sums, tax) of each stored line, which the line totals add up, and the
+            // warehouse column, written with the grid's notifications held back.
+            lw::ui::FlexRedrawGuard noPaint(*m_grdPage);
+            for (int r = m_grdPage->fixedRows(); r < m_grdPage->rows(); ++r)
+                if (m_grdPage->rowData(r).object<clsMtl>())
+                    mdlMtl::UpdateTailGridByRow(*m_grdPage, r);
+            ShowLineWarehouses();
+        }
         mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
         return;
     }
@@ -83,6 +91,45 @@ void dlgOrder::LoadProp()
         mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("LoadProp"), QStringLiteral("cOrder"), e.text());
     }
     mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
+}
+
+QString dlgOrder::LineWarehouse() const
+{
+    // The warehouse the line store gives every line of the bill (the header's, by the bill's direction).
+    const auto header = [this](const char *key, const QString &stored) {
+        if (mCtrlItems)
+            if (lwfields::ControlItem *c = mCtrlItems->GetItem(QString::fromLatin1(key)))
+                return c->Text().trimmed();
+        return stored;
+    };
+    if (!mcOrder)
+        return QString();
+    const int t = m_type.OrderType;
+    const QString in = header("InCK", mcOrder->InCK);
+    const QString out = header("OutCK", mcOrder->OutCK);
+    if (t == 57)
+        return out; // the editor shows a transfer's lines out of the issuing warehouse
+    if (t == 56 || t == 58 || (t >= 4701 && t <= 4704))
+        return in;
+    return mcOrder->InOutType == 1 ? in : out;
+}
+
+void dlgOrder::ShowLineWarehouses()
+{
+    lw::ui::FlexGrid &g = *m_grdPage;
+    const int col = g.colIndex(u"CKName");
+    if (col < 0 || m_type.PropType != mdlBillEditor::PropGoods)
+        return;
+    const QString header = LineWarehouse();
+    for (int r = g.fixedRows(); r < g.rows(); ++r) {
+        const auto line = g.rowData(r).object<clsMtl>();
+        if (!line)
+            continue;
+        // Every line is posted into the header's warehouse; before one is chosen a stored line shows its own.
+        const QString shown = header.isEmpty() ? line->CKName : header;
+        if (g.textMatrix(r, col) != shown)
+            g.setTextMatrix(r, col, shown);
+    }
 }
 
 void dlgOrder::onGridEdited(int row, int col)
@@ -150,6 +197,7 @@ void dlgOrder::UpdateAllMtl(int row, const QString &key)
                 line->SetAmount(line->PDAmount - line->QMAmount);
             line->IsSaved = false;
             mdlMtl::UpdateTailGridByRow(g, row);
+            ShowLineWarehouses();
         }
         CalcOrderMtlPrice();
     } else if (m_type.PropType == mdlBillEditor::PropFee) {

@@ -132,7 +132,10 @@ void dlgOrder::buildLayout()
 
     m_grdPage = new lw::ui::FlexGrid(this);
     m_grdPage->setObjectName(QStringLiteral("grdPage"));
-    root->addWidget(m_grdPage, 1);
+    auto *lines = new QHBoxLayout;
+    lines->addWidget(m_grdPage, 1);
+    lines->addWidget(buildAttachPane());
+    root->addLayout(lines, 1);
     m_grdSum = new lw::ui::FlexGrid(this);
     m_grdSum->setObjectName(QStringLiteral("grdSum"));
     m_grdSum->setMaximumHeight(28);
@@ -224,6 +227,9 @@ bool dlgOrder::Init(std::shared_ptr<clsOrder> cOrder, int lngID, int lngModal, i
         return false;
     }
     mbChanged = false;
+    mlShowFJ = ShowFJ(m_type.OrderType);
+    if (m_framePic)
+        m_framePic->setVisible(mlShowFJ == 1);
     mcOrder = std::move(cOrder);
     mstrMsg = strMsg;
     mRet = 2;
@@ -316,6 +322,7 @@ bool dlgOrder::LoadForm()
             mcOrder->Customer = given.Customer;
             mcOrder->Vender = given.Vender;
             mcOrder->CustomerCode = given.CustomerCode;
+            mcOrder->OldCode = given.OldCode;
             mcOrder->MemGrade = given.MemGrade;
             mcOrder->Agio = given.Agio;
         }

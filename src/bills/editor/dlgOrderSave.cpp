@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -167,6 +168,29 @@ bool dlgOrder::voucherBalanced()
     return mdlBillEditor::SameMoney(debit, credit, gMoneyLen);
 }
 
+bool dlgOrder::numberVoucher(Quarrydb11 &db, const clsOrder &order, mdlJxc::BillError &error)
+{
+    // A new voucher takes the next number of its month, inside the save's unit of work so two users never
+    // share one.
+    const auto date = lwconv::dateFromText(order.BillDate);
+    const QDate day = date ? date->date() : QDate::currentDate();
+    const QDate first(day.year(), day.month(), 1);
+    const auto rs = db.OpenRsParams(QStringLiteral("Select Max(CertOrderNo) As LastNo From ") + m_type.TableName
+                                        + QStringLiteral(" Where BillDate >= ? And BillDate < ? And Code <> ?"),
+                                    {QDateTime(first, QTime(0, 0)), QDateTime(first.addMonths(1), QTime(0, 0)), order.Code});
+    if (!rs) {
+        error.text = db.GetLastError();
+        return false;
+    }
+    const int next = int(lwconv::leadingLongOrZero(rs->IsEOF() ? QString() : rs->Text(QStringLiteral("LastNo")))) + 1;
+    if (!db.ExecParams(QStringLiteral("Update ") + m_type.TableName + QStringLiteral(" Set CertOrderNo=?, CertNo=? Where Code=?"),
+                       {next, next, order.Code})) {
+        error.text = db.GetLastError();
+        return false;
+    }
+    return true;
+}
+
 bool dlgOrder::saveUnit(clsOrder &order, bool isNew, QString &failure)
 {
     mdlJxc::BillError error;
@@ -183,12 +207,20 @@ bool dlgOrder::saveUnit(clsOrder &order, bool isNew, QString &failure)
             failure = QStringLiteral("没有打开的账套");
             return false;
         }
+        if (hasLines && m_type.PropType == mdlBillEditor::PropVoucher) {
+            // A voucher's amount is its debit side (equal to its credit side once balanced).
+            const int debit = m_grdPage->colIndex(u"DebitMoney");
+            if (debit >= 0)
+                order.TotalPrice = lwconv::roundMoney(m_grdPage->columnSum(debit), gMoneyLen < 0 ? 2 : gMoneyLen);
+        }
         DbTransaction tx(*db);
         ok = tx.ok() && mdlJxc::AddEditOrder(order, isNew ? 2 : 3, &error);
         if (ok && hasLines && m_type.PropType == mdlBillEditor::PropFee)
             ok = mdlJxc::SaveFee(order.Code, *m_grdPage, m_type.OrderType, m_type.TablePropName, &error);
         else if (ok && hasLines && m_type.PropType == mdlBillEditor::PropVoucher)
             ok = mdlJxc::SaveCWDetail(order.Code, *m_grdPage, m_type.OrderType, m_type.TablePropName, &error);
+        if (ok && isNew && m_type.OrderType == 5101)
+            ok = numberVoucher(*db, order, error);
         ok = ok && mdlJxc::UpdateCrmInfoByOrder(order, &error);
         if (ok && !tx.commit()) {
             ok = false;

@@ -9,6 +9,7 @@
 #include "bills/mdlJxcOperMenu.h"
 #include "bills/mdlJxcOrder.h"
 #include "core/Registry.h"
+#include "goods/clsMtl.h"
 #include "core/mdlAccountParm.h"
 #include "core/mdlFile.h"
 #include "core/mdlSession.h"
@@ -484,11 +485,50 @@ void dlgOrder::RunCommand(const QString &key)
             lw::MsgBox(QStringLiteral("单据已经作废，不能生成单据！"), lw::vbExclamation);
             return;
         }
-        mdlJxc::BuildRelOrder(*mcOrder, target, GridGoodsLines(false), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        mdlJxc::BuildRelOrder(*mcOrder, target, GeneratedLines(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     } else {
         mdlSystem::ShowNotProvided(Action(key) ? Action(key)->text() : key);
     }
     UpdateCommandStates();
+}
+
+QList<mdlJxc::BillLine> dlgOrder::GeneratedLines() const
+{
+    // A generated bill's lines keep the source lines' list price, discount, tax rate and model, not only the
+    // final price: a receipt whose lines had no discount or list price would price them at 0 when reopened.
+    QList<mdlJxc::BillLine> lines = GridGoodsLines(false);
+    const lw::ui::FlexGrid &g = *m_grdPage;
+    for (int i = 0; i < lines.size(); ++i) {
+        const auto line = g.rowData(g.fixedRows() + i).object<clsMtl>();
+        if (!line)
+            continue;
+        const mdlJxc::BillLine base = lines[i];
+        const clsMtl m = *line;
+        lines[i].serial = [base, m](Recordset &rs) {
+            const auto set = [&rs](const char *name, const QVariant &v) {
+                const QString field = QString::fromLatin1(name);
+                if (rs.HasField(field))
+                    rs.Fields(field).SetValue(v);
+            };
+            set("Code", base.Code);
+            set("CLCode", base.Code);
+            set("Name", base.Name);
+            set("CLName", base.Name);
+            set("Unit", base.Unit);
+            set("XHType", m.XHType);
+            set("BarCode", m.BarCode);
+            set("Amount", base.Amount);
+            set("OriginPrice", m.OriginPrice());
+            set("CJPrice", m.CJPrice());
+            set("Agio", m.Agio());
+            set("Cess", m.Cess);
+            set("Price", base.Price);
+            set("SumP", base.SumP);
+            set("PiHao", base.PiHao.isEmpty() ? QVariant() : QVariant(base.PiHao));
+            set("Remark", base.Remark);
+        };
+    }
+    return lines;
 }
 
 void dlgOrder::UpdateCommandStates()

@@ -1,0 +1,240 @@
+// The bill editor's picture pane: the files attached to the stored bill (rows of the header table + "FJ",
+// ObjID = the bill's ID), added, opened, renamed and deleted from the pane's small tool bar. The rows go
+// through the record browser's attachment store (bound values, one transaction per change); the files
+// themselves stay where the user keeps them.
+#include "bills/editor/dlgOrder.h"
+
+#include "bills/clsOrder.h"
+#include "core/SystemConv.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlFile.h"
+#include "core/mdlSession.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/ShellOpen.h"
+#include "records/browser/PictureTab.h"
+#include "records/browser/RecordListSql.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImageReader>
+#include <QListWidget>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+void attachLog(const QString &procedure, const QString &text)
+{
+    mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), procedure, QStringLiteral("cOrder"), text);
+}
+
+// A picture's own small image, any other file its kind's icon.
+QIcon attachIcon(const QString &path)
+{
+    QImageReader reader(path);
+    if (reader.canRead()) {
+        const QSize size = reader.size();
+        if (size.isValid())
+            reader.setScaledSize(size.scaled(128, 128, Qt::KeepAspectRatio));
+        const QImage image = reader.read();
+        if (!image.isNull())
+            return QIcon(QPixmap::fromImage(image));
+    }
+    return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+}
+
+} // namespace
+
+int dlgOrder::ShowFJ(int orderType)
+{
+    // No bill type shows its attachments beside the lines; the commands still act on the pane.
+    Q_UNUSED(orderType)
+    return 0;
+}
+
+void dlgOrder::SetShowFJ(int on)
+{
+    mlShowFJ = on == 1 ? 1 : 0;
+    if (m_framePic)
+        m_framePic->setVisible(mlShowFJ == 1);
+    if (mlShowFJ == 1)
+        LoadAttachments();
+    else if (m_lstProp)
+        m_lstProp->clear();
+}
+
+QString dlgOrder::AttachTable() const
+{
+    return m_type.TableName.isEmpty() ? QString() : m_type.TableName + QStringLiteral("FJ");
+}
+
+QWidget *dlgOrder::buildAttachPane()
+{
+    m_framePic = new QWidget(this);
+    m_framePic->setObjectName(QStringLiteral("framePic"));
+    auto *box = new QVBoxLayout(m_framePic);
+    box->setContentsMargins(0, 0, 0, 0);
+    m_tbrPropEx = new QToolBar(m_framePic);
+    m_tbrPropEx->setObjectName(QStringLiteral("tbrPropEx"));
+    m_tbrPropEx->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const struct {
+        const char *caption;
+        const char *key;
+        const char *tip;
+    } buttons[] = {
+        {"增加", "Add", "增加记录"},         {"修改", "Edit", "修改记录"},     {"更名", "ReName", ""},
+        {"删除", "Delete", "删除记录"},      {"查看", "Find", "点击查看大图"}, {"导出", "Export", "导出到Excel"},
+        {"设计", "Design", "设计输入框形式"}};
+    for (const auto &b : buttons) {
+        QAction *a = m_tbrPropEx->addAction(QString::fromUtf8(b.caption));
+        a->setObjectName(QString::fromLatin1(b.key));
+        a->setProperty("Key", QString::fromLatin1(b.key));
+        if (*b.tip)
+            a->setToolTip(QString::fromUtf8(b.tip));
+        const QString key = QString::fromLatin1(b.key);
+        connect(a, &QAction::triggered, this, [this, key] { tbrPropEx_ButtonClick(key); });
+    }
+    box->addWidget(m_tbrPropEx);
+    m_lstProp = new QListWidget(m_framePic);
+    m_lstProp->setObjectName(QStringLiteral("lstProp"));
+    m_lstProp->setViewMode(QListView::IconMode);
+    m_lstProp->setIconSize(QSize(96, 96));
+    m_lstProp->setResizeMode(QListView::Adjust);
+    m_lstProp->setMovement(QListView::Static);
+    connect(m_lstProp, &QListWidget::itemDoubleClicked, this, [this] { lstProp_DblClick(); });
+    box->addWidget(m_lstProp, 1);
+    m_framePic->setMinimumWidth(180);
+    m_framePic->setVisible(mlShowFJ == 1);
+    return m_framePic;
+}
+
+bool dlgOrder::LoadAttachments()
+{
+    if (!m_lstProp)
+        return false;
+    m_lstProp->clear();
+    const QString table = AttachTable();
+    Quarrydb11 *db = gDbAdo.get();
+    if (!db || mlngBillID <= 0 || !lwrecords::IsPlainName(table))
+        return mlngBillID <= 0;
+    const auto rs = db->OpenRsParams(lwrecords::PictureListSql(table), {mlngBillID});
+    if (!rs) {
+        attachLog(QStringLiteral("LoadListViewPic"), db->GetLastError());
+        return false;
+    }
+    m_lstProp->setUpdatesEnabled(false);
+    try {
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            const QString path = rs->Text(QStringLiteral("FilePath"));
+            QString name = rs->Text(QStringLiteral("FileName"));
+            if (name.isEmpty())
+                name = QFileInfo(path).completeBaseName();
+            auto *item = new QListWidgetItem(attachIcon(path), name, m_lstProp);
+            item->setData(Qt::UserRole, rs->Value(QStringLiteral("ID")).toInt());
+            item->setData(Qt::UserRole + 1, path);
+            item->setToolTip(path);
+        }
+    } catch (const std::exception &e) {
+        attachLog(QStringLiteral("LoadListViewPic"), QString::fromUtf8(e.what()));
+    }
+    m_lstProp->setUpdatesEnabled(true);
+    return true;
+}
+
+int dlgOrder::SelectedAttachment(QString *path, QString *name) const
+{
+    QListWidgetItem *item = m_lstProp ? m_lstProp->currentItem() : nullptr;
+    if (!item)
+        return 0;
+    if (path)
+        *path = item->data(Qt::UserRole + 1).toString();
+    if (name)
+        *name = item->text();
+    return item->data(Qt::UserRole).toInt();
+}
+
+void dlgOrder::lstProp_DblClick()
+{
+    QString path;
+    if (SelectedAttachment(&path) <= 0)
+        return;
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        lw::MsgBox(QStringLiteral("附件文件【%1】不存在，可能已被移动或删除！").arg(path), lw::vbExclamation);
+        return;
+    }
+    if (!lw::shellOpen(path))
+        lw::MsgBox(QStringLiteral("没有能打开文件【%1】的程序！").arg(path), lw::vbExclamation);
+}
+
+bool dlgOrder::tbrPropEx_ButtonClick(const QString &key)
+{
+    const QString k = key.toLower();
+    const QString table = AttachTable();
+    Quarrydb11 *db = gDbAdo.get();
+    if (k == QLatin1String("edit") || k == QLatin1String("find")) {
+        lstProp_DblClick();
+        return true;
+    }
+    if (k == QLatin1String("export") || k == QLatin1String("design") || !db)
+        return false;
+    QString error;
+    int changed = 0;
+    if (k == QLatin1String("add")) {
+        if (!mcOrder)
+            return false;
+        // The bill's ID at the moment of the click: files added right after a first save get the new ID.
+        mlngBillID = mcOrder->ID;
+        if (mlngBillID <= 0) {
+            lw::MsgBox(QStringLiteral("无主项目或者主属性，无法增加图片"), lw::vbExclamation);
+            return false;
+        }
+        const QStringList paths = lw::GetOpenFileNames(QStringLiteral("添加图片附件"),
+                                                       QStringLiteral("所有文件 (*.*)"));
+        QList<lwrecords::PictureFile> files;
+        for (const QString &path : paths) {
+            lwrecords::PictureFile f = lwrecords::PictureFileOf(path, QString(), mcOrder->Code);
+            bool ok = false;
+            const QString named = lw::InputBox(QStringLiteral("请输入图片名称"), QString(),
+                                               QFileInfo(path).completeBaseName(), &ok);
+            if (!ok)
+                continue; // this file is left out, the others go on
+            if (!named.trimmed().isEmpty())
+                f.fileName = named.trimmed();
+            files << f;
+        }
+        if (files.isEmpty())
+            return false;
+        changed = lwrecords::AddPictures(*db, table, mlngBillID, files, gCurUserName, &error);
+    } else if (k == QLatin1String("rename")) {
+        QString name;
+        const int id = SelectedAttachment(nullptr, &name);
+        if (id <= 0)
+            return false;
+        bool ok = false;
+        const QString named = lw::InputBox(QStringLiteral("请输入图片名称"), QString(), name, &ok);
+        if (!ok || named.trimmed().isEmpty())
+            return false;
+        changed = lwrecords::RenamePicture(*db, table, mlngBillID, id, named.trimmed(), &error);
+    } else if (k == QLatin1String("delete")) {
+        const int id = SelectedAttachment();
+        if (id <= 0)
+            return false;
+        if (lw::MsgBox(QStringLiteral("确实要删除选定的图片信息？"), lw::vbQuestion | lw::vbYesNo) != lw::vbYes)
+            return false;
+        changed = lwrecords::DeletePictures(*db, table, mlngBillID, {id}, &error);
+    } else {
+        return false;
+    }
+    if (changed < 0) {
+        attachLog(QStringLiteral("tbrPropEx_ButtonClick"), error);
+        lw::MsgBox(QStringLiteral("附件未能保存：") + error, lw::vbExclamation);
+        return false;
+    }
+    LoadAttachments();
+    return changed > 0;
+}
