@@ -3,8 +3,9 @@
 //
 // The demo file is copied first and the copy's booked months are cleared, so a second run writes the same
 // text. The twelve months up to the demo's reference date (2026-06-30) are booked on their last day at
-// 17:30 by Admin, and their availability figures computed for every asset; the line and cost-row ids are written in booking order, numbers with every digit of
-// the run so that the shipped rows are exactly the run's own.
+// 17:30 by Admin, and their availability figures computed for every asset. The line ids are written in
+// booking order (the cost rows keep theirs, after the demo's other costs), numbers with every digit of the
+// run, so that the shipped rows are exactly the run's own.
 #include "core/mdlAccountDb.h"
 #include "core/mdlSession.h"
 #include "platform/db/Quarrydb11.h"
@@ -156,7 +157,7 @@ int main(int argc, char **argv)
         && dumpRows(*db, QStringLiteral("Select * From Equip_ZJDetail Order By ID"),
                     rows.filePath(QStringLiteral("98-Equip_ZJDetail.csv")), true)
         && dumpRows(*db, QStringLiteral("Select * From Equip_FY Where ZJID>0 Order By ID"),
-                    rows.filePath(QStringLiteral("98-Equip_FY.csv")), true)
+                    rows.filePath(QStringLiteral("98-Equip_FY.csv")), false)
         && dumpRows(*db, QStringLiteral("Select * From Equip_TJD Order By ID"),
                     rows.filePath(QStringLiteral("98-Equip_TJD.csv")), false)
         && dumpRows(*db, QStringLiteral("Select * From Equip_TJS Order By ID"),
