@@ -3,9 +3,8 @@
 //
 // The demo file is copied first and the copy's booked months are cleared, so a second run writes the same
 // text. The twelve months up to the demo's reference date (2026-06-30) are booked on their last day at
-// 17:30 by Admin, and their availability figures computed for every asset. The line ids are written in
-// booking order (the cost rows keep theirs, after the demo's other costs), numbers with every digit of the
-// run, so that the shipped rows are exactly the run's own.
+// 17:30 by Admin, and their availability figures computed for every asset; the line and cost-row ids are written in booking order, numbers with every digit of
+// the run so that the shipped rows are exactly the run's own.
 #include "core/mdlAccountDb.h"
 #include "core/mdlSession.h"
 #include "platform/db/Quarrydb11.h"
@@ -55,7 +54,9 @@ QString csvCell(const QVariant &v)
 }
 
 // Writes the rows of `sql` to `file`; with `renumber` the first column (the id) becomes the row's place.
-bool dumpRows(Quarrydb11 &db, const QString &sql, const QString &file, bool renumber)
+// With `renumber`, the rows get the ids after `idBase` in their order (rows of the same table that the
+// tool does not write keep the ids up to it).
+bool dumpRows(Quarrydb11 &db, const QString &sql, const QString &file, bool renumber, qint64 idBase = 0)
 {
     const auto rs = db.OpenRs(sql);
     QFile out(file);
@@ -68,7 +69,7 @@ bool dumpRows(Quarrydb11 &db, const QString &sql, const QString &file, bool renu
     for (int i = 0; i < rs->FieldCount(); ++i)
         names << rs->Fields(i).Name();
     s << names.join(u',') << '\n';
-    qint64 n = 0;
+    qint64 n = idBase;
     for (; !rs->IsEOF(); rs->MoveNext()) {
         QStringList cells;
         for (int i = 0; i < rs->FieldCount(); ++i)
@@ -152,12 +153,17 @@ int main(int argc, char **argv)
         }
     }
     const QDir rows(QString::fromLocal8Bit(argv[2]));
+    // The demo's other cost rows (repairs) stay in their own file; the booked ones follow their ids.
+    qint64 otherCostRows = 0;
+    if (const auto rs = db->OpenRs(QStringLiteral("Select Max(ID) From Equip_FY Where ZJID Is Null Or ZJID<=0"));
+        rs && !rs->IsEOF())
+        otherCostRows = rs->Fields(0).Value().toLongLong();
     const bool ok = dumpRows(*db, QStringLiteral("Select * From Equip_ZJB Order By ID"),
                              rows.filePath(QStringLiteral("98-Equip_ZJB.csv")), false)
         && dumpRows(*db, QStringLiteral("Select * From Equip_ZJDetail Order By ID"),
                     rows.filePath(QStringLiteral("98-Equip_ZJDetail.csv")), true)
         && dumpRows(*db, QStringLiteral("Select * From Equip_FY Where ZJID>0 Order By ID"),
-                    rows.filePath(QStringLiteral("98-Equip_FY.csv")), false)
+                    rows.filePath(QStringLiteral("98-Equip_FY.csv")), true, otherCostRows)
         && dumpRows(*db, QStringLiteral("Select * From Equip_TJD Order By ID"),
                     rows.filePath(QStringLiteral("98-Equip_TJD.csv")), false)
         && dumpRows(*db, QStringLiteral("Select * From Equip_TJS Order By ID"),
