@@ -12,6 +12,7 @@
 #include "records/mdlDocRecords.h"
 #include "bills/clsOrder.h"
 #include "goods/clsMtl.h"
+#include "platform/ui/KeyedTree.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/frmDocument.h"
 #include "startup/mdlSystemCfgDb.h"
