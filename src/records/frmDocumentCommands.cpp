@@ -551,8 +551,8 @@ void frmDocument::RunPopupCommand(int id, const QString &caption)
             if ((*handler)(request))
                 return;
         } catch (const std::exception &e) {
-            mdlFile::SaveErrorLog(this, QStringLiteral("ShowPopupMenu"), QStringLiteral("command ") + QString::number(id),
-                                  QString::fromUtf8(e.what()));
+            mdlFile::SaveErrorLog(this, QStringLiteral("ShowPopupMenu"),
+                                  QStringLiteral("command ") + QString::number(id), QString::fromUtf8(e.what()));
             status(QStringLiteral("【") + caption + QStringLiteral("】未能完成，原因已记入错误日志"));
             return;
         }

@@ -245,6 +245,22 @@ bool frmDocument::PropBillEdit(const lwfields::clsProp &tab, int operation)
     if (!bill)
         return false; // no bill row to edit, or a tab without a bill type
     try {
+        if (operation == 3) {
+            // The stored header of the tab row, then the record's own part of it as the tab sets it.
+            const clsOrder given = *bill;
+            std::shared_ptr<Recordset> header;
+            mdlJxc::GetOrderInfo(*bill, tab.OrderType == 3651 ? 51 : tab.OrderType, header);
+            bill->ObjID = given.ObjID;
+            bill->CustomerCode = given.CustomerCode;
+            if (!given.Vender.isEmpty())
+                bill->Vender = given.Vender;
+            if (!given.Customer.isEmpty())
+                bill->Customer = given.Customer;
+            if (!given.OldCode.isEmpty())
+                bill->OldCode = given.OldCode;
+            bill->OperType = given.OperType;
+            bill->SetOrderType(given.OrderType());
+        }
         const int orderType = bill->OrderType();
         QString grade;
         mdlDoc::BillEditorOpening o;
@@ -252,7 +268,7 @@ bool frmDocument::PropBillEdit(const lwfields::clsProp &tab, int operation)
         o.orderType = orderType;
         o.objId = m.mlngCurID;
         o.memberText = mdlSystem::GetMemInfoText(orderType, bill->Customer, grade, mAdoRs.get());
-        o.msgId = mdlSystem::GetMsgIDByOrderType(orderType);
+        o.msgId = mdlSystem::GetMsgIDByOrderType(tab.OrderType);
         o.needAuth = m.mlngNeedAuth;
         o.owner = window();
         if (o.msgId > 0 && mdlSystem::IsNotValidOperMsg(o.msgId, 1))

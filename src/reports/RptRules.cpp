@@ -131,8 +131,9 @@ RptCondText FieldSqlCond(const RptCondInput &in)
                 terms << row.key + QStringLiteral(" Like ") + SqlQuote::likeContainsLiteral(item);
             out.text += QStringLiteral(" And (") + terms.join(QStringLiteral(" Or ")) + QStringLiteral(")");
         } else {
-            const QString own = in.sqlLike ? row.key + QStringLiteral(" Like ") + SqlQuote::likeContainsLiteral(row.text)
-                                           : row.key + QStringLiteral("=") + SqlQuote::text(row.text);
+            const QString own = in.sqlLike
+                ? row.key + QStringLiteral(" Like ") + SqlQuote::likeContainsLiteral(row.text)
+                : row.key + QStringLiteral("=") + SqlQuote::text(row.text);
             if (row.subGroupNames.isEmpty()) {
                 out.text += QStringLiteral(" And ") + own + QStringLiteral(" ");
             } else {

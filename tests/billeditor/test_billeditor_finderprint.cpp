@@ -115,12 +115,14 @@ TEST(FinderPrint, OverlayAndListPrintRefusalsAndPreview)
         f->RunCommand(QString::fromLatin1(c.command));
         EXPECT_EQ(progress.on, progress.off);
         EXPECT_EQ(frmPreview::HasShared() && frmPreview::Shared().isVisible(), c.shown);
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(msg.count() > 0 && msg.last().text.endsWith(QString::fromUtf8(c.message)));
+        }
         else
             EXPECT_EQ(msg.count(), 0) << (msg.count() ? msg.last().text.toStdString() : std::string());
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(frmPreview::Shared().FileName(), f->PrintTemplatePath());
+        }
     }
     if (frmPreview::HasShared())
         frmPreview::Shared().close();

@@ -146,8 +146,9 @@ TEST(RelatedBills, SingleLinesAreRefusedOnlyWhenBillAndGoodsAreBothThere)
             msg.answer(lw::vbOK);
         EXPECT_EQ(d->InsertMtlByRelOrder(QStringLiteral("CD1"), 1, QString::fromLatin1(c.code), c.id), c.taken);
         EXPECT_EQ(lwtest::bedLineCount(*d), c.lines);
-        if (!c.taken)
+        if (!c.taken) {
             EXPECT_EQ(msg.last().text, QStringLiteral("不能重复引用商品资料！"));
+        }
     }
     // A whole order is refused once one of its lines is on the bill.
     msg.answer(lw::vbOK);
@@ -230,8 +231,9 @@ TEST(RelatedBills, ThePickerOpensOnlyWhereItCanListSomething)
         shown = 0;
         d->ProcRelOrder(c.relType);
         EXPECT_EQ(shown, c.message ? 0 : 1);
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message));
+        }
         d->SetChanged(false);
     }
     dlgRelOrder::SetShowerForTests(nullptr);

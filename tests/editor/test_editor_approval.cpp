@@ -251,8 +251,9 @@ TEST_F(EditorApproval, HandOverRefusalsAndSubmission)
             EXPECT_EQ(handed[0].table, QStringLiteral("T_Card"));
             EXPECT_EQ(handed[0].decision, QString::fromUtf8(c.result));
             EXPECT_GT(handed[0].recordId, 0);
-            if (c.oper == 5)
+            if (c.oper == 5) {
                 EXPECT_EQ(handed[0].note, QStringLiteral("同意"));
+            }
             EXPECT_EQ(d->mRet, 1);
         }
     }

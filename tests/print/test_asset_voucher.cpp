@@ -279,10 +279,18 @@ TEST(AssetVoucherLayouts, TheShippedLayoutsCarryTheColumnsTheVoucherReads)
         int kind;
         QStringList keys;
     } cases[] = {
-        {5101, {"ID", "CWCode", "AuthStatus", "EquipType", "ZCIOType", "DepartMent", "LBSubject", "AccountType", "EquipAddType"}},
-        {5102, {"ID", "ObjID", "CWCode", "AuthStatus", "EquipType", "ZCIOType", "DepartMent", "LBSubject", "AccountType", "EquipAddType"}},
-        {5103, {"ID", "ObjID", "CWCode", "AuthStatus", "EquipType", "ZCIOType", "DepartMent", "LBSubject", "AccountType", "EquipAddType"}},
-        {5105, {"ID", "ObjID", "CWCode", "AuthStatus", "EquipType", "DepartMent", "LBSubject", "AccountType", "EquipAddType"}},
+        {5101,
+         {"ID", "CWCode", "AuthStatus", "EquipType", "ZCIOType", "DepartMent", "LBSubject", "AccountType",
+          "EquipAddType"}},
+        {5102,
+         {"ID", "ObjID", "CWCode", "AuthStatus", "EquipType", "ZCIOType", "DepartMent", "LBSubject", "AccountType",
+          "EquipAddType"}},
+        {5103,
+         {"ID", "ObjID", "CWCode", "AuthStatus", "EquipType", "ZCIOType", "DepartMent", "LBSubject", "AccountType",
+          "EquipAddType"}},
+        {5105,
+         {"ID", "ObjID", "CWCode", "AuthStatus", "EquipType", "DepartMent", "LBSubject", "AccountType",
+          "EquipAddType"}},
         {5106, {"ID", "ObjID", "CWCode", "AuthStatus", "DepartMent", "LBSubject", "AccountType", "EquipAddType"}},
         {5107, {"ID", "ObjID", "CWCode", "DepartMent", "LBSubject", "AccountType", "EquipAddType"}},
         {6094, {"ID", "ObjID", "CWCode", "DepartMent", "LBSubject", "AccountType", "EquipAddType"}},

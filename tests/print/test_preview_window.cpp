@@ -322,7 +322,8 @@ TEST_F(PreviewFixture, TheToolBarsOutputIsNamedByTheTitleAndAFailedExportIsTold)
         QStringList shown;
         for (const QLabel *label : form->findChildren<QLabel *>())
             shown << label->text();
-        EXPECT_EQ(shown.contains(QStringLiteral("已导出为【%1】").arg(file)), c.written) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(shown.contains(QStringLiteral("已导出为【%1】").arg(file)), c.written)
+            << shown.join(QLatin1Char('|')).toStdString();
         form->close();
     }
 }

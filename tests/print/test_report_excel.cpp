@@ -209,20 +209,11 @@ TEST(ReportExcel, CodesStayTextsAndNumbersStayNumbers)
         bool number;
         const char *written;
     } cases[] = {
-        {"0201", false, "0201"},
-        {"-007", false, "-007"},
-        {"6901234567890123", false, "6901234567890123"},
-        {"12.5", true, "12.5"},
-        {"-0.5", true, "-0.5"},
-        {".25", true, "0.25"},
-        {"0", true, "0"},
-        {"1e3", true, "1000"},
-        {"+5", true, "5"},
-        {" 42 ", true, "42"},
-        {"12abc", false, "12abc"},
-        {"inf", false, "inf"},
-        {"1,000", false, "1,000"},
-        {"轴承", false, "轴承"},
+        {"0201", false, "0201"},   {"-007", false, "-007"},   {"6901234567890123", false, "6901234567890123"},
+        {"12.5", true, "12.5"},    {"-0.5", true, "-0.5"},    {".25", true, "0.25"},
+        {"0", true, "0"},          {"1e3", true, "1000"},     {"+5", true, "5"},
+        {" 42 ", true, "42"},      {"12abc", false, "12abc"}, {"inf", false, "inf"},
+        {"1,000", false, "1,000"}, {"轴承", false, "轴承"},
     };
     lwtest::TempDataDir dir;
     ReportControl rc;

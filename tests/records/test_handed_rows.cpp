@@ -15,6 +15,7 @@
 #include "records/frmDocument.h"
 #include "records/mdlDocBills.h"
 #include "records/mdlDocRecords.h"
+#include "records/dialog/mdlDocPickers.h"
 
 #include <QTabBar>
 
@@ -321,19 +322,27 @@ TEST_F(HandedRows, TheGoodsCatalogueOpensForThisWindow)
     auto &goods = mdlControl::Pickers().goods;
     const auto saved = goods;
     QList<QWidget *> hosts;
+    // The catalogue's own launcher stands in recording: the real one is modal.
+    QList<QWidget *> launched;
+    mdlDoc::SetPickerRunnerForTests([&launched](const QList<lwcore::SetupCall> &calls, QWidget *) {
+        for (const lwcore::SetupCall &c : calls)
+            if (c.member == QLatin1String("ShowGoodsSel") && !c.args.isEmpty())
+                launched << qobject_cast<QWidget *>(c.args.first().value<QObject *>());
+    });
     const struct {
         const char *what;
         bool withCatalogue, catalogueOpens;
         int opened;
-        bool placeholder;
+        bool launcher;
     } cases[] = {
         {"the catalogue opens", true, true, 1, false},
-        {"a catalogue that cannot open: the placeholder", true, false, 1, true},
-        {"no catalogue in this program: the placeholder", false, false, 0, true},
+        {"a catalogue opener that cannot open: the launcher's catalogue", true, false, 1, true},
+        {"no catalogue opener installed: the launcher's catalogue", false, false, 0, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         hosts.clear();
+        launched.clear();
         notes.clear();
         goods = nullptr;
         if (c.withCatalogue)
@@ -346,9 +355,13 @@ TEST_F(HandedRows, TheGoodsCatalogueOpensForThisWindow)
         if (c.opened) {
             EXPECT_EQ(hosts.first(), w.get());
         }
-        EXPECT_EQ(notes.contains(QStringLiteral("【物品目录】在此版本中尚未提供")), c.placeholder)
-            << notes.join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(launched.size(), c.launcher ? 1 : 0);
+        if (c.launcher) {
+            EXPECT_EQ(launched.first(), w.get()); // the picks come back to this window
+        }
+        EXPECT_FALSE(notes.contains(QStringLiteral("【物品目录】在此版本中尚未提供"))) << notes.join(QLatin1Char('|')).toStdString();
     }
+    mdlDoc::SetPickerRunnerForTests({});
     goods = saved;
 }
 

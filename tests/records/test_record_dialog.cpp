@@ -121,7 +121,12 @@ TEST_F(RecordDialog, BothHostsListTheSameAndDifferOnlyWhereTheyShould)
         SCOPED_TRACE(key);
         EXPECT_FALSE(shownButtons(core).split(',').contains(QString::fromLatin1(key)));
     }
-    for (const char *key : {"Top", "Up", "Down", "Bottom", "Add", "Delete"}) {
+    const bool ordered = core.grdPage->colIndex(u"OrderNo") >= 0;
+    for (const char *key : {"Top", "Up", "Down", "Bottom"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(shownButtons(core).split(',').contains(QString::fromLatin1(key)), ordered);
+    }
+    for (const char *key : {"Add", "Delete"}) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(shownButtons(core).split(',').contains(QString::fromLatin1(key)));
     }

@@ -202,7 +202,8 @@ TEST(RptConditions, AGroupNameRowTakesTheNamesOfItsSubGroups)
          " And (GroupName='电子设备' Or GroupName In ('计算机','网络设备','O''Book')) "},
         {"a parent, like", "电子设备", true,
          " And (GroupName Like '%电子设备%' ESCAPE '\\' Or GroupName In ('计算机','网络设备','O''Book')) "},
-        {"two groups of one name", "计算机", false, " And (GroupName='计算机' Or GroupName In ('O''Book','车载电脑')) "},
+        {"two groups of one name", "计算机", false,
+         " And (GroupName='计算机' Or GroupName In ('O''Book','车载电脑')) "},
         {"a leaf", "网络设备", false, " And GroupName='网络设备' "},
         {"no such group", "家具", false, " And GroupName='家具' "},
     };

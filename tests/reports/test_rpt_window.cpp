@@ -136,9 +136,10 @@ TEST_F(RptWindow, AGroupChosenInAFilterRowListsItsSubGroupsToo)
         const char *group;
         std::string count; // the rows expected, counted without the report
     } cases[] = {
-        {"电子设备", std::string("Select Count(*) From v_EquipMentEx Where GroupID In (Select ID From Equip_Group Where "
-                                 "Name='电子设备' Or ParentID In (Select ID From Equip_Group Where Name='电子设备'))")
-                         + live},
+        {"电子设备",
+         std::string("Select Count(*) From v_EquipMentEx Where GroupID In (Select ID From Equip_Group Where "
+                     "Name='电子设备' Or ParentID In (Select ID From Equip_Group Where Name='电子设备'))")
+             + live},
         {"计算机", std::string("Select Count(*) From v_EquipMentEx Where GroupName='计算机'") + live},
     };
     for (const auto &c : cases) {
@@ -148,7 +149,8 @@ TEST_F(RptWindow, AGroupChosenInAFilterRowListsItsSubGroupsToo)
         const int expected = demoCount(c.count.c_str());
         ASSERT_GT(expected, 0);
         const QStringList first = firstColumn();
-        const int listed = dataRows() - int(first.count(QStringLiteral("小计："))) - int(first.count(QStringLiteral("合计：")));
+        const int listed = dataRows() - int(first.count(QStringLiteral("小计：")))
+            - int(first.count(QStringLiteral("合计：")));
         EXPECT_EQ(listed, expected) << f.lastSql().toStdString();
     }
 }

@@ -3,6 +3,7 @@
 #include "core/Registry.h"
 #include "core/mdlRegPos.h"
 #include "core/SystemConv.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/frmDocument.h"
 
 #include <QAction>
@@ -159,12 +160,14 @@ void dlgCustomer::ApplyToolBarDesign()
     // The dialog moves the current row up and down rather than paging through records, keeps its column
     // settings in the designer and prints from its list's menu: buttons the mode rules of the core never
     // show again. The batch mode already hides the record steps; nothing here shows a button a mode hid.
-    static const struct {
+    // The row moves renumber OrderNo: a list without that column cannot be ordered and shows none of them.
+    const bool ordered = m_core->grdPage->colIndex(u"OrderNo") >= 0;
+    const struct {
         const char *key;
         bool visible;
     } design[] = {
-        {"First", false}, {"Pre", false}, {"Next", false}, {"Last", false}, {"Set", false}, {"PrintPreview", false},
-        {"Top", true},    {"Up", true},   {"Down", true},  {"Bottom", true},
+        {"First", false},  {"Pre", false},    {"Next", false},    {"Last", false},     {"Set", false},
+        {"PrintPreview", false}, {"Top", ordered}, {"Up", ordered}, {"Down", ordered}, {"Bottom", ordered},
     };
     for (QAction *a : m_core->tbrTop->actions()) {
         const QString key = a->property("Key").toString();
