@@ -8,7 +8,7 @@
 //  - 10,000 existing rows changed through a record set (each Update checks that nobody changed the row
 //    meanwhile), against the same changes by key with a prepared UPDATE in one transaction (goal: at
 //    most 2x);
-//  - the monthly depreciation run over 100,000 asset cards of all four methods in an account database made
+//  - the monthly depreciation run over 20,000 asset cards of all four methods in an account database made
 //    from the template's server script, against one select of the cards, the same calculator per card and
 //    one prepared UPDATE per row in one transaction (for information beside the file's figure).
 // Needs the private test server: eval "$(scripts/pg-test-server start)", run, scripts/pg-test-server stop.
@@ -45,6 +45,8 @@ constexpr int kRows = lwbench::kBigRows;
 constexpr int kAppendRows = 10000;
 constexpr int kUpdateRows = 10000;
 constexpr int kRounds = 5;
+// The depreciation pair on the server: fewer cards than the file benchmark, for information.
+constexpr int kDeprPgCards = 20000;
 
 lwbench::PgBenchServer &server()
 {
@@ -214,7 +216,7 @@ void BM_PgUpdateExisting(benchmark::State &state)
     PQfinish(conn);
 }
 
-// An account database of the template for the depreciation pair, with 100,000 cards shaped as in the file
+// An account database of the template for the depreciation pair, with cards shaped as in the file
 // benchmark; made on first use, dropped at the end.
 struct DeprPgDatabase {
     QString name;
@@ -239,14 +241,14 @@ struct DeprPgDatabase {
                                          server().login.password)
                                     .toUtf8();
         PGconn *conn = PQconnectdb(info.constData());
-        PGresult *fill = PQexec(
-            conn,
-            "INSERT INTO equipment (id, code, name, zjmethod, zjtype, originvalue, endvalue, jrate, useyears, "
-            "begindate,"
+        const QByteArray cards =
+            "INSERT INTO equipment (id, code, name, zjmethod, zjtype, originvalue, endvalue, jrate, useyears, begindate,"
             " delflag, usedepartment, equiptype) SELECT r, 'ZC' || r, 'ZC' || r, CASE r % 4 WHEN 0 THEN '不计提折旧'"
             " WHEN 1 THEN '平均年限法' WHEN 2 THEN '年数总和法' ELSE '双倍余额法' END, r % 4, 1000 + (r % 997) * 37.5,"
             " (1000 + (r % 997) * 37.5) * 0.05, 5, 3 + r % 8, DATE '2015-01-01' + (r % 3500), 0, '部门' || (r % 40),"
-            " '固定资产' FROM generate_series(1, 100000) AS s(r)");
+            " '固定资产' FROM generate_series(1, "
+            + QByteArray::number(kDeprPgCards) + ") AS s(r)";
+        PGresult *fill = PQexec(conn, cards.constData());
         const bool filled = PQresultStatus(fill) == PGRES_COMMAND_OK;
         if (!filled)
             std::fprintf(stderr, "pg_bench: %s\n", PQerrorMessage(conn));
@@ -331,7 +333,7 @@ int main(int argc, char **argv)
     lwbench::printPair("select 100,000 x 12 + walk by name", "select_by_name", "raw", "record set", "");
     lwbench::printPair("append 10,000 rows (AddNew/Update)", "append", "raw", "record set", "");
     lwbench::printPair("update 10,000 rows with conflict check", "update", "raw", "record set", "(goal <= 2x)");
-    lwbench::printPair("monthly depreciation run, 100,000 cards", "depr_run", "raw", "run", "(for information)");
+    lwbench::printPair("monthly depreciation run, 20,000 cards", "depr_run", "raw", "run", "(for information)");
     benchmark::Shutdown();
     if (gDeprPg)
         gDeprPg->drop();

@@ -11,7 +11,6 @@
 
 #include <QHash>
 
-#include <vector>
 
 namespace {
 
@@ -299,49 +298,6 @@ std::optional<double> CalcEquipTJ(const QString &keyIn, int assetId, int year, i
     return value;
 }
 
-namespace {
-
-struct TJSums {
-    double zd = 0, wh = 0, gz = 0, xw = 0;
-};
-
-// The sums of the month rows of the assets given rows by the run (ids from `firstId` on), per asset.
-std::optional<QHash<int, TJSums>> statsGroupSums(const QString &scope, const QVariantList &params)
-{
-    auto rs = gDbAdo->OpenRsParams(
-        QStringLiteral("Select ObjID, Sum(ZDDays), Sum(WHDays), Sum(XCGZDays), Sum(XCWHDays) "
-                       "From Equip_TJD Where %1 And ObjID In (Select ObjID From Equip_TJD "
-                       "Where TJYear=? And TJMonth=? And ID>=?) Group By ObjID")
-            .arg(scope),
-        params);
-    if (!rs)
-        return std::nullopt;
-    QHash<int, TJSums> out;
-    for (; !rs->IsEOF(); rs->MoveNext()) {
-        TJSums s;
-        s.zd = lwconv::leadingNumber(rs->Fields(1).Text());
-        s.wh = lwconv::leadingNumber(rs->Fields(2).Text());
-        s.gz = lwconv::leadingNumber(rs->Fields(3).Text());
-        s.xw = lwconv::leadingNumber(rs->Fields(4).Text());
-        out.insert(int(lwconv::leadingLongOrZero(rs->Fields(0).Text())), s);
-    }
-    return out;
-}
-
-std::optional<QHash<int, qint64>> statsRowIds(const QString &table, const QString &where, const QVariantList &params)
-{
-    auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select ObjID, ID From %1 Where %2").arg(table, where), params);
-    if (!rs)
-        return std::nullopt;
-    QHash<int, qint64> out;
-    for (; !rs->IsEOF(); rs->MoveNext())
-        out.insert(int(lwconv::leadingLongOrZero(rs->Fields(0).Text())),
-                   lwconv::leadingLongOrZero(rs->Fields(1).Text()));
-    return out;
-}
-
-} // namespace
-
 int CalcEquipTJAllMonths(int year, int month, QString *why)
 {
     if (month < 1 || month > 12)
@@ -363,92 +319,83 @@ int CalcEquipTJAllMonths(int year, int month, QString *why)
     DbTransaction tx(*gDbAdo);
     if (!tx.ok())
         return fail(QStringLiteral("begin"));
-    auto missing = gDbAdo->OpenRsParams(
-        QStringLiteral("Select M.ID From EquipMent M Left Join Equip_TJD T On T.ObjID=M.ID "
-                       "And T.TJYear=? And T.TJMonth=? Where T.ID Is Null Order By M.ID"),
-        {year, month});
-    if (!missing)
+    const QString missing = QStringLiteral(" From EquipMent M Left Join Equip_TJD T On T.ObjID=M.ID And T.TJYear=? "
+                                           "And T.TJMonth=? Where T.ID Is Null");
+    auto range = gDbAdo->OpenRsParams(QStringLiteral("Select Min(M.ID), Max(M.ID), Count(*)") + missing, {year, month});
+    if (!range)
         return fail(QStringLiteral("Equip_TJD"));
-    std::vector<int> assets;
-    for (; !missing->IsEOF(); missing->MoveNext())
-        assets.push_back(int(lwconv::leadingLongOrZero(missing->Fields(0).Text())));
-    missing.reset();
-    if (assets.empty())
+    const int count = range->IsEOF() ? 0 : int(lwconv::leadingLongOrZero(range->Fields(2).Text()));
+    if (count == 0)
         return tx.commit() ? 0 : fail(QStringLiteral("commit"));
-    const int count = int(assets.size());
-    const qint64 firstId = gDbAdo->NextId(QStringLiteral("Equip_TJD"), QString(), count);
-    if (firstId <= 0)
-        return fail(QStringLiteral("Equip_TJD"));
-    mdlSystem::ProgressTicker ticker(qint64(count) * 2);
-    const QDate monthDay(year, month, 1);
-    const QString insertMonth = QStringLiteral(
-        "Insert Into Equip_TJD "
-        "(ID,ObjID,TJYear,TJMonth,TJSeason,TJDate,ZDDays,WHDays,CKDays,SYDays,LYDays,XCGZDays,XCWHDays) "
-        "Values (?,?,?,?,?,?,?,?,0,0,0,0,0)");
-    for (int i = 0; i < count; ++i) {
-        if (!gDbAdo->ExecParams(insertMonth,
-                                {firstId + i, assets[size_t(i)], year, month, quarter, monthDay, nominal, good}))
-            return fail(QStringLiteral("Equip_TJD %1").arg(assets[size_t(i)]));
-        ticker.step(i + 1);
-    }
-    // The quarter and year rows of the new month rows, summed as one roll-up per asset would sum them.
-    const QVariantList scope{year, month, firstId};
-    const auto quarterSums = statsGroupSums(QStringLiteral("TJYear=? And TJSeason=?"),
-                                            QVariantList{year, quarter} + scope);
-    const auto yearSums = statsGroupSums(QStringLiteral("TJYear=?"), QVariantList{year} + scope);
-    auto quarterIds = statsRowIds(QStringLiteral("Equip_TJS"), QStringLiteral("TJYear=? And TJSeason=?"),
-                                  {year, quarter});
-    auto yearIds = statsRowIds(QStringLiteral("Equip_TJY"), QStringLiteral("TJYear=?"), {year});
-    if (!quarterSums || !yearSums || !quarterIds || !yearIds)
-        return fail(QStringLiteral("Equip_TJS"));
-    const auto newIds = [&](const QString &table, const QHash<int, qint64> &have) -> qint64 {
-        int lacking = 0;
-        for (int a : assets)
-            lacking += have.contains(a) ? 0 : 1;
-        return lacking ? gDbAdo->NextId(table, QString(), lacking) : 1;
+    const qint64 low = lwconv::leadingLongOrZero(range->Fields(0).Text());
+    const qint64 span = lwconv::leadingLongOrZero(range->Fields(1).Text()) - low + 1;
+    range.reset();
+    // Every new row of a table takes its id from a block of fresh ids, placed by its asset's id, so that the
+    // rows are written set by set; ids the block leaves unused are harmless gaps.
+    const auto offset = [&](const QString &table) -> qint64 {
+        const qint64 first = gDbAdo->NextId(table, QString(), int(span));
+        return first > 0 ? first - low : -1;
     };
-    qint64 nextQuarterId = newIds(QStringLiteral("Equip_TJS"), *quarterIds);
-    qint64 nextYearId = newIds(QStringLiteral("Equip_TJY"), *yearIds);
-    if (nextQuarterId <= 0 || nextYearId <= 0)
+    const qint64 monthOffset = offset(QStringLiteral("Equip_TJD"));
+    if (monthOffset < 0)
+        return fail(QStringLiteral("Equip_TJD"));
+    if (!gDbAdo->ExecParams(
+            QStringLiteral("Insert Into Equip_TJD (ID,ObjID,TJYear,TJMonth,TJSeason,TJDate,ZDDays,WHDays,CKDays,SYDays,"
+                           "LYDays,XCGZDays,XCWHDays) Select M.ID+?,M.ID,?,?,?,?,?,?,0,0,0,0,0")
+                + missing,
+            {monthOffset, year, month, quarter, QDate(year, month, 1), nominal, good, year, month}))
+        return fail(QStringLiteral("Equip_TJD"));
+    mdlSystem::ProgressValue(40);
+    // The assets given a row now, and the sums of their month rows as one roll-up per asset would take them.
+    const QString added = QStringLiteral(" And ObjID In (Select N.ObjID From Equip_TJD N Where N.TJYear=? And "
+                                         "N.TJMonth=? And N.ID>=?)");
+    const QVariantList addedKey{year, month, monthOffset + low};
+    const auto quarterSum = [&](const char *col, const char *table) {
+        return QStringLiteral("(Select Sum(D.%1) From Equip_TJD D Where D.ObjID=%2.ObjID And D.TJYear=%2.TJYear "
+                              "And D.TJSeason=%3)")
+            .arg(QString::fromLatin1(col), QString::fromLatin1(table))
+            .arg(quarter);
+    };
+    const qint64 quarterOffset = offset(QStringLiteral("Equip_TJS"));
+    if (quarterOffset < 0
+        || !gDbAdo->ExecParams(
+            QStringLiteral("Insert Into Equip_TJS (ID,ObjID,TJYear,TJSeason,TJDate) Select N.ObjID+?,N.ObjID,?,?,? "
+                           "From Equip_TJD N Where N.TJYear=? And N.TJMonth=? And N.ID>=? And Not Exists (Select 1 "
+                           "From Equip_TJS S Where S.ObjID=N.ObjID And S.TJYear=? And S.TJSeason=?)"),
+            {quarterOffset, year, quarter, statsMonthText(year, (quarter - 1) * 3 + 1), year, month, monthOffset + low,
+             year, quarter}))
         return fail(QStringLiteral("Equip_TJS"));
     const int place = month % 3 == 0 ? 3 : month % 3;
-    const QString quarterText = statsMonthText(year, (quarter - 1) * 3 + 1);
-    const QString updQuarter =
-        QStringLiteral(
-            "Update Equip_TJS Set ZDDays=?,WHDays=?,WHDays%1=?,XCGZDays=?,XCGZDays%1=0,XCWHDays=?,XCWHDays%1=0 "
-            "Where ID=?")
-            .arg(place);
-    const QString updYear = QStringLiteral(
-                                "Update Equip_TJY Set WHDays=?,WHDays%1=?,XCGZDays=?,XCGZDays%1=?,XCWHDays=?,"
-                                "XCWHDays%1=? Where ID=?")
-                                .arg(quarter);
-    for (int i = 0; i < count; ++i) {
-        const int a = assets[size_t(i)];
-        const TJSums q = quarterSums->value(a), y = yearSums->value(a);
-        qint64 qid = quarterIds->value(a);
-        if (!qid) {
-            qid = nextQuarterId++;
-            if (!gDbAdo->ExecParams(
-                    QStringLiteral("Insert Into Equip_TJS (ID,ObjID,TJYear,TJSeason,TJDate) Values (?,?,?,?,?)"),
-                    {qid, a, year, quarter, quarterText}))
-                return fail(QStringLiteral("Equip_TJS %1").arg(a));
-        }
-        if (!gDbAdo->ExecParams(updQuarter,
-                                {lwconv::roundHalfEven(q.zd), lwconv::roundHalfEven(q.wh), good, q.gz, q.xw, qid}))
-            return fail(QStringLiteral("Equip_TJS %1").arg(a));
-        qint64 yid = yearIds->value(a);
-        if (!yid) {
-            yid = nextYearId++;
-            if (!gDbAdo->ExecParams(QStringLiteral("Insert Into Equip_TJY (ID,ObjID,TJYear) Values (?,?,?)"),
-                                    {yid, a, year}))
-                return fail(QStringLiteral("Equip_TJY %1").arg(a));
-        }
-        if (!gDbAdo->ExecParams(updYear,
-                                {lwconv::roundHalfEven(y.wh), q.wh, lwconv::roundHalfEven(y.gz), q.gz,
-                                 lwconv::roundHalfEven(y.xw), q.xw, yid}))
-            return fail(QStringLiteral("Equip_TJY %1").arg(a));
-        ticker.step(count + i + 1);
-    }
+    if (!gDbAdo->ExecParams(QStringLiteral("Update Equip_TJS Set ZDDays=Round(%1),WHDays=Round(%2),WHDays%3=?,"
+                                           "XCGZDays=%4,XCGZDays%3=0,XCWHDays=%5,XCWHDays%3=0 Where TJYear=? And "
+                                           "TJSeason=?")
+                                    .arg(quarterSum("ZDDays", "Equip_TJS"), quarterSum("WHDays", "Equip_TJS"))
+                                    .arg(place)
+                                    .arg(quarterSum("XCGZDays", "Equip_TJS"), quarterSum("XCWHDays", "Equip_TJS"))
+                                + added,
+                            QVariantList{good, year, quarter} + addedKey))
+        return fail(QStringLiteral("Equip_TJS"));
+    mdlSystem::ProgressValue(70);
+    const QString yearSum = QStringLiteral("(Select Sum(D.%1) From Equip_TJD D Where D.ObjID=Equip_TJY.ObjID And "
+                                           "D.TJYear=Equip_TJY.TJYear)");
+    const qint64 yearOffset = offset(QStringLiteral("Equip_TJY"));
+    if (yearOffset < 0
+        || !gDbAdo->ExecParams(
+            QStringLiteral("Insert Into Equip_TJY (ID,ObjID,TJYear) Select N.ObjID+?,N.ObjID,? From Equip_TJD N "
+                           "Where N.TJYear=? And N.TJMonth=? And N.ID>=? And Not Exists (Select 1 From Equip_TJY Y "
+                           "Where Y.ObjID=N.ObjID And Y.TJYear=?)"),
+            {yearOffset, year, year, month, monthOffset + low, year})
+        || !gDbAdo->ExecParams(QStringLiteral("Update Equip_TJY Set WHDays=Round(%1),WHDays%2=%3,XCGZDays=Round(%4),"
+                                              "XCGZDays%2=%5,XCWHDays=Round(%6),XCWHDays%2=%7 Where TJYear=?")
+                                       .arg(yearSum.arg(QStringLiteral("WHDays")))
+                                       .arg(quarter)
+                                       .arg(quarterSum("WHDays", "Equip_TJY"), yearSum.arg(QStringLiteral("XCGZDays")),
+                                            quarterSum("XCGZDays", "Equip_TJY"),
+                                            yearSum.arg(QStringLiteral("XCWHDays")),
+                                            quarterSum("XCWHDays", "Equip_TJY"))
+                                   + added,
+                               QVariantList{year} + addedKey))
+        return fail(QStringLiteral("Equip_TJY"));
     if (!tx.commit())
         return fail(QStringLiteral("commit"));
     return count;

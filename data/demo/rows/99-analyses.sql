@@ -13,20 +13,27 @@ SELECT 1000 + E.ID, E.ID, 'CK' || E.Code, E.Name, 'Admin', E.DelDate, E.AmountDJ
        E.DepartMent, E.UseDepartMent, E.EquipType, E.BGMan, '办理审结', 'Admin'
 FROM EquipMent AS E WHERE E.DelFlag = 1 AND E.DelDate IS NOT NULL;
 -- * maintenance intervals: the machines, vehicles and equipment in use worth 5 000 or more are maintained
---   every 6, 12 or 24 months, counted from their last maintenance in the first half of 2026 (or from their
---   last finished repair after it), so that some are overdue and others fall due on any day of the demo's
+--   every 6, 12 or 24 months, counted from their last maintenance in the first half of 2026 (assets with
+--   repairs keep what their repair records give them), so that some are overdue and others fall due on any day of the demo's
 --   years.
-UPDATE EquipMent SET WXPeriod = 6 WHERE EquipType = '固定资产' AND DelFlag = 0 AND OriginValue >= 5000 AND ID % 3 = 0;
-UPDATE EquipMent SET WXPeriod = 12 WHERE EquipType = '固定资产' AND DelFlag = 0 AND OriginValue >= 5000 AND ID % 3 = 1;
-UPDATE EquipMent SET WXPeriod = 24 WHERE EquipType = '固定资产' AND DelFlag = 0 AND OriginValue >= 5000 AND ID % 3 = 2;
-UPDATE EquipMent SET EditDate = '2026-01-15' WHERE WXPeriod > 0 AND ID % 6 = 0;
-UPDATE EquipMent SET EditDate = '2026-02-20' WHERE WXPeriod > 0 AND ID % 6 = 1;
-UPDATE EquipMent SET EditDate = '2026-03-10' WHERE WXPeriod > 0 AND ID % 6 = 2;
-UPDATE EquipMent SET EditDate = '2026-04-25' WHERE WXPeriod > 0 AND ID % 6 = 3;
-UPDATE EquipMent SET EditDate = '2026-05-18' WHERE WXPeriod > 0 AND ID % 6 = 4;
-UPDATE EquipMent SET EditDate = '2026-06-08' WHERE WXPeriod > 0 AND ID % 6 = 5;
-UPDATE EquipMent SET EditDate = (SELECT MAX(W.WXEndDate) FROM Equip_WX AS W WHERE W.ObjID = EquipMent.ID)
- WHERE WXPeriod > 0 AND (SELECT MAX(W.WXEndDate) FROM Equip_WX AS W WHERE W.ObjID = EquipMent.ID) > EditDate;
+UPDATE EquipMent SET WXPeriod = 6 WHERE EquipType = '固定资产' AND DelFlag = 0 AND OriginValue >= 5000 AND ID % 3 = 0
+ AND EditDate IS NULL AND WXDateN IS NULL AND NOT EXISTS (SELECT 1 FROM Equip_WX AS W WHERE W.ObjID = EquipMent.ID);
+UPDATE EquipMent SET WXPeriod = 12 WHERE EquipType = '固定资产' AND DelFlag = 0 AND OriginValue >= 5000 AND ID % 3 = 1
+ AND EditDate IS NULL AND WXDateN IS NULL AND NOT EXISTS (SELECT 1 FROM Equip_WX AS W WHERE W.ObjID = EquipMent.ID);
+UPDATE EquipMent SET WXPeriod = 24 WHERE EquipType = '固定资产' AND DelFlag = 0 AND OriginValue >= 5000 AND ID % 3 = 2
+ AND EditDate IS NULL AND WXDateN IS NULL AND NOT EXISTS (SELECT 1 FROM Equip_WX AS W WHERE W.ObjID = EquipMent.ID);
+UPDATE EquipMent SET EditDate = '2026-01-15' WHERE WXPeriod > 0 AND ID % 6 = 0 AND EditDate IS NULL
+ AND WXDateN IS NULL AND NOT EXISTS (SELECT 1 FROM Equip_WX AS W WHERE W.ObjID = EquipMent.ID);
+UPDATE EquipMent SET EditDate = '2026-02-20' WHERE WXPeriod > 0 AND ID % 6 = 1 AND EditDate IS NULL
+ AND WXDateN IS NULL AND NOT EXISTS (SELECT 1 FROM Equip_WX AS W WHERE W.ObjID = EquipMent.ID);
+UPDATE EquipMent SET EditDate = '2026-03-10' WHERE WXPeriod > 0 AND ID % 6 = 2 AND EditDate IS NULL
+ AND WXDateN IS NULL AND NOT EXISTS (SELECT 1 FROM Equip_WX AS W WHERE W.ObjID = EquipMent.ID);
+UPDATE EquipMent SET EditDate = '2026-04-25' WHERE WXPeriod > 0 AND ID % 6 = 3 AND EditDate IS NULL
+ AND WXDateN IS NULL AND NOT EXISTS (SELECT 1 FROM Equip_WX AS W WHERE W.ObjID = EquipMent.ID);
+UPDATE EquipMent SET EditDate = '2026-05-18' WHERE WXPeriod > 0 AND ID % 6 = 4 AND EditDate IS NULL
+ AND WXDateN IS NULL AND NOT EXISTS (SELECT 1 FROM Equip_WX AS W WHERE W.ObjID = EquipMent.ID);
+UPDATE EquipMent SET EditDate = '2026-06-08' WHERE WXPeriod > 0 AND ID % 6 = 5 AND EditDate IS NULL
+ AND WXDateN IS NULL AND NOT EXISTS (SELECT 1 FROM Equip_WX AS W WHERE W.ObjID = EquipMent.ID);
 -- * after-sales service of the machines sold to customers: installed over the last year, serviced every
 --   3 months (first schedule) and inspected every 12 months (second schedule).
 INSERT INTO Crm_SaleSvc (ID, ObjID, Code, Name, BillMan, BillDate, AZDate, BYDate1, BYPeriod1, BYDate2, BYPeriod2) VALUES
