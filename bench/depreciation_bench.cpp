@@ -4,9 +4,12 @@
 //   cards, the same calculator per card and one prepared UPDATE per row writing its six results, in one
 //   transaction;
 // - the depreciation report per asset and by department (two dates per card, into the user's work table,
-//   then the result query) against the same raw loop computing two dates per card.
+//   then the result query) against the same raw loop computing two dates per card;
+// - filling a month's availability rows for 2,000 assets without any (rows, quarter and year roll-ups, one
+//   transaction) against one INSERT ... SELECT of the bare month rows.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/depreciation_bench
 #include "BenchPair.h"
+#include "DeprBench.h"
 
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
@@ -15,6 +18,7 @@
 #include "platform/db/Recordset.h"
 #include "reports/clsZJF.h"
 #include "reports/mdlRptDepreciation.h"
+#include "reports/mdlRptStats.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -40,10 +44,7 @@ struct DeprBenchData {
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         sqlite3 *raw = nullptr;
         sqlite3_open(path.toUtf8().constData(), &raw);
-        sqlite3_exec(raw, "CREATE TABLE ZJRaw (ID INTEGER PRIMARY KEY, SYYears REAL, SYMonths REAL, CurMonthZJVal REAL, "
-                          "CurVal REAL, LjZjVal REAL, CurYearZJVal REAL, SYYears1 REAL, SYMonths1 REAL, CurMonthZJVal1 REAL, "
-                          "CurVal1 REAL, LjZjVal1 REAL, CurYearZJVal1 REAL)",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(raw, lwbench::kZJRawCreate, nullptr, nullptr, nullptr);
         sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(raw,
@@ -90,34 +91,6 @@ DeprBenchData &deprBenchData()
     return d;
 }
 
-const QString kDeprCards = QStringLiteral(
-    "Select ID,Code,Name,OriginValue,EndValue,UseYears,JRate,ZJType,ZJMethod,BeginDate,DelFlag,DelDate From EquipMent");
-
-// One select of the cards, the calculator at each date given, one prepared UPDATE per row.
-void deprRawLoop(const QStringList &dates, const QString &where)
-{
-    DbTransaction tx(*gDbAdo);
-    auto rs = gDbAdo->OpenRs(kDeprCards + where, 3, 1, 3, 600);
-    const QString update = dates.size() == 1
-                               ? QStringLiteral("Update ZJRaw Set SYYears=?,SYMonths=?,CurMonthZJVal=?,CurVal=?,LjZjVal=?,"
-                                                "CurYearZJVal=? Where ID=?")
-                               : QStringLiteral("Update ZJRaw Set SYYears=?,SYMonths=?,CurMonthZJVal=?,CurVal=?,LjZjVal=?,"
-                                                "CurYearZJVal=?,SYYears1=?,SYMonths1=?,CurMonthZJVal1=?,CurVal1=?,LjZjVal1=?,"
-                                                "CurYearZJVal1=? Where ID=?");
-    for (; !rs->IsEOF(); rs->MoveNext()) {
-        QVariantList values;
-        clsZJF z;
-        for (const QString &d : dates) {
-            z.CalcDate = d;
-            z.Serial(true, *rs);
-            values << z.SYYears << z.SYMonths << z.CurMonthZJVal << z.CurVal << z.LjZjVal << z.CurYearZJVal;
-        }
-        values << z.ID;
-        gDbAdo->ExecParams(update, values);
-    }
-    tx.commit();
-}
-
 void BM_MonthlyRun_vs_raw(benchmark::State &state)
 {
     deprBenchData();
@@ -127,7 +100,7 @@ void BM_MonthlyRun_vs_raw(benchmark::State &state)
         gDbAdo->ExecSql(QStringLiteral("Delete From Equip_ZJDetail"));
         gDbAdo->ExecSql(QStringLiteral("Delete From Equip_ZJB"));
     };
-    const auto raw = [&] { deprRawLoop({lwconv::dateText(runDate)}, QString()); };
+    const auto raw = [&] { lwbench::deprRawLoop({lwconv::dateText(runDate)}, QString()); };
     const auto run = [&] { mdlRpt::CalcEquipZJ(runDate, QString()); };
     for (auto _ : state) {
         const lwbench::PairResult r = lwbench::alternate(3, reset, raw, run);
@@ -140,7 +113,7 @@ void BM_Report_vs_raw(benchmark::State &state, int grouping, const char *key)
 {
     deprBenchData();
     const auto reset = [] {};
-    const auto raw = [] { deprRawLoop({QStringLiteral("2026-06-30"), QStringLiteral("2026-01-01")}, QStringLiteral(" Where ZJType>0")); };
+    const auto raw = [] { lwbench::deprRawLoop({QStringLiteral("2026-06-30"), QStringLiteral("2026-01-01")}, QStringLiteral(" Where ZJType>0")); };
     const auto report = [grouping] {
         auto rs = mdlRpt::AnlyEquipZJF(QStringLiteral("2026-01-01"), QStringLiteral("2026-06-30"), QString(), grouping, false);
         for (; !rs->IsEOF(); rs->MoveNext()) {
@@ -153,9 +126,55 @@ void BM_Report_vs_raw(benchmark::State &state, int grouping, const char *key)
     }
 }
 
+constexpr int kTJAssets = 2000;
+
+// 2,000 asset cards without statistics rows, in a second copy of the template.
+struct TJBenchData {
+    QTemporaryDir dir;
+    std::shared_ptr<Quarrydb11> db = std::make_shared<Quarrydb11>();
+    TJBenchData()
+    {
+        const QString path = dir.filePath(QStringLiteral("tj_bench.sys"));
+        QFile::copy(QStringLiteral(LW_DATA_DIR "/kvtmp.sys"), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        db->SetDbType(0);
+        db->SetDataSource(path);
+        db->OpenDb();
+        DbTransaction tx(*db);
+        for (int r = 1; r <= kTJAssets; ++r)
+            db->ExecParams(QStringLiteral("Insert Into EquipMent (ID,Code,Name) Values (?,?,?)"),
+                           {r, QStringLiteral("ZC%1").arg(r), QStringLiteral("设备%1").arg(r)});
+        tx.commit();
+    }
+};
+
+void BM_TJAll_vs_insert(benchmark::State &state)
+{
+    deprBenchData();
+    static TJBenchData data;
+    const auto saved = gDbAdo;
+    gDbAdo = data.db;
+    const auto reset = [] {
+        for (const char *t : {"Equip_TJD", "Equip_TJS", "Equip_TJY"})
+            gDbAdo->ExecSql(QStringLiteral("Delete From ") + QString::fromLatin1(t));
+    };
+    const auto raw = [] {
+        gDbAdo->ExecSql(QStringLiteral("Insert Into Equip_TJD (ID,ObjID,TJYear,TJMonth,TJSeason,TJDate,ZDDays,WHDays) "
+                                       "Select ID,ID,2026,6,2,'2026-06-01',22,22 From EquipMent"));
+    };
+    const auto run = [] { mdlRpt::CalcEquipTJAllMonths(2026, 6); };
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(5, reset, raw, run);
+        state.counters["ratio"] = r.ratio();
+        lwbench::pairResults()["tjall"] = r;
+    }
+    gDbAdo = saved;
+}
+
 BENCHMARK(BM_MonthlyRun_vs_raw)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Report_vs_raw, per_asset, 0, "asset")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Report_vs_raw, by_department, 1, "dept")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TJAll_vs_insert)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -170,6 +189,7 @@ int main(int argc, char **argv)
     lwbench::printPair("monthly run, 100,000 cards", "run", "raw", "run", "goal <= 3x");
     lwbench::printPair("report per asset, 100,000 cards", "asset", "raw", "report", "goal <= 3x");
     lwbench::printPair("report by department, 100,000 cards", "dept", "raw", "report", "goal <= 3x");
+    lwbench::printPair("month rows, 2,000 assets", "tjall", "insert", "fill", "goal <= 3x");
     if (gDbAdo)
         gDbAdo->CloseDb();
     return 0;

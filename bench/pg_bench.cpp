@@ -7,15 +7,23 @@
 //    information);
 //  - 10,000 existing rows changed through a record set (each Update checks that nobody changed the row
 //    meanwhile), against the same changes by key with a prepared UPDATE in one transaction (goal: at
-//    most 2x).
+//    most 2x);
+//  - the monthly depreciation run over 100,000 asset cards of all four methods in an account database made
+//    from the template's server script, against one select of the cards, the same calculator per card and
+//    one prepared UPDATE per row in one transaction (for information beside the file's figure).
 // Needs the private test server: eval "$(scripts/pg-test-server start)", run, scripts/pg-test-server stop.
 // The bench makes a database of its own there and drops it at the end. The ratios are printed last.
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/pg/PgAdmin.h"
 #include "platform/db/pg/PgSupport.h"
+#include "platform/db/pg/PgTemplate.h"
+#include "core/SystemConv.h"
+#include "core/mdlSession.h"
+#include "reports/mdlRptDepreciation.h"
 
 #include "BenchDb.h"
 #include "BenchPair.h"
+#include "DeprBench.h"
 #include "PgBenchServer.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +31,8 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -204,12 +214,108 @@ void BM_PgUpdateExisting(benchmark::State &state)
     PQfinish(conn);
 }
 
+// An account database of the template for the depreciation pair, with 100,000 cards shaped as in the file
+// benchmark; made on first use, dropped at the end.
+struct DeprPgDatabase {
+    QString name;
+    bool ok = false;
+    std::shared_ptr<Quarrydb11> db;
+    DeprPgDatabase()
+    {
+        name = QStringLiteral("lwdepr_%1").arg(QCoreApplication::applicationPid());
+        QTemporaryDir dir;
+        const QString twin = dir.filePath(QStringLiteral("kvtmp.sys"));
+        QFile::copy(QStringLiteral(LW_DATA_DIR "/kvtmp.sys"), twin);
+        QString error;
+        if (!lwpg::createDatabaseFromScript(server().login, name, QStringLiteral(LW_DATA_DIR "/kvtmp.pg.sql"), twin,
+                                            &error)) {
+            std::fprintf(stderr, "pg_bench: %s\n", qPrintable(error));
+            name.clear();
+            return;
+        }
+        // The cards are made by the server itself, in its own SQL.
+        const QByteArray info = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
+                                    .arg(server().login.host, server().login.port, name, server().login.user,
+                                         server().login.password)
+                                    .toUtf8();
+        PGconn *conn = PQconnectdb(info.constData());
+        PGresult *fill = PQexec(
+            conn,
+            "INSERT INTO equipment (id, code, name, zjmethod, zjtype, originvalue, endvalue, jrate, useyears, "
+            "begindate,"
+            " delflag, usedepartment, equiptype) SELECT r, 'ZC' || r, 'ZC' || r, CASE r % 4 WHEN 0 THEN '不计提折旧'"
+            " WHEN 1 THEN '平均年限法' WHEN 2 THEN '年数总和法' ELSE '双倍余额法' END, r % 4, 1000 + (r % 997) * 37.5,"
+            " (1000 + (r % 997) * 37.5) * 0.05, 5, 3 + r % 8, DATE '2015-01-01' + (r % 3500), 0, '部门' || (r % 40),"
+            " '固定资产' FROM generate_series(1, 100000) AS s(r)");
+        const bool filled = PQresultStatus(fill) == PGRES_COMMAND_OK;
+        if (!filled)
+            std::fprintf(stderr, "pg_bench: %s\n", PQerrorMessage(conn));
+        PQclear(fill);
+        PQfinish(conn);
+        db = std::make_shared<Quarrydb11>();
+        db->SetDbType(1);
+        db->SetDataSource(server().dataSource);
+        db->SetDbName(name);
+        db->SetUserID(server().login.user);
+        db->SetPassword(server().login.password);
+        ok = filled && db->OpenDb() && db->ExecSql(QString::fromLatin1(lwbench::kZJRawCreate))
+            && db->ExecSql(QStringLiteral("INSERT INTO ZJRaw (ID) SELECT ID FROM EquipMent"));
+        if (!ok)
+            std::fprintf(stderr, "pg_bench: %s\n", qPrintable(db->GetLastError()));
+    }
+    void drop()
+    {
+        if (db)
+            db->CloseDb();
+        db.reset();
+        if (!name.isEmpty())
+            lwpg::PgAdmin(server().login).dropDatabase(name);
+        name.clear();
+    }
+};
+
+DeprPgDatabase *gDeprPg = nullptr;
+
+void BM_PgMonthlyRun(benchmark::State &state)
+{
+    static DeprPgDatabase d;
+    gDeprPg = &d;
+    if (!d.ok) {
+        state.SkipWithError("no account database");
+        return;
+    }
+    const auto saved = gDbAdo;
+    gDbAdo = d.db;
+    gCurUserID = 1;
+    gCurUserName = QStringLiteral("bench");
+    const QDateTime runDate(QDate(2026, 6, 30), QTime(12, 0));
+    const auto reset = [] {
+        gDbAdo->ExecSql(QStringLiteral("Delete From Equip_FY"));
+        gDbAdo->ExecSql(QStringLiteral("Delete From Equip_ZJDetail"));
+        gDbAdo->ExecSql(QStringLiteral("Delete From Equip_ZJB"));
+    };
+    const auto raw = [&] { lwbench::deprRawLoop({lwconv::dateText(runDate)}, QString()); };
+    const auto run = [&] { mdlRpt::CalcEquipZJ(runDate, QString()); };
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(3, reset, raw, run);
+        state.SetIterationTime(r.medianB() / 1000.0);
+        state.counters["ratio"] = r.ratio();
+        lwbench::pairResults()["depr_run"] = r;
+    }
+    gDbAdo = saved;
+}
+
 } // namespace
 
-BENCHMARK(BM_PgSelectWalk<false>)->Name("BM_PgSelectWalkByIndex")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PgSelectWalk<false>)
+    ->Name("BM_PgSelectWalkByIndex")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_PgSelectWalk<true>)->Name("BM_PgSelectWalkByName")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PgAppend)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PgUpdateExisting)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PgMonthlyRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
@@ -225,7 +331,10 @@ int main(int argc, char **argv)
     lwbench::printPair("select 100,000 x 12 + walk by name", "select_by_name", "raw", "record set", "");
     lwbench::printPair("append 10,000 rows (AddNew/Update)", "append", "raw", "record set", "");
     lwbench::printPair("update 10,000 rows with conflict check", "update", "raw", "record set", "(goal <= 2x)");
+    lwbench::printPair("monthly depreciation run, 100,000 cards", "depr_run", "raw", "run", "(for information)");
     benchmark::Shutdown();
+    if (gDeprPg)
+        gDeprPg->drop();
     server().drop();
     return 0;
 }

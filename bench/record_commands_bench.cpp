@@ -3,9 +3,8 @@
 // - delete: 1,000 selected assets of 5,000 with a cascade over 14 dependent tables (10 rows per asset in
 //   each), against the same "Delete ... Where ObjID In (...)" statements run raw in one transaction;
 // - member roll-up: a member with 10,000 stock bills and 10,000 payments, against one grouped SUM query
-//   over the same rows;
-// - dialog host: the record browser dialog opening the 100,000-asset list and the same name search,
-//   against the window host on the same file.
+//   over the same rows.
+// (The record browser dialog against the window host is measured in records_bench, on its 100,000 cards.)
 // Run: QT_QPA_PLATFORM=offscreen build/bench/record_commands_bench
 #include "BenchMain.h"
 #include "BenchPair.h"

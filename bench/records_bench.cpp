@@ -8,7 +8,9 @@
 //   department, 12,500);
 // - sort: the whole list reloaded in another saved order;
 // - tree mode: a 20,000-card group shown as an outline, against the same group flat;
-// - row change: the Down key held over 100 rows issues one tab load after the pause.
+// - row change: the Down key held over 100 rows issues one tab load after the pause;
+// - dialog host: the record browser dialog opening the same list (bound, loaded, shown, root clicked) and
+//   the same name search, against the window host doing the same (both shown, both with the sum row).
 // Run: QT_QPA_PLATFORM=offscreen build/bench/records_bench
 #include "BenchMain.h"
 #include "BenchPair.h"
@@ -24,6 +26,7 @@
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/browser/RecordListSql.h"
+#include "records/dialog/dlgCustomer.h"
 #include "records/frmDocument.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "users/mdlSystemPerm.h"
@@ -411,6 +414,65 @@ void BM_RowChange(benchmark::State &state)
 
 } // namespace
 
+// The dialog host against the window host: the same core, so the same work in another frame.
+void BM_DialogHost(benchmark::State &state)
+{
+    if (!benchData().ok) {
+        state.SkipWithError("no bench data");
+        return;
+    }
+    mdlReg::SetRegSetting(QStringLiteral("dlgCustomerchkShowSum"), 1);
+    std::unique_ptr<frmDocument> w;
+    std::unique_ptr<dlgCustomer> d;
+    const auto root = [](frmDocument &core) { core.treeGroup_NodeClick(core.treeGroup->node(QStringLiteral("1K"))); };
+    const auto search = [](frmDocument &core) {
+        core.cmbField->setCurrentIndex(core.cmbField->findData(QStringLiteral("Name")));
+        core.cmbValue->setEditText(QStringLiteral("保险柜"));
+        core.SearchByBar();
+    };
+    const auto reset = [&] {
+        w.reset();
+        d.reset();
+    };
+    int windowRows = 0, dialogRows = 0;
+    const auto window = [&] {
+        w.reset(frmDocument::Open(35));
+        w->show();
+        root(*w);
+        windowRows = w->grdPage->rows() - w->grdPage->fixedRows();
+    };
+    const auto dialog = [&] {
+        d = std::make_unique<dlgCustomer>();
+        d->Init(35);
+        d->Show(false);
+        root(*d->core());
+        dialogRows = d->core()->grdPage->rows() - d->core()->grdPage->fixedRows();
+    };
+    const auto openBoth = [&] {
+        reset();
+        window();
+        dialog();
+    };
+    for (auto _ : state) {
+        const lwbench::PairResult open = lwbench::alternate(3, reset, window, dialog);
+        lwbench::pairResults()["dialog-open"] = open;
+        const lwbench::PairResult named =
+            lwbench::alternate(5, [&] {
+                if (!w || !d)
+                    openBoth();
+                root(*w);
+                root(*d->core());
+            },
+                               [&] { search(*w); }, [&] { search(*d->core()); });
+        lwbench::pairResults()["dialog-name"] = named;
+        state.counters["open ratio"] = open.ratio();
+        state.counters["name ratio"] = named.ratio();
+        state.counters["window rows"] = windowRows;
+        state.counters["dialog rows"] = dialogRows;
+    }
+    reset();
+}
+
 BENCHMARK(BM_Open_vs_select_and_fill)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NameSearch)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GroupClick)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -418,6 +480,7 @@ BENCHMARK(BM_NavigationClick)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortOrder)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreeMode)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowChange)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DialogHost)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -434,5 +497,7 @@ int main(int argc, char **argv)
         {"navigation click (12,500 kept)", "nav", "raw", "browser", "goal <= 1.5x"},
         {"reload in a saved order (100,000)", "sort", "raw", "browser", "goal <= 1.5x"},
         {"outline of a 20,000-card group", "tree", "flat", "outline", "goal <= 1.5x"},
+        {"open as a dialog (100,000)", "dialog-open", "window", "dialog", "goal <= 1.1x"},
+        {"name search in the dialog (10,000 kept)", "dialog-name", "window", "dialog", "goal <= 1.1x"},
     }, options);
 }

@@ -426,7 +426,33 @@ with open(os.path.join(ROWS, '30-users.sql'), 'w', encoding='utf-8') as fh:
     fh.write(',\n'.join(f"  ({i}, '{c}', '{c}', '{n}', '{encode_pwd(p)}', 1, {i}, {gid}, {perm}, 0, 0, 0)"
                         for i, c, n, perm, gid, p in USERS) + ';\n')
 
-write_csv('40-EquipMent.csv', CARD_COLS, [card_row(c) for c in cards])
+# Repairs keep their card's service dates and cost lines as saving a repair does: EditDate is the date of the
+# latest repair, WXDateN the next service WXPeriod months after it (after the start of use while there is none),
+# and each repair has its cost line (Equip_FY, 维修费).
+def add_months(day, months):
+    y, m = divmod(day.month - 1 + months, 12)
+    y, m = day.year + y, m + 1
+    last = (dt.date(y + m // 12, m % 12 + 1, 1) - dt.timedelta(days=1)).day
+    return dt.date(y, m, min(day.day, last))
+
+
+SERVICE_GROUPS = (10, 11, 12, 13, 14, 15, 16, 17, 18)
+last_repair = {}
+for r in wx:
+    if r['ObjID'] not in last_repair or r['BillDate'] >= wx[last_repair[r['ObjID']] - 1]['BillDate']:
+        last_repair[r['ObjID']] = r['ID']
+service = []
+for c in cards:
+    rid = last_repair.get(c['ID'])
+    edit = wx[rid - 1]['BillDate'] if rid else None
+    if c['GroupID'] in SERVICE_GROUPS or rid:
+        service.append([12, d(edit) if edit else None, d(add_months(edit or c['BeginDate'], 12))])
+    else:
+        service.append([None, None, None])
+fy = [[n, r['ObjID'], r['ID'], d(r['BillDate']), '维修费', money(r['TotalPrice']), -1] for n, r in enumerate(wx, 1)]
+
+write_csv('40-EquipMent.csv', CARD_COLS + ['WXPeriod', 'EditDate', 'WXDateN'],
+          [card_row(c, sv) for c, sv in zip(cards, service)])
 write_csv('41-Equip_BF.csv', CARD_COLS + ['ObjID'], [card_row(c, [c['ID']]) for c in bf])
 write_csv('50-Equip_DBM.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'MarkF', 'BillMan', 'BillDate', 'Remark', 'GroupID',
                                'NewDepartMent', 'NewBGMan', 'OldDepartMent', 'OldEmpMan', 'OldAddress', 'OldTeam', 'DBState'], dbm)
@@ -438,8 +464,9 @@ write_csv('54-Equip_IO.csv', ['ID', 'ObjID', 'ZCIOType', 'JCDate', 'SumRent', 'E
 write_csv('55-Equip_WX.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'WXDate', 'WXEndDate', 'WXState',
                               'WXType', 'WXCorpType', 'TotalPrice', 'WXRGF', 'WXJXF', 'ReqMan', 'Remark'],
           [[r['ID'], r['ObjID'], r['Code'], r['Name'], r['ID'], 'Admin', d(r['BillDate']), d(r['BillDate']),
-            d(r['WXEndDate']) if 'WXEndDate' in r else None, '已完成' if 'WXEndDate' in r else '维修中', r['WXType'],
+            d(r['WXEndDate']) if 'WXEndDate' in r else None, '已完成' if 'WXEndDate' in r else '在修', r['WXType'],
             r['WXCorpType'], money(r['TotalPrice']), money(r['WXRGF']), money(r['WXJXF']), r['ReqMan'], ''] for r in wx])
+write_csv('55-Equip_FY.csv', ['ID', 'ObjID', 'WXID', 'TJDate', 'FYLY', 'WXF', 'IOType'], fy)
 write_csv('56-Equip_WXD.csv', ['ID', 'PID', 'OrderNo', 'ObjID', 'Code', 'CLCode', 'CLName', 'Name', 'XHType', 'Unit', 'CKName',
                                'Amount', 'Price', 'SumP', 'BillCode'], wxd)
 write_csv('57-Equip_ZCBG.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'MarkF', 'BillMan', 'BillDate', 'Remark', 'PID', 'AmountEx',
@@ -516,7 +543,8 @@ for i, (n, g) in enumerate(CUSTOMERS, 1):
                 rnd2.choice(SURNAMES) + rnd2.choice(['经理', '主任', '工']), f'0512-65{i:02d}{rnd2.randrange(1000, 9999)}',
                 f'1391{i:03d}{rnd2.randrange(1000, 9999)}', d(START + dt.timedelta(days=rnd2.randrange(2000))), i])
 MEM_GROUPS = [(2, '01', '个人会员'), (3, '02', '企业会员')]
-MEM_GRADES = [(1, '金卡会员', '20000.00', 0.9, 1), (2, '银卡会员', '5000.00', 0.95, 2), (3, '普通会员', '0.00', 1, 3)]
+# Grades by points (a point per 10 yuan paid): a member is of the highest grade whose threshold its points exceed.
+MEM_GRADES = [(1, '金卡会员', '1500.00', 0.9, 1), (2, '银卡会员', '500.00', 0.95, 2), (3, '普通会员', '0.00', 1, 3)]
 MEM_CARDS = [(1, '储值卡', 1), (2, '积分卡', 2)]
 mem, mem_pay = [], []
 for i in range(1, 16):
@@ -530,12 +558,14 @@ for i in range(1, 16):
         points += amount / 10
         mem_pay.append([len(mem_pay) + 1, i, money(amount), amount / 10, d(day), 'Admin', '充值'])
         day += dt.timedelta(days=rnd2.randrange(40, 120))
-    grade = next(x for x in MEM_GRADES if paid >= float(x[2]))
+    grade = next(x for x in MEM_GRADES if points > float(x[2]))
+    # Nothing spent yet: the available amount is what was paid in.
     mem.append([i, f'HY{i:05d}', name, name, g, [x[2] for x in MEM_GROUPS if x[0] == g][0], '储值卡', grade[1], grade[3],
-                money(paid), points, '0.00', '可用', rnd2.choice(['男', '女']), f'1370000{i:04d}', d(joined), 'Admin', i])
+                grade[3], money(paid), points, '0.00', '0.00', '可用', rnd2.choice(['男', '女']), f'1370000{i:04d}', d(joined),
+                'Admin', i])
 # Contracts: sales contracts with the customers (receipts), purchase contracts with the suppliers (payments).
 HT_GROUPS = [(2, '01', '销售合同'), (3, '02', '采购合同'), (4, '03', '维保合同')]
-htb, skb, fkb = [], [], []
+htb, skb, fkb, sfb, jdgl = [], [], [], [], []
 for i in range(1, 13):
     g = 2 if i <= 5 else 3 if i <= 9 else 4
     begin = YEAR_START + dt.timedelta(days=rnd2.randrange(0, 240))
@@ -553,12 +583,40 @@ for i in range(1, 13):
         if g != 3:
             rows.append([len(rows) + 1, i, code, f'第{k}期收款', len(rows) + 1, 'Admin', d(day), money(part)])
         else:
-            rows.append([len(rows) + 1, i, code, f'第{k}期付款', len(rows) + 1, 'Admin', d(day), money(part), money(part), 1])
+            # An executed, approved payment of the equipment (material) part of the contract.
+            rows.append([len(rows) + 1, i, code, f'第{k}期付款', len(rows) + 1, 'Admin', d(day), money(part), money(part), 1,
+                         '0.00', money(part), '办理审结'])
+        # The same money in the contract's receipt and payment register (已收付款).
+        sfb.append([len(sfb) + 1, i, code, f'第{k}期' + ('收款' if g != 3 else '付款'), len(sfb) + 1, 'Admin', d(day), money(part),
+                    d(day), '未结算', f'第{k}期'])
         day += dt.timedelta(days=rnd2.randrange(30, 90))
     name = {2: '设备销售合同', 3: '设备采购合同', 4: '设备维保合同'}[g]
+    state = '执行中' if end > REF else '已完成'
+    # Progress: the start, then half way, then (when past its end) the completion.
+    steps = [(begin, 0.0, '执行中', '合同开始执行'), (begin + (end - begin) / 2, 50.0, '执行中', '完成一半')]
+    if end <= REF:
+        steps.append((end, 100.0, '已完成', '合同履行完毕'))
+    steps = [x for x in steps if x[0] <= REF]
+    done = 0.0
+    for n, (when, per, st, memo) in enumerate(steps, 1):
+        cur = per - done
+        done = per
+        jdgl.append([len(jdgl) + 1, i, f'JD{when:%Y%m}{len(jdgl) + 1:04d}', f'第{n}次进度', n, 'Admin', d(when), d(when),
+                     d(when), d(end), st, money(cur), money(per), memo, money(total * cur / 100), money(total * per / 100)])
+    last = steps[-1]
+    exec_sum = sum(float(r[11]) for r in jdgl if r[1] == i)
+    cost = 0.0
+    received = paid if g != 3 else 0.0            # receipts of sales and maintenance contracts (HT_SKB)
+    paid_clf = paid if g == 3 else 0.0            # executed payments of purchase contracts (HT_FKB)
+    clf = total if g == 3 else 0.0                # a purchase contract is all equipment (material)
     htb.append([i, 0, i, f'HT{begin:%Y%m}{i:04d}', f'{other[2:6]}{name}', f'QL-{begin:%Y}-{i:03d}', g,
                 [x[2] for x in HT_GROUPS if x[0] == g][0], other, d(begin), d(end), d(begin), 'Admin', money(total),
-                money(paid), money(total - paid), '执行中' if end > REF else '已完成'])
+                money(paid), money(total - paid), last[2], '0.00', money(clf), money(cost), '0.00', money(total), '未结算',
+                money(received), money(total - received), money(paid_clf), money(paid_clf), '0.00', money(paid_clf), '0.00',
+                money(clf - paid_clf), money(100 * paid_clf / clf) if clf else None, money(total - cost),
+                money(100 * (total - cost) / total), money(exec_sum), money(100 * paid / total), money(last[1]), steps[0][3],
+                money(last[1] - (steps[-2][1] if len(steps) > 1 else 0.0)), money(total * last[1] / 100), d(begin),
+                money(total * (last[1] - (steps[-2][1] if len(steps) > 1 else 0.0)) / 100)])
 
 with open(os.path.join(ROWS, '80-parties.sql'), 'w', encoding='utf-8') as fh:
     fh.write('-- Groups of customers, members and contracts, and the member grades and card kinds (written by make-demo.py).\n')
@@ -571,13 +629,22 @@ with open(os.path.join(ROWS, '80-parties.sql'), 'w', encoding='utf-8') as fh:
     fh.write(',\n'.join(f"  ({i}, '{n}', {o})" for i, n, o in MEM_CARDS) + ';\n')
 write_csv('81-Pub_Customer.csv', ['ID', 'Code', 'Name', 'SName', 'GroupID', 'GroupName', 'CorpName', 'CorpAddress', 'LinkMan', 'Phone',
                                   'Mobile', 'BillDate', 'OrderNo'], cus)
-write_csv('82-Member.csv', ['ID', 'Code', 'Name', 'SName', 'GroupID', 'GroupName', 'MemCardType', 'MemGrade', 'Agio', 'TotalJE',
-                            'TotalJF', 'TotalXF', 'UseFlag', 'Sex', 'Mobile', 'BillDate', 'BillMan', 'OrderNo'], mem)
+write_csv('82-Member.csv', ['ID', 'Code', 'Name', 'SName', 'GroupID', 'GroupName', 'MemCardType', 'MemGrade', 'Agio', 'YHAgio',
+                            'TotalJE', 'TotalJF', 'TotalXF', 'TotalXFCZK', 'UseFlag', 'Sex', 'Mobile', 'BillDate', 'BillMan', 'OrderNo'], mem)
 write_csv('83-Mem_Pay.csv', ['ID', 'ObjID', 'JFValue', 'JF', 'BillDate', 'BillMan', 'Remark'], mem_pay)
+# The contract's money and progress columns are what saving its receipts, payments and progress rows writes.
 write_csv('84-HTB.csv', ['ID', 'ParentID', 'OrderNo', 'Code', 'Name', 'HTCode', 'GroupID', 'GroupName', 'Vender', 'BeginDate',
-                         'EndDate', 'BillDate', 'BillMan', 'TotalPrice', 'SumYSFMoney', 'SumWSFMoney', 'GCState'], htb)
+                         'EndDate', 'BillDate', 'BillMan', 'TotalPrice', 'SumYSFMoney', 'SumWSFMoney', 'GCState', 'FBF', 'CLF',
+                         'SumCost', 'SumJSMoney', 'SumWJSMoney', 'GCJSState', 'SumYSMoney', 'SumWSMoney', 'SumFKMoneySQ',
+                         'SumFKMoneySJ', 'SumYFFBF', 'SumYFCLF', 'SumWFFBF', 'SumWFCLF', 'PerYFCLF', 'LR', 'LRL', 'SumExec',
+                         'PerYSF', 'PerExec', 'JDMemo', 'CurExec', 'SumCont', 'KGDate', 'CurCont'], htb)
 write_csv('85-HT_SKB.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'SSMoney'], skb)
-write_csv('86-HT_FKB.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'FKMoneySQ', 'FKMoneySJ', 'FlagE'], fkb)
+write_csv('86-HT_FKB.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'FKMoneySQ', 'FKMoneySJ', 'FlagE',
+                            'FKFBF', 'FKCLF', 'AuthStatus'], fkb)
+write_csv('86-HT_SFB.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'SSMoney', 'SSDate', 'GCJSState',
+                            'SFKName'], sfb)
+write_csv('86-HT_JDGL.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'JDDate', 'SDate', 'EDate',
+                             'GCState', 'CurExec', 'PerExec', 'JDMemo', 'CurCont', 'LJCont'], jdgl)
 
 # ---- wages: one wage set over all staff and the sheets of the last three months ------------------------------
 GZ_ITEMS = [('empcode', '职员编号', 2, 8, 1, ''), ('empman', '姓名', 2, 8, 1, ''), ('department', '部门', 2, 8, 1, ''),

@@ -113,6 +113,8 @@ def main_detail(caption, head_fields, line_fields, per_page=10, line_numbers=())
         d = s.cell(row, c, '@' + field)
         if field in line_numbers:
             d.update(numberKind=5, decimals=2)
+        else:
+            d.update(hAlign=1)   # codes such as "0201" are texts: they stand left like the names beside them
     s.box(row, row)
     row += 1
     s.cell(row, 1, '本页小计')

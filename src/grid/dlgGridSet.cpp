@@ -30,6 +30,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QToolBar>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -154,6 +156,10 @@ dlgGridSet::dlgGridSet(QWidget *parent)
         if (!ValidateEdit(c))
             *cancel = true;
     });
+    // A first opening shows every tool-bar button (确定, 应用 and 取消 last among them) and a useful part of
+    // the column list; a placement the user stored replaces this size when the form loads.
+    const QMargins m = root->contentsMargins();
+    resize(std::max(tools->sizeHint().width() + m.left() + m.right(), 640), 480);
 }
 
 dlgGridSet::~dlgGridSet() = default;

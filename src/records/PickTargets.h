@@ -16,7 +16,9 @@
 class clsMtl;
 class clsOrder;
 
-class clsMtl;
+namespace lw::ui {
+class FlexGrid;
+}
 
 namespace lwrecords {
 
@@ -66,6 +68,31 @@ public:
     virtual bool InsertMtl(const clsMtl &goods, bool bAddRow = false) = 0;
     virtual bool ReplaceMtl(const clsMtl &goods) = 0;
     virtual void SetMtl(const clsMtl &goods) = 0;
+};
+
+// Bills and lines handed back by the related-bill picker: whole bills as the picker's list with its
+// selected rows (InsertRelOrderInfo), the open goods lines of one bill or one line of it
+// (InsertMtlByRelOrder: an empty goods code and line id 0 take the whole bill), and the bill a payment
+// request line names (InsertFeeBySQD). A refusal is the window's own message; the picker goes on.
+class IRelOrderTarget {
+public:
+    virtual ~IRelOrderTarget() = default;
+    virtual bool InsertRelOrderInfo(lw::ui::FlexGrid *grdSrc) = 0;
+    virtual bool InsertMtlByRelOrder(const QString &billCode, int orderType, const QString &goodsCode = QString(),
+                                     qint64 lineId = 0)
+    {
+        Q_UNUSED(billCode)
+        Q_UNUSED(orderType)
+        Q_UNUSED(goodsCode)
+        Q_UNUSED(lineId)
+        return false;
+    }
+    virtual bool InsertFeeBySQD(const QString &billCode, int orderType)
+    {
+        Q_UNUSED(billCode)
+        Q_UNUSED(orderType)
+        return false;
+    }
 };
 
 } // namespace lwrecords

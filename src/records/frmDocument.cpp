@@ -13,6 +13,7 @@
 #include "fields/mdlControlPanes.h"
 #include "grid/clsGridDisp.h"
 #include "grid/mdlGridCache.h"
+#include "grid/mdlGridEditList.h"
 #include "grid/mdlGridKeys.h"
 #include "grid/mdlGridLoad.h"
 #include "grid/mdlGridOrderBy.h"
@@ -291,10 +292,23 @@ void frmDocument::buildControls()
     TabPropM->setExpanding(false);
     TabPropM->hide();
     propLayout->addWidget(TabPropM);
+    // The tab strip with its one-button tool bar: the tab settings.
+    auto *tabRow = new QHBoxLayout;
+    tabRow->setContentsMargins(0, 0, 0, 0);
+    tabRow->setSpacing(0);
     TabPropEx = new QTabBar(propBox);
     TabPropEx->setObjectName(QStringLiteral("TabPropEx"));
     TabPropEx->setExpanding(false);
-    propLayout->addWidget(TabPropEx);
+    tabRow->addWidget(TabPropEx, 1);
+    tbrTab = new QToolBar(propBox);
+    tbrTab->setObjectName(QStringLiteral("tbrTab"));
+    tbrTab->setIconSize(QSize(16, 16));
+    tbrTab->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    QAction *tabSet = docToolButton(tbrTab, "Set", "属性页显示设置");
+    tabSet->setToolTip(tabSet->text());
+    connect(tbrTab, &QToolBar::actionTriggered, this, [this] { WinCmdMsg(1150); });
+    tabRow->addWidget(tbrTab);
+    propLayout->addLayout(tabRow);
     tbrPropEx = new QToolBar(propBox);
     tbrPropEx->setObjectName(QStringLiteral("tbrPropEx"));
     tbrPropEx->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -476,6 +490,10 @@ void frmDocument::buildToolBars()
             menu->addAction(QStringLiteral("导出选定字段"))->setProperty("Key", QStringLiteral("ExportField"));
         } else if (QLatin1String(d.key) == QLatin1String("AdvSql")) {
             menu = new QMenu(this);
+            // The query itself is in the drop-down too: a narrow window moves the button into the tool bar's
+            // overflow, where only its drop-down can be reached.
+            menu->addAction(QStringLiteral("高级查询"))->setProperty("Key", QStringLiteral("AdvSql"));
+            menu->addSeparator();
             menu->addAction(QStringLiteral("导入主表信息"))->setProperty("Key", QStringLiteral("ImpGroup"));
             menu->addAction(QStringLiteral("导入数据"))->setProperty("Key", QStringLiteral("ImpTable"));
         } else if (QLatin1String(d.key) == QLatin1String("PrintPreview")) {
@@ -1008,7 +1026,31 @@ void frmDocument::treeGroup_NodeClick(QTreeWidgetItem *node)
         if (!next || next->text(0).isEmpty())
             m.mstrNodeIndexs.clear(); // the single root stands for every record
     }
+    if (m.groupGridTypes)
+        ChangeGridTypeByGroup(id);
     LoadRecordList(SqlCondition(), 0);
+}
+
+bool frmDocument::ChangeGridTypeByGroup(int groupId)
+{
+    if (m.mlngGridTypeOrg == 0)
+        m.mlngGridTypeOrg = m.mlngGridType;
+    // An unreadable group row counts as a group without a record type of its own (the service logs why).
+    const int own = mdlSystem::GetGridTypeByID(m.mstrTableGroup, groupId).toInt();
+    if (own < 1) {
+        if (m.mlngGridType == m.mlngGridTypeOrg)
+            return false;
+        m.mlngGridType = m.mlngGridTypeOrg;
+    } else {
+        m.mlngGridType = own;
+    }
+    loadSearchFields();
+    mdlGridEx::InitGrid(grdPage, m.mlngGridType, true, m.mlngMsgID);
+    mdlGridEx::InitGrid(grdSum, m.mlngGridType, false, m.mlngMsgID);
+    grdSum->setFixedRows(0);
+    grdSum->setRows(1);
+    mdlGridEx::InitGridComboList(grdPage, m.mlngGridType, false);
+    return true;
 }
 
 void frmDocument::treeGroup_Expand(QTreeWidgetItem *node)

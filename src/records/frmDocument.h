@@ -123,6 +123,8 @@ public:
     static constexpr int kKeyDown = 40;
     void grdPage_KeyDownEx(int keyCode, int shift);
     void ShowPopupMenu(int kind);
+    // Carries out an entry chosen in one of the context menus.
+    void RunPopupCommand(int id, const QString &caption);
     QVariant InitTabProp(int id);
     // Hands the picked rows (mode 0) or the chosen group (mode 1) to the calling window.
     void ProcSelObj(int mode);
@@ -136,7 +138,6 @@ public:
     void ProcProp(int operation);
     // A bill tab's add (2) or edit (3): the bill editor through the opener "ShowOrderEditor", then the tab
     // read again.
-    void ProcPropBill(const lwfields::clsProp &tab, int operation);
     // Copies the rows selected in the tab grid to the other records selected in the list.
     QVariant PropPropCopy();
     // Mail to the addresses of the selected rows (mode 1) or of the chosen group's records (mode 0).
@@ -163,6 +164,18 @@ public:
     // After a change in a property tab: the roll-ups of `tabTable` for the current record, the partner
     // totals of a stock bill, then the current record read again into mAdoRs and its list row rewritten.
     void RefreshAfterPropChange(const QString &tabTable, const clsOrder *order = nullptr);
+    // Opens the bill of the tab grid's first selected row (its ID and Code, the bill type `orderType`) in the
+    // bill editor, without waiting, after the open right of that bill type; an open bill editor is closed
+    // first (through its own save question). False when nothing was opened.
+    bool ProcSeeOrder(int orderType);
+    // Opens the goods catalogue as a picker for this window; its choices come back through InsertMtl.
+    void ProcSelMtl();
+    // A bill of a bill list in the bill editor (modal): operation 3 (view or edit) and 5 (approve) open the
+    // bill of the grid's current row, any other operation a new bill of type `orderType`; the open right of
+    // the bill type first. False when nothing was opened.
+    bool OpenOrderEditor(int operation, int orderType, lw::ui::FlexGrid *grid);
+    // Adds (2) or edits (3) a bill of the shown bill tab for the current record in the bill editor.
+    bool PropBillEdit(const lwfields::clsProp &tab, int operation);
 
     // ---- loading -----------------------------------------------------------------------------------
     // The set-up of a bound window (controls, options, trees, first list). Runs once.
@@ -175,6 +188,10 @@ public:
     // The assets issued to a project (the list of the project picker's choice).
     bool LoadProjectAssets(const QString &projectName);
     void treeGroup_NodeClick(QTreeWidgetItem *node);
+    // With groupGridTypes on: the group's own record type (or back to the opening one) for the search
+    // fields, the list's columns, its sum row and drop-down lists; the rows are the caller's to load. True
+    // when the layout was rebuilt.
+    bool ChangeGridTypeByGroup(int groupId);
     void treeNavigate_NodeClick(QTreeWidgetItem *node);
     // Moves the list rows of `sourceGrid` (their IDs, read from the rows) into the group `node`.
     bool DropRowsOnGroup(lw::ui::FlexGrid *sourceGrid, const QList<int> &rows, QTreeWidgetItem *node);
@@ -226,6 +243,7 @@ public:
     QToolBar *tbrGroup = nullptr;
     QToolBar *tbrFind = nullptr;
     QToolBar *tbrPropEx = nullptr;
+    QToolBar *tbrTab = nullptr; // beside the tab strip: the tab settings (1150)
     // The property-tab tool bar, by key (any letter case).
     void tbrPropEx_ButtonClick(const QString &key);
     // The search button (its drop-down holds the date-range presets).

@@ -107,6 +107,11 @@ void frmDocument::runCommand(const BrowserCommand &row)
         if (row.id == 1134 || row.id == 12 || row.id == 1135 || row.id == 1136) {
             if (m.mCurGroupIndex == -1)
                 m.mCurGroupIndex = 0;
+            // A bill list adds, copies and edits its bills in the bill editor.
+            if (m.mstrListTable == QLatin1String("OrderList")) {
+                OpenOrderEditor(row.id == 1136 ? 3 : row.id == 1135 ? 8 : 2, m.mlngOrderType, grdPage);
+                return;
+            }
         }
         lwrecords::CallOpener(row, this, row.id);
         return;
@@ -526,7 +531,33 @@ void frmDocument::ShowPopupMenu(int kind)
     fill(menu, entries);
     QAction *chosen = menu.exec(QCursor::pos());
     if (chosen && chosen->data().isValid())
-        WinCmdMsg(chosen->data().toInt());
+        RunPopupCommand(chosen->data().toInt(), chosen->text());
+}
+
+void frmDocument::RunPopupCommand(int id, const QString &caption)
+{
+    // An entry the browser leaves empty may be a command of the main window (提醒显示 opens the reminder
+    // window): it runs as from the main window's menus, with its right checked, then the browser gets the id.
+    const BrowserCommand *row = lwrecords::FindBrowserCommand(id);
+    const lwcore::CommandHandler *handler = lwcore::Registry::instance().command(id);
+    if (row && row->owner == CommandOwner::Nothing && handler) {
+        if (mdlSystem::IsNotValidOperMsg(id, 1))
+            return;
+        lwcore::CommandRequest request;
+        request.id = id;
+        request.caption = caption;
+        request.activeChild = this;
+        try {
+            if ((*handler)(request))
+                return;
+        } catch (const std::exception &e) {
+            mdlFile::SaveErrorLog(this, QStringLiteral("ShowPopupMenu"), QStringLiteral("command ") + QString::number(id),
+                                  QString::fromUtf8(e.what()));
+            status(QStringLiteral("【") + caption + QStringLiteral("】未能完成，原因已记入错误日志"));
+            return;
+        }
+    }
+    WinCmdMsg(id);
 }
 
 // ---- picks, double-click and member cards ------------------------------------------------------------------
@@ -613,6 +644,13 @@ void frmDocument::grdPage_DblClick()
         ProcAuthZH(m.mlngAuthStateZH == 1 ? 5 : 1, grdPage);
         return;
     }
+    // A bill list opens its bills in the bill editor.
+    if (m.mstrListTable == QLatin1String("OrderList")) {
+        OpenOrderEditor(m.mlngAuthState == 1 ? 5 : 3, m.mlngOrderType, grdPage);
+        if (!m.mbShowNav && m.mlngAuthState == 1)
+            LoadRecordList(lwrecords::SqlCondition(), 0);
+        return;
+    }
     // The record editor opens the record: until it is in this version the status bar says so.
     const lwrecords::BrowserCommand *row = lwrecords::FindBrowserCommand(1136);
     if (row && lwrecords::GetBrowserOpener(QString::fromLatin1(row->target)))
@@ -634,7 +672,7 @@ void frmDocument::ProcAuthZH(int operation, FlexGrid *grid)
     const int recordId = int(lwconv::leadingLongOrZero(cell(u"ObjID")));
     const int recordType = int(lwconv::leadingLongOrZero(cell(u"DBID")));
     if (m.mstrListTable == QLatin1String("OrderList")) {
-        mdlSystem::ShowNotProvided(operation == 5 ? QStringLiteral("审批") : QStringLiteral("查看")); // bill editor
+        OpenOrderEditor(operation, m.mlngOrderType, grid);
         return;
     }
     QString table;
@@ -725,7 +763,7 @@ void frmDocument::ProcProp(int operation)
     switch (tab.ControlType) {
     case 5:
         if (tab.OrderType != 0 && (operation == 2 || operation == 3)) {
-            ProcPropBill(tab, operation);
+            PropBillEdit(tab, operation);
             return;
         }
         // Rows and bills of the tab go through the record editor, the bill editor and the shared delete.
@@ -745,43 +783,6 @@ void frmDocument::ProcProp(int operation)
     default:
         return; // detail text, card pages (no card in this window), Word page: nothing to do
     }
-}
-
-void frmDocument::ProcPropBill(const lwfields::clsProp &tab, int operation)
-{
-    // A bill of the tab opens in the bill editor for the current record: a new one with the record as its
-    // partner, or the bill of the tab row.
-    const int r = grdPage->row();
-    const auto pageText = [this, r](const char16_t *key) {
-        const int c = grdPage->colIndex(QStringView(key));
-        return c > 0 ? grdPage->textMatrix(r, c).trimmed() : QString();
-    };
-    const int pr = grdProp->row();
-    const bool onRow = pr >= grdProp->fixedRows() && pr < grdProp->rows();
-    const auto propText = [this, pr, onRow](const char16_t *key) {
-        const int c = grdProp->colIndex(QStringView(key));
-        return onRow && c >= 0 ? grdProp->textMatrix(pr, c).trimmed() : QString();
-    };
-    if (operation == 3 && propText(u"Code").isEmpty()) {
-        status(QStringLiteral("请先选择要查看的单据"));
-        return;
-    }
-    QString memGrade;
-    const QString member = mdlSystem::GetMemInfoText(tab.OrderType, pageText(u"Name"), memGrade, mAdoRs.get());
-    const QVariantList args{tab.OrderType, m.mlngCurID, pageText(u"Code"), pageText(u"Name"), propText(u"Code"),
-                            int(lwconv::leadingLongOrZero(propText(u"OrderType"))), member};
-    const lwrecords::BrowserOpener opener = lwrecords::GetBrowserOpener(QStringLiteral("ShowOrderEditor"));
-    if (!opener) {
-        mdlSystem::ShowNotProvided(tab.TabCaption);
-        return;
-    }
-    lwrecords::OpenerCall call;
-    call.row = lwrecords::FindBrowserCommand(operation == 2 ? 1124 : 1125);
-    call.window = static_cast<QObject *>(this);
-    call.mode = operation;
-    call.args = args;
-    if (opener(call))
-        LoadProp(m.mcurPropPage, m.mlngCurID, false);
 }
 
 QVariant frmDocument::PropPropCopy()

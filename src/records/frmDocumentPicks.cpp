@@ -4,11 +4,16 @@
 
 #include "bills/BillStore.h"
 #include "bills/clsOrder.h"
+#include "bills/editor/RegisterBillEditor.h"
 #include "bills/mdlJxcOrder.h"
+#include "core/Registry.h"
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "core/mdlJxc.h"
+#include "core/mdlSystemDates.h"
+#include "core/mdlSystemProgress.h"
+#include "fields/mdlControlPickers.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
 #include "grid/mdlGridLoad.h"
@@ -17,8 +22,13 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/browser/RecordListSql.h"
 #include "records/editor/mdlRptRecords.h"
+#include "records/dialog/mdlDocPickers.h"
+#include "records/mdlDocBills.h"
 #include "records/mdlDocRecords.h"
+#include "records/mdlDocServices.h"
+#include "users/mdlSystemPerm.h"
 
+#include <QApplication>
 #include <QVariantMap>
 
 bool frmDocument::InsertMtl(const clsMtl &line)
@@ -126,5 +136,130 @@ void frmDocument::RefreshAfterPropChange(const QString &tabTable, const clsOrder
             mdlGridEx::RefreshGridRowByRs(grdPage, mAdoRs, row);
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(this, QStringLiteral("RefreshAfterPropChange"), m.mstrTableName, QString::fromUtf8(e.what()));
+    }
+}
+
+bool frmDocument::ProcSeeOrder(int orderType)
+{
+    QString code;
+    try {
+        if (grdProp->selectedRows() < 1)
+            return false;
+        const int r = grdProp->selectedRow(0);
+        if (r < grdProp->fixedRows() || r >= grdProp->rows())
+            return false;
+        const int codeCol = grdProp->colIndex(u"Code");
+        code = codeCol >= 0 ? grdProp->textMatrix(r, codeCol).trimmed() : QString();
+        if (code.isEmpty())
+            return false; // a row without a bill number names no stored bill
+        const int msgId = mdlSystem::GetMsgIDByOrderType(orderType);
+        if (msgId > 0 && mdlSystem::IsNotValidOperMsg(msgId, 1))
+            return false;
+        const lwcore::WindowOpener opener = lwcore::Registry::instance().windowOpener(QStringLiteral("dlgOrder"));
+        if (!opener) {
+            mdlSystem::ShowNotProvided(QStringLiteral("单据"));
+            return false;
+        }
+        // One bill editor at a time: an open one closes through its own save question, and stays when the
+        // user keeps it.
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("dlgOrder") && w->isVisible() && !w->close())
+                return false;
+        }
+        lwcore::WindowRequest request;
+        request.caption = QStringLiteral("单据");
+        request.target = QStringLiteral("dlgOrder");
+        request.shared = false;
+        request.stopOnFailure = true;
+        // The editor reads the stored bill itself, by its number and type.
+        request.calls << lwcore::SetupCall{QStringLiteral("Init"), {code, orderType, 0, 0, QString()}}
+                      << lwcore::SetupCall{QStringLiteral("SetMsgID"), {msgId}};
+        const QString why = opener(request);
+        if (!why.isEmpty()) {
+            mdlFile::SaveErrorLog(this, QStringLiteral("ProcSeeOrder"), code, why);
+            return false;
+        }
+        return true;
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("ProcSeeOrder"), code, QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void frmDocument::ProcSelMtl()
+{
+    // The catalogue is opened for this window; what the user confirms there comes back through InsertMtl.
+    if (const auto &goods = mdlControl::Pickers().goods) {
+        if (goods(this))
+            return;
+    }
+    mdlDoc::ShowGoodsSel(this, 1);
+}
+
+bool frmDocument::OpenOrderEditor(int operation, int orderType, FlexGrid *grid)
+{
+    const int msgId = mdlSystem::GetMsgIDByOrderType(orderType);
+    if (msgId > 0 && mdlSystem::IsNotValidOperMsg(msgId, 1))
+        return false;
+    mdlDoc::BillEditorOpening o;
+    o.orderType = orderType;
+    o.msgId = msgId;
+    o.needAuth = m.mlngNeedAuth;
+    o.owner = window();
+    if (operation == 3 || operation == 5) {
+        if (!grid || grid->row() < grid->fixedRows() || grid->row() >= grid->rows())
+            return false;
+        const int codeCol = grid->colIndex(u"Code");
+        o.bill = std::make_shared<clsOrder>();
+        o.bill->Code = codeCol >= 0 ? grid->textMatrix(grid->row(), codeCol) : QString();
+        o.bill->SetOrderType(orderType);
+        o.bill->OperType = operation;
+    }
+    return mdlDoc::RunBillEditor(o);
+}
+
+bool frmDocument::PropBillEdit(const lwfields::clsProp &tab, int operation)
+{
+    const auto listCell = [this](const char16_t *key) {
+        const int c = grdPage->colIndex(key);
+        const int r = grdPage->row();
+        return c > 0 && r >= grdPage->fixedRows() && r < grdPage->rows() ? grdPage->textMatrix(r, c) : QString();
+    };
+    const QString name = listCell(u"Name");
+    const QString code = listCell(u"Code");
+    const int propRow = grdProp->row();
+    const bool onPropRow = propRow >= grdProp->fixedRows() && propRow < grdProp->rows();
+    const auto propCell = [this, propRow, onPropRow](const char16_t *key) {
+        const int c = grdProp->colIndex(key);
+        return c >= 0 && onPropRow ? grdProp->textMatrix(propRow, c) : QString();
+    };
+    mdlBillEditor::TabBillArgs a;
+    a.operation = operation;
+    a.tabOrderType = tab.OrderType;
+    a.recordId = m.mlngCurID;
+    a.recordCode = code;
+    a.recordName = name;
+    a.billCode = propCell(u"Code");
+    a.rowOrderType = onPropRow ? int(lwconv::leadingLongOrZero(propCell(u"OrderType"))) : 0;
+    const std::shared_ptr<clsOrder> bill = mdlBillEditor::TabBill(a);
+    if (!bill)
+        return false; // no bill row to edit, or a tab without a bill type
+    try {
+        const int orderType = bill->OrderType();
+        QString grade;
+        mdlDoc::BillEditorOpening o;
+        o.bill = bill;
+        o.orderType = orderType;
+        o.objId = m.mlngCurID;
+        o.memberText = mdlSystem::GetMemInfoText(orderType, bill->Customer, grade, mAdoRs.get());
+        o.msgId = mdlSystem::GetMsgIDByOrderType(orderType);
+        o.needAuth = m.mlngNeedAuth;
+        o.owner = window();
+        if (o.msgId > 0 && mdlSystem::IsNotValidOperMsg(o.msgId, 1))
+            return false;
+        return mdlDoc::RunBillEditor(o);
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("ProcProp"), bill->Code, QString::fromUtf8(e.what()));
+        return false;
     }
 }

@@ -16,31 +16,87 @@
 #include "reports/dlgSplit.h"
 #include "reports/frmReport.h"
 #include "reports/mdlRpt.h"
+#include "reports/mdlRptAssetAnalyses.h"
 #include "reports/mdlRptDepreciation.h"
 #include "reports/mdlRptPlans.h"
 #include "reports/mdlRptSplit.h"
+#include "reports/mdlRptStats.h"
+
+#include <QApplication>
+#include <QDate>
 
 #include <stdexcept>
 
 namespace {
+
+// Hands an analysis's result to the report window: its record set, and its grid filled (emptied when the
+// result has no row).
+void showAnalysis(mdlRpt::AnalysisArgs &a, const std::shared_ptr<Recordset> &rs, bool subtotal, bool total)
+{
+    if (a.result)
+        *a.result = rs;
+    if (!a.grid)
+        return;
+    if (rs->IsEOF()) {
+        a.grid->setRows(a.grid->fixedRows());
+        return;
+    }
+    if (mdlGridEx::LoadGridByRsSum(a.grid, rs, subtotal, total, true, 0, 0, 0).toBool() == false && !rs->IsEOF())
+        throw std::runtime_error("报表数据未能载入表格，原因已记入错误日志");
+}
+
+int reminderDays(const mdlRpt::AnalysisArgs &a)
+{
+    return a.tipDays && *a.tipDays > 0 ? *a.tipDays : 30;
+}
+
+// A service due list of the first or second schedule.
+mdlRpt::Analysis serviceDueList(int schedule)
+{
+    return [schedule](mdlRpt::AnalysisArgs &a) {
+        const QString n = QString::number(schedule);
+        showAnalysis(a,
+                     mdlRpt::AnlyCrmWX(QStringLiteral("BYDate") + n, QStringLiteral("BYPeriod") + n,
+                                       QDate::currentDate(), reminderDays(a)),
+                     false, false);
+    };
+}
+
+// The register of assets in and out of one kind, with the subtotal and total boxes of the report.
+mdlRpt::Analysis assetRegister(const QString &kind)
+{
+    return [kind](mdlRpt::AnalysisArgs &a) {
+        showAnalysis(a, mdlRpt::AnlyEquipIO(a.start, a.end, kind, a.fieldCond), a.subtotal, a.total);
+    };
+}
+
+// Pop-up command "重新计算完好利用天数": the month rows of the chosen month for every asset without one.
+void fillAvailabilityMonth(int year, int period, const QString &)
+{
+    if (period < 1 || period > 12) {
+        lw::MsgBox(QStringLiteral("请先在条件中选择要计算的月份！"), lw::vbExclamation);
+        return;
+    }
+    QString why;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int added = mdlRpt::CalcEquipTJAllMonths(year, period, &why);
+    QApplication::restoreOverrideCursor();
+    if (added < 0) {
+        lw::MsgBox(QStringLiteral("完好利用天数未能计算，数据保持不变：\r") + why, lw::vbExclamation);
+        return;
+    }
+    mdlSystem::ShowStatusText(QStringLiteral("%1年%2月：新增%3项资产的完好利用天数").arg(year).arg(period).arg(added));
+}
 
 // A depreciation report of the report window: the period of its pickers, its conditions, the grouping
 // fixed by the report and the "不显示报废资产" box.
 mdlRpt::Analysis depreciationReport(int grouping)
 {
     return [grouping](mdlRpt::AnalysisArgs &a) {
-        const auto rs = mdlRpt::AnlyEquipZJF(a.start, a.end, a.cond, grouping,
-                                             a.options.value(QStringLiteral("HideBF")) == 1);
-        if (a.result)
-            *a.result = rs;
-        if (!a.grid)
-            return;
-        if (rs->IsEOF()) {
-            a.grid->setRows(a.grid->fixedRows());
-            return;
-        }
-        if (mdlGridEx::LoadGridByRsSum(a.grid, rs, false, true, true, 0, 0, 0).toBool() == false && !rs->IsEOF())
-            throw std::runtime_error("报表数据未能载入表格，原因已记入错误日志");
+        showAnalysis(a,
+                     mdlRpt::AnlyEquipZJF(a.start, a.end, a.cond, grouping,
+                                          a.options.value(QStringLiteral("HideBF")) == 1),
+                     false, true);
     };
 }
 
@@ -148,6 +204,17 @@ void registerDepreciation()
     mdlRpt::RegisterAnalysis(5026, depreciationReport(0));
     mdlRpt::RegisterAnalysis(5035, depreciationReport(1));
     mdlRpt::RegisterAnalysis(5074, depreciationReport(2));
+    mdlRpt::RegisterAnalysis(5029, [](mdlRpt::AnalysisArgs &a) {
+        showAnalysis(a, mdlRpt::AnlyEquipWX(QDate::currentDate(), reminderDays(a)), false, false);
+    });
+    mdlRpt::RegisterAnalysis(2073, serviceDueList(1));
+    mdlRpt::RegisterAnalysis(2074, serviceDueList(2));
+    mdlRpt::RegisterAnalysis(5117, assetRegister(QStringLiteral("固定资产")));
+    mdlRpt::RegisterAnalysis(6097, assetRegister(QStringLiteral("库存物资")));
+    mdlRpt::RegisterAnalysis(6122, [](mdlRpt::AnalysisArgs &a) {
+        showAnalysis(a, mdlRpt::AnlySBFYTJ(a.start, a.end, a.fieldCond), false, true);
+    });
+    mdlRpt::SetCalcEquipTJAllOpener(fillAvailabilityMonth);
     lwcore::Registry &r = lwcore::Registry::instance();
     r.addCommand(1203,
                  [](const lwcore::CommandRequest &) { return deprPlanCommand(QStringLiteral("Equip_WXJH"), 6032); });

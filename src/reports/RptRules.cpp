@@ -4,7 +4,11 @@
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqlQuote.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
 
 namespace mdlRptRules {
 
@@ -90,6 +94,14 @@ RptCondText FieldSqlCond(const RptCondInput &in)
         const QString key = row.key.toLower();
         if (row.dataType == 11)
             continue;
+        if (key == QLatin1String("groupid") && row.id && !row.subGroups.isEmpty()) {
+            QStringList ids{SqlQuote::number(*row.id)};
+            for (qint64 sub : row.subGroups)
+                ids << SqlQuote::number(sub);
+            out.text += QStringLiteral(" And ") + row.key + QStringLiteral(" In (") + ids.join(QLatin1Char(','))
+                + QStringLiteral(")  ");
+            continue;
+        }
         if (row.dataType == 3 || row.dataType == 5 || key == QLatin1String("groupid")) {
             if (row.id)
                 out.text += QStringLiteral(" And ") + row.key + QStringLiteral("=") + SqlQuote::number(*row.id)
@@ -118,16 +130,61 @@ RptCondText FieldSqlCond(const RptCondInput &in)
             for (const QString &item : row.text.split(QLatin1Char(';')))
                 terms << row.key + QStringLiteral(" Like ") + SqlQuote::likeContainsLiteral(item);
             out.text += QStringLiteral(" And (") + terms.join(QStringLiteral(" Or ")) + QStringLiteral(")");
-        } else if (in.sqlLike) {
-            out.text += QStringLiteral(" And ") + row.key + QStringLiteral(" Like ")
-                + SqlQuote::likeContainsLiteral(row.text) + QStringLiteral(" ");
         } else {
-            out.text += QStringLiteral(" And ") + row.key + QStringLiteral("=") + SqlQuote::text(row.text)
-                + QStringLiteral(" ");
+            const QString own = in.sqlLike ? row.key + QStringLiteral(" Like ") + SqlQuote::likeContainsLiteral(row.text)
+                                           : row.key + QStringLiteral("=") + SqlQuote::text(row.text);
+            if (row.subGroupNames.isEmpty()) {
+                out.text += QStringLiteral(" And ") + own + QStringLiteral(" ");
+            } else {
+                QStringList names;
+                for (const QString &name : row.subGroupNames)
+                    names << SqlQuote::text(name);
+                out.text += QStringLiteral(" And (") + own + QStringLiteral(" Or ") + row.key + QStringLiteral(" In (")
+                    + names.join(QLatin1Char(',')) + QStringLiteral(")) ");
+            }
         }
     }
     if (in.showUnExec && (in.anlyId == 202 || in.anlyId == 218 || in.anlyId == 310))
         out.text += QStringLiteral(" And  Amount-AmountExec>0 ");
+    return out;
+}
+
+QList<qint64> GroupDescendants(qint64 id, const QList<std::pair<qint64, qint64>> &idParent)
+{
+    QHash<qint64, QList<qint64>> children;
+    for (const auto &[child, parent] : idParent)
+        children[parent].append(child);
+    QList<qint64> out;
+    QSet<qint64> seen{id};
+    for (qsizetype next = -1; next < out.size(); ++next) {
+        const qint64 at = next < 0 ? id : out[next];
+        for (qint64 child : children.value(at)) {
+            if (!seen.contains(child)) {
+                seen.insert(child);
+                out.append(child);
+            }
+        }
+    }
+    return out;
+}
+
+QStringList GroupDescendantNames(const QString &name, const QList<std::pair<qint64, qint64>> &idParent,
+                                 const QHash<qint64, QString> &names)
+{
+    QList<qint64> named;
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        if (it.value() == name)
+            named << it.key();
+    }
+    std::sort(named.begin(), named.end()); // one order, whatever the hash's
+    QStringList out;
+    for (qint64 id : named) {
+        for (qint64 sub : GroupDescendants(id, idParent)) {
+            const QString subName = names.value(sub);
+            if (!subName.isEmpty() && subName != name && !out.contains(subName))
+                out << subName;
+        }
+    }
     return out;
 }
 

@@ -14,21 +14,29 @@
 // that is no identifier) comes back as a failed RptCondText with a Chinese message for the user.
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
+#include <utility>
 
 namespace mdlRptRules {
 
 // One filter row of the window: the grid column it filters, that column's data type (the grid's codes:
 // 3 Long, 5 Double, 11 Boolean, other text), the text the user typed or chose and the id of a chosen entry.
+// A group row also carries the chosen group's sub-groups at every level, by id (a "GroupID" row) or by name
+// (a "GroupName" row): a group stands for the rows filed under it and under its sub-groups, as in the record
+// lists.
 struct RptFilterRow {
     QString key;
     int dataType = 8;
     QString text;
     std::optional<qint64> id;
+    QList<qint64> subGroups;
+    QStringList subGroupNames;
     bool visible = true;
 };
 
@@ -124,6 +132,14 @@ QList<RptMenuItem> CatalogueMenuItems(int showDebug);
 // The result grid's menu: the column layout, the report's own command, the layout file, the sort order and,
 // when the grid has a "FilePath" column after the first (filePathCol >= 1), the attached file.
 QList<RptMenuItem> GridMenuItems(int anlyId, int filePathCol);
+
+// The ids below a group at every level, nearest levels first, from the (ID, ParentID) pairs of its group
+// table; a ParentID cycle ends the walk (no id twice, never the group itself).
+QList<qint64> GroupDescendants(qint64 id, const QList<std::pair<qint64, qint64>> &idParent);
+// The names of the sub-groups, at every level, of the groups of that name (several groups may share one), each
+// once, without the name itself.
+QStringList GroupDescendantNames(const QString &name, const QList<std::pair<qint64, qint64>> &idParent,
+                                 const QHash<qint64, QString> &names);
 
 // Filter rows. The group table of a filter row: once set it stays; an empty one is derived from the column's
 // caption (customer, supplier, goods, contract groups), the goods groups when the caption names none.

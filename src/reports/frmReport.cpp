@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -378,6 +379,15 @@ void frmReport::Init(int anlyType, const QString &tablName, const QString &rptIn
 void frmReport::Load()
 {
     setWindowTitle(m_rptCaption);
+    // A window the user closed opens again as a new one: no result of the report it showed before.
+    if (!isVisible()) {
+        m_rsRpt.reset();
+        m_grid->setRows(m_grid->fixedRows());
+        m_grid->setCols(m_grid->fixedCols());
+        QChart *old = m_chartView->chart();
+        m_chartView->setChart(new QChart());
+        delete old;
+    }
     m_dayTimeStart = mdlReg::GetRegSetting(QStringLiteral("DayTimeStart"), QStringLiteral("00:00:00")).toString();
     if (!QTime::fromString(m_dayTimeStart, QStringLiteral("HH:mm:ss")).isValid())
         m_dayTimeStart = QStringLiteral("00:00:00");

@@ -191,6 +191,13 @@ private:
     void setPagingBarShown(bool shown);
     void loadPage();
     QString groupFilterOf(const QString &table) const;
+    // The rows of a filter row's group table, for the sub-groups of a chosen group; empty when the table
+    // cannot be read.
+    struct GroupRows {
+        QList<std::pair<qint64, qint64>> idParent;
+        QHash<qint64, QString> names;
+    };
+    GroupRows groupRowsOf(const QString &groupTable) const;
 
     // state
     int m_anlyId = -1;

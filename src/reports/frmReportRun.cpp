@@ -14,6 +14,7 @@
 #include "lists/mdlSystemGroupPerm.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlQuote.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "platform/ui/flexgrid/FlexTypes.h"
@@ -78,9 +79,39 @@ mdlRptRules::RptCondInput frmReport::conditionInput() const
         const int at = combo->findText(combo->currentText());
         if (at >= 0 && combo->itemData(at).isValid())
             row.id = combo->itemData(at).toLongLong();
+        if (row.visible && !row.text.isEmpty() && row.text != QStringLiteral("所有")) {
+            const QString key = row.key.toLower();
+            if ((key == QLatin1String("groupid") && row.id)
+                || (key == QLatin1String("groupname") && !row.text.contains(QLatin1Char(';')))) {
+                const GroupRows groups = groupRowsOf(m_cmdField[size_t(i)]->property("table").toString());
+                if (key == QLatin1String("groupid"))
+                    row.subGroups = mdlRptRules::GroupDescendants(*row.id, groups.idParent);
+                else
+                    row.subGroupNames = mdlRptRules::GroupDescendantNames(row.text, groups.idParent, groups.names);
+            }
+        }
         in.filters << row;
     }
     return in;
+}
+
+frmReport::GroupRows frmReport::groupRowsOf(const QString &groupTable) const
+{
+    GroupRows out;
+    if (!gDbAdo || !SqlQuote::isPlainName(groupTable))
+        return out;
+    const auto rs = gDbAdo->OpenRs(QStringLiteral("Select ID, ParentID, Name From ") + groupTable);
+    if (!rs) {
+        // The row then filters on the group itself, as before the sub-groups counted.
+        mdlFile::SaveErrorLog(objectName(), QStringLiteral("GetFieldSqlCont"), groupTable, gDbAdo->GetLastError());
+        return out;
+    }
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        const qint64 id = rs->Fields(0).Value().toLongLong();
+        out.idParent.append({id, rs->Fields(1).Value().toLongLong()});
+        out.names.insert(id, rs->Fields(2).Text());
+    }
+    return out;
 }
 
 QString frmReport::groupFilterOf(const QString &table) const

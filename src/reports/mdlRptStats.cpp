@@ -4,11 +4,14 @@
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "core/mdlSystemDates.h"
+#include "core/mdlSystemProgress.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "startup/mdlSystemParm.h"
 
 #include <QHash>
+
+#include <vector>
 
 namespace {
 
@@ -284,7 +287,7 @@ std::optional<double> CalcEquipTJ(const QString &keyIn, int assetId, int year, i
     if (!statsEnsureRow(QStringLiteral("Equip_TJD"), QStringLiteral("ObjID=? And TJYear=? And TJMonth=?"), monthKey,
                         {QStringLiteral("TJYear"), QStringLiteral("ObjID"), QStringLiteral("ZDDays"), QStringLiteral("WHDays"), QStringLiteral("TJMonth"),
                          QStringLiteral("TJSeason"), QStringLiteral("TJDate")},
-                        {year, assetId, nominal, good, month, GetSeasonByMonth(month), statsMonthText(year, month)}, why))
+                        {year, assetId, nominal, good, month, GetSeasonByMonth(month), QDate(year, month, 1)}, why))
         return std::nullopt;
     if (!gDbAdo->ExecParams(QStringLiteral("Update Equip_TJD Set %1=? Where ObjID=? And TJYear=? And TJMonth=?").arg(column),
                             QVariantList{value} + monthKey)) {
@@ -294,6 +297,161 @@ std::optional<double> CalcEquipTJ(const QString &keyIn, int assetId, int year, i
     if (!CalcEquipTJRollUp(assetId, year, month, value, column, why) || !statsDerived(assetId, year, month, key, issuedRepair, why))
         return std::nullopt;
     return value;
+}
+
+namespace {
+
+struct TJSums {
+    double zd = 0, wh = 0, gz = 0, xw = 0;
+};
+
+// The sums of the month rows of the assets given rows by the run (ids from `firstId` on), per asset.
+std::optional<QHash<int, TJSums>> statsGroupSums(const QString &scope, const QVariantList &params)
+{
+    auto rs = gDbAdo->OpenRsParams(
+        QStringLiteral("Select ObjID, Sum(ZDDays), Sum(WHDays), Sum(XCGZDays), Sum(XCWHDays) "
+                       "From Equip_TJD Where %1 And ObjID In (Select ObjID From Equip_TJD "
+                       "Where TJYear=? And TJMonth=? And ID>=?) Group By ObjID")
+            .arg(scope),
+        params);
+    if (!rs)
+        return std::nullopt;
+    QHash<int, TJSums> out;
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        TJSums s;
+        s.zd = lwconv::leadingNumber(rs->Fields(1).Text());
+        s.wh = lwconv::leadingNumber(rs->Fields(2).Text());
+        s.gz = lwconv::leadingNumber(rs->Fields(3).Text());
+        s.xw = lwconv::leadingNumber(rs->Fields(4).Text());
+        out.insert(int(lwconv::leadingLongOrZero(rs->Fields(0).Text())), s);
+    }
+    return out;
+}
+
+std::optional<QHash<int, qint64>> statsRowIds(const QString &table, const QString &where, const QVariantList &params)
+{
+    auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select ObjID, ID From %1 Where %2").arg(table, where), params);
+    if (!rs)
+        return std::nullopt;
+    QHash<int, qint64> out;
+    for (; !rs->IsEOF(); rs->MoveNext())
+        out.insert(int(lwconv::leadingLongOrZero(rs->Fields(0).Text())),
+                   lwconv::leadingLongOrZero(rs->Fields(1).Text()));
+    return out;
+}
+
+} // namespace
+
+int CalcEquipTJAllMonths(int year, int month, QString *why)
+{
+    if (month < 1 || month > 12)
+        return 0;
+    const auto fail = [&](const QString &context) {
+        statsFail(QStringLiteral("CalcEquipTJAll"), context, why);
+        return -1;
+    };
+    if (!gDbAdo)
+        return fail(QString());
+    mdlSystem::ProgressOn(QStringLiteral("开始计算完好天数"));
+    struct Off {
+        ~Off() { mdlSystem::ProgressOff(); }
+    } off;
+    const int quarter = GetSeasonByMonth(month);
+    const int monthDays = mdlSystem::GetMonthDays(year, month);
+    const double nominal = statsParm("UseZRDaysLY", 0) != 0 ? monthDays : statsParm("ZDDays", 22);
+    const double good = statsParm("UseZRDaysWH", 0) != 0 ? monthDays : statsParm("WHDays", 22);
+    DbTransaction tx(*gDbAdo);
+    if (!tx.ok())
+        return fail(QStringLiteral("begin"));
+    auto missing = gDbAdo->OpenRsParams(
+        QStringLiteral("Select M.ID From EquipMent M Left Join Equip_TJD T On T.ObjID=M.ID "
+                       "And T.TJYear=? And T.TJMonth=? Where T.ID Is Null Order By M.ID"),
+        {year, month});
+    if (!missing)
+        return fail(QStringLiteral("Equip_TJD"));
+    std::vector<int> assets;
+    for (; !missing->IsEOF(); missing->MoveNext())
+        assets.push_back(int(lwconv::leadingLongOrZero(missing->Fields(0).Text())));
+    missing.reset();
+    if (assets.empty())
+        return tx.commit() ? 0 : fail(QStringLiteral("commit"));
+    const int count = int(assets.size());
+    const qint64 firstId = gDbAdo->NextId(QStringLiteral("Equip_TJD"), QString(), count);
+    if (firstId <= 0)
+        return fail(QStringLiteral("Equip_TJD"));
+    mdlSystem::ProgressTicker ticker(qint64(count) * 2);
+    const QDate monthDay(year, month, 1);
+    const QString insertMonth = QStringLiteral(
+        "Insert Into Equip_TJD "
+        "(ID,ObjID,TJYear,TJMonth,TJSeason,TJDate,ZDDays,WHDays,CKDays,SYDays,LYDays,XCGZDays,XCWHDays) "
+        "Values (?,?,?,?,?,?,?,?,0,0,0,0,0)");
+    for (int i = 0; i < count; ++i) {
+        if (!gDbAdo->ExecParams(insertMonth,
+                                {firstId + i, assets[size_t(i)], year, month, quarter, monthDay, nominal, good}))
+            return fail(QStringLiteral("Equip_TJD %1").arg(assets[size_t(i)]));
+        ticker.step(i + 1);
+    }
+    // The quarter and year rows of the new month rows, summed as one roll-up per asset would sum them.
+    const QVariantList scope{year, month, firstId};
+    const auto quarterSums = statsGroupSums(QStringLiteral("TJYear=? And TJSeason=?"),
+                                            QVariantList{year, quarter} + scope);
+    const auto yearSums = statsGroupSums(QStringLiteral("TJYear=?"), QVariantList{year} + scope);
+    auto quarterIds = statsRowIds(QStringLiteral("Equip_TJS"), QStringLiteral("TJYear=? And TJSeason=?"),
+                                  {year, quarter});
+    auto yearIds = statsRowIds(QStringLiteral("Equip_TJY"), QStringLiteral("TJYear=?"), {year});
+    if (!quarterSums || !yearSums || !quarterIds || !yearIds)
+        return fail(QStringLiteral("Equip_TJS"));
+    const auto newIds = [&](const QString &table, const QHash<int, qint64> &have) -> qint64 {
+        int lacking = 0;
+        for (int a : assets)
+            lacking += have.contains(a) ? 0 : 1;
+        return lacking ? gDbAdo->NextId(table, QString(), lacking) : 1;
+    };
+    qint64 nextQuarterId = newIds(QStringLiteral("Equip_TJS"), *quarterIds);
+    qint64 nextYearId = newIds(QStringLiteral("Equip_TJY"), *yearIds);
+    if (nextQuarterId <= 0 || nextYearId <= 0)
+        return fail(QStringLiteral("Equip_TJS"));
+    const int place = month % 3 == 0 ? 3 : month % 3;
+    const QString quarterText = statsMonthText(year, (quarter - 1) * 3 + 1);
+    const QString updQuarter =
+        QStringLiteral(
+            "Update Equip_TJS Set ZDDays=?,WHDays=?,WHDays%1=?,XCGZDays=?,XCGZDays%1=0,XCWHDays=?,XCWHDays%1=0 "
+            "Where ID=?")
+            .arg(place);
+    const QString updYear = QStringLiteral(
+                                "Update Equip_TJY Set WHDays=?,WHDays%1=?,XCGZDays=?,XCGZDays%1=?,XCWHDays=?,"
+                                "XCWHDays%1=? Where ID=?")
+                                .arg(quarter);
+    for (int i = 0; i < count; ++i) {
+        const int a = assets[size_t(i)];
+        const TJSums q = quarterSums->value(a), y = yearSums->value(a);
+        qint64 qid = quarterIds->value(a);
+        if (!qid) {
+            qid = nextQuarterId++;
+            if (!gDbAdo->ExecParams(
+                    QStringLiteral("Insert Into Equip_TJS (ID,ObjID,TJYear,TJSeason,TJDate) Values (?,?,?,?,?)"),
+                    {qid, a, year, quarter, quarterText}))
+                return fail(QStringLiteral("Equip_TJS %1").arg(a));
+        }
+        if (!gDbAdo->ExecParams(updQuarter,
+                                {lwconv::roundHalfEven(q.zd), lwconv::roundHalfEven(q.wh), good, q.gz, q.xw, qid}))
+            return fail(QStringLiteral("Equip_TJS %1").arg(a));
+        qint64 yid = yearIds->value(a);
+        if (!yid) {
+            yid = nextYearId++;
+            if (!gDbAdo->ExecParams(QStringLiteral("Insert Into Equip_TJY (ID,ObjID,TJYear) Values (?,?,?)"),
+                                    {yid, a, year}))
+                return fail(QStringLiteral("Equip_TJY %1").arg(a));
+        }
+        if (!gDbAdo->ExecParams(updYear,
+                                {lwconv::roundHalfEven(y.wh), q.wh, lwconv::roundHalfEven(y.gz), q.gz,
+                                 lwconv::roundHalfEven(y.xw), q.xw, yid}))
+            return fail(QStringLiteral("Equip_TJY %1").arg(a));
+        ticker.step(count + i + 1);
+    }
+    if (!tx.commit())
+        return fail(QStringLiteral("commit"));
+    return count;
 }
 
 } // namespace mdlRpt

@@ -32,4 +32,10 @@ QString GetSBIOState(int assetId, const QDateTime &at);
 std::optional<double> CalcEquipTJ(const QString &key, int assetId, int year, int month, int excludeId = 0, QString *why = nullptr);
 bool CalcEquipTJRollUp(int assetId, int year, int month, double value, const QString &column, QString *why = nullptr);
 
+// Gives every asset without a row for the month one with the default figures (nominal and good days by
+// the system parameters, nothing issued, used or repaired) and rolls the new rows up into their quarter
+// and year rows; rows already there stay as they are. One transaction: a failure adds nothing. Returns the
+// rows added, 0 for a month outside 1..12, -1 after a failure (logged, the reason in *why).
+int CalcEquipTJAllMonths(int year, int month, QString *why = nullptr);
+
 } // namespace mdlRpt

@@ -22,7 +22,6 @@
 #include "shell/mdlNavDispatch.h"
 #include "shell/Subsystems.h"
 #include "core/Registry.h"
-#include "records/browser/BrowserCommands.h"
 #include "startup/mdlSystemStartup.h"
 #include "users/mdlSystemPerm.h"
 #include "workflow/mdlDocAuth.h"
@@ -37,7 +36,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -1030,48 +1028,6 @@ TEST(BillEditor, BillsOfARecordsBillTab)
         EXPECT_EQ(bill->Vender, QString::fromUtf8(c.vender));
         EXPECT_EQ(bill->Customer, QString::fromUtf8(c.customer));
         EXPECT_EQ(bill->OldCode, QString::fromUtf8(c.oldCode));
-    }
-
-    // The running program's opener shows the tab row's stored bill, modal, and a new one for the record.
-    BillEditorEnv env;
-    ASSERT_TRUE(env.ok()) << env.error().toStdString();
-    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
-    auto made = env.open(31);
-    const QString stored = edSavedReceipt(env, *made);
-    const lwrecords::BrowserOpener opener = lwrecords::GetBrowserOpener(QStringLiteral("ShowOrderEditor"));
-    ASSERT_TRUE(opener);
-    const struct {
-        int mode;
-        const char *billCode;
-        bool storedBill;
-    } opens[] = {{3, "", true}, {2, "", false}};
-    for (const auto &o : opens) {
-        SCOPED_TRACE(o.mode);
-        QString seenCode, seenVender;
-        int seenLines = -1;
-        bool wasModal = false;
-        QTimer::singleShot(0, [&] {
-            if (dlgOrder *d = edOpenEditor()) {
-                wasModal = d->isModal();
-                seenCode = d->Order()->Code;
-                seenVender = d->Order()->Vender;
-                seenLines = lwtest::bedLineCount(*d);
-            }
-            edCloseEditors();
-        });
-        lwrecords::OpenerCall call;
-        call.mode = o.mode;
-        call.args = {31, 7, QStringLiteral("V1"), QStringLiteral("供应商甲"), o.mode == 3 ? stored : QString(), 31, QString()};
-        EXPECT_TRUE(opener(call));
-        EXPECT_TRUE(wasModal);
-        EXPECT_EQ(seenVender, QStringLiteral("供应商甲"));
-        if (o.storedBill) {
-            EXPECT_EQ(seenCode, stored);
-            EXPECT_EQ(seenLines, 1);
-        } else {
-            EXPECT_NE(seenCode, stored);
-            EXPECT_EQ(seenLines, 0);
-        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "TempDataDir.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "fields/mdlControlPickers.h"
 #include "records/dialog/mdlDocPickers.h"
 #include "records/editor/EditorEvents.h"
 #include "records/editor/dlgInputEx.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
 #include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -464,7 +466,61 @@ TEST_F(EditorEvents, RemarksTakeNoPasteWithoutTheModifyRight)
         if (QApplication::clipboard()->text() != QStringLiteral("粘贴"))
             GTEST_SKIP() << "no clipboard on this platform";
         EXPECT_EQ(box->toPlainText(), c.pasted ? QStringLiteral("原文粘贴粘贴") : QStringLiteral("原文"));
-        EXPECT_EQ(box->contextMenuPolicy(), c.pasted ? Qt::DefaultContextMenu : Qt::CustomContextMenu);
+        EXPECT_EQ(box->contextMenuPolicy(), Qt::CustomContextMenu);
+    }
+}
+
+TEST_F(EditorEvents, RemarkMenuByTheModifyRight)
+{
+    auto entries = [](QMenu &menu) {
+        QStringList out;
+        for (QAction *a : menu.actions())
+            if (!a->isSeparator())
+                out << a->text() + (a->isEnabled() ? QString() : QStringLiteral("-"));
+        return out.join(QLatin1Char('|'));
+    };
+    auto trigger = [](QMenu &menu, const QString &caption) {
+        for (QAction *a : menu.actions())
+            if (a->text() == caption)
+                a->trigger();
+    };
+    struct Case {
+        const char *name;
+        int user;
+        const char *login;
+        const char *menu;
+        const char *afterCut;
+    } cases[] = {
+        {"user with every right", 50, "clerk", "撤销|重做-|剪切|复制|粘贴|删除|全选", "文"},
+        {"browse-only user copies only", 51, "viewer", "复制", "原文"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.loginAs(c.user, QString::fromLatin1(c.login)));
+        auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From Equip_WX Where ID= -1"));
+        dlgInputEx d;
+        d.Init(2, 6003, 0, nullptr, rs, QString(), nullptr, QString(), 218038);
+        ASSERT_TRUE(d.Open());
+        QPlainTextEdit *box = nullptr;
+        for (int i = 1; i <= d.mCtrlItems->Count() && !box; ++i)
+            box = d.mCtrlItems->Item(i)->txtBoxMul();
+        ASSERT_NE(box, nullptr);
+        QApplication::clipboard()->setText(QStringLiteral("粘贴"));
+        box->setPlainText(QStringLiteral("原文"));
+        QTextCursor cur = box->textCursor();
+        cur.setPosition(0);
+        cur.setPosition(1, QTextCursor::KeepAnchor);
+        box->setTextCursor(cur);
+        box->insertPlainText(QStringLiteral("原")); // a typed change: undo is offered
+        cur.setPosition(0);
+        cur.setPosition(1, QTextCursor::KeepAnchor);
+        box->setTextCursor(cur);
+        const std::unique_ptr<QMenu> menu = d.RemarkMenu(box);
+        if (QApplication::clipboard()->text() != QStringLiteral("粘贴"))
+            GTEST_SKIP() << "no clipboard on this platform";
+        EXPECT_EQ(entries(*menu), QString::fromUtf8(c.menu));
+        trigger(*menu, QStringLiteral("剪切"));
+        EXPECT_EQ(box->toPlainText(), QString::fromUtf8(c.afterCut));
     }
 }
 
@@ -641,6 +697,68 @@ TEST_F(EditorPrint, ColumnListsChosenByAnAdministratorOnly)
     EXPECT_FALSE(d->ChooseFieldList(20));
     EXPECT_EQ(d->mstrFieldStrict, QStringLiteral("Amount|"));
     EXPECT_EQ(mdlSystem::GetParmValue(QStringLiteral("fieldstrict9901"), QString()), QStringLiteral("Amount|"));
+}
+
+TEST_F(EditorEvents, EnterInTheBarCodeBoxPressesNoButtonOfTheForm)
+{
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From Pub_CJB")));
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice, SalePrice, BarCode) Values "
+                                             "(901, 'P-01', '轴承', 10, 12, '690001')")));
+    auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From Equip_WX Where ID= -1"));
+    dlgInputEx d;
+    // Opened from an asset list: the object button "选择设备" is on the form.
+    d.Init(2, 6003, -1, nullptr, rs, QStringLiteral("车床"), nullptr, QStringLiteral("EquipMent"), 0);
+    ASSERT_TRUE(d.Open());
+    ASSERT_TRUE(d.cmdSelObj->isVisibleTo(&d));
+    int picked = 0;
+    auto saved = mdlControl::Pickers().masterRecord;
+    mdlControl::Pickers().masterRecord = [&picked](QWidget *, const QString &) {
+        ++picked;
+        return true;
+    };
+    d.show();
+    d.txtBarCode->setFocus();
+    d.txtBarCode->setText(QStringLiteral("690001"));
+    QTest::keyClick(d.txtBarCode, Qt::Key_Return);
+    mdlControl::Pickers().masterRecord = saved;
+    EXPECT_EQ(picked, 0);
+    EXPECT_EQ(column(d, "CLCode"), QStringLiteral("P-01"));
+    EXPECT_TRUE(d.isVisible());
+    d.CancelEdit();
+}
+
+TEST_F(EditorEvents, ARecordAddedForAnAssetKeepsItsAsset)
+{
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From Pub_CJB")));
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice, SalePrice, BarCode) Values "
+                                             "(901, 'P-01', '轴承', 10, 12, '690001')")));
+    struct Case {
+        const char *name;
+        int parent;
+        int picked; // 0: nothing chosen with the select button
+        int stored;
+    } cases[] = {
+        {"added from the asset's tab", 3, 0, 3},
+        {"another asset chosen", 3, 4, 4},
+        {"opened to choose, nothing chosen", -1, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From Equip_WX")));
+        auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From Equip_WX Where ID= -1 Order By ID"));
+        dlgInputEx d;
+        d.Init(2, 6003, c.parent, nullptr, rs, QStringLiteral("钻床"), nullptr, QStringLiteral("EquipMent"), 0);
+        ASSERT_TRUE(d.Open());
+        if (c.picked > 0) {
+            d.mstrCurField = QStringLiteral("objid");
+            d.SetControlText(QString(), QStringLiteral("刨床"), c.picked);
+        }
+        d.mCtrlItems->GetItem(QStringLiteral("WXState"))->SetText(QStringLiteral("在修"));
+        d.txtBarCode->setText(QStringLiteral("P-01"));
+        d.InsertByBarCode();
+        ASSERT_TRUE(d.ProcSave(false));
+        EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select ObjID From Equip_WX")), QString::number(c.stored));
+    }
 }
 
 } // namespace

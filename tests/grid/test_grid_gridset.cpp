@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QToolBar>
 
 using lw::ui::FlexGrid;
 using namespace lwtest;
@@ -302,6 +303,27 @@ TEST_F(GridSetDialog, RecordTableColumnsOnlyForPlainNamesOfExistingTables)
     }
     EXPECT_FALSE(d->RsFeildDelete(QStringLiteral("UserNote"), QStringLiteral("T_Test")));
     EXPECT_FALSE(gDbAdo->OpenRsParams(QStringLiteral("Select * From T_Test Where 1=-1"), {})->HasField(QStringLiteral("UserNote")));
+}
+
+TEST_F(GridSetDialog, AFirstOpeningShowsEveryToolBarButton)
+{
+    // No placement stored yet: the size the form loads with is the one it keeps (and stores).
+    // As the browsers open it: a tool window over the window of the grid it edits.
+    QWidget owner;
+    owner.resize(1000, 700);
+    auto *caller = new FlexGrid(&owner);
+    auto d = std::make_unique<dlgGridSet>(&owner);
+    d->setWindowFlag(Qt::Tool);
+    d->Init(caller, kGridSetType, 0, nullptr);
+    d->LoadForm();
+    const QList<QToolBar *> bars = d->findChildren<QToolBar *>();
+    ASSERT_EQ(bars.size(), 1);
+    // 确定, 应用 and 取消 come last on the bar: the whole bar fits, so none of them is pushed into the
+    // bar's overflow menu, and the column list has room for several rows.
+    EXPECT_GE(d->width(), bars.first()->sizeHint().width());
+    EXPECT_GE(d->height(), 400);
+    // A dialog never sized shrinks to its smallest layout when shown; this one keeps the size above.
+    EXPECT_TRUE(d->testAttribute(Qt::WA_Resized));
 }
 
 } // namespace

@@ -266,3 +266,35 @@ TEST_F(VoucherDb, SourcesSplitTheTotal)
 }
 
 } // namespace
+
+// The shipped layouts of the record kinds a voucher prints carry every column the voucher reads: without
+// the approval column no record passes, without the serial code a second print makes a second voucher.
+TEST(AssetVoucherLayouts, TheShippedLayoutsCarryTheColumnsTheVoucherReads)
+{
+    lwtest::TempDataDir dir;
+    Quarrydb11 cfg;
+    cfg.SetDataSource(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    ASSERT_TRUE(cfg.OpenDb()) << cfg.GetLastError().toStdString();
+    const struct {
+        int kind;
+        QStringList keys;
+    } cases[] = {
+        {5101, {"ID", "CWCode", "AuthStatus", "EquipType", "ZCIOType", "DepartMent", "LBSubject", "AccountType", "EquipAddType"}},
+        {5102, {"ID", "ObjID", "CWCode", "AuthStatus", "EquipType", "ZCIOType", "DepartMent", "LBSubject", "AccountType", "EquipAddType"}},
+        {5103, {"ID", "ObjID", "CWCode", "AuthStatus", "EquipType", "ZCIOType", "DepartMent", "LBSubject", "AccountType", "EquipAddType"}},
+        {5105, {"ID", "ObjID", "CWCode", "AuthStatus", "EquipType", "DepartMent", "LBSubject", "AccountType", "EquipAddType"}},
+        {5106, {"ID", "ObjID", "CWCode", "AuthStatus", "DepartMent", "LBSubject", "AccountType", "EquipAddType"}},
+        {5107, {"ID", "ObjID", "CWCode", "DepartMent", "LBSubject", "AccountType", "EquipAddType"}},
+        {6094, {"ID", "ObjID", "CWCode", "DepartMent", "LBSubject", "AccountType", "EquipAddType"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto rs = cfg.OpenRsParams(QStringLiteral("Select Key From GridDisp Where GridType=?"), {c.kind});
+        ASSERT_TRUE(rs);
+        QStringList keys;
+        for (; !rs->IsEOF(); rs->MoveNext())
+            keys << rs->Fields(0).Text();
+        for (const QString &key : c.keys)
+            EXPECT_TRUE(keys.contains(key)) << key.toStdString();
+    }
+}

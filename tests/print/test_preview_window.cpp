@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
@@ -317,6 +318,11 @@ TEST_F(PreviewFixture, TheToolBarsOutputIsNamedByTheTitleAndAFailedExportIsTold)
         ASSERT_EQ(msg.count(), 3);
         EXPECT_TRUE(msg.last().text.startsWith(QString::fromUtf8(c.excelMessage))) << msg.last().text.toStdString();
         EXPECT_EQ(QFileInfo::exists(file), c.written);
+        // The status line names the workbook written, not the document saved before it.
+        QStringList shown;
+        for (const QLabel *label : form->findChildren<QLabel *>())
+            shown << label->text();
+        EXPECT_EQ(shown.contains(QStringLiteral("已导出为【%1】").arg(file)), c.written) << shown.join(QLatin1Char('|')).toStdString();
         form->close();
     }
 }

@@ -199,3 +199,51 @@ TEST(ReportExcel, AFilledReportBecomesAWorkbookWithValuesMergesWidthsAndStyles)
     EXPECT_FALSE(rc.exportExcelFile(blocked));
     EXPECT_FALSE(rc.outputError().isEmpty());
 }
+
+// A value of a text column that looks like a number keeps what the user sees: codes keep their leading
+// zeros and long digit strings their last digits; real numbers are written as numbers.
+TEST(ReportExcel, CodesStayTextsAndNumbersStayNumbers)
+{
+    const struct {
+        const char *value;
+        bool number;
+        const char *written;
+    } cases[] = {
+        {"0201", false, "0201"},
+        {"-007", false, "-007"},
+        {"6901234567890123", false, "6901234567890123"},
+        {"12.5", true, "12.5"},
+        {"-0.5", true, "-0.5"},
+        {".25", true, "0.25"},
+        {"0", true, "0"},
+        {"1e3", true, "1000"},
+        {"+5", true, "5"},
+        {" 42 ", true, "42"},
+        {"12abc", false, "12abc"},
+        {"inf", false, "inf"},
+        {"1,000", false, "1,000"},
+        {"轴承", false, "轴承"},
+    };
+    lwtest::TempDataDir dir;
+    ReportControl rc;
+    rc.setColCount(1);
+    rc.setRowCount(3);
+    rc.setCellText(1, 1, QStringLiteral("0"));
+    rc.setCellText(3, 1, QStringLiteral("@Code"));
+    auto lines = std::make_shared<BoundTable>();
+    lines->fields = {QStringLiteral("Code")};
+    for (const auto &c : cases)
+        lines->rows.push_back({QString::fromUtf8(c.value)});
+    rc.bindTables(nullptr, lines);
+    rc.calculateReport();
+    const QString path = dir.file(QStringLiteral("codes.xlsx"));
+    ASSERT_TRUE(rc.exportExcelFile(path)) << rc.outputError().toStdString();
+    const ExcelBook b = readExcel(path);
+    int row = 1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        const QString ref = QStringLiteral("A%1").arg(row++);
+        EXPECT_EQ(b.values.value(ref), QString::fromUtf8(c.written));
+        EXPECT_EQ(b.types.value(ref), c.number ? QString() : QStringLiteral("s"));
+    }
+}

@@ -184,3 +184,30 @@ TEST(ShippedTemplates, EveryRowThatNamesATemplateNamesAShippedFile)
         }
     }
 }
+
+// A field of text in the lines of a master-detail template stands left, as texts do: a goods or asset code
+// such as "0201" looks like a number and would otherwise be pushed right, away from its column's name.
+TEST(ShippedTemplates, TextFieldsOfTheLinesStandLeft)
+{
+    static const QRegularExpression field(QStringLiteral("^@(\\w+)$"), QRegularExpression::UseUnicodePropertiesOption);
+    int checked = 0;
+    QDirIterator it(shippedReportDir(), {QStringLiteral("*.tab")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        ReportSheet s;
+        ASSERT_TRUE(s.openTemplateFile(path)) << s.lastError().toStdString();
+        if (templateKind(s) != TemplateKind::MainSub)
+            continue;
+        SCOPED_TRACE(path.toStdString());
+        for (int r = 1; r <= s.getRowCount(); ++r)
+            for (int c = 1; c <= s.getColCount(); ++c) {
+                const SheetCell &cell = s.cell(r, c);
+                const auto m = field.match(cell.text);
+                if (!m.hasMatch() || cell.numberKind != 0)
+                    continue;
+                EXPECT_EQ(cell.hAlign, 1) << cell.text.toStdString();
+                ++checked;
+            }
+    }
+    EXPECT_GT(checked, 0);
+}

@@ -1,6 +1,7 @@
 // Binding a browser's state to its definition rows (module row, record-type rows, the completion by grid type).
 #include "../grid/GridEnv.h"
 
+#include "lists/mdlIndexTree.h"
 #include "records/browser/BrowserState.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,30 @@ TEST_F(BrowserBinding, ACompletionRowTakesItsValues)
     EXPECT_EQ(s.mstrPropIDList, QStringLiteral("3,4"));
     EXPECT_EQ(s.mstrParentPath, QStringLiteral("path"));
     EXPECT_EQ(s.mstrRptFileName, QStringLiteral("rpt.grf"));
+}
+
+// The shipped asset and device browsers bind to navigation categories the account set has: an empty or
+// dangling list leaves the window's navigation tree blank.
+TEST_F(BrowserBinding, ShippedAssetBrowsersHaveNavigationCategories)
+{
+    const struct Case {
+        const char *name;
+        int softId;
+    } cases[] = {{"asset system", 35}, {"资产管理", 5}, {"设备管理", 6}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        lwrecords::BrowserState s;
+        lwrecords::Init(s, gDbSys, 2, c.softId, QString());
+        ASSERT_TRUE(s.missing.isEmpty()) << s.missing.join(QLatin1Char(' ')).toStdString();
+        QString ids;
+        ASSERT_TRUE(mdlIndex::NormalizeIdList(s.mstrStrNavIndex, &ids)) << s.mstrStrNavIndex.toStdString();
+        ASSERT_FALSE(ids.isEmpty());
+        const QStringList list = ids.split(QLatin1Char(','));
+        const auto rs = gDbAdo->OpenRs(QStringLiteral("Select Count(*) As N From Pub_TypeList Where ID In (") + ids
+                                       + QStringLiteral(")"));
+        ASSERT_TRUE(rs) << gDbAdo->GetLastError().toStdString();
+        EXPECT_EQ(rs->Value(QStringLiteral("N")).toInt(), list.size()) << ids.toStdString();
+    }
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 // row-change pause, the list keys with their rights, F3, the regrouping drop, and the options kept.
 #include "RecordsEnv.h"
 
+#include "core/Registry.h"
 #include "core/mdlReg.h"
 #include "core/mdlSettings.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/frmDocument.h"
+#include "shell/Subsystems.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -18,6 +20,8 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QTimer>
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
@@ -185,6 +189,34 @@ TEST_F(BrowserWindow, CommandsOfLaterSubsystemsChangeNothing)
             a->trigger();
     ASSERT_FALSE(notes.isEmpty());
     EXPECT_EQ(notes.last(), QStringLiteral("【新增资产】在此版本中尚未提供"));
+}
+
+TEST_F(BrowserWindow, ContextMenuEntriesOfTheMainWindowRunThere)
+{
+    auto w = open();
+    // Recording handlers stand in for the main window's commands: 提醒显示 (the reminder window) is one the
+    // browser leaves empty; 显示隐藏属性 is the browser's own even where the main window has a handler too.
+    lwcore::Registry &r = lwcore::Registry::instance();
+    r.clear();
+    QStringList ran;
+    for (int id : {1156, 1158})
+        r.addCommand(id, [&ran](const lwcore::CommandRequest &req) {
+            ran << QString::number(req.id) + QLatin1Char(' ') + req.caption;
+            return true;
+        });
+    const struct Case {
+        int id;
+        const char *caption;
+        const char *ran;
+    } cases[] = {{1156, "提醒显示", "1156 提醒显示"}, {1158, "显示隐藏属性", ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        ran.clear();
+        lw::ScriptedMsgBox box;
+        w->RunPopupCommand(c.id, QString::fromUtf8(c.caption));
+        EXPECT_EQ(ran.join(QLatin1Char('|')), QString::fromUtf8(c.ran));
+    }
+    lwshell::ResetRegistryForTests();
 }
 
 TEST_F(BrowserWindow, ARefusedRightIsToldOnEveryPath)
@@ -604,6 +636,61 @@ TEST_F(BrowserWindow, TheAssetsIssuedToAProject)
         EXPECT_EQ(listedCodes(*w), c.codes);
     }
     EXPECT_EQ(w->state().mstrCurCtrlField, QStringLiteral("projname"));
+}
+
+TEST_F(BrowserWindow, TheAdvancedQueryIsReachableFromItsDropDown)
+{
+    auto w = open();
+    QAction *adv = nullptr;
+    for (QAction *a : w->tbrTop->actions())
+        if (a->property("Key").toString() == QLatin1String("AdvSql"))
+            adv = a;
+    ASSERT_TRUE(adv && adv->menu());
+    QStringList entries;
+    QAction *query = nullptr;
+    for (QAction *a : adv->menu()->actions()) {
+        if (a->isSeparator())
+            continue;
+        entries << a->text() + QLatin1Char('=') + a->property("Key").toString();
+        if (a->property("Key").toString() == QLatin1String("AdvSql"))
+            query = a;
+    }
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("高级查询=AdvSql"), QStringLiteral("导入主表信息=ImpGroup"),
+                                    QStringLiteral("导入数据=ImpTable")}));
+    ASSERT_TRUE(query);
+    // The entry opens the query dialog (closed here unanswered: the list stays as it was).
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget *d = QApplication::activeModalWidget()) {
+            shown = QString::fromLatin1(d->metaObject()->className());
+            d->close();
+        }
+    });
+    const int rows = w->grdPage->rows();
+    query->trigger();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("dlgAdvSql"))) << shown.toStdString();
+    EXPECT_EQ(w->grdPage->rows(), rows);
+}
+
+TEST_F(BrowserWindow, TheTabToolBarOpensTheTabSettings)
+{
+    auto w = open();
+    ASSERT_TRUE(w->tbrTab);
+    const QList<QAction *> actions = w->tbrTab->actions();
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions.first()->property("Key").toString(), QStringLiteral("Set"));
+    const auto settings = [] {
+        QList<QWidget *> out;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (QString::fromLatin1(t->metaObject()->className()).endsWith(QStringLiteral("dlgPropSet")) && t->isVisible())
+                out << t;
+        return out;
+    };
+    ASSERT_TRUE(settings().isEmpty());
+    actions.first()->trigger();
+    const QList<QWidget *> shown = settings();
+    ASSERT_EQ(shown.size(), 1);
+    shown.first()->close();
 }
 
 } // namespace

@@ -4,11 +4,16 @@
 #include "RecordsEnv.h"
 
 #include "bills/clsOrder.h"
+#include "core/mdlSystemDates.h"
+#include "core/Registry.h"
+#include "fields/mdlControlPickers.h"
 #include "goods/clsMtl.h"
 #include "platform/ui/KeyedTree.h"
+#include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/mdlRptRecords.h"
 #include "records/frmDocument.h"
+#include "records/mdlDocBills.h"
 #include "records/mdlDocRecords.h"
 
 #include <QTabBar>
@@ -241,6 +246,250 @@ TEST_F(HandedRows, ACombinedApprovalRowOpensItsOwnRecordType)
             EXPECT_FALSE(notes.isEmpty());
         }
     }
+}
+
+TEST_F(HandedRows, ABillOfTheTabOpensInTheBillEditor)
+{
+    lwcore::Registry &reg = lwcore::Registry::instance();
+    reg.clear();
+    QList<lwcore::WindowRequest> opened;
+    auto w = browserOn(1);
+    w->grdProp->setColKey(1, QStringLiteral("ID"));
+    w->grdProp->setColKey(2, QStringLiteral("Code"));
+    w->grdProp->setRows(3);
+    w->grdProp->setTextMatrix(1, 1, QStringLiteral("7"));
+    w->grdProp->setTextMatrix(1, 2, QStringLiteral("XS-001"));
+
+    const struct {
+        const char *what;
+        int row;              // the selected row of the tab grid
+        bool browseOnly;      // a user without the bill type's open right
+        bool withOpener;      // the bill editor is part of the program
+        bool opens;
+        int warnings;         // permission warnings shown
+        const char *note;     // status text
+    } cases[] = {
+        {"a bill row", 1, false, true, true, 0, ""},
+        {"an empty row names no bill", 2, false, true, false, 0, ""},
+        {"only the header row", 0, false, true, false, 0, ""},
+        {"no open right for the bill type", 1, true, true, false, 1, ""},
+        {"no bill editor in this program", 1, false, false, false, 0, "【单据】在此版本中尚未提供"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        reg.clear();
+        if (c.withOpener)
+            reg.addWindowOpener(QStringLiteral("dlgOrder"), [&opened](const lwcore::WindowRequest &r) {
+                opened << r;
+                return QString();
+            });
+        if (c.browseOnly) {
+            env.addUser(31, QStringLiteral("clerk"), QString());
+            env.setPerm(31, mdlSystem::kHolderUser, 1084, QStringLiteral("NNNNNNNNNN"));
+            ASSERT_TRUE(env.loginAs(31, QStringLiteral("clerk")));
+        } else
+            ASSERT_TRUE(env.loginAs(2, QStringLiteral("Admin")));
+        opened.clear();
+        notes.clear();
+        w->grdProp->setRow(c.row);
+        w->grdProp->setRowSel(c.row);
+        lw::ScriptedMsgBox box;
+        if (c.warnings)
+            box.answer(lw::vbOK);
+        EXPECT_EQ(w->ProcSeeOrder(41), c.opens);
+        EXPECT_EQ(int(box.calls().size()), c.warnings);
+        ASSERT_EQ(opened.size(), c.opens ? 1 : 0);
+        if (c.opens) {
+            // The stored bill by its number and type, with the bill type's command for the editor's rights.
+            const QList<lwcore::SetupCall> calls = opened.first().calls;
+            ASSERT_EQ(calls.size(), 2);
+            EXPECT_EQ(calls[0].member, QStringLiteral("Init"));
+            EXPECT_EQ(calls[0].args, (QVariantList{QStringLiteral("XS-001"), 41, 0, 0, QString()}));
+            EXPECT_EQ(calls[1].member, QStringLiteral("SetMsgID"));
+            EXPECT_EQ(calls[1].args, (QVariantList{1084}));
+        }
+        if (*c.note) {
+            EXPECT_TRUE(notes.contains(QString::fromUtf8(c.note))) << notes.join(QLatin1Char('|')).toStdString();
+        }
+    }
+    reg.clear();
+}
+
+TEST_F(HandedRows, TheGoodsCatalogueOpensForThisWindow)
+{
+    auto w = browserOn(1);
+    auto &goods = mdlControl::Pickers().goods;
+    const auto saved = goods;
+    QList<QWidget *> hosts;
+    const struct {
+        const char *what;
+        bool withCatalogue, catalogueOpens;
+        int opened;
+        bool placeholder;
+    } cases[] = {
+        {"the catalogue opens", true, true, 1, false},
+        {"a catalogue that cannot open: the placeholder", true, false, 1, true},
+        {"no catalogue in this program: the placeholder", false, false, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        hosts.clear();
+        notes.clear();
+        goods = nullptr;
+        if (c.withCatalogue)
+            goods = [&hosts, opens = c.catalogueOpens](QWidget *host) {
+                hosts << host;
+                return opens;
+            };
+        w->ProcSelMtl();
+        ASSERT_EQ(hosts.size(), c.opened);
+        if (c.opened) {
+            EXPECT_EQ(hosts.first(), w.get());
+        }
+        EXPECT_EQ(notes.contains(QStringLiteral("【物品目录】在此版本中尚未提供")), c.placeholder)
+            << notes.join(QLatin1Char('|')).toStdString();
+    }
+    goods = saved;
+}
+
+TEST_F(HandedRows, ABillTabOpensItsBillForTheCurrentRecord)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, ObjID, Remark) Values "
+                                        "(7, 'XS-001', 41, 1, '第一张')")));
+    QList<mdlDoc::BillEditorOpening> opened;
+    mdlDoc::SetBillEditorRunnerForTests([&opened](const mdlDoc::BillEditorOpening &o) {
+        opened << o;
+        return true;
+    });
+    auto w = browserOn(1);
+    w->grdProp->setColKey(1, QStringLiteral("ID"));
+    w->grdProp->setColKey(2, QStringLiteral("Code"));
+    w->grdProp->setColKey(3, QStringLiteral("OrderType"));
+    w->grdProp->setRows(3);
+    w->grdProp->setTextMatrix(1, 2, QStringLiteral("XS-001"));
+    w->grdProp->setTextMatrix(1, 3, QStringLiteral("42"));
+
+    const struct {
+        const char *what;
+        int tabType, operation, propRow;
+        bool opens;
+        const char *code;       // the bill's number (empty: a new bill)
+        int orderType;          // the type the editor opens
+        const char *vender, *customer, *oldCode;
+        const char *remark;     // read from the stored header
+    } cases[] = {
+        {"new sales bill: the record is the customer", 41, 2, 1, true, "", 41, "", "办公椅", "", ""},
+        {"stored bill of the row", 41, 3, 1, true, "XS-001", 41, "", "办公椅", "", "第一张"},
+        {"purchase bill: the record is the vendor", 31, 2, 1, true, "", 31, "办公椅", "", "", ""},
+        {"type 51: the record's code", 51, 2, 1, true, "", 51, "", "", "ZC001", ""},
+        {"a tab of several types: the row's own type", 48, 2, 1, true, "", 42, "", "办公椅", "", ""},
+        {"a row without a bill number edits nothing", 41, 3, 2, false, "", 0, "", "", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        opened.clear();
+        w->mColProp[0].OrderType = c.tabType;
+        w->grdProp->setRow(c.propRow);
+        w->ProcProp(c.operation);
+        ASSERT_EQ(opened.size(), c.opens ? 1 : 0);
+        if (!c.opens)
+            continue;
+        const mdlDoc::BillEditorOpening &o = opened.first();
+        ASSERT_TRUE(o.bill);
+        EXPECT_EQ(o.bill->Code, QString::fromLatin1(c.code));
+        EXPECT_EQ(o.orderType, c.orderType);
+        EXPECT_EQ(o.bill->OrderType(), c.orderType);
+        EXPECT_EQ(o.objId, 1);
+        EXPECT_EQ(o.bill->ObjID, 1);
+        EXPECT_EQ(o.bill->CustomerCode, QStringLiteral("ZC001"));
+        EXPECT_EQ(o.bill->Vender, QString::fromUtf8(c.vender));
+        EXPECT_EQ(o.bill->Customer, QString::fromUtf8(c.customer));
+        EXPECT_EQ(o.bill->OldCode, QString::fromUtf8(c.oldCode));
+        EXPECT_EQ(o.bill->Remark, QString::fromUtf8(c.remark));
+        EXPECT_EQ(o.msgId, mdlSystem::GetMsgIDByOrderType(c.tabType));
+    }
+
+    // A user without the open right of the bill type is told and nothing opens.
+    env.addUser(31, QStringLiteral("clerk"), QString());
+    env.setPerm(31, mdlSystem::kHolderUser, 1084, QStringLiteral("NNNNNNNNNN"));
+    ASSERT_TRUE(env.loginAs(31, QStringLiteral("clerk")));
+    opened.clear();
+    w->mColProp[0].OrderType = 41;
+    w->grdProp->setRow(1);
+    lw::ScriptedMsgBox box;
+    box.answer(lw::vbOK);
+    w->ProcProp(2);
+    EXPECT_EQ(box.calls().size(), 1u);
+    EXPECT_TRUE(opened.isEmpty());
+    mdlDoc::SetBillEditorRunnerForTests({});
+}
+
+TEST_F(HandedRows, ABillListOpensItsRowsInTheBillEditor)
+{
+    QList<mdlDoc::BillEditorOpening> opened;
+    mdlDoc::SetBillEditorRunnerForTests([&opened](const mdlDoc::BillEditorOpening &o) {
+        opened << o;
+        return true;
+    });
+    auto w = std::unique_ptr<frmDocument>(frmDocument::Open(35));
+    w->state().mstrListTable = QStringLiteral("OrderList");
+    w->state().mlngOrderType = 41;
+    lw::ui::FlexGrid grid;
+    grid.setCols(2);
+    grid.setRows(2);
+    grid.setFixedRows(1);
+    grid.setColKey(1, QStringLiteral("Code"));
+    grid.setTextMatrix(1, 1, QStringLiteral("XS-009"));
+    const struct {
+        const char *what;
+        int operation, row;
+        bool opens;
+        const char *code; // empty: a new bill
+    } cases[] = {
+        {"view the row's bill", 3, 1, true, "XS-009"},
+        {"approve the row's bill", 5, 1, true, "XS-009"},
+        {"a new bill", 2, 0, true, ""},
+        {"no data row to open", 3, 0, false, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        opened.clear();
+        grid.setRow(c.row);
+        EXPECT_EQ(w->OpenOrderEditor(c.operation, 41, &grid), c.opens);
+        ASSERT_EQ(opened.size(), c.opens ? 1 : 0);
+        if (!c.opens)
+            continue;
+        EXPECT_EQ(opened.first().orderType, 41);
+        EXPECT_EQ(opened.first().msgId, 1084);
+        if (*c.code) {
+            ASSERT_TRUE(opened.first().bill);
+            EXPECT_EQ(opened.first().bill->Code, QString::fromLatin1(c.code));
+            EXPECT_EQ(opened.first().bill->OperType, c.operation);
+        } else {
+            EXPECT_FALSE(opened.first().bill);
+        }
+    }
+    // The add and change commands of a bill list open the editor too (after their own right check).
+    const struct {
+        int command;
+        bool withBill;
+    } commands[] = {{1134, false}, {1136, true}};
+    w->grdPage->setRows(w->grdPage->fixedRows() + 1);
+    w->grdPage->setRow(w->grdPage->fixedRows());
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.command);
+        opened.clear();
+        w->WinCmdMsg(c.command);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(bool(opened.first().bill), c.withBill);
+    }
+    // An approval row of a bill list goes the same way.
+    opened.clear();
+    grid.setRow(1);
+    w->ProcAuthZH(5, &grid);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().bill->Code, QStringLiteral("XS-009"));
+    mdlDoc::SetBillEditorRunnerForTests({});
 }
 
 } // namespace

@@ -6,7 +6,15 @@
 
 #include "core/Registry.h"
 #include "fields/IPickerHost.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/KeyedTree.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "fields/ControlItem.h"
+#include "fields/ControlItems.h"
+#include "fields/mdlControlPickers.h"
+#include "goods/clsMtl.h"
+#include "records/PickTargets.h"
 #include "records/dialog/RegisterRecordDialog.h"
 #include "records/dialog/dlgCustomer.h"
 #include "records/dialog/mdlDocPickers.h"
@@ -14,6 +22,9 @@
 #include "shell/Subsystems.h"
 #include "shell/mdlNav.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QToolBar>
 #include <QWidget>
 
 #include <memory>
@@ -57,6 +68,15 @@ struct FlexGridCells {
 
 class RecordDialog : public lwtest::RecordsEnv {
 protected:
+    // The keys of the top tool bar's buttons that are not hidden.
+    static QString shownButtons(frmDocument &w)
+    {
+        QStringList out;
+        for (QAction *a : w.tbrTop->actions())
+            if (a->isVisible() && !a->property("Key").toString().isEmpty())
+                out << a->property("Key").toString();
+        return out.join(',');
+    }
     static QStringList listedCodes(frmDocument &w)
     {
         QStringList out;
@@ -85,6 +105,7 @@ TEST_F(RecordDialog, BothHostsListTheSameAndDifferOnlyWhereTheyShould)
         {"object name of the host", window->objectName(), dialog->objectName()},
         {"is a dialog", QString::number(qobject_cast<QDialog *>(window.get()) != nullptr), QString::number(qobject_cast<QDialog *>(dialog.get()) != nullptr)},
         {"title", window->windowTitle(), dialog->windowTitle()},
+        {"tool-bar buttons shown", shownButtons(*window), shownButtons(core)},
     };
     const QStringList same{"list", "record type", "title"};
     for (const auto &c : cases) {
@@ -96,7 +117,109 @@ TEST_F(RecordDialog, BothHostsListTheSameAndDifferOnlyWhereTheyShould)
     }
     EXPECT_EQ(core.state().hostFormName, QStringLiteral("dlgCustomer"));
     EXPECT_FALSE(listedCodes(core).isEmpty());
+    for (const char *key : {"First", "Next", "Set", "PrintPreview"}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(shownButtons(core).split(',').contains(QString::fromLatin1(key)));
+    }
+    for (const char *key : {"Top", "Up", "Down", "Bottom", "Add", "Delete"}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(shownButtons(core).split(',').contains(QString::fromLatin1(key)));
+    }
     dialog->close();
+}
+
+// The search fields of a record type, as its layout defines them.
+QStringList searchKeysOf(int gridType)
+{
+    QStringList out;
+    const auto rs = gDbSys->OpenRsParams(QStringLiteral("Select Key From GridDisp Where GridType=? And SQLFlag = 1 Order By OrderNo"),
+                                         {gridType});
+    for (; rs && !rs->IsEOF(); rs->MoveNext())
+        out << rs->Text(QStringLiteral("Key"));
+    return out;
+}
+
+QStringList comboKeys(const QComboBox &box)
+{
+    QStringList out;
+    for (int i = 0; i < box.count(); ++i)
+        out << box.itemData(i).toString();
+    return out;
+}
+
+TEST_F(RecordDialog, AGroupWithItsOwnRecordTypeSwitchesTheDialogsList)
+{
+    auto dialog = std::make_unique<dlgCustomer>();
+    dialog->Init(35);
+    dialog->Show(false);
+    frmDocument &core = *dialog->core();
+    const int org = core.state().mlngGridType;
+    ASSERT_NE(org, 0);
+    const int own = org == 5102 ? 5103 : 5102;
+    ASSERT_FALSE(searchKeysOf(own).isEmpty());
+    ASSERT_NE(searchKeysOf(own), searchKeysOf(org));
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Equip_Group Set GridType=? Where ID=3"), {own}));
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Equip_Group Set GridType=-1 Where ID=2")));
+
+    const struct {
+        const char *name;
+        const char *node;
+        int type;
+        QStringList codes;
+    } steps[] = {
+        {"a group without a type of its own keeps the opening type", "2K", org, {"ZC001", "ZC003"}},
+        {"a group with its own type switches to it", "3K", own, {"ZC002"}},
+        {"the root without one returns to the opening type", "1K", org, {"ZC001", "ZC002", "ZC003"}},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        core.treeGroup_NodeClick(core.treeGroup->node(QString::fromLatin1(s.node)));
+        EXPECT_EQ(core.state().mlngGridType, s.type);
+        EXPECT_EQ(comboKeys(*core.cmbField), searchKeysOf(s.type));
+        EXPECT_EQ(listedCodes(core), s.codes);
+    }
+    // Already on the opening type, a group without one rebuilds nothing; the same own type rebuilds anyway.
+    EXPECT_FALSE(core.ChangeGridTypeByGroup(2));
+    EXPECT_TRUE(core.ChangeGridTypeByGroup(3));
+    EXPECT_TRUE(core.ChangeGridTypeByGroup(3));
+    EXPECT_EQ(core.state().mlngGridType, own);
+    EXPECT_TRUE(core.ChangeGridTypeByGroup(99)); // no such group: back to the opening type
+    EXPECT_EQ(core.state().mlngGridType, org);
+    dialog->close();
+
+    // The window host keeps its one record type.
+    std::unique_ptr<frmDocument> window(frmDocument::Open(35));
+    window->treeGroup_NodeClick(window->treeGroup->node(QStringLiteral("3K")));
+    EXPECT_EQ(window->state().mlngGridType, org);
+}
+
+TEST_F(RecordDialog, KeepsItsSizePerRecordTypeAndOpener)
+{
+    FakeOpener editor;
+    editor.setObjectName(QStringLiteral("dlgInputEx"));
+    {
+        dlgCustomer first;
+        first.Init(35);
+        first.Show(false);
+        first.resize(731, 457);
+        first.close();
+    }
+    const struct {
+        const char *name;
+        QWidget *opener;
+        QSize size;
+    } cases[] = {
+        {"the same record type opened alone again", nullptr, QSize(731, 457)},
+        {"the same record type as another opener's picker", &editor, QSize(960, 620)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dlgCustomer again;
+        again.Init(35, c.opener);
+        again.Show(false);
+        EXPECT_EQ(again.size(), c.size);
+        again.reject();
+    }
 }
 
 TEST_F(RecordDialog, MainWindowCommandsSetUpTheSharedDialog)
@@ -186,6 +309,117 @@ TEST_F(RecordDialog, LauncherSetUp)
         EXPECT_EQ(callsText(calls), QString::fromUtf8(c.calls));
         EXPECT_EQ(ownerIsOpener, c.ownerIsOpener);
     }
+}
+
+// Openers of goods: a bill editor (lines), a window with goods fields, a window with goods lines only.
+class GoodsBill : public QWidget, public lwrecords::IGoodsLineTarget {
+public:
+    bool InsertMtl(const clsMtl &goods, bool bAddRow) override
+    {
+        got << QStringLiteral("line %1 %2 %3").arg(goods.Code, goods.name).arg(bAddRow);
+        return true;
+    }
+    bool ReplaceMtl(const clsMtl &) override { return false; }
+    void SetMtl(const clsMtl &) override {}
+    QStringList got;
+};
+class GoodsFields : public FakeOpener, public lwrecords::IInsertMtl {
+public:
+    explicit GoodsFields(bool hasFields) : m_fields(hasFields) {}
+    bool SetMtl(lwfields::PickedGoods &g) override
+    {
+        if (m_fields)
+            got << QStringLiteral("fields %1 %2 %3").arg(g.code, g.name).arg(g.id);
+        return m_fields;
+    }
+    bool InsertMtl(lwfields::PickedGoods &g) override
+    {
+        got << QStringLiteral("tab %1 %2").arg(g.code, g.name);
+        return true;
+    }
+    bool InsertMtlEx(const QString &, const QString &, const QString &) override { return false; }
+    QStringList got;
+
+private:
+    bool m_fields;
+};
+
+TEST_F(RecordDialog, AGoodsItemFromTheCatalogueReachesItsOpener)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice, SalePrice) Values (77, 'PJ-01', '主轴轴承', 80, 95)")));
+    GoodsBill bill;
+    GoodsFields fields(true), linesOnly(false);
+    const struct {
+        const char *name;
+        QWidget *opener;
+        QStringList *got;
+        const char *code;
+        bool taken;
+        const char *expected;
+    } cases[] = {
+        {"a bill editor adds a line", &bill, &bill.got, "PJ-01", true, "line PJ-01 主轴轴承 1"},
+        {"goods fields are filled", &fields, &fields.got, "PJ-01", true, "fields PJ-01 主轴轴承 77"},
+        {"without goods fields a line of the tab", &linesOnly, &linesOnly.got, "PJ-01", true, "tab PJ-01 主轴轴承"},
+        {"a code of no goods changes nothing", &fields, &fields.got, "NO-SUCH", false, ""},
+        {"no opener", nullptr, nullptr, "PJ-01", false, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.got)
+            c.got->clear();
+        EXPECT_EQ(mdlDoc::DeliverGoods(c.opener, QString::fromUtf8(c.code)), c.taken);
+        if (c.got) {
+            EXPECT_EQ(c.got->join(','), QString::fromUtf8(c.expected));
+        }
+    }
+    // The field buttons' goods opener is the catalogue, modal.
+    QList<QList<lwcore::SetupCall>> shown;
+    mdlDoc::SetPickerRunnerForTests([&shown](const QList<lwcore::SetupCall> &calls, QWidget *) { shown << calls; });
+    mdlDoc::RegisterPickers();
+    ASSERT_TRUE(mdlControl::Pickers().goods);
+    EXPECT_TRUE(mdlControl::Pickers().goods(&fields));
+    mdlDoc::SetPickerRunnerForTests({});
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(callsText(shown.first()), QStringLiteral("ShowGoodsSel(frmP,1)"));
+}
+
+TEST_F(RecordDialog, ACodeListEntryFillsTheFieldOrLeavesIt)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_TypeList (ID, Code, Name) Values (901, 'JLDW', '计量单位')")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_TypeDetail (ID, ObjID, Name, OrderNo) Values (9012, 901, '套', 2), (9011, 901, '台', 1)")));
+    EXPECT_EQ(mdlDoc::TypeListEntries(901), (QStringList{QStringLiteral("台"), QStringLiteral("套")}));
+    FakeOpener host;
+    lwfields::ControlItems panel;
+    panel.SetForm(&host, nullptr);
+    panel.AddCtrl(0, QStringLiteral("JLDW"), QStringLiteral("单位"), 0, 0, 1000, 300);
+    lwfields::ControlItem *field = panel.GetItem(QStringLiteral("JLDW"));
+    ASSERT_TRUE(field);
+    field->SetTag(QStringLiteral("901"));
+    const struct {
+        const char *name;
+        const char *choice;
+        bool taken;
+        const char *text;
+    } cases[] = {
+        {"an entry chosen fills the field", "套", true, "套"},
+        {"cancelled leaves it", "", false, "套"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        qint64 askedFor = 0;
+        QString current;
+        mdlDoc::SetTypeListChooserForTests([&](qint64 id, const QString &text) {
+            askedFor = id;
+            current = text;
+            return QString::fromUtf8(c.choice);
+        });
+        const QString before = field->Text();
+        EXPECT_EQ(mdlDoc::EditCtrlTypeList(&host, &panel, field), c.taken);
+        EXPECT_EQ(askedFor, 901);
+        EXPECT_EQ(current, before);
+        EXPECT_EQ(field->Text(), QString::fromUtf8(c.text));
+    }
+    mdlDoc::SetTypeListChooserForTests({});
 }
 
 TEST_F(RecordDialog, PickerHandsTheChosenRowToItsOpenerOrNothing)

@@ -10,6 +10,15 @@
 #include "platform/db/pg/PgTemplate.h"
 #include "records/browser/RecordListSql.h"
 #include "records/mdlDocRecords.h"
+#include "bills/clsOrder.h"
+#include "goods/clsMtl.h"
+#include "platform/ui/KeyedTree.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/frmDocument.h"
+#include "startup/mdlSystemCfgDb.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +177,105 @@ TEST_F(RecordsPg, ReCodeAndQuantitiesOnTheServer)
     ASSERT_TRUE(row && !row->IsEOF());
     EXPECT_DOUBLE_EQ(row->Fields(0).Value().toDouble(), 0.5);
     EXPECT_DOUBLE_EQ(row->Fields(1).Value().toDouble(), 5);
+}
+
+TEST_F(RecordsPg, GoodsLinesAreKeptPerRecordOnTheServer)
+{
+    // A price list's goods tab: list 2 already holds M2, list 1 holds M3.
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Insert Into Pub_CJPrice (ID, ObjID, Code, Name, SalePrice) Values "
+                                               "(1, 2, 'M2', '旧名', 1), (2, 1, 'M3', '旧名', 1)")))
+        << gDbAdo->GetLastError().toStdString();
+    const auto rows = [] {
+        QStringList out;
+        const auto rs = gDbAdo->OpenRs(QStringLiteral("Select ObjID, Code, Name, SalePrice From Pub_CJPrice Order By ObjID, Code"));
+        for (; rs && !rs->IsEOF(); rs->MoveNext())
+            out << QStringLiteral("%1:%2:%3:%4").arg(rs->Text(QStringLiteral("ObjID")), rs->Text(QStringLiteral("Code")),
+                                                      rs->Text(QStringLiteral("Name")))
+                       .arg(rs->Value(QStringLiteral("SalePrice")).toDouble());
+        return out;
+    };
+    const struct {
+        const char *what;
+        int objId;
+        const char *code;
+        bool ok;
+        QStringList rows;
+    } cases[] = {
+        {"new code", 1, "M1", true, {"1:M1:O'Neil #1:5", "1:M3:旧名:1", "2:M2:旧名:1"}},
+        {"code of another record", 1, "M2", true, {"1:M1:O'Neil #1:5", "1:M2:O'Neil #1:5", "1:M3:旧名:1", "2:M2:旧名:1"}},
+        {"own stored code is updated, not doubled", 1, "M3", true,
+         {"1:M1:O'Neil #1:5", "1:M2:O'Neil #1:5", "1:M3:O'Neil #1:5", "2:M2:旧名:1"}},
+        {"no record", 0, "M4", false, {"1:M1:O'Neil #1:5", "1:M2:O'Neil #1:5", "1:M3:O'Neil #1:5", "2:M2:旧名:1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        clsMtl line;
+        line.Code = QString::fromLatin1(c.code);
+        line.name = QStringLiteral("O'Neil #1");
+        line.SalePrice = 5;
+        QString why;
+        EXPECT_EQ(mdlDoc::StoreTabGoodsLine(QStringLiteral("Pub_CJPrice"), c.objId, line, &why), c.ok) << why.toStdString();
+        EXPECT_EQ(rows(), c.rows);
+    }
+}
+
+TEST_F(RecordsPg, ASavedBillReachesTheTabAndTheListRowOnTheServer)
+{
+    lwtest::TempDataDir cfgDir;
+    auto cfg = std::make_shared<Quarrydb11>();
+    cfg->SetDbType(0);
+    cfg->SetDataSource(cfgDir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    ASSERT_TRUE(cfg->OpenDb());
+    const auto savedSys = gDbSys;
+    const int savedVer = gSysVer;
+    const auto savedPerm = mdlSystem::gPermLoadState;
+    gDbSys = cfg;
+    gSysVer = 2;
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded; // no rights rows: everything allowed
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, ObjID, Remark) Values "
+                                               "(7, 'XS-001', 41, 1, 'O''Brien #1')")))
+        << gDbAdo->GetLastError().toStdString();
+    {
+        auto w = std::unique_ptr<frmDocument>(frmDocument::Open(35));
+        ASSERT_TRUE(w);
+        w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+        const int row = w->grdPage->findRow(QStringLiteral("1"), w->grdPage->fixedRows(), w->grdPage->colIndex(u"ID"));
+        ASSERT_GE(row, w->grdPage->fixedRows());
+        w->grdPage->setRow(row);
+        w->state().mlngCurID = 1;
+        w->grdProp->setRows(1);
+        w->grdProp->setCols(4);
+        w->grdProp->setFixedRows(1);
+        w->grdProp->setColKey(1, QStringLiteral("ID"));
+        w->grdProp->setColKey(2, QStringLiteral("Code"));
+        w->grdProp->setColKey(3, QStringLiteral("Remark"));
+        ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Update EquipMent Set Name='改名' Where ID=1")));
+        const struct {
+            const char *what;
+            const char *code;
+            int operation;
+            QStringList remarks; // the Remark column of the tab afterwards
+        } cases[] = {
+            {"new bill: a new row", "XS-001", 2, {"O'Brien #1"}},
+            {"a bill not stored: an empty new row", "XS-404", 2, {"", "O'Brien #1"}},
+            {"changed bill: the current row rewritten", "XS-001", 3, {"O'Brien #1", "O'Brien #1"}},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            clsOrder bill;
+            bill.Code = QString::fromLatin1(c.code);
+            bill.SetOrderType(41);
+            w->LoadOrderToGridByRow(bill, c.operation);
+            QStringList remarks;
+            for (int r = w->grdProp->fixedRows(); r < w->grdProp->rows(); ++r)
+                remarks << w->grdProp->textMatrix(r, 3);
+            EXPECT_EQ(remarks, c.remarks);
+        }
+        EXPECT_EQ(w->grdPage->textMatrix(w->grdPage->row(), w->grdPage->colIndex(u"Name")), QStringLiteral("改名"));
+    }
+    gDbSys = savedSys;
+    gSysVer = savedVer;
+    mdlSystem::gPermLoadState = savedPerm;
 }
 
 } // namespace

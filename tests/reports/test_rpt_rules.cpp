@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace mdlRptRules;
@@ -150,6 +152,68 @@ TEST(RptConditions, FilterRowsQuoteAndEscapeWhatTheUserTyped)
         const RptCondText out = FieldSqlCond(in);
         EXPECT_TRUE(out.ok);
         EXPECT_EQ(out.text.toStdString(), c.expected);
+    }
+}
+
+TEST(RptConditions, AGroupRowTakesItsSubGroupsAtEveryLevel)
+{
+    // 1 资产 > 2 办公 > {3 电脑 > 5 笔记本, 4 家具}; 6 车辆 apart; 7 and 8 point at each other.
+    const QList<std::pair<qint64, qint64>> table = {{1, 0}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {6, 0}, {7, 8}, {8, 7}};
+    const struct {
+        const char *name;
+        qint64 id;
+        QList<qint64> below;
+        const char *cond;
+    } cases[] = {
+        {"a parent with two levels", 2, {3, 4, 5}, " And GroupID In (2,3,4,5)  "},
+        {"the top group", 1, {2, 3, 4, 5}, " And GroupID In (1,2,3,4,5)  "},
+        {"a leaf", 5, {}, " And GroupID=5  "},
+        {"a group without rows below", 6, {}, " And GroupID=6  "},
+        {"a ParentID cycle", 7, {8}, " And GroupID In (7,8)  "},
+        {"an id the table lacks", 99, {}, " And GroupID=99  "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<qint64> below = GroupDescendants(c.id, table);
+        QList<qint64> sorted = below;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, c.below);
+        RptFilterRow row = rulesRow("GroupID", "g", 8, c.id);
+        row.subGroups = below;
+        RptCondInput in;
+        in.filters << row;
+        EXPECT_EQ(FieldSqlCond(in).text.toStdString(), c.cond);
+    }
+}
+
+TEST(RptConditions, AGroupNameRowTakesTheNamesOfItsSubGroups)
+{
+    // 1 资产 > 2 电子设备 > {3 计算机 > 5 O'Book, 4 网络设备}; 6 车辆 > 7 计算机 (a second group of that name).
+    const QList<std::pair<qint64, qint64>> table = {{1, 0}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {6, 0}, {7, 6}, {8, 7}};
+    const QHash<qint64, QString> names = {{1, "资产"},   {2, "电子设备"}, {3, "计算机"}, {4, "网络设备"},
+                                          {5, "O'Book"}, {6, "车辆"},     {7, "计算机"}, {8, "车载电脑"}};
+    const struct {
+        const char *name;
+        const char *text;
+        bool like;
+        const char *cond;
+    } cases[] = {
+        {"a parent, exact", "电子设备", false,
+         " And (GroupName='电子设备' Or GroupName In ('计算机','网络设备','O''Book')) "},
+        {"a parent, like", "电子设备", true,
+         " And (GroupName Like '%电子设备%' ESCAPE '\\' Or GroupName In ('计算机','网络设备','O''Book')) "},
+        {"two groups of one name", "计算机", false, " And (GroupName='计算机' Or GroupName In ('O''Book','车载电脑')) "},
+        {"a leaf", "网络设备", false, " And GroupName='网络设备' "},
+        {"no such group", "家具", false, " And GroupName='家具' "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RptFilterRow row = rulesRow("GroupName", c.text);
+        row.subGroupNames = GroupDescendantNames(QString::fromUtf8(c.text), table, names);
+        RptCondInput in;
+        in.filters << row;
+        in.sqlLike = c.like;
+        EXPECT_EQ(FieldSqlCond(in).text.toStdString(), c.cond);
     }
 }
 

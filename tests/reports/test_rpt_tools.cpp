@@ -419,6 +419,8 @@ TEST_F(RptTools, AvailabilityDaysGoToTheInstalledCalculatorOrAreNotProvided)
     frmReport &f = open(6065);
     ASSERT_EQ(f.anlyId(), 6065);
     f.yearBox()->setText(QStringLiteral("2025"));
+    // As before the asset subsystem installs its calculator.
+    mdlRpt::SetCalcEquipTJAllOpener(nullptr);
     {
         QStringList notes;
         mdlSystem::ProgressHooks hooks;

@@ -119,6 +119,58 @@ TEST_F(RptWindow, DepartmentFilterOfAUserWithoutTheRightTellsHimAndKeepsHisChoic
     EXPECT_EQ(combo->currentText(), QStringLiteral("财务部"));
 }
 
+TEST_F(RptWindow, AGroupChosenInAFilterRowListsItsSubGroupsToo)
+{
+    const QString keptTable = gSoftParmTableGroup;
+    gSoftParmTableGroup = QStringLiteral("Equip_Group"); // the asset product's group table
+    frmReport &f = open(1);
+    gSoftParmTableGroup = keptTable;
+    QComboBox *combo = nullptr;
+    for (int i = 0; i < 6 && !combo; ++i) {
+        if (f.filterCombo(i)->property("key").toString() == QLatin1String("GroupName"))
+            combo = f.filterCombo(i);
+    }
+    ASSERT_NE(combo, nullptr);
+    const char *live = " And (DelFlag=0 Or DelFlag Is Null)";
+    const struct {
+        const char *group;
+        std::string count; // the rows expected, counted without the report
+    } cases[] = {
+        {"电子设备", std::string("Select Count(*) From v_EquipMentEx Where GroupID In (Select ID From Equip_Group Where "
+                                 "Name='电子设备' Or ParentID In (Select ID From Equip_Group Where Name='电子设备'))")
+                         + live},
+        {"计算机", std::string("Select Count(*) From v_EquipMentEx Where GroupName='计算机'") + live},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.group);
+        combo->setEditText(QString::fromUtf8(c.group));
+        ASSERT_TRUE(f.LoadRsToGrid()) << f.lastSql().toStdString();
+        const int expected = demoCount(c.count.c_str());
+        ASSERT_GT(expected, 0);
+        const QStringList first = firstColumn();
+        const int listed = dataRows() - int(first.count(QStringLiteral("小计："))) - int(first.count(QStringLiteral("合计：")));
+        EXPECT_EQ(listed, expected) << f.lastSql().toStdString();
+    }
+}
+
+TEST_F(RptWindow, AWindowClosedAndOpenedAgainShowsNoOldResult)
+{
+    frmReport &f = open(1);
+    ASSERT_TRUE(f.LoadRsToGrid());
+    ASSERT_GT(dataRows(), 0);
+    // Opened again while it is open: the result stays.
+    f.Init(-1, QStringLiteral("AnlyList"), gSoftParmRptStrIndex, true);
+    f.Load();
+    EXPECT_GT(dataRows(), 0);
+    // Closed, then opened on no report: an empty grid, not the last report's rows.
+    f.close();
+    f.Init(-1, QStringLiteral("AnlyList"), gSoftParmRptStrIndex, true);
+    f.Load();
+    f.show();
+    EXPECT_EQ(dataRows(), 0);
+    EXPECT_TRUE(f.chartView()->chart()->series().isEmpty());
+}
+
 TEST_F(RptWindow, ResultCellsOpenAnEditorOnlyInTheCopyableColumns)
 {
     frmReport &f = open(1);
@@ -261,7 +313,9 @@ TEST_F(RptWindow, BuiltInReportWithoutItsAnalysisSaysSo)
 
 TEST_F(RptWindow, PagingMovesThroughOneResultAndFollowsTheSize)
 {
-    // A paged copy of the register: the catalogue marks this id as paged.
+    // A paged copy of the register without totals, in place of the shipped paged list: the catalogue marks
+    // this id as paged.
+    ASSERT_TRUE(gDbSys->ExecParams(QStringLiteral("Delete From AnlyList Where ID=5313"), {}));
     ASSERT_TRUE(gDbSys->ExecParams(
         QStringLiteral("Insert Into AnlyList (ID, ParentID, Name, OrderNo, GridType, BuildType, SqlQuery, SqlConType, DateCode, ShowXJ, ShowZJ) "
                        "Select 5313, 5000, '分页台账', 97, GridType, BuildType, SqlQuery, -1, '', 0, 0 From AnlyList Where ID=1"), {}));
@@ -302,6 +356,7 @@ TEST_F(RptWindow, PagingMovesThroughOneResultAndFollowsTheSize)
 
 TEST_F(RptWindow, EmptyPagedResultStaysOnPageOne)
 {
+    ASSERT_TRUE(gDbSys->ExecParams(QStringLiteral("Delete From AnlyList Where ID=5313"), {}));
     ASSERT_TRUE(gDbSys->ExecParams(
         QStringLiteral("Insert Into AnlyList (ID, ParentID, Name, OrderNo, GridType, BuildType, SqlQuery, SqlConType, DateCode) "
                        "Values (5313, 5000, '空结果', 97, 5201, 0, 'Select * From v_EquipMentEx Where 1=0', -1, '')"), {}));

@@ -9,9 +9,11 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/pg/PgAdmin.h"
 #include "platform/db/pg/PgTemplate.h"
+#include "reports/mdlRptAssetAnalyses.h"
 #include "reports/mdlRptDepreciation.h"
 #include "reports/mdlRptPlans.h"
 #include "reports/mdlRptSplit.h"
+#include "reports/mdlRptStats.h"
 
 #include <QDateTime>
 
@@ -110,17 +112,68 @@ TEST_F(ZjfPg, MonthlyRunAndReportMatchTheFileAndKeepUsersApart)
     }
 }
 
+// The rows of an analysis's result: the key texts as they stand, the figures to the cent.
+QStringList zjfPgResult(Recordset &rs, const QStringList &texts, const QStringList &figures)
+{
+    QStringList rows;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+        QStringList cells;
+        for (const QString &t : texts)
+            cells << rs.Text(t);
+        for (const QString &f : figures)
+            cells << QString::number(rs.Fields(f).Value().toDouble(), 'f', 2);
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+TEST_F(ZjfPg, AssetAnalysesMatchTheFile)
+{
+    QStringList results[2];
+    int i = 0;
+    for (const auto &db : {pg, lite}) {
+        SCOPED_TRACE(i == 0 ? "PostgreSQL" : "SQLite");
+        gDbAdo = db;
+        QStringList &out = results[i++];
+        const auto costs = mdlRpt::AnlySBFYTJ(QStringLiteral("2025-07-01"), QStringLiteral("2026-06-30"), QString());
+        out << zjfPgResult(*costs, {QStringLiteral("Code")},
+                           {QStringLiteral("LJYZHours"), QStringLiteral("InMoney"), QStringLiteral("OutMoney"),
+                            QStringLiteral("YKMoney")});
+        for (const char *kind : {"固定资产", "库存物资"}) {
+            const auto io = mdlRpt::AnlyEquipIO(QStringLiteral("2025-01-01"), QStringLiteral("2026-06-30"),
+                                                QString::fromUtf8(kind), QString());
+            out << zjfPgResult(*io, {QStringLiteral("NameX"), QStringLiteral("ZCIOType")},
+                               {QStringLiteral("Amount3"), QStringLiteral("SumP3")});
+        }
+        out << zjfPgResult(*mdlRpt::AnlyEquipWX(QDate(2026, 6, 30), 30), {QStringLiteral("Code")},
+                           {QStringLiteral("WXPeriod")});
+        out << zjfPgResult(
+            *mdlRpt::AnlyCrmWX(QStringLiteral("BYDate2"), QStringLiteral("BYPeriod2"), QDate(2026, 6, 30), 60),
+            {QStringLiteral("Code")}, {QStringLiteral("BYPeriod2")});
+        QString why;
+        EXPECT_EQ(mdlRpt::CalcEquipTJAllMonths(2026, 9, &why), 288) << why.toStdString();
+        EXPECT_EQ(mdlRpt::CalcEquipTJAllMonths(2026, 9, &why), 0) << why.toStdString();
+        out << zjfPgRows(*db,
+                         QStringLiteral("Select Sum(WHDays), Sum(WHDays3), Count(*) From Equip_TJS Where TJYear=2026"));
+    }
+    // The demo's booked costs, the register and the due lists show on both engines alike.
+    EXPECT_GT(results[1].size(), 300);
+    EXPECT_EQ(results[0], results[1]);
+}
+
 TEST_F(ZjfPg, FailedRunAndFailedSplitLeaveTheServerAsItWas)
 {
     gDbAdo = pg;
-    const QDateTime run(QDate(2026, 5, 31), QTime(9, 0));
+    // A month after the demo's booked ones.
+    const QDateTime run(QDate(2026, 9, 30), QTime(9, 0));
     ASSERT_TRUE(pg->ExecSql(QStringLiteral("Update EquipMent Set BeginDate=Null Where ID=1")));
     // A line that cannot be written (a code longer than its column) ends the run before anything stays.
+    ASSERT_TRUE(pg->ExecSql(QStringLiteral("Delete From Equip_ZJDetail")));
     ASSERT_TRUE(pg->ExecSql(QStringLiteral("Alter Table Equip_ZJDetail Alter Column Code Type varchar(3)")));
     QString why;
     EXPECT_FALSE(mdlRpt::CalcEquipZJ(run, QString(), nullptr, &why));
     EXPECT_FALSE(why.isEmpty());
-    EXPECT_EQ(zjfPgRows(*pg, QStringLiteral("Select Count(*) From Equip_ZJB Where ZJMonth=5 And ZJYear=2026")),
+    EXPECT_EQ(zjfPgRows(*pg, QStringLiteral("Select Count(*) From Equip_ZJB Where ZJMonth=9 And ZJYear=2026")),
               QStringList{QStringLiteral("0.00")});
 
     const auto cards = zjfPgRows(*pg, QStringLiteral("Select Count(*) From EquipMent"));

@@ -190,6 +190,28 @@ TEST_F(RegistryWindow, TheAssetsCommandOpensTheRecordBrowserOnce)
     EXPECT_EQ(box.calls().first().text, QStringLiteral("请选定要报废的资产设备！"));
 }
 
+TEST_F(RegistryWindow, TheContractsCommandOpensItsRecordBrowserOnce)
+{
+    const QString data = env.account().path(QStringLiteral("Prog/Data"));
+    QDir().mkpath(data);
+    ASSERT_TRUE(QFile::copy(env.account().accountPath(), data + QStringLiteral("/kvtmp.sys")));
+    gDftPathWork = env.account().path(QStringLiteral("work"));
+    frmMain &w = env.main();
+    w.ExecuteCommand(lwshell::kCmdContracts);
+    DocWindow *doc = w.GetActiveDocEx(4, 0, 0);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(w.PanelText(1).endsWith(QStringLiteral("在此版本中尚未提供"))) << w.PanelText(1).toStdString();
+    w.ExecuteCommand(lwshell::kCmdContracts);
+    EXPECT_EQ(w.GetActiveDocEx(4, 0, 0), doc);
+    EXPECT_EQ(w.findChildren<QWidget *>(QStringLiteral("frmDocument")).size(), 1);
+    if (const QString dir = qEnvironmentVariable("LW_SHOT_DIR"); !dir.isEmpty()) {
+        w.resize(1280, 800);
+        w.show();
+        QApplication::processEvents();
+        w.grab().save(dir + QStringLiteral("/contracts-1212.png"));
+    }
+}
+
 TEST_F(RegistryWindow, AFactoryThatMakesNoWindowIsWrittenDown)
 {
     const QString data = env.account().path(QStringLiteral("Prog/Data"));

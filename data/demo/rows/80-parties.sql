@@ -11,8 +11,8 @@ INSERT INTO HT_Group (ID, ParentID, Code, Name, OrderNo, RelKey) VALUES
   (3, 1, '02', '采购合同', 2, ',3'),
   (4, 1, '03', '维保合同', 3, ',4');
 INSERT INTO Mem_Grade (ID, Name, Data, Agio, OrderNo) VALUES
-  (1, '金卡会员', 20000.00, 0.9, 1),
-  (2, '银卡会员', 5000.00, 0.95, 2),
+  (1, '金卡会员', 1500.00, 0.9, 1),
+  (2, '银卡会员', 500.00, 0.95, 2),
   (3, '普通会员', 0.00, 1, 3);
 INSERT INTO Mem_CardType (ID, Name, OrderNo) VALUES
   (1, '储值卡', 1),

@@ -34,3 +34,9 @@ INSERT INTO AnlyList (ID, ParentID, Code, GroupID, Name, OrderNo, IsHide, IsTip,
   (315, 5000, '', 0, '资产查询分析', 13, 0, 0, 0, 5201, 0,
      'Select UseDepartMent, Code, Name, GroupName, XHType, Unit, UseState, BGMan, Address, Amount, OriginValue, EndValue, BeginDate From v_EquipMentEx Where DelFlag=0 Or DelFlag Is Null',
      -1, '', '', '', 0, 0, 1);
+-- A long list shown page by page (the window pages report 5313): the asset list by code.
+INSERT INTO AnlyList (ID, ParentID, Code, GroupID, Name, OrderNo, IsHide, IsTip, TipDays, GridType, BuildType, SqlQuery,
+                      SqlConType, DateCode, GroupCode, TblName, ChartType, ShowXJ, ShowZJ) VALUES
+  (5313, 5000, '', 0, '资产分页清单', 14, 0, 0, 0, 5201, 0,
+     'Select UseDepartMent, Code, Name, GroupName, XHType, Unit, UseState, BGMan, Address, Amount, OriginValue, EndValue, BeginDate From v_EquipMentEx Where DelFlag=0 Or DelFlag Is Null Order By Code',
+     -1, '', '', '', 0, 0, 1);

@@ -279,4 +279,4 @@ FROM Member AS M LEFT JOIN Mem_Group AS G ON G.ID = M.GroupID;
 
 -- After-sales services with the due date of the first-kind service (uses the dialect function DateAdd).
 CREATE VIEW v_Crm_SaleSvc AS
-SELECT S.*, DateAdd('m', S.BYPeriod1, S.BYDate1) AS DQDate FROM Crm_SaleSvc AS S;
+SELECT S.*, C.Code AS CustCode, C.Name AS CustName FROM Crm_SaleSvc AS S LEFT JOIN Pub_Customer AS C ON C.ID = S.ObjID;

@@ -295,6 +295,7 @@ CREATE TABLE Equip_FY (
 );
 CREATE INDEX ix_Equip_FY_ObjID ON Equip_FY (ObjID);
 CREATE INDEX ix_Equip_FY_PID ON Equip_FY (PID);
+CREATE INDEX ix_Equip_FY_ZJID ON Equip_FY (ZJID);
 
 -- Cost allocations.
 CREATE TABLE Equip_FYM (
@@ -546,7 +547,7 @@ CREATE TABLE Equip_TJD (
   TJYear    INTEGER,
   TJMonth   INTEGER,
   TJSeason  INTEGER,
-  TJDate    VARCHAR(10),
+  TJDate    DATETIME,
   ZDDays    DOUBLE,
   WHDays    DOUBLE,
   CKDays    DOUBLE,

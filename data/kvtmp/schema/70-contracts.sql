@@ -895,7 +895,7 @@ SELECT S.*, H.Code AS HTCode, H.Name AS HTName FROM HT_SB AS S LEFT JOIN HTB AS 
 
 -- Settled amounts per contract.
 CREATE VIEW v_HT_SBJS AS
-SELECT ObjID, SUM(JSMoney) AS SumJS, MAX(JSDate) AS JSDate FROM HT_YJS GROUP BY ObjID;
+SELECT ID, ObjID, JSMoney AS SumJS, JSDate FROM HT_YJS;
 
 CREATE VIEW v_HT_SFJH AS
 SELECT P.*, H.Name AS NameX, H.Code AS HTCode, H.GroupID, H.GroupName, H.XMName, H.GCLB, H.GCLBCode, H.Vender

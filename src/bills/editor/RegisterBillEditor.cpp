@@ -4,8 +4,6 @@
 #include "bills/editor/dlgOrder.h"
 #include "bills/mdlJxcBuild.h"
 #include "core/Registry.h"
-#include "core/mdlSystemDates.h"
-#include "records/browser/BrowserCommands.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QApplication>
@@ -78,36 +76,6 @@ std::shared_ptr<clsOrder> TabBill(const TabBillArgs &a)
 void registerBillEditor()
 {
     lwcore::Registry &r = lwcore::Registry::instance();
-    // The bill tabs of the record browsers: add (mode 2) or open the row's bill (3), modal over the browser;
-    // its arguments are TabBillArgs in order, then the member summary shown in the editor.
-    lwrecords::SetBrowserOpener(QStringLiteral("ShowOrderEditor"), [](const lwrecords::OpenerCall &call) {
-        TabBillArgs a;
-        a.operation = call.mode;
-        a.tabOrderType = call.args.value(0).toInt();
-        a.recordId = call.args.value(1).toInt();
-        a.recordCode = call.args.value(2).toString();
-        a.recordName = call.args.value(3).toString();
-        a.billCode = call.args.value(4).toString();
-        a.rowOrderType = call.args.value(5).toInt();
-        const std::shared_ptr<clsOrder> bill = TabBill(a);
-        if (!bill)
-            return false;
-        const int type = bill->OrderType();
-        const int msgId = mdlSystem::GetMsgIDByOrderType(type);
-        if (msgId > 0 && mdlSystem::IsNotValidOperMsg(msgId, 1))
-            return false;
-        auto *owner = static_cast<QObject *>(call.window);
-        QWidget *parent = qobject_cast<QWidget *>(owner);
-        auto *d = new dlgOrder(parent ? parent->window() : billEditorOwner());
-        if (!d->Init(bill, type, 1, a.recordId, call.args.value(6).toString())) {
-            delete d;
-            return false;
-        }
-        d->SetMsgID(msgId);
-        d->setAttribute(Qt::WA_DeleteOnClose, true);
-        d->exec();
-        return true;
-    });
     // The dispatcher's new bills: Init(bill, type, modal, object, message), then SetMsgID.
     r.addWindowOpener(QStringLiteral("dlgOrder"), [](const lwcore::WindowRequest &request) {
         std::shared_ptr<clsOrder> bill;

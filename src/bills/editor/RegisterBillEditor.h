@@ -1,8 +1,8 @@
 #pragma once
 // The bill editor's place in the running program: the window opener "dlgOrder" of the command dispatcher
 // (new bills from menus and command panels), the bill store's opener of generated bills, and the one
-// opening function every caller shares; and the bills of a record's bill tab (the customer's deliveries, the
-// supplier's receipts), which open here through the record browser's opener "ShowOrderEditor".
+// opening function every caller shares; and the bill a record's bill tab opens (the customer's deliveries, the
+// supplier's receipts), prepared for the record browser.
 // Threading: UI thread. Errors: an opening that cannot start (no definition of the bill type) has shown
 //       its message and opens nothing.
 #include <QString>

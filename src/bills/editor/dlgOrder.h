@@ -48,7 +48,10 @@ class ControlItems;
 struct FieldEvent;
 }
 
-class dlgOrder : public QDialog, public lwfields::IPickerHost, public lwrecords::IGoodsLineTarget {
+class dlgOrder : public QDialog,
+                 public lwfields::IPickerHost,
+                 public lwrecords::IGoodsLineTarget,
+                 public lwrecords::IRelOrderTarget {
 public:
     explicit dlgOrder(QWidget *parent = nullptr);
     ~dlgOrder() override;
@@ -142,6 +145,34 @@ public:
     void InsertMtlByCodeOne(const QString &code, double amount);
     // The goods line the last pick or scan made or found.
     std::shared_ptr<clsMtl> CurrentMtl() const { return mMtl; }
+    // An id for a line not stored yet: below zero, never the same twice while the program runs.
+    static int NextTempLineId();
+
+    // --- lines taken over from referenced bills (bodies in src/bills/lines/dlgOrderRelated.cpp) ---
+    // The picker's selected bills: goods bills take their open lines, settlement bills one line per bill.
+    bool InsertRelOrderInfo(lw::ui::FlexGrid *grdSrc) override;
+    // The open goods lines of a source bill, or one of them (goods code and line id); false after a refusal.
+    bool InsertMtlByRelOrder(const QString &billCode, int orderType, const QString &goodsCode = QString(),
+                             qint64 lineId = 0) override;
+    // One settlement line for the source bill with its unpaid amount.
+    bool InsertFeeByRelOrder(const QString &billCode, int orderType);
+    // The settlement lines of payment requests that name the bill.
+    bool InsertFeeBySQD(const QString &billCode, int orderType) override;
+    // The bill type takes over other bills.
+    bool IsExistRelOrder() const;
+    // Opens the related-bill picker for the related type (0: the type's own source).
+    void ProcRelOrder(int relOrderType);
+    // A button or menu entry of the related-bill tool bar, by key (any letter case).
+    void tbrRelOper_Click(const QString &key);
+    QToolBar *tbrRelOper() const { return m_tbrRelOper; }
+
+    // --- scanned code lists (bodies in src/bills/lines/dlgOrderScan.cpp) ---
+    // The import dialog in its bar-code mode.
+    void ProcImpBarCodeList();
+    // One goods line per selected row of the import's preview grid (its BarCode column); the refused codes
+    // go to a scan log in the log folder. The number of lines made.
+    int GridImpMtlByBarCode(lw::ui::FlexGrid *src);
+    QString LastScanLog() const { return m_lastScanLog; }
 
     // --- saving and the bill commands ---
     bool ProcSaveOrder(bool bAddNew);
@@ -345,4 +376,8 @@ private:
     QWidget *m_framePic = nullptr;
     QToolBar *m_tbrPropEx = nullptr;
     QListWidget *m_lstProp = nullptr;
+    QToolBar *m_tbrRelOper = nullptr;
+    QString m_lastScanLog;
+    void buildRelOper();
+    void showRelOper();
 };

@@ -42,14 +42,16 @@ QString FinderConditions(const FinderFilter &f, QVariantList &params)
         s += QStringLiteral(" And CheckFlag>0");
     else if (f.auditIndex == 2)
         s += QStringLiteral(" And CheckFlag=0");
+    // The line views of the picking mode name the bill by BillCode and carry no bill maker.
+    const bool lineView = f.table.startsWith(QLatin1String("v_cj"), Qt::CaseInsensitive);
     const QString man = f.billMan.trimmed();
-    if (!man.isEmpty() && man != QStringLiteral("所有")) {
+    if (!lineView && !man.isEmpty() && man != QStringLiteral("所有")) {
         s += QStringLiteral(" And BillMan=?");
         params << man;
     }
     const QString code = f.code.trimmed();
     if (!code.isEmpty()) {
-        s += QStringLiteral(" And Code=?");
+        s += lineView ? QStringLiteral(" And BillCode=?") : QStringLiteral(" And Code=?");
         params << code;
     }
     if (f.unpaidOnly && f.table.compare(QLatin1String("JXC_IOCK"), Qt::CaseInsensitive) == 0)
@@ -145,6 +147,40 @@ QList<SettleGroup> GroupSettlements(const QList<SettleRow> &rows, double *grandT
     if (grandTotal)
         *grandTotal = total;
     return groups;
+}
+
+QString PrintStartText(const QString &startText)
+{
+    return startText.size() < 12 ? startText + QStringLiteral(" 00:00:00") : startText;
+}
+
+QString PrintEndText(const QDate &end)
+{
+    return end.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
+}
+
+void AddCompanyParms(QHash<QString, QString> &parms, const QList<QPair<QString, QString>> &codeAndText)
+{
+    for (const auto &item : codeAndText) {
+        const QString key = QStringLiteral("l_") + item.first.toLower();
+        if (!parms.contains(key))
+            parms.insert(key, item.second);
+    }
+}
+
+BoundSql OverlayLinesSql(const QStringList &codes)
+{
+    BoundSql out;
+    QStringList marks;
+    for (const QString &c : codes) {
+        if (out.params.contains(c))
+            continue;
+        out.params << c;
+        marks << QStringLiteral("?");
+    }
+    out.sql = QStringLiteral("Select * From v_cjio Where BillCode In (") + marks.join(QLatin1Char(','))
+              + QStringLiteral(") Order By BillCode,OrderNo");
+    return out;
 }
 
 } // namespace mdlBillFinder

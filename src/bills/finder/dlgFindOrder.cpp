@@ -6,6 +6,9 @@
 #include "bills/editor/dlgOrder.h"
 #include "bills/finder/Settlement.h"
 #include "bills/lines/LineRules.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
+#include "records/PickTargets.h"
 #include "core/Registry.h"
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
@@ -36,6 +39,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QCursor>
+#include <QMenu>
+#include <QToolButton>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -144,6 +150,18 @@ void dlgFindOrder::buildControls()
         QAction *a = m_tbrTop->addAction(lwcore::IconForKey(key), QString::fromUtf8(b.caption));
         a->setObjectName(key);
         connect(a, &QAction::triggered, this, [this, key] { RunCommand(key); });
+        if (key == QLatin1String("PrintPreview")) {
+            // The button prints every listed bill's lines; its menu the other ways of printing.
+            auto *menu = new QMenu(this);
+            const FinderButton items[] = {{"PrintList", "打印所有"}, {"PrintAll", "套打所有"}, {"PrintSel", "套打选中"},
+                                          {"PrintSet", "报表设置"}};
+            for (const FinderButton &i : items)
+                menu->addAction(QString::fromUtf8(i.caption))->setObjectName(QString::fromLatin1(i.key));
+            connect(menu, &QMenu::triggered, this, [this](QAction *item) { RunCommand(item->objectName()); });
+            a->setMenu(menu);
+            if (auto *button = qobject_cast<QToolButton *>(m_tbrTop->widgetForAction(a)))
+                button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
     }
     root->addWidget(m_tbrTop);
 
@@ -208,7 +226,19 @@ void dlgFindOrder::buildControls()
     connect(m_grdPage, &lw::ui::FlexGrid::beforeEdit, this, [this](int r, int c, bool *cancel) { grdPage_BeforeEdit(r, c, cancel); });
     connect(m_grdPage, &lw::ui::FlexGrid::validateEdit, this,
             [this](int r, int c, bool *cancel) { grdPage_ValidateEdit(r, c, cancel); });
+    connect(m_grdPage, &lw::ui::FlexGrid::mouseDown, this, [this](int button, int, int, int) {
+        if (button != 2 || mlngFindMode != 1)
+            return;
+        QMenu menu(this);
+        QAction *take = menu.addAction(QStringLiteral("插入选中商品"));
+        if (menu.exec(QCursor::pos()) == take)
+            InsertSelMtl(true);
+    });
     connect(m_grdPage, &lw::ui::FlexGrid::dblClick, this, [this] {
+        if (mlngFindMode == 1) {
+            InsertSelMtl(false);
+            return;
+        }
         const QString key = m_grdPage->col() < 0 ? QString() : m_grdPage->colKey(m_grdPage->col());
         if (key != QLatin1String("SFKFlag") && key != QLatin1String("BCSFMoney"))
             ProcSeeOrder();
@@ -290,6 +320,15 @@ void dlgFindOrder::LoadForm()
         mlngGridType = orderGridType(31);
         m_chkShowWSF->show();
         Action(QStringLiteral("Build"))->setVisible(true);
+    } else if (mlngFindMode == 1) {
+        setWindowTitle(QStringLiteral("查找订单"));
+        single(QStringLiteral("相关订单"), mlngOrderType);
+        orderGridType(mlngOrderType);
+        const bool stock = mlngOrderType == 31 || mlngOrderType == 36;
+        mstrTableName = stock ? QStringLiteral("v_cjStock") : QStringLiteral("v_cjSale");
+        mlngGridType = stock ? 204 : 319;
+        m_chkShowWSF->hide();
+        Action(QStringLiteral("Build"))->setVisible(false);
     } else {
         setWindowTitle(QStringLiteral("查找订单"));
         loadOrderList();
@@ -324,7 +363,7 @@ QAction *dlgFindOrder::Action(const QString &key) const
 mdlBillFinder::FinderFilter dlgFindOrder::CurrentFilter() const
 {
     mdlBillFinder::FinderFilter f;
-    f.table = mdlJxc::GetOrderTableName(mlngOrderType);
+    f.table = mlngFindMode == 1 ? mstrTableName : mdlJxc::GetOrderTableName(mlngOrderType);
     f.orderType = mlngOrderType;
     f.start = m_dtpStart->dateTime();
     f.end = m_dtpEnd->dateTime();
@@ -357,11 +396,13 @@ bool dlgFindOrder::LoadRsOrderToGrid()
         lw::MsgBox(QStringLiteral("起始日期不能晚于终止日期！"), lw::vbExclamation);
         return false;
     }
-    mstrTableName = mdlJxc::GetOrderTableName(mlngOrderType);
+    if (mlngFindMode != 1)
+        mstrTableName = mdlJxc::GetOrderTableName(mlngOrderType);
     if (mstrTableName.isEmpty() || !gDbAdo || !gDbAdo->IsOpen())
         return false;
     const mdlBillFinder::BoundSql q = mdlBillFinder::BuildFinderSql(CurrentFilter());
     mstrSql = q.sql;
+    m_sqlParams = q.params;
     auto rs = gDbAdo->OpenRsParams(q.sql, q.params);
     if (!rs) {
         const QString why = gDbAdo->GetLastError();
@@ -376,7 +417,7 @@ bool dlgFindOrder::LoadRsOrderToGrid()
         lw::MsgBox(QStringLiteral("查找单据失败：") + e.text(), lw::vbExclamation);
         return false;
     }
-    if (settlementMode())
+    if (settlementMode() && mlngFindMode != 1)
         UpdateWSFMoney();
     mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
     return true;
@@ -606,8 +647,14 @@ void dlgFindOrder::RunCommand(const QString &key)
         close();
     } else if (k == QLatin1String("export")) {
         mdlSystem::ShowNotProvided(QStringLiteral("导出"));
-    } else if (k == QLatin1String("printpreview")) {
-        mdlSystem::ShowNotProvided(QStringLiteral("套打"));
+    } else if (k == QLatin1String("printpreview") || k == QLatin1String("printall")) {
+        PrintOrderList(m_grdPage, 1, 0);
+    } else if (k == QLatin1String("printsel")) {
+        PrintOrderList(m_grdPage, 0, 0);
+    } else if (k == QLatin1String("printset")) {
+        PrintOrderList(m_grdPage, 0, 1);
+    } else if (k == QLatin1String("printlist")) {
+        ProcPrintPreview(0);
     } else if (k == QLatin1String("set")) {
         mdlSystem::ShowNotProvided(QStringLiteral("设置"));
     }
@@ -626,7 +673,50 @@ void dlgFindOrder::saveAndReset()
     }
     mlngMsgID = 0;
     mlngFindMode = 0;
+    mfrmParent = nullptr;
     m_loaded = false;
+}
+
+void dlgFindOrder::InitEx(QWidget *editor, int orderType)
+{
+    mfrmParent = editor;
+    mlngOrderType = orderType;
+    mlngMsgID = 0;
+    mlngFindMode = 1;
+    m_loaded = false;
+}
+
+int dlgFindOrder::InsertSelMtl(bool selectedOnly)
+{
+    auto *target = dynamic_cast<lwrecords::IGoodsLineTarget *>(mfrmParent.data());
+    lw::ui::FlexGrid &g = *m_grdPage;
+    if (mlngFindMode != 1 || !target)
+        return 0;
+    QList<int> rows;
+    if (selectedOnly) {
+        for (int i = 0; i < g.selectedRows(); ++i)
+            if (g.selectedRow(i) >= g.fixedRows())
+                rows << g.selectedRow(i);
+    } else if (g.row() >= g.fixedRows() && g.row() < g.rows()) {
+        rows << g.row();
+    }
+    int taken = 0;
+    for (const int r : rows) {
+        try {
+            std::shared_ptr<clsMtl> line = mdlMtl::GetMtlFromDBByCode(finderCell(g, r, u"CLCode"), 2, QString(), QStringLiteral("Code"));
+            if (!line)
+                line = std::make_shared<clsMtl>();
+            line->SalePrice = finderNumber(g, r, u"Price");
+            if (selectedOnly)
+                line->SetAmount(finderNumber(g, r, u"Amount"));
+            // Each line on its own: a line taken twice is the editor's to refuse.
+            if (target->InsertMtl(*line))
+                ++taken;
+        } catch (const std::exception &e) {
+            mdlFile::SaveErrorLog(QStringLiteral("dlgFindOrder"), QStringLiteral("InsertSelMtl"), QString(), QString::fromUtf8(e.what()));
+        }
+    }
+    return taken;
 }
 
 void dlgFindOrder::closeEvent(QCloseEvent *event)

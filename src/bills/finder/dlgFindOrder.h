@@ -41,6 +41,12 @@ public:
     // The plain finder (and the settlement modes) on bill type `orderType`.
     void Init(const std::shared_ptr<clsOrder> &order, int orderType);
     void SetMsgID(int msgId) { mlngMsgID = msgId; }
+    // The picking mode for a bill editor: earlier stock or sales lines of its type, handed to the editor
+    // as goods lines (a double click one line, InsertSelMtl the selected ones).
+    void InitEx(QWidget *editor, int orderType);
+    int FindMode() const { return mlngFindMode; }
+    // The selected lines (or the current one) to the editor; the number of lines it took.
+    int InsertSelMtl(bool selectedOnly);
     int GetMsgID() const { return mlngMsgID; }
     // Builds the controls for the mode set; run by the first show (tests call it directly).
     void LoadForm();
@@ -64,6 +70,15 @@ public:
     // Opens the bill of the current row in the bill editor.
     void ProcSeeOrder();
     void RunCommand(const QString &key);
+
+    // --- printing (bodies in dlgFindOrderPrint.cpp) ---
+    // The template of the listed bill type: <report folder>/<folder>/<template>.tab.
+    QString PrintTemplatePath() const;
+    // The list of the bills as listed, through the template, in the preview (view 0) or its designer.
+    bool ProcPrintPreview(int viewType);
+    // kind 0: the lines of the selected bills (every row when selectAll is 1) through a grouped template;
+    // kind 1: the template opened for setting up. True when the preview was shown.
+    bool PrintOrderList(lw::ui::FlexGrid *grid, int selectAll, int kind);
 
     lw::ui::FlexGrid *grdPage() const { return m_grdPage; }
     lw::ui::FlexGrid *grdSum() const { return m_grdSum; }
@@ -95,6 +110,7 @@ private:
     bool settlementMode() const { return mlngMsgID == 1404 || mlngMsgID == 1405; }
 
     std::shared_ptr<clsOrder> mOrder;
+    QPointer<QWidget> mfrmParent;
     int mlngOrderType = 0;
     int mlngGridType = 0;
     int mlngMsgID = 0;
@@ -103,6 +119,7 @@ private:
     QString mstrParentPath;
     QString mstrRptFileName;
     QString mstrSql;
+    QVariantList m_sqlParams;  // the bound values of mstrSql
     bool m_built = false;
     bool m_loaded = false;
 

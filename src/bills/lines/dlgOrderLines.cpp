@@ -48,8 +48,7 @@ namespace {
 // are never taken for one another.
 int linesNextTempId()
 {
-    static int next = 0;
-    return --next;
+    return dlgOrder::NextTempLineId();
 }
 
 void linesLog(const char *procedure, const QString &what)
@@ -58,6 +57,12 @@ void linesLog(const char *procedure, const QString &what)
 }
 
 } // namespace
+
+int dlgOrder::NextTempLineId()
+{
+    static int next = 0;
+    return --next;
+}
 
 void dlgOrder::installLineGrid()
 {
@@ -94,6 +99,7 @@ void dlgOrder::installLineGrid()
         const int at = root->indexOf(m_grdSum);
         root->insertWidget(at < 0 ? -1 : at + 1, strip);
     }
+    buildRelOper();
     auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
     connect(f3, &QShortcut::activated, this, [this] { ExecuteLineCommand(5); });
     auto *f4 = new QShortcut(QKeySequence(Qt::Key_F4), this);
@@ -105,6 +111,7 @@ void dlgOrder::showLineStrip()
     // Codes are scanned into goods lines only.
     if (QWidget *strip = findChild<QWidget *>(QStringLiteral("frameInput")))
         strip->setVisible(m_type.PropType == mdlBillEditor::PropGoods && m_type.ChildGridType != 0);
+    showRelOper();
 }
 
 bool dlgOrder::lineStateRefused() const
@@ -603,6 +610,8 @@ void dlgOrder::ExecuteLineCommand(int id)
             dlgGridSet::ShowModeless(m_grdPage, m_type.ChildGridType, 0, m_grdSum);
             break;
         case 13:
+            ProcRelOrder(0);
+            break;
         case 15:
         case 1262:
             // Windows of later versions: the status bar says so and nothing changes.

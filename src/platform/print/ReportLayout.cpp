@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
 
 namespace lwprint {
 
@@ -56,11 +57,34 @@ QString layoutValueText(const QVariant &v)
 
 QVariant layoutTextValue(const QString &text)
 {
-    bool ok = false;
-    const double d = text.trimmed().toDouble(&ok);
-    if (ok && !text.trimmed().isEmpty())
-        return d;
-    return text;
+    // Only a text that begins like a number is read as one; most cells hold names and captions.
+    const QString t = text.trimmed();
+    const qsizetype at = !t.isEmpty() && (t[0] == QLatin1Char('+') || t[0] == QLatin1Char('-')) ? 1 : 0;
+    auto digit = [&t](qsizetype i) { return i < t.size() && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'); };
+    if (!digit(at) && !(at < t.size() && t[at] == QLatin1Char('.') && digit(at + 1)))
+        return text;
+    // A code with leading zeros ("0201") or more digits than a double keeps stays a text: as a number it
+    // would lose its zeros or its last digits.
+    if (t[at] == QLatin1Char('0') && digit(at + 1))
+        return text;
+    int digits = 0;
+    for (QChar ch : t)
+        digits += ch >= QLatin1Char('0') && ch <= QLatin1Char('9') ? 1 : 0;
+    if (digits > 15)
+        return text;
+    // Read from an ASCII copy on the stack: an export reads every cell of every page this way.
+    char buf[64];
+    if (t.size() >= qsizetype(sizeof buf))
+        return text;
+    qsizetype n = 0;
+    for (qsizetype i = t[0] == QLatin1Char('+') ? 1 : 0; i < t.size(); ++i) {
+        if (t[i].unicode() > 127)
+            return text;
+        buf[n++] = char(t[i].unicode());
+    }
+    double d = 0;
+    const auto [end, ec] = std::from_chars(buf, buf + n, d);
+    return ec == std::errc() && end == buf + n ? QVariant(d) : QVariant(text);
 }
 
 bool layoutIsDetailCell(const QString &text)

@@ -93,6 +93,11 @@ struct BrowserState {
     // window keeps its own).
     QStringList missing;
     QString hostFormName = QStringLiteral("frmDocument");
+    // The dialog host lets a group carry a record type of its own (the GridType column of its row in the
+    // group table): a group click then switches the list to it and a group without one returns to
+    // mlngGridTypeOrg, the type the list was opened with. The window host keeps one record type.
+    bool groupGridTypes = false;
+    int mlngGridTypeOrg = 0;
 };
 
 // Binds to the SoftParm row of `softId` (see the header comment). `parentForm` empty: no caller form.

@@ -3,7 +3,9 @@
 #include "bills/BillTables.h"
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
+#include "core/mdlAccountParm.h"
 #include "core/mdlFile.h"
+#include "core/mdlSession.h"
 #include "core/mdlSoftIdentity.h"
 #include "fields/clsProp.h"
 #include "grid/mdlGridRows.h"
@@ -26,6 +28,8 @@ namespace {
 const QString kDeleteModule = QStringLiteral("mdlDoc");
 // Ids bound per statement: well under every engine's limit of parameters.
 constexpr int kDeleteChunk = 400;
+// Rows renumbered per statement (three parameters each).
+constexpr int kRenumberChunk = 200;
 
 // One record to delete, as the grid shows it.
 struct DelRecord {
@@ -184,15 +188,32 @@ bool delRun(Quarrydb11 &db, int gridType, const QString &table, const QList<DelR
         const int idCol = grid->colIndex(u"ID");
         int index = grid->fixedRows();
         bool moved = false;
+        QList<QPair<int, int>> places; // (id, place)
         for (int r = grid->fixedRows(); r < grid->rows(); ++r) {
             const int id = delCellId(*grid, r, idCol);
             if (gone.contains(id)) {
                 moved = true;
                 continue;
             }
-            if (moved && id > 0 && !db.ExecParams(QStringLiteral("Update %1 Set OrderNo=? Where ID=?").arg(table), {index, id}))
-                return fail();
+            if (moved && id > 0)
+                places.append({id, index});
             ++index;
+        }
+        // A few statements for the whole list rather than one per row.
+        for (qsizetype i = 0; i < places.size(); i += kRenumberChunk) {
+            const qsizetype n = std::min<qsizetype>(kRenumberChunk, places.size() - i);
+            QString cases;
+            QVariantList params;
+            for (qsizetype k = 0; k < n; ++k) {
+                cases += QStringLiteral(" When ? Then ?");
+                params << places[i + k].first << places[i + k].second;
+            }
+            for (qsizetype k = 0; k < n; ++k)
+                params << places[i + k].first;
+            if (!db.ExecParams(QStringLiteral("Update %1 Set OrderNo=Case ID%2 End Where ID In (%3)")
+                                   .arg(table, cases, delPlaceholders(int(n))),
+                               params))
+                return fail();
         }
     }
     if (writeLog) {
@@ -218,6 +239,48 @@ void delRemoveRows(lw::ui::FlexGrid &g, const QList<int> &ids)
     if (g.fixedCols() > 0)
         for (int r = g.fixedRows(); r < g.rows(); ++r)
             g.setTextMatrix(r, 0, QString::number(r));
+}
+
+// The ids among `ids` that IsCanEditObject would plainly let through, read a chunk at a time: the row
+// exists and either the operator may change records in approval, or the row is not in approval past its
+// first step and (when only one's own records may be changed) was made by the operator. Every other row is
+// left to IsCanEditObject, which also says why it is refused. The user table's administrator row is never
+// taken here.
+QSet<int> delPlainlyFree(int msgId, const QList<int> &ids, const QString &table)
+{
+    QSet<int> out;
+    if (!gDbAdo || ids.isEmpty() || !SqlQuote::isPlainName(table) || table.compare(QLatin1String("sys_users"), Qt::CaseInsensitive) == 0)
+        return out;
+    const QSet<QString> cols = delTableColumns(*gDbAdo, table);
+    if (!cols.contains(QStringLiteral("id")))
+        return out;
+    const bool mayAll = !mdlSystem::IsNotValidOper(msgId, 5);
+    const bool readAuth = !mayAll && cols.contains(QStringLiteral("authstatus")) && cols.contains(QStringLiteral("authresult"));
+    const bool readMaker = !mayAll && gOnlyOperMe == 1 && cols.contains(QStringLiteral("billman"));
+    const QString select = QStringLiteral("Select ID%1%2 From %3 Where ID")
+                               .arg(readAuth ? QStringLiteral(", AuthResult") : QString(),
+                                    readMaker ? QStringLiteral(", BillMan") : QString(), table);
+    for (qsizetype i = 0; i < ids.size(); i += kDeleteChunk) {
+        const qsizetype n = std::min<qsizetype>(kDeleteChunk, ids.size() - i);
+        const auto rs = gDbAdo->OpenRsParams(select + QStringLiteral(" In (") + delPlaceholders(int(n)) + QStringLiteral(")"),
+                                             QVariantList(ids.cbegin() + i, ids.cbegin() + i + n));
+        if (!rs)
+            return out; // the rows left over are checked one by one
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            if (readAuth) {
+                const QString result = rs->Text(QStringLiteral("AuthResult"));
+                if (!result.isEmpty() && result != QStringLiteral("未通过"))
+                    continue;
+            }
+            if (readMaker) {
+                const QString maker = rs->Text(QStringLiteral("BillMan"));
+                if (!maker.isEmpty() && maker != gCurUserName)
+                    continue;
+            }
+            out.insert(int(lwconv::leadingLongOrZero(rs->Text(QStringLiteral("ID")))));
+        }
+    }
+    return out;
 }
 
 void delTellFailure(const QString &procedure, const QString &table, const QString &why)
@@ -322,13 +385,16 @@ bool IsCanEditSelObjects(int msgId, lw::ui::FlexGrid *grid, const QString &table
     if (!grid || grid->selectedRows() == 0)
         return false;
     const int idCol = grid->colIndex(u"ID");
+    QList<int> ids;
     for (int i = 0; i < grid->selectedRows(); ++i) {
         const int r = grid->selectedRow(i);
-        if (r < grid->fixedRows())
-            continue;
-        if (!IsCanEditObject(msgId, delCellId(*grid, r, idCol), table))
-            return false;
+        if (r >= grid->fixedRows())
+            ids << delCellId(*grid, r, idCol);
     }
+    const QSet<int> free = delPlainlyFree(msgId, ids, table);
+    for (int id : std::as_const(ids))
+        if (!free.contains(id) && !IsCanEditObject(msgId, id, table))
+            return false;
     return true;
 }
 

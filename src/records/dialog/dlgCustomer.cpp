@@ -1,12 +1,15 @@
 #include "records/dialog/dlgCustomer.h"
 
 #include "core/Registry.h"
+#include "core/mdlRegPos.h"
 #include "core/SystemConv.h"
 #include "records/frmDocument.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,6 +49,7 @@ dlgCustomer::dlgCustomer(QWidget *owner) : QDialog(owner)
     setSizeGripEnabled(true);
     m_core = new frmDocument(this);
     m_core->state().hostFormName = QString::fromLatin1(kFormName);
+    m_core->state().groupGridTypes = true;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_core);
@@ -142,8 +146,32 @@ void dlgCustomer::Load()
     if (m_loaded)
         return;
     m_core->Form_Load();
+    m_core->state().mlngGridTypeOrg = m_core->state().mlngGridType;
+    ApplyToolBarDesign();
+    if (mdlReg::HasFormPos(this, PlacementSuffix()))
+        mdlReg::LoadFormPosEx(this, PlacementSuffix(), false);
     m_loaded = true;
     setWindowTitle(m_core->windowTitle());
+}
+
+void dlgCustomer::ApplyToolBarDesign()
+{
+    // The dialog moves the current row up and down rather than paging through records, keeps its column
+    // settings in the designer and prints from its list's menu: buttons the mode rules of the core never
+    // show again. The batch mode already hides the record steps; nothing here shows a button a mode hid.
+    static const struct {
+        const char *key;
+        bool visible;
+    } design[] = {
+        {"First", false}, {"Pre", false}, {"Next", false}, {"Last", false}, {"Set", false}, {"PrintPreview", false},
+        {"Top", true},    {"Up", true},   {"Down", true},  {"Bottom", true},
+    };
+    for (QAction *a : m_core->tbrTop->actions()) {
+        const QString key = a->property("Key").toString();
+        for (const auto &d : design)
+            if (key == QLatin1String(d.key))
+                a->setVisible(d.visible);
+    }
 }
 
 int dlgCustomer::Show(bool modal)
@@ -162,8 +190,29 @@ int dlgCustomer::Show(bool modal)
     return 0;
 }
 
+QString dlgCustomer::PlacementSuffix() const
+{
+    // Two openers of one record type keep two placements of the dialog.
+    return QString::number(m_core->state().mlngGridTypeOrg) + m_core->state().mfrmParent;
+}
+
+void dlgCustomer::done(int result)
+{
+    SavePlacement();
+    QDialog::done(result);
+}
+
+void dlgCustomer::SavePlacement()
+{
+    if (m_loaded && !m_placementSaved) {
+        m_placementSaved = true;
+        mdlReg::SaveFormPosEx(this, PlacementSuffix());
+    }
+}
+
 void dlgCustomer::closeEvent(QCloseEvent *event)
 {
+    SavePlacement();
     if (m_loaded && m_core)
         m_core->Form_Unload();
     QDialog::closeEvent(event);

@@ -6,7 +6,11 @@
 //   - the window kind (QDialog, modal or modeless, owned; never an MDI child);
 //   - the form name "dlgCustomer" in setting keys and pane names (the core's hostFormName);
 //   - the object name "dlgCustomer", so the main window's look-up by name finds the shared instance;
-//   - the opener (a non-owning pointer) that receives the picks through the picker interfaces.
+//   - the opener (a non-owning pointer) that receives the picks through the picker interfaces;
+//   - a group of the group tree may carry a record type of its own: clicking it switches the list to that
+//     type, a group without one returns to the type the dialog opened with (the core's groupGridTypes);
+//   - its tool bar: the row moves 顶部/向上/向下/底部 instead of the record steps, no 设置 and no 打印;
+//   - its own placement per record type and opener (the window host keeps the MDI child's).
 // The public members keep the names openers call (Init, InitEx, the option setters, Show).
 //
 // Threading: UI thread only. Errors: a kind without its definition row still opens, empty, and names the
@@ -72,13 +76,21 @@ public:
     // The window that owns the dialogs: the main window, else the active window.
     static QWidget *MainOwner();
 
+    // The key of the dialog's placement: the record type it opened with and its opener's name.
+    QString PlacementSuffix() const;
+    void done(int result) override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void Load();
+    // The dialog's own tool-bar design: row moves instead of record steps, no settings or print button.
+    void ApplyToolBarDesign();
+    void SavePlacement();
 
     frmDocument *m_core = nullptr;
     QPointer<QWidget> m_opener;
     bool m_loaded = false;
+    bool m_placementSaved = false;
 };

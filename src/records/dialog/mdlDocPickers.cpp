@@ -1,11 +1,29 @@
 #include "records/dialog/mdlDocPickers.h"
 
+#include "core/mdlAccountDb.h"
 #include "core/mdlSystemProgress.h"
+#include "fields/ControlItem.h"
+#include "fields/ControlItems.h"
+#include "fields/IPickerHost.h"
+#include "fields/dialogs/popParms.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
+#include "lists/mdlSystemLists.h"
+#include "lists/mdlSystemTypeList.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
 #include "fields/mdlControlPickers.h"
+#include "records/PickTargets.h"
 #include "records/dialog/dlgCustomer.h"
 #include "startup/mdlSystemParm.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QVariant>
 
 namespace {
@@ -14,6 +32,12 @@ mdlDoc::PickerRunner &pickerRunner()
 {
     static mdlDoc::PickerRunner runner;
     return runner;
+}
+
+mdlDoc::TypeListChooser &typeListChooser()
+{
+    static mdlDoc::TypeListChooser chooser;
+    return chooser;
 }
 
 lwcore::SetupCall pickCall(const char *member, QVariantList args = {})
@@ -128,14 +152,121 @@ void ShowVenderSel(QWidget *frmP, int multi, const QString &caption)
     ShowPicker(PickerKind::VenderSel, {frmP, multi, caption, false});
 }
 
-void ShowGoodsSel(QWidget *, int)
+bool DeliverGoods(QWidget *frmP, const QString &code)
 {
-    mdlSystem::ShowNotProvided(QStringLiteral("物品目录"));
+    if (!frmP || code.trimmed().isEmpty())
+        return false;
+    const std::shared_ptr<clsMtl> line = mdlMtl::GetMtlFromDBByCode(code, 1, QString(), QStringLiteral("Code"));
+    if (!line || line->Code.isEmpty())
+        return false;
+    if (auto *bill = dynamic_cast<lwrecords::IGoodsLineTarget *>(frmP))
+        return bill->InsertMtl(*line, true);
+    // The line is new (ID -1); the fields and tabs take the catalogue row's own id.
+    qint64 id = 0;
+    if (const auto rs = gDbAdo ? gDbAdo->OpenRsParams(QStringLiteral("Select ID From Pub_CJB Where Code=?"), {line->Code}) : nullptr;
+        rs && !rs->IsEOF())
+        id = rs->Fields(0).Value().toLongLong();
+    lwfields::PickedGoods goods{id, line->Code, line->name, line->OriginPrice()};
+    if (lwfields::IPickerHost *host = lwfields::PickerHostOf(frmP); host && host->SetMtl(goods))
+        return true;
+    if (auto *lines = dynamic_cast<lwrecords::IInsertMtl *>(frmP))
+        return lines->InsertMtl(goods);
+    return false;
 }
 
-void EditCtrlTypeList(QWidget *)
+void ShowGoodsSel(QWidget *frmP, int mode)
 {
-    mdlSystem::ShowNotProvided(QStringLiteral("字典设置"));
+    if (pickerRunner()) {
+        pickerRunner()({pickCall("ShowGoodsSel", {pickOpener(frmP), mode})}, dlgCustomer::MainOwner());
+        return;
+    }
+    // The goods catalogue: the goods by group with their stock, prices and bill of materials; the chosen
+    // item goes to the opener when the catalogue closes with 确定.
+    QPointer<QWidget> opener(frmP);
+    auto *catalogue = new lwfields::popParms(frmP ? frmP->window() : dlgCustomer::MainOwner());
+    catalogue->Init(QStringLiteral("商品目录"), QString(), 2, gDbAdo);
+    const auto deliver = [catalogue, opener] {
+        if (catalogue->ModalResult == 1 && opener && catalogue->ResultText != QLatin1String("Find")
+            && !DeliverGoods(opener, catalogue->ResultText))
+            mdlSystem::ShowStatusText(QStringLiteral("所选商品无法放入当前窗口：") + catalogue->ResultText);
+    };
+    if (mode == 1) {
+        catalogue->exec();
+        deliver();
+        delete catalogue;
+        return;
+    }
+    // Mode 0: an ordinary window that stays open after the call.
+    catalogue->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(catalogue, &QDialog::finished, catalogue, deliver);
+    catalogue->show();
+}
+
+QStringList TypeListEntries(qint64 listId)
+{
+    QStringList out;
+    const auto rs = gDbAdo ? gDbAdo->OpenRsParams(QStringLiteral("Select Name From Pub_TypeDetail Where ObjID=? Order By OrderNo, ID"),
+                                                  {listId})
+                           : nullptr;
+    for (; rs && !rs->IsEOF(); rs->MoveNext())
+        out << rs->Fields(0).Text();
+    return out;
+}
+
+QString ChooseTypeListEntry(QWidget *owner, qint64 listId, const QString &current)
+{
+    if (typeListChooser())
+        return typeListChooser()(listId, current);
+    // The entries of the field's code list; 确定 or a double click takes the current one.
+    const QStringList entries = TypeListEntries(listId);
+    QDialog dlg(owner);
+    dlg.setWindowTitle(QStringLiteral("代码表"));
+    auto *list = new QListWidget(&dlg);
+    list->addItems(entries);
+    list->setCurrentRow(entries.isEmpty() ? -1 : std::max<int>(0, int(entries.indexOf(current))));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dlg, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&dlg);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    dlg.resize(320, 420);
+    if (dlg.exec() != QDialog::Accepted || !list->currentItem())
+        return QString();
+    return list->currentItem()->text();
+}
+
+bool EditCtrlTypeList(QWidget *frmP, lwfields::ControlItems *panel, lwfields::ControlItem *button)
+{
+    if (!panel || !button)
+        return false;
+    lwfields::ControlItem *item = panel->GetItem(button->FieldName);
+    if (!item)
+        item = button;
+    qint64 listId = item->Tag().toString().trimmed().toLongLong();
+    if (listId == 0) {
+        listId = mdlSystem::GetTypeListID(item->FieldName);
+        item->SetTag(QString::number(listId));
+    }
+    if (listId == 0)
+        return false;
+    const QString chosen = ChooseTypeListEntry(frmP ? frmP->window() : dlgCustomer::MainOwner(), listId, item->Text());
+    if (chosen.isEmpty())
+        return false; // cancelled: the field keeps its text
+    if (QComboBox *combo = item->cmbBox()) {
+        item->IsLoadList = false;
+        mdlSystem::LoadCmbList(combo, item->FieldName, true, 0);
+    }
+    item->SetText(chosen);
+    return true;
+}
+
+void SetTypeListChooserForTests(TypeListChooser chooser)
+{
+    typeListChooser() = std::move(chooser);
 }
 
 void SetPickerRunnerForTests(PickerRunner runner)
@@ -164,6 +295,14 @@ void RegisterPickers()
     };
     p.projects = [](QWidget *host) {
         ShowDBTblSelEx(host);
+        return true;
+    };
+    p.editTypeList = [](QWidget *host, lwfields::ControlItems *panel, lwfields::ControlItem *button, int) {
+        EditCtrlTypeList(host, panel, button);
+        return true;
+    };
+    p.goods = [](QWidget *host) {
+        ShowGoodsSel(host, 1);
         return true;
     };
     p.masterRecord = [](QWidget *host, const QString &masterTable) {

@@ -10,11 +10,16 @@
 #include "core/Registry.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
 
 class QWidget;
+namespace lwfields {
+class ControlItem;
+class ControlItems;
+}
 
 namespace mdlDoc {
 
@@ -49,9 +54,22 @@ void ShowUserSel(QWidget *frmP, int multi);
 void ShowUserSelEx(QWidget *frmP);
 void ShowCustomerSel(QWidget *frmP, int multi, const QString &caption);
 void ShowVenderSel(QWidget *frmP, int multi, const QString &caption);
-// The goods catalogue and the dictionary editor are not in this version: the status bar says so.
+// The goods catalogue (goods by group, their stock, prices and bill of materials): mode 1 modal, returning
+// after it closed; mode 0 an ordinary window that stays open. The item chosen with 确定 goes to frmP.
 void ShowGoodsSel(QWidget *frmP, int mode);
-void EditCtrlTypeList(QWidget *frmP);
+// Hands goods item `code` to frmP: a bill editor takes it as a new line (IGoodsLineTarget), a window with
+// goods fields into them (SetMtl), else a window with goods lines or tabs as a line (IInsertMtl). False
+// when the code names no goods or frmP took nothing.
+bool DeliverGoods(QWidget *frmP, const QString &code);
+// The code list behind a field's drop-down (its control's Tag, else the list of the field name, which is
+// stored in the Tag): the user picks an entry, the drop-down is filled anew and the field takes the entry.
+// False when cancelled or the field has no list; the field is then unchanged.
+bool EditCtrlTypeList(QWidget *frmP, lwfields::ControlItems *panel, lwfields::ControlItem *button);
+// The entries of code list `listId` in their order.
+QStringList TypeListEntries(qint64 listId);
+// Tests choose the entry: the chooser gets the list id and the field's text, returns the entry ("" cancels).
+using TypeListChooser = std::function<QString(qint64 listId, const QString &current)>;
+void SetTypeListChooserForTests(TypeListChooser chooser);
 
 // Tests replace the dialog: the runner gets the calls and the owner instead of a dialog being shown.
 using PickerRunner = std::function<void(const QList<lwcore::SetupCall> &calls, QWidget *owner)>;

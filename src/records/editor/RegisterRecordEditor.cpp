@@ -8,6 +8,8 @@
 #include "records/browser/BrowserCommands.h"
 #include "records/editor/mdlRptRecords.h"
 #include "records/frmDocument.h"
+#include "fields/clsProp.h"
+#include "users/mdlSystemPerm.h"
 
 #include <QObject>
 
@@ -36,6 +38,38 @@ bool addRecordCommand(int gridType, const char *table, int msgId, int parent)
     return false;
 }
 
+// Add (2) or change (3) a row of the browser's current property tab: the record editor on the tab's record
+// type, with the browser's current record as the parent; the current record and its list row follow a save.
+bool propTabRecordCommand(frmDocument *doc, int operation)
+{
+    const lwrecords::BrowserState &m = doc->state();
+    if (m.mcurPropPage < 0 || m.mcurPropPage >= doc->mColProp.size())
+        return false;
+    const lwfields::clsProp tab = doc->mColProp[m.mcurPropPage];
+    if (tab.OrderType != 0) {
+        mdlSystem::ShowNotProvided(operation == 2 ? QStringLiteral("增加") : QStringLiteral("修改")); // bills: the bill editor
+        return false;
+    }
+    mdlRpt::AddEditArgs a;
+    a.operType = operation;
+    a.parentId = m.mlngCurID;
+    a.grid = doc->grdProp;
+    a.gridType = tab.GridType;
+    a.tableName = tab.TableName;
+    a.objDetail = doc->GetDetailInfo();
+    a.rsParent = doc->mAdoRs;
+    a.msgId = mdlSystem::GetPropPermID(tab.ControlType, tab.GridType);
+    a.owner = doc;
+    if (a.gridType == 0 || a.tableName.isEmpty() || a.parentId <= 0)
+        return false;
+    if (operation == 3 && (!doc->grdProp || doc->grdProp->row() < doc->grdProp->fixedRows()))
+        return false;
+    const bool saved = mdlRpt::ObjectAddEdit(a) == 1;
+    if (saved)
+        doc->RefreshAfterPropChange(tab.TableName);
+    return saved;
+}
+
 // A record command of a record browser window: add (1134), add a child (12), add a copy (1135), change (1136),
 // or the scrapping data of 1151 (mode 3 on the scrapping screen given as the call's argument). The browser
 // has tested the right; the editor opens on the window's table and refreshes its list row after a save.
@@ -44,6 +78,8 @@ bool browserRecordCommand(const lwrecords::OpenerCall &call)
     auto *doc = static_cast<frmDocument *>(call.window);
     if (!doc || !call.row)
         return false;
+    if (call.row->id == 1124 || call.row->id == 1125)
+        return propTabRecordCommand(doc, call.row->id == 1124 ? 2 : 3);
     mdlRpt::AddEditArgs a;
     switch (call.row->id) {
     case 1134:

@@ -2,6 +2,7 @@
 
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
+#include "core/mdlAccountParm.h"
 #include "core/mdlFile.h"
 #include "core/mdlReg.h"
 #include "core/mdlRegPos.h"
@@ -28,6 +29,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/editor/EditorApproval.h"
 #include "records/editor/EditorCodes.h"
 #include "records/editor/EditorLines.h"
 #include "records/editor/EditorRules.h"
@@ -49,10 +51,12 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QTimer>
 #include <QMenu>
 #include <QToolBar>
@@ -137,6 +141,9 @@ void dlgInputEx::buildForm()
     tbrTop->setObjectName(QStringLiteral("tbrTop"));
     actOK = tbrTop->addAction(QStringLiteral("保存"));
     actOK->setObjectName(QStringLiteral("OK"));
+    actSubmit = tbrTop->addAction(QStringLiteral("提交"));
+    actSubmit->setObjectName(QStringLiteral("BatchSubmit"));
+    actSubmit->setVisible(false);
     actAudit = tbrTop->addAction(gAuditCaption.isEmpty() ? QStringLiteral("审核") : gAuditCaption);
     actAudit->setObjectName(QStringLiteral("Audit"));
     actAudit->setVisible(false);
@@ -189,9 +196,8 @@ void dlgInputEx::buildForm()
     frameParent = new QWidget;
     frameParent->setObjectName(QStringLiteral("frameParent"));
     scrFields->setWidget(frameParent);
-    root->addWidget(scrFields, 1);
-    initLinesPage();
-    root->addWidget(pageBox, 1);
+    buildLowerArea(scrFields);
+    root->addWidget(elcTop, 1);
 
     auto *bottom = new QHBoxLayout;
     chkAddType = new QCheckBox(QStringLiteral("连续增加"), this);
@@ -210,6 +216,7 @@ void dlgInputEx::buildForm()
 
     connect(actOK, &QAction::triggered, this, [this] { ProcSave(true); });
     connect(actCancel, &QAction::triggered, this, [this] { CancelEdit(); });
+    connect(actSubmit, &QAction::triggered, this, [this] { SaveAuthInfo(); });
     connect(actAudit, &QAction::triggered, this, [this] { ProcAudit(actAudit->text() == gAuditCaption ? 1 : 0); });
     connect(actExec, &QAction::triggered, this, [this] { ProcExec(actExec->text() == QStringLiteral("执行") ? 1 : 0); });
     connect(cmdSelObj, &QPushButton::clicked, this, [this] {
@@ -303,9 +310,13 @@ QString dlgInputEx::GetRelPath() const
 
 bool dlgInputEx::IsHasStartFlow()
 {
-    // Approval flows come with the workflow area; until then a type that needs approval can be started by
-    // every user who holds the add right.
-    return true;
+    if (mlngNeedAuth != 1 || mlngAuthMode != 0)
+        return true;
+    mlngFlowID = mdlDoc::GetFlowIDByUser(gCurUserName, mlngGridType);
+    if (mlngFlowID != 0)
+        return true;
+    lw::MsgBox(QStringLiteral("用户") + gCurUserName + QStringLiteral("无发起流程权限，请联系管理员开通"), lw::vbExclamation);
+    return false;
 }
 
 std::shared_ptr<Quarrydb11> dlgInputEx::db() const
@@ -499,7 +510,6 @@ void dlgInputEx::InitDynamicControl()
 void dlgInputEx::InitFormMode()
 {
     if (mlngGridTypeC > 0) {
-        pageBox->setVisible(true);
         mdlGridEx::InitGrid(grdPage, mlngGridTypeC, true, 0);
         mdlGridEx::InitGridComboList(grdPage, mlngGridTypeC, false);
         grdPage->setEditable(1);
@@ -554,8 +564,18 @@ void dlgInputEx::InitFormMode()
     }
     if (width() < 620)
         resize(660, height());
-    if (mlngAuthMode == 1)
-        actPrint->setVisible(false), cmbFile->setVisible(false);
+    if (mlngAuthMode > 0 || mlngNeedAuth == 1) {
+        if (mlngAuthMode == 1 || gPrintFlagAuth == 1) {
+            actPrint->setVisible(false);
+            cmbFile->setVisible(false);
+        }
+        LoadAuthInfo();
+        mdlSystem::LoadCmbList(cmbAuthResult, QStringLiteral("AuthResult"), true, 0);
+        cmbAuthResult->setCurrentIndex(-1);
+        if (mlngAuthMode == 1 && tbrProp)
+            tbrProp->setEnabled(false);
+    }
+    ApplyLowerArea();
     if (mlngObjID == -3)
         actOK->setVisible(false);
 }
@@ -886,8 +906,12 @@ void dlgInputEx::SaveSpecialField(Recordset &rs)
         rs.Fields(QStringLiteral("AuthMan")).SetValue(gCurUserName);
         rs.Fields(QStringLiteral("AuthTime")).SetValue(QDateTime::currentDateTime());
     }
-    if (mlngShowSelObjEx == 1 && rs.HasField(QStringLiteral("ObjID")))
-        rs.Fields(QStringLiteral("ObjID")).SetValue(editorLong(txtDetail->property("Tag")));
+    if (mlngShowSelObjEx == 1 && rs.HasField(QStringLiteral("ObjID"))) {
+        // The object chosen with the select button; a record added for a given object (from its list or
+        // one of its tabs) keeps that object while none was chosen, rather than losing it.
+        const int chosen = editorLong(txtDetail->property("Tag"));
+        rs.Fields(QStringLiteral("ObjID")).SetValue(chosen > 0 ? chosen : std::max(mlngObjID, 0));
+    }
 }
 
 // ---- the save sequence ----------------------------------------------------------------------------
@@ -1431,6 +1455,17 @@ void dlgInputEx::CalcEquipValue(lwfields::ControlItem *item)
 
 // ---- closing ---------------------------------------------------------------------------------------
 
+void dlgInputEx::keyPressEvent(QKeyEvent *event)
+{
+    // Enter belongs to the box that has the focus (the bar-code box takes a line, a field moves on): it
+    // must never press a button of the form, such as "选择设备", behind the user's back.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void dlgInputEx::reject()
 {
     // Escape and the window's close button go through the closing question.
@@ -1455,6 +1490,7 @@ void dlgInputEx::closeEvent(QCloseEvent *event)
     if (grdPage && mlngGridTypeC > 0)
         mdlGridEx::SaveGridColWidth(grdPage, mlngGridTypeC);
     mdlReg::SaveFormPosEx(this, mstrTableName + QString::number(mlngGridType));
+    SaveLowerArea();
     if (!m_savedOnce)
         mRet = 2;
     event->accept();

@@ -30,8 +30,13 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
+class QSplitter;
+class QTabWidget;
+class QGroupBox;
 class QToolBar;
 class QAction;
 class Quarrydb11;
@@ -41,7 +46,10 @@ namespace lw::ui {
 class FlexGrid;
 }
 
-class dlgInputEx : public QDialog, public lwfields::IPickerHost, public lwrecords::IInsertMtl {
+class dlgInputEx : public QDialog,
+                   public lwfields::IPickerHost,
+                   public lwrecords::IInsertMtl,
+                   public lwrecords::IRelOrderTarget {
     Q_OBJECT
 public:
     explicit dlgInputEx(QWidget *parent = nullptr);
@@ -98,6 +106,20 @@ public:
     void ProcAudit(int lngAudit);
     void ProcExec(int lngExec);
 
+    // ---- the lower area and the approval page ----
+    // Shows the lower area with the lines and approval tabs the record type uses, at its stored height.
+    void ApplyLowerArea();
+    // The header as tall as its fields, the tabs below the rest, or the height the user left.
+    void ApplyLowerHeight();
+    // Fills the approval page: the record's status and step, the flows open to its submitter, the steps
+    // of the flow and the record's history, and what may be done at this step.
+    void LoadAuthInfo();
+    // The steps of the chosen flow (mlngFlowID) into `grid`.
+    void LoadAuthStep(lw::ui::FlexGrid *grid);
+    // "提交": checks the decision (approval) or the flow (submission), saves the record and hands it to the
+    // approval workflow; false when refused, not saved or not handed over.
+    bool SaveAuthInfo();
+
     // ---- lines of the record (sub-record page) ----
     // Fills the lines grid with the stored lines of the record.
     void LoadProp();
@@ -132,6 +154,9 @@ public:
     // insert an empty line, 1126 delete, 3 column layout, -4 the automatic stock-take.
     std::vector<lweditor::PopupEntry> PopupEntries(int mode) const;
     void ShowPopupMenu(int mode);
+    // The right-click menu of a remark box: the edit commands for a user with the modify right, copying
+    // only for any other user.
+    std::unique_ptr<QMenu> RemarkMenu(QPlainTextEdit *box) const;
     void RunPopupCommand(int id);
     // The lines become every asset of the header's department (the grid only; the save stores them).
     void AutoEquipPD();
@@ -178,7 +203,7 @@ public:
     bool InsertMtlByCode();
     // Rows taken from the related-record picker's grid (the selected rows, last first) by column key; a new
     // line keeps the source row's ID in RelID. The header totals follow.
-    bool InsertRelOrderInfo(lw::ui::FlexGrid *grdSrc);
+    bool InsertRelOrderInfo(lw::ui::FlexGrid *grdSrc) override;
 
     int mlngGroupID = 0;
     int mlngNotInCheck = 0;   // 1 once the inspection state left "在检": certificate and cost cells open
@@ -245,16 +270,38 @@ public:
     QLineEdit *txtBarCode = nullptr;
     QWidget *pageBox = nullptr;
     QWidget *tbrProp = nullptr; // the lines page's buttons, by key: Add, Sel, Delete, Export, Print
+    QAction *actSubmit = nullptr;
+    QSplitter *elcTop = nullptr;   // the header above, the tabs below
+    QTabWidget *TabProp = nullptr; // tab 0 the lines, tab 1 the approval page
+    QWidget *pageAuth = nullptr;
+    QGroupBox *frameAuth = nullptr;
+    QComboBox *cmbFlow = nullptr;
+    QComboBox *cmbAuthResult = nullptr;
+    QLineEdit *cmbAuthNote = nullptr;
+    QLineEdit *txtAuthManList = nullptr;
+    QLineEdit *txtNextAuthManList = nullptr;
+    QPushButton *cmdSelAuth = nullptr;
+    lw::ui::FlexGrid *grdAuth = nullptr;
+    lw::ui::FlexGrid *grdAuthStep = nullptr;
+    QLabel *lblFlow = nullptr, *lblFlowInfo = nullptr, *lblAuthed = nullptr, *lblAuthStatus = nullptr, *lblStepNo = nullptr,
+           *lblAuthManList = nullptr, *lblAuthManListNext = nullptr, *lblAuthResult = nullptr, *lblAuthsug = nullptr,
+           *lblAuthing = nullptr;
 
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void reject() override;
 
 private:
     void buildForm();
     void initLinesPage();
+    void buildLowerArea(QWidget *header);
+    void buildAuthPage();
+    void SaveLowerArea();
+    QString LowerAreaName() const;
+    QString flowStepText(int step, const char *column) const;
     void initLinesEvents();
     void initLineButtons();
     void initRemarkBoxes();
@@ -285,6 +332,7 @@ private:
     bool m_openResult = false;
     bool m_savedOnce = false;   // a save succeeded in this window (continuous add keeps mRet 1)
     bool m_pwdLoadedPlain = false;
+    bool m_remarkGuard = false; // the user may not modify: remark boxes take no paste
     int m_ruleDepth = 0;
     QString m_loadedPwdStored; // the stored password form as loaded, to leave it unchanged when untouched
 };

@@ -3,6 +3,7 @@
 // taken in as lines, and the automatic stock-take rows.
 #include "records/editor/dlgInputEx.h"
 
+#include "bills/finder/dlgRelOrder.h"
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
@@ -83,24 +84,50 @@ public:
 
 void dlgInputEx::initRemarkBoxes()
 {
-    // A user who may not modify records of this type may read and copy the remarks but not paste into
-    // them; his right click shows the editor's own menu, which only copies.
-    if (!mCtrlItems || !mdlSystem::IsNotValidOper(mlngMsgID, 3))
+    // Every remark box has the editor's own menu (the platform's has no Chinese texts). A user who may not
+    // modify records of this type may read and copy the remarks but not paste into them: neither by the
+    // keys nor by the menu, which then only copies.
+    if (!mCtrlItems)
         return;
+    m_remarkGuard = mdlSystem::IsNotValidOper(mlngMsgID, 3);
     for (int i = 1; i <= mCtrlItems->Count(); ++i) {
         QPlainTextEdit *box = mCtrlItems->Item(i) ? mCtrlItems->Item(i)->txtBoxMul() : nullptr;
         if (!box)
             continue;
-        box->installEventFilter(new RemarkPasteGuard(box));
+        if (m_remarkGuard)
+            box->installEventFilter(new RemarkPasteGuard(box));
         box->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(box, &QWidget::customContextMenuRequested, box, [box](const QPoint &at) {
-            QMenu menu(box);
-            QAction *copy = menu.addAction(QStringLiteral("复制"));
-            copy->setEnabled(box->textCursor().hasSelection());
-            if (menu.exec(box->mapToGlobal(at)) == copy)
-                box->copy();
+        connect(box, &QWidget::customContextMenuRequested, box, [this, box](const QPoint &at) {
+            const std::unique_ptr<QMenu> menu = RemarkMenu(box);
+            menu->exec(box->mapToGlobal(at));
         });
     }
+}
+
+std::unique_ptr<QMenu> dlgInputEx::RemarkMenu(QPlainTextEdit *box) const
+{
+    auto menu = std::make_unique<QMenu>(box);
+    const bool selected = box->textCursor().hasSelection();
+    auto add = [&menu](const QString &caption, bool enabled, auto &&run) {
+        QAction *a = menu->addAction(caption);
+        a->setEnabled(enabled);
+        QObject::connect(a, &QAction::triggered, a, run);
+    };
+    if (m_remarkGuard) {
+        add(QStringLiteral("复制"), selected, [box] { box->copy(); });
+        return menu;
+    }
+    const bool writable = !box->isReadOnly() && box->isEnabled();
+    add(QStringLiteral("撤销"), writable && box->document()->isUndoAvailable(), [box] { box->undo(); });
+    add(QStringLiteral("重做"), writable && box->document()->isRedoAvailable(), [box] { box->redo(); });
+    menu->addSeparator();
+    add(QStringLiteral("剪切"), writable && selected, [box] { box->cut(); });
+    add(QStringLiteral("复制"), selected, [box] { box->copy(); });
+    add(QStringLiteral("粘贴"), writable && box->canPaste(), [box] { box->paste(); });
+    add(QStringLiteral("删除"), writable && selected, [box] { box->textCursor().removeSelectedText(); });
+    menu->addSeparator();
+    add(QStringLiteral("全选"), !box->document()->isEmpty(), [box] { box->selectAll(); });
+    return menu;
 }
 
 // ---- header field clicks -------------------------------------------------------------------------
@@ -347,6 +374,12 @@ void dlgInputEx::RunPopupCommand(int id)
         dlg.exec();
         break;
     }
+    case 4: {
+        dlgGridSet dlg(this);
+        dlg.Init(grdAuth, 95, 0, nullptr);
+        dlg.exec();
+        break;
+    }
     case -4:
         AutoEquipPD();
         break;
@@ -399,8 +432,11 @@ void dlgInputEx::InsertSBByID(const QString &code, const QString &, qint64 id)
 
 void dlgInputEx::AppendSelUser(int target, const QString &, const QString &name)
 {
-    if (target == 2)
-        return; // the approval page's next-approver box comes with the approval panel
+    if (target == 2) {
+        if (txtNextAuthManList)
+            txtNextAuthManList->setText(lweditor::AppendListName(txtNextAuthManList->text(), name));
+        return;
+    }
     if (target != 1 || !grdPage || grdPage->row() < grdPage->fixedRows())
         return;
     const QString key = mstrCurField.toLower();
@@ -437,9 +473,13 @@ void dlgInputEx::ProcPropButton(const QString &key)
         case lweditor::LinesPicker::Employees:
             mdlDoc::ShowEmpSel(this, 1);
             break;
-        case lweditor::LinesPicker::Related:
-            mdlSystem::ShowNotProvided(QStringLiteral("引用单据"));
+        case lweditor::LinesPicker::Related: {
+            // The rows of the type's related table, picked in the shared related-bill picker.
+            dlgRelOrder *picker = dlgRelOrder::SharedPicker();
+            picker->InitRel(mstrTableRel, mstrDateCode, mlngGridTypeC + 1, this);
+            dlgRelOrder::ShowPicker(picker);
             break;
+        }
         }
     } else if (key == QLatin1String("Delete")) {
         DelProp();

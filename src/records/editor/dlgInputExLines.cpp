@@ -112,7 +112,6 @@ void dlgInputEx::initLinesPage()
     grdPage->setObjectName(QStringLiteral("grdPage"));
     grdPage->setMinimumHeight(160);
     v->addWidget(grdPage, 1);
-    pageBox->setVisible(false);
     connect(txtBarCode, &QLineEdit::returnPressed, this, [this] { InsertByBarCode(); });
     connect(grdPage, &lw::ui::FlexGrid::validateEdit, this, [this](int r, int c, bool *cancel) {
         const QString key = grdPage->colKey(c);

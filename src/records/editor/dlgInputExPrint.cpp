@@ -9,6 +9,7 @@
 #include "core/mdlFile.h"
 #include "core/mdlSession.h"
 #include "core/mdlSettings.h"
+#include "core/mdlSystemProgress.h"
 #include "fields/dialogs/dlgInput.h"
 #include "grid/mdlGridPackage.h"
 #include "platform/db/Quarrydb11.h"

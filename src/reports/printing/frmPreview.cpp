@@ -68,9 +68,12 @@ frmPreview::frmPreview(QWidget *parent) : QWidget(parent, Qt::Window)
                                                  ProposedOutputPath(QStringLiteral("xlsx")), QStringLiteral("xlsx"));
         if (path.isEmpty())
             return;
-        if (!ExportExcel(path))
+        if (!ExportExcel(path)) {
             lw::MsgBox(QStringLiteral("导出Excel文件失败：") + m_filled.outputError(), lw::vbExclamation);
-        else if (lw::AskYesNo(QStringLiteral("已成功导出,是否打开相应的文件? 单击是打开相应的文件！")))
+            return;
+        }
+        m_status->setText(QStringLiteral("已导出为【%1】").arg(path));
+        if (lw::AskYesNo(QStringLiteral("已成功导出,是否打开相应的文件? 单击是打开相应的文件！")))
             lw::shellOpen(path);
     })->setObjectName(QStringLiteral("ExportExcel"));
     m_tbPreview->addAction(QStringLiteral("页面设置"), this, [this] { PageSetup(); })->setObjectName(QStringLiteral("PageSetup"));

@@ -1,0 +1,252 @@
+// Speed of the bill lines and the bill finder against the plain work underneath, on an account set (the
+// generated template) with 500 goods and 22,000 purchase receipts; each pair alternated from the same state
+// with a warm-up, as medians (see BenchPair.h):
+//  - one accepted quantity edit on a 500-line receipt (the cell rule, the line, the bill's totals and the
+//    total row), against recomputing the totals of the 500 lines alone (the bill's and the total row's) (goal: at most 2x, so an edit
+//    recomputes the totals once and never re-reads the grid cell by cell);
+//  - the finder listing the 20,000 receipts of one month, against the same SELECT opened as a record set and
+//    bulk-filled into a grid of the same layout (goal: at most 1.5x).
+// The ratios are printed after the runs.
+#include "bills/editor/dlgOrder.h"
+#include "bills/finder/FinderQuery.h"
+#include "bills/finder/dlgFindOrder.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlSession.h"
+#include "core/mdlSettings.h"
+#include "goods/clsMtl.h"
+#include "grid/mdlGridLoad.h"
+#include "grid/mdlGridTotals.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "users/mdlSystemPerm.h"
+
+#include "BenchPair.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kGoods = 500;
+constexpr int kMonthBills = 20000;
+constexpr int kOtherBills = 2000;
+constexpr int kEditLines = 500;
+constexpr int kRounds = 7;
+constexpr int kEditsPerRun = 200;  // an edit takes microseconds: each run times 200 of them
+
+void blRawExec(sqlite3 *db, const char *sql)
+{
+    char *msg = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
+        std::fprintf(stderr, "billlines_bench: %s\n", msg ? msg : "?");
+        sqlite3_free(msg);
+    }
+}
+
+struct BlFile {
+    QTemporaryDir dir;
+    QString path;
+    QString cfg;
+
+    BlFile()
+    {
+        path = QDir(dir.path()).filePath(QStringLiteral("lines.sys"));
+        QFile::copy(QStringLiteral(LW_DATA_DIR) + QStringLiteral("/kvtmp.sys"), path);
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+        cfg = QDir(dir.path()).filePath(QStringLiteral("cfg.sys"));
+        QFile::copy(QStringLiteral(LW_DATA_DIR) + QStringLiteral("/kvcfg.sys"), cfg);
+        QFile::setPermissions(cfg, QFile::permissions(cfg) | QFileDevice::WriteOwner);
+        sqlite3 *db = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &db);
+        blRawExec(db, "BEGIN");
+        sqlite3_stmt *g = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO Pub_CJB (ID, Code, Name, CostPrice, SalePrice) VALUES (?, ?, ?, 5, 8)", -1, &g, nullptr);
+        for (int i = 0; i < kGoods; ++i) {
+            const QByteArray code = QStringLiteral("G%1").arg(i, 4, 10, QLatin1Char('0')).toUtf8();
+            sqlite3_bind_int(g, 1, i + 1);
+            sqlite3_bind_text(g, 2, code.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(g, 3, code.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(g), sqlite3_reset(g);
+        }
+        sqlite3_finalize(g);
+        sqlite3_stmt *h = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO JXC_IOCK (ID, Code, OrderType, OrderCaption, BillDate, Vender, InCK, InOutType, FlagE, "
+                               "CheckFlag, TotalPrice, BillMan, EmpMan) VALUES (?, ?, 31, '采购收货单', ?, ?, '总仓', 1, 0, 0, ?, "
+                               "'管理员', '张三')",
+                           -1, &h, nullptr);
+        for (int b = 0; b < kMonthBills + kOtherBills; ++b) {
+            const QByteArray code = QStringLiteral("CG%1").arg(b, 6, 10, QLatin1Char('0')).toUtf8();
+            // The month's bills, then others before it.
+            const QByteArray date = (b < kMonthBills ? QStringLiteral("2024-03-%1 10:00:00").arg(1 + b % 31, 2, 10, QLatin1Char('0'))
+                                                     : QStringLiteral("2024-01-%1 10:00:00").arg(1 + b % 28, 2, 10, QLatin1Char('0')))
+                                        .toUtf8();
+            const QByteArray vender = QStringLiteral("供应商%1").arg(b % 50).toUtf8();
+            sqlite3_bind_int(h, 1, b + 1);
+            sqlite3_bind_text(h, 2, code.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(h, 3, date.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(h, 4, vender.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(h, 5, 100 + b % 900);
+            sqlite3_step(h), sqlite3_reset(h);
+        }
+        sqlite3_finalize(h);
+        blRawExec(db, "COMMIT");
+        blRawExec(db, "ANALYZE");
+        sqlite3_close(db);
+    }
+};
+
+BlFile &blFile()
+{
+    static BlFile f;
+    return f;
+}
+
+std::shared_ptr<Quarrydb11> blOpen(const QString &path)
+{
+    auto db = std::make_shared<Quarrydb11>();
+    db->SetDbType(0);
+    db->SetDataSource(path);
+    db->OpenDb();
+    return db;
+}
+
+// Every message answered with OK, as a user clicking through.
+class BlOkResponder : public lw::DialogResponder {
+public:
+    lw::DialogAnswer respond(const lw::DialogRequest &) override
+    {
+        lw::DialogAnswer a;
+        a.result = lw::vbOK;
+        return a;
+    }
+};
+
+// One quantity edit as the grid runs it on its current cell (the cell was made current beforehand: moving
+// the cursor is the view's work, not the edit's).
+void blEditAmount(dlgOrder &d, int row, const QString &text)
+{
+    lw::ui::FlexGrid &g = *d.grdPage();
+    const int c = g.colIndex(u"Amount");
+    bool cancel = false;
+    d.grdPage_BeforeEdit(row, c, &cancel);
+    g.setEditText(text);
+    d.grdPage_ValidateEdit(row, c, &cancel);
+    if (!cancel)
+        g.setTextMatrix(row, c, g.editText());
+}
+
+void BM_QuantityEdit(benchmark::State &state)
+{
+    gDbAdo = blOpen(blFile().path);
+    BlOkResponder ok;
+    lw::DialogResponder *previous = lw::setDialogResponder(&ok);
+    auto d = std::make_unique<dlgOrder>();
+    d->Init(nullptr, 31, 0, 0, QString());
+    d->LoadForm();
+    for (int n = 0; n < kEditLines; ++n) {
+        clsMtl m;
+        m.Code = QStringLiteral("G%1").arg(n % kGoods, 4, 10, QLatin1Char('0'));
+        m.name = m.Code;
+        m.CostPrice = 5 + n % 7;
+        m.SetAmount(1 + n % 4);
+        d->InsertMtl(m, true);
+    }
+    const int row = d->grdPage()->fixedRows() + kEditLines / 2;
+    d->grdPage()->setRow(row);
+    d->grdPage()->setCol(d->grdPage()->colIndex(u"Amount"));
+    int flip = 0;
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(
+            kRounds * 2, [] {},
+            [&] {
+                for (int i = 0; i < kEditsPerRun; ++i) {
+                    d->CalcOrderMtlPrice();
+                    mdlGridEx::GridCalcSum(d->grdPage(), d->grdSum());
+                }
+            },
+            [&] {
+                for (int i = 0; i < kEditsPerRun; ++i)
+                    blEditAmount(*d, row, (++flip % 2) ? QStringLiteral("3") : QStringLiteral("4"));
+            });
+        state.SetIterationTime(r.medianB() / 1000.0);
+        state.counters["ratio"] = r.ratio();
+        lwbench::pairResults()["edit"] = r;
+    }
+    d->SetChanged(false);
+    d.reset();
+    lw::setDialogResponder(previous);
+    gDbAdo.reset();
+}
+
+void BM_FinderList(benchmark::State &state)
+{
+    gDbAdo = blOpen(blFile().path);
+    BlOkResponder ok;
+    lw::DialogResponder *previous = lw::setDialogResponder(&ok);
+    auto f = std::make_unique<dlgFindOrder>();
+    f->Init(nullptr, 31);
+    f->LoadForm();
+    f->cmbType()->setCurrentIndex(f->cmbType()->findData(31));
+    f->dtpStart()->setDate(QDate(2024, 3, 1));
+    f->dtpEnd()->setDate(QDate(2024, 3, 31));
+    f->cmbAudit()->setCurrentIndex(0);
+    f->cmbUserID()->setCurrentText(QString());
+    f->LoadRsOrderToGrid();  // the type chosen in the list becomes the finder's
+    const mdlBillFinder::BoundSql q = mdlBillFinder::BuildFinderSql(f->CurrentFilter());
+    lw::ui::FlexGrid grid;
+    mdlGridEx::InitGrid(&grid, 31, true, 0);
+    int listed = 0;
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(
+            kRounds * 2, [] {},
+            [&] {
+                auto rs = gDbAdo->OpenRsParams(q.sql, q.params);
+                mdlGridEx::LoadGridByRs(&grid, rs, true, 0, false);
+            },
+            [&] {
+                f->LoadRsOrderToGrid();
+                listed = f->grdPage()->rows() - f->grdPage()->fixedRows();
+            });
+        state.SetIterationTime(r.medianB() / 1000.0);
+        state.counters["ratio"] = r.ratio();
+        state.counters["bills"] = listed;
+        lwbench::pairResults()["finder"] = r;
+    }
+    f.reset();
+    lw::setDialogResponder(previous);
+    gDbAdo.reset();
+}
+
+} // namespace
+
+BENCHMARK(BM_QuantityEdit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FinderList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    gCurUserName = QStringLiteral("bench");
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
+    gDbSys = blOpen(blFile().cfg);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\n");
+    lwbench::printPair("200 quantity edits, 500-line receipt", "edit", "totals", "edit", "(goal <= 2x)");
+    lwbench::printPair("finder: 20,000 receipts of a month", "finder", "raw", "finder", "(goal <= 1.5x)");
+    benchmark::Shutdown();
+    gDbSys.reset();
+    return 0;
+}

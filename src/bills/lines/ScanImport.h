@@ -1,0 +1,38 @@
+#pragma once
+// The checks of a list of scanned item codes taken into a bill, as pure functions: a code is refused when
+// it is empty, already on the bill, already booked in (stock-in bills), never booked in or already out again
+// (stock-out bills); each refusal has its line of the scan log. The look-ups in the bill type's line table
+// come in as functions, so the rules are tested without a database.
+//
+// Threading: any. Errors: none; a look-up that fails reads as "nothing booked".
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class clsMtl;
+
+namespace mdlBillLines {
+
+enum class ScanRefusal { None, Empty, AlreadyScanned, NotBookedIn, AlreadyOut };
+
+struct ScanLookups {
+    std::function<double(const QString &code)> bookedIn;                  // Sum(Amount*IOType), IOType 1
+    std::function<std::shared_ptr<clsMtl>(const QString &code)> firstLine; // the first line carrying the code
+    std::function<double(const QString &code)> netBooked;                 // Sum(Amount*IOType), all lines
+};
+
+// `inOutType` 1 in, -1 out, 0 neither. For a stock-out code that passes, `booked` receives the goods line of
+// the first line that carries it.
+ScanRefusal CheckScannedCode(const QString &code, int inOutType, const QSet<QString> &onBill, const ScanLookups &lookups,
+                             std::shared_ptr<clsMtl> *booked = nullptr);
+
+// The scan log's line for a refusal (without its line break); empty for ScanRefusal::None.
+QString ScanRefusalText(ScanRefusal refusal, int previewRow, const QString &code);
+
+// The scan log's file name: "yy-mm-dd_hhmmss.txt" of the moment.
+QString ScanLogName(const QDateTime &at);
+
+} // namespace mdlBillLines

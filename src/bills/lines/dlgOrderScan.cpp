@@ -1,0 +1,131 @@
+// The bill editor's import of a list of scanned item codes: one goods line per code, each carrying its own
+// code as its bar code, with the codes refused (empty, already on the bill or booked, not booked in or
+// already out) written to a scan log in the log folder, which is opened when it names any.
+#include "bills/editor/dlgOrder.h"
+
+#include "bills/clsOrder.h"
+#include "bills/lines/ScanImport.h"
+#include "core/mdlFile.h"
+#include "core/mdlFilePaths.h"
+#include "core/mdlSettings.h"
+#include "core/mdlSystemProgress.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
+#include "grid/mdlGridRows.h"
+#include "grid/mdlGridTotals.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/ShellOpen.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <exception>
+
+namespace {
+
+void scanLog(const char *procedure, const QString &what)
+{
+    mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QString::fromLatin1(procedure), QString(), what);
+}
+
+// The progress display of one import, off on every way out.
+struct ScanProgress {
+    ScanProgress() { mdlSystem::ProgressOn(QStringLiteral("开始导入卡号")); }
+    ~ScanProgress() { mdlSystem::ProgressOff(); }
+    ScanProgress(const ScanProgress &) = delete;
+    ScanProgress &operator=(const ScanProgress &) = delete;
+};
+
+} // namespace
+
+void dlgOrder::ProcImpBarCodeList()
+{
+    // The import dialog's bar-code mode comes with the exchange windows; until then the command says so.
+    mdlSystem::ShowNotProvided(QStringLiteral("导入卡号"));
+}
+
+int dlgOrder::GridImpMtlByBarCode(lw::ui::FlexGrid *src)
+{
+    if (!src || m_type.PropType != mdlBillEditor::PropGoods || m_type.ChildGridType == 0 || m_locked)
+        return 0;
+    const int inOut = m_type.InOutType;
+    // Items booked in (or moved without a direction) need their goods: the goods picked or scanned last.
+    if ((inOut == 1 || inOut == 0) && (!mMtl || mMtl->Code.isEmpty())) {
+        lw::MsgBox(QStringLiteral("请先选择商品，再扫描条码！"), lw::vbExclamation);
+        return 0;
+    }
+    QList<int> rows;
+    for (int i = 0; i < src->selectedRows(); ++i)
+        if (src->selectedRow(i) >= src->fixedRows())
+            rows << src->selectedRow(i);
+    if (rows.isEmpty())
+        return 0;
+    ScanProgress progress;
+    lw::ui::FlexGrid &g = *m_grdPage;
+    const int srcCode = src->colIndex(u"BarCode");
+    const int barCol = g.colIndex(u"BarCode");
+    QSet<QString> onBill;
+    for (int r = g.fixedRows(); r < g.rows(); ++r) {
+        if (barCol >= 0 && !g.textMatrix(r, barCol).isEmpty())
+            onBill.insert(g.textMatrix(r, barCol));
+        if (const auto m = g.rowData(r).object<clsMtl>(); m && !m->BarCode.isEmpty())
+            onBill.insert(m->BarCode);
+    }
+    const QString table = m_type.TablePropName;
+    mdlBillLines::ScanLookups lookups;
+    lookups.bookedIn = [&table](const QString &c) { return mdlMtl::GetSumAmountByBarCode(c, table, 1); };
+    lookups.firstLine = [&table](const QString &c) { return mdlMtl::GetMtlFromDBByBarCode(c, table); };
+    lookups.netBooked = [&table](const QString &c) { return mdlMtl::GetSumAmountByBarCodeEx(c, table); };
+    QString refusals;
+    int made = 0;
+    try {
+        for (int i = 0; i < rows.size(); ++i) {
+            const int r = rows.at(i);
+            const QString code = srcCode >= 0 ? src->textMatrix(r, srcCode).trimmed() : QString();
+            std::shared_ptr<clsMtl> booked;
+            const mdlBillLines::ScanRefusal why = mdlBillLines::CheckScannedCode(code, inOut, onBill, lookups, &booked);
+            if (why != mdlBillLines::ScanRefusal::None) {
+                refusals += mdlBillLines::ScanRefusalText(why, r, code) + QStringLiteral("\r\n");
+                continue;
+            }
+            std::shared_ptr<clsMtl> line = inOut == -1 && booked ? booked : mMtl->Clone();
+            line->BarCode = code;
+            line->ID = NextTempLineId();
+            line->IsSaved = false;
+            const int row = mdlGridEx::GridAddRow(m_grdPage, true);
+            mdlMtl::UpdateMtlToGrid(g, line, row, true);
+            g.setRowData(row, lw::ui::FlexRowData::fromObject(line));
+            onBill.insert(code);
+            src->setTextMatrix(r, 0, QString::number(r));
+            ++made;
+            mdlSystem::ProgressValue(int(std::lround(made * 100.0 / rows.size())));
+            if (made % 50 == 0)
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    } catch (const std::exception &e) {
+        // The lines made so far stay; no log is written.
+        scanLog("GridImpMtlByBarCode", QString::fromUtf8(e.what()));
+        afterLinesChanged();
+        return made;
+    }
+    afterLinesChanged();
+    // The scan log: every refused code, written anew for each import.
+    const QString folder = gDftPathLog.isEmpty() ? QDir(mdlFile::AppPath()).filePath(QStringLiteral("Log")) : gDftPathLog;
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(mdlBillLines::ScanLogName(QDateTime::currentDateTime()));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write((refusals + QStringLiteral("\r\n")).toUtf8());
+        file.close();
+        m_lastScanLog = path;
+        if (!refusals.isEmpty())
+            lw::shellOpen(path);
+    } else {
+        scanLog("GridImpMtlByBarCode", QStringLiteral("扫描日志无法写入：") + path);
+    }
+    lw::MsgBox(QStringLiteral("成功导入%1条记录!").arg(made), lw::vbInformation);
+    return made;
+}
