@@ -15,5 +15,10 @@ void scenarioEditorSameNumberTwice(BillEditorEnv &env);
 void scenarioEditorVoidRestoresStock(BillEditorEnv &env);
 // An assembly bill: its header item stored as a marked line opposite its components, shown again on load.
 void scenarioEditorAssemblyHeaderItem(BillEditorEnv &env);
+// A bill handed to a two-step approval flow: submission, passes, final approval and refusal, with the
+// history, the bill's approval columns and its approval request.
+void scenarioEditorApprovalFlow(BillEditorEnv &env);
+// Vouchers: refused unbalanced, numbered within their month, their amount the debit side.
+void scenarioEditorVoucherNumbers(BillEditorEnv &env);
 
 } // namespace lwtest

@@ -1031,148 +1031,20 @@ TEST(BillEditor, BillsOfARecordsBillTab)
     }
 }
 
+
+
 TEST(BillEditor, ApprovalHandOverMovesTheBillAlongItsFlow)
 {
     BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
-    // A flow of two steps for receipts: a named clerk, then the leaders of the maker's group.
-    for (const auto &sql : {"Delete From Sys_Users Where Name In ('tester', '王经理', '李总')",
-                            "Insert Into Sys_UGroup (ID, ParentID, Code, Name) Values (51, 0, '51', '采购部')",
-                            "Insert Into Sys_Users (ID, Name, GroupID, AuthGrade) Values (901, 'tester', 51, 0)",
-                            "Insert Into Sys_Users (ID, Name, GroupID, AuthGrade) Values (902, '王经理', 51, 1)",
-                            "Insert Into Sys_Users (ID, Name, GroupID, AuthGrade) Values (903, '李总', 51, 2)",
-                            "Insert Into OA_FlowList (ID, Name, DBID, UserListPerm, StepS) Values (7, '收货审批', 31, '[所有人]', 1)",
-                            "Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (1, 7, 1, '仓库复核', '张三,')",
-                            "Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (2, 7, 2, '经理审批', "
-                            "'[本级领导]')"}) {
-        env.exec(QString::fromUtf8(sql), {});
-    }
-    auto made = env.open(31);
-    ASSERT_TRUE(made);
-    {
-        // Without a flow nothing is handed over.
-        lw::ScriptedMsgBox msg;
-        msg.answer(lw::vbOK);
-        EXPECT_FALSE(made->SaveAuthStep(0, QString()));
-        EXPECT_EQ(msg.last().text, QStringLiteral("还未选定审核流程!"));
-    }
-    const QString code = edSavedReceipt(env, *made);
-    const int id = made->Order()->ID;
-    const auto state = [&] {
-        return env.rows(QStringLiteral("Select AuthStepNo, AuthStepName, AuthStatus, NextAuthMan, FlowID, AuthResult From JXC_IOCK "
-                                       "Where ID = ?"),
-                        {id})
-            .join(QLatin1Char(';'));
-    };
-    const auto history = [&] {
-        return env.value(QStringLiteral("Select Count(*) From OA_AuthStep Where ObjID = ? And DBID = 31"), {id});
-    };
-    const struct {
-        const char *name;
-        int operType;  // 3 opened normally (submission), 5 opened for an approval step
-        const char *decision;
-        const char *state;
-        const char *history;
-        bool resubmittable;
-    } steps[] = {
-        {"submission", 3, "", "0|发起申请|等待办理|张三,|7|提交", "1", true},
-        {"a second submission replaces the undecided one", 3, "", "0|发起申请|等待办理|张三,|7|提交", "1", true},
-        {"the clerk passes step 1", 5, "通过", "1|仓库复核|等待办理|王经理,李总,|7|通过", "2", true},
-        {"the manager passes the last step", 5, "通过", "2|经理审批|办理审结|,|7|通过", "3", false},
-        {"refused after the last step (no step left to name)", 5, "未通过", "0||未提交/未通过|tester,|7|未通过", "4", true},
-    };
-    for (const auto &st : steps) {
-        SCOPED_TRACE(st.name);
-        auto bill = std::make_shared<clsOrder>();
-        bill->Code = code;
-        bill->SetOrderType(31);
-        bill->OperType = st.operType;
-        dlgOrder d;
-        ASSERT_TRUE(d.Init(bill, 31, 1, 0, QString()));
-        ASSERT_TRUE(d.LoadForm());
-        lw::ScriptedMsgBox msg;
-        EXPECT_TRUE(d.SaveAuthStep(7, QString::fromUtf8(st.decision))) << msg.count();
-        EXPECT_EQ(d.mRet, 1);
-        EXPECT_EQ(state(), QString::fromUtf8(st.state));
-        EXPECT_EQ(history(), QString::fromUtf8(st.history));
-        EXPECT_EQ(mdlDoc::IsCanSubmitAuth(id, 31), st.resubmittable);
-        EXPECT_EQ(env.value(QStringLiteral("Select AuthStepNo From OA_FlowAuthList Where ObjID = ? And DBID = 31 And FlowID = 7"),
-                            {id}),
-                  QString::fromUtf8(st.state).section(QLatin1Char('|'), 0, 0));
-    }
-    EXPECT_EQ(env.value(QStringLiteral("Select AuthNote From OA_AuthStep Where ObjID = ? Order By ID Desc"), {id}),
-              QStringLiteral("不同意"));
-    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From OA_FlowAuthList"), {}), QStringLiteral("1"));
-    // A submission between the first and the last step is refused and writes nothing.
-    env.exec(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (3, 7, 3, '总经理', '李总,')"), {});
-    EXPECT_EQ(mdlDoc::SaveAuthInfoOne(QStringLiteral("收货"), 7, 31, QStringLiteral("JXC_IOCK"), id, QStringLiteral("通过"),
-                                      QString(), QString()),
-              mdlDoc::AuthOutcome::Recorded);
-    EXPECT_EQ(mdlDoc::SaveAuthInfoOne(QStringLiteral("收货"), 7, 31, QStringLiteral("JXC_IOCK"), id, QStringLiteral("通过"),
-                                      QString(), QString()),
-              mdlDoc::AuthOutcome::Recorded);
-    const QString before = history();
-    EXPECT_EQ(mdlDoc::SaveAuthInfoOne(QStringLiteral("收货"), 7, 31, QStringLiteral("JXC_IOCK"), id, QString(), QString(),
-                                      QString()),
-              mdlDoc::AuthOutcome::NotNow);
-    EXPECT_EQ(history(), before);
-    EXPECT_EQ(mdlDoc::SaveAuthInfoOne(QStringLiteral("收货"), 0, 31, QStringLiteral("JXC_IOCK"), id, QString(), QString(),
-                                      QString()),
-              mdlDoc::AuthOutcome::NoFlow);
-    EXPECT_EQ(mdlDoc::SaveAuthInfoOne(QStringLiteral("收货"), 7, 31, QStringLiteral("JXC_IOCK; Drop"), id, QString(), QString(),
-                                      QString()),
-              mdlDoc::AuthOutcome::Failed);
-    gCurUserName = QStringLiteral("tester");
+    lwtest::scenarioEditorApprovalFlow(env);
 }
 
 TEST(BillEditor, VouchersBalanceAndTakeTheNextNumberOfTheirMonth)
 {
     BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
-    gMoneyLen = 2; // the account set's money decimals
-    const auto entry = [](const char *memo, const char *debit, const char *credit) {
-        return EdCells{{QStringLiteral("CertMemo"), QString::fromUtf8(memo)}, {QStringLiteral("SubCode"), QStringLiteral("1001")},
-                       {QStringLiteral("SubName"), QStringLiteral("库存现金")}, {QStringLiteral("DebitMoney"), QString::fromLatin1(debit)},
-                       {QStringLiteral("CreditMoney"), QString::fromLatin1(credit)}};
-    };
-    const struct {
-        const char *name;
-        const char *date;
-        const char *debit2;  // the credit line's amount; the first line debits 100.10
-        bool saved;
-        const char *number;  // CertOrderNo of the saved voucher
-    } cases[] = {
-        {"unbalanced by a cent", "2026-05-03", "100.09", false, ""},
-        {"first of May", "2026-05-03", "100.10", true, "1"},
-        {"second of May", "2026-05-20", "100.10", true, "2"},
-        {"first of June", "2026-06-01", "100.10", true, "1"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        auto d = env.open(5101);
-        ASSERT_TRUE(d);
-        EXPECT_EQ(d->Type().PropType, mdlBillEditor::PropVoucher);
-        d->dtpDate()->setDate(QDate::fromString(QString::fromLatin1(c.date), QStringLiteral("yyyy-MM-dd")));
-        lwtest::bedAddLine(*d, entry("借", "100.10", "0"));
-        lwtest::bedAddLine(*d, entry("贷", "0", c.debit2));
-        lw::ScriptedMsgBox msg;
-        msg.answer(lw::vbOK);
-        EXPECT_EQ(d->ProcSaveOrder(false), c.saved) << msg.last().text.toStdString();
-        const QString code = d->Order()->Code;
-        if (!c.saved) {
-            EXPECT_EQ(msg.last().text, QStringLiteral("借贷不平衡，请重新输入借方或者贷方金额！"));
-            EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From CW_Cert"), {}), QStringLiteral("0"));
-            continue;
-        }
-        EXPECT_EQ(env.value(QStringLiteral("Select CertOrderNo From CW_Cert Where Code = ?"), {code}), QString::fromLatin1(c.number));
-        EXPECT_EQ(env.value(QStringLiteral("Select TotalPrice From CW_Cert Where Code = ?"), {code}).toDouble(), 100.10);
-        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From CW_CertDetail Where BillCode = ?"), {code}), QStringLiteral("2"));
-        // Reopened, the voucher shows its entries.
-        auto again = env.open(5101);
-        ASSERT_TRUE(again->FindOrder(3));
-        EXPECT_EQ(lwtest::bedLineCount(*again), 2);
-    }
-    gMoneyLen = 0;
+    lwtest::scenarioEditorVoucherNumbers(env);
 }
 
 } // namespace

@@ -78,4 +78,18 @@ TEST(BillFinderPg, TwoUsersSettleTheSameBill)
     lwtest::scenarioSettlementTwoUsers(env);
 }
 
+TEST(BillEditorPg, ApprovalHandOverMovesTheBillAlongItsFlow)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorApprovalFlow(env);
+}
+
+TEST(BillEditorPg, VouchersBalanceAndTakeTheNextNumberOfTheirMonth)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorVoucherNumbers(env);
+}
+
 } // namespace
