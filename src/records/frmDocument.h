@@ -136,8 +136,6 @@ public:
     void ProcAuthZH(int operation, lw::ui::FlexGrid *grid);
     // The tab commands: add (2), edit (3) and delete (4) rows of the current tab.
     void ProcProp(int operation);
-    // A bill tab's add (2) or edit (3): the bill editor through the opener "ShowOrderEditor", then the tab
-    // read again.
     // Copies the rows selected in the tab grid to the other records selected in the list.
     QVariant PropPropCopy();
     // Mail to the addresses of the selected rows (mode 1) or of the chosen group's records (mode 0).

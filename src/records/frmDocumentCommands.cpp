@@ -763,7 +763,9 @@ void frmDocument::ProcProp(int operation)
     switch (tab.ControlType) {
     case 5:
         if (tab.OrderType != 0 && (operation == 2 || operation == 3)) {
-            PropBillEdit(tab, operation);
+            // The tab shows the bill as the editor left it (a new one added, a changed one rewritten).
+            if (PropBillEdit(tab, operation))
+                LoadProp(m.mcurPropPage, m.mlngCurID, false);
             return;
         }
         // Rows and bills of the tab go through the record editor, the bill editor and the shared delete.

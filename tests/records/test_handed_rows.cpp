@@ -370,9 +370,10 @@ TEST_F(HandedRows, ABillTabOpensItsBillForTheCurrentRecord)
     ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, ObjID, Remark) Values "
                                         "(7, 'XS-001', 41, 1, '第一张')")));
     QList<mdlDoc::BillEditorOpening> opened;
+    // The stand-in shows no editor, so the tab is not read again and keeps the rows built here.
     mdlDoc::SetBillEditorRunnerForTests([&opened](const mdlDoc::BillEditorOpening &o) {
         opened << o;
-        return true;
+        return false;
     });
     auto w = browserOn(1);
     w->grdProp->setColKey(1, QStringLiteral("ID"));
