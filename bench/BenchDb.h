@@ -5,6 +5,8 @@
 #include "platform/db/Recordset.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <QVariant>
 
@@ -21,6 +23,18 @@ inline std::shared_ptr<Quarrydb11> openSqliteLayer(const QString &path)
     db->OpenDb();
     return db;
 }
+
+#ifdef LW_DATA_DIR
+// A writable copy of a shipped database (a file name in the generated Data folder, e.g. "kvtmp.sys") in
+// `folder`, under `asName`; returns its path.
+inline QString copyShipped(const QString &folder, const char *shipped, const QString &asName)
+{
+    const QString path = QDir(folder).filePath(asName);
+    QFile::copy(QStringLiteral(LW_DATA_DIR "/") + QLatin1String(shipped), path);
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    return path;
+}
+#endif
 
 // `rows` rows of the append benchmark's eleven columns through AddNew/Update in one transaction: the
 // layer's side of the append comparison, on either engine.

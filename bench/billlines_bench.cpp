@@ -22,6 +22,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "users/mdlSystemPerm.h"
 
+#include "BenchDb.h"
 #include "BenchPair.h"
 
 #include <benchmark/benchmark.h>
@@ -61,12 +62,8 @@ struct BlFile {
 
     BlFile()
     {
-        path = QDir(dir.path()).filePath(QStringLiteral("lines.sys"));
-        QFile::copy(QStringLiteral(LW_DATA_DIR) + QStringLiteral("/kvtmp.sys"), path);
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
-        cfg = QDir(dir.path()).filePath(QStringLiteral("cfg.sys"));
-        QFile::copy(QStringLiteral(LW_DATA_DIR) + QStringLiteral("/kvcfg.sys"), cfg);
-        QFile::setPermissions(cfg, QFile::permissions(cfg) | QFileDevice::WriteOwner);
+        path = lwbench::copyShipped(dir.path(), "kvtmp.sys", QStringLiteral("lines.sys"));
+        cfg = lwbench::copyShipped(dir.path(), "kvcfg.sys", QStringLiteral("cfg.sys"));
         sqlite3 *db = nullptr;
         sqlite3_open(QFile::encodeName(path).constData(), &db);
         blRawExec(db, "BEGIN");

@@ -35,6 +35,7 @@
 #include "core/mdlSettings.h"
 #include "platform/db/Quarrydb11.h"
 
+#include "BenchDb.h"
 #include "BenchPair.h"
 
 #include <benchmark/benchmark.h>
@@ -79,9 +80,7 @@ struct BillsFile {
 
     BillsFile()
     {
-        path = QDir(dir.path()).filePath(QStringLiteral("bills.sys"));
-        QFile::copy(QStringLiteral(LW_DATA_DIR) + QStringLiteral("/kvtmp.sys"), path);
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+        path = lwbench::copyShipped(dir.path(), "kvtmp.sys", QStringLiteral("bills.sys"));
         sqlite3 *db = nullptr;
         sqlite3_open(QFile::encodeName(path).constData(), &db);
         rawExec(db, "BEGIN");
@@ -359,9 +358,7 @@ public:
 void editorOpenConfig()
 {
     static QTemporaryDir dir;
-    const QString cfg = QDir(dir.path()).filePath(QStringLiteral("cfg.sys"));
-    QFile::copy(QStringLiteral(LW_DATA_DIR) + QStringLiteral("/kvcfg.sys"), cfg);
-    QFile::setPermissions(cfg, QFile::permissions(cfg) | QFileDevice::WriteOwner);
+    const QString cfg = lwbench::copyShipped(dir.path(), "kvcfg.sys", QStringLiteral("cfg.sys"));
     gDbSys = std::make_shared<Quarrydb11>();
     gDbSys->SetDbType(0);
     gDbSys->SetDataSource(cfg);
