@@ -6,8 +6,12 @@
 #include "core/mdlAccountDb.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+#include "BenchPair.h"
+#include "core/SystemConv.h"
 #include "reports/clsZJF.h"
+#include "reports/mdlRptDepreciation.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 namespace lwbench {
@@ -44,6 +48,20 @@ inline void deprRawLoop(const QStringList &dates, const QString &where)
         gDbAdo->ExecParams(update, values);
     }
     tx.commit();
+}
+
+// The monthly-run pair on the open account set: the run's tables emptied before every run, the raw loop
+// against the program's run for the same month.
+inline PairResult deprMonthlyRunPair(const QDateTime &runDate)
+{
+    const auto reset = [] {
+        gDbAdo->ExecSql(QStringLiteral("Delete From Equip_FY"));
+        gDbAdo->ExecSql(QStringLiteral("Delete From Equip_ZJDetail"));
+        gDbAdo->ExecSql(QStringLiteral("Delete From Equip_ZJB"));
+    };
+    const auto raw = [&] { deprRawLoop({lwconv::dateText(runDate)}, QString()); };
+    const auto run = [&] { mdlRpt::CalcEquipZJ(runDate, QString()); };
+    return alternate(3, reset, raw, run);
 }
 
 } // namespace lwbench

@@ -95,15 +95,8 @@ void BM_MonthlyRun_vs_raw(benchmark::State &state)
 {
     deprBenchData();
     const QDateTime runDate(QDate(2026, 6, 30), QTime(12, 0));
-    const auto reset = [] {
-        gDbAdo->ExecSql(QStringLiteral("Delete From Equip_FY"));
-        gDbAdo->ExecSql(QStringLiteral("Delete From Equip_ZJDetail"));
-        gDbAdo->ExecSql(QStringLiteral("Delete From Equip_ZJB"));
-    };
-    const auto raw = [&] { lwbench::deprRawLoop({lwconv::dateText(runDate)}, QString()); };
-    const auto run = [&] { mdlRpt::CalcEquipZJ(runDate, QString()); };
     for (auto _ : state) {
-        const lwbench::PairResult r = lwbench::alternate(3, reset, raw, run);
+        const lwbench::PairResult r = lwbench::deprMonthlyRunPair(runDate);
         state.counters["ratio"] = r.ratio();
         lwbench::pairResults()["run"] = r;
     }

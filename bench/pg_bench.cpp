@@ -291,15 +291,8 @@ void BM_PgMonthlyRun(benchmark::State &state)
     gCurUserID = 1;
     gCurUserName = QStringLiteral("bench");
     const QDateTime runDate(QDate(2026, 6, 30), QTime(12, 0));
-    const auto reset = [] {
-        gDbAdo->ExecSql(QStringLiteral("Delete From Equip_FY"));
-        gDbAdo->ExecSql(QStringLiteral("Delete From Equip_ZJDetail"));
-        gDbAdo->ExecSql(QStringLiteral("Delete From Equip_ZJB"));
-    };
-    const auto raw = [&] { lwbench::deprRawLoop({lwconv::dateText(runDate)}, QString()); };
-    const auto run = [&] { mdlRpt::CalcEquipZJ(runDate, QString()); };
     for (auto _ : state) {
-        const lwbench::PairResult r = lwbench::alternate(3, reset, raw, run);
+        const lwbench::PairResult r = lwbench::deprMonthlyRunPair(runDate);
         state.SetIterationTime(r.medianB() / 1000.0);
         state.counters["ratio"] = r.ratio();
         lwbench::pairResults()["depr_run"] = r;
