@@ -137,8 +137,16 @@ bool CalcEquipTJRollUp(int assetId, int year, int month, double value, const QSt
                         {year, assetId, statsMonthText(year, (quarter - 1) * 3 + 1), zd, wh, quarter}, why))
         return false;
     const int place = month % 3 == 0 ? 3 : month % 3;
-    if (!gDbAdo->ExecParams(QStringLiteral("Update Equip_TJS Set %1=?, %1%2=?, ZDDays=?, WHDays=? Where %3").arg(column).arg(place).arg(quarterWhere),
-                            QVariantList{s, value, zd, wh} + quarterKey))
+    // The quarter's nominal and good days are stored rounded, after the figure's own sum; a figure that is one
+    // of them is assigned once (a column assigned twice is an error on the server).
+    const bool roundedColumn = column.compare(QLatin1String("ZDDays"), Qt::CaseInsensitive) == 0
+        || column.compare(QLatin1String("WHDays"), Qt::CaseInsensitive) == 0;
+    const QString sumSet = roundedColumn ? QString() : QStringLiteral("%1=?, ").arg(column);
+    QVariantList quarterValues{s, value, zd, wh};
+    if (roundedColumn)
+        quarterValues.removeFirst();
+    if (!gDbAdo->ExecParams(QStringLiteral("Update Equip_TJS Set %1%2%3=?, ZDDays=?, WHDays=? Where %4").arg(sumSet, column).arg(place).arg(quarterWhere),
+                            quarterValues + quarterKey))
         return statsFail(QStringLiteral("CalcEquipTJRollUp"), column, why);
     auto y = gDbAdo->OpenRsParams(QStringLiteral("Select Sum(%1) From Equip_TJD Where ObjID=? And TJYear=?").arg(column), {assetId, year});
     if (!y)

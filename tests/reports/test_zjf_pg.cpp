@@ -155,6 +155,14 @@ TEST_F(ZjfPg, AssetAnalysesMatchTheFile)
         EXPECT_EQ(mdlRpt::CalcEquipTJAllMonths(2026, 9, &why), 0) << why.toStdString();
         out << zjfPgRows(*db,
                          QStringLiteral("Select Sum(WHDays), Sum(WHDays3), Count(*) From Equip_TJS Where TJYear=2026"));
+        // The year rows were there already: brought up to date, their other quarters kept.
+        out << zjfPgRows(*db, QStringLiteral("Select Sum(WHDays), Sum(WHDays2), Sum(WHDays3), Sum(XCWHDays3), Count(*) "
+                                             "From Equip_TJY Where TJYear=2026"));
+        // A saved repair record recomputes the asset's good days with the key as the editor spells it.
+        const auto good = mdlRpt::CalcEquipTJ(QStringLiteral("WHDays"), 1, 2026, 9, 0, &why);
+        EXPECT_TRUE(good.has_value()) << why.toStdString();
+        out << zjfPgRows(*db, QStringLiteral("Select ZDDays, WHDays, WHDays3, XCGZDays, XCWHDays From Equip_TJS "
+                                             "Where ObjID=1 And TJYear=2026 And TJSeason=3"));
     }
     // The demo's booked costs, the register and the due lists show on both engines alike.
     EXPECT_GT(results[1].size(), 300);
