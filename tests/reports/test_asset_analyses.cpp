@@ -11,6 +11,7 @@
 #include "TempDataDir.h"
 #include "reports/mdlRptAssetAnalyses.h"
 #include "reports/mdlRptDepreciation.h"
+#include "reports/mdlRptSchema.h"
 #include "reports/mdlRptStats.h"
 
 #include <QDate>
@@ -325,6 +326,59 @@ TEST_F(AvailabilityMonths, AFailureAddsNothing)
     EXPECT_TRUE(why.contains(QStringLiteral("disk full"))) << why.toStdString();
     EXPECT_EQ(value(QStringLiteral("Select Count(*) From Equip_TJD")), "0");
     EXPECT_EQ(value(QStringLiteral("Select Count(*) From Equip_TJS")), "0");
+}
+
+// An account set made before the month rows kept their first day as a date, before the cost rows' header
+// index, and with the earlier service and settlement views, is brought up to date when opened.
+TEST_F(AssetAnalyses, AnEarlierSetIsUpgradedOnceAndKeepsItsRows)
+{
+    const struct {
+        const char *what;
+        const char *script; // turns the fresh set back into an earlier one
+        int steps;
+    } cases[] = {
+        {"month rows' first day as text",
+         "ALTER TABLE Equip_TJD DROP COLUMN TJDate; ALTER TABLE Equip_TJD ADD COLUMN TJDate VARCHAR(10);"
+         "UPDATE Equip_TJD SET TJDate='2026-05-01';",
+         1},
+        {"no index of the cost rows' header", "DROP INDEX ix_Equip_FY_ZJID;", 0},
+        {"earlier views",
+         "DROP VIEW v_Crm_SaleSvc; CREATE VIEW v_Crm_SaleSvc AS SELECT S.* FROM Crm_SaleSvc AS S;"
+         "DROP VIEW v_HT_SBJS; CREATE VIEW v_HT_SBJS AS SELECT ObjID, SUM(JSMoney) AS SumJS FROM HT_YJS GROUP BY ObjID;",
+         2},
+        {"up to date", "", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        lwtest::AccountEnv fresh;
+        ASSERT_TRUE(fresh.ok());
+        addCard(1, "A-1", "车床", "C6140");
+        ASSERT_TRUE(fresh.exec(QStringLiteral("Insert Into Equip_TJD (ID,ObjID,TJYear,TJMonth,TJSeason,TJDate,WHDays) "
+                                              "Values (1,1,2026,5,2,?,22)"),
+                               {QDate(2026, 5, 1)}));
+        gDbAdo->CloseDb();
+        QString error;
+        ASSERT_TRUE(fresh.execRaw(QString::fromLatin1(c.script), &error)) << error.toStdString();
+        ASSERT_TRUE(gDbAdo->OpenDb());
+        QString why;
+        EXPECT_EQ(mdlRpt::UpgradeAssetSchema(*gDbAdo, &why), c.steps) << why.toStdString();
+        EXPECT_EQ(mdlRpt::UpgradeAssetSchema(*gDbAdo, &why), 0) << why.toStdString();
+        // The month row is kept and found by a date condition; the views give their present columns.
+        EXPECT_EQ(fresh.value(QStringLiteral("Select ObjID From Equip_TJD Where TJDate>=? And TJDate<?"),
+                              {QDate(2026, 5, 1), QDate(2026, 6, 1)}),
+                  QStringLiteral("1"));
+        const auto month = gDbAdo->OpenRs(QStringLiteral("Select TJDate, WHDays From Equip_TJD"));
+        ASSERT_TRUE(month && !month->IsEOF());
+        EXPECT_EQ(month->Fields(0).Type(), 7);
+        EXPECT_EQ(month->Fields(0).Value().toDate(), QDate(2026, 5, 1));
+        EXPECT_EQ(month->Fields(1).Text(), QStringLiteral("22"));
+        EXPECT_EQ(fresh.value(QStringLiteral("Select Count(*) From sqlite_master Where name='ix_Equip_FY_ZJID'")),
+                  QStringLiteral("1"));
+        EXPECT_EQ(fresh.firstRow(QStringLiteral("Select CustCode, CustName From v_Crm_SaleSvc")),
+                  QStringLiteral("<no row>"));
+        EXPECT_EQ(fresh.firstRow(QStringLiteral("Select ID, ObjID, SumJS, JSDate From v_HT_SBJS")),
+                  QStringLiteral("<no row>"));
+    }
 }
 
 // Every row of the three statistics tables but its id, in key order.
