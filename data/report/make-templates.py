@@ -262,6 +262,15 @@ def main():
         sql.append("INSERT INTO AnlyDftRptFile (ID, ObjID, FileName, OrderNo) VALUES (%d, %d, '网格报表', 1);"
                    % (rid, report_id))
 
+    # A device's accessories (its lines page) print as vouchers of their own kind through the device's second
+    # template, chosen in the editor's template list.
+    fc = columns(db, 'Equip_FS')
+    sheet, _ = main_detail('附属资产凭证', pick(lsm, voucher_head),
+                           [cf for cf in pick(fc, voucher_lines) if cf[1] != 'AmountDJ'], 8, ('AmountEx', 'Price', 'SumP'))
+    write('资产卡片', '附属资产凭证', sheet, written)
+    # A fixed id, above the numbered rows and those other row files take after them.
+    sql.append("INSERT INTO DBTblDftRpt (ID, ObjID, FileName, OrderNo) VALUES (7901, 6002, '附属资产凭证', 2);")
+
     with open(os.path.join(ROWS, '85-print-templates.sql'), 'w', encoding='utf-8') as f:
         f.write('\n'.join(sql) + '\n')
     print('%d templates written' % len(written))

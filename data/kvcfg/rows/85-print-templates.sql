@@ -170,3 +170,4 @@ INSERT INTO AnlyDftRptFile (ID, ObjID, FileName, OrderNo) VALUES (7808, 6055, '�
 INSERT INTO AnlyDftRptFile (ID, ObjID, FileName, OrderNo) VALUES (7809, 6065, '网格报表', 1);
 INSERT INTO AnlyDftRptFile (ID, ObjID, FileName, OrderNo) VALUES (7810, 6097, '网格报表', 1);
 INSERT INTO AnlyDftRptFile (ID, ObjID, FileName, OrderNo) VALUES (7811, 6122, '网格报表', 1);
+INSERT INTO DBTblDftRpt (ID, ObjID, FileName, OrderNo) VALUES (7901, 6002, '附属资产凭证', 2);
