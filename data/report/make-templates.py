@@ -98,7 +98,9 @@ def main_detail(caption, head_fields, line_fields, per_page=10, line_numbers=())
             first = 1 + j * half
             last = half if j == 0 else cols
             s.cell(row, first, cap + '：', hAlign=3)
-            s.cell(row, first + 1, '@@' + field)
+            h = s.cell(row, first + 1, '@@' + field)
+            if field == 'TotalPrice':   # an amount in the header reads as money, beside its caption
+                h.update(numberKind=5, decimals=2, hAlign=1)
             if last > first + 1:
                 s.merge(row, first + 1, row, last)
         row += 1
