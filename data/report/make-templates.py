@@ -140,6 +140,8 @@ def grid_list(caption):
     s.cell(4, 1, 'begindate', hAlign=1)
     # A column apart, so that a start date longer than its column runs on into the free one between.
     s.cell(4, 3, 'enddate', hAlign=1)
+    # The report window's filters in one line ("使用部门：设备部  …"), empty when the report is not filtered.
+    s.cell(4, 5, 'rptfilter|', hAlign=1)   # with the bar a caller without filters leaves it empty
     for r in (6, 7, 8):
         s.cell(r, 1, '')
     s.rows = 8
