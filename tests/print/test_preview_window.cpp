@@ -250,6 +250,15 @@ TEST_F(PreviewFixture, ABillPreviewsWithItsPagesAndGoesToPdfAndToTheChosenPrinte
     EXPECT_EQ(printCall->request.print.maxPage, 2);
     ASSERT_EQ(form->Jobs().size(), 1u);
     EXPECT_EQ(form->Jobs()[0].pdfPath, pdf);
+
+    // The dialog's "print to file" (offered also where no printer is installed) writes that PDF.
+    lw::PrintSettings toFile;
+    toFile.outputFile = dir.file(QStringLiteral("printed.pdf"));
+    msg.answerPrint(toFile);
+    EXPECT_TRUE(form->PrintWithDialog()) << form->LastPrintError().toStdString();
+    ASSERT_EQ(form->Jobs().size(), 2u);
+    EXPECT_EQ(form->Jobs()[1].pdfPath, toFile.outputFile);
+    EXPECT_GT(QFileInfo(toFile.outputFile).size(), 0);
     form->close();
 }
 
