@@ -5,7 +5,7 @@
 UPDATE AnlyList SET GridType = 5201, SqlConType = 4, DateCode = 'BeginDate', ShowXJ = 1, ShowZJ = 1, ChartType = 0,
   SqlQuery = 'Select UseDepartMent, Code, Name, GroupName, XHType, Unit, UseState, BGMan, Address, Amount, OriginValue, EndValue, BeginDate From v_EquipMentEx Where DelFlag=0 Or DelFlag Is Null'
  WHERE ID = 1;
-UPDATE AnlyList SET ShowXJ = 0, ShowZJ = 1 WHERE ID IN (519, 6032, 6036, 6041, 6042, 6043, 6044, 6045, 6051, 6052, 6053, 6054, 6055);
+UPDATE AnlyList SET ShowXJ = 0, ShowZJ = 1 WHERE ID IN (519, 6032, 6036);
 INSERT INTO AnlyList (ID, ParentID, Code, GroupID, Name, OrderNo, IsHide, IsTip, TipDays, GridType, BuildType, SqlQuery,
                       SqlConType, DateCode, GroupCode, TblName, ChartType, ShowXJ, ShowZJ) VALUES
   (5210, 5000, '', 0, '资产部门分布', 9, 0, 0, 0, 5210, 0,
