@@ -27,6 +27,7 @@
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "platform/ui/flexgrid/FlexText.h"
+#include "records/editor/mdlRptRecords.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QAction>
@@ -39,6 +40,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QCursor>
 #include <QMenu>
 #include <QToolButton>
@@ -114,6 +116,8 @@ void dlgFindOrder::Init(const std::shared_ptr<clsOrder> &order, int orderType)
     mstrTableName = mdlJxc::GetOrderTableName(orderType);
     mlngMsgID = 0;
     mlngFindMode = 0;
+    mlngProjectMode = 0;
+    mlngGridTypeFJ = orderType < 10 ? 516 : 517;
     mlngGridType = orderGridType(orderType);
     m_loaded = false;
 }
@@ -166,6 +170,7 @@ void dlgFindOrder::buildControls()
     root->addWidget(m_tbrTop);
 
     auto *frame = new QGroupBox(QStringLiteral("查询条件"), this);
+    m_frameSql = frame;
     frame->setObjectName(QStringLiteral("frameSql"));
     auto *grid = new QGridLayout(frame);
     m_dtpStart = new QDateTimeEdit(frame);
@@ -208,14 +213,50 @@ void dlgFindOrder::buildControls()
     grid->addWidget(m_chkShowDel, 1, 6);
     grid->setColumnStretch(7, 1);
     root->addWidget(frame);
+    buildProjectFrame(root);
 
-    m_grdPage = new lw::ui::FlexGrid(this);
+    // The list with its total row above, the attachments of the current bill below (collapsed until
+    // "附件管理" opens them).
+    m_elcMain = new QSplitter(Qt::Vertical, this);
+    m_elcMain->setObjectName(QStringLiteral("elcMain"));
+    auto *listPane = new QWidget(m_elcMain);
+    auto *listBox = new QVBoxLayout(listPane);
+    listBox->setContentsMargins(0, 0, 0, 0);
+    listBox->setSpacing(0);
+    m_grdPage = new lw::ui::FlexGrid(listPane);
     m_grdPage->setObjectName(QStringLiteral("grdPage"));
-    root->addWidget(m_grdPage, 1);
-    m_grdSum = new lw::ui::FlexGrid(this);
+    listBox->addWidget(m_grdPage, 1);
+    m_grdSum = new lw::ui::FlexGrid(listPane);
     m_grdSum->setObjectName(QStringLiteral("grdSum"));
     m_grdSum->setMaximumHeight(28);
-    root->addWidget(m_grdSum);
+    listBox->addWidget(m_grdSum);
+    auto *propPane = new QWidget(m_elcMain);
+    auto *propBox = new QVBoxLayout(propPane);
+    propBox->setContentsMargins(0, 0, 0, 0);
+    propBox->setSpacing(0);
+    m_tbrPropEx = new QToolBar(propPane);
+    m_tbrPropEx->setObjectName(QStringLiteral("tbrPropEx"));
+    m_tbrPropEx->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const struct {
+        const char *key;
+        const char *caption;
+        int id;
+    } propButtons[] = {{"Add", "上传", 1124}, {"Edit", "修改", 1125}, {"Delete", "删除", 1126}, {"Find", "查看", 1131}};
+    for (const auto &b : propButtons) {
+        QAction *a = m_tbrPropEx->addAction(lwcore::IconForKey(QString::fromLatin1(b.key)), QString::fromUtf8(b.caption));
+        a->setObjectName(QString::fromLatin1(b.key));
+        const int id = b.id;
+        connect(a, &QAction::triggered, this, [this, id] { WinCmdMsg(id); });
+    }
+    propBox->addWidget(m_tbrPropEx);
+    m_grdProp = new lw::ui::FlexGrid(propPane);
+    m_grdProp->setObjectName(QStringLiteral("grdProp"));
+    propBox->addWidget(m_grdProp, 1);
+    m_elcMain->addWidget(listPane);
+    m_elcMain->addWidget(propPane);
+    m_elcMain->setStretchFactor(0, 1);
+    m_elcMain->setSizes({500, 0});
+    root->addWidget(m_elcMain, 1);
 
     connect(m_txtCode, &QLineEdit::returnPressed, this, [this] { LoadRsOrderToGrid(); });
     connect(m_cmbType, &QComboBox::activated, this, [this](int index) {
@@ -227,16 +268,28 @@ void dlgFindOrder::buildControls()
     connect(m_grdPage, &lw::ui::FlexGrid::validateEdit, this,
             [this](int r, int c, bool *cancel) { grdPage_ValidateEdit(r, c, cancel); });
     connect(m_grdPage, &lw::ui::FlexGrid::mouseDown, this, [this](int button, int, int, int) {
-        if (button != 2 || mlngFindMode != 1)
+        if (button == 2)
+            ShowPopupMenu(0);
+    });
+    connect(m_grdProp, &lw::ui::FlexGrid::mouseDown, this, [this](int button, int, int, int) {
+        if (button == 2)
+            ShowPopupMenu(3);
+    });
+    connect(m_grdPage, &lw::ui::FlexGrid::afterRowColChange, this, [this](int oldRow, int, int newRow, int) {
+        // The attachments follow the current bill while their pane is open.
+        if (newRow == oldRow || mlngProjectMode == 1 || m_elcMain->sizes().value(1) <= 0)
             return;
-        QMenu menu(this);
-        QAction *take = menu.addAction(QStringLiteral("插入选中商品"));
-        if (menu.exec(QCursor::pos()) == take)
-            InsertSelMtl(true);
+        const qint64 id = currentBillID();
+        if (id > 0)
+            LoadProp(id);
     });
     connect(m_grdPage, &lw::ui::FlexGrid::dblClick, this, [this] {
         if (mlngFindMode == 1) {
             InsertSelMtl(false);
+            return;
+        }
+        if (mlngProjectMode == 1) {
+            ProcSeeOrder();
             return;
         }
         const QString key = m_grdPage->col() < 0 ? QString() : m_grdPage->colKey(m_grdPage->col());
@@ -306,6 +359,16 @@ void dlgFindOrder::LoadForm()
         m_cmbType->hide();
         m_lblType->hide();
     };
+    if (mlngProjectMode == 1) {
+        applyProjectMode();
+        layoutGrids();
+        m_loaded = true;
+        return;
+    }
+    if (m_frameHT)
+        m_frameHT->hide();
+    m_frameSql->show();
+    m_tbrTop->show();
     if (mlngMsgID == 1404) {
         setWindowTitle(QStringLiteral("应收管理"));
         mlngOrderType = 41;
@@ -380,6 +443,9 @@ bool dlgFindOrder::LoadRsOrderToGrid()
 {
     if (!m_loaded)
         LoadForm();
+    // The project approval list is loaded by choosing a project.
+    if (mlngProjectMode == 1)
+        return loadAuthList();
     if (m_cmbType->currentIndex() < 0) {
         lw::MsgBox(QStringLiteral("请选择要查找的订单类型!"), lw::vbExclamation);
         m_cmbType->setFocus();
@@ -623,6 +689,12 @@ void dlgFindOrder::ProcSeeOrder()
     const int r = g.row();
     if (r < g.fixedRows() || r >= g.rows())
         return;
+    if (mlngProjectMode == 1) {
+        // A template row without a submitted document has nothing to open.
+        if (lwconv::leadingLongOrZero(finderCell(g, r, u"OrderID")) > 0)
+            mdlRpt::ObjectEditFind(m_grdPage, gDbAdo, mlngMsgID);
+        return;
+    }
     const QString code = finderCell(g, r, u"Code");
     if (code.isEmpty())
         return;
@@ -673,6 +745,7 @@ void dlgFindOrder::saveAndReset()
     }
     mlngMsgID = 0;
     mlngFindMode = 0;
+    mlngProjectMode = 0;
     mfrmParent = nullptr;
     m_loaded = false;
 }
@@ -683,6 +756,7 @@ void dlgFindOrder::InitEx(QWidget *editor, int orderType)
     mlngOrderType = orderType;
     mlngMsgID = 0;
     mlngFindMode = 1;
+    mlngProjectMode = 0;
     m_loaded = false;
 }
 
@@ -732,21 +806,21 @@ void registerBillFinder()
     lwcore::Registry::instance().addWindowOpener(QStringLiteral("dlgFindOrder"), [](const lwcore::WindowRequest &request) {
         int type = -1;
         int msgId = 0;
+        bool project = false;
         for (const lwcore::SetupCall &call : request.calls) {
             if (call.member == QLatin1String("Init")) {
                 type = call.args.value(1).toInt();
             } else if (call.member == QLatin1String("SetMsgID")) {
                 msgId = call.args.value(0).toInt();
             } else if (call.member == QLatin1String("InitAuth")) {
-                // The project approval list comes with the approval windows.
-                mdlSystem::ShowNotProvided(request.caption);
-                return QString();
+                project = true;
             } else {
                 return call.member + QStringLiteral(": not a member of dlgFindOrder");
             }
         }
         // Opening the finder closes an open bill editor, through that editor's own save question.
-        if (!finderCloseBillEditors())
+        // The project approval list leaves bill editors alone.
+        if (!project && !finderCloseBillEditors())
             return QString();
         QWidget *owner = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -758,7 +832,10 @@ void registerBillFinder()
             d->activateWindow();
             return QString();
         }
-        d->Init(nullptr, type >= 0 ? type : mdlReg::GetRegSetting(QStringLiteral("OrderListIndex"), 41).toInt());
+        if (project)
+            d->InitAuth();
+        else
+            d->Init(nullptr, type >= 0 ? type : mdlReg::GetRegSetting(QStringLiteral("OrderListIndex"), 41).toInt());
         d->SetMsgID(msgId);
         d->show();
         d->raise();
