@@ -324,7 +324,12 @@ void dlgFindOrder::layoutGrids()
     mdlGridEx::InitGrid(m_grdPage, mlngGridType, true, 0);
     mdlGridEx::InitGrid(m_grdSum, mlngGridType, false, 0);
     m_grdSum->setEditable(0);
-    m_grdSum->setRows(m_grdSum->fixedRows() + 1);
+    // One total row under the list, no header of its own.
+    m_grdSum->setFixedRows(0);
+    m_grdSum->setRows(1);
+    // The settlement tick has no total: its cell stays plain text rather than an empty check box.
+    if (const int flag = m_grdSum->colIndex(u"SFKFlag"); flag >= 0)
+        m_grdSum->setColDataType(flag, lw::ui::FlexType::String);
     m_grdPage->attachFooter(m_grdSum);
     m_grdPage->setEditable(settlementMode() ? 2 : 0);
     m_grdPage->setRows(m_grdPage->fixedRows());
@@ -485,8 +490,24 @@ bool dlgFindOrder::LoadRsOrderToGrid()
     }
     if (settlementMode() && mlngFindMode != 1)
         UpdateWSFMoney();
-    mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
+    calcTotals();
     return true;
+}
+
+void dlgFindOrder::calcTotals()
+{
+    mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
+    // Codes, names, dates and the tick have no total: their cells stay empty instead of showing 0.
+    lw::ui::FlexGrid &sum = *m_grdSum;
+    if (sum.rows() < 1)
+        return;
+    for (int c = sum.fixedCols(); c < sum.cols(); ++c) {
+        const int type = m_grdPage->colDataType(c);
+        const bool text = type == lw::ui::FlexType::String || type == lw::ui::FlexType::Boolean ||
+                          type == lw::ui::FlexType::Date;
+        if (text && sum.textMatrix(0, c) == QLatin1String("0"))
+            sum.setTextMatrix(0, c, QString());
+    }
 }
 
 void dlgFindOrder::UpdateWSFMoney()
@@ -565,7 +586,7 @@ void dlgFindOrder::grdPage_ValidateEdit(int row, int col, bool *cancel)
         } else if (key == QLatin1String("SFKFlag")) {
             settleFlagRule(row, lw::ui::flextext::boolFromText(g.editText()), cancel);
         }
-        mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
+        calcTotals();
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(QStringLiteral("dlgFindOrder"), QStringLiteral("grdPage_ValidateEdit"), QString(),
                               QString::fromUtf8(e.what()));
@@ -595,7 +616,7 @@ bool dlgFindOrder::EnterSettleAmount(int row, const QString &text)
     if (!settleAmountRule(row, text, &accepted))
         return false;
     g.setTextMatrix(row, c, accepted);
-    mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
+    calcTotals();
     return true;
 }
 
@@ -624,7 +645,7 @@ void dlgFindOrder::SetSettleFlag(int row, bool on)
     settleFlagRule(row, on, &cancel);
     if (!cancel)
         g.setTextMatrix(row, c, lw::ui::flextext::boolText(on));
-    mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
+    calcTotals();
 }
 
 bool dlgFindOrder::ProcBuildOrder()

@@ -141,6 +141,8 @@ private:
     void loadOrderList();
     int orderGridType(int orderType);
     void layoutGrids();
+    // The total row under the list.
+    void calcTotals();
     void saveAndReset();
     void settleFlagRule(int row, bool on, bool *cancel);
     // The settlement amount typed into a row: the text the cell takes, or false (refused, edit stays).
