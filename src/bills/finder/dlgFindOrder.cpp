@@ -374,6 +374,7 @@ void dlgFindOrder::LoadForm()
         m_frameHT->hide();
     m_frameSql->show();
     m_tbrTop->show();
+    m_grdSum->show();
     if (mlngMsgID == 1404) {
         setWindowTitle(QStringLiteral("应收管理"));
         mlngOrderType = 41;

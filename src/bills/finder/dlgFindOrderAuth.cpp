@@ -110,6 +110,8 @@ void dlgFindOrder::applyProjectMode()
     m_frameHT->show();
     m_frameSql->hide();
     m_tbrTop->hide();
+    // The approval list has nothing to add up.
+    m_grdSum->hide();
     mlngGridType = 4089;
     mlngOrderType = 4089;
     mstrTableName = QStringLiteral("HT_Auth");
