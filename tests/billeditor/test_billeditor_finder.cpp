@@ -4,6 +4,10 @@
 
 #include "bills/finder/ProjectAuth.h"
 #include "bills/finder/dlgFindOrder.h"
+#include "core/mdlAccountDb.h"
+#include "fields/ControlItems.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
@@ -147,6 +151,101 @@ TEST(BillFinder, AttachmentPaneListsTheCurrentBill)
     dlgFindOrder orders;
     orders.Init(nullptr, 1);
     EXPECT_EQ(orders.AttachGridType(), 516);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BillFinder, HiddenBillTypesLeaveTheTypeList)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    const auto hidden = [] {
+        QStringList out;
+        auto rs = gDbSys->OpenRs(QStringLiteral("Select ID From OrderList Where IsHide<>0 Order By ID"));
+        for (; rs && !rs->IsEOF(); rs->MoveNext())
+            out << rs->Fields(0).Text();
+        return out;
+    };
+    QList<QPair<qint64, bool>> all;
+    {
+        auto rs = gDbSys->OpenRs(QStringLiteral("Select ID From OrderList Order By ID"));
+        for (; rs && !rs->IsEOF(); rs->MoveNext())
+            all << qMakePair(rs->Fields(0).Text().toLongLong(), rs->Fields(0).Text() == QStringLiteral("31"));
+    }
+    ASSERT_GT(all.size(), 1);
+    lw::ScriptedMsgBox msg;
+    dlgFindOrder f;
+    ASSERT_TRUE(f.SetOrderListHidden(all));
+    EXPECT_EQ(hidden(), QStringList{QStringLiteral("31")});
+    // The next opening lists every other type, and not the hidden one.
+    dlgFindOrder next;
+    next.Init(nullptr, 41);
+    next.LoadForm();
+    EXPECT_EQ(next.cmbType()->findData(31), -1);
+    EXPECT_EQ(next.cmbType()->count(), all.size() - 1);
+    // Nothing ticked shows every type again.
+    for (auto &e : all)
+        e.second = false;
+    ASSERT_TRUE(f.SetOrderListHidden(all));
+    EXPECT_TRUE(hidden().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(BillFinder, QueryFieldsApplyWhileShown)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
+    gDicPerm.clear();
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate, Vender, TotalPrice, FlagE, CheckFlag) "
+                                        "Values (601, 'CG-7A', 31, '2026-03-03', '供应商''甲', 10, 0, 0), "
+                                        "(602, 'CG-7B', 31, '2026-03-04', '供应商乙', 20, 0, 0)"),
+                         {}));
+    // The receipt's panel layout as shipped.
+    ASSERT_TRUE(gDbSys->ExecSql(QStringLiteral("Update OrderList Set Rows=5, Cols=4, lblWidth=1100, ColWidth=2400, RowHeight=360, "
+                                               "SpaceColWidth=400, SpaceRowHeight=80 Where ID=31")))
+        << gDbSys->GetLastError().toStdString();
+    lw::ScriptedMsgBox msg;
+    dlgFindOrder f;
+    f.Init(nullptr, 31);
+    f.LoadForm();
+    f.cmbType()->setCurrentIndex(f.cmbType()->findData(31));
+    f.dtpStart()->setDate(QDate(2026, 3, 1));
+    f.dtpEnd()->setDate(QDate(2026, 3, 31));
+    const auto codes = [&f] {
+        QStringList out;
+        lw::ui::FlexGrid &g = *f.grdPage();
+        for (int r = g.fixedRows(); r < g.rows(); ++r)
+            out << g.textMatrix(r, g.colIndex(u"Code"));
+        return out;
+    };
+    EXPECT_FALSE(f.ShowSql());
+    f.cmdSql_Click();
+    ASSERT_TRUE(f.ShowSql());
+    ASSERT_NE(f.CtrlItems(), nullptr);
+    ASSERT_GT(f.CtrlItems()->Count(), 0);
+    lwfields::ControlItem *vender = nullptr;
+    QStringList names;
+    for (const auto &item : f.CtrlItems()->items()) {
+        names << item->FieldName;
+        if (item->FieldName.compare(QStringLiteral("Vender"), Qt::CaseInsensitive) == 0 && !vender)
+            vender = item.get();
+    }
+    ASSERT_NE(vender, nullptr) << names.join(u',').toStdString();
+    // A part of the name with its quote matches as typed.
+    vender->SetText(QStringLiteral("商'甲"));
+    ASSERT_TRUE(f.LoadRsOrderToGrid());
+    EXPECT_EQ(codes(), QStringList{QStringLiteral("CG-7A")});
+    // Hidden, the fields add nothing even though they still hold text.
+    f.cmdSql_Click();
+    EXPECT_FALSE(f.ShowSql());
+    ASSERT_TRUE(f.LoadRsOrderToGrid());
+    EXPECT_EQ(codes(), (QStringList{"CG-7A", "CG-7B"}));
 }
 
 } // namespace

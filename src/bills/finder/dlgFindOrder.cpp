@@ -27,7 +27,10 @@
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "platform/ui/flexgrid/FlexText.h"
+#include "fields/dialogs/dlgInput.h"
+#include "fields/ControlItems.h"
 #include "records/editor/mdlRptRecords.h"
+#include "reports/printing/mdlRptOrder.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QAction>
@@ -40,6 +43,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSplitter>
 #include <QCursor>
 #include <QMenu>
@@ -165,6 +170,13 @@ void dlgFindOrder::buildControls()
             a->setMenu(menu);
             if (auto *button = qobject_cast<QToolButton *>(m_tbrTop->widgetForAction(a)))
                 button->setPopupMode(QToolButton::MenuButtonPopup);
+        } else if (key == QLatin1String("Set")) {
+            auto *menu = new QMenu(this);
+            menu->addAction(QStringLiteral("设置显示订单"))->setObjectName(QStringLiteral("SetOrderList"));
+            connect(menu, &QMenu::triggered, this, [this](QAction *item) { RunCommand(item->objectName()); });
+            a->setMenu(menu);
+            if (auto *button = qobject_cast<QToolButton *>(m_tbrTop->widgetForAction(a)))
+                button->setPopupMode(QToolButton::MenuButtonPopup);
         }
     }
     root->addWidget(m_tbrTop);
@@ -211,8 +223,26 @@ void dlgFindOrder::buildControls()
     grid->addWidget(m_txtCode, 1, 5);
     grid->addWidget(m_chkShowWSF, 0, 6);
     grid->addWidget(m_chkShowDel, 1, 6);
-    grid->setColumnStretch(7, 1);
+    m_cmbFile = new QComboBox(frame);
+    m_cmbFile->setObjectName(QStringLiteral("cmbFile"));
+    m_cmbFile->setMinimumWidth(160);
+    m_cmbFile->setToolTip(QStringLiteral("打印模板"));
+    grid->addWidget(m_cmbFile, 0, 7);
+    m_cmdSql = new QPushButton(QStringLiteral("设置过滤条件"), frame);
+    m_cmdSql->setObjectName(QStringLiteral("cmdSql"));
+    grid->addWidget(m_cmdSql, 1, 7);
+    grid->setColumnStretch(8, 1);
+    // The bill type's own query fields, built when the user asks for them.
+    m_frameLine = new QWidget(frame);
+    m_frameLine->setObjectName(QStringLiteral("frameLine"));
+    m_frameLine->hide();
+    grid->addWidget(m_frameLine, 2, 0, 1, 9);
     root->addWidget(frame);
+    connect(m_cmdSql, &QPushButton::clicked, this, [this] { cmdSql_Click(); });
+    connect(m_cmbFile, &QComboBox::activated, this, [this](int index) {
+        mdlReg::SetRegSetting(QStringLiteral("dlgFindOrdercmbFile") + QString::number(mlngOrderType), index);
+        mstrRptFileName = m_cmbFile->itemText(index);
+    });
     buildProjectFrame(root);
 
     // The list with its total row above, the attachments of the current bill below (collapsed until
@@ -261,8 +291,7 @@ void dlgFindOrder::buildControls()
     connect(m_txtCode, &QLineEdit::returnPressed, this, [this] { LoadRsOrderToGrid(); });
     connect(m_cmbType, &QComboBox::activated, this, [this](int index) {
         mlngOrderType = m_cmbType->itemData(index).toInt();
-        mlngGridType = orderGridType(mlngOrderType);
-        layoutGrids();
+        typeChosen();
     });
     connect(m_grdPage, &lw::ui::FlexGrid::beforeEdit, this, [this](int r, int c, bool *cancel) { grdPage_BeforeEdit(r, c, cancel); });
     connect(m_grdPage, &lw::ui::FlexGrid::validateEdit, this,
@@ -409,6 +438,10 @@ void dlgFindOrder::LoadForm()
         Action(QStringLiteral("Build"))->setVisible(false);
     }
     layoutGrids();
+    mbShowSql = false;
+    m_cmdSql->setText(QStringLiteral("设置过滤条件"));
+    InitDynamicControl();
+    mdlRpt::LoadCmbDftRpt(mlngOrderType, mstrRptFileName, m_cmbFile, QStringLiteral("dlgFindOrder"));
     m_loaded = true;
 }
 
@@ -442,6 +475,20 @@ mdlBillFinder::FinderFilter dlgFindOrder::CurrentFilter() const
     f.unpaidOnly = m_chkShowWSF->isChecked() && !m_chkShowWSF->isHidden();
     f.showVoided = m_chkShowDel->isChecked();
     f.settlementOrder = mlngMsgID != 0;
+    f.showSql = mbShowSql;
+    if (mbShowSql && mCtrlItems) {
+        for (const auto &item : mCtrlItems->items()) {
+            mdlBillFinder::FinderField field;
+            field.name = item->FieldName;
+            field.controlType = item->ControlType;
+            field.text = item->Text();
+            if (QComboBox *combo = item->cmbBox()) {
+                field.hasSelection = combo->currentIndex() >= 0 && combo->currentText() == combo->itemText(combo->currentIndex());
+                field.itemData = field.hasSelection ? combo->currentData() : QVariant();
+            }
+            f.fields << field;
+        }
+    }
     return f;
 }
 
@@ -750,8 +797,48 @@ void dlgFindOrder::RunCommand(const QString &key)
     } else if (k == QLatin1String("printlist")) {
         ProcPrintPreview(0);
     } else if (k == QLatin1String("set")) {
+        // The code-list editor comes with the designers.
         mdlSystem::ShowNotProvided(QStringLiteral("设置"));
+    } else if (k == QLatin1String("setorderlist")) {
+        lwfields::dlgInput d(this);
+        d.Init(14);
+        d.exec();
+        if (d.mRet == 1) {
+            QList<QPair<qint64, bool>> entries;
+            for (int i = 0; i < d.lstBox->count(); ++i)
+                entries << qMakePair(d.lstBox->item(i)->data(Qt::UserRole).toLongLong(),
+                                     d.lstBox->item(i)->checkState() == Qt::Checked);
+            SetOrderListHidden(entries);
+        }
     }
+}
+
+bool dlgFindOrder::SetOrderListHidden(const QList<QPair<qint64, bool>> &entries)
+{
+    if (!gDbSys || !gDbSys->IsOpen())
+        return false;
+    QString why;
+    {
+        // Every bill type's switch or none: a failure leaves the list as it was.
+        DbTransaction tx(*gDbSys);
+        if (!tx.ok())
+            why = gDbSys->GetLastError();
+        for (const auto &[id, hidden] : entries) {
+            if (!why.isEmpty())
+                break;
+            if (!gDbSys->ExecParams(QStringLiteral("Update OrderList Set IsHide=? Where ID=?"), {hidden ? 1 : 0, id}))
+                why = gDbSys->GetLastError();
+        }
+        if (why.isEmpty() && !tx.commit())
+            why = gDbSys->GetLastError();
+    }
+    if (!why.isEmpty()) {
+        mdlFile::SaveErrorLog(QStringLiteral("dlgFindOrder"), QStringLiteral("SetOrderList"), QString(), why);
+        lw::MsgBox(QStringLiteral("设置显示订单失败：") + why, lw::vbExclamation);
+        return false;
+    }
+    mdlSystem::ShowStatusText(QStringLiteral("订单类型的显示设置已保存，下次打开查找窗口时生效"));
+    return true;
 }
 
 void dlgFindOrder::saveAndReset()

@@ -34,6 +34,10 @@ class clsOrder;
 namespace lw::ui {
 class FlexGrid;
 }
+namespace lwfields {
+class ControlItems;
+struct FieldEvent;
+}
 
 class QPushButton;
 class QSplitter;
@@ -79,6 +83,17 @@ public:
     // Opens the bill of the current row in the bill editor.
     void ProcSeeOrder();
     void RunCommand(const QString &key);
+    // "设置显示订单": (OrderList ID, hidden) for every bill type, stored in one unit of work; the type list
+    // follows at the next opening. False (with the reason shown) when nothing was stored.
+    bool SetOrderListHidden(const QList<QPair<qint64, bool>> &entries);
+    // --- the bill type's query fields and print templates (bodies in dlgFindOrderQuery.cpp) ---
+    // "设置过滤条件"/"隐藏过滤条件": shows or hides the type's query fields; their conditions apply only while
+    // they are shown.
+    void cmdSql_Click();
+    bool ShowSql() const { return mbShowSql; }
+    lwfields::ControlItems *CtrlItems() const { return mCtrlItems.get(); }
+    QComboBox *cmbFile() const { return m_cmbFile; }
+    bool SetMtl(lwfields::PickedGoods &goods) override;
 
     // --- project approval, pop-up menus and attachments (bodies in dlgFindOrderAuth.cpp) ---
     // The project approval mode (1473): the approval list of HT_Auth, laid out with 4089.
@@ -149,6 +164,9 @@ private:
     bool settleAmountRule(int row, const QString &typed, QString *text);
     bool settlementMode() const { return mlngMsgID == 1404 || mlngMsgID == 1405; }
     void buildProjectFrame(QVBoxLayout *root);
+    void InitDynamicControl();
+    void onFieldEvent(lwfields::FieldEvent &e);
+    void typeChosen();
     void applyProjectMode();
     bool loadAuthList();
     void openAttachPane();
@@ -168,6 +186,8 @@ private:
     QString mstrHTName;
     QString mstrGCType;
     QString mstrCtrlCode;
+    bool mbShowSql = false;
+    std::unique_ptr<lwfields::ControlItems> mCtrlItems;
     QString mstrTableName;
     QString mstrParentPath;
     QString mstrRptFileName;
@@ -189,6 +209,9 @@ private:
     lw::ui::FlexGrid *m_grdPage = nullptr;
     lw::ui::FlexGrid *m_grdSum = nullptr;
     QWidget *m_frameSql = nullptr;
+    QWidget *m_frameLine = nullptr;
+    QPushButton *m_cmdSql = nullptr;
+    QComboBox *m_cmbFile = nullptr;
     QWidget *m_frameHT = nullptr;
     QLabel *m_lblHTCode = nullptr;
     QLabel *m_lblGCType = nullptr;

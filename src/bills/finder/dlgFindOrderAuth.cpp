@@ -8,6 +8,7 @@
 #include "core/mdlFile.h"
 #include "core/mdlSession.h"
 #include "core/mdlSystemProgress.h"
+#include "fields/ControlItems.h"
 #include "fields/dialogs/dlgInput.h"
 #include "fields/mdlControlPickers.h"
 #include "grid/dlgGridSet.h"
@@ -123,6 +124,11 @@ void dlgFindOrder::applyProjectMode()
 void dlgFindOrder::SetControlText(const QString &code, const QString &text, qint64 id)
 {
     Q_UNUSED(code)
+    // A query field whose picker was opened takes the choice.
+    if (mCtrlItems && !mstrCtrlCode.isEmpty()) {
+        if (lwfields::ControlItem *item = mCtrlItems->GetItem(mstrCtrlCode))
+            item->SetText(text);
+    }
     if (mstrCtrlCode.compare(QStringLiteral("projname"), Qt::CaseSensitive) != 0 &&
         mstrCtrlCode.compare(QStringLiteral("htcode"), Qt::CaseSensitive) != 0)
         return;
