@@ -28,6 +28,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "platform/ui/flexgrid/FlexText.h"
 #include "fields/dialogs/dlgInput.h"
+#include "exchange/mdlIO.h"
 #include "fields/ControlItems.h"
 #include "records/editor/mdlRptRecords.h"
 #include "reports/printing/mdlRptOrder.h"
@@ -787,7 +788,7 @@ void dlgFindOrder::RunCommand(const QString &key)
     } else if (k == QLatin1String("exit")) {
         close();
     } else if (k == QLatin1String("export")) {
-        mdlSystem::ShowNotProvided(QStringLiteral("导出"));
+        mdlIO::ProcExport(this, m_grdPage, windowTitle());
     } else if (k == QLatin1String("printpreview") || k == QLatin1String("printall")) {
         PrintOrderList(m_grdPage, 1, 0);
     } else if (k == QLatin1String("printsel")) {
