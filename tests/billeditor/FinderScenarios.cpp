@@ -287,7 +287,8 @@ struct PaProjectPick {
     explicit PaProjectPick(qint64 id) : saved(mdlControl::Pickers().contracts)
     {
         mdlControl::Pickers().contracts = [id](QWidget *host) {
-            dynamic_cast<lwfields::IPickerHost *>(host)->SetControlText(QStringLiteral("P"), QStringLiteral("picked"), id);
+            dynamic_cast<lwfields::IPickerHost *>(host)->SetControlText(QStringLiteral("P"), QStringLiteral("picked"),
+                                                                        id);
             return true;
         };
     }
@@ -310,8 +311,9 @@ void scenarioProjectApproval(BillEditorEnv &env)
         int need;
     } temps[] = {{1, 4072, "分析报告", 1}, {2, 4073, "罐清洗", 1}, {3, 4074, "管线表", 1}, {4, 4078, "答疑清单", 0}};
     for (const auto &t : temps)
-        ASSERT_TRUE(env.exec(QStringLiteral("Insert Into HT_AUTHTemp (ID, OrderType, OrderCaption, NeedAuth) Values (?, ?, ?, ?)"),
-                             {t.id, t.type, QString::fromUtf8(t.caption), t.need}));
+        ASSERT_TRUE(env.exec(
+            QStringLiteral("Insert Into HT_AUTHTemp (ID, OrderType, OrderCaption, NeedAuth) Values (?, ?, ?, ?)"),
+            {t.id, t.type, QString::fromUtf8(t.caption), t.need}));
     const struct {
         int id;
         const char *code;
@@ -322,13 +324,16 @@ void scenarioProjectApproval(BillEditorEnv &env)
         ASSERT_TRUE(env.exec(QStringLiteral("Insert Into HTB (ID, Code, Name, GCType) Values (?, ?, ?, ?)"),
                              {p.id, QString::fromUtf8(p.code), QString::fromUtf8(p.name), QString::fromUtf8(p.kind)}))
             << gDbAdo->GetLastError().toStdString();
-    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into HT_FJ_ANLY (ID, ObjID, Code, Name) Values (1, 11, 'FX-1', '管线分析'), "
-                                        "(2, 12, 'FX-2', '厂房分析')"),
-                         {}));
+    ASSERT_TRUE(
+        env.exec(QStringLiteral("Insert Into HT_FJ_ANLY (ID, ObjID, Code, Name) Values (1, 11, 'FX-1', '管线分析'), "
+                                "(2, 12, 'FX-2', '厂房分析')"),
+                 {}));
     // Project 11's document by its id, project 12's by its code only.
-    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into HT_Auth (ID, OrderID, OrderType, OrderCaption, TableName, ObjID, HTCode) Values "
-                                        "(1, 1, 4072, '分析报告', 'HT_FJ_ANLY', 11, 'P-1'), (2, 2, 4072, '分析报告', 'HT_FJ_ANLY', 0, 'P-2')"),
-                         {}));
+    ASSERT_TRUE(env.exec(
+        QStringLiteral(
+            "Insert Into HT_Auth (ID, OrderID, OrderType, OrderCaption, TableName, ObjID, HTCode) Values "
+            "(1, 1, 4072, '分析报告', 'HT_FJ_ANLY', 11, 'P-1'), (2, 2, 4072, '分析报告', 'HT_FJ_ANLY', 0, 'P-2')"),
+        {}));
 
     lw::ScriptedMsgBox msg;
     dlgFindOrder f;
@@ -377,7 +382,8 @@ void scenarioProjectApproval(BillEditorEnv &env)
     // An opinion with a quote reaches both rows as typed.
     ASSERT_TRUE(f.AuthRow(analysis, QStringLiteral("同意'")));
     EXPECT_EQ(env.value(QStringLiteral("Select AuthResult From HT_FJ_ANLY Where ID=1")), QStringLiteral("同意'"));
-    EXPECT_EQ(env.rows(QStringLiteral("Select AuthResult, AuthMan From HT_Auth Where ID=1")), QStringList{QStringLiteral("同意'|tester")});
+    EXPECT_EQ(env.rows(QStringLiteral("Select AuthResult, AuthMan From HT_Auth Where ID=1")),
+              QStringList{QStringLiteral("同意'|tester")});
     EXPECT_EQ(f.grdPage()->textMatrix(analysis, f.grdPage()->colIndex(u"AuthResult")), QStringLiteral("同意'"));
     // Only "同意" passes; a 管线 project needs no 罐清洗 but its 管线表.
     msg.answer(lw::vbOK);

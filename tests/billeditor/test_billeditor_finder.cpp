@@ -51,15 +51,16 @@ TEST(BillFinder, ProjectSettlementCheck)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         bool bad = false;
-        EXPECT_EQ(mdlBillFinder::FirstUnapprovedDocument(c.rows, QString::fromUtf8(c.gcType), &bad), QString::fromUtf8(c.missing));
+        EXPECT_EQ(mdlBillFinder::FirstUnapprovedDocument(c.rows, QString::fromUtf8(c.gcType), &bad),
+                  QString::fromUtf8(c.missing));
         EXPECT_EQ(bad, c.bad);
     }
     // A document's table must be a plain name before it goes into the statement.
     EXPECT_TRUE(mdlBillFinder::AuthOpinionSql(QStringLiteral("HT_FJ_ANLY; Drop Table HTB"), 1, QStringLiteral("同意"),
                                               QStringLiteral("a"), QDateTime::currentDateTime())
                     .sql.isEmpty());
-    EXPECT_TRUE(mdlBillFinder::AuthOpinionSql(QStringLiteral("HT_FJ_ANLY"), 0, QStringLiteral("同意"), QStringLiteral("a"),
-                                              QDateTime::currentDateTime())
+    EXPECT_TRUE(mdlBillFinder::AuthOpinionSql(QStringLiteral("HT_FJ_ANLY"), 0, QStringLiteral("同意"),
+                                              QStringLiteral("a"), QDateTime::currentDateTime())
                     .sql.isEmpty());
 }
 
@@ -106,12 +107,15 @@ TEST(BillFinder, AttachmentPaneListsTheCurrentBill)
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
     gDicPerm.clear();
-    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate, Vender, TotalPrice, FlagE, CheckFlag) "
-                                        "Values (501, 'CG-A', 31, '2026-03-03', '供应商A', 10, 0, 0), (502, 'CG-B', 31, '2026-03-04', '供应商A', 20, 0, 0)"),
-                         {}));
-    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCKFJ (ID, ObjID, FileName, FileExt) Values (1, 501, '合同扫描', 'pdf'), "
-                                        "(2, 502, '发票', 'jpg'), (3, 501, '验收单', 'png')"),
-                         {}));
+    ASSERT_TRUE(env.exec(
+        QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate, Vender, TotalPrice, FlagE, CheckFlag) "
+                       "Values (501, 'CG-A', 31, '2026-03-03', '供应商A', 10, 0, 0), (502, 'CG-B', 31, '2026-03-04', "
+                       "'供应商A', 20, 0, 0)"),
+        {}));
+    ASSERT_TRUE(env.exec(
+        QStringLiteral("Insert Into JXC_IOCKFJ (ID, ObjID, FileName, FileExt) Values (1, 501, '合同扫描', 'pdf'), "
+                       "(2, 502, '发票', 'jpg'), (3, 501, '验收单', 'png')"),
+        {}));
     lw::ScriptedMsgBox msg;
     dlgFindOrder f;
     f.Init(nullptr, 31);
@@ -202,13 +206,15 @@ TEST(BillFinder, QueryFieldsApplyWhileShown)
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
     gDicPerm.clear();
-    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate, Vender, TotalPrice, FlagE, CheckFlag) "
-                                        "Values (601, 'CG-7A', 31, '2026-03-03', '供应商''甲', 10, 0, 0), "
-                                        "(602, 'CG-7B', 31, '2026-03-04', '供应商乙', 20, 0, 0)"),
-                         {}));
+    ASSERT_TRUE(env.exec(
+        QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate, Vender, TotalPrice, FlagE, CheckFlag) "
+                       "Values (601, 'CG-7A', 31, '2026-03-03', '供应商''甲', 10, 0, 0), "
+                       "(602, 'CG-7B', 31, '2026-03-04', '供应商乙', 20, 0, 0)"),
+        {}));
     // The receipt's panel layout as shipped.
-    ASSERT_TRUE(gDbSys->ExecSql(QStringLiteral("Update OrderList Set Rows=5, Cols=4, lblWidth=1100, ColWidth=2400, RowHeight=360, "
-                                               "SpaceColWidth=400, SpaceRowHeight=80 Where ID=31")))
+    ASSERT_TRUE(gDbSys->ExecSql(
+        QStringLiteral("Update OrderList Set Rows=5, Cols=4, lblWidth=1100, ColWidth=2400, RowHeight=360, "
+                       "SpaceColWidth=400, SpaceRowHeight=80 Where ID=31")))
         << gDbSys->GetLastError().toStdString();
     lw::ScriptedMsgBox msg;
     dlgFindOrder f;

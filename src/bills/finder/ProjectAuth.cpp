@@ -9,16 +9,19 @@ BoundSql AuthListSql(qint64 htId, const QString &htCode)
 {
     BoundSql q;
     q.sql = QStringLiteral(
-        "SELECT T.AuthRequire,T.OrderType, T.OrderCaption, T.NeedAuth, A.ID, A.OrderNo, A.OrderID, A.ObjID, A.DBInputID, "
+        "SELECT T.AuthRequire,T.OrderType, T.OrderCaption, T.NeedAuth, A.ID, A.OrderNo, A.OrderID, A.ObjID, "
+        "A.DBInputID, "
         " A.HTCode, A.ProjName, A.Cont, A.TableName, A.BillCode, A.FlowCurStep, A.FlowState, A.AuthMan, A.BillMan, "
         "A.BillDate, A.AuthDate, A.AuthResult, A.AuthMemo, A.FileName, A.RelPath, A.FilePath, A.FileExt, A.FileLength "
-        " FROM HT_AUTHTemp AS T LEFT JOIN (Select * From HT_Auth Where ObjID=? Or HTCode=?) AS A ON T.OrderType = A.OrderType "
+        " FROM HT_AUTHTemp AS T LEFT JOIN (Select * From HT_Auth Where ObjID=? Or HTCode=?) AS A ON T.OrderType = "
+        "A.OrderType "
         "Order By T.ID, A.ID");
     q.params = {htId, htCode};
     return q;
 }
 
-BoundSql AuthOpinionSql(const QString &table, qint64 id, const QString &opinion, const QString &user, const QDateTime &when)
+BoundSql AuthOpinionSql(const QString &table, qint64 id, const QString &opinion, const QString &user,
+                        const QDateTime &when)
 {
     BoundSql q;
     if (id <= 0 || !SqlQuote::isPlainName(table))

@@ -14,9 +14,9 @@ namespace mdlBillFinder {
 
 // One template row of the list as the settlement check reads it.
 struct AuthListRow {
-    QString caption;  // OrderCaption
+    QString caption; // OrderCaption
     QString needAuth; // NeedAuth as the cell shows it
-    QString result;   // AuthResult
+    QString result; // AuthResult
 };
 
 // The documents of project (htId, htCode) against the templates, one row per template and matching document.

@@ -274,7 +274,8 @@ void dlgFindOrder::buildControls()
         int id;
     } propButtons[] = {{"Add", "上传", 1124}, {"Edit", "修改", 1125}, {"Delete", "删除", 1126}, {"Find", "查看", 1131}};
     for (const auto &b : propButtons) {
-        QAction *a = m_tbrPropEx->addAction(lwcore::IconForKey(QString::fromLatin1(b.key)), QString::fromUtf8(b.caption));
+        QAction *a = m_tbrPropEx->addAction(lwcore::IconForKey(QString::fromLatin1(b.key)),
+                                            QString::fromUtf8(b.caption));
         a->setObjectName(QString::fromLatin1(b.key));
         const int id = b.id;
         connect(a, &QAction::triggered, this, [this, id] { WinCmdMsg(id); });
@@ -484,7 +485,8 @@ mdlBillFinder::FinderFilter dlgFindOrder::CurrentFilter() const
             field.controlType = item->ControlType;
             field.text = item->Text();
             if (QComboBox *combo = item->cmbBox()) {
-                field.hasSelection = combo->currentIndex() >= 0 && combo->currentText() == combo->itemText(combo->currentIndex());
+                field.hasSelection = combo->currentIndex() >= 0
+                    && combo->currentText() == combo->itemText(combo->currentIndex());
                 field.itemData = field.hasSelection ? combo->currentData() : QVariant();
             }
             f.fields << field;
@@ -552,8 +554,8 @@ void dlgFindOrder::calcTotals()
         return;
     for (int c = sum.fixedCols(); c < sum.cols(); ++c) {
         const int type = m_grdPage->colDataType(c);
-        const bool text = type == lw::ui::FlexType::String || type == lw::ui::FlexType::Boolean ||
-                          type == lw::ui::FlexType::Date;
+        const bool text = type == lw::ui::FlexType::String || type == lw::ui::FlexType::Boolean
+            || type == lw::ui::FlexType::Date;
         if (text && sum.textMatrix(0, c) == QLatin1String("0"))
             sum.setTextMatrix(0, c, QString());
     }

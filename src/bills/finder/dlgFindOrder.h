@@ -37,7 +37,7 @@ class FlexGrid;
 namespace lwfields {
 class ControlItems;
 struct FieldEvent;
-}
+} // namespace lwfields
 
 class QPushButton;
 class QSplitter;

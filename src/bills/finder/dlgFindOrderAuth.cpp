@@ -129,8 +129,8 @@ void dlgFindOrder::SetControlText(const QString &code, const QString &text, qint
         if (lwfields::ControlItem *item = mCtrlItems->GetItem(mstrCtrlCode))
             item->SetText(text);
     }
-    if (mstrCtrlCode.compare(QStringLiteral("projname"), Qt::CaseSensitive) != 0 &&
-        mstrCtrlCode.compare(QStringLiteral("htcode"), Qt::CaseSensitive) != 0)
+    if (mstrCtrlCode.compare(QStringLiteral("projname"), Qt::CaseSensitive) != 0
+        && mstrCtrlCode.compare(QStringLiteral("htcode"), Qt::CaseSensitive) != 0)
         return;
     if (id > 0 && gDbAdo && gDbAdo->IsOpen()) {
         auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select ID, Code, Name, GCType From HTB Where ID=?"), {id});
@@ -226,7 +226,8 @@ bool dlgFindOrder::cmdAudid_Click()
         return false;
     }
     if (lw::MsgBox(QStringLiteral("是否要对项目【") + mstrHTName + QStringLiteral("】进行项目结算,单击是将结算！"),
-                   lw::vbYesNo | lw::vbQuestion) != lw::vbYes)
+                   lw::vbYesNo | lw::vbQuestion)
+        != lw::vbYes)
         return false;
     // The project by its own row: another project may carry the same code.
     if (!gDbAdo->ExecParams(QStringLiteral("Update HTB Set WGState='完工' Where ID=?"), {mlngHTID})) {
@@ -249,8 +250,8 @@ bool dlgFindOrder::ProcAuthRow()
         return false;
     }
     if (lwconv::leadingLongOrZero(authCell(*m_grdPage, r, u"ID")) <= 0) {
-        lw::MsgBox(QStringLiteral("[") + authCell(*m_grdPage, r, u"OrderCaption") +
-                       QStringLiteral("]还没有提交审核文档，不能审核！"),
+        lw::MsgBox(QStringLiteral("[") + authCell(*m_grdPage, r, u"OrderCaption")
+                       + QStringLiteral("]还没有提交审核文档，不能审核！"),
                    lw::vbExclamation);
         return false;
     }
@@ -270,7 +271,8 @@ bool dlgFindOrder::AuthRow(int row, const QString &opinion)
     const QString table = authCell(g, row, u"TableName");
     // A template row without a submitted document has no record to carry the opinion.
     if (authId <= 0 || docId <= 0) {
-        lw::MsgBox(QStringLiteral("[") + authCell(g, row, u"OrderCaption") + QStringLiteral("]还没有提交审核文档，不能审核！"),
+        lw::MsgBox(QStringLiteral("[") + authCell(g, row, u"OrderCaption")
+                       + QStringLiteral("]还没有提交审核文档，不能审核！"),
                    lw::vbExclamation);
         return false;
     }
@@ -281,7 +283,8 @@ bool dlgFindOrder::AuthRow(int row, const QString &opinion)
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime when(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
     const mdlBillFinder::BoundSql doc = mdlBillFinder::AuthOpinionSql(table, docId, opinion, gCurUserName, when);
-    const mdlBillFinder::BoundSql auth = mdlBillFinder::AuthOpinionSql(mstrTableName, authId, opinion, gCurUserName, when);
+    const mdlBillFinder::BoundSql auth = mdlBillFinder::AuthOpinionSql(mstrTableName, authId, opinion, gCurUserName,
+                                                                       when);
     QString why;
     if (doc.sql.isEmpty() || auth.sql.isEmpty()) {
         why = QStringLiteral("审核文档的表名无效：") + table;
@@ -319,8 +322,11 @@ QList<QPair<int, QString>> dlgFindOrder::PopupEntries(int kind) const
 {
     QList<QPair<int, QString>> out;
     if (kind == 3) {
-        out = {{1124, QStringLiteral("插入")}, {1125, QStringLiteral("修改")}, {1126, QStringLiteral("删除")},
-               {1131, QStringLiteral("查看")}, {1127, QStringLiteral("显示隐藏列")}};
+        out = {{1124, QStringLiteral("插入")},
+               {1125, QStringLiteral("修改")},
+               {1126, QStringLiteral("删除")},
+               {1131, QStringLiteral("查看")},
+               {1127, QStringLiteral("显示隐藏列")}};
         return out;
     }
     if (kind != 0)

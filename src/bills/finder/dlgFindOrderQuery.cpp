@@ -34,9 +34,11 @@ void dlgFindOrder::InitDynamicControl()
     m_frameLine->setVisible(mbShowSql);
     if (!mbShowSql || !gDbSys || !gDbSys->IsOpen())
         return;
-    auto rs = gDbSys->OpenRsParams(QStringLiteral("Select * From OrderListField Where ObjID=? Order By Row,Col"), {mlngOrderType});
+    auto rs = gDbSys->OpenRsParams(QStringLiteral("Select * From OrderListField Where ObjID=? Order By Row,Col"),
+                                   {mlngOrderType});
     if (!rs) {
-        mdlFile::SaveErrorLog(QStringLiteral("dlgFindOrder"), QStringLiteral("InitDynamicControl"), QString(), gDbSys->GetLastError());
+        mdlFile::SaveErrorLog(QStringLiteral("dlgFindOrder"), QStringLiteral("InitDynamicControl"), QString(),
+                              gDbSys->GetLastError());
         return;
     }
     try {
@@ -57,7 +59,8 @@ void dlgFindOrder::InitDynamicControl()
                 bounds |= w->geometry();
         m_frameLine->setMinimumHeight(bounds.bottom() + 6);
     } catch (const DbError &e) {
-        mdlFile::SaveErrorLog(QStringLiteral("dlgFindOrder"), QStringLiteral("InitDynamicControl"), QString(), e.text());
+        mdlFile::SaveErrorLog(QStringLiteral("dlgFindOrder"), QStringLiteral("InitDynamicControl"), QString(),
+                              e.text());
     }
 }
 
