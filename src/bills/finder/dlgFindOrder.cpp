@@ -41,6 +41,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -228,7 +229,10 @@ void dlgFindOrder::buildControls()
     m_cmbFile->setObjectName(QStringLiteral("cmbFile"));
     m_cmbFile->setMinimumWidth(160);
     m_cmbFile->setToolTip(QStringLiteral("打印模板"));
-    grid->addWidget(m_cmbFile, 0, 7);
+    auto *fileBox = new QHBoxLayout;
+    fileBox->addWidget(new QLabel(QStringLiteral("打印模板："), frame));
+    fileBox->addWidget(m_cmbFile, 1);
+    grid->addLayout(fileBox, 0, 7);
     m_cmdSql = new QPushButton(QStringLiteral("设置过滤条件"), frame);
     m_cmdSql->setObjectName(QStringLiteral("cmdSql"));
     grid->addWidget(m_cmdSql, 1, 7);
