@@ -145,6 +145,29 @@ public:
     void InsertMtlByCodeOne(const QString &code, double amount);
     // The goods line the last pick or scan made or found.
     std::shared_ptr<clsMtl> CurrentMtl() const { return mMtl; }
+
+    // --- the entry strip under the lines (bodies in src/bills/lines/dlgOrderEntry.cpp) ---
+    // 0 bar-code scanning, 1 manual entry: shows that frame, remembered per bill type.
+    void optInputMode_Click(int index);
+    int InputMode() const { return mlngInputMode; }
+    // Enter in the manual boxes: the goods code looked up (true when found), the amount and the price.
+    bool txtCLCode_Enter();
+    void txtAmount_Enter();
+    void txtPrice_Enter();
+    // A line from the manual boxes; false when no goods was found (nothing made).
+    bool InsertMtlByInput();
+    // Batch-number mode: a batch number makes its stock line, a position code is remembered; false when the
+    // batch is on the bill already (the box keeps it).
+    bool InsertMtlByPiHao(const QString &text);
+    // Anti-counterfeit codes mixed with goods bar codes, and package codes, into the code grid.
+    void InsertMtlByAntiCode(const QString &code);
+    void InsertMtlByAntiCodeEx(const QString &code);
+    QString PosCode() const { return mstrPosCode; }
+    lw::ui::FlexGrid *grdDetail() const { return m_grdDetail; }
+    QLineEdit *txtBarCode() const { return m_txtBarCode; }
+    QLineEdit *txtCLCode() const { return m_txtCLCode; }
+    QLineEdit *txtAmount() const { return m_txtAmount; }
+    QLineEdit *txtPrice() const { return m_txtPrice; }
     // An id for a line not stored yet: below zero, never the same twice while the program runs.
     static int NextTempLineId();
 
@@ -370,6 +393,21 @@ private:
     int mlngBrowMode = 0;
     bool m_lineRuleApplied = false;
     QLineEdit *m_txtBarCode = nullptr;
+    // The entry strip: its two frames, the manual boxes, the code grid of anti-counterfeit and package codes.
+    int mlngInputMode = 0;
+    QString mstrPosCode;
+    QWidget *m_frameInput[2] = {nullptr, nullptr};
+    QLineEdit *m_txtCLCode = nullptr;
+    QLineEdit *m_txtCLName = nullptr;
+    QComboBox *m_cmbUnit = nullptr;
+    QLineEdit *m_txtAmount = nullptr;
+    QLineEdit *m_txtPrice = nullptr;
+    lw::ui::FlexGrid *m_grdDetail = nullptr;
+    void buildEntryStrip();
+    void loadCodeRows();
+    void addCodeRow(const clsMtl &line, const QString &code, double units);
+    bool codeRowHolds(const QString &code) const;
+    double codeRowUnits(const QString &goodsCode) const;
     // Attachments: the pane's switch, the stored bill whose files it lists, its widgets.
     int mlShowFJ = 0;
     int mlngBillID = 0;

@@ -11,6 +11,7 @@
 #include "core/SystemConv.h"
 #include "core/mdlFile.h"
 #include "core/mdlJxc.h"
+#include "core/mdlReg.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
 #include "core/mdlSystemProgress.h"
@@ -79,26 +80,7 @@ void dlgOrder::installLineGrid()
             ShowPopupMenu(QCursor::pos());
     });
 
-    // The bar-code box under the lines: Enter makes or adds to the lines of the codes typed or scanned.
-    auto *strip = new QWidget(this);
-    strip->setObjectName(QStringLiteral("frameInput"));
-    auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new QLabel(QStringLiteral("条码"), strip));
-    m_txtBarCode = new QLineEdit(strip);
-    m_txtBarCode->setObjectName(QStringLiteral("txtBarCode"));
-    m_txtBarCode->setPlaceholderText(QStringLiteral("F3定位条码输入,F4定位数量"));
-    row->addWidget(m_txtBarCode, 1);
-    connect(m_txtBarCode, &QLineEdit::returnPressed, this, [this] {
-        if (InsertMtlByCode(m_txtBarCode->text()))
-            m_txtBarCode->clear();
-    });
-    // Shown once the bill type is known (showLineStrip).
-    strip->setVisible(false);
-    if (auto *root = qobject_cast<QBoxLayout *>(layout())) {
-        const int at = root->indexOf(m_grdSum);
-        root->insertWidget(at < 0 ? -1 : at + 1, strip);
-    }
+    buildEntryStrip();
     buildRelOper();
     auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
     connect(f3, &QShortcut::activated, this, [this] { ExecuteLineCommand(5); });
@@ -109,8 +91,11 @@ void dlgOrder::installLineGrid()
 void dlgOrder::showLineStrip()
 {
     // Codes are scanned into goods lines only.
-    if (QWidget *strip = findChild<QWidget *>(QStringLiteral("frameInput")))
+    if (QWidget *strip = findChild<QWidget *>(QStringLiteral("frameInputBox")))
         strip->setVisible(m_type.PropType == mdlBillEditor::PropGoods && m_type.ChildGridType != 0);
+    bool ok = false;
+    const int mode = mdlReg::GetRegSetting(OptionSettingName(QStringLiteral("InputMode")), 0).toString().toInt(&ok);
+    optInputMode_Click(ok && mode == 1 ? 1 : 0);
     showRelOper();
 }
 
@@ -635,14 +620,25 @@ bool dlgOrder::InsertMtlByCode(const QString &text)
 {
     if (m_type.PropType != mdlBillEditor::PropGoods || m_type.ChildGridType == 0 || m_locked)
         return false;
-    std::vector<mdlBillLines::CodeAmount> entries;
-    int bad = 0;
-    if (!mdlBillLines::SplitCodeList(text, mdlBillLines::CodeListSeparator(m_options.BarCodeSep), entries, &bad)) {
-        lw::MsgBox(QStringLiteral("第%1行的数量不是数字，没有增加任何商品！").arg(bad), lw::vbExclamation);
-        return false;
+    // Batch-number mode: batch numbers and storage positions, no totals here (a batch line brings its own).
+    if (gAnitCodeMode == 2)
+        return InsertMtlByPiHao(text);
+    if (m_options.BarCodeMode == 1) {
+        const QString code = text.trimmed();
+        if (gAnitCodeMode == 1)
+            InsertMtlByAntiCodeEx(code);
+        else
+            InsertMtlByAntiCode(code);
+    } else {
+        std::vector<mdlBillLines::CodeAmount> entries;
+        int bad = 0;
+        if (!mdlBillLines::SplitCodeList(text, mdlBillLines::CodeListSeparator(m_options.BarCodeSep), entries, &bad)) {
+            lw::MsgBox(QStringLiteral("第%1行的数量不是数字，没有增加任何商品！").arg(bad), lw::vbExclamation);
+            return false;
+        }
+        for (const mdlBillLines::CodeAmount &e : entries)
+            InsertMtlByCodeOne(e.code, e.amount);
     }
-    for (const mdlBillLines::CodeAmount &e : entries)
-        InsertMtlByCodeOne(e.code, e.amount);
     CalcOrderMtlPrice();
     mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
     return true;

@@ -1,0 +1,218 @@
+// The entry strip under the bill editor's lines: the manual frame, batch numbers and storage positions,
+// anti-counterfeit codes and package codes with their code rows, saved and read back with the bill.
+#include "BillEditorEnv.h"
+
+#include "bills/clsOrder.h"
+#include "bills/editor/dlgOrder.h"
+#include "core/mdlSettings.h"
+#include "goods/clsMtl.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using lwtest::BillEditorEnv;
+
+// The global switch of the code rules, put back after each test.
+struct AntiCodeMode {
+    explicit AntiCodeMode(int mode) : saved(gAnitCodeMode) { gAnitCodeMode = mode; }
+    ~AntiCodeMode() { gAnitCodeMode = saved; }
+    int saved;
+};
+
+QStringList enCodeRows(dlgOrder &d)
+{
+    lw::ui::FlexGrid &g = *d.grdDetail();
+    QStringList rows;
+    for (int r = g.fixedRows(); r < g.rows(); ++r)
+        rows << g.textMatrix(r, g.colIndex(u"AntiCode")) + QLatin1Char('=') + g.textMatrix(r, g.colIndex(u"Amount"));
+    return rows;
+}
+
+double enAmount(dlgOrder &d, int line)
+{
+    return lwtest::bedCell(d, line, QStringLiteral("Amount")).toDouble();
+}
+
+} // namespace
+
+TEST(EntryStrip, ManualFrameMakesALineAtTheTypedPrice)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    d->optInputMode_Click(1);
+    EXPECT_TRUE(d->txtCLCode()->parentWidget()->isVisibleTo(d.get()));
+    EXPECT_FALSE(d->txtBarCode()->parentWidget()->isVisibleTo(d.get()));
+    d->txtCLCode()->setText(QStringLiteral("G1"));
+    ASSERT_TRUE(d->txtCLCode_Enter());
+    EXPECT_FALSE(d->txtPrice()->text().isEmpty());  // the receipt's cost price is offered
+    d->txtAmount()->setText(QStringLiteral("3"));
+    d->txtPrice()->setText(QStringLiteral("12.5元"));  // the leading number counts
+    d->txtAmount_Enter();
+    ASSERT_EQ(lwtest::bedLineCount(*d), 1);
+    EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("CLCode")), QStringLiteral("G1"));
+    EXPECT_DOUBLE_EQ(enAmount(*d, 0), 3);
+    EXPECT_DOUBLE_EQ(lwtest::bedCell(*d, 0, QStringLiteral("Price")).toDouble(), 12.5);
+    EXPECT_TRUE(d->txtCLCode()->text().isEmpty());  // ready for the next code
+    EXPECT_DOUBLE_EQ(d->CurrentMtl()->Price() * d->CurrentMtl()->Amount(), 37.5);
+
+    // An unknown code with no list to pick from makes nothing.
+    d->txtCLCode()->setText(QStringLiteral("NOSUCH"));
+    EXPECT_FALSE(d->InsertMtlByInput());
+    EXPECT_EQ(lwtest::bedLineCount(*d), 1);
+    d->SetChanged(false);
+}
+
+TEST(EntryStrip, BatchNumbersAndStoragePositions)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, PiHao, Amount, IOType, EditFlag) "
+                                        "Values (700, 'R0', 1, 'G1', '商品G1', '20240101', 5, 1, 0)")));
+    AntiCodeMode mode(2);
+    auto d = env.open(41);
+    ASSERT_TRUE(d);
+    struct Scan {
+        const char *text;
+        bool emptied;    // the box is emptied afterwards
+        int lines;       // lines of the bill after the scan
+        const char *pos; // the remembered storage position
+    } scans[] = {
+        {"A0102030405", true, 0, "A010203040"}, // a position keeps its first 10 characters
+        {"20240101", true, 1, "A010203040"},    // a batch number makes its stock line
+        {"20240101", false, 1, "A010203040"},   // on the bill already: nothing, the box keeps it
+        {"123456789", true, 1, "A010203040"},   // a length that means nothing is ignored
+        {"99999999", true, 1, "A010203040"},    // a batch nobody booked makes nothing
+        {"B01020304", true, 1, "A010203040"},   // nine characters: ignored
+        {"B010203040", true, 1, "B010203040"},  // ten: the new position
+    };
+    for (const Scan &s : scans) {
+        SCOPED_TRACE(s.text);
+        EXPECT_EQ(d->InsertMtlByCode(QString::fromLatin1(s.text)), s.emptied);
+        EXPECT_EQ(lwtest::bedLineCount(*d), s.lines);
+        EXPECT_EQ(d->PosCode(), QString::fromLatin1(s.pos));
+    }
+    ASSERT_EQ(lwtest::bedLineCount(*d), 1);
+    EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("PiHao")), QStringLiteral("20240101"));
+    EXPECT_EQ(d->CurrentMtl()->PosCode, QStringLiteral("A010203040"));
+    d->SetChanged(false);
+}
+
+TEST(EntryStrip, AntiCounterfeitCodesOnAReceiptAreSavedWithTheBill)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Pub_CJB Set BarCode = '6901234567890' Where Code = 'G1'")));
+    AntiCodeMode mode(0);
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    d->OptionBox(QStringLiteral("chkBarCodeMode"))->setChecked(true);
+    // No line yet: a code has no goods to count for.
+    EXPECT_TRUE(d->InsertMtlByCode(QStringLiteral("AC000001")));
+    EXPECT_TRUE(enCodeRows(*d).isEmpty());
+    // The goods bar code makes the line (no units yet); each code adds its units once.
+    EXPECT_TRUE(d->InsertMtlByCode(QStringLiteral("6901234567890")));
+    ASSERT_EQ(lwtest::bedLineCount(*d), 1);
+    EXPECT_DOUBLE_EQ(enAmount(*d, 0), 0);
+    struct Scan {
+        const char *code;
+        double amount;
+    } scans[] = {{"AC000001", 48}, {"AC0000022", 144}, {"AC00000301", 156}, {"AC000001", 156}, {"AC1", 156}};
+    for (const Scan &s : scans) {
+        SCOPED_TRACE(s.code);
+        d->InsertMtlByCode(QString::fromLatin1(s.code));
+        EXPECT_DOUBLE_EQ(enAmount(*d, 0), s.amount);
+    }
+    EXPECT_EQ(enCodeRows(*d), (QStringList{QStringLiteral("AC000001=48"), QStringLiteral("AC0000022=96"),
+                                           QStringLiteral("AC00000301=12")}));
+    lwtest::bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+    lwtest::bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    ASSERT_TRUE(d->ProcSaveOrder(false)) << msg.last().text.toStdString() << env.logLines().join(QLatin1Char('\n')).toStdString();
+    const QString code = d->Order()->Code;
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKCJBAnti Where BillCode = ? And CLCode = 'G1'"), {code}).toInt(), 3);
+
+    // Read back with the bill.
+    auto again = env.open(31);
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(again->FindOrder(3));
+    EXPECT_EQ(enCodeRows(*again).size(), 3);
+    EXPECT_TRUE(again->grdDetail()->isVisibleTo(again.get()));
+    again->SetChanged(false);
+}
+
+TEST(EntryStrip, AntiCounterfeitCodesOnAnIssueFindTheirReceipt)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Pub_CJB Set BarCode = '6902' Where Code = 'G2'")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, BarCode, Amount, IOType, CusText1, EditFlag) "
+                                        "Values (710, 'R9', 1, 'G2', '商品G2', '6902', 60, 1, '产地甲', 0)")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCKCJBAnti (ID, BillCode, CLCode, BarCode, AntiCode, Amount) "
+                                        "Values (1, 'R9', 'G2', '6902', 'AC000009', 48), (2, 'R9', 'G2', '6902', 'AC000100', 12)")));
+    AntiCodeMode mode(0);
+    auto d = env.open(41);
+    ASSERT_TRUE(d);
+    d->OptionBox(QStringLiteral("chkBarCodeMode"))->setChecked(true);
+    struct Scan {
+        const char *code;
+        int lines;
+        double amount;
+    } scans[] = {
+        {"AC000009", 1, 48},    // the receipt's goods, 48 units
+        {"AC000009", 1, 48},    // the same code again counts nothing
+        {"AC00010001", 1, 60},  // ten characters: found without its last two, 12 more
+        {"ZZ000009", 1, 60},    // recorded on no receipt: ignored
+    };
+    for (const Scan &s : scans) {
+        SCOPED_TRACE(s.code);
+        d->InsertMtlByCode(QString::fromLatin1(s.code));
+        ASSERT_EQ(lwtest::bedLineCount(*d), s.lines);
+        EXPECT_DOUBLE_EQ(enAmount(*d, 0), s.amount);
+    }
+    EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("CLCode")), QStringLiteral("G2"));
+    EXPECT_EQ(d->CurrentMtl()->CusText1, QStringLiteral("产地甲"));
+    EXPECT_EQ(enCodeRows(*d).size(), 2);
+    d->SetChanged(false);
+}
+
+TEST(EntryStrip, PackageCodesOnAnIssueCountEachItemOnce)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    AntiCodeMode mode(1);
+    auto d = env.open(41);
+    ASSERT_TRUE(d);
+    d->OptionBox(QStringLiteral("chkBarCodeMode"))->setChecked(true);
+    clsMtl goods;
+    goods.Code = QStringLiteral("G1");
+    goods.name = QStringLiteral("商品G1");
+    goods.SetAmount(1);
+    ASSERT_TRUE(d->InsertMtl(goods, true));
+    struct Scan {
+        const char *code;
+        double amount; // the line's amount: the units of its code rows
+    } scans[] = {
+        {"2100000001", 36},   // a case of 36
+        {"2100000001", 36},   // the same case again
+        {"212345678900", 48}, // a pack of 12
+        {"212345678901", 48}, // an item of that pack: already counted
+        {"212345678801", 49}, // an item of another pack counts one
+        {"21000000", 97},     // eight characters, not starting with 8: 48 more
+    };
+    for (const Scan &s : scans) {
+        SCOPED_TRACE(s.code);
+        d->InsertMtlByCode(QString::fromLatin1(s.code));
+        EXPECT_DOUBLE_EQ(enAmount(*d, 0), s.amount);
+    }
+    d->SetChanged(false);
+}
