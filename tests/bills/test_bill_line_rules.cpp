@@ -315,6 +315,25 @@ TEST(BillLineRules, PackageAntiCounterfeitBatchAndPositionCodes)
     }
 }
 
+TEST(BillLineRules, CodesOfAScannedCodeFile)
+{
+    struct Case {
+        const char *text;
+        QStringList codes;
+    } cases[] = {
+        {"SN1\r\nSN2\r\n", {QStringLiteral("SN1"), QStringLiteral("SN2")}},
+        {"\xEF\xBB\xBF条码,数量\nSN1,3\n", {QStringLiteral("SN1")}},           // a heading and its byte-order mark
+        {"BarCode\tX\n SN1 \tY\n\n\n", {QStringLiteral("SN1")}},             // Tab cells, blank lines skipped
+        {"SN1\n,no code\nSN2", {QStringLiteral("SN1"), QString(), QStringLiteral("SN2")}}, // an empty code keeps its row
+        {"\"SN3\",a\r", {QStringLiteral("SN3")}},                                // quoted cell, a lone CR
+        {"", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(mdlBillLines::CodesOfScanFile(QString::fromUtf8(c.text)), c.codes);
+    }
+}
+
 TEST(BillLineRules, PopupMenusByGridAndBill)
 {
     using mdlBillLines::MenuGrid;

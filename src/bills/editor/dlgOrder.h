@@ -25,6 +25,7 @@
 #include <memory>
 
 class clsMtl;
+class dlgImpBarCode;
 class clsOrder;
 class QAction;
 class QBoxLayout;
@@ -196,6 +197,8 @@ public:
     // go to a scan log in the log folder. The number of lines made.
     int GridImpMtlByBarCode(lw::ui::FlexGrid *src);
     QString LastScanLog() const { return m_lastScanLog; }
+    // The import window of the last ProcImpBarCodeList (null before).
+    dlgImpBarCode *ImpBarCodeWindow() const;
 
     // --- saving and the bill commands ---
     bool ProcSaveOrder(bool bAddNew);
@@ -416,6 +419,7 @@ private:
     QListWidget *m_lstProp = nullptr;
     QToolBar *m_tbrRelOper = nullptr;
     QString m_lastScanLog;
+    QPointer<dlgImpBarCode> m_impBarCode;
     void buildRelOper();
     void showRelOper();
 };

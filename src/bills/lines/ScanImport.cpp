@@ -2,6 +2,8 @@
 
 #include "goods/clsMtl.h"
 
+#include <QRegularExpression>
+
 namespace mdlBillLines {
 
 ScanRefusal CheckScannedCode(const QString &code, int inOutType, const QSet<QString> &onBill, const ScanLookups &lookups,
@@ -41,6 +43,26 @@ QString ScanRefusalText(ScanRefusal refusal, int previewRow, const QString &code
         break;
     }
     return QString();
+}
+
+QStringList CodesOfScanFile(const QString &text)
+{
+    QStringList codes;
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    static const QRegularExpression cells(QStringLiteral("[,\t]"));
+    const QStringList lines = text.split(breaks);
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        if (i == 0 && line.startsWith(QChar(0xFEFF)))
+            line.remove(0, 1);
+        if (line.trimmed().isEmpty())
+            continue;
+        const QString code = line.section(cells, 0, 0).trimmed().remove(QLatin1Char('"'));
+        if (codes.isEmpty() && (code == QStringLiteral("条码") || code.compare(QLatin1String("BarCode"), Qt::CaseInsensitive) == 0))
+            continue;
+        codes << code;
+    }
+    return codes;
 }
 
 QString ScanLogName(const QDateTime &at)

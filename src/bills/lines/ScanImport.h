@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -31,6 +32,11 @@ ScanRefusal CheckScannedCode(const QString &code, int inOutType, const QSet<QStr
 
 // The scan log's line for a refusal (without its line break); empty for ScanRefusal::None.
 QString ScanRefusalText(ScanRefusal refusal, int previewRow, const QString &code);
+
+// The codes of a scanned-code file's text: the first cell (before a comma or Tab) of every line that is not
+// blank, trimmed; a line whose first cell is empty keeps its place as an empty code, so the import names its
+// row. A first line "条码" or "BarCode" is a heading and is left out.
+QStringList CodesOfScanFile(const QString &text);
 
 // The scan log's file name: "yy-mm-dd_hhmmss.txt" of the moment.
 QString ScanLogName(const QDateTime &at);
