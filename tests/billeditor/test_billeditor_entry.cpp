@@ -1,17 +1,23 @@
-// The entry strip under the bill editor's lines: the manual frame, batch numbers and storage positions,
-// anti-counterfeit codes and package codes with their code rows, saved and read back with the bill.
+// The entry strip under the bill editor's lines (the manual frame, batch numbers and storage positions,
+// anti-counterfeit and package codes with their code rows, saved and read back with the bill) and the detail
+// tool bar with the cell buttons and the operations on several lines.
 #include "BillEditorEnv.h"
 
 #include "bills/clsOrder.h"
 #include "bills/editor/dlgOrder.h"
+#include "bills/lines/BarCodes.h"
+#include "bills/lines/dlgImpBarCode.h"
 #include "core/mdlSettings.h"
+#include "fields/mdlControlPickers.h"
 #include "goods/clsMtl.h"
+#include "grid/mdlGridPopup.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +219,175 @@ TEST(EntryStrip, PackageCodesOnAnIssueCountEachItemOnce)
         SCOPED_TRACE(s.code);
         d->InsertMtlByCode(QString::fromLatin1(s.code));
         EXPECT_DOUBLE_EQ(enAmount(*d, 0), s.amount);
+    }
+    d->SetChanged(false);
+}
+
+namespace {
+
+clsMtl enGoods(const char *code, double amount)
+{
+    clsMtl m;
+    m.Code = QString::fromLatin1(code);
+    m.name = QStringLiteral("商品") + m.Code;
+    m.CostPrice = 10;
+    m.SetAmount(amount);
+    return m;
+}
+
+// The goods picker of the catalogue, counted instead of shown.
+struct GoodsPickerProbe {
+    GoodsPickerProbe() : saved(mdlControl::Pickers().goods)
+    {
+        mdlControl::Pickers().goods = [this](QWidget *) {
+            ++opened;
+            return true;
+        };
+    }
+    ~GoodsPickerProbe() { mdlControl::Pickers().goods = saved; }
+    std::function<bool(QWidget *)> saved;
+    int opened = 0;
+};
+
+} // namespace
+
+TEST(DetailToolBar, ButtonsAndMenusOnGoodsLines)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    GoodsPickerProbe picker;
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->tbrProp());
+    EXPECT_TRUE(d->tbrProp()->isVisibleTo(d.get()));
+    ASSERT_TRUE(d->InsertMtl(enGoods("G1", 2), true));
+    struct Click {
+        const char *key;
+        int lines;
+        int pickerOpened;
+    } clicks[] = {{"ADD", 2, 0}, {"delete", 1, 0}, {"Find", 1, 1}, {"edit", 1, 1}};
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbYes);  // the question before deleting
+    for (const Click &c : clicks) {
+        SCOPED_TRACE(c.key);
+        d->grdPage()->setRow(d->grdPage()->rows() - 1);
+        d->tbrProp_ButtonClick(QString::fromLatin1(c.key));
+        EXPECT_EQ(lwtest::bedLineCount(*d), c.lines);
+        EXPECT_EQ(picker.opened, c.pickerOpened);
+    }
+    // 导入卡号 opens the import window over the editor.
+    d->tbrProp_ButtonMenuClick(QStringLiteral("ImpBarCode"));
+    ASSERT_TRUE(d->ImpBarCodeWindow());
+    EXPECT_TRUE(d->ImpBarCodeWindow()->isVisible());
+    d->ImpBarCodeWindow()->close();
+    d->SetChanged(false);
+}
+
+TEST(DetailToolBar, CellButtonsOfCodeAndPrice)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    GoodsPickerProbe picker;
+    const mdlGridEx::PopEditorOpener savedPop = mdlGridEx::PopEditor();
+    QString popAnswer;
+    mdlGridEx::PopEditor() = [&popAnswer](const mdlGridEx::PopEditorRequest &) -> std::optional<QString> { return popAnswer; };
+    dlgOrder::SetPriceRunnerForTests([](clsMtl &line) {
+        line.UpdatePrice(20);
+        return true;
+    });
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->InsertMtl(enGoods("G1", 2), true));
+    lw::ui::FlexGrid &g = *d->grdPage();
+    const int row = g.fixedRows();
+    const int code = g.colIndex(u"CLCode");
+    const int price = g.colIndex(u"Price");
+    EXPECT_EQ(g.colComboList(code), QStringLiteral("..."));
+
+    popAnswer = QStringLiteral("G2");
+    d->grdPage_CellButtonClick(row, code);
+    EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("CLCode")), QStringLiteral("G2"));
+    EXPECT_DOUBLE_EQ(lwtest::bedCell(*d, 0, QStringLiteral("Amount")).toDouble(), 1);
+    popAnswer = QStringLiteral("Find");
+    d->grdPage_CellButtonClick(row, code);
+    EXPECT_EQ(picker.opened, 1);
+    EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("CLCode")), QStringLiteral("G2"));
+
+    d->grdPage_CellButtonClick(row, price);
+    EXPECT_DOUBLE_EQ(lwtest::bedCell(*d, 0, QStringLiteral("Price")).toDouble(), 20);
+    EXPECT_DOUBLE_EQ(d->Order()->TotalPrice, 20);
+
+    popAnswer = QString();
+    d->grdPage_CellButtonClick(row, code);
+    EXPECT_TRUE(lwtest::bedCell(*d, 0, QStringLiteral("CLCode")).isEmpty());  // the empty entry clears the row
+
+    // A stored line's buttons do nothing.
+    ASSERT_TRUE(d->InsertMtl(enGoods("G1", 3), true));
+    g.rowData(g.rows() - 1).object<clsMtl>()->IsSaved = true;
+    popAnswer = QStringLiteral("G2");
+    d->grdPage_CellButtonClick(g.rows() - 1, code);
+    EXPECT_EQ(lwtest::bedCell(*d, 1, QStringLiteral("CLCode")), QStringLiteral("G1"));
+    dlgOrder::SetPriceRunnerForTests(nullptr);
+    mdlGridEx::PopEditor() = savedPop;
+    d->SetChanged(false);
+}
+
+TEST(DetailToolBar, UniqueCodesFollowTheLargestNumberOfOtherBills)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate) Values (900, 'OTHER', 31, '2026-01-05')")));
+    const QString line = QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, PiHao, Amount, IOType, EditFlag) "
+                                        "Values (?, 'OTHER', 1, 'G1', ?, 1, 1, 0)");
+    ASSERT_TRUE(env.exec(line, {901, QStringLiteral("00000041")}));
+    ASSERT_TRUE(env.exec(line, {902, QStringLiteral("ZZ-9")}));  // no number: not counted
+    ASSERT_TRUE(env.exec(line, {903, QStringLiteral("00000007")}));
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->InsertMtl(enGoods("G1", 1), true));
+    ASSERT_TRUE(d->InsertMtl(enGoods("G2", 1), true));
+    d->ExecuteLineCommand(15);
+    EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("PiHao")), QStringLiteral("00000042"));
+    EXPECT_EQ(lwtest::bedCell(*d, 1, QStringLiteral("PiHao")), QStringLiteral("00000043"));
+
+    // Pure rule: numbers only, eight digits or more.
+    const QStringList texts{QStringLiteral("12"), QStringLiteral("x1"), QString(), QStringLiteral("123456789")};
+    int i = 0;
+    EXPECT_EQ(mdlBillLines::LargestNumericCode([&]() -> std::optional<QString> {
+                  return i < texts.size() ? std::optional<QString>(texts.at(i++)) : std::nullopt;
+              }),
+              123456789);
+    EXPECT_EQ(mdlBillLines::UniqueCodeText(123456789), QStringLiteral("123456789"));
+    d->SetChanged(false);
+}
+
+TEST(DetailToolBar, BatchDiscountOnTheSelectedLines)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(41);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->InsertMtl(enGoods("G1", 1), true));
+    ASSERT_TRUE(d->InsertMtl(enGoods("G2", 1), true));
+    lw::ui::FlexGrid &g = *d->grdPage();
+    lw::ScriptedMsgBox msg;
+    for (int r = g.fixedRows(); r < g.rows(); ++r)
+        g.setIsSelected(r, false);
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(d->ProcBacthEdit(QStringLiteral("Agio")));
+    EXPECT_EQ(msg.last().text, QStringLiteral("请选择要打折的数据行！"));
+    g.setIsSelected(g.fixedRows() + 1, true);
+    struct Answer {
+        const char *text;
+        bool changed;
+        double agio; // of the second line afterwards
+    } answers[] = {{"0", false, 1}, {"八折", false, 1}, {"0.8", true, 0.8}};
+    for (const Answer &a : answers) {
+        SCOPED_TRACE(a.text);
+        msg.answerInput(QString::fromUtf8(a.text));
+        EXPECT_EQ(d->ProcBacthEdit(QStringLiteral("Agio")), a.changed);
+        EXPECT_DOUBLE_EQ(g.rowData(g.fixedRows() + 1).object<clsMtl>()->Agio(), a.agio);
+        EXPECT_DOUBLE_EQ(g.rowData(g.fixedRows()).object<clsMtl>()->Agio(), 1);
     }
     d->SetChanged(false);
 }

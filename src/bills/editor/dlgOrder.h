@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class clsMtl;
@@ -171,6 +172,24 @@ public:
     QLineEdit *txtPrice() const { return m_txtPrice; }
     // An id for a line not stored yet: below zero, never the same twice while the program runs.
     static int NextTempLineId();
+
+    // --- detail tool bar, cell buttons and batch operations (bodies in src/bills/lines/dlgOrderButtons.cpp) ---
+    // A button of the tool bar above the lines by key ("add", "delete", "find", "excel", "import"), and an
+    // entry of its drop-down menus ("impprice", "expprice", "impbarcode"), in any letter case.
+    void tbrProp_ButtonClick(const QString &key);
+    void tbrProp_ButtonMenuClick(const QString &key);
+    QToolBar *tbrProp() const { return m_tbrProp; }
+    // The button of a goods cell: the goods pop-up on the code, the price dialog on a price.
+    void grdPage_CellButtonClick(int row, int col);
+    // The goods catalogue as a picker; its choices come back through InsertMtl.
+    void ProcFindMtl();
+    // Numbers the unique code of every line after the largest numeric code of the type's other bills.
+    bool ProcAutoPiHao();
+    // The discount asked from the user on the selected lines ("Agio" only); true when the lines changed.
+    bool ProcBacthEdit(const QString &field);
+    // Tests stand in for the price dialog: the runner edits the line's copy, true for OK.
+    using PriceRunner = std::function<bool(clsMtl &line)>;
+    static void SetPriceRunnerForTests(PriceRunner runner);
 
     // --- lines taken over from referenced bills (bodies in src/bills/lines/dlgOrderRelated.cpp) ---
     // The picker's selected bills: goods bills take their open lines, settlement bills one line per bill.
@@ -406,6 +425,10 @@ private:
     QLineEdit *m_txtAmount = nullptr;
     QLineEdit *m_txtPrice = nullptr;
     lw::ui::FlexGrid *m_grdDetail = nullptr;
+    QToolBar *m_tbrProp = nullptr;
+    void buildPropToolBar();
+    void showPropToolBar();
+    bool goodsToolKind() const;
     void buildEntryStrip();
     void loadCodeRows();
     void addCodeRow(const clsMtl &line, const QString &code, double units);

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace mdlBillLines {
 
 QChar CodeListSeparator(const QString &choice)
@@ -92,6 +94,25 @@ int PackageUnitsToCount(const QString &code, const QStringList &scanned)
     if (n == 12 && !code.endsWith(QLatin1String("00")) && scanned.contains(code.left(10) + QLatin1String("00")))
         return 0;
     return PackageCodeUnits(code, false);
+}
+
+qint64 LargestNumericCode(const std::function<std::optional<QString>()> &next)
+{
+    qint64 largest = 0;
+    while (const std::optional<QString> text = next()) {
+        const QString t = text->trimmed();
+        bool digits = !t.isEmpty() && t.size() <= 18;
+        for (const QChar ch : t)
+            digits = digits && ch.isDigit() && ch.unicode() < 128;
+        if (digits)
+            largest = std::max(largest, t.toLongLong());
+    }
+    return largest;
+}
+
+QString UniqueCodeText(qint64 number)
+{
+    return QStringLiteral("%1").arg(number, 8, 10, QLatin1Char('0'));
 }
 
 BatchScan ClassifyBatchScan(const QString &text)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace mdlBillLines {
@@ -37,6 +39,11 @@ int PackageCodeUnits(const QString &code, bool stockIn);
 // the code, its case (first 8 characters) or, for a single item, its pack (first 10 characters + "00") was
 // scanned already, so an item inside a scanned pack is not counted twice.
 int PackageUnitsToCount(const QString &code, const QStringList &scanned);
+
+// Unique codes of goods lines: the largest code among `next()`'s texts that is a whole number (0 when none
+// is), and the text of a code number ("00000042": eight digits, larger numbers in full).
+qint64 LargestNumericCode(const std::function<std::optional<QString>()> &next);
+QString UniqueCodeText(qint64 number);
 
 // What a text of the batch-number mode is.
 enum class BatchScan { BatchNumber, Position, Ignored };

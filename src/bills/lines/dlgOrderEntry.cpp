@@ -121,10 +121,11 @@ void dlgOrder::buildEntryStrip()
     connect(m_txtAmount, &QLineEdit::returnPressed, this, [this] { txtAmount_Enter(); });
     connect(m_txtPrice, &QLineEdit::returnPressed, this, [this] { txtPrice_Enter(); });
     connect(brow, &QPushButton::clicked, this, [this] {
-        // The goods catalogue picks for the box; it comes with the catalogue's own window.
+        // The goods catalogue picks for the code box (InsertMtl and SetMtl see the mode).
         mlngBrowMode = 1;
-        ExecuteLineCommand(1262);
-        mlngBrowMode = 0;
+        ProcFindMtl();
+        if (mlngModal != 0)
+            mlngBrowMode = 0;
     });
     row->addWidget(m_frameInput[1], 1);
     m_frameInput[1]->hide();

@@ -81,6 +81,8 @@ void dlgOrder::installLineGrid()
     });
 
     buildEntryStrip();
+    buildPropToolBar();
+    connect(g, &lw::ui::FlexGrid::cellButtonClick, this, [this](int r, int c) { grdPage_CellButtonClick(r, c); });
     buildRelOper();
     auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
     connect(f3, &QShortcut::activated, this, [this] { ExecuteLineCommand(5); });
@@ -96,6 +98,7 @@ void dlgOrder::showLineStrip()
     bool ok = false;
     const int mode = mdlReg::GetRegSetting(OptionSettingName(QStringLiteral("InputMode")), 0).toString().toInt(&ok);
     optInputMode_Click(ok && mode == 1 ? 1 : 0);
+    showPropToolBar();
     showRelOper();
 }
 
@@ -124,6 +127,13 @@ void dlgOrder::afterLinesChanged()
 
 bool dlgOrder::InsertMtl(const clsMtl &tMtl, bool bAddRow)
 {
+    // The catalogue opened by the manual frame's "..." picks for its code box.
+    if (mlngBrowMode == 1 && m_txtCLCode) {
+        m_txtCLCode->setText(tMtl.Code);
+        mlngBrowMode = 0;
+        txtCLCode_Enter();
+        return true;
+    }
     if (m_type.PropType != mdlBillEditor::PropGoods || m_type.ChildGridType == 0 || m_locked)
         return false;
     lw::ui::FlexGrid &g = *m_grdPage;
@@ -207,8 +217,10 @@ bool dlgOrder::ReplaceMtl(const clsMtl &tMtl)
 void dlgOrder::SetMtl(const clsMtl &tMtl)
 {
     if (mlngBrowMode == 1) {
-        if (m_txtBarCode)
-            m_txtBarCode->setText(tMtl.Code);
+        if (m_txtCLCode) {
+            m_txtCLCode->setText(tMtl.Code);
+            txtCLCode_Enter();
+        }
         mlngBrowMode = 0;
         return;
     }
@@ -598,13 +610,13 @@ void dlgOrder::ExecuteLineCommand(int id)
             ProcRelOrder(0);
             break;
         case 15:
+            ProcAutoPiHao();
+            break;
+        case 20:
+            ProcBacthEdit(QStringLiteral("Agio"));
+            break;
         case 1262:
-            // Windows of later versions: the status bar says so and nothing changes.
-            for (const mdlBillLines::MenuItem &item : LinePopupItems())
-                if (item.id == id) {
-                    mdlSystem::ShowNotProvided(item.caption);
-                    break;
-                }
+            ProcFindMtl();
             break;
         default:
             break;
