@@ -3,6 +3,7 @@
 // already out) written to a scan log in the log folder, which is opened when it names any.
 #include "bills/editor/dlgOrder.h"
 
+#include "bills/BillStore.h"
 #include "bills/clsOrder.h"
 #include "bills/lines/ScanImport.h"
 #include "bills/lines/dlgImpBarCode.h"
@@ -121,9 +122,27 @@ int dlgOrder::GridImpMtlByBarCode(lw::ui::FlexGrid *src)
     }
     const QString table = m_type.TablePropName;
     mdlBillLines::ScanLookups lookups;
-    lookups.bookedIn = [&table](const QString &c) { return mdlMtl::GetSumAmountByBarCode(c, table, 1); };
-    lookups.firstLine = [&table](const QString &c) { return mdlMtl::GetMtlFromDBByBarCode(c, table); };
-    lookups.netBooked = [&table](const QString &c) { return mdlMtl::GetSumAmountByBarCodeEx(c, table); };
+    // The booked codes of the whole list in a few grouped reads; per code only when those fail.
+    mdlBillLines::BookedCodes booked;
+    QString readError;
+    QStringList wanted;
+    if (inOut != 0) {
+        for (const int r : rows) {
+            const QString code = srcCode >= 0 ? src->textMatrix(r, srcCode).trimmed() : QString();
+            if (!code.isEmpty() && !onBill.contains(code))
+                wanted << code;
+        }
+    }
+    Quarrydb11 *db = mdlJxc::billDb();
+    if (inOut == 0 || (db && mdlBillLines::ReadBookedCodes(*db, table, wanted, inOut == -1, booked, &readError))) {
+        lookups = mdlBillLines::LookupsOf(booked);
+    } else {
+        scanLog("GridImpMtlByBarCode", readError);
+        lookups.bookedIn = [&table](const QString &c) { return mdlMtl::GetSumAmountByBarCode(c, table, 1); };
+        lookups.firstLine = [&table](const QString &c) { return mdlMtl::GetMtlFromDBByBarCode(c, table); };
+        lookups.netBooked = [&table](const QString &c) { return mdlMtl::GetSumAmountByBarCodeEx(c, table); };
+    }
+    lw::ui::FlexRedrawGuard quiet(g);
     QString refusals;
     int made = 0;
     try {
