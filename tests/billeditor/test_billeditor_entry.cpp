@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -70,10 +71,26 @@ TEST(EntryStrip, ManualFrameMakesALineAtTheTypedPrice)
     EXPECT_TRUE(d->txtCLCode()->text().isEmpty());  // ready for the next code
     EXPECT_DOUBLE_EQ(d->CurrentMtl()->Price() * d->CurrentMtl()->Amount(), 37.5);
 
+    // The catalogue opened from the "..." button and left open does not swallow the next manual line.
+    {
+        const auto saved = mdlControl::Pickers().goods;
+        mdlControl::Pickers().goods = [](QWidget *) { return true; };
+        d->findChild<QPushButton *>(QStringLiteral("cmdBrow"))->click();
+        mdlControl::Pickers().goods = saved;
+    }
+    d->txtCLCode()->setText(QStringLiteral("G2"));
+    ASSERT_TRUE(d->txtCLCode_Enter());
+    d->txtAmount()->setText(QStringLiteral("1"));
+    d->txtPrice()->setText(QStringLiteral("7"));
+    d->txtPrice_Enter();
+    ASSERT_EQ(lwtest::bedLineCount(*d), 2) << env.logLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lwtest::bedCell(*d, 1, QStringLiteral("CLCode")), QStringLiteral("G2"));
+    EXPECT_DOUBLE_EQ(lwtest::bedCell(*d, 0, QStringLiteral("Price")).toDouble(), 12.5);  // the first line untouched
+
     // An unknown code with no list to pick from makes nothing.
     d->txtCLCode()->setText(QStringLiteral("NOSUCH"));
     EXPECT_FALSE(d->InsertMtlByInput());
-    EXPECT_EQ(lwtest::bedLineCount(*d), 1);
+    EXPECT_EQ(lwtest::bedLineCount(*d), 2);
     d->SetChanged(false);
 }
 

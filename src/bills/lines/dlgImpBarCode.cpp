@@ -80,6 +80,8 @@ dlgImpBarCode::dlgImpBarCode(dlgOrder *editor) : QDialog(editor), m_editor(edito
     buttons->addWidget(close);
     root->addLayout(buttons);
 
+    for (QPushButton *b : {open, all, imp, close})
+        b->setAutoDefault(false);
     connect(open, &QPushButton::clicked, this, [this] { browse(); });
     connect(all, &QPushButton::clicked, this, [this] {
         for (int r = m_grid->fixedRows(); r < m_grid->rows(); ++r)

@@ -105,7 +105,9 @@ void dlgOrder::buildEntryStrip()
     m_txtCLCode = box("txtCLCode", "商品编码", 140);
     auto *brow = new QPushButton(QStringLiteral("..."), m_frameInput[1]);
     brow->setObjectName(QStringLiteral("cmdBrow"));
-    brow->setMaximumWidth(28);
+    brow->setMaximumWidth(34);
+    // Enter in the boxes belongs to the boxes: the button is never the dialog's default.
+    brow->setAutoDefault(false);
     manual->addWidget(brow);
     m_txtCLName = box("txtCLName", "名称", 0);
     m_txtCLName->setReadOnly(true);
@@ -251,12 +253,14 @@ bool dlgOrder::InsertMtlByInput()
         gDftPriceType = 0;
         if (m_type.BusinessType == 2)
             line->SalePrice = price;
+        // A catalogue left open for the code box must not take this line for a pick.
+        mlngBrowMode = 0;
         const bool made = InsertMtl(*line, true);
         gDftPriceType = savedPriceType;
         if (made) {
-            // InsertMtl starts the list price from the goods; the manual price stands.
+            // InsertMtl starts the list price from the goods; the manual price stands on the line it made.
             const int row = m_grdPage->rows() - 1;
-            if (const auto l = m_grdPage->rowData(row).object<clsMtl>()) {
+            if (const auto l = m_grdPage->rowData(row).object<clsMtl>(); l && l == mMtl) {
                 l->SetOriginPrice(price);
                 l->UpdatePrice(price);
                 mdlMtl::UpdateMtlToGrid(*m_grdPage, l, row, true);
