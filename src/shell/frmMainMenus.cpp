@@ -388,18 +388,20 @@ void frmMain::showToolBarCustomizeMenu(const QPoint &pos)
     }
     // The designed catalogue by category: the commands not yet on the bar.
     QMenu *more = menu.addMenu(QStringLiteral("添加按钮"));
-    QHash<QString, QMenu *> byCategory;
-    for (const lwshell::CommandDef &c : lwshell::customizeCatalogue()) {
-        if (!ToolBarControls(c.id).isEmpty())
-            continue;
-        QMenu *&sub = byCategory[c.category];
-        if (!sub)
-            sub = more->addMenu(lwshell::customizeCategoryName(c.category));
-        QAction *entry = sub->addAction(lwshell::IconForKey(c.iconKey), c.caption);
-        const int id = c.id;
-        connect(entry, &QAction::triggered, this, [this, id] { AddToolBarButton(id); });
+    const QList<lwshell::CommandDef> catalogue = lwshell::customizeCatalogue();
+    for (const char *category : {"Person", "Corp", "Prop", "Object", "Hotel", "OA"}) {
+        QMenu *sub = nullptr;
+        for (const lwshell::CommandDef &c : catalogue) {
+            if (c.category != QLatin1String(category) || !ToolBarControls(c.id).isEmpty())
+                continue;
+            if (!sub)
+                sub = more->addMenu(lwshell::customizeCategoryName(c.category));
+            QAction *entry = sub->addAction(lwshell::IconForKey(c.iconKey), c.caption);
+            const int id = c.id;
+            connect(entry, &QAction::triggered, this, [this, id] { AddToolBarButton(id); });
+        }
     }
-    more->setEnabled(!byCategory.isEmpty());
+    more->setEnabled(!more->isEmpty());
     menu.exec(m_toolBar->mapToGlobal(pos));
 }
 
