@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <QSet>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -260,3 +261,26 @@ TEST(DefinitionCommands, WhatTheDispatcherOpensIsShipped)
 }
 
 } // namespace
+
+// A record list the panels open checks its record commands against its own command id: the shipped
+// right of that id must offer open, add, modify and delete (an "S" there refuses them to every user,
+// the administrator included).
+TEST(ShippedFiles, RecordListsOfThePanelsOfferTheRecordCommands)
+{
+    lwtest::ShippedDb db(lwtest::shippedFile(QStringLiteral("kvtmp")));
+    ASSERT_TRUE(db.isOpen()) << s(db.error());
+    int checked = 0;
+    for (const mdlNav::NavEntry &e : mdlNav::DispatchTable()) {
+        if (e.family != mdlNav::NavFamily::RecordList
+            || std::find(e.steps.begin(), e.steps.end(), mdlNav::NavStep::MsgId) == e.steps.end())
+            continue;
+        const int msgId = e.msgId != 0 ? e.msgId : e.id;
+        const QString perm = db.value(QStringLiteral("Select PermString From Sys_Roles Where Code='%1'").arg(msgId)).toString();
+        if (perm.isEmpty())
+            continue;
+        SCOPED_TRACE(std::to_string(e.id) + " " + e.caption);
+        EXPECT_FALSE(perm.left(4).contains(QLatin1Char('S'))) << s(perm);
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+}
