@@ -284,3 +284,19 @@ TEST(ShippedFiles, RecordListsOfThePanelsOfferTheRecordCommands)
     }
     EXPECT_GT(checked, 10);
 }
+
+// A record type that declares asset lines (PropType 6) is saved only with at least one asset line, and its
+// line cells are locked but for a few: a type whose lines are goods (a goods code and no asset column),
+// such as the parts of a repair, must not declare them, or a repair without parts could not be saved.
+TEST(DefinitionRecordTypes, GoodsLinesAreNotDeclaredAsAssetLines)
+{
+    lwtest::ShippedDb cfg(lwtest::shippedFile(QStringLiteral("kvcfg")));
+    ASSERT_TRUE(cfg.isOpen()) << s(cfg.error());
+    const QString sql = QStringLiteral(
+        "Select L.ID From DBTblList L Where L.PropType=6 And L.GridTypeC>0"
+        " And Exists (Select 1 From GridDisp D Where D.GridType=L.GridTypeC And D.Key='CLCode')"
+        " And Not Exists (Select 1 From GridDisp D Where D.GridType=L.GridTypeC And D.Key='ObjID')");
+    EXPECT_EQ(cfg.value(QStringLiteral("Select Count(*) From (") + sql + QStringLiteral(")")).toInt(), 0)
+        << s(cfg.value(QStringLiteral("Select group_concat(ID) From (") + sql + QStringLiteral(")")).toString());
+    EXPECT_GT(cfg.value(QStringLiteral("Select Count(*) From DBTblList Where PropType=6")).toInt(), 3);
+}
