@@ -246,38 +246,46 @@ void UpdateTailGridByRow(FlexGrid &grid, int row)
         if (!line)
             throw std::runtime_error("该行没有商品明细对象");
         clsMtl &m = *line;
-        const auto put = [&grid, row](const char16_t *key, const QString &text) {
-            if (const int c = grid.colIndex(QStringView(key)); c > 0)
-                grid.setTextMatrix(row, c, text);
+        // A figure is formatted only for a column the layout has (most layouts show a few of them), and a
+        // cell that already shows the figure is left as it is: an edit changes two or three of them.
+        const auto put = [&grid, row](const char16_t *key, const auto &value) {
+            const int c = grid.colIndex(QStringView(key));
+            if (c <= 0)
+                return;
+            const double v = value();
+            if (v != 0 && grid.numberMatrix(row, c) == v)
+                return;
+            grid.setTextMatrix(row, c, gridNum(v));
         };
-        put(u"Amount", gridNum(m.Amount()));
+        put(u"Amount", [&] { return m.Amount(); });
         if (const int c = grid.colIndex(u"UBAmount"); c > 0) {
             m.IsNeedCalcUnit = true;
             if (m.CalcFJAmount() != MtlCalcError::None)
                 throw std::runtime_error("辅助单位换算溢出或换算系数为0");
             grid.setTextMatrix(row, c, gridNum(m.UBAmount()));
         }
-        put(u"UAmount1", gridNum(m.UAmount1()));
-        put(u"UAmount2", gridNum(m.UAmount2()));
-        put(u"UPrice1", gridNum(m.UPrice1()));
-        put(u"Agio", gridNum(m.Agio()));
-        put(u"Cess", gridNum(m.Cess));
-        put(u"OriginPrice", gridNum(m.OriginPrice()));
-        put(u"CostPrice", gridNum(m.CostPrice));
-        put(u"CJPrice", gridNum(m.CJPrice()));
-        put(u"Price", gridNum(lwconv::roundHalfEvenTo(m.Price(), 4)));
-        put(u"SumCess", gridNum(lwconv::roundHalfEvenTo(m.SumCess(), gMoneyLen)));
-        put(u"SumP", gridNum(lwconv::roundHalfEvenTo(m.SumP(), gMoneyLen)));
-        put(u"SumJF", gridNum(m.SumJF()));
-        put(u"SumYH", gridNum(m.SumYH()));
-        put(u"SumHK", gridNum(m.SumHK()));
-        put(u"SumPEx", gridNum(m.SumPEx()));
-        put(u"SumLR", gridNum(m.SumLR()));
-        put(u"SumLRRate", gridNum(m.SumLRRate()));
-        put(u"SumCost", gridNum(m.SumCost()));
+        put(u"UAmount1", [&] { return m.UAmount1(); });
+        put(u"UAmount2", [&] { return m.UAmount2(); });
+        put(u"UPrice1", [&] { return m.UPrice1(); });
+        put(u"Agio", [&] { return m.Agio(); });
+        put(u"Cess", [&] { return m.Cess; });
+        put(u"OriginPrice", [&] { return m.OriginPrice(); });
+        put(u"CostPrice", [&] { return m.CostPrice; });
+        put(u"CJPrice", [&] { return m.CJPrice(); });
+        put(u"Price", [&] { return lwconv::roundHalfEvenTo(m.Price(), 4); });
+        put(u"SumCess", [&] { return lwconv::roundHalfEvenTo(m.SumCess(), gMoneyLen); });
+        put(u"SumP", [&] { return lwconv::roundHalfEvenTo(m.SumP(), gMoneyLen); });
+        put(u"SumJF", [&] { return m.SumJF(); });
+        put(u"SumYH", [&] { return m.SumYH(); });
+        put(u"SumHK", [&] { return m.SumHK(); });
+        put(u"SumPEx", [&] { return m.SumPEx(); });
+        put(u"SumLR", [&] { return m.SumLR(); });
+        put(u"SumLRRate", [&] { return m.SumLRRate(); });
+        put(u"SumCost", [&] { return m.SumCost(); });
         if (!deriveExpDate(m))
             throw std::runtime_error("有效期不是日期");
-        put(u"ExpDate", m.ExpDate);
+        if (const int c = grid.colIndex(u"ExpDate"); c > 0)
+            grid.setTextMatrix(row, c, m.ExpDate);
     } catch (const std::exception &e) {
         logGrid("UpdateTailGridByRow", QString::number(row), QString::fromUtf8(e.what()));
     }

@@ -196,7 +196,7 @@ void frmDocument::ProcSelMtl()
     mdlDoc::ShowGoodsSel(this, 1);
 }
 
-bool frmDocument::OpenOrderEditor(int operation, int orderType, FlexGrid *grid)
+bool frmDocument::OpenOrderEditor(int operation, int orderType, lw::ui::FlexGrid *grid)
 {
     const int msgId = mdlSystem::GetMsgIDByOrderType(orderType);
     if (msgId > 0 && mdlSystem::IsNotValidOperMsg(msgId, 1))

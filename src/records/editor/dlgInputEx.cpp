@@ -229,7 +229,10 @@ void dlgInputEx::buildForm()
     });
     connect(chkCheckCode, &QCheckBox::clicked, this, [this](bool on) { mstrCheckCode = on ? QStringLiteral("1") : QStringLiteral("0"); });
     connect(cmdAddLike, &QPushButton::clicked, this, [this] { AddLike(); });
-    connect(cmbFile, &QComboBox::textActivated, this, [this](const QString &text) { mstrRptFileName = text; });
+    connect(cmbFile, &QComboBox::activated, this, [this](int index) {
+        mstrRptFileName = cmbFile->itemText(index);
+        mdlReg::SetRegSetting(QStringLiteral("dlgInputExcmbFile") + QString::number(mlngGridType), index);
+    });
     connect(actPrint, &QAction::triggered, this, [this] { ProcPrint(); });
     connect(actDesign, &QAction::triggered, this, [this] { ProcDesign(); });
     resize(760, 560);
@@ -351,10 +354,7 @@ bool dlgInputEx::Open()
     mbCancelled = false;
     txtDetail->setText(mstrObjDetail);
     InitDynamicControl();
-    // Print templates: the type's own file first; the template list comes with printing.
-    cmbFile->clear();
-    if (!mstrRptFileName.isEmpty())
-        cmbFile->addItem(mstrRptFileName);
+    LoadRptFileList();
     mdlReg::LoadFormPosEx(this, mstrTableName + QString::number(mlngGridType), false);
     const bool selObj = mlngObjID == -1 || mlngObjID == -2 || mlngObjID == -3 || mlngShowSelObjEx == 1;
     if (selObj) {

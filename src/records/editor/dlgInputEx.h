@@ -295,6 +295,8 @@ protected:
     void reject() override;
 
 private:
+    // The template combo: the type's template rows, the last choice or the type's own template selected.
+    void LoadRptFileList();
     void buildForm();
     void initLinesPage();
     void buildLowerArea(QWidget *header);
