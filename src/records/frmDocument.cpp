@@ -1258,7 +1258,8 @@ void frmDocument::Form_Unload()
                                               + QStringLiteral("N") + QString::number(m.mlngAuthState) + QStringLiteral("S"),
                                           elcLeft, 4, 0, 1);
         mdlReg::SetRegSetting(form + QStringLiteral("chkShowSum"), chkShowSum->isChecked() ? 1 : 0);
-        mdlReg::SetRegSetting(form + QStringLiteral("chkShowPropSum"), m.mlngShowPropSum);
+        if (m.storesPropSum)
+            mdlReg::SetRegSetting(form + QStringLiteral("chkShowPropSum"), m.mlngShowPropSum);
         mdlReg::SetRegSetting(form + QString::number(m.mlngSoftID) + QStringLiteral("chkShowSelGroup"),
                               chkShowSelGroup->isChecked() ? 1 : 0);
         mdlReg::SetRegSetting(form + QStringLiteral("chkSqlUnion"), chkSqlUnion->isChecked() ? 1 : 0);

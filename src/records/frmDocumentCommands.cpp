@@ -502,6 +502,7 @@ void frmDocument::ShowPopupMenu(int kind)
     c.tableName = m.mstrTableName;
     c.showTree = m.mlngShowTree;
     c.productSoftId = gSoftID;
+    c.productEntries = m.productMenuEntries;
     c.filePathColumn = grdPage->colIndex(u"FilePath");
     if (m.mcurPropPage >= 0 && m.mcurPropPage < mColProp.size())
         c.tabGridType = mColProp[m.mcurPropPage].GridType;

@@ -186,6 +186,31 @@ const CommandDef *findCommand(int id)
     return it == index.constEnd() ? nullptr : &commandTable()[*it];
 }
 
+QList<CommandDef> customizeCatalogue()
+{
+    static const QStringList categories = {QStringLiteral("Person"), QStringLiteral("Corp"), QStringLiteral("Prop"),
+                                           QStringLiteral("Object"), QStringLiteral("Hotel"), QStringLiteral("OA")};
+    QList<CommandDef> out;
+    for (const CommandDef &c : commandTable()) {
+        if (!categories.contains(c.category))
+            continue;
+        const bool chinese = std::any_of(c.caption.begin(), c.caption.end(), [](QChar ch) { return ch.unicode() >= 0x4E00; });
+        if (chinese)
+            out.append(c);
+    }
+    return out;
+}
+
+QString customizeCategoryName(const QString &category)
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("Person"), QStringLiteral("人事")}, {QStringLiteral("Corp"), QStringLiteral("往来与合同")},
+        {QStringLiteral("Prop"), QStringLiteral("资产设备")}, {QStringLiteral("Object"), QStringLiteral("资料")},
+        {QStringLiteral("Hotel"), QStringLiteral("酒店")},    {QStringLiteral("OA"), QStringLiteral("办公")},
+    };
+    return names.value(category, category);
+}
+
 QList<ControlDef> designedMenuBar()
 {
     const QString builtIn = QStringLiteral("Built-in Menus");

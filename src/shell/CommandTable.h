@@ -58,6 +58,14 @@ QList<ControlDef> designedMenuBar();
 QList<ControlDef> designedToolBar();
 // The buttons that the load appends to the tool bar, in order (with their begin-group flags).
 QList<ControlDef> addedToolBarButtons();
+// The designed catalogue the user may add to the tool bar when customizing it: the commands of the
+// categories "Person", "Corp", "Prop", "Object", "Hotel" and "OA" that have a Chinese caption (the designed
+// working names such as "JBGL" or "PD" are not offered), in id order. The lists the menus do not carry
+// (会员管理, 客户管理, 员工管理 ...) are reached this way.
+QList<CommandDef> customizeCatalogue();
+// The Chinese name of a catalogue category for the customization menu (the key itself when unknown).
+QString customizeCategoryName(const QString &category);
+
 // The designed buttons that the load deletes from the tool bar, in the order they are deleted.
 QList<int> removedToolBarButtons();
 // The designed items of the tools menu that the load removes.

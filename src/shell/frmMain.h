@@ -124,6 +124,9 @@ public:
 
     // Hides or shows a tool-bar button as the user's customization does (it stays in the layout).
     void SetToolBarButtonHidden(int id, bool hidden);
+    // Adds a button of the designed catalogue at the end of the tool bar, as customizing the bar does;
+    // false for an id outside the catalogue or one the bar already carries.
+    bool AddToolBarButton(int id);
     // The tool bar's controls in order: id, caption, begin-group flag, visible.
     QList<lwshell::SavedButton> ToolBarLayout() const;
     // The controls of the menu bar and of the tool bar with an id.

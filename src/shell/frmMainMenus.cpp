@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -385,7 +386,36 @@ void frmMain::showToolBarCustomizeMenu(const QPoint &pos)
         const int id = menuControlId(c.action);
         connect(entry, &QAction::toggled, this, [this, id](bool on) { SetToolBarButtonHidden(id, !on); });
     }
+    // The designed catalogue by category: the commands not yet on the bar.
+    QMenu *more = menu.addMenu(QStringLiteral("添加按钮"));
+    const QList<lwshell::CommandDef> catalogue = lwshell::customizeCatalogue();
+    for (const char *category : {"Person", "Corp", "Prop", "Object", "Hotel", "OA"}) {
+        QMenu *sub = nullptr;
+        for (const lwshell::CommandDef &c : catalogue) {
+            if (c.category != QLatin1String(category) || !ToolBarControls(c.id).isEmpty())
+                continue;
+            if (!sub)
+                sub = more->addMenu(lwshell::customizeCategoryName(c.category));
+            QAction *entry = sub->addAction(lwshell::IconForKey(c.iconKey), c.caption);
+            const int id = c.id;
+            connect(entry, &QAction::triggered, this, [this, id] { AddToolBarButton(id); });
+        }
+    }
+    more->setEnabled(!more->isEmpty());
     menu.exec(m_toolBar->mapToGlobal(pos));
+}
+
+bool frmMain::AddToolBarButton(int id)
+{
+    if (!m_toolBar || !ToolBarControls(id).isEmpty())
+        return false;
+    const QList<lwshell::CommandDef> catalogue = lwshell::customizeCatalogue();
+    const auto it = std::find_if(catalogue.begin(), catalogue.end(), [id](const lwshell::CommandDef &c) { return c.id == id; });
+    if (it == catalogue.end())
+        return false;
+    m_toolControls.append({makeToolControl(id, it->caption), false});
+    renderToolBar();
+    return true;
 }
 
 // ---- pop-up menu -------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "core/mdlReg.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/ShellOpen.h"
+#include "shell/CommandTable.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
 #include "core/Registry.h"
@@ -154,6 +155,52 @@ TEST_F(MainWindow, SavedToolBarLayout)
     EXPECT_TRUE(bar.at(7).beginGroup);
     env.main().SetToolBarButtonHidden(1043, false); // the user can show it again
     EXPECT_TRUE(env.main().ToolBarLayout().at(2).visible);
+}
+
+TEST_F(MainWindow, CustomizingAddsCatalogueButtons)
+{
+    // The lists no menu carries are offered by customizing the bar; working names such as "PD" are not.
+    QHash<int, QString> catalogue;
+    for (const lwshell::CommandDef &c : lwshell::customizeCatalogue())
+        catalogue.insert(c.id, c.caption);
+    EXPECT_EQ(catalogue.value(1189), QStringLiteral("会员管理"));
+    EXPECT_EQ(catalogue.value(1213), QStringLiteral("客户管理"));
+    EXPECT_EQ(catalogue.value(1192), QStringLiteral("员工管理"));
+    EXPECT_FALSE(catalogue.contains(1219));
+    EXPECT_FALSE(catalogue.contains(1183));
+    EXPECT_FALSE(catalogue.contains(1026)); // a tools-menu command, not of the catalogue
+
+    frmMain &w = env.main();
+    env.login(2, QStringLiteral("Admin"));
+    QStringList reached;
+    lwcore::Registry::instance().clear();
+    for (int id : {1189, 1213})
+        lwcore::Registry::instance().addCommand(id, [&reached](const lwcore::CommandRequest &request) {
+            reached << QString::number(request.id) + request.caption;
+            return true;
+        });
+    const struct {
+        int id;
+        bool added;
+    } cases[] = {{1189, true}, {1213, true}, {1189, false}, {1043, false}, {1026, false}, {424242, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        const qsizetype before = w.ToolBarLayout().size();
+        EXPECT_EQ(w.AddToolBarButton(c.id), c.added);
+        EXPECT_EQ(w.ToolBarLayout().size(), before + (c.added ? 1 : 0));
+    }
+    const QList<lwshell::SavedButton> bar = w.ToolBarLayout();
+    ASSERT_GE(bar.size(), 2);
+    EXPECT_EQ(bar.at(bar.size() - 2).caption, QStringLiteral("会员管理"));
+    EXPECT_EQ(bar.last().caption, QStringLiteral("客户管理"));
+    // The added buttons run their commands with their captions, which choose the member list.
+    for (int id : {1189, 1213})
+        w.ToolBarControls(id).first()->trigger();
+    EXPECT_EQ(reached, (QStringList{QStringLiteral("1189会员管理"), QStringLiteral("1213客户管理")}));
+    // Saved with the layout, so that the restore brings them back.
+    w.SaveToolBarLayout();
+    EXPECT_EQ(gIniFile.ReadString(QStringLiteral("ToolBar"), QStringLiteral("ToolBar15")), QStringLiteral("1189|0_1{会员管理"));
+    lwshell::ResetRegistryForTests();
 }
 
 TEST_F(MainWindow, ALayoutThatCannotBeSavedIsSaid)
