@@ -57,8 +57,10 @@ double linesSum(const lw::ui::FlexGrid *g, const char *key)
     double sum = 0;
     if (c < 0)
         return 0;
+    // The grid's own number of each cell: a stored number is read as it is (no text made and parsed again,
+    // which was a fifth of opening a long record); a typed text by its leading number, as before.
     for (int r = g->fixedRows(); r < g->rows(); ++r)
-        sum += lwconv::leadingNumber(g->textMatrix(r, c));
+        sum += g->valueMatrix(r, c);
     return sum;
 }
 
