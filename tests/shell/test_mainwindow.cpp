@@ -5,6 +5,7 @@
 #include "core/mdlReg.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/ShellOpen.h"
+#include "shell/CommandTable.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
 #include "core/Registry.h"
@@ -154,6 +155,54 @@ TEST_F(MainWindow, SavedToolBarLayout)
     EXPECT_TRUE(bar.at(7).beginGroup);
     env.main().SetToolBarButtonHidden(1043, false); // the user can show it again
     EXPECT_TRUE(env.main().ToolBarLayout().at(2).visible);
+}
+
+// The catalogue of the customize menu: the asset commands that no loaded menu carries (维修管理 and its
+// neighbours) can be put on the bar, once, and the saved layout keeps them.
+TEST_F(MainWindow, CatalogueCommandsCanBePutOnTheToolBar)
+{
+    QList<int> offered;
+    for (const lwshell::CatalogueGroup &g : lwshell::toolBarCatalogue())
+        offered += g.ids;
+    struct Case {
+        int id;
+        bool inCatalogue;
+    };
+    const Case cases[] = {
+        {1208, true},   // 维修管理
+        {1205, true},   // 设备出入库
+        {1207, true},   // 设备试验
+        {1203, true},   // 维修计划
+        {1183, false},  // only a designed key as caption
+        {1029, false},  // a tools-menu command, not of the catalogue
+        {99999, false}, // no command at all
+    };
+    frmMain &w = env.main();
+    const qsizetype before = w.ToolBarLayout().size();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(offered.contains(c.id), c.inCatalogue);
+        EXPECT_EQ(w.AddToolBarButton(c.id), c.inCatalogue);
+    }
+    EXPECT_TRUE(w.AddToolBarButton(1208)); // a second time: still one button
+    const QList<lwshell::SavedButton> bar = w.ToolBarLayout();
+    ASSERT_EQ(bar.size(), before + 4);
+    EXPECT_EQ(bar.at(before).id, 1208);
+    EXPECT_EQ(bar.at(before).caption, QStringLiteral("维修管理"));
+    EXPECT_TRUE(bar.at(before).visible);
+
+    // A catalogue button the user hid comes back when added again.
+    w.SetToolBarButtonHidden(1208, true);
+    EXPECT_TRUE(w.AddToolBarButton(1208));
+    EXPECT_TRUE(w.ToolBarLayout().at(before).visible);
+
+    gSkinSaveToolBar = 1;
+    w.SaveToolBarLayout();
+    env.recreateMain();
+    const QList<lwshell::SavedButton> again = env.main().ToolBarLayout();
+    ASSERT_EQ(again.size(), before + 4);
+    EXPECT_EQ(again.at(before).id, 1208);
+    ASSERT_EQ(env.main().ToolBarControls(1208).size(), 1);
 }
 
 TEST_F(MainWindow, ALayoutThatCannotBeSavedIsSaid)
