@@ -520,6 +520,8 @@ void dlgInputEx::InitFormMode()
     }
     lblTXM->setVisible(mlngPropType > 0 && mlngGridType != 6022);
     txtBarCode->setVisible(mlngPropType > 0 && mlngGridType != 6022);
+    if (GoodsLinesPage()) // one bar code or goods code per Enter; only asset pages read "code,quantity"
+        txtBarCode->setPlaceholderText(QStringLiteral("扫描或输入条码、编码，回车加入"));
     chkAddType->setChecked(editorLong(mdlReg::GetRegSetting(QStringLiteral("AddType") + QString::number(mlngGridType), 0)) != 0);
     chkAddType->setVisible(mlngOperType != 3);
     // A stored record can be taken as the pattern of a new one. An issue record files other kinds of
@@ -790,6 +792,7 @@ bool dlgInputEx::PreLoadSerialControl()
                     cmb->setCurrentIndex(i);
     }
     setFieldText(QStringLiteral("ObjID"), QString::number(mlngObjID));
+    ShowObjectName();
     BuildAutoCode();
     // Dating fields of a new record start today.
     if (!mstrDateField.isEmpty())
@@ -1369,6 +1372,7 @@ void dlgInputEx::SetControlText(const QString &code, const QString &text, qint64
             if (item)
                 item->SetText(cur == QLatin1String("objid") ? QString::number(id)
                                                             : (rs->HasField(QStringLiteral("Name")) ? rs->Text(QStringLiteral("Name")) : text));
+            ShowObjectName();
             txtDetail->setProperty("Tag", QString::number(id));
             txtDetail->setText(code.isEmpty() ? text : code + QStringLiteral(" ") + text);
             txtDetail->setVisible(true);
