@@ -356,6 +356,8 @@ TEST_F(EditorSave, AssetCardOfTheShippedConfiguration)
     EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select Code, Name, AmountDJ, Price, OriginValue, JRate, EndValue From EquipMent Where ID=?"),
                                 {d->mlngID}),
               stem + QStringLiteral("0001|测试设备|3|1200|3600|4|144"));
+    // The quantity in hand and the amount follow the registered quantity (the list shows them).
+    EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select Amount, SumP From EquipMent Where ID=?"), {d->mlngID}), QStringLiteral("3|3600"));
 }
 
 } // namespace

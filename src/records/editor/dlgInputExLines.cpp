@@ -526,6 +526,11 @@ bool dlgInputEx::CalcProp(QString *why)
             s << QString::number(id);
         return s.join(QLatin1Char(','));
     };
+    // An asset card: its quantity in hand and its amount follow the registered quantity (less what was
+    // changed, disposed of or split off), as every movement of the asset recomputes them.
+    if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0 && mlngID > 0
+        && !mdlRpt::RecalcAssetQuantities({mlngID}, 0, why))
+        return false;
     switch (mlngGridType) {
     case 6003: {
         // The asset under repair: in good order it becomes "being repaired or inspected"; any other state
