@@ -315,6 +315,9 @@ TEST_F(EditorSave, ClosingAsksWhenChanged)
             msg.answer(c.answer);
         d->close();
         EXPECT_EQ(msg.count(), c.answer ? 1 : 0);
+        if (c.answer && msg.count()) {
+            EXPECT_EQ(msg.last().text, QStringLiteral("单据已经改变，是否保存当前单据?"));
+        }
         EXPECT_EQ(d->isVisible(), !c.closed);
         EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From T_Card Where ID > 2")).toInt(), c.rows);
         EXPECT_EQ(d->mRet, c.rows > 0 ? 1 : 2);

@@ -1479,7 +1479,7 @@ void dlgInputEx::reject()
 void dlgInputEx::closeEvent(QCloseEvent *event)
 {
     if (mbModified && !mbCancelled && mlngObjID != -3) {
-        const int answer = lw::MsgBox(QStringLiteral("记录已修改，是否保存？"), lw::vbQuestion | lw::vbYesNoCancel);
+        const int answer = lw::MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), lw::vbQuestion | lw::vbYesNoCancel);
         if (answer == lw::vbCancel) {
             event->ignore();
             return;
