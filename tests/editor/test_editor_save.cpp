@@ -9,6 +9,7 @@
 #include "fields/FieldEditor.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/dlgInputEx.h"
 #include "startup/mdlSystemParm.h"
 #include "startup/mdlSystemStartup.h"
@@ -274,6 +275,52 @@ TEST_F(EditorSave, ContinuousAddKeepsTheWindowAndCancelKeepsTheSaves)
     EXPECT_EQ(env.acct.value(QStringLiteral("Select Group_Concat(Code || Name) From T_Card Where ID > 2")), QStringLiteral("K001一,K002二"));
     d->CancelEdit();
     EXPECT_EQ(d->mRet, 1);
+}
+
+// The caller's list after a save: a changed record rewrites the list's current row (its header never), a new
+// one gets a row of its own.
+TEST_F(EditorSave, TheCallersRowFollowsTheSave)
+{
+    struct Case {
+        const char *name;
+        int oper;
+        int id;
+        int currentRow; // of the caller's list before the save
+        const char *expected; // the list's rows after the save, header first
+    } cases[] = {
+        {"a change rewrites the current row", 3, 2, 2, "编号 名称|A1 甲|A2 改"},
+        {"a change with no current data row leaves the list", 3, 2, 0, "编号 名称|A1 甲|A2 乙"},
+        {"an add appends a row", 2, 0, 1, "编号 名称|A1 甲|A2 乙|K001 改"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From T_Card Where ID > 2")));
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Update T_Card Set Name='乙', CheckFlag=0, BillMan='Admin' Where ID=2")));
+        lw::ui::FlexGrid list;
+        list.setCols(2);
+        list.setFixedCols(0);
+        list.setRows(3);
+        list.setFixedRows(1);
+        const char *cells[3][2] = {{"编号", "名称"}, {"A1", "甲"}, {"A2", "乙"}};
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 2; ++col)
+                list.setTextMatrix(r, col, QString::fromUtf8(cells[r][col]));
+        list.setColKey(0, QStringLiteral("Code"));
+        list.setColKey(1, QStringLiteral("Name"));
+        list.setRow(c.currentRow);
+        const QString sql = c.oper == 2 ? QStringLiteral("Select * From T_Card Where ID= -1 Order By ID")
+                                        : QStringLiteral("Select * From T_Card Where ID=%1 Order By ID").arg(c.id);
+        lw::ScriptedMsgBox msg;
+        dlgInputEx d;
+        d.Init(c.oper, 9901, 0, &list, gDbAdo->OpenRs(sql), QString(), nullptr, QString(), 9901);
+        ASSERT_TRUE(d.Open());
+        setField(d, "Name", QStringLiteral("改"));
+        ASSERT_TRUE(d.ProcSave(false)) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        QStringList rows;
+        for (int r = 0; r < list.rows(); ++r)
+            rows << list.textMatrix(r, 0) + QLatin1Char(' ') + list.textMatrix(r, 1);
+        EXPECT_EQ(rows.join(QLatin1Char('|')), QString::fromUtf8(c.expected));
+    }
 }
 
 TEST_F(EditorSave, ClosingAsksWhenChanged)

@@ -1132,11 +1132,14 @@ void dlgInputEx::SaveData(bool newRow)
         mdlFile::SaveErrorLog(this, QStringLiteral("SaveData"), sql, conn->GetLastError());
         return;
     }
-    int row = 0;
+    // A new record gets a new row of the caller's list; a changed one is the list's current row (never the
+    // header: a list without a current data row is left as it is).
+    int row = mGrdParent->row();
     if (newRow) {
-        // A new record gets a new row of the caller's list.
         row = mGrdParent->rows();
         mGrdParent->setRows(row + 1);
+    } else if (row < mGrdParent->fixedRows() || row >= mGrdParent->rows()) {
+        return;
     }
     mdlGridEx::RefreshGridRowByRs(mGrdParent, rs, row);
 }
