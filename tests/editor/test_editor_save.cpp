@@ -371,6 +371,45 @@ TEST_F(EditorSave, ClosingAsksWhenChanged)
     }
 }
 
+// A card has no group field: a new card joins the group the list had open; a stored card keeps its own group
+// whichever node of the tree was open when it was changed (one without a group takes the open node).
+TEST_F(EditorSave, AStoredCardKeepsItsGroup)
+{
+    struct Case {
+        const char *name;
+        int oper;
+        int storedGroup; // of the card changed; unused for an add
+        int openGroup;   // the list's open node, handed over as the parent
+        int expected;
+    } cases[] = {
+        {"a new card joins the open group", 2, 0, 5, 5},
+        {"a changed card keeps its group", 3, 9, 2, 9},
+        {"a changed card without a group takes the open one", 3, 0, 2, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From EquipMent")));
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, GroupID, UseDepartMent, UseState, ZJMethod, "
+                                                 "AmountDJ, Price, BeginDate) Values (1, 'ZC1', '车床', ?, '设备部', '完好', '平均年限法', 1, 10, '2024-01-01')"),
+                                  {c.storedGroup}));
+        lw::ScriptedMsgBox msg;
+        auto d = openEditor(c.oper, 6001, QStringLiteral("EquipMent"), 1, c.openGroup);
+        ASSERT_TRUE(d->mCtrlItems);
+        if (c.oper == 2) {
+            setField(*d, "Name", QStringLiteral("新卡"));
+            setField(*d, "UseDepartMent", QStringLiteral("设备部"));
+            setField(*d, "UseState", QStringLiteral("完好"));
+            setField(*d, "ZJMethod", QStringLiteral("平均年限法"));
+            leaveField(*d, "AmountDJ", QStringLiteral("1"));
+            leaveField(*d, "Price", QStringLiteral("10"));
+        } else {
+            setField(*d, "BGMan", QStringLiteral("新保管人"));
+        }
+        ASSERT_TRUE(d->ProcSave(false)) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        EXPECT_EQ(env.acct.value(QStringLiteral("Select GroupID From EquipMent Where ID=?"), {d->mlngID}).toInt(), c.expected);
+    }
+}
+
 TEST_F(EditorSave, AssetCardOfTheShippedConfiguration)
 {
     lw::ScriptedMsgBox msg;

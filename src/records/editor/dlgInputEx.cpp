@@ -856,8 +856,9 @@ void dlgInputEx::SaveSpecialField(Recordset &rs)
             hasRelID = true;
         else if (n == QLatin1String("ismain"))
             hasIsMain = true;
-        else if (n == QLatin1String("groupid") && !field(QStringLiteral("GroupID")) && mlngObjID > 0)
-            f.SetValue(mlngObjID);
+        else if (n == QLatin1String("groupid") && !field(QStringLiteral("GroupID")) && mlngObjID > 0
+                 && (mlngOperType == 2 || mlngOperType == 8 || editorLong(f.Value()) <= 0))
+            f.SetValue(mlngObjID); // a stored record keeps its group: the list's open node is not its group
         else if (n == QLatin1String("xmid") && field(QStringLiteral("XMName")))
             f.SetValue(field(QStringLiteral("XMName"))->Tag());
         else if (n == QLatin1String("htsftype") && mlngGridType == 4002 && !field(QStringLiteral("HTSFType"))
