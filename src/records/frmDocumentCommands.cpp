@@ -120,6 +120,9 @@ void frmDocument::runCommand(const BrowserCommand &row)
             if (m.mCurGroupIndex == -1)
                 m.mCurGroupIndex = 0;
         }
+        // On a bill tab "查看" shows the row's bill; elsewhere it opens the row's attachment.
+        if (row.id == 1131 && SeeTabBill())
+            return;
         lwrecords::CallOpener(row, this, row.id);
         return;
     }
@@ -766,6 +769,11 @@ void frmDocument::ProcProp(int operation)
             // The tab shows the bill as the editor left it (a new one added, a changed one rewritten).
             if (PropBillEdit(tab, operation))
                 LoadProp(m.mcurPropPage, m.mlngCurID, false);
+            return;
+        }
+        // Goods come into a goods tab from the goods catalogue (InsertMtl), not from the record editor.
+        if (operation == 2 && grdProp->colIndex(u"CLCode") >= 0) {
+            ProcSelMtl();
             return;
         }
         // Rows and bills of the tab go through the record editor, the bill editor and the shared delete.
