@@ -137,6 +137,10 @@ public:
     void ProcAuthZH(int operation, lw::ui::FlexGrid *grid);
     // The tab commands: add (2), edit (3) and delete (4) rows of the current tab.
     void ProcProp(int operation);
+    // "执行此计划" on a maintenance or inspection plan tab: the record editor on a new repair or inspection
+    // of the current asset, linked to the plan row; after a save the list row and the tab are read again.
+    // False when nothing was saved.
+    bool ProcExecPlan();
     // Copies the rows selected in the tab grid to the other records selected in the list.
     QVariant PropPropCopy();
     // Mail to the addresses of the selected rows (mode 1) or of the chosen group's records (mode 0).

@@ -795,6 +795,20 @@ void frmDocument::ProcProp(int operation)
     }
 }
 
+bool frmDocument::ProcExecPlan()
+{
+    if (m.mcurPropPage < 0 || m.mcurPropPage >= mColProp.size())
+        return false;
+    const lwfields::clsProp tab = mColProp[m.mcurPropPage];
+    // The record the plan row asks for (a repair or an inspection of this asset), linked to the plan row.
+    if (mdlRpt::ObjectAddExec(grdProp, tab.TableName, m.mlngCurID, GetDetailInfo()) != 1)
+        return false;
+    // The saved record may change the asset (its state, its next service): its list row and the plan tab follow.
+    RefreshAfterPropChange(tab.TableName);
+    LoadProp(m.mcurPropPage, m.mlngCurID, false);
+    return true;
+}
+
 QVariant frmDocument::PropPropCopy()
 {
     if (m.mcurPropPage < 0 || m.mcurPropPage >= mColProp.size())
