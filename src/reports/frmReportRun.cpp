@@ -29,6 +29,7 @@
 #include <QDateTimeEdit>
 #include <QFileInfo>
 #include <QLabel>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPieSeries>
 #include <QPieSlice>

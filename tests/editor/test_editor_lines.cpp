@@ -652,6 +652,7 @@ TEST_F(EditorLines, TheTemplateListOffersTheTypesTemplatesAndKeepsTheChoice)
     EXPECT_EQ(d->mlngGridTypeC, 6094);   // the device lists its accessories, printed as vouchers of their own kind
     files->setCurrentIndex(1);
     emit files->activated(1);
+    emit files->textActivated(files->itemText(1));
     EXPECT_EQ(d->mstrRptFileName, QStringLiteral("附属资产凭证"));
     d.reset();
     auto again = editor(6002, QStringLiteral("EquipMent"));
