@@ -667,7 +667,7 @@ TEST_F(EditorSave, CodeCheckBoxAndTemplateChoiceFollowTheUser)
     d->chkCheckCode->click();
     EXPECT_EQ(d->mstrCheckCode, QStringLiteral("1"));
     d->cmbFile->addItem(QStringLiteral("卡片二.rpt"));
-    emit d->cmbFile->textActivated(QStringLiteral("卡片二.rpt"));
+    emit d->cmbFile->activated(d->cmbFile->count() - 1); // the user's choice of the template
     EXPECT_EQ(d->mstrRptFileName, QStringLiteral("卡片二.rpt"));
 }
 

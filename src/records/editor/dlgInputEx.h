@@ -18,27 +18,27 @@
 #include "records/PickTargets.h"
 #include "records/editor/EditorEvents.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
 #include <QString>
+#include <QTabWidget>
+#include <QToolBar>
 
 #include <functional>
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPlainTextEdit;
-class QPushButton;
-class QScrollArea;
-class QSplitter;
-class QTabWidget;
-class QGroupBox;
-class QToolBar;
-class QAction;
 class Quarrydb11;
 class clsMtl;
 class Recordset;
