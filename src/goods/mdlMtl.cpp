@@ -286,8 +286,14 @@ struct TailPlan {
 
 void writeTail(FlexGrid &grid, int row, clsMtl &m, const TailPlan &plan)
 {
+    // A cell that already shows its figure is left as it is: an edit changes two or three of them.
+    const auto put = [&grid, row](int c, double v) {
+        if (v != 0 && grid.numberMatrix(row, c) == v)
+            return;
+        grid.setCellValue(row, c, v);
+    };
     if (plan.amount > 0)
-        grid.setCellValue(row, plan.amount, m.Amount());
+        put(plan.amount, m.Amount());
     if (plan.ubAmount > 0) {
         m.IsNeedCalcUnit = true;
         if (m.CalcFJAmount() != MtlCalcError::None)
@@ -295,7 +301,7 @@ void writeTail(FlexGrid &grid, int row, clsMtl &m, const TailPlan &plan)
         grid.setCellValue(row, plan.ubAmount, m.UBAmount());
     }
     for (const auto &[c, key] : plan.cols)
-        grid.setCellValue(row, c, key->value(m));
+        put(c, key->value(m));
     if (!deriveExpDate(m))
         throw std::runtime_error("有效期不是日期");
     if (plan.expDate > 0)

@@ -66,6 +66,7 @@ void dlgOrder::LoadProp()
             ShowLineWarehouses();
         }
         mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
+        loadCodeRows();
         return;
     }
     auto rs = db->OpenRsParams(sql, {mcOrder->Code});
