@@ -1,4 +1,6 @@
 -- System parameters of a new account set (all loaded: ParentID 1). Values are text.
+-- The bill switches AuditSame, DelState, OnlySeeMe, PrintOne and PrintExec start off: anyone may unaudit,
+-- delete deletes, everyone sees all bills, bills may be printed again and printing does not execute them.
 INSERT INTO Pub_ParmSet (ParentID, Code, Value) VALUES
   (1, 'NeedAudit', '1'),
   (1, 'AllowSameMakeOrder', '1'),
@@ -15,4 +17,9 @@ INSERT INTO Pub_ParmSet (ParentID, Code, Value) VALUES
   (1, 'WHDays', '22'),
   (1, 'StrBarCodeMode', 'FFWWWWWNNNNNC'),
   (1, 'UseServerShare', '0'),
-  (1, 'ImgSaveMode', '0');
+  (1, 'ImgSaveMode', '0'),
+  (1, 'AuditSame', '0'),
+  (1, 'DelState', '0'),
+  (1, 'OnlySeeMe', '0'),
+  (1, 'PrintOne', '0'),
+  (1, 'PrintExec', '0');
