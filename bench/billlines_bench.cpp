@@ -5,13 +5,17 @@
 //    total row), against recomputing the totals of the 500 lines alone (the bill's and the total row's) (goal: at most 2x, so an edit
 //    recomputes the totals once and never re-reads the grid cell by cell);
 //  - the finder listing the 20,000 receipts of one month, against the same SELECT opened as a record set and
-//    bulk-filled into a grid of the same layout (goal: at most 1.5x).
+//    bulk-filled into a grid of the same layout (goal: at most 1.5x);
+//  - importing 5,000 scanned item codes into a sales issue (each code checked against the codes booked in and
+//    out, one line per code), against one grouped query over the same codes and a bulk fill of the lines'
+//    grid (goal: at most 3x).
 // The ratios are printed after the runs.
 #include "bills/editor/dlgOrder.h"
 #include "bills/finder/FinderQuery.h"
 #include "bills/finder/dlgFindOrder.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlSession.h"
+#include "core/mdlFilePaths.h"
 #include "core/mdlSettings.h"
 #include "goods/clsMtl.h"
 #include "grid/mdlGridLoad.h"
@@ -19,6 +23,7 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
+#include "platform/ui/ShellOpen.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "users/mdlSystemPerm.h"
 
@@ -44,7 +49,8 @@ constexpr int kMonthBills = 20000;
 constexpr int kOtherBills = 2000;
 constexpr int kEditLines = 500;
 constexpr int kRounds = 7;
-constexpr int kEditsPerRun = 200;  // an edit takes microseconds: each run times 200 of them
+constexpr int kEditsPerRun = 200;
+constexpr int kScanCodes = 5000;  // an edit takes microseconds: each run times 200 of them
 
 void blRawExec(sqlite3 *db, const char *sql)
 {
@@ -97,6 +103,25 @@ struct BlFile {
             sqlite3_step(h), sqlite3_reset(h);
         }
         sqlite3_finalize(h);
+        // The item codes booked in by one receipt, for the scanned-code import.
+        blRawExec(db, "INSERT INTO JXC_IOCK (ID, Code, OrderType, OrderCaption, BillDate, Vender, InCK, InOutType, FlagE, CheckFlag, "
+                      "TotalPrice) VALUES (900001, 'SNIN', 31, '采购收货单', '2024-02-01', '供应商1', '总仓', 1, 1, 1, 0)");
+        sqlite3_stmt *sn = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, Unit, BarCode, Amount, IOType, "
+                               "Price, OriginPrice, CJPrice, CostPrice, Agio, EditFlag) VALUES (?, 'SNIN', ?, ?, ?, '个', ?, 1, 1, "
+                               "12, 12, 12, 8, 1, 0)",
+                           -1, &sn, nullptr);
+        for (int i = 0; i < kScanCodes; ++i) {
+            const QByteArray goods = QStringLiteral("G%1").arg(i % kGoods, 4, 10, QLatin1Char('0')).toUtf8();
+            const QByteArray code = QStringLiteral("SN%1").arg(i, 8, 10, QLatin1Char('0')).toUtf8();
+            sqlite3_bind_int(sn, 1, 900001 + i);
+            sqlite3_bind_int(sn, 2, i + 1);
+            sqlite3_bind_text(sn, 3, goods.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(sn, 4, goods.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(sn, 5, code.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(sn), sqlite3_reset(sn);
+        }
+        sqlite3_finalize(sn);
         blRawExec(db, "COMMIT");
         blRawExec(db, "ANALYZE");
         sqlite3_close(db);
@@ -225,8 +250,84 @@ void BM_FinderList(benchmark::State &state)
     gDbAdo.reset();
 }
 
+void BM_ScanImport(benchmark::State &state)
+{
+    gDbAdo = blOpen(blFile().path);
+    BlOkResponder ok;
+    lw::DialogResponder *previous = lw::setDialogResponder(&ok);
+    QTemporaryDir logs;
+    const QString savedLog = gDftPathLog;
+    gDftPathLog = logs.path();
+    lw::setShellOpenHandler([](const QUrl &) { return true; });
+    auto d = std::make_unique<dlgOrder>();
+    d->Init(nullptr, 41, 0, 0, QString());
+    d->LoadForm();
+    lw::ui::FlexGrid preview;
+    preview.setCols(2);
+    preview.setFixedRows(1);
+    preview.setFixedCols(1);
+    preview.setRows(1 + kScanCodes);
+    preview.setColKey(1, QStringLiteral("BarCode"));
+    QStringList codes;
+    for (int i = 0; i < kScanCodes; ++i) {
+        codes << QStringLiteral("SN%1").arg(i, 8, 10, QLatin1Char('0'));
+        preview.setTextMatrix(i + 1, 1, codes.back());
+        preview.setIsSelected(i + 1, true);
+    }
+    // The plain work: the codes' booked sums and first lines in one grouped query, bulk-filled into a grid
+    // of the bill's line layout.
+    lw::ui::FlexGrid lines;
+    mdlGridEx::InitGrid(&lines, d->Type().ChildGridType, true, 0);
+    QString marks;
+    QVariantList params;
+    for (const QString &c : codes) {
+        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+        params << c;
+    }
+    const QString grouped = QStringLiteral("Select BarCode, Min(CLCode) As CLCode, Min(CLName) As CLName, Min(Unit) As Unit, "
+                                           "Min(Price) As Price, Sum(Amount*IOType) As Amount From JXC_IOCKCJB Where BarCode In (")
+                            + marks + QStringLiteral(") Group By BarCode");
+    int made = 0;
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(
+            kRounds * 2,
+            [&] {
+                d->grdPage()->setRows(d->grdPage()->fixedRows());
+                lines.setRows(lines.fixedRows());
+            },
+            [&] {
+                auto rs = gDbAdo->OpenRsParams(grouped, params);
+                std::vector<std::vector<QVariant>> recs;
+                std::vector<int> fieldOf(std::size_t(lines.cols()), -1);
+                for (int c = 0; c < lines.cols(); ++c)
+                    for (int f = 0; rs && f < rs->FieldCount(); ++f)
+                        if (rs->Fields(f).Name().compare(lines.colKey(c), Qt::CaseInsensitive) == 0)
+                            fieldOf[std::size_t(c)] = f;
+                for (; rs && !rs->IsEOF(); rs->MoveNext()) {
+                    std::vector<QVariant> rec(std::size_t(rs->FieldCount()));
+                    for (int f = 0; f < rs->FieldCount(); ++f)
+                        rec[std::size_t(f)] = rs->Fields(f).Value();
+                    recs.push_back(std::move(rec));
+                }
+                lines.appendRecords(qsizetype(recs.size()), [&](qsizetype i) { return recs[std::size_t(i)].data(); }, fieldOf);
+            },
+            [&] { made = d->GridImpMtlByBarCode(&preview); });
+        state.SetIterationTime(r.medianB() / 1000.0);
+        state.counters["ratio"] = r.ratio();
+        state.counters["lines"] = made;
+        lwbench::pairResults()["scan"] = r;
+    }
+    d->SetChanged(false);
+    d.reset();
+    lw::setShellOpenHandler(nullptr);
+    gDftPathLog = savedLog;
+    lw::setDialogResponder(previous);
+    gDbAdo.reset();
+}
+
 } // namespace
 
+BENCHMARK(BM_ScanImport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_QuantityEdit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FinderList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -243,6 +344,7 @@ int main(int argc, char **argv)
     std::printf("\n");
     lwbench::printPair("200 quantity edits, 500-line receipt", "edit", "totals", "edit", "(goal <= 2x)");
     lwbench::printPair("finder: 20,000 receipts of a month", "finder", "raw", "finder", "(goal <= 1.5x)");
+    lwbench::printPair("import of 5,000 scanned codes into an issue", "scan", "grouped", "import", "(goal <= 3x)");
     benchmark::Shutdown();
     gDbSys.reset();
     return 0;

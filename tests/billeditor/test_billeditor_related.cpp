@@ -6,6 +6,7 @@
 #include "bills/clsFee.h"
 #include "bills/clsOrder.h"
 #include "bills/editor/dlgOrder.h"
+#include "bills/lines/dlgImpBarCode.h"
 #include "bills/finder/dlgFindOrder.h"
 #include "bills/finder/dlgRelOrder.h"
 #include "bills/lines/ScanImport.h"
@@ -405,9 +406,14 @@ TEST(ScanImport, AReceiptTakesNewCodesAndLogsTheRest)
     EXPECT_EQ(msg.last().text, QStringLiteral("请先选择商品，再扫描条码！"));
     EXPECT_TRUE(QDir(logs.path()).entryList(QDir::Files).isEmpty());
 
-    // The goods picked last is the goods of the scanned items.
+    // The goods in the manual frame's code box is the goods of the scanned items.
     clsMtl goods = relGoods(QStringLiteral("G1"));
     ASSERT_TRUE(d->InsertMtl(goods, true));
+    d->txtCLCode()->setText(QStringLiteral("NOSUCH"));
+    msg.answer(lw::vbOK);
+    EXPECT_EQ(d->GridImpMtlByBarCode(scanPreview({QStringLiteral("SN1")}).get()), 0);
+    EXPECT_EQ(msg.last().text, QStringLiteral("请先选择商品，再扫描条码！"));
+    d->txtCLCode()->setText(QStringLiteral("G1"));
     ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, BarCode, Amount, IOType, EditFlag) "
                                         "Values (500, 'OLD', 1, 'G1', 'SN-BOOKED', 1, 1, 0)")));
     auto preview = scanPreview({QStringLiteral("SN1"), QString(), QStringLiteral("SN-BOOKED"), QStringLiteral("SN2"), QStringLiteral("SN1"),
@@ -460,7 +466,9 @@ TEST(ScanImport, AnIssueTakesTheBookedLineOfEachCode)
     ASSERT_TRUE(d);
     lw::ScriptedMsgBox msg;
     msg.answer(lw::vbOK);
+    d->txtPrice()->setText(QStringLiteral("35"));  // a typed price replaces the booked one
     EXPECT_EQ(d->GridImpMtlByBarCode(scanPreview({QStringLiteral("SN-A"), QStringLiteral("SN-B"), QStringLiteral("SN-X")}).get()), 1);
+    EXPECT_DOUBLE_EQ(lwtest::bedCell(*d, 0, QStringLiteral("Price")).toDouble(), 35);
     ASSERT_EQ(lwtest::bedLineCount(*d), 1);
     EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("CLCode")), QStringLiteral("G2"));
     EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("BarCode")), QStringLiteral("SN-A"));
@@ -469,6 +477,50 @@ TEST(ScanImport, AnIssueTakesTheBookedLineOfEachCode)
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("条码SN-B已经扫描出库或者还未扫描入库！")));
     EXPECT_TRUE(text.contains(QStringLiteral("条码SN-X还未入库，请先做入库操作，再出库!")));
+    lw::setShellOpenHandler(nullptr);
+    gDftPathLog = savedLog;
+    d->SetChanged(false);
+}
+
+TEST(ScanImport, TheImportWindowReadsAFileAndHandsItsRowsToTheEditor)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    QTemporaryDir logs;
+    const QString savedLog = gDftPathLog;
+    gDftPathLog = logs.path();
+    lw::setShellOpenHandler([](const QUrl &) { return true; });
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    d->ProcImpBarCodeList();
+    dlgImpBarCode *w = d->ImpBarCodeWindow();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowModality(), Qt::WindowModal);
+    QFile file(logs.filePath(QStringLiteral("codes.csv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF条码,备注\r\nSN-1,x\r\n\r\n,empty\r\nSN-2\r\n");
+    file.close();
+    lw::ScriptedMsgBox msg;
+    ASSERT_TRUE(w->LoadFile(file.fileName()));
+    lw::ui::FlexGrid *g = w->grdPreview();
+    ASSERT_EQ(g->rows() - g->fixedRows(), 3);
+    EXPECT_EQ(g->selectedRows(), 3);
+    d->txtCLCode()->setText(QStringLiteral("G1"));
+    msg.answer(lw::vbOK);
+    EXPECT_EQ(w->ImportSelected(), 2);
+    EXPECT_EQ(msg.last().text, QStringLiteral("成功导入2条记录!"));
+    EXPECT_EQ(lwtest::bedLineCount(*d), 2);
+    QFile log(d->LastScanLog());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()), QStringLiteral("行号[2]条码为空！\r\n\r\n"));
+    // A second ProcImpBarCodeList shows the same window; a file that is not there is said.
+    d->ProcImpBarCodeList();
+    EXPECT_EQ(d->ImpBarCodeWindow(), w);
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(w->LoadFile(logs.filePath(QStringLiteral("missing.txt"))));
+    EXPECT_EQ(g->rows() - g->fixedRows(), 3);
+    w->close();
     lw::setShellOpenHandler(nullptr);
     gDftPathLog = savedLog;
     d->SetChanged(false);

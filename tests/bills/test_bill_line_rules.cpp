@@ -3,6 +3,7 @@
 // and the grouping of settlements.
 #include "bills/finder/FinderQuery.h"
 #include "bills/lines/BarCodes.h"
+#include "bills/lines/ScanImport.h"
 #include "bills/lines/LineMenus.h"
 #include "bills/lines/LineRules.h"
 #include "goods/clsMtl.h"
@@ -287,9 +288,50 @@ TEST(BillLineRules, PackageAntiCounterfeitBatchAndPositionCodes)
     EXPECT_EQ(mdlBillLines::ClassifyBatchScan(QStringLiteral("A0102030405")), mdlBillLines::BatchScan::Position);
     EXPECT_EQ(mdlBillLines::PositionOf(QStringLiteral("A0102030405")), QStringLiteral("A010203040"));
     EXPECT_EQ(mdlBillLines::ClassifyBatchScan(QStringLiteral("123456789")), mdlBillLines::BatchScan::Ignored);
-    EXPECT_EQ(mdlBillLines::ScanLogFileName(QDateTime(QDate(2026, 3, 5), QTime(7, 8, 9))), QStringLiteral("26-03-05_070809.txt"));
-    EXPECT_EQ(mdlBillLines::EmptyCodeRefusal(4), QStringLiteral("行号[4]条码为空！"));
-    EXPECT_EQ(mdlBillLines::NotBookedInRefusal(QStringLiteral("X")), QStringLiteral("条码X还未入库，请先做入库操作，再出库!"));
+    EXPECT_EQ(mdlBillLines::ScanLogName(QDateTime(QDate(2026, 3, 5), QTime(17, 8, 9))), QStringLiteral("26-03-05_170809.txt"));
+    EXPECT_EQ(mdlBillLines::ScanRefusalText(mdlBillLines::ScanRefusal::Empty, 4, QString()), QStringLiteral("行号[4]条码为空！"));
+    EXPECT_EQ(mdlBillLines::ScanRefusalText(mdlBillLines::ScanRefusal::NotBookedIn, 1, QStringLiteral("X")),
+              QStringLiteral("条码X还未入库，请先做入库操作，再出库!"));
+
+    // On a stock-out bill an item of a pack or case already scanned is not counted again.
+    struct Covered {
+        const char *code;
+        const char *scanned;
+        int units;
+    } covered[] = {
+        {"1100000001", "", 36},                      // a case of 36, nothing scanned before
+        {"1100000001", "1100000001", 0},             // the same case twice
+        {"112345678901", "112345678900", 0},         // an item of a pack already scanned
+        {"112345678901", "11234567", 0},             // an item of a case already scanned
+        {"112345678900", "11234567", 0},             // a pack of a case already scanned
+        {"112345678901", "112345678800", 1},         // another pack's item counts one
+        {"912345678900", "", 5},                     // a pack starting with 9 holds five
+        {"123456789", "", 0},                        // no package code
+    };
+    for (const Covered &c : covered) {
+        SCOPED_TRACE(std::string(c.code) + " after " + c.scanned);
+        const QStringList scanned = QString::fromLatin1(c.scanned).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        EXPECT_EQ(mdlBillLines::PackageUnitsToCount(QString::fromLatin1(c.code), scanned), c.units);
+    }
+}
+
+TEST(BillLineRules, CodesOfAScannedCodeFile)
+{
+    struct Case {
+        const char *text;
+        QStringList codes;
+    } cases[] = {
+        {"SN1\r\nSN2\r\n", {QStringLiteral("SN1"), QStringLiteral("SN2")}},
+        {"\xEF\xBB\xBF条码,数量\nSN1,3\n", {QStringLiteral("SN1")}},           // a heading and its byte-order mark
+        {"BarCode\tX\n SN1 \tY\n\n\n", {QStringLiteral("SN1")}},             // Tab cells, blank lines skipped
+        {"SN1\n,no code\nSN2", {QStringLiteral("SN1"), QString(), QStringLiteral("SN2")}}, // an empty code keeps its row
+        {"\"SN3\",a\r", {QStringLiteral("SN3")}},                                // quoted cell, a lone CR
+        {"", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(mdlBillLines::CodesOfScanFile(QString::fromUtf8(c.text)), c.codes);
+    }
 }
 
 TEST(BillLineRules, PopupMenusByGridAndBill)

@@ -216,6 +216,8 @@ CREATE INDEX ix_JXC_IOCKCJB_BillCode_OrderNo ON JXC_IOCKCJB (BillCode, OrderNo);
 -- Stock sums read one goods code in one warehouse.
 CREATE INDEX ix_JXC_IOCKCJB_CLCode_CKName ON JXC_IOCKCJB (CLCode, CKName);
 CREATE INDEX ix_JXC_IOCKCJB_RelBillCode ON JXC_IOCKCJB (RelBillCode);
+-- Scanned item codes are checked against the codes booked in and out.
+CREATE INDEX ix_JXC_IOCKCJB_BarCode ON JXC_IOCKCJB (BarCode);
 
 -- Goods lines of processing bills. BillCode = header Code; ID < 0 = not stored yet.
 CREATE TABLE SC_JGDetail (

@@ -22,9 +22,11 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class clsMtl;
+class dlgImpBarCode;
 class clsOrder;
 class QAction;
 class QBoxLayout;
@@ -145,8 +147,49 @@ public:
     void InsertMtlByCodeOne(const QString &code, double amount);
     // The goods line the last pick or scan made or found.
     std::shared_ptr<clsMtl> CurrentMtl() const { return mMtl; }
+
+    // --- the entry strip under the lines (bodies in src/bills/lines/dlgOrderEntry.cpp) ---
+    // 0 bar-code scanning, 1 manual entry: shows that frame, remembered per bill type.
+    void optInputMode_Click(int index);
+    int InputMode() const { return mlngInputMode; }
+    // Enter in the manual boxes: the goods code looked up (true when found), the amount and the price.
+    bool txtCLCode_Enter();
+    void txtAmount_Enter();
+    void txtPrice_Enter();
+    // A line from the manual boxes; false when no goods was found (nothing made).
+    bool InsertMtlByInput();
+    // Batch-number mode: a batch number makes its stock line, a position code is remembered; false when the
+    // batch is on the bill already (the box keeps it).
+    bool InsertMtlByPiHao(const QString &text);
+    // Anti-counterfeit codes mixed with goods bar codes, and package codes, into the code grid.
+    void InsertMtlByAntiCode(const QString &code);
+    void InsertMtlByAntiCodeEx(const QString &code);
+    QString PosCode() const { return mstrPosCode; }
+    lw::ui::FlexGrid *grdDetail() const { return m_grdDetail; }
+    QLineEdit *txtBarCode() const { return m_txtBarCode; }
+    QLineEdit *txtCLCode() const { return m_txtCLCode; }
+    QLineEdit *txtAmount() const { return m_txtAmount; }
+    QLineEdit *txtPrice() const { return m_txtPrice; }
     // An id for a line not stored yet: below zero, never the same twice while the program runs.
     static int NextTempLineId();
+
+    // --- detail tool bar, cell buttons and batch operations (bodies in src/bills/lines/dlgOrderButtons.cpp) ---
+    // A button of the tool bar above the lines by key ("add", "delete", "find", "excel", "import"), and an
+    // entry of its drop-down menus ("impprice", "expprice", "impbarcode"), in any letter case.
+    void tbrProp_ButtonClick(const QString &key);
+    void tbrProp_ButtonMenuClick(const QString &key);
+    QToolBar *tbrProp() const { return m_tbrProp; }
+    // The button of a goods cell: the goods pop-up on the code, the price dialog on a price.
+    void grdPage_CellButtonClick(int row, int col);
+    // The goods catalogue as a picker; its choices come back through InsertMtl.
+    void ProcFindMtl();
+    // Numbers the unique code of every line after the largest numeric code of the type's other bills.
+    bool ProcAutoPiHao();
+    // The discount asked from the user on the selected lines ("Agio" only); true when the lines changed.
+    bool ProcBacthEdit(const QString &field);
+    // Tests stand in for the price dialog: the runner edits the line's copy, true for OK.
+    using PriceRunner = std::function<bool(clsMtl &line)>;
+    static void SetPriceRunnerForTests(PriceRunner runner);
 
     // --- lines taken over from referenced bills (bodies in src/bills/lines/dlgOrderRelated.cpp) ---
     // The picker's selected bills: goods bills take their open lines, settlement bills one line per bill.
@@ -173,6 +216,8 @@ public:
     // go to a scan log in the log folder. The number of lines made.
     int GridImpMtlByBarCode(lw::ui::FlexGrid *src);
     QString LastScanLog() const { return m_lastScanLog; }
+    // The import window of the last ProcImpBarCodeList (null before).
+    dlgImpBarCode *ImpBarCodeWindow() const;
 
     // --- saving and the bill commands ---
     bool ProcSaveOrder(bool bAddNew);
@@ -315,7 +360,8 @@ private:
     bool numberVoucher(Quarrydb11 &db, const clsOrder &order, mdlJxc::BillError &error);
     bool voucherBalanced();
     void print(bool preview);
-    void refreshOpener();
+    // Hands the saved bill to the opening window (operation 2: a new bill, 3: a changed one).
+    void refreshOpener(int operation = 3);
     bool askSaveChanged(const QString &question);
     bool queryClose();
     void finishClose();
@@ -370,6 +416,25 @@ private:
     int mlngBrowMode = 0;
     bool m_lineRuleApplied = false;
     QLineEdit *m_txtBarCode = nullptr;
+    // The entry strip: its two frames, the manual boxes, the code grid of anti-counterfeit and package codes.
+    int mlngInputMode = 0;
+    QString mstrPosCode;
+    QWidget *m_frameInput[2] = {nullptr, nullptr};
+    QLineEdit *m_txtCLCode = nullptr;
+    QLineEdit *m_txtCLName = nullptr;
+    QComboBox *m_cmbUnit = nullptr;
+    QLineEdit *m_txtAmount = nullptr;
+    QLineEdit *m_txtPrice = nullptr;
+    lw::ui::FlexGrid *m_grdDetail = nullptr;
+    QToolBar *m_tbrProp = nullptr;
+    void buildPropToolBar();
+    void showPropToolBar();
+    bool goodsToolKind() const;
+    void buildEntryStrip();
+    void loadCodeRows();
+    void addCodeRow(const clsMtl &line, const QString &code, double units);
+    bool codeRowHolds(const QString &code) const;
+    double codeRowUnits(const QString &goodsCode) const;
     // Attachments: the pane's switch, the stored bill whose files it lists, its widgets.
     int mlShowFJ = 0;
     int mlngBillID = 0;
@@ -378,6 +443,7 @@ private:
     QListWidget *m_lstProp = nullptr;
     QToolBar *m_tbrRelOper = nullptr;
     QString m_lastScanLog;
+    QPointer<dlgImpBarCode> m_impBarCode;
     void buildRelOper();
     void showRelOper();
 };

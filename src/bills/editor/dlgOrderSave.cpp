@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <optional>
+
 namespace {
 
 // The hourglass for the length of a save.
@@ -200,7 +202,23 @@ bool dlgOrder::saveUnit(clsOrder &order, bool isNew, QString &failure)
         QList<mdlJxc::BillLine> lines = saveGoodsLines(*m_grdPage, true);
         if (m_type.OrderType == 58)
             lines.prepend(m_assemblyItem);
+        // Scanned anti-counterfeit and package codes are stored with the lines, in one unit of work.
+        const bool codes = m_grdDetail && (m_grdDetail->rows() > m_grdDetail->fixedRows() || !isNew) && m_type.InOutType != 0;
+        Quarrydb11 *db = codes ? mdlJxc::billDb() : nullptr;
+        std::optional<DbTransaction> outer;
+        if (db)
+            outer.emplace(*db);
         ok = mdlJxc::SaveGoodsBill(order, lines, isNew, &error, m_grdPage->colIndex(u"Amount") >= 0);
+        if (ok && db)
+            ok = mdlJxc::SaveDetail(*m_grdDetail, order, &error);
+        if (outer) {
+            if (ok && !outer->commit()) {
+                ok = false;
+                error.text = db->GetLastError();
+            }
+            if (!ok)
+                outer->rollback();
+        }
     } else {
         Quarrydb11 *db = mdlJxc::billDb();
         if (!db) {
@@ -300,7 +318,7 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew)
     if (work.Code != typedCode)
         done += QStringLiteral("\r单据号【%1】已被使用，本单据保存为【%2】。").arg(typedCode, work.Code);
     lw::MsgBox(done, lw::vbInformation);
-    refreshOpener();
+    refreshOpener(isNew ? 2 : 3);
     if (bAddNew)
         ProcOrder(2, true);
     return true;

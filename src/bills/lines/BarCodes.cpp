@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace mdlBillLines {
 
 QChar CodeListSeparator(const QString &choice)
@@ -82,6 +84,37 @@ int PackageCodeUnits(const QString &code, bool stockIn)
     return 0;
 }
 
+int PackageUnitsToCount(const QString &code, const QStringList &scanned)
+{
+    const int n = static_cast<int>(code.size());
+    if (n != 8 && n != 10 && n != 12)
+        return 0;
+    if (scanned.contains(code) || scanned.contains(code.left(8)))
+        return 0;
+    if (n == 12 && !code.endsWith(QLatin1String("00")) && scanned.contains(code.left(10) + QLatin1String("00")))
+        return 0;
+    return PackageCodeUnits(code, false);
+}
+
+qint64 LargestNumericCode(const std::function<std::optional<QString>()> &next)
+{
+    qint64 largest = 0;
+    while (const std::optional<QString> text = next()) {
+        const QString t = text->trimmed();
+        bool digits = !t.isEmpty() && t.size() <= 18;
+        for (const QChar ch : t)
+            digits = digits && ch.isDigit() && ch.unicode() < 128;
+        if (digits)
+            largest = std::max(largest, t.toLongLong());
+    }
+    return largest;
+}
+
+QString UniqueCodeText(qint64 number)
+{
+    return QStringLiteral("%1").arg(number, 8, 10, QLatin1Char('0'));
+}
+
 BatchScan ClassifyBatchScan(const QString &text)
 {
     const int n = static_cast<int>(text.size());
@@ -95,31 +128,6 @@ BatchScan ClassifyBatchScan(const QString &text)
 QString PositionOf(const QString &text)
 {
     return text.left(10);
-}
-
-QString EmptyCodeRefusal(int previewRow)
-{
-    return QStringLiteral("行号[%1]条码为空！").arg(previewRow);
-}
-
-QString AlreadyScannedRefusal(const QString &code)
-{
-    return QStringLiteral("已经扫描过该条码[") + code + QStringLiteral("]，请勿重复扫描！");
-}
-
-QString NotBookedInRefusal(const QString &code)
-{
-    return QStringLiteral("条码") + code + QStringLiteral("还未入库，请先做入库操作，再出库!");
-}
-
-QString AlreadyOutRefusal(const QString &code)
-{
-    return QStringLiteral("条码") + code + QStringLiteral("已经扫描出库或者还未扫描入库！");
-}
-
-QString ScanLogFileName(const QDateTime &when)
-{
-    return when.toString(QStringLiteral("yy-MM-dd_HHmmss")) + QStringLiteral(".txt");
 }
 
 } // namespace mdlBillLines

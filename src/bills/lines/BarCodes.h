@@ -1,13 +1,15 @@
 #pragma once
-// Reading what the bill editor's bar-code box and the scanned-code imports receive, as pure functions: a
-// pasted list of codes with amounts, the units an anti-counterfeit or package code stands for, batch
-// numbers and storage positions, and the refusal text of a scanned-code import with its log file name.
+// Reading what the bill editor's bar-code box receives, as pure functions: a pasted list of codes with
+// amounts, the units an anti-counterfeit or package code stands for, batch numbers and storage positions.
 // Weighing-scale codes are split by mdlSystem::ParseBarCode.
 //
 // Threading: any. Errors: SplitCodeList reports the first line whose amount is no number; nothing throws.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace mdlBillLines {
@@ -33,18 +35,20 @@ int AntiCodeUnits(int length);
 // is no package code (8, 10 and 12 are).
 int PackageCodeUnits(const QString &code, bool stockIn);
 
+// Units a package code scanned on a stock-out (or neither) bill counts, given the codes scanned before: 0 when
+// the code, its case (first 8 characters) or, for a single item, its pack (first 10 characters + "00") was
+// scanned already, so an item inside a scanned pack is not counted twice.
+int PackageUnitsToCount(const QString &code, const QStringList &scanned);
+
+// Unique codes of goods lines: the largest code among `next()`'s texts that is a whole number (0 when none
+// is), and the text of a code number ("00000042": eight digits, larger numbers in full).
+qint64 LargestNumericCode(const std::function<std::optional<QString>()> &next);
+QString UniqueCodeText(qint64 number);
+
 // What a text of the batch-number mode is.
 enum class BatchScan { BatchNumber, Position, Ignored };
 BatchScan ClassifyBatchScan(const QString &text);
 // The storage position a position code names (its first 10 characters).
 QString PositionOf(const QString &text);
-
-// Refusal lines of a scanned-code import.
-QString EmptyCodeRefusal(int previewRow);
-QString AlreadyScannedRefusal(const QString &code);
-QString NotBookedInRefusal(const QString &code);
-QString AlreadyOutRefusal(const QString &code);
-// The log file name of an import at `when`: "yy-mm-dd_hhmmss.txt".
-QString ScanLogFileName(const QDateTime &when);
 
 } // namespace mdlBillLines

@@ -11,6 +11,7 @@
 #include "core/SystemConv.h"
 #include "core/mdlFile.h"
 #include "core/mdlJxc.h"
+#include "core/mdlReg.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
 #include "core/mdlSystemProgress.h"
@@ -79,26 +80,9 @@ void dlgOrder::installLineGrid()
             ShowPopupMenu(QCursor::pos());
     });
 
-    // The bar-code box under the lines: Enter makes or adds to the lines of the codes typed or scanned.
-    auto *strip = new QWidget(this);
-    strip->setObjectName(QStringLiteral("frameInput"));
-    auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new QLabel(QStringLiteral("条码"), strip));
-    m_txtBarCode = new QLineEdit(strip);
-    m_txtBarCode->setObjectName(QStringLiteral("txtBarCode"));
-    m_txtBarCode->setPlaceholderText(QStringLiteral("F3定位条码输入,F4定位数量"));
-    row->addWidget(m_txtBarCode, 1);
-    connect(m_txtBarCode, &QLineEdit::returnPressed, this, [this] {
-        if (InsertMtlByCode(m_txtBarCode->text()))
-            m_txtBarCode->clear();
-    });
-    // Shown once the bill type is known (showLineStrip).
-    strip->setVisible(false);
-    if (auto *root = qobject_cast<QBoxLayout *>(layout())) {
-        const int at = root->indexOf(m_grdSum);
-        root->insertWidget(at < 0 ? -1 : at + 1, strip);
-    }
+    buildEntryStrip();
+    buildPropToolBar();
+    connect(g, &lw::ui::FlexGrid::cellButtonClick, this, [this](int r, int c) { grdPage_CellButtonClick(r, c); });
     buildRelOper();
     auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
     connect(f3, &QShortcut::activated, this, [this] { ExecuteLineCommand(5); });
@@ -109,8 +93,12 @@ void dlgOrder::installLineGrid()
 void dlgOrder::showLineStrip()
 {
     // Codes are scanned into goods lines only.
-    if (QWidget *strip = findChild<QWidget *>(QStringLiteral("frameInput")))
+    if (QWidget *strip = findChild<QWidget *>(QStringLiteral("frameInputBox")))
         strip->setVisible(m_type.PropType == mdlBillEditor::PropGoods && m_type.ChildGridType != 0);
+    bool ok = false;
+    const int mode = mdlReg::GetRegSetting(OptionSettingName(QStringLiteral("InputMode")), 0).toString().toInt(&ok);
+    optInputMode_Click(ok && mode == 1 ? 1 : 0);
+    showPropToolBar();
     showRelOper();
 }
 
@@ -139,6 +127,13 @@ void dlgOrder::afterLinesChanged()
 
 bool dlgOrder::InsertMtl(const clsMtl &tMtl, bool bAddRow)
 {
+    // The catalogue opened by the manual frame's "..." picks for its code box.
+    if (mlngBrowMode == 1 && m_txtCLCode) {
+        m_txtCLCode->setText(tMtl.Code);
+        mlngBrowMode = 0;
+        txtCLCode_Enter();
+        return true;
+    }
     if (m_type.PropType != mdlBillEditor::PropGoods || m_type.ChildGridType == 0 || m_locked)
         return false;
     lw::ui::FlexGrid &g = *m_grdPage;
@@ -222,8 +217,10 @@ bool dlgOrder::ReplaceMtl(const clsMtl &tMtl)
 void dlgOrder::SetMtl(const clsMtl &tMtl)
 {
     if (mlngBrowMode == 1) {
-        if (m_txtBarCode)
-            m_txtBarCode->setText(tMtl.Code);
+        if (m_txtCLCode) {
+            m_txtCLCode->setText(tMtl.Code);
+            txtCLCode_Enter();
+        }
         mlngBrowMode = 0;
         return;
     }
@@ -613,13 +610,13 @@ void dlgOrder::ExecuteLineCommand(int id)
             ProcRelOrder(0);
             break;
         case 15:
+            ProcAutoPiHao();
+            break;
+        case 20:
+            ProcBacthEdit(QStringLiteral("Agio"));
+            break;
         case 1262:
-            // Windows of later versions: the status bar says so and nothing changes.
-            for (const mdlBillLines::MenuItem &item : LinePopupItems())
-                if (item.id == id) {
-                    mdlSystem::ShowNotProvided(item.caption);
-                    break;
-                }
+            ProcFindMtl();
             break;
         default:
             break;
@@ -635,14 +632,25 @@ bool dlgOrder::InsertMtlByCode(const QString &text)
 {
     if (m_type.PropType != mdlBillEditor::PropGoods || m_type.ChildGridType == 0 || m_locked)
         return false;
-    std::vector<mdlBillLines::CodeAmount> entries;
-    int bad = 0;
-    if (!mdlBillLines::SplitCodeList(text, mdlBillLines::CodeListSeparator(m_options.BarCodeSep), entries, &bad)) {
-        lw::MsgBox(QStringLiteral("第%1行的数量不是数字，没有增加任何商品！").arg(bad), lw::vbExclamation);
-        return false;
+    // Batch-number mode: batch numbers and storage positions, no totals here (a batch line brings its own).
+    if (gAnitCodeMode == 2)
+        return InsertMtlByPiHao(text);
+    if (m_options.BarCodeMode == 1) {
+        const QString code = text.trimmed();
+        if (gAnitCodeMode == 1)
+            InsertMtlByAntiCodeEx(code);
+        else
+            InsertMtlByAntiCode(code);
+    } else {
+        std::vector<mdlBillLines::CodeAmount> entries;
+        int bad = 0;
+        if (!mdlBillLines::SplitCodeList(text, mdlBillLines::CodeListSeparator(m_options.BarCodeSep), entries, &bad)) {
+            lw::MsgBox(QStringLiteral("第%1行的数量不是数字，没有增加任何商品！").arg(bad), lw::vbExclamation);
+            return false;
+        }
+        for (const mdlBillLines::CodeAmount &e : entries)
+            InsertMtlByCodeOne(e.code, e.amount);
     }
-    for (const mdlBillLines::CodeAmount &e : entries)
-        InsertMtlByCodeOne(e.code, e.amount);
     CalcOrderMtlPrice();
     mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
     return true;

@@ -3,8 +3,11 @@
 // already out) written to a scan log in the log folder, which is opened when it names any.
 #include "bills/editor/dlgOrder.h"
 
+#include "bills/BillStore.h"
 #include "bills/clsOrder.h"
 #include "bills/lines/ScanImport.h"
+#include "bills/lines/dlgImpBarCode.h"
+#include "core/SystemConv.h"
 #include "core/mdlFile.h"
 #include "core/mdlFilePaths.h"
 #include "core/mdlSettings.h"
@@ -16,10 +19,13 @@
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ShellOpen.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "users/mdlSystemPerm.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <exception>
@@ -41,10 +47,27 @@ struct ScanProgress {
 
 } // namespace
 
+dlgImpBarCode *dlgOrder::ImpBarCodeWindow() const
+{
+    return m_impBarCode.data();
+}
+
 void dlgOrder::ProcImpBarCodeList()
 {
-    // The import dialog's bar-code mode comes with the exchange windows; until then the command says so.
-    mdlSystem::ShowNotProvided(QStringLiteral("导入卡号"));
+    // Importing makes lines: the add right of the window's command, and a bill that takes lines.
+    if (mlngMsgID > 0 && mdlSystem::IsNotValidOperMsg(mlngMsgID, 2))
+        return;
+    if (m_type.PropType != mdlBillEditor::PropGoods || m_type.ChildGridType == 0 || lineStateRefused())
+        return;
+    ScanProgress progress;
+    try {
+        if (!m_impBarCode)
+            m_impBarCode = new dlgImpBarCode(this);
+        m_impBarCode->show();
+        m_impBarCode->activateWindow();
+    } catch (const std::exception &e) {
+        scanLog("ProcImpBarCodeList", QString::fromUtf8(e.what()));
+    }
 }
 
 int dlgOrder::GridImpMtlByBarCode(lw::ui::FlexGrid *src)
@@ -52,11 +75,32 @@ int dlgOrder::GridImpMtlByBarCode(lw::ui::FlexGrid *src)
     if (!src || m_type.PropType != mdlBillEditor::PropGoods || m_type.ChildGridType == 0 || m_locked)
         return 0;
     const int inOut = m_type.InOutType;
-    // Items booked in (or moved without a direction) need their goods: the goods picked or scanned last.
-    if ((inOut == 1 || inOut == 0) && (!mMtl || mMtl->Code.isEmpty())) {
-        lw::MsgBox(QStringLiteral("请先选择商品，再扫描条码！"), lw::vbExclamation);
-        return 0;
+    const QString customer = mcOrder ? mcOrder->Customer : QString();
+    const QString goodsCode = m_txtCLCode ? m_txtCLCode->text().trimmed() : QString();
+    const double typedPrice = m_txtPrice ? lwconv::leadingNumber(m_txtPrice->text()) : 0.0;
+    std::shared_ptr<clsMtl> model = std::make_shared<clsMtl>();
+    model->Code = goodsCode;
+    // Items booked in (or moved without a direction) need their goods: the goods of the manual frame's box.
+    if (inOut == 1 || inOut == 0) {
+        std::shared_ptr<clsMtl> goods;
+        try {
+            if (!goodsCode.isEmpty())
+                goods = mdlMtl::GetMtlFromDBByCode(goodsCode, m_type.BusinessType, customer, QStringLiteral("Code"));
+        } catch (const std::exception &e) {
+            scanLog("GridImpMtlByBarCode", QString::fromUtf8(e.what()));
+        }
+        if (!goods || goods->Code.isEmpty()) {
+            lw::MsgBox(QStringLiteral("请先选择商品，再扫描条码！"), lw::vbExclamation);
+            return 0;
+        }
+        // Each code is one item unless the amount box says otherwise.
+        const double amount = m_txtAmount ? lwconv::leadingNumber(m_txtAmount->text()) : 0.0;
+        goods->SetAmount(amount != 0 ? amount : 1);
+        model = goods;
     }
+    if (typedPrice != 0)
+        model->UpdatePrice(typedPrice);
+    mMtl = model;
     QList<int> rows;
     for (int i = 0; i < src->selectedRows(); ++i)
         if (src->selectedRow(i) >= src->fixedRows())
@@ -64,6 +108,8 @@ int dlgOrder::GridImpMtlByBarCode(lw::ui::FlexGrid *src)
     if (rows.isEmpty())
         return 0;
     ScanProgress progress;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     lw::ui::FlexGrid &g = *m_grdPage;
     const int srcCode = src->colIndex(u"BarCode");
     const int barCol = g.colIndex(u"BarCode");
@@ -76,9 +122,27 @@ int dlgOrder::GridImpMtlByBarCode(lw::ui::FlexGrid *src)
     }
     const QString table = m_type.TablePropName;
     mdlBillLines::ScanLookups lookups;
-    lookups.bookedIn = [&table](const QString &c) { return mdlMtl::GetSumAmountByBarCode(c, table, 1); };
-    lookups.firstLine = [&table](const QString &c) { return mdlMtl::GetMtlFromDBByBarCode(c, table); };
-    lookups.netBooked = [&table](const QString &c) { return mdlMtl::GetSumAmountByBarCodeEx(c, table); };
+    // The booked codes of the whole list in a few grouped reads; per code only when those fail.
+    mdlBillLines::BookedCodes booked;
+    QString readError;
+    QStringList wanted;
+    if (inOut != 0) {
+        for (const int r : rows) {
+            const QString code = srcCode >= 0 ? src->textMatrix(r, srcCode).trimmed() : QString();
+            if (!code.isEmpty() && !onBill.contains(code))
+                wanted << code;
+        }
+    }
+    Quarrydb11 *db = mdlJxc::billDb();
+    if (inOut == 0 || (db && mdlBillLines::ReadBookedCodes(*db, table, wanted, inOut == -1, booked, &readError))) {
+        lookups = mdlBillLines::LookupsOf(booked);
+    } else {
+        scanLog("GridImpMtlByBarCode", readError);
+        lookups.bookedIn = [&table](const QString &c) { return mdlMtl::GetSumAmountByBarCode(c, table, 1); };
+        lookups.firstLine = [&table](const QString &c) { return mdlMtl::GetMtlFromDBByBarCode(c, table); };
+        lookups.netBooked = [&table](const QString &c) { return mdlMtl::GetSumAmountByBarCodeEx(c, table); };
+    }
+    lw::ui::FlexRedrawGuard quiet(g);
     QString refusals;
     int made = 0;
     try {
@@ -92,6 +156,8 @@ int dlgOrder::GridImpMtlByBarCode(lw::ui::FlexGrid *src)
                 continue;
             }
             std::shared_ptr<clsMtl> line = inOut == -1 && booked ? booked : mMtl->Clone();
+            if (typedPrice != 0)
+                line->UpdatePrice(typedPrice);
             line->BarCode = code;
             line->ID = NextTempLineId();
             line->IsSaved = false;
@@ -126,6 +192,8 @@ int dlgOrder::GridImpMtlByBarCode(lw::ui::FlexGrid *src)
     } else {
         scanLog("GridImpMtlByBarCode", QStringLiteral("扫描日志无法写入：") + path);
     }
+    QApplication::restoreOverrideCursor();
     lw::MsgBox(QStringLiteral("成功导入%1条记录!").arg(made), lw::vbInformation);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     return made;
 }
