@@ -22,6 +22,7 @@
 #include "users/mdlSystemPerm.h"
 
 #include <QApplication>
+#include <QToolButton>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
