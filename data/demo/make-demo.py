@@ -798,6 +798,18 @@ with open(os.path.join(ROWS, '97-partner-totals.sql'), 'w', encoding='utf-8') as
         fh.write(f'UPDATE {table} SET TotalJE = {je:.2f}, TotalYSFMoney = {done:.2f}, TotalWSFMoney = {je - done:.2f} '
                  f'WHERE Code = {q(code)};\n')
 
+# ---- accessories of the office building: approved, not yet on a voucher ----------------------------------
+# Listed on the building's device record (its lines page) and in the asset's 资产明细 tab; selected together they
+# print as one voucher: same department, fund subject, fund management department and source.
+main_card = next(c for c in cards if c['Name'] == '综合办公楼')
+fs_rows = [[i, main_card['ID'], main_card['ID'], f'FS{main_card["BeginDate"].strftime("%Y%m")}{i:04d}', name, i, 'Admin',
+            d(main_card['BeginDate']), 1, money(price), money(price), main_card['DepartMent'], main_card['UseDepartMent'],
+            '房屋建筑物购建', '财务部', '本级自筹', '购置', '办理审结', '']
+           for i, (name, price) in enumerate([('中央空调机组', 286000), ('消防报警系统', 124500)], 1)]
+write_csv('42-Equip_FS.csv', ['ID', 'ObjID', 'PID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'AmountEx', 'Price',
+                              'SumP', 'DepartMent', 'UseDepartMent', 'LBSubject', 'AccountType', 'EquipAddType', 'LYType',
+                              'AuthStatus', 'CWCode'], fs_rows)
+
 print(f'{len(cards)} cards, {len(dbm)} transfers, {len(iom)} issue/return records, {len(wx)} repairs '
       f'({len(open_repair)} open), {len(open_lend)} lent, {len(bf)} scrapped, {len(zcbg)} changes, {len(zccz)} disposals, '
       f'{len(yx)} running records, {len(wxjh)}+{len(jyjh)} plans, {len(log)} logins; {len(cus)} customers, '

@@ -480,7 +480,8 @@ ALIASES = {
     '1714K': 'Equip', '1804K': 'Export', '1805K': 'Import', '1245K': 'JXC', '1381K': 'CG',
     '1090K': 'StockOut', '1094K': 'Transfer', '1382K': 'Check', '1404K': 'SALE', '1405K': 'JZ',
     '1082K': 'PayOut', '1085K': 'PayIn', '1077K': 'ChartWizard', '1431K': 'Remind', '1434K': 'orderedit',
-    '1435K': 'Audit', '1206K': 'Depreciate', '1221K': 'CG', '1076K': 'FindOrder',
+    '1435K': 'Audit', '1206K': 'Depreciate', '1221K': 'CG', '1076K': 'FindOrder', '1609K': 'FindOrder',
+    '1473K': 'Audit',
     '1249K': 'CheckUser', '1292K': 'Pwd', '1293K': 'FindText', '1266K': 'Set', '1186K': 'Backup',
     '1187K': 'Restore', '1296K': 'Category', '1218K': 'BatchSubmit', '1906K': 'Lock',
 }

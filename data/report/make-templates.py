@@ -98,7 +98,9 @@ def main_detail(caption, head_fields, line_fields, per_page=10, line_numbers=())
             first = 1 + j * half
             last = half if j == 0 else cols
             s.cell(row, first, cap + '：', hAlign=3)
-            s.cell(row, first + 1, '@@' + field)
+            h = s.cell(row, first + 1, '@@' + field)
+            if field == 'TotalPrice':   # an amount in the header reads as money, beside its caption
+                h.update(numberKind=5, decimals=2, hAlign=1)
             if last > first + 1:
                 s.merge(row, first + 1, row, last)
         row += 1
@@ -138,12 +140,45 @@ def grid_list(caption):
     s.cell(4, 1, 'begindate', hAlign=1)
     # A column apart, so that a start date longer than its column runs on into the free one between.
     s.cell(4, 3, 'enddate', hAlign=1)
+    # The report window's filters in one line ("使用部门：设备部  …"), empty when the report is not filtered.
+    s.cell(4, 5, 'rptfilter|', hAlign=1)   # with the bar a caller without filters leaves it empty
     for r in (6, 7, 8):
         s.cell(r, 1, '')
     s.rows = 8
     s.cell(8, 1, '=Now()')
     s.cell(8, 6, '="第"&Page()&"页 共"&MaxPage()&"页"', hAlign=3)
     s.page.update(headerRows=2, footerRows=1)
+    return s
+
+
+def overlay(caption):
+    """An overlay (套打) template: the lines of the selected bills (the goods-line view v_cjio, in bill order)
+    under one set of captions, a page subtotal and page numbers; no header record (kind 2)."""
+    fields = [('单号', 'BillCode'), ('日期', 'BillDate'), ('编码', 'CLCode'), ('名称', 'CLName'), ('规格型号', 'XHType'),
+              ('单位', 'Unit'), ('数量', 'Amount'), ('单价', 'Price'), ('金额', 'SumP')]
+    numbers = ('Amount', 'Price', 'SumP')
+    cols = len(fields)
+    s = Sheet(cols, [90] * cols)
+    s.cell(1, 1, '2')
+    s.cell(1, 2, '0')
+    title(s, 3, caption)
+    s.cell(4, 1, 'l_corpname|', hAlign=1)
+    bold = {'family': '宋体', 'size': 10.5, 'bold': True, 'italic': False, 'underline': False}
+    for c, (cap, _) in enumerate(fields, 1):
+        s.cell(5, c, cap, hAlign=2, font=bold)
+    s.box(5, 5)
+    for c, (_, field) in enumerate(fields, 1):
+        d = s.cell(6, c, '@' + field)
+        d.update(numberKind=5, decimals=2) if field in numbers else d.update(hAlign=1)
+    s.box(6, 6)
+    s.cell(7, 1, '本页小计')
+    for c, (_, field) in enumerate(fields, 1):
+        if field in numbers and field != 'Price':
+            s.cell(7, c, '=FieldPageCount("@%s"，0)' % field, numberKind=5, decimals=2)
+    s.box(7, 7)
+    s.cell(8, 1, '=Now()')
+    s.cell(8, cols, '="第"&Page()&"页 共"&MaxPage()&"页"', hAlign=3)
+    s.page.update(headerRows=3, detailRowsPerPage=0, preFooterRows=1, footerRows=1)
     return s
 
 
@@ -173,6 +208,7 @@ def main():
     fee_lines = [('费用名称', 'FeeName'), ('数量', 'Amount'), ('单价', 'Price'), ('金额', 'SumP'), ('备注', 'Remark')]
     bills = list(csv.DictReader(open(os.path.join(ROWS, '70-OrderList.bills.csv'), encoding='utf-8')))
     rid = 7700
+    overlays = []
     for b in bills:
         t = int(b['OrderType'])
         header = 'JXC_Order' if t < 20 else 'JXC_IOCK' if t < 60 else 'JXC_SFB'
@@ -191,6 +227,9 @@ def main():
         folder = b['ParentPath'] or b['Caption']
         write(folder, b['Caption'], sheet, written)
         write(folder, b['Caption'] + '清单', grid_list(None), written)
+        if lines != 'JXC_SFDetail':   # the overlay print reads goods lines; fee bills have none
+            write(folder, b['Caption'] + '套打', overlay(b['Caption']), written)
+            overlays.append((int(b['ID']), b['Caption'] + '套打'))
         rid += 1
         sql.append('INSERT INTO OrderDftRpt (ID, ObjID, FileName, OrderNo) VALUES (%d, %d, %s, 1);'
                    % (rid, int(b['ID']), sql_text(b['Caption'])))
@@ -261,6 +300,20 @@ def main():
         rid += 1
         sql.append("INSERT INTO AnlyDftRptFile (ID, ObjID, FileName, OrderNo) VALUES (%d, %d, '网格报表', 1);"
                    % (rid, report_id))
+
+    # A device's accessories (its lines page) print as vouchers of their own kind through the device's second
+    # template, chosen in the editor's template list.
+    fc = columns(db, 'Equip_FS')
+    sheet, _ = main_detail('附属资产凭证', pick(lsm, voucher_head),
+                           [cf for cf in pick(fc, voucher_lines) if cf[1] != 'AmountDJ'], 8, ('AmountEx', 'Price', 'SumP'))
+    write('资产卡片', '附属资产凭证', sheet, written)
+    # A fixed id, above the numbered rows and those other row files take after them.
+    sql.append("INSERT INTO DBTblDftRpt (ID, ObjID, FileName, OrderNo) VALUES (7901, 6002, '附属资产凭证', 2);")
+
+    # The overlay templates, third in each goods bill type's list, under fixed ids of their own.
+    for i, (bill, name) in enumerate(overlays):
+        sql.append('INSERT INTO OrderDftRpt (ID, ObjID, FileName, OrderNo) VALUES (%d, %d, %s, 3);'
+                   % (7910 + i, bill, sql_text(name)))
 
     with open(os.path.join(ROWS, '85-print-templates.sql'), 'w', encoding='utf-8') as f:
         f.write('\n'.join(sql) + '\n')

@@ -19,6 +19,7 @@
 #include "reports/mdlRptAssetAnalyses.h"
 #include "reports/mdlRptDepreciation.h"
 #include "reports/mdlRptPlans.h"
+#include "reports/mdlRptSchema.h"
 #include "reports/mdlRptSplit.h"
 #include "reports/mdlRptStats.h"
 
@@ -216,6 +217,9 @@ void registerDepreciation()
     });
     mdlRpt::SetCalcEquipTJAllOpener(fillAvailabilityMonth);
     lwcore::Registry &r = lwcore::Registry::instance();
+    // A set made by an earlier build gets the asset tables' present form when it is opened.
+    r.addLoad(lwcore::LoadWhen::AccountOpen, QStringLiteral("AssetSchema"),
+              [] { return gDbAdo && mdlRpt::UpgradeAssetSchema(*gDbAdo) >= 0; });
     r.addCommand(1203,
                  [](const lwcore::CommandRequest &) { return deprPlanCommand(QStringLiteral("Equip_WXJH"), 6032); });
     r.addCommand(1204,

@@ -639,10 +639,16 @@ QList<std::pair<QString, QVariant>> PrintParms(const RptPrintInput &in)
     set(QStringLiteral("begindate"), dates ? in.start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString());
     set(QStringLiteral("enddate"), dates ? QVariant(in.end.date()) : QVariant(QDate()));
     set(QStringLiteral("billman"), in.userName);
+    QStringList summary;
     for (const RptFilterRow &row : in.filters) {
-        if (row.visible && !row.key.isEmpty() && !row.text.isEmpty() && row.text != rptAll())
+        if (row.visible && !row.key.isEmpty() && !row.text.isEmpty() && row.text != rptAll()
+            && indexOf(row.key.toLower()) < 0) {
             addOnce(row.key.toLower(), row.text);
+            const QString caption = row.caption.trimmed().remove(QRegularExpression(QStringLiteral("[:：]$")));
+            summary << (caption.isEmpty() ? row.text : caption + QStringLiteral("：") + row.text);
+        }
     }
+    addOnce(QStringLiteral("rptfilter"), summary.join(QStringLiteral("  ")));
     for (const auto &[code, cont] : in.sysInfo)
         addOnce(QStringLiteral("l_") + code.toLower(), cont);
     return out;

@@ -38,6 +38,7 @@ struct RptFilterRow {
     QList<qint64> subGroups;
     QStringList subGroupNames;
     bool visible = true;
+    QString caption;   // the row's label, for the printed summary of the filters
 };
 
 // The window state that the condition text is built from.
@@ -208,8 +209,9 @@ QString TemplatePath(const QString &folder, const QString &group, const QString 
 
 // The print parameters in the order the template sees them (keys lower case): the run's print values, then
 // "begindate"/"enddate" (dates of a date frame, else empty and no date), "billman", the filter rows that hold
-// a value (an earlier key wins), "l_" + each account information code (the first of two codes that differ
-// only in case wins).
+// a value (an earlier key wins), "rptfilter" (those rows as "caption：value" joined by two spaces, empty when
+// none, so that a grid template shows the filters of any report in one cell), "l_" + each account information
+// code (the first of two codes that differ only in case wins).
 struct RptPrintInput {
     QList<std::pair<QString, QVariant>> printValues;
     int conType = -1;

@@ -76,6 +76,7 @@ mdlRptRules::RptCondInput frmReport::conditionInput() const
         row.dataType = m_fieldType[size_t(i)];
         row.text = combo->currentText().trimmed();
         row.visible = !combo->isHidden() && !row.key.isEmpty();
+        row.caption = m_lblField[size_t(i)] ? m_lblField[size_t(i)]->text() : QString();
         const int at = combo->findText(combo->currentText());
         if (at >= 0 && combo->itemData(at).isValid())
             row.id = combo->itemData(at).toLongLong();

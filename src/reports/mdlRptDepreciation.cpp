@@ -44,6 +44,9 @@ QString deprCardSelect()
     return QStringLiteral("Select ") + cols + QStringLiteral(" From EquipMent");
 }
 
+// Lines written by one INSERT of the monthly run.
+constexpr int kDeprLinesPerInsert = 100;
+
 QString deprPlaceholders(int n)
 {
     QStringList marks;
@@ -88,30 +91,52 @@ bool deprRunMonth(const QDateTime &runDate, const QString &filter, mdlRpt::ZJRun
     auto cards = gDbAdo->OpenRs(deprCardSelect() + QStringLiteral(" Where 1=1 ") + filter, 3, 1, 3, 600);
     if (!cards)
         return dbFail(QStringLiteral("EquipMent"));
-    QString insert = QStringLiteral("Insert Into Equip_ZJDetail (ObjID");
-    for (const char *c : kDeprCardColumns)
-        insert += QLatin1Char(',') + QString::fromLatin1(c);
-    insert += QStringLiteral(
-                  ",PID,ZJDate,ZJYear,ZJMonth,SYYears,SYMonths,CurMonthZJVal,CurVal,LjZjVal,CurYearZJVal) Values (")
-        + deprPlaceholders(1 + int(std::size(kDeprCardColumns)) + 10) + QLatin1Char(')');
-    const QString runText = lwconv::dateText(runDate);
     const int total = cards->RecordCount();
+    // The lines take their ids from one block and go in many to a statement: a server then spends neither
+    // an id look-up nor a round trip on every line.
+    const qint64 firstId = total > 0 ? gDbAdo->NextId(QStringLiteral("Equip_ZJDetail"), QString(), total) : 1;
+    if (firstId <= 0)
+        return dbFail(QStringLiteral("Equip_ZJDetail"));
+    QString lineInsert = QStringLiteral("Insert Into Equip_ZJDetail (ID,ObjID");
+    for (const char *c : kDeprCardColumns)
+        lineInsert += QLatin1Char(',') + QString::fromLatin1(c);
+    lineInsert += QStringLiteral(",PID,ZJDate,ZJYear,ZJMonth,SYYears,SYMonths,CurMonthZJVal,CurVal,LjZjVal,CurYearZJVal) Values ");
+    const QString row = QLatin1Char('(') + deprPlaceholders(2 + int(std::size(kDeprCardColumns)) + 10) + QLatin1Char(')');
+    const auto insertOf = [&](int rows) {
+        QStringList all;
+        for (int i = 0; i < rows; ++i)
+            all << row;
+        return lineInsert + all.join(QLatin1Char(','));
+    };
+    const QString fullInsert = insertOf(kDeprLinesPerInsert);
+    const QString runText = lwconv::dateText(runDate);
     mdlSystem::ProgressTicker ticker(total);
-    int done = 0;
+    int done = 0, pending = 0;
+    QVariantList values;
+    const auto flush = [&] {
+        const bool ok = pending == 0
+            || gDbAdo->ExecParams(pending == kDeprLinesPerInsert ? fullInsert : insertOf(pending), values);
+        values.clear();
+        pending = 0;
+        return ok;
+    };
     while (!cards->IsEOF()) {
         clsZJF z;
         z.CalcDate = runText;
         z.Serial(true, *cards); // a card whose dates cannot be read gets zero figures
-        QVariantList values{cards->Fields(0).Value()};
+        values << firstId + done << cards->Fields(0).Value();
         for (const char *c : kDeprCardColumns)
             values << cards->Fields(QString::fromLatin1(c)).Value();
         values << headerId << runText << year << month << z.SYYears << z.SYMonths << z.CurMonthZJVal << z.CurVal
                << z.LjZjVal << z.CurYearZJVal;
-        if (!gDbAdo->ExecParams(insert, values))
+        ++pending;
+        if (pending == kDeprLinesPerInsert && !flush())
             return dbFail(QStringLiteral("Equip_ZJDetail ") + cards->Fields(0).Text());
         ticker.step(++done);
         cards->MoveNext();
     }
+    if (!flush())
+        return dbFail(QStringLiteral("Equip_ZJDetail"));
     cards.reset();
     if (!gDbAdo->ExecParams(QStringLiteral("Delete From Equip_FY Where ZJID=?"), {headerId}))
         return dbFail(QStringLiteral("Equip_FY"));

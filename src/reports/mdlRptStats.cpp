@@ -52,6 +52,13 @@ std::optional<QDate> statsDate(Recordset &rs, const char *col)
     return d ? std::optional<QDate>(d->date()) : std::nullopt;
 }
 
+// A figure rounded as the roll-ups round it (to the nearest whole number, halves to the even neighbour), as
+// SQL over the value `x`; the dialect's Round takes halves away from zero.
+QString statsRoundedSql(const QString &x)
+{
+    return QStringLiteral("(Int(%1)+IIf(%1-Int(%1)>0.5 Or (%1-Int(%1)=0.5 And Int(%1)<>2*Int(Int(%1)/2)),1,0))").arg(x);
+}
+
 QString statsMonthText(int year, int month)
 {
     return QStringLiteral("%1-%2-01").arg(year, 4, 10, QChar(u'0')).arg(month, 2, 10, QChar(u'0'));
@@ -130,8 +137,16 @@ bool CalcEquipTJRollUp(int assetId, int year, int month, double value, const QSt
                         {year, assetId, statsMonthText(year, (quarter - 1) * 3 + 1), zd, wh, quarter}, why))
         return false;
     const int place = month % 3 == 0 ? 3 : month % 3;
-    if (!gDbAdo->ExecParams(QStringLiteral("Update Equip_TJS Set %1=?, %1%2=?, ZDDays=?, WHDays=? Where %3").arg(column).arg(place).arg(quarterWhere),
-                            QVariantList{s, value, zd, wh} + quarterKey))
+    // The quarter's nominal and good days are stored rounded, after the figure's own sum; a figure that is one
+    // of them is assigned once (a column assigned twice is an error on the server).
+    const bool roundedColumn = column.compare(QLatin1String("ZDDays"), Qt::CaseInsensitive) == 0
+        || column.compare(QLatin1String("WHDays"), Qt::CaseInsensitive) == 0;
+    const QString sumSet = roundedColumn ? QString() : QStringLiteral("%1=?, ").arg(column);
+    QVariantList quarterValues{s, value, zd, wh};
+    if (roundedColumn)
+        quarterValues.removeFirst();
+    if (!gDbAdo->ExecParams(QStringLiteral("Update Equip_TJS Set %1%2%3=?, ZDDays=?, WHDays=? Where %4").arg(sumSet, column).arg(place).arg(quarterWhere),
+                            quarterValues + quarterKey))
         return statsFail(QStringLiteral("CalcEquipTJRollUp"), column, why);
     auto y = gDbAdo->OpenRsParams(QStringLiteral("Select Sum(%1) From Equip_TJD Where ObjID=? And TJYear=?").arg(column), {assetId, year});
     if (!y)
@@ -346,55 +361,56 @@ int CalcEquipTJAllMonths(int year, int month, QString *why)
             {monthOffset, year, month, quarter, QDate(year, month, 1), nominal, good, year, month}))
         return fail(QStringLiteral("Equip_TJD"));
     mdlSystem::ProgressValue(40);
-    // The assets given a row now, and the sums of their month rows as one roll-up per asset would take them.
-    const QString added = QStringLiteral(" And ObjID In (Select N.ObjID From Equip_TJD N Where N.TJYear=? And "
-                                         "N.TJMonth=? And N.ID>=?)");
+    // The quarter and year rows of the assets given a row now: their month rows summed per asset in one
+    // grouped pass, each row written or brought up to date by one upsert per table, as one roll-up per
+    // asset leaves it (the other figures of an existing row stay; its id and first day too).
+    const QString added = QStringLiteral(" And D.ObjID In (Select N.ObjID From Equip_TJD N Where N.TJYear=? And "
+                                         "N.TJMonth=? And N.ID>=?) Group By D.ObjID) G Where G.ObjID Is Not Null ");
     const QVariantList addedKey{year, month, monthOffset + low};
-    const auto quarterSum = [&](const char *col, const char *table) {
-        return QStringLiteral("(Select Sum(D.%1) From Equip_TJD D Where D.ObjID=%2.ObjID And D.TJYear=%2.TJYear "
-                              "And D.TJSeason=%3)")
-            .arg(QString::fromLatin1(col), QString::fromLatin1(table))
-            .arg(quarter);
+    const int place = month % 3 == 0 ? 3 : month % 3;
+    const auto upsert = [](const QString &key, const QStringList &cols) {
+        QStringList sets;
+        for (const QString &c : cols)
+            sets << c + QStringLiteral("=excluded.") + c;
+        return QStringLiteral("On Conflict (%1) Do Update Set %2").arg(key, sets.join(u','));
     };
+    const QStringList quarterCols{QStringLiteral("ZDDays"),
+                                  QStringLiteral("WHDays"),
+                                  QStringLiteral("WHDays%1").arg(place),
+                                  QStringLiteral("XCGZDays"),
+                                  QStringLiteral("XCGZDays%1").arg(place),
+                                  QStringLiteral("XCWHDays"),
+                                  QStringLiteral("XCWHDays%1").arg(place)};
     const qint64 quarterOffset = offset(QStringLiteral("Equip_TJS"));
     if (quarterOffset < 0
         || !gDbAdo->ExecParams(
-            QStringLiteral("Insert Into Equip_TJS (ID,ObjID,TJYear,TJSeason,TJDate) Select N.ObjID+?,N.ObjID,?,?,? "
-                           "From Equip_TJD N Where N.TJYear=? And N.TJMonth=? And N.ID>=? And Not Exists (Select 1 "
-                           "From Equip_TJS S Where S.ObjID=N.ObjID And S.TJYear=? And S.TJSeason=?)"),
-            {quarterOffset, year, quarter, statsMonthText(year, (quarter - 1) * 3 + 1), year, month, monthOffset + low,
-             year, quarter}))
-        return fail(QStringLiteral("Equip_TJS"));
-    const int place = month % 3 == 0 ? 3 : month % 3;
-    if (!gDbAdo->ExecParams(QStringLiteral("Update Equip_TJS Set ZDDays=Round(%1),WHDays=Round(%2),WHDays%3=?,"
-                                           "XCGZDays=%4,XCGZDays%3=0,XCWHDays=%5,XCWHDays%3=0 Where TJYear=? And "
-                                           "TJSeason=?")
-                                    .arg(quarterSum("ZDDays", "Equip_TJS"), quarterSum("WHDays", "Equip_TJS"))
-                                    .arg(place)
-                                    .arg(quarterSum("XCGZDays", "Equip_TJS"), quarterSum("XCWHDays", "Equip_TJS"))
-                                + added,
-                            QVariantList{good, year, quarter} + addedKey))
+            QStringLiteral("Insert Into Equip_TJS (ID,ObjID,TJYear,TJSeason,TJDate,%1) Select G.ObjID+?,G.ObjID,?,?,?,"
+                           "%2,%3,?,G.GZ,0,G.CW,0 From (Select D.ObjID As ObjID,Sum(D.ZDDays) As ZD,Sum(D.WHDays) As WH,"
+                           "Sum(D.XCGZDays) As GZ,Sum(D.XCWHDays) As CW From Equip_TJD D Where D.TJYear=? And "
+                           "D.TJSeason=?")
+                    .arg(quarterCols.join(u','), statsRoundedSql(QStringLiteral("G.ZD")),
+                         statsRoundedSql(QStringLiteral("G.WH")))
+                + added + upsert(QStringLiteral("ObjID,TJYear,TJSeason"), quarterCols),
+            QVariantList{quarterOffset, year, quarter, statsMonthText(year, (quarter - 1) * 3 + 1), good, year, quarter}
+                + addedKey))
         return fail(QStringLiteral("Equip_TJS"));
     mdlSystem::ProgressValue(70);
-    const QString yearSum = QStringLiteral("(Select Sum(D.%1) From Equip_TJD D Where D.ObjID=Equip_TJY.ObjID And "
-                                           "D.TJYear=Equip_TJY.TJYear)");
+    const QString inQuarter = QStringLiteral("Sum(IIf(D.TJSeason=%1,D.%2,Null))").arg(quarter);
+    const QStringList yearCols{QStringLiteral("WHDays"),   QStringLiteral("WHDays%1").arg(quarter),
+                               QStringLiteral("XCGZDays"), QStringLiteral("XCGZDays%1").arg(quarter),
+                               QStringLiteral("XCWHDays"), QStringLiteral("XCWHDays%1").arg(quarter)};
     const qint64 yearOffset = offset(QStringLiteral("Equip_TJY"));
     if (yearOffset < 0
         || !gDbAdo->ExecParams(
-            QStringLiteral("Insert Into Equip_TJY (ID,ObjID,TJYear) Select N.ObjID+?,N.ObjID,? From Equip_TJD N "
-                           "Where N.TJYear=? And N.TJMonth=? And N.ID>=? And Not Exists (Select 1 From Equip_TJY Y "
-                           "Where Y.ObjID=N.ObjID And Y.TJYear=?)"),
-            {yearOffset, year, year, month, monthOffset + low, year})
-        || !gDbAdo->ExecParams(QStringLiteral("Update Equip_TJY Set WHDays=Round(%1),WHDays%2=%3,XCGZDays=Round(%4),"
-                                              "XCGZDays%2=%5,XCWHDays=Round(%6),XCWHDays%2=%7 Where TJYear=?")
-                                       .arg(yearSum.arg(QStringLiteral("WHDays")))
-                                       .arg(quarter)
-                                       .arg(quarterSum("WHDays", "Equip_TJY"), yearSum.arg(QStringLiteral("XCGZDays")),
-                                            quarterSum("XCGZDays", "Equip_TJY"),
-                                            yearSum.arg(QStringLiteral("XCWHDays")),
-                                            quarterSum("XCWHDays", "Equip_TJY"))
-                                   + added,
-                               QVariantList{year} + addedKey))
+            QStringLiteral("Insert Into Equip_TJY (ID,ObjID,TJYear,%1) Select G.ObjID+?,G.ObjID,?,%2,G.WHQ,%3,G.GZQ,%4,"
+                           "G.CWQ From (Select D.ObjID As ObjID,Sum(D.WHDays) As WH,%5 As WHQ,Sum(D.XCGZDays) As GZ,"
+                           "%6 As GZQ,Sum(D.XCWHDays) As CW,%7 As CWQ From Equip_TJD D Where D.TJYear=?")
+                    .arg(yearCols.join(u','), statsRoundedSql(QStringLiteral("G.WH")),
+                         statsRoundedSql(QStringLiteral("G.GZ")), statsRoundedSql(QStringLiteral("G.CW")),
+                         inQuarter.arg(QStringLiteral("WHDays")), inQuarter.arg(QStringLiteral("XCGZDays")),
+                         inQuarter.arg(QStringLiteral("XCWHDays")))
+                + added + upsert(QStringLiteral("ObjID,TJYear"), yearCols),
+            QVariantList{yearOffset, year, year} + addedKey))
         return fail(QStringLiteral("Equip_TJY"));
     if (!tx.commit())
         return fail(QStringLiteral("commit"));

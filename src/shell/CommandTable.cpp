@@ -260,6 +260,28 @@ QList<int> removedToolBarButtons()
     return {57634, 57635, 57637, 57603, 1021, 1094, 1041, 1042, 1066, 1068, 1077, 1069, 1067, 57664};
 }
 
+QList<CatalogueGroup> toolBarCatalogue()
+{
+    QList<CatalogueGroup> groups = {
+        {QStringLiteral("Object"), QStringLiteral("资料"), {}}, {QStringLiteral("Prop"), QStringLiteral("资产"), {}},
+        {QStringLiteral("Corp"), QStringLiteral("业务"), {}},   {QStringLiteral("Person"), QStringLiteral("人事"), {}},
+        {QStringLiteral("Hotel"), QStringLiteral("酒店"), {}},  {QStringLiteral("OA"), QStringLiteral("办公"), {}},
+    };
+    for (const CommandDef &c : commandTable()) {
+        // A caption that is only the designed key (Latin letters) names nothing a user would know.
+        bool own = false;
+        for (const QChar ch : c.caption)
+            own = own || ch.unicode() > 0x7f;
+        if (!own)
+            continue;
+        for (CatalogueGroup &g : groups) {
+            if (g.category == c.category)
+                g.ids.append(c.id);
+        }
+    }
+    return groups;
+}
+
 QList<int> removedToolsMenuItems()
 {
     return {1028, 1027, 1104, 1160};

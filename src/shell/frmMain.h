@@ -124,6 +124,9 @@ public:
 
     // Hides or shows a tool-bar button as the user's customization does (it stays in the layout).
     void SetToolBarButtonHidden(int id, bool hidden);
+    // Puts a command of the tool bar's catalogue on the bar as the user's customization does: appended
+    // when it is not there, shown again when the user had hidden it. False for an id outside the catalogue.
+    bool AddToolBarButton(int id);
     // The tool bar's controls in order: id, caption, begin-group flag, visible.
     QList<lwshell::SavedButton> ToolBarLayout() const;
     // The controls of the menu bar and of the tool bar with an id.

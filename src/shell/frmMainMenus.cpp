@@ -385,7 +385,39 @@ void frmMain::showToolBarCustomizeMenu(const QPoint &pos)
         const int id = menuControlId(c.action);
         connect(entry, &QAction::toggled, this, [this, id](bool on) { SetToolBarButtonHidden(id, !on); });
     }
+    // The further commands of the catalogue that are not on the bar yet, by category.
+    QMenu *more = menu.addMenu(QStringLiteral("添加按钮"));
+    for (const lwshell::CatalogueGroup &g : lwshell::toolBarCatalogue()) {
+        QMenu *sub = nullptr;
+        for (int id : g.ids) {
+            if (!ToolBarControls(id).isEmpty())
+                continue;
+            if (!sub)
+                sub = more->addMenu(g.caption);
+            const lwshell::CommandDef *def = lwshell::findCommand(id);
+            QAction *entry = sub->addAction(lwshell::IconForKey(def->iconKey), def->caption);
+            connect(entry, &QAction::triggered, this, [this, id] { AddToolBarButton(id); });
+        }
+    }
+    more->setEnabled(!more->isEmpty());
     menu.exec(m_toolBar->mapToGlobal(pos));
+}
+
+bool frmMain::AddToolBarButton(int id)
+{
+    bool offered = false;
+    for (const lwshell::CatalogueGroup &g : lwshell::toolBarCatalogue())
+        offered = offered || g.ids.contains(id);
+    if (!offered || !m_toolBar)
+        return false;
+    if (!ToolBarControls(id).isEmpty()) {
+        SetToolBarButtonHidden(id, false);
+        return true;
+    }
+    m_toolControls.append({makeToolControl(id, lwshell::findCommand(id)->caption), false});
+    renderToolBar();
+    UpdateCommandBars();
+    return true;
 }
 
 // ---- pop-up menu -------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "fields/mdlControlPickers.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "users/mdlSystemPerm.h"
 
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -266,6 +268,166 @@ void scenarioSettlementTwoUsers(BillEditorEnv &env)
     EXPECT_TRUE(error.text.contains(QStringLiteral("未收付金额已经变为0.00"))) << error.text.toStdString();
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_SFB")), QStringLiteral("1"));
     EXPECT_EQ(env.value(QStringLiteral("Select YSFMoney From JXC_IOCK Where Code = 'XS-1'")), QStringLiteral("100"));
+}
+
+namespace {
+
+int paRow(dlgFindOrder &f, const QString &caption)
+{
+    lw::ui::FlexGrid &g = *f.grdPage();
+    const int c = g.colIndex(u"OrderCaption");
+    for (int r = g.fixedRows(); r < g.rows(); ++r)
+        if (g.textMatrix(r, c) == caption)
+            return r;
+    return -1;
+}
+
+// The contract picker as the user answers it: the chosen project comes back to the host.
+struct PaProjectPick {
+    explicit PaProjectPick(qint64 id) : saved(mdlControl::Pickers().contracts)
+    {
+        mdlControl::Pickers().contracts = [id](QWidget *host) {
+            dynamic_cast<lwfields::IPickerHost *>(host)->SetControlText(QStringLiteral("P"), QStringLiteral("picked"),
+                                                                        id);
+            return true;
+        };
+    }
+    ~PaProjectPick() { mdlControl::Pickers().contracts = saved; }
+    std::function<bool(QWidget *)> saved;
+};
+
+} // namespace
+
+void scenarioProjectApproval(BillEditorEnv &env)
+{
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
+    gDicPerm.clear();
+    ASSERT_TRUE(env.exec(QStringLiteral("Delete From HT_AUTHTemp"), {}));
+    ASSERT_TRUE(env.exec(QStringLiteral("Delete From HT_Auth"), {}));
+    const struct {
+        int id;
+        int type;
+        const char *caption;
+        int need;
+    } temps[] = {{1, 4072, "分析报告", 1}, {2, 4073, "罐清洗", 1}, {3, 4074, "管线表", 1}, {4, 4078, "答疑清单", 0}};
+    for (const auto &t : temps)
+        ASSERT_TRUE(env.exec(
+            QStringLiteral("Insert Into HT_AUTHTemp (ID, OrderType, OrderCaption, NeedAuth) Values (?, ?, ?, ?)"),
+            {t.id, t.type, QString::fromUtf8(t.caption), t.need}));
+    const struct {
+        int id;
+        const char *code;
+        const char *name;
+        const char *kind;
+    } projects[] = {{11, "P-1", "输油管线", "管线"}, {12, "P-2", "厂房'改造", "土建"}};
+    for (const auto &p : projects)
+        ASSERT_TRUE(env.exec(QStringLiteral("Insert Into HTB (ID, Code, Name, GCType) Values (?, ?, ?, ?)"),
+                             {p.id, QString::fromUtf8(p.code), QString::fromUtf8(p.name), QString::fromUtf8(p.kind)}))
+            << gDbAdo->GetLastError().toStdString();
+    ASSERT_TRUE(
+        env.exec(QStringLiteral("Insert Into HT_FJ_ANLY (ID, ObjID, Code, Name) Values (1, 11, 'FX-1', '管线分析'), "
+                                "(2, 12, 'FX-2', '厂房分析')"),
+                 {}));
+    // Project 11's document by its id, project 12's by its code only.
+    ASSERT_TRUE(env.exec(
+        QStringLiteral(
+            "Insert Into HT_Auth (ID, OrderID, OrderType, OrderCaption, TableName, ObjID, HTCode) Values "
+            "(1, 1, 4072, '分析报告', 'HT_FJ_ANLY', 11, 'P-1'), (2, 2, 4072, '分析报告', 'HT_FJ_ANLY', 0, 'P-2')"),
+        {}));
+
+    lw::ScriptedMsgBox msg;
+    dlgFindOrder f;
+    f.InitAuth();
+    f.SetMsgID(1473);
+    f.LoadForm();
+    // The project frame in place of the query area and the tool bar; the list empty until a project is chosen.
+    EXPECT_TRUE(f.findChild<QToolBar *>(QStringLiteral("tbrTop"))->isHidden());
+    EXPECT_TRUE(f.findChild<QWidget *>(QStringLiteral("frameSql"))->isHidden());
+    EXPECT_FALSE(f.findChild<QWidget *>(QStringLiteral("frameHT"))->isHidden());
+    EXPECT_EQ(f.grdPage()->rows(), f.grdPage()->fixedRows());
+    EXPECT_GE(f.grdPage()->colIndex(u"NeedAuth"), 0);
+    // Before a project is chosen nothing can be settled.
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(f.cmdAudid_Click());
+    EXPECT_EQ(msg.last().text, QStringLiteral("还未选择项目，请先选择项目！"));
+
+    {
+        PaProjectPick pick(11);
+        f.cmdSelHT_Click();
+    }
+    EXPECT_EQ(f.ProjectID(), 11);
+    // One row per template, the submitted document beside its kind.
+    ASSERT_EQ(f.grdPage()->rows() - f.grdPage()->fixedRows(), 4);
+    const int analysis = paRow(f, QStringLiteral("分析报告"));
+    ASSERT_GE(analysis, 0);
+    EXPECT_EQ(f.grdPage()->textMatrix(analysis, f.grdPage()->colIndex(u"OrderID")), QStringLiteral("1"));
+
+    struct Refusal {
+        const char *name;
+        const char *caption;
+        const char *opinion;
+        const char *message;
+    } refusals[] = {
+        {"no submitted document", "罐清洗", "同意", "[罐清洗]还没有提交审核文档，不能审核！"},
+        {"empty opinion", "分析报告", "", "请输入评审意见！"},
+    };
+    for (const Refusal &c : refusals) {
+        SCOPED_TRACE(c.name);
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(f.AuthRow(paRow(f, QString::fromUtf8(c.caption)), QString::fromUtf8(c.opinion)));
+        EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(env.rows(QStringLiteral("Select ID, AuthResult From HT_Auth Order By ID")), (QStringList{"1|", "2|"}));
+
+    // An opinion with a quote reaches both rows as typed.
+    ASSERT_TRUE(f.AuthRow(analysis, QStringLiteral("同意'")));
+    EXPECT_EQ(env.value(QStringLiteral("Select AuthResult From HT_FJ_ANLY Where ID=1")), QStringLiteral("同意'"));
+    EXPECT_EQ(env.rows(QStringLiteral("Select AuthResult, AuthMan From HT_Auth Where ID=1")),
+              QStringList{QStringLiteral("同意'|tester")});
+    EXPECT_EQ(f.grdPage()->textMatrix(analysis, f.grdPage()->colIndex(u"AuthResult")), QStringLiteral("同意'"));
+    // Only "同意" passes; a 管线 project needs no 罐清洗 but its 管线表.
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(f.cmdAudid_Click());
+    EXPECT_EQ(msg.last().text, QStringLiteral("[分析报告]还有未审核的项目，请先审核完毕再进行项目结算！"));
+    ASSERT_TRUE(f.AuthRow(paRow(f, QStringLiteral("分析报告")), QStringLiteral("同意")));
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(f.cmdAudid_Click());
+    EXPECT_EQ(msg.last().text, QStringLiteral("[管线表]还有未审核的项目，请先审核完毕再进行项目结算！"));
+
+    // Project 12 (by its code): 管线表 is not needed, 罐清洗 is, unless the template says otherwise.
+    ASSERT_TRUE(env.exec(QStringLiteral("Update HT_AUTHTemp Set NeedAuth=0 Where OrderType=4073"), {}));
+    {
+        PaProjectPick pick(12);
+        f.cmdSelHT_Click();
+    }
+    ASSERT_EQ(f.ProjectID(), 12);
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(f.cmdAudid_Click());
+    EXPECT_EQ(msg.last().text, QStringLiteral("[分析报告]还有未审核的项目，请先审核完毕再进行项目结算！"));
+    // Another user approves meanwhile: the settlement reads the stored opinions, not the list.
+    ASSERT_TRUE(env.exec(QStringLiteral("Update HT_Auth Set AuthResult='同意' Where ID=2"), {}));
+    msg.answer(lw::vbNo);
+    EXPECT_FALSE(f.cmdAudid_Click());
+    EXPECT_EQ(msg.last().text, QStringLiteral("是否要对项目【厂房'改造】进行项目结算,单击是将结算！"));
+    EXPECT_EQ(env.rows(QStringLiteral("Select ID, WGState From HTB Where ID In (11, 12) Order By ID")),
+              (QStringList{"11|", "12|"}));
+    msg.answer(lw::vbYes);
+    EXPECT_TRUE(f.cmdAudid_Click());
+    EXPECT_EQ(env.rows(QStringLiteral("Select ID, WGState From HTB Where ID In (11, 12) Order By ID")),
+              (QStringList{"11|", "12|完工"}));
+
+    // A document deleted meanwhile: nothing is written, not even the approval row.
+    ASSERT_TRUE(env.exec(QStringLiteral("Delete From HT_FJ_ANLY Where ID=2"), {}));
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(f.AuthRow(paRow(f, QStringLiteral("分析报告")), QStringLiteral("不同意")));
+    EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("审核失败"))) << msg.last().text.toStdString();
+    EXPECT_EQ(env.value(QStringLiteral("Select AuthResult From HT_Auth Where ID=2")), QStringLiteral("同意"));
+
+    // Closing ends the mode; the next opening starts without a project.
+    f.close();
+    EXPECT_EQ(f.ProjectMode(), 0);
+    f.InitAuth();
+    EXPECT_EQ(f.ProjectID(), 0);
 }
 
 } // namespace lwtest

@@ -8,5 +8,7 @@ void scenarioFinderListsTheRange(BillEditorEnv &env);
 void scenarioSettlementBills(BillEditorEnv &env);
 void scenarioSettlementRollsBackOneBill(BillEditorEnv &env);
 void scenarioSettlementTwoUsers(BillEditorEnv &env);
+// The project approval list (1473): opinions, the settlement check and the project's completion.
+void scenarioProjectApproval(BillEditorEnv &env);
 
 } // namespace lwtest

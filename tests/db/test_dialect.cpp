@@ -283,7 +283,10 @@ TEST(AccessFunctions, FormatAndRound)
         double result;
     };
     const RoundCase rounds[] = {{2.675, 2, 2.68}, {2.5, 0, 3}, {-2.5, 0, -3}, {1.005, 2, 1.01},
-                                {0.125, 2, 0.13}, {1234.5, -1, 1230}, {2.4999, 0, 2}};
+                                {0.125, 2, 0.13}, {1234.5, -1, 1230}, {2.4999, 0, 2},
+                                // Whole and large amounts stay as they are; only a true half rounds up.
+                                {50000, 4, 50000}, {410500, 4, 410500}, {123456789.3, 0, 123456789},
+                                {123456789.5, 0, 123456790}, {9876543.21, 4, 9876543.21}};
     for (const RoundCase &c : rounds) {
         SCOPED_TRACE(c.value);
         EXPECT_DOUBLE_EQ(lwdb::accessRound(c.value, c.digits), c.result);

@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <QSet>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -260,3 +261,42 @@ TEST(DefinitionCommands, WhatTheDispatcherOpensIsShipped)
 }
 
 } // namespace
+
+// A record list the panels open checks its record commands against its own command id: the shipped
+// right of that id must offer open, add, modify and delete (an "S" there refuses them to every user,
+// the administrator included).
+TEST(ShippedFiles, RecordListsOfThePanelsOfferTheRecordCommands)
+{
+    lwtest::ShippedDb db(lwtest::shippedFile(QStringLiteral("kvtmp")));
+    ASSERT_TRUE(db.isOpen()) << s(db.error());
+    int checked = 0;
+    for (const mdlNav::NavEntry &e : mdlNav::DispatchTable()) {
+        if (e.family != mdlNav::NavFamily::RecordList
+            || std::find(e.steps.begin(), e.steps.end(), mdlNav::NavStep::MsgId) == e.steps.end())
+            continue;
+        const int msgId = e.msgId != 0 ? e.msgId : e.id;
+        const QString perm = db.value(QStringLiteral("Select PermString From Sys_Roles Where Code='%1'").arg(msgId)).toString();
+        if (perm.isEmpty())
+            continue;
+        SCOPED_TRACE(std::to_string(e.id) + " " + e.caption);
+        EXPECT_FALSE(perm.left(4).contains(QLatin1Char('S'))) << s(perm);
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+}
+
+// A record type that declares asset lines (PropType 6) is saved only with at least one asset line, and its
+// line cells are locked but for a few: a type whose lines are goods (a goods code and no asset column),
+// such as the parts of a repair, must not declare them, or a repair without parts could not be saved.
+TEST(DefinitionRecordTypes, GoodsLinesAreNotDeclaredAsAssetLines)
+{
+    lwtest::ShippedDb cfg(lwtest::shippedFile(QStringLiteral("kvcfg")));
+    ASSERT_TRUE(cfg.isOpen()) << s(cfg.error());
+    const QString sql = QStringLiteral(
+        "Select L.ID From DBTblList L Where L.PropType=6 And L.GridTypeC>0"
+        " And Exists (Select 1 From GridDisp D Where D.GridType=L.GridTypeC And D.Key='CLCode')"
+        " And Not Exists (Select 1 From GridDisp D Where D.GridType=L.GridTypeC And D.Key='ObjID')");
+    EXPECT_EQ(cfg.value(QStringLiteral("Select Count(*) From (") + sql + QStringLiteral(")")).toInt(), 0)
+        << s(cfg.value(QStringLiteral("Select group_concat(ID) From (") + sql + QStringLiteral(")")).toString());
+    EXPECT_GT(cfg.value(QStringLiteral("Select Count(*) From DBTblList Where PropType=6")).toInt(), 3);
+}

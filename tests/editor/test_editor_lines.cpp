@@ -13,6 +13,7 @@
 #include "reports/mdlRptPlans.h"
 #include "reports/mdlRptStats.h"
 #include "core/SystemConv.h"
+#include "core/mdlReg.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QApplication>
@@ -633,6 +634,34 @@ TEST_F(EditorLines, ThePrintButtonOfTheLinesPrintsTheSelectionAsAVoucher)
         EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From Equip_LSM")), QStringLiteral("0"));
     }
     mdlSystem::gPermLoadState = savedPerm;
+}
+
+// The template list of the editor offers the type's template rows; a choice is remembered per type, so the
+// device's accessory voucher comes back the next time its editor opens.
+TEST_F(EditorLines, TheTemplateListOffersTheTypesTemplatesAndKeepsTheChoice)
+{
+    mdlReg::SetRegSetting(QStringLiteral("dlgInputExcmbFile6002"), -1);
+    auto d = editor(6002, QStringLiteral("EquipMent"));
+    auto *files = d->findChild<QComboBox *>(QStringLiteral("cmbFile"));
+    ASSERT_NE(files, nullptr);
+    QStringList items;
+    for (int i = 0; i < files->count(); ++i)
+        items << files->itemText(i);
+    EXPECT_EQ(items, (QStringList{QStringLiteral("设备"), QStringLiteral("附属资产凭证")}));
+    EXPECT_EQ(d->mstrRptFileName, QStringLiteral("设备"));
+    EXPECT_EQ(d->mlngGridTypeC, 6094);   // the device lists its accessories, printed as vouchers of their own kind
+    files->setCurrentIndex(1);
+    emit files->activated(1);
+    EXPECT_EQ(d->mstrRptFileName, QStringLiteral("附属资产凭证"));
+    d.reset();
+    auto again = editor(6002, QStringLiteral("EquipMent"));
+    EXPECT_EQ(again->mstrRptFileName, QStringLiteral("附属资产凭证"));
+    // A type without template rows keeps its own template as the only entry.
+    auto other = editor(6027, QStringLiteral("Equip_IOM"));
+    auto *otherFiles = other->findChild<QComboBox *>(QStringLiteral("cmbFile"));
+    ASSERT_NE(otherFiles, nullptr);
+    EXPECT_EQ(otherFiles->currentText(), other->mstrRptFileName);
+    mdlReg::SetRegSetting(QStringLiteral("dlgInputExcmbFile6002"), -1);
 }
 
 } // namespace

@@ -64,6 +64,13 @@ TEST(BillFinderPg, SettlementBills)
     lwtest::scenarioSettlementBills(env);
 }
 
+TEST(BillFinderPg, ProjectApproval)
+{
+    lwtest::BillEditorEnv env(lwtest::BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioProjectApproval(env);
+}
+
 TEST(BillFinderPg, SettlementRollsBackOneBill)
 {
     lwtest::BillEditorEnv env(lwtest::BillEditorEnv::Engine::Postgres);

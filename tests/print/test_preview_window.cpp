@@ -250,6 +250,15 @@ TEST_F(PreviewFixture, ABillPreviewsWithItsPagesAndGoesToPdfAndToTheChosenPrinte
     EXPECT_EQ(printCall->request.print.maxPage, 2);
     ASSERT_EQ(form->Jobs().size(), 1u);
     EXPECT_EQ(form->Jobs()[0].pdfPath, pdf);
+
+    // The dialog's "print to file" (offered also where no printer is installed) writes that PDF.
+    lw::PrintSettings toFile;
+    toFile.outputFile = dir.file(QStringLiteral("printed.pdf"));
+    msg.answerPrint(toFile);
+    EXPECT_TRUE(form->PrintWithDialog()) << form->LastPrintError().toStdString();
+    ASSERT_EQ(form->Jobs().size(), 2u);
+    EXPECT_EQ(form->Jobs()[1].pdfPath, toFile.outputFile);
+    EXPECT_GT(QFileInfo(toFile.outputFile).size(), 0);
     form->close();
 }
 
@@ -468,9 +477,17 @@ TEST_F(DesignerFixture, CommandsChangeTheTemplateWhichSavesAndReopensTheSame)
         EXPECT_TRUE(c.check(s));
     }
     form->SelectRange(3, 1, 3, 1);
+    const int heightBefore = s.rowHeight(3);
     form->ApplyFont(QStringLiteral("黑体"), 18);
     EXPECT_EQ(s.cell(3, 1).font.family, QStringLiteral("黑体"));
     EXPECT_EQ(s.cell(3, 1).font.size, 18);
+    // The row grows to hold the larger face; a smaller one leaves the height as it is.
+    EXPECT_GE(s.rowHeight(3), 18 * 96 / 72);
+    EXPECT_GE(s.rowHeight(3), heightBefore);
+    const int grown = s.rowHeight(3);
+    form->ApplyFont(QString(), 9);
+    EXPECT_EQ(s.rowHeight(3), grown);
+    form->ApplyFont(QString(), 18);
     EXPECT_TRUE(form->DesignChanged());
 
     lw::ScriptedMsgBox msg;

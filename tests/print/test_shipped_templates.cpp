@@ -110,8 +110,16 @@ TEST(ShippedTemplates, BillTemplatesNameColumnsOfTheirTables)
         QString folder = rs->Text(QStringLiteral("ParentPath"));
         if (folder.isEmpty())
             folder = rs->Text(QStringLiteral("Caption"));
-        shippedCheckFields(*acc, shippedReportDir() + QLatin1Char('/') + folder + QLatin1Char('/') + rs->Text(QStringLiteral("FileName")) + QStringLiteral(".tab"),
-                           header, lines);
+        // An overlay template binds the lines of the selected bills from the goods-line view, without a header.
+        const QString file = rs->Text(QStringLiteral("FileName"));
+        const bool overlay = file.endsWith(QStringLiteral("套打"));
+        shippedCheckFields(*acc, shippedReportDir() + QLatin1Char('/') + folder + QLatin1Char('/') + file + QStringLiteral(".tab"),
+                           overlay ? QStringLiteral("v_cjio") : header, overlay ? QStringLiteral("v_cjio") : lines);
+        if (overlay) {
+            ReportSheet s;
+            ASSERT_TRUE(s.openTemplateFile(shippedReportDir() + QLatin1Char('/') + folder + QLatin1Char('/') + file + QStringLiteral(".tab")));
+            EXPECT_NE(templateKind(s), TemplateKind::MainSub) << "the overlay print refuses master-detail templates";
+        }
     }
 }
 
@@ -124,12 +132,16 @@ TEST(ShippedTemplates, RecordAndVoucherTemplatesNameColumnsOfTheirViews)
                                               {5102, QStringLiteral("v_Equip_ZCIO")},  {5103, QStringLiteral("v_Equip_ZCIO")},
                                               {5105, QStringLiteral("v_Equip_ZCCZ")},  {5107, QStringLiteral("v_Equip_ZCBG")},
                                               {6094, QStringLiteral("Equip_FS")}};
-    auto rs = cfg->OpenRs(QStringLiteral("Select D.FileName, T.GridType, T.ParentPath, T.tblName, T.TableView, T.TableSub, "
-                                         "T.TableSubView From DBTblDftRpt As D Inner Join DBTblList As T On T.ID = D.ObjID"));
+    auto rs = cfg->OpenRs(QStringLiteral("Select D.FileName, T.GridType, T.GridTypeC, T.ParentPath, T.tblName, T.TableView, "
+                                         "T.TableSub, T.TableSubView From DBTblDftRpt As D Inner Join DBTblList As T On T.ID = D.ObjID"));
     ASSERT_TRUE(rs);
     EXPECT_GT(rs->RecordCount(), 0);
     for (; !rs->IsEOF(); rs->MoveNext()) {
-        const int kind = rs->Value(QStringLiteral("GridType")).toInt();
+        int kind = rs->Value(QStringLiteral("GridType")).toInt();
+        // A type whose lines are voucher records offers a voucher template for them beside its own.
+        const int lines = rs->Value(QStringLiteral("GridTypeC")).toInt();
+        if (voucherViews.contains(lines) && rs->Text(QStringLiteral("FileName")).endsWith(QStringLiteral("凭证")))
+            kind = lines;
         const QString path = shippedReportDir() + QLatin1Char('/') + rs->Text(QStringLiteral("ParentPath")) + QLatin1Char('/')
                              + rs->Text(QStringLiteral("FileName")) + QStringLiteral(".tab");
         if (voucherViews.contains(kind)) {

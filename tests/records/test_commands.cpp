@@ -68,6 +68,14 @@ TEST(BrowserCommandTable, ContextMenusBySoftIdGridTypeTreeModeAndTab)
          QStringLiteral("|1134 1135 1137 1155 1139[1152 1146] 1151 1159 |1142 1158 1154 1855 |1467 ") + tail},
         {"assets of the rental product", 1, {35, 6001, QStringLiteral("EquipMent"), 0, 89, -1, -1},
          QStringLiteral("|1134 1135 1137 1155 1139[1152 1146] 1151 1159 |1142 1158 1154 1855 |1467 |1468 ") + tail},
+        {"the dialog's assets of the rental product: no product entries", 1,
+         {35, 6001, QStringLiteral("EquipMent"), 0, 89, -1, -1, false},
+         QStringLiteral("|1134 1135 1137 1155 1139[1152 1146] 1151 1159 |1142 1158 1154 1855 |1467 ") + tail},
+        {"the dialog's staff list of product 38 keeps the pinyin codes", 1,
+         {0, 6070, QStringLiteral("rs_employee"), 0, 38, 4, -1, false}, QStringLiteral("1092 2 3 |9 11 10 |1515 |-2 |13")},
+        {"the dialog's equipment of product 95: no attached equipment", 1, {0, 5101, QStringLiteral("T"), 0, 95, -1, -1, false},
+         tail},
+        {"the window's equipment of product 95", 1, {0, 5101, QStringLiteral("T"), 0, 95, -1, -1}, tail + QStringLiteral(" |1829")},
         {"contracts in tree mode", 1, {4, 6050, QStringLiteral("HTB"), 1, 35, -1, -1},
          QStringLiteral("|1134 1135 12 |1137 1138 1155 |1142 1158 |1901 ") + tail},
         {"a standard list in tree mode", 1, {7, 6060, QStringLiteral("T"), 1, 35, -1, -1},
@@ -109,6 +117,35 @@ TEST(BrowserCommandTable, ContextMenusBySoftIdGridTypeTreeModeAndTab)
 }
 
 class BrowserGuards : public lwtest::RecordsEnv {};
+
+// Copying is adding: a user whose right on the list allows adding may copy (letter 8 of a saved right is
+// always X), one who may only browse may not.
+TEST_F(BrowserGuards, CopyAddNeedsTheAddRight)
+{
+    env.addUser(31, QStringLiteral("clerk"), QString());
+    const struct Case {
+        const char *who;
+        const char *right;
+        bool allowed;
+    } cases[] = {
+        {"may add (as the permission manager saves it)", "AAAAAAAXAA", true},
+        {"may only browse", "AXXXXXAXSS", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.who);
+        env.setPerm(31, mdlSystem::kHolderUser, 1133, QString::fromLatin1(c.right));
+        ASSERT_TRUE(env.loginAs(31, QStringLiteral("clerk")));
+        lwrecords::BrowserState s;
+        s.mlngMsgID = 1133;
+        lw::ScriptedMsgBox box;
+        if (!c.allowed)
+            box.answer(lw::vbOK);
+        const lwrecords::BrowserCommand *row = lwrecords::FindBrowserCommand(1135);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(lwrecords::RunGuards(*row, s), c.allowed);
+        EXPECT_EQ(box.calls().size(), c.allowed ? 0u : 1u);
+    }
+}
 
 TEST_F(BrowserGuards, ARefusedRightIsToldAndStopsTheCommand)
 {

@@ -5,6 +5,7 @@
 #include "RecordsEnv.h"
 
 #include "core/Registry.h"
+#include "core/mdlReg.h"
 #include "fields/IPickerHost.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
@@ -23,6 +24,7 @@
 #include "shell/mdlNav.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QToolBar>
 #include <QWidget>
@@ -106,6 +108,8 @@ TEST_F(RecordDialog, BothHostsListTheSameAndDifferOnlyWhereTheyShould)
         {"is a dialog", QString::number(qobject_cast<QDialog *>(window.get()) != nullptr), QString::number(qobject_cast<QDialog *>(dialog.get()) != nullptr)},
         {"title", window->windowTitle(), dialog->windowTitle()},
         {"tool-bar buttons shown", shownButtons(*window), shownButtons(core)},
+        {"list menu with product entries", QString::number(window->state().productMenuEntries),
+         QString::number(core.state().productMenuEntries)},
     };
     const QStringList same{"list", "record type", "title"};
     for (const auto &c : cases) {
@@ -131,6 +135,29 @@ TEST_F(RecordDialog, BothHostsListTheSameAndDifferOnlyWhereTheyShould)
         EXPECT_TRUE(shownButtons(core).split(',').contains(QString::fromLatin1(key)));
     }
     dialog->close();
+}
+
+TEST_F(RecordDialog, OnlyTheWindowStoresTheTabSumRow)
+{
+    // The dialog reads the sum row of the tab grid from the settings but leaves the stored value alone.
+    std::unique_ptr<frmDocument> window(frmDocument::Open(35));
+    auto dialog = std::make_unique<dlgCustomer>();
+    dialog->Init(35);
+    dialog->Show(false);
+    const struct {
+        const char *host;
+        frmDocument *core;
+        const char *stored;
+    } cases[] = {{"frmDocument", window.get(), "1"}, {"dlgCustomer", dialog->core(), "0"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.host);
+        const QString key = QString::fromLatin1(c.host) + QStringLiteral("chkShowPropSum");
+        mdlReg::SetRegSetting(key, 0);
+        c.core->chkShowPropSum->setChecked(true);
+        EXPECT_EQ(c.core->state().mlngShowPropSum, 1);
+        c.core->Form_Unload();
+        EXPECT_EQ(mdlReg::GetRegSetting(key, -1).toString(), QString::fromLatin1(c.stored));
+    }
 }
 
 // The search fields of a record type, as its layout defines them.

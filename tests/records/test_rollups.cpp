@@ -135,11 +135,26 @@ TEST_F(RollUps, AssetStatesFollowTheirLatestRows)
         const char *check;
         const char *expected;
     } cases[] = {
-        {"lent out", "EQUIP_IO", "Insert Into Equip_IO (ID, ObjID, JCDate, ZCIOType) Values (1, 1, '2024-01-01', '入库'), (2, 1, '2024-02-01', '出库')",
+        {"issued", "EQUIP_IO", "Insert Into Equip_IO (ID, ObjID, JCDate, ZCIOType) Values (1, 1, '2024-01-01', '入库'), (2, 1, '2024-02-01', '出库')",
          "Select UseState From EquipMent Where ID=1", "出库"},
-        {"any other latest value is in stock", "EQUIP_IO",
+        {"lent, the latest row by date wins", "EQUIP_IO",
          "Insert Into Equip_IO (ID, ObjID, JCDate, ZCIOType) Values (1, 1, '2024-03-01', '借出'), (2, 1, '2024-02-01', '出库')",
+         "Select UseState From EquipMent Where ID=1", "借出"},
+        {"a return after a loan is back in service", "EQUIP_IO",
+         "Update EquipMent Set UseState='借出' Where ID=1; "
+         "Insert Into Equip_IO (ID, ObjID, JCDate, ZCIOType) Values (1, 1, '2024-03-01', '借出'), (2, 1, '2024-04-01', '归还')",
+         "Select UseState From EquipMent Where ID=1", "完好"},
+        {"a return after an issue is back in store", "EQUIP_IO",
+         "Update EquipMent Set UseState='出库' Where ID=1; "
+         "Insert Into Equip_IO (ID, ObjID, JCDate, ZCIOType) Values (1, 1, '2024-03-01', '出库'), (2, 1, '2024-04-01', '入库')",
          "Select UseState From EquipMent Where ID=1", "库存"},
+        {"a return keeps a repair state", "EQUIP_IO",
+         "Update EquipMent Set UseState='正在维修或检验' Where ID=1; "
+         "Insert Into Equip_IO (ID, ObjID, JCDate, ZCIOType) Values (1, 1, '2024-03-01', '借出'), (2, 1, '2024-04-01', '归还')",
+         "Select UseState From EquipMent Where ID=1", "正在维修或检验"},
+        {"an empty kind is a return", "EQUIP_IO",
+         "Update EquipMent Set UseState='借出' Where ID=1; Insert Into Equip_IO (ID, ObjID, JCDate, ZCIOType) Values (1, 1, '2024-03-01', '')",
+         "Select UseState From EquipMent Where ID=1", "完好"},
         {"no lending rows keep the state", "EQUIP_IO", "", "Select UseState From EquipMent Where ID=1", "在用"},
         {"transfer", "EQUIP_DBGL",
          "Insert Into Equip_DBGL (ID, ObjID, DBDate, NewDepartment, NewAddress, NewEmpMan) Values (1, 1, '2024-01-01', '甲', '一楼', '张'), "
@@ -155,8 +170,8 @@ TEST_F(RollUps, AssetStatesFollowTheirLatestRows)
         for (const char *t : {"Equip_IO", "Equip_DBGL", "Equip_BY"})
             exec(QStringLiteral("Delete From %1").arg(QLatin1String(t)));
         exec(QStringLiteral("Update EquipMent Set UseState='在用', UseDepartment='财务部', BGMan='李', Address='仓库', BYDateN=Null Where ID=1"));
-        if (*c.rows)
-            exec(QString::fromUtf8(c.rows));
+        for (const QString &statement : QString::fromUtf8(c.rows).split(QStringLiteral("; "), Qt::SkipEmptyParts))
+            exec(statement);
         EXPECT_TRUE(roll(QString::fromLatin1(c.table), 1, 0));
         EXPECT_EQ(value(QString::fromUtf8(c.check)), QString::fromUtf8(c.expected));
     }

@@ -129,15 +129,13 @@ private:
 
 TEST_F(DemoRollUps, EveryBranchOverTheDemoSetChangesNoRow)
 {
-    // Every table with a branch, as the record editor names it after a save. Left out: "Equip_IO", whose
-    // branch knows only the issue states 出库/库存 while the demo's lending log (借出/归还) and the asset
-    // states the demo's lists and reminders read (完好, 借出, 正在维修或检验, 已报废) belong to the lending bills.
+    // Every table with a branch, as the record editor names it after a save.
     const char *const branches[] = {
         "Mem_Pay", "JXC_IOCK", "Hotel_SFB", "HT_FJ_YZSP", "HT_ZLZW", "RS_DDGL", "RS_KQB", "RS_DAIO", "CRM_NOTE",
         "CRM_SALEBY", "CRM_SALEBY2", "VEN_GRADE", "HT_XMB", "HTB", "HT_YJS", "HT_SFJH", "HT_COST", "HT_PRODUCT",
         "HT_FPGL", "HT_SFB", "HT_SKB", "HT_FKB", "HT_CLGY", "HT_JSGL", "HT_CBF", "HT_JDGL", "HT_FJ_GZZB", "HT_XMJS",
         "OA_AUTH", "HT_SCS", "HT_CBG", "HT_GD", "Equip_DBAuth", "Equip_WX", "Equip_RY", "Equip_BY",
-        "Equip_DBGL", "Equip_FYM", "Equip_LSM", "Equip_ZCJJ"};
+        "Equip_DBGL", "Equip_FYM", "Equip_LSM", "Equip_ZCJJ", "Equip_IO"};
     const QStringList all = tables();
     std::map<QString, TableRows> before;
     for (const QString &t : all)

@@ -11,6 +11,7 @@
 #include "TempDataDir.h"
 #include "reports/mdlRptAssetAnalyses.h"
 #include "reports/mdlRptDepreciation.h"
+#include "reports/mdlRptSchema.h"
 #include "reports/mdlRptStats.h"
 
 #include <QDate>
@@ -325,6 +326,130 @@ TEST_F(AvailabilityMonths, AFailureAddsNothing)
     EXPECT_TRUE(why.contains(QStringLiteral("disk full"))) << why.toStdString();
     EXPECT_EQ(value(QStringLiteral("Select Count(*) From Equip_TJD")), "0");
     EXPECT_EQ(value(QStringLiteral("Select Count(*) From Equip_TJS")), "0");
+}
+
+// An account set made before the month rows kept their first day as a date, before the cost rows' header
+// index, and with the earlier service and settlement views, is brought up to date when opened.
+TEST_F(AssetAnalyses, AnEarlierSetIsUpgradedOnceAndKeepsItsRows)
+{
+    const struct {
+        const char *what;
+        const char *script; // turns the fresh set back into an earlier one
+        int steps;
+    } cases[] = {
+        {"month rows' first day as text",
+         "ALTER TABLE Equip_TJD DROP COLUMN TJDate; ALTER TABLE Equip_TJD ADD COLUMN TJDate VARCHAR(10);"
+         "UPDATE Equip_TJD SET TJDate='2026-05-01';",
+         1},
+        {"no index of the cost rows' header", "DROP INDEX ix_Equip_FY_ZJID;", 0},
+        {"earlier views",
+         "DROP VIEW v_Crm_SaleSvc; CREATE VIEW v_Crm_SaleSvc AS SELECT S.* FROM Crm_SaleSvc AS S;"
+         "DROP VIEW v_HT_SBJS; CREATE VIEW v_HT_SBJS AS SELECT ObjID, SUM(JSMoney) AS SumJS FROM HT_YJS GROUP BY ObjID;",
+         2},
+        {"up to date", "", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        lwtest::AccountEnv fresh;
+        ASSERT_TRUE(fresh.ok());
+        addCard(1, "A-1", "车床", "C6140");
+        ASSERT_TRUE(fresh.exec(QStringLiteral("Insert Into Equip_TJD (ID,ObjID,TJYear,TJMonth,TJSeason,TJDate,WHDays) "
+                                              "Values (1,1,2026,5,2,?,22)"),
+                               {QDate(2026, 5, 1)}));
+        gDbAdo->CloseDb();
+        QString error;
+        ASSERT_TRUE(fresh.execRaw(QString::fromLatin1(c.script), &error)) << error.toStdString();
+        ASSERT_TRUE(gDbAdo->OpenDb());
+        QString why;
+        EXPECT_EQ(mdlRpt::UpgradeAssetSchema(*gDbAdo, &why), c.steps) << why.toStdString();
+        EXPECT_EQ(mdlRpt::UpgradeAssetSchema(*gDbAdo, &why), 0) << why.toStdString();
+        // The month row is kept and found by a date condition; the views give their present columns.
+        EXPECT_EQ(fresh.value(QStringLiteral("Select ObjID From Equip_TJD Where TJDate>=? And TJDate<?"),
+                              {QDate(2026, 5, 1), QDate(2026, 6, 1)}),
+                  QStringLiteral("1"));
+        const auto month = gDbAdo->OpenRs(QStringLiteral("Select TJDate, WHDays From Equip_TJD"));
+        ASSERT_TRUE(month && !month->IsEOF());
+        EXPECT_EQ(month->Fields(0).Type(), 7);
+        EXPECT_EQ(month->Fields(0).Value().toDate(), QDate(2026, 5, 1));
+        EXPECT_EQ(month->Fields(1).Text(), QStringLiteral("22"));
+        EXPECT_EQ(fresh.value(QStringLiteral("Select Count(*) From sqlite_master Where name='ix_Equip_FY_ZJID'")),
+                  QStringLiteral("1"));
+        EXPECT_EQ(fresh.firstRow(QStringLiteral("Select CustCode, CustName From v_Crm_SaleSvc")),
+                  QStringLiteral("<no row>"));
+        EXPECT_EQ(fresh.firstRow(QStringLiteral("Select ID, ObjID, SumJS, JSDate From v_HT_SBJS")),
+                  QStringLiteral("<no row>"));
+    }
+}
+
+// Every row of the three statistics tables but its id, in key order.
+QStringList statsTables()
+{
+    QStringList out;
+    for (const char *sql : {"Select * From Equip_TJD Order By ObjID, TJYear, TJMonth",
+                            "Select * From Equip_TJS Order By ObjID, TJYear, TJSeason",
+                            "Select * From Equip_TJY Order By ObjID, TJYear"}) {
+        const auto rs = gDbAdo->OpenRs(QString::fromLatin1(sql));
+        if (!rs)
+            return {gDbAdo->GetLastError()};
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                if (rs->Fields(i).Name().compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
+                    cells << rs->Fields(i).Name() + QLatin1Char('=') + rs->Fields(i).Text();
+            out << cells.join(u'|');
+        }
+    }
+    return out;
+}
+
+TEST_F(AvailabilityMonths, FillingAMonthGivesWhatOneRollUpPerAssetGives)
+{
+    // Assets in every state a month can meet: nothing yet; a month of the same quarter; a month of another
+    // quarter only; the month itself already there; quarter and year rows with figures of other kinds.
+    const auto arrange = [this] {
+        for (const char *t : {"Equip_TJD", "Equip_TJS", "Equip_TJY"})
+            ASSERT_TRUE(env.exec(QStringLiteral("Delete From ") + QString::fromLatin1(t)));
+        ASSERT_TRUE(mdlRpt::CalcEquipTJ(QStringLiteral("whdays"), 2, 2026, 4).has_value());
+        ASSERT_TRUE(env.exec(QStringLiteral("Update Equip_TJD Set WHDays=15.5, CKDays=4 Where ObjID=2")));
+        ASSERT_TRUE(mdlRpt::CalcEquipTJRollUp(2, 2026, 4, 4, QStringLiteral("CKDays")));
+        ASSERT_TRUE(mdlRpt::CalcEquipTJ(QStringLiteral("whdays"), 3, 2026, 1).has_value());
+        ASSERT_TRUE(mdlRpt::CalcEquipTJ(QStringLiteral("whdays"), 4, 2026, 5).has_value());
+        ASSERT_TRUE(mdlRpt::CalcEquipTJ(QStringLiteral("yzhours"), 5, 2026, 6).has_value());
+        // Half days make the quarter's and the year's good days end in a half: 20.5 + 22.
+        ASSERT_TRUE(env.exec(QStringLiteral("Update Equip_TJD Set YZHours=10.5, WHDays=20.5 Where ObjID=5")));
+        ASSERT_TRUE(mdlRpt::CalcEquipTJRollUp(5, 2026, 6, 10.5, QStringLiteral("YZHours")));
+        ASSERT_TRUE(mdlRpt::CalcEquipTJ(QStringLiteral("whdays"), 5, 2025, 5).has_value());
+    };
+    for (int id = 1; id <= 6; ++id)
+        addCard(id, QByteArray("A-" + QByteArray::number(id)).constData(), "设备", "M");
+
+    // One asset at a time: its row with the default figures, then the good days and the two repair figures
+    // rolled up as a saved repair record rolls them.
+    arrange();
+    const QStringList missing = env.query(QStringLiteral("Select ID From EquipMent Where ID Not In (Select ObjID From "
+                                                         "Equip_TJD Where TJYear=2026 And TJMonth=5) Order By ID"));
+    ASSERT_EQ(missing, QStringList({"1", "2", "3", "5", "6"}));
+    for (const QString &asset : missing) {
+        const int id = asset.toInt();
+        ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Equip_TJD (ID,ObjID,TJYear,TJMonth,TJSeason,TJDate,ZDDays,WHDays,"
+                                            "CKDays,SYDays,LYDays,XCGZDays,XCWHDays) Values (?,?,2026,5,2,?,22,22,0,0,0,0,0)"),
+                             {gDbAdo->NextId(QStringLiteral("Equip_TJD")), id, QDate(2026, 5, 1)}));
+        for (const char *column : {"WHDays", "XCGZDays", "XCWHDays"}) {
+            QString why;
+            ASSERT_TRUE(mdlRpt::CalcEquipTJRollUp(id, 2026, 5, QString::fromLatin1(column) == QLatin1String("WHDays") ? 22 : 0,
+                                                  QString::fromLatin1(column), &why))
+                << why.toStdString();
+        }
+    }
+    const QStringList expected = statsTables();
+
+    arrange();
+    QString why;
+    EXPECT_EQ(mdlRpt::CalcEquipTJAllMonths(2026, 5, &why), 5) << why.toStdString();
+    const QStringList filled = statsTables();
+    EXPECT_EQ(filled.size(), expected.size());
+    for (int i = 0; i < qMin(filled.size(), expected.size()); ++i)
+        EXPECT_EQ(filled[i].toStdString(), expected[i].toStdString());
 }
 
 } // namespace

@@ -460,7 +460,10 @@ TEST(RptPrinting, ParameterDictionaryAndHeader)
     in.end = QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59));
     in.userName = QStringLiteral("张三");
     in.filters = {rulesRow("UseDepartMent", "财务部"), rulesRow("Name", "所有"), rulesRow("Code", ""),
-                  rulesRow("usedepartment", "销售部"), rulesRow("BGMan", "李四", 8, std::nullopt, false)};
+                  rulesRow("usedepartment", "销售部"), rulesRow("BGMan", "李四", 8, std::nullopt, false),
+                  rulesRow("UseState", "完好")};
+    in.filters[0].caption = QStringLiteral("使用部门：");
+    in.filters[5].caption = QStringLiteral("使用状态:");
     in.sysInfo = {{QStringLiteral("CorpName"), QStringLiteral("青岚")}, {QStringLiteral("corpname"), QStringLiteral("重复")},
                   {QStringLiteral("Tel"), QStringLiteral("123")}};
     QStringList got;
@@ -468,7 +471,8 @@ TEST(RptPrinting, ParameterDictionaryAndHeader)
         got << k + QLatin1Char('=') + (v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString());
     EXPECT_EQ(got, (QStringList{QStringLiteral("hotel=甲"), QStringLiteral("begindate=2024-03-01 08:00:00"),
                                 QStringLiteral("enddate=2024-03-31"), QStringLiteral("billman=张三"),
-                                QStringLiteral("usedepartment=财务部"), QStringLiteral("l_corpname=青岚"),
+                                QStringLiteral("usedepartment=财务部"), QStringLiteral("usestate=完好"),
+                                QStringLiteral("rptfilter=使用部门：财务部  使用状态：完好"), QStringLiteral("l_corpname=青岚"),
                                 QStringLiteral("l_tel=123")}));
 
     const QDate today(2024, 6, 30);

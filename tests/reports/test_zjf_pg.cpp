@@ -12,6 +12,7 @@
 #include "reports/mdlRptAssetAnalyses.h"
 #include "reports/mdlRptDepreciation.h"
 #include "reports/mdlRptPlans.h"
+#include "reports/mdlRptSchema.h"
 #include "reports/mdlRptSplit.h"
 #include "reports/mdlRptStats.h"
 
@@ -155,6 +156,14 @@ TEST_F(ZjfPg, AssetAnalysesMatchTheFile)
         EXPECT_EQ(mdlRpt::CalcEquipTJAllMonths(2026, 9, &why), 0) << why.toStdString();
         out << zjfPgRows(*db,
                          QStringLiteral("Select Sum(WHDays), Sum(WHDays3), Count(*) From Equip_TJS Where TJYear=2026"));
+        // The year rows were there already: brought up to date, their other quarters kept.
+        out << zjfPgRows(*db, QStringLiteral("Select Sum(WHDays), Sum(WHDays2), Sum(WHDays3), Sum(XCWHDays3), Count(*) "
+                                             "From Equip_TJY Where TJYear=2026"));
+        // A saved repair record recomputes the asset's good days with the key as the editor spells it.
+        const auto good = mdlRpt::CalcEquipTJ(QStringLiteral("WHDays"), 1, 2026, 9, 0, &why);
+        EXPECT_TRUE(good.has_value()) << why.toStdString();
+        out << zjfPgRows(*db, QStringLiteral("Select ZDDays, WHDays, WHDays3, XCGZDays, XCWHDays From Equip_TJS "
+                                             "Where ObjID=1 And TJYear=2026 And TJSeason=3"));
     }
     // The demo's booked costs, the register and the due lists show on both engines alike.
     EXPECT_GT(results[1].size(), 300);
@@ -220,6 +229,36 @@ TEST_F(ZjfPg, PlanStatesOnTheServer)
         EXPECT_EQ(zjfPgRows(*pg, QStringLiteral("Select JHState From Equip_JYJH Where ID=%1").arg(c.id)),
                   QStringList{QString::number(c.expect) + QStringLiteral(".00")});
     }
+}
+
+TEST_F(ZjfPg, AnEarlierSetIsUpgradedOnTheServer)
+{
+    gDbAdo = pg;
+    // The demo as an earlier build made it: month rows' first day as text, no index of the cost rows'
+    // header, the earlier service and settlement views.
+    for (const char *sql : {"Alter Table Equip_TJD Alter Column TJDate VARCHAR(10)", "Drop Index ix_Equip_FY_ZJID",
+                            "Drop View v_Crm_SaleSvc", "Create View v_Crm_SaleSvc As Select S.* From Crm_SaleSvc As S",
+                            "Drop View v_HT_SBJS",
+                            "Create View v_HT_SBJS As Select ObjID, Sum(JSMoney) As SumJS From HT_YJS Group By ObjID"})
+        ASSERT_TRUE(pg->ExecSql(QString::fromLatin1(sql))) << sql << ": " << pg->GetLastError().toStdString();
+    const QString june = QStringLiteral("Select Count(*), Sum(WHDays) From Equip_TJD Where TJDate>=#2026-06-01# And "
+                                        "TJDate<#2026-07-01#");
+    QString why;
+    EXPECT_EQ(mdlRpt::UpgradeAssetSchema(*pg, &why), 3) << why.toStdString();
+    EXPECT_EQ(mdlRpt::UpgradeAssetSchema(*pg, &why), 0) << why.toStdString();
+    const auto month = pg->OpenRs(QStringLiteral("Select TJDate From Equip_TJD Where 1=0"));
+    ASSERT_TRUE(month);
+    EXPECT_EQ(month->Fields(0).Type(), 7);
+    // The month condition finds the same rows as on the file.
+    const QStringList rows = zjfPgRows(*pg, june);
+    EXPECT_EQ(rows, zjfPgRows(*lite, june));
+    EXPECT_NE(rows, QStringList{QStringLiteral("0.00|0.00")});
+    EXPECT_EQ(zjfPgRows(*pg, QStringLiteral("Select Count(*) From pg_indexes Where indexname='ix_equip_fy_zjid'")),
+              QStringList{QStringLiteral("1.00")});
+    EXPECT_EQ(zjfPgRows(*pg, QStringLiteral("Select Count(*) From v_Crm_SaleSvc Where CustCode Is Not Null")),
+              zjfPgRows(*lite, QStringLiteral("Select Count(*) From v_Crm_SaleSvc Where CustCode Is Not Null")));
+    EXPECT_EQ(zjfPgRows(*pg, QStringLiteral("Select Count(ID) From v_HT_SBJS")),
+              zjfPgRows(*lite, QStringLiteral("Select Count(ID) From v_HT_SBJS")));
 }
 
 } // namespace

@@ -32,6 +32,8 @@ INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 16, '1
 INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 17, '1206K', '资产计提', 6360, 2640);
 INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 18, '1221K', '采购订单', 7920, 2640);
 INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 19, '1076K', '单据查询', 120, 3900);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 20, '1609K', '采购订单查询', 1680, 3900);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 21, '1473K', '合同审批', 3240, 3900);
 INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 1, '1249K', '权限', 90, 90);
 INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 2, '1292K', '密码', 1470, 90);
 INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 3, '1293K', '日志', 90, 1080);

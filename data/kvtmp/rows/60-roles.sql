@@ -10,7 +10,7 @@ INSERT INTO Sys_Roles (ID, ParentID, Code, Name, OrderNo, PermString) VALUES
   (1207, 2, '1207', '新增使用记录', 14, 'AAAAASASSS'),
   (1208, 2, '1208', '新增维修记录', 15, 'AAAAASASSS'),
   (1219, 2, '1219', '资产盘点', 16, 'AAAAAAASSS'),
-  (1714, 2, '1714', '资产管理', 17, 'ASSSSSASSS'),
+  (1714, 2, '1714', '资产管理', 17, 'AAAAAAAXAA'),
   (1804, 2, '1804', '设备出库', 18, 'AAAAASASSS'),
   (1805, 2, '1805', '设备归还', 19, 'AAAAASASSS'),
   (1813, 2, '1813', '设备归还记录', 20, 'AAAAASASSS'),

@@ -277,6 +277,6 @@ SELECT G.Code AS GroupCode, G.Name AS GroupName,
        M.TotalXFCZK, M.UseFlag, M.Pwd, M.HomeAddress, M.IDNumber, M.IDClass, M.Phone, M.Tel, M.Sex, M.Mobile
 FROM Member AS M LEFT JOIN Mem_Group AS G ON G.ID = M.GroupID;
 
--- After-sales services with the due date of the first-kind service (uses the dialect function DateAdd).
+-- After-sales services with their customer's code and name.
 CREATE VIEW v_Crm_SaleSvc AS
 SELECT S.*, C.Code AS CustCode, C.Name AS CustName FROM Crm_SaleSvc AS S LEFT JOIN Pub_Customer AS C ON C.ID = S.ObjID;

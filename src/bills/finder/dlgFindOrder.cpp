@@ -27,6 +27,11 @@
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "platform/ui/flexgrid/FlexText.h"
+#include "fields/dialogs/dlgInput.h"
+#include "exchange/mdlIO.h"
+#include "fields/ControlItems.h"
+#include "records/editor/mdlRptRecords.h"
+#include "reports/printing/mdlRptOrder.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QAction>
@@ -36,9 +41,13 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
 #include <QCursor>
 #include <QMenu>
 #include <QToolButton>
@@ -114,6 +123,8 @@ void dlgFindOrder::Init(const std::shared_ptr<clsOrder> &order, int orderType)
     mstrTableName = mdlJxc::GetOrderTableName(orderType);
     mlngMsgID = 0;
     mlngFindMode = 0;
+    mlngProjectMode = 0;
+    mlngGridTypeFJ = orderType < 10 ? 516 : 517;
     mlngGridType = orderGridType(orderType);
     m_loaded = false;
 }
@@ -161,11 +172,19 @@ void dlgFindOrder::buildControls()
             a->setMenu(menu);
             if (auto *button = qobject_cast<QToolButton *>(m_tbrTop->widgetForAction(a)))
                 button->setPopupMode(QToolButton::MenuButtonPopup);
+        } else if (key == QLatin1String("Set")) {
+            auto *menu = new QMenu(this);
+            menu->addAction(QStringLiteral("设置显示订单"))->setObjectName(QStringLiteral("SetOrderList"));
+            connect(menu, &QMenu::triggered, this, [this](QAction *item) { RunCommand(item->objectName()); });
+            a->setMenu(menu);
+            if (auto *button = qobject_cast<QToolButton *>(m_tbrTop->widgetForAction(a)))
+                button->setPopupMode(QToolButton::MenuButtonPopup);
         }
     }
     root->addWidget(m_tbrTop);
 
     auto *frame = new QGroupBox(QStringLiteral("查询条件"), this);
+    m_frameSql = frame;
     frame->setObjectName(QStringLiteral("frameSql"));
     auto *grid = new QGridLayout(frame);
     m_dtpStart = new QDateTimeEdit(frame);
@@ -206,37 +225,106 @@ void dlgFindOrder::buildControls()
     grid->addWidget(m_txtCode, 1, 5);
     grid->addWidget(m_chkShowWSF, 0, 6);
     grid->addWidget(m_chkShowDel, 1, 6);
-    grid->setColumnStretch(7, 1);
+    m_cmbFile = new QComboBox(frame);
+    m_cmbFile->setObjectName(QStringLiteral("cmbFile"));
+    m_cmbFile->setMinimumWidth(160);
+    m_cmbFile->setToolTip(QStringLiteral("打印模板"));
+    auto *fileBox = new QHBoxLayout;
+    fileBox->addWidget(new QLabel(QStringLiteral("打印模板："), frame));
+    fileBox->addWidget(m_cmbFile, 1);
+    grid->addLayout(fileBox, 0, 7);
+    m_cmdSql = new QPushButton(QStringLiteral("设置过滤条件"), frame);
+    m_cmdSql->setObjectName(QStringLiteral("cmdSql"));
+    grid->addWidget(m_cmdSql, 1, 7);
+    grid->setColumnStretch(8, 1);
+    // The bill type's own query fields, built when the user asks for them.
+    m_frameLine = new QWidget(frame);
+    m_frameLine->setObjectName(QStringLiteral("frameLine"));
+    m_frameLine->hide();
+    grid->addWidget(m_frameLine, 2, 0, 1, 9);
     root->addWidget(frame);
+    connect(m_cmdSql, &QPushButton::clicked, this, [this] { cmdSql_Click(); });
+    connect(m_cmbFile, &QComboBox::activated, this, [this](int index) {
+        mdlReg::SetRegSetting(QStringLiteral("dlgFindOrdercmbFile") + QString::number(mlngOrderType), index);
+        mstrRptFileName = m_cmbFile->itemText(index);
+    });
+    buildProjectFrame(root);
 
-    m_grdPage = new lw::ui::FlexGrid(this);
+    // The list with its total row above, the attachments of the current bill below (collapsed until
+    // "附件管理" opens them).
+    m_elcMain = new QSplitter(Qt::Vertical, this);
+    m_elcMain->setObjectName(QStringLiteral("elcMain"));
+    auto *listPane = new QWidget(m_elcMain);
+    auto *listBox = new QVBoxLayout(listPane);
+    listBox->setContentsMargins(0, 0, 0, 0);
+    listBox->setSpacing(0);
+    m_grdPage = new lw::ui::FlexGrid(listPane);
     m_grdPage->setObjectName(QStringLiteral("grdPage"));
-    root->addWidget(m_grdPage, 1);
-    m_grdSum = new lw::ui::FlexGrid(this);
+    listBox->addWidget(m_grdPage, 1);
+    m_grdSum = new lw::ui::FlexGrid(listPane);
     m_grdSum->setObjectName(QStringLiteral("grdSum"));
     m_grdSum->setMaximumHeight(28);
-    root->addWidget(m_grdSum);
+    listBox->addWidget(m_grdSum);
+    auto *propPane = new QWidget(m_elcMain);
+    auto *propBox = new QVBoxLayout(propPane);
+    propBox->setContentsMargins(0, 0, 0, 0);
+    propBox->setSpacing(0);
+    m_tbrPropEx = new QToolBar(propPane);
+    m_tbrPropEx->setObjectName(QStringLiteral("tbrPropEx"));
+    m_tbrPropEx->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const struct {
+        const char *key;
+        const char *caption;
+        int id;
+    } propButtons[] = {{"Add", "上传", 1124}, {"Edit", "修改", 1125}, {"Delete", "删除", 1126}, {"Find", "查看", 1131}};
+    for (const auto &b : propButtons) {
+        QAction *a = m_tbrPropEx->addAction(lwcore::IconForKey(QString::fromLatin1(b.key)),
+                                            QString::fromUtf8(b.caption));
+        a->setObjectName(QString::fromLatin1(b.key));
+        const int id = b.id;
+        connect(a, &QAction::triggered, this, [this, id] { WinCmdMsg(id); });
+    }
+    propBox->addWidget(m_tbrPropEx);
+    m_grdProp = new lw::ui::FlexGrid(propPane);
+    m_grdProp->setObjectName(QStringLiteral("grdProp"));
+    propBox->addWidget(m_grdProp, 1);
+    m_elcMain->addWidget(listPane);
+    m_elcMain->addWidget(propPane);
+    m_elcMain->setStretchFactor(0, 1);
+    m_elcMain->setSizes({500, 0});
+    root->addWidget(m_elcMain, 1);
 
     connect(m_txtCode, &QLineEdit::returnPressed, this, [this] { LoadRsOrderToGrid(); });
     connect(m_cmbType, &QComboBox::activated, this, [this](int index) {
         mlngOrderType = m_cmbType->itemData(index).toInt();
-        mlngGridType = orderGridType(mlngOrderType);
-        layoutGrids();
+        typeChosen();
     });
     connect(m_grdPage, &lw::ui::FlexGrid::beforeEdit, this, [this](int r, int c, bool *cancel) { grdPage_BeforeEdit(r, c, cancel); });
     connect(m_grdPage, &lw::ui::FlexGrid::validateEdit, this,
             [this](int r, int c, bool *cancel) { grdPage_ValidateEdit(r, c, cancel); });
     connect(m_grdPage, &lw::ui::FlexGrid::mouseDown, this, [this](int button, int, int, int) {
-        if (button != 2 || mlngFindMode != 1)
+        if (button == 2)
+            ShowPopupMenu(0);
+    });
+    connect(m_grdProp, &lw::ui::FlexGrid::mouseDown, this, [this](int button, int, int, int) {
+        if (button == 2)
+            ShowPopupMenu(3);
+    });
+    connect(m_grdPage, &lw::ui::FlexGrid::afterRowColChange, this, [this](int oldRow, int, int newRow, int) {
+        // The attachments follow the current bill while their pane is open.
+        if (newRow == oldRow || mlngProjectMode == 1 || m_elcMain->sizes().value(1) <= 0)
             return;
-        QMenu menu(this);
-        QAction *take = menu.addAction(QStringLiteral("插入选中商品"));
-        if (menu.exec(QCursor::pos()) == take)
-            InsertSelMtl(true);
+        const qint64 id = currentBillID();
+        if (id > 0)
+            LoadProp(id);
     });
     connect(m_grdPage, &lw::ui::FlexGrid::dblClick, this, [this] {
         if (mlngFindMode == 1) {
             InsertSelMtl(false);
+            return;
+        }
+        if (mlngProjectMode == 1) {
+            ProcSeeOrder();
             return;
         }
         const QString key = m_grdPage->col() < 0 ? QString() : m_grdPage->colKey(m_grdPage->col());
@@ -271,7 +359,12 @@ void dlgFindOrder::layoutGrids()
     mdlGridEx::InitGrid(m_grdPage, mlngGridType, true, 0);
     mdlGridEx::InitGrid(m_grdSum, mlngGridType, false, 0);
     m_grdSum->setEditable(0);
-    m_grdSum->setRows(m_grdSum->fixedRows() + 1);
+    // One total row under the list, no header of its own.
+    m_grdSum->setFixedRows(0);
+    m_grdSum->setRows(1);
+    // The settlement tick has no total: its cell stays plain text rather than an empty check box.
+    if (const int flag = m_grdSum->colIndex(u"SFKFlag"); flag >= 0)
+        m_grdSum->setColDataType(flag, lw::ui::FlexType::String);
     m_grdPage->attachFooter(m_grdSum);
     m_grdPage->setEditable(settlementMode() ? 2 : 0);
     m_grdPage->setRows(m_grdPage->fixedRows());
@@ -306,6 +399,17 @@ void dlgFindOrder::LoadForm()
         m_cmbType->hide();
         m_lblType->hide();
     };
+    if (mlngProjectMode == 1) {
+        applyProjectMode();
+        layoutGrids();
+        m_loaded = true;
+        return;
+    }
+    if (m_frameHT)
+        m_frameHT->hide();
+    m_frameSql->show();
+    m_tbrTop->show();
+    m_grdSum->show();
     if (mlngMsgID == 1404) {
         setWindowTitle(QStringLiteral("应收管理"));
         mlngOrderType = 41;
@@ -340,6 +444,10 @@ void dlgFindOrder::LoadForm()
         Action(QStringLiteral("Build"))->setVisible(false);
     }
     layoutGrids();
+    mbShowSql = false;
+    m_cmdSql->setText(QStringLiteral("设置过滤条件"));
+    InitDynamicControl();
+    mdlRpt::LoadCmbDftRpt(mlngOrderType, mstrRptFileName, m_cmbFile, QStringLiteral("dlgFindOrder"));
     m_loaded = true;
 }
 
@@ -373,6 +481,21 @@ mdlBillFinder::FinderFilter dlgFindOrder::CurrentFilter() const
     f.unpaidOnly = m_chkShowWSF->isChecked() && !m_chkShowWSF->isHidden();
     f.showVoided = m_chkShowDel->isChecked();
     f.settlementOrder = mlngMsgID != 0;
+    f.showSql = mbShowSql;
+    if (mbShowSql && mCtrlItems) {
+        for (const auto &item : mCtrlItems->items()) {
+            mdlBillFinder::FinderField field;
+            field.name = item->FieldName;
+            field.controlType = item->ControlType;
+            field.text = item->Text();
+            if (QComboBox *combo = item->cmbBox()) {
+                field.hasSelection = combo->currentIndex() >= 0
+                    && combo->currentText() == combo->itemText(combo->currentIndex());
+                field.itemData = field.hasSelection ? combo->currentData() : QVariant();
+            }
+            f.fields << field;
+        }
+    }
     return f;
 }
 
@@ -380,6 +503,9 @@ bool dlgFindOrder::LoadRsOrderToGrid()
 {
     if (!m_loaded)
         LoadForm();
+    // The project approval list is loaded by choosing a project.
+    if (mlngProjectMode == 1)
+        return loadAuthList();
     if (m_cmbType->currentIndex() < 0) {
         lw::MsgBox(QStringLiteral("请选择要查找的订单类型!"), lw::vbExclamation);
         m_cmbType->setFocus();
@@ -419,8 +545,24 @@ bool dlgFindOrder::LoadRsOrderToGrid()
     }
     if (settlementMode() && mlngFindMode != 1)
         UpdateWSFMoney();
-    mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
+    calcTotals();
     return true;
+}
+
+void dlgFindOrder::calcTotals()
+{
+    mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
+    // Codes, names, dates and the tick have no total: their cells stay empty instead of showing 0.
+    lw::ui::FlexGrid &sum = *m_grdSum;
+    if (sum.rows() < 1)
+        return;
+    for (int c = sum.fixedCols(); c < sum.cols(); ++c) {
+        const int type = m_grdPage->colDataType(c);
+        const bool text = type == lw::ui::FlexType::String || type == lw::ui::FlexType::Boolean
+            || type == lw::ui::FlexType::Date;
+        if (text && sum.textMatrix(0, c) == QLatin1String("0"))
+            sum.setTextMatrix(0, c, QString());
+    }
 }
 
 void dlgFindOrder::UpdateWSFMoney()
@@ -499,7 +641,7 @@ void dlgFindOrder::grdPage_ValidateEdit(int row, int col, bool *cancel)
         } else if (key == QLatin1String("SFKFlag")) {
             settleFlagRule(row, lw::ui::flextext::boolFromText(g.editText()), cancel);
         }
-        mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
+        calcTotals();
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(QStringLiteral("dlgFindOrder"), QStringLiteral("grdPage_ValidateEdit"), QString(),
                               QString::fromUtf8(e.what()));
@@ -529,7 +671,7 @@ bool dlgFindOrder::EnterSettleAmount(int row, const QString &text)
     if (!settleAmountRule(row, text, &accepted))
         return false;
     g.setTextMatrix(row, c, accepted);
-    mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
+    calcTotals();
     return true;
 }
 
@@ -558,7 +700,7 @@ void dlgFindOrder::SetSettleFlag(int row, bool on)
     settleFlagRule(row, on, &cancel);
     if (!cancel)
         g.setTextMatrix(row, c, lw::ui::flextext::boolText(on));
-    mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
+    calcTotals();
 }
 
 bool dlgFindOrder::ProcBuildOrder()
@@ -623,6 +765,12 @@ void dlgFindOrder::ProcSeeOrder()
     const int r = g.row();
     if (r < g.fixedRows() || r >= g.rows())
         return;
+    if (mlngProjectMode == 1) {
+        // A template row without a submitted document has nothing to open.
+        if (lwconv::leadingLongOrZero(finderCell(g, r, u"OrderID")) > 0)
+            mdlRpt::ObjectEditFind(m_grdPage, gDbAdo, mlngMsgID);
+        return;
+    }
     const QString code = finderCell(g, r, u"Code");
     if (code.isEmpty())
         return;
@@ -646,7 +794,7 @@ void dlgFindOrder::RunCommand(const QString &key)
     } else if (k == QLatin1String("exit")) {
         close();
     } else if (k == QLatin1String("export")) {
-        mdlSystem::ShowNotProvided(QStringLiteral("导出"));
+        mdlIO::ProcExport(this, m_grdPage, windowTitle());
     } else if (k == QLatin1String("printpreview") || k == QLatin1String("printall")) {
         PrintOrderList(m_grdPage, 1, 0);
     } else if (k == QLatin1String("printsel")) {
@@ -656,8 +804,48 @@ void dlgFindOrder::RunCommand(const QString &key)
     } else if (k == QLatin1String("printlist")) {
         ProcPrintPreview(0);
     } else if (k == QLatin1String("set")) {
+        // The code-list editor comes with the designers.
         mdlSystem::ShowNotProvided(QStringLiteral("设置"));
+    } else if (k == QLatin1String("setorderlist")) {
+        lwfields::dlgInput d(this);
+        d.Init(14);
+        d.exec();
+        if (d.mRet == 1) {
+            QList<QPair<qint64, bool>> entries;
+            for (int i = 0; i < d.lstBox->count(); ++i)
+                entries << qMakePair(d.lstBox->item(i)->data(Qt::UserRole).toLongLong(),
+                                     d.lstBox->item(i)->checkState() == Qt::Checked);
+            SetOrderListHidden(entries);
+        }
     }
+}
+
+bool dlgFindOrder::SetOrderListHidden(const QList<QPair<qint64, bool>> &entries)
+{
+    if (!gDbSys || !gDbSys->IsOpen())
+        return false;
+    QString why;
+    {
+        // Every bill type's switch or none: a failure leaves the list as it was.
+        DbTransaction tx(*gDbSys);
+        if (!tx.ok())
+            why = gDbSys->GetLastError();
+        for (const auto &[id, hidden] : entries) {
+            if (!why.isEmpty())
+                break;
+            if (!gDbSys->ExecParams(QStringLiteral("Update OrderList Set IsHide=? Where ID=?"), {hidden ? 1 : 0, id}))
+                why = gDbSys->GetLastError();
+        }
+        if (why.isEmpty() && !tx.commit())
+            why = gDbSys->GetLastError();
+    }
+    if (!why.isEmpty()) {
+        mdlFile::SaveErrorLog(QStringLiteral("dlgFindOrder"), QStringLiteral("SetOrderList"), QString(), why);
+        lw::MsgBox(QStringLiteral("设置显示订单失败：") + why, lw::vbExclamation);
+        return false;
+    }
+    mdlSystem::ShowStatusText(QStringLiteral("订单类型的显示设置已保存，下次打开查找窗口时生效"));
+    return true;
 }
 
 void dlgFindOrder::saveAndReset()
@@ -673,6 +861,7 @@ void dlgFindOrder::saveAndReset()
     }
     mlngMsgID = 0;
     mlngFindMode = 0;
+    mlngProjectMode = 0;
     mfrmParent = nullptr;
     m_loaded = false;
 }
@@ -683,6 +872,7 @@ void dlgFindOrder::InitEx(QWidget *editor, int orderType)
     mlngOrderType = orderType;
     mlngMsgID = 0;
     mlngFindMode = 1;
+    mlngProjectMode = 0;
     m_loaded = false;
 }
 
@@ -732,21 +922,21 @@ void registerBillFinder()
     lwcore::Registry::instance().addWindowOpener(QStringLiteral("dlgFindOrder"), [](const lwcore::WindowRequest &request) {
         int type = -1;
         int msgId = 0;
+        bool project = false;
         for (const lwcore::SetupCall &call : request.calls) {
             if (call.member == QLatin1String("Init")) {
                 type = call.args.value(1).toInt();
             } else if (call.member == QLatin1String("SetMsgID")) {
                 msgId = call.args.value(0).toInt();
             } else if (call.member == QLatin1String("InitAuth")) {
-                // The project approval list comes with the approval windows.
-                mdlSystem::ShowNotProvided(request.caption);
-                return QString();
+                project = true;
             } else {
                 return call.member + QStringLiteral(": not a member of dlgFindOrder");
             }
         }
         // Opening the finder closes an open bill editor, through that editor's own save question.
-        if (!finderCloseBillEditors())
+        // The project approval list leaves bill editors alone.
+        if (!project && !finderCloseBillEditors())
             return QString();
         QWidget *owner = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -758,7 +948,10 @@ void registerBillFinder()
             d->activateWindow();
             return QString();
         }
-        d->Init(nullptr, type >= 0 ? type : mdlReg::GetRegSetting(QStringLiteral("OrderListIndex"), 41).toInt());
+        if (project)
+            d->InitAuth();
+        else
+            d->Init(nullptr, type >= 0 ? type : mdlReg::GetRegSetting(QStringLiteral("OrderListIndex"), 41).toInt());
         d->SetMsgID(msgId);
         d->show();
         d->raise();

@@ -4,12 +4,17 @@
 // ("应付管理") purchase receipts, with their unpaid amounts: the user ticks or types what is settled now and
 // generates one receipt or payment bill per run of rows of one party.
 //
+// Opened for 1473 it is the project approval list: for one chosen project every document kind of the approval
+// templates beside the document submitted for it; the approver records opinions and, once every required
+// document says "同意", settles the project (HTB.WGState "完工").
+//
 // One shared modeless window (SharedFinder): every opener sets its mode with Init and SetMsgID before
 // showing it; closing stores the user's choices and resets the mode. The members tests call are public and
 // run without exec().
 // Threading: UI thread. Errors: refusals through the dialog hub; failures logged ("dlgFindOrder",
 //       procedure) and said to the user; nothing throws out of a member.
 #include "bills/finder/FinderQuery.h"
+#include "fields/IPickerHost.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -23,13 +28,21 @@ class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QToolBar;
+class QVBoxLayout;
 class clsOrder;
 
 namespace lw::ui {
 class FlexGrid;
 }
+namespace lwfields {
+class ControlItems;
+struct FieldEvent;
+} // namespace lwfields
 
-class dlgFindOrder : public QDialog {
+class QPushButton;
+class QSplitter;
+
+class dlgFindOrder : public QDialog, public lwfields::IPickerHost {
 public:
     explicit dlgFindOrder(QWidget *parent = nullptr);
     ~dlgFindOrder() override;
@@ -47,7 +60,7 @@ public:
     int FindMode() const { return mlngFindMode; }
     // The selected lines (or the current one) to the editor; the number of lines it took.
     int InsertSelMtl(bool selectedOnly);
-    int GetMsgID() const { return mlngMsgID; }
+    int GetMsgID() const override { return mlngMsgID; }
     // Builds the controls for the mode set; run by the first show (tests call it directly).
     void LoadForm();
 
@@ -70,6 +83,46 @@ public:
     // Opens the bill of the current row in the bill editor.
     void ProcSeeOrder();
     void RunCommand(const QString &key);
+    // "设置显示订单": (OrderList ID, hidden) for every bill type, stored in one unit of work; the type list
+    // follows at the next opening. False (with the reason shown) when nothing was stored.
+    bool SetOrderListHidden(const QList<QPair<qint64, bool>> &entries);
+    // --- the bill type's query fields and print templates (bodies in dlgFindOrderQuery.cpp) ---
+    // "设置过滤条件"/"隐藏过滤条件": shows or hides the type's query fields; their conditions apply only while
+    // they are shown.
+    void cmdSql_Click();
+    bool ShowSql() const { return mbShowSql; }
+    lwfields::ControlItems *CtrlItems() const { return mCtrlItems.get(); }
+    QComboBox *cmbFile() const { return m_cmbFile; }
+    bool SetMtl(lwfields::PickedGoods &goods) override;
+
+    // --- project approval, pop-up menus and attachments (bodies in dlgFindOrderAuth.cpp) ---
+    // The project approval mode (1473): the approval list of HT_Auth, laid out with 4089.
+    void InitAuth();
+    int ProjectMode() const { return mlngProjectMode; }
+    qint64 ProjectID() const { return mlngHTID; }
+    // A picker's choice: into the query field it was opened for; for "projname"/"htcode" the project is
+    // read by its id and its approval list loaded.
+    void SetControlText(const QString &code, const QString &text, qint64 id) override;
+    // The contract list as the project picker.
+    void cmdSelHT_Click();
+    void cmdAuthTemp_Click();
+    // Settles the chosen project when every required document is approved; true when it was marked "完工".
+    bool cmdAudid_Click();
+    // Asks for the opinion on the current row's document and records it.
+    bool ProcAuthRow();
+    // Records `opinion` on the document of list row `row` (its record and its approval row, one unit of
+    // work); false with the reason shown when the row has no submitted document or a statement fails.
+    bool AuthRow(int row, const QString &opinion);
+    // The entries (command id, caption) of the list's (kind 0) or the attachments' (kind 3) pop-up menu.
+    QList<QPair<int, QString>> PopupEntries(int kind) const;
+    void ShowPopupMenu(int kind);
+    // A pop-up command; the others go to WinCmdMsg.
+    void ExecPopup(int id);
+    void WinCmdMsg(int id);
+    // The attachments of bill `billId` in the attachment pane.
+    bool LoadProp(qint64 billId);
+    lw::ui::FlexGrid *grdProp() const { return m_grdProp; }
+    int AttachGridType() const { return mlngGridTypeFJ; }
 
     // --- printing (bodies in dlgFindOrderPrint.cpp) ---
     // The template of the listed bill type: <report folder>/<folder>/<template>.tab.
@@ -103,11 +156,22 @@ private:
     void loadOrderList();
     int orderGridType(int orderType);
     void layoutGrids();
+    // The total row under the list.
+    void calcTotals();
     void saveAndReset();
     void settleFlagRule(int row, bool on, bool *cancel);
     // The settlement amount typed into a row: the text the cell takes, or false (refused, edit stays).
     bool settleAmountRule(int row, const QString &typed, QString *text);
     bool settlementMode() const { return mlngMsgID == 1404 || mlngMsgID == 1405; }
+    void buildProjectFrame(QVBoxLayout *root);
+    void InitDynamicControl();
+    void onFieldEvent(lwfields::FieldEvent &e);
+    void typeChosen();
+    void applyProjectMode();
+    bool loadAuthList();
+    void openAttachPane();
+    // The ID of the bill on the current list row (0: none).
+    qint64 currentBillID() const;
 
     std::shared_ptr<clsOrder> mOrder;
     QPointer<QWidget> mfrmParent;
@@ -115,6 +179,15 @@ private:
     int mlngGridType = 0;
     int mlngMsgID = 0;
     int mlngFindMode = 0;
+    int mlngProjectMode = 0;
+    int mlngGridTypeFJ = 517;
+    qint64 mlngHTID = 0;
+    QString mstrHTCode;
+    QString mstrHTName;
+    QString mstrGCType;
+    QString mstrCtrlCode;
+    bool mbShowSql = false;
+    std::unique_ptr<lwfields::ControlItems> mCtrlItems;
     QString mstrTableName;
     QString mstrParentPath;
     QString mstrRptFileName;
@@ -135,6 +208,17 @@ private:
     QCheckBox *m_chkShowDel = nullptr;
     lw::ui::FlexGrid *m_grdPage = nullptr;
     lw::ui::FlexGrid *m_grdSum = nullptr;
+    QWidget *m_frameSql = nullptr;
+    QWidget *m_frameLine = nullptr;
+    QPushButton *m_cmdSql = nullptr;
+    QComboBox *m_cmbFile = nullptr;
+    QWidget *m_frameHT = nullptr;
+    QLabel *m_lblHTCode = nullptr;
+    QLabel *m_lblGCType = nullptr;
+    QLineEdit *m_txtHTName = nullptr;
+    QSplitter *m_elcMain = nullptr;
+    QToolBar *m_tbrPropEx = nullptr;
+    lw::ui::FlexGrid *m_grdProp = nullptr;
 };
 
 namespace mdlBillFinder {

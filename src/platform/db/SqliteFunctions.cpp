@@ -1184,8 +1184,11 @@ double accessRound(double value, int digits)
     const double fl = std::floor(std::fabs(y));
     const double diff = std::fabs(y) - fl;
     double r;
-    // Halves (also those a binary fraction puts a hair below .5) go away from zero.
-    if (std::fabs(diff - 0.5) <= 1e-9 * std::max(1.0, std::fabs(y)))
+    // Halves (also those a binary fraction puts a hair below .5) go away from zero. The hair is a few units in
+    // the last place of y: a tolerance that grew with y without a bound took whole numbers from 50,000 on (and
+    // any fraction of large values) for halves, and money written with four decimals came back 0.0001 higher.
+    const double hair = std::min(1e-6, std::max(1e-9, 64.0 * std::numeric_limits<double>::epsilon() * std::fabs(y)));
+    if (std::fabs(diff - 0.5) <= hair)
         r = fl + 1.0;
     else
         r = std::round(std::fabs(y));

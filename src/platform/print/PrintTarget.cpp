@@ -35,6 +35,9 @@ lw::DialogAnswer printTargetDialog(const lw::DialogRequest &request, QWidget *pa
         a.accepted = dlg.exec() == QDialog::Accepted;
         a.print = in;
         a.print.printerName = printer.printerName();
+        // Qt's dialog offers printing to a PDF file also where no printer is installed.
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+            a.print.outputFile = printer.outputFileName();
         a.print.copies = printer.copyCount();
         a.print.fromPage = printer.printRange() == QPrinter::PageRange ? printer.fromPage() : 0;
         a.print.toPage = printer.printRange() == QPrinter::PageRange ? printer.toPage() : 0;

@@ -103,6 +103,7 @@ enum class DialogKind { MessageBox, InputBox, OpenFile, OpenFiles, SaveFile, Fol
 // margins) ask and answer. Pages count from 1; 0 in both means all pages.
 struct PrintSettings {
     QString printerName;
+    QString outputFile;         // the print dialog's "print to file" choice (a PDF), empty for a printer
     int copies = 1;
     int fromPage = 0, toPage = 0;
     int maxPage = 0;            // the last page there is (the dialog's limit)

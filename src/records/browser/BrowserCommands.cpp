@@ -27,7 +27,9 @@ const std::vector<BrowserCommand> &browserCommandRows()
             // The record list.
             {1134, "新增资产", O::RecordCommands, "mdlRpt.ObjectAddEdit", G::Checks, {{kMsgId, 2}}},
             {12, "增加子节点", O::RecordCommands, "mdlRpt.ObjectAddEdit", G::Checks, {{kMsgId, 2}}},
-            {1135, "复制增加", O::RecordCommands, "mdlRpt.ObjectAddEdit", G::Checks, {{kMsgId, 8}}},
+            // A copy is an add: letter 8 of a right is never granted (the permission manager always saves it
+            // as X), so checking it refused every copy; the shared add command checks 8 as 2 likewise.
+            {1135, "复制增加", O::RecordCommands, "mdlRpt.ObjectAddEdit", G::Checks, {{kMsgId, 2}}},
             {1136, "资产变更", O::RecordCommands, "mdlRpt.ObjectAddEdit", G::Checks, {{kMsgId, 3}}},
             {1137, "删除", O::RecordCommands, "mdlRpt.ObjectDel", G::Checks, {{1133, 4}}},
             {1138, "删除名称为空的记录", O::RecordCommands, "mdlDoc.ObjectDelNull", G::Checks, {{1133, 4}, {kMsgIdIfSet, 4}}},
@@ -342,7 +344,7 @@ void menuListHead(QList<PopupEntry> &m, const PopupContext &c)
         menuAdd(m, "查看折旧信息", 1154);
         menuAdd(m, "资产拆分", 1855);
         menuAdd(m, "自动报废", 1467, true);
-        if (c.productSoftId == 89)
+        if (c.productEntries && c.productSoftId == 89)
             menuAdd(m, "自动计算日租金", 1468, true);
     } else {
         menuHeadA(m, c.showTree != 0);
@@ -366,7 +368,7 @@ QList<PopupEntry> PopupMenuEntries(int kind, const PopupContext &c)
         break;
     case 1: {
         menuListHead(m, c);
-        if (c.productSoftId != 38)
+        if (!c.productEntries || c.productSoftId != 38)
             menuAdd(m, "生成拼音码", 1092);
         menuAdd(m, "导出选定字段", 2);
         menuAdd(m, "按照当前排序生产新序号", 3);
@@ -379,7 +381,7 @@ QList<PopupEntry> PopupMenuEntries(int kind, const PopupContext &c)
         menuAdd(m, "批量修改", -2, true);
         if (c.filePathColumn > 0)
             menuAdd(m, "查看附件", 13, true);
-        if (c.gridType == 5101 && c.productSoftId == 95)
+        if (c.productEntries && c.gridType == 5101 && c.productSoftId == 95)
             menuAdd(m, "自动生成附属设备", 1829, true);
         if (c.gridType == 5121 && c.showTree == 1)
             menuAdd(m, "增加子节点", 12);

@@ -107,6 +107,7 @@ struct PopupContext {
     int productSoftId = 0;  // the product's soft id
     int filePathColumn = -1; // index of the list's column keyed "FilePath", -1 when none
     int tabGridType = -1;   // grid type of the shown property tab, -1 when no tab is shown
+    bool productEntries = true; // false: the entries of particular products are left out (the dialog)
 };
 // The entries of a context menu. Kinds: 0 the group tree, 1 the list of a stand-alone window, 5 the list of
 // a picker, 2 the tab grid, 6 the tab strip, 7 the file list, 8 the navigation tree, 9 the child grid,

@@ -98,6 +98,12 @@ struct BrowserState {
     // mlngGridTypeOrg, the type the list was opened with. The window host keeps one record type.
     bool groupGridTypes = false;
     int mlngGridTypeOrg = 0;
+    // The window host remembers whether the tab grid's sum row was shown; the dialog host starts each
+    // opening from the stored value without writing its own back.
+    bool storesPropSum = true;
+    // The window host's list menu has the entries of particular products (no pinyin codes in product 38,
+    // the daily rent of product 89, the attached equipment of product 95); the dialog's list menu has none.
+    bool productMenuEntries = true;
 };
 
 // Binds to the SoftParm row of `softId` (see the header comment). `parentForm` empty: no caller form.

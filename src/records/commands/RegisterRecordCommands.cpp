@@ -1,5 +1,6 @@
 #include "records/commands/RegisterRecordCommands.h"
 
+#include "core/mdlSystemProgress.h"
 #include "records/browser/BrowserCommands.h"
 #include "records/commands/mdlRptDelete.h"
 #include "records/dialog/RegisterRecordDialog.h"
@@ -25,7 +26,11 @@ bool browserDeleteNullCommand(const lwrecords::OpenerCall &call)
     auto *doc = static_cast<frmDocument *>(call.window);
     if (!doc)
         return false;
-    mdlDoc::ObjectDelNull(doc->grdPage, doc->GetTableName(), QStringLiteral("Name"), doc->GetGridTye());
+    const int removed = mdlDoc::ObjectDelNull(doc->grdPage, doc->GetTableName(), QStringLiteral("Name"), doc->GetGridTye());
+    // A failure has been told; the count tells the user the command ran, also when nothing was empty.
+    if (removed >= 0)
+        mdlSystem::ShowStatusText(removed == 0 ? QStringLiteral("列表中没有名称为空的记录")
+                                               : QStringLiteral("已删除%1条名称为空的记录").arg(removed));
     return true;
 }
 

@@ -51,6 +51,8 @@ dlgCustomer::dlgCustomer(QWidget *owner) : QDialog(owner)
     m_core = new frmDocument(this);
     m_core->state().hostFormName = QString::fromLatin1(kFormName);
     m_core->state().groupGridTypes = true;
+    m_core->state().storesPropSum = false;
+    m_core->state().productMenuEntries = false;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_core);

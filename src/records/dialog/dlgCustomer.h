@@ -10,7 +10,9 @@
 //   - a group of the group tree may carry a record type of its own: clicking it switches the list to that
 //     type, a group without one returns to the type the dialog opened with (the core's groupGridTypes);
 //   - its tool bar: the row moves 顶部/向上/向下/底部 instead of the record steps, no 设置 and no 打印;
-//   - its own placement per record type and opener (the window host keeps the MDI child's).
+//   - its own placement per record type and opener (the window host keeps the MDI child's);
+//   - the tab grid's sum row is read from the settings but not written back on closing;
+//   - its list menu has no entries of particular products (the core's productMenuEntries).
 // The public members keep the names openers call (Init, InitEx, the option setters, Show).
 //
 // Threading: UI thread only. Errors: a kind without its definition row still opens, empty, and names the

@@ -295,6 +295,8 @@ protected:
     void reject() override;
 
 private:
+    // The template combo: the type's template rows, the last choice or the type's own template selected.
+    void LoadRptFileList();
     void buildForm();
     void initLinesPage();
     void buildLowerArea(QWidget *header);
@@ -317,6 +319,9 @@ private:
     void LoadSpecialControl();
     void LoadPwdControl();
     bool PreLoadSerialControl();
+    // The asset name of a movement record: its box is locked on the entry form, so it shows the name of the
+    // chosen asset (mRsParent) whenever the asset is set.
+    void ShowObjectName();
     void SaveSpecialField(Recordset &rs);
     bool CheckEditRight();
     QString BuildAutoCode();

@@ -7,11 +7,13 @@
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
+#include "core/mdlReg.h"
 #include "core/mdlSession.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSystemProgress.h"
 #include "fields/dialogs/dlgInput.h"
 #include "grid/mdlGridPackage.h"
+#include "lists/mdlSystemLists.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlQuote.h"
@@ -111,6 +113,29 @@ bool dlgInputEx::PreparePrint(int lngPrintMode, PrintJob &job)
     if (!job.detail)
         job.detail = job.main;
     return true;
+}
+
+void dlgInputEx::LoadRptFileList()
+{
+    // The type's templates from its template rows; the one chosen last time comes back, else the type's own.
+    cmbFile->clear();
+    const std::shared_ptr<Quarrydb11> cfg = gDbSys ? gDbSys : gDbAdo;
+    const QString key = QStringLiteral("dlgInputExcmbFile") + QString::number(mlngGridType);
+    if (cfg)
+        lwlists::LoadComboListBySql(cmbFile, cfg,
+                                    QStringLiteral("Select * From DBTblDftRpt Where ObjID=%1 Order By OrderNo, ID").arg(mlngGridType),
+                                    QStringLiteral("FileName"), key, false);
+    int index = cmbFile->findText(mstrRptFileName);
+    if (index < 0 && !mstrRptFileName.isEmpty()) {
+        cmbFile->insertItem(0, mstrRptFileName);
+        index = 0;
+    }
+    const int remembered = mdlReg::GetRegSetting(key, -1).toInt();
+    if (remembered >= 0 && remembered < cmbFile->count())
+        index = remembered;
+    cmbFile->setCurrentIndex(index);
+    if (index >= 0)
+        mstrRptFileName = cmbFile->itemText(index);
 }
 
 void dlgInputEx::ProcPrintPreview(int lngPrintMode, int lngDirectPrint)

@@ -52,9 +52,17 @@ bool rollEquipIO(const mdlRpt::RollUpContext &ctx, QString *why)
     auto rs = roll.latest(QStringLiteral("Equip_IO"), ctx.objId, QStringLiteral("JCDate"));
     if (!rs)
         return true;
-    const QString state = lwrollup::fieldText(*rs, QStringLiteral("ZCIOType")) == QStringLiteral("出库") ? QStringLiteral("出库")
-                                                                                                       : QStringLiteral("库存");
-    return roll.run(QStringLiteral("Update EquipMent Set UseState=? Where ID=?"), {state, ctx.objId});
+    // The lending log speaks of issues (出库) and loans (借出); every other word is a return. An issued or
+    // lent asset takes that state. A return undoes only what a lending set: an issued asset is back in
+    // store (库存), a lent one back in service (完好); an asset under repair, scrapped or in any other state
+    // keeps it, so a late return row never hides the repair shop or the scrapping.
+    const QString kind = lwrollup::fieldText(*rs, QStringLiteral("ZCIOType"));
+    if (kind == QStringLiteral("出库") || kind == QStringLiteral("借出"))
+        return roll.run(QStringLiteral("Update EquipMent Set UseState=? Where ID=?"), {kind, ctx.objId});
+    return roll.run(QStringLiteral("Update EquipMent Set UseState=? Where ID=? And UseState=?"),
+                    {QStringLiteral("库存"), ctx.objId, QStringLiteral("出库")})
+           && roll.run(QStringLiteral("Update EquipMent Set UseState=? Where ID=? And UseState=?"),
+                       {QStringLiteral("完好"), ctx.objId, QStringLiteral("借出")});
 }
 
 bool rollEquipDBGL(const mdlRpt::RollUpContext &ctx, QString *why)

@@ -507,6 +507,7 @@ bool frmPreview::PrintWithDialog()
         return false;
     lwprint::PrintTarget t;
     t.printerName = chosen->printerName;
+    t.pdfPath = chosen->outputFile;
     t.copies = chosen->copies;
     t.fromPage = chosen->fromPage;
     t.toPage = chosen->toPage;

@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
+#include <cmath>
 
 namespace {
 
@@ -530,6 +531,14 @@ void frmPreview::ApplyFont(const QString &family, double points)
                 if (points > 0)
                     cell->font.size = points;
             }
+    // A larger face gets the row height its line needs (at 96 design pixels per inch, with the usual line
+    // spacing); rows that are already high enough keep their height.
+    if (points > 0) {
+        const int need = int(std::ceil(points * 96.0 / 72.0 * 1.4)) + 2;
+        for (int r = r1; r <= r2; ++r)
+            if (m_rpt.rowHeight(r) < need)
+                m_rpt.setRowHeight(r, r, need);
+    }
     mbDesignChanged = true;
     RefreshDesign();
 }

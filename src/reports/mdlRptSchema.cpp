@@ -1,0 +1,102 @@
+#include "reports/mdlRptSchema.h"
+
+#include "core/mdlFile.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+
+#include <QStringList>
+
+namespace {
+
+constexpr int kAdoDate = 7;
+
+// The columns a table or view gives, lower-cased; empty when it cannot be read.
+QStringList schemaColumns(Quarrydb11 &db, const QString &source, int *firstType = nullptr)
+{
+    QStringList out;
+    const auto rs = db.OpenRs(QStringLiteral("Select * From %1 Where 1=0").arg(source));
+    if (!rs)
+        return out;
+    for (int i = 0; i < rs->FieldCount(); ++i) {
+        out << rs->Fields(i).Name().toLower();
+        if (firstType && out.last() == QLatin1String("tjdate"))
+            *firstType = rs->Fields(i).Type();
+    }
+    return out;
+}
+
+struct SchemaView {
+    const char *name;
+    const char *column; // a column the present definition has and the earlier one lacked
+    const char *select;
+};
+
+constexpr SchemaView kSchemaViews[] = {
+    {"v_Crm_SaleSvc", "custcode",
+     "SELECT S.*, C.Code AS CustCode, C.Name AS CustName FROM Crm_SaleSvc AS S LEFT JOIN Pub_Customer AS C ON "
+     "C.ID = S.ObjID"},
+    {"v_HT_SBJS", "id", "SELECT ID, ObjID, JSMoney AS SumJS, JSDate FROM HT_YJS"},
+};
+
+} // namespace
+
+namespace mdlRpt {
+
+int UpgradeAssetSchema(Quarrydb11 &db, QString *why)
+{
+    QString step;
+    const auto fail = [&]() {
+        const QString reason = step + QStringLiteral("：") + db.GetLastError();
+        mdlFile::SaveErrorLog(QStringLiteral("mdlRpt"), QStringLiteral("UpgradeAssetSchema"), step, db.GetLastError());
+        if (why)
+            *why = reason;
+        return -1;
+    };
+    if (!db.IsOpen()) {
+        step = QStringLiteral("open");
+        return fail();
+    }
+    DbTransaction tx(db);
+    if (!tx.ok()) {
+        step = QStringLiteral("begin");
+        return fail();
+    }
+    int applied = 0;
+
+    // The first day of a month row was a text; the month conditions of the availability report compare
+    // it with dates.
+    step = QStringLiteral("Equip_TJD.TJDate");
+    int type = kAdoDate;
+    if (schemaColumns(db, QStringLiteral("Equip_TJD"), &type).contains(QLatin1String("tjdate")) && type != kAdoDate) {
+        // An engine that cannot change a column's type in place gets a new column with the old values.
+        if (!db.ExecSql(QStringLiteral("Alter Table Equip_TJD Alter Column TJDate DATETIME"))
+            && (!db.ExecSql(QStringLiteral("Alter Table Equip_TJD Add Column TJDateNew DATETIME"))
+                || !db.ExecSql(QStringLiteral("Update Equip_TJD Set TJDateNew=TJDate"))
+                || !db.ExecSql(QStringLiteral("Alter Table Equip_TJD Drop Column TJDate"))
+                || !db.ExecSql(QStringLiteral("Alter Table Equip_TJD Rename Column TJDateNew To TJDate"))))
+            return fail();
+        ++applied;
+    }
+
+    // A month's booked cost rows are found by their header.
+    step = QStringLiteral("ix_Equip_FY_ZJID");
+    if (!db.ExecSql(QStringLiteral("Create Index If Not Exists ix_Equip_FY_ZJID On Equip_FY (ZJID)")))
+        return fail();
+
+    for (const SchemaView &v : kSchemaViews) {
+        step = QString::fromLatin1(v.name);
+        const QStringList columns = schemaColumns(db, step);
+        if (columns.contains(QLatin1String(v.column)))
+            continue;
+        if ((db.IsExistView(step) && !db.ExecSql(QStringLiteral("Drop View ") + step))
+            || !db.ExecSql(QStringLiteral("Create View %1 As %2").arg(step, QString::fromLatin1(v.select))))
+            return fail();
+        ++applied;
+    }
+    step = QStringLiteral("commit");
+    if (!tx.commit())
+        return fail();
+    return applied;
+}
+
+} // namespace mdlRpt

@@ -1,0 +1,257 @@
+// The bill finder's project approval list, pop-up menus and attachment pane.
+#include "BillEditorEnv.h"
+#include "FinderScenarios.h"
+
+#include "bills/finder/ProjectAuth.h"
+#include "bills/finder/dlgFindOrder.h"
+#include "core/mdlAccountDb.h"
+#include "fields/ControlItems.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using lwtest::BillEditorEnv;
+
+TEST(BillFinder, ProjectApproval)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioProjectApproval(env);
+}
+
+TEST(BillFinder, ProjectSettlementCheck)
+{
+    using Row = mdlBillFinder::AuthListRow;
+    struct Case {
+        const char *name;
+        QList<Row> rows;
+        const char *gcType;
+        const char *missing;
+        bool bad;
+    } cases[] = {
+        {"all approved", {{"分析报告", "1", "同意"}, {"答疑清单", "0", ""}}, "土建", "", false},
+        {"optional without opinion", {{"答疑清单", "0", ""}}, "土建", "", false},
+        {"first missing named", {{"分析报告", "1", ""}, {"施工方案", "1", "不同意"}}, "土建", "分析报告", false},
+        {"other opinion blocks", {{"施工方案", "1", "不同意"}}, "土建", "施工方案", false},
+        {"管线 needs no 罐清洗", {{"罐清洗", "1", ""}, {"管线表", "1", "同意"}}, "管线", "", false},
+        {"管线 needs its 管线表", {{"罐清洗", "1", "同意"}, {"管线表", "1", ""}}, "管线", "管线表", false},
+        {"others need no 管线表", {{"管线表", "1", ""}, {"罐清洗", "1", ""}}, "土建", "罐清洗", false},
+        {"not a number stops", {{"分析报告", "x", ""}}, "土建", "", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool bad = false;
+        EXPECT_EQ(mdlBillFinder::FirstUnapprovedDocument(c.rows, QString::fromUtf8(c.gcType), &bad),
+                  QString::fromUtf8(c.missing));
+        EXPECT_EQ(bad, c.bad);
+    }
+    // A document's table must be a plain name before it goes into the statement.
+    EXPECT_TRUE(mdlBillFinder::AuthOpinionSql(QStringLiteral("HT_FJ_ANLY; Drop Table HTB"), 1, QStringLiteral("同意"),
+                                              QStringLiteral("a"), QDateTime::currentDateTime())
+                    .sql.isEmpty());
+    EXPECT_TRUE(mdlBillFinder::AuthOpinionSql(QStringLiteral("HT_FJ_ANLY"), 0, QStringLiteral("同意"),
+                                              QStringLiteral("a"), QDateTime::currentDateTime())
+                    .sql.isEmpty());
+}
+
+TEST(BillFinder, PopupMenusFollowTheMode)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    const auto captions = [](const dlgFindOrder &f, int kind) {
+        QStringList out;
+        for (const auto &[id, caption] : f.PopupEntries(kind))
+            out << QStringLiteral("%1 %2").arg(id).arg(caption);
+        return out;
+    };
+    struct Case {
+        const char *name;
+        int msgId;
+        int mode; // 0 plain, 1 picking, 2 project
+        QStringList list;
+    } cases[] = {
+        {"plain", 0, 0, {"1 查看", "4 显示隐藏列", "8 附件管理"}},
+        {"receivables", 1404, 0, {"1 查看", "4 显示隐藏列", "5 生成收款单", "8 附件管理"}},
+        {"payables", 1405, 0, {"1 查看", "4 显示隐藏列", "6 生成付款单", "8 附件管理"}},
+        {"picking", 0, 1, {"7 插入", "1 查看", "4 显示隐藏列"}},
+        {"project", 1473, 2, {"1 查看", "4 显示隐藏列", "9 审核"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dlgFindOrder f;
+        if (c.mode == 1)
+            f.InitEx(nullptr, 41);
+        else if (c.mode == 2)
+            f.InitAuth();
+        else
+            f.Init(nullptr, 41);
+        f.SetMsgID(c.msgId);
+        EXPECT_EQ(captions(f, 0), c.list);
+        EXPECT_EQ(captions(f, 3), (QStringList{"1124 插入", "1125 修改", "1126 删除", "1131 查看", "1127 显示隐藏列"}));
+    }
+}
+
+TEST(BillFinder, AttachmentPaneListsTheCurrentBill)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
+    gDicPerm.clear();
+    ASSERT_TRUE(env.exec(
+        QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate, Vender, TotalPrice, FlagE, CheckFlag) "
+                       "Values (501, 'CG-A', 31, '2026-03-03', '供应商A', 10, 0, 0), (502, 'CG-B', 31, '2026-03-04', "
+                       "'供应商A', 20, 0, 0)"),
+        {}));
+    ASSERT_TRUE(env.exec(
+        QStringLiteral("Insert Into JXC_IOCKFJ (ID, ObjID, FileName, FileExt) Values (1, 501, '合同扫描', 'pdf'), "
+                       "(2, 502, '发票', 'jpg'), (3, 501, '验收单', 'png')"),
+        {}));
+    lw::ScriptedMsgBox msg;
+    dlgFindOrder f;
+    f.Init(nullptr, 31);
+    f.LoadForm();
+    // Receipts are no orders: their attachments have the second layout.
+    EXPECT_EQ(f.AttachGridType(), 517);
+    f.dtpStart()->setDate(QDate(2026, 3, 1));
+    f.dtpEnd()->setDate(QDate(2026, 3, 31));
+    f.cmbType()->setCurrentIndex(f.cmbType()->findData(31));
+    ASSERT_TRUE(f.LoadRsOrderToGrid());
+    lw::ui::FlexGrid &g = *f.grdPage();
+    ASSERT_EQ(g.rows() - g.fixedRows(), 2);
+    // Without a current bill there is nothing to attach to.
+    g.setRow(0);
+    msg.answer(lw::vbOK);
+    f.WinCmdMsg(1124);
+    EXPECT_EQ(msg.last().text, QStringLiteral("未选定左边单据内容，无法上传附件"));
+    int rowA = -1;
+    for (int r = g.fixedRows(); r < g.rows(); ++r)
+        if (g.textMatrix(r, g.colIndex(u"Code")) == QStringLiteral("CG-A"))
+            rowA = r;
+    ASSERT_GE(rowA, 0);
+    g.setRow(rowA);
+    f.ExecPopup(8);
+    lw::ui::FlexGrid &p = *f.grdProp();
+    QStringList files;
+    for (int r = p.fixedRows(); r < p.rows(); ++r)
+        files << p.textMatrix(r, p.colIndex(u"FileName"));
+    EXPECT_EQ(files, (QStringList{"合同扫描", "验收单"}));
+    // The attachment service is not in this version: the commands change nothing.
+    const int before = msg.count();
+    for (const int id : {1124, 1125, 1126, 1131})
+        f.WinCmdMsg(id);
+    EXPECT_EQ(msg.count(), before);
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKFJ")), QStringLiteral("3"));
+
+    dlgFindOrder orders;
+    orders.Init(nullptr, 1);
+    EXPECT_EQ(orders.AttachGridType(), 516);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BillFinder, HiddenBillTypesLeaveTheTypeList)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    const auto hidden = [] {
+        QStringList out;
+        auto rs = gDbSys->OpenRs(QStringLiteral("Select ID From OrderList Where IsHide<>0 Order By ID"));
+        for (; rs && !rs->IsEOF(); rs->MoveNext())
+            out << rs->Fields(0).Text();
+        return out;
+    };
+    QList<QPair<qint64, bool>> all;
+    {
+        auto rs = gDbSys->OpenRs(QStringLiteral("Select ID From OrderList Order By ID"));
+        for (; rs && !rs->IsEOF(); rs->MoveNext())
+            all << qMakePair(rs->Fields(0).Text().toLongLong(), rs->Fields(0).Text() == QStringLiteral("31"));
+    }
+    ASSERT_GT(all.size(), 1);
+    lw::ScriptedMsgBox msg;
+    dlgFindOrder f;
+    ASSERT_TRUE(f.SetOrderListHidden(all));
+    EXPECT_EQ(hidden(), QStringList{QStringLiteral("31")});
+    // The next opening lists every other type, and not the hidden one.
+    dlgFindOrder next;
+    next.Init(nullptr, 41);
+    next.LoadForm();
+    EXPECT_EQ(next.cmbType()->findData(31), -1);
+    EXPECT_EQ(next.cmbType()->count(), all.size() - 1);
+    // Nothing ticked shows every type again.
+    for (auto &e : all)
+        e.second = false;
+    ASSERT_TRUE(f.SetOrderListHidden(all));
+    EXPECT_TRUE(hidden().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(BillFinder, QueryFieldsApplyWhileShown)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
+    gDicPerm.clear();
+    ASSERT_TRUE(env.exec(
+        QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate, Vender, TotalPrice, FlagE, CheckFlag) "
+                       "Values (601, 'CG-7A', 31, '2026-03-03', '供应商''甲', 10, 0, 0), "
+                       "(602, 'CG-7B', 31, '2026-03-04', '供应商乙', 20, 0, 0)"),
+        {}));
+    // The receipt's panel layout as shipped.
+    ASSERT_TRUE(gDbSys->ExecSql(
+        QStringLiteral("Update OrderList Set Rows=5, Cols=4, lblWidth=1100, ColWidth=2400, RowHeight=360, "
+                       "SpaceColWidth=400, SpaceRowHeight=80 Where ID=31")))
+        << gDbSys->GetLastError().toStdString();
+    lw::ScriptedMsgBox msg;
+    dlgFindOrder f;
+    f.Init(nullptr, 31);
+    f.LoadForm();
+    f.cmbType()->setCurrentIndex(f.cmbType()->findData(31));
+    f.dtpStart()->setDate(QDate(2026, 3, 1));
+    f.dtpEnd()->setDate(QDate(2026, 3, 31));
+    const auto codes = [&f] {
+        QStringList out;
+        lw::ui::FlexGrid &g = *f.grdPage();
+        for (int r = g.fixedRows(); r < g.rows(); ++r)
+            out << g.textMatrix(r, g.colIndex(u"Code"));
+        return out;
+    };
+    EXPECT_FALSE(f.ShowSql());
+    f.cmdSql_Click();
+    ASSERT_TRUE(f.ShowSql());
+    ASSERT_NE(f.CtrlItems(), nullptr);
+    ASSERT_GT(f.CtrlItems()->Count(), 0);
+    lwfields::ControlItem *vender = nullptr;
+    QStringList names;
+    for (const auto &item : f.CtrlItems()->items()) {
+        names << item->FieldName;
+        if (item->FieldName.compare(QStringLiteral("Vender"), Qt::CaseInsensitive) == 0 && !vender)
+            vender = item.get();
+    }
+    ASSERT_NE(vender, nullptr) << names.join(u',').toStdString();
+    // A part of the name with its quote matches as typed.
+    vender->SetText(QStringLiteral("商'甲"));
+    ASSERT_TRUE(f.LoadRsOrderToGrid());
+    EXPECT_EQ(codes(), QStringList{QStringLiteral("CG-7A")});
+    // Hidden, the fields add nothing even though they still hold text.
+    f.cmdSql_Click();
+    EXPECT_FALSE(f.ShowSql());
+    ASSERT_TRUE(f.LoadRsOrderToGrid());
+    EXPECT_EQ(codes(), (QStringList{"CG-7A", "CG-7B"}));
+}
+
+} // namespace
