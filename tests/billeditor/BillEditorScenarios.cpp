@@ -8,6 +8,9 @@
 #include "core/mdlSession.h"
 #include "fields/ControlItem.h"
 #include "fields/ControlItems.h"
+#include "core/mdlSettings.h"
+#include "platform/ui/ShellOpen.h"
+#include "goods/clsMtl.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
@@ -17,6 +20,9 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QUrl>
+#include <QTemporaryDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -402,6 +408,53 @@ void scenarioEditorVoucherNumbers(BillEditorEnv &env)
         EXPECT_EQ(bedLineCount(*again), 2);
     }
     gMoneyLen = 0;
+}
+
+// The preview grid of a scanned-code import: one BarCode column, every row selected.
+std::unique_ptr<lw::ui::FlexGrid> scenarioScanPreview(const QStringList &codes)
+{
+    auto g = std::make_unique<lw::ui::FlexGrid>();
+    g->setCols(2);
+    g->setRows(1 + int(codes.size()));
+    g->setFixedRows(1);
+    g->setFixedCols(1);
+    g->setColKey(1, QStringLiteral("BarCode"));
+    for (int i = 0; i < codes.size(); ++i) {
+        g->setTextMatrix(i + 1, 1, codes.at(i));
+        g->setIsSelected(i + 1, true);
+    }
+    return g;
+}
+
+void scenarioScanImportIssue(BillEditorEnv &env)
+{
+    QTemporaryDir logs;
+    const QString savedLog = gDftPathLog;
+    gDftPathLog = logs.path();
+    lw::setShellOpenHandler([](const QUrl &) { return true; });
+    const QString in = QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, BarCode, Amount, IOType, Price, "
+                                      "OriginPrice, CJPrice, Agio, EditFlag) Values (?, ?, 1, 'G2', '商品G2', ?, 1, ?, 30, 30, 30, 1, 0)");
+    ASSERT_TRUE(env.exec(in, {601, QStringLiteral("R1"), QStringLiteral("SN-A"), 1}));
+    ASSERT_TRUE(env.exec(in, {602, QStringLiteral("R1"), QStringLiteral("SN-B"), 1}));
+    ASSERT_TRUE(env.exec(in, {603, QStringLiteral("S1"), QStringLiteral("SN-B"), -1}));  // already issued
+    auto d = env.open(41);
+    ASSERT_TRUE(d);
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    d->txtPrice()->setText(QStringLiteral("35"));  // a typed price replaces the booked one
+    EXPECT_EQ(d->GridImpMtlByBarCode(scenarioScanPreview({QStringLiteral("SN-A"), QStringLiteral("SN-B"), QStringLiteral("SN-X")}).get()), 1);
+    EXPECT_DOUBLE_EQ(lwtest::bedCell(*d, 0, QStringLiteral("Price")).toDouble(), 35);
+    ASSERT_EQ(lwtest::bedLineCount(*d), 1);
+    EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("CLCode")), QStringLiteral("G2"));
+    EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("BarCode")), QStringLiteral("SN-A"));
+    QFile log(d->LastScanLog());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("条码SN-B已经扫描出库或者还未扫描入库！")));
+    EXPECT_TRUE(text.contains(QStringLiteral("条码SN-X还未入库，请先做入库操作，再出库!")));
+    lw::setShellOpenHandler(nullptr);
+    gDftPathLog = savedLog;
+    d->SetChanged(false);
 }
 
 } // namespace lwtest

@@ -20,5 +20,8 @@ void scenarioEditorAssemblyHeaderItem(BillEditorEnv &env);
 void scenarioEditorApprovalFlow(BillEditorEnv &env);
 // Vouchers: refused unbalanced, numbered within their month, their amount the debit side.
 void scenarioEditorVoucherNumbers(BillEditorEnv &env);
+// Scanned item codes imported into a sales issue: each code takes the first booked line carrying it; codes
+// issued already or never booked in are refused into the scan log (typed price replaces the booked one).
+void scenarioScanImportIssue(BillEditorEnv &env);
 
 } // namespace lwtest

@@ -2,6 +2,7 @@
 // amounts, the refusals of repeated references, the picker's listings and its hand-back, and the source
 // order's executed quantity after the receipt is saved.
 #include "BillEditorEnv.h"
+#include "BillEditorScenarios.h"
 
 #include "bills/clsFee.h"
 #include "bills/clsOrder.h"
@@ -453,33 +454,7 @@ TEST(ScanImport, AnIssueTakesTheBookedLineOfEachCode)
 {
     BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
-    QTemporaryDir logs;
-    const QString savedLog = gDftPathLog;
-    gDftPathLog = logs.path();
-    lw::setShellOpenHandler([](const QUrl &) { return true; });
-    const QString in = QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, BarCode, Amount, IOType, Price, "
-                                      "OriginPrice, CJPrice, Agio, EditFlag) Values (?, ?, 1, 'G2', '商品G2', ?, 1, ?, 30, 30, 30, 1, 0)");
-    ASSERT_TRUE(env.exec(in, {601, QStringLiteral("R1"), QStringLiteral("SN-A"), 1}));
-    ASSERT_TRUE(env.exec(in, {602, QStringLiteral("R1"), QStringLiteral("SN-B"), 1}));
-    ASSERT_TRUE(env.exec(in, {603, QStringLiteral("S1"), QStringLiteral("SN-B"), -1}));  // already issued
-    auto d = env.open(41);
-    ASSERT_TRUE(d);
-    lw::ScriptedMsgBox msg;
-    msg.answer(lw::vbOK);
-    d->txtPrice()->setText(QStringLiteral("35"));  // a typed price replaces the booked one
-    EXPECT_EQ(d->GridImpMtlByBarCode(scanPreview({QStringLiteral("SN-A"), QStringLiteral("SN-B"), QStringLiteral("SN-X")}).get()), 1);
-    EXPECT_DOUBLE_EQ(lwtest::bedCell(*d, 0, QStringLiteral("Price")).toDouble(), 35);
-    ASSERT_EQ(lwtest::bedLineCount(*d), 1);
-    EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("CLCode")), QStringLiteral("G2"));
-    EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("BarCode")), QStringLiteral("SN-A"));
-    QFile log(d->LastScanLog());
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("条码SN-B已经扫描出库或者还未扫描入库！")));
-    EXPECT_TRUE(text.contains(QStringLiteral("条码SN-X还未入库，请先做入库操作，再出库!")));
-    lw::setShellOpenHandler(nullptr);
-    gDftPathLog = savedLog;
-    d->SetChanged(false);
+    lwtest::scenarioScanImportIssue(env);
 }
 
 TEST(ScanImport, TheImportWindowReadsAFileAndHandsItsRowsToTheEditor)

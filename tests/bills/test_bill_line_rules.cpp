@@ -72,6 +72,7 @@ TEST(BillLineRules, GoodsCellEdits)
         {"sum typed as zero", "SumP", "0", "10", CellVerdict::Stop, "0", 1, 10},
         {"sum equal to the cell", "SumP", "10.0", "10", CellVerdict::Stop, "10.0", 1, 10},
         {"remark trimmed", "Remark", "  x  ", "", CellVerdict::Accept, "x", 1, 10},
+        {"expiry date", "XQDate", "2026-12-31", "", CellVerdict::Accept, "2026-12-31", 1, 10},
         {"same code", "CLCode", "A1", "A0", CellVerdict::Stop, "A1", 1, 10},
         {"code sharing nine characters", "CLCode", "ABCDEFGHIJ2", "ABCDEFGHIJ1", CellVerdict::LookupCode, "ABCDEFGHIJ2", 1, 10},
     };
@@ -96,6 +97,11 @@ TEST(BillLineRules, GoodsCellEdits)
         EXPECT_EQ(m.IsSaved, c.verdict != CellVerdict::Accept);
         EXPECT_EQ(m.EditFlag, c.verdict == CellVerdict::Accept ? 1 : 0);
     }
+    // A date chosen in the expiry cell reaches the line the save writes.
+    clsMtl dated = lrLine(QStringLiteral("A1"), 1, 10);
+    mdlBillLines::LineContext ctx;
+    mdlBillLines::ApplyGoodsCell(dated, QStringLiteral("XQDate"), QStringLiteral("2026-12-31"), QString(), ctx);
+    EXPECT_EQ(dated.XQDate, QStringLiteral("2026-12-31"));
 }
 
 TEST(BillLineRules, QuantityAboveTheOpenOrderQuantityAsks)

@@ -36,6 +36,13 @@ TEST(BillEditorPg, VoidRestoresStockAndRefusesStateChanges)
     lwtest::scenarioEditorVoidRestoresStock(env);
 }
 
+TEST(BillEditorPg, ScanImportIntoAnIssue)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioScanImportIssue(env);
+}
+
 TEST(BillEditorPg, AssemblyBillStoresItsHeaderItem)
 {
     BillEditorEnv env(BillEditorEnv::Engine::Postgres);

@@ -208,6 +208,10 @@ CellOutcome ApplyGoodsCell(clsMtl &line, const QString &key, const QString &edit
         line.CusText2 = trimmed;
         if (ctx.autoCalcCMtlAmount == 1)
             line.SetAmount(lwconv::leadingNumber(line.CusText2) - lwconv::leadingNumber(line.CusText1) + 1);
+    } else if (key == QLatin1String("XQDate")) {
+        // The date chosen in the cell is the line's: the save writes the line, not the cell.
+        out.editText = trimmed;
+        line.XQDate = trimmed;
     } else if (key == QLatin1String("Remark")) {
         out.editText = trimmed;
         line.Remark = trimmed;

@@ -76,8 +76,9 @@ bool ReadBookedCodes(Quarrydb11 &db, const QString &table, const QStringList &co
             }
             continue;
         }
-        auto sums = db.OpenRsParams(QStringLiteral("Select BarCode, Sum(Amount*IOType), Sum(IIf(IOType=1, Amount, 0)) From ") + table
-                                        + QStringLiteral(" Where BarCode In (") + marks + QStringLiteral(") Group By BarCode"),
+        auto sums = db.OpenRsParams(QStringLiteral("Select BarCode, Sum(Amount*IOType), Sum(Case When IOType = 1 Then Amount Else 0 End) "
+                                                   "From ")
+                                        + table + QStringLiteral(" Where BarCode In (") + marks + QStringLiteral(") Group By BarCode"),
                                     params);
         if (!sums) {
             if (error)

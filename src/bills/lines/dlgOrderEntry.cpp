@@ -105,7 +105,7 @@ void dlgOrder::buildEntryStrip()
     m_txtCLCode = box("txtCLCode", "商品编码", 140);
     auto *brow = new QPushButton(QStringLiteral("..."), m_frameInput[1]);
     brow->setObjectName(QStringLiteral("cmdBrow"));
-    brow->setMaximumWidth(34);
+    brow->setFixedWidth(brow->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 18);
     // Enter in the boxes belongs to the boxes: the button is never the dialog's default.
     brow->setAutoDefault(false);
     manual->addWidget(brow);
