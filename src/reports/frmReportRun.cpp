@@ -33,6 +33,7 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 

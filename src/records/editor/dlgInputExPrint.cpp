@@ -22,6 +22,7 @@
 #include "startup/mdlSystemParm.h"
 #include "users/mdlSystemPerm.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 
