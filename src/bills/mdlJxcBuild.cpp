@@ -126,6 +126,11 @@ bool GenerateRelOrder(const clsOrder &source, int targetType, QList<BillLine> li
         bill->EmpMan = user;
     if (kind != 'C')
         bill->CheckFlag = 0;
+    // A bill that starts unaudited has no auditor yet: the source's would show on it as if it were audited.
+    if (bill->CheckFlag == 0) {
+        bill->AuthMan.clear();
+        bill->AuthDate.clear();
+    }
     QString warehouse;
     int direction = bill->InOutType;
     switch (kind) {

@@ -180,11 +180,16 @@ double roundHalfEvenTo(double value, int digits)
     if (!std::isfinite(value))
         return value;
     digits = std::clamp(digits, 0, 15);
+    // A value that already has no more decimals than asked for (most stored prices and sums) is its own
+    // result: skip the text round trip below, which would give it back unchanged.
+    const double scale = std::pow(10.0, digits);
+    if (const double exact = value * scale;
+        std::fabs(exact) < 1e15 && exact == std::nearbyint(exact) && exact / scale == value)
+        return value == 0.0 ? 0.0 : value;
     // Decide on the decimal text of the value (15 significant digits), as the user sees it: the binary
     // value of 2.675 lies just below the half.
     const QString shown = QString::number(value, 'g', 15);
     const double v = shown.toDouble();
-    const double scale = std::pow(10.0, digits);
     const double scaled = v * scale;
     const double lower = std::floor(scaled);
     const double frac = scaled - lower;

@@ -26,11 +26,6 @@ namespace {
 
 using lw::ui::FlexGrid;
 
-QString gridNum(double v)
-{
-    return lw::ui::flextext::numberText(v);
-}
-
 // A cell of the write table: a text, or a number the grid stores typed (it reads back as the default
 // number text, without formatting every number of a large load).
 struct GridWriteKey {
@@ -238,6 +233,83 @@ bool LoadMtlRsToGrid(FlexGrid &grid, const std::shared_ptr<Quarrydb11> &db, cons
     return loaded;
 }
 
+namespace {
+
+// The derived cells of a goods row, in the order they are computed (the unit split needs the amount first,
+// the prices and sums come after it). Numbers go in typed: they read back as the number text the grid writes.
+struct TailKey {
+    const char16_t *key;
+    double (*value)(clsMtl &);
+};
+
+const TailKey kTailKeys[] = {
+    {u"UAmount1", [](clsMtl &m) { return m.UAmount1(); }},
+    {u"UAmount2", [](clsMtl &m) { return m.UAmount2(); }},
+    {u"UPrice1", [](clsMtl &m) { return m.UPrice1(); }},
+    {u"Agio", [](clsMtl &m) { return m.Agio(); }},
+    {u"Cess", [](clsMtl &m) { return m.Cess; }},
+    {u"OriginPrice", [](clsMtl &m) { return m.OriginPrice(); }},
+    {u"CostPrice", [](clsMtl &m) { return m.CostPrice; }},
+    {u"CJPrice", [](clsMtl &m) { return m.CJPrice(); }},
+    {u"Price", [](clsMtl &m) { return lwconv::roundHalfEvenTo(m.Price(), 4); }},
+    {u"SumCess", [](clsMtl &m) { return lwconv::roundHalfEvenTo(m.SumCess(), gMoneyLen); }},
+    {u"SumP", [](clsMtl &m) { return lwconv::roundHalfEvenTo(m.SumP(), gMoneyLen); }},
+    {u"SumJF", [](clsMtl &m) { return m.SumJF(); }},
+    {u"SumYH", [](clsMtl &m) { return m.SumYH(); }},
+    {u"SumHK", [](clsMtl &m) { return m.SumHK(); }},
+    {u"SumPEx", [](clsMtl &m) { return m.SumPEx(); }},
+    {u"SumLR", [](clsMtl &m) { return m.SumLR(); }},
+    {u"SumLRRate", [](clsMtl &m) { return m.SumLRRate(); }},
+    {u"SumCost", [](clsMtl &m) { return m.SumCost(); }},
+};
+
+// The grid's columns of the derived cells, found once for any number of rows.
+struct TailPlan {
+    int amount = -1;
+    int ubAmount = -1;
+    int expDate = -1;
+    std::vector<std::pair<int, const TailKey *>> cols;
+    explicit TailPlan(const FlexGrid &grid)
+    {
+        const auto col = [&grid](const char16_t *key) {
+            const int c = grid.colIndex(QStringView(key));
+            return c > 0 ? c : -1;
+        };
+        amount = col(u"Amount");
+        ubAmount = col(u"UBAmount");
+        expDate = col(u"ExpDate");
+        for (const TailKey &k : kTailKeys)
+            if (const int c = col(k.key); c > 0)
+                cols.emplace_back(c, &k);
+    }
+};
+
+void writeTail(FlexGrid &grid, int row, clsMtl &m, const TailPlan &plan)
+{
+    // A cell that already shows its figure is left as it is: an edit changes two or three of them.
+    const auto put = [&grid, row](int c, double v) {
+        if (v != 0 && grid.numberMatrix(row, c) == v)
+            return;
+        grid.setCellValue(row, c, v);
+    };
+    if (plan.amount > 0)
+        put(plan.amount, m.Amount());
+    if (plan.ubAmount > 0) {
+        m.IsNeedCalcUnit = true;
+        if (m.CalcFJAmount() != MtlCalcError::None)
+            throw std::runtime_error("辅助单位换算溢出或换算系数为0");
+        grid.setCellValue(row, plan.ubAmount, m.UBAmount());
+    }
+    for (const auto &[c, key] : plan.cols)
+        put(c, key->value(m));
+    if (!deriveExpDate(m))
+        throw std::runtime_error("有效期不是日期");
+    if (plan.expDate > 0)
+        grid.setTextMatrix(row, plan.expDate, m.ExpDate);
+}
+
+} // namespace
+
 void UpdateTailGridByRow(FlexGrid &grid, int row)
 {
     try {
@@ -245,49 +317,26 @@ void UpdateTailGridByRow(FlexGrid &grid, int row)
             gridIsDataRow(grid, row) ? grid.rowData(row).object<clsMtl>() : nullptr;
         if (!line)
             throw std::runtime_error("该行没有商品明细对象");
-        clsMtl &m = *line;
-        // A figure is formatted only for a column the layout has (most layouts show a few of them), and a
-        // cell that already shows the figure is left as it is: an edit changes two or three of them.
-        const auto put = [&grid, row](const char16_t *key, const auto &value) {
-            const int c = grid.colIndex(QStringView(key));
-            if (c <= 0)
-                return;
-            const double v = value();
-            if (v != 0 && grid.numberMatrix(row, c) == v)
-                return;
-            grid.setTextMatrix(row, c, gridNum(v));
-        };
-        put(u"Amount", [&] { return m.Amount(); });
-        if (const int c = grid.colIndex(u"UBAmount"); c > 0) {
-            m.IsNeedCalcUnit = true;
-            if (m.CalcFJAmount() != MtlCalcError::None)
-                throw std::runtime_error("辅助单位换算溢出或换算系数为0");
-            grid.setTextMatrix(row, c, gridNum(m.UBAmount()));
-        }
-        put(u"UAmount1", [&] { return m.UAmount1(); });
-        put(u"UAmount2", [&] { return m.UAmount2(); });
-        put(u"UPrice1", [&] { return m.UPrice1(); });
-        put(u"Agio", [&] { return m.Agio(); });
-        put(u"Cess", [&] { return m.Cess; });
-        put(u"OriginPrice", [&] { return m.OriginPrice(); });
-        put(u"CostPrice", [&] { return m.CostPrice; });
-        put(u"CJPrice", [&] { return m.CJPrice(); });
-        put(u"Price", [&] { return lwconv::roundHalfEvenTo(m.Price(), 4); });
-        put(u"SumCess", [&] { return lwconv::roundHalfEvenTo(m.SumCess(), gMoneyLen); });
-        put(u"SumP", [&] { return lwconv::roundHalfEvenTo(m.SumP(), gMoneyLen); });
-        put(u"SumJF", [&] { return m.SumJF(); });
-        put(u"SumYH", [&] { return m.SumYH(); });
-        put(u"SumHK", [&] { return m.SumHK(); });
-        put(u"SumPEx", [&] { return m.SumPEx(); });
-        put(u"SumLR", [&] { return m.SumLR(); });
-        put(u"SumLRRate", [&] { return m.SumLRRate(); });
-        put(u"SumCost", [&] { return m.SumCost(); });
-        if (!deriveExpDate(m))
-            throw std::runtime_error("有效期不是日期");
-        if (const int c = grid.colIndex(u"ExpDate"); c > 0)
-            grid.setTextMatrix(row, c, m.ExpDate);
+        writeTail(grid, row, *line, TailPlan(grid));
     } catch (const std::exception &e) {
         logGrid("UpdateTailGridByRow", QString::number(row), QString::fromUtf8(e.what()));
+    }
+}
+
+void UpdateTailGridRows(FlexGrid &grid, int first, int end)
+{
+    const TailPlan plan(grid);
+    first = std::max(first, grid.fixedRows());
+    end = std::min(end, grid.rows());
+    for (int row = first; row < end; ++row) {
+        const std::shared_ptr<clsMtl> line = grid.rowData(row).object<clsMtl>();
+        if (!line)
+            continue;
+        try {
+            writeTail(grid, row, *line, plan);
+        } catch (const std::exception &e) {
+            logGrid("UpdateTailGridRows", QString::number(row), QString::fromUtf8(e.what()));
+        }
     }
 }
 

@@ -39,6 +39,9 @@ bool UpdateMtlToGrid(lw::ui::FlexGrid &grid, const std::shared_ptr<clsMtl> &line
 bool LoadMtlRsToGrid(lw::ui::FlexGrid &grid, const std::shared_ptr<Quarrydb11> &db, const QString &sql);
 // Refreshes the unit split, prices, sums and the batch expiry date of the row from its RowData line.
 void UpdateTailGridByRow(lw::ui::FlexGrid &grid, int row);
+// The same for the rows first .. end-1 that carry a line (rows without one are passed over), with the
+// columns found once: what a whole loaded grid needs. A row whose line fails is logged, the others go on.
+void UpdateTailGridRows(lw::ui::FlexGrid &grid, int first, int end);
 // Reads the row's cells into the line (OrderNo becomes the row index). A row outside the grid is logged
 // and changes nothing.
 void UpdateGridRowToMtl(const lw::ui::FlexGrid &grid, int row, clsMtl &line);

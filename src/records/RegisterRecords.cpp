@@ -2,6 +2,7 @@
 
 #include "core/Registry.h"
 #include "grid/mdlGridRows.h"
+#include "records/browser/BrowserCommands.h"
 #include "records/commands/RegisterRecordCommands.h"
 #include "records/frmDocument.h"
 #include "records/mdlDocRecords.h"
@@ -18,6 +19,11 @@ void registerRecords()
         mdlDoc::EquipAmounts amounts;
         mdlDoc::CalcEquipSBAmount(assetId, 0, 0, amounts);
     };
+    // A plan row of a maintenance or inspection tab is carried out in the record editor.
+    lwrecords::SetBrowserOpener(QStringLiteral("mdlRpt.ObjectAddExec"), [](const lwrecords::OpenerCall &call) {
+        auto *doc = static_cast<frmDocument *>(call.window);
+        return doc && doc->ProcExecPlan();
+    });
     registerRecordCommands();
 }
 

@@ -57,6 +57,7 @@
 #include <QToolButton>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QSplitter>
@@ -210,6 +211,12 @@ void frmDocument::buildControls()
     txtValue->setObjectName(QStringLiteral("txtValue"));
     txtValue->hide();
     bar->addWidget(txtValue);
+    // Reading a member card needs a card reader, which this version does not drive; the button stays hidden.
+    cmdReadCard = new QPushButton(QStringLiteral("读取卡号"), this);
+    cmdReadCard->setObjectName(QStringLiteral("cmdReadCard"));
+    cmdReadCard->hide();
+    bar->addWidget(cmdReadCard);
+    connect(cmdReadCard, &QPushButton::clicked, this, [] { mdlSystem::ShowNotProvided(QStringLiteral("读取卡号")); });
     auto *lblStart = new QLabel(QStringLiteral("起始日期"), this);
     dtpStart = new QDateEdit(this);
     dtpStart->setCalendarPopup(true);
@@ -801,6 +808,7 @@ void frmDocument::cmbField_Click()
     }
     cmbValue->setVisible(!date);
     txtValue->hide();
+    cmdReadCard->hide();
     mdlSystem::InitDateMenu(findButton(), date ? 0 : 1);
     if (QToolButton *b = findButton(); b && b->menu() && !b->menu()->property("wired").toBool()) {
         b->menu()->setProperty("wired", true);

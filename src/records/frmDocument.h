@@ -35,6 +35,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QShortcut;
 class QSplitter;
 class QStackedWidget;
@@ -136,6 +137,10 @@ public:
     void ProcAuthZH(int operation, lw::ui::FlexGrid *grid);
     // The tab commands: add (2), edit (3) and delete (4) rows of the current tab.
     void ProcProp(int operation);
+    // "执行此计划" on a maintenance or inspection plan tab: the record editor on a new repair or inspection
+    // of the current asset, linked to the plan row; after a save the list row and the tab are read again.
+    // False when nothing was saved.
+    bool ProcExecPlan();
     // Copies the rows selected in the tab grid to the other records selected in the list.
     QVariant PropPropCopy();
     // Mail to the addresses of the selected rows (mode 1) or of the chosen group's records (mode 0).
@@ -154,8 +159,9 @@ public:
     bool InsertMtl(const clsMtl &line) override;
     bool InsertMtl(lwfields::PickedGoods &goods) override;
     bool InsertMtlEx(const QString &code, const QString &name, const QString &orderNo) override;
-    // A bill saved by the bill editor: a new bill (operation 2) becomes a new row at the tab grid's current
-    // position, a changed one rewrites the current row; then the current record follows (RefreshAfterPropChange).
+    // A bill saved by the bill editor: on a shown bill tab a new bill (operation 2) becomes a new row at the
+    // tab grid's current position (not when it was made for another record), a changed one rewrites the row
+    // that lists it; then the current record follows (RefreshAfterPropChange).
     QVariant LoadOrderToGridByRow(clsOrder &order, int operation) override;
     // The same with the bill as a map of ID, Code and OrderType.
     QVariant LoadOrderToGridByRow(const QVariant &order, int operation) override;
@@ -167,7 +173,11 @@ public:
     // first (through its own save question). False when nothing was opened.
     bool ProcSeeOrder(int orderType);
     // Opens the goods catalogue as a picker for this window; its choices come back through InsertMtl.
+    // The add command of a goods tab (a tab grid with a "CLCode" column) runs it.
     void ProcSelMtl();
+    // "查看" on a bill tab: the bill of the selected row through ProcSeeOrder. False when the shown tab lists
+    // no bills (the command then means the row's attachment).
+    bool SeeTabBill();
     // A bill of a bill list in the bill editor (modal): operation 3 (view or edit) and 5 (approve) open the
     // bill of the grid's current row, any other operation a new bill of type `orderType`; the open right of
     // the bill type first. False when nothing was opened.
@@ -221,6 +231,7 @@ public:
     QComboBox *cmbValue = nullptr;
     QComboBox *cmbFile = nullptr;
     QLineEdit *txtValue = nullptr;
+    QPushButton *cmdReadCard = nullptr; // "读取卡号": hidden, no card reader in this version
     QDateEdit *dtpStart = nullptr;
     QDateEdit *dtpEnd = nullptr;
     QCheckBox *chkShowSum = nullptr;

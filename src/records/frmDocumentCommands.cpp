@@ -120,6 +120,9 @@ void frmDocument::runCommand(const BrowserCommand &row)
             if (m.mCurGroupIndex == -1)
                 m.mCurGroupIndex = 0;
         }
+        // On a bill tab "查看" shows the row's bill; elsewhere it opens the row's attachment.
+        if (row.id == 1131 && SeeTabBill())
+            return;
         lwrecords::CallOpener(row, this, row.id);
         return;
     }
@@ -769,6 +772,11 @@ void frmDocument::ProcProp(int operation)
                 LoadProp(m.mcurPropPage, m.mlngCurID, false);
             return;
         }
+        // Goods come into a goods tab from the goods catalogue (InsertMtl), not from the record editor.
+        if (operation == 2 && grdProp->colIndex(u"CLCode") >= 0) {
+            ProcSelMtl();
+            return;
+        }
         // Rows and bills of the tab go through the record editor, the bill editor and the shared delete.
         // After a delete the current record's roll-ups and its list row follow.
         if (lwrecords::CallOpener(*row, this, operation) && operation == 4)
@@ -786,6 +794,20 @@ void frmDocument::ProcProp(int operation)
     default:
         return; // detail text, card pages (no card in this window), Word page: nothing to do
     }
+}
+
+bool frmDocument::ProcExecPlan()
+{
+    if (m.mcurPropPage < 0 || m.mcurPropPage >= mColProp.size())
+        return false;
+    const lwfields::clsProp tab = mColProp[m.mcurPropPage];
+    // The record the plan row asks for (a repair or an inspection of this asset), linked to the plan row.
+    if (mdlRpt::ObjectAddExec(grdProp, tab.TableName, m.mlngCurID, GetDetailInfo()) != 1)
+        return false;
+    // The saved record may change the asset (its state, its next service): its list row and the plan tab follow.
+    RefreshAfterPropChange(tab.TableName);
+    LoadProp(m.mcurPropPage, m.mlngCurID, false);
+    return true;
 }
 
 QVariant frmDocument::PropPropCopy()

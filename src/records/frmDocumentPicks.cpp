@@ -89,9 +89,24 @@ bool frmDocument::InsertMtlEx(const QString &code, const QString &name, const QS
 QVariant frmDocument::LoadOrderToGridByRow(clsOrder &order, int operation)
 {
     try {
-        int row = grdProp->row();
-        if (operation == 2)
-            row = mdlGridEx::GridAddRow(grdProp, false);
+        // The bill editor may stay open while the user moves on. Only a shown bill tab takes a row: a tab of
+        // other rows must not get a bill's ID and number in one of its rows (its next edit would open the
+        // wrong record), and a new bill made for another record is not shown under this one.
+        const bool billTab = m.mcurPropPage >= 0 && m.mcurPropPage < mColProp.size()
+                             && mColProp[m.mcurPropPage].ControlType == 5 && mColProp[m.mcurPropPage].OrderType != 0;
+        int row = -1;
+        if (billTab && operation == 2) {
+            if (order.ObjID <= 0 || order.ObjID == m.mlngCurID)
+                row = mdlGridEx::GridAddRow(grdProp, false);
+        } else if (billTab) {
+            // A changed bill rewrites the row that lists it.
+            const int codeCol = grdProp->colIndex(u"Code");
+            for (int r = grdProp->fixedRows(); codeCol >= 0 && !order.Code.isEmpty() && r < grdProp->rows(); ++r)
+                if (grdProp->textMatrix(r, codeCol).compare(order.Code, Qt::CaseInsensitive) == 0) {
+                    row = r;
+                    break;
+                }
+        }
         std::shared_ptr<Recordset> rs;
         if (mdlJxc::GetOrderInfo(order, order.OrderType(), rs) && rs && !rs->IsEOF() && row >= grdProp->fixedRows()
             && row < grdProp->rows())
@@ -173,7 +188,8 @@ bool frmDocument::ProcSeeOrder(int orderType)
         request.stopOnFailure = true;
         // The editor reads the stored bill itself, by its number and type.
         request.calls << lwcore::SetupCall{QStringLiteral("Init"), {code, orderType, 0, 0, QString()}}
-                      << lwcore::SetupCall{QStringLiteral("SetMsgID"), {msgId}};
+                      << lwcore::SetupCall{QStringLiteral("SetMsgID"), {msgId}}
+                      << lwcore::SetupCall{QStringLiteral("SetParentForm"), {QVariant::fromValue<QObject *>(this)}};
         const QString why = opener(request);
         if (!why.isEmpty()) {
             mdlFile::SaveErrorLog(this, QStringLiteral("ProcSeeOrder"), code, why);
@@ -184,6 +200,27 @@ bool frmDocument::ProcSeeOrder(int orderType)
         mdlFile::SaveErrorLog(this, QStringLiteral("ProcSeeOrder"), code, QString::fromUtf8(e.what()));
         return false;
     }
+}
+
+bool frmDocument::SeeTabBill()
+{
+    if (m.mcurPropPage < 0 || m.mcurPropPage >= mColProp.size())
+        return false;
+    const lwfields::clsProp &tab = mColProp[m.mcurPropPage];
+    if (tab.ControlType != 5 || tab.OrderType == 0)
+        return false;
+    // The bill of the row, of the tab's type; a tab of several sales bills names each row's own type.
+    int orderType = tab.OrderType == 3651 ? 51 : tab.OrderType;
+    if (tab.OrderType == 48) {
+        const int r = grdProp->selectedRows() > 0 ? grdProp->selectedRow(0) : -1;
+        const int typeCol = grdProp->colIndex(u"OrderType");
+        const int rowType = typeCol >= 0 && r >= grdProp->fixedRows() && r < grdProp->rows()
+                                ? int(lwconv::leadingLongOrZero(grdProp->textMatrix(r, typeCol)))
+                                : 0;
+        orderType = rowType > 0 ? rowType : 41;
+    }
+    ProcSeeOrder(orderType);
+    return true;
 }
 
 void frmDocument::ProcSelMtl()
@@ -271,6 +308,7 @@ bool frmDocument::PropBillEdit(const lwfields::clsProp &tab, int operation)
         o.msgId = mdlSystem::GetMsgIDByOrderType(tab.OrderType);
         o.needAuth = m.mlngNeedAuth;
         o.owner = window();
+        o.caller = this;
         if (o.msgId > 0 && mdlSystem::IsNotValidOperMsg(o.msgId, 1))
             return false;
         return mdlDoc::RunBillEditor(o);

@@ -33,6 +33,7 @@ bool RunBillEditor(const BillEditorOpening &opening)
     }
     d->SetMsgID(opening.msgId);
     d->SetNeedAuth(opening.needAuth);
+    d->SetParentForm(opening.caller);
     d->setAttribute(Qt::WA_DeleteOnClose, true);
     d->exec();
     return true;

@@ -22,6 +22,7 @@ struct BillEditorOpening {
     int msgId = 0;         // the bill type's command, for the editor's rights
     int needAuth = 0;
     QWidget *owner = nullptr;
+    QWidget *caller = nullptr; // takes each saved bill back (lwrecords::ILoadOrderToGridByRow); none: nobody
 };
 
 // Closes an open bill editor first (through its own save question; false when the user keeps it), then shows

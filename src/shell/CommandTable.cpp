@@ -186,31 +186,6 @@ const CommandDef *findCommand(int id)
     return it == index.constEnd() ? nullptr : &commandTable()[*it];
 }
 
-QList<CommandDef> customizeCatalogue()
-{
-    static const QStringList categories = {QStringLiteral("Person"), QStringLiteral("Corp"), QStringLiteral("Prop"),
-                                           QStringLiteral("Object"), QStringLiteral("Hotel"), QStringLiteral("OA")};
-    QList<CommandDef> out;
-    for (const CommandDef &c : commandTable()) {
-        if (!categories.contains(c.category))
-            continue;
-        const bool chinese = std::any_of(c.caption.begin(), c.caption.end(), [](QChar ch) { return ch.unicode() >= 0x4E00; });
-        if (chinese)
-            out.append(c);
-    }
-    return out;
-}
-
-QString customizeCategoryName(const QString &category)
-{
-    static const QHash<QString, QString> names = {
-        {QStringLiteral("Person"), QStringLiteral("人事")}, {QStringLiteral("Corp"), QStringLiteral("往来与合同")},
-        {QStringLiteral("Prop"), QStringLiteral("资产设备")}, {QStringLiteral("Object"), QStringLiteral("资料")},
-        {QStringLiteral("Hotel"), QStringLiteral("酒店")},    {QStringLiteral("OA"), QStringLiteral("办公")},
-    };
-    return names.value(category, category);
-}
-
 QList<ControlDef> designedMenuBar()
 {
     const QString builtIn = QStringLiteral("Built-in Menus");
@@ -283,6 +258,28 @@ QList<ControlDef> addedToolBarButtons()
 QList<int> removedToolBarButtons()
 {
     return {57634, 57635, 57637, 57603, 1021, 1094, 1041, 1042, 1066, 1068, 1077, 1069, 1067, 57664};
+}
+
+QList<CatalogueGroup> toolBarCatalogue()
+{
+    QList<CatalogueGroup> groups = {
+        {QStringLiteral("Object"), QStringLiteral("资料"), {}}, {QStringLiteral("Prop"), QStringLiteral("资产"), {}},
+        {QStringLiteral("Corp"), QStringLiteral("业务"), {}},   {QStringLiteral("Person"), QStringLiteral("人事"), {}},
+        {QStringLiteral("Hotel"), QStringLiteral("酒店"), {}},  {QStringLiteral("OA"), QStringLiteral("办公"), {}},
+    };
+    for (const CommandDef &c : commandTable()) {
+        // A caption that is only the designed key (Latin letters) names nothing a user would know.
+        bool own = false;
+        for (const QChar ch : c.caption)
+            own = own || ch.unicode() > 0x7f;
+        if (!own)
+            continue;
+        for (CatalogueGroup &g : groups) {
+            if (g.category == c.category)
+                g.ids.append(c.id);
+        }
+    }
+    return groups;
 }
 
 QList<int> removedToolsMenuItems()

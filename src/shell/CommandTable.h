@@ -58,18 +58,21 @@ QList<ControlDef> designedMenuBar();
 QList<ControlDef> designedToolBar();
 // The buttons that the load appends to the tool bar, in order (with their begin-group flags).
 QList<ControlDef> addedToolBarButtons();
-// The designed catalogue the user may add to the tool bar when customizing it: the commands of the
-// categories "Person", "Corp", "Prop", "Object", "Hotel" and "OA" that have a Chinese caption (the designed
-// working names such as "JBGL" or "PD" are not offered), in id order. The lists the menus do not carry
-// (会员管理, 客户管理, 员工管理 ...) are reached this way.
-QList<CommandDef> customizeCatalogue();
-// The Chinese name of a catalogue category for the customization menu (the key itself when unknown).
-QString customizeCategoryName(const QString &category);
 
 // The designed buttons that the load deletes from the tool bar, in the order they are deleted.
 QList<int> removedToolBarButtons();
 // The designed items of the tools menu that the load removes.
 QList<int> removedToolsMenuItems();
+
+// The catalogue of further commands that the tool bar offers when the user customizes it, by category:
+// the category key of the command table, its caption in the customize menu, and its commands in id order.
+// Only commands with a caption of their own are offered.
+struct CatalogueGroup {
+    QString category;
+    QString caption;
+    QList<int> ids;
+};
+QList<CatalogueGroup> toolBarCatalogue();
 
 // Command ids of the commands the main window carries out itself (the names of the command table's
 // tool-tip keys where they are plain words).

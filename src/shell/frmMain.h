@@ -124,8 +124,8 @@ public:
 
     // Hides or shows a tool-bar button as the user's customization does (it stays in the layout).
     void SetToolBarButtonHidden(int id, bool hidden);
-    // Adds a button of the designed catalogue at the end of the tool bar, as customizing the bar does;
-    // false for an id outside the catalogue or one the bar already carries.
+    // Puts a command of the tool bar's catalogue on the bar as the user's customization does: appended
+    // when it is not there, shown again when the user had hidden it. False for an id outside the catalogue.
     bool AddToolBarButton(int id);
     // The tool bar's controls in order: id, caption, begin-group flag, visible.
     QList<lwshell::SavedButton> ToolBarLayout() const;

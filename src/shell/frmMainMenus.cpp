@@ -21,7 +21,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include <algorithm>
 #include <exception>
 
 namespace {
@@ -386,18 +385,17 @@ void frmMain::showToolBarCustomizeMenu(const QPoint &pos)
         const int id = menuControlId(c.action);
         connect(entry, &QAction::toggled, this, [this, id](bool on) { SetToolBarButtonHidden(id, !on); });
     }
-    // The designed catalogue by category: the commands not yet on the bar.
+    // The further commands of the catalogue that are not on the bar yet, by category.
     QMenu *more = menu.addMenu(QStringLiteral("添加按钮"));
-    const QList<lwshell::CommandDef> catalogue = lwshell::customizeCatalogue();
-    for (const char *category : {"Person", "Corp", "Prop", "Object", "Hotel", "OA"}) {
+    for (const lwshell::CatalogueGroup &g : lwshell::toolBarCatalogue()) {
         QMenu *sub = nullptr;
-        for (const lwshell::CommandDef &c : catalogue) {
-            if (c.category != QLatin1String(category) || !ToolBarControls(c.id).isEmpty())
+        for (int id : g.ids) {
+            if (!ToolBarControls(id).isEmpty())
                 continue;
             if (!sub)
-                sub = more->addMenu(lwshell::customizeCategoryName(c.category));
-            QAction *entry = sub->addAction(lwshell::IconForKey(c.iconKey), c.caption);
-            const int id = c.id;
+                sub = more->addMenu(g.caption);
+            const lwshell::CommandDef *def = lwshell::findCommand(id);
+            QAction *entry = sub->addAction(lwshell::IconForKey(def->iconKey), def->caption);
             connect(entry, &QAction::triggered, this, [this, id] { AddToolBarButton(id); });
         }
     }
@@ -407,14 +405,18 @@ void frmMain::showToolBarCustomizeMenu(const QPoint &pos)
 
 bool frmMain::AddToolBarButton(int id)
 {
-    if (!m_toolBar || !ToolBarControls(id).isEmpty())
+    bool offered = false;
+    for (const lwshell::CatalogueGroup &g : lwshell::toolBarCatalogue())
+        offered = offered || g.ids.contains(id);
+    if (!offered || !m_toolBar)
         return false;
-    const QList<lwshell::CommandDef> catalogue = lwshell::customizeCatalogue();
-    const auto it = std::find_if(catalogue.begin(), catalogue.end(), [id](const lwshell::CommandDef &c) { return c.id == id; });
-    if (it == catalogue.end())
-        return false;
-    m_toolControls.append({makeToolControl(id, it->caption), false});
+    if (!ToolBarControls(id).isEmpty()) {
+        SetToolBarButtonHidden(id, false);
+        return true;
+    }
+    m_toolControls.append({makeToolControl(id, lwshell::findCommand(id)->caption), false});
     renderToolBar();
+    UpdateCommandBars();
     return true;
 }
 

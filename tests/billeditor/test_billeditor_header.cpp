@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QFile>
 #include <QImage>
@@ -476,8 +477,18 @@ TEST(BillEditorHeader, AttachmentsOfAStoredBill)
         msg.answerFiles({note}).answerInput(QString());
         EXPECT_TRUE(d->tbrPropEx_ButtonClick(QStringLiteral("add")));
     }
+    // With LW_SHOT_DIR set (a run on a screen) the pane is shown and pictured after each change.
+    const auto shot = [&d](const char *name) {
+        if (const char *dir = std::getenv("LW_SHOT_DIR")) {
+            d->resize(1100, 640);
+            d->show();
+            QApplication::processEvents();
+            d->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("bill-attachments-%1.png").arg(QLatin1String(name))));
+        }
+    };
     d->SetShowFJ(1);
     ASSERT_EQ(d->lstProp()->count(), 2);
+    shot("added");
     EXPECT_EQ(d->lstProp()->item(0)->text(), QStringLiteral("发票扫描件"));
     EXPECT_EQ(d->lstProp()->item(1)->text(), QStringLiteral("note.txt"));
 
@@ -530,6 +541,8 @@ TEST(BillEditorHeader, AttachmentsOfAStoredBill)
         EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKFJ Where ObjID = ?"), {id}),
                   QString::number(c.left));
         EXPECT_EQ(d->lstProp()->item(0)->text(), QString::fromUtf8(c.firstName));
+        if (c.changed)
+            shot(c.key);
     }
 
     // Reopened with the pane off, the list stays empty; on, it lists the bill's files.

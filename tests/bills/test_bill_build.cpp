@@ -111,8 +111,16 @@ TEST_F(BuildBills, EachKindWithItsHeaderLinesLinksAndWindow)
         EXPECT_EQ(mdlJxc::RelOrderKind(c.source->OrderType(), c.target), c.kind);
         mdlJxc::GeneratedBill g;
         mdlJxc::BillError e;
-        ASSERT_TRUE(mdlJxc::GenerateRelOrder(*c.source, c.target, lines(), QStringLiteral("2024-05-20"), g, &e)) << e.text.toStdString();
+        // The source's auditor does not come along onto the new, unaudited bill.
+        clsOrder source = *c.source;
+        source.AuthMan = QStringLiteral("审核人");
+        source.AuthDate = QStringLiteral("2024-05-06");
+        ASSERT_TRUE(mdlJxc::GenerateRelOrder(source, c.target, lines(), QStringLiteral("2024-05-20"), g, &e)) << e.text.toStdString();
         const QString table = mdlJxc::GetOrderTableName(g.bill->OrderType());
+        EXPECT_EQ(env.rows(QStringLiteral("Select CheckFlag, Coalesce(AuthMan, ''), Coalesce(AuthDate, '') From ") + table
+                               + QStringLiteral(" Where Code = ?"),
+                           {g.bill->Code}),
+                  QStringList{QStringLiteral("0||")});
         EXPECT_EQ(env.rows(QStringLiteral("Select OrderType, OrderCaption, OldCode, InCK, OutCK, InOutType, BillMan, EmpMan, Remark From ")
                                + table + QStringLiteral(" Where Code = ?"),
                            {g.bill->Code}),

@@ -142,6 +142,9 @@ TEST(SystemConv, RoundHalfEvenToTakesExactHalvesToTheEvenNeighbour)
         {2.5, 0, 2},      {3.5, 0, 4},       {-2.5, 0, -2},    {0.125, 2, 0.12},  {0.135, 2, 0.14},
         {2.675, 2, 2.68}, {2.665, 2, 2.66},  {1.005, 2, 1.0},  {2.674, 2, 2.67},  {-0.0001, 2, 0.0},
         {1234.5678, 2, 1234.57}, {7, 2, 7},  {12.5, -3, 12},   {0.1234567, 20, 0.1234567},
+        // values that already have the digits come back as they are, without a negative zero
+        {12.34, 2, 12.34}, {-12.3, 2, -12.3}, {-0.0, 2, 0.0}, {0.1 + 0.2, 2, 0.3}, {99999999.99, 2, 99999999.99},
+        {123456789012.5, 0, 123456789012}, {4.35, 1, 4.4},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " to " << c.digits);

@@ -737,10 +737,12 @@ TEST_F(EditorEvents, ARecordAddedForAnAssetKeepsItsAsset)
         int parent;
         int picked; // 0: nothing chosen with the select button
         int stored;
+        const char *storedName; // the locked asset name follows the asset
     } cases[] = {
-        {"added from the asset's tab", 3, 0, 3},
-        {"another asset chosen", 3, 4, 4},
-        {"opened to choose, nothing chosen", -1, 0, 0},
+        {"added from the asset's tab", 3, 0, 3, "钻床"},
+        {"another asset chosen", 3, 4, 4, "刨床"},
+        {"opened to choose, nothing chosen", -1, 0, 0, ""},
+        {"opened to choose, an asset chosen", -1, 1, 1, "车床"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -758,6 +760,7 @@ TEST_F(EditorEvents, ARecordAddedForAnAssetKeepsItsAsset)
         d.InsertByBarCode();
         ASSERT_TRUE(d.ProcSave(false));
         EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select ObjID From Equip_WX")), QString::number(c.stored));
+        EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select Name From Equip_WX")), QString::fromUtf8(c.storedName));
     }
 }
 

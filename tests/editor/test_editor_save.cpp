@@ -9,6 +9,7 @@
 #include "fields/FieldEditor.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/dlgInputEx.h"
 #include "startup/mdlSystemParm.h"
 #include "startup/mdlSystemStartup.h"
@@ -276,6 +277,52 @@ TEST_F(EditorSave, ContinuousAddKeepsTheWindowAndCancelKeepsTheSaves)
     EXPECT_EQ(d->mRet, 1);
 }
 
+// The caller's list after a save: a changed record rewrites the list's current row (its header never), a new
+// one gets a row of its own.
+TEST_F(EditorSave, TheCallersRowFollowsTheSave)
+{
+    struct Case {
+        const char *name;
+        int oper;
+        int id;
+        int currentRow; // of the caller's list before the save
+        const char *expected; // the list's rows after the save, header first
+    } cases[] = {
+        {"a change rewrites the current row", 3, 2, 2, "编号 名称|A1 甲|A2 改"},
+        {"a change with no current data row leaves the list", 3, 2, 0, "编号 名称|A1 甲|A2 乙"},
+        {"an add appends a row", 2, 0, 1, "编号 名称|A1 甲|A2 乙|K001 改"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From T_Card Where ID > 2")));
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Update T_Card Set Name='乙', CheckFlag=0, BillMan='Admin' Where ID=2")));
+        lw::ui::FlexGrid list;
+        list.setCols(2);
+        list.setFixedCols(0);
+        list.setRows(3);
+        list.setFixedRows(1);
+        const char *cells[3][2] = {{"编号", "名称"}, {"A1", "甲"}, {"A2", "乙"}};
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 2; ++col)
+                list.setTextMatrix(r, col, QString::fromUtf8(cells[r][col]));
+        list.setColKey(0, QStringLiteral("Code"));
+        list.setColKey(1, QStringLiteral("Name"));
+        list.setRow(c.currentRow);
+        const QString sql = c.oper == 2 ? QStringLiteral("Select * From T_Card Where ID= -1 Order By ID")
+                                        : QStringLiteral("Select * From T_Card Where ID=%1 Order By ID").arg(c.id);
+        lw::ScriptedMsgBox msg;
+        dlgInputEx d;
+        d.Init(c.oper, 9901, 0, &list, gDbAdo->OpenRs(sql), QString(), nullptr, QString(), 9901);
+        ASSERT_TRUE(d.Open());
+        setField(d, "Name", QStringLiteral("改"));
+        ASSERT_TRUE(d.ProcSave(false)) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        QStringList rows;
+        for (int r = 0; r < list.rows(); ++r)
+            rows << list.textMatrix(r, 0) + QLatin1Char(' ') + list.textMatrix(r, 1);
+        EXPECT_EQ(rows.join(QLatin1Char('|')), QString::fromUtf8(c.expected));
+    }
+}
+
 TEST_F(EditorSave, ClosingAsksWhenChanged)
 {
     struct Case {
@@ -315,9 +362,51 @@ TEST_F(EditorSave, ClosingAsksWhenChanged)
             msg.answer(c.answer);
         d->close();
         EXPECT_EQ(msg.count(), c.answer ? 1 : 0);
+        if (c.answer && msg.count()) {
+            EXPECT_EQ(msg.last().text, QStringLiteral("单据已经改变，是否保存当前单据?"));
+        }
         EXPECT_EQ(d->isVisible(), !c.closed);
         EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From T_Card Where ID > 2")).toInt(), c.rows);
         EXPECT_EQ(d->mRet, c.rows > 0 ? 1 : 2);
+    }
+}
+
+// A card has no group field: a new card joins the group the list had open; a stored card keeps its own group
+// whichever node of the tree was open when it was changed (one without a group takes the open node).
+TEST_F(EditorSave, AStoredCardKeepsItsGroup)
+{
+    struct Case {
+        const char *name;
+        int oper;
+        int storedGroup; // of the card changed; unused for an add
+        int openGroup;   // the list's open node, handed over as the parent
+        int expected;
+    } cases[] = {
+        {"a new card joins the open group", 2, 0, 5, 5},
+        {"a changed card keeps its group", 3, 9, 2, 9},
+        {"a changed card without a group takes the open one", 3, 0, 2, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From EquipMent")));
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, GroupID, UseDepartMent, UseState, ZJMethod, "
+                                                 "AmountDJ, Price, BeginDate) Values (1, 'ZC1', '车床', ?, '设备部', '完好', '平均年限法', 1, 10, '2024-01-01')"),
+                                  {c.storedGroup}));
+        lw::ScriptedMsgBox msg;
+        auto d = openEditor(c.oper, 6001, QStringLiteral("EquipMent"), 1, c.openGroup);
+        ASSERT_TRUE(d->mCtrlItems);
+        if (c.oper == 2) {
+            setField(*d, "Name", QStringLiteral("新卡"));
+            setField(*d, "UseDepartMent", QStringLiteral("设备部"));
+            setField(*d, "UseState", QStringLiteral("完好"));
+            setField(*d, "ZJMethod", QStringLiteral("平均年限法"));
+            leaveField(*d, "AmountDJ", QStringLiteral("1"));
+            leaveField(*d, "Price", QStringLiteral("10"));
+        } else {
+            setField(*d, "BGMan", QStringLiteral("新保管人"));
+        }
+        ASSERT_TRUE(d->ProcSave(false)) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        EXPECT_EQ(env.acct.value(QStringLiteral("Select GroupID From EquipMent Where ID=?"), {d->mlngID}).toInt(), c.expected);
     }
 }
 
@@ -356,6 +445,8 @@ TEST_F(EditorSave, AssetCardOfTheShippedConfiguration)
     EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select Code, Name, AmountDJ, Price, OriginValue, JRate, EndValue From EquipMent Where ID=?"),
                                 {d->mlngID}),
               stem + QStringLiteral("0001|测试设备|3|1200|3600|4|144"));
+    // The quantity in hand and the amount follow the registered quantity (the list shows them).
+    EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select Amount, SumP From EquipMent Where ID=?"), {d->mlngID}), QStringLiteral("3|3600"));
 }
 
 } // namespace

@@ -181,6 +181,46 @@ TEST_F(GoodsGrid, ExpiryDateFromTheBatchNumber)
         << env.logLines().last().toStdString();
 }
 
+TEST_F(GoodsGrid, DerivedCellsOfManyRowsAsRowByRow)
+{
+    // A loaded grid refreshes all its rows at once: the same cells as one row at a time, rows without a
+    // line passed over without a log, a failing row logged while the rows after it are still written.
+    const QStringList keys = {"Amount", "Price", "SumCess", "SumP", "UBAmount", "UAmount1", "SumHK", "ExpDate"};
+    const auto fill = [&keys](FlexGrid &g) {
+        goodsGridLayout(g, keys, 4);
+        for (int r : {1, 3, 4}) {
+            auto line = std::make_shared<clsMtl>();
+            line->SetFZUnit(QStringLiteral("箱=10=100"));
+            line->SetAmount(257.0 * r);
+            line->SetCJPrice(0.012345678 * r);
+            line->Cess = 17;
+            line->PiHao = r == 3 ? QStringLiteral("ABCDEFGH") : QStringLiteral("20240131X"); // row 3: no date
+            line->UseDate = 1;
+            g.setRowData(r, lw::ui::FlexRowData::fromObject(line));
+        }
+        g.setTextMatrix(2, 1, QStringLiteral("kept"));
+    };
+    FlexGrid one, all;
+    fill(one);
+    fill(all);
+    for (int r = 1; r <= 4; ++r)
+        if (one.rowData(r).object<clsMtl>())
+            mdlMtl::UpdateTailGridByRow(one, r);
+    const int logged = int(env.logLines().size());
+    mdlMtl::UpdateTailGridRows(all, 0, 99);
+    ASSERT_EQ(int(env.logLines().size()), logged + 1);
+    EXPECT_TRUE(env.logLines().last().contains(QStringLiteral("UpdateTailGridRows(3)"))) << env.logLines().last().toStdString();
+    for (int r = 1; r <= 4; ++r)
+        for (int c = 1; c <= int(keys.size()); ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " " << keys[c - 1].toStdString());
+            EXPECT_EQ(all.textMatrix(r, c), one.textMatrix(r, c));
+            EXPECT_DOUBLE_EQ(all.numberMatrix(r, c), one.numberMatrix(r, c));
+        }
+    EXPECT_EQ(all.textMatrix(2, 1), QStringLiteral("kept"));
+    EXPECT_EQ(goodsCell(all, 4, "SumP"), QStringLiteral("59.4")); // 1028 x 0.0494 x 1.17 = 59.3955
+    EXPECT_EQ(goodsCell(all, 4, "ExpDate"), QStringLiteral("2024-02-29"));
+}
+
 TEST_F(GoodsGrid, ReadingRowsBack)
 {
     FlexGrid g;

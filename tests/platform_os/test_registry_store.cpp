@@ -2,7 +2,9 @@
 
 #include "TempDataDir.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using lw::RegistryStore;
@@ -123,6 +125,48 @@ TEST_F(RegistryStoreTest, ADamagedFileReadsAsEmptyAndIsReplacedOnWrite)
     EXPECT_FALSE(RegistryStore::keyExists(kPos));
     ASSERT_TRUE(RegistryStore::setValue(kPos, QStringLiteral("v"), dword(3)));
     EXPECT_EQ(RegistryStore::value(kPos, QStringLiteral("v"))->number, 3);
+}
+
+// Reads keep the parsed file; a file another program rewrote (even to the same size) must be read again,
+// and one that went away reads as empty.
+TEST_F(RegistryStoreTest, AFileChangedOrRemovedByAnotherProgramIsReadAgain)
+{
+    ASSERT_TRUE(RegistryStore::setValue(kPos, QStringLiteral("v"), text(QStringLiteral("11"))));
+    ASSERT_EQ(RegistryStore::value(kPos, QStringLiteral("v"))->text, QStringLiteral("11"));
+    const QString path = RegistryStore::filePath();
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray before = in.readAll();
+    in.close();
+    const QFileInfo info(path);
+    const QDateTime stamp = info.lastModified();
+
+    struct Case {
+        const char *what;
+        const char *value; // the value the other program writes; nullptr removes the file
+        qint64 secondsLater;
+    };
+    const Case cases[] = {
+        {"same size, later time", "22", 1},
+        {"longer value, same time", "333", 0},
+        {"removed", nullptr, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.value) {
+            ASSERT_TRUE(QFile::remove(path));
+            EXPECT_FALSE(RegistryStore::value(kPos, QStringLiteral("v")).has_value());
+            continue;
+        }
+        QByteArray after = before;
+        after.replace("\"11\"", QByteArray("\"") + c.value + "\"");
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(out.write(after), after.size());
+        ASSERT_TRUE(out.setFileTime(stamp.addSecs(c.secondsLater), QFileDevice::FileModificationTime));
+        out.close();
+        EXPECT_EQ(RegistryStore::value(kPos, QStringLiteral("v"))->text, QString::fromLatin1(c.value));
+    }
 }
 
 } // namespace

@@ -3,8 +3,11 @@
 #include "RecordsEnv.h"
 
 #include "core/Registry.h"
+#include "core/mdlAccountDb.h"
 #include "core/mdlReg.h"
 #include "core/mdlSettings.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
@@ -21,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 #include <QTabBar>
 #include <QTest>
@@ -172,7 +176,13 @@ TEST_F(BrowserWindow, CommandsOfLaterSubsystemsChangeNothing)
         const char *note;
     } cases[] = {{1134, "【新增资产】在此版本中尚未提供"}, {1136, "【资产变更】在此版本中尚未提供"}, {1151, "【资产清理】在此版本中尚未提供"},
                  {1159, "【重新编码】在此版本中尚未提供"}, {1075, "【导出】在此版本中尚未提供"},
-                 {1077, "【报表】在此版本中尚未提供"}};
+                 {1077, "【报表】在此版本中尚未提供"}, {1123, "【导航显示设置】在此版本中尚未提供"}};
+    const int navNodes = w->treeNavigate->topLevelItemCount();
+    const auto navSettingNow = [] {
+        const auto rs = gDbSys->OpenRs(QStringLiteral("Select StrNavIndex From SoftParm Where SoftID=35"));
+        return rs && !rs->IsEOF() ? rs->Fields(0).Text() : QStringLiteral("<none>");
+    };
+    const QString navSetting = navSettingNow();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
         notes.clear();
@@ -181,7 +191,16 @@ TEST_F(BrowserWindow, CommandsOfLaterSubsystemsChangeNothing)
         EXPECT_EQ(notes.last(), QString::fromUtf8(c.note));
         EXPECT_EQ(w->grdPage->rows(), rows);
         EXPECT_EQ(cards(), 3);
+        EXPECT_EQ(w->treeNavigate->topLevelItemCount(), navNodes);
+        EXPECT_EQ(navSettingNow(), navSetting);
     }
+    // The card button stays hidden (no card reader); clicked all the same, it says so.
+    EXPECT_TRUE(w->cmdReadCard->isHidden());
+    notes.clear();
+    w->cmdReadCard->click();
+    ASSERT_FALSE(notes.isEmpty());
+    EXPECT_EQ(notes.last(), QStringLiteral("【读取卡号】在此版本中尚未提供"));
+    EXPECT_EQ(w->grdPage->rows(), rows);
     // The tool bar's keys go the same way.
     notes.clear();
     for (QAction *a : w->tbrTop->actions())

@@ -118,6 +118,35 @@ TEST(BrowserCommandTable, ContextMenusBySoftIdGridTypeTreeModeAndTab)
 
 class BrowserGuards : public lwtest::RecordsEnv {};
 
+// Copying is adding: a user whose right on the list allows adding may copy (letter 8 of a saved right is
+// always X), one who may only browse may not.
+TEST_F(BrowserGuards, CopyAddNeedsTheAddRight)
+{
+    env.addUser(31, QStringLiteral("clerk"), QString());
+    const struct Case {
+        const char *who;
+        const char *right;
+        bool allowed;
+    } cases[] = {
+        {"may add (as the permission manager saves it)", "AAAAAAAXAA", true},
+        {"may only browse", "AXXXXXAXSS", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.who);
+        env.setPerm(31, mdlSystem::kHolderUser, 1133, QString::fromLatin1(c.right));
+        ASSERT_TRUE(env.loginAs(31, QStringLiteral("clerk")));
+        lwrecords::BrowserState s;
+        s.mlngMsgID = 1133;
+        lw::ScriptedMsgBox box;
+        if (!c.allowed)
+            box.answer(lw::vbOK);
+        const lwrecords::BrowserCommand *row = lwrecords::FindBrowserCommand(1135);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(lwrecords::RunGuards(*row, s), c.allowed);
+        EXPECT_EQ(box.calls().size(), c.allowed ? 0u : 1u);
+    }
+}
+
 TEST_F(BrowserGuards, ARefusedRightIsToldAndStopsTheCommand)
 {
     loginBrowseOnly();

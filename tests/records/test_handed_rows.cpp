@@ -158,26 +158,111 @@ TEST_F(HandedRows, ASavedBillBecomesOrRewritesTheTabRow)
 
     const struct {
         const char *what;
+        int tabOrderType;      // 0: the shown tab lists no bills
         const char *code;
+        int objId;             // the record the bill was made for (0: not said)
         int operation;
-        QStringList codes; // Code column of the tab afterwards
+        const char *storedRemark; // the bill's remark changed in the database first (null: unchanged)
+        QStringList codes;     // Code column of the tab afterwards
         QStringList remarks;
     } cases[] = {
-        {"new bill: a new row", "XS-001", 2, {"XS-001"}, {"第一张"}},
-        {"a bill not stored: an empty new row", "XS-404", 2, {"", "XS-001"}, {"", "第一张"}},
-        {"changed bill: the current row rewritten", "XS-001", 3, {"XS-001", "XS-001"}, {"第一张", "第一张"}},
+        {"new bill: a new row", 41, "XS-001", 1, 2, nullptr, {"XS-001"}, {"第一张"}},
+        {"a bill not stored: an empty new row", 41, "XS-404", 0, 2, nullptr, {"", "XS-001"}, {"", "第一张"}},
+        // The current row is the empty one: the bill's own row is rewritten, not the current one.
+        {"changed bill: the row listing it rewritten", 41, "XS-001", 1, 3, "改过", {"", "XS-001"}, {"", "改过"}},
+        {"a new bill made for another record is not listed here", 41, "XS-001", 2, 2, nullptr, {"", "XS-001"},
+         {"", "改过"}},
+        {"a tab of other rows gets no bill row", 0, "XS-001", 1, 2, "再改", {"", "XS-001"}, {"", "改过"}},
+        {"nor is one of its rows rewritten", 0, "XS-001", 1, 3, nullptr, {"", "XS-001"}, {"", "改过"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.storedRemark) {
+            ASSERT_TRUE(env.exec(QStringLiteral("Update JXC_IOCK Set Remark=? Where ID=7"), {QString::fromUtf8(c.storedRemark)}));
+        }
+        w->mColProp[0].OrderType = c.tabOrderType;
+        w->grdProp->setRow(w->grdProp->rows() > w->grdProp->fixedRows() ? w->grdProp->fixedRows() : 0);
         clsOrder bill;
         bill.Code = QString::fromLatin1(c.code);
+        bill.ObjID = c.objId;
         bill.SetOrderType(41);
         w->LoadOrderToGridByRow(bill, c.operation);
         EXPECT_EQ(gridCodes(w->grdProp, u"Code"), c.codes);
         EXPECT_EQ(gridCodes(w->grdProp, u"Remark"), c.remarks);
+        // Whatever the tab, the current record follows.
+        EXPECT_EQ(w->grdPage->textMatrix(w->grdPage->row(), w->grdPage->colIndex(u"Name")), QStringLiteral("办公椅（新）"));
+        EXPECT_EQ(w->state().mlngCurID, 1);
     }
-    EXPECT_EQ(w->grdPage->textMatrix(w->grdPage->row(), w->grdPage->colIndex(u"Name")), QStringLiteral("办公椅（新）"));
-    EXPECT_EQ(w->state().mlngCurID, 1);
+}
+
+TEST_F(HandedRows, TheBillEditorHandsEachSaveBackAndTheTabIsReadAgainWhenItCloses)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, ObjID, Remark) Values "
+                                        "(7, 'XS-001', 41, 1, '第一张'), (9, 'XS-900', 41, 2, '别的记录')")));
+    auto w = browserOn(1);
+    w->mColProp[0].TableName = QStringLiteral("JXC_IOCK");
+    w->mColProp[0].OrderType = 41;
+    w->grdProp->setColKey(1, QStringLiteral("ID"));
+    w->grdProp->setColKey(2, QStringLiteral("Code"));
+    w->grdProp->setColKey(3, QStringLiteral("Remark"));
+    w->LoadProp(0, 1, false);
+    ASSERT_EQ(gridCodes(w->grdProp, u"Code"), QStringList{QStringLiteral("XS-001")});
+
+    // A recording editor: it stores the bill as a save does and hands it back to the window that opened it.
+    QStringList seenAtHandBack;
+    QList<QWidget *> callers;
+    bool editorShown = true;
+    mdlDoc::SetBillEditorRunnerForTests([&](const mdlDoc::BillEditorOpening &o) {
+        callers << o.caller;
+        const bool isNew = !o.bill || o.bill->Code.isEmpty();
+        if (!editorShown) {
+            // Not shown, so not saved here; the bill was changed elsewhere meanwhile.
+            EXPECT_TRUE(env.exec(QStringLiteral("Update JXC_IOCK Set Remark='别处改' Where Code=?"), {o.bill->Code}));
+            return false;
+        }
+        if (isNew)
+            EXPECT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, ObjID, Remark) Values "
+                                                "(8, 'XS-002', 41, 1, '新的')")));
+        else
+            EXPECT_TRUE(env.exec(QStringLiteral("Update JXC_IOCK Set Remark='改过' Where Code=?"), {o.bill->Code}));
+        clsOrder saved;
+        saved.Code = isNew ? QStringLiteral("XS-002") : o.bill->Code;
+        saved.ObjID = 1;
+        saved.SetOrderType(41);
+        if (auto *target = dynamic_cast<lwrecords::ILoadOrderToGridByRow *>(o.caller))
+            target->LoadOrderToGridByRow(saved, isNew ? 2 : 3);
+        seenAtHandBack = gridCodes(w->grdProp, u"Code") + gridCodes(w->grdProp, u"Remark");
+        return editorShown;
+    });
+
+    const struct {
+        const char *what;
+        int operation;
+        int propRow;
+        bool shown;
+        QStringList atHandBack; // codes, then remarks, when the editor handed the bill back
+        QStringList after;      // codes, then remarks, once the editor is closed
+    } cases[] = {
+        {"a new bill: its row at once, the tab read again after the editor", 2, 1, true,
+         {"XS-002", "XS-001", "新的", "第一张"}, {"XS-001", "XS-002", "第一张", "新的"}},
+        {"a changed bill: its row rewritten, then read again", 3, 1, true,
+         {"XS-001", "XS-002", "改过", "新的"}, {"XS-001", "XS-002", "改过", "新的"}},
+        // An editor that was not shown handed nothing back, and the tab is not read again.
+        {"an editor that did not open: no re-read", 3, 2, false, {}, {"XS-001", "XS-002", "改过", "新的"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        callers.clear();
+        seenAtHandBack.clear();
+        editorShown = c.shown;
+        w->grdProp->setRow(c.propRow);
+        w->ProcProp(c.operation);
+        ASSERT_EQ(callers.size(), 1);
+        EXPECT_EQ(callers.first(), w.get());
+        EXPECT_EQ(seenAtHandBack, c.atHandBack);
+        EXPECT_EQ(gridCodes(w->grdProp, u"Code") + gridCodes(w->grdProp, u"Remark"), c.after);
+    }
+    mdlDoc::SetBillEditorRunnerForTests({});
 }
 
 TEST_F(HandedRows, AChangedTabRunsItsRollUpForTheCurrentRecord)
@@ -303,17 +388,120 @@ TEST_F(HandedRows, ABillOfTheTabOpensInTheBillEditor)
         if (c.opens) {
             // The stored bill by its number and type, with the bill type's command for the editor's rights.
             const QList<lwcore::SetupCall> calls = opened.first().calls;
-            ASSERT_EQ(calls.size(), 2);
+            ASSERT_GE(calls.size(), 2);
             EXPECT_EQ(calls[0].member, QStringLiteral("Init"));
             EXPECT_EQ(calls[0].args, (QVariantList{QStringLiteral("XS-001"), 41, 0, 0, QString()}));
             EXPECT_EQ(calls[1].member, QStringLiteral("SetMsgID"));
             EXPECT_EQ(calls[1].args, (QVariantList{1084}));
+            // Each save comes back to this window.
+            ASSERT_EQ(calls.size(), 3);
+            EXPECT_EQ(calls[2].member, QStringLiteral("SetParentForm"));
+            EXPECT_EQ(qobject_cast<QWidget *>(calls[2].args.value(0).value<QObject *>()), w.get());
         }
         if (*c.note) {
             EXPECT_TRUE(notes.contains(QString::fromUtf8(c.note))) << notes.join(QLatin1Char('|')).toStdString();
         }
     }
     reg.clear();
+}
+
+TEST_F(HandedRows, ViewOnABillTabShowsTheRowsBillElsewhereTheAttachment)
+{
+    lwcore::Registry &reg = lwcore::Registry::instance();
+    reg.clear();
+    QList<lwcore::WindowRequest> opened;
+    reg.addWindowOpener(QStringLiteral("dlgOrder"), [&opened](const lwcore::WindowRequest &r) {
+        opened << r;
+        return QString();
+    });
+    auto w = browserOn(1);
+    w->grdProp->setColKey(1, QStringLiteral("ID"));
+    w->grdProp->setColKey(2, QStringLiteral("Code"));
+    w->grdProp->setColKey(3, QStringLiteral("OrderType"));
+    w->grdProp->setRows(2);
+    w->grdProp->setTextMatrix(1, 1, QStringLiteral("7"));
+    w->grdProp->setTextMatrix(1, 2, QStringLiteral("XS-001"));
+    w->grdProp->setRow(1);
+    w->grdProp->setRowSel(1);
+    const struct {
+        const char *what;
+        int controlType, tabOrderType;
+        const char *rowType; // the row's OrderType cell
+        int opensAs;         // the bill type opened, 0: none
+        const char *note;
+    } cases[] = {
+        {"a sales tab", 5, 41, "", 41, ""},
+        {"tab 3651 opens as 51", 5, 3651, "", 51, ""},
+        {"a tab of several sales bills: the row's own type", 5, 48, "42", 42, ""},
+        {"a tab of several sales bills, row without a type: a delivery", 5, 48, "", 41, ""},
+        {"a tab of other rows: the attachment, which comes later", 5, 0, "", 0, "【查看】在此版本中尚未提供"},
+        {"a picture tab: the attachment", 6, 41, "", 0, "【查看】在此版本中尚未提供"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        opened.clear();
+        notes.clear();
+        w->mColProp[0].ControlType = c.controlType;
+        w->mColProp[0].OrderType = c.tabOrderType;
+        w->grdProp->setTextMatrix(1, 3, QString::fromLatin1(c.rowType));
+        w->WinCmdMsg(1131);
+        ASSERT_EQ(opened.size(), c.opensAs ? 1 : 0);
+        if (c.opensAs) {
+            const QList<lwcore::SetupCall> calls = opened.first().calls;
+            ASSERT_FALSE(calls.isEmpty());
+            EXPECT_EQ(calls[0].args.value(0), QVariant(QStringLiteral("XS-001")));
+            EXPECT_EQ(calls[0].args.value(1), QVariant(c.opensAs));
+        }
+        if (*c.note) {
+            EXPECT_TRUE(notes.contains(QString::fromUtf8(c.note))) << notes.join(QLatin1Char('|')).toStdString();
+        }
+    }
+    reg.clear();
+}
+
+TEST_F(HandedRows, AddOnAGoodsTabPicksFromTheCatalogue)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, SalePrice, OriginPrice) Values "
+                                        "(70, 'M7', '轴承', '个', 12, 15)")));
+    auto w = browserOn(1);
+    auto &goods = mdlControl::Pickers().goods;
+    const auto saved = goods;
+    // A recording catalogue: it hands the chosen goods to its host the way the catalogue does.
+    QList<QWidget *> hosts;
+    goods = [&hosts](QWidget *host) {
+        hosts << host;
+        EXPECT_TRUE(mdlDoc::DeliverGoods(host, QStringLiteral("M7")));
+        return true;
+    };
+    const struct {
+        const char *what;
+        const char *codeKey; // the key of the tab grid's first column
+        int catalogueOpened;
+        QStringList stored;
+        const char *note;
+    } cases[] = {
+        {"a tab without goods: the record editor's add", "Name", 0, {"1:M3:旧名:1.0", "2:M2:旧名:1.0"},
+         "【增加】在此版本中尚未提供"},
+        {"a goods tab: the catalogue, its pick stored for this record", "CLCode", 1,
+         {"1:M3:旧名:1.0", "1:M7:轴承:12.0", "2:M2:旧名:1.0"}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        hosts.clear();
+        notes.clear();
+        w->grdProp->setColKey(1, QString::fromLatin1(c.codeKey));
+        w->WinCmdMsg(1124);
+        ASSERT_EQ(hosts.size(), c.catalogueOpened);
+        if (c.catalogueOpened) {
+            EXPECT_EQ(hosts.first(), w.get());
+            EXPECT_EQ(gridCodes(w->grdProp, u"CLCode"), QStringList{QStringLiteral("M7")});
+        }
+        EXPECT_EQ(goodsRows(), c.stored);
+        if (*c.note) {
+            EXPECT_TRUE(notes.contains(QString::fromUtf8(c.note))) << notes.join(QLatin1Char('|')).toStdString();
+        }
+    }
+    goods = saved;
 }
 
 TEST_F(HandedRows, TheGoodsCatalogueOpensForThisWindow)

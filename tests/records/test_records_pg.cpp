@@ -249,19 +249,31 @@ TEST_F(RecordsPg, ASavedBillReachesTheTabAndTheListRowOnTheServer)
         w->grdProp->setColKey(1, QStringLiteral("ID"));
         w->grdProp->setColKey(2, QStringLiteral("Code"));
         w->grdProp->setColKey(3, QStringLiteral("Remark"));
+        // The shown tab lists the record's sales bills.
+        if (w->mColProp.isEmpty())
+            w->mColProp << lwfields::clsProp();
+        w->state().mcurPropPage = 0;
+        w->mColProp[0].ControlType = 5;
+        w->mColProp[0].OrderType = 41;
         ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Update EquipMent Set Name='改名' Where ID=1")));
         const struct {
             const char *what;
             const char *code;
             int operation;
-            QStringList remarks; // the Remark column of the tab afterwards
+            const char *storedRemark; // the bill's remark changed first (null: unchanged)
+            QStringList remarks;      // the Remark column of the tab afterwards
         } cases[] = {
-            {"new bill: a new row", "XS-001", 2, {"O'Brien #1"}},
-            {"a bill not stored: an empty new row", "XS-404", 2, {"", "O'Brien #1"}},
-            {"changed bill: the current row rewritten", "XS-001", 3, {"O'Brien #1", "O'Brien #1"}},
+            {"new bill: a new row", "XS-001", 2, nullptr, {"O'Brien #1"}},
+            {"a bill not stored: an empty new row", "XS-404", 2, nullptr, {"", "O'Brien #1"}},
+            {"changed bill: the row listing it rewritten", "XS-001", 3, "it's #2", {"", "it's #2"}},
         };
         for (const auto &c : cases) {
             SCOPED_TRACE(c.what);
+            if (c.storedRemark) {
+                ASSERT_TRUE(gDbAdo->ExecParams(QStringLiteral("Update JXC_IOCK Set Remark=? Where ID=7"),
+                                               {QString::fromUtf8(c.storedRemark)}));
+            }
+            w->grdProp->setRow(w->grdProp->rows() > w->grdProp->fixedRows() ? w->grdProp->fixedRows() : 0);
             clsOrder bill;
             bill.Code = QString::fromLatin1(c.code);
             bill.SetOrderType(41);

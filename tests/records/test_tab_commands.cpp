@@ -6,6 +6,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/ShellOpen.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/editor/mdlRptRecords.h"
 #include "records/frmDocument.h"
 #include "records/mdlDocRecords.h"
 
@@ -208,6 +209,71 @@ TEST_F(TabCommands, TheTabToolBarFollowsTheKindOfTab)
             a->trigger();
     ASSERT_FALSE(notes.isEmpty());
     EXPECT_EQ(notes.last(), QStringLiteral("【增加】在此版本中尚未提供"));
+}
+
+TEST_F(TabCommands, APlanRowIsCarriedOutInTheRecordEditor)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Equip_WXJH (ID, ObjID, Code, Name) Values (5, 1, 'JH1', '月检')")));
+    auto w = std::unique_ptr<frmDocument>(frmDocument::Open(35));
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    w->grdPage->setRow(w->grdPage->findRow(QStringLiteral("ZC001"), w->grdPage->fixedRows(), w->grdPage->colIndex(u"Code")));
+    w->state().mlngCurID = 1;
+    const int plans = tabOf(*w, "Equip_WXJH");
+    const int repairs = tabOf(*w, "Equip_WX");
+    ASSERT_GE(plans, 0);
+    ASSERT_GE(repairs, 0);
+
+    // A recording editor: it saves (1) or is cancelled (0); a save renames the plan as the follow-up would.
+    QList<mdlRpt::EditorOpening> openings;
+    int answer = 1;
+    mdlRpt::SetEditorRunnerForTests([&](mdlRpt::EditorOpening &o) {
+        openings << o;
+        if (answer == 1) {
+            EXPECT_TRUE(env.exec(QStringLiteral("Update Equip_WXJH Set Name='月检（已执行）' Where ID=5")));
+        }
+        return answer;
+    });
+    const auto planNames = [&w] {
+        QStringList out;
+        const int c = w->grdProp->colIndex(u"Name");
+        for (int r = w->grdProp->fixedRows(); c >= 0 && r < w->grdProp->rows(); ++r)
+            out << w->grdProp->textMatrix(r, c);
+        return out;
+    };
+    const struct {
+        const char *what;
+        int tab;
+        int answer;
+        bool opens, saved;
+        int gridType, relId; // the new record's type and the plan row it carries out
+        QStringList namesAfter;
+    } cases[] = {
+        {"cancelled: the tab is not read again", plans, 0, true, false, 6003, 5, {"月检"}},
+        {"saved: the plan tab is read again", plans, 1, true, true, 6003, 5, {"月检（已执行）"}},
+        {"not a plan tab: no editor", repairs, 1, false, false, 0, 0, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(env.exec(QStringLiteral("Update Equip_WXJH Set Name='月检' Where ID=5")));
+        w->state().mcurPropPage = c.tab;
+        w->LoadProp(c.tab, 1, true);
+        if (c.tab == plans) {
+            ASSERT_EQ(planNames(), QStringList{QStringLiteral("月检")});
+            w->grdProp->setRow(w->grdProp->fixedRows());
+        }
+        openings.clear();
+        answer = c.answer;
+        EXPECT_EQ(w->ProcExecPlan(), c.saved);
+        ASSERT_EQ(openings.size(), c.opens ? 1 : 0);
+        if (!c.opens)
+            continue;
+        EXPECT_EQ(openings[0].operType, 2);
+        EXPECT_EQ(openings[0].gridType, c.gridType);
+        EXPECT_EQ(openings[0].parentId, 1);
+        EXPECT_EQ(openings[0].relId, c.relId);
+        EXPECT_EQ(planNames(), c.namesAfter);
+    }
+    mdlRpt::SetEditorRunnerForTests({});
 }
 
 } // namespace

@@ -111,8 +111,9 @@ TEST(RptPg, StoredReportsReturnTheSameRowsOnBothEngines)
         onLite.sort();
         EXPECT_EQ(onPg, onLite) << sql.toStdString();
         // A window counted from the day the test runs (today's or tomorrow's plans) may hold no plan that day.
-        if (!rs->Fields(QStringLiteral("SqlQuery")).Text().contains(QStringLiteral("Date()")))
+        if (!rs->Fields(QStringLiteral("SqlQuery")).Text().contains(QStringLiteral("Date()"))) {
             EXPECT_FALSE(onLite.isEmpty()) << sql.toStdString();
+        }
     }
     EXPECT_GE(reports, 6);
 }

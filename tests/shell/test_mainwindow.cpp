@@ -161,8 +161,9 @@ TEST_F(MainWindow, CustomizingAddsCatalogueButtons)
 {
     // The lists no menu carries are offered by customizing the bar; working names such as "PD" are not.
     QHash<int, QString> catalogue;
-    for (const lwshell::CommandDef &c : lwshell::customizeCatalogue())
-        catalogue.insert(c.id, c.caption);
+    for (const lwshell::CatalogueGroup &g : lwshell::toolBarCatalogue())
+        for (int id : g.ids)
+            catalogue.insert(id, lwshell::findCommand(id)->caption);
     EXPECT_EQ(catalogue.value(1189), QStringLiteral("会员管理"));
     EXPECT_EQ(catalogue.value(1213), QStringLiteral("客户管理"));
     EXPECT_EQ(catalogue.value(1192), QStringLiteral("员工管理"));
@@ -179,15 +180,18 @@ TEST_F(MainWindow, CustomizingAddsCatalogueButtons)
             reached << QString::number(request.id) + request.caption;
             return true;
         });
+    // A command already on the bar is not added twice; one outside the catalogue is refused.
     const struct {
         int id;
-        bool added;
-    } cases[] = {{1189, true}, {1213, true}, {1189, false}, {1043, false}, {1026, false}, {424242, false}};
+        bool offered;
+        bool grows;
+    } cases[] = {{1189, true, true},  {1213, true, true},   {1189, true, false},
+                 {1043, true, false}, {1026, false, false}, {424242, false, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         const qsizetype before = w.ToolBarLayout().size();
-        EXPECT_EQ(w.AddToolBarButton(c.id), c.added);
-        EXPECT_EQ(w.ToolBarLayout().size(), before + (c.added ? 1 : 0));
+        EXPECT_EQ(w.AddToolBarButton(c.id), c.offered);
+        EXPECT_EQ(w.ToolBarLayout().size(), before + (c.grows ? 1 : 0));
     }
     const QList<lwshell::SavedButton> bar = w.ToolBarLayout();
     ASSERT_GE(bar.size(), 2);
@@ -201,6 +205,54 @@ TEST_F(MainWindow, CustomizingAddsCatalogueButtons)
     w.SaveToolBarLayout();
     EXPECT_EQ(gIniFile.ReadString(QStringLiteral("ToolBar"), QStringLiteral("ToolBar15")), QStringLiteral("1189|0_1{会员管理"));
     lwshell::ResetRegistryForTests();
+}
+
+// The catalogue of the customize menu: the asset commands that no loaded menu carries (维修管理 and its
+// neighbours) can be put on the bar, once, and the saved layout keeps them.
+TEST_F(MainWindow, CatalogueCommandsCanBePutOnTheToolBar)
+{
+    QList<int> offered;
+    for (const lwshell::CatalogueGroup &g : lwshell::toolBarCatalogue())
+        offered += g.ids;
+    struct Case {
+        int id;
+        bool inCatalogue;
+    };
+    const Case cases[] = {
+        {1208, true},   // 维修管理
+        {1205, true},   // 设备出入库
+        {1207, true},   // 设备试验
+        {1203, true},   // 维修计划
+        {1183, false},  // only a designed key as caption
+        {1029, false},  // a tools-menu command, not of the catalogue
+        {99999, false}, // no command at all
+    };
+    frmMain &w = env.main();
+    const qsizetype before = w.ToolBarLayout().size();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(offered.contains(c.id), c.inCatalogue);
+        EXPECT_EQ(w.AddToolBarButton(c.id), c.inCatalogue);
+    }
+    EXPECT_TRUE(w.AddToolBarButton(1208)); // a second time: still one button
+    const QList<lwshell::SavedButton> bar = w.ToolBarLayout();
+    ASSERT_EQ(bar.size(), before + 4);
+    EXPECT_EQ(bar.at(before).id, 1208);
+    EXPECT_EQ(bar.at(before).caption, QStringLiteral("维修管理"));
+    EXPECT_TRUE(bar.at(before).visible);
+
+    // A catalogue button the user hid comes back when added again.
+    w.SetToolBarButtonHidden(1208, true);
+    EXPECT_TRUE(w.AddToolBarButton(1208));
+    EXPECT_TRUE(w.ToolBarLayout().at(before).visible);
+
+    gSkinSaveToolBar = 1;
+    w.SaveToolBarLayout();
+    env.recreateMain();
+    const QList<lwshell::SavedButton> again = env.main().ToolBarLayout();
+    ASSERT_EQ(again.size(), before + 4);
+    EXPECT_EQ(again.at(before).id, 1208);
+    ASSERT_EQ(env.main().ToolBarControls(1208).size(), 1);
 }
 
 TEST_F(MainWindow, ALayoutThatCannotBeSavedIsSaid)

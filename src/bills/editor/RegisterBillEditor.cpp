@@ -7,6 +7,7 @@
 #include "users/mdlSystemPerm.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
 namespace mdlBillEditor {
@@ -84,6 +85,7 @@ void registerBillEditor()
         int objId = 0;
         int msgId = request.id;
         int seeMode = 0;
+        QPointer<QWidget> parentForm;
         QString msg;
         for (const lwcore::SetupCall &call : request.calls) {
             if (call.member == QLatin1String("Init")) {
@@ -103,6 +105,9 @@ void registerBillEditor()
                 msgId = call.args.value(0).toInt();
             } else if (call.member == QLatin1String("SetSeeMode")) {
                 seeMode = call.args.value(0).toInt();
+            } else if (call.member == QLatin1String("SetParentForm")) {
+                // The window that takes each saved bill back (a record browser's bill tab).
+                parentForm = qobject_cast<QWidget *>(call.args.value(0).value<QObject *>());
             } else {
                 return call.member + QStringLiteral(": not a member of dlgOrder");
             }
@@ -115,6 +120,7 @@ void registerBillEditor()
         d->SetMsgID(msgId);
         if (seeMode != 0)
             d->SetSeeMode(seeMode);
+        d->SetParentForm(parentForm);
         d->setAttribute(Qt::WA_DeleteOnClose, true);
         if (modal) {
             d->exec();

@@ -360,7 +360,8 @@ private:
     bool numberVoucher(Quarrydb11 &db, const clsOrder &order, mdlJxc::BillError &error);
     bool voucherBalanced();
     void print(bool preview);
-    void refreshOpener();
+    // Hands the saved bill to the opening window (operation 2: a new bill, 3: a changed one).
+    void refreshOpener(int operation = 3);
     bool askSaveChanged(const QString &question);
     bool queryClose();
     void finishClose();

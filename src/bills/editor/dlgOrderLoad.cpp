@@ -62,9 +62,7 @@ void dlgOrder::LoadProp()
             // The derived cells (sums, tax) of each stored line, which the line totals add up, and the
             // warehouse column, written with the grid's notifications held back.
             lw::ui::FlexRedrawGuard noPaint(*m_grdPage);
-            for (int r = m_grdPage->fixedRows(); r < m_grdPage->rows(); ++r)
-                if (m_grdPage->rowData(r).object<clsMtl>())
-                    mdlMtl::UpdateTailGridByRow(*m_grdPage, r);
+            mdlMtl::UpdateTailGridRows(*m_grdPage, m_grdPage->fixedRows(), m_grdPage->rows());
             ShowLineWarehouses();
         }
         mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);

@@ -318,7 +318,7 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew)
     if (work.Code != typedCode)
         done += QStringLiteral("\r单据号【%1】已被使用，本单据保存为【%2】。").arg(typedCode, work.Code);
     lw::MsgBox(done, lw::vbInformation);
-    refreshOpener();
+    refreshOpener(isNew ? 2 : 3);
     if (bAddNew)
         ProcOrder(2, true);
     return true;

@@ -422,9 +422,16 @@ void dlgOrder::print(bool preview)
     mdlRpt::ShowPrintJob(job);
 }
 
-void dlgOrder::refreshOpener()
+void dlgOrder::refreshOpener(int operation)
 {
-    // The lists that opened the editor take the saved bill back through their own window (OK command).
+    // The window that opened the editor for one of its tabs takes each saved bill back at once, so its tab,
+    // its record's totals and its list row follow while the editor stays open. It gets a copy: the stored
+    // header it may read into the bill must not change the bill this window shows.
+    auto *target = dynamic_cast<lwrecords::ILoadOrderToGridByRow *>(mfrmParent.data());
+    if (!target || !mcOrder)
+        return;
+    clsOrder saved = *mcOrder;
+    target->LoadOrderToGridByRow(saved, operation);
 }
 
 void dlgOrder::RunCommand(const QString &key)

@@ -2,6 +2,7 @@
 
 #include "platform/os/FileSave.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,13 +50,27 @@ bool regSame(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QList<RegKeyRec> regLoad()
+// The parsed file, kept while the file on disk stays the one it was read from (same path, size and
+// modification time): a window that reads its placement and settings reads the file once, not once per
+// value. A change of our own drops it (regSave); a change by another program shows in size or time.
+struct RegCache {
+    bool valid = false;
+    QString path;
+    qint64 size = -1;
+    QDateTime modified;
+    QList<RegKeyRec> keys;
+};
+
+RegCache &regCache()
+{
+    static RegCache cache;
+    return cache;
+}
+
+QList<RegKeyRec> regParse(const QByteArray &bytes)
 {
     QList<RegKeyRec> keys;
-    QFile f(RegistryStore::filePath());
-    if (!f.open(QIODevice::ReadOnly))
-        return keys;
-    const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonObject root = QJsonDocument::fromJson(bytes).object();
     for (const QJsonValue &kv : root.value(QStringLiteral("keys")).toArray()) {
         const QJsonObject ko = kv.toObject();
         RegKeyRec k;
@@ -77,6 +92,32 @@ QList<RegKeyRec> regLoad()
         keys.append(k);
     }
     return keys;
+}
+
+QList<RegKeyRec> regLoad()
+{
+    const QString path = RegistryStore::filePath();
+    const QFileInfo info(path);
+    RegCache &cache = regCache();
+    if (!info.exists()) {
+        cache.valid = false;
+        return {};
+    }
+    const QDateTime modified = info.lastModified();
+    if (cache.valid && cache.path == path && cache.size == info.size() && cache.modified == modified)
+        return cache.keys;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        cache.valid = false;
+        return {};
+    }
+    const QByteArray bytes = f.readAll();
+    cache.keys = regParse(bytes);
+    cache.path = path;
+    cache.size = bytes.size();
+    cache.modified = modified;
+    cache.valid = true;
+    return cache.keys;
 }
 
 bool regSave(const QList<RegKeyRec> &keys)
@@ -106,6 +147,7 @@ bool regSave(const QList<RegKeyRec> &keys)
     const QString path = RegistryStore::filePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     // A store that cannot be written whole keeps its old content (a full disk must not empty it).
+    regCache().valid = false;
     return saveFileWhole(path, QJsonDocument(root).toJson(QJsonDocument::Indented)).ok;
 }
 

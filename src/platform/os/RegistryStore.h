@@ -6,8 +6,9 @@
 // Storage: one JSON file per user, by default "Korvane/registry.json" in the user's configuration
 // folder (QStandardPaths::GenericConfigLocation); tests point it at a temporary file with setFilePath.
 // Key paths and value names compare without letter case; '\' separates key levels.
-// Threading: UI thread only. Every call reads the file and every change rewrites it (through a
-// temporary file and a rename), so nothing is cached and a value written is read back at once.
+// Threading: UI thread only. Every change rewrites the file (through a temporary file and a rename);
+// reads keep the parsed file while its size and modification time stay as read, so a value written
+// here or by another program is read back at once, and a run of reads parses the file once.
 // Errors: nothing throws; reads give "missing", changes return false when the file cannot be written.
 #include <QString>
 #include <QStringList>

@@ -27,7 +27,9 @@ const std::vector<BrowserCommand> &browserCommandRows()
             // The record list.
             {1134, "新增资产", O::RecordCommands, "mdlRpt.ObjectAddEdit", G::Checks, {{kMsgId, 2}}},
             {12, "增加子节点", O::RecordCommands, "mdlRpt.ObjectAddEdit", G::Checks, {{kMsgId, 2}}},
-            {1135, "复制增加", O::RecordCommands, "mdlRpt.ObjectAddEdit", G::Checks, {{kMsgId, 8}}},
+            // A copy is an add: letter 8 of a right is never granted (the permission manager always saves it
+            // as X), so checking it refused every copy; the shared add command checks 8 as 2 likewise.
+            {1135, "复制增加", O::RecordCommands, "mdlRpt.ObjectAddEdit", G::Checks, {{kMsgId, 2}}},
             {1136, "资产变更", O::RecordCommands, "mdlRpt.ObjectAddEdit", G::Checks, {{kMsgId, 3}}},
             {1137, "删除", O::RecordCommands, "mdlRpt.ObjectDel", G::Checks, {{1133, 4}}},
             {1138, "删除名称为空的记录", O::RecordCommands, "mdlDoc.ObjectDelNull", G::Checks, {{1133, 4}, {kMsgIdIfSet, 4}}},

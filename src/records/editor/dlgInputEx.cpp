@@ -520,6 +520,8 @@ void dlgInputEx::InitFormMode()
     }
     lblTXM->setVisible(mlngPropType > 0 && mlngGridType != 6022);
     txtBarCode->setVisible(mlngPropType > 0 && mlngGridType != 6022);
+    if (GoodsLinesPage()) // one bar code or goods code per Enter; only asset pages read "code,quantity"
+        txtBarCode->setPlaceholderText(QStringLiteral("扫描或输入条码、编码，回车加入"));
     chkAddType->setChecked(editorLong(mdlReg::GetRegSetting(QStringLiteral("AddType") + QString::number(mlngGridType), 0)) != 0);
     chkAddType->setVisible(mlngOperType != 3);
     // A stored record can be taken as the pattern of a new one. An issue record files other kinds of
@@ -790,6 +792,7 @@ bool dlgInputEx::PreLoadSerialControl()
                     cmb->setCurrentIndex(i);
     }
     setFieldText(QStringLiteral("ObjID"), QString::number(mlngObjID));
+    ShowObjectName();
     BuildAutoCode();
     // Dating fields of a new record start today.
     if (!mstrDateField.isEmpty())
@@ -853,8 +856,9 @@ void dlgInputEx::SaveSpecialField(Recordset &rs)
             hasRelID = true;
         else if (n == QLatin1String("ismain"))
             hasIsMain = true;
-        else if (n == QLatin1String("groupid") && !field(QStringLiteral("GroupID")) && mlngObjID > 0)
-            f.SetValue(mlngObjID);
+        else if (n == QLatin1String("groupid") && !field(QStringLiteral("GroupID")) && mlngObjID > 0
+                 && (mlngOperType == 2 || mlngOperType == 8 || editorLong(f.Value()) <= 0))
+            f.SetValue(mlngObjID); // a stored record keeps its group: the list's open node is not its group
         else if (n == QLatin1String("xmid") && field(QStringLiteral("XMName")))
             f.SetValue(field(QStringLiteral("XMName"))->Tag());
         else if (n == QLatin1String("htsftype") && mlngGridType == 4002 && !field(QStringLiteral("HTSFType"))
@@ -1129,11 +1133,14 @@ void dlgInputEx::SaveData(bool newRow)
         mdlFile::SaveErrorLog(this, QStringLiteral("SaveData"), sql, conn->GetLastError());
         return;
     }
-    int row = 0;
+    // A new record gets a new row of the caller's list; a changed one is the list's current row (never the
+    // header: a list without a current data row is left as it is).
+    int row = mGrdParent->row();
     if (newRow) {
-        // A new record gets a new row of the caller's list.
         row = mGrdParent->rows();
         mGrdParent->setRows(row + 1);
+    } else if (row < mGrdParent->fixedRows() || row >= mGrdParent->rows()) {
+        return;
     }
     mdlGridEx::RefreshGridRowByRs(mGrdParent, rs, row);
 }
@@ -1369,6 +1376,7 @@ void dlgInputEx::SetControlText(const QString &code, const QString &text, qint64
             if (item)
                 item->SetText(cur == QLatin1String("objid") ? QString::number(id)
                                                             : (rs->HasField(QStringLiteral("Name")) ? rs->Text(QStringLiteral("Name")) : text));
+            ShowObjectName();
             txtDetail->setProperty("Tag", QString::number(id));
             txtDetail->setText(code.isEmpty() ? text : code + QStringLiteral(" ") + text);
             txtDetail->setVisible(true);
@@ -1475,7 +1483,7 @@ void dlgInputEx::reject()
 void dlgInputEx::closeEvent(QCloseEvent *event)
 {
     if (mbModified && !mbCancelled && mlngObjID != -3) {
-        const int answer = lw::MsgBox(QStringLiteral("记录已修改，是否保存？"), lw::vbQuestion | lw::vbYesNoCancel);
+        const int answer = lw::MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), lw::vbQuestion | lw::vbYesNoCancel);
         if (answer == lw::vbCancel) {
             event->ignore();
             return;

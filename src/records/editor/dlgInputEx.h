@@ -319,6 +319,9 @@ private:
     void LoadSpecialControl();
     void LoadPwdControl();
     bool PreLoadSerialControl();
+    // The asset name of a movement record: its box is locked on the entry form, so it shows the name of the
+    // chosen asset (mRsParent) whenever the asset is set.
+    void ShowObjectName();
     void SaveSpecialField(Recordset &rs);
     bool CheckEditRight();
     QString BuildAutoCode();

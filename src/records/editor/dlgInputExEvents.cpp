@@ -558,6 +558,19 @@ bool dlgInputEx::GoodsLinesPage() const
         || (grdPage && eventsCol(grdPage, QStringLiteral("CLCode")) >= 0 && eventsCol(grdPage, QStringLiteral("ObjID")) < 0);
 }
 
+void dlgInputEx::ShowObjectName()
+{
+    lwfields::ControlItem *name = field(QStringLiteral("Name"));
+    if (!name || !name->txtBox() || !name->txtBox()->isReadOnly()
+        || mstrTableGroup.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) != 0)
+        return;
+    std::shared_ptr<Recordset> asset = mRsParent;
+    if ((!asset || asset->IsEOF()) && mlngObjID > 0) // added for an asset whose row the caller did not hand over
+        asset = db()->OpenRsParams(QStringLiteral("Select Name From EquipMent Where ID=?"), {mlngObjID});
+    if (asset && !asset->IsEOF() && asset->HasField(QStringLiteral("Name")))
+        name->SetText(asset->Text(QStringLiteral("Name")));
+}
+
 void dlgInputEx::InsertByBarCode()
 {
     if (GoodsLinesPage())

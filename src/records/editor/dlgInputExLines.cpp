@@ -57,8 +57,10 @@ double linesSum(const lw::ui::FlexGrid *g, const char *key)
     double sum = 0;
     if (c < 0)
         return 0;
+    // The grid's own number of each cell: a stored number is read as it is (no text made and parsed again,
+    // which was a fifth of opening a long record); a typed text by its leading number, as before.
     for (int r = g->fixedRows(); r < g->rows(); ++r)
-        sum += lwconv::leadingNumber(g->textMatrix(r, c));
+        sum += g->valueMatrix(r, c);
     return sum;
 }
 
@@ -524,6 +526,11 @@ bool dlgInputEx::CalcProp(QString *why)
             s << QString::number(id);
         return s.join(QLatin1Char(','));
     };
+    // An asset card: its quantity in hand and its amount follow the registered quantity (less what was
+    // changed, disposed of or split off), as every movement of the asset recomputes them.
+    if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0 && mlngID > 0
+        && !mdlRpt::RecalcAssetQuantities({mlngID}, 0, why))
+        return false;
     switch (mlngGridType) {
     case 6003: {
         // The asset under repair: in good order it becomes "being repaired or inspected"; any other state
