@@ -30,12 +30,10 @@
 #include <QDateTimeEdit>
 #include <QFileInfo>
 #include <QLabel>
-#include <QToolButton>
 #include <QLineEdit>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QTabWidget>
-#include <QToolButton>
 
 namespace {
 
