@@ -229,8 +229,8 @@ void dlgInputEx::buildForm()
     });
     connect(chkCheckCode, &QCheckBox::clicked, this, [this](bool on) { mstrCheckCode = on ? QStringLiteral("1") : QStringLiteral("0"); });
     connect(cmdAddLike, &QPushButton::clicked, this, [this] { AddLike(); });
-    connect(cmbFile, &QComboBox::textActivated, this, [this](const QString &text) { mstrRptFileName = text; });
     connect(cmbFile, &QComboBox::activated, this, [this](int index) {
+        mstrRptFileName = cmbFile->itemText(index);
         mdlReg::SetRegSetting(QStringLiteral("dlgInputExcmbFile") + QString::number(mlngGridType), index);
     });
     connect(actPrint, &QAction::triggered, this, [this] { ProcPrint(); });
