@@ -434,6 +434,8 @@ private:
     void loadCodeRows();
     void addCodeRow(const clsMtl &line, const QString &code, double units);
     bool codeRowHolds(const QString &code) const;
+    // A goods bar code among the codes: its line (found, or added at amount 0) becomes the one they count for.
+    void takeGoodsBarCode(const QString &code);
     double codeRowUnits(const QString &goodsCode) const;
     // Attachments: the pane's switch, the stored bill whose files it lists, its widgets.
     int mlShowFJ = 0;

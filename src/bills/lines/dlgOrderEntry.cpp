@@ -359,6 +359,26 @@ void dlgOrder::loadCodeRows()
     m_grdDetail->setVisible(m_grdDetail->rows() > m_grdDetail->fixedRows() || m_options.BarCodeMode == 1);
 }
 
+void dlgOrder::takeGoodsBarCode(const QString &code)
+{
+    lw::ui::FlexGrid &g = *m_grdPage;
+    const int barCol = g.colIndex(u"BarCode");
+    for (int r = g.fixedRows(); r < g.rows(); ++r) {
+        const auto line = g.rowData(r).object<clsMtl>();
+        if (line && ((barCol >= 0 && g.textMatrix(r, barCol) == code) || line->BarCode == code)) {
+            mMtl = line;
+            g.setRow(r);
+            return;
+        }
+    }
+    std::shared_ptr<clsMtl> line = mdlMtl::GetMtlFromDBByCode(code, m_type.BusinessType, QString(), QStringLiteral("BarCode"));
+    if (line && !line->Code.isEmpty()) {
+        line->SetAmount(0);
+        if (InsertMtl(*line, true))
+            g.setRow(g.rows() - 1);
+    }
+}
+
 void dlgOrder::InsertMtlByAntiCode(const QString &code)
 {
     lw::ui::FlexGrid &g = *m_grdPage;
@@ -378,21 +398,7 @@ void dlgOrder::InsertMtlByAntiCode(const QString &code)
                 mdlMtl::UpdateMtlToGrid(g, line, cur, true);
                 mMtl = line;
             } else if (n == 13) {
-                const int barCol = g.colIndex(u"BarCode");
-                for (int r = g.fixedRows(); r < g.rows(); ++r) {
-                    const auto line = g.rowData(r).object<clsMtl>();
-                    if (line && ((barCol >= 0 && g.textMatrix(r, barCol) == code) || line->BarCode == code)) {
-                        mMtl = line;
-                        g.setRow(r);
-                        return;
-                    }
-                }
-                std::shared_ptr<clsMtl> line = mdlMtl::GetMtlFromDBByCode(code, m_type.BusinessType, QString(), QStringLiteral("BarCode"));
-                if (line && !line->Code.isEmpty()) {
-                    line->SetAmount(0);
-                    if (InsertMtl(*line, true))
-                        g.setRow(g.rows() - 1);
-                }
+                takeGoodsBarCode(code);
             }
             return;
         }
@@ -459,21 +465,7 @@ void dlgOrder::InsertMtlByAntiCodeEx(const QString &code)
                 return;
             }
             // Any other length is a goods bar code: its line becomes the line the codes count for.
-            const int barCol = g.colIndex(u"BarCode");
-            for (int r = g.fixedRows(); r < g.rows(); ++r) {
-                const auto line = g.rowData(r).object<clsMtl>();
-                if (line && ((barCol >= 0 && g.textMatrix(r, barCol) == code) || line->BarCode == code)) {
-                    mMtl = line;
-                    g.setRow(r);
-                    return;
-                }
-            }
-            std::shared_ptr<clsMtl> line = mdlMtl::GetMtlFromDBByCode(code, m_type.BusinessType, QString(), QStringLiteral("BarCode"));
-            if (line && !line->Code.isEmpty()) {
-                line->SetAmount(0);
-                if (InsertMtl(*line, true))
-                    g.setRow(g.rows() - 1);
-            }
+            takeGoodsBarCode(code);
             return;
         }
         if (units == 0)
