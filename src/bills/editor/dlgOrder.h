@@ -436,6 +436,8 @@ private:
     bool codeRowHolds(const QString &code) const;
     // A goods bar code among the codes: its line (found, or added at amount 0) becomes the one they count for.
     void takeGoodsBarCode(const QString &code);
+    // An anti-counterfeit or package code counted on the goods line under the cursor (`units` pieces).
+    void countCodeOnCurrentLine(const QString &code, int units);
     double codeRowUnits(const QString &goodsCode) const;
     // Attachments: the pane's switch, the stored bill whose files it lists, its widgets.
     int mlShowFJ = 0;

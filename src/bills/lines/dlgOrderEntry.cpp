@@ -359,6 +359,21 @@ void dlgOrder::loadCodeRows()
     m_grdDetail->setVisible(m_grdDetail->rows() > m_grdDetail->fixedRows() || m_options.BarCodeMode == 1);
 }
 
+void dlgOrder::countCodeOnCurrentLine(const QString &code, int units)
+{
+    // A code for the line under the cursor, which must be a goods with its bar code.
+    lw::ui::FlexGrid &g = *m_grdPage;
+    const int cur = g.row() >= g.fixedRows() && g.row() < g.rows() ? g.row() : g.rows() - 1;
+    const auto line = cur >= g.fixedRows() ? g.rowData(cur).object<clsMtl>() : nullptr;
+    if (!line || line->BarCode.isEmpty() || codeRowHolds(code))
+        return;
+    addCodeRow(*line, code, units);
+    line->SetAmount(line->Amount() + units);
+    line->IsSaved = false;
+    mdlMtl::UpdateMtlToGrid(g, line, cur, true);
+    mMtl = line;
+}
+
 void dlgOrder::takeGoodsBarCode(const QString &code)
 {
     lw::ui::FlexGrid &g = *m_grdPage;
@@ -387,16 +402,7 @@ void dlgOrder::InsertMtlByAntiCode(const QString &code)
     try {
         if (m_type.InOutType == 1) {
             if (units > 0) {
-                // A code for the line under the cursor, which must be a goods with its bar code.
-                const int cur = g.row() >= g.fixedRows() && g.row() < g.rows() ? g.row() : g.rows() - 1;
-                const auto line = cur >= g.fixedRows() ? g.rowData(cur).object<clsMtl>() : nullptr;
-                if (!line || line->BarCode.isEmpty() || codeRowHolds(code))
-                    return;
-                addCodeRow(*line, code, units);
-                line->SetAmount(line->Amount() + units);
-                line->IsSaved = false;
-                mdlMtl::UpdateMtlToGrid(g, line, cur, true);
-                mMtl = line;
+                countCodeOnCurrentLine(code, units);
             } else if (n == 13) {
                 takeGoodsBarCode(code);
             }
@@ -453,15 +459,7 @@ void dlgOrder::InsertMtlByAntiCodeEx(const QString &code)
     try {
         if (m_type.InOutType == 1) {
             if (units > 0) {
-                const int cur = g.row() >= g.fixedRows() && g.row() < g.rows() ? g.row() : g.rows() - 1;
-                const auto line = cur >= g.fixedRows() ? g.rowData(cur).object<clsMtl>() : nullptr;
-                if (!line || line->BarCode.isEmpty() || codeRowHolds(code))
-                    return;
-                addCodeRow(*line, code, units);
-                line->SetAmount(line->Amount() + units);
-                line->IsSaved = false;
-                mdlMtl::UpdateMtlToGrid(g, line, cur, true);
-                mMtl = line;
+                countCodeOnCurrentLine(code, units);
                 return;
             }
             // Any other length is a goods bar code: its line becomes the line the codes count for.
