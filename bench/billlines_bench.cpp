@@ -28,6 +28,7 @@
 #include "users/mdlSystemPerm.h"
 
 #include "BenchDb.h"
+#include "BenchMain.h"
 #include "BenchPair.h"
 
 #include <benchmark/benchmark.h>
@@ -333,19 +334,16 @@ BENCHMARK(BM_FinderList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    gCurUserName = QStringLiteral("bench");
-    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
-    gDbSys = blOpen(blFile().cfg);
-    benchmark::RunSpecifiedBenchmarks();
-    std::printf("\n");
-    lwbench::printPair("200 quantity edits, 500-line receipt", "edit", "totals", "edit", "(goal <= 2x)");
-    lwbench::printPair("finder: 20,000 receipts of a month", "finder", "raw", "finder", "(goal <= 1.5x)");
-    lwbench::printPair("import of 5,000 scanned codes into an issue", "scan", "grouped", "import", "(goal <= 3x)");
-    benchmark::Shutdown();
-    gDbSys.reset();
-    return 0;
+    lwbench::MainOptions options;
+    options.before = [] {
+        gCurUserName = QStringLiteral("bench");
+        mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
+        gDbSys = blOpen(blFile().cfg);
+    };
+    options.after = [] { gDbSys.reset(); };
+    return lwbench::widgetMain(argc, argv,
+                               {{"200 quantity edits, 500-line receipt", "edit", "totals", "edit", "(goal <= 2x)"},
+                                {"finder: 20,000 receipts of a month", "finder", "raw", "finder", "(goal <= 1.5x)"},
+                                {"import of 5,000 scanned codes into an issue", "scan", "grouped", "import", "(goal <= 3x)"}},
+                               options);
 }
