@@ -349,6 +349,23 @@ TEST(DetailToolBar, CellButtonsOfCodeAndPrice)
     d->SetChanged(false);
 }
 
+TEST(DetailToolBar, UniqueCodesGoPastARowWithoutGoods)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    for (const char *code : {"G1", "G2", "G3"})
+        ASSERT_TRUE(d->InsertMtl(enGoods(code, 1), true));
+    // The middle row loses its goods line, as a row being typed has none yet: the rows after it still get codes.
+    lw::ui::FlexGrid &g = *d->grdPage();
+    g.setRowData(g.fixedRows() + 1, lw::ui::FlexRowData());
+    d->ExecuteLineCommand(15);
+    EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("PiHao")), QStringLiteral("00000001"));
+    EXPECT_EQ(lwtest::bedCell(*d, 2, QStringLiteral("PiHao")), QStringLiteral("00000002"));
+    d->SetChanged(false);
+}
+
 TEST(DetailToolBar, UniqueCodesFollowTheLargestNumberOfOtherBills)
 {
     BillEditorEnv env;

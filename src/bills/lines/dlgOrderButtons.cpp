@@ -306,10 +306,8 @@ bool dlgOrder::ProcAutoPiHao()
         const int c = g.colIndex(u"PiHao");
         for (int r = g.fixedRows(); r < g.rows(); ++r) {
             const auto line = g.rowData(r).object<clsMtl>();
-            if (!line) {
-                buttonsLog("ProcAutoPiHao", QStringLiteral("第%1行没有商品").arg(r - g.fixedRows() + 1));
-                break;
-            }
+            if (!line)
+                continue; // a row without goods (the empty row for the next line) gets no code
             line->PiHao = mdlBillLines::UniqueCodeText(++last);
             line->IsSaved = false;
             if (c >= 0)
@@ -346,6 +344,7 @@ bool dlgOrder::ProcBacthEdit(const QString &field)
     const std::optional<double> rate = lwconv::strictNumber(answer.trimmed());
     if (!rate) {
         buttonsLog("ProcBacthEdit", QStringLiteral("打折比例不是数字：") + answer);
+        mdlSystem::ShowStatusText(QStringLiteral("打折比例[%1]不是数字，没有打折").arg(answer));
         return false;
     }
     if (*rate == 0)
@@ -361,7 +360,11 @@ bool dlgOrder::ProcBacthEdit(const QString &field)
             mdlMtl::UpdateTailGridByRow(g, r);
         }
     } catch (const std::exception &e) {
+        // The rows done so far keep their discount; the user is told the rest were not changed.
         buttonsLog("ProcBacthEdit", QString::fromUtf8(e.what()));
+        afterLinesChanged();
+        lw::MsgBox(QStringLiteral("打折未全部完成：") + QString::fromUtf8(e.what()), lw::vbExclamation);
+        return false;
     }
     afterLinesChanged();
     return true;

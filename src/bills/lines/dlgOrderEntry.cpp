@@ -7,6 +7,7 @@
 #include "bills/clsOrder.h"
 #include "bills/lines/BarCodes.h"
 #include "bills/mdlJxcGuards.h"
+#include "core/mdlSystemProgress.h"
 #include "core/SystemConv.h"
 #include "core/mdlFile.h"
 #include "core/mdlReg.h"
@@ -295,6 +296,9 @@ bool dlgOrder::InsertMtlByPiHao(const QString &text)
                 if (!mstrPosCode.isEmpty())
                     line->PosCode = mstrPosCode;
                 InsertMtl(*line, true);
+            } else {
+                // The box is emptied for the next scan; the user still learns why nothing came.
+                mdlSystem::ShowStatusText(QStringLiteral("没有入库批号为[%1]的商品").arg(t));
             }
             break;
         }
@@ -306,6 +310,8 @@ bool dlgOrder::InsertMtlByPiHao(const QString &text)
         }
     } catch (const std::exception &e) {
         entryLog("InsertMtlByPiHao", QString::fromUtf8(e.what()));
+        mdlSystem::ShowStatusText(QStringLiteral("批号读取失败：") + QString::fromUtf8(e.what()));
+        return false;
     }
     return true;
 }
