@@ -17,9 +17,19 @@ namespace mdlDoc {
 
 namespace {
 
+// Set when a read of the flow failed: a decision must never be taken on a step count or an approver list
+// that only looks empty because the database did not answer.
+bool gAuthReadFailed = false;
+
 std::shared_ptr<Recordset> authRead(const QString &sql, const QVariantList &params)
 {
-    return gDbAdo ? gDbAdo->OpenRsParams(sql, params) : nullptr;
+    auto rs = gDbAdo ? gDbAdo->OpenRsParams(sql, params) : nullptr;
+    if (!rs) {
+        gAuthReadFailed = true;
+        mdlFile::SaveErrorLog(QStringLiteral("mdlDoc"), QStringLiteral("authRead"), sql,
+                              gDbAdo ? gDbAdo->GetLastError() : QStringLiteral("没有打开的帐套"));
+    }
+    return rs;
 }
 
 QString authText(const std::shared_ptr<Recordset> &rs, const char *field)
@@ -145,6 +155,7 @@ AuthOutcome SaveAuthInfoOne(const QString &caption, int flowId, int recordType, 
     if (!gDbAdo || !lwrecords::IsPlainName(table))
         return fail(QStringLiteral("无效的表名：") + table);
     Quarrydb11 &db = *gDbAdo;
+    gAuthReadFailed = false;
     const int lastStep = GetFlowMaxStepNo(flowId);
     const QDateTime now = QDateTime::currentDateTime();
     const QString rowSql = QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=?");
@@ -198,6 +209,8 @@ AuthOutcome SaveAuthInfoOne(const QString &caption, int flowId, int recordType, 
     }
     if (decision != QStringLiteral("未通过"))
         next = authList(MergeIDList(next, extraApprovers));
+    if (gAuthReadFailed)
+        return fail(QStringLiteral("读取审批流程失败：") + db.GetLastError());
 
     DbTransaction tx(db);
     if (!tx.ok())

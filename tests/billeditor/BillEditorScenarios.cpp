@@ -359,6 +359,16 @@ void scenarioEditorApprovalFlow(BillEditorEnv &env)
     EXPECT_EQ(mdlDoc::SaveAuthInfoOne(QStringLiteral("收货"), 7, 31, QStringLiteral("JXC_IOCK; Drop"), id, QString(), QString(),
                                       QString()),
               mdlDoc::AuthOutcome::Failed);
+    // A flow that cannot be read is no flow at its last step: the approval fails and the bill stays as it was.
+    const QString stateBefore = state();
+    const QString historyBefore = history();
+    ASSERT_TRUE(env.exec(QStringLiteral("Alter Table OA_FlowStep Rename To OA_FlowStepAway"), {}));
+    EXPECT_EQ(mdlDoc::SaveAuthInfoOne(QStringLiteral("收货"), 7, 31, QStringLiteral("JXC_IOCK"), id, QStringLiteral("通过"),
+                                      QString(), QString()),
+              mdlDoc::AuthOutcome::Failed);
+    ASSERT_TRUE(env.exec(QStringLiteral("Alter Table OA_FlowStepAway Rename To OA_FlowStep"), {}));
+    EXPECT_EQ(state(), stateBefore);
+    EXPECT_EQ(history(), historyBefore);
     gCurUserName = QStringLiteral("tester");
 }
 
