@@ -208,7 +208,13 @@ bool dlgOrder::saveUnit(clsOrder &order, bool isNew, QString &failure)
         std::optional<DbTransaction> outer;
         if (db)
             outer.emplace(*db);
-        ok = mdlJxc::SaveGoodsBill(order, lines, isNew, &error, m_grdPage->colIndex(u"Amount") >= 0);
+        if (outer && !outer->ok()) {
+            // Without the outer unit the bill would commit on its own and its codes could be lost.
+            ok = false;
+            error.text = db->GetLastError();
+        } else {
+            ok = mdlJxc::SaveGoodsBill(order, lines, isNew, &error, m_grdPage->colIndex(u"Amount") >= 0);
+        }
         if (ok && db)
             ok = mdlJxc::SaveDetail(*m_grdDetail, order, &error);
         if (outer) {
