@@ -252,7 +252,12 @@ bool frmDocument::OpenOrderEditor(int operation, int orderType, lw::ui::FlexGrid
         o.bill->SetOrderType(orderType);
         o.bill->OperType = operation;
     }
-    return mdlDoc::RunBillEditor(o);
+    if (!mdlDoc::RunBillEditor(o))
+        return false;
+    // The editor is modal: the bill list shows what it added or changed once it is closed.
+    if (grid == grdPage)
+        LoadRecordList(lwrecords::SqlCondition(), 0);
+    return true;
 }
 
 bool frmDocument::PropBillEdit(const lwfields::clsProp &tab, int operation)

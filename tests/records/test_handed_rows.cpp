@@ -681,9 +681,14 @@ TEST_F(HandedRows, ABillListOpensItsRowsInTheBillEditor)
     for (const auto &c : commands) {
         SCOPED_TRACE(c.command);
         opened.clear();
+        // A row the database does not hold: the list is read again once the editor is closed.
+        const int mark = w->grdPage->cols() - 1;
+        w->grdPage->setTextMatrix(w->grdPage->fixedRows(), mark, QStringLiteral("not stored"));
         w->WinCmdMsg(c.command);
         ASSERT_EQ(opened.size(), 1);
         EXPECT_EQ(bool(opened.first().bill), c.withBill);
+        EXPECT_NE(w->grdPage->textMatrix(w->grdPage->fixedRows(), mark), QStringLiteral("not stored"));
+        w->grdPage->setRow(w->grdPage->fixedRows());
     }
     // An approval row of a bill list goes the same way.
     opened.clear();
