@@ -423,6 +423,13 @@ void scenarioProjectApproval(BillEditorEnv &env)
     EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("审核失败"))) << msg.last().text.toStdString();
     EXPECT_EQ(env.value(QStringLiteral("Select AuthResult From HT_Auth Where ID=2")), QStringLiteral("同意"));
 
+    // The project deleted by someone else before the settlement: nothing is settled, and the user is told.
+    ASSERT_TRUE(env.exec(QStringLiteral("Delete From HTB Where ID=12"), {}));
+    msg.answer(lw::vbYes);
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(f.cmdAudid_Click());
+    EXPECT_EQ(msg.last().text, QStringLiteral("项目【厂房'改造】已不存在，没有结算！"));
+
     // Closing ends the mode; the next opening starts without a project.
     f.close();
     EXPECT_EQ(f.ProjectMode(), 0);

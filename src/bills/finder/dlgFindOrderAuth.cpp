@@ -236,6 +236,11 @@ bool dlgFindOrder::cmdAudid_Click()
         lw::MsgBox(QStringLiteral("项目结算失败：") + why, lw::vbExclamation);
         return false;
     }
+    if (gDbAdo->RowsAffected() != 1) {
+        // Deleted by someone else since it was chosen: nothing was settled.
+        lw::MsgBox(QStringLiteral("项目【") + mstrHTName + QStringLiteral("】已不存在，没有结算！"), lw::vbExclamation);
+        return false;
+    }
     mdlSystem::ShowStatusText(QStringLiteral("项目【") + mstrHTName + QStringLiteral("】已结算"));
     return true;
 }

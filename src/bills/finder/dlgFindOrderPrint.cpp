@@ -106,10 +106,15 @@ bool dlgFindOrder::ProcPrintPreview(int viewType)
             mdlBillFinder::BoundSql q{mstrSql, m_sqlParams};
             if (q.sql.isEmpty())
                 q = mdlBillFinder::BuildFinderSql(CurrentFilter());
-            if (auto rs = gDbAdo->OpenRsParams(q.sql, q.params))
-                list = lwprint::snapshotRecordset(*rs);
-            else
-                finderPrintLog("ProcPrintPreview", gDbAdo->GetLastError());
+            auto rs = gDbAdo->OpenRsParams(q.sql, q.params);
+            if (!rs) {
+                // A blank list would look like a month without bills.
+                const QString why = gDbAdo->GetLastError();
+                finderPrintLog("ProcPrintPreview", why);
+                lw::MsgBox(QStringLiteral("读取单据清单失败：") + why, lw::vbExclamation);
+                return false;
+            }
+            list = lwprint::snapshotRecordset(*rs);
         }
         frmPreview &preview = frmPreview::Shared();
         preview.Init(viewType, path, gDbAdo ? gDbAdo->GetConnectString() : QString(), nullptr, nullptr);
