@@ -137,6 +137,9 @@ TEST_F(EditorApproval, FlowsAUserMayStart)
     EXPECT_EQ(mdlDoc::GetFlowIDByUser(QStringLiteral("keeper"), 9901), 0);
     EXPECT_EQ(mdlDoc::GetFlowIDByUser(QStringLiteral("keeper"), 9902), 8); // open to everybody
     EXPECT_EQ(mdlDoc::GetFlowIDByUser(QStringLiteral("O'Neil"), 9901), 0);
+    // Names are whole: a part of a listed name, or a name with wild-card letters, starts nothing.
+    EXPECT_EQ(mdlDoc::GetFlowIDByUser(QStringLiteral("cler"), 9901), 0);
+    EXPECT_EQ(mdlDoc::GetFlowIDByUser(QStringLiteral("c%"), 9901), 0);
 
     // A user who may start no flow cannot add a record of the type.
     ASSERT_TRUE(env.acct.loginAs(52, QStringLiteral("keeper")));

@@ -2,6 +2,7 @@
 
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
+#include "fields/dialogs/dlgInput.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 
@@ -104,15 +105,19 @@ int GetFlowIDByUser(const QString &userName, int gridType)
 {
     if (!gDbAdo || !gDbAdo->IsOpen())
         return 0;
-    auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select ID From v_OA_FlowList Where DBID = ? And (UserListPerm Like ? Or "
-                                                  "UserListPerm Like ?) Order By StepS, ID"),
-                                   {gridType, QStringLiteral("%") + userName + QStringLiteral("%"), QStringLiteral("%[所有人]%")});
+    // The user lists are matched by whole names: "张三" is not on a list that only names "张三丰".
+    auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select ID, UserListPerm From v_OA_FlowList Where DBID = ? Order By StepS, ID"),
+                                   {gridType});
     if (!rs) {
         mdlFile::SaveErrorLog(QStringLiteral("mdlDoc"), QStringLiteral("GetFlowIDByUser"), QString::number(gridType),
                               gDbAdo->GetLastError());
         return 0;
     }
-    return rs->IsEOF() ? 0 : rs->Value(QStringLiteral("ID")).toInt();
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        if (lwfields::FlowListNamesUser(rs->Text(QStringLiteral("UserListPerm")), userName))
+            return rs->Value(QStringLiteral("ID")).toInt();
+    }
+    return 0;
 }
 
 } // namespace mdlDoc

@@ -5,6 +5,7 @@
 
 #include "core/mdlFile.h"
 #include "core/mdlSession.h"
+#include "fields/dialogs/dlgInput.h"
 #include "fields/mdlControlPanes.h"
 #include "grid/mdlGridLoad.h"
 #include "lists/mdlSystemLists.h"
@@ -285,13 +286,15 @@ void dlgInputEx::LoadAuthInfo()
             current = flowStepText(1, "AuthManList");
 
         cmbFlow->clear();
-        auto flows = conn->OpenRsParams(QStringLiteral("Select * From v_OA_FlowList Where DBID = ? And (UserListPerm Like ? Or "
-                                                       "UserListPerm Like ?) Order By StepS, ID"),
-                                        {mlngGridType, QStringLiteral("%") + submitter + QStringLiteral("%"),
-                                         QStringLiteral("%[所有人]%")});
-        if (flows) {
-            QString key = QStringLiteral("-");
-            lwlists::FillComboByRs(cmbFlow, *flows, QStringLiteral("Name"), key, false);
+        // The flows whose user list names the submitter as a whole name (or everybody).
+        auto flows = conn->OpenRsParams(QStringLiteral("Select ID, Name, UserListPerm From v_OA_FlowList Where DBID = ? "
+                                                       "Order By StepS, ID"),
+                                        {mlngGridType});
+        if (!flows)
+            mdlFile::SaveErrorLog(this, QStringLiteral("LoadAuthInfo"), QString(), conn->GetLastError());
+        for (; flows && !flows->IsEOF(); flows->MoveNext()) {
+            if (lwfields::FlowListNamesUser(flows->Text(QStringLiteral("UserListPerm")), submitter))
+                cmbFlow->addItem(flows->Text(QStringLiteral("Name")), flows->Value(QStringLiteral("ID")).toInt());
         }
         cmbFlow->setCurrentIndex(cmbFlow->findData(mlngFlowID));
         LoadAuthStep(grdAuthStep);
