@@ -27,6 +27,15 @@ void ProgressOn(const QString &caption);
 void ProgressValue(int percent);
 void ProgressOff();
 
+// The progress display of one job: on with its caption while the scope lives, off on every way out.
+class ProgressScope {
+public:
+    explicit ProgressScope(const QString &caption) { ProgressOn(caption); }
+    ~ProgressScope() { ProgressOff(); }
+    ProgressScope(const ProgressScope &) = delete;
+    ProgressScope &operator=(const ProgressScope &) = delete;
+};
+
 // A note in the first status panel.
 void ShowStatusText(const QString &text);
 // A caption as a note names it: accelerator marks ("(&F)", "&") and a trailing "..." removed.

@@ -23,13 +23,6 @@ namespace {
 const QString kOutlineModule = QStringLiteral("mdlGridEx");
 const QString kOutlineProgress = QStringLiteral("开始加载数据");
 
-// Switches the progress off on every way out of a load.
-struct OutlineProgress {
-    OutlineProgress() { mdlSystem::ProgressOn(kOutlineProgress); }
-    ~OutlineProgress() { mdlSystem::ProgressOff(); }
-    OutlineProgress(const OutlineProgress &) = delete;
-    OutlineProgress &operator=(const OutlineProgress &) = delete;
-};
 
 // Fills a new node row from the current record.
 void outlineFillRow(lw::ui::FlexGrid &g, Recordset &rs, int row, int level, const std::vector<int> &fieldOf)
@@ -113,7 +106,7 @@ void LoadGridIndex(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
 {
     if (!grid || !db)
         return;
-    OutlineProgress progress;
+    mdlSystem::ProgressScope progress(kOutlineProgress);
     // Rows go in one by one: the view catches up once, at the end, not after every row.
     lw::ui::FlexRedrawGuard noPaint(*grid);
     try {
@@ -194,7 +187,7 @@ void LoadGridChild(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &db
 {
     if (!grid || !db)
         return;
-    OutlineProgress progress;
+    mdlSystem::ProgressScope progress(kOutlineProgress);
     // Rows go in one by one: the view catches up once, at the end, not after every row.
     lw::ui::FlexRedrawGuard noPaint(*grid);
     if (node.isNull())
@@ -245,7 +238,7 @@ void LoadGridIndexEx(lw::ui::FlexGrid *grid, const std::shared_ptr<Quarrydb11> &
 {
     if (!grid || !db)
         return;
-    OutlineProgress progress;
+    mdlSystem::ProgressScope progress(kOutlineProgress);
     // Rows go in one by one: the view catches up once, at the end, not after every row.
     lw::ui::FlexRedrawGuard noPaint(*grid);
     try {

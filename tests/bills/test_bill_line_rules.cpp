@@ -394,7 +394,7 @@ TEST(BillFinderQuery, StatementsBindEveryValue)
     const mdlBillFinder::BoundSql q = mdlBillFinder::BuildFinderSql(f);
     EXPECT_EQ(q.sql, QStringLiteral("Select * From JXC_IOCK Where OrderType=? And BillDate>=? And BillDate<? And CheckFlag=0 "
                                     "And BillMan=? And Code=? And (TotalPrice-YSFMoney-YTMoney)>0 And FlagE>-1 "
-                                    "And Remark Like ? Escape '\\' And FKType=? Order By CustomerCode, Customer, Vender, BillDate"));
+                                    "And Remark Like ? ESCAPE '\\' And FKType=? Order By CustomerCode, Customer, Vender, BillDate"));
     ASSERT_EQ(q.params.size(), 7);
     EXPECT_EQ(q.params[0].toInt(), 41);
     EXPECT_EQ(q.params[1].toDate(), QDate(2026, 3, 1));

@@ -5,24 +5,6 @@
 
 namespace mdlBillFinder {
 
-namespace {
-
-// LIKE with the user's text taken literally: the wildcard characters in it are escaped.
-QString finderLikePattern(const QString &text)
-{
-    QString out;
-    out.reserve(text.size() + 2);
-    out += QLatin1Char('%');
-    for (const QChar ch : text) {
-        if (ch == QLatin1Char('%') || ch == QLatin1Char('_') || ch == QLatin1Char('[') || ch == QLatin1Char('\\'))
-            out += QLatin1Char('\\');
-        out += ch;
-    }
-    out += QLatin1Char('%');
-    return out;
-}
-
-} // namespace
 
 bool IsExactMatchField(const QString &fieldName)
 {
@@ -74,8 +56,8 @@ QString FinderConditions(const FinderFilter &f, QVariantList &params)
                 s += QStringLiteral(" And ") + field.name + QStringLiteral("=?");
                 params << *v;
             } else {
-                s += QStringLiteral(" And ") + field.name + QStringLiteral(" Like ? Escape '\\'");
-                params << finderLikePattern(field.text);
+                s += QStringLiteral(" And ") + field.name + QStringLiteral(" Like ?") + SqlQuote::likeEscape();
+                params << SqlQuote::likeContainsPattern(field.text);
             }
         } else if (field.controlType == 1) {
             if (exact) {
@@ -88,8 +70,8 @@ QString FinderConditions(const FinderFilter &f, QVariantList &params)
                 s += QStringLiteral(" And ") + field.name + QStringLiteral("=?");
                 params << v;
             } else if (!field.text.isEmpty()) {
-                s += QStringLiteral(" And ") + field.name + QStringLiteral(" Like ? Escape '\\'");
-                params << finderLikePattern(field.text);
+                s += QStringLiteral(" And ") + field.name + QStringLiteral(" Like ?") + SqlQuote::likeEscape();
+                params << SqlQuote::likeContainsPattern(field.text);
             }
         }
     }

@@ -16,24 +16,6 @@ QString relTypes(const QString &alias, int n, int m = 0)
     return s + QStringLiteral(")");
 }
 
-// LIKE with the user's text taken literally: its wildcard characters are escaped.
-QString relLike(const QString &text)
-{
-    QString out = QStringLiteral("%");
-    for (const QChar ch : text) {
-        if (ch == QLatin1Char('%') || ch == QLatin1Char('_') || ch == QLatin1Char('[') || ch == QLatin1Char('\\'))
-            out += QLatin1Char('\\');
-        out += ch;
-    }
-    return out + QLatin1Char('%');
-}
-
-const QString &relLikeOp()
-{
-    static const QString op = QStringLiteral(" Like ? Escape '\\'");
-    return op;
-}
-
 } // namespace
 
 bool IsExistRelOrder(int orderType)
@@ -290,18 +272,18 @@ Bound SearchConditions(const SearchInput &in, bool *deptRefused)
                 if (deptRefused)
                     *deptRefused = true;
             }
-            b.sql += QStringLiteral(" And ") + k + relLikeOp();
-            b.params << relLike(dept);
+            b.sql += QStringLiteral(" And ") + k + QStringLiteral(" Like ?") + SqlQuote::likeEscape();
+            b.params << SqlQuote::likeContainsPattern(dept);
         } else if (text.contains(QLatin1Char(';'))) {
             QStringList parts;
             for (const QString &p : text.split(QLatin1Char(';'))) {
-                parts << k + relLikeOp();
-                b.params << relLike(p);
+                parts << k + QStringLiteral(" Like ?") + SqlQuote::likeEscape();
+                b.params << SqlQuote::likeContainsPattern(p);
             }
             b.sql += QStringLiteral(" And (") + parts.join(QStringLiteral(" Or ")) + QStringLiteral(")");
         } else if (in.like) {
-            b.sql += QStringLiteral(" And ") + k + relLikeOp();
-            b.params << relLike(text);
+            b.sql += QStringLiteral(" And ") + k + QStringLiteral(" Like ?") + SqlQuote::likeEscape();
+            b.params << SqlQuote::likeContainsPattern(text);
         } else {
             b.sql += QStringLiteral(" And ") + k + QStringLiteral("=?");
             b.params << text;

@@ -34,13 +34,6 @@ void finderPrintLog(const char *procedure, const QString &what)
     mdlFile::SaveErrorLog(QStringLiteral("dlgFindOrder"), QString::fromLatin1(procedure), QString(), what);
 }
 
-// The progress display for one print, switched off on every way out.
-struct FinderPrintProgress {
-    FinderPrintProgress() { mdlSystem::ProgressOn(QStringLiteral("开始套打")); }
-    ~FinderPrintProgress() { mdlSystem::ProgressOff(); }
-    FinderPrintProgress(const FinderPrintProgress &) = delete;
-    FinderPrintProgress &operator=(const FinderPrintProgress &) = delete;
-};
 
 QString finderReportFolder()
 {
@@ -138,7 +131,7 @@ bool dlgFindOrder::PrintOrderList(lw::ui::FlexGrid *grid, int selectAll, int kin
         if (!QFileInfo::exists(path))
             lw::MsgBox(QStringLiteral("报表文件[") + path + QStringLiteral("]不存在，请在样式设计中选择相应的报表文件！"),
                        lw::vbExclamation);
-        FinderPrintProgress progress;
+        mdlSystem::ProgressScope progress(QStringLiteral("开始套打"));
         if (selectAll == 1)
             for (int r = grid->fixedRows(); r < grid->rows(); ++r)
                 grid->setIsSelected(r, true);

@@ -13,23 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStringDecoder>
 #include <QVBoxLayout>
 
-namespace {
-
-// Text files from scanners come as UTF-8 or, from older tools, as GBK.
-QString impScanText(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder gbk("GB18030");
-    return gbk.isValid() ? gbk.decode(bytes) : QString::fromLocal8Bit(bytes);
-}
-
-} // namespace
 
 dlgImpBarCode::dlgImpBarCode(dlgOrder *editor) : QDialog(editor), m_editor(editor)
 {
@@ -125,7 +110,7 @@ bool dlgImpBarCode::LoadFile(const QString &path)
             lw::MsgBox(QStringLiteral("文件无法读取：") + file.errorString(), lw::vbExclamation);
             return false;
         }
-        codes = mdlBillLines::CodesOfScanFile(impScanText(file.readAll()));
+        codes = mdlBillLines::CodesOfScanFile(lw::ui::flexDecodeText(file.readAll()));
     }
     m_txtFile->setText(QDir::toNativeSeparators(path));
     LoadCodes(codes);

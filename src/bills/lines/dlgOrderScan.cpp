@@ -37,13 +37,6 @@ void scanLog(const char *procedure, const QString &what)
     mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QString::fromLatin1(procedure), QString(), what);
 }
 
-// The progress display of one import, off on every way out.
-struct ScanProgress {
-    ScanProgress() { mdlSystem::ProgressOn(QStringLiteral("开始导入卡号")); }
-    ~ScanProgress() { mdlSystem::ProgressOff(); }
-    ScanProgress(const ScanProgress &) = delete;
-    ScanProgress &operator=(const ScanProgress &) = delete;
-};
 
 } // namespace
 
@@ -59,7 +52,7 @@ void dlgOrder::ProcImpBarCodeList()
         return;
     if (m_type.PropType != mdlBillEditor::PropGoods || m_type.ChildGridType == 0 || lineStateRefused())
         return;
-    ScanProgress progress;
+    mdlSystem::ProgressScope progress(QStringLiteral("开始导入卡号"));
     try {
         if (!m_impBarCode)
             m_impBarCode = new dlgImpBarCode(this);
@@ -107,7 +100,7 @@ int dlgOrder::GridImpMtlByBarCode(lw::ui::FlexGrid *src)
             rows << src->selectedRow(i);
     if (rows.isEmpty())
         return 0;
-    ScanProgress progress;
+    mdlSystem::ProgressScope progress(QStringLiteral("开始导入卡号"));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     lw::ui::FlexGrid &g = *m_grdPage;

@@ -49,7 +49,7 @@ QString likeContains(const QString &s)
     return text(QLatin1Char('%') + s + QLatin1Char('%'));
 }
 
-QString likeContainsLiteral(const QString &s)
+QString likeContainsPattern(const QString &s)
 {
     QString inner;
     inner.reserve(s.size() + 8);
@@ -61,7 +61,17 @@ QString likeContainsLiteral(const QString &s)
         inner += c;
     }
     inner += QLatin1Char('%');
-    return text(inner) + QStringLiteral(" ESCAPE ") + text(QString(QChar(kLikeEscape)));
+    return inner;
+}
+
+QString likeEscape()
+{
+    return QStringLiteral(" ESCAPE ") + text(QString(QChar(kLikeEscape)));
+}
+
+QString likeContainsLiteral(const QString &s)
+{
+    return text(likeContainsPattern(s)) + likeEscape();
 }
 
 QString date(const QDate &d, Target target)

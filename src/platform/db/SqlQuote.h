@@ -27,6 +27,10 @@ QString likeContains(const QString &s);   // '%s%'
 // A search box's text as a LIKE pattern that finds it anywhere, matched literally whatever it holds:
 // '%s%' ESCAPE '\' with %, _, [ and the escape character \ in s escaped. Write it right after LIKE.
 QString likeContainsLiteral(const QString &s);
+// The same pattern as a value to bind (no quotes); write `likeEscape()` after the "Like ?" it binds to.
+QString likeContainsPattern(const QString &s);
+// " ESCAPE '\'": the escape clause of likeContainsPattern.
+QString likeEscape();
 // The escape character of likeContainsLiteral.
 constexpr char16_t kLikeEscape = u'\\';
 

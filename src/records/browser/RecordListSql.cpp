@@ -2,6 +2,7 @@
 
 #include "core/SystemConv.h"
 #include "lists/mdlIndexTree.h"
+#include "platform/db/SqlQuote.h"
 
 #include <QRegularExpression>
 
@@ -28,22 +29,9 @@ bool groupCondition(const BrowserState &s, QString *out)
     return true;
 }
 
-// A LIKE pattern (escape character "\") that finds the text anywhere, whatever it holds.
-QString recordsLikeAnywhere(const QString &text)
-{
-    QString inner;
-    inner.reserve(text.size() + 4);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            inner += QLatin1Char('\\');
-        inner += c;
-    }
-    return QLatin1Char('%') + inner + QLatin1Char('%');
-}
-
 QString recordsLikeClause(const QString &key)
 {
-    return key + QStringLiteral(" like ? ESCAPE '\\'");
+    return key + QStringLiteral(" like ?") + SqlQuote::likeEscape();
 }
 
 } // namespace
@@ -183,12 +171,12 @@ SearchResult BuildSearchCondition(const BrowserState &s, const SearchBar &bar)
                 c.params = {value};
             } else {
                 c.text = recordsLikeClause(key);
-                c.params = {recordsLikeAnywhere(text)};
+                c.params = {SqlQuote::likeContainsPattern(text)};
             }
         }
     } else if (!bar.freeText.isEmpty() && !key.isEmpty()) {
         c.text = recordsLikeClause(key);
-        c.params = {recordsLikeAnywhere(bar.freeText)};
+        c.params = {SqlQuote::likeContainsPattern(bar.freeText)};
     }
     QString group;
     if (!s.mstrNodeIndexs.isEmpty() && s.mlngShowSelGroup == 1 && groupCondition(s, &group))

@@ -510,6 +510,10 @@ private:
     std::vector<std::vector<std::pair<int, int>>> m_dataSpans; // per grid column: merged runs of data rows
 };
 
+// The text of a comma-separated or plain text file as the grid reads it: a UTF-8 mark or valid UTF-8 as
+// UTF-8, otherwise the Chinese national code page (files from older tools and spreadsheets).
+QString flexDecodeText(const QByteArray &bytes);
+
 // Suspends drawing for a scope and restores the grid's former redraw setting when it ends.
 class FlexRedrawGuard {
 public:

@@ -96,7 +96,9 @@ QList<QStringList> flexIoParseCsv(const QString &text)
     return rows;
 }
 
-QString flexIoDecode(const QByteArray &bytes)
+} // namespace
+
+QString flexDecodeText(const QByteArray &bytes)
 {
     QByteArray data = bytes;
     if (data.startsWith("\xEF\xBB\xBF"))
@@ -114,8 +116,6 @@ QString flexIoDecode(const QByteArray &bytes)
     }
     return QString::fromLocal8Bit(data);
 }
-
-} // namespace
 
 void FlexGrid::setWorkbookCodec(FlexWorkbookCodec codec) { flexIoCodec() = std::move(codec); }
 
@@ -202,7 +202,7 @@ void FlexGrid::loadGrid(const QString &file, FlexFileKind kind, int sheet)
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
             throw FlexIoError("cannot read " + file.toStdString() + ": " + f.errorString().toStdString());
-        data = flexIoParseCsv(flexIoDecode(f.readAll()));
+        data = flexIoParseCsv(flexDecodeText(f.readAll()));
         firstRow = 0; // the first line is the header row
     } else {
         if (!QFileInfo::exists(file))
