@@ -100,6 +100,7 @@ bool ReadBookedCodes(Quarrydb11 &db, const QString &table, const QStringList &co
             return false;
         selected = columns.join(QStringLiteral(", "));
     }
+    QHash<QString, qint64> firstId;
     constexpr int kChunk = 500;
     for (int from = 0; from < codes.size(); from += kChunk) {
         const QStringList part = codes.mid(from, kChunk);
@@ -115,12 +116,14 @@ bool ReadBookedCodes(Quarrydb11 &db, const QString &table, const QStringList &co
             // The lines give the sums too: one read per chunk.
             auto lines = db.OpenRsParams(QStringLiteral("Select ") + selected + QStringLiteral(" From ") + table
                                              + QStringLiteral(" Where BarCode In (") + marks
-                                             + QStringLiteral(") Order By ID"),
+                                             + QStringLiteral(")"),
                                          params);
             if (!lines)
                 return failRead(db, error);
             const std::shared_ptr<const MtlSerialPlan> plan = clsMtl::SerialPlan(*lines);
-            const int barCol = 1, amountCol = 2, ioCol = 3; // the first columns of every read, above
+            // The first line of a code is its line with the lowest ID, kept here instead of sorting the
+            // read (a sort would copy every row once more).
+            const int idCol = 0, barCol = 1, amountCol = 2, ioCol = 3; // the first columns of every read, above
             for (; !lines->IsEOF(); lines->MoveNext()) {
                 const QString code = lines->Fields(barCol).Text().toCaseFolded();
                 const double amount = lines->Fields(amountCol).Value().toDouble();
@@ -128,8 +131,10 @@ bool ReadBookedCodes(Quarrydb11 &db, const QString &table, const QStringList &co
                 out.net[code] += amount * io;
                 if (io == 1)
                     out.bookedIn[code] += amount;
-                if (out.firstLine.contains(code))
+                const qint64 id = lines->Fields(idCol).Value().toLongLong();
+                if (const auto seen = firstId.constFind(code); seen != firstId.cend() && *seen <= id)
                     continue;
+                firstId.insert(code, id);
                 auto line = std::make_shared<clsMtl>();
                 line->Serial(true, *lines, *plan);
                 line->MoneyType = gDftMoneyType;
@@ -152,15 +157,23 @@ bool ReadBookedCodes(Quarrydb11 &db, const QString &table, const QStringList &co
     return true;
 }
 
-ScanLookups LookupsOf(const BookedCodes &booked)
+ScanLookups LookupsOf(BookedCodes &booked)
 {
     ScanLookups l;
+    auto handedOut = std::make_shared<QSet<QString>>();
     // Codes compare without regard to letter case, as the database compares them.
     l.bookedIn = [&booked](const QString &c) { return booked.bookedIn.value(c.toCaseFolded(), 0.0); };
     l.netBooked = [&booked](const QString &c) { return booked.net.value(c.toCaseFolded(), 0.0); };
-    l.firstLine = [&booked](const QString &c) -> std::shared_ptr<clsMtl> {
-        const auto line = booked.firstLine.value(c.toCaseFolded());
-        return line ? line->Clone() : nullptr;
+    // A line is handed out itself the first time (a list names most codes once), as a copy after that.
+    l.firstLine = [&booked, handedOut](const QString &c) -> std::shared_ptr<clsMtl> {
+        const QString key = c.toCaseFolded();
+        const auto line = booked.firstLine.value(key);
+        if (!line)
+            return nullptr;
+        if (handedOut->contains(key))
+            return line->Clone();
+        handedOut->insert(key);
+        return line;
     };
     return l;
 }

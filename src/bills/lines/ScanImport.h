@@ -48,8 +48,9 @@ bool ReadBookedCodes(Quarrydb11 &db, const QString &table, const QStringList &co
 // The columns a line taken from a booked line reads: the line grid's keys `shown` and the goods, figures,
 // units and item details a line keeps beside them.
 QStringList ScanLineColumns(const QStringList &shown);
-// Look-ups over what ReadBookedCodes read.
-ScanLookups LookupsOf(const BookedCodes &booked);
+// Look-ups over what ReadBookedCodes read. The first line of a code is handed out itself once (the caller
+// may change it), as a copy after that.
+ScanLookups LookupsOf(BookedCodes &booked);
 
 // The scan log's line for a refusal (without its line break); empty for ScanRefusal::None.
 QString ScanRefusalText(ScanRefusal refusal, int previewRow, const QString &code);
