@@ -12,6 +12,7 @@
 #include "bills/finder/dlgRelOrder.h"
 #include "bills/lines/ScanImport.h"
 #include "core/mdlAccountParm.h"
+#include "core/mdlFile.h"
 #include "core/mdlSettings.h"
 #include "records/PickTargets.h"
 #include "platform/ui/ShellOpen.h"
@@ -455,6 +456,56 @@ TEST(ScanImport, AnIssueTakesTheBookedLineOfEachCode)
     BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     lwtest::scenarioScanImportIssue(env);
+}
+
+// When the booked codes cannot be read nothing can be checked: a receipt would take in codes booked
+// already, an issue would refuse every code as never booked. The import stops before making a line, says
+// why, and leaves an error-log line instead of a scan log.
+TEST(ScanImport, ALineTableThatCannotBeReadStopsTheImportWithItsCause)
+{
+    const struct {
+        const char *name;
+        int type;
+        const char *goods; // the manual frame's goods box
+    } cases[] = {{"receipt", 31, "G1"}, {"issue", 41, ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        BillEditorEnv env;
+        ASSERT_TRUE(env.ok()) << env.error().toStdString();
+        QTemporaryDir logs;
+        const QString savedLog = gDftPathLog;
+        gDftPathLog = logs.path();
+        QTemporaryDir program;
+        mdlFile::SetErrorLogProgramFolder(program.path());
+        ASSERT_TRUE(QDir(program.path()).mkpath(QStringLiteral("Log")));
+        QStringList opened;
+        lw::setShellOpenHandler([&opened](const QUrl &u) {
+            opened << u.toLocalFile();
+            return true;
+        });
+        auto d = env.open(c.type);
+        ASSERT_TRUE(d);
+        d->txtCLCode()->setText(QString::fromLatin1(c.goods));
+        ASSERT_TRUE(env.exec(QStringLiteral("Drop Table JXC_IOCKCJB")));
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        auto preview = scanPreview({QStringLiteral("SN1"), QStringLiteral("SN2")});
+        EXPECT_EQ(d->GridImpMtlByBarCode(preview.get()), 0);
+        EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("无法读取已入库的条码，没有导入任何记录。")))
+            << msg.last().text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("JXC_IOCKCJB"))) << msg.last().text.toStdString();
+        EXPECT_EQ(lwtest::bedLineCount(*d), 0);
+        EXPECT_TRUE(preview->textMatrix(1, 0).isEmpty()); // no row marked as taken
+        EXPECT_TRUE(QDir(logs.path()).entryList(QDir::Files).isEmpty());
+        EXPECT_TRUE(opened.isEmpty());
+        QFile errors(mdlFile::ErrorLogPath());
+        ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(errors.readAll()).contains(QStringLiteral("GridImpMtlByBarCode")));
+        mdlFile::SetErrorLogProgramFolder(QString());
+        lw::setShellOpenHandler(nullptr);
+        gDftPathLog = savedLog;
+        d->SetChanged(false);
+    }
 }
 
 TEST(ScanImport, TheImportWindowReadsAFileAndHandsItsRowsToTheEditor)
