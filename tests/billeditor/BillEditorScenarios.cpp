@@ -462,6 +462,21 @@ void scenarioScanImportIssue(BillEditorEnv &env)
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("条码SN-B已经扫描出库或者还未扫描入库！")));
     EXPECT_TRUE(text.contains(QStringLiteral("条码SN-X还未入库，请先做入库操作，再出库!")));
+    // Without a typed price a code's line is its first booked line (the lowest ID, whatever order the
+    // table gives), with that line's unit, amount and prices.
+    const QString in2 = QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, Unit, BarCode, Amount, IOType, "
+                                       "Price, OriginPrice, CJPrice, Agio, EditFlag) Values (?, 'R2', 1, 'G2', '商品G2', ?, 'SN-C', ?, 1, "
+                                       "?, ?, ?, 1, 0)");
+    ASSERT_TRUE(env.exec(in2, {611, QStringLiteral("箱"), 1, 50, 50, 50}));
+    ASSERT_TRUE(env.exec(in2, {605, QStringLiteral("个"), 2, 30, 30, 30}));
+    d->txtPrice()->clear();
+    msg.answer(lw::vbOK);
+    EXPECT_EQ(d->GridImpMtlByBarCode(scenarioScanPreview({QStringLiteral("SN-C")}).get()), 1);
+    ASSERT_EQ(lwtest::bedLineCount(*d), 2);
+    EXPECT_EQ(lwtest::bedCell(*d, 1, QStringLiteral("BarCode")), QStringLiteral("SN-C"));
+    EXPECT_EQ(lwtest::bedCell(*d, 1, QStringLiteral("Unit")), QStringLiteral("个"));
+    EXPECT_DOUBLE_EQ(lwtest::bedCell(*d, 1, QStringLiteral("Amount")).toDouble(), 2);
+    EXPECT_DOUBLE_EQ(lwtest::bedCell(*d, 1, QStringLiteral("Price")).toDouble(), 30);
     lw::setShellOpenHandler(nullptr);
     gDftPathLog = savedLog;
     d->SetChanged(false);
