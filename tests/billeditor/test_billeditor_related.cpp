@@ -508,6 +508,39 @@ TEST(ScanImport, ALineTableThatCannotBeReadStopsTheImportWithItsCause)
     }
 }
 
+// A log folder that cannot be written: the lines are made, and the message says the refused codes were not
+// logged instead of only counting the lines.
+TEST(ScanImport, AScanLogThatCannotBeWrittenIsSaid)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    QTemporaryDir logs;
+    const QString notAFolder = logs.filePath(QStringLiteral("plain-file"));
+    QFile blocker(notAFolder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString savedLog = gDftPathLog;
+    gDftPathLog = notAFolder;
+    QStringList opened;
+    lw::setShellOpenHandler([&opened](const QUrl &u) {
+        opened << u.toLocalFile();
+        return true;
+    });
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    d->txtCLCode()->setText(QStringLiteral("G1"));
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    EXPECT_EQ(d->GridImpMtlByBarCode(scanPreview({QStringLiteral("SN1"), QString()}).get()), 1);
+    EXPECT_EQ(lwtest::bedLineCount(*d), 1);
+    EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("成功导入1条记录!\n被拒绝的条码无法写入扫描日志")))
+        << msg.last().text.toStdString();
+    EXPECT_TRUE(opened.isEmpty());
+    lw::setShellOpenHandler(nullptr);
+    gDftPathLog = savedLog;
+    d->SetChanged(false);
+}
+
 TEST(ScanImport, TheImportWindowReadsAFileAndHandsItsRowsToTheEditor)
 {
     BillEditorEnv env;

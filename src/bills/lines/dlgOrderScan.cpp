@@ -226,17 +226,24 @@ int dlgOrder::GridImpMtlByBarCode(lw::ui::FlexGrid *src)
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(mdlBillLines::ScanLogName(QDateTime::currentDateTime()));
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        file.write((refusals + QStringLiteral("\r\n")).toUtf8());
+    QString unwritten;
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write((refusals + QStringLiteral("\r\n")).toUtf8()) >= 0 && file.flush()) {
         file.close();
         m_lastScanLog = path;
         if (!refusals.isEmpty())
             lw::shellOpen(path);
     } else {
-        scanLog("GridImpMtlByBarCode", QStringLiteral("扫描日志无法写入：") + path);
+        // The lines are made; the refused codes must not vanish without a word.
+        scanLog("GridImpMtlByBarCode",
+                QStringLiteral("扫描日志无法写入：") + path + QStringLiteral(" ") + file.errorString());
+        if (!refusals.isEmpty())
+            unwritten = QStringLiteral("\n被拒绝的条码无法写入扫描日志（") + path + QStringLiteral("）：")
+                + file.errorString();
     }
     QApplication::restoreOverrideCursor();
-    lw::MsgBox(QStringLiteral("成功导入%1条记录!").arg(madeCount), lw::vbInformation);
+    lw::MsgBox(QStringLiteral("成功导入%1条记录!").arg(madeCount) + unwritten,
+               unwritten.isEmpty() ? lw::vbInformation : lw::vbExclamation);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     return madeCount;
 }
