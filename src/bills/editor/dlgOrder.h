@@ -19,6 +19,7 @@
 #include "records/PickTargets.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 
@@ -183,7 +184,8 @@ public:
     void grdPage_CellButtonClick(int row, int col);
     // The goods catalogue as a picker; its choices come back through InsertMtl.
     void ProcFindMtl();
-    // Numbers the unique code of every line after the largest numeric code of the type's other bills.
+    // Numbers the unique code of every line after the largest numeric code of the type's other bills. The
+    // numbers shown are provisional: the save gives those lines the final ones inside its unit of work.
     bool ProcAutoPiHao();
     // The discount asked from the user on the selected lines ("Agio" only); true when the lines changed.
     bool ProcBacthEdit(const QString &field);
@@ -376,6 +378,9 @@ private:
     bool mbCKChanged = false;
     int m_flagFinish = 0;
     mdlJxc::BillLine m_assemblyItem;
+    // Unique codes given by ProcAutoPiHao and not saved yet: line id -> the code shown. A line whose code
+    // still reads so is renumbered by the save; a code the user typed over it is kept.
+    QHash<int, QString> m_provisionalCodes;
     int mlngID = 0;
     int mlngObjID = 0;
     int mlngModal = 0;
