@@ -620,6 +620,31 @@ TEST(RelatedBills, ASecondSearchListsTheSameSourceTypeAsTheFirst)
     }
 }
 
+TEST(RelatedBills, AReversedDateRangeIsRefusedAndTheListStays)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    relOrders(env);
+    RelLineHost host;
+    dlgRelOrder p;
+    p.Init(QStringLiteral("供应商甲"), QString(), 31, 121, &host);
+    p.SetRelOrderType(0);
+    p.LoadForm();
+    ASSERT_EQ(relListed(p), QStringList{QStringLiteral("CD1")});
+    p.dtpStart()->setDate(QDate::currentDate().addDays(1));
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    p.RunCommand(QStringLiteral("Find"));
+    EXPECT_EQ(msg.last().text, QStringLiteral("起始日期不能晚于终止日期！"));
+    EXPECT_EQ(relListed(p), QStringList{QStringLiteral("CD1")});
+    // One day is a range of its own.
+    p.dtpStart()->setDate(QDate::currentDate().addDays(-2));
+    p.dtpEnd()->setDate(QDate::currentDate().addDays(-2));
+    p.RunCommand(QStringLiteral("Find"));
+    EXPECT_EQ(msg.count(), 1);
+    EXPECT_EQ(relListed(p), QStringList{QStringLiteral("CD1")});
+}
+
 TEST(RelatedBills, TheToolBarOffersWhatTheBillTypeReferences)
 {
     BillEditorEnv env;

@@ -564,8 +564,14 @@ void dlgRelOrder::RunCommand(const QString &key)
 {
     if (key.compare(QLatin1String("Insert"), Qt::CaseInsensitive) == 0)
         ProcInsert();
-    else if (key.compare(QLatin1String("Find"), Qt::CaseInsensitive) == 0)
+    else if (key.compare(QLatin1String("Find"), Qt::CaseInsensitive) == 0) {
+        // A reversed range would list nothing and look like no open bills: say so, keep the list.
+        if (!mstrDateField.isEmpty() && m_dtpStart->date() > m_dtpEnd->date()) {
+            lw::MsgBox(QStringLiteral("起始日期不能晚于终止日期！"), lw::vbExclamation);
+            return;
+        }
         LoadRelOrderList(GetSqlCond());
+    }
     else if (key.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0)
         reject();
 }
