@@ -200,6 +200,8 @@ void dlgRelOrder::buildControls()
         m_cmbField[i]->setMinimumWidth(120);
         m_cmdField[i] = new QPushButton(QStringLiteral("..."), frameSql);
         m_cmdField[i]->setFixedWidth(32);
+        // Enter in a condition box must not open the first row's picker.
+        m_cmdField[i]->setAutoDefault(false);
         const int r = i / 3, c = (i % 3) * 3;
         grid->addWidget(m_lblField[i], r, c);
         grid->addWidget(m_cmbField[i], r, c + 1);
