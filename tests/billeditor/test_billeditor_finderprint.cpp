@@ -94,6 +94,8 @@ TEST(FinderPrint, OverlayAndListPrintRefusalsAndPreview)
         const char *message;  // the last message, nullptr: none
     } cases[] = {
         {"list print without a template", nullptr, "PrintList", false, false, "]不存在，请选择相应的报表文件！"},
+        {"overlay print without a template", nullptr, "PrintAll", false, false, "]不存在，请在样式设计中选择相应的报表文件！"},
+        {"set-up without a template", nullptr, "PrintSet", false, false, "]不存在，请在样式设计中选择相应的报表文件！"},
         {"nothing chosen", "5", "PrintSel", false, false, "请选中要打印的单据！"},
         {"a master-detail template", "1", "PrintAll", false, false, "系统检测到该报表为主从报表，套打只能打印分组报表形式报表！"},
         {"the set-up takes a master-detail template", "1", "PrintSet", false, true, nullptr},

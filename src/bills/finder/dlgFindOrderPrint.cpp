@@ -117,9 +117,12 @@ bool dlgFindOrder::PrintOrderList(lw::ui::FlexGrid *grid, int selectAll, int kin
         return false;
     try {
         const QString path = PrintTemplatePath();
-        if (!QFileInfo::exists(path))
+        if (!QFileInfo::exists(path)) {
+            // The shared preview cannot open a missing file and would show the previous print instead.
             lw::MsgBox(QStringLiteral("报表文件[") + path + QStringLiteral("]不存在，请在样式设计中选择相应的报表文件！"),
                        lw::vbExclamation);
+            return false;
+        }
         mdlSystem::ProgressScope progress(QStringLiteral("开始套打"));
         if (selectAll == 1)
             for (int r = grid->fixedRows(); r < grid->rows(); ++r)
