@@ -269,8 +269,11 @@ public:
     void SetShowFJ(int on);
     QString AttachTable() const;
     // Fills the pane with the attachments of the bill shown (mlngBillID), in the order they were added;
-    // false when the read failed.
+    // false when the read failed, which the user is told (with its cause) and the pane is left empty.
     bool LoadAttachments();
+    // Tests stand in for the icon made from each attached file (a broken file can make it fail).
+    using AttachIconMaker = std::function<QIcon(const QString &path)>;
+    static void SetAttachIconMakerForTests(AttachIconMaker maker);
     // The pane's tool bar by key in any case: "add" (files chosen and named, for a stored bill only),
     // "edit"/"find" (open the selected file), "rename", "delete" (after the question); "export" and
     // "design" do nothing. True when the attachment table changed.
