@@ -37,6 +37,13 @@ TEST(BillFinder, ProjectApproval)
     lwtest::scenarioProjectApproval(env);
 }
 
+TEST(BillFinder, DemoFindersListTheirTypes)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Sqlite, BillEditorEnv::Source::Demo);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioDemoFindersListTheirTypes(env);
+}
+
 TEST(BillFinder, ProjectSettlementCheck)
 {
     using Row = mdlBillFinder::AuthListRow;

@@ -620,3 +620,56 @@ TEST(BillEditorHeader, AttachmentsOfAStoredBill)
     again->SetShowFJ(1);
     EXPECT_EQ(again->lstProp()->count(), 1);
 }
+
+namespace {
+
+// A header field marked required stops the save with its caption and writes nothing; filled, the bill saves.
+TEST(BillEditorHeader, RequiredHeaderFieldsStopTheSave)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    const struct {
+        int type;
+        const char *field;
+        const char *value;
+        const char *caption;
+    } cases[] = {
+        {9, "InDepartMent", "设备部", "申请部门"},
+        {7, "InDepartMent", "设备部", "需求部门"},
+        {1, "Vender", "供应商甲", "供应商"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        auto d = env.open(c.type);
+        ASSERT_TRUE(d);
+        lwtest::bedAddLine(*d, hdLine(QStringLiteral("G1"), QStringLiteral("2"), QStringLiteral("10")));
+        const QString code = d->Order()->Code;
+        {
+            lw::ScriptedMsgBox msg;
+            msg.answer(lw::vbOK);
+            EXPECT_FALSE(d->ProcSaveOrder(false));
+            ASSERT_EQ(msg.count(), 1);
+            EXPECT_TRUE(msg.last().text.startsWith(QString::fromUtf8(c.caption))) << msg.last().text.toStdString();
+            EXPECT_TRUE(msg.last().text.endsWith(QStringLiteral("不能为空"))) << msg.last().text.toStdString();
+        }
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_Order Where Code = ?"), {code}), QStringLiteral("0"));
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_OrderCJB Where BillCode = ?"), {code}), QStringLiteral("0"));
+        // Only spaces are no value either.
+        ASSERT_TRUE(lwtest::bedSetHeader(*d, QString::fromLatin1(c.field), QStringLiteral("  ")));
+        {
+            lw::ScriptedMsgBox msg;
+            msg.answer(lw::vbOK);
+            EXPECT_FALSE(d->ProcSaveOrder(false));
+        }
+        ASSERT_TRUE(lwtest::bedSetHeader(*d, QString::fromLatin1(c.field), QString::fromUtf8(c.value)));
+        {
+            lw::ScriptedMsgBox msg;
+            msg.answer(lw::vbOK);
+            EXPECT_TRUE(d->ProcSaveOrder(false)) << msg.last().text.toStdString();
+        }
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_OrderCJB Where BillCode = ?"), {d->Order()->Code}),
+                  QStringLiteral("1"));
+    }
+}
+
+} // namespace

@@ -71,6 +71,13 @@ TEST(BillFinderPg, ListsTheRange)
     lwtest::scenarioFinderListsTheRange(env);
 }
 
+TEST(BillFinderPg, DemoFindersListTheirTypes)
+{
+    lwtest::BillEditorEnv env(lwtest::BillEditorEnv::Engine::Postgres, lwtest::BillEditorEnv::Source::Demo);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioDemoFindersListTheirTypes(env);
+}
+
 TEST(BillFinderPg, SettlementBills)
 {
     lwtest::BillEditorEnv env(lwtest::BillEditorEnv::Engine::Postgres);

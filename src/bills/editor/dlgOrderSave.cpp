@@ -18,6 +18,7 @@
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "fields/ControlItems.h"
+#include "fields/mdlControlRules.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QApplication>
@@ -292,6 +293,9 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew)
         lw::MsgBox(QStringLiteral("借贷不平衡，请重新输入借方或者贷方金额！"), lw::vbExclamation);
         return false;
     }
+    // A header field marked required (a department, a supplier...) must hold a value; the check names it.
+    if (!mdlControl::IsValidData(mCtrlItems.get()))
+        return false;
     const bool isNew = work.ID <= 0;
     if (mlngMsgID > 0 && mdlSystem::IsNotValidOperMsg(mlngMsgID, isNew ? 2 : 3))
         return false;
