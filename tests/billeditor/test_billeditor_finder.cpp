@@ -167,6 +167,14 @@ TEST(BillFinder, AttachmentPaneListsTheCurrentBill)
     EXPECT_EQ(msg.count(), before);
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKFJ")), QStringLiteral("3"));
 
+    // A list that cannot be read is emptied and its cause named, not left showing the previous bill's files.
+    ASSERT_TRUE(env.exec(QStringLiteral("Drop Table JXC_IOCKFJ")));
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(f.LoadProp(501));
+    EXPECT_EQ(p.rows(), p.fixedRows());
+    EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("读取附件列表失败：")) && msg.last().text.contains(QStringLiteral("JXC_IOCKFJ")))
+        << msg.last().text.toStdString();
+
     dlgFindOrder orders;
     orders.Init(nullptr, 1);
     EXPECT_EQ(orders.AttachGridType(), 516);

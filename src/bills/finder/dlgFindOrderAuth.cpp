@@ -178,7 +178,10 @@ bool dlgFindOrder::loadAuthList()
     try {
         mdlGridEx::LoadGridByRs(m_grdPage, rs, true, 0, false);
     } catch (const DbError &e) {
+        // Opinions are written from this list: never leave a part of it standing.
+        m_grdPage->setRows(m_grdPage->fixedRows());
         authLog(QStringLiteral("LoadAuthList"), q.sql, e.text());
+        lw::MsgBox(QStringLiteral("读取项目审核文档失败：") + e.text(), lw::vbExclamation);
         return false;
     }
     return true;
@@ -447,16 +450,20 @@ bool dlgFindOrder::LoadProp(qint64 billId)
     if (billId <= 0 || !SqlQuote::isPlainName(table) || !gDbAdo || !gDbAdo->IsOpen())
         return false;
     const QString sql = QStringLiteral("Select * From  ") + table + QStringLiteral("  Where ObjID=? Order By ID");
-    auto rs = gDbAdo->OpenRsParams(sql, {billId});
-    if (!rs) {
-        authLog(QStringLiteral("LoadProp"), sql, gDbAdo->GetLastError());
+    // A list that cannot be read is shown empty with its cause, never as a part that looks complete.
+    const auto failed = [this, &sql](const QString &why) {
+        m_grdProp->setRows(m_grdProp->fixedRows());
+        authLog(QStringLiteral("LoadProp"), sql, why);
+        lw::MsgBox(QStringLiteral("读取附件列表失败：") + why, lw::vbExclamation);
         return false;
-    }
+    };
+    auto rs = gDbAdo->OpenRsParams(sql, {billId});
+    if (!rs)
+        return failed(gDbAdo->GetLastError());
     try {
         mdlGridEx::LoadGridByRs(m_grdProp, rs, true, 0, false);
     } catch (const DbError &e) {
-        authLog(QStringLiteral("LoadProp"), sql, e.text());
-        return false;
+        return failed(e.text());
     }
     return true;
 }

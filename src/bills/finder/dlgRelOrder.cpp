@@ -199,7 +199,8 @@ void dlgRelOrder::buildControls()
         m_cmbField[i]->setObjectName(QStringLiteral("cmbField%1").arg(i));
         m_cmbField[i]->setMinimumWidth(120);
         m_cmdField[i] = new QPushButton(QStringLiteral("..."), frameSql);
-        m_cmdField[i]->setFixedWidth(32);
+        // Wide enough for its three dots in any style.
+        m_cmdField[i]->setFixedWidth(m_cmdField[i]->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
         // Enter in a condition box must not open the first row's picker.
         m_cmdField[i]->setAutoDefault(false);
         const int r = i / 3, c = (i % 3) * 3;
