@@ -688,11 +688,11 @@ GOODS = {'0101': ('A4复印纸', '箱', 120.0), '0102': ('中性笔', '个', 1.5
 V0, V1 = (VENDERS[0], 'GYS001'), (VENDERS[1], 'GYS002')
 C0, C1 = (cus[0][2], cus[0][1]), (cus[1][2], cus[1][1])
 MAIN, PARTS = '主仓库', '配件仓库'
-CAPTIONS = {1: '采购订单', 31: '采购收货单', 41: '销售出库单', 51: '领料出库单', 57: '调拨单', 71: '付款单', 81: '收款单', 5101: '记账凭证'}
+CAPTIONS = {1: '采购订单', 4: '采购计划', 7: '物资需求单', 9: '采购申请单', 31: '采购收货单', 41: '销售出库单', 51: '领料出库单', 57: '调拨单', 71: '付款单', 81: '收款单', 5101: '记账凭证'}
 HEAD_COLS = ['ID', 'Code', 'OrderType', 'OrderCaption', 'BillDate', 'BillMan', 'EmpMan', 'AuthMan', 'AuthDate', 'CheckFlag',
              'FlagE', 'FlagF', 'AuthStatus', 'InOutType', 'Vender', 'Customer', 'CustomerCode', 'InCK', 'OutCK',
              'InDepartMent', 'OutAccount', 'InAccount', 'TotalPrice', 'TotalSumHK', 'RealSFMoney', 'YSFMoney', 'WSFMoney',
-             'Agio', 'HasRelOrder', 'RelBillCode', 'Remark']
+             'Agio', 'HasRelOrder', 'RelBillCode', 'Remark', 'JHDate']
 LINE_COLS = ['ID', 'BillCode', 'OrderNo', 'Code', 'CLCode', 'CLName', 'Name', 'Unit', 'Amount', 'AmountExec', 'OriginPrice',
              'CJPrice', 'Price', 'CostPrice', 'Agio', 'SumP', 'IOType', 'CKName', 'RelBillCode', 'RelOrderType', 'BillDate',
              'IsZZCX', 'EditFlag']
@@ -702,13 +702,13 @@ partner_je, partner_settled = {}, {}
 
 
 def bill_head(table, code, otype, day, partner=None, vendor=True, inck='', outck='', dept='', total=0.0, audited=False,
-              executed=0, inout=0, paid=0.0, rel='', account='', remark=''):
+              executed=0, inout=0, paid=0.0, rel='', account='', remark='', emp='张资产', status='未提交/未通过', due=''):
     name, pcode = partner if partner else ('', '')
-    table.append([len(table) + 1, code, otype, CAPTIONS[otype], f'{day} 09:30:00', 'Admin', '张资产', 'Admin' if audited else '',
-                  f'{day} 16:00:00' if audited else '', 1 if audited else 0, executed, 0, '未提交/未通过', inout,
+    table.append([len(table) + 1, code, otype, CAPTIONS[otype], f'{day} 09:30:00', 'Admin', emp, 'Admin' if audited else '',
+                  f'{day} 16:00:00' if audited else '', 1 if audited else 0, executed, 0, status, inout,
                   name if vendor else '', '' if vendor else name, pcode, inck, outck, dept,
                   account if otype == 71 else '', account if otype == 81 else '', money(total), money(total), money(total),
-                  money(paid), money(total - paid), 1, 1 if rel else 0, rel, remark])
+                  money(paid), money(total - paid), 1, 1 if rel else 0, rel, remark, due])
 
 
 def goods_lines(table, code, day, items, io=0, ck='', rel='', rel_type=0, executed=None, start=None):
@@ -734,6 +734,33 @@ for code, day, v, items in po:
     total = goods_lines(order_lines, code, day, items, executed=received.get(code))
     full = received.get(code) == {g: a for g, a, _ in items}
     bill_head(orders, code, 1, day, v, total=total, audited=True, executed=1 if full else 0, inout=1)
+
+# Purchase plans, departments' material needs and purchase requests: lines at the goods' cost, no vendor, no
+# stock. A request whose approval has ended ("办理审结") and that nothing has taken over yet is what a new purchase
+# order references; the last request is still waiting for its approval.
+def first_of(dept):
+    return next(st[2] for st in STAFF if st[3] == dept)
+
+
+for code, otype, day, due, dept, items, audited, status, remark in [
+        ('JH20260501-0001', 4, '2026-05-01', '2026-05-25', '仓储部', [('0201', 100), ('0203', 20), ('0101', 50), ('0302', 40)],
+         True, '未提交/未通过', '五月采购计划'),
+        ('JH20260601-0001', 4, '2026-06-01', '2026-06-25', '仓储部', [('0202', 60), ('0301', 200), ('0103', 5)], True,
+         '未提交/未通过', '六月采购计划'),
+        ('XQ20260428-0001', 7, '2026-04-28', '2026-05-15', '设备部', [('0201', 100), ('0203', 20)], True, '未提交/未通过',
+         '设备保养备件'),
+        ('XQ20260526-0001', 7, '2026-05-26', '2026-06-20', '生产部', [('0202', 60), ('0301', 200)], True, '未提交/未通过',
+         '生产线月度消耗'),
+        ('XQ20260622-0001', 7, '2026-06-22', '2026-07-10', '办公室', [('0101', 20), ('0102', 100)], False, '未提交/未通过',
+         '办公用品'),
+        ('SQ20260515-0001', 9, '2026-05-15', '2026-05-31', '办公室', [('0101', 50), ('0302', 40)], True, '办理审结',
+         '办公及劳保用品'),
+        ('SQ20260626-0001', 9, '2026-06-26', '2026-07-15', '技术部', [('0103', 10), ('0102', 200)], True, '办理审结',
+         '技术部打印耗材'),
+        ('SQ20260629-0001', 9, '2026-06-29', '2026-07-20', '生产部', [('0301', 100)], False, '未提交/未通过', '劳保手套补充')]:
+    total = goods_lines(order_lines, code, day, [(g, a, GOODS[g][2]) for g, a in items])
+    bill_head(orders, code, otype, day, dept=dept, total=total, audited=audited, remark=remark, emp=first_of(dept),
+              status=status, due=due)
 
 receipts = [('CG20260510-0001', '2026-05-10', V0, MAIN, [('0201', 100, 18.0), ('0203', 20, 95.0)], 'CD20260505-0001', True),
             ('CG20260525-0001', '2026-05-25', V1, MAIN, [('0101', 50, 120.0)], 'CD20260520-0001', False),

@@ -207,6 +207,10 @@ def main():
                    ('数量', 'Amount'), ('单价', 'Price'), ('金额', 'SumP'), ('备注', 'Remark')]
     fee_lines = [('费用名称', 'FeeName'), ('数量', 'Amount'), ('单价', 'Price'), ('金额', 'SumP'), ('备注', 'Remark')]
     bills = list(csv.DictReader(open(os.path.join(ROWS, '70-OrderList.bills.csv'), encoding='utf-8')))
+    # The party a bill type names in its header: its supplier, its customer, or else its department.
+    header_codes = {}
+    for f in csv.DictReader(open(os.path.join(ROWS, '71-OrderField.bills.csv'), encoding='utf-8')):
+        header_codes.setdefault(int(f['ObjID']), set()).add(f['Code'].lower())
     rid = 7700
     overlays = []
     for b in bills:
@@ -215,10 +219,13 @@ def main():
         lines = 'JXC_OrderCJB' if t < 20 else 'JXC_IOCKCJB' if t < 60 else 'JXC_SFDetail'
         hc, lc = columns(db, header), columns(db, lines)
         head = [('单号', 'Code'), ('日期', 'BillDate')]
-        if b['SoftID'] == '1':
+        codes = header_codes.get(int(b['ID']), set())
+        if b['SoftID'] == '1' and ('vender' in codes or not codes):
             head.append(('供应商', 'Vender'))
-        elif b['SoftID'] == '2':
+        elif b['SoftID'] == '2' and ('customer' in codes or not codes):
             head.append(('客户', 'Customer'))
+        elif 'indepartment' in codes and not 21 <= t < 60:
+            head.append(('部门', 'InDepartMent'))
         if 21 <= t < 60:
             head += [('入库仓库', 'InCK'), ('出库仓库', 'OutCK')]
         head += [('经办人', 'EmpMan'), ('制单人', 'BillMan'), ('备注', 'Remark')]

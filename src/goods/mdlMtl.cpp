@@ -339,7 +339,14 @@ void UpdateTailGridByRow(FlexGrid &grid, int row)
             gridIsDataRow(grid, row) ? grid.rowData(row).object<clsMtl>() : nullptr;
         if (!line)
             throw std::runtime_error("该行没有商品明细对象");
-        writeTail(grid, row, *line, TailPlan(grid));
+        // The columns are looked up once per layout: an edit of one cell rewrites a row, many times a minute.
+        thread_local std::uint64_t planRevision = 0;
+        thread_local std::optional<TailPlan> plan;
+        if (!plan || planRevision != grid.colKeysRevision()) {
+            plan.emplace(grid);
+            planRevision = grid.colKeysRevision();
+        }
+        writeTail(grid, row, *line, *plan);
     } catch (const std::exception &e) {
         logGrid("UpdateTailGridByRow", QString::number(row), QString::fromUtf8(e.what()));
     }

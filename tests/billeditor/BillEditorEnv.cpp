@@ -45,11 +45,13 @@ void bedRestoreOrderList()
 
 } // namespace
 
-BillEditorEnv::BillEditorEnv(Engine engine) : BillEnv(engine)
+BillEditorEnv::BillEditorEnv(Engine engine, Source source) : BillEnv(engine, source)
 {
     if (!ok())
         return;
     bedRestoreOrderList();
+    if (source == Source::Demo)
+        return;
     addGoods(QStringLiteral("G1"), 10);
     addGoods(QStringLiteral("G2"), 20);
     addPartner(true, QStringLiteral("V1"), QStringLiteral("供应商甲"));

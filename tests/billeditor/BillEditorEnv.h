@@ -15,7 +15,8 @@ namespace lwtest {
 
 class BillEditorEnv : public BillEnv {
 public:
-    explicit BillEditorEnv(Engine engine = Engine::Sqlite);
+    // On the demo set, nothing is added to its goods and partners.
+    explicit BillEditorEnv(Engine engine = Engine::Sqlite, Source source = Source::Template);
 
     // A loaded editor on a new bill of the type (an OrderList id); null when it refused to open.
     std::unique_ptr<dlgOrder> open(int typeId);

@@ -4,10 +4,13 @@
 
 #include "bills/BillStore.h"
 #include "bills/finder/FinderQuery.h"
+#include "bills/finder/RelOrderQuery.h"
 #include "bills/finder/Settlement.h"
 #include "bills/finder/dlgFindOrder.h"
 #include "core/mdlAccountDb.h"
+#include "core/mdlReg.h"
 #include "platform/db/Quarrydb11.h"
+#include "platform/os/RegistryStore.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "fields/mdlControlPickers.h"
@@ -18,6 +21,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -435,6 +439,90 @@ void scenarioProjectApproval(BillEditorEnv &env)
     EXPECT_EQ(f.ProjectMode(), 0);
     f.InitAuth();
     EXPECT_EQ(f.ProjectID(), 0);
+}
+
+void scenarioDemoFindersListTheirTypes(BillEditorEnv &env)
+{
+    const auto codes = [&env](const QString &sql, const QVariantList &params) {
+        QStringList out = env.rows(sql, params);
+        out.sort();
+        return out;
+    };
+    struct Case {
+        int command;
+        int type;
+        const char *caption;
+    } cases[] = {{1606, 9, "采购申请单"}, {1607, 7, "物资需求单"}, {1608, 4, "采购计划"}};
+    // The settings go to a file of this test, under the program's own key.
+    QTemporaryDir regDir;
+    ASSERT_TRUE(regDir.isValid());
+    struct Restore {
+        int inIni = gRegInIni;
+        QString setKey = gRegSetKey;
+        ~Restore()
+        {
+            gRegInIni = inIni;
+            gRegSetKey = setKey;
+            lw::RegistryStore::setFilePath(QString());
+        }
+    } restore;
+    gRegInIni = 0;
+    gRegSetKey = QStringLiteral("SOFTWARE\\KVSoft\\Ledgerwyn\\Setting");
+    lw::RegistryStore::setFilePath(regDir.filePath(QStringLiteral("registry.json")));
+    lw::ScriptedMsgBox msg;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        // As the command does: the finder opens on the type it remembers as the one listed.
+        mdlReg::SetRegSetting(QStringLiteral("OrderListIndex"), QString::number(c.type));
+        mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
+        gDicPerm.clear();
+        auto f = std::make_unique<dlgFindOrder>();
+        f->Init(nullptr, c.type);
+        f->LoadForm();
+        EXPECT_EQ(f->cmbType()->currentData().toInt(), c.type);
+        EXPECT_EQ(f->cmbType()->currentText(), QString::fromUtf8(c.caption));
+        // The demo's two months, audited or not.
+        f->dtpStart()->setDate(QDate(2026, 4, 1));
+        f->dtpEnd()->setDate(QDate(2026, 6, 30));
+        f->chkShowWSF()->setChecked(false);
+        f->chkShowDel()->setChecked(false);
+        f->cmbAudit()->setCurrentIndex(0);
+        f->cmbUserID()->setCurrentText(QString());
+        ASSERT_TRUE(f->LoadRsOrderToGrid());
+        QStringList listed = fsCodes(*f);
+        listed.sort();
+        const QStringList expected = codes(QStringLiteral("Select Code From JXC_Order Where OrderType=?"), {c.type});
+        EXPECT_GE(expected.size(), 2);
+        EXPECT_EQ(listed, expected);
+        for (const QString &code : listed)
+            EXPECT_EQ(fsCell(*f, code, u"OrderCaption"), QString::fromUtf8(c.caption)) << code.toStdString();
+    }
+    EXPECT_TRUE(msg.calls().isEmpty());
+
+    // A new purchase order referencing requests: the approved, audited ones, not the one still in approval.
+    mdlRelOrder::ListInput in;
+    in.orderType = 1;
+    in.relOrderType = 9;
+    in.auditedOnly = true;
+    in.dbVer = 16;
+    const mdlRelOrder::Listing l = mdlRelOrder::BuildList(in);
+    ASSERT_TRUE(l.ok);
+    EXPECT_EQ(l.listedType, 9);
+    QStringList offered;
+    for (const QString &row : env.rows(l.statement.sql, l.statement.params))
+        offered << row.section(QLatin1Char('|'), 1, 1);  // ID, Code, ...
+    offered.sort();
+    const QStringList approved = codes(QStringLiteral("Select Code From JXC_Order Where OrderType=9 And AuthStatus=? And CheckFlag>0"),
+                                       {QStringLiteral("办理审结")});
+    EXPECT_FALSE(approved.isEmpty());
+    EXPECT_EQ(offered, approved);
+    EXPECT_FALSE(env.rows(QStringLiteral("Select Code From JXC_Order Where OrderType=9 And AuthStatus<>?"), {QStringLiteral("办理审结")})
+                     .isEmpty());
+    // Their lines come with their open quantities.
+    for (const QString &code : offered) {
+        const mdlRelOrder::Bound lines = mdlRelOrder::LinesOf(l.lineTable, l.lineLayout, code);
+        EXPECT_FALSE(env.rows(lines.sql, lines.params).isEmpty()) << code.toStdString();
+    }
 }
 
 } // namespace lwtest

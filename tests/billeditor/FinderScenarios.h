@@ -10,5 +10,8 @@ void scenarioSettlementRollsBackOneBill(BillEditorEnv &env);
 void scenarioSettlementTwoUsers(BillEditorEnv &env);
 // The project approval list (1473): opinions, the settlement check and the project's completion.
 void scenarioProjectApproval(BillEditorEnv &env);
+// On the demo set: the finders of the command panels (1606, 1607, 1608) list the demo's bills of their type, and a
+// new purchase order's "引用采购申请单" offers the approved open requests.
+void scenarioDemoFindersListTheirTypes(BillEditorEnv &env);
 
 } // namespace lwtest

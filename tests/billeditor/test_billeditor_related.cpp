@@ -654,6 +654,102 @@ TEST(RelatedBills, RecordModeListsTheRelatedTableByDateAndHandsRowsBack)
     gYYCheck = 0;
 }
 
+// Records the lines handed back one by one: bill code and the type they are handed with.
+class RelLineHost : public QWidget, public lwrecords::IRelOrderTarget {
+public:
+    bool InsertRelOrderInfo(lw::ui::FlexGrid *) override { return true; }
+    bool InsertMtlByRelOrder(const QString &billCode, int orderType, const QString &, qint64) override
+    {
+        taken << QStringLiteral("%1/%2").arg(billCode).arg(orderType);
+        return true;
+    }
+    QStringList taken;
+};
+
+QStringList relListed(dlgRelOrder &p)
+{
+    lw::ui::FlexGrid &g = *p.grdPage();
+    QStringList out;
+    for (int r = g.fixedRows(); r < g.rows(); ++r)
+        out << g.textMatrix(r, g.colIndex(u"Code"));
+    return out;
+}
+
+TEST(RelatedBills, ASecondSearchListsTheSameSourceTypeAsTheFirst)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    relOrders(env);  // the purchase orders CD1 (供应商甲) and CD2
+    // A purchase plan of any vendor, and a type-7 bill, each with one line.
+    const QString head = QStringLiteral("Insert Into JXC_Order (ID, Code, OrderType, OrderCaption, BillDate, Vender, FlagF, FlagE, "
+                                        "CheckFlag, TotalPrice) Values (?, ?, ?, '', ?, '供应商丙', 0, 0, 0, 10)");
+    ASSERT_TRUE(env.exec(head, {3, QStringLiteral("JH1"), 4, QDate::currentDate().addDays(-3)}));
+    ASSERT_TRUE(env.exec(head, {4, QStringLiteral("SC1"), 7, QDate::currentDate().addDays(-3)}));
+    const QString line = QStringLiteral("Insert Into JXC_OrderCJB (ID, BillCode, OrderNo, CLCode, CLName, Amount, AmountExec, Price, SumP, "
+                                        "OriginPrice, CJPrice, Agio, EditFlag) Values (?, ?, 1, 'G1', '商品G1', 1, 0, 10, 10, 10, 10, 1, 0)");
+    ASSERT_TRUE(env.exec(line, {31, QStringLiteral("JH1")}));
+    ASSERT_TRUE(env.exec(line, {41, QStringLiteral("SC1")}));
+    struct Case {
+        const char *what;
+        int callingType, asked;
+        QStringList listed;
+        const char *handed;  // a line of the first listed bill, handed back with the type listed
+    } cases[] = {
+        {"a receipt from a purchase plan", 31, 4, {"JH1"}, "JH1/1"},
+        {"a receipt from the vendor's orders", 31, 0, {"CD1"}, "CD1/1"},
+        {"type 5 from type-7 bills", 5, 0, {"SC1"}, "SC1/7"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RelLineHost host;
+        dlgRelOrder p;
+        p.Init(QStringLiteral("供应商甲"), QString(), c.callingType, 121, &host);
+        p.SetRelOrderType(c.asked);
+        p.LoadForm();
+        EXPECT_EQ(relListed(p), c.listed);
+        p.RunCommand(QStringLiteral("Find"));
+        EXPECT_EQ(relListed(p), c.listed);
+        p.RunCommand(QStringLiteral("Find"));
+        EXPECT_EQ(relListed(p), c.listed);
+        EXPECT_EQ(p.RelOrderType(), c.asked);
+        ASSERT_GT(p.grdPage()->rows(), p.grdPage()->fixedRows());
+        p.grdPage()->setRow(p.grdPage()->fixedRows());
+        p.LoadProp();
+        lw::ui::FlexGrid &lines = *p.grdProp();
+        ASSERT_GT(lines.rows(), lines.fixedRows());
+        lines.setRow(lines.fixedRows());
+        lines.setIsSelected(lines.fixedRows(), true);
+        p.ProcInsertMtl();
+        ASSERT_FALSE(host.taken.isEmpty());
+        EXPECT_EQ(host.taken.first(), QString::fromLatin1(c.handed));
+    }
+}
+
+TEST(RelatedBills, AReversedDateRangeIsRefusedAndTheListStays)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    relOrders(env);
+    RelLineHost host;
+    dlgRelOrder p;
+    p.Init(QStringLiteral("供应商甲"), QString(), 31, 121, &host);
+    p.SetRelOrderType(0);
+    p.LoadForm();
+    ASSERT_EQ(relListed(p), QStringList{QStringLiteral("CD1")});
+    p.dtpStart()->setDate(QDate::currentDate().addDays(1));
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    p.RunCommand(QStringLiteral("Find"));
+    EXPECT_EQ(msg.last().text, QStringLiteral("起始日期不能晚于终止日期！"));
+    EXPECT_EQ(relListed(p), QStringList{QStringLiteral("CD1")});
+    // One day is a range of its own.
+    p.dtpStart()->setDate(QDate::currentDate().addDays(-2));
+    p.dtpEnd()->setDate(QDate::currentDate().addDays(-2));
+    p.RunCommand(QStringLiteral("Find"));
+    EXPECT_EQ(msg.count(), 1);
+    EXPECT_EQ(relListed(p), QStringList{QStringLiteral("CD1")});
+}
+
 TEST(RelatedBills, TheToolBarOffersWhatTheBillTypeReferences)
 {
     BillEditorEnv env;

@@ -50,7 +50,7 @@ void addOrderListRow(int type, const QString &caption, const QString &preCode, c
                        {type, type, caption, inOutType, preCode, format});
 }
 
-BillEnv::BillEnv(Engine engine) : m_engine(engine), m_dir(std::make_unique<TempDataDir>())
+BillEnv::BillEnv(Engine engine, Source source) : m_engine(engine), m_dir(std::make_unique<TempDataDir>())
 {
     lwshell::ResetAllForTests();
     mdlJxc::SetStockRowRebuild({});
@@ -66,8 +66,10 @@ BillEnv::BillEnv(Engine engine) : m_engine(engine), m_dir(std::make_unique<TempD
         return;
     }
     gDbSys->ExecSql(QStringLiteral("Delete From OrderList"));
+    const bool demo = source == Source::Demo;
     if (engine == Engine::Sqlite) {
-        m_account = m_dir->copyFromBuildData(QStringLiteral("kvtmp.sys"), QStringLiteral("acct.sys"));
+        m_account = m_dir->copyFromBuildData(demo ? QStringLiteral("kvdemo.sys") : QStringLiteral("kvtmp.sys"),
+                                             QStringLiteral("acct.sys"));
         QFile::setPermissions(m_account, QFile::permissions(m_account) | QFileDevice::WriteOwner);
         gDbAdo = openSqliteFile(m_account);
     } else {
@@ -76,8 +78,8 @@ BillEnv::BillEnv(Engine engine) : m_engine(engine), m_dir(std::make_unique<TempD
             m_error = QStringLiteral("no server");
             return;
         }
-        const QString script = m_dir->copyFromBuildData(QStringLiteral("kvtmp.pg.sql"));
-        const QString twin = m_dir->copyFromBuildData(QStringLiteral("kvtmp.sys"));
+        const QString script = m_dir->copyFromBuildData(demo ? QStringLiteral("demo.pg.sql") : QStringLiteral("kvtmp.pg.sql"));
+        const QString twin = m_dir->copyFromBuildData(demo ? QStringLiteral("kvdemo.sys") : QStringLiteral("kvtmp.sys"));
         m_pgName = uniquePgName(QStringLiteral("bills"));
         if (!lwpg::createDatabaseFromScript(pgParams(), m_pgName, script, twin, &m_error))
             return;

@@ -26,7 +26,9 @@ class TempDataDir;
 class BillEnv {
 public:
     enum class Engine { Sqlite, Postgres };
-    explicit BillEnv(Engine engine = Engine::Sqlite);
+    // The account set: the empty template, or the shipped demo set with its bills.
+    enum class Source { Template, Demo };
+    explicit BillEnv(Engine engine = Engine::Sqlite, Source source = Source::Template);
     ~BillEnv();
     BillEnv(const BillEnv &) = delete;
     BillEnv &operator=(const BillEnv &) = delete;

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -119,6 +120,17 @@ const DemoRule kDemoRules[] = {
     {"a wage line adds up: gross = wage items, deductions = deduction items, net = gross - deductions",
      "SELECT 'GZ_GZDetail ' || ID || ': SJ ' || SJ FROM GZ_GZDetail WHERE Abs(YFGZ - JBGZ - JJ - BT) > 0.005 "
      "OR Abs(\"Sum\" - KK - SDS) > 0.005 OR Abs(SJ - (YFGZ - \"Sum\")) > 0.005"},
+    {"an order bill's total is the sum of its lines",
+     "SELECT 'JXC_Order ' || Code || ': TotalPrice ' || TotalPrice FROM JXC_Order AS H WHERE Abs(TotalPrice - "
+     "(SELECT Coalesce(Sum(SumP), 0) FROM JXC_OrderCJB WHERE BillCode = H.Code)) > 0.005 "
+     "OR NOT EXISTS (SELECT 1 FROM JXC_OrderCJB WHERE BillCode = H.Code)"},
+    {"order lines belong to a bill and name goods of the catalogue",
+     "SELECT 'JXC_OrderCJB ' || ID || ': ' || BillCode || '/' || CLCode FROM JXC_OrderCJB "
+     "WHERE BillCode NOT IN (SELECT Code FROM JXC_Order) OR CLCode NOT IN (SELECT Code FROM Pub_CJB)"},
+    {"a bill's department is a department and its person a member of staff or a user",
+     "SELECT 'JXC_Order ' || Code || ': ' || Coalesce(InDepartMent, '') || '/' || Coalesce(EmpMan, '') FROM JXC_Order "
+     "WHERE (Coalesce(InDepartMent, '') <> '' AND InDepartMent NOT IN (SELECT Name FROM Sys_UGroup WHERE ParentID<>0)) "
+     "OR (EmpMan NOT IN (SELECT Name FROM RS_Employee) AND EmpMan NOT IN (SELECT UserName FROM Sys_Users))"},
     {"a wage line belongs to a sheet of its set and to a member of staff of that set",
      "SELECT 'GZ_GZDetail ' || ID || ': ' || ObjID || '/' || EmpID FROM GZ_GZDetail AS D WHERE NOT EXISTS "
      "(SELECT 1 FROM GZ_GZZT WHERE ID = D.ObjID AND ZTID = D.ZTID) OR NOT EXISTS (SELECT 1 FROM GZ_ZTRYB WHERE ZTID = D.ZTID "
@@ -187,6 +199,18 @@ TEST(DemoAccountSet, HoldsEnoughOfEveryKind)
         {"contracts with receipts", "SELECT Count(DISTINCT ObjID) FROM HT_SKB", 1, 100},
         {"contracts with payments", "SELECT Count(DISTINCT ObjID) FROM HT_FKB", 1, 100},
         {"wage sheets", "SELECT Count(*) FROM GZ_GZZT", 1, 100},
+        {"purchase plans with lines", "SELECT Count(DISTINCT H.Code) FROM JXC_Order AS H INNER JOIN JXC_OrderCJB AS L "
+                                      "ON L.BillCode = H.Code WHERE H.OrderType=4", 2, 100},
+        {"material needs with lines", "SELECT Count(DISTINCT H.Code) FROM JXC_Order AS H INNER JOIN JXC_OrderCJB AS L "
+                                      "ON L.BillCode = H.Code WHERE H.OrderType=7", 2, 100},
+        {"purchase requests with lines", "SELECT Count(DISTINCT H.Code) FROM JXC_Order AS H INNER JOIN JXC_OrderCJB AS L "
+                                         "ON L.BillCode = H.Code WHERE H.OrderType=9", 2, 100},
+        // What a new purchase order offers under "引用采购申请单": approved to the end, audited, not voided or closed.
+        {"purchase requests a purchase order can reference",
+         "SELECT Count(*) FROM JXC_Order WHERE OrderType=9 AND AuthStatus='办理审结' AND CheckFlag>0 AND FlagF=0 AND FlagE>-1",
+         1, 100},
+        {"purchase requests still waiting for their approval",
+         "SELECT Count(*) FROM JXC_Order WHERE OrderType=9 AND AuthStatus<>'办理审结'", 1, 100},
         {"wage lines of every member of staff on the default sheet",
          "SELECT Count(*) FROM GZ_GZDetail WHERE ObjID=(SELECT ID FROM GZ_GZZT WHERE IsDft=1)", 35, 45},
     };
@@ -203,6 +227,39 @@ TEST(DemoAccountSet, HoldsEnoughOfEveryKind)
         due.insert(demoText(r.value(0)).left(10));
     for (QDate day = kDemoReference; day < kDemoReference.addYears(2); day = day.addDays(1))
         ASSERT_TRUE(due.contains(day.toString(Qt::ISODate))) << "no plan due on " << s(day.toString(Qt::ISODate));
+}
+
+// Every demo bill is of a shipped bill type, carries that type's caption and sits in the header table its type
+// number stores it in: the finder lists a type's bills from that table by number and shows the caption.
+TEST(DemoAccountSet, BillsAreOfShippedTypesInTheirTables)
+{
+    const lwtest::ShippedDb cfg(lwtest::shippedFile(QStringLiteral("kvcfg")));
+    const lwtest::ShippedDb demo(lwtest::shippedFile(QStringLiteral("demo")));
+    ASSERT_TRUE(cfg.isOpen()) << s(cfg.error());
+    ASSERT_TRUE(demo.isOpen()) << s(demo.error());
+    const auto tableOf = [](int type) {
+        if (type < 20)
+            return QStringLiteral("JXC_Order");
+        if (type > 20 && type < 60)
+            return QStringLiteral("JXC_IOCK");
+        if (type == 5101)
+            return QStringLiteral("CW_Cert");
+        return QStringLiteral("JXC_SFB");
+    };
+    QSet<int> seen;
+    for (const char *table : {"JXC_Order", "JXC_IOCK", "JXC_SFB", "CW_Cert"}) {
+        for (const auto &r : demo.rows(QStringLiteral("SELECT DISTINCT OrderType, OrderCaption FROM %1").arg(QLatin1String(table)))) {
+            const int type = r[0].toInt();
+            SCOPED_TRACE(QStringLiteral("%1 type %2").arg(QLatin1String(table)).arg(type).toStdString());
+            seen.insert(type);
+            EXPECT_EQ(tableOf(type), QLatin1String(table));
+            EXPECT_EQ(cfg.value(QStringLiteral("SELECT Caption FROM OrderList WHERE ID=%1 AND OrderType=%1").arg(type)).toString(),
+                      demoText(r[1]));
+        }
+    }
+    // The finders of the command panels open on these types.
+    for (int type : {1, 4, 7, 9})
+        EXPECT_TRUE(seen.contains(type)) << "no demo bill of type " << type;
 }
 
 // A demo row that breaks a rule is named with its table, code and column.
@@ -225,6 +282,13 @@ TEST(DemoAccountSet, ARowThatBreaksARuleIsNamed)
         {"customer in a missing group", "UPDATE Pub_Customer SET GroupID=99 WHERE ID=1", "Pub_Customer KH0001: GroupID 99"},
         {"payment of a deleted contract", "DELETE FROM HTB WHERE ID=(SELECT Max(ObjID) FROM HT_FKB)", "receipts and payments belong"},
         {"net wage that ignores the tax", "UPDATE GZ_GZDetail SET SJ=YFGZ-KK WHERE SDS > 0", "a wage line adds up"},
+        {"request whose line grew", "UPDATE JXC_OrderCJB SET SumP=SumP+1 WHERE BillCode='SQ20260626-0001' AND OrderNo=1",
+         "JXC_Order SQ20260626-0001: TotalPrice"},
+        {"bill without lines", "DELETE FROM JXC_OrderCJB WHERE BillCode='JH20260601-0001'", "JXC_Order JH20260601-0001"},
+        {"request of an unknown department", "UPDATE JXC_Order SET InDepartMent='不存在部' WHERE Code='SQ20260515-0001'",
+         "JXC_Order SQ20260515-0001: 不存在部/"},
+        {"need of goods not in the catalogue", "UPDATE JXC_OrderCJB SET CLCode='9999' WHERE BillCode='XQ20260526-0001'",
+         "XQ20260526-0001/9999"},
     };
     lwtest::TempDataDir dir;
     for (const auto &c : cases) {

@@ -29,6 +29,13 @@ TEST(BillEditorPg, TwoEditorsWithTheSameNumber)
     lwtest::scenarioEditorSameNumberTwice(env);
 }
 
+TEST(BillEditorPg, UniqueCodesFinalInTheSave)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorUniqueCodesAtSave(env);
+}
+
 TEST(BillEditorPg, VoidRestoresStockAndRefusesStateChanges)
 {
     BillEditorEnv env(BillEditorEnv::Engine::Postgres);
@@ -62,6 +69,13 @@ TEST(BillFinderPg, ListsTheRange)
     lwtest::BillEditorEnv env(lwtest::BillEditorEnv::Engine::Postgres);
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     lwtest::scenarioFinderListsTheRange(env);
+}
+
+TEST(BillFinderPg, DemoFindersListTheirTypes)
+{
+    lwtest::BillEditorEnv env(lwtest::BillEditorEnv::Engine::Postgres, lwtest::BillEditorEnv::Source::Demo);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioDemoFindersListTheirTypes(env);
 }
 
 TEST(BillFinderPg, SettlementBills)

@@ -34,6 +34,12 @@ INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 18, '1
 INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 19, '1076K', '单据查询', 120, 3900);
 INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 20, '1609K', '采购订单查询', 1680, 3900);
 INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 21, '1473K', '合同审批', 3240, 3900);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 22, '1605K', '采购计划', 4800, 3900);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 23, '1474K', '物资需求单', 6360, 3900);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 24, '1611K', '采购申请单', 7920, 3900);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 25, '1608K', '采购计划查询', 120, 5160);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 26, '1607K', '物资需求查询', 1680, 5160);
+INSERT INTO ListViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (18, 27, '1606K', '采购申请查询', 3240, 5160);
 INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 1, '1249K', '权限', 90, 90);
 INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 2, '1292K', '密码', 1470, 90);
 INSERT INTO ListRelViewPos (CurPage, No, Key, Name, "Left", Top) VALUES (16, 3, '1293K', '日志', 90, 1080);

@@ -190,3 +190,16 @@ INSERT INTO OrderDftRpt (ID, ObjID, FileName, OrderNo) VALUES (7925, 55, '单仓
 INSERT INTO OrderDftRpt (ID, ObjID, FileName, OrderNo) VALUES (7926, 56, '盘点单套打', 3);
 INSERT INTO OrderDftRpt (ID, ObjID, FileName, OrderNo) VALUES (7927, 57, '调拨单套打', 3);
 INSERT INTO OrderDftRpt (ID, ObjID, FileName, OrderNo) VALUES (7928, 58, '组装拆卸单套打', 3);
+-- Purchase plans, material needs and purchase requests, numbered after the rows above so that those keep their ids.
+INSERT INTO OrderDftRpt (ID, ObjID, FileName, OrderNo) VALUES (7929, 4, '采购计划', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, FileName, OrderNo) VALUES (7930, 4, '采购计划清单', 2);
+INSERT INTO OrderDftRpt (ID, ObjID, FileName, OrderNo) VALUES (7931, 4, '采购计划套打', 3);
+UPDATE OrderList SET RptFileName = '采购计划' WHERE ID = 4 AND (RptFileName IS NULL OR RptFileName = '');
+INSERT INTO OrderDftRpt (ID, ObjID, FileName, OrderNo) VALUES (7932, 7, '物资需求单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, FileName, OrderNo) VALUES (7933, 7, '物资需求单清单', 2);
+INSERT INTO OrderDftRpt (ID, ObjID, FileName, OrderNo) VALUES (7934, 7, '物资需求单套打', 3);
+UPDATE OrderList SET RptFileName = '物资需求单' WHERE ID = 7 AND (RptFileName IS NULL OR RptFileName = '');
+INSERT INTO OrderDftRpt (ID, ObjID, FileName, OrderNo) VALUES (7935, 9, '采购申请单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, FileName, OrderNo) VALUES (7936, 9, '采购申请单清单', 2);
+INSERT INTO OrderDftRpt (ID, ObjID, FileName, OrderNo) VALUES (7937, 9, '采购申请单套打', 3);
+UPDATE OrderList SET RptFileName = '采购申请单' WHERE ID = 9 AND (RptFileName IS NULL OR RptFileName = '');

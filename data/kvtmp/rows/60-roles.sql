@@ -49,15 +49,16 @@ INSERT INTO Sys_Roles (ID, ParentID, Code, Name, OrderNo, PermString) VALUES
   (1064, 4, '1064', '转账单', 23, 'AAAAAAAXAA'),
   (1095, 4, '1095', '费用单', 24, 'AAAAAAAXAA'),
   (1268, 4, '1268', '其他支出单', 25, 'AAAAAAAXAA'),
-  (1474, 4, '1474', '物料需求单', 26, 'AAAAAAAXAA'),
-  (1605, 4, '1605', '材料需求单', 27, 'AAAAAAAXAA');
+  (1474, 4, '1474', '物资需求单', 26, 'AAAAAAAXAA'),
+  (1605, 4, '1605', '采购计划', 27, 'AAAAAAAXAA'),
+  (1611, 4, '1611', '采购申请单', 28, 'AAAAAAAXAA');
 
 -- The receivables and payables lists (their settlement bills are generated there) and the project
 -- approval list of the bill finder.
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, OrderNo, PermString) VALUES
-  (1404, 4, '1404', '应收管理', 28, 'AAAAASASSS'),
-  (1405, 4, '1405', '应付管理', 29, 'AAAAASASSS'),
-  (1473, 4, '1473', '合同审批', 30, 'ASSSASSSSS');
+  (1404, 4, '1404', '应收管理', 29, 'AAAAASASSS'),
+  (1405, 4, '1405', '应付管理', 30, 'AAAAASASSS'),
+  (1473, 4, '1473', '合同审批', 31, 'ASSSASSSSS');
 
 -- The report rights: every shipped report id, between bars.
 UPDATE Sys_Roles SET PermString = '|1|519|5026|5029|5035|5074|5117|6032|6036|6041|6042|6043|6044|6045|6051|6052|6053|6054|6055|6065|6097|6122|'
