@@ -550,11 +550,13 @@ TEST(ScanImport, RefusedCodesThatCannotBeShownAreNamedInTheMessage)
         EXPECT_EQ(lwtest::bedLineCount(*d), 1);
         const QString expected = QStringLiteral("成功导入1条记录!") + QString::fromUtf8(c.tail);
         EXPECT_TRUE(msg.last().text.startsWith(expected)) << msg.last().text.toStdString();
-        if (*c.tail == 0)
+        if (*c.tail == 0) {
             EXPECT_EQ(msg.last().text, expected);
+        }
         EXPECT_EQ(!d->LastScanLog().isEmpty(), c.logWritten);
-        if (!c.openerWorks)
+        if (!c.openerWorks) {
             EXPECT_TRUE(msg.last().text.endsWith(d->LastScanLog()));
+        }
         EXPECT_EQ(opened.size(), c.logWritten ? 1 : 0);
         lw::setShellOpenHandler(nullptr);
         gDftPathLog = savedLog;
