@@ -2,6 +2,7 @@
 
 #include "bills/BillTables.h"
 #include "bills/clsOrder.h"
+#include "bills/lines/BarCodes.h"
 #include "bills/mdlJxcOrder.h"
 #include "core/SystemConv.h"
 #include "core/mdlAccountParm.h"
@@ -33,6 +34,12 @@ void linesSetField(Recordset &rs, const QString &name, const QVariant &value)
 {
     if (rs.HasField(name))
         rs.Fields(name).SetValue(value);
+}
+
+// A blank line, or one of quantity 0 where the grid has a quantity column: not stored.
+bool linesPurged(const BillLine &l, bool hasAmountColumn)
+{
+    return (l.Code.isEmpty() && l.Name.isEmpty()) || (hasAmountColumn && l.Amount == 0);
 }
 
 // The line's fields by column name, for lines that bring no writer of their own.
@@ -306,10 +313,7 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
         return billFail(error, DbError::Category::Connect, QStringLiteral("没有打开的账套"));
     const int type = order.OrderType();
     const QString table = GetOrderPropTableName(type);
-    lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [&](const BillLine &l) {
-                                   return (l.Code.isEmpty() && l.Name.isEmpty()) || (hasAmountColumn && l.Amount == 0);
-                               }),
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [&](const BillLine &l) { return linesPurged(l, hasAmountColumn); }),
                 lines.end());
     if (table.isEmpty()) {
         if (lines.isEmpty())
@@ -357,6 +361,8 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
                 l.serial(*rs);
             else
                 linesWriteDefault(*rs, l);
+            if (l.AutoCode)
+                linesSetField(*rs, QStringLiteral("PiHao"), l.PiHao);
             rs->Fields(QStringLiteral("ID")).SetValue(l.ID);
             linesSetField(*rs, QStringLiteral("BillCode"), order.Code);
             linesSetField(*rs, QStringLiteral("OrderNo"), l.OrderNo);
@@ -451,6 +457,35 @@ bool UpdateRelOrderInfo(const clsOrder &order, const QList<BillLine> &lines, Bil
     return true;
 }
 
+bool NumberUniqueCodes(const clsOrder &order, QList<BillLine> &lines, BillError *error, bool hasAmountColumn)
+{
+    if (std::none_of(lines.cbegin(), lines.cend(), [](const BillLine &l) { return l.AutoCode; }))
+        return true;
+    Quarrydb11 *db = billDb();
+    if (!db || !db->IsOpen())
+        return billFail(error, DbError::Category::Connect, QStringLiteral("没有打开的账套"));
+    // Another workstation numbering the same type waits here until this save commits or rolls back, and
+    // then reads the codes it stored.
+    if (db->GetDbType() == 1
+        && !db->ExecParams(QStringLiteral("Select pg_advisory_xact_lock(hashtext('lw_unique_code'), ?)"), {order.OrderType()}))
+        return billFailDb(error, *db, QStringLiteral("等待唯一码编号失败"));
+    auto rs = db->OpenRsParams(QStringLiteral("Select PiHao From v_cjio Where OrderType = ? And BillCode <> ? And PiHao Is Not Null"),
+                               {order.OrderType(), order.Code});
+    if (!rs)
+        return billFailDb(error, *db, QStringLiteral("读取已有唯一码失败"));
+    qint64 last = mdlBillLines::LargestNumericCode([&rs]() -> std::optional<QString> {
+        if (rs->IsEOF())
+            return std::nullopt;
+        const QString v = rs->Fields(0).Text();
+        rs->MoveNext();
+        return v;
+    });
+    for (BillLine &l : lines)
+        if (l.AutoCode && !linesPurged(l, hasAmountColumn))
+            l.PiHao = mdlBillLines::UniqueCodeText(++last);
+    return true;
+}
+
 bool SaveGoodsBill(clsOrder &order, QList<BillLine> &lines, bool isNew, BillError *error, bool hasAmountColumn)
 {
     Quarrydb11 *db = billDb();
@@ -469,6 +504,8 @@ bool SaveGoodsBill(clsOrder &order, QList<BillLine> &lines, bool isNew, BillErro
     if (!isNew && !table.isEmpty()
         && !db->ExecParams(QStringLiteral("Delete From ") + table + QStringLiteral(" Where BillCode = ?"), {order.Code}))
         return billFailDb(error, *db, QStringLiteral("删除原有明细失败"));
+    if (!NumberUniqueCodes(order, lines, error, hasAmountColumn))
+        return false;
     int flag = 0;
     if (order.OrderType() == 57) {
         // A transfer: each line leaves the issuing warehouse and enters the receiving one.

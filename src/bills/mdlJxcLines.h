@@ -47,6 +47,9 @@ struct BillLine {
     QString PiHao;
     QString Remark;
     int IsZZCX = 0;       // 1: the assembled item named in an assembly bill's header
+    // PiHao is only a provisional unique code: the save replaces it with the next free number of the bill
+    // type (SaveGoodsBill, see NumberUniqueCodes).
+    bool AutoCode = false;
     // The goods line's own columns into the new row (saving direction); empty: the fields above by name.
     std::function<void(Recordset &)> serial;
 };
@@ -95,6 +98,13 @@ bool UpdateRelOrderByMtl(const clsOrder &order, const BillLine &line, BillError 
 // For returns, receipts, deliveries and requisitions (31, 33, 41, 42, 51): each line's source by
 // UpdateRelOrderByMtl, then its completion flag.
 bool UpdateRelOrderInfo(const clsOrder &order, const QList<BillLine> &lines, BillError *error = nullptr);
+
+// Gives the lines marked AutoCode, top to bottom, the numbers after the largest numeric unique code
+// (PiHao) on the other bills of the order's type ("00000001" when there is none; codes that are no number
+// do not count); lines the save purges get none. Call it inside the save's transaction: on a server it holds the type's numbering lock
+// until that transaction ends, so two workstations saving at once never hand out the same codes (a file
+// database serialises writing transactions already). False with the reason when the codes cannot be read.
+bool NumberUniqueCodes(const clsOrder &order, QList<BillLine> &lines, BillError *error, bool hasAmountColumn = true);
 
 // The whole save of a goods bill in one unit of work: the header (new or edited), the stored lines out,
 // `lines` in (a transfer, 57, as one line out of OutCK and one into InCK each), stock, cost, sources and

@@ -182,6 +182,28 @@ bool UpdateMtlToGrid(FlexGrid &grid, const std::shared_ptr<clsMtl> &line, int ro
     return true;
 }
 
+bool UpdateMtlsToGrid(FlexGrid &grid, const std::vector<std::shared_ptr<clsMtl>> &lines, int first)
+{
+    const int end = first + int(lines.size());
+    if (lines.empty())
+        return true;
+    if (!gridIsDataRow(grid, first) || !gridIsDataRow(grid, end - 1)) {
+        logGrid("UpdateMtlsToGrid", QString::number(first), QStringLiteral("行不存在"));
+        return false;
+    }
+    try {
+        const GridWritePlan plan(grid);
+        for (std::size_t k = 0; k < lines.size(); ++k)
+            if (lines[k])
+                writeRow(grid, lines[k], first + int(k), plan);
+    } catch (const std::exception &e) {
+        logGrid("UpdateMtlsToGrid", QString(), QString::fromUtf8(e.what()));
+        return false;
+    }
+    UpdateTailGridRows(grid, first, end);
+    return true;
+}
+
 bool LoadMtlRsToGrid(FlexGrid &grid, const std::shared_ptr<Quarrydb11> &db, const QString &sql)
 {
     mdlSystem::ProgressOn(QStringLiteral("正在加载分部分项数据到网格"));
@@ -317,7 +339,14 @@ void UpdateTailGridByRow(FlexGrid &grid, int row)
             gridIsDataRow(grid, row) ? grid.rowData(row).object<clsMtl>() : nullptr;
         if (!line)
             throw std::runtime_error("该行没有商品明细对象");
-        writeTail(grid, row, *line, TailPlan(grid));
+        // The columns are looked up once per layout: an edit of one cell rewrites a row, many times a minute.
+        thread_local std::uint64_t planRevision = 0;
+        thread_local std::optional<TailPlan> plan;
+        if (!plan || planRevision != grid.colKeysRevision()) {
+            plan.emplace(grid);
+            planRevision = grid.colKeysRevision();
+        }
+        writeTail(grid, row, *line, *plan);
     } catch (const std::exception &e) {
         logGrid("UpdateTailGridByRow", QString::number(row), QString::fromUtf8(e.what()));
     }

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class clsMtl;
 class Quarrydb11;
@@ -34,6 +35,9 @@ inline constexpr quint32 kMtlColorReturned = 0x80000010;  // the system's button
 // with `refresh` then UpdateTailGridByRow. False for a missing line, a row outside the data rows or a
 // failure (logged).
 bool UpdateMtlToGrid(lw::ui::FlexGrid &grid, const std::shared_ptr<clsMtl> &line, int row, bool refresh);
+// Writes lines[k] into the existing row first + k as UpdateMtlToGrid with `refresh` does, with the grid's
+// columns found once for all of them: what a batch of new lines needs. False (logged) when a row is missing.
+bool UpdateMtlsToGrid(lw::ui::FlexGrid &grid, const std::vector<std::shared_ptr<clsMtl>> &lines, int first);
 // Replaces the grid's data rows by one row per record of `sql` on `db` (one new saved line each). True when
 // at least one record was loaded and the load ran to its end.
 bool LoadMtlRsToGrid(lw::ui::FlexGrid &grid, const std::shared_ptr<Quarrydb11> &db, const QString &sql);

@@ -154,6 +154,46 @@ void scenarioEditorSameNumberTwice(BillEditorEnv &env)
               QStringList{QStringLiteral("G2|7")});
 }
 
+void scenarioEditorUniqueCodesAtSave(BillEditorEnv &env)
+{
+    auto first = env.open(31);
+    auto second = env.open(31);
+    ASSERT_TRUE(first && second);
+    for (dlgOrder *d : {first.get(), second.get()}) {
+        bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+        bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
+        for (const char *code : {"G1", "G2"}) {
+            clsMtl m;
+            m.Code = QString::fromLatin1(code);
+            m.name = QStringLiteral("商品") + m.Code;
+            m.SetAmount(1);
+            ASSERT_TRUE(d->InsertMtl(m, true));
+        }
+        d->ExecuteLineCommand(15);
+        EXPECT_EQ(bedCell(*d, 0, QStringLiteral("PiHao")), QStringLiteral("00000001"));
+        EXPECT_EQ(bedCell(*d, 1, QStringLiteral("PiHao")), QStringLiteral("00000002"));
+    }
+    // The second user types a code of their own over the second line's.
+    lw::ui::FlexGrid &g = *second->grdPage();
+    const int typed = g.fixedRows() + 1;
+    g.rowData(typed).object<clsMtl>()->PiHao = QStringLiteral("MINE");
+    g.setTextMatrix(typed, g.colIndex(u"PiHao"), QStringLiteral("MINE"));
+
+    ASSERT_TRUE(bedSave(*first));
+    ASSERT_TRUE(bedSave(*second));
+    const auto stored = [&env](const dlgOrder &d) {
+        return env.rows(QStringLiteral("Select PiHao From JXC_IOCKCJB Where BillCode = ? Order By OrderNo"), {d.Order()->Code});
+    };
+    EXPECT_EQ(stored(*first), (QStringList{QStringLiteral("00000001"), QStringLiteral("00000002")}));
+    EXPECT_EQ(stored(*second), (QStringList{QStringLiteral("00000003"), QStringLiteral("MINE")}));
+    // The window shows the codes stored.
+    EXPECT_EQ(bedCell(*second, 0, QStringLiteral("PiHao")), QStringLiteral("00000003"));
+    // Saved again without the command, the codes stay.
+    second->SetChanged(true);
+    ASSERT_TRUE(bedSave(*second));
+    EXPECT_EQ(stored(*second), (QStringList{QStringLiteral("00000003"), QStringLiteral("MINE")}));
+}
+
 void scenarioEditorVoidRestoresStock(BillEditorEnv &env)
 {
     auto in = env.open(31);
@@ -462,6 +502,21 @@ void scenarioScanImportIssue(BillEditorEnv &env)
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("条码SN-B已经扫描出库或者还未扫描入库！")));
     EXPECT_TRUE(text.contains(QStringLiteral("条码SN-X还未入库，请先做入库操作，再出库!")));
+    // Without a typed price a code's line is its first booked line (the lowest ID, whatever order the
+    // table gives), with that line's unit, amount and prices.
+    const QString in2 = QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, Unit, BarCode, Amount, IOType, "
+                                       "Price, OriginPrice, CJPrice, Agio, EditFlag) Values (?, 'R2', 1, 'G2', '商品G2', ?, 'SN-C', ?, 1, "
+                                       "?, ?, ?, 1, 0)");
+    ASSERT_TRUE(env.exec(in2, {611, QStringLiteral("箱"), 1, 50, 50, 50}));
+    ASSERT_TRUE(env.exec(in2, {605, QStringLiteral("个"), 2, 30, 30, 30}));
+    d->txtPrice()->clear();
+    msg.answer(lw::vbOK);
+    EXPECT_EQ(d->GridImpMtlByBarCode(scenarioScanPreview({QStringLiteral("SN-C")}).get()), 1);
+    ASSERT_EQ(lwtest::bedLineCount(*d), 2);
+    EXPECT_EQ(lwtest::bedCell(*d, 1, QStringLiteral("BarCode")), QStringLiteral("SN-C"));
+    EXPECT_EQ(lwtest::bedCell(*d, 1, QStringLiteral("Unit")), QStringLiteral("个"));
+    EXPECT_DOUBLE_EQ(lwtest::bedCell(*d, 1, QStringLiteral("Amount")).toDouble(), 2);
+    EXPECT_DOUBLE_EQ(lwtest::bedCell(*d, 1, QStringLiteral("Price")).toDouble(), 30);
     lw::setShellOpenHandler(nullptr);
     gDftPathLog = savedLog;
     d->SetChanged(false);

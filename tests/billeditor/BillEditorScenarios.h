@@ -11,6 +11,9 @@ void scenarioEditorLinesPerType(BillEditorEnv &env);
 void scenarioEditorRollbackKeepsInput(BillEditorEnv &env);
 // Two editors that numbered a bill alike both save; neither touches the other's bill.
 void scenarioEditorSameNumberTwice(BillEditorEnv &env);
+// Two editors show the same provisional unique codes; each save gives its lines the next free ones, and a
+// code typed over a provisional one is kept.
+void scenarioEditorUniqueCodesAtSave(BillEditorEnv &env);
 // Void of a delivery: the state, the stock back to its figure before the delivery, and the refusals after.
 void scenarioEditorVoidRestoresStock(BillEditorEnv &env);
 // An assembly bill: its header item stored as a marked line opposite its components, shown again on load.

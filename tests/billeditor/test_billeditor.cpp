@@ -115,6 +115,13 @@ TEST(BillEditor, TwoEditorsWithTheSameNumber)
     lwtest::scenarioEditorSameNumberTwice(env);
 }
 
+TEST(BillEditor, UniqueCodesFinalInTheSave)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorUniqueCodesAtSave(env);
+}
+
 TEST(BillEditor, VoidRestoresStockAndRefusesStateChanges)
 {
     BillEditorEnv env;

@@ -12,6 +12,7 @@
 #include "goods/clsMtl.h"
 #include "grid/mdlGridPopup.h"
 #include "platform/ui/DialogHub.h"
+#include "records/dialog/mdlDocPickers.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
@@ -346,6 +347,40 @@ TEST(DetailToolBar, CellButtonsOfCodeAndPrice)
     EXPECT_EQ(lwtest::bedCell(*d, 1, QStringLiteral("CLCode")), QStringLiteral("G1"));
     dlgOrder::SetPriceRunnerForTests(nullptr);
     mdlGridEx::PopEditor() = savedPop;
+    d->SetChanged(false);
+}
+
+TEST(DetailToolBar, GoodsFromTheCatalogueFillTheEmptyRowOnce)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    lw::ui::FlexGrid &g = *d->grdPage();
+    // The user adds an empty row and opens the catalogue from its code button.
+    d->tbrProp_ButtonClick(QStringLiteral("add"));
+    ASSERT_EQ(lwtest::bedLineCount(*d), 1);
+    g.setRow(g.fixedRows());
+    const struct {
+        const char *name;
+        const char *code;
+        QStringList codes;  // the goods codes of the lines afterwards
+    } cases[] = {
+        {"the empty row takes the goods, one unit", "G1", {QStringLiteral("G1")}},
+        {"the same goods again adds nothing", "G1", {QStringLiteral("G1")}},
+        {"other goods go after the current row", "G2", {QStringLiteral("G1"), QStringLiteral("G2")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(mdlDoc::DeliverGoods(d.get(), QString::fromLatin1(c.code)));
+        QStringList codes;
+        for (int i = 0; i < lwtest::bedLineCount(*d); ++i) {
+            codes << lwtest::bedCell(*d, i, QStringLiteral("CLCode"));
+            EXPECT_EQ(lwtest::bedCell(*d, i, QStringLiteral("Amount")), QStringLiteral("1"));
+        }
+        EXPECT_EQ(codes, c.codes);
+    }
+    EXPECT_DOUBLE_EQ(d->Order()->TotalPrice, 30);  // one of each at their cost prices 10 and 20
     d->SetChanged(false);
 }
 

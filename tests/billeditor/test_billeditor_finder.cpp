@@ -4,6 +4,9 @@
 
 #include "bills/finder/ProjectAuth.h"
 #include "bills/finder/dlgFindOrder.h"
+#include "bills/finder/dlgRelOrder.h"
+#include "fields/mdlControlPickers.h"
+#include "grid/mdlGridCache.h"
 #include "core/mdlAccountDb.h"
 #include "fields/ControlItems.h"
 #include "platform/db/Quarrydb11.h"
@@ -13,8 +16,13 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "users/mdlSystemPerm.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QDateTimeEdit>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -259,6 +267,72 @@ TEST(BillFinder, QueryFieldsApplyWhileShown)
     EXPECT_FALSE(f.ShowSql());
     ASSERT_TRUE(f.LoadRsOrderToGrid());
     EXPECT_EQ(codes(), (QStringList{"CG-7A", "CG-7B"}));
+}
+
+// Enter in a search box searches; it never presses the first push button of the window as well (the
+// finder's filter-panel toggle, the picker's "..." beside its first condition row).
+TEST(BillFinder, EnterInASearchBoxPressesNoButton)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
+    gDicPerm.clear();
+    int pickers = 0;
+    const mdlControl::PickerOpeners saved = mdlControl::Pickers();
+    mdlControl::Pickers().vender = [&pickers](QWidget *, int, const QString &) { ++pickers; return true; };
+    mdlControl::Pickers().customer = mdlControl::Pickers().vender;
+    mdlControl::Pickers().goods = [&pickers](QWidget *) { ++pickers; return true; };
+    const auto pressEnter = [](QWidget *w) {
+        w->setFocus();
+        QApplication::processEvents();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> run;
+    } cases[] = {
+        {"the finder's code box",
+         [&] {
+             dlgFindOrder f;
+             f.Init(nullptr, 31);
+             f.LoadForm();
+             f.cmbType()->setCurrentIndex(f.cmbType()->findData(31));
+             f.show();
+             f.txtCode()->setText(QStringLiteral("' Or ''='"));
+             pressEnter(f.txtCode());
+             EXPECT_FALSE(f.ShowSql());
+             EXPECT_EQ(f.grdPage()->rows(), f.grdPage()->fixedRows());  // listed: nothing has that code
+         }},
+        {"the picker's condition row",
+         [&] {
+             // A layout whose first condition row is the vendor, with its "..." button.
+             ASSERT_TRUE(gDbSys->ExecSql(QStringLiteral("Update GridDisp Set SQLFlag=0 Where GridType=121 And Key='Code'")));
+             mdlGridEx::gGridDisps.remove(121);
+             QWidget host;
+             dlgRelOrder p;
+             p.Init(QStringLiteral("供应商甲"), QString(), 31, 121, &host);
+             p.SetRelOrderType(0);
+             p.LoadForm();
+             p.show();
+             QComboBox *first = p.cmbField(0);
+             ASSERT_EQ(first->property("Key").toString(), QStringLiteral("Vender"));
+             pressEnter(first->lineEdit());
+             EXPECT_TRUE(p.isVisible());
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        lw::ScriptedMsgBox msg;
+        pickers = 0;
+        c.run();
+        EXPECT_EQ(pickers, 0);
+        EXPECT_EQ(msg.count(), 0);
+    }
+    mdlControl::Pickers() = saved;
 }
 
 } // namespace

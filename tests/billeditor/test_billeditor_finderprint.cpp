@@ -12,6 +12,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "reports/printing/frmPreview.h"
+#include "reports/printing/mdlRpt.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QCheckBox>
@@ -20,6 +21,8 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +94,8 @@ TEST(FinderPrint, OverlayAndListPrintRefusalsAndPreview)
         const char *message;  // the last message, nullptr: none
     } cases[] = {
         {"list print without a template", nullptr, "PrintList", false, false, "]不存在，请选择相应的报表文件！"},
+        {"overlay print without a template", nullptr, "PrintAll", false, false, "]不存在，请在样式设计中选择相应的报表文件！"},
+        {"set-up without a template", nullptr, "PrintSet", false, false, "]不存在，请在样式设计中选择相应的报表文件！"},
         {"nothing chosen", "5", "PrintSel", false, false, "请选中要打印的单据！"},
         {"a master-detail template", "1", "PrintAll", false, false, "系统检测到该报表为主从报表，套打只能打印分组报表形式报表！"},
         {"the set-up takes a master-detail template", "1", "PrintSet", false, true, nullptr},
@@ -135,16 +140,50 @@ TEST(FinderPrint, PeriodCompanyItemsAndLineStatement)
     EXPECT_EQ(mdlBillFinder::PrintStartText(QStringLiteral("2026-03-01 08:00")), QStringLiteral("2026-03-01 08:00"));
     EXPECT_EQ(mdlBillFinder::PrintEndText(QDate(2026, 3, 31)), QStringLiteral("2026-03-31 23:59:59"));
     // A code met twice in another letter case keeps the first text; the print goes on.
-    QHash<QString, QString> parms;
-    mdlBillFinder::AddCompanyParms(parms, {{QStringLiteral("Tel"), QStringLiteral("1")}, {QStringLiteral("TEL"), QStringLiteral("2")},
-                                           {QStringLiteral("Addr"), QStringLiteral("路")}});
+    mdlRpt::Parms parms{{QStringLiteral("billman"), QStringLiteral("张三")}};
+    mdlRpt::AddCompanyParms(parms, {{QStringLiteral("Tel"), QStringLiteral("1")}, {QStringLiteral("TEL"), QStringLiteral("2")},
+                                    {QStringLiteral("Addr"), QStringLiteral("路")}});
     EXPECT_EQ(parms.value(QStringLiteral("l_tel")), QStringLiteral("1"));
     EXPECT_EQ(parms.value(QStringLiteral("l_addr")), QStringLiteral("路"));
-    EXPECT_EQ(parms.size(), 2);
+    EXPECT_EQ(parms.value(QStringLiteral("billman")), QStringLiteral("张三"));
+    EXPECT_EQ(parms.size(), 3);
     // Codes are bound, each once, in the order chosen.
     const mdlBillFinder::BoundSql q = mdlBillFinder::OverlayLinesSql({QStringLiteral("B'2"), QStringLiteral("A1"), QStringLiteral("B'2")});
     EXPECT_EQ(q.sql, QStringLiteral("Select * From v_cjio Where BillCode In (?,?) Order By BillCode,OrderNo"));
     EXPECT_EQ(q.params, (QVariantList{QStringLiteral("B'2"), QStringLiteral("A1")}));
+}
+
+// The company items as every print reads them from the account set: entry order decides, not the
+// order the engine happens to return, and a duplicate in another letter case never replaces the first.
+TEST(FinderPrint, CompanyItemsOfTheAccountSetKeepTheFirstEntry)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    // Account sets from before the code became unique may hold one code in two letter cases.
+    ASSERT_TRUE(env.exec(QStringLiteral("Drop Index ux_Sys_Info_Code")));
+    struct Case {
+        const char *what;
+        QList<std::tuple<int, const char *, const char *>> rows;  // ID, Code, Cont, inserted in this order
+        QStringList expect;                                        // key=value, sorted
+    } cases[] = {
+        {"plain", {{1, "CorpName", "甲公司"}, {2, "Tel", "1"}}, {"l_corpname=甲公司", "l_tel=1"}},
+        {"a later duplicate in capitals", {{1, "Tel", "1"}, {2, "TEL", "2"}, {3, "Addr", "路"}}, {"l_addr=路", "l_tel=1"}},
+        {"entered in another order than stored", {{9, "tel", "后"}, {4, "Tel", "先"}}, {"l_tel=先"}},
+        {"an empty text", {{1, "Fax", nullptr}}, {"l_fax="}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(env.exec(QStringLiteral("Delete From Sys_Info")));
+        for (const auto &[id, code, cont] : c.rows)
+            ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Sys_Info (ID, Code, Cont) Values (?, ?, ?)"),
+                                 {id, QString::fromUtf8(code), cont ? QVariant(QString::fromUtf8(cont)) : QVariant()}));
+        QStringList got;
+        const mdlRpt::Parms parms = mdlRpt::SysInfoParms();
+        for (auto it = parms.cbegin(); it != parms.cend(); ++it)
+            got << it.key() + QLatin1Char('=') + it.value();
+        got.sort();
+        EXPECT_EQ(got, c.expect);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "bills/clsOrder.h"
 #include "bills/editor/dlgOrder.h"
 #include "core/mdlAccountParm.h"
+#include "core/mdlFile.h"
 #include "core/mdlSession.h"
 #include "fields/ControlItem.h"
 #include "fields/ControlItems.h"
@@ -28,6 +29,9 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <functional>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -427,6 +431,69 @@ TEST(BillEditorHeader, LinesShowTheWarehouseTheyArePostedTo)
     if (transfer->grdPage()->colIndex(u"CKName") >= 0) {
         EXPECT_EQ(lwtest::bedCell(*transfer, 0, QStringLiteral("CKName")), QStringLiteral("主仓"));
     }
+}
+
+TEST(BillEditorHeader, AnAttachmentListThatCannotBeReadIsNotShownHalf)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    ASSERT_TRUE(QDir(program.path()).mkpath(QStringLiteral("Log")));
+    mdlFile::SetErrorLogProgramFolder(program.path());
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    hdSavedReceipt(*d);
+    const int id = d->Order()->ID;
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCKFJ (ID, ObjID, OrderNo, FileName, FilePath) Values (?, ?, ?, ?, ?)"),
+                             {i, id, i, QStringLiteral("f%1").arg(i), QStringLiteral("/nowhere/f%1.png").arg(i)}));
+    struct Case {
+        const char *what;
+        std::function<void()> breakIt;
+        const char *cause;  // in the message and the log; empty: the list loads
+    } cases[] = {
+        {"the list reads whole", [] {}, ""},
+        {"the second file's icon fails",
+         [] {
+             dlgOrder::SetAttachIconMakerForTests([](const QString &path) -> QIcon {
+                 if (path.endsWith(QLatin1String("f2.png")))
+                     throw std::runtime_error("图标读取失败");
+                 return QIcon();
+             });
+         },
+         "图标读取失败"},
+        {"the table cannot be read",
+         [&env] { ASSERT_TRUE(env.exec(QStringLiteral("Drop Table JXC_IOCKFJ"))); },
+         "JXC_IOCKFJ"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.breakIt();
+        const QString cause = QString::fromUtf8(c.cause);
+        lw::ScriptedMsgBox msg;
+        if (!cause.isEmpty())
+            msg.answer(lw::vbOK).answer(lw::vbOK);  // the pane turned on, then read again
+        d->SetShowFJ(0);
+        d->SetShowFJ(1);
+        EXPECT_EQ(d->LoadAttachments(), cause.isEmpty());
+        dlgOrder::SetAttachIconMakerForTests({});
+        if (cause.isEmpty()) {
+            EXPECT_EQ(d->lstProp()->count(), 3);
+            EXPECT_EQ(msg.count(), 0);
+            continue;
+        }
+        EXPECT_EQ(d->lstProp()->count(), 0);  // never the files read before the failure
+        ASSERT_EQ(msg.count(), 2);
+        EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("读取附件列表失败："))) << msg.last().text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(cause)) << msg.last().text.toStdString();
+        QFile log(mdlFile::ErrorLogPath());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(logged.contains(QStringLiteral("LoadListViewPic")) && logged.contains(cause)) << logged.toStdString();
+    }
+    mdlFile::SetErrorLogProgramFolder(QString());
+    d->SetChanged(false);
 }
 
 TEST(BillEditorHeader, AttachmentsOfAStoredBill)

@@ -12,6 +12,7 @@
 #include "bills/finder/dlgRelOrder.h"
 #include "bills/lines/ScanImport.h"
 #include "core/mdlAccountParm.h"
+#include "core/mdlFile.h"
 #include "core/mdlSettings.h"
 #include "records/PickTargets.h"
 #include "platform/ui/ShellOpen.h"
@@ -457,6 +458,89 @@ TEST(ScanImport, AnIssueTakesTheBookedLineOfEachCode)
     lwtest::scenarioScanImportIssue(env);
 }
 
+// When the booked codes cannot be read nothing can be checked: a receipt would take in codes booked
+// already, an issue would refuse every code as never booked. The import stops before making a line, says
+// why, and leaves an error-log line instead of a scan log.
+TEST(ScanImport, ALineTableThatCannotBeReadStopsTheImportWithItsCause)
+{
+    const struct {
+        const char *name;
+        int type;
+        const char *goods; // the manual frame's goods box
+    } cases[] = {{"receipt", 31, "G1"}, {"issue", 41, ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        BillEditorEnv env;
+        ASSERT_TRUE(env.ok()) << env.error().toStdString();
+        QTemporaryDir logs;
+        const QString savedLog = gDftPathLog;
+        gDftPathLog = logs.path();
+        QTemporaryDir program;
+        mdlFile::SetErrorLogProgramFolder(program.path());
+        ASSERT_TRUE(QDir(program.path()).mkpath(QStringLiteral("Log")));
+        QStringList opened;
+        lw::setShellOpenHandler([&opened](const QUrl &u) {
+            opened << u.toLocalFile();
+            return true;
+        });
+        auto d = env.open(c.type);
+        ASSERT_TRUE(d);
+        d->txtCLCode()->setText(QString::fromLatin1(c.goods));
+        ASSERT_TRUE(env.exec(QStringLiteral("Drop Table JXC_IOCKCJB")));
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        auto preview = scanPreview({QStringLiteral("SN1"), QStringLiteral("SN2")});
+        EXPECT_EQ(d->GridImpMtlByBarCode(preview.get()), 0);
+        EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("无法读取已入库的条码，没有导入任何记录。")))
+            << msg.last().text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("JXC_IOCKCJB"))) << msg.last().text.toStdString();
+        EXPECT_EQ(lwtest::bedLineCount(*d), 0);
+        EXPECT_TRUE(preview->textMatrix(1, 0).isEmpty()); // no row marked as taken
+        EXPECT_TRUE(QDir(logs.path()).entryList(QDir::Files).isEmpty());
+        EXPECT_TRUE(opened.isEmpty());
+        QFile errors(mdlFile::ErrorLogPath());
+        ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(errors.readAll()).contains(QStringLiteral("GridImpMtlByBarCode")));
+        mdlFile::SetErrorLogProgramFolder(QString());
+        lw::setShellOpenHandler(nullptr);
+        gDftPathLog = savedLog;
+        d->SetChanged(false);
+    }
+}
+
+// A log folder that cannot be written: the lines are made, and the message says the refused codes were not
+// logged instead of only counting the lines.
+TEST(ScanImport, AScanLogThatCannotBeWrittenIsSaid)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    QTemporaryDir logs;
+    const QString notAFolder = logs.filePath(QStringLiteral("plain-file"));
+    QFile blocker(notAFolder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString savedLog = gDftPathLog;
+    gDftPathLog = notAFolder;
+    QStringList opened;
+    lw::setShellOpenHandler([&opened](const QUrl &u) {
+        opened << u.toLocalFile();
+        return true;
+    });
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    d->txtCLCode()->setText(QStringLiteral("G1"));
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    EXPECT_EQ(d->GridImpMtlByBarCode(scanPreview({QStringLiteral("SN1"), QString()}).get()), 1);
+    EXPECT_EQ(lwtest::bedLineCount(*d), 1);
+    EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("成功导入1条记录!\n被拒绝的条码无法写入扫描日志")))
+        << msg.last().text.toStdString();
+    EXPECT_TRUE(opened.isEmpty());
+    lw::setShellOpenHandler(nullptr);
+    gDftPathLog = savedLog;
+    d->SetChanged(false);
+}
+
 TEST(ScanImport, TheImportWindowReadsAFileAndHandsItsRowsToTheEditor)
 {
     BillEditorEnv env;
@@ -547,6 +631,102 @@ TEST(RelatedBills, RecordModeListsTheRelatedTableByDateAndHandsRowsBack)
     EXPECT_EQ(dlgRelOrder::PopupItems(false).first().second, QStringLiteral("插入订单"));
     EXPECT_EQ(dlgRelOrder::PopupItems(true).first().second, QStringLiteral("插入引用"));
     gYYCheck = 0;
+}
+
+// Records the lines handed back one by one: bill code and the type they are handed with.
+class RelLineHost : public QWidget, public lwrecords::IRelOrderTarget {
+public:
+    bool InsertRelOrderInfo(lw::ui::FlexGrid *) override { return true; }
+    bool InsertMtlByRelOrder(const QString &billCode, int orderType, const QString &, qint64) override
+    {
+        taken << QStringLiteral("%1/%2").arg(billCode).arg(orderType);
+        return true;
+    }
+    QStringList taken;
+};
+
+QStringList relListed(dlgRelOrder &p)
+{
+    lw::ui::FlexGrid &g = *p.grdPage();
+    QStringList out;
+    for (int r = g.fixedRows(); r < g.rows(); ++r)
+        out << g.textMatrix(r, g.colIndex(u"Code"));
+    return out;
+}
+
+TEST(RelatedBills, ASecondSearchListsTheSameSourceTypeAsTheFirst)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    relOrders(env);  // the purchase orders CD1 (供应商甲) and CD2
+    // A purchase plan of any vendor, and a type-7 bill, each with one line.
+    const QString head = QStringLiteral("Insert Into JXC_Order (ID, Code, OrderType, OrderCaption, BillDate, Vender, FlagF, FlagE, "
+                                        "CheckFlag, TotalPrice) Values (?, ?, ?, '', ?, '供应商丙', 0, 0, 0, 10)");
+    ASSERT_TRUE(env.exec(head, {3, QStringLiteral("JH1"), 4, QDate::currentDate().addDays(-3)}));
+    ASSERT_TRUE(env.exec(head, {4, QStringLiteral("SC1"), 7, QDate::currentDate().addDays(-3)}));
+    const QString line = QStringLiteral("Insert Into JXC_OrderCJB (ID, BillCode, OrderNo, CLCode, CLName, Amount, AmountExec, Price, SumP, "
+                                        "OriginPrice, CJPrice, Agio, EditFlag) Values (?, ?, 1, 'G1', '商品G1', 1, 0, 10, 10, 10, 10, 1, 0)");
+    ASSERT_TRUE(env.exec(line, {31, QStringLiteral("JH1")}));
+    ASSERT_TRUE(env.exec(line, {41, QStringLiteral("SC1")}));
+    struct Case {
+        const char *what;
+        int callingType, asked;
+        QStringList listed;
+        const char *handed;  // a line of the first listed bill, handed back with the type listed
+    } cases[] = {
+        {"a receipt from a purchase plan", 31, 4, {"JH1"}, "JH1/1"},
+        {"a receipt from the vendor's orders", 31, 0, {"CD1"}, "CD1/1"},
+        {"type 5 from type-7 bills", 5, 0, {"SC1"}, "SC1/7"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RelLineHost host;
+        dlgRelOrder p;
+        p.Init(QStringLiteral("供应商甲"), QString(), c.callingType, 121, &host);
+        p.SetRelOrderType(c.asked);
+        p.LoadForm();
+        EXPECT_EQ(relListed(p), c.listed);
+        p.RunCommand(QStringLiteral("Find"));
+        EXPECT_EQ(relListed(p), c.listed);
+        p.RunCommand(QStringLiteral("Find"));
+        EXPECT_EQ(relListed(p), c.listed);
+        EXPECT_EQ(p.RelOrderType(), c.asked);
+        ASSERT_GT(p.grdPage()->rows(), p.grdPage()->fixedRows());
+        p.grdPage()->setRow(p.grdPage()->fixedRows());
+        p.LoadProp();
+        lw::ui::FlexGrid &lines = *p.grdProp();
+        ASSERT_GT(lines.rows(), lines.fixedRows());
+        lines.setRow(lines.fixedRows());
+        lines.setIsSelected(lines.fixedRows(), true);
+        p.ProcInsertMtl();
+        ASSERT_FALSE(host.taken.isEmpty());
+        EXPECT_EQ(host.taken.first(), QString::fromLatin1(c.handed));
+    }
+}
+
+TEST(RelatedBills, AReversedDateRangeIsRefusedAndTheListStays)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    relOrders(env);
+    RelLineHost host;
+    dlgRelOrder p;
+    p.Init(QStringLiteral("供应商甲"), QString(), 31, 121, &host);
+    p.SetRelOrderType(0);
+    p.LoadForm();
+    ASSERT_EQ(relListed(p), QStringList{QStringLiteral("CD1")});
+    p.dtpStart()->setDate(QDate::currentDate().addDays(1));
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    p.RunCommand(QStringLiteral("Find"));
+    EXPECT_EQ(msg.last().text, QStringLiteral("起始日期不能晚于终止日期！"));
+    EXPECT_EQ(relListed(p), QStringList{QStringLiteral("CD1")});
+    // One day is a range of its own.
+    p.dtpStart()->setDate(QDate::currentDate().addDays(-2));
+    p.dtpEnd()->setDate(QDate::currentDate().addDays(-2));
+    p.RunCommand(QStringLiteral("Find"));
+    EXPECT_EQ(msg.count(), 1);
+    EXPECT_EQ(relListed(p), QStringList{QStringLiteral("CD1")});
 }
 
 TEST(RelatedBills, TheToolBarOffersWhatTheBillTypeReferences)

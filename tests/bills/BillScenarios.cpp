@@ -457,6 +457,76 @@ void scenarioOddLines(BillEnv &env)
     }
 }
 
+void scenarioUniqueCodesAtSave(BillEnv &env)
+{
+    env.addGoods(QStringLiteral("G1"), 5);
+    struct Stored {
+        int type;
+        const char *code;
+    };
+    struct Line {
+        const char *code;  // the code the line carries into the save
+        bool provisional;
+        double amount;
+    };
+    struct Case {
+        const char *name;
+        QList<Stored> others;  // codes on lines of other bills
+        QList<Line> lines;
+        bool saveTwice;        // the bill is saved again (an edit) before its codes are read
+        QStringList expected;  // the stored codes in line order
+    };
+    const Case cases[] = {
+        {"nothing stored: the numbering starts at 1", {}, {{"x", true, 1}, {"x", true, 2}}, false,
+         {QStringLiteral("00000001"), QStringLiteral("00000002")}},
+        {"after the largest number; codes that are no number and text order do not count",
+         {{31, "00000041"}, {31, "ZZ-9"}, {31, "9"}, {31, ""}, {31, "12a"}}, {{"00000001", true, 1}}, false,
+         {QStringLiteral("00000042")}},
+        {"codes of other bill types do not count", {{33, "00000500"}, {31, "3"}}, {{"x", true, 1}}, false,
+         {QStringLiteral("00000004")}},
+        {"a typed code is kept and a purged line takes no number",
+         {{31, "00000007"}}, {{"x", true, 1}, {"MY-1", false, 1}, {"x", true, 0}, {"x", true, 1}}, false,
+         {QStringLiteral("00000008"), QStringLiteral("MY-1"), QStringLiteral("00000009")}},
+        {"an edited bill does not count its own stored codes", {{31, "00000002"}}, {{"x", true, 1}, {"x", true, 1}},
+         true, {QStringLiteral("00000003"), QStringLiteral("00000004")}},
+        {"larger numbers are written in full", {{31, "123456789"}}, {{"x", true, 1}}, false,
+         {QStringLiteral("123456790")}},
+    };
+    int id = 9000;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.exec(QStringLiteral("Delete From JXC_IOCKCJB")));
+        ASSERT_TRUE(env.exec(QStringLiteral("Delete From JXC_IOCK")));
+        for (const Stored &s : c.others) {
+            const QString bill = QStringLiteral("OTHER%1").arg(++id);
+            ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate) Values (?, ?, ?, '2024-05-01')"),
+                                 {id, bill, s.type}));
+            ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, PiHao, Amount, IOType, EditFlag) "
+                                                "Values (?, ?, 1, 'G1', ?, 1, 1, 0)"),
+                                 {id, bill, QString::fromUtf8(s.code)}));
+        }
+        clsOrder o = scenarioOrder(31, QStringLiteral("UC"), QStringLiteral("2024-05-10"));
+        auto linesOf = [&c] {
+            QList<mdlJxc::BillLine> l;
+            for (const Line &x : c.lines) {
+                l << scenarioLine(QStringLiteral("G1"), x.amount, 5, QString(), 0, QString::fromUtf8(x.code));
+                l.last().AutoCode = x.provisional;
+            }
+            return l;
+        };
+        mdlJxc::BillError e;
+        QList<mdlJxc::BillLine> lines = linesOf();
+        ASSERT_TRUE(mdlJxc::SaveGoodsBill(o, lines, true, &e)) << e.text.toStdString();
+        if (c.saveTwice) {
+            lines = linesOf();
+            ASSERT_TRUE(mdlJxc::SaveGoodsBill(o, lines, false, &e)) << e.text.toStdString();
+        }
+        EXPECT_EQ(env.rows(QStringLiteral("Select PiHao From JXC_IOCKCJB Where BillCode = ? Order By OrderNo"), {o.Code}), c.expected);
+        // The stock follows the stored codes, not the provisional ones.
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_CKCJBPH Where PiHao = 'x'")), QStringLiteral("0"));
+    }
+}
+
 void scenarioMoneyPrintAndReturns(BillEnv &env)
 {
     addOrderListRow(31, QStringLiteral("采购收货单"), QStringLiteral("SH"), QStringLiteral("yyyymmdd"));

@@ -346,6 +346,13 @@ TEST(BillLinesEndToEnd, OddLinesOnAFile)
     lwtest::scenarioOddLines(env);
 }
 
+TEST(BillLinesEndToEnd, UniqueCodesNumberedBySaveOnAFile)
+{
+    BillEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioUniqueCodesAtSave(env);
+}
+
 } // namespace
 
 namespace {

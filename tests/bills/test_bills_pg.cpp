@@ -123,4 +123,66 @@ TEST(BillsPg, OddLines)
     lwtest::scenarioOddLines(env);
 }
 
+TEST(BillsPg, UniqueCodesNumberedBySave)
+{
+    BillEnv env(BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioUniqueCodesAtSave(env);
+}
+
+TEST(BillsPg, TwoWorkstationsNumberUniqueCodesAtOnce)
+{
+    BillEnv env(BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::addOrderListRow(31, QStringLiteral("采购收货单"), QStringLiteral("SH"), QStringLiteral("yyyymmdd"));
+    env.addGoods(QStringLiteral("G1"), 5);
+    const int perStation = 10;
+    const int perBill = 3;
+    QStringList failures[2];
+    auto station = [&](int n) {
+        std::shared_ptr<Quarrydb11> db = env.openSecond();
+        if (!db) {
+            failures[n] << QStringLiteral("no connection");
+            return;
+        }
+        mdlJxc::BillDbScope scope(*db);
+        for (int i = 0; i < perStation; ++i) {
+            clsOrder o;
+            o.SetOrderType(31);
+            o.InOutType = 1;
+            o.InCK = QStringLiteral("总仓");
+            o.BillDate = QStringLiteral("2024-05-10");
+            o.Code = QStringLiteral("U%1-%2").arg(n).arg(i);
+            // Both stations showed the same provisional codes: the save gives the final ones.
+            QList<mdlJxc::BillLine> lines;
+            for (int k = 1; k <= perBill; ++k) {
+                mdlJxc::BillLine l;
+                l.Code = QStringLiteral("G1");
+                l.Amount = 1;
+                l.Price = 5;
+                l.PiHao = QStringLiteral("0000000%1").arg(k);
+                l.AutoCode = true;
+                lines << l;
+            }
+            mdlJxc::BillError e;
+            if (!mdlJxc::SaveGoodsBill(o, lines, true, &e))
+                failures[n] << e.text;
+        }
+    };
+    std::thread a(station, 0), b(station, 1);
+    a.join();
+    b.join();
+    EXPECT_TRUE(failures[0].isEmpty()) << failures[0].join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(failures[1].isEmpty()) << failures[1].join(QLatin1Char('\n')).toStdString();
+    const QString all = QString::number(2 * perStation * perBill);
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKCJB")), all);
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(Distinct PiHao) From JXC_IOCKCJB")), all);
+    EXPECT_EQ(env.value(QStringLiteral("Select Max(PiHao) From JXC_IOCKCJB")), QStringLiteral("000000") + all);
+    // Each bill's codes are consecutive: no other save numbered between its lines.
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From (Select BillCode From JXC_IOCKCJB Group By BillCode "
+                                       "Having Max(Cast(PiHao As Integer)) - Min(Cast(PiHao As Integer)) <> ?) As t"),
+                        {perBill - 1}),
+              QStringLiteral("0"));
+}
+
 } // namespace

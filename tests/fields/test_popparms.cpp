@@ -206,4 +206,27 @@ TEST_F(PopParms, SettingsAreKept)
     EXPECT_FALSE(again.chkShowProp->isChecked());
 }
 
+TEST_F(PopParms, TheGoodsListKeepsItsRoomWhateverPaneHeightWasStored)
+{
+    // A pane height stored by a taller window, or grown a little at every opening, must not squeeze the
+    // goods list: it keeps at least a third of the height, and the height stored stays put.
+    for (const char *stored : {"1500", "6000", "60000"}) {
+        SCOPED_TRACE(stored);
+        mdlReg::SetRegSetting(QStringLiteral("popParmsShowProp"), 1);
+        mdlReg::SetRegSetting(QStringLiteral("popParmsGridHeight"), QString::fromLatin1(stored));
+        int listHeight = 0, paneHeight = 0;
+        for (int opening = 0; opening < 3; ++opening) {
+            popParms p;
+            p.Init(QStringLiteral("商品目录"), QString(), 2, gDbAdo);
+            p.show();
+            QApplication::processEvents();
+            listHeight = p.grdPage->height();
+            paneHeight = p.TabProp->height();
+            EXPECT_GE(listHeight * 2, paneHeight) << "opening " << opening;
+        }
+        EXPECT_GT(listHeight, 100);
+        EXPECT_LE(mdlReg::GetRegSetting(QStringLiteral("popParmsGridHeight"), -1).toInt(), paneHeight * 15 + 15);
+    }
+}
+
 } // namespace

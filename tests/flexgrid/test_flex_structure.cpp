@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+
 using namespace lw::ui;
 using flextest::makeGrid;
 
@@ -231,6 +234,36 @@ TEST(FlexStructure, KeysAreFoundWithoutRegardToCaseAndFollowMoves)
     EXPECT_EQ(g->colIndex(u"Code"), 4); // the repeated key is now the first
     g->setColKey(0, QStringLiteral("RowNo"));
     EXPECT_EQ(g->colIndex(u"rowno"), 0);
+}
+
+TEST(FlexStructure, KeysRevisionMovesWithEveryLayoutChangeOnly)
+{
+    struct Case {
+        const char *name;
+        std::function<void(FlexGrid &)> change;
+        bool layoutChanged;
+    } cases[] = {
+        {"a key renamed", [](FlexGrid &g) { g.setColKey(2, QStringLiteral("Other")); }, true},
+        {"a column moved", [](FlexGrid &g) { g.setColPosition(3, 1); }, true},
+        {"a column added", [](FlexGrid &g) { g.setCols(g.cols() + 1); }, true},
+        {"a column removed", [](FlexGrid &g) { g.setCols(g.cols() - 1); }, true},
+        {"a cell written", [](FlexGrid &g) { g.setTextMatrix(1, 2, QStringLiteral("x")); }, false},
+        {"rows added", [](FlexGrid &g) { g.setRows(g.rows() + 3); }, false},
+        {"a key looked up", [](FlexGrid &g) { (void)g.colIndex(u"Name"); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto g = makeGrid({"ID", "Code", "Name"}, 2);
+        (void)g->colIndex(u"Code");
+        const std::uint64_t before = g->colKeysRevision();
+        c.change(*g);
+        EXPECT_EQ(g->colKeysRevision() != before, c.layoutChanged);
+    }
+    // Two grids never share a revision, even with the same keys: a value kept for one is not taken for
+    // the other's.
+    auto a = makeGrid({"ID", "Code"}, 1);
+    auto b = makeGrid({"ID", "Code"}, 1);
+    EXPECT_NE(a->colKeysRevision(), b->colKeysRevision());
 }
 
 TEST(FlexStructure, ColumnMovesCarryCellsAndColumnSettings)

@@ -139,6 +139,35 @@ TEST_F(GoodsGrid, DerivedCellsAndStockTakeColumns)
     EXPECT_EQ(goodsCell(g, 1, "SumP"), QStringLiteral("2"));
 }
 
+TEST_F(GoodsGrid, DerivedCellsFollowALayoutChange)
+{
+    // The columns of the derived cells are looked up once per layout: a grid whose columns move, or
+    // another grid, must not be written through the columns of the one before.
+    auto line = std::make_shared<clsMtl>();
+    line->SetAmount(3);
+    line->SetCJPrice(2);
+    FlexGrid g;
+    goodsGridLayout(g, {"Amount", "SumP", "Remark"}, 1);
+    g.setRowData(1, lw::ui::FlexRowData::fromObject(line));
+    mdlMtl::UpdateTailGridByRow(g, 1);
+    EXPECT_EQ(goodsCell(g, 1, "SumP"), QStringLiteral("6"));
+
+    g.setColPosition(2, 3); // SumP moves to the end, Remark before it
+    g.setTextMatrix(1, g.colIndex(u"Remark"), QStringLiteral("备注"));
+    line->SetAmount(4);
+    mdlMtl::UpdateTailGridByRow(g, 1);
+    EXPECT_EQ(goodsCell(g, 1, "SumP"), QStringLiteral("8"));
+    EXPECT_EQ(goodsCell(g, 1, "Remark"), QStringLiteral("备注"));
+
+    FlexGrid other;
+    goodsGridLayout(other, {"Remark", "Amount", "SumP"}, 1);
+    other.setTextMatrix(1, 1, QStringLiteral("留着"));
+    other.setRowData(1, lw::ui::FlexRowData::fromObject(line));
+    mdlMtl::UpdateTailGridByRow(other, 1);
+    EXPECT_EQ(goodsCell(other, 1, "SumP"), QStringLiteral("8"));
+    EXPECT_EQ(goodsCell(other, 1, "Remark"), QStringLiteral("留着"));
+}
+
 TEST_F(GoodsGrid, ExpiryDateFromTheBatchNumber)
 {
     struct Case {

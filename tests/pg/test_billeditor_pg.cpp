@@ -29,6 +29,13 @@ TEST(BillEditorPg, TwoEditorsWithTheSameNumber)
     lwtest::scenarioEditorSameNumberTwice(env);
 }
 
+TEST(BillEditorPg, UniqueCodesFinalInTheSave)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorUniqueCodesAtSave(env);
+}
+
 TEST(BillEditorPg, VoidRestoresStockAndRefusesStateChanges)
 {
     BillEditorEnv env(BillEditorEnv::Engine::Postgres);

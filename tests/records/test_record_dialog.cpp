@@ -348,7 +348,7 @@ class GoodsBill : public QWidget, public lwrecords::IGoodsLineTarget {
 public:
     bool InsertMtl(const clsMtl &goods, bool bAddRow) override
     {
-        got << QStringLiteral("line %1 %2 %3").arg(goods.Code, goods.name).arg(bAddRow);
+        got << QStringLiteral("line %1 %2 %3 %4").arg(goods.Code, goods.name).arg(bAddRow).arg(goods.Amount());
         return true;
     }
     bool ReplaceMtl(const clsMtl &) override { return false; }
@@ -389,7 +389,7 @@ TEST_F(RecordDialog, AGoodsItemFromTheCatalogueReachesItsOpener)
         bool taken;
         const char *expected;
     } cases[] = {
-        {"a bill editor adds a line", &bill, &bill.got, "PJ-01", true, "line PJ-01 主轴轴承 1"},
+        {"a bill editor adds one unit, its duplicate test on", &bill, &bill.got, "PJ-01", true, "line PJ-01 主轴轴承 0 1"},
         {"goods fields are filled", &fields, &fields.got, "PJ-01", true, "fields PJ-01 主轴轴承 77"},
         {"without goods fields a line of the tab", &linesOnly, &linesOnly.got, "PJ-01", true, "tab PJ-01 主轴轴承"},
         {"a code of no goods changes nothing", &fields, &fields.got, "NO-SUCH", false, ""},

@@ -19,6 +19,7 @@
 #include "records/PickTargets.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 
@@ -183,7 +184,8 @@ public:
     void grdPage_CellButtonClick(int row, int col);
     // The goods catalogue as a picker; its choices come back through InsertMtl.
     void ProcFindMtl();
-    // Numbers the unique code of every line after the largest numeric code of the type's other bills.
+    // Numbers the unique code of every line after the largest numeric code of the type's other bills. The
+    // numbers shown are provisional: the save gives those lines the final ones inside its unit of work.
     bool ProcAutoPiHao();
     // The discount asked from the user on the selected lines ("Agio" only); true when the lines changed.
     bool ProcBacthEdit(const QString &field);
@@ -267,8 +269,11 @@ public:
     void SetShowFJ(int on);
     QString AttachTable() const;
     // Fills the pane with the attachments of the bill shown (mlngBillID), in the order they were added;
-    // false when the read failed.
+    // false when the read failed, which the user is told (with its cause) and the pane is left empty.
     bool LoadAttachments();
+    // Tests stand in for the icon made from each attached file (a broken file can make it fail).
+    using AttachIconMaker = std::function<QIcon(const QString &path)>;
+    static void SetAttachIconMakerForTests(AttachIconMaker maker);
     // The pane's tool bar by key in any case: "add" (files chosen and named, for a stored bill only),
     // "edit"/"find" (open the selected file), "rename", "delete" (after the question); "export" and
     // "design" do nothing. True when the attachment table changed.
@@ -376,6 +381,9 @@ private:
     bool mbCKChanged = false;
     int m_flagFinish = 0;
     mdlJxc::BillLine m_assemblyItem;
+    // Unique codes given by ProcAutoPiHao and not saved yet: line id -> the code shown. A line whose code
+    // still reads so is renumbered by the save; a code the user typed over it is kept.
+    QHash<int, QString> m_provisionalCodes;
     int mlngID = 0;
     int mlngObjID = 0;
     int mlngModal = 0;

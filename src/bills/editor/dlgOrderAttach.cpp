@@ -48,7 +48,22 @@ QIcon attachIcon(const QString &path)
     return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
 }
 
+dlgOrder::AttachIconMaker g_attachIconMaker;
+
+// The list could not be read: the pane stays empty rather than look complete, and the user learns why.
+bool attachListFailed(const QString &cause)
+{
+    attachLog(QStringLiteral("LoadListViewPic"), cause);
+    lw::MsgBox(QStringLiteral("读取附件列表失败：") + cause, lw::vbExclamation);
+    return false;
+}
+
 } // namespace
+
+void dlgOrder::SetAttachIconMakerForTests(AttachIconMaker maker)
+{
+    g_attachIconMaker = std::move(maker);
+}
 
 int dlgOrder::ShowFJ(int orderType)
 {
@@ -123,24 +138,33 @@ bool dlgOrder::LoadAttachments()
     if (!db || mlngBillID <= 0 || !lwrecords::IsPlainName(table))
         return mlngBillID <= 0;
     const auto rs = db->OpenRsParams(lwrecords::PictureListSql(table), {mlngBillID});
-    if (!rs) {
-        attachLog(QStringLiteral("LoadListViewPic"), db->GetLastError());
-        return false;
-    }
-    m_lstProp->setUpdatesEnabled(false);
+    if (!rs)
+        return attachListFailed(db->GetLastError());
+    // Every row is read before the pane shows any of them.
+    struct Entry {
+        int id;
+        QString name, path;
+        QIcon icon;
+    };
+    QList<Entry> entries;
     try {
         for (; !rs->IsEOF(); rs->MoveNext()) {
             const QString path = rs->Text(QStringLiteral("FilePath"));
             QString name = rs->Text(QStringLiteral("FileName"));
             if (name.isEmpty())
                 name = QFileInfo(path).completeBaseName();
-            auto *item = new QListWidgetItem(attachIcon(path), name, m_lstProp);
-            item->setData(Qt::UserRole, rs->Value(QStringLiteral("ID")).toInt());
-            item->setData(Qt::UserRole + 1, path);
-            item->setToolTip(path);
+            entries.append({rs->Value(QStringLiteral("ID")).toInt(), name, path,
+                            g_attachIconMaker ? g_attachIconMaker(path) : attachIcon(path)});
         }
     } catch (const std::exception &e) {
-        attachLog(QStringLiteral("LoadListViewPic"), QString::fromUtf8(e.what()));
+        return attachListFailed(QString::fromUtf8(e.what()));
+    }
+    m_lstProp->setUpdatesEnabled(false);
+    for (const Entry &e : entries) {
+        auto *item = new QListWidgetItem(e.icon, e.name, m_lstProp);
+        item->setData(Qt::UserRole, e.id);
+        item->setData(Qt::UserRole + 1, e.path);
+        item->setToolTip(e.path);
     }
     m_lstProp->setUpdatesEnabled(true);
     return true;

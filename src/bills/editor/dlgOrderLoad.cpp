@@ -32,6 +32,7 @@ namespace {
 void dlgOrder::clearLines()
 {
     m_grdPage->setRows(m_grdPage->fixedRows());
+    m_provisionalCodes.clear();
     if (m_type.ChildGridType != 0)
         mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
 }
@@ -47,6 +48,7 @@ void dlgOrder::LoadProp()
     if (!db)
         return;
     m_grdPage->setRows(m_grdPage->fixedRows());
+    m_provisionalCodes.clear();
     const int t = m_type.OrderType;
     QString sql = QStringLiteral("Select * From ") + m_type.TablePropName + QStringLiteral(" Where BillCode = ?");
     if (m_type.PropType == mdlBillEditor::PropGoods)

@@ -69,7 +69,9 @@ QString saveCell(const lw::ui::FlexGrid &g, int r, const char *key)
 }
 
 // The goods lines of the grid for the line store; each writes the grid's other columns by name.
-QList<mdlJxc::BillLine> saveGoodsLines(const lw::ui::FlexGrid &g, bool withWriter)
+// `provisional`: the unique codes ProcAutoPiHao showed (line id -> code); a line still showing its code is
+// numbered by the save.
+QList<mdlJxc::BillLine> saveGoodsLines(const lw::ui::FlexGrid &g, bool withWriter, const QHash<int, QString> &provisional = {})
 {
     QList<mdlJxc::BillLine> lines;
     for (int r = g.fixedRows(); r < g.rows(); ++r) {
@@ -86,6 +88,8 @@ QList<mdlJxc::BillLine> saveGoodsLines(const lw::ui::FlexGrid &g, bool withWrite
             l.Price = stored->Price();
             l.SumP = stored->SumP();
             l.PiHao = stored->PiHao;
+            const auto shown = provisional.constFind(stored->ID);
+            l.AutoCode = shown != provisional.cend() && !stored->PiHao.isEmpty() && *shown == stored->PiHao;
             l.Remark = stored->Remark;
             l.RelBillCode = stored->RelBillCode;
             l.RelOrderType = stored->RelOrderType;
@@ -200,7 +204,7 @@ bool dlgOrder::saveUnit(clsOrder &order, bool isNew, QString &failure)
     bool ok = false;
     const bool hasLines = m_type.ChildGridType != 0 && !m_type.TablePropName.isEmpty();
     if (hasLines && m_type.PropType == mdlBillEditor::PropGoods) {
-        QList<mdlJxc::BillLine> lines = saveGoodsLines(*m_grdPage, true);
+        QList<mdlJxc::BillLine> lines = saveGoodsLines(*m_grdPage, true, m_provisionalCodes);
         if (m_type.OrderType == 58)
             lines.prepend(m_assemblyItem);
         // Scanned anti-counterfeit and package codes are stored with the lines, in one unit of work.

@@ -141,15 +141,6 @@ QString PrintEndText(const QDate &end)
     return end.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
 }
 
-void AddCompanyParms(QHash<QString, QString> &parms, const QList<QPair<QString, QString>> &codeAndText)
-{
-    for (const auto &item : codeAndText) {
-        const QString key = QStringLiteral("l_") + item.first.toLower();
-        if (!parms.contains(key))
-            parms.insert(key, item.second);
-    }
-}
-
 BoundSql OverlayLinesSql(const QStringList &codes)
 {
     BoundSql out;

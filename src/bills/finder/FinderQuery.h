@@ -7,8 +7,6 @@
 // Threading: any. Errors: none; a condition that cannot be read (a number field holding no number) adds
 // nothing rather than something wrong.
 #include <QDateTime>
-#include <QHash>
-#include <QPair>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -84,10 +82,6 @@ QList<SettleGroup> GroupSettlements(const QList<SettleRow> &rows, double *grandT
 // text of 12 characters or more stays as it is; the end is always the end of its day.
 QString PrintStartText(const QString &startText);
 QString PrintEndText(const QDate &end);
-
-// The company items of the print parameters ("l_" + the lower-cased code -> the text); a code met again,
-// in any letter case, keeps the first entry's text.
-void AddCompanyParms(QHash<QString, QString> &parms, const QList<QPair<QString, QString>> &codeAndText);
 
 // The lines of the chosen bills for the overlay print: the codes bound, each once, in the order chosen.
 BoundSql OverlayLinesSql(const QStringList &codes);

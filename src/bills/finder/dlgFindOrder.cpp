@@ -331,6 +331,10 @@ void dlgFindOrder::buildControls()
         if (key != QLatin1String("SFKFlag") && key != QLatin1String("BCSFMoney"))
             ProcSeeOrder();
     });
+    // Enter in the code box lists; it must not also press the first button of the window (the filter
+    // panel, or a project button).
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
     resize(1000, 600);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "reports/printing/frmPreview.h"
+#include "reports/printing/mdlRpt.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -34,24 +35,9 @@ void finderPrintLog(const char *procedure, const QString &what)
     mdlFile::SaveErrorLog(QStringLiteral("dlgFindOrder"), QString::fromLatin1(procedure), QString(), what);
 }
 
-
 QString finderReportFolder()
 {
     return gDftPathRpt.isEmpty() ? QDir(mdlFile::AppPath()).filePath(QStringLiteral("Report")) : gDftPathRpt;
-}
-
-// The company items of the account set, in the order read.
-QList<QPair<QString, QString>> finderCompanyItems()
-{
-    QList<QPair<QString, QString>> items;
-    if (!gDbAdo)
-        return items;
-    auto rs = gDbAdo->OpenRs(QStringLiteral("Select Code, Cont From Sys_Info Order By ID"));
-    if (!rs)
-        return items;
-    for (; !rs->IsEOF(); rs->MoveNext())
-        items << qMakePair(rs->Fields(0).Text(), rs->Fields(1).Text());
-    return items;
 }
 
 } // namespace
@@ -86,8 +72,11 @@ bool dlgFindOrder::ProcPrintPreview(int viewType)
         parms->insert(QStringLiteral("begindate"), start);
         parms->insert(QStringLiteral("enddate"), end);
         parms->insert(QStringLiteral("billman"), gCurUserName);
-        // A company code met twice keeps its first text; the print goes on.
-        mdlBillFinder::AddCompanyParms(*parms, finderCompanyItems());
+        // The company items; a code met twice keeps its first text and the print goes on.
+        const mdlRpt::Parms company = mdlRpt::SysInfoParms();
+        for (auto it = company.cbegin(); it != company.cend(); ++it)
+            if (!parms->contains(it.key()))
+                parms->insert(it.key(), it.value());
 
         // The one-row parameter record: the period and the user; it is never stored.
         auto head = std::make_shared<lwprint::BoundTable>();
@@ -128,9 +117,12 @@ bool dlgFindOrder::PrintOrderList(lw::ui::FlexGrid *grid, int selectAll, int kin
         return false;
     try {
         const QString path = PrintTemplatePath();
-        if (!QFileInfo::exists(path))
+        if (!QFileInfo::exists(path)) {
+            // The shared preview cannot open a missing file and would show the previous print instead.
             lw::MsgBox(QStringLiteral("报表文件[") + path + QStringLiteral("]不存在，请在样式设计中选择相应的报表文件！"),
                        lw::vbExclamation);
+            return false;
+        }
         mdlSystem::ProgressScope progress(QStringLiteral("开始套打"));
         if (selectAll == 1)
             for (int r = grid->fixedRows(); r < grid->rows(); ++r)

@@ -154,6 +154,7 @@ void dlgRelOrder::InitEx(int orderType, int relOrderType, int relGridType, QWidg
 {
     mlngOrderType = orderType;
     mlngRelOrderType = relOrderType;
+    mlngListedType = relOrderType;
     mlngRelGridType = relGridType;
     mfrmParent = parentForm;
     mstrDateField = QStringLiteral("BillDate");
@@ -168,6 +169,7 @@ void dlgRelOrder::InitRel(const QString &table, const QString &dateField, int re
     mfrmParent = parentForm;
     mlngOrderType = -1;
     mlngRelOrderType = -1;
+    mlngListedType = -1;
 }
 
 void dlgRelOrder::buildControls()
@@ -198,6 +200,8 @@ void dlgRelOrder::buildControls()
         m_cmbField[i]->setMinimumWidth(120);
         m_cmdField[i] = new QPushButton(QStringLiteral("..."), frameSql);
         m_cmdField[i]->setFixedWidth(32);
+        // Enter in a condition box must not open the first row's picker.
+        m_cmdField[i]->setAutoDefault(false);
         const int r = i / 3, c = (i % 3) * 3;
         grid->addWidget(m_lblField[i], r, c);
         grid->addWidget(m_cmbField[i], r, c + 1);
@@ -409,14 +413,14 @@ bool dlgRelOrder::LoadRelOrderList(const mdlRelOrder::Bound &search)
     mstrTableName = mlngOrderType == -1 ? mstrTableName : l.table;
     mstrTableProp = l.lineTable;
     mlngPropGridType = l.lineLayout;
+    // The asked type stays the input of the next search: a rule that lists another type than it was asked
+    // for (a purchase plan listed for a receipt) must list the same bills again on 查看.
+    mlngListedType = l.relOrderType;
     if (l.lineLayout > 0) {
-        mlngRelOrderType = l.relOrderType;
         mdlGridEx::InitGrid(m_grdProp, mlngPropGridType, true, 0);
         m_grdProp->setEditable(0);
         collapseLines(false);
     } else {
-        if (mlngOrderType == 71)
-            mlngRelOrderType = l.relOrderType;
         collapseLines(true);
     }
     m_grdProp->setRows(m_grdProp->fixedRows());
@@ -551,7 +555,7 @@ void dlgRelOrder::ProcInsertMtl()
             if (mlngPropGridType == 37)
                 t->InsertFeeBySQD(cell("RelBillCode"), int(lwconv::leadingLongOrZero(cell("RelOrderType"))));
             else if (mlngPropGridType == 120)
-                t->InsertMtlByRelOrder(billCode, mlngRelOrderType, cell("CLCode"), lwconv::leadingLongOrZero(cell("ID")));
+                t->InsertMtlByRelOrder(billCode, mlngListedType, cell("CLCode"), lwconv::leadingLongOrZero(cell("ID")));
         }
     } catch (const std::exception &e) {
         relLog("ProcInsertMtl", QString::fromUtf8(e.what()));
@@ -562,8 +566,14 @@ void dlgRelOrder::RunCommand(const QString &key)
 {
     if (key.compare(QLatin1String("Insert"), Qt::CaseInsensitive) == 0)
         ProcInsert();
-    else if (key.compare(QLatin1String("Find"), Qt::CaseInsensitive) == 0)
+    else if (key.compare(QLatin1String("Find"), Qt::CaseInsensitive) == 0) {
+        // A reversed range would list nothing and look like no open bills: say so, keep the list.
+        if (!mstrDateField.isEmpty() && m_dtpStart->date() > m_dtpEnd->date()) {
+            lw::MsgBox(QStringLiteral("起始日期不能晚于终止日期！"), lw::vbExclamation);
+            return;
+        }
         LoadRelOrderList(GetSqlCond());
+    }
     else if (key.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0)
         reject();
 }

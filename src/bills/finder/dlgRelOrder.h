@@ -40,7 +40,11 @@ public:
     void Init(const QString &vender, const QString &customer, int orderType, int relGridType, QWidget *parentForm);
     void InitEx(int orderType, int relOrderType, int relGridType, QWidget *parentForm);
     void InitRel(const QString &table, const QString &dateField, int relGridType, QWidget *parentForm);
-    void SetRelOrderType(int relOrderType) { mlngRelOrderType = relOrderType; }
+    void SetRelOrderType(int relOrderType)
+    {
+        mlngRelOrderType = relOrderType;
+        mlngListedType = relOrderType;
+    }
 
     // Builds the condition rows, restores the window, lists with no condition; run by each showing.
     void LoadForm();
@@ -67,7 +71,10 @@ public:
     QComboBox *cmbUserID() const { return m_cmbUserID; }
     QComboBox *cmbField(int i) const { return (i >= 0 && i < 6) ? m_cmbField[i] : nullptr; }
     QCheckBox *chkSqlLike() const { return m_chkSqlLike; }
+    // The source type asked for (what every search lists) and the type of the bills listed now (what a
+    // handed-back line carries); they differ where a source rule lists another type than it was asked for.
     int RelOrderType() const { return mlngRelOrderType; }
+    int ListedType() const { return mlngListedType; }
     int PropGridType() const { return mlngPropGridType; }
     QString TableName() const { return mstrTableName; }
     QString TableProp() const { return mstrTableProp; }
@@ -90,6 +97,7 @@ private:
     QString mstrCustomer;
     int mlngOrderType = 0;
     int mlngRelOrderType = 0;
+    int mlngListedType = 0;
     int mlngRelGridType = 0;
     QString mstrTableName;
     QString mstrDateField;

@@ -16,9 +16,11 @@ namespace {
 double lineRulesNumber(const QString &text)
 {
     static const QRegularExpression comma(QStringLiteral(R"(^\s*(-?\d+),(\d{1,2}|\d{4,})\s*$)"));
-    const QRegularExpressionMatch m = comma.match(text);
-    if (m.hasMatch())
-        return lwconv::leadingNumber(m.captured(1) + QLatin1Char('.') + m.captured(2));
+    if (text.contains(QLatin1Char(','))) {
+        const QRegularExpressionMatch m = comma.match(text);
+        if (m.hasMatch())
+            return lwconv::leadingNumber(m.captured(1) + QLatin1Char('.') + m.captured(2));
+    }
     if (const auto d = lwconv::strictDecimal(text))
         return *d;
     return lwconv::leadingNumber(text.trimmed());

@@ -31,8 +31,60 @@ ScanRefusal CheckScannedCode(const QString &code, int inOutType, const QSet<QStr
     return ScanRefusal::None;
 }
 
-bool ReadBookedCodes(Quarrydb11 &db, const QString &table, const QStringList &codes, bool withLines, BookedCodes &out,
-                     QString *error)
+QStringList ScanLineColumns(const QStringList &shown)
+{
+    // The goods and their figures (amount, prices, discount, tax, units) and the details of the item itself.
+    static const QStringList kept = {
+        QStringLiteral("CLCode"),      QStringLiteral("CLName"),   QStringLiteral("sName"),
+        QStringLiteral("Unit"),        QStringLiteral("MtlType"),  QStringLiteral("GroupID"),
+        QStringLiteral("GroupName"),   QStringLiteral("TDFlag"),   QStringLiteral("Amount"),
+        QStringLiteral("OriginPrice"), QStringLiteral("CJPrice"),  QStringLiteral("CostPrice"),
+        QStringLiteral("Agio"),        QStringLiteral("AgioFlag"), QStringLiteral("Cess"),
+        QStringLiteral("RateType"),    QStringLiteral("FZUnit"),   QStringLiteral("UAmount1"),
+        QStringLiteral("UAmount2"),    QStringLiteral("UBAmount"), QStringLiteral("Color"),
+        QStringLiteral("ColorID"),     QStringLiteral("SizeEx"),   QStringLiteral("PiHao"),
+        QStringLiteral("UseDate"),     QStringLiteral("ExpDate"),  QStringLiteral("PosCode"),
+    };
+    // Figures the line computes from the others are not read: its price, sums and balance.
+    static const QStringList computed = {QStringLiteral("Price"),  QStringLiteral("SumP"),
+                                         QStringLiteral("SumPEx"), QStringLiteral("SumCess"),
+                                         QStringLiteral("SumJF"),  QStringLiteral("QMAmount")};
+    QStringList columns = kept;
+    for (const QString &key : shown)
+        if (!key.isEmpty() && !columns.contains(key, Qt::CaseInsensitive)
+            && !computed.contains(key, Qt::CaseInsensitive))
+            columns << key;
+    return columns;
+}
+
+namespace {
+
+bool failRead(Quarrydb11 &db, QString *error)
+{
+    if (error)
+        *error = db.GetLastError();
+    return false;
+}
+
+// The columns of `wanted` the table has, as the table spells them; the bar code, amount and direction always.
+bool tableColumnsOf(Quarrydb11 &db, const QString &table, const QStringList &wanted, QStringList &out, QString *error)
+{
+    const auto probe = db.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=0"));
+    if (!probe)
+        return failRead(db, error);
+    out = {QStringLiteral("ID"), QStringLiteral("BarCode"), QStringLiteral("Amount"), QStringLiteral("IOType")};
+    for (int i = 0; i < probe->FieldCount(); ++i) {
+        const QString name = probe->Fields(i).Name();
+        if (wanted.contains(name, Qt::CaseInsensitive) && !out.contains(name, Qt::CaseInsensitive))
+            out << name;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadBookedCodes(Quarrydb11 &db, const QString &table, const QStringList &codes, const QStringList &lineColumns,
+                     BookedCodes &out, QString *error)
 {
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!plainName.match(table).hasMatch()) {
@@ -40,35 +92,49 @@ bool ReadBookedCodes(Quarrydb11 &db, const QString &table, const QStringList &co
             *error = QStringLiteral("明细表名不正确：") + table;
         return false;
     }
-    constexpr int kChunk = 400;
+    const bool withLines = !lineColumns.isEmpty();
+    QString selected;
+    if (withLines) {
+        QStringList columns;
+        if (!tableColumnsOf(db, table, lineColumns, columns, error))
+            return false;
+        selected = columns.join(QStringLiteral(", "));
+    }
+    QHash<QString, qint64> firstId;
+    constexpr int kChunk = 500;
     for (int from = 0; from < codes.size(); from += kChunk) {
         const QStringList part = codes.mid(from, kChunk);
         QString marks;
+        marks.reserve(part.size() * 2);
         QVariantList params;
+        params.reserve(part.size());
         for (const QString &c : part) {
             marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
             params << c;
         }
         if (withLines) {
             // The lines give the sums too: one read per chunk.
-            auto lines = db.OpenRsParams(QStringLiteral("Select * From ") + table + QStringLiteral(" Where BarCode In (") + marks
-                                             + QStringLiteral(") Order By ID"),
+            auto lines = db.OpenRsParams(QStringLiteral("Select ") + selected + QStringLiteral(" From ") + table
+                                             + QStringLiteral(" Where BarCode In (") + marks
+                                             + QStringLiteral(")"),
                                          params);
-            if (!lines) {
-                if (error)
-                    *error = db.GetLastError();
-                return false;
-            }
+            if (!lines)
+                return failRead(db, error);
             const std::shared_ptr<const MtlSerialPlan> plan = clsMtl::SerialPlan(*lines);
+            // The first line of a code is its line with the lowest ID, kept here instead of sorting the
+            // read (a sort would copy every row once more).
+            const int idCol = 0, barCol = 1, amountCol = 2, ioCol = 3; // the first columns of every read, above
             for (; !lines->IsEOF(); lines->MoveNext()) {
-                const QString code = lines->Fields(QStringLiteral("BarCode")).Text().toCaseFolded();
-                const double amount = lines->Fields(QStringLiteral("Amount")).Value().toDouble();
-                const int io = lines->Fields(QStringLiteral("IOType")).Value().toInt();
+                const QString code = lines->Fields(barCol).Text().toCaseFolded();
+                const double amount = lines->Fields(amountCol).Value().toDouble();
+                const int io = lines->Fields(ioCol).Value().toInt();
                 out.net[code] += amount * io;
                 if (io == 1)
                     out.bookedIn[code] += amount;
-                if (out.firstLine.contains(code))
+                const qint64 id = lines->Fields(idCol).Value().toLongLong();
+                if (const auto seen = firstId.constFind(code); seen != firstId.cend() && *seen <= id)
                     continue;
+                firstId.insert(code, id);
                 auto line = std::make_shared<clsMtl>();
                 line->Serial(true, *lines, *plan);
                 line->MoneyType = gDftMoneyType;
@@ -80,11 +146,8 @@ bool ReadBookedCodes(Quarrydb11 &db, const QString &table, const QStringList &co
                                                    "From ")
                                         + table + QStringLiteral(" Where BarCode In (") + marks + QStringLiteral(") Group By BarCode"),
                                     params);
-        if (!sums) {
-            if (error)
-                *error = db.GetLastError();
-            return false;
-        }
+        if (!sums)
+            return failRead(db, error);
         for (; !sums->IsEOF(); sums->MoveNext()) {
             const QString code = sums->Fields(0).Text().toCaseFolded();
             out.net[code] += sums->Fields(1).Value().toDouble();
@@ -94,15 +157,23 @@ bool ReadBookedCodes(Quarrydb11 &db, const QString &table, const QStringList &co
     return true;
 }
 
-ScanLookups LookupsOf(const BookedCodes &booked)
+ScanLookups LookupsOf(BookedCodes &booked)
 {
     ScanLookups l;
+    auto handedOut = std::make_shared<QSet<QString>>();
     // Codes compare without regard to letter case, as the database compares them.
     l.bookedIn = [&booked](const QString &c) { return booked.bookedIn.value(c.toCaseFolded(), 0.0); };
     l.netBooked = [&booked](const QString &c) { return booked.net.value(c.toCaseFolded(), 0.0); };
-    l.firstLine = [&booked](const QString &c) -> std::shared_ptr<clsMtl> {
-        const auto line = booked.firstLine.value(c.toCaseFolded());
-        return line ? line->Clone() : nullptr;
+    // A line is handed out itself the first time (a list names most codes once), as a copy after that.
+    l.firstLine = [&booked, handedOut](const QString &c) -> std::shared_ptr<clsMtl> {
+        const QString key = c.toCaseFolded();
+        const auto line = booked.firstLine.value(key);
+        if (!line)
+            return nullptr;
+        if (handedOut->contains(key))
+            return line->Clone();
+        handedOut->insert(key);
+        return line;
     };
     return l;
 }

@@ -4,7 +4,7 @@
 // (stock-out bills); each refusal has its line of the scan log. The look-ups in the bill type's line table
 // come in as functions, so the rules are tested without a database.
 //
-// Threading: any. Errors: none; a look-up that fails reads as "nothing booked".
+// Threading: any. Errors: CheckScannedCode trusts its look-ups; ReadBookedCodes says when a read failed.
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
@@ -32,19 +32,25 @@ struct ScanLookups {
 ScanRefusal CheckScannedCode(const QString &code, int inOutType, const QSet<QString> &onBill, const ScanLookups &lookups,
                              std::shared_ptr<clsMtl> *booked = nullptr);
 
-// What the line table holds of a list of codes, read in a few grouped statements instead of two per code:
-// the sums booked in, the net sums and the first line (by ID) of each code. Codes the table does not hold
-// are absent; codes are keyed without letter case. False (with the database's text) when a statement
-// failed: the caller then asks per code.
+// What the line table holds of a list of codes, read in a few grouped statements (chunks of bound codes)
+// instead of two per code: the sums booked in, the net sums and the first line (by ID) of each code. With
+// `lineColumns` empty only the sums are read; else the first lines too, with those of the columns the table
+// has (a line needs what its grid shows and what its goods and figures come from, not all of the source
+// line). Codes the table does not hold are absent; codes are keyed without letter case. False (with the
+// database's text) when a statement failed: nothing read can then be trusted.
 struct BookedCodes {
     QHash<QString, double> bookedIn;
     QHash<QString, double> net;
     QHash<QString, std::shared_ptr<clsMtl>> firstLine;
 };
-bool ReadBookedCodes(Quarrydb11 &db, const QString &table, const QStringList &codes, bool withLines, BookedCodes &out,
-                     QString *error);
-// Look-ups over what ReadBookedCodes read.
-ScanLookups LookupsOf(const BookedCodes &booked);
+bool ReadBookedCodes(Quarrydb11 &db, const QString &table, const QStringList &codes, const QStringList &lineColumns,
+                     BookedCodes &out, QString *error);
+// The columns a line taken from a booked line reads: the line grid's keys `shown` and the goods, figures,
+// units and item details a line keeps beside them.
+QStringList ScanLineColumns(const QStringList &shown);
+// Look-ups over what ReadBookedCodes read. The first line of a code is handed out itself once (the caller
+// may change it), as a copy after that.
+ScanLookups LookupsOf(BookedCodes &booked);
 
 // The scan log's line for a refusal (without its line break); empty for ScanRefusal::None.
 QString ScanRefusalText(ScanRefusal refusal, int previewRow, const QString &code);

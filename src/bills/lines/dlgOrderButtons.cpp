@@ -288,7 +288,8 @@ bool dlgOrder::ProcAutoPiHao()
         return false;
     try {
         // The largest numeric code of the type's other bills: a code that is no number does not count, and
-        // none at all starts from 0.
+        // none at all starts from 0. Another user may store codes before this bill is saved, so these are
+        // shown only; the save numbers the lines again inside its unit of work.
         auto rs = db->OpenRsParams(QStringLiteral("Select PiHao From v_cjio Where OrderType = ? And BillCode <> ? And PiHao Is Not Null"),
                                    {m_type.OrderType, mcOrder ? mcOrder->Code : QString()});
         if (!rs) {
@@ -308,8 +309,11 @@ bool dlgOrder::ProcAutoPiHao()
             const auto line = g.rowData(r).object<clsMtl>();
             if (!line)
                 continue; // a row without goods (the empty row for the next line) gets no code
+            if (line->ID == 0)
+                line->ID = NextTempLineId(); // the save finds the line again by its id
             line->PiHao = mdlBillLines::UniqueCodeText(++last);
             line->IsSaved = false;
+            m_provisionalCodes.insert(line->ID, line->PiHao);
             if (c >= 0)
                 g.setTextMatrix(r, c, line->PiHao);
         }

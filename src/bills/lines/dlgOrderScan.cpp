@@ -14,6 +14,7 @@
 #include "core/mdlSystemProgress.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
+#include "grid/mdlGridLoad.h"
 #include "grid/mdlGridRows.h"
 #include "grid/mdlGridTotals.h"
 #include "platform/ui/DialogHub.h"
@@ -28,7 +29,9 @@
 #include <QScopeGuard>
 #include <QSet>
 
+#include <cmath>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -114,79 +117,133 @@ int dlgOrder::GridImpMtlByBarCode(lw::ui::FlexGrid *src)
             onBill.insert(m->BarCode);
     }
     const QString table = m_type.TablePropName;
-    mdlBillLines::ScanLookups lookups;
-    // The booked codes of the whole list in a few grouped reads; per code only when those fail.
+    // The booked codes of the whole list in a few grouped reads. When they cannot be read nothing can be
+    // checked: the import stops before making any line and says why (guessing "nothing booked" would take
+    // in codes booked already, or refuse every code of an issue as never booked).
     mdlBillLines::BookedCodes booked;
-    QString readError;
-    QStringList wanted;
     if (inOut != 0) {
+        QStringList wanted;
         for (const int r : rows) {
             const QString code = srcCode >= 0 ? src->textMatrix(r, srcCode).trimmed() : QString();
             if (!code.isEmpty() && !onBill.contains(code))
                 wanted << code;
         }
+        QStringList lineColumns;
+        if (inOut == -1) {
+            QStringList shown;
+            for (int c = 0; c < g.cols(); ++c)
+                shown << g.colKey(c);
+            lineColumns = mdlBillLines::ScanLineColumns(shown);
+        }
+        QString readError;
+        Quarrydb11 *db = mdlJxc::billDb();
+        if (!db)
+            readError = QStringLiteral("数据库未连接");
+        if (!wanted.isEmpty()
+            && (!db || !mdlBillLines::ReadBookedCodes(*db, table, wanted, lineColumns, booked, &readError))) {
+            scanLog("GridImpMtlByBarCode", readError);
+            QApplication::restoreOverrideCursor();
+            lw::MsgBox(QStringLiteral("无法读取已入库的条码，没有导入任何记录。\n原因：") + readError,
+                       lw::vbExclamation);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            return 0;
+        }
     }
-    Quarrydb11 *db = mdlJxc::billDb();
-    if (inOut == 0 || (db && mdlBillLines::ReadBookedCodes(*db, table, wanted, inOut == -1, booked, &readError))) {
-        lookups = mdlBillLines::LookupsOf(booked);
-    } else {
-        scanLog("GridImpMtlByBarCode", readError);
-        lookups.bookedIn = [&table](const QString &c) { return mdlMtl::GetSumAmountByBarCode(c, table, 1); };
-        lookups.firstLine = [&table](const QString &c) { return mdlMtl::GetMtlFromDBByBarCode(c, table); };
-        lookups.netBooked = [&table](const QString &c) { return mdlMtl::GetSumAmountByBarCodeEx(c, table); };
-    }
-    lw::ui::FlexRedrawGuard quiet(g);
+    const mdlBillLines::ScanLookups lookups = mdlBillLines::LookupsOf(booked);
+    // The lines are made in memory first and go into the grid together, with one write plan and the
+    // totals once at the end.
+    std::vector<std::shared_ptr<clsMtl>> made;
+    made.reserve(std::size_t(rows.size()));
     QString refusals;
-    int made = 0;
+    QString failure;
+    int shown = -1;
     try {
         for (int i = 0; i < rows.size(); ++i) {
             const int r = rows.at(i);
             const QString code = srcCode >= 0 ? src->textMatrix(r, srcCode).trimmed() : QString();
-            std::shared_ptr<clsMtl> booked;
-            const mdlBillLines::ScanRefusal why = mdlBillLines::CheckScannedCode(code, inOut, onBill, lookups, &booked);
+            std::shared_ptr<clsMtl> bookedLine;
+            const mdlBillLines::ScanRefusal why = mdlBillLines::CheckScannedCode(code, inOut, onBill, lookups,
+                                                                                 &bookedLine);
             if (why != mdlBillLines::ScanRefusal::None) {
                 refusals += mdlBillLines::ScanRefusalText(why, r, code) + QStringLiteral("\r\n");
                 continue;
             }
-            std::shared_ptr<clsMtl> line = inOut == -1 && booked ? booked : mMtl->Clone();
+            std::shared_ptr<clsMtl> line = inOut == -1 && bookedLine ? bookedLine : mMtl->Clone();
             if (typedPrice != 0)
                 line->UpdatePrice(typedPrice);
             line->BarCode = code;
             line->ID = NextTempLineId();
             line->IsSaved = false;
-            const int row = mdlGridEx::GridAddRow(m_grdPage, true);
-            mdlMtl::UpdateMtlToGrid(g, line, row, true);
-            g.setRowData(row, lw::ui::FlexRowData::fromObject(line));
+            made.push_back(std::move(line));
             onBill.insert(code);
             src->setTextMatrix(r, 0, QString::number(r));
-            ++made;
-            mdlSystem::ProgressValue(int(std::lround(made * 100.0 / rows.size())));
-            if (made % 50 == 0)
+            // The progress bar hears of each new percent, and the window repaints with it.
+            if (const int pct = int(std::lround(double(made.size()) * 100.0 / double(rows.size()))); pct != shown) {
+                shown = pct;
+                mdlSystem::ProgressValue(pct);
                 QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
         }
     } catch (const std::exception &e) {
-        // The lines made so far stay; no log is written.
-        scanLog("GridImpMtlByBarCode", QString::fromUtf8(e.what()));
-        afterLinesChanged();
-        return made;
+        failure = QString::fromUtf8(e.what());
+    }
+    // The lines made so far go into the grid, after the current row as each new row would.
+    if (!made.empty()) {
+        lw::ui::FlexRedrawGuard quiet(g);
+        const int first = mdlGridEx::GridAddRow(m_grdPage, true);
+        const int height = g.rowHeight(first);
+        const int count = int(made.size());
+        if (first == g.rows() - 1) {
+            g.setRows(g.rows() + count - 1);
+        } else {
+            for (int k = 1; k < count; ++k)
+                g.addItem(QString(), first + k);
+        }
+        for (int k = 1; k < count; ++k)
+            if (g.rowHeight(first + k) != height)
+                g.setRowHeight(first + k, height);
+        g.setRow(first + count - 1);
+        if (!mdlMtl::UpdateMtlsToGrid(g, made, first) && failure.isEmpty())
+            failure = QStringLiteral("明细行无法写入表格");
     }
     afterLinesChanged();
+    const int madeCount = int(made.size());
+    if (!failure.isEmpty()) {
+        // The lines made stay (the preview numbers their rows); no scan log, since the list was not gone
+        // through to its end.
+        scanLog("GridImpMtlByBarCode", failure);
+        QApplication::restoreOverrideCursor();
+        lw::MsgBox(QStringLiteral(
+                       "导入卡号时出错，导入在中途停止：%1\n已导入%2条记录（预览中已编号的行），其余的条码没有导入。")
+                       .arg(failure)
+                       .arg(madeCount),
+                   lw::vbExclamation);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return madeCount;
+    }
     // The scan log: every refused code, written anew for each import.
     const QString folder = gDftPathLog.isEmpty() ? QDir(mdlFile::AppPath()).filePath(QStringLiteral("Log")) : gDftPathLog;
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(mdlBillLines::ScanLogName(QDateTime::currentDateTime()));
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        file.write((refusals + QStringLiteral("\r\n")).toUtf8());
+    QString unwritten;
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write((refusals + QStringLiteral("\r\n")).toUtf8()) >= 0 && file.flush()) {
         file.close();
         m_lastScanLog = path;
         if (!refusals.isEmpty())
             lw::shellOpen(path);
     } else {
-        scanLog("GridImpMtlByBarCode", QStringLiteral("扫描日志无法写入：") + path);
+        // The lines are made; the refused codes must not vanish without a word.
+        scanLog("GridImpMtlByBarCode",
+                QStringLiteral("扫描日志无法写入：") + path + QStringLiteral(" ") + file.errorString());
+        if (!refusals.isEmpty())
+            unwritten = QStringLiteral("\n被拒绝的条码无法写入扫描日志（") + path + QStringLiteral("）：")
+                + file.errorString();
     }
     QApplication::restoreOverrideCursor();
-    lw::MsgBox(QStringLiteral("成功导入%1条记录!").arg(made), lw::vbInformation);
+    lw::MsgBox(QStringLiteral("成功导入%1条记录!").arg(madeCount) + unwritten,
+               unwritten.isEmpty() ? lw::vbInformation : lw::vbExclamation);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    return made;
+    return madeCount;
 }

@@ -398,8 +398,13 @@ void popParms::SetShowProp(bool show)
     m_showProp = show ? 1 : 0;
     if (chkShowProp->isChecked() != show)
         chkShowProp->setChecked(show);
+    // Before the window is shown the splitter has no height of its own yet: lay the window out first, or
+    // the stored pane height would be set against a made-up one and the list squeezed to a line.
+    if (!elcMain->isVisible() && layout())
+        layout()->activate();
     const int total = std::max(elcMain->height(), 200);
-    const int pane = show ? std::max(1, m_gridHeight / kPopTwipsPerPixel) : 1;
+    // The goods list keeps at least a third of the height, whatever pane height was stored.
+    const int pane = show ? std::clamp(m_gridHeight / kPopTwipsPerPixel, 1, std::max(1, total * 2 / 3)) : 1;
     TabProp->setVisible(show);
     elcMain->setSizes({std::max(1, total - pane), pane});
 }

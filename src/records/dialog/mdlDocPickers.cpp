@@ -159,8 +159,14 @@ bool DeliverGoods(QWidget *frmP, const QString &code)
     const std::shared_ptr<clsMtl> line = mdlMtl::GetMtlFromDBByCode(code, 1, QString(), QStringLiteral("Code"));
     if (!line || line->Code.isEmpty())
         return false;
-    if (auto *bill = dynamic_cast<lwrecords::IGoodsLineTarget *>(frmP))
-        return bill->InsertMtl(*line, true);
+    if (auto *bill = dynamic_cast<lwrecords::IGoodsLineTarget *>(frmP)) {
+        // One unit of the goods, into the bill's empty current row or after it, once per bill: the editor's
+        // duplicate test applies and tells the user itself, so its answer is not examined here.
+        if (line->Amount() == 0)
+            line->SetAmount(1);
+        bill->InsertMtl(*line, false);
+        return true;
+    }
     // The line is new (ID -1); the fields and tabs take the catalogue row's own id.
     qint64 id = 0;
     if (const auto rs = gDbAdo ? gDbAdo->OpenRsParams(QStringLiteral("Select ID From Pub_CJB Where Code=?"), {line->Code}) : nullptr;

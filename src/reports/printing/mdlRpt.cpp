@@ -20,20 +20,31 @@ Parms SysInfoParms()
     Parms out;
     if (!gDbAdo)
         return out;
-    std::shared_ptr<Recordset> rs = gDbAdo->OpenRs(QStringLiteral("Select Code, Cont From Sys_Info"));
+    std::shared_ptr<Recordset> rs = gDbAdo->OpenRs(QStringLiteral("Select Code, Cont From Sys_Info Order By ID"));
     if (!rs) {
         mdlFile::SaveErrorLog(QStringLiteral("mdlRpt"), QStringLiteral("SysInfoParms"), QString(), gDbAdo->GetLastError());
         return out;
     }
+    QList<QPair<QString, QString>> items;
     try {
-        while (!rs->IsEOF()) {
-            out.insert(QStringLiteral("l_") + rs->Text(QStringLiteral("Code")).toLower(), rs->Text(QStringLiteral("Cont")));
-            rs->MoveNext();
-        }
+        for (; !rs->IsEOF(); rs->MoveNext())
+            items.append({rs->Text(QStringLiteral("Code")), rs->Text(QStringLiteral("Cont"))});
     } catch (const std::exception &e) {
+        // A half-read list would print some company items blank without a word: none, and logged.
         mdlFile::SaveErrorLog(QStringLiteral("mdlRpt"), QStringLiteral("SysInfoParms"), QString(), QString::fromUtf8(e.what()));
+        return out;
     }
+    AddCompanyParms(out, items);
     return out;
+}
+
+void AddCompanyParms(Parms &parms, const QList<QPair<QString, QString>> &codeAndText)
+{
+    for (const auto &item : codeAndText) {
+        const QString key = QStringLiteral("l_") + item.first.toLower();
+        if (!parms.contains(key))
+            parms.insert(key, item.second);
+    }
 }
 
 void ShowPrintJob(const PrintJob &job)

@@ -8,6 +8,8 @@
 #include "platform/print/ReportControl.h"
 
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <memory>
@@ -25,9 +27,12 @@ using Parms = QHash<QString, QString>;
 // filled in are never taken for parameter cells.
 void CalcRptUserValue(lwprint::ReportControl &control, const Parms &parms);
 
-// "l_" + lower-cased Sys_Info.Code -> Cont for every row of Sys_Info of the account set (empty when the
-// table cannot be read).
+// The company items of the account set for a print: "l_" + lower-cased Sys_Info.Code -> Cont, rows in
+// the order they were entered; a code met again in any letter case keeps the first entry's text. Empty
+// (and logged) when the table cannot be read.
 Parms SysInfoParms();
+// The same rule on given (code, text) pairs, added to `parms` without replacing a key already there.
+void AddCompanyParms(Parms &parms, const QList<QPair<QString, QString>> &codeAndText);
 
 // What a window hands over to print: the template, the data, the parameters and what to do.
 struct PrintJob {

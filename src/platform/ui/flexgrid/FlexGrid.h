@@ -36,6 +36,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -160,6 +161,9 @@ public:
     QString colKey(int c) const;
     void setColKey(int c, const QString &key);
     int colIndex(QStringView key) const;     // case-insensitive, first match, -1 when absent
+    // Changes whenever a column key or the columns' order may have changed, never the same for two layouts
+    // (of any grid): column indexes looked up once stay good while it is unchanged.
+    std::uint64_t colKeysRevision() const;
     int colWidth(int c) const;               // twips, kept while the column is hidden
     void setColWidth(int c, int twips);
     bool colHidden(int c) const;

@@ -5,6 +5,7 @@
 #include <QMetaType>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -392,7 +393,7 @@ void FlexStore::resizeCols(int n)
             m_cols.push_back(std::move(col));
         }
     }
-    m_keysDirty = true;
+    markKeysDirty();
 }
 
 void FlexStore::moveColumn(int from, int to)
@@ -404,7 +405,7 @@ void FlexStore::moveColumn(int from, int to)
         std::rotate(b + from, b + from + 1, b + to + 1);
     else
         std::rotate(b + to, b + from, b + from + 1);
-    m_keysDirty = true;
+    markKeysDirty();
 }
 
 FlexRow *FlexStore::writableRow(int r)
@@ -456,6 +457,18 @@ void FlexStore::rebuildKeys() const
             m_keyTable[i] = KeyEntry{h, c};
     }
     m_keysDirty = false;
+}
+
+std::uint64_t FlexStore::nextKeysRevision()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+void FlexStore::markKeysDirty()
+{
+    m_keysDirty = true;
+    m_keysRevision = nextKeysRevision();
 }
 
 int FlexStore::colIndex(QStringView key) const

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -202,10 +203,14 @@ public:
 
     // keys: case-insensitive, first column with the key, -1 when none
     int colIndex(QStringView key) const;
-    void keysChanged() { m_keysDirty = true; }
+    void keysChanged() { markKeysDirty(); }
+    // Changes whenever a column key or the columns' order may have changed; never the same for two
+    // different layouts, of this store or another, so a column index looked up once can be kept with it.
+    std::uint64_t keysRevision() const { return m_keysRevision; }
 
 private:
     void rebuildKeys() const;
+    void markKeysDirty();
 
     std::vector<FlexRow *> m_rows;
     std::vector<FlexColumn> m_cols;
@@ -218,6 +223,9 @@ private:
     };
     mutable std::vector<KeyEntry> m_keyTable; // open addressing, power-of-two size
     mutable bool m_keysDirty = true;
+    std::uint64_t m_keysRevision = nextKeysRevision();
+
+    static std::uint64_t nextKeysRevision();
 };
 
 // Hash of a key folded to lower case, the same for "Code" and "CODE".
