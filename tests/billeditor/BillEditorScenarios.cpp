@@ -505,11 +505,12 @@ void scenarioScanImportIssue(BillEditorEnv &env)
     EXPECT_TRUE(text.contains(QStringLiteral("条码SN-X还未入库，请先做入库操作，再出库!")));
     // Without a typed price a code's line is its first booked line (the lowest ID, whatever order the
     // table gives), with that line's unit, amount and prices.
+    // The item's own details (texts, origin) travel with it out of stock.
     const QString in2 = QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, Unit, BarCode, Amount, IOType, "
-                                       "Price, OriginPrice, CJPrice, Agio, EditFlag) Values (?, 'R2', 1, 'G2', '商品G2', ?, 'SN-C', ?, 1, "
-                                       "?, ?, ?, 1, 0)");
-    ASSERT_TRUE(env.exec(in2, {611, QStringLiteral("箱"), 1, 50, 50, 50}));
-    ASSERT_TRUE(env.exec(in2, {605, QStringLiteral("个"), 2, 30, 30, 30}));
+                                       "Price, OriginPrice, CJPrice, Agio, EditFlag, CusText1, ProductArea) Values (?, 'R2', 1, 'G2', "
+                                       "'商品G2', ?, 'SN-C', ?, 1, ?, ?, ?, 1, 0, ?, ?)");
+    ASSERT_TRUE(env.exec(in2, {611, QStringLiteral("箱"), 1, 50, 50, 50, QStringLiteral("later"), QStringLiteral("later")}));
+    ASSERT_TRUE(env.exec(in2, {605, QStringLiteral("个"), 2, 30, 30, 30, QStringLiteral("批注A"), QStringLiteral("苏州")}));
     d->txtPrice()->clear();
     msg.answer(lw::vbOK);
     EXPECT_EQ(d->GridImpMtlByBarCode(scenarioScanPreview({QStringLiteral("SN-C")}).get()), 1);
@@ -518,6 +519,13 @@ void scenarioScanImportIssue(BillEditorEnv &env)
     EXPECT_EQ(lwtest::bedCell(*d, 1, QStringLiteral("Unit")), QStringLiteral("个"));
     EXPECT_DOUBLE_EQ(lwtest::bedCell(*d, 1, QStringLiteral("Amount")).toDouble(), 2);
     EXPECT_DOUBLE_EQ(lwtest::bedCell(*d, 1, QStringLiteral("Price")).toDouble(), 30);
+    {
+        lw::ui::FlexGrid &g = *d->grdPage();
+        const auto taken = g.rowData(g.fixedRows() + 1).object<clsMtl>();
+        ASSERT_TRUE(taken);
+        EXPECT_EQ(taken->CusText1, QStringLiteral("批注A"));
+        EXPECT_EQ(taken->ProductArea, QStringLiteral("苏州"));
+    }
     lw::setShellOpenHandler(nullptr);
     gDftPathLog = savedLog;
     d->SetChanged(false);

@@ -508,37 +508,60 @@ TEST(ScanImport, ALineTableThatCannotBeReadStopsTheImportWithItsCause)
     }
 }
 
-// A log folder that cannot be written: the lines are made, and the message says the refused codes were not
-// logged instead of only counting the lines.
-TEST(ScanImport, AScanLogThatCannotBeWrittenIsSaid)
+// The refused codes never vanish without a word: a log folder that cannot be written, or a log that no
+// program opens, is named in the message beside the count of lines made.
+TEST(ScanImport, RefusedCodesThatCannotBeShownAreNamedInTheMessage)
 {
-    BillEditorEnv env;
-    ASSERT_TRUE(env.ok()) << env.error().toStdString();
-    QTemporaryDir logs;
-    const QString notAFolder = logs.filePath(QStringLiteral("plain-file"));
-    QFile blocker(notAFolder);
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    const QString savedLog = gDftPathLog;
-    gDftPathLog = notAFolder;
-    QStringList opened;
-    lw::setShellOpenHandler([&opened](const QUrl &u) {
-        opened << u.toLocalFile();
-        return true;
-    });
-    auto d = env.open(31);
-    ASSERT_TRUE(d);
-    d->txtCLCode()->setText(QStringLiteral("G1"));
-    lw::ScriptedMsgBox msg;
-    msg.answer(lw::vbOK);
-    EXPECT_EQ(d->GridImpMtlByBarCode(scanPreview({QStringLiteral("SN1"), QString()}).get()), 1);
-    EXPECT_EQ(lwtest::bedLineCount(*d), 1);
-    EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("成功导入1条记录!\n被拒绝的条码无法写入扫描日志")))
-        << msg.last().text.toStdString();
-    EXPECT_TRUE(opened.isEmpty());
-    lw::setShellOpenHandler(nullptr);
-    gDftPathLog = savedLog;
-    d->SetChanged(false);
+    const struct {
+        const char *name;
+        bool folderIsAFile;
+        bool openerWorks;
+        const char *tail; // what follows "成功导入1条记录!"
+        bool logWritten;
+    } cases[] = {
+        {"log folder unwritable", true, true, "\n被拒绝的条码无法写入扫描日志", false},
+        {"no program opens the log", false, false, "\n被拒绝的条码见扫描日志：", true},
+        {"log opened", false, true, "", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        BillEditorEnv env;
+        ASSERT_TRUE(env.ok()) << env.error().toStdString();
+        QTemporaryDir logs;
+        QString folder = logs.path();
+        if (c.folderIsAFile) {
+            folder = logs.filePath(QStringLiteral("plain-file"));
+            QFile blocker(folder);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        const QString savedLog = gDftPathLog;
+        gDftPathLog = folder;
+        QStringList opened;
+        lw::setShellOpenHandler([&opened, &c](const QUrl &u) {
+            opened << u.toLocalFile();
+            return c.openerWorks;
+        });
+        auto d = env.open(31);
+        ASSERT_TRUE(d);
+        d->txtCLCode()->setText(QStringLiteral("G1"));
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_EQ(d->GridImpMtlByBarCode(scanPreview({QStringLiteral("SN1"), QString()}).get()), 1);
+        EXPECT_EQ(lwtest::bedLineCount(*d), 1);
+        const QString expected = QStringLiteral("成功导入1条记录!") + QString::fromUtf8(c.tail);
+        EXPECT_TRUE(msg.last().text.startsWith(expected)) << msg.last().text.toStdString();
+        if (*c.tail == 0) {
+            EXPECT_EQ(msg.last().text, expected);
+        }
+        EXPECT_EQ(!d->LastScanLog().isEmpty(), c.logWritten);
+        if (!c.openerWorks) {
+            EXPECT_TRUE(msg.last().text.endsWith(d->LastScanLog()));
+        }
+        EXPECT_EQ(opened.size(), c.logWritten ? 1 : 0);
+        lw::setShellOpenHandler(nullptr);
+        gDftPathLog = savedLog;
+        d->SetChanged(false);
+    }
 }
 
 TEST(ScanImport, TheImportWindowReadsAFileAndHandsItsRowsToTheEditor)

@@ -199,10 +199,9 @@ TEST(PanelLayout, AStoreThatFailsLeavesThePageAsItWas)
                  "Begin Select Raise(Abort, 'refused'); End")));
          },
          false, kPage18Entries},
-        {"the list names no layout table",
-         [](CommandList *l) { l->SetTag(QStringLiteral("ListViewPos; Drop Table X")); }, false, kPage18Entries},
-        {"two entries with one key keep one row, the later one's",
-         [&cfg](CommandList *l) {
+        {"the list names no layout table", [](CommandList *l) { l->SetTag(QStringLiteral("ListViewPos; Drop Table X")); },
+         false, kPage18Entries},
+        {"two entries with one key keep one row, the later one's", [&cfg](CommandList *l) {
              ASSERT_TRUE(cfg.execRaw(QStringLiteral("Drop Trigger panels_refuse")));
              l->SetTag(QStringLiteral("ListViewPos"));
              l->AddEntry(QStringLiteral("1714k"), QStringLiteral("又一个"), QString());
@@ -441,8 +440,7 @@ TEST(PanelDrag, TheLayoutIsStoredOnlyWhenClosedInDragMode)
         } else {
             ASSERT_EQ(rows.size(), kPage18Entries);
             EXPECT_TRUE(rows.first().startsWith(QStringLiteral("1 1804K "))) << rows.first().toStdString();
-            EXPECT_TRUE(rows.last().startsWith(QString::number(kPage18Entries) + QStringLiteral(" 1714K 资产管理 ")))
-                << rows.last().toStdString();
+            EXPECT_TRUE(rows.last().startsWith(QString::number(kPage18Entries) + QStringLiteral(" 1714K 资产管理 "))) << rows.last().toStdString();
             EXPECT_NE(PanelsCfg::rows(QStringLiteral("ListRelViewPos"), 18), shippedRel);
         }
         EXPECT_EQ(mdlReg::GetRegSetting(QStringLiteral("CurTab"), QString()).toString(), QString::fromLatin1(c.curTabAfter));

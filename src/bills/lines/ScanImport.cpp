@@ -33,7 +33,8 @@ ScanRefusal CheckScannedCode(const QString &code, int inOutType, const QSet<QStr
 
 QStringList ScanLineColumns(const QStringList &shown)
 {
-    // The goods and their figures (amount, prices, discount, tax, units) and the details of the item itself.
+    // The goods and their figures (amount, prices, discount, tax, units) and the details of the item itself;
+    // what belongs to the booking bill (its code, maker, approval, execution) stays with it.
     static const QStringList kept = {
         QStringLiteral("CLCode"),      QStringLiteral("CLName"),   QStringLiteral("sName"),
         QStringLiteral("Unit"),        QStringLiteral("MtlType"),  QStringLiteral("GroupID"),
@@ -44,6 +45,17 @@ QStringList ScanLineColumns(const QStringList &shown)
         QStringLiteral("UAmount2"),    QStringLiteral("UBAmount"), QStringLiteral("Color"),
         QStringLiteral("ColorID"),     QStringLiteral("SizeEx"),   QStringLiteral("PiHao"),
         QStringLiteral("UseDate"),     QStringLiteral("ExpDate"),  QStringLiteral("PosCode"),
+        // What describes the item itself travels with it out of stock: its goods id, make, origin, model,
+        // serial parts, list prices and the user's own texts and values.
+        QStringLiteral("ObjID"),       QStringLiteral("PinPai"),   QStringLiteral("ProductArea"),
+        QStringLiteral("Provide"),     QStringLiteral("XHType"),   QStringLiteral("CodeEx"),
+        QStringLiteral("FCode"),       QStringLiteral("SNPre"),    QStringLiteral("SNLen"),
+        QStringLiteral("SalePrice"),   QStringLiteral("BuyPrice"), QStringLiteral("Price1"),
+        QStringLiteral("Price2"),      QStringLiteral("UPrice1"),  QStringLiteral("JS"),
+        QStringLiteral("XQDate"),      QStringLiteral("SizeGroupID"), QStringLiteral("ColorGroupID"),
+        QStringLiteral("CusVal1"),     QStringLiteral("CusVal2"),  QStringLiteral("CusVal3"),
+        QStringLiteral("CusText1"),    QStringLiteral("CusText2"), QStringLiteral("CusText3"),
+        QStringLiteral("CusText4"),    QStringLiteral("CusText5"),
     };
     // Figures the line computes from the others are not read: its price, sums and balance.
     static const QStringList computed = {QStringLiteral("Price"),  QStringLiteral("SumP"),

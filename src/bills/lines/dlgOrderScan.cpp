@@ -231,8 +231,9 @@ int dlgOrder::GridImpMtlByBarCode(lw::ui::FlexGrid *src)
         && file.write((refusals + QStringLiteral("\r\n")).toUtf8()) >= 0 && file.flush()) {
         file.close();
         m_lastScanLog = path;
-        if (!refusals.isEmpty())
-            lw::shellOpen(path);
+        // Where no program opens it, the message names the file instead.
+        if (!refusals.isEmpty() && !lw::shellOpen(path))
+            unwritten = QStringLiteral("\n被拒绝的条码见扫描日志：") + path;
     } else {
         // The lines are made; the refused codes must not vanish without a word.
         scanLog("GridImpMtlByBarCode",
@@ -243,7 +244,7 @@ int dlgOrder::GridImpMtlByBarCode(lw::ui::FlexGrid *src)
     }
     QApplication::restoreOverrideCursor();
     lw::MsgBox(QStringLiteral("成功导入%1条记录!").arg(madeCount) + unwritten,
-               unwritten.isEmpty() ? lw::vbInformation : lw::vbExclamation);
+               unwritten.isEmpty() || file.error() == QFileDevice::NoError ? lw::vbInformation : lw::vbExclamation);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     return madeCount;
 }
