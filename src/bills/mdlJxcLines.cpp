@@ -313,8 +313,9 @@ bool SaveMtls(clsOrder &order, QList<BillLine> &lines, int direction, const QStr
         return billFail(error, DbError::Category::Connect, QStringLiteral("没有打开的账套"));
     const int type = order.OrderType();
     const QString table = GetOrderPropTableName(type);
-    lines.erase(std::remove_if(lines.begin(), lines.end(), [&](const BillLine &l) { return linesPurged(l, hasAmountColumn); }),
-                lines.end());
+    lines.erase(
+        std::remove_if(lines.begin(), lines.end(), [&](const BillLine &l) { return linesPurged(l, hasAmountColumn); }),
+        lines.end());
     if (table.isEmpty()) {
         if (lines.isEmpty())
             return true;
@@ -467,10 +468,12 @@ bool NumberUniqueCodes(const clsOrder &order, QList<BillLine> &lines, BillError 
     // Another workstation numbering the same type waits here until this save commits or rolls back, and
     // then reads the codes it stored.
     if (db->GetDbType() == 1
-        && !db->ExecParams(QStringLiteral("Select pg_advisory_xact_lock(hashtext('lw_unique_code'), ?)"), {order.OrderType()}))
+        && !db->ExecParams(QStringLiteral("Select pg_advisory_xact_lock(hashtext('lw_unique_code'), ?)"),
+                           {order.OrderType()}))
         return billFailDb(error, *db, QStringLiteral("等待唯一码编号失败"));
-    auto rs = db->OpenRsParams(QStringLiteral("Select PiHao From v_cjio Where OrderType = ? And BillCode <> ? And PiHao Is Not Null"),
-                               {order.OrderType(), order.Code});
+    auto rs = db->OpenRsParams(
+        QStringLiteral("Select PiHao From v_cjio Where OrderType = ? And BillCode <> ? And PiHao Is Not Null"),
+        {order.OrderType(), order.Code});
     if (!rs)
         return billFailDb(error, *db, QStringLiteral("读取已有唯一码失败"));
     qint64 last = mdlBillLines::LargestNumericCode([&rs]() -> std::optional<QString> {

@@ -182,7 +182,8 @@ void scenarioEditorUniqueCodesAtSave(BillEditorEnv &env)
     ASSERT_TRUE(bedSave(*first));
     ASSERT_TRUE(bedSave(*second));
     const auto stored = [&env](const dlgOrder &d) {
-        return env.rows(QStringLiteral("Select PiHao From JXC_IOCKCJB Where BillCode = ? Order By OrderNo"), {d.Order()->Code});
+        return env.rows(QStringLiteral("Select PiHao From JXC_IOCKCJB Where BillCode = ? Order By OrderNo"),
+                        {d.Order()->Code});
     };
     EXPECT_EQ(stored(*first), (QStringList{QStringLiteral("00000001"), QStringLiteral("00000002")}));
     EXPECT_EQ(stored(*second), (QStringList{QStringLiteral("00000003"), QStringLiteral("MINE")}));

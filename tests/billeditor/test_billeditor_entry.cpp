@@ -364,7 +364,7 @@ TEST(DetailToolBar, GoodsFromTheCatalogueFillTheEmptyRowOnce)
     const struct {
         const char *name;
         const char *code;
-        QStringList codes;  // the goods codes of the lines afterwards
+        QStringList codes; // the goods codes of the lines afterwards
     } cases[] = {
         {"the empty row takes the goods, one unit", "G1", {QStringLiteral("G1")}},
         {"the same goods again adds nothing", "G1", {QStringLiteral("G1")}},
@@ -380,7 +380,7 @@ TEST(DetailToolBar, GoodsFromTheCatalogueFillTheEmptyRowOnce)
         }
         EXPECT_EQ(codes, c.codes);
     }
-    EXPECT_DOUBLE_EQ(d->Order()->TotalPrice, 30);  // one of each at their cost prices 10 and 20
+    EXPECT_DOUBLE_EQ(d->Order()->TotalPrice, 30); // one of each at their cost prices 10 and 20
     d->SetChanged(false);
 }
 

@@ -465,31 +465,47 @@ void scenarioUniqueCodesAtSave(BillEnv &env)
         const char *code;
     };
     struct Line {
-        const char *code;  // the code the line carries into the save
+        const char *code; // the code the line carries into the save
         bool provisional;
         double amount;
     };
     struct Case {
         const char *name;
-        QList<Stored> others;  // codes on lines of other bills
+        QList<Stored> others; // codes on lines of other bills
         QList<Line> lines;
-        bool saveTwice;        // the bill is saved again (an edit) before its codes are read
-        QStringList expected;  // the stored codes in line order
+        bool saveTwice; // the bill is saved again (an edit) before its codes are read
+        QStringList expected; // the stored codes in line order
     };
     const Case cases[] = {
-        {"nothing stored: the numbering starts at 1", {}, {{"x", true, 1}, {"x", true, 2}}, false,
+        {"nothing stored: the numbering starts at 1",
+         {},
+         {{"x", true, 1}, {"x", true, 2}},
+         false,
          {QStringLiteral("00000001"), QStringLiteral("00000002")}},
         {"after the largest number; codes that are no number and text order do not count",
-         {{31, "00000041"}, {31, "ZZ-9"}, {31, "9"}, {31, ""}, {31, "12a"}}, {{"00000001", true, 1}}, false,
+         {{31, "00000041"}, {31, "ZZ-9"}, {31, "9"}, {31, ""}, {31, "12a"}},
+         {{"00000001", true, 1}},
+         false,
          {QStringLiteral("00000042")}},
-        {"codes of other bill types do not count", {{33, "00000500"}, {31, "3"}}, {{"x", true, 1}}, false,
+        {"codes of other bill types do not count",
+         {{33, "00000500"}, {31, "3"}},
+         {{"x", true, 1}},
+         false,
          {QStringLiteral("00000004")}},
         {"a typed code is kept and a purged line takes no number",
-         {{31, "00000007"}}, {{"x", true, 1}, {"MY-1", false, 1}, {"x", true, 0}, {"x", true, 1}}, false,
+         {{31, "00000007"}},
+         {{"x", true, 1}, {"MY-1", false, 1}, {"x", true, 0}, {"x", true, 1}},
+         false,
          {QStringLiteral("00000008"), QStringLiteral("MY-1"), QStringLiteral("00000009")}},
-        {"an edited bill does not count its own stored codes", {{31, "00000002"}}, {{"x", true, 1}, {"x", true, 1}},
-         true, {QStringLiteral("00000003"), QStringLiteral("00000004")}},
-        {"larger numbers are written in full", {{31, "123456789"}}, {{"x", true, 1}}, false,
+        {"an edited bill does not count its own stored codes",
+         {{31, "00000002"}},
+         {{"x", true, 1}, {"x", true, 1}},
+         true,
+         {QStringLiteral("00000003"), QStringLiteral("00000004")}},
+        {"larger numbers are written in full",
+         {{31, "123456789"}},
+         {{"x", true, 1}},
+         false,
          {QStringLiteral("123456790")}},
     };
     int id = 9000;
@@ -499,11 +515,14 @@ void scenarioUniqueCodesAtSave(BillEnv &env)
         ASSERT_TRUE(env.exec(QStringLiteral("Delete From JXC_IOCK")));
         for (const Stored &s : c.others) {
             const QString bill = QStringLiteral("OTHER%1").arg(++id);
-            ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate) Values (?, ?, ?, '2024-05-01')"),
-                                 {id, bill, s.type}));
-            ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, PiHao, Amount, IOType, EditFlag) "
-                                                "Values (?, ?, 1, 'G1', ?, 1, 1, 0)"),
-                                 {id, bill, QString::fromUtf8(s.code)}));
+            ASSERT_TRUE(env.exec(
+                QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate) Values (?, ?, ?, '2024-05-01')"),
+                {id, bill, s.type}));
+            ASSERT_TRUE(
+                env.exec(QStringLiteral(
+                             "Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, PiHao, Amount, IOType, EditFlag) "
+                             "Values (?, ?, 1, 'G1', ?, 1, 1, 0)"),
+                         {id, bill, QString::fromUtf8(s.code)}));
         }
         clsOrder o = scenarioOrder(31, QStringLiteral("UC"), QStringLiteral("2024-05-10"));
         auto linesOf = [&c] {
@@ -521,7 +540,9 @@ void scenarioUniqueCodesAtSave(BillEnv &env)
             lines = linesOf();
             ASSERT_TRUE(mdlJxc::SaveGoodsBill(o, lines, false, &e)) << e.text.toStdString();
         }
-        EXPECT_EQ(env.rows(QStringLiteral("Select PiHao From JXC_IOCKCJB Where BillCode = ? Order By OrderNo"), {o.Code}), c.expected);
+        EXPECT_EQ(
+            env.rows(QStringLiteral("Select PiHao From JXC_IOCKCJB Where BillCode = ? Order By OrderNo"), {o.Code}),
+            c.expected);
         // The stock follows the stored codes, not the provisional ones.
         EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_CKCJBPH Where PiHao = 'x'")), QStringLiteral("0"));
     }

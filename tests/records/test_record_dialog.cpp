@@ -389,7 +389,8 @@ TEST_F(RecordDialog, AGoodsItemFromTheCatalogueReachesItsOpener)
         bool taken;
         const char *expected;
     } cases[] = {
-        {"a bill editor adds one unit, its duplicate test on", &bill, &bill.got, "PJ-01", true, "line PJ-01 主轴轴承 0 1"},
+        {"a bill editor adds one unit, its duplicate test on", &bill, &bill.got, "PJ-01", true,
+         "line PJ-01 主轴轴承 0 1"},
         {"goods fields are filled", &fields, &fields.got, "PJ-01", true, "fields PJ-01 主轴轴承 77"},
         {"without goods fields a line of the tab", &linesOnly, &linesOnly.got, "PJ-01", true, "tab PJ-01 主轴轴承"},
         {"a code of no goods changes nothing", &fields, &fields.got, "NO-SUCH", false, ""},

@@ -31,6 +31,9 @@
 
 namespace {
 
+// The function entries page 18 (物品管理) ships with.
+constexpr int kPage18Entries = 27;
+
 // A copy of the generated configuration database opened as gDbSys for one test.
 class PanelsCfg {
 public:
@@ -169,7 +172,7 @@ TEST(PanelLayout, LoadsInStoredOrderAndRoundTripsThroughTheTable)
     EXPECT_EQ(panelsKeys(list), "1382K 1245K 1381K");
     EXPECT_EQ(list->EntryPos(list->item(1)), QPoint(200, 100));
     // Other pages are left alone.
-    EXPECT_EQ(PanelsCfg::rows(QStringLiteral("ListViewPos"), 18).size(), 27);
+    EXPECT_EQ(PanelsCfg::rows(QStringLiteral("ListViewPos"), 18).size(), kPage18Entries);
 }
 
 TEST(PanelLayout, AStoreThatFailsLeavesThePageAsItWas)
@@ -181,7 +184,7 @@ TEST(PanelLayout, AStoreThatFailsLeavesThePageAsItWas)
     dlgCommand *panel = panelsOpen(env.main()).value(0);
     ASSERT_NE(panel, nullptr);
     const QStringList before = PanelsCfg::rows(QStringLiteral("ListViewPos"), 18);
-    ASSERT_EQ(before.size(), 27);
+    ASSERT_EQ(before.size(), kPage18Entries);
 
     struct Case {
         const char *name;
@@ -195,15 +198,15 @@ TEST(PanelLayout, AStoreThatFailsLeavesThePageAsItWas)
                  "Create Trigger panels_refuse Before Insert On ListViewPos When NEW.Key='1382K' "
                  "Begin Select Raise(Abort, 'refused'); End")));
          },
-         false, 27},
+         false, kPage18Entries},
         {"the list names no layout table", [](CommandList *l) { l->SetTag(QStringLiteral("ListViewPos; Drop Table X")); },
-         false, 27},
+         false, kPage18Entries},
         {"two entries with one key keep one row, the later one's", [&cfg](CommandList *l) {
              ASSERT_TRUE(cfg.execRaw(QStringLiteral("Drop Trigger panels_refuse")));
              l->SetTag(QStringLiteral("ListViewPos"));
              l->AddEntry(QStringLiteral("1714k"), QStringLiteral("又一个"), QString());
          },
-         true, 27},
+         true, kPage18Entries},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,7 +224,8 @@ TEST(PanelLayout, AStoreThatFailsLeavesThePageAsItWas)
             EXPECT_EQ(env.account().logLines().size(), logged + 1);
         } else {
             // The later entry takes over the key's row, with its own number.
-            EXPECT_TRUE(after.last().startsWith(QStringLiteral("28 1714k 又一个"))) << after.last().toStdString();
+            EXPECT_TRUE(after.last().startsWith(QString::number(kPage18Entries + 1) + QStringLiteral(" 1714k 又一个")))
+                << after.last().toStdString();
         }
     }
 }
@@ -315,7 +319,7 @@ TEST(PanelOpen, OnlyTheFirstOpenPanelIsReused)
     ASSERT_EQ(panels.size(), 1);
     EXPECT_EQ(panels.first()->mcurPage, 18);
     EXPECT_EQ(panels.first()->windowTitle(), goods);
-    EXPECT_EQ(panels.first()->lstNav()->count(), 27);
+    EXPECT_EQ(panels.first()->lstNav()->count(), kPage18Entries);
     EXPECT_EQ(panels.first()->lstRelFunc()->count(), 9);
     EXPECT_FALSE(panels.first()->TabMain()->tabBar()->isVisible());
 }
@@ -434,9 +438,9 @@ TEST(PanelDrag, TheLayoutIsStoredOnlyWhenClosedInDragMode)
             EXPECT_EQ(PanelsCfg::rows(QStringLiteral("ListRelViewPos"), 18).join(u'|').toStdString(),
                       shippedRel.join(u'|').toStdString());
         } else {
-            ASSERT_EQ(rows.size(), 27);
+            ASSERT_EQ(rows.size(), kPage18Entries);
             EXPECT_TRUE(rows.first().startsWith(QStringLiteral("1 1804K "))) << rows.first().toStdString();
-            EXPECT_TRUE(rows.last().startsWith(QStringLiteral("27 1714K 资产管理 "))) << rows.last().toStdString();
+            EXPECT_TRUE(rows.last().startsWith(QString::number(kPage18Entries) + QStringLiteral(" 1714K 资产管理 "))) << rows.last().toStdString();
             EXPECT_NE(PanelsCfg::rows(QStringLiteral("ListRelViewPos"), 18), shippedRel);
         }
         EXPECT_EQ(mdlReg::GetRegSetting(QStringLiteral("CurTab"), QString()).toString(), QString::fromLatin1(c.curTabAfter));
@@ -446,8 +450,8 @@ TEST(PanelDrag, TheLayoutIsStoredOnlyWhenClosedInDragMode)
     dlgCommand *panel = panelsOpen(env.main()).value(0);
     ASSERT_NE(panel, nullptr);
     CommandList *nav = panel->lstNav();
-    EXPECT_EQ(CommandList::EntryKey(nav->item(26)), QStringLiteral("1714K"));
-    EXPECT_EQ(nav->EntryPos(nav->item(26)), QPoint(500, 260));
+    EXPECT_EQ(CommandList::EntryKey(nav->item(kPage18Entries - 1)), QStringLiteral("1714K"));
+    EXPECT_EQ(nav->EntryPos(nav->item(kPage18Entries - 1)), QPoint(500, 260));
     EXPECT_EQ(panel->lstRelFunc()->EntryPos(panel->lstRelFunc()->item(0)), QPoint(100, 300));
 }
 
@@ -471,9 +475,9 @@ TEST(PanelTabs, APanelNotFixedToAPageSwitchesPagesByTab)
         bool stored18;    // page 18's layout was stored on leaving it
     } cases[] = {
         {"first tab at load", false, 0, 16, 10, false},
-        {"second tab", false, 1, 18, 27, false},
+        {"second tab", false, 1, 18, kPage18Entries, false},
         {"back, drag mode off", false, 0, 16, 10, false},
-        {"second tab again", true, 1, 18, 27, false},
+        {"second tab again", true, 1, 18, kPage18Entries, false},
         {"back in drag mode: the page left is stored", true, 0, 16, 10, true},
     };
     for (const auto &c : cases) {
@@ -530,7 +534,7 @@ TEST(PanelLayout, AListThatCannotBeReadStaysEmptyAndThePanelStillOpens)
     ASSERT_TRUE(mdlNav::ShowCommandPanel(18, QStringLiteral("物品管理")));
     dlgCommand *panel = panelsOpen(env.main()).value(0);
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->lstNav()->count(), 27);
+    EXPECT_EQ(panel->lstNav()->count(), kPage18Entries);
     EXPECT_EQ(panel->lstRelFunc()->count(), 0);
     EXPECT_EQ(panel->lstRpt()->count(), 0);
 }

@@ -71,7 +71,8 @@ QString saveCell(const lw::ui::FlexGrid &g, int r, const char *key)
 // The goods lines of the grid for the line store; each writes the grid's other columns by name.
 // `provisional`: the unique codes ProcAutoPiHao showed (line id -> code); a line still showing its code is
 // numbered by the save.
-QList<mdlJxc::BillLine> saveGoodsLines(const lw::ui::FlexGrid &g, bool withWriter, const QHash<int, QString> &provisional = {})
+QList<mdlJxc::BillLine> saveGoodsLines(const lw::ui::FlexGrid &g, bool withWriter,
+                                       const QHash<int, QString> &provisional = {})
 {
     QList<mdlJxc::BillLine> lines;
     for (int r = g.fixedRows(); r < g.rows(); ++r) {

@@ -157,7 +157,8 @@ bool dlgOrder::InsertMtl(const clsMtl &tMtl, bool bAddRow)
         if (!bAddRow && codeCol >= 0 && !line->Code.isEmpty()) {
             for (int r = g.fixedRows(); r < g.rows(); ++r)
                 if (g.textMatrix(r, codeCol) == line->Code) {
-                    mdlSystem::ShowStatusText(QStringLiteral("商品【%1】已在第%2行，没有再增加").arg(line->Code).arg(r - g.fixedRows() + 1));
+                    mdlSystem::ShowStatusText(
+                        QStringLiteral("商品【%1】已在第%2行，没有再增加").arg(line->Code).arg(r - g.fixedRows() + 1));
                     return false;
                 }
         }

@@ -1090,7 +1090,10 @@ void FlexGrid::setColKey(int c, const QString &key)
 }
 
 int FlexGrid::colIndex(QStringView key) const { return m_store->colIndex(key); }
-std::uint64_t FlexGrid::colKeysRevision() const { return m_store->keysRevision(); }
+std::uint64_t FlexGrid::colKeysRevision() const
+{
+    return m_store->keysRevision();
+}
 
 int FlexGrid::colWidth(int c) const
 {
