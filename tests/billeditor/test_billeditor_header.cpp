@@ -8,6 +8,7 @@
 #include "core/mdlAccountParm.h"
 #include "core/mdlFile.h"
 #include "core/mdlSession.h"
+#include "core/mdlSystemProgress.h"
 #include "fields/ControlItem.h"
 #include "fields/ControlItems.h"
 #include "fields/mdlControlPickers.h"
@@ -583,9 +584,10 @@ TEST(BillEditorHeader, AttachmentsOfAStoredBill)
         bool changed;
         int left;
         const char *firstName;
+        const char *note = "";  // the status-bar note
     } cases[] = {
-        {"export does nothing", "Export", 0, "", false, 2, "发票扫描件"},
-        {"design does nothing", "Design", 0, "", false, 2, "发票扫描件"},
+        {"export is not in this version", "Export", 0, "", false, 2, "发票扫描件", "【导出】在此版本中尚未提供"},
+        {"design is not in this version", "Design", 0, "", false, 2, "发票扫描件", "【设计】在此版本中尚未提供"},
         {"rename to a blank keeps the name", "ReName", 0, " ", false, 2, "发票扫描件"},
         {"rename", "rename", 0, "增值税发票 O'Neil", true, 2, "增值税发票 O'Neil"},
         {"delete answered no", "Delete", 1, "no", false, 2, "增值税发票 O'Neil"},
@@ -602,7 +604,16 @@ TEST(BillEditorHeader, AttachmentsOfAStoredBill)
             msg.answer(lw::vbNo);
         else if (!answer.isEmpty())
             msg.answerInput(answer);
+        QString note;
+        mdlSystem::ProgressHooks hooks;
+        hooks.on = [](const QString &) {};
+        hooks.value = [](int) {};
+        hooks.off = [] {};
+        hooks.status = [&note](const QString &text) { note = text; };
+        const mdlSystem::ProgressHooks old = mdlSystem::SetProgressHooks(hooks);
         EXPECT_EQ(d->tbrPropEx_ButtonClick(QString::fromLatin1(c.key)), c.changed);
+        mdlSystem::SetProgressHooks(old);
+        EXPECT_EQ(note, QString::fromUtf8(c.note));
         EXPECT_EQ(msg.pending(), 0);
         EXPECT_EQ(d->lstProp()->count(), c.left);
         EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKFJ Where ObjID = ?"), {id}),

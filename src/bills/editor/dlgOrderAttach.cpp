@@ -9,6 +9,7 @@
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "core/mdlSession.h"
+#include "core/mdlSystemProgress.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
@@ -204,7 +205,12 @@ bool dlgOrder::tbrPropEx_ButtonClick(const QString &key)
         lstProp_DblClick();
         return true;
     }
-    if (k == QLatin1String("export") || k == QLatin1String("design") || !db)
+    if (k == QLatin1String("export") || k == QLatin1String("design")) {
+        // Exporting the list and designing the pane come with their own subsystems.
+        mdlSystem::ShowNotProvided(k == QLatin1String("export") ? QStringLiteral("导出") : QStringLiteral("设计"));
+        return false;
+    }
+    if (!db)
         return false;
     QString error;
     int changed = 0;
