@@ -45,14 +45,10 @@ QStringList ScanLineColumns(const QStringList &shown)
         QStringLiteral("UAmount2"),    QStringLiteral("UBAmount"), QStringLiteral("Color"),
         QStringLiteral("ColorID"),     QStringLiteral("SizeEx"),   QStringLiteral("PiHao"),
         QStringLiteral("UseDate"),     QStringLiteral("ExpDate"),  QStringLiteral("PosCode"),
-        // What describes the item itself travels with it out of stock: its goods id, make, origin, model,
-        // serial parts, list prices and the user's own texts and values.
+        // What belongs to the item itself travels with it out of stock: its goods id, make, origin, model,
+        // supplier, warranty date and the user's own texts and values.
         QStringLiteral("ObjID"),       QStringLiteral("PinPai"),   QStringLiteral("ProductArea"),
-        QStringLiteral("Provide"),     QStringLiteral("XHType"),   QStringLiteral("CodeEx"),
-        QStringLiteral("FCode"),       QStringLiteral("SNPre"),    QStringLiteral("SNLen"),
-        QStringLiteral("SalePrice"),   QStringLiteral("BuyPrice"), QStringLiteral("Price1"),
-        QStringLiteral("Price2"),      QStringLiteral("UPrice1"),  QStringLiteral("JS"),
-        QStringLiteral("XQDate"),      QStringLiteral("SizeGroupID"), QStringLiteral("ColorGroupID"),
+        QStringLiteral("XHType"),      QStringLiteral("Provide"),  QStringLiteral("XQDate"),
         QStringLiteral("CusVal1"),     QStringLiteral("CusVal2"),  QStringLiteral("CusVal3"),
         QStringLiteral("CusText1"),    QStringLiteral("CusText2"), QStringLiteral("CusText3"),
         QStringLiteral("CusText4"),    QStringLiteral("CusText5"),
