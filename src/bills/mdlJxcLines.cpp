@@ -458,6 +458,21 @@ bool UpdateRelOrderInfo(const clsOrder &order, const QList<BillLine> &lines, Bil
     return true;
 }
 
+std::optional<qint64> LargestUniqueCode(Quarrydb11 &db, int orderType, const QString &billCode)
+{
+    auto rs = db.OpenRsParams(QStringLiteral("Select PiHao From v_cjio Where OrderType = ? And BillCode <> ? And PiHao Is Not Null"),
+                              {orderType, billCode});
+    if (!rs)
+        return std::nullopt;
+    return mdlBillLines::LargestNumericCode([&rs]() -> std::optional<QString> {
+        if (rs->IsEOF())
+            return std::nullopt;
+        const QString v = rs->Fields(0).Text();
+        rs->MoveNext();
+        return v;
+    });
+}
+
 bool NumberUniqueCodes(const clsOrder &order, QList<BillLine> &lines, BillError *error, bool hasAmountColumn)
 {
     if (std::none_of(lines.cbegin(), lines.cend(), [](const BillLine &l) { return l.AutoCode; }))
@@ -471,18 +486,10 @@ bool NumberUniqueCodes(const clsOrder &order, QList<BillLine> &lines, BillError 
         && !db->ExecParams(QStringLiteral("Select pg_advisory_xact_lock(hashtext('lw_unique_code'), ?)"),
                            {order.OrderType()}))
         return billFailDb(error, *db, QStringLiteral("等待唯一码编号失败"));
-    auto rs = db->OpenRsParams(
-        QStringLiteral("Select PiHao From v_cjio Where OrderType = ? And BillCode <> ? And PiHao Is Not Null"),
-        {order.OrderType(), order.Code});
-    if (!rs)
+    const std::optional<qint64> largest = LargestUniqueCode(*db, order.OrderType(), order.Code);
+    if (!largest)
         return billFailDb(error, *db, QStringLiteral("读取已有唯一码失败"));
-    qint64 last = mdlBillLines::LargestNumericCode([&rs]() -> std::optional<QString> {
-        if (rs->IsEOF())
-            return std::nullopt;
-        const QString v = rs->Fields(0).Text();
-        rs->MoveNext();
-        return v;
-    });
+    qint64 last = *largest;
     for (BillLine &l : lines)
         if (l.AutoCode && !linesPurged(l, hasAmountColumn))
             l.PiHao = mdlBillLines::UniqueCodeText(++last);

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 class clsOrder;
 class Recordset;
@@ -105,6 +106,9 @@ bool UpdateRelOrderInfo(const clsOrder &order, const QList<BillLine> &lines, Bil
 // until that transaction ends, so two workstations saving at once never hand out the same codes (a file
 // database serialises writing transactions already). False with the reason when the codes cannot be read.
 bool NumberUniqueCodes(const clsOrder &order, QList<BillLine> &lines, BillError *error, bool hasAmountColumn = true);
+// The largest numeric unique code (PiHao) on the bills of the type other than `billCode` (0 when none; codes
+// that are no number do not count); nullopt when they cannot be read (the database's last error says why).
+std::optional<qint64> LargestUniqueCode(Quarrydb11 &db, int orderType, const QString &billCode);
 
 // The whole save of a goods bill in one unit of work: the header (new or edited), the stored lines out,
 // `lines` in (a transfer, 57, as one line out of OutCK and one into InCK each), stock, cost, sources and

@@ -290,20 +290,13 @@ bool dlgOrder::ProcAutoPiHao()
         // The largest numeric code of the type's other bills: a code that is no number does not count, and
         // none at all starts from 0. Another user may store codes before this bill is saved, so these are
         // shown only; the save numbers the lines again inside its unit of work.
-        auto rs = db->OpenRsParams(QStringLiteral("Select PiHao From v_cjio Where OrderType = ? And BillCode <> ? And PiHao Is Not Null"),
-                                   {m_type.OrderType, mcOrder ? mcOrder->Code : QString()});
-        if (!rs) {
+        const std::optional<qint64> largest = mdlJxc::LargestUniqueCode(*db, m_type.OrderType, mcOrder ? mcOrder->Code : QString());
+        if (!largest) {
             buttonsLog("ProcAutoPiHao", db->GetLastError());
             lw::MsgBox(QStringLiteral("读取已有唯一码失败：") + db->GetLastError(), lw::vbExclamation);
             return false;
         }
-        qint64 last = mdlBillLines::LargestNumericCode([&rs]() -> std::optional<QString> {
-            if (rs->IsEOF())
-                return std::nullopt;
-            const QString v = rs->Fields(0).Text();
-            rs->MoveNext();
-            return v;
-        });
+        qint64 last = *largest;
         const int c = g.colIndex(u"PiHao");
         for (int r = g.fixedRows(); r < g.rows(); ++r) {
             const auto line = g.rowData(r).object<clsMtl>();
