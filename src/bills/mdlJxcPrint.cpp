@@ -5,6 +5,7 @@
 #include "core/mdlFile.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+#include "reports/printing/mdlRpt.h"
 
 namespace mdlJxc {
 
@@ -201,14 +202,11 @@ void BuildRptParm(QHash<QString, QString> &parms, const clsOrder &order, int ord
     };
     partner(QStringLiteral("Pub_Vender"), order.Vender, QStringLiteral("v_"));
     partner(QStringLiteral("Pub_Customer"), order.Customer, QStringLiteral("c_"));
-    if (auto rs = printOpen(*db, QStringLiteral("Select Code, Cont From Sys_Info Order By ID"), {}, QStringLiteral("Sys_Info"))) {
-        for (; !rs->IsEOF(); rs->MoveNext()) {
-            const QString key = QStringLiteral("l_") + rs->Fields(0).Text().toLower();
-            // Two codes that differ only in case name one item: the first stays, the rest still load.
-            if (!parms.contains(key))
-                parms.insert(key, rs->Fields(1).Text());
-        }
-    }
+    // The company items; two codes that differ only in case name one item, the first entry's text.
+    const mdlRpt::Parms company = mdlRpt::SysInfoParms(*db);
+    for (auto it = company.cbegin(); it != company.cend(); ++it)
+        if (!parms.contains(it.key()))
+            parms.insert(it.key(), it.value());
     if (orderType != 58)
         return;
     auto rs = printOpen(*db, QStringLiteral("Select *, CJPrice*Amount As SumHK From ") + lineTable

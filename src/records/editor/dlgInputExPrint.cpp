@@ -19,6 +19,7 @@
 #include "platform/db/SqlQuote.h"
 #include "platform/ui/DialogHub.h"
 #include "reports/printing/frmPreview.h"
+#include "reports/printing/mdlRpt.h"
 #include "startup/mdlSystemParm.h"
 #include "users/mdlSystemPerm.h"
 
@@ -52,12 +53,10 @@ bool dlgInputEx::PreparePrint(int lngPrintMode, PrintJob &job)
     if (mdlSystem::IsNotValidOperMsg(mlngMsgID, 7))
         return false;
     const std::shared_ptr<Quarrydb11> conn = db();
-    if (auto info = conn->OpenRs(QStringLiteral("Select * From Sys_Info "))) {
-        for (; !info->IsEOF(); info->MoveNext())
-            addPrintParm(*job.parms, info->Text(QStringLiteral("Code")), lwconv::fieldText(info->Value(QStringLiteral("Cont"))));
-    } else {
-        mdlFile::SaveErrorLog(this, QStringLiteral("ProcPrintPreview"), QStringLiteral("Sys_Info"), conn->GetLastError());
-    }
+    const mdlRpt::Parms company = mdlRpt::SysInfoParms(*conn);
+    for (auto it = company.cbegin(); it != company.cend(); ++it)
+        if (!job.parms->contains(it.key()))
+            job.parms->insert(it.key(), it.value());
     job.path = PrintTemplatePath();
     if (!QFileInfo::exists(job.path)) {
         lw::MsgBox(QStringLiteral("报表文件[%1]不存在，请在样式设计中选择相应的报表文件！").arg(QDir::toNativeSeparators(job.path)), lw::vbExclamation);

@@ -17,12 +17,15 @@ void CalcRptUserValue(lwprint::ReportControl &control, const Parms &parms)
 
 Parms SysInfoParms()
 {
+    return gDbAdo ? SysInfoParms(*gDbAdo) : Parms();
+}
+
+Parms SysInfoParms(Quarrydb11 &db)
+{
     Parms out;
-    if (!gDbAdo)
-        return out;
-    std::shared_ptr<Recordset> rs = gDbAdo->OpenRs(QStringLiteral("Select Code, Cont From Sys_Info Order By ID"));
+    std::shared_ptr<Recordset> rs = db.OpenRs(QStringLiteral("Select Code, Cont From Sys_Info Order By ID"));
     if (!rs) {
-        mdlFile::SaveErrorLog(QStringLiteral("mdlRpt"), QStringLiteral("SysInfoParms"), QString(), gDbAdo->GetLastError());
+        mdlFile::SaveErrorLog(QStringLiteral("mdlRpt"), QStringLiteral("SysInfoParms"), QString(), db.GetLastError());
         return out;
     }
     QList<QPair<QString, QString>> items;

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class Quarrydb11;
 class Recordset;
 namespace lw::ui {
 class FlexGrid;
@@ -31,6 +32,8 @@ void CalcRptUserValue(lwprint::ReportControl &control, const Parms &parms);
 // the order they were entered; a code met again in any letter case keeps the first entry's text. Empty
 // (and logged) when the table cannot be read.
 Parms SysInfoParms();
+// The same from a given account database (a window working on another connection).
+Parms SysInfoParms(Quarrydb11 &db);
 // The same rule on given (code, text) pairs, added to `parms` without replacing a key already there.
 void AddCompanyParms(Parms &parms, const QList<QPair<QString, QString>> &codeAndText);
 
