@@ -171,7 +171,24 @@ TEST(EntryStrip, AntiCounterfeitCodesOnAReceiptAreSavedWithTheBill)
     ASSERT_TRUE(again->FindOrder(3));
     EXPECT_EQ(enCodeRows(*again).size(), 3);
     EXPECT_TRUE(again->grdDetail()->isVisibleTo(again.get()));
+    // Deleting the goods line takes its codes along: none is saved for a goods the bill no longer has.
+    again->grdPage()->setRow(again->grdPage()->fixedRows());
+    msg.answer(lw::vbYes);
+    ASSERT_TRUE(again->ProcAddDelMtl(4));
+    EXPECT_TRUE(enCodeRows(*again).isEmpty());
     again->SetChanged(false);
+
+    // Codes that cannot be read are not deleted by the next save of the bill.
+    ASSERT_TRUE(env.exec(QStringLiteral("Alter Table JXC_IOCKCJBAnti Rename To AntiAway")));
+    auto unread = env.open(31);
+    ASSERT_TRUE(unread);
+    ASSERT_TRUE(unread->FindOrder(3));
+    EXPECT_TRUE(enCodeRows(*unread).isEmpty());
+    ASSERT_TRUE(env.exec(QStringLiteral("Alter Table AntiAway Rename To JXC_IOCKCJBAnti")));
+    msg.answer(lw::vbOK);
+    ASSERT_TRUE(unread->ProcSaveOrder(false)) << msg.last().text.toStdString();
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKCJBAnti Where BillCode = ?"), {code}).toInt(), 3);
+    unread->SetChanged(false);
 }
 
 TEST(EntryStrip, AntiCounterfeitCodesOnAnIssueFindTheirReceipt)

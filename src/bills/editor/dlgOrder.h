@@ -434,12 +434,16 @@ private:
     QLineEdit *m_txtAmount = nullptr;
     QLineEdit *m_txtPrice = nullptr;
     lw::ui::FlexGrid *m_grdDetail = nullptr;
+    // The stored scanned codes of the bill could not be read: the save leaves them as they are.
+    bool m_codeRowsUnread = false;
     QToolBar *m_tbrProp = nullptr;
     void buildPropToolBar();
     void showPropToolBar();
     bool goodsToolKind() const;
     void buildEntryStrip();
     void loadCodeRows();
+    // Drops the scanned-code rows whose goods no longer stand on any line (after lines were deleted).
+    void dropOrphanCodeRows();
     void addCodeRow(const clsMtl &line, const QString &code, double units);
     bool codeRowHolds(const QString &code) const;
     // A goods bar code among the codes: its line (found, or added at amount 0) becomes the one they count for.

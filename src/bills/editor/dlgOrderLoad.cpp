@@ -33,6 +33,8 @@ void dlgOrder::clearLines()
 {
     m_grdPage->setRows(m_grdPage->fixedRows());
     m_provisionalCodes.clear();
+    if (m_grdDetail)
+        m_grdDetail->setRows(m_grdDetail->fixedRows()); // no lines, no scanned codes of lines
     if (m_type.ChildGridType != 0)
         mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
 }

@@ -209,7 +209,7 @@ bool dlgOrder::saveUnit(clsOrder &order, bool isNew, QString &failure)
         if (m_type.OrderType == 58)
             lines.prepend(m_assemblyItem);
         // Scanned anti-counterfeit and package codes are stored with the lines, in one unit of work.
-        const bool codes = m_grdDetail && (m_grdDetail->rows() > m_grdDetail->fixedRows() || !isNew) && m_type.InOutType != 0;
+        const bool codes = m_grdDetail && !m_codeRowsUnread && (m_grdDetail->rows() > m_grdDetail->fixedRows() || !isNew) && m_type.InOutType != 0;
         Quarrydb11 *db = codes ? mdlJxc::billDb() : nullptr;
         std::optional<DbTransaction> outer;
         if (db)

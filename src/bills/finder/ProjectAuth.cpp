@@ -13,10 +13,18 @@ BoundSql AuthListSql(qint64 htId, const QString &htCode)
         "A.DBInputID, "
         " A.HTCode, A.ProjName, A.Cont, A.TableName, A.BillCode, A.FlowCurStep, A.FlowState, A.AuthMan, A.BillMan, "
         "A.BillDate, A.AuthDate, A.AuthResult, A.AuthMemo, A.FileName, A.RelPath, A.FilePath, A.FileExt, A.FileLength "
-        " FROM HT_AUTHTemp AS T LEFT JOIN (Select * From HT_Auth Where ObjID=? Or HTCode=?) AS A ON T.OrderType = "
+        " FROM HT_AUTHTemp AS T LEFT JOIN (Select * From HT_Auth Where ObjID=?%1) AS A ON T.OrderType = "
         "A.OrderType "
         "Order By T.ID, A.ID");
-    q.params = {htId, htCode};
+    // A document belongs to the project by its id or by its code; an empty code would take in every document
+    // filed without one, so it names no project.
+    if (htCode.trimmed().isEmpty()) {
+        q.sql = q.sql.arg(QString());
+        q.params = {htId};
+    } else {
+        q.sql = q.sql.arg(QStringLiteral(" Or HTCode=?"));
+        q.params = {htId, htCode};
+    }
     return q;
 }
 

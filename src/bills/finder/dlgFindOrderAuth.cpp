@@ -134,17 +134,29 @@ void dlgFindOrder::SetControlText(const QString &code, const QString &text, qint
         return;
     if (id > 0 && gDbAdo && gDbAdo->IsOpen()) {
         auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select ID, Code, Name, GCType From HTB Where ID=?"), {id});
+        QString why;
         if (!rs) {
-            authLog(QStringLiteral("SetControlText"), text, gDbAdo->GetLastError());
+            why = gDbAdo->GetLastError();
         } else if (!rs->IsEOF()) {
+            // The project changes whole or not at all: a half-read row would list one project's documents
+            // under another's name and works type.
             try {
-                mlngHTID = lwconv::leadingLongOrZero(rs->Fields(0).Text());
-                mstrHTCode = rs->Fields(1).Text();
-                mstrHTName = rs->Fields(2).Text();
-                mstrGCType = rs->Fields(3).Text();
+                const qint64 htId = lwconv::leadingLongOrZero(rs->Fields(0).Text());
+                const QString code = rs->Fields(1).Text();
+                const QString name = rs->Fields(2).Text();
+                const QString gcType = rs->Fields(3).Text();
+                mlngHTID = htId;
+                mstrHTCode = code;
+                mstrHTName = name;
+                mstrGCType = gcType;
             } catch (const DbError &e) {
-                authLog(QStringLiteral("SetControlText"), text, e.text());
+                why = e.text();
             }
+        }
+        if (!why.isEmpty()) {
+            authLog(QStringLiteral("SetControlText"), text, why);
+            lw::MsgBox(QStringLiteral("读取项目【") + text + QStringLiteral("】失败：") + why, lw::vbExclamation);
+            return;
         }
     }
     if (m_lblHTCode) {
@@ -220,7 +232,8 @@ bool dlgFindOrder::cmdAudid_Click()
     bool bad = false;
     const QString missing = mdlBillFinder::FirstUnapprovedDocument(rows, mstrGCType, &bad);
     if (bad) {
-        authLog(QStringLiteral("InitDynamicControl"), QString(), QStringLiteral("NeedAuth is not a whole number"));
+        authLog(QStringLiteral("cmdAudid_Click"), QString(), QStringLiteral("NeedAuth is not a whole number"));
+        lw::MsgBox(QStringLiteral("审核模板的“是否必审”不是整数，无法判断能否结算，请先修改审核模板！"), lw::vbExclamation);
         return false;
     }
     if (!missing.isEmpty()) {

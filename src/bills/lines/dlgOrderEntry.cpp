@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 
 #include <exception>
 
@@ -260,7 +261,8 @@ bool dlgOrder::InsertMtlByInput()
         gDftPriceType = savedPriceType;
         if (made) {
             // InsertMtl starts the list price from the goods; the manual price stands on the line it made.
-            const int row = m_grdPage->rows() - 1;
+            // The new line is the current row, after the row that was current (not necessarily the last).
+            const int row = m_grdPage->row();
             if (const auto l = m_grdPage->rowData(row).object<clsMtl>(); l && l == mMtl) {
                 l->SetOriginPrice(price);
                 l->UpdatePrice(price);
@@ -358,11 +360,35 @@ void dlgOrder::loadCodeRows()
     if (!m_grdDetail)
         return;
     m_grdDetail->setRows(m_grdDetail->fixedRows());
-    if (mcOrder && !mcOrder->Code.isEmpty() && m_type.PropType == mdlBillEditor::PropGoods && m_type.InOutType != 0)
-        mdlJxc::LoadDetail(*m_grdDetail, *mcOrder);
+    m_codeRowsUnread = false;
+    if (mcOrder && !mcOrder->Code.isEmpty() && m_type.PropType == mdlBillEditor::PropGoods && m_type.InOutType != 0
+        && !mdlJxc::LoadDetail(*m_grdDetail, *mcOrder)) {
+        // Saving an empty code list would delete the stored codes: they stay untouched instead.
+        m_codeRowsUnread = true;
+        m_grdDetail->setRows(m_grdDetail->fixedRows());
+        mdlSystem::ShowStatusText(QStringLiteral("单据的扫描码没有读出，保存时将保留原有扫描码"));
+    }
     for (int r = m_grdDetail->fixedRows(); r < m_grdDetail->rows(); ++r)
         m_grdDetail->setTextMatrix(r, 0, QString::number(r - m_grdDetail->fixedRows() + 1));
     m_grdDetail->setVisible(m_grdDetail->rows() > m_grdDetail->fixedRows() || m_options.BarCodeMode == 1);
+}
+
+void dlgOrder::dropOrphanCodeRows()
+{
+    if (!m_grdDetail || m_grdDetail->rows() <= m_grdDetail->fixedRows())
+        return;
+    QSet<QString> onLines;
+    const lw::ui::FlexGrid &g = *m_grdPage;
+    for (int r = g.fixedRows(); r < g.rows(); ++r)
+        if (const auto line = g.rowData(r).object<clsMtl>())
+            onLines.insert(line->Code);
+    lw::ui::FlexGrid &d = *m_grdDetail;
+    const int c = d.colIndex(u"CLCode");
+    for (int r = d.rows() - 1; r >= d.fixedRows(); --r)
+        if (!onLines.contains(d.textMatrix(r, c)))
+            d.removeItem(r);
+    for (int r = d.fixedRows(); r < d.rows(); ++r)
+        d.setTextMatrix(r, 0, QString::number(r - d.fixedRows() + 1));
 }
 
 void dlgOrder::countCodeOnCurrentLine(const QString &code, int units)
@@ -395,8 +421,8 @@ void dlgOrder::takeGoodsBarCode(const QString &code)
     std::shared_ptr<clsMtl> line = mdlMtl::GetMtlFromDBByCode(code, m_type.BusinessType, QString(), QStringLiteral("BarCode"));
     if (line && !line->Code.isEmpty()) {
         line->SetAmount(0);
-        if (InsertMtl(*line, true))
-            g.setRow(g.rows() - 1);
+        // The new line goes after the current row and becomes current: the next codes count on it.
+        InsertMtl(*line, true);
     }
 }
 
@@ -445,11 +471,9 @@ void dlgOrder::InsertMtlByAntiCode(const QString &code)
                 line->CusText2 = booked->CusText2;
                 line->CusText3 = booked->CusText3;
             }
-            if (!InsertMtl(*line, true))
+            if (!InsertMtl(*line, true) || !mMtl)
                 return;
-            line = g.rowData(g.rows() - 1).object<clsMtl>();
-            if (!line)
-                return;
+            line = mMtl; // the line made, after the current row (not necessarily the last)
         }
         mMtl = line;
         addCodeRow(*line, code, units);

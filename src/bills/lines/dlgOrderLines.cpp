@@ -134,8 +134,15 @@ bool dlgOrder::InsertMtl(const clsMtl &tMtl, bool bAddRow)
         txtCLCode_Enter();
         return true;
     }
-    if (m_type.PropType != mdlBillEditor::PropGoods || m_type.ChildGridType == 0 || m_locked)
+    // Every refusal says why: a picker hands goods over without looking at the answer.
+    if (m_type.PropType != mdlBillEditor::PropGoods || m_type.ChildGridType == 0) {
+        mdlSystem::ShowStatusText(QStringLiteral("该类型单据没有商品明细，不能增加商品"));
         return false;
+    }
+    if (m_locked) {
+        mdlSystem::ShowStatusText(QStringLiteral("单据已锁定，不能增加商品"));
+        return false;
+    }
     lw::ui::FlexGrid &g = *m_grdPage;
     try {
         std::shared_ptr<clsMtl> line = tMtl.Clone();
@@ -193,6 +200,7 @@ bool dlgOrder::InsertMtl(const clsMtl &tMtl, bool bAddRow)
         return true;
     } catch (const std::exception &e) {
         linesLog("InsertMtl", QString::fromUtf8(e.what()));
+        mdlSystem::ShowStatusText(QStringLiteral("增加商品失败：") + QString::fromUtf8(e.what()));
         return false;
     }
 }
@@ -303,6 +311,7 @@ bool dlgOrder::ProcAddDelMtl(int op)
         return false;
     if (!mdlGridEx::GridDelSelRows(m_grdPage, QString(), 0))
         return false;
+    dropOrphanCodeRows(); // the scanned codes of a deleted goods go with it
     afterLinesChanged();
     return true;
 }
@@ -635,6 +644,9 @@ bool dlgOrder::InsertMtlByCode(const QString &text)
 {
     if (m_type.PropType != mdlBillEditor::PropGoods || m_type.ChildGridType == 0 || m_locked)
         return false;
+    // A scan makes lines: a catalogue still open for the manual code box no longer picks for it, or the
+    // scanned goods would only fill that box.
+    mlngBrowMode = 0;
     // Batch-number mode: batch numbers and storage positions, no totals here (a batch line brings its own).
     if (gAnitCodeMode == 2)
         return InsertMtlByPiHao(text);
