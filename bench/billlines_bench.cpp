@@ -50,8 +50,8 @@ constexpr int kMonthBills = 20000;
 constexpr int kOtherBills = 2000;
 constexpr int kEditLines = 500;
 constexpr int kRounds = 7;
-constexpr int kEditsPerRun = 200;
-constexpr int kScanCodes = 5000;  // an edit takes microseconds: each run times 200 of them
+constexpr int kEditsPerRun = 200; // an edit takes microseconds: each run times 200 of them
+constexpr int kScanCodes = 5000;
 
 void blRawExec(sqlite3 *db, const char *sql)
 {

@@ -490,6 +490,15 @@ bool NumberUniqueCodes(const clsOrder &order, QList<BillLine> &lines, BillError 
     if (!largest)
         return billFailDb(error, *db, QStringLiteral("读取已有唯一码失败"));
     qint64 last = *largest;
+    // A code typed on a line of this bill counts too, or a numbered line could repeat it.
+    int k = 0;
+    last = std::max(last, mdlBillLines::LargestNumericCode([&]() -> std::optional<QString> {
+                        while (k < lines.size() && lines.at(k).AutoCode)
+                            ++k;
+                        if (k >= lines.size())
+                            return std::nullopt;
+                        return lines.at(k++).PiHao;
+                    }));
     for (BillLine &l : lines)
         if (l.AutoCode && !linesPurged(l, hasAmountColumn))
             l.PiHao = mdlBillLines::UniqueCodeText(++last);

@@ -236,6 +236,9 @@ AuthOutcome SaveAuthInfoOne(const QString &caption, int flowId, int recordType, 
             {recordType, flowId, recordId, stepName, step, now, decider, result, kept, next, historyStatus}))
         return fail(db.GetLastError());
     const QString edList = authList(GetAuthEdManList(recordId, recordType));
+    // An unread list of who approved would be written back empty and wipe it.
+    if (gAuthReadFailed)
+        return fail(QStringLiteral("读取已审批人失败：") + db.GetLastError());
 
     // The record's own approval columns, those its table has.
     const QVariant finished = status == QStringLiteral("办理审结") ? QVariant(now) : QVariant();

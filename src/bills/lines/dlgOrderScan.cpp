@@ -128,6 +128,8 @@ int dlgOrder::GridImpMtlByBarCode(lw::ui::FlexGrid *src)
             if (!code.isEmpty() && !onBill.contains(code))
                 wanted << code;
         }
+        // A code listed twice is read once: its sums must not count twice.
+        wanted.removeDuplicates();
         QStringList lineColumns;
         if (inOut == -1) {
             QStringList shown;
@@ -154,6 +156,8 @@ int dlgOrder::GridImpMtlByBarCode(lw::ui::FlexGrid *src)
     // totals once at the end.
     std::vector<std::shared_ptr<clsMtl>> made;
     made.reserve(std::size_t(rows.size()));
+    std::vector<int> numbered; // the preview rows the made lines came from
+    numbered.reserve(std::size_t(rows.size()));
     QString refusals;
     QString failure;
     int shown = -1;
@@ -177,6 +181,7 @@ int dlgOrder::GridImpMtlByBarCode(lw::ui::FlexGrid *src)
             made.push_back(std::move(line));
             onBill.insert(code);
             src->setTextMatrix(r, 0, QString::number(r));
+            numbered.push_back(r);
             // The progress bar hears of each new percent, and the window repaints with it.
             if (const int pct = int(std::lround(double(made.size()) * 100.0 / double(rows.size()))); pct != shown) {
                 shown = pct;
@@ -203,8 +208,15 @@ int dlgOrder::GridImpMtlByBarCode(lw::ui::FlexGrid *src)
             if (g.rowHeight(first + k) != height)
                 g.setRowHeight(first + k, height);
         g.setRow(first + count - 1);
-        if (!mdlMtl::UpdateMtlsToGrid(g, made, first) && failure.isEmpty())
-            failure = QStringLiteral("明细行无法写入表格");
+        if (!mdlMtl::UpdateMtlsToGrid(g, made, first)) {
+            // Rows without their lines would be saved as nothing: they go, and no code counts as imported.
+            for (int k = count - 1; k >= 0; --k)
+                g.removeItem(first + k);
+            for (const int r : numbered)
+                src->setTextMatrix(r, 0, QString());
+            made.clear();
+            failure = QStringLiteral("明细行无法写入表格") + (failure.isEmpty() ? QString() : QStringLiteral("；") + failure);
+        }
     }
     afterLinesChanged();
     const int madeCount = int(made.size());
