@@ -947,11 +947,10 @@ void registerBillFinder()
             if (w->objectName() == QLatin1String("frmMain"))
                 owner = w;
         dlgFindOrder *d = dlgFindOrder::SharedFinder(owner);
-        if (d->isVisible()) {
-            d->raise();
-            d->activateWindow();
-            return QString();
-        }
+        // An open finder starts again in what this command asks for (another bill type, or the project
+        // approval list instead of bills), as a fresh opening would.
+        if (d->isVisible())
+            d->close();
         if (project)
             d->InitAuth();
         else
