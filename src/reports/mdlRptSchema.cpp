@@ -4,6 +4,7 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 
+#include <QList>
 #include <QStringList>
 
 namespace {
@@ -56,6 +57,21 @@ int UpgradeAssetSchema(Quarrydb11 &db, QString *why)
         step = QStringLiteral("open");
         return fail();
     }
+    // What is missing is looked up first: an account set that is up to date opens without taking the
+    // write lock (a long write of another user, such as a depreciation run, would hold up every opening).
+    int type = kAdoDate;
+    const bool tjdText = schemaColumns(db, QStringLiteral("Equip_TJD"), &type).contains(QLatin1String("tjdate")) && type != kAdoDate;
+    const auto index = db.OpenRs(db.GetDbType() == 1
+                                     ? QStringLiteral("Select indexname From pg_indexes Where lower(indexname) = 'ix_equip_fy_zjid'")
+                                     : QStringLiteral("Select name From sqlite_master Where type = 'index' And lower(name) = 'ix_equip_fy_zjid'"));
+    const bool needIndex = !index || index->IsEOF();
+    QList<const SchemaView *> views;
+    for (const SchemaView &v : kSchemaViews)
+        if (!schemaColumns(db, QString::fromLatin1(v.name)).contains(QLatin1String(v.column)))
+            views << &v;
+    if (!tjdText && !needIndex && views.isEmpty())
+        return 0;
+
     DbTransaction tx(db);
     if (!tx.ok()) {
         step = QStringLiteral("begin");
@@ -66,8 +82,7 @@ int UpgradeAssetSchema(Quarrydb11 &db, QString *why)
     // The first day of a month row was a text; the month conditions of the availability report compare
     // it with dates.
     step = QStringLiteral("Equip_TJD.TJDate");
-    int type = kAdoDate;
-    if (schemaColumns(db, QStringLiteral("Equip_TJD"), &type).contains(QLatin1String("tjdate")) && type != kAdoDate) {
+    if (tjdText) {
         // An engine that cannot change a column's type in place gets a new column with the old values.
         if (!db.ExecSql(QStringLiteral("Alter Table Equip_TJD Alter Column TJDate DATETIME"))
             && (!db.ExecSql(QStringLiteral("Alter Table Equip_TJD Add Column TJDateNew DATETIME"))
@@ -80,16 +95,13 @@ int UpgradeAssetSchema(Quarrydb11 &db, QString *why)
 
     // A month's booked cost rows are found by their header.
     step = QStringLiteral("ix_Equip_FY_ZJID");
-    if (!db.ExecSql(QStringLiteral("Create Index If Not Exists ix_Equip_FY_ZJID On Equip_FY (ZJID)")))
+    if (needIndex && !db.ExecSql(QStringLiteral("Create Index If Not Exists ix_Equip_FY_ZJID On Equip_FY (ZJID)")))
         return fail();
 
-    for (const SchemaView &v : kSchemaViews) {
-        step = QString::fromLatin1(v.name);
-        const QStringList columns = schemaColumns(db, step);
-        if (columns.contains(QLatin1String(v.column)))
-            continue;
+    for (const SchemaView *v : views) {
+        step = QString::fromLatin1(v->name);
         if ((db.IsExistView(step) && !db.ExecSql(QStringLiteral("Drop View ") + step))
-            || !db.ExecSql(QStringLiteral("Create View %1 As %2").arg(step, QString::fromLatin1(v.select))))
+            || !db.ExecSql(QStringLiteral("Create View %1 As %2").arg(step, QString::fromLatin1(v->select))))
             return fail();
         ++applied;
     }
