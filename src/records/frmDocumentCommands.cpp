@@ -919,11 +919,19 @@ void frmDocument::ProcEquipBF()
     call.window = this;
     call.mode = 3;
     call.args = {5010};
+    // The editor's save marks the card scrapped and files its copy in one unit of work; a cancelled editor
+    // scraps nothing.
     if (!editor(call))
         return;
     const int id = lwconv::leadingLongOrZero(mAdoRs->Text(QStringLiteral("ID")));
-    if (!mdlDoc::FileScrappedCopy(id))
-        lw::MsgBox(QStringLiteral("报废资产的备份未能保存，原因已记入错误日志。"), lw::vbExclamation);
+    const auto card = gDbAdo ? gDbAdo->OpenRsParams(QStringLiteral("Select Code, Name, DelDate From EquipMent Where ID=?"), {id})
+                             : nullptr;
+    if (!card || card->IsEOF())
+        return;
+    const QString date = lwconv::fieldText(card->Value(QStringLiteral("DelDate"))).left(10);
+    lw::MsgBox(QStringLiteral("资产【%1 %2】已报废（报废日期 %3），已存入报废资产表。")
+                   .arg(card->Text(QStringLiteral("Code")), card->Text(QStringLiteral("Name")), date),
+               lw::vbInformation);
 }
 
 void frmDocument::tbrPropEx_ButtonClick(const QString &key)
