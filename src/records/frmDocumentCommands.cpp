@@ -924,7 +924,13 @@ void frmDocument::ProcEquipBF()
     if (!editor(call))
         return;
     const int id = lwconv::leadingLongOrZero(mAdoRs->Text(QStringLiteral("ID")));
-    if (!mdlDoc::FileScrappedCopy(id)) {
+    const bool filed = mdlDoc::FileScrappedCopy(id);
+    // The list row was rewritten by the editor; the current record and its detail pane follow the card.
+    if (lwrecords::IsPlainName(m.mstrTableName))
+        mAdoRs = mdlJxc::OpenRsByID(id, mDbAdo, m.mstrTableName);
+    if (id > 0 && id == currentRecordId())
+        LoadProp(m.mcurPropPage, id, true);
+    if (!filed) {
         lw::MsgBox(QStringLiteral("报废资产的备份未能保存，原因已记入错误日志。"), lw::vbExclamation);
         return;
     }

@@ -533,7 +533,7 @@ void dlgInputEx::InitFormMode()
     chkAddType->setVisible(mlngOperType != 3);
     // A stored record can be taken as the pattern of a new one. An issue record files other kinds of
     // movement through the same button, shown when such a kind is chosen.
-    cmdAddLike->setVisible(mlngOperType == 3 && mlngGridType != 6027);
+    cmdAddLike->setVisible(mlngOperType == 3 && mlngGridType != 6027 && mlngGridType != kScrapEntryType);
     if (mlngGridType == 6027)
         cmdAddLike->setText(QStringLiteral("入库确定"));
     if (tbrProp) {
