@@ -194,3 +194,36 @@ TEST_F(AssetEntry, TransferAndScrappingCheckBoxes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AssetEntry, AGoodsLineValueFollowsItsQuantityAndPrice)
+{
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Create Table T_Parts (ID INTEGER PRIMARY KEY, Code VARCHAR(50))")));
+    defineType(9904, QStringLiteral("T_Parts"), {{"Code", 0}});
+    lw::ScriptedMsgBox hub;
+    auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From T_Parts Where ID= -1 Order By ID"));
+    auto d = std::make_unique<dlgInputEx>();
+    d->Init(2, 9904, 0, nullptr, rs, QString(), nullptr, QString(), 0);
+    ASSERT_TRUE(d->Open());
+    lwtest::scenarioLines(*d, {QStringLiteral("CLCode"), QStringLiteral("Amount"), QStringLiteral("Price"), QStringLiteral("SumP")}, 1);
+    d->grdPage->setTextMatrix(1, 1, QStringLiteral("P1"));
+    const struct {
+        const char *name;
+        int col;
+        const char *amount, *price, *sumP;
+    } cases[] = {
+        {"quantity typed", 2, "3", "2.5", "7.5"},
+        {"price typed", 3, "3", "4", "12"},
+        {"quantity that is no number counts 0", 2, "x", "4", "0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        d->grdPage->setTextMatrix(1, 2, QString::fromLatin1(c.amount));
+        d->grdPage->setTextMatrix(1, 3, QString::fromLatin1(c.price));
+        emit d->grdPage->afterEdit(1, c.col);
+        EXPECT_EQ(d->grdPage->textMatrix(1, 4), QString::fromLatin1(c.sumP));
+    }
+}
+
+} // namespace

@@ -8,6 +8,8 @@
 #include "core/mdlSettings.h"
 #include "fields/ControlItem.h"
 #include "fields/mdlRptFieldKind.h"
+#include "goods/mdlMtl.h"
+#include "goods/clsMtl.h"
 #include "grid/mdlGridEditList.h"
 #include "grid/mdlGridLoad.h"
 #include "platform/db/DbTransaction.h"
@@ -132,7 +134,18 @@ void dlgInputEx::initLinesPage()
                 *cancel = !StoreDisposalAmount(r, *v);
         }
     });
-    connect(grdPage, &lw::ui::FlexGrid::afterEdit, this, [this](int r, int) {
+    connect(grdPage, &lw::ui::FlexGrid::afterEdit, this, [this](int r, int c) {
+        const QString key = grdPage->colKey(c);
+        if (GoodsLinesPage() && (key == QLatin1String("Amount") || key == QLatin1String("Price"))) {
+            // A goods line's value follows its quantity and price; the goods object behind the row is
+            // read back from the row so that a later save or total uses what the row shows.
+            if (linesCol(grdPage, "SumP") >= 0 && linesCol(grdPage, "Price") >= 0)
+                linesSetCell(grdPage, r, "SumP",
+                             lweditor::NumberText(lwconv::leadingNumber(linesCell(grdPage, r, "Price"))
+                                                  * lwconv::leadingNumber(linesCell(grdPage, r, "Amount"))));
+            if (std::shared_ptr<clsMtl> line = grdPage->rowData(r).object<clsMtl>())
+                mdlMtl::UpdateGridRowToMtl(*grdPage, r, *line);
+        }
         if (linesCol(grdPage, "AmountEx") >= 0 && linesCol(grdPage, "Amount") >= 0 && linesCol(grdPage, "Price") >= 0)
             CalcEquipAmount(r);
         CalcGridTotal();
