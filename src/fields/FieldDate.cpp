@@ -73,6 +73,11 @@ public:
         edit->installEventFilter(this);
         if (auto *line = edit->findChild<QLineEdit *>())
             line->installEventFilter(this);
+        // A date chosen in the calendar (or stepped with the arrows) replaces what was being typed.
+        QObject::connect(edit, &QDateTimeEdit::dateTimeChanged, this, [this] {
+            if (!m_busy)
+                close();
+        });
     }
     static TypedDateEntry *of(QDateTimeEdit *edit)
     {
@@ -98,7 +103,9 @@ public:
             m_box->installEventFilter(this);
             QObject::connect(m_box, &QLineEdit::editingFinished, this, [this] { commit(); });
         }
-        m_box->setGeometry(m_edit->rect());
+        // Over the picker's text only: its drop-down button still opens the calendar.
+        const QLineEdit *inner = m_edit->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+        m_box->setGeometry(inner && inner != m_box ? inner->geometry() : m_edit->rect());
         m_box->setText(text);
         m_open = true;
         m_box->show();

@@ -91,6 +91,15 @@ inline void ScrapEntryScenario()
                 EXPECT_TRUE(hub.last().text.contains(QString::fromLatin1(c.typed))) << hub.last().text.toStdString();
             }
         }
+        // A date chosen in the calendar while typing replaces the typed text.
+        typeIntoDate(date, QStringLiteral("2026-0"), false);
+        EXPECT_EQ(date->Text(), QStringLiteral("2026-0"));
+        qobject_cast<QDateTimeEdit *>(date->mCtrl())->setDate(QDate(2026, 11, 30));
+        EXPECT_EQ(date->Text(), QStringLiteral("2026-11-30"));
+        // Esc leaves the date as it was.
+        typeIntoDate(date, QStringLiteral("2027"), false);
+        QTest::keyClick(qobject_cast<QDateTimeEdit *>(date->mCtrl()), Qt::Key_Escape);
+        EXPECT_EQ(date->Value().toDate(), QDate(2026, 11, 30));
         // Text typed and not yet confirmed is what a save sees: a non-date stops the save, nothing written.
         d->mCtrlItems->GetItem(QStringLiteral("DelReason"))->SetText(QStringLiteral("损坏"));
         hub.answer(lw::vbOK);
