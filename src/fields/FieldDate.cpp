@@ -1,14 +1,18 @@
 // Date pickers: a QDateEdit, or a QDateTimeEdit showing "yyyy-MM-dd HH:mm:ss" for data type 1, with a
 // calendar pop-up. Text reads as ISO text (with the time for a date-and-time picker); a text that names
-// no date leaves the picker as it was.
+// no date leaves the picker as it was. A date typed on the keyboard is read as a whole (TypedDateEntry).
 #include "fields/FieldEditor.h"
 
 #include "core/SystemConv.h"
+#include "platform/ui/DialogHub.h"
 
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 
 namespace lwfields {
@@ -54,15 +58,146 @@ private:
     FieldEventSink m_sink;
 };
 
+// Qt's picker takes typed digits one section at a time: a whole date typed over the selected text lands
+// partly in the wrong sections ("2026-12-13" typed over "1901-01-01" gave 1901-12-13) and an impossible
+// date ("2026-13-01") is silently bent into another one. So a printable key opens a plain text box over
+// the picker; Enter or leaving the box reads its whole text as a date. A date sets the picker; any other
+// text is refused with a message and the picker keeps its date; Esc closes the box unchanged. Arrow keys,
+// the wheel and the calendar pop-up still work on the picker itself. While the box is open the field's
+// text is the typed text, so a save started meanwhile sees what the user typed, never the old date.
+class TypedDateEntry : public QObject {
+public:
+    explicit TypedDateEntry(QDateTimeEdit *edit) : QObject(edit), m_edit(edit)
+    {
+        setObjectName(QStringLiteral("lwTypedDateEntry"));
+        edit->installEventFilter(this);
+        if (auto *line = edit->findChild<QLineEdit *>())
+            line->installEventFilter(this);
+        // A date chosen in the calendar (or stepped with the arrows) replaces what was being typed.
+        QObject::connect(edit, &QDateTimeEdit::dateTimeChanged, this, [this] {
+            if (!m_busy)
+                close();
+        });
+    }
+    static TypedDateEntry *of(QDateTimeEdit *edit)
+    {
+        if (auto *t = edit->findChild<TypedDateEntry *>(QStringLiteral("lwTypedDateEntry"), Qt::FindDirectChildrenOnly))
+            return t;
+        return new TypedDateEntry(edit);
+    }
+    bool typing() const { return m_open && m_box; }
+    QString typed() const { return m_box ? m_box->text() : QString(); }
+    // The date the box's text names, when it names one the picker can show.
+    std::optional<QDateTime> typedDate() const
+    {
+        const auto when = lwconv::dateFromText(typed());
+        if (!when || !when->isValid() || *when < m_edit->minimumDateTime() || *when > m_edit->maximumDateTime())
+            return std::nullopt;
+        return when;
+    }
+    void type(const QString &text)
+    {
+        if (!m_box) {
+            m_box = new QLineEdit(m_edit);
+            m_box->setObjectName(m_edit->objectName() + QStringLiteral("_typed"));
+            m_box->installEventFilter(this);
+            QObject::connect(m_box, &QLineEdit::editingFinished, this, [this] { commit(); });
+        }
+        // Over the picker's text only: its drop-down button still opens the calendar.
+        const QLineEdit *inner = m_edit->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+        m_box->setGeometry(inner && inner != m_box ? inner->geometry() : m_edit->rect());
+        m_box->setText(text);
+        m_open = true;
+        m_box->show();
+        m_box->raise();
+        m_box->setFocus(Qt::OtherFocusReason);
+    }
+    // Reads the typed text; false when it was refused.
+    bool commit()
+    {
+        if (m_busy || !typing())
+            return true;
+        m_busy = true;
+        const QString text = m_box->text().trimmed();
+        const std::optional<QDateTime> when = typedDate();
+        close();
+        bool ok = true;
+        if (when) {
+            if (m_edit->displayedSections() & QDateTimeEdit::TimeSections_Mask)
+                m_edit->setDateTime(*when);
+            else
+                m_edit->setDate(when->date());
+        } else if (!text.isEmpty()) {
+            ok = false;
+            lw::MsgBox(QStringLiteral("“%1”不是有效的日期，请按“年-月-日”输入，例如 %2。该日期未改动。")
+                           .arg(text, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))),
+                       lw::vbExclamation);
+        }
+        m_busy = false;
+        return ok;
+    }
+    void close()
+    {
+        if (!typing())
+            return;
+        const bool hadFocus = m_box->hasFocus();
+        m_open = false;
+        m_box->hide();
+        if (hadFocus)
+            m_edit->setFocus(Qt::OtherFocusReason);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == m_box) {
+            if (key->key() == Qt::Key_Escape) {
+                close();
+                return true;
+            }
+            // Enter ends the typing only: it presses no button of the form the field is on.
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                commit();
+                return true;
+            }
+            return false;
+        }
+        if (typing()) {
+            // Keys that still reach the picker while the box is open (its focus moved on later) are the
+            // box's.
+            QCoreApplication::sendEvent(m_box, event);
+            return true;
+        }
+        if (!m_edit->isEnabled() || m_edit->isReadOnly())
+            return false;
+        const QString text = key->text();
+        if (text.isEmpty() || !text.at(0).isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        type(text);
+        return true;
+    }
+
+private:
+    QDateTimeEdit *m_edit;
+    QPointer<QLineEdit> m_box;
+    bool m_open = false;
+    bool m_busy = false;
+};
+
 class DateFieldEditor : public FieldEditor {
 public:
-    explicit DateFieldEditor(QDateTimeEdit *edit) : FieldEditor(edit), m_edit(edit) {}
+    explicit DateFieldEditor(QDateTimeEdit *edit) : FieldEditor(edit), m_edit(edit), m_typed(TypedDateEntry::of(edit)) {}
     // The hook goes with the editor, so a picker handed to another editor raises nothing here.
     ~DateFieldEditor() override { delete m_hook; }
     int kind() const override { return kKindDate; }
     bool withTime() const { return m_edit->displayedSections() & QDateTimeEdit::TimeSections_Mask; }
     QString text() const override
     {
+        if (m_typed && m_typed->typing())
+            return m_typed->typed();
         return withTime() ? m_edit->dateTime().toString(isoDateTimeFormat())
                           : m_edit->date().toString(isoDateFormat());
     }
@@ -79,6 +214,13 @@ public:
     void setVisible(bool b) override { m_edit->setVisible(b); }
     QVariant value() const override
     {
+        if (m_typed && m_typed->typing()) {
+            // Text that names no date has no value: the save then refuses the text itself.
+            const auto when = m_typed->typedDate();
+            if (!when)
+                return QVariant();
+            return withTime() ? QVariant(*when) : QVariant(when->date());
+        }
         return withTime() ? QVariant(m_edit->dateTime()) : QVariant(m_edit->date());
     }
     bool setValue(const QVariant &v) override
@@ -112,6 +254,8 @@ private:
     {
         if (when < m_edit->minimumDateTime() || when > m_edit->maximumDateTime())
             return false;
+        if (m_typed)
+            m_typed->close(); // a value set by the program replaces what was being typed
         if (withTime())
             m_edit->setDateTime(when);
         else
@@ -120,6 +264,7 @@ private:
     }
     QPointer<CalendarClickHook> m_hook;
     QDateTimeEdit *m_edit;
+    QPointer<TypedDateEntry> m_typed;
 };
 
 } // namespace

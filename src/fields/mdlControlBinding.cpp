@@ -244,8 +244,17 @@ void bindSaveOne(lwfields::ControlItems *panel, lwfields::ControlItem *item, Rec
             field.SetValue(dateValue);
             break;
         }
+        if (text.trimmed().isEmpty()) {
+            field.SetValue(QVariant());
+            break;
+        }
+        // Text that names no date ("2026-13-01", "abc") stops the save rather than storing no date.
         const auto when = lwconv::dateFromText(text);
-        field.SetValue(when ? QVariant(*when) : QVariant());
+        if (!when || !when->isValid())
+            throw BindingStop{QStringLiteral("【%1】必须是日期，“%2”不是有效的日期，请按“年-月-日”修改后再保存！")
+                                  .arg(bindFieldCaption(panel, name), text),
+                              QStringLiteral("不是日期")};
+        field.SetValue(QVariant(*when));
         break;
     }
     case mdlRpt::kFieldKindBoolean:

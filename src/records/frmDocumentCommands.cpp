@@ -919,11 +919,29 @@ void frmDocument::ProcEquipBF()
     call.window = this;
     call.mode = 3;
     call.args = {5010};
+    // The editor's save marks the card scrapped and files its copy in one unit of work; a cancelled editor
+    // scraps nothing. The copy is filed again from the card as it now stands, so it is the latest.
     if (!editor(call))
         return;
     const int id = lwconv::leadingLongOrZero(mAdoRs->Text(QStringLiteral("ID")));
-    if (!mdlDoc::FileScrappedCopy(id))
+    const bool filed = mdlDoc::FileScrappedCopy(id);
+    // The list row was rewritten by the editor; the current record and its detail pane follow the card.
+    if (lwrecords::IsPlainName(m.mstrTableName))
+        mAdoRs = mdlJxc::OpenRsByID(id, mDbAdo, m.mstrTableName);
+    if (id > 0 && id == currentRecordId())
+        LoadProp(m.mcurPropPage, id, true);
+    if (!filed) {
         lw::MsgBox(QStringLiteral("报废资产的备份未能保存，原因已记入错误日志。"), lw::vbExclamation);
+        return;
+    }
+    const auto card = gDbAdo ? gDbAdo->OpenRsParams(QStringLiteral("Select Code, Name, DelFlag, DelDate From EquipMent Where ID=?"), {id})
+                             : nullptr;
+    if (!card || card->IsEOF() || lwconv::leadingLongOrZero(card->Text(QStringLiteral("DelFlag"))) != 1)
+        return;
+    const QString date = lwconv::fieldText(card->Value(QStringLiteral("DelDate"))).left(10);
+    lw::MsgBox(QStringLiteral("资产【%1 %2】已报废（报废日期 %3），已存入报废资产表。")
+                   .arg(card->Text(QStringLiteral("Code")), card->Text(QStringLiteral("Name")), date),
+               lw::vbInformation);
 }
 
 void frmDocument::tbrPropEx_ButtonClick(const QString &key)

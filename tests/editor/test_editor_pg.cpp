@@ -1,6 +1,8 @@
 // The record editor's save on the PostgreSQL server: a new record with its own columns (id from the id
 // source, maker, dates, pinyin code, encoded password, a number typed with grouping commas), a change,
-// and a failed unit of work that leaves nothing behind. Built into the pg_server program (label pg).
+// and a failed unit of work that leaves nothing behind; on the template's asset tables, the scrapping entry
+// of the asset browser and the disposal limits. Built into the pg_server program (label pg).
+#include "AssetEntryScenarios.h"
 #include "PgTestServer.h"
 #include "TempDataDir.h"
 #include "TestCardType.h"
@@ -15,6 +17,8 @@
 #include "records/editor/mdlRptRecords.h"
 #include "reports/mdlRptPlans.h"
 #include "startup/mdlSystemCfgDb.h"
+#include "platform/db/pg/PgAdmin.h"
+#include "platform/db/pg/PgTemplate.h"
 #include "users/mdlSystemPerm.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +116,65 @@ TEST(EditorOnServer, SaveChangeAndRollback)
     gDbSys = savedSys;
     gSysVer = savedVer;
     mdlSystem::gPermLoadState = savedPerm;
+}
+
+// An account database made from the template on the server, the shipped configuration as gDbSys.
+class AssetEntryPg : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LW_REQUIRE_PG_SERVER();
+        const QString script = dir.copyFromBuildData(QStringLiteral("kvtmp.pg.sql"));
+        const QString twin = dir.copyFromBuildData(QStringLiteral("kvtmp.sys"));
+        name = lwtest::uniquePgName(QStringLiteral("assetentry"));
+        QString error;
+        ASSERT_TRUE(lwpg::createDatabaseFromScript(lwtest::pgParams(), name, script, twin, &error)) << error.toStdString();
+        cfg = std::make_shared<Quarrydb11>();
+        cfg->SetDbType(0);
+        cfg->SetDataSource(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+        ASSERT_TRUE(cfg->OpenDb());
+        savedAdo = gDbAdo;
+        savedSys = gDbSys;
+        savedVer = gSysVer;
+        savedPerm = mdlSystem::gPermLoadState;
+        gDbAdo = lwtest::openPgDatabase(name);
+        ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
+        gDbSys = cfg;
+        gSysVer = 5;
+        mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded; // no rights rows: everything allowed
+        gCurUserName = QStringLiteral("clerk");
+        mdlRpt::ResetRollUpsForTests();
+        restore = true;
+    }
+    void TearDown() override
+    {
+        mdlRpt::ResetRollUpsForTests();
+        if (restore) {
+            gDbAdo = savedAdo;
+            gDbSys = savedSys;
+            gSysVer = savedVer;
+            mdlSystem::gPermLoadState = savedPerm;
+        }
+        if (!name.isEmpty())
+            lwpg::PgAdmin(lwtest::pgParams()).dropDatabase(name);
+    }
+
+    lwtest::TempDataDir dir;
+    QString name;
+    std::shared_ptr<Quarrydb11> cfg, savedAdo, savedSys;
+    int savedVer = 0;
+    mdlSystem::PermLoadState savedPerm{};
+    bool restore = false;
+};
+
+TEST_F(AssetEntryPg, ScrappingFromTheBrowser)
+{
+    lwtest::ScrapEntryScenario();
+}
+
+TEST_F(AssetEntryPg, DisposalAboveWhatTheAssetHoldsIsRefused)
+{
+    lwtest::DisposalLimitScenario();
 }
 
 } // namespace

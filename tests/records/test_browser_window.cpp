@@ -512,17 +512,35 @@ TEST_F(BrowserWindow, ScrappingFilesTheCopyOnlyWhenTheEditorSaved)
     }
     const int row = w->grdPage->findRow(QStringLiteral("ZC002"), w->grdPage->fixedRows(), w->grdPage->colIndex(u"Code"));
     w->grdPage->setRow(row);
+    // The stand-in editor saves as the scrapping entry does when `marks`: the card scrapped on a date.
     const struct Case {
         const char *name;
-        bool saved;
+        bool saved, marks;
         const char *copies;
-    } cases[] = {{"the editor cancelled", false, "0"}, {"the editor saved", true, "1"}};
+        const char *message; // empty: none
+    } cases[] = {
+        {"the editor cancelled", false, false, "0", ""},
+        {"the editor saved", true, false, "1", ""},
+        {"the editor saved the scrapping: told, the copy the card as saved", true, true, "1",
+         "资产【ZC002 车床】已报废（报废日期 2026-12-13），已存入报废资产表。"},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        lwrecords::SetBrowserOpener(QStringLiteral("mdlRpt.ObjectAddEdit"),
-                                    [&c](const lwrecords::OpenerCall &call) { return call.mode == 3 && c.saved; });
+        lw::ScriptedMsgBox box;
+        if (*c.message)
+            box.answer(lw::vbOK);
+        lwrecords::SetBrowserOpener(QStringLiteral("mdlRpt.ObjectAddEdit"), [&c, this](const lwrecords::OpenerCall &call) {
+            if (c.marks)
+                env.exec(QStringLiteral("Update EquipMent Set DelFlag=1, UseState='已报废', DelDate='2026-12-13' Where ID=2"));
+            return call.mode == 3 && c.saved;
+        });
         w->WinCmdMsg(1151);
         EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Equip_BF Where ID=2")), QString::fromLatin1(c.copies));
+        EXPECT_EQ(box.count(), *c.message ? 1 : 0);
+        if (*c.message && box.count() == 1) {
+            EXPECT_EQ(box.last().text, QString::fromUtf8(c.message));
+            EXPECT_EQ(env.value(QStringLiteral("Select UseState From Equip_BF Where ID=2")), QStringLiteral("已报废"));
+        }
     }
 }
 

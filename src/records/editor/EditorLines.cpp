@@ -84,6 +84,24 @@ QString CheckLineQuantity(const QString &kind, double v, double amount, double a
     return {};
 }
 
+QString CheckDisposalQuantity(const QString &assetKind, double v, double out, double dj, double cz, double hb)
+{
+    // Only an asset that went through the depot is limited by what left it; one taken directly into use,
+    // or recorded without a kind, by what is registered.
+    if (assetKind == QStringLiteral("入库")) {
+        const double limit = out - hb - cz;
+        if (v > limit)
+            return QStringLiteral("该资产出库[%1]已处置[%2]已验收[%3]本次处置数量不能大于 (%4)")
+                .arg(NumberText(out), NumberText(cz), NumberText(hb), NumberText(limit));
+        return {};
+    }
+    const double limit = dj - hb - cz;
+    if (v > limit)
+        return QStringLiteral("该资产登记[%1]已处置[%2]已验收[%3]本次处置数量不能大于 (%4)")
+            .arg(NumberText(dj), NumberText(cz), NumberText(hb), NumberText(limit));
+    return {};
+}
+
 QString NumberText(double v)
 {
     if (v == 0)

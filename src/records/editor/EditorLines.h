@@ -38,6 +38,12 @@ bool ParseBarCodeEntries(const QString &text, std::vector<BarCodeEntry> &out, in
 // stock AmountKC). The warning naming the limit, or an empty text when the quantity is accepted.
 QString CheckLineQuantity(const QString &kind, double v, double amount, double amountIn, double amountOut, double amountKC);
 
+// The quantity v of a disposal line (record type 5106) checked against what the asset still holds, by
+// the asset's own movement kind: an asset received into stock ("入库") may dispose of what was issued less
+// what is disposed of already (cz) and on its other lines (hb); any other asset of what is registered
+// (dj) less the same. The warning naming the limit, or an empty text when the quantity is accepted.
+QString CheckDisposalQuantity(const QString &assetKind, double v, double out, double dj, double cz, double hb);
+
 // Plain decimal text of a number (3, 2.5, -2), as cells and fields show it.
 QString NumberText(double v);
 

@@ -112,7 +112,8 @@ bool browserRecordCommand(const lwrecords::OpenerCall &call)
     a.gridType = call.row->id == 1151 && !call.args.isEmpty() ? call.args.first().toInt() : doc->GetGridTye();
     a.tableName = doc->GetTableName();
     a.tableGroup = doc->GetTableGroup();
-    a.msgId = doc->GetMsgID();
+    // The scrapping has tested the delete right of the list already; its editor asks for no second one.
+    a.msgId = call.row->id == 1151 ? 0 : doc->GetMsgID();
     a.owner = doc;
     return mdlRpt::ObjectAddEdit(a) == 1;
 }

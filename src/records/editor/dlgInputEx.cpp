@@ -34,6 +34,8 @@
 #include "records/editor/EditorLines.h"
 #include "records/editor/EditorRules.h"
 #include "records/editor/mdlRptRecords.h"
+#include "records/mdlDocRecords.h"
+#include "records/mdlDocServices.h"
 #include "reports/ZJFFields.h"
 #include "reports/clsZJF.h"
 #include "reports/mdlRptStats.h"
@@ -472,6 +474,11 @@ void dlgInputEx::InitDynamicControl()
         setWindowTitle(mstrCaption + QStringLiteral("查看"));
     if (mstrTableName == QLatin1String("Equip_DBM"))
         mstrTableGroup = QStringLiteral("equip_group");
+    // The scrapping entry is a screen over the asset card itself (the browser opens it on the card's row):
+    // its save, its duplicate checks and the caller's refreshed list row are the card's, whatever table
+    // the type's definition names for the scrapped copies.
+    if (mlngGridType == kScrapEntryType)
+        mstrTableName = QStringLiteral("EquipMent");
 
     const QString fieldSql = QStringLiteral(
         "SELECT DBTblList.*, DBTblField.* FROM DBTblList INNER JOIN DBTblField ON DBTblList.ID = DBTblField.ObjID "
@@ -526,7 +533,7 @@ void dlgInputEx::InitFormMode()
     chkAddType->setVisible(mlngOperType != 3);
     // A stored record can be taken as the pattern of a new one. An issue record files other kinds of
     // movement through the same button, shown when such a kind is chosen.
-    cmdAddLike->setVisible(mlngOperType == 3 && mlngGridType != 6027);
+    cmdAddLike->setVisible(mlngOperType == 3 && mlngGridType != 6027 && mlngGridType != kScrapEntryType);
     if (mlngGridType == 6027)
         cmdAddLike->setText(QStringLiteral("入库确定"));
     if (tbrProp) {
@@ -663,6 +670,8 @@ bool dlgInputEx::SerialControls(bool bLoad)
                 setFieldText(QStringLiteral("AuthStepNo"), QStringLiteral("0"));
             }
             LoadPwdControl();
+            if (mlngGridType == kScrapEntryType)
+                PresetScrapping();
             return true;
         }
         // Save: a new row for an add or a copy, the loaded row otherwise.
@@ -809,13 +818,18 @@ bool dlgInputEx::PreLoadSerialControl()
             break;
         case 5008:
         case 6008:
-            if (mRsParent && !mRsParent->IsEOF()) {
+        case 5107:
+            // A change of an asset starts from where the card is now. The asset card's change tab (5107)
+            // names its department field OldUseDepartMent; each field is filled where the screen has it.
+            if (mRsParent && !mRsParent->IsEOF() && !mRsParent->IsBOF()) {
                 auto from = [this](const char *col) {
                     const QString c = QString::fromLatin1(col);
                     return mRsParent->HasField(c) ? mRsParent->Text(c) : QString();
                 };
                 setFieldText(QStringLiteral("OldDepartMent"), from("UseDepartMent"));
+                setFieldText(QStringLiteral("OldUseDepartMent"), from("UseDepartMent"));
                 setFieldText(QStringLiteral("OldEmpMan"), from("BGMan"));
+                setFieldText(QStringLiteral("OldBGMan"), from("BGMan"));
                 setFieldText(QStringLiteral("OldAddress"), from("Address"));
                 setFieldText(QStringLiteral("OldTeam"), from("UseTeam"));
             }
@@ -823,6 +837,28 @@ bool dlgInputEx::PreLoadSerialControl()
         case 5101:
         case 5106:
             setFieldText(QStringLiteral("UseDepartMent"), gCurUserDept);
+            break;
+        case 6085: {
+            // The approval of an object is due at its next step; an object whose flow is through is not
+            // approved again.
+            int step = 0;
+            const QString name = mdlSystem::GetNextFlowStep(mlngGridType, mlngObjID, mstrTableName, step);
+            if (name.isEmpty()) {
+                lw::MsgBox(QStringLiteral("已经审核完毕，无需再审核！"), lw::vbOKOnly);
+                return false;
+            }
+            setFieldText(QStringLiteral("FlowCurNo"), QString::number(step));
+            setFieldText(QStringLiteral("FlowCurStep"), name);
+            break;
+        }
+        case 7002:
+            // A move of an employee starts from the employee's current department and post.
+            if (mRsParent && !mRsParent->IsEOF() && !mRsParent->IsBOF()) {
+                if (mRsParent->HasField(QStringLiteral("NewDepartMent")))
+                    setFieldText(QStringLiteral("OldDepartMent"), mRsParent->Text(QStringLiteral("NewDepartMent")));
+                if (mRsParent->HasField(QStringLiteral("HeadShip")))
+                    setFieldText(QStringLiteral("OldHeadShip"), mRsParent->Text(QStringLiteral("HeadShip")));
+            }
             break;
         default:
             break;
@@ -918,6 +954,35 @@ void dlgInputEx::SaveSpecialField(Recordset &rs)
     }
 }
 
+void dlgInputEx::PresetScrapping()
+{
+    // A card that was never scrapped proposes today as its scrapping date, not the picker's "no date".
+    lwfields::ControlItem *date = field(QStringLiteral("DelDate"));
+    if (!date || !mAdoRs || mAdoRs->IsEOF() || !mAdoRs->HasField(QStringLiteral("DelDate")))
+        return;
+    if (lwconv::fieldText(mAdoRs->Value(QStringLiteral("DelDate"))).trimmed().isEmpty())
+        date->SetValue(QDate::currentDate());
+}
+
+bool dlgInputEx::ScrapAssetCard(QString *why)
+{
+    // The card saved with its scrapping date and reason is marked scrapped, and its copy is filed with the
+    // scrapped assets, inside the save's unit of work: the card and the copy agree or neither changes.
+    const std::shared_ptr<Quarrydb11> conn = db();
+    if (!conn->ExecParams(QStringLiteral("Update EquipMent Set DelFlag=?, UseState=? Where ID=?"),
+                          {1, QStringLiteral("已报废"), mlngID})) {
+        if (why)
+            *why = QStringLiteral("资产卡片未能标记为已报废：") + conn->GetLastError();
+        return false;
+    }
+    if (!mdlDoc::FileScrappedCopy(mlngID)) {
+        if (why)
+            *why = QStringLiteral("报废资产的备份未能保存，原因已记入错误日志。");
+        return false;
+    }
+    return true;
+}
+
 // ---- the save sequence ----------------------------------------------------------------------------
 
 bool dlgInputEx::ProcSave(bool bHide)
@@ -1005,6 +1070,8 @@ bool dlgInputEx::ProcSave(bool bHide)
             return fail(QString());
         QString lineWhy;
         if (mlngGridTypeC > 0 && !SaveProp(&lineWhy))
+            return fail(lineWhy);
+        if (mlngGridType == kScrapEntryType && !ScrapAssetCard(&lineWhy))
             return fail(lineWhy);
         const mdlRpt::RollUpContext ctx{mstrTableName, mlngObjID,
                                         (mlngGridType == 4077 || mlngGridType == 4106) ? 0 : mlngID, mlngGridType};

@@ -136,6 +136,8 @@ public:
     // This time's quantity of a line checked against the asset's quantities for the header's movement
     // kind; false after the warning when it is too large.
     bool CheckLineAmount(int row, double v);
+    // Record type 5106: an accepted disposal of a stored line written at once, with the asset's quantities.
+    bool StoreDisposalAmount(int row, double v);
     void InsertSBBarCodeEx(const QString &barCode, double &amount);
     // The bar-code box: one asset per line, "code" or "code,quantity"; false when a quantity is no number.
     bool InsertSBByBarCode();
@@ -319,6 +321,11 @@ private:
     void LoadSpecialControl();
     void LoadPwdControl();
     bool PreLoadSerialControl();
+    // The scrapping entry of the asset browser (record type 5010): the proposed date and, inside the save's
+    // unit of work, the card marked scrapped with its copy filed.
+    static constexpr int kScrapEntryType = 5010;
+    void PresetScrapping();
+    bool ScrapAssetCard(QString *why);
     // The asset name of a movement record: its box is locked on the entry form, so it shows the name of the
     // chosen asset (mRsParent) whenever the asset is set.
     void ShowObjectName();

@@ -8,8 +8,11 @@
 #include "core/mdlSettings.h"
 #include "fields/ControlItem.h"
 #include "fields/mdlRptFieldKind.h"
+#include "goods/mdlMtl.h"
+#include "goods/clsMtl.h"
 #include "grid/mdlGridEditList.h"
 #include "grid/mdlGridLoad.h"
+#include "platform/db/DbTransaction.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlQuote.h"
@@ -17,6 +20,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/EditorLines.h"
 #include "records/editor/mdlRptRecords.h"
+#include "records/mdlDocRecords.h"
 #include "reports/mdlRptPlans.h"
 #include "reports/mdlRptStats.h"
 #include "users/mdlJxcLog.h"
@@ -126,9 +130,22 @@ void dlgInputEx::initLinesPage()
             }
             grdPage->setEditText(lweditor::NumberText(*v));
             *cancel = !CheckLineAmount(r, *v);
+            if (!*cancel && mlngGridType == 5106)
+                *cancel = !StoreDisposalAmount(r, *v);
         }
     });
-    connect(grdPage, &lw::ui::FlexGrid::afterEdit, this, [this](int r, int) {
+    connect(grdPage, &lw::ui::FlexGrid::afterEdit, this, [this](int r, int c) {
+        const QString key = grdPage->colKey(c);
+        if (GoodsLinesPage() && (key == QLatin1String("Amount") || key == QLatin1String("Price"))) {
+            // A goods line's value follows its quantity and price; the goods object behind the row is
+            // read back from the row so that a later save or total uses what the row shows.
+            if (linesCol(grdPage, "SumP") >= 0 && linesCol(grdPage, "Price") >= 0)
+                linesSetCell(grdPage, r, "SumP",
+                             lweditor::NumberText(lwconv::leadingNumber(linesCell(grdPage, r, "Price"))
+                                                  * lwconv::leadingNumber(linesCell(grdPage, r, "Amount"))));
+            if (std::shared_ptr<clsMtl> line = grdPage->rowData(r).object<clsMtl>())
+                mdlMtl::UpdateGridRowToMtl(*grdPage, r, *line);
+        }
         if (linesCol(grdPage, "AmountEx") >= 0 && linesCol(grdPage, "Amount") >= 0 && linesCol(grdPage, "Price") >= 0)
             CalcEquipAmount(r);
         CalcGridTotal();
@@ -426,23 +443,80 @@ bool dlgInputEx::InsertSBByRs(Recordset &rs, double &amount)
 bool dlgInputEx::CheckLineAmount(int row, double v)
 {
     const QString kind = field(QStringLiteral("ZCIOType")) ? field(QStringLiteral("ZCIOType"))->Text() : QString();
-    if (kind.isEmpty() || mlngGridType == 5106)
-        return true;
-    // The asset's quantities as stored now (the line's own cells may not carry them).
     const int asset = int(lwconv::leadingLongOrZero(linesCell(grdPage, row, "ObjID")));
-    auto rs = db()->OpenRsParams(QStringLiteral("Select Amount, AmountIn, AmountOut, AmountKC From EquipMent Where ID=?"), {asset});
-    if (!rs) {
-        mdlFile::SaveErrorLog(this, QStringLiteral("CheckLineAmount"), QString::number(asset), db()->GetLastError());
+    if (!kind.isEmpty()) {
+        // The asset's quantities as stored now (the line's own cells may not carry them).
+        auto rs = db()->OpenRsParams(QStringLiteral("Select Amount, AmountIn, AmountOut, AmountKC From EquipMent Where ID=?"), {asset});
+        if (!rs) {
+            mdlFile::SaveErrorLog(this, QStringLiteral("CheckLineAmount"), QString::number(asset), db()->GetLastError());
+            return false;
+        }
+        if (!rs->IsEOF()) {
+            auto n = [&rs](const char *c) { return lwconv::leadingNumber(rs->Text(QString::fromLatin1(c))); };
+            const QString warning = lweditor::CheckLineQuantity(kind, v, n("Amount"), n("AmountIn"), n("AmountOut"), n("AmountKC"));
+            if (!warning.isEmpty()) {
+                lw::MsgBox(warning, lw::vbExclamation);
+                return false;
+            }
+        }
+    }
+    if (mlngGridType != 5106)
+        return true;
+    // A disposal: what the asset still holds, from its stored movements, this line left out.
+    const int lineId = int(lwconv::leadingLongOrZero(linesCell(grdPage, row, "ID")));
+    mdlDoc::EquipAmounts a;
+    if (!mdlDoc::CalcEquipSBAmount(asset, 5106, lineId, a)) {
+        lw::MsgBox(QStringLiteral("无法读取该资产的数量，本次处置数量未接受，原因已记入错误日志。"), lw::vbExclamation);
         return false;
     }
-    if (rs->IsEOF())
-        return true;
-    auto n = [&rs](const char *c) { return lwconv::leadingNumber(rs->Text(QString::fromLatin1(c))); };
-    const QString warning = lweditor::CheckLineQuantity(kind, v, n("Amount"), n("AmountIn"), n("AmountOut"), n("AmountKC"));
-    if (warning.isEmpty())
-        return true;
-    lw::MsgBox(warning, lw::vbExclamation);
-    return false;
+    auto card = db()->OpenRsParams(QStringLiteral("Select ZCIOType, AmountDJ, Price From EquipMent Where ID=?"), {asset});
+    if (!card) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("CheckLineAmount"), QString::number(asset), db()->GetLastError());
+        lw::MsgBox(QStringLiteral("无法读取该资产的数量，本次处置数量未接受，原因已记入错误日志。"), lw::vbExclamation);
+        return false;
+    }
+    if (card->IsEOF()) {
+        lw::MsgBox(QStringLiteral("该资产已不存在（可能已被其他用户删除），不能处置！"), lw::vbExclamation);
+        return false;
+    }
+    const QString warning = lweditor::CheckDisposalQuantity(card->Text(QStringLiteral("ZCIOType")), v, a.out,
+                                                            lwconv::leadingNumber(card->Text(QStringLiteral("AmountDJ"))),
+                                                            a.disposal, a.items);
+    if (!warning.isEmpty()) {
+        lw::MsgBox(warning, lw::vbExclamation);
+        return false;
+    }
+    return true;
+}
+
+bool dlgInputEx::StoreDisposalAmount(int row, double v)
+{
+    // An accepted disposal of a stored line is written at once, and the asset's quantities follow it in the
+    // same unit of work, so the card never counts a quantity its line does not hold.
+    const int asset = int(lwconv::leadingLongOrZero(linesCell(grdPage, row, "ObjID")));
+    const int lineId = int(lwconv::leadingLongOrZero(linesCell(grdPage, row, "ID")));
+    linesSetCell(grdPage, row, "Amount", lweditor::NumberText(v));
+    double price = 0;
+    if (auto card = db()->OpenRsParams(QStringLiteral("Select Price From EquipMent Where ID=?"), {asset}); card && !card->IsEOF())
+        price = lwconv::leadingNumber(card->Text(QStringLiteral("Price")));
+    linesSetCell(grdPage, row, "SumP", lweditor::NumberText(price * v));
+    linesSetCell(grdPage, row, "SumPrice", lweditor::NumberText(price * v));
+    if (lineId <= 0 || !SqlQuote::isPlainName(mstrTableName))
+        return true; // a line not stored yet is written with the record
+    const std::shared_ptr<Quarrydb11> conn = db();
+    DbTransaction tx(*conn);
+    mdlDoc::EquipAmounts a;
+    const bool ok = tx.ok()
+                    && conn->ExecParams(QStringLiteral("Update %1 Set AmountEx=? Where ID=?").arg(mstrTableName), {v, lineId})
+                    && mdlDoc::CalcEquipSBAmount(asset, 5106, 0, a) && tx.commit();
+    if (!ok) {
+        const QString why = conn->GetLastError();
+        tx.rollback();
+        mdlFile::SaveErrorLog(this, QStringLiteral("grdPage_ValidateEdit"), QString::number(lineId), why);
+        lw::MsgBox(QStringLiteral("处置数量未能写入，原因已记入错误日志。"), lw::vbExclamation);
+        return false;
+    }
+    return true;
 }
 
 void dlgInputEx::InsertSBBarCodeEx(const QString &barCode, double &amount)

@@ -1,0 +1,238 @@
+#pragma once
+// Scenarios of the record editor on asset records that run on whichever account database gDbAdo is (a
+// SQLite account set or a PostgreSQL scratch database with the template's tables): the scrapping entry of
+// the asset browser (record type 5010, the shipped screen) and the disposal limits of record type 5106.
+// The caller has logged in (or set the rights loaded) and set gDbSys to the shipped configuration.
+#include "core/SystemConv.h"
+#include "core/mdlAccountDb.h"
+#include "fields/ControlItem.h"
+#include "fields/ControlItems.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/editor/dlgInputEx.h"
+#include "records/editor/mdlRptRecords.h"
+
+#include <QDate>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace lwtest {
+
+inline QString scenarioValue(const QString &sql)
+{
+    auto rs = gDbAdo->OpenRs(sql);
+    return rs && !rs->IsEOF() ? lwconv::fieldText(rs->Fields(0).Value()) : QStringLiteral("<none>");
+}
+
+inline void scenarioExec(const QString &sql)
+{
+    ASSERT_TRUE(gDbAdo->ExecSql(sql)) << sql.toStdString() << ": " << gDbAdo->GetLastError().toStdString();
+}
+
+// Types `text` into a date field as a user does (keys on the picker), then Enter when `enter`.
+inline void typeIntoDate(lwfields::ControlItem *item, const QString &text, bool enter)
+{
+    auto *edit = qobject_cast<QDateTimeEdit *>(item->mCtrl());
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, text);
+    if (enter)
+        QTest::keyClick(edit, Qt::Key_Return);
+}
+
+inline std::unique_ptr<dlgInputEx> openScrapEntry(int assetId)
+{
+    auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From EquipMent Where ID=%1 Order By ID").arg(assetId));
+    auto d = std::make_unique<dlgInputEx>();
+    d->Init(3, 5010, 0, nullptr, rs, QString(), nullptr, QStringLiteral("Equip_Group"), 0);
+    EXPECT_TRUE(d->Open());
+    return d;
+}
+
+// 资产清理 on a card: today proposed as the date, typed dates kept or refused, the save marks the card
+// scrapped and files its copy, and a failed unit of work leaves card and copies as they were.
+inline void ScrapEntryScenario()
+{
+    scenarioExec(QStringLiteral("Insert Into EquipMent (ID, ParentID, Code, Name, UseState, DelFlag, UseDepartMent, Amount, Price) "
+                                "Values (11, 0, 'ZC11', '车床', '完好', 0, '一部', 1, 100)"));
+    {
+        SCOPED_TRACE("typed dates");
+        lw::ScriptedMsgBox hub;
+        auto d = openScrapEntry(11);
+        lwfields::ControlItem *date = d->mCtrlItems->GetItem(QStringLiteral("DelDate"));
+        ASSERT_NE(date, nullptr);
+        EXPECT_EQ(date->Value().toDate(), QDate::currentDate()); // not the picker's 1901-01-01
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("资产报废_修改"));
+        const struct {
+            const char *typed;
+            QDate expect; // invalid: refused, the date stays as it was
+        } cases[] = {
+            {"2026-12-13", QDate(2026, 12, 13)},
+            {"2026-13-01", QDate()},
+            {"abc", QDate()},
+            {"2026/11/02", QDate(2026, 11, 2)},
+            {"20261001", QDate(2026, 10, 1)},
+            {"2026-02-30", QDate()},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.typed);
+            const QDate before = date->Value().toDate();
+            const int messages = hub.count();
+            if (!c.expect.isValid())
+                hub.answer(lw::vbOK);
+            typeIntoDate(date, QString::fromLatin1(c.typed), true);
+            EXPECT_EQ(date->Value().toDate(), c.expect.isValid() ? c.expect : before);
+            EXPECT_EQ(hub.count() - messages, c.expect.isValid() ? 0 : 1);
+            if (!c.expect.isValid() && hub.count() > messages) {
+                EXPECT_TRUE(hub.last().text.contains(QString::fromLatin1(c.typed))) << hub.last().text.toStdString();
+            }
+        }
+        // A date chosen in the calendar while typing replaces the typed text.
+        typeIntoDate(date, QStringLiteral("2026-0"), false);
+        EXPECT_EQ(date->Text(), QStringLiteral("2026-0"));
+        qobject_cast<QDateTimeEdit *>(date->mCtrl())->setDate(QDate(2026, 11, 30));
+        EXPECT_EQ(date->Text(), QStringLiteral("2026-11-30"));
+        // Esc leaves the date as it was.
+        typeIntoDate(date, QStringLiteral("2027"), false);
+        QTest::keyClick(qobject_cast<QDateTimeEdit *>(date->mCtrl()), Qt::Key_Escape);
+        EXPECT_EQ(date->Value().toDate(), QDate(2026, 11, 30));
+        // Text typed and not yet confirmed is what a save sees: a non-date stops the save, nothing written.
+        d->mCtrlItems->GetItem(QStringLiteral("DelReason"))->SetText(QStringLiteral("损坏"));
+        hub.answer(lw::vbOK);
+        typeIntoDate(date, QStringLiteral("abc"), false);
+        EXPECT_EQ(date->Text(), QStringLiteral("abc"));
+        EXPECT_FALSE(d->ProcSave(false));
+        EXPECT_TRUE(hub.last().text.contains(QStringLiteral("不是有效的日期"))) << hub.last().text.toStdString();
+        EXPECT_EQ(scenarioValue(QStringLiteral("Select DelFlag From EquipMent Where ID=11")), QStringLiteral("0"));
+        EXPECT_EQ(scenarioValue(QStringLiteral("Select Count(*) From Equip_BF Where ID=11")), QStringLiteral("0"));
+        hub.verifyAllUsed();
+    }
+    {
+        SCOPED_TRACE("a failed unit of work");
+        lw::ScriptedMsgBox hub;
+        hub.answer(lw::vbOK);
+        auto d = openScrapEntry(11);
+        typeIntoDate(d->mCtrlItems->GetItem(QStringLiteral("DelDate")), QStringLiteral("2026-12-13"), true);
+        d->mCtrlItems->GetItem(QStringLiteral("DelReason"))->SetText(QStringLiteral("损坏"));
+        mdlRpt::SetRollUpBranch(QStringLiteral("EquipMent"), [](const mdlRpt::RollUpContext &, QString *why) {
+            *why = QStringLiteral("汇总失败");
+            return false;
+        });
+        EXPECT_FALSE(d->ProcSave(false));
+        mdlRpt::SetRollUpBranch(QStringLiteral("EquipMent"), {});
+        EXPECT_EQ(scenarioValue(QStringLiteral("Select UseState From EquipMent Where ID=11")), QStringLiteral("完好"));
+        EXPECT_EQ(scenarioValue(QStringLiteral("Select DelFlag From EquipMent Where ID=11")), QStringLiteral("0"));
+        EXPECT_EQ(scenarioValue(QStringLiteral("Select DelReason From EquipMent Where ID=11")), QString());
+        EXPECT_EQ(scenarioValue(QStringLiteral("Select Count(*) From Equip_BF Where ID=11")), QStringLiteral("0"));
+    }
+    {
+        SCOPED_TRACE("the scrapping saved");
+        lw::ScriptedMsgBox hub;
+        auto d = openScrapEntry(11);
+        typeIntoDate(d->mCtrlItems->GetItem(QStringLiteral("DelDate")), QStringLiteral("2026-12-13"), true);
+        d->mCtrlItems->GetItem(QStringLiteral("DelReason"))->SetText(QStringLiteral("损坏"));
+        ASSERT_TRUE(d->ProcSave(false));
+        EXPECT_EQ(scenarioValue(QStringLiteral("Select UseState From EquipMent Where ID=11")), QStringLiteral("已报废"));
+        EXPECT_EQ(scenarioValue(QStringLiteral("Select DelFlag From EquipMent Where ID=11")), QStringLiteral("1"));
+        EXPECT_EQ(scenarioValue(QStringLiteral("Select DelReason From EquipMent Where ID=11")), QStringLiteral("损坏"));
+        EXPECT_EQ(scenarioValue(QStringLiteral("Select DelDate From EquipMent Where ID=11")).left(10), QStringLiteral("2026-12-13"));
+        EXPECT_EQ(scenarioValue(QStringLiteral("Select UseState From Equip_BF Where ID=11")), QStringLiteral("已报废"));
+        EXPECT_EQ(scenarioValue(QStringLiteral("Select DelDate From Equip_BF Where ID=11")).left(10), QStringLiteral("2026-12-13"));
+        EXPECT_EQ(scenarioValue(QStringLiteral("Select Code From Equip_BF Where ID=11")), QStringLiteral("ZC11"));
+        EXPECT_EQ(hub.count(), 0);
+    }
+    {
+        SCOPED_TRACE("scrapped again: one copy, the latest, and the stored date proposed");
+        lw::ScriptedMsgBox hub;
+        auto d = openScrapEntry(11);
+        EXPECT_EQ(d->mCtrlItems->GetItem(QStringLiteral("DelDate"))->Value().toDate(), QDate(2026, 12, 13));
+        d->mCtrlItems->GetItem(QStringLiteral("DelReason"))->SetText(QStringLiteral("无法修复"));
+        ASSERT_TRUE(d->ProcSave(false));
+        EXPECT_EQ(scenarioValue(QStringLiteral("Select Count(*) From Equip_BF Where ID=11")), QStringLiteral("1"));
+        EXPECT_EQ(scenarioValue(QStringLiteral("Select DelReason From Equip_BF Where ID=11")), QStringLiteral("无法修复"));
+    }
+}
+
+// A lines grid on the editor with the columns `keys` and `rows` data rows.
+inline void scenarioLines(dlgInputEx &d, const QStringList &keys, int rows)
+{
+    d.grdPage->setCols(int(keys.size()) + 1);
+    d.grdPage->setFixedCols(1);
+    d.grdPage->setRows(1 + rows);
+    d.grdPage->setFixedRows(1);
+    for (int c = 0; c < keys.size(); ++c)
+        d.grdPage->setColKey(c + 1, keys[c]);
+}
+
+// Record type 5106: a disposal above what the asset holds is refused with the warning naming the limit;
+// an accepted one of a stored line is written at once and the card's quantities follow.
+inline void DisposalLimitScenario()
+{
+    // Asset 21 went through the depot: 8 issued, 2 disposed of, 3 on another line. Asset 22 was taken
+    // directly into use: 5 registered, 2 on another line.
+    scenarioExec(QStringLiteral("Insert Into EquipMent (ID, ParentID, Code, Name, ZCIOType, AmountDJ, Amount, Price) Values "
+                                "(21, 0, 'ZC21', '车床', '入库', 10, 10, 5), (22, 0, 'ZC22', '铣床', '直接领用', 5, 5, 4)"));
+    scenarioExec(QStringLiteral("Insert Into Equip_ZCIO (ID, ObjID, AmountEx, ZCIOType, CWCode) Values (1, 21, 10, '入库', 'P1'), "
+                                "(2, 21, 8, '出库', '')"));
+    scenarioExec(QStringLiteral("Insert Into Equip_ZCCZ (ID, ObjID, AmountEx) Values (1, 21, 2)"));
+    scenarioExec(QStringLiteral("Insert Into Equip_FS (ID, ObjID, AmountEx) Values (31, 21, 3), (32, 21, 0), (41, 22, 2), (42, 22, 0)"));
+    const struct {
+        const char *name;
+        int asset, line;
+        const char *entry;
+        bool accepted;
+        const char *warning;
+    } cases[] = {
+        {"issued asset within its limit", 21, 32, "3", true, ""},
+        {"issued asset above its limit", 21, 32, "4", false, "该资产出库[8]已处置[2]已验收[3]本次处置数量不能大于 (3)"},
+        {"direct asset within its limit", 22, 42, "3", true, ""},
+        {"direct asset above its limit", 22, 42, "3.5", false, "该资产登记[5]已处置[0]已验收[2]本次处置数量不能大于 (3)"},
+        {"a new line is checked, written with the record", 22, 0, "4", false, "该资产登记[5]已处置[0]已验收[2]本次处置数量不能大于 (3)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        scenarioExec(QStringLiteral("Update Equip_FS Set AmountEx=0 Where ID In (32, 42)"));
+        lw::ScriptedMsgBox hub;
+        if (!c.accepted)
+            hub.answer(lw::vbOK);
+        auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From Equip_FS Where ID= -1 Order By ID"));
+        auto d = std::make_unique<dlgInputEx>();
+        d->Init(2, 5106, 0, nullptr, rs, QString(), nullptr, QStringLiteral("EquipMent"), 0);
+        ASSERT_TRUE(d->Open());
+        scenarioLines(*d, {QStringLiteral("ID"), QStringLiteral("ObjID"), QStringLiteral("AmountEx"), QStringLiteral("Amount"),
+                           QStringLiteral("Price"), QStringLiteral("SumP")},
+                      1);
+        d->grdPage->setTextMatrix(1, 1, c.line ? QString::number(c.line) : QString());
+        d->grdPage->setTextMatrix(1, 2, QString::number(c.asset));
+        d->grdPage->setTextMatrix(1, 5, QStringLiteral("5"));
+        d->grdPage->setEditable(1);
+        d->grdPage->setRow(1);
+        d->grdPage->setCol(3);
+        d->grdPage->setEditText(QString::fromLatin1(c.entry));
+        bool cancel = false;
+        emit d->grdPage->validateEdit(1, 3, &cancel);
+        EXPECT_EQ(cancel, !c.accepted);
+        if (!c.accepted) {
+            ASSERT_EQ(hub.count(), 1);
+            EXPECT_EQ(hub.last().text, QString::fromUtf8(c.warning));
+        } else {
+            EXPECT_EQ(hub.count(), 0);
+            EXPECT_EQ(d->grdPage->textMatrix(1, 4), QString::fromLatin1(c.entry)); // the row's Amount
+            EXPECT_EQ(scenarioValue(QStringLiteral("Select AmountEx From Equip_FS Where ID=%1").arg(c.line)).toDouble(),
+                      QString::fromLatin1(c.entry).toDouble());
+            EXPECT_EQ(scenarioValue(QStringLiteral("Select AmountHB From EquipMent Where ID=%1").arg(c.asset)).toDouble(),
+                      (c.asset == 21 ? 3 : 2) + QString::fromLatin1(c.entry).toDouble());
+        }
+        if (c.line) {
+            EXPECT_EQ(scenarioValue(QStringLiteral("Select AmountEx From Equip_FS Where ID=%1").arg(c.line)).toDouble(),
+                      c.accepted ? QString::fromLatin1(c.entry).toDouble() : 0.0);
+        }
+        hub.verifyAllUsed();
+    }
+}
+
+} // namespace lwtest

@@ -1,0 +1,229 @@
+// The record editor on asset records: the scrapping entry of the asset browser (dates proposed and typed,
+// the card marked and its copy filed in one unit of work), the disposal limits of record type 5106, the
+// starting values of a change of an asset taken from its card, and the check boxes of transfers and
+// scrappings.
+#include "AssetEntryScenarios.h"
+#include "EditorEnv.h"
+
+#include "records/editor/EditorLines.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+namespace {
+
+TEST(DisposalQuantity, LimitsByTheAssetsKind)
+{
+    struct Case {
+        const char *name;
+        const char *kind;
+        double v, out, dj, cz, hb;
+        const char *warning; // empty: accepted
+    } cases[] = {
+        {"issued: up to the limit", "入库", 3, 8, 10, 2, 3, ""},
+        {"issued: one above", "入库", 4, 8, 10, 2, 3, "该资产出库[8]已处置[2]已验收[3]本次处置数量不能大于 (3)"},
+        {"issued: a fraction above", "入库", 3.5, 8, 10, 2, 3, "该资产出库[8]已处置[2]已验收[3]本次处置数量不能大于 (3)"},
+        {"direct: up to the limit", "直接领用", 5, 0, 5, 0, 0, ""},
+        {"direct: nothing left", "直接领用", 1, 0, 5, 2, 3, "该资产登记[5]已处置[2]已验收[3]本次处置数量不能大于 (0)"},
+        {"no kind: by what is registered", "", 2.5, 0, 2, 0, 0, "该资产登记[2]已处置[0]已验收[0]本次处置数量不能大于 (2)"},
+        {"zero is always accepted", "入库", 0, 0, 0, 0, 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lweditor::CheckDisposalQuantity(QString::fromUtf8(c.kind), c.v, c.out, c.dj, c.cz, c.hb), QString::fromUtf8(c.warning));
+    }
+}
+
+class AssetEntry : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(env.ok());
+        mdlRpt::ResetRollUpsForTests();
+    }
+    // A record type of the tests' own on table `table`: each field a (code, style) pair, one per row.
+    void defineType(int type, const QString &table, const QList<std::pair<const char *, int>> &fields)
+    {
+        ASSERT_TRUE(env.cfgExec(QStringLiteral(
+            "Insert Into DBTblList (ID, Caption, tblName, TableGroup, AutoCode, MsgID, NeedAuth, Rows, Cols, RowHeight, ColWidth, "
+            "lblWidth, SpaceColWidth, SpaceRowHeight) Values (?, '测试', ?, '', 0, 0, 0, 6, 2, 360, 2600, 1100, 200, 80)"),
+                                {type, table}));
+        int row = 0;
+        for (const auto &[code, style] : fields) {
+            ++row;
+            ASSERT_TRUE(env.cfgExec(QStringLiteral("Insert Into DBTblField (ID, ObjID, GridType, Row, Col, RowCount, ColCount, Title, "
+                                                   "Field, Code, Style, DataType, [NotNull]) Values (?, ?, ?, ?, 1, 1, 1, ?, ?, ?, ?, 0, 0)"),
+                                    {type * 100 + row, type, type, row, QString::fromLatin1(code),
+                                     QStringLiteral("@") + QString::fromLatin1(code), QString::fromLatin1(code), style}));
+        }
+    }
+    QString text(dlgInputEx &d, const char *name)
+    {
+        lwfields::ControlItem *i = d.mCtrlItems->GetItem(QString::fromLatin1(name));
+        return i ? i->Text() : QStringLiteral("<no field>");
+    }
+
+    lwtest::EditorEnv env;
+};
+
+TEST_F(AssetEntry, ScrappingFromTheBrowser)
+{
+    lwtest::ScrapEntryScenario();
+}
+
+TEST_F(AssetEntry, DisposalAboveWhatTheAssetHoldsIsRefused)
+{
+    lwtest::DisposalLimitScenario();
+}
+
+TEST_F(AssetEntry, AChangeOfAnAssetStartsFromItsCard)
+{
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Create Table T_Chg (ID INTEGER PRIMARY KEY, ObjID INTEGER, OldDepartMent VARCHAR(50), "
+                                             "OldEmpMan VARCHAR(50), OldAddress VARCHAR(50), OldTeam VARCHAR(50), BillDate DATETIME)")));
+    defineType(5008, QStringLiteral("T_Chg"), {{"OldDepartMent", 0}, {"OldEmpMan", 0}, {"OldAddress", 0}, {"OldTeam", 0}, {"BillDate", 2}});
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into EquipMent (ID, ParentID, Code, Name, UseDepartMent, BGMan, Address, UseTeam) "
+                                             "Values (11, 0, 'ZC11', '车床', '一部', '张三', '一号库', '甲班')")));
+    auto card = gDbAdo->OpenRs(QStringLiteral("Select * From EquipMent Where ID=11"));
+    ASSERT_TRUE(card && !card->IsEOF());
+    struct Case {
+        const char *name;
+        int type;
+        const char *table;
+        bool withCard;
+        std::vector<std::pair<const char *, const char *>> expect;
+    } cases[] = {
+        {"transfer record: every old value", 5008, "T_Chg", true,
+         {{"OldDepartMent", "一部"}, {"OldEmpMan", "张三"}, {"OldAddress", "一号库"}, {"OldTeam", "甲班"}}},
+        {"transfer record without a card: left empty", 5008, "T_Chg", false,
+         {{"OldDepartMent", ""}, {"OldEmpMan", ""}, {"OldAddress", ""}, {"OldTeam", ""}}},
+        {"the card's change tab: the old using department", 5107, "Equip_ZCBG", true, {{"OldUseDepartMent", "一部"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        lw::ScriptedMsgBox hub;
+        auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From %1 Where ID= -1 Order By ID").arg(QString::fromLatin1(c.table)));
+        auto d = std::make_unique<dlgInputEx>();
+        d->Init(2, c.type, 11, nullptr, rs, QString(), c.withCard ? card : nullptr, QStringLiteral("EquipMent"), 0);
+        ASSERT_TRUE(d->Open());
+        for (const auto &[field, value] : c.expect)
+            EXPECT_EQ(text(*d, field), QString::fromUtf8(value)) << field;
+        // Dates of a new record start today.
+        EXPECT_EQ(d->mCtrlItems->GetItem(QStringLiteral("BillDate"))->Value().toDate(), QDate::currentDate());
+    }
+    // Saved, the change keeps where the asset was.
+    lw::ScriptedMsgBox hub;
+    auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From Equip_ZCBG Where ID= -1 Order By ID"));
+    auto d = std::make_unique<dlgInputEx>();
+    d->Init(2, 5107, 11, nullptr, rs, QString(), card, QStringLiteral("EquipMent"), 0);
+    ASSERT_TRUE(d->Open());
+    d->mCtrlItems->GetItem(QStringLiteral("LYType"))->SetText(QStringLiteral("调拨"));
+    ASSERT_TRUE(d->ProcSave(false)) << (hub.count() ? hub.last().text.toStdString() : std::string());
+    EXPECT_EQ(lwtest::scenarioValue(QStringLiteral("Select OldUseDepartMent From Equip_ZCBG Where ObjID=11")), QStringLiteral("一部"));
+}
+
+TEST_F(AssetEntry, TransferAndScrappingCheckBoxes)
+{
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Create Table T_DB (ID INTEGER PRIMARY KEY, DBType INTEGER DEFAULT 0, DBType1 INTEGER DEFAULT 0, "
+                                             "DelFlag INTEGER DEFAULT 0, GroupID INTEGER, OldDepartMent VARCHAR(50), NewDepartMent VARCHAR(50))")));
+    defineType(9903, QStringLiteral("T_DB"),
+               {{"DBType", 3}, {"DBType1", 3}, {"DelFlag", 3}, {"GroupID", 1}, {"OldDepartMent", 0}, {"NewDepartMent", 0}});
+    struct Case {
+        const char *name;
+        const char *box;
+        bool check;
+        int lineRows;
+        bool keptChecked;
+        bool modified;
+        const char *message;   // empty: none
+        const char *newDept;   // NewDepartMent afterwards
+        bool groupEnabled;     // the group list afterwards
+        const char *useStates; // UseState of the lines afterwards
+    } cases[] = {
+        {"transfer between departments of one asset", "DBType", true, 1, true, true, "", "二部", true, "完好"},
+        {"transfer between departments of two assets", "DBType", true, 2, false, false, "多台设备不能做部门级之间调拨！", "二部", true,
+         "完好|完好"},
+        {"temporary transfer: no group", "DBType1", true, 1, true, true, "", "二部", false, "完好"},
+        {"temporary transfer taken back: the source again", "DBType1", false, 1, false, true,
+         "是否取消临时调拨，取消后，调入单位自动变成为调拨来源了", "一部", true, "完好"},
+        {"scrapping: every line scrapped", "DelFlag", true, 2, true, true, "", "二部", true, "已报废|已报废"},
+        {"scrapping unchecked: lines as they were", "DelFlag", false, 2, false, true, "", "二部", true, "完好|完好"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        lw::ScriptedMsgBox hub;
+        if (*c.message)
+            hub.answer(lw::vbOK);
+        auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From T_DB Where ID= -1 Order By ID"));
+        auto d = std::make_unique<dlgInputEx>();
+        d->Init(2, 9903, 0, nullptr, rs, QString(), nullptr, QString(), 0);
+        ASSERT_TRUE(d->Open());
+        lwfields::ControlItem *group = d->mCtrlItems->GetItem(QStringLiteral("GroupID"));
+        ASSERT_NE(group, nullptr);
+        ASSERT_NE(group->cmbBox(), nullptr);
+        group->cmbBox()->addItem(QStringLiteral("设备组"), 7);
+        group->cmbBox()->setCurrentIndex(0);
+        d->mCtrlItems->GetItem(QStringLiteral("OldDepartMent"))->SetText(QStringLiteral("一部"));
+        d->mCtrlItems->GetItem(QStringLiteral("NewDepartMent"))->SetText(QStringLiteral("二部"));
+        lwtest::scenarioLines(*d, {QStringLiteral("ObjID"), QStringLiteral("UseState")}, c.lineRows);
+        for (int r = 1; r <= c.lineRows; ++r)
+            d->grdPage->setTextMatrix(r, 2, QStringLiteral("完好"));
+        lwfields::ControlItem *box = d->mCtrlItems->GetItem(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        {
+            const QSignalBlocker quiet(box->chkBox());
+            box->chkBox()->setChecked(c.check);
+        }
+        d->mbModified = false;
+        d->OnFieldClick(box);
+        EXPECT_EQ(box->chkBox()->isChecked(), c.keptChecked);
+        EXPECT_EQ(d->mbModified, c.modified);
+        EXPECT_EQ(hub.count(), *c.message ? 1 : 0);
+        if (*c.message && hub.count() == 1) {
+            EXPECT_EQ(hub.last().text, QString::fromUtf8(c.message));
+        }
+        EXPECT_EQ(text(*d, "NewDepartMent"), QString::fromUtf8(c.newDept));
+        EXPECT_EQ(group->cmbBox()->isEnabled(), c.groupEnabled);
+        if (!c.groupEnabled) {
+            EXPECT_EQ(group->cmbBox()->currentIndex(), -1);
+        }
+        QStringList states;
+        for (int r = 1; r <= c.lineRows; ++r)
+            states << d->grdPage->textMatrix(r, 2);
+        EXPECT_EQ(states.join(QLatin1Char('|')), QString::fromUtf8(c.useStates));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AssetEntry, AGoodsLineValueFollowsItsQuantityAndPrice)
+{
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Create Table T_Parts (ID INTEGER PRIMARY KEY, Code VARCHAR(50))")));
+    defineType(9904, QStringLiteral("T_Parts"), {{"Code", 0}});
+    lw::ScriptedMsgBox hub;
+    auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From T_Parts Where ID= -1 Order By ID"));
+    auto d = std::make_unique<dlgInputEx>();
+    d->Init(2, 9904, 0, nullptr, rs, QString(), nullptr, QString(), 0);
+    ASSERT_TRUE(d->Open());
+    lwtest::scenarioLines(*d, {QStringLiteral("CLCode"), QStringLiteral("Amount"), QStringLiteral("Price"), QStringLiteral("SumP")}, 1);
+    d->grdPage->setTextMatrix(1, 1, QStringLiteral("P1"));
+    const struct {
+        const char *name;
+        int col;
+        const char *amount, *price, *sumP;
+    } cases[] = {
+        {"quantity typed", 2, "3", "2.5", "7.5"},
+        {"price typed", 3, "3", "4", "12"},
+        {"quantity that is no number counts 0", 2, "x", "4", "0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        d->grdPage->setTextMatrix(1, 2, QString::fromLatin1(c.amount));
+        d->grdPage->setTextMatrix(1, 3, QString::fromLatin1(c.price));
+        emit d->grdPage->afterEdit(1, c.col);
+        EXPECT_EQ(d->grdPage->textMatrix(1, 4), QString::fromLatin1(c.sumP));
+    }
+}
+
+} // namespace
