@@ -120,6 +120,7 @@ TEST_F(ZjfPg, MonthlyRunAndReportMatchTheFileAndKeepUsersApart)
 TEST_F(ZjfPg, AFilteredRunAndTheCardsWithoutDepreciationOnBothEngines)
 {
     const QDateTime june(QDate(2026, 6, 15), QTime(9, 0));
+    const QString month = QStringLiteral(" Where ZJYear=2026 And ZJMonth=6");
     QStringList results[2];
     int i = 0;
     for (const auto &db : {pg, lite}) {
@@ -129,29 +130,42 @@ TEST_F(ZjfPg, AFilteredRunAndTheCardsWithoutDepreciationOnBothEngines)
         const QStringList cards = zjfPgRows(*db, QStringLiteral("Select Count(*) From EquipMent"));
         const QStringList outside = zjfPgRows(*db, QStringLiteral("Select Count(*) From EquipMent Where Not (ZJType>0)"));
         ASSERT_NE(outside, QStringList{QStringLiteral("0.00")});
+        const QString kept = QStringLiteral("Select ID, LjZjVal From Equip_ZJDetail") + month
+            + QStringLiteral(" And ObjID In (Select ID From EquipMent Where Not (ZJType>0)) Order By ID");
+        const QStringList before = zjfPgRows(*db, kept);
         mdlRpt::ZJRunResult r;
         QString why;
         ASSERT_TRUE(mdlRpt::CalcEquipZJ(june, QStringLiteral("ZJType>0"), &r, &why)) << why.toStdString();
-        // The lines and cost rows of the cards outside the filter stay: still one of each per card.
-        EXPECT_EQ(zjfPgRows(*db, QStringLiteral("Select Count(*) From Equip_ZJDetail Where ZJYear=2026 And ZJMonth=6")), cards);
+        // The lines and cost rows of the cards outside the filter stay as booked: still one of each per card.
+        EXPECT_EQ(zjfPgRows(*db, kept), before);
+        EXPECT_EQ(zjfPgRows(*db, QStringLiteral("Select Count(*) From Equip_ZJDetail") + month), cards);
         EXPECT_EQ(zjfPgRows(*db, QStringLiteral("Select Count(*) From Equip_FY Where ZJID=%1").arg(r.headerId)), cards);
         EXPECT_EQ(zjfPgRows(*db, QStringLiteral("Select Count(Distinct ObjID) From Equip_FY Where ZJID=%1").arg(r.headerId)),
                   cards);
-        // Cards without depreciation are charged nothing and stand at their cost.
+        // The month is booked on its last day.
+        EXPECT_EQ(zjfPgRows(*db, QStringLiteral("Select Count(*) From Equip_ZJB") + month
+                                     + QStringLiteral(" And ZJDate=#2026-06-30#")),
+                  QStringList{QStringLiteral("1.00")});
+        // Booked for all: the cards without depreciation are charged nothing and stand at their cost.
+        ASSERT_TRUE(mdlRpt::CalcEquipZJ(june, QString(), &r, &why)) << why.toStdString();
         const QStringList none = zjfPgRows(
-            *db, QStringLiteral("Select Count(*), Sum(LjZjVal), Sum(CurMonthZJVal), Sum(CurVal - OriginValue) From Equip_ZJDetail "
-                                "Where ZJYear=2026 And ZJMonth=6 And ZJMethod='不计提折旧'"));
+            *db, QStringLiteral("Select Count(*), Sum(LjZjVal), Sum(CurMonthZJVal), Sum(CurVal - OriginValue) From Equip_ZJDetail")
+                     + month + QStringLiteral(" And ZJMethod='不计提折旧'"));
         ASSERT_EQ(none.size(), 1);
         EXPECT_FALSE(none.first().startsWith(QStringLiteral("0.00|"))) << "no such card in the demo";
         EXPECT_TRUE(none.first().endsWith(QStringLiteral("|0.00|0.00|0.00"))) << none.first().toStdString();
-        // The month is booked on its last day.
-        EXPECT_EQ(zjfPgRows(*db, QStringLiteral("Select Count(*) From Equip_ZJB Where ZJYear=2026 And ZJMonth=6 "
-                                                "And ZJDate=#2026-06-30#")),
-                  QStringList{QStringLiteral("1.00")});
-        out << zjfPgRows(*db, QStringLiteral("Select ObjID, CurMonthZJVal, LjZjVal, CurVal From Equip_ZJDetail "
-                                             "Where ZJYear=2026 And ZJMonth=6 Order By ObjID"));
+        out = zjfPgRows(*db, QStringLiteral("Select ObjID, CurMonthZJVal, LjZjVal, CurVal From Equip_ZJDetail") + month
+                                 + QStringLiteral(" Order By ObjID"));
     }
-    EXPECT_EQ(results[0], results[1]);
+    // The server keeps money to four decimals, the file the full double: the same figures to the cent.
+    ASSERT_EQ(results[0].size(), results[1].size());
+    int differ = 0;
+    for (int r = 0; r < results[0].size(); ++r) {
+        const QStringList a = results[0][r].split(u'|'), b = results[1][r].split(u'|');
+        for (int c = 0; c < a.size() && c < b.size(); ++c)
+            differ += std::abs(a[c].toDouble() - b[c].toDouble()) > 0.011;
+    }
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(ZjfPg, TwoUsersBookingOneMonthLeaveOneHeader)
