@@ -2,6 +2,7 @@
 
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
+#include "core/mdlAccountParm.h"
 #include "core/mdlFile.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Quarrydb11.h"
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -127,7 +129,7 @@ void clsGridDisp::applyColumn(lw::ui::FlexGrid *grid, int c, const clsGridCol &c
     }
     grid->setColWidth(c, col.Width);
     grid->setColDataType(c, col.DataType);
-    grid->setColFormat(c, col.Format);
+    grid->setColFormat(c, mdlGridEx::DisplayFormat(col.Format));
     grid->setColHidden(c, col.Hidden);
     grid->setColAlignment(c, col.Alignment);
     grid->setColComboList(c, QString());
@@ -242,3 +244,15 @@ void clsGridDisp::UpdateGridDispEx(lw::ui::FlexGrid *grid)
     }
     grid->setRedraw(true);
 }
+
+namespace mdlGridEx {
+
+QString DisplayFormat(const QString &format)
+{
+    if (format != QLatin1String("#,##0.00") || !gDicParmSet.contains(QStringLiteral("MoneyLen")))
+        return format;
+    const int places = std::clamp(gMoneyLen, 0, 10);
+    return places == 0 ? QStringLiteral("#,##0") : QStringLiteral("#,##0.") + QString(places, QLatin1Char('0'));
+}
+
+} // namespace mdlGridEx

@@ -99,3 +99,13 @@ private:
     int m_fixColWidth = 0;
     QString m_searchSql;
 };
+
+namespace mdlGridEx {
+
+// The format a column shows: the layouts' money format "#,##0.00" with the account set's money decimals
+// (system parameter MoneyLen, gMoneyLen) when the open set has that parameter; every other format, and
+// the money format of a set without the parameter, as defined. The grid, its exports and prints and the
+// record browser's detail pane all show money through it.
+QString DisplayFormat(const QString &format);
+
+} // namespace mdlGridEx

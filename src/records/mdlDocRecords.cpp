@@ -10,6 +10,7 @@
 #include "platform/db/DbTransaction.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/flexgrid/FlexText.h"
 #include "records/browser/RecordListSql.h"
 
 namespace mdlDoc {
@@ -142,7 +143,11 @@ bool FillDetailInfo(Recordset *rs, int gridType, QString &first, QString &second
         const clsGridCol &col = layout->Item(i);
         if (col.Hidden || col.Key == QLatin1String("groupname") || !rs->HasField(col.Key))
             continue;
-        const QString line = col.Caption + QStringLiteral(": ") + lwconv::fieldText(rs->Value(col.Key))
+        // The value as the grid shows it: money with the set's decimals, dates in the column's form.
+        const QString text = lwconv::fieldText(rs->Value(col.Key));
+        const QString format = mdlGridEx::DisplayFormat(col.Format);
+        const QString line = col.Caption + QStringLiteral(": ")
+                             + (format.isEmpty() ? text : lw::ui::flextext::FlexFormat(format).apply(text))
                              + QStringLiteral("\r\n");
         (i < 20 ? first : second) += line;
     }

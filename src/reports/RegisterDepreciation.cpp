@@ -5,6 +5,7 @@
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "core/mdlSystemProgress.h"
+#include "fields/dialogs/dlgInputDate.h"
 #include "grid/mdlGridTotals.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
@@ -115,22 +116,26 @@ bool deprPlanCommand(const QString &table, int report)
     return true;
 }
 
-// "资产计提": books the current month for all assets and shows the current asset's tabs again.
+// "资产计提": asks the month to book (proposing the one after the last booked month), books it and the
+// months before it the user chose to book first, and shows the current asset's tabs again.
 bool bookDepreciation(const lwrecords::OpenerCall &call)
 {
     auto *doc = static_cast<frmDocument *>(call.window);
-    const QDateTime now = QDateTime::currentDateTime();
-    mdlRpt::ZJRunResult result;
-    QString why;
-    if (!mdlRpt::CalcEquipZJ(now, QString(), &result, &why)) {
-        lw::MsgBox(QStringLiteral("资产计提未能完成，本月的折旧数据保持不变：\r") + why, lw::vbExclamation);
-        return false;
-    }
-    mdlSystem::ShowStatusText(QStringLiteral("已计提%1年%2月的折旧：%3项资产")
-                                  .arg(now.date().year())
-                                  .arg(now.date().month())
-                                  .arg(result.lines));
-    if (doc && doc->CurrentRecordId() > 0)
+    const auto ask = [doc](const QDate &proposal) -> std::optional<QDate> {
+        lwfields::dlgInputDate dialog(doc ? doc->window() : nullptr);
+        dialog.Init();
+        dialog.SetCaption(QStringLiteral("资产计提：选择计提月份"));
+        dialog.SetYearMonth(proposal.year(), proposal.month());
+        dialog.exec();
+        if (dialog.Modal != 1)
+            return std::nullopt;
+        const int year = int(lwconv::leadingLongOrZero(dialog.mlngYear));
+        const int month = int(lwconv::leadingLongOrZero(dialog.mlngMonth));
+        // A year the date type cannot hold gives an invalid date, which the command refuses with its message.
+        return QDate(year, month, 1);
+    };
+    const QList<QDate> booked = mdlRpt::BookDepreciationAsked(ask, QDate::currentDate());
+    if (!booked.isEmpty() && doc && doc->CurrentRecordId() > 0)
         doc->LoadProp(doc->state().mcurPropPage, doc->CurrentRecordId(), true);
     return true;
 }

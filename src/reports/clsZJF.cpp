@@ -1,6 +1,7 @@
 #include "reports/clsZJF.h"
 
 #include "core/SystemConv.h"
+#include "core/mdlAccountParm.h"
 #include "reports/ZJFFields.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ int MonthsBetween(const QDate &from, const QDate &to)
     return (to.year() * 12 + to.month()) - (from.year() * 12 + from.month());
 }
 
-double Accumulated(Method method, double origin, double residual, double jRate, double lifeYears, int months)
+double Accumulated(Method method, double origin, double residual, double lifeYears, int months)
 {
     const double base = origin - residual;
     const int life = zjfLifeMonths(lifeYears);
@@ -103,7 +104,9 @@ double Accumulated(Method method, double origin, double residual, double jRate, 
     double acc = 0;
     switch (method) {
     case Method::StraightLine:
-        acc = months * (origin * (1 - jRate / 100) / ((lifeYears == 0 ? 1.0 : lifeYears) * 12));
+        // Towards the card's residual value: a card whose residual rate disagrees with its residual
+        // value (an imported one) still ends at the value it shows.
+        acc = base * months / life;
         break;
     case Method::SumOfYears:
         acc = zjfSumOfYears(base, life, months);
@@ -194,7 +197,7 @@ bool clsZJF::Calc(QString *why)
     }
     const double o = OriginValue, e = EndValue;
     if (method != lwzjf::Method::None) {
-        const auto acc = [&](int months) { return lwzjf::Accumulated(method, o, e, JRate, UseYears, months); };
+        const auto acc = [&](int months) { return lwzjf::Accumulated(method, o, e, UseYears, months); };
         // The calculation year began after (m - month) months in use; a card scrapped earlier stops there.
         const int yearStart = std::min(used, m - calc->date().month());
         LjZjVal = acc(used);
@@ -203,7 +206,8 @@ bool clsZJF::Calc(QString *why)
         CurVal = o - LjZjVal;
         switch (method) {
         case lwzjf::Method::StraightLine:
-            YearZJRate = (1 - JRate / 100) / UseYears;
+            // The rate the monthly amount follows: (original - residual) / original over the life.
+            YearZJRate = o != 0 && e <= o ? (o - e) / o / (UseMonths / 12.0) : 0;
             MonthZJRate = YearZJRate / 12;
             break;
         case lwzjf::Method::SumOfYears:
@@ -224,15 +228,16 @@ bool clsZJF::Calc(QString *why)
         case lwzjf::Method::None:
             break;
         }
-    } else if (e > o) {
-        CurVal = o; // nothing to depreciate, and no net value above the cost
-    }
-    // Residual cap: a card at or below its residual value stands at it; past its life it takes nothing.
-    if (CurVal <= e && e <= o) {
-        LjZjVal = o - e;
-        if (SYMonths > UseMonths)
-            CurMonthZJVal = 0;
-        CurVal = e;
+        // Residual cap: a card at or below its residual value stands at it; past its life it takes nothing.
+        if (CurVal <= e && e <= o) {
+            LjZjVal = o - e;
+            if (SYMonths > UseMonths)
+                CurMonthZJVal = 0;
+            CurVal = e;
+        }
+    } else {
+        // Nothing is charged on a card that depreciates nothing: it keeps its original value.
+        CurVal = o;
     }
     // Scrapped before the calculation month: the figures of the scrapping month, nothing this month.
     if (m > SYMonths) {
@@ -245,15 +250,24 @@ bool clsZJF::Calc(QString *why)
 QString clsZJF::GetMsg() const
 {
     const auto num = [](double v) { return lwconv::fieldText(QVariant(v)); };
+    // Amounts with the account set's money decimals (as its grids show them); unrounded when the set
+    // does not say.
+    const auto money = [&num](double v) {
+        if (!gDicParmSet.contains(QStringLiteral("MoneyLen")))
+            return num(v);
+        const int places = std::clamp(gMoneyLen, 0, 10);
+        const double r = lwconv::roundMoney(v, places);
+        return QString::number(r == 0 ? 0.0 : r, 'f', places);
+    };
     const QString nl = QStringLiteral("\r\n");
     return QStringLiteral("折旧方法:") + ZJMethod + nl + QStringLiteral("使用年限:") + num(UseYears) + nl
-        + QStringLiteral("期初值:") + num(OriginValue) + nl + QStringLiteral("净残值:") + num(EndValue) + nl
+        + QStringLiteral("期初值:") + money(OriginValue) + nl + QStringLiteral("净残值:") + money(EndValue) + nl
         + QStringLiteral("残值率:") + num(JRate) + QStringLiteral("%") + nl + QStringLiteral("使用年数:")
         + QString::number(SYYears) + nl + QStringLiteral("使用月数:") + QString::number(SYMonths) + nl
-        + QStringLiteral("累计折旧:") + num(LjZjVal) + nl + QStringLiteral("净值:") + num(CurVal) + nl
+        + QStringLiteral("累计折旧:") + money(LjZjVal) + nl + QStringLiteral("净值:") + money(CurVal) + nl
         + QStringLiteral("年折旧率:") + num(lwconv::roundHalfEvenTo(YearZJRate * 100, 2)) + QStringLiteral("%") + nl
         + QStringLiteral("月折旧率:") + num(lwconv::roundHalfEvenTo(MonthZJRate * 100, 2)) + QStringLiteral("%") + nl
-        + QStringLiteral("本月折旧:") + num(CurMonthZJVal) + nl;
+        + QStringLiteral("本月折旧:") + money(CurMonthZJVal) + nl;
 }
 
 void clsZJF::SerialControls(IZJFFields &fields, bool toFields)

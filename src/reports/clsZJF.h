@@ -10,6 +10,9 @@
 // next and reaches exactly original - residual at the end of the life.
 //
 // Pure: no widgets, no database (Serial, in clsZJFSerial.cpp, reads and writes a record set).
+// A card with "不计提折旧", no method or an unknown one is charged nothing: every result stays 0 and its
+// net value is its original value. A residual value above the original value leaves nothing to charge.
+//
 // Threading: any thread, one object per caller. Errors: Calc returns false with the reason (a date that
 // is no date, a life under half a month) and leaves every result at 0; the setters never fail (a division
 // by a zero original value is skipped).
@@ -31,11 +34,12 @@ Method MethodOf(const QString &name);
 int MonthsBetween(const QDate &from, const QDate &to);
 
 // The accumulated depreciation after `months` months in use of an asset with original value `origin`,
-// residual value `residual`, residual rate `jRate` (percent; the straight line takes its monthly amount
-// from it) and a life of `lifeYears` years (0 read as 1). 0 for months <= 0 or Method::None; never above
-// max(origin - residual, 0); origin - residual from the last month of the life on. A life that rounds to
-// less than one month gives 0.
-double Accumulated(Method method, double origin, double residual, double jRate, double lifeYears, int months);
+// residual value `residual` and a life of `lifeYears` years (0 read as 1). Every method depreciates
+// towards the residual value (the straight line takes (origin - residual) / months of life a month, also
+// when the card's residual rate says otherwise). 0 for months <= 0, Method::None or a residual value at or
+// above the original value; never above origin - residual; origin - residual from the last month of the
+// life on. A life that rounds to less than one month gives 0.
+double Accumulated(Method method, double origin, double residual, double lifeYears, int months);
 
 } // namespace lwzjf
 

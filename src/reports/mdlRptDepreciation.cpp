@@ -55,18 +55,53 @@ QString deprPlaceholders(int n)
     return marks.join(QLatin1Char(','));
 }
 
-bool deprRunMonth(const QDateTime &runDate, const QString &filter, mdlRpt::ZJRunResult *result, QString *why)
+// What one month's attempt left behind when it failed.
+enum class DeprAttempt { Done, Failed, HeaderTaken };
+
+// The month's last day: the date the month is booked on (header, lines, cost rows and the calculation).
+QDateTime deprMonthEnd(int year, int month)
+{
+    return QDateTime(QDate(year, month, 1).addMonths(1).addDays(-1), QTime(0, 0));
+}
+
+// The condition that selects the lines and cost rows of the cards passing the filter ("" for all).
+QString deprSelectedCards(const QString &filter)
+{
+    return filter.isEmpty() ? QString()
+                            : QStringLiteral(" And ObjID In (Select ID From EquipMent Where 1=1 ") + filter
+            + QStringLiteral(")");
+}
+
+// Notes of a card the month charges nothing for although it has a method: not yet in use in the month,
+// a residual value above the original value, dates that cannot be read.
+void deprNote(mdlRpt::ZJRunResult &r, const clsZJF &z, bool calculated, const QString &code)
+{
+    QStringList *list = nullptr;
+    if (!calculated)
+        list = &r.unreadable;
+    else if (z.SYMonths < 0)
+        list = &r.notInUse;
+    else if (lwzjf::MethodOf(z.ZJMethod) != lwzjf::Method::None && z.EndValue > z.OriginValue)
+        list = &r.residualAboveCost;
+    if (list)
+        list->append(code);
+}
+
+DeprAttempt deprRunMonth(int year, int month, const QString &filter, mdlRpt::ZJRunResult *result, QString *why)
 {
     const QString proc = QStringLiteral("CalcEquipZJ");
-    const int year = runDate.date().year(), month = runDate.date().month();
     const QString ctx = QStringLiteral("%1-%2").arg(year).arg(month);
     const auto dbFail = [&](const QString &what) {
-        return deprFail(proc, ctx + QLatin1Char(' ') + what, gDbAdo->GetLastError(), why);
+        deprFail(proc, ctx + QLatin1Char(' ') + what, gDbAdo->GetLastError(), why);
+        return DeprAttempt::Failed;
     };
     DbTransaction tx(*gDbAdo);
     if (!tx.ok())
         return dbFail(QStringLiteral("begin"));
     const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime monthEnd = deprMonthEnd(year, month);
+    // The header first: its row (or, for a new month, its unique year and month) is what a second user
+    // booking the same month waits on until this run is committed.
     auto head = gDbAdo->OpenRsParams(QStringLiteral("Select ID From Equip_ZJB Where ZJYear=? And ZJMonth=?"),
                                      {year, month});
     if (!head)
@@ -77,17 +112,26 @@ bool deprRunMonth(const QDateTime &runDate, const QString &filter, mdlRpt::ZJRun
         if (!gDbAdo->ExecParams(
                 QStringLiteral(
                     "Insert Into Equip_ZJB (ID,ZJYear,ZJMonth,ZJDate,BillDate,BillMan) Values (?,?,?,?,?,?)"),
-                {headerId, year, month, now, now, gCurUserName}))
-            return dbFail(QStringLiteral("Equip_ZJB"));
+                {headerId, year, month, monthEnd, now, gCurUserName})) {
+            const bool taken = gDbAdo->LastError().category() == DbError::Category::Constraint;
+            dbFail(QStringLiteral("Equip_ZJB"));
+            return taken ? DeprAttempt::HeaderTaken : DeprAttempt::Failed;
+        }
     } else {
         headerId = int(lwconv::leadingLongOrZero(head->Fields(0).Text()));
         if (!gDbAdo->ExecParams(QStringLiteral("Update Equip_ZJB Set ZJDate=?, BillDate=?, BillMan=? Where ID=?"),
-                                {now, now, gCurUserName, headerId}))
+                                {monthEnd, now, gCurUserName, headerId}))
             return dbFail(QStringLiteral("Equip_ZJB"));
     }
     head.reset();
-    if (!gDbAdo->ExecParams(QStringLiteral("Delete From Equip_ZJDetail Where ZJYear=? And ZJMonth=?"), {year, month}))
+    // Only the lines and cost rows of the cards this run books are replaced; a filtered run leaves the
+    // month's other lines as they were.
+    const QString selected = deprSelectedCards(filter);
+    if (!gDbAdo->ExecParams(QStringLiteral("Delete From Equip_ZJDetail Where ZJYear=? And ZJMonth=?") + selected,
+                            {year, month}))
         return dbFail(QStringLiteral("Equip_ZJDetail"));
+    if (!gDbAdo->ExecParams(QStringLiteral("Delete From Equip_FY Where ZJID=?") + selected, {headerId}))
+        return dbFail(QStringLiteral("Equip_FY"));
     auto cards = gDbAdo->OpenRs(deprCardSelect() + QStringLiteral(" Where 1=1 ") + filter, 3, 1, 3, 600);
     if (!cards)
         return dbFail(QStringLiteral("EquipMent"));
@@ -109,7 +153,8 @@ bool deprRunMonth(const QDateTime &runDate, const QString &filter, mdlRpt::ZJRun
         return lineInsert + all.join(QLatin1Char(','));
     };
     const QString fullInsert = insertOf(kDeprLinesPerInsert);
-    const QString runText = lwconv::dateText(runDate);
+    const QString runText = lwconv::dateText(monthEnd);
+    mdlRpt::ZJRunResult notes;
     mdlSystem::ProgressTicker ticker(total);
     int done = 0, pending = 0;
     QVariantList values;
@@ -123,7 +168,9 @@ bool deprRunMonth(const QDateTime &runDate, const QString &filter, mdlRpt::ZJRun
     while (!cards->IsEOF()) {
         clsZJF z;
         z.CalcDate = runText;
-        z.Serial(true, *cards); // a card whose dates cannot be read gets zero figures
+        QString unread;
+        z.Serial(true, *cards, &unread); // a card whose dates cannot be read gets zero figures
+        deprNote(notes, z, unread.isEmpty(), cards->Fields(QStringLiteral("Code")).Text());
         values << firstId + done << cards->Fields(0).Value();
         for (const char *c : kDeprCardColumns)
             values << cards->Fields(QString::fromLatin1(c)).Value();
@@ -138,22 +185,22 @@ bool deprRunMonth(const QDateTime &runDate, const QString &filter, mdlRpt::ZJRun
     if (!flush())
         return dbFail(QStringLiteral("Equip_ZJDetail"));
     cards.reset();
-    if (!gDbAdo->ExecParams(QStringLiteral("Delete From Equip_FY Where ZJID=?"), {headerId}))
-        return dbFail(QStringLiteral("Equip_FY"));
+    // One cost row per line of this run, dated like the month's header.
     if (!gDbAdo->ExecParams(
             QStringLiteral("Insert Into Equip_FY (ObjID,ZJID,ZJF,FYLY) Select ObjID,PID,CurMonthZJVal,'折旧费' "
-                           "From Equip_ZJDetail Where PID=?"),
-            {headerId}))
+                           "From Equip_ZJDetail Where PID=? And ID>=? And ID<?"),
+            {headerId, firstId, firstId + total}))
         return dbFail(QStringLiteral("Equip_FY"));
-    if (!gDbAdo->ExecParams(QStringLiteral("Update Equip_FY Set TJDate=? Where ZJID=?"), {runDate, headerId}))
+    if (!gDbAdo->ExecParams(QStringLiteral("Update Equip_FY Set TJDate=? Where ZJID=?"), {monthEnd, headerId}))
         return dbFail(QStringLiteral("Equip_FY"));
     if (!tx.commit())
         return dbFail(QStringLiteral("commit"));
     if (result) {
-        result->headerId = headerId;
-        result->lines = done;
+        notes.headerId = headerId;
+        notes.lines = done;
+        *result = notes;
     }
-    return true;
+    return DeprAttempt::Done;
 }
 
 } // namespace
@@ -176,17 +223,88 @@ bool CalcEquipZJ(const QDateTime &runDate, const QString &filter, ZJRunResult *r
         return deprFail(QStringLiteral("CalcEquipZJ"), QString(), QStringLiteral("没有打开的帐套"), why);
     if (!runDate.isValid())
         return deprFail(QStringLiteral("CalcEquipZJ"), QString(), QStringLiteral("计提日期无效"), why);
+    const int year = runDate.date().year(), month = runDate.date().month();
     const QString f = NormaliseAssetFilter(filter);
     DeprProgress progress;
-    if (deprRunMonth(runDate, f, result, why))
+    QString reason;
+    DeprAttempt a = deprRunMonth(year, month, f, result, &reason);
+    // Two users booking the same new month: the second one's header insert waits for the first one's
+    // header (unique by year and month) and fails once that commits; the second try finds and reuses it.
+    if (a == DeprAttempt::HeaderTaken)
+        a = deprRunMonth(year, month, f, result, &reason);
+    if (a == DeprAttempt::Done)
         return true;
-    // Two users booking the same new month: the second one's header insert meets the first one's header
-    // (unique by year and month) once that commits; the second try finds and reuses it.
-    const auto again = gDbAdo->OpenRsParams(QStringLiteral("Select ID From Equip_ZJB Where ZJYear=? And ZJMonth=?"),
-                                            {runDate.date().year(), runDate.date().month()});
-    if (again && !again->IsEOF())
-        return deprRunMonth(runDate, f, result, why);
+    const DbError::Category c = gDbAdo->LastError().category();
+    if (c == DbError::Category::Busy || c == DbError::Category::Timeout || c == DbError::Category::Conflict)
+        reason = QStringLiteral("另一用户正在计提或修改%1年%2月的折旧，请稍后再试。\r").arg(year).arg(month) + reason;
+    if (why)
+        *why = reason;
     return false;
+}
+
+QDate LastBookedMonth(bool *ok, QString *why)
+{
+    if (ok)
+        *ok = false;
+    if (!gDbAdo) {
+        if (why)
+            *why = QStringLiteral("没有打开的帐套");
+        return QDate();
+    }
+    const auto rs = gDbAdo->OpenRs(QStringLiteral("Select ZJYear, ZJMonth From Equip_ZJB Where ZJMonth Between 1 And 12 "
+                                                  "Order By ZJYear Desc, ZJMonth Desc"));
+    if (!rs) {
+        deprFail(QStringLiteral("LastBookedMonth"), QString(), gDbAdo->GetLastError(), why);
+        return QDate();
+    }
+    if (ok)
+        *ok = true;
+    if (rs->IsEOF())
+        return QDate();
+    return QDate(int(lwconv::leadingLongOrZero(rs->Fields(0).Text())), int(lwconv::leadingLongOrZero(rs->Fields(1).Text())), 1);
+}
+
+bool IsMonthBooked(int year, int month, bool *ok)
+{
+    const auto rs = gDbAdo ? gDbAdo->OpenRsParams(QStringLiteral("Select Count(*) From Equip_ZJB Where ZJYear=? And ZJMonth=?"),
+                                                  {year, month})
+                           : nullptr;
+    if (ok)
+        *ok = rs != nullptr;
+    return rs && !rs->IsEOF() && lwconv::leadingLongOrZero(rs->Fields(0).Text()) > 0;
+}
+
+QDate ProposedMonth(const QDate &lastBooked, const QDate &today)
+{
+    if (lastBooked.isValid())
+        return QDate(lastBooked.year(), lastBooked.month(), 1).addMonths(1);
+    return QDate(today.year(), today.month(), 1);
+}
+
+QList<QDate> MonthsLeftUnbooked(const QDate &lastBooked, const QDate &chosen)
+{
+    QList<QDate> out;
+    if (!lastBooked.isValid() || !chosen.isValid())
+        return out;
+    const QDate end(chosen.year(), chosen.month(), 1);
+    for (QDate m = QDate(lastBooked.year(), lastBooked.month(), 1).addMonths(1); m < end; m = m.addMonths(1))
+        out << m;
+    return out;
+}
+
+QString MonthText(const QDate &month)
+{
+    return QStringLiteral("%1年%2月").arg(month.year()).arg(month.month());
+}
+
+QString MonthRangeText(const QList<QDate> &months)
+{
+    if (months.isEmpty())
+        return QString();
+    if (months.size() == 1)
+        return MonthText(months.first());
+    return MonthText(months.first()) + QStringLiteral("至") + MonthText(months.last())
+        + QStringLiteral("（%1个月）").arg(months.size());
 }
 
 std::shared_ptr<Recordset> AnlyEquipZJF(const QString &start, const QString &end, const QString &filter, int grouping,

@@ -120,6 +120,26 @@ TEST_F(SmallDialogs, YearAndMonth)
             EXPECT_EQ(dlg.mlngMonth, QString::fromLatin1(c.outMonth));
         }
     }
+    // Opened on a proposed month (the depreciation run's next month); a month outside 1-12 changes nothing.
+    const struct {
+        int year, month;
+        int shownYear;
+        const char *shownMonth;
+    } proposals[] = {{2026, 7, 2026, "7"}, {2027, 1, 2027, "1"}, {2026, 13, today.year(), nullptr}};
+    for (const auto &p : proposals) {
+        SCOPED_TRACE(p.month);
+        dlgInputDate dlg;
+        dlg.Init();
+        dlg.SetYearMonth(p.year, p.month);
+        EXPECT_EQ(dlg.txtYear->value(), p.shownYear);
+        const QString month = p.shownMonth ? QString::fromLatin1(p.shownMonth) : QString::number(today.month());
+        EXPECT_EQ(dlg.cmbPeriod->currentText(), month);
+        dlg.show();
+        dlg.cmdOK_Click();
+        EXPECT_EQ(dlg.Modal, 1);
+        EXPECT_EQ(dlg.mlngYear, QString::number(p.shownYear));
+        EXPECT_EQ(dlg.mlngMonth, month);
+    }
     // The spin box keeps the year in range.
     dlgInputDate range;
     range.txtYear->setValue(5000);

@@ -172,6 +172,33 @@ TEST(FlexFiles, CsvHoldsTheVisibleCellsWithLabelsAndQuotes)
     EXPECT_EQ(back->textMatrix(1, 3), QStringLiteral("1,234.50"));
 }
 
+TEST(FlexFiles, NumbersUnderANumericFormatGoOutAsTheGridShowsThem)
+{
+    // A money column (the calculation's full digits behind the cents), a column without a format.
+    auto g = flextest::makeGrid({"Money", "Plain"}, 2);
+    g->setColDataType(1, FlexType::Double);
+    g->setColFormat(1, QStringLiteral("#,##0.00"));
+    g->setTextMatrix(1, 1, QStringLiteral("15280.4935185185"));
+    g->setTextMatrix(1, 2, QStringLiteral("15280.4935185185"));
+    g->setTextMatrix(2, 1, QStringLiteral("abc"));
+    g->setTextMatrix(2, 2, QStringLiteral("-2.675"));
+    EXPECT_EQ(g->textMatrix(1, 1), QStringLiteral("15280.4935185185")); // the cell keeps its value
+    lwtest::TempDataDir dir;
+    CodecSpy spy;
+    g->saveGrid(dir.file(QStringLiteral("out.xlsx")), FlexFileKind::Excel, false);
+    ASSERT_EQ(spy.written.size(), 2);
+    EXPECT_EQ(spy.written[0][0].metaType().id(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(spy.written[0][0].toDouble(), 15280.49);
+    EXPECT_DOUBLE_EQ(spy.written[0][1].toDouble(), 15280.4935185185);
+    EXPECT_EQ(spy.written[1][0].toString(), QStringLiteral("abc"));
+    g->saveGrid(dir.file(QStringLiteral("out.csv")), FlexFileKind::Csv, false);
+    QFile f(dir.file(QStringLiteral("out.csv")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll().mid(3));
+    EXPECT_TRUE(text.contains(QStringLiteral("15280.49,15280.4935185185\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("abc,-2.675\r\n"))) << text.toStdString();
+}
+
 TEST(FlexFiles, CsvFromChineseSpreadsheetsIsReadInTheirCodePage)
 {
     lwtest::TempDataDir dir;

@@ -121,6 +121,37 @@ TEST(FlexText, FormatsShowNumbersAndDatesAndLeaveOtherTextsRaw)
     }
 }
 
+TEST(FlexText, ANumberIsKeptAsItsFormatShowsIt)
+{
+    struct Case {
+        const char *format;
+        double value, kept;
+        int decimals;
+        bool grouped, percent;
+    } cases[] = {
+        {"#,##0.00", 15280.4935185185, 15280.49, 2, true, false},
+        {"#,##0.00", 343979.166666667, 343979.17, 2, true, false},
+        {"#,##0.00", -2.675, -2.68, 2, true, false}, // halves away from zero, as the text shows
+        {"#,##0.00", -0.001, 0, 2, true, false},
+        {"#,##0.0000", 1.23456789, 1.2346, 4, true, false},
+        {"#,##0", 1234.5, 1235, 0, true, false},
+        {"0.##", 3.14159, 3.14, 2, false, false},
+        {"#.##%", 0.123456, 0.1235, 2, false, true},
+        {"", 15280.4935185185, 15280.4935185185, 0, false, false},
+        {"yyyy-mm-dd", 1.5, 1.5, 0, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " / " + std::to_string(c.value));
+        const ft::FlexFormat f(QString::fromUtf8(c.format));
+        EXPECT_DOUBLE_EQ(f.roundedNumber(c.value), c.kept);
+        if (f.isNumeric()) {
+            EXPECT_EQ(f.decimals(), c.decimals);
+            EXPECT_EQ(f.grouped(), c.grouped);
+            EXPECT_EQ(f.percent(), c.percent);
+        }
+    }
+}
+
 TEST(FlexComboListParse, ListsKeepEditabilityLabelsAndData)
 {
     struct Item {

@@ -77,8 +77,12 @@ TEST(ReportGridCopy, NumberFormatsOfGridColumns)
         {5, "0,000.00", 5, 2}, {3, "#,###.##", 5, 2}, {5, "0.0", 1, 1},   {5, "#.#", 1, 1},
         {5, "0.00", 1, 2},     {5, "#.##", 1, 2},     {5, "0.000", 1, 3}, {5, "#.###", 1, 3},
         {5, "100%", 4, 0},     {5, "#%", 4, 0},       {5, "100.00%", 4, 2}, {5, "#.##%", 4, 2},
-        {5, "", 1, 0},         {5, "0.00 ", 1, 0},    {5, "0,000.0", 1, 0},
-        {3, "0.0", 1, 1},      {8, "0.00", 8, 0},     {7, "", 8, 0},
+        {5, "", 1, 0},         {3, "0.0", 1, 1},      {8, "0.00", 8, 0},  {7, "", 8, 0},
+        // The other number formats print as the grid shows them: the layouts' money format with its
+        // separators and cents, not whole yuan.
+        {5, "#,##0.00", 5, 2}, {5, "#,##0.0000", 5, 4}, {5, "#,##0", 5, 0}, {5, "#,##0.##", 5, 2},
+        {5, "0.##", 1, 2},     {5, "0.00 ", 1, 2},    {5, "0,000.0", 5, 1}, {8, "#,##0.00", 8, 0},
+        {5, "yyyy-mm-dd", 1, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " '" << c.format << "'");
@@ -145,6 +149,36 @@ TEST(ReportGridCopy, VisibleColumnsHeadersAndDataLandFromTheStartRow)
     const ReportSheet before = sheet;
     EXPECT_FALSE(copyGridToSheet(sheet, empty));
     EXPECT_TRUE(sheet == before);
+}
+
+TEST(ReportGridCopy, MoneyIsPrintedWithItsSeparatorsAndCents)
+{
+    FlexGrid grid;
+    grid.setCols(3);
+    grid.setFixedCols(1);
+    grid.setRows(3);
+    grid.setFixedRows(1);
+    grid.setTextMatrix(0, 1, QStringLiteral("累计折旧"));
+    grid.setTextMatrix(0, 2, QStringLiteral("月数"));
+    grid.setColDataType(1, 5);
+    grid.setColFormat(1, QStringLiteral("#,##0.00"));
+    grid.setColDataType(2, 3);
+    const struct {
+        const char *cell, *kept, *shown;
+    } rows[] = {{"15280.4935185185", "15280.49", "15,280.49"}, {"343979.166666667", "343979.17", "343,979.17"}};
+    for (int r = 0; r < 2; ++r) {
+        grid.setTextMatrix(r + 1, 1, QString::fromLatin1(rows[r].cell));
+        grid.setTextMatrix(r + 1, 2, QStringLiteral("51"));
+    }
+    ReportSheet sheet = gridTemplate(QStringLiteral("3"));
+    ASSERT_TRUE(copyGridToSheet(sheet, grid));
+    for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(rows[r].cell);
+        const SheetCell &cell = sheet.cell(4 + r, 1);
+        EXPECT_EQ(cell.text, QString::fromLatin1(rows[r].kept));
+        EXPECT_EQ(formatCellValue(cell.text, cell.numberKind, cell.decimals), QString::fromLatin1(rows[r].shown));
+        EXPECT_EQ(sheet.cell(4 + r, 2).text, QStringLiteral("51"));
+    }
 }
 
 TEST(ReportOutput, APdfHoldsTheTextsPagesAndPaperOfTheReport)

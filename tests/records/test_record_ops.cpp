@@ -2,6 +2,7 @@
 // assets of a project, and the asset quantities with the leave-out rules.
 #include "RecordsEnv.h"
 
+#include "core/mdlAccountParm.h"
 #include "grid/mdlGridRows.h"
 #include "records/mdlDocRecords.h"
 
@@ -100,6 +101,41 @@ TEST_F(RecordOpsDb, ARecordAsTextAndTheAssetsOfAProject)
     ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Equip_IOD (ID, PID, ObjID) Values (1, 1, 3), (2, 1, 2), (3, 2, 1)")));
     EXPECT_EQ(mdlDoc::GetEquipOutByProj(QStringLiteral("东'厂")), QStringLiteral("3,2"));
     EXPECT_EQ(mdlDoc::GetEquipOutByProj(QStringLiteral("无此项目")), QString());
+}
+
+TEST_F(RecordOpsDb, ARecordAsTextShowsMoneyAndDatesAsTheGridDoes)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Update EquipMent Set OriginValue=343979.166666667, EndValue=0.005, "
+                                        "BeginDate=? Where ID=1"),
+                         {QDateTime(QDate(2020, 3, 15), QTime(0, 0))}));
+    const struct {
+        const char *moneyLen; // nullptr: the set has no such parameter
+        const char *origin, *residual;
+    } cases[] = {
+        {"2", "原值: 343,979.17\r\n", "残值: 0.01\r\n"},
+        {"4", "原值: 343,979.1667\r\n", "残值: 0.0050\r\n"},
+        {"0", "原值: 343,979\r\n", "残值: 0\r\n"},
+        {nullptr, "原值: 343,979.17\r\n", "残值: 0.01\r\n"},
+    };
+    const QHash<QString, QString> parms = gDicParmSet;
+    const int moneyLen = gMoneyLen;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.moneyLen ? c.moneyLen : "none");
+        gDicParmSet.remove(QStringLiteral("MoneyLen"));
+        if (c.moneyLen) {
+            gDicParmSet.insert(QStringLiteral("MoneyLen"), QString::fromLatin1(c.moneyLen));
+            gMoneyLen = QString::fromLatin1(c.moneyLen).toInt();
+        }
+        QString first, second;
+        auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From v_EquipMentEx Where ID=1"));
+        ASSERT_TRUE(mdlDoc::FillDetailInfo(rs.get(), 6001, first, second));
+        const QString all = first + second;
+        EXPECT_TRUE(all.contains(QString::fromUtf8(c.origin))) << all.toStdString();
+        EXPECT_TRUE(all.contains(QString::fromUtf8(c.residual))) << all.toStdString();
+        EXPECT_TRUE(all.contains(QStringLiteral("启用日期: 2020-03-15\r\n"))) << all.toStdString();
+    }
+    gDicParmSet = parms;
+    gMoneyLen = moneyLen;
 }
 
 TEST_F(RecordOpsDb, AssetQuantities)

@@ -4,6 +4,7 @@
 #include "../grid/GridEnv.h"
 
 #include "core/mdlAccountDb.h"
+#include "core/mdlAccountParm.h"
 #include "core/mdlSoftIdentity.h"
 #include "grid/mdlGridCache.h"
 #include "platform/db/Quarrydb11.h"
@@ -26,6 +27,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -224,6 +226,64 @@ TEST_F(RptXlsxWindow, RegisterExportKeepsSubtotalsAndTotalAsNumbers)
     ASSERT_TRUE(cells.contains(ref)) << ref.toStdString();
     EXPECT_TRUE(cells.value(ref).type.isEmpty());
     EXPECT_DOUBLE_EQ(cells.value(ref).value.toDouble(), g->textMatrix(g->rows() - 1, qtyCol).toDouble());
+}
+
+TEST_F(RptXlsxWindow, DepreciationFiguresGoOutWithTheSetsMoneyDecimals)
+{
+    const struct {
+        const char *moneyLen;
+        double scale; // 10^decimals
+    } cases[] = {{"2", 100}, {"0", 1}};
+    gDbAdo = account; // the rights to the depreciation report
+    env.setPerm(7, mdlSystem::kHolderUser, 100035, QStringLiteral("|1|5026|"));
+    ASSERT_TRUE(env.loginAs(7, QStringLiteral("analyst")));
+    gDbAdo = demo;
+    const QHash<QString, QString> parms = gDicParmSet;
+    const int moneyLen = gMoneyLen;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.moneyLen);
+        gDicParmSet.insert(QStringLiteral("MoneyLen"), QString::fromLatin1(c.moneyLen));
+        gMoneyLen = QString::fromLatin1(c.moneyLen).toInt();
+        frmReport f;
+        f.Init(5026, QStringLiteral("AnlyList"), gSoftParmRptStrIndex, true);
+        f.Load();
+        f.startPicker()->setDate(QDate(2025, 7, 1));
+        f.endPicker()->setDate(QDate(2026, 6, 30));
+        ASSERT_TRUE(f.LoadRsToGrid());
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("折旧明细.xlsx"));
+        ASSERT_EQ(f.ExportTo(file), QString());
+        const QHash<QString, XlsxCell> cells = xlsxCells(xlsxParts(file).value(QStringLiteral("xl/worksheets/sheet1.xml")));
+        const lw::ui::FlexGrid *g = f.grid();
+        ASSERT_GT(g->rows(), g->fixedRows() + 1);
+        int compared = 0, moreDigits = 0;
+        for (const char *key : {"LJZJVal", "CurVal", "CurMonthZJVal", "PeriodZJVal"}) {
+            const int col = g->colIndex(QString::fromLatin1(key));
+            ASSERT_GT(col, 0) << key;
+            for (int r = g->fixedRows(); r < g->rows(); ++r) {
+                // The sheet column of the grid column (hidden columns are left out): "A" ... "Z", "AA" ...
+                int shown = 0;
+                for (int k = 0; k < col; ++k)
+                    shown += g->colHidden(k) ? 0 : 1;
+                QString letters;
+                for (int n = shown + 1; n > 0; n = (n - 1) / 26)
+                    letters.prepend(QChar(u'A' + (n - 1) % 26));
+                const QString ref = letters + QString::number(r + 1);
+                if (!cells.contains(ref))
+                    continue;
+                const double raw = g->textMatrix(r, col).toDouble();
+                const double out = cells.value(ref).value.toDouble();
+                EXPECT_LE(std::abs(out - raw), 0.5 / c.scale + 1e-9) << key << " row " << r;
+                EXPECT_NEAR(out * c.scale, std::round(out * c.scale), 1e-6) << key << " row " << r;
+                moreDigits += std::abs(raw * c.scale - std::round(raw * c.scale)) > 1e-6;
+                ++compared;
+            }
+        }
+        EXPECT_GT(compared, 100);
+        EXPECT_GT(moreDigits, 10); // the grid holds the calculation's full digits behind what it shows
+    }
+    gDicParmSet = parms;
+    gMoneyLen = moneyLen;
 }
 
 TEST_F(RptXlsxWindow, ExportAsksForTheFileAndSaysWhatHappened)

@@ -75,6 +75,14 @@ TEST(DepreciationCalc, StraightLineSchedules)
         {"two years, 13 months", "平均年限法", 2400, 120, 5, 2, 13, 1, 13, 95, 95, 1235, 1165},
         {"two years, last month", "平均年限法", 2400, 120, 5, 2, 24, 12, 24, 95, 1140, 2280, 120},
         {"three years, 23 months, November", "平均年限法", 3600, 0, 0, 3, 23, 11, 23, 100, 1100, 2300, 1300},
+        // An imported card whose residual value (1000) and residual rate (5 %) disagree: towards the residual
+        // value, 11000 / 60 = 183.3333 a month.
+        {"residual value, not rate: 11 months", "平均年限法", 12000, 1000, 5, 5, 11, 2, 11, 183.3333, 366.6667, 2016.6667,
+         9983.3333},
+        {"residual value, not rate: last month", "平均年限法", 12000, 1000, 5, 5, 60, 12, 60, 183.3333, 2200, 11000, 1000},
+        {"residual value, not rate: past the life", "平均年限法", 12000, 1000, 5, 5, 61, 1, 61, 0, 0, 11000, 1000},
+        // Residual value 0 with a rate of 5 %: the whole cost, 200 a month.
+        {"no residual value, rate 5 %", "平均年限法", 12000, 0, 5, 5, 12, 12, 12, 200, 2400, 2400, 9600},
     };
     for (const ZjfCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,13 +170,15 @@ TEST(DepreciationCalc, DoubleDecliningBalanceSchedules)
     }
 }
 
-TEST(DepreciationCalc, NoDepreciationStandsAtTheResidualValue)
+TEST(DepreciationCalc, NoDepreciationChargesNothingAndKeepsTheOriginalValue)
 {
-    // The cap puts a card that depreciates nothing at its residual value, whatever its name says.
+    // Nothing was ever charged: no accumulated depreciation, the net value is the cost, at any age.
     const ZjfCase cases[] = {
-        {"none", "不计提折旧", 5000, 250, 5, 5, 5, 5, 5, 0, 0, 4750, 250},
-        {"empty name", "", 5000, 250, 5, 5, 5, 5, 5, 0, 0, 4750, 250},
-        {"unknown name", "直线法", 5000, 250, 5, 5, 5, 5, 5, 0, 0, 4750, 250},
+        {"none", "不计提折旧", 5000, 250, 5, 5, 5, 5, 5, 0, 0, 0, 5000},
+        {"none, long past its life", "不计提折旧", 5000, 250, 5, 5, 90, 6, 90, 0, 0, 0, 5000},
+        {"none, not yet in use", "不计提折旧", 5000, 250, 5, 5, -3, 6, -3, 0, 0, 0, 5000},
+        {"empty name", "", 5000, 250, 5, 5, 5, 5, 5, 0, 0, 0, 5000},
+        {"unknown name", "直线法", 5000, 250, 5, 5, 5, 5, 5, 0, 0, 0, 5000},
         {"residual above the cost: nothing to take", "不计提折旧", 1000, 1500, 150, 5, 5, 5, 5, 0, 0, 0, 1000},
     };
     for (const ZjfCase &c : cases) {
@@ -196,7 +206,7 @@ TEST(DepreciationCalc, WholeLifeNeverFallsAndEndsAtTheBase)
                 const int lifeMonths = int(life * 12 + 0.5);
                 double before = 0;
                 for (int m = 0; m <= lifeMonths + 24; ++m) {
-                    const double acc = lwzjf::Accumulated(method, origin, residual, rate, life, m);
+                    const double acc = lwzjf::Accumulated(method, origin, residual, life, m);
                     ASSERT_GE(acc, before - 1e-9) << "month " << m;
                     ASSERT_LE(acc, base + 1e-9) << "month " << m;
                     if (m >= lifeMonths) {

@@ -17,6 +17,10 @@
 #include "reports/mdlRptStats.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +115,100 @@ TEST_F(ZjfPg, MonthlyRunAndReportMatchTheFileAndKeepUsersApart)
         for (int c = 0; c < a.size(); ++c)
             EXPECT_NEAR(a[c].toDouble(), b[c].toDouble(), 0.011) << results[0][r].toStdString();
     }
+}
+
+TEST_F(ZjfPg, AFilteredRunAndTheCardsWithoutDepreciationOnBothEngines)
+{
+    const QDateTime june(QDate(2026, 6, 15), QTime(9, 0));
+    const QString month = QStringLiteral(" Where ZJYear=2026 And ZJMonth=6");
+    QStringList results[2];
+    int i = 0;
+    for (const auto &db : {pg, lite}) {
+        SCOPED_TRACE(i == 0 ? "PostgreSQL" : "SQLite");
+        gDbAdo = db;
+        QStringList &out = results[i++];
+        const QStringList cards = zjfPgRows(*db, QStringLiteral("Select Count(*) From EquipMent"));
+        const QStringList outside = zjfPgRows(*db, QStringLiteral("Select Count(*) From EquipMent Where Not (ZJType>0)"));
+        ASSERT_NE(outside, QStringList{QStringLiteral("0.00")});
+        const QString kept = QStringLiteral("Select ID, LjZjVal From Equip_ZJDetail") + month
+            + QStringLiteral(" And ObjID In (Select ID From EquipMent Where Not (ZJType>0)) Order By ID");
+        const QStringList before = zjfPgRows(*db, kept);
+        mdlRpt::ZJRunResult r;
+        QString why;
+        ASSERT_TRUE(mdlRpt::CalcEquipZJ(june, QStringLiteral("ZJType>0"), &r, &why)) << why.toStdString();
+        // The lines and cost rows of the cards outside the filter stay as booked: still one of each per card.
+        EXPECT_EQ(zjfPgRows(*db, kept), before);
+        EXPECT_EQ(zjfPgRows(*db, QStringLiteral("Select Count(*) From Equip_ZJDetail") + month), cards);
+        EXPECT_EQ(zjfPgRows(*db, QStringLiteral("Select Count(*) From Equip_FY Where ZJID=%1").arg(r.headerId)), cards);
+        EXPECT_EQ(zjfPgRows(*db, QStringLiteral("Select Count(Distinct ObjID) From Equip_FY Where ZJID=%1").arg(r.headerId)),
+                  cards);
+        // The month is booked on its last day.
+        EXPECT_EQ(zjfPgRows(*db, QStringLiteral("Select Count(*) From Equip_ZJB") + month
+                                     + QStringLiteral(" And ZJDate=#2026-06-30#")),
+                  QStringList{QStringLiteral("1.00")});
+        // Booked for all: the cards without depreciation are charged nothing and stand at their cost.
+        ASSERT_TRUE(mdlRpt::CalcEquipZJ(june, QString(), &r, &why)) << why.toStdString();
+        const QStringList none = zjfPgRows(
+            *db, QStringLiteral("Select Count(*), Sum(LjZjVal), Sum(CurMonthZJVal), Sum(CurVal - OriginValue) From Equip_ZJDetail")
+                     + month + QStringLiteral(" And ZJMethod='不计提折旧'"));
+        ASSERT_EQ(none.size(), 1);
+        EXPECT_FALSE(none.first().startsWith(QStringLiteral("0.00|"))) << "no such card in the demo";
+        EXPECT_TRUE(none.first().endsWith(QStringLiteral("|0.00|0.00|0.00"))) << none.first().toStdString();
+        out = zjfPgRows(*db, QStringLiteral("Select ObjID, CurMonthZJVal, LjZjVal, CurVal From Equip_ZJDetail") + month
+                                 + QStringLiteral(" Order By ObjID"));
+    }
+    // The server keeps money to four decimals, the file the full double: the same figures to the cent.
+    ASSERT_EQ(results[0].size(), results[1].size());
+    int differ = 0;
+    for (int r = 0; r < results[0].size(); ++r) {
+        const QStringList a = results[0][r].split(u'|'), b = results[1][r].split(u'|');
+        for (int c = 0; c < a.size() && c < b.size(); ++c)
+            differ += std::abs(a[c].toDouble() - b[c].toDouble()) > 0.011;
+    }
+    EXPECT_EQ(differ, 0);
+}
+
+TEST_F(ZjfPg, TwoUsersBookingOneMonthLeaveOneHeader)
+{
+    gDbAdo = pg;
+    auto other = lwtest::openPgDatabase(name);
+    ASSERT_TRUE(other);
+    const QStringList cards = zjfPgRows(*pg, QStringLiteral("Select Count(*) From EquipMent"));
+    struct Case {
+        const char *name;
+        int year, month;
+        const char *otherSql; // the other user's run, holding its transaction open
+    } cases[] = {
+        // A new month: both insert its header; this one waits on the other's until it commits.
+        {"new month", 2026, 7, "Insert Into Equip_ZJB (ID,ZJYear,ZJMonth,BillMan) Values (9001,2026,7,'other')"},
+        // A booked month: the other holds its header row.
+        {"booked month", 2026, 6, "Update Equip_ZJB Set BillMan='other' Where ZJYear=2026 And ZJMonth=6"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(other->BeginTrans());
+        ASSERT_TRUE(other->ExecSql(QString::fromLatin1(c.otherSql))) << other->GetLastError().toStdString();
+        std::thread commit([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            other->CommitTrans();
+        });
+        QElapsedTimer t;
+        t.start();
+        mdlRpt::ZJRunResult r;
+        QString why;
+        const bool ok = mdlRpt::CalcEquipZJ(QDateTime(QDate(c.year, c.month, 1), QTime(8, 0)), QString(), &r, &why);
+        const qint64 waited = t.elapsed();
+        commit.join();
+        ASSERT_TRUE(ok) << why.toStdString();
+        EXPECT_GE(waited, 400);
+        const QString month = QStringLiteral(" Where ZJYear=%1 And ZJMonth=%2").arg(c.year).arg(c.month);
+        EXPECT_EQ(zjfPgRows(*pg, QStringLiteral("Select Count(*) From Equip_ZJB") + month), QStringList{QStringLiteral("1.00")});
+        EXPECT_EQ(zjfPgRows(*pg, QStringLiteral("Select Count(*) From Equip_ZJDetail") + month), cards);
+        EXPECT_EQ(zjfPgRows(*pg, QStringLiteral("Select Count(*) From Equip_FY Where ZJID=%1").arg(r.headerId)), cards);
+        EXPECT_EQ(zjfPgRows(*pg, QStringLiteral("Select Count(*) From Equip_ZJB") + month + QStringLiteral(" And BillMan='analyst'")),
+                  QStringList{QStringLiteral("1.00")});
+    }
+    other->CloseDb();
 }
 
 // The rows of an analysis's result: the key texts as they stand, the figures to the cent.

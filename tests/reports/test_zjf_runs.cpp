@@ -8,8 +8,13 @@
 #include "reports/clsZJF.h"
 #include "reports/mdlRptDepreciation.h"
 #include "reports/mdlRptPlans.h"
+#include "platform/ui/ScriptedResponder.h"
 
 #include <QDate>
+#include <QElapsedTimer>
+
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +130,298 @@ TEST_F(DeprRuns, NoCardPassingTheFilterStillGetsItsHeader)
     ASSERT_TRUE(mdlRpt::CalcEquipZJ(QDateTime(QDate(2024, 6, 1), QTime(0, 0)), QStringLiteral("ID<0"), &r));
     EXPECT_EQ(r.lines, 0);
     EXPECT_EQ(count(QStringLiteral("Select Count(*) From Equip_ZJB Where ID=?"), {r.headerId}), "1");
+}
+
+TEST_F(DeprRuns, AFilteredRunReplacesOnlyTheLinesAndCostsOfTheCardsItSelects)
+{
+    const QDateTime june(QDate(2024, 6, 10), QTime(9, 0));
+    mdlRpt::ZJRunResult all, some;
+    QString why;
+    ASSERT_TRUE(mdlRpt::CalcEquipZJ(june, QString(), &all, &why)) << why.toStdString();
+    const QString lineOf3 = count(QStringLiteral("Select ID From Equip_ZJDetail Where PID=? And ObjID=3"), {all.headerId});
+    const QString costOf3 = count(QStringLiteral("Select ID From Equip_FY Where ZJID=? And ObjID=3"), {all.headerId});
+    ASSERT_TRUE(env.exec(QStringLiteral("Update EquipMent Set OriginValue=24000, EndValue=1200 Where ID=1")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Update EquipMent Set Name='改名' Where ID=3")));
+
+    // Card 3 (no depreciation, ZJType 0) is outside the filter: its line and cost row stay as booked.
+    ASSERT_TRUE(mdlRpt::CalcEquipZJ(june, QStringLiteral("ZJType>0"), &some, &why)) << why.toStdString();
+    EXPECT_EQ(some.headerId, all.headerId);
+    EXPECT_EQ(some.lines, 3);
+    EXPECT_EQ(count(QStringLiteral("Select Count(*) From Equip_ZJDetail Where ZJYear=2024 And ZJMonth=6")), "4");
+    EXPECT_EQ(count(QStringLiteral("Select Count(*) From Equip_FY Where ZJID=?"), {all.headerId}), "4");
+    EXPECT_EQ(count(QStringLiteral("Select Count(Distinct ObjID) From Equip_FY Where ZJID=?"), {all.headerId}), "4");
+    EXPECT_EQ(count(QStringLiteral("Select ID From Equip_ZJDetail Where PID=? And ObjID=3"), {all.headerId}), lineOf3);
+    EXPECT_EQ(count(QStringLiteral("Select Name From Equip_ZJDetail Where PID=? And ObjID=3"), {all.headerId}), "A-3");
+    EXPECT_EQ(count(QStringLiteral("Select ID From Equip_FY Where ZJID=? And ObjID=3"), {all.headerId}), costOf3);
+    // Card 1 is booked again from its new values, line and cost row alike.
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select D.CurMonthZJVal, F.ZJF From Equip_ZJDetail D, Equip_FY F "
+                                          "Where D.PID=? And D.ObjID=1 And F.ZJID=D.PID And F.ObjID=1"),
+                           {all.headerId}),
+              "380|380");
+    // A filter that selects nothing books no line and removes none.
+    ASSERT_TRUE(mdlRpt::CalcEquipZJ(june, QStringLiteral("ID<0"), &some, &why)) << why.toStdString();
+    EXPECT_EQ(count(QStringLiteral("Select Count(*) From Equip_ZJDetail Where PID=?"), {all.headerId}), "4");
+    EXPECT_EQ(count(QStringLiteral("Select Count(*) From Equip_FY Where ZJID=?"), {all.headerId}), "4");
+}
+
+TEST_F(DeprRuns, TheMonthIsBookedOnItsLastDay)
+{
+    const struct {
+        QDateTime run;
+        const char *day;
+    } cases[] = {
+        {QDateTime(QDate(2024, 6, 10), QTime(9, 0)), "2024-06-30"},
+        {QDateTime(QDate(2024, 2, 1), QTime(0, 0)), "2024-02-29"},
+        {QDateTime(QDate(2023, 12, 31), QTime(23, 59)), "2023-12-31"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.day);
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        mdlRpt::ZJRunResult r;
+        ASSERT_TRUE(mdlRpt::CalcEquipZJ(c.run, QString(), &r));
+        const QDate day = QDate::fromString(QString::fromLatin1(c.day), Qt::ISODate);
+        const auto head = gDbAdo->OpenRsParams(QStringLiteral("Select ZJDate, BillDate, BillMan From Equip_ZJB Where ID=?"),
+                                               {r.headerId});
+        ASSERT_TRUE(head && !head->IsEOF());
+        EXPECT_EQ(head->Fields(0).Value().toDateTime(), QDateTime(day, QTime(0, 0)));
+        // When it was booked stays the moment of the run.
+        EXPECT_GE(head->Fields(1).Value().toDateTime(), before);
+        EXPECT_EQ(head->Fields(2).Text(), QStringLiteral("analyst"));
+        EXPECT_EQ(env.query(QStringLiteral("Select Distinct ZJDate From Equip_ZJDetail Where PID=?"), {r.headerId}),
+                  QStringList{day.toString(Qt::ISODate)});
+        for (const auto fy = gDbAdo->OpenRsParams(QStringLiteral("Select TJDate From Equip_FY Where ZJID=?"), {r.headerId});
+             fy && !fy->IsEOF(); fy->MoveNext())
+            EXPECT_EQ(fy->Fields(0).Value().toDateTime(), QDateTime(day, QTime(0, 0)));
+    }
+}
+
+TEST_F(DeprRuns, CardsChargedNothingAreNamed)
+{
+    // A card that goes into use after the month, one whose residual value is above its cost.
+    addCard(5, "A-5", "平均年限法", 1, 6000, 0, 0, 5, "2024-09-01", "行政部", "电脑");
+    addCard(6, "A-6", "平均年限法", 1, 1000, 1500, 150, 5, "2020-01-01", "行政部", "电脑");
+    mdlRpt::ZJRunResult r;
+    QString why;
+    ASSERT_TRUE(mdlRpt::CalcEquipZJ(QDateTime(QDate(2024, 6, 30), QTime(0, 0)), QString(), &r, &why)) << why.toStdString();
+    EXPECT_EQ(r.notInUse, QStringList{QStringLiteral("A-5")});
+    EXPECT_EQ(r.residualAboveCost, QStringList{QStringLiteral("A-6")});
+    EXPECT_TRUE(r.unreadable.isEmpty());
+    // Both are booked, with nothing charged and the net value at the cost.
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select SYMonths, CurMonthZJVal, LjZjVal, CurVal From Equip_ZJDetail "
+                                          "Where PID=? And ObjID=5"), {r.headerId}),
+              "-3|0|0|6000");
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select CurMonthZJVal, LjZjVal, CurVal From Equip_ZJDetail "
+                                          "Where PID=? And ObjID=6"), {r.headerId}),
+              "0|0|1000");
+    // The card without depreciation: nothing charged, the net value is the cost.
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select CurMonthZJVal, LjZjVal, CurYearZJVal, CurVal From Equip_ZJDetail "
+                                          "Where PID=? And ObjID=3"), {r.headerId}),
+              "0|0|0|5000");
+}
+
+TEST(DeprMonths, ProposalAndTheMonthsLeftUnbooked)
+{
+    const QDate today(2026, 12, 13);
+    const struct {
+        const char *name;
+        QDate last, chosen;
+        QDate proposal;
+        QList<QDate> gap;
+        const char *gapText;
+    } cases[] = {
+        {"nothing booked: this month", QDate(), QDate(2026, 12, 1), QDate(2026, 12, 1), {}, ""},
+        {"the month after the last", QDate(2026, 6, 1), QDate(2026, 7, 1), QDate(2026, 7, 1), {}, ""},
+        {"June booked, December chosen", QDate(2026, 6, 1), QDate(2026, 12, 1), QDate(2026, 7, 1),
+         {QDate(2026, 7, 1), QDate(2026, 8, 1), QDate(2026, 9, 1), QDate(2026, 10, 1), QDate(2026, 11, 1)},
+         "2026年7月至2026年11月（5个月）"},
+        {"one month between, over the year", QDate(2025, 11, 1), QDate(2026, 1, 1), QDate(2025, 12, 1),
+         {QDate(2025, 12, 1)}, "2025年12月"},
+        {"an earlier month again", QDate(2026, 6, 1), QDate(2026, 3, 1), QDate(2026, 7, 1), {}, ""},
+        {"the last month again", QDate(2026, 6, 1), QDate(2026, 6, 1), QDate(2026, 7, 1), {}, ""},
+        {"December booked: January next", QDate(2026, 12, 1), QDate(2027, 1, 1), QDate(2027, 1, 1), {}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mdlRpt::ProposedMonth(c.last, today), c.proposal);
+        const QList<QDate> gap = mdlRpt::MonthsLeftUnbooked(c.last, c.chosen);
+        EXPECT_EQ(gap, c.gap);
+        EXPECT_EQ(mdlRpt::MonthRangeText(gap), QString::fromUtf8(c.gapText));
+    }
+}
+
+class DeprBooking : public DeprRuns {
+protected:
+    // The month the asker is offered, and what it answers.
+    QDate offered;
+    std::function<std::optional<QDate>(const QDate &)> choose(std::optional<QDate> answer)
+    {
+        return [this, answer](const QDate &proposal) {
+            offered = proposal;
+            return answer;
+        };
+    }
+    QStringList months()
+    {
+        return env.query(QStringLiteral("Select ZJYear || '-' || ZJMonth From Equip_ZJB Order By ZJYear, ZJMonth"));
+    }
+};
+
+TEST_F(DeprBooking, TheMonthsBetweenAreNamedAndBookedFirstOnlyWhenAsked)
+{
+    const QDate today(2024, 12, 13);
+    ASSERT_TRUE(mdlRpt::CalcEquipZJ(QDateTime(QDate(2024, 6, 30), QTime(0, 0)), QString()));
+    const struct {
+        const char *name;
+        int answer;
+        QStringList booked;
+    } cases[] = {
+        {"cancel: nothing", lw::vbCancel, {QStringLiteral("2024-6")}},
+        {"no: the chosen month alone", lw::vbNo, {QStringLiteral("2024-6"), QStringLiteral("2024-12")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        lw::ScriptedMsgBox msg;
+        msg.answer(c.answer);
+        mdlRpt::BookDepreciationAsked(choose(QDate(2024, 12, 1)), today);
+        EXPECT_EQ(offered, QDate(2024, 7, 1));
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("上次计提的月份是2024年6月，2024年7月至2024年11月（5个月）尚未计提")))
+            << msg.last().text.toStdString();
+        EXPECT_EQ(msg.last().buttons, lw::vbYesNoCancel);
+        EXPECT_EQ(months(), c.booked);
+    }
+    ASSERT_TRUE(env.exec(QStringLiteral("Delete From Equip_ZJB Where ZJMonth=12")));
+    // Yes: July to November in order, then December; each on its last day.
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbYes);
+    const QList<QDate> booked = mdlRpt::BookDepreciationAsked(choose(QDate(2024, 12, 1)), today);
+    EXPECT_EQ(booked.size(), 6);
+    EXPECT_EQ(months(), (QStringList{QStringLiteral("2024-6"), QStringLiteral("2024-7"), QStringLiteral("2024-8"),
+                                     QStringLiteral("2024-9"), QStringLiteral("2024-10"), QStringLiteral("2024-11"),
+                                     QStringLiteral("2024-12")}));
+    for (const auto head = gDbAdo->OpenRs(QStringLiteral("Select ZJYear, ZJMonth, ZJDate From Equip_ZJB")); head && !head->IsEOF();
+         head->MoveNext()) {
+        const QDate first(head->Fields(0).Value().toInt(), head->Fields(1).Value().toInt(), 1);
+        EXPECT_EQ(head->Fields(2).Value().toDateTime().date(), first.addMonths(1).addDays(-1));
+    }
+    EXPECT_EQ(count(QStringLiteral("Select Count(*) From Equip_ZJDetail Where ZJYear=2024 And ZJMonth Between 7 And 12")), "24");
+    // The next proposal follows the last booked month.
+    lw::ScriptedMsgBox none;
+    mdlRpt::BookDepreciationAsked(choose(std::nullopt), today);
+    EXPECT_EQ(offered, QDate(2025, 1, 1));
+    EXPECT_EQ(none.count(), 0);
+}
+
+TEST_F(DeprBooking, ABookedMonthAFutureMonthAndABadMonthAreAskedOrRefused)
+{
+    const QDate today(2024, 6, 13);
+    ASSERT_TRUE(mdlRpt::CalcEquipZJ(QDateTime(QDate(2024, 6, 30), QTime(0, 0)), QString()));
+    const QString june = count(QStringLiteral("Select ID || ':' || BillDate From Equip_ZJB Where ZJMonth=6"));
+    struct Case {
+        const char *name;
+        std::optional<QDate> chosen;
+        QList<int> answers;
+        const char *asked;  // the first question or message
+        int booked;         // months booked
+    } cases[] = {
+        {"a booked month: no", QDate(2024, 6, 1), {lw::vbNo}, "2024年6月已计提过", 0},
+        {"a month after this one: no", QDate(2024, 7, 1), {lw::vbNo}, "计提月份2024年7月晚于本月", 0},
+        {"no year the date can hold", QDate(), {lw::vbOK}, "计提月份无效", 0},
+        {"year 1800", QDate(1800, 1, 1), {lw::vbOK}, "计提月份无效", 0},
+        {"cancelled: nothing asked", std::nullopt, {}, "", 0},
+        {"a booked month: yes", QDate(2024, 6, 1), {lw::vbYes}, "2024年6月已计提过", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        lw::ScriptedMsgBox msg;
+        for (int a : c.answers)
+            msg.answer(a);
+        EXPECT_EQ(mdlRpt::BookDepreciationAsked(choose(c.chosen), today).size(), c.booked);
+        EXPECT_EQ(msg.count(), int(c.answers.size()));
+        if (msg.count() > 0) {
+            EXPECT_TRUE(msg.calls().first().text.contains(QString::fromUtf8(c.asked))) << msg.calls().first().text.toStdString();
+        }
+        EXPECT_EQ(months(), QStringList{QStringLiteral("2024-6")});
+        if (c.booked == 0) {
+            EXPECT_EQ(count(QStringLiteral("Select ID || ':' || BillDate From Equip_ZJB Where ZJMonth=6")), june);
+        }
+    }
+}
+
+TEST_F(DeprBooking, CardsChargedNothingAreToldAfterTheRun)
+{
+    addCard(5, "A-5", "平均年限法", 1, 6000, 0, 0, 5, "2024-09-01", "行政部", "电脑");
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    EXPECT_EQ(mdlRpt::BookDepreciationAsked(choose(QDate(2024, 6, 1)), QDate(2024, 6, 20)).size(), 1);
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_EQ(msg.last().icon, lw::vbInformation);
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("1项资产在2024年6月尚未启用，不计提折旧：A-5"))) << msg.last().text.toStdString();
+}
+
+TEST_F(DeprBooking, AFailedMonthStopsTheRestAndSaysWhatWasBooked)
+{
+    ASSERT_TRUE(mdlRpt::CalcEquipZJ(QDateTime(QDate(2024, 6, 30), QTime(0, 0)), QString()));
+    // August cannot be written.
+    ASSERT_TRUE(env.execRaw(QStringLiteral("CREATE TRIGGER zj_aug BEFORE INSERT ON Equip_ZJDetail WHEN NEW.ZJMonth=8 "
+                                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END;")));
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbYes).answer(lw::vbOK);
+    EXPECT_EQ(mdlRpt::BookDepreciationAsked(choose(QDate(2024, 10, 1)), QDate(2024, 10, 5)),
+              QList<QDate>{QDate(2024, 7, 1)});
+    ASSERT_EQ(msg.count(), 2);
+    const QString told = msg.last().text;
+    EXPECT_TRUE(told.contains(QStringLiteral("已计提2024年7月。"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("2024年8月的计提未能完成"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("disk full"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("2024年9月至2024年10月（2个月）没有计提"))) << told.toStdString();
+    EXPECT_EQ(months(), (QStringList{QStringLiteral("2024-6"), QStringLiteral("2024-7")}));
+}
+
+TEST_F(DeprRuns, AnotherUsersRunOfTheMonthIsWaitedForOrTold)
+{
+    auto other = std::make_shared<Quarrydb11>();
+    other->SetDbType(0);
+    other->SetDataSource(env.accountPath());
+    ASSERT_TRUE(other->OpenDb()) << other->GetLastError().toStdString();
+    const QDateTime july(QDate(2024, 7, 31), QTime(0, 0));
+    // The other user's run of July holds the set's write lock: this run waits for its end, then books
+    // July over the other's header.
+    ASSERT_TRUE(other->BeginTrans());
+    ASSERT_TRUE(other->ExecParams(QStringLiteral("Insert Into Equip_ZJB (ID,ZJYear,ZJMonth,BillMan) Values (77,2024,7,'other')"), {}));
+    std::thread commit([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        other->CommitTrans();
+    });
+    QElapsedTimer t;
+    t.start();
+    mdlRpt::ZJRunResult r;
+    QString why;
+    const bool ok = mdlRpt::CalcEquipZJ(july, QString(), &r, &why);
+    commit.join();
+    ASSERT_TRUE(ok) << why.toStdString();
+    EXPECT_GE(t.elapsed(), 300);
+    EXPECT_EQ(r.headerId, 77);
+    EXPECT_EQ(count(QStringLiteral("Select Count(*) From Equip_ZJB Where ZJYear=2024 And ZJMonth=7")), "1");
+    EXPECT_EQ(count(QStringLiteral("Select Count(*) From Equip_ZJDetail Where PID=77")), "4");
+
+    // A run that cannot get the lock within its wait is told why and changes nothing.
+    auto mine = std::make_shared<Quarrydb11>();
+    mine->SetDbType(0);
+    mine->SetDataSource(env.accountPath());
+    mine->SetBusyTimeout(200);
+    ASSERT_TRUE(mine->OpenDb());
+    ASSERT_TRUE(other->BeginTrans());
+    ASSERT_TRUE(other->ExecParams(QStringLiteral("Update Equip_ZJB Set BillMan='other' Where ID=77"), {}));
+    const auto saved = gDbAdo;
+    gDbAdo = mine;
+    EXPECT_FALSE(mdlRpt::CalcEquipZJ(july, QString(), nullptr, &why));
+    gDbAdo = saved;
+    EXPECT_TRUE(why.contains(QStringLiteral("另一用户正在计提或修改2024年7月的折旧"))) << why.toStdString();
+    other->RollbackTrans();
+    EXPECT_EQ(count(QStringLiteral("Select Count(*) From Equip_ZJDetail Where PID=77")), "4");
+    mine->CloseDb();
+    other->CloseDb();
 }
 
 TEST_F(DeprRuns, ReportOverAPeriod)

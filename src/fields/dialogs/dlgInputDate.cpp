@@ -61,6 +61,16 @@ void dlgInputDate::SetCaption(const QString &caption)
         setWindowTitle(caption);
 }
 
+void dlgInputDate::SetYearMonth(int year, int month)
+{
+    if (month < 1 || month > 12)
+        return;
+    txtYear->setValue(year);
+    cmbPeriod->setCurrentIndex(month - 1);
+    mlngYear = QString::number(txtYear->value());
+    mlngMonth = QString::number(month);
+}
+
 void dlgInputDate::cmdOK_Click()
 {
     const QString year = txtYear->cleanText().trimmed();

@@ -1,5 +1,5 @@
 #pragma once
-// Asks for a year and a month (the payroll wizard's new wage sheet). The year is a spin box from 0 to
+// Asks for a year and a month (the payroll wizard's new wage sheet, the month a depreciation run books). The year is a spin box from 0 to
 // 3000 and the month a list of 1 to 12, so both stay in range; they open on the current year and month.
 // The caller reads Modal (1 OK, 2 cancelled, 0 when closed without Init) and mlngYear / mlngMonth, the
 // numbers as decimal text. The placement is kept under the form's name.
@@ -24,6 +24,8 @@ public:
 
     void Init() { Modal = 2; }
     void SetCaption(const QString &caption);
+    // Opens on this year and month instead of the current ones (a month outside 1 to 12 is left as it was).
+    void SetYearMonth(int year, int month);
     void cmdOK_Click();
     void cmdCancel_Click();
 

@@ -1,6 +1,7 @@
 #include "platform/print/SheetGridCopy.h"
 
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "platform/ui/flexgrid/FlexText.h"
 
 #include <cmath>
 #include <vector>
@@ -33,6 +34,11 @@ GridNumberFormat gridNumberFormat(int dataType, const QString &format)
     for (const Entry &e : entries)
         if (format == QLatin1String(e.a) || format == QLatin1String(e.b))
             return {e.kind, e.decimals};
+    // Any other number format the grid shows ("#,##0.00" of the money columns): the page shows what the
+    // screen shows, its separators and decimals, not whole numbers.
+    const lw::ui::flextext::FlexFormat shown(format);
+    if (shown.isNumeric())
+        return {shown.percent() ? 4 : shown.grouped() ? 5 : 1, shown.decimals()};
     return {1, 0};
 }
 
@@ -66,15 +72,24 @@ bool copyGridToSheet(ReportSheet &sheet, const lw::ui::FlexGrid &grid, const std
     sheet.insertRows(d, dataRows);
 
     std::vector<GridNumberFormat> formats;
+    std::vector<lw::ui::flextext::FlexFormat> shown;
     formats.reserve(size_t(j));
-    for (int gc : cols)
+    shown.reserve(size_t(j));
+    for (int gc : cols) {
         formats.push_back(gridNumberFormat(grid.colDataType(gc), grid.colFormat(gc)));
+        shown.emplace_back(formats.back().kind == 8 ? QString() : grid.colFormat(gc));
+    }
     int lastStep = -1;
     for (int g = fixedRows; g < gridRows; ++g) {
         std::vector<SheetCell> &cells = sheet.rowCells(s + g);
         for (int i = 0; i < j; ++i) {
             SheetCell &cell = cells[size_t(i)];
             cell.text = grid.textMatrix(g, cols[size_t(i)]);
+            // The value as the grid shows it: an exported workbook then holds the cents, not the digits
+            // of the calculation behind them.
+            double v = 0;
+            if (shown[size_t(i)].isNumeric() && lw::ui::flextext::wholeNumber(cell.text, &v))
+                cell.text = lw::ui::flextext::numberText(shown[size_t(i)].roundedNumber(v));
             cell.numberKind = formats[size_t(i)].kind;
             cell.decimals = formats[size_t(i)].decimals;
         }

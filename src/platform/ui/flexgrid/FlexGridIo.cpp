@@ -136,7 +136,13 @@ void FlexGrid::saveGrid(const QString &file, FlexFileKind kind, bool withFixed)
             return m_store->text(r, c);
         const detail::FlexColumn &col = m_store->column(c);
         const QString t = m_store->text(r, c);
-        return col.combo.translated() ? col.combo.labelFor(t) : t;
+        if (col.combo.translated())
+            return col.combo.labelFor(t);
+        // A number under a numeric format goes out as the grid shows it, without the separators.
+        double v = 0;
+        if (col.compiledFormat.isNumeric() && flextext::wholeNumber(t, &v))
+            return flextext::numberText(col.compiledFormat.roundedNumber(v));
+        return t;
     };
     if (kind == FlexFileKind::Csv) {
         QString out;
@@ -183,7 +189,10 @@ void FlexGrid::saveGrid(const QString &file, FlexFileKind kind, bool withFixed)
             if (r >= m_fixedRows && !col.combo.translated()
                 && (k == detail::CellKind::Double || k == detail::CellKind::Int
                     || (numericCol && flextext::wholeNumber(m_store->text(r, c), &v)))) {
-                line.append(m_store->number(r, c));
+                // As many decimals as the column shows: a money column keeps its cents, not the
+                // fifteen digits of the calculation behind them.
+                line.append(col.compiledFormat.isNumeric() ? col.compiledFormat.roundedNumber(m_store->number(r, c))
+                                                           : m_store->number(r, c));
             } else {
                 const QString t = cellText(r, c);
                 line.append(t.isEmpty() ? QVariant() : QVariant(t));

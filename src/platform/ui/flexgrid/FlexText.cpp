@@ -520,6 +520,16 @@ FlexFormat::FlexFormat(const QString &format)
     m_kind = Kind::Literal;
 }
 
+double FlexFormat::roundedNumber(double value) const
+{
+    if (m_kind != Kind::Number || !std::isfinite(value))
+        return value;
+    const double scaled = std::fabs(m_percent ? value * 100.0 : value);
+    const double rounded = flexTextFixed(scaled, m_maxDec).toDouble();
+    const double back = m_percent ? rounded / 100.0 : rounded;
+    return value < 0 && back != 0 ? -back : back;
+}
+
 QString FlexFormat::applyNumber(double value) const
 {
     if (m_kind != Kind::Number)

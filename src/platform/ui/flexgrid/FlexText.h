@@ -50,6 +50,13 @@ public:
     // The same for a value already known as a number.
     QString applyNumber(double value) const;
     bool isNumeric() const { return m_kind == Kind::Number; }
+    // A numeric format's largest number of decimals shown, thousands separators, percentage.
+    int decimals() const { return m_maxDec; }
+    bool grouped() const { return m_group; }
+    bool percent() const { return m_percent; }
+    // The number as the format shows it, kept a number: rounded to the decimals shown (a percentage to
+    // two more), halves away from zero as the shown text. The value itself for a format that is no number.
+    double roundedNumber(double value) const;
 
 private:
     enum class Kind { None, Number, Date, Literal };
