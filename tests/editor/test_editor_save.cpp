@@ -371,21 +371,30 @@ TEST_F(EditorSave, ClosingAsksWhenChanged)
     }
 }
 
-// A card has no group field: a new card joins the group the list had open; a stored card keeps its own group
-// whichever node of the tree was open when it was changed (one without a group takes the open node).
-TEST_F(EditorSave, AStoredCardKeepsItsGroup)
+// The card's category (资产类别) is a list of the asset groups: a new card starts in the group the list had open
+// and the user may choose another; a stored card shows and keeps its own group whichever node was open; a card
+// without a group (none open, or a stored one that never had one) is saved only once a group is chosen.
+TEST_F(EditorSave, TheCardsCategoryIsItsGroup)
 {
     struct Case {
         const char *name;
         int oper;
         int storedGroup; // of the card changed; unused for an add
         int openGroup;   // the list's open node, handed over as the parent
+        int chosen;      // group chosen in the list by the user, 0 none
+        const char *shown; // the category shown when the form opens
+        bool saved;
         int expected;
     } cases[] = {
-        {"a new card joins the open group", 2, 0, 5, 5},
-        {"a changed card keeps its group", 3, 9, 2, 9},
-        {"a changed card without a group takes the open one", 3, 0, 2, 2},
+        {"a new card starts in the open group", 2, 0, 5, 0, "车床类", true, 5},
+        {"a new card in another group chosen", 2, 0, 5, 9, "车床类", true, 9},
+        {"a changed card keeps its group", 3, 9, 2, 0, "仪器类", true, 9},
+        {"a changed card moved to another group", 3, 9, 2, 5, "仪器类", true, 5},
+        {"a new card without an open group asks for one", 2, 0, 0, 0, "", false, 0},
+        {"a changed card without a group asks for one", 3, 0, 2, 0, "", false, 0},
     };
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Equip_Group (ID, ParentID, Code, Name, OrderNo) Values "
+                                             "(2, 1, '01', '机械', 1), (5, 2, '0101', '车床类', 2), (9, 1, '02', '仪器类', 3)")));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From EquipMent")));
@@ -395,6 +404,12 @@ TEST_F(EditorSave, AStoredCardKeepsItsGroup)
         lw::ScriptedMsgBox msg;
         auto d = openEditor(c.oper, 6001, QStringLiteral("EquipMent"), 1, c.openGroup);
         ASSERT_TRUE(d->mCtrlItems);
+        lwfields::ControlItem *group = d->mCtrlItems->GetItem(QStringLiteral("GroupID"));
+        ASSERT_NE(group, nullptr);
+        ASSERT_NE(group->cmbBox(), nullptr);
+        EXPECT_EQ(group->cmbBox()->currentText(), QString::fromUtf8(c.shown));
+        if (c.chosen)
+            group->cmbBox()->setCurrentIndex(group->cmbBox()->findData(c.chosen));
         if (c.oper == 2) {
             setField(*d, "Name", QStringLiteral("新卡"));
             setField(*d, "UseDepartMent", QStringLiteral("设备部"));
@@ -405,7 +420,16 @@ TEST_F(EditorSave, AStoredCardKeepsItsGroup)
         } else {
             setField(*d, "BGMan", QStringLiteral("新保管人"));
         }
-        ASSERT_TRUE(d->ProcSave(false)) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        const int before = env.acct.value(QStringLiteral("Select Count(*) From EquipMent")).toInt();
+        EXPECT_EQ(d->ProcSave(false), c.saved) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        if (!c.saved) {
+            ASSERT_GT(msg.count(), 0);
+            EXPECT_TRUE(msg.last().text.contains(QStringLiteral("分组")) || msg.last().text.contains(QStringLiteral("资产类别")))
+                << msg.last().text.toStdString();
+            EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From EquipMent")).toInt(), before);
+            EXPECT_EQ(env.acct.value(QStringLiteral("Select Coalesce(GroupID, 0) From EquipMent Where ID=1")).toInt(), c.storedGroup);
+            continue;
+        }
         EXPECT_EQ(env.acct.value(QStringLiteral("Select GroupID From EquipMent Where ID=?"), {d->mlngID}).toInt(), c.expected);
     }
 }
@@ -413,9 +437,11 @@ TEST_F(EditorSave, AStoredCardKeepsItsGroup)
 TEST_F(EditorSave, AssetCardOfTheShippedConfiguration)
 {
     lw::ScriptedMsgBox msg;
-    auto d = openEditor(2, 6001, QStringLiteral("EquipMent"), 0);
+    // Opened on the root group of the list ("所有").
+    auto d = openEditor(2, 6001, QStringLiteral("EquipMent"), 0, 1);
     ASSERT_TRUE(d->mCtrlItems);
     EXPECT_EQ(d->windowTitle(), QStringLiteral("资产卡片_增加"));
+    EXPECT_EQ(fieldText(*d, "GroupID"), QStringLiteral("所有"));
     const QString stem = QStringLiteral("ZC") + QDate::currentDate().toString(QStringLiteral("yyyyMM"));
     EXPECT_EQ(fieldText(*d, "Code"), stem + QStringLiteral("0001"));
     EXPECT_EQ(d->mCtrlItems->GetItem(QStringLiteral("BeginDate"))->Value().toDate(), QDate::currentDate());
