@@ -92,6 +92,11 @@ QStringList recordReferenceProblems(const lwtest::ShippedDb &cfg, const lwtest::
             const qlonglong grid = cfg.value(QStringLiteral("SELECT GridType FROM SoftParm WHERE SoftID=%1").arg(e.number)).toLongLong();
             if (grid != 0)
                 check(reference + QStringLiteral(" list of module %1").arg(e.number), grid);
+        } else if ((e.family == mdlNav::NavFamily::RecordList && e.list == mdlNav::NavList::TypeList)
+                   || e.family == mdlNav::NavFamily::TypeListList) {
+            const qlonglong grid = cfg.value(QStringLiteral("SELECT GridType FROM TypeList WHERE ID=%1").arg(e.number)).toLongLong();
+            if (grid != 0)
+                check(reference + QStringLiteral(" list TypeList %1").arg(e.number), grid);
         }
     }
     for (int type : kOpenedByProgram)
