@@ -2,8 +2,8 @@
 // whose tool bar adds and changes rows, the record types listed as a record's tabs, the commands of the
 // panels and menus that add a record or open a record list, and the types the program opens by number. An
 // entry screen is the type's DBTblList row, its DBTblField rows and the grid layout each field names. The
-// rights of a tab are read from the account set (template and demo): a tab whose add and change every user
-// is refused only shows its rows. Every problem names the reference and what it lacks.
+// rights of a tab or command are read from the account set (template and demo): a tab or list whose add and
+// change every user is refused only shows its rows. Every problem names the reference and what it lacks.
 #include "ShippedDb.h"
 #include "TempDataDir.h"
 
@@ -47,11 +47,11 @@ QStringList entryScreenLacks(const lwtest::ShippedDb &cfg, qlonglong type)
     return out;
 }
 
-// A tab's add and change are refused to every user when the account set's right of the tab says "S" (not
-// applicable) for both; without a right row the tab is open to all.
-bool tabIsReadOnly(const lwtest::ShippedDb &acct, qlonglong gridType)
+// A window's add and change are refused to every user when the account set's right of its id says "S" (not
+// applicable) for both; without a right row the window is open to all.
+bool isReadOnly(const lwtest::ShippedDb &acct, qlonglong rightId)
 {
-    const QString perm = refText(acct.value(QStringLiteral("SELECT PermString FROM Sys_Roles WHERE Code='%1'").arg(gridType + kTabRightsBase)));
+    const QString perm = refText(acct.value(QStringLiteral("SELECT PermString FROM Sys_Roles WHERE Code='%1'").arg(rightId)));
     return perm.size() >= 3 && perm.at(1) == u'S' && perm.at(2) == u'S';
 }
 
@@ -67,7 +67,7 @@ QStringList recordReferenceProblems(const lwtest::ShippedDb &cfg, const lwtest::
         for (const auto &r : cfg.rows(QStringLiteral("SELECT ID, TabCaption, GridType, TableName FROM %1 WHERE ControlType=5 AND OrderType=0 "
                                                      "AND GridType<>0 AND HasToolBar<>0").arg(QLatin1String(table)))) {
             const qlonglong grid = r.value(2).toLongLong();
-            if (tabIsReadOnly(acct, grid))
+            if (isReadOnly(acct, grid + kTabRightsBase))
                 continue;
             const QString reference = QStringLiteral("%1 %2 (%3)").arg(QLatin1String(table)).arg(r.value(0).toLongLong()).arg(refText(r.value(1)));
             check(reference, grid);
@@ -83,6 +83,8 @@ QStringList recordReferenceProblems(const lwtest::ShippedDb &cfg, const lwtest::
     // The panels' and menus' commands: a new record, or a record list whose add opens the list's type.
     for (const mdlNav::NavEntry &e : mdlNav::DispatchTable()) {
         const QString reference = QStringLiteral("command %1 (%2)").arg(e.id).arg(QString::fromUtf8(e.caption));
+        if (isReadOnly(acct, e.msgId != 0 ? e.msgId : e.id))
+            continue; // a list that only shows its rows
         if (e.family == mdlNav::NavFamily::AddRecord) {
             check(reference, e.number);
         } else if (e.family == mdlNav::NavFamily::RecordList && e.list == mdlNav::NavList::TblList) {
@@ -147,6 +149,8 @@ TEST(DefinitionRecordReferences, ABrokenReferenceIsNamed)
          "command 1804 (设备出库) opens record type 6027, which has no DBTblField rows"},
         {"record tab list naming a type without fields", "DELETE FROM DBTblField WHERE ObjID=5105", "",
          "DBTblList 6001 PropIDList opens record type 5105, which has no DBTblField rows"},
+        {"list of a command that may add rows", "", "UPDATE Sys_Roles SET PermString='AAAAAAAXAA' WHERE Code='1610'",
+         "command 1610 (评审资料) list TypeList 78 opens record type 4478, which has no DBTblList row"},
         {"type the program opens without fields", "DELETE FROM DBTblField WHERE ObjID=5010", "",
          "the program opens record type 5010, which has no DBTblField rows"},
         {"approval flow of an unknown type", "", "INSERT INTO OA_FlowList (ID, Name, DBID) VALUES (9901, '测试流程', 7777)",

@@ -373,7 +373,8 @@ TEST_F(EditorSave, ClosingAsksWhenChanged)
 
 // The card's category (资产类别) is a list of the asset groups: a new card starts in the group the list had open
 // and the user may choose another; a stored card shows and keeps its own group whichever node was open; a card
-// without a group (none open, or a stored one that never had one) is saved only once a group is chosen.
+// without a group (none open, or a stored one whose group is not in the list) is saved only once one is chosen,
+// never silently in the list's first group.
 TEST_F(EditorSave, TheCardsCategoryIsItsGroup)
 {
     struct Case {
@@ -402,6 +403,8 @@ TEST_F(EditorSave, TheCardsCategoryIsItsGroup)
                                                  "AmountDJ, Price, BeginDate) Values (1, 'ZC1', '车床', ?, '设备部', '完好', '平均年限法', 1, 10, '2024-01-01')"),
                                   {c.storedGroup}));
         lw::ScriptedMsgBox msg;
+        if (!c.saved)
+            msg.answer(lw::vbOK);
         auto d = openEditor(c.oper, 6001, QStringLiteral("EquipMent"), 1, c.openGroup);
         ASSERT_TRUE(d->mCtrlItems);
         lwfields::ControlItem *group = d->mCtrlItems->GetItem(QStringLiteral("GroupID"));
