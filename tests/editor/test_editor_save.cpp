@@ -11,6 +11,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/dlgInputEx.h"
+#include "records/rollups/RollUps.h"
 #include "startup/mdlSystemParm.h"
 #include "startup/mdlSystemStartup.h"
 
@@ -476,6 +477,35 @@ TEST_F(EditorSave, AssetCardOfTheShippedConfiguration)
               stem + QStringLiteral("0001|测试设备|3|1200|3600|4|144"));
     // The quantity in hand and the amount follow the registered quantity (the list shows them).
     EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select Amount, SumP From EquipMent Where ID=?"), {d->mlngID}), QStringLiteral("3|3600"));
+}
+
+// The lending tab of the asset card opens the shipped lending screen on the card's asset: the date starts
+// today, the handler is the user, and a saved row belongs to the asset and gives it the lending state (an
+// issue "出库" while out, back in store after a return).
+TEST_F(EditorSave, LendingRowOfTheShippedConfiguration)
+{
+    mdlControl::RegisterRollUps();
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, GroupID, UseState, AmountDJ, Price) "
+                                             "Values (7, 'ZC7', '投影仪', 1, '完好', 1, 10)")));
+    const struct {
+        const char *kind;
+        const char *state;
+    } cases[] = {{"出库", "出库"}, {"入库", "库存"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        lw::ScriptedMsgBox msg;
+        auto d = openEditor(2, 6010, QStringLiteral("Equip_IO"), 0, 7);
+        ASSERT_TRUE(d->mCtrlItems) << "no entry screen for the lending rows";
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("借用记录_增加"));
+        EXPECT_EQ(d->mCtrlItems->GetItem(QStringLiteral("JCDate"))->Value().toDate(), QDate::currentDate());
+        EXPECT_EQ(fieldText(*d, "EmpMan"), QStringLiteral("clerk"));
+        setField(*d, "ZCIOType", QString::fromUtf8(c.kind));
+        setField(*d, "SumRent", QStringLiteral("25"));
+        ASSERT_TRUE(d->ProcSave(false)) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select ObjID, ZCIOType, SumRent, EmpMan From Equip_IO Where ID=?"), {d->mlngID}),
+                  QStringLiteral("7|%1|25|clerk").arg(QString::fromUtf8(c.kind)));
+        EXPECT_EQ(env.acct.value(QStringLiteral("Select UseState From EquipMent Where ID=7")), QString::fromUtf8(c.state));
+    }
 }
 
 } // namespace
