@@ -192,8 +192,9 @@ CHAIRS['AmountHB'] = sum(n for _, n in FS_ITEMS)
 # ---- a year of movements, in date order -------------------------------------------------------------------
 # Each record changes the cards as saving it in the program does (its follow-up updates and roll-ups), applied in
 # the order of the saves; the cards are written once all of them have been applied:
-# - issue (6027 设备出库, 6038 项目设备出库; Equip_IOM/Equip_IOD): the quantities are recomputed from the asset's
-#   in-and-out, change, disposal and item rows, which issue lines are not, so the card keeps its values;
+# - issue (6027 设备出库, 6038 项目设备出库; Equip_IOM/Equip_IOD): the card in good order becomes "出库", its place the
+#   project (ProjName too) or else the receiving department; the quantities are recomputed from the asset's
+#   in-and-out, change, disposal and item rows, which issue lines are not, so they keep their values;
 # - return (6073 设备归还): ProjName and Address become "基地", UseState the line's state;
 # - lending (借用记录, Equip_IO): UseState "出库" while the latest lending row is "出库", "库存" after its return;
 # - transfer (6053, Equip_DBM/Equip_DBD): completed ("已完成") the new department, keeper and group, in every state
@@ -351,6 +352,10 @@ for day, kind in events:
             iod.append([len(iod) + 1, hid, c['ID'], '出库', 1, d(day)])
             open_issue[c['ID']] = hid
             touched.add(c['ID'])
+            c['UseState'] = '出库'
+            if project:
+                c['ProjName'] = project
+            c['Address'] = project or dept
     elif kind == 'repair':
         pool = [c for c in cards if free(c, day) and c['GroupID'] in (10, 11, 12, 13, 14, 15, 16, 17, 18)]
         c = rnd.choice(pool)

@@ -34,7 +34,9 @@ const DemoRule kDemoRules[] = {
      "SELECT 'EquipMent ' || Code || ': GroupID ' || GroupID FROM EquipMent WHERE GroupID NOT IN (SELECT ID FROM Equip_Group)"},
     {"place of a card is in the place list",
      "SELECT 'EquipMent ' || Code || ': Address ' || Address FROM EquipMent WHERE Address NOT IN "
-     "(SELECT D.Name FROM Pub_TypeDetail AS D INNER JOIN Pub_TypeList AS L ON L.ID = D.ObjID WHERE L.Code = 'address')"},
+     "(SELECT D.Name FROM Pub_TypeDetail AS D INNER JOIN Pub_TypeList AS L ON L.ID = D.ObjID WHERE L.Code = 'address') "
+     "AND Address NOT IN (SELECT ProjName FROM Equip_IOM WHERE ZCIOType = '出库' UNION SELECT DepartMent FROM Equip_IOM "
+     "WHERE ZCIOType = '出库')"},
     {"depreciation method is the text of its number",
      "SELECT 'EquipMent ' || Code || ': ZJMethod ' || ZJMethod FROM EquipMent WHERE ZJMethod <> "
      "CASE ZJType WHEN 0 THEN '不计提折旧' WHEN 1 THEN '平均年限法' WHEN 2 THEN '年数总和法' WHEN 3 THEN '双倍余额法' END"},
@@ -53,13 +55,15 @@ const DemoRule kDemoRules[] = {
      "WHERE Abs(AmountBG - (SELECT Coalesce(Sum(AmountEx), 0) FROM Equip_ZCBG WHERE ObjID = E.ID)) > 0.0001"},
     // The cards as the records' follow-up updates and roll-ups leave them, each record applied when it was saved.
     {"use state after the latest record that sets it",
-     // Lending rows (出库 out, anything else back in store), return lines, a repair's start and completion and the
-     // scrapping row; on one day a return or completion comes before what starts that day.
+     // Lending rows (出库 out, anything else back in store), issue and return lines, a repair's start and completion
+     // and the scrapping row; on one day a return or completion comes before what starts that day.
      "SELECT 'EquipMent ' || E.Code || ': UseState ' || E.UseState FROM EquipMent AS E WHERE E.UseState <> Coalesce(("
      "SELECT State FROM (SELECT JCDate AS Day, CASE ZCIOType WHEN '出库' THEN 1 ELSE 0 END AS Seq, ID AS N, "
      "CASE ZCIOType WHEN '出库' THEN '出库' ELSE '库存' END AS State FROM Equip_IO WHERE ObjID = E.ID "
      "UNION ALL SELECT M.BillDate, 0, D.ID, D.IOState FROM Equip_IOD AS D INNER JOIN Equip_IOM AS M ON M.ID = D.PID "
      "WHERE D.ObjID = E.ID AND M.ZCIOType = '归还' AND Coalesce(D.IOState, '') <> '' "
+     "UNION ALL SELECT M.BillDate, 1, D.ID, '出库' FROM Equip_IOD AS D INNER JOIN Equip_IOM AS M ON M.ID = D.PID "
+     "WHERE D.ObjID = E.ID AND M.ZCIOType = '出库' "
      "UNION ALL SELECT WXDate, 1, ID, '正在维修或检验' FROM Equip_WX WHERE ObjID = E.ID "
      "UNION ALL SELECT WXEndDate, 0, ID, '完好' FROM Equip_WX WHERE ObjID = E.ID AND WXEndDate IS NOT NULL "
      "UNION ALL SELECT DelDate, 2, ID, UseState FROM Equip_BF WHERE ObjID = E.ID) "
@@ -89,10 +93,18 @@ const DemoRule kDemoRules[] = {
     {"an asset's state is one of the use states",
      "SELECT 'EquipMent ' || Code || ': UseState ' || UseState FROM EquipMent "
      "WHERE UseState NOT IN ('完好', '出库', '库存', '正在维修或检验', '待报废', '已报废')"},
-    {"place and project of the base exactly after a return",
-     "SELECT 'EquipMent ' || E.Code || ': ' || Coalesce(E.ProjName, '') || '/' || E.Address FROM EquipMent AS E WHERE "
-     "(Coalesce(E.ProjName, '') = '基地' AND E.Address = '基地') <> EXISTS (SELECT 1 FROM Equip_IOD AS D INNER JOIN "
-     "Equip_IOM AS M ON M.ID = D.PID WHERE D.ObjID = E.ID AND M.ZCIOType = '归还') OR (Coalesce(E.ProjName, '') NOT IN ('', '基地'))"},
+    {"place and project after the last issue or return",
+     // A return takes the card to the base; an issue to its project, or else to the receiving department.
+     "SELECT 'EquipMent ' || Code || ': ' || Coalesce(ProjName, '') || '/' || Address FROM (SELECT E.Code, E.ProjName, E.Address, "
+     "(SELECT M.ZCIOType FROM Equip_IOD AS D INNER JOIN Equip_IOM AS M ON M.ID = D.PID WHERE D.ObjID = E.ID "
+     "ORDER BY M.BillDate DESC, M.ID DESC LIMIT 1) AS Kind, "
+     "(SELECT Coalesce(M.ProjName, '') FROM Equip_IOD AS D INNER JOIN Equip_IOM AS M ON M.ID = D.PID WHERE D.ObjID = E.ID "
+     "ORDER BY M.BillDate DESC, M.ID DESC LIMIT 1) AS Proj, "
+     "(SELECT M.DepartMent FROM Equip_IOD AS D INNER JOIN Equip_IOM AS M ON M.ID = D.PID WHERE D.ObjID = E.ID "
+     "ORDER BY M.BillDate DESC, M.ID DESC LIMIT 1) AS Dept FROM EquipMent AS E) "
+     "WHERE (Kind IS NULL AND Coalesce(ProjName, '') <> '') "
+     "OR (Kind = '归还' AND (Coalesce(ProjName, '') <> '基地' OR Address <> '基地')) "
+     "OR (Kind = '出库' AND (Address <> CASE WHEN Proj <> '' THEN Proj ELSE Dept END OR (Proj <> '' AND ProjName <> Proj)))"},
     {"department after the last completed transfer",
      "SELECT 'EquipMent ' || E.Code || ': UseDepartMent ' || E.UseDepartMent FROM EquipMent AS E WHERE E.UseDepartMent <> "
      "Coalesce((SELECT M.NewDepartMent FROM Equip_DBM AS M INNER JOIN Equip_DBD AS D ON D.PID = M.ID WHERE D.ObjID = E.ID "
@@ -384,7 +396,10 @@ TEST(DemoAccountSet, ARowThatBreaksARuleIsNamed)
         {"lent card whose return was not rolled up",
          "UPDATE EquipMent SET UseState='出库' WHERE UseState='库存'", "lending state from the latest lending row"},
         {"return that left the card where it was",
-         "UPDATE EquipMent SET ProjName=NULL, Address='办公楼' WHERE ProjName='基地'", "place and project of the base exactly after a return"},
+         "UPDATE EquipMent SET ProjName=NULL, Address='办公楼' WHERE ProjName='基地'", "place and project after the last issue or return"},
+        {"issue that left the card in the depot",
+         "UPDATE EquipMent SET UseState='完好' WHERE UseState='出库' AND ID IN (SELECT ObjID FROM Equip_IOD)",
+         "use state after the latest record that sets it"},
         {"completed transfer that did not move the card",
          "UPDATE EquipMent SET UseDepartMent=(SELECT M.OldDepartMent FROM Equip_DBM AS M INNER JOIN Equip_DBD AS D ON D.PID = M.ID "
          "WHERE D.ObjID = EquipMent.ID AND M.DBState='已完成' ORDER BY M.BillDate DESC, M.ID DESC LIMIT 1) "
