@@ -35,8 +35,8 @@ const DemoRule kDemoRules[] = {
     {"place of a card is in the place list",
      "SELECT 'EquipMent ' || Code || ': Address ' || Address FROM EquipMent WHERE Address NOT IN "
      "(SELECT D.Name FROM Pub_TypeDetail AS D INNER JOIN Pub_TypeList AS L ON L.ID = D.ObjID WHERE L.Code = 'address') "
-     "AND Address NOT IN (SELECT ProjName FROM Equip_IOM WHERE ZCIOType = '出库' UNION SELECT DepartMent FROM Equip_IOM "
-     "WHERE ZCIOType = '出库')"},
+     "AND Address NOT IN (SELECT Coalesce(ProjName, '') FROM Equip_IOM WHERE ZCIOType = '出库' UNION SELECT Coalesce(DepartMent, '') "
+     "FROM Equip_IOM WHERE ZCIOType = '出库')"},
     {"depreciation method is the text of its number",
      "SELECT 'EquipMent ' || Code || ': ZJMethod ' || ZJMethod FROM EquipMent WHERE ZJMethod <> "
      "CASE ZJType WHEN 0 THEN '不计提折旧' WHEN 1 THEN '平均年限法' WHEN 2 THEN '年数总和法' WHEN 3 THEN '双倍余额法' END"},
