@@ -38,6 +38,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 int linesCol(const lw::ui::FlexGrid *g, const char *key)
@@ -415,8 +417,13 @@ bool dlgInputEx::InsertSBByRs(Recordset &rs, double &amount)
             amount = number("Amount") - number("AmountIn");
         else if (z == QStringLiteral("直接领用"))
             amount = number("Amount") - number("AmountOut");
-        else if (z == QStringLiteral("出库"))
+        else if (z == QStringLiteral("出库")) {
             amount = number("AmountKC");
+            // A card registered whole and never moved through in or out records has no stock by those
+            // records; an issue record takes the card's quantity out of the depot rather than nothing.
+            if ((mlngGridType == 6027 || mlngGridType == 6038) && amount == 0 && number("AmountIn") == 0 && number("AmountOut") == 0)
+                amount = number("Amount");
+        }
     }
     linesSetCell(grdPage, r, "ObjID", QString::number(id));
     linesSetCell(grdPage, r, "AmountEx", lweditor::NumberText(amount));
@@ -868,8 +875,9 @@ bool dlgInputEx::followUpScrapping(QString *why)
                 return false;
             }
             QStringList rest = columns;
-            rest.removeAll(QStringLiteral("ID"));
-            if (!execFollowUp(QStringLiteral("Insert Into Equip_BF (ID, ObjID, %1) Select ?, ID, %1 From EquipMent Where ID=?").arg(rest.join(QLatin1Char(','))),
+            rest.removeIf([](const QString &c) { return c.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0; });
+            if (!execFollowUp(QStringLiteral("Insert Into Equip_BF (ID, ObjID, %1) Select Cast(? As Integer), ID, %1 From EquipMent Where ID=?")
+                                  .arg(rest.join(QLatin1Char(','))),
                               {id, *asset}, why))
                 return false;
         }
