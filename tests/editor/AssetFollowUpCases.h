@@ -152,8 +152,9 @@ protected:
         d.grdPage->setRows(r + 1);
         for (const auto &[key, text] : cells) {
             const int c = d.grdPage->colIndex(key);
-            if (key == QLatin1String("ObjID"))
+            if (key == QLatin1String("ObjID")) {
                 ASSERT_GE(c, 0) << "the lines layout has no ObjID";
+            }
             if (c >= 0)
                 d.grdPage->setTextMatrix(r, c, text);
         }
@@ -212,13 +213,15 @@ TEST_F(AssetFollowUps, IssueTakesTheAssetOutAndOnlyAnIssuedAssetComesBack)
     for (const auto &s : steps) {
         SCOPED_TRACE(s.name);
         lw::ScriptedMsgBox msg;
-        msg.answer(lw::vbOK);
+        if (!s.saved)
+            msg.answer(lw::vbOK);
         auto d = issueOrReturn(s.type, QString::fromUtf8(s.project));
         line(*d, {{QStringLiteral("ObjID"), QString::number(s.asset)}, {QStringLiteral("AmountEx"), QStringLiteral("1")},
                   {QStringLiteral("IOState"), QString::fromUtf8(s.state)}});
         EXPECT_EQ(d->ProcSave(false), s.saved) << (msg.count() ? msg.last().text.toStdString() : std::string());
-        if (!s.saved)
+        if (!s.saved) {
             EXPECT_TRUE(msg.last().text.contains(QStringLiteral("没有出库记录"))) << msg.last().text.toStdString();
+        }
         records += s.saved ? 1 : 0;
         EXPECT_EQ(count(QStringLiteral("Equip_IOM")), records);
         EXPECT_EQ(card(s.asset, "UseState, ProjName, Address"), QString::fromUtf8(s.card));
@@ -246,22 +249,25 @@ TEST_F(AssetFollowUps, TransferByItsState)
         exec(QStringLiteral("Update EquipMent Set BGMan='张三', UseDepartMent='一部', DBState='' Where ID In (1, 2)"));
         const int before = count(QStringLiteral("Equip_DBM"));
         lw::ScriptedMsgBox msg;
-        msg.answer(lw::vbOK);
+        if (!c.saved)
+            msg.answer(lw::vbOK);
         auto d = editor(6053, QStringLiteral("Equip_DBM"));
         setText(*d, "BillDate", QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         setText(*d, "NewDepartMent", QString::fromUtf8(c.department));
         setText(*d, "NewBGMan", QStringLiteral("王五"));
         setText(*d, "DBState", QString::fromUtf8(c.state));
-        if (!c.keeperField)
+        if (!c.keeperField) {
             ASSERT_TRUE(d->mCtrlItems->Remove(d->mCtrlItems->GetItem(QStringLiteral("NewBGMan"))->Key));
+        }
         line(*d, {{QStringLiteral("ObjID"), QStringLiteral("1")}});
         line(*d, {{QStringLiteral("ObjID"), QStringLiteral("2")}});
         EXPECT_EQ(d->ProcSave(false), c.saved) << (msg.count() ? msg.last().text.toStdString() : std::string());
         EXPECT_EQ(card(1, "BGMan, UseDepartMent, DBState"), QString::fromUtf8(c.card));
         EXPECT_EQ(card(3, "BGMan, UseDepartMent, DBState"), QStringLiteral("赵六|二部|")); // not listed
         EXPECT_EQ(count(QStringLiteral("Equip_DBM")), before + (c.saved ? 1 : 0));
-        if (!c.saved)
+        if (!c.saved) {
             EXPECT_TRUE(msg.last().text.contains(QStringLiteral("ZC01"))) << msg.last().text.toStdString();
+        }
     }
 }
 
@@ -300,10 +306,10 @@ TEST_F(AssetFollowUps, ScrappingWithTheRemovalQuestion)
         EXPECT_EQ(msg.count(), c.answer ? 1 : 0); // asked once, before the save
         EXPECT_EQ(card(1, "DelReason, UseState"), QString::fromUtf8(c.card));
         EXPECT_EQ(row(QStringLiteral("Select Count(*) From Equip_BF Where ObjID=1")).toInt(), c.copies);
-        if (c.copies)
+        if (c.copies) {
             EXPECT_EQ(row(QStringLiteral("Select Code, DelReason, UseState From Equip_BF Where ObjID=1")), QStringLiteral("ZC01|老化|待报废"));
-        if (c.copies)
             EXPECT_EQ(row(QStringLiteral("Select DelDate From Equip_BF Where ObjID=1")).left(10), today);
+        }
     }
     // A scrapping without a line is refused before anything is written.
     auto d = editor(6074, QStringLiteral("Equip_BF"));
