@@ -611,6 +611,11 @@ bool dlgInputEx::PrepareFollowUps()
         const int id = int(lwconv::leadingLongOrZero(mAdoRs->Text(QStringLiteral("ID"))));
         auto rs = id > 0 ? db()->OpenRsParams(QStringLiteral("Select UseDepartMent, DepartMent, BGMan, Address From EquipMent Where ID=?"), {id})
                          : nullptr;
+        if (id > 0 && !rs) {
+            // Without the card as it was, a move of it could not be recorded.
+            lw::MsgBox(QStringLiteral("保存失败，读取资产卡片失败：%1").arg(db()->GetLastError()), lw::vbExclamation);
+            return false;
+        }
         if (rs && !rs->IsEOF())
             m_cardBefore = {rs->Text(QStringLiteral("UseDepartMent")), rs->Text(QStringLiteral("DepartMent")),
                             rs->Text(QStringLiteral("BGMan")), rs->Text(QStringLiteral("Address"))};
