@@ -249,7 +249,6 @@ bool EquipADDFYMX(const QString &table, int recordId, QString *why)
     return watch.settle(ok, why);
 }
 
-
 void registerAssetRollUps()
 {
     lwrollup::RegisterBranch(QStringLiteral("EQUIP_DBAUTH"), rollEquipDBAuth);

@@ -332,7 +332,6 @@ bool UpdateHTLR(int contractId, QString *why)
     return watch.settle(ok, why);
 }
 
-
 static bool UpdateJDFKUnwatched(int contractId, QString *why)
 {
     Roll roll(QStringLiteral("UpdateJDFK"), why);
@@ -368,7 +367,6 @@ bool UpdateJDFK(int contractId, QString *why)
     return watch.settle(ok, why);
 }
 
-
 static bool UpdateHTXMBUnwatched(int projectId, QString *why)
 {
     Roll roll(QStringLiteral("UpdateHTXMB"), why);
@@ -393,7 +391,6 @@ bool UpdateHTXMB(int projectId, QString *why)
     const bool ok = UpdateHTXMBUnwatched(projectId, why);
     return watch.settle(ok, why);
 }
-
 
 void registerContractRollUps()
 {
