@@ -46,8 +46,7 @@ protected:
     void SetUp() override
     {
 #ifdef LW_FOLLOWUPS_PG
-        if (!lwtest::requirePgServer())
-            GTEST_SKIP();
+        ASSERT_TRUE(lwtest::requirePgServer());
         pgName = lwtest::uniquePgName(QStringLiteral("followups"));
         QString error;
         ASSERT_TRUE(lwpg::createDatabaseFromScript(lwtest::pgParams(), pgName, dir.copyFromBuildData(QStringLiteral("kvtmp.pg.sql")),

@@ -978,6 +978,15 @@ bool dlgInputEx::CalcProp(QString *why)
         // The asset under repair: in good order it becomes "being repaired or inspected"; any other state
         // of the record puts it back in good order.
         const QString state = text("WXState");
+        // A date that does not read as one stops the save with its text (an empty end date is a repair
+        // still going on).
+        for (const auto &[name, caption] : {std::pair{"WXDate", "开始日期"}, std::pair{"WXEndDate", "完成日期"}}) {
+            const QString typed = text(name).trimmed();
+            if (!typed.isEmpty() && !lwconv::dateFromText(typed)) {
+                *why = QStringLiteral("%1无效：%2").arg(QString::fromUtf8(caption), typed);
+                return false;
+            }
+        }
         // Repair days of the asset in the months the repair started and ended.
         if (mlngObjID > 0) {
             const auto started = lwconv::dateFromText(text("WXDate"));
