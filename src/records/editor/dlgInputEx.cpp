@@ -822,8 +822,11 @@ bool dlgInputEx::PreLoadSerialControl()
         case 5008:
         case 6008:
         case 5107:
+        case 6053:
+        case 6082:
             // A change of an asset starts from where the card is now. The asset card's change tab (5107)
-            // names its department field OldUseDepartMent; each field is filled where the screen has it.
+            // names its department field OldUseDepartMent, a transfer opened from a card OldDepartMent;
+            // each field is filled where the screen has it.
             if (mRsParent && !mRsParent->IsEOF() && !mRsParent->IsBOF()) {
                 auto from = [this](const char *col) {
                     const QString c = QString::fromLatin1(col);
