@@ -544,6 +544,9 @@ void frmDocument::addAssetBusinessButton()
             return;
     }
     auto *menu = new QMenu(this);
+    // Scrapping stands first: the context menu has it in its head, the tool bar only here.
+    menu->addAction(QStringLiteral("资产清理"))->setData(1151);
+    menu->addSeparator();
     for (const lwrecords::PopupEntry &e : lwrecords::AssetBusinessEntries()) {
         if (e.group && !menu->isEmpty())
             menu->addSeparator();

@@ -387,7 +387,7 @@ TEST_F(NavBar, ChoosingAnEntryRunsItThroughTheDispatch)
     EXPECT_TRUE(opened.isEmpty());
 
     // Without an asset list the module is opened first (here its stand-in opens no window: said so).
-    delete doc;
+    delete doc->parentWidget(); // its child window, closed
     env.main().ShowStatusText(QString());
     pane->treeNavigate_NodeChosen(navBarFind(tree, QStringLiteral("资产清理")));
     EXPECT_EQ(opened, QList<int>{5});
