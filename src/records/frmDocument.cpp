@@ -557,16 +557,16 @@ void frmDocument::addAssetBusinessButton()
         if (item->data().isValid())
             RunPopupCommand(item->data().toInt(), item->text());
     });
-    // Before "退出", the window's last button.
-    QAction *exit = nullptr;
+    // After the record commands, before the moves through the list: in sight in a window of any width.
+    QAction *before = nullptr;
     for (QAction *a : tbrTop->actions()) {
-        if (a->property("Key").toString() == QLatin1String("Exit"))
-            exit = a;
+        if (a->property("Key").toString() == QLatin1String("First"))
+            before = a;
     }
     auto *button = new QAction(QStringLiteral("资产业务"), tbrTop);
     button->setProperty("Key", QStringLiteral("ZCYW"));
     button->setMenu(menu);
-    tbrTop->insertAction(exit, button);
+    tbrTop->insertAction(before, button);
     if (auto *b = qobject_cast<QToolButton *>(tbrTop->widgetForAction(button)))
         b->setPopupMode(QToolButton::InstantPopup);
 }
