@@ -5,6 +5,7 @@
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "core/mdlIcons.h"
+#include "core/mdlToolBarImage.h"
 #include "core/mdlJxc.h"
 #include "core/mdlReg.h"
 #include "core/mdlRegPos.h"
@@ -534,6 +535,42 @@ void frmDocument::buildToolBars()
             [this](QAction *a) { tbrGroup_ButtonClick(a->property("Key").toString()); });
 }
 
+void frmDocument::addAssetBusinessButton()
+{
+    if (!lwrecords::IsAssetListSoftId(m.mlngSoftID) || !m.mfrmParent.isEmpty())
+        return;
+    for (QAction *a : tbrTop->actions()) {
+        if (a->property("Key").toString() == QLatin1String("ZCYW"))
+            return;
+    }
+    auto *menu = new QMenu(this);
+    // Scrapping stands first: the context menu has it in its head, the tool bar only here.
+    menu->addAction(QStringLiteral("资产清理"))->setData(1151);
+    menu->addSeparator();
+    for (const lwrecords::PopupEntry &e : lwrecords::AssetBusinessEntries()) {
+        if (e.group && !menu->isEmpty())
+            menu->addSeparator();
+        QAction *item = menu->addAction(e.caption);
+        item->setData(e.id);
+    }
+    connect(menu, &QMenu::triggered, this, [this](QAction *item) {
+        if (item->data().isValid())
+            RunPopupCommand(item->data().toInt(), item->text());
+    });
+    // After the record commands, before the moves through the list: in sight in a window of any width.
+    QAction *before = nullptr;
+    for (QAction *a : tbrTop->actions()) {
+        if (a->property("Key").toString() == QLatin1String("First"))
+            before = a;
+    }
+    auto *button = new QAction(QStringLiteral("资产业务"), tbrTop);
+    button->setProperty("Key", QStringLiteral("ZCYW"));
+    button->setMenu(menu);
+    tbrTop->insertAction(before, button);
+    if (auto *b = qobject_cast<QToolButton *>(tbrTop->widgetForAction(button)))
+        b->setPopupMode(QToolButton::InstantPopup);
+}
+
 QToolButton *frmDocument::findButton() const
 {
     const QList<QAction *> actions = tbrFind->actions();
@@ -592,14 +629,6 @@ void frmDocument::InitDisp()
             m.missing << QStringLiteral("GridDisp ") + QString::number(m.mlngGridType);
         mdlGridEx::InitGrid(grdPage, m.mlngGridType, true, m.mlngMsgID);
         mdlGridEx::InitGrid(grdSum, m.mlngGridType, false, m.mlngMsgID);
-        // The depreciation list books the month from its first tool-bar button ("资产计提", key ZCJT).
-        if (m.mlngGridType == 5076 && !tbrTop->actions().isEmpty()
-            && tbrTop->actions().first()->property("Key").toString() != QLatin1String("ZCJT")) {
-            QAction *first = tbrTop->actions().first();
-            QAction *run = docToolButton(tbrTop, "ZCJT", "资产计提");
-            tbrTop->removeAction(run);
-            tbrTop->insertAction(first, run);
-        }
         grdSum->setFixedRows(0);
         grdSum->setRows(1);
         grdPage->attachFooter(grdSum);
@@ -611,6 +640,14 @@ void frmDocument::InitDisp()
                 grdPage->setOutlineCol(codeCol);
         }
     }
+    // The depreciation list books the month from its first tool-bar button ("资产计提", key ZCJT); asset
+    // lists carry the asset records and the depreciation in a drop-down; then every tool bar its pictures.
+    if (tbrTop->actions().isEmpty()
+        || tbrTop->actions().first()->property("Key").toString() != QLatin1String("ZCJT"))
+        mdlSystem::SetToolBarByMsgID(m.mlngGridType, tbrTop);
+    addAssetBusinessButton();
+    for (QToolBar *bar : {tbrTop, tbrFind, tbrGroup, tbrPropEx, tbrTab})
+        mdlSystem::InitToolBarImage(bar);
     loadSearchFields();
     dtpStart->setDate(QDate::currentDate().addDays(-365));
     dtpEnd->setDate(QDate::currentDate());

@@ -276,6 +276,9 @@ protected:
 private:
     void buildControls();
     void buildToolBars();
+    // An asset list (not a picker) gets the drop-down "资产业务" (key "ZCYW") on its top tool bar: 资产清理,
+    // then the asset records and the depreciation of its context menu's submenu. Added once.
+    void addAssetBusinessButton();
     void InitDisp();
     void loadSearchFields();
     void cmbField_Click();

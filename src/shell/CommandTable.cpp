@@ -117,6 +117,21 @@ QList<CommandDef> buildCommandTable()
         {1214, QStringLiteral("集装箱动态图"), QStringLiteral("Container"), QStringLiteral("JXC"), {}, QStringLiteral("Corp")},
         {1219, QStringLiteral("PD"), QStringLiteral("PD"), QStringLiteral("Check"), {}, QStringLiteral("Corp")},
         {1302, QStringLiteral("资产管理"), QStringLiteral("Equip"), QStringLiteral("Equip"), {}, QStringLiteral("Prop")},
+        // The asset records that move or scrap assets, the depreciation run and its report (menu "资产").
+        {1206, QStringLiteral("资产计提"), QStringLiteral("ZCJT"), QStringLiteral("ReCalc"), {}, QStringLiteral("Prop")},
+        {1804, QStringLiteral("新增设备出库"), QStringLiteral("EquipOut"), QStringLiteral("Add"), {}, QStringLiteral("Prop")},
+        {1805, QStringLiteral("新增设备归还"), QStringLiteral("EquipBack"), QStringLiteral("Restore"), {}, QStringLiteral("Prop")},
+        {1860, QStringLiteral("借用记录"), QStringLiteral("EquipLend"), QStringLiteral("Card"), {}, QStringLiteral("Prop")},
+        {1861, QStringLiteral("设备出库记录"), QStringLiteral("EquipOutList"), QStringLiteral("Equip"), {}, QStringLiteral("Prop")},
+        {1862, QStringLiteral("项目设备出库"), QStringLiteral("EquipProjOut"), QStringLiteral("HT"), {}, QStringLiteral("Prop")},
+        {1863, QStringLiteral("设备调拨"), QStringLiteral("EquipMove"), QStringLiteral("Redo"), {}, QStringLiteral("Prop")},
+        {1864, QStringLiteral("设备归还记录"), QStringLiteral("EquipBackList"), QStringLiteral("Undo"), {}, QStringLiteral("Prop")},
+        {1865, QStringLiteral("资产报废单"), QStringLiteral("EquipScrap"), QStringLiteral("Delete"), {}, QStringLiteral("Prop")},
+        {1866, QStringLiteral("我的调拨"), QStringLiteral("EquipMyMove"), QStringLiteral("Employee"), {}, QStringLiteral("Prop")},
+        {1867, QStringLiteral("变动记录"), QStringLiteral("EquipChange"), QStringLiteral("Edit"), {}, QStringLiteral("Prop")},
+        {1868, QStringLiteral("维修记录"), QStringLiteral("EquipWXList"), QStringLiteral("Build"), {}, QStringLiteral("Prop")},
+        {1869, QStringLiteral("报废资产"), QStringLiteral("EquipBF"), QStringLiteral("Del"), {}, QStringLiteral("Prop")},
+        {1870, QStringLiteral("折旧明细表"), QStringLiteral("ZJReport"), QStringLiteral("ChartWizard"), {}, QStringLiteral("Prop")},
         {1651, QString(), QStringLiteral("ExternExe1"), {}, {}, QStringLiteral("Tool")},
         {1652, QString(), QStringLiteral("ExternExe2"), {}, {}, QStringLiteral("Tool")},
         {1653, QString(), QStringLiteral("ExternExe3"), {}, {}, QStringLiteral("Tool")},
@@ -209,6 +224,12 @@ QList<ControlDef> designedMenuBar()
                   ctlButton(1093)});
     bar << ctlPopup(kMenuOperation, QStringLiteral("操作"), QStringLiteral("Address"),
                  {ctlButton(1035), ctlButton(1036), ctlButton(1037), ctlButton(1038), ctlButton(1041, true), ctlButton(1042)});
+    // The asset product's records and depreciation, for a user who looks for them in the menus.
+    bar << ctlPopup(-1, QStringLiteral("资产(&A)"), QStringLiteral("Prop"),
+                 {ctlButton(1302), ctlButton(1134), ctlButton(1151), ctlButton(1804, true), ctlButton(1805), ctlButton(1861),
+                  ctlButton(1862), ctlButton(1864), ctlButton(1860), ctlButton(1863, true), ctlButton(1866), ctlButton(1867),
+                  ctlButtonAs(1208, QStringLiteral("新增维修记录"), true), ctlButton(1868), ctlButton(1865, true),
+                  ctlButton(1869), ctlButton(1206, true), ctlButton(1870), ctlButton(1077)});
     bar << ctlPopup(kMenuTools, QStringLiteral("工具(&T)"), QStringLiteral("Tool"),
                  {ctlButton(1026), ctlButton(1185, true), ctlButton(1030), ctlButtonAs(1191, QStringLiteral("公司信息")),
                   ctlButton(1029), ctlButton(1160), ctlButton(1027), ctlButton(1104), ctlButton(1028)});

@@ -102,7 +102,8 @@ struct NavEntry {
 };
 
 // The whole table, in order of ids; nullptr for an id that is not in it.
-const std::array<NavEntry, 197> &DispatchTable();
+inline constexpr std::size_t kDispatchEntries = 208;
+const std::array<NavEntry, kDispatchEntries> &DispatchTable();
 const NavEntry *FindEntry(int id);
 
 // Opens the shared record browser dialog on the TypeList row of a command (the TypeListList family);

@@ -3,6 +3,7 @@
 #include "core/Registry.h"
 #include "shell/dlgCommand.h"
 #include "shell/frmMain.h"
+#include "shell/mdlNavModules.h"
 #include "shell/mdlNavPane.h"
 
 #include <QMdiArea>
@@ -53,6 +54,7 @@ void registerNav(lwcore::Registry &registry)
     for (int page : {16, 18})
         registry.addCommandPanel(page, [](int p, const QString &title) { return ShowCommandPanel(p, title); });
     registry.addNavigationPane([] { return CreateNavigationPane(); });
+    RegisterAssetCommands(registry);
 }
 
 } // namespace mdlNav

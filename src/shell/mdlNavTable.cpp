@@ -26,6 +26,16 @@ constexpr NavEntry tblRecordList(int id, const char *caption, NavList list, int 
     return e;
 }
 
+// A list of asset records (a DBTblList record type). msgId: the right the list's add, modify and delete
+// check (the record type's own command where it has one, else the command's own id); checkId: a further
+// right needed to open it (that of the matching new-record command), 0 none.
+constexpr NavEntry tblAssetList(int id, const char *caption, int recordType, int msgId, int checkId)
+{
+    NavEntry e = tblRecordList(id, caption, NavList::TblList, recordType, {TblStep::MsgId}, false, 0, msgId);
+    e.checkId = checkId;
+    return e;
+}
+
 constexpr NavEntry tblApprovalList(int id, const char *caption, int state, int kind)
 {
     NavEntry e;
@@ -197,7 +207,7 @@ constexpr NavEntry tblReserved(int id)
 }
 
 // clang-format off
-constexpr std::array<NavEntry, 197> kNavTable = {{
+constexpr std::array<NavEntry, kDispatchEntries> kNavTable = {{
     tblRecordList(1220, "项目资料", NavList::TblList, 4139, {TblStep::MsgId, TblStep::ShowNavOn}, true, 0, 0),
     tblRecordList(1242, "客户管理", NavList::Module, 2, {TblStep::ShowPropOffIfHide, TblStep::MsgId, TblStep::PropId}, false, 2, 0),
     tblRecordList(1243, "供应商", NavList::Module, 1, {TblStep::PropId, TblStep::ShowPropOffIfHide, TblStep::MsgId}, false, 1, 0),
@@ -220,6 +230,19 @@ constexpr std::array<NavEntry, 197> kNavTable = {{
     tblRecordList(1704, "会员管理", NavList::Module, 3, {TblStep::MsgId}, true, 0, 0),
     tblRecordList(1714, "资产管理", NavList::Module, 5, {TblStep::MsgId}, true, 0, 0),
     tblRecordList(8111, "资料列表", NavList::TypeList, 8111, {TblStep::MsgId}, true, 0, 0),
+    // The asset records that move or scrap assets, and the depreciation report: reached from the navigation
+    // bar, the menu "资产" and the asset list's context menu and tool bar.
+    tblAssetList(1860, "借用记录", 6010, 0, 0),
+    tblAssetList(1861, "设备出库记录", 6027, 217338, 1804),
+    tblAssetList(1862, "项目设备出库", 6038, 217338, 1804),
+    tblAssetList(1863, "设备调拨", 6053, 0, 0),
+    tblAssetList(1864, "设备归还记录", 6073, 221338, 1805),
+    tblAssetList(1865, "资产报废单", 6074, 0, 1151),
+    tblAssetList(1866, "我的调拨", 6082, 0, 0),
+    tblAssetList(1867, "变动记录", 5107, 0, 0),
+    tblAssetList(1868, "维修记录", 6003, 218038, 1208),
+    tblAssetList(1869, "报废资产", 5010, 0, 1151),
+    tblReport(1870, "折旧明细表", 5026, "AnlyList", "RptStrIndex", true, 0),
     tblApprovalList(1431, "待审批", 1, 0),
     tblApprovalList(1434, "我的申请", 0, 1),
     tblApprovalList(1435, "已审批", 0, 2),
@@ -364,7 +387,7 @@ constexpr std::array<NavEntry, 197> kNavTable = {{
 
 } // namespace
 
-const std::array<NavEntry, 197> &DispatchTable()
+const std::array<NavEntry, kDispatchEntries> &DispatchTable()
 {
     return kNavTable;
 }

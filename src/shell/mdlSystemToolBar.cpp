@@ -22,36 +22,6 @@ QString QueryToolFileName()
     return QStringLiteral("LedgerwynQuery");
 }
 
-void InitToolBarImage(QToolBar *toolBar)
-{
-    if (!toolBar)
-        return;
-    for (QAction *a : toolBar->actions()) {
-        if (a->isSeparator())
-            continue;
-        const QString key = a->property("Key").toString();
-        if (key.isEmpty())
-            continue;
-        const QIcon icon = lwshell::IconForKey(key);
-        if (!icon.isNull())
-            a->setIcon(icon);
-    }
-}
-
-void SetToolBarByMsgID(int msgId, QToolBar *toolBar)
-{
-    if (msgId != 5076 || !toolBar)
-        return;
-    const QList<QAction *> actions = toolBar->actions();
-    if (actions.isEmpty())
-        return;
-    QAction *first = actions.first();
-    auto *button = new QAction(QStringLiteral("资产计提"), toolBar);
-    button->setProperty("Key", QStringLiteral("ZCJT"));
-    toolBar->insertAction(first, button);
-    toolBar->removeAction(first);
-}
-
 int QueryToolNumber(int id)
 {
     switch (id) {

@@ -7,6 +7,8 @@
 //
 // Threading: UI thread. Errors: nothing throws; a key without a picture leaves the button without one; a
 // missing query tool gives the message of the installation; a failure to open is logged.
+#include "core/mdlToolBarImage.h"
+
 #include <QString>
 
 class QToolBar;
@@ -17,10 +19,7 @@ namespace mdlSystem {
 // The file name of the companion query tool in the program folder.
 QString QueryToolFileName();
 
-// Sets the picture of every keyed button of the tool bar (separators and buttons without a key keep none).
-void InitToolBarImage(QToolBar *toolBar);
-// The list opened with command id 5076 gets "资产计提" (key "ZCJT") in place of its first button.
-void SetToolBarByMsgID(int msgId, QToolBar *toolBar);
+// InitToolBarImage and SetToolBarByMsgID: core/mdlToolBarImage.h (the record browser calls them too).
 // Starts the query tool with the number of the command (1104 -> 1, 1027 -> 2, 1030 -> 3, 1028 -> 4,
 // 1160 -> 5); a missing tool program gives the message "文件[path]丢失，请重装或者修复后再运行！".
 void RunQueryTool(int id);

@@ -3,7 +3,11 @@
 #include "core/mdlFile.h"
 #include "shell/ShortcutBar.h"
 #include "shell/frmMain.h"
+#include "shell/mdlNavModules.h"
 #include "shell/mdlNavPane.h"
+
+#include <QApplication>
+#include <QDateTime>
 
 #include <QAction>
 #include <QCursor>
@@ -46,7 +50,11 @@ paneDoc::paneDoc(QWidget *parent) : QWidget(parent)
         auto *tree = new QTreeWidget(this);
         tree->setObjectName(QStringLiteral("treeNavigate%1").arg(i));
         tree->header()->hide();
+        tree->setRootIsDecorated(true);
         tree->hide();
+        connect(tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { treeNavigate_NodeChosen(item); });
+        connect(tree, &QTreeWidget::itemActivated, this,
+                [this](QTreeWidgetItem *item) { treeNavigate_NodeChosen(item); });
         m_trees.append(tree);
     }
     CreateShortcutBar();
@@ -67,6 +75,7 @@ void paneDoc::CreateShortcutBar()
     for (const Group &g : Groups())
         m_bar->AddItem(g.moduleId, QString::fromUtf8(g.caption), m_trees[g.treeIndex], QString::fromLatin1(g.iconKey));
     m_bar->SelectItem(kPaneFirstSelected, false);
+    FillModuleTree(kPaneFirstSelected);
     m_bar->SetExpandedLinesCount(ShortcutBar::kMaxLines);
     // The pane is painted with the window colour it inherits, the one the command bars' theme and the
     // skin set for the whole program, so it follows a theme chosen later too.
@@ -80,9 +89,72 @@ void paneDoc::WinCmdMsg(int iMsgID, const QVariant &wParam, const QVariant &lPar
     Q_UNUSED(lParam)
 }
 
+namespace {
+
+constexpr int kNavIdRole = Qt::UserRole;
+constexpr int kNavRouteRole = Qt::UserRole + 1;
+
+void paneAddCommands(QTreeWidget *tree, QTreeWidgetItem *parent, const QList<mdlNav::NavCommand> &commands)
+{
+    for (const mdlNav::NavCommand &c : commands) {
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+        item->setText(0, c.caption);
+        item->setData(0, kNavIdRole, c.id);
+        item->setData(0, kNavRouteRole, int(c.route));
+        if (c.route == mdlNav::NavRoute::Folder) {
+            QFont bold = item->font(0);
+            bold.setBold(true);
+            item->setFont(0, bold);
+            paneAddCommands(tree, item, c.children);
+            item->setExpanded(true);
+        }
+    }
+}
+
+} // namespace
+
+QTreeWidget *paneDoc::FillModuleTree(int moduleId)
+{
+    QTreeWidget *tree = nullptr;
+    for (const Group &g : Groups()) {
+        if (g.moduleId == moduleId)
+            tree = treeNavigate(g.treeIndex);
+    }
+    if (!tree)
+        return nullptr;
+    m_lastChosen = nullptr;
+    tree->clear();
+    paneAddCommands(tree, nullptr, mdlNav::ModuleCommands(moduleId));
+    return tree;
+}
+
+void paneDoc::treeNavigate_NodeChosen(QTreeWidgetItem *item)
+{
+    if (!item)
+        return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (item == m_lastChosen && now - m_lastChosenAt < QApplication::doubleClickInterval())
+        return;
+    m_lastChosen = item;
+    m_lastChosenAt = now;
+    mdlNav::NavCommand c;
+    c.id = item->data(0, kNavIdRole).toInt();
+    c.caption = item->text(0);
+    c.route = mdlNav::NavRoute(item->data(0, kNavRouteRole).toInt());
+    // A heading opens and closes by its arrow or a double click, as any tree's.
+    if (c.route == mdlNav::NavRoute::Folder)
+        return;
+    try {
+        mdlNav::RunNavCommand(c);
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("treeNavigate_NodeClick"), c.caption, QString::fromUtf8(e.what()));
+    }
+}
+
 void paneDoc::wndShortcutBar_SelectedChanged(int moduleId)
 {
     const QString caption = m_bar->ItemCaption(moduleId);
+    FillModuleTree(moduleId);
     try {
         frmMain *main = frmMain::instance();
         if (!main)

@@ -5,6 +5,10 @@
 // (300 "显示更多按钮", 301 "显示更少按钮") and, after a separator, the groups the bar has no room for.
 // The group selected while the bar is built ("会员管理") opens nothing; the number of expanded lines and
 // the selection live in memory only. The pane's WinCmdMsg handles no command.
+// Under the buttons the selected group's client tree lists the module's commands (mdlNav::ModuleCommands:
+// for the asset groups the asset records, the depreciation run and its report); a click on an entry runs
+// it through the normal command dispatch (mdlNav::RunNavCommand); headings open and close as in any tree.
+// Trees that several groups share are filled again for the group selected.
 // Threading: UI thread only.
 // Errors: a failure while a group opens its module is written to the error log (source the pane,
 // procedure "wndShortcutBar_SelectedChanged", the group's caption) and passed over.
@@ -15,6 +19,7 @@
 
 class QMenu;
 class QTreeWidget;
+class QTreeWidgetItem;
 class ShortcutBar;
 
 class paneDoc : public QWidget {
@@ -50,8 +55,15 @@ public:
 
     ShortcutBar *wndShortcutBar() const { return m_bar; }
     QTreeWidget *treeNavigate(int index) const;
+    // The client tree of a group, filled with its module's commands (the tree of the group, or nullptr).
+    QTreeWidget *FillModuleTree(int moduleId);
+    // A tree entry chosen (click or Enter): a command runs, a heading does nothing. A second report of
+    // the same entry within the double-click interval (the double click's second half) runs nothing.
+    void treeNavigate_NodeChosen(QTreeWidgetItem *item);
 
 private:
     ShortcutBar *m_bar = nullptr;
     QList<QTreeWidget *> m_trees;
+    QTreeWidgetItem *m_lastChosen = nullptr;
+    qint64 m_lastChosenAt = 0;
 };

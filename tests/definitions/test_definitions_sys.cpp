@@ -223,7 +223,7 @@ TEST(DefinitionCommands, WhatTheDispatcherOpensIsShipped)
     for (int id : {5, 6})
         assetProduct.insert(QStringLiteral("SoftParm %1").arg(id));
     assetProduct.insert(QStringLiteral("TypeList 610"));
-    for (int id : {6001, 6003, 6026, 6027, 6038, 6073, 6053, 6060, 6021, 6025, 6022, 5036})
+    for (int id : {6001, 6003, 6026, 6027, 6038, 6073, 6053, 6060, 6021, 6025, 6022, 5036, 6074, 6082, 5107, 5010})
         assetProduct.insert(QStringLiteral("DBTblList %1").arg(id));
     for (int id : {1, 31, 33, 35, 43, 44, 51, 52, 55, 56, 57, 71, 81})
         assetProduct.insert(QStringLiteral("OrderList %1").arg(id));

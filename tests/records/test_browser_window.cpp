@@ -4,6 +4,7 @@
 
 #include "core/Registry.h"
 #include "core/mdlAccountDb.h"
+#include "core/mdlIcons.h"
 #include "core/mdlReg.h"
 #include "core/mdlSettings.h"
 #include "platform/db/Quarrydb11.h"
@@ -731,3 +732,124 @@ TEST_F(BrowserWindow, TheTabToolBarOpensTheTabSettings)
 }
 
 } // namespace
+
+namespace {
+
+QStringList browserTopKeys(frmDocument &w)
+{
+    QStringList keys;
+    for (QAction *a : w.tbrTop->actions())
+        keys << a->property("Key").toString();
+    return keys;
+}
+
+} // namespace
+
+// The depreciation list (record type 5076) books the month from its first button, which takes the place of the
+// list's first button; other lists keep theirs. Every keyed button has its picture.
+TEST_F(BrowserWindow, TheDepreciationListsFirstButtonRunsTheDepreciation)
+{
+    int runs = 0;
+    lwrecords::SetBrowserOpener(QStringLiteral("mdlRpt.CalcEquipZJ"), [&runs](const lwrecords::OpenerCall &) {
+        ++runs;
+        return true;
+    });
+    const struct {
+        const char *name;
+        int typeListId; // 0: the asset module
+        QString first;
+    } cases[] = {
+        {"the depreciation list", 610, QStringLiteral("ZCJT")},
+        {"the asset module", 0, QStringLiteral("BatchSubmit")},
+    };
+    qsizetype count = -1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<frmDocument> w;
+        if (c.typeListId) {
+            w = std::make_unique<frmDocument>();
+            QString table;
+            w->InitEx(c.typeListId, table);
+            w->Form_Load();
+            EXPECT_EQ(w->GetGridTye(), 5076);
+        } else {
+            w = open();
+        }
+        const QStringList keys = browserTopKeys(*w);
+        ASSERT_FALSE(keys.isEmpty());
+        EXPECT_EQ(keys.first(), c.first);
+        EXPECT_EQ(keys.count(QStringLiteral("ZCJT")), c.typeListId ? 1 : 0);
+        // The replaced button leaves the count as it was (the asset list adds its drop-down "资产业务").
+        const qsizetype own = keys.size() - keys.count(QStringLiteral("ZCYW"));
+        if (count >= 0) {
+            EXPECT_EQ(own, count);
+        }
+        count = own;
+        for (QAction *a : w->tbrTop->actions()) {
+            const QString key = a->property("Key").toString();
+            if (!key.isEmpty() && lwcore::HasIcon(key)) {
+                EXPECT_FALSE(a->icon().isNull()) << key.toStdString();
+            }
+        }
+        // Loading the window again does not add a second button.
+        if (c.typeListId) {
+            w->Form_Load();
+            EXPECT_EQ(browserTopKeys(*w), keys);
+            w->tbrTop->actions().first()->trigger();
+            EXPECT_EQ(runs, 1);
+        }
+    }
+}
+
+// The asset list's tool bar offers the asset records and the depreciation in a drop-down; each entry runs as the
+// context menu's does (the main window's command, its right checked first). Other lists have no such button.
+TEST_F(BrowserWindow, TheAssetListsDropDownRunsTheAssetCommands)
+{
+    auto w = open();
+    QAction *button = nullptr;
+    for (QAction *a : w->tbrTop->actions())
+        if (a->property("Key").toString() == QLatin1String("ZCYW"))
+            button = a;
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("资产业务"));
+    ASSERT_NE(button->menu(), nullptr);
+    QList<int> ids;
+    for (QAction *a : button->menu()->actions())
+        if (!a->isSeparator())
+            ids << a->data().toInt();
+    QList<int> expected;
+    for (const lwrecords::PopupEntry &e : lwrecords::AssetBusinessEntries())
+        expected << e.id;
+    EXPECT_EQ(ids, QList<int>{1151} + expected);
+
+    lwcore::Registry &r = lwcore::Registry::instance();
+    r.clear();
+    QStringList ran;
+    for (int id : expected)
+        r.addCommand(id, [&ran](const lwcore::CommandRequest &req) {
+            ran << QString::number(req.id) + QLatin1Char(' ') + req.caption;
+            return true;
+        });
+    for (QAction *a : button->menu()->actions())
+        if (a->data().toInt() == 1863)
+            a->trigger();
+    EXPECT_EQ(ran, QStringList{QStringLiteral("1863 设备调拨")});
+    // Refused to a user without the right, with the warning.
+    env.addUser(31, QStringLiteral("clerk"), QString());
+    env.setPerm(31, mdlSystem::kHolderUser, 1863, QStringLiteral("XXXXXXXXXX"));
+    ASSERT_TRUE(env.loginAs(31, QStringLiteral("clerk")));
+    ran.clear();
+    lw::ScriptedMsgBox box;
+    box.answer(lw::vbOK);
+    w->RunPopupCommand(1863, QStringLiteral("设备调拨"));
+    EXPECT_EQ(box.count(), 1);
+    EXPECT_TRUE(ran.isEmpty());
+    lwshell::ResetRegistryForTests();
+
+    // A list of asset records is no asset list: no drop-down.
+    frmDocument other;
+    QString table = QStringLiteral("DBTblList");
+    other.InitEx(6053, table);
+    other.Form_Load();
+    EXPECT_FALSE(browserTopKeys(other).contains(QStringLiteral("ZCYW")));
+}

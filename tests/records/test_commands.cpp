@@ -56,6 +56,8 @@ QString menuText(const QList<lwrecords::PopupEntry> &entries)
 TEST(BrowserCommandTable, ContextMenusBySoftIdGridTypeTreeModeAndTab)
 {
     const QString tail = QStringLiteral("1092 2 3 |9 11 10 |-2");
+    // The asset records and the depreciation, a submenu at the end of the asset lists' head.
+    const QString kBiz = QStringLiteral(" |0[1861 1862 1864 1860 |1863 1866 1867 |1868 |1865 1869 |1206 1870]");
     const struct Case {
         const char *name;
         int kind;
@@ -65,12 +67,12 @@ TEST(BrowserCommandTable, ContextMenusBySoftIdGridTypeTreeModeAndTab)
         {"group tree", 0, {}, QStringLiteral("1035 1036 1037 1038 |1041 1042 |1034")},
         {"soft id 0: the tail alone", 1, {0, 0, QString(), 0, 35, -1, -1}, tail},
         {"assets", 1, {35, 6001, QStringLiteral("EquipMent"), 0, 35, -1, -1},
-         QStringLiteral("|1134 1135 1137 1155 1139[1152 1146] 1151 1159 |1142 1158 1154 1855 |1467 ") + tail},
+         QStringLiteral("|1134 1135 1137 1155 1139[1152 1146] 1151 1159 |1142 1158 1154 1855 |1467%1 ").arg(kBiz) + tail},
         {"assets of the rental product", 1, {35, 6001, QStringLiteral("EquipMent"), 0, 89, -1, -1},
-         QStringLiteral("|1134 1135 1137 1155 1139[1152 1146] 1151 1159 |1142 1158 1154 1855 |1467 |1468 ") + tail},
+         QStringLiteral("|1134 1135 1137 1155 1139[1152 1146] 1151 1159 |1142 1158 1154 1855 |1467 |1468%1 ").arg(kBiz) + tail},
         {"the dialog's assets of the rental product: no product entries", 1,
          {35, 6001, QStringLiteral("EquipMent"), 0, 89, -1, -1, false},
-         QStringLiteral("|1134 1135 1137 1155 1139[1152 1146] 1151 1159 |1142 1158 1154 1855 |1467 ") + tail},
+         QStringLiteral("|1134 1135 1137 1155 1139[1152 1146] 1151 1159 |1142 1158 1154 1855 |1467%1 ").arg(kBiz) + tail},
         {"the dialog's staff list of product 38 keeps the pinyin codes", 1,
          {0, 6070, QStringLiteral("rs_employee"), 0, 38, 4, -1, false}, QStringLiteral("1092 2 3 |9 11 10 |1515 |-2 |13")},
         {"the dialog's equipment of product 95: no attached equipment", 1, {0, 5101, QStringLiteral("T"), 0, 95, -1, -1, false},
@@ -112,6 +114,8 @@ TEST(BrowserCommandTable, ContextMenusBySoftIdGridTypeTreeModeAndTab)
             if (e.sub.isEmpty()) {
                 EXPECT_NE(lwrecords::FindBrowserCommand(e.id), nullptr) << e.id;
             }
+            for (const lwrecords::PopupEntry &sub : e.sub)
+                EXPECT_NE(lwrecords::FindBrowserCommand(sub.id), nullptr) << sub.id;
         }
     }
 }

@@ -170,6 +170,18 @@ const DispRow kDispRows[] = {
     {1704, "dlgCustomer shared: Init(3,none) SetMsgID(1704)"},
     {1714, "dlgCustomer shared: Init(5,none) SetMsgID(1714)"},
     {8111, "dlgCustomer shared: InitEx(8111,\"\",none) SetMsgID(8111)"},
+    // the asset records: the list's right is the record type's own command where it has one
+    {1860, "dlgCustomer own: InitEx(6010,\"DBTblList\",none) SetMsgID(1860)"},
+    {1861, "dlgCustomer own: InitEx(6027,\"DBTblList\",none) SetMsgID(217338)"},
+    {1862, "dlgCustomer own: InitEx(6038,\"DBTblList\",none) SetMsgID(217338)"},
+    {1863, "dlgCustomer own: InitEx(6053,\"DBTblList\",none) SetMsgID(1863)"},
+    {1864, "dlgCustomer own: InitEx(6073,\"DBTblList\",none) SetMsgID(221338)"},
+    {1865, "dlgCustomer own: InitEx(6074,\"DBTblList\",none) SetMsgID(1865)"},
+    {1866, "dlgCustomer own: InitEx(6082,\"DBTblList\",none) SetMsgID(1866)"},
+    {1867, "dlgCustomer own: InitEx(5107,\"DBTblList\",none) SetMsgID(1867)"},
+    {1868, "dlgCustomer own: InitEx(6003,\"DBTblList\",none) SetMsgID(218038)"},
+    {1869, "dlgCustomer own: InitEx(5010,\"DBTblList\",none) SetMsgID(1869)"},
+    {1870, "frmReport shared: Init(5026,\"AnlyList\",\"1,2,74\",true)"},
     // record lists on a TypeList row
     {1206, "dlgCustomer shared: InitEx(610,\"\",none) SetShowProp(true) SetMsgID(1206)"},
     {1497, "dlgCustomer shared: InitEx(414,\"\",none) SetMsgID(1497)"},
@@ -349,6 +361,13 @@ TEST_F(Dispatch, RightsComeFirstAndExtraChecksRefuse)
         {"permission manager modeless refused", 1249, 1249, 1, ""},
         {"new bill refused", 1083, 1083, 1, ""},
         {"bill list of another right allowed", 1081, 1083, 0, "dlgOrder own: Init(none,36,0,0,\"\") SetMsgID(1081)"},
+        {"issue list refused by the issue right", 1861, 1804, 1, ""},
+        {"issue list with the issue right", 1861, 0, 0,
+         "dlgCustomer own: InitEx(6027,\"DBTblList\",none) SetMsgID(217338)"},
+        {"repair list refused by the repair right", 1868, 1208, 1, ""},
+        {"scrapping list refused by the scrapping right", 1865, 1151, 1, ""},
+        {"transfer list refused, own right", 1863, 1863, 1, ""},
+        {"depreciation report refused, own right", 1870, 1870, 1, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

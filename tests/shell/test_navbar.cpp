@@ -6,7 +6,14 @@
 #include "core/mdlAccountDb.h"
 #include "core/mdlFilePaths.h"
 #include "platform/db/Quarrydb11.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "records/browser/BrowserCommands.h"
+#include "shell/CommandTable.h"
 #include "shell/ShortcutBar.h"
+#include "shell/Subsystems.h"
+#include "shell/mdlNavDispatch.h"
+#include "shell/mdlNavModules.h"
+#include "users/mdlSystemPerm.h"
 #include "shell/frmMain.h"
 #include "shell/paneDoc.h"
 #include "users/frmLogin.h"
@@ -18,6 +25,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSet>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -199,4 +207,237 @@ TEST_F(NavBar, AGroupChoiceOpensItsModuleAndTheLoginRowIsWrittenOnce)
         EXPECT_EQ(loginRows(), 1);
     }
     gDbAdo->CloseDb();
+}
+
+// ---- the module commands of the groups -----------------------------------------------------------------
+
+namespace {
+
+// The entries of a tree: "caption" for a command, "[heading]" before the entries under it.
+QStringList navBarTreeText(const QTreeWidget *tree)
+{
+    QStringList out;
+    std::function<void(const QTreeWidgetItem *)> walk = [&](const QTreeWidgetItem *item) {
+        if (item->childCount() > 0 || item->data(0, Qt::UserRole + 1).toInt() == int(mdlNav::NavRoute::Folder))
+            out << QLatin1Char('[') + item->text(0) + QLatin1Char(']');
+        else
+            out << item->text(0);
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i));
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i));
+    return out;
+}
+
+QTreeWidgetItem *navBarFind(const QTreeWidget *tree, const QString &caption)
+{
+    const QList<QTreeWidgetItem *> found = tree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+void navBarCollect(const QList<mdlNav::NavCommand> &commands, QList<mdlNav::NavCommand> &out)
+{
+    for (const mdlNav::NavCommand &c : commands) {
+        if (c.route == mdlNav::NavRoute::Folder)
+            navBarCollect(c.children, out);
+        else
+            out << c;
+    }
+}
+
+} // namespace
+
+TEST_F(NavBar, EachGroupListsItsModulesCommands)
+{
+    paneDoc *pane = navBarPane(env.main());
+    ASSERT_NE(pane, nullptr);
+    const QString assets = QStringLiteral(
+        "[资产卡片] 资产列表 新增资产 资产清理 [出库与归还] 新增设备出库 新增设备归还 设备出库记录 项目设备出库 "
+        "设备归还记录 借用记录 [调拨与变动] 设备调拨 我的调拨 变动记录 [维修] 新增维修记录 维修记录 维修计划 检修计划 "
+        "[报废] 资产报废单 报废资产 [折旧] 资产计提 折旧明细表 统计报表");
+    const struct {
+        int module;
+        QString entries;
+    } cases[] = {
+        {2, QStringLiteral("客户列表")}, {3, QStringLiteral("会员列表")}, {4, QStringLiteral("合同列表")}, {5, assets},
+        {6, assets},                     {7, QStringLiteral("职员列表")}, {8, QStringLiteral("工资表")},
+    };
+    // The group selected while the bar is built shows its commands at once.
+    EXPECT_EQ(navBarTreeText(pane->treeNavigate(2)).join(u' '), QStringLiteral("会员列表"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.module);
+        QTreeWidget *tree = pane->FillModuleTree(c.module);
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(navBarTreeText(tree).join(u' '), c.entries);
+        // A tree that several groups share shows the commands of the group filled last only.
+        EXPECT_EQ(pane->FillModuleTree(c.module), tree);
+        EXPECT_EQ(navBarTreeText(tree).join(u' '), c.entries);
+    }
+    EXPECT_EQ(pane->FillModuleTree(99), nullptr);
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+// Each entry of the navigation bar reaches something that carries it out: an entry of the dispatcher, a
+// command of the main window, a command of the open asset list, or a module. The asset records and the
+// depreciation are also in the menu "资产" and in the asset list's context menu and tool bar.
+TEST_F(NavBar, EveryEntryReachesAHandlerAndTheAssetCommandsAreInEveryPlace)
+{
+    const lwcore::Registry &registry = lwcore::Registry::instance();
+    QList<mdlNav::NavCommand> all;
+    for (int module = 2; module <= 8; ++module)
+        navBarCollect(mdlNav::ModuleCommands(module), all);
+    ASSERT_FALSE(all.isEmpty());
+    for (const mdlNav::NavCommand &c : all) {
+        SCOPED_TRACE(c.caption.toStdString());
+        switch (c.route) {
+        case mdlNav::NavRoute::Dispatcher:
+            EXPECT_NE(mdlNav::FindEntry(c.id), nullptr);
+            break;
+        case mdlNav::NavRoute::MainWindow:
+            EXPECT_NE(registry.command(c.id), nullptr);
+            break;
+        case mdlNav::NavRoute::AssetList:
+            EXPECT_TRUE(registry.isWindowCommand(c.id));
+            break;
+        case mdlNav::NavRoute::Module:
+            EXPECT_TRUE(c.id >= 2 && c.id <= 8);
+            break;
+        case mdlNav::NavRoute::Folder:
+            ADD_FAILURE();
+            break;
+        }
+    }
+    // The menu's commands.
+    QSet<int> menu;
+    std::function<void(const QList<lwshell::ControlDef> &)> walk = [&](const QList<lwshell::ControlDef> &items) {
+        for (const lwshell::ControlDef &c : items) {
+            menu.insert(c.id);
+            walk(c.items);
+        }
+    };
+    for (const lwshell::ControlDef &top : lwshell::designedMenuBar()) {
+        if (top.caption == QStringLiteral("资产(&A)"))
+            walk(top.items);
+    }
+    QSet<int> context;
+    for (const lwrecords::PopupEntry &e : lwrecords::AssetBusinessEntries())
+        context.insert(e.id);
+    QSet<int> tree;
+    for (const mdlNav::NavCommand &c : all)
+        tree.insert(c.id);
+    // command, what it opens, in the context menu and tool bar of the asset list
+    const struct {
+        int id;
+        mdlNav::NavFamily family;
+        int number; // record type (a list), bill type, or report
+        bool inContextMenu;
+    } rows[] = {
+        {1860, mdlNav::NavFamily::RecordList, 6010, true},  {1861, mdlNav::NavFamily::RecordList, 6027, true},
+        {1862, mdlNav::NavFamily::RecordList, 6038, true},  {1863, mdlNav::NavFamily::RecordList, 6053, true},
+        {1864, mdlNav::NavFamily::RecordList, 6073, true},  {1865, mdlNav::NavFamily::RecordList, 6074, true},
+        {1866, mdlNav::NavFamily::RecordList, 6082, true},  {1867, mdlNav::NavFamily::RecordList, 5107, true},
+        {1868, mdlNav::NavFamily::RecordList, 6003, true},  {1869, mdlNav::NavFamily::RecordList, 5010, true},
+        {1870, mdlNav::NavFamily::Report, 5026, true},      {1206, mdlNav::NavFamily::TypeListList, 610, true},
+        {1804, mdlNav::NavFamily::AddRecord, 6027, false},  {1805, mdlNav::NavFamily::AddRecord, 6073, false},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.id);
+        const mdlNav::NavEntry *e = mdlNav::FindEntry(r.id);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->family, r.family);
+        EXPECT_EQ(e->number, r.number);
+        if (r.family == mdlNav::NavFamily::RecordList) {
+            EXPECT_EQ(e->list, mdlNav::NavList::TblList);
+        }
+        EXPECT_NE(registry.command(r.id), nullptr); // the menu and the context menu run it through the main window
+        EXPECT_TRUE(menu.contains(r.id));
+        EXPECT_TRUE(tree.contains(r.id));
+        EXPECT_EQ(context.contains(r.id), r.inContextMenu);
+        EXPECT_TRUE(mdlNav::AssetDispatcherCommands().contains(r.id));
+    }
+    // 新增资产 and 资产清理 stand in the menu and the tree too (the context menu has them in its head).
+    for (int id : {1134, 1151}) {
+        EXPECT_TRUE(menu.contains(id)) << id;
+        EXPECT_TRUE(tree.contains(id)) << id;
+    }
+    EXPECT_EQ(mdlNav::AssetDispatcherCommands().size(), qsizetype(std::size(rows)));
+}
+
+// Choosing entries of the asset tree: a list opens through the dispatcher (its right first), a command of the
+// asset list runs in the open asset list or opens it, the second half of a double click runs nothing.
+TEST_F(NavBar, ChoosingAnEntryRunsItThroughTheDispatch)
+{
+    env.login(2, QStringLiteral("Admin"));
+    paneDoc *pane = navBarPane(env.main());
+    ASSERT_NE(pane, nullptr);
+    QTreeWidget *tree = pane->FillModuleTree(5);
+    ASSERT_NE(tree, nullptr);
+
+    // A command of the asset list with an asset list open: it receives the command.
+    lwtest::FakeDoc *doc = env.openDoc(35);
+    pane->treeNavigate_NodeChosen(navBarFind(tree, QStringLiteral("新增资产")));
+    EXPECT_EQ(doc->received, QList<int>{1134});
+    // The same entry again at once (a double click's second half) runs nothing.
+    pane->treeNavigate_NodeChosen(navBarFind(tree, QStringLiteral("新增资产")));
+    EXPECT_EQ(doc->received, QList<int>{1134});
+    // A heading runs nothing.
+    pane->treeNavigate_NodeChosen(navBarFind(tree, QStringLiteral("折旧")));
+    EXPECT_EQ(doc->received, QList<int>{1134});
+    EXPECT_TRUE(opened.isEmpty());
+
+    // Without an asset list the module is opened first (here its stand-in opens no window: said so).
+    delete doc->parentWidget(); // its child window, closed
+    env.main().ShowStatusText(QString());
+    pane->treeNavigate_NodeChosen(navBarFind(tree, QStringLiteral("资产清理")));
+    EXPECT_EQ(opened, QList<int>{5});
+    EXPECT_EQ(env.main().PanelText(1), QStringLiteral("【资产清理】资产列表未能打开"));
+
+    // The list of the cards opens its module as the group does.
+    opened.clear();
+    pane->treeNavigate_NodeChosen(navBarFind(tree, QStringLiteral("资产列表")));
+    EXPECT_EQ(opened, QList<int>{5});
+
+    // A record list through the dispatcher: recorded by a stand-in of the list window.
+    lwcore::Registry &r = lwcore::Registry::instance();
+    r.clear();
+    QStringList requests;
+    for (const char *target : {"dlgCustomer", "frmReport"}) {
+        r.addWindowOpener(QString::fromLatin1(target), [&requests](const lwcore::WindowRequest &req) {
+            QString text = req.target + QLatin1Char(':');
+            for (const lwcore::SetupCall &call : req.calls)
+                text += QLatin1Char(' ') + call.member + QLatin1Char('(') + call.args.value(0).toString() + QLatin1Char(')');
+            requests << text;
+            return QString();
+        });
+    }
+    const struct {
+        const char *entry;
+        const char *request;
+    } lists[] = {
+        {"设备调拨", "dlgCustomer: InitEx(6053) SetMsgID(1863)"},
+        {"设备出库记录", "dlgCustomer: InitEx(6027) SetMsgID(217338)"},
+        {"借用记录", "dlgCustomer: InitEx(6010) SetMsgID(1860)"},
+        {"资产计提", "dlgCustomer: InitEx(610) SetShowProp(true) SetMsgID(1206)"},
+        {"折旧明细表", "frmReport: Init(5026)"},
+    };
+    for (const auto &l : lists) {
+        SCOPED_TRACE(l.entry);
+        requests.clear();
+        pane->treeNavigate_NodeChosen(navBarFind(tree, QString::fromUtf8(l.entry)));
+        EXPECT_EQ(requests, QStringList{QString::fromUtf8(l.request)});
+    }
+    // A user without the right is told why, and nothing opens.
+    env.account().addUser(3, QStringLiteral("clerk"), QString());
+    env.account().setPerm(3, 0, 1863, QStringLiteral("XXXXXXXXXX"));
+    env.login(3, QStringLiteral("clerk"));
+    requests.clear();
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    pane->FillModuleTree(5);
+    pane->treeNavigate_NodeChosen(navBarFind(tree, QStringLiteral("设备调拨")));
+    EXPECT_EQ(msg.count(), 1);
+    EXPECT_EQ(msg.last().text, mdlSystem::OperWarningText());
+    EXPECT_TRUE(requests.isEmpty());
+    lwshell::ResetRegistryForTests();
 }

@@ -119,11 +119,15 @@ TEST_F(OpenFile, FirstOpeningCopiesTheTemplateAndLogsIn)
     EXPECT_EQ(a.value(QStringLiteral("Select Count(*) From Sys_Log Where Action='Login' And LoginUserName='Admin'")),
               QStringLiteral("1"));
 
-    // A second opening: no login form, lists and rights again, and no second login row in the session.
-    QTimer::singleShot(0, [] {
+    // A second opening: no login form, lists and rights again, and no second login row in the session. The
+    // guard against a login form lives as long as this test: a pending one would cancel the next test's login.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
         if (frmLogin::instance().isVisible())
             frmLogin::instance().cmdCancel_Click();
     });
+    guard.start(0);
     int again = 35;
     w.OpenFile(again, ok);
     EXPECT_TRUE(ok);

@@ -107,6 +107,9 @@ const std::vector<BrowserCommand> &browserCommandRows()
             {18, "资产盘点", O::RecordCommands, "mdlRpt.ObjectAddEdit", G::None, {}},
             {19, "资产盘点", O::RecordCommands, "mdlRpt.ObjectAddEdit", G::None, {}},
             {21, "", O::Browser, "ImgSaveMode", G::None, {}},
+            // The asset records and the depreciation, reached from the asset list: commands of the main
+            // window (its handler opens the list), run as from its menu with their right checked.
+            {1206, "资产计提", O::Nothing, "", G::None, {}},
             // Member cards.
             {20031, "会员卡挂失", O::Browser, "CardLost", G::None, {}},
             {20032, "取消挂失", O::Browser, "CardFound", G::None, {}},
@@ -116,6 +119,10 @@ const std::vector<BrowserCommand> &browserCommandRows()
             {1031, "操作日志", O::Landed, "dlgSysLog", G::None, {}},
             {65532, "查找", O::Browser, "Find", G::None, {}},
         };
+        for (const PopupEntry &e : AssetBusinessEntries()) {
+            if (e.id != 1206)
+                t.push_back({e.id, "", O::Nothing, "", G::None, {}});
+        }
         for (int id : {1, 143, 1025, 1026, 1027, 1028, 1029, 1030, 1065, 1073, 1078, 1081, 1133, 1156, 1182, 57600,
                        57601, 57602, 57604, 57664, 57665})
             t.push_back({id, "", O::Nothing, "", G::None, {}});
@@ -331,7 +338,7 @@ void menuListHead(QList<PopupEntry> &m, const PopupContext &c)
         menuAdd(m, "显示隐藏列", 1142, true);
         menuAdd(m, "显示隐藏属性", 1158);
         menuAdd(m, "发送通知信息", 1901, true);
-    } else if (soft == 5 || soft == 6 || soft == 35 || soft == 36 || soft == 38 || soft == 89 || soft == 95) {
+    } else if (IsAssetListSoftId(soft)) {
         menuAdd(m, "新增资产", 1134, true);
         menuAdd(m, "复制增加", 1135);
         menuAdd(m, "删除", 1137);
@@ -346,12 +353,36 @@ void menuListHead(QList<PopupEntry> &m, const PopupContext &c)
         menuAdd(m, "自动报废", 1467, true);
         if (c.productEntries && c.productSoftId == 89)
             menuAdd(m, "自动计算日租金", 1468, true);
+        m.append({QStringLiteral("资产业务"), 0, true, AssetBusinessEntries()});
     } else {
         menuHeadA(m, c.showTree != 0);
     }
 }
 
 } // namespace
+
+bool IsAssetListSoftId(int softId)
+{
+    return softId == 5 || softId == 6 || softId == 35 || softId == 36 || softId == 38 || softId == 89 || softId == 95;
+}
+
+QList<PopupEntry> AssetBusinessEntries()
+{
+    QList<PopupEntry> m;
+    menuAdd(m, "设备出库记录", 1861);
+    menuAdd(m, "项目设备出库", 1862);
+    menuAdd(m, "设备归还记录", 1864);
+    menuAdd(m, "借用记录", 1860);
+    menuAdd(m, "设备调拨", 1863, true);
+    menuAdd(m, "我的调拨", 1866);
+    menuAdd(m, "变动记录", 1867);
+    menuAdd(m, "维修记录", 1868, true);
+    menuAdd(m, "资产报废单", 1865, true);
+    menuAdd(m, "报废资产", 1869);
+    menuAdd(m, "资产计提", 1206, true);
+    menuAdd(m, "折旧明细表", 1870);
+    return m;
+}
 
 QList<PopupEntry> PopupMenuEntries(int kind, const PopupContext &c)
 {

@@ -109,6 +109,13 @@ struct PopupContext {
     int tabGridType = -1;   // grid type of the shown property tab, -1 when no tab is shown
     bool productEntries = true; // false: the entries of particular products are left out (the dialog)
 };
+// The asset lists (soft ids 5, 6, 35, 36, 38, 89 and 95): their context menu and tool bar carry the asset
+// records and the depreciation.
+bool IsAssetListSoftId(int softId);
+// The asset records that move or scrap assets, the depreciation run and its report, as the asset list's
+// submenu and tool-bar drop-down "资产业务" offer them. Each id is a command of the main window, whose
+// handler opens the record list or runs the command (the browser passes it on, RunPopupCommand).
+QList<PopupEntry> AssetBusinessEntries();
 // The entries of a context menu. Kinds: 0 the group tree, 1 the list of a stand-alone window, 5 the list of
 // a picker, 2 the tab grid, 6 the tab strip, 7 the file list, 8 the navigation tree, 9 the child grid,
 // 10 the picture grid; any other kind has none.

@@ -1,0 +1,157 @@
+#include "shell/mdlNavModules.h"
+
+#include "core/DocWindow.h"
+#include "core/Registry.h"
+#include "core/mdlSystemProgress.h"
+#include "platform/ui/DialogHub.h"
+#include "records/browser/BrowserCommands.h"
+#include "shell/frmMain.h"
+#include "shell/mdlNav.h"
+#include "shell/mdlNavDispatch.h"
+
+namespace mdlNav {
+
+namespace {
+
+NavCommand navFolder(const char *caption, QList<NavCommand> children)
+{
+    NavCommand c;
+    c.caption = QString::fromUtf8(caption);
+    c.children = std::move(children);
+    return c;
+}
+
+NavCommand navEntry(int id, const char *caption, NavRoute route)
+{
+    NavCommand c;
+    c.id = id;
+    c.caption = QString::fromUtf8(caption);
+    c.route = route;
+    return c;
+}
+
+// The asset product's own tree: the cards, then the records of an asset's life, then the depreciation.
+QList<NavCommand> assetCommands(int moduleId)
+{
+    using R = NavRoute;
+    return {
+        navFolder("资产卡片", {navEntry(moduleId, "资产列表", R::Module), navEntry(1134, "新增资产", R::AssetList),
+                               navEntry(1151, "资产清理", R::AssetList)}),
+        navFolder("出库与归还", {navEntry(1804, "新增设备出库", R::Dispatcher), navEntry(1805, "新增设备归还", R::Dispatcher),
+                                 navEntry(1861, "设备出库记录", R::Dispatcher), navEntry(1862, "项目设备出库", R::Dispatcher),
+                                 navEntry(1864, "设备归还记录", R::Dispatcher), navEntry(1860, "借用记录", R::Dispatcher)}),
+        navFolder("调拨与变动", {navEntry(1863, "设备调拨", R::Dispatcher), navEntry(1866, "我的调拨", R::Dispatcher),
+                                 navEntry(1867, "变动记录", R::Dispatcher)}),
+        navFolder("维修", {navEntry(1208, "新增维修记录", R::MainWindow), navEntry(1868, "维修记录", R::Dispatcher),
+                           navEntry(1203, "维修计划", R::MainWindow), navEntry(1204, "检修计划", R::MainWindow)}),
+        navFolder("报废", {navEntry(1865, "资产报废单", R::Dispatcher), navEntry(1869, "报废资产", R::Dispatcher)}),
+        navFolder("折旧", {navEntry(1206, "资产计提", R::Dispatcher), navEntry(1870, "折旧明细表", R::Dispatcher),
+                           navEntry(1077, "统计报表", R::MainWindow)}),
+    };
+}
+
+// The asset list open in the workspace (the active one first), or nullptr.
+DocWindow *openAssetList(frmMain &w)
+{
+    DocWindow *active = w.GetActiveDoc();
+    if (active && lwrecords::IsAssetListSoftId(active->SoftID()))
+        return active;
+    return nullptr;
+}
+
+void runInAssetList(const NavCommand &c)
+{
+    frmMain *w = frmMain::instance();
+    if (!w)
+        return;
+    DocWindow *doc = openAssetList(*w);
+    const bool opened = !doc;
+    if (!doc) {
+        int softId = 5;
+        bool ok = false;
+        w->OpenFile(softId, ok);
+        doc = openAssetList(*w);
+        if (!doc) {
+            mdlSystem::ShowStatusText(QStringLiteral("【") + c.caption + QStringLiteral("】资产列表未能打开"));
+            return;
+        }
+    }
+    // Scrapping acts on the chosen asset: in a list just opened the user has not chosen one yet.
+    if (c.id == 1151 && opened) {
+        lw::MsgBox(QStringLiteral("请在资产列表中选定要清理的资产，再选择【资产清理】（右键菜单或工具栏）。"),
+                   lw::vbInformation);
+        return;
+    }
+    w->ExecuteCommand(c.id, c.caption);
+}
+
+} // namespace
+
+QList<NavCommand> ModuleCommands(int moduleId)
+{
+    switch (moduleId) {
+    case 5:
+    case 6:
+        return assetCommands(moduleId);
+    case 2:
+        return {navEntry(2, "客户列表", NavRoute::Module)};
+    case 3:
+        return {navEntry(3, "会员列表", NavRoute::Module)};
+    case 4:
+        return {navEntry(4, "合同列表", NavRoute::Module)};
+    case 7:
+        return {navEntry(7, "职员列表", NavRoute::Module)};
+    case 8:
+        return {navEntry(8, "工资表", NavRoute::Module)};
+    default:
+        return {};
+    }
+}
+
+QList<int> AssetDispatcherCommands()
+{
+    return {1804, 1805, 1860, 1861, 1862, 1863, 1864, 1865, 1866, 1867, 1868, 1869, 1870, 1206};
+}
+
+void RunNavCommand(const NavCommand &c)
+{
+    switch (c.route) {
+    case NavRoute::Folder:
+        return;
+    case NavRoute::Module: {
+        frmMain *w = frmMain::instance();
+        if (!w)
+            return;
+        int softId = c.id;
+        bool ok = false;
+        w->OpenFile(softId, ok);
+        return;
+    }
+    case NavRoute::Dispatcher:
+        WinCmdMsg(c.id);
+        return;
+    case NavRoute::MainWindow:
+        if (frmMain *w = frmMain::instance())
+            w->ExecuteCommand(c.id, c.caption);
+        return;
+    case NavRoute::AssetList:
+        runInAssetList(c);
+        return;
+    }
+}
+
+void RegisterAssetCommands(lwcore::Registry &registry)
+{
+    for (int id : AssetDispatcherCommands()) {
+        if (registry.command(id) || !FindEntry(id))
+            continue;
+        // The main window has checked operation 1 already; the dispatcher checks it (silently passing) and
+        // the entry's further right, then opens the list or runs the command.
+        registry.addCommand(id, [](const lwcore::CommandRequest &request) {
+            WinCmdMsg(request.id);
+            return true;
+        });
+    }
+}
+
+} // namespace mdlNav
