@@ -1,7 +1,8 @@
 // Speed of the record browser against the work it cannot avoid, from the same state (BenchPair.h): an account
 // file with 100,000 asset cards in 50 groups (five top groups of nine sub-groups each), the asset module's
-// real list layout, sum row and row colours on. Each baseline is the record-set select of the same statement
-// with a walk of every field, plus FlexGrid::appendRecords of the same values into a laid-out grid.
+// real list layout, sum row and row colours on. Each baseline is the same statement read with bare sqlite3,
+// only the columns the list's grid lays out, plus FlexGrid::appendRecords of the same values into a grid with
+// the list's layout (the browser's own grid fill).
 // - open: the module's browser created, bound and loaded, the single root clicked (all 100,000 cards) and the
 //   first row's property tab loaded;
 // - filter: a name search keeping 10,000 cards, a top-group click keeping 20,000, a navigation click (one
@@ -138,34 +139,122 @@ RecordsBenchData &benchData()
     return d;
 }
 
-// The baseline: the statement's record set walked field by field into memory, then the same values appended
-// to a grid laid out with the list's layout.
+// The raw connection of the baselines: bare sqlite3 on the bench file, opened once.
+sqlite3 *rawListDb()
+{
+    static sqlite3 *db = [] {
+        sqlite3 *h = nullptr;
+        sqlite3_open_v2(gDbAdo->GetDataSource().toUtf8().constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr);
+        return h;
+    }();
+    return db;
+}
+
+// The baseline: the browser's statement (in SQLite's own text, from the layer's translation, made untimed)
+// reading only the columns the list's grid layout shows, its rows read with bare sqlite3 into memory, then
+// the same values appended to a grid laid out with the list's layout (FlexGrid::appendRecords, the grid
+// fill the browser ends in).
 struct RawListLoad {
     std::unique_ptr<lw::ui::FlexGrid> grid;
     std::vector<std::vector<QVariant>> rows;
-    std::vector<int> fieldOf;
+    std::vector<int> fieldOf;   // grid column -> position in the select list
+    QByteArray sql;             // the select of the grid's columns
+    QVariantList params;
+    int columns = 0;
+    int shown = 0;              // of them, columns not hidden in the layout
 
     void reset(int gridType)
     {
         grid = std::make_unique<lw::ui::FlexGrid>();
         mdlGridEx::InitGrid(grid.get(), gridType, true, 1133);
         std::vector<std::vector<QVariant>>().swap(rows);
-        fieldOf.clear();
     }
-    void run(const lwrecords::ListStatement &st)
+    // The statement of the grid's columns: the browser's statement with its select list replaced by the
+    // laid-out columns it returns. Untimed; needs a laid-out grid (reset first).
+    void prepare(const lwrecords::ListStatement &st)
     {
-        const auto rs = gDbAdo->OpenRsParams(st.sql, st.params);
-        if (!rs)
+        const QString translated = gDbAdo->TranslateSql(st.sql);
+        QStringList names; // the columns of the browser's statement, from its prepared form
+        {
+            const QByteArray text = translated.toUtf8();
+            sqlite3_stmt *q = nullptr;
+            if (sqlite3_prepare_v2(rawListDb(), text.constData(), int(text.size()), &q, nullptr) != SQLITE_OK)
+                std::fprintf(stderr, "records_bench: %s\n%s\n", sqlite3_errmsg(rawListDb()), text.constData());
+            for (int j = 0; q && j < sqlite3_column_count(q); ++j)
+                names << QString::fromUtf8(sqlite3_column_name(q, j));
+            sqlite3_finalize(q);
+        }
+        QStringList list;
+        fieldOf.assign(std::size_t(std::max(grid->cols(), 0)), -1);
+        shown = 0;
+        for (int c = grid->fixedCols(); c < grid->cols(); ++c) {
+            const QString key = grid->colKey(c);
+            qsizetype j = -1;
+            for (qsizetype k = 0; k < names.size() && j < 0; ++k)
+                if (names[k].compare(key, Qt::CaseInsensitive) == 0)
+                    j = k;
+            if (key.isEmpty() || j < 0)
+                continue;
+            fieldOf[std::size_t(c)] = int(list.size());
+            if (!grid->colHidden(c) && grid->colWidth(c) > 0)
+                ++shown;
+            if (st.alias.isEmpty())
+                list << QLatin1Char('"') + names[j] + QLatin1Char('"');
+            else if (names[j].compare(QLatin1String("GroupCode"), Qt::CaseInsensitive) == 0)
+                list << QStringLiteral("G.Code AS GroupCode");
+            else if (names[j].compare(QLatin1String("GroupName"), Qt::CaseInsensitive) == 0)
+                list << QStringLiteral("G.Name AS GroupName");
+            else
+                list << st.alias + QStringLiteral(".\"") + names[j] + QLatin1Char('"');
+        }
+        columns = int(list.size());
+        const qsizetype from = translated.indexOf(QStringLiteral(" FROM "), 0, Qt::CaseInsensitive);
+        sql = (QStringLiteral("SELECT ") + list.join(QLatin1Char(',')) + translated.mid(from)).toUtf8();
+        params = st.params;
+    }
+    void run()
+    {
+        sqlite3 *db = rawListDb();
+        sqlite3_stmt *q = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &q, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "records_bench: %s\n%s\n", sqlite3_errmsg(db), sql.constData());
             return;
-        const int n = rs->FieldCount();
-        for (; !rs->IsEOF(); rs->MoveNext()) {
+        }
+        std::vector<QByteArray> texts; // kept until the statement is done
+        for (int i = 0; i < int(params.size()); ++i) {
+            const QVariant &v = params[i];
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::Bool:
+                sqlite3_bind_int64(q, i + 1, v.toLongLong());
+                break;
+            case QMetaType::Double:
+                sqlite3_bind_double(q, i + 1, v.toDouble());
+                break;
+            default:
+                texts.push_back(v.toString().toUtf8());
+                sqlite3_bind_text(q, i + 1, texts.back().constData(), int(texts.back().size()), SQLITE_STATIC);
+            }
+        }
+        const int n = sqlite3_column_count(q);
+        while (sqlite3_step(q) == SQLITE_ROW) {
             std::vector<QVariant> row(static_cast<std::size_t>(n));
-            for (int c = 0; c < n; ++c)
-                row[std::size_t(c)] = rs->Fields(c).Value();
+            for (int c = 0; c < n; ++c) {
+                switch (sqlite3_column_type(q, c)) {
+                case SQLITE_INTEGER: row[std::size_t(c)] = qint64(sqlite3_column_int64(q, c)); break;
+                case SQLITE_FLOAT: row[std::size_t(c)] = sqlite3_column_double(q, c); break;
+                case SQLITE_TEXT:
+                    row[std::size_t(c)] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, c)),
+                                                            sqlite3_column_bytes(q, c));
+                    break;
+                default: break;
+                }
+            }
             rows.push_back(std::move(row));
         }
-        rs->MoveFirst();
-        fieldOf = mdlGridEx::MatchColumnsToFields(*grid, *rs);
+        sqlite3_finalize(q);
         grid->appendRecords(qsizetype(rows.size()), [this](qsizetype i) { return rows[std::size_t(i)].data(); },
                             std::span<const int>(fieldOf));
     }
@@ -205,10 +294,14 @@ void BM_Open_vs_select_and_fill(benchmark::State &state)
         w.reset();
         raw.reset(gridType);
     };
+    reset();
+    raw.prepare(st);
+    std::printf("open: the browser's statement %s\n      the baseline reads %d columns (%d shown)\n", qPrintable(st.sql),
+                raw.columns, raw.shown);
     std::size_t rawRows = 0;
     int shownRows = 0;
     const auto baseline = [&] {
-        raw.run(st);
+        raw.run();
         rawRows = raw.rows.size();
     };
     const auto ours = [&] {
@@ -240,11 +333,10 @@ void runFilter(benchmark::State &state, const char *key, Narrow narrow, Conditio
         w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
         raw.reset(w->state().mlngGridType);
     };
-    lwrecords::ListStatement st;
     std::size_t rawRows = 0;
     int shownRows = 0;
     const auto baseline = [&] {
-        raw.run(st);
+        raw.run();
         rawRows = raw.rows.size();
     };
     const auto ours = [&] {
@@ -253,7 +345,7 @@ void runFilter(benchmark::State &state, const char *key, Narrow narrow, Conditio
     };
     // The statement of the narrowed list, as the window builds it.
     reset();
-    st = condition(*w);
+    raw.prepare(condition(*w));
     for (auto _ : state) {
         const lwbench::PairResult r = lwbench::alternate(5, reset, baseline, ours);
         state.counters["ratio"] = r.ratio();
@@ -339,8 +431,10 @@ void BM_SortOrder(benchmark::State &state)
         raw.reset(all.mlngGridType);
         w->state().mCurGroupIndex = -1;
     };
+    reset();
+    raw.prepare(st);
     const auto baseline = [&] {
-        raw.run(st);
+        raw.run();
         rawRows = raw.rows.size();
     };
     const auto ours = [&] {
