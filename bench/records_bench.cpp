@@ -30,6 +30,7 @@
 #include "records/dialog/dlgCustomer.h"
 #include "records/frmDocument.h"
 #include "startup/mdlSystemCfgDb.h"
+#include "lists/mdlSystemGroupPerm.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QApplication>
@@ -157,18 +158,28 @@ sqlite3 *rawListDb()
 // fill the browser ends in).
 struct RawListLoad {
     std::unique_ptr<lw::ui::FlexGrid> grid;
-    std::vector<std::vector<QVariant>> rows;
+    std::vector<QVariant> rows; // the read rows, one after the other (`width` values each)
+    int width = 0;
+    std::size_t rowCount() const { return width > 0 ? rows.size() / std::size_t(width) : 0; }
     std::vector<int> fieldOf;   // grid column -> position in the select list
     QByteArray sql;             // the select of the grid's columns
     QVariantList params;
     int columns = 0;
     int shown = 0;              // of them, columns not hidden in the layout
 
+    // The list shown before the timed run (the browser's grid holds it too, and clears it first).
+    QByteArray previousSql;
+    QVariantList previousParams;
+
     void reset(int gridType)
     {
         grid = std::make_unique<lw::ui::FlexGrid>();
         mdlGridEx::InitGrid(grid.get(), gridType, true, 1133);
-        std::vector<std::vector<QVariant>>().swap(rows);
+        std::vector<QVariant>().swap(rows);
+        if (!previousSql.isEmpty()) {
+            fill(previousSql, previousParams);
+            std::vector<QVariant>().swap(rows);
+        }
     }
     // The statement of the grid's columns: the browser's statement with its select list replaced by the
     // laid-out columns it returns. Untimed; needs a laid-out grid (reset first).
@@ -213,17 +224,19 @@ struct RawListLoad {
         sql = (QStringLiteral("SELECT ") + list.join(QLatin1Char(',')) + translated.mid(from)).toUtf8();
         params = st.params;
     }
-    void run()
+    // The statement's rows read into memory, the grid cleared and filled with them.
+    void run() { fill(sql, params); }
+    void fill(const QByteArray &text, const QVariantList &values)
     {
         sqlite3 *db = rawListDb();
         sqlite3_stmt *q = nullptr;
-        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &q, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "records_bench: %s\n%s\n", sqlite3_errmsg(db), sql.constData());
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &q, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "records_bench: %s\n%s\n", sqlite3_errmsg(db), text.constData());
             return;
         }
         std::vector<QByteArray> texts; // kept until the statement is done
-        for (int i = 0; i < int(params.size()); ++i) {
-            const QVariant &v = params[i];
+        for (int i = 0; i < int(values.size()); ++i) {
+            const QVariant &v = values[i];
             switch (v.typeId()) {
             case QMetaType::Int:
             case QMetaType::LongLong:
@@ -239,24 +252,27 @@ struct RawListLoad {
             }
         }
         const int n = sqlite3_column_count(q);
+        width = n;
         while (sqlite3_step(q) == SQLITE_ROW) {
-            std::vector<QVariant> row(static_cast<std::size_t>(n));
             for (int c = 0; c < n; ++c) {
                 switch (sqlite3_column_type(q, c)) {
-                case SQLITE_INTEGER: row[std::size_t(c)] = qint64(sqlite3_column_int64(q, c)); break;
-                case SQLITE_FLOAT: row[std::size_t(c)] = sqlite3_column_double(q, c); break;
+                case SQLITE_INTEGER: rows.emplace_back(qint64(sqlite3_column_int64(q, c))); break;
+                case SQLITE_FLOAT: rows.emplace_back(sqlite3_column_double(q, c)); break;
                 case SQLITE_TEXT:
-                    row[std::size_t(c)] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, c)),
-                                                            sqlite3_column_bytes(q, c));
+                    rows.emplace_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, c)),
+                                                        sqlite3_column_bytes(q, c)));
                     break;
-                default: break;
+                default: rows.emplace_back(); break;
                 }
             }
-            rows.push_back(std::move(row));
         }
         sqlite3_finalize(q);
-        grid->appendRecords(qsizetype(rows.size()), [this](qsizetype i) { return rows[std::size_t(i)].data(); },
+        // As the browser fills its grid: drawing off while the old rows go and the new ones come.
+        grid->setRedraw(false);
+        grid->setRows(grid->fixedRows());
+        grid->appendRecords(qsizetype(rowCount()), [this](qsizetype i) { return rows.data() + std::size_t(i) * std::size_t(width); },
                             std::span<const int>(fieldOf));
+        grid->setRedraw(true);
     }
 };
 
@@ -269,10 +285,44 @@ void benchWait(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// The permission filter the browser puts into its statement for this state (LoadRecordList).
+QString permOf(const lwrecords::BrowserState &s)
+{
+    switch (lwrecords::PermFilterFor(s)) {
+    case lwrecords::ListPermFilter::BillMaker:
+        return mdlSystem::GetBillManSql(s.mlngGridType, s.mlngMsgID);
+    case lwrecords::ListPermFilter::GroupVisibility:
+        return mdlSystem::GetGroupPermSql(s.mstrTableGroup, QStringLiteral("GroupID"), 0, s.mlngMsgID, 0);
+    case lwrecords::ListPermFilter::None:
+        break;
+    }
+    return QString();
+}
+
+// The browser's statement of the whole list (no group chosen).
+lwrecords::ListStatement allStatementOf(const lwrecords::BrowserState &state)
+{
+    lwrecords::BrowserState all = state;
+    all.mstrNodeIndexs.clear();
+    const QString order = mdlGridEx::GetGridOrderBySql(all.mlngGridType, true, lwrecords::ListAlias(all));
+    return lwrecords::BuildRecordListStatement(all, {}, 0, permOf(all), order);
+}
+
+// Prepares `raw` for `st`, starting each run from the whole list shown (as the browser's grid does).
+void prepareFromAll(RawListLoad &raw, const lwrecords::BrowserState &state, const lwrecords::ListStatement &st,
+                    const char *what)
+{
+    raw.prepare(allStatementOf(state));
+    raw.previousSql = raw.sql;
+    raw.previousParams = raw.params;
+    raw.prepare(st);
+    std::printf("%s: the browser's statement %s\n    the baseline's %s\n", what, qPrintable(st.sql), raw.sql.constData());
+}
+
 lwrecords::ListStatement statementOf(const frmDocument &w, const lwrecords::SqlCondition &c)
 {
     const QString order = mdlGridEx::GetGridOrderBySql(w.state().mlngGridType, true, lwrecords::ListAlias(w.state()));
-    return lwrecords::BuildRecordListStatement(w.state(), c, 0, QString(), order);
+    return lwrecords::BuildRecordListStatement(w.state(), c, 0, permOf(w.state()), order);
 }
 
 void BM_Open_vs_select_and_fill(benchmark::State &state)
@@ -287,7 +337,7 @@ void BM_Open_vs_select_and_fill(benchmark::State &state)
     lwrecords::BrowserState all = probe->state();
     all.mstrNodeIndexs.clear();
     const QString order = mdlGridEx::GetGridOrderBySql(all.mlngGridType, true, lwrecords::ListAlias(all));
-    const lwrecords::ListStatement st = lwrecords::BuildRecordListStatement(all, {}, 0, QString(), order);
+    const lwrecords::ListStatement st = lwrecords::BuildRecordListStatement(all, {}, 0, permOf(all), order);
     const int gridType = all.mlngGridType;
     probe.reset();
     const auto reset = [&] {
@@ -302,7 +352,7 @@ void BM_Open_vs_select_and_fill(benchmark::State &state)
     int shownRows = 0;
     const auto baseline = [&] {
         raw.run();
-        rawRows = raw.rows.size();
+        rawRows = raw.rowCount();
     };
     const auto ours = [&] {
         w.reset(frmDocument::Open(35));
@@ -329,7 +379,9 @@ void runFilter(benchmark::State &state, const char *key, Narrow narrow, Conditio
     }
     std::unique_ptr<frmDocument> w(frmDocument::Open(35));
     RawListLoad raw;
+    // Every run starts from the whole list shown (the root clicked again, as a user's click on it reloads).
     const auto reset = [&] {
+        w->state().mCurGroupIndex = -1;
         w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
         raw.reset(w->state().mlngGridType);
     };
@@ -337,7 +389,7 @@ void runFilter(benchmark::State &state, const char *key, Narrow narrow, Conditio
     int shownRows = 0;
     const auto baseline = [&] {
         raw.run();
-        rawRows = raw.rows.size();
+        rawRows = raw.rowCount();
     };
     const auto ours = [&] {
         narrow(*w);
@@ -345,7 +397,7 @@ void runFilter(benchmark::State &state, const char *key, Narrow narrow, Conditio
     };
     // The statement of the narrowed list, as the window builds it.
     reset();
-    raw.prepare(condition(*w));
+    prepareFromAll(raw, w->state(), condition(*w), key);
     for (auto _ : state) {
         const lwbench::PairResult r = lwbench::alternate(5, reset, baseline, ours);
         state.counters["ratio"] = r.ratio();
@@ -385,7 +437,7 @@ void BM_GroupClick(benchmark::State &state)
             lwrecords::BrowserState s = w.state();
             s.mstrNodeIndexs = QStringLiteral("7,8,9,10,11,12,13,14,15,2");
             const QString order = mdlGridEx::GetGridOrderBySql(s.mlngGridType, true, lwrecords::ListAlias(s));
-            return lwrecords::BuildRecordListStatement(s, {}, 0, QString(), order);
+            return lwrecords::BuildRecordListStatement(s, {}, 0, permOf(s), order);
         });
 }
 
@@ -424,7 +476,7 @@ void BM_SortOrder(benchmark::State &state)
     lwrecords::BrowserState all = w->state();
     all.mstrNodeIndexs.clear();
     const QString order = mdlGridEx::GetGridOrderBySql(all.mlngGridType, true, lwrecords::ListAlias(all));
-    const lwrecords::ListStatement st = lwrecords::BuildRecordListStatement(all, {}, 0, QString(), order);
+    const lwrecords::ListStatement st = lwrecords::BuildRecordListStatement(all, {}, 0, permOf(all), order);
     std::size_t rawRows = 0;
     int shownRows = 0;
     const auto reset = [&] {
@@ -432,10 +484,10 @@ void BM_SortOrder(benchmark::State &state)
         w->state().mCurGroupIndex = -1;
     };
     reset();
-    raw.prepare(st);
+    prepareFromAll(raw, all, st, "sort");
     const auto baseline = [&] {
         raw.run();
-        rawRows = raw.rows.size();
+        rawRows = raw.rowCount();
     };
     const auto ours = [&] {
         w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));

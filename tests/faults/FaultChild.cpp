@@ -226,6 +226,11 @@ int main(int argc, char *argv[])
         return faultChildFail("connect");
 
     if (!scenario.isEmpty()) {
+        // The set's administrator logs in, as the login window of a new set offers him.
+        mdlSystem::AccountSession::LogIn(QStringLiteral("Admin"), QString(), 2);
+        const mdlSystem::SessionResult loaded = mdlSystem::AccountSession::LoadAccount();
+        if (!loaded.ok)
+            return faultChildFail("login");
         if (!faultCards())
             return faultChildFail("cards");
         if (!fixtureOnly) {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 struct FaultScenario {
@@ -86,7 +88,10 @@ TEST_P(FaultScenarios, KilledInsideTheUnitOfWorkTheCardsAndRecordsAgreeAfterARes
     ASSERT_EQ(clean.queryAccount(doneSql).toStdString(), sc.doneExpected) << after.toStdString();
     ASSERT_NE(before, after);
 
-    for (long n : scenarioSample(work.scenarioCalls, 12)) {
+    const QList<long> sample = scenarioSample(work.scenarioCalls, 12);
+    std::printf("%s: %ld file writes inside the unit of work, killed at %lld of them\n", sc.name, work.scenarioCalls,
+                static_cast<long long>(sample.size()));
+    for (long n : sample) {
         SCOPED_TRACE(testing::Message() << "killed at write " << n << " of " << work.scenarioCalls);
         lwtest::FaultInstall install;
         ASSERT_TRUE(install.runScenario(mode, 0, true).opened());
