@@ -158,9 +158,18 @@ sqlite3 *rawListDb()
 // fill the browser ends in).
 struct RawListLoad {
     std::unique_ptr<lw::ui::FlexGrid> grid;
-    std::vector<QVariant> rows; // the read rows, one after the other (`width` values each)
+    // The read rows, `width` values each, in blocks of kBlockRows rows (no block is moved as rows come).
+    static constexpr std::size_t kBlockRows = 1024;
+    std::vector<std::vector<QVariant>> rows;
+    std::size_t count = 0;
     int width = 0;
-    std::size_t rowCount() const { return width > 0 ? rows.size() / std::size_t(width) : 0; }
+    std::size_t rowCount() const { return count; }
+    const QVariant *row(std::size_t i) const { return rows[i / kBlockRows].data() + (i % kBlockRows) * std::size_t(width); }
+    void clearRows()
+    {
+        std::vector<std::vector<QVariant>>().swap(rows);
+        count = 0;
+    }
     std::vector<int> fieldOf;   // grid column -> position in the select list
     QByteArray sql;             // the select of the grid's columns
     QVariantList params;
@@ -175,10 +184,10 @@ struct RawListLoad {
     {
         grid = std::make_unique<lw::ui::FlexGrid>();
         mdlGridEx::InitGrid(grid.get(), gridType, true, 1133);
-        std::vector<QVariant>().swap(rows);
+        clearRows();
         if (!previousSql.isEmpty()) {
             fill(previousSql, previousParams);
-            std::vector<QVariant>().swap(rows);
+            clearRows();
         }
     }
     // The statement of the grid's columns: the browser's statement with its select list replaced by the
@@ -254,23 +263,29 @@ struct RawListLoad {
         const int n = sqlite3_column_count(q);
         width = n;
         while (sqlite3_step(q) == SQLITE_ROW) {
+            if (count % kBlockRows == 0) {
+                rows.emplace_back();
+                rows.back().reserve(kBlockRows * std::size_t(n));
+            }
+            std::vector<QVariant> &block = rows.back();
             for (int c = 0; c < n; ++c) {
                 switch (sqlite3_column_type(q, c)) {
-                case SQLITE_INTEGER: rows.emplace_back(qint64(sqlite3_column_int64(q, c))); break;
-                case SQLITE_FLOAT: rows.emplace_back(sqlite3_column_double(q, c)); break;
+                case SQLITE_INTEGER: block.emplace_back(qint64(sqlite3_column_int64(q, c))); break;
+                case SQLITE_FLOAT: block.emplace_back(sqlite3_column_double(q, c)); break;
                 case SQLITE_TEXT:
-                    rows.emplace_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, c)),
-                                                        sqlite3_column_bytes(q, c)));
+                    block.emplace_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, c)),
+                                                         sqlite3_column_bytes(q, c)));
                     break;
-                default: rows.emplace_back(); break;
+                default: block.emplace_back(); break;
                 }
             }
+            ++count;
         }
         sqlite3_finalize(q);
         // As the browser fills its grid: drawing off while the old rows go and the new ones come.
         grid->setRedraw(false);
         grid->setRows(grid->fixedRows());
-        grid->appendRecords(qsizetype(rowCount()), [this](qsizetype i) { return rows.data() + std::size_t(i) * std::size_t(width); },
+        grid->appendRecords(qsizetype(rowCount()), [this](qsizetype i) { return row(std::size_t(i)); },
                             std::span<const int>(fieldOf));
         grid->setRedraw(true);
     }
