@@ -853,9 +853,11 @@ QStringList frmDocument::listColumns()
             if (c.compare(key, Qt::CaseInsensitive) == 0 && !columns.contains(c))
                 columns << c;
     };
-    add(QStringLiteral("ID"));
     for (int c = grdPage->fixedCols(); c < grdPage->cols(); ++c)
         add(grdPage->colKey(c));
+    if (columns.isEmpty())
+        return columns; // a grid without a laid-out column of the source: the statement stays whole
+    add(QStringLiteral("ID"));
     return columns;
 }
 
