@@ -161,4 +161,16 @@ inline void printPair(const char *what, const std::string &key, const char *aNam
                 what, aName, r.medianA(), bName, r.medianB(), r.ratio(), r.cpuRatio(), instructions, goal, r.a.size());
 }
 
+// The warm-up runs of a pair (the first run of each side in the process) beside the warm medians.
+inline void printCold(const char *what, const std::string &key, const char *aName, const char *bName)
+{
+    const auto it = pairResults().find(key);
+    if (it == pairResults().end())
+        return;
+    const PairResult &r = it->second;
+    std::printf("%-40s cold: %s %7.1f ms (%.1fx its warm median)  %s %7.1f ms (%.1fx its warm median)\n", what, aName,
+                r.coldA, r.medianA() > 0 ? r.coldA / r.medianA() : 0.0, bName, r.coldB,
+                r.medianB() > 0 ? r.coldB / r.medianB() : 0.0);
+}
+
 } // namespace lwbench

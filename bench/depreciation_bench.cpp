@@ -1,8 +1,8 @@
 // Speed of the depreciation runs against the raw work they stand on, each pair from the same state
 // (BenchPair.h), over 100,000 asset cards of all four methods in a copy of the account-set template:
-// - the monthly run (header, lines, computation, cost rows, one transaction) against one select of the
-//   cards, the same calculator per card and one prepared UPDATE per row writing its six results, in one
-//   transaction;
+// - the monthly run (header, lines, computation, cost rows, one transaction) against bare sqlite3 writing
+//   the same rows with prepared statements in one transaction (the header, one complete line per card from
+//   the same calculator, the cost rows from the lines);
 // - the depreciation report per asset and by department (two dates per card, into the user's work table,
 //   then the result query) against the same raw loop computing two dates per card;
 // - filling a month's availability rows for 2,000 assets without any (rows, quarter and year roll-ups, one
@@ -16,6 +16,7 @@
 #include "core/mdlSession.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/ValueText.h"
 #include "reports/clsZJF.h"
 #include "reports/mdlRptDepreciation.h"
 #include "reports/mdlRptStats.h"
@@ -28,6 +29,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -39,6 +41,7 @@ struct DeprBenchData {
     QString path;
     DeprBenchData()
     {
+        lwdb::valuetext::readTimeZoneOnce(); // as the program's start does, before either side runs
         path = dir.filePath(QStringLiteral("depreciation_bench.sys"));
         QFile::copy(QStringLiteral(LW_DATA_DIR "/kvtmp.sys"), path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
@@ -91,15 +94,65 @@ DeprBenchData &deprBenchData()
     return d;
 }
 
+// What a month's run left: lines, cost rows, the sum of the month's depreciation over the lines and over
+// the cost rows (the check that both sides wrote the same rows).
+QString deprRunFigures(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT (SELECT COUNT(*) FROM Equip_ZJB), (SELECT COUNT(*) FROM Equip_ZJDetail), "
+                       "(SELECT COUNT(*) FROM Equip_FY), (SELECT printf('%.4f', SUM(CurMonthZJVal)) FROM Equip_ZJDetail), "
+                       "(SELECT printf('%.4f', SUM(ZJF)) FROM Equip_FY), (SELECT printf('%.4f', SUM(LjZjVal)) FROM Equip_ZJDetail)",
+                       -1, &st, nullptr);
+    QString out;
+    if (st && sqlite3_step(st) == SQLITE_ROW) {
+        out = QStringLiteral("headers %1, lines %2, cost rows %3, month %4 / %5, accumulated %6")
+                  .arg(sqlite3_column_int(st, 0))
+                  .arg(sqlite3_column_int(st, 1))
+                  .arg(sqlite3_column_int(st, 2))
+                  .arg(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 3))),
+                       QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 4))),
+                       QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 5))));
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+// The monthly run against bare sqlite3 writing the same rows (DeprBench.h): the run's tables emptied and the
+// journal checkpointed before every run, five alternated rounds after a warm-up of each.
 void BM_MonthlyRun_vs_raw(benchmark::State &state)
 {
-    deprBenchData();
+    DeprBenchData &d = deprBenchData();
     const QDateTime runDate(QDate(2026, 6, 30), QTime(12, 0));
+    sqlite3 *raw = nullptr;
+    sqlite3_open_v2(d.path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_busy_timeout(raw, 5000);
+    sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    const auto reset = [raw] {
+        sqlite3_exec(raw, "DELETE FROM Equip_FY; DELETE FROM Equip_ZJDetail; DELETE FROM Equip_ZJB; "
+                          "PRAGMA wal_checkpoint(TRUNCATE)",
+                     nullptr, nullptr, nullptr);
+    };
+    const auto rawRun = [&] { lwbench::deprRawMonth(raw, runDate); };
+    const auto run = [&] {
+        QString why;
+        if (!mdlRpt::CalcEquipZJ(runDate, QString(), nullptr, &why))
+            std::fprintf(stderr, "depreciation_bench: the run failed: %s\n", qPrintable(why));
+    };
+    // Both sides write the same rows.
+    reset();
+    rawRun();
+    const QString rawRows = deprRunFigures(raw);
+    reset();
+    run();
+    const QString runRows = deprRunFigures(raw);
+    std::printf("monthly run rows: raw %s\n                  run %s\n", qPrintable(rawRows), qPrintable(runRows));
     for (auto _ : state) {
-        const lwbench::PairResult r = lwbench::deprMonthlyRunPair(runDate);
+        const lwbench::PairResult r = lwbench::alternate(5, reset, rawRun, run);
         state.counters["ratio"] = r.ratio();
         lwbench::pairResults()["run"] = r;
     }
+    sqlite3_close(raw);
 }
 
 void BM_Report_vs_raw(benchmark::State &state, int grouping, const char *key)
@@ -179,7 +232,7 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    lwbench::printPair("monthly run, 100,000 cards", "run", "raw", "run", "goal <= 3x");
+    lwbench::printPair("monthly run, 100,000 cards", "run", "raw", "run", "goal <= 2x");
     lwbench::printPair("report per asset, 100,000 cards", "asset", "raw", "report", "goal <= 3x");
     lwbench::printPair("report by department, 100,000 cards", "dept", "raw", "report", "goal <= 3x");
     lwbench::printPair("month rows, 2,000 assets", "tjall", "insert", "fill", "goal <= 3x");

@@ -468,6 +468,7 @@ int main(int argc, char **argv)
 {
     lwbench::MainOptions options;
     options.after = [] {
+        lwbench::printCold("LoadGridBySQL 100,000 x 20", "load", "raw", "grid");
         gridBenchData().db.reset();
     };
     return lwbench::widgetMain(argc, argv, {

@@ -1,7 +1,8 @@
 // Speed of the record browser against the work it cannot avoid, from the same state (BenchPair.h): an account
 // file with 100,000 asset cards in 50 groups (five top groups of nine sub-groups each), the asset module's
-// real list layout, sum row and row colours on. Each baseline is the record-set select of the same statement
-// with a walk of every field, plus FlexGrid::appendRecords of the same values into a laid-out grid.
+// real list layout, sum row and row colours on. Each baseline is the same statement read with bare sqlite3,
+// only the columns the list's grid lays out, plus FlexGrid::appendRecords of the same values into a grid with
+// the list's layout (the browser's own grid fill).
 // - open: the module's browser created, bound and loaded, the single root clicked (all 100,000 cards) and the
 //   first row's property tab loaded;
 // - filter: a name search keeping 10,000 cards, a top-group click keeping 20,000, a navigation click (one
@@ -29,6 +30,7 @@
 #include "records/dialog/dlgCustomer.h"
 #include "records/frmDocument.h"
 #include "startup/mdlSystemCfgDb.h"
+#include "lists/mdlSystemGroupPerm.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QApplication>
@@ -138,36 +140,154 @@ RecordsBenchData &benchData()
     return d;
 }
 
-// The baseline: the statement's record set walked field by field into memory, then the same values appended
-// to a grid laid out with the list's layout.
+// The raw connection of the baselines: bare sqlite3 on the bench file, opened once.
+sqlite3 *rawListDb()
+{
+    static sqlite3 *db = [] {
+        sqlite3 *h = nullptr;
+        sqlite3_open_v2(gDbAdo->GetDataSource().toUtf8().constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr);
+        return h;
+    }();
+    return db;
+}
+
+// The baseline: the browser's statement (in SQLite's own text, from the layer's translation, made untimed)
+// reading only the columns the list's grid layout shows, its rows read with bare sqlite3 into memory, then
+// the same values appended to a grid laid out with the list's layout (FlexGrid::appendRecords, the grid
+// fill the browser ends in).
 struct RawListLoad {
     std::unique_ptr<lw::ui::FlexGrid> grid;
+    // The read rows, `width` values each, in blocks of kBlockRows rows (no block is moved as rows come).
+    static constexpr std::size_t kBlockRows = 1024;
     std::vector<std::vector<QVariant>> rows;
-    std::vector<int> fieldOf;
+    std::size_t count = 0;
+    int width = 0;
+    std::size_t rowCount() const { return count; }
+    const QVariant *row(std::size_t i) const { return rows[i / kBlockRows].data() + (i % kBlockRows) * std::size_t(width); }
+    void clearRows()
+    {
+        std::vector<std::vector<QVariant>>().swap(rows);
+        count = 0;
+    }
+    std::vector<int> fieldOf;   // grid column -> position in the select list
+    QByteArray sql;             // the select of the grid's columns
+    QVariantList params;
+    int columns = 0;
+    int shown = 0;              // of them, columns not hidden in the layout
+
+    // The list shown before the timed run (the browser's grid holds it too, and clears it first).
+    QByteArray previousSql;
+    QVariantList previousParams;
 
     void reset(int gridType)
     {
         grid = std::make_unique<lw::ui::FlexGrid>();
         mdlGridEx::InitGrid(grid.get(), gridType, true, 1133);
-        std::vector<std::vector<QVariant>>().swap(rows);
-        fieldOf.clear();
-    }
-    void run(const lwrecords::ListStatement &st)
-    {
-        const auto rs = gDbAdo->OpenRsParams(st.sql, st.params);
-        if (!rs)
-            return;
-        const int n = rs->FieldCount();
-        for (; !rs->IsEOF(); rs->MoveNext()) {
-            std::vector<QVariant> row(static_cast<std::size_t>(n));
-            for (int c = 0; c < n; ++c)
-                row[std::size_t(c)] = rs->Fields(c).Value();
-            rows.push_back(std::move(row));
+        clearRows();
+        if (!previousSql.isEmpty()) {
+            fill(previousSql, previousParams);
+            clearRows();
         }
-        rs->MoveFirst();
-        fieldOf = mdlGridEx::MatchColumnsToFields(*grid, *rs);
-        grid->appendRecords(qsizetype(rows.size()), [this](qsizetype i) { return rows[std::size_t(i)].data(); },
+    }
+    // The statement of the grid's columns: the browser's statement with its select list replaced by the
+    // laid-out columns it returns. Untimed; needs a laid-out grid (reset first).
+    void prepare(const lwrecords::ListStatement &st)
+    {
+        const QString translated = gDbAdo->TranslateSql(st.sql);
+        QStringList names; // the columns of the browser's statement, from its prepared form
+        {
+            const QByteArray text = translated.toUtf8();
+            sqlite3_stmt *q = nullptr;
+            if (sqlite3_prepare_v2(rawListDb(), text.constData(), int(text.size()), &q, nullptr) != SQLITE_OK)
+                std::fprintf(stderr, "records_bench: %s\n%s\n", sqlite3_errmsg(rawListDb()), text.constData());
+            for (int j = 0; q && j < sqlite3_column_count(q); ++j)
+                names << QString::fromUtf8(sqlite3_column_name(q, j));
+            sqlite3_finalize(q);
+        }
+        QStringList list;
+        fieldOf.assign(std::size_t(std::max(grid->cols(), 0)), -1);
+        shown = 0;
+        for (int c = grid->fixedCols(); c < grid->cols(); ++c) {
+            const QString key = grid->colKey(c);
+            qsizetype j = -1;
+            for (qsizetype k = 0; k < names.size() && j < 0; ++k)
+                if (names[k].compare(key, Qt::CaseInsensitive) == 0)
+                    j = k;
+            if (key.isEmpty() || j < 0)
+                continue;
+            fieldOf[std::size_t(c)] = int(list.size());
+            if (!grid->colHidden(c) && grid->colWidth(c) > 0)
+                ++shown;
+            if (st.alias.isEmpty())
+                list << QLatin1Char('"') + names[j] + QLatin1Char('"');
+            else if (names[j].compare(QLatin1String("GroupCode"), Qt::CaseInsensitive) == 0)
+                list << QStringLiteral("G.Code AS GroupCode");
+            else if (names[j].compare(QLatin1String("GroupName"), Qt::CaseInsensitive) == 0)
+                list << QStringLiteral("G.Name AS GroupName");
+            else
+                list << st.alias + QStringLiteral(".\"") + names[j] + QLatin1Char('"');
+        }
+        columns = int(list.size());
+        const qsizetype from = translated.indexOf(QStringLiteral(" FROM "), 0, Qt::CaseInsensitive);
+        sql = (QStringLiteral("SELECT ") + list.join(QLatin1Char(',')) + translated.mid(from)).toUtf8();
+        params = st.params;
+    }
+    // The statement's rows read into memory, the grid cleared and filled with them.
+    void run() { fill(sql, params); }
+    void fill(const QByteArray &text, const QVariantList &values)
+    {
+        sqlite3 *db = rawListDb();
+        sqlite3_stmt *q = nullptr;
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &q, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "records_bench: %s\n%s\n", sqlite3_errmsg(db), text.constData());
+            return;
+        }
+        std::vector<QByteArray> texts; // kept until the statement is done
+        for (int i = 0; i < int(values.size()); ++i) {
+            const QVariant &v = values[i];
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::Bool:
+                sqlite3_bind_int64(q, i + 1, v.toLongLong());
+                break;
+            case QMetaType::Double:
+                sqlite3_bind_double(q, i + 1, v.toDouble());
+                break;
+            default:
+                texts.push_back(v.toString().toUtf8());
+                sqlite3_bind_text(q, i + 1, texts.back().constData(), int(texts.back().size()), SQLITE_STATIC);
+            }
+        }
+        const int n = sqlite3_column_count(q);
+        width = n;
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            if (count % kBlockRows == 0) {
+                rows.emplace_back();
+                rows.back().reserve(kBlockRows * std::size_t(n));
+            }
+            std::vector<QVariant> &block = rows.back();
+            for (int c = 0; c < n; ++c) {
+                switch (sqlite3_column_type(q, c)) {
+                case SQLITE_INTEGER: block.emplace_back(qint64(sqlite3_column_int64(q, c))); break;
+                case SQLITE_FLOAT: block.emplace_back(sqlite3_column_double(q, c)); break;
+                case SQLITE_TEXT:
+                    block.emplace_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, c)),
+                                                         sqlite3_column_bytes(q, c)));
+                    break;
+                default: block.emplace_back(); break;
+                }
+            }
+            ++count;
+        }
+        sqlite3_finalize(q);
+        // As the browser fills its grid: drawing off while the old rows go and the new ones come.
+        grid->setRedraw(false);
+        grid->setRows(grid->fixedRows());
+        grid->appendRecords(qsizetype(rowCount()), [this](qsizetype i) { return row(std::size_t(i)); },
                             std::span<const int>(fieldOf));
+        grid->setRedraw(true);
     }
 };
 
@@ -180,10 +300,44 @@ void benchWait(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// The permission filter the browser puts into its statement for this state (LoadRecordList).
+QString permOf(const lwrecords::BrowserState &s)
+{
+    switch (lwrecords::PermFilterFor(s)) {
+    case lwrecords::ListPermFilter::BillMaker:
+        return mdlSystem::GetBillManSql(s.mlngGridType, s.mlngMsgID);
+    case lwrecords::ListPermFilter::GroupVisibility:
+        return mdlSystem::GetGroupPermSql(s.mstrTableGroup, QStringLiteral("GroupID"), 0, s.mlngMsgID, 0);
+    case lwrecords::ListPermFilter::None:
+        break;
+    }
+    return QString();
+}
+
+// The browser's statement of the whole list (no group chosen).
+lwrecords::ListStatement allStatementOf(const lwrecords::BrowserState &state)
+{
+    lwrecords::BrowserState all = state;
+    all.mstrNodeIndexs.clear();
+    const QString order = mdlGridEx::GetGridOrderBySql(all.mlngGridType, true, lwrecords::ListAlias(all));
+    return lwrecords::BuildRecordListStatement(all, {}, 0, permOf(all), order);
+}
+
+// Prepares `raw` for `st`, starting each run from the whole list shown (as the browser's grid does).
+void prepareFromAll(RawListLoad &raw, const lwrecords::BrowserState &state, const lwrecords::ListStatement &st,
+                    const char *what)
+{
+    raw.prepare(allStatementOf(state));
+    raw.previousSql = raw.sql;
+    raw.previousParams = raw.params;
+    raw.prepare(st);
+    std::printf("%s: the browser's statement %s\n    the baseline's %s\n", what, qPrintable(st.sql), raw.sql.constData());
+}
+
 lwrecords::ListStatement statementOf(const frmDocument &w, const lwrecords::SqlCondition &c)
 {
     const QString order = mdlGridEx::GetGridOrderBySql(w.state().mlngGridType, true, lwrecords::ListAlias(w.state()));
-    return lwrecords::BuildRecordListStatement(w.state(), c, 0, QString(), order);
+    return lwrecords::BuildRecordListStatement(w.state(), c, 0, permOf(w.state()), order);
 }
 
 void BM_Open_vs_select_and_fill(benchmark::State &state)
@@ -198,18 +352,22 @@ void BM_Open_vs_select_and_fill(benchmark::State &state)
     lwrecords::BrowserState all = probe->state();
     all.mstrNodeIndexs.clear();
     const QString order = mdlGridEx::GetGridOrderBySql(all.mlngGridType, true, lwrecords::ListAlias(all));
-    const lwrecords::ListStatement st = lwrecords::BuildRecordListStatement(all, {}, 0, QString(), order);
+    const lwrecords::ListStatement st = lwrecords::BuildRecordListStatement(all, {}, 0, permOf(all), order);
     const int gridType = all.mlngGridType;
     probe.reset();
     const auto reset = [&] {
         w.reset();
         raw.reset(gridType);
     };
+    reset();
+    raw.prepare(st);
+    std::printf("open: the browser's statement %s\n      the baseline reads %d columns (%d shown)\n", qPrintable(st.sql),
+                raw.columns, raw.shown);
     std::size_t rawRows = 0;
     int shownRows = 0;
     const auto baseline = [&] {
-        raw.run(st);
-        rawRows = raw.rows.size();
+        raw.run();
+        rawRows = raw.rowCount();
     };
     const auto ours = [&] {
         w.reset(frmDocument::Open(35));
@@ -236,16 +394,17 @@ void runFilter(benchmark::State &state, const char *key, Narrow narrow, Conditio
     }
     std::unique_ptr<frmDocument> w(frmDocument::Open(35));
     RawListLoad raw;
+    // Every run starts from the whole list shown (the root clicked again, as a user's click on it reloads).
     const auto reset = [&] {
+        w->state().mCurGroupIndex = -1;
         w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
         raw.reset(w->state().mlngGridType);
     };
-    lwrecords::ListStatement st;
     std::size_t rawRows = 0;
     int shownRows = 0;
     const auto baseline = [&] {
-        raw.run(st);
-        rawRows = raw.rows.size();
+        raw.run();
+        rawRows = raw.rowCount();
     };
     const auto ours = [&] {
         narrow(*w);
@@ -253,7 +412,7 @@ void runFilter(benchmark::State &state, const char *key, Narrow narrow, Conditio
     };
     // The statement of the narrowed list, as the window builds it.
     reset();
-    st = condition(*w);
+    prepareFromAll(raw, w->state(), condition(*w), key);
     for (auto _ : state) {
         const lwbench::PairResult r = lwbench::alternate(5, reset, baseline, ours);
         state.counters["ratio"] = r.ratio();
@@ -293,7 +452,7 @@ void BM_GroupClick(benchmark::State &state)
             lwrecords::BrowserState s = w.state();
             s.mstrNodeIndexs = QStringLiteral("7,8,9,10,11,12,13,14,15,2");
             const QString order = mdlGridEx::GetGridOrderBySql(s.mlngGridType, true, lwrecords::ListAlias(s));
-            return lwrecords::BuildRecordListStatement(s, {}, 0, QString(), order);
+            return lwrecords::BuildRecordListStatement(s, {}, 0, permOf(s), order);
         });
 }
 
@@ -332,16 +491,18 @@ void BM_SortOrder(benchmark::State &state)
     lwrecords::BrowserState all = w->state();
     all.mstrNodeIndexs.clear();
     const QString order = mdlGridEx::GetGridOrderBySql(all.mlngGridType, true, lwrecords::ListAlias(all));
-    const lwrecords::ListStatement st = lwrecords::BuildRecordListStatement(all, {}, 0, QString(), order);
+    const lwrecords::ListStatement st = lwrecords::BuildRecordListStatement(all, {}, 0, permOf(all), order);
     std::size_t rawRows = 0;
     int shownRows = 0;
     const auto reset = [&] {
         raw.reset(all.mlngGridType);
         w->state().mCurGroupIndex = -1;
     };
+    reset();
+    prepareFromAll(raw, all, st, "sort");
     const auto baseline = [&] {
-        raw.run(st);
-        rawRows = raw.rows.size();
+        raw.run();
+        rawRows = raw.rowCount();
     };
     const auto ours = [&] {
         w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));

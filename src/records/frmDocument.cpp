@@ -869,6 +869,35 @@ QString frmDocument::groupPermCondition(const QString &field, int ancestors, boo
     }
 }
 
+QStringList frmDocument::listColumns()
+{
+    // The source's columns, read once per source and connection (a statement that returns no row).
+    const QString source = m.mstrViewName.isEmpty() || !lwrecords::ListAlias(m).isEmpty() ? m.mstrTableName : m.mstrViewName;
+    if (source != m_listSource || mDbAdo.get() != m_listSourceDb) {
+        m_listSource = source;
+        m_listSourceDb = mDbAdo.get();
+        m_listSourceColumns.clear();
+        if (lwrecords::IsPlainName(source)) {
+            if (const auto rs = mDbAdo->OpenRs(QStringLiteral("Select * From ") + source + QStringLiteral(" Where 1=0")))
+                for (int j = 0; j < rs->FieldCount(); ++j)
+                    m_listSourceColumns << rs->Fields(j).Name();
+        }
+    }
+    // Those the grid lays out, and the row's ID.
+    QStringList columns;
+    const auto add = [&](const QString &key) {
+        for (const QString &c : std::as_const(m_listSourceColumns))
+            if (c.compare(key, Qt::CaseInsensitive) == 0 && !columns.contains(c))
+                columns << c;
+    };
+    for (int c = grdPage->fixedCols(); c < grdPage->cols(); ++c)
+        add(grdPage->colKey(c));
+    if (columns.isEmpty())
+        return columns; // a grid without a laid-out column of the source: the statement stays whole
+    add(QStringLiteral("ID"));
+    return columns;
+}
+
 bool frmDocument::LoadRecordList(const SqlCondition &condition, int top)
 {
     if (m_loadingList)
@@ -890,7 +919,7 @@ bool frmDocument::LoadRecordList(const SqlCondition &condition, int top)
     }
     const QString alias = lwrecords::ListAlias(m);
     const QString orderBy = top > 0 ? QString() : mdlGridEx::GetGridOrderBySql(m.mlngGridType, true, alias);
-    const lwrecords::ListStatement st = lwrecords::BuildRecordListStatement(m, condition, top, perm, orderBy);
+    lwrecords::ListStatement st = lwrecords::BuildRecordListStatement(m, condition, top, perm, orderBy);
     if (!st.ok) {
         status(st.error);
         return false;
@@ -899,6 +928,7 @@ bool frmDocument::LoadRecordList(const SqlCondition &condition, int top)
         mDbAdo = gDbAdo;
     if (!mDbAdo)
         return false;
+    lwrecords::NarrowListColumns(st, m, listColumns());
 
     m_loadingList = true;
     DocBusyCursor busy;

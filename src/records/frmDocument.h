@@ -318,4 +318,9 @@ private:
     bool m_panesApplied = false;
     std::optional<lwrecords::DateRange> m_presetRange; // the last date preset chosen
     bool m_loadingList = false;
+    // The columns the list reads: those of its source that its grid lays out (listColumns).
+    QStringList listColumns();
+    QString m_listSource;
+    const Quarrydb11 *m_listSourceDb = nullptr;
+    QStringList m_listSourceColumns;
 };

@@ -64,6 +64,35 @@ FaultInstall::FaultInstall()
 
 ChildRun FaultInstall::run(Fault fault, long at) const
 {
+    return runChild({}, fault == Fault::Kill ? QStringLiteral("kill") : fault == Fault::DiskFull ? QStringLiteral("full") : QString(),
+                    fault == Fault::None ? 0 : at, 0);
+}
+
+ChildRun FaultInstall::runScenario(const QString &scenario, long killAt, bool fixtureOnly) const
+{
+    QStringList args{scenario};
+    if (fixtureOnly)
+        args << QStringLiteral("fixture");
+    return runChild(args, QString(), 0, killAt);
+}
+
+QString FaultInstall::queryAccount(const QString &sql) const
+{
+    const QStringList files = faultFilesBelow(root(), {QStringLiteral("*LedgerwynData.sys")});
+    if (files.size() != 1)
+        return QStringLiteral("<no account set>");
+    sqlite3 *db = nullptr;
+    QString out;
+    if (sqlite3_open_v2(QFile::encodeName(files.first()).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        out = faultQuery(db, sql).join(QLatin1Char('\n')).replace(QLatin1Char('\x1f'), QLatin1Char('|'));
+    else
+        out = QStringLiteral("<cannot open>");
+    sqlite3_close(db);
+    return out;
+}
+
+ChildRun FaultInstall::runChild(const QStringList &extraArgs, const QString &mode, long at, long scenarioAt) const
+{
     ChildRun r;
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -72,14 +101,14 @@ ChildRun FaultInstall::run(Fault fault, long at) const
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LW_FAULT_SHIM));
     env.insert(QStringLiteral("LW_FAULT_DIR"), root());
     env.insert(QStringLiteral("LW_FAULT_COUNT"), countFile);
-    env.insert(QStringLiteral("LW_FAULT_MODE"),
-               fault == Fault::Kill ? QStringLiteral("kill") : fault == Fault::DiskFull ? QStringLiteral("full") : QString());
-    env.insert(QStringLiteral("LW_FAULT_AT"), QString::number(fault == Fault::None ? 0 : at));
+    env.insert(QStringLiteral("LW_FAULT_MODE"), mode);
+    env.insert(QStringLiteral("LW_FAULT_AT"), QString::number(at));
+    env.insert(QStringLiteral("LW_FAULT_SCENARIO_AT"), QString::number(scenarioAt));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(LW_FAULT_CHILD), {prog(), home()});
+    p.start(QStringLiteral(LW_FAULT_CHILD), QStringList{prog(), home()} + extraArgs);
     if (!p.waitForStarted(30000)) {
         r.output = QStringLiteral("<did not start: %1>").arg(p.errorString());
         return r;
@@ -96,6 +125,10 @@ ChildRun FaultInstall::run(Fault fault, long at) const
     for (const QString &line : r.output.split(QLatin1Char('\n'))) {
         if (line.startsWith(QLatin1String("MSG ")))
             r.messages << line.mid(4);
+        else if (line.startsWith(QLatin1String("CALLS ")))
+            r.scenarioCalls = line.mid(6).trimmed().toLong();
+        else if (line.trimmed() == QLatin1String("SAVED 1"))
+            r.scenarioSaved = true;
     }
     QFile count(countFile);
     if (count.open(QIODevice::ReadOnly))

@@ -18,6 +18,8 @@ struct ChildRun {
     QStringList messages;   // the texts of the messages the program showed
     QString output;         // all it printed
     long watchedCalls = -1; // file-changing calls below the folder (only when the run ended normally)
+    long scenarioCalls = -1; // those made inside a scenario's unit of work ("CALLS n"; -1 when not reached)
+    bool scenarioSaved = false; // the unit of work reported success ("SAVED 1")
     bool opened() const { return !killed && exitCode == 0; }
 };
 
@@ -29,6 +31,13 @@ public:
     QString prog() const { return m_dir.path() + QStringLiteral("/Prog"); }
     QString home() const { return m_dir.path() + QStringLiteral("/home"); }
     ChildRun run(Fault fault = Fault::None, long at = 0) const;
+    // The start followed by a user's unit of work (lw_fault_child's scenarios: "transfer", "depreciation"),
+    // killed at its `killAt`-th file write when killAt > 0; `fixtureOnly` makes the scenario's cards and
+    // stops before the unit of work.
+    ChildRun runScenario(const QString &scenario, long killAt = 0, bool fixtureOnly = false) const;
+    // The rows `sql` reads from the single-user account set (columns joined by '|', rows by '\n'), on a
+    // connection of the test's own; "<no account set>" before the first start made it.
+    QString queryAccount(const QString &sql) const;
 
     // Every table of every database file below the root, as "<relative file>|<table>" -> its rows in
     // key order (the root's path written as "<root>"); and the text of every INI file.
@@ -39,6 +48,7 @@ public:
     QStringList leftovers() const;
 
 private:
+    ChildRun runChild(const QStringList &extraArgs, const QString &mode, long at, long scenarioAt) const;
     TempDataDir m_dir;
 };
 

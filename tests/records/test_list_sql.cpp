@@ -88,6 +88,43 @@ TEST(RecordListStatement, TextByDefinitionConditionAndOptions)
     }
 }
 
+TEST(RecordListStatement, NarrowedToTheColumnsTheGridLaysOut)
+{
+    const struct Case {
+        const char *name;
+        BrowserState s;
+        int top;
+        QStringList columns;
+        const char *expected;
+    } cases[] = {
+        {"a view", listState("Equip_Group", "EquipMent", "v_EquipMentEx", ""), 0, {QStringLiteral("ID"), QStringLiteral("Code")},
+         "Select  ID,Code From v_EquipMentEx Where 1=1 Order By ID"},
+        {"the first load of 15", listState("Equip_Group", "EquipMent", "v_EquipMentEx", ""), 15, {QStringLiteral("ID")},
+         "Select Top 15 ID From v_EquipMentEx Where 1=1 Order By ID desc"},
+        {"a join with the group table keeps the group's code and name",
+         listState("Sys_UGroup", "EquipMent", "", "GroupID"), 0, {QStringLiteral("ID"), QStringLiteral("Name")},
+         "Select G.Code As GroupCode,G.Name As GroupName, M.ID,M.Name From Sys_UGroup  As G RIGHT Join   EquipMent As M "
+         "On G.ID=M.GroupID  Where 1=1 Order By M.ID"},
+        {"no columns: every column", listState("", "T1", "", ""), 0, {}, "Select  * From T1 Where 1=1 Order By ID"},
+        {"a name that is no name: every column", listState("", "T1", "", ""), 0, {QStringLiteral("ID"), QStringLiteral("1;x")},
+         "Select  * From T1 Where 1=1 Order By ID"},
+        {"an outline reads its rows whole", [] {
+             BrowserState s = listState("", "T1", "", "");
+             s.mlngShowTree = 1;
+             return s;
+         }(),
+         0, {QStringLiteral("ID")}, "Select  * From T1 Where 1=1 And ParentID=0  Order By ID"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString alias = lwrecords::ListAlias(c.s);
+        const QString order = c.top > 0 ? QString() : QStringLiteral(" Order By ") + (alias.isEmpty() ? QString() : alias + QLatin1Char('.')) + QStringLiteral("ID");
+        lwrecords::ListStatement st = lwrecords::BuildRecordListStatement(c.s, {}, c.top, QString(), order);
+        lwrecords::NarrowListColumns(st, c.s, c.columns);
+        EXPECT_EQ(st.sql, QString::fromUtf8(c.expected));
+    }
+}
+
 TEST(RecordListStatement, RefusesNamesThatAreNoNames)
 {
     const struct Case {

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 #include <ctime>
 #include <mutex>
@@ -282,8 +283,25 @@ QString realText(double d)
         return QString::number(d);
     if (d == 0)
         return QStringLiteral("0");
-    // Fifteen significant digits, as the system's own number texts have always had.
-    return QString::number(d, 'g', 15).toUpper();
+    // Fifteen significant digits, as the system's own number texts have always had. A value whose shortest
+    // exact text has at most fifteen digits (most stored amounts) is that text: it is then its own rounding
+    // to fifteen digits and can be no tie, so the standard library's fast conversion writes what Qt's
+    // does, without Qt's big-number path that the run over every card of a set spends most of its
+    // reading time in. Longer values keep Qt's rounding (ties away from zero).
+    char buf[40];
+    const auto shortest = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+    int digits = 0;
+    for (const char *p = buf; p < shortest.ptr && *p != 'e'; ++p)
+        digits += *p >= '0' && *p <= '9';
+    if (shortest.ec != std::errc() || digits > 15)
+        return QString::number(d, 'g', 15).toUpper();
+    const auto general = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15);
+    if (general.ec != std::errc())
+        return QString::number(d, 'g', 15).toUpper();
+    for (char *p = buf; p < general.ptr; ++p)
+        if (*p == 'e')
+            *p = 'E';
+    return QString::fromLatin1(buf, general.ptr - buf);
 }
 
 QString textOf(const QVariant &v)

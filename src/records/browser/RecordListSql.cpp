@@ -120,6 +120,24 @@ ListStatement BuildRecordListStatement(const BrowserState &s, const SqlCondition
     return out;
 }
 
+void NarrowListColumns(ListStatement &st, const BrowserState &s, const QStringList &columns)
+{
+    if (!st.ok || columns.isEmpty() || s.mlngShowTree != 0)
+        return;
+    for (const QString &c : columns)
+        if (!IsPlainName(c) || c.contains(QLatin1Char('.')))
+            return;
+    const QString all = st.alias.isEmpty() ? QStringLiteral(" * From ") : st.alias + QStringLiteral(".* From ");
+    const qsizetype at = st.sql.indexOf(all);
+    if (at < 0)
+        return;
+    const QString prefix = st.alias.isEmpty() ? QString() : st.alias + QLatin1Char('.');
+    QStringList list;
+    for (const QString &c : columns)
+        list << prefix + c;
+    st.sql.replace(at, all.size() - 6, (st.alias.isEmpty() ? QStringLiteral(" ") : QString()) + list.join(QLatin1Char(',')));
+}
+
 SearchResult BuildSearchCondition(const BrowserState &s, const SearchBar &bar)
 {
     SearchResult r;

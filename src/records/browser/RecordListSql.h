@@ -50,6 +50,12 @@ struct ListStatement {
 ListStatement BuildRecordListStatement(const BrowserState &s, const SqlCondition &condition, int top,
                                        const QString &permFilter, const QString &orderBy);
 
+// Narrows the select list of a list statement (not an outline's) to `columns`, names of the columns of its
+// source (of its table when the list joins the group table, whose code and name stay in the list): a
+// browser reads what its grid lays out instead of every column of its source. An empty list, or one with a
+// name that is no plain name, leaves the statement as it is.
+void NarrowListColumns(ListStatement &st, const BrowserState &s, const QStringList &columns);
+
 // The state of the search bar as the window reads it from its controls.
 struct SearchBar {
     int searchByList = 1;       // 1 the value frame, 0 the date frame

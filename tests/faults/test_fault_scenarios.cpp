@@ -1,0 +1,122 @@
+// A user's unit of work killed at the n-th file write inside it (a crash or a power cut), for a sample of
+// n over all its writes (every n with LW_FAULT_EVERY=1): after a normal restart the asset cards and the
+// records agree, as a whole before the work or as a whole after it, and every database passes its
+// integrity check.
+// - a completed transfer (6053) saved through the record editor, its roll-up moving two cards to another
+//   department and keeper;
+// - the monthly depreciation run over the cards (header, lines, cost rows); after the restart the month is
+//   booked again once, with one header.
+#include "FaultRun.h"
+
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+struct FaultScenario {
+    const char *name;
+    const char *mode;
+    // What must move together: the cards and the records the unit of work writes, without the columns that
+    // hold the clock (record dates, makers' times).
+    const char *state;
+    // What the completed unit of work shows (a part of `state` that proves its roll-up ran).
+    const char *done;
+    const char *doneExpected;
+};
+
+const FaultScenario kFaultScenarios[] = {
+    {"transfer saved through the record editor", "transfer",
+     "Select 'card', ID, UseDepartMent, BGMan, DBState From EquipMent Where Code Like 'FT%' "
+     "Union All Select 'record', M.ID, M.NewDepartMent, M.NewBGMan, M.DBState From Equip_DBM M "
+     "Union All Select 'line', D.PID, D.ObjID, D.Code, '' From Equip_DBD D Order By 1, 2, 3",
+     "Select Group_Concat(UseDepartMent || '/' || BGMan, ',') From (Select * From EquipMent Where Code Like 'FT%' Order By ID)",
+     "二部/王五,二部/王五,一部/张三"},
+    {"monthly depreciation run", "depreciation",
+     "Select 'header', ZJYear, ZJMonth, '', '' From Equip_ZJB "
+     "Union All Select 'line', ObjID, PID, printf('%.4f', CurMonthZJVal), printf('%.4f', LjZjVal) From Equip_ZJDetail "
+     "Union All Select 'cost', ObjID, ZJID, printf('%.4f', ZJF), FYLY From Equip_FY "
+     "Union All Select 'card', ID, UseDepartMent, printf('%.2f', OriginValue), '' From EquipMent Where Code Like 'FT%' "
+     "Order By 1, 2, 3",
+     "Select (Select Count(*) From Equip_ZJB Where ZJYear=2026 And ZJMonth=6) || '/' || (Select Count(*) From Equip_ZJDetail) "
+     "|| '/' || (Select Count(*) From Equip_FY Where FYLY='折旧费')",
+     "1/3/3"},
+};
+
+// The points inside the unit of work to kill at: about `wanted` of them, spread evenly, the first and the
+// last included.
+QList<long> scenarioSample(long calls, int wanted)
+{
+    QList<long> at;
+    if (qEnvironmentVariableIntValue("LW_FAULT_EVERY") == 1 || calls <= wanted) {
+        for (long n = 1; n <= calls; ++n)
+            at << n;
+        return at;
+    }
+    const double stride = double(calls - 1) / double(wanted - 1);
+    for (int i = 0; i < wanted; ++i) {
+        const long n = long(1 + i * stride + 0.5);
+        if (at.isEmpty() || at.last() != n)
+            at << n;
+    }
+    if (at.last() != calls)
+        at << calls;
+    return at;
+}
+
+class FaultScenarios : public ::testing::TestWithParam<FaultScenario> {};
+
+TEST_P(FaultScenarios, KilledInsideTheUnitOfWorkTheCardsAndRecordsAgreeAfterARestart)
+{
+    const FaultScenario &sc = GetParam();
+    const QString mode = QString::fromLatin1(sc.mode);
+    const QString stateSql = QString::fromUtf8(sc.state);
+    const QString doneSql = QString::fromUtf8(sc.done);
+
+    // The clean run: the state before and after the unit of work.
+    lwtest::FaultInstall clean;
+    const lwtest::ChildRun fixture = clean.runScenario(mode, 0, true);
+    ASSERT_TRUE(fixture.opened()) << fixture.output.toStdString();
+    const QString before = clean.queryAccount(stateSql);
+    const lwtest::ChildRun work = clean.runScenario(mode);
+    ASSERT_TRUE(work.opened()) << work.output.toStdString();
+    ASSERT_TRUE(work.scenarioSaved) << work.output.toStdString();
+    ASSERT_GT(work.scenarioCalls, 0) << work.output.toStdString();
+    const QString after = clean.queryAccount(stateSql);
+    ASSERT_EQ(clean.queryAccount(doneSql).toStdString(), sc.doneExpected) << after.toStdString();
+    ASSERT_NE(before, after);
+
+    const QList<long> sample = scenarioSample(work.scenarioCalls, 12);
+    std::printf("%s: %ld file writes inside the unit of work, killed at %lld of them\n", sc.name, work.scenarioCalls,
+                static_cast<long long>(sample.size()));
+    for (long n : sample) {
+        SCOPED_TRACE(testing::Message() << "killed at write " << n << " of " << work.scenarioCalls);
+        lwtest::FaultInstall install;
+        ASSERT_TRUE(install.runScenario(mode, 0, true).opened());
+        ASSERT_EQ(install.queryAccount(stateSql), before);
+        const lwtest::ChildRun faulted = install.runScenario(mode, n);
+        EXPECT_TRUE(faulted.killed) << faulted.output.toStdString();
+        // The restart: the program's normal start on the set the crash left.
+        const lwtest::ChildRun again = install.run();
+        ASSERT_TRUE(again.opened()) << again.output.toStdString();
+        const QString state = install.queryAccount(stateSql);
+        EXPECT_TRUE(state == before || state == after) << "neither the state before nor the one after:\n"
+                                                       << state.toStdString() << "\nbefore:\n"
+                                                       << before.toStdString() << "\nafter:\n"
+                                                       << after.toStdString();
+        EXPECT_EQ(install.integrityProblems().join(QLatin1Char('\n')).toStdString(), "");
+        if (mode == QLatin1String("depreciation")) {
+            // The month booked again after the crash: once, complete, under one header.
+            const lwtest::ChildRun rerun = install.runScenario(mode);
+            ASSERT_TRUE(rerun.opened() && rerun.scenarioSaved) << rerun.output.toStdString();
+            EXPECT_EQ(install.queryAccount(stateSql), after);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, FaultScenarios, ::testing::ValuesIn(kFaultScenarios),
+                         [](const testing::TestParamInfo<FaultScenario> &info) { return std::string(info.param.mode); });
+
+} // namespace
