@@ -554,9 +554,11 @@ TEST(DemoAssetCard, OpensChangesAndSavesTheKeeper)
         ASSERT_TRUE(d->ProcSave(false)) << (msg.count() ? msg.last().text.toStdString() : std::string());
         EXPECT_EQ(msg.count(), 0);
     }
-    QString expect = original;
-    expect.replace(QStringLiteral("何雪梅"), QStringLiteral("新保管人"));
-    EXPECT_EQ(row(), expect);
+    // Only the keeper changes; whoever kept the card before (the demo's transfers move it) is replaced.
+    QStringList expect = original.split(QLatin1Char('|'));
+    ASSERT_GE(expect.size(), 3);
+    expect[2] = QStringLiteral("新保管人");
+    EXPECT_EQ(row(), expect.join(QLatin1Char('|')));
     gDbAdo = saved;
     EXPECT_EQ(before, QStringLiteral("1"));
 }

@@ -250,7 +250,9 @@ TEST_F(ZjfPg, AssetAnalysesMatchTheFile)
             *mdlRpt::AnlyCrmWX(QStringLiteral("BYDate2"), QStringLiteral("BYPeriod2"), QDate(2026, 6, 30), 60),
             {QStringLiteral("Code")}, {QStringLiteral("BYPeriod2")});
         QString why;
-        EXPECT_EQ(mdlRpt::CalcEquipTJAllMonths(2026, 9, &why), 288) << why.toStdString();
+        // Every card on file is counted once (the demo's removed scrapping is no card any more).
+        const int cards = int(zjfPgRows(*db, QStringLiteral("Select Count(*) From EquipMent")).value(0).toDouble());
+        EXPECT_EQ(mdlRpt::CalcEquipTJAllMonths(2026, 9, &why), cards) << why.toStdString();
         EXPECT_EQ(mdlRpt::CalcEquipTJAllMonths(2026, 9, &why), 0) << why.toStdString();
         out << zjfPgRows(*db,
                          QStringLiteral("Select Sum(WHDays), Sum(WHDays3), Count(*) From Equip_TJS Where TJYear=2026"));
