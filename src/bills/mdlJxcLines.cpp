@@ -210,7 +210,8 @@ bool UpdateRelOrderExec(const QString &sourceCode, int referringType, int source
                         BillError *error)
 {
     Quarrydb11 *db = billDb();
-    if (!db || sourceCode.isEmpty())
+    // A maintenance record (6003) is a record, not a bill: its spare-part lines keep no executed quantities.
+    if (!db || sourceCode.isEmpty() || sourceType == 6003)
         return true;
     const QString refLines = GetOrderPropTableName(referringType);
     const QString srcLines = GetOrderPropTableName(sourceType);

@@ -6,6 +6,7 @@
 #include "records/commands/RegisterRecordCommands.h"
 #include "records/frmDocument.h"
 #include "records/mdlDocRecords.h"
+#include "records/editor/mdlRptRecords.h"
 
 namespace mdlSystem {
 
@@ -19,6 +20,13 @@ void registerRecords()
         mdlDoc::EquipAmounts amounts;
         mdlDoc::CalcEquipSBAmount(assetId, 0, 0, amounts);
     };
+    // A record's save recomputes the quantities of the assets it moves inside its unit of work: a failed
+    // recompute fails the save instead of leaving the old totals.
+    mdlRpt::SetAssetQuantityRecalc([](int assetId, int gridType, QString *why) {
+        Q_UNUSED(gridType)
+        mdlDoc::EquipAmounts amounts;
+        return mdlDoc::CalcEquipSBAmount(assetId, 0, 0, amounts, why);
+    });
     // A plan row of a maintenance or inspection tab is carried out in the record editor.
     lwrecords::SetBrowserOpener(QStringLiteral("mdlRpt.ObjectAddExec"), [](const lwrecords::OpenerCall &call) {
         auto *doc = static_cast<frmDocument *>(call.window);

@@ -320,7 +320,7 @@ bool FileScrappedCopy(int assetId)
     return true;
 }
 
-bool CalcEquipSBAmount(int assetId, int gridType, int leaveOut, EquipAmounts &out)
+bool CalcEquipSBAmount(int assetId, int gridType, int leaveOut, EquipAmounts &out, QString *why)
 {
     if (!gDbAdo)
         return false;
@@ -358,6 +358,8 @@ bool CalcEquipSBAmount(int assetId, int gridType, int leaveOut, EquipAmounts &ou
     a.items = sum(QStringLiteral("Equip_FS"), QString(), leaveOut > 0 && gridType == 5106, {});
     if (!failure.isEmpty()) {
         docRecordsLog(QStringLiteral("CalcEquipSBAmount"), QString::number(assetId), failure);
+        if (why)
+            *why = QStringLiteral("资产数量重算失败（资产ID %1）：%2").arg(assetId).arg(failure);
         return false;
     }
     out = a;
@@ -373,6 +375,8 @@ bool CalcEquipSBAmount(int assetId, int gridType, int leaveOut, EquipAmounts &ou
         && gDbAdo->ExecParams(QStringLiteral("Update EquipMent Set SumP=Amount*Price Where ID=?"), {assetId}) && tx.commit();
     if (!ok) {
         docRecordsLog(QStringLiteral("CalcEquipSBAmount"), QString::number(assetId), gDbAdo->GetLastError());
+        if (why)
+            *why = QStringLiteral("资产数量重算失败（资产ID %1）：%2").arg(assetId).arg(gDbAdo->GetLastError());
         return false;
     }
     return true;

@@ -105,6 +105,6 @@ struct EquipAmounts {
 // out, real in and out, stock, change, disposal, item quantity, Amount and SumP). With a row to leave out
 // (the validation of an edited line of grid type `gridType`) the sums leave that row out and nothing is
 // written. False when a statement failed (logged; nothing written).
-bool CalcEquipSBAmount(int assetId, int gridType, int leaveOut, EquipAmounts &out);
+bool CalcEquipSBAmount(int assetId, int gridType, int leaveOut, EquipAmounts &out, QString *why = nullptr);
 
 } // namespace mdlDoc

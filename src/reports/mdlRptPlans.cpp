@@ -85,14 +85,20 @@ bool UpdateJHStateAll(const QString &planTable, QString *why)
     return true;
 }
 
-double GetJHRunHours(const QString &planTable, int assetId)
+double GetJHRunHours(const QString &planTable, int assetId, bool *ok)
 {
+    if (ok)
+        *ok = false;
     const bool maintenance = planTable.toLower() == QLatin1String("equip_wxjh");
     const QString source = maintenance ? QStringLiteral("Equip_WX") : QStringLiteral("v_Equip_JYJLD");
     const QString column = maintenance ? QStringLiteral("WXDate") : QStringLiteral("JYDate");
     QDateTime last(QDate(1900, 1, 1), QTime(0, 0));
     auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select Top 1 %1 From %2 Where ObjID=? Order By %1 Desc").arg(column, source), {assetId});
-    if (rs && !rs->IsEOF())
+    if (!rs) {
+        plansFail(QStringLiteral("GetJHRunHours"), source, gDbAdo->GetLastError(), nullptr);
+        return 0;
+    }
+    if (!rs->IsEOF())
         if (const auto d = lwconv::dateFromText(rs->Fields(0).Text()))
             last = *d;
     auto sum = gDbAdo->OpenRsParams(QStringLiteral("Select Sum(Period) From Equip_YX Where ObjID=? And DateN>=?"), {assetId, last});
@@ -100,6 +106,8 @@ double GetJHRunHours(const QString &planTable, int assetId)
         plansFail(QStringLiteral("GetJHRunHours"), source, gDbAdo->GetLastError(), nullptr);
         return 0;
     }
+    if (ok)
+        *ok = true;
     return sum->IsEOF() ? 0 : lwconv::leadingNumber(sum->Fields(0).Text());
 }
 
@@ -123,7 +131,10 @@ bool UndateJHState(const QString &planTable, int planId, QString *why)
             return true; // no next date: the state stays
         next = PlanStateByDays(QDate::currentDate().daysTo(due->date()));
     } else if (kind == 1) {
-        const double hours = GetJHRunHours(planTable, int(lwconv::leadingLongOrZero(rs->Text(QStringLiteral("ObjID")))));
+        bool read = false;
+        const double hours = GetJHRunHours(planTable, int(lwconv::leadingLongOrZero(rs->Text(QStringLiteral("ObjID")))), &read);
+        if (!read)
+            return plansFail(QStringLiteral("UndateJHState"), planTable, QStringLiteral("运转时间读取失败：") + gDbAdo->GetLastError(), why);
         next = hours > lwconv::leadingNumber(rs->Text(QStringLiteral("Period"))) ? 7 : 1;
     }
     if (!gDbAdo->ExecParams(QStringLiteral("Update %1 Set JHState=? Where ID=?").arg(planTable), {next, planId}))

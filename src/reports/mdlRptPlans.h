@@ -16,8 +16,9 @@ int PlanStateByDays(qint64 daysLeft);
 // Renews the state of every dated plan of the table (not ended, with a next date) in one transaction, then
 // recounts the reminder reports of the plan catalogue (row 38).
 bool UpdateJHStateAll(const QString &planTable, QString *why = nullptr);
-// Running hours of the asset since its last maintenance (plan table Equip_WXJH) or inspection.
-double GetJHRunHours(const QString &planTable, int assetId);
+// Running hours of the asset since its last maintenance (plan table Equip_WXJH) or inspection; `ok` (when
+// given) false when the records could not be read (the result is then 0, never a guess).
+double GetJHRunHours(const QString &planTable, int assetId, bool *ok = nullptr);
 bool UndateJHState(const QString &planTable, int planId, QString *why = nullptr);
 // The plan carried out on `doneOn`: last date, next date by its period, then its state.
 bool UpdatJHAllByID(const QString &planTable, const QDateTime &doneOn, int planId, QString *why = nullptr);

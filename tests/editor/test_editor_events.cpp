@@ -6,6 +6,8 @@
 #include "fields/ControlItem.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "bills/clsOrder.h"
+#include "bills/mdlJxcBuild.h"
 #include "TempDataDir.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "fields/mdlControlPickers.h"
@@ -758,7 +760,15 @@ TEST_F(EditorEvents, ARecordAddedForAnAssetKeepsItsAsset)
         d.mCtrlItems->GetItem(QStringLiteral("WXState"))->SetText(QStringLiteral("在修"));
         d.txtBarCode->setText(QStringLiteral("P-01"));
         d.InsertByBarCode();
+        // The spare part leaves the parts store through a requisition, announced and opened after the save.
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        QList<int> opened;
+        mdlJxc::SetBillEditorOpener([&opened](const std::shared_ptr<clsOrder> &, int type, int, bool) { opened << type; });
         ASSERT_TRUE(d.ProcSave(false));
+        mdlJxc::SetBillEditorOpener({});
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("领料单"))) << msg.last().text.toStdString();
+        EXPECT_EQ(opened, QList<int>{51});
         EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select ObjID From Equip_WX")), QString::number(c.stored));
         EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select Name From Equip_WX")), QString::fromUtf8(c.storedName));
     }

@@ -205,7 +205,7 @@ TEST_F(EditorLines, TransferWithAndWithoutANewKeeper)
         const char *expect1; // BGMan|UseDepartMent|DBState of asset 1
     } cases[] = {
         {"completed", "已完成", true, "王五|二部|已完成"},
-        {"completed, screen without a new keeper", "已完成", false, "张三|二部|已完成"},
+        {"completed, screen without a new keeper: the keeper is cleared", "已完成", false, "|二部|已完成"},
         {"not completed: only the state", "进行中", true, "张三|一部|进行中"},
     };
     for (const Case &c : cases) {
@@ -517,6 +517,9 @@ TEST_F(EditorLines, ScannedQuantityAboveTheStockIsRefused)
 
 TEST_F(EditorLines, ReturnLinesWithoutAStateKeepTheAssetsState)
 {
+    // Both assets were issued (a return needs an issue).
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Equip_IOM (ID, Code, ZCIOType) Values (90, 'SC90', '出库')")));
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Equip_IOD (ID, PID, ObjID, AmountEx) Values (91, 90, 1, 1), (92, 90, 2, 1)")));
     auto d = editor(6073, QStringLiteral("Equip_IOM"), {QStringLiteral("ObjID"), QStringLiteral("IOState")});
     addLine(*d, {QStringLiteral("1"), QStringLiteral("损坏")});
     addLine(*d, {QStringLiteral("2"), QString()});

@@ -1,7 +1,7 @@
 // The roll-up branches with their worked examples: asset repair dates, the next maintenance by month
 // arithmetic, cost lines and their allocation, lending and transfer states, vouchers and hand-overs,
 // member totals (voided bills left out), vendor grades, contract money and progress; a sub-record query
-// that fails leaves the master row alone; a name without a branch changes nothing.
+// that fails fails the roll-up and leaves the master row alone; a name without a branch changes nothing.
 #include "RecordsEnv.h"
 
 #include "core/mdlAccountDb.h"
@@ -137,24 +137,23 @@ TEST_F(RollUps, AssetStatesFollowTheirLatestRows)
     } cases[] = {
         {"issued", "EQUIP_IO", "Insert Into Equip_IO (ID, ObjID, JCDate, ZCIOType) Values (1, 1, '2024-01-01', '入库'), (2, 1, '2024-02-01', '出库')",
          "Select UseState From EquipMent Where ID=1", "出库"},
-        {"lent, the latest row by date wins", "EQUIP_IO",
-         "Insert Into Equip_IO (ID, ObjID, JCDate, ZCIOType) Values (1, 1, '2024-03-01', '借出'), (2, 1, '2024-02-01', '出库')",
-         "Select UseState From EquipMent Where ID=1", "借出"},
-        {"a return after a loan is back in service", "EQUIP_IO",
-         "Update EquipMent Set UseState='借出' Where ID=1; "
-         "Insert Into Equip_IO (ID, ObjID, JCDate, ZCIOType) Values (1, 1, '2024-03-01', '借出'), (2, 1, '2024-04-01', '归还')",
-         "Select UseState From EquipMent Where ID=1", "完好"},
-        {"a return after an issue is back in store", "EQUIP_IO",
+        {"lent is out as well; the latest row by date wins", "EQUIP_IO",
+         "Insert Into Equip_IO (ID, ObjID, JCDate, ZCIOType) Values (1, 1, '2024-03-01', '借出'), (2, 1, '2024-02-01', '归还')",
+         "Select UseState From EquipMent Where ID=1", "出库"},
+        {"a return after a loan is in store", "EQUIP_IO",
          "Update EquipMent Set UseState='出库' Where ID=1; "
+         "Insert Into Equip_IO (ID, ObjID, JCDate, ZCIOType) Values (1, 1, '2024-03-01', '借出'), (2, 1, '2024-04-01', '归还')",
+         "Select UseState From EquipMent Where ID=1", "库存"},
+        {"any other word is in store", "EQUIP_IO",
+         "Update EquipMent Set UseState='正在维修或检验' Where ID=1; "
          "Insert Into Equip_IO (ID, ObjID, JCDate, ZCIOType) Values (1, 1, '2024-03-01', '出库'), (2, 1, '2024-04-01', '入库')",
          "Select UseState From EquipMent Where ID=1", "库存"},
-        {"a return keeps a repair state", "EQUIP_IO",
-         "Update EquipMent Set UseState='正在维修或检验' Where ID=1; "
-         "Insert Into Equip_IO (ID, ObjID, JCDate, ZCIOType) Values (1, 1, '2024-03-01', '借出'), (2, 1, '2024-04-01', '归还')",
-         "Select UseState From EquipMent Where ID=1", "正在维修或检验"},
-        {"an empty kind is a return", "EQUIP_IO",
-         "Update EquipMent Set UseState='借出' Where ID=1; Insert Into Equip_IO (ID, ObjID, JCDate, ZCIOType) Values (1, 1, '2024-03-01', '')",
-         "Select UseState From EquipMent Where ID=1", "完好"},
+        {"an empty kind is in store", "EQUIP_IO",
+         "Update EquipMent Set UseState='出库' Where ID=1; Insert Into Equip_IO (ID, ObjID, JCDate, ZCIOType) Values (1, 1, '2024-03-01', '')",
+         "Select UseState From EquipMent Where ID=1", "库存"},
+        {"a row without a date does not outrank a dated one", "EQUIP_IO",
+         "Insert Into Equip_IO (ID, ObjID, JCDate, ZCIOType) Values (1, 1, '2024-03-01', '出库'), (2, 1, Null, '归还')",
+         "Select UseState From EquipMent Where ID=1", "出库"},
         {"no lending rows keep the state", "EQUIP_IO", "", "Select UseState From EquipMent Where ID=1", "在用"},
         {"transfer", "EQUIP_DBGL",
          "Insert Into Equip_DBGL (ID, ObjID, DBDate, NewDepartment, NewAddress, NewEmpMan) Values (1, 1, '2024-01-01', '甲', '一楼', '张'), "
@@ -268,12 +267,15 @@ TEST_F(MemberRollUp, TotalsFromPaymentsAndBillsWithoutVoidedOnes)
     }
 }
 
-TEST_F(MemberRollUp, UnreadableBillsOrMissingMemberLeaveTheRowAlone)
+TEST_F(MemberRollUp, UnreadableBillsFailTheRollUpAndMissingMemberLeavesTheRowAlone)
 {
     EXPECT_TRUE(roll(QStringLiteral("MEM_PAY"), 99, 0)); // no such member
     EXPECT_EQ(totals(), QStringLiteral("1|2.0|3|4"));
     exec(QStringLiteral("Drop Table Mem_Pay"));
-    EXPECT_TRUE(roll(QStringLiteral("MEM_PAY"), 8, 0));
+    // A sum that cannot be read fails the roll-up with the reason, so the save that runs it rolls back.
+    QString why;
+    EXPECT_FALSE(mdlRpt::UpdateRelDataByTable({QStringLiteral("MEM_PAY"), 8, 0, 0}, &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("读取失败"))) << why.toStdString();
     EXPECT_EQ(totals(), QStringLiteral("1|2.0|3|4"));
 }
 

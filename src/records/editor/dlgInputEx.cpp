@@ -1045,6 +1045,9 @@ bool dlgInputEx::ProcSave(bool bHide)
                     return false;
             }
         }
+        // What the follow-ups must ask or refuse comes before the unit of work.
+        if (!PrepareFollowUps())
+            return false;
         // The record, its roll-ups and follow-ups: one unit of work.
         lw::WaitCursor wait;
         const std::shared_ptr<Quarrydb11> conn = db();
@@ -1057,6 +1060,7 @@ bool dlgInputEx::ProcSave(bool bHide)
         auto fail = [&](const QString &why) {
             tx.rollback();
             mlngID = savedId;
+            m_requisition.reset();
             // The set holds what failed to be written; read the row again so a retry starts clean.
             if (mAdoRs && mlngOperType != 2 && mlngOperType != 8) {
                 if (auto again = conn->OpenRs(mAdoRs->Source()))
@@ -1083,6 +1087,7 @@ bool dlgInputEx::ProcSave(bool bHide)
         if (!tx.commit())
             return fail(conn->GetLastError());
         SaveData(mlngOperType == 2 || mlngOperType == 8);
+        ShowFollowUpResults();
     }
     mRet = 1;
     m_savedOnce = true;

@@ -41,6 +41,9 @@
 
 class Quarrydb11;
 class clsMtl;
+namespace mdlJxc {
+struct GeneratedBill;
+}
 class Recordset;
 namespace lw::ui {
 class FlexGrid;
@@ -141,8 +144,16 @@ public:
     void InsertSBBarCodeEx(const QString &barCode, double &amount);
     // The bar-code box: one asset per line, "code" or "code,quantity"; false when a quantity is no number.
     bool InsertSBByBarCode();
-    // The asset follow-ups of the record type, inside the save's unit of work; false (with *why) on failure.
+    // What the asset follow-ups must know before the save's unit of work begins, asked of the user outside
+    // it: whether a scrapping removes its assets from the asset table. False (after the message) when the
+    // record cannot be saved as it stands, such as a scrapping without a line. Also notes an asset card's
+    // department, keeper and place before an edit, for its change record.
+    bool PrepareFollowUps();
+    // The asset follow-ups of the record type, inside the save's unit of work; false (with *why) on failure:
+    // the caller rolls the record back with them.
     bool CalcProp(QString *why);
+    // After the commit: the requisition a maintenance record generated is shown (message, bill editor).
+    void ShowFollowUpResults();
 
     // ---- control events ----
     // A choice, check box or button click in a header field: the editor's own rules, then the shared ones.
@@ -314,6 +325,20 @@ private:
     void onCheckClick(lwfields::ControlItem *item, const QString &n);
     void onButtonClick(lwfields::ControlItem *item, const QString &n);
     bool execFollowUp(const QString &sql, const QVariantList &params, QString *why);
+    // The line assets that no longer exist (another user deleted them meanwhile); false when they could
+    // not be read.
+    bool missingAssets(const QList<int> &assets, QStringList &missing, QString *why);
+    bool followUpIssue(const QList<int> &assets, QString *why);
+    bool followUpReturn(const QList<int> &assets, QString *why);
+    bool followUpTransfer(const QList<int> &assets, QString *why);
+    bool followUpScrapping(QString *why);
+    bool followUpRequisition(QString *why);
+    bool followUpCardChange(QString *why);
+    // -1: not asked yet; 0: keep the assets; 1: remove them; 2: removal asked and cancelled.
+    int m_scrapRemoval = -1;
+    // The card's UseDepartMent, DepartMent, BGMan and Address before an edit (empty: not noted).
+    QStringList m_cardBefore;
+    std::shared_ptr<mdlJxc::GeneratedBill> m_requisition; // the generated requisition, shown after the commit
     void InitDynamicControl();
     void InitFormMode();
     void SetCtrlLockState();

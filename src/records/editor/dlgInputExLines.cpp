@@ -24,9 +24,16 @@
 #include "reports/mdlRptPlans.h"
 #include "reports/mdlRptStats.h"
 #include "users/mdlJxcLog.h"
+#include "bills/clsOrder.h"
+#include "bills/mdlJxcBuild.h"
+#include "goods/clsMtl.h"
+#include "records/editor/EditorCodes.h"
+#include "core/mdlSession.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QSet>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +41,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -425,8 +434,13 @@ bool dlgInputEx::InsertSBByRs(Recordset &rs, double &amount)
             amount = number("Amount") - number("AmountIn");
         else if (z == QStringLiteral("直接领用"))
             amount = number("Amount") - number("AmountOut");
-        else if (z == QStringLiteral("出库"))
+        else if (z == QStringLiteral("出库")) {
             amount = number("AmountKC");
+            // A card registered whole and never moved through in or out records has no stock by those
+            // records; an issue record takes the card's quantity out of the depot rather than nothing.
+            if ((mlngGridType == 6027 || mlngGridType == 6038) && amount == 0 && number("AmountIn") == 0 && number("AmountOut") == 0)
+                amount = number("Amount");
+        }
     }
     linesSetCell(grdPage, r, "ObjID", QString::number(id));
     linesSetCell(grdPage, r, "AmountEx", lweditor::NumberText(amount));
@@ -578,6 +592,47 @@ bool dlgInputEx::InsertSBByBarCode()
 
 // ---- follow-ups ------------------------------------------------------------------------------------
 
+namespace {
+
+const QString kRemovalQuestion =
+    QStringLiteral("以下报废设备将从主设备表中删除，删除后可以在报废查询中查询这些报废的设备,是否从主设备表中移除这些设备？");
+
+QString marks(qsizetype n)
+{
+    QStringList m;
+    for (qsizetype i = 0; i < n; ++i)
+        m << QStringLiteral("?");
+    return m.join(QLatin1Char(','));
+}
+
+QVariantList idValues(const QList<int> &ids)
+{
+    QVariantList v;
+    for (int id : ids)
+        v << id;
+    return v;
+}
+
+// The record types whose lines name the assets they act on.
+bool namesAssetsInLines(int gridType)
+{
+    switch (gridType) {
+    case 6022:
+    case 6026:
+    case 6027:
+    case 6038:
+    case 6053:
+    case 6073:
+    case 6074:
+    case 6082:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool dlgInputEx::execFollowUp(const QString &sql, const QVariantList &params, QString *why)
 {
     if (db()->ExecParams(sql, params))
@@ -587,6 +642,387 @@ bool dlgInputEx::execFollowUp(const QString &sql, const QVariantList &params, QS
     return false;
 }
 
+bool dlgInputEx::missingAssets(const QList<int> &assets, QStringList &missing, QString *why)
+{
+    missing.clear();
+    if (assets.isEmpty())
+        return true;
+    auto rs = db()->OpenRsParams(QStringLiteral("Select ID From EquipMent Where ID In (%1)").arg(marks(assets.size())), idValues(assets));
+    if (!rs) {
+        *why = QStringLiteral("读取资产失败：") + db()->GetLastError();
+        mdlFile::SaveErrorLog(this, QStringLiteral("CalcProp"), QStringLiteral("EquipMent"), *why);
+        return false;
+    }
+    QSet<int> found;
+    for (; !rs->IsEOF(); rs->MoveNext())
+        found.insert(int(lwconv::leadingLongOrZero(rs->Fields(0).Text())));
+    for (int id : assets)
+        if (!found.contains(id))
+            missing << QString::number(id);
+    return true;
+}
+
+bool dlgInputEx::PrepareFollowUps()
+{
+    m_scrapRemoval = -1;
+    m_cardBefore.clear();
+    if (mlngGridType == 6074) {
+        lwfields::ControlItem *del = field(QStringLiteral("DelFlag"));
+        if (!del) {
+            lw::MsgBox(QStringLiteral("报废单缺少【DelFlag】(从主设备表中移除)字段，无法报废资产，请检查记录类型 6074 的字段定义！"), lw::vbExclamation);
+            return false;
+        }
+        if (!grdPage || linesAssets(grdPage).isEmpty()) {
+            lw::MsgBox(QStringLiteral("报废单没有要报废的资产，请先引用资产再保存！"), lw::vbExclamation);
+            return false;
+        }
+        const bool remove = del->chkBox() ? del->chkBox()->isChecked() : lwconv::leadingLongOrZero(del->Text()) != 0;
+        // Asked before the save begins, so that no user answer is awaited while the unit of work holds
+        // the account set.
+        m_scrapRemoval = !remove ? 0 : lw::MsgBox(kRemovalQuestion, lw::vbQuestion | lw::vbOKCancel) == lw::vbOK ? 1 : 2;
+    }
+    if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0 && mlngOperType == 3 && mAdoRs && !mAdoRs->IsEOF()) {
+        const int id = int(lwconv::leadingLongOrZero(mAdoRs->Text(QStringLiteral("ID"))));
+        auto rs = id > 0 ? db()->OpenRsParams(QStringLiteral("Select UseDepartMent, DepartMent, BGMan, Address From EquipMent Where ID=?"), {id})
+                         : nullptr;
+        if (id > 0 && !rs) {
+            // Without the card as it was, a move of it could not be recorded.
+            lw::MsgBox(QStringLiteral("保存失败，读取资产卡片失败：%1").arg(db()->GetLastError()), lw::vbExclamation);
+            return false;
+        }
+        if (rs && !rs->IsEOF())
+            m_cardBefore = {rs->Text(QStringLiteral("UseDepartMent")), rs->Text(QStringLiteral("DepartMent")),
+                            rs->Text(QStringLiteral("BGMan")), rs->Text(QStringLiteral("Address"))};
+    }
+    return true;
+}
+
+void dlgInputEx::ShowFollowUpResults()
+{
+    if (auto generated = std::exchange(m_requisition, nullptr))
+        mdlJxc::ShowGeneratedBill(*generated);
+}
+
+bool dlgInputEx::followUpCardChange(QString *why)
+{
+    // An edit of the card that moves it (department, keeper, place) leaves a change record behind, as a
+    // change record would have moved it.
+    if (m_cardBefore.size() != 4 || mlngID <= 0)
+        return true;
+    auto rs = db()->OpenRsParams(QStringLiteral("Select Code, Name, UseDepartMent, DepartMent, BGMan, Address From EquipMent Where ID=?"),
+                                 {mlngID});
+    if (!rs) {
+        *why = QStringLiteral("读取资产卡片失败：") + db()->GetLastError();
+        return false;
+    }
+    if (rs->IsEOF())
+        return true;
+    const QStringList now{rs->Text(QStringLiteral("UseDepartMent")), rs->Text(QStringLiteral("DepartMent")),
+                          rs->Text(QStringLiteral("BGMan")), rs->Text(QStringLiteral("Address"))};
+    if (now[0] == m_cardBefore[0] && now[2] == m_cardBefore[2] && now[3] == m_cardBefore[3])
+        return true;
+    const qint64 id = db()->NextId(QStringLiteral("Equip_ZCBG"));
+    if (id <= 0) {
+        *why = QStringLiteral("变动记录编号失败：") + db()->GetLastError();
+        return false;
+    }
+    const QString code = lweditor::NextCode(db(), QStringLiteral("Equip_ZCBG"), QStringLiteral("Code"), QStringLiteral("BG"),
+                                            QStringLiteral("yyyymm0000"), QDate::currentDate());
+    return execFollowUp(QStringLiteral("Insert Into Equip_ZCBG (ID, ObjID, Code, Name, BillMan, BillDate, LYType, AmountEx, "
+                                       "OldUseDepartMent, OldDepartMent, UseDepartMent, DepartMent, BGMan, Address, Remark) "
+                                       "Values (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?)"),
+                        {id, mlngID, code, rs->Text(QStringLiteral("Name")), gCurUserName, QDateTime::currentDateTime(),
+                         QStringLiteral("资产变更"), m_cardBefore[0], m_cardBefore[1], now[0], now[1], now[2], now[3],
+                         QStringLiteral("资产变更：%1/%2/%3 → %4/%5/%6")
+                             .arg(m_cardBefore[0], m_cardBefore[2], m_cardBefore[3], now[0], now[2], now[3])},
+                        why);
+}
+
+bool dlgInputEx::followUpIssue(const QList<int> &assets, QString *why)
+{
+    auto text = [this](const char *n) {
+        lwfields::ControlItem *i = field(QString::fromLatin1(n));
+        return i ? i->Text().trimmed() : QString();
+    };
+    if (!mdlRpt::RecalcAssetQuantities(assets, 0, why))
+        return false;
+    // An issue record is an issue whatever its kind box says when left empty: the returns of its assets
+    // look for it by that kind.
+    if (mlngID > 0 && SqlQuote::isPlainName(mstrTableName) && text("ZCIOType").isEmpty()
+        && !execFollowUp(QStringLiteral("Update %1 Set ZCIOType=? Where ID=? And (ZCIOType Is Null Or ZCIOType='')").arg(mstrTableName),
+                         {QStringLiteral("出库"), mlngID}, why))
+        return false;
+    if (assets.isEmpty())
+        return true;
+    // The issued assets leave the depot: they are at the project (or with the receiving department) and out,
+    // as a return puts them back at the base. A state other than good order (repair, scrapping) stays.
+    const QString project = text("ProjName");
+    const QString place = project.isEmpty() ? text("DepartMent") : project;
+    const QString in = marks(assets.size());
+    QVariantList params{QStringLiteral("出库")};
+    params << idValues(assets) << QStringLiteral("完好") << QStringLiteral("库存");
+    if (!execFollowUp(QStringLiteral("Update EquipMent Set UseState=? Where ID In (%1) And (UseState Is Null Or UseState In ('', ?, ?))").arg(in),
+                      params, why))
+        return false;
+    if (!project.isEmpty()) {
+        QVariantList p{project};
+        p << idValues(assets);
+        if (!execFollowUp(QStringLiteral("Update EquipMent Set ProjName=? Where ID In (%1)").arg(in), p, why))
+            return false;
+    }
+    if (!place.isEmpty()) {
+        QVariantList p{place};
+        p << idValues(assets);
+        if (!execFollowUp(QStringLiteral("Update EquipMent Set Address=? Where ID In (%1)").arg(in), p, why))
+            return false;
+    }
+    return true;
+}
+
+bool dlgInputEx::followUpReturn(const QList<int> &assets, QString *why)
+{
+    // Only an issued asset can come back: each must be on an issue record other than this one.
+    if (!assets.isEmpty()) {
+        QVariantList params{QStringLiteral("出库"), mlngID};
+        params << idValues(assets);
+        auto rs = db()->OpenRsParams(QStringLiteral("Select Distinct D.ObjID From Equip_IOD D Inner Join Equip_IOM M On M.ID=D.PID "
+                                                    "Where M.ZCIOType=? And M.ID<>? And D.ObjID In (%1)")
+                                         .arg(marks(assets.size())),
+                                     params);
+        if (!rs) {
+            *why = QStringLiteral("读取出库记录失败：") + db()->GetLastError();
+            mdlFile::SaveErrorLog(this, QStringLiteral("CalcProp"), QStringLiteral("Equip_IOD"), *why);
+            return false;
+        }
+        QSet<int> issued;
+        for (; !rs->IsEOF(); rs->MoveNext())
+            issued.insert(int(lwconv::leadingLongOrZero(rs->Fields(0).Text())));
+        QStringList never;
+        for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r) {
+            const std::optional<int> asset = lwconv::strictLong(linesCell(grdPage, r, "ObjID"));
+            if (asset && *asset > 0 && !issued.contains(*asset)) {
+                const QString code = linesCell(grdPage, r, "Code");
+                never << (code.isEmpty() ? QString::number(*asset) : code);
+            }
+        }
+        if (!never.isEmpty()) {
+            never.removeDuplicates();
+            *why = QStringLiteral("以下资产没有出库记录，不能归还：%1").arg(never.join(QStringLiteral("、")));
+            return false;
+        }
+    }
+    if (!mdlRpt::RecalcAssetQuantities(assets, 0, why))
+        return false;
+    lwfields::ControlItem *kind = field(QStringLiteral("ZCIOType"));
+    if (mlngID > 0 && SqlQuote::isPlainName(mstrTableName) && (!kind || kind->Text().trimmed().isEmpty())
+        && !execFollowUp(QStringLiteral("Update %1 Set ZCIOType=? Where ID=? And (ZCIOType Is Null Or ZCIOType='')").arg(mstrTableName),
+                         {QStringLiteral("归还"), mlngID}, why))
+        return false;
+    for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r) {
+        const std::optional<int> asset = lwconv::strictLong(linesCell(grdPage, r, "ObjID"));
+        if (!asset || *asset <= 0)
+            continue;
+        // Back at the base, in the state the line gives; a line without a state keeps the asset's state
+        // (an empty state would lose what the card knew).
+        const QString state = linesCell(grdPage, r, "IOState");
+        const bool ok = state.isEmpty()
+                            ? execFollowUp(QStringLiteral("Update EquipMent Set ProjName=?, Address=? Where ID=?"),
+                                           {QStringLiteral("基地"), QStringLiteral("基地"), *asset}, why)
+                            : execFollowUp(QStringLiteral("Update EquipMent Set ProjName=?, Address=?, UseState=? Where ID=?"),
+                                           {QStringLiteral("基地"), QStringLiteral("基地"), state, *asset}, why);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool dlgInputEx::followUpTransfer(const QList<int> &assets, QString *why)
+{
+    auto text = [this](const char *n) {
+        lwfields::ControlItem *i = field(QString::fromLatin1(n));
+        return i ? i->Text() : QString();
+    };
+    if (!field(QStringLiteral("DBState"))) {
+        *why = QStringLiteral("调拨记录缺少【DBState】字段");
+        return false;
+    }
+    if (assets.isEmpty())
+        return true;
+    const QString in = marks(assets.size());
+    const QString department = text("NewDepartMent");
+    const QString state = text("DBState");
+    // A new transfer into the department an asset is already in moves nothing: refused, naming the assets.
+    if ((mlngOperType == 2 || mlngOperType == 8) && !department.isEmpty()) {
+        QVariantList params = idValues(assets);
+        params << department;
+        auto rs = db()->OpenRsParams(QStringLiteral("Select Code From EquipMent Where ID In (%1) And UseDepartMent=?").arg(in), params);
+        if (!rs) {
+            *why = QStringLiteral("读取资产失败：") + db()->GetLastError();
+            return false;
+        }
+        QStringList same;
+        for (; !rs->IsEOF(); rs->MoveNext())
+            same << rs->Text(QStringLiteral("Code"));
+        if (!same.isEmpty()) {
+            *why = QStringLiteral("以下资产已在【%1】，不能调拨到同一部门：%2").arg(department, same.join(QStringLiteral("、")));
+            return false;
+        }
+    }
+    if (state == QStringLiteral("已完成")) {
+        // The completed transfer hands the assets to the new keeper; a screen without a keeper field names
+        // none, so the keeper of the old department no longer holds them.
+        QStringList sets{QStringLiteral("BGMan=?")};
+        QVariantList params{text("NewBGMan")};
+        if (!department.isEmpty()) {
+            sets << QStringLiteral("UseDepartMent=?");
+            params << department;
+        }
+        if (lwfields::ControlItem *g = field(QStringLiteral("GroupID")); g && g->cmbBox() && g->cmbBox()->currentIndex() >= 0) {
+            const int group = int(lwconv::leadingLongOrZero(g->cmbBox()->currentData().toString()));
+            if (group >= 1) {
+                sets << QStringLiteral("GroupID=?");
+                params << group;
+            }
+        }
+        params << idValues(assets);
+        if (!execFollowUp(QStringLiteral("Update EquipMent Set %1 Where ID In (%2)").arg(sets.join(QLatin1Char(',')), in), params, why))
+            return false;
+    }
+    QVariantList params{state};
+    params << idValues(assets);
+    return execFollowUp(QStringLiteral("Update EquipMent Set DBState=? Where ID In (%1)").arg(in), params, why);
+}
+
+bool dlgInputEx::followUpScrapping(QString *why)
+{
+    lwfields::ControlItem *del = field(QStringLiteral("DelFlag"));
+    if (!del) {
+        *why = QStringLiteral("报废记录缺少【DelFlag】字段");
+        return false;
+    }
+    if (!grdPage || linesAssets(grdPage).isEmpty()) {
+        *why = QStringLiteral("报废单没有要报废的资产");
+        return false;
+    }
+    if (m_scrapRemoval < 0) {
+        const bool remove = del->chkBox() ? del->chkBox()->isChecked() : lwconv::leadingLongOrZero(del->Text()) != 0;
+        m_scrapRemoval = !remove ? 0 : lw::MsgBox(kRemovalQuestion, lw::vbQuestion | lw::vbOKCancel) == lw::vbOK ? 1 : 2;
+    }
+    // Cancel of the removal question: the record stays saved, the assets as they were.
+    if (m_scrapRemoval == 2)
+        return true;
+    const bool removing = m_scrapRemoval == 1;
+    // The scrapped assets' columns, for the copy the scrapping query reads.
+    QStringList columns;
+    if (auto shape = db()->OpenRs(QStringLiteral("Select * From EquipMent Where 1=0"))) {
+        auto target = db()->OpenRs(QStringLiteral("Select * From Equip_BF Where 1=0"));
+        if (!target) {
+            *why = db()->GetLastError();
+            return false;
+        }
+        for (int c = 0; c < shape->FieldCount(); ++c) {
+            const QString name = shape->Fields(c).Name();
+            if (SqlQuote::isPlainName(name) && target->HasField(name) && name.compare(QLatin1String("ObjID"), Qt::CaseInsensitive) != 0)
+                columns << name;
+        }
+    } else {
+        *why = db()->GetLastError();
+        return false;
+    }
+    const QDate today = QDate::currentDate();
+    for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r) {
+        const std::optional<int> asset = lwconv::strictLong(linesCell(grdPage, r, "ObjID"));
+        if (!asset || *asset <= 0)
+            continue;
+        QString state = linesCell(grdPage, r, "UseState");
+        if (state == QStringLiteral("完好"))
+            state = QStringLiteral("待报废");
+        const QString reason = linesCell(grdPage, r, "DelReason");
+        // The scrapping row of the asset: a copy of its card, made once (a copy the browser's scrapping
+        // made under the card's ID is taken over).
+        if (!execFollowUp(QStringLiteral("Update Equip_BF Set ObjID=ID Where ID=? And ObjID Is Null"), {*asset}, why))
+            return false;
+        auto has = db()->OpenRsParams(QStringLiteral("Select Count(*) From Equip_BF Where ObjID=?"), {*asset});
+        if (!has) {
+            *why = db()->GetLastError();
+            return false;
+        }
+        if (lwconv::leadingNumber(has->Fields(0).Text()) <= 0) {
+            const qint64 id = db()->NextId(QStringLiteral("Equip_BF"));
+            if (id <= 0) {
+                *why = db()->GetLastError();
+                return false;
+            }
+            QStringList rest = columns;
+            rest.removeIf([](const QString &c) { return c.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0; });
+            if (!execFollowUp(QStringLiteral("Insert Into Equip_BF (ID, ObjID, %1) Select Cast(? As Integer), ID, %1 From EquipMent Where ID=?")
+                                  .arg(rest.join(QLatin1Char(','))),
+                              {id, *asset}, why))
+                return false;
+        }
+        if (!execFollowUp(QStringLiteral("Update EquipMent Set DelReason=?, UseState=?, DelDate=? Where ID=?"), {reason, state, today, *asset}, why)
+            || !execFollowUp(QStringLiteral("Update Equip_BF Set DelReason=?, UseState=?, DelDate=? Where ObjID=?"),
+                             {reason, state, today, *asset}, why))
+            return false;
+        if (removing) {
+            if (!execFollowUp(QStringLiteral("Delete From EquipMent Where ID=?"), {*asset}, why))
+                return false;
+            mdlJxc::AddLogInfoEx(linesCell(grdPage, r, "Code"), QStringLiteral("报废设备"), QStringLiteral("报废"), true);
+        }
+    }
+    return true;
+}
+
+bool dlgInputEx::followUpRequisition(QString *why)
+{
+    // Spare parts taken for an own repair leave the parts store through a requisition; a repair by an
+    // outside firm (WXCorpType checked) takes none.
+    lwfields::ControlItem *outside = field(QStringLiteral("WXCorpType"));
+    const int byFirm = !outside ? 0 : outside->chkBox() ? (outside->chkBox()->isChecked() ? 1 : 0) : int(lwconv::leadingLongOrZero(outside->Text()));
+    if (byFirm != 0 || !grdPage || grdPage->rows() <= grdPage->fixedRows())
+        return true;
+    QList<mdlJxc::BillLine> lines;
+    for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r) {
+        const std::shared_ptr<clsMtl> line = grdPage->rowData(r).object<clsMtl>();
+        if (!line || line->EditFlag != 0)
+            continue;
+        mdlJxc::BillLine l;
+        l.Code = line->Code;
+        l.Name = line->name;
+        l.Unit = line->Unit;
+        l.Amount = line->Amount();
+        l.Price = line->Price();
+        l.CostPrice = line->CostPrice;
+        l.SumP = line->SumP();
+        l.Remark = line->Remark;
+        lines << l;
+    }
+    if (lines.isEmpty())
+        return true;
+    QString code;
+    if (lwfields::ControlItem *c = field(QStringLiteral("BillCode")))
+        code = c->Text();
+    if (code.isEmpty() && mAdoRs && !mAdoRs->IsEOF() && !mAdoRs->IsBOF() && mAdoRs->HasField(QStringLiteral("BillCode")))
+        code = mAdoRs->Text(QStringLiteral("BillCode"));
+    if (code.isEmpty())
+        if (lwfields::ControlItem *c = field(QStringLiteral("Code")))
+            code = c->Text();
+    clsOrder source;
+    source.SetOrderType(6003);
+    source.Code = code;
+    source.OutCK = QStringLiteral("配件仓库");
+    source.InCK = source.OutCK; // the requisition takes the parts out of the store the repair draws on
+    source.BillDate = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    auto generated = std::make_shared<mdlJxc::GeneratedBill>();
+    mdlJxc::BillError error;
+    if (!mdlJxc::GenerateRelOrder(source, 51, lines, source.BillDate, *generated, &error)) {
+        *why = QStringLiteral("生成领料出库单失败：") + error.text;
+        return false;
+    }
+    m_requisition = generated;
+    return true;
+}
+
 bool dlgInputEx::CalcProp(QString *why)
 {
     auto text = [this](const char *n) {
@@ -594,22 +1030,37 @@ bool dlgInputEx::CalcProp(QString *why)
         return i ? i->Text() : QString();
     };
     const QList<int> assets = grdPage ? linesAssets(grdPage) : QList<int>();
-    auto idList = [](const QList<int> &ids) {
-        QStringList s;
-        for (int id : ids)
-            s << QString::number(id);
-        return s.join(QLatin1Char(','));
-    };
     // An asset card: its quantity in hand and its amount follow the registered quantity (less what was
-    // changed, disposed of or split off), as every movement of the asset recomputes them.
+    // changed, disposed of or split off), as every movement of the asset recomputes them; an edit that
+    // moved it is recorded.
     if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0 && mlngID > 0
-        && !mdlRpt::RecalcAssetQuantities({mlngID}, 0, why))
+        && (!followUpCardChange(why) || !mdlRpt::RecalcAssetQuantities({mlngID}, 0, why)))
         return false;
+    // A line naming an asset that another user deleted meanwhile stops the save: the record would speak
+    // of an asset that is no longer there.
+    if (namesAssetsInLines(mlngGridType)) {
+        QStringList missing;
+        if (!missingAssets(assets, missing, why))
+            return false;
+        if (!missing.isEmpty()) {
+            *why = QStringLiteral("明细中的资产已不存在（可能已被其他用户删除），资产ID：%1").arg(missing.join(QStringLiteral("、")));
+            return false;
+        }
+    }
     switch (mlngGridType) {
     case 6003: {
         // The asset under repair: in good order it becomes "being repaired or inspected"; any other state
         // of the record puts it back in good order.
         const QString state = text("WXState");
+        // A date that does not read as one stops the save with its text (an empty end date is a repair
+        // still going on).
+        for (const auto &[name, caption] : {std::pair{"WXDate", "开始日期"}, std::pair{"WXEndDate", "完成日期"}}) {
+            const QString typed = text(name).trimmed();
+            if (!typed.isEmpty() && !lwconv::dateFromText(typed)) {
+                *why = QStringLiteral("%1无效：%2").arg(QString::fromUtf8(caption), typed);
+                return false;
+            }
+        }
         // Repair days of the asset in the months the repair started and ended.
         if (mlngObjID > 0) {
             const auto started = lwconv::dateFromText(text("WXDate"));
@@ -631,8 +1082,7 @@ bool dlgInputEx::CalcProp(QString *why)
                 || !execFollowUp(QStringLiteral("Update EquipMent Set WXState=? Where ID=?"), {state, mlngObjID}, why))
                 return false;
             // Running records of the end day marked with the routine maintenance of this record.
-            if (const auto ended = lwconv::dateFromText(text("WXEndDate")))
-            {
+            if (const auto ended = lwconv::dateFromText(text("WXEndDate"))) {
                 QString bill = text("BillCode");
                 if (!field(QStringLiteral("BillCode")) && mAdoRs && !mAdoRs->IsEOF() && !mAdoRs->IsBOF() && mAdoRs->HasField(QStringLiteral("BillCode")))
                     bill = mAdoRs->Text(QStringLiteral("BillCode"));
@@ -640,7 +1090,7 @@ bool dlgInputEx::CalcProp(QString *why)
                     return false;
             }
         }
-        return true;
+        return followUpRequisition(why);
     }
     case 6021:
     case 6025:
@@ -673,27 +1123,9 @@ bool dlgInputEx::CalcProp(QString *why)
     }
     case 6027:
     case 6038:
-    case 6073: {
-        // Quantities of each listed asset once, after all lines.
-        if (!mdlRpt::RecalcAssetQuantities(assets, 0, why))
-            return false;
-        if (mlngGridType == 6073)
-            for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r) {
-                const std::optional<int> asset = lwconv::strictLong(linesCell(grdPage, r, "ObjID"));
-                if (!asset || *asset <= 0)
-                    continue;
-                // A line without a state keeps the asset's use state.
-                const QString state = linesCell(grdPage, r, "IOState");
-                const bool ok = state.isEmpty()
-                                    ? execFollowUp(QStringLiteral("Update EquipMent Set ProjName=?, Address=? Where ID=?"),
-                                                   {QStringLiteral("基地"), QStringLiteral("基地"), *asset}, why)
-                                    : execFollowUp(QStringLiteral("Update EquipMent Set ProjName=?, Address=?, UseState=? Where ID=?"),
-                                                   {QStringLiteral("基地"), QStringLiteral("基地"), state, *asset}, why);
-                if (!ok)
-                    return false;
-            }
-        return true;
-    }
+        return followUpIssue(assets, why);
+    case 6073:
+        return followUpReturn(assets, why);
     case 6026: {
         const auto begin = lwconv::dateFromText(text("SYBeginDate"));
         if (!begin) {
@@ -716,73 +1148,10 @@ bool dlgInputEx::CalcProp(QString *why)
                    && mdlRpt::CalcEquipTJ(QStringLiteral("xclydays"), mlngObjID, on->date().year(), on->date().month(), 0, why));
     }
     case 6053:
-    case 6082: {
-        if (!field(QStringLiteral("DBState"))) {
-            *why = QStringLiteral("调拨记录缺少【DBState】字段");
-            return false;
-        }
-        if (assets.isEmpty())
-            return true;
-        const QString in = idList(assets);
-        const QString state = text("DBState");
-        if (state == QStringLiteral("已完成")) {
-            // A screen without a new keeper leaves the keeper as it is.
-            QStringList sets;
-            QVariantList params;
-            if (field(QStringLiteral("NewBGMan"))) {
-                sets << QStringLiteral("BGMan=?");
-                params << text("NewBGMan");
-            }
-            if (!text("NewDepartMent").isEmpty()) {
-                sets << QStringLiteral("UseDepartMent=?");
-                params << text("NewDepartMent");
-            }
-            if (lwfields::ControlItem *g = field(QStringLiteral("GroupID")); g && g->cmbBox() && g->cmbBox()->currentIndex() >= 0) {
-                const int group = int(lwconv::leadingLongOrZero(g->cmbBox()->currentData().toString()));
-                if (group >= 1) {
-                    sets << QStringLiteral("GroupID=?");
-                    params << group;
-                }
-            }
-            if (!sets.isEmpty()
-                && !execFollowUp(QStringLiteral("Update EquipMent Set %1 Where ID In (%2)").arg(sets.join(QLatin1Char(',')), in), params, why))
-                return false;
-        }
-        return execFollowUp(QStringLiteral("Update EquipMent Set DBState=? Where ID In (%1)").arg(in), {state}, why);
-    }
-    case 6074: {
-        lwfields::ControlItem *del = field(QStringLiteral("DelFlag"));
-        if (!del) {
-            *why = QStringLiteral("报废记录缺少【DelFlag】字段");
-            return false;
-        }
-        const bool remove = del->chkBox() ? del->chkBox()->isChecked() : lwconv::leadingLongOrZero(del->Text()) != 0;
-        // Cancel skips only the removal: reason, state and date are written all the same.
-        const bool removeAsked = remove
-                                 && lw::MsgBox(QStringLiteral("以下报废设备将从主设备表中删除，删除后可以在报废查询中查询这些报废的设备,是否从主设备表中移除这些设备？"),
-                                               lw::vbQuestion | lw::vbOKCancel)
-                                        == lw::vbOK;
-        const QDate today = QDate::currentDate();
-        for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r) {
-            const std::optional<int> asset = lwconv::strictLong(linesCell(grdPage, r, "ObjID"));
-            if (!asset || *asset <= 0)
-                continue;
-            QString state = linesCell(grdPage, r, "UseState");
-            if (state == QStringLiteral("完好"))
-                state = QStringLiteral("待报废");
-            const QString reason = linesCell(grdPage, r, "DelReason");
-            if (!execFollowUp(QStringLiteral("Update EquipMent Set DelReason=?, UseState=?, DelDate=? Where ID=?"), {reason, state, today, *asset}, why)
-                || !execFollowUp(QStringLiteral("Update Equip_BF Set DelReason=?, UseState=?, DelDate=? Where ObjID=?"),
-                                 {reason, state, today, *asset}, why))
-                return false;
-            if (removeAsked) {
-                if (!execFollowUp(QStringLiteral("Delete From EquipMent Where ID=?"), {*asset}, why))
-                    return false;
-                mdlJxc::AddLogInfoEx(linesCell(grdPage, r, "Code"), QStringLiteral("报废设备"), QStringLiteral("报废"), true);
-            }
-        }
-        return true;
-    }
+    case 6082:
+        return followUpTransfer(assets, why);
+    case 6074:
+        return followUpScrapping(why);
     default:
         return true;
     }

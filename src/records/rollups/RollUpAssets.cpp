@@ -51,18 +51,13 @@ bool rollEquipIO(const mdlRpt::RollUpContext &ctx, QString *why)
     Roll roll(QStringLiteral("EQUIP_IO"), why);
     auto rs = roll.latest(QStringLiteral("Equip_IO"), ctx.objId, QStringLiteral("JCDate"));
     if (!rs)
-        return true;
-    // The lending log speaks of issues (出库) and loans (借出); every other word is a return. An issued or
-    // lent asset takes that state. A return undoes only what a lending set: an issued asset is back in
-    // store (库存), a lent one back in service (完好); an asset under repair, scrapped or in any other state
-    // keeps it, so a late return row never hides the repair shop or the scrapping.
+        return true; // no lending row: the asset keeps its state (a failed read fails through the watch)
+    // The latest lending row says where the asset is: out ("出库"; a loan, "借出", is out as well) or back
+    // in store ("库存") for every other word, a return or an empty one.
     const QString kind = lwrollup::fieldText(*rs, QStringLiteral("ZCIOType"));
-    if (kind == QStringLiteral("出库") || kind == QStringLiteral("借出"))
-        return roll.run(QStringLiteral("Update EquipMent Set UseState=? Where ID=?"), {kind, ctx.objId});
-    return roll.run(QStringLiteral("Update EquipMent Set UseState=? Where ID=? And UseState=?"),
-                    {QStringLiteral("库存"), ctx.objId, QStringLiteral("出库")})
-           && roll.run(QStringLiteral("Update EquipMent Set UseState=? Where ID=? And UseState=?"),
-                       {QStringLiteral("完好"), ctx.objId, QStringLiteral("借出")});
+    const bool out = kind == QStringLiteral("出库") || kind == QStringLiteral("借出");
+    return roll.run(QStringLiteral("Update EquipMent Set UseState=? Where ID=?"),
+                    {out ? QStringLiteral("出库") : QStringLiteral("库存"), ctx.objId});
 }
 
 bool rollEquipDBGL(const mdlRpt::RollUpContext &ctx, QString *why)
@@ -74,6 +69,48 @@ bool rollEquipDBGL(const mdlRpt::RollUpContext &ctx, QString *why)
     return roll.run(QStringLiteral("Update EquipMent Set UseDepartment=?, BGMan=?, Address=? Where ID=?"),
                     {lwrollup::fieldText(*rs, QStringLiteral("NewDepartment")), lwrollup::fieldText(*rs, QStringLiteral("NewEmpMan")),
                      lwrollup::fieldText(*rs, QStringLiteral("NewAddress")), ctx.objId});
+}
+
+// A change record of an asset (变动记录): the record keeps where the asset came from, and the asset moves
+// to the department, keeper and place of its latest change record (a change that names none of them, such
+// as a change of quantity, moves nothing). The changed quantity counts in the asset's quantities.
+bool rollEquipZCBG(const mdlRpt::RollUpContext &ctx, QString *why)
+{
+    Roll roll(QStringLiteral("EQUIP_ZCBG"), why);
+    if (ctx.objId <= 0)
+        return true;
+    auto card = roll.open(QStringLiteral("Select UseDepartMent, DepartMent From EquipMent Where ID=?"), {ctx.objId});
+    if (!card)
+        return false;
+    if (card->IsEOF())
+        return roll.fail(QStringLiteral("资产已不存在（可能已被其他用户删除），资产ID：%1").arg(ctx.objId));
+    if (ctx.recordId > 0) {
+        const QString oldUse = lwrollup::fieldText(*card, QStringLiteral("UseDepartMent"));
+        const QString oldDept = lwrollup::fieldText(*card, QStringLiteral("DepartMent"));
+        if (!roll.run(QStringLiteral("Update Equip_ZCBG Set OldUseDepartMent=? Where ID=? And (OldUseDepartMent Is Null Or OldUseDepartMent='')"),
+                      {oldUse, ctx.recordId})
+            || !roll.run(QStringLiteral("Update Equip_ZCBG Set OldDepartMent=? Where ID=? And (OldDepartMent Is Null Or OldDepartMent='')"),
+                         {oldDept, ctx.recordId}))
+            return false;
+    }
+    auto rs = roll.latest(QStringLiteral("Equip_ZCBG"), ctx.objId, QStringLiteral("BillDate"));
+    if (!rs)
+        return true; // no change row: nothing moves (a failed read fails through the watch)
+    QStringList sets;
+    QVariantList params;
+    for (const char *column : {"UseDepartMent", "BGMan", "Address"}) {
+        const QString value = lwrollup::fieldText(*rs, QString::fromLatin1(column)).trimmed();
+        if (value.isEmpty())
+            continue;
+        sets << QString::fromLatin1(column) + QStringLiteral("=?");
+        params << value;
+    }
+    if (!sets.isEmpty()) {
+        params << ctx.objId;
+        if (!roll.run(QStringLiteral("Update EquipMent Set %1 Where ID=?").arg(sets.join(QLatin1Char(','))), params))
+            return false;
+    }
+    return mdlRpt::RecalcAssetQuantities({ctx.objId}, 0, why);
 }
 
 bool rollEquipDBAuth(const mdlRpt::RollUpContext &ctx, QString *why)
@@ -180,7 +217,7 @@ bool costLineOf(Roll &roll, const QString &table, int recordId, const QString &k
 
 namespace mdlControl {
 
-bool EquipADDFYMX(const QString &table, int recordId, QString *why)
+static bool EquipADDFYMXUnwatched(const QString &table, int recordId, QString *why)
 {
     Roll roll(QStringLiteral("EquipADDFYMX"), why);
     const QString t = table.toUpper();
@@ -205,17 +242,25 @@ bool EquipADDFYMX(const QString &table, int recordId, QString *why)
                      lwrollup::fieldNumber(*src, QStringLiteral("WXJJF")) / n, lwrollup::field(*src, QStringLiteral("TJDate")), recordId});
 }
 
+bool EquipADDFYMX(const QString &table, int recordId, QString *why)
+{
+    lwrollup::ReadWatch watch;
+    const bool ok = EquipADDFYMXUnwatched(table, recordId, why);
+    return watch.settle(ok, why);
+}
+
 void registerAssetRollUps()
 {
-    mdlRpt::SetRollUpBranch(QStringLiteral("EQUIP_DBAUTH"), rollEquipDBAuth);
-    mdlRpt::SetRollUpBranch(QStringLiteral("EQUIP_WX"), rollEquipWX);
-    mdlRpt::SetRollUpBranch(QStringLiteral("EQUIP_RY"), rollEquipCostOnly);
-    mdlRpt::SetRollUpBranch(QStringLiteral("EQUIP_BY"), rollEquipBY);
-    mdlRpt::SetRollUpBranch(QStringLiteral("EQUIP_IO"), rollEquipIO);
-    mdlRpt::SetRollUpBranch(QStringLiteral("EQUIP_DBGL"), rollEquipDBGL);
-    mdlRpt::SetRollUpBranch(QStringLiteral("EQUIP_FYM"), rollEquipCostOnly);
-    mdlRpt::SetRollUpBranch(QStringLiteral("EQUIP_LSM"), rollEquipLSM);
-    mdlRpt::SetRollUpBranch(QStringLiteral("EQUIP_ZCJJ"), rollEquipZCJJ);
+    lwrollup::RegisterBranch(QStringLiteral("EQUIP_DBAUTH"), rollEquipDBAuth);
+    lwrollup::RegisterBranch(QStringLiteral("EQUIP_WX"), rollEquipWX);
+    lwrollup::RegisterBranch(QStringLiteral("EQUIP_RY"), rollEquipCostOnly);
+    lwrollup::RegisterBranch(QStringLiteral("EQUIP_BY"), rollEquipBY);
+    lwrollup::RegisterBranch(QStringLiteral("EQUIP_IO"), rollEquipIO);
+    lwrollup::RegisterBranch(QStringLiteral("EQUIP_DBGL"), rollEquipDBGL);
+    lwrollup::RegisterBranch(QStringLiteral("EQUIP_ZCBG"), rollEquipZCBG);
+    lwrollup::RegisterBranch(QStringLiteral("EQUIP_FYM"), rollEquipCostOnly);
+    lwrollup::RegisterBranch(QStringLiteral("EQUIP_LSM"), rollEquipLSM);
+    lwrollup::RegisterBranch(QStringLiteral("EQUIP_ZCJJ"), rollEquipZCJJ);
 }
 
 } // namespace mdlControl

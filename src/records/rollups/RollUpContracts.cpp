@@ -301,7 +301,7 @@ bool rollProject(const mdlRpt::RollUpContext &ctx, QString *why)
 
 namespace mdlControl {
 
-bool UpdateHTLR(int contractId, QString *why)
+static bool UpdateHTLRUnwatched(int contractId, QString *why)
 {
     Roll roll(QStringLiteral("UpdateHTLR"), why);
     const std::optional<ContractBase> b = contractBase(roll, contractId);
@@ -325,7 +325,14 @@ bool UpdateHTLR(int contractId, QString *why)
            && (base <= 0 || roll.run(QStringLiteral("Update HTB Set LRL=100*LR/? Where ID=?"), {base, contractId}));
 }
 
-bool UpdateJDFK(int contractId, QString *why)
+bool UpdateHTLR(int contractId, QString *why)
+{
+    lwrollup::ReadWatch watch;
+    const bool ok = UpdateHTLRUnwatched(contractId, why);
+    return watch.settle(ok, why);
+}
+
+static bool UpdateJDFKUnwatched(int contractId, QString *why)
 {
     Roll roll(QStringLiteral("UpdateJDFK"), why);
     const std::optional<ContractBase> b = contractBase(roll, contractId);
@@ -353,7 +360,14 @@ bool UpdateJDFK(int contractId, QString *why)
     return UpdateHTXMB(b->project, why);
 }
 
-bool UpdateHTXMB(int projectId, QString *why)
+bool UpdateJDFK(int contractId, QString *why)
+{
+    lwrollup::ReadWatch watch;
+    const bool ok = UpdateJDFKUnwatched(contractId, why);
+    return watch.settle(ok, why);
+}
+
+static bool UpdateHTXMBUnwatched(int projectId, QString *why)
 {
     Roll roll(QStringLiteral("UpdateHTXMB"), why);
     auto rs = roll.open(QStringLiteral("Select Sum(SumExec), Sum(CurMonExec), Sum(CurMonYSF), Sum(CurYearExec), Sum(CurYearYSF), "
@@ -371,28 +385,35 @@ bool UpdateHTXMB(int projectId, QString *why)
            && roll.run(QStringLiteral("Update HT_XMB Set PerYearTZ=100*YearSJTZ/YearJHTZ Where YearJHTZ<>0 And ID=?"), {projectId});
 }
 
+bool UpdateHTXMB(int projectId, QString *why)
+{
+    lwrollup::ReadWatch watch;
+    const bool ok = UpdateHTXMBUnwatched(projectId, why);
+    return watch.settle(ok, why);
+}
+
 void registerContractRollUps()
 {
-    mdlRpt::SetRollUpBranch(QStringLiteral("HT_XMB"), rollProject);
-    mdlRpt::SetRollUpBranch(QStringLiteral("HTB"), rollContract);
-    mdlRpt::SetRollUpBranch(QStringLiteral("HT_YJS"), rollSettlement);
-    mdlRpt::SetRollUpBranch(QStringLiteral("HT_SFJH"), rollPlannedInstalment);
-    mdlRpt::SetRollUpBranch(QStringLiteral("HT_COST"), rollCost);
-    mdlRpt::SetRollUpBranch(QStringLiteral("HT_PRODUCT"), rollProduct);
-    mdlRpt::SetRollUpBranch(QStringLiteral("HT_FPGL"), rollProgressOnly);
-    mdlRpt::SetRollUpBranch(QStringLiteral("HT_SFB"), rollReceipt);
-    mdlRpt::SetRollUpBranch(QStringLiteral("HT_SKB"), rollPaymentOrReceipt);
-    mdlRpt::SetRollUpBranch(QStringLiteral("HT_FKB"), rollPaymentOrReceipt);
-    mdlRpt::SetRollUpBranch(QStringLiteral("HT_CLGY"), rollMaterials);
-    mdlRpt::SetRollUpBranch(QStringLiteral("HT_JSGL"), rollAccounts);
-    mdlRpt::SetRollUpBranch(QStringLiteral("HT_CBF"), rollCostParts);
-    mdlRpt::SetRollUpBranch(QStringLiteral("HT_JDGL"), rollProgress);
-    mdlRpt::SetRollUpBranch(QStringLiteral("HT_FJ_GZZB"), rollProgress);
-    mdlRpt::SetRollUpBranch(QStringLiteral("HT_XMJS"), rollCompletion);
-    mdlRpt::SetRollUpBranch(QStringLiteral("OA_AUTH"), rollApproval);
-    mdlRpt::SetRollUpBranch(QStringLiteral("HT_SCS"), rollSigners);
-    mdlRpt::SetRollUpBranch(QStringLiteral("HT_CBG"), rollChange);
-    mdlRpt::SetRollUpBranch(QStringLiteral("HT_GD"), rollFiling);
+    lwrollup::RegisterBranch(QStringLiteral("HT_XMB"), rollProject);
+    lwrollup::RegisterBranch(QStringLiteral("HTB"), rollContract);
+    lwrollup::RegisterBranch(QStringLiteral("HT_YJS"), rollSettlement);
+    lwrollup::RegisterBranch(QStringLiteral("HT_SFJH"), rollPlannedInstalment);
+    lwrollup::RegisterBranch(QStringLiteral("HT_COST"), rollCost);
+    lwrollup::RegisterBranch(QStringLiteral("HT_PRODUCT"), rollProduct);
+    lwrollup::RegisterBranch(QStringLiteral("HT_FPGL"), rollProgressOnly);
+    lwrollup::RegisterBranch(QStringLiteral("HT_SFB"), rollReceipt);
+    lwrollup::RegisterBranch(QStringLiteral("HT_SKB"), rollPaymentOrReceipt);
+    lwrollup::RegisterBranch(QStringLiteral("HT_FKB"), rollPaymentOrReceipt);
+    lwrollup::RegisterBranch(QStringLiteral("HT_CLGY"), rollMaterials);
+    lwrollup::RegisterBranch(QStringLiteral("HT_JSGL"), rollAccounts);
+    lwrollup::RegisterBranch(QStringLiteral("HT_CBF"), rollCostParts);
+    lwrollup::RegisterBranch(QStringLiteral("HT_JDGL"), rollProgress);
+    lwrollup::RegisterBranch(QStringLiteral("HT_FJ_GZZB"), rollProgress);
+    lwrollup::RegisterBranch(QStringLiteral("HT_XMJS"), rollCompletion);
+    lwrollup::RegisterBranch(QStringLiteral("OA_AUTH"), rollApproval);
+    lwrollup::RegisterBranch(QStringLiteral("HT_SCS"), rollSigners);
+    lwrollup::RegisterBranch(QStringLiteral("HT_CBG"), rollChange);
+    lwrollup::RegisterBranch(QStringLiteral("HT_GD"), rollFiling);
 }
 
 void RegisterRollUps()

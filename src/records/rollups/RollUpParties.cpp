@@ -170,16 +170,16 @@ namespace mdlControl {
 void registerPartyRollUps()
 {
     for (const char *t : {"MEM_PAY", "JXC_IOCK", "HOTEL_SFB"})
-        mdlRpt::SetRollUpBranch(QString::fromLatin1(t), rollMember);
-    mdlRpt::SetRollUpBranch(QStringLiteral("HT_FJ_YZSP"), rollSeal);
-    mdlRpt::SetRollUpBranch(QStringLiteral("HT_ZLZW"), rollContractCodes);
-    mdlRpt::SetRollUpBranch(QStringLiteral("RS_DDGL"), rollStaffTransfer);
-    mdlRpt::SetRollUpBranch(QStringLiteral("RS_KQB"), rollStaffAttendance);
-    mdlRpt::SetRollUpBranch(QStringLiteral("RS_DAIO"), rollFileLending);
-    mdlRpt::SetRollUpBranch(QStringLiteral("CRM_NOTE"), rollCustomerNote);
-    mdlRpt::SetRollUpBranch(QStringLiteral("CRM_SALEBY"), rollServiceFirst);
-    mdlRpt::SetRollUpBranch(QStringLiteral("CRM_SALEBY2"), rollServiceSecond);
-    mdlRpt::SetRollUpBranch(QStringLiteral("VEN_GRADE"), rollVendorGrade);
+        lwrollup::RegisterBranch(QString::fromLatin1(t), rollMember);
+    lwrollup::RegisterBranch(QStringLiteral("HT_FJ_YZSP"), rollSeal);
+    lwrollup::RegisterBranch(QStringLiteral("HT_ZLZW"), rollContractCodes);
+    lwrollup::RegisterBranch(QStringLiteral("RS_DDGL"), rollStaffTransfer);
+    lwrollup::RegisterBranch(QStringLiteral("RS_KQB"), rollStaffAttendance);
+    lwrollup::RegisterBranch(QStringLiteral("RS_DAIO"), rollFileLending);
+    lwrollup::RegisterBranch(QStringLiteral("CRM_NOTE"), rollCustomerNote);
+    lwrollup::RegisterBranch(QStringLiteral("CRM_SALEBY"), rollServiceFirst);
+    lwrollup::RegisterBranch(QStringLiteral("CRM_SALEBY2"), rollServiceSecond);
+    lwrollup::RegisterBranch(QStringLiteral("VEN_GRADE"), rollVendorGrade);
 }
 
 } // namespace mdlControl

@@ -6,22 +6,67 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlQuote.h"
+#include "records/editor/mdlRptRecords.h"
 
 namespace lwrollup {
 
 namespace {
 const QString kRollUpModule = QStringLiteral("mdlControl");
+ReadWatch *gInnermostWatch = nullptr;
+} // namespace
+
+ReadWatch::ReadWatch() : m_outer(gInnermostWatch)
+{
+    gInnermostWatch = this;
 }
 
-Roll::Roll(const QString &procedure, QString *why) : m_procedure(procedure), m_why(why), m_db(gDbAdo) {}
+ReadWatch::~ReadWatch()
+{
+    gInnermostWatch = m_outer;
+    if (m_outer && m_outer->m_failure.isEmpty())
+        m_outer->m_failure = m_failure;
+}
+
+bool ReadWatch::settle(bool ok, QString *why) const
+{
+    if (m_failure.isEmpty())
+        return ok;
+    if (why && (ok || why->isEmpty()))
+        *why = m_failure;
+    return false;
+}
+
+void ReadWatch::noteFailure(const QString &reason)
+{
+    if (gInnermostWatch && gInnermostWatch->m_failure.isEmpty())
+        gInnermostWatch->m_failure = reason.isEmpty() ? QStringLiteral("读取失败") : reason;
+}
+
+void RegisterBranch(const QString &table, std::function<bool(const mdlRpt::RollUpContext &, QString *)> branch)
+{
+    mdlRpt::SetRollUpBranch(table, [branch = std::move(branch)](const mdlRpt::RollUpContext &ctx, QString *why) {
+        ReadWatch watch;
+        const bool ok = branch(ctx, why);
+        return watch.settle(ok, why);
+    });
+}
+
+Roll::Roll(const QString &procedure, QString *why) : m_procedure(procedure), m_why(why), m_db(gDbAdo)
+{
+    if (!m_db)
+        ReadWatch::noteFailure(procedure + QStringLiteral("：没有打开的账套"));
+}
 
 std::shared_ptr<Recordset> Roll::open(const QString &sql, const QVariantList &params)
 {
     if (!m_db)
         return nullptr;
     auto rs = m_db->OpenRsParams(sql, params);
-    if (!rs)
-        mdlFile::SaveErrorLog(kRollUpModule, m_procedure, sql, m_db->GetLastError());
+    if (!rs) {
+        const QString reason = m_db->GetLastError();
+        mdlFile::SaveErrorLog(kRollUpModule, m_procedure, sql, reason);
+        ReadWatch::noteFailure(m_procedure + QStringLiteral("：读取失败：") + reason);
+    }
     return rs;
 }
 

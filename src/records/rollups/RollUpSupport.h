@@ -1,7 +1,8 @@
 #pragma once
 // What the roll-up branches share: reading the latest sub-record of a master row, grouped sums and bound
-// writes on the account database, with the branches' error rule (a read that fails is logged and leaves
-// the master row alone; a write that fails stops the branch with the database's reason).
+// writes on the account database, with the branches' error rule: a read that fails is logged and fails the
+// whole roll-up (a master row is never written from totals that could not be read, and never left with
+// its old totals while the save commits); a write that fails stops the branch with the database's reason.
 //
 // Threading: UI thread. Errors: see above; nothing throws.
 #include <QDate>
@@ -10,19 +11,48 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class Quarrydb11;
 class Recordset;
 
+namespace mdlRpt {
+struct RollUpContext;
+}
+
 namespace lwrollup {
+
+// One roll-up as the caller sees it: every read of a Roll made while the watch lives that fails is kept,
+// and settle() turns the roll-up's own answer into false with that reason. Watches nest; a failure seen by
+// an inner one is seen by the outer ones too.
+class ReadWatch {
+public:
+    ReadWatch();
+    ~ReadWatch();
+    ReadWatch(const ReadWatch &) = delete;
+    ReadWatch &operator=(const ReadWatch &) = delete;
+    bool failed() const { return !m_failure.isEmpty(); }
+    // `ok` unless a read failed; then false, with the read's reason in `why` (a reason of the roll-up's
+    // own, already there, is kept).
+    bool settle(bool ok, QString *why) const;
+    // Called by Roll when a read fails.
+    static void noteFailure(const QString &reason);
+
+private:
+    ReadWatch *m_outer = nullptr;
+    QString m_failure;
+};
+
+// Registers a branch of the roll-up registry under a watch: a branch whose read failed fails.
+void RegisterBranch(const QString &table, std::function<bool(const mdlRpt::RollUpContext &, QString *)> branch);
 
 class Roll {
 public:
     Roll(const QString &procedure, QString *why);
     bool ok() const { return m_db != nullptr; }
-    // A record set, or null (logged) when the query cannot be run.
+    // A record set, or null (logged, and failing the watching roll-up) when the query cannot be run.
     std::shared_ptr<Recordset> open(const QString &sql, const QVariantList &params = {});
     // The latest row of `table` for master `objId` by `orderColumn` (rows without a value come last, then the
     // highest ID); null when there is none or it could not be read.

@@ -8,8 +8,9 @@
 // (`Equip_LSM.tblName`) is checked against the schema first.
 //
 // Threading: UI thread (the program-wide account database). Errors: a sub-record query that cannot be run
-// leaves the master row as it was (logged, the branch answers true); a write that fails answers false with
-// the database's reason, so the caller rolls its save back. Nothing throws.
+// or a write that fails answers false with the database's reason (logged), so the caller rolls its save
+// back and the master row keeps what it had; no sub-record at all leaves the master row as it is. Nothing
+// throws.
 #include <QString>
 
 namespace mdlRpt {
