@@ -102,6 +102,13 @@ TEST(DefinitionLists, EveryDropDownFieldLeadsToAList)
     for (const auto &f : fields) {
         const QString where = QStringLiteral("%1 %2 (type %3) %4").arg(defsText(f[0])).arg(f[1].toLongLong()).arg(f[2].toLongLong()).arg(defsText(f[3]));
         const QString key = lwlists::GetFieldListKey(defsText(f[3])).toLower();
+        if (key == QLatin1String("groupid") && defsText(f[0]) == QLatin1String("DBTblField")) {
+            // The editor fills a record's group list from the type's group table.
+            const QString group = defsText(cfg.value(QStringLiteral("SELECT TableGroup FROM DBTblList WHERE ID=%1").arg(f[2].toLongLong())));
+            EXPECT_TRUE(tmp.hasObject(group)) << s(where) << ": the type names no group table (" << s(group) << ")";
+            EXPECT_GT(demo.value(QStringLiteral("SELECT Count(*) FROM %1").arg(group)).toInt(), 1) << s(where) << ": no groups in the demo";
+            continue;
+        }
         QComboBox combo;
         bool thenDictionary = false;
         if (lwlists::AddFixedList(&combo, key, f[2].toInt(), thenDictionary)) {

@@ -11,6 +11,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/dlgInputEx.h"
+#include "records/rollups/RollUps.h"
 #include "startup/mdlSystemParm.h"
 #include "startup/mdlSystemStartup.h"
 
@@ -371,21 +372,31 @@ TEST_F(EditorSave, ClosingAsksWhenChanged)
     }
 }
 
-// A card has no group field: a new card joins the group the list had open; a stored card keeps its own group
-// whichever node of the tree was open when it was changed (one without a group takes the open node).
-TEST_F(EditorSave, AStoredCardKeepsItsGroup)
+// The card's category (资产类别) is a list of the asset groups: a new card starts in the group the list had open
+// and the user may choose another; a stored card shows and keeps its own group whichever node was open; a card
+// without a group (none open, or a stored one whose group is not in the list) is saved only once one is chosen,
+// never silently in the list's first group.
+TEST_F(EditorSave, TheCardsCategoryIsItsGroup)
 {
     struct Case {
         const char *name;
         int oper;
         int storedGroup; // of the card changed; unused for an add
         int openGroup;   // the list's open node, handed over as the parent
+        int chosen;      // group chosen in the list by the user, 0 none
+        const char *shown; // the category shown when the form opens
+        bool saved;
         int expected;
     } cases[] = {
-        {"a new card joins the open group", 2, 0, 5, 5},
-        {"a changed card keeps its group", 3, 9, 2, 9},
-        {"a changed card without a group takes the open one", 3, 0, 2, 2},
+        {"a new card starts in the open group", 2, 0, 5, 0, "车床类", true, 5},
+        {"a new card in another group chosen", 2, 0, 5, 9, "车床类", true, 9},
+        {"a changed card keeps its group", 3, 9, 2, 0, "仪器类", true, 9},
+        {"a changed card moved to another group", 3, 9, 2, 5, "仪器类", true, 5},
+        {"a new card without an open group asks for one", 2, 0, 0, 0, "", false, 0},
+        {"a changed card without a group asks for one", 3, 0, 2, 0, "", false, 0},
     };
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Equip_Group (ID, ParentID, Code, Name, OrderNo) Values "
+                                             "(2, 1, '01', '机械', 1), (5, 2, '0101', '车床类', 2), (9, 1, '02', '仪器类', 3)")));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From EquipMent")));
@@ -393,8 +404,16 @@ TEST_F(EditorSave, AStoredCardKeepsItsGroup)
                                                  "AmountDJ, Price, BeginDate) Values (1, 'ZC1', '车床', ?, '设备部', '完好', '平均年限法', 1, 10, '2024-01-01')"),
                                   {c.storedGroup}));
         lw::ScriptedMsgBox msg;
+        if (!c.saved)
+            msg.answer(lw::vbOK);
         auto d = openEditor(c.oper, 6001, QStringLiteral("EquipMent"), 1, c.openGroup);
         ASSERT_TRUE(d->mCtrlItems);
+        lwfields::ControlItem *group = d->mCtrlItems->GetItem(QStringLiteral("GroupID"));
+        ASSERT_NE(group, nullptr);
+        ASSERT_NE(group->cmbBox(), nullptr);
+        EXPECT_EQ(group->cmbBox()->currentText(), QString::fromUtf8(c.shown));
+        if (c.chosen)
+            group->cmbBox()->setCurrentIndex(group->cmbBox()->findData(c.chosen));
         if (c.oper == 2) {
             setField(*d, "Name", QStringLiteral("新卡"));
             setField(*d, "UseDepartMent", QStringLiteral("设备部"));
@@ -405,7 +424,16 @@ TEST_F(EditorSave, AStoredCardKeepsItsGroup)
         } else {
             setField(*d, "BGMan", QStringLiteral("新保管人"));
         }
-        ASSERT_TRUE(d->ProcSave(false)) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        const int before = env.acct.value(QStringLiteral("Select Count(*) From EquipMent")).toInt();
+        EXPECT_EQ(d->ProcSave(false), c.saved) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        if (!c.saved) {
+            ASSERT_GT(msg.count(), 0);
+            EXPECT_TRUE(msg.last().text.contains(QStringLiteral("分组")) || msg.last().text.contains(QStringLiteral("资产类别")))
+                << msg.last().text.toStdString();
+            EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From EquipMent")).toInt(), before);
+            EXPECT_EQ(env.acct.value(QStringLiteral("Select Coalesce(GroupID, 0) From EquipMent Where ID=1")).toInt(), c.storedGroup);
+            continue;
+        }
         EXPECT_EQ(env.acct.value(QStringLiteral("Select GroupID From EquipMent Where ID=?"), {d->mlngID}).toInt(), c.expected);
     }
 }
@@ -413,9 +441,11 @@ TEST_F(EditorSave, AStoredCardKeepsItsGroup)
 TEST_F(EditorSave, AssetCardOfTheShippedConfiguration)
 {
     lw::ScriptedMsgBox msg;
-    auto d = openEditor(2, 6001, QStringLiteral("EquipMent"), 0);
+    // Opened on the root group of the list ("所有").
+    auto d = openEditor(2, 6001, QStringLiteral("EquipMent"), 0, 1);
     ASSERT_TRUE(d->mCtrlItems);
     EXPECT_EQ(d->windowTitle(), QStringLiteral("资产卡片_增加"));
+    EXPECT_EQ(fieldText(*d, "GroupID"), QStringLiteral("所有"));
     const QString stem = QStringLiteral("ZC") + QDate::currentDate().toString(QStringLiteral("yyyyMM"));
     EXPECT_EQ(fieldText(*d, "Code"), stem + QStringLiteral("0001"));
     EXPECT_EQ(d->mCtrlItems->GetItem(QStringLiteral("BeginDate"))->Value().toDate(), QDate::currentDate());
@@ -447,6 +477,35 @@ TEST_F(EditorSave, AssetCardOfTheShippedConfiguration)
               stem + QStringLiteral("0001|测试设备|3|1200|3600|4|144"));
     // The quantity in hand and the amount follow the registered quantity (the list shows them).
     EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select Amount, SumP From EquipMent Where ID=?"), {d->mlngID}), QStringLiteral("3|3600"));
+}
+
+// The lending tab of the asset card opens the shipped lending screen on the card's asset: the date starts
+// today, the handler is the user, and a saved row belongs to the asset and gives it the lending state (an
+// issue "出库" while out, back in store after a return).
+TEST_F(EditorSave, LendingRowOfTheShippedConfiguration)
+{
+    mdlControl::RegisterRollUps();
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, GroupID, UseState, AmountDJ, Price) "
+                                             "Values (7, 'ZC7', '投影仪', 1, '完好', 1, 10)")));
+    const struct {
+        const char *kind;
+        const char *state;
+    } cases[] = {{"出库", "出库"}, {"入库", "库存"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        lw::ScriptedMsgBox msg;
+        auto d = openEditor(2, 6010, QStringLiteral("Equip_IO"), 0, 7);
+        ASSERT_TRUE(d->mCtrlItems) << "no entry screen for the lending rows";
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("借用记录_增加"));
+        EXPECT_EQ(d->mCtrlItems->GetItem(QStringLiteral("JCDate"))->Value().toDate(), QDate::currentDate());
+        EXPECT_EQ(fieldText(*d, "EmpMan"), QStringLiteral("clerk"));
+        setField(*d, "ZCIOType", QString::fromUtf8(c.kind));
+        setField(*d, "SumRent", QStringLiteral("25"));
+        ASSERT_TRUE(d->ProcSave(false)) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select ObjID, ZCIOType, SumRent, EmpMan From Equip_IO Where ID=?"), {d->mlngID}),
+                  QStringLiteral("7|%1|25|clerk").arg(QString::fromUtf8(c.kind)));
+        EXPECT_EQ(env.acct.value(QStringLiteral("Select UseState From EquipMent Where ID=7")), QString::fromUtf8(c.state));
+    }
 }
 
 } // namespace

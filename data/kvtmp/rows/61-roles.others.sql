@@ -12,7 +12,7 @@ INSERT INTO Sys_Roles (ID, ParentID, Code, Name, OrderNo, PermString) VALUES
   (1479, 1, '1479', '合同收款', 9, 'AAAAAAAXAA'),
   (1495, 1, '1495', '合同付款', 10, 'AAAAAAAXAA'),
   (1493, 1, '1493', '合同结算', 11, 'AAAAAAAXAA'),
-  (1497, 1, '1497', '合同文档', 12, 'AAAAAAAXAA'),
+  (1497, 1, '1497', '合同文档', 12, 'ASSASSAXSS'),
   (1503, 1, '1503', '分包计划', 13, 'AAAAAAAXAA'),
   (1504, 1, '1504', '分析报告', 14, 'AAAAAAAXAA'),
   (1506, 1, '1506', '工程会议', 15, 'AAAAAAAXAA'),

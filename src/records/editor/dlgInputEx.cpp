@@ -728,6 +728,9 @@ void dlgInputEx::LoadSpecialControl()
                                 : QStringLiteral("Select * From %1 Where %2  Order By ParentID, OrderNo").arg(mstrTableGroup, filter);
         const std::shared_ptr<Quarrydb11> listDb = (g == QLatin1String("pub_cjgroup") && mDbAdo) ? mDbAdo : gDbAdo;
         lwlists::LoadComboListBySql(group->cmbBox(), listDb, sql, QStringLiteral("Name"), QString(), false);
+        // No group is chosen until the record's own (or a new record's default) is: a list that fell on its
+        // first entry would move a record whose group the user may not see, or has none, into that group.
+        group->cmbBox()->setCurrentIndex(-1);
         group->IsLoadList = true;
     }
     if (!hasRow)
