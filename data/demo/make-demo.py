@@ -64,7 +64,7 @@ DEPTS = [(2, '01', '办公室'), (3, '02', '财务部'), (4, '03', '设备部'),
          (6, '05', '生产部'), (7, '06', '技术部'), (8, '07', '销售部'), (9, '08', '后勤部')]
 DEPT_NAMES = [x[2] for x in DEPTS]
 PLACES = ['办公楼', '仓库', '办公楼一层', '办公楼二层', '办公楼三层', '一号厂房', '二号厂房', '检测中心', '配件库房',
-          '车库', '食堂', '数据机房']
+          '车库', '食堂', '数据机房', '基地']   # 基地: where returned assets are taken back to
 SURNAMES = '王李张刘陈杨黄赵吴周徐孙马朱胡郭何林罗高'
 GIVEN = ['伟', '芳', '娜', '敏', '静', '丽', '强', '磊', '军', '洋', '勇', '艳', '杰', '娟', '涛', '明', '超', '秀英', '霞',
          '平', '刚', '桂英', '建华', '志强', '海燕', '晓东', '文斌', '雪梅', '国庆', '立新']
@@ -179,12 +179,35 @@ for i, c in enumerate(cards, 1):
     c['BarCode'] = f'69{i:08d}'
     c['BillDate'] = c['BeginDate']
 
-alive = lambda c, day: c['BeginDate'] <= day and not c.get('_scrapped')
+# Cards scrapped, set aside for scrapping ("待报废") or removed take part in no later movement.
+alive = lambda c, day: c['BeginDate'] <= day and not c.get('_scrapped') and not c.get('_pending')
 movement_days = sorted(rand_day(YEAR_START, REF - dt.timedelta(days=3)) for _ in range(400))
 staff_names = [s[2] for s in STAFF]
 
+# Items split off the batch of chairs (资产明细, Equip_FS): the card's quantity in hand counts them off from the start.
+CHAIRS = next(c for c in cards if c['Name'] == '办公椅' and c['AmountDJ'] > 1)
+FS_ITEMS = [('办公椅（会议室）', 12), ('办公椅（培训室）', 8)]
+CHAIRS['AmountHB'] = sum(n for _, n in FS_ITEMS)
+
 # ---- a year of movements, in date order -------------------------------------------------------------------
+# Each record changes the cards as saving it in the program does (its follow-up updates and roll-ups), applied in
+# the order of the saves; the cards are written once all of them have been applied:
+# - issue (6027 设备出库, 6038 项目设备出库; Equip_IOM/Equip_IOD): the card in good order becomes "出库", its place the
+#   project (ProjName too) or else the receiving department; the quantities are recomputed from the asset's
+#   in-and-out, change, disposal and item rows, which issue lines are not, so they keep their values;
+# - return (6073 设备归还): ProjName and Address become "基地", UseState the line's state;
+# - lending (借用记录, Equip_IO): UseState "出库" while the latest lending row is "出库", "库存" after its return;
+# - transfer (6053, Equip_DBM/Equip_DBD): completed ("已完成") the new department, keeper and group, in every state
+#   DBState; an open transfer ("申请中") moves nothing;
+# - repair (6003, Equip_WX): "在修" turns a card in good order into "正在维修或检验", the completion ("已完成") back
+#   into "完好"; the card's WXState is the state last saved; in-house repairs with spare parts (WXCorpType 0) take
+#   them out of the spare-parts store by a stock-out requisition (bill type 51, written with the bills below);
+# - scrapping (6074 资产报废单, Equip_BF): the line's state ("完好" becomes "待报废", with removal "已报废"), reason and
+#   date on the card and its scrapping row; with removal the card leaves the card table and a log row names it.
+#   Scrapping from the asset list (资产清理) edits the card (DelFlag 1, "已报废") and files its copy in Equip_BF.
 dbm, dbd, iom, iod, eio, wx, wxd, zcbg, zccz, bf, yx = [], [], [], [], [], [], [], [], [], [], []
+requisitions = []   # (repair code, day, department, [(goods code, amount)]) of in-house repairs with spare parts
+scrap_logs = []     # (asset code, day) of the cards a scrapping record removed
 code_seq = {}
 
 
@@ -205,78 +228,134 @@ for day in rnd.sample(movement_days, 10):
     events.append((day, 'change'))
 for day in rnd.sample(movement_days, 4):
     events.append((day, 'dispose'))
-for day in sorted(rnd.sample(movement_days, 4)):
-    events.append((day, 'scrap'))
-# A few in the last weeks, so that the reference date has lent equipment and open repairs.
+for day in rnd.sample(movement_days, 12):
+    events.append((day, 'issue'))
+scrap_kinds = ['clear', 'clear', 'clear', 'scrap-keep', 'scrap-remove']
+for day, kind in zip(sorted(rnd.sample(movement_days, len(scrap_kinds))), scrap_kinds):
+    events.append((day, kind))
+# A few in the last weeks, so that the reference date has lent and issued equipment, open repairs and open transfers.
 for k in range(4):
     events.append((REF - dt.timedelta(days=4 + 5 * k), 'lend'))
     events.append((REF - dt.timedelta(days=2 + 6 * k), 'repair'))
+for k in range(3):
+    events.append((REF - dt.timedelta(days=3 + 7 * k), 'transfer-open'))
+for k in range(2):
+    events.append((REF - dt.timedelta(days=8 + 9 * k), 'issue'))
 events.sort()
-open_lend = {}     # card ID -> (issue header ID, day)
-open_repair = {}   # card ID -> repair ID
+open_lend = {}       # card ID -> (day, borrower, day of return)
+open_repair = {}     # card ID -> repair ID
+open_issue = {}      # card ID -> issue header ID
+open_transfer = set()
+lent_ever = set()    # a card once lent takes no other change of state, so its state is its lending state
+touched = set()      # cards that any record names
+issue_back = {}      # issue header ID -> day of its return (None: still out)
 GOODS = [(4, '0201', '轴承', '6205', '个', 18), (5, '0202', '三角皮带', 'B-1600', '个', 22), (6, '0203', '润滑油', '4L', '个', 95)]
+PROJECTS = ['新厂房扩建', '设备更新改造', 'ERP上线']
 
 
 def left(c):
     return c['AmountDJ'] - c['AmountHB'] - c['AmountCZ'] - c['AmountBG']
 
 
+def idle(c, day):
+    return (alive(c, day) and c['ID'] not in open_lend and c['ID'] not in open_repair and c['ID'] not in open_issue
+            and c['AmountDJ'] == 1)
+
+
 def free(c, day):
-    return alive(c, day) and c['ID'] not in open_lend and c['ID'] not in open_repair and c['AmountDJ'] == 1
+    """In good order and in the depot: may be issued, repaired or scrapped."""
+    return idle(c, day) and c['ID'] not in lent_ever and c['UseState'] == '完好'
 
 
 def close_due(day):
-    """Returns and repair completions due by `day` close what is open (written on their own dates)."""
-    for cid, (hid, since, borrower, bdept, back) in sorted(open_lend.items(), key=lambda x: x[1][4]):
-        if back > day:
-            continue
-        c = cards[cid - 1]
-        rh = len(iom) + 1
-        iom.append([rh, 0, next_code('GH', back), f'归还{c["Name"]}', rh, 0, 'Admin', d(back), '', '归还', '', borrower, bdept])
-        iod.append([len(iod) + 1, rh, cid, '归还', 1, d(back)])
-        eio.append([len(eio) + 1, cid, '归还', d(back), 0, borrower, ''])
-        for row in iod:
-            if row[1] == hid and row[2] == cid:
-                row[3] = '已归还'
-        del open_lend[cid]
-        c['UseState'] = '完好'
-    for cid, rid in list(open_repair.items()):
-        r = wx[rid - 1]
-        if r['end'] <= day:
+    """Returns and repair completions due by `day` close what is open, each on its own date."""
+    due = [(back, 0, cid) for cid, (_, _, back) in open_lend.items() if back <= day]
+    due += [(wx[rid - 1]['end'], 1, cid) for cid, rid in open_repair.items() if wx[rid - 1]['end'] <= day]
+    due += [(issue_back[hid], 2, hid) for hid in sorted(set(open_issue.values()))
+            if issue_back[hid] is not None and issue_back[hid] <= day]
+    for back, what, key in sorted(due):
+        if what == 0:
+            since, borrower, _ = open_lend.pop(key)
+            eio.append([len(eio) + 1, key, '归还', d(back), 0, borrower, ''])
+            cards[key - 1]['UseState'] = '库存'
+        elif what == 1:
+            r = wx[open_repair.pop(key) - 1]
             r['WXEndDate'] = r['end']
-            del open_repair[cid]
-            cards[cid - 1]['UseState'] = '完好'
+            c = cards[key - 1]
+            c['UseState'] = '完好'
+            c['WXState'] = '已完成'
+        else:
+            head = iom[key - 1]
+            back_ids = [cid for cid, hid in open_issue.items() if hid == key]
+            rh = len(iom) + 1
+            iom.append([rh, 0, next_code('GH', back), '归还' + cards[back_ids[0] - 1]['Name'] + (f'{len(back_ids)}台' if len(back_ids) > 1 else ''), rh, 0, 'Admin',
+                        d(back), '', '归还', head[10], head[11], head[12]])
+            for cid in back_ids:
+                iod.append([len(iod) + 1, rh, cid, '完好', 1, d(back)])
+                c = cards[cid - 1]
+                c['ProjName'] = c['Address'] = '基地'
+                c['UseState'] = '完好'
+                del open_issue[cid]
 
 
 for day, kind in events:
     close_due(day)
-    if kind == 'transfer':
-        pool = [c for c in cards if free(c, day) and c['GroupID'] not in (8, 9)]
+    if kind in ('transfer', 'transfer-open'):
+        done = kind == 'transfer'
+        pool = [c for c in cards if idle(c, day) and c['GroupID'] not in (8, 9) and c['ID'] not in open_transfer]
         first = rnd.choice(pool)
         same = [c for c in pool if c['GroupID'] == first['GroupID'] and c['UseDepartMent'] == first['UseDepartMent']
                 and c is not first]
         moved = [first] + rnd.sample(same, min(len(same), rnd.randrange(0, 3)))
         new_dept = rnd.choice([x for x in DEPT_NAMES if x != first['UseDepartMent']])
         new_keeper = rnd.choice(STAFF_OF[new_dept])[2]
+        state = '已完成' if done else '申请中'
         hid = len(dbm) + 1
         dbm.append([hid, 0, next_code('DB', day), f'{first["UseDepartMent"]}调往{new_dept}', hid, 0, 'Admin', d(day), '',
-                    first['GroupID'], new_dept, new_keeper, first['UseDepartMent'], first['BGMan'], first['Address'], '', '已调拨'])
+                    first['GroupID'], new_dept, new_keeper, first['UseDepartMent'], first['BGMan'], first['Address'], '', state])
         for c in moved:
             dbd.append([len(dbd) + 1, hid, c['ID'], c['Code'], c['Name'], 1, 1])
-            c['UseDepartMent'] = new_dept
-            c['BGMan'] = new_keeper
+            touched.add(c['ID'])
+            c['DBState'] = state
+            if done:
+                c['UseDepartMent'] = new_dept
+                c['BGMan'] = new_keeper
+                c['GroupID'] = first['GroupID']
+            else:
+                open_transfer.add(c['ID'])
     elif kind == 'lend':
-        pool = [c for c in cards if free(c, day) and c['GroupID'] in (16, 19, 22, 12)]
+        pool = [c for c in cards if idle(c, day) and c['GroupID'] in (16, 19, 22, 12)
+                and (c['ID'] in lent_ever or c['UseState'] == '完好')]
         c = rnd.choice(pool)
         borrower_dept = rnd.choice([x for x in DEPT_NAMES if x != c['UseDepartMent']])
         borrower = rnd.choice(STAFF_OF[borrower_dept])[2]
+        eio.append([len(eio) + 1, c['ID'], '出库', d(day), 0, borrower, f'{borrower_dept}借用'])
+        back = day + dt.timedelta(days=rnd.randrange(7, 120) if day < REF - dt.timedelta(days=30) else 90)
+        open_lend[c['ID']] = (day, borrower, back)
+        lent_ever.add(c['ID'])
+        touched.add(c['ID'])
+        c['UseState'] = '出库'
+    elif kind == 'issue':
+        pool = [c for c in cards if free(c, day) and c['GroupID'] in (16, 19, 22, 23, 12)]
+        first = rnd.choice(pool)
+        same = [c for c in pool if c['Name'] == first['Name'] and c is not first]
+        issued = [first] + rnd.sample(same, min(len(same), rnd.randrange(0, 2)))
+        dept = rnd.choice([x for x in DEPT_NAMES if x != first['UseDepartMent']])
+        project = rnd.choice(PROJECTS) if rnd.random() < 0.5 else ''
         hid = len(iom) + 1
-        iom.append([hid, 0, next_code('SC', day), f'借用{c["Name"]}', hid, 0, 'Admin', d(day), '', '出库', '', borrower,
-                    borrower_dept])
-        iod.append([len(iod) + 1, hid, c['ID'], '借出', 1, d(day)])
-        eio.append([len(eio) + 1, c['ID'], '借出', d(day), 0, borrower, ''])
-        open_lend[c['ID']] = (hid, day, borrower, borrower_dept, day + dt.timedelta(days=rnd.randrange(7, 120) if day < REF - dt.timedelta(days=30) else 90))
-        c['UseState'] = '借出'
+        # 项目设备出库 (6038) issues to a project, 设备出库 (6027) to a department.
+        iom.append([hid, 0, next_code('XC' if project else 'SC', day), '领用' + first['Name'] + (f'{len(issued)}台' if len(issued) > 1 else ''), hid, 0,
+                    'Admin', d(day), '', '出库', project, rnd.choice(STAFF_OF[dept])[2], dept])
+        recent = day >= REF - dt.timedelta(days=45)
+        issue_back[hid] = None if recent or rnd.random() < 0.2 else day + dt.timedelta(days=rnd.randrange(10, 120))
+        for c in issued:
+            iod.append([len(iod) + 1, hid, c['ID'], '出库', 1, d(day)])
+            open_issue[c['ID']] = hid
+            touched.add(c['ID'])
+            c['UseState'] = '出库'
+            if project:
+                c['ProjName'] = project
+            c['Address'] = project or dept
     elif kind == 'repair':
         pool = [c for c in cards if free(c, day) and c['GroupID'] in (10, 11, 12, 13, 14, 15, 16, 17, 18)]
         c = rnd.choice(pool)
@@ -289,13 +368,18 @@ for day, kind in events:
         rgf = float(rnd.choice([0, 150, 300, 500, 800]))
         jxf = round(sum(x[2] for x in lines), 2)
         code = next_code('WX', day)
+        corp = rnd.choice([0, 0, 1])
         wx.append(dict(ID=rid, ObjID=c['ID'], Code=code, Name=c['Name'], BillDate=day, WXType=rnd.choice(['故障维修', '定期保养', '大修']),
-                       ReqMan=c['BGMan'], WXCorpType=rnd.choice([0, 0, 1]), WXRGF=rgf, WXJXF=jxf, TotalPrice=rgf + jxf,
+                       ReqMan=c['BGMan'], WXCorpType=corp, WXRGF=rgf, WXJXF=jxf, TotalPrice=rgf + jxf,
                        end=day + dt.timedelta(days=rnd.randrange(2, 40) if day < REF - dt.timedelta(days=30) else 60)))
         for n, (g, amount, sump) in enumerate(lines, 1):
             wxd.append([len(wxd) + 1, rid, n, g[0], g[1], g[1], g[2], g[2], g[3], g[4], '配件仓库', amount, g[5], money(sump), code])
+        if corp == 0 and lines:
+            requisitions.append((code, day, c['UseDepartMent'], [(g[1], amount) for g, amount, _ in lines]))
         open_repair[c['ID']] = rid
+        touched.add(c['ID'])
         c['UseState'] = '正在维修或检验'
+        c['WXState'] = '在修'
     elif kind == 'change':
         # Either a quantity item loses a few pieces (stock-taking shortfall) or a card gets a new keeper.
         batch = [c for c in cards if alive(c, day) and c['AmountDJ'] > 1 and left(c) > 3]
@@ -307,12 +391,13 @@ for day, kind in events:
                          0, amount, money(c['Price']), money(c['Price'] * amount), '', '盘亏', c['UseDepartMent'],
                          c['UseDepartMent'], c['BGMan'], c['Address'], c['UseDepartMent']])
         else:
-            c = rnd.choice([c for c in cards if free(c, day)])
+            c = rnd.choice([c for c in cards if idle(c, day)])
             keeper = rnd.choice([s for s in STAFF_OF[c['UseDepartMent']] if s[2] != c['BGMan']])[2]
             c['BGMan'] = keeper
             zcbg.append([len(zcbg) + 1, c['ID'], next_code('BG', day), c['Name'], len(zcbg) + 1, 0, 'Admin', d(day), '保管人变更',
                          0, 0, money(0), money(0), '', '内部调整', c['UseDepartMent'], c['UseDepartMent'], keeper,
                          c['Address'], c['UseDepartMent']])
+        touched.add(c['ID'])
     elif kind == 'dispose':
         pool = [c for c in cards if alive(c, day) and c['AmountDJ'] > 1 and left(c) > 3]
         c = rnd.choice(pool)
@@ -321,7 +406,8 @@ for day, kind in events:
         zccz.append([len(zccz) + 1, c['ID'], next_code('CZ', day), c['Name'], len(zccz) + 1, 0, 'Admin', d(day), '低价处置',
                      amount, money(c['Price']), money(c['Price'] * amount), '出售', c['UseDepartMent'], money(income)])
         c['AmountCZ'] += amount
-    elif kind == 'scrap':
+        touched.add(c['ID'])
+    elif kind == 'clear':
         pool = [c for c in cards if free(c, day) and c['BeginDate'] < dt.date(2021, 1, 1) and c['GroupID'] in (16, 18, 22)]
         c = rnd.choice(pool)
         c['_scrapped'] = True
@@ -329,21 +415,54 @@ for day, kind in events:
         c['DelFlag'] = 1
         c['DelDate'] = day
         c['DelReason'] = '超过使用年限，无修复价值'
-        bf.append(c)
+        bf.append(dict(c, ObjID=c['ID']))
+        touched.add(c['ID'])
+    elif kind == 'scrap-keep':
+        pool = [c for c in cards if free(c, day) and c['BeginDate'] < dt.date(2021, 1, 1) and c['GroupID'] in (16, 18)
+                and c['ID'] not in open_transfer]
+        c = rnd.choice(pool)
+        c['_pending'] = True
+        c['UseState'] = '待报废'
+        c['DelDate'] = day
+        c['DelReason'] = '主板损坏，维修费用高于残值，申请报废'
+        bf.append(dict(c, ObjID=c['ID'], DelFlag=0))
+        touched.add(c['ID'])
+    elif kind == 'scrap-remove':
+        # An untouched tool without depreciation: no other row names it once its card is gone.
+        pool = [c for c in cards if free(c, day) and c['GroupID'] in (22, 23) and c['ID'] not in touched]
+        c = rnd.choice(pool)
+        c['_scrapped'] = c['_removed'] = True
+        c['UseState'] = '已报废'
+        c['DelDate'] = day
+        c['DelReason'] = '损坏丢失，无法修复'
+        bf.append(dict(c, ObjID=c['ID'], DelFlag=1))
+        scrap_logs.append((c['Code'], day))
 close_due(REF)
+# What follows draws from a seed of its own, so that a change to the movements above leaves it as it is.
+rnd = random.Random(20260701 + 6)
 
 # ---- derived columns of the cards --------------------------------------------------------------------------
-for c in cards:
+# The quantities are those the program recomputes from the asset's rows: in-and-out rows (Equip_ZCIO) give the in,
+# out and stock columns, changes AmountBG, disposals AmountCZ and split-off items AmountHB.
+for c in cards + bf:
+    # 99-analyses.sql enters every card in the in-and-out register on its purchase day and takes a card scrapped
+    # from the asset list out on its scrapping day, both without a voucher code (so no "real" quantities).
+    c['AmountIn'] = c['AmountDJ']
+    c['AmountOut'] = c['AmountDJ'] if c.get('DelFlag') == 1 and c.get('DelDate') and not c.get('_removed') else 0
+    c['AmountInReal'] = c['AmountOutReal'] = 0
+    c['AmountKC'] = c['AmountInReal'] - c['AmountOut']
     c['Amount'] = c['AmountDJ'] - c['AmountHB'] - c['AmountCZ'] - c['AmountBG']
     c['SumP'] = round(c['Amount'] * c['Price'], 2)
     c['OriginValue'] = round(c['AmountDJ'] * c['Price'], 2)
     c['EndValue'] = round(c['OriginValue'] * c['JRate'] / 100, 2)
+kept_cards = [c for c in cards if not c.get('_removed')]
 
 CARD_COLS = ['ID', 'ParentID', 'OrderNo', 'Code', 'BarCode', 'Name', 'XHType', 'Factory', 'Unit', 'Vender', 'GroupID', 'GroupName',
              'EquipType', 'EquipType1', 'EquipType2', 'LYType', 'BuyDate', 'BeginDate', 'EmpMan', 'BGMan', 'DepartMent',
-             'UseDepartMent', 'Address', 'UseState', 'DelFlag', 'DelDate', 'DelReason', 'Price', 'Amount', 'AmountDJ',
-             'AmountBG', 'AmountCZ', 'AmountHB', 'SumP', 'OriginValue', 'EndValue', 'JRate', 'UseYears', 'ZJType', 'ZJMethod',
-             'BillMan', 'BillDate', 'AuthStatus']
+             'UseDepartMent', 'Address', 'ProjName', 'UseState', 'WXState', 'DBState', 'DelFlag', 'DelDate', 'DelReason', 'Price',
+             'Amount', 'AmountDJ', 'AmountIn', 'AmountOut', 'AmountInReal', 'AmountOutReal', 'AmountKC', 'AmountBG', 'AmountCZ',
+             'AmountHB', 'SumP', 'OriginValue', 'EndValue', 'JRate', 'UseYears', 'ZJType', 'ZJMethod', 'BillMan', 'BillDate',
+             'AuthStatus']
 
 
 def card_row(c, extra=()):
@@ -361,9 +480,10 @@ def card_row(c, extra=()):
 
 
 os.makedirs(ROWS, exist_ok=True)
-HAND_WRITTEN = {'95-reports.rights.sql'}  # rows kept by hand beside the generated ones
+# Rows kept by hand beside the generated ones, and those the booking tool writes (README.md): left as they are.
+HAND_WRITTEN = {'86-HT_Auth.sql', '95-reports.rights.sql', '99-analyses.sql'}
 for f in os.listdir(ROWS):
-    if f in HAND_WRITTEN:
+    if f in HAND_WRITTEN or f.startswith('98-Equip_'):
         continue
     if f.endswith('.csv') or f.endswith('.sql') and not os.path.islink(os.path.join(ROWS, f)):
         os.remove(os.path.join(ROWS, f))
@@ -452,8 +572,8 @@ for c in cards:
 fy = [[n, r['ObjID'], r['ID'], d(r['BillDate']), '维修费', money(r['TotalPrice']), -1] for n, r in enumerate(wx, 1)]
 
 write_csv('40-EquipMent.csv', CARD_COLS + ['WXPeriod', 'EditDate', 'WXDateN'],
-          [card_row(c, sv) for c, sv in zip(cards, service)])
-write_csv('41-Equip_BF.csv', CARD_COLS + ['ObjID'], [card_row(c, [c['ID']]) for c in bf])
+          [card_row(c, sv) for c, sv in zip(cards, service) if not c.get('_removed')])
+write_csv('41-Equip_BF.csv', CARD_COLS + ['ObjID'], [card_row(c, [c['ObjID']]) for c in bf])
 write_csv('50-Equip_DBM.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'MarkF', 'BillMan', 'BillDate', 'Remark', 'GroupID',
                                'NewDepartMent', 'NewBGMan', 'OldDepartMent', 'OldEmpMan', 'OldAddress', 'OldTeam', 'DBState'], dbm)
 write_csv('51-Equip_DBD.csv', ['ID', 'PID', 'ObjID', 'Code', 'Name', 'Amount', 'AmountEx'], dbd)
@@ -524,6 +644,10 @@ while day <= REF:
             log.append([len(log) + 1, t.strftime('%Y-%m-%d %H:%M:%S'), '登陆', 'Login', who, t.strftime('%Y-%m-%d %H:%M:%S'),
                         'DEMO-PC', '192.168.1.' + str(10 + people.index(who)), who, t.year, t.month, 1, 0, '0'])
     day += dt.timedelta(days=1)
+# The operation log names each asset that a scrapping record removed from the card table.
+for code, day in scrap_logs:
+    t = dt.datetime.combine(day, dt.time(16, 20, 0)).strftime('%Y-%m-%d %H:%M:%S')
+    log.append([len(log) + 1, code, '报废设备', '报废', 'Admin', t, 'DEMO-PC', '192.168.1.10', 'Admin', day.year, day.month, 0, 1, None])
 write_csv('70-Sys_Log.csv', ['ID', 'BillCode', 'Operation', 'Action', 'LoginUserName', 'OccurTime', 'ComputerName', 'ComputerIP',
                              'ComputerUser', 'TJYear', 'TJMonth', 'FlagL', 'FlagO', 'Resultion'], log)
 
@@ -765,6 +889,13 @@ for code, otype, day, due, dept, items, audited, status, remark in [
 receipts = [('CG20260510-0001', '2026-05-10', V0, MAIN, [('0201', 100, 18.0), ('0203', 20, 95.0)], 'CD20260505-0001', True),
             ('CG20260525-0001', '2026-05-25', V1, MAIN, [('0101', 50, 120.0)], 'CD20260520-0001', False),
             ('CG20260601-0001', '2026-06-01', V1, PARTS, [('0201', 50, 18.0), ('0301', 300, 2.0), ('0302', 20, 25.0)], '', False)]
+# The spare parts of the year's repairs come out of the spare-parts store, stocked at the start of the year.
+need = {}
+for _, _, _, items in requisitions:
+    for g, a in items:
+        need[g] = need.get(g, 0) + a
+receipts.insert(0, ('CG20250701-0001', '2025-07-01', V0, PARTS,
+                    [(g, (need.get(g, 0) // 10 + 2) * 10, GOODS[g][2]) for g in ('0201', '0202', '0203')], '', True))
 paid = {'CG20260510-0001': 3700.0}
 for code, day, v, ck, items, rel, audited in receipts:
     total = goods_lines(iock_lines, code, day, items, 1, ck, rel, 1 if rel else 0)
@@ -781,6 +912,16 @@ for code, day, c, items, audited in deliveries:
 
 total = goods_lines(iock_lines, 'LL20260612-0001', '2026-06-12', [('0301', 100, 2.0), ('0302', 10, 25.0)], -1, PARTS)
 bill_head(iock, 'LL20260612-0001', 51, '2026-06-12', outck=PARTS, dept='设备部', total=total, inout=-1, remark='设备部月度劳保领用')
+# The stock-out requisitions that saving the in-house repairs generated: the repair's spare parts at their cost,
+# out of the spare-parts store, referring to the repair; not yet audited.
+ll_seq = {'20260612': 1}
+for wx_code, day, dept, items in requisitions:
+    key = day.strftime('%Y%m%d')
+    ll_seq[key] = ll_seq.get(key, 0) + 1
+    code = f'LL{key}-{ll_seq[key]:04d}'
+    total = goods_lines(iock_lines, code, d(day), [(g, a, GOODS[g][2]) for g, a in items], -1, PARTS, wx_code, 6003)
+    bill_head(iock, code, 51, d(day), outck=PARTS, dept=dept, total=total, inout=-1, rel=wx_code,
+              remark=f'由维修单[{wx_code}]产生')
 # A transfer is stored as a line out of one warehouse and a line into the other for each goods.
 goods_lines(iock_lines, 'DB20260618-0001', '2026-06-18', [('0201', 20, 18.0)], -1, MAIN)
 total = goods_lines(iock_lines, 'DB20260618-0001', '2026-06-18', [('0201', 20, 18.0)], 1, PARTS)
@@ -825,14 +966,14 @@ with open(os.path.join(ROWS, '97-partner-totals.sql'), 'w', encoding='utf-8') as
         fh.write(f'UPDATE {table} SET TotalJE = {je:.2f}, TotalYSFMoney = {done:.2f}, TotalWSFMoney = {je - done:.2f} '
                  f'WHERE Code = {q(code)};\n')
 
-# ---- accessories of the office building: approved, not yet on a voucher ----------------------------------
-# Listed on the building's device record (its lines page) and in the asset's 资产明细 tab; selected together they
-# print as one voucher: same department, fund subject, fund management department and source.
-main_card = next(c for c in cards if c['Name'] == '综合办公楼')
-fs_rows = [[i, main_card['ID'], main_card['ID'], f'FS{main_card["BeginDate"].strftime("%Y%m")}{i:04d}', name, i, 'Admin',
-            d(main_card['BeginDate']), 1, money(price), money(price), main_card['DepartMent'], main_card['UseDepartMent'],
-            '房屋建筑物购建', '财务部', '本级自筹', '购置', '办理审结', '']
-           for i, (name, price) in enumerate([('中央空调机组', 286000), ('消防报警系统', 124500)], 1)]
+# ---- items split off the batch of chairs: approved, not yet on a voucher -----------------------------------
+# Listed on the batch's device record (its lines page) and in the asset's 资产明细 tab; selected together they print
+# as one voucher: same department, fund subject, fund management department and source. The card counts them off
+# its quantity in hand (AmountHB), as recomputing its quantities does.
+fs_rows = [[i, CHAIRS['ID'], CHAIRS['ID'], f'FS{CHAIRS["BeginDate"].strftime("%Y%m")}{i:04d}', name, i, 'Admin',
+            d(CHAIRS['BeginDate']), n, money(CHAIRS['Price']), money(CHAIRS['Price'] * n), CHAIRS['DepartMent'],
+            CHAIRS['UseDepartMent'], '办公家具购置', '财务部', '本级自筹', '购置', '办理审结', '']
+           for i, (name, n) in enumerate(FS_ITEMS, 1)]
 write_csv('42-Equip_FS.csv', ['ID', 'ObjID', 'PID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'AmountEx', 'Price',
                               'SumP', 'DepartMent', 'UseDepartMent', 'LBSubject', 'AccountType', 'EquipAddType', 'LYType',
                               'AuthStatus', 'CWCode'], fs_rows)

@@ -34,7 +34,9 @@ const DemoRule kDemoRules[] = {
      "SELECT 'EquipMent ' || Code || ': GroupID ' || GroupID FROM EquipMent WHERE GroupID NOT IN (SELECT ID FROM Equip_Group)"},
     {"place of a card is in the place list",
      "SELECT 'EquipMent ' || Code || ': Address ' || Address FROM EquipMent WHERE Address NOT IN "
-     "(SELECT D.Name FROM Pub_TypeDetail AS D INNER JOIN Pub_TypeList AS L ON L.ID = D.ObjID WHERE L.Code = 'address')"},
+     "(SELECT D.Name FROM Pub_TypeDetail AS D INNER JOIN Pub_TypeList AS L ON L.ID = D.ObjID WHERE L.Code = 'address') "
+     "AND Address NOT IN (SELECT Coalesce(ProjName, '') FROM Equip_IOM WHERE ZCIOType = '出库' UNION SELECT Coalesce(DepartMent, '') "
+     "FROM Equip_IOM WHERE ZCIOType = '出库')"},
     {"depreciation method is the text of its number",
      "SELECT 'EquipMent ' || Code || ': ZJMethod ' || ZJMethod FROM EquipMent WHERE ZJMethod <> "
      "CASE ZJType WHEN 0 THEN '不计提折旧' WHEN 1 THEN '平均年限法' WHEN 2 THEN '年数总和法' WHEN 3 THEN '双倍余额法' END"},
@@ -51,33 +53,114 @@ const DemoRule kDemoRules[] = {
     {"AmountBG = the changed quantities",
      "SELECT 'EquipMent ' || Code || ': AmountBG ' || AmountBG FROM EquipMent AS E "
      "WHERE Abs(AmountBG - (SELECT Coalesce(Sum(AmountEx), 0) FROM Equip_ZCBG WHERE ObjID = E.ID)) > 0.0001"},
-    {"lent exactly while an issue has no return",
-     "SELECT 'EquipMent ' || Code || ': UseState ' || UseState FROM EquipMent AS E WHERE "
-     "(UseState = '借出') <> EXISTS (SELECT 1 FROM Equip_IOD WHERE ObjID = E.ID AND IOState = '借出')"},
+    // The cards as the records' follow-up updates and roll-ups leave them, each record applied when it was saved.
+    {"use state after the latest record that sets it",
+     // Lending rows (出库 out, anything else back in store), issue and return lines, a repair's start and completion
+     // and the scrapping row; on one day a return or completion comes before what starts that day.
+     "SELECT 'EquipMent ' || E.Code || ': UseState ' || E.UseState FROM EquipMent AS E WHERE E.UseState <> Coalesce(("
+     "SELECT State FROM (SELECT JCDate AS Day, CASE ZCIOType WHEN '出库' THEN 1 ELSE 0 END AS Seq, ID AS N, "
+     "CASE ZCIOType WHEN '出库' THEN '出库' ELSE '库存' END AS State FROM Equip_IO WHERE ObjID = E.ID "
+     "UNION ALL SELECT M.BillDate, 0, D.ID, D.IOState FROM Equip_IOD AS D INNER JOIN Equip_IOM AS M ON M.ID = D.PID "
+     "WHERE D.ObjID = E.ID AND M.ZCIOType = '归还' AND Coalesce(D.IOState, '') <> '' "
+     "UNION ALL SELECT M.BillDate, 1, D.ID, '出库' FROM Equip_IOD AS D INNER JOIN Equip_IOM AS M ON M.ID = D.PID "
+     "WHERE D.ObjID = E.ID AND M.ZCIOType = '出库' "
+     "UNION ALL SELECT WXDate, 1, ID, '正在维修或检验' FROM Equip_WX WHERE ObjID = E.ID "
+     "UNION ALL SELECT WXEndDate, 0, ID, '完好' FROM Equip_WX WHERE ObjID = E.ID AND WXEndDate IS NOT NULL "
+     "UNION ALL SELECT DelDate, 2, ID, UseState FROM Equip_BF WHERE ObjID = E.ID) "
+     "ORDER BY Day DESC, Seq DESC, N DESC LIMIT 1), '完好')"},
+    {"lending state from the latest lending row",
+     "SELECT 'EquipMent ' || E.Code || ': UseState ' || E.UseState FROM EquipMent AS E WHERE EXISTS "
+     "(SELECT 1 FROM Equip_IO WHERE ObjID = E.ID) AND E.UseState <> (SELECT CASE ZCIOType WHEN '出库' THEN '出库' ELSE '库存' END "
+     "FROM Equip_IO WHERE ObjID = E.ID ORDER BY JCDate DESC, ID DESC LIMIT 1)"},
     {"under repair exactly while a repair is open",
      "SELECT 'EquipMent ' || Code || ': UseState ' || UseState FROM EquipMent AS E WHERE "
      "(UseState = '正在维修或检验') <> EXISTS (SELECT 1 FROM Equip_WX WHERE ObjID = E.ID AND WXEndDate IS NULL)"},
-    {"scrapped exactly when a scrapping copy exists",
+    {"repair state of the repair saved last",
+     "SELECT 'EquipMent ' || E.Code || ': WXState ' || Coalesce(E.WXState, '') FROM EquipMent AS E WHERE Coalesce(E.WXState, '') <> "
+     "Coalesce((SELECT WXState FROM Equip_WX WHERE ObjID = E.ID ORDER BY Coalesce(WXEndDate, WXDate) DESC, ID DESC LIMIT 1), '')"},
+    {"scrapping state exactly with a scrapping row, scrapped exactly with DelFlag",
      "SELECT 'EquipMent ' || Code || ': UseState ' || UseState FROM EquipMent AS E WHERE "
-     "((UseState = '已报废') <> EXISTS (SELECT 1 FROM Equip_BF WHERE ObjID = E.ID)) OR ((DelFlag = 1) <> (UseState = '已报废'))"},
-    {"an asset that is not lent, repaired or scrapped is in order",
+     "((UseState IN ('已报废', '待报废')) <> EXISTS (SELECT 1 FROM Equip_BF WHERE ObjID = E.ID)) OR ((DelFlag = 1) <> (UseState = '已报废'))"},
+    {"a scrapped or set-aside card agrees with its scrapping row",
+     "SELECT 'EquipMent ' || E.Code || ': ' || E.UseState || '/' || Coalesce(E.DelReason, '') || '/' || Coalesce(E.DelDate, '') "
+     "FROM EquipMent AS E INNER JOIN Equip_BF AS B ON B.ObjID = E.ID WHERE E.UseState <> B.UseState "
+     "OR Coalesce(E.DelReason, '') <> Coalesce(B.DelReason, '') OR date(E.DelDate) IS NOT date(B.DelDate) OR B.DelReason = ''"},
+    {"an asset removed by scrapping has its log row and no card",
+     "SELECT 'Equip_BF ' || B.Code || ': ' || B.UseState || '/' || Coalesce(B.DelFlag, '') FROM Equip_BF AS B WHERE "
+     "(NOT EXISTS (SELECT 1 FROM EquipMent WHERE ID = B.ObjID)) <> EXISTS (SELECT 1 FROM Sys_Log WHERE Operation = '报废设备' "
+     "AND Action = '报废' AND BillCode = B.Code) OR (NOT EXISTS (SELECT 1 FROM EquipMent WHERE ID = B.ObjID) "
+     "AND (B.UseState <> '已报废' OR Coalesce(B.DelFlag, 0) <> 1))"},
+    {"an asset's state is one of the use states",
      "SELECT 'EquipMent ' || Code || ': UseState ' || UseState FROM EquipMent "
-     "WHERE UseState NOT IN ('完好', '借出', '正在维修或检验', '已报废')"},
-    {"department after the last transfer",
-     "SELECT 'EquipMent ' || E.Code || ': UseDepartMent ' || E.UseDepartMent FROM EquipMent AS E WHERE EXISTS "
-     "(SELECT 1 FROM Equip_DBD WHERE ObjID = E.ID) AND E.UseDepartMent <> (SELECT M.NewDepartMent FROM Equip_DBM AS M "
-     "INNER JOIN Equip_DBD AS D ON D.PID = M.ID WHERE D.ObjID = E.ID ORDER BY M.BillDate DESC, M.ID DESC LIMIT 1)"},
-    {"keeper after the last transfer or keeper change",
+     "WHERE UseState NOT IN ('完好', '出库', '库存', '正在维修或检验', '待报废', '已报废')"},
+    {"place and project after the last issue or return",
+     // A return takes the card to the base; an issue to its project, or else to the receiving department.
+     "SELECT 'EquipMent ' || Code || ': ' || Coalesce(ProjName, '') || '/' || Address FROM (SELECT E.Code, E.ProjName, E.Address, "
+     "(SELECT M.ZCIOType FROM Equip_IOD AS D INNER JOIN Equip_IOM AS M ON M.ID = D.PID WHERE D.ObjID = E.ID "
+     "ORDER BY M.BillDate DESC, M.ID DESC LIMIT 1) AS Kind, "
+     "(SELECT Coalesce(M.ProjName, '') FROM Equip_IOD AS D INNER JOIN Equip_IOM AS M ON M.ID = D.PID WHERE D.ObjID = E.ID "
+     "ORDER BY M.BillDate DESC, M.ID DESC LIMIT 1) AS Proj, "
+     "(SELECT M.DepartMent FROM Equip_IOD AS D INNER JOIN Equip_IOM AS M ON M.ID = D.PID WHERE D.ObjID = E.ID "
+     "ORDER BY M.BillDate DESC, M.ID DESC LIMIT 1) AS Dept FROM EquipMent AS E) "
+     "WHERE (Kind IS NULL AND Coalesce(ProjName, '') <> '') "
+     "OR (Kind = '归还' AND (Coalesce(ProjName, '') <> '基地' OR Address <> '基地')) "
+     "OR (Kind = '出库' AND (Address <> CASE WHEN Proj <> '' THEN Proj ELSE Dept END OR (Proj <> '' AND ProjName <> Proj)))"},
+    {"department after the last completed transfer",
+     "SELECT 'EquipMent ' || E.Code || ': UseDepartMent ' || E.UseDepartMent FROM EquipMent AS E WHERE E.UseDepartMent <> "
+     "Coalesce((SELECT M.NewDepartMent FROM Equip_DBM AS M INNER JOIN Equip_DBD AS D ON D.PID = M.ID WHERE D.ObjID = E.ID "
+     "AND M.DBState = '已完成' ORDER BY M.BillDate DESC, M.ID DESC LIMIT 1), E.UseDepartMent)"},
+    {"keeper after the last completed transfer or keeper change",
      "SELECT 'EquipMent ' || E.Code || ': BGMan ' || E.BGMan FROM EquipMent AS E WHERE E.BGMan <> Coalesce(("
      "SELECT Keeper FROM (SELECT M.BillDate AS Day, 1 AS Kind, M.ID AS Seq, M.NewBGMan AS Keeper FROM Equip_DBM AS M "
-     "INNER JOIN Equip_DBD AS D ON D.PID = M.ID WHERE D.ObjID = E.ID UNION ALL SELECT BillDate, 0, ID, BGMan FROM Equip_ZCBG "
-     "WHERE ObjID = E.ID AND AmountEx = 0) ORDER BY Day DESC, Kind DESC, Seq DESC LIMIT 1), E.BGMan)"},
+     "INNER JOIN Equip_DBD AS D ON D.PID = M.ID WHERE D.ObjID = E.ID AND M.DBState = '已完成' UNION ALL SELECT BillDate, 0, ID, BGMan "
+     "FROM Equip_ZCBG WHERE ObjID = E.ID AND AmountEx = 0) ORDER BY Day DESC, Kind DESC, Seq DESC LIMIT 1), E.BGMan)"},
+    {"group after the last completed transfer",
+     "SELECT 'EquipMent ' || E.Code || ': GroupID ' || E.GroupID FROM EquipMent AS E WHERE E.GroupID <> Coalesce(("
+     "SELECT M.GroupID FROM Equip_DBM AS M INNER JOIN Equip_DBD AS D ON D.PID = M.ID WHERE D.ObjID = E.ID AND M.DBState = '已完成' "
+     "AND M.GroupID >= 1 ORDER BY M.BillDate DESC, M.ID DESC LIMIT 1), E.GroupID)"},
+    {"transfer state of the last transfer",
+     "SELECT 'EquipMent ' || E.Code || ': DBState ' || Coalesce(E.DBState, '') FROM EquipMent AS E WHERE Coalesce(E.DBState, '') <> "
+     "Coalesce((SELECT M.DBState FROM Equip_DBM AS M INNER JOIN Equip_DBD AS D ON D.PID = M.ID WHERE D.ObjID = E.ID "
+     "ORDER BY M.BillDate DESC, M.ID DESC LIMIT 1), '')"},
+    {"transfers are completed or asked for, to another department",
+     "SELECT 'Equip_DBM ' || Code || ': ' || DBState || '/' || OldDepartMent || '->' || NewDepartMent FROM Equip_DBM "
+     "WHERE DBState NOT IN ('已完成', '申请中') OR NewDepartMent = OldDepartMent"},
+    {"quantities as recomputed from the asset's in-and-out, change, disposal and item rows",
+     "SELECT 'EquipMent ' || Code || ': AmountIn/Out/InReal/OutReal/KC/HB ' || Coalesce(AmountIn, 'NULL') || '/' || "
+     "Coalesce(AmountOut, 'NULL') || '/' || Coalesce(AmountInReal, 'NULL') || '/' || Coalesce(AmountOutReal, 'NULL') || '/' || "
+     "Coalesce(AmountKC, 'NULL') || '/' || Coalesce(AmountHB, 'NULL') FROM (SELECT E.*, "
+     "(SELECT Coalesce(Sum(AmountEx), 0) FROM v_Equip_ZCIO WHERE ObjID = E.ID AND ZCIOType IN ('入库', '直接领用')) AS QIn, "
+     "(SELECT Coalesce(Sum(AmountEx), 0) FROM v_Equip_ZCIO WHERE ObjID = E.ID AND ZCIOType IN ('出库', '直接领用')) AS QOut, "
+     "(SELECT Coalesce(Sum(AmountEx), 0) FROM v_Equip_ZCIO WHERE ObjID = E.ID AND CWCode <> '' AND ZCIOType = '入库') AS QInReal, "
+     "(SELECT Coalesce(Sum(AmountEx), 0) FROM v_Equip_ZCIO WHERE ObjID = E.ID AND CWCode <> '' AND ZCIOType = '出库') AS QOutReal, "
+     "(SELECT Coalesce(Sum(AmountEx), 0) FROM Equip_FS WHERE ObjID = E.ID) AS QHB FROM EquipMent AS E) "
+     "WHERE AmountIn IS NOT QIn OR AmountOut IS NOT QOut OR AmountInReal IS NOT QInReal OR AmountOutReal IS NOT QOutReal "
+     "OR AmountKC IS NOT QInReal - QOut OR AmountHB IS NOT QHB"},
+    {"in-house repairs with spare parts have their stock-out requisition, others none",
+     "SELECT 'Equip_WX ' || W.Code || ': WXCorpType ' || W.WXCorpType FROM Equip_WX AS W WHERE (W.WXCorpType = 0 AND EXISTS "
+     "(SELECT 1 FROM Equip_WXD WHERE PID = W.ID)) <> EXISTS (SELECT 1 FROM JXC_IOCK WHERE OrderType = 51 AND RelBillCode = W.Code)"},
+    {"a requisition takes the repair's spare parts out of their store",
+     "SELECT 'Equip_WXD ' || D.ID || ': ' || D.CLCode || ' x ' || D.Amount FROM Equip_WXD AS D INNER JOIN Equip_WX AS W ON W.ID = D.PID "
+     "WHERE W.WXCorpType = 0 AND Abs(D.Amount - (SELECT Coalesce(Sum(L.Amount), 0) FROM JXC_IOCKCJB AS L INNER JOIN JXC_IOCK AS H "
+     "ON H.Code = L.BillCode WHERE H.OrderType = 51 AND H.OutCK = D.CKName AND L.RelBillCode = W.Code AND L.CLCode = D.CLCode "
+     "AND L.CKName = D.CKName AND L.IOType = -1)) > 0.0001"},
+    {"stock of each store = the signed sum of its stock lines, never below zero",
+     "SELECT 'JXC_CKCJB ' || K.CKName || '/' || K.CLCode || ': Amount ' || K.Amount FROM JXC_CKCJB AS K WHERE K.Amount < 0 OR "
+     "Abs(K.Amount - (SELECT Coalesce(Sum(IOType * Amount), 0) FROM JXC_IOCKCJB WHERE CKName = K.CKName AND CLCode = K.CLCode)) > 0.0001 "
+     "UNION ALL SELECT 'JXC_IOCKCJB ' || CKName || '/' || CLCode || ': no stock row' FROM (SELECT DISTINCT CKName, CLCode "
+     "FROM JXC_IOCKCJB WHERE IOType <> 0) AS X WHERE NOT EXISTS (SELECT 1 FROM JXC_CKCJB WHERE CKName = X.CKName AND CLCode = X.CLCode)"},
+    {"depreciation lines name the cards with their values",
+     "SELECT 'Equip_ZJDetail ' || Z.ZJYear || '-' || Z.ZJMonth || ' ' || Z.Code || ': ' || Z.OriginValue || '/' || Z.ZJType "
+     "FROM Equip_ZJDetail AS Z LEFT JOIN EquipMent AS E ON E.ID = Z.ObjID WHERE E.ID IS NULL OR E.Code <> Z.Code "
+     "OR Abs(E.OriginValue - Z.OriginValue) > 0.005 OR Abs(E.EndValue - Z.EndValue) > 0.005 OR E.ZJType <> Z.ZJType "
+     "OR E.UseYears <> Z.UseYears OR date(E.BeginDate) <> date(Z.BeginDate)"},
     {"movements name existing assets",
      "SELECT T || ' ' || ID || ': ObjID ' || ObjID FROM (SELECT 'Equip_DBD' AS T, ID, ObjID FROM Equip_DBD UNION ALL "
      "SELECT 'Equip_IOD', ID, ObjID FROM Equip_IOD UNION ALL SELECT 'Equip_WX', ID, ObjID FROM Equip_WX UNION ALL "
      "SELECT 'Equip_ZCBG', ID, ObjID FROM Equip_ZCBG UNION ALL SELECT 'Equip_ZCCZ', ID, ObjID FROM Equip_ZCCZ UNION ALL "
      "SELECT 'Equip_YX', ID, ObjID FROM Equip_YX UNION ALL SELECT 'Equip_WXJH', ID, ObjID FROM Equip_WXJH UNION ALL "
-     "SELECT 'Equip_JYJH', ID, ObjID FROM Equip_JYJH UNION ALL SELECT 'Equip_IO', ID, ObjID FROM Equip_IO) "
+     "SELECT 'Equip_JYJH', ID, ObjID FROM Equip_JYJH UNION ALL SELECT 'Equip_IO', ID, ObjID FROM Equip_IO UNION ALL "
+     "SELECT 'Equip_FS', ID, ObjID FROM Equip_FS) "
      "WHERE ObjID NOT IN (SELECT ID FROM EquipMent)"},
     {"movements inside the last twelve months",
      "SELECT T || ' ' || Code || ': BillDate ' || BillDate FROM (SELECT 'Equip_DBM' AS T, Code, BillDate FROM Equip_DBM "
@@ -174,15 +257,27 @@ TEST(DemoAccountSet, HoldsEnoughOfEveryKind)
         {"departments", "SELECT Count(*) FROM Sys_UGroup WHERE ParentID<>0", 8, 8},
         {"staff", "SELECT Count(*) FROM RS_Employee", 35, 45},
         {"suppliers", "SELECT Count(*) FROM Pub_Vender", 10, 10},
-        {"places", "SELECT Count(*) FROM Pub_TypeDetail WHERE ObjID=(SELECT ID FROM Pub_TypeList WHERE Code='address')", 12, 12},
+        {"places", "SELECT Count(*) FROM Pub_TypeDetail WHERE ObjID=(SELECT ID FROM Pub_TypeList WHERE Code='address')", 13, 13},
         {"starter goods", "SELECT Count(*) FROM Pub_CJB", 1, 1000},
         {"permission groups", "SELECT Count(*) FROM Sys_PermGroup WHERE ID > 1000", 3, 3},
         {"demo users with a group", "SELECT Count(*) FROM Sys_Users WHERE PermID > 1000", 3, 3},
-        {"transfers", "SELECT Count(*) FROM Equip_DBM", 10, 1000},
-        {"lent now", "SELECT Count(*) FROM EquipMent WHERE UseState='借出'", 1, 1000},
+        {"completed transfers", "SELECT Count(*) FROM Equip_DBM WHERE DBState='已完成'", 10, 1000},
+        {"open transfers", "SELECT Count(*) FROM Equip_DBM WHERE DBState='申请中'", 1, 1000},
+        {"transfers of several assets", "SELECT Count(*) FROM (SELECT PID FROM Equip_DBD GROUP BY PID HAVING Count(*) > 1)", 1, 1000},
+        {"lent now", "SELECT Count(*) FROM EquipMent WHERE UseState='出库'", 1, 1000},
+        {"lendings returned", "SELECT Count(*) FROM Equip_IO WHERE ZCIOType='归还'", 1, 1000},
+        {"issues to a department", "SELECT Count(*) FROM Equip_IOM WHERE ZCIOType='出库' AND Coalesce(ProjName, '')=''", 1, 1000},
+        {"issues to a project", "SELECT Count(*) FROM Equip_IOM WHERE ZCIOType='出库' AND ProjName<>''", 1, 1000},
         {"returned", "SELECT Count(*) FROM Equip_IOM WHERE ZCIOType='归还'", 1, 1000},
+        {"issued and still out", "SELECT Count(*) FROM Equip_IOD AS D INNER JOIN Equip_IOM AS M ON M.ID = D.PID WHERE M.ZCIOType='出库' "
+                                 "AND NOT EXISTS (SELECT 1 FROM Equip_IOD AS R INNER JOIN Equip_IOM AS RM ON RM.ID = R.PID "
+                                 "WHERE RM.ZCIOType='归还' AND R.ObjID = D.ObjID AND RM.BillDate >= M.BillDate)", 1, 1000},
         {"open repairs", "SELECT Count(*) FROM Equip_WX WHERE WXEndDate IS NULL", 1, 1000},
         {"repairs with spare parts", "SELECT Count(DISTINCT PID) FROM Equip_WXD", 1, 1000},
+        {"stock-out requisitions of repairs", "SELECT Count(*) FROM JXC_IOCK WHERE OrderType=51 AND RelBillCode LIKE 'WX%'", 1, 1000},
+        {"set aside for scrapping", "SELECT Count(*) FROM EquipMent WHERE UseState='待报废'", 1, 5},
+        {"removed by scrapping", "SELECT Count(*) FROM Equip_BF WHERE ObjID NOT IN (SELECT ID FROM EquipMent)", 1, 5},
+        {"items split off a card", "SELECT Count(*) FROM EquipMent WHERE AmountHB > 0", 1, 1000},
         {"changes", "SELECT Count(*) FROM Equip_ZCBG", 1, 1000},
         {"disposals", "SELECT Count(*) FROM Equip_ZCCZ", 1, 1000},
         {"scrapped", "SELECT Count(*) FROM EquipMent WHERE DelFlag=1", 3, 5},
@@ -229,6 +324,31 @@ TEST(DemoAccountSet, HoldsEnoughOfEveryKind)
         ASSERT_TRUE(due.contains(day.toString(Qt::ISODate))) << "no plan due on " << s(day.toString(Qt::ISODate));
 }
 
+// Depreciation is booked month by month up to the demo's reference date, each month on its last day, so that the
+// month the run proposes next (the one after the last booked) is the month after the reference date and none is
+// skipped; a card without depreciation (不计提折旧) is charged nothing.
+TEST(DemoAccountSet, DepreciationIsBookedUpToTheReferenceMonth)
+{
+    lwtest::ShippedDb demo(lwtest::shippedFile(QStringLiteral("demo")));
+    ASSERT_TRUE(demo.isOpen()) << s(demo.error());
+    const auto months = demo.rows(QStringLiteral("SELECT ZJYear, ZJMonth, ZJDate, (SELECT Count(*) FROM Equip_ZJDetail WHERE PID = B.ID) "
+                                                 "FROM Equip_ZJB AS B ORDER BY ZJYear, ZJMonth"));
+    ASSERT_EQ(months.size(), 12);
+    QDate month(kDemoReference.year(), kDemoReference.month(), 1);
+    month = month.addMonths(-11);
+    for (const auto &m : months) {
+        SCOPED_TRACE(s(month.toString(QStringLiteral("yyyy-MM"))));
+        EXPECT_EQ(m[0].toInt(), month.year());
+        EXPECT_EQ(m[1].toInt(), month.month());
+        EXPECT_EQ(demoText(m[2]).left(10), month.addMonths(1).addDays(-1).toString(Qt::ISODate));
+        EXPECT_GT(m[3].toInt(), 200) << "a line for every card in use";
+        month = month.addMonths(1);
+    }
+    EXPECT_EQ(month, QDate(kDemoReference.year(), kDemoReference.month(), 1).addMonths(1));
+    EXPECT_EQ(demo.value(QStringLiteral("SELECT Count(*) FROM Equip_ZJDetail WHERE ZJType = 0 AND "
+                                        "(Abs(CurMonthZJVal) > 0.005 OR Abs(LjZjVal) > 0.005)")).toInt(), 0);
+}
+
 // Every demo bill is of a shipped bill type, carries that type's caption and sits in the header table its type
 // number stores it in: the finder lists a type's bills from that table by number and shows the caption.
 TEST(DemoAccountSet, BillsAreOfShippedTypesInTheirTables)
@@ -271,8 +391,35 @@ TEST(DemoAccountSet, ARowThatBreaksARuleIsNamed)
         const char *expected;
     } cases[] = {
         {"unknown department", "UPDATE EquipMent SET UseDepartMent='不存在部' WHERE ID=1", ": UseDepartMent 不存在部"},
-        {"lent without an issue", "UPDATE EquipMent SET UseState='借出' WHERE ID=(SELECT Min(ID) FROM EquipMent WHERE UseState='完好')",
-         "lent exactly while an issue has no return"},
+        {"in store although never lent", "UPDATE EquipMent SET UseState='库存' WHERE ID=(SELECT Min(ID) FROM EquipMent WHERE UseState='完好')",
+         "use state after the latest record that sets it"},
+        {"lent card whose return was not rolled up",
+         "UPDATE EquipMent SET UseState='出库' WHERE UseState='库存'", "lending state from the latest lending row"},
+        {"return that left the card where it was",
+         "UPDATE EquipMent SET ProjName=NULL, Address='办公楼' WHERE ProjName='基地'", "place and project after the last issue or return"},
+        {"issue that left the card in the depot",
+         "UPDATE EquipMent SET UseState='完好' WHERE UseState='出库' AND ID IN (SELECT ObjID FROM Equip_IOD)",
+         "use state after the latest record that sets it"},
+        {"completed transfer that did not move the card",
+         "UPDATE EquipMent SET UseDepartMent=(SELECT M.OldDepartMent FROM Equip_DBM AS M INNER JOIN Equip_DBD AS D ON D.PID = M.ID "
+         "WHERE D.ObjID = EquipMent.ID AND M.DBState='已完成' ORDER BY M.BillDate DESC, M.ID DESC LIMIT 1) "
+         "WHERE ID=(SELECT Max(D.ObjID) FROM Equip_DBD AS D INNER JOIN Equip_DBM AS M ON M.ID = D.PID WHERE M.DBState='已完成')",
+         "department after the last completed transfer"},
+        {"open transfer taken as completed", "UPDATE Equip_DBM SET DBState='已完成' WHERE DBState='申请中'", "transfer state of the last transfer"},
+        {"repair completed without the card", "UPDATE Equip_WX SET WXState='已完成' WHERE WXEndDate IS NULL", "repair state of the repair saved last"},
+        {"set-aside card without its reason", "UPDATE EquipMent SET DelReason='' WHERE UseState='待报废'",
+         "a scrapped or set-aside card agrees with its scrapping row"},
+        {"removed card without its log row", "DELETE FROM Sys_Log WHERE Operation='报废设备'", "an asset removed by scrapping has its log row"},
+        {"items not counted off", "UPDATE EquipMent SET AmountHB=0, Amount=AmountDJ-AmountCZ-AmountBG, SumP=(AmountDJ-AmountCZ-AmountBG)*Price "
+         "WHERE AmountHB > 0", "quantities as recomputed"},
+        {"in-house repair without its requisition", "DELETE FROM JXC_IOCK WHERE OrderType=51 AND RelBillCode LIKE 'WX%'",
+         "in-house repairs with spare parts have their stock-out requisition"},
+        {"requisition that took one part less",
+         "UPDATE JXC_IOCKCJB SET Amount=Amount-1 WHERE ID=(SELECT Min(ID) FROM JXC_IOCKCJB WHERE RelBillCode LIKE 'WX%')",
+         "a requisition takes the repair's spare parts"},
+        {"stock that did not move", "UPDATE JXC_CKCJB SET Amount=Amount+1 WHERE CKName='配件仓库' AND CLCode='0201'", "stock of each store"},
+        {"card changed after its depreciation was booked", "UPDATE EquipMent SET OriginValue=OriginValue+100 WHERE ID=(SELECT Min(ObjID) FROM Equip_ZJDetail)",
+         "depreciation lines name the cards"},
         {"repair closed but card still under repair",
          "UPDATE Equip_WX SET WXEndDate='2026-06-30' WHERE WXEndDate IS NULL", "under repair exactly while a repair is open"},
         {"quantity that ignores a disposal", "UPDATE EquipMent SET Amount=AmountDJ WHERE AmountCZ > 0", "Amount = AmountDJ"},

@@ -131,7 +131,8 @@ TEST_F(DemoViews, AssetListComesInCodeOrderWithTheDemoCards)
         previous = code;
         states.insert(grid->textMatrix(r, stateCol));
     }
-    EXPECT_EQ(states, (QSet<QString>{QStringLiteral("完好"), QStringLiteral("借出"), QStringLiteral("正在维修或检验"), QStringLiteral("已报废")}));
+    EXPECT_EQ(states, (QSet<QString>{QStringLiteral("完好"), QStringLiteral("出库"), QStringLiteral("库存"), QStringLiteral("正在维修或检验"),
+                                    QStringLiteral("待报废"), QStringLiteral("已报废")}));
 }
 
 } // namespace

@@ -484,7 +484,9 @@ TEST(DemoDepreciation, ABookedMonthBookedAgainGivesTheSameRows)
     const char *costs = "Select F.ObjID, F.ZJF From Equip_FY F Inner Join Equip_ZJB B On B.ID=F.ZJID "
                         "Where B.ZJYear=2026 And B.ZJMonth=3 Order By F.ObjID";
     const std::string shippedLines = rows(lines), shippedCosts = rows(costs);
-    EXPECT_EQ(std::count(shippedLines.begin(), shippedLines.end(), '\n') + 1, 288);
+    // A line per card of the demo (the card a scrapping removed has none).
+    EXPECT_EQ(QString::number(std::count(shippedLines.begin(), shippedLines.end(), '\n') + 1).toStdString() + ".00",
+              rows("Select Count(*) From EquipMent"));
     EXPECT_EQ(rows("Select Count(*) From Equip_ZJB"), "12.00");
     mdlRpt::ZJRunResult r;
     QString why;

@@ -25,6 +25,6 @@ INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID, HolderKin
   (1003, 1219, 'AAAAAAASSS', 0, 1003, 1),
   (1003, 100035, '|1|519|5026|5029|5035|5074|5117|6032|6036|6041|6042|6043|6044|6045|6051|6052|6053|6054|6055|6065|6097|6122|', 1, 1003, 1);
 INSERT INTO Sys_Users (ID, Code, Name, UserName, Pwd, ParentID, OrderNo, GroupID, PermID, UserAuthID, IsTemp, AuthGrade) VALUES
-  (3, 'zcgl', 'zcgl', '张资产', 'zJfMaNmKpCpBmD', 1, 3, 4, 1001, 0, 0, 0),
-  (4, 'bmyh', 'bmyh', '李部门', '8KnKwJjLqFmCmD', 1, 4, 6, 1002, 0, 0, 0),
-  (5, 'ckgl', 'ckgl', '王仓库', '8LiJbMmKrEmCpA', 1, 5, 5, 1003, 0, 0, 0);
+  (3, 'zcgl', 'zcgl', '张资产', 'CUbIfIgMnAnDmD', 1, 3, 4, 1001, 0, 0, 0),
+  (4, 'bmyh', 'bmyh', '李部门', '8KkJBUgIpCmCtE', 1, 4, 6, 1002, 0, 0, 0),
+  (5, 'ckgl', 'ckgl', '王仓库', 'aJjIbMhNnAtFtE', 1, 5, 5, 1003, 0, 0, 0);
