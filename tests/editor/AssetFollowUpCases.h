@@ -331,14 +331,14 @@ TEST_F(AssetFollowUps, ScrappingWithTheRemovalQuestion)
             EXPECT_EQ(row(QStringLiteral("Select DelDate From Equip_BF Where ObjID=1")).left(10), today);
         }
     }
-    // A scrapping without a line is refused before anything is written.
+    // A scrapping without a line is refused before anything is written, asking for an asset.
     {
         auto d = editor(6074, QStringLiteral("Equip_BFM"));
         const int records = count(QStringLiteral("Equip_BFM"));
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbOK);
         EXPECT_FALSE(d->ProcSave(false));
-        EXPECT_TRUE(msg.count() && msg.last().text.contains(QStringLiteral("没有要报废的资产")));
+        EXPECT_TRUE(msg.count() && msg.last().text.contains(QStringLiteral("请先引用"))) << (msg.count() ? msg.last().text.toStdString() : "");
         EXPECT_EQ(count(QStringLiteral("Equip_BFM")), records);
     }
     // A line naming an asset another user deleted meanwhile fails the save: no record, no copy.
