@@ -250,7 +250,10 @@ TEST_F(ZjfPg, AssetAnalysesMatchTheFile)
             *mdlRpt::AnlyCrmWX(QStringLiteral("BYDate2"), QStringLiteral("BYPeriod2"), QDate(2026, 6, 30), 60),
             {QStringLiteral("Code")}, {QStringLiteral("BYPeriod2")});
         QString why;
-        EXPECT_EQ(mdlRpt::CalcEquipTJAllMonths(2026, 9, &why), 288) << why.toStdString();
+        // Every card of the demo (one of its 288 was removed by a scrapping record).
+        const int cards = int(zjfPgRows(*db, QStringLiteral("Select Count(*) From EquipMent")).value(0).toDouble());
+        EXPECT_EQ(cards, 287);
+        EXPECT_EQ(mdlRpt::CalcEquipTJAllMonths(2026, 9, &why), cards) << why.toStdString();
         EXPECT_EQ(mdlRpt::CalcEquipTJAllMonths(2026, 9, &why), 0) << why.toStdString();
         out << zjfPgRows(*db,
                          QStringLiteral("Select Sum(WHDays), Sum(WHDays3), Count(*) From Equip_TJS Where TJYear=2026"));
@@ -349,8 +352,9 @@ TEST_F(ZjfPg, AnEarlierSetIsUpgradedOnTheServer)
     ASSERT_TRUE(pg->ExecSql(QStringLiteral("Insert Into Equip_BFM (ID, Code, DelFlag) Values (1, 'BF1', 1)"))) << pg->GetLastError().toStdString();
     ASSERT_TRUE(pg->ExecSql(QStringLiteral("Insert Into Equip_BFD (ID, PID, ObjID, Code, UseState, DelReason) Values (1, 1, 1, 'A-1', '已报废', '老化')")))
         << pg->GetLastError().toStdString();
-    EXPECT_EQ(zjfPgRows(*pg, QStringLiteral("Select D.Code From Equip_BFD As D Inner Join Equip_BFM As M On M.ID=D.PID Where M.Code='bf1'")),
-              QStringList{QStringLiteral("A-1")});
+    EXPECT_EQ(zjfPgRows(*pg, QStringLiteral("Select Count(*) From Equip_BFD As D Inner Join Equip_BFM As M On M.ID=D.PID "
+                                             "Where M.Code='bf1' And D.Code='a-1' And D.DelReason='老化'")),
+              QStringList{QStringLiteral("1.00")});
     const auto month = pg->OpenRs(QStringLiteral("Select TJDate From Equip_TJD Where 1=0"));
     ASSERT_TRUE(month);
     EXPECT_EQ(month->Fields(0).Type(), 7);
