@@ -204,8 +204,10 @@ CHAIRS['AmountHB'] = sum(n for _, n in FS_ITEMS)
 #   them out of the spare-parts store by a stock-out requisition (bill type 51, written with the bills below);
 # - scrapping (6074 资产报废单, Equip_BF): the line's state ("完好" becomes "待报废", with removal "已报废"), reason and
 #   date on the card and its scrapping row; with removal the card leaves the card table and a log row names it.
+#   The record itself (Equip_BFM, DelFlag the removal box) keeps its line (Equip_BFD) as the user saved it.
 #   Scrapping from the asset list (资产清理) edits the card (DelFlag 1, "已报废") and files its copy in Equip_BF.
 dbm, dbd, iom, iod, eio, wx, wxd, zcbg, zccz, bf, yx = [], [], [], [], [], [], [], [], [], [], []
+bfm, bfd = [], []   # scrapping records (6074): header with its removal box, a line per scrapped card
 requisitions = []   # (repair code, day, department, [(goods code, amount)]) of in-house repairs with spare parts
 scrap_logs = []     # (asset code, day) of the cards a scrapping record removed
 code_seq = {}
@@ -215,6 +217,14 @@ def next_code(prefix, day):
     key = prefix + day.strftime('%Y%m')
     code_seq[key] = code_seq.get(key, 0) + 1
     return f'{key}{code_seq[key]:04d}'
+
+
+def scrap_record(c, day, remove):
+    """The scrapping record that scrapped card c: its line in good order, or "已报废" where removal was checked."""
+    hid = len(bfm) + 1
+    bfm.append([hid, 0, next_code('BF', day), '报废' + c['Name'], hid, 0, 'Admin', d(day), '', 1 if remove else 0,
+                c['UseDepartMent'], c['BGMan']])
+    bfd.append([len(bfd) + 1, hid, c['ID'], c['Code'], c['Name'], '已报废' if remove else '完好', c['DelReason']])
 
 
 events = []
@@ -426,6 +436,7 @@ for day, kind in events:
         c['DelDate'] = day
         c['DelReason'] = '主板损坏，维修费用高于残值，申请报废'
         bf.append(dict(c, ObjID=c['ID'], DelFlag=0))
+        scrap_record(c, day, False)
         touched.add(c['ID'])
     elif kind == 'scrap-remove':
         # An untouched tool without depreciation: no other row names it once its card is gone.
@@ -436,6 +447,7 @@ for day, kind in events:
         c['DelDate'] = day
         c['DelReason'] = '损坏丢失，无法修复'
         bf.append(dict(c, ObjID=c['ID'], DelFlag=1))
+        scrap_record(c, day, True)
         scrap_logs.append((c['Code'], day))
 close_due(REF)
 # What follows draws from a seed of its own, so that a change to the movements above leaves it as it is.
@@ -574,6 +586,9 @@ fy = [[n, r['ObjID'], r['ID'], d(r['BillDate']), '维修费', money(r['TotalPric
 write_csv('40-EquipMent.csv', CARD_COLS + ['WXPeriod', 'EditDate', 'WXDateN'],
           [card_row(c, sv) for c, sv in zip(cards, service) if not c.get('_removed')])
 write_csv('41-Equip_BF.csv', CARD_COLS + ['ObjID'], [card_row(c, [c['ObjID']]) for c in bf])
+write_csv('41-Equip_BFM.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'MarkF', 'BillMan', 'BillDate', 'Remark', 'DelFlag',
+                               'DepartMent', 'EmpMan'], bfm)
+write_csv('41-Equip_BFD.csv', ['ID', 'PID', 'ObjID', 'Code', 'Name', 'UseState', 'DelReason'], bfd)
 write_csv('50-Equip_DBM.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'MarkF', 'BillMan', 'BillDate', 'Remark', 'GroupID',
                                'NewDepartMent', 'NewBGMan', 'OldDepartMent', 'OldEmpMan', 'OldAddress', 'OldTeam', 'DBState'], dbm)
 write_csv('51-Equip_DBD.csv', ['ID', 'PID', 'ObjID', 'Code', 'Name', 'Amount', 'AmountEx'], dbd)

@@ -305,8 +305,13 @@ bool FileScrappedCopy(int assetId)
             values << card->Fields(c).Value();
         }
     }
+    // The copy names its asset, so that it is found when the card is gone.
+    if (target->HasField(QStringLiteral("ObjID")) && !columns.contains(QStringLiteral("ObjID"), Qt::CaseInsensitive)) {
+        columns << QStringLiteral("ObjID");
+        values << assetId;
+    }
     DbTransaction tx(*gDbAdo);
-    const bool ok = gDbAdo->ExecParams(QStringLiteral("Delete From Equip_BF Where ID=?"), {assetId})
+    const bool ok = gDbAdo->ExecParams(QStringLiteral("Delete From Equip_BF Where ID=? Or ObjID=?"), {assetId, assetId})
                     && gDbAdo->ExecParams(QStringLiteral("Insert Into Equip_BF (") + columns.join(QLatin1Char(','))
                                               + QStringLiteral(") Values (")
                                               + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))

@@ -82,8 +82,8 @@ int CopyTabRows(const QString &table, const QList<int> &sourceIds, const QList<i
 // non-empty ones in ID order.
 QStringList GroupEmails(const QString &table, const QString &groupField, const QString &groupIds);
 
-// Files the copy of asset `assetId` in the table of scrapped assets (Equip_BF): any earlier copy is replaced,
-// every column of the card keeps its typed value. One transaction; false (nothing written, logged) when a
+// Files the copy of asset `assetId` in the table of scrapped assets (Equip_BF) under the asset's ID, with
+// ObjID = the asset: any earlier copy is replaced, every column of the card keeps its typed value. One transaction; false (nothing written, logged) when a
 // step fails.
 bool FileScrappedCopy(int assetId);
 

@@ -39,6 +39,36 @@ constexpr SchemaView kSchemaViews[] = {
     {"v_HT_SBJS", "id", "SELECT ID, ObjID, JSMoney AS SumJS, JSDate FROM HT_YJS"},
 };
 
+// Tables that later versions added, as the template declares them, in the file's and the server's words.
+struct SchemaTable {
+    const char *name;
+    const char *sqlite;
+    const char *pg;
+};
+
+constexpr SchemaTable kSchemaTables[] = {
+    // Scrapping records and their asset lines.
+    {"Equip_BFM",
+     "Create Table Equip_BFM (ID INTEGER PRIMARY KEY, ObjID INTEGER DEFAULT 0, Code VARCHAR(50) COLLATE NOCASE, "
+     "Name VARCHAR(100) COLLATE NOCASE, OrderNo INTEGER DEFAULT 0, MarkF INTEGER DEFAULT 0, BillMan VARCHAR(50) COLLATE NOCASE, "
+     "BillDate DATETIME DEFAULT (datetime('now','localtime')), Remark TEXT COLLATE NOCASE, DelFlag INTEGER DEFAULT 0, "
+     "DepartMent VARCHAR(50) COLLATE NOCASE, EmpMan VARCHAR(50) COLLATE NOCASE)",
+     "Create Table equip_bfm (id integer PRIMARY KEY, objid integer DEFAULT 0, code citext, name citext, orderno integer DEFAULT 0, "
+     "markf integer DEFAULT 0, billman citext, billdate timestamp DEFAULT LOCALTIMESTAMP(0), remark citext, delflag integer DEFAULT 0, "
+     "department citext, empman citext)"},
+    {"Equip_BFD",
+     "Create Table Equip_BFD (ID INTEGER PRIMARY KEY, PID INTEGER DEFAULT 0, ObjID INTEGER DEFAULT 0, Code VARCHAR(50) COLLATE NOCASE, "
+     "Name VARCHAR(100) COLLATE NOCASE, UseState VARCHAR(20) COLLATE NOCASE, DelReason TEXT COLLATE NOCASE)",
+     "Create Table equip_bfd (id integer PRIMARY KEY, pid integer DEFAULT 0, objid integer DEFAULT 0, code citext, name citext, "
+     "usestate citext, delreason citext)"},
+};
+
+// The indexes of those tables, the same text on both engines.
+constexpr const char *kSchemaTableIndexes[][2] = {
+    {"Equip_BFD", "Create Index If Not Exists ix_Equip_BFD_PID On Equip_BFD (PID)"},
+    {"Equip_BFD", "Create Index If Not Exists ix_Equip_BFD_ObjID On Equip_BFD (ObjID)"},
+};
+
 } // namespace
 
 namespace mdlRpt {
@@ -69,7 +99,11 @@ int UpgradeAssetSchema(Quarrydb11 &db, QString *why)
     for (const SchemaView &v : kSchemaViews)
         if (!schemaColumns(db, QString::fromLatin1(v.name)).contains(QLatin1String(v.column)))
             views << &v;
-    if (!tjdText && !needIndex && views.isEmpty())
+    QList<const SchemaTable *> tables;
+    for (const SchemaTable &t : kSchemaTables)
+        if (!db.IsExistTable(QString::fromLatin1(t.name)))
+            tables << &t;
+    if (!tjdText && !needIndex && views.isEmpty() && tables.isEmpty())
         return 0;
 
     DbTransaction tx(db);
@@ -103,6 +137,15 @@ int UpgradeAssetSchema(Quarrydb11 &db, QString *why)
         if ((db.IsExistView(step) && !db.ExecSql(QStringLiteral("Drop View ") + step))
             || !db.ExecSql(QStringLiteral("Create View %1 As %2").arg(step, QString::fromLatin1(v->select))))
             return fail();
+        ++applied;
+    }
+    for (const SchemaTable *t : tables) {
+        step = QString::fromLatin1(t->name);
+        if (!db.ExecSql(QString::fromUtf8(db.GetDbType() == 1 ? t->pg : t->sqlite)))
+            return fail();
+        for (const auto &index : kSchemaTableIndexes)
+            if (step == QLatin1String(index[0]) && !db.ExecSql(QString::fromLatin1(index[1])))
+                return fail();
         ++applied;
     }
     step = QStringLiteral("commit");

@@ -90,6 +90,14 @@ const DemoRule kDemoRules[] = {
      "(NOT EXISTS (SELECT 1 FROM EquipMent WHERE ID = B.ObjID)) <> EXISTS (SELECT 1 FROM Sys_Log WHERE Operation = '报废设备' "
      "AND Action = '报废' AND BillCode = B.Code) OR (NOT EXISTS (SELECT 1 FROM EquipMent WHERE ID = B.ObjID) "
      "AND (B.UseState <> '已报废' OR Coalesce(B.DelFlag, 0) <> 1))"},
+    {"a scrapping record's line agrees with the scrapping row it left",
+     // The line's state as saved ("完好" is written as "待报废"), its reason and the record's day; a record whose
+     // removal box is checked leaves no card, one without it leaves the card.
+     "SELECT 'Equip_BFM ' || M.Code || ': ' || D.Code FROM Equip_BFD AS D INNER JOIN Equip_BFM AS M ON M.ID = D.PID "
+     "LEFT JOIN Equip_BF AS B ON B.ObjID = D.ObjID WHERE B.ObjID IS NULL OR B.Code <> D.Code "
+     "OR B.UseState <> CASE D.UseState WHEN '完好' THEN '待报废' ELSE D.UseState END "
+     "OR Coalesce(B.DelReason, '') <> Coalesce(D.DelReason, '') OR date(B.DelDate) IS NOT date(M.BillDate) "
+     "OR (M.DelFlag = 1) = EXISTS (SELECT 1 FROM EquipMent WHERE ID = D.ObjID)"},
     {"an asset's state is one of the use states",
      "SELECT 'EquipMent ' || Code || ': UseState ' || UseState FROM EquipMent "
      "WHERE UseState NOT IN ('完好', '出库', '库存', '正在维修或检验', '待报废', '已报废')"},
@@ -277,6 +285,7 @@ TEST(DemoAccountSet, HoldsEnoughOfEveryKind)
         {"stock-out requisitions of repairs", "SELECT Count(*) FROM JXC_IOCK WHERE OrderType=51 AND RelBillCode LIKE 'WX%'", 1, 1000},
         {"set aside for scrapping", "SELECT Count(*) FROM EquipMent WHERE UseState='待报废'", 1, 5},
         {"removed by scrapping", "SELECT Count(*) FROM Equip_BF WHERE ObjID NOT IN (SELECT ID FROM EquipMent)", 1, 5},
+        {"scrapping records, one removing its asset", "SELECT Count(*) FROM Equip_BFM WHERE DelFlag=1", 1, 5},
         {"items split off a card", "SELECT Count(*) FROM EquipMent WHERE AmountHB > 0", 1, 1000},
         {"changes", "SELECT Count(*) FROM Equip_ZCBG", 1, 1000},
         {"disposals", "SELECT Count(*) FROM Equip_ZCCZ", 1, 1000},
@@ -425,6 +434,8 @@ TEST(DemoAccountSet, ARowThatBreaksARuleIsNamed)
         {"quantity that ignores a disposal", "UPDATE EquipMent SET Amount=AmountDJ WHERE AmountCZ > 0", "Amount = AmountDJ"},
         {"movement of a deleted card", "DELETE FROM EquipMent WHERE ID=(SELECT Max(ObjID) FROM Equip_DBD)", "movements name existing assets"},
         {"place not in the list", "UPDATE EquipMent SET Address='火星' WHERE ID=2", ": Address 火星"},
+        {"scrapping record whose removal left the card", "UPDATE Equip_BFM SET DelFlag=0 WHERE DelFlag=1",
+         "a scrapping record's line agrees"},
         {"contract whose receipts were not summed", "UPDATE HT_SKB SET SSMoney=SSMoney+100 WHERE ID=1", "SumYSFMoney"},
         {"customer in a missing group", "UPDATE Pub_Customer SET GroupID=99 WHERE ID=1", "Pub_Customer KH0001: GroupID 99"},
         {"payment of a deleted contract", "DELETE FROM HTB WHERE ID=(SELECT Max(ObjID) FROM HT_FKB)", "receipts and payments belong"},

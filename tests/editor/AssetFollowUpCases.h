@@ -270,19 +270,23 @@ TEST_F(AssetFollowUps, TransferByItsState)
     }
 }
 
+// The shipped scrapping record: the asset picked into its lines, the removal box, the save with its question.
 TEST_F(AssetFollowUps, ScrappingWithTheRemovalQuestion)
 {
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     const struct {
         const char *name;
-        bool remove;
-        int answer; // 0: not asked
+        bool remove, earlierCopy;
+        int answer;       // 0: not asked
+        const char *line; // the saved line: UseState|DelReason, and the header's DelFlag
         const char *card; // DelReason|UseState, "<none>" when removed
-        int copies;       // scrapping rows of the asset
+        const char *copy; // the scrapping row of the asset: Code|DelReason|UseState, "<none>" without one
     } cases[] = {
-        {"kept: marked for scrapping, copied for the scrapping query", false, 0, "老化|待报废", 1},
-        {"removal cancelled: the cards stay as they were", true, lw::vbCancel, "|完好", 0},
-        {"removed: only the scrapping row keeps it", true, lw::vbOK, "<none>", 1},
+        {"kept: marked for scrapping, filed for the scrapping query", false, false, 0, "完好|老化|0", "老化|待报废", "ZC01|老化|待报废"},
+        {"removal cancelled: the record saved, the cards as they were", true, false, lw::vbCancel, "已报废|老化|1", "|完好", "<none>"},
+        {"removed: only the scrapping row keeps it", true, false, lw::vbOK, "已报废|老化|1", "<none>", "ZC01|老化|已报废"},
+        {"removed after the browser's scrapping: its copy is taken over, not doubled", true, true, lw::vbOK, "已报废|老化|1", "<none>",
+         "ZC01|老化|已报废"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,34 +294,72 @@ TEST_F(AssetFollowUps, ScrappingWithTheRemovalQuestion)
         exec(QStringLiteral("Delete From EquipMent Where ID=1"));
         exec(QStringLiteral("Insert Into EquipMent (ID, ParentID, Code, Name, UseState, DelReason, UseDepartMent, Amount, AmountDJ, DelFlag) "
                             "Values (1, 0, 'ZC01', '车床', '完好', '', '一部', 1, 1, 0)"));
-        auto d = editor(6074, QStringLiteral("Equip_BF"));
-        columns(*d, {QStringLiteral("ObjID"), QStringLiteral("Code"), QStringLiteral("UseState"), QStringLiteral("DelReason")});
-        addCheck(*d, "DelFlag", c.remove);
-        line(*d, {{QStringLiteral("ObjID"), QStringLiteral("1")}, {QStringLiteral("Code"), QStringLiteral("ZC01")},
-                  {QStringLiteral("UseState"), QStringLiteral("完好")}, {QStringLiteral("DelReason"), QStringLiteral("老化")}});
+        if (c.earlierCopy)
+            exec(QStringLiteral("Insert Into Equip_BF (ID, Code, Name) Values (1, 'ZC01', '车床')"));
+        const int records = count(QStringLiteral("Equip_BFM"));
+        auto d = editor(6074, QStringLiteral("Equip_BFM"));
+        setText(*d, "BillDate", today);
+        // The asset as the picker hands it over.
+        auto asset = account->OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), {1});
+        ASSERT_TRUE(asset && !asset->IsEOF());
+        double amount = 0;
+        ASSERT_TRUE(d->InsertSBByRs(*asset, amount));
+        const int r = d->grdPage->rows() - 1;
+        auto cell = [&](const char *key) { return d->grdPage->textMatrix(r, d->grdPage->colIndex(QString::fromLatin1(key))); };
+        ASSERT_GE(d->grdPage->colIndex(QStringLiteral("DelReason")), 0);
+        d->grdPage->setTextMatrix(r, d->grdPage->colIndex(QStringLiteral("DelReason")), QStringLiteral("老化"));
+        EXPECT_EQ(cell("ObjID") + QLatin1Char('|') + cell("Code") + QLatin1Char('|') + cell("Name") + QLatin1Char('|') + cell("UseState"),
+                  QStringLiteral("1|ZC01|车床|完好"));
+        lwfields::ControlItem *del = d->mCtrlItems->GetItem(QStringLiteral("DelFlag"));
+        ASSERT_TRUE(del && del->chkBox()) << "the shipped screen has the removal box";
+        if (c.remove)
+            del->chkBox()->click(); // the user's click marks every line scrapped
         lw::ScriptedMsgBox msg;
         if (c.answer)
             msg.answer(c.answer);
-        ASSERT_TRUE(d->PrepareFollowUps());
+        EXPECT_TRUE(d->ProcSave(false)) << (msg.count() ? msg.last().text.toStdString() : std::string());
         EXPECT_EQ(msg.count(), c.answer ? 1 : 0);
-        QString why;
-        ASSERT_TRUE(d->CalcProp(&why)) << why.toStdString();
-        EXPECT_EQ(msg.count(), c.answer ? 1 : 0); // asked once, before the save
+        EXPECT_EQ(count(QStringLiteral("Equip_BFM")), records + 1);
+        EXPECT_EQ(row(QStringLiteral("Select D.UseState, D.DelReason, M.DelFlag From Equip_BFD As D Inner Join Equip_BFM As M On M.ID=D.PID "
+                                     "Where M.ID=(Select Max(ID) From Equip_BFM) And D.ObjID=1")),
+                  QString::fromUtf8(c.line));
         EXPECT_EQ(card(1, "DelReason, UseState"), QString::fromUtf8(c.card));
-        EXPECT_EQ(row(QStringLiteral("Select Count(*) From Equip_BF Where ObjID=1")).toInt(), c.copies);
-        if (c.copies) {
-            EXPECT_EQ(row(QStringLiteral("Select Code, DelReason, UseState From Equip_BF Where ObjID=1")), QStringLiteral("ZC01|老化|待报废"));
+        EXPECT_EQ(row(QStringLiteral("Select Code, DelReason, UseState From Equip_BF Where ObjID=1")), QString::fromUtf8(c.copy));
+        EXPECT_EQ(row(QStringLiteral("Select Count(*) From Equip_BF")), QString::fromLatin1(c.copy[0] == '<' ? "0" : "1"));
+        if (c.copy[0] != '<') {
+            EXPECT_EQ(row(QStringLiteral("Select Name, ID From Equip_BF Where ObjID=1")), QStringLiteral("车床|1"));
             EXPECT_EQ(row(QStringLiteral("Select DelDate From Equip_BF Where ObjID=1")).left(10), today);
         }
     }
-    // A scrapping without a line is refused before anything is written.
-    auto d = editor(6074, QStringLiteral("Equip_BF"));
-    columns(*d, {QStringLiteral("ObjID")});
-    addCheck(*d, "DelFlag", false);
-    lw::ScriptedMsgBox msg;
-    msg.answer(lw::vbOK);
-    EXPECT_FALSE(d->PrepareFollowUps());
-    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("没有要报废的资产"))) << msg.last().text.toStdString();
+    // A scrapping without a line is refused before anything is written, asking for an asset.
+    {
+        auto d = editor(6074, QStringLiteral("Equip_BFM"));
+        const int records = count(QStringLiteral("Equip_BFM"));
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(d->ProcSave(false));
+        EXPECT_TRUE(msg.count() && msg.last().text.contains(QStringLiteral("请先引用"))) << (msg.count() ? msg.last().text.toStdString() : "");
+        EXPECT_EQ(count(QStringLiteral("Equip_BFM")), records);
+    }
+    // A line naming an asset another user deleted meanwhile fails the save: no record, no copy.
+    {
+        auto d = editor(6074, QStringLiteral("Equip_BFM"));
+        setText(*d, "BillDate", today);
+        auto asset = account->OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), {2});
+        ASSERT_TRUE(asset && !asset->IsEOF());
+        double amount = 0;
+        ASSERT_TRUE(d->InsertSBByRs(*asset, amount));
+        exec(QStringLiteral("Delete From EquipMent Where ID=2"));
+        const int records = count(QStringLiteral("Equip_BFM"));
+        const int copies = count(QStringLiteral("Equip_BF"));
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(d->ProcSave(false));
+        EXPECT_TRUE(msg.count() && msg.last().text.contains(QStringLiteral("已不存在"))) << (msg.count() ? msg.last().text.toStdString() : "");
+        EXPECT_EQ(count(QStringLiteral("Equip_BFM")), records);
+        EXPECT_EQ(count(QStringLiteral("Equip_BFD")), records);
+        EXPECT_EQ(count(QStringLiteral("Equip_BF")), copies);
+    }
 }
 
 TEST_F(AssetFollowUps, RepairWithSparePartsMakesItsRequisition)

@@ -242,9 +242,9 @@ TEST_F(EditorLines, ScrappingWithTheRemovalQuestion)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto d = editor(6074, QStringLiteral("Equip_BF"), {QStringLiteral("ObjID"), QStringLiteral("Code"), QStringLiteral("UseState"),
-                                                           QStringLiteral("DelReason")});
-        d->mCtrlItems->AddCtrl(lwfields::kKindCheck, QStringLiteral("DelFlag"), QStringLiteral("移除"), 0, 0, 1000, 300);
+        auto d = editor(6074, QStringLiteral("Equip_BFM"), {QStringLiteral("ObjID"), QStringLiteral("Code"), QStringLiteral("UseState"),
+                                                            QStringLiteral("DelReason")});
+        ASSERT_NE(d->mCtrlItems->GetItem(QStringLiteral("DelFlag")), nullptr) << "the shipped screen's removal box";
         d->mCtrlItems->GetItem(QStringLiteral("DelFlag"))->chkBox()->setChecked(c.remove);
         addLine(*d, {QStringLiteral("1"), QStringLiteral("ZC01"), QStringLiteral("完好"), QStringLiteral("老化")});
         lw::ScriptedMsgBox msg;

@@ -554,11 +554,13 @@ TEST(DemoAssetCard, OpensChangesAndSavesTheKeeper)
         ASSERT_TRUE(d->ProcSave(false)) << (msg.count() ? msg.last().text.toStdString() : std::string());
         EXPECT_EQ(msg.count(), 0);
     }
-    // Only the keeper changes; whoever kept the card before (the demo's transfers move it) is replaced.
-    QStringList expect = original.split(QLatin1Char('|'));
-    ASSERT_GE(expect.size(), 3);
-    expect[2] = QStringLiteral("新保管人");
-    EXPECT_EQ(row(), expect.join(QLatin1Char('|')));
+    // The keeper is the third column; the demo's movements decide who it was.
+    QStringList cells = original.split(QLatin1Char('|'));
+    ASSERT_GE(cells.size(), 3);
+    EXPECT_NE(cells[2], QStringLiteral("新保管人"));
+    cells[2] = QStringLiteral("新保管人");
+    const QString expect = cells.join(QLatin1Char('|'));
+    EXPECT_EQ(row(), expect);
     gDbAdo = saved;
     EXPECT_EQ(before, QStringLiteral("1"));
 }

@@ -57,6 +57,8 @@ TEST_F(DemoViews, AssetListsShowTheDemoRowsUnderCaptionsThatFit)
         {6053, "Select * From Equip_DBM", 1},
         {6060, "Select * From Equip_YX", 1},
         {5010, "Select * From Equip_BF", 3},
+        {6074, "Select * From Equip_BFM", 2},
+        {6075, "Select * From Equip_BFD", 2},
         {6010, "Select * From Equip_IO", 1},
         // The other modules' lists and the lists of their records.
         {3002, "Select * From v_pub_customer Order By Code", 10},

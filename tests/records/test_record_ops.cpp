@@ -197,8 +197,8 @@ TEST_F(RecordOpsDb, AScrappedAssetsCopyKeepsItsValuesAndReplacesAnOldOne)
                          {QDateTime(QDate(2020, 2, 3), QTime(4, 5, 6))}));
     ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Equip_BF (ID, Code, Name) Values (1, 'OLD', '旧')")));
     ASSERT_TRUE(mdlDoc::FileScrappedCopy(1));
-    EXPECT_EQ(env.firstRow(QStringLiteral("Select Code, Name, BeginDate, Price, Remark Is Null From Equip_BF Where ID=1")),
-              QStringLiteral("ZC001|办公椅|2020-02-03 04:05:06|12.5|1"));
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select Code, Name, BeginDate, Price, Remark Is Null, ObjID From Equip_BF Where ID=1")),
+              QStringLiteral("ZC001|办公椅|2020-02-03 04:05:06|12.5|1|1"));
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Equip_BF")), QStringLiteral("1"));
     EXPECT_FALSE(mdlDoc::FileScrappedCopy(99));
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Equip_BF")), QStringLiteral("1"));

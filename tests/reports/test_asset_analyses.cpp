@@ -346,6 +346,7 @@ TEST_F(AssetAnalyses, AnEarlierSetIsUpgradedOnceAndKeepsItsRows)
          "DROP VIEW v_Crm_SaleSvc; CREATE VIEW v_Crm_SaleSvc AS SELECT S.* FROM Crm_SaleSvc AS S;"
          "DROP VIEW v_HT_SBJS; CREATE VIEW v_HT_SBJS AS SELECT ObjID, SUM(JSMoney) AS SumJS FROM HT_YJS GROUP BY ObjID;",
          2},
+        {"no scrapping record tables", "DROP TABLE Equip_BFD; DROP TABLE Equip_BFM;", 2},
         {"up to date", "", 0},
     };
     for (const auto &c : cases) {
@@ -363,6 +364,12 @@ TEST_F(AssetAnalyses, AnEarlierSetIsUpgradedOnceAndKeepsItsRows)
         QString why;
         EXPECT_EQ(mdlRpt::UpgradeAssetSchema(*gDbAdo, &why), c.steps) << why.toStdString();
         EXPECT_EQ(mdlRpt::UpgradeAssetSchema(*gDbAdo, &why), 0) << why.toStdString();
+        // The scrapping records' tables take a record with its line.
+        EXPECT_TRUE(fresh.exec(QStringLiteral("Insert Into Equip_BFM (ID, Code, DelFlag) Values (1, 'BF1', 1)")));
+        EXPECT_TRUE(fresh.exec(QStringLiteral("Insert Into Equip_BFD (ID, PID, ObjID, Code, UseState, DelReason) "
+                                              "Values (1, 1, 1, 'A-1', '已报废', '老化')")));
+        EXPECT_EQ(fresh.value(QStringLiteral("Select D.Code From Equip_BFD As D Inner Join Equip_BFM As M On M.ID=D.PID Where M.Code='bf1'")),
+                  QStringLiteral("A-1"));
         // The month row is kept and found by a date condition; the views give their present columns.
         EXPECT_EQ(fresh.value(QStringLiteral("Select ObjID From Equip_TJD Where TJDate>=? And TJDate<?"),
                               {QDate(2026, 5, 1), QDate(2026, 6, 1)}),

@@ -250,8 +250,9 @@ TEST_F(ZjfPg, AssetAnalysesMatchTheFile)
             *mdlRpt::AnlyCrmWX(QStringLiteral("BYDate2"), QStringLiteral("BYPeriod2"), QDate(2026, 6, 30), 60),
             {QStringLiteral("Code")}, {QStringLiteral("BYPeriod2")});
         QString why;
-        // Every card on file is counted once (the demo's removed scrapping is no card any more).
+        // Every card of the demo (one of its 288 was removed by a scrapping record).
         const int cards = int(zjfPgRows(*db, QStringLiteral("Select Count(*) From EquipMent")).value(0).toDouble());
+        EXPECT_EQ(cards, 287);
         EXPECT_EQ(mdlRpt::CalcEquipTJAllMonths(2026, 9, &why), cards) << why.toStdString();
         EXPECT_EQ(mdlRpt::CalcEquipTJAllMonths(2026, 9, &why), 0) << why.toStdString();
         out << zjfPgRows(*db,
@@ -339,13 +340,21 @@ TEST_F(ZjfPg, AnEarlierSetIsUpgradedOnTheServer)
     for (const char *sql : {"Alter Table Equip_TJD Alter Column TJDate VARCHAR(10)", "Drop Index ix_Equip_FY_ZJID",
                             "Drop View v_Crm_SaleSvc", "Create View v_Crm_SaleSvc As Select S.* From Crm_SaleSvc As S",
                             "Drop View v_HT_SBJS",
-                            "Create View v_HT_SBJS As Select ObjID, Sum(JSMoney) As SumJS From HT_YJS Group By ObjID"})
+                            "Create View v_HT_SBJS As Select ObjID, Sum(JSMoney) As SumJS From HT_YJS Group By ObjID",
+                            "Drop Table Equip_BFD", "Drop Table Equip_BFM"})
         ASSERT_TRUE(pg->ExecSql(QString::fromLatin1(sql))) << sql << ": " << pg->GetLastError().toStdString();
     const QString june = QStringLiteral("Select Count(*), Sum(WHDays) From Equip_TJD Where TJDate>=#2026-06-01# And "
                                         "TJDate<#2026-07-01#");
     QString why;
-    EXPECT_EQ(mdlRpt::UpgradeAssetSchema(*pg, &why), 3) << why.toStdString();
+    EXPECT_EQ(mdlRpt::UpgradeAssetSchema(*pg, &why), 5) << why.toStdString();
     EXPECT_EQ(mdlRpt::UpgradeAssetSchema(*pg, &why), 0) << why.toStdString();
+    // The scrapping records' tables take a record with its line; their texts compare without regard to case.
+    ASSERT_TRUE(pg->ExecSql(QStringLiteral("Insert Into Equip_BFM (ID, Code, DelFlag) Values (1, 'BF1', 1)"))) << pg->GetLastError().toStdString();
+    ASSERT_TRUE(pg->ExecSql(QStringLiteral("Insert Into Equip_BFD (ID, PID, ObjID, Code, UseState, DelReason) Values (1, 1, 1, 'A-1', '已报废', '老化')")))
+        << pg->GetLastError().toStdString();
+    EXPECT_EQ(zjfPgRows(*pg, QStringLiteral("Select Count(*) From Equip_BFD As D Inner Join Equip_BFM As M On M.ID=D.PID "
+                                             "Where M.Code='bf1' And D.Code='a-1' And D.DelReason='老化'")),
+              QStringList{QStringLiteral("1.00")});
     const auto month = pg->OpenRs(QStringLiteral("Select TJDate From Equip_TJD Where 1=0"));
     ASSERT_TRUE(month);
     EXPECT_EQ(month->Fields(0).Type(), 7);

@@ -116,6 +116,36 @@ CREATE TABLE Equip_BF (
 );
 CREATE INDEX ix_Equip_BF_ObjID ON Equip_BF (ObjID);
 
+-- Scrapping records (header): DelFlag asks to remove the scrapped assets from the asset table once their
+-- scrapping data are filed in Equip_BF.
+CREATE TABLE Equip_BFM (
+  ID          INTEGER PRIMARY KEY,
+  ObjID       INTEGER,
+  Code        VARCHAR(50),
+  Name        VARCHAR(100),
+  OrderNo     INTEGER,
+  MarkF       INTEGER,
+  BillMan     VARCHAR(50),
+  BillDate    DATETIME DEFAULT CURRENT_TIMESTAMP,
+  Remark      TEXT,
+  DelFlag     INTEGER,
+  DepartMent  VARCHAR(50),
+  EmpMan      VARCHAR(50)
+);
+
+-- Assets of a scrapping record (PID = Equip_BFM.ID).
+CREATE TABLE Equip_BFD (
+  ID         INTEGER PRIMARY KEY,
+  PID        INTEGER,
+  ObjID      INTEGER,
+  Code       VARCHAR(50),
+  Name       VARCHAR(100),
+  UseState   VARCHAR(20),
+  DelReason  TEXT
+);
+CREATE INDEX ix_Equip_BFD_PID ON Equip_BFD (PID);
+CREATE INDEX ix_Equip_BFD_ObjID ON Equip_BFD (ObjID);
+
 -- Routine maintenance of an asset.
 CREATE TABLE Equip_BY (
   ID       INTEGER PRIMARY KEY,

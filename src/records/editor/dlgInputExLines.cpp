@@ -912,23 +912,6 @@ bool dlgInputEx::followUpScrapping(QString *why)
     if (m_scrapRemoval == 2)
         return true;
     const bool removing = m_scrapRemoval == 1;
-    // The scrapped assets' columns, for the copy the scrapping query reads.
-    QStringList columns;
-    if (auto shape = db()->OpenRs(QStringLiteral("Select * From EquipMent Where 1=0"))) {
-        auto target = db()->OpenRs(QStringLiteral("Select * From Equip_BF Where 1=0"));
-        if (!target) {
-            *why = db()->GetLastError();
-            return false;
-        }
-        for (int c = 0; c < shape->FieldCount(); ++c) {
-            const QString name = shape->Fields(c).Name();
-            if (SqlQuote::isPlainName(name) && target->HasField(name) && name.compare(QLatin1String("ObjID"), Qt::CaseInsensitive) != 0)
-                columns << name;
-        }
-    } else {
-        *why = db()->GetLastError();
-        return false;
-    }
     const QDate today = QDate::currentDate();
     for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r) {
         const std::optional<int> asset = lwconv::strictLong(linesCell(grdPage, r, "ObjID"));
@@ -938,8 +921,9 @@ bool dlgInputEx::followUpScrapping(QString *why)
         if (state == QStringLiteral("完好"))
             state = QStringLiteral("待报废");
         const QString reason = linesCell(grdPage, r, "DelReason");
-        // The scrapping row of the asset: a copy of its card, made once (a copy the browser's scrapping
-        // made under the card's ID is taken over).
+        // The scrapping row of the asset, which the scrapping query reads and which alone keeps a removed
+        // asset: a copy the browser's scrapping filed before the copies named their asset is taken over,
+        // else the card is filed now, inside this save, before anything of it changes.
         if (!execFollowUp(QStringLiteral("Update Equip_BF Set ObjID=ID Where ID=? And ObjID Is Null"), {*asset}, why))
             return false;
         auto has = db()->OpenRsParams(QStringLiteral("Select Count(*) From Equip_BF Where ObjID=?"), {*asset});
@@ -947,18 +931,9 @@ bool dlgInputEx::followUpScrapping(QString *why)
             *why = db()->GetLastError();
             return false;
         }
-        if (lwconv::leadingNumber(has->Fields(0).Text()) <= 0) {
-            const qint64 id = db()->NextId(QStringLiteral("Equip_BF"));
-            if (id <= 0) {
-                *why = db()->GetLastError();
-                return false;
-            }
-            QStringList rest = columns;
-            rest.removeIf([](const QString &c) { return c.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0; });
-            if (!execFollowUp(QStringLiteral("Insert Into Equip_BF (ID, ObjID, %1) Select Cast(? As Integer), ID, %1 From EquipMent Where ID=?")
-                                  .arg(rest.join(QLatin1Char(','))),
-                              {id, *asset}, why))
-                return false;
+        if (lwconv::leadingNumber(has->Fields(0).Text()) <= 0 && !mdlDoc::FileScrappedCopy(*asset)) {
+            *why = QStringLiteral("资产【%1】的报废备份未能保存，原因已记入错误日志").arg(linesCell(grdPage, r, "Code"));
+            return false;
         }
         if (!execFollowUp(QStringLiteral("Update EquipMent Set DelReason=?, UseState=?, DelDate=? Where ID=?"), {reason, state, today, *asset}, why)
             || !execFollowUp(QStringLiteral("Update Equip_BF Set DelReason=?, UseState=?, DelDate=? Where ObjID=?"),
