@@ -743,7 +743,6 @@ QStringList browserTopKeys(frmDocument &w)
     return keys;
 }
 
-} // namespace
 
 // The depreciation list (record type 5076) books the month from its first button, which takes the place of the
 // list's first button; other lists keep theirs. Every keyed button has its picture.
@@ -853,3 +852,5 @@ TEST_F(BrowserWindow, TheAssetListsDropDownRunsTheAssetCommands)
     other.Form_Load();
     EXPECT_FALSE(browserTopKeys(other).contains(QStringLiteral("ZCYW")));
 }
+
+} // namespace
