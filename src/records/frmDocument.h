@@ -168,6 +168,11 @@ public:
     // After a change in a property tab: the roll-ups of `tabTable` for the current record, the partner
     // totals of a stock bill, then the current record read again into mAdoRs and its list row rewritten.
     void RefreshAfterPropChange(const QString &tabTable, const clsOrder *order = nullptr);
+    // Re-reads the listed records of `table` where this list shows them (a row whose record is gone leaves
+    // the list), then the totals and, for the current record, its detail pane.
+    void RefreshRows(const QString &table, const QList<int> &ids);
+    // The same in every open record list of the main window.
+    static void RefreshRowsEverywhere(const QString &table, const QList<int> &ids);
     // Opens the bill of the tab grid's first selected row (its ID and Code, the bill type `orderType`) in the
     // bill editor, without waiting, after the open right of that bill type; an open bill editor is closed
     // first (through its own save question). False when nothing was opened.

@@ -154,6 +154,53 @@ void frmDocument::RefreshAfterPropChange(const QString &tabTable, const clsOrder
     }
 }
 
+void frmDocument::RefreshRows(const QString &table, const QList<int> &ids)
+{
+    if (ids.isEmpty() || !mDbAdo || m.mstrTableName.compare(table, Qt::CaseInsensitive) != 0
+        || !lwrecords::IsPlainName(m.mstrTableName))
+        return;
+    const int idCol = grdPage->colIndex(u"ID");
+    if (idCol < 0)
+        return;
+    bool changed = false;
+    bool current = false;
+    try {
+        for (int r = grdPage->rows() - 1; r >= grdPage->fixedRows(); --r) {
+            const int id = int(lwconv::leadingLongOrZero(grdPage->textMatrix(r, idCol)));
+            if (!ids.contains(id))
+                continue;
+            const auto rs = mdlJxc::OpenRsByID(id, mDbAdo, m.mstrTableName);
+            if (!rs) {
+                mdlFile::SaveErrorLog(this, QStringLiteral("RefreshRows"), m.mstrTableName, mDbAdo->GetLastError());
+                continue;
+            }
+            if (rs->IsEOF())
+                grdPage->removeItem(r); // removed by the save (a scrapping that takes the card off the list)
+            else
+                mdlGridEx::RefreshGridRowByRs(grdPage, rs, r);
+            changed = true;
+            current = current || id == m.mlngCurID;
+        }
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("RefreshRows"), m.mstrTableName, QString::fromUtf8(e.what()));
+    }
+    if (!changed)
+        return;
+    if (m.mlngShowSum == 1 && grdSum->cols() > 0)
+        mdlGridEx::GridCalcSum(grdPage, grdSum);
+    if (current && m.mlngCurID > 0)
+        LoadProp(m.mcurPropPage, m.mlngCurID, true);
+}
+
+void frmDocument::RefreshRowsEverywhere(const QString &table, const QList<int> &ids)
+{
+    if (ids.isEmpty())
+        return;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *doc = qobject_cast<frmDocument *>(w))
+            doc->RefreshRows(table, ids);
+}
+
 bool frmDocument::ProcSeeOrder(int orderType)
 {
     QString code;

@@ -545,6 +545,40 @@ TEST_F(BrowserWindow, ScrappingFilesTheCopyOnlyWhenTheEditorSaved)
     }
 }
 
+// A record saved in another window (a scrapping, a transfer, a lending) changes asset cards: every open list
+// of the cards shows the change at once, and a card the save removed leaves the list.
+TEST_F(BrowserWindow, OpenListsShowWhatAnotherWindowsSaveChanged)
+{
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    const int codeCol = w->grdPage->colIndex(u"Code");
+    const int nameCol = w->grdPage->colIndex(u"Name");
+    ASSERT_GE(codeCol, 0);
+    ASSERT_GE(nameCol, 0);
+    auto nameOf = [&w, codeCol, nameCol](const char *code) {
+        const int r = w->grdPage->findRow(QString::fromLatin1(code), w->grdPage->fixedRows(), codeCol);
+        return r < 0 ? QStringLiteral("<none>") : w->grdPage->textMatrix(r, nameCol);
+    };
+    ASSERT_EQ(nameOf("ZC002"), QStringLiteral("车床"));
+    const struct Case {
+        const char *name;
+        const char *sql;
+        const char *table;
+        const char *expect;
+    } cases[] = {
+        {"another table's records leave the list as it is", "Update EquipMent Set Name='数控车床' Where ID=2", "Pub_Customer", "车床"},
+        {"the card's own table: the row shows the change", "", "EquipMent", "数控车床"},
+        {"a card the save removed leaves the list", "Delete From EquipMent Where ID=2", "equipment", "<none>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.sql)
+            env.exec(QString::fromUtf8(c.sql));
+        frmDocument::RefreshRowsEverywhere(QString::fromLatin1(c.table), {2});
+        EXPECT_EQ(nameOf("ZC002"), QString::fromUtf8(c.expect));
+    }
+}
+
 } // namespace
 
 namespace {

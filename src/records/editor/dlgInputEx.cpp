@@ -34,6 +34,7 @@
 #include "records/editor/EditorLines.h"
 #include "records/editor/EditorRules.h"
 #include "records/editor/mdlRptRecords.h"
+#include "records/frmDocument.h"
 #include "records/mdlDocRecords.h"
 #include "records/mdlDocServices.h"
 #include "reports/ZJFFields.h"
@@ -1093,6 +1094,8 @@ bool dlgInputEx::ProcSave(bool bHide)
         if (!tx.commit())
             return fail(conn->GetLastError());
         SaveData(mlngOperType == 2 || mlngOperType == 8);
+        // Open asset lists show what the save changed without being reopened.
+        frmDocument::RefreshRowsEverywhere(QStringLiteral("EquipMent"), TouchedAssets());
         ShowFollowUpResults();
     }
     mRet = 1;

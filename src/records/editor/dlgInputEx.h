@@ -152,6 +152,8 @@ public:
     // The asset follow-ups of the record type, inside the save's unit of work; false (with *why) on failure:
     // the caller rolls the record back with them.
     bool CalcProp(QString *why);
+    // The asset cards a save of this record may have changed (its own card, its asset, the assets of its lines).
+    QList<int> TouchedAssets() const;
     // After the commit: the requisition a maintenance record generated is shown (message, bill editor).
     void ShowFollowUpResults();
 

@@ -633,6 +633,20 @@ bool namesAssetsInLines(int gridType)
 
 } // namespace
 
+QList<int> dlgInputEx::TouchedAssets() const
+{
+    QList<int> ids;
+    if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0 && mlngID > 0)
+        ids << mlngID;
+    if (mstrTableGroup.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0 && mlngObjID > 0 && !ids.contains(mlngObjID))
+        ids << mlngObjID;
+    if (grdPage && namesAssetsInLines(mlngGridType))
+        for (int id : linesAssets(grdPage))
+            if (!ids.contains(id))
+                ids << id;
+    return ids;
+}
+
 bool dlgInputEx::execFollowUp(const QString &sql, const QVariantList &params, QString *why)
 {
     if (db()->ExecParams(sql, params))
