@@ -163,6 +163,7 @@ void frmDocument::RefreshRows(const QString &table, const QList<int> &ids)
     if (idCol < 0)
         return;
     bool changed = false;
+    bool removed = false;
     bool current = false;
     try {
         for (int r = grdPage->rows() - 1; r >= grdPage->fixedRows(); --r) {
@@ -174,9 +175,10 @@ void frmDocument::RefreshRows(const QString &table, const QList<int> &ids)
                 mdlFile::SaveErrorLog(this, QStringLiteral("RefreshRows"), m.mstrTableName, mDbAdo->GetLastError());
                 continue;
             }
-            if (rs->IsEOF())
+            if (rs->IsEOF()) {
                 grdPage->removeItem(r); // removed by the save (a scrapping that takes the card off the list)
-            else
+                removed = true;
+            } else
                 mdlGridEx::RefreshGridRowByRs(grdPage, rs, r);
             changed = true;
             current = current || id == m.mlngCurID;
@@ -186,6 +188,9 @@ void frmDocument::RefreshRows(const QString &table, const QList<int> &ids)
     }
     if (!changed)
         return;
+    if (removed && grdPage->fixedCols() > 0)
+        for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r)
+            grdPage->setTextMatrix(r, 0, QString::number(r));
     if (m.mlngShowSum == 1 && grdSum->cols() > 0)
         mdlGridEx::GridCalcSum(grdPage, grdSum);
     if (current && m.mlngCurID > 0)
