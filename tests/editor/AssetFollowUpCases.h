@@ -264,6 +264,11 @@ TEST_F(AssetFollowUps, TransferByItsState)
         EXPECT_EQ(card(1, "BGMan, UseDepartMent, DBState"), QString::fromUtf8(c.card));
         EXPECT_EQ(card(3, "BGMan, UseDepartMent, DBState"), QStringLiteral("赵六|二部|")); // not listed
         EXPECT_EQ(count(QStringLiteral("Equip_DBM")), before + (c.saved ? 1 : 0));
+        if (c.saved) {
+            // Not started from a card: the transfer names where its first asset came from.
+            EXPECT_EQ(row(QStringLiteral("Select OldDepartMent From Equip_DBM Where ID=(Select Max(ID) From Equip_DBM)")),
+                      QStringLiteral("一部"));
+        }
         if (!c.saved) {
             EXPECT_TRUE(msg.last().text.contains(QStringLiteral("ZC01"))) << msg.last().text.toStdString();
         }

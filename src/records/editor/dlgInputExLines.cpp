@@ -695,6 +695,20 @@ bool dlgInputEx::PrepareFollowUps()
         // the account set.
         m_scrapRemoval = !remove ? 0 : lw::MsgBox(kRemovalQuestion, lw::vbQuestion | lw::vbOKCancel) == lw::vbOK ? 1 : 2;
     }
+    if (mlngGridType == 6053 || mlngGridType == 6082) {
+        // A transfer not started from a card names where its assets come from by its first asset.
+        lwfields::ControlItem *from = field(QStringLiteral("OldDepartMent"));
+        const QList<int> assets = grdPage ? linesAssets(grdPage) : QList<int>();
+        if (from && from->Text().trimmed().isEmpty() && !assets.isEmpty()) {
+            auto rs = db()->OpenRsParams(QStringLiteral("Select UseDepartMent From EquipMent Where ID=?"), {assets.first()});
+            if (!rs) {
+                lw::MsgBox(QStringLiteral("保存失败，读取资产卡片失败：%1").arg(db()->GetLastError()), lw::vbExclamation);
+                return false;
+            }
+            if (!rs->IsEOF())
+                from->SetText(rs->Text(QStringLiteral("UseDepartMent")));
+        }
+    }
     if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0 && mlngOperType == 3 && mAdoRs && !mAdoRs->IsEOF()) {
         const int id = int(lwconv::leadingLongOrZero(mAdoRs->Text(QStringLiteral("ID"))));
         auto rs = id > 0 ? db()->OpenRsParams(QStringLiteral("Select UseDepartMent, DepartMent, BGMan, Address From EquipMent Where ID=?"), {id})
