@@ -1,6 +1,7 @@
 #include "lists/mdlIndexTree.h"
 
 #include "core/mdlFile.h"
+#include "grid/mdlGridOrderBy.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/KeyedTree.h"
@@ -362,8 +363,8 @@ void LoadIndexChild(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, 
                                     + groupField.toStdString() + "\"");
             sql = QStringLiteral("Select * From ") + table + QStringLiteral(" Where ") + groupField.trimmed()
                 + QStringLiteral(" =") + QString::number(NodeID(parent)) + QStringLiteral("  ");
-            // The goods grid's own sort order is not configurable yet; its default is by ID.
-            sql += table.compare(QLatin1String("pub_cjb"), Qt::CaseInsensitive) == 0 ? QStringLiteral(" Order By ID")
+            // Goods come in the order of the goods list (its layout 4), by number when it sets none.
+            sql += table.compare(QLatin1String("pub_cjb"), Qt::CaseInsensitive) == 0 ? mdlGridEx::GetGridOrderBySql(4, true, QString())
                                                                                       : QStringLiteral("  Order By OrderNo");
         }
         std::shared_ptr<Recordset> rs = openOrThrow(db, sql);

@@ -342,8 +342,18 @@ void IndexReNameEx(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, c
             return;
         const QString text = node->text(0);
         const int dot = int(text.indexOf(QLatin1Char('.')));
-        const QString prefix = dot >= 0 ? text.left(dot + 1) : QString();
-        const QString oldName = dot >= 0 ? text.mid(dot + 1) : text;
+        QString prefix = dot >= 0 ? text.left(dot + 1) : QString();
+        QString oldName = dot >= 0 ? text.mid(dot + 1) : text;
+        // A tree that shows the names alone ("1.5寸管") has no prefix: the dot belongs to the stored name,
+        // which must not lose its start.
+        if (!prefix.isEmpty() && db) {
+            const auto rs = db->OpenRsParams(QStringLiteral("Select Name From ") + editTable(tree) + QStringLiteral(" Where ID=?"),
+                                             {NodeID(node)});
+            if (rs && !rs->IsEOF() && rs->Text(QStringLiteral("Name")) == text) {
+                prefix.clear();
+                oldName = text;
+            }
+        }
         const QString name = lw::InputBox(QStringLiteral("请输入目录 [") + oldName + QStringLiteral("] 的新名称："), QString(), oldName);
         if (name.isEmpty())
             return;

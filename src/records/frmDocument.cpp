@@ -284,6 +284,11 @@ void frmDocument::buildControls()
     grdPage->setObjectName(QStringLiteral("grdPage"));
     grdPage->setSelectionMode(1);
     grdPage->setOleDragMode(1);
+    connect(grdPage, &FlexGrid::startDrag, this, [this](const QList<int> &, Qt::DropActions *allowed) {
+        // Rows dragged out of the list are moved into a group of the group tree, nothing else.
+        mdlIndex::gDragSource = grdPage;
+        *allowed = Qt::MoveAction;
+    });
     grdPage->setContextMenuPolicy(Qt::CustomContextMenu);
     grdSum = new FlexGrid(gridBox);
     grdSum->setObjectName(QStringLiteral("grdSum"));
@@ -1165,10 +1170,50 @@ void frmDocument::tbrGroup_ButtonClick(const QString &key)
         WinCmdMsg(1037);
 }
 
+bool frmDocument::isAllRecordsRoot(QTreeWidgetItem *node) const
+{
+    if (!node || node->parent())
+        return false;
+    const int at = treeGroup->indexOfTopLevelItem(node);
+    QTreeWidgetItem *next = treeGroup->topLevelItem(at + 1);
+    return !next || next->text(0).isEmpty();
+}
+
+QString frmDocument::dropRefusal(QTreeWidgetItem *node) const
+{
+    if (!node)
+        return QStringLiteral("请把记录拖到一个分组上");
+    if (lw::KeyedTree::key(node) == QLatin1String("0K"))
+        return QStringLiteral("不能把记录移到该分组");
+    if (node == treeGroup->currentItem())
+        return QStringLiteral("记录已在当前分组【") + node->text(0) + QStringLiteral("】中，请拖到另一个分组");
+    if (isAllRecordsRoot(node))
+        return QStringLiteral("【") + node->text(0) + QStringLiteral("】包含全部记录，不能把记录移到该分组");
+    return QString();
+}
+
+bool frmDocument::GroupDragOver(const QPoint &at)
+{
+    // The rule reads the drag source: here always this window's list (its drags name it when they start).
+    mdlIndex::gDragSource = grdPage;
+    int effect = mdlIndex::kDropEffectNone;
+    mdlIndex::IndexDragOver(treeGroup, float(at.x()), float(at.y()), effect);
+    if (effect == mdlIndex::kDropEffectMove && mdlIndex::gDragSource == grdPage
+        && isAllRecordsRoot(treeGroup->itemAt(at)))
+        effect = mdlIndex::kDropEffectNone;
+    if (effect != mdlIndex::kDropEffectMove)
+        treeGroup->setDropHighlight(nullptr);
+    return effect == mdlIndex::kDropEffectMove;
+}
+
 bool frmDocument::DropRowsOnGroup(FlexGrid *sourceGrid, const QList<int> &rows, QTreeWidgetItem *node)
 {
     if (!sourceGrid || sourceGrid != grdPage || !node || rows.isEmpty())
         return false;
+    if (const QString why = dropRefusal(node); !why.isEmpty()) {
+        status(why);
+        return false;
+    }
     // Regrouping changes records: the user needs the modify right of the window's command.
     if (mdlSystem::IsNotValidOperMsg(m.mlngMsgID != 0 ? m.mlngMsgID : 1133, 3))
         return false;
@@ -1193,11 +1238,11 @@ bool frmDocument::DropRowsOnGroup(FlexGrid *sourceGrid, const QList<int> &rows, 
             return false;
         }
     }
-    QStringList ids;
+    QList<int> ids;
     for (int r : rows) {
         const int id = docRowId(sourceGrid, r);
-        if (id > 0)
-            ids << QString::number(id);
+        if (id > 0 && !ids.contains(id))
+            ids << id;
     }
     if (ids.isEmpty())
         return false;
@@ -1205,20 +1250,29 @@ bool frmDocument::DropRowsOnGroup(FlexGrid *sourceGrid, const QList<int> &rows, 
     if (!lwrecords::IsPlainName(field) || !lwrecords::IsPlainName(m.mstrTableName))
         return false;
     {
+        // One statement per record, all in one unit of work: a refused row leaves every record where it was.
+        const QString sql = QStringLiteral("Update ") + m.mstrTableName + QStringLiteral(" Set ") + field
+                            + QStringLiteral(" = ? Where ID = ?");
         DbTransaction tx(*mDbAdo);
-        if (!mDbAdo->ExecParams(QStringLiteral("Update ") + m.mstrTableName + QStringLiteral(" Set ") + field
-                                    + QStringLiteral(" = ? Where ID In (") + ids.join(QLatin1Char(',')) + QLatin1Char(')'),
-                                {target})
-            || !tx.commit()) {
-            mdlFile::SaveErrorLog(this, QStringLiteral("DropRowsOnGroup"), ids.join(QLatin1Char(',')),
+        int failedId = 0;
+        bool ok = tx.ok();
+        for (int i = 0; ok && i < ids.size(); ++i) {
+            ok = mDbAdo->ExecParams(sql, {target, ids.at(i)});
+            if (!ok)
+                failedId = ids.at(i);
+        }
+        if (!ok || !tx.commit()) {
+            mdlFile::SaveErrorLog(this, QStringLiteral("DropRowsOnGroup"),
+                                  QStringLiteral("%1 records to group %2, failed at ID %3").arg(ids.size()).arg(target).arg(failedId),
                                   mDbAdo->GetLastError());
-            status(QStringLiteral("记录未能移到该分组，原因已记入错误日志"));
+            status(QStringLiteral("记录未能移到该分组，没有记录被移动，原因已记入错误日志"));
             return false;
         }
     }
     treeGroup->selectNode(node);
     m.mCurGroupIndex = -1;
     treeGroup_NodeClick(node);
+    status(QStringLiteral("已把 %1 条记录移到分组【%2】").arg(ids.size()).arg(node->text(0)));
     return true;
 }
 
@@ -1228,12 +1282,19 @@ bool frmDocument::eventFilter(QObject *watched, QEvent *event)
         SaveRemark();
     if (watched == treeGroup->viewport()) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-            auto *e = static_cast<QDropEvent *>(event);
+            auto *e = static_cast<QDragMoveEvent *>(event);
             if (FlexGrid::dragSourceOf(e) == grdPage) {
-                treeGroup->setDropHighlight(treeGroup->itemAt(e->position().toPoint()));
-                e->acceptProposedAction();
+                const bool allowed = GroupDragOver(e->position().toPoint());
+                // The enter is taken in any case, so that the tree keeps hearing where the pointer goes.
+                e->setDropAction(allowed ? Qt::MoveAction : Qt::IgnoreAction);
+                if (allowed || event->type() == QEvent::DragEnter)
+                    e->accept();
+                else
+                    e->ignore();
                 return true;
             }
+        } else if (event->type() == QEvent::DragLeave) {
+            treeGroup->setDropHighlight(nullptr);
         } else if (event->type() == QEvent::Drop) {
             auto *e = static_cast<QDropEvent *>(event);
             FlexGrid *source = FlexGrid::dragSourceOf(e);

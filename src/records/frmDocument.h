@@ -206,8 +206,15 @@ public:
     // when the layout was rebuilt.
     bool ChangeGridTypeByGroup(int groupId);
     void treeNavigate_NodeClick(QTreeWidgetItem *node);
-    // Moves the list rows of `sourceGrid` (their IDs, read from the rows) into the group `node`.
+    // Moves the list rows of `sourceGrid` (their IDs, read from the rows) into the group `node`, all of
+    // them in one unit of work (a failure moves none). Refused where a drag may not be dropped (below).
     bool DropRowsOnGroup(lw::ui::FlexGrid *sourceGrid, const QList<int> &rows, QTreeWidgetItem *node);
+    // Whether rows of the list dragged to `at` (viewport position of the group tree) may be dropped there:
+    // the group tree's drag-over rule with the list as the drag source (not on empty space, the selected
+    // group, group 0, nor from the header rows), and never on the single root that stands for every record
+    // (its list is all records, so a move there would only take the records out of their groups). Sets the
+    // tree's drop highlight accordingly.
+    bool GroupDragOver(const QPoint &at);
     void LoadProp(int tabIndex, int recordId, bool display);
     // The child rows of a row of the tab grid (tabs with a child grid).
     void LoadChildRows(int row);
@@ -279,6 +286,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The top-level group when it is the only one: it stands for every record.
+    bool isAllRecordsRoot(QTreeWidgetItem *node) const;
+    // Why rows may not be dropped on the group `node`; empty when they may.
+    QString dropRefusal(QTreeWidgetItem *node) const;
     void buildControls();
     void buildToolBars();
     // An asset list (not a picker) gets the drop-down "资产业务" (key "ZCYW") on its top tool bar: 资产清理,

@@ -280,6 +280,15 @@ void frmDocument::runLanded(const BrowserCommand &row)
     case 1042:
         mdlIndex::IndexMove(treeGroup, mDbAdo, 1);
         return;
+    case 1045:
+    case 1046:
+        // One level out (the next sibling of its parent) or in (the last child of the group above it).
+        mdlIndex::IndexMoveLevel(treeGroup, mDbAdo, row.id == 1045 ? 1 : -1);
+        return;
+    case 1050:
+        // The name alone, in an input box; the code stays.
+        mdlIndex::IndexReNameEx(treeGroup, mDbAdo, QString());
+        return;
     case 1039:
         mdlIndex::ExpandNode(treeGroup);
         return;

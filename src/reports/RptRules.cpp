@@ -314,7 +314,7 @@ QList<RptMenuItem> CatalogueMenuItems(int showDebug)
     }
     items << RptMenuItem{1038, QStringLiteral("修改报表名称"), false} << RptMenuItem{1041, QStringLiteral("上移"), true}
           << RptMenuItem{1042, QStringLiteral("下移"), false} << RptMenuItem{8, QStringLiteral("显示所有报表"), true}
-          << RptMenuItem{7, QStringLiteral("隐藏选中报表"), false}
+          << RptMenuItem{7, QStringLiteral("隐藏选中报表"), false} << RptMenuItem{1048, QStringLiteral("隐藏分组"), false}
           << RptMenuItem{13, QStringLiteral("导出所有网格样式"), true}
           << RptMenuItem{14, QStringLiteral("导入所有网格样式"), false};
     return items;

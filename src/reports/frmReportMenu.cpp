@@ -93,6 +93,10 @@ bool frmReport::RunCatalogueCommand(int id)
     case 1042:
         mdlIndex::IndexMove(m_tree, gDbSys, id == 1042 ? 1 : 0);
         break;
+    case 1048:
+        // The selected group or report leaves the catalogue; "显示所有报表" shows it again.
+        mdlIndex::IndexHide(m_tree, gDbSys, m_tablName, 1);
+        break;
     case 8:
         ToggleShowHidden();
         break;

@@ -612,9 +612,11 @@ void frmMain::UnloadDlg(const QString &name)
 
 // ---- docking pane, tips, workspace ----------------------------------------------------------------------
 
-void frmMain::ShowHideWork(const QString &caption)
+bool frmMain::ShowHideWork(const QString &caption)
 {
+    // No workbench window is part of this version: nothing is shown or hidden.
     Q_UNUSED(caption)
+    return false;
 }
 
 void frmMain::LoadTip()

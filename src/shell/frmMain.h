@@ -91,7 +91,9 @@ public:
     QMdiArea *Workspace() const { return m_mdi; }
 
     // ---- docking pane, tips, workspace ----------------------------------------------------------------
-    void ShowHideWork(const QString &caption);
+    // Shows (caption "显示工作台") or hides the workbench window; false when there is none to show or hide
+    // (this version has none), and then nothing changes.
+    bool ShowHideWork(const QString &caption);
     void LoadTip();
     void HideTip();
     void SetWorkSpaceClose();

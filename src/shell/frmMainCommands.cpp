@@ -391,12 +391,15 @@ void frmMain::RegisterOwnCommands(lwcore::Registry &registry)
         });
     }
     add(kCmdWorkbench, [](frmMain &w, const lwcore::CommandRequest &r) {
-        w.ShowHideWork(r.caption);
+        // The entry's caption follows the workbench; while there is none to show or hide, the entry keeps
+        // its caption and says so.
+        if (!w.ShowHideWork(r.caption)) {
+            mdlSystem::ShowNotProvided(QStringLiteral("工作台"));
+            return false;
+        }
         if (auto *action = qobject_cast<QAction *>(r.control))
             action->setText(r.caption == QStringLiteral("显示工作台") ? QStringLiteral("隐藏工作台")
                                                                        : QStringLiteral("显示工作台"));
-        // The workbench itself is not in this version: the toggle alone would change nothing visible.
-        mdlSystem::ShowNotProvided(QStringLiteral("工作台"));
         return false;
     });
     add(kCmdOpenAccount, [](frmMain &w, const lwcore::CommandRequest &) {

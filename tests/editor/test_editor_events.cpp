@@ -775,3 +775,55 @@ TEST_F(EditorEvents, ARecordAddedForAnAssetKeepsItsAsset)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorEvents, APickedContractOrProjectFillsItsFields)
+{
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Create Table T_Pay (ID INTEGER PRIMARY KEY, Code VARCHAR(50), HTCode VARCHAR(50), "
+                                             "ProjName VARCHAR(100), Custom1 VARCHAR(50), XMName VARCHAR(100), HTCust1 VARCHAR(50), "
+                                             "XMVal1 VARCHAR(50))")));
+    ASSERT_TRUE(env.cfgExec(QStringLiteral(
+        "Insert Into DBTblList (ID, Caption, tblName, TableGroup, AutoCode, MsgID, NeedAuth, Rows, Cols, RowHeight, ColWidth, "
+        "lblWidth, SpaceColWidth, SpaceRowHeight) Values (9903, '付款', 'T_Pay', '', 0, 9901, 0, 4, 2, 360, 2600, 1100, 200, 80)")));
+    const char *fields[] = {"Code", "HTCode", "ProjName", "Custom1", "XMName", "HTCust1", "XMVal1"};
+    int id = 990300;
+    for (int i = 0; i < int(std::size(fields)); ++i)
+        ASSERT_TRUE(env.cfgExec(QStringLiteral("Insert Into DBTblField (ID, ObjID, GridType, Row, Col, RowCount, ColCount, Title, Field, "
+                                               "Code, Style, DataType, [NotNull]) Values (?, 9903, 9903, ?, ?, 1, 1, ?, ?, ?, 0, 0, 0)"),
+                                {++id, 1 + i / 2, 1 + i % 2, QString::fromLatin1(fields[i]),
+                                 QStringLiteral("@") + QString::fromLatin1(fields[i]), QString::fromLatin1(fields[i])}));
+    // An apostrophe in a name is a value like any other.
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into HTB (ID, Code, Name, Custom1) Values (71, 'HT-1', 'O''Neil 工程', '甲方'), "
+                                             "(72, 'HT-2', '二号工程', Null)")));
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into HT_XMB (ID, Name, HTCust1, XMVal1) Values (81, '项目''一', '客一', '一')")));
+    const struct {
+        const char *what;
+        const char *field; // the field whose picker was open
+        qint64 picked;
+        const char *htcode, *projname, *custom1, *xmname, *htcust1;
+        int objId; // the record's object afterwards
+    } cases[] = {
+        {"a contract picked for the contract number", "HTCode", 71, "HT-1", "O'Neil 工程", "甲方", "", "", 71},
+        {"a contract picked for the project name", "ProjName", 72, "HT-2", "二号工程", "", "", "", 72},
+        {"a project", "XMName", 81, "", "", "", "项目'一", "客一", 0},
+        {"a contract that is gone: nothing changes", "HTCode", 404, "", "", "", "", "", 0},
+        {"a project that is gone: nothing changes", "XMName", 404, "", "", "", "", "", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto d = open(2, 9903, QStringLiteral("T_Pay"));
+        auto text = [&d](const char *f) { return d->mCtrlItems->GetItem(QString::fromLatin1(f))->Text(); };
+        d->mstrCurField = QString::fromLatin1(c.field);
+        d->SetControlText(QStringLiteral("picked code"), QStringLiteral("picked text"), c.picked);
+        EXPECT_EQ(text("HTCode"), QString::fromUtf8(c.htcode));
+        EXPECT_EQ(text("ProjName"), QString::fromUtf8(c.projname));
+        EXPECT_EQ(text("Custom1"), QString::fromUtf8(c.custom1));
+        EXPECT_EQ(text("XMName"), QString::fromUtf8(c.xmname));
+        EXPECT_EQ(text("HTCust1"), QString::fromUtf8(c.htcust1));
+        EXPECT_EQ(d->mlngObjID, c.objId);
+        d->CancelEdit();
+    }
+}
+
+} // namespace

@@ -2,10 +2,12 @@
 // with placeholders, codes, ID lists and conditions; the member records under a group; the node keys.
 #include "../db/QtPrint.h"
 #include "../users/AccountEnv.h"
+#include "TempDataDir.h"
 
 #include "core/mdlAccountDb.h"
 #include "core/mdlAccountParm.h"
 #include "core/mdlSession.h"
+#include "grid/mdlGridCache.h"
 #include "lists/mdlIndexTree.h"
 #include "lists/mdlIndexTreeHelpers.h"
 #include "platform/db/Quarrydb11.h"
@@ -347,6 +349,52 @@ TEST_F(GroupTree, MemberRecordsUnderAGroup)
     mdlIndex::LoadIndexChild(&tree, gDbAdo, QStringLiteral("T_Mem"), QStringLiteral("GroupID"), two, false, QStringLiteral("NoField"));
     EXPECT_EQ(env.logLines().size(), before + 2);
     mdlIndex::LoadIndexChild(&tree, gDbAdo, QStringLiteral("T_Mem"), QStringLiteral("GroupID"), nullptr, false, QStringLiteral("Name"));
+}
+
+TEST_F(GroupTree, GoodsUnderAGroupFollowTheGoodsListOrder)
+{
+    // The goods list's sort columns (layout 4) decide the order of the goods under their group; without
+    // any, the goods come by number.
+    lwtest::TempDataDir dir;
+    auto cfg = std::make_shared<Quarrydb11>();
+    cfg->SetDbType(0);
+    cfg->SetDataSource(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    ASSERT_TRUE(cfg->OpenDb());
+    const auto savedSys = gDbSys;
+    gDbSys = cfg;
+    mdlGridEx::gGridDisps.clear();
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_CJB (ID, GroupID, Code, Name) Values (11, 2, 'B-2', '乙'), (12, 2, 'C-3', '丙'), "
+                                        "(13, 2, 'A-1', '甲'), (14, 3, 'D-4', '丁')")));
+    bool showCode = false;
+    mdlIndex::LoadIndexEx(&tree, gDbAdo, nullptr, 2, showCode, QString());
+    QTreeWidgetItem *two = tree.node(QStringLiteral("2K"));
+    const struct {
+        const char *what;
+        const char *sortColumn; // the column of layout 4 that sorts, with its direction
+        QStringList names;
+    } cases[] = {
+        {"by the name, descending", "Name|Desc", {"甲", "丙", "乙"}},
+        {"by the code", "Code|Asc", {"甲", "乙", "丙"}},
+        {"no sort column: by number", "", {"乙", "丙", "甲"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(cfg->ExecSql(QStringLiteral("Update GridDisp Set SqlNo=0 Where GridType=4")));
+        const QStringList sort = QString::fromLatin1(c.sortColumn).split(QLatin1Char('|'));
+        if (sort.size() == 2)
+            ASSERT_TRUE(cfg->ExecParams(QStringLiteral("Update GridDisp Set SqlNo=1, SortMode=? Where GridType=4 And [Key]=?"),
+                                        {sort[1], sort[0]}));
+        mdlGridEx::gGridDisps.clear();
+        for (int i = two->childCount() - 1; i >= 0; --i)
+            tree.removeNode(two->child(i));
+        mdlIndex::LoadIndexChild(&tree, gDbAdo, QStringLiteral("Pub_CJB"), QStringLiteral("GroupID"), two, false, QStringLiteral("Name"));
+        QStringList got;
+        for (int i = 0; i < two->childCount(); ++i)
+            got << two->child(i)->text(0);
+        EXPECT_EQ(got, c.names);
+    }
+    mdlGridEx::gGridDisps.clear();
+    gDbSys = savedSys;
 }
 
 } // namespace

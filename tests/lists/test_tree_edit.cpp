@@ -320,6 +320,19 @@ TEST_F(TreeEdit, Renaming)
     }
     EXPECT_EQ(tree.node(QStringLiteral("6K"))->text(0), QStringLiteral("01.文具"));
 
+    // A tree that shows names alone: a dot inside the stored name is no prefix and the name stays whole.
+    ASSERT_TRUE(env.exec(QStringLiteral("Update T_Grp Set Name='1.5寸管' Where ID=6")));
+    tree.node(QStringLiteral("6K"))->setText(0, QStringLiteral("1.5寸管"));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answerInput(QStringLiteral("2.5寸管"));
+        mdlIndex::IndexReNameEx(&tree, gDbAdo, QString());
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().text, QStringLiteral("请输入目录 [1.5寸管] 的新名称："));
+    }
+    EXPECT_EQ(tree.node(QStringLiteral("6K"))->text(0), QStringLiteral("2.5寸管"));
+    EXPECT_EQ(env.value(QStringLiteral("Select Name From T_Grp Where ID=6")), QStringLiteral("2.5寸管"));
+
     // A tag-0 node (a top node of a LoadIndexAll tree) is not renamed.
     tree.clearSelection();
     tree.selectNode(tree.node(QStringLiteral("1K")));

@@ -328,6 +328,86 @@ TEST_F(BrowserWindow, DroppedRowsMoveToTheGroup)
     EXPECT_EQ(listedCodes(*w), (QStringList{QStringLiteral("ZC001"), QStringLiteral("ZC002"), QStringLiteral("ZC003")}));
 }
 
+TEST_F(BrowserWindow, RowsAreDroppedOnlyWhereTheDragOverRuleAllows)
+{
+    // A group numbered 0 takes no rows either; it hangs under the root like any other.
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Equip_Group (ID, ParentID, OrderNo, Code, Name) Values (0, 1, 3, '00', '待分')")));
+    auto w = open();
+    w->resize(1000, 700);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->treeGroup->selectNode(w->treeGroup->node(QStringLiteral("2K")));
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("2K")));
+    ASSERT_GE(w->grdPage->rows(), w->grdPage->fixedRows() + 2);
+    auto over = [&w](const char *key) {
+        QTreeWidgetItem *n = w->treeGroup->node(QString::fromLatin1(key));
+        return n ? w->treeGroup->visualItemRect(n).center() : QPoint();
+    };
+    const struct {
+        const char *what;
+        QPoint at;
+        bool fromHeaderRow;
+        bool allowed;
+    } cases[] = {
+        {"another group", over("3K"), false, true},
+        {"the root that stands for all records", over("1K"), false, false},
+        {"the selected group", over("2K"), false, false},
+        {"group 0", over("0K"), false, false},
+        {"empty tree space", QPoint(5, w->treeGroup->viewport()->height() - 3), false, false},
+        {"a drag from the header row", over("3K"), true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        w->grdPage->setRow(c.fromHeaderRow ? 0 : w->grdPage->fixedRows());
+        EXPECT_EQ(w->GroupDragOver(c.at), c.allowed);
+        EXPECT_EQ(w->treeGroup->dropHighlight() != nullptr, c.allowed);
+    }
+
+    // A drop where the rule refuses moves nothing and says why; the list stays on its group.
+    const int codeCol = w->grdPage->colIndex(u"Code");
+    const QList<int> rows{w->grdPage->findRow(QStringLiteral("ZC001"), w->grdPage->fixedRows(), codeCol)};
+    for (const char *key : {"1K", "2K", "0K"}) {
+        SCOPED_TRACE(key);
+        notes.clear();
+        EXPECT_FALSE(w->DropRowsOnGroup(w->grdPage, rows, w->treeGroup->node(QString::fromLatin1(key))));
+        EXPECT_EQ(env.value(QStringLiteral("Select GroupID From EquipMent Where ID=1")), QStringLiteral("2"));
+        EXPECT_FALSE(notes.isEmpty());
+    }
+    EXPECT_EQ(w->state().mCurGroupIndex, 2);
+}
+
+TEST_F(BrowserWindow, FiveHundredDroppedRowsMoveTogetherOrNotAtAll)
+{
+    for (int i = 0; i < 500; ++i)
+        ASSERT_TRUE(env.exec(QStringLiteral("Insert Into EquipMent (ID, ParentID, Code, Name, GroupID, DelFlag) Values (?, 0, ?, ?, 2, 0)"),
+                             {100 + i, QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("批量%1").arg(i)}));
+    const QString inGroup3 = QStringLiteral("Select Count(*) From EquipMent Where GroupID=3");
+    const struct {
+        const char *what;
+        bool refuseOne; // the database refuses the update of one record in the middle
+        const char *group3After;
+    } cases[] = {
+        {"one record refused: none moves", true, "1"},
+        {"all 502 move", false, "503"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.refuseOne)
+            ASSERT_TRUE(env.exec(QStringLiteral("Create Trigger lw_refuse Before Update On EquipMent When NEW.ID = 400 "
+                                                "Begin Select Raise(Abort, 'refused'); End")));
+        auto w = open();
+        w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("2K")));
+        QList<int> rows;
+        for (int r = w->grdPage->fixedRows(); r < w->grdPage->rows(); ++r)
+            rows << r;
+        ASSERT_EQ(rows.size(), 502);
+        EXPECT_EQ(w->DropRowsOnGroup(w->grdPage, rows, w->treeGroup->node(QStringLiteral("3K"))), !c.refuseOne);
+        EXPECT_EQ(env.value(inGroup3), QString::fromLatin1(c.group3After));
+        if (c.refuseOne)
+            ASSERT_TRUE(env.exec(QStringLiteral("Drop Trigger lw_refuse")));
+    }
+}
+
 TEST_F(BrowserWindow, ADropNeedsTheModifyRight)
 {
     loginBrowseOnly();

@@ -290,4 +290,57 @@ TEST_F(RecordsPg, ASavedBillReachesTheTabAndTheListRowOnTheServer)
     mdlSystem::gPermLoadState = savedPerm;
 }
 
+TEST_F(RecordsPg, FiveHundredDroppedRowsMoveTogetherOrNotAtAllOnTheServer)
+{
+    lwtest::TempDataDir cfgDir;
+    auto cfg = std::make_shared<Quarrydb11>();
+    cfg->SetDbType(0);
+    cfg->SetDataSource(cfgDir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    ASSERT_TRUE(cfg->OpenDb());
+    const auto savedSys = gDbSys;
+    const int savedVer = gSysVer;
+    const auto savedPerm = mdlSystem::gPermLoadState;
+    gDbSys = cfg;
+    gSysVer = 2;
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded; // no rights rows: everything allowed
+    for (int i = 0; i < 500; ++i)
+        ASSERT_TRUE(gDbAdo->ExecParams(QStringLiteral("Insert Into EquipMent (ID, ParentID, Code, Name, GroupID, DelFlag) "
+                                                      "Values (?, 0, ?, ?, 2, 0)"),
+                                       {100 + i, QStringLiteral("P%1").arg(i), QStringLiteral("批量%1").arg(i)}))
+            << gDbAdo->GetLastError().toStdString();
+    auto inGroup3 = [] {
+        auto rs = gDbAdo->OpenRs(QStringLiteral("Select Count(*) As N From EquipMent Where GroupID=3"));
+        return rs && !rs->IsEOF() ? rs->Text(QStringLiteral("N")) : QStringLiteral("<error>");
+    };
+    const struct {
+        const char *what;
+        bool refuseOne; // the server refuses the new group of one record in the middle
+        const char *group3After;
+    } cases[] = {
+        {"one record refused: none moves", true, "3"},
+        {"all 503 move", false, "506"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.refuseOne)
+            ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Alter Table EquipMent Add Constraint lw_refuse Check (ID <> 400 Or GroupID <> 3)")))
+                << gDbAdo->GetLastError().toStdString();
+        auto w = std::unique_ptr<frmDocument>(frmDocument::Open(35));
+        ASSERT_TRUE(w);
+        w->treeGroup->selectNode(w->treeGroup->node(QStringLiteral("2K")));
+        w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("2K")));
+        QList<int> rows;
+        for (int r = w->grdPage->fixedRows(); r < w->grdPage->rows(); ++r)
+            rows << r;
+        ASSERT_EQ(rows.size(), 503);
+        EXPECT_EQ(w->DropRowsOnGroup(w->grdPage, rows, w->treeGroup->node(QStringLiteral("3K"))), !c.refuseOne);
+        EXPECT_EQ(inGroup3(), QString::fromLatin1(c.group3After));
+        if (c.refuseOne)
+            ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Alter Table EquipMent Drop Constraint lw_refuse")));
+    }
+    gDbSys = savedSys;
+    gSysVer = savedVer;
+    mdlSystem::gPermLoadState = savedPerm;
+}
+
 } // namespace

@@ -110,6 +110,41 @@ TEST_F(RptMenus, CatalogueMovesNeedTheGroupRight)
     EXPECT_EQ(cfgQuery(QStringLiteral("Select ID From AnlyList Where ParentID=5000 Order By OrderNo")), before);
 }
 
+TEST_F(RptMenus, HidingAReportOrGroupOfTheCatalogue)
+{
+    env.setPerm(7, mdlSystem::kHolderUser, 1034, QStringLiteral("AAAAAAAAAA"));
+    ASSERT_TRUE(env.loginAs(7, QStringLiteral("analyst")));
+    frmReport &f = open(-1);
+    lw::KeyedTree *tree = f.tree();
+    const struct {
+        const char *what;
+        const char *key;
+        int answer;
+        const char *message; // the start of the only message
+        const char *isHide;  // the row's IsHide afterwards
+        bool nodeGone;
+    } cases[] = {
+        {"cancelled", "5211K", lw::vbCancel, "确实要隐藏分组", "0", false},
+        {"a report leaves the catalogue", "5211K", lw::vbOK, "确实要隐藏分组", "1", true},
+        {"a group with reports stays", "5000K", lw::vbOK, "", "0", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTreeWidgetItem *node = tree->node(QString::fromLatin1(c.key));
+        ASSERT_NE(node, nullptr);
+        tree->setCurrentItem(node);
+        lw::ScriptedMsgBox msg;
+        msg.answer(c.answer);
+        EXPECT_TRUE(f.RunCatalogueCommand(1048));
+        ASSERT_EQ(msg.count(), 1);
+        if (*c.message)
+            EXPECT_TRUE(msg.last().text.startsWith(QString::fromUtf8(c.message))) << msg.last().text.toStdString();
+        const int id = QString::fromLatin1(c.key).chopped(1).toInt();
+        EXPECT_EQ(cfgQuery(QStringLiteral("Select IsHide From AnlyList Where ID=?"), {id}).value(0), QString::fromLatin1(c.isHide));
+        EXPECT_EQ(tree->node(QString::fromLatin1(c.key)) == nullptr, c.nodeGone);
+    }
+}
+
 TEST_F(RptMenus, PlanCommandsNeedARowAndOpenTheEditorForItsAsset)
 {
     addLayout(6043,

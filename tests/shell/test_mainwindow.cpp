@@ -412,12 +412,14 @@ TEST_F(MainWindow, CloseWindowAndWorkbenchCaption)
     QCoreApplication::processEvents();
     EXPECT_TRUE(w.Workspace()->subWindowList().isEmpty());
 
+    // No workbench window exists: the entry keeps its caption, however often it is chosen, and says why.
     QAction work(QStringLiteral("显示工作台"), &w);
     work.setProperty("lwId", 1906);
-    w.CmdBars_Execute(&work);
-    EXPECT_EQ(work.text(), QStringLiteral("隐藏工作台"));
-    w.CmdBars_Execute(&work);
-    EXPECT_EQ(work.text(), QStringLiteral("显示工作台"));
+    for (int i = 0; i < 2; ++i) {
+        w.CmdBars_Execute(&work);
+        EXPECT_EQ(work.text(), QStringLiteral("显示工作台"));
+        EXPECT_TRUE(w.PanelText(1).contains(QStringLiteral("工作台"))) << w.PanelText(1).toStdString();
+    }
 }
 
 TEST_F(MainWindow, WebAddressesByCommand)

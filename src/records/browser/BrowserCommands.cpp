@@ -76,6 +76,9 @@ const std::vector<BrowserCommand> &browserCommandRows()
             {1038, "重命名分组", O::Landed, "mdlIndex.IndexReName", G::None, {}},
             {1041, "分组上移", O::Landed, "mdlIndex.IndexMove", G::None, {}},
             {1042, "分组下移", O::Landed, "mdlIndex.IndexMove", G::None, {}},
+            {1045, "分组升级", O::Landed, "mdlIndex.IndexMoveLevel", G::None, {}},
+            {1046, "分组降级", O::Landed, "mdlIndex.IndexMoveLevel", G::None, {}},
+            {1050, "修改分组名称", O::Landed, "mdlIndex.IndexReNameEx", G::None, {}},
             {1039, "展开分组", O::Landed, "mdlIndex.ExpandNode", G::None, {}},
             {1040, "折叠分组", O::Landed, "mdlIndex.ColapseNode", G::None, {}},
             {1034, "查看权限设置", O::Landed, "dlgPerm", G::Administrator, {}},
@@ -393,8 +396,11 @@ QList<PopupEntry> PopupMenuEntries(int kind, const PopupContext &c)
         menuAdd(m, "增加子分组", 1036);
         menuAdd(m, "删除分组", 1037);
         menuAdd(m, "重命名分组", 1038);
+        menuAdd(m, "修改分组名称", 1050);
         menuAdd(m, "分组上移", 1041, true);
         menuAdd(m, "分组下移", 1042);
+        menuAdd(m, "分组升级", 1045);
+        menuAdd(m, "分组降级", 1046);
         menuAdd(m, "查看权限设置", 1034, true);
         break;
     case 1: {

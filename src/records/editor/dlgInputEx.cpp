@@ -13,6 +13,7 @@
 #include "fields/ControlItem.h"
 #include "fields/mdlControlBinding.h"
 #include "fields/mdlControlBuilders.h"
+#include "fields/mdlControlFillIns.h"
 #include "fields/mdlControlLists.h"
 #include "fields/mdlControlPickers.h"
 #include "fields/mdlControlReactions.h"
@@ -1447,8 +1448,37 @@ void dlgInputEx::SetControlText(const QString &code, const QString &text, qint64
         return;
     }
     lwfields::ControlItem *item = field(mstrCurField);
+    if (cur == QLatin1String("htcode") || cur == QLatin1String("projname") || cur == QLatin1String("xmname")) {
+        // A contract or a project: its row fills the fields that copy it; a contract is also the record's
+        // object.
+        const bool contract = cur != QLatin1String("xmname");
+        auto rs = db()->OpenRsParams(contract ? QStringLiteral("Select * From HTB Where ID=?")
+                                              : QStringLiteral("Select * From HT_XMB Where ID=?"),
+                                     {id});
+        if (!rs) {
+            mdlFile::SaveErrorLog(this, QStringLiteral("SetControlText"), mstrCurField, db()->GetLastError());
+            return;
+        }
+        if (rs->IsEOF())
+            return;
+        mRsParent = rs;
+        qint64 picked = id;
+        if (contract) {
+            mdlControl::UpdateCtrlByHTB(mCtrlItems.get(), QString(), picked);
+            mlngObjID = int(picked);
+        } else {
+            mdlControl::UpdateCtrlByHTXMB(mCtrlItems.get(), QString(), picked);
+        }
+        mbModified = true;
+        return;
+    }
     if (cur == QLatin1String("objid") || cur == QLatin1String("objname")) {
         mlngObjID = int(id);
+        // A contract as the object fills the contract's own fields first.
+        if (mlngGridType >= 4001 && mlngGridType <= 4998 && mlngGridType != 4261) {
+            qint64 contract = id;
+            mdlControl::UpdateCtrlByHTB(mCtrlItems.get(), QString(), contract);
+        }
         if (!mstrTableGroup.isEmpty()) {
             auto rs = db()->OpenRsParams(QStringLiteral("Select * From %1 Where ID=?").arg(mstrTableGroup), {id});
             if (!rs || rs->IsEOF())

@@ -79,7 +79,8 @@ public:
     void SetSub(const QString &tableSub, int gridTypeC, const QString &tableRel, const QString &dateCode, bool showNav);
     void SetPID(int v) { mlngPID = v; }
     void SetRelID(int v) { mlngRelID = v; }
-    void SetObjID(int v) { mlngObjID = v; }
+    // The record's object (a contract chosen in a contract field also sets it, through the fill-in).
+    Q_INVOKABLE void SetObjID(qint64 v) { mlngObjID = int(v); }
     int GetMsgID() const override { return mlngMsgID; }
     QString GetRelPath() const override;
     void setFileName(const QString &name) override { mstrFileName = name; }
