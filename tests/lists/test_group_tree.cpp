@@ -363,8 +363,8 @@ TEST_F(GroupTree, GoodsUnderAGroupFollowTheGoodsListOrder)
     const auto savedSys = gDbSys;
     gDbSys = cfg;
     mdlGridEx::gGridDisps.clear();
-    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_CJB (ID, GroupID, Code, Name) Values (11, 2, 'B-2', '乙'), (12, 2, 'C-3', '丙'), "
-                                        "(13, 2, 'A-1', '甲'), (14, 3, 'D-4', '丁')")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_CJB (ID, GroupID, Code, Name) Values (11, 2, 'B-2', 'Zed'), (12, 2, 'C-3', 'Amy'), "
+                                        "(13, 2, 'A-1', 'Max'), (14, 3, 'D-4', 'Bob')")));
     bool showCode = false;
     mdlIndex::LoadIndexEx(&tree, gDbAdo, nullptr, 2, showCode, QString());
     QTreeWidgetItem *two = tree.node(QStringLiteral("2K"));
@@ -373,17 +373,18 @@ TEST_F(GroupTree, GoodsUnderAGroupFollowTheGoodsListOrder)
         const char *sortColumn; // the column of layout 4 that sorts, with its direction
         QStringList names;
     } cases[] = {
-        {"by the name, descending", "Name|Desc", {"甲", "丙", "乙"}},
-        {"by the code", "Code|Asc", {"甲", "乙", "丙"}},
-        {"no sort column: by number", "", {"乙", "丙", "甲"}},
+        {"by the name, descending", "Name|Desc", {"Zed", "Max", "Amy"}},
+        {"by the code", "Code|Asc", {"Max", "Zed", "Amy"}},
+        {"no sort column: by number", "", {"Zed", "Amy", "Max"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(cfg->ExecSql(QStringLiteral("Update GridDisp Set SqlNo=0 Where GridType=4")));
         const QStringList sort = QString::fromLatin1(c.sortColumn).split(QLatin1Char('|'));
-        if (sort.size() == 2)
+        if (sort.size() == 2) {
             ASSERT_TRUE(cfg->ExecParams(QStringLiteral("Update GridDisp Set SqlNo=1, SortMode=? Where GridType=4 And [Key]=?"),
                                         {sort[1], sort[0]}));
+        }
         mdlGridEx::gGridDisps.clear();
         for (int i = two->childCount() - 1; i >= 0; --i)
             tree.removeNode(two->child(i));

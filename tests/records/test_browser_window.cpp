@@ -392,9 +392,13 @@ TEST_F(BrowserWindow, FiveHundredDroppedRowsMoveTogetherOrNotAtAll)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.refuseOne)
-            ASSERT_TRUE(env.exec(QStringLiteral("Create Trigger lw_refuse Before Update On EquipMent When NEW.ID = 400 "
-                                                "Begin Select Raise(Abort, 'refused'); End")));
+        if (c.refuseOne) {
+            QString why;
+            ASSERT_TRUE(env.execRaw(QStringLiteral("Create Trigger lw_refuse Before Update On EquipMent When NEW.ID = 400 "
+                                                   "Begin Select Raise(Abort, 'refused'); End;"),
+                                    &why))
+                << why.toStdString();
+        }
         auto w = open();
         w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("2K")));
         QList<int> rows;
@@ -403,8 +407,9 @@ TEST_F(BrowserWindow, FiveHundredDroppedRowsMoveTogetherOrNotAtAll)
         ASSERT_EQ(rows.size(), 502);
         EXPECT_EQ(w->DropRowsOnGroup(w->grdPage, rows, w->treeGroup->node(QStringLiteral("3K"))), !c.refuseOne);
         EXPECT_EQ(env.value(inGroup3), QString::fromLatin1(c.group3After));
-        if (c.refuseOne)
-            ASSERT_TRUE(env.exec(QStringLiteral("Drop Trigger lw_refuse")));
+        if (c.refuseOne) {
+            ASSERT_TRUE(env.execRaw(QStringLiteral("Drop Trigger lw_refuse;")));
+        }
     }
 }
 

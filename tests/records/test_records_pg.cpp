@@ -322,9 +322,10 @@ TEST_F(RecordsPg, FiveHundredDroppedRowsMoveTogetherOrNotAtAllOnTheServer)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.refuseOne)
+        if (c.refuseOne) {
             ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Alter Table EquipMent Add Constraint lw_refuse Check (ID <> 400 Or GroupID <> 3)")))
                 << gDbAdo->GetLastError().toStdString();
+        }
         auto w = std::unique_ptr<frmDocument>(frmDocument::Open(35));
         ASSERT_TRUE(w);
         w->treeGroup->selectNode(w->treeGroup->node(QStringLiteral("2K")));
@@ -335,8 +336,9 @@ TEST_F(RecordsPg, FiveHundredDroppedRowsMoveTogetherOrNotAtAllOnTheServer)
         ASSERT_EQ(rows.size(), 503);
         EXPECT_EQ(w->DropRowsOnGroup(w->grdPage, rows, w->treeGroup->node(QStringLiteral("3K"))), !c.refuseOne);
         EXPECT_EQ(inGroup3(), QString::fromLatin1(c.group3After));
-        if (c.refuseOne)
+        if (c.refuseOne) {
             ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Alter Table EquipMent Drop Constraint lw_refuse")));
+        }
     }
     gDbSys = savedSys;
     gSysVer = savedVer;

@@ -137,8 +137,9 @@ TEST_F(RptMenus, HidingAReportOrGroupOfTheCatalogue)
         msg.answer(c.answer);
         EXPECT_TRUE(f.RunCatalogueCommand(1048));
         ASSERT_EQ(msg.count(), 1);
-        if (*c.message)
+        if (*c.message) {
             EXPECT_TRUE(msg.last().text.startsWith(QString::fromUtf8(c.message))) << msg.last().text.toStdString();
+        }
         const int id = QString::fromLatin1(c.key).chopped(1).toInt();
         EXPECT_EQ(cfgQuery(QStringLiteral("Select IsHide From AnlyList Where ID=?"), {id}).value(0), QString::fromLatin1(c.isHide));
         EXPECT_EQ(tree->node(QString::fromLatin1(c.key)) == nullptr, c.nodeGone);
