@@ -1172,11 +1172,8 @@ void frmDocument::tbrGroup_ButtonClick(const QString &key)
 
 bool frmDocument::isAllRecordsRoot(QTreeWidgetItem *node) const
 {
-    if (!node || node->parent())
-        return false;
-    const int at = treeGroup->indexOfTopLevelItem(node);
-    QTreeWidgetItem *next = treeGroup->topLevelItem(at + 1);
-    return !next || next->text(0).isEmpty();
+    // Every group table has its root "所有" as its only top-level group (no group is added beside it).
+    return node && !node->parent();
 }
 
 QString frmDocument::dropRefusal(QTreeWidgetItem *node) const
@@ -1208,6 +1205,8 @@ bool frmDocument::GroupDragOver(const QPoint &at)
 
 bool frmDocument::DropRowsOnGroup(FlexGrid *sourceGrid, const QList<int> &rows, QTreeWidgetItem *node)
 {
+    qCDebug(lcRecords) << "rows dropped on group" << (node ? lw::KeyedTree::key(node) : QString()) << "rows" << rows.size()
+                       << "top-level groups" << treeGroup->topLevelItemCount();
     if (!sourceGrid || sourceGrid != grdPage || !node || rows.isEmpty())
         return false;
     if (const QString why = dropRefusal(node); !why.isEmpty()) {

@@ -286,7 +286,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The top-level group when it is the only one: it stands for every record.
+    // The root group of the tree ("所有"): its list is every record.
     bool isAllRecordsRoot(QTreeWidgetItem *node) const;
     // Why rows may not be dropped on the group `node`; empty when they may.
     QString dropRefusal(QTreeWidgetItem *node) const;

@@ -7,6 +7,7 @@
 #include "core/mdlAccountDb.h"
 #include "fields/ControlItems.h"
 #include "fields/mdlControlBinding.h"
+#include "fields/mdlControlFillIns.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/ScriptedResponder.h"
 
@@ -81,6 +82,56 @@ TEST(FieldsOnServer, PanelSavesThroughTheServer)
     rs->CancelUpdate();
     EXPECT_EQ(read()->Text(QStringLiteral("Name")), QStringLiteral("O'Brien"));
     gDbAdo->CloseDb();
+    gDbAdo = saved;
+}
+
+TEST(FieldsOnServer, ContractAndProjectFillInsThroughTheServer)
+{
+    ASSERT_TRUE(lwtest::requirePgServer());
+    lwtest::PgScratchDb scratch(QStringLiteral("fillins"));
+    ASSERT_TRUE(scratch.ok()) << scratch.error().toStdString();
+    const auto saved = gDbAdo;
+    gDbAdo = scratch.open();
+    ASSERT_TRUE(gDbAdo);
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Create Table HTB (ID INTEGER PRIMARY KEY, Code VARCHAR(50), Name VARCHAR(100), "
+                                               "Custom1 VARCHAR(50))")));
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Create Table HT_XMB (ID INTEGER PRIMARY KEY, Name VARCHAR(100), HTCust1 VARCHAR(50))")));
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Insert Into HTB (ID, Code, Name, Custom1) Values (71, 'HT-1', 'O''Neil 工程', '甲方'), "
+                                               "(72, 'HT-2', '二号工程', Null)")));
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Insert Into HT_XMB (ID, Name, HTCust1) Values (81, '项目''一', '客一')")));
+    QWidget form;
+    ControlItems panel;
+    panel.SetForm(&form, nullptr);
+    for (const char *f : {"htcode", "projname", "Custom1", "xmname", "HTCust1"})
+        panel.AddCtrl(kKindText, QString::fromLatin1(f), QString(), 0, 0, 1000, 300);
+    auto text = [&panel](const char *f) { return panel.GetItem(QString::fromLatin1(f))->Text(); };
+    const struct {
+        const char *what;
+        bool project;
+        const char *name;
+        qint64 id, idAfter;
+        const char *filled, *second; // htcode and Custom1, or xmname and HTCust1
+    } cases[] = {
+        {"contract by a name with a quote", false, "O'Neil 工程", 0, 71, "HT-1", "甲方"},
+        {"contract by id, a null column", false, "", 72, 72, "HT-2", ""},
+        {"contract that does not exist", false, "没有", 5, 5, "before", "before"},
+        {"a name that is SQL text", false, "' Or '1'='1", 0, 0, "before", "before"},
+        {"project by id", true, "", 81, 81, "项目'一", "客一"},
+        {"project by name", true, "项目'一", 0, 81, "项目'一", "客一"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *f : {"htcode", "Custom1", "xmname", "HTCust1"})
+            panel.GetItem(QString::fromLatin1(f))->SetText(QStringLiteral("before"));
+        qint64 id = c.id;
+        if (c.project)
+            mdlControl::UpdateCtrlByHTXMB(&panel, QString::fromUtf8(c.name), id);
+        else
+            mdlControl::UpdateCtrlByHTB(&panel, QString::fromUtf8(c.name), id);
+        EXPECT_EQ(id, c.idAfter);
+        EXPECT_EQ(text(c.project ? "xmname" : "htcode"), QString::fromUtf8(c.filled));
+        EXPECT_EQ(text(c.project ? "HTCust1" : "Custom1"), QString::fromUtf8(c.second));
+    }
     gDbAdo = saved;
 }
 
