@@ -332,6 +332,8 @@ TEST_F(BrowserWindow, RowsAreDroppedOnlyWhereTheDragOverRuleAllows)
 {
     // A group numbered 0 takes no rows either; it hangs under the root like any other.
     ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Equip_Group (ID, ParentID, OrderNo, Code, Name) Values (0, 1, 3, '00', '待分')")));
+    // A second top-level row (an imported table may hold one): the root still takes no rows, nor does it.
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Equip_Group (ID, ParentID, OrderNo, Code, Name) Values (9, 0, 2, '09', '其他')")));
     auto w = open();
     w->resize(1000, 700);
     w->show();
@@ -351,6 +353,7 @@ TEST_F(BrowserWindow, RowsAreDroppedOnlyWhereTheDragOverRuleAllows)
     } cases[] = {
         {"another group", over("3K"), false, true},
         {"the root that stands for all records", over("1K"), false, false},
+        {"another top-level group", over("9K"), false, false},
         {"the selected group", over("2K"), false, false},
         {"group 0", over("0K"), false, false},
         {"empty tree space", QPoint(5, w->treeGroup->viewport()->height() - 3), false, false},
