@@ -370,7 +370,18 @@ void frmDocument::tbrTop_ButtonClick(const QString &key)
         } else if (k == QLatin1String("first") || k == QLatin1String("top") || k == QLatin1String("pre")
                    || k == QLatin1String("up") || k == QLatin1String("next") || k == QLatin1String("down")
                    || k == QLatin1String("last") || k == QLatin1String("bottom")) {
-            mdlGridEx::GridGotoPos(grdPage, k, gDbAdo, m.mstrTableName);
+            // The current record moves to that place of the list's order (the records' OrderNo).
+            QString why;
+            if (grdPage->row() < grdPage->fixedRows() || grdPage->row() >= grdPage->rows()) {
+                // an empty list: nothing to move
+            } else if (!mdlGridEx::GridGotoPos(grdPage, k, gDbAdo, m.mstrTableName, &why)) {
+                lw::MsgBox(QStringLiteral("记录的位置未能改变：") + why, lw::vbExclamation);
+            } else {
+                // The rows now follow their own order, no longer the heading's.
+                mdlGridEx::RefreshGridRowNo(grdPage);
+                m_sortKey.clear();
+                grdPage->setSortIndicator(-1, true);
+            }
         } else if (k == QLatin1String("design")) {
             if (mdlSystem::IsNotValidOper(m.mlngMsgID, 6))
                 lw::MsgBox(QStringLiteral("您没有权限执行此项操作，需要获得相应的操作执行权限！"), lw::vbExclamation);
