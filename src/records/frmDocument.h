@@ -168,6 +168,10 @@ public:
     // After a change in a property tab: the roll-ups of `tabTable` for the current record, the partner
     // totals of a stock bill, then the current record read again into mAdoRs and its list row rewritten.
     void RefreshAfterPropChange(const QString &tabTable, const clsOrder *order = nullptr);
+    // After the record editor saved from this list (it rewrote the current row, or appended the rows of the
+    // records it added to the `rowsBefore` the list had): rows numbered, the heading order kept, the sum row
+    // recomputed, and the detail pane on the record saved (the last one added, which becomes current).
+    void AfterRecordSaved(int rowsBefore);
     // Re-reads the listed records of `table` where this list shows them (a row whose record is gone leaves
     // the list), then the totals and, for the current record, its detail pane.
     void RefreshRows(const QString &table, const QList<int> &ids);

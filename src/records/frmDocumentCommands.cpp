@@ -112,6 +112,10 @@ void frmDocument::runCommand(const BrowserCommand &row)
                 OpenOrderEditor(row.id == 1136 ? 3 : row.id == 1135 ? 8 : 2, m.mlngOrderType, grdPage);
                 return;
             }
+            const int rowsBefore = grdPage->rows();
+            if (lwrecords::CallOpener(row, this, row.id))
+                AfterRecordSaved(rowsBefore);
+            return;
         }
         lwrecords::CallOpener(row, this, row.id);
         return;
@@ -668,9 +672,11 @@ void frmDocument::grdPage_DblClick()
     }
     // The record editor opens the record: until it is in this version the status bar says so.
     const lwrecords::BrowserCommand *row = lwrecords::FindBrowserCommand(1136);
-    if (row && lwrecords::GetBrowserOpener(QString::fromLatin1(row->target)))
-        lwrecords::CallOpener(*row, this, m.mlngAuthState == 1 ? 5 : 3);
-    else
+    const int rowsBefore = grdPage->rows();
+    if (row && lwrecords::GetBrowserOpener(QString::fromLatin1(row->target))) {
+        if (lwrecords::CallOpener(*row, this, m.mlngAuthState == 1 ? 5 : 3))
+            AfterRecordSaved(rowsBefore);
+    } else
         mdlSystem::ShowNotProvided(m.mlngAuthState == 1 ? QStringLiteral("审批") : QStringLiteral("修改"));
     if (!m.mbShowNav && m.mlngAuthState == 1)
         LoadRecordList(lwrecords::SqlCondition(), 0); // what was approved leaves the approval list

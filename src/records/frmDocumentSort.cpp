@@ -8,6 +8,9 @@
 #include "grid/mdlGridTotals.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
+#include <QSignalBlocker>
+#include <QTimer>
+
 using lw::ui::FlexGrid;
 
 namespace {
@@ -81,4 +84,42 @@ void frmDocument::refreshSumRow()
 {
     if (m.mlngShowSum == 1 && grdSum && grdSum->cols() > 0)
         mdlGridEx::GridCalcSum(grdPage, grdSum);
+}
+
+void frmDocument::AfterRecordSaved(int rowsBefore)
+{
+    const int first = grdPage->fixedRows();
+    const int rows = grdPage->rows();
+    if (rows <= first)
+        return;
+    const int idCol = grdPage->colIndex(u"ID");
+    int id = 0;
+    if (rows > rowsBefore && rowsBefore >= first) {
+        // Added: the new rows get their record ids as row data, the last one is the record to show.
+        for (int r = rowsBefore; r < rows; ++r)
+            if (idCol >= 0)
+                grdPage->setRowData(r, lw::ui::FlexRowData::fromNumber(lwconv::leadingLongOrZero(grdPage->textMatrix(r, idCol))));
+        id = idCol >= 0 ? int(lwconv::leadingLongOrZero(grdPage->textMatrix(rows - 1, idCol))) : 0;
+    } else if (grdPage->row() >= first && grdPage->row() < rows && idCol >= 0) {
+        id = int(lwconv::leadingLongOrZero(grdPage->textMatrix(grdPage->row(), idCol)));
+    }
+    // A row a heading sort ordered goes to its place in that order.
+    const int sortCol = m_sortKey.isEmpty() ? -1 : grdPage->colIndex(m_sortKey);
+    if (sortCol >= grdPage->fixedCols() && !m_listPartial)
+        grdPage->sort(sortCol, m_sortAscending);
+    mdlGridEx::RefreshGridRowNo(grdPage);
+    refreshSumRow();
+    const int row = id > 0 ? rowOfId(grdPage, id) : -1;
+    if (row < first)
+        return;
+    {
+        // The pane is loaded below at once, not after the pause of a row change.
+        const QSignalBlocker block(grdPage);
+        grdPage->setRow(row);
+    }
+    grdPage->showCell(row, std::max(grdPage->col(), grdPage->fixedCols()));
+    m.mlngCurID = id;
+    m_pendingRecord = id;
+    m_rowTimer->stop();
+    LoadProp(m.mcurPropPage, id, true);
 }

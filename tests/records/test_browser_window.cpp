@@ -1008,3 +1008,61 @@ TEST_F(BrowserWindow, TheSumRowShowsTheListsSumsWhenSwitchedOnAndAfterASave)
 }
 
 } // namespace
+
+namespace {
+
+// After the record editor saved from the list (a card added, a card changed): the rows are numbered, the new
+// card takes its place in the heading order and becomes current, the sum row and the current card's pane show
+// the saved figures (they kept the old ones).
+TEST_F(BrowserWindow, AfterAnAddAndAnEditTheSumsCountAndPaneFollow)
+{
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    w->chkShowSum->setChecked(true);
+    w->SortByHeading(w->grdPage->colIndex(u"Code"));
+    w->SortByHeading(w->grdPage->colIndex(u"Code")); // newest code first
+    const int amount = w->grdPage->colIndex(u"Amount");
+    // The editor as the list meets it: it saves the card and writes the list's row (a new one at the end).
+    lwrecords::SetBrowserOpener(QStringLiteral("mdlRpt.ObjectAddEdit"), [this](const lwrecords::OpenerCall &call) {
+        auto *doc = static_cast<frmDocument *>(call.window);
+        lw::ui::FlexGrid *g = doc->grdPage;
+        int row = g->row();
+        int id = doc->CurrentRecordId();
+        if (call.row->id == 1134) {
+            id = 4;
+            env.exec(QStringLiteral("Insert Into EquipMent (ID, ParentID, Code, Name, GroupID, Amount, AmountDJ, Price, DelFlag) "
+                                    "Values (4, 0, 'ZC004', '服务器', 2, 4, 4, 8900, 0)"));
+            row = g->rows();
+            g->setRows(row + 1);
+        } else {
+            env.exec(QStringLiteral("Update EquipMent Set Price=9500, Amount=5 Where ID=?"), {id});
+        }
+        mdlGridEx::RefreshGridRowByRs(g, gDbAdo->OpenRsParams(QStringLiteral("Select * From v_EquipMentEx Where ID=?"), {id}), row);
+        return true;
+    });
+    const struct Step {
+        const char *name;
+        int command;
+        const char *codes;
+        int current;
+        const char *price; // of the current card, as its pane reads it
+        const char *sum;
+    } steps[] = {
+        {"新增: the new card in the heading's order, current", 1134, "ZC004,ZC003,ZC002,ZC001", 4, "8900", "10"},
+        {"修改: the changed card's figures", 1136, "ZC004,ZC003,ZC002,ZC001", 4, "9500", "11"},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        w->WinCmdMsg(s.command);
+        EXPECT_EQ(codesInOrder(*w).join(u','), QString::fromLatin1(s.codes));
+        for (int r = w->grdPage->fixedRows(); r < w->grdPage->rows(); ++r)
+            EXPECT_EQ(w->grdPage->textMatrix(r, 0), QString::number(r - w->grdPage->fixedRows() + 1));
+        EXPECT_EQ(w->CurrentRecordId(), s.current);
+        EXPECT_EQ(w->state().mlngCurID, s.current);
+        ASSERT_TRUE(w->mAdoRs && !w->mAdoRs->IsEOF());
+        EXPECT_EQ(w->mAdoRs->Text(QStringLiteral("Price")), QString::fromLatin1(s.price));
+        EXPECT_EQ(w->grdSum->textMatrix(0, amount), QString::fromLatin1(s.sum));
+    }
+}
+
+} // namespace
