@@ -709,15 +709,22 @@ void BM_HeadingSort(benchmark::State &state)
                                         std::span<const int>(raw.fieldOf));
                 raw.grid->setRedraw(true);
             };
-            const auto ours = [&] { w->SortByHeading(col); };
-            const lwbench::PairResult r = lwbench::alternate(5, reset, baseline, ours);
-            // Both orders agree: the first and last rows.
-            const int first = w->grdPage->fixedRows();
-            const int last = w->grdPage->rows() - 1;
+            // Both orders agree: the first and last rows each side left.
+            const auto ends = [](const lw::ui::FlexGrid &g, int c) {
+                return g.textMatrix(g.fixedRows(), c) + QStringLiteral(" .. ") + g.textMatrix(g.rows() - 1, c);
+            };
             const int rawCol = raw.grid->colIndex(QString::fromLatin1(column.key));
-            std::printf("heading %s: first %s / %s, last %s / %s\n", column.key,
-                        qPrintable(w->grdPage->textMatrix(first, col)), qPrintable(raw.grid->textMatrix(first, rawCol)),
-                        qPrintable(w->grdPage->textMatrix(last, col)), qPrintable(raw.grid->textMatrix(last, rawCol)));
+            QString rawEnds, ourEnds;
+            const auto baselineChecked = [&] {
+                baseline();
+                rawEnds = ends(*raw.grid, rawCol);
+            };
+            const auto ours = [&] {
+                w->SortByHeading(col);
+                ourEnds = ends(*w->grdPage, col);
+            };
+            const lwbench::PairResult r = lwbench::alternate(5, reset, baselineChecked, ours);
+            std::printf("heading %s: raw %s, browser %s\n", column.key, qPrintable(rawEnds), qPrintable(ourEnds));
             state.counters[std::string(column.key) + " ratio"] = r.ratio();
             lwbench::pairResults()[column.result] = r;
         }

@@ -117,6 +117,13 @@ void frmDocument::runCommand(const BrowserCommand &row)
                 AfterRecordSaved(rowsBefore);
             return;
         }
+        if (row.id == 1137) {
+            // Deleted rows leave the list: numbers, sums and the current card follow.
+            const int rowsBefore = grdPage->rows();
+            if (lwrecords::CallOpener(row, this, row.id))
+                AfterRecordSaved(rowsBefore);
+            return;
+        }
         lwrecords::CallOpener(row, this, row.id);
         return;
     default:

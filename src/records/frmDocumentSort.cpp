@@ -4,6 +4,9 @@
 #include "records/frmDocument.h"
 
 #include "core/SystemConv.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "grid/mdlGridLoad.h"
 #include "grid/mdlGridMove.h"
 #include "grid/mdlGridTotals.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
@@ -90,8 +93,10 @@ void frmDocument::AfterRecordSaved(int rowsBefore)
 {
     const int first = grdPage->fixedRows();
     const int rows = grdPage->rows();
-    if (rows <= first)
+    if (rows <= first) {
+        refreshSumRow(); // the last row went: zeros
         return;
+    }
     const int idCol = grdPage->colIndex(u"ID");
     int id = 0;
     if (rows > rowsBefore && rowsBefore >= first) {
@@ -102,6 +107,22 @@ void frmDocument::AfterRecordSaved(int rowsBefore)
         id = idCol >= 0 ? int(lwconv::leadingLongOrZero(grdPage->textMatrix(rows - 1, idCol))) : 0;
     } else if (grdPage->row() >= first && grdPage->row() < rows && idCol >= 0) {
         id = int(lwconv::leadingLongOrZero(grdPage->textMatrix(grdPage->row(), idCol)));
+    }
+    // The editor wrote the rows from the record's table; a list that reads a view shows the view's columns
+    // too (the group's name of an asset card): the saved rows are read again from it.
+    if (!m.mstrViewName.isEmpty() && lwrecords::ListAlias(m).isEmpty() && lwrecords::IsPlainName(m.mstrViewName)
+        && mDbAdo && idCol >= 0) {
+        const int from = rows > rowsBefore && rowsBefore >= first ? rowsBefore : grdPage->row();
+        const int to = rows > rowsBefore && rowsBefore >= first ? rows : grdPage->row() + 1;
+        for (int r = std::max(from, first); r < to && r < rows; ++r) {
+            const int rowId = int(lwconv::leadingLongOrZero(grdPage->textMatrix(r, idCol)));
+            const auto rs = rowId > 0 ? mDbAdo->OpenRsParams(QStringLiteral("Select * From ") + m.mstrViewName
+                                                                 + QStringLiteral(" Where ID=?"),
+                                                             {rowId})
+                                      : nullptr;
+            if (rs && !rs->IsEOF())
+                mdlGridEx::RefreshGridRowByRs(grdPage, rs, r);
+        }
     }
     // A row a heading sort ordered goes to its place in that order.
     const int sortCol = m_sortKey.isEmpty() ? -1 : grdPage->colIndex(m_sortKey);

@@ -166,10 +166,11 @@ TEST_F(GridMove, GoingToAPlace)
         EXPECT_EQ(mdlGridEx::GridGotoPos(&g, QStringLiteral("last"), gDbAdo, QString::fromLatin1(b.table), &why), b.ok);
         EXPECT_EQ(names(g).join(QString()), QString::fromLatin1(b.order));
         EXPECT_EQ(stored(), QString::fromLatin1(b.ok ? b.order : "dbac"));
-        if (b.ok)
+        if (b.ok) {
             EXPECT_TRUE(why.isEmpty());
-        else
+        } else {
             EXPECT_TRUE(why.contains(QString::fromUtf8(b.reason), Qt::CaseInsensitive)) << why.toStdString();
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/mdlIcons.h"
 #include "core/mdlReg.h"
 #include "core/mdlSettings.h"
+#include "grid/mdlGridLoad.h"
 #include "grid/mdlGridTotals.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
@@ -908,7 +909,8 @@ void clickHeading(frmDocument &w, const char16_t *key)
 {
     const int c = w.grdPage->colIndex(key);
     ASSERT_GE(c, 0);
-    w.grdPage->showCell(std::max(w.grdPage->fixedRows(), std::min(w.grdPage->row(), w.grdPage->rows() - 1)), c);
+    if (w.grdPage->rows() > w.grdPage->fixedRows()) // the column in view
+        w.grdPage->showCell(std::max(w.grdPage->fixedRows(), std::min(w.grdPage->row(), w.grdPage->rows() - 1)), c);
     QWidget *header = static_cast<QAbstractScrollArea *>(w.grdPage->headerWidget())->viewport();
     const QRect rect = w.grdPage->cellRect(0, c);
     QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier, header->mapFrom(w.grdPage, rect.center()));
@@ -967,8 +969,9 @@ TEST_F(BrowserWindow, AHeadingSortsTheListAndASecondClickTurnsTheOrder)
         EXPECT_EQ(w->grdPage->sortCol(), w->grdPage->colIndex(QString::fromLatin1(s.sortKey)));
         for (int r = w->grdPage->fixedRows(); r < w->grdPage->rows(); ++r)
             EXPECT_EQ(w->grdPage->textMatrix(r, 0), QString::number(r - w->grdPage->fixedRows() + 1));
-        if (s.keepsCurrent)
+        if (s.keepsCurrent) {
             EXPECT_EQ(w->CurrentRecordId(), current);
+        }
     }
 }
 
@@ -1001,9 +1004,11 @@ TEST_F(BrowserWindow, TheSumRowShowsTheListsSumsWhenSwitchedOnAndAfterASave)
         s.act(*w);
         EXPECT_EQ(w->grdSum->textMatrix(0, amount), QString::fromLatin1(s.amount));
         EXPECT_EQ(w->grdSum->textMatrix(0, first), QStringLiteral("合计："));
-        for (int c : {name, dept})
-            if (c != first)
+        for (int c : {name, dept}) {
+            if (c != first) {
                 EXPECT_EQ(w->grdSum->textMatrix(0, c), QString());
+            }
+        }
     }
 }
 

@@ -401,6 +401,8 @@ TEST_F(ListOnAccount, DatesNumbersAndGroupsNarrowTheList)
 
 } // namespace
 
+namespace {
+
 TEST_F(ListOnAccount, ALimitedListHoldsTheFirstRowsOfTheHeadingsOrder)
 {
     BrowserState s = listState("", "T_RecSearch", "", "");
@@ -414,7 +416,7 @@ TEST_F(ListOnAccount, ALimitedListHoldsTheFirstRowsOfTheHeadingsOrder)
         {"newest first without a heading", "", true, "7,6,5"},
         {"by a number, rows with the same value newest first", "Amount", true, "1,2,3"},
         {"by a number, descending: of the two rows of 5 at the cut the newer one", "Amount", false, "7,6,5"},
-        {"by a text", "Name", true, "2,6,1"},
+        {"by a text (the engine's case-blind order)", "Name", true, "2,6,3"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -429,3 +431,5 @@ TEST_F(ListOnAccount, ALimitedListHoldsTheFirstRowsOfTheHeadingsOrder)
         EXPECT_EQ(got.join(QLatin1Char(',')), QString::fromLatin1(c.expected));
     }
 }
+
+} // namespace
