@@ -10,6 +10,8 @@
 // - sort: the whole list reloaded in another saved order;
 // - tree mode: a 20,000-card group shown as an outline, against the same group flat;
 // - row change: the Down key held over 100 rows issues one tab load after the pause;
+// - heading sort: a click on a heading of the loaded list against std::stable_sort of the same values and the
+//   grid filled again in that order;
 // - dialog host: the record browser dialog opening the same list (bound, loaded, shown, root clicked) and
 //   the same name search, against the window host doing the same (both shown, both with the sum row).
 // Run: QT_QPA_PLATFORM=offscreen build/bench/records_bench
@@ -34,6 +36,8 @@
 #include "users/mdlSystemPerm.h"
 
 #include <QApplication>
+#include <QCollator>
+#include <QLocale>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -45,7 +49,9 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <numeric>
 #include <memory>
 #include <vector>
 
@@ -634,6 +640,98 @@ void BM_DialogHost(benchmark::State &state)
     reset();
 }
 
+// A click on a heading of the whole list (100,000 cards loaded): the rows sorted in the grid by a text column
+// (the card's name, in the order of Chinese collation) and by a number column (the price), against the same
+// values sorted with std::stable_sort (the text by the same collation keys) and a grid holding the same rows
+// filled again in that order (FlexGrid::appendRecords, as a list read in that order is filled). Each run starts
+// from the list in the order of its IDs.
+void BM_HeadingSort(benchmark::State &state)
+{
+    if (!benchData().ok) {
+        state.SkipWithError("no bench data");
+        return;
+    }
+    std::unique_ptr<frmDocument> w(frmDocument::Open(35));
+    w->resize(1000, 700);
+    w->show();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    const int rowsShown = w->grdPage->rows() - w->grdPage->fixedRows();
+    RawListLoad raw;
+    lwrecords::BrowserState all = w->state();
+    all.mstrNodeIndexs.clear();
+    raw.reset(all.mlngGridType);
+    raw.prepare(allStatementOf(all));
+    raw.run(); // the values, read once; each run fills the raw grid again from them
+    const int idCol = w->grdPage->colIndex(u"ID");
+    const struct Column {
+        const char *key;
+        const char *result;
+        bool text;
+    } columns[] = {{"Name", "heading-text", true}, {"Price", "heading-number", false}};
+    for (auto _ : state) {
+        for (const Column &column : columns) {
+            const int col = w->grdPage->colIndex(QString::fromLatin1(column.key));
+            const int field = raw.fieldOf[std::size_t(raw.grid->colIndex(QString::fromLatin1(column.key)))];
+            std::vector<qsizetype> order(raw.rowCount());
+            const auto reset = [&] {
+                // both grids in ID order, the browser's heading choice on the ID column
+                w->SortByHeading(idCol);
+                if (!w->HeadingSortAscending())
+                    w->SortByHeading(idCol);
+                raw.grid->setRedraw(false);
+                raw.grid->setRows(raw.grid->fixedRows());
+                raw.grid->appendRecords(qsizetype(raw.rowCount()), [&raw](qsizetype i) { return raw.row(std::size_t(i)); },
+                                        std::span<const int>(raw.fieldOf));
+                raw.grid->setRedraw(true);
+            };
+            const auto baseline = [&] {
+                std::iota(order.begin(), order.end(), qsizetype(0));
+                if (column.text) {
+                    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+                    collator.setNumericMode(true);
+                    std::vector<QCollatorSortKey> keys;
+                    keys.reserve(order.size());
+                    for (std::size_t i = 0; i < order.size(); ++i)
+                        keys.push_back(collator.sortKey(raw.row(i)[field].toString()));
+                    std::stable_sort(order.begin(), order.end(),
+                                     [&keys](qsizetype a, qsizetype b) { return keys[std::size_t(a)].compare(keys[std::size_t(b)]) < 0; });
+                } else {
+                    std::vector<double> values(order.size());
+                    for (std::size_t i = 0; i < order.size(); ++i)
+                        values[i] = raw.row(i)[field].toDouble();
+                    std::stable_sort(order.begin(), order.end(),
+                                     [&values](qsizetype a, qsizetype b) { return values[std::size_t(a)] < values[std::size_t(b)]; });
+                }
+                raw.grid->setRedraw(false);
+                raw.grid->setRows(raw.grid->fixedRows());
+                raw.grid->appendRecords(qsizetype(order.size()),
+                                        [&](qsizetype i) { return raw.row(std::size_t(order[std::size_t(i)])); },
+                                        std::span<const int>(raw.fieldOf));
+                raw.grid->setRedraw(true);
+            };
+            // Both orders agree: the first and last rows each side left.
+            const auto ends = [](const lw::ui::FlexGrid &g, int c) {
+                return g.textMatrix(g.fixedRows(), c) + QStringLiteral(" .. ") + g.textMatrix(g.rows() - 1, c);
+            };
+            const int rawCol = raw.grid->colIndex(QString::fromLatin1(column.key));
+            QString rawEnds, ourEnds;
+            const auto baselineChecked = [&] {
+                baseline();
+                rawEnds = ends(*raw.grid, rawCol);
+            };
+            const auto ours = [&] {
+                w->SortByHeading(col);
+                ourEnds = ends(*w->grdPage, col);
+            };
+            const lwbench::PairResult r = lwbench::alternate(5, reset, baselineChecked, ours);
+            std::printf("heading %s: raw %s, browser %s\n", column.key, qPrintable(rawEnds), qPrintable(ourEnds));
+            state.counters[std::string(column.key) + " ratio"] = r.ratio();
+            lwbench::pairResults()[column.result] = r;
+        }
+        state.counters["rows"] = rowsShown;
+    }
+}
+
 BENCHMARK(BM_Open_vs_select_and_fill)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NameSearch)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GroupClick)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -642,6 +740,7 @@ BENCHMARK(BM_SortOrder)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreeMode)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowChange)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DialogHost)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadingSort)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -660,5 +759,7 @@ int main(int argc, char **argv)
         {"outline of a 20,000-card group", "tree", "flat", "outline", "goal <= 1.5x"},
         {"open as a dialog (100,000)", "dialog-open", "window", "dialog", "goal <= 1.1x"},
         {"name search in the dialog (10,000 kept)", "dialog-name", "window", "dialog", "goal <= 1.1x"},
+        {"heading click, text column (100,000)", "heading-text", "stable_sort+refill", "browser", "goal <= 2x"},
+        {"heading click, number column (100,000)", "heading-number", "stable_sort+refill", "browser", "goal <= 2x"},
     }, options);
 }

@@ -25,7 +25,7 @@ const QString kMoveModule = QStringLiteral("mdlGridEx");
 // Runs `statement` with each parameter list in one transaction; false (rolled back, reason logged) on the
 // first failure.
 bool moveWriteAll(Quarrydb11 &db, const QString &statement, const QList<QVariantList> &params,
-                  const QString &procedure, const QString &context)
+                  const QString &procedure, const QString &context, QString *why = nullptr)
 {
     if (params.isEmpty())
         return true;
@@ -38,10 +38,14 @@ bool moveWriteAll(Quarrydb11 &db, const QString &statement, const QList<QVariant
     }
     if (ok)
         ok = tx.commit();
-    else
+    QString error;
+    if (!ok) {
+        error = db.GetLastError(); // before the rollback, which may leave another text
         tx.rollback();
-    if (!ok)
-        mdlFile::SaveErrorLog(kMoveModule, procedure, context, db.GetLastError());
+        mdlFile::SaveErrorLog(kMoveModule, procedure, context, error);
+    }
+    if (why)
+        *why = error;
     return ok;
 }
 
@@ -191,16 +195,19 @@ void ProcGridMove(lw::ui::FlexGrid *grid, int moveType, bool useRowData, const s
 }
 
 bool GridGotoPos(lw::ui::FlexGrid *grid, const QString &moveType, const std::shared_ptr<Quarrydb11> &db,
-                 const QString &table)
+                 const QString &table, QString *why)
 {
+    if (why)
+        why->clear();
     if (!grid || !db)
         return false;
-    // Every id and the OrderNo column are checked before the row moves, so a failure changes nothing.
+    // Every id is checked before the row moves, so a failure changes nothing. The order is the table's
+    // OrderNo column; a grid that does not show it gets its row moved all the same.
     const int idCol = grid->colIndex(u"ID");
     const int orderCol = grid->colIndex(u"OrderNo");
     QString problem;
-    if (orderCol < 0)
-        problem = QStringLiteral("表格没有 OrderNo 列");
+    if (idCol < 0)
+        problem = QStringLiteral("列表没有 ID 列");
     QList<int> ids;
     for (int i = grid->fixedRows(); problem.isEmpty() && i < grid->rows(); ++i) {
         const std::optional<int> id = idCol >= 0 ? moveStrictId(grid->textMatrix(i, idCol)) : std::nullopt;
@@ -211,6 +218,8 @@ bool GridGotoPos(lw::ui::FlexGrid *grid, const QString &moveType, const std::sha
     }
     if (!problem.isEmpty()) {
         mdlFile::SaveErrorLog(kMoveModule, QStringLiteral("GridGotoPos"), QString(), problem);
+        if (why)
+            *why = problem;
         return false;
     }
     const int source = grid->row();
@@ -222,10 +231,10 @@ bool GridGotoPos(lw::ui::FlexGrid *grid, const QString &moveType, const std::sha
         writes.append({grid->fixedRows() + k, ids[k]});
     mdlSystem::ProgressOn(QStringLiteral("正在进行新的排序，请稍后！"));
     const bool ok = moveWriteAll(*db, QStringLiteral("Update %1 Set OrderNo=? Where ID=?").arg(table), writes,
-                                 QStringLiteral("GridGotoPos"), QString());
+                                 QStringLiteral("GridGotoPos"), QString(), why);
     if (ok) {
         moveRowTo(*grid, moveType);
-        for (int i = grid->fixedRows(); i < grid->rows(); ++i)
+        for (int i = grid->fixedRows(); orderCol >= 0 && i < grid->rows(); ++i)
             grid->setTextMatrix(i, orderCol, QString::number(i));
     }
     mdlSystem::ProgressOff();

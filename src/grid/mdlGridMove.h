@@ -32,11 +32,12 @@ bool RefreshOrderNo(lw::ui::FlexGrid *grid, int &first, int &last, bool useRowDa
                     const std::shared_ptr<Quarrydb11> &db, QString &table);
 
 // "first"/"top", "pre"/"up", "next"/"down", "last"/"bottom" (any case): moves the current row there, then
-// writes OrderNo = row index into the "OrderNo" column and the table for every row (ids from the "ID"
-// column). Before anything moves, every row must have a whole-number id and the grid an OrderNo column;
-// otherwise false, logged, nothing changed.
+// writes OrderNo = row index into the table for every row (ids from the "ID" column) and into the grid's
+// "OrderNo" column when it shows one. Before anything moves, every row must have a whole-number id;
+// otherwise false, logged, nothing changed. A write that fails (a table without OrderNo, say) changes
+// nothing either. `why` receives the reason of a false result.
 bool GridGotoPos(lw::ui::FlexGrid *grid, const QString &moveType, const std::shared_ptr<Quarrydb11> &db,
-                 const QString &table);
+                 const QString &table, QString *why = nullptr);
 // The same move on a grid alone, then the row numbers 1..n. true, or an invalid QVariant after a failure.
 QVariant GridGotoPosEx(lw::ui::FlexGrid *grid, const QString &moveType);
 // Column 0 of every data row = 1, 2, 3 ... whatever fixedRows() is.

@@ -247,10 +247,11 @@ void GridCalcSum(lw::ui::FlexGrid *detail, lw::ui::FlexGrid *totalGrid)
 {
     if (!detail || !totalGrid || totalGrid->rows() < 1)
         return;
-    // Every column of the total row, the last one too, starts from 0, so each call shows plain sums.
+    // Every numeric column of the total row, the last one too, starts from 0, so each call shows plain sums;
+    // the others (names, codes, dates, check boxes) have no total and stay empty.
     const int shared = std::min(detail->cols(), totalGrid->cols());
     for (int c = detail->fixedCols(); c < shared; ++c)
-        totalGrid->setTextMatrix(0, c, QStringLiteral("0"));
+        totalGrid->setTextMatrix(0, c, totalsIsNumericCol(*detail, c) ? QStringLiteral("0") : QString());
     if (detail->fixedRows() < detail->rows()) {
         const int firstVisible = FirstVisibleCol(detail);
         if (firstVisible > 0 && firstVisible < totalGrid->cols())

@@ -17,6 +17,7 @@
 #include "grid/mdlGridEditList.h"
 #include "grid/mdlGridKeys.h"
 #include "grid/mdlGridLoad.h"
+#include "grid/mdlGridMove.h"
 #include "grid/mdlGridOrderBy.h"
 #include "grid/mdlGridOutline.h"
 #include "grid/mdlGridSpecialCols.h"
@@ -406,6 +407,7 @@ void frmDocument::buildControls()
     connect(txtValue, &QLineEdit::returnPressed, this, [this] { SearchByBar(); });
     connect(chkShowSum, &QCheckBox::toggled, this, [this](bool on) {
         m.mlngShowSum = on ? 1 : 0;
+        refreshSumRow(); // the rows' sums, not what the row held when it was last shown (or nothing)
         grdSum->setVisible(on);
     });
     connect(chkShowPropSum, &QCheckBox::toggled, this, [this](bool on) {
@@ -454,6 +456,9 @@ void frmDocument::buildControls()
             mdlDoc::GridAuthSel(grdPage, grdPage->colKey(c), m.mlngAuthState, r);
     });
     connect(grdPage, &FlexGrid::dblClick, this, &frmDocument::grdPage_DblClick);
+    // A click on a heading sorts the list by that column; the same heading again turns the order.
+    grdPage->setExplorerBar(1);
+    connect(grdPage, &FlexGrid::beforeSort, this, &frmDocument::grdPage_BeforeSort);
     connect(grdPage, &FlexGrid::mouseDown, this, [this](int button, int, int, int) {
         if (button == 1 && grdPage->mouseCol() == 0 && grdPage->mouseRow() >= grdPage->fixedRows())
             mdlGridEx::GridSetMarkF(grdPage, mDbAdo, m.mstrTableName);
@@ -924,7 +929,11 @@ bool frmDocument::LoadRecordList(const SqlCondition &condition, int top)
     }
     const QString alias = lwrecords::ListAlias(m);
     const QString orderBy = top > 0 ? QString() : mdlGridEx::GetGridOrderBySql(m.mlngGridType, true, alias);
-    lwrecords::ListStatement st = lwrecords::BuildRecordListStatement(m, condition, top, perm, orderBy);
+    // A heading the user sorted by orders a limited list in the statement (all rows are sorted in the grid).
+    const QString headingOrder =
+        top > 0 && !m_sortKey.isEmpty() ? lwrecords::HeadingOrderBy(alias, m_sortKey, m_sortAscending, listColumns())
+                                        : QString();
+    lwrecords::ListStatement st = lwrecords::BuildRecordListStatement(m, condition, top, perm, orderBy, headingOrder);
     if (!st.ok) {
         status(st.error);
         return false;
@@ -935,6 +944,8 @@ bool frmDocument::LoadRecordList(const SqlCondition &condition, int top)
         return false;
     lwrecords::NarrowListColumns(st, m, listColumns());
 
+    m_listCondition = condition;
+    m_listTop = top;
     m_loadingList = true;
     DocBusyCursor busy;
     mdlSystem::ProgressOn(QStringLiteral("正在加载数据"));
@@ -963,8 +974,21 @@ bool frmDocument::LoadRecordList(const SqlCondition &condition, int top)
         }
         for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r)
             grdPage->setRowData(r, lw::ui::FlexRowData::fromNumber(docRowId(grdPage, r)));
-        if (m.mlngShowSum == 1 && grdSum->cols() > 0)
-            mdlGridEx::GridCalcSum(grdPage, grdSum);
+        // A limit reached may have left records out (a joined list is never limited).
+        m_listPartial = top > 0 && alias.isEmpty() && grdPage->rows() - grdPage->fixedRows() >= top;
+        // The heading sort the user chose holds over the load: the statement ordered a partial list, the grid
+        // orders a whole one.
+        const int sortCol = m_sortKey.isEmpty() ? -1 : grdPage->colIndex(m_sortKey);
+        if (sortCol < grdPage->fixedCols()) {
+            m_sortKey.clear();
+            grdPage->setSortIndicator(-1, true);
+        } else if (!headingOrder.isEmpty()) {
+            grdPage->setSortIndicator(sortCol, m_sortAscending);
+        } else {
+            grdPage->sort(sortCol, m_sortAscending);
+            mdlGridEx::RefreshGridRowNo(grdPage);
+        }
+        refreshSumRow();
         if (grdPage->rows() > grdPage->fixedRows()) {
             grdPage->setRow(grdPage->fixedRows());
             grdPage->showCell(grdPage->fixedRows(), std::max(grdPage->col(), 0));

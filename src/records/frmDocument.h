@@ -168,6 +168,10 @@ public:
     // After a change in a property tab: the roll-ups of `tabTable` for the current record, the partner
     // totals of a stock bill, then the current record read again into mAdoRs and its list row rewritten.
     void RefreshAfterPropChange(const QString &tabTable, const clsOrder *order = nullptr);
+    // After the record editor saved from this list (it rewrote the current row, or appended the rows of the
+    // records it added to the `rowsBefore` the list had): rows numbered, the heading order kept, the sum row
+    // recomputed, and the detail pane on the record saved (the last one added, which becomes current).
+    void AfterRecordSaved(int rowsBefore);
     // Re-reads the listed records of `table` where this list shows them (a row whose record is gone leaves
     // the list), then the totals and, for the current record, its detail pane.
     void RefreshRows(const QString &table, const QList<int> &ids);
@@ -195,6 +199,17 @@ public:
     void Form_Load();
     // Fills the list (see records/browser/RecordListSql.h); true when the load ran to its end.
     bool LoadRecordList(const lwrecords::SqlCondition &condition, int top = 0);
+    // A click on the list's heading `col` (what the grid raises before it sorts): a list that holds all its
+    // rows is sorted in the grid; a list that holds only the first rows of its records (a row limit reached)
+    // is read again in that column's order. The same heading again turns the order. Nothing happens while the
+    // list loads; a column the list's source does not have (a computed one) sorts the rows shown. The current
+    // record stays current. False when nothing was sorted.
+    bool SortByHeading(int col);
+    // The heading the list is sorted by (its key; empty: the saved order of the grid type) and its direction.
+    QString HeadingSortKey() const { return m_sortKey; }
+    bool HeadingSortAscending() const { return m_sortAscending; }
+    // True when the last load may have left records out (it stopped at its row limit).
+    bool ListIsPartial() const { return m_listPartial; }
     // The search bar's condition, then the list; a refused entry is told and the list stays.
     bool SearchByBar();
     void LoadNavigate();
@@ -334,6 +349,18 @@ private:
     bool m_panesApplied = false;
     std::optional<lwrecords::DateRange> m_presetRange; // the last date preset chosen
     bool m_loadingList = false;
+    // The last load: its condition and row limit, and whether the limit was reached.
+    lwrecords::SqlCondition m_listCondition;
+    int m_listTop = 0;
+    bool m_listPartial = false;
+    // The heading sort the user chose (kept over reloads until the layout changes).
+    QString m_sortKey;
+    bool m_sortAscending = true;
+    void grdPage_BeforeSort(int col, int order, bool *cancel);
+    // After the rows were ordered: row numbers, the sort mark, the current record kept (or the first row).
+    void afterHeadingSort(int keepId);
+    // The sum row, computed when it is shown.
+    void refreshSumRow();
     // The columns the list reads: those of its source that its grid lays out (listColumns).
     QStringList listColumns();
     QString m_listSource;

@@ -112,6 +112,17 @@ void frmDocument::runCommand(const BrowserCommand &row)
                 OpenOrderEditor(row.id == 1136 ? 3 : row.id == 1135 ? 8 : 2, m.mlngOrderType, grdPage);
                 return;
             }
+            const int rowsBefore = grdPage->rows();
+            if (lwrecords::CallOpener(row, this, row.id))
+                AfterRecordSaved(rowsBefore);
+            return;
+        }
+        if (row.id == 1137) {
+            // Deleted rows leave the list: numbers, sums and the current card follow.
+            const int rowsBefore = grdPage->rows();
+            if (lwrecords::CallOpener(row, this, row.id))
+                AfterRecordSaved(rowsBefore);
+            return;
         }
         lwrecords::CallOpener(row, this, row.id);
         return;
@@ -379,7 +390,18 @@ void frmDocument::tbrTop_ButtonClick(const QString &key)
         } else if (k == QLatin1String("first") || k == QLatin1String("top") || k == QLatin1String("pre")
                    || k == QLatin1String("up") || k == QLatin1String("next") || k == QLatin1String("down")
                    || k == QLatin1String("last") || k == QLatin1String("bottom")) {
-            mdlGridEx::GridGotoPos(grdPage, k, gDbAdo, m.mstrTableName);
+            // The current record moves to that place of the list's order (the records' OrderNo).
+            QString why;
+            if (grdPage->row() < grdPage->fixedRows() || grdPage->row() >= grdPage->rows()) {
+                // an empty list: nothing to move
+            } else if (!mdlGridEx::GridGotoPos(grdPage, k, gDbAdo, m.mstrTableName, &why)) {
+                lw::MsgBox(QStringLiteral("记录的位置未能改变：") + why, lw::vbExclamation);
+            } else {
+                // The rows now follow their own order, no longer the heading's.
+                mdlGridEx::RefreshGridRowNo(grdPage);
+                m_sortKey.clear();
+                grdPage->setSortIndicator(-1, true);
+            }
         } else if (k == QLatin1String("design")) {
             if (mdlSystem::IsNotValidOper(m.mlngMsgID, 6))
                 lw::MsgBox(QStringLiteral("您没有权限执行此项操作，需要获得相应的操作执行权限！"), lw::vbExclamation);
@@ -666,9 +688,11 @@ void frmDocument::grdPage_DblClick()
     }
     // The record editor opens the record: until it is in this version the status bar says so.
     const lwrecords::BrowserCommand *row = lwrecords::FindBrowserCommand(1136);
-    if (row && lwrecords::GetBrowserOpener(QString::fromLatin1(row->target)))
-        lwrecords::CallOpener(*row, this, m.mlngAuthState == 1 ? 5 : 3);
-    else
+    const int rowsBefore = grdPage->rows();
+    if (row && lwrecords::GetBrowserOpener(QString::fromLatin1(row->target))) {
+        if (lwrecords::CallOpener(*row, this, m.mlngAuthState == 1 ? 5 : 3))
+            AfterRecordSaved(rowsBefore);
+    } else
         mdlSystem::ShowNotProvided(m.mlngAuthState == 1 ? QStringLiteral("审批") : QStringLiteral("修改"));
     if (!m.mbShowNav && m.mlngAuthState == 1)
         LoadRecordList(lwrecords::SqlCondition(), 0); // what was approved leaves the approval list

@@ -159,7 +159,14 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
             const lwcore::CommandPanelFactory panel = registry.commandPanel(18);
             if (!panel || !panel(18, title))
                 mdlSystem::ShowNotProvided(title);
-        } else if (!GetActiveDocEx(lngSoftID, 0, 0)) {
+        } else if (DocWindow *openDoc = GetActiveDocEx(lngSoftID, 0, 0)) {
+            // The module's window is open already: it comes to the front (another module's window would
+            // otherwise stay there, with its own columns and title).
+            for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
+                if (AsDocWindow(sub->widget()) == openDoc)
+                    m_mdi->setActiveSubWindow(sub);
+            }
+        } else {
             const lwcore::DocumentFactory factory = registry.documentFactory(lngSoftID);
             QWidget *doc = nullptr;
             if (factory) {

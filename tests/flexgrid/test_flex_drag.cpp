@@ -4,6 +4,7 @@
 #include <QAbstractScrollArea>
 #include <QDrag>
 #include <QMimeData>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -200,4 +201,72 @@ TEST(FlexDrag, AHeaderDraggedByTheUserMovesTheTotalGridsColumnToo)
     EXPECT_EQ(keys(*master), QStringLiteral("Amount,Code,Name"));
     EXPECT_EQ(keys(*footer), QStringLiteral("Amount,Code,Name"));
     EXPECT_EQ(footer->textMatrix(0, 1), QStringLiteral("99")); // the total stays under its column
+}
+
+TEST(FlexDrag, AHeaderSortIsAnnouncedAndMayBeLeftToTheWindow)
+{
+    struct Case {
+        const char *name;
+        bool cancel;      // the handler of beforeSort orders the rows itself
+        bool blocked;     // the grid's signals are blocked, as while code fills it
+        int clicks;
+        const char *codes; // column "Code" afterwards
+        const char *events;
+        int sortCol;       // the column the sort mark is on
+    } cases[] = {
+        {"the grid sorts", false, false, 1, "a,b,c", "before 1 1;after 1 1", 1},
+        {"a second click turns the order", false, false, 2, "c,b,a", "before 1 1;after 1 1;before 1 2;after 1 2", 1},
+        {"the window takes it over", true, false, 1, "b,c,a", "before 1 1", -1},
+        {"while the grid is filled", false, true, 1, "b,c,a", "", -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto g = sortGrid();
+        g->setExplorerBar(1);
+        QStringList events;
+        QObject::connect(g.get(), &FlexGrid::beforeSort, [&](int col, int order, bool *cancel) {
+            events << QStringLiteral("before %1 %2").arg(col).arg(order);
+            *cancel = c.cancel;
+        });
+        QObject::connect(g.get(), &FlexGrid::afterSort,
+                         [&](int col, int order) { events << QStringLiteral("after %1 %2").arg(col).arg(order); });
+        g->blockSignals(c.blocked);
+        for (int i = 0; i < c.clicks; ++i)
+            clickCell(*g, 0, 1);
+        g->blockSignals(false);
+        EXPECT_EQ(column(*g, 1), QString::fromLatin1(c.codes));
+        EXPECT_EQ(events.join(u';'), QString::fromLatin1(c.events));
+        EXPECT_EQ(g->sortCol(), c.sortCol);
+    }
+}
+
+TEST(FlexDrag, SortingAnEmptyGridOrAColumnOfPicturesKeepsWhatIsThere)
+{
+    // No rows: the mark is shown, nothing else happens.
+    auto empty = flextest::makeGrid({"Code"}, 0);
+    empty->setExplorerBar(1);
+    flextest::showGrid(*empty);
+    clickCell(*empty, 0, 1);
+    EXPECT_EQ(empty->rows(), 1);
+    EXPECT_EQ(empty->sortCol(), 1);
+    // Pictures have no order: the rows keep theirs, in both directions.
+    auto g = sortGrid();
+    g->setExplorerBar(1);
+    QPixmap pixmap(8, 8);
+    pixmap.fill(Qt::red);
+    for (int r = 1; r < g->rows(); ++r) {
+        g->setTextMatrix(r, 2, QString());
+        g->setCell(FlexCellProp::Picture, r, 2, QVariant::fromValue(pixmap));
+    }
+    for (int i = 0; i < 2; ++i) {
+        clickCell(*g, 0, 2);
+        EXPECT_EQ(column(*g, 1), QStringLiteral("b,c,a"));
+    }
+    // The mark alone, for rows ordered elsewhere.
+    g->setSortIndicator(3, false);
+    EXPECT_EQ(g->sortCol(), 3);
+    EXPECT_FALSE(g->sortAscending());
+    EXPECT_EQ(column(*g, 1), QStringLiteral("b,c,a"));
+    g->setSortIndicator(-1, true);
+    EXPECT_EQ(g->sortCol(), -1);
 }

@@ -137,14 +137,24 @@ TEST_F(GridMove, GoingToAPlace)
         EXPECT_EQ(names(alone).join(QString()), QString::fromLatin1(c.order));
         EXPECT_EQ(alone.textMatrix(2, 0), QStringLiteral("1"));
     }
-    // An id that is no number, or no OrderNo column: nothing moves and nothing is written.
+    // An id that is no number, or a table without OrderNo: nothing moves, nothing is written and the reason
+    // comes back. A grid that does not show OrderNo moves its row and writes the table all the same.
+    env.exec(QStringLiteral("Create Table T_NoOrd (ID INTEGER PRIMARY KEY, Name TEXT)"));
     struct Bad {
         const char *what;
         bool blankId;
         bool dropOrderCol;
-    } bad[] = {{"empty id", true, false}, {"no OrderNo column", false, true}};
+        const char *table;
+        bool ok;
+        const char *order; // the grid's and the table's order afterwards
+        const char *reason;
+    } bad[] = {{"empty id", true, false, "T_Ord", false, "dbac", "ID 不是整数"},
+               {"no OrderNo column in the grid", false, true, "T_Ord", true, "bacd", ""},
+               {"no OrderNo column in the table", false, false, "T_NoOrd", false, "dbac", "OrderNo"}};
     for (const Bad &b : bad) {
         SCOPED_TRACE(b.what);
+        for (int i = 0; i < 4; ++i)
+            env.exec(QStringLiteral("Update T_Ord Set OrderNo=? Where ID=?"), {i + 1, 10 + i});
         FlexGrid g;
         load(g);
         if (b.blankId)
@@ -152,9 +162,15 @@ TEST_F(GridMove, GoingToAPlace)
         if (b.dropOrderCol)
             g.setColKey(3, QStringLiteral("Other"));
         g.setRow(1);
-        EXPECT_FALSE(mdlGridEx::GridGotoPos(&g, QStringLiteral("last"), gDbAdo, QStringLiteral("T_Ord")));
-        EXPECT_EQ(names(g).join(QString()), QStringLiteral("dbac"));
-        EXPECT_EQ(stored(), QStringLiteral("dbac"));
+        QString why;
+        EXPECT_EQ(mdlGridEx::GridGotoPos(&g, QStringLiteral("last"), gDbAdo, QString::fromLatin1(b.table), &why), b.ok);
+        EXPECT_EQ(names(g).join(QString()), QString::fromLatin1(b.order));
+        EXPECT_EQ(stored(), QString::fromLatin1(b.ok ? b.order : "dbac"));
+        if (b.ok) {
+            EXPECT_TRUE(why.isEmpty());
+        } else {
+            EXPECT_TRUE(why.contains(QString::fromUtf8(b.reason), Qt::CaseInsensitive)) << why.toStdString();
+        }
     }
 }
 

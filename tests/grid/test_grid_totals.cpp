@@ -187,7 +187,9 @@ TEST_F(GridTotals, TotalGridUnderADetailGrid)
     detail.setColWidth(0, 600);
 
     mdlGridEx::GridCalcSum(&detail, &total);
-    EXPECT_EQ(total.textMatrix(0, 1), QStringLiteral("0")); // no data rows: zeros, no caption
+    // no data rows: zeros under the numbers, no caption, nothing under a text column
+    EXPECT_EQ(total.textMatrix(0, 1), QString());
+    EXPECT_EQ(total.textMatrix(0, 2), QStringLiteral("0"));
     EXPECT_EQ(total.textMatrix(0, 6), QStringLiteral("0"));
 
     struct Row {

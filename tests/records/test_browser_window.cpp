@@ -7,6 +7,8 @@
 #include "core/mdlIcons.h"
 #include "core/mdlReg.h"
 #include "core/mdlSettings.h"
+#include "grid/mdlGridLoad.h"
+#include "grid/mdlGridTotals.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/KeyedTree.h"
@@ -16,6 +18,7 @@
 #include "shell/Subsystems.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -973,6 +976,186 @@ TEST_F(BrowserWindow, TheAssetListsDropDownRunsTheAssetCommands)
     other.InitEx(6053, table);
     other.Form_Load();
     EXPECT_FALSE(browserTopKeys(other).contains(QStringLiteral("ZCYW")));
+}
+
+} // namespace
+
+namespace {
+
+// The codes of the list in the order it shows them.
+QStringList codesInOrder(frmDocument &w)
+{
+    QStringList out;
+    const int col = w.grdPage->colIndex(u"Code");
+    for (int r = w.grdPage->fixedRows(); r < w.grdPage->rows(); ++r)
+        out << w.grdPage->textMatrix(r, col);
+    return out;
+}
+
+// A click on the list's heading of `key`, as the user clicks it.
+void clickHeading(frmDocument &w, const char16_t *key)
+{
+    const int c = w.grdPage->colIndex(key);
+    ASSERT_GE(c, 0);
+    if (w.grdPage->rows() > w.grdPage->fixedRows()) // the column in view
+        w.grdPage->showCell(std::max(w.grdPage->fixedRows(), std::min(w.grdPage->row(), w.grdPage->rows() - 1)), c);
+    QWidget *header = static_cast<QAbstractScrollArea *>(w.grdPage->headerWidget())->viewport();
+    const QRect rect = w.grdPage->cellRect(0, c);
+    QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier, header->mapFrom(w.grdPage, rect.center()));
+}
+
+// A click on a heading sorts the list by that column and a second click turns the order: in the grid when the
+// list holds all its rows, by the statement when it holds only the first of them. The current card stays
+// current, the rows are numbered again, the order holds over a reload.
+TEST_F(BrowserWindow, AHeadingSortsTheListAndASecondClickTurnsTheOrder)
+{
+    auto w = open();
+    w->resize(1000, 600);
+    w->show();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    ASSERT_EQ(w->grdPage->rows() - w->grdPage->fixedRows(), 3);
+    const int codeCol = w->grdPage->colIndex(u"Code");
+    w->grdPage->setRow(w->grdPage->findRow(QStringLiteral("ZC003"), w->grdPage->fixedRows(), codeCol));
+    ASSERT_EQ(w->CurrentRecordId(), 3);
+    const struct Step {
+        const char *name;
+        std::function<void(frmDocument &)> act;
+        const char *codes;
+        const char *sortKey;
+        bool partial;
+        bool keepsCurrent; // a sort alone: the current card stays current
+    } steps[] = {
+        {"a text heading", [](frmDocument &d) { clickHeading(d, u"Code"); }, "ZC001,ZC002,ZC003", "Code", false, true},
+        {"the same heading again", [](frmDocument &d) { clickHeading(d, u"Code"); }, "ZC003,ZC002,ZC001", "Code", false, true},
+        {"a number heading", [](frmDocument &d) { clickHeading(d, u"Amount"); }, "ZC002,ZC001,ZC003", "Amount", false, true},
+        {"a group click keeps the order", [](frmDocument &d) { d.treeGroup_NodeClick(d.treeGroup->node(QStringLiteral("1K"))); },
+         "ZC002,ZC001,ZC003", "Amount", false, false},
+        {"a check-box column: unticked first", [](frmDocument &d) {
+             d.grdPage->setTextMatrix(d.grdPage->fixedRows(), d.grdPage->colIndex(u"DelFlag"), QStringLiteral("True"));
+             d.SortByHeading(d.grdPage->colIndex(u"DelFlag"));
+         },
+         "ZC001,ZC003,ZC002", "DelFlag", false, true},
+        {"a list holding its first two rows: read again by code", [](frmDocument &d) {
+             d.LoadRecordList(lwrecords::SqlCondition(), 2);
+             d.SortByHeading(d.grdPage->colIndex(u"Code"));
+         },
+         "ZC001,ZC002", "Code", true, false},
+        {"and again: the last two codes", [](frmDocument &d) { clickHeading(d, u"Code"); }, "ZC003,ZC002", "Code", true, false},
+        {"a list without rows", [](frmDocument &d) {
+             d.LoadRecordList(lwrecords::SqlCondition{QStringLiteral("Code=?"), {QStringLiteral("none")}}, 0);
+             clickHeading(d, u"Name");
+         },
+         "", "Name", false, false},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        const int current = w->CurrentRecordId();
+        s.act(*w);
+        EXPECT_EQ(codesInOrder(*w).join(u','), QString::fromLatin1(s.codes));
+        EXPECT_EQ(w->HeadingSortKey(), QString::fromLatin1(s.sortKey));
+        EXPECT_EQ(w->ListIsPartial(), s.partial);
+        EXPECT_EQ(w->grdPage->sortCol(), w->grdPage->colIndex(QString::fromLatin1(s.sortKey)));
+        for (int r = w->grdPage->fixedRows(); r < w->grdPage->rows(); ++r)
+            EXPECT_EQ(w->grdPage->textMatrix(r, 0), QString::number(r - w->grdPage->fixedRows() + 1));
+        if (s.keepsCurrent) {
+            EXPECT_EQ(w->CurrentRecordId(), current);
+        }
+    }
+}
+
+// The sum row: computed when it is switched on, numbers only (no "0" under names), and again after a save
+// changed the rows.
+TEST_F(BrowserWindow, TheSumRowShowsTheListsSumsWhenSwitchedOnAndAfterASave)
+{
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    w->chkShowSum->setChecked(false);
+    const int amount = w->grdPage->colIndex(u"Amount");
+    const int name = w->grdPage->colIndex(u"Name");
+    const int dept = w->grdPage->colIndex(u"UseDepartMent");
+    const int first = mdlGridEx::FirstVisibleCol(w->grdPage);
+    ASSERT_GE(amount, 0);
+    const struct Step {
+        const char *name;
+        std::function<void(frmDocument &)> act;
+        const char *amount;
+    } steps[] = {
+        {"switched on", [](frmDocument &d) { d.chkShowSum->setChecked(true); }, "6"},
+        {"a card changed by a save", [this](frmDocument &d) {
+             env.exec(QStringLiteral("Update EquipMent Set Amount=10 Where ID=2"));
+             frmDocument::RefreshRowsEverywhere(QStringLiteral("EquipMent"), {2});
+         },
+         "15"},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act(*w);
+        EXPECT_EQ(w->grdSum->textMatrix(0, amount), QString::fromLatin1(s.amount));
+        EXPECT_EQ(w->grdSum->textMatrix(0, first), QStringLiteral("合计："));
+        for (int c : {name, dept}) {
+            if (c != first) {
+                EXPECT_EQ(w->grdSum->textMatrix(0, c), QString());
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// After the record editor saved from the list (a card added, a card changed): the rows are numbered, the new
+// card takes its place in the heading order and becomes current, the sum row and the current card's pane show
+// the saved figures (they kept the old ones).
+TEST_F(BrowserWindow, AfterAnAddAndAnEditTheSumsCountAndPaneFollow)
+{
+    auto w = open();
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    w->chkShowSum->setChecked(true);
+    w->SortByHeading(w->grdPage->colIndex(u"Code"));
+    w->SortByHeading(w->grdPage->colIndex(u"Code")); // newest code first
+    const int amount = w->grdPage->colIndex(u"Amount");
+    // The editor as the list meets it: it saves the card and writes the list's row (a new one at the end).
+    lwrecords::SetBrowserOpener(QStringLiteral("mdlRpt.ObjectAddEdit"), [this](const lwrecords::OpenerCall &call) {
+        auto *doc = static_cast<frmDocument *>(call.window);
+        lw::ui::FlexGrid *g = doc->grdPage;
+        int row = g->row();
+        int id = doc->CurrentRecordId();
+        if (call.row->id == 1134) {
+            id = 4;
+            env.exec(QStringLiteral("Insert Into EquipMent (ID, ParentID, Code, Name, GroupID, Amount, AmountDJ, Price, DelFlag) "
+                                    "Values (4, 0, 'ZC004', '服务器', 2, 4, 4, 8900, 0)"));
+            row = g->rows();
+            g->setRows(row + 1);
+        } else {
+            env.exec(QStringLiteral("Update EquipMent Set Price=9500, Amount=5 Where ID=?"), {id});
+        }
+        mdlGridEx::RefreshGridRowByRs(g, gDbAdo->OpenRsParams(QStringLiteral("Select * From v_EquipMentEx Where ID=?"), {id}), row);
+        return true;
+    });
+    const struct Step {
+        const char *name;
+        int command;
+        const char *codes;
+        int current;
+        const char *price; // of the current card, as its pane reads it
+        const char *sum;
+    } steps[] = {
+        {"新增: the new card in the heading's order, current", 1134, "ZC004,ZC003,ZC002,ZC001", 4, "8900", "10"},
+        {"修改: the changed card's figures", 1136, "ZC004,ZC003,ZC002,ZC001", 4, "9500", "11"},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        w->WinCmdMsg(s.command);
+        EXPECT_EQ(codesInOrder(*w).join(u','), QString::fromLatin1(s.codes));
+        for (int r = w->grdPage->fixedRows(); r < w->grdPage->rows(); ++r)
+            EXPECT_EQ(w->grdPage->textMatrix(r, 0), QString::number(r - w->grdPage->fixedRows() + 1));
+        EXPECT_EQ(w->CurrentRecordId(), s.current);
+        EXPECT_EQ(w->state().mlngCurID, s.current);
+        ASSERT_TRUE(w->mAdoRs && !w->mAdoRs->IsEOF());
+        EXPECT_EQ(w->mAdoRs->Text(QStringLiteral("Price")), QString::fromLatin1(s.price));
+        EXPECT_EQ(w->grdSum->textMatrix(0, amount), QString::fromLatin1(s.sum));
+    }
 }
 
 } // namespace

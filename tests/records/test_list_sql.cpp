@@ -149,6 +149,37 @@ TEST(RecordListStatement, RefusesNamesThatAreNoNames)
     }
 }
 
+TEST(RecordListStatement, TheOrderOfAClickedHeading)
+{
+    const QStringList columns = {QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("Amount")};
+    const struct Case {
+        const char *name;
+        const char *alias;
+        const char *key;
+        bool ascending;
+        const char *expected;
+    } cases[] = {
+        {"a column, in the source's spelling", "", "code", true, " Order By Code,ID Desc"},
+        {"descending, with the join's alias", "M", "Amount", false, " Order By M.Amount Desc,M.ID Desc"},
+        {"the ID itself", "", "ID", false, " Order By ID Desc"},
+        {"a computed column the source lacks", "", "@AuthPass", true, ""},
+        {"text that is no column", "", "Code; Drop Table T1", true, ""},
+        {"no key", "", "", true, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lwrecords::HeadingOrderBy(QString::fromLatin1(c.alias), QString::fromLatin1(c.key), c.ascending, columns),
+                  QString::fromLatin1(c.expected));
+    }
+    // It replaces the newest-first order of a limited list and the saved order of a whole one.
+    const BrowserState view = listState("Equip_Group", "EquipMent", "v_equipmentex", "");
+    const QString heading = lwrecords::HeadingOrderBy(QString(), QStringLiteral("Code"), false, columns);
+    EXPECT_EQ(lwrecords::BuildRecordListStatement(view, {}, 15, QString(), QString(), heading).sql,
+              QStringLiteral("Select Top 15 * From v_equipmentex Where 1=1 Order By Code Desc,ID Desc"));
+    EXPECT_EQ(lwrecords::BuildRecordListStatement(view, {}, 0, QString(), QStringLiteral(" Order By Name"), heading).sql,
+              QStringLiteral("Select  * From v_equipmentex Where 1=1 Order By Code Desc,ID Desc"));
+}
+
 TEST(RecordListStatement, PermissionFilterByGridTypeViewAndApprovalMode)
 {
     const struct Case {
@@ -366,6 +397,39 @@ TEST_F(ListOnAccount, DatesNumbersAndGroupsNarrowTheList)
     s.mlngShowSelGroup = 1;
     r = lwrecords::BuildSearchCondition(s, number);
     EXPECT_EQ(ids(s, r.condition).join(QLatin1Char(',')), QStringLiteral("4"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ListOnAccount, ALimitedListHoldsTheFirstRowsOfTheHeadingsOrder)
+{
+    BrowserState s = listState("", "T_RecSearch", "", "");
+    const QStringList columns = {QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Amount")};
+    const struct Case {
+        const char *name;
+        const char *key;
+        bool ascending;
+        const char *expected; // the IDs of the three rows the list holds
+    } cases[] = {
+        {"newest first without a heading", "", true, "7,6,5"},
+        {"by a number, rows with the same value newest first", "Amount", true, "1,2,3"},
+        {"by a number, descending: of the two rows of 5 at the cut the newer one", "Amount", false, "7,6,5"},
+        {"by a text (the engine's case-blind order)", "Name", true, "2,6,3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString heading = lwrecords::HeadingOrderBy(QString(), QString::fromLatin1(c.key), c.ascending, columns);
+        const auto st = lwrecords::BuildRecordListStatement(s, {}, 3, QString(), QString(), heading);
+        ASSERT_TRUE(st.ok);
+        const auto rs = gDbAdo->OpenRsParams(st.sql, st.params);
+        ASSERT_TRUE(rs) << gDbAdo->GetLastError().toStdString();
+        QStringList got;
+        for (; !rs->IsEOF(); rs->MoveNext())
+            got << rs->Text(QStringLiteral("ID"));
+        EXPECT_EQ(got.join(QLatin1Char(',')), QString::fromLatin1(c.expected));
+    }
 }
 
 } // namespace

@@ -118,6 +118,39 @@ TEST_F(RecordsPg, ListStatementsFindTheSameRows)
     }
 }
 
+TEST_F(RecordsPg, ALimitedListHoldsTheFirstRowsOfTheHeadingsOrder)
+{
+    BrowserState view;
+    view.mstrTableGroup = QStringLiteral("Equip_Group");
+    view.mstrTableName = QStringLiteral("EquipMent");
+    view.mstrViewName = QStringLiteral("v_EquipMentEx");
+    view.mstrParentKey = QStringLiteral("GroupID");
+    const QStringList columns = {QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("Amount")};
+    const struct Case {
+        const char *name;
+        const char *key;
+        bool ascending;
+        const char *expected;
+    } cases[] = {
+        {"by a number", "Amount", true, "1,2"},
+        {"descending: of the two rows of 5 at the cut only the newer one", "Amount", false, "6,5"},
+        {"by a code, descending", "code", false, "6,5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString heading = lwrecords::HeadingOrderBy(QString(), QString::fromLatin1(c.key), c.ascending, columns);
+        ASSERT_FALSE(heading.isEmpty());
+        const auto st = lwrecords::BuildRecordListStatement(view, {}, 2, QString(), QString(), heading);
+        ASSERT_TRUE(st.ok);
+        const auto rs = gDbAdo->OpenRsParams(st.sql, st.params);
+        ASSERT_TRUE(rs) << gDbAdo->GetLastError().toStdString();
+        QStringList got;
+        for (; !rs->IsEOF(); rs->MoveNext())
+            got << rs->Text(QStringLiteral("ID"));
+        EXPECT_EQ(got.join(QLatin1Char(',')), QString::fromLatin1(c.expected));
+    }
+}
+
 TEST_F(RecordsPg, SearchValuesAreFoundAsTyped)
 {
     BrowserState s;

@@ -135,6 +135,30 @@ TEST_F(OpenFile, FirstOpeningCopiesTheTemplateAndLogsIn)
     EXPECT_EQ(w.GetActiveDocEx(35, 0, 0), doc); // a second choice opens no second browser
     EXPECT_EQ(w.findChildren<QWidget *>(QStringLiteral("frmDocument")).size(), 1);
     EXPECT_EQ(a.value(QStringLiteral("Select Count(*) From Sys_Log Where Action='Login'")), QStringLiteral("1"));
+
+    // Another module opens its own window in front; choosing the first module again brings its window back
+    // to the front (it stayed behind, and the user saw the other module's columns and title).
+    const struct Step {
+        int module;
+        DocWindow *front; // nullptr: the other module's new window
+    } steps[] = {{6, nullptr}, {35, doc}, {6, nullptr}};
+    DocWindow *device = nullptr;
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.module);
+        int module = s.module;
+        w.OpenFile(module, ok);
+        EXPECT_TRUE(ok);
+        if (!s.front) {
+            if (!device)
+                device = w.GetActiveDocEx(6, 0, 0);
+            ASSERT_NE(device, nullptr);
+            ASSERT_NE(device, doc);
+            EXPECT_EQ(w.GetActiveDoc(), device);
+        } else {
+            EXPECT_EQ(w.GetActiveDoc(), s.front);
+        }
+    }
+    EXPECT_EQ(w.findChildren<QWidget *>(QStringLiteral("frmDocument")).size(), 2);
 }
 
 TEST_F(OpenFile, OneLoginRowPerSession)

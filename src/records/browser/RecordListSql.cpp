@@ -56,8 +56,26 @@ QString ListAlias(const BrowserState &s)
     return !s.mstrTableGroup.isEmpty() && s.mstrViewName.isEmpty() ? QStringLiteral("M") : QString();
 }
 
+QString HeadingOrderBy(const QString &alias, const QString &key, bool ascending, const QStringList &columns)
+{
+    QString column;
+    for (const QString &c : columns)
+        if (c.compare(key, Qt::CaseInsensitive) == 0 && IsPlainName(c) && !c.contains(QLatin1Char('.'))) {
+            column = c;
+            break;
+        }
+    if (column.isEmpty())
+        return QString();
+    const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    QString order = QStringLiteral(" Order By ") + prefix + column + (ascending ? QString() : QStringLiteral(" Desc"));
+    if (column.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
+        order += QLatin1Char(',') + prefix + QStringLiteral("ID Desc");
+    return order;
+}
+
 ListStatement BuildRecordListStatement(const BrowserState &s, const SqlCondition &condition, int top,
-                                       const QString &permFilter, const QString &orderBy)
+                                       const QString &permFilter, const QString &orderBy,
+                                       const QString &headingOrder)
 {
     ListStatement out;
     const QString source = s.mstrViewName.isEmpty() ? s.mstrTableName : s.mstrViewName;
@@ -109,7 +127,9 @@ ListStatement BuildRecordListStatement(const BrowserState &s, const SqlCondition
     if (s.mlngShowTree != 0)
         sql += out.alias.isEmpty() ? QStringLiteral(" And ParentID=0 ") : QStringLiteral(" And ") + out.alias
                                                                              + QStringLiteral(".ParentID=0 ");
-    if (top > 0)
+    if (!headingOrder.isEmpty())
+        sql += headingOrder;
+    else if (top > 0)
         sql += out.alias.isEmpty() ? QStringLiteral(" Order By ID desc")
                                    : QStringLiteral(" Order By ") + out.alias + QStringLiteral(".ID desc");
     else

@@ -46,9 +46,19 @@ struct ListStatement {
 };
 
 // The list statement. `permFilter` is the text of the filter PermFilterFor asked for (empty when none);
-// `orderBy` is the saved order of the grid type for the alias (used when top is 0).
+// `orderBy` is the saved order of the grid type for the alias (used when top is 0). `headingOrder`, when not
+// empty (HeadingOrderBy), is the order of a heading the user clicked: it replaces both the saved order and the
+// newest-first order of a limited list, so that a limited list holds the first rows of that order.
 ListStatement BuildRecordListStatement(const BrowserState &s, const SqlCondition &condition, int top,
-                                       const QString &permFilter, const QString &orderBy);
+                                       const QString &permFilter, const QString &orderBy,
+                                       const QString &headingOrder = QString());
+
+// The order of a clicked heading: " Order By " + the column (prefixed with the alias when there is one) +
+// " Desc" when descending, then the ID (newest first) so that rows with the same value keep one order and a
+// limit cuts at a definite row. `key` is the grid column's key; it is used only in the spelling of the entry
+// of `columns` it matches (any letter case): the columns of the list's source that its grid lays out. Empty
+// when it matches none, or is no plain name.
+QString HeadingOrderBy(const QString &alias, const QString &key, bool ascending, const QStringList &columns);
 
 // Narrows the select list of a list statement (not an outline's) to `columns`, names of the columns of its
 // source (of its table when the list joins the group table, whose code and name stay in the list): a

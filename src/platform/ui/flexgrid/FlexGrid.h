@@ -272,7 +272,14 @@ public:
     // 0 off; with bit 1 (1, 3, 5, 7) a header click sorts by that column and a second click turns the order;
     // with bit 2 (2, 3, 6, 7) the user may drag a header to another place, which moves the column (colPosition)
     void setExplorerBar(int mode);
+    // The user's header sort raises beforeSort (order 1 ascending, 2 descending; a handler may cancel it and
+    // order the rows itself, e.g. by reading them again) and, when the grid sorted, afterSort. While the
+    // grid's signals are blocked (code filling it) a header click does nothing.
     void sort(int c, bool ascending);        // stable; node subtrees stay with their node
+    int sortCol() const { return m_sortCol; }
+    bool sortAscending() const { return m_sortAscending; }
+    // Shows the sort mark on column c (-1: on none) without moving a row: rows ordered elsewhere.
+    void setSortIndicator(int c, bool ascending);
     void saveGrid(const QString &file, FlexFileKind kind, bool withFixed = true);
     void loadGrid(const QString &file, FlexFileKind kind, int sheet = 0);
     static void setWorkbookCodec(FlexWorkbookCodec codec);
@@ -332,6 +339,8 @@ signals:
     void beforeUserResize(int r, int c, bool *cancel);
     void afterUserResize(int r, int c);
     void startDrag(const QList<int> &rows, Qt::DropActions *allowed);
+    void beforeSort(int c, int order, bool *cancel);
+    void afterSort(int c, int order);
 
 protected:
     void changeEvent(QEvent *event) override;

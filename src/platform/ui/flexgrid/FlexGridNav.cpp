@@ -674,8 +674,16 @@ void FlexGrid::onHeaderClick(int r, int c, Qt::KeyboardModifiers mods)
     if (c < m_fixedCols)
         return;
     if (m_explorerBar & 1) {
+        if (signalsBlocked())
+            return; // the grid is being filled: no order the filling code does not know of
         const bool ascending = m_sortCol == c ? !m_sortAscending : true;
+        const int order = ascending ? 1 : 2;
+        bool cancel = false;
+        emit beforeSort(c, order, &cancel);
+        if (cancel || c >= cols())
+            return;
         sort(c, ascending);
+        emit afterSort(c, order);
         return;
     }
     if (m_allowBigSelection && rows() > m_fixedRows) {

@@ -375,6 +375,16 @@ void FlexGrid::setExplorerBar(int mode)
     scheduleFlush();
 }
 
+void FlexGrid::setSortIndicator(int c, bool ascending)
+{
+    if (c >= 0)
+        checkCol(c);
+    m_sortCol = c;
+    m_sortAscending = ascending;
+    m_headerDirty = true;
+    scheduleFlush();
+}
+
 void FlexGrid::sort(int c, bool ascending)
 {
     checkCol(c);
