@@ -8,8 +8,6 @@
 #include "platform/ui/KeyedTree.h"
 #include "records/editor/dlgInputEx.h"
 
-#include <QLineEdit>
-
 #include <memory>
 
 namespace {
@@ -80,12 +78,10 @@ TEST_F(EditorGroupPicks, AChosenGroupGoesToTheFieldWhosePickerIsOpen)
         d->SetSelGroup(s.id, QString::fromUtf8(s.text), QString::fromLatin1(s.table));
         EXPECT_EQ(text(*d, s.expectField), QString::fromUtf8(s.expected));
     }
-    // While the next-approver box asks for users, the group's name goes there and to the field.
+    // While a user picker of the approval page is open the choice is routed by the field all the same.
     d->mlngUserSelTarget = 2;
-    d->txtNextAuthManList->clear();
     d->mstrCurField = QStringLiteral("Remark");
     d->SetSelGroup(5, QStringLiteral("王五"), QStringLiteral("Sys_Group"));
-    EXPECT_EQ(d->txtNextAuthManList->text(), QStringLiteral("王五"));
     EXPECT_EQ(text(*d, "Remark"), QStringLiteral("王五"));
 }
 

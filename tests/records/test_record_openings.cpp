@@ -5,6 +5,8 @@
 // members.
 #include "RecordsEnv.h"
 
+#include "MessageGuard.h"
+
 #include "core/Registry.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -178,10 +181,11 @@ TEST_F(RecordOpenings, ADoubleClickOpensToChangeOrToApproveAndAnApprovalListFoll
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (!c.mayApprove)
+        if (!c.mayApprove) {
             loginWith(32, {{1133, "AAAANAAAAA"}, {1302, "AAAANAAAAA"}, {msgId, "AAAANAAAAA"}});
-        else
+        } else {
             ASSERT_TRUE(env.loginAs(2, QStringLiteral("Admin")));
+        }
         auto w = openOn("2K", "ZC001");
         w->SetAuthState(c.authState);
         w->SetShowNav(c.showNav);
@@ -263,6 +267,7 @@ TEST_F(RecordOpenings, TheRowChangeSetsTheCurrentRecord)
 // The menus a step shows, by their entries (the menu is closed unanswered).
 QStringList menusShownBy(const std::function<void()> &step)
 {
+    const lwtest::AllowQtWarnings platform; // the off-screen platform cannot raise a menu or grab the keys
     QStringList shown;
     QTimer timer;
     timer.setInterval(0);
@@ -300,7 +305,7 @@ TEST_F(RecordOpenings, TheMouseOnTheListOpensItsMenuOrMarksRows)
     // The platform's menu request after that right click shows no second menu; the menu key shows it.
     const auto request = [&w](QContextMenuEvent::Reason reason) {
         return menusShownBy([&w, reason] {
-            QContextMenuEvent e(reason, QPoint(5, 5));
+            QContextMenuEvent e(reason, QPoint(5, 5), w->grdPage->mapToGlobal(QPoint(5, 5)));
             QApplication::sendEvent(w->grdPage, &e);
         });
     };
@@ -334,8 +339,9 @@ TEST_F(RecordOpenings, TheSplitRefusesSmallAndScrappedCards)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.update)
+        if (c.update) {
             ASSERT_TRUE(env.exec(QString::fromLatin1(c.update)));
+        }
         selectCode(*w, c.code);
         QString shown;
         QTimer::singleShot(0, [&shown] {
@@ -371,7 +377,10 @@ TEST_F(RecordOpenings, TheChildAndPictureGridsOpenTheirColumnDialogs)
         return out;
     };
     // The picture grid: its own layout, in a dialog left open beside the window.
-    w->WinCmdMsg(7);
+    {
+        const lwtest::AllowQtWarnings platform; // the off-screen platform cannot raise the tool window
+        w->WinCmdMsg(7);
+    }
     QList<dlgGridSet *> shown = openDialogs();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0]->GridType(), 1002);
