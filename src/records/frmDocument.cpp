@@ -21,6 +21,7 @@
 #include "grid/mdlGridOutline.h"
 #include "grid/mdlGridSpecialCols.h"
 #include "grid/mdlGridTotals.h"
+#include "hospitality/mdlHotelGrid.h"
 #include "lists/mdlIndexTree.h"
 #include "lists/mdlIndexTreeDrag.h"
 #include "lists/mdlIndexTreeHelpers.h"
@@ -454,6 +455,8 @@ void frmDocument::buildControls()
     });
     connect(grdPage, &FlexGrid::keyDown, this, [this](int *keyCode, int shift) {
         const int key = *keyCode;
+        // Backspace, or Delete alone, opens the current cell's editor empty; only an approval column has one.
+        mdlHotel::GridKeyPressClear(grdPage, key, shift);
         if (key == kKeyInsert || key == kKeyDown)
             grdPage_KeyDownEx(key, shift);
     });

@@ -508,4 +508,49 @@ TEST_F(RecordOpenings, TheDialogAnswersItsMembersItself)
     dialog->close();
 }
 
+TEST_F(RecordOpenings, BackspaceOpensAnEmptyEditorOnlyInAnApprovalColumn)
+{
+    frmDocument w;
+    w.SetSoftID(35);
+    w.Init(35);
+    w.SetAuthAuthBatch(1);
+    w.Form_Load();
+    w.treeGroup_NodeClick(w.treeGroup->node(QStringLiteral("1K")));
+    w.resize(1000, 620);
+    w.show();
+    QApplication::processEvents();
+    // The note column of a batch approval list, as the list carries it.
+    const int note = w.grdPage->cols();
+    w.grdPage->setCols(note + 1);
+    w.grdPage->setColKey(note, QStringLiteral("@AuthNote"));
+    const int row = w.grdPage->fixedRows();
+    w.grdPage->setTextMatrix(row, note, QStringLiteral("旧意见"));
+    QAbstractItemView *view = w.grdPage->findChild<QAbstractItemView *>();
+    ASSERT_TRUE(view);
+    const struct Case {
+        const char *name;
+        int col;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool edits;
+    } cases[] = {
+        {"Backspace in the note column", note, Qt::Key_Backspace, Qt::NoModifier, true},
+        {"Delete in the note column", note, Qt::Key_Delete, Qt::NoModifier, true},
+        {"Delete with Shift: nothing", note, Qt::Key_Delete, Qt::ShiftModifier, false},
+        {"Backspace in a data column: nothing", w.grdPage->colIndex(u"Code"), Qt::Key_Backspace, Qt::NoModifier, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        w.grdPage->select(row, c.col);
+        view->setFocus();
+        QTest::keyClick(view, c.key, c.mods);
+        EXPECT_EQ(w.grdPage->isEditing(), c.edits);
+        if (w.grdPage->isEditing()) {
+            EXPECT_EQ(w.grdPage->editText(), QString());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+    }
+    w.Form_Unload();
+}
+
 } // namespace
