@@ -9,6 +9,7 @@
 #include "core/SystemConv.h"
 #include "core/mdlFile.h"
 #include "core/mdlSettings.h"
+#include "fields/mdlRptFieldKind.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
@@ -17,22 +18,12 @@ namespace mdlJxc {
 
 namespace {
 
-bool feeNumericType(int t)
-{
-    return (t >= 2 && t <= 6) || t == 14 || (t >= 16 && t <= 21) || t == 131;
-}
-
-bool feeDateType(int t)
-{
-    return t == 7 || (t >= 133 && t <= 135);
-}
-
 QVariant feeCellValue(const Field &f, const QString &text)
 {
     const int t = f.Type();
-    if (feeNumericType(t))
+    if (mdlRpt::IsNumericType(t))
         return lwconv::leadingNumber(text);
-    if (feeDateType(t)) {
+    if (mdlRpt::IsDateType(t)) {
         const auto d = lwconv::dateFromText(text.trimmed());
         return d ? QVariant(lwconv::dateText(*d)) : QVariant();
     }

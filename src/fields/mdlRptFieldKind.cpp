@@ -10,11 +10,16 @@ bool IsNumericType(int typeCode)
         || typeCode == 131;
 }
 
+bool IsDateType(int typeCode)
+{
+    return typeCode == 7 || (typeCode >= 133 && typeCode <= 135);
+}
+
 int GetFieldKind(int typeCode)
 {
     if (IsNumericType(typeCode))
         return kFieldKindNumeric;
-    if (typeCode == 7 || (typeCode >= 133 && typeCode <= 135))
+    if (IsDateType(typeCode))
         return kFieldKindDate;
     if (typeCode == 11)
         return kFieldKindBoolean;

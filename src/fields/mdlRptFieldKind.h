@@ -12,6 +12,8 @@ enum FieldKindCode { kFieldKindOther = 0, kFieldKindNumeric = 1, kFieldKindDate 
 
 // Integer, floating, currency, decimal and numeric types: 2 to 6, 14, 16 to 21 and 131.
 bool IsNumericType(int typeCode);
+// Date, database date, time and time stamp: 7 and 133 to 135.
+bool IsDateType(int typeCode);
 // 1 numeric, 2 date (7, 133 to 135), 3 yes/no (11), 0 any other.
 int GetFieldKind(int typeCode);
 // "True"/"False" in any letter case, or a number (non-zero is true); nullopt for anything else,

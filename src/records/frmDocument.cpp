@@ -22,6 +22,7 @@
 #include "grid/mdlGridOutline.h"
 #include "grid/mdlGridSpecialCols.h"
 #include "grid/mdlGridTotals.h"
+#include "hospitality/mdlHotelGrid.h"
 #include "lists/mdlIndexTree.h"
 #include "lists/mdlIndexTreeDrag.h"
 #include "lists/mdlIndexTreeHelpers.h"
@@ -47,6 +48,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -430,7 +432,8 @@ void frmDocument::buildControls()
         ShowPopupMenu(0);
     });
     connect(treeNavigate, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(8); });
-    connect(grdPage, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(1); });
+    // The list's menu comes from grdPage_MouseDown (right button) and from the menu key (eventFilter).
+    grdPage->installEventFilter(this);
     connect(grdProp, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(2); });
     connect(grdPropEx, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(9); });
     connect(grdProp, &FlexGrid::beforeEdit, this, [](int, int, bool *cancel) { *cancel = true; });
@@ -442,11 +445,7 @@ void frmDocument::buildControls()
     rtfProp->installEventFilter(this);
     TabPropEx->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TabPropEx, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(6); });
-    connect(grdPage, &FlexGrid::afterRowColChange, this,
-            [this](int oldRow, int, int newRow, int) {
-                if (oldRow != newRow)
-                    onRowChanged(newRow);
-            });
+    connect(grdPage, &FlexGrid::afterRowColChange, this, &frmDocument::grdPage_AfterRowColChange);
     connect(grdPage, &FlexGrid::beforeEdit, this, [this](int r, int c, bool *cancel) {
         *cancel = !mdlDoc::AuthCellEditable(grdPage, r, grdPage->colKey(c));
     });
@@ -459,16 +458,15 @@ void frmDocument::buildControls()
     // A click on a heading sorts the list by that column; the same heading again turns the order.
     grdPage->setExplorerBar(1);
     connect(grdPage, &FlexGrid::beforeSort, this, &frmDocument::grdPage_BeforeSort);
-    connect(grdPage, &FlexGrid::mouseDown, this, [this](int button, int, int, int) {
-        if (button == 1 && grdPage->mouseCol() == 0 && grdPage->mouseRow() >= grdPage->fixedRows())
-            mdlGridEx::GridSetMarkF(grdPage, mDbAdo, m.mstrTableName);
-    });
+    connect(grdPage, &FlexGrid::mouseDown, this, &frmDocument::grdPage_MouseDown);
     connect(grdPage, &FlexGrid::keyUp, this, [this](int keyCode, int) {
         if (keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter)
             mdlGridEx::GridKeyEnter(grdPage, gKeyEnter);
     });
     connect(grdPage, &FlexGrid::keyDown, this, [this](int *keyCode, int shift) {
         const int key = *keyCode;
+        // Backspace, or Delete alone, opens the current cell's editor empty; only an approval column has one.
+        mdlHotel::GridKeyPressClear(grdPage, key, shift);
         if (key == kKeyInsert || key == kKeyDown)
             grdPage_KeyDownEx(key, shift);
     });
@@ -1303,6 +1301,12 @@ bool frmDocument::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == rtfProp && event->type() == QEvent::FocusOut && rtfProp->document()->isModified())
         SaveRemark();
+    if (watched == grdPage && event->type() == QEvent::ContextMenu) {
+        // A right click has shown the menu already (grdPage_MouseDown); the menu key shows it here.
+        if (static_cast<QContextMenuEvent *>(event)->reason() != QContextMenuEvent::Mouse)
+            ShowPopupMenu(1);
+        return true;
+    }
     if (watched == treeGroup->viewport()) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto *e = static_cast<QDragMoveEvent *>(event);

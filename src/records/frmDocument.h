@@ -132,6 +132,12 @@ public:
     // Asks for and checks the password of the current member's card.
     bool CheckMemberCardPwd();
     void grdPage_DblClick();
+    // The list's current row moved: the new row's record becomes the current one (0 for a row without an
+    // ID) and the shown property tab follows it; a move within the row changes nothing.
+    void grdPage_AfterRowColChange(int oldRow, int oldCol, int newRow, int newCol);
+    // A mouse button pressed on the list (1 left, 2 right): the right one opens the list's menu (the
+    // picker's in a picker), another one over the mark column toggles the mark of the selected rows.
+    void grdPage_MouseDown(int button, int shift, int x, int y);
     // Opens the record of the grid's current row in a combined approval list: its ID in "ObjID", its record
     // type in "DBID" (table and owning table from DBTblList); no right is tested.
     void ProcAuthZH(int operation, lw::ui::FlexGrid *grid);
@@ -324,6 +330,11 @@ private:
     void LoadPropToolBar(const lwfields::clsProp &p);
     void ObjectAddDel(int mode);
     void cardLostOrFound(bool lost);
+    // "资产拆分": the current asset card in the split dialog; refused for a card of fewer than two units and
+    // for a scrapped one. The list is read again after a split.
+    void ProcEquipSplit();
+    // The column-layout editor of a grid of this window: modeless (its own window, left open) or modal.
+    void showColumnDialog(lw::ui::FlexGrid *grid, int gridType, int mode, bool modal);
     void ShowSameRows(const QString &field);
     void LoadSameRowsToGrid(const QString &field);
     void togglePropPane();

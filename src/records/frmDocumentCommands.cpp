@@ -39,6 +39,8 @@
 #include "records/mdlDocApproval.h"
 #include "records/mdlDocRecords.h"
 #include "records/mdlDocServices.h"
+#include "reports/dlgSplit.h"
+#include "reports/mdlRptSplit.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QApplication>
@@ -179,6 +181,9 @@ void frmDocument::runCommand(const BrowserCommand &row)
     case 1151:
         ProcEquipBF();
         return;
+    case 1855:
+        ProcEquipSplit();
+        return;
     case 1080:
     case 1149:
         SendEmail(row.id == 1080 ? 0 : 1);
@@ -264,8 +269,11 @@ void frmDocument::runLanded(const BrowserCommand &row)
             dlgGridSet::ShowModeless(grdProp, mColProp[m.mcurPropPage].GridType, row.id == 20 ? 1 : 0);
         return;
     case -3:
+        // The child rows of the tab's current row, by the layout the grid was built with.
+        showColumnDialog(grdPropEx, int(lwconv::leadingLongOrZero(grdPropEx->tag())), 0, true);
+        return;
     case 7:
-        mdlSystem::ShowNotProvided(QString::fromUtf8(row.caption));
+        showColumnDialog(grdPic, m.mlngPropPicGridType, 0, false);
         return;
     case 1092: {
         const QString note = mdlSystem::GridBuildSName(grdPage, m.mstrTableName);
@@ -322,6 +330,70 @@ void frmDocument::runLanded(const BrowserCommand &row)
     default:
         mdlSystem::ShowNotProvided(QString::fromUtf8(row.caption));
         return;
+    }
+}
+
+void frmDocument::showColumnDialog(FlexGrid *grid, int gridType, int mode, bool modal)
+{
+    // A grid not laid out yet has no layout to edit.
+    if (!grid || gridType == 0) {
+        status(QStringLiteral("该表格还没有显示内容，没有可设置的列"));
+        return;
+    }
+    if (!modal) {
+        if (dlgGridSet *dlg = dlgGridSet::ShowModeless(grid, gridType, mode))
+            dlg->SetMsgID(m.mlngMsgID);
+        return;
+    }
+    dlgGridSet dlg(window());
+    dlg.SetMsgID(m.mlngMsgID);
+    dlg.Init(grid, gridType, mode, nullptr);
+    dlg.LoadForm();
+    dlg.exec();
+}
+
+void frmDocument::ProcEquipSplit()
+{
+    try {
+        const int id = currentRecordId();
+        m.mlngCurID = id;
+        if (id <= 0 || !lwrecords::IsPlainName(m.mstrTableName)) {
+            lw::MsgBox(QStringLiteral("请先选定要拆分的资产！"), lw::vbExclamation);
+            return;
+        }
+        // The split writes asset cards: a list of anything else has nothing to split.
+        if (m.mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) != 0) {
+            lw::MsgBox(QStringLiteral("选定的记录不是资产卡片，不能拆分！"), lw::vbExclamation);
+            return;
+        }
+        mAdoRs = mdlJxc::OpenRsByID(id, gDbAdo, m.mstrTableName);
+        if (!mAdoRs) {
+            mdlFile::SaveErrorLog(this, QStringLiteral("ProcEquipSplit"), QString::number(id),
+                                  gDbAdo ? gDbAdo->GetLastError() : QString());
+            lw::MsgBox(QStringLiteral("资产信息未能读取，原因已记入错误日志。"), lw::vbExclamation);
+            return;
+        }
+        if (mAdoRs->IsEOF()) {
+            lw::MsgBox(QStringLiteral("选定的资产已不存在（可能已被删除），请刷新列表！"), lw::vbExclamation);
+            return;
+        }
+        // An empty or missing quantity counts as 0; the quantity is tested before the scrapping.
+        const auto number = [this](const QString &field) {
+            return mAdoRs->HasField(field) ? lwconv::leadingNumber(mAdoRs->Text(field)) : 0.0;
+        };
+        const QString refused = mdlRpt::SplitRefusal(number(QStringLiteral("Amount")),
+                                                     number(QStringLiteral("DelFlag")) == 1);
+        if (!refused.isEmpty()) {
+            lw::MsgBox(refused, lw::vbExclamation);
+            return;
+        }
+        dlgSplit dialog(window());
+        dialog.Init(mAdoRs, m.mlngGridType);
+        dialog.exec();
+        if (dialog.mRet == 1)
+            LoadRecordList(lwrecords::SqlCondition(), 0);
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("ProcEquipSplit"), m.mstrTableName, QString::fromUtf8(e.what()));
     }
 }
 
@@ -385,7 +457,22 @@ void frmDocument::tbrTop_ButtonClick(const QString &key)
         {QStringLiteral("printpreview"), 1077},
     };
     try {
-        if (const auto it = ids.constFind(k); it != ids.constEnd()) {
+        if ((k == QLatin1String("excel") || k == QLatin1String("export")) && m.exportNeedsAdmin) {
+            // The dialog's export: the command's export right (told by the usual warning), then the
+            // administrator's export rights as well, told by the export refusal.
+            const int msgId = m.mlngMsgID != 0 ? m.mlngMsgID : 1133;
+            if (!lwrecords::CommandEnabled(1075, m))
+                return;
+            if (m.mlngMsgID != 0 && mdlSystem::IsNotValidOperMsg(m.mlngMsgID, 7))
+                return;
+            if (mdlSystem::IsNotValidOper(msgId, 7) || mdlSystem::IsNotValidOper(1073, 7)
+                || mdlSystem::IsNotValidOper(1249, 1)) {
+                lw::MsgBox(lwrecords::ExportRefusalText(), lw::vbExclamation);
+                return;
+            }
+            if (const BrowserCommand *row = lwrecords::FindBrowserCommand(1075))
+                runCommand(*row);
+        } else if (const auto it = ids.constFind(k); it != ids.constEnd()) {
             WinCmdMsg(it.value());
         } else if (k == QLatin1String("first") || k == QLatin1String("top") || k == QLatin1String("pre")
                    || k == QLatin1String("up") || k == QLatin1String("next") || k == QLatin1String("down")
@@ -652,6 +739,33 @@ void frmDocument::ProcSelObj(int mode)
     }
 }
 
+void frmDocument::grdPage_AfterRowColChange(int oldRow, int oldCol, int newRow, int newCol)
+{
+    Q_UNUSED(oldCol)
+    Q_UNUSED(newCol)
+    if (newRow < 1 || newRow < grdPage->fixedRows() || newRow >= grdPage->rows() || newRow == oldRow)
+        return;
+    try {
+        onRowChanged(newRow);
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("grdPage_AfterRowColChange"), QString::number(newRow),
+                              QString::fromUtf8(e.what()));
+    }
+}
+
+void frmDocument::grdPage_MouseDown(int button, int shift, int x, int y)
+{
+    Q_UNUSED(shift)
+    Q_UNUSED(x)
+    Q_UNUSED(y)
+    if (button == 2) {
+        ShowPopupMenu(1); // a picker's list shows the picker's menu
+        return;
+    }
+    if (grdPage->mouseCol() == 0 && grdPage->mouseRow() >= grdPage->fixedRows())
+        mdlGridEx::GridSetMarkF(grdPage, mDbAdo, m.mstrTableName);
+}
+
 void frmDocument::grdPage_DblClick()
 {
     if (m_parentForm) {
@@ -673,28 +787,50 @@ void frmDocument::grdPage_DblClick()
         m.mlngMsgID = 1133;
     if (m.mCurGroupIndex == -1)
         m.mCurGroupIndex = 0;
-    // The rows of a combined approval list, and of a browse-only list opened without trees, open their own
-    // record types.
-    if (!m.mbShowNav && (m.mlngAuthStateZH == 1 || m.mlngBrowState == 1)) {
+    // An approval list opens its records to approve them, with the approve right of the list's command.
+    const int operation = m.mlngAuthState == 1 ? 5 : 3;
+    const bool bills = m.mstrListTable == QLatin1String("OrderList");
+    mdlRpt::AddEditArgs a;
+    a.operType = operation;
+    a.parentId = m.mCurGroupIndex;
+    a.grid = grdPage;
+    a.gridType = m.mlngGridType;
+    a.tableName = m.mstrTableName;
+    a.tableGroup = m.mstrTableGroup;
+    a.msgId = m.mlngMsgID;
+    a.owner = this;
+    if (m.mbShowNav) {
+        const int rowsBefore = grdPage->rows();
+        if (bills)
+            OpenOrderEditor(operation, m.mlngOrderType, grdPage);
+        else if (mdlRpt::ObjectAddEdit(a) == 1)
+            AfterRecordSaved(rowsBefore); // numbers, sums and the current card's pane follow the edit
+        return;
+    }
+    // The record of the clicked row (the one read for the tabs may still be the row before, as the tabs
+    // follow the row after a pause) and the object it belongs to, whose text the editor shows.
+    const int id = currentRecordId();
+    const bool plainTable = lwrecords::IsPlainName(m.mstrTableName);
+    if (plainTable && id > 0
+        && (!mAdoRs || mAdoRs->IsEOF() || lwconv::leadingLongOrZero(mAdoRs->Text(QStringLiteral("ID"))) != id))
+        mAdoRs = mdlJxc::OpenRsByID(id, mDbAdo, m.mstrTableName);
+    if (!m.mstrTableGroup.isEmpty() && lwrecords::IsPlainName(m.mstrTableGroup) && mAdoRs && !mAdoRs->IsEOF()
+        && mAdoRs->HasField(QStringLiteral("ObjID"))) {
+        a.rsParent = mdlJxc::OpenRsByID(int(lwconv::leadingLongOrZero(mAdoRs->Text(QStringLiteral("ObjID")))), mDbAdo,
+                                        m.mstrTableGroup);
+        a.objDetail = mdlJxc::GetTextFromRs(m.mlngGridTypeG, a.rsParent, 0).toString();
+    }
+    if (m.mlngAuthStateZH == 1 || m.mlngBrowState == 1) {
+        // The rows of a combined approval list, and of a browse-only list, open their own record types.
         ProcAuthZH(m.mlngAuthStateZH == 1 ? 5 : 1, grdPage);
         return;
     }
-    // A bill list opens its bills in the bill editor.
-    if (m.mstrListTable == QLatin1String("OrderList")) {
-        OpenOrderEditor(m.mlngAuthState == 1 ? 5 : 3, m.mlngOrderType, grdPage);
-        if (!m.mbShowNav && m.mlngAuthState == 1)
-            LoadRecordList(lwrecords::SqlCondition(), 0);
-        return;
-    }
-    // The record editor opens the record: until it is in this version the status bar says so.
-    const lwrecords::BrowserCommand *row = lwrecords::FindBrowserCommand(1136);
     const int rowsBefore = grdPage->rows();
-    if (row && lwrecords::GetBrowserOpener(QString::fromLatin1(row->target))) {
-        if (lwrecords::CallOpener(*row, this, m.mlngAuthState == 1 ? 5 : 3))
-            AfterRecordSaved(rowsBefore);
-    } else
-        mdlSystem::ShowNotProvided(m.mlngAuthState == 1 ? QStringLiteral("审批") : QStringLiteral("修改"));
-    if (!m.mbShowNav && m.mlngAuthState == 1)
+    if (bills)
+        OpenOrderEditor(operation, m.mlngOrderType, grdPage);
+    else if (mdlRpt::ObjectAddEdit(a) == 1)
+        AfterRecordSaved(rowsBefore);
+    if (m.mlngAuthState == 1)
         LoadRecordList(lwrecords::SqlCondition(), 0); // what was approved leaves the approval list
 }
 

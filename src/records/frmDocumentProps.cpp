@@ -64,6 +64,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using lw::ui::FlexGrid;
 
 namespace {
@@ -88,10 +90,14 @@ int frmDocument::currentRecordId() const
 
 void frmDocument::onRowChanged(int newRow)
 {
+    // A row without a record (no ID) has none current; the shown tab keeps what it shows.
     const int id = docPropsRowId(grdPage, newRow);
-    if (id <= 0)
+    m.mlngCurID = std::max(id, 0);
+    if (id <= 0) {
+        m_rowTimer->stop();
+        m_pendingRecord = -1;
         return;
-    m.mlngCurID = id;
+    }
     m_pendingRecord = id;
     m_rowTimer->start(); // one tab load after the keys come to rest
 }

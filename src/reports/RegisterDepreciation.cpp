@@ -14,14 +14,12 @@
 #include "records/browser/BrowserCommands.h"
 #include "records/frmDocument.h"
 #include "reports/clsZJF.h"
-#include "reports/dlgSplit.h"
 #include "reports/frmReport.h"
 #include "reports/mdlRpt.h"
 #include "reports/mdlRptAssetAnalyses.h"
 #include "reports/mdlRptDepreciation.h"
 #include "reports/mdlRptPlans.h"
 #include "reports/mdlRptSchema.h"
-#include "reports/mdlRptSplit.h"
 #include "reports/mdlRptStats.h"
 
 #include <QApplication>
@@ -171,36 +169,6 @@ bool showAssetSummary(const lwrecords::OpenerCall &call)
     return true;
 }
 
-// 1855: splits the list's current asset card; the list is loaded again after a save.
-bool splitAsset(const lwrecords::OpenerCall &call)
-{
-    auto *doc = static_cast<frmDocument *>(call.window);
-    const int id = doc ? doc->CurrentRecordId() : 0;
-    if (id <= 0 || !gDbAdo) {
-        lw::MsgBox(QStringLiteral("请先选定要拆分的资产！"), lw::vbExclamation);
-        return false;
-    }
-    auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), {id});
-    if (!rs || rs->IsEOF()) {
-        lw::MsgBox(rs ? QStringLiteral("选定的记录不是资产卡片，不能拆分！")
-                      : QStringLiteral("资产信息未能读取：") + gDbAdo->GetLastError(),
-                   lw::vbExclamation);
-        return false;
-    }
-    const QString refused = mdlRpt::SplitRefusal(lwconv::leadingNumber(rs->Text(QStringLiteral("Amount"))),
-                                                 lwconv::leadingNumber(rs->Text(QStringLiteral("DelFlag"))) == 1);
-    if (!refused.isEmpty()) {
-        lw::MsgBox(refused, lw::vbExclamation);
-        return false;
-    }
-    dlgSplit dialog(doc ? doc->window() : nullptr);
-    dialog.Init(rs, doc->GetGridTye());
-    dialog.exec();
-    if (dialog.mRet == 1)
-        doc->SearchByBar();
-    return true;
-}
-
 } // namespace
 
 namespace mdlSystem {
@@ -231,7 +199,6 @@ void registerDepreciation()
                  [](const lwcore::CommandRequest &) { return deprPlanCommand(QStringLiteral("Equip_JYJH"), 6036); });
     lwrecords::SetBrowserOpener(QStringLiteral("mdlRpt.CalcEquipZJ"), bookDepreciation);
     lwrecords::SetBrowserOpener(QStringLiteral("clsZJF"), showAssetSummary);
-    lwrecords::SetBrowserOpener(QStringLiteral("dlgSplit"), splitAsset);
 }
 
 } // namespace mdlSystem

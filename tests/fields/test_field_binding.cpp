@@ -231,12 +231,13 @@ TEST(FieldKinds, TypeCodesAndTruthValues)
     struct Case {
         int code;
         int kind;
-    } cases[] = {{2, 1}, {3, 1}, {6, 1}, {14, 1}, {16, 1}, {21, 1}, {131, 1}, {7, 2}, {133, 2}, {135, 2},
-                 {11, 3}, {202, 0}, {203, 0}, {1, 0}, {22, 0}, {136, 0}};
+    } cases[] = {{2, 1}, {3, 1}, {6, 1}, {14, 1}, {16, 1}, {21, 1}, {131, 1}, {7, 2}, {133, 2}, {134, 2}, {135, 2},
+                 {11, 3}, {202, 0}, {203, 0}, {1, 0}, {22, 0}, {136, 0}, {132, 0}, {8, 0}, {72, 0}, {128, 0}, {130, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(mdlRpt::GetFieldKind(c.code), c.kind);
         EXPECT_EQ(mdlRpt::IsNumericType(c.code), c.kind == 1);
+        EXPECT_EQ(mdlRpt::IsDateType(c.code), c.kind == 2);
     }
     struct Entry {
         const char *text;

@@ -6,6 +6,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/PickTargets.h"
+#include "records/editor/mdlRptRecords.h"
 #include "records/frmDocument.h"
 #include "records/mdlDocApproval.h"
 
@@ -154,21 +155,19 @@ TEST_F(BrowserPicker, PickedRowsGoToTheCallerAndLeaveTheList)
     EXPECT_EQ(caller.picks.size(), 2);
 }
 
-TEST_F(BrowserPicker, ADoubleClickOpensTheRecordWhenTheEditorComes)
+TEST_F(BrowserPicker, ADoubleClickOutsideAPickerOpensTheRecordInsteadOfPicking)
 {
+    int operType = 0;
+    mdlRpt::SetEditorRunnerForTests([&operType](mdlRpt::EditorOpening &o) {
+        operType = o.operType;
+        return 0;
+    });
     std::unique_ptr<frmDocument> w(frmDocument::Open(35));
     w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
-    notes.clear();
+    w->grdPage->setRow(w->grdPage->fixedRows());
     w->grdPage_DblClick();
-    ASSERT_FALSE(notes.isEmpty());
-    EXPECT_EQ(notes.last(), QStringLiteral("【修改】在此版本中尚未提供"));
-    int mode = 0;
-    lwrecords::SetBrowserOpener(QStringLiteral("mdlRpt.ObjectAddEdit"), [&mode](const lwrecords::OpenerCall &call) {
-        mode = call.mode;
-        return true;
-    });
-    w->grdPage_DblClick();
-    EXPECT_EQ(mode, 3);
+    mdlRpt::SetEditorRunnerForTests({});
+    EXPECT_EQ(operType, 3);
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/pg/PgAdmin.h"
 #include "platform/db/pg/PgTemplate.h"
+#include "platform/ui/ScriptedResponder.h"
 #include "records/browser/RecordListSql.h"
+#include "records/editor/mdlRptRecords.h"
 #include "records/mdlDocRecords.h"
 #include "bills/clsOrder.h"
 #include "goods/clsMtl.h"
@@ -21,6 +23,9 @@
 #include <QTabBar>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -373,6 +378,76 @@ TEST_F(RecordsPg, FiveHundredDroppedRowsMoveTogetherOrNotAtAllOnTheServer)
             ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Alter Table EquipMent Drop Constraint lw_refuse")));
         }
     }
+    gDbSys = savedSys;
+    gSysVer = savedVer;
+    mdlSystem::gPermLoadState = savedPerm;
+}
+
+// The browser's reads of the current record on the server: a double click in a list without trees opens the
+// record with the text of the card it belongs to; the split reads the card's quantity and scrapping before it
+// offers anything.
+TEST_F(RecordsPg, ADoubleClickAndTheSplitReadTheCurrentRecordOnTheServer)
+{
+    lwtest::TempDataDir cfgDir;
+    auto cfg = std::make_shared<Quarrydb11>();
+    cfg->SetDbType(0);
+    cfg->SetDataSource(cfgDir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    ASSERT_TRUE(cfg->OpenDb());
+    const auto savedSys = gDbSys;
+    const int savedVer = gSysVer;
+    const auto savedPerm = mdlSystem::gPermLoadState;
+    gDbSys = cfg;
+    gSysVer = 2;
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded; // no rights rows: everything allowed
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Insert Into Equip_ZCBG (ID, ObjID, Code) Values (1, 1, 'BG1')")))
+        << gDbAdo->GetLastError().toStdString();
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Update EquipMent Set DelFlag=1 Where ID=2")));
+    QList<mdlRpt::EditorOpening> openings;
+    mdlRpt::SetEditorRunnerForTests([&openings](mdlRpt::EditorOpening &o) {
+        openings << o;
+        return 0;
+    });
+    {
+        auto w = std::unique_ptr<frmDocument>(frmDocument::Open(35));
+        ASSERT_TRUE(w);
+        w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+        const auto select = [&w](const char *id) {
+            const int row = w->grdPage->findRow(QString::fromLatin1(id), w->grdPage->fixedRows(), w->grdPage->colIndex(u"ID"));
+            w->grdPage->setRow(row);
+            w->state().mlngCurID = std::atoi(id);
+            return row >= w->grdPage->fixedRows();
+        };
+        ASSERT_TRUE(select("1"));
+        lwrecords::BrowserState &s = w->state();
+        const lwrecords::BrowserState kept = s;
+        s.mbShowNav = false;
+        s.mstrTableName = QStringLiteral("Equip_ZCBG");
+        s.mstrTableGroup = QStringLiteral("EquipMent");
+        s.mlngGridTypeG = 6001;
+        w->mAdoRs.reset();
+        w->grdPage_DblClick();
+        ASSERT_EQ(openings.size(), 1);
+        EXPECT_EQ(openings[0].operType, 3);
+        ASSERT_TRUE(openings[0].rsParent);
+        EXPECT_EQ(openings[0].rsParent->Text(QStringLiteral("Name")), QStringLiteral("O'Brien"));
+        ASSERT_TRUE(openings[0].rs);
+        EXPECT_EQ(openings[0].rs->Text(QStringLiteral("Code")), QStringLiteral("BG1"));
+        s = kept;
+        const struct {
+            const char *id;
+            const char *message;
+        } splits[] = {{"1", "资产拆分资产数量必须大于1"}, {"2", "已经报废资产不能再拆分"}};
+        for (const auto &c : splits) {
+            SCOPED_TRACE(c.id);
+            ASSERT_TRUE(select(c.id));
+            lw::ScriptedMsgBox box;
+            box.answer(lw::vbOK);
+            w->WinCmdMsg(1855);
+            ASSERT_EQ(box.count(), 1);
+            EXPECT_EQ(box.last().text, QString::fromUtf8(c.message));
+        }
+    }
+    mdlRpt::SetEditorRunnerForTests({});
     gDbSys = savedSys;
     gSysVer = savedVer;
     mdlSystem::gPermLoadState = savedPerm;

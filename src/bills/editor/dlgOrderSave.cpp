@@ -19,6 +19,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "fields/ControlItems.h"
 #include "fields/mdlControlRules.h"
+#include "fields/mdlRptFieldKind.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QApplication>
@@ -51,15 +52,11 @@ bool saveStoreOwnsColumn(const QString &key)
     return false;
 }
 
-// ADO type codes of number and date columns.
+// ADO type codes of number columns.
 bool saveIsNumberType(int t)
 {
     return t == 2 || t == 3 || t == 4 || t == 5 || t == 6 || t == 11 || t == 14 || t == 16 || t == 17 || t == 20
            || t == 131 || t == 139;
-}
-bool saveIsDateType(int t)
-{
-    return t == 7 || t == 133 || t == 134 || t == 135;
 }
 
 QString saveCell(const lw::ui::FlexGrid &g, int r, const char *key)
@@ -128,7 +125,7 @@ QList<mdlJxc::BillLine> saveGoodsLines(const lw::ui::FlexGrid &g, bool withWrite
                 const int type = rs.Fields(key).Type();
                 if (saveIsNumberType(type))
                     set(key, lwconv::leadingNumber(text));
-                else if (saveIsDateType(type)) {
+                else if (mdlRpt::IsDateType(type)) {
                     const auto d = lwconv::dateFromText(text);
                     set(key, d ? QVariant(*d) : QVariant());
                 } else

@@ -100,7 +100,7 @@ const std::vector<BrowserCommand> &browserCommandRows()
             {1131, "查看", O::Goods, "mdlDraw.GridOpenFile", G::None, {}},
             {1150, "属性页显示设置", O::Landed, "dlgPropSet", G::None, {}},
             // Assets.
-            {1855, "资产拆分", O::Depreciation, "dlgSplit", G::None, {}},
+            {1855, "资产拆分", O::Browser, "ProcEquipSplit", G::None, {}},
             {1154, "查看折旧信息", O::Depreciation, "clsZJF", G::None, {}},
             {1467, "自动报废", O::Workflow, "mdlSystem.EquipAutoBF", G::None, {}},
             {1468, "自动计算日租金", O::Workflow, "mdlSystem.EquipAutoCalcRent", G::None, {}},
@@ -215,6 +215,11 @@ QString AdministratorText()
 {
     return QStringLiteral("用户") + gCurUserName + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！")
            + permissionTail();
+}
+
+QString ExportRefusalText()
+{
+    return QStringLiteral("用户") + gCurUserName + QStringLiteral("需要有操作员管理权限,才能导出数据！") + permissionTail();
 }
 
 QString GroupDeleteText()

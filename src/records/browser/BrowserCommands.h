@@ -89,6 +89,8 @@ QString ExecuteEditText(const QString &windowCaption);
 QString ExecuteImportText(const QString &windowCaption);
 QString AdministratorText();
 QString GroupDeleteText();
+// The dialog's export button without the export rights of its command and of the administrator.
+QString ExportRefusalText();
 
 // One entry of a context menu: caption, command id, whether it begins a group (a separator above it), and
 // the entries of a submenu ("检查数据").

@@ -104,6 +104,9 @@ struct BrowserState {
     // The window host's list menu has the entries of particular products (no pinyin codes in product 38,
     // the daily rent of product 89, the attached equipment of product 95); the dialog's list menu has none.
     bool productMenuEntries = true;
+    // The dialog host's export button needs, beyond the export right of its command, the administrator's:
+    // operation 7 of 1073 and operation 1 of 1249. The window host's needs its command's only.
+    bool exportNeedsAdmin = false;
 };
 
 // Binds to the SoftParm row of `softId` (see the header comment). `parentForm` empty: no caller form.

@@ -5,6 +5,7 @@
 #include "core/SystemConv.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/frmDocument.h"
+#include "records/mdlDocApproval.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,6 +53,7 @@ dlgCustomer::dlgCustomer(QWidget *owner) : QDialog(owner)
     m_core->state().hostFormName = QString::fromLatin1(kFormName);
     m_core->state().groupGridTypes = true;
     m_core->state().storesPropSum = false;
+    m_core->state().exportNeedsAdmin = true;
     m_core->state().productMenuEntries = false;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -98,6 +100,66 @@ void dlgCustomer::SetHideToolBar(int v) { m_core->SetHideToolBar(v); }
 void dlgCustomer::SetHideTreeGroup(int v) { m_core->SetHideTreeGroup(v); }
 void dlgCustomer::SetNeedAuth(int v) { m_core->SetNeedAuth(v); }
 
+void dlgCustomer::SetCaption(const QString &caption) { m_core->SetCaption(caption); }
+void dlgCustomer::SetAuthAuthBatch(int v) { m_core->SetAuthAuthBatch(v); }
+void dlgCustomer::SetGroupList(const QString &list) { m_core->SetGroupList(list); }
+void dlgCustomer::SetShowToolBar(int v) { m_core->SetShowToolBar(v); }
+
+QVariant dlgCustomer::InitDBTbl() { return m_core->InitDBTbl(); }
+QString dlgCustomer::GetTableGroup() const { return m_core->GetTableGroup(); }
+int dlgCustomer::GetGridTye() const { return m_core->GetGridTye(); }
+QString dlgCustomer::GetTableName() const { return m_core->GetTableName(); }
+QString dlgCustomer::GetTablePropList() const { return m_core->GetTablePropList(); }
+int dlgCustomer::GetMsgID() const { return m_core->GetMsgID(); }
+int dlgCustomer::GetAuthState() const { return m_core->GetAuthState(); }
+int dlgCustomer::SoftID() const { return m_core->SoftID(); }
+void dlgCustomer::SetSoftID(int id) { m_core->SetSoftID(id); }
+QString dlgCustomer::GetDetailInfo() { return m_core->GetDetailInfo(); }
+
+void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant &wParam, const QVariant &lParam)
+{
+    m_core->WinCmdMsg(iMsgID, wParam, lParam);
+}
+
+void dlgCustomer::ProcAdvSearch(int lType) { m_core->ProcAdvSearch(lType); }
+void dlgCustomer::ProcAuthZH(int operation, lw::ui::FlexGrid *grid) { m_core->ProcAuthZH(operation, grid); }
+
+void dlgCustomer::GridAuthSel(lw::ui::FlexGrid *grid, const QString &key, int authState, int row)
+{
+    mdlDoc::GridAuthSel(grid, key, authState, row);
+}
+
+QVariant dlgCustomer::PropPropCopy() { return m_core->PropPropCopy(); }
+void dlgCustomer::UpdateUI() { m_core->UpdateUI(); }
+lw::ui::FlexGrid *dlgCustomer::GetActiveGrid() const { return m_core->GetActiveGrid(); }
+void dlgCustomer::grdPage_KeyDownEx(int keyCode, int shift) { m_core->grdPage_KeyDownEx(keyCode, shift); }
+void dlgCustomer::ShowPopupMenu(int kind) { m_core->ShowPopupMenu(kind); }
+QVariant dlgCustomer::LoadOrderToGridByRow(clsOrder &order, int operation) { return m_core->LoadOrderToGridByRow(order, operation); }
+
+QVariant dlgCustomer::LoadOrderToGridByRow(const QVariant &order, int operation)
+{
+    return m_core->LoadOrderToGridByRow(order, operation);
+}
+
+bool dlgCustomer::InsertMtl(const clsMtl &line) { return m_core->InsertMtl(line); }
+QVariant dlgCustomer::InitTabProp(int id) { return m_core->InitTabProp(id); }
+QVariant dlgCustomer::InitTabPropEx(int masterId) { return m_core->InitTabPropEx(masterId); }
+void dlgCustomer::SetControlText(const QString &code, const QString &text, qint64 id) { m_core->SetControlText(code, text, id); }
+
+bool dlgCustomer::LoadData(const QString &condition, int top)
+{
+    lwrecords::SqlCondition c;
+    c.text = condition;
+    return m_core->LoadRecordList(c, top);
+}
+
+bool dlgCustomer::OpenOrderByRow(int operation, int orderType, lw::ui::FlexGrid *grid)
+{
+    return m_core->OpenOrderEditor(operation, orderType, grid);
+}
+
+lwrecords::BrowserState &dlgCustomer::state() { return m_core->state(); }
+
 bool dlgCustomer::ApplyCall(const lwcore::SetupCall &call, QString *why)
 {
     const QString &m = call.member;
@@ -136,6 +198,14 @@ bool dlgCustomer::ApplyCall(const lwcore::SetupCall &call, QString *why)
         SetHideTreeGroup(callInt(a, 0));
     else if (m == QLatin1String("SetNeedAuth"))
         SetNeedAuth(callInt(a, 0));
+    else if (m == QLatin1String("SetCaption"))
+        SetCaption(a.value(0).toString());
+    else if (m == QLatin1String("SetAuthAuthBatch"))
+        SetAuthAuthBatch(callInt(a, 0));
+    else if (m == QLatin1String("SetGroupList"))
+        SetGroupList(a.value(0).toString());
+    else if (m == QLatin1String("SetShowToolBar"))
+        SetShowToolBar(callInt(a, 0));
     else {
         if (why)
             *why = m + QStringLiteral(": not a member of dlgCustomer");

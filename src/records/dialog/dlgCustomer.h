@@ -21,7 +21,16 @@
 #include <QPointer>
 #include <QVariantList>
 
+class clsMtl;
+class clsOrder;
 class frmDocument;
+
+namespace lw::ui {
+class FlexGrid;
+}
+namespace lwrecords {
+struct BrowserState;
+}
 
 namespace lwcore {
 struct SetupCall;
@@ -57,6 +66,46 @@ public:
     void SetHideToolBar(int v);
     void SetHideTreeGroup(int v);
     void SetNeedAuth(int v);
+
+    void SetCaption(const QString &caption);
+    void SetAuthAuthBatch(int v);
+    // Accepted for openers that pass them; the dialog does not use the values.
+    void SetGroupList(const QString &list);
+    void SetShowToolBar(int v);
+
+    // ---- the dialog's public members, as openers and other windows call them on the dialog ------------
+    // (the browser core carries each one out; see frmDocument for what it does)
+    QVariant InitDBTbl();
+    QString GetTableGroup() const;
+    int GetGridTye() const;
+    QString GetTableName() const;
+    QString GetTablePropList() const;
+    int GetMsgID() const;
+    int GetAuthState() const;
+    int SoftID() const;
+    void SetSoftID(int id);
+    QString GetDetailInfo();
+    void WinCmdMsg(int iMsgID, const QVariant &wParam = QVariant(), const QVariant &lParam = QVariant());
+    void ProcAdvSearch(int lType);
+    void ProcAuthZH(int operation, lw::ui::FlexGrid *grid);
+    void GridAuthSel(lw::ui::FlexGrid *grid, const QString &key, int authState, int row);
+    QVariant PropPropCopy();
+    void UpdateUI();
+    lw::ui::FlexGrid *GetActiveGrid() const;
+    void grdPage_KeyDownEx(int keyCode, int shift);
+    void ShowPopupMenu(int kind);
+    QVariant LoadOrderToGridByRow(clsOrder &order, int operation);
+    QVariant LoadOrderToGridByRow(const QVariant &order, int operation);
+    bool InsertMtl(const clsMtl &line);
+    QVariant InitTabProp(int id);
+    QVariant InitTabPropEx(int masterId);
+    void SetControlText(const QString &code, const QString &text, qint64 id);
+    // Reloads the list with a WHERE condition (empty: the group chosen) and a row limit (0: all rows).
+    bool LoadData(const QString &condition, int top);
+    // Opens the bill of the grid's current row (operation 3 or 5) or a new bill of `orderType`.
+    bool OpenOrderByRow(int operation, int orderType, lw::ui::FlexGrid *grid);
+    // The dialog's state, its public variables among them (mCurGroupIndex, mcurPropPage, mlngElcState ...).
+    lwrecords::BrowserState &state();
 
     // Applies one set-up call by its member name; false with the reason for a member it does not have.
     bool ApplyCall(const lwcore::SetupCall &call, QString *why);

@@ -9,9 +9,12 @@
 #include "records/editor/mdlRptRecords.h"
 #include "records/frmDocument.h"
 #include "fields/clsProp.h"
+#include "platform/ui/DialogHub.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QObject>
+
+#include <algorithm>
 
 namespace {
 
@@ -70,9 +73,41 @@ bool propTabRecordCommand(frmDocument *doc, int operation)
     return saved;
 }
 
+// The browser's record commands with fixed arguments: a new issue (17, screen 6073 under command 1813) or a
+// new return (18 and 19, screen 6027 under command 1814) of assets, on no list row and in no group; and the
+// change of a member's card (20033): the list's current member on the card-change screen 3008, with no
+// command right of its own (the list's right was the one to see the card).
+bool fixedRecordCommand(frmDocument *doc, int id)
+{
+    mdlRpt::AddEditArgs a;
+    a.owner = doc;
+    if (id == 17 || id == 18 || id == 19) {
+        a.operType = 2;
+        a.gridType = id == 17 ? 6073 : 6027;
+        a.tableName = QStringLiteral("Equip_IOM");
+        a.msgId = id == 17 ? 1813 : 1814;
+        return mdlRpt::ObjectAddEdit(a) == 1;
+    }
+    if (doc->CurrentRecordId() <= 0) {
+        lw::MsgBox(QStringLiteral("请先选定要换卡的会员！"), lw::vbExclamation);
+        return false;
+    }
+    a.operType = 3;
+    // No group chosen (-1) is no group here: as the editor's object id -1 would offer an object picker.
+    a.parentId = std::max(doc->GetCurGroupIndex(), 0);
+    a.grid = doc->grdPage;
+    a.gridType = 3008;
+    a.tableName = doc->GetTableName();
+    a.objDetail = doc->GetDetailInfo();
+    a.tableGroup = doc->GetTableGroup();
+    a.msgId = 0;
+    return mdlRpt::ObjectAddEdit(a) == 1;
+}
+
 // A record command of a record browser window: add (1134), add a child (12), add a copy (1135), change (1136),
-// or the scrapping data of 1151 (mode 3 on the scrapping screen given as the call's argument). The browser
-// has tested the right; the editor opens on the window's table and refreshes its list row after a save.
+// the scrapping data of 1151 (mode 3 on the scrapping screen given as the call's argument), or one of the
+// commands with fixed arguments above. The browser has tested the right; the editor opens on the window's
+// table and refreshes its list row after a save.
 bool browserRecordCommand(const lwrecords::OpenerCall &call)
 {
     auto *doc = static_cast<frmDocument *>(call.window);
@@ -80,6 +115,8 @@ bool browserRecordCommand(const lwrecords::OpenerCall &call)
         return false;
     if (call.row->id == 1124 || call.row->id == 1125)
         return propTabRecordCommand(doc, call.row->id == 1124 ? 2 : 3);
+    if (call.row->id == 17 || call.row->id == 18 || call.row->id == 19 || call.row->id == 20033)
+        return fixedRecordCommand(doc, call.row->id);
     mdlRpt::AddEditArgs a;
     switch (call.row->id) {
     case 1134:
@@ -99,7 +136,6 @@ bool browserRecordCommand(const lwrecords::OpenerCall &call)
         a.operType = call.mode;
         break;
     default:
-        // Entries that reach the editor with set-up of their own (stock-in, stock-take) come later.
         mdlSystem::ShowNotProvided(QString::fromUtf8(call.row->caption));
         return false;
     }

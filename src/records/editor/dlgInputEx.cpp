@@ -29,6 +29,7 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
+#include "platform/ui/KeyedTree.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/EditorApproval.h"
 #include "records/editor/EditorCodes.h"
@@ -298,6 +299,28 @@ void dlgInputEx::Init(int lngOperType, int lngGridType, int lParentID, lw::ui::F
         mlngAuthMode = 1;
 }
 
+bool dlgInputEx::InitEx(int lngOperType, int lngGridType, int lParentID, QTreeWidget *trvView,
+                        const std::shared_ptr<Recordset> &rs, int lMsgID)
+{
+    mlngOperType = lngOperType;
+    mlngGridType = lngGridType;
+    mlngObjID = lParentID;
+    mTrvView = trvView;
+    if (!rs) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("InitEx"), QString::number(lngGridType), QStringLiteral("没有记录集"));
+        return false;
+    }
+    mAdoRs = rs->Clone();
+    mRet = 2;
+    mbEnableEvent = false;
+    mbShowNav = true;
+    mbOpenedEx = true;
+    mlngMsgID = lMsgID;
+    mlngSoftID = gSoftID;
+    mbSaved = false;
+    return true;
+}
+
 void dlgInputEx::SetSub(const QString &tableSub, int gridTypeC, const QString &tableRel, const QString &dateCode, bool showNav)
 {
     mbShowNav = showNav;
@@ -472,6 +495,11 @@ void dlgInputEx::InitDynamicControl()
     }
     if (mlngShowSelObj == 1)
         mlngShowSelObjEx = 1;
+    // The dictionaries of the dictionary editor share one screen; the tree names the table of the one shown.
+    if (mlngGridType == 12 && mTrvView) {
+        const auto *keyed = qobject_cast<const lw::KeyedTree *>(mTrvView.data());
+        mstrTableName = keyed ? keyed->treeTag().toString() : mTrvView->property("Tag").toString();
+    }
     if (mlngObjID == -3)
         setWindowTitle(mstrCaption + QStringLiteral("查看"));
     if (mstrTableName == QLatin1String("Equip_DBM"))
@@ -908,7 +936,7 @@ void dlgInputEx::SaveSpecialField(Recordset &rs)
         else if (n == QLatin1String("htsftype") && mlngGridType == 4002 && !field(QStringLiteral("HTSFType"))
                  && field(QStringLiteral("SFKName")))
             f.SetValue(field(QStringLiteral("SFKName"))->Tag());
-        if (mdlRpt::GetFieldKind(f.Type()) == 2 && !field(f.Name()) && lwconv::fieldText(f.Value()).isEmpty()) {
+        if (mdlRpt::IsDateType(f.Type()) && !field(f.Name()) && lwconv::fieldText(f.Value()).isEmpty()) {
             if (n == QLatin1String("billdate") || n == QLatin1String("lrdate") || n == QLatin1String("bookindate")
                 || n == QLatin1String("jddate"))
                 f.SetValue(QDateTime::currentDateTime());
@@ -1094,7 +1122,8 @@ bool dlgInputEx::ProcSave(bool bHide)
             return fail(why);
         if (!tx.commit())
             return fail(conn->GetLastError());
-        SaveData(mlngOperType == 2 || mlngOperType == 8);
+        if (!mbOpenedEx)
+            SaveData(mlngOperType == 2 || mlngOperType == 8);
         // Open asset lists show what the save changed without being reopened.
         frmDocument::RefreshRowsEverywhere(QStringLiteral("EquipMent"), TouchedAssets());
         ShowFollowUpResults();
@@ -1522,6 +1551,40 @@ void dlgInputEx::SetControlText(const QString &code, const QString &text, qint64
         item->SetText(text);
     }
     mbModified = true;
+}
+
+void dlgInputEx::SetSelGroup(int groupId, const QString &text, const QString &groupTable)
+{
+    if (mlngUserSelTarget > 0)
+        AppendSelUser(mlngUserSelTarget, QString(), text);
+    const QString cur = mstrCurField.toLower();
+    lwfields::ControlItem *item = field(mstrCurField);
+    if (cur.isEmpty() || !item)
+        return;
+    if (cur == QLatin1String("usedepartment")) {
+        // The department's name as the group table keeps it; a group no longer there leaves the field.
+        if (!lwrecords::IsPlainName(groupTable))
+            return;
+        const auto rs = db()->OpenRsParams(QStringLiteral("Select Name From %1 Where ID=?").arg(groupTable), {groupId});
+        if (!rs || rs->IsEOF()) {
+            if (!rs)
+                mdlFile::SaveErrorLog(this, QStringLiteral("SetSelGroup"), groupTable, db()->GetLastError());
+            return;
+        }
+        item->SetText(rs->Text(QStringLiteral("Name")));
+    } else if (cur == QLatin1String("authmanlist") || cur == QLatin1String("userlistsee") || cur == QLatin1String("userlistperm")) {
+        item->SetText(lweditor::AppendListName(item->Text(), text));
+    } else {
+        item->SetText(text);
+    }
+    mbModified = true;
+}
+
+QVariant dlgInputEx::UpdateObjectState(const QString &table, int id, std::shared_ptr<Recordset> &rs)
+{
+    if (!rs && lwrecords::IsPlainName(table))
+        rs = db()->OpenRsParams(QStringLiteral("Select * From %1 Where ID=?").arg(table), {id});
+    return QVariant();
 }
 
 bool dlgInputEx::SetMtl(lwfields::PickedGoods &goods)

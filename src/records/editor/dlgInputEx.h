@@ -35,6 +35,7 @@
 #include <QString>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #include <functional>
 #include <memory>
@@ -52,7 +53,8 @@ class FlexGrid;
 class dlgInputEx : public QDialog,
                    public lwfields::IPickerHost,
                    public lwrecords::IInsertMtl,
-                   public lwrecords::IRelOrderTarget {
+                   public lwrecords::IRelOrderTarget,
+                   public lwrecords::ISetSelGroup {
     Q_OBJECT
 public:
     explicit dlgInputEx(QWidget *parent = nullptr);
@@ -88,9 +90,19 @@ public:
     // group, a user added to a user list (whole names, never twice), an employee with his department, or
     // the plain text; with no field the chosen asset becomes a line.
     void SetControlText(const QString &code, const QString &text, qint64 id) override;
+    // A group chosen in a picker's group tree for the field whose picker is open: a department by its name
+    // in the group table, a user-list field gets the name added (once), any other field the group's text.
+    void SetSelGroup(int groupId, const QString &text, const QString &groupTable) override;
+    // Reads the row `id` of `table` into `rs` when it is empty; nothing else (kept for callers of old).
+    QVariant UpdateObjectState(const QString &table, int id, std::shared_ptr<Recordset> &rs);
     QString mstrCurField;
     // Goods chosen in the goods catalogue: their code and name into the goods fields the form has.
     bool SetMtl(lwfields::PickedGoods &goods) override;
+    // The opening of the dictionary editor: its tree view instead of a list grid (a dictionary of grid type 12
+    // names its table in the tree's tag), no group table, object text, parent row or record-type presets.
+    // False, with nothing but the arguments taken, when `rs` is no record set.
+    bool InitEx(int lngOperType, int lngGridType, int lParentID, QTreeWidget *trvView,
+                const std::shared_ptr<Recordset> &rs, int lMsgID);
     void SetDbAdo(const std::shared_ptr<Quarrydb11> &db) { mDbAdo = db; }
     void SetCaptionFlag(const QString &flag) { mstrCaptionFlag = flag; }
     bool IsHasStartFlow();
@@ -247,6 +259,8 @@ public:
     QString mstrObjDetail;
     std::shared_ptr<Recordset> mRsParent;
     QPointer<lw::ui::FlexGrid> mGrdParent;
+    QPointer<QTreeWidget> mTrvView; // the dictionary editor's tree (InitEx)
+    bool mbOpenedEx = false;
     std::shared_ptr<Quarrydb11> mDbAdo;
     QString mstrCaptionFlag;
     QString mstrCaption, mstrTableName, mstrParentPath, mstrRptFileName, mstrRelField = QStringLiteral("PID");
