@@ -52,6 +52,27 @@ TEST_F(TabCommands, CopiedRowsKeepTheirValues)
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Equip_ZCBG")), QStringLiteral("6"));
 }
 
+TEST_F(TabCommands, TheCopyMovesTheProgressPerTarget)
+{
+    // After each target, the current one and the passed-over ones too: i * 100 / count, rounded.
+    const struct {
+        const char *what;
+        QList<int> targets;
+        QList<int> expected;
+    } cases[] = {
+        {"three, the first current", {1, 2, 3}, {0, 33, 67}},
+        {"one other", {2}, {0}},
+        {"six", {2, 3, 1, 2, 3, 1}, {0, 17, 33, 50, 67, 83}},
+        {"none", {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<int> seen;
+        EXPECT_GE(mdlDoc::CopyTabRows(QStringLiteral("Equip_ZCBG"), {1}, c.targets, 1, [&seen](int p) { seen << p; }), 0);
+        EXPECT_EQ(seen, c.expected);
+    }
+}
+
 TEST_F(TabCommands, TheRightComesBeforeTheRowAndTheRemarkIsSaved)
 {
     auto w = std::unique_ptr<frmDocument>(frmDocument::Open(35));
