@@ -523,7 +523,7 @@ void frmDocument::buildControls()
             LoadChildRows(newRow);
     });
     rtfProp->installEventFilter(this);
-    connect(grdProp, &FlexGrid::selChange, this, [this] { grdProp_SelChange(grdProp->row(), grdProp->col()); });
+    connect(grdProp, &FlexGrid::afterSelChange, this, [this](int, int, int newRow, int newCol) { grdProp_SelChange(newRow, newCol); });
     connect(TabPropPic, &QTabBar::currentChanged, this, &frmDocument::TabPropPic_Switch);
     connect(lstProp, &QListWidget::itemDoubleClicked, this, [this] { lstProp_DblClick(); });
     connect(lstProp, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(7); });

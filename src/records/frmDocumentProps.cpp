@@ -56,6 +56,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QTableView>
 #include <QTextBrowser>
 #include <QLineEdit>
 #include <QMdiSubWindow>

@@ -299,8 +299,6 @@ TEST_F(PictureTabTest, TheWindowAddsAndRemovesThroughTheDialogs)
     EXPECT_EQ(w->grdPropPic->textMatrix(first, nameCol), QStringLiteral("设备正面"));
 }
 
-} // namespace
-
 TEST_F(PictureTabTest, TheViewsFollowTheBrowseMode)
 {
     QTemporaryDir dir;
@@ -425,3 +423,5 @@ TEST_F(PictureTabTest, FilesOnTheFileServerAreNotChangedHere)
     EXPECT_TRUE(names(3).isEmpty());
     gImgSaveMode = saveMode;
 }
+
+} // namespace
