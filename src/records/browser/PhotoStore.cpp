@@ -23,13 +23,29 @@ QString megabytes(qint64 bytes)
     return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1);
 }
 
+// Why the reader gave no picture, in the user's words.
+QString readerFailure(const QImageReader &reader)
+{
+    switch (reader.error()) {
+    case QImageReader::UnsupportedFormatError:
+        return QStringLiteral("无法识别的图片格式");
+    case QImageReader::InvalidDataError:
+        return QStringLiteral("图片数据不完整或已损坏");
+    case QImageReader::FileNotFoundError:
+    case QImageReader::DeviceError:
+        return QStringLiteral("文件无法读取");
+    default:
+        return QStringLiteral("图片无法读取：") + reader.errorString();
+    }
+}
+
 // Reads a picture scaled to fit `fit` without holding the full-size picture when the format allows it.
 QImage readScaled(QImageReader &reader, const QSize &fit, QString *why)
 {
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead()) {
         if (why)
-            *why = reader.errorString();
+            *why = readerFailure(reader);
         return QImage();
     }
     const QSize size = reader.size();
@@ -37,7 +53,7 @@ QImage readScaled(QImageReader &reader, const QSize &fit, QString *why)
         reader.setScaledSize(size.scaled(fit, Qt::KeepAspectRatio));
     QImage image = reader.read();
     if (image.isNull() && why)
-        *why = reader.errorString();
+        *why = readerFailure(reader);
     if (!image.isNull() && fit.isValid() && (image.width() > fit.width() || image.height() > fit.height()))
         image = image.scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;

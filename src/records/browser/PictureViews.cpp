@@ -96,7 +96,7 @@ QString PictureGalleryHtml(const QList<PictureRow> &rows, QList<std::pair<QUrl, 
         if (i % kPerRow == 0)
             html += QStringLiteral("<tr>");
         const QString link = QStringLiteral("pic:%1").arg(r.id);
-        const QImage thumb = PictureThumbnail(r.filePath, 160);
+        const QImage thumb = PictureThumbnail(r.filePath, 120);
         QString cell;
         if (!thumb.isNull()) {
             const QString name = QStringLiteral("thumb:%1").arg(r.id);
