@@ -9,6 +9,7 @@
 #include "platform/ui/ShellOpen.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/browser/PhotoStore.h"
+#include "records/commands/mdlRptDelete.h"
 #include "records/frmDocument.h"
 
 #include <QDir>
@@ -199,6 +200,32 @@ TEST_F(PhotoBoxTest, AnOlderAccountSetGetsItsPhotoTables)
                                   QString(), nullptr, &why),
               1)
         << why.toStdString();
+}
+
+TEST_F(PhotoBoxTest, ACardsPhotoGoesWithTheCard)
+{
+    ASSERT_EQ(lwrecords::SetPhoto(*gDbAdo, QStringLiteral("EquipMent"), 1, picture(QStringLiteral("p.png")), photoFolder(),
+                                  QString(), nullptr, nullptr),
+              1);
+    lw::ui::FlexGrid grid;
+    grid.setCols(4);
+    grid.setFixedRows(1);
+    grid.setFixedCols(1);
+    grid.setRows(2);
+    grid.setColKey(1, QStringLiteral("ID"));
+    grid.setColKey(2, QStringLiteral("Code"));
+    grid.setColKey(3, QStringLiteral("Name"));
+    grid.setTextMatrix(1, 1, QStringLiteral("1"));
+    grid.setTextMatrix(1, 2, QStringLiteral("ZC001"));
+    grid.setTextMatrix(1, 3, QStringLiteral("办公椅"));
+    grid.setIsSelected(1, true);
+    {
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbYes);
+        EXPECT_EQ(mdlRpt::ObjectDel(6001, 1133, &grid, QStringLiteral("EquipMent"), true, nullptr, QString()), 1);
+    }
+    EXPECT_TRUE(photoRows(1).isEmpty());
+    EXPECT_EQ(photoRows(2), QStringList{QStringLiteral("old.png")});
 }
 
 class PhotoBoxWindowTest : public PhotoBoxTest {
