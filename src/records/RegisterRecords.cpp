@@ -2,7 +2,9 @@
 
 #include "core/Registry.h"
 #include "grid/mdlGridRows.h"
+#include "core/mdlAccountDb.h"
 #include "records/browser/BrowserCommands.h"
+#include "records/browser/PhotoStore.h"
 #include "records/commands/RegisterRecordCommands.h"
 #include "records/frmDocument.h"
 #include "records/mdlDocRecords.h"
@@ -32,6 +34,9 @@ void registerRecords()
         auto *doc = static_cast<frmDocument *>(call.window);
         return doc && doc->ProcExecPlan();
     });
+    // A set made by an earlier version gets the photo tables of the record types that keep photos.
+    r.addLoad(lwcore::LoadWhen::AccountOpen, QStringLiteral("PhotoSchema"),
+              [] { return gDbAdo && lwrecords::UpgradePhotoSchema(*gDbAdo) >= 0; });
     registerRecordCommands();
 }
 

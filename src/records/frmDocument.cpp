@@ -56,6 +56,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTextBrowser>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolButton>
@@ -333,10 +335,27 @@ void frmDocument::buildControls()
             const char *key, *caption;
         } tabTools[] = {{"Add", "增加"},   {"Edit", "修改"},   {"ReName", "更名"}, {"Delete", "删除"},
                         {"Find", "查看"},  {"Import", "导入"}, {"Export", "导出"}, {"Design", "设计"}};
-        for (const auto &t : tabTools)
-            docToolButton(tbrPropEx, t.key, t.caption);
-        connect(tbrPropEx, &QToolBar::actionTriggered, this,
-                [this](QAction *a) { tbrPropEx_ButtonClick(a->property("Key").toString()); });
+        for (const auto &t : tabTools) {
+            QAction *a = docToolButton(tbrPropEx, t.key, t.caption);
+            if (qstrcmp(t.key, "Find") != 0)
+                continue;
+            // "查看" carries the picture views that its menu chooses.
+            a->setToolTip(QStringLiteral("点击查看大图"));
+            auto *menu = new QMenu(tbrPropEx);
+            for (const auto &[key, caption] : {std::pair{"FindHttp", "网页模式浏览"}, std::pair{"FindGrid", "表格式浏览"}}) {
+                QAction *item = menu->addAction(QString::fromUtf8(caption));
+                item->setProperty("MenuKey", QString::fromLatin1(key));
+            }
+            a->setMenu(menu);
+            if (auto *b = qobject_cast<QToolButton *>(tbrPropEx->widgetForAction(a)))
+                b->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+        connect(tbrPropEx, &QToolBar::actionTriggered, this, [this](QAction *a) {
+            if (a->property("MenuKey").isValid())
+                tbrPropEx_ButtonMenuClick(a->property("MenuKey").toString());
+            else
+                tbrPropEx_ButtonClick(a->property("Key").toString());
+        });
         tbrPropEx->addSeparator();
         chkShowPropSum = new QCheckBox(QStringLiteral("显示汇总"), tbrPropEx);
         chkShowPropSum->setObjectName(QStringLiteral("chkShowPropSum"));
@@ -372,6 +391,12 @@ void frmDocument::buildControls()
             grdProp = new FlexGrid(left);
             grdProp->setObjectName(QStringLiteral("grdProp"));
             grdProp->setContextMenuPolicy(Qt::CustomContextMenu);
+            lblTip = new QLabel(QStringLiteral("提示"), grdProp);
+            lblTip->setObjectName(QStringLiteral("lblTip"));
+            lblTip->setFrameShape(QFrame::Box);
+            lblTip->setAutoFillBackground(true);
+            lblTip->setStyleSheet(QStringLiteral("background: #ffffe1;"));
+            lblTip->hide();
             grdPropSum = new FlexGrid(left);
             grdPropSum->setObjectName(QStringLiteral("grdPropSum"));
             grdPropSum->setMaximumHeight(26);
@@ -383,10 +408,40 @@ void frmDocument::buildControls()
             grdPropEx->hide();
             l->addWidget(elcGrid, 1);
         } else if (page == 6) {
-            grdPic = new FlexGrid(TabProp);
-            grdPic->setObjectName(QStringLiteral("grdPic"));
-            grdPic->setContextMenuPolicy(Qt::CustomContextMenu);
-            w = grdPic;
+            // The picture page: the view strip over its three views of the same rows.
+            w = new QWidget(TabProp);
+            auto *l = new QVBoxLayout(w);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->setSpacing(0);
+            TabPropPic = new QTabBar(w);
+            TabPropPic->setObjectName(QStringLiteral("TabPropPic"));
+            TabPropPic->setExpanding(false);
+            for (const char *caption : {"传统模式", "预览模式", "列表模式"})
+                TabPropPic->addTab(QString::fromUtf8(caption));
+            l->addWidget(TabPropPic);
+            picViews = new QStackedWidget(w);
+            picViews->setObjectName(QStringLiteral("picViews"));
+            lstProp = new QListWidget(picViews);
+            lstProp->setObjectName(QStringLiteral("lstProp"));
+            lstProp->setViewMode(QListView::IconMode);
+            lstProp->setIconSize(QSize(96, 96));
+            lstProp->setGridSize(QSize(120, 130));
+            lstProp->setResizeMode(QListView::Adjust);
+            lstProp->setMovement(QListView::Static);
+            lstProp->setWordWrap(true);
+            lstProp->setSelectionMode(QAbstractItemView::ExtendedSelection);
+            lstProp->setContextMenuPolicy(Qt::CustomContextMenu);
+            picViews->addWidget(lstProp);
+            WebBrowser1 = new QTextBrowser(picViews);
+            WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+            WebBrowser1->setOpenLinks(false);
+            picViews->addWidget(WebBrowser1);
+            grdPropPic = new FlexGrid(picViews);
+            grdPropPic->setObjectName(QStringLiteral("grdPropPic"));
+            grdPropPic->setSelectionMode(1);
+            grdPropPic->setContextMenuPolicy(Qt::CustomContextMenu);
+            picViews->addWidget(grdPropPic);
+            l->addWidget(picViews, 1);
         } else if (page == 7) {
             rtfProp = new QPlainTextEdit(TabProp);
             w = rtfProp;
@@ -395,7 +450,42 @@ void frmDocument::buildControls()
         }
         TabProp->addWidget(w);
     }
-    propLayout->addWidget(TabProp, 1);
+    // The record's photo beside the pages, for record types that keep one.
+    auto *pageRow = new QHBoxLayout;
+    pageRow->setContentsMargins(0, 0, 0, 0);
+    pageRow->setSpacing(2);
+    pageRow->addWidget(TabProp, 1);
+    framePhoto = new QWidget(propBox);
+    framePhoto->setObjectName(QStringLiteral("framePhoto"));
+    {
+        auto *l = new QVBoxLayout(framePhoto);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+        tbrProp = new QToolBar(framePhoto);
+        tbrProp->setObjectName(QStringLiteral("tbrProp"));
+        tbrProp->setIconSize(QSize(16, 16));
+        tbrProp->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        QAction *same = docToolButton(tbrProp, "AddSame", "");
+        same->setToolTip(QStringLiteral("添加图片"));
+        same->setVisible(false);
+        docToolButton(tbrProp, "Open", "打开")->setToolTip(QStringLiteral("选择图片文件"));
+        docToolButton(tbrProp, "Preview", "预览");
+        connect(tbrProp, &QToolBar::actionTriggered, this,
+                [this](QAction *a) { tbrProp_ButtonClick(a->property("Key").toString()); });
+        l->addWidget(tbrProp);
+        picPhoto = new QLabel(framePhoto);
+        picPhoto->setObjectName(QStringLiteral("picPhoto"));
+        picPhoto->setAlignment(Qt::AlignCenter);
+        picPhoto->setFrameShape(QFrame::StyledPanel);
+        picPhoto->setMinimumSize(160, 160);
+        picPhoto->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        picPhoto->installEventFilter(this);
+        l->addWidget(picPhoto, 1);
+    }
+    framePhoto->setFixedWidth(200);
+    framePhoto->hide();
+    pageRow->addWidget(framePhoto);
+    propLayout->addLayout(pageRow, 1);
     elcRight->setStretchFactor(0, 3);
     elcRight->setStretchFactor(1, 2);
     elcMain->setStretchFactor(0, 1);
@@ -443,6 +533,16 @@ void frmDocument::buildControls()
             LoadChildRows(newRow);
     });
     rtfProp->installEventFilter(this);
+    connect(grdProp, &FlexGrid::afterSelChange, this, [this](int, int, int newRow, int newCol) { grdProp_SelChange(newRow, newCol); });
+    connect(TabPropPic, &QTabBar::currentChanged, this, &frmDocument::TabPropPic_Switch);
+    connect(lstProp, &QListWidget::itemDoubleClicked, this, [this] { lstProp_DblClick(); });
+    connect(lstProp, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(7); });
+    connect(grdPropPic, &FlexGrid::dblClick, this, [this] { WinCmdMsg(1131); });
+    connect(grdPropPic, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(10); });
+    connect(WebBrowser1, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
+        if (url.scheme() == QLatin1String("pic"))
+            OpenPicture(url.path().toInt());
+    });
     TabPropEx->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TabPropEx, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(6); });
     connect(grdPage, &FlexGrid::afterRowColChange, this, &frmDocument::grdPage_AfterRowColChange);
@@ -654,8 +754,11 @@ void frmDocument::InitDisp()
         || tbrTop->actions().first()->property("Key").toString() != QLatin1String("ZCJT"))
         mdlSystem::SetToolBarByMsgID(m.mlngGridType, tbrTop);
     addAssetBusinessButton();
-    for (QToolBar *bar : {tbrTop, tbrFind, tbrGroup, tbrPropEx, tbrTab})
+    for (QToolBar *bar : {tbrTop, tbrFind, tbrGroup, tbrPropEx, tbrProp, tbrTab})
         mdlSystem::InitToolBarImage(bar);
+    // The photo box belongs to record types whose table keeps photos.
+    m_hasPhotoTable = mDbAdo && lwrecords::HasPhotoTable(*mDbAdo, m.mstrTableName);
+    framePhoto->setVisible(m_hasPhotoTable);
     loadSearchFields();
     dtpStart->setDate(QDate::currentDate().addDays(-365));
     dtpEnd->setDate(QDate::currentDate());
@@ -1307,6 +1410,8 @@ bool frmDocument::eventFilter(QObject *watched, QEvent *event)
             ShowPopupMenu(1);
         return true;
     }
+    if (watched == picPhoto && event->type() == QEvent::Resize)
+        showPhotoImage();
     if (watched == treeGroup->viewport()) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto *e = static_cast<QDragMoveEvent *>(event);

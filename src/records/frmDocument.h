@@ -19,6 +19,8 @@
 #include "records/browser/BrowserCommands.h"
 #include "records/browser/BrowserState.h"
 #include "records/browser/DatePresets.h"
+#include "records/browser/PhotoStore.h"
+#include "records/browser/PictureViews.h"
 #include "records/browser/RecordListSql.h"
 
 #include <QList>
@@ -34,6 +36,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QShortcut;
@@ -41,6 +44,7 @@ class QSplitter;
 class QStackedWidget;
 class QTabBar;
 class QTabWidget;
+class QTextBrowser;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -239,10 +243,33 @@ public:
     void LoadProp(int tabIndex, int recordId, bool display);
     // The child rows of a row of the tab grid (tabs with a child grid).
     void LoadChildRows(int row);
-    // The picture tab: lists the record's pictures and attachments; adds chosen files (operation 2) and
-    // removes the selected rows (operation 4) of the tab's table.
+    // The picture tab: lists the record's pictures and attachments in its three views (thumbnails, gallery,
+    // list grid, by the browse mode gImgBrowMode); adds chosen files (operation 2), renames (3) and removes
+    // (4) the pictures selected in the shown view.
     void LoadPictures(const lwfields::clsProp &tab, int recordId, bool display);
     void PropPictures(const lwfields::clsProp &tab, int operation);
+    // The view strip of the picture tab: the new view becomes the browse mode (kept in the settings); the
+    // gallery is written again when it is chosen.
+    void TabPropPic_Switch(int newTab);
+    // The "查看" menu of the tab tool bar: "FindHttp" (gallery, mode 1) and "FindGrid" (list grid, mode 3).
+    void tbrPropEx_ButtonMenuClick(const QString &key);
+    // Opens the picture selected in the thumbnail list with the desktop's program (a gone file is told).
+    void lstProp_DblClick();
+    // Opens the picture `id` of the shown picture tab with the desktop's program; false when it is not listed.
+    bool OpenPicture(int id);
+    // "查看" (1131) on a picture tab: the selected picture of the shown view. False when the tab is no picture tab.
+    bool OpenTabPicture();
+    // The photo tool bar, by exact key: "Open" chooses the current record's photo, "Preview" opens it (in
+    // list mode: the picture grid's current file). Nothing while the list has no current record.
+    void tbrProp_ButtonClick(const QString &key);
+    // Shows the photo of `recordId` (nothing for 0 or a record type without a photo table).
+    void LoadPhoto(int recordId);
+    // Whether this record type keeps photos (its table has a photo table); the photo box shows then.
+    bool HasPhotoBox() const { return m_hasPhotoTable; }
+    // The path of the photo shown (the photo box's tag), empty when none.
+    QString PhotoPath() const { return m_photo.filePath; }
+    // The stock tip over the tab grid when a goods name cell is selected (hidden in other columns).
+    void grdProp_SelChange(int row, int col);
     // Writes the remark box into the current record; false when there is none or it failed.
     bool SaveRemark();
     // Writes the options, widths and pane sizes (the window's unload).
@@ -256,7 +283,15 @@ public:
     lw::ui::FlexGrid *grdProp = nullptr;
     lw::ui::FlexGrid *grdPropSum = nullptr;
     lw::ui::FlexGrid *grdPropEx = nullptr;
-    lw::ui::FlexGrid *grdPic = nullptr; // the picture tab's list of pictures and attachments
+    lw::ui::FlexGrid *grdPropPic = nullptr; // the picture tab's list grid ("列表模式")
+    QTabBar *TabPropPic = nullptr;          // the picture tab's views: 传统模式, 预览模式, 列表模式
+    QStackedWidget *picViews = nullptr;
+    QListWidget *lstProp = nullptr;         // thumbnails ("传统模式")
+    QTextBrowser *WebBrowser1 = nullptr;    // the gallery page ("预览模式")
+    QWidget *framePhoto = nullptr;          // the photo box with its tool bar
+    QLabel *picPhoto = nullptr;
+    QToolBar *tbrProp = nullptr;
+    QLabel *lblTip = nullptr;               // the stock tip over the tab grid
     QSplitter *elcGrid = nullptr;
     lw::KeyedTree *treeGroup = nullptr;
     lw::KeyedTree *treeNavigate = nullptr;
@@ -349,8 +384,15 @@ private:
     int currentRecordId() const;
     void status(const QString &text);
 
+    void showPhotoImage();
+    QList<int> selectedPictureIds(bool currentOnly) const;
     lwrecords::BrowserState m;
     std::shared_ptr<Quarrydb11> mDbAdo;
+    bool m_hasPhotoTable = false;
+    int m_photoRecord = -1;
+    lwrecords::StoredPhoto m_photo;
+    QImage m_photoImage;
+    QList<lwrecords::PictureRow> m_pictures; // the rows the picture views show
     QPointer<QWidget> m_parentForm;
     QTimer *m_rowTimer = nullptr;
     QShortcut *m_f3 = nullptr;

@@ -6,6 +6,7 @@
 #include "core/mdlAccountDb.h"
 #include "core/mdlAccountParm.h"
 #include "core/mdlFile.h"
+#include "core/mdlFilePaths.h"
 #include "core/mdlJxc.h"
 #include "core/mdlSession.h"
 #include "core/mdlSettings.h"
@@ -47,10 +48,13 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QToolBar>
 #include <QTreeWidgetItem>
 
@@ -134,7 +138,7 @@ void frmDocument::runCommand(const BrowserCommand &row)
                 m.mCurGroupIndex = 0;
         }
         // On a bill tab "查看" shows the row's bill; elsewhere it opens the row's attachment.
-        if (row.id == 1131 && SeeTabBill())
+        if (row.id == 1131 && (SeeTabBill() || OpenTabPicture()))
             return;
         lwrecords::CallOpener(row, this, row.id);
         return;
@@ -1003,7 +1007,8 @@ QVariant frmDocument::PropPropCopy()
         return QVariant();
     }
     mdlSystem::ProgressOn(QStringLiteral("开始拷贝属性内容"));
-    const int written = mdlDoc::CopyTabRows(tab.TableName, sources, targets, m.mlngCurID);
+    const int written =
+        mdlDoc::CopyTabRows(tab.TableName, sources, targets, m.mlngCurID, [](int percent) { mdlSystem::ProgressValue(percent); });
     mdlSystem::ProgressOff();
     if (written < 0)
         lw::MsgBox(QStringLiteral("拷贝失败，数据没有改动，原因已记入错误日志。"), lw::vbExclamation);
@@ -1124,8 +1129,12 @@ void frmDocument::tbrPropEx_ButtonClick(const QString &key)
         WinCmdMsg(1126);
     else if (k == QLatin1String("export"))
         WinCmdMsg(1129);
-    else if (k == QLatin1String("find"))
-        WinCmdMsg(1131);
+    else if (k == QLatin1String("find")) {
+        if (gImgBrowMode == 2)
+            WinCmdMsg(1131);
+        else
+            lstProp_DblClick();
+    }
     else if (k == QLatin1String("rename"))
         WinCmdMsg(1125); // the picture tab's change is the rename
     else if (k == QLatin1String("design"))
@@ -1134,16 +1143,72 @@ void frmDocument::tbrPropEx_ButtonClick(const QString &key)
         mdlSystem::ShowNotProvided(QStringLiteral("导入"));
 }
 
+QList<int> frmDocument::selectedPictureIds(bool currentOnly) const
+{
+    QList<int> ids;
+    if (picViews->currentIndex() == 0) {
+        if (currentOnly) {
+            if (QListWidgetItem *item = lstProp->currentItem(); item && item->isSelected())
+                ids << item->data(Qt::UserRole).toInt();
+            return ids;
+        }
+        for (int i = 0; i < lstProp->count(); ++i)
+            if (lstProp->item(i)->isSelected())
+                ids << lstProp->item(i)->data(Qt::UserRole).toInt();
+        return ids;
+    }
+    if (picViews->currentIndex() == 2) {
+        const int idCol = grdPropPic->colIndex(u"ID");
+        if (idCol < 0)
+            return ids;
+        if (currentOnly) {
+            const int r = grdPropPic->row();
+            if (r >= grdPropPic->fixedRows() && r < grdPropPic->rows())
+                ids << int(lwconv::leadingLongOrZero(grdPropPic->textMatrix(r, idCol)));
+            return ids;
+        }
+        for (int i = 0; i < grdPropPic->selectedRows(); ++i) {
+            const int r = grdPropPic->selectedRow(i);
+            if (r >= grdPropPic->fixedRows())
+                ids << int(lwconv::leadingLongOrZero(grdPropPic->textMatrix(r, idCol)));
+        }
+    }
+    return ids;
+}
+
 void frmDocument::PropPictures(const lwfields::clsProp &tab, int operation)
 {
     const int recordId = m.mlngCurID > 0 ? m.mlngCurID : currentRecordId();
-    if (recordId <= 0)
+    if (recordId <= 0) {
+        if (operation == 2)
+            lw::MsgBox(QStringLiteral("无主项目或者主属性，无法增加图片"), lw::vbExclamation);
         return;
+    }
+    const QString switchToList = QStringLiteral("请切换预览模式为列表模式执行此操作！");
+    if (gImgSaveMode == 1) {
+        // Files on the file server: this version keeps no file server, so nothing is sent or changed.
+        if (operation != 2 && gImgBrowMode != 2) {
+            lw::MsgBox(switchToList, lw::vbExclamation);
+            return;
+        }
+        if (operation != 2 && selectedPictureIds(true).isEmpty()) {
+            lw::MsgBox(operation == 3 ? QStringLiteral("请选定要修改的行！") : QStringLiteral("请选定要删除的行！"),
+                       lw::vbExclamation);
+            return;
+        }
+        mdlSystem::ShowNotProvided(QStringLiteral("文件服务器上的图片附件"));
+        return;
+    }
+    // The gallery has no selection: renaming and removing go by the thumbnails or the list.
+    if (operation != 2 && picViews->currentIndex() == 1) {
+        lw::MsgBox(switchToList, lw::vbExclamation);
+        return;
+    }
     QString error;
     int changed = 0;
     if (operation == 2) {
-        const QStringList paths = lw::GetOpenFileNames(QStringLiteral("添加图片附件"),
-                                                       QStringLiteral("所有文件 (*.*)"));
+        const QStringList paths = lw::GetOpenFileNames(
+            QStringLiteral("选用图片文件"), QStringLiteral("所有图片文件|*.jpg;*.bmp;*.png;*.ico;*.jpeg;*.gif;|所有文件(*.*)|*.*"));
         if (paths.isEmpty())
             return;
         const QString code = mAdoRs && !mAdoRs->IsEOF() && mAdoRs->HasField(QStringLiteral("Code"))
@@ -1153,39 +1218,33 @@ void frmDocument::PropPictures(const lwfields::clsProp &tab, int operation)
             files << lwrecords::PictureFileOf(path, m.mstrParentPath, code);
         changed = lwrecords::AddPictures(*mDbAdo, tab.TableName, recordId, files, gCurUserName, &error);
     } else if (operation == 4) {
-        QList<int> ids;
-        const int idCol = grdPic->colIndex(u"ID");
-        for (int i = 0; idCol >= 0 && i < grdPic->selectedRows(); ++i) {
-            const int r = grdPic->selectedRow(i);
-            if (r >= grdPic->fixedRows())
-                ids << lwconv::leadingLongOrZero(grdPic->textMatrix(r, idCol));
-        }
+        const QList<int> ids = selectedPictureIds(false);
         if (ids.isEmpty()) {
             lw::MsgBox(QStringLiteral("请先选择要删除的图片附件！"), lw::vbExclamation);
             return;
         }
-        if (!lw::AskYesNo(QStringLiteral("确实要删除选中的 %1 个图片附件吗？（文件本身不会被删除）").arg(ids.size())))
+        if (!lw::AskYesNo(QStringLiteral("确实要删除选定的图片信息？")))
             return;
         changed = lwrecords::DeletePictures(*mDbAdo, tab.TableName, recordId, ids, &error);
     } else {
-        // Changing a picture gives the selected row a new shown name; the file on disk keeps its own.
-        const int idCol = grdPic->colIndex(u"ID");
-        const int nameCol = grdPic->colIndex(u"FileName");
-        const int r = grdPic->row();
-        if (idCol < 0 || r < grdPic->fixedRows() || r >= grdPic->rows()) {
+        // Changing a picture gives it a new shown name; the file on disk keeps its own.
+        const QList<int> ids = selectedPictureIds(true);
+        if (ids.isEmpty()) {
             lw::MsgBox(QStringLiteral("请选定要修改的行！"), lw::vbExclamation);
             return;
         }
+        QString current;
+        for (const lwrecords::PictureRow &r : m_pictures)
+            if (r.id == ids.first())
+                current = r.fileName;
         bool ok = false;
-        const QString name = lw::InputBox(QStringLiteral("请输入图片名称"), QString(),
-                                          nameCol >= 0 ? grdPic->textMatrix(r, nameCol) : QString(), &ok);
+        const QString name = lw::InputBox(QStringLiteral("请输入图片名称"), QString(), current, &ok);
         if (!ok || name.trimmed().isEmpty())
             return;
-        changed = lwrecords::RenamePicture(*mDbAdo, tab.TableName, recordId,
-                                           int(lwconv::leadingLongOrZero(grdPic->textMatrix(r, idCol))), name, &error);
+        changed = lwrecords::RenamePicture(*mDbAdo, tab.TableName, recordId, ids.first(), name, &error);
     }
     if (changed < 0) {
-        mdlFile::SaveErrorLog(this, QStringLiteral("PropPictures"), tab.TableName, error);
+        mdlFile::SaveErrorLog(this, QStringLiteral("ProcProp"), tab.TableName, error);
         lw::MsgBox(QStringLiteral("图片附件未能保存：") + error, lw::vbExclamation);
         return;
     }
@@ -1196,4 +1255,113 @@ void frmDocument::PropPictures(const lwfields::clsProp &tab, int operation)
         status(QStringLiteral("已删除 %1 个图片附件").arg(changed));
     else
         status(changed > 0 ? QStringLiteral("图片名称已修改") : QStringLiteral("图片名称未修改"));
+}
+
+bool frmDocument::OpenPicture(int id)
+{
+    for (const lwrecords::PictureRow &r : m_pictures) {
+        if (r.id != id)
+            continue;
+        if (r.filePath.isEmpty() || !QFileInfo(r.filePath).isFile()) {
+            lw::MsgBox(QStringLiteral("附件文件【%1】不存在，可能已被移动或删除！").arg(r.filePath), lw::vbExclamation);
+            return true;
+        }
+        if (!lw::shellOpen(r.filePath))
+            lw::MsgBox(QStringLiteral("没有能打开文件【%1】的程序！").arg(r.filePath), lw::vbExclamation);
+        return true;
+    }
+    return false;
+}
+
+void frmDocument::lstProp_DblClick()
+{
+    QListWidgetItem *item = lstProp->currentItem();
+    if (!item) {
+        lw::MsgBox(QStringLiteral("请选定要查看的图片！"), lw::vbExclamation);
+        return;
+    }
+    OpenPicture(item->data(Qt::UserRole).toInt());
+}
+
+bool frmDocument::OpenTabPicture()
+{
+    if (m.mcurPropPage < 0 || m.mcurPropPage >= mColProp.size() || mColProp[m.mcurPropPage].ControlType != 6)
+        return false;
+    if (gImgBrowMode == 2 && gImgSaveMode != 0) {
+        // Files on the file server open from its web address.
+        if (grdPropPic->row() < grdPropPic->fixedRows() || grdPropPic->row() >= grdPropPic->rows()) {
+            lw::MsgBox(QStringLiteral("请选定要查看的行！"), lw::vbExclamation);
+            return true;
+        }
+        mdlSystem::OpenGridFileUrl(grdPropPic);
+        return true;
+    }
+    if (picViews->currentIndex() != 2) {
+        lstProp_DblClick();
+        return true;
+    }
+    const QList<int> ids = selectedPictureIds(true);
+    if (ids.isEmpty())
+        lw::MsgBox(QStringLiteral("请选定要查看的行！"), lw::vbExclamation);
+    else
+        OpenPicture(ids.first());
+    return true;
+}
+
+void frmDocument::tbrProp_ButtonClick(const QString &key)
+{
+    // Only while the list has a current record; the keys match exactly.
+    if (grdPage->row() < grdPage->fixedRows() || grdPage->row() >= grdPage->rows())
+        return;
+    const int id = currentRecordId();
+    if (id <= 0)
+        return;
+    if (key == QLatin1String("Open")) {
+        if (!m_hasPhotoTable) {
+            lw::MsgBox(QStringLiteral("这类记录没有照片表（%1），不能保存照片！").arg(lwrecords::PhotoTableOf(m.mstrTableName)),
+                       lw::vbExclamation);
+            return;
+        }
+        // A photo is part of the record: changing it takes the right to change the record.
+        if (mdlSystem::IsNotValidOperMsg(m.mlngMsgID != 0 ? m.mlngMsgID : 1133, 3))
+            return;
+        QString kind = QStringLiteral("pic");
+        const QString path = mdlFile::ShowOpenFileDlg(QString(), kind);
+        if (path.isEmpty())
+            return;
+        QString stored;
+        QString error;
+        const int done = lwrecords::SetPhoto(*mDbAdo, m.mstrTableName, id, path, gDftPathPhoto, gCurUserName, &stored, &error);
+        if (done == 0) {
+            lw::MsgBox(error, lw::vbExclamation);
+            return;
+        }
+        if (done < 0) {
+            mdlFile::SaveErrorLog(this, QStringLiteral("PicBoxAddPic"), path, error);
+            lw::MsgBox(QStringLiteral("照片未能保存，原来的照片没有改动：") + error, lw::vbExclamation);
+            return;
+        }
+        LoadPhoto(id);
+        status(QStringLiteral("照片已保存"));
+        return;
+    }
+    if (key == QLatin1String("Preview")) {
+        if (gImgBrowMode == 2 && gImgSaveMode != 0) {
+            if (grdPropPic->row() >= grdPropPic->fixedRows() && grdPropPic->row() < grdPropPic->rows())
+                mdlSystem::OpenGridFileUrl(grdPropPic);
+            return;
+        }
+        if (m_photoRecord != id)
+            LoadPhoto(id);
+        QString error;
+        const QString file = m_hasPhotoTable
+                                 ? lwrecords::PhotoFileForOpening(*mDbAdo, m.mstrTableName, m_photo, gDftPathPhoto, &error)
+                                 : QString();
+        if (file.isEmpty()) {
+            lw::MsgBox(m_hasPhotoTable ? error : QStringLiteral("这条记录还没有照片！"), lw::vbExclamation);
+            return;
+        }
+        if (!lw::shellOpen(file))
+            lw::MsgBox(QStringLiteral("没有能打开文件【%1】的程序！").arg(file), lw::vbExclamation);
+    }
 }

@@ -31,7 +31,11 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemParm.h"
+#include "bills/BillTables.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtlStock.h"
 #include "records/browser/PictureTab.h"
+#include "records/browser/PictureViews.h"
 #include "records/browser/TabDescriptors.h"
 #include "records/mdlDocApproval.h"
 #include "records/mdlDocRecords.h"
@@ -48,7 +52,12 @@
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
+#include <QTableView>
+#include <QTextBrowser>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -224,6 +233,8 @@ void frmDocument::LoadProp(int tabIndex, int recordId, bool display)
         return;
     if (recordId > 0 && lwrecords::IsPlainName(m.mstrTableName))
         mAdoRs = mdlJxc::OpenRsByID(recordId, mDbAdo, m.mstrTableName);
+    if (recordId > 0 && recordId != m_photoRecord)
+        LoadPhoto(recordId);
     if (tabIndex < 0 || tabIndex >= mColProp.size())
         return;
     lwfields::clsProp &p = mColProp[tabIndex];
@@ -344,36 +355,196 @@ void frmDocument::LoadChildRows(int row)
     if (m.mcurPropPage < 0 || m.mcurPropPage >= mColProp.size())
         return;
     const lwfields::clsProp &p = mColProp[m.mcurPropPage];
-    if (p.OrderType != 0 || p.GridChild == 0 || !lwrecords::IsPlainName(p.ChildTableName))
+    if (row < grdProp->fixedRows() || row >= grdProp->rows())
         return;
-    const int idCol = grdProp->colIndex(u"ID");
-    if (idCol < 0 || row < grdProp->fixedRows() || row >= grdProp->rows())
-        return;
-    const auto rs = mDbAdo->OpenRsParams(QStringLiteral("Select * From ") + p.ChildTableName + QStringLiteral(" Where PID=?"),
-                                         {lwconv::leadingLongOrZero(grdProp->textMatrix(row, idCol))});
+    QString sql;
+    QVariant key;
+    if (p.OrderType != 0) {
+        // A tab of bills lists the lines of the selected bill (tabs of kinds 7 and 8 only).
+        if (p.TabData != 7 && p.TabData != 8)
+            return;
+        const QString lines =
+            mdlJxc::GetOrderPropTableName(p.OrderType == 51 || p.OrderType == 3651 ? 51 : p.OrderType);
+        const int codeCol = grdProp->colIndex(u"Code");
+        if (codeCol < 0 || !lwrecords::IsPlainName(lines))
+            return;
+        sql = QStringLiteral("Select * From ") + lines + QStringLiteral(" Where BillCode=?");
+        key = grdProp->textMatrix(row, codeCol);
+    } else {
+        if (p.GridChild == 0 || !lwrecords::IsPlainName(p.ChildTableName))
+            return;
+        const int idCol = grdProp->colIndex(u"ID");
+        if (idCol < 0)
+            return;
+        sql = QStringLiteral("Select * From ") + p.ChildTableName + QStringLiteral(" Where PID=?");
+        key = lwconv::leadingLongOrZero(grdProp->textMatrix(row, idCol));
+    }
+    const auto rs = mDbAdo->OpenRsParams(sql, {key});
     if (!rs) {
-        mdlFile::SaveErrorLog(this, QStringLiteral("grdProp_AfterRowColChange"), p.ChildTableName, mDbAdo->GetLastError());
+        mdlFile::SaveErrorLog(this, QStringLiteral("grdProp_AfterRowColChange"), sql, mDbAdo->GetLastError());
         return;
     }
     mdlGridEx::LoadGridByRs(grdPropEx, rs, true, 0, false);
 }
 
+void frmDocument::grdProp_SelChange(int row, int col)
+{
+    if (col < 0 || col >= grdProp->cols())
+        return;
+    if (grdProp->colKey(col) != QLatin1String("CLName")) {
+        lblTip->hide();
+        return;
+    }
+    if (row < grdProp->fixedRows() || row >= grdProp->rows())
+        return;
+    const int codeCol = grdProp->colIndex(u"CLCode");
+    if (codeCol < 0)
+        return;
+    clsMtl line;
+    line.Code = grdProp->textMatrix(row, codeCol);
+    lblTip->setText(mdlMtl::GetMtlCKInfoText(line, true));
+    lblTip->adjustSize();
+    // Beside the cell, below it when it fits in the grid, else ending at its bottom.
+    const QRect cell = grdProp->cellRect(row, col);
+    const QPoint topLeft = grdProp->view()->viewport()->mapTo(grdProp, cell.topLeft());
+    const int left = topLeft.x() + cell.width();
+    const int bottom = topLeft.y() + cell.height();
+    const int top = grdProp->height() < lblTip->height() + bottom ? bottom - lblTip->height() : bottom;
+    lblTip->move(left, std::max(0, top));
+    lblTip->show();
+    lblTip->raise();
+}
+
 void frmDocument::LoadPictures(const lwfields::clsProp &tab, int recordId, bool display)
 {
-    if (display)
-        mdlGridEx::InitGrid(grdPic, m.mlngPropPicGridType, true, 0);
+    if (display) {
+        mdlGridEx::InitGrid(grdPropPic, m.mlngPropPicGridType, true, 0);
+        // Files kept with the account set show in every view; files on the file server have no thumbnails.
+        const int page = gImgSaveMode == 0 ? lwrecords::PicturePageOfMode(gImgBrowMode) : gImgBrowMode == 1 ? 1 : 2;
+        const QSignalBlocker block(TabPropPic);
+        TabPropPic->setTabVisible(0, gImgSaveMode == 0);
+        TabPropPic->setCurrentIndex(page);
+        picViews->setCurrentIndex(page);
+        lstProp->setProperty("Tag", QString::number(tab.ID));
+    }
+    m_pictures.clear();
+    lstProp->clear();
+    auto showRows = [this] {
+        QList<std::pair<QUrl, QImage>> images;
+        WebBrowser1->setHtml(lwrecords::PictureGalleryHtml(m_pictures, &images));
+        for (const auto &[url, image] : images)
+            WebBrowser1->document()->addResource(QTextDocument::ImageResource, url, image);
+        QFileIconProvider icons;
+        lstProp->setUpdatesEnabled(false);
+        for (const lwrecords::PictureRow &r : m_pictures) {
+            const QImage thumb = lwrecords::PictureThumbnail(r.filePath);
+            const QIcon icon = !thumb.isNull() ? QIcon(QPixmap::fromImage(thumb)) : icons.icon(QFileInfo(r.filePath));
+            auto *item = new QListWidgetItem(icon, r.fileName, lstProp);
+            item->setData(Qt::UserRole, r.id);
+            item->setToolTip(r.filePath);
+        }
+        lstProp->setUpdatesEnabled(true);
+    };
     if (recordId <= 0 || !lwrecords::IsPlainName(tab.TableName)) {
-        grdPic->setRows(grdPic->fixedRows());
+        grdPropPic->setRows(grdPropPic->fixedRows());
+        showRows();
         return;
     }
-    const QString sql = lwrecords::PictureListSql(tab.TableName);
+    const QString sql = lwrecords::PictureListSql(tab.TableName, lwrecords::PictureModeListsDates(gImgBrowMode));
     const auto rs = mDbAdo->OpenRsParams(sql, {recordId});
     if (!rs) {
-        mdlFile::SaveErrorLog(this, QStringLiteral("LoadPictures"), sql, mDbAdo->GetLastError());
-        grdPic->setRows(grdPic->fixedRows());
+        mdlFile::SaveErrorLog(this, QStringLiteral("LoadProp"), sql, mDbAdo->GetLastError());
+        grdPropPic->setRows(grdPropPic->fixedRows());
+        showRows();
+        status(QStringLiteral("图片附件未能读取，原因已记入错误日志"));
         return;
     }
-    mdlGridEx::LoadGridByRs(grdPic, rs, true, 0, false);
+    try {
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            lwrecords::PictureRow r;
+            r.id = rs->Value(QStringLiteral("ID")).toInt();
+            r.filePath = rs->Text(QStringLiteral("FilePath"));
+            r.fileName = rs->Text(QStringLiteral("FileName"));
+            if (r.fileName.isEmpty())
+                r.fileName = QFileInfo(r.filePath).fileName();
+            r.fileExt = rs->Text(QStringLiteral("FileExt"));
+            r.fileLength = rs->Value(QStringLiteral("FileLength")).toLongLong();
+            m_pictures << r;
+        }
+        rs->MoveFirst();
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("LoadProp"), sql, QString::fromUtf8(e.what()));
+    }
+    mdlGridEx::LoadGridByRs(grdPropPic, rs, true, 0, false);
+    showRows();
+}
+
+void frmDocument::TabPropPic_Switch(int newTab)
+{
+    if (newTab < 0 || newTab > 2)
+        return;
+    picViews->setCurrentIndex(newTab);
+    if (gImgBrowMode == newTab)
+        return;
+    gImgBrowMode = newTab;
+    mdlReg::SetRegSetting(QStringLiteral("ImgBrowMode"), gImgBrowMode);
+    // The rename belongs to the thumbnails; the gallery is written again for the current record.
+    for (QAction *a : tbrPropEx->actions())
+        if (a->property("Key").toString() == QLatin1String("ReName"))
+            a->setVisible(gImgBrowMode == 0);
+    if (newTab == 1 || newTab == 2)
+        LoadProp(m.mcurPropPage, m.mlngCurID, false);
+}
+
+void frmDocument::tbrPropEx_ButtonMenuClick(const QString &key)
+{
+    int mode = -1;
+    if (key == QLatin1String("FindHttp"))
+        mode = 1;
+    else if (key == QLatin1String("FindGrid"))
+        mode = 3;
+    if (mode < 0)
+        return;
+    gImgBrowMode = mode;
+    mdlReg::SetRegSetting(QStringLiteral("ImgBrowMode"), gImgBrowMode);
+    LoadProp(m.mcurPropPage, m.mlngCurID, true);
+}
+
+void frmDocument::LoadPhoto(int recordId)
+{
+    m_photoRecord = recordId;
+    m_photo = lwrecords::StoredPhoto();
+    m_photoImage = QImage();
+    if (!m_hasPhotoTable || !mDbAdo) {
+        showPhotoImage();
+        return;
+    }
+    QString error;
+    if (!lwrecords::ReadPhoto(*mDbAdo, m.mstrTableName, recordId, &m_photo, &error)) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("LoadPhoto"), QString::number(recordId), error);
+        m_photoRecord = -1; // read again on the next visit
+    } else if (m_photo.id > 0) {
+        m_photoImage = lwrecords::LoadPhotoImage(*mDbAdo, m.mstrTableName, m_photo, QSize(800, 800));
+    }
+    showPhotoImage();
+}
+
+void frmDocument::showPhotoImage()
+{
+    if (!picPhoto)
+        return;
+    if (m_photoImage.isNull()) {
+        picPhoto->setPixmap(QPixmap());
+        picPhoto->setText(m_photo.id > 0 ? QStringLiteral("照片无法显示") : QStringLiteral("无照片"));
+        picPhoto->setToolTip(m_photo.filePath);
+        return;
+    }
+    const QSize room = picPhoto->contentsRect().size();
+    const QImage shown = room.width() > 8 && room.height() > 8
+                             ? m_photoImage.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                             : m_photoImage;
+    picPhoto->setPixmap(QPixmap::fromImage(shown));
+    picPhoto->setToolTip(m_photo.fileName);
 }
 
 bool frmDocument::SaveRemark()

@@ -13,6 +13,10 @@
 #include "platform/ui/flexgrid/FlexText.h"
 #include "records/browser/RecordListSql.h"
 
+#include <QScopeGuard>
+
+#include <cmath>
+
 namespace mdlDoc {
 
 namespace {
@@ -182,7 +186,8 @@ QString MergeIDList(const QString &list, const QString &added)
     return items.join(QLatin1Char(','));
 }
 
-int CopyTabRows(const QString &table, const QList<int> &sourceIds, const QList<int> &targetIds, int currentId)
+int CopyTabRows(const QString &table, const QList<int> &sourceIds, const QList<int> &targetIds, int currentId,
+                const std::function<void(int percent)> &progress)
 {
     if (!gDbAdo || !lwrecords::IsPlainName(table)) {
         docRecordsLog(QStringLiteral("ProcProp"), table, QStringLiteral("表名无效或数据库未打开"));
@@ -229,7 +234,14 @@ int CopyTabRows(const QString &table, const QList<int> &sourceIds, const QList<i
                            + QLatin1Char(')');
     DbTransaction tx(*gDbAdo);
     int written = 0;
-    for (int target : targetIds) {
+    const qsizetype total = targetIds.size();
+    for (qsizetype i = 0; i < total; ++i) {
+        const int target = targetIds[i];
+        // The share done follows every target, the passed-over ones too.
+        const auto step = qScopeGuard([&] {
+            if (progress)
+                progress(int(std::lround(double(i) * 100.0 / double(total))));
+        });
         if (target == currentId || target <= 0)
             continue;
         for (QVariantList row : rows) {

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class QPlainTextEdit;
@@ -76,8 +77,11 @@ QString MergeIDList(const QString &list, const QString &added);
 
 // Copies the rows `sourceIds` of a tab table to every record of `targetIds` (their ObjID), except
 // `currentId`: each copy keeps every field's typed value (Null stays Null) and gets a new ID; one
-// transaction. Returns the rows written, -1 when it failed (logged, nothing written).
-int CopyTabRows(const QString &table, const QList<int> &sourceIds, const QList<int> &targetIds, int currentId);
+// transaction. After each target (copied or passed over) `progress` gets the share of targets done, in
+// percent rounded to the nearest whole number. Returns the rows written, -1 when it failed (logged,
+// nothing written).
+int CopyTabRows(const QString &table, const QList<int> &sourceIds, const QList<int> &targetIds, int currentId,
+                const std::function<void(int percent)> &progress = {});
 // The e-mail addresses of the records of `table` whose group is one of `groupIds` (none: every record),
 // non-empty ones in ID order.
 QStringList GroupEmails(const QString &table, const QString &groupField, const QString &groupIds);

@@ -435,7 +435,7 @@ TEST_F(HandedRows, ViewOnABillTabShowsTheRowsBillElsewhereTheAttachment)
         {"a tab of several sales bills: the row's own type", 5, 48, "42", 42, ""},
         {"a tab of several sales bills, row without a type: a delivery", 5, 48, "", 41, ""},
         {"a tab of other rows: the attachment, which comes later", 5, 0, "", 0, "【查看】在此版本中尚未提供"},
-        {"a picture tab: the attachment", 6, 41, "", 0, "【查看】在此版本中尚未提供"},
+        {"a picture tab: its selected picture, none here", 6, 41, "", 0, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -444,7 +444,15 @@ TEST_F(HandedRows, ViewOnABillTabShowsTheRowsBillElsewhereTheAttachment)
         w->mColProp[0].ControlType = c.controlType;
         w->mColProp[0].OrderType = c.tabOrderType;
         w->grdProp->setTextMatrix(1, 3, QString::fromLatin1(c.rowType));
-        w->WinCmdMsg(1131);
+        if (c.controlType == 6) {
+            lw::ScriptedMsgBox box;
+            box.answer(lw::vbOK);
+            w->WinCmdMsg(1131);
+            ASSERT_EQ(box.count(), 1);
+            EXPECT_EQ(box.last().text, QStringLiteral("请选定要查看的图片！"));
+        } else {
+            w->WinCmdMsg(1131);
+        }
         ASSERT_EQ(opened.size(), c.opensAs ? 1 : 0);
         if (c.opensAs) {
             const QList<lwcore::SetupCall> calls = opened.first().calls;

@@ -2,12 +2,21 @@
 // non-system rows, and nothing written when a step fails.
 #include "RecordsEnv.h"
 
+#include "core/mdlAccountParm.h"
+#include "core/mdlReg.h"
+#include "core/mdlSettings.h"
+
 #include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/ShellOpen.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/browser/PictureTab.h"
 #include "records/frmDocument.h"
 
+#include <QListWidget>
+#include <QStackedWidget>
 #include <QTabBar>
+#include <QTextBrowser>
+#include <QToolBar>
 
 #include <QTemporaryDir>
 
@@ -24,6 +33,32 @@ protected:
         ASSERT_TRUE(env.exec(QStringLiteral("Insert Into EquipMentImg (ID, ObjID, OrderNo, FileName, IsSys) Values "
                                             "(10, 1, 5, 'a.jpg', 0), (11, 1, 2, 'sys.pdf', -1), (12, 2, 1, 'b.png', 0)")))
             << gDbAdo->GetLastError().toStdString();
+        m_browMode = gImgBrowMode;
+    }
+    void TearDown() override
+    {
+        gImgBrowMode = m_browMode;
+        lw::setShellOpenHandler({});
+        RecordsEnv::TearDown();
+    }
+    // The asset list on card 3 with its picture tab shown; -1 when the tab is missing.
+    int openOnPictures(std::unique_ptr<frmDocument> &w)
+    {
+        w.reset(frmDocument::Open(35));
+        if (!w)
+            return -1;
+        w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+        int tab = -1;
+        for (int i = 0; i < w->mColProp.size(); ++i)
+            if (w->mColProp[i].ControlType == 6 && w->mColProp[i].TableName == QLatin1String("EquipMentImg"))
+                tab = i;
+        const int row = w->grdPage->findRow(QStringLiteral("ZC003"), w->grdPage->fixedRows(), w->grdPage->colIndex(u"Code"));
+        if (tab < 0 || row < w->grdPage->fixedRows())
+            return -1;
+        w->grdPage->setRow(row);
+        w->TabPropEx->setCurrentIndex(tab);
+        w->LoadProp(tab, 3, true);
+        return tab;
     }
     QStringList names(int objId)
     {
@@ -34,6 +69,9 @@ protected:
             out << rs->Text(QStringLiteral("FileName")) + QLatin1Char('@') + rs->Text(QStringLiteral("OrderNo"));
         return out;
     }
+
+private:
+    int m_browMode = 0;
 };
 
 TEST_F(PictureTabTest, FileOfAFolderAndCode)
@@ -176,6 +214,8 @@ TEST_F(PictureTabTest, TheWindowAddsAndRemovesThroughTheDialogs)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("abc");
     }
+    // The list view ("列表模式") acts on the rows selected in the picture grid.
+    gImgBrowMode = 2;
     auto w = std::unique_ptr<frmDocument>(frmDocument::Open(35));
     ASSERT_TRUE(w);
     w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
@@ -189,7 +229,7 @@ TEST_F(PictureTabTest, TheWindowAddsAndRemovesThroughTheDialogs)
     w->grdPage->setRow(row);
     w->TabPropEx->setCurrentIndex(tab);
     w->LoadProp(tab, 3, true);
-    EXPECT_EQ(w->grdPic->rows(), w->grdPic->fixedRows());
+    EXPECT_EQ(w->grdPropPic->rows(), w->grdPropPic->fixedRows());
 
     // Cancelled file dialog: nothing added.
     {
@@ -203,26 +243,27 @@ TEST_F(PictureTabTest, TheWindowAddsAndRemovesThroughTheDialogs)
         box.answerFiles(paths);
         w->ProcProp(2);
     }
+    EXPECT_EQ(w->TabPropPic->currentIndex(), 2);
     EXPECT_EQ(names(3), (QStringList{QStringLiteral("正面.jpg@1"), QStringLiteral("发票.pdf@2")}));
-    ASSERT_EQ(w->grdPic->rows() - w->grdPic->fixedRows(), 2);
+    ASSERT_EQ(w->grdPropPic->rows() - w->grdPropPic->fixedRows(), 2);
     EXPECT_EQ(env.value(QStringLiteral("Select RelPath From EquipMentImg Where ObjID=3 And OrderNo=1")).endsWith(
                   QStringLiteral("ZC003")),
               true);
 
     // Removing: nothing selected is told; a "no" keeps the row; a "yes" removes it from table and list.
-    const int nameCol = w->grdPic->colIndex(u"FileName");
+    const int nameCol = w->grdPropPic->colIndex(u"FileName");
     ASSERT_GE(nameCol, 0);
-    const int first = w->grdPic->fixedRows();
-    for (int r = first; r < w->grdPic->rows(); ++r)
-        w->grdPic->setIsSelected(r, false);
+    const int first = w->grdPropPic->fixedRows();
+    for (int r = first; r < w->grdPropPic->rows(); ++r)
+        w->grdPropPic->setIsSelected(r, false);
     {
         lw::ScriptedMsgBox box;
         box.answer(lw::vbOK);
         w->ProcProp(4);
     }
-    const int pdf = w->grdPic->findRow(QStringLiteral("发票.pdf"), first, nameCol);
+    const int pdf = w->grdPropPic->findRow(QStringLiteral("发票.pdf"), first, nameCol);
     ASSERT_GE(pdf, first);
-    w->grdPic->setIsSelected(pdf, true);
+    w->grdPropPic->setIsSelected(pdf, true);
     {
         lw::ScriptedMsgBox box;
         box.answer(lw::vbNo);
@@ -235,14 +276,14 @@ TEST_F(PictureTabTest, TheWindowAddsAndRemovesThroughTheDialogs)
         w->ProcProp(4);
     }
     EXPECT_EQ(names(3), QStringList{QStringLiteral("正面.jpg@1")});
-    ASSERT_EQ(w->grdPic->rows() - first, 1);
-    EXPECT_EQ(w->grdPic->textMatrix(first, nameCol), QStringLiteral("正面.jpg"));
+    ASSERT_EQ(w->grdPropPic->rows() - first, 1);
+    EXPECT_EQ(w->grdPropPic->textMatrix(first, nameCol), QStringLiteral("正面.jpg"));
     // The files themselves stay.
     for (const QString &path : paths)
         EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
 
     // Changing the picture renames the current row: a cancelled box keeps the name, OK writes it.
-    w->grdPic->setRow(first);
+    w->grdPropPic->setRow(first);
     {
         lw::ScriptedMsgBox box;
         box.answerInput(QString());
@@ -255,7 +296,132 @@ TEST_F(PictureTabTest, TheWindowAddsAndRemovesThroughTheDialogs)
         w->tbrPropEx_ButtonClick(QStringLiteral("ReName"));
     }
     EXPECT_EQ(names(3), QStringList{QStringLiteral("设备正面@1")});
-    EXPECT_EQ(w->grdPic->textMatrix(first, nameCol), QStringLiteral("设备正面"));
+    EXPECT_EQ(w->grdPropPic->textMatrix(first, nameCol), QStringLiteral("设备正面"));
+}
+
+TEST_F(PictureTabTest, TheViewsFollowTheBrowseMode)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString png = dir.filePath(QStringLiteral("正面.png"));
+    {
+        QImage image(300, 150, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        ASSERT_TRUE(image.save(png, "PNG"));
+    }
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into EquipMentImg (ID, ObjID, OrderNo, FileName, FilePath, FileExt) Values "
+                                        "(20, 3, 1, '正面.png', ?, 'png'), (21, 3, 2, '发票.pdf', ?, 'pdf')"),
+                         {png, dir.filePath(QStringLiteral("发票.pdf"))}));
+    gImgBrowMode = 0;
+    std::unique_ptr<frmDocument> w;
+    ASSERT_GE(openOnPictures(w), 0);
+    // Thumbnails first: one per row, a picture with its own small image; the gallery and the grid hold the
+    // same rows.
+    EXPECT_EQ(w->TabPropPic->currentIndex(), 0);
+    EXPECT_EQ(w->picViews->currentIndex(), 0);
+    ASSERT_EQ(w->lstProp->count(), 2);
+    EXPECT_EQ(w->lstProp->item(0)->text(), QStringLiteral("正面.png"));
+    EXPECT_EQ(w->grdPropPic->rows() - w->grdPropPic->fixedRows(), 2);
+    const QString page = w->WebBrowser1->toHtml();
+    EXPECT_TRUE(page.contains(QStringLiteral("正面.png")) && page.contains(QStringLiteral("发票.pdf")));
+    EXPECT_FALSE(w->WebBrowser1->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("thumb:20"))).isNull());
+
+    // The strip and the "查看" menu choose the mode, which is kept in the settings.
+    const struct {
+        const char *what;
+        int strip;       // strip tab chosen, or -1
+        const char *menu; // menu entry chosen, or nullptr
+        int mode, shown;
+    } steps[] = {
+        {"strip 预览模式", 1, nullptr, 1, 1}, {"strip 列表模式", 2, nullptr, 2, 2},  {"menu 表格式浏览", -1, "FindGrid", 3, 2},
+        {"menu 网页模式浏览", -1, "FindHttp", 1, 1}, {"menu of another key", -1, "Excel", 1, 1}, {"strip 传统模式", 0, nullptr, 0, 0},
+    };
+    for (const auto &st : steps) {
+        SCOPED_TRACE(st.what);
+        if (st.strip >= 0)
+            w->TabPropPic->setCurrentIndex(st.strip);
+        else
+            w->tbrPropEx_ButtonMenuClick(QString::fromLatin1(st.menu));
+        EXPECT_EQ(gImgBrowMode, st.mode);
+        EXPECT_EQ(mdlReg::GetRegSetting(QStringLiteral("ImgBrowMode"), -1).toInt(), st.mode);
+        EXPECT_EQ(w->TabPropPic->currentIndex(), st.shown);
+        EXPECT_EQ(w->picViews->currentIndex(), st.shown);
+        EXPECT_EQ(w->lstProp->count(), 2);
+    }
+
+    // Opening: the thumbnail's file with the desktop's program; a file that is gone is told.
+    QList<QUrl> opened;
+    lw::setShellOpenHandler([&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    w->lstProp->setCurrentRow(0);
+    w->tbrPropEx_ButtonClick(QStringLiteral("Find"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().toLocalFile(), png);
+    {
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbOK);
+        w->lstProp->setCurrentRow(1);
+        w->lstProp_DblClick();
+        EXPECT_TRUE(box.last().text.contains(QStringLiteral("不存在")));
+    }
+    EXPECT_EQ(opened.size(), 1);
+
+    // In the gallery nothing is selected: renaming and removing ask for the list view.
+    w->TabPropPic->setCurrentIndex(1);
+    for (int op : {3, 4}) {
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbOK);
+        w->ProcProp(op);
+        ASSERT_EQ(box.count(), 1);
+        EXPECT_EQ(box.last().text, QStringLiteral("请切换预览模式为列表模式执行此操作！"));
+    }
+    EXPECT_EQ(names(3).size(), 2);
+
+    // In the thumbnails the selected pictures are renamed and removed.
+    w->TabPropPic->setCurrentIndex(0);
+    w->lstProp->clearSelection();
+    w->lstProp->setCurrentRow(1);
+    {
+        lw::ScriptedMsgBox box;
+        box.answerInput(QStringLiteral("发票 2024"));
+        w->tbrPropEx_ButtonClick(QStringLiteral("rename"));
+    }
+    EXPECT_EQ(names(3), (QStringList{QStringLiteral("正面.png@1"), QStringLiteral("发票 2024@2")}));
+    w->lstProp->clearSelection();
+    w->lstProp->setCurrentRow(1);
+    {
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbYes);
+        w->ProcProp(4);
+        EXPECT_EQ(box.last().text, QStringLiteral("确实要删除选定的图片信息？"));
+    }
+    EXPECT_EQ(names(3), QStringList{QStringLiteral("正面.png@1")});
+    EXPECT_EQ(w->lstProp->count(), 1);
+}
+
+TEST_F(PictureTabTest, FilesOnTheFileServerAreNotChangedHere)
+{
+    const int saveMode = gImgSaveMode;
+    gImgSaveMode = 1;
+    gImgBrowMode = 1;
+    std::unique_ptr<frmDocument> w;
+    ASSERT_GE(openOnPictures(w), 0);
+    // No thumbnails on the file server: the gallery shows.
+    EXPECT_FALSE(w->TabPropPic->isTabVisible(0));
+    EXPECT_EQ(w->TabPropPic->currentIndex(), 1);
+    for (int op : {3, 4}) {
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbOK);
+        w->ProcProp(op);
+        EXPECT_EQ(box.last().text, QStringLiteral("请切换预览模式为列表模式执行此操作！"));
+    }
+    notes.clear();
+    w->ProcProp(2);
+    EXPECT_FALSE(notes.isEmpty());
+    EXPECT_TRUE(names(3).isEmpty());
+    gImgSaveMode = saveMode;
 }
 
 } // namespace

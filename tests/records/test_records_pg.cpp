@@ -9,6 +9,7 @@
 #include "platform/db/pg/PgAdmin.h"
 #include "platform/db/pg/PgTemplate.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "records/browser/PhotoStore.h"
 #include "records/browser/RecordListSql.h"
 #include "records/editor/mdlRptRecords.h"
 #include "records/mdlDocRecords.h"
@@ -20,7 +21,11 @@
 #include "startup/mdlSystemCfgDb.h"
 #include "users/mdlSystemPerm.h"
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QTabBar>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -451,6 +456,70 @@ TEST_F(RecordsPg, ADoubleClickAndTheSplitReadTheCurrentRecordOnTheServer)
     gDbSys = savedSys;
     gSysVer = savedVer;
     mdlSystem::gPermLoadState = savedPerm;
+}
+
+TEST_F(RecordsPg, PhotosOnTheServer)
+{
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString folder = files.filePath(QStringLiteral("Image"));
+    QImage image(64, 32, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    const QString png = files.filePath(QStringLiteral("O'Brien 照片.png"));
+    ASSERT_TRUE(image.save(png, "PNG"));
+    const QString text = files.filePath(QStringLiteral("x.jpg"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("no picture");
+    }
+    auto rows = [](int objId) {
+        QStringList out;
+        const auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select FileName From EquipMentPhoto Where ObjID=? Order By ID"), {objId});
+        for (; rs && !rs->IsEOF(); rs->MoveNext())
+            out << rs->Text(QStringLiteral("FileName"));
+        return out;
+    };
+    // The template's table; an older set gets it at its opening.
+    ASSERT_TRUE(lwrecords::HasPhotoTable(*gDbAdo, QStringLiteral("EquipMent")));
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Drop Table EquipMentPhoto")));
+    QString why;
+    EXPECT_EQ(lwrecords::UpgradePhotoSchema(*gDbAdo, &why), 1) << why.toStdString();
+    EXPECT_EQ(lwrecords::UpgradePhotoSchema(*gDbAdo, &why), 0);
+
+    const struct {
+        const char *what;
+        int objId;
+        QString path;
+        int expected;
+        QStringList rows1;
+    } cases[] = {
+        {"a picture", 1, png, 1, {QStringLiteral("O'Brien 照片.png")}},
+        {"not a picture: the photo stays", 1, text, 0, {QStringLiteral("O'Brien 照片.png")}},
+        {"a second picture replaces the first", 1, png, 1, {QStringLiteral("O'Brien 照片.png")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        EXPECT_EQ(lwrecords::SetPhoto(*gDbAdo, QStringLiteral("EquipMent"), c.objId, c.path, folder, QStringLiteral("张三"), nullptr,
+                                      &error),
+                  c.expected)
+            << error.toStdString();
+        EXPECT_EQ(rows(1), c.rows1);
+        EXPECT_TRUE(rows(2).isEmpty());
+    }
+    // The bytes come back from the server when the copy is gone.
+    lwrecords::StoredPhoto photo;
+    QString error;
+    ASSERT_TRUE(lwrecords::ReadPhoto(*gDbAdo, QStringLiteral("EquipMent"), 1, &photo, &error)) << error.toStdString();
+    ASSERT_GT(photo.id, 0);
+    ASSERT_TRUE(QFile::remove(photo.filePath));
+    const QImage shown = lwrecords::LoadPhotoImage(*gDbAdo, QStringLiteral("EquipMent"), photo, QSize(32, 32));
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.size(), QSize(32, 16));
+    EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::darkRed));
+    // The replaced photo keeps its copy; the removed one is gone.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QToolBar>
 #include <QTabBar>
@@ -50,6 +51,27 @@ TEST_F(TabCommands, CopiedRowsKeepTheirValues)
     EXPECT_EQ(mdlDoc::CopyTabRows(QStringLiteral("NoSuchTable"), {1}, {2}, 1), -1);
     EXPECT_EQ(mdlDoc::CopyTabRows(QStringLiteral("Equip_ZCBG"), {}, {2}, 1), 0);
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Equip_ZCBG")), QStringLiteral("6"));
+}
+
+TEST_F(TabCommands, TheCopyMovesTheProgressPerTarget)
+{
+    // After each target, the current one and the passed-over ones too: i * 100 / count, rounded.
+    const struct {
+        const char *what;
+        QList<int> targets;
+        QList<int> expected;
+    } cases[] = {
+        {"three, the first current", {1, 2, 3}, {0, 33, 67}},
+        {"one other", {2}, {0}},
+        {"six", {2, 3, 1, 2, 3, 1}, {0, 17, 33, 50, 67, 83}},
+        {"none", {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<int> seen;
+        EXPECT_GE(mdlDoc::CopyTabRows(QStringLiteral("Equip_ZCBG"), {1}, c.targets, 1, [&seen](int p) { seen << p; }), 0);
+        EXPECT_EQ(seen, c.expected);
+    }
 }
 
 TEST_F(TabCommands, TheRightComesBeforeTheRowAndTheRemarkIsSaved)
@@ -171,6 +193,91 @@ TEST_F(TabCommands, ChildRowsFollowTheTabRowAndTheChildWidthIsKeptOnItsOwnRow)
               QStringList{QStringLiteral("77")});
     EXPECT_NE(cfgQuery(QStringLiteral("Select GridChildWidth From TabPropInfo Where OrderNo=99 And SoftID=35")),
               QStringList{QStringLiteral("0")});
+}
+
+TEST_F(TabCommands, ABillTabShowsTheLinesOfTheSelectedBill)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, ObjID, OrderType) Values (1, 'B1', 1, 41), (2, 'B2', 1, 41)")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, Code) Values (1, 'B1', 'M1'), (2, 'B1', 'M2'), "
+                                        "(3, 'B2', 'M3'), (4, 'B3', 'M4')")));
+    // Only the bill tabs of kinds 7 and 8 list lines.
+    const struct {
+        int tabData;
+        int firstBill, secondBill; // lines shown
+    } cases[] = {{7, 2, 1}, {8, 2, 1}, {6, 0, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tabData);
+        cfgExec(QStringLiteral("Delete From TabPropInfo Where OrderNo=98"));
+        ASSERT_TRUE(cfgExec(QStringLiteral("Insert Into TabPropInfo (SoftID, ObjID, OrderNo, TabCaption, TabVisible, TabData, "
+                                           "GridType, GridChild, GridChildWidth, ControlType, TableName, OrderType, HasToolBar) "
+                                           "Values (35, 0, 98, '单据', -1, %1, 31, 31, 0, 5, 'JXC_IOCK', 41, 0)")
+                                .arg(c.tabData)));
+        auto w = std::unique_ptr<frmDocument>(frmDocument::Open(35));
+        w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+        w->grdPage->setRow(w->grdPage->findRow(QStringLiteral("ZC001"), w->grdPage->fixedRows(), w->grdPage->colIndex(u"Code")));
+        int tab = -1;
+        for (int i = 0; i < w->mColProp.size(); ++i)
+            if (w->mColProp[i].TabCaption == QStringLiteral("单据"))
+                tab = i;
+        ASSERT_GE(tab, 0);
+        w->TabPropEx->setCurrentIndex(tab);
+        w->LoadProp(tab, 1, true);
+        const int first = w->grdProp->fixedRows();
+        ASSERT_EQ(w->grdProp->rows() - first, 2);
+        const int codeCol = w->grdProp->colIndex(u"Code");
+        ASSERT_GE(codeCol, 0);
+        const int b1 = w->grdProp->findRow(QStringLiteral("B1"), first, codeCol);
+        const int b2 = w->grdProp->findRow(QStringLiteral("B2"), first, codeCol);
+        w->grdProp->setRow(b1);
+        w->LoadChildRows(b1);
+        EXPECT_EQ(w->grdPropEx->rows() - w->grdPropEx->fixedRows(), c.firstBill);
+        w->LoadChildRows(b2);
+        EXPECT_EQ(w->grdPropEx->rows() - w->grdPropEx->fixedRows(), c.firstBill == 0 ? 0 : c.secondBill);
+    }
+}
+
+TEST_F(TabCommands, TheStockTipFollowsTheGoodsNameCell)
+{
+    ASSERT_TRUE(env.execRaw(QStringLiteral("Create Table T_Parts (ID INTEGER PRIMARY KEY, ObjID INTEGER, CLCode TEXT, CLName TEXT, "
+                                           "Amount REAL); Insert Into T_Parts Values (1, 1, 'PJ01', '轴承', 2);")));
+    cfgExec(QStringLiteral("Delete From TabPropInfo Where OrderNo=97"));
+    ASSERT_TRUE(cfgExec(QStringLiteral("Insert Into TabPropInfo (SoftID, ObjID, OrderNo, TabCaption, TabVisible, GridType, GridChild, "
+                                       "ControlType, TableName, OrderType, HasToolBar) Values (35, 0, 97, '配件', -1, 6004, 0, 5, "
+                                       "'T_Parts', 0, 0)")));
+    auto w = std::unique_ptr<frmDocument>(frmDocument::Open(35));
+    w->treeGroup_NodeClick(w->treeGroup->node(QStringLiteral("1K")));
+    w->grdPage->setRow(w->grdPage->findRow(QStringLiteral("ZC001"), w->grdPage->fixedRows(), w->grdPage->colIndex(u"Code")));
+    int tab = -1;
+    for (int i = 0; i < w->mColProp.size(); ++i)
+        if (w->mColProp[i].TabCaption == QStringLiteral("配件"))
+            tab = i;
+    ASSERT_GE(tab, 0);
+    w->TabPropEx->setCurrentIndex(tab);
+    w->LoadProp(tab, 1, true);
+    const int row = w->grdProp->fixedRows();
+    ASSERT_EQ(w->grdProp->rows() - row, 1);
+    const int nameCol = w->grdProp->colIndex(u"CLName");
+    const int amountCol = w->grdProp->colIndex(u"Amount");
+    ASSERT_GE(nameCol, 0);
+    ASSERT_GE(amountCol, 0);
+    const struct {
+        const char *what;
+        int row, col;
+        bool shown;
+    } steps[] = {
+        {"the goods name of a row", row, nameCol, true},
+        {"another column hides it", row, amountCol, false},
+        {"the header of the name column leaves it hidden", 0, nameCol, false},
+        {"the goods name again", row, nameCol, true},
+        {"the header of the name column leaves it shown", 0, nameCol, true},
+        {"no column: nothing", row, -1, true},
+    };
+    for (const auto &st : steps) {
+        SCOPED_TRACE(st.what);
+        w->grdProp_SelChange(st.row, st.col);
+        EXPECT_EQ(!w->lblTip->isHidden(), st.shown);
+    }
+    EXPECT_TRUE(w->lblTip->text().contains(QStringLiteral("PJ01")));
 }
 
 } // namespace

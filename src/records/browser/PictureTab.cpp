@@ -26,10 +26,10 @@ void pictureFail(Quarrydb11 &db, QString *error)
 
 } // namespace
 
-QString PictureListSql(const QString &table)
+QString PictureListSql(const QString &table, bool withDates)
 {
-    return QStringLiteral("Select ID, ObjID, GroupID, OrderNo, FileName, FileExt, FileLength, FilePath, RelPath, Cont, "
-                          "EmpMan, Remark, IsSys From ")
+    return QStringLiteral("Select ID, ObjID, GroupID, OrderNo, FileName, FileExt, FileLength, FilePath, RelPath, Cont, ")
+           + (withDates ? QStringLiteral("FileDate, NoteF, ") : QString()) + QStringLiteral("EmpMan, Remark, IsSys From ")
            + table + QStringLiteral(" Where ObjID=? Order By OrderNo, ID");
 }
 

@@ -18,7 +18,8 @@ class Quarrydb11;
 namespace lwrecords {
 
 // The list statement of the picture tab (one bound value: the record ID); the file bytes are never read.
-QString PictureListSql(const QString &table);
+// `withDates` adds the columns FileDate and NoteF (the list grid's own mode).
+QString PictureListSql(const QString &table, bool withDates = false);
 
 // One file to attach, as the record keeps it.
 struct PictureFile {
