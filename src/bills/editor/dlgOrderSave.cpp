@@ -315,7 +315,7 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew)
     const QString typedCode = work.Code;
     QString failure;
     if (!saveUnit(work, isNew, failure)) {
-        lw::MsgBox(QStringLiteral("保存失败") + failure, lw::vbExclamation);
+        lw::MsgBox(SaveFailureMessage(failure), lw::vbExclamation);
         return false;
     }
     // The unit committed: the window's bill is now the stored one.

@@ -250,9 +250,12 @@ bool SqliteEngine::open(const ConnectParams &params, DbError *err)
     }
     sqlite3_exec(m_db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
     if (!params.readOnly && !sqlite3_db_readonly(m_db, "main")) {
-        // WAL where the file and its folder allow it; the rollback journal otherwise.
+        // WAL where the file and its folder allow it; the rollback journal otherwise. Every commit is
+        // flushed to the disk before it returns (FULL): a record or bill the user was told is saved is
+        // still there after a power cut. NORMAL would flush only at checkpoints, and the last commits
+        // before the cut could vanish. A save or a run is one transaction, so this is one flush each.
         sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-        sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     }
     m_timeoutMs = params.statementTimeoutMs > 0 ? params.statementTimeoutMs : 0;
     sqlite3_progress_handler(m_db, kProgressSteps, &SqliteEngine::progressHandler, this);
