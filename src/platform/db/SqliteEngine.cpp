@@ -105,6 +105,7 @@ DbError SqliteEngine::makeError(int code, const QString &message, const QString 
     case SQLITE_INTERRUPT:
         cat = C::Timeout;
         prefix = QStringLiteral("语句执行超时，已撤销");
+        break;
     case SQLITE_FULL:
         cat = C::DiskFull;
         prefix = QStringLiteral("磁盘空间不足");
