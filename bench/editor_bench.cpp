@@ -28,7 +28,9 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -149,10 +151,13 @@ void editorBenchRun()
     raw();
     sqlite3_close(bare);
     std::unique_ptr<dlgInputEx> opened;
+    std::vector<double> formMs; // the window and its entry form made (Init), before any row is shown
     auto openProgram = [&] {
+        const auto start = std::chrono::steady_clock::now();
         auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From Equip_IOM Where ID=1 Order By ID"));
         opened = std::make_unique<dlgInputEx>();
         opened->Init(3, 6027, 0, nullptr, rs, QString(), nullptr, QString(), 0);
+        formMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         opened->Open();
     };
     std::unique_ptr<lw::ui::FlexGrid> grid;
@@ -166,8 +171,8 @@ void editorBenchRun()
     };
     const lwbench::PairResult o = lwbench::alternate(15, [&] { opened.reset(); grid.reset(); }, openRaw, openProgram);
     std::printf("editor_bench: open of that record (form, %d lines, totals): editor %.1f ms, selects + grid fill %.1f ms, "
-                "ratio %.2fx (CPU %.2fx), goal <= 2x\n",
-                kLines, o.medianB(), o.medianA(), o.ratio(), o.cpuRatio());
+                "ratio %.2fx (CPU %.2fx), goal <= 2x; of the editor's time the window and its form before any row: %.1f ms\n",
+                kLines, o.medianB(), o.medianA(), o.ratio(), o.cpuRatio(), lwbench::PairResult::median(formMs));
     editor.reset();
     opened.reset();
     gDbAdo.reset();

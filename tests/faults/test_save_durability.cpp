@@ -180,9 +180,10 @@ TEST(SaveDurability, ARecordSavedOnAFullDiskIsNotWrittenAndTheMessageSaysWhy)
         }
         durableArm()(nullptr, nullptr, 0);
         EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select Count(*), Group_Concat(Name) From T_Card")), before);
+        // With room again the same window saves what it kept.
         lw::ScriptedMsgBox msg;
-        msg.answer(lw::vbOK);
         EXPECT_TRUE(d.ProcSave(false)) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From T_Card Where Name = '新名'")), QStringLiteral("1"));
         ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From T_Card Where ID <> 1")));
         ASSERT_TRUE(env.acct.exec(QStringLiteral("Update T_Card Set Name = '旧名' Where ID = 1")));
     }

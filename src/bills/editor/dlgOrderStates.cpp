@@ -64,6 +64,8 @@ QStringList statesWarehouses(const QString &list)
                 inside = false;
             }
         } else if (c == QLatin1Char('\'')) {
+            if (!quoted)
+                name.clear(); // spaces before the opening quote are not part of the name
             inside = quoted = true;
         } else if (c == QLatin1Char(',')) {
             endName();
