@@ -86,7 +86,7 @@ inline QString deprRawText(sqlite3_stmt *st, int col)
 }
 
 // The monthly run's rows written with bare sqlite3 on `db` (a connection of its own on the same file, WAL
-// with normal sync as the layer opens it), in one transaction: the month's header (no header there yet: the
+// with full sync as the layer opens it), in one transaction: the month's header (no header there yet: the
 // reset empties the run's tables), the month's old lines deleted, every card read once and computed by the
 // same calculator from its column values, each line inserted complete by one prepared single-row INSERT
 // (ids counted on from the table's highest), then the cost rows booked from the header's lines as the run

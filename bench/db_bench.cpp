@@ -10,7 +10,10 @@
 //  - translating 10,000 typical statements of the system (goal: under 50 ms in all);
 //  - 100,000 single-row UPDATEs with literal values through ExecSql, against sqlite3_exec of the same
 //    texts (goal: at most 1.5x), and what exact Currency sums and stored date texts cost (fair pairs,
-//    printed as they finish).
+//    printed as they finish);
+//  - 50 saves of a header with 20 lines and 20 stock rows, each one transaction: bare sqlite3 with
+//    synchronous=NORMAL against FULL (the cost of a flush per save), and the layer against bare sqlite3,
+//    both FULL.
 // The ratios are printed after the runs.
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/SqlDialect.h"
@@ -23,6 +26,7 @@
 #include <sqlite3.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -126,7 +130,7 @@ sqlite3 *rawOpen(const QString &path)
 {
     sqlite3 *db = nullptr;
     sqlite3_open(QFile::encodeName(path).constData(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     return db;
 }
 
@@ -389,7 +393,7 @@ sqlite3 *benchOpenRaw(const QString &path, bool accessFunctions)
     sqlite3 *db = nullptr;
     sqlite3_open(QFile::encodeName(path).constData(), &db);
     // The engine's own settings.
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (accessFunctions)
         lwdb::registerAccessFunctions(db);
     return db;
@@ -496,9 +500,131 @@ void BM_DateTextPair(benchmark::State &state)
                 m.second, m.first / m.second);
 }
 
+// What a save costs now that every commit is flushed to the disk (synchronous=FULL, as the layer opens the
+// account files): 50 saves, each one transaction of a header, 20 lines and 20 stock rows changed.
+//  - "flush": bare sqlite3 with synchronous=NORMAL (the setting before, no flush at a commit) against bare
+//    sqlite3 with synchronous=FULL: the price of a save that survives a power cut;
+//  - "save": the layer (ExecParams in a DbTransaction, FULL) against bare sqlite3 with FULL and prepared
+//    statements, the same rows.
+// Each side has a file of its own; before every run the files are emptied and their journals checkpointed.
+constexpr int kSaves = 50;
+constexpr int kSaveLines = 20;
+
+const char *const kSaveSchema =
+    "CREATE TABLE Head (ID INTEGER PRIMARY KEY, Code VARCHAR(20), BillDate DATETIME, Total MONEY);"
+    "CREATE TABLE Line (ID INTEGER PRIMARY KEY, PID INTEGER, Code VARCHAR(20), Qty REAL, Price MONEY);"
+    "CREATE INDEX Line_PID ON Line (PID);"
+    "CREATE TABLE Stock (Code VARCHAR(20) PRIMARY KEY, Qty REAL);"
+    "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99)"
+    " INSERT INTO Stock (Code, Qty) SELECT printf('G%03d', i), 0 FROM n";
+
+QString saveBenchFile(const char *name)
+{
+    const QString path = QDir(QFileInfo(files().bigPath).absolutePath()).filePath(QString::fromLatin1(name));
+    QFile::remove(path);
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, kSaveSchema, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return path;
+}
+
+void saveBenchReset(sqlite3 *db)
+{
+    sqlite3_exec(db, "DELETE FROM Head; DELETE FROM Line; UPDATE Stock SET Qty = 0; PRAGMA wal_checkpoint(TRUNCATE)", nullptr,
+                 nullptr, nullptr);
+}
+
+// The 50 saves with prepared statements on a bare connection.
+void saveBenchRaw(sqlite3 *db)
+{
+    sqlite3_stmt *head = nullptr, *line = nullptr, *stock = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO Head (ID, Code, BillDate, Total) VALUES (?, ?, ?, ?)", -1, &head, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO Line (ID, PID, Code, Qty, Price) VALUES (?, ?, ?, ?, ?)", -1, &line, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE Stock SET Qty = Qty + ? WHERE Code = ?", -1, &stock, nullptr);
+    char code[16];
+    for (int s = 1; s <= kSaves; ++s) {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        std::snprintf(code, sizeof code, "RK%04d", s);
+        sqlite3_bind_int(head, 1, s);
+        sqlite3_bind_text(head, 2, code, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(head, 3, "2026-12-13 09:00:00", -1, SQLITE_STATIC);
+        sqlite3_bind_double(head, 4, kSaveLines * 10.0);
+        sqlite3_step(head);
+        sqlite3_reset(head);
+        for (int l = 0; l < kSaveLines; ++l) {
+            std::snprintf(code, sizeof code, "G%03d", (s * 7 + l) % 100);
+            sqlite3_bind_int(line, 1, s * 100 + l);
+            sqlite3_bind_int(line, 2, s);
+            sqlite3_bind_text(line, 3, code, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(line, 4, 1);
+            sqlite3_bind_double(line, 5, 10);
+            sqlite3_step(line);
+            sqlite3_reset(line);
+            sqlite3_bind_double(stock, 1, 1);
+            sqlite3_bind_text(stock, 2, code, -1, SQLITE_TRANSIENT);
+            sqlite3_step(stock);
+            sqlite3_reset(stock);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(head);
+    sqlite3_finalize(line);
+    sqlite3_finalize(stock);
+}
+
+// The same 50 saves through the data layer, each in its unit of work.
+void saveBenchLayer(Quarrydb11 &db)
+{
+    const QString head = QStringLiteral("Insert Into Head (ID, Code, BillDate, Total) Values (?, ?, ?, ?)");
+    const QString line = QStringLiteral("Insert Into Line (ID, PID, Code, Qty, Price) Values (?, ?, ?, ?, ?)");
+    const QString stock = QStringLiteral("Update Stock Set Qty = Qty + ? Where Code = ?");
+    const QDateTime when(QDate(2026, 12, 13), QTime(9, 0));
+    for (int s = 1; s <= kSaves; ++s) {
+        DbTransaction tx(db);
+        db.ExecParams(head, {s, QStringLiteral("RK%1").arg(s, 4, 10, QLatin1Char('0')), when, kSaveLines * 10.0});
+        for (int l = 0; l < kSaveLines; ++l) {
+            const QString code = QStringLiteral("G%1").arg((s * 7 + l) % 100, 3, 10, QLatin1Char('0'));
+            db.ExecParams(line, {s * 100 + l, s, code, 1.0, 10.0});
+            db.ExecParams(stock, {1.0, code});
+        }
+        tx.commit();
+    }
+}
+
+void BM_SaveFlushPair(benchmark::State &state)
+{
+    sqlite3 *normal = benchOpenRaw(saveBenchFile("save-normal.sys"), false);
+    sqlite3_exec(normal, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3 *full = benchOpenRaw(saveBenchFile("save-full.sys"), false);
+    const QString layerPath = saveBenchFile("save-layer.sys");
+    Quarrydb11 layer;
+    layer.SetDataSource(layerPath);
+    layer.OpenDb();
+    sqlite3 *layerReset = benchOpenRaw(layerPath, false);
+    const auto reset = [&] {
+        saveBenchReset(normal);
+        saveBenchReset(full);
+        saveBenchReset(layerReset);
+    };
+    for (auto _ : state) {
+        lwbench::pairResults()["save_flush"] = lwbench::alternate(kRounds, reset, [&] { saveBenchRaw(normal); }, [&] { saveBenchRaw(full); });
+        lwbench::pairResults()["save_layer"] = lwbench::alternate(kRounds, reset, [&] { saveBenchRaw(full); }, [&] { saveBenchLayer(layer); });
+    }
+    const auto heads = layer.OpenRs(QStringLiteral("Select Count(*) From Head"));
+    std::printf("saves: the layer's file holds %s headers after its last run (expect 0 after the reset, %d written each run)\n",
+                heads ? qPrintable(heads->Fields(0).Text()) : "?", kSaves);
+    layer.CloseDb();
+    sqlite3_close(layerReset);
+    sqlite3_close(normal);
+    sqlite3_close(full);
+}
+
 BENCHMARK(BM_RowUpdatesPair)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MoneySumPair)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DateTextPair)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SaveFlushPair)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Keeps the mean real time of every run to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -539,6 +665,8 @@ int main(int argc, char **argv)
     lwbench::printPair("select 100,000 x 12 + walk by name", "select_by_name", "raw", "record set", "");
     lwbench::printPair("append 100,000 rows (AddNew/Update)", "append", "raw", "record set", "(goal <= 3x)");
     lwbench::printPair("update 10,000 rows with conflict check", "update", "raw", "record set", "(goal <= 2x)");
+    lwbench::printPair("50 saves (header, 20 lines, 20 stock rows each)", "save_flush", "sync NORMAL", "sync FULL", "(cost of a flush per save)");
+    lwbench::printPair("50 saves, both with sync FULL", "save_layer", "raw", "layer", "(report)");
     const double dt = t("BM_ReadDateTimes/iterations:5");
     if (dt > 0)
         std::printf("read 100,000 date-times: %.1f ms (TZ %s)\n", dt, tzAtStart ? "set" : "unset at start");

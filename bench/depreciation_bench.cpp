@@ -127,7 +127,7 @@ void BM_MonthlyRun_vs_raw(benchmark::State &state)
     sqlite3 *raw = nullptr;
     sqlite3_open_v2(d.path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_busy_timeout(raw, 5000);
-    sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     const auto reset = [raw] {
         sqlite3_exec(raw, "DELETE FROM Equip_FY; DELETE FROM Equip_ZJDetail; DELETE FROM Equip_ZJB; "
                           "PRAGMA wal_checkpoint(TRUNCATE)",

@@ -1,6 +1,7 @@
 // The record editor's speed goals on SQLite, with an issue record of 2,000 asset lines:
-// - saving it (record, lines, each asset's quantity recomputed) against raw prepared inserts of the same
-//   header and lines plus one set-based UPDATE of the assets, in one transaction (goal <= 3x);
+// - saving it (record, lines, each asset's quantity recomputed) against bare sqlite3 on a connection of its
+//   own: prepared inserts of the same header and lines plus one set-based UPDATE of the assets, in one
+//   transaction, both flushing the commit (synchronous=FULL, as the layer opens the file) (goal <= 3x);
 // - opening it (entry form, the lines in the sub-grid, totals) against the record-set selects of header
 //   and lines plus the grid fill of the lines (goal <= 2x).
 // Run: build/bench/editor_bench (offscreen without a display). Needs the generated databases beside the
@@ -25,8 +26,11 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -100,33 +104,60 @@ void editorBenchRun()
         }
     };
     auto program = [&] { editor->ProcSave(false); };
+    // The baseline: bare sqlite3 on a connection of its own to the same file, flushing every commit as the
+    // layer does (synchronous=FULL), with prepared statements in one transaction.
+    sqlite3 *bare = nullptr;
+    sqlite3_open(QFile::encodeName(acct).constData(), &bare);
+    sqlite3_exec(bare, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     auto raw = [&] {
-        DbTransaction tx(*gDbAdo);
-        gDbAdo->ExecParams(QStringLiteral("Insert Into Equip_IOM (ID, Code, BillDate, ZCIOType, DepartMent, EmpMan, BillMan) "
-                                          "Values (1, 'SC0001', ?, '出库', '一部', '一部', 'Admin')"),
-                           {QDateTime::currentDateTime()});
-        for (int i = 1; i <= kLines; ++i)
-            gDbAdo->ExecParams(QStringLiteral("Insert Into Equip_IOD (ID, PID, ObjID, AmountEx) Values (?, 1, ?, 1)"), {i, i});
-        gDbAdo->ExecSql(QStringLiteral("Update EquipMent Set AmountOut=(Select Sum(AmountEx) From Equip_IOD D Where D.ObjID=EquipMent.ID) "
-                                       "Where ID In (Select ObjID From Equip_IOD)"));
-        tx.commit();
+        sqlite3_exec(bare, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt *head = nullptr, *line = nullptr;
+        sqlite3_prepare_v2(bare, "INSERT INTO Equip_IOM (ID, Code, BillDate, ZCIOType, DepartMent, EmpMan, BillMan) "
+                                 "VALUES (1, 'SC0001', ?, '出库', '一部', '一部', 'Admin')", -1, &head, nullptr);
+        const QByteArray now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        sqlite3_bind_text(head, 1, now.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(head);
+        sqlite3_finalize(head);
+        sqlite3_prepare_v2(bare, "INSERT INTO Equip_IOD (ID, PID, ObjID, AmountEx) VALUES (?, 1, ?, 1)", -1, &line, nullptr);
+        for (int i = 1; i <= kLines; ++i) {
+            sqlite3_bind_int(line, 1, i);
+            sqlite3_bind_int(line, 2, i);
+            sqlite3_step(line);
+            sqlite3_reset(line);
+        }
+        sqlite3_finalize(line);
+        sqlite3_exec(bare, "UPDATE EquipMent SET AmountOut=(SELECT Sum(AmountEx) FROM Equip_IOD D WHERE D.ObjID=EquipMent.ID) "
+                           "WHERE ID IN (SELECT ObjID FROM Equip_IOD)", nullptr, nullptr, nullptr);
+        sqlite3_exec(bare, "COMMIT", nullptr, nullptr, nullptr);
     };
-    prepareEditor();
+    auto reset = [&] {
+        prepareEditor();
+        sqlite3_exec(bare, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    };
+    reset();
     const bool saved = editor->ProcSave(false);
     const QString lines = gDbAdo->OpenRs(QStringLiteral("Select Count(*) From Equip_IOD"))->Fields(0).Text();
-    const lwbench::PairResult s = lwbench::alternate(5, prepareEditor, raw, program);
-    std::printf("editor_bench: save of an issue record with %d asset lines: editor %.1f ms, raw inserts + set-based update %.1f ms, "
-                "ratio %.2fx (CPU %.2fx), goal <= 3x [a checked save: %s, %s lines]\n",
-                kLines, s.medianB(), s.medianA(), s.ratio(), s.cpuRatio(), saved ? "saved" : "NOT SAVED", qPrintable(lines));
+    reset();
+    raw();
+    const QString rawLines = gDbAdo->OpenRs(QStringLiteral("Select Count(*) From Equip_IOD"))->Fields(0).Text();
+    const lwbench::PairResult s = lwbench::alternate(5, reset, raw, program);
+    std::printf("editor_bench: save of an issue record with %d asset lines: editor %.1f ms, bare sqlite3 inserts + set-based update %.1f ms, "
+                "ratio %.2fx (CPU %.2fx), goal <= 3x [a checked save: %s, %s lines; the bare side: %s lines]\n",
+                kLines, s.medianB(), s.medianA(), s.ratio(), s.cpuRatio(), saved ? "saved" : "NOT SAVED", qPrintable(lines),
+                qPrintable(rawLines));
 
     // ---- open ----
     clearRecords();
     raw();
+    sqlite3_close(bare);
     std::unique_ptr<dlgInputEx> opened;
+    std::vector<double> formMs; // the window and its entry form made (Init), before any row is shown
     auto openProgram = [&] {
+        const auto start = std::chrono::steady_clock::now();
         auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From Equip_IOM Where ID=1 Order By ID"));
         opened = std::make_unique<dlgInputEx>();
         opened->Init(3, 6027, 0, nullptr, rs, QString(), nullptr, QString(), 0);
+        formMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         opened->Open();
     };
     std::unique_ptr<lw::ui::FlexGrid> grid;
@@ -140,8 +171,8 @@ void editorBenchRun()
     };
     const lwbench::PairResult o = lwbench::alternate(15, [&] { opened.reset(); grid.reset(); }, openRaw, openProgram);
     std::printf("editor_bench: open of that record (form, %d lines, totals): editor %.1f ms, selects + grid fill %.1f ms, "
-                "ratio %.2fx (CPU %.2fx), goal <= 2x\n",
-                kLines, o.medianB(), o.medianA(), o.ratio(), o.cpuRatio());
+                "ratio %.2fx (CPU %.2fx), goal <= 2x; of the editor's time the window and its form before any row: %.1f ms\n",
+                kLines, o.medianB(), o.medianA(), o.ratio(), o.cpuRatio(), lwbench::PairResult::median(formMs));
     editor.reset();
     opened.reset();
     gDbAdo.reset();

@@ -332,15 +332,19 @@ void BM_RenumberAutocommit(benchmark::State &state)
 {
     GridBenchData &d = gridBenchData();
     constexpr int kAutoRows = 500;
-    const auto reset = [] {};
+    // Every run writes numbers the rows do not hold yet: SQLite leaves a row whose new content equals the
+    // old one unwritten, and a commit with nothing written flushes nothing.
+    int offset = 0;
+    const auto reset = [&] { offset += kAutoRows; };
     const auto oneTransaction = [&] {
         sqlite3 *db = nullptr;
         sqlite3_open(d.path.toUtf8().constData(), &db);
+        sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db, "UPDATE T_Bench SET OrderNo=? WHERE ID=?", -1, &st, nullptr);
         for (int r = 1; r <= kAutoRows; ++r) {
-            sqlite3_bind_int(st, 1, r);
+            sqlite3_bind_int(st, 1, offset + r);
             sqlite3_bind_int(st, 2, r);
             sqlite3_step(st);
             sqlite3_reset(st);
@@ -351,7 +355,7 @@ void BM_RenumberAutocommit(benchmark::State &state)
     };
     const auto autocommit = [&] {
         for (int r = 1; r <= kAutoRows; ++r)
-            d.db->ExecSql(QStringLiteral("Update T_Bench Set OrderNo=%1 Where ID=%1").arg(r));
+            d.db->ExecSql(QStringLiteral("Update T_Bench Set OrderNo=%1 Where ID=%2").arg(offset + r).arg(r));
     };
     for (auto _ : state) {
         const lwbench::PairResult r = lwbench::alternate(3, reset, oneTransaction, autocommit);

@@ -261,9 +261,25 @@ void bindSaveOne(lwfields::ControlItems *panel, lwfields::ControlItem *item, Rec
         field.SetValue(mdlRpt::StrToBool(text));
         break;
     default:
+        // A text longer than its column: name the field and its limit rather than the column's type.
+        if (field.DefinedSize() > 0 && text.size() > field.DefinedSize())
+            throw BindingStop{QStringLiteral("【%1】最多 %2 个字符，输入了 %3 个，请缩短后再保存！")
+                                  .arg(bindFieldCaption(panel, name))
+                                  .arg(field.DefinedSize())
+                                  .arg(text.size()),
+                              QStringLiteral("值太长：最多 %1 个字符，给了 %2 个").arg(field.DefinedSize()).arg(text.size())};
         field.SetValue(text);
         break;
     }
+}
+
+// What the error log keeps of a typed value: its start, and its length when it is cut.
+QString bindLoggedValue(const QString &value)
+{
+    constexpr qsizetype kKept = 100;
+    if (value.size() <= kKept)
+        return value;
+    return value.left(kKept) + QStringLiteral("…（共 %1 个字符）").arg(value.size());
 }
 
 } // namespace
@@ -324,14 +340,19 @@ bool SerialAdoRs(lwfields::ControlItems *panel, Recordset *rs, bool load)
         } catch (const BindingStop &stop) {
             lw::MsgBox(stop.message, lw::vbExclamation);
             mdlFile::SaveErrorLog(QStringLiteral("mdlControl"), QStringLiteral("SerialAdoRs"),
-                                  QStringLiteral("sField=%1 sValue=%2").arg(item->FieldName, shown), stop.detail);
+                                  QStringLiteral("sField=%1 sValue=%2").arg(item->FieldName, bindLoggedValue(shown)), stop.detail);
             return false;
         } catch (const DbError &e) {
             if (e.category() == DbError::Category::MissingField)
                 continue;
-            lw::MsgBox(bindStyleMessage(item->FieldName), lw::vbExclamation);
+            // A value the column's type refuses points at the field's design; anything else is the
+            // database's own reason.
+            lw::MsgBox(e.category() == DbError::Category::Conversion
+                           ? bindStyleMessage(item->FieldName)
+                           : QStringLiteral("【%1】无法写入：%2").arg(bindFieldCaption(panel, item->FieldName), e.text()),
+                       lw::vbExclamation);
             mdlFile::SaveErrorLog(QStringLiteral("mdlControl"), QStringLiteral("SerialAdoRs"),
-                                  QStringLiteral("sField=%1 sValue=%2").arg(item->FieldName, shown), e.text());
+                                  QStringLiteral("sField=%1 sValue=%2").arg(item->FieldName, bindLoggedValue(shown)), e.text());
             return false;
         }
     }

@@ -95,16 +95,25 @@ bool ApplyReCode(const QString &table, const QList<ReCodeChange> &changes)
     return true;
 }
 
-QSet<QString> StoredCodes(const QString &table, const QString &column)
+std::optional<QSet<QString>> StoredCodes(const QString &table, const QString &column, QString *why)
 {
-    QSet<QString> out;
-    if (!gDbAdo || !lwrecords::IsPlainName(table) || !lwrecords::IsPlainName(column))
-        return out;
+    auto failed = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
+    if (!gDbAdo)
+        return failed(QStringLiteral("没有打开的账套"));
+    if (!lwrecords::IsPlainName(table) || !lwrecords::IsPlainName(column))
+        return failed(QStringLiteral("表名或字段名无效【%1.%2】").arg(table, column));
     const auto rs = gDbAdo->OpenRs(QStringLiteral("Select ") + column + QStringLiteral(" From ") + table);
     if (!rs) {
-        docRecordsLog(QStringLiteral("ObjectReCode"), table, gDbAdo->GetLastError());
-        return out;
+        const QString reason = gDbAdo->GetLastError();
+        docRecordsLog(QStringLiteral("ObjectReCode"), table, reason);
+        // Without the codes already taken, rule 1 would hand out codes other records hold.
+        return failed(QStringLiteral("已有编码读取失败【%1】：%2").arg(table, reason));
     }
+    QSet<QString> out;
     for (; !rs->IsEOF(); rs->MoveNext())
         out.insert(rs->Fields(0).Text());
     return out;

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPlainTextEdit;
 class clsMtl;
@@ -57,8 +58,9 @@ struct ReCodeChange {
 QList<ReCodeChange> PlanReCode(const ReCodeOptions &options, const QList<ReCodeRow> &rows, const QSet<QString> &taken);
 // Writes the changes to `table` in one transaction; false (nothing written, logged) when one fails.
 bool ApplyReCode(const QString &table, const QList<ReCodeChange> &changes);
-// The stored values of a column of the table (for PlanReCode's `taken`).
-QSet<QString> StoredCodes(const QString &table, const QString &column);
+// The stored values of a column of the table (for PlanReCode's `taken`); nothing, with the reason in *why
+// (and logged), when they cannot be read: a re-code must then stop rather than plan from no codes.
+std::optional<QSet<QString>> StoredCodes(const QString &table, const QString &column, QString *why = nullptr);
 
 // ---- small operations ------------------------------------------------------------------------------------
 

@@ -789,12 +789,34 @@ TEST(BillEditor, NavigationFilterValuesAreBound)
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     auto d = env.open(31);
     ASSERT_TRUE(d);
-    gUserCKList = QStringLiteral("'主仓','O''Brien仓'");
-    const auto q = d->FindOrderQuery(0);
-    EXPECT_FALSE(q.sql.contains(QStringLiteral("主仓")));
-    EXPECT_TRUE(q.sql.contains(QStringLiteral("InCK In (?,?) Or OutCK In (?,?)"))) << q.sql.toStdString();
-    EXPECT_EQ(q.params, (QVariantList{31, 31, QStringLiteral("主仓"), QStringLiteral("O'Brien仓"), QStringLiteral("主仓"),
-                                      QStringLiteral("O'Brien仓")}));
+    // The user's warehouse list as the rights write it (quoted names joined by commas): each name is one
+    // bound value, whatever it holds.
+    const struct {
+        const char *what;
+        const char *list;
+        QStringList names; // empty: no warehouse filter
+    } lists[] = {
+        {"two names, one with a quote", "'主仓','O''Brien仓'", {QStringLiteral("主仓"), QStringLiteral("O'Brien仓")}},
+        {"a comma inside a name", "'北京,朝阳仓','主仓'", {QStringLiteral("北京,朝阳仓"), QStringLiteral("主仓")}},
+        {"a name of a comma and a quote, a name with spaces", "',''',' 空 格 '", {QStringLiteral(",'"), QStringLiteral(" 空 格 ")}},
+        {"spaces around the quotes", " '甲' , '乙' ", {QStringLiteral("甲"), QStringLiteral("乙")}},
+        {"unreadable rights: one empty name, so no bill", "''", {QString()}},
+        {"no list: every warehouse", "", {}},
+    };
+    for (const auto &c : lists) {
+        SCOPED_TRACE(c.what);
+        gUserCKList = QString::fromUtf8(c.list);
+        const auto q = d->FindOrderQuery(0);
+        QVariantList expected{31, 31};
+        for (int twice = 0; twice < 2; ++twice)
+            for (const QString &n : c.names)
+                expected << n;
+        EXPECT_EQ(q.params, expected);
+        const QStringList marks(c.names.size(), QStringLiteral("?"));
+        const QString filter = QStringLiteral("InCK In (%1) Or OutCK In (%1)").arg(marks.join(QLatin1Char(',')));
+        EXPECT_EQ(q.sql.contains(filter), !c.names.isEmpty()) << q.sql.toStdString();
+        EXPECT_FALSE(q.sql.contains(QStringLiteral("仓")));
+    }
     gUserCKList.clear();
     gOnlySeeMe = 1;
     gCurUserName = QStringLiteral("O'Neil");

@@ -1,6 +1,7 @@
 // What single-user mode adds to the contract: files that are missing, not databases, read-only or
 // locked; the journal and pragmas; rowid write-back; compaction.
 #include "platform/db/Quarrydb11.h"
+#include "platform/db/SqliteEngine.h"
 #include "platform/db/ValueText.h"
 
 #include "LeadingNumberCases.h"
@@ -133,6 +134,29 @@ TEST(SqliteFiles, ALockHeldElsewhereIsBusyAndNothingIsWritten)
     EXPECT_EQ(db->OpenRs(QStringLiteral("Select Sum(N) From T"))->Fields(0).Text(), QStringLiteral("3"));
 }
 
+TEST(SqliteFiles, ResultCodesMapToTheirCategories)
+{
+    const struct {
+        int code;
+        const char *message;
+        Cat category;
+        const char *prefix;
+    } cases[] = {
+        {SQLITE_FULL, "database or disk is full", Cat::DiskFull, "磁盘空间不足"},
+        // A statement stopped by an interrupt is no full disk.
+        {SQLITE_INTERRUPT, "interrupted", Cat::Timeout, "语句执行超时，已撤销"},
+        {SQLITE_BUSY, "database is locked", Cat::Busy, "数据库正被其他程序使用"},
+        {SQLITE_CONSTRAINT_UNIQUE, "UNIQUE constraint failed: T.ID", Cat::Constraint, "数据违反约束"},
+        {SQLITE_ERROR, "no such table: X", Cat::MissingTable, "表或视图不存在"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        const DbError e = lwdb::SqliteEngine::makeError(c.code, QString::fromLatin1(c.message), QString());
+        EXPECT_EQ(e.category(), c.category);
+        EXPECT_TRUE(e.text().startsWith(QString::fromUtf8(c.prefix))) << e.text().toStdString();
+    }
+}
+
 TEST(SqliteFiles, ConnectionSettings)
 {
     lwtest::TempDataDir dir;
@@ -142,7 +166,7 @@ TEST(SqliteFiles, ConnectionSettings)
         const char *pragma;
         const char *value;
     };
-    const Case cases[] = {{"PRAGMA journal_mode", "wal"}, {"PRAGMA foreign_keys", "0"}, {"PRAGMA synchronous", "1"}};
+    const Case cases[] = {{"PRAGMA journal_mode", "wal"}, {"PRAGMA foreign_keys", "0"}, {"PRAGMA synchronous", "2"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pragma);
         auto rs = db->OpenRs(QString::fromLatin1(c.pragma));

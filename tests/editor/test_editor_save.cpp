@@ -11,6 +11,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/dlgInputEx.h"
+#include "records/rollups/RollUpSupport.h"
 #include "records/rollups/RollUps.h"
 #include "startup/mdlSystemParm.h"
 #include "startup/mdlSystemStartup.h"
@@ -194,19 +195,39 @@ TEST_F(EditorSave, ColumnsTheEditorFillsOnItsOwn)
 
 TEST_F(EditorSave, AFailureInsideTheUnitOfWorkRollsEverythingBack)
 {
+    using Branch = std::function<bool(const mdlRpt::RollUpContext &, QString *)>;
+    const Branch fails = [](const mdlRpt::RollUpContext &, QString *why) {
+        *why = QStringLiteral("汇总失败");
+        return false;
+    };
+    // A branch as the shipped ones are written: a read that fails is noted and the branch goes on to
+    // say success; the registry's watch must turn that into the save's failure.
+    const Branch readFails = [](const mdlRpt::RollUpContext &, QString *why) {
+        lwrollup::Roll roll(QStringLiteral("T_CARD"), why);
+        const auto sum = roll.number(QStringLiteral("Select Sum(Amount) From T_NoSuchTable"));
+        if (!sum)
+            return true;
+        return roll.run(QStringLiteral("Update T_Card Set Amount=?"), {*sum});
+    };
+    const Branch failsSilently = [](const mdlRpt::RollUpContext &, QString *) { return false; };
     struct Case {
         const char *name;
         int oper;
+        Branch branch;
+        bool watched; // registered as the shipped branches are
+        const char *message;
     } cases[] = {
-        {"add, roll-up fails", 2},
-        {"change, roll-up fails", 3},
+        {"add, roll-up fails", 2, fails, false, "保存失败，本次录入未写入：汇总失败"},
+        {"change, roll-up fails", 3, fails, false, "保存失败，本次录入未写入：汇总失败"},
+        {"change, a read inside the roll-up fails", 3, readFails, true, "保存失败，本次录入未写入：T_CARD：读取失败："},
+        {"add, a roll-up fails without a reason", 2, failsSilently, false, "保存失败，本次录入未写入：T_Card 的汇总更新失败"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        mdlRpt::SetRollUpBranch(QStringLiteral("t_card"), [](const mdlRpt::RollUpContext &, QString *why) {
-            *why = QStringLiteral("汇总失败");
-            return false;
-        });
+        if (c.watched)
+            lwrollup::RegisterBranch(QStringLiteral("t_card"), c.branch);
+        else
+            mdlRpt::SetRollUpBranch(QStringLiteral("t_card"), c.branch);
         const QString before = env.acct.firstRow(QStringLiteral("Select Count(*), Group_Concat(Name) From T_Card"));
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbOK);
@@ -214,7 +235,7 @@ TEST_F(EditorSave, AFailureInsideTheUnitOfWorkRollsEverythingBack)
         setField(*d, "Name", QStringLiteral("不应写入"));
         EXPECT_FALSE(d->ProcSave(false));
         ASSERT_EQ(msg.count(), 1);
-        EXPECT_EQ(msg.last().text, QStringLiteral("保存失败，本次录入未写入：汇总失败"));
+        EXPECT_TRUE(msg.last().text.startsWith(QString::fromUtf8(c.message))) << msg.last().text.toStdString();
         EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select Count(*), Group_Concat(Name) From T_Card")), before);
         EXPECT_EQ(d->mRet, 2);
         EXPECT_EQ(fieldText(*d, "Name"), QStringLiteral("不应写入"));
@@ -225,6 +246,40 @@ TEST_F(EditorSave, AFailureInsideTheUnitOfWorkRollsEverythingBack)
         EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From T_Card Where Name='不应写入'")), QStringLiteral("1"));
         ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From T_Card Where ID > 2")));
         ASSERT_TRUE(env.acct.exec(QStringLiteral("Update T_Card Set Name = '乙' Where ID = 2")));
+    }
+}
+
+TEST_F(EditorSave, ATextTooLongForItsColumnNamesTheFieldAndItsLimit)
+{
+    struct Case {
+        const char *what;
+        int oper;
+        const char *field;
+        int length;
+        const char *message;
+    } cases[] = {
+        {"a 5,000-character name on a new card", 2, "Name", 5000, "【名称】最多 50 个字符，输入了 5000 个，请缩短后再保存！"},
+        {"a code one over its limit on a changed card", 3, "Code", 51, "【编号】最多 50 个字符，输入了 51 个，请缩短后再保存！"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString before = env.acct.firstRow(QStringLiteral("Select Count(*), Group_Concat(Code || Name) From T_Card"));
+        const int logBefore = int(env.acct.logLines().size());
+        auto d = openEditor(c.oper, 9901, QStringLiteral("T_Card"), 2);
+        setField(*d, c.field, QString(c.length, QChar(u'长')));
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(d->ProcSave(false));
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select Count(*), Group_Concat(Code || Name) From T_Card")), before);
+        // The log says why, with the value cut short.
+        const QStringList log = env.acct.logLines().mid(logBefore);
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(QStringLiteral("最多 50 个字符")));
+        for (const QString &line : log)
+            EXPECT_LT(line.size(), 400) << line.toStdString();
+        EXPECT_EQ(d->mRet, 2);
     }
 }
 

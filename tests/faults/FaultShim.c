@@ -1,6 +1,7 @@
 /* A preloaded library for the fault tests: it counts the calls that change files below one folder
  * (write, pwrite, writev, ftruncate, rename, link) and, from the n-th of them, either kills the process
  * (as a crash or a power cut would) or makes every further write fail with ENOSPC (as a full disk does).
+ * It also counts the flushes (fsync, fdatasync) of the watched files, which it never fails.
  *
  * Environment (read once):
  *   LW_FAULT_DIR    the folder whose files are watched (absolute); nothing happens without it
@@ -30,6 +31,7 @@ static size_t shimDirLen;
 static int shimMode; /* 0 count only, 1 kill, 2 full */
 static long shimAt;
 static atomic_long shimCalls;
+static atomic_long shimSyncs; /* fsync and fdatasync calls on watched files (never failed) */
 static int shimReady;
 
 static void shimSet(const char *dir, const char *mode, long at)
@@ -49,6 +51,7 @@ static void shimSet(const char *dir, const char *mode, long at)
         shimMode = 2;
     shimAt = at;
     atomic_store(&shimCalls, 0);
+    atomic_store(&shimSyncs, 0);
 }
 
 static void shimInit(void)
@@ -236,6 +239,32 @@ int linkat(int fromDir, const char *from, int toDir, const char *to, int flags)
     if (shimPathWatched(toDir, to))
         shimCount(0);
     return real(fromDir, from, toDir, to, flags);
+}
+
+/* The flushes to the disk of watched files since the last arming: what a power cut cannot take back. */
+long lw_fault_syncs(void)
+{
+    return atomic_load(&shimSyncs);
+}
+
+int fsync(int fd)
+{
+    static __typeof__(&fsync) real;
+    if (!real)
+        real = SHIM_REAL(fsync);
+    if (shimFdWatched(fd))
+        atomic_fetch_add(&shimSyncs, 1);
+    return real(fd);
+}
+
+int fdatasync(int fd)
+{
+    static __typeof__(&fdatasync) real;
+    if (!real)
+        real = SHIM_REAL(fdatasync);
+    if (shimFdWatched(fd))
+        atomic_fetch_add(&shimSyncs, 1);
+    return real(fd);
 }
 
 __attribute__((destructor)) static void shimReport(void)

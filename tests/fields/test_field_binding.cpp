@@ -109,6 +109,66 @@ TEST_F(FieldBinding, SaveMatrixOfControlAndFieldKinds)
     }
 }
 
+TEST_F(FieldBinding, TextLongerThanItsColumnNamesTheCaptionAndTheLimit)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Create Table T_Long (ID INTEGER PRIMARY KEY, Title VARCHAR(100), Memo VARCHAR(10))")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into T_Long (ID, Title, Memo) Values (1, 'old', 'old')")));
+    const QString longName(5000, QChar(u'名'));
+    struct Case {
+        const char *what;
+        int kind;
+        const char *field;
+        QString input;
+        bool ok;
+        const char *message; // the whole message when refused
+    } cases[] = {
+        {"5,000 characters into 100, with its caption", kKindText, "Title", longName, false,
+         "【资产名称】最多 100 个字符，输入了 5000 个，请缩短后再保存！"},
+        {"exactly the limit", kKindText, "Title", QString(100, QChar(u'名')), true, ""},
+        {"one over the limit", kKindText, "Title", QString(101, QLatin1Char('x')), false,
+         "【资产名称】最多 100 个字符，输入了 101 个，请缩短后再保存！"},
+        {"spaces around are not stored and not counted", kKindText, "Memo", QStringLiteral("  0123456789  "), true, ""},
+        {"no caption on the form: the field's name", kKindText, "Memo", QStringLiteral("0123456789A"), false,
+         "【Memo】最多 10 个字符，输入了 11 个，请缩短后再保存！"},
+        {"a drop-down's typed text", kKindCombo, "Memo", QStringLiteral("一二三四五六七八九十百"), false,
+         "【Memo】最多 10 个字符，输入了 11 个，请缩短后再保存！"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(env.exec(QStringLiteral("Update T_Long Set Title = 'old', Memo = 'old'")));
+        panel.Clear();
+        if (QLatin1String(c.field) == QLatin1String("Title"))
+            panel.AddCtrl(kKindCaption, QStringLiteral("Title"), QStringLiteral("资产名称:"), 0, 0, 1000, 300);
+        ControlItem *item = add(c.kind, QString::fromLatin1(c.field));
+        ASSERT_NE(item, nullptr);
+        if (c.kind == kKindCombo) {
+            item->IsLoadList = true;
+            item->cmbBox()->addItem(c.input);
+        }
+        ASSERT_TRUE(item->SetText(c.input));
+        const int logBefore = int(env.logLines().size());
+        auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From T_Long Where ID = 1"));
+        ASSERT_TRUE(rs && !rs->IsEOF());
+        lw::ScriptedMsgBox msg;
+        if (!c.ok)
+            msg.answer(lw::vbOK);
+        EXPECT_EQ(mdlControl::SerialAdoRs(&panel, rs.get(), false), c.ok);
+        if (rs->EditPending())
+            rs->Update();
+        const QString stored = env.value(QStringLiteral("Select %1 From T_Long Where ID = 1").arg(QLatin1String(c.field)));
+        EXPECT_EQ(stored, c.ok ? c.input.trimmed() : QStringLiteral("old"));
+        if (c.ok)
+            continue;
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message));
+        // The log keeps the reason and the start of the value, not all of it.
+        const QStringList log = env.logLines().mid(logBefore);
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_TRUE(log.first().contains(QStringLiteral("个字符"))) << log.first().toStdString();
+        EXPECT_LT(log.first().size(), 400) << log.first().toStdString();
+    }
+}
+
 TEST_F(FieldBinding, LoadMatrix)
 {
     ASSERT_TRUE(env.exec(QStringLiteral("Update T_Bind Set BuyDate = Null, Name = '1', IsOk = 0")));

@@ -81,6 +81,20 @@ TEST(FieldsOnServer, PanelSavesThroughTheServer)
     }
     rs->CancelUpdate();
     EXPECT_EQ(read()->Text(QStringLiteral("Name")), QStringLiteral("O'Brien"));
+
+    // A text longer than its column is refused with the field and its limit, before the server sees it.
+    panel.GetItem(QStringLiteral("Qty"))->SetText(QStringLiteral("1"));
+    panel.GetItem(QStringLiteral("Name"))->SetText(QString(60, QChar(u'名')));
+    rs = read();
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(mdlControl::SerialAdoRs(&panel, rs.get(), false));
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().text, QStringLiteral("【Name】最多 50 个字符，输入了 60 个，请缩短后再保存！"));
+    }
+    rs->CancelUpdate();
+    EXPECT_EQ(read()->Text(QStringLiteral("Name")), QStringLiteral("O'Brien"));
     gDbAdo->CloseDb();
     gDbAdo = saved;
 }

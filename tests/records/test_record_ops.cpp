@@ -81,7 +81,35 @@ TEST_F(RecordOpsDb, ReCodeWritesAllOrNothing)
     EXPECT_FALSE(mdlDoc::ApplyReCode(QStringLiteral("EquipMent"), {{1, "Code", "Z1"}, {2, "NoSuchColumn", "Z2"}}));
     EXPECT_EQ(env.value(QStringLiteral("Select Code From EquipMent Where ID=1")), QStringLiteral("N'1"));
     EXPECT_FALSE(mdlDoc::ApplyReCode(QStringLiteral("EquipMent Where 1=1"), {{1, "Code", "Z1"}}));
-    EXPECT_TRUE(mdlDoc::StoredCodes(QStringLiteral("EquipMent"), QStringLiteral("Code")).contains(QStringLiteral("N2")));
+    const auto codes = mdlDoc::StoredCodes(QStringLiteral("EquipMent"), QStringLiteral("Code"));
+    ASSERT_TRUE(codes);
+    EXPECT_TRUE(codes->contains(QStringLiteral("N2")));
+}
+
+TEST_F(RecordOpsDb, StoredCodesSayWhenTheyCannotBeRead)
+{
+    // A re-code plans its numbers around the codes already taken: codes that cannot be read stop it with
+    // the reason instead of planning from none (which would hand out codes other records hold).
+    const struct {
+        const char *what, *table, *column;
+        bool read;
+        const char *reason; // part of the reason when not read
+    } cases[] = {
+        {"the codes of the cards", "EquipMent", "Code", true, ""},
+        {"a table that does not exist", "NoSuchTable", "Code", false, "已有编码读取失败【NoSuchTable】"},
+        {"a column that does not exist", "EquipMent", "NoSuchColumn", false, "已有编码读取失败【EquipMent】"},
+        {"a name that is no plain name", "EquipMent Where 1=1", "Code", false, "表名或字段名无效"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString why;
+        const auto codes = mdlDoc::StoredCodes(QString::fromLatin1(c.table), QString::fromLatin1(c.column), &why);
+        ASSERT_EQ(codes.has_value(), c.read) << why.toStdString();
+        if (c.read)
+            EXPECT_EQ(*codes, (QSet<QString>{QStringLiteral("ZC001"), QStringLiteral("ZC002"), QStringLiteral("ZC003")}));
+        else
+            EXPECT_TRUE(why.contains(QString::fromUtf8(c.reason))) << why.toStdString();
+    }
 }
 
 TEST_F(RecordOpsDb, ARecordAsTextAndTheAssetsOfAProject)

@@ -206,6 +206,13 @@ TEST_F(RecordsPg, ReCodeAndQuantitiesOnTheServer)
     const auto code = gDbAdo->OpenRs(QStringLiteral("Select Code From EquipMent Where ID=1"));
     ASSERT_TRUE(code && !code->IsEOF());
     EXPECT_EQ(code->Fields(0).Text(), QStringLiteral("N'1"));
+    // The codes already taken, and the reason when they cannot be read.
+    const auto taken = mdlDoc::StoredCodes(QStringLiteral("EquipMent"), QStringLiteral("Code"));
+    ASSERT_TRUE(taken);
+    EXPECT_TRUE(taken->contains(QStringLiteral("N2")));
+    QString why;
+    EXPECT_FALSE(mdlDoc::StoredCodes(QStringLiteral("EquipMent"), QStringLiteral("NoSuchColumn"), &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("已有编码读取失败"))) << why.toStdString();
 
     ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral(
         "Insert Into Equip_ZCIO (ID, ObjID, ZCIOType, AmountEx, CWCode) Values (1, 1, '入库', 5, 'C1'), "

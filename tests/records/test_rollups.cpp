@@ -3,6 +3,7 @@
 // member totals (voided bills left out), vendor grades, contract money and progress; a sub-record query
 // that fails fails the roll-up and leaves the master row alone; a name without a branch changes nothing.
 #include "RecordsEnv.h"
+#include "RollUpReadFailures.h"
 
 #include "core/mdlAccountDb.h"
 #include "platform/db/Quarrydb11.h"
@@ -349,6 +350,26 @@ TEST_F(RollUps, ApprovalReachesOnlyContracts)
         const QString got = value(QStringLiteral("Select AuthResult || '|' || FlowState || '|' || FlowCurStep From HTB Where ID=3"));
         EXPECT_EQ(got, *c.result ? QString::fromUtf8(c.result) : QStringLiteral("||"));
     }
+}
+
+TEST_F(RollUps, AReadThatFailsFailsTheRollUpAndLeavesTheMasterRow)
+{
+    lwtest::runRollUpReadFailures([this](const QString &sql) { return env.exec(sql); });
+}
+
+TEST_F(RollUps, AnApprovalWhoseRecordTypeCannotBeReadFailsTheRollUp)
+{
+    exec(QStringLiteral("Insert Into HTB (ID, Code, Name, AuthResult) Values (3, 'H3', '合同', '旧')"));
+    exec(QStringLiteral("Insert Into OA_AUTH (ID, ObjID, AuthDate, AuthResult) Values (1, 3, '2024-01-01', '通过')"));
+    // The configuration database closed under the roll-up: the approval's record type cannot be told.
+    const auto cfg = gDbSys;
+    auto closed = std::make_shared<Quarrydb11>();
+    gDbSys = closed;
+    QString why;
+    EXPECT_FALSE(mdlRpt::UpdateRelDataByTable({QStringLiteral("OA_AUTH"), 3, 0, 4404}, &why));
+    gDbSys = cfg;
+    EXPECT_TRUE(why.contains(QStringLiteral("记录类型 4404 的定义读取失败"))) << why.toStdString();
+    EXPECT_EQ(value(QStringLiteral("Select AuthResult From HTB Where ID=3")), QStringLiteral("旧"));
 }
 
 TEST_F(RollUps, NameWithoutBranchChangesNothing)

@@ -2,6 +2,7 @@
 // totals without voided bills, and the contract's receipts in the current year (midnight of the first day
 // inside).
 #include "PgTestServer.h"
+#include "RollUpReadFailures.h"
 #include "TempDataDir.h"
 
 #include "core/mdlAccountDb.h"
@@ -108,6 +109,12 @@ TEST_F(RollUpsPg, MemberAndContractTotals)
     EXPECT_EQ(number(QStringLiteral("Select SumYSFMoney From HTB Where ID=3")), 500.0);
     EXPECT_EQ(number(QStringLiteral("Select CurYearYSF From HTB Where ID=3")), 400.0);
     EXPECT_EQ(number(QStringLiteral("Select PerYSF From HTB Where ID=3")), 50.0);
+}
+
+TEST_F(RollUpsPg, AReadThatFailsFailsTheRollUpAndLeavesTheMasterRow)
+{
+    exec(QStringLiteral("Insert Into EquipMent (ID, ParentID, Code, Name, DelFlag) Values (1, 0, 'ZC1', '车床', 0)"));
+    lwtest::runRollUpReadFailures([](const QString &sql) { return gDbAdo->ExecSql(sql); });
 }
 
 } // namespace

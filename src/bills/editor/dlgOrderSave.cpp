@@ -33,6 +33,17 @@
 
 namespace {
 
+// What the user reads when a save failed: the store's reason already says what failed ("保存单据失败：…"),
+// so "保存失败" stands before a reason only when it does not.
+QString SaveFailureMessage(const QString &failure)
+{
+    if (failure.isEmpty())
+        return QStringLiteral("保存失败，单据未保存。");
+    if (failure.startsWith(QStringLiteral("保存")))
+        return failure;
+    return QStringLiteral("保存失败：") + failure;
+}
+
 // The hourglass for the length of a save.
 class SaveWaitCursor {
 public:
@@ -312,7 +323,7 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew)
     const QString typedCode = work.Code;
     QString failure;
     if (!saveUnit(work, isNew, failure)) {
-        lw::MsgBox(QStringLiteral("保存失败") + failure, lw::vbExclamation);
+        lw::MsgBox(SaveFailureMessage(failure), lw::vbExclamation);
         return false;
     }
     // The unit committed: the window's bill is now the stored one.

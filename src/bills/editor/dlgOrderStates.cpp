@@ -37,16 +37,43 @@
 namespace {
 
 // The warehouse names of gUserCKList ('a','b'): the quotes are the list's, the names are bound values.
+// A comma inside the quotes belongs to the name; '' inside them is one quote. The list "''" (the rights
+// could not be read) names one empty warehouse, so that it limits the bills to none rather than to all.
 QStringList statesWarehouses(const QString &list)
 {
     QStringList names;
-    for (QString part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        part = part.trimmed();
-        if (part.size() >= 2 && part.startsWith(QLatin1Char('\'')) && part.endsWith(QLatin1Char('\'')))
-            part = part.mid(1, part.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
-        if (!part.isEmpty())
-            names << part;
+    QString name;
+    bool quoted = false, inside = false;
+    auto endName = [&] {
+        if (quoted)
+            names << name;
+        else if (!name.trimmed().isEmpty())
+            names << name.trimmed(); // an unquoted name (not what the program writes) as it stands
+        name.clear();
+        quoted = false;
+    };
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QChar c = list.at(i);
+        if (inside) {
+            if (c != QLatin1Char('\'')) {
+                name += c;
+            } else if (i + 1 < list.size() && list.at(i + 1) == QLatin1Char('\'')) {
+                name += c;
+                ++i;
+            } else {
+                inside = false;
+            }
+        } else if (c == QLatin1Char('\'')) {
+            if (!quoted)
+                name.clear(); // spaces before the opening quote are not part of the name
+            inside = quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            endName();
+        } else if (!quoted) {
+            name += c;
+        }
     }
+    endName();
     return names;
 }
 

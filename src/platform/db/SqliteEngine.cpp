@@ -105,6 +105,7 @@ DbError SqliteEngine::makeError(int code, const QString &message, const QString 
     case SQLITE_INTERRUPT:
         cat = C::Timeout;
         prefix = QStringLiteral("语句执行超时，已撤销");
+        break;
     case SQLITE_FULL:
         cat = C::DiskFull;
         prefix = QStringLiteral("磁盘空间不足");
@@ -250,9 +251,12 @@ bool SqliteEngine::open(const ConnectParams &params, DbError *err)
     }
     sqlite3_exec(m_db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
     if (!params.readOnly && !sqlite3_db_readonly(m_db, "main")) {
-        // WAL where the file and its folder allow it; the rollback journal otherwise.
+        // WAL where the file and its folder allow it; the rollback journal otherwise. Every commit is
+        // flushed to the disk before it returns (FULL): a record or bill the user was told is saved is
+        // still there after a power cut. NORMAL would flush only at checkpoints, and the last commits
+        // before the cut could vanish. A save or a run is one transaction, so this is one flush each.
         sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-        sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     }
     m_timeoutMs = params.statementTimeoutMs > 0 ? params.statementTimeoutMs : 0;
     sqlite3_progress_handler(m_db, kProgressSteps, &SqliteEngine::progressHandler, this);

@@ -2,7 +2,8 @@
 // SqliteEngine: the Engine of single-user mode, on the sqlite3 C API.
 //
 // Role: opens an existing file (never creates one), with the WAL journal where the file allows,
-//       synchronous=NORMAL, foreign keys off, a busy timeout of 5 s and the Access functions registered.
+//       synchronous=FULL (each commit is on the disk when it returns), foreign keys off, a busy timeout
+//       of 5 s and the Access functions registered.
 //       Statements are prepared once and kept by their text (the 128 most recently used); values are
 //       always bound. Double-quoted text is a name, never a string (as on the server). A date text bound
 //       for a date column is stored in the one ISO form; a text that is no date is refused (Conversion). Query results

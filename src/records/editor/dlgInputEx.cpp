@@ -1106,22 +1106,29 @@ bool dlgInputEx::ProcSave(bool bHide)
                 lw::MsgBox(QStringLiteral("保存失败，本次录入未写入：%1").arg(why), lw::vbExclamation);
             return false;
         };
+        // The steps after the form report their failure through `why` and show nothing themselves: a step
+        // that failed without a reason is still named, so the user never gets a save that silently ends.
+        auto failStep = [&](const QString &why, const QString &step) {
+            return fail(why.isEmpty() ? step + QStringLiteral("失败，原因已记入错误日志") : why);
+        };
         if (!SerialControls(false))
-            return fail(QString());
+            return fail(QString()); // the form's step has shown its own message
         QString lineWhy;
         if (mlngGridTypeC > 0 && !SaveProp(&lineWhy))
-            return fail(lineWhy);
+            return failStep(lineWhy, QStringLiteral("明细保存"));
         if (mlngGridType == kScrapEntryType && !ScrapAssetCard(&lineWhy))
-            return fail(lineWhy);
+            return failStep(lineWhy, QStringLiteral("资产报废"));
         const mdlRpt::RollUpContext ctx{mstrTableName, mlngObjID,
                                         (mlngGridType == 4077 || mlngGridType == 4106) ? 0 : mlngID, mlngGridType};
         QString why;
         if (!mdlRpt::UpdateRelDataByTable(ctx, &why))
-            return fail(why);
+            return failStep(why, QStringLiteral("汇总更新"));
         if (!CalcProp(&why))
-            return fail(why);
-        if (!tx.commit())
-            return fail(conn->GetLastError());
+            return failStep(why, QStringLiteral("资产和计划的更新"));
+        if (!tx.commit()) {
+            const QString reason = conn->GetLastError();
+            return failStep(reason, QStringLiteral("提交"));
+        }
         if (!mbOpenedEx)
             SaveData(mlngOperType == 2 || mlngOperType == 8);
         // Open asset lists show what the save changed without being reopened.

@@ -114,6 +114,9 @@ bool UpdateRelDataByTable(const RollUpContext &ctx, QString *why)
     QString reason;
     const bool ok = it.value()(ctx, &reason);
     if (!ok) {
+        // A failure always carries a reason: the save it ends says why, never nothing.
+        if (reason.isEmpty())
+            reason = QStringLiteral("%1 的汇总更新失败").arg(ctx.table);
         mdlFile::SaveErrorLog(kRecordsModule, QStringLiteral("UpdateRelDataByTable"), ctx.table, reason);
         if (why)
             *why = reason;

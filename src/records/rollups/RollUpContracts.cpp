@@ -219,15 +219,21 @@ bool rollCompletion(const mdlRpt::RollUpContext &ctx, QString *why)
 
 // True when records of type `gridType` are sub-records of contracts (0: the caller did not say, a contract's
 // own tab). Approval rows of other record types must not reach a contract that happens to share the id.
-bool isContractRecordType(int gridType)
+// Nothing (with the reason in *failure) when the record type's definition cannot be read: the approval
+// would otherwise be left out of the contract while the save reports success.
+std::optional<bool> isContractRecordType(int gridType, QString *failure)
 {
     if (gridType == 0)
         return true;
-    if (!gDbSys)
-        return false;
+    if (!gDbSys) {
+        *failure = QStringLiteral("配置数据库没有打开，无法读取记录类型 %1 的定义").arg(gridType);
+        return std::nullopt;
+    }
     const auto rs = gDbSys->OpenRsParams(QStringLiteral("Select TableGroup From DBTblList Where GridType=?"), {gridType});
-    if (!rs || rs->IsEOF())
-        return false;
+    if (!rs) {
+        *failure = QStringLiteral("记录类型 %1 的定义读取失败：%2").arg(gridType).arg(gDbSys->GetLastError());
+        return std::nullopt;
+    }
     for (; !rs->IsEOF(); rs->MoveNext())
         if (rs->Fields(0).Text().compare(QLatin1String("HTB"), Qt::CaseInsensitive) == 0)
             return true;
@@ -237,7 +243,11 @@ bool isContractRecordType(int gridType)
 bool rollApproval(const mdlRpt::RollUpContext &ctx, QString *why)
 {
     Roll roll(QStringLiteral("OA_AUTH"), why);
-    if (!isContractRecordType(ctx.gridType))
+    QString failure;
+    const std::optional<bool> contract = isContractRecordType(ctx.gridType, &failure);
+    if (!contract)
+        return roll.fail(failure);
+    if (!*contract)
         return true;
     auto rs = roll.latest(QStringLiteral("OA_AUTH"), ctx.objId, QStringLiteral("AuthDate"));
     if (!rs)
