@@ -10,6 +10,7 @@
 #include "records/dialog/RegisterRecordDialog.h"
 #include "shell/CommandTable.h"
 #include "shell/mdlNavDispatch.h"
+#include "shell/mdlNavModules.h"
 #include "users/mdlSystemPerm.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,8 @@ Checked checkedCommands(const lwtest::ShippedDb &cfg, int *files)
     Checked out;
     scanSources(out, files);
     for (const mdlNav::NavEntry &e : mdlNav::DispatchTable()) {
-        if (e.id == 0 || e.family == mdlNav::NavFamily::Reserved)
+        // Reserved ids do nothing; ids 2 and 3 start other programs of the maker, which keep their own users.
+        if (e.id == 0 || e.family == mdlNav::NavFamily::Reserved || (e.family == mdlNav::NavFamily::Program && e.id < 1000))
             continue;
         const QString where = QStringLiteral("dispatcher entry %1 %2").arg(e.id).arg(QString::fromUtf8(e.caption));
         note(out, e.id, where);
@@ -93,6 +95,8 @@ Checked checkedCommands(const lwtest::ShippedDb &cfg, int *files)
     }
     for (int id : mdlSystem::MainWindowListIds())
         note(out, id, QStringLiteral("main window record list"));
+    for (int module = 0; module <= 100; ++module)
+        note(out, mdlNav::ModuleRight(module), QStringLiteral("module %1 opened as a module").arg(module));
     return out;
 }
 
