@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/KeyedTree.h"
+#include "users/mdlJxcLog.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QRegularExpression>
@@ -136,6 +137,7 @@ void addGroup(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, int mo
             if (!tx.commit())
                 throw TreeEditError(db->GetLastError().toStdString());
         }
+        LogGroupEdit(table, name, mode == 1 ? QStringLiteral("增加子分组") : QStringLiteral("增加分组"));
         QTreeWidgetItem *node = tree->addNode(parent, GroupNodeKey(newId), name, 1, 2);
         if (node) {
             lw::KeyedTree::setNodeTag(node, lw::KeyedTree::nodeTag(parent).toInt() + 1);
@@ -178,6 +180,13 @@ void writeRename(Quarrydb11 &db, const QString &table, const QString &member, in
 }
 
 } // namespace
+
+void LogGroupEdit(const QString &table, const QString &groupName, const QString &action)
+{
+    // The edit is committed; a log row that cannot be written is in the error log and takes nothing back.
+    mdlJxc::AddLogInfoEx(groupName, QStringLiteral("分组维护"), action + QStringLiteral("（") + table + QStringLiteral("）"),
+                         false);
+}
 
 void IndexAdd(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, int mode)
 {
@@ -255,6 +264,7 @@ void IndexDel(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, const 
             if (!tx.commit())
                 throw TreeEditError(db->GetLastError().toStdString());
         }
+        LogGroupEdit(table, node->text(0), QStringLiteral("删除分组"));
         tree->removeNode(node);
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(QStringLiteral("mdlIndex"), QStringLiteral("IndexDel"), QString(), QString::fromUtf8(e.what()));
@@ -264,7 +274,7 @@ void IndexDel(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, const 
 void IndexHide(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, const QString &memberTable, int flag)
 {
     Q_UNUSED(memberTable);
-    if (!tree)
+    if (!tree || mdlSystem::IsNotValidOperMsg(1034, 4))
         return;
     try {
         QTreeWidgetItem *node = editSelected(tree);
@@ -288,6 +298,7 @@ void IndexHide(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, const
         const QString table = editTable(tree);
         if (!db->ExecParams(QStringLiteral("Update ") + table + QStringLiteral(" Set IsHide = ? Where ID = ?"), {flag, NodeID(node)}))
             throw TreeEditError(db->GetLastError().toStdString());
+        LogGroupEdit(table, node->text(0), flag == 1 ? QStringLiteral("隐藏分组") : QStringLiteral("显示分组"));
         if (flag == 1)
             tree->removeNode(node);
     } catch (const std::exception &e) {
@@ -324,6 +335,7 @@ void IndexReName(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, con
         if (name.isEmpty())
             return;
         writeRename(*db, table, member, id, oldName, name, &code);
+        LogGroupEdit(table, name, QStringLiteral("重命名分组：") + oldName);
         node->setText(0, name);
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(QStringLiteral("mdlIndex"), QStringLiteral("IndexReName"), QString(), QString::fromUtf8(e.what()));
@@ -359,7 +371,9 @@ void IndexReNameEx(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, c
             return;
         if (!db)
             throw TreeEditError("no database");
-        writeRename(*db, editTable(tree), memberTableName(memberTable), NodeID(node), oldName, name, nullptr);
+        const QString table = editTable(tree);
+        writeRename(*db, table, memberTableName(memberTable), NodeID(node), oldName, name, nullptr);
+        LogGroupEdit(table, name, QStringLiteral("重命名分组：") + oldName);
         node->setText(0, prefix + name);
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(QStringLiteral("mdlIndex"), QStringLiteral("IndexReNameEx"), QString(), QString::fromUtf8(e.what()));

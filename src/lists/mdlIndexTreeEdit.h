@@ -34,7 +34,8 @@ bool IndexAddRoot(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db);
 // node, or deleteFlag false.
 void IndexDel(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, const QString &memberTable, bool deleteFlag,
               bool rootFlag);
-// Writes IsHide = flag for the selected group after confirmation; flag 1 also removes its node. The member
+// Writes IsHide = flag for the selected group after confirmation (operation 4 of 1034: a hidden group's
+// records are shown under "所有" as after a deletion); flag 1 also removes its node. The member
 // table is not touched. Refused for the root and for a group with nodes below it.
 void IndexHide(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, const QString &memberTable, int flag);
 // Code and name of the selected group in the "分组维护" dialog; the node shows the new name. With a member
@@ -42,5 +43,9 @@ void IndexHide(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, const
 void IndexReName(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, const QString &memberTable);
 // The name alone, in an input box; a prefix up to the first "." in the node's text is kept ("01.文具").
 void IndexReNameEx(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, const QString &memberTable);
+
+// The operation-log row of a group edit that was written (operation "分组维护", the group's name as the code,
+// the action with the group table's name), as record saves write theirs.
+void LogGroupEdit(const QString &table, const QString &groupName, const QString &action);
 
 } // namespace mdlIndex

@@ -3,6 +3,7 @@
 #include "core/mdlFile.h"
 #include "core/mdlSession.h"
 #include "lists/mdlIndexTree.h"
+#include "lists/mdlIndexTreeEdit.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/KeyedTree.h"
@@ -42,7 +43,7 @@ bool moveRefused()
         return false;
     lw::MsgBox(QStringLiteral("用户") + gCurUserName
                    + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限,需要有分组管理修改权限！\n\n"
-                                    "您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"),
+                                    "您也可以 单击 【文件】再选择【用户设置】进行操作授权！"),
                lw::vbExclamation);
     return true;
 }
@@ -142,7 +143,7 @@ void IndexMove(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, int d
         writeOrder(*db, table, siblings, node->parent() == nullptr);
         if (!tx.commit())
             throw TreeMoveError(db->GetLastError().toStdString());
-
+        LogGroupEdit(table, node->text(0), direction <= 0 ? QStringLiteral("分组上移") : QStringLiteral("分组下移"));
         rebuildAt(tree, node, neighbour, direction <= 0 ? lw::KeyedTree::Relation::Before : lw::KeyedTree::Relation::After,
                   lw::KeyedTree::nodeTag(node).toInt());
     } catch (const std::exception &e) {
@@ -190,7 +191,7 @@ void IndexMoveLevel(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, 
             throw TreeMoveError(db->GetLastError().toStdString());
         if (!tx.commit())
             throw TreeMoveError(db->GetLastError().toStdString());
-
+        LogGroupEdit(table, node->text(0), direction > 0 ? QStringLiteral("分组升级") : QStringLiteral("分组降级"));
         rebuildAt(tree, node, anchor, relation, level);
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(QStringLiteral("mdlIndex"), QStringLiteral("IndexMoveLevel"), QString(), QString::fromUtf8(e.what()));

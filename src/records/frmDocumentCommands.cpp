@@ -550,7 +550,7 @@ void frmDocument::tbrTop_ButtonMenuClick(const QString &key)
             if (mdlSystem::IsNotValidOper(1073, 1) || mdlSystem::IsNotValidOper(1249, 1)) {
                 lw::MsgBox(QStringLiteral("用户") + gCurUserName
                                + QStringLiteral("没有对该操作的权限，只有高级管理员才有此权限！\r\r"
-                                                "您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"),
+                                                "您也可以 单击 【文件】再选择【用户设置】进行操作授权！"),
                            lw::vbExclamation);
                 return;
             }

@@ -21,6 +21,7 @@
 #include "reports/mdlRptPlans.h"
 #include "reports/mdlRptSchema.h"
 #include "reports/mdlRptStats.h"
+#include "users/mdlSystemPerm.h"
 
 #include <QApplication>
 #include <QDate>
@@ -28,6 +29,9 @@
 #include <stdexcept>
 
 namespace {
+
+// The role tree's right of the monthly depreciation run ("计提折旧"): operation 1 books a month.
+constexpr int kDepreciationRight = 1154;
 
 // Hands an analysis's result to the report window: its record set, and its grid filled (emptied when the
 // result has no row).
@@ -118,6 +122,9 @@ bool deprPlanCommand(const QString &table, int report)
 // months before it the user chose to book first, and shows the current asset's tabs again.
 bool bookDepreciation(const lwrecords::OpenerCall &call)
 {
+    // Booking a month is the right "计提折旧" (1154) of the role tree, whichever list's button starts it.
+    if (mdlSystem::IsNotValidOperMsg(kDepreciationRight, 1))
+        return false;
     auto *doc = static_cast<frmDocument *>(call.window);
     const auto ask = [doc](const QDate &proposal) -> std::optional<QDate> {
         lwfields::dlgInputDate dialog(doc ? doc->window() : nullptr);

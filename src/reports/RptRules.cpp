@@ -119,7 +119,7 @@ RptCondText FieldSqlCond(const RptCondInput &in)
                 dept = in.curDept;
                 out.notice = QStringLiteral("用户") + in.userName
                     + QStringLiteral("没有对该操作的权限，只能查看自己部门的操作情况！\n\n"
-                                     "您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！");
+                                     "您也可以 单击 【文件】再选择【用户设置】进行操作授权！");
             }
             out.text += QStringLiteral(" And ") + row.key + QStringLiteral(" Like ") + SqlQuote::likeContainsLiteral(dept)
                 + QStringLiteral(" ");

@@ -3,6 +3,7 @@
 #include "core/mdlSystemProgress.h"
 #include "platform/ui/DialogHub.h"
 #include "reports/mdlRptDepreciation.h"
+#include "users/mdlJxcLog.h"
 
 namespace {
 
@@ -103,6 +104,9 @@ QList<QDate> BookDepreciationAsked(const MonthAsker &ask, const QDate &today)
             return done;
         }
         done << m;
+        // The run is an operation like a save: the log names the month and how many cards it booked.
+        mdlJxc::AddLogInfoEx(m.toString(QStringLiteral("yyyy-MM")), kBookTitle,
+                             QStringLiteral("计提%1的折旧：%2项资产").arg(MonthText(m)).arg(r.lines), false);
         result = r;
         lines = r.lines;
     }

@@ -10,6 +10,7 @@
 #include "shell/DocWindow.h"
 #include "shell/mdlSystemHelp.h"
 #include "shell/mdlMain.h"
+#include "shell/mdlNavModules.h"
 #include "core/Registry.h"
 #include "core/mdlSystemProgress.h"
 #include "shell/mdlSoftParm.h"
@@ -159,6 +160,8 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
             const lwcore::CommandPanelFactory panel = registry.commandPanel(18);
             if (!panel || !panel(18, title))
                 mdlSystem::ShowNotProvided(title);
+        } else if (const int right = mdlNav::ModuleRight(lngSoftID); right != 0 && mdlSystem::IsNotValidOperMsg(right, 1)) {
+            // The module's list is guarded by the command the panels open it with, whichever way it is chosen.
         } else if (DocWindow *openDoc = GetActiveDocEx(lngSoftID, 0, 0)) {
             // The module's window is open already: it comes to the front (another module's window would
             // otherwise stay there, with its own columns and title).

@@ -108,6 +108,20 @@ QList<NavCommand> ModuleCommands(int moduleId)
     }
 }
 
+int ModuleRight(int moduleId)
+{
+    switch (moduleId) {
+    case 1: return 1243; // suppliers
+    case 2: return 1242; // customers
+    case 3: return 1704; // members
+    case 4: return 1476; // contracts
+    case 7: return 1244; // staff
+    case 8: return 1244; // the staff's wage sheets: the staff records' right
+    case 82: return 1491; // the contract records
+    default: return 0;
+    }
+}
+
 QList<int> AssetDispatcherCommands()
 {
     return {1804, 1805, 1860, 1861, 1862, 1863, 1864, 1865, 1866, 1867, 1868, 1869, 1870, 1206};

@@ -44,6 +44,11 @@ QList<NavCommand> ModuleCommands(int moduleId);
 // The asset commands that run through the dispatcher and get a main-window handler (in this order).
 QList<int> AssetDispatcherCommands();
 
+// The command whose operation 1 a module's own list needs when it is opened as a module (a click on the
+// module's group, its list entry, the module menus): the command under which the panels open the same list.
+// 0 for the asset modules (5, 6), whose list needs operation 1 of 1133, and for a module without one.
+int ModuleRight(int moduleId);
+
 // Runs a navigation entry as the user chose it.
 void RunNavCommand(const NavCommand &command);
 

@@ -26,6 +26,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -359,8 +361,39 @@ void EndProgramAfterRestore(int code)
         QCoreApplication::exit(code);
 }
 
+bool CloseAccountWindows(QWidget *keep)
+{
+    // Every child window of a work area (record lists, editors, bills) and every other window left open
+    // beside the main window (the log viewer, the report window), whichever command started the restore:
+    // none of them may go on reading the connection the restore closes.
+    const QList<QWidget *> tops = QApplication::topLevelWidgets();
+    for (QWidget *top : tops) {
+        for (QMdiArea *area : top->findChildren<QMdiArea *>()) {
+            for (QMdiSubWindow *sub : area->subWindowList()) {
+                if (!sub->close())
+                    return false; // kept by its owner (a record not saved and kept)
+            }
+            if (!area->subWindowList().isEmpty())
+                return false;
+        }
+    }
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || top == keep || top->isModal() || !top->findChildren<QMdiArea *>().isEmpty())
+            continue;
+        const Qt::WindowType kind = top->windowType();
+        if (kind != Qt::Window && kind != Qt::Dialog)
+            continue;
+        if (keep && top->isAncestorOf(keep))
+            continue;
+        if (!top->close())
+            return false;
+    }
+    return true;
+}
+
 void ShowBackRestore(int restore, int modal, QWidget *owner, QWidget *activeChild)
 {
+    Q_UNUSED(activeChild) // every window closes, not only the active one
     try {
         if (!gDbAdo) {
             lw::MsgBox(QStringLiteral("当前没有打开的帐套，无法备份或恢复！"), lw::vbExclamation);
@@ -370,11 +403,9 @@ void ShowBackRestore(int restore, int modal, QWidget *owner, QWidget *activeChil
             const int answer = lw::MsgBox(QStringLiteral("恢复必须关掉当前窗口,是否继续恢复？"), lw::vbYesNo | lw::vbQuestion);
             if (answer != lw::vbYes)
                 return;
-            for (QWidget *w = activeChild; w; w = w->parentWidget()) {
-                if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) {
-                    sub->close();
-                    break;
-                }
+            if (!CloseAccountWindows(owner)) {
+                lw::MsgBox(QStringLiteral("有窗口没有关闭，没有恢复。请先保存或关闭打开的窗口，再恢复数据。"), lw::vbExclamation);
+                return;
             }
             // Closed for the restore; a restore that does not happen opens it again (Form_Unload).
             gDbAdo->CloseDb();

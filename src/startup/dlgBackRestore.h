@@ -6,8 +6,8 @@
 // file on this computer. A successful restore ends the program, so that the next start opens the restored
 // data; a restore that did not happen reopens the account set.
 //
-// ShowBackRestore opens the dialog (restore: after the question, with the account set and the active
-// child window closed). The logic lives in members that tests call without exec().
+// ShowBackRestore opens the dialog (restore: after the question, with every window of the account set and
+// then the account set closed, whichever command, menu or panel started it). The logic lives in members that tests call without exec().
 //
 // Threading: UI thread. Errors: nothing throws out of a member; failures are shown through the dialog hub
 // and logged (source "dlgBackRestore").
@@ -82,5 +82,9 @@ void EndProgramAfterRestore(int code);
 // asks first, closes the active child window (activeChild: the content of the main window's active child)
 // and the account set.
 void ShowBackRestore(int restore, int modal, QWidget *owner = nullptr, QWidget *activeChild = nullptr);
+// Closes the windows of the open account set before its connection is closed: every child window of every
+// work area and every other visible, non-modal window except `keep` (the restore's owner) and the main window.
+// False when a window stayed open (its own close question kept it); then nothing further is closed.
+bool CloseAccountWindows(QWidget *keep);
 
 } // namespace mdlSystem

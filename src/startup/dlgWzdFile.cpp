@@ -585,7 +585,7 @@ bool dlgWzdFile::checkAdmin(const std::shared_ptr<Quarrydb11> &db)
     if (mayUsers && mayPerms)
         return true;
     lw::MsgBox(QStringLiteral("用户") + user
-                   + QStringLiteral("没有对该操作的权限，需要具有管理员权限的才能删除帐套！\r\r管理员可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"),
+                   + QStringLiteral("没有对该操作的权限，需要具有管理员权限的才能删除帐套！\r\r管理员可以 单击 【文件】再选择【用户设置】进行操作授权！"),
                lw::vbExclamation);
     return false;
 }

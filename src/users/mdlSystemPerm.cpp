@@ -66,8 +66,19 @@ bool walkRoles(const QString &sql)
     QList<int> folders;
     try {
         while (!rs->IsEOF()) {
-            const int code = permNumber(*rs, QStringLiteral("Code"));
             const int id = permNumber(*rs, QStringLiteral("ID"));
+            const QString codeText = rs->Text(QStringLiteral("Code")).trimmed();
+            bool isNumber = false;
+            const int code = codeText.isEmpty() ? 0 : codeText.toInt(&isNumber);
+            if (!codeText.isEmpty() && (!isNumber || code < 0)) {
+                // Neither a folder nor a command: a row typed by hand ("12a", "-5") would otherwise claim a
+                // command it does not name, or be walked as a folder. It guards nothing.
+                mdlFile::SaveErrorLog(kPermModule, QStringLiteral("InitUserRoles"),
+                                      QStringLiteral("Sys_Roles ID=%1 Code=%2").arg(id).arg(codeText),
+                                      QStringLiteral("the code is not a command id; the row is passed over"));
+                rs->MoveNext();
+                continue;
+            }
             if (code != 0) {
                 clsPerm perm;
                 perm.UserID = gCurPermGroupID;
@@ -318,14 +329,14 @@ QString OperWarningText()
 {
     return QStringLiteral("用户") + gCurUserName
            + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！\n\n"
-                            "您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！");
+                            "您也可以 单击 【文件】再选择【用户设置】进行操作授权！");
 }
 
 QString ReportWarningText()
 {
     return QStringLiteral("用户") + gCurUserName
            + QStringLiteral("没有对该报表查询的权限，请联系管理员为您开通权限！\n\n"
-                            "您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！");
+                            "您也可以 单击 【文件】再选择【用户设置】进行操作授权！");
 }
 
 QString PasswordWarningText(const QString &name)

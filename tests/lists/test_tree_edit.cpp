@@ -342,3 +342,94 @@ TEST_F(TreeEdit, Renaming)
 }
 
 } // namespace
+
+namespace {
+
+// Every group edit that was written leaves its operation-log row, as record saves do; a refused, cancelled or
+// failed one leaves none. Hiding is guarded like deleting (operation 4 of 1034): a hidden group's records are
+// shown under "所有" as after a deletion.
+TEST_F(TreeEdit, EditsWriteTheirLogRowAndHidingNeedsTheDeleteRight)
+{
+    enum Op { Add, AddChild, Rename, RenameEx, Hide, Del };
+    struct Case {
+        const char *what;
+        Op op;
+        const char *right; // the user's row of 1034; empty: the administrator
+        bool confirm;      // a confirmation or dialog is answered
+        const char *action; // the log row's action; empty: no row
+    } cases[] = {
+        {"add beside", Add, "", true, "增加分组（T_Grp）"},
+        {"add below", AddChild, "", true, "增加子分组（T_Grp）"},
+        {"rename in the dialog", Rename, "", true, "重命名分组：Six（T_Grp）"},
+        {"rename in the input box", RenameEx, "", true, "重命名分组：Six（T_Grp）"},
+        {"hide", Hide, "", true, "隐藏分组（T_Grp）"},
+        {"delete", Del, "", true, "删除分组（T_Grp）"},
+        {"add cancelled", Add, "", false, ""},
+        {"hide cancelled", Hide, "", false, ""},
+        {"add refused", Add, "AXAASSSXSS", false, ""},
+        {"hide refused without the delete right", Hide, "AAAXSSSXSS", false, ""},
+        {"delete refused", Del, "AAAXSSSXSS", false, ""},
+    };
+    env.addUser(3, QStringLiteral("clerk"), QString());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        env.exec(QStringLiteral("Delete From T_Grp"));
+        env.exec(QStringLiteral("Delete From Sys_Log Where Operation='分组维护'"));
+        env.exec(QStringLiteral("Insert Into T_Grp (ID, ParentID, Code, Name, OrderNo, IsHide) Values (1, 0, '', '所有', 1, 0), "
+                                "(5, 1, '05', 'Five', 0, 0), (6, 1, '06', 'Six', 1, 0)"));
+        tree.removeAllNodes();
+        bool sc = false;
+        QString cond;
+        mdlIndex::LoadIndex(&tree, gDbAdo, nullptr, 0, sc, QString(), cond); // the root's tag is 1
+        mdlIndex::LoadIndex(&tree, gDbAdo, tree.node(QStringLiteral("1K")), 0, sc, QString(), cond);
+        const bool admin = QByteArray(c.right).isEmpty();
+        if (!admin)
+            env.setPerm(3, mdlSystem::kHolderUser, 1034, QString::fromLatin1(c.right));
+        ASSERT_TRUE(admin ? env.loginAs(2, QStringLiteral("Admin")) : env.loginAs(3, QStringLiteral("clerk")));
+        tree.clearSelection();
+        tree.selectNode(tree.node(QStringLiteral("6K")));
+        lw::ScriptedMsgBox msg;
+        GroupDialogAnswer dialog{QStringLiteral("07"), c.op == Rename ? QStringLiteral("Seven") : QStringLiteral("New"), c.confirm};
+        switch (c.op) {
+        case Add:
+        case AddChild:
+            if (admin)
+                answerGroupDialog(dialog);
+            else
+                msg.answer(lw::vbOK);
+            mdlIndex::IndexAdd(&tree, gDbAdo, c.op == AddChild ? 1 : 0);
+            break;
+        case Rename:
+            answerGroupDialog(dialog);
+            mdlIndex::IndexReName(&tree, gDbAdo, QString());
+            break;
+        case RenameEx:
+            msg.answerInput(QStringLiteral("Seven"));
+            mdlIndex::IndexReNameEx(&tree, gDbAdo, QString());
+            break;
+        case Hide:
+        case Del:
+            msg.answer(admin && c.confirm ? lw::vbOK : (admin ? lw::vbCancel : lw::vbOK));
+            if (c.op == Hide)
+                mdlIndex::IndexHide(&tree, gDbAdo, QString(), 1);
+            else
+                mdlIndex::IndexDel(&tree, gDbAdo, QString(), true, false);
+            break;
+        }
+        if (!admin) {
+            ASSERT_EQ(msg.count(), 1);
+            EXPECT_EQ(msg.last().text, mdlSystem::OperWarningText());
+        }
+        const QStringList logged = env.query(QStringLiteral("Select BillCode || '|' || Action || '|' || LoginUserName From Sys_Log "
+                                                            "Where Operation='分组维护'"));
+        if (QByteArray(c.action).isEmpty()) {
+            EXPECT_TRUE(logged.isEmpty()) << logged.join(QLatin1Char(' ')).toStdString();
+        } else {
+            ASSERT_EQ(logged.size(), 1);
+            EXPECT_TRUE(logged.first().contains(QLatin1Char('|') + QString::fromUtf8(c.action) + QStringLiteral("|Admin")))
+                << logged.first().toStdString();
+        }
+    }
+}
+
+} // namespace

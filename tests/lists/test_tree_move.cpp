@@ -118,6 +118,16 @@ TEST_F(TreeMove, UpDownOutAndIn)
         EXPECT_EQ(shape(), c.shape);
         EXPECT_EQ(rows(), c.rows);
         EXPECT_EQ(env.logLines().size() > logBefore, c.logged);
+        // A move that was written leaves its operation-log row, as the other group edits do; one that stopped none.
+        static const char *const actions[] = {"分组上移", "分组下移", "分组升级", "分组降级"};
+        const QStringList moved = env.query(QStringLiteral("Select Action From Sys_Log Where Operation='分组维护'"));
+        if (c.logged) {
+            EXPECT_TRUE(moved.isEmpty()) << moved.join(QLatin1Char(' ')).toStdString();
+        } else {
+            ASSERT_EQ(moved.size(), 1);
+            EXPECT_EQ(moved.first(), QString::fromUtf8(actions[c.op]) + QStringLiteral("（T_Grp）"));
+        }
+        env.exec(QStringLiteral("Delete From Sys_Log Where Operation='分组维护'"));
         EXPECT_EQ(lw::KeyedTree::key(tree.currentItem()), QString::fromLatin1(c.selected));
         EXPECT_EQ(env.value(QStringLiteral("Select RelKey From T_Grp Where ID=4")), QStringLiteral(",2,4")) << "paths are kept";
     }

@@ -8,6 +8,9 @@
 #include "reports/clsZJF.h"
 #include "reports/mdlRptDepreciation.h"
 #include "reports/mdlRptPlans.h"
+#include "records/browser/BrowserCommands.h"
+#include "reports/RegisterDepreciation.h"
+#include "users/mdlSystemPerm.h"
 #include "platform/ui/ScriptedResponder.h"
 
 #include <QDate>
@@ -531,6 +534,54 @@ TEST_F(DeprRuns, PlanStatesFollowTheDaysAhead)
         EXPECT_EQ(count(QStringLiteral("Select JHState From Equip_WXJH Where ID=?"), {c.id}), QString::number(c.expect));
     }
     EXPECT_FALSE(mdlRpt::UpdateJHStateAll(QStringLiteral("Equip_WXJH; Drop Table EquipMent"), &why));
+}
+
+} // namespace
+
+namespace {
+
+// The run is an operation of the log like a save: one row per booked month, none when nothing was booked.
+TEST_F(DeprBooking, EachBookedMonthWritesItsLogRow)
+{
+    const auto logged = [this] {
+        return env.query(QStringLiteral("Select BillCode || '|' || Action From Sys_Log Where Operation='资产计提' Order By BillCode"));
+    };
+    ASSERT_TRUE(mdlRpt::CalcEquipZJ(QDateTime(QDate(2024, 4, 30), QTime(0, 0)), QString()));
+    EXPECT_TRUE(logged().isEmpty()) << "the calculation alone is no user's operation";
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbNo); // May left unbooked: only June
+        EXPECT_EQ(mdlRpt::BookDepreciationAsked(choose(QDate(2024, 6, 1)), QDate(2024, 6, 20)).size(), 1);
+    }
+    EXPECT_EQ(logged(), QStringList{QStringLiteral("2024-06|计提2024年6月的折旧：4项资产")});
+    {
+        lw::ScriptedMsgBox msg;
+        mdlRpt::BookDepreciationAsked(choose(std::nullopt), QDate(2024, 6, 20)); // cancelled
+    }
+    EXPECT_EQ(logged().size(), 1);
+}
+
+// "资产计提" on any list asks the role tree's "计提折旧" (1154) first: refused, nothing is asked or booked.
+TEST_F(DeprBooking, TheRunFromAListNeedsTheDepreciationRight)
+{
+    if (!lwrecords::GetBrowserOpener(QStringLiteral("mdlRpt.CalcEquipZJ")))
+        mdlSystem::registerDepreciation();
+    const lwrecords::BrowserOpener run = lwrecords::GetBrowserOpener(QStringLiteral("mdlRpt.CalcEquipZJ"));
+    ASSERT_TRUE(run);
+    env.addUser(7, QStringLiteral("analyst"), QString());
+    for (const char *perm : {"XSSSSSSXSS", "XAAAAAAAAA"}) {
+        SCOPED_TRACE(perm);
+        env.setPerm(7, mdlSystem::kHolderUser, 1154, QString::fromLatin1(perm));
+        ASSERT_TRUE(env.loginAs(7, QStringLiteral("analyst")));
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        lwrecords::OpenerCall call;
+        EXPECT_FALSE(run(call));
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().text, mdlSystem::OperWarningText());
+        EXPECT_EQ(count(QStringLiteral("Select Count(*) From Equip_ZJB")), QStringLiteral("0"));
+        EXPECT_EQ(count(QStringLiteral("Select Count(*) From Sys_Log Where Operation='资产计提'")), QStringLiteral("0"));
+    }
 }
 
 } // namespace

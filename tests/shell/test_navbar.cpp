@@ -209,6 +209,60 @@ TEST_F(NavBar, AGroupChoiceOpensItsModuleAndTheLoginRowIsWrittenOnce)
     gDbAdo->CloseDb();
 }
 
+// A module's list opened as a module (its group, its list entry) needs operation 1 of the command the
+// panels open it with, as the panels' entry does: the staff, the wage sheets and the members are refused
+// with the rights warning, the customers and the assets open.
+TEST_F(NavBar, AModulesListNeedsTheRightOfItsCommand)
+{
+    const QString data = env.account().path(QStringLiteral("Prog/Data"));
+    QDir().mkpath(data);
+    ASSERT_TRUE(QFile::copy(env.account().accountPath(), data + QStringLiteral("/kvtmp.sys")));
+    gDftPathWork = env.account().path(QStringLiteral("work"));
+    QDir().mkpath(gDftPathWork);
+    gDbAdo.reset();
+    navBarAnswerLogin(QStringLiteral("Admin"));
+    int softId = 0;
+    bool ok = false;
+    env.main().OpenFile(softId, ok);
+    ASSERT_TRUE(ok);
+    for (int id : {1244, 1704})
+        ASSERT_TRUE(gDbAdo->ExecParams(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString, HolderKind, PermID) "
+                                                      "Values (2, ?, 'XXXXXXXXXX', 0, 2)"),
+                                       {id}));
+    ASSERT_TRUE(mdlSystem::LoadUserPermAll());
+
+    paneDoc *pane = navBarPane(env.main());
+    ASSERT_NE(pane, nullptr);
+    ShortcutBar *bar = pane->wndShortcutBar();
+    const struct {
+        const char *name;
+        int group;
+        bool refused;
+    } cases[] = {
+        {"人事管理: the staff", 7, true},
+        {"工资管理: the staff's wage sheets", 8, true},
+        {"客户管理", 2, false},
+        {"资产管理", 5, false},
+        {"会员管理", 3, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        if (c.refused) {
+            lw::ScriptedMsgBox msg;
+            msg.answer(lw::vbOK);
+            bar->LargeButton(c.group)->click();
+            ASSERT_EQ(msg.count(), 1);
+            EXPECT_EQ(msg.last().text, mdlSystem::OperWarningText());
+            EXPECT_TRUE(opened.isEmpty());
+        } else {
+            bar->LargeButton(c.group)->click();
+            EXPECT_EQ(opened, QList<int>{c.group});
+        }
+    }
+    gDbAdo->CloseDb();
+}
+
 // ---- the module commands of the groups -----------------------------------------------------------------
 
 namespace {

@@ -7,11 +7,20 @@
 #include "core/mdlSettings.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "core/Registry.h"
+#include "startup/RegisterStartup.h"
 #include "startup/dlgBackRestore.h"
 #include "startup/mdlAccountSets.h"
 #include "startup/mdlSoftParmDef.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -221,3 +230,93 @@ TEST(BackRestoreDialog, DecliningTheRestoreQuestionLeavesTheSetOpen)
     EXPECT_EQ(msg.last().text, QStringLiteral("恢复必须关掉当前窗口,是否继续恢复？"));
     EXPECT_TRUE(gDbAdo->IsOpen());
 }
+
+namespace {
+
+// A child window that a close question keeps open (a record not saved, kept by the user).
+class KeptOpen : public QWidget {
+protected:
+    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
+
+// Every route to a restore (the menu's command with or without an active window, the panels' entry that
+// names no window) closes all windows of the set before the set is closed; a window that stays open stops
+// the restore with the set still open.
+TEST(BackRestoreDialog, EveryRouteToARestoreClosesTheSetsWindowsFirst)
+{
+    lwcore::Registry &registry = lwcore::Registry::instance();
+    if (!registry.command(1187))
+        mdlSystem::registerStartup();
+    enum Route { MenuCommand, MenuCommandNoWindow, PanelEntry };
+    const struct {
+        const char *what;
+        Route route;
+        bool keptOpen;
+    } cases[] = {
+        {"the menu's command with the list active", MenuCommand, false},
+        {"the menu's command without an active window", MenuCommandNoWindow, false},
+        {"the panel's entry", PanelEntry, false},
+        {"the panel's entry, a window stays open", PanelEntry, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        BackRestoreFixture f;
+        QMainWindow main;
+        auto *area = new QMdiArea(&main);
+        main.setCentralWidget(area);
+        main.show();
+        QWidget *list = c.keptOpen ? new KeptOpen : new QWidget;
+        area->addSubWindow(list)->show();
+        area->addSubWindow(new QWidget)->show();
+        QPointer<QDialog> log = new QDialog(&main); // a modeless window beside the main one (the log viewer)
+        log->show();
+
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbYes);
+        if (c.keptOpen)
+            msg.answer(lw::vbOK);
+        bool dialogSeen = false;
+        if (c.route == PanelEntry) {
+            lwcore::WindowRequest request;
+            request.id = 1187;
+            request.target = QStringLiteral("mdlSystem.ShowBackRestore");
+            request.calls << lwcore::SetupCall{QStringLiteral("ShowBackRestore"), {1, 0}};
+            const lwcore::WindowOpener open = registry.windowOpener(request.target);
+            ASSERT_TRUE(open);
+            open(request);
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *dlg = qobject_cast<dlgBackRestore *>(w); dlg && dlg->isVisible()) {
+                    dialogSeen = true;
+                    EXPECT_FALSE(gDbAdo->IsOpen()) << "the set is closed while the dialog is open";
+                    dlg->close();
+                }
+            }
+        } else {
+            QTimer::singleShot(0, [&dialogSeen] {
+                if (auto *dlg = qobject_cast<dlgBackRestore *>(QApplication::activeModalWidget())) {
+                    dialogSeen = true;
+                    EXPECT_FALSE(gDbAdo->IsOpen());
+                    dlg->reject();
+                }
+            });
+            lwcore::CommandRequest request;
+            request.id = 1187;
+            request.activeChild = c.route == MenuCommand ? list : nullptr;
+            (*registry.command(1187))(request);
+        }
+        QApplication::processEvents();
+        if (c.keptOpen) {
+            EXPECT_FALSE(dialogSeen);
+            EXPECT_TRUE(msg.last().text.contains(QStringLiteral("有窗口没有关闭，没有恢复"))) << msg.last().text.toStdString();
+            EXPECT_TRUE(gDbAdo->IsOpen());
+            EXPECT_FALSE(area->subWindowList().isEmpty());
+        } else {
+            EXPECT_TRUE(dialogSeen);
+            EXPECT_TRUE(area->subWindowList().isEmpty()) << "a window stayed on the closed connection";
+            EXPECT_TRUE(!log || !log->isVisible());
+            EXPECT_TRUE(gDbAdo->IsOpen()) << "a restore that did not happen opens the set again";
+        }
+    }
+}
+
+} // namespace

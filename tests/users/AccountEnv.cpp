@@ -24,7 +24,7 @@
 
 namespace lwtest {
 
-AccountEnv::AccountEnv()
+AccountEnv::AccountEnv(const QString &shippedFile)
 {
     resetState();
     m_prog = m_dir.file(QStringLiteral("Prog"));
@@ -36,7 +36,7 @@ AccountEnv::AccountEnv()
     mdlReg::InitRegKeys(QStringLiteral("SOFTWARE\\KVSoft\\Ledgerwyn"), QStringLiteral("Postion"),
                         QStringLiteral("Setting"), QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
     mdlReg::SetRegIniFile(m_prog + QStringLiteral("/kvcfg.ini"));
-    m_account = m_dir.copyFromBuildData(QStringLiteral("kvtmp.sys"), QStringLiteral("acct.sys"));
+    m_account = m_dir.copyFromBuildData(shippedFile, QStringLiteral("acct.sys"));
     QFile::setPermissions(m_account, QFile::permissions(m_account) | QFileDevice::WriteOwner);
     gDbAdo = std::make_shared<Quarrydb11>();
     gDbAdo->SetDbType(0);

@@ -12,7 +12,8 @@ namespace lwtest {
 
 class AccountEnv {
 public:
-    AccountEnv();
+    // The account set copied from a generated file of the build (the template, or the demo "kvdemo.sys").
+    explicit AccountEnv(const QString &shippedFile = QStringLiteral("kvtmp.sys"));
     ~AccountEnv();
     AccountEnv(const AccountEnv &) = delete;
     AccountEnv &operator=(const AccountEnv &) = delete;

@@ -183,7 +183,7 @@ TEST_F(SysLogViewer, EveryWayToDeleteOrExportNeedsTheSameRights)
                 const QString expected = QStringLiteral("用户") + QString::fromLatin1(u.name)
                                          + (w.del ? QStringLiteral("没有对该操作的权限，需要具备管理员权限才能删除日志，请联系管理员为您开通权限！")
                                                   : QStringLiteral("没有对该操作的权限，需要具备管理员权限，才能导出日志，请联系管理员为您开通权限！"))
-                                         + QStringLiteral("\n\n您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！");
+                                         + QStringLiteral("\n\n您也可以 单击 【文件】再选择【用户设置】进行操作授权！");
                 EXPECT_EQ(msg.last().text, expected);
                 EXPECT_EQ(after, before);
             } else if (w.del) {

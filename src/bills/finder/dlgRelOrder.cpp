@@ -506,7 +506,7 @@ mdlRelOrder::Bound dlgRelOrder::GetSqlCond()
     mdlRelOrder::Bound b = mdlRelOrder::SearchConditions(in, &refused);
     if (refused)
         lw::MsgBox(QStringLiteral("用户") + gCurUserName + QStringLiteral("没有对该操作的权限，只能查看自己部门的操作情况！")
-                       + QStringLiteral("\r\r您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"),
+                       + QStringLiteral("\r\r您也可以 单击 【文件】再选择【用户设置】进行操作授权！"),
                    lw::vbExclamation);
     return b;
 }

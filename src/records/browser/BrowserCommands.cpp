@@ -118,8 +118,9 @@ const std::vector<BrowserCommand> &browserCommandRows()
             {20032, "取消挂失", O::Browser, "CardFound", G::None, {}},
             {20033, "会员卡换卡", O::RecordCommands, "mdlRpt.ObjectAddEdit", G::None, {}},
             // Windows and focus.
-            {1077, "报表", O::Reports, "mdlRpt.ShowReport", G::None, {}},
-            {1031, "操作日志", O::Landed, "dlgSysLog", G::None, {}},
+            // Their own rights, also when the browser's menus reach them without the main window's check.
+            {1077, "报表", O::Reports, "mdlRpt.ShowReport", G::Checks, {{1077, 1}}},
+            {1031, "操作日志", O::Landed, "dlgSysLog", G::Checks, {{1031, 1}}},
             {65532, "查找", O::Browser, "Find", G::None, {}},
         };
         for (const PopupEntry &e : AssetBusinessEntries()) {
@@ -144,7 +145,7 @@ QHash<QString, BrowserOpener> &openers()
 
 QString permissionTail()
 {
-    return QStringLiteral("\r\r您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！");
+    return QStringLiteral("\r\r您也可以 单击 【文件】再选择【用户设置】进行操作授权！");
 }
 
 bool administratorPasses()
@@ -225,7 +226,7 @@ QString ExportRefusalText()
 QString GroupDeleteText()
 {
     return QStringLiteral("您没有权限执行此项操作，请联系管理员为您开通此权限， 只有管理员才有此权限！"
-                          "在【文件】-【操作员管理】或【用户管理】可以设置权限管理！");
+                          "在【文件】-【用户设置】可以设置权限！");
 }
 
 bool RunGuards(const BrowserCommand &row, BrowserState &s)

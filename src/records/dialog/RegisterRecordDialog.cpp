@@ -80,11 +80,16 @@ QList<lwcore::SetupCall> MainWindowListCalls(int id, const QString &caption, boo
     return c;
 }
 
+QList<int> MainWindowListIds()
+{
+    return {1043, 1161, 1189, 1192, 1198, 1213, 1219};
+}
+
 void registerRecordDialog()
 {
     lwcore::Registry &r = lwcore::Registry::instance();
     r.addWindowOpener(QString::fromLatin1(dlgCustomer::kFormName), &dlgCustomer::Open);
-    for (int id : {1043, 1161, 1189, 1192, 1198, 1213, 1219}) {
+    for (int id : MainWindowListIds()) {
         r.addCommand(id, [](const lwcore::CommandRequest &req) {
             bool modal = false;
             bool consumed = false;

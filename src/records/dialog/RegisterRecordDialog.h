@@ -15,6 +15,9 @@ namespace mdlSystem {
 // it is shown modal and whether the command is consumed (not passed on to the active record browser).
 QList<lwcore::SetupCall> MainWindowListCalls(int id, const QString &caption, bool *modal, bool *consumed);
 
+// The main-window commands that open the dialog on a record list (each is checked by its own operation 1).
+QList<int> MainWindowListIds();
+
 void registerRecordDialog();
 
 } // namespace mdlSystem
