@@ -277,7 +277,7 @@ void frmDocument::runLanded(const BrowserCommand &row)
         showColumnDialog(grdPropEx, int(lwconv::leadingLongOrZero(grdPropEx->tag())), 0, true);
         return;
     case 7:
-        showColumnDialog(grdPic, m.mlngPropPicGridType, 0, false);
+        showColumnDialog(grdPropPic, m.mlngPropPicGridType, 0, false);
         return;
     case 1092: {
         const QString note = mdlSystem::GridBuildSName(grdPage, m.mstrTableName);
