@@ -241,6 +241,32 @@ QList<SkinVariant> MatchingVariants(const SkinDescription &skin, const QString &
     return out;
 }
 
+QString SchemeCaption(const QString &colorScheme)
+{
+    static const QList<QPair<QLatin1String, QString>> captions = {
+        {QLatin1String("Blue"), QStringLiteral("蓝色")},     {QLatin1String("Silver"), QStringLiteral("银灰色")},
+        {QLatin1String("Olive"), QStringLiteral("橄榄绿")},  {QLatin1String("Standard"), QStringLiteral("标准")},
+        {QLatin1String("Gray"), QStringLiteral("灰色")},     {QLatin1String("Green"), QStringLiteral("绿色")},
+    };
+    for (const auto &[name, caption] : captions)
+        if (colorScheme == name)
+            return caption;
+    return colorScheme;
+}
+
+QString FontSizeCaption(const QString &fontSize)
+{
+    static const QList<QPair<QLatin1String, QString>> captions = {
+        {QLatin1String("NormalSize"), QStringLiteral("标准字号")},
+        {QLatin1String("MiddleSize"), QStringLiteral("中号字")},
+        {QLatin1String("LargeSize"), QStringLiteral("大号字")},
+    };
+    for (const auto &[name, caption] : captions)
+        if (fontSize == name)
+            return caption;
+    return fontSize;
+}
+
 bool ReadSkinLook(const QString &skinPath, const QString &iniFile, SkinLook &look)
 {
     look = SkinLook();
