@@ -216,7 +216,13 @@ QList<SkinDescription> EnumerateSkins(int source)
         return skins;
     for (const QString &key : QStyleFactory::keys()) {
         SkinDescription skin;
-        skin.name = key;
+        // The list shows the style under a caption; the key is the skin's path.
+        if (key.compare(QLatin1String("Fusion"), Qt::CaseInsensitive) == 0)
+            skin.name = QStringLiteral("Fusion 融合样式");
+        else if (key.compare(QLatin1String("Windows"), Qt::CaseInsensitive) == 0)
+            skin.name = QStringLiteral("Windows 经典样式");
+        else
+            skin.name = key + QStringLiteral(" 样式");
         skin.path = key;
         for (const SkinScheme &scheme : skinSchemes()) {
             for (const SkinFontSizeDef &size : kSkinFontSizes) {

@@ -101,8 +101,8 @@ TEST_F(QtTranslations, QtsOwnButtonsAndFileDialogsSpeakChinese)
         {"QPlatformTheme", "OK", "确定"},
         {"QPlatformTheme", "Cancel", "取消"},
         {"QPlatformTheme", "Save", "保存"},
-        {"QPlatformTheme", "Yes", "是"},
-        {"QPlatformTheme", "No", "否"},
+        {"QPlatformTheme", "&Yes", "是(&Y)"},
+        {"QPlatformTheme", "&No", "否(&N)"},
         {"QFileDialog", "File &name:", "文件名称(&N)："},
         {"QFileDialog", "Files of type:", "文件类型："},
     };

@@ -531,6 +531,12 @@ TEST_F(Skins, TheOptionsWindowShowsChineseCaptionsOverTheStoredNames)
         if (englishWord.match(g->title()).hasMatch())
             english << g->title();
     EXPECT_TRUE(english.isEmpty()) << skinS(english.join(QStringLiteral(" | ")));
+    // The Qt styles come under captions too.
+    f->optSystemSkins->click();
+    ASSERT_GT(f->lstSkins->count(), 0);
+    const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+    for (int i = 0; i < f->lstSkins->count(); ++i)
+        EXPECT_TRUE(chinese.match(f->lstSkins->item(i)->text()).hasMatch()) << skinS(f->lstSkins->item(i)->text());
     f->cmdCancel->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

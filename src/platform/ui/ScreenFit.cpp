@@ -158,8 +158,21 @@ bool FitWindow(QWidget *window)
         return false;
     // A maximized window takes the area itself, unless its minimum is larger.
     lowerMinimumTo(window, room);
-    if (state & Qt::WindowMaximized)
+    auto *sub = qobject_cast<QMdiSubWindow *>(window);
+    if (sub && sub->widget()) {
+        // The child's content (its layout's minimum) must fit the child's frame.
+        const QSize border = sub->size() - sub->widget()->size();
+        lowerMinimumTo(sub->widget(), (room - border).expandedTo(QSize(1, 1)));
+    }
+    if (state & Qt::WindowMaximized) {
+        // The workspace sized a maximized child before its minimum came down; the window system sizes a
+        // maximized window itself.
+        if (sub && sub->geometry() != area) {
+            sub->setGeometry(area);
+            return true;
+        }
         return false;
+    }
     const QRect before = window->geometry();
     QRect client = before;
     // A window the window system has not framed yet has its frame where its position says (a window's
@@ -183,9 +196,13 @@ bool FitWindow(QWidget *window)
 
 void InstallScreenFit(QApplication *app)
 {
-    if (!app || app->findChild<ScreenFitFilter *>(QString(), Qt::FindDirectChildrenOnly))
+    // Found by its name: the filter has no meta-object of its own to be found by type.
+    static const QString name = QStringLiteral("lwScreenFit");
+    if (!app || app->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
         return;
-    app->installEventFilter(new ScreenFitFilter(app));
+    auto *filter = new ScreenFitFilter(app);
+    filter->setObjectName(name);
+    app->installEventFilter(filter);
 }
 
 } // namespace lw::ui
