@@ -95,13 +95,12 @@ void posApplyPlacement(QWidget *form, const PosPlacement &p, bool sizeOnly)
     int x = TwipsToPixels(form, p.left);
     int y = TwipsToPixels(form, p.top);
     // A window larger than the screen, or stored on a wider or another screen, is brought inside it: no part
-    // of it (its buttons least of all) may be out of reach.
-    const QScreen *screen = form->isWindow() ? (form->screen() ? form->screen() : QGuiApplication::primaryScreen())
-                                             : nullptr;
-    if (screen && screen->availableGeometry().isValid()) {
+    // of it (its buttons least of all) may be out of reach. A workspace child stored in a wider workspace is
+    // brought inside the workspace the same way.
+    const QRect area = lw::ui::FitArea(form);
+    if (area.isValid()) {
         // The frame (title bar and borders) counts: a window exactly as high as the screen would leave
         // its lowest buttons below the task bar.
-        const QRect area = screen->availableGeometry();
         const QMargins frame = lw::ui::FitFrameMargins(form);
         w = std::max(1, std::min(w, area.width() - frame.left() - frame.right()));
         h = std::max(1, std::min(h, area.height() - frame.top() - frame.bottom()));
