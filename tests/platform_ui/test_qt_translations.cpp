@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTemporaryDir>
@@ -110,6 +111,12 @@ TEST_F(QtTranslations, QtsOwnButtonsAndFileDialogsSpeakChinese)
         SCOPED_TRACE(c.english);
         EXPECT_EQ(QCoreApplication::translate(c.context, c.english), QString::fromUtf8(c.chinese));
     }
+    // The file dialog's type column for folders, which the catalogue leaves in English (files show the
+    // MIME database's description, in the language of the user's session).
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    EXPECT_EQ(QFileIconProvider().type(QFileInfo(folder.path())), QStringLiteral("文件夹"));
+
     const lw::ui::QtTranslationResult again = lw::ui::InstallQtTranslations(qApp);
     EXPECT_TRUE(again.loaded);
     EXPECT_EQ(qApp->findChildren<QTranslator *>(QStringLiteral("qtbase"), Qt::FindDirectChildrenOnly).size(), 1);

@@ -11,6 +11,32 @@ namespace {
 
 constexpr char kCatalogue[] = "qtbase";
 
+// The texts of the file dialog's type column, which Qt's Chinese catalogue (6.4) leaves untranslated
+// (files with a known type show the MIME database's description instead): asked before the catalogue,
+// answered only for these.
+class FileTypeTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *disambiguation = nullptr,
+                      int n = -1) const override
+    {
+        Q_UNUSED(disambiguation)
+        Q_UNUSED(n)
+        if (!context || !sourceText || qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        static const struct {
+            const char *english;
+            const char *chinese;
+        } texts[] = {{"Folder", "文件夹"},    {"File Folder", "文件夹"}, {"File", "文件"},  {"%1 File", "%1 文件"},
+                     {"Drive", "驱动器"},     {"Shortcut", "快捷方式"},  {"Alias", "替身"}, {"Unknown", "未知"}};
+        for (const auto &t : texts)
+            if (qstrcmp(sourceText, t.english) == 0)
+                return QString::fromUtf8(t.chinese);
+        return {};
+    }
+};
+
 } // namespace
 
 QStringList QtTranslationFolders()
@@ -46,6 +72,10 @@ QtTranslationResult InstallQtTranslations(QCoreApplication *app, const QLocale &
             }
             result.loaded = true;
             result.file = translator->filePath();
+            if (locale.language() == QLocale::Chinese) {
+                auto *gaps = new FileTypeTexts(translator);
+                QCoreApplication::installTranslator(gaps);
+            }
             return result;
         }
     }
