@@ -4,6 +4,7 @@
 #include "core/mdlReg.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/SqlQuote.h"
+#include "platform/ui/ScreenFit.h"
 #include "core/SystemConv.h"
 
 #include <QGuiApplication>
@@ -94,15 +95,17 @@ void posApplyPlacement(QWidget *form, const PosPlacement &p, bool sizeOnly)
     int x = TwipsToPixels(form, p.left);
     int y = TwipsToPixels(form, p.top);
     // A window larger than the screen, or stored on a wider or another screen, is brought inside it: no part
-    // of it (its buttons least of all) may be out of reach.
-    const QScreen *screen = form->isWindow() ? (form->screen() ? form->screen() : QGuiApplication::primaryScreen())
-                                             : nullptr;
-    if (screen && screen->availableGeometry().isValid()) {
-        const QRect area = screen->availableGeometry();
-        w = std::min(w, area.width());
-        h = std::min(h, area.height());
-        x = std::clamp(x, area.left(), area.right() + 1 - w);
-        y = std::clamp(y, area.top(), area.bottom() + 1 - h);
+    // of it (its buttons least of all) may be out of reach. A workspace child stored in a wider workspace is
+    // brought inside the workspace the same way.
+    const QRect area = lw::ui::FitArea(form);
+    if (area.isValid()) {
+        // The frame (title bar and borders) counts: a window exactly as high as the screen would leave
+        // its lowest buttons below the task bar.
+        const QMargins frame = lw::ui::FitFrameMargins(form);
+        w = std::max(1, std::min(w, area.width() - frame.left() - frame.right()));
+        h = std::max(1, std::min(h, area.height() - frame.top() - frame.bottom()));
+        x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - w - frame.left() - frame.right()));
+        y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - h - frame.top() - frame.bottom()));
     }
     if (!sizeOnly)
         form->move(x, y);

@@ -242,10 +242,9 @@ void dlgGridSet::InitSetting()
         for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) {
             const QString name = rs->Text(QStringLiteral("ChineseName"));
             const int type = gridSetNumber(rs->Text(QStringLiteral("GridType")));
-            setWindowTitle(QStringLiteral("列设置[%1][GridType=%2]").arg(name).arg(m_gridType));
-            cmbGrid->addItem(name + rs->Text(QStringLiteral("TblName")) + QStringLiteral(" GridType=")
-                                 + QString::number(type),
-                             type);
+            // The user reads the grid's name; its number and table stay behind the entry.
+            setWindowTitle(QStringLiteral("列设置[%1]").arg(name));
+            cmbGrid->addItem(name, type);
         }
     } catch (const DbError &e) {
         mdlFile::SaveErrorLog(this, QStringLiteral("InitSetting"), QStringLiteral("ndParent"), e.text());

@@ -790,14 +790,22 @@ void frmDocument::InitDisp()
             QTreeWidgetItem *root = node;
             while (root->parent())
                 root = root->parent();
-            if (node->text(0) != root->text(0))
-                treeGroup_NodeClick(node);
-            else if (m.mlngLoadAll == 1)
+            // A window opens with its rows: a remembered root lists what a click on it lists.
+            if (node->text(0) == root->text(0) && m.mlngLoadAll == 1)
                 LoadRecordList(SqlCondition(), 0);
+            else
+                treeGroup_NodeClick(node);
         } else {
             m.mCurGroupIndex = -1;
-            if (m.mlngLoadAll == 1)
+            // No remembered group to open on (none yet, or one since removed): the first root of the tree,
+            // or the whole list where there is no tree, rather than an empty list until a click.
+            QTreeWidgetItem *first = m.mstrTableGroup.isEmpty() ? nullptr : treeGroup->topLevelItem(0);
+            if (first && m.mlngLoadAll != 1) {
+                treeGroup->selectNode(first);
+                treeGroup_NodeClick(first);
+            } else {
                 LoadRecordList(SqlCondition(), 0);
+            }
         }
         LoadNavigate();
     }

@@ -104,11 +104,11 @@ void frmOption::buildControls()
     skinGrid->addWidget(cboColorScheme, 1, 2);
     skinGrid->addWidget(lblFontSize, 2, 1);
     skinGrid->addWidget(cboFontSize, 2, 2);
-    chkApplyMetrics = new QCheckBox(QStringLiteral("Apply Metrics"), frmOptions);
+    chkApplyMetrics = new QCheckBox(QStringLiteral("应用皮肤字号"), frmOptions);
     chkApplyMetrics->setObjectName(QStringLiteral("chkApplyMetrics"));
-    chkApplyFrameSkin = new QCheckBox(QStringLiteral("Apply Frame Skin"), frmOptions);
+    chkApplyFrameSkin = new QCheckBox(QStringLiteral("应用窗口边框"), frmOptions);
     chkApplyFrameSkin->setObjectName(QStringLiteral("chkApplyFrameSkin"));
-    chkApplyColors = new QCheckBox(QStringLiteral("Apply Colors"), frmOptions);
+    chkApplyColors = new QCheckBox(QStringLiteral("应用皮肤颜色"), frmOptions);
     chkApplyColors->setObjectName(QStringLiteral("chkApplyColors"));
     auto *applies = new QVBoxLayout;
     for (QCheckBox *c : {chkApplyMetrics, chkApplyFrameSkin, chkApplyColors}) {
@@ -211,8 +211,8 @@ void frmOption::Form_Load()
     if (gSkinFile >= 0 && gSkinFile < lstSkins->count()) {
         lstSkins->setCurrentRow(gSkinFile);
         // The stored variant is shown when the skin still has it, so that saving again keeps it.
-        const int color = cboColorScheme->findText(gSkinColor, Qt::MatchExactly);
-        const int size = cboFontSize->findText(gSkinFontSize, Qt::MatchExactly);
+        const int color = cboColorScheme->findData(gSkinColor);
+        const int size = cboFontSize->findData(gSkinFontSize);
         if (color >= 0 && size >= 0) {
             cboColorScheme->setCurrentIndex(color);
             cboFontSize->setCurrentIndex(size);
@@ -220,7 +220,8 @@ void frmOption::Form_Load()
     }
     chkSaveToolBar->setChecked(gSkinSaveToolBar != 0);
     cmbFontSize->clear();
-    cmbFontSize->addItems(optionFontSizes());
+    for (const QString &size : optionFontSizes())
+        cmbFontSize->addItem(mdlSkin::FontSizeCaption(size), size);
     // A stored size that is not one of the three acts as the normal size, and is shown as such.
     cmbFontSize->setCurrentIndex(qMax(0, int(optionFontSizes().indexOf(gSysFontSize))));
     m_loading = false;
@@ -257,10 +258,11 @@ void frmOption::lstSkins_Click()
 
 void frmOption::AddIniFile(const mdlSkin::SkinVariant &iniFile)
 {
-    if (cboColorScheme->findText(iniFile.colorScheme, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
-        cboColorScheme->addItem(iniFile.colorScheme);
-    if (cboFontSize->findText(iniFile.fontSize, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
-        cboFontSize->addItem(iniFile.fontSize);
+    // The lists show captions; the names the settings and the skin's description use are the items' data.
+    if (cboColorScheme->findData(iniFile.colorScheme) < 0)
+        cboColorScheme->addItem(mdlSkin::SchemeCaption(iniFile.colorScheme), iniFile.colorScheme);
+    if (cboFontSize->findData(iniFile.fontSize) < 0)
+        cboFontSize->addItem(mdlSkin::FontSizeCaption(iniFile.fontSize), iniFile.fontSize);
 }
 
 void frmOption::ApplySkin()
@@ -317,7 +319,7 @@ void frmOption::ApplySkinEx()
     const mdlSkin::SkinDescription &skin = Descriptions.at(row);
     bool loaded = false;
     for (const mdlSkin::SkinVariant &v :
-         mdlSkin::MatchingVariants(skin, cboColorScheme->currentText(), cboFontSize->currentText()))
+         mdlSkin::MatchingVariants(skin, cboColorScheme->currentData().toString(), cboFontSize->currentData().toString()))
         loaded = fw.LoadSkin(skin.path, v.iniFile) || loaded;
     if (!loaded || !fw.HasSkin())
         fw.LoadSkin(QString(), QString());
@@ -333,9 +335,9 @@ void frmOption::SaveSysSetting()
                                                    : mdlSkin::kSkinNone;
     mdlReg::SetRegSetting(QStringLiteral("SkinType"), type);
     mdlReg::SetRegSetting(QStringLiteral("SkinFile"), lstSkins->currentRow());
-    mdlReg::SetRegSetting(QStringLiteral("SkinColor"), cboColorScheme->currentText());
-    mdlReg::SetRegSetting(QStringLiteral("SkinFontSize"), cboFontSize->currentText());
-    mdlReg::SetRegSetting(QStringLiteral("SysFontSize"), cmbFontSize->currentText());
+    mdlReg::SetRegSetting(QStringLiteral("SkinColor"), cboColorScheme->currentData().toString());
+    mdlReg::SetRegSetting(QStringLiteral("SkinFontSize"), cboFontSize->currentData().toString());
+    mdlReg::SetRegSetting(QStringLiteral("SysFontSize"), cmbFontSize->currentData().toString());
     mdlReg::SetRegSetting(QStringLiteral("SkinOption0"), chkApplyFrameSkin->isChecked() ? 1 : 0);
     mdlReg::SetRegSetting(QStringLiteral("SkinOption1"), chkApplyMetrics->isChecked() ? 1 : 0);
     mdlReg::SetRegSetting(QStringLiteral("SkinOption2"), chkApplyColors->isChecked() ? 1 : 0);

@@ -5,6 +5,8 @@
 #include "core/mdlFilePaths.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/DialogHub.h"
+#include "platform/ui/QtTranslations.h"
+#include "platform/ui/ScreenFit.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "shell/mdlSoftParm.h"
@@ -152,11 +154,25 @@ int OpenAtStartUp(const QString &cmdLine)
     return -1;
 }
 
+void InstallQtLook(QApplication *app, const QStringList &translationFolders)
+{
+    // Qt's own buttons and file dialogs in Chinese; without the catalogue they stay in English and the
+    // log says why.
+    const lw::ui::QtTranslationResult tr = lw::ui::InstallQtTranslations(app, QLocale(QLocale::Chinese, QLocale::China), translationFolders);
+    if (!tr.loaded) {
+        qCWarning(lcShell).noquote() << tr.reason;
+        mdlFile::SaveErrorLog(QStringLiteral("mdlMain"), QStringLiteral("InstallQtLook"), QStringLiteral("qtbase"), tr.reason);
+    }
+    // Every window keeps within its screen (or its workspace), whatever size it asks for.
+    lw::ui::InstallScreenFit(app);
+}
+
 int Main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallQtLook(&app);
 
     // One instance per desktop: a second start tells the user and brings the running one forward.
     lw::SingleInstance instance(InstanceKey());

@@ -4,10 +4,14 @@
 //
 // Threading: UI thread.
 // Errors: Main returns the exit code; every start-up failure has shown its message before it returns.
+#include "platform/ui/QtTranslations.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+
+class QApplication;
 
 namespace lw {
 class SingleInstance;
@@ -17,6 +21,12 @@ namespace mdlMain {
 
 // Runs the program; returns the process exit code.
 int Main(int argc, char *argv[]);
+
+// What every window of the program gets before the first one is shown: Qt's own texts in Chinese (a
+// missing catalogue is logged, and the program goes on in English) and windows that fit their screen.
+// `translationFolders`: where Qt's catalogue is looked for (Qt's own translations folder, then
+// "translations" beside the program).
+void InstallQtLook(QApplication *app, const QStringList &translationFolders = lw::ui::QtTranslationFolders());
 
 // The cleaned command line: the arguments after the program joined by blanks and trimmed, cut before
 // the first TAB and then before the first "/", double quotes removed, trimmed again.

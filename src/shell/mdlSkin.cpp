@@ -216,7 +216,13 @@ QList<SkinDescription> EnumerateSkins(int source)
         return skins;
     for (const QString &key : QStyleFactory::keys()) {
         SkinDescription skin;
-        skin.name = key;
+        // The list shows the style under a caption; the key is the skin's path.
+        if (key.compare(QLatin1String("Fusion"), Qt::CaseInsensitive) == 0)
+            skin.name = QStringLiteral("Fusion 融合样式");
+        else if (key.compare(QLatin1String("Windows"), Qt::CaseInsensitive) == 0)
+            skin.name = QStringLiteral("Windows 经典样式");
+        else
+            skin.name = key + QStringLiteral(" 样式");
         skin.path = key;
         for (const SkinScheme &scheme : skinSchemes()) {
             for (const SkinFontSizeDef &size : kSkinFontSizes) {
@@ -239,6 +245,32 @@ QList<SkinVariant> MatchingVariants(const SkinDescription &skin, const QString &
             out.append(v);
     }
     return out;
+}
+
+QString SchemeCaption(const QString &colorScheme)
+{
+    static const QList<QPair<QLatin1String, QString>> captions = {
+        {QLatin1String("Blue"), QStringLiteral("蓝色")},     {QLatin1String("Silver"), QStringLiteral("银灰色")},
+        {QLatin1String("Olive"), QStringLiteral("橄榄绿")},  {QLatin1String("Standard"), QStringLiteral("标准")},
+        {QLatin1String("Gray"), QStringLiteral("灰色")},     {QLatin1String("Green"), QStringLiteral("绿色")},
+    };
+    for (const auto &[name, caption] : captions)
+        if (colorScheme == name)
+            return caption;
+    return colorScheme;
+}
+
+QString FontSizeCaption(const QString &fontSize)
+{
+    static const QList<QPair<QLatin1String, QString>> captions = {
+        {QLatin1String("NormalSize"), QStringLiteral("标准字号")},
+        {QLatin1String("MiddleSize"), QStringLiteral("中号字")},
+        {QLatin1String("LargeSize"), QStringLiteral("大号字")},
+    };
+    for (const auto &[name, caption] : captions)
+        if (fontSize == name)
+            return caption;
+    return fontSize;
 }
 
 bool ReadSkinLook(const QString &skinPath, const QString &iniFile, SkinLook &look)

@@ -100,6 +100,11 @@ QList<SkinDescription> EnumerateSkinDirectory(const QString &folder);
 QList<SkinVariant> MatchingVariants(const SkinDescription &skin, const QString &colorScheme,
                                     const QString &fontSize);
 
+// What a colour-scheme name or a font-size name (of a variant, and of the program font size) shows as in
+// the options window; the settings keep the names. A name of a skin author's own shows as written.
+QString SchemeCaption(const QString &colorScheme);
+QString FontSizeCaption(const QString &fontSize);
+
 // The look of one variant of a skin; false (and an empty look) when the skin or the variant is unknown.
 bool ReadSkinLook(const QString &skinPath, const QString &iniFile, SkinLook &look);
 

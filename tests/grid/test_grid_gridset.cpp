@@ -65,6 +65,11 @@ TEST_F(GridSetDialog, LoadsRowsAndShowsTheColumnsOfTheChosenView)
         auto d = open(nullptr, c.sortView);
         ASSERT_EQ(d->grdCols->rows(), 4);
         EXPECT_FALSE(d->cmbGrid->isEnabled());
+        // The user reads the grid's name, not its number nor its table.
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("列设置[测试]"));
+        ASSERT_EQ(d->cmbGrid->count(), 1);
+        EXPECT_EQ(d->cmbGrid->itemText(0), QStringLiteral("测试"));
+        EXPECT_EQ(d->cmbGrid->itemData(0).toInt(), kGridSetType);
         EXPECT_EQ(d->RecordTable(), QStringLiteral("T_Test"));
         EXPECT_EQ(col(*d, 2, "Key"), QStringLiteral("Code"));
         EXPECT_EQ(col(*d, 1, "IsShow"), QStringLiteral("False"));

@@ -106,6 +106,36 @@ TEST_F(BrowserWindow, OpensOnTheRememberedGroupAndNarrows)
     }
 }
 
+// A window opens with its rows whatever group it remembers: a root lists what a click on it lists, a group
+// that is no longer there (or none) opens on the tree's first root.
+TEST_F(BrowserWindow, OpensWithItsRowsOnARememberedRootOrAMissingGroup)
+{
+    QString key;
+    {
+        auto first = open();
+        key = first->state().hostFormName + QStringLiteral("CurGroupIndex") + QString::number(first->state().mlngGridType);
+    }
+    const QStringList all{QStringLiteral("ZC001"), QStringLiteral("ZC002"), QStringLiteral("ZC003")};
+    struct Case {
+        const char *name;
+        int remembered;
+        QStringList expected;
+        const char *selected; // the group node shown chosen
+    } cases[] = {
+        {"the root", 1, all, "1K"},
+        {"a group since removed", 99, all, "1K"},
+        {"a sub-group", 3, {QStringLiteral("ZC002")}, "3K"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        mdlReg::SetRegSetting(key, c.remembered);
+        auto w = open();
+        EXPECT_EQ(listedCodes(*w), c.expected);
+        ASSERT_NE(w->treeGroup->currentItem(), nullptr);
+        EXPECT_EQ(lw::KeyedTree::key(w->treeGroup->currentItem()), QString::fromLatin1(c.selected));
+    }
+}
+
 TEST_F(BrowserWindow, ARowChangeLoadsTheTabOnceAfterThePause)
 {
     auto w = open();

@@ -1,6 +1,7 @@
 // The main window: menus and tool bar after the load, the saved tool-bar layout, the progress API and the
 // block of input during a job, the command handler, the user switch, the timers and closing.
 #include "ShellEnv.h"
+#include "MessageGuard.h"
 
 #include "core/mdlReg.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -30,6 +31,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 
@@ -737,6 +739,24 @@ TEST(QueryTool, MissingProgramIsReported)
     EXPECT_TRUE(msg.last().text.contains(mdlSystem::QueryToolFileName()));
     EXPECT_TRUE(msg.last().text.endsWith(QStringLiteral("]丢失，请重装或者修复后再运行！")));
     EXPECT_EQ(msg.last().icon, lw::vbExclamation);
+}
+
+// Without Qt's Chinese catalogue the program still starts: Qt's texts stay English and the error log
+// names the file and where it was looked for.
+TEST(QtLook, AMissingCatalogueIsLoggedAndTheProgramGoesOn)
+{
+    lwtest::AllowQtWarnings warned; // the reason also goes to the shell's logging category
+    lwtest::ShellEnv env;
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    const qsizetype before = env.account().logLines().size();
+    mdlMain::InstallQtLook(qApp, {empty.path()});
+    const QStringList lines = env.account().logLines();
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("InstallQtLook"))) << lines.last().toStdString();
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("qtbase_zh_CN.qm"))) << lines.last().toStdString();
+    EXPECT_TRUE(lines.last().contains(empty.path())) << lines.last().toStdString();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
 } // namespace

@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -65,6 +67,13 @@ QString skinVariantText(const mdlSkin::SkinDescription &d)
     for (const mdlSkin::SkinVariant &v : d.variants)
         parts << v.iniFile + QLatin1Char(':') + v.colorScheme + QLatin1Char('/') + v.fontSize;
     return d.name + QLatin1Char('=') + parts.join(QLatin1Char(' '));
+}
+
+// Chooses an entry of a list of the options window by the name the settings store (the list shows its
+// caption); a name the list does not hold chooses nothing.
+void selectName(QComboBox *list, const QString &name)
+{
+    list->setCurrentIndex(list->findData(name));
 }
 
 std::string skinS(const QString &s)
@@ -365,15 +374,15 @@ TEST_F(Skins, TheOptionsWindowSavesReadsBackAndTheNextStartLooksTheSame)
         if (c.row >= 0)
             f->lstSkins->setCurrentRow(c.row);
         if (*c.color)
-            f->cboColorScheme->setCurrentText(QString::fromLatin1(c.color));
+            selectName(f->cboColorScheme, QString::fromLatin1(c.color));
         if (*c.size)
-            f->cboFontSize->setCurrentText(QString::fromLatin1(c.size));
+            selectName(f->cboFontSize, QString::fromLatin1(c.size));
         if (c.theme >= 0)
             f->optCommandBarTheme[c.theme]->click();
         else
             f->optOlive->click();
         f->chkSaveToolBar->setChecked(c.saveToolBar);
-        f->cmbFontSize->setCurrentText(QString::fromLatin1(c.programFont));
+        selectName(f->cmbFontSize, QString::fromLatin1(c.programFont));
         f->cmdOK->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(frmOption::Instance(), nullptr) << "closed by 确  定";
@@ -407,10 +416,10 @@ TEST_F(Skins, TheOptionsWindowSavesReadsBackAndTheNextStartLooksTheSame)
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->lstSkins->currentRow(), c.skinFile);
         if (c.skinFile >= 0) {
-            EXPECT_EQ(f->cboColorScheme->currentText(), QString::fromLatin1(c.color));
-            EXPECT_EQ(f->cboFontSize->currentText(), QString::fromLatin1(c.size));
+            EXPECT_EQ(f->cboColorScheme->currentData().toString(), QString::fromLatin1(c.color));
+            EXPECT_EQ(f->cboFontSize->currentData().toString(), QString::fromLatin1(c.size));
         }
-        EXPECT_EQ(f->cmbFontSize->currentText(), QString::fromLatin1(c.programFont));
+        EXPECT_EQ(f->cmbFontSize->currentData().toString(), QString::fromLatin1(c.programFont));
         EXPECT_TRUE(f->optCommandBarTheme[gVisualTheme]->isChecked());
         EXPECT_EQ(f->chkSaveToolBar->isChecked(), c.saveToolBar);
         f->cmdCancel->click();
@@ -466,9 +475,9 @@ TEST_F(Skins, BadStoredSettingsOpenTheWindowAndCancelLosesNothing)
         ASSERT_NE(f, nullptr);
         EXPECT_TRUE(f->findChild<QRadioButton *>(QString::fromLatin1(c.source))->isChecked());
         EXPECT_EQ(f->lstSkins->currentRow(), c.row);
-        EXPECT_EQ(f->cboColorScheme->currentText(), QString::fromLatin1(c.shownColor));
-        EXPECT_EQ(f->cboFontSize->currentText(), QString::fromLatin1(c.shownSize));
-        EXPECT_EQ(f->cmbFontSize->currentText(), QString::fromLatin1(c.shownFont));
+        EXPECT_EQ(f->cboColorScheme->currentData().toString(), QString::fromLatin1(c.shownColor));
+        EXPECT_EQ(f->cboFontSize->currentData().toString(), QString::fromLatin1(c.shownSize));
+        EXPECT_EQ(f->cmbFontSize->currentData().toString(), QString::fromLatin1(c.shownFont));
         for (int i = 0; i < mdlSkin::kThemeCount; ++i)
             EXPECT_EQ(f->optCommandBarTheme[i]->isChecked(), i == c.checkedTheme) << i;
         f->cmdCancel->click();
@@ -476,6 +485,60 @@ TEST_F(Skins, BadStoredSettingsOpenTheWindowAndCancelLosesNothing)
         for (const auto &[name, value] : values)
             EXPECT_EQ(stored(name), value) << name;
     }
+}
+
+// The options window speaks Chinese: its check boxes, buttons and labels, and the entries of its lists,
+// behind which the names the settings and the skin descriptions use stay; a name of a skin author's own
+// shows as written.
+TEST_F(Skins, TheOptionsWindowShowsChineseCaptionsOverTheStoredNames)
+{
+    store({{"SkinType", QStringLiteral("0")}, {"SkinFile", QStringLiteral("0")}, {"SkinColor", QStringLiteral("Silver")},
+           {"SkinFontSize", QStringLiteral("NormalSize")}, {"SysFontSize", QStringLiteral("MiddleSize")}});
+    env.recreateMain();
+    frmOption *f = openOptions();
+    ASSERT_NE(f, nullptr);
+    struct Case {
+        QComboBox *list;
+        const char *name;
+        const char *caption;
+    } cases[] = {
+        {f->cboColorScheme, "Blue", "蓝色"},      {f->cboColorScheme, "Silver", "银灰色"},
+        {f->cboFontSize, "NormalSize", "标准字号"}, {f->cboFontSize, "LargeSize", "大号字"},
+        {f->cmbFontSize, "NormalSize", "标准字号"}, {f->cmbFontSize, "MiddleSize", "中号字"},
+        {f->cmbFontSize, "LargeSize", "大号字"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int index = c.list->findData(QString::fromLatin1(c.name));
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(c.list->itemText(index), QString::fromUtf8(c.caption));
+    }
+    EXPECT_EQ(f->cboColorScheme->currentText(), QStringLiteral("银灰色")) << "the stored variant, under its caption";
+    EXPECT_EQ(f->cmbFontSize->currentText(), QStringLiteral("中号字"));
+    EXPECT_EQ(mdlSkin::SchemeCaption(QStringLiteral("Green")), QStringLiteral("绿色"));
+    EXPECT_EQ(mdlSkin::SchemeCaption(QStringLiteral("Purple")), QStringLiteral("Purple"));
+    EXPECT_EQ(mdlSkin::FontSizeCaption(QStringLiteral("Tiny")), QStringLiteral("Tiny"));
+
+    const QRegularExpression englishWord(QStringLiteral("[A-Za-z]{2,}"));
+    QStringList english;
+    for (const QAbstractButton *b : f->findChildren<QAbstractButton *>())
+        if (englishWord.match(b->text()).hasMatch())
+            english << b->text();
+    for (const QLabel *l : f->findChildren<QLabel *>())
+        if (englishWord.match(l->text()).hasMatch())
+            english << l->text();
+    for (const QGroupBox *g : f->findChildren<QGroupBox *>())
+        if (englishWord.match(g->title()).hasMatch())
+            english << g->title();
+    EXPECT_TRUE(english.isEmpty()) << skinS(english.join(QStringLiteral(" | ")));
+    // The Qt styles come under captions too.
+    f->optSystemSkins->click();
+    ASSERT_GT(f->lstSkins->count(), 0);
+    const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+    for (int i = 0; i < f->lstSkins->count(); ++i)
+        EXPECT_TRUE(chinese.match(f->lstSkins->item(i)->text()).hasMatch()) << skinS(f->lstSkins->item(i)->text());
+    f->cmdCancel->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The skins the build puts beside the program: the one a new user starts with is there, and every

@@ -6,7 +6,11 @@
 #include "core/mdlRegPos.h"
 #include "platform/db/Quarrydb11.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QWidget>
 
@@ -114,6 +118,43 @@ TEST(WindowPlacement, AWindowLargerThanTheScreenOrOffItIsBroughtInside)
         EXPECT_TRUE(area.contains(f.form.geometry())) << "window " << f.form.geometry().x() << ","
                                                       << f.form.geometry().y() << " " << f.form.width() << "x"
                                                       << f.form.height();
+    }
+}
+
+// A list window stored in the wide workspace of a larger screen opens inside the workspace it has now.
+TEST(WindowPlacement, AWorkspaceChildIsBroughtInsideItsWorkspace)
+{
+    PlacementFixture f;
+    QMainWindow main;
+    auto *mdi = new QMdiArea(&main);
+    main.setCentralWidget(mdi);
+    main.resize(700, 500);
+    main.show();
+    QApplication::processEvents();
+    const QRect room = mdi->viewport()->rect();
+    ASSERT_TRUE(room.isValid());
+    struct Case {
+        const char *name;
+        const char *entry;
+        QRect stored; // pixels
+    } cases[] = {
+        {"wider and taller than the workspace", "frmListA", {0, 0, 1000, 620}},
+        {"beyond the right and bottom edges", "frmListB", {600, 400, 300, 200}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QMdiSubWindow *sub = mdi->addSubWindow(new QWidget);
+        sub->setObjectName(QString::fromLatin1(c.entry));
+        sub->show();
+        f.store(QStringLiteral("('%1', 0, %2, %3, %4, %5)")
+                    .arg(QString::fromLatin1(c.entry))
+                    .arg(f.tw(c.stored.x()))
+                    .arg(f.tw(c.stored.y()))
+                    .arg(f.tw(c.stored.width()))
+                    .arg(f.tw(c.stored.height())));
+        mdlReg::LoadFormPos(sub);
+        EXPECT_TRUE(room.contains(sub->geometry()))
+            << sub->geometry().x() << "," << sub->geometry().y() << " " << sub->width() << "x" << sub->height();
     }
 }
 

@@ -30,6 +30,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/KeyedTree.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/EditorApproval.h"
 #include "records/editor/EditorCodes.h"
@@ -553,7 +554,13 @@ void dlgInputEx::InitFormMode()
         initLineButtons();
         if (mlngOperType == 3 || mlngOperType == 5)
             LoadProp();
-        resize(width(), std::max(height(), 720));
+        // Room for the lines below the fields, as much as the screen has (the fields scroll).
+        const QRect area = lw::ui::FitArea(this);
+        const QMargins frame = lw::ui::FitFrameMargins(this);
+        int h = std::max(height(), 720);
+        if (area.isValid())
+            h = std::min(h, area.height() - frame.top() - frame.bottom());
+        resize(width(), h);
     }
     lblTXM->setVisible(mlngPropType > 0 && mlngGridType != 6022);
     txtBarCode->setVisible(mlngPropType > 0 && mlngGridType != 6022);
