@@ -13,6 +13,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QCheckBox>
 #include <QDate>
 #include <QFile>
