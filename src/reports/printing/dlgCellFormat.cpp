@@ -125,8 +125,11 @@ dlgCellFormat::dlgCellFormat(CellFormatPage page, const lwprint::SheetCell &curr
         int row = 0;
         if (page == CellFormatPage::Time) {
             const QStringList formats = timeFormats();
-            for (int i = 0; i < formats.size(); ++i)
-                m_list->addItem(formats[i].isEmpty() ? QStringLiteral("不设时间格式") : formats[i]);
+            // Each format as it shows a sample date, with its pattern.
+            const QString sample = QStringLiteral("2026-12-13 08:30:15");
+            for (const QString &f : formats)
+                m_list->addItem(f.isEmpty() ? QStringLiteral("不设时间格式")
+                                            : lwprint::formatDateValue(sample, f) + QStringLiteral("    （") + f + QStringLiteral("）"));
             row = std::max(0, int(formats.indexOf(current.dateFormat)));
         } else if (page == CellFormatPage::Number) {
             const QList<int> kinds = numberKinds();
@@ -287,9 +290,12 @@ void dlgCellShift::setShift(int shift)
 
 void dlgCellShift::accept()
 {
-    if (onShift)
-        onShift(shift());
+    // The question goes away first: a refusal the command tells comes up on its own.
+    const int chosen = shift();
+    const std::function<void(int)> run = onShift;
     QDialog::accept();
+    if (run)
+        run(chosen);
 }
 
 } // namespace lwreports
