@@ -84,6 +84,7 @@ dlgCellFormat::dlgCellFormat(CellFormatPage page, const lwprint::SheetCell &curr
 {
     setObjectName(QStringLiteral("dlgCellFormat"));
     setWindowTitle(QString::fromUtf8(cellFormatTitle(page)));
+    setMinimumWidth(420);
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     m_sample = new QLabel(this);
