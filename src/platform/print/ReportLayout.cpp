@@ -495,7 +495,7 @@ QString pageCellText(const FilledReport &rep, const PageLayout &layout, int page
 {
     const SheetCell &cell = rep.sheet.cell(row, col);
     if (!cell.text.startsWith(QLatin1Char('=')))
-        return formatCellValue(cell.text, cell.numberKind, cell.decimals);
+        return formatCellValue(cell.text, cell);
     LayoutEvalContext ctx(rep, rep.rows[size_t(row - 1)].record);
     ctx.layout = &layout;
     ctx.pageIndex = page;
@@ -503,7 +503,7 @@ QString pageCellText(const FilledReport &rep, const PageLayout &layout, int page
     if (!res.ok)
         return res.value.toString();
     return formatCellValue(res.value.typeId() == QMetaType::Double ? QVariant(layoutResultText(res.value)) : res.value,
-                           cell.numberKind, cell.decimals);
+                           cell);
 }
 
 QVariant pageCellValue(const FilledReport &rep, const PageLayout &layout, int page, int row, int col)
@@ -521,6 +521,12 @@ QVariant pageCellValue(const FilledReport &rep, const PageLayout &layout, int pa
     }
     if (cell.numberKind == 8 && v.typeId() == QMetaType::Double)
         return layoutResultText(v);
+    // A date shown in the cell's time format goes out as that text.
+    if (!cell.dateFormat.isEmpty()) {
+        const QString shown = formatDateValue(v, cell.dateFormat);
+        if (!shown.isEmpty())
+            return shown;
+    }
     return v;
 }
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -77,7 +78,7 @@ bool SheetCell::operator==(const SheetCell &o) const
            && hAlign == o.hAlign && vAlign == o.vAlign && wrap == o.wrap && textColor == o.textColor
            && backColor == o.backColor && left == o.left && top == o.top && right == o.right
            && bottom == o.bottom && slash == o.slash && cellType == o.cellType && userValue == o.userValue
-           && userString == o.userString && picture == o.picture;
+           && userString == o.userString && dateFormat == o.dateFormat && picture == o.picture;
 }
 
 bool SheetCell::isDefault() const
@@ -318,6 +319,148 @@ void ReportSheet::clearRange(int r1, int c1, int r2, int c2)
     m_modified = true;
 }
 
+namespace {
+
+const char *const kSheetCutsMergeText = "不能对组合单元格的一部分进行此操作，请先取消单元组合或把整个组合区域选上！";
+
+bool sheetRangesOverlap(const SheetRange &a, const SheetRange &b)
+{
+    return !(a.r2 < b.r1 || a.r1 > b.r2 || a.c2 < b.c1 || a.c1 > b.c2);
+}
+
+} // namespace
+
+bool ReportSheet::normaliseRange(int &r1, int &c1, int &r2, int &c2)
+{
+    if (r1 > r2)
+        std::swap(r1, r2);
+    if (c1 > c2)
+        std::swap(c1, c2);
+    if (!isValid(r1, c1)) {
+        m_lastError = QStringLiteral("所选单元格不在报表中");
+        return false;
+    }
+    r2 = std::min(r2, getRowCount());
+    c2 = std::min(c2, m_colCount);
+    return true;
+}
+
+bool ReportSheet::insertCells(int r1, int c1, int r2, int c2, int shift)
+{
+    if (!normaliseRange(r1, c1, r2, c2))
+        return false;
+    if (shift == CellShiftRows) {
+        insertRows(r1, r2 - r1 + 1);
+        return true;
+    }
+    if (shift == CellShiftColumns) {
+        insertColumns(c1, c2 - c1 + 1);
+        return true;
+    }
+    const bool along = shift == CellShiftRow;
+    if (!along && shift != CellShiftColumn) {
+        m_lastError = QStringLiteral("无效的插入方式：%1").arg(shift);
+        return false;
+    }
+    const int n = along ? c2 - c1 + 1 : r2 - r1 + 1;
+    // The cells that move: along the rows r1..r2 from column c1 on, or down the columns c1..c2 from row r1 on.
+    const SheetRange moving = along ? SheetRange{r1, c1, r2, m_colCount} : SheetRange{r1, c1, getRowCount(), c2};
+    int last = 0;   // the farthest column (row) of something that moves
+    for (const SheetRange &m : m_merges) {
+        if (!sheetRangesOverlap(m, moving))
+            continue;
+        if (!(m.r1 >= moving.r1 && m.r2 <= moving.r2 && m.c1 >= moving.c1 && m.c2 <= moving.c2)) {
+            m_lastError = QString::fromUtf8(kSheetCutsMergeText);
+            return false;
+        }
+        last = std::max(last, along ? m.c2 : m.r2);
+    }
+    for (int r = moving.r1; r <= moving.r2; ++r)
+        for (int c = moving.c1; c <= moving.c2; ++c)
+            if (!m_cells[size_t(r - 1)][size_t(c - 1)].isDefault())
+                last = std::max(last, along ? c : r);
+    if (along && last + n > m_colCount)
+        setColCount(last + n);
+    if (!along && last + n > getRowCount())
+        setRowCount(last + n);
+    if (along) {
+        for (int r = r1; r <= r2; ++r) {
+            auto &row = m_cells[size_t(r - 1)];
+            row.insert(row.begin() + (c1 - 1), size_t(n), SheetCell());
+            row.resize(size_t(m_colCount));
+        }
+    } else {
+        for (int c = c1; c <= c2; ++c) {
+            for (int r = getRowCount(); r >= r1 + n; --r)
+                m_cells[size_t(r - 1)][size_t(c - 1)] = m_cells[size_t(r - n - 1)][size_t(c - 1)];
+            for (int r = r1; r < r1 + n; ++r)
+                m_cells[size_t(r - 1)][size_t(c - 1)] = SheetCell();
+        }
+    }
+    for (SheetRange &m : m_merges)
+        if (sheetRangesOverlap(m, moving)) {
+            (along ? m.c1 : m.r1) += n;
+            (along ? m.c2 : m.r2) += n;
+        }
+    m_modified = true;
+    return true;
+}
+
+bool ReportSheet::deleteCells(int r1, int c1, int r2, int c2, int shift)
+{
+    if (!normaliseRange(r1, c1, r2, c2))
+        return false;
+    if (shift == CellShiftRows) {
+        deleteRows(r1, r2);
+        return true;
+    }
+    if (shift == CellShiftColumns) {
+        deleteColumns(c1, c2);
+        return true;
+    }
+    const bool along = shift == CellShiftRow;
+    if (!along && shift != CellShiftColumn) {
+        m_lastError = QStringLiteral("无效的删除方式：%1").arg(shift);
+        return false;
+    }
+    const int n = along ? c2 - c1 + 1 : r2 - r1 + 1;
+    const SheetRange gone{r1, c1, r2, c2};
+    const SheetRange moving = along ? SheetRange{r1, c1, r2, m_colCount} : SheetRange{r1, c1, getRowCount(), c2};
+    for (const SheetRange &m : m_merges) {
+        if (!sheetRangesOverlap(m, moving))
+            continue;
+        const bool inside = m.r1 >= moving.r1 && m.r2 <= moving.r2 && m.c1 >= moving.c1 && m.c2 <= moving.c2;
+        const bool deleted = m.r1 >= r1 && m.r2 <= r2 && m.c1 >= c1 && m.c2 <= c2;
+        if (!inside || (!deleted && sheetRangesOverlap(m, gone))) {
+            m_lastError = QString::fromUtf8(kSheetCutsMergeText);
+            return false;
+        }
+    }
+    if (along) {
+        for (int r = r1; r <= r2; ++r) {
+            auto &row = m_cells[size_t(r - 1)];
+            row.erase(row.begin() + (c1 - 1), row.begin() + c2);
+            row.resize(size_t(m_colCount));
+        }
+    } else {
+        const int rows = getRowCount();
+        for (int c = c1; c <= c2; ++c) {
+            for (int r = r1; r + n <= rows; ++r)
+                m_cells[size_t(r - 1)][size_t(c - 1)] = m_cells[size_t(r + n - 1)][size_t(c - 1)];
+            for (int r = std::max(r1, rows - n + 1); r <= rows; ++r)
+                m_cells[size_t(r - 1)][size_t(c - 1)] = SheetCell();
+        }
+    }
+    std::erase_if(m_merges, [&](const SheetRange &m) { return sheetRangesOverlap(m, gone); });
+    for (SheetRange &m : m_merges)
+        if (sheetRangesOverlap(m, moving)) {
+            (along ? m.c1 : m.r1) -= n;
+            (along ? m.c2 : m.r2) -= n;
+        }
+    m_modified = true;
+    return true;
+}
+
 void ReportSheet::mergeRange(int r1, int r2, int c1, int c2)
 {
     if (r1 > r2)
@@ -517,6 +660,8 @@ QByteArray ReportSheet::toJson() const
                 o.insert(QStringLiteral("userValue"), cell.userValue);
             if (!cell.userString.isEmpty())
                 o.insert(QStringLiteral("userString"), cell.userString);
+            if (!cell.dateFormat.isEmpty())
+                o.insert(QStringLiteral("dateFormat"), cell.dateFormat);
             if (!cell.picture.isEmpty())
                 o.insert(QStringLiteral("picture"), QString::fromLatin1(cell.picture.toBase64()));
             cells.append(o);
@@ -636,6 +781,7 @@ bool ReportSheet::fromJson(const QByteArray &json)
         cell.cellType = std::clamp(o.value(QStringLiteral("cellType")).toInt(), 0, 4);
         cell.userValue = o.value(QStringLiteral("userValue")).toDouble();
         cell.userString = o.value(QStringLiteral("userString")).toString();
+        cell.dateFormat = o.value(QStringLiteral("dateFormat")).toString();
         cell.picture = QByteArray::fromBase64(o.value(QStringLiteral("picture")).toString().toLatin1());
     }
     for (const QJsonValue &v : root.value(QStringLiteral("merges")).toArray()) {
@@ -774,6 +920,55 @@ QString formatCellValue(const QVariant &value, int numberKind, int decimals)
     default:
         return value.toString();
     }
+}
+
+QString formatDateValue(const QVariant &value, const QString &format)
+{
+    if (format.isEmpty() || !value.isValid() || value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(format);
+    case QMetaType::QDate:
+        return value.toDate().startOfDay().toString(format);
+    case QMetaType::QTime:
+        return QDateTime(QDate(2000, 1, 1), value.toTime()).toString(format);
+    case QMetaType::QString:
+        break;
+    default:
+        return QString();
+    }
+    const QString t = value.toString().trimmed();
+    // A date needs its year first: a plain number (an amount, a code) is never taken for one.
+    static const char *const kDateTimes[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm:ss",
+                                             "yyyy-MM-ddTHH:mm",    "yyyy/M/d H:mm:ss", "yyyy/M/d H:mm",
+                                             "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss.zzz"};
+    for (const char *f : kDateTimes) {
+        const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
+        if (dt.isValid())
+            return dt.toString(format);
+    }
+    for (const char *f : {"yyyy-MM-dd", "yyyy/M/d", "yyyy-M-d"}) {
+        const QDate d = QDate::fromString(t, QLatin1String(f));
+        if (d.isValid())
+            return d.startOfDay().toString(format);
+    }
+    for (const char *f : {"HH:mm:ss", "HH:mm", "H:mm:ss", "H:mm"}) {
+        const QTime tm = QTime::fromString(t, QLatin1String(f));
+        if (tm.isValid())
+            return QDateTime(QDate(2000, 1, 1), tm).toString(format);
+    }
+    return QString();
+}
+
+QString formatCellValue(const QVariant &value, const SheetCell &cell)
+{
+    if (!cell.dateFormat.isEmpty()) {
+        const QString shown = formatDateValue(value, cell.dateFormat);
+        if (!shown.isEmpty())
+            return shown;
+    }
+    return formatCellValue(value, cell.numberKind, cell.decimals);
 }
 
 void installFontSubstitutes()

@@ -49,6 +49,8 @@ struct SheetFont {
     }
 };
 
+enum CellShift { CellShiftRow = 0, CellShiftColumn = 1, CellShiftRows = 2, CellShiftColumns = 3 };
+
 enum CellType { CellNormal = 0, CellFinanceHead = 1, CellFinanceAmount = 2, CellBarCode = 3, CellPicture = 4 };
 
 // Number display kinds: 0 as stored, 1 number with decimals, 4 percentage, 5 thousands separators, 8 text.
@@ -67,6 +69,8 @@ struct SheetCell {
     int cellType = CellNormal;
     double userValue = 0;
     QString userString;
+    // Time display of a date or time value ("yyyy-MM-dd", "hh:mm" ...); empty: the value as it comes.
+    QString dateFormat;
     QByteArray picture;      // PNG of a picture cell
     bool operator==(const SheetCell &o) const;
     bool isDefault() const;
@@ -139,6 +143,14 @@ public:
     // The control's row insertion for a range: whole rows are inserted at r1 (r2 - r1 + 1 of them).
     void insertRangeRows(int r1, int c1, int r2, int c2, bool shiftDown);
     void clearRange(int r1, int c1, int r2, int c2);   // texts only
+    // Inserting or deleting the cells of a range. `shift` says what makes room or closes the gap:
+    // CellShiftRow - the cells right of the range move along their rows (right on insert, left on
+    // delete); CellShiftColumn - the cells below move along their columns (down, up); CellShiftRows /
+    // CellShiftColumns - whole rows or columns are inserted or deleted. Nothing is pushed off the sheet:
+    // it grows when a cell that is not empty would move past its edge. A merged range that the move
+    // would cut apart refuses the command: false with lastError(), the sheet unchanged.
+    bool insertCells(int r1, int c1, int r2, int c2, int shift);
+    bool deleteCells(int r1, int c1, int r2, int c2, int shift);
 
     // --- merges ---
     // Argument order as the callers pass it: first row, last row, first column, last column.
@@ -193,6 +205,7 @@ public:
 
 private:
     void forEdge(int r1, int c1, int r2, int c2, int kind, const CellBorder &border);
+    bool normaliseRange(int &r1, int &c1, int &r2, int &c2);
     void shiftMergesRows(int at, int delta);
 
     std::vector<std::vector<SheetCell>> m_cells;
@@ -210,6 +223,13 @@ private:
 // The text a cell shows for a value by its number format (kind and decimals); a value that is not a
 // number is shown as it is.
 QString formatCellValue(const QVariant &value, int numberKind, int decimals);
+// The text a cell shows for a value: a date or time by the cell's time format (a value that is no date
+// or time keeps the number format), else by its number format.
+QString formatCellValue(const QVariant &value, const SheetCell &cell);
+// A date, a date and time or a time of day as the cell's time format `format` writes it; an empty text
+// when the value is none of these (the ISO forms "2026-12-13", "2026-12-13 08:30:00", "2026-12-13T08:30",
+// "2026/12/13", "08:30:15", or a date value).
+QString formatDateValue(const QVariant &value, const QString &format);
 
 // Maps the Chinese face names the templates use ("宋体", "黑体", "楷体" ...) to the fonts the machine has.
 // Safe to call more than once; needs a QGuiApplication.

@@ -78,7 +78,7 @@ void SheetDesignDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     if (code)
         shown.textColor = qRgb(0, 0, 160);
     lwprint::paintSheetCell(*painter, shown, QRectF(option.rect).adjusted(0, 0, -1, -1),
-                            code ? cell.text : lwprint::formatCellValue(cell.text, cell.numberKind, cell.decimals),
+                            code ? cell.text : lwprint::formatCellValue(cell.text, cell),
                             1.0);
     const lwprint::SheetRange m = model->sheet()->mergedRange(index.row() + 1, index.column() + 1);
     lwprint::paintCellBorders(*painter, cell, model->sheet()->cell(m.r2, m.c2), QRectF(option.rect).adjusted(0, 0, -1, -1),

@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -112,6 +113,17 @@ frmPreview::frmPreview(QWidget *parent) : QWidget(parent, Qt::Window)
     m_design->setItemDelegate(new lwreports::SheetDesignDelegate(m_design));
     m_design->setShowGrid(true);
     m_design->setGridStyle(Qt::DotLine);
+    m_design->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_design, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        // A right click on a cell outside the selection makes that cell the current one first.
+        const QModelIndex at = m_design->indexAt(pos);
+        if (at.isValid() && !m_design->selectionModel()->isSelected(at))
+            m_design->setCurrentIndex(at);
+        QMenu *menu = BuildContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_design->viewport()->mapToGlobal(pos));
+    });
+    connect(m_design->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { SelectionChanged(); });
     m_tabs->addTab(m_preview, QStringLiteral("预览"));
     m_tabs->addTab(m_design, QStringLiteral("设计"));
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int i) { onTabChanged(i); });
@@ -215,6 +227,33 @@ void frmPreview::Show(bool modal)
 void frmPreview::FormLoad()
 {
     mdlReg::LoadFormPos(this);
+    // The window's items of the sheet's context menu, added once.
+    if (!m_menuAdded) {
+        m_menuAdded = true;
+        struct Item {
+            const char *caption;
+            const char *script;
+            int kind;
+        };
+        static const Item kItems[] = {
+            {"", "", 3},
+            {"设置取数向导", "OnStatWizard", 1},
+            {"1", "1", 3},
+            {"设置单元字体", "OnChooseFont", 1},
+            {"设置单元时间格式", "OnSetCellExcelFormat", 1},
+            {"设置单元数字显示格式", "OnSetCellShowStyle", 1},
+            {"设置单元条形码", "OnSetCellBarCodeType", 1},
+            {"", "", 3},
+            {"设置用户自定义数值", "OnSetCellUserValue", 1},
+            {"设置用户自定义字符串", "OnSetCellUserStringValue", 1},
+            {"设置文字自动换行", "AutoWrap", 2},
+        };
+        BeginCustomMenu(QStringLiteral("自定义测试"), 6000, 20000);
+        const QModelIndex cur = m_design->currentIndex();
+        const bool wrap = cur.isValid() && m_rpt.cell(cur.row() + 1, cur.column() + 1).wrap;
+        for (const Item &i : kItems)
+            AddPopupMenuItem(QString::fromUtf8(i.caption), QString::fromLatin1(i.script), i.kind, i.kind == 2 && wrap);
+    }
     int view = mlngViewType;
     OpenRptFile(mstrFileName, view, false);
     mlngLoaded = 1;
@@ -351,6 +390,8 @@ void frmPreview::PrintPreviewEx(bool previewMode, int lOpentype, int)
         mdlSystem::ProgressValue(30);
         m_filled.calculateReport();
         mdlSystem::ProgressValue(50);
+        mdlSystem::ProgressOff();
+        mdlSystem::ProgressOn(QStringLiteral("正在设置报表格式，请稍候！"));
         if (!m_lastQueryError.isEmpty())
             m_status->setText(m_lastQueryError);
         else if (!m_filled.result().missingFields.isEmpty())
@@ -617,6 +658,12 @@ void frmPreview::chkMainSub_Click()
 
 void frmPreview::RefreshDesign()
 {
+    // The selection outlives the reload, so that the next command acts on the same cells.
+    int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    const bool had = SelectionRange(r1, c1, r2, c2);
     m_model->reload();
     lwreports::applySheetLayout(m_design, m_rpt);
+    if (had && m_rpt.isValid(r1, c1))
+        SelectRange(r1, c1, std::min(r2, m_rpt.getRowCount()), std::min(c2, m_rpt.getColCount()));
+    SelectionChanged();
 }

@@ -22,6 +22,7 @@
 
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -38,7 +39,9 @@ class FlexGrid;
 namespace lwreports {
 class SheetDesignModel;
 class dlgSheetQuery;
+struct SheetFieldChoice;
 }
+class QMenu;
 class Quarrydb11;
 
 using RptParms = QHash<QString, QString>;
@@ -124,6 +127,33 @@ public:
     void SelectRange(int r1, int c1, int r2, int c2);
     void ApplyFont(const QString &family, double points);
     QComboBox *cmbLineStyle() const { return m_cmbLineStyle; }
+    QComboBox *cmbFontName() const { return m_cmbFontName; }
+    QComboBox *cmbFontSize() const { return m_cmbFontSize; }
+    // The tool-bar button of a designer key ("Bold", "insert cell" ...), nullptr when there is none.
+    QAction *DesignAction(const QString &key) const { return m_keyActions.value(key); }
+
+    // The sheet's context menu in the designer: the sheet's own clipboard and cell entries, then the
+    // window's items. An item's script is the designer key that it runs; kind 1 a command, 2 a check
+    // item, 3 a separator.
+    struct PopupItem {
+        QString caption;
+        QString script;
+        int kind = 1;
+        bool checked = false;
+    };
+    void BeginCustomMenu(const QString &name, int firstId, int lastId);
+    void AddPopupMenuItem(const QString &caption, const QString &script, int kind, bool checked);
+    void RemovePopupMenuItem(const QString &caption);
+    const QList<PopupItem> &PopupItems() const { return m_popupItems; }
+    // The menu as it is shown at a right click (the caller owns it).
+    QMenu *BuildContextMenu();
+    // The current cell changed: the buttons and font boxes show its format and the wrap item its tick.
+    void SelectionChanged();
+    // The fields the template's data offer to the data wizard: of the main record (main) or of the
+    // detail records, the caller's data first, then those the template already names.
+    QStringList TemplateFields(bool main) const;
+    // The cell text of a data-wizard choice, or empty with the reason.
+    QString FieldCellText(const lwreports::SheetFieldChoice &choice, QString *error) const;
 
     // The shared routine of the preview and of the preview dialog: paints every page on the printer.
     void PaintRequested(QPrinter *printer);
@@ -136,6 +166,8 @@ private:
     void BuildDesignBars();
     void AdjustRptChange(int view);
     void chkMainSub_Click();
+    void ApplyCellFont(const lwprint::SheetFont &font);
+    void GrowRowsForFont(int r1, int r2, double points);
     void onTabChanged(int index);
     bool sendJob(const lwprint::PrintTarget &target);
 
@@ -178,4 +210,8 @@ private:
     QComboBox *m_cmbFontName = nullptr;
     QComboBox *m_cmbFontSize = nullptr;
     QLabel *m_status = nullptr;
+    QHash<QString, QAction *> m_keyActions;
+    QString m_menuName;
+    QList<PopupItem> m_popupItems;
+    bool m_menuAdded = false;
 };

@@ -4,12 +4,17 @@
 
 #include "core/mdlFile.h"
 #include "core/mdlFilePaths.h"
+#include "platform/db/Recordset.h"
 #include "core/mdlSettings.h"
 #include "platform/print/SheetClipboard.h"
 #include "platform/print/SheetFormula.h"
+#include "platform/print/SheetFunctionForms.h"
+#include "platform/print/SheetQuery.h"
 #include "platform/ui/DialogHub.h"
 #include "reports/printing/SheetDesignView.h"
 #include "reports/printing/clsPrint.h"
+#include "reports/printing/dlgCellFormat.h"
+#include "reports/printing/dlgSheetFieldWizard.h"
 #include "reports/printing/dlgSheetFunction.h"
 #include "reports/printing/dlgSheetQuery.h"
 #include "startup/mdlSystemEnv.h"
@@ -26,6 +31,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -88,6 +94,7 @@ void frmPreview::BuildDesignBars()
         QAction *a = bar->addAction(QString::fromUtf8(tip), this, [this, key] { DesignCommand(QString::fromLatin1(key)); });
         a->setObjectName(QString::fromLatin1(key));
         a->setToolTip(QString::fromUtf8(tip));
+        m_keyActions.insert(QString::fromLatin1(key), a);
         return a;
     };
     auto addMenu = [this](QToolBar *bar, const char *key, const char *tip, const QStringList &items) {
@@ -104,6 +111,7 @@ void frmPreview::BuildDesignBars()
     };
     QToolBar *t = m_tbDesign;
     t->clear();
+    m_keyActions.clear();
     add(t, "Open", "打开");
     add(t, "Save", "保存");
     add(t, "SaveAs", "另存为");
@@ -158,9 +166,11 @@ void frmPreview::BuildDesignBars()
     add(x, "cell combination", "单元组合");
     add(x, "cell uncombination", "单元取消组合");
     x->addSeparator();
+    add(x, "insert cell", "插入单元格");
     add(x, "insert row", "前插行");
     add(x, "insert col", "前插列");
     add(x, "ClearCell", "清除单元");
+    add(x, "DeleteCell", "删除单元");
     add(x, "DeleteRow", "删除行");
     add(x, "DeleteCol", "删除列");
     x->addSeparator();
@@ -168,7 +178,12 @@ void frmPreview::BuildDesignBars()
     add(x, "text color", "字体颜色");
     x->addSeparator();
     add(x, "SumVert", "求和");
+    add(x, "OnSetCellUserStringValue", "设置用户自定义字符串");
     add(x, "SetRowLabel", "设置固定行表头");
+    // The buttons that show the current cell's format pressed or released.
+    for (const char *key : {"Bold", "Italic", "Underline", "AutoWrap", "Horz Left", "Horz Center", "Horz Right", "Vert Top",
+                            "Vert Center", "Vert Bottom", "SetRowLabel"})
+        m_keyActions.value(QString::fromLatin1(key))->setCheckable(true);
     m_cmbFontName = new QComboBox(x);
     m_cmbFontName->setObjectName(QStringLiteral("cmbFontName"));
     m_cmbFontName->setEditable(true);
@@ -227,6 +242,109 @@ bool frmPreview::DesignCommand(const QString &key, int item)
         return true;
     };
 
+    if (key == QLatin1String("insert cell") || key == QLatin1String("DeleteCell")) {
+        if (!hasSel)
+            return false;
+        const bool insert = key == QLatin1String("insert cell");
+        // Window-modal: the selection cannot change while the question is up.
+        auto *dlg = new lwreports::dlgCellShift(insert, this);
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        dlg->onShift = [this, insert, r1, c1, r2, c2, changed](int shift) {
+            const bool done = insert ? m_rpt.insertCells(r1, c1, r2, c2, shift) : m_rpt.deleteCells(r1, c1, r2, c2, shift);
+            if (!done) {
+                lw::MsgBox(m_rpt.lastError(), lw::vbExclamation);
+                return;
+            }
+            changed();
+        };
+        dlg->open();
+        return true;
+    }
+    if (key == QLatin1String("OnChooseFont") || key == QLatin1String("OnSetCellExcelFormat")
+        || key == QLatin1String("OnSetCellShowStyle") || key == QLatin1String("OnSetCellBarCodeType")) {
+        if (!hasSel)
+            return false;
+        const lwreports::CellFormatPage page = key == QLatin1String("OnChooseFont") ? lwreports::CellFormatPage::Font
+                                               : key == QLatin1String("OnSetCellExcelFormat") ? lwreports::CellFormatPage::Time
+                                               : key == QLatin1String("OnSetCellShowStyle") ? lwreports::CellFormatPage::Number
+                                                                                              : lwreports::CellFormatPage::BarCode;
+        auto *dlg = new lwreports::dlgCellFormat(page, m_rpt.cell(r1, c1), this);
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        dlg->onFormat = [this, page, r1, c1, r2, c2, changed](const lwreports::CellFormatChoice &f) {
+            lw::WaitCursor wait;
+            switch (page) {
+            case lwreports::CellFormatPage::Font:
+                ApplyCellFont(f.font);
+                return;
+            case lwreports::CellFormatPage::Time:
+                for (int r = r1; r <= r2; ++r)
+                    for (int c = c1; c <= c2; ++c)
+                        if (lwprint::SheetCell *cell = m_rpt.cellRef(r, c))
+                            cell->dateFormat = f.dateFormat;
+                break;
+            case lwreports::CellFormatPage::Number:
+                m_rpt.setCellNumberFormat(r1, c1, r2, c2, f.numberKind, f.decimals);
+                break;
+            case lwreports::CellFormatPage::BarCode:
+                for (int r = r1; r <= r2; ++r)
+                    for (int c = c1; c <= c2; ++c)
+                        if (lwprint::SheetCell *cell = m_rpt.cellRef(r, c)) {
+                            // Clearing the bar code leaves a finance or picture cell what it is.
+                            if (f.barCode)
+                                cell->cellType = lwprint::CellBarCode;
+                            else if (cell->cellType == lwprint::CellBarCode)
+                                cell->cellType = lwprint::CellNormal;
+                        }
+                break;
+            }
+            changed();
+        };
+        dlg->open();
+        return true;
+    }
+    if (key == QLatin1String("OnSetCellUserValue") || key == QLatin1String("OnSetCellUserStringValue")) {
+        if (!hasSel)
+            return false;
+        const bool number = key == QLatin1String("OnSetCellUserValue");
+        const lwprint::SheetCell &current = m_rpt.cell(r1, c1);
+        bool ok = false;
+        const QString answer = number ? lw::InputBox(QStringLiteral("请输入所选单元的用户自定义数值："), QStringLiteral("设置用户自定义数值"),
+                                                     QString::number(current.userValue, 'g', 15), &ok)
+                                      : lw::InputBox(QStringLiteral("请输入所选单元的用户自定义字符串："),
+                                                     QStringLiteral("设置用户自定义字符串"), current.userString, &ok);
+        if (!ok)
+            return false;
+        double value = 0;
+        if (number) {
+            bool isNumber = answer.trimmed().isEmpty();
+            if (!isNumber)
+                value = answer.trimmed().toDouble(&isNumber);
+            if (!isNumber || !std::isfinite(value)) {
+                lw::MsgBox(QStringLiteral("【%1】不是数值，请输入数值！").arg(answer), lw::vbExclamation);
+                return false;
+            }
+        }
+        return eachCell([&](lwprint::SheetCell &c) {
+                   if (number)
+                       c.userValue = value;
+                   else
+                       c.userString = answer;
+               })
+               && changed();
+    }
+    if (key == QLatin1String("OnStatWizard")) {
+        if (!hasSel)
+            return false;
+        auto *dlg = new lwreports::dlgSheetFieldWizard(TemplateFields(false), TemplateFields(true), this);
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        dlg->setBuilder([this](const lwreports::SheetFieldChoice &c, QString *error) { return FieldCellText(c, error); });
+        dlg->onText = [this, r1, c1, changed](const QString &text) {
+            m_rpt.setCellText(r1, c1, text);
+            changed();
+        };
+        dlg->open();
+        return true;
+    }
     if (key == QLatin1String("DBWizard"))
         return DatabaseWizard() != nullptr;
     if (key == QLatin1String("Open")) {
@@ -531,16 +649,193 @@ void frmPreview::ApplyFont(const QString &family, double points)
                 if (points > 0)
                     cell->font.size = points;
             }
-    // A larger face gets the row height its line needs (at 96 design pixels per inch, with the usual line
-    // spacing); rows that are already high enough keep their height.
-    if (points > 0) {
-        const int need = int(std::ceil(points * 96.0 / 72.0 * 1.4)) + 2;
-        for (int r = r1; r <= r2; ++r)
-            if (m_rpt.rowHeight(r) < need)
-                m_rpt.setRowHeight(r, r, need);
-    }
+    if (points > 0)
+        GrowRowsForFont(r1, r2, points);
     mbDesignChanged = true;
     RefreshDesign();
+}
+
+void frmPreview::GrowRowsForFont(int r1, int r2, double points)
+{
+    // A larger face gets the row height its line needs (at 96 design pixels per inch, with the usual line
+    // spacing); rows that are already high enough keep their height.
+    const int need = int(std::ceil(points * 96.0 / 72.0 * 1.4)) + 2;
+    for (int r = r1; r <= r2; ++r)
+        if (m_rpt.rowHeight(r) < need)
+            m_rpt.setRowHeight(r, r, need);
+}
+
+void frmPreview::ApplyCellFont(const lwprint::SheetFont &font)
+{
+    int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    if (!SelectionRange(r1, c1, r2, c2))
+        return;
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c)
+            if (lwprint::SheetCell *cell = m_rpt.cellRef(r, c))
+                cell->font = font;
+    GrowRowsForFont(r1, r2, font.size);
+    mbDesignChanged = true;
+    RefreshDesign();
+}
+
+void frmPreview::BeginCustomMenu(const QString &name, int, int)
+{
+    // The numbers are the command ids the control reserved for the items; the keys stand in for them here.
+    m_menuName = name;
+    m_popupItems.clear();
+}
+
+void frmPreview::AddPopupMenuItem(const QString &caption, const QString &script, int kind, bool checked)
+{
+    m_popupItems.append(PopupItem{caption, script, kind, checked});
+}
+
+void frmPreview::RemovePopupMenuItem(const QString &caption)
+{
+    m_popupItems.removeIf([&](const PopupItem &i) { return i.kind != 3 && i.caption == caption; });
+}
+
+QMenu *frmPreview::BuildContextMenu()
+{
+    auto *menu = new QMenu(m_design);
+    menu->setObjectName(QStringLiteral("mnuSheet"));
+    auto addKey = [this, menu](const QString &caption, const QString &key, bool checkable, bool checked) {
+        QAction *a = menu->addAction(caption);
+        a->setData(key);
+        a->setCheckable(checkable);
+        a->setChecked(checked);
+        connect(a, &QAction::triggered, this, [this, key] {
+            // The menu is gone by now: what the command asks comes up over the window.
+            QTimer::singleShot(0, this, [this, key] { DesignCommand(key); });
+        });
+        return a;
+    };
+    // The sheet's own entries.
+    addKey(QStringLiteral("剪切"), QStringLiteral("Cut"), false, false);
+    addKey(QStringLiteral("复制"), QStringLiteral("Copy"), false, false);
+    addKey(QStringLiteral("粘贴"), QStringLiteral("Paste"), false, false);
+    menu->addSeparator();
+    addKey(QStringLiteral("插入单元格"), QStringLiteral("insert cell"), false, false);
+    addKey(QStringLiteral("删除单元格"), QStringLiteral("DeleteCell"), false, false);
+    for (const PopupItem &i : m_popupItems) {
+        if (i.kind == 3)
+            menu->addSeparator();
+        else
+            addKey(i.caption, i.script, i.kind == 2, i.checked);
+    }
+    return menu;
+}
+
+void frmPreview::SelectionChanged()
+{
+    if (m_tabs->currentIndex() != 1)
+        return;
+    const QModelIndex cur = m_design->currentIndex();
+    const lwprint::SheetCell &cell = cur.isValid() ? m_rpt.cell(cur.row() + 1, cur.column() + 1) : lwprint::SheetCell();
+    auto press = [this](const char *key, bool on) {
+        if (QAction *a = m_keyActions.value(QString::fromLatin1(key)))
+            a->setChecked(on);
+    };
+    press("Horz Left", cell.hAlign == 1);
+    press("Horz Center", cell.hAlign == 2);
+    press("Horz Right", cell.hAlign == 3);
+    press("Vert Top", cell.vAlign == 1);
+    press("Vert Center", cell.vAlign == 2);
+    press("Vert Bottom", cell.vAlign == 3);
+    press("Bold", cell.font.bold);
+    press("Italic", cell.font.italic);
+    press("Underline", cell.font.underline);
+    press("AutoWrap", cell.wrap);
+    press("SetRowLabel", m_rpt.page().headerRows > 0);
+    if (m_cmbFontSize) {
+        const QSignalBlocker block(m_cmbFontSize);
+        m_cmbFontSize->setEditText(QString::number(qint64(std::nearbyint(cell.font.size))));   // halves to even
+    }
+    if (m_cmbFontName) {
+        const QSignalBlocker block(m_cmbFontName);
+        m_cmbFontName->setEditText(cell.font.family);
+    }
+    m_design->viewport()->update();
+    // The wrap item's tick follows the current cell.
+    RemovePopupMenuItem(QStringLiteral("设置文字自动换行"));
+    AddPopupMenuItem(QStringLiteral("设置文字自动换行"), QStringLiteral("AutoWrap"), 2, cell.wrap);
+}
+
+QStringList frmPreview::TemplateFields(bool main) const
+{
+    QStringList out;
+    auto addField = [&out](const QString &name) {
+        if (!name.isEmpty() && !out.contains(name, Qt::CaseInsensitive))
+            out.append(name);
+    };
+    std::shared_ptr<const lwprint::BoundTable> table = main ? m_tableMain : m_tableSub;
+    const std::shared_ptr<Recordset> &rs = main ? mrsMain : mrsSub;
+    if (table) {
+        for (const QString &f : table->fields)
+            addField(f);
+    } else if (rs) {
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            addField(rs->Fields(i).Name());
+    } else if (!main && !m_rpt.dataQuery().isEmpty()) {
+        // The template's own query names its fields; one row is enough to learn them.
+        if (std::shared_ptr<Quarrydb11> db = QueryDatabase())
+            if (const auto t = lwprint::runSheetQuery(*db, m_rpt.dataQuery(), nullptr, 1))
+                for (const QString &f : t->fields)
+                    addField(f);
+    }
+    for (int r = 1; r <= m_rpt.getRowCount(); ++r)
+        for (int c = 1; c <= m_rpt.getColCount(); ++c) {
+            const QString t = m_rpt.getCellText(r, c).trimmed();
+            const bool isMain = t.startsWith(QLatin1String("@@"));
+            if (t.startsWith(QLatin1Char('@')) && isMain == main)
+                addField(t.mid(isMain ? 2 : 1).trimmed());
+        }
+    return out;
+}
+
+QString frmPreview::FieldCellText(const lwreports::SheetFieldChoice &choice, QString *error) const
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return QString();
+    };
+    QString field = choice.field.trimmed();
+    while (field.startsWith(QLatin1Char('@')))
+        field.remove(0, 1);
+    if (field.isEmpty())
+        return fail(QStringLiteral("请选择字段！"));
+    // The page subtotal's form checks the name: a field a formula can name is one a cell can name.
+    lwprint::FunctionFormArgs args;
+    args.field = field;
+    QString why;
+    const QString subtotal = lwprint::buildFunctionFormula(lwprint::FormFieldPageCount, args, &why);
+    if (subtotal.isEmpty())
+        return fail(why);
+    if (choice.main && choice.form != lwreports::FieldFormValue)
+        return fail(QStringLiteral("每页小计和合计只能对明细记录的字段设置！"));
+    switch (choice.form) {
+    case lwreports::FieldFormValue:
+        return (choice.main ? QStringLiteral("@@") : QStringLiteral("@")) + field;
+    case lwreports::FieldFormPageSubtotal:
+        return subtotal;
+    case lwreports::FieldFormTotal: {
+        const QString ref = QLatin1Char('@') + field;
+        for (int r = 1; r <= m_rpt.getRowCount(); ++r)
+            for (int c = 1; c <= m_rpt.getColCount(); ++c)
+                if (m_rpt.getCellText(r, c).trimmed().compare(ref, Qt::CaseInsensitive) == 0) {
+                    lwprint::FunctionFormArgs sum;
+                    sum.column = lwprint::columnName(c);
+                    sum.firstRow = r;
+                    sum.lastRow = 0;
+                    return lwprint::buildFunctionFormula(lwprint::FormSum, sum, error);
+                }
+        return fail(QStringLiteral("模板中没有字段【%1】的明细单元格，无法合计，请先把该字段放到明细行中！").arg(field));
+    }
+    default:
+        return fail(QStringLiteral("请选择取数方式！"));
+    }
 }
 
 lwreports::dlgSheetQuery *frmPreview::DatabaseWizard()
