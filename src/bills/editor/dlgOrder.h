@@ -319,6 +319,11 @@ public:
     void RunMenuCommand(const QString &key);
     // Recomputes which commands are offered and enabled for the bill's state.
     void UpdateCommandStates();
+    // Which commands the window offers for the way it was opened (modal, see mode, with or without a bill,
+    // the void-not-delete setting); decided once while the window loads.
+    void SetToolBarByMode(bool hasBill);
+    // True when the delete button voids the bill (the account's void-not-delete setting).
+    bool DeleteVoids() const;
     QAction *Action(const QString &key) const;
     // The print template of the bill type.
     QString TemplatePath() const;
