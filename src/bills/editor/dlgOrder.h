@@ -367,6 +367,11 @@ private:
     void startNewBill();
     bool hasStoredBill() const;
     bool saveUnit(clsOrder &order, bool isNew, QString &failure);
+    // The requisition a purchase receipt makes of its goods (inside the save's unit of work).
+    bool buildRequisition(Quarrydb11 &db, const clsOrder &order, mdlJxc::BillError &error);
+    // False, with the message shown, when a stock-take line belongs to another warehouse.
+    bool checkStockTakeWarehouse(const clsOrder &order);
+    QString m_builtRequisition;  // the requisition the last save made; empty: none
     bool numberVoucher(Quarrydb11 &db, const clsOrder &order, mdlJxc::BillError &error);
     bool voucherBalanced();
     void print(bool preview);
