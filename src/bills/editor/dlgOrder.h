@@ -128,6 +128,8 @@ public:
     void UpdateGridByKey(const QString &key, double value);
     // True when the goods lines may be saved (codes, quantities); shows the first refusal.
     bool IsValidMtl(const clsOrder &order);
+    // The checks themselves (IsValidMtl lets them only inform under the setting AutoCKTip 0).
+    bool checkMtlLines(const clsOrder &order);
     // Assembly bills: the item named in the header as a line of the bill (false, with the message shown,
     // when it cannot be stored), and the stored item shown in the header again.
     bool AssemblyItem(mdlJxc::BillLine &item);
