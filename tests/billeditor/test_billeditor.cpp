@@ -108,6 +108,13 @@ TEST(BillEditor, FailedLineSaveKeepsNothingAndTheInput)
     lwtest::scenarioEditorRollbackKeepsInput(env);
 }
 
+TEST(BillEditor, SaveStepsPerBillType)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorSaveStepsPerType(env);
+}
+
 TEST(BillEditor, TwoEditorsWithTheSameNumber)
 {
     BillEditorEnv env;
@@ -198,8 +205,8 @@ TEST(BillEditor, HeaderAndLineChecksRefuseAndKeepTheInput)
         {"empty bill", 31, false, {}, "单据没有数据，将无法保存！", lw::vbExclamation},
         {"zero payment", 71, false, {}, "付款金额不能为零！", lw::vbExclamation},
         {"zero receipt", 81, false, {}, "收款金额不能为零！", lw::vbExclamation},
-        {"no quantity", 31, false, edLine("G1", "0", "5"), "第1行商品【G1】数量为零或不是数字，无法保存！", lw::vbExclamation},
-        {"letters as quantity", 31, false, edLine("G1", "abc", "5"), "第1行商品【G1】数量为零或不是数字，无法保存！", lw::vbExclamation},
+        {"no quantity", 31, false, edLine("G1", "0", "5"), "商品[G1]数量为0,请输入数量或者删除！", lw::vbExclamation},
+        {"letters as quantity", 31, false, edLine("G1", "abc", "5"), "商品[G1]数量为0,请输入数量或者删除！", lw::vbExclamation},
         {"letters as payment", 71, false, {{QStringLiteral("BCSFMoney"), QStringLiteral("5")}}, "【付款金额】必须输入数字！", lw::vbExclamation},
         {"line without code", 31, false, {{QStringLiteral("CLName"), QStringLiteral("无编码")}, {QStringLiteral("Amount"), QStringLiteral("1")}},
          "第1行商品编号为空，无法保存！", lw::vbExclamation},
