@@ -552,7 +552,7 @@ void scenarioEditorSaveStepsPerType(BillEditorEnv &env)
         ASSERT_TRUE(bedSave(*d));
         const QString code = d->Order()->Code;
         EXPECT_EQ(env.rows(QStringLiteral("Select CLCode, Amount, CKName, IOType, PriceNew From JXC_IOCKCJB Where BillCode = ? Order By OrderNo"), {code}),
-                  (QStringList{QStringLiteral("G1|4|主仓|0|12.5"), QStringLiteral("G2|6|主仓|0|")}));
+                  (QStringList{QStringLiteral("G1|4|主仓|0|12.5"), QStringLiteral("G2|6|主仓|0|0")}));
         EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode In ('G1', 'G2')")), QStringLiteral("0"));
         EXPECT_EQ(env.value(QStringLiteral("Select SalePrice From Pub_CJB Where Code = 'G1'")), QStringLiteral("12.5"));
         EXPECT_EQ(env.value(QStringLiteral("Select SalePrice From Pub_CJB Where Code = 'G2'")), QStringLiteral("7"));
@@ -602,10 +602,17 @@ void scenarioEditorSaveStepsPerType(BillEditorEnv &env)
             SCOPED_TRACE(c.name);
             auto d = env.open(7);
             ASSERT_TRUE(d);
+            bedSetHeader(*d, QStringLiteral("InDepartMent"), QStringLiteral("车间"));
             bedAddLine(*d, bedLine("G1", "1", "1"));
             bedAddLine(*d, bedLine("G2", "1", "1"));
-            ASSERT_TRUE(bedSave(*d));
+            {
+                lw::ScriptedMsgBox msg;
+                msg.answer(lw::vbOK);
+                ASSERT_TRUE(d->ProcSaveOrder(false)) << msg.last().text.toStdString();
+            }
             const QString code = d->Order()->Code;
+            // Lines saved without a distribution leave the bill undistributed.
+            EXPECT_EQ(env.value(QStringLiteral("Select DDState From JXC_Order Where Code = ?"), {code}), QString());
             for (int i = 0; i < c.distribution.size(); ++i)
                 env.exec(QStringLiteral("Update JXC_OrderCJB Set CusText5 = ? Where BillCode = ? And OrderNo = ?"),
                          {c.distribution[i] == QLatin1String("<null>") ? QVariant() : QVariant(c.distribution[i]), code, i + 1});
@@ -628,8 +635,13 @@ void scenarioEditorSaveStepsPerType(BillEditorEnv &env)
         ASSERT_TRUE(d);
         bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
         bedSetHeader(*d, QStringLiteral("OutCK"), QStringLiteral("主仓"));
+        bedSetHeader(*d, QStringLiteral("InDepartMent"), QStringLiteral("车间"));
         bedAddLine(*d, bedLine("G1", "2", "10"));
-        ASSERT_TRUE(bedSave(*d));
+        {
+            lw::ScriptedMsgBox msg;
+            msg.answer(lw::vbOK);
+            ASSERT_TRUE(d->ProcSaveOrder(false)) << msg.last().text.toStdString();
+        }
         EXPECT_EQ(env.value(QStringLiteral("Select YSFMoney From JXC_IOCK Where Code = ?"), {d->Order()->Code}).toDouble(), 20.0);
         d->SetChanged(false);
     }
@@ -650,12 +662,22 @@ void scenarioEditorSaveStepsPerType(BillEditorEnv &env)
             bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
             d->Order()->InDepartMent = QString::fromUtf8(c.department);
             bedAddLine(*d, bedLine("G1", "3", "10"));
-            ASSERT_TRUE(bedSave(*d));
+            {
+                lw::ScriptedMsgBox msg;
+                msg.answer(lw::vbOK);
+                ASSERT_TRUE(d->ProcSaveOrder(false)) << msg.last().text.toStdString();
+                EXPECT_EQ(msg.last().text.contains(QStringLiteral("已自动生成领料单")), *c.department != 0);
+            }
             const QString code = d->Order()->Code;
             const QString count = QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType = 51 And OldCode = ?");
             EXPECT_EQ(env.value(count, {code}), QString::fromLatin1(c.requisitions));
+            // Saved again: the receipt its requisition refers to is no longer changed; nor is a second made.
             bedSetHeader(*d, QStringLiteral("Remark"), QStringLiteral("再存"));
-            ASSERT_TRUE(bedSave(*d));
+            {
+                lw::ScriptedMsgBox msg;
+                msg.answer(lw::vbOK);
+                EXPECT_EQ(d->ProcSaveOrder(false), *c.department == 0) << msg.last().text.toStdString();
+            }
             EXPECT_EQ(env.value(count, {code}), QString::fromLatin1(c.requisitions));
             d->SetChanged(false);
         }

@@ -827,9 +827,9 @@ TEST(BillEditor, CommandStatesFollowTheBill)
         const char *enabled;  // keys enabled among Save Delete Void Audit Exec
     } states[] = {
         {"new", [] {}, "Save"},
-        {"stored", [&] { edSavedReceipt(env, *d); }, "Save Delete Void Audit Exec"},
-        {"audited", [&] { d->Order()->CheckFlag = 1; }, "Void Audit Exec"},
-        {"executed", [&] { d->Order()->CheckFlag = 0; d->Order()->FlagE = 1; }, "Save Void Audit Exec"},
+        {"stored", [&] { edSavedReceipt(env, *d); }, "Save Delete Audit Exec"},
+        {"audited", [&] { d->Order()->CheckFlag = 1; }, "Audit Exec"},
+        {"executed", [&] { d->Order()->CheckFlag = 0; d->Order()->FlagE = 1; }, "Save Audit Exec"},
         {"void", [&] { d->Order()->FlagE = -1; }, ""},
     };
     for (const State &s : states) {
@@ -837,9 +837,11 @@ TEST(BillEditor, CommandStatesFollowTheBill)
         s.make();
         d->UpdateCommandStates();
         const QStringList on = QString::fromLatin1(s.enabled).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (const char *key : {"Save", "Delete", "Void", "Audit", "Exec"})
+        for (const char *key : {"Save", "Delete", "Audit", "Exec"})
             EXPECT_EQ(d->Action(QString::fromLatin1(key))->isEnabled(), on.contains(QString::fromLatin1(key))) << key;
         EXPECT_TRUE(d->Action(QStringLiteral("Add"))->isEnabled());
+        // Voiding is the delete button's under the void-only setting: no button of its own.
+        EXPECT_FALSE(d->Action(QStringLiteral("Void"))->isVisible());
     }
 }
 
@@ -866,7 +868,7 @@ TEST(BillEditor, ToolBarFollowsTheWayTheWindowWasOpened)
         {"plain new bill", 0, 0, false, 0, "Save Add SaveAdd Delete First Pre Next Last Audit Oper", "", "删除"},
         {"plain stored bill", 0, 0, true, 0, "Save Add SaveAdd Delete First Pre Next Last Audit Oper", "Delete Oper", "删除"},
         {"void-only setting", 0, 0, true, 1, "Save Add SaveAdd Delete First Pre Next Last Audit Oper", "Delete Oper", "作废"},
-        {"modal", 1, 0, true, 0, "OK Audit Oper", "Delete Oper", "删除"},
+        {"modal", 1, 0, true, 0, "OK Audit Oper", "Oper", "删除"},
         {"see mode", 0, 1, true, 0, "SaveAdd Audit Oper", "Oper", "删除"},
         {"modal and see mode", 1, 1, true, 1, "Audit Oper", "Oper", "作废"},
     };
@@ -939,7 +941,7 @@ TEST(BillEditor, TheDeleteButtonVoidsUnderTheVoidOnlySetting)
         ASSERT_GE(msg.count(), 1);
         EXPECT_TRUE(msg.calls().at(0).text.startsWith(QString::fromUtf8(c.question))) << msg.calls().at(0).text.toStdString();
         const QString flag = env.value(QStringLiteral("Select FlagE From JXC_IOCK Where Code = ?"), {code});
-        EXPECT_EQ(flag.isEmpty() ? QStringLiteral("<gone>") : flag, QString::fromUtf8(c.flagE));
+        EXPECT_EQ(flag == QLatin1String("<no row>") ? QStringLiteral("<gone>") : flag, QString::fromUtf8(c.flagE));
         again.SetChanged(false);
         d->SetChanged(false);
     }

@@ -695,8 +695,8 @@ void hdAddFields(int orderType, const QList<QPair<const char *, int>> &fields)
     int row = 7, id = 9100;
     for (const auto &f : fields) {
         ASSERT_TRUE(gDbSys->ExecParams(
-            QStringLiteral("Insert Into OrderField (ID, ObjID, OrderType, GridType, Row, Col, RowCount, ColCount, Title, Field, Code, "
-                           "Style, HasButton, DataType, DataFormat, IsLocked, NotNull, CmbStyle, IsMultiLine) "
+            QStringLiteral("Insert Into OrderField (ID, ObjID, OrderType, GridType, \"Row\", Col, RowCount, ColCount, Title, Field, Code, "
+                           "Style, HasButton, DataType, DataFormat, IsLocked, \"NotNull\", CmbStyle, IsMultiLine) "
                            "Values (?, ?, ?, ?, ?, 2, 1, 1, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0)"),
             {id++, orderType, orderType, orderType, row++, QString::fromLatin1(f.first), QStringLiteral("@") + QString::fromLatin1(f.first),
              QString::fromLatin1(f.first), f.second}))
@@ -769,8 +769,9 @@ TEST(BillEditorHeader, EnterCompletesEveryHeaderFieldOfItsKind)
             msg.answer(lw::vbOK);
         hdEnter(*d, QString::fromLatin1(c.field));
         ASSERT_EQ(msg.count(), *c.message ? 1 : 0);
-        if (*c.message)
+        if (*c.message) {
             EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message));
+        }
         EXPECT_EQ(d->IsChanged(), c.movesOn);
         c.check(*d);
         d->SetChanged(false);
@@ -815,8 +816,9 @@ TEST(BillEditorHeader, EnterInTheItemAndQuantityOfABillOfMaterials)
             msg.answer(lw::vbOK);
         hdEnter(*d, QStringLiteral("Amount"));
         ASSERT_EQ(msg.count(), *c.message ? 1 : 0);
-        if (*c.message)
+        if (*c.message) {
             EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message));
+        }
         EXPECT_EQ(amounts(), c.lines);
     }
     d->SetChanged(false);
