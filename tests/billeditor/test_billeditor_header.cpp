@@ -823,3 +823,31 @@ TEST(BillEditorHeader, EnterInTheItemAndQuantityOfABillOfMaterials)
     }
     d->SetChanged(false);
 }
+
+TEST(BillEditorHeader, EnterInAPartnerFieldMovesTheFocusOn)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(1);
+    ASSERT_TRUE(d);
+    d->show();
+    d->activateWindow();
+    QApplication::processEvents();
+    lwfields::ControlItem *vendor = d->CtrlItems()->GetItem(QStringLiteral("Vender"));
+    ASSERT_TRUE(vendor && vendor->cmbBox());
+    vendor->SetText(QStringLiteral("供应商甲"));
+    vendor->cmbBox()->setFocus();
+    QApplication::processEvents();
+    QWidget *before = QApplication::focusWidget();
+    ASSERT_TRUE(before);
+    d->SetChanged(false);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(vendor->cmbBox(), &enter);
+    QApplication::processEvents();
+    EXPECT_TRUE(d->IsChanged());
+    EXPECT_EQ(d->Order()->CustomerCode, QStringLiteral("V1"));
+    QWidget *after = QApplication::focusWidget();
+    EXPECT_TRUE(after && after != before && !vendor->mCtrl()->isAncestorOf(after));
+    d->SetChanged(false);
+    d->hide();
+}

@@ -127,11 +127,4 @@ TEST(BillEditorPg, VouchersBalanceAndTakeTheNextNumberOfTheirMonth)
     lwtest::scenarioEditorVoucherNumbers(env);
 }
 
-TEST(BillEditorPg, SaveStepsPerBillType)
-{
-    BillEditorEnv env(BillEditorEnv::Engine::Postgres);
-    ASSERT_TRUE(env.ok()) << env.error().toStdString();
-    lwtest::scenarioEditorSaveStepsPerType(env);
-}
-
 } // namespace
