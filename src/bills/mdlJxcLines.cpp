@@ -506,6 +506,78 @@ bool NumberUniqueCodes(const clsOrder &order, QList<BillLine> &lines, BillError 
     return true;
 }
 
+bool SavePDCJB(const clsOrder &order, QList<BillLine> &lines, const QString &warehouse, BillError *error)
+{
+    Quarrydb11 *db = billDb();
+    if (!db || !db->IsOpen())
+        return billFail(error, DbError::Category::Connect, QStringLiteral("没有打开的账套"));
+    const QString table = GetOrderPropTableName(order.OrderType());
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const BillLine &l) { return linesPurged(l, false); }),
+                lines.end());
+    if (lines.isEmpty())
+        return true;
+    DbTransaction tx(*db);
+    if (!tx.ok())
+        return billFailDb(error, *db, QStringLiteral("开始事务失败"));
+    const qint64 first = db->NextId(table, QStringLiteral("ID"), int(lines.size()));
+    if (first <= 0)
+        return billFailDb(error, *db, QStringLiteral("取得明细序号失败"));
+    try {
+        auto rs = db->OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"));
+        if (!rs)
+            return billFailDb(error, *db, QStringLiteral("打开明细表失败"));
+        for (int i = 0; i < lines.size(); ++i) {
+            BillLine &l = lines[i];
+            l.ID = int(first + i);
+            l.OrderNo = i + 1;
+            l.CKName = warehouse.trimmed();
+            l.IOType = 0;
+            rs->AddNew();
+            if (l.serial)
+                l.serial(*rs);
+            else
+                linesWriteDefault(*rs, l);
+            rs->Fields(QStringLiteral("ID")).SetValue(l.ID);
+            linesSetField(*rs, QStringLiteral("BillCode"), order.Code);
+            linesSetField(*rs, QStringLiteral("OrderNo"), l.OrderNo);
+            linesSetField(*rs, QStringLiteral("CKName"), l.CKName);
+            // A stock-take line records the count and the price; it is no movement into or out of stock.
+            linesSetField(*rs, QStringLiteral("IOType"), 0);
+            rs->Update();
+        }
+    } catch (const DbError &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlJXC"), QStringLiteral("SavePDCJB"), QStringLiteral("cOrder"), e.text());
+        return billFail(error, e.category(), QStringLiteral("保存单据明细失败：%1").arg(e.text()));
+    }
+    for (const BillLine &l : lines) {
+        if (!l.PriceNew || l.Code.isEmpty())
+            continue;
+        if (!db->ExecParams(QStringLiteral("Update Pub_CJB Set SalePrice = ? Where Code = ?"), {*l.PriceNew, l.Code}))
+            return billFailDb(error, *db, QStringLiteral("更新商品售价失败"));
+    }
+    if (!tx.commit())
+        return billFailDb(error, *db, QStringLiteral("保存单据明细失败"));
+    return true;
+}
+
+bool UpdateDDState(const clsOrder &order, BillError *error)
+{
+    Quarrydb11 *db = billDb();
+    if (!db || !db->IsOpen())
+        return billFail(error, DbError::Category::Connect, QStringLiteral("没有打开的账套"));
+    // A line whose distribution is empty or was never set keeps the bill undistributed.
+    const auto open = db->OpenRsParams(QStringLiteral("Select Count(*) From ") + GetOrderPropTableName(order.OrderType())
+                                           + QStringLiteral(" Where (CusText5 = '' Or CusText5 Is Null) And BillCode = ?"),
+                                       {order.Code});
+    if (!open)
+        return billFailDb(error, *db, QStringLiteral("读取分配状态失败"));
+    const bool undistributed = !open->IsEOF() && open->Fields(0).Value().toLongLong() > 0;
+    if (!db->ExecParams(QStringLiteral("Update ") + GetOrderTableName(order.OrderType()) + QStringLiteral(" Set DDState = ? Where Code = ?"),
+                        {undistributed ? QString() : QStringLiteral("已分"), order.Code}))
+        return billFailDb(error, *db, QStringLiteral("更新分配状态失败"));
+    return true;
+}
+
 bool SaveGoodsBill(clsOrder &order, QList<BillLine> &lines, bool isNew, BillError *error, bool hasAmountColumn)
 {
     Quarrydb11 *db = billDb();
@@ -526,8 +598,20 @@ bool SaveGoodsBill(clsOrder &order, QList<BillLine> &lines, bool isNew, BillErro
         return billFailDb(error, *db, QStringLiteral("删除原有明细失败"));
     if (!NumberUniqueCodes(order, lines, error, hasAmountColumn))
         return false;
+    // Receipts and payments of these types count as settled in full.
+    if (order.OrderType() == 36 || order.OrderType() == 44) {
+        if (!db->ExecParams(QStringLiteral("Update ") + GetOrderTableName(order.OrderType())
+                                + QStringLiteral(" Set YSFMoney = TotalPrice Where Code = ?"),
+                            {order.Code}))
+            return billFailDb(error, *db, QStringLiteral("更新已结金额失败"));
+        order.YSFMoney = order.TotalPrice;
+    }
     int flag = 0;
-    if (order.OrderType() == 57) {
+    if (order.OrderType() == 54) {
+        // The stock-take's lines move no stock; the lines an edit removed are posted again all the same.
+        if (!SavePDCJB(order, lines, order.InCK, error) || !PostStock(old, error))
+            return false;
+    } else if (order.OrderType() == 57) {
         // A transfer: each line leaves the issuing warehouse and enters the receiving one.
         QList<BillLine> incoming = lines;
         if (!SaveMtls(order, lines, -1, order.OutCK, flag, hasAmountColumn, error, &old, &oldSources))
@@ -558,6 +642,8 @@ bool SaveGoodsBill(clsOrder &order, QList<BillLine> &lines, bool isNew, BillErro
         if (!SaveMtls(order, lines, direction, warehouse, flag, hasAmountColumn, error, &old, &oldSources))
             return false;
     }
+    if (order.OrderType() == 7 && !UpdateDDState(order, error))
+        return false;
     if (!UpdateCrmInfoByOrder(order, error))
         return false;
     if (!tx.commit())

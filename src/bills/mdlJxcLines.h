@@ -51,6 +51,8 @@ struct BillLine {
     // PiHao is only a provisional unique code: the save replaces it with the next free number of the bill
     // type (SaveGoodsBill, see NumberUniqueCodes).
     bool AutoCode = false;
+    // The new sale price of the goods (stock-take bills, 54); none: the goods keep their price.
+    std::optional<double> PriceNew;
     // The goods line's own columns into the new row (saving direction); empty: the fields above by name.
     std::function<void(Recordset &)> serial;
 };
@@ -109,6 +111,13 @@ bool NumberUniqueCodes(const clsOrder &order, QList<BillLine> &lines, BillError 
 // The largest numeric unique code (PiHao) on the bills of the type other than `billCode` (0 when none; codes
 // that are no number do not count); nullopt when they cannot be read (the database's last error says why).
 std::optional<qint64> LargestUniqueCode(Quarrydb11 &db, int orderType, const QString &billCode);
+
+// The lines of a stock-take bill (54), whose bill store already emptied: each line's own writer fills the
+// row, then its id, the bill's code, its number and `warehouse`; the lines do not move stock. Each line
+// with a new price gives its goods that sale price (Pub_CJB.SalePrice).
+bool SavePDCJB(const clsOrder &order, QList<BillLine> &lines, const QString &warehouse, BillError *error);
+// The distribution state of a type-7 bill: '已分' when every line names its distribution (CusText5), else ''.
+bool UpdateDDState(const clsOrder &order, BillError *error);
 
 // The whole save of a goods bill in one unit of work: the header (new or edited), the stored lines out,
 // `lines` in (a transfer, 57, as one line out of OutCK and one into InCK each), stock, cost, sources and

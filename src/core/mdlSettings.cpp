@@ -47,7 +47,7 @@ QString gPrinterDftNameAfter;
 int gAutoLog = 0;
 QString gDftCK;
 QString gCurDept;
-int gAutoCKTip = 0;
+int gAutoCKTip = 1;  // stock checks refuse by default
 int gAutoCalcCMtlAmount = 0;
 int gDftPriceType = 0;
 int gUseFZUnit = 0;
@@ -103,7 +103,7 @@ void ResetForTests()
     gAutoLog = 0;
     gDftCK.clear();
     gCurDept.clear();
-    gAutoCKTip = 0;
+    gAutoCKTip = 1;
     gAutoCalcCMtlAmount = 0;
     gDftPriceType = 0;
     gUseFZUnit = 0;

@@ -3,6 +3,7 @@
 #include "BillEditorEnv.h"
 
 #include "bills/clsOrder.h"
+#include "bills/mdlJxcLines.h"
 #include "bills/editor/dlgOrder.h"
 #include "core/mdlAccountParm.h"
 #include "core/mdlSession.h"
@@ -529,6 +530,159 @@ void scenarioScanImportIssue(BillEditorEnv &env)
     lw::setShellOpenHandler(nullptr);
     gDftPathLog = savedLog;
     d->SetChanged(false);
+}
+
+void scenarioEditorSaveStepsPerType(BillEditorEnv &env)
+{
+    gAllowZeroKC = 1;
+    env.exec(QStringLiteral("Update Pub_CJB Set SalePrice = 7 Where Code In ('G1', 'G2')"));
+
+    // The stock-take: every grid column stored, the bill's warehouse on each line, no stock moved; a new
+    // price becomes the goods' sale price, an empty one leaves it.
+    {
+        auto d = env.open(54);
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓")));
+        lw::ui::FlexGrid &g = *d->grdPage();
+        g.setCols(g.cols() + 1);
+        g.setColKey(g.cols() - 1, QStringLiteral("PriceNew"));
+        bedAddLine(*d, bedLine("G1", "4", "10"));
+        bedAddLine(*d, bedLine("G2", "6", "5"));
+        g.setTextMatrix(g.fixedRows(), g.cols() - 1, QStringLiteral("12.5"));
+        ASSERT_TRUE(bedSave(*d));
+        const QString code = d->Order()->Code;
+        EXPECT_EQ(env.rows(QStringLiteral("Select CLCode, Amount, CKName, IOType, PriceNew From JXC_IOCKCJB Where BillCode = ? Order By OrderNo"), {code}),
+                  (QStringList{QStringLiteral("G1|4|主仓|0|12.5"), QStringLiteral("G2|6|主仓|0|0")}));
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode In ('G1', 'G2')")), QStringLiteral("0"));
+        EXPECT_EQ(env.value(QStringLiteral("Select SalePrice From Pub_CJB Where Code = 'G1'")), QStringLiteral("12.5"));
+        EXPECT_EQ(env.value(QStringLiteral("Select SalePrice From Pub_CJB Where Code = 'G2'")), QStringLiteral("7"));
+        // Saved again: one set of lines.
+        bedSetHeader(*d, QStringLiteral("Remark"), QStringLiteral("复盘"));
+        ASSERT_TRUE(bedSave(*d));
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode = ?"), {code}), QStringLiteral("2"));
+        auto again = env.open(54);
+        ASSERT_TRUE(again);
+        ASSERT_TRUE(again->FindOrder(3));
+        EXPECT_EQ(again->Order()->Code, code);
+        EXPECT_EQ(bedLineCount(*again), 2);
+        EXPECT_EQ(bedCell(*again, 1, QStringLiteral("Amount")).toDouble(), 6.0);
+        again->SetChanged(false);
+        d->SetChanged(false);
+    }
+    // A line of another warehouse is refused and nothing is stored.
+    {
+        auto d = env.open(54);
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓")));
+        bedAddLine(*d, bedLine("G1", "4", "10"));
+        const int ck = d->grdPage()->colIndex(QStringLiteral("CKName"));
+        ASSERT_GE(ck, 0);
+        d->grdPage()->setTextMatrix(d->grdPage()->fixedRows(), ck, QStringLiteral("分仓"));
+        const QString code = d->txtCode()->text();
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(d->ProcSaveOrder(false));
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().text, QStringLiteral("第1行商品【G1】属于仓库【分仓】，不是本单的仓库【主仓】，无法保存！"));
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code = ?"), {code}), QStringLiteral("0"));
+        d->SetChanged(false);
+    }
+    // Type 7: distributed when every line names its distribution.
+    {
+        struct Case {
+            const char *name;
+            QStringList distribution;  // CusText5 per line ("" empty, "<null>" never set)
+            const char *state;
+        } cases[] = {
+            {"all distributed", {QStringLiteral("一车间"), QStringLiteral("二车间")}, "已分"},
+            {"one empty", {QStringLiteral("一车间"), QString()}, ""},
+            {"one never set", {QStringLiteral("一车间"), QStringLiteral("<null>")}, ""},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            auto d = env.open(7);
+            ASSERT_TRUE(d);
+            bedSetHeader(*d, QStringLiteral("InDepartMent"), QStringLiteral("车间"));
+            bedAddLine(*d, bedLine("G1", "1", "1"));
+            bedAddLine(*d, bedLine("G2", "1", "1"));
+            {
+                lw::ScriptedMsgBox msg;
+                msg.answer(lw::vbOK);
+                ASSERT_TRUE(d->ProcSaveOrder(false)) << msg.last().text.toStdString();
+            }
+            const QString code = d->Order()->Code;
+            // Lines saved without a distribution leave the bill undistributed.
+            EXPECT_EQ(env.value(QStringLiteral("Select DDState From JXC_Order Where Code = ?"), {code}), QString());
+            for (int i = 0; i < c.distribution.size(); ++i)
+                env.exec(QStringLiteral("Update JXC_OrderCJB Set CusText5 = ? Where BillCode = ? And OrderNo = ?"),
+                         {c.distribution[i] == QLatin1String("<null>") ? QVariant() : QVariant(c.distribution[i]), code, i + 1});
+            // The save writes the lines again from the grid: the grid carries what was stored.
+            const int col = d->grdPage()->colIndex(QStringLiteral("CusText5"));
+            if (col >= 0)
+                for (int i = 0; i < c.distribution.size(); ++i)
+                    d->grdPage()->setTextMatrix(d->grdPage()->fixedRows() + i, col,
+                                                c.distribution[i] == QLatin1String("<null>") ? QString() : c.distribution[i]);
+            mdlJxc::BillError error;
+            ASSERT_TRUE(mdlJxc::UpdateDDState(*d->Order(), &error)) << error.text.toStdString();
+            EXPECT_EQ(env.value(QStringLiteral("Select DDState From JXC_Order Where Code = ?"), {code}), QString::fromUtf8(c.state));
+            d->SetChanged(false);
+        }
+    }
+    // Types 36 and 44 count as settled in full on every save.
+    for (int type : {36, 44}) {
+        SCOPED_TRACE(type);
+        auto d = env.open(type);
+        ASSERT_TRUE(d);
+        bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
+        bedSetHeader(*d, QStringLiteral("OutCK"), QStringLiteral("主仓"));
+        bedSetHeader(*d, QStringLiteral("InDepartMent"), QStringLiteral("车间"));
+        bedAddLine(*d, bedLine("G1", "2", "10"));
+        {
+            lw::ScriptedMsgBox msg;
+            msg.answer(lw::vbOK);
+            ASSERT_TRUE(d->ProcSaveOrder(false)) << msg.last().text.toStdString();
+        }
+        EXPECT_EQ(env.value(QStringLiteral("Select YSFMoney From JXC_IOCK Where Code = ?"), {d->Order()->Code}).toDouble(), 20.0);
+        d->SetChanged(false);
+    }
+    // A receipt with a department makes its requisition once, in the save; without one it makes none.
+    {
+        const int autoBuild = gAutoBuildLLD;
+        gAutoBuildLLD = 1;
+        struct Case {
+            const char *name;
+            const char *department;
+            const char *requisitions;  // after the first and the second save
+        } cases[] = {{"with department", "车间", "1"}, {"without department", "", "0"}};
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            auto d = env.open(31);
+            ASSERT_TRUE(d);
+            bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+            bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
+            d->Order()->InDepartMent = QString::fromUtf8(c.department);
+            bedAddLine(*d, bedLine("G1", "3", "10"));
+            {
+                lw::ScriptedMsgBox msg;
+                msg.answer(lw::vbOK);
+                ASSERT_TRUE(d->ProcSaveOrder(false)) << msg.last().text.toStdString();
+                EXPECT_EQ(msg.last().text.contains(QStringLiteral("已自动生成领料单")), *c.department != 0);
+            }
+            const QString code = d->Order()->Code;
+            const QString count = QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType = 51 And OldCode = ?");
+            EXPECT_EQ(env.value(count, {code}), QString::fromLatin1(c.requisitions));
+            // Saved again: the receipt its requisition refers to is no longer changed; nor is a second made.
+            bedSetHeader(*d, QStringLiteral("Remark"), QStringLiteral("再存"));
+            {
+                lw::ScriptedMsgBox msg;
+                msg.answer(lw::vbOK);
+                EXPECT_EQ(d->ProcSaveOrder(false), *c.department == 0) << msg.last().text.toStdString();
+            }
+            EXPECT_EQ(env.value(count, {code}), QString::fromLatin1(c.requisitions));
+            d->SetChanged(false);
+        }
+        gAutoBuildLLD = autoBuild;
+    }
 }
 
 } // namespace lwtest

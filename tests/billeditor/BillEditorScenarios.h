@@ -27,4 +27,9 @@ void scenarioEditorVoucherNumbers(BillEditorEnv &env);
 // issued already or never booked in are refused into the scan log (typed price replaces the booked one).
 void scenarioScanImportIssue(BillEditorEnv &env);
 
+// The save's steps by bill type: the stock-take's lines (no stock moved, new sale prices, reopened), its
+// line of another warehouse refused, the distribution state of type 7, the settled amount of types 36 and
+// 44, and a receipt's automatic requisition (once, and only with a department).
+void scenarioEditorSaveStepsPerType(BillEditorEnv &env);
+
 } // namespace lwtest

@@ -108,6 +108,13 @@ TEST(BillEditor, FailedLineSaveKeepsNothingAndTheInput)
     lwtest::scenarioEditorRollbackKeepsInput(env);
 }
 
+TEST(BillEditor, SaveStepsPerBillType)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorSaveStepsPerType(env);
+}
+
 TEST(BillEditor, TwoEditorsWithTheSameNumber)
 {
     BillEditorEnv env;
@@ -198,8 +205,8 @@ TEST(BillEditor, HeaderAndLineChecksRefuseAndKeepTheInput)
         {"empty bill", 31, false, {}, "单据没有数据，将无法保存！", lw::vbExclamation},
         {"zero payment", 71, false, {}, "付款金额不能为零！", lw::vbExclamation},
         {"zero receipt", 81, false, {}, "收款金额不能为零！", lw::vbExclamation},
-        {"no quantity", 31, false, edLine("G1", "0", "5"), "第1行商品【G1】数量为零或不是数字，无法保存！", lw::vbExclamation},
-        {"letters as quantity", 31, false, edLine("G1", "abc", "5"), "第1行商品【G1】数量为零或不是数字，无法保存！", lw::vbExclamation},
+        {"no quantity", 31, false, edLine("G1", "0", "5"), "商品[G1]数量为0,请输入数量或者删除！", lw::vbExclamation},
+        {"letters as quantity", 31, false, edLine("G1", "abc", "5"), "商品[G1]数量为0,请输入数量或者删除！", lw::vbExclamation},
         {"letters as payment", 71, false, {{QStringLiteral("BCSFMoney"), QStringLiteral("5")}}, "【付款金额】必须输入数字！", lw::vbExclamation},
         {"line without code", 31, false, {{QStringLiteral("CLName"), QStringLiteral("无编码")}, {QStringLiteral("Amount"), QStringLiteral("1")}},
          "第1行商品编号为空，无法保存！", lw::vbExclamation},
@@ -842,9 +849,9 @@ TEST(BillEditor, CommandStatesFollowTheBill)
         const char *enabled;  // keys enabled among Save Delete Void Audit Exec
     } states[] = {
         {"new", [] {}, "Save"},
-        {"stored", [&] { edSavedReceipt(env, *d); }, "Save Delete Void Audit Exec"},
-        {"audited", [&] { d->Order()->CheckFlag = 1; }, "Void Audit Exec"},
-        {"executed", [&] { d->Order()->CheckFlag = 0; d->Order()->FlagE = 1; }, "Save Void Audit Exec"},
+        {"stored", [&] { edSavedReceipt(env, *d); }, "Save Delete Audit Exec"},
+        {"audited", [&] { d->Order()->CheckFlag = 1; }, "Audit Exec"},
+        {"executed", [&] { d->Order()->CheckFlag = 0; d->Order()->FlagE = 1; }, "Save Audit Exec"},
         {"void", [&] { d->Order()->FlagE = -1; }, ""},
     };
     for (const State &s : states) {
@@ -852,10 +859,115 @@ TEST(BillEditor, CommandStatesFollowTheBill)
         s.make();
         d->UpdateCommandStates();
         const QStringList on = QString::fromLatin1(s.enabled).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (const char *key : {"Save", "Delete", "Void", "Audit", "Exec"})
+        for (const char *key : {"Save", "Delete", "Audit", "Exec"})
             EXPECT_EQ(d->Action(QString::fromLatin1(key))->isEnabled(), on.contains(QString::fromLatin1(key))) << key;
         EXPECT_TRUE(d->Action(QStringLiteral("Add"))->isEnabled());
+        // Voiding is the delete button's under the void-only setting: no button of its own.
+        EXPECT_FALSE(d->Action(QStringLiteral("Void"))->isVisible());
     }
+}
+
+TEST(BillEditor, ToolBarFollowsTheWayTheWindowWasOpened)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    QString stored;
+    {
+        auto first = env.open(31);
+        ASSERT_TRUE(first);
+        stored = edSavedReceipt(env, *first);
+    }
+    const int delState = gDelState;
+    struct Case {
+        const char *name;
+        int modal, see;
+        bool bill;
+        int delState;
+        const char *visible;  // among Save Add SaveAdd Delete Void First Pre Next Last OK Audit Oper
+        const char *enabled;  // among Delete Oper
+        const char *deleteCaption;
+    } cases[] = {
+        {"plain new bill", 0, 0, false, 0, "Save Add SaveAdd Delete First Pre Next Last Audit Oper", "", "删除"},
+        {"plain stored bill", 0, 0, true, 0, "Save Add SaveAdd Delete First Pre Next Last Audit Oper", "Delete Oper", "删除"},
+        {"void-only setting", 0, 0, true, 1, "Save Add SaveAdd Delete First Pre Next Last Audit Oper", "Delete Oper", "作废"},
+        {"modal", 1, 0, true, 0, "OK Audit Oper", "Oper", "删除"},
+        {"see mode", 0, 1, true, 0, "SaveAdd Audit Oper", "Oper", "删除"},
+        {"modal and see mode", 1, 1, true, 1, "Audit Oper", "Oper", "作废"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gDelState = c.delState;
+        std::shared_ptr<clsOrder> bill;
+        if (c.bill) {
+            bill = std::make_shared<clsOrder>();
+            bill->Code = stored;
+            bill->SetOrderType(31);
+            bill->OperType = 3;
+        }
+        dlgOrder d;
+        ASSERT_TRUE(d.Init(bill, 31, c.modal, 0, QString()));
+        d.SetSeeMode(c.see);
+        d.LoadForm();
+        const QStringList visible = QString::fromLatin1(c.visible).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const char *key : {"Save", "Add", "SaveAdd", "Delete", "Void", "First", "Pre", "Next", "Last", "OK", "Audit", "Oper"})
+            EXPECT_EQ(d.Action(QString::fromLatin1(key))->isVisible(), visible.contains(QString::fromLatin1(key))) << key;
+        const QStringList enabled = QString::fromLatin1(c.enabled).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const char *key : {"Delete", "Oper"})
+            EXPECT_EQ(d.Action(QString::fromLatin1(key))->isEnabled(), enabled.contains(QString::fromLatin1(key))) << key;
+        EXPECT_EQ(d.Action(QStringLiteral("Delete"))->text(), QString::fromUtf8(c.deleteCaption));
+        EXPECT_EQ(d.DeleteVoids(), c.delState == 1);
+        d.SetChanged(false);
+    }
+    gDelState = delState;
+}
+
+TEST(BillEditor, TheDeleteButtonVoidsUnderTheVoidOnlySetting)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    const int delState = gDelState;
+    struct Case {
+        const char *name;
+        int delState;
+        bool audited;
+        const char *question;  // the question the button asks
+        const char *flagE;     // the stored state after Yes ("<gone>": deleted)
+    } cases[] = {
+        {"delete", 0, false, "确实要删除单据", "<gone>"},
+        {"void", 1, false, "单据作废后将无法恢复", "-1"},
+        {"void of an audited bill", 1, true, "单据作废后将无法恢复", "-1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gDelState = c.delState;
+        auto d = env.open(31);
+        ASSERT_TRUE(d);
+        const QString code = edSavedReceipt(env, *d);
+        if (c.audited) {
+            lw::ScriptedMsgBox msg([](const QString &) {});
+            ASSERT_TRUE(d->ProcAudit());
+        }
+        // The window's command states are decided at opening: a second window shows the stored bill.
+        auto bill = std::make_shared<clsOrder>();
+        bill->Code = code;
+        bill->SetOrderType(31);
+        bill->OperType = 3;
+        dlgOrder again;
+        ASSERT_TRUE(again.Init(bill, 31, 0, 0, QString()));
+        again.LoadForm();
+        ASSERT_TRUE(again.Action(QStringLiteral("Delete"))->isEnabled());
+        // After a delete the window moves on to another bill or says that none is left.
+        lw::ScriptedMsgBox msg([](const QString &) {});
+        msg.answer(lw::vbYes);
+        again.RunCommand(QStringLiteral("Delete"));
+        ASSERT_GE(msg.count(), 1);
+        EXPECT_TRUE(msg.calls().at(0).text.startsWith(QString::fromUtf8(c.question))) << msg.calls().at(0).text.toStdString();
+        const QString flag = env.value(QStringLiteral("Select FlagE From JXC_IOCK Where Code = ?"), {code});
+        EXPECT_EQ(flag == QLatin1String("<no row>") ? QStringLiteral("<gone>") : flag, QString::fromUtf8(c.flagE));
+        again.SetChanged(false);
+        d->SetChanged(false);
+    }
+    gDelState = delState;
 }
 
 TEST(BillEditor, PaymentSavesItsSettlementLines)

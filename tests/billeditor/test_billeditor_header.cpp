@@ -5,6 +5,7 @@
 
 #include "bills/clsOrder.h"
 #include "bills/editor/dlgOrder.h"
+#include "core/mdlAccountDb.h"
 #include "core/mdlAccountParm.h"
 #include "core/mdlFile.h"
 #include "core/mdlSession.h"
@@ -13,6 +14,7 @@
 #include "fields/ControlItems.h"
 #include "fields/mdlControlPickers.h"
 #include "goods/clsMtl.h"
+#include "platform/db/Quarrydb11.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/ShellOpen.h"
@@ -684,3 +686,168 @@ TEST(BillEditorHeader, RequiredHeaderFieldsStopTheSave)
 }
 
 } // namespace
+
+namespace {
+
+// Adds header fields to a bill type (as its designer would), one row each from row 7 down.
+void hdAddFields(int orderType, const QList<QPair<const char *, int>> &fields)
+{
+    int row = 7, id = 9100;
+    for (const auto &f : fields) {
+        ASSERT_TRUE(gDbSys->ExecParams(
+            QStringLiteral("Insert Into OrderField (ID, ObjID, OrderType, GridType, \"Row\", Col, RowCount, ColCount, Title, Field, Code, "
+                           "Style, HasButton, DataType, DataFormat, IsLocked, \"NotNull\", CmbStyle, IsMultiLine) "
+                           "Values (?, ?, ?, ?, ?, 2, 1, 1, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0)"),
+            {id++, orderType, orderType, orderType, row++, QString::fromLatin1(f.first), QStringLiteral("@") + QString::fromLatin1(f.first),
+             QString::fromLatin1(f.first), f.second}))
+            << gDbSys->GetLastError().toStdString();
+    }
+}
+
+// Enter typed into a header field as the keyboard delivers it.
+void hdEnter(dlgOrder &d, const QString &field)
+{
+    lwfields::ControlItem *c = d.CtrlItems()->GetItem(field);
+    ASSERT_TRUE(c && c->mCtrl()) << field.toStdString();
+    QWidget *target = c->cmbBox() ? static_cast<QWidget *>(c->cmbBox()) : c->mCtrl();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(target, &enter);
+}
+
+} // namespace
+
+TEST(BillEditorHeader, EnterCompletesEveryHeaderFieldOfItsKind)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    env.exec(QStringLiteral("Update Pub_CJB Set AgioFlag = 1"));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Member (ID, Code, Name, HomeAddress, YHAgio) Values (1, 'M01', '会员甲', '西街2号', 0.8)")));
+    hdAddFields(1, {{"Cess", 0}, {"Agio", 0}, {"CustomerCode", 0}, {"Customer", 0}, {"BeginDate", 0}, {"RemainTimes", 0}, {"Custom4", 0}});
+    struct Case {
+        const char *name;
+        const char *field;
+        const char *typed;
+        const char *message;  // empty: none
+        bool movesOn;         // the field is completed: the bill is marked changed
+        std::function<void(dlgOrder &)> check;
+    } cases[] = {
+        {"tax rate into every line", "Cess", "13", "", true,
+         [](dlgOrder &d) { EXPECT_EQ(lwtest::bedCell(d, 0, QStringLiteral("Cess")).toDouble(), 13); }},
+        {"discount into the bill and its lines", "Agio", "0.5", "", true,
+         [](dlgOrder &d) {
+             EXPECT_DOUBLE_EQ(d.Order()->Agio, 0.5);
+             EXPECT_DOUBLE_EQ(d.grdPage()->rowData(d.grdPage()->fixedRows()).object<clsMtl>()->Agio(), 0.5);
+         }},
+        {"discount that is no number", "Agio", "abc", "折扣【abc】不是有效的数字，请重新输入！", false,
+         [](dlgOrder &d) { EXPECT_DOUBLE_EQ(d.grdPage()->rowData(d.grdPage()->fixedRows()).object<clsMtl>()->Agio(), 1); }},
+        {"member card", "CustomerCode", "M01", "", true,
+         [](dlgOrder &d) {
+             EXPECT_EQ(d.Order()->Customer, QStringLiteral("会员甲"));
+             EXPECT_EQ(d.Order()->CustomerCode, QStringLiteral("M01"));
+             EXPECT_EQ(d.Order()->JHAddress, QStringLiteral("西街2号"));
+             EXPECT_DOUBLE_EQ(d.Order()->Agio, 0.8);
+             EXPECT_EQ(lwtest::bedHeader(d, QStringLiteral("Agio")), QStringLiteral("0.8"));
+         }},
+        {"member card that does not exist", "CustomerCode", "M99", "编号M99不存在，请重新输入!", false,
+         [](dlgOrder &d) { EXPECT_TRUE(d.Order()->Customer.isEmpty()); }},
+        {"start date sets the end time", "BeginDate", "2026-03-01", "", true,
+         [](dlgOrder &d) { EXPECT_EQ(lwtest::bedHeader(d, QStringLiteral("RemainTimes")), QStringLiteral("2026-03-01 00:28:48")); }},
+        {"start date that is no date", "BeginDate", "abc", "", true,
+         [](dlgOrder &d) { EXPECT_EQ(lwtest::bedHeader(d, QStringLiteral("RemainTimes")), QString()); }},
+        {"a field of no look-up moves on", "Custom4", "任意", "", true, [](dlgOrder &) {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = env.open(1);
+        ASSERT_TRUE(d);
+        lwtest::bedAddLine(*d, hdLine(QStringLiteral("G1"), QStringLiteral("2"), QStringLiteral("10")));
+        d->SetChanged(false);
+        d->CtrlItems()->GetItem(QString::fromLatin1(c.field))->SetText(QString::fromUtf8(c.typed));
+        d->SetChanged(false);
+        lw::ScriptedMsgBox msg;
+        if (*c.message)
+            msg.answer(lw::vbOK);
+        hdEnter(*d, QString::fromLatin1(c.field));
+        ASSERT_EQ(msg.count(), *c.message ? 1 : 0);
+        if (*c.message) {
+            EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message));
+        }
+        EXPECT_EQ(d->IsChanged(), c.movesOn);
+        c.check(*d);
+        d->SetChanged(false);
+    }
+}
+
+TEST(BillEditorHeader, EnterInTheItemAndQuantityOfABillOfMaterials)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    env.addGoods(QStringLiteral("P1"), 50);
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, CLCode, Name, Amount, OrderNo) "
+                                        "Values (1, 'P1', 'G1', 'G1', '商品G1', 2, 1), (2, 'P1', 'G2', 'G2', '商品G2', 3, 2)")));
+    auto d = env.open(58);
+    ASSERT_TRUE(d);
+    auto amounts = [&] {
+        QStringList out;
+        for (int i = 0; i < lwtest::bedLineCount(*d); ++i)
+            out << lwtest::bedCell(*d, i, QStringLiteral("CLCode")) + QLatin1Char('x')
+                       + QString::number(lwtest::bedCell(*d, i, QStringLiteral("Amount")).toDouble());
+        return out;
+    };
+    d->CtrlItems()->GetItem(QStringLiteral("CLCode"))->SetText(QStringLiteral("P1"));
+    hdEnter(*d, QStringLiteral("CLCode"));
+    EXPECT_EQ(lwtest::bedHeader(*d, QStringLiteral("Amount")), QStringLiteral("1"));
+    EXPECT_EQ(amounts(), (QStringList{QStringLiteral("G1x2"), QStringLiteral("G2x3")}));
+    struct Case {
+        const char *typed;
+        const char *message;  // empty: accepted
+        QStringList lines;
+    } cases[] = {
+        {"3", "", {QStringLiteral("G1x6"), QStringLiteral("G2x9")}},
+        {"0", "数量【0】不是大于零的数字，请重新输入！", {QStringLiteral("G1x6"), QStringLiteral("G2x9")}},
+        {"abc", "数量【abc】不是大于零的数字，请重新输入！", {QStringLiteral("G1x6"), QStringLiteral("G2x9")}},
+        {"6", "", {QStringLiteral("G1x12"), QStringLiteral("G2x18")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        d->CtrlItems()->GetItem(QStringLiteral("Amount"))->SetText(QString::fromLatin1(c.typed));
+        lw::ScriptedMsgBox msg;
+        if (*c.message)
+            msg.answer(lw::vbOK);
+        hdEnter(*d, QStringLiteral("Amount"));
+        ASSERT_EQ(msg.count(), *c.message ? 1 : 0);
+        if (*c.message) {
+            EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message));
+        }
+        EXPECT_EQ(amounts(), c.lines);
+    }
+    d->SetChanged(false);
+}
+
+TEST(BillEditorHeader, EnterInAPartnerFieldMovesTheFocusOn)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(1);
+    ASSERT_TRUE(d);
+    d->show();
+    d->activateWindow();
+    QApplication::processEvents();
+    lwfields::ControlItem *vendor = d->CtrlItems()->GetItem(QStringLiteral("Vender"));
+    ASSERT_TRUE(vendor && vendor->cmbBox());
+    vendor->SetText(QStringLiteral("供应商甲"));
+    vendor->cmbBox()->setFocus();
+    QApplication::processEvents();
+    QWidget *before = QApplication::focusWidget();
+    ASSERT_TRUE(before);
+    d->SetChanged(false);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(vendor->cmbBox(), &enter);
+    QApplication::processEvents();
+    EXPECT_TRUE(d->IsChanged());
+    EXPECT_EQ(d->Order()->CustomerCode, QStringLiteral("V1"));
+    QWidget *after = QApplication::focusWidget();
+    EXPECT_TRUE(after && after != before && !vendor->mCtrl()->isAncestorOf(after));
+    d->SetChanged(false);
+    d->hide();
+}

@@ -57,6 +57,13 @@ TEST(BillEditorPg, AssemblyBillStoresItsHeaderItem)
     lwtest::scenarioEditorAssemblyHeaderItem(env);
 }
 
+TEST(BillEditorPg, SaveStepsPerBillType)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorSaveStepsPerType(env);
+}
+
 } // namespace
 
 // The bill finder and its settlement bills on the server.

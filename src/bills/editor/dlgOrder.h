@@ -41,6 +41,7 @@ class QPlainTextEdit;
 class QPoint;
 class Quarrydb11;
 class QToolBar;
+class Recordset;
 
 namespace lw::ui {
 class FlexGrid;
@@ -82,8 +83,17 @@ public:
     // Letters in a money or number field of the header: the field's message, the focus on it, false.
     bool CheckNumberFields();
 
-    // Enter in a header field: a partner completed from the partner lists; true when the field was filled.
+    // A key typed into a header field: the discount field refuses a user without the modify right, and
+    // Enter completes the field (partners, employees, goods and quantities of a bill of materials, tax
+    // rate, discount and money fields) and moves on. `keyAscii` 0 afterwards: the key is not typed.
+    void HeaderKeyPress(lwfields::ControlItem *item, int &keyAscii);
+    // Enter in the header field `field`; true when the field was completed and the focus moves on.
     bool HeaderEnter(const QString &field);
+    // The member card of that code fills the bill's partner and discount; false (with the message
+    // shown when no card has the code) when there is none.
+    bool UpdateByCustomerCode(const QString &sCusCode);
+    // The bill's partner and discount from a member card or customer row (positioned on its row).
+    void UpdateCtrlByRs(Recordset &rs);
     // The header's contact fields from the bill's vendor (or customer) row; false when there is none.
     bool FillFromPartner(bool vendor);
 
@@ -118,6 +128,8 @@ public:
     void UpdateGridByKey(const QString &key, double value);
     // True when the goods lines may be saved (codes, quantities); shows the first refusal.
     bool IsValidMtl(const clsOrder &order);
+    // The checks themselves (IsValidMtl lets them only inform under the setting AutoCKTip 0).
+    bool checkMtlLines(const clsOrder &order);
     // Assembly bills: the item named in the header as a line of the bill (false, with the message shown,
     // when it cannot be stored), and the stored item shown in the header again.
     bool AssemblyItem(mdlJxc::BillLine &item);
@@ -319,6 +331,11 @@ public:
     void RunMenuCommand(const QString &key);
     // Recomputes which commands are offered and enabled for the bill's state.
     void UpdateCommandStates();
+    // Which commands the window offers for the way it was opened (modal, see mode, with or without a bill,
+    // the void-not-delete setting); decided once while the window loads.
+    void SetToolBarByMode(bool hasBill);
+    // True when the delete button voids the bill (the account's void-not-delete setting).
+    bool DeleteVoids() const;
     QAction *Action(const QString &key) const;
     // The print template of the bill type.
     QString TemplatePath() const;
@@ -362,6 +379,21 @@ private:
     void startNewBill();
     bool hasStoredBill() const;
     bool saveUnit(clsOrder &order, bool isNew, QString &failure);
+    // The requisition a purchase receipt makes of its goods (inside the save's unit of work).
+    bool buildRequisition(Quarrydb11 &db, const clsOrder &order, mdlJxc::BillError &error);
+    // False, with the message shown, when a stock-take line belongs to another warehouse.
+    bool checkStockTakeWarehouse(const clsOrder &order);
+    QString m_builtRequisition;  // the requisition the last save made; empty: none
+    // Enter in the header: one step per key; a pick list it opened is still open while this is set.
+    bool m_headerEnterBusy = false;
+    bool m_lastEnterDone = false;  // the last Enter completed its field
+    int headerEnter(lwfields::ControlItem *item);
+    int headerPartnerEnter(lwfields::ControlItem *item, bool vendor);
+    int headerBomQuantity(lwfields::ControlItem *item);
+    int headerBomGoods(lwfields::ControlItem *item);
+    void headerMoveOn(lwfields::ControlItem *item);
+    // The goods item of a bill of materials (its code and the quantity typed last).
+    std::shared_ptr<clsMtl> m_bomItem;
     bool numberVoucher(Quarrydb11 &db, const clsOrder &order, mdlJxc::BillError &error);
     bool voucherBalanced();
     void print(bool preview);

@@ -120,8 +120,8 @@ void dlgOrder::onFieldEvent(lwfields::FieldEvent &e)
         break;
     case K::KeyPress:
         // Enter completes the field; drop-downs raise no key-down, so the typed key is the one to read.
-        if (e.keyAscii == 13 && e.item && HeaderEnter(e.item->FieldName))
-            e.keyAscii = 0;
+        if (e.item)
+            HeaderKeyPress(e.item, e.keyAscii);
         break;
     case K::Click:
         HeaderClick(e.item);

@@ -2,6 +2,8 @@
 // totals, and the checks of goods lines before a save.
 #include "bills/editor/dlgOrder.h"
 
+#include "core/mdlSettings.h"
+
 #include "bills/clsFee.h"
 #include "bills/clsOrder.h"
 #include "bills/mdlJxcGuards.h"
@@ -274,13 +276,30 @@ void dlgOrder::CalcOrderFeePrice(const QString &key)
 
 bool dlgOrder::IsValidMtl(const clsOrder &order)
 {
+    // With the setting AutoCKTip 0 the checks only inform: their messages are shown and the bill is saved.
+    const bool result = checkMtlLines(order);
+    return result || gAutoCKTip == 0;
+}
+
+bool dlgOrder::checkMtlLines(const clsOrder &order)
+{
     lw::ui::FlexGrid &g = *m_grdPage;
     const int codeCol = g.colIndex(u"CLCode");
     const int amountCol = g.colIndex(u"Amount");
     QList<mdlMtl::MtlStockMove> moves;
     const int t = m_type.OrderType;
-    // The warehouse the lines leave: stock bills that issue goods, and a transfer's issuing side.
-    const bool issues = t > 20 && t < 60 && (order.InOutType < 0 || t == 57);
+    // The warehouse the lines leave or enter: stock bills that issue goods, a transfer's issuing side, and
+    // a single-warehouse bill (55) either way, through the warehouse its header names.
+    QString warehouse = order.OutCK;
+    int sign = 0;
+    if (t == 55) {
+        lwfields::ControlItem *ck = mCtrlItems ? mCtrlItems->GetItem(QStringLiteral("InCK")) : nullptr;
+        const QString named = ck ? ck->Text().trimmed() : (order.InOutType < 0 ? order.OutCK : order.InCK);
+        warehouse = named;
+        sign = order.InOutType < 0 ? -1 : order.InOutType > 0 ? 1 : 0;
+    } else if (t > 20 && t < 60 && (order.InOutType < 0 || t == 57)) {
+        sign = -1;
+    }
     for (int r = g.fixedRows(); r < g.rows(); ++r) {
         const QString code = codeCol < 0 ? QString() : g.textMatrix(r, codeCol).trimmed();
         const QString name = g.colIndex(u"CLName") < 0 ? QString() : g.textMatrix(r, g.colIndex(u"CLName")).trimmed();
@@ -296,16 +315,17 @@ bool dlgOrder::IsValidMtl(const clsOrder &order)
         if (amountCol >= 0) {
             amount = lwconv::strictNumber(g.textMatrix(r, amountCol).trimmed());
             if (t != 56 && (!amount || *amount == 0)) {
-                lw::MsgBox(QStringLiteral("第%1行商品【%2】数量为零或不是数字，无法保存！").arg(shown).arg(code), lw::vbExclamation);
+                g.setRow(r);
+                lw::MsgBox(QStringLiteral("商品[") + code + QStringLiteral("]数量为0,请输入数量或者删除！"), lw::vbExclamation);
                 return false;
             }
         }
-        if (issues && amount) {
+        if (sign != 0 && amount) {
             auto line = std::make_shared<clsMtl>();
             line->Code = code;
             line->name = name;
             line->SetAmount(*amount);
-            moves << mdlMtl::MtlStockMove{order.OutCK, line, -1};
+            moves << mdlMtl::MtlStockMove{warehouse, line, sign};
         }
     }
     if (moves.isEmpty())

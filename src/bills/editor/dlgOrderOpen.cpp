@@ -303,6 +303,7 @@ bool dlgOrder::LoadForm()
         m_txtAuthMan->hide();
         m_txtAuthDate->hide();
     }
+    SetToolBarByMode(bool(mcOrder));
     if (!mcOrder) {
         startNewBill();
     } else {

@@ -4,6 +4,7 @@
 #include "bills/editor/dlgOrder.h"
 
 #include "bills/clsOrder.h"
+#include "bills/mdlJxcBuild.h"
 #include "bills/mdlJxcFee.h"
 #include "bills/mdlJxcGuards.h"
 #include "bills/mdlJxcLines.h"
@@ -79,16 +80,24 @@ QString saveCell(const lw::ui::FlexGrid &g, int r, const char *key)
 // The goods lines of the grid for the line store; each writes the grid's other columns by name.
 // `provisional`: the unique codes ProcAutoPiHao showed (line id -> code); a line still showing its code is
 // numbered by the save.
+// `gridColumns`: every row is written from the grid's columns, whatever line object it carries (the
+// stock-take bill stores what its grid shows, the new price included).
 QList<mdlJxc::BillLine> saveGoodsLines(const lw::ui::FlexGrid &g, bool withWriter,
-                                       const QHash<int, QString> &provisional = {})
+                                       const QHash<int, QString> &provisional = {}, bool gridColumns = false)
 {
     QList<mdlJxc::BillLine> lines;
+    const int priceNewCol = g.colIndex(u"PriceNew");
     for (int r = g.fixedRows(); r < g.rows(); ++r) {
         mdlJxc::BillLine l;
         const auto stored = g.rowData(r).object<clsMtl>();
         l.ID = stored && stored->ID > 0 ? stored->ID : -1;
         l.OrderNo = r - g.fixedRows() + 1;
-        if (stored) {
+        if (priceNewCol >= 0) {
+            // An empty new price leaves the goods' sale price as it is.
+            if (const auto price = lwconv::strictNumber(g.textMatrix(r, priceNewCol).trimmed()))
+                l.PriceNew = *price;
+        }
+        if (stored && !gridColumns) {
             // The row's goods line is the line: its own writer stores every column it knows.
             l.Code = stored->Code;
             l.Name = stored->name;
@@ -213,12 +222,14 @@ bool dlgOrder::saveUnit(clsOrder &order, bool isNew, QString &failure)
     bool ok = false;
     const bool hasLines = m_type.ChildGridType != 0 && !m_type.TablePropName.isEmpty();
     if (hasLines && m_type.PropType == mdlBillEditor::PropGoods) {
-        QList<mdlJxc::BillLine> lines = saveGoodsLines(*m_grdPage, true, m_provisionalCodes);
+        QList<mdlJxc::BillLine> lines = saveGoodsLines(*m_grdPage, true, m_provisionalCodes, m_type.OrderType == 54);
         if (m_type.OrderType == 58)
             lines.prepend(m_assemblyItem);
-        // Scanned anti-counterfeit and package codes are stored with the lines, in one unit of work.
+        // Scanned anti-counterfeit and package codes are stored with the lines, and a receipt's automatic
+        // requisition is made from them, in one unit of work.
         const bool codes = m_grdDetail && !m_codeRowsUnread && (m_grdDetail->rows() > m_grdDetail->fixedRows() || !isNew) && m_type.InOutType != 0;
-        Quarrydb11 *db = codes ? mdlJxc::billDb() : nullptr;
+        const bool requisition = m_type.OrderType == 31 && gAutoBuildLLD == 1 && !order.InDepartMent.trimmed().isEmpty();
+        Quarrydb11 *db = codes || requisition ? mdlJxc::billDb() : nullptr;
         std::optional<DbTransaction> outer;
         if (db)
             outer.emplace(*db);
@@ -229,8 +240,10 @@ bool dlgOrder::saveUnit(clsOrder &order, bool isNew, QString &failure)
         } else {
             ok = mdlJxc::SaveGoodsBill(order, lines, isNew, &error, m_grdPage->colIndex(u"Amount") >= 0);
         }
-        if (ok && db)
+        if (ok && codes)
             ok = mdlJxc::SaveDetail(*m_grdDetail, order, &error);
+        if (ok && requisition)
+            ok = buildRequisition(*db, order, error);
         if (outer) {
             if (ok && !outer->commit()) {
                 ok = false;
@@ -274,6 +287,51 @@ bool dlgOrder::saveUnit(clsOrder &order, bool isNew, QString &failure)
     return ok;
 }
 
+bool dlgOrder::buildRequisition(Quarrydb11 &db, const clsOrder &order, mdlJxc::BillError &error)
+{
+    // One requisition per receipt: saving the receipt again does not issue its goods a second time.
+    const auto earlier = db.OpenRsParams(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType = 51 And OldCode = ?"),
+                                         {order.Code});
+    if (!earlier) {
+        error.text = db.GetLastError();
+        return false;
+    }
+    if (!earlier->IsEOF() && earlier->Fields(0).Value().toLongLong() > 0)
+        return true;
+    mdlJxc::GeneratedBill generated;
+    if (!mdlJxc::GenerateRelOrder(order, 51, GeneratedLines(), m_dtpDate->date().toString(QStringLiteral("yyyy-MM-dd")),
+                                  generated, &error)) {
+        if (error.text.isEmpty())
+            error.text = QStringLiteral("无法生成领料单");
+        return false;
+    }
+    m_builtRequisition = generated.bill ? generated.bill->Code : QString();
+    return true;
+}
+
+bool dlgOrder::checkStockTakeWarehouse(const clsOrder &order)
+{
+    // A stock-take counts one warehouse: a line of another warehouse would be stored under the bill's.
+    lw::ui::FlexGrid &g = *m_grdPage;
+    const int ckCol = g.colIndex(u"CKName");
+    if (ckCol < 0)
+        return true;
+    const QString own = order.InCK.trimmed();
+    for (int r = g.fixedRows(); r < g.rows(); ++r) {
+        const QString ck = g.textMatrix(r, ckCol).trimmed();
+        const QString code = saveCell(g, r, "CLCode");
+        if (ck.isEmpty() || ck == own || (code.isEmpty() && saveCell(g, r, "CLName").isEmpty()))
+            continue;
+        lw::MsgBox(QStringLiteral("第%1行商品【%2】属于仓库【%3】，不是本单的仓库【%4】，无法保存！")
+                       .arg(r - g.fixedRows() + 1)
+                       .arg(code, ck, own),
+                   lw::vbExclamation);
+        g.setRow(r);
+        return false;
+    }
+    return true;
+}
+
 bool dlgOrder::ProcSaveOrder(bool bAddNew)
 {
     if (!mcOrder)
@@ -297,6 +355,8 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew)
     if (m_type.PropType == mdlBillEditor::PropGoods && m_type.ChildGridType > 0 && !IsValidMtl(work))
         return false;
     if (m_type.OrderType == 58 && !AssemblyItem(m_assemblyItem))
+        return false;
+    if (m_type.OrderType == 54 && !checkStockTakeWarehouse(work))
         return false;
     if (m_type.PropType == mdlBillEditor::PropVoucher && !voucherBalanced()) {
         lw::MsgBox(QStringLiteral("借贷不平衡，请重新输入借方或者贷方金额！"), lw::vbExclamation);
@@ -322,6 +382,7 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew)
     work.OperType = isNew ? 2 : 3;
     const QString typedCode = work.Code;
     QString failure;
+    m_builtRequisition.clear();
     if (!saveUnit(work, isNew, failure)) {
         lw::MsgBox(SaveFailureMessage(failure), lw::vbExclamation);
         return false;
@@ -340,6 +401,8 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew)
     QString done = isNew ? QStringLiteral("已经成功保存到数据库中!") : QStringLiteral("保存或修改单据成功！");
     if (work.Code != typedCode)
         done += QStringLiteral("\r单据号【%1】已被使用，本单据保存为【%2】。").arg(typedCode, work.Code);
+    if (!m_builtRequisition.isEmpty())
+        done += QStringLiteral("\r已自动生成领料单【%1】。").arg(m_builtRequisition);
     lw::MsgBox(done, lw::vbInformation);
     refreshOpener(isNew ? 2 : 3);
     if (bAddNew)

@@ -473,7 +473,7 @@ void dlgOrder::RunCommand(const QString &key)
     } else if (key == QLatin1String("SaveAdd"))
         ProcSaveOrder(true);
     else if (key == QLatin1String("Delete"))
-        ProcOrder(4, true);
+        ProcOrder(DeleteVoids() ? 9 : 4, true);
     else if (key == QLatin1String("Void"))
         ProcOrder(9, true);
     else if (key == QLatin1String("Audit"))
@@ -565,6 +565,42 @@ QList<mdlJxc::BillLine> dlgOrder::GeneratedLines() const
     return lines;
 }
 
+bool dlgOrder::DeleteVoids() const
+{
+    const QAction *del = Action(QStringLiteral("Delete"));
+    return del && del->text() == QStringLiteral("作废");
+}
+
+void dlgOrder::SetToolBarByMode(bool hasBill)
+{
+    const bool modal = mlngModal == 1;
+    const bool see = mlSeeMode == 1;
+    const bool hotel = false;  // the consumption variant is a window of its own
+    auto enable = [this](const char *key, bool on) {
+        if (QAction *a = Action(QLatin1String(key)))
+            a->setEnabled(on);
+    };
+    auto show = [this](const char *key, bool on) {
+        if (QAction *a = Action(QLatin1String(key)))
+            a->setVisible(on);
+    };
+    enable("Oper", hasBill);
+    show("Oper", !hotel);
+    enable("Delete", hasBill);
+    show("Delete", !modal && !see);
+    // The account either deletes bills or only voids them: one button, never both.
+    if (QAction *del = Action(QStringLiteral("Delete")))
+        del->setText(gDelState == 1 ? QStringLiteral("作废") : QStringLiteral("删除"));
+    show("Void", false);
+    enable("Print", hasBill);
+    show("Audit", !hotel);
+    for (const char *key : {"First", "Pre", "Next", "Last", "Save", "Add"})
+        show(key, !modal && !see);
+    show("OK", modal && !see);
+    // "保存新增" stands on the second bar, which a modal window does not show.
+    show("SaveAdd", !modal);
+}
+
 void dlgOrder::UpdateCommandStates()
 {
     const bool have = bool(mcOrder);
@@ -580,7 +616,11 @@ void dlgOrder::UpdateCommandStates()
     set("Add", !view);
     set("Save", !view && have && !audited && !isVoid);
     set("SaveAdd", !view && have && !audited && !isVoid);
-    set("Delete", !view && stored && !audited && !executed && !isVoid);
+    // A delete button that voids follows the void rules: an audited or executed bill may be voided.
+    if (DeleteVoids())
+        set("Delete", !view && stored && !isVoid);
+    else
+        set("Delete", !view && stored && !audited && !executed && !isVoid);
     set("Void", !view && stored && !isVoid);
     set("Audit", !view && stored && !isVoid);
     set("Exec", !view && stored && !isVoid);
