@@ -90,7 +90,9 @@ bool OrderPrinter::Print(const OrderToPrint &bill, const lwprint::PrintTarget &t
     std::shared_ptr<Recordset> head = m_db->OpenRsParams(headSql.sql, headSql.params);
     if (!head)
         return rptOrderFail(error, m_db->GetLastError());
-    if (head->RecordCount() < 1)
+    // A bill of another type kept in the same header table is not this type's bill.
+    if (head->RecordCount() < 1
+        || (head->HasField(QStringLiteral("OrderType")) && head->Fields(QStringLiteral("OrderType")).Value().toInt() != bill.orderType))
         return rptOrderFail(error, QStringLiteral("单据【%1】不存在").arg(bill.code));
     std::shared_ptr<Recordset> lines;
     if (!bill.lineTable.isEmpty()) {
