@@ -181,7 +181,8 @@ PrintStatement GetPrintPropSql(const PrintContext &ctx, const clsOrder &order, i
         else if (orderType == 57)
             st.sql += QStringLiteral(" And J.IOType < 0");
     }
-    st.sql += QStringLiteral(" Order By J.OrderNo");
+    // Printed by goods category: the lines of one group stand together, in their order within it.
+    st.sql += group == 1 ? QStringLiteral(" Order By V.GroupName, J.OrderNo") : QStringLiteral(" Order By J.OrderNo");
     return st;
 }
 

@@ -51,6 +51,7 @@ int gAutoCKTip = 1;  // stock checks refuse by default
 int gAutoCalcCMtlAmount = 0;
 int gDftPriceType = 0;
 int gUseFZUnit = 0;
+int gGCLInPutType = 1;
 int gImgBrowMode = 0;
 
 namespace mdlSettings {

@@ -67,6 +67,8 @@ extern int gAutoCKTip;
 extern int gAutoCalcCMtlAmount;
 extern int gDftPriceType;
 extern int gUseFZUnit;
+// The bill editor's "显示尺码" box (setting "GCLInPutType", 1 by default); remembered for later windows.
+extern int gGCLInPutType;
 extern int gImgBrowMode;
 
 namespace mdlSettings {

@@ -128,3 +128,23 @@ TEST(BillEditorPg, VouchersBalanceAndTakeTheNextNumberOfTheirMonth)
 }
 
 } // namespace
+
+#include "PrintScenarios.h"
+
+namespace {
+
+TEST(BillEditorPrintPg, PrintOnceAndExecutedOnPrint)
+{
+    lwtest::BillEditorEnv env(lwtest::BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorPrintOnce(env);
+}
+
+TEST(BillEditorPrintPg, MergedGroupedAndSizeLines)
+{
+    lwtest::BillEditorEnv env(lwtest::BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorPrintMergedAndGrouped(env);
+}
+
+} // namespace

@@ -63,8 +63,11 @@ TEST(BillPrint, ABatchPrintsEachBillOfItsTypeAndNamesTheOnesThatFailed)
 {
     lwtest::TempDataDir dir;
     auto db = billDb(dir, QStringLiteral("acc.db"),
-                     {QStringLiteral("Create Table JXC_Order (ID Integer Primary Key, Code VarChar(50), OrderType Integer)"),
-                      QStringLiteral("Create Table JXC_SFDetail (ID Integer Primary Key, BillCode VarChar(50), GoodsName VarChar(50), Amount Double)"),
+                     {QStringLiteral("Create Table JXC_Order (ID Integer Primary Key, Code VarChar(50), OrderType Integer, SKType Integer Default 0, "
+                                     "FKType Integer Default 0, TKType Integer Default 0)"),
+                      QStringLiteral("Create Table Pub_SFType (ID Integer Primary Key, SKType Integer, SKTypeEx VarChar(50), FKType Integer, "
+                                     "FKTypeEx VarChar(50), TKType Integer, TKTypeEx VarChar(50))"),
+                      QStringLiteral("Create Table JXC_SFDetail (ID Integer Primary Key, BillCode VarChar(50), OrderNo Integer, GoodsName VarChar(50), Amount Double)"),
                       QStringLiteral("Insert Into JXC_Order (Code, OrderType) Values ('RK-001', 31), ('CK-001', 32), ('RK-002', 31)"),
                       QStringLiteral("Insert Into JXC_SFDetail (BillCode, GoodsName, Amount) Values "
                                      "('RK-001', '角钢', 3), ('RK-001', '槽钢', 4), ('RK-002', '钢板', 9), ('CK-001', '圆钢', 1)")});
@@ -119,8 +122,11 @@ TEST(BillPrint, ABatchGoesOnPastAFailedBillAndNamesItInOneMessage)
 {
     lwtest::TempDataDir dir;
     auto db = billDb(dir, QStringLiteral("acc.db"),
-                     {QStringLiteral("Create Table JXC_Order (ID Integer Primary Key, Code VarChar(50), OrderType Integer)"),
-                      QStringLiteral("Create Table JXC_SFDetail (ID Integer Primary Key, BillCode VarChar(50), GoodsName VarChar(50), Amount Double)"),
+                     {QStringLiteral("Create Table JXC_Order (ID Integer Primary Key, Code VarChar(50), OrderType Integer, SKType Integer Default 0, "
+                                     "FKType Integer Default 0, TKType Integer Default 0)"),
+                      QStringLiteral("Create Table Pub_SFType (ID Integer Primary Key, SKType Integer, SKTypeEx VarChar(50), FKType Integer, "
+                                     "FKTypeEx VarChar(50), TKType Integer, TKTypeEx VarChar(50))"),
+                      QStringLiteral("Create Table JXC_SFDetail (ID Integer Primary Key, BillCode VarChar(50), OrderNo Integer, GoodsName VarChar(50), Amount Double)"),
                       QStringLiteral("Insert Into JXC_Order (Code, OrderType) Values ('RK-001', 31), ('CK-001', 32), ('RK/002', 31)"),
                       QStringLiteral("Insert Into JXC_SFDetail (BillCode, GoodsName, Amount) Values "
                                      "('RK-001', '角钢', 3), ('RK/002', '钢板', 9), ('CK-001', '圆钢', 1)")});

@@ -33,6 +33,7 @@ class QAction;
 class QBoxLayout;
 class QCheckBox;
 class QComboBox;
+class Recordset;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -337,8 +338,40 @@ public:
     // True when the delete button voids the bill (the account's void-not-delete setting).
     bool DeleteVoids() const;
     QAction *Action(const QString &key) const;
-    // The print template of the bill type.
+    // The print template chosen for the bill type (the template combo, else the type's own).
     QString TemplatePath() const;
+
+    // --- printing (bodies in dlgOrderPrint.cpp) ---
+    // Kind 0 prints (`direct` 1: straight to the printer, else the preview), 1 opens the template in the
+    // designer, 2 exports the filled template to an Excel file asked for. `merge` 1 prints the lines of one
+    // goods and price as one; `newLines` 1 only the lines not printed yet. Kind 0 applies the print rules:
+    // a bill printed once prints again only for a user with the reprint right (with PrintOne), and the
+    // print marks the bill executed (with PrintExec). True when the preview window was given the job.
+    bool ProcPrintPreview(int kind, int direct, int merge, int newLines);
+    // The size matrix of the goods grid, written to the size print table and read back as print lines
+    // (null after a failure, which is logged).
+    std::shared_ptr<Recordset> GetSubRsEx();
+    // What the last print built (tests and the walk read it).
+    struct PrintRun {
+        int kind = -1;
+        int direct = 0;
+        QString headerSql, lineSql, templatePath, excelFile;
+        std::shared_ptr<Recordset> header, lines;
+        QHash<QString, QString> parms;
+        bool shown = false;
+    };
+    const PrintRun &LastPrint() const { return m_lastPrint; }
+    // The print and tool entries by key: "Print"/"PrintPreview", "Preview", "printdirect", "printset",
+    // "Excel"/"Export", "Set", "Design", "styleimp"/"styleexp", "Edit"; false for any other key.
+    bool RunPrintToolCommand(const QString &key);
+    // "Set": the dictionary editor, for a user with the rights 1246, 1073 and 1249.
+    bool ProcSetDictionary();
+    // "Design": the bill-type designer; the type is read again when it closes.
+    bool ProcDesign();
+    // The template combo filled with the type's templates (OrderDftRpt).
+    void LoadTemplateCombo();
+    QComboBox *cmbFile() const { return m_cmbFile; }
+    QCheckBox *chkPrintCM() const { return m_chkPrintCM; }
 
     // --- what tests and openers read ---
     std::shared_ptr<clsOrder> Order() const { return mcOrder; }
@@ -396,7 +429,8 @@ private:
     std::shared_ptr<clsMtl> m_bomItem;
     bool numberVoucher(Quarrydb11 &db, const clsOrder &order, mdlJxc::BillError &error);
     bool voucherBalanced();
-    void print(bool preview);
+    void buildPrintMenus();
+    void buildTemplateCombo(QBoxLayout *row);
     // Hands the saved bill to the opening window (operation 2: a new bill, 3: a changed one).
     void refreshOpener(int operation = 3);
     bool askSaveChanged(const QString &question);
@@ -451,6 +485,15 @@ private:
     QList<AuthOpinion> m_authOpinions;
     EditorOptions m_options;
     QComboBox *m_cmbSep = nullptr;
+    // Printing: the template chosen, the size print box, the group option read at each print, the
+    // parameters and the data of the last print.
+    QComboBox *m_cmbFile = nullptr;
+    QCheckBox *m_chkPrintCM = nullptr;
+    QString mstrRptFileName;
+    int mlPrintGroup = 0;
+    QHash<QString, QString> mdicRptParms;
+    PrintRun m_lastPrint;
+    QString m_lastSizeSql;
     // Lines: the current goods, the goods-picker mode of the entry strip, a cell rule already applied.
     std::shared_ptr<clsMtl> mMtl;
     int mlngBrowMode = 0;

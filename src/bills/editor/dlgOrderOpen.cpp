@@ -40,11 +40,13 @@ struct OrderButton {
     const char *caption;
 };
 
-// The main tool bar, in order; "Oper" carries the operation menu of the bill type.
+// The main tool bar, in order; "Oper" carries the operation menu of the bill type, "PrintPreview" the direct
+// print and the template design, "Design" the export and import of the type's layouts.
 constexpr OrderButton kOrderButtons[] = {
-    {"Add", "新增"},   {"Save", "保存"},  {"SaveAdd", "保存新增"}, {"Delete", "删除"}, {"Void", "作废"},
-    {"Audit", "审核"}, {"Exec", "执行"},  {"Oper", "操作"},       {"First", "首张"},  {"Pre", "上张"},
-    {"Next", "下张"},  {"Last", "末张"},  {"Print", "打印"},      {"OK", "确定"},     {"Close", "关闭"},
+    {"Add", "新增"},    {"Edit", "修改"},         {"Save", "保存"},  {"SaveAdd", "保存新增"}, {"Delete", "删除"},
+    {"Void", "作废"},   {"Audit", "审核"},        {"Exec", "执行"},  {"Oper", "操作"},        {"First", "首张"},
+    {"Pre", "上张"},    {"Next", "下张"},         {"Last", "末张"},  {"Excel", "导出"},       {"PrintPreview", "打印"},
+    {"Set", "设置"},    {"Design", "设计"},       {"OK", "确定"},    {"Close", "关闭"},
 };
 
 QLineEdit *orderReadOnlyBox(QWidget *parent, const char *name)
@@ -174,7 +176,7 @@ void dlgOrder::buildLayout()
         const char *command;
     } keys[] = {{QKeySequence(Qt::Key_F5), "OK"},    {QKeySequence(Qt::Key_F7), "OK"},
                 {QKeySequence(Qt::Key_F8), "OK"},    {QKeySequence(Qt::Key_F9), "Save"},
-                {QKeySequence(Qt::Key_F10), "PrintDirect"}, {QKeySequence(Qt::CTRL | Qt::Key_P), "Preview"}};
+                {QKeySequence(Qt::Key_F10), "PrintPreview"}, {QKeySequence(Qt::CTRL | Qt::Key_P), "Preview"}};
     for (const auto &k : keys) {
         auto *sc = new QShortcut(k.key, this);
         sc->setContext(Qt::WindowShortcut);
@@ -202,6 +204,7 @@ void dlgOrder::buildToolBar()
         }
         connect(a, &QAction::triggered, this, [this, key] { RunCommand(key); });
     }
+    buildPrintMenus();
 }
 
 QAction *dlgOrder::Action(const QString &key) const
@@ -272,6 +275,7 @@ bool dlgOrder::LoadForm()
     mbSaved = false;
     m_lblOrderName->setText(m_type.Caption);
     LoadOptions();
+    LoadTemplateCombo();
     layoutGrids();
     InitDynamicControl();
     if (QAction *oper = Action(QStringLiteral("Oper"))) {

@@ -3,6 +3,7 @@
 #include "bills/editor/dlgOrder.h"
 
 #include "core/mdlReg.h"
+#include "core/mdlSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,6 +61,19 @@ void dlgOrder::buildOptionBar(QBoxLayout *root)
         m_cmbSep->addItem(QString::fromUtf8(sep));
     connect(m_cmbSep, &QComboBox::currentTextChanged, this, [this](const QString &text) { m_options.BarCodeSep = text; });
     row->addWidget(m_cmbSep);
+    // "多单位" only mirrors the program-wide switch read at start-up and stays hidden; "显示尺码" is one
+    // setting for all bill types.
+    auto *fzUnit = new QCheckBox(QStringLiteral("多单位"), this);
+    fzUnit->setObjectName(QStringLiteral("chkFZUnit"));
+    fzUnit->setEnabled(false);
+    fzUnit->hide();
+    row->addWidget(fzUnit);
+    auto *sizes = new QCheckBox(QStringLiteral("显示尺码"), this);
+    sizes->setObjectName(QStringLiteral("chkGCLInPutType"));
+    connect(sizes, &QCheckBox::toggled, this, [](bool on) { gGCLInPutType = on ? 1 : 0; });
+    row->addWidget(sizes);
+    row->addSpacing(12);
+    buildTemplateCombo(row);
     row->addStretch(1);
     root->addLayout(row);
 }
@@ -95,6 +109,15 @@ void dlgOrder::LoadOptions()
         m_cmbSep->setCurrentText(restored.BarCodeSep);
     }
     m_options = restored;
+    if (QCheckBox *fzUnit = OptionBox(QStringLiteral("chkFZUnit"))) {
+        const QSignalBlocker quiet(fzUnit);
+        fzUnit->setChecked(gUseFZUnit == 1);
+    }
+    gGCLInPutType = optionValue(mdlReg::GetRegSetting(QStringLiteral("GCLInPutType"), 1), 1);
+    if (QCheckBox *sizes = OptionBox(QStringLiteral("chkGCLInPutType"))) {
+        const QSignalBlocker quiet(sizes);
+        sizes->setChecked(gGCLInPutType == 1);
+    }
 }
 
 void dlgOrder::SaveOptions() const
@@ -102,4 +125,5 @@ void dlgOrder::SaveOptions() const
     for (const OptionBoxDef &def : kOptionBoxDefs)
         mdlReg::SetRegSetting(OptionSettingName(QString::fromLatin1(def.setting)), m_options.*def.member);
     mdlReg::SetRegSetting(QStringLiteral("BarCodeSep"), m_options.BarCodeSep);
+    mdlReg::SetRegSetting(QStringLiteral("GCLInPutType"), gGCLInPutType);
 }

@@ -84,7 +84,8 @@ int statesGeneratedType(const QString &key)
         const char *key;
         int type;
     } map[] = {{"buildcgrkd", 31}, {"buildxsckd", 41}, {"buildcgthd", 33}, {"buildxsthd", 42},
-               {"buildcklld", 51}, {"buildscddtocgdd", 1}, {"BuildLLD", 51}};
+               {"buildcklld", 51}, {"buildscddtocgdd", 1}, {"BuildLLD", 51},
+               {"buildcgdd", 1},   {"buildxsddtoscdd", 6}, {"buildsczld", 10}};
     for (const auto &m : map)
         if (key == QLatin1String(m.key))
             return m.type;
@@ -283,8 +284,6 @@ void dlgOrder::RunMenuCommand(const QString &key)
         ProcFinishWork(k == QLatin1String("finishwork") ? 1 : 0);
     else if (k == QLatin1String("auth"))
         ProcAuth(2);
-    else if (k == QLatin1String("printdirect"))
-        print(false);
     else {
         RunCommand(key);
         return;
@@ -395,60 +394,6 @@ bool dlgOrder::FindOrder(int lDirect)
     return true;
 }
 
-QString dlgOrder::TemplatePath() const
-{
-    // Report/<folder of the type>/<base name of its template>.tab; a type without a template file name
-    // uses the template named as its folder.
-    const QString folder = gDftPathRpt.isEmpty() ? QDir(mdlFile::AppPath()).filePath(QStringLiteral("Report")) : gDftPathRpt;
-    QString base = QFileInfo(m_type.RptFileName).completeBaseName();
-    if (base.isEmpty())
-        base = m_type.ParentPath;
-    return QDir(folder).filePath(m_type.ParentPath + QLatin1Char('/') + base + QStringLiteral(".tab"));
-}
-
-void dlgOrder::print(bool preview)
-{
-    if (!mcOrder)
-        return;
-    if (mlngMsgID > 0 && mdlSystem::IsNotValidOperMsg(mlngMsgID, 7))
-        return;
-    if (mbChanged && mcOrder->CheckFlag == 0 && !m_locked
-        && lw::MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), lw::vbQuestion | lw::vbYesNo) == lw::vbYes
-        && !ProcSaveOrder(false))
-        return;
-    if (!hasStoredBill()) {
-        lw::MsgBox(QStringLiteral("还未选择单据！请选择单据！或先保存当前单据！"), lw::vbExclamation);
-        return;
-    }
-    const QString templ = TemplatePath();
-    if (!QFileInfo::exists(templ)) {
-        lw::MsgBox(QStringLiteral("报表文件[") + templ + QStringLiteral("]不存在，请在样式设计中选择相应的报表文件！"), lw::vbExclamation);
-        return;
-    }
-    Quarrydb11 *db = mdlJxc::billDb();
-    if (!db)
-        return;
-    mdlRpt::PrintJob job;
-    job.view = 0;
-    job.templatePath = templ;
-    job.title = m_type.Caption;
-    job.main = db->OpenRsParams(QStringLiteral("Select * From ") + m_type.TableName + QStringLiteral(" Where Code = ? And OrderType = ?"),
-                                {mcOrder->Code, m_type.OrderType});
-    if (!m_type.TablePropName.isEmpty())
-        job.detail = db->OpenRsParams(QStringLiteral("Select * From ") + m_type.TablePropName + QStringLiteral(" Where BillCode = ?")
-                                          + (m_type.OrderType == 57 ? QStringLiteral(" And IOType < 0") : QString())
-                                          + QStringLiteral(" Order By OrderNo, ID"),
-                                      {mcOrder->Code});
-    if (!job.main) {
-        mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("PrintOrder"), QStringLiteral("cOrder"), db->GetLastError());
-        lw::MsgBox(QStringLiteral("无法完成此操作"), lw::vbExclamation);
-        return;
-    }
-    job.parms = std::make_shared<mdlRpt::Parms>(mdlRpt::OrderToPrintOf(*mcOrder).parms);
-    job.directToPrint = preview ? 0 : 1;
-    mdlRpt::ShowPrintJob(job);
-}
-
 void dlgOrder::refreshOpener(int operation)
 {
     // The window that opened the editor for one of its tabs takes each saved bill back at once, so its tab,
@@ -465,6 +410,10 @@ void dlgOrder::RunCommand(const QString &key)
 {
     if (!m_formLoaded || !m_initialised)
         return;
+    if (RunPrintToolCommand(key)) {
+        UpdateCommandStates();
+        return;
+    }
     if (key == QLatin1String("Add"))
         ProcOrder(2, true);
     else if (key == QLatin1String("Save")) {
@@ -492,12 +441,6 @@ void dlgOrder::RunCommand(const QString &key)
         FindOrder(2);
     else if (key == QLatin1String("Last"))
         FindOrder(3);
-    else if (key == QLatin1String("Print"))
-        print(m_options.PrintDirect == 0);
-    else if (key == QLatin1String("Preview"))
-        print(true);
-    else if (key == QLatin1String("PrintDirect"))
-        print(false);
     else if (key == QLatin1String("OK")) {
         // OK keeps what is on the screen: a changed bill is saved, and the window closes only then.
         if (mbChanged && !m_locked && mcOrder && mcOrder->CheckFlag == 0 && !ProcSaveOrder(false))
@@ -505,7 +448,7 @@ void dlgOrder::RunCommand(const QString &key)
         mRet = 1;
         mbChanged = false;
         if (m_options.PrintOrder == 1 && hasStoredBill())
-            print(m_options.PrintDirect == 0);
+            ProcPrintPreview(0, m_options.PrintDirect, m_options.MergeCode, 0);
         finishClose();
         accept();
     } else if (key == QLatin1String("Close"))

@@ -81,15 +81,23 @@ bool OrderPrinter::Print(const OrderToPrint &bill, const lwprint::PrintTarget &t
     if (bill.headerTable.isEmpty() || !rptOrderPlainName(bill.headerTable)
         || (!bill.lineTable.isEmpty() && !rptOrderPlainName(bill.lineTable)))
         return rptOrderFail(error, QStringLiteral("单据类型%1没有可打印的单据表").arg(bill.orderType));
-    std::shared_ptr<Recordset> head = m_db->OpenRsParams(
-        QStringLiteral("Select * From %1 Where Code=? And OrderType=?").arg(bill.headerTable), {bill.code, bill.orderType});
+    // The bill's print statements: the header with the texts of its receipt, payment and refund kinds, the
+    // lines with their goods groups (and the type's own filters).
+    clsOrder order;
+    order.Code = bill.code;
+    const mdlJxc::PrintContext ctx;
+    const mdlJxc::PrintStatement headSql = mdlJxc::GetPrintOrderSql(ctx, order, bill.headerTable, bill.orderType);
+    std::shared_ptr<Recordset> head = m_db->OpenRsParams(headSql.sql, headSql.params);
     if (!head)
         return rptOrderFail(error, m_db->GetLastError());
-    if (head->RecordCount() < 1)
+    // A bill of another type kept in the same header table is not this type's bill.
+    if (head->RecordCount() < 1
+        || (head->HasField(QStringLiteral("OrderType")) && head->Fields(QStringLiteral("OrderType")).Value().toInt() != bill.orderType))
         return rptOrderFail(error, QStringLiteral("单据【%1】不存在").arg(bill.code));
     std::shared_ptr<Recordset> lines;
     if (!bill.lineTable.isEmpty()) {
-        lines = m_db->OpenRsParams(QStringLiteral("Select * From %1 Where BillCode=?").arg(bill.lineTable), {bill.code});
+        const mdlJxc::PrintStatement lineSql = mdlJxc::GetPrintPropSql(ctx, order, bill.orderType, bill.lineTable, 0, 0, 0);
+        lines = m_db->OpenRsParams(lineSql.sql, lineSql.params);
         if (!lines)
             return rptOrderFail(error, m_db->GetLastError());
     }
