@@ -677,14 +677,21 @@ void dlgOrder::ExecuteLineCommand(int id)
             if (m_grdDetail)
                 ProcAuth(3, m_grdDetail->row() - m_grdDetail->fixedRows());
             break;
-        case 1126:
-            if (m_grdDetail && m_grdDetail->rows() > m_grdDetail->fixedRows()
-                && mdlGridEx::GridDelSelRows(m_grdDetail, QString(), 0)) {
+        case 1126: {
+            if (!m_grdDetail || m_grdDetail->rows() <= m_grdDetail->fixedRows())
+                break;
+            // The code rows are not typed into, but they may be removed.
+            const int editable = m_grdDetail->editable();
+            m_grdDetail->setEditable(1);
+            const bool removed = mdlGridEx::GridDelSelRows(m_grdDetail, QString(), 0);
+            m_grdDetail->setEditable(editable);
+            if (removed) {
                 for (int r = m_grdDetail->fixedRows(); r < m_grdDetail->rows(); ++r)
                     m_grdDetail->setTextMatrix(r, 0, QString::number(r - m_grdDetail->fixedRows() + 1));
                 mbChanged = true;
             }
             break;
+        }
         case 1127:
             if (m_grdDetail)
                 dlgGridSet::ShowModeless(m_grdDetail, DetailGridType(), 0, nullptr);
