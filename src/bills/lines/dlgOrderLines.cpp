@@ -87,7 +87,7 @@ void dlgOrder::installLineGrid()
             ShowPopupMenu(QCursor::pos());
     });
     connect(g, &lw::ui::FlexGrid::keyUp, this, [this](int keyCode, int) {
-        if (keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter)
+        if (keyCode == 13) // the grid reports keys by their key codes: 13 is Enter
             grdPage_KeyEnter();
     });
     connect(g, &lw::ui::FlexGrid::afterUserResize, this, [this](int r, int c) { grdPage_AfterUserResize(r, c); });
