@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -243,6 +244,172 @@ TEST(BillLines, PopupCommandsOnTheLines)
     EXPECT_EQ(lwtest::bedCell(*d, 1, QStringLiteral("CLCode")), QStringLiteral("G1"));
     EXPECT_EQ(lwtest::bedCell(*d, 2, QStringLiteral("CLCode")), QStringLiteral("G2"));
     blShot(*d, "receipt-lines");
+    d->SetChanged(false);
+}
+
+TEST(BillLines, CurrentStockOfAStockTake)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    // Book stock of G1 in 主仓: 10 in, 3 out.
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, FlagE, CheckFlag) Values (901, 'SK1', 31, 0, 0)")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, FlagE, CheckFlag) Values (902, 'SK2', 41, 0, 0)")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CKName, CLCode, Amount, IOType) "
+                                        "Values (901, 'SK1', '主仓', 'G1', 10, 1)")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CKName, CLCode, Amount, IOType) "
+                                        "Values (902, 'SK2', '主仓', 'G1', 3, -1)")));
+    auto d = env.open(56);
+    ASSERT_TRUE(d);
+    if (lwtest::bedHeader(*d, QStringLiteral("InCK")).isNull() && !lwtest::bedSetHeader(*d, QStringLiteral("InCK"), QString()))
+        GTEST_SKIP() << "the stock-take layout has no warehouse field";
+    QList<int> ids;
+    for (const auto &item : d->LinePopupItems())
+        ids << item.id;
+    ASSERT_TRUE(ids.contains(34));
+    d->InsertMtl(blGoods(QStringLiteral("G1")), true);
+    const int qm = d->grdPage()->colIndex(u"QMAmount");
+    struct Case {
+        const char *name;
+        const char *warehouse;
+        const char *message; // "" when none
+        double book;
+    } cases[] = {
+        {"no warehouse chosen", "", "请选择要盘点的仓库！", -1},
+        {"the warehouse's book stock", "主仓", "", 7},
+        {"a warehouse without movements", "空仓", "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(lwtest::bedSetHeader(*d, QStringLiteral("InCK"), QString::fromUtf8(c.warehouse)));
+        lw::ScriptedMsgBox msg;
+        if (*c.message) {
+            msg.answer(lw::vbOK);
+        }
+        d->ExecuteLineCommand(34);
+        if (*c.message) {
+            EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message));
+        }
+        if (c.book >= 0 && qm >= 0) {
+            EXPECT_DOUBLE_EQ(lwtest::bedCell(*d, 0, QStringLiteral("QMAmount")).toDouble(), c.book);
+        }
+        if (c.book >= 0) {
+            EXPECT_DOUBLE_EQ(d->grdPage()->rowData(d->grdPage()->fixedRows()).object<clsMtl>()->QMAmount, c.book);
+        }
+    }
+    d->SetChanged(false);
+}
+
+TEST(BillLines, LowerGridMenuAndWidths)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    QList<int> ids;
+    for (const auto &item : d->DetailPopupItems())
+        ids << item.id;
+    EXPECT_EQ(ids, (QList<int>{1126, 1127}));
+    // "删除" removes the selected code rows and renumbers the rest.
+    lw::ui::FlexGrid &dg = *d->grdDetail();
+    dg.setRows(dg.fixedRows() + 3);
+    const int code = dg.colIndex(u"AntiCode");
+    for (int i = 0; i < 3; ++i)
+        dg.setTextMatrix(dg.fixedRows() + i, code, QStringLiteral("C%1").arg(i));
+    dg.setRow(dg.fixedRows() + 1);
+    dg.setIsSelected(dg.fixedRows() + 1, true);
+    {
+        lw::ScriptedMsgBox ask;
+        ask.answer(lw::vbYes);
+        d->ExecuteLineCommand(1126);
+    }
+    ASSERT_EQ(dg.rows(), dg.fixedRows() + 2);
+    EXPECT_EQ(dg.textMatrix(dg.fixedRows() + 1, code), QStringLiteral("C2"));
+    EXPECT_EQ(dg.textMatrix(dg.fixedRows() + 1, 0), QStringLiteral("2"));
+    // A resized line column takes the total row with it; the row-number column does not.
+    lw::ui::FlexGrid &g = *d->grdPage();
+    const int c = g.colIndex(u"CLCode");
+    ASSERT_GT(c, 0);
+    const int sumBefore0 = d->grdSum()->colWidth(0);
+    g.setColWidth(c, 2345);
+    d->grdPage_AfterUserResize(-1, c);
+    EXPECT_EQ(d->grdSum()->colWidth(c), 2345);
+    g.setColWidth(0, sumBefore0 + 300);
+    d->grdPage_AfterUserResize(-1, 0);
+    EXPECT_EQ(d->grdSum()->colWidth(0), sumBefore0);
+    d->SetChanged(false);
+}
+
+TEST(BillLines, EnterWalksTheGoodsLines)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    const int keep = gKeyEnter;
+    struct Case {
+        const char *name;
+        int mode;
+        const char *from;
+        const char *to; // the column key after Enter
+        int lines;      // lines afterwards
+        int row;        // data row afterwards
+    } cases[] = {
+        {"code to quantity", 0, "CLCode", "Amount", 1, 0},
+        {"quantity of the last line: a new line", 0, "Amount", "CLCode", 2, 1},
+        {"mode 1: quantity to price", 1, "Amount", "CJPrice", 1, 0},
+        {"mode 1: price of the last line: a new line", 1, "CJPrice", "CLCode", 2, 1},
+        {"mode 3: nothing moves", 3, "Amount", "Amount", 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = env.open(31);
+        ASSERT_TRUE(d);
+        gKeyEnter = c.mode;
+        d->InsertMtl(blGoods(QStringLiteral("G1")), true);
+        lw::ui::FlexGrid &g = *d->grdPage();
+        const int from = g.colIndex(QString::fromLatin1(c.from));
+        if (from < 0)
+            continue;
+        g.setRow(g.fixedRows());
+        g.setCol(from);
+        d->grdPage_KeyEnter();
+        EXPECT_EQ(g.colKey(g.col()), QString::fromLatin1(c.to));
+        EXPECT_EQ(lwtest::bedLineCount(*d), c.lines);
+        EXPECT_EQ(g.row() - g.fixedRows(), c.row);
+        // The new line is a line of the bill: its own new id.
+        if (c.lines == 2) {
+            const auto line = g.rowData(g.rows() - 1).object<clsMtl>();
+            ASSERT_TRUE(line);
+            EXPECT_LT(line->ID, 0);
+        }
+        d->SetChanged(false);
+    }
+    gKeyEnter = keep;
+}
+
+TEST(BillLines, StockTipBesideTheGoodsName)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    d->InsertMtl(blGoods(QStringLiteral("G1")), true);
+    lw::ui::FlexGrid &g = *d->grdPage();
+    d->show();
+    const int r = g.fixedRows();
+    struct Case {
+        const char *key;
+        bool shown;
+    } cases[] = {{"CLName", true}, {"Amount", false}, {"CLName", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        const int col = g.colIndex(QString::fromLatin1(c.key));
+        if (col < 0)
+            continue;
+        d->grdPage_AfterSelChange(r, col);
+        EXPECT_EQ(d->lblTip()->isVisible(), c.shown);
+        if (c.shown) {
+            EXPECT_TRUE(d->lblTip()->text().contains(QStringLiteral("G1"))) << d->lblTip()->text().toStdString();
+        }
+    }
     d->SetChanged(false);
 }
 

@@ -374,6 +374,30 @@ TEST(BillLineRules, PopupMenusByGridAndBill)
     EXPECT_TRUE(ids(42, 1, 31, 1).isEmpty());
 }
 
+TEST(BillLineRules, DiscountOfTheGoodsGroup)
+{
+    struct Case {
+        const char *name;
+        const char *group;
+        double factor;
+        const char *list;
+        double agio;
+    } cases[] = {
+        {"group in the list", "饮料", 0.9, "食品:0.8;饮料:0.7;", 0.7},
+        {"group not in the list", "烟酒", 0.9, "食品:0.8;饮料:0.7;", 0.9},
+        {"empty list", "饮料", 0.95, "", 0.95},
+        {"no colon after the group", "饮料", 0.9, "食品:0.8;饮料", 0.9},
+        {"last entry without a semicolon", "饮料", 0.9, "食品:0.8;饮料:0.6", 0.6},
+        {"entry that is no number keeps the bill's factor", "饮料", 0.9, "饮料:abc;", 0.9},
+        {"empty group takes the first entry", "", 1, "食品:0.8;", 0.8},
+        {"case counts", "Food", 0.9, "food:0.5;", 0.9},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(mdlBillLines::GroupAgio(QString::fromUtf8(c.group), c.factor, QString::fromUtf8(c.list)), c.agio);
+    }
+}
+
 TEST(BillFinderQuery, StatementsBindEveryValue)
 {
     mdlBillFinder::FinderFilter f;

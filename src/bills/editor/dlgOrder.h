@@ -127,6 +127,9 @@ public:
     // One header value on every goods line: "Agio" (discount, for discountable goods), "Cess" (tax rate)
     // or "Amount" (a factor on the quantity); nothing when the line grid lacks the column.
     void UpdateGridByKey(const QString &key, double value);
+    // The line's discount from the discount list of the bill's grade (`list`, group:factor;...): the
+    // factor of the line's goods group when the list names it, else `factor`.
+    void UpdateMtlAgio(clsMtl &line, double factor, const QString &list);
     // True when the goods lines may be saved (codes, quantities); shows the first refusal.
     bool IsValidMtl(const clsOrder &order);
     // The checks themselves (IsValidMtl lets them only inform under the setting AutoCKTip 0).
@@ -155,6 +158,29 @@ public:
     QList<mdlBillLines::MenuItem> LinePopupItems() const;
     void ShowPopupMenu(const QPoint &globalPos);
     void ExecuteLineCommand(int id);
+    // Layout number of the lower grid: 92 (review opinions) for bill type 9, else 90 (scanned codes).
+    int DetailGridType() const { return m_type.OrderType == 9 ? 92 : 90; }
+    // The menu a right click on the lower grid opens (kind 8 for the code layout, 10 otherwise).
+    QList<mdlBillLines::MenuItem> DetailPopupItems() const;
+    void ShowDetailPopupMenu(const QPoint &globalPos);
+    // Enter in the line grid: the walk of the user's Enter setting; a walk past the last line adds a
+    // new line first, as the line commands make it.
+    void grdPage_KeyEnter();
+    // "计算当前库存": the book stock of every line read again for the warehouse in the header;
+    // false when the bill has no warehouse field, none is chosen, or a line could not be read.
+    bool ProcCalcCurrentStock();
+    // A column of the line grid resized by the user: the total row takes the same width.
+    void grdPage_AfterUserResize(int row, int col);
+    // The tip beside the selected cell: the stock of the line's goods on its name, the remark's full
+    // text on the remark; hidden on any other column.
+    void grdPage_AfterSelChange(int row, int col);
+    // True when the goods lines in the grid differ from the stored ones: a line edited or added since the
+    // bill was read, or a stored line removed (or the stored count could not be read).
+    bool GoodsLinesChanged() const;
+    // The moving-average guard of a changed stored bill: when later stock bills exist, changed lines
+    // refuse the save (false, the reason shown) and unchanged lines save the header alone (`headerOnly`).
+    bool CheckNextOrderGuard(const clsOrder &work, bool &headerOnly);
+    QLabel *lblTip() const { return m_lblTip; }
     // Enter in the bar-code box: one code, or a list of codes with amounts; false (nothing made) when a
     // pasted amount is no number.
     bool InsertMtlByCode(const QString &text);
@@ -202,6 +228,20 @@ public:
     bool ProcAutoPiHao();
     // The discount asked from the user on the selected lines ("Agio" only); true when the lines changed.
     bool ProcBacthEdit(const QString &field);
+    // The goods IDs of the current line (kind 0) or of every line (kind 1), comma-separated, in line
+    // order; codes not in the goods table are left out. Shown in the status bar.
+    QString ProcSeeImg(int kind);
+    // The colours of the line's colour group offered in a list, the line's own preselected; true when the
+    // user chose one (the line's Color and ColorID then hold it). A line without a colour group, or a
+    // group without colours, says so and changes nothing.
+    bool ProcSelColor(clsMtl &line);
+    // The colour list of a group: (name, colour ID) in the group's order, and the index of `colorId`
+    // in it (0 when absent).
+    static QList<QPair<QString, int>> ColorChoices(int colorGroupId, int colorId, int *preselect);
+    // Tests stand in for the colour list: the runner gets the choices and the preselected index and
+    // returns the chosen index, or -1 for Cancel.
+    using ColorRunner = std::function<int(const QList<QPair<QString, int>> &choices, int preselect)>;
+    static void SetColorRunnerForTests(ColorRunner runner);
     // Tests stand in for the price dialog: the runner edits the line's copy, true for OK.
     using PriceRunner = std::function<bool(clsMtl &line)>;
     static void SetPriceRunnerForTests(PriceRunner runner);
@@ -469,6 +509,8 @@ private:
 
     QToolBar *m_tbrTop = nullptr;
     QLabel *m_lblOrderName = nullptr;
+    QLabel *m_lblTip = nullptr; // the stock or remark tip beside a line cell
+    bool m_saveHeaderOnly = false; // the next save writes the header alone
     QLabel *m_lblFlag = nullptr;
     QLabel *m_lblFlagF = nullptr;
     QLabel *m_lblSFK = nullptr;

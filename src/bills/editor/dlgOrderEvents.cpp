@@ -285,6 +285,9 @@ void dlgOrder::UpdateGridByKey(const QString &key, double value)
                 // Only goods that take discounts take the bill's.
                 line->AgioFlag = mdlMtl::GetMtlAgioFlag(line->Code);
                 line->SetAgio(line->AgioFlag == 1 ? value : 1);
+                // The grade's discount of the goods group applies whatever the goods' own flag.
+                if (mcOrder)
+                    UpdateMtlAgio(*line, line->Agio(), mcOrder->Remark);
             } else if (k == QLatin1String("amount")) {
                 line->SetAmount(value * line->Amount());
             }

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -221,7 +222,9 @@ bool dlgOrder::saveUnit(clsOrder &order, bool isNew, QString &failure)
     mdlJxc::BillError error;
     bool ok = false;
     const bool hasLines = m_type.ChildGridType != 0 && !m_type.TablePropName.isEmpty();
-    if (hasLines && m_type.PropType == mdlBillEditor::PropGoods) {
+    // Later stock bills under moving-average costing: the header alone (CheckNextOrderGuard).
+    const bool headerOnly = std::exchange(m_saveHeaderOnly, false);
+    if (hasLines && m_type.PropType == mdlBillEditor::PropGoods && !headerOnly) {
         QList<mdlJxc::BillLine> lines = saveGoodsLines(*m_grdPage, true, m_provisionalCodes, m_type.OrderType == 54);
         if (m_type.OrderType == 58)
             lines.prepend(m_assemblyItem);
@@ -378,6 +381,10 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew)
             lw::MsgBox(QStringLiteral("该单据已经执行，无法修改或删除，请先点击【操作】-【反执行】！"), lw::vbExclamation);
             return false;
         }
+        if (!CheckNextOrderGuard(work, m_saveHeaderOnly))
+            return false;
+    } else {
+        m_saveHeaderOnly = false;
     }
     work.OperType = isNew ? 2 : 3;
     const QString typedCode = work.Code;

@@ -292,4 +292,23 @@ QString VoucherOtherSide(const QString &key, const QString &editText)
     return {};
 }
 
+double GroupAgio(const QString &groupName, double factor, const QString &list)
+{
+    const qsizetype g = list.indexOf(groupName);
+    if (g < 0)
+        return factor;
+    const qsizetype c = list.indexOf(QLatin1Char(':'), g);
+    if (c < 0)
+        return factor;
+    qsizetype e = list.indexOf(QLatin1Char(';'), c);
+    if (e < 0)
+        e = list.size();
+    // An entry without a number would make the goods free: the bill's factor stays instead.
+    const QString piece = list.mid(c + 1, e - c - 1).trimmed();
+    static const QRegularExpression startsWithNumber(QStringLiteral("^[+-]?(\\d|\\.\\d)"));
+    if (!startsWithNumber.match(piece).hasMatch())
+        return factor;
+    return lwconv::leadingNumber(piece);
+}
+
 } // namespace mdlBillLines

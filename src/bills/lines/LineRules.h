@@ -73,4 +73,10 @@ FeeOutcome CheckSettleAmount(const QString &typed, double unpaid);
 // in `key` empties (compared in lower case), empty when none.
 QString VoucherOtherSide(const QString &key, const QString &editText);
 
+// The discount of a goods group from a grade's discount list ("group:factor;group:factor;"): the factor
+// after the first ":" that follows the group's name (found as plain text; an empty name matches at the
+// start), read up to the next ";" or the end. `factor` when the group is not in the list, has no ":"
+// after it, or its entry does not start with a number.
+double GroupAgio(const QString &groupName, double factor, const QString &list);
+
 } // namespace mdlBillLines

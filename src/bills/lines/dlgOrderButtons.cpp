@@ -6,6 +6,9 @@
 
 #include "bills/clsOrder.h"
 #include "bills/lines/BarCodes.h"
+#include "bills/mdlJxcFZDic.h"
+#include "fields/dialogs/dlgInput.h"
+#include "lists/mdlSystemLists.h"
 #include "core/SystemConv.h"
 #include "core/mdlFile.h"
 #include "core/mdlSystemProgress.h"
@@ -31,6 +34,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -128,9 +132,10 @@ void dlgOrder::showPropToolBar()
         if (key == QLatin1String("Import") || key == QLatin1String("Excel"))
             a->setVisible(goods);
     }
-    // The cell buttons of goods lines: goods code and prices (kept where a layout gives a list of its own).
+    // The cell buttons of goods lines: goods code, prices and the colour of the goods' colour group (kept
+    // where a layout gives a list of its own).
     if (goods && m_type.ChildGridType != 0) {
-        for (const char *key : {"CLCode", "Price", "CJPrice"}) {
+        for (const char *key : {"CLCode", "Price", "CJPrice", "Color"}) {
             const int c = m_grdPage->colIndex(QString::fromLatin1(key));
             if (c >= 0 && m_grdPage->colComboList(c).isEmpty())
                 m_grdPage->setColComboList(c, QStringLiteral("..."));
@@ -218,6 +223,15 @@ void dlgOrder::grdPage_CellButtonClick(int row, int col)
         }
         if (line->IsSaved)
             return;
+        if (key == QLatin1String("Color")) {
+            if (line->Code.isEmpty() || !ProcSelColor(*line))
+                return;
+            g.setTextMatrix(row, col, line->Color);
+            line->IsSaved = false;
+            mdlMtl::UpdateTailGridByRow(g, row);
+            mbChanged = true;
+            return;
+        }
         if (key == QLatin1String("Price") || key == QLatin1String("CJPrice")) {
             std::shared_ptr<clsMtl> edited;
             if (priceRunner()) {
@@ -365,5 +379,102 @@ bool dlgOrder::ProcBacthEdit(const QString &field)
         return false;
     }
     afterLinesChanged();
+    return true;
+}
+
+// ---- goods pictures and the colour of a line
+
+QString dlgOrder::ProcSeeImg(int kind)
+{
+    QStringList ids;
+    try {
+        const lw::ui::FlexGrid &g = *m_grdPage;
+        const int c = g.colIndex(u"CLCode");
+        if (c < 0)
+            return QString();
+        int first = g.fixedRows();
+        int last = g.rows() - 1;
+        if (kind != 1) {
+            if (g.row() < g.fixedRows() || g.row() >= g.rows())
+                return QString();
+            first = last = g.row();
+        }
+        for (int r = first; r <= last; ++r) {
+            const QString code = g.textMatrix(r, c).trimmed();
+            if (code.isEmpty())
+                continue;
+            if (const int id = mdlSystem::GetIDByCode(code, QStringLiteral("Pub_CJB")); id > 0)
+                ids << QString::number(id);
+        }
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("ProcSeeImg"), QString(), QString::fromUtf8(e.what()));
+    }
+    const QString list = ids.join(QLatin1Char(','));
+    mdlSystem::ShowStatusText(list.isEmpty() ? QStringLiteral("所选明细没有可查看图片的商品")
+                                             : QStringLiteral("商品：") + list);
+    return list;
+}
+
+namespace {
+dlgOrder::ColorRunner &colorRunner()
+{
+    static dlgOrder::ColorRunner runner;
+    return runner;
+}
+} // namespace
+
+void dlgOrder::SetColorRunnerForTests(ColorRunner runner)
+{
+    colorRunner() = std::move(runner);
+}
+
+QList<QPair<QString, int>> dlgOrder::ColorChoices(int colorGroupId, int colorId, int *preselect)
+{
+    QList<QPair<QString, int>> out;
+    if (preselect)
+        *preselect = 0;
+    const CalcParmDic *members = gDicColor.Item(QString::number(colorGroupId) + QLatin1Char('K'));
+    if (!members)
+        return out;
+    for (const clsCalcParm &m : members->Items()) {
+        // Members are keyed by their ID followed by "K".
+        const int id = int(lwconv::leadingLongOrZero(m.Key));
+        if (id <= 0)
+            continue;
+        if (id == colorId && preselect)
+            *preselect = int(out.size());
+        out.append({m.name, id});
+    }
+    return out;
+}
+
+bool dlgOrder::ProcSelColor(clsMtl &line)
+{
+    int pre = 0;
+    const QList<QPair<QString, int>> choices = ColorChoices(line.ColorGroupID, line.ColorID, &pre);
+    if (choices.isEmpty()) {
+        lw::MsgBox(QStringLiteral("商品[") + line.Code + QLatin1Char(' ') + line.name + QStringLiteral("]没有设置颜色组，不能选择颜色！"),
+                   lw::vbExclamation);
+        return false;
+    }
+    int chosen = -1;
+    if (colorRunner()) {
+        chosen = colorRunner()(choices, pre);
+    } else {
+        lwfields::dlgInput dlg(this);
+        dlg.Init(7, QStringLiteral("请为商品[") + line.Code + QLatin1Char(' ') + line.name + QStringLiteral("] 选定颜色"), QString());
+        for (const auto &c : choices) {
+            auto *item = new QListWidgetItem(c.first, dlg.lstBox);
+            item->setData(Qt::UserRole, c.second);
+        }
+        dlg.lstBox->setCurrentRow(pre);
+        dlg.exec();
+        if (dlg.mRet == 1)
+            chosen = dlg.lstBox->currentRow();
+    }
+    if (chosen < 0 || chosen >= choices.size())
+        return false;
+    line.Color = choices.at(chosen).first;
+    line.ColorID = choices.at(chosen).second;
     return true;
 }

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QCursor>
 #include <QRadioButton>
 #include <QSet>
 
@@ -150,6 +151,10 @@ void dlgOrder::buildEntryStrip()
     m_grdDetail->setEditable(0);
     m_grdDetail->setMaximumHeight(120);
     m_grdDetail->hide();
+    connect(m_grdDetail, &lw::ui::FlexGrid::mouseDown, this, [this](int button, int, int, int) {
+        if (button == 2)
+            ShowDetailPopupMenu(QCursor::pos());
+    });
 
     strip->setVisible(false);
     if (auto *root = qobject_cast<QBoxLayout *>(layout())) {

@@ -4,9 +4,14 @@
 // bill closed without saving keeps its lines and its totals.
 #include "bills/editor/dlgOrder.h"
 
+#include "bills/BillStore.h"
 #include "bills/clsFee.h"
 #include "bills/clsOrder.h"
 #include "bills/lines/BarCodes.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Quarrydb11.h"
+#include "bills/mdlJxcOrder.h"
+#include "bills/mdlJxcGuards.h"
 #include "bills/lines/LineRules.h"
 #include "core/SystemConv.h"
 #include "core/mdlFile.h"
@@ -23,6 +28,7 @@
 #include "goods/mdlMtlStock.h"
 #include "grid/dlgGridSet.h"
 #include "grid/mdlGridEditList.h"
+#include "grid/mdlGridKeys.h"
 #include "grid/mdlGridLoad.h"
 #include "grid/mdlGridMove.h"
 #include "grid/mdlGridPopup.h"
@@ -34,6 +40,7 @@
 
 #include <QBoxLayout>
 #include <QCursor>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,6 +85,31 @@ void dlgOrder::installLineGrid()
     connect(g, &lw::ui::FlexGrid::mouseDown, this, [this](int button, int, int, int) {
         if (button == 2)
             ShowPopupMenu(QCursor::pos());
+    });
+    connect(g, &lw::ui::FlexGrid::keyUp, this, [this](int keyCode, int) {
+        if (keyCode == 13) // the grid reports keys by their key codes: 13 is Enter
+            grdPage_KeyEnter();
+    });
+    connect(g, &lw::ui::FlexGrid::afterUserResize, this, [this](int r, int c) { grdPage_AfterUserResize(r, c); });
+    // Choosing from a cell's list ends the edit at once.
+    connect(g, &lw::ui::FlexGrid::comboCloseUp, this, [](int, int, bool *finish) {
+        if (finish)
+            *finish = true;
+    });
+    m_lblTip = new QLabel(g);
+    m_lblTip->setObjectName(QStringLiteral("lblTip"));
+    m_lblTip->setFrameShape(QFrame::Box);
+    m_lblTip->setAutoFillBackground(true);
+    m_lblTip->setBackgroundRole(QPalette::ToolTipBase);
+    m_lblTip->setForegroundRole(QPalette::ToolTipText);
+    m_lblTip->setTextFormat(Qt::PlainText);
+    m_lblTip->setMargin(3);
+    m_lblTip->hide();
+    connect(g, &lw::ui::FlexGrid::afterSelChange, this, [this](int, int, int r, int c) { grdPage_AfterSelChange(r, c); });
+    // The tip stands for the cell it was shown beside: the columns keep their widths while it shows.
+    connect(g, &lw::ui::FlexGrid::beforeUserResize, this, [this](int, int, bool *cancel) {
+        if (cancel && m_lblTip && m_lblTip->isVisible())
+            *cancel = true;
     });
 
     buildEntryStrip();
@@ -630,12 +662,250 @@ void dlgOrder::ExecuteLineCommand(int id)
         case 1262:
             ProcFindMtl();
             break;
+        case 33:
+            // The automatic stock-take fills the bill from the stock report, which this version lacks.
+            lw::MsgBox(QStringLiteral("自动盘点在此版本中尚未提供，请增加商品后用“计算当前库存”取得账面数量。"), lw::vbInformation);
+            break;
+        case 34:
+            ProcCalcCurrentStock();
+            break;
+        case 36:
+        case 37:
+            ProcSeeImg(id == 37 ? 1 : 0);
+            break;
+        case 1125:
+            if (m_grdDetail)
+                ProcAuth(3, m_grdDetail->row() - m_grdDetail->fixedRows());
+            break;
+        case 1126: {
+            if (!m_grdDetail || m_grdDetail->rows() <= m_grdDetail->fixedRows())
+                break;
+            // The code rows are not typed into, but they may be removed.
+            const int editable = m_grdDetail->editable();
+            m_grdDetail->setEditable(1);
+            const bool removed = mdlGridEx::GridDelSelRows(m_grdDetail, QString(), 0);
+            m_grdDetail->setEditable(editable);
+            if (removed) {
+                for (int r = m_grdDetail->fixedRows(); r < m_grdDetail->rows(); ++r)
+                    m_grdDetail->setTextMatrix(r, 0, QString::number(r - m_grdDetail->fixedRows() + 1));
+                mbChanged = true;
+            }
+            break;
+        }
+        case 1127:
+            if (m_grdDetail)
+                dlgGridSet::ShowModeless(m_grdDetail, DetailGridType(), 0, nullptr);
+            break;
         default:
             break;
         }
     } catch (const std::exception &e) {
         linesLog("ExecuteLineCommand", QString::fromUtf8(e.what()));
     }
+}
+
+QList<mdlBillLines::MenuItem> dlgOrder::DetailPopupItems() const
+{
+    const int kind = mdlBillLines::PopupMenuKind(mdlBillLines::MenuGrid::Detail, mlngMsgID, m_type.ChildGridType, DetailGridType());
+    mdlBillLines::MenuContext ctx;
+    ctx.propType = m_type.PropType;
+    ctx.orderType = m_type.OrderType;
+    ctx.hideBOM = gHideBOM;
+    return mdlBillLines::PopupMenuItems(kind, ctx);
+}
+
+void dlgOrder::ShowDetailPopupMenu(const QPoint &globalPos)
+{
+    if (!m_grdDetail)
+        return;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("Popup"));
+    for (const mdlBillLines::MenuItem &item : DetailPopupItems()) {
+        if (item.beginGroup && !menu.isEmpty())
+            menu.addSeparator();
+        QAction *a = menu.addAction(item.caption);
+        a->setData(item.id);
+        // Removing codes changes the bill; the layout dialog does not.
+        a->setEnabled(item.enabled && (!m_locked || item.id == 1127));
+    }
+    if (QAction *chosen = menu.exec(globalPos))
+        ExecuteLineCommand(chosen->data().toInt());
+}
+
+bool dlgOrder::ProcCalcCurrentStock()
+{
+    lwfields::ControlItem *ckItem = mCtrlItems ? mCtrlItems->GetItem(QStringLiteral("InCK")) : nullptr;
+    if (!ckItem)
+        return false;
+    const QString ck = ckItem->Text().trimmed();
+    if (ck.isEmpty()) {
+        lw::MsgBox(QStringLiteral("请选择要盘点的仓库！"), lw::vbExclamation);
+        return false;
+    }
+    lw::ui::FlexGrid &g = *m_grdPage;
+    // The bill's own stored lines are left out of the book stock, as when a line is picked.
+    const bool ok = mdlMtl::UpdateCKKCAll(g, ck, m_txtCode ? m_txtCode->text() : QString());
+    for (int r = g.fixedRows(); r < g.rows(); ++r)
+        if (const auto line = g.rowData(r).object<clsMtl>()) {
+            line->IsSaved = false;
+            mdlMtl::UpdateTailGridByRow(g, r);
+        }
+    afterLinesChanged();
+    if (!ok)
+        lw::MsgBox(QStringLiteral("部分商品的库存没有读出，请查看错误日志。"), lw::vbExclamation);
+    return ok;
+}
+
+void dlgOrder::grdPage_AfterUserResize(int row, int col)
+{
+    Q_UNUSED(row)
+    if (col > 0 && m_grdSum && col < m_grdSum->cols())
+        m_grdSum->setColWidth(col, m_grdPage->colWidth(col));
+}
+
+void dlgOrder::grdPage_AfterSelChange(int row, int col)
+{
+    if (!m_lblTip || col < 0)
+        return;
+    lw::ui::FlexGrid &g = *m_grdPage;
+    try {
+        if (row < g.fixedRows() || row >= g.rows() || col >= g.cols()) {
+            m_lblTip->hide();
+            return;
+        }
+        const QString key = g.colKey(col);
+        const QRect cell = g.cellRect(row, col);
+        const int gridHeight = g.height();
+        QString text;
+        int left = cell.left();
+        int width = 0;
+        if (key == QLatin1String("CLName")) {
+            const auto line = g.rowData(row).object<clsMtl>();
+            if (m_type.PropType != mdlBillEditor::PropGoods || !line || line->name.isEmpty()) {
+                m_lblTip->hide();
+                return;
+            }
+            text = mdlMtl::GetMtlCKInfoText(*line, true).trimmed();
+            if (text.isEmpty()) {
+                m_lblTip->hide();
+                return;
+            }
+            m_lblTip->setWordWrap(false);
+            m_lblTip->setText(text);
+            m_lblTip->adjustSize();
+            width = m_lblTip->width();
+            left = cell.right() + 1;
+        } else if (key == QLatin1String("Remark")) {
+            text = g.textMatrix(row, col);
+            if (text.trimmed().isEmpty()) {
+                m_lblTip->hide();
+                return;
+            }
+            m_lblTip->setWordWrap(true);
+            m_lblTip->setText(text);
+            width = std::max(cell.width(), 80);
+            m_lblTip->setFixedWidth(width);
+            m_lblTip->adjustSize();
+        } else {
+            m_lblTip->hide();
+            return;
+        }
+        m_lblTip->setMinimumWidth(0);
+        m_lblTip->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_lblTip->resize(width, m_lblTip->sizeHint().height());
+        // Below the cell when it fits inside the grid, else ending at the cell's bottom.
+        int top = cell.bottom() + 1;
+        if (top + m_lblTip->height() > gridHeight)
+            top = cell.bottom() + 1 - m_lblTip->height();
+        if (left + width > g.width())
+            left = std::max(0, g.width() - width);
+        m_lblTip->move(left, std::max(0, top));
+        m_lblTip->setProperty("tag", g.textMatrix(row, col));
+        m_lblTip->show();
+        m_lblTip->raise();
+    } catch (const std::exception &e) {
+        linesLog("grdPage_AfterSelChange", QString::fromUtf8(e.what()));
+    }
+}
+
+void dlgOrder::grdPage_KeyEnter()
+{
+    lw::ui::FlexGrid &g = *m_grdPage;
+    if (m_type.PropType != mdlBillEditor::PropGoods || g.row() < g.fixedRows()) {
+        mdlGridEx::GridKeyEnter(m_grdPage, gKeyEnter);
+        return;
+    }
+    // The walk past the last line makes a line of this bill (its own new id and discount) instead of
+    // the grid's bare one, then moves down to it.
+    const int mode = gKeyEnter;
+    const QString key = g.col() >= 0 && g.col() < g.cols() ? g.colKey(g.col()) : QString();
+    bool visibleRight = false;
+    for (int c = g.col() + 1; c < g.cols(); ++c)
+        if (!g.colHidden(c)) {
+            visibleRight = true;
+            break;
+        }
+    const bool nextLine = (mode == 0 || mode == 1) && visibleRight
+                          && ((key == QLatin1String("Amount") && mode == 0) || key == QLatin1String("CJPrice"));
+    if (nextLine && g.row() + 1 == g.rows()) {
+        const int row = g.row();
+        const int col = g.col();
+        if (!ProcAddDelMtl(2))
+            return;
+        g.setRow(row);
+        g.setCol(col);
+    }
+    mdlGridEx::GridKeyEnter(m_grdPage, gKeyEnter);
+}
+
+bool dlgOrder::GoodsLinesChanged() const
+{
+    const lw::ui::FlexGrid &g = *m_grdPage;
+    int shown = 0;
+    for (int r = g.fixedRows(); r < g.rows(); ++r) {
+        const auto line = g.rowData(r).object<clsMtl>();
+        if (!line)
+            continue;
+        if (!line->IsSaved || line->ID <= 0)
+            return true;
+        ++shown;
+    }
+    if (!mcOrder || m_type.TablePropName.isEmpty())
+        return true;
+    Quarrydb11 *db = mdlJxc::billDb();
+    if (!db || !db->IsOpen())
+        return true;
+    auto rs = db->OpenRsParams(QStringLiteral("Select Count(*) From ") + m_type.TablePropName + QStringLiteral(" Where BillCode = ?"),
+                               {mcOrder->Code});
+    if (!rs || rs->IsEOF()) {
+        if (rs == nullptr)
+            linesLog("GoodsLinesChanged", db->GetLastError());
+        return true;
+    }
+    return rs->Fields(0).Value().toInt() != shown;
+}
+
+bool dlgOrder::CheckNextOrderGuard(const clsOrder &work, bool &headerOnly)
+{
+    headerOnly = false;
+    if (m_type.PropType != mdlBillEditor::PropGoods || m_type.ChildGridType == 0 || work.ID <= 0)
+        return true;
+    QString text;
+    if (!mdlJxc::IsHasNextOrder(work, text))
+        return true;
+    if (GoodsLinesChanged()) {
+        // Writing the header alone would leave its totals apart from the stored lines.
+        lw::MsgBox(text + QStringLiteral("\r本单的商品明细已经修改，不能保存！"), lw::vbExclamation);
+        return false;
+    }
+    headerOnly = true;
+    mdlSystem::ShowStatusText(QStringLiteral("后面有相关的出入库单，只保存了单据表头，商品明细未改写"));
+    return true;
+}
+
+void dlgOrder::UpdateMtlAgio(clsMtl &line, double factor, const QString &list)
+{
+    line.SetAgio(mdlBillLines::GroupAgio(line.GroupName, factor, list));
 }
 
 // ---- the bar-code box
