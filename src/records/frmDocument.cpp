@@ -560,7 +560,7 @@ void frmDocument::buildControls()
     connect(grdPage, &FlexGrid::beforeSort, this, &frmDocument::grdPage_BeforeSort);
     connect(grdPage, &FlexGrid::mouseDown, this, &frmDocument::grdPage_MouseDown);
     connect(grdPage, &FlexGrid::keyUp, this, [this](int keyCode, int) {
-        if (keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter)
+        if (keyCode == 13) // the grid reports keys by their key codes: 13 is Enter (either key)
             mdlGridEx::GridKeyEnter(grdPage, gKeyEnter);
     });
     connect(grdPage, &FlexGrid::keyDown, this, [this](int *keyCode, int shift) {

@@ -309,6 +309,37 @@ TEST_F(BrowserWindow, ARefusedRightIsToldOnEveryPath)
     }
 }
 
+// Enter on the list walks it as the user's setting says: to the next column, and from the last one to the
+// start of the next row. Both Enter keys do it.
+TEST_F(BrowserWindow, EnterWalksTheListByTheSetting)
+{
+    auto w = open();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_GT(w->grdPage->rows(), w->grdPage->fixedRows() + 1);
+    const int savedMode = gKeyEnter;
+    gKeyEnter = 0;
+    const struct {
+        const char *what;
+        Qt::Key key;
+    } keys[] = {{"Return", Qt::Key_Return}, {"keypad Enter", Qt::Key_Enter}};
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.what);
+        const int first = w->grdPage->fixedRows();
+        w->grdPage->setRow(first);
+        w->grdPage->setCol(w->grdPage->fixedCols());
+        w->grdPage->setFocus();
+        press(*w, k.key);
+        EXPECT_EQ(w->grdPage->row(), first);
+        EXPECT_GT(w->grdPage->col(), w->grdPage->fixedCols());
+        w->grdPage->setCol(w->grdPage->cols() - 1);
+        press(*w, k.key);
+        EXPECT_EQ(w->grdPage->row(), first + 1);
+    }
+    gKeyEnter = savedMode;
+}
+
 TEST_F(BrowserWindow, F3PutsTheCursorInTheSearchBox)
 {
     auto w = open();
