@@ -78,6 +78,11 @@ void frmDocument::afterHeadingSort(int keepId)
         row = first;
     grdPage->setRow(row);
     grdPage->showCell(row, std::max(grdPage->col(), grdPage->fixedCols()));
+    // The view lays out the sorted rows only when events run again; the card is brought into view once it has.
+    QTimer::singleShot(0, grdPage, [grid = grdPage, row] {
+        if (row < grid->rows())
+            grid->showCell(row, std::max(grid->col(), grid->fixedCols()));
+    });
     const int idCol = grdPage->colIndex(u"ID");
     if (idCol >= 0 && lwconv::leadingLongOrZero(grdPage->textMatrix(row, idCol)) != m.mlngCurID)
         onRowChanged(row);
