@@ -885,15 +885,15 @@ TEST(BillEditor, ToolBarFollowsTheWayTheWindowWasOpened)
         bool bill;
         int delState;
         const char *visible;  // among Save Add SaveAdd Delete Void First Pre Next Last OK Audit Oper
-        const char *enabled;  // among Delete Oper
+        const char *enabled;  // among Delete Oper Edit Excel PrintPreview
         const char *deleteCaption;
     } cases[] = {
-        {"plain new bill", 0, 0, false, 0, "Save Add SaveAdd Delete First Pre Next Last Audit Oper", "", "删除"},
-        {"plain stored bill", 0, 0, true, 0, "Save Add SaveAdd Delete First Pre Next Last Audit Oper", "Delete Oper", "删除"},
-        {"void-only setting", 0, 0, true, 1, "Save Add SaveAdd Delete First Pre Next Last Audit Oper", "Delete Oper", "作废"},
-        {"modal", 1, 0, true, 0, "OK Audit Oper", "Oper", "删除"},
-        {"see mode", 0, 1, true, 0, "SaveAdd Audit Oper", "Oper", "删除"},
-        {"modal and see mode", 1, 1, true, 1, "Audit Oper", "Oper", "作废"},
+        {"plain new bill", 0, 0, false, 0, "Save Add SaveAdd Delete First Pre Next Last Audit Oper", "Edit Excel PrintPreview", "删除"},
+        {"plain stored bill", 0, 0, true, 0, "Save Add SaveAdd Delete First Pre Next Last Audit Oper", "Delete Oper Edit Excel PrintPreview", "删除"},
+        {"void-only setting", 0, 0, true, 1, "Save Add SaveAdd Delete First Pre Next Last Audit Oper", "Delete Oper Edit Excel PrintPreview", "作废"},
+        {"modal", 1, 0, true, 0, "OK Audit Oper", "Oper Edit Excel PrintPreview", "删除"},
+        {"see mode", 0, 1, true, 0, "SaveAdd Audit Oper", "Oper Edit Excel PrintPreview", "删除"},
+        {"modal and see mode", 1, 1, true, 1, "Audit Oper", "Oper Edit Excel PrintPreview", "作废"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -913,7 +913,7 @@ TEST(BillEditor, ToolBarFollowsTheWayTheWindowWasOpened)
         for (const char *key : {"Save", "Add", "SaveAdd", "Delete", "Void", "First", "Pre", "Next", "Last", "OK", "Audit", "Oper"})
             EXPECT_EQ(d.Action(QString::fromLatin1(key))->isVisible(), visible.contains(QString::fromLatin1(key))) << key;
         const QStringList enabled = QString::fromLatin1(c.enabled).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (const char *key : {"Delete", "Oper"})
+        for (const char *key : {"Delete", "Oper", "Edit", "Excel", "PrintPreview"})
             EXPECT_EQ(d.Action(QString::fromLatin1(key))->isEnabled(), enabled.contains(QString::fromLatin1(key))) << key;
         EXPECT_EQ(d.Action(QStringLiteral("Delete"))->text(), QString::fromUtf8(c.deleteCaption));
         EXPECT_EQ(d.DeleteVoids(), c.delState == 1);
@@ -965,6 +965,12 @@ TEST(BillEditor, TheDeleteButtonVoidsUnderTheVoidOnlySetting)
         EXPECT_TRUE(msg.calls().at(0).text.startsWith(QString::fromUtf8(c.question))) << msg.calls().at(0).text.toStdString();
         const QString flag = env.value(QStringLiteral("Select FlagE From JXC_IOCK Where Code = ?"), {code});
         EXPECT_EQ(flag == QLatin1String("<no row>") ? QStringLiteral("<gone>") : flag, QString::fromUtf8(c.flagE));
+        if (c.delState == 0) {
+            // The only bill of the type is gone: the empty window has nothing to change, export or print.
+            EXPECT_FALSE(again.Order());
+            for (const char *key : {"Delete", "Oper", "Edit", "Excel", "PrintPreview"})
+                EXPECT_FALSE(again.Action(QString::fromLatin1(key))->isEnabled()) << key;
+        }
         again.SetChanged(false);
         d->SetChanged(false);
     }

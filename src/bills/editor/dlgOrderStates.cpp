@@ -535,7 +535,8 @@ void dlgOrder::SetToolBarByMode(bool hasBill)
     if (QAction *del = Action(QStringLiteral("Delete")))
         del->setText(gDelState == 1 ? QStringLiteral("作废") : QStringLiteral("删除"));
     show("Void", false);
-    enable("Print", hasBill);
+    for (const char *key : {"Edit", "Excel", "PrintPreview"})
+        enable(key, hasBill);
     show("Audit", !hotel);
     for (const char *key : {"First", "Pre", "Next", "Last", "Save", "Add"})
         show(key, !modal && !see);
@@ -568,7 +569,8 @@ void dlgOrder::UpdateCommandStates()
     set("Audit", !view && stored && !isVoid);
     set("Exec", !view && stored && !isVoid);
     set("Oper", stored && !isVoid);
-    set("Print", have);
+    for (const char *key : {"Edit", "Excel", "PrintPreview"})
+        set(key, have);
     if (QAction *audit = Action(QStringLiteral("Audit")))
         audit->setText(audited ? gUnAuditCaption : gAuditCaption);
     if (QAction *exec = Action(QStringLiteral("Exec")))
