@@ -180,7 +180,19 @@ bool frmReport::LoadRsToGrid()
                         {QStringLiteral("QMShowZero"), m_qmShowZero},
                         {QStringLiteral("NotShowDel"), m_notShowDel},
                         {QStringLiteral("ShowXJBox"), m_chkShowXJ->isChecked() ? 1 : 0},
-                        {QStringLiteral("ShowZJBox"), m_chkShowZJ->isChecked() ? 1 : 0}};
+                        {QStringLiteral("ShowZJBox"), m_chkShowZJ->isChecked() ? 1 : 0},
+                        {QStringLiteral("PeriodQuarter"), m_cmbPeriod->currentText().contains(QStringLiteral("季度")) ? 1 : 0}};
+        if (!m_sqlQuery.trimmed().isEmpty()) {
+            try {
+                args.reportSql = mdlRptRules::CompleteRptSql(m_sqlQuery, cond.text,
+                                                             groupFilterOf(mdlRptRules::SplitSql(m_sqlQuery).mainTable),
+                                                             mdlGridEx::GetGridOrderBySql(m_gridType, false, QString()));
+            } catch (const mdlSystem::GroupPermError &e) {
+                mdlFile::SaveErrorLog(objectName(), QStringLiteral("LoadRsToGrid"), m_anlyName, QString::fromUtf8(e.what()));
+                lw::MsgBox(QStringLiteral("无法读取用户的分组权限，报表【%1】没有运行").arg(m_anlyName), lw::vbExclamation);
+                return false;
+            }
+        }
         args.tipDays = &m_tipDays;
         args.printValues = &m_printValues;
         try {

@@ -1,0 +1,72 @@
+#include "reports/analyses/AnlyIOMoneyType.h"
+
+#include "core/mdlJxc.h"
+#include "core/mdlSystemProgress.h"
+#include "platform/db/Recordset.h"
+#include "reports/analyses/MoneyAnalysisRun.h"
+
+namespace {
+
+constexpr const char *kLog = "AnlyCKKCJG";
+
+// A column the report's query may lack counts 0.
+double amountOf(Recordset &rs, const QString &column)
+{
+    return rs.HasField(column) ? lwmoney::number(rs.Value(column)) : 0.0;
+}
+
+} // namespace
+
+namespace mdlRpt {
+
+std::shared_ptr<Recordset> AnlyIOMoneyType(int kind, const QString &reportSql, lw::ui::FlexGrid *grid,
+                                           QString *workTable)
+{
+    lwmoney::needDb(kLog);
+    if (reportSql.trimmed().isEmpty())
+        lwmoney::fail(kLog, QString(), QStringLiteral("报表没有查询语句，无法按币种统计"));
+    mdlSystem::ProgressScope progress(QStringLiteral("正在进行币种统计"));
+    const QString p = kind == 1 ? QStringLiteral("Vender") : QStringLiteral("Customer");
+    const auto source = gDbAdo->OpenRs(reportSql);
+    if (!source)
+        lwmoney::failDb(kLog, reportSql);
+    const QString t = lwmoney::userTable(kLog, QStringLiteral("Anly_IO_MoneyType"));
+    if (workTable)
+        *workTable = t;
+    {
+        DbTransaction tx(*gDbAdo);
+        if (!tx.ok() || !gDbAdo->ExecSql(QStringLiteral("Delete From ") + t))
+            lwmoney::failDb(kLog, t);
+        const QString insert = QStringLiteral("Insert Into %1 (ID,CorpCode,%2,MoneyType,SumAmount,SumHK,SumCessP,SumPrice) "
+                                              "Values (?,?,?,?,?,?,?,?)").arg(t, p);
+        int id = 0;
+        for (; !source->IsEOF(); source->MoveNext()) {
+            QString base;
+            const QString money = source->HasField(QStringLiteral("MoneyType")) ? source->Text(QStringLiteral("MoneyType"))
+                                                                                : QString();
+            const double f = mdlJxc::GetMoneyBase(money, base);
+            const QVariantList row{++id,
+                                   source->HasField(QStringLiteral("CorpCode")) ? source->Text(QStringLiteral("CorpCode")) : QString(),
+                                   source->HasField(p) ? source->Text(p) : QString(),
+                                   base,
+                                   amountOf(*source, QStringLiteral("SumAmount")) * f,
+                                   amountOf(*source, QStringLiteral("SumHK")) * f,
+                                   amountOf(*source, QStringLiteral("SumCessP")) * f,
+                                   amountOf(*source, QStringLiteral("SumPrice")) * f};
+            if (!gDbAdo->ExecParams(insert, row))
+                lwmoney::failDb(kLog, insert);
+        }
+        if (!tx.commit())
+            lwmoney::failDb(kLog, t);
+    }
+    const QString result = QStringLiteral("Select CorpCode, MoneyType, %1, Sum(SumAmount) As SumAmountEx, Sum(SumHK) As SumHKEx, "
+                                          "Sum(SumCessP) As SumCessPEx, Sum(SumPrice) As SumPriceEx From %2 "
+                                          "Group By CorpCode, MoneyType, %1 Order By Min(ID)").arg(p, t);
+    auto rs = gDbAdo->OpenRs(result);
+    if (!rs)
+        lwmoney::failDb(kLog, result);
+    lwmoney::loadGrid(kLog, grid, rs, false, true);
+    return rs;
+}
+
+} // namespace mdlRpt
