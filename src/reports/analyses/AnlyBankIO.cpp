@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr const char *kLog = "AnlyBankIO";
+constexpr const char *kBankLog = "AnlyBankIO";
 
-struct Movement {
+struct BankMovement {
     double before = 0, in = 0, out = 0, after = 0;
 };
 
@@ -21,8 +21,8 @@ namespace mdlRpt {
 std::shared_ptr<Recordset> AnlyBankIO(const QString &start, const QString &end, lw::ui::FlexGrid *grid,
                                       QString *workTable)
 {
-    lwmoney::needDb(kLog);
-    const auto [lo, hi] = lwmoney::period(kLog, start, end);
+    lwmoney::needDb(kBankLog);
+    const auto [lo, hi] = lwmoney::period(kBankLog, start, end);
     mdlSystem::ProgressScope progress(QStringLiteral("正在进行银计算分析"));
     // One pass over the view: before the period, in it, up to its end.
     const QString sums = QStringLiteral(
@@ -32,42 +32,42 @@ std::shared_ptr<Recordset> AnlyBankIO(const QString &start, const QString &end, 
         "From v_sfbUnion Where BillDate<? Group By AccountName");
     const auto moved = gDbAdo->OpenRsParams(sums, {lo, lo, lo, hi});
     if (!moved)
-        lwmoney::failDb(kLog, sums);
-    QHash<QString, Movement> byName;
+        lwmoney::failDb(kBankLog, sums);
+    QHash<QString, BankMovement> byName;
     for (; !moved->IsEOF(); moved->MoveNext())
         byName.insert(moved->Text(QStringLiteral("AccountName")),
                       {lwmoney::number(moved->Value(QStringLiteral("QC"))), lwmoney::number(moved->Value(QStringLiteral("BQIn"))),
                        lwmoney::number(moved->Value(QStringLiteral("BQOut"))), lwmoney::number(moved->Value(QStringLiteral("QM")))});
     const auto banks = gDbAdo->OpenRs(QStringLiteral("Select Name, BankAccount From Pub_Bank Order By OrderNo, ID"));
     if (!banks)
-        lwmoney::failDb(kLog, QStringLiteral("Pub_Bank"));
-    const QString t = lwmoney::userTable(kLog, QStringLiteral("Anly_BankSumByPeriod"));
+        lwmoney::failDb(kBankLog, QStringLiteral("Pub_Bank"));
+    const QString t = lwmoney::userTable(kBankLog, QStringLiteral("Anly_BankSumByPeriod"));
     if (workTable)
         *workTable = t;
     int id = 0;
     {
         DbTransaction tx(*gDbAdo);
         if (!tx.ok() || !gDbAdo->ExecSql(QStringLiteral("Delete From ") + t))
-            lwmoney::failDb(kLog, t);
+            lwmoney::failDb(kBankLog, t);
         const QString insert = QStringLiteral("Insert Into %1 (ID,AccountName,BankAccount,QCMoney,BQMoneyIn,BQMoneyOut,QMMoney) "
                                               "Values (?,?,?,?,?,?,?)").arg(t);
         for (; !banks->IsEOF(); banks->MoveNext()) {
             const QString name = banks->Text(QStringLiteral("Name"));
-            const Movement m = byName.value(name);
+            const BankMovement m = byName.value(name);
             // The opening balance is taken back from the closing one, as the two sums must agree.
             if (!gDbAdo->ExecParams(insert, {++id, name, banks->Text(QStringLiteral("BankAccount")), m.after - m.in + m.out,
                                              m.in, m.out, m.after}))
-                lwmoney::failDb(kLog, insert);
+                lwmoney::failDb(kBankLog, insert);
         }
         if (!tx.commit())
-            lwmoney::failDb(kLog, t);
+            lwmoney::failDb(kBankLog, t);
     }
     const QString result = QStringLiteral("Select * From ") + t + QStringLiteral(" Order By ID");
     auto rs = gDbAdo->OpenRs(result);
     if (!rs)
-        lwmoney::failDb(kLog, result);
+        lwmoney::failDb(kBankLog, result);
     if (id > 0)
-        lwmoney::loadGrid(kLog, grid, rs, false, true);
+        lwmoney::loadGrid(kBankLog, grid, rs, false, true);
     return rs;
 }
 

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr const char *kLog = "AnlyGXC";
+constexpr const char *kGxcLog = "AnlyGXC";
 
-struct Figures {
+struct GxcFigures {
     double boughtAmount = 0, boughtCost = 0, soldAmount = 0, soldSum = 0;
 };
 
@@ -22,9 +22,9 @@ namespace mdlRpt {
 std::shared_ptr<Recordset> AnlyGXC(const QString &start, const QString &end, const QString &goodsColumns, bool total,
                                    lw::ui::FlexGrid *grid, QString *workTable)
 {
-    lwmoney::needDb(kLog);
-    const auto [lo, hi] = lwmoney::period(kLog, start, end);
-    const QStringList cols = lwmoney::goodsColumns(kLog, goodsColumns);
+    lwmoney::needDb(kGxcLog);
+    const auto [lo, hi] = lwmoney::period(kGxcLog, start, end);
+    const QStringList cols = lwmoney::goodsColumns(kGxcLog, goodsColumns);
     const QString l = cols.join(QLatin1Char(','));
     mdlSystem::ProgressScope progress(QStringLiteral("正在进行商品购销分析"));
     // Purchases and sales of the same days, the first day included on both sides.
@@ -32,17 +32,17 @@ std::shared_ptr<Recordset> AnlyGXC(const QString &start, const QString &end, con
                                           "FROM v_cjStock WHERE BillDate>=? AND BillDate<? GROUP BY %1").arg(l);
     const QString sold = QStringLiteral("SELECT %1, Sum(Amount*IOType) AS A, Sum(Amount*Price*IOType) AS S "
                                         "FROM v_cjSale WHERE BillDate>=? AND BillDate<? GROUP BY %1").arg(l);
-    std::map<QStringList, Figures> rows;
+    std::map<QStringList, GxcFigures> rows;
     for (const bool purchase : {true, false}) {
         const QString &sql = purchase ? bought : sold;
         const auto rs = gDbAdo->OpenRsParams(sql, {lo, hi});
         if (!rs)
-            lwmoney::failDb(kLog, sql);
+            lwmoney::failDb(kGxcLog, sql);
         for (; !rs->IsEOF(); rs->MoveNext()) {
             QStringList key;
             for (const QString &c : cols)
                 key << rs->Text(c);
-            Figures &f = rows[key];
+            GxcFigures &f = rows[key];
             if (purchase) {
                 f.boughtAmount += lwmoney::number(rs->Value(QStringLiteral("A")));
                 f.boughtCost += lwmoney::number(rs->Value(QStringLiteral("S")));
@@ -52,13 +52,13 @@ std::shared_ptr<Recordset> AnlyGXC(const QString &start, const QString &end, con
             }
         }
     }
-    const QString t = lwmoney::userTable(kLog, QStringLiteral("Anly_CKCJB"));
+    const QString t = lwmoney::userTable(kGxcLog, QStringLiteral("Anly_CKCJB"));
     if (workTable)
         *workTable = t;
     {
         DbTransaction tx(*gDbAdo);
         if (!tx.ok() || !gDbAdo->ExecSql(QStringLiteral("Delete From ") + t))
-            lwmoney::failDb(kLog, t);
+            lwmoney::failDb(kGxcLog, t);
         const QStringList zero{QStringLiteral("QCCusVal1"),    QStringLiteral("QCCusVal2"),    QStringLiteral("QCCusVal3"),
                                QStringLiteral("BQAmountIn"),   QStringLiteral("BQSumPriceIn"), QStringLiteral("BQAmountOut"),
                                QStringLiteral("BQSumPriceOut"), QStringLiteral("BQCusValIn1"), QStringLiteral("BQCusValIn2"),
@@ -79,16 +79,16 @@ std::shared_ptr<Recordset> AnlyGXC(const QString &start, const QString &end, con
             v << f.boughtAmount << f.boughtCost << qm << qmSum << qm - f.boughtAmount << qmSum - f.boughtCost
               << (both ? qm / f.boughtAmount : 0.0) << (both ? (qmSum - f.boughtCost) / qmSum : 0.0);
             if (!gDbAdo->ExecParams(insert, v))
-                lwmoney::failDb(kLog, insert);
+                lwmoney::failDb(kGxcLog, insert);
         }
         if (!tx.commit())
-            lwmoney::failDb(kLog, t);
+            lwmoney::failDb(kGxcLog, t);
     }
     const QString result = QStringLiteral("Select * From ") + t + QStringLiteral(" Order By ID");
     auto rs = gDbAdo->OpenRs(result);
     if (!rs)
-        lwmoney::failDb(kLog, result);
-    lwmoney::loadGrid(kLog, grid, rs, false, total);
+        lwmoney::failDb(kGxcLog, result);
+    lwmoney::loadGrid(kGxcLog, grid, rs, false, total);
     return rs;
 }
 

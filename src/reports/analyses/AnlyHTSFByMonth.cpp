@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char *kLog = "AnlyHTSFByMonth";
+constexpr const char *kHtsfLog = "AnlyHTSFByMonth";
 constexpr int kMaxMonths = 12;
 
 struct Grouping {
@@ -67,14 +67,14 @@ public:
     {
         last = sql;
         if (!(params.isEmpty() ? gDbAdo->ExecSql(sql) : gDbAdo->ExecParams(sql, params)))
-            lwmoney::failDb(kLog, sql);
+            lwmoney::failDb(kHtsfLog, sql);
     }
     std::shared_ptr<Recordset> open(const QString &sql, const QVariantList &params = {})
     {
         last = sql;
         auto rs = params.isEmpty() ? gDbAdo->OpenRs(sql) : gDbAdo->OpenRsParams(sql, params);
         if (!rs)
-            lwmoney::failDb(kLog, sql);
+            lwmoney::failDb(kHtsfLog, sql);
         return rs;
     }
     // One figure per group over a range of dates, written into the group's row.
@@ -133,13 +133,13 @@ QString ContractPlanMonthCaption(int startYear, int startMonth, int i)
 std::shared_ptr<Recordset> AnlyHTSFByMonth(const ContractPlanRun &run, lw::ui::FlexGrid *grid,
                                            QHash<QString, QVariant> *projectRow, QString *workTable)
 {
-    lwmoney::needDb(kLog);
+    lwmoney::needDb(kHtsfLog);
     const Grouping g = groupingOf(run.gridType);
     if (g.projectNeeded && run.project.trimmed().isEmpty()) {
         lw::MsgBox(QStringLiteral("还未选定项目，请先选择项目!"), lw::vbExclamation);
         return nullptr;
     }
-    const auto [lo, hi] = lwmoney::period(kLog, run.start, run.end);
+    const auto [lo, hi] = lwmoney::period(kHtsfLog, run.start, run.end);
     const QDate first = lo.date(), last = hi.date().addDays(-1);
     const int months = (last.year() * 12 + last.month()) - (first.year() * 12 + first.month()) + 1;
     if (months > kMaxMonths) {
@@ -151,13 +151,13 @@ std::shared_ptr<Recordset> AnlyHTSFByMonth(const ContractPlanRun &run, lw::ui::F
     if (run.gridType == 4141 && projectRow) {
         const auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select * From HT_XMB Where Name=?"), {run.project});
         if (!rs)
-            lwmoney::failDb(kLog, QStringLiteral("HT_XMB"));
+            lwmoney::failDb(kHtsfLog, QStringLiteral("HT_XMB"));
         projectRow->clear();
         if (!rs->IsEOF())
             for (int i = 0; i < rs->FieldCount(); ++i)
                 projectRow->insert(rs->Fields(i).Name().toLower(), rs->Fields(i).Value());
     }
-    const QString t = lwmoney::userTable(kLog, QStringLiteral("HT_SFJHEx"));
+    const QString t = lwmoney::userTable(kHtsfLog, QStringLiteral("HT_SFJHEx"));
     if (workTable)
         *workTable = t;
     Run r(run, g, t);
@@ -166,7 +166,7 @@ std::shared_ptr<Recordset> AnlyHTSFByMonth(const ContractPlanRun &run, lw::ui::F
     {
         DbTransaction tx(*gDbAdo);
         if (!tx.ok())
-            lwmoney::failDb(kLog, t);
+            lwmoney::failDb(kHtsfLog, t);
         r.exec(QStringLiteral("Delete From ") + t);
         const QString sums = QStringLiteral("TotalPrice,AuthMoney,AuthDiffMoney,SumWSFMoney,SumYSFMoney,SumCont");
         if (g.perContract)
@@ -264,16 +264,16 @@ std::shared_ptr<Recordset> AnlyHTSFByMonth(const ContractPlanRun &run, lw::ui::F
                 r.exec(number, {n, n, key});
         }
         if (!tx.commit())
-            lwmoney::failDb(kLog, t);
+            lwmoney::failDb(kHtsfLog, t);
     }
     const QString result = QStringLiteral("Select * From ") + t + QLatin1Char(' ')
         + mdlGridEx::GetGridOrderBySql(run.gridType, true, QString());
     auto rs = gDbAdo->OpenRs(result);
     if (!rs)
-        lwmoney::failDb(kLog, result);
+        lwmoney::failDb(kHtsfLog, result);
     if (grid && g.monthCaptions)
         captionMonths(grid, first.year(), first.month(), months);
-    lwmoney::loadGrid(kLog, grid, rs, run.subtotal, run.total);
+    lwmoney::loadGrid(kHtsfLog, grid, rs, run.subtotal, run.total);
     return rs;
 }
 

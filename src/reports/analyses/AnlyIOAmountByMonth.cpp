@@ -11,15 +11,15 @@
 
 namespace {
 
-constexpr const char *kLog = "AnlyIOAmountByMonth";
+constexpr const char *kByMonthLog = "AnlyIOAmountByMonth";
 
-struct GoodsRow {
+struct ByMonthRow {
     QHash<QString, QString> goods;
     std::array<double, 12> amount{}, sum{};
     std::array<bool, 12> used{};
 };
 
-void setCell(lw::ui::FlexGrid *grid, int r, const QString &key, const QVariant &v)
+void setByMonthCell(lw::ui::FlexGrid *grid, int r, const QString &key, const QVariant &v)
 {
     const int c = grid->colIndex(key);
     if (c >= 0)
@@ -33,9 +33,9 @@ namespace mdlRpt {
 std::shared_ptr<Recordset> AnlyIOAmountByMonth(int direction, const QString &yearText, const QString &goodsColumns,
                                                lw::ui::FlexGrid *grid)
 {
-    lwmoney::needDb(kLog);
-    const int y = lwmoney::year(kLog, yearText);
-    const QStringList cols = lwmoney::goodsColumns(kLog, goodsColumns);
+    lwmoney::needDb(kByMonthLog);
+    const int y = lwmoney::year(kByMonthLog, yearText);
+    const QStringList cols = lwmoney::goodsColumns(kByMonthLog, goodsColumns);
     const int d = direction == 1 ? 1 : -1;
     mdlSystem::ProgressScope progress(QStringLiteral("正在进行商品计算分析"));
     const QString l = cols.join(QLatin1Char(','));
@@ -48,16 +48,16 @@ std::shared_ptr<Recordset> AnlyIOAmountByMonth(int direction, const QString &yea
     const QVariantList bounds{QDateTime(QDate(y, 1, 1), QTime(0, 0)), QDateTime(QDate(y + 1, 1, 1), QTime(0, 0))};
     const auto rs = gDbAdo->OpenRsParams(sql, bounds);
     if (!rs)
-        lwmoney::failDb(kLog, sql);
+        lwmoney::failDb(kByMonthLog, sql);
     if (rs->IsEOF())
         return nullptr;
     // Rows keyed by the whole goods column list, in the order of its values.
-    std::map<QStringList, GoodsRow> rows;
+    std::map<QStringList, ByMonthRow> rows;
     for (; !rs->IsEOF(); rs->MoveNext()) {
         QStringList key;
         for (const QString &c : cols)
             key << rs->Text(c);
-        GoodsRow &row = rows[key];
+        ByMonthRow &row = rows[key];
         for (int i = 0; i < cols.size(); ++i)
             row.goods.insert(cols[i], key[i]);
         const int m = int(lwmoney::number(rs->Value(QStringLiteral("Month"))));
@@ -73,24 +73,24 @@ std::shared_ptr<Recordset> AnlyIOAmountByMonth(int direction, const QString &yea
             const int r = grid->rows();
             grid->setRows(r + 1);
             for (auto it = row.goods.cbegin(); it != row.goods.cend(); ++it)
-                setCell(grid, r, it.key(), it.value());
+                setByMonthCell(grid, r, it.key(), it.value());
             double amount = 0, total = 0;
             for (int m = 1; m <= 12; ++m) {
                 if (!row.used[size_t(m - 1)])
                     continue;
-                setCell(grid, r, QStringLiteral("Amount%1").arg(m), row.amount[size_t(m - 1)]);
-                setCell(grid, r, QStringLiteral("Sum%1").arg(m), row.sum[size_t(m - 1)]);
+                setByMonthCell(grid, r, QStringLiteral("Amount%1").arg(m), row.amount[size_t(m - 1)]);
+                setByMonthCell(grid, r, QStringLiteral("Sum%1").arg(m), row.sum[size_t(m - 1)]);
                 amount += row.amount[size_t(m - 1)];
                 total += row.sum[size_t(m - 1)];
             }
-            setCell(grid, r, QStringLiteral("Amount"), amount);
-            setCell(grid, r, QStringLiteral("TotalPrice"), total);
+            setByMonthCell(grid, r, QStringLiteral("Amount"), amount);
+            setByMonthCell(grid, r, QStringLiteral("TotalPrice"), total);
         }
         mdlGridEx::GridCalcSumRow(grid, false, true);
     }
     auto result = gDbAdo->OpenRsParams(sql + QStringLiteral(" ORDER BY ") + l + QStringLiteral(", Month(BillDate)"), bounds);
     if (!result)
-        lwmoney::failDb(kLog, sql);
+        lwmoney::failDb(kByMonthLog, sql);
     return result;
 }
 

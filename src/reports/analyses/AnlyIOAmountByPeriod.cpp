@@ -8,13 +8,13 @@
 
 namespace {
 
-constexpr const char *kLog = "AnlyIOAmountByPeriod";
+constexpr const char *kByPeriodLog = "AnlyIOAmountByPeriod";
 
-struct Figures {
+struct ByPeriodFigures {
     double preAmount = 0, preSum = 0, amount = 0, sum = 0;
 };
 
-double percent(double now, double before)
+double byPeriodPercent(double now, double before)
 {
     return before != 0 ? 100.0 * (now - before) / before : 100.0;
 }
@@ -26,14 +26,14 @@ namespace mdlRpt {
 std::shared_ptr<Recordset> AnlyIOAmountByPeriod(int direction, bool quarter, int period, const QString &yearText,
                                                 const QString &goodsColumns, lw::ui::FlexGrid *grid, QString *workTable)
 {
-    lwmoney::needDb(kLog);
-    const int y = lwmoney::year(kLog, yearText);
+    lwmoney::needDb(kByPeriodLog);
+    const int y = lwmoney::year(kByPeriodLog, yearText);
     const int months = quarter ? 3 : 1;
     if (period < 1 || period > (quarter ? 4 : 12))
-        lwmoney::fail(kLog, QString::number(period), QStringLiteral("请选择时期"));
+        lwmoney::fail(kByPeriodLog, QString::number(period), QStringLiteral("请选择时期"));
     if (period == 1)
         return nullptr;
-    const QStringList cols = lwmoney::goodsColumns(kLog, goodsColumns);
+    const QStringList cols = lwmoney::goodsColumns(kByPeriodLog, goodsColumns);
     mdlSystem::ProgressScope progress(QStringLiteral("正在进行商品计算分析"));
     const QDate chosen(y, (period - 1) * months + 1, 1);
     const QDateTime p0(chosen.addMonths(-months), QTime(0, 0)), c0(chosen, QTime(0, 0)),
@@ -46,27 +46,27 @@ std::shared_ptr<Recordset> AnlyIOAmountByPeriod(int direction, bool quarter, int
                             .arg(d)
                             .arg(d == 1 ? QStringLiteral("v_cjStock") : QStringLiteral("v_cjSale"));
     // Both periods merged by the whole goods column list.
-    std::map<QStringList, Figures> rows;
+    std::map<QStringList, ByPeriodFigures> rows;
     for (const bool previous : {true, false}) {
         const auto rs = gDbAdo->OpenRsParams(sql, previous ? QVariantList{p0, c0} : QVariantList{c0, c1});
         if (!rs)
-            lwmoney::failDb(kLog, sql);
+            lwmoney::failDb(kByPeriodLog, sql);
         for (; !rs->IsEOF(); rs->MoveNext()) {
             QStringList key;
             for (const QString &c : cols)
                 key << rs->Text(c);
-            Figures &f = rows[key];
+            ByPeriodFigures &f = rows[key];
             (previous ? f.preAmount : f.amount) += lwmoney::number(rs->Value(QStringLiteral("A")));
             (previous ? f.preSum : f.sum) += lwmoney::number(rs->Value(QStringLiteral("S")));
         }
     }
-    const QString t = lwmoney::userTable(kLog, QStringLiteral("Anly_IOAmountByPeriod"));
+    const QString t = lwmoney::userTable(kByPeriodLog, QStringLiteral("Anly_IOAmountByPeriod"));
     if (workTable)
         *workTable = t;
     {
         DbTransaction tx(*gDbAdo);
         if (!tx.ok() || !gDbAdo->ExecSql(QStringLiteral("Delete From ") + t))
-            lwmoney::failDb(kLog, t);
+            lwmoney::failDb(kByPeriodLog, t);
         QStringList marks(cols.size() + 9, QStringLiteral("?"));
         const QString insert = QStringLiteral("Insert Into %1 (ID,%2,PreAmount,PreSumPrice,SumAmount,SumPrice,IncAmount,"
                                               "IncSumPrice,PerAmount,PerSumPrice) Values (%3)")
@@ -77,18 +77,18 @@ std::shared_ptr<Recordset> AnlyIOAmountByPeriod(int direction, bool quarter, int
             for (const QString &k : key)
                 v << k;
             v << f.preAmount << f.preSum << f.amount << f.sum << f.amount - f.preAmount << f.sum - f.preSum
-              << percent(f.amount, f.preAmount) << percent(f.sum, f.preSum);
+              << byPeriodPercent(f.amount, f.preAmount) << byPeriodPercent(f.sum, f.preSum);
             if (!gDbAdo->ExecParams(insert, v))
-                lwmoney::failDb(kLog, insert);
+                lwmoney::failDb(kByPeriodLog, insert);
         }
         if (!tx.commit())
-            lwmoney::failDb(kLog, t);
+            lwmoney::failDb(kByPeriodLog, t);
     }
     const QString result = QStringLiteral("Select * From ") + t + QStringLiteral(" Order By ID");
     auto rs = gDbAdo->OpenRs(result);
     if (!rs)
-        lwmoney::failDb(kLog, result);
-    lwmoney::loadGrid(kLog, grid, rs, false, true);
+        lwmoney::failDb(kByPeriodLog, result);
+    lwmoney::loadGrid(kByPeriodLog, grid, rs, false, true);
     return rs;
 }
 

@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr const char *kLog = "AnlyCKKCJG";
+constexpr const char *kMoneyTypeLog = "AnlyCKKCJG";
 
 // A column the report's query may lack counts 0.
-double amountOf(Recordset &rs, const QString &column)
+double moneyTypeAmount(Recordset &rs, const QString &column)
 {
     return rs.HasField(column) ? lwmoney::number(rs.Value(column)) : 0.0;
 }
@@ -22,21 +22,21 @@ namespace mdlRpt {
 std::shared_ptr<Recordset> AnlyIOMoneyType(int kind, const QString &reportSql, lw::ui::FlexGrid *grid,
                                            QString *workTable)
 {
-    lwmoney::needDb(kLog);
+    lwmoney::needDb(kMoneyTypeLog);
     if (reportSql.trimmed().isEmpty())
-        lwmoney::fail(kLog, QString(), QStringLiteral("报表没有查询语句，无法按币种统计"));
+        lwmoney::fail(kMoneyTypeLog, QString(), QStringLiteral("报表没有查询语句，无法按币种统计"));
     mdlSystem::ProgressScope progress(QStringLiteral("正在进行币种统计"));
     const QString p = kind == 1 ? QStringLiteral("Vender") : QStringLiteral("Customer");
     const auto source = gDbAdo->OpenRs(reportSql);
     if (!source)
-        lwmoney::failDb(kLog, reportSql);
-    const QString t = lwmoney::userTable(kLog, QStringLiteral("Anly_IO_MoneyType"));
+        lwmoney::failDb(kMoneyTypeLog, reportSql);
+    const QString t = lwmoney::userTable(kMoneyTypeLog, QStringLiteral("Anly_IO_MoneyType"));
     if (workTable)
         *workTable = t;
     {
         DbTransaction tx(*gDbAdo);
         if (!tx.ok() || !gDbAdo->ExecSql(QStringLiteral("Delete From ") + t))
-            lwmoney::failDb(kLog, t);
+            lwmoney::failDb(kMoneyTypeLog, t);
         const QString insert = QStringLiteral("Insert Into %1 (ID,CorpCode,%2,MoneyType,SumAmount,SumHK,SumCessP,SumPrice) "
                                               "Values (?,?,?,?,?,?,?,?)").arg(t, p);
         int id = 0;
@@ -49,23 +49,23 @@ std::shared_ptr<Recordset> AnlyIOMoneyType(int kind, const QString &reportSql, l
                                    source->HasField(QStringLiteral("CorpCode")) ? source->Text(QStringLiteral("CorpCode")) : QString(),
                                    source->HasField(p) ? source->Text(p) : QString(),
                                    base,
-                                   amountOf(*source, QStringLiteral("SumAmount")) * f,
-                                   amountOf(*source, QStringLiteral("SumHK")) * f,
-                                   amountOf(*source, QStringLiteral("SumCessP")) * f,
-                                   amountOf(*source, QStringLiteral("SumPrice")) * f};
+                                   moneyTypeAmount(*source, QStringLiteral("SumAmount")) * f,
+                                   moneyTypeAmount(*source, QStringLiteral("SumHK")) * f,
+                                   moneyTypeAmount(*source, QStringLiteral("SumCessP")) * f,
+                                   moneyTypeAmount(*source, QStringLiteral("SumPrice")) * f};
             if (!gDbAdo->ExecParams(insert, row))
-                lwmoney::failDb(kLog, insert);
+                lwmoney::failDb(kMoneyTypeLog, insert);
         }
         if (!tx.commit())
-            lwmoney::failDb(kLog, t);
+            lwmoney::failDb(kMoneyTypeLog, t);
     }
     const QString result = QStringLiteral("Select CorpCode, MoneyType, %1, Sum(SumAmount) As SumAmountEx, Sum(SumHK) As SumHKEx, "
                                           "Sum(SumCessP) As SumCessPEx, Sum(SumPrice) As SumPriceEx From %2 "
                                           "Group By CorpCode, MoneyType, %1 Order By Min(ID)").arg(p, t);
     auto rs = gDbAdo->OpenRs(result);
     if (!rs)
-        lwmoney::failDb(kLog, result);
-    lwmoney::loadGrid(kLog, grid, rs, false, true);
+        lwmoney::failDb(kMoneyTypeLog, result);
+    lwmoney::loadGrid(kMoneyTypeLog, grid, rs, false, true);
     return rs;
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char *kLog = "AnlyIOPrice";
+constexpr const char *kPriceLog = "AnlyIOPrice";
 
 } // namespace
 
@@ -16,9 +16,9 @@ namespace mdlRpt {
 std::shared_ptr<Recordset> AnlyIOPrice(int direction, const QString &start, const QString &end,
                                        const QString &goodsColumns, lw::ui::FlexGrid *grid)
 {
-    lwmoney::needDb(kLog);
-    const auto [lo, hi] = lwmoney::period(kLog, start, end);
-    const QStringList cols = lwmoney::goodsColumns(kLog, goodsColumns);
+    lwmoney::needDb(kPriceLog);
+    const auto [lo, hi] = lwmoney::period(kPriceLog, start, end);
+    const QStringList cols = lwmoney::goodsColumns(kPriceLog, goodsColumns);
     mdlSystem::ProgressScope progress(QStringLiteral("正在进行商品计算分析"));
     const QString l = cols.join(QLatin1Char(','));
     const QString view = direction == 1 ? QStringLiteral("v_cjStock") : QStringLiteral("v_cjSale");
@@ -42,7 +42,7 @@ std::shared_ptr<Recordset> AnlyIOPrice(int direction, const QString &start, cons
     const int io = direction == 1 ? 1 : -1;
     auto rs = gDbAdo->OpenRsParams(sql, {io, lo, hi, io, lo, hi});
     if (!rs)
-        lwmoney::failDb(kLog, sql);
+        lwmoney::failDb(kPriceLog, sql);
     if (rs->IsEOF())
         return nullptr;
     if (grid) {
