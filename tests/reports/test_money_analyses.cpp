@@ -84,14 +84,15 @@ QStringList gridRows(const lw::ui::FlexGrid &grid, const QStringList &cols)
 // lays it out for a grid type.
 std::unique_ptr<lw::ui::FlexGrid> makeGrid(const QStringList &keys, const QStringList &texts, int fixedRows = 1)
 {
+    // Column 0 is the fixed row-number column, as in every layout.
     auto grid = std::make_unique<lw::ui::FlexGrid>();
-    grid->setFixedCols(0);
-    grid->setCols(int(keys.size()));
+    grid->setCols(int(keys.size()) + 1);
+    grid->setFixedCols(1);
     grid->setFixedRows(fixedRows);
     grid->setRows(fixedRows);
     for (int c = 0; c < keys.size(); ++c) {
-        grid->setColKey(c, keys[c]);
-        grid->setColDataType(c, texts.contains(keys[c]) ? 8 : 5);
+        grid->setColKey(c + 1, keys[c]);
+        grid->setColDataType(c + 1, texts.contains(keys[c]) ? 8 : 5);
     }
     return grid;
 }
@@ -305,9 +306,10 @@ TEST_P(ContractPlan, MonthsAcrossTheYearEndHaveTheirOwnColumns)
     for (int i = 1; i <= 12; ++i) {
         const int c = grid->colIndex(QStringLiteral("YSFM%1").arg(i));
         EXPECT_EQ(grid->colHidden(c), i > 4) << i;
-        if (i <= 4)
-            for (int r : {0, 1})
-                EXPECT_EQ(grid->textMatrix(r, c), QString::fromUtf8(captions[i - 1])) << i;
+        if (i > 4)
+            continue;
+        for (int r : {0, 1})
+            EXPECT_EQ(grid->textMatrix(r, c), QString::fromUtf8(captions[i - 1])) << i;
     }
 }
 
