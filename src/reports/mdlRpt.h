@@ -103,6 +103,9 @@ struct AnalysisArgs {
     QHash<QString, int> options;
     QHash<QString, QVariant> *printValues = nullptr;
     int *tipDays = nullptr;
+    // Set by an analysis that leaves its rows in a table for the window to open and show page by page
+    // (the stock movement detail): the statement to open. Empty when the analysis filled the grid itself.
+    QString pagedSql;
 };
 using Analysis = std::function<void(AnalysisArgs &args)>;
 // Registers the analysis of a grid type; false when the type has one already or the function is empty.
