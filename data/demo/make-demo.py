@@ -1052,6 +1052,89 @@ def trade_money_demo():
 
 trade_money_demo()
 
+# ---- the stock reports' side of the demo: a year of stock movements over both warehouses (receipts 31, purchase
+# returns 33, deliveries 41, sales returns 42, returned materials 52, transfers 57), an open stock-take of the main
+# warehouse (56), and the report rights of the demo groups. The bills go to row files of their own; their stock and
+# partner turnover join the totals that 96-JXC_CKCJB.csv and 97-partner-totals.sql are written from.
+TRADE_REPORTS = [73, 74, 76, 420, 1603, 413, 405, 72, 71, 51, 61, 52, 62, 53, 63, 64, 65, 83, 84, 81, 82, 505, 210, 313,
+                 4140, 4141, 4142, 4143, 4144, 4145, 4146, 5212]
+
+
+def stock_analyses_demo():
+    """A year of stock movements (July 2025 to June 2026) for the stock ledgers, the movement detail and the stock
+    by month, and the open stock-take bill of the main warehouse; the demo groups' rights on the trade reports."""
+    CAPTIONS.update({33: '采购退货单', 42: '销售退货单', 52: '退料入库单', 56: '盘点单'})
+    heads, lines = [], []
+    seq = {}
+
+    def code_of(prefix, day):
+        key = prefix + day.strftime('%Y%m%d')
+        seq[key] = seq.get(key, 50) + 1
+        return f'{key}-{seq[key]:04d}'
+
+    def bill(otype, day, items, io, ck, partner=None, vendor=True, inck='', outck='', audited=True, remark=''):
+        code = code_of({31: 'CG', 33: 'CT', 41: 'XS', 42: 'XT', 52: 'TL', 56: 'PD', 57: 'DB'}[otype], day)
+        start = 60000 + len(lines)
+        total = goods_lines(lines, code, d(day), items, io, ck, start=start)
+        bill_head(heads, code, otype, d(day), partner, vendor=vendor, inck=inck, outck=outck, total=total,
+                  audited=audited, inout=io, remark=remark)
+        heads[-1][0] = 6000 + len(heads)
+        if partner and otype in (31, 33, 41, 42):
+            # A return takes its amount off the partner's turnover.
+            partner_je[partner] = partner_je.get(partner, 0) + (-total if otype in (33, 42) else total)
+        return code
+
+    office, parts = ['0101', '0102', '0103', '0301', '0302'], ['0201', '0202', '0203']
+    rng = random.Random(20260713)
+    for k in range(12):
+        y, m = divmod(6 + k, 12)
+        first = dt.date(2025 + y, m + 1, 1)
+        # A receipt into the main store early in the month, a delivery out of it in its middle.
+        g1, g2 = rng.sample(office, 2)
+        got = [(g1, rng.randrange(20, 61, 5), GOODS[g1][2]), (g2, rng.randrange(20, 61, 5), GOODS[g2][2])]
+        bill(31, first + dt.timedelta(days=3), got, 1, MAIN, V1 if k % 2 else V0, inck=MAIN, remark='月度补货')
+        sold = [(g, a // 2, round(GOODS[g][2] * 1.3, 2)) for g, a, _ in got]
+        bill(41, first + dt.timedelta(days=14), sold, -1, MAIN, C1 if k % 2 else C0, vendor=False, outck=MAIN,
+             audited=k < 11)
+        if k % 3 == 1:
+            g, a, p = got[0]
+            bill(33, first + dt.timedelta(days=8), [(g, 2, p)], -1, MAIN, V1 if k % 2 else V0, inck=MAIN,
+                 remark='质量问题退货')
+        if k % 4 == 2:
+            g, a, p = sold[0]
+            bill(42, first + dt.timedelta(days=20), [(g, 1, p)], 1, MAIN, C1 if k % 2 else C0, vendor=False,
+                 inck=MAIN, remark='客户退回')
+        if k % 2 == 0:
+            g = parts[k // 2 % 3]
+            bill(52, first + dt.timedelta(days=10), [(g, rng.randrange(1, 4), GOODS[g][2])], 1, PARTS, inck=PARTS,
+                 remark='维修余料退库')
+        if k % 3 == 2:
+            # A transfer: a line out of the main store and one into the spare-parts store.
+            day = first + dt.timedelta(days=24)
+            code = code_of('DB', day)
+            g = got[1][0]
+            goods_lines(lines, code, d(day), [(g, 5, GOODS[g][2])], -1, MAIN, start=60000 + len(lines))
+            total = goods_lines(lines, code, d(day), [(g, 5, GOODS[g][2])], 1, PARTS, start=60000 + len(lines))
+            lines[-1][2] = 1
+            bill_head(heads, code, 57, d(day), inck=PARTS, outck=MAIN, total=total, remark='调往配件仓库')
+            heads[-1][0] = 6000 + len(heads)
+    # The stock-take of the main store, begun and not yet counted: its lines post nothing.
+    day = dt.date(2026, 6, 29)
+    code = code_of('PD', day)
+    total = goods_lines(lines, code, d(day), [('0101', 0, GOODS['0101'][2]), ('0102', 0, GOODS['0102'][2])], 0, MAIN,
+                        start=60000 + len(lines))
+    bill_head(heads, code, 56, d(day), inck=MAIN, total=total, remark='六月末主仓库盘点')
+    heads[-1][0] = 6000 + len(heads)
+    write_csv('92-JXC_IOCK.stock.csv', HEAD_COLS, heads)
+    write_csv('93-JXC_IOCKCJB.stock.csv', LINE_COLS, lines)
+    with open(os.path.join(ROWS, '95-reports.trade-rights.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('-- The demo groups may run the trade reports of the catalogue (written by make-demo.py).\n')
+        fh.write("UPDATE Sys_Permission SET PermString = PermString || '%s|'\n"
+                 " WHERE RoleID = 100035 AND UserID IN (1001, 1002, 1003);\n" % '|'.join(map(str, TRADE_REPORTS)))
+
+
+stock_analyses_demo()
+
 write_csv('90-JXC_Order.csv', HEAD_COLS, orders)
 write_csv('91-JXC_OrderCJB.csv', LINE_COLS, order_lines)
 write_csv('92-JXC_IOCK.csv', HEAD_COLS, iock)

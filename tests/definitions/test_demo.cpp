@@ -244,6 +244,11 @@ const DemoRule kDemoRules[] = {
     {"money accounts of receipts and payments exist",
      "SELECT 'JXC_SFB ' || Code || ': ' || Coalesce(InAccount, '') || Coalesce(OutAccount, '') FROM JXC_SFB WHERE "
      "(OrderType = 81 AND InAccount NOT IN (SELECT Name FROM Pub_Bank)) OR (OrderType = 71 AND OutAccount NOT IN (SELECT Name FROM Pub_Bank))"},
+    {"stock rows = the stock movements of the bills that are not void, per store and goods",
+     "SELECT 'JXC_CKCJB ' || K.CKName || '/' || K.CLCode || ': Amount ' || K.Amount FROM JXC_CKCJB AS K WHERE "
+     "Abs(K.Amount - (SELECT Coalesce(Sum(IOType * Amount), 0) FROM v_cjkc WHERE CKName = K.CKName AND CLCode = K.CLCode)) > 0.0001 "
+     "UNION ALL SELECT 'v_cjkc ' || CKName || '/' || CLCode || ': no stock row' FROM (SELECT DISTINCT CKName, CLCode FROM v_cjkc "
+     "WHERE IOType <> 0) AS X WHERE NOT EXISTS (SELECT 1 FROM JXC_CKCJB WHERE CKName = X.CKName AND CLCode = X.CLCode)"},
 };
 
 QStringList demoProblems(const lwtest::ShippedDb &db)

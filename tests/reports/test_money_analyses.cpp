@@ -197,11 +197,8 @@ TEST(MoneyAnalysisRules, EachAgeLimitBelongsToTheLowerBucket)
         EXPECT_EQ(mdlRpt::AgeingBucket(c.age), c.bucket) << c.age;
 }
 
-TEST(MoneyAnalysisRules, ContractPlanPrefixAndCaptions)
+TEST(MoneyAnalysisRules, ContractPlanMonthCaptionsCrossTheYearEnd)
 {
-    EXPECT_EQ(mdlRpt::ContractPlanPrefix(QString()), "1=1 And ");
-    EXPECT_EQ(mdlRpt::ContractPlanPrefix(QStringLiteral("  AND XMName='Main'")), "1=1 AND XMName='Main' And ");
-    EXPECT_EQ(mdlRpt::ContractPlanPrefix(QStringLiteral(" Vender='A'")), "Vender='A' And ");
     EXPECT_EQ(mdlRpt::ContractPlanMonthCaption(2026, 11, 1), QStringLiteral("付款计划\r2026年11月"));
     EXPECT_EQ(mdlRpt::ContractPlanMonthCaption(2026, 11, 3), QStringLiteral("付款计划\r2027年1月"));
     EXPECT_EQ(mdlRpt::ContractPlanMonthCaption(2026, 1, 12), QStringLiteral("付款计划\r2026年12月"));
@@ -512,11 +509,11 @@ TEST_P(MoneyAnalyses, QuantitiesOfAMonthAgainstTheMonthBefore)
                                                "G2|个|20.00|20.00|0.00|0.00|-20.00|-100.00|-100.00",
                                                "G3|个|4.00|0.00|6.00|6.00|2.00|50.00|100.00"}));
     // The second quarter against the first; the first has none before it.
-    const auto q = mdlRpt::AnlyIOAmountByPeriod(1, true, 2, QStringLiteral("2026"), QString(), nullptr);
+    const auto q = mdlRpt::AnlyIOAmountByPeriod(1, true, 2, QStringLiteral("2026"), QStringLiteral("CLCode,Unit,CLName,XHType "), nullptr);
     ASSERT_TRUE(q);
     EXPECT_EQ(rsRows(*q, {QStringLiteral("CLCode"), QStringLiteral("Unit"), QStringLiteral("SumAmount")}),
               (QStringList{"G1|个|90.00", "G1|箱|3.00", "G2|个|20.00", "G3|个|10.00"}));
-    EXPECT_EQ(mdlRpt::AnlyIOAmountByPeriod(1, false, 1, QStringLiteral("2026"), QString(), nullptr), nullptr);
+    EXPECT_EQ(mdlRpt::AnlyIOAmountByPeriod(1, false, 1, QStringLiteral("2026"), QStringLiteral("CLCode,Unit,CLName,XHType "), nullptr), nullptr);
 }
 
 TEST_P(MoneyAnalyses, PurchasesAgainstSalesFromTheFirstDay)
@@ -556,7 +553,7 @@ TEST_P(MoneyAnalyses, PricePartnersMatchEveryGoodsColumn)
                                         QStringLiteral("CLCode,Unit,CLName,XHType "), grid.get());
     ASSERT_TRUE(rs);
     EXPECT_EQ(sorted(rsRows(*rs, cols)), (QStringList{"G1|个|7.00|5.00|6.00|VB|VA", "G1|箱|9.00|7.00|8.00|VD|VC"}));
-    EXPECT_EQ(mdlRpt::AnlyIOPrice(-1, QStringLiteral("2026-06-01"), QStringLiteral("2026-06-30"), QString(), grid.get()), nullptr);
+    EXPECT_EQ(mdlRpt::AnlyIOPrice(-1, QStringLiteral("2026-06-01"), QStringLiteral("2026-06-30"), QStringLiteral("CLCode,Unit,CLName,XHType "), grid.get()), nullptr);
 }
 
 #ifdef LW_BILLS_WITH_PG

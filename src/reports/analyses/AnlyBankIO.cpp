@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char *kBankLog = "AnlyBankIO";
+constexpr const char *kBankLog = mdlRpt::anlylog::BankIO;
 
 struct BankMovement {
     double before = 0, in = 0, out = 0, after = 0;
@@ -21,8 +21,8 @@ namespace mdlRpt {
 std::shared_ptr<Recordset> AnlyBankIO(const QString &start, const QString &end, lw::ui::FlexGrid *grid,
                                       QString *workTable)
 {
-    lwmoney::needDb(kBankLog);
-    const auto [lo, hi] = lwmoney::period(kBankLog, start, end);
+    mdlRpt::AnlyNeedDb(kBankLog);
+    const auto [lo, hi] = mdlRpt::AnlyPeriod(kBankLog, start, end);
     mdlSystem::ProgressScope progress(QStringLiteral("正在进行银计算分析"));
     // One pass over the view: before the period, in it, up to its end.
     const QString sums = QStringLiteral(
@@ -32,7 +32,7 @@ std::shared_ptr<Recordset> AnlyBankIO(const QString &start, const QString &end, 
         "From v_sfbUnion Where BillDate<? Group By AccountName");
     const auto moved = gDbAdo->OpenRsParams(sums, {lo, lo, lo, hi});
     if (!moved)
-        lwmoney::failDb(kBankLog, sums);
+        mdlRpt::AnlyDbFail(kBankLog, sums);
     QHash<QString, BankMovement> byName;
     for (; !moved->IsEOF(); moved->MoveNext())
         byName.insert(moved->Text(QStringLiteral("AccountName")),
@@ -40,15 +40,15 @@ std::shared_ptr<Recordset> AnlyBankIO(const QString &start, const QString &end, 
                        lwmoney::number(moved->Value(QStringLiteral("BQOut"))), lwmoney::number(moved->Value(QStringLiteral("QM")))});
     const auto banks = gDbAdo->OpenRs(QStringLiteral("Select Name, BankAccount From Pub_Bank Order By OrderNo, ID"));
     if (!banks)
-        lwmoney::failDb(kBankLog, QStringLiteral("Pub_Bank"));
-    const QString t = lwmoney::userTable(kBankLog, QStringLiteral("Anly_BankSumByPeriod"));
+        mdlRpt::AnlyDbFail(kBankLog, QStringLiteral("Pub_Bank"));
+    const QString t = mdlRpt::AnlyUserTable(kBankLog, QStringLiteral("Anly_BankSumByPeriod"), QString());
     if (workTable)
         *workTable = t;
     int id = 0;
     {
         DbTransaction tx(*gDbAdo);
         if (!tx.ok() || !gDbAdo->ExecSql(QStringLiteral("Delete From ") + t))
-            lwmoney::failDb(kBankLog, t);
+            mdlRpt::AnlyDbFail(kBankLog, t);
         const QString insert = QStringLiteral("Insert Into %1 (ID,AccountName,BankAccount,QCMoney,BQMoneyIn,BQMoneyOut,QMMoney) "
                                               "Values (?,?,?,?,?,?,?)").arg(t);
         for (; !banks->IsEOF(); banks->MoveNext()) {
@@ -57,15 +57,15 @@ std::shared_ptr<Recordset> AnlyBankIO(const QString &start, const QString &end, 
             // The opening balance is taken back from the closing one, as the two sums must agree.
             if (!gDbAdo->ExecParams(insert, {++id, name, banks->Text(QStringLiteral("BankAccount")), m.after - m.in + m.out,
                                              m.in, m.out, m.after}))
-                lwmoney::failDb(kBankLog, insert);
+                mdlRpt::AnlyDbFail(kBankLog, insert);
         }
         if (!tx.commit())
-            lwmoney::failDb(kBankLog, t);
+            mdlRpt::AnlyDbFail(kBankLog, t);
     }
     const QString result = QStringLiteral("Select * From ") + t + QStringLiteral(" Order By ID");
     auto rs = gDbAdo->OpenRs(result);
     if (!rs)
-        lwmoney::failDb(kBankLog, result);
+        mdlRpt::AnlyDbFail(kBankLog, result);
     if (id > 0)
         lwmoney::loadGrid(kBankLog, grid, rs, false, true);
     return rs;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char *kGxcLog = "AnlyGXC";
+constexpr const char *kGxcLog = mdlRpt::anlylog::GXC;
 
 struct GxcFigures {
     double boughtAmount = 0, boughtCost = 0, soldAmount = 0, soldSum = 0;
@@ -22,9 +22,9 @@ namespace mdlRpt {
 std::shared_ptr<Recordset> AnlyGXC(const QString &start, const QString &end, const QString &goodsColumns, bool total,
                                    lw::ui::FlexGrid *grid, QString *workTable)
 {
-    lwmoney::needDb(kGxcLog);
-    const auto [lo, hi] = lwmoney::period(kGxcLog, start, end);
-    const QStringList cols = lwmoney::goodsColumns(kGxcLog, goodsColumns);
+    mdlRpt::AnlyNeedDb(kGxcLog);
+    const auto [lo, hi] = mdlRpt::AnlyPeriod(kGxcLog, start, end);
+    const QStringList cols = mdlRpt::AnlyGoodsColumnsOrFail(kGxcLog, goodsColumns);
     const QString l = cols.join(QLatin1Char(','));
     mdlSystem::ProgressScope progress(QStringLiteral("正在进行商品购销分析"));
     // Purchases and sales of the same days, the first day included on both sides.
@@ -37,7 +37,7 @@ std::shared_ptr<Recordset> AnlyGXC(const QString &start, const QString &end, con
         const QString &sql = purchase ? bought : sold;
         const auto rs = gDbAdo->OpenRsParams(sql, {lo, hi});
         if (!rs)
-            lwmoney::failDb(kGxcLog, sql);
+            mdlRpt::AnlyDbFail(kGxcLog, sql);
         for (; !rs->IsEOF(); rs->MoveNext()) {
             QStringList key;
             for (const QString &c : cols)
@@ -52,13 +52,13 @@ std::shared_ptr<Recordset> AnlyGXC(const QString &start, const QString &end, con
             }
         }
     }
-    const QString t = lwmoney::userTable(kGxcLog, QStringLiteral("Anly_CKCJB"));
+    const QString t = mdlRpt::AnlyUserTable(kGxcLog, QStringLiteral("Anly_CKCJB"), QString());
     if (workTable)
         *workTable = t;
     {
         DbTransaction tx(*gDbAdo);
         if (!tx.ok() || !gDbAdo->ExecSql(QStringLiteral("Delete From ") + t))
-            lwmoney::failDb(kGxcLog, t);
+            mdlRpt::AnlyDbFail(kGxcLog, t);
         const QStringList zero{QStringLiteral("QCCusVal1"),    QStringLiteral("QCCusVal2"),    QStringLiteral("QCCusVal3"),
                                QStringLiteral("BQAmountIn"),   QStringLiteral("BQSumPriceIn"), QStringLiteral("BQAmountOut"),
                                QStringLiteral("BQSumPriceOut"), QStringLiteral("BQCusValIn1"), QStringLiteral("BQCusValIn2"),
@@ -79,15 +79,15 @@ std::shared_ptr<Recordset> AnlyGXC(const QString &start, const QString &end, con
             v << f.boughtAmount << f.boughtCost << qm << qmSum << qm - f.boughtAmount << qmSum - f.boughtCost
               << (both ? qm / f.boughtAmount : 0.0) << (both ? (qmSum - f.boughtCost) / qmSum : 0.0);
             if (!gDbAdo->ExecParams(insert, v))
-                lwmoney::failDb(kGxcLog, insert);
+                mdlRpt::AnlyDbFail(kGxcLog, insert);
         }
         if (!tx.commit())
-            lwmoney::failDb(kGxcLog, t);
+            mdlRpt::AnlyDbFail(kGxcLog, t);
     }
     const QString result = QStringLiteral("Select * From ") + t + QStringLiteral(" Order By ID");
     auto rs = gDbAdo->OpenRs(result);
     if (!rs)
-        lwmoney::failDb(kGxcLog, result);
+        mdlRpt::AnlyDbFail(kGxcLog, result);
     lwmoney::loadGrid(kGxcLog, grid, rs, false, total);
     return rs;
 }

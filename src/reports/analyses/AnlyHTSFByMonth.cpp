@@ -11,11 +11,12 @@
 #include <QMap>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace {
 
-constexpr const char *kHtsfLog = "AnlyHTSFByMonth";
+constexpr const char *kHtsfLog = mdlRpt::anlylog::HTSFByMonth;
 constexpr int kMaxMonths = 12;
 
 struct Grouping {
@@ -59,7 +60,7 @@ class Run {
 public:
     Run(const mdlRpt::ContractPlanRun &r, const Grouping &g, const QString &t) : run(r), grouping(g), table(t)
     {
-        prefix = mdlRpt::ContractPlanPrefix(r.cond);
+        prefix = mdlRpt::AnlyCondPrefix(r.cond);
         groups = g.columns.join(QLatin1Char(','));
         name = nameOf(g.columns);
     }
@@ -67,14 +68,14 @@ public:
     {
         last = sql;
         if (!(params.isEmpty() ? gDbAdo->ExecSql(sql) : gDbAdo->ExecParams(sql, params)))
-            lwmoney::failDb(kHtsfLog, sql);
+            mdlRpt::AnlyDbFail(kHtsfLog, sql);
     }
     std::shared_ptr<Recordset> open(const QString &sql, const QVariantList &params = {})
     {
         last = sql;
         auto rs = params.isEmpty() ? gDbAdo->OpenRs(sql) : gDbAdo->OpenRsParams(sql, params);
         if (!rs)
-            lwmoney::failDb(kHtsfLog, sql);
+            mdlRpt::AnlyDbFail(kHtsfLog, sql);
         return rs;
     }
     // One figure per group over a range of dates, written into the group's row.
@@ -114,16 +115,6 @@ void captionMonths(lw::ui::FlexGrid *grid, int year, int month, int count)
 
 namespace mdlRpt {
 
-QString ContractPlanPrefix(const QString &cond)
-{
-    const QString c = cond.trimmed();
-    if (c.isEmpty())
-        return QStringLiteral("1=1 And ");
-    if (c.left(3).compare(QLatin1String("and"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("1=1 ") + c + QStringLiteral(" And ");
-    return c + QStringLiteral(" And ");
-}
-
 QString ContractPlanMonthCaption(int startYear, int startMonth, int i)
 {
     const int at = startYear * 12 + startMonth - 1 + i - 1;
@@ -133,13 +124,13 @@ QString ContractPlanMonthCaption(int startYear, int startMonth, int i)
 std::shared_ptr<Recordset> AnlyHTSFByMonth(const ContractPlanRun &run, lw::ui::FlexGrid *grid,
                                            QHash<QString, QVariant> *projectRow, QString *workTable)
 {
-    lwmoney::needDb(kHtsfLog);
+    mdlRpt::AnlyNeedDb(kHtsfLog);
     const Grouping g = groupingOf(run.gridType);
     if (g.projectNeeded && run.project.trimmed().isEmpty()) {
         lw::MsgBox(QStringLiteral("还未选定项目，请先选择项目!"), lw::vbExclamation);
         return nullptr;
     }
-    const auto [lo, hi] = lwmoney::period(kHtsfLog, run.start, run.end);
+    const auto [lo, hi] = mdlRpt::AnlyPeriod(kHtsfLog, run.start, run.end);
     const QDate first = lo.date(), last = hi.date().addDays(-1);
     const int months = (last.year() * 12 + last.month()) - (first.year() * 12 + first.month()) + 1;
     if (months > kMaxMonths) {
@@ -151,13 +142,13 @@ std::shared_ptr<Recordset> AnlyHTSFByMonth(const ContractPlanRun &run, lw::ui::F
     if (run.gridType == 4141 && projectRow) {
         const auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select * From HT_XMB Where Name=?"), {run.project});
         if (!rs)
-            lwmoney::failDb(kHtsfLog, QStringLiteral("HT_XMB"));
+            mdlRpt::AnlyDbFail(kHtsfLog, QStringLiteral("HT_XMB"));
         projectRow->clear();
         if (!rs->IsEOF())
             for (int i = 0; i < rs->FieldCount(); ++i)
                 projectRow->insert(rs->Fields(i).Name().toLower(), rs->Fields(i).Value());
     }
-    const QString t = lwmoney::userTable(kHtsfLog, QStringLiteral("HT_SFJHEx"));
+    const QString t = mdlRpt::AnlyUserTable(kHtsfLog, QStringLiteral("HT_SFJHEx"), QString());
     if (workTable)
         *workTable = t;
     Run r(run, g, t);
@@ -166,27 +157,62 @@ std::shared_ptr<Recordset> AnlyHTSFByMonth(const ContractPlanRun &run, lw::ui::F
     {
         DbTransaction tx(*gDbAdo);
         if (!tx.ok())
-            lwmoney::failDb(kHtsfLog, t);
-        r.exec(QStringLiteral("Delete From ") + t);
+            mdlRpt::AnlyDbFail(kHtsfLog, t);
+        // The base rows in the order of their key, the same on every engine: numbered as they are written (the
+        // contract list keeps its order without numbers), every figure that a later step adds to starting at 0.
         const QString sums = QStringLiteral("TotalPrice,AuthMoney,AuthDiffMoney,SumWSFMoney,SumYSFMoney,SumCont");
-        if (g.perContract)
-            r.exec(QStringLiteral("Insert Into %1 (NameX,ObjID,XMName,GCLBCode,GCLB,Vender,BZRate,%2) Select %3,ID,XMName,"
-                                  "GCLBCode,GCLB,Vender,Coalesce(BZRate,0),Coalesce(TotalPrice,0),Coalesce(AuthMoney,0),"
-                                  "Coalesce(AuthDiffMoney,0),Coalesce(SumWSFMoney,0),Coalesce(SumYSFMoney,0),"
-                                  "Coalesce(SumCont,0) From HTB Where %4 1=1")
-                       .arg(t, sums, r.name, r.prefix));
-        else // contracts without a project are left out
-            r.exec(QStringLiteral("Insert Into %1 (NameX,%2,%3) Select %4,%2,Coalesce(Sum(TotalPrice),0),"
-                                  "Coalesce(Sum(AuthMoney),0),Coalesce(Sum(AuthDiffMoney),0),Coalesce(Sum(SumWSFMoney),0),"
-                                  "Coalesce(Sum(SumYSFMoney),0),Coalesce(Sum(SumCont),0) From HTB Where %5 XMName<>'' "
-                                  "Group By %2")
-                       .arg(t, r.groups, sums, r.name, r.prefix));
+        const QString base = g.perContract
+            ? QStringLiteral("Select %1 As NameX,ID As ObjID,XMName,GCLBCode,GCLB,Vender,BZRate,%2 From HTB Where %3 1=1")
+                  .arg(r.name, sums, r.prefix)
+            // contracts without a project are left out
+            : QStringLiteral("Select %1 As NameX,%2,Sum(TotalPrice) As TotalPrice,Sum(AuthMoney) As AuthMoney,"
+                             "Sum(AuthDiffMoney) As AuthDiffMoney,Sum(SumWSFMoney) As SumWSFMoney,"
+                             "Sum(SumYSFMoney) As SumYSFMoney,Sum(SumCont) As SumCont From HTB Where %3 XMName<>'' "
+                             "Group By %2")
+                  .arg(r.name, r.groups, r.prefix);
+        const auto groupsRs = r.open(base);
+        const QStringList textCols = g.perContract
+            ? QStringList{QStringLiteral("XMName"), QStringLiteral("GCLBCode"), QStringLiteral("GCLB"), QStringLiteral("Vender")}
+            : g.columns;
+        const QStringList numberCols = QStringList{QStringLiteral("TotalPrice"), QStringLiteral("AuthMoney"),
+                                                   QStringLiteral("AuthDiffMoney"), QStringLiteral("SumWSFMoney"),
+                                                   QStringLiteral("SumYSFMoney"), QStringLiteral("SumCont")}
+            + (g.perContract ? QStringList{QStringLiteral("BZRate")} : QStringList());
+        struct BaseRow {
+            QString key;
+            qint64 obj = 0;
+            QVariantList values;
+        };
+        std::vector<BaseRow> baseRows;
+        for (; !groupsRs->IsEOF(); groupsRs->MoveNext()) {
+            BaseRow b;
+            b.key = groupsRs->Text(QStringLiteral("NameX"));
+            if (g.perContract)
+                b.obj = groupsRs->Value(QStringLiteral("ObjID")).toLongLong();
+            for (const QString &c : textCols)
+                b.values << groupsRs->Value(c);
+            for (const QString &c : numberCols)
+                b.values << lwmoney::number(groupsRs->Value(c));
+            baseRows.push_back(std::move(b));
+        }
+        std::sort(baseRows.begin(), baseRows.end(),
+                  [](const BaseRow &a, const BaseRow &b) { return std::tie(a.key, a.obj) < std::tie(b.key, b.obj); });
         QStringList zero;
         for (const char *c : kZeroColumns)
-            zero << QString::fromLatin1(c) + QStringLiteral("=0");
+            zero << QString::fromLatin1(c);
         for (int i = 1; i <= kPriceColumns; ++i)
-            zero << QStringLiteral("Price%1=0").arg(i);
-        r.exec(QStringLiteral("Update %1 Set %2").arg(t, zero.join(QLatin1Char(','))));
+            zero << QStringLiteral("Price%1").arg(i);
+        const QStringList columns = QStringList{QStringLiteral("ID"), QStringLiteral("OrderNO"), QStringLiteral("NameX"),
+                                                QStringLiteral("ObjID")}
+            + textCols + numberCols + zero;
+        mdlRpt::AnlyInsertRows(kHtsfLog, t, columns, baseRows.size(), [&](size_t i, QVariantList &v) {
+            const BaseRow &b = baseRows[i];
+            v << int(i + 1) << (g.perContract ? QVariant() : QVariant(int(i + 1))) << b.key
+              << (g.perContract ? QVariant(b.obj) : QVariant());
+            v += b.values;
+            for (qsizetype z = 0; z < zero.size(); ++z)
+                v << 0.0;
+        });
         mdlSystem::ProgressValue(20);
 
         // The plan by month: a month's place counts from the first month of the period across year ends.
@@ -247,30 +273,14 @@ std::shared_ptr<Recordset> AnlyHTSFByMonth(const ContractPlanRun &run, lw::ui::F
         }
         mdlSystem::ProgressValue(80);
 
-        // Rows numbered in the order of their key, the same on every engine.
-        const auto keys = r.open(QStringLiteral("Select NameX, ObjID From ") + t);
-        std::vector<std::pair<QString, qint64>> rows;
-        for (; !keys->IsEOF(); keys->MoveNext())
-            rows.emplace_back(keys->Text(QStringLiteral("NameX")), keys->Value(QStringLiteral("ObjID")).toLongLong());
-        std::sort(rows.begin(), rows.end());
-        const QString number = g.perContract ? QStringLiteral("Update %1 Set ID=? Where ObjID=?").arg(t)
-                                             : QStringLiteral("Update %1 Set ID=?, OrderNO=? Where NameX=?").arg(t);
-        int n = 0;
-        for (const auto &[key, obj] : rows) {
-            ++n;
-            if (g.perContract)
-                r.exec(number, {n, obj});
-            else
-                r.exec(number, {n, n, key});
-        }
         if (!tx.commit())
-            lwmoney::failDb(kHtsfLog, t);
+            mdlRpt::AnlyDbFail(kHtsfLog, t);
     }
     const QString result = QStringLiteral("Select * From ") + t + QLatin1Char(' ')
         + mdlGridEx::GetGridOrderBySql(run.gridType, true, QString());
     auto rs = gDbAdo->OpenRs(result);
     if (!rs)
-        lwmoney::failDb(kHtsfLog, result);
+        mdlRpt::AnlyDbFail(kHtsfLog, result);
     if (grid && g.monthCaptions)
         captionMonths(grid, first.year(), first.month(), months);
     lwmoney::loadGrid(kHtsfLog, grid, rs, run.subtotal, run.total);

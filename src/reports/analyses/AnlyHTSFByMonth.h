@@ -34,10 +34,6 @@ struct ContractPlanRun {
     bool subtotal = false, total = false;
 };
 
-// The filter prefix of every statement: "1=1 And " for no condition, else the condition and " And " (with
-// "1=1 " in front of one that begins with "and", in any case, after leading blanks).
-QString ContractPlanPrefix(const QString &cond);
-
 // The caption of the month column i (1..12) of a period that starts in startYear/startMonth.
 QString ContractPlanMonthCaption(int startYear, int startMonth, int i);
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char *kByMonthLog = "AnlyIOAmountByMonth";
+constexpr const char *kByMonthLog = mdlRpt::anlylog::IOAmountByMonth;
 
 struct ByMonthRow {
     QHash<QString, QString> goods;
@@ -33,9 +33,9 @@ namespace mdlRpt {
 std::shared_ptr<Recordset> AnlyIOAmountByMonth(int direction, const QString &yearText, const QString &goodsColumns,
                                                lw::ui::FlexGrid *grid)
 {
-    lwmoney::needDb(kByMonthLog);
-    const int y = lwmoney::year(kByMonthLog, yearText);
-    const QStringList cols = lwmoney::goodsColumns(kByMonthLog, goodsColumns);
+    mdlRpt::AnlyNeedDb(kByMonthLog);
+    const int y = mdlRpt::AnlyYear(kByMonthLog, yearText);
+    const QStringList cols = mdlRpt::AnlyGoodsColumnsOrFail(kByMonthLog, goodsColumns);
     const int d = direction == 1 ? 1 : -1;
     mdlSystem::ProgressScope progress(QStringLiteral("正在进行商品计算分析"));
     const QString l = cols.join(QLatin1Char(','));
@@ -48,7 +48,7 @@ std::shared_ptr<Recordset> AnlyIOAmountByMonth(int direction, const QString &yea
     const QVariantList bounds{QDateTime(QDate(y, 1, 1), QTime(0, 0)), QDateTime(QDate(y + 1, 1, 1), QTime(0, 0))};
     const auto rs = gDbAdo->OpenRsParams(sql, bounds);
     if (!rs)
-        lwmoney::failDb(kByMonthLog, sql);
+        mdlRpt::AnlyDbFail(kByMonthLog, sql);
     if (rs->IsEOF())
         return nullptr;
     // Rows keyed by the whole goods column list, in the order of its values.
@@ -90,7 +90,7 @@ std::shared_ptr<Recordset> AnlyIOAmountByMonth(int direction, const QString &yea
     }
     auto result = gDbAdo->OpenRsParams(sql + QStringLiteral(" ORDER BY ") + l + QStringLiteral(", Month(BillDate)"), bounds);
     if (!result)
-        lwmoney::failDb(kByMonthLog, sql);
+        mdlRpt::AnlyDbFail(kByMonthLog, sql);
     return result;
 }
 

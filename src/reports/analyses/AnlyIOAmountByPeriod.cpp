@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char *kByPeriodLog = "AnlyIOAmountByPeriod";
+constexpr const char *kByPeriodLog = mdlRpt::anlylog::IOAmountByPeriod;
 
 struct ByPeriodFigures {
     double preAmount = 0, preSum = 0, amount = 0, sum = 0;
@@ -26,14 +26,14 @@ namespace mdlRpt {
 std::shared_ptr<Recordset> AnlyIOAmountByPeriod(int direction, bool quarter, int period, const QString &yearText,
                                                 const QString &goodsColumns, lw::ui::FlexGrid *grid, QString *workTable)
 {
-    lwmoney::needDb(kByPeriodLog);
-    const int y = lwmoney::year(kByPeriodLog, yearText);
+    mdlRpt::AnlyNeedDb(kByPeriodLog);
+    const int y = mdlRpt::AnlyYear(kByPeriodLog, yearText);
     const int months = quarter ? 3 : 1;
     if (period < 1 || period > (quarter ? 4 : 12))
-        lwmoney::fail(kByPeriodLog, QString::number(period), QStringLiteral("请选择时期"));
+        mdlRpt::AnlyFail(kByPeriodLog, QString::number(period), QStringLiteral("请选择时期"));
     if (period == 1)
         return nullptr;
-    const QStringList cols = lwmoney::goodsColumns(kByPeriodLog, goodsColumns);
+    const QStringList cols = mdlRpt::AnlyGoodsColumnsOrFail(kByPeriodLog, goodsColumns);
     mdlSystem::ProgressScope progress(QStringLiteral("正在进行商品计算分析"));
     const QDate chosen(y, (period - 1) * months + 1, 1);
     const QDateTime p0(chosen.addMonths(-months), QTime(0, 0)), c0(chosen, QTime(0, 0)),
@@ -50,7 +50,7 @@ std::shared_ptr<Recordset> AnlyIOAmountByPeriod(int direction, bool quarter, int
     for (const bool previous : {true, false}) {
         const auto rs = gDbAdo->OpenRsParams(sql, previous ? QVariantList{p0, c0} : QVariantList{c0, c1});
         if (!rs)
-            lwmoney::failDb(kByPeriodLog, sql);
+            mdlRpt::AnlyDbFail(kByPeriodLog, sql);
         for (; !rs->IsEOF(); rs->MoveNext()) {
             QStringList key;
             for (const QString &c : cols)
@@ -60,13 +60,13 @@ std::shared_ptr<Recordset> AnlyIOAmountByPeriod(int direction, bool quarter, int
             (previous ? f.preSum : f.sum) += lwmoney::number(rs->Value(QStringLiteral("S")));
         }
     }
-    const QString t = lwmoney::userTable(kByPeriodLog, QStringLiteral("Anly_IOAmountByPeriod"));
+    const QString t = mdlRpt::AnlyUserTable(kByPeriodLog, QStringLiteral("Anly_IOAmountByPeriod"), QString());
     if (workTable)
         *workTable = t;
     {
         DbTransaction tx(*gDbAdo);
         if (!tx.ok() || !gDbAdo->ExecSql(QStringLiteral("Delete From ") + t))
-            lwmoney::failDb(kByPeriodLog, t);
+            mdlRpt::AnlyDbFail(kByPeriodLog, t);
         QStringList marks(cols.size() + 9, QStringLiteral("?"));
         const QString insert = QStringLiteral("Insert Into %1 (ID,%2,PreAmount,PreSumPrice,SumAmount,SumPrice,IncAmount,"
                                               "IncSumPrice,PerAmount,PerSumPrice) Values (%3)")
@@ -79,15 +79,15 @@ std::shared_ptr<Recordset> AnlyIOAmountByPeriod(int direction, bool quarter, int
             v << f.preAmount << f.preSum << f.amount << f.sum << f.amount - f.preAmount << f.sum - f.preSum
               << byPeriodPercent(f.amount, f.preAmount) << byPeriodPercent(f.sum, f.preSum);
             if (!gDbAdo->ExecParams(insert, v))
-                lwmoney::failDb(kByPeriodLog, insert);
+                mdlRpt::AnlyDbFail(kByPeriodLog, insert);
         }
         if (!tx.commit())
-            lwmoney::failDb(kByPeriodLog, t);
+            mdlRpt::AnlyDbFail(kByPeriodLog, t);
     }
     const QString result = QStringLiteral("Select * From ") + t + QStringLiteral(" Order By ID");
     auto rs = gDbAdo->OpenRs(result);
     if (!rs)
-        lwmoney::failDb(kByPeriodLog, result);
+        mdlRpt::AnlyDbFail(kByPeriodLog, result);
     lwmoney::loadGrid(kByPeriodLog, grid, rs, false, true);
     return rs;
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char *kMoneyTypeLog = "AnlyCKKCJG";
+constexpr const char *kMoneyTypeLog = mdlRpt::anlylog::IOMoneyType;
 
 // A column the report's query may lack counts 0.
 double moneyTypeAmount(Recordset &rs, const QString &column)
@@ -22,21 +22,21 @@ namespace mdlRpt {
 std::shared_ptr<Recordset> AnlyIOMoneyType(int kind, const QString &reportSql, lw::ui::FlexGrid *grid,
                                            QString *workTable)
 {
-    lwmoney::needDb(kMoneyTypeLog);
+    mdlRpt::AnlyNeedDb(kMoneyTypeLog);
     if (reportSql.trimmed().isEmpty())
-        lwmoney::fail(kMoneyTypeLog, QString(), QStringLiteral("报表没有查询语句，无法按币种统计"));
+        mdlRpt::AnlyFail(kMoneyTypeLog, QString(), QStringLiteral("报表没有查询语句，无法按币种统计"));
     mdlSystem::ProgressScope progress(QStringLiteral("正在进行币种统计"));
     const QString p = kind == 1 ? QStringLiteral("Vender") : QStringLiteral("Customer");
     const auto source = gDbAdo->OpenRs(reportSql);
     if (!source)
-        lwmoney::failDb(kMoneyTypeLog, reportSql);
-    const QString t = lwmoney::userTable(kMoneyTypeLog, QStringLiteral("Anly_IO_MoneyType"));
+        mdlRpt::AnlyDbFail(kMoneyTypeLog, reportSql);
+    const QString t = mdlRpt::AnlyUserTable(kMoneyTypeLog, QStringLiteral("Anly_IO_MoneyType"), QString());
     if (workTable)
         *workTable = t;
     {
         DbTransaction tx(*gDbAdo);
         if (!tx.ok() || !gDbAdo->ExecSql(QStringLiteral("Delete From ") + t))
-            lwmoney::failDb(kMoneyTypeLog, t);
+            mdlRpt::AnlyDbFail(kMoneyTypeLog, t);
         const QString insert = QStringLiteral("Insert Into %1 (ID,CorpCode,%2,MoneyType,SumAmount,SumHK,SumCessP,SumPrice) "
                                               "Values (?,?,?,?,?,?,?,?)").arg(t, p);
         int id = 0;
@@ -54,17 +54,17 @@ std::shared_ptr<Recordset> AnlyIOMoneyType(int kind, const QString &reportSql, l
                                    moneyTypeAmount(*source, QStringLiteral("SumCessP")) * f,
                                    moneyTypeAmount(*source, QStringLiteral("SumPrice")) * f};
             if (!gDbAdo->ExecParams(insert, row))
-                lwmoney::failDb(kMoneyTypeLog, insert);
+                mdlRpt::AnlyDbFail(kMoneyTypeLog, insert);
         }
         if (!tx.commit())
-            lwmoney::failDb(kMoneyTypeLog, t);
+            mdlRpt::AnlyDbFail(kMoneyTypeLog, t);
     }
     const QString result = QStringLiteral("Select CorpCode, MoneyType, %1, Sum(SumAmount) As SumAmountEx, Sum(SumHK) As SumHKEx, "
                                           "Sum(SumCessP) As SumCessPEx, Sum(SumPrice) As SumPriceEx From %2 "
                                           "Group By CorpCode, MoneyType, %1 Order By Min(ID)").arg(p, t);
     auto rs = gDbAdo->OpenRs(result);
     if (!rs)
-        lwmoney::failDb(kMoneyTypeLog, result);
+        mdlRpt::AnlyDbFail(kMoneyTypeLog, result);
     lwmoney::loadGrid(kMoneyTypeLog, grid, rs, false, true);
     return rs;
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char *kSfbLog = "AnlySFB";
+constexpr const char *kSfbLog = mdlRpt::anlylog::SFB;
 
 struct SfbPartyAges {
     std::array<double, 9> sum{};
@@ -43,7 +43,7 @@ int AgeingBucket(int age)
 
 std::shared_ptr<Recordset> AnlySFB(int side, lw::ui::FlexGrid *grid, const QDate &today, QString *workTable)
 {
-    lwmoney::needDb(kSfbLog);
+    mdlRpt::AnlyNeedDb(kSfbLog);
     mdlSystem::ProgressScope progress(QStringLiteral("正在进行应收帐应付帐分析"));
     const bool vendors = side == -1;
     const QString party = vendors ? QStringLiteral("Vender") : QStringLiteral("Customer");
@@ -53,17 +53,17 @@ std::shared_ptr<Recordset> AnlySFB(int side, lw::ui::FlexGrid *grid, const QDate
                                        "FROM JXC_IOCK WHERE OrderType=? ORDER BY ID");
     const auto bills = gDbAdo->OpenRsParams(sql, {vendors ? 31 : 41});
     if (!bills)
-        lwmoney::failDb(kSfbLog, sql);
+        mdlRpt::AnlyDbFail(kSfbLog, sql);
     // Parties in the order of their names, the same on every engine.
     std::map<QString, SfbPartyAges> parties;
     for (; !bills->IsEOF(); bills->MoveNext()) {
         const QString code = bills->Text(QStringLiteral("Code"));
         const QVariant name = bills->Value(party);
         if (name.isNull() || name.toString().trimmed().isEmpty())
-            lwmoney::fail(kSfbLog, code, QStringLiteral("单据【%1】没有往来单位，无法分析账龄").arg(code));
+            mdlRpt::AnlyFail(kSfbLog, code, QStringLiteral("单据【%1】没有往来单位，无法分析账龄").arg(code));
         const auto billDate = lwconv::dateFromText(bills->Text(QStringLiteral("BillDate")));
         if (!billDate)
-            lwmoney::fail(kSfbLog, code, QStringLiteral("单据【%1】的日期无效，无法分析账龄").arg(code));
+            mdlRpt::AnlyFail(kSfbLog, code, QStringLiteral("单据【%1】的日期无效，无法分析账龄").arg(code));
         const int term = int(lwconv::leadingNumber(bills->Text(QStringLiteral("SFKTimeLimit"))));
         const int age = int(billDate->date().addDays(term).daysTo(today));
         const int b = AgeingBucket(age) - 1;
@@ -73,13 +73,13 @@ std::shared_ptr<Recordset> AnlySFB(int side, lw::ui::FlexGrid *grid, const QDate
     }
     if (parties.empty())
         return nullptr;
-    const QString t = lwmoney::userTable(kSfbLog, QStringLiteral("Anly_SFB"));
+    const QString t = mdlRpt::AnlyUserTable(kSfbLog, QStringLiteral("Anly_SFB"), QString());
     if (workTable)
         *workTable = t;
     {
         DbTransaction tx(*gDbAdo);
         if (!tx.ok() || !gDbAdo->ExecSql(QStringLiteral("Delete From ") + t))
-            lwmoney::failDb(kSfbLog, t);
+            mdlRpt::AnlyDbFail(kSfbLog, t);
         const QString insert = QStringLiteral("Insert Into %1 (ID,%2,Days1,Days2,Days3,Days4,Days5,Days6,Days7,Days8,Days9) "
                                               "Values (?,?,?,?,?,?,?,?,?,?,?)")
                                    .arg(t, party);
@@ -89,15 +89,15 @@ std::shared_ptr<Recordset> AnlySFB(int side, lw::ui::FlexGrid *grid, const QDate
             for (size_t i = 0; i < 9; ++i)
                 v << (p.used[i] ? QVariant(p.sum[i]) : QVariant());
             if (!gDbAdo->ExecParams(insert, v))
-                lwmoney::failDb(kSfbLog, insert);
+                mdlRpt::AnlyDbFail(kSfbLog, insert);
         }
         if (!tx.commit())
-            lwmoney::failDb(kSfbLog, t);
+            mdlRpt::AnlyDbFail(kSfbLog, t);
     }
     const QString result = QStringLiteral("Select * From ") + t + QStringLiteral(" Order By ID");
     auto rs = gDbAdo->OpenRs(result);
     if (!rs)
-        lwmoney::failDb(kSfbLog, result);
+        mdlRpt::AnlyDbFail(kSfbLog, result);
     lwmoney::loadGrid(kSfbLog, grid, rs, false, false);
     rs->MoveFirst();
     return rs;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char *kSalesYearLog = "AnlySalesByMonthInYear";
+constexpr const char *kSalesYearLog = mdlRpt::anlylog::SalesByMonthInYear;
 
 } // namespace
 
@@ -15,10 +15,10 @@ namespace mdlRpt {
 
 std::shared_ptr<Recordset> AnlySalesByMonthInYear(const QString &yearText, lw::ui::FlexGrid *grid, QString *workTable)
 {
-    lwmoney::needDb(kSalesYearLog);
-    const int y = lwmoney::year(kSalesYearLog, yearText);
+    mdlRpt::AnlyNeedDb(kSalesYearLog);
+    const int y = mdlRpt::AnlyYear(kSalesYearLog, yearText);
     mdlSystem::ProgressScope progress(QStringLiteral("正在进行商品计算分析"));
-    const QString t = lwmoney::userTable(kSalesYearLog, QStringLiteral("Anly_SaleInYear"));
+    const QString t = mdlRpt::AnlyUserTable(kSalesYearLog, QStringLiteral("Anly_SaleInYear"), QString());
     if (workTable)
         *workTable = t;
     const QString sums = QStringLiteral(
@@ -29,15 +29,15 @@ std::shared_ptr<Recordset> AnlySalesByMonthInYear(const QString &yearText, lw::u
     {
         DbTransaction tx(*gDbAdo);
         if (!tx.ok() || !gDbAdo->ExecSql(QStringLiteral("Delete From ") + t))
-            lwmoney::failDb(kSalesYearLog, t);
+            mdlRpt::AnlyDbFail(kSalesYearLog, t);
         const QString seed = QStringLiteral("Insert Into %1 (ID,Month) Values (?,?)").arg(t);
         for (int m = 1; m <= 12; ++m)
             if (!gDbAdo->ExecParams(seed, {m, m}))
-                lwmoney::failDb(kSalesYearLog, seed);
+                mdlRpt::AnlyDbFail(kSalesYearLog, seed);
         const auto rs = gDbAdo->OpenRsParams(sums, {QDateTime(QDate(y, 1, 1), QTime(0, 0)),
                                                     QDateTime(QDate(y + 1, 1, 1), QTime(0, 0))});
         if (!rs)
-            lwmoney::failDb(kSalesYearLog, sums);
+            mdlRpt::AnlyDbFail(kSalesYearLog, sums);
         const QString update = QStringLiteral("Update %1 Set SumCJPrice=?, SumPrice=?, SumCostPrice=?, SumCessP=? Where Month=?")
                                    .arg(t);
         for (; !rs->IsEOF(); rs->MoveNext()) {
@@ -48,15 +48,15 @@ std::shared_ptr<Recordset> AnlySalesByMonthInYear(const QString &yearText, lw::u
                                  lwmoney::number(rs->Value(QStringLiteral("SumCessP"))),
                                  int(lwmoney::number(rs->Value(QStringLiteral("M"))))};
             if (!gDbAdo->ExecParams(update, v))
-                lwmoney::failDb(kSalesYearLog, update);
+                mdlRpt::AnlyDbFail(kSalesYearLog, update);
         }
         if (sold) {
             const QString gain = QStringLiteral("Update %1 Set SumGain=SumPrice-SumCostPrice").arg(t);
             if (!gDbAdo->ExecSql(gain))
-                lwmoney::failDb(kSalesYearLog, gain);
+                mdlRpt::AnlyDbFail(kSalesYearLog, gain);
             const auto months = gDbAdo->OpenRs(QStringLiteral("Select Month, SumGain From %1 Order By Month").arg(t));
             if (!months)
-                lwmoney::failDb(kSalesYearLog, t);
+                mdlRpt::AnlyDbFail(kSalesYearLog, t);
             // The month before's gain is bound, so that a negative one is subtracted as a value.
             const QString change = QStringLiteral("Update %1 Set IncSumGain=SumGain-?, PerSumGain=? Where Month=?").arg(t);
             double previous = 0;
@@ -66,18 +66,18 @@ std::shared_ptr<Recordset> AnlySalesByMonthInYear(const QString &yearText, lw::u
                 if (m >= 2) {
                     const double per = previous == 0 ? 0.0 : (current - previous) * 100.0 / previous;
                     if (!gDbAdo->ExecParams(change, {previous, per, m}))
-                        lwmoney::failDb(kSalesYearLog, change);
+                        mdlRpt::AnlyDbFail(kSalesYearLog, change);
                 }
                 previous = current;
             }
         }
         if (!tx.commit())
-            lwmoney::failDb(kSalesYearLog, t);
+            mdlRpt::AnlyDbFail(kSalesYearLog, t);
     }
     const QString result = QStringLiteral("Select * From ") + t + QStringLiteral(" Order By Month");
     auto rs = gDbAdo->OpenRs(result);
     if (!rs)
-        lwmoney::failDb(kSalesYearLog, result);
+        mdlRpt::AnlyDbFail(kSalesYearLog, result);
     if (sold && grid) {
         mdlGridEx::LoadGridByRs(grid, rs, true, 0, false);
         rs->MoveFirst();

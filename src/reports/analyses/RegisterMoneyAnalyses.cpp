@@ -1,4 +1,4 @@
-#include "reports/analyses/RegisterMoneyAnalyses.h"
+#include "reports/analyses/RegisterTradeAnalyses.h"
 
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
@@ -89,8 +89,9 @@ void registerAll(std::initializer_list<int> types, const mdlRpt::Analysis &analy
 
 } // namespace
 
-namespace mdlSystem {
+namespace mdlRpt {
 
+// The purchase, sales, money and contract analyses (MoneyGridTypes).
 void registerMoneyAnalyses()
 {
     registerAll({51, 161}, prices(1));
@@ -98,7 +99,7 @@ void registerMoneyAnalyses()
     registerAll({52, 162}, byMonth(1));
     registerAll({62, 172}, byMonth(-1));
     registerAll({53, 163}, byPeriod(1));
-    registerAll({63, 173}, byPeriod(-1));
+    registerAll({63, 173, 519}, byPeriod(-1));
     registerAll({64, 174}, [](mdlRpt::AnalysisArgs &a) {
         handBack(a, mdlRpt::AnlySalesByMonthInYear(a.year, a.grid));
     });
@@ -116,4 +117,4 @@ void registerMoneyAnalyses()
         mdlRpt::RegisterAnalysis(type, contractPlan(type));
 }
 
-} // namespace mdlSystem
+} // namespace mdlRpt
