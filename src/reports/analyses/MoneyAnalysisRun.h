@@ -3,6 +3,8 @@
 // (AnlyConventions.h): a number read from a record-set value, and the grid loaded from a result.
 // Threading: UI thread. Errors: loadGrid ends the run (AnlyFail) when the load stops on an error.
 #include "core/SystemConv.h"
+#include "core/mdlAccountDb.h"
+#include "platform/db/Quarrydb11.h"
 #include "grid/mdlGridTotals.h"
 #include "platform/db/Recordset.h"
 #include "reports/analyses/AnlyConventions.h"
