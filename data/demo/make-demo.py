@@ -1006,11 +1006,12 @@ def trade_money_demo():
                 details.append([len(details) + 1, scode, 1, code, d(day), otype, money(total), money(0), money(total),
                                 money(0), money(paid)])
                 partner_settled[partner] = partner_settled.get(partner, 0) + paid
-    # Money moved between the accounts and the partners before the demo period: the opening balances.
+    # Advances of the customers and payments to the vendors through the bank accounts, before and in the demo
+    # period: the accounts open with a balance.
     for code, otype, day, partner, account, amount in [
-            ('SK20260310-0091', 81, '2026-03-10', C0, banks[0][2], 600.0),
+            ('SK20260310-0091', 81, '2026-03-10', C0, banks[0][2], 8000.0),
             ('FK20260320-0091', 71, '2026-03-20', V0, banks[1][2], 1500.0),
-            ('SK20260415-0091', 81, '2026-04-15', C1, banks[1][2], 400.0),
+            ('SK20260415-0091', 81, '2026-04-15', C1, banks[1][2], 6000.0),
             ('FK20260508-0091', 71, '2026-05-08', V1, banks[0][2], 1000.0)]:
         bill_head(settle, code, otype, day, partner, vendor=otype == 71, total=amount, audited=True, account=account)
         settle[-1].append(0)
