@@ -287,8 +287,9 @@ void stockLedgerFailureKeepsGridAndResult()
     };
     for (const Case &c : bad) {
         SCOPED_TRACE(c.what);
-        if (c.gridType == 420)
+        if (c.gridType == 420) {
             ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Drop View v_Pub_CJB"))) << gDbAdo->GetLastError().toStdString();
+        }
         a.fieldCond = c.fieldCond;
         a.end = c.end;
         EXPECT_THROW((*mdlRpt::FindAnalysis(c.gridType))(a), mdlRpt::AnlyError);

@@ -172,18 +172,19 @@ std::shared_ptr<Recordset> AnlyCKCJB(const StockLedgerRequest &r, QString *ledge
     if (r.hideZeroClosing)
         AnlyExec(kLedgerLog, QStringLiteral("Delete From ") + ledger + QStringLiteral(" Where Abs(QMAmount)<0.0000001"));
 
-    const QString sumCols =
-        QStringLiteral(",Sum(QCAmount) As SumQCAmount,Sum(QCSumPrice) As SumQCSumPrice "
-                       ",Sum(BQAmount) As SumBQAmount,Sum(BQSumPrice) As SumBQSumPrice "
-                       ",Sum(BQAmountIn) As SumBQAmountIn,Sum(BQSumPriceIn) As SumBQSumPriceIn "
-                       ",Sum(BQAmountOut) As SumBQAmountOut,Sum(BQSumPriceOut) As SumBQSumPriceOut "
-                       ",Sum(QMAmount) As SumQMAmount,Sum(QMSumPrice) As SumQMSumPrice "
-                       ",Sum(QCCusVal1) As SumQCCusVal1,Sum(BQCusVal1) As SumBQCusVal1 "
-                       ",Sum(BQCusValIn1) As SumBQCusValIn1,Sum(BQCusValOut1) As SumBQCusValOut1 "
-                       ",Sum(QMCusVal1) As SumQMCusVal1 ");
+    // The sums of the merged and the per-group variants; the catalogue has quantity columns of its own, so the
+    // group totals name the ledger's.
+    const auto sumCols = [](const QString &a) {
+        QString out;
+        for (const char *c : {"QCAmount", "QCSumPrice", "BQAmount", "BQSumPrice", "BQAmountIn", "BQSumPriceIn",
+                              "BQAmountOut", "BQSumPriceOut", "QMAmount", "QMSumPrice", "QCCusVal1", "BQCusVal1",
+                              "BQCusValIn1", "BQCusValOut1", "QMCusVal1"})
+            out += QStringLiteral(",Sum(%1%2) As Sum%2").arg(a, QLatin1String(c));
+        return out;
+    };
     QString final;
     if (r.unitMerge) {
-        final = QStringLiteral("Select ") + k + sumCols + QStringLiteral(" From ") + ledger + QStringLiteral(" Group By ")
+        final = QStringLiteral("Select ") + k + sumCols(QString()) + QStringLiteral(" From ") + ledger + QStringLiteral(" Group By ")
             + k + QStringLiteral(" Order By ") + k;
     } else if (r.groupMode == 1) {
         // The ledger's own columns, then the catalogue's: the work table's empty GroupName must not hide the
@@ -197,7 +198,7 @@ std::shared_ptr<Recordset> AnlyCKCJB(const StockLedgerRequest &r, QString *ledge
             + QStringLiteral(",C.CostPrice,C.SalePrice,C.GroupName,C.GroupID From ") + ledger
             + QStringLiteral(" As A Left Join v_Pub_CJB As C On A.CLCode=C.Code Order By C.GroupID,A.CLCode,A.CLName,A.Unit");
     } else if (r.groupMode == 2) {
-        final = QStringLiteral("Select C.GroupName,C.GroupID") + sumCols + QStringLiteral(" From ") + ledger
+        final = QStringLiteral("Select C.GroupName,C.GroupID") + sumCols(QStringLiteral("A.")) + QStringLiteral(" From ") + ledger
             + QStringLiteral(" As A Left Join v_Pub_CJB As C On A.CLCode=C.Code Group By C.GroupName,C.GroupID"
                              " Order By C.GroupID");
     } else {
