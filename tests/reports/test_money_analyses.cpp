@@ -23,6 +23,7 @@
 #include "reports/analyses/AnlySFB.h"
 #include "reports/analyses/AnlySalesByMonthInYear.h"
 #include "reports/analyses/AnlyYSF.h"
+#include "reports/analyses/RegisterTradeAnalyses.h"
 #include "reports/mdlRpt.h"
 
 #ifdef LW_BILLS_WITH_PG
@@ -33,9 +34,18 @@
 
 #include <QDate>
 
+#ifndef LW_BILLS_WITH_PG
+#include "exchange/mdlIO.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+#include <unzip.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -93,6 +103,7 @@ std::unique_ptr<lw::ui::FlexGrid> makeGrid(const QStringList &keys, const QStrin
     for (int c = 0; c < keys.size(); ++c) {
         grid->setColKey(c + 1, keys[c]);
         grid->setColDataType(c + 1, texts.contains(keys[c]) ? 8 : 5);
+        grid->setTextMatrix(0, c + 1, keys[c]);
     }
     return grid;
 }
@@ -555,6 +566,128 @@ TEST_P(MoneyAnalyses, PricePartnersMatchEveryGoodsColumn)
     EXPECT_EQ(sorted(rsRows(*rs, cols)), (QStringList{"G1|个|7.00|5.00|6.00|VB|VA", "G1|箱|9.00|7.00|8.00|VD|VC"}));
     EXPECT_EQ(mdlRpt::AnlyIOPrice(-1, QStringLiteral("2026-06-01"), QStringLiteral("2026-06-30"), QStringLiteral("CLCode,Unit,CLName,XHType "), grid.get()), nullptr);
 }
+
+
+TEST(MoneyAnalysisRegistry, EveryMoneyGridTypeHasItsAnalysisAndAPeriodIsAskedFor)
+{
+    lwtest::AccountEnv env;
+    ASSERT_TRUE(env.ok());
+    mdlRpt::ResetForTests();
+    mdlRpt::registerMoneyAnalyses();
+    for (int t : mdlRpt::MoneyGridTypes())
+        EXPECT_NE(mdlRpt::FindAnalysis(t), nullptr) << t;
+    // Quantities by period without a chosen period: the message, and the grid and result untouched.
+    auto grid = makeGrid({QStringLiteral("CLCode")}, {QStringLiteral("CLCode")});
+    std::shared_ptr<Recordset> result;
+    mdlRpt::AnalysisArgs a;
+    a.result = &result;
+    a.grid = grid.get();
+    a.year = QStringLiteral("2026");
+    a.groupCode = QStringLiteral("CLCode,Unit,CLName,XHType ");
+    lw::ScriptedMsgBox box;
+    box.answer(lw::vbOK);
+    (*mdlRpt::FindAnalysis(63))(a);
+    ASSERT_EQ(box.count(), 1);
+    EXPECT_EQ(box.last().text, QStringLiteral("请选择时期"));
+    EXPECT_EQ(result, nullptr);
+    mdlRpt::ResetForTests();
+}
+
+TEST_P(ContractPlan, AStatementThatFailsLeavesTheGridAsItWas)
+{
+    if (!ready)
+        return;
+    contracts();
+    const QStringList cols{QStringLiteral("NameX"), QStringLiteral("YSFM1"), QStringLiteral("CurSFKMoney")};
+    auto grid = makeGrid(cols, {QStringLiteral("NameX")});
+    ASSERT_TRUE(mdlRpt::AnlyHTSFByMonth(run(4140), grid.get()));
+    const QStringList before = gridRows(*grid, cols);
+    // The receipts' view is gone: the run stops at its statement, logged, and the grid keeps its rows.
+    exec(QStringLiteral("Drop View v_HTSFB"));
+    EXPECT_THROW(mdlRpt::AnlyHTSFByMonth(run(4140), grid.get()), std::runtime_error);
+    EXPECT_EQ(gridRows(*grid, cols), before);
+}
+
+#ifndef LW_BILLS_WITH_PG
+// The cells of each sheet row of an exported workbook, in column order, as the tables above write them.
+QList<QStringList> xlsxRows(const QString &file)
+{
+    QHash<QString, QByteArray> parts;
+    unzFile zip = unzOpen64(QFile::encodeName(file).constData());
+    if (!zip)
+        return {};
+    for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
+        char name[512];
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK
+            || unzOpenCurrentFile(zip) != UNZ_OK)
+            break;
+        QByteArray data(qsizetype(info.uncompressed_size), '\0');
+        const int read = unzReadCurrentFile(zip, data.data(), unsigned(data.size()));
+        unzCloseCurrentFile(zip);
+        if (read >= 0)
+            parts.insert(QString::fromUtf8(name), data.left(read));
+    }
+    unzClose(zip);
+    QStringList strings;
+    QXmlStreamReader ss(parts.value(QStringLiteral("xl/sharedStrings.xml")));
+    while (!ss.atEnd())
+        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == QLatin1String("t"))
+            strings << ss.readElementText();
+    QList<QStringList> rows;
+    QXmlStreamReader r(parts.value(QStringLiteral("xl/worksheets/sheet1.xml")));
+    QString type;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("row"))
+            rows.append(QStringList());
+        else if (r.isStartElement() && r.name() == QLatin1String("c"))
+            type = r.attributes().value(QLatin1String("t")).toString();
+        else if (r.isStartElement() && r.name() == QLatin1String("v") && !rows.isEmpty()) {
+            const QString v = r.readElementText();
+            rows.last() << norm(type == QLatin1String("s") ? strings.value(v.toInt()) : v);
+        } else if (r.isStartElement() && r.name() == QLatin1String("t") && !rows.isEmpty())
+            rows.last() << norm(r.readElementText());
+    }
+    return rows;
+}
+
+TEST(MoneyAnalysesExport, TheAgeingExportsTheRowsOfItsGrid)
+{
+    lwtest::AccountEnv env;
+    ASSERT_TRUE(env.ok());
+    gCurUserID = 7;
+    const QDate today(2026, 6, 30);
+    int id = 0;
+    for (const auto &[party, days, total] : {std::tuple{"甲", 10, 100.0}, {"甲", 200, 40.5}, {"O'Neil", 35, 7.25},
+                                              {"O'Neil", 800, 3.0}}) {
+        ++id;
+        ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCK (ID,Code,OrderType,BillDate,Customer,TotalPrice,YSFMoney,"
+                                            "FlagE) Values (?,?,41,?,?,?,0,0)"),
+                             {id, QStringLiteral("X%1").arg(id), QDateTime(today.addDays(-days), QTime(9, 0)),
+                              QString::fromUtf8(party), total}));
+    }
+    const QStringList cols = QStringList{QStringLiteral("Customer")} + keysOf("Days", 9);
+    auto grid = makeGrid(cols, {QStringLiteral("Customer")});
+    grid->setColHidden(grid->colIndex(QStringLiteral("Days3")), true);
+    ASSERT_TRUE(mdlRpt::AnlySFB(1, grid.get(), today));
+    const QString file = env.path(QStringLiteral("账龄.xlsx"));
+    ASSERT_EQ(mdlIO::ExportGridTo(grid.get(), file), QString());
+    const QList<QStringList> sheet = xlsxRows(file);
+    ASSERT_EQ(sheet.size(), grid->rows());
+    for (int r = grid->fixedRows(); r < grid->rows(); ++r) {
+        QStringList cells;
+        for (int c = 1; c < grid->cols(); ++c)
+            if (!grid->colHidden(c) && !grid->textMatrix(r, c).isEmpty())
+                cells << norm(grid->textMatrix(r, c));
+        QStringList got = sheet[r];
+        if (got.size() == cells.size() + 1)
+            got.removeFirst(); // the row number
+        EXPECT_EQ(got, cells) << r;
+    }
+    EXPECT_EQ(sheet[1].join(u'|'), QStringLiteral("1.00|O'Neil|7.25|3.00")); // 31-40 days, 2 years and more
+}
+#endif
 
 #ifdef LW_BILLS_WITH_PG
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, MoneyAnalyses, testing::Values("pg"));
