@@ -31,7 +31,10 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -72,13 +75,94 @@ const QString kMonthQuery = QStringLiteral(
     "Select CLCode,Unit,CLName,XHType,Month(BillDate),Sum(Amount*IOType),Sum(SumP*IOType) From v_cjkc "
     "Where BillDate>=#2026-01-01# And BillDate<#2027-01-01# Group By CLCode,Unit,CLName,XHType,Month(BillDate)");
 
-// The detail table's columns the analysis writes, as the raw side inserts them.
-const char *const kDetailCols[] = {"CLCode",   "Unit",     "CLName",  "XHType",   "Color",     "SizeEx",   "PiHao",
-                                   "PinPai",   "FCode",    "POSCode", "CusText4", "CusText5",  "Memos",    "Remark",
-                                   "InDepartment", "OutDepartment", "OriginPrice", "Customer", "Vender", "CorpName",
-                                   "BillCode", "OrderType", "OrderCaption", "BillDate", "CKName", "BarCode", "Amount",
-                                   "CusVal1",  "CusVal2",  "CusVal3", "CusText1", "CusText2",  "CusText3", "CostPrice",
-                                   "Price",    "CJPrice",  "SumP",    "SumPrice", "SumHK"};
+// The raw side of the movement detail: the lines up to the last day read once, the balances before the first
+// day and at the end of the last summed per goods key in memory, the period's lines and the balance rows
+// written with one prepared INSERT in one transaction.
+const char *const kRawSelect =
+    "SELECT CLCode,Unit,CLName,XHType,BillDate,Amount,IOType,CostPrice,OriginPrice,Price,CusVal1,CusVal2,CusVal3,"
+    "Customer,Vender,BillCode,OrderType,OrderCaption,CKName,BarCode,CusText1,CusText2,CusText3,CJPrice,Color,SizeEx "
+    "FROM v_cjkc WHERE BillDate < '2026-07-01'";
+const char *const kRawCols[] = {"CLCode",   "Unit",     "CLName",   "XHType",    "Color",   "SizeEx",   "CKName",
+                                "Customer", "Vender",   "CorpName", "BillCode",  "OrderType", "OrderCaption", "BillDate",
+                                "BarCode",  "Amount",   "CusVal1",  "CusVal2",   "CusVal3", "CusText1", "CusText2",
+                                "CusText3", "CostPrice", "Price",   "CJPrice",   "SumP",    "SumPrice", "SumHK"};
+constexpr int kRawColCount = int(std::size(kRawCols));
+using RawValue = std::optional<QByteArray>;
+using RawRow = std::vector<RawValue>;
+
+struct RawBalance {
+    RawRow key;  // CLCode, Unit, CLName, XHType
+    double open[7] = {}, close[7] = {};
+    bool hasOpen = false;
+};
+
+// `next(row)` gives the lines one by one (false at the end); `insert(values)` writes one row.
+template <class Next, class Insert>
+void rawDetail(Next &&next, Insert &&insert)
+{
+    std::map<QByteArray, RawBalance> balances;
+    RawRow l;
+    const auto num = [](const RawValue &v) { return v ? v->toDouble() : 0.0; };
+    while (next(l)) {
+        const QByteArray key = *l[0] + '\x01' + l[1].value_or("") + '\x01' + l[2].value_or("") + '\x01' + l[3].value_or("");
+        RawBalance &b = balances[key];
+        if (b.key.empty())
+            b.key = {l[0], l[1], l[2], l[3]};
+        const double a = num(l[5]) * num(l[6]);
+        const double sums[7] = {a, a * num(l[7]), a * num(l[8]), a * num(l[9]), a * num(l[10]), a * num(l[11]), a * num(l[12])};
+        const bool before = *l[4] < QByteArray("2026-04-01");
+        for (int i = 0; i < 7; ++i) {
+            b.close[i] += sums[i];
+            if (before)
+                b.open[i] += sums[i];
+        }
+        if (before) {
+            b.hasOpen = true;
+            continue;
+        }
+        const double amount = num(l[5]), io = num(l[6]);
+        RawRow out = {l[0], l[1], l[2], l[3], l[24], l[25], l[18], l[13], l[14], l[13].value_or("") + l[14].value_or(""),
+                      l[15], l[16], l[17], l[4], l[19], QByteArray::number(amount * io), QByteArray::number(num(l[10]) * io),
+                      QByteArray::number(num(l[11]) * io), QByteArray::number(num(l[12]) * io), l[20], l[21], l[22], l[7],
+                      l[9], l[23], QByteArray::number(amount * num(l[7])), QByteArray::number(amount * num(l[9])),
+                      QByteArray::number(amount * num(l[8]))};
+        insert(out);
+    }
+    std::set<QByteArray> opened;
+    for (const auto &[k, b] : balances)
+        if (b.hasOpen)
+            opened.insert(*b.key[0] + '\x01' + b.key[1].value_or("") + '\x01' + b.key[3].value_or(""));
+    const auto balanceRow = [](const RawBalance &b, const double *v, const char *caption, const char *day) {
+        RawRow out(kRawColCount);
+        for (int i = 0; i < 4; ++i)
+            out[size_t(i)] = b.key[size_t(i)];
+        out[12] = QByteArray(caption);
+        out[13] = QByteArray(day);
+        const int at[7] = {15, 25, 27, 26, 16, 17, 18};  // Amount, SumP, SumHK, SumPrice, CusVal1..3
+        for (int i = 0; i < 7; ++i)
+            out[size_t(at[i])] = QByteArray::number(v[i]);
+        return out;
+    };
+    static const double zero[7] = {};
+    for (const auto &[k, b] : balances) {
+        if (b.hasOpen)
+            insert(balanceRow(b, b.open, "期初", "2026-04-01"));
+        else if (!opened.count(*b.key[0] + '\x01' + b.key[1].value_or("") + '\x01' + b.key[3].value_or("")))
+            insert(balanceRow(b, zero, "期初", "2026-04-01"));
+        insert(balanceRow(b, b.close, "期末", "2026-06-30 23:59:59"));
+    }
+}
+
+QString insertText(const QString &table, bool dollars)
+{
+    QStringList cols, marks;
+    int n = 0;
+    for (const char *c : kRawCols) {
+        cols << QString::fromLatin1(c);
+        marks << (dollars ? QStringLiteral("$%1").arg(++n) : QStringLiteral("?"));
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
 
 void walk(Recordset &rs)
 {
@@ -101,34 +185,6 @@ void monthGrid(lw::ui::FlexGrid &g)
         g.setColKey(c + 1, keys.at(c));
         g.setColDataType(c + 1, c < 4 ? 8 : 5);
     }
-}
-
-// The movement detail's rows as the analysis left them, for the raw side to insert again.
-std::vector<QVariantList> detailRows(const QString &table)
-{
-    std::vector<QVariantList> rows;
-    QStringList cols;
-    for (const char *c : kDetailCols)
-        cols << QString::fromLatin1(c);
-    auto rs = gDbAdo->OpenRs(QStringLiteral("Select ") + cols.join(QLatin1Char(',')) + QStringLiteral(" From ") + table);
-    for (; rs && !rs->IsEOF(); rs->MoveNext()) {
-        QVariantList v;
-        for (int i = 0; i < rs->FieldCount(); ++i)
-            v << rs->Fields(i).Value();
-        rows.push_back(std::move(v));
-    }
-    return rows;
-}
-
-QString insertText(const QString &table, bool dollars)
-{
-    QStringList cols, marks;
-    int n = 0;
-    for (const char *c : kDetailCols) {
-        cols << QString::fromLatin1(c);
-        marks << (dollars ? QStringLiteral("$%1").arg(++n) : QStringLiteral("?"));
-    }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
 // ---- the account sets ------------------------------------------------------------------------------------
@@ -317,67 +373,82 @@ lwbench::PairResult detailPair(bool server)
     r.goodsColumns = kList;
     QString table;
     mdlRpt::AnlyCJBMX(r, nullptr, &table);
-    const std::vector<QVariantList> rows = detailRows(table);
-    std::printf("movement detail: %zu rows\n", rows.size());
+    const auto count = [](const QString &t) {
+        auto rs = gDbAdo->OpenRs(QStringLiteral("Select Count(*) From ") + t);
+        return rs ? rs->Fields(0).Value().toInt() : -1;
+    };
     const auto reset = [] { gDbAdo->ExecSql(QStringLiteral("Delete From RawCJMX")); };
     const auto layer = [&] { mdlRpt::AnlyCJBMX(r); };
+    lwbench::PairResult out;
     if (!server) {
         sqlite3 *raw = nullptr;
         sqlite3_open_v2(sqliteSet().path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_busy_timeout(raw, 5000);
         const auto rawSide = [&] {
             sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
-            sqlite3_stmt *st = nullptr;
-            sqlite3_prepare_v2(raw, insertText(QStringLiteral("RawCJMX"), false).toUtf8().constData(), -1, &st, nullptr);
-            for (const QVariantList &row : rows) {
-                for (int i = 0; i < row.size(); ++i) {
-                    const QVariant &v = row.at(i);
-                    if (v.isNull())
-                        sqlite3_bind_null(st, i + 1);
-                    else if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::LongLong
-                             || v.metaType().id() == QMetaType::Int)
-                        sqlite3_bind_double(st, i + 1, v.toDouble());
-                    else {
-                        const QByteArray t = v.metaType().id() == QMetaType::QDateTime
-                            ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
-                            : v.toString().toUtf8();
-                        sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                    }
+            sqlite3_stmt *sel = nullptr, *ins = nullptr;
+            sqlite3_prepare_v2(raw, kRawSelect, -1, &sel, nullptr);
+            sqlite3_prepare_v2(raw, insertText(QStringLiteral("RawCJMX"), false).toUtf8().constData(), -1, &ins, nullptr);
+            const auto next = [&](RawRow &row) {
+                if (sqlite3_step(sel) != SQLITE_ROW)
+                    return false;
+                row.assign(26, std::nullopt);
+                for (int i = 0; i < 26; ++i)
+                    if (sqlite3_column_type(sel, i) != SQLITE_NULL)
+                        row[size_t(i)] = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(sel, i)));
+                return true;
+            };
+            const auto insert = [&](const RawRow &row) {
+                for (int i = 0; i < kRawColCount; ++i) {
+                    if (row[size_t(i)])
+                        sqlite3_bind_text(ins, i + 1, row[size_t(i)]->constData(), int(row[size_t(i)]->size()), SQLITE_TRANSIENT);
+                    else
+                        sqlite3_bind_null(ins, i + 1);
                 }
-                sqlite3_step(st);
-                sqlite3_reset(st);
-            }
-            sqlite3_finalize(st);
+                sqlite3_step(ins);
+                sqlite3_reset(ins);
+            };
+            rawDetail(next, insert);
+            sqlite3_finalize(sel);
+            sqlite3_finalize(ins);
             sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
         };
-        const lwbench::PairResult out = lwbench::alternate(kRounds, reset, rawSide, layer);
+        out = lwbench::alternate(kRounds, reset, rawSide, layer);
+        rawSide();
         sqlite3_close(raw);
-        return out;
+    } else {
+        PGconn *conn = PQconnectdb(pgSet().connInfo().constData());
+        PQclear(PQprepare(conn, "ins", insertText(QStringLiteral("rawcjmx"), true).toUtf8().constData(), 0, nullptr));
+        const auto rawSide = [&] {
+            PQclear(PQexec(conn, "BEGIN"));
+            PGresult *sel = PQexec(conn, QByteArray(kRawSelect).replace("BillDate < '", "billdate < '").constData());
+            int at = 0;
+            const int rows = PQntuples(sel);
+            const auto next = [&](RawRow &row) {
+                if (at >= rows)
+                    return false;
+                row.assign(26, std::nullopt);
+                for (int i = 0; i < 26; ++i)
+                    if (!PQgetisnull(sel, at, i))
+                        row[size_t(i)] = QByteArray(PQgetvalue(sel, at, i));
+                ++at;
+                return true;
+            };
+            std::vector<const char *> values(static_cast<std::size_t>(kRawColCount), nullptr);
+            const auto insert = [&](const RawRow &row) {
+                for (int i = 0; i < kRawColCount; ++i)
+                    values[size_t(i)] = row[size_t(i)] ? row[size_t(i)]->constData() : nullptr;
+                PQclear(PQexecPrepared(conn, "ins", kRawColCount, values.data(), nullptr, nullptr, 0));
+            };
+            rawDetail(next, insert);
+            PQclear(sel);
+            PQclear(PQexec(conn, "COMMIT"));
+        };
+        out = lwbench::alternate(kRounds, reset, rawSide, layer);
+        rawSide();
+        PQfinish(conn);
     }
-    PGconn *conn = PQconnectdb(pgSet().connInfo().constData());
-    PQclear(PQprepare(conn, "ins", insertText(QStringLiteral("rawcjmx"), true).toUtf8().constData(), 0, nullptr));
-    const auto rawSide = [&] {
-        PQclear(PQexec(conn, "BEGIN"));
-        std::vector<QByteArray> texts(std::size(kDetailCols));
-        std::vector<const char *> values(std::size(kDetailCols));
-        for (const QVariantList &row : rows) {
-            for (int i = 0; i < row.size(); ++i) {
-                const QVariant &v = row.at(i);
-                if (v.isNull()) {
-                    values[size_t(i)] = nullptr;
-                    continue;
-                }
-                texts[size_t(i)] = v.metaType().id() == QMetaType::QDateTime
-                    ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
-                    : v.toString().toUtf8();
-                values[size_t(i)] = texts[size_t(i)].constData();
-            }
-            PQclear(PQexecPrepared(conn, "ins", int(values.size()), values.data(), nullptr, nullptr, 0));
-        }
-        PQclear(PQexec(conn, "COMMIT"));
-    };
-    const lwbench::PairResult out = lwbench::alternate(kRounds, reset, rawSide, layer);
-    PQfinish(conn);
+    std::printf("movement detail rows: analysis %d, raw %d\n", count(table), count(QStringLiteral("RawCJMX")));
     return out;
 }
 

@@ -1119,12 +1119,10 @@ def stock_analyses_demo():
             lines[-1][2] = 1
             bill_head(heads, code, 57, d(day), inck=PARTS, outck=MAIN, total=total, remark='调往配件仓库')
             heads[-1][0] = 6000 + len(heads)
-    # The stock-take of the main store, begun and not yet counted: its lines post nothing.
+    # The stock-take of the main store, begun and not yet counted: no lines yet (自动盘点 fills them).
     day = dt.date(2026, 6, 29)
     code = code_of('PD', day)
-    total = goods_lines(lines, code, d(day), [('0101', 0, GOODS['0101'][2]), ('0102', 0, GOODS['0102'][2])], 0, MAIN,
-                        start=60000 + len(lines))
-    bill_head(heads, code, 56, d(day), inck=MAIN, total=total, remark='六月末主仓库盘点')
+    bill_head(heads, code, 56, d(day), inck=MAIN, total=0.0, remark='六月末主仓库盘点')
     heads[-1][0] = 6000 + len(heads)
     write_csv('92-JXC_IOCK.stock.csv', HEAD_COLS, heads)
     write_csv('93-JXC_IOCKCJB.stock.csv', LINE_COLS, lines)

@@ -152,7 +152,7 @@ TEST_P(DbConformance, AccessStatementsGiveAccessResults)
          {"1|0.2"}},
         {"Month as a group", "Select Month(BillDate), Count(*) From Ledger Group By Month(BillDate) Order By Month(BillDate)",
          {"1|2", "2|1"}},
-        {"& of Nz of a Null and a text", "Select Nz(Amount, '') & Code From Ledger Where Code = 'L3'", {"L3"}},
+        {"& of Nz of an empty text and a text", "Select Nz(Name, '') & Code From Goods Where Code = 'B001'", {"B001"}},
     };
     for (const Row &c : cases) {
         SCOPED_TRACE(std::string(c.what) + ": " + c.sql.toStdString());

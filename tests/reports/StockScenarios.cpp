@@ -288,6 +288,8 @@ void stockLedgerFailureKeepsGridAndResult()
     for (const Case &c : bad) {
         SCOPED_TRACE(c.what);
         if (c.gridType == 420) {
+            // The look-up view over it goes first (the server keeps views' dependencies).
+            ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Drop View v_PubCJB"))) << gDbAdo->GetLastError().toStdString();
             ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Drop View v_Pub_CJB"))) << gDbAdo->GetLastError().toStdString();
         }
         a.fieldCond = c.fieldCond;
