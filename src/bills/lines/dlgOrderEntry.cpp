@@ -3,6 +3,7 @@
 // and the manual frame (goods code, amount, price). Anti-counterfeit and package codes are kept as code rows
 // in the code grid under the strip; they are saved and loaded with the bill.
 #include "bills/editor/dlgOrder.h"
+#include "bills/lines/AuthHistory.h"
 
 #include "bills/clsOrder.h"
 #include "bills/lines/BarCodes.h"
@@ -154,6 +155,11 @@ void dlgOrder::buildEntryStrip()
     connect(m_grdDetail, &lw::ui::FlexGrid::mouseDown, this, [this](int button, int, int, int) {
         if (button == 2)
             ShowDetailPopupMenu(QCursor::pos());
+    });
+    // In the review layout a double click rewrites the user's own opinion of that row.
+    connect(m_grdDetail, &lw::ui::FlexGrid::dblClick, this, [this] {
+        if (DetailGridType() == mdlBillLines::kAuthHistoryGridType)
+            ProcAuth(3, mdlBillLines::AuthOpinionAtRow(*m_grdDetail, m_grdDetail->row(), AuthOpinions()));
     });
 
     strip->setVisible(false);
