@@ -121,16 +121,17 @@ void scenarioEditorMemberCardAndGroupDiscount(BillEditorEnv &env)
         const char *typed;
         const char *message;  // empty: none
         const char *customer;
-        double agio;
+        double agio;  // below 0: the bill keeps its discount
     } cards[] = {
         {"M01", "", "会员甲", 0.8},
-        {"M99", "编号M99不存在，请重新输入!", "", 1},
+        {"M99", "编号M99不存在，请重新输入!", "", -1},
     };
     for (const Card &c : cards) {
         SCOPED_TRACE(c.typed);
         auto d = env.open(1);
         ASSERT_TRUE(d);
         d->CtrlItems()->GetItem(QStringLiteral("CustomerCode"))->SetText(QString::fromLatin1(c.typed));
+        const double before = d->Order()->Agio;
         lw::ScriptedMsgBox msg;
         if (*c.message)
             msg.answer(lw::vbOK);
@@ -140,7 +141,7 @@ void scenarioEditorMemberCardAndGroupDiscount(BillEditorEnv &env)
             EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message));
         }
         EXPECT_EQ(d->Order()->Customer, QString::fromUtf8(c.customer));
-        EXPECT_DOUBLE_EQ(d->Order()->Agio, c.agio);
+        EXPECT_DOUBLE_EQ(d->Order()->Agio, c.agio < 0 ? before : c.agio);
         d->SetChanged(false);
     }
     // The bill's discount 0.9 with the group list of its remark: goods of a listed group take the group's
@@ -157,7 +158,9 @@ void scenarioEditorMemberCardAndGroupDiscount(BillEditorEnv &env)
     };
     auto d = env.open(1);
     ASSERT_TRUE(d);
-    d->Order()->Remark = QStringLiteral("食品:0.8;饮料:0.7;");
+    const QString groups = QStringLiteral("食品:0.8;饮料:0.7;");
+    bedSetHeader(*d, QStringLiteral("Remark"), groups);  // where the screen has the field
+    d->Order()->Remark = groups;
     for (const Line &l : lines) {
         bedAddLine(*d, esLine(QString::fromLatin1(l.code), QStringLiteral("1"), QStringLiteral("10")));
         lw::ui::FlexGrid &g = *d->grdPage();

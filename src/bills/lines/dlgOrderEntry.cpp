@@ -368,7 +368,8 @@ void dlgOrder::addCodeRow(const clsMtl &line, const QString &code, double units)
 
 void dlgOrder::loadCodeRows()
 {
-    if (!m_grdDetail)
+    // The review layout holds the approval history, never code rows.
+    if (!m_grdDetail || DetailGridType() == mdlBillLines::kAuthHistoryGridType)
         return;
     m_grdDetail->setRows(m_grdDetail->fixedRows());
     m_codeRowsUnread = false;
@@ -386,7 +387,7 @@ void dlgOrder::loadCodeRows()
 
 void dlgOrder::dropOrphanCodeRows()
 {
-    if (!m_grdDetail || m_grdDetail->rows() <= m_grdDetail->fixedRows())
+    if (!m_grdDetail || m_grdDetail->rows() <= m_grdDetail->fixedRows() || DetailGridType() == mdlBillLines::kAuthHistoryGridType)
         return;
     QSet<QString> onLines;
     const lw::ui::FlexGrid &g = *m_grdPage;
