@@ -151,36 +151,40 @@ bool UpdateMemTotal(const QString &table, int memberId, const QString &memberCod
     return true;
 }
 
-bool ReadBillOwner(const clsOrder &order, int *objId, BillError *error)
+bool ReadBillOwner(const clsOrder &order, int *objId, QString *cardCode, BillError *error)
 {
     *objId = 0;
+    cardCode->clear();
     if (GetOrderTableName(order.OrderType()).compare(QLatin1String("JXC_IOCK"), Qt::CaseInsensitive) != 0)
         return true;
     Quarrydb11 *db = billDb();
     if (!db || !db->IsOpen())
         return billFail(error, DbError::Category::Connect, QStringLiteral("没有打开的账套"));
-    auto rs = db->OpenRsParams(QStringLiteral("Select ObjID From JXC_IOCK Where Code = ?"), {order.Code});
+    auto rs = db->OpenRsParams(QStringLiteral("Select ObjID, CustomerCode From JXC_IOCK Where Code = ?"), {order.Code});
     if (!rs)
         return billFailDb(error, *db, QStringLiteral("读取单据失败"));
-    if (!rs->IsEOF())
+    if (!rs->IsEOF()) {
         *objId = int(lwconv::leadingLongOrZero(rs->Fields(0).Text()));
+        *cardCode = rs->Fields(1).Text();
+    }
     return true;
 }
 
-bool UpdateMemberOfBill(const clsOrder &order, int formerMember, BillError *error)
+bool UpdateMemberOfBill(const clsOrder &order, int formerOwner, const QString &formerCode, BillError *error)
 {
     if (GetOrderTableName(order.OrderType()).compare(QLatin1String("JXC_IOCK"), Qt::CaseInsensitive) != 0)
         return true;
     Quarrydb11 *db = billDb();
     if (!db || !db->IsOpen())
         return billFail(error, DbError::Category::Connect, QStringLiteral("没有打开的账套"));
-    QList<int> members;
-    for (const int id : {order.ObjID, formerMember})
-        if (id > 0 && !members.contains(id))
-            members << id;
-    for (const int id : members) {
-        // The bill's owner is a member card when a card has that ID; other owners have no member totals.
-        auto rs = db->OpenRsParams(QStringLiteral("Select Code From Member Where ID = ?"), {id});
+    QList<QPair<int, QString>> owners;
+    for (const QPair<int, QString> &o : {qMakePair(order.ObjID, order.CustomerCode), qMakePair(formerOwner, formerCode)})
+        if (o.first > 0 && !o.second.trimmed().isEmpty() && !owners.contains(o))
+            owners << o;
+    for (const auto &[id, code] : owners) {
+        // A member's bill carries the card's ID as its owner and the card's number as its customer code;
+        // bills of other owners (assets, repair records ...) leave every card alone.
+        auto rs = db->OpenRsParams(QStringLiteral("Select Code From Member Where ID = ? And Code = ?"), {id, code});
         if (!rs)
             return billFailDb(error, *db, QStringLiteral("读取会员资料失败"));
         if (!rs->IsEOF() && !UpdateMemTotal(QStringLiteral("jxc_iock"), id, rs->Fields(0).Text(), error))

@@ -32,13 +32,13 @@ bool IsHasNextOrder(const clsOrder &order, QString &text);
 // writer of a member's totals: the roll-up of a saved payment or bill and the bill store's save, delete and
 // void all come here. Consumption bills paid by card come off the balance as card spending.
 bool UpdateMemTotal(const QString &table, int memberId, const QString &memberCode, BillError *error = nullptr);
-// After a stock bill was saved, deleted or voided: the totals of the member card that owns it (ObjID), and
-// of the card that owned it before an edit (formerMember, 0 for none); owners that are no member card are
-// left alone. Joins the caller's unit of work.
-bool UpdateMemberOfBill(const clsOrder &order, int formerMember, BillError *error);
-// The owner (ObjID) of the stored stock bill with the order's code; 0 when none is stored or the type keeps
-// no stock bill. False when it could not be read.
-bool ReadBillOwner(const clsOrder &order, int *objId, BillError *error);
+// After a stock bill was saved, deleted or voided: the totals of the member card that owns it (ObjID the
+// card's ID and CustomerCode its number), and of the card that owned it before an edit (formerOwner and
+// formerCode, 0 and "" for none); bills of other owners touch no card. Joins the caller's unit of work.
+bool UpdateMemberOfBill(const clsOrder &order, int formerOwner, const QString &formerCode, BillError *error);
+// The owner (ObjID) and customer code of the stored stock bill with the order's code; 0 and "" when none is
+// stored or the type keeps no stock bill. False when it could not be read.
+bool ReadBillOwner(const clsOrder &order, int *objId, QString *cardCode, BillError *error);
 
 // Blank rows are skipped; a quantity that is no number refuses the save with its row; the old lines stay
 // until the new ones are all written.

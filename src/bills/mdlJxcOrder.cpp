@@ -141,6 +141,7 @@ bool AddEditOrder(clsOrder &order, int mode, BillError *error)
     std::shared_ptr<Recordset> rs;
     QString action;
     int formerOwner = 0;
+    QString formerCode;
     try {
         if (mode == 2) {
             action = QStringLiteral("增加操作");
@@ -192,6 +193,8 @@ bool AddEditOrder(clsOrder &order, int mode, BillError *error)
             rs->MoveFirst();
             if (rs->HasField(QStringLiteral("ObjID")))
                 formerOwner = int(lwconv::leadingLongOrZero(rs->Fields(QStringLiteral("ObjID")).Text()));
+            if (rs->HasField(QStringLiteral("CustomerCode")))
+                formerCode = rs->Fields(QStringLiteral("CustomerCode")).Text();
             order.Serial(false, *rs);
             rs->Update();
         }
@@ -202,7 +205,7 @@ bool AddEditOrder(clsOrder &order, int mode, BillError *error)
         return billFail(error, e.category(), QStringLiteral("保存单据【%1】失败：%2").arg(order.Code, e.text()));
     }
     // A member card's totals follow its bills' headers, in the same unit of work.
-    if (!UpdateMemberOfBill(order, formerOwner, error))
+    if (!UpdateMemberOfBill(order, formerOwner, formerCode, error))
         return false;
     return orderLogAndCommit(tx, *db, order, action, error);
 }
@@ -273,11 +276,12 @@ bool orderChangeLines(clsOrder &order, const QString &procedure, const QString &
     StockTouches touches;
     RelatedSources sources;
     int owner = 0;
+    QString ownerCode;
     if (!CollectStoredTouches(order, touches, error) || !CollectStoredSources(order, sources, error)
-        || !ReadBillOwner(order, &owner, error)
+        || !ReadBillOwner(order, &owner, &ownerCode, error)
         || !change(*db, table, GetOrderPropTableName(order.OrderType())) || !PostStock(touches, error)
         || !UpdateRelatedSources(order, sources, error) || !UpdateCrmInfoByOrder(order, error)
-        || !UpdateMemberOfBill(order, owner, error)) {
+        || !UpdateMemberOfBill(order, owner, ownerCode, error)) {
         if (error)
             mdlFile::SaveErrorLog(QStringLiteral("mdlJXC"), procedure, order.Code, error->text);
         return false;

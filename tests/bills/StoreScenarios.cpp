@@ -24,6 +24,7 @@ clsOrder memberSale(const QString &code, int owner, double total, const QString 
     o.Code = code;
     o.InOutType = -1;
     o.ObjID = owner;
+    o.CustomerCode = QStringLiteral("M%1").arg(owner);  // a member's bill carries the card's number
     o.TotalPrice = total;
     o.SKMode = mode;
     o.BillDate = QStringLiteral("2024-06-01");
@@ -130,6 +131,7 @@ void scenarioMemberTotalsFollowBills(BillEnv &env)
         {"card sale moved to member 8",
          [&] {
              sale.ObjID = 8;
+             sale.CustomerCode = QStringLiteral("M8");
              return mdlJxc::SaveEditOrder(sale, &e);
          },
          1000, 50, 0, 200, 300, 300},
@@ -140,10 +142,20 @@ void scenarioMemberTotalsFollowBills(BillEnv &env)
              return mdlJxc::SaveNewOrder(other, &e);
          },
          1000, 50, 0, 500, 0, 0},
-        {"cash sale deleted",
+        {"a bill whose owner ID is a card's but whose customer is not the card",
          [&] {
+             env.exec(QStringLiteral("Update Member Set TotalXF = 1 Where ID = 7"));
+             clsOrder other = memberSale(QStringLiteral("XS-K"), 7, 80, card);
+             other.CustomerCode = QStringLiteral("K01");
+             return mdlJxc::SaveNewOrder(other, &e);
+         },
+         1000, 1, 0, 500, 0, 0},
+        {"that bill and the cash sale deleted",
+         [&] {
+             clsOrder other = memberSale(QStringLiteral("XS-K"), 7, 80, card);
+             other.CustomerCode = QStringLiteral("K01");
              clsOrder cash = memberSale(QStringLiteral("XS-M2"), 7, 50, QStringLiteral("现金"));
-             return mdlJxc::DelOrder(cash, &e);
+             return mdlJxc::DelOrder(other, &e) && mdlJxc::DelOrder(cash, &e);
          },
          1000, 0, 0, 500, 0, 0},
     };

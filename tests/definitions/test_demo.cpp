@@ -226,6 +226,11 @@ const DemoRule kDemoRules[] = {
      "SELECT 'GZ_GZDetail ' || ID || ': ' || ObjID || '/' || EmpID FROM GZ_GZDetail AS D WHERE NOT EXISTS "
      "(SELECT 1 FROM GZ_GZZT WHERE ID = D.ObjID AND ZTID = D.ZTID) OR NOT EXISTS (SELECT 1 FROM GZ_ZTRYB WHERE ZTID = D.ZTID "
      "AND EmpID = D.EmpID) OR EmpMan <> (SELECT Name FROM RS_Employee WHERE ID = D.EmpID)"},
+    {"an approval step names a stored bill of its flow, and a review opinion a stored bill",
+     "SELECT 'OA_AuthStep ' || ID || ': ' || Coalesce(BillCode, '') FROM OA_AuthStep AS S WHERE S.DBID = 32 AND NOT EXISTS "
+     "(SELECT 1 FROM JXC_Order AS O WHERE O.ID = S.ObjID AND O.Code = S.BillCode AND O.FlowID = S.FlowID) "
+     "UNION ALL SELECT 'JXC_OrderAuth ' || ID || ': ' || BillCode FROM JXC_OrderAuth WHERE BillCode NOT IN "
+     "(SELECT Code FROM JXC_Order UNION SELECT Code FROM JXC_IOCK)"},
 };
 
 QStringList demoProblems(const lwtest::ShippedDb &db)
