@@ -1166,6 +1166,35 @@ write_csv('42-Equip_FS.csv', ['ID', 'ObjID', 'PID', 'Code', 'Name', 'OrderNo', '
                               'SumP', 'DepartMent', 'UseDepartMent', 'LBSubject', 'AccountType', 'EquipAddType', 'LYType',
                               'AuthStatus', 'CWCode'], fs_rows)
 
+
+def bill_store_i37():
+    """The purchase requests' approval history and review opinions (shown under a type-9 bill's lines)."""
+    requests = [(9, 'SQ20260515-0001', '孙涛', '2026-05-15'), (10, 'SQ20260626-0001', '李艳', '2026-06-26')]
+    with open(os.path.join(ROWS, '99-bill-approval.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('-- The approval flow of purchase requests, the history of the two approved ones and their review '
+                 'opinions (written by make-demo.py).\n')
+        fh.write("INSERT INTO OA_FlowList (ID, GroupID, Name, DBID, UserListPerm, StepS, OrderNo, Remark) VALUES "
+                 "(1, 0, '采购申请审批', 32, '[所有人]', 2, 1, '部门经理审批后由总经理审批');\n")
+        fh.write("INSERT INTO OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) VALUES "
+                 "(1, 1, 1, '部门审批', 'Admin,'), (2, 1, 2, '总经理审批', 'Admin,');\n")
+        step, opinion = 1, 1
+        for (oid, code, maker, day) in requests:
+            fh.write(f"UPDATE JXC_Order SET FlowID = 1 WHERE Code = {q(code)};\n")
+            for (no, name, man, hour, result, note, status) in [
+                    (0, '发起申请', maker, '09:40:00', '提交', '', ''),
+                    (1, '部门审批', 'Admin', '11:05:00', '通过', '同意，注意控制数量', ''),
+                    (2, '总经理审批', 'Admin', '15:50:00', '通过', '同意采购', '审结')]:
+                fh.write("INSERT INTO OA_AuthStep (ID, DBID, FlowID, ObjID, BillCode, StepNo, StepName, AuthTime, AuthMan, "
+                         f"AuthResult, AuthNote, AuthStatus) VALUES ({step}, 32, 1, {oid}, {q(code)}, {no}, {q(name)}, "
+                         f"'{day} {hour}', {q(man)}, {q(result)}, {q(note)}, {q(status)});\n")
+                step += 1
+            fh.write("INSERT INTO JXC_OrderAuth (ID, BillCode, AuthMan, AuthDate, AuthCont) VALUES "
+                     f"({opinion}, {q(code)}, 'Admin', '{day} 10:20:00', '价格已与两家供应商比对');\n")
+            opinion += 1
+
+
+bill_store_i37()
+
 print(f'{len(cards)} cards, {len(dbm)} transfers, {len(iom)} issue/return records, {len(wx)} repairs '
       f'({len(open_repair)} open), {len(open_lend)} lent, {len(bf)} scrapped, {len(zcbg)} changes, {len(zccz)} disposals, '
       f'{len(yx)} running records, {len(wxjh)}+{len(jyjh)} plans, {len(log)} logins; {len(cus)} customers, '

@@ -2,6 +2,7 @@
 // between bills, command states and the openers of the running program.
 #include "BillEditorEnv.h"
 #include "BillEditorScenarios.h"
+#include "EditorStoreScenarios.h"
 
 #include "bills/clsOrder.h"
 #include "bills/editor/BillType.h"
@@ -1201,48 +1202,12 @@ TEST(BillEditor, LaterStockBillsKeepTheLinesOfAWeightedAverageBill)
 {
     BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
-    const int keep = gGoodsPriceCalcType;
-    struct Case {
-        const char *name;
-        bool editLine;
-        bool saved;
-        const char *storedAmount;
-    } cases[] = {
-        {"header change alone: saved, lines untouched", false, true, "2"},
-        {"changed line: refused, nothing written", true, false, "2"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        auto d = env.open(31);
-        ASSERT_TRUE(d);
-        const QString code = edSavedReceipt(env, *d);
-        ASSERT_FALSE(code.isEmpty());
-        gGoodsPriceCalcType = 1;
-        ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, OrderCaption, FlagE, CheckFlag) "
-                                            "Values ((Select Max(ID) + 1 From JXC_IOCK), ?, 41, '销售出库单', 0, 0)"),
-                             {code + QStringLiteral("-L")}));
-        lwtest::bedSetHeader(*d, QStringLiteral("Remark"), QStringLiteral("改了备注"));
-        if (c.editLine) {
-            lw::ui::FlexGrid &g = *d->grdPage();
-            const auto line = g.rowData(g.fixedRows()).object<clsMtl>();
-            ASSERT_TRUE(line);
-            line->IsSaved = false;
-            line->SetAmount(5);
-        }
-        d->SetChanged(true);
-        lw::ScriptedMsgBox msg;
-        msg.answer(lw::vbOK); // the refusal, or the save's own report
-        EXPECT_EQ(d->ProcSaveOrder(false), c.saved);
-        if (!c.saved) {
-            EXPECT_TRUE(msg.last().text.contains(QStringLiteral("本单的商品明细已经修改，不能保存！"))) << msg.last().text.toStdString();
-            EXPECT_TRUE(msg.last().text.contains(code + QStringLiteral("-L")));
-        }
-        EXPECT_EQ(env.value(QStringLiteral("Select Amount From JXC_IOCKCJB Where BillCode=?"), {code}).toDouble(),
-                  QString::fromLatin1(c.storedAmount).toDouble());
-        EXPECT_EQ(env.value(QStringLiteral("Select Remark From JXC_IOCK Where Code=?"), {code}),
-                  c.saved ? QStringLiteral("改了备注") : QString());
-        gGoodsPriceCalcType = keep;
-        d->SetChanged(false);
-    }
-    gGoodsPriceCalcType = keep;
+    lwtest::scenarioEditorWeightedAverageGuard(env);
+}
+
+TEST(BillEditor, MemberCardAndGroupDiscountByEnter)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorMemberCardAndGroupDiscount(env);
 }

@@ -249,6 +249,11 @@ const DemoRule kDemoRules[] = {
      "Abs(K.Amount - (SELECT Coalesce(Sum(IOType * Amount), 0) FROM v_cjkc WHERE CKName = K.CKName AND CLCode = K.CLCode)) > 0.0001 "
      "UNION ALL SELECT 'v_cjkc ' || CKName || '/' || CLCode || ': no stock row' FROM (SELECT DISTINCT CKName, CLCode FROM v_cjkc "
      "WHERE IOType <> 0) AS X WHERE NOT EXISTS (SELECT 1 FROM JXC_CKCJB WHERE CKName = X.CKName AND CLCode = X.CLCode)"},
+    {"an approval step names a stored bill of its flow, and a review opinion a stored bill",
+     "SELECT 'OA_AuthStep ' || ID || ': ' || Coalesce(BillCode, '') FROM OA_AuthStep AS S WHERE S.DBID = 32 AND NOT EXISTS "
+     "(SELECT 1 FROM JXC_Order AS O WHERE O.ID = S.ObjID AND O.Code = S.BillCode AND O.FlowID = S.FlowID) "
+     "UNION ALL SELECT 'JXC_OrderAuth ' || ID || ': ' || BillCode FROM JXC_OrderAuth WHERE BillCode NOT IN "
+     "(SELECT Code FROM JXC_Order UNION SELECT Code FROM JXC_IOCK)"},
 };
 
 QStringList demoProblems(const lwtest::ShippedDb &db)

@@ -3,6 +3,7 @@
 // Deleting a stored line only removes it from the grid: the bill's save replaces the stored lines, so a
 // bill closed without saving keeps its lines and its totals.
 #include "bills/editor/dlgOrder.h"
+#include "bills/lines/AuthHistory.h"
 
 #include "bills/BillStore.h"
 #include "bills/clsFee.h"
@@ -676,7 +677,7 @@ void dlgOrder::ExecuteLineCommand(int id)
             break;
         case 1125:
             if (m_grdDetail)
-                ProcAuth(3, m_grdDetail->row() - m_grdDetail->fixedRows());
+                ProcAuth(3, mdlBillLines::AuthOpinionAtRow(*m_grdDetail, m_grdDetail->row(), AuthOpinions()));
             break;
         case 1126: {
             if (!m_grdDetail || m_grdDetail->rows() <= m_grdDetail->fixedRows())
