@@ -1,5 +1,6 @@
 // The record browser's commands: the dispatcher, the tool-bar keys, the list keys and the context menus.
 #include "records/frmDocument.h"
+#include "workflow/mdlDocAuthBatch.h"
 
 #include "core/Registry.h"
 #include "core/SystemConv.h"
@@ -516,7 +517,9 @@ void frmDocument::tbrTop_ButtonClick(const QString &key)
             if (!project.isEmpty())
                 SetControlText(QStringLiteral("projname"), project, 0);
         } else if (k == QLatin1String("batchsubmit")) {
-            mdlSystem::ShowNotProvided(QStringLiteral("批量提交"));
+            // Every ticked row decided on its own; what was decided leaves the list or shows its new state.
+            mdlDoc::SaveAuthInfoAll(m.mlngAuthState, m.mstrCaption, grdPage, m.mlngGridType, m.mstrTableName);
+            LoadRecordList(lwrecords::SqlCondition(), 0);
         } else if (k == QLatin1String("zcjt")) {
             // The monthly depreciation run belongs to the depreciation subsystem, which installs it.
             if (const lwrecords::BrowserOpener run = lwrecords::GetBrowserOpener(QStringLiteral("mdlRpt.CalcEquipZJ"))) {

@@ -37,6 +37,7 @@
 #include "users/RegisterUsers.h"
 #include "users/mdlSystemPerm.h"
 #include "users/mdlSystemSession.h"
+#include "workflow/RegisterWorkflow.h"
 
 #include <QDateTime>
 
@@ -64,6 +65,7 @@ void registerSubsystems()
     mdlSystem::registerReports();
     mdlSystem::registerDepreciation();
     mdlSystem::registerRecordEditor();
+    mdlSystem::registerWorkflow();
     mdlBillEditor::registerBillEditor();
     mdlBillFinder::registerBillFinder();
     registerShell();

@@ -1,4 +1,6 @@
 #include "records/editor/dlgInputEx.h"
+#include "records/browser/RecordListSql.h"
+#include "workflow/mdlDocAuth.h"
 
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
@@ -1132,6 +1134,13 @@ bool dlgInputEx::ProcSave(bool bHide)
             return failStep(why, QStringLiteral("汇总更新"));
         if (!CalcProp(&why))
             return failStep(why, QStringLiteral("资产和计划的更新"));
+        // A record that must pass an approval flow is listed among the approval requests with what it holds now.
+        if (mlngNeedAuth == 1 && lwrecords::IsPlainName(mstrTableName)) {
+            const auto row = conn->OpenRsParams(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID=?"),
+                                                {mlngID});
+            if (!row || row->IsEOF() || !mdlDoc::AddEditAuthList(mlngGridType, mstrCaption, mstrTableName, *row))
+                return failStep(QString(), QStringLiteral("审批申请登记"));
+        }
         if (!tx.commit()) {
             const QString reason = conn->GetLastError();
             return failStep(reason, QStringLiteral("提交"));
