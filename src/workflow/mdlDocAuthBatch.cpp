@@ -8,7 +8,6 @@
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/EditorApproval.h"
-#include "shell/frmMain.h"
 #include "workflow/mdlDocAuth.h"
 
 #include <QHash>
@@ -170,7 +169,8 @@ void SaveAuthInfoAll(int mode, const QString &caption, lw::ui::FlexGrid *grid, i
 {
     int flowId = 0;
     if (mode == 0) {
-        lwfields::dlgInput d(frmMain::instance());
+        // Owned by the browser's window (the main window hosts it).
+        lwfields::dlgInput d(grid ? grid->window() : nullptr);
         d.SetGridType(recordType);
         d.Init(21);
         d.exec();

@@ -79,6 +79,17 @@ AuthPanelState AuthPanelLayout(const AuthPanelInput &in)
     return s;
 }
 
+bool TypeHasFlows(Quarrydb11 &db, int gridType)
+{
+    const auto rs = db.OpenRsParams(QStringLiteral("Select Count(*) As N From v_OA_FlowList Where DBID = ?"), {gridType});
+    if (!rs) {
+        mdlFile::SaveErrorLog(QStringLiteral("dlgInputEx"), QStringLiteral("TypeHasFlows"), QString::number(gridType),
+                              db.GetLastError());
+        return true;
+    }
+    return rs->IsEOF() || rs->Value(QStringLiteral("N")).toLongLong() > 0;
+}
+
 QString AuthNoteFor(const QString &result, const QString &note)
 {
     if (result == QStringLiteral("通过"))

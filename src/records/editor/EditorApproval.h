@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class Quarrydb11;
+
 namespace lweditor {
 
 // The lower area under the header: the lines tab (0) and the approval tab (1). Hidden when the record type
@@ -50,6 +52,9 @@ struct AuthPanelState {
     bool printShown = false;     // a finished flow prints again
 };
 AuthPanelState AuthPanelLayout(const AuthPanelInput &in);
+
+// Whether the account set keeps any approval flow for the record type; a read that fails counts as yes.
+bool TypeHasFlows(Quarrydb11 &db, int gridType);
 
 // The note proposed for a decision: "同意" for "通过", "不同意" for "未通过", else the note as typed.
 QString AuthNoteFor(const QString &result, const QString &note);

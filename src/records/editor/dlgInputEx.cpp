@@ -462,6 +462,10 @@ void dlgInputEx::InitDynamicControl()
         mstrFormat = text("Format");
         if (has("NeedAuth"))
             mlngNeedAuth = number("NeedAuth");
+        // An account set that keeps no approval flow for the type saves its records as before: the approval
+        // requirement takes effect once a flow of the type is set up.
+        if (mlngNeedAuth == 1 && db() && !lweditor::TypeHasFlows(*db(), mlngGridType))
+            mlngNeedAuth = 0;
         if (gSysVer >= 1) {
             if (has("TableView"))
                 mstrTableView = text("TableView");
