@@ -1046,6 +1046,9 @@ def approval_workflow_demo():
     # ckgl (仓库管理员) decides in the approval lists and the record editor: the lists of 待审批 and the approve
     # right of the asset cards.
     out.append("UPDATE Sys_Permission SET PermString='AXXXAXAXSS' WHERE PermID=1003 AND RoleID=1133 AND HolderKind=1;")
+    # The approval lists (待审批, 我的申请, 已审批) for the submitter and the approver.
+    out.append("UPDATE Sys_Permission SET PermString='AAAAAAAXAA' WHERE UserID IN (1001, 1003) AND RoleID IN (1431, 1434, 1435) "
+               "AND HolderKind=1;")
     with open(os.path.join(ROWS, '99-approval.sql'), 'w', encoding='utf-8') as fh:
         fh.write('\n'.join(out) + '\n')
 

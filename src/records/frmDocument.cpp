@@ -745,6 +745,11 @@ void frmDocument::InitDisp()
         const bool authCols = m.mlngAuthBatch == 1 || m.mlngNeedAuth == 1;
         if (authCols)
             mdlGridEx::GridAddAuthCols(grdPage, m.mlngAuthState);
+        // An approval list decides its ticked rows with the batch command.
+        if (m.mlngAuthBatch == 1)
+            for (QAction *a : tbrTop->actions())
+                if (a->property("Key").toString() == QLatin1String("BatchSubmit"))
+                    a->setVisible(true);
         grdPage->setEditable(authCols ? 1 : 0); // only the approval cells are ever edited
         grdSum->setVisible(m.mlngShowSum == 1);
         if (m.mlngShowTree == 1) {

@@ -832,6 +832,13 @@ void frmDocument::grdPage_DblClick()
         ProcAuthZH(m.mlngAuthStateZH == 1 ? 5 : 1, grdPage);
         return;
     }
+    if (m.mlngAuthBatch == 1 && grdPage->colIndex(u"DBID") >= 1) {
+        // A list of approval requests: each row opens its own record, to decide on it in the approver's view or
+        // to complete and submit it again in the submitter's; what was decided leaves the list.
+        ProcAuthZH(m.mlngAuthState == 1 ? 5 : 3, grdPage);
+        LoadRecordList(lwrecords::SqlCondition(), 0);
+        return;
+    }
     const int rowsBefore = grdPage->rows();
     if (bills)
         OpenOrderEditor(operation, m.mlngOrderType, grdPage);

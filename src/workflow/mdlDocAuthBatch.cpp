@@ -1,7 +1,10 @@
 #include "workflow/mdlDocAuthBatch.h"
 
 #include "core/SystemConv.h"
+#include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
 #include "core/mdlSystemProgress.h"
 #include "fields/dialogs/dlgInput.h"
 #include "grid/mdlGridSpecialCols.h"
@@ -82,6 +85,21 @@ AuthBatchResult SaveAuthInfoRows(int mode, int flowId, const QString &caption, l
     const auto cell = [grid](int r, int c) { return c >= 1 ? grid->textMatrix(r, c) : QString(); };
     AuthRunCache cache;
     QHash<QString, int> makerFlows;
+    // A list of approval requests holds records of several types: each row's record lives in its own type's
+    // table (DBTblList), not in the list's.
+    QHash<int, QString> typeTables;
+    const auto tableOf = [&typeTables, &table](int type) {
+        auto it = typeTables.constFind(type);
+        if (it == typeTables.constEnd()) {
+            QString own;
+            if (const auto rs = gDbSys ? gDbSys->OpenRsParams(QStringLiteral("Select tblName From DBTblList Where ID=?"), {type})
+                                       : nullptr;
+                rs && !rs->IsEOF())
+                own = rs->Text(QStringLiteral("tblName"));
+            it = typeTables.insert(type, own.isEmpty() ? table : own);
+        }
+        return *it;
+    };
     QString rowCaption = caption;
     const int first = grid->fixedRows() + 1;
     const int total = grid->rows() - first;
@@ -148,7 +166,8 @@ AuthBatchResult SaveAuthInfoRows(int mode, int flowId, const QString &caption, l
             seen.status = cell(r, cStatus);
         }
         const AuthOutcome outcome =
-            SaveAuthInfoOne(rowCaption, flow, type, table, recordId, decision, note, QString(), nullptr, seen, &cache);
+            SaveAuthInfoOne(rowCaption, flow, type, cDbid >= 1 ? tableOf(type) : table, recordId, decision, note, QString(),
+                            nullptr, seen, &cache);
         if (outcome == AuthOutcome::Recorded) {
             if (cLock >= 1)
                 grid->setTextMatrix(r, cLock, QStringLiteral("True"));

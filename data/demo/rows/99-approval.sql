@@ -25,3 +25,4 @@ INSERT INTO OA_AuthStep (ID, DBID, FlowID, ObjID, StepNo, StepName, AuthTime, Au
 INSERT INTO OA_AuthStep (ID, DBID, FlowID, ObjID, StepNo, StepName, AuthTime, AuthMan, AuthResult, AuthNote, NextAuthMan, AuthStatus) VALUES (6, 5101, 1, 288, 0, '仓库审核', '2026-06-29 15:23:00', 'ckgl', '未通过', '型号与发票不符', 'zcgl,', '未通过');
 INSERT INTO OA_FlowAuthList (ID, ObjID, DBID, FlowID, FlowSDate, Code, Name, OrderCaption, AuthStepName, AuthStepNo, BillMan, BillDate, AuthTime, AuthMan, AuthResult, AuthStatus, NextAuthMan, AuthEdManList) VALUES (4, 288, 5101, 1, '2026-06-29 09:13:00', 'ZC2026050001', '硬度计', '资产登记', '仓库审核', 0, 'zcgl', '2026-05-10', '2026-06-29 15:23:00', 'ckgl', '未通过', '未提交/未通过', 'zcgl,', 'ckgl,');
 UPDATE Sys_Permission SET PermString='AXXXAXAXSS' WHERE PermID=1003 AND RoleID=1133 AND HolderKind=1;
+UPDATE Sys_Permission SET PermString='AAAAAAAXAA' WHERE UserID IN (1001, 1003) AND RoleID IN (1431, 1434, 1435) AND HolderKind=1;
