@@ -454,6 +454,24 @@ LW_APPROVAL_CASE(BatchFromAGrid)
     EXPECT_EQ(history(4), QStringLiteral("0//提交/ 1/ckgl/通过/审结"));
     EXPECT_EQ(grid.textMatrix(2, 10), QStringLiteral("True"));
     EXPECT_EQ(grid.textMatrix(4, 10), QString());
+    // A list of approval requests (its own table OA_FlowAuthList): each row's record is decided in its own
+    // type's table.
+    lw::ui::FlexGrid requests;
+    requests.setCols(7);
+    requests.setFixedRows(1);
+    requests.setRows(3);
+    const char16_t *requestKeys[] = {u"", u"ObjID", u"DBID", u"BillMan", u"FlowID", u"@AuthPass", u"@IsLock"};
+    for (int c = 0; c < 7; ++c)
+        requests.setColKey(c, QString::fromUtf16(requestKeys[c]));
+    requests.setTextMatrix(2, 1, QStringLiteral("1"));
+    requests.setTextMatrix(2, 2, QStringLiteral("5101"));
+    requests.setTextMatrix(2, 3, QStringLiteral("zcgl"));
+    requests.setTextMatrix(2, 4, QStringLiteral("1"));
+    requests.setTextMatrix(2, 5, QStringLiteral("True"));
+    EXPECT_EQ(mdlDoc::SaveAuthInfoRows(1, 0, QStringLiteral("审批事项"), &requests, 4213, QStringLiteral("OA_FlowAuthList"))
+                  .Summary(),
+              QStringLiteral("已经提交[1]条记录"));
+    EXPECT_EQ(card(1).section(QLatin1Char('|'), 0, 1), QStringLiteral("2|办理审结"));
     // Without the FLowID column the batch stops at the first ticked row.
     grid.setColKey(4, QStringLiteral("Other"));
     EXPECT_FALSE(mdlDoc::SaveAuthInfoRows(1, 0, QStringLiteral("资产登记"), &grid, 5101, QStringLiteral("EquipMent"))
