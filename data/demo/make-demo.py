@@ -1174,18 +1174,19 @@ def bill_store_i37():
         fh.write('-- The approval flow of purchase requests, the history of the two approved ones and their review '
                  'opinions (written by make-demo.py).\n')
         fh.write("INSERT INTO OA_FlowList (ID, GroupID, Name, DBID, UserListPerm, StepS, OrderNo, Remark) VALUES "
-                 "(1, 0, '采购申请审批', 32, '[所有人]', 2, 1, '部门经理审批后由总经理审批');\n")
+                 "(3, 0, '采购申请审批', 32, '[所有人]', 2, 3, '部门经理审批后由总经理审批');\n")
         fh.write("INSERT INTO OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) VALUES "
-                 "(1, 1, 1, '部门审批', 'Admin,'), (2, 1, 2, '总经理审批', 'Admin,');\n")
-        step, opinion = 1, 1
+                 "(5, 3, 1, '部门审批', 'Admin,'), (6, 3, 2, '总经理审批', 'Admin,');\n")
+        # Ids after those of the asset and repair flows (approval_workflow_demo).
+        step, opinion = 101, 1
         for (oid, code, maker, day) in requests:
-            fh.write(f"UPDATE JXC_Order SET FlowID = 1 WHERE Code = {q(code)};\n")
+            fh.write(f"UPDATE JXC_Order SET FlowID = 3 WHERE Code = {q(code)};\n")
             for (no, name, man, hour, result, note, status) in [
                     (0, '发起申请', maker, '09:40:00', '提交', '', ''),
                     (1, '部门审批', 'Admin', '11:05:00', '通过', '同意，注意控制数量', ''),
                     (2, '总经理审批', 'Admin', '15:50:00', '通过', '同意采购', '审结')]:
                 fh.write("INSERT INTO OA_AuthStep (ID, DBID, FlowID, ObjID, BillCode, StepNo, StepName, AuthTime, AuthMan, "
-                         f"AuthResult, AuthNote, AuthStatus) VALUES ({step}, 32, 1, {oid}, {q(code)}, {no}, {q(name)}, "
+                         f"AuthResult, AuthNote, AuthStatus) VALUES ({step}, 32, 3, {oid}, {q(code)}, {no}, {q(name)}, "
                          f"'{day} {hour}', {q(man)}, {q(result)}, {q(note)}, {q(status)});\n")
                 step += 1
             fh.write("INSERT INTO JXC_OrderAuth (ID, BillCode, AuthMan, AuthDate, AuthCont) VALUES "
@@ -1194,6 +1195,66 @@ def bill_store_i37():
 
 
 bill_store_i37()
+# ---- approval workflow -----------------------------------------------------------------------------------
+def approval_workflow_demo():
+    """Two-step flows for asset registration (5101) and repairs (6003): zcgl submits, ckgl decides the first step and
+    Admin the last. A few newly registered cards wait at each step and one was refused back to zcgl. Writes
+    rows/99-approval.sql."""
+    flows = [(1, '资产登记审批', 5101), (2, '维修记录审批', 6003)]
+    steps = [(1, '仓库审核', 'ckgl,'), (2, '终审', 'Admin,')]
+    out = ['-- Approval flows and the cards that wait in them (written by make-demo.py).',
+           'INSERT INTO OA_FlowList (ID, GroupID, Name, DBID, UserListPerm, StepS, OrderNo, Remark) VALUES']
+    out.append(',\n'.join(f"  ({fid}, 1, {q(name)}, {dbid}, 'zcgl,', {fid}, {fid}, '')" for fid, name, dbid in flows) + ';')
+    out.append('INSERT INTO OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) VALUES')
+    out.append(',\n'.join(f"  ({(fid - 1) * 2 + no}, {fid}, {no}, {q(name)}, {q(men)})"
+                          for fid, _, _ in flows for no, name, men in steps) + ';')
+    # The step log of flow 1 (the record browsers' 6085 default walks it).
+    out.append('INSERT INTO OA_FlowDetail (ID, ObjID, OrderNo, Name) VALUES')
+    out.append(',\n'.join(f"  ({no}, 1, {no}, {q(name)})" for no, name, _ in steps) + ';')
+    # The newest cards in good order, not lent, moved or scrapped: two wait for ckgl, one for Admin, one refused.
+    fresh = [c for c in kept_cards if c['UseState'] == '完好' and not c.get('ProjName') and c['AmountDJ'] == 1
+             and c['AmountHB'] == 0][-4:]
+    states = [('wait1', fresh[0]), ('wait1', fresh[1]), ('wait2', fresh[2]), ('refused', fresh[3])]
+    hist_id, req_id = 0, 0
+    for n, (state, c) in enumerate(states):
+        day = REF - dt.timedelta(days=4 - n)
+        t0 = f'{d(day)} 09:{10 + n:02d}:00'
+        t1 = f'{d(day)} 15:{20 + n:02d}:00'
+        rows = [(0, '发起申请', t0, '', '提交', '', 'ckgl,', '')]
+        if state == 'wait2':
+            rows.append((1, '仓库审核', t1, 'ckgl', '通过', '同意', 'Admin,', '审结'))
+        if state == 'refused':
+            rows.append((0, '仓库审核', t1, 'ckgl', '未通过', '型号与发票不符', 'zcgl,', '未通过'))
+        step, step_name, time, man, result, note, nxt, _ = rows[-1]
+        status = '未提交/未通过' if state == 'refused' else '等待办理'
+        ed = ''.join(m + ',' for m in dict.fromkeys(r[3] for r in rows if r[3])) or ','
+        sub_type = c['EquipType1'] or c['EquipType2'] or c['GroupName']
+        out.append(f"UPDATE EquipMent SET BillMan='zcgl', EquipType1={q(sub_type)}, EquipType2={q(sub_type)}, "
+                   f"FlowID=1, AuthStepNo={step}, AuthStepName={q(step_name)}, AuthTime={q(time)}, AuthMan={q(man or 'zcgl')}, "
+                   f"AuthResult={q(result)}, AuthNote={q(note)}, AuthStatus={q(status)}, NextAuthMan={q(nxt)}, "
+                   f"AuthEdManList={q(ed)}, FlowSDate={q(t1) if step == 1 else 'NULL'} WHERE ID={c['ID']};")
+        for r in rows:
+            hist_id += 1
+            out.append(f"INSERT INTO OA_AuthStep (ID, DBID, FlowID, ObjID, StepNo, StepName, AuthTime, AuthMan, AuthResult, "
+                       f"AuthNote, NextAuthMan, AuthStatus) VALUES ({hist_id}, 5101, 1, {c['ID']}, {r[0]}, {q(r[1])}, "
+                       f"{q(r[2])}, {q(r[3])}, {q(r[4])}, {q(r[5])}, {q(r[6])}, {q(r[7])});")
+        req_id += 1
+        out.append(f"INSERT INTO OA_FlowAuthList (ID, ObjID, DBID, FlowID, FlowSDate, Code, Name, OrderCaption, AuthStepName, "
+                   f"AuthStepNo, BillMan, BillDate, AuthTime, AuthMan, AuthResult, AuthStatus, NextAuthMan, AuthEdManList) "
+                   f"VALUES ({req_id}, {c['ID']}, 5101, 1, {q(t0)}, {q(c['Code'])}, {q(c['Name'])}, '资产登记', {q(step_name)}, "
+                   f"{step}, 'zcgl', {q(d(c['BillDate']))}, {q(time)}, {q(man or 'zcgl')}, {q(result)}, {q(status)}, "
+                   f"{q(nxt)}, {q(ed)});")
+    # ckgl (仓库管理员) decides in the approval lists and the record editor: the lists of 待审批 and the approve
+    # right of the asset cards.
+    out.append("UPDATE Sys_Permission SET PermString='AXXXAXAXSS' WHERE PermID=1003 AND RoleID=1133 AND HolderKind=1;")
+    # The approval lists (待审批, 我的申请, 已审批) for the submitter and the approver.
+    out.append("UPDATE Sys_Permission SET PermString='AAAAAAAXAA' WHERE UserID IN (1001, 1003) AND RoleID IN (1431, 1434, 1435) "
+               "AND HolderKind=1;")
+    with open(os.path.join(ROWS, '99-approval.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('\n'.join(out) + '\n')
+
+
+approval_workflow_demo()
 
 print(f'{len(cards)} cards, {len(dbm)} transfers, {len(iom)} issue/return records, {len(wx)} repairs '
       f'({len(open_repair)} open), {len(open_lend)} lent, {len(bf)} scrapped, {len(zcbg)} changes, {len(zccz)} disposals, '

@@ -1,5 +1,6 @@
 // The record browser's commands: the dispatcher, the tool-bar keys, the list keys and the context menus.
 #include "records/frmDocument.h"
+#include "workflow/mdlDocAuthBatch.h"
 
 #include "core/Registry.h"
 #include "core/SystemConv.h"
@@ -516,7 +517,9 @@ void frmDocument::tbrTop_ButtonClick(const QString &key)
             if (!project.isEmpty())
                 SetControlText(QStringLiteral("projname"), project, 0);
         } else if (k == QLatin1String("batchsubmit")) {
-            mdlSystem::ShowNotProvided(QStringLiteral("批量提交"));
+            // Every ticked row decided on its own; what was decided leaves the list or shows its new state.
+            mdlDoc::SaveAuthInfoAll(m.mlngAuthState, m.mstrCaption, grdPage, m.mlngGridType, m.mstrTableName);
+            LoadRecordList(lwrecords::SqlCondition(), 0);
         } else if (k == QLatin1String("zcjt")) {
             // The monthly depreciation run belongs to the depreciation subsystem, which installs it.
             if (const lwrecords::BrowserOpener run = lwrecords::GetBrowserOpener(QStringLiteral("mdlRpt.CalcEquipZJ"))) {
@@ -827,6 +830,13 @@ void frmDocument::grdPage_DblClick()
     if (m.mlngAuthStateZH == 1 || m.mlngBrowState == 1) {
         // The rows of a combined approval list, and of a browse-only list, open their own record types.
         ProcAuthZH(m.mlngAuthStateZH == 1 ? 5 : 1, grdPage);
+        return;
+    }
+    if (m.mlngAuthBatch == 1 && grdPage->colIndex(u"DBID") >= 1) {
+        // A list of approval requests: each row opens its own record, to decide on it in the approver's view or
+        // to complete and submit it again in the submitter's; what was decided leaves the list.
+        ProcAuthZH(m.mlngAuthState == 1 ? 5 : 3, grdPage);
+        LoadRecordList(lwrecords::SqlCondition(), 0);
         return;
     }
     const int rowsBefore = grdPage->rows();

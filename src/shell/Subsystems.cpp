@@ -38,6 +38,7 @@
 #include "users/RegisterUsers.h"
 #include "users/mdlSystemPerm.h"
 #include "users/mdlSystemSession.h"
+#include "workflow/RegisterWorkflow.h"
 
 #include <QDateTime>
 
@@ -66,6 +67,7 @@ void registerSubsystems()
     mdlSystem::registerDepreciation();
     mdlSystem::registerTradeAnalyses();
     mdlSystem::registerRecordEditor();
+    mdlSystem::registerWorkflow();
     mdlBillEditor::registerBillEditor();
     mdlBillFinder::registerBillFinder();
     registerShell();

@@ -254,6 +254,28 @@ const DemoRule kDemoRules[] = {
      "(SELECT 1 FROM JXC_Order AS O WHERE O.ID = S.ObjID AND O.Code = S.BillCode AND O.FlowID = S.FlowID) "
      "UNION ALL SELECT 'JXC_OrderAuth ' || ID || ': ' || BillCode FROM JXC_OrderAuth WHERE BillCode NOT IN "
      "(SELECT Code FROM JXC_Order UNION SELECT Code FROM JXC_IOCK)"},
+    // Approval flows: every name on a step's approver list or a flow's starter list is a user, every flow has its
+    // steps numbered from 1 without a gap, and every decision and waiting card stands at a step of its flow.
+    {"every approver of a step is a user",
+     "WITH RECURSIVE Names(StepID, Name, Rest) AS (SELECT ID, '', AuthManList || ',' FROM OA_FlowStep UNION ALL "
+     "SELECT StepID, Trim(Substr(Rest, 1, Instr(Rest, ',') - 1)), Substr(Rest, Instr(Rest, ',') + 1) FROM Names WHERE Rest <> '') "
+     "SELECT 'OA_FlowStep ' || StepID || ': ' || Name FROM Names WHERE Name <> '' AND Name NOT LIKE '[%]' "
+     "AND Name NOT IN (SELECT Name FROM Sys_Users)"},
+    {"every starter of a flow is a user",
+     "WITH RECURSIVE Names(FlowID, Name, Rest) AS (SELECT ID, '', UserListPerm || ',' FROM OA_FlowList UNION ALL "
+     "SELECT FlowID, Trim(Substr(Rest, 1, Instr(Rest, ',') - 1)), Substr(Rest, Instr(Rest, ',') + 1) FROM Names WHERE Rest <> '') "
+     "SELECT 'OA_FlowList ' || FlowID || ': ' || Name FROM Names WHERE Name <> '' AND Name NOT LIKE '[%]' "
+     "AND Name NOT IN (SELECT Name FROM Sys_Users)"},
+    {"every step a row: steps 1..n of each flow",
+     "SELECT 'OA_FlowList ' || ID || ': steps' FROM OA_FlowList AS F WHERE (SELECT Count(*) FROM OA_FlowStep WHERE ObjID = F.ID) = 0 "
+     "OR (SELECT Max(StepNo) FROM OA_FlowStep WHERE ObjID = F.ID) <> (SELECT Count(DISTINCT StepNo) FROM OA_FlowStep WHERE ObjID = F.ID) "
+     "OR (SELECT Min(StepNo) FROM OA_FlowStep WHERE ObjID = F.ID) <> 1"},
+    {"every decision stands at a step of its flow",
+     "SELECT 'OA_AuthStep ' || ID || ': step ' || StepNo FROM OA_AuthStep AS A WHERE A.StepNo > 0 AND NOT EXISTS "
+     "(SELECT 1 FROM OA_FlowStep AS S WHERE S.ObjID = A.FlowID AND S.StepNo = A.StepNo) "
+     "UNION ALL SELECT 'EquipMent ' || Code || ': step ' || AuthStepNo || ' of flow ' || FlowID FROM EquipMent AS E "
+     "WHERE E.FlowID > 0 AND (E.AuthStepNo <> (SELECT StepNo FROM OA_AuthStep WHERE ObjID = E.ID AND DBID = 5101 "
+     "AND FlowID = E.FlowID ORDER BY ID DESC LIMIT 1) OR E.AuthStatus NOT IN ('等待办理', '办理审结', '未提交/未通过'))"},
 };
 
 QStringList demoProblems(const lwtest::ShippedDb &db)

@@ -154,6 +154,50 @@ TEST_P(FaultScenarios, DiskFullInsideTheUnitOfWorkLeavesItWholeOrUndoneAndSaysSo
     }
 }
 
+// A batch of decisions, each row in its own unit of work, killed or denied disk space at the n-th write: after
+// a restart every row is either fully decided (history row, card, approval request and the final approval's
+// effect) or untouched, never half, and the databases pass their integrity check.
+// The cards neither wholly decided nor wholly waiting (empty when every row is whole).
+const char *const kApprovalHalfRows =
+    "Select E.Code, E.AuthStepNo, E.AuthStatus, E.AmountDJ, "
+    "(Select Count(*) From OA_AuthStep Where ObjID=E.ID And DBID=5101 And StepNo=2), "
+    "(Select AuthStepNo || AuthStatus From OA_FlowAuthList Where ObjID=E.ID) From EquipMent E Where E.Code Like 'FA%' And Not ("
+    "(E.AuthStepNo=2 And E.AuthStatus='办理审结' And E.AmountDJ=E.Amount "
+    " And (Select Count(*) From OA_AuthStep Where ObjID=E.ID And DBID=5101 And StepNo=2)=1 "
+    " And (Select AuthStepNo || AuthStatus From OA_FlowAuthList Where ObjID=E.ID)='2办理审结') Or "
+    "(E.AuthStepNo=1 And E.AuthStatus='等待办理' And E.AmountDJ=0 "
+    " And (Select Count(*) From OA_AuthStep Where ObjID=E.ID And DBID=5101 And StepNo=2)=0 "
+    " And (Select AuthStepNo || AuthStatus From OA_FlowAuthList Where ObjID=E.ID)='1等待办理'))";
+const char *const kApprovalDecided = "Select Count(*) From EquipMent Where Code Like 'FA%' And AuthStatus='办理审结'";
+
+TEST(FaultApprovalBatch, EveryRowIsWholeOrUntouchedAfterAKillOrAFullDisk)
+{
+    lwtest::FaultInstall clean;
+    ASSERT_TRUE(clean.runScenario(QStringLiteral("approval"), 0, true).opened());
+    ASSERT_EQ(clean.queryAccount(QString::fromUtf8(kApprovalDecided)).toStdString(), "0");
+    const lwtest::ChildRun work = clean.runScenario(QStringLiteral("approval"));
+    ASSERT_TRUE(work.opened() && work.scenarioSaved) << work.output.toStdString();
+    ASSERT_EQ(clean.queryAccount(QString::fromUtf8(kApprovalDecided)).toStdString(), "200");
+    ASSERT_EQ(clean.queryAccount(QString::fromUtf8(kApprovalHalfRows)).toStdString(), "");
+    for (const lwtest::Fault fault : {lwtest::Fault::Kill, lwtest::Fault::DiskFull}) {
+        for (long n : scenarioSample(work.scenarioCalls, 6)) {
+            SCOPED_TRACE(testing::Message() << (fault == lwtest::Fault::Kill ? "killed" : "disk full") << " at write " << n
+                                            << " of " << work.scenarioCalls);
+            lwtest::FaultInstall install;
+            ASSERT_TRUE(install.runScenario(QStringLiteral("approval"), 0, true).opened());
+            const lwtest::ChildRun faulted = install.runScenario(QStringLiteral("approval"), n, false, fault);
+            EXPECT_EQ(faulted.killed, fault == lwtest::Fault::Kill) << faulted.output.toStdString();
+            if (fault == lwtest::Fault::Kill) {
+                ASSERT_TRUE(install.run().opened());
+            } else if (!faulted.scenarioSaved) {
+                EXPECT_TRUE(faulted.output.contains(QStringLiteral("WHY "))) << faulted.output.toStdString();
+            }
+            EXPECT_EQ(install.queryAccount(QString::fromUtf8(kApprovalHalfRows)).toStdString(), "");
+            EXPECT_EQ(install.integrityProblems().join(QLatin1Char('\n')).toStdString(), "");
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenarios, FaultScenarios, ::testing::ValuesIn(kFaultScenarios),
                          [](const testing::TestParamInfo<FaultScenario> &info) { return std::string(info.param.mode); });
 

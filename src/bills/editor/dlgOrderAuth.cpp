@@ -213,6 +213,11 @@ bool dlgOrder::SaveAuthStep(int flowId, const QString &decision)
     case mdlDoc::AuthOutcome::Failed:
         lw::MsgBox(QStringLiteral("审批未能保存：") + error, lw::vbExclamation);
         return false;
+    case mdlDoc::AuthOutcome::Refused:
+        return false; // the check has shown why
+    case mdlDoc::AuthOutcome::Conflict:
+        lw::MsgBox(error, lw::vbExclamation);
+        return false;
     }
     mcOrder->FlowID = flowId;
     // The bill as the workflow left it, for the list that opened the editor; then the window closes.
