@@ -37,6 +37,7 @@
 #include "users/RegisterUsers.h"
 #include "users/mdlSystemPerm.h"
 #include "users/mdlSystemSession.h"
+#include "workflow/RegisterWorkflowJobs.h"
 
 #include <QDateTime>
 
@@ -66,6 +67,7 @@ void registerSubsystems()
     mdlSystem::registerRecordEditor();
     mdlBillEditor::registerBillEditor();
     mdlBillFinder::registerBillFinder();
+    mdlSystem::registerWorkflowJobs();
     registerShell();
 }
 

@@ -226,6 +226,11 @@ const DemoRule kDemoRules[] = {
      "SELECT 'GZ_GZDetail ' || ID || ': ' || ObjID || '/' || EmpID FROM GZ_GZDetail AS D WHERE NOT EXISTS "
      "(SELECT 1 FROM GZ_GZZT WHERE ID = D.ObjID AND ZTID = D.ZTID) OR NOT EXISTS (SELECT 1 FROM GZ_ZTRYB WHERE ZTID = D.ZTID "
      "AND EmpID = D.EmpID) OR EmpMan <> (SELECT Name FROM RS_Employee WHERE ID = D.EmpID)"},
+    {"a rented lending is of a card with a day rent, lent on a day of the demo period",
+     "SELECT 'Equip_IO ' || ID || ': ' || ObjID FROM Equip_IO AS P WHERE ZCIOType = '借出' AND (JCDate IS NULL "
+     "OR JCDate > '2026-06-30' OR NOT EXISTS (SELECT 1 FROM EquipMent WHERE ID = P.ObjID AND DayRent > 0))"},
+    {"a wage set has one default sheet at most",
+     "SELECT 'GZ_ZTB ' || ZTID FROM GZ_GZZT WHERE IsDft = 1 GROUP BY ZTID HAVING Count(*) > 1"},
 };
 
 QStringList demoProblems(const lwtest::ShippedDb &db)
@@ -317,6 +322,7 @@ TEST(DemoAccountSet, HoldsEnoughOfEveryKind)
          "SELECT Count(*) FROM JXC_Order WHERE OrderType=9 AND AuthStatus<>'办理审结'", 1, 100},
         {"wage lines of every member of staff on the default sheet",
          "SELECT Count(*) FROM GZ_GZDetail WHERE ObjID=(SELECT ID FROM GZ_GZZT WHERE IsDft=1)", 35, 45},
+        {"rented lendings whose rent is due", "SELECT Count(*) FROM Equip_IO WHERE ZCIOType='借出'", 1, 10},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
