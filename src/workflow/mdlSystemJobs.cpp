@@ -60,10 +60,11 @@ QString JobDateText(const QDate &day)
 JobResult EquipAutoBFRun(Quarrydb11 &db, const QDate &today)
 {
     const QString job = QStringLiteral("EquipAutoBF");
-    // One statement scraps and names the cards: the end of life is computed by the database from each card's
-    // own values, compared with today at midnight (strictly later, as a calendar reads "after the last day").
+    // One statement scraps and names the cards. A card's life has ended when the days from its start to today
+    // (at midnight) exceed UseYears x 365: the same test as "start + life < today", written as a difference of
+    // two dates so that no date is built for every card.
     const QString sql = QStringLiteral("Update EquipMent Set UseState=? Where UseState<>? "
-                                       "And BeginDate+UseYears*365<? Returning ID, Code, Name");
+                                       "And (?-BeginDate)>UseYears*365 Returning ID, Code, Name");
     struct Row {
         qint64 id;
         QString code, name;

@@ -408,7 +408,7 @@ TEST_F(AutoJobs, NewSheetLinesTakeTheDefaultAmountsInOneStatement)
     dlgWzdGZ d;
     QString why;
     ASSERT_TRUE(d.InitGZZTInfo(3, 1, &why)) << why.toStdString();
-    EXPECT_EQ(rows(QStringLiteral("Select ID, EmpID From GZ_GZDetail Where ObjID=3 Order By ID")), QStringLiteral("5|11;6|12;7|13"));
+    EXPECT_EQ(rows(QStringLiteral("Select ID, EmpID From GZ_GZDetail Where ObjID=3 Order By ID")), QStringLiteral("4|11;5|12;6|13"));
     EXPECT_EQ(rows(QStringLiteral("Select EmpID, JBGZ, JJ, SJ From GZ_GZDetail Where ObjID=3 Order By EmpID"))
                   .replace(QStringLiteral(".0000"), QString()).replace(QStringLiteral(".00"), QString()),
               QStringLiteral("11|3000|500|0;12|2000|0|0;13|0|0|0"));

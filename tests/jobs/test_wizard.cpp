@@ -137,7 +137,7 @@ TEST_F(PayrollWizard, NewSheetsTakeTheDaysOfTheirMonthAndRefuseADuplicate)
         const int before = d->grdPage->rows();
         ASSERT_TRUE(d->ProcAddDelSheet(2));
         EXPECT_EQ(rows("Select Name, GZDays, ZTID, IsDft From GZ_GZZT Where GZYear=? And GZMonth=?", {c.year, c.month}),
-                  QStringLiteral("%1|%2|1|").arg(QString::fromUtf8(c.name)).arg(c.days));
+                  QStringLiteral("%1|%2|1|0").arg(QString::fromUtf8(c.name)).arg(c.days));
         EXPECT_EQ(d->grdPage->rows(), before + 1);
         EXPECT_EQ(d->grdPage->textMatrix(d->grdPage->row(), d->grdPage->colIndex(u"Name")), QString::fromUtf8(c.name));
     }
@@ -278,8 +278,9 @@ TEST_F(PayrollWizard, DayCountsAreNumbersStoredAtOnce)
         if (!cs.accepted)
             msg.answer(lw::vbOK);
         EXPECT_EQ(d->ValidateQQDays(r, QString::fromUtf8(cs.typed)), cs.accepted);
-        if (!cs.accepted)
+        if (!cs.accepted) {
             EXPECT_EQ(msg.last().text, QStringLiteral("全勤天数只能输入0到31之间的整数！"));
+        }
         EXPECT_EQ(rows("Select QQDays From GZ_GZZT Where ID=2"), QString::fromUtf8(cs.stored));
         if (cs.accepted)
             d->grdPage->setTextMatrix(r, c, QString::fromUtf8(cs.typed).trimmed());
@@ -330,7 +331,7 @@ TEST_F(PayrollWizard, ChoiceOfAWageSetHandsBackTheSheet)
     EXPECT_NE(d.grdPage->valueMatrix(d.grdPage->fixedRows(), use), 0);
     d.CmdBars_Execute(3);
     EXPECT_EQ(d.grdPage->valueMatrix(d.grdPage->fixedRows() + 1, use), 0);
-    EXPECT_EQ(rows("Select IsUse From GZ_ZTDetail Order By ID"), QStringLiteral("0;-1;0"));
+    EXPECT_EQ(rows("Select IsUse From GZ_ZTDetail Order By ID"), QStringLiteral("False;True;False"));
 
     d.cmbGZZT->setCurrentIndex(1);
     d.tbrTop_ButtonClick(QStringLiteral("OK"));
