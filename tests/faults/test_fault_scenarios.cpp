@@ -55,7 +55,7 @@ const FaultScenario kFaultScenarios[] = {
      "Select Group_Concat(ZLState, ',') From (Select ZLState From HT_ZWB Where Code In ('FJZ01','FJZ02','FJZ03') Order By Code)",
      "出租,承租,未租"},
     {"ages and years of service", "ages", "Select ID, Age, WorkYears From Rs_Employee Order By ID",
-     "Select Age || '/' || WorkYears From Rs_Employee Where ID=9601", "55/25"},
+     "Select Age || '/' || Cast(WorkYears As Integer) From Rs_Employee Where ID=9601", "55/25"},
 };
 
 // The points inside the unit of work to kill at: about `wanted` of them, spread evenly, the first and the

@@ -238,12 +238,14 @@ TEST_F(AutoJobs, AssetItemsOfARegistration)
         EXPECT_EQ(r.icon, lw::vbExclamation);
         EXPECT_EQ(rows(QStringLiteral("Select Count(*) From Equip_MX Where ObjID=5")), QString::number(c.items));
         if (c.items > 0) {
-            EXPECT_EQ(rows(QStringLiteral("Select Min(ID), Max(ID) From Equip_MX Where ObjID=5")),
-                      QStringLiteral("41|%1").arg(40 + c.items));
-            EXPECT_EQ(rows(QStringLiteral("Select BarCode From Equip_MX Where ID=41")) + QLatin1Char('|')
-                          + rows(QStringLiteral("Select BarCode From Equip_MX Where ID=?"), {40 + c.items}),
+            // Consecutive new ids after the other card's item (a server may have reserved some meanwhile).
+            const QString first = rows(QStringLiteral("Select Min(ID) From Equip_MX Where ObjID=5"));
+            EXPECT_GT(first.toInt(), 40);
+            EXPECT_EQ(rows(QStringLiteral("Select Max(ID)-Min(ID)+1 From Equip_MX Where ObjID=5")), QString::number(c.items));
+            EXPECT_EQ(rows(QStringLiteral("Select BarCode From Equip_MX Where ID=?"), {first.toInt()}) + QLatin1Char('|')
+                          + rows(QStringLiteral("Select BarCode From Equip_MX Where ID=?"), {first.toInt() + c.items - 1}),
                       QString::fromUtf8(c.barCodes));
-            EXPECT_EQ(rows(QStringLiteral("Select Code, Address, CKName, Amount, LYType, DBState From Equip_MX Where ID=41")),
+            EXPECT_EQ(rows(QStringLiteral("Select Code, Address, CKName, Amount, LYType, DBState From Equip_MX Where ID=?"), {first.toInt()}),
                       QStringLiteral("ZC|一号厂房|总库|1|入库|调拨中"));
         }
     }
