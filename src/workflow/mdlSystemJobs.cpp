@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace mdlSystem {
@@ -60,11 +61,13 @@ QString JobDateText(const QDate &day)
 JobResult EquipAutoBFRun(Quarrydb11 &db, const QDate &today)
 {
     const QString job = QStringLiteral("EquipAutoBF");
-    // One statement scraps and names the cards. A card's life has ended when the days from its start to today
-    // (at midnight) exceed UseYears x 365: the same test as "start + life < today", written as a difference of
-    // two dates so that no date is built for every card.
-    const QString sql = QStringLiteral("Update EquipMent Set UseState=? Where UseState<>? "
-                                       "And (?-BeginDate)>UseYears*365 Returning ID, Code, Name");
+    // The cards in use with a start and a life are read once; the end of each life (start + UseYears x 365
+    // days) is computed here and compared with today at midnight: strictly later means the life has ended.
+    // The cards found are then scrapped by their keys, a few hundred to a statement, in the same unit of work.
+    const QString sql = QStringLiteral("Select ID, Code, Name, BeginDate, UseYears From EquipMent Where UseState<>? "
+                                       "And BeginDate Is Not Null And UseYears Is Not Null Order By ID");
+    const QString what = QStringLiteral("自动报废");
+    const QDateTime dayStart = midnight(today);
     struct Row {
         qint64 id;
         QString code, name;
@@ -73,15 +76,32 @@ JobResult EquipAutoBFRun(Quarrydb11 &db, const QDate &today)
     {
         DbTransaction tx(db);
         if (!tx.ok())
-            return jobFailed(job, sql, db.GetLastError(), QStringLiteral("自动报废"));
-        const auto rs = db.OpenRsParams(sql, {kScrapped, kScrapped, midnight(today)});
+            return jobFailed(job, sql, db.GetLastError(), what);
+        const auto rs = db.OpenRsParams(sql, {kScrapped});
         if (!rs)
-            return jobFailed(job, sql, db.GetLastError(), QStringLiteral("自动报废"));
-        for (; !rs->IsEOF(); rs->MoveNext())
-            rows.push_back({qint64(rs->Fields(QStringLiteral("ID")).Value().toLongLong()),
-                            rs->Fields(QStringLiteral("Code")).Text(), rs->Fields(QStringLiteral("Name")).Text()});
+            return jobFailed(job, sql, db.GetLastError(), what);
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            const QDateTime begin = rs->Fields(3).Value().toDateTime();
+            if (!begin.isValid())
+                continue;
+            const double days = rs->Fields(4).Value().toDouble() * 365.0;
+            if (begin.addMSecs(qint64(std::llround(days * 86400000.0))) < dayStart)
+                rows.push_back({qint64(rs->Fields(0).Value().toLongLong()), rs->Fields(1).Text(), rs->Fields(2).Text()});
+        }
+        constexpr std::size_t kChunk = 500;
+        for (std::size_t first = 0; first < rows.size(); first += kChunk) {
+            const std::size_t n = std::min(kChunk, rows.size() - first);
+            QVariantList params{kScrapped};
+            params.reserve(qsizetype(n) + 1);
+            for (std::size_t i = first; i < first + n; ++i)
+                params << rows[i].id;
+            QString update = QStringLiteral("Update EquipMent Set UseState=? Where ID In (?");
+            update += QStringLiteral(",?").repeated(qsizetype(n) - 1) + QLatin1Char(')');
+            if (!db.ExecParams(update, params))
+                return jobFailed(job, update.left(80), db.GetLastError(), what);
+        }
         if (!tx.commit())
-            return jobFailed(job, sql, db.GetLastError(), QStringLiteral("自动报废"));
+            return jobFailed(job, sql, db.GetLastError(), what);
     }
     std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.id < b.id; });
     JobResult r;
