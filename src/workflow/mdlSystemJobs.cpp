@@ -112,9 +112,13 @@ JobResult EquipAutoBFRun(Quarrydb11 &db, const QDate &today)
         r.message = QStringLiteral("无有效的报废资产信息！");
         return r;
     }
+    // The message box must fit the screen: a long run names its first cards and says that more follow.
+    constexpr std::size_t kListed = 30;
     QString list;
-    for (const Row &row : rows)
-        list += QLatin1Char('[') + row.code + QLatin1Char(']') + row.name + QLatin1Char('\r');
+    for (std::size_t i = 0; i < rows.size() && i < kListed; ++i)
+        list += QLatin1Char('[') + rows[i].code + QLatin1Char(']') + rows[i].name + QLatin1Char('\r');
+    if (rows.size() > kListed)
+        list += QStringLiteral("……\r");
     r.message = QStringLiteral("自动报废成功，共报废 ") + QString::number(r.count) + QStringLiteral("个资产！\r") + list;
     return r;
 }

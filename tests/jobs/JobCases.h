@@ -158,6 +158,15 @@ TEST_F(AutoJobs, ScrappingListsEveryCardInIdOrderAndLeavesTheOthers)
     EXPECT_EQ(r.count, 2);
     EXPECT_EQ(r.message, QStringLiteral("自动报废成功，共报废 2个资产！\r[A]车床\r[B]铣床\r"));
     EXPECT_EQ(rows(QStringLiteral("Select ID, UseState From EquipMent Order By ID")), QStringLiteral("1|已报废;2|在用;3|已报废"));
+    // A long run names its first thirty cards.
+    for (int i = 10; i < 45; ++i)
+        exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, BeginDate, UseYears, UseState) Values (?, ?, '旧', '2000-01-01', 1, '在用')"),
+             {i, QStringLiteral("L%1").arg(i)});
+    const mdlSystem::JobResult many = mdlSystem::EquipAutoBFRun(*account, QDate(2024, 1, 1));
+    EXPECT_EQ(many.count, 35);
+    EXPECT_TRUE(many.message.startsWith(QStringLiteral("自动报废成功，共报废 35个资产！\r[L10]旧\r")));
+    EXPECT_TRUE(many.message.endsWith(QStringLiteral("[L39]旧\r……\r")));
+    EXPECT_EQ(many.message.count(QLatin1Char('[')), 30);
     // A second run finds nothing more.
     EXPECT_EQ(mdlSystem::EquipAutoBFRun(*account, QDate(2024, 1, 1)).message, QStringLiteral("无有效的报废资产信息！"));
 }
