@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -178,8 +179,11 @@ QString dlgWzdGZ::OpenFromRequest(const lwcore::WindowRequest &request)
     } else {
         d->setModal(false);
         d->show();
-        d->raise();
-        d->activateWindow();
+        // The off-screen platform (tests) cannot raise windows and says so.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            d->raise();
+            d->activateWindow();
+        }
     }
     return failure;
 }

@@ -3,7 +3,10 @@
 #include "AccountEnv.h"
 #include "TempDataDir.h"
 
+#include "core/Registry.h"
 #include "core/mdlAccountDb.h"
+#include "records/browser/BrowserCommands.h"
+#include "shell/Subsystems.h"
 #include "grid/mdlGridCache.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
@@ -351,6 +354,33 @@ TEST_F(PayrollWizard, ChoiceOfAWageSetHandsBackTheSheet)
     d.cmbZT->setCurrentIndex(0);
     d.tbrTop_ButtonClick(QStringLiteral("Cancel"));
     EXPECT_EQ(d.mRet, 2);
+}
+
+// The commands reach the jobs and the wizard through the registry: the four record-browser commands, the main
+// window's monthly scrapping and command 1308, which opens the shared wizard in month-end mode.
+TEST_F(PayrollWizard, CommandsReachTheJobsAndTheWizard)
+{
+    lwshell::ResetRegistryForTests();
+    for (const char *target : {"mdlSystem.EquipAutoBF", "mdlSystem.EquipAutoCalcRent", "mdlSystem.EquipAutoBuildFS",
+                               "mdlSystem.ProcAutoCalc"}) {
+        SCOPED_TRACE(target);
+        EXPECT_TRUE(bool(lwrecords::GetBrowserOpener(QString::fromLatin1(target))));
+    }
+    EXPECT_TRUE(bool(lwcore::Registry::instance().timerJob(QString::fromLatin1(lwcore::kTimerEquipAutoBF))));
+    const lwcore::WindowOpener opener = lwcore::Registry::instance().windowOpener(QStringLiteral("dlgWzdGZ"));
+    ASSERT_TRUE(bool(opener));
+    lwcore::WindowRequest request;
+    request.id = 1308;
+    request.caption = QStringLiteral("工资向导");
+    request.target = QStringLiteral("dlgWzdGZ");
+    request.calls << lwcore::SetupCall{QStringLiteral("Init"), {1}};
+    EXPECT_EQ(opener(request), QString());
+    dlgWzdGZ *d = dlgWzdGZ::instance();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("月末处理"));
+    EXPECT_EQ(d->grdPage->rows() - d->grdPage->fixedRows(), 2);
+    d->close();
+    delete d;
 }
 
 } // namespace
