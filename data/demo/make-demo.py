@@ -1255,6 +1255,29 @@ def approval_workflow_demo():
 
 
 approval_workflow_demo()
+def jobs_demo_lending():
+    """Rented lendings for the rent job (自动计算日租金): a few cards back in store are lent out at a day rent
+    (Equip_IO rows "借出" after their last lending row, so the lending state stays "库存"), their rent not yet
+    accrued. Own row files: 54-Equip_IO.jobs.csv and 55-jobs-rent.sql."""
+    last = {}
+    for row in eio:
+        last[row[1]] = max(last.get(row[1], ''), row[3])
+    days = [10, 24, 47]
+    rents = ['35.00', '12.50', '80.00']
+    picked = [c for c in kept_cards if c['UseState'] == '库存' and c['ID'] in last][:len(days)]
+    rows, updates = [], []
+    for n, (c, back, rent) in enumerate(zip(picked, days, rents)):
+        day = REF - dt.timedelta(days=back)
+        assert d(day) > last[c['ID']], c['Code']
+        rows.append([len(eio) + 1 + n, c['ID'], '借出', d(day), '0.00', c['BGMan'], '出租'])
+        updates.append(f"UPDATE EquipMent SET DayRent={rent} WHERE ID={c['ID']};")
+    write_csv('54-Equip_IO.jobs.csv', ['ID', 'ObjID', 'ZCIOType', 'JCDate', 'SumRent', 'EmpMan', 'Remark'], rows)
+    with open(os.path.join(ROWS, '55-jobs-rent.sql'), 'w', encoding='utf-8') as f:
+        f.write('-- Day rents of the cards rented out in 54-Equip_IO.jobs.csv (written by make-demo.py).\n')
+        f.write('\n'.join(updates) + '\n')
+
+
+jobs_demo_lending()
 
 print(f'{len(cards)} cards, {len(dbm)} transfers, {len(iom)} issue/return records, {len(wx)} repairs '
       f'({len(open_repair)} open), {len(open_lend)} lent, {len(bf)} scrapped, {len(zcbg)} changes, {len(zccz)} disposals, '

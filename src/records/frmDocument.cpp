@@ -43,6 +43,7 @@
 #include "records/mdlDocRecords.h"
 #include "records/mdlDocServices.h"
 #include "users/mdlSystemPerm.h"
+#include "workflow/mdlSystemJobs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -692,6 +693,8 @@ void frmDocument::Form_Load()
 {
     m.mbFormLoaded = false;
     mDbAdo = gDbAdo;
+    // The staff ages and the lease states are brought up to date once a day, before the list shows them.
+    mdlSystem::ProcAutoCalc(m.mstrTableName, false);
     InitDisp();
     if (!m.mbShowNav) {
         m.mstrNodeIndexs.clear();

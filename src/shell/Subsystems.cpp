@@ -39,6 +39,7 @@
 #include "users/mdlSystemPerm.h"
 #include "users/mdlSystemSession.h"
 #include "workflow/RegisterWorkflow.h"
+#include "workflow/RegisterWorkflowJobs.h"
 
 #include <QDateTime>
 
@@ -70,6 +71,7 @@ void registerSubsystems()
     mdlSystem::registerWorkflow();
     mdlBillEditor::registerBillEditor();
     mdlBillFinder::registerBillFinder();
+    mdlSystem::registerWorkflowJobs();
     registerShell();
 }
 

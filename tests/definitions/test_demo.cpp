@@ -276,6 +276,11 @@ const DemoRule kDemoRules[] = {
      "UNION ALL SELECT 'EquipMent ' || Code || ': step ' || AuthStepNo || ' of flow ' || FlowID FROM EquipMent AS E "
      "WHERE E.FlowID > 0 AND (E.AuthStepNo <> (SELECT StepNo FROM OA_AuthStep WHERE ObjID = E.ID AND DBID = 5101 "
      "AND FlowID = E.FlowID ORDER BY ID DESC LIMIT 1) OR E.AuthStatus NOT IN ('等待办理', '办理审结', '未提交/未通过'))"},
+    {"a rented lending is of a card with a day rent, lent on a day of the demo period",
+     "SELECT 'Equip_IO ' || ID || ': ' || ObjID FROM Equip_IO AS P WHERE ZCIOType = '借出' AND (JCDate IS NULL "
+     "OR JCDate > '2026-06-30' OR NOT EXISTS (SELECT 1 FROM EquipMent WHERE ID = P.ObjID AND DayRent > 0))"},
+    {"a wage set has one default sheet at most",
+     "SELECT 'GZ_ZTB ' || ZTID FROM GZ_GZZT WHERE IsDft = 1 GROUP BY ZTID HAVING Count(*) > 1"},
 };
 
 QStringList demoProblems(const lwtest::ShippedDb &db)
@@ -379,6 +384,7 @@ TEST(DemoAccountSet, HoldsEnoughOfEveryKind)
         {"contract plans across a year end",
          "SELECT Count(DISTINCT ObjID) FROM HT_SFJH AS P WHERE EXISTS (SELECT 1 FROM HT_SFJH WHERE ObjID=P.ObjID AND YSDate < '2027-01-01') "
          "AND EXISTS (SELECT 1 FROM HT_SFJH WHERE ObjID=P.ObjID AND YSDate >= '2027-01-01')", 1, 100},
+        {"rented lendings whose rent is due", "SELECT Count(*) FROM Equip_IO WHERE ZCIOType='借出'", 1, 10},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -45,6 +45,17 @@ const FaultScenario kFaultScenarios[] = {
      "Select (Select Count(*) From Equip_ZJB Where ZJYear=2026 And ZJMonth=6) || '/' || (Select Count(*) From Equip_ZJDetail) "
      "|| '/' || (Select Count(*) From Equip_FY Where FYLY='折旧费')",
      "1/3/3"},
+    {"automatic scrapping", "scrapping", "Select ID, UseState From EquipMent Order By ID",
+     "Select Count(*) From EquipMent Where Code Like 'FJB%' And UseState='已报废'", "40"},
+    {"rent of rented lendings", "rent", "Select ID, printf('%.2f', SumRent) From Equip_IO Order By ID",
+     "Select printf('%.2f', Sum(SumRent)) From Equip_IO Where ObjID=9300", "59250.00"},
+    {"asset items of a registration", "items", "Select ID, ObjID, BarCode From Equip_MX Order By ID",
+     "Select Count(*) || '/' || Min(BarCode) || '/' || Max(BarCode) From Equip_MX Where ObjID=9400", "30/FJI001/FJI030"},
+    {"lease states", "leases", "Select Code, ZLState From HT_ZWB Order By Code",
+     "Select Group_Concat(ZLState, ',') From (Select ZLState From HT_ZWB Where Code In ('FJZ01','FJZ02','FJZ03') Order By Code)",
+     "出租,承租,未租"},
+    {"ages and years of service", "ages", "Select ID, Age, WorkYears From Rs_Employee Order By ID",
+     "Select Age || '/' || Cast(WorkYears As Integer) From Rs_Employee Where ID=9601", "55/25"},
 };
 
 // The points inside the unit of work to kill at: about `wanted` of them, spread evenly, the first and the

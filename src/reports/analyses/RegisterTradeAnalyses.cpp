@@ -1,5 +1,6 @@
 #include "reports/analyses/RegisterTradeAnalyses.h"
 
+#include "platform/db/Recordset.h"
 #include "reports/analyses/AnlyCJBMX.h"
 #include "reports/analyses/AnlyCKCJB.h"
 #include "reports/analyses/AnlyCKKC.h"
