@@ -13,6 +13,7 @@
 #include "core/mdlSession.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
+#include "exchange/RegisterExchange.h"
 #include "fields/RegisterFields.h"
 #include "goods/RegisterGoods.h"
 #include "goods/mdlMtlStock.h"
@@ -63,6 +64,7 @@ void registerSubsystems()
     mdlSystem::registerRecords();
     mdlSystem::registerReports();
     mdlSystem::registerDepreciation();
+    mdlSystem::registerExchange();
     mdlSystem::registerRecordEditor();
     mdlBillEditor::registerBillEditor();
     mdlBillFinder::registerBillFinder();
