@@ -444,7 +444,7 @@ bool XlsxReader::readSheet(int index, const RowSink &sink, XlsxSheetLook *look, 
                     if (look->colWidthsPx.size() < size_t(mx))
                         look->colWidthsPx.resize(size_t(mx), 0);
                     for (int c = mn; c <= mx; ++c)
-                        look->colWidthsPx[size_t(c - 1)] = w * 7.0 + 5.0;
+                        look->colWidthsPx[size_t(c - 1)] = w * 7.0; // the stored width holds the padding
                 }
             } else if (n == QLatin1String("mergeCell") && look) {
                 XlsxMerge m;
