@@ -58,7 +58,7 @@ dlgExport::dlgExport(QWidget *parent) : QDialog(parent)
     cmbFilePath->setMinimumWidth(360);
     auto *cmdBrowse = new QPushButton(QStringLiteral("..."), this);
     cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
-    cmdBrowse->setFixedWidth(32);
+    cmdBrowse->setFixedWidth(40);
     auto *cmdOpen = new QPushButton(QStringLiteral("打开"), this);
     txtFileName = new QLineEdit(this);
     txtFileName->setObjectName(QStringLiteral("txtFileName"));

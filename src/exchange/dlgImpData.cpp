@@ -93,7 +93,7 @@ dlgImpData::dlgImpData(QWidget *parent) : QDialog(parent)
     txtFile->setObjectName(QStringLiteral("txtFile"));
     srcLay->addWidget(txtFile, 1, 1);
     auto *cmdBrow = new QPushButton(QStringLiteral("..."), source);
-    cmdBrow->setFixedWidth(32);
+    cmdBrow->setFixedWidth(40);
     srcLay->addWidget(cmdBrow, 1, 2);
     auto *cmdBrowEx = new QPushButton(QStringLiteral("重新载入"), source);
     srcLay->addWidget(cmdBrowEx, 1, 3);
@@ -144,6 +144,8 @@ dlgImpData::dlgImpData(QWidget *parent) : QDialog(parent)
 
     connect(cmdBrow, &QPushButton::clicked, this, &dlgImpData::cmdBrow_Click);
     connect(cmdBrowEx, &QPushButton::clicked, this, [this] { LoadImpFile(1); });
+    // A path typed or pasted into the box opens with Enter, as one chosen with the button.
+    connect(txtFile, &QLineEdit::returnPressed, this, [this] { LoadImpFile(0); });
     connect(cmbSheet, &QComboBox::activated, this, [this](int) { cmbSheet_Click(); });
     connect(cmbGroup, &QComboBox::activated, this, [this](int i) { mlngGroupID = cmbGroup->itemData(i).toInt(); });
     connect(chkAutoGroup, &QCheckBox::toggled, this, [this](bool on) { cmbGroup->setEnabled(!on); });
@@ -389,7 +391,7 @@ bool dlgImpData::FillTable(const QString &sTable)
         return false;
     }
     for (int c = 1; c < grdTbl->cols(); ++c)
-        grdTbl->setCell(lw::ui::FlexCellProp::BackColor, 1, c, QColor(255, 255, 225));
+        grdTbl->setCell(lw::ui::FlexCellProp::BackColor, 1, c, QVariant(0xE1FFFFu)); // BGR: the tooltip yellow
     grdTbl->autoSize(1, grdTbl->cols() - 1);
     actImport->setEnabled(true);
     return true;
@@ -409,7 +411,7 @@ bool dlgImpData::FillTableEx(int iSheetNumber, const QString &strFile)
     }
     lwexchange::AutoMatch(grdTbl, mdicField, 1);
     for (int c = 1; c < grdTbl->cols(); ++c)
-        grdTbl->setCell(lw::ui::FlexCellProp::BackColor, 1, c, QColor(255, 255, 225));
+        grdTbl->setCell(lw::ui::FlexCellProp::BackColor, 1, c, QVariant(0xE1FFFFu)); // BGR: the tooltip yellow
     grdTbl->autoSize(1, grdTbl->cols() - 1);
     actImport->setEnabled(true);
     return true;
