@@ -206,8 +206,9 @@ void ScenarioDuplicates(Quarrydb11 &db)
             EXPECT_EQ(asked.value(0), QStringLiteral("已经存在记录[A001]是否继续导入！"));
         }
         EXPECT_EQ(rowsOf(db, QStringLiteral("Select Code From TImpMain Where ID>10 Order By Code")), c.codes);
-        // The next id follows the rows written: a skipped row uses none.
-        EXPECT_EQ(rowsOf(db, QStringLiteral("Select Max(ID) From TImpMain")).value(0), QString::number(10 + c.imported));
+        // The rows written take consecutive ids of the run: a skipped row uses none.
+        EXPECT_EQ(rowsOf(db, QStringLiteral("Select Min(ID), Max(ID) From TImpMain Where ID>10")).value(0),
+                  QStringLiteral("%1|%2").arg(res.firstId).arg(res.firstId + c.imported - 1));
     }
     // Two rows of the file with one new code: the second gets the suffix, name too.
     exec(db, QStringLiteral("Delete From TImpMain Where ID>10"));
@@ -313,12 +314,14 @@ void ScenarioFailedRunKeepsNothing(Quarrydb11 &db)
     EXPECT_FALSE(res.ok);
     EXPECT_TRUE(res.error.startsWith(QStringLiteral("第3行无法写入"))) << res.error.toStdString();
     EXPECT_EQ(countOf(db, QStringLiteral("TImpStrict")), QStringLiteral("0"));
-    // The connection is usable afterwards and the ids were not taken for good.
+    // The connection is usable afterwards; the second run writes all four rows.
     grid->setTextMatrix(4, 2, QStringLiteral("3"));
     res = lwexchange::WriteRecords(db, grid.get(), lwexchange::RowsToImport(grid.get(), true), lwexchange::ImportOptions(), t,
                                    nullptr, {});
     ASSERT_TRUE(res.ok) << res.error.toStdString();
-    EXPECT_EQ(rowsOf(db, QStringLiteral("Select Count(*), Min(ID), Max(ID) From TImpStrict")).value(0), QStringLiteral("4|1|4"));
+    // (On a server the ids of the failed run stay reserved; in a file they are free again.)
+    EXPECT_EQ(rowsOf(db, QStringLiteral("Select Count(*), Min(ID), Max(ID) From TImpStrict")).value(0),
+              QStringLiteral("4|%1|%2").arg(res.firstId).arg(res.firstId + 3));
     // A table name that is no plain name is refused.
     t.table = QStringLiteral("TImpStrict; Drop Table TImpMain");
     res = lwexchange::WriteRecords(db, grid.get(), lwexchange::RowsToImport(grid.get(), true), lwexchange::ImportOptions(), t,

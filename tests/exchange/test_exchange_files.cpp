@@ -13,6 +13,7 @@
 #include "exchange/ImpPreview.h"
 #include "exchange/ImpWriter.h"
 #include "exchange/WorkbookCodec.h"
+#include "exchange/clsExcel.h"
 #include "exchange/dlgExport.h"
 #include "exchange/dlgImpData.h"
 #include "exchange/dlgReCode.h"
@@ -566,6 +567,60 @@ TEST(ExchangeFiles, TheReCodingDialogStartsWithItsDefaultsAndKeepsWhatOkChose)
         dlg.cmdOK_Click();
         EXPECT_EQ(dlg.mRet, 2);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The workbook class over the office layer: what it writes, the file holds when it is opened again.
+TEST(ExchangeFiles, TheWorkbookClassKeepsCellsNamesAndLayoutAcrossASave)
+{
+    lwtest::TempDataDir dir;
+    const QString file = dir.file(QStringLiteral("book.xlsx"));
+    {
+        clsExcel x;
+        ASSERT_TRUE(x.OpenExcelBook(file, false));    // a new book when the file is missing
+        EXPECT_EQ(x.SheetCount(), 1);
+        x.SetCell(1, QStringLiteral("2"), 28, QStringLiteral("AB列"));   // column 28 is AB
+        x.WriteToCell(12.5, 1, QStringLiteral("B"), 70000, 4, true);
+        x.WriteCellName(QStringLiteral("Total"), 1, QStringLiteral("B"), 70000);
+        x.WriteToHeadByColumn(QStringLiteral("Price"), 1, 1);              // 0 is A: column B
+        x.SetColumnWidth(1, QStringLiteral("B"), QStringLiteral("C"), 1500);
+        x.SetRowHeight(1, 1, 40, 225);
+        x.MergeCells(1, 1, 3, 3, 4);
+        x.SetRowHidden(1, 5, true);
+        x.SetPageBreakByRow(1, 20);
+        x.AddSheet(QStringLiteral("封面"));
+        EXPECT_EQ(x.SheetName(1), QStringLiteral("封面"));
+        ASSERT_TRUE(x.CloseExcel(true));
+    }
+    clsExcel y;
+    ASSERT_TRUE(y.OpenExcelBook(file, false));
+    ASSERT_EQ(y.SheetCount(), 2);
+    EXPECT_EQ(y.GetCell(2, 2, QStringLiteral("AB")), QVariant(QStringLiteral("AB列")));
+    EXPECT_EQ(y.GetCellByColumn(2, 70000, 2), QVariant(12.5));
+    EXPECT_EQ(y.GetCellByName(2, QStringLiteral("Total")), QVariant(12.5));
+    EXPECT_EQ(y.GetCellName(2, QStringLiteral("B"), 70000), QStringLiteral("Total"));
+    EXPECT_EQ(y.GetColumnByKey(2, QStringLiteral("Price")), 2);
+    EXPECT_EQ(y.GetCellByKey(2, QStringLiteral("Price"), 70000), QVariant(12.5));
+    EXPECT_NEAR(y.GetColumnWidth(2, QStringLiteral("C")), 1500, 15);
+    EXPECT_NEAR(y.GetRowHeight(2, 40), 225, 1);          // 225 twips = 11.25 points
+    EXPECT_TRUE(y.IsRowHidden(2, 5));
+    EXPECT_FALSE(y.IsRowHidden(2, 4));
+    EXPECT_NEAR(y.GetCellRight(2, QStringLiteral("B"), 1) - y.GetCellLeft(2, QStringLiteral("B"), 1), 75, 1);
+    const QVariantList block = y.GetCellValue(2, 70000, 1, 2, 70000).toList();
+    ASSERT_EQ(block.size(), 1);
+    EXPECT_EQ(block.at(0).toList().value(1), QVariant(12.5));
+    EXPECT_EQ(y.AddLine(1, 0, 0, 10, 10), nullptr);       // shapes need a spreadsheet program
+    y.CloseExcel(false);
+    // A file that is no workbook: the message, and false.
+    const QString bad = dir.writeText(QStringLiteral("bad.xlsx"), QStringLiteral("text"));
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    clsExcel z;
+    EXPECT_FALSE(z.OpenExcelBook(bad, false));
+    EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("打开Excel时出错")));
 }
 
 } // namespace
