@@ -136,32 +136,35 @@ void rawInsert(const QList<QStringList> &rows)
     sqlite3_close(h);
 }
 
-QByteArray rawPart(unzFile z, const char *name)
-{
-    QByteArray out;
-    if (unzLocateFile(z, name, 0) != UNZ_OK || unzOpenCurrentFile(z) != UNZ_OK)
-        return out;
-    char buf[1 << 16];
-    int n = 0;
-    while ((n = unzReadCurrentFile(z, buf, sizeof buf)) > 0)
-        out.append(buf, n);
-    unzCloseCurrentFile(z);
-    return out;
-}
-
-// The sheet's rows as texts, straight from the package (inline strings, as the export writes them).
+// The sheet's rows as texts, straight from the package: the part inflated in chunks into QXmlStreamReader
+// (inline strings, as the export writes them).
 QList<QStringList> rawReadXlsx()
 {
     QList<QStringList> rows;
     unzFile z = unzOpen64(QFile::encodeName(fixture().xlsx).constData());
-    const QByteArray xml = rawPart(z, "xl/worksheets/sheet1.xml");
-    unzClose(z);
-    QXmlStreamReader x(xml);
+    unzLocateFile(z, "xl/worksheets/sheet1.xml", 0);
+    unzOpenCurrentFile(z);
+    QXmlStreamReader x;
     QStringList row;
     QString text;
     bool inText = false;
-    while (!x.atEnd()) {
+    bool eof = false;
+    QByteArray buf(1 << 16, '\0');
+    for (;;) {
         const auto t = x.readNext();
+        if (t == QXmlStreamReader::Invalid) {
+            if (x.error() == QXmlStreamReader::PrematureEndOfDocumentError && !eof) {
+                const int n = unzReadCurrentFile(z, buf.data(), unsigned(buf.size()));
+                if (n <= 0)
+                    eof = true;
+                else
+                    x.addData(buf.left(n));
+                continue;
+            }
+            break;
+        }
+        if (t == QXmlStreamReader::EndDocument)
+            break;
         if (t == QXmlStreamReader::StartElement) {
             if (x.name() == QLatin1String("row"))
                 row.clear();
@@ -180,7 +183,10 @@ QList<QStringList> rawReadXlsx()
             }
         }
     }
-    rows.removeFirst();
+    unzCloseCurrentFile(z);
+    unzClose(z);
+    if (!rows.isEmpty())
+        rows.removeFirst();
     return rows;
 }
 
@@ -329,18 +335,21 @@ void BM_ExportCsv(benchmark::State &state)
     QTemporaryDir dir;
     const QString ours = dir.filePath(QStringLiteral("ours.csv"));
     const QString raw = dir.filePath(QStringLiteral("raw.csv"));
-    QString all;
-    for (int r = 0; r < grid->rows(); ++r) {
-        QStringList line;
-        for (int c = 0; c < grid->cols(); ++c)
-            line.append(grid->textMatrix(r, c));
-        all += line.join(u',') + QStringLiteral("\r\n");
-    }
     auto reset = [&] {
         QFile::remove(ours);
         QFile::remove(raw);
     };
+    // The same text from the same cells (no quoting is needed for these), written with QFile.
     auto direct = [&] {
+        QString all;
+        for (int r = 0; r < grid->rows(); ++r) {
+            for (int c = 0; c < grid->cols(); ++c) {
+                if (c > 0)
+                    all += u',';
+                all += grid->textMatrix(r, c);
+            }
+            all += QStringLiteral("\r\n");
+        }
         QFile f(raw);
         f.open(QIODevice::WriteOnly);
         f.write("\xEF\xBB\xBF");

@@ -37,13 +37,15 @@ QString ipCellText(const QVariant &v)
     return v.typeId() == QMetaType::Double ? lwoffice::xlsxNumberText(v.toDouble()) : v.toString();
 }
 
-// Appends source rows to the preview, growing its columns as rows need them.
+// Appends source rows to the preview, growing its columns as rows need them and its rows in blocks (a
+// source of many rows is not re-laid out row by row); finish() cuts the spare rows off.
 class PreviewFiller {
 public:
     PreviewFiller(lw::ui::FlexGrid *grid, bool trim, const std::function<void(int)> &tick)
-        : m_grid(grid), m_trim(trim), m_tick(tick)
+        : m_grid(grid), m_trim(trim), m_tick(tick), m_next(grid->rows())
     {
     }
+    ~PreviewFiller() { finish(); }
     void titles(const QStringList &t)
     {
         ensureCols(int(t.size()));
@@ -55,13 +57,19 @@ public:
     void row(const QStringList &cells)
     {
         ensureCols(int(cells.size()));
-        const int r = m_grid->rows();
-        m_grid->setRows(r + 1);
+        const int r = m_next++;
+        if (m_grid->rows() <= r)
+            m_grid->setRows(r + std::max(1024, r / 2));
         for (int i = 0; i < cells.size(); ++i)
             if (!cells.at(i).isEmpty())
                 m_grid->setTextMatrix(r, i + 1, m_trim ? cells.at(i).trimmed() : cells.at(i));
         if (m_tick && ++m_count % kTickRows == 0)
             m_tick(m_count);
+    }
+    void finish()
+    {
+        if (m_grid->rows() != m_next)
+            m_grid->setRows(m_next);
     }
 
 private:
@@ -74,52 +82,76 @@ private:
     bool m_trim;
     const std::function<void(int)> &m_tick;
     int m_count = 0;
+    int m_next = 0;
 };
 
+// RFC 4180: fields separated by commas; quoted fields may hold commas, quotes ("") and line breaks. A line
+// without any quote is split at once (the common case of a long export); a quoted record is read character
+// by character, across its line breaks.
 QList<QStringList> ipParseCsv(const QString &text)
 {
     QList<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool inQuotes = false;
-    bool started = false;
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar ch = text.at(i);
-        if (inQuotes) {
-            if (ch == u'"') {
-                if (i + 1 < n && text.at(i + 1) == u'"') {
-                    field += u'"';
-                    ++i;
-                } else {
-                    inQuotes = false;
+    qsizetype i = 0;
+    while (i < n) {
+        qsizetype e = text.indexOf(u'\n', i);
+        if (e < 0)
+            e = n;
+        const QStringView line = QStringView(text).mid(i, e - i);
+        if (!line.contains(u'"')) {
+            const QStringView body = line.endsWith(u'\r') ? line.chopped(1) : line;
+            QStringList row;
+            qsizetype start = 0;
+            for (;;) {
+                const qsizetype comma = body.indexOf(u',', start);
+                if (comma < 0) {
+                    row.append(body.mid(start).toString());
+                    break;
                 }
-            } else {
-                field += ch;
+                row.append(body.mid(start, comma - start).toString());
+                start = comma + 1;
             }
+            rows.append(row);
+            i = e + 1;
             continue;
         }
-        if (ch == u'"' && !started) {
-            inQuotes = true;
-            started = true;
-        } else if (ch == u',') {
-            row.append(field);
-            field.clear();
-            started = false;
-        } else if (ch == u'\r' || ch == u'\n') {
-            if (ch == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+        // A record with quotes, to its end (which may be several lines further).
+        QStringList row;
+        QString field;
+        bool inQuotes = false;
+        bool started = false;
+        for (; i < n; ++i) {
+            const QChar ch = text.at(i);
+            if (inQuotes) {
+                if (ch == u'"') {
+                    if (i + 1 < n && text.at(i + 1) == u'"') {
+                        field += u'"';
+                        ++i;
+                    } else {
+                        inQuotes = false;
+                    }
+                } else {
+                    field += ch;
+                }
+                continue;
+            }
+            if (ch == u'"' && !started) {
+                inQuotes = true;
+                started = true;
+            } else if (ch == u',') {
+                row.append(field);
+                field.clear();
+                started = false;
+            } else if (ch == u'\r' || ch == u'\n') {
+                if (ch == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+                    ++i;
                 ++i;
-            row.append(field);
-            rows.append(row);
-            row.clear();
-            field.clear();
-            started = false;
-        } else {
-            field += ch;
-            started = true;
+                break;
+            } else {
+                field += ch;
+                started = true;
+            }
         }
-    }
-    if (started || !field.isEmpty() || !row.isEmpty()) {
         row.append(field);
         rows.append(row);
     }
@@ -207,6 +239,7 @@ bool ReadSourceIntoPreview(lw::ui::FlexGrid *grid, const QString &path, int kind
         }
         for (int i = 1; i < rows.size(); ++i)
             fill.row(rows.at(i));
+        fill.finish();
         NumberPreviewRows(grid);
         return true;
     }
@@ -230,6 +263,7 @@ bool ReadSourceIntoPreview(lw::ui::FlexGrid *grid, const QString &path, int kind
                 else
                     fill.row(rows.at(i));
             }
+            fill.finish();
             NumberPreviewRows(grid);
             return true;
         }
@@ -268,6 +302,7 @@ bool ReadSourceIntoPreview(lw::ui::FlexGrid *grid, const QString &path, int kind
                 return true;
             },
             nullptr, &why);
+        fill.finish();
         if (!ok) {
             ResetPreview(grid);
             return ipFail(error, why);
@@ -309,6 +344,7 @@ bool ReadSourceIntoPreview(lw::ui::FlexGrid *grid, const QString &path, int kind
         }
         rs.reset();
         db.CloseDb();
+        fill.finish();
         NumberPreviewRows(grid);
         return true;
     }
@@ -322,9 +358,11 @@ bool ReadSourceIntoPreview(lw::ui::FlexGrid *grid, const QString &path, int kind
                 return true;
             },
             &why)) {
+        fill.finish();
         ResetPreview(grid);
         return ipFail(error, why);
     }
+    fill.finish();
     NumberPreviewRows(grid);
     return true;
 }

@@ -96,6 +96,9 @@ dlgImpData::dlgImpData(QWidget *parent) : QDialog(parent)
     cmdBrow->setFixedWidth(40);
     srcLay->addWidget(cmdBrow, 1, 2);
     auto *cmdBrowEx = new QPushButton(QStringLiteral("重新载入"), source);
+    // Enter in the file box opens the file; it must not press a button as well.
+    cmdBrow->setAutoDefault(false);
+    cmdBrowEx->setAutoDefault(false);
     srcLay->addWidget(cmdBrowEx, 1, 3);
     srcLay->addWidget(new QLabel(QStringLiteral("工作表："), source), 2, 0);
     cmbSheet = new QComboBox(source);
