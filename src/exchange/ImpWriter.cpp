@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <cmath>
+
 namespace lwexchange {
 
 namespace {
@@ -140,6 +142,33 @@ QString ImportResult::Summary() const
 
 std::optional<QDateTime> ParseDateText(const QString &text)
 {
+    // The common form (2024-1-31, 2024/01/31) without the expression: a long column of dates is read
+    // many times faster.
+    if (text.size() >= 8 && text.size() <= 10) {
+        int part[3] = {0, 0, 0};
+        int k = 0, digits = 0;
+        QChar sep;
+        bool plain = true;
+        for (QChar ch : text) {
+            if (ch.isDigit() && ch.unicode() < 128) {
+                part[k] = part[k] * 10 + (ch.unicode() - '0');
+                ++digits;
+            } else if ((ch == u'-' || ch == u'/' || ch == u'.') && k < 2 && digits > 0 && (sep.isNull() || ch == sep)) {
+                sep = ch;
+                ++k;
+                digits = 0;
+            } else {
+                plain = false;
+                break;
+            }
+        }
+        if (plain && k == 2 && digits > 0 && text.indexOf(sep) == 4) {
+            const QDate d(part[0], part[1], part[2]);
+            if (!d.isValid())
+                return std::nullopt;
+            return QDateTime(d, QTime(0, 0));
+        }
+    }
     static const QRegularExpression re(
         QStringLiteral("^\\s*(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?"
                        "(?:[ T]+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:\\.\\d+)?)?)?\\s*$"));
@@ -165,6 +194,12 @@ QVariant ConvertCell(const QString &raw, int kind, bool forRecords, bool default
     case mdlRpt::kFieldKindNumeric:
         if (text.trimmed().isEmpty())
             return forRecords ? QVariant() : QVariant(0.0);
+        {
+            bool ok = false;
+            const double v = text.toDouble(&ok);   // a plain number, the usual cell
+            if (ok && std::isfinite(v))
+                return v;
+        }
         return lwconv::leadingNumber(text.trimmed());
     case mdlRpt::kFieldKindDate:
         if (const auto d = ParseDateText(text))
