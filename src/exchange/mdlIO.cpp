@@ -68,7 +68,34 @@ QString failText(const QString &why)
     return QStringLiteral("导出失败：") + why;
 }
 
+ExportChooser &exportChooser()
+{
+    static ExportChooser chooser;
+    return chooser;
+}
+
+// The export dialog, or the installed answer.
+bool chooseTarget(QWidget *window, const QString &caption, ExportChoice *choice)
+{
+    if (exportChooser())
+        return exportChooser()(window, caption, choice);
+    dlgExport dlg(ownerOf(window));
+    dlg.Init(1, window, caption);
+    dlg.exec();
+    if (dlg.mRet != 1)
+        return false;
+    choice->path = dlg.TargetPath();
+    choice->kind = dlg.mlngExportType;
+    choice->tidy = dlg.TidyExcel();
+    return true;
+}
+
 } // namespace
+
+void SetExportChooser(ExportChooser chooser)
+{
+    exportChooser() = std::move(chooser);
+}
 
 QString ExportGridTo(lw::ui::FlexGrid *grid, const QString &file)
 {
@@ -88,20 +115,18 @@ QString ProcExport(QWidget *window, lw::ui::FlexGrid *grid, const QString &capti
         lw::MsgBox(QStringLiteral("没有可导出的数据"), lw::vbInformation);
         return QString();
     }
-    dlgExport dlg(ownerOf(window));
-    dlg.Init(1, window, caption);
-    dlg.exec();
-    if (dlg.mRet != 1)
+    ExportChoice choice;
+    if (!chooseTarget(window, caption, &choice))
         return QString();
-    const QString target = dlg.TargetPath();
-    const int kind = dlg.mlngExportType;
+    const QString target = choice.path;
+    const int kind = choice.kind;
     if (!folderWritable(target))
         return QString();
     lw::WaitCursor wait;
     QString why;
     try {
         if (kind == lwexchange::kExportExcel) {
-            why = lwexchange::WriteGridWorkbook(grid, target, lwexchange::WorkbookLook{dlg.TidyExcel() && grid->rows() > 1});
+            why = lwexchange::WriteGridWorkbook(grid, target, lwexchange::WorkbookLook{choice.tidy && grid->rows() > 1});
         } else if (kind == lwexchange::kExportCsv) {
             why = lwexchange::WriteGridCsv(grid, target);
         } else {
@@ -194,13 +219,11 @@ QString ProcExportField(QWidget *window, lw::ui::FlexGrid *grid, const QString &
         lw::MsgBox(QStringLiteral("请选择要导出的字段！"), lw::vbExclamation);
         return QString();
     }
-    dlgExport dlg(ownerOf(window));
-    dlg.Init(1, window, caption);
-    dlg.exec();
-    if (dlg.mRet != 1)
+    ExportChoice choice;
+    if (!chooseTarget(window, caption, &choice))
         return QString();
-    const QString target = dlg.TargetPath();
-    if (dlg.mlngExportType == lwexchange::kExportDatabase) {
+    const QString target = choice.path;
+    if (choice.kind == lwexchange::kExportDatabase) {
         lw::MsgBox(QStringLiteral("导出选定字段只能导出到 Excel 文件或 CSV 文件，请重新选择导出类型！"), lw::vbExclamation);
         return QString();
     }
@@ -209,7 +232,7 @@ QString ProcExportField(QWidget *window, lw::ui::FlexGrid *grid, const QString &
     QString why;
     {
         lw::WaitCursor wait;
-        why = dlg.mlngExportType == lwexchange::kExportCsv ? lwexchange::WriteGridCsv(grid, target)
+        why = choice.kind == lwexchange::kExportCsv ? lwexchange::WriteGridCsv(grid, target)
                                                            : lwexchange::WriteFieldWorkbook(grid, col, perLine, target);
     }
     mdlSystem::ProgressOff();
@@ -218,7 +241,7 @@ QString ProcExportField(QWidget *window, lw::ui::FlexGrid *grid, const QString &
         lw::MsgBox(failText(why), lw::vbExclamation);
         return QString();
     }
-    if (dlg.mlngExportType == lwexchange::kExportCsv)
+    if (choice.kind == lwexchange::kExportCsv)
         askOpenFolder(target);
     else
         askOpenFile(target);

@@ -15,12 +15,24 @@
 // procedure's name) and told to the user; none is reported as success; nothing throws.
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 namespace lw::ui {
 class FlexGrid;
 }
 
 namespace mdlIO {
+
+// Where an export goes, as the export dialog answers it.
+struct ExportChoice {
+    QString path;      // the full target name (folder, base name, the kind's extension)
+    int kind = 0;      // 0 workbook, 1 database file, 2 CSV
+    bool tidy = true;  // the workbook without fill, every row the first data row's height
+};
+// Answers instead of the export dialog (tests); false is a cancel. An empty function restores the dialog.
+using ExportChooser = std::function<bool(QWidget *window, const QString &caption, ExportChoice *choice)>;
+void SetExportChooser(ExportChooser chooser);
 
 // Asks for the target (export dialog) and writes the grid there. Returns the file written, or an empty
 // text when the user cancelled or the write failed (the user has been told).
