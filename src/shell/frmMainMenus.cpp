@@ -4,6 +4,7 @@
 #include "core/SystemConv.h"
 #include "core/mdlFile.h"
 #include "core/mdlReg.h"
+#include "core/mdlRegPos.h"
 #include "platform/ui/DialogHub.h"
 #include "shell/mdlIcons.h"
 #include "startup/mdlSystemDb.h"
@@ -232,6 +233,7 @@ void frmMain::buildToolBar()
     for (const lwshell::ControlDef &def : lwshell::designedToolBar())
         m_toolControls.append({makeToolControl(def.id, def.caption), def.beginGroup});
     renderToolBar();
+    mdlReg::InitFormLan(m_toolBar, QStringLiteral("ToolBar"), QStringLiteral("ToolBar"));
 }
 
 void frmMain::renderToolBar()
