@@ -469,7 +469,9 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
         ++res.imported;
     }
     if (!tx.commit()) {
-        res.error = QStringLiteral("导入未能完成：%1\r没有导入任何记录。").arg(db.GetLastError());
+        res.error = db.LastError().category() == DbError::Category::DiskFull
+                        ? QStringLiteral("导入未能完成：磁盘空间不足，没有导入任何记录。")
+                        : QStringLiteral("导入未能完成：%1\r没有导入任何记录。").arg(db.GetLastError());
         res.imported = res.merged = res.suffixed = 0;
         return res;
     }
@@ -643,7 +645,9 @@ ImportResult WritePropRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const Q
         ++res.imported;
     }
     if (!tx.commit()) {
-        res.error = QStringLiteral("导入未能完成：%1\r没有导入任何记录。").arg(db.GetLastError());
+        res.error = db.LastError().category() == DbError::Category::DiskFull
+                        ? QStringLiteral("导入未能完成：磁盘空间不足，没有导入任何记录。")
+                        : QStringLiteral("导入未能完成：%1\r没有导入任何记录。").arg(db.GetLastError());
         res.imported = res.suffixed = 0;
         return res;
     }

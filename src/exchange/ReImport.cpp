@@ -232,7 +232,9 @@ ReImportResult ReImportTables(Quarrydb11 &db, const QHash<QString, SourceTable> 
         res.rowsByTable.insert(t, count);
     }
     if (!tx.commit()) {
-        res.error = QStringLiteral("导入未能完成：%1\r没有导入任何记录。").arg(db.GetLastError());
+        res.error = db.LastError().category() == DbError::Category::DiskFull
+                        ? QStringLiteral("导入未能完成：磁盘空间不足，没有导入任何记录。")
+                        : QStringLiteral("导入未能完成：%1\r没有导入任何记录。").arg(db.GetLastError());
         res.rowsByTable.clear();
         return res;
     }

@@ -45,6 +45,9 @@ const FaultScenario kFaultScenarios[] = {
      "Select (Select Count(*) From Equip_ZJB Where ZJYear=2026 And ZJMonth=6) || '/' || (Select Count(*) From Equip_ZJDetail) "
      "|| '/' || (Select Count(*) From Equip_FY Where FYLY='折旧费')",
      "1/3/3"},
+    {"import of 1,000 cards from an .xlsx", "import",
+     "Select 'card', Count(*), Min(ID), Max(ID), printf('%.2f', Sum(Price)) From EquipMent Where Code Like 'XI%'",
+     "Select Count(*) From EquipMent Where Code Like 'XI%'", "1000"},
 };
 
 // The points inside the unit of work to kill at: about `wanted` of them, spread evenly, the first and the
