@@ -212,7 +212,9 @@ TEST_F(RptXlsxWindow, RegisterExportKeepsSubtotalsAndTotalAsNumbers)
     const QString file = dir.filePath(QStringLiteral("资产台账.xlsx"));
     ASSERT_EQ(f.ExportTo(file), QString());
     const QHash<QString, QByteArray> parts = xlsxParts(file);
-    const QStringList strings = xlsxStrings(parts.value(QStringLiteral("xl/sharedStrings.xml")));
+    // Texts are shared strings or, from the streaming writer, inline strings of the sheet.
+    const QStringList strings = xlsxStrings(parts.value(QStringLiteral("xl/sharedStrings.xml")))
+                                + xlsxStrings(parts.value(QStringLiteral("xl/worksheets/sheet1.xml")));
     const QHash<QString, XlsxCell> cells = xlsxCells(parts.value(QStringLiteral("xl/worksheets/sheet1.xml")));
     EXPECT_TRUE(strings.contains(QStringLiteral("使用部门")));
     EXPECT_TRUE(strings.contains(QStringLiteral("小计：")));
