@@ -44,6 +44,7 @@
 #include "reports/dlgSplit.h"
 #include "reports/mdlRptSplit.h"
 #include "users/mdlSystemPerm.h"
+#include "exchange/mdlIO.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -557,8 +558,8 @@ void frmDocument::tbrTop_ButtonMenuClick(const QString &key)
                            lw::vbExclamation);
                 return;
             }
-            mdlSystem::ShowNotProvided(k == QLatin1String("impgroup") ? QStringLiteral("导入主表信息")
-                                                                      : QStringLiteral("导入数据"));
+            mdlIO::ProcImportTable(k == QLatin1String("impgroup") ? m.mstrTableGroup : QString(), m.mstrTableName,
+                                   GetTablePropList());
         } else if (k == QLatin1String("printset")) {
             return;
         } else if (mdlSystem::TbrButtonMenuClick(k, dtpStart, dtpEnd)) {
@@ -1150,7 +1151,22 @@ void frmDocument::tbrPropEx_ButtonClick(const QString &key)
     else if (k == QLatin1String("design"))
         mdlSystem::ShowNotProvided(QStringLiteral("设计"));
     else if (k == QLatin1String("import"))
-        mdlSystem::ShowNotProvided(QStringLiteral("导入"));
+        ImportPropRows();
+}
+
+void frmDocument::ImportPropRows()
+{
+    if (m.mcurPropPage < 0 || m.mcurPropPage >= mColProp.size())
+        return;
+    const lwfields::clsProp tab = mColProp[m.mcurPropPage];
+    if (mdlSystem::IsNotValidOperMsg(mdlSystem::GetPropPermID(tab.ControlType, tab.GridType), 2))
+        return;
+    if (tab.TableName.isEmpty()) {
+        lw::MsgBox(QStringLiteral("当前属性页不能导入数据！"), lw::vbExclamation);
+        return;
+    }
+    mdlIO::ProcImportProp(this, currentRecordId(), tab.GridType, m.mstrTableName, tab.TableName, grdProp,
+                          QStringLiteral("导入"));
 }
 
 QList<int> frmDocument::selectedPictureIds(bool currentOnly) const

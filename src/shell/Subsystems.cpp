@@ -13,6 +13,7 @@
 #include "core/mdlSession.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
+#include "exchange/RegisterExchange.h"
 #include "fields/RegisterFields.h"
 #include "goods/RegisterGoods.h"
 #include "goods/mdlMtlStock.h"
@@ -67,6 +68,7 @@ void registerSubsystems()
     mdlSystem::registerReports();
     mdlSystem::registerDepreciation();
     mdlSystem::registerTradeAnalyses();
+    mdlSystem::registerExchange();
     mdlSystem::registerRecordEditor();
     mdlSystem::registerWorkflow();
     mdlBillEditor::registerBillEditor();

@@ -56,6 +56,9 @@ const FaultScenario kFaultScenarios[] = {
      "出租,承租,未租"},
     {"ages and years of service", "ages", "Select ID, Age, WorkYears From Rs_Employee Order By ID",
      "Select Age || '/' || Cast(WorkYears As Integer) From Rs_Employee Where ID=9601", "55/25"},
+    {"import of 1,000 cards from an .xlsx", "import",
+     "Select 'card', Count(*), Min(ID), Max(ID), printf('%.2f', Sum(Price)) From EquipMent Where Code Like 'XI%'",
+     "Select Count(*) From EquipMent Where Code Like 'XI%'", "1000"},
 };
 
 // The points inside the unit of work to kill at: about `wanted` of them, spread evenly, the first and the

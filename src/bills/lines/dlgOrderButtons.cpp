@@ -30,6 +30,7 @@
 #include "bills/mdlJxcLines.h"
 #include "core/mdlSettings.h"
 #include "users/mdlSystemPerm.h"
+#include "grid/mdlGridLoad.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -161,10 +162,10 @@ void dlgOrder::tbrProp_ButtonClick(const QString &key)
         } else if (k == QLatin1String("excel") || k == QLatin1String("export")) {
             mdlIO::ProcExport(this, m_grdPage, windowTitle());
         } else if (k == QLatin1String("import")) {
-            // Lines from an exchange file come with the data exchange windows.
+            // Lines from a workbook, a database file or a CSV file, through the import dialog.
             if (mlngMsgID > 0 && mdlSystem::IsNotValidOperMsg(mlngMsgID, 2))
                 return;
-            mdlSystem::ShowNotProvided(QStringLiteral("导入"));
+            mdlIO::GridImportMtl(this, m_grdPage, mdlGridEx::GridTypeOf(m_grdPage), QString(), -1);
         }
     } catch (const std::exception &e) {
         buttonsLog("tbrProp_ButtonClick", QString::fromUtf8(e.what()));
