@@ -226,6 +226,14 @@ const DemoRule kDemoRules[] = {
      "SELECT 'GZ_GZDetail ' || ID || ': ' || ObjID || '/' || EmpID FROM GZ_GZDetail AS D WHERE NOT EXISTS "
      "(SELECT 1 FROM GZ_GZZT WHERE ID = D.ObjID AND ZTID = D.ZTID) OR NOT EXISTS (SELECT 1 FROM GZ_ZTRYB WHERE ZTID = D.ZTID "
      "AND EmpID = D.EmpID) OR EmpMan <> (SELECT Name FROM RS_Employee WHERE ID = D.EmpID)"},
+    {"a bill-of-materials line names catalogue goods and never its own parent",
+     "SELECT 'SC_BOM ' || ID || ': ' || ParentCode || '->' || Code FROM SC_BOM WHERE Code = ParentCode "
+     "OR Code NOT IN (SELECT Code FROM Pub_CJB) OR ParentCode NOT IN (SELECT Code FROM Pub_CJB)"},
+    {"a price-list row names catalogue goods",
+     "SELECT 'Pub_CJPrice ' || ID || ': ' || Code FROM Pub_CJPrice WHERE Code NOT IN (SELECT Code FROM Pub_CJB)"},
+    {"a goods item's group exists and its group name is that group's",
+     "SELECT 'Pub_CJB ' || Code || ': ' || GroupID FROM Pub_CJB AS M WHERE GroupID NOT IN (SELECT ID FROM Pub_CJGroup) "
+     "OR GroupName <> (SELECT Name FROM Pub_CJGroup WHERE ID = M.GroupID)"},
 };
 
 QStringList demoProblems(const lwtest::ShippedDb &db)
