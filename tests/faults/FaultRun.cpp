@@ -68,12 +68,12 @@ ChildRun FaultInstall::run(Fault fault, long at) const
                     fault == Fault::None ? 0 : at, 0);
 }
 
-ChildRun FaultInstall::runScenario(const QString &scenario, long killAt, bool fixtureOnly) const
+ChildRun FaultInstall::runScenario(const QString &scenario, long killAt, bool fixtureOnly, Fault fault) const
 {
     QStringList args{scenario};
     if (fixtureOnly)
         args << QStringLiteral("fixture");
-    return runChild(args, QString(), 0, killAt);
+    return runChild(args, QString(), 0, killAt, fault == Fault::DiskFull ? QStringLiteral("full") : QStringLiteral("kill"));
 }
 
 QString FaultInstall::queryAccount(const QString &sql) const
@@ -91,7 +91,8 @@ QString FaultInstall::queryAccount(const QString &sql) const
     return out;
 }
 
-ChildRun FaultInstall::runChild(const QStringList &extraArgs, const QString &mode, long at, long scenarioAt) const
+ChildRun FaultInstall::runChild(const QStringList &extraArgs, const QString &mode, long at, long scenarioAt,
+                                const QString &scenarioMode) const
 {
     ChildRun r;
     QProcess p;
@@ -104,6 +105,7 @@ ChildRun FaultInstall::runChild(const QStringList &extraArgs, const QString &mod
     env.insert(QStringLiteral("LW_FAULT_MODE"), mode);
     env.insert(QStringLiteral("LW_FAULT_AT"), QString::number(at));
     env.insert(QStringLiteral("LW_FAULT_SCENARIO_AT"), QString::number(scenarioAt));
+    env.insert(QStringLiteral("LW_FAULT_SCENARIO_MODE"), scenarioMode);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     p.setProcessEnvironment(env);

@@ -31,10 +31,12 @@ public:
     QString prog() const { return m_dir.path() + QStringLiteral("/Prog"); }
     QString home() const { return m_dir.path() + QStringLiteral("/home"); }
     ChildRun run(Fault fault = Fault::None, long at = 0) const;
-    // The start followed by a user's unit of work (lw_fault_child's scenarios: "transfer", "depreciation"),
+    // The start followed by a user's unit of work (a scenario of lw_fault_child, tests/faults/scenarios),
     // killed at its `killAt`-th file write when killAt > 0; `fixtureOnly` makes the scenario's cards and
     // stops before the unit of work.
-    ChildRun runScenario(const QString &scenario, long killAt = 0, bool fixtureOnly = false) const;
+    // `fault` Fault::DiskFull makes every write from the killAt-th on fail with ENOSPC instead.
+    ChildRun runScenario(const QString &scenario, long killAt = 0, bool fixtureOnly = false,
+                         Fault fault = Fault::Kill) const;
     // The rows `sql` reads from the single-user account set (columns joined by '|', rows by '\n'), on a
     // connection of the test's own; "<no account set>" before the first start made it.
     QString queryAccount(const QString &sql) const;
@@ -48,7 +50,8 @@ public:
     QStringList leftovers() const;
 
 private:
-    ChildRun runChild(const QStringList &extraArgs, const QString &mode, long at, long scenarioAt) const;
+    ChildRun runChild(const QStringList &extraArgs, const QString &mode, long at, long scenarioAt,
+                      const QString &scenarioMode = QString()) const;
     TempDataDir m_dir;
 };
 

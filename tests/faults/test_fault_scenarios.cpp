@@ -6,6 +6,8 @@
 //   department and keeper;
 // - the monthly depreciation run over the cards (header, lines, cost rows); after the restart the month is
 //   booked again once, with one header.
+// The same units of work on a disk that fills up inside them. Each area adds its scenarios to the table
+// (and the child's, tests/faults/scenarios/).
 #include "FaultRun.h"
 
 #include <QtGlobal>
@@ -113,6 +115,42 @@ TEST_P(FaultScenarios, KilledInsideTheUnitOfWorkTheCardsAndRecordsAgreeAfterARes
             ASSERT_TRUE(rerun.opened() && rerun.scenarioSaved) << rerun.output.toStdString();
             EXPECT_EQ(install.queryAccount(stateSql), after);
         }
+    }
+}
+
+// The disk fills up inside the unit of work: every write from the n-th on fails with ENOSPC. The program goes
+// on running; the work either took effect as a whole or not at all, and a failed one was not reported as
+// done without a word to the user.
+TEST_P(FaultScenarios, DiskFullInsideTheUnitOfWorkLeavesItWholeOrUndoneAndSaysSo)
+{
+    const FaultScenario &sc = GetParam();
+    const QString mode = QString::fromLatin1(sc.mode);
+    const QString stateSql = QString::fromUtf8(sc.state);
+
+    lwtest::FaultInstall clean;
+    ASSERT_TRUE(clean.runScenario(mode, 0, true).opened());
+    const QString before = clean.queryAccount(stateSql);
+    const lwtest::ChildRun work = clean.runScenario(mode);
+    ASSERT_TRUE(work.opened() && work.scenarioSaved) << work.output.toStdString();
+    const QString after = clean.queryAccount(stateSql);
+
+    for (long n : scenarioSample(work.scenarioCalls, 6)) {
+        SCOPED_TRACE(testing::Message() << "disk full from write " << n << " of " << work.scenarioCalls);
+        lwtest::FaultInstall install;
+        ASSERT_TRUE(install.runScenario(mode, 0, true).opened());
+        const lwtest::ChildRun full = install.runScenario(mode, n, false, lwtest::Fault::DiskFull);
+        EXPECT_FALSE(full.killed) << full.output.toStdString();
+        const QString state = install.queryAccount(stateSql);
+        EXPECT_TRUE(state == before || state == after) << "neither the state before nor the one after:\n"
+                                                       << state.toStdString();
+        if (!full.scenarioSaved) {
+            EXPECT_EQ(state, before);
+            // Shown by the work itself ("MSG"), or handed to the command that shows it ("WHY"): naming the disk.
+            const bool told = full.output.contains(QStringLiteral("MSG ")) || full.output.contains(QStringLiteral("WHY "));
+            EXPECT_TRUE(told && full.output.contains(QStringLiteral("磁盘空间不足")))
+                << "a failed unit of work did not name the full disk:\n" << full.output.toStdString();
+        }
+        EXPECT_EQ(install.integrityProblems().join(QLatin1Char('\n')).toStdString(), "");
     }
 }
 
