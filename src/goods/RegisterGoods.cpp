@@ -3,7 +3,11 @@
 #include "core/Registry.h"
 #include "goods/clsMtl.h"
 #include "goods/frmGoods.h"
+#include "goods/mdlDrawFiles.h"
 #include "goods/mdlMtlStock.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/browser/BrowserCommands.h"
+#include "records/frmDocument.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -78,6 +82,39 @@ QString openGoods(const lwcore::WindowRequest &request)
     return last;
 }
 
+// "查看文件" of the report window and the other windows that name the procedure: GridOpenFile (grid, default
+// relative folder, table).
+QString openGridFile(const lwcore::WindowRequest &request)
+{
+    for (const lwcore::SetupCall &call : request.calls) {
+        if (call.member != QLatin1String("GridOpenFile"))
+            return call.member + QStringLiteral(": not a member of mdlDraw");
+        auto *grid = qobject_cast<lw::ui::FlexGrid *>(call.args.value(0).value<QObject *>());
+        mdlDraw::GridOpenFile(grid, call.args.value(1).toString(), call.args.value(2).toString());
+    }
+    return QString();
+}
+
+// 查看附件 (13) on a record list and 查看 (1131) on a tab that lists no bills: the file of the current row.
+bool browserOpenFile(const lwrecords::OpenerCall &call)
+{
+    auto *doc = static_cast<frmDocument *>(call.window);
+    if (!doc)
+        return false;
+    const lwrecords::BrowserState &m = doc->state();
+    if (call.mode == 1131 && doc->grdProp) {
+        QString rel = m.mstrParentPath;
+        const int codeCol = doc->grdPage->colIndex(u"Code");
+        const int row = doc->grdPage->row();
+        if (codeCol >= 0 && row >= doc->grdPage->fixedRows() && row < doc->grdPage->rows())
+            rel += QLatin1Char('\\') + doc->grdPage->textMatrix(row, codeCol);
+        mdlDraw::GridOpenFile(doc->grdProp, rel, m.mstrTabTable);
+    } else {
+        mdlDraw::GridOpenFile(doc->grdPage, QString(), m.mstrTableName);
+    }
+    return true;
+}
+
 } // namespace
 
 namespace mdlSystem {
@@ -91,6 +128,9 @@ void registerGoods()
         return true;
     });
     r.addWindowOpener(QString::fromLatin1(frmGoods::kFormName), &openGoods);
+    // One target, two ways in: the registry's openers and the record browser's.
+    r.addWindowOpener(QStringLiteral("mdlDraw.GridOpenFile"), &openGridFile);
+    lwrecords::SetBrowserOpener(QStringLiteral("mdlDraw.GridOpenFile"), &browserOpenFile);
 }
 
 } // namespace mdlSystem
