@@ -7,6 +7,12 @@
 #include "goods/GoodsSql.h"
 #include "goods/GoodsStore.h"
 #include "goods/clsMtl.h"
+#include "goods/mdlDrawFiles.h"
+#include "core/mdlSettings.h"
+#include "platform/ui/ShellOpen.h"
+
+#include <QTemporaryDir>
+#include <QUrl>
 
 namespace {
 
@@ -52,7 +58,13 @@ protected:
     {
         const GoodsStatement st = BuildGoodsListStatement(s, c);
         EXPECT_TRUE(st.ok) << st.error.toStdString();
-        return env.query(st.sql, st.params);
+        QStringList codes;
+        const auto rs = gDbAdo->OpenRsParams(st.sql, st.params);
+        if (!rs)
+            return {QStringLiteral("<error> ") + gDbAdo->GetLastError()};
+        for (; !rs->IsEOF(); rs->MoveNext())
+            codes << rs->Fields(QStringLiteral("Code")).Text();
+        return codes;
     }
 };
 
@@ -337,6 +349,42 @@ TEST_F(GoodsCatalogue, ACellSaveMeetsAnotherUsersChange)
                       QStringLiteral("O'Neil's"), {}, &shown);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(env.value(QStringLiteral("Select Name From Pub_CJB Where ID=2")), QStringLiteral("O'Neil's"));
+}
+
+// A file kept in the row's bytes whose path is gone on this workstation: on a server database it is rebuilt
+// below the picture folder and opened; in a file database (single-user: the bytes are not kept) the user is told.
+TEST_F(GoodsCatalogue, AMissingRecordFileIsRebuiltFromItsBytesOnAServer)
+{
+    if (!ready())
+        return;
+    QTemporaryDir photos;
+    const QString saved = gDftPathPhoto;
+    gDftPathPhoto = photos.path();
+    QStringList opened;
+    lw::setShellOpenHandler([&](const QUrl &u) {
+        opened << u.toLocalFile();
+        return true;
+    });
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_CJImg (ID, ObjID, FileName, FileExt, FilePath, RelPath, ContB) "
+                                        "Values (1, 1, '说明书', 'txt', '/nowhere/说明书.txt', '商品/A1', ?)"),
+                         {QByteArray("manual text")}));
+    const auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From Pub_CJImg Where ID=1"));
+    ASSERT_TRUE(rs);
+    QString path;
+    const QString why = mdlDraw::OpenFileFromRow(*gDbAdo, *rs, &path);
+    if (gDbAdo->GetDbType() != 0) {
+        EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+        EXPECT_EQ(path, photos.path() + QStringLiteral("/商品/A1/说明书.txt"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("manual text"));
+        EXPECT_EQ(opened, QStringList{path});
+    } else {
+        EXPECT_TRUE(why.contains(QStringLiteral("不存在"))) << why.toStdString();
+        EXPECT_TRUE(opened.isEmpty());
+    }
+    lw::setShellOpenHandler({});
+    gDftPathPhoto = saved;
 }
 
 } // namespace

@@ -177,3 +177,52 @@ TEST(GoodsWarehouseNames, SplitsTheQuotedList)
 }
 
 } // namespace
+
+// Where a record's file is looked for: the shared folder (the row's folder, or the caller's default for a grid
+// row and none for a record set), else the stored path; the copy below the picture folder when files are kept
+// in the database.
+#include "goods/mdlDrawFiles.h"
+
+namespace {
+
+TEST(RecordFilePaths, FollowTheSharedFolderAndTheDatabaseCopy)
+{
+    mdlDraw::RecordFile f;
+    f.filePath = QStringLiteral("C:\\docs\\合同\\A01.pdf");
+    f.fileName = QStringLiteral("A01");
+    f.fileExt = QStringLiteral("pdf");
+    const struct {
+        const char *name;
+        bool share;
+        bool toDb;
+        QString rel;
+        bool recordSet;
+        QString primary;
+        QString copy;
+    } cases[] = {
+        {"stored path", false, false, QString(), false, QStringLiteral("C:\\docs\\合同\\A01.pdf"), QString()},
+        {"share with the row's folder", true, false, QStringLiteral("合同\\2026"), false, QStringLiteral("/srv/share/合同/2026/A01.pdf"), QString()},
+        {"share with the default folder", true, false, QString(), false, QStringLiteral("/srv/share/合同/HT01/A01.pdf"), QString()},
+        {"record set: the share itself", true, false, QString(), true, QStringLiteral("/srv/share/A01.pdf"), QString()},
+        {"copy below the picture folder", false, true, QStringLiteral("合同"), false, QStringLiteral("C:\\docs\\合同\\A01.pdf"),
+         QStringLiteral("/home/u/Image/合同/A01.pdf")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        mdlDraw::FileSettings s;
+        s.useServerShare = c.share;
+        s.serverSharePath = QStringLiteral("/srv/share/");
+        s.fileSaveToDB = c.toDb;
+        s.photoFolder = QStringLiteral("/home/u/Image");
+        f.relPath = c.rel;
+        const mdlDraw::RecordFilePaths p = mdlDraw::ResolveRecordFile(s, f, QStringLiteral("合同\\HT01"), c.recordSet);
+        EXPECT_EQ(p.primary, c.primary);
+        EXPECT_EQ(p.localCopy, c.copy);
+    }
+    for (const char *on : {"1", "1.00", " 1"})
+        EXPECT_TRUE(mdlDraw::UseServerShareOn(QString::fromLatin1(on))) << on;
+    for (const char *off : {"", "0", "2", "yes"})
+        EXPECT_FALSE(mdlDraw::UseServerShareOn(QString::fromLatin1(off))) << off;
+}
+
+} // namespace
