@@ -286,7 +286,9 @@ bool ReadStockTab(Quarrydb11 &db, const QString &code, const QString &warehouseF
 {
     rows.clear();
     const QString filter = warehouseFilter.trimmed();
-    const QString where = filter.isEmpty() ? QString() : QStringLiteral(" Where K.") + filter;
+    // The warehouses are the leaves of their tree (the root "所有" and group nodes hold no stock).
+    const QString leaves = QStringLiteral(" K.ID Not In (Select P.ParentID From JXC_CK AS P Where P.ParentID Is Not Null)");
+    const QString where = QStringLiteral(" Where") + leaves + (filter.isEmpty() ? QString() : QStringLiteral(" And K.") + filter);
     DbTransaction tx(db);
     // The missing stock rows, one per visible warehouse, in one statement with ids after the largest.
     const qint64 next = db.NextId(QStringLiteral("JXC_CKCJB"));
@@ -295,7 +297,7 @@ bool ReadStockTab(Quarrydb11 &db, const QString &code, const QString &warehouseF
          && db.ExecParams(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount, UpAmount, DownAmount) "
                                          "Select ? + (Select Count(*) From JXC_CK AS K2 Where K2.ID < K.ID), K.Name, ?, 0, 0, 0 "
                                          "From JXC_CK AS K")
-                              + (filter.isEmpty() ? QStringLiteral(" Where") : where + QStringLiteral(" And"))
+                              + where + QStringLiteral(" And")
                               + QStringLiteral(" Not Exists (Select 1 From JXC_CKCJB AS S0 Where S0.CKName = K.Name And S0.CLCode = ?)"),
                           {next, code, code});
     std::shared_ptr<Recordset> rs;

@@ -450,6 +450,10 @@ void frmGoods::Form_Load()
     bool showCode = mbShowCode != 0;
     QString extra;
     mdlIndex::LoadIndex(treeGroup, mDbAdo, nullptr, 0, showCode, mstrGroupIDs, extra);
+    // The root has no code of its own: it shows its name alone.
+    for (int i = 0; i < treeGroup->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem *top = treeGroup->topLevelItem(i); top->text(0).startsWith(QLatin1Char('|')))
+            top->setText(0, top->text(0).mid(1));
     mlngCurTab = TabProp->currentIndex();
     if (treeGroup->nodeCount() <= 24 || mbExpandAll != 0)
         mdlIndex::ExpandNode(treeGroup);

@@ -273,6 +273,7 @@ void frmGoods::tbrTop_ButtonClick(const QString &key)
         a.owner = this;
         const int before = grdPage->rows();
         if (mdlRpt::ObjectAddEdit(a) == 1 && grdPage->rows() > before) {
+            mdlGridEx::RefreshGridRowNo(grdPage);
             grdPage->setRow(grdPage->rows() - 1);
             grdPage->showCell(grdPage->rows() - 1, grdPage->fixedCols());
         }
