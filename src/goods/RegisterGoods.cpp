@@ -39,7 +39,6 @@ QString openGoods(const lwcore::WindowRequest &request)
     } else {
         w = frmGoods::Shared(goodsOwner());
         if (w->isVisible()) {
-            w->raise();
             w->activateWindow();
             return QString();
         }
@@ -71,7 +70,6 @@ QString openGoods(const lwcore::WindowRequest &request)
     if (request.modal && w->testAttribute(Qt::WA_DeleteOnClose))
         w->setWindowModality(Qt::ApplicationModal);
     w->show();
-    w->raise();
     w->activateWindow();
     if (request.modal && w->testAttribute(Qt::WA_DeleteOnClose)) {
         // A modal picker: its host waits until it is closed (it is deleted then).
