@@ -426,11 +426,15 @@ void BM_CatalogueList_vs_bulk(benchmark::State &state)
         }
         grid->appendRecords(qsizetype(rows.size()), [&](qsizetype i) { return rows[std::size_t(i)].data(); }, fieldOf);
     };
-    const auto ours = [&] { w->LoadMainRSToGrid(QStringLiteral("ID<=?"), {kCatalogueGoods}); };
+    int listed = 0;
+    const auto ours = [&] {
+        w->LoadMainRSToGrid(QStringLiteral("ID<=?"), {kCatalogueGoods});
+        listed = w->grdPage->rows() - w->grdPage->fixedRows();
+    };
     for (auto _ : state) {
         const lwbench::PairResult r = lwbench::alternate(5, reset, bulk, ours);
         state.counters["ratio"] = r.ratio();
-        state.counters["rows"] = w->grdPage->rows() - 1;
+        state.counters["rows"] = listed;
         lwbench::pairResults()["catalogue"] = r;
     }
     delete w;

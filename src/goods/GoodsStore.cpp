@@ -289,32 +289,38 @@ bool ReadStockTab(Quarrydb11 &db, const QString &code, const QString &warehouseF
     // The warehouses are the leaves of their tree (the root "所有" and group nodes hold no stock).
     const QString leaves = QStringLiteral(" K.ID Not In (Select P.ParentID From JXC_CK AS P Where P.ParentID Is Not Null)");
     const QString where = QStringLiteral(" Where") + leaves + (filter.isEmpty() ? QString() : QStringLiteral(" And K.") + filter);
-    DbTransaction tx(db);
-    // The missing stock rows, one per visible warehouse, in one statement with ids after the largest.
-    const qint64 next = db.NextId(QStringLiteral("JXC_CKCJB"));
-    bool ok = tx.ok() && next > 0;
-    ok = ok
-         && db.ExecParams(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount, UpAmount, DownAmount) "
-                                         "Select ? + (Select Count(*) From JXC_CK AS K2 Where K2.ID < K.ID), K.Name, ?, 0, 0, 0 "
-                                         "From JXC_CK AS K")
-                              + where + QStringLiteral(" And")
-                              + QStringLiteral(" Not Exists (Select 1 From JXC_CKCJB AS S0 Where S0.CKName = K.Name And S0.CLCode = ?)"),
-                          {next, code, code});
-    std::shared_ptr<Recordset> rs;
-    if (ok)
-        rs = db.OpenRsParams(QStringLiteral("Select K.Name, S.ID, S.Amount, S.UpAmount, S.DownAmount From JXC_CK AS K "
-                                            "Left Join JXC_CKCJB AS S On S.CKName = K.Name And S.CLCode = ?")
-                                 + where + QStringLiteral(" Order By K.OrderNo, K.ID"),
-                             {code});
-    ok = ok && rs && tx.commit();
-    if (!ok) {
+    const QString select = QStringLiteral("Select K.Name, S.ID, S.Amount, S.UpAmount, S.DownAmount From JXC_CK AS K "
+                                          "Left Join JXC_CKCJB AS S On S.CKName = K.Name And S.CLCode = ?")
+                           + where + QStringLiteral(" Order By K.OrderNo, K.ID");
+    const auto failed = [&] {
         const QString why = db.GetLastError();
         if (error)
             *error = why;
         mdlFile::SaveErrorLog(kSource, QStringLiteral("LoadProp"), code, why);
         return false;
+    };
+    // One joined query when the item has its stock rows; the missing ones are made first otherwise.
+    std::shared_ptr<Recordset> rs = db.OpenRsParams(select, {code});
+    if (!rs)
+        return failed();
+    bool complete = true;
+    for (; complete && !rs->IsEOF(); rs->MoveNext())
+        complete = rs->Fields(1).Value().isValid();
+    if (!complete) {
+        DbTransaction tx(db);
+        // The missing stock rows, one per visible warehouse, in one statement with ids after the largest.
+        const qint64 next = tx.ok() ? db.NextId(QStringLiteral("JXC_CKCJB")) : 0;
+        const bool ok = next > 0
+                        && db.ExecParams(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount, UpAmount, DownAmount) "
+                                                        "Select ? + (Select Count(*) From JXC_CK AS K2 Where K2.ID < K.ID), K.Name, ?, 0, 0, 0 "
+                                                        "From JXC_CK AS K")
+                                             + where + QStringLiteral(" And Not Exists (Select 1 From JXC_CKCJB AS S0 Where S0.CKName = K.Name And S0.CLCode = ?)"),
+                                         {next, code, code});
+        rs = ok ? db.OpenRsParams(select, {code}) : nullptr;
+        if (!rs || !tx.commit())
+            return failed();
     }
-    for (; !rs->IsEOF(); rs->MoveNext()) {
+    for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) {
         StockTabRow row;
         row.ckName = rs->Fields(0).Text();
         row.stockId = rs->Fields(1).Value().toLongLong();
