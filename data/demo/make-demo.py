@@ -816,6 +816,73 @@ write_csv('89-GZ_GZDetail.csv', ['ID', 'ObjID', 'ZTID', 'EmpID', 'OrderNo', 'GZD
                                  'QQDays', 'CQDays', 'EmpCode', 'EmpMan', 'Department', 'JBGZ', 'JJ', 'BT', 'YFGZ', 'KK', 'SDS',
                                  'Sum', 'SJ', 'IsJZ', 'IsDft'], gz)
 
+
+# ---- goods catalogue: more groups, goods for a two-level bill of materials, price lists and batches ---------
+def goods_catalogue_demo():
+    """Writes rows/16-goods-catalogue.sql: groups below the starter groups and two of their own, the parts and
+    assemblies of a small pump (its bill of materials has two levels), price lists of a dozen goods and the
+    batches of two goods."""
+    groups = [(5, 3, '0201', '轴承类', 1, ',3,5'), (6, 3, '0202', '润滑类', 2, ',3,6'),
+              (7, 1, '04', '泵阀组件', 4, ',7'), (8, 7, '0401', '成品泵', 1, ',7,8'), (9, 7, '0402', '零部件', 2, ',7,9')]
+    goods = [  # id, code, name, group, model, unit, cost, sale, bill date
+        (9, '0401001', '离心泵总成', 8, 'IS50-32-125', '台', 1680.0, 2200.0, '2026-03-02'),
+        (10, '0402001', '泵体', 9, 'HT200', '件', 420.0, 560.0, '2026-03-02'),
+        (11, '0402002', '叶轮组件', 9, 'Φ125', '套', 310.0, 420.0, '2026-03-05'),
+        (12, '0402003', '叶轮', 9, 'Φ125 铸铁', '件', 160.0, 210.0, '2026-03-05'),
+        (13, '0402004', '泵轴', 9, '45#钢', '根', 85.0, 120.0, '2026-03-09'),
+        (14, '0402005', '机械密封', 9, 'BIA-22', '套', 65.0, 95.0, '2026-04-01'),
+        (15, '0402006', '电机', 9, 'Y2-90L-2 2.2kW', '台', 780.0, 980.0, '2026-04-01'),
+        (16, '020101', '深沟球轴承', 5, '6305', '个', 21.0, 30.0, '2026-04-12'),
+        (17, '020201', '锂基润滑脂', 6, '1kg', '桶', 38.0, 52.0, '2026-05-06'),
+    ]
+    bom = [  # parent, component, amount
+        ('0401001', '0402001', 1), ('0401001', '0402002', 1), ('0401001', '0402005', 1), ('0401001', '0402006', 1),
+        ('0402002', '0402003', 1), ('0402002', '0402004', 1), ('0402002', '020101', 2),
+    ]
+    name_of = {g[1]: g for g in goods}
+    lines = ['-- The goods catalogue of the demo set beyond the starter goods (written by make-demo.py).',
+             'INSERT INTO Pub_CJGroup (ID, ParentID, Code, Name, OrderNo, RelKey) VALUES']
+    lines.append(',\n'.join(f'  ({i}, {p}, {q(c)}, {q(n)}, {o}, {q(k)})' for i, p, c, n, o, k in groups) + ';')
+    group_name = {g[0]: g[3] for g in groups}
+    lines.append('INSERT INTO Pub_CJB (ID, Code, Name, GroupID, GroupName, XHType, Unit, CostPrice, SalePrice, Price1, '
+                 'Price2, BillDate, OrderNo) VALUES')
+    lines.append(',\n'.join(f'  ({i}, {q(c)}, {q(n)}, {g}, {q(group_name[g])}, {q(m)}, {q(u)}, {cost:.2f}, {sale:.2f}, '
+                            f'{sale:.2f}, {sale * 0.95:.2f}, {q(day)}, {k})'
+                            for k, (i, c, n, g, m, u, cost, sale, day) in enumerate(goods, 1)) + ';')
+    lines.append("UPDATE Pub_CJB SET BillDate = '2026-01-15' WHERE ID <= 8 AND BillDate IS NULL;")
+    lines.append('INSERT INTO SC_BOM (ID, ParentCode, Code, Name, XHType, Unit, Amount, OrderNo) VALUES')
+    order = {}
+    rows = []
+    for n, (p, c, a) in enumerate(bom, 1):
+        order[p] = order.get(p, 0) + 1
+        _, _, name, _, model, unit, _, _, _ = name_of[c]
+        rows.append(f'  ({n}, {q(p)}, {q(c)}, {q(name)}, {q(model)}, {q(unit)}, {a}, {order[p]})')
+    lines.append(',\n'.join(rows) + ';')
+    # Price lists: a price per quantity band for a dozen goods (the starter goods by code, the new ones).
+    priced = [('0101', 'A4复印纸', '箱', 120.0, 150.0), ('0102', '中性笔', '个', 1.5, 2.0), ('0103', '硒鼓', '个', 180.0, 220.0),
+              ('0201', '轴承', '个', 18.0, 25.0), ('0202', '三角皮带', '个', 22.0, 30.0), ('0203', '润滑油', '个', 95.0, 120.0)]
+    priced += [(c, n, u, cost, sale) for _, c, n, _, _, u, cost, sale, _ in goods[:6]]
+    lines.append('INSERT INTO Pub_CJPrice (ID, Code, Name, Unit, CostPrice, SalePrice, CJPrice, Remark, OrderNo) VALUES')
+    rows = []
+    pid = 0
+    for code, name, unit, cost, sale in priced:
+        for k, (band, factor) in enumerate([('零售价', 1.0), ('批发价(10件以上)', 0.92)], 1):
+            pid += 1
+            rows.append(f'  ({pid}, {q(code)}, {q(name)}, {q(unit)}, {cost:.2f}, {sale * factor:.2f}, {sale * factor:.2f}, '
+                        f'{q(band)}, {k})')
+    lines.append(',\n'.join(rows) + ';')
+    # Batches of two goods in the main warehouse.
+    lines.append('INSERT INTO JXC_CKCJBPH (ID, CKName, CLCode, PiHao, Amount, BuildDate, BeginDate, EndDate, CusText1) VALUES')
+    lines.append(',\n'.join([
+        "  (1, '主仓库', '0203', 'PH20260301', 12, '2026-02-20', '2026-03-01', '2028-02-19', '首批')",
+        "  (2, '主仓库', '0203', 'PH20260415', 8, '2026-04-02', '2026-04-15', '2028-04-01', '')",
+        "  (3, '主仓库', '020201', 'PH20260506', 20, '2026-04-28', '2026-05-06', '2027-10-27', '')"]) + ';')
+    with open(os.path.join(ROWS, '16-goods-catalogue.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('\n'.join(lines) + '\n')
+
+
+goods_catalogue_demo()
+
 # ---- bills: purchase orders and the receipts made from them, deliveries, a requisition, a transfer, a payment
 # and a receipt. Stock rows and partner totals are what the bill store computes from these lines: stock is the
 # signed sum of the stock lines per warehouse and goods, a partner's turnover the signed sum of its stock bills

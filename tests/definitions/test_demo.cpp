@@ -281,6 +281,14 @@ const DemoRule kDemoRules[] = {
      "OR JCDate > '2026-06-30' OR NOT EXISTS (SELECT 1 FROM EquipMent WHERE ID = P.ObjID AND DayRent > 0))"},
     {"a wage set has one default sheet at most",
      "SELECT 'GZ_ZTB ' || ZTID FROM GZ_GZZT WHERE IsDft = 1 GROUP BY ZTID HAVING Count(*) > 1"},
+    {"a bill-of-materials line names catalogue goods and never its own parent",
+     "SELECT 'SC_BOM ' || ID || ': ' || ParentCode || '->' || Code FROM SC_BOM WHERE Code = ParentCode "
+     "OR Code NOT IN (SELECT Code FROM Pub_CJB) OR ParentCode NOT IN (SELECT Code FROM Pub_CJB)"},
+    {"a price-list row names catalogue goods",
+     "SELECT 'Pub_CJPrice ' || ID || ': ' || Code FROM Pub_CJPrice WHERE Code NOT IN (SELECT Code FROM Pub_CJB)"},
+    {"a goods item's group exists and its group name is that group's",
+     "SELECT 'Pub_CJB ' || Code || ': ' || GroupID FROM Pub_CJB AS M WHERE GroupID NOT IN (SELECT ID FROM Pub_CJGroup) "
+     "OR GroupName <> (SELECT Name FROM Pub_CJGroup WHERE ID = M.GroupID)"},
 };
 
 QStringList demoProblems(const lwtest::ShippedDb &db)

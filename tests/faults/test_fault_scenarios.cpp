@@ -6,6 +6,8 @@
 //   department and keeper;
 // - the monthly depreciation run over the cards (header, lines, cost rows); after the restart the month is
 //   booked again once, with one header.
+// - a goods code change carried into the open bill lines, the bill of materials, the price list and the
+//   stock rows (renamed with their limits, both codes recounted).
 // The same units of work on a disk that fills up inside them. Each area adds its scenarios to the table
 // (and the child's, tests/faults/scenarios/).
 #include "FaultRun.h"
@@ -59,6 +61,15 @@ const FaultScenario kFaultScenarios[] = {
     {"import of 1,000 cards from an .xlsx", "import",
      "Select 'card', Count(*), Min(ID), Max(ID), printf('%.2f', Sum(Price)) From EquipMent Where Code Like 'XI%'",
      "Select Count(*) From EquipMent Where Code Like 'XI%'", "1000"},
+    {"goods code carried into open bills, bill of materials and stock", "goodscode",
+     "Select 'line', ID, CLCode, CLName, '' From JXC_IOCKCJB Where BillCode Like 'FG%' "
+     "Union All Select 'stock', CKName, CLCode, printf('%.2f', Amount), printf('%.2f/%.2f', UpAmount, DownAmount) From JXC_CKCJB "
+     "Where CLCode Like 'FG%' "
+     "Union All Select 'bom', ID, Code, Name, ParentCode From SC_BOM Where ParentCode Like 'FG%' "
+     "Union All Select 'price', ID, Code, '', '' From Pub_CJPrice Where Code Like 'FG%' Order By 1, 2, 3",
+     "Select Group_Concat(CLCode || ':' || printf('%.0f', Amount) || '/' || printf('%.0f', UpAmount), ',') From "
+     "(Select * From JXC_CKCJB Where CLCode Like 'FG%' Order By CLCode)",
+     "FG01:3/0,FG01-N:5/50"},
 };
 
 // The points inside the unit of work to kill at: about `wanted` of them, spread evenly, the first and the

@@ -666,6 +666,7 @@ TEST_F(Dispatch, WindowsOfLaterSubsystemsSayTheyAreNotThereYet)
                                 || e.family == mdlNav::NavFamily::TypeListList;
         const QString target = e.family == mdlNav::NavFamily::NewBill      ? QStringLiteral("dlgOrder")
                                : e.family == mdlNav::NavFamily::BillFinder ? QStringLiteral("dlgFindOrder")
+                               : e.family == mdlNav::NavFamily::Goods      ? QStringLiteral("frmGoods")
                                : recordList                                ? QStringLiteral("dlgCustomer")
                                                                            : QString::fromUtf8(e.text);
         if (!window || lwcore::Registry::instance().windowOpener(target))
