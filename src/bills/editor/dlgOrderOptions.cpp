@@ -4,12 +4,20 @@
 
 #include "core/mdlReg.h"
 #include "core/mdlSettings.h"
+#include "fields/mdlControlPanes.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSignalBlocker>
+#include <QSplitter>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -126,4 +134,70 @@ void dlgOrder::SaveOptions() const
         mdlReg::SetRegSetting(OptionSettingName(QString::fromLatin1(def.setting)), m_options.*def.member);
     mdlReg::SetRegSetting(QStringLiteral("BarCodeSep"), m_options.BarCodeSep);
     mdlReg::SetRegSetting(QStringLiteral("GCLInPutType"), gGCLInPutType);
+}
+
+// ---- pane sizes
+
+QString dlgOrder::PaneEntryName(const QString &keyWord) const
+{
+    return QStringLiteral("dlgOrder") + keyWord + QString::number(mlngID);
+}
+
+void dlgOrder::restorePane(QWidget *pane)
+{
+    if (!m_panesRestored || !pane || !pane->isVisibleTo(this))
+        return;
+    // The code grid keeps its height and the attachments their width, both under the "elcGrid" entry.
+    if (pane == m_grdDetail)
+        mdlControl::RegLoadSaveElasticPos(PaneEntryName(QStringLiteral("elcGrid")), m_elcGrid, 4, m_elcGrid->indexOf(pane));
+    else if (pane == m_framePic)
+        mdlControl::RegLoadSaveElasticPos(PaneEntryName(QStringLiteral("elcGrid")), m_elcPic, 5, m_elcPic->indexOf(pane));
+}
+
+void dlgOrder::RestorePaneSizes()
+{
+    if (!m_formLoaded || !m_initialised || m_closed)
+        return;
+    // A bill type without lines gives the header the whole window.
+    if (QWidget *detail = m_elcMain->widget(1))
+        detail->setVisible(m_type.ChildGridType != 0);
+    // Until the user has sized it, the header pane shows all its fields, up to a third of the window.
+    const QList<int> sizes = m_elcMain->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total > 0 && m_type.ChildGridType != 0) {
+        const int wanted = std::min(m_frameLine->height() + 6, std::max(total / 3, 80));
+        m_elcMain->setSizes({wanted, std::max(total - wanted, 0)});
+    }
+    if (m_type.ChildGridType != 0) {
+        const int codeHeight = std::min(120, std::max(m_elcGrid->height() / 4, 60));
+        if (m_grdDetail->isVisibleTo(this))
+            m_elcGrid->setSizes({std::max(m_elcGrid->height() - codeHeight, 0), codeHeight});
+        mdlControl::RegLoadSaveElasticPos(PaneEntryName(QStringLiteral("elcRight")), m_elcMain, 4, 0);
+    }
+    m_panesRestored = true;
+    restorePane(m_grdDetail);
+    restorePane(m_framePic);
+}
+
+void dlgOrder::StorePaneSizes()
+{
+    if (!m_panesRestored || m_type.ChildGridType == 0)
+        return;
+    mdlControl::RegSaveElasticPos(PaneEntryName(QStringLiteral("elcRight")), m_elcMain, 4, 0, 1);
+    // A hidden pane has no size: its entry keeps the size it reopens with.
+    const QString grid = PaneEntryName(QStringLiteral("elcGrid"));
+    if (m_grdDetail->isVisibleTo(this))
+        mdlControl::RegSaveElasticPos(grid, m_elcGrid, 4, m_elcGrid->indexOf(m_grdDetail), 1);
+    if (m_framePic->isVisibleTo(this))
+        mdlControl::RegSaveElasticPos(grid, m_elcPic, 5, m_elcPic->indexOf(m_framePic), 1);
+}
+
+bool dlgOrder::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && (watched == m_grdDetail || watched == m_framePic)) {
+        // Once the splitter has laid the pane out.
+        QPointer<QWidget> pane = static_cast<QWidget *>(watched);
+        QTimer::singleShot(0, this, [this, pane] { restorePane(pane); });
+    }
+    return QDialog::eventFilter(watched, event);
 }

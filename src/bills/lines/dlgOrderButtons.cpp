@@ -31,6 +31,7 @@
 #include "core/mdlSettings.h"
 #include "users/mdlSystemPerm.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -109,15 +110,7 @@ void dlgOrder::buildPropToolBar()
     }
     m_tbrProp->hide();
     // Right above the lines.
-    if (auto *root = qobject_cast<QBoxLayout *>(layout())) {
-        for (int i = 0; i < root->count(); ++i) {
-            QLayout *l = root->itemAt(i)->layout();
-            if (l && l->indexOf(m_grdPage) >= 0) {
-                root->insertWidget(i, m_tbrProp);
-                break;
-            }
-        }
-    }
+    m_linesBox->insertWidget(std::max(0, m_linesBox->indexOf(m_grdPage)), m_tbrProp);
 }
 
 void dlgOrder::showPropToolBar()
