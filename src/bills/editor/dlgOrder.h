@@ -549,6 +549,7 @@ private:
     QSplitter *m_elcPic = nullptr;
     QBoxLayout *m_linesBox = nullptr;
     bool m_panesRestored = false;
+    bool m_detailLaidOut = false;  // the code grid was laid out from its layout (90)
     void restorePane(QWidget *pane);
     bool eventFilter(QObject *watched, QEvent *event) override;
     QPlainTextEdit *m_txtRemark[3] = {nullptr, nullptr, nullptr};

@@ -10,6 +10,7 @@
 #include "core/mdlIcons.h"
 #include "core/mdlRegPos.h"
 #include "fields/ControlItems.h"
+#include "grid/clsGridDisp.h"
 #include "grid/mdlGridCache.h"
 #include "grid/mdlGridEditList.h"
 #include "grid/mdlGridLoad.h"
@@ -321,6 +322,16 @@ void dlgOrder::layoutGrids()
         m_grdSum->setEditable(0);
         m_grdSum->setRows(m_grdSum->fixedRows() + 1);
         m_grdPage->attachFooter(m_grdSum);
+        // The code grid takes its layout when there is one, so its column set-up applies to it.
+        if (DetailGridType() == 90 && m_grdDetail) {
+            const auto disp = mdlGridEx::GridDispOf(90);
+            if (disp && disp->Count() > 0) {
+                mdlGridEx::InitGrid(m_grdDetail, 90, true, 0);
+                m_grdDetail->setEditable(0);
+                m_grdDetail->setRows(m_grdDetail->fixedRows());
+                m_detailLaidOut = true;
+            }
+        }
     } else {
         m_grdPage->hide();
         m_grdSum->hide();
@@ -446,6 +457,8 @@ void dlgOrder::finishClose()
     mdlReg::SaveFormPosEx(this, mlSeeMode != 0 ? QString::number(mlngID) + QStringLiteral("_1") : QString::number(mlngID));
     if (m_type.ChildGridType != 0)
         mdlGridEx::SaveGridColWidth(m_grdPage, m_type.ChildGridType);
+    if (m_detailLaidOut)
+        mdlGridEx::SaveGridColWidth(m_grdDetail, DetailGridType());
     mdlSystem::UpdateOrderNumber(m_type.OrderType, -1);
 }
 

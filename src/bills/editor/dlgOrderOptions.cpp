@@ -53,37 +53,50 @@ int optionValue(const QVariant &stored, int defaultValue)
 
 void dlgOrder::buildOptionBar(QBoxLayout *root)
 {
-    auto *row = new QHBoxLayout;
+    // Two rows, so that a window of 1024 pixels shows every caption whole: the print options with the
+    // template, then the entry options.
+    auto *printRow = new QHBoxLayout;
+    auto *entryRow = new QHBoxLayout;
     for (const OptionBoxDef &def : kOptionBoxDefs) {
         auto *box = new QCheckBox(QString::fromUtf8(def.caption), this);
         box->setObjectName(QString::fromLatin1(def.name));
-        row->addWidget(box);
+        const bool printOption = QByteArray(def.setting).startsWith("Print") || QByteArray(def.setting) == "chkPrintOrder";
+        (printOption ? printRow : entryRow)->addWidget(box);
         const auto member = def.member;
         connect(box, &QCheckBox::toggled, this, [this, member](bool on) { m_options.*member = on ? 1 : 0; });
     }
-    row->addSpacing(12);
-    row->addWidget(new QLabel(QStringLiteral("条码分隔符"), this));
+    // Codes scanned with the lines: the code grid under the lines shows while the box is ticked (and while it
+    // holds codes), at the height it was left with.
+    if (QCheckBox *codes = OptionBox(QStringLiteral("chkBarCodeMode")))
+        connect(codes, &QCheckBox::toggled, this, [this](bool on) {
+            if (m_grdDetail && m_initialised && m_type.PropType == mdlBillEditor::PropGoods && m_type.ChildGridType != 0)
+                m_grdDetail->setVisible(on || m_grdDetail->rows() > m_grdDetail->fixedRows());
+        });
+    entryRow->addSpacing(12);
+    entryRow->addWidget(new QLabel(QStringLiteral("条码分隔符"), this));
     m_cmbSep = new QComboBox(this);
     m_cmbSep->setObjectName(QStringLiteral("cmbSep"));
     for (const char *sep : kOptionSeparators)
         m_cmbSep->addItem(QString::fromUtf8(sep));
     connect(m_cmbSep, &QComboBox::currentTextChanged, this, [this](const QString &text) { m_options.BarCodeSep = text; });
-    row->addWidget(m_cmbSep);
+    entryRow->addWidget(m_cmbSep);
     // "多单位" only mirrors the program-wide switch read at start-up and stays hidden; "显示尺码" is one
     // setting for all bill types.
     auto *fzUnit = new QCheckBox(QStringLiteral("多单位"), this);
     fzUnit->setObjectName(QStringLiteral("chkFZUnit"));
     fzUnit->setEnabled(false);
     fzUnit->hide();
-    row->addWidget(fzUnit);
+    entryRow->addWidget(fzUnit);
     auto *sizes = new QCheckBox(QStringLiteral("显示尺码"), this);
     sizes->setObjectName(QStringLiteral("chkGCLInPutType"));
     connect(sizes, &QCheckBox::toggled, this, [](bool on) { gGCLInPutType = on ? 1 : 0; });
-    row->addWidget(sizes);
-    row->addSpacing(12);
-    buildTemplateCombo(row);
-    row->addStretch(1);
-    root->addLayout(row);
+    entryRow->addWidget(sizes);
+    entryRow->addStretch(1);
+    printRow->addSpacing(12);
+    buildTemplateCombo(printRow);
+    printRow->addStretch(1);
+    root->addLayout(printRow);
+    root->addLayout(entryRow);
 }
 
 QCheckBox *dlgOrder::OptionBox(const QString &name) const
