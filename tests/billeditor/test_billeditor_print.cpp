@@ -3,12 +3,16 @@
 #include "PrintScenarios.h"
 #include "bills/clsOrder.h"
 #include "bills/editor/dlgOrder.h"
+#include "fields/ControlItem.h"
+#include "fields/ControlItems.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "users/clsPerm.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
@@ -203,6 +207,31 @@ TEST(BillEditorPrint, OkSavesAndClosesOrKeepsTheBill)
                   QLatin1String(c.closed ? "1" : "0"));
         d->SetChanged(false);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Enter in a header date field completes it as in a text field (the bill is marked changed and the focus
+// moves on); while a date is being typed, Enter only ends the typing.
+TEST(BillEditorPrint, EnterInAHeaderDateField)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(1);
+    ASSERT_TRUE(d);
+    lwfields::ControlItem *date = d->CtrlItems()->GetItem(QStringLiteral("BillDate"));
+    ASSERT_TRUE(date);
+    ASSERT_TRUE(date->mCtrl());
+    d->show();
+    QApplication::processEvents();
+    d->SetChanged(false);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(date->mCtrl(), &enter);
+    QApplication::processEvents();
+    EXPECT_TRUE(d->IsChanged());
+    d->SetChanged(false);
 }
 
 } // namespace

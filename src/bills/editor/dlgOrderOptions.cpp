@@ -174,11 +174,11 @@ void dlgOrder::RestorePaneSizes()
     // A bill type without lines gives the header the whole window.
     if (QWidget *detail = m_elcMain->widget(1))
         detail->setVisible(m_type.ChildGridType != 0);
-    // Until the user has sized it, the header pane shows all its fields, up to a third of the window.
+    // Until the user has sized it, the header pane shows all its fields, up to half of the line area.
     const QList<int> sizes = m_elcMain->sizes();
     const int total = sizes.value(0) + sizes.value(1);
     if (total > 0 && m_type.ChildGridType != 0) {
-        const int wanted = std::min(m_frameLine->height() + 6, std::max(total / 3, 80));
+        const int wanted = std::min(m_frameLine->height() + 6, std::max(total / 2, 80));
         m_elcMain->setSizes({wanted, std::max(total - wanted, 0)});
     }
     if (m_type.ChildGridType != 0) {
