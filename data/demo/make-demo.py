@@ -493,7 +493,7 @@ def card_row(c, extra=()):
 
 os.makedirs(ROWS, exist_ok=True)
 # Rows kept by hand beside the generated ones, and those the booking tool writes (README.md): left as they are.
-HAND_WRITTEN = {'86-HT_Auth.sql', '95-reports.rights.sql', '99-analyses.sql'}
+HAND_WRITTEN = {'86-HT_Auth.sql', '95-reports.rights.sql', '96-users.rights.sql', '99-analyses.sql'}
 for f in os.listdir(ROWS):
     if f in HAND_WRITTEN or f.startswith('98-Equip_'):
         continue
@@ -960,6 +960,179 @@ for n, (memo, sub, subname, debit, credit) in enumerate([
         ('支付苏州恒信机电货款', '2202', '应付账款', 3700.0, 0.0),
         ('现金付款', '1001', '库存现金', 0.0, 3700.0)], 1):
     cert_lines.append([n, 'PZ20260531-0001', n, sub, subname, money(debit), money(credit), memo])
+
+def trade_money_demo():
+    """Money and contract analyses: two bank accounts with movements before and in the demo period, receivables
+    and payables whose ages at the reference date fall into every ageing bucket (a payment term of 30 days), a
+    second money type with its conversion, and a contract project whose receipt and payment plan runs across the
+    end of 2026. The bills count in the stock rows and the partner totals written below."""
+    banks = [(2, '02', '工商银行基本户', '1102020009000123456', 2), (3, '03', '建设银行一般户', '32250198863600001234', 3)]
+    with open(os.path.join(ROWS, '92-trade-money.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('-- Bank accounts and the second money type of the money analyses (written by make-demo.py).\n')
+        fh.write('INSERT INTO Pub_Bank (ID, Code, Name, BANKAccount, OrderNo) VALUES\n')
+        fh.write(',\n'.join(f"  ({i}, '{c}', '{n}', '{a}', {o})" for i, c, n, a, o in banks) + ';\n')
+        fh.write("INSERT INTO Sys_MoneyTran (ID, Name, BaseUnit, XS, OrderNo) VALUES (2, '美元', '人民币', 7.1, 2);\n")
+    heads, lines, settle, details = [], [], [], []
+    money_type = {}
+    term = 30
+    # Ages in days at the reference date: not yet due, then one bill per bucket (31 to 40 days is the second).
+    ages = [-5, 10, 35, 60, 120, 200, 300, 500, 800]
+    for side, (otype, partners, io, prefix) in enumerate([(41, (C0, C1), -1, 'XS'), (31, (V0, V1), 1, 'CG')]):
+        for k, age in enumerate(ages):
+            day = REF - dt.timedelta(days=age + term)
+            partner = partners[k % 2]
+            amount = (k + 2) * 10 * (1 if otype == 31 else 0.5)
+            price = GOODS['0301'][2] if otype == 31 else 3.0
+            code = f'{prefix}{day:%Y%m%d}-{91 + k:04d}'
+            start = 5000 + len(lines)
+            total = goods_lines(lines, code, d(day), [('0301', amount, price)], io, PARTS, start=start)
+            # Every third bill is half paid; the rest stays open.
+            paid = round(total / 2, 2) if k % 3 == 0 else 0.0
+            vendor = otype == 31
+            bill_head(heads, code, otype, d(day), partner, vendor=vendor, inck=PARTS if vendor else '',
+                      outck='' if vendor else PARTS, total=total, audited=True, inout=io, paid=paid)
+            heads[-1][HEAD_COLS.index('JHDate')] = d(day + dt.timedelta(days=term))
+            heads[-1].append(term)
+            money_type[code] = '美元' if k == 4 else '人民币'
+            partner_je[partner] = partner_je.get(partner, 0) + total
+            if paid:
+                sday = min(day + dt.timedelta(days=term), REF)
+                scode = ('FK' if vendor else 'SK') + f'{sday:%Y%m%d}-{91 + k:04d}'
+                account = banks[1][2] if vendor else banks[0][2]
+                bill_head(settle, scode, 71 if vendor else 81, d(sday), partner, vendor=vendor, total=paid,
+                          audited=True, account=account)
+                settle[-1].append(0)
+                money_type[scode] = '人民币'
+                details.append([len(details) + 1, scode, 1, code, d(day), otype, money(total), money(0), money(total),
+                                money(0), money(paid)])
+                partner_settled[partner] = partner_settled.get(partner, 0) + paid
+    # Advances of the customers and payments to the vendors through the bank accounts, before and in the demo
+    # period: the accounts open with a balance.
+    for code, otype, day, partner, account, amount in [
+            ('SK20260310-0091', 81, '2026-03-10', C0, banks[0][2], 8000.0),
+            ('FK20260320-0091', 71, '2026-03-20', V0, banks[1][2], 1500.0),
+            ('SK20260415-0091', 81, '2026-04-15', C1, banks[1][2], 6000.0),
+            ('FK20260508-0091', 71, '2026-05-08', V1, banks[0][2], 1000.0)]:
+        bill_head(settle, code, otype, day, partner, vendor=otype == 71, total=amount, audited=True, account=account)
+        settle[-1].append(0)
+        money_type[code] = '人民币'
+        partner_settled[partner] = partner_settled.get(partner, 0) + amount
+    for rows, base in ((heads, 500), (settle, 600)):
+        for i, r in enumerate(rows, 1):
+            r[0] = base + i
+            r.append(money_type[r[1]])
+    for r in details:
+        r[0] += 100
+    write_csv('92-JXC_IOCK.money.csv', HEAD_COLS + ['SFKTimeLimit', 'MoneyType'], heads)
+    write_csv('93-JXC_IOCKCJB.money.csv', LINE_COLS, lines)
+    write_csv('94-JXC_SFB.money.csv', HEAD_COLS + ['SFKTimeLimit', 'MoneyType'], settle)
+    write_csv('94-JXC_SFDetail.money.csv', ['ID', 'BillCode', 'OrderNo', 'RelBillCode', 'RelBillDate', 'RelOrderType',
+                                            'RelTotalPrice', 'YSFMoney', 'WSFMoney', 'YTMoney', 'BCSFMoney'], details)
+    # A project with a sales and a purchase contract whose monthly plans run from October 2026 to March 2027.
+    project = '厂区改造工程'
+    contracts = [(13, 2, '销售合同', C0[0], '厂区改造工程总包合同', '1', '安装工程', 360000.0, '2026-10-15'),
+                 (14, 3, '采购合同', V0[0], '厂区改造设备采购合同', '2', '设备采购', 180000.0, '2026-11-10')]
+    ht, plan = [], []
+    for cid, g, gname, other, name, lbcode, lb, total, first in contracts:
+        ht.append([cid, 0, cid, f'HT202606{cid:04d}', name, f'QL-2026-{cid:03d}', g, gname, other, '2026-06-20',
+                   '2027-06-30', '2026-06-20', 'Admin', money(total), '0.00', money(total), '执行中', project, lbcode, lb])
+        day = dt.date.fromisoformat(first)
+        for k in range(6):
+            part = round(total / 6, 2)
+            plan.append([len(plan) + 1, cid, f'JH{day:%Y%m}{len(plan) + 1:04d}', f'第{k + 1}期' + ('收款' if g == 2 else '付款'),
+                         k + 1, 'Admin', '2026-06-20', money(part), money(part), '0.00', d(day)])
+            day = add_months(day, 1)
+    write_csv('84-HTB.money.csv', ['ID', 'ParentID', 'OrderNo', 'Code', 'Name', 'HTCode', 'GroupID', 'GroupName', 'Vender',
+                                   'BeginDate', 'EndDate', 'BillDate', 'BillMan', 'TotalPrice', 'SumYSFMoney', 'SumWSFMoney',
+                                   'GCState', 'XMName', 'GCLBCode', 'GCLB'], ht)
+    write_csv('86-HT_SFJH.money.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'YSMoney', 'WSFMoney',
+                                       'YiShouMoney', 'YSDate'], plan)
+    write_csv('86-HT_XMB.money.csv', ['ID', 'Code', 'Name', 'XMName', 'OrderNo', 'GCJZMJ', 'GCJRMJ', 'GCKGJZMJ', 'GCKGJRMJ'],
+              [[1, 'XM001', project, project, 1, 12000, 9000, 10000, 8000]])
+
+
+trade_money_demo()
+
+# ---- the stock reports' side of the demo: a year of stock movements over both warehouses (receipts 31, purchase
+# returns 33, deliveries 41, sales returns 42, returned materials 52, transfers 57), an open stock-take of the main
+# warehouse (56), and the report rights of the demo groups. The bills go to row files of their own; their stock and
+# partner turnover join the totals that 96-JXC_CKCJB.csv and 97-partner-totals.sql are written from.
+TRADE_REPORTS = [73, 74, 76, 420, 1603, 413, 405, 72, 71, 51, 61, 52, 62, 53, 63, 64, 65, 83, 84, 81, 82, 505, 210, 313,
+                 4140, 4141, 4142, 4143, 4144, 4145, 4146, 5212]
+
+
+def stock_analyses_demo():
+    """A year of stock movements (July 2025 to June 2026) for the stock ledgers, the movement detail and the stock
+    by month, and the open stock-take bill of the main warehouse; the demo groups' rights on the trade reports."""
+    CAPTIONS.update({33: '采购退货单', 42: '销售退货单', 52: '退料入库单', 56: '盘点单'})
+    heads, lines = [], []
+    seq = {}
+
+    def code_of(prefix, day):
+        key = prefix + day.strftime('%Y%m%d')
+        seq[key] = seq.get(key, 50) + 1
+        return f'{key}-{seq[key]:04d}'
+
+    def bill(otype, day, items, io, ck, partner=None, vendor=True, inck='', outck='', audited=True, remark=''):
+        code = code_of({31: 'CG', 33: 'CT', 41: 'XS', 42: 'XT', 52: 'TL', 56: 'PD', 57: 'DB'}[otype], day)
+        start = 60000 + len(lines)
+        total = goods_lines(lines, code, d(day), items, io, ck, start=start)
+        bill_head(heads, code, otype, d(day), partner, vendor=vendor, inck=inck, outck=outck, total=total,
+                  audited=audited, inout=io, remark=remark)
+        heads[-1][0] = 6000 + len(heads)
+        if partner and otype in (31, 33, 41, 42):
+            # A return takes its amount off the partner's turnover.
+            partner_je[partner] = partner_je.get(partner, 0) + (-total if otype in (33, 42) else total)
+        return code
+
+    office, parts = ['0101', '0102', '0103', '0301', '0302'], ['0201', '0202', '0203']
+    rng = random.Random(20260713)
+    for k in range(12):
+        y, m = divmod(6 + k, 12)
+        first = dt.date(2025 + y, m + 1, 1)
+        # A receipt into the main store early in the month, a delivery out of it in its middle.
+        g1, g2 = rng.sample(office, 2)
+        got = [(g1, rng.randrange(20, 61, 5), GOODS[g1][2]), (g2, rng.randrange(20, 61, 5), GOODS[g2][2])]
+        bill(31, first + dt.timedelta(days=3), got, 1, MAIN, V1 if k % 2 else V0, inck=MAIN, remark='月度补货')
+        sold = [(g, a // 2, round(GOODS[g][2] * 1.3, 2)) for g, a, _ in got]
+        bill(41, first + dt.timedelta(days=14), sold, -1, MAIN, C1 if k % 2 else C0, vendor=False, outck=MAIN,
+             audited=k < 11)
+        if k % 3 == 1:
+            g, a, p = got[0]
+            bill(33, first + dt.timedelta(days=8), [(g, 2, p)], -1, MAIN, V1 if k % 2 else V0, inck=MAIN,
+                 remark='质量问题退货')
+        if k % 4 == 2:
+            g, a, p = sold[0]
+            bill(42, first + dt.timedelta(days=20), [(g, 1, p)], 1, MAIN, C1 if k % 2 else C0, vendor=False,
+                 inck=MAIN, remark='客户退回')
+        if k % 2 == 0:
+            g = parts[k // 2 % 3]
+            bill(52, first + dt.timedelta(days=10), [(g, rng.randrange(1, 4), GOODS[g][2])], 1, PARTS, inck=PARTS,
+                 remark='维修余料退库')
+        if k % 3 == 2:
+            # A transfer: a line out of the main store and one into the spare-parts store.
+            day = first + dt.timedelta(days=24)
+            code = code_of('DB', day)
+            g = got[1][0]
+            goods_lines(lines, code, d(day), [(g, 5, GOODS[g][2])], -1, MAIN, start=60000 + len(lines))
+            total = goods_lines(lines, code, d(day), [(g, 5, GOODS[g][2])], 1, PARTS, start=60000 + len(lines))
+            lines[-1][2] = 1
+            bill_head(heads, code, 57, d(day), inck=PARTS, outck=MAIN, total=total, remark='调往配件仓库')
+            heads[-1][0] = 6000 + len(heads)
+    # The stock-take of the main store, begun and not yet counted: no lines yet (自动盘点 fills them).
+    day = dt.date(2026, 6, 29)
+    code = code_of('PD', day)
+    bill_head(heads, code, 56, d(day), inck=MAIN, total=0.0, remark='六月末主仓库盘点')
+    heads[-1][0] = 6000 + len(heads)
+    write_csv('92-JXC_IOCK.stock.csv', HEAD_COLS, heads)
+    write_csv('93-JXC_IOCKCJB.stock.csv', LINE_COLS, lines)
+    with open(os.path.join(ROWS, '95-reports.trade-rights.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('-- The demo groups may run the trade reports of the catalogue (written by make-demo.py).\n')
+        fh.write("UPDATE Sys_Permission SET PermString = PermString || '%s|'\n"
+                 " WHERE RoleID = 100035 AND UserID IN (1001, 1002, 1003);\n" % '|'.join(map(str, TRADE_REPORTS)))
+
+
+stock_analyses_demo()
 
 write_csv('90-JXC_Order.csv', HEAD_COLS, orders)
 write_csv('91-JXC_OrderCJB.csv', LINE_COLS, order_lines)

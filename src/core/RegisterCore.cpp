@@ -2,13 +2,17 @@
 
 #include "core/Registry.h"
 #include "core/mdlColor.h"
+#include "core/mdlRegLan.h"
+#include "core/mdlRegPos.h"
 
 namespace lwcore {
 
 void registerCore()
 {
-    // Nothing of the core is registered yet; the grid row colours are the grid subsystem's account load
-    // (grid/RegisterGrid.cpp).
+    // The interface texts: every form whose placement is restored, and every control a window hands over,
+    // passes through them (they do nothing unless the switches of kvsys.ini ask for them). The grid row
+    // colours are the grid subsystem's account load (grid/RegisterGrid.cpp).
+    mdlReg::SetFormLanHook(&mdlReg::RunFormLan);
 }
 
 } // namespace lwcore

@@ -17,6 +17,7 @@
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
 #include "grid/mdlGridLoad.h"
+#include "grid/mdlGridTotals.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/flexgrid/FlexGrid.h"

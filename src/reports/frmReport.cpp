@@ -482,6 +482,7 @@ void frmReport::loadTree()
     }
     if (m_clickSql == 1)
         mdlRpt::MarkTipNodes(m_tree);
+    mdlReg::InitFormLan(m_tree, QStringLiteral("AnlyList"), QStringLiteral("报表"));
 }
 
 void frmReport::expandNode(QTreeWidgetItem *node)

@@ -23,6 +23,7 @@
 #include "records/editor/RegisterRecordEditor.h"
 #include "reports/RegisterDepreciation.h"
 #include "reports/RegisterReports.h"
+#include "reports/analyses/RegisterTradeAnalyses.h"
 #include "reports/mdlRpt.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
@@ -63,6 +64,7 @@ void registerSubsystems()
     mdlSystem::registerRecords();
     mdlSystem::registerReports();
     mdlSystem::registerDepreciation();
+    mdlSystem::registerTradeAnalyses();
     mdlSystem::registerRecordEditor();
     mdlBillEditor::registerBillEditor();
     mdlBillFinder::registerBillFinder();

@@ -4,6 +4,7 @@
 #include "core/SystemConv.h"
 #include "core/mdlFile.h"
 #include "core/mdlReg.h"
+#include "core/mdlRegPos.h"
 #include "platform/ui/DialogHub.h"
 #include "shell/mdlIcons.h"
 #include "startup/mdlSystemDb.h"
@@ -274,6 +275,8 @@ void frmMain::InitToolBarTherme(int &iconSize)
         renderToolBar();
         if (gSkinSaveToolBar == 1)
             LoadToolBarLayout();
+        // The user-edited interface texts, on the tool bar as it finally stands.
+        mdlReg::InitFormLan(m_toolBar, QStringLiteral("ToolBar"), QStringLiteral("ToolBar"));
         mdlReg::SetRegSetting(QStringLiteral("ShowIconSize"), gShowIconSize);
     } catch (const std::exception &e) {
         // Passed over, but written down.

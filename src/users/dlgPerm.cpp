@@ -423,6 +423,10 @@ void dlgPerm::Form_Load()
     m_holder = -1;
     m_holderName.clear();
     resetGrid();
+    // The user-edited interface texts of the two tool bars and the report tree.
+    mdlReg::InitFormLan(tbrTop, QStringLiteral("ToolBar"), QStringLiteral("ToolBar"));
+    mdlReg::InitFormLan(tblSel, QStringLiteral("ToolBar"), QStringLiteral("ToolBar"));
+    mdlReg::InitFormLan(treeRpt, QStringLiteral("AnlyList"), QStringLiteral("报表"));
     if (!lastError.isEmpty())
         mdlFile::SaveErrorLog(this, QStringLiteral("Form_Load"), QString(), lastError);
 }

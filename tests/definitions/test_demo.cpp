@@ -226,6 +226,29 @@ const DemoRule kDemoRules[] = {
      "SELECT 'GZ_GZDetail ' || ID || ': ' || ObjID || '/' || EmpID FROM GZ_GZDetail AS D WHERE NOT EXISTS "
      "(SELECT 1 FROM GZ_GZZT WHERE ID = D.ObjID AND ZTID = D.ZTID) OR NOT EXISTS (SELECT 1 FROM GZ_ZTRYB WHERE ZTID = D.ZTID "
      "AND EmpID = D.EmpID) OR EmpMan <> (SELECT Name FROM RS_Employee WHERE ID = D.EmpID)"},
+    // As saving a stock bill or a payment leaves them: turnover the signed sum of the partner's stock bills, settled
+    // the sum of its payments or receipts, open the difference.
+    {"a partner's totals are those of its bills",
+     "SELECT 'Pub_Vender ' || Code || ': TotalJE ' || Coalesce(TotalJE, 0) || ' settled ' || Coalesce(TotalYSFMoney, 0) "
+     "FROM Pub_Vender AS P WHERE Abs(Coalesce(TotalJE, 0) - (SELECT Coalesce(Sum(TotalPrice * InOutType), 0) FROM JXC_IOCK "
+     "WHERE OrderType IN (31, 33) AND CustomerCode = P.Code AND Vender = P.Name AND FlagE > -1)) > 0.005 "
+     "OR Abs(Coalesce(TotalYSFMoney, 0) - (SELECT Coalesce(Sum(TotalPrice), 0) FROM JXC_SFB WHERE OrderType = 71 "
+     "AND CustomerCode = P.Code AND Vender = P.Name AND FlagE > -1)) > 0.005 "
+     "OR Abs(Coalesce(TotalWSFMoney, 0) - (Coalesce(TotalJE, 0) - Coalesce(TotalYSFMoney, 0))) > 0.005 "
+     "UNION ALL SELECT 'Pub_Customer ' || Code || ': TotalJE ' || Coalesce(TotalJE, 0) || ' settled ' || Coalesce(TotalYSFMoney, 0) "
+     "FROM Pub_Customer AS P WHERE Abs(Coalesce(TotalJE, 0) + (SELECT Coalesce(Sum(TotalPrice * InOutType), 0) FROM JXC_IOCK "
+     "WHERE OrderType IN (41, 42, 48) AND CustomerCode = P.Code AND Customer = P.Name AND FlagE > -1)) > 0.005 "
+     "OR Abs(Coalesce(TotalYSFMoney, 0) - (SELECT Coalesce(Sum(TotalPrice), 0) FROM JXC_SFB WHERE OrderType = 81 "
+     "AND CustomerCode = P.Code AND Customer = P.Name AND FlagE > -1)) > 0.005 "
+     "OR Abs(Coalesce(TotalWSFMoney, 0) - (Coalesce(TotalJE, 0) - Coalesce(TotalYSFMoney, 0))) > 0.005"},
+    {"money accounts of receipts and payments exist",
+     "SELECT 'JXC_SFB ' || Code || ': ' || Coalesce(InAccount, '') || Coalesce(OutAccount, '') FROM JXC_SFB WHERE "
+     "(OrderType = 81 AND InAccount NOT IN (SELECT Name FROM Pub_Bank)) OR (OrderType = 71 AND OutAccount NOT IN (SELECT Name FROM Pub_Bank))"},
+    {"stock rows = the stock movements of the bills that are not void, per store and goods",
+     "SELECT 'JXC_CKCJB ' || K.CKName || '/' || K.CLCode || ': Amount ' || K.Amount FROM JXC_CKCJB AS K WHERE "
+     "Abs(K.Amount - (SELECT Coalesce(Sum(IOType * Amount), 0) FROM v_cjkc WHERE CKName = K.CKName AND CLCode = K.CLCode)) > 0.0001 "
+     "UNION ALL SELECT 'v_cjkc ' || CKName || '/' || CLCode || ': no stock row' FROM (SELECT DISTINCT CKName, CLCode FROM v_cjkc "
+     "WHERE IOType <> 0) AS X WHERE NOT EXISTS (SELECT 1 FROM JXC_CKCJB WHERE CKName = X.CKName AND CLCode = X.CLCode)"},
 };
 
 QStringList demoProblems(const lwtest::ShippedDb &db)
@@ -317,6 +340,18 @@ TEST(DemoAccountSet, HoldsEnoughOfEveryKind)
          "SELECT Count(*) FROM JXC_Order WHERE OrderType=9 AND AuthStatus<>'办理审结'", 1, 100},
         {"wage lines of every member of staff on the default sheet",
          "SELECT Count(*) FROM GZ_GZDetail WHERE ObjID=(SELECT ID FROM GZ_GZZT WHERE IsDft=1)", 35, 45},
+        // The money analyses: bank accounts beside cash, open bills of every age, a foreign money type, a plan across a
+        // year end.
+        {"bank accounts", "SELECT Count(*) FROM Pub_Bank", 3, 100},
+        {"money types converted to another", "SELECT Count(*) FROM Sys_MoneyTran WHERE BaseUnit<>Name AND XS>0", 1, 100},
+        {"bills in a foreign money type", "SELECT Count(*) FROM JXC_IOCK WHERE MoneyType='美元'", 1, 100},
+        {"ageing buckets of open receivables on the reference date", "SELECT Count(DISTINCT CASE WHEN A < 31 THEN 1 WHEN A <= 40 THEN 2 WHEN A <= 90 THEN 4 WHEN A <= 180 THEN 5 WHEN A <= 270 THEN 6 WHEN A <= 365 THEN 7 WHEN A <= 731 THEN 8 ELSE 9 END) FROM (SELECT Cast(julianday('2026-06-30') - julianday(date(BillDate)) - Coalesce(SFKTimeLimit, 0) AS INTEGER) AS A FROM JXC_IOCK WHERE OrderType=41 AND TotalPrice - YSFMoney > 0)", 8, 8},
+        {"ageing buckets of open payables on the reference date", "SELECT Count(DISTINCT CASE WHEN A < 31 THEN 1 WHEN A <= 40 THEN 2 WHEN A <= 90 THEN 4 WHEN A <= 180 THEN 5 WHEN A <= 270 THEN 6 WHEN A <= 365 THEN 7 WHEN A <= 731 THEN 8 ELSE 9 END) FROM (SELECT Cast(julianday('2026-06-30') - julianday(date(BillDate)) - Coalesce(SFKTimeLimit, 0) AS INTEGER) AS A FROM JXC_IOCK WHERE OrderType=31 AND TotalPrice - YSFMoney > 0)", 8, 8},
+        {"receipts and payments of each bank account in the period",
+         "SELECT Count(DISTINCT Coalesce(InAccount, '') || Coalesce(OutAccount, '')) FROM JXC_SFB WHERE BillDate >= '2026-04-01'", 3, 100},
+        {"contract plans across a year end",
+         "SELECT Count(DISTINCT ObjID) FROM HT_SFJH AS P WHERE EXISTS (SELECT 1 FROM HT_SFJH WHERE ObjID=P.ObjID AND YSDate < '2027-01-01') "
+         "AND EXISTS (SELECT 1 FROM HT_SFJH WHERE ObjID=P.ObjID AND YSDate >= '2027-01-01')", 1, 100},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -447,6 +482,11 @@ TEST(DemoAccountSet, ARowThatBreaksARuleIsNamed)
          "JXC_Order SQ20260515-0001: 不存在部/"},
         {"need of goods not in the catalogue", "UPDATE JXC_OrderCJB SET CLCode='9999' WHERE BillCode='XQ20260526-0001'",
          "XQ20260526-0001/9999"},
+        {"delivery whose customer total was not updated", "UPDATE JXC_IOCK SET TotalPrice=TotalPrice+10 WHERE Code='XS20260605-0001'",
+         "Pub_Customer KH0001: TotalJE"},
+        {"payment that the vendor's settled amount missed", "UPDATE JXC_SFB SET TotalPrice=TotalPrice+1 WHERE Code='FK20260530-0001'",
+         "Pub_Vender GYS001: TotalJE"},
+        {"receipt into an unknown account", "UPDATE JXC_SFB SET InAccount='不存在' WHERE Code='SK20260625-0001'", "SK20260625-0001: 不存在"},
     };
     lwtest::TempDataDir dir;
     for (const auto &c : cases) {

@@ -3,6 +3,7 @@
 // the fault shim preloaded, which denies space to every write below the test's folder once armed.
 #include "TempDataDir.h"
 
+#include "core/clsBinaryFile.h"
 #include "core/clsIniFile.h"
 #include "core/mdlFilePaths.h"
 #include "platform/os/IniProfile.h"
@@ -134,6 +135,16 @@ TEST(FileSaveOnAFullDisk, OldContentStaysWholeAndTheFailureIsReported)
              return QString();
          },
          false},
+        {"binary data file", "data.dat", QByteArray("Tolvek DATA\0\0\0\0\0 an older file"),
+         [](const QString &path) {
+             clsBinaryFile f;
+             if (f.OpenFileForWrite(path) != 0)
+                 return f.ErrorText;
+             f.AddSect(QStringLiteral("A"));
+             f.WriteString(QStringLiteral("新的内容"));
+             return f.CloseFile() ? QString() : f.ErrorText.isEmpty() ? QStringLiteral("<no reason>") : f.ErrorText;
+         },
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

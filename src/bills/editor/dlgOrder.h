@@ -174,6 +174,8 @@ public:
     // "计算当前库存": the book stock of every line read again for the warehouse in the header;
     // false when the bill has no warehouse field, none is chosen, or a line could not be read.
     bool ProcCalcCurrentStock();
+    // 自动盘点 (33): the lines replaced by the book stock of the bill's warehouse (InCK), counted = book.
+    bool ProcAutoStockTake();
     // A column of the line grid resized by the user: the total row takes the same width.
     void grdPage_AfterUserResize(int row, int col);
     // The tip beside the selected cell: the stock of the line's goods on its name, the remark's full

@@ -5,6 +5,7 @@
 #include "bills/BillStore.h"
 #include "bills/clsOrder.h"
 #include "core/SystemConv.h"
+#include "core/mdlAccountParm.h"
 #include "core/mdlFile.h"
 #include "fields/ControlItem.h"
 #include "fields/ControlItems.h"

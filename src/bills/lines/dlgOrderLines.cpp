@@ -35,7 +35,9 @@
 #include "grid/mdlGridRows.h"
 #include "grid/mdlGridTotals.h"
 #include "platform/ui/DialogHub.h"
+#include "platform/db/SqlQuote.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "reports/analyses/AnlyPDCKCJB.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QBoxLayout>
@@ -686,8 +688,7 @@ void dlgOrder::ExecuteLineCommand(int id)
             ProcFindMtl();
             break;
         case 33:
-            // The automatic stock-take fills the bill from the stock report, which this version lacks.
-            lw::MsgBox(QStringLiteral("自动盘点在此版本中尚未提供，请增加商品后用“计算当前库存”取得账面数量。"), lw::vbInformation);
+            ProcAutoStockTake();
             break;
         case 34:
             ProcCalcCurrentStock();
@@ -777,6 +778,31 @@ bool dlgOrder::ProcCalcCurrentStock()
     if (!ok)
         lw::MsgBox(QStringLiteral("部分商品的库存没有读出，请查看错误日志。"), lw::vbExclamation);
     return ok;
+}
+
+bool dlgOrder::ProcAutoStockTake()
+{
+    lwfields::ControlItem *ckItem = mCtrlItems ? mCtrlItems->GetItem(QStringLiteral("InCK")) : nullptr;
+    if (!ckItem) {
+        lw::MsgBox(QStringLiteral("此单据没有盘点仓库，不能自动盘点。"), lw::vbExclamation);
+        return false;
+    }
+    const QString ck = ckItem->Text().trimmed();
+    if (ck.isEmpty()) {
+        lw::MsgBox(QStringLiteral("请选择要盘点的仓库！"), lw::vbExclamation);
+        return false;
+    }
+    mdlRpt::StockTakeRequest request;
+    request.cond = QStringLiteral("CKName=") + SqlQuote::text(ck);
+    try {
+        mdlRpt::AnlyPDCKCJB(*m_grdPage, request);
+    } catch (const std::exception &e) {
+        // The book stock is read before any line is touched: the bill keeps its lines.
+        lw::MsgBox(QStringLiteral("自动盘点未能完成，单据明细保持不变：") + QString::fromUtf8(e.what()), lw::vbExclamation);
+        return false;
+    }
+    afterLinesChanged();
+    return true;
 }
 
 void dlgOrder::grdPage_AfterUserResize(int row, int col)
