@@ -38,6 +38,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSplitter>
 
 #include <gtest/gtest.h>
 
@@ -1210,4 +1211,67 @@ TEST(BillEditor, MemberCardAndGroupDiscountByEnter)
     BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     lwtest::scenarioEditorMemberCardAndGroupDiscount(env);
+}
+
+// The header pane's height and the code grid's height come back as the user left them, per bill type; a
+// hidden code grid stores nothing over the height it reopens with.
+TEST(BillEditor, PaneSizesArePerBillTypeAndComeBack)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    gDbSys->ExecSql(QStringLiteral("Delete From RegPostion Where Name Like 'dlgOrder%'"));
+    const auto paneRow = [](const QString &name) {
+        auto rs = gDbSys->OpenRsParams(QStringLiteral("Select State, Height From RegPostion Where Name = ?"), {name});
+        return rs && !rs->IsEOF() ? rs->Text(QStringLiteral("State")) + QLatin1Char('|') + rs->Text(QStringLiteral("Height"))
+                                  : QString();
+    };
+    const auto shown = [](dlgOrder &d) {
+        d.resize(1000, 700);
+        d.show();
+        QApplication::processEvents();
+        d.RestorePaneSizes();
+    };
+    int header = 0, codes = 0;
+    {
+        auto d = env.open(31);
+        ASSERT_TRUE(d);
+        shown(*d);
+        d->OptionBox(QStringLiteral("chkBarCodeMode"))->setChecked(true);
+        d->grdDetail()->show();
+        QApplication::processEvents();
+        const int total = d->elcMain()->sizes().value(0) + d->elcMain()->sizes().value(1);
+        ASSERT_GT(total, 300);
+        d->elcMain()->setSizes({150, total - 150});
+        const int gridTotal = d->elcGrid()->sizes().value(0) + d->elcGrid()->sizes().value(1);
+        d->elcGrid()->setSizes({gridTotal - 90, 90});
+        header = d->elcMain()->sizes().value(0);
+        codes = d->elcGrid()->sizes().value(1);
+        ASSERT_GT(codes, 20);
+        d->RunCommand(QStringLiteral("Close"));
+    }
+    EXPECT_EQ(paneRow(QStringLiteral("dlgOrderelcRight31")), QStringLiteral("1|%1").arg(header));
+    EXPECT_EQ(paneRow(QStringLiteral("dlgOrderelcGrid31")), QStringLiteral("1|%1").arg(codes));
+    const struct {
+        const char *name;
+        int typeId;
+        bool stored;
+    } openings[] = {{"the same bill type: as left", 31, true}, {"another bill type: its own layout", 41, false}};
+    for (const auto &o : openings) {
+        SCOPED_TRACE(o.name);
+        auto d = env.open(o.typeId);
+        ASSERT_TRUE(d);
+        shown(*d);
+        d->grdDetail()->show();
+        QApplication::processEvents();
+        if (o.stored) {
+            EXPECT_EQ(d->elcMain()->sizes().value(0), header);
+            EXPECT_EQ(d->elcGrid()->sizes().value(1), codes);
+        } else {
+            EXPECT_NE(d->elcMain()->sizes().value(0), header);
+        }
+        d->grdDetail()->hide();
+        d->RunCommand(QStringLiteral("Close"));
+    }
+    // Closed with the code grid hidden: the height it reopens with is kept.
+    EXPECT_EQ(paneRow(QStringLiteral("dlgOrderelcGrid31")), QStringLiteral("1|%1").arg(codes));
 }

@@ -32,6 +32,7 @@
 #include "users/mdlSystemPerm.h"
 #include "grid/mdlGridLoad.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -110,15 +111,7 @@ void dlgOrder::buildPropToolBar()
     }
     m_tbrProp->hide();
     // Right above the lines.
-    if (auto *root = qobject_cast<QBoxLayout *>(layout())) {
-        for (int i = 0; i < root->count(); ++i) {
-            QLayout *l = root->itemAt(i)->layout();
-            if (l && l->indexOf(m_grdPage) >= 0) {
-                root->insertWidget(i, m_tbrProp);
-                break;
-            }
-        }
-    }
+    m_linesBox->insertWidget(std::max(0, m_linesBox->indexOf(m_grdPage)), m_tbrProp);
 }
 
 void dlgOrder::showPropToolBar()

@@ -33,6 +33,7 @@
 #include <QCursor>
 #include <QRadioButton>
 #include <QSet>
+#include <QSplitter>
 
 #include <exception>
 
@@ -150,7 +151,7 @@ void dlgOrder::buildEntryStrip()
     }
     m_grdDetail->setColWidth(0, 400);
     m_grdDetail->setEditable(0);
-    m_grdDetail->setMaximumHeight(120);
+    m_grdDetail->setMinimumHeight(60);
     m_grdDetail->hide();
     connect(m_grdDetail, &lw::ui::FlexGrid::mouseDown, this, [this](int button, int, int, int) {
         if (button == 2)
@@ -163,11 +164,10 @@ void dlgOrder::buildEntryStrip()
     });
 
     strip->setVisible(false);
-    if (auto *root = qobject_cast<QBoxLayout *>(layout())) {
-        const int at = root->indexOf(m_grdSum);
-        root->insertWidget(at < 0 ? -1 : at + 1, strip);
-        root->insertWidget(at < 0 ? -1 : at + 2, m_grdDetail);
-    }
+    // The strip under the total row; the code grid in the pane under the lines.
+    const int at = m_linesBox->indexOf(m_grdSum);
+    m_linesBox->insertWidget(at < 0 ? -1 : at + 1, strip);
+    m_elcGrid->addWidget(m_grdDetail);
 }
 
 void dlgOrder::optInputMode_Click(int index)

@@ -489,6 +489,10 @@ void dlgOrder::grdPage_ValidateEdit(int row, int col, bool *cancel)
             } else if (out.editText != editText) {
                 g.setEditText(out.editText);
             }
+            // The new sale price of a price adjustment: kept on the line, so a rewrite of the row shows it
+            // again (empty or not a number: no new price).
+            if (key == QLatin1String("PriceNew"))
+                line->PriceNew = lwconv::strictNumber(g.editText().trimmed()).value_or(0);
             if (key == QLatin1String("PDAmount")) {
                 const int a = g.colIndex(u"Amount");
                 if (a >= 0)
@@ -598,6 +602,25 @@ void dlgOrder::ExecuteLineCommand(int id)
     lw::ui::FlexGrid &g = *m_grdPage;
     try {
         switch (id) {
+        case 1:
+        case 1166:
+            ProcOK();
+            break;
+        case 2:
+            if (ProcSaveOrder(false))
+                mRet = 1;
+            break;
+        case 3:
+            // F10: a changed bill that is not audited is saved first, if the user agrees; No prints nothing.
+            if (mcOrder && mcOrder->CheckFlag == 0 && mbChanged && !m_locked && mlSeeMode == 0) {
+                if (lw::MsgBox(QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?"), lw::vbQuestion | lw::vbYesNo)
+                    != lw::vbYes)
+                    break;
+                if (!ProcSaveOrder(false))
+                    break;
+            }
+            ProcPrintPreview(0, m_options.PrintDirect, m_options.MergeCode, 0);
+            break;
         case 5:
             if (m_txtBarCode) {
                 m_txtBarCode->clear();
