@@ -3,6 +3,7 @@
 // hand-over of a submission or decision to the approval workflow.
 #include "records/editor/dlgInputEx.h"
 
+#include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "core/mdlSession.h"
 #include "fields/dialogs/dlgInput.h"

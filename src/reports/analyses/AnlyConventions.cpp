@@ -187,8 +187,8 @@ void AnlyInsertRows(const char *logName, const QString &table, const QStringList
     if (count == 0 || columns.isEmpty())
         return;
     AnlyNeedDb(logName);
-    // Well below the bound-value limits of both engines.
-    const size_t perStatement = std::max<size_t>(1, size_t(8000 / columns.size()));
+    // About fifty rows a statement: the server plans long value lists slowly, the file gains little beyond.
+    const size_t perStatement = std::max<size_t>(1, size_t(1000 / columns.size()));
     const QString head = QStringLiteral("Insert Into ") + table + QStringLiteral(" (") + columns.join(QLatin1Char(','))
         + QStringLiteral(") Values ");
     QString one = QStringLiteral("(");
