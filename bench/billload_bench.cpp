@@ -1,7 +1,8 @@
 // Opening a stored bill: the bill editor reading a 500-line purchase receipt (its header row into the bill
 // object and onto the screen, its lines through the goods line's bulk loader into the line grid with their
-// derived cells, the total row) against raw sqlite3 reading the same header row and the same lines with
-// every column turned into text, as a screen shows them. Medians of alternating rounds (BenchPair.h).
+// derived cells, the total row, the scanned codes and review opinions beside them) against raw sqlite3 reading
+// the same header row, the same lines and the same two lists, every column of every row (texts decoded, numbers
+// read). Medians of alternating rounds (BenchPair.h).
 #include "BenchDb.h"
 #include "BenchPair.h"
 
@@ -127,8 +128,14 @@ int rawLoad(sqlite3 *db)
 {
     double check = 0;
     rawRows(db, "SELECT * FROM JXC_IOCK WHERE OrderType = ? AND Code = ?", {31, QString::fromLatin1(kCode)}, check);
-    return rawRows(db, "SELECT * FROM JXC_IOCKCJB WHERE BillCode = ? AND (IsZZCX IS NULL OR IsZZCX <> 1) ORDER BY OrderNo, ID",
-                   {QString::fromLatin1(kCode)}, check);
+    const int lines = rawRows(db, "SELECT * FROM JXC_IOCKCJB WHERE BillCode = ? AND (IsZZCX IS NULL OR IsZZCX <> 1) ORDER BY OrderNo, ID",
+                              {QString::fromLatin1(kCode)}, check);
+    // The two lists a stored bill is opened with beside its lines: the scanned codes and the review opinions.
+    rawRows(db, "SELECT CLCode, BarCode, AntiCode, Amount FROM JXC_IOCKCJBAnti WHERE BillCode = ? ORDER BY ID",
+            {QString::fromLatin1(kCode)}, check);
+    rawRows(db, "SELECT ID, AuthMan, AuthDate, AuthCont FROM JXC_OrderAuth WHERE BillCode = ? ORDER BY ID",
+            {QString::fromLatin1(kCode)}, check);
+    return lines;
 }
 
 // The editor as the record list opens a stored bill: the header read into the bill object, then shown with

@@ -1101,8 +1101,12 @@ def trade_money_demo():
                  (14, 3, '采购合同', V0[0], '厂区改造设备采购合同', '2', '设备采购', 180000.0, '2026-11-10')]
     ht, plan = [], []
     for cid, g, gname, other, name, lbcode, lb, total, first in contracts:
+        # The sums the contract roll-ups keep: nothing settled or received yet, so the whole amount is still to
+        # settle and to receive, and counts as the profit (100 %).
+        rolled = [money(total), money(total), money(total), '100.00']
         ht.append([cid, 0, cid, f'HT202606{cid:04d}', name, f'QL-2026-{cid:03d}', g, gname, other, '2026-06-20',
-                   '2027-06-30', '2026-06-20', 'Admin', money(total), '0.00', money(total), '执行中', project, lbcode, lb])
+                   '2027-06-30', '2026-06-20', 'Admin', money(total), '0.00', money(total), '执行中', project, lbcode, lb]
+                  + rolled)
         day = dt.date.fromisoformat(first)
         for k in range(6):
             part = round(total / 6, 2)
@@ -1111,7 +1115,7 @@ def trade_money_demo():
             day = add_months(day, 1)
     write_csv('84-HTB.money.csv', ['ID', 'ParentID', 'OrderNo', 'Code', 'Name', 'HTCode', 'GroupID', 'GroupName', 'Vender',
                                    'BeginDate', 'EndDate', 'BillDate', 'BillMan', 'TotalPrice', 'SumYSFMoney', 'SumWSFMoney',
-                                   'GCState', 'XMName', 'GCLBCode', 'GCLB'], ht)
+                                   'GCState', 'XMName', 'GCLBCode', 'GCLB', 'SumWJSMoney', 'SumWSMoney', 'LR', 'LRL'], ht)
     write_csv('86-HT_SFJH.money.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'YSMoney', 'WSFMoney',
                                        'YiShouMoney', 'YSDate'], plan)
     write_csv('86-HT_XMB.money.csv', ['ID', 'Code', 'Name', 'XMName', 'OrderNo', 'GCJZMJ', 'GCJRMJ', 'GCKGJZMJ', 'GCKGJRMJ'],
@@ -1324,8 +1328,8 @@ def approval_workflow_demo():
 approval_workflow_demo()
 def jobs_demo_lending():
     """Rented lendings for the rent job (自动计算日租金): a few cards back in store are lent out at a day rent
-    (Equip_IO rows "借出" after their last lending row, so the lending state stays "库存"), their rent not yet
-    accrued. Own row files: 54-Equip_IO.jobs.csv and 55-jobs-rent.sql."""
+    (Equip_IO rows "借出" after their last lending row, the card then "出库" as the lending roll-up leaves it), their
+    rent not yet accrued. Own row files: 54-Equip_IO.jobs.csv and 55-jobs-rent.sql."""
     last = {}
     for row in eio:
         last[row[1]] = max(last.get(row[1], ''), row[3])
@@ -1337,7 +1341,8 @@ def jobs_demo_lending():
         day = REF - dt.timedelta(days=back)
         assert d(day) > last[c['ID']], c['Code']
         rows.append([len(eio) + 1 + n, c['ID'], '借出', d(day), '0.00', c['BGMan'], '出租'])
-        updates.append(f"UPDATE EquipMent SET DayRent={rent} WHERE ID={c['ID']};")
+        # A card lent out is out of store, as the lending roll-up leaves it.
+        updates.append(f"UPDATE EquipMent SET DayRent={rent}, UseState='出库' WHERE ID={c['ID']};")
     write_csv('54-Equip_IO.jobs.csv', ['ID', 'ObjID', 'ZCIOType', 'JCDate', 'SumRent', 'EmpMan', 'Remark'], rows)
     with open(os.path.join(ROWS, '55-jobs-rent.sql'), 'w', encoding='utf-8') as f:
         f.write('-- Day rents of the cards rented out in 54-Equip_IO.jobs.csv (written by make-demo.py).\n')

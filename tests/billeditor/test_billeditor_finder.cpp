@@ -160,11 +160,9 @@ TEST(BillFinder, AttachmentPaneListsTheCurrentBill)
     for (int r = p.fixedRows(); r < p.rows(); ++r)
         files << p.textMatrix(r, p.colIndex(u"FileName"));
     EXPECT_EQ(files, (QStringList{"合同扫描", "验收单"}));
-    // The attachment service is not in this version: the commands change nothing.
-    const int before = msg.count();
-    for (const int id : {1124, 1125, 1126, 1131})
-        f.WinCmdMsg(id);
-    EXPECT_EQ(msg.count(), before);
+    // Uploading with the file choice cancelled changes nothing.
+    msg.answerFiles({});
+    f.WinCmdMsg(1124);
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKFJ")), QStringLiteral("3"));
 
     // A list that cannot be read is emptied and its cause named, not left showing the previous bill's files.

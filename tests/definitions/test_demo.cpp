@@ -55,11 +55,11 @@ const DemoRule kDemoRules[] = {
      "WHERE Abs(AmountBG - (SELECT Coalesce(Sum(AmountEx), 0) FROM Equip_ZCBG WHERE ObjID = E.ID)) > 0.0001"},
     // The cards as the records' follow-up updates and roll-ups leave them, each record applied when it was saved.
     {"use state after the latest record that sets it",
-     // Lending rows (出库 out, anything else back in store), issue and return lines, a repair's start and completion
+     // Lending rows (出库 and the rented 借出 out, anything else back in store), issue and return lines, a repair's start and completion
      // and the scrapping row; on one day a return or completion comes before what starts that day.
      "SELECT 'EquipMent ' || E.Code || ': UseState ' || E.UseState FROM EquipMent AS E WHERE E.UseState <> Coalesce(("
-     "SELECT State FROM (SELECT JCDate AS Day, CASE ZCIOType WHEN '出库' THEN 1 ELSE 0 END AS Seq, ID AS N, "
-     "CASE ZCIOType WHEN '出库' THEN '出库' ELSE '库存' END AS State FROM Equip_IO WHERE ObjID = E.ID "
+     "SELECT State FROM (SELECT JCDate AS Day, CASE WHEN ZCIOType IN ('出库', '借出') THEN 1 ELSE 0 END AS Seq, ID AS N, "
+     "CASE WHEN ZCIOType IN ('出库', '借出') THEN '出库' ELSE '库存' END AS State FROM Equip_IO WHERE ObjID = E.ID "
      "UNION ALL SELECT M.BillDate, 0, D.ID, D.IOState FROM Equip_IOD AS D INNER JOIN Equip_IOM AS M ON M.ID = D.PID "
      "WHERE D.ObjID = E.ID AND M.ZCIOType = '归还' AND Coalesce(D.IOState, '') <> '' "
      "UNION ALL SELECT M.BillDate, 1, D.ID, '出库' FROM Equip_IOD AS D INNER JOIN Equip_IOM AS M ON M.ID = D.PID "
@@ -70,7 +70,7 @@ const DemoRule kDemoRules[] = {
      "ORDER BY Day DESC, Seq DESC, N DESC LIMIT 1), '完好')"},
     {"lending state from the latest lending row",
      "SELECT 'EquipMent ' || E.Code || ': UseState ' || E.UseState FROM EquipMent AS E WHERE EXISTS "
-     "(SELECT 1 FROM Equip_IO WHERE ObjID = E.ID) AND E.UseState <> (SELECT CASE ZCIOType WHEN '出库' THEN '出库' ELSE '库存' END "
+     "(SELECT 1 FROM Equip_IO WHERE ObjID = E.ID) AND E.UseState <> (SELECT CASE WHEN ZCIOType IN ('出库', '借出') THEN '出库' ELSE '库存' END "
      "FROM Equip_IO WHERE ObjID = E.ID ORDER BY JCDate DESC, ID DESC LIMIT 1)"},
     {"under repair exactly while a repair is open",
      "SELECT 'EquipMent ' || Code || ': UseState ' || UseState FROM EquipMent AS E WHERE "

@@ -103,11 +103,13 @@ QStringList recordReferenceProblems(const lwtest::ShippedDb &cfg, const lwtest::
     }
     for (int type : kOpenedByProgram)
         check(QStringLiteral("the program"), type);
-    // Approval rows of the account set name the record or bill type they belong to.
+    // Approval rows of the account set name the record or bill type they belong to (a bill by the grid type
+    // of its header, as the bill editor decides them).
     for (const char *table : {"OA_FlowList", "OA_FlowAuthList", "OA_AuthStep"})
         for (const auto &r : acct.rows(QStringLiteral("SELECT DISTINCT DBID FROM %1 WHERE DBID<>0").arg(QLatin1String(table)))) {
             const qlonglong id = r.value(0).toLongLong();
-            if (cfg.value(QStringLiteral("SELECT (SELECT Count(*) FROM DBTblList WHERE ID=%1) + (SELECT Count(*) FROM OrderList WHERE ID=%1)").arg(id)).toInt() == 0)
+            if (cfg.value(QStringLiteral("SELECT (SELECT Count(*) FROM DBTblList WHERE ID=%1) + (SELECT Count(*) FROM OrderList WHERE ID=%1) "
+                                          "+ (SELECT Count(*) FROM OrderList WHERE GridType=%1)").arg(id)).toInt() == 0)
                 out << QStringLiteral("%1 DBID %2 names no record or bill type").arg(QLatin1String(table)).arg(id);
         }
     return out;

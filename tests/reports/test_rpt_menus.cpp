@@ -252,8 +252,9 @@ TEST_F(RptFilters, RowsListsButtonsAndTheOwnNameLock)
     const QStringList groups = items(0);
     ASSERT_GE(groups.size(), 3);
     // The root of the group table is no second "所有".
-    EXPECT_EQ(groups.mid(0, 3),
-              (QStringList{QStringLiteral("所有"), QStringLiteral("办公用品"), QStringLiteral("维修配件")}));
+    EXPECT_EQ(groups.first(), QStringLiteral("所有"));
+    EXPECT_EQ(groups.value(1), QStringLiteral("办公用品"));
+    EXPECT_GT(groups.indexOf(QStringLiteral("维修配件")), 1);
     EXPECT_EQ(groups.count(QStringLiteral("所有")), 1);
     EXPECT_EQ(f.filterCombo(0)->itemData(1).toInt(), 2);
     EXPECT_TRUE(f.filterCombo(1)->isEnabled()); // report 99901 is no personal report

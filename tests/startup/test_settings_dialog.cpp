@@ -48,6 +48,8 @@ struct SysSetFixture {
         QDir().mkpath(cfgDir);
         env.writeKvsys(QStringLiteral("[DBSet]\r\nDBType=0\r\n"));
         gIniFile.SpecifyIni(env.progFile(QStringLiteral("kvsys.ini")), false);
+        mdlReg::InitRegKeys(QStringLiteral("SOFTWARE\\KVSoft\\Ledgerwyn"), QStringLiteral("Postion"), QStringLiteral("Setting"),
+                            QStringLiteral("Wizard"), QStringLiteral("Recent"));
         mdlReg::SetRegIniFile(cfgDir + QStringLiteral("/kvcfg.ini"));
         account = env.progFile(QStringLiteral("work/LedgerwynData.sys"));
         QString error;
@@ -136,6 +138,8 @@ TEST(SettingsDialog, ApplyWritesTheParametersInTheirOrderAndTheSettingsAtOnce)
     d.txtZDDays->setText(QStringLiteral("21"));
     d.cmbBarCodeMode->setCurrentText(QStringLiteral("FFWWWWWNNNNNX"));
     d.optKeyEnter->button(2)->setChecked(true);
+    d.chkAutoCKTip->setChecked(false);
+    d.chkAutoCKTip2->setChecked(false);
     d.chkAutoCKTip2->click();
     EXPECT_TRUE(d.chkAutoCKTip->isChecked()); // the two boxes stay in step
     QString why;
