@@ -5,6 +5,7 @@
 #include "bills/finder/dlgFindOrder.h"
 
 #include "core/RegisterCore.h"
+#include "designers/RegisterDesigners.h"
 #include "core/Registry.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlAccountParm.h"
@@ -66,6 +67,7 @@ void registerSubsystems()
     mdlSystem::registerRecordEditor();
     mdlBillEditor::registerBillEditor();
     mdlBillFinder::registerBillFinder();
+    lwdesigners::registerDesigners();
     registerShell();
 }
 
