@@ -17,6 +17,8 @@ protected:
     void SetUp() override
     {
         lwtest::GridEnv::SetUp();
+        env.addUser(50, QStringLiteral("clerk"), QString());
+        ASSERT_TRUE(env.loginAs(50, QStringLiteral("clerk")));
         ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_TypeList (ID, ParentID, Code, Name, TblName, GridType, "
                                             "IsTree, OrderNo) Values (900, 0, 'T900', '测试类', '', 0, 0, 1)")));
         const QStringList names = {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")};
@@ -102,6 +104,8 @@ TEST_F(TypeSetWindow, CustodianStillHoldingAssetsIsKept)
         FlexGrid *g = d->grdPage;
         g->setRow(g->fixedRows() + 1);
         lw::ScriptedMsgBox msg;
+        if (c.refused)
+            msg.answer(lw::vbOK);
         EXPECT_EQ(d->IsNotCanDel(g, c.list), c.refused) << c.list << c.holdsAsset;
         if (c.refused)
             EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("保管员【乙】")));
