@@ -75,6 +75,8 @@ dlgTypeSet::dlgTypeSet(QWidget *parent) : QWidget(parent, Qt::Window)
     treeNavigate = new lw::KeyedTree(this);
     treeNavigate->setObjectName(QStringLiteral("treeNavigate"));
     treeNavigate->setHeaderHidden(true);
+    // A remembered splitter position must not hide the list names.
+    treeNavigate->setMinimumWidth(160);
     grdPage = new lw::ui::FlexGrid(this);
     grdPage->setObjectName(QStringLiteral("grdPage"));
     treeRight = new lw::KeyedTree(this);
@@ -383,8 +385,7 @@ int dlgTypeSet::ShowWindow(bool modal)
     }
     if (!modal) {
         show();
-        raise();
-        activateWindow();
+        mdlPerm::BringForward(this);
         return ModalResult;
     }
     // The caller reads the choice after the window is hidden, then closes it.

@@ -4,7 +4,10 @@
 // account set whose tables lack the tree columns (existing ParentID values kept).
 #include "../grid/GridEnv.h"
 
+#include "core/Registry.h"
+#include "designers/RegisterDesigners.h"
 #include "designers/dlgTypeSet.h"
+#include "platform/ui/KeyedTree.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
@@ -159,6 +162,29 @@ TEST_F(TypeSetWindow, TreeFormOnAnOldAccountSetKeepsParents)
     EXPECT_EQ(env.value(QStringLiteral("Select ParentID From Pub_TypeDetail Where ID=9003")), QStringLiteral("9001"));
     d->ProcSetTree(0);
     EXPECT_EQ(env.value(QStringLiteral("Select IsTree From Pub_TypeList Where ID=900")), QStringLiteral("0"));
+}
+
+// The dispatcher's way in: the opener runs the set-up calls in order and shows the one window on that list.
+TEST_F(TypeSetWindow, OpenerShowsTheListItIsGiven)
+{
+    lwcore::Registry::instance().clear();
+    lwdesigners::registerDesigners();
+    const lwcore::WindowOpener opener = lwcore::Registry::instance().windowOpener(QStringLiteral("dlgTypeSet"));
+    ASSERT_TRUE(opener);
+    lwcore::WindowRequest r;
+    r.id = 1067;
+    r.target = QStringLiteral("dlgTypeSet");
+    r.calls << lwcore::SetupCall{QStringLiteral("Init"), {QStringLiteral("900K"), QStringLiteral("gDbAdo"),
+                                                          QStringLiteral("Pub_TypeDetail"), false}}
+            << lwcore::SetupCall{QStringLiteral("SetMsgID"), {1246}};
+    EXPECT_TRUE(opener(r).isEmpty());
+    dlgTypeSet *d = dlgTypeSet::current();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->mlngMsgID, 1246);
+    EXPECT_EQ(column(d->grdPage, "Name"), (QStringList{"甲", "乙", "丙"}));
+    EXPECT_FALSE(d->treeNavigate->isVisibleTo(d));
+    d->close();
+    lwcore::Registry::instance().clear();
 }
 
 } // namespace
