@@ -464,7 +464,7 @@ void dlgTypeSet::loadEntries(int id)
     if (mlngGridShowTree != 0) {
         treeRight->removeAllNodes();
         treeRight->setTreeTag(mstrTableName);
-        bool showCode = true;
+        bool showCode = false;
         QString condition = dlgTypeSetRules::IsTypeDetailTable(mstrTableName)
                                 ? QStringLiteral("objid=%1").arg(id) // a number of ours, not user text
                                 : QString();
@@ -595,7 +595,7 @@ void dlgTypeSet::WinCmdMsg(int iMsgID)
         IndexEdit(treeRight, gDbAdo, QString());
         break;
     case 14:
-        mdlIndex::IndexDel(treeRight, gDbAdo, mstrTableName, true, true);
+        ProcTypeTree(4, 0);
         break;
     case 15:
     case 16:

@@ -96,11 +96,13 @@ void dlgTypeSet::ProcTypeTree(int nType, int lAddType)
     try {
         if (mdlSystem::IsNotValidOperMsg(1182, nType))
             return;
+        // The entries are their own tree: there are no member records to move to another group, so no
+        // member table is named (the entries table has no GroupID, and naming it made every delete fail).
         if (nType == 2)
             IndexAddDlg(treeRight, mDbAdo, lAddType);
         else if (nType == 4)
             // The entry tree's own delete: the grid is hidden in tree form and may hold another list's rows.
-            mdlIndex::IndexDel(treeRight, mDbAdo, mstrTableName, true, true);
+            mdlIndex::IndexDel(treeRight, mDbAdo, QString(), true, true);
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(this, QStringLiteral("ProcTypeTree"), QString(), QString::fromUtf8(e.what()));
     }

@@ -164,6 +164,32 @@ TEST_F(TypeSetWindow, TreeFormOnAnOldAccountSetKeepsParents)
     EXPECT_EQ(env.value(QStringLiteral("Select IsTree From Pub_TypeList Where ID=900")), QStringLiteral("0"));
 }
 
+TEST_F(TypeSetWindow, TreeFormDeletesLeavesOnly)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Pub_TypeList Set IsTree=1 Where ID=900")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Pub_TypeDetail Set ParentID=9001 Where ID=9003")));
+    std::unique_ptr<dlgTypeSet> d(open(QStringLiteral("900K")));
+    ASSERT_EQ(d->GetGridShowTree(), 1);
+    ASSERT_EQ(d->treeRight->nodeCount(), 3); // 甲 (with its placeholder), 乙
+    struct Case {
+        const char *key;
+        int answer;
+        const char *left;
+    };
+    const Case cases[] = {{"9001K", lw::vbOK, "9001,9002,9003"}, // has a child: refused
+                          {"9002K", lw::vbCancel, "9001,9002,9003"},
+                          {"9002K", lw::vbOK, "9001,9003"}};
+    for (const Case &c : cases) {
+        d->treeRight->setCurrentItem(d->treeRight->node(QString::fromLatin1(c.key)));
+        lw::ScriptedMsgBox msg;
+        msg.answer(c.answer);
+        d->WinCmdMsg(14);
+        EXPECT_EQ(env.query(QStringLiteral("Select ID From Pub_TypeDetail Where ObjID=900 Order By ID")).join(','),
+                  QString::fromLatin1(c.left))
+            << c.key;
+    }
+}
+
 // The dispatcher's way in: the opener runs the set-up calls in order and shows the one window on that list.
 TEST_F(TypeSetWindow, OpenerShowsTheListItIsGiven)
 {
