@@ -667,6 +667,7 @@ TEST_F(Dispatch, WindowsOfLaterSubsystemsSayTheyAreNotThereYet)
         const QString target = e.family == mdlNav::NavFamily::NewBill      ? QStringLiteral("dlgOrder")
                                : e.family == mdlNav::NavFamily::BillFinder ? QStringLiteral("dlgFindOrder")
                                : recordList                                ? QStringLiteral("dlgCustomer")
+                               : e.family == mdlNav::NavFamily::CodeList   ? QStringLiteral("dlgTypeSet")
                                                                            : QString::fromUtf8(e.text);
         if (!window || lwcore::Registry::instance().windowOpener(target))
             continue;
