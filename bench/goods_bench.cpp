@@ -6,13 +6,19 @@
 //   over the movement view run on sqlite3 directly;
 // - the loop check of a 2,000-item bill-of-materials graph with shared sub-assemblies against one read of
 //   SC_BOM.
+// - the goods catalogue window's list of 50,000 goods (its statement, the grid filled by the bulk loader, no
+//   line object per row) against the grid's bulk fill of the same select, cold and warm;
+// - the catalogue's stock tab moved through 1,000 goods over 20 warehouses (missing rows made by one
+//   INSERT ... SELECT, one joined query) against running the joined query 1,000 times on sqlite3 directly.
 // Run: build/bench/goods_bench (offscreen by itself).
 #include "BenchDb.h"
 #include "BenchMain.h"
 #include "BenchPair.h"
 
 #include "core/mdlAccountDb.h"
+#include "goods/GoodsStore.h"
 #include "goods/clsMtl.h"
+#include "goods/frmGoods.h"
 #include "goods/mdlMtl.h"
 #include "goods/mdlMtlStock.h"
 #include "fields/dialogs/popParms.h"
@@ -373,11 +379,120 @@ void BM_PickerStockTab_vs_raw(benchmark::State &state)
     }
 }
 
+constexpr int kCatalogueGoods = 50000;
+constexpr int kTabMoves = 1000;
+constexpr int kTabWarehouses = 20;
+
+void BM_CatalogueList_vs_bulk(benchmark::State &state)
+{
+    GoodsBenchData &d = goodsBenchData();
+    const QString select = QStringLiteral("Select * From v_Pub_CJB Where (ID<=?) Order By ID");
+    frmGoods *w = nullptr;
+    auto grid = std::make_unique<lw::ui::FlexGrid>();
+    std::vector<std::vector<QVariant>> rows;
+    const auto layout = [](lw::ui::FlexGrid &g) {
+        goodsBenchLayout(g);
+        g.setCols(g.cols() + 1);
+        g.setColKey(g.cols() - 1, QStringLiteral("ID"));
+    };
+    const auto reset = [&] {
+        delete w;
+        w = new frmGoods();
+        w->mDbAdo = d.db;
+        w->mlngCurTab = 3; // the list alone: no property tab is loaded for its first row
+        layout(*w->grdPage);
+        grid = std::make_unique<lw::ui::FlexGrid>();
+        layout(*grid);
+        std::vector<std::vector<QVariant>>().swap(rows);
+    };
+    const auto bulk = [&] {
+        const auto rs = d.db->OpenRsParams(select, {kCatalogueGoods});
+        const int cols = grid->cols();
+        std::vector<int> fieldOf(std::size_t(cols), -1);
+        std::vector<int> rsCol(std::size_t(cols), -1);
+        for (int c = 1; c < cols; ++c) {
+            fieldOf[std::size_t(c)] = c - 1;
+            for (int f = 0; f < rs->FieldCount(); ++f)
+                if (rs->Fields(f).Name().compare(grid->colKey(c), Qt::CaseInsensitive) == 0)
+                    rsCol[std::size_t(c - 1)] = f;
+        }
+        rows.reserve(std::size_t(rs->RecordCount()));
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            std::vector<QVariant> row(std::size_t(cols - 1));
+            for (int c = 0; c < cols - 1; ++c)
+                if (rsCol[std::size_t(c)] >= 0)
+                    row[std::size_t(c)] = rs->Fields(rsCol[std::size_t(c)]).Value();
+            rows.push_back(std::move(row));
+        }
+        grid->appendRecords(qsizetype(rows.size()), [&](qsizetype i) { return rows[std::size_t(i)].data(); }, fieldOf);
+    };
+    int listed = 0;
+    const auto ours = [&] {
+        w->LoadMainRSToGrid(QStringLiteral("ID<=?"), {kCatalogueGoods});
+        listed = w->grdPage->rows() - w->grdPage->fixedRows();
+    };
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(5, reset, bulk, ours);
+        state.counters["ratio"] = r.ratio();
+        state.counters["rows"] = listed;
+        lwbench::pairResults()["catalogue"] = r;
+    }
+    delete w;
+}
+
+void BM_CatalogueStockTab_vs_query(benchmark::State &state)
+{
+    GoodsBenchData &d = goodsBenchData();
+    static bool warehouses = false;
+    if (!warehouses) {
+        warehouses = true;
+        d.db->ExecSql(QStringLiteral("Delete From JXC_CK"));
+        for (int i = 0; i < kTabWarehouses; ++i)
+            d.db->ExecParams(QStringLiteral("Insert Into JXC_CK (ID, ParentID, Code, Name, OrderNo) Values (?, 0, ?, ?, ?)"),
+                             {i + 1, QString::number(i + 1), QStringLiteral("仓库%1").arg(i), i + 1});
+    }
+    double total = 0;
+    const auto reset = [&] { total = 0; };
+    const auto raw = [&] {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(d.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT K.Name, S.ID, S.Amount, S.UpAmount, S.DownAmount FROM JXC_CK AS K LEFT JOIN JXC_CKCJB AS S "
+                               "ON S.CKName = K.Name AND S.CLCode = ? ORDER BY K.OrderNo, K.ID", -1, &st, nullptr);
+        for (int i = 0; i < kTabMoves; ++i) {
+            const QByteArray code = goodsBenchCode(i);
+            sqlite3_bind_text(st, 1, code.constData(), -1, SQLITE_STATIC);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                total += sqlite3_column_double(st, 2);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        benchmark::DoNotOptimize(total);
+    };
+    const auto tab = [&] {
+        std::vector<lwgoods::StockTabRow> rows;
+        for (int i = 0; i < kTabMoves; ++i) {
+            lwgoods::ReadStockTab(*d.db, QString::fromUtf8(goodsBenchCode(i)), QString(), rows);
+            for (const auto &r : rows)
+                total += r.amount;
+        }
+        benchmark::DoNotOptimize(total);
+    };
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(5, reset, raw, tab);
+        state.counters["ratio"] = r.ratio();
+        lwbench::pairResults()["stocktab"] = r;
+    }
+}
+
 BENCHMARK(BM_LoadMtlRsToGrid_vs_bulk)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockFigure_vs_raw)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateCKAmount_vs_raw)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IsValidBOM_vs_load)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickerStockTab_vs_raw)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogueList_vs_bulk)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogueStockTab_vs_query)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -385,6 +500,7 @@ int main(int argc, char **argv)
 {
     lwbench::MainOptions options;
     options.after = [] {
+        lwbench::printCold("catalogue list of 50,000 goods", "catalogue", "bulk", "window");
         gDbAdo.reset();
         goodsBenchData().db.reset();
     };
@@ -394,5 +510,7 @@ int main(int argc, char **argv)
         {"UpdateCKAmount, 500 pairs", "ckamount", "raw", "rows", "goal <= 1.5x"},
         {"loop check of a 2,000-item BOM graph", "bom", "load", "check", "goal <= 2x"},
         {"picker stock tab, 50 warehouses, 200 rows", "picker", "raw", "tab", "report (1 statement)"},
+        {"catalogue list of 50,000 goods", "catalogue", "bulk", "window", "goal <= 1.5x"},
+        {"catalogue stock tab, 1,000 moves, 20 warehouses", "stocktab", "query", "tab", "goal <= 1.5x"},
     }, options);
 }

@@ -493,7 +493,7 @@ def card_row(c, extra=()):
 
 os.makedirs(ROWS, exist_ok=True)
 # Rows kept by hand beside the generated ones, and those the booking tool writes (README.md): left as they are.
-HAND_WRITTEN = {'86-HT_Auth.sql', '95-reports.rights.sql', '99-analyses.sql'}
+HAND_WRITTEN = {'86-HT_Auth.sql', '95-reports.rights.sql', '96-users.rights.sql', '99-analyses.sql'}
 for f in os.listdir(ROWS):
     if f in HAND_WRITTEN or f.startswith('98-Equip_'):
         continue
@@ -816,6 +816,73 @@ write_csv('89-GZ_GZDetail.csv', ['ID', 'ObjID', 'ZTID', 'EmpID', 'OrderNo', 'GZD
                                  'QQDays', 'CQDays', 'EmpCode', 'EmpMan', 'Department', 'JBGZ', 'JJ', 'BT', 'YFGZ', 'KK', 'SDS',
                                  'Sum', 'SJ', 'IsJZ', 'IsDft'], gz)
 
+
+# ---- goods catalogue: more groups, goods for a two-level bill of materials, price lists and batches ---------
+def goods_catalogue_demo():
+    """Writes rows/16-goods-catalogue.sql: groups below the starter groups and two of their own, the parts and
+    assemblies of a small pump (its bill of materials has two levels), price lists of a dozen goods and the
+    batches of two goods."""
+    groups = [(5, 3, '0201', '轴承类', 1, ',3,5'), (6, 3, '0202', '润滑类', 2, ',3,6'),
+              (7, 1, '04', '泵阀组件', 4, ',7'), (8, 7, '0401', '成品泵', 1, ',7,8'), (9, 7, '0402', '零部件', 2, ',7,9')]
+    goods = [  # id, code, name, group, model, unit, cost, sale, bill date
+        (9, '0401001', '离心泵总成', 8, 'IS50-32-125', '台', 1680.0, 2200.0, '2026-03-02'),
+        (10, '0402001', '泵体', 9, 'HT200', '件', 420.0, 560.0, '2026-03-02'),
+        (11, '0402002', '叶轮组件', 9, 'Φ125', '套', 310.0, 420.0, '2026-03-05'),
+        (12, '0402003', '叶轮', 9, 'Φ125 铸铁', '件', 160.0, 210.0, '2026-03-05'),
+        (13, '0402004', '泵轴', 9, '45#钢', '根', 85.0, 120.0, '2026-03-09'),
+        (14, '0402005', '机械密封', 9, 'BIA-22', '套', 65.0, 95.0, '2026-04-01'),
+        (15, '0402006', '电机', 9, 'Y2-90L-2 2.2kW', '台', 780.0, 980.0, '2026-04-01'),
+        (16, '020101', '深沟球轴承', 5, '6305', '个', 21.0, 30.0, '2026-04-12'),
+        (17, '020201', '锂基润滑脂', 6, '1kg', '桶', 38.0, 52.0, '2026-05-06'),
+    ]
+    bom = [  # parent, component, amount
+        ('0401001', '0402001', 1), ('0401001', '0402002', 1), ('0401001', '0402005', 1), ('0401001', '0402006', 1),
+        ('0402002', '0402003', 1), ('0402002', '0402004', 1), ('0402002', '020101', 2),
+    ]
+    name_of = {g[1]: g for g in goods}
+    lines = ['-- The goods catalogue of the demo set beyond the starter goods (written by make-demo.py).',
+             'INSERT INTO Pub_CJGroup (ID, ParentID, Code, Name, OrderNo, RelKey) VALUES']
+    lines.append(',\n'.join(f'  ({i}, {p}, {q(c)}, {q(n)}, {o}, {q(k)})' for i, p, c, n, o, k in groups) + ';')
+    group_name = {g[0]: g[3] for g in groups}
+    lines.append('INSERT INTO Pub_CJB (ID, Code, Name, GroupID, GroupName, XHType, Unit, CostPrice, SalePrice, Price1, '
+                 'Price2, BillDate, OrderNo) VALUES')
+    lines.append(',\n'.join(f'  ({i}, {q(c)}, {q(n)}, {g}, {q(group_name[g])}, {q(m)}, {q(u)}, {cost:.2f}, {sale:.2f}, '
+                            f'{sale:.2f}, {sale * 0.95:.2f}, {q(day)}, {k})'
+                            for k, (i, c, n, g, m, u, cost, sale, day) in enumerate(goods, 1)) + ';')
+    lines.append("UPDATE Pub_CJB SET BillDate = '2026-01-15' WHERE ID <= 8 AND BillDate IS NULL;")
+    lines.append('INSERT INTO SC_BOM (ID, ParentCode, Code, Name, XHType, Unit, Amount, OrderNo) VALUES')
+    order = {}
+    rows = []
+    for n, (p, c, a) in enumerate(bom, 1):
+        order[p] = order.get(p, 0) + 1
+        _, _, name, _, model, unit, _, _, _ = name_of[c]
+        rows.append(f'  ({n}, {q(p)}, {q(c)}, {q(name)}, {q(model)}, {q(unit)}, {a}, {order[p]})')
+    lines.append(',\n'.join(rows) + ';')
+    # Price lists: a price per quantity band for a dozen goods (the starter goods by code, the new ones).
+    priced = [('0101', 'A4复印纸', '箱', 120.0, 150.0), ('0102', '中性笔', '个', 1.5, 2.0), ('0103', '硒鼓', '个', 180.0, 220.0),
+              ('0201', '轴承', '个', 18.0, 25.0), ('0202', '三角皮带', '个', 22.0, 30.0), ('0203', '润滑油', '个', 95.0, 120.0)]
+    priced += [(c, n, u, cost, sale) for _, c, n, _, _, u, cost, sale, _ in goods[:6]]
+    lines.append('INSERT INTO Pub_CJPrice (ID, Code, Name, Unit, CostPrice, SalePrice, CJPrice, Remark, OrderNo) VALUES')
+    rows = []
+    pid = 0
+    for code, name, unit, cost, sale in priced:
+        for k, (band, factor) in enumerate([('零售价', 1.0), ('批发价(10件以上)', 0.92)], 1):
+            pid += 1
+            rows.append(f'  ({pid}, {q(code)}, {q(name)}, {q(unit)}, {cost:.2f}, {sale * factor:.2f}, {sale * factor:.2f}, '
+                        f'{q(band)}, {k})')
+    lines.append(',\n'.join(rows) + ';')
+    # Batches of two goods in the main warehouse.
+    lines.append('INSERT INTO JXC_CKCJBPH (ID, CKName, CLCode, PiHao, Amount, BuildDate, BeginDate, EndDate, CusText1) VALUES')
+    lines.append(',\n'.join([
+        "  (1, '主仓库', '0203', 'PH20260301', 12, '2026-02-20', '2026-03-01', '2028-02-19', '首批')",
+        "  (2, '主仓库', '0203', 'PH20260415', 8, '2026-04-02', '2026-04-15', '2028-04-01', '')",
+        "  (3, '主仓库', '020201', 'PH20260506', 20, '2026-04-28', '2026-05-06', '2027-10-27', '')"]) + ';')
+    with open(os.path.join(ROWS, '16-goods-catalogue.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('\n'.join(lines) + '\n')
+
+
+goods_catalogue_demo()
+
 # ---- bills: purchase orders and the receipts made from them, deliveries, a requisition, a transfer, a payment
 # and a receipt. Stock rows and partner totals are what the bill store computes from these lines: stock is the
 # signed sum of the stock lines per warehouse and goods, a partner's turnover the signed sum of its stock bills
@@ -961,6 +1028,179 @@ for n, (memo, sub, subname, debit, credit) in enumerate([
         ('现金付款', '1001', '库存现金', 0.0, 3700.0)], 1):
     cert_lines.append([n, 'PZ20260531-0001', n, sub, subname, money(debit), money(credit), memo])
 
+def trade_money_demo():
+    """Money and contract analyses: two bank accounts with movements before and in the demo period, receivables
+    and payables whose ages at the reference date fall into every ageing bucket (a payment term of 30 days), a
+    second money type with its conversion, and a contract project whose receipt and payment plan runs across the
+    end of 2026. The bills count in the stock rows and the partner totals written below."""
+    banks = [(2, '02', '工商银行基本户', '1102020009000123456', 2), (3, '03', '建设银行一般户', '32250198863600001234', 3)]
+    with open(os.path.join(ROWS, '92-trade-money.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('-- Bank accounts and the second money type of the money analyses (written by make-demo.py).\n')
+        fh.write('INSERT INTO Pub_Bank (ID, Code, Name, BANKAccount, OrderNo) VALUES\n')
+        fh.write(',\n'.join(f"  ({i}, '{c}', '{n}', '{a}', {o})" for i, c, n, a, o in banks) + ';\n')
+        fh.write("INSERT INTO Sys_MoneyTran (ID, Name, BaseUnit, XS, OrderNo) VALUES (2, '美元', '人民币', 7.1, 2);\n")
+    heads, lines, settle, details = [], [], [], []
+    money_type = {}
+    term = 30
+    # Ages in days at the reference date: not yet due, then one bill per bucket (31 to 40 days is the second).
+    ages = [-5, 10, 35, 60, 120, 200, 300, 500, 800]
+    for side, (otype, partners, io, prefix) in enumerate([(41, (C0, C1), -1, 'XS'), (31, (V0, V1), 1, 'CG')]):
+        for k, age in enumerate(ages):
+            day = REF - dt.timedelta(days=age + term)
+            partner = partners[k % 2]
+            amount = (k + 2) * 10 * (1 if otype == 31 else 0.5)
+            price = GOODS['0301'][2] if otype == 31 else 3.0
+            code = f'{prefix}{day:%Y%m%d}-{91 + k:04d}'
+            start = 5000 + len(lines)
+            total = goods_lines(lines, code, d(day), [('0301', amount, price)], io, PARTS, start=start)
+            # Every third bill is half paid; the rest stays open.
+            paid = round(total / 2, 2) if k % 3 == 0 else 0.0
+            vendor = otype == 31
+            bill_head(heads, code, otype, d(day), partner, vendor=vendor, inck=PARTS if vendor else '',
+                      outck='' if vendor else PARTS, total=total, audited=True, inout=io, paid=paid)
+            heads[-1][HEAD_COLS.index('JHDate')] = d(day + dt.timedelta(days=term))
+            heads[-1].append(term)
+            money_type[code] = '美元' if k == 4 else '人民币'
+            partner_je[partner] = partner_je.get(partner, 0) + total
+            if paid:
+                sday = min(day + dt.timedelta(days=term), REF)
+                scode = ('FK' if vendor else 'SK') + f'{sday:%Y%m%d}-{91 + k:04d}'
+                account = banks[1][2] if vendor else banks[0][2]
+                bill_head(settle, scode, 71 if vendor else 81, d(sday), partner, vendor=vendor, total=paid,
+                          audited=True, account=account)
+                settle[-1].append(0)
+                money_type[scode] = '人民币'
+                details.append([len(details) + 1, scode, 1, code, d(day), otype, money(total), money(0), money(total),
+                                money(0), money(paid)])
+                partner_settled[partner] = partner_settled.get(partner, 0) + paid
+    # Advances of the customers and payments to the vendors through the bank accounts, before and in the demo
+    # period: the accounts open with a balance.
+    for code, otype, day, partner, account, amount in [
+            ('SK20260310-0091', 81, '2026-03-10', C0, banks[0][2], 8000.0),
+            ('FK20260320-0091', 71, '2026-03-20', V0, banks[1][2], 1500.0),
+            ('SK20260415-0091', 81, '2026-04-15', C1, banks[1][2], 6000.0),
+            ('FK20260508-0091', 71, '2026-05-08', V1, banks[0][2], 1000.0)]:
+        bill_head(settle, code, otype, day, partner, vendor=otype == 71, total=amount, audited=True, account=account)
+        settle[-1].append(0)
+        money_type[code] = '人民币'
+        partner_settled[partner] = partner_settled.get(partner, 0) + amount
+    for rows, base in ((heads, 500), (settle, 600)):
+        for i, r in enumerate(rows, 1):
+            r[0] = base + i
+            r.append(money_type[r[1]])
+    for r in details:
+        r[0] += 100
+    write_csv('92-JXC_IOCK.money.csv', HEAD_COLS + ['SFKTimeLimit', 'MoneyType'], heads)
+    write_csv('93-JXC_IOCKCJB.money.csv', LINE_COLS, lines)
+    write_csv('94-JXC_SFB.money.csv', HEAD_COLS + ['SFKTimeLimit', 'MoneyType'], settle)
+    write_csv('94-JXC_SFDetail.money.csv', ['ID', 'BillCode', 'OrderNo', 'RelBillCode', 'RelBillDate', 'RelOrderType',
+                                            'RelTotalPrice', 'YSFMoney', 'WSFMoney', 'YTMoney', 'BCSFMoney'], details)
+    # A project with a sales and a purchase contract whose monthly plans run from October 2026 to March 2027.
+    project = '厂区改造工程'
+    contracts = [(13, 2, '销售合同', C0[0], '厂区改造工程总包合同', '1', '安装工程', 360000.0, '2026-10-15'),
+                 (14, 3, '采购合同', V0[0], '厂区改造设备采购合同', '2', '设备采购', 180000.0, '2026-11-10')]
+    ht, plan = [], []
+    for cid, g, gname, other, name, lbcode, lb, total, first in contracts:
+        ht.append([cid, 0, cid, f'HT202606{cid:04d}', name, f'QL-2026-{cid:03d}', g, gname, other, '2026-06-20',
+                   '2027-06-30', '2026-06-20', 'Admin', money(total), '0.00', money(total), '执行中', project, lbcode, lb])
+        day = dt.date.fromisoformat(first)
+        for k in range(6):
+            part = round(total / 6, 2)
+            plan.append([len(plan) + 1, cid, f'JH{day:%Y%m}{len(plan) + 1:04d}', f'第{k + 1}期' + ('收款' if g == 2 else '付款'),
+                         k + 1, 'Admin', '2026-06-20', money(part), money(part), '0.00', d(day)])
+            day = add_months(day, 1)
+    write_csv('84-HTB.money.csv', ['ID', 'ParentID', 'OrderNo', 'Code', 'Name', 'HTCode', 'GroupID', 'GroupName', 'Vender',
+                                   'BeginDate', 'EndDate', 'BillDate', 'BillMan', 'TotalPrice', 'SumYSFMoney', 'SumWSFMoney',
+                                   'GCState', 'XMName', 'GCLBCode', 'GCLB'], ht)
+    write_csv('86-HT_SFJH.money.csv', ['ID', 'ObjID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'YSMoney', 'WSFMoney',
+                                       'YiShouMoney', 'YSDate'], plan)
+    write_csv('86-HT_XMB.money.csv', ['ID', 'Code', 'Name', 'XMName', 'OrderNo', 'GCJZMJ', 'GCJRMJ', 'GCKGJZMJ', 'GCKGJRMJ'],
+              [[1, 'XM001', project, project, 1, 12000, 9000, 10000, 8000]])
+
+
+trade_money_demo()
+
+# ---- the stock reports' side of the demo: a year of stock movements over both warehouses (receipts 31, purchase
+# returns 33, deliveries 41, sales returns 42, returned materials 52, transfers 57), an open stock-take of the main
+# warehouse (56), and the report rights of the demo groups. The bills go to row files of their own; their stock and
+# partner turnover join the totals that 96-JXC_CKCJB.csv and 97-partner-totals.sql are written from.
+TRADE_REPORTS = [73, 74, 76, 420, 1603, 413, 405, 72, 71, 51, 61, 52, 62, 53, 63, 64, 65, 83, 84, 81, 82, 505, 210, 313,
+                 4140, 4141, 4142, 4143, 4144, 4145, 4146, 5212]
+
+
+def stock_analyses_demo():
+    """A year of stock movements (July 2025 to June 2026) for the stock ledgers, the movement detail and the stock
+    by month, and the open stock-take bill of the main warehouse; the demo groups' rights on the trade reports."""
+    CAPTIONS.update({33: '采购退货单', 42: '销售退货单', 52: '退料入库单', 56: '盘点单'})
+    heads, lines = [], []
+    seq = {}
+
+    def code_of(prefix, day):
+        key = prefix + day.strftime('%Y%m%d')
+        seq[key] = seq.get(key, 50) + 1
+        return f'{key}-{seq[key]:04d}'
+
+    def bill(otype, day, items, io, ck, partner=None, vendor=True, inck='', outck='', audited=True, remark=''):
+        code = code_of({31: 'CG', 33: 'CT', 41: 'XS', 42: 'XT', 52: 'TL', 56: 'PD', 57: 'DB'}[otype], day)
+        start = 60000 + len(lines)
+        total = goods_lines(lines, code, d(day), items, io, ck, start=start)
+        bill_head(heads, code, otype, d(day), partner, vendor=vendor, inck=inck, outck=outck, total=total,
+                  audited=audited, inout=io, remark=remark)
+        heads[-1][0] = 6000 + len(heads)
+        if partner and otype in (31, 33, 41, 42):
+            # A return takes its amount off the partner's turnover.
+            partner_je[partner] = partner_je.get(partner, 0) + (-total if otype in (33, 42) else total)
+        return code
+
+    office, parts = ['0101', '0102', '0103', '0301', '0302'], ['0201', '0202', '0203']
+    rng = random.Random(20260713)
+    for k in range(12):
+        y, m = divmod(6 + k, 12)
+        first = dt.date(2025 + y, m + 1, 1)
+        # A receipt into the main store early in the month, a delivery out of it in its middle.
+        g1, g2 = rng.sample(office, 2)
+        got = [(g1, rng.randrange(20, 61, 5), GOODS[g1][2]), (g2, rng.randrange(20, 61, 5), GOODS[g2][2])]
+        bill(31, first + dt.timedelta(days=3), got, 1, MAIN, V1 if k % 2 else V0, inck=MAIN, remark='月度补货')
+        sold = [(g, a // 2, round(GOODS[g][2] * 1.3, 2)) for g, a, _ in got]
+        bill(41, first + dt.timedelta(days=14), sold, -1, MAIN, C1 if k % 2 else C0, vendor=False, outck=MAIN,
+             audited=k < 11)
+        if k % 3 == 1:
+            g, a, p = got[0]
+            bill(33, first + dt.timedelta(days=8), [(g, 2, p)], -1, MAIN, V1 if k % 2 else V0, inck=MAIN,
+                 remark='质量问题退货')
+        if k % 4 == 2:
+            g, a, p = sold[0]
+            bill(42, first + dt.timedelta(days=20), [(g, 1, p)], 1, MAIN, C1 if k % 2 else C0, vendor=False,
+                 inck=MAIN, remark='客户退回')
+        if k % 2 == 0:
+            g = parts[k // 2 % 3]
+            bill(52, first + dt.timedelta(days=10), [(g, rng.randrange(1, 4), GOODS[g][2])], 1, PARTS, inck=PARTS,
+                 remark='维修余料退库')
+        if k % 3 == 2:
+            # A transfer: a line out of the main store and one into the spare-parts store.
+            day = first + dt.timedelta(days=24)
+            code = code_of('DB', day)
+            g = got[1][0]
+            goods_lines(lines, code, d(day), [(g, 5, GOODS[g][2])], -1, MAIN, start=60000 + len(lines))
+            total = goods_lines(lines, code, d(day), [(g, 5, GOODS[g][2])], 1, PARTS, start=60000 + len(lines))
+            lines[-1][2] = 1
+            bill_head(heads, code, 57, d(day), inck=PARTS, outck=MAIN, total=total, remark='调往配件仓库')
+            heads[-1][0] = 6000 + len(heads)
+    # The stock-take of the main store, begun and not yet counted: no lines yet (自动盘点 fills them).
+    day = dt.date(2026, 6, 29)
+    code = code_of('PD', day)
+    bill_head(heads, code, 56, d(day), inck=MAIN, total=0.0, remark='六月末主仓库盘点')
+    heads[-1][0] = 6000 + len(heads)
+    write_csv('92-JXC_IOCK.stock.csv', HEAD_COLS, heads)
+    write_csv('93-JXC_IOCKCJB.stock.csv', LINE_COLS, lines)
+    with open(os.path.join(ROWS, '95-reports.trade-rights.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('-- The demo groups may run the trade reports of the catalogue (written by make-demo.py).\n')
+        fh.write("UPDATE Sys_Permission SET PermString = PermString || '%s|'\n"
+                 " WHERE RoleID = 100035 AND UserID IN (1001, 1002, 1003);\n" % '|'.join(map(str, TRADE_REPORTS)))
+
+
+stock_analyses_demo()
+
 write_csv('90-JXC_Order.csv', HEAD_COLS, orders)
 write_csv('91-JXC_OrderCJB.csv', LINE_COLS, order_lines)
 write_csv('92-JXC_IOCK.csv', HEAD_COLS, iock)
@@ -992,6 +1232,119 @@ fs_rows = [[i, CHAIRS['ID'], CHAIRS['ID'], f'FS{CHAIRS["BeginDate"].strftime("%Y
 write_csv('42-Equip_FS.csv', ['ID', 'ObjID', 'PID', 'Code', 'Name', 'OrderNo', 'BillMan', 'BillDate', 'AmountEx', 'Price',
                               'SumP', 'DepartMent', 'UseDepartMent', 'LBSubject', 'AccountType', 'EquipAddType', 'LYType',
                               'AuthStatus', 'CWCode'], fs_rows)
+
+
+def bill_store_i37():
+    """The purchase requests' approval history and review opinions (shown under a type-9 bill's lines)."""
+    requests = [(9, 'SQ20260515-0001', '孙涛', '2026-05-15'), (10, 'SQ20260626-0001', '李艳', '2026-06-26')]
+    with open(os.path.join(ROWS, '99-bill-approval.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('-- The approval flow of purchase requests, the history of the two approved ones and their review '
+                 'opinions (written by make-demo.py).\n')
+        fh.write("INSERT INTO OA_FlowList (ID, GroupID, Name, DBID, UserListPerm, StepS, OrderNo, Remark) VALUES "
+                 "(3, 0, '采购申请审批', 32, '[所有人]', 2, 3, '部门经理审批后由总经理审批');\n")
+        fh.write("INSERT INTO OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) VALUES "
+                 "(5, 3, 1, '部门审批', 'Admin,'), (6, 3, 2, '总经理审批', 'Admin,');\n")
+        # Ids after those of the asset and repair flows (approval_workflow_demo).
+        step, opinion = 101, 1
+        for (oid, code, maker, day) in requests:
+            fh.write(f"UPDATE JXC_Order SET FlowID = 3 WHERE Code = {q(code)};\n")
+            for (no, name, man, hour, result, note, status) in [
+                    (0, '发起申请', maker, '09:40:00', '提交', '', ''),
+                    (1, '部门审批', 'Admin', '11:05:00', '通过', '同意，注意控制数量', ''),
+                    (2, '总经理审批', 'Admin', '15:50:00', '通过', '同意采购', '审结')]:
+                fh.write("INSERT INTO OA_AuthStep (ID, DBID, FlowID, ObjID, BillCode, StepNo, StepName, AuthTime, AuthMan, "
+                         f"AuthResult, AuthNote, AuthStatus) VALUES ({step}, 32, 3, {oid}, {q(code)}, {no}, {q(name)}, "
+                         f"'{day} {hour}', {q(man)}, {q(result)}, {q(note)}, {q(status)});\n")
+                step += 1
+            fh.write("INSERT INTO JXC_OrderAuth (ID, BillCode, AuthMan, AuthDate, AuthCont) VALUES "
+                     f"({opinion}, {q(code)}, 'Admin', '{day} 10:20:00', '价格已与两家供应商比对');\n")
+            opinion += 1
+
+
+bill_store_i37()
+# ---- approval workflow -----------------------------------------------------------------------------------
+def approval_workflow_demo():
+    """Two-step flows for asset registration (5101) and repairs (6003): zcgl submits, ckgl decides the first step and
+    Admin the last. A few newly registered cards wait at each step and one was refused back to zcgl. Writes
+    rows/99-approval.sql."""
+    flows = [(1, '资产登记审批', 5101), (2, '维修记录审批', 6003)]
+    steps = [(1, '仓库审核', 'ckgl,'), (2, '终审', 'Admin,')]
+    out = ['-- Approval flows and the cards that wait in them (written by make-demo.py).',
+           'INSERT INTO OA_FlowList (ID, GroupID, Name, DBID, UserListPerm, StepS, OrderNo, Remark) VALUES']
+    out.append(',\n'.join(f"  ({fid}, 1, {q(name)}, {dbid}, 'zcgl,', {fid}, {fid}, '')" for fid, name, dbid in flows) + ';')
+    out.append('INSERT INTO OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) VALUES')
+    out.append(',\n'.join(f"  ({(fid - 1) * 2 + no}, {fid}, {no}, {q(name)}, {q(men)})"
+                          for fid, _, _ in flows for no, name, men in steps) + ';')
+    # The step log of flow 1 (the record browsers' 6085 default walks it).
+    out.append('INSERT INTO OA_FlowDetail (ID, ObjID, OrderNo, Name) VALUES')
+    out.append(',\n'.join(f"  ({no}, 1, {no}, {q(name)})" for no, name, _ in steps) + ';')
+    # The newest cards in good order, not lent, moved or scrapped: two wait for ckgl, one for Admin, one refused.
+    fresh = [c for c in kept_cards if c['UseState'] == '完好' and not c.get('ProjName') and c['AmountDJ'] == 1
+             and c['AmountHB'] == 0][-4:]
+    states = [('wait1', fresh[0]), ('wait1', fresh[1]), ('wait2', fresh[2]), ('refused', fresh[3])]
+    hist_id, req_id = 0, 0
+    for n, (state, c) in enumerate(states):
+        day = REF - dt.timedelta(days=4 - n)
+        t0 = f'{d(day)} 09:{10 + n:02d}:00'
+        t1 = f'{d(day)} 15:{20 + n:02d}:00'
+        rows = [(0, '发起申请', t0, '', '提交', '', 'ckgl,', '')]
+        if state == 'wait2':
+            rows.append((1, '仓库审核', t1, 'ckgl', '通过', '同意', 'Admin,', '审结'))
+        if state == 'refused':
+            rows.append((0, '仓库审核', t1, 'ckgl', '未通过', '型号与发票不符', 'zcgl,', '未通过'))
+        step, step_name, time, man, result, note, nxt, _ = rows[-1]
+        status = '未提交/未通过' if state == 'refused' else '等待办理'
+        ed = ''.join(m + ',' for m in dict.fromkeys(r[3] for r in rows if r[3])) or ','
+        sub_type = c['EquipType1'] or c['EquipType2'] or c['GroupName']
+        out.append(f"UPDATE EquipMent SET BillMan='zcgl', EquipType1={q(sub_type)}, EquipType2={q(sub_type)}, "
+                   f"FlowID=1, AuthStepNo={step}, AuthStepName={q(step_name)}, AuthTime={q(time)}, AuthMan={q(man or 'zcgl')}, "
+                   f"AuthResult={q(result)}, AuthNote={q(note)}, AuthStatus={q(status)}, NextAuthMan={q(nxt)}, "
+                   f"AuthEdManList={q(ed)}, FlowSDate={q(t1) if step == 1 else 'NULL'} WHERE ID={c['ID']};")
+        for r in rows:
+            hist_id += 1
+            out.append(f"INSERT INTO OA_AuthStep (ID, DBID, FlowID, ObjID, StepNo, StepName, AuthTime, AuthMan, AuthResult, "
+                       f"AuthNote, NextAuthMan, AuthStatus) VALUES ({hist_id}, 5101, 1, {c['ID']}, {r[0]}, {q(r[1])}, "
+                       f"{q(r[2])}, {q(r[3])}, {q(r[4])}, {q(r[5])}, {q(r[6])}, {q(r[7])});")
+        req_id += 1
+        out.append(f"INSERT INTO OA_FlowAuthList (ID, ObjID, DBID, FlowID, FlowSDate, Code, Name, OrderCaption, AuthStepName, "
+                   f"AuthStepNo, BillMan, BillDate, AuthTime, AuthMan, AuthResult, AuthStatus, NextAuthMan, AuthEdManList) "
+                   f"VALUES ({req_id}, {c['ID']}, 5101, 1, {q(t0)}, {q(c['Code'])}, {q(c['Name'])}, '资产登记', {q(step_name)}, "
+                   f"{step}, 'zcgl', {q(d(c['BillDate']))}, {q(time)}, {q(man or 'zcgl')}, {q(result)}, {q(status)}, "
+                   f"{q(nxt)}, {q(ed)});")
+    # ckgl (仓库管理员) decides in the approval lists and the record editor: the lists of 待审批 and the approve
+    # right of the asset cards.
+    out.append("UPDATE Sys_Permission SET PermString='AXXXAXAXSS' WHERE PermID=1003 AND RoleID=1133 AND HolderKind=1;")
+    # The approval lists (待审批, 我的申请, 已审批) for the submitter and the approver.
+    out.append("UPDATE Sys_Permission SET PermString='AAAAAAAXAA' WHERE UserID IN (1001, 1003) AND RoleID IN (1431, 1434, 1435) "
+               "AND HolderKind=1;")
+    with open(os.path.join(ROWS, '99-approval.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('\n'.join(out) + '\n')
+
+
+approval_workflow_demo()
+def jobs_demo_lending():
+    """Rented lendings for the rent job (自动计算日租金): a few cards back in store are lent out at a day rent
+    (Equip_IO rows "借出" after their last lending row, so the lending state stays "库存"), their rent not yet
+    accrued. Own row files: 54-Equip_IO.jobs.csv and 55-jobs-rent.sql."""
+    last = {}
+    for row in eio:
+        last[row[1]] = max(last.get(row[1], ''), row[3])
+    days = [10, 24, 47]
+    rents = ['35.00', '12.50', '80.00']
+    picked = [c for c in kept_cards if c['UseState'] == '库存' and c['ID'] in last][:len(days)]
+    rows, updates = [], []
+    for n, (c, back, rent) in enumerate(zip(picked, days, rents)):
+        day = REF - dt.timedelta(days=back)
+        assert d(day) > last[c['ID']], c['Code']
+        rows.append([len(eio) + 1 + n, c['ID'], '借出', d(day), '0.00', c['BGMan'], '出租'])
+        updates.append(f"UPDATE EquipMent SET DayRent={rent} WHERE ID={c['ID']};")
+    write_csv('54-Equip_IO.jobs.csv', ['ID', 'ObjID', 'ZCIOType', 'JCDate', 'SumRent', 'EmpMan', 'Remark'], rows)
+    with open(os.path.join(ROWS, '55-jobs-rent.sql'), 'w', encoding='utf-8') as f:
+        f.write('-- Day rents of the cards rented out in 54-Equip_IO.jobs.csv (written by make-demo.py).\n')
+        f.write('\n'.join(updates) + '\n')
+
+
+jobs_demo_lending()
 
 print(f'{len(cards)} cards, {len(dbm)} transfers, {len(iom)} issue/return records, {len(wx)} repairs '
       f'({len(open_repair)} open), {len(open_lend)} lent, {len(bf)} scrapped, {len(zcbg)} changes, {len(zccz)} disposals, '

@@ -484,6 +484,9 @@ ALIASES = {
     '1473K': 'Audit',
     '1249K': 'CheckUser', '1292K': 'Pwd', '1293K': 'FindText', '1266K': 'Set', '1186K': 'Backup',
     '1187K': 'Restore', '1296K': 'Category', '1218K': 'BatchSubmit', '1906K': 'Lock',
+    '1308K': 'GZ',
+    '1474K': 'orderedit', '1605K': 'Calendar', '1606K': 'SearchOrder', '1607K': 'SearchOrder', '1608K': 'SearchOrder',
+    '1611K': 'Apply',
 }
 
 

@@ -322,6 +322,19 @@ def main():
         sql.append('INSERT INTO OrderDftRpt (ID, ObjID, FileName, OrderNo) VALUES (%d, %d, %s, 3);'
                    % (7910 + i, bill, sql_text(name)))
 
+    # The goods catalogue's two prints: the current item with its batches, and with its bill of materials.
+    goods_head = [('商品编号', 'Code'), ('商品名称', 'Name'), ('规格型号', 'XHType'), ('单位', 'Unit'),
+                  ('条码', 'BarCode'), ('售价', 'SalePrice')]
+    gc = columns(db, 'Pub_CJB')
+    batch_lines = [('仓库', 'CKName'), ('批号', 'PiHao'), ('数量', 'Amount'), ('生产日期', 'BuildDate'),
+                   ('入库日期', 'BeginDate'), ('有效期至', 'EndDate')]
+    sheet, _ = main_detail('批号信息', pick(gc, goods_head), pick(columns(db, 'JXC_CKCJBPH'), batch_lines), 0, ('Amount',))
+    write('仓库管理', '批号信息', sheet, written)
+    bom_lines = [('序号', 'OrderNo'), ('编码', 'Code'), ('名称', 'Name'), ('规格型号', 'XHType'), ('单位', 'Unit'),
+                 ('数量', 'Amount'), ('备注', 'Remark')]
+    sheet, _ = main_detail('物料结构清单', pick(gc, goods_head), pick(columns(db, 'SC_BOM'), bom_lines), 0, ('Amount',))
+    write('仓库管理', '物料结构清单', sheet, written)
+
     with open(os.path.join(ROWS, '85-print-templates.sql'), 'w', encoding='utf-8') as f:
         f.write('\n'.join(sql) + '\n')
     print('%d templates written' % len(written))

@@ -10,7 +10,6 @@ void ResetBillsForTests()
 {
     gDicColor.Clear();
     gDicSize.Clear();
-    SetStockRowRebuild({});
     SetBillEditorOpener({});
 }
 

@@ -1,5 +1,6 @@
 #include "bills/mdlJxcGuards.h"
 
+#include "bills/BillTables.h"
 #include "bills/clsOrder.h"
 #include "core/SystemConv.h"
 #include "core/mdlAccountParm.h"
@@ -8,6 +9,8 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+
+#include <QDateTime>
 
 namespace mdlJxc {
 
@@ -31,19 +34,17 @@ std::optional<QString> guardFirstBill(Quarrydb11 &db, const QString &sql, const 
     return rs->Fields(QStringLiteral("OrderCaption")).Text() + QLatin1Char(':') + rs->Fields(QStringLiteral("Code")).Text();
 }
 
-double memSum(Quarrydb11 &db, const QString &sql, const QVariantList &params, bool *ok)
-{
-    auto rs = db.OpenRsParams(sql, params);
-    if (!rs) {
-        *ok = false;
-        return 0;
-    }
-    return rs->IsEOF() ? 0 : lwconv::leadingNumber(rs->Fields(0).Text());
-}
-
 int gridCol(const lw::ui::FlexGrid &grid, const char *key)
 {
     return grid.colIndex(QString::fromLatin1(key));
+}
+
+// A stored value as the history grid shows it: a date and time to the second, a Null as "".
+QString authCellText(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return value.isNull() ? QString() : value.toString();
 }
 
 QString gridCell(const lw::ui::FlexGrid &grid, int r, int c)
@@ -110,29 +111,85 @@ bool UpdateMemTotal(const QString &table, int memberId, const QString &memberCod
     DbTransaction tx(*db);
     if (!tx.ok())
         return billFailDb(error, *db, QStringLiteral("开始事务失败"));
-    bool ok = true;
     const QString card = QStringLiteral("储值卡扣除");
-    double je = memSum(*db, QStringLiteral("Select Sum(JFValue) From Mem_Pay Where ObjID = ?"), {memberId}, &ok);
-    double xf = memSum(*db, QStringLiteral("Select Sum(-1*TotalPrice*InOutType) From JXC_IOCK Where ObjID = ?"), {memberId}, &ok);
-    const double s = memSum(*db, QStringLiteral("Select Sum(-1*TotalPrice*InOutType) From JXC_IOCK Where ObjID = ? And SKMode = ?"),
-                            {memberId, card}, &ok);
-    je -= s;
-    xf += memSum(*db, QStringLiteral("Select Sum(TotalPrice) From Hotel_SFB Where CustomerCode = ? And SKMode = ?"),
-                 {memberCode, card}, &ok);
-    const double jf = memSum(*db, QStringLiteral("Select Sum(JF) From Mem_Pay Where ObjID = ?"), {memberId}, &ok)
-                      + memSum(*db, QStringLiteral("Select Sum(-1*TotalJF) From JXC_IOCK Where ObjID = ? And OrderType = 47"),
-                               {memberId}, &ok)
-                      + memSum(*db, QStringLiteral("Select Sum(TotalJF) From JXC_IOCK Where ObjID = ? And OrderType = 46"),
-                               {memberId}, &ok);
-    if (!ok || !db->ExecParams(QStringLiteral("Update Member Set TotalJE = ?, TotalJF = ?, TotalXF = ?, TotalXFCZK = ? Where ID = ?"),
-                               {je, jf, xf, s, memberId})) {
+    // Payments into the card; the member's stock bills, voided ones left out (a return, InOutType 1, counts
+    // back); the consumption bills of the member's card. Whatever was paid from the card, in a stock bill
+    // or a consumption bill, comes off the balance.
+    auto pay = db->OpenRsParams(QStringLiteral("Select Sum(JFValue), Sum(JF) From Mem_Pay Where ObjID = ?"), {memberId});
+    auto bills = pay ? db->OpenRsParams(
+                           QStringLiteral("Select Sum(-1*TotalPrice*InOutType), "
+                                          "Sum(Case When SKMode = ? Then -1*TotalPrice*InOutType Else 0 End), "
+                                          "Sum(Case When OrderType = 47 Then -1*TotalJF When OrderType = 46 Then TotalJF Else 0 End) "
+                                          "From JXC_IOCK Where ObjID = ? And (FlagE Is Null Or FlagE <> -1)"),
+                           {card, memberId})
+                     : nullptr;
+    const bool hotelRows = !memberCode.trimmed().isEmpty() && db->IsExistTable(QStringLiteral("Hotel_SFB"));
+    auto hotel = bills && hotelRows
+                     ? db->OpenRsParams(QStringLiteral("Select Sum(TotalPrice), Sum(Case When SKMode = ? Then TotalPrice Else 0 End) "
+                                                       "From Hotel_SFB Where CustomerCode = ?"),
+                                        {card, memberCode})
+                     : nullptr;
+    const auto at = [](const std::shared_ptr<Recordset> &rs, int c) {
+        return rs && !rs->IsEOF() ? lwconv::leadingNumber(rs->Fields(c).Text()) : 0.0;
+    };
+    const double spentCard = at(bills, 1) + at(hotel, 1);
+    const double balance = at(pay, 0) - spentCard;
+    const double spent = at(bills, 0) + at(hotel, 0);
+    const double points = at(pay, 1) + at(bills, 2);
+    const bool read = pay && bills && (!hotelRows || hotel);
+    if (!read
+        || !db->ExecParams(QStringLiteral("Update Member Set TotalJE = ?, TotalJF = ?, TotalXF = ?, TotalXFCZK = ? Where ID = ?"),
+                           {balance, points, spent, spentCard, memberId})) {
         mdlFile::SaveErrorLog(QStringLiteral("mdlJXC"), QStringLiteral("UpdateMemTotal"), QString::number(memberId),
                               db->GetLastError());
-        return billFailDb(error, *db, QStringLiteral("更新会员合计失败"));
+        // Totals are written only from sums that were read.
+        return billFailDb(error, *db, read ? QStringLiteral("更新会员合计失败") : QStringLiteral("会员合计读取失败"));
     }
-    mdlSystem::UpdateMemGrade(memberId, jf);
+    mdlSystem::UpdateMemGrade(memberId, points);
     if (!tx.commit())
         return billFailDb(error, *db, QStringLiteral("更新会员合计失败"));
+    return true;
+}
+
+bool ReadBillOwner(const clsOrder &order, int *objId, QString *cardCode, BillError *error)
+{
+    *objId = 0;
+    cardCode->clear();
+    if (GetOrderTableName(order.OrderType()).compare(QLatin1String("JXC_IOCK"), Qt::CaseInsensitive) != 0)
+        return true;
+    Quarrydb11 *db = billDb();
+    if (!db || !db->IsOpen())
+        return billFail(error, DbError::Category::Connect, QStringLiteral("没有打开的账套"));
+    auto rs = db->OpenRsParams(QStringLiteral("Select ObjID, CustomerCode From JXC_IOCK Where Code = ?"), {order.Code});
+    if (!rs)
+        return billFailDb(error, *db, QStringLiteral("读取单据失败"));
+    if (!rs->IsEOF()) {
+        *objId = int(lwconv::leadingLongOrZero(rs->Fields(0).Text()));
+        *cardCode = rs->Fields(1).Text();
+    }
+    return true;
+}
+
+bool UpdateMemberOfBill(const clsOrder &order, int formerOwner, const QString &formerCode, BillError *error)
+{
+    if (GetOrderTableName(order.OrderType()).compare(QLatin1String("JXC_IOCK"), Qt::CaseInsensitive) != 0)
+        return true;
+    Quarrydb11 *db = billDb();
+    if (!db || !db->IsOpen())
+        return billFail(error, DbError::Category::Connect, QStringLiteral("没有打开的账套"));
+    QList<QPair<int, QString>> owners;
+    for (const QPair<int, QString> &o : {qMakePair(order.ObjID, order.CustomerCode), qMakePair(formerOwner, formerCode)})
+        if (o.first > 0 && !o.second.trimmed().isEmpty() && !owners.contains(o))
+            owners << o;
+    for (const auto &[id, code] : owners) {
+        // A member's bill carries the card's ID as its owner and the card's number as its customer code;
+        // bills of other owners (assets, repair records ...) leave every card alone.
+        auto rs = db->OpenRsParams(QStringLiteral("Select Code From Member Where ID = ? And Code = ?"), {id, code});
+        if (!rs)
+            return billFailDb(error, *db, QStringLiteral("读取会员资料失败"));
+        if (!rs->IsEOF() && !UpdateMemTotal(QStringLiteral("jxc_iock"), id, rs->Fields(0).Text(), error))
+            return false;
+    }
     return true;
 }
 
@@ -211,18 +268,22 @@ bool LoadDetail(lw::ui::FlexGrid &grid, const clsOrder &order)
 
 bool LoadOrderAuth(lw::ui::FlexGrid &grid, int recordType, const clsOrder &order)
 {
+    grid.setRows(grid.fixedRows());
     Quarrydb11 *db = billDb();
-    if (!db)
+    if (!db || !db->IsOpen())
         return false;
     auto rs = db->OpenRsParams(QStringLiteral("Select * From OA_AuthStep Where DBID = ? And FlowID = ? And ObjID = ? Order By ID"),
                                {recordType, order.FlowID, order.ID});
-    grid.setRows(grid.fixedRows());
     if (!rs) {
         mdlFile::SaveErrorLog(QStringLiteral("mdlJXC"), QStringLiteral("LoadOrderAuth"), QStringLiteral("cOrder"), db->GetLastError());
         return false;
     }
+    // The workflow keeps the approver's note as AuthNote; a history layout that names it AuthCont gets it
+    // there. The step name and the flow's state go where the layout has them.
     const int cBill = gridCol(grid, "BillCode");
-    const char *keys[] = {"AuthMan", "AuthTime", "AuthCont", "AuthResult"};
+    const char *keys[] = {"AuthMan", "AuthTime", "AuthResult", "AuthNote", "StepName", "AuthStatus"};
+    const int cCont = gridCol(grid, "AuthCont");
+    const QString contField = rs->HasField(QStringLiteral("AuthCont")) ? QStringLiteral("AuthCont") : QStringLiteral("AuthNote");
     for (; !rs->IsEOF(); rs->MoveNext()) {
         const int r = grid.rows();
         grid.setRows(r + 1);
@@ -232,8 +293,10 @@ bool LoadOrderAuth(lw::ui::FlexGrid &grid, int recordType, const clsOrder &order
             const int c = gridCol(grid, key);
             const QString name = QString::fromLatin1(key);
             if (c > 0 && rs->HasField(name))
-                grid.setTextMatrix(r, c, rs->Fields(name).Text());
+                grid.setTextMatrix(r, c, authCellText(rs->Value(name)));
         }
+        if (cCont > 0 && rs->HasField(contField))
+            grid.setTextMatrix(r, cCont, authCellText(rs->Value(contField)));
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "bills/BillTables.h"
 #include "bills/clsOrder.h"
+#include "bills/mdlJxcGuards.h"
 #include "bills/mdlJxcLines.h"
 #include "bills/mdlJxcStock.h"
 #include "bills/mdlSystemOrderCode.h"
@@ -139,6 +140,8 @@ bool AddEditOrder(clsOrder &order, int mode, BillError *error)
         return billFailDb(error, *db, QStringLiteral("开始事务失败"));
     std::shared_ptr<Recordset> rs;
     QString action;
+    int formerOwner = 0;
+    QString formerCode;
     try {
         if (mode == 2) {
             action = QStringLiteral("增加操作");
@@ -188,6 +191,10 @@ bool AddEditOrder(clsOrder &order, int mode, BillError *error)
                 return billFail(error, DbError::Category::Conflict,
                                 QStringLiteral("单据【%1】不存在，可能已被删除").arg(order.Code));
             rs->MoveFirst();
+            if (rs->HasField(QStringLiteral("ObjID")))
+                formerOwner = int(lwconv::leadingLongOrZero(rs->Fields(QStringLiteral("ObjID")).Text()));
+            if (rs->HasField(QStringLiteral("CustomerCode")))
+                formerCode = rs->Fields(QStringLiteral("CustomerCode")).Text();
             order.Serial(false, *rs);
             rs->Update();
         }
@@ -197,6 +204,9 @@ bool AddEditOrder(clsOrder &order, int mode, BillError *error)
                               order.Code + QStringLiteral("SQL:") + (rs ? rs->Source() : QString()), e.text());
         return billFail(error, e.category(), QStringLiteral("保存单据【%1】失败：%2").arg(order.Code, e.text()));
     }
+    // A member card's totals follow its bills' headers, in the same unit of work.
+    if (!UpdateMemberOfBill(order, formerOwner, formerCode, error))
+        return false;
     return orderLogAndCommit(tx, *db, order, action, error);
 }
 
@@ -265,9 +275,13 @@ bool orderChangeLines(clsOrder &order, const QString &procedure, const QString &
         return billFailDb(error, *db, QStringLiteral("开始事务失败"));
     StockTouches touches;
     RelatedSources sources;
+    int owner = 0;
+    QString ownerCode;
     if (!CollectStoredTouches(order, touches, error) || !CollectStoredSources(order, sources, error)
+        || !ReadBillOwner(order, &owner, &ownerCode, error)
         || !change(*db, table, GetOrderPropTableName(order.OrderType())) || !PostStock(touches, error)
-        || !UpdateRelatedSources(order, sources, error) || !UpdateCrmInfoByOrder(order, error)) {
+        || !UpdateRelatedSources(order, sources, error) || !UpdateCrmInfoByOrder(order, error)
+        || !UpdateMemberOfBill(order, owner, ownerCode, error)) {
         if (error)
             mdlFile::SaveErrorLog(QStringLiteral("mdlJXC"), procedure, order.Code, error->text);
         return false;

@@ -5,6 +5,7 @@
 #include "core/SystemConv.h"
 #include "core/mdlAccountParm.h"
 #include "core/mdlFile.h"
+#include "goods/mdlMtlStock.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 
@@ -14,12 +15,6 @@
 namespace mdlJxc {
 
 namespace {
-
-StockRowRebuild &stockRowRebuildHook()
-{
-    static StockRowRebuild hook;
-    return hook;
-}
 
 // A number read back from a sum (null and text read through the leading number).
 double stockSumOf(const std::shared_ptr<Recordset> &rs)
@@ -107,48 +102,15 @@ bool CollectStoredTouches(const clsOrder &order, StockTouches &touches, BillErro
 
 namespace {
 
-bool writeStockRow(Quarrydb11 &db, const QString &w, const QString &goodsCode, double amount, BillError *error)
+bool writeStockRow(Quarrydb11 &db, const QString &w, const QString &goodsCode, const double *amount, BillError *error)
 {
-    const QString update = QStringLiteral("Update JXC_CKCJB Set GG = '1', Amount = ? Where CKName = ? And CLCode = ?");
-    if (!db.ExecParams(update, {amount, w, goodsCode}))
-        return billFailDb(error, db, QStringLiteral("更新库存失败"));
-    if (db.RowsAffected() > 0)
-        return true;
-    const qint64 id = db.NextId(QStringLiteral("JXC_CKCJB"));
-    if (id <= 0)
-        return billFailDb(error, db, QStringLiteral("更新库存失败"));
-    // Another workstation may add the same row at the same moment: its row wins and ours is updated.
-    DbTransaction sp(db);
-    if (!sp.ok())
-        return billFailDb(error, db, QStringLiteral("更新库存失败"));
-    if (db.ExecParams(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount, GG) Values (?, ?, ?, ?, '1')"),
-                      {id, w, goodsCode, amount}))
-        return sp.commit() || billFailDb(error, db, QStringLiteral("更新库存失败"));
-    if (db.LastError().category() != DbError::Category::Constraint)
-        return billFailDb(error, db, QStringLiteral("更新库存失败"));
-    sp.rollback();
-    if (!db.ExecParams(update, {amount, w, goodsCode}) || db.RowsAffected() == 0)
-        return billFailDb(error, db, QStringLiteral("更新库存失败"));
+    QString why;
+    if (!mdlMtl::UpdateCKAmount(db, w, goodsCode, &why, nullptr, amount))
+        return billFail(error, db.LastError().category(), QStringLiteral("更新库存失败：") + why);
     return true;
 }
 
 } // namespace
-
-bool RebuildStockRow(Quarrydb11 &db, const QString &warehouse, const QString &goodsCode, BillError *error)
-{
-    const QString w = warehouse.trimmed();
-    auto sum = db.OpenRsParams(QStringLiteral("Select Sum(Amount*IOType) As SumAmount From v_cjkc "
-                                              "Where CKName = ? And CLCode = ?"),
-                               {w, goodsCode});
-    if (!sum)
-        return billFailDb(error, db, QStringLiteral("计算库存失败"));
-    return writeStockRow(db, w, goodsCode, stockSumOf(sum), error);
-}
-
-void SetStockRowRebuild(StockRowRebuild rebuild)
-{
-    stockRowRebuildHook() = std::move(rebuild);
-}
 
 bool RebuildBatchRow(Quarrydb11 &db, const QString &warehouse, const QString &goodsCode, const QString &batch,
                      BillError *error)
@@ -280,20 +242,13 @@ bool PostStock(const StockTouches &touches, BillError *error)
     DbTransaction tx(*db);
     if (!tx.ok())
         return billFailDb(error, *db, QStringLiteral("开始事务失败"));
-    const StockRowRebuild &hook = stockRowRebuildHook();
     // Goods whose cost is replayed: one read of their movements gives both the cost and their stock rows.
     StockSums sums;
-    if (!touches.costGoods.empty() && !costReplay(touches.costGoods, error, nullptr, nullptr, hook ? nullptr : &sums))
+    if (!touches.costGoods.empty() && !costReplay(touches.costGoods, error, nullptr, nullptr, &sums))
         return false;
     for (const auto &[warehouse, code] : touches.stockRows) {
-        bool ok = false;
-        if (hook)
-            ok = hook(*db, warehouse, code, error);
-        else if (touches.costGoods.count(code))
-            ok = writeStockRow(*db, warehouse, code, sums[{warehouse, code}], error);
-        else
-            ok = RebuildStockRow(*db, warehouse, code, error);
-        if (!ok)
+        const double *known = touches.costGoods.count(code) ? &sums[{warehouse, code}] : nullptr;
+        if (!writeStockRow(*db, warehouse, code, known, error))
             return false;
     }
     for (const auto &[warehouse, code, batch] : touches.batchRows)

@@ -56,14 +56,6 @@ bool CollectStoredTouches(const clsOrder &order, StockTouches &touches, BillErro
 // Rebuilds every touched row and replays every touched goods item, on billDb(), in one unit of work.
 bool PostStock(const StockTouches &touches, BillError *error);
 
-// The stored stock row of one goods item in one warehouse rebuilt from the movements (an upsert on
-// JXC_CKCJB). The goods-line subsystem's own rebuild may take this place (SetStockRowRebuild).
-bool RebuildStockRow(Quarrydb11 &db, const QString &warehouse, const QString &goodsCode, BillError *error);
-using StockRowRebuild = std::function<bool(Quarrydb11 &db, const QString &warehouse, const QString &goodsCode,
-                                           BillError *error)>;
-// Empty: RebuildStockRow.
-void SetStockRowRebuild(StockRowRebuild rebuild);
-
 // The batch row (warehouse, goods, batch) of JXC_CKCJBPH rebuilt from the movements.
 bool RebuildBatchRow(Quarrydb11 &db, const QString &warehouse, const QString &goodsCode, const QString &batch,
                      BillError *error);

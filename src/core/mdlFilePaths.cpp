@@ -51,10 +51,12 @@ struct FpKindRow {
 const FpKindRow kFpOpenFileKinds[] = {
     {"grd", nullptr, u"设计样式文件(*.grd)|*.grd|所有文件(*.*)|*.*", "DftPathWork"},
     {"bmp", nullptr, u"位图文件(*.bmp)|*.bmp|图像(*.gif)|*.gif|JPEG图像(*.jpg)|*.jpg", "DftPathWork"},
-    {"mdb", u"Access数据库", u"Access数据库(*.mdb)|*.mdb|所有文件(*.*)|*.*", "DftPathWork"},
+    {"mdb", u"数据库文件", u"数据库文件(*.db;*.mdb)|*.db;*.mdb|SQLite 数据库文件(*.db)|*.db|Access数据库(*.mdb)|*.mdb|所有文件(*.*)|*.*",
+     "DftPathWork"},
     {"lb_mdb", u"鲁班算量接口", u"鲁班算量接口(*.mdb)|*.mdb|所有文件(*.*)|*.*", "DftPathOutput"},
     {"yd_mdb", u"易达招投标接口", u"易达招投标接口(*.mdb)|*.mdb|所有文件(*.*)|*.*", "DftPathOutput"},
-    {"xls", u"电子表格文件", u"电子表格文件(*.xls)|*.xls|所有文件(*.*)|*.*", "DftPathWork"},
+    {"xls", u"电子表格文件", u"电子表格文件(*.xlsx;*.xls)|*.xlsx;*.xls|所有文件(*.*)|*.*", "DftPathWork"},
+    {"csv", u"CSV 文件", u"CSV 文件(*.csv)|*.csv|文本文件(*.txt)|*.txt|所有文件(*.*)|*.*", "DftPathWork"},
     {"sys", nullptr, u"系统文件(*.sys)|*.sys|所有文件(*.*)|*.*", "DftPathWork"},
     {"mtl", u"商品价格文件", u"电子表格文件(*.mtl)|*.mtl|所有文件(*.*)|*.*", "DftPathMtl"},
     {"ini", nullptr, u"INI文件(*.ini)|*.ini|所有文件(*.*)|*.*", "DftPathWork"},
@@ -62,7 +64,7 @@ const FpKindRow kFpOpenFileKinds[] = {
     {"rtf", nullptr, u"RTF 格式(*.rtf)|*.rtf|TXT 格式(*.txt)|*.txt|所有文件(*.*)|*.*", "DftPathWork"},
     {"doc", nullptr, u"Word 文档(*.doc)|*.doc|RTF 格式(*.rtf)|*.rtf|TXT 格式(*.txt)|*.txt|所有文件(*.*)|*.*",
      "DftPathWork"},
-    {"xls_mdb", nullptr, u"电子表格文件(*.xls)|*.xls|Access数据库(*.mdb)|*.mdb", "DftPathWork"},
+    {"xls_mdb", nullptr, u"电子表格文件(*.xlsx;*.xls)|*.xlsx;*.xls|数据库文件(*.db;*.mdb)|*.db;*.mdb", "DftPathWork"},
     {"rpt", nullptr, u"报表文件(*.tab)|*.tab|报表文件(*.rpt)|*.rpt|所有文件(*.*)|*.*", "DftPathRpt"},
     {"tab", nullptr, u"报表文件(*.tab)|*.tab|报表文件(*.rpt)|*.rpt|所有文件(*.*)|*.*", "DftPathRpt"},
     {"fmt", nullptr, u"报表文件(*.tab)|*.tab|报表文件(*.rpt)|*.rpt|所有文件(*.*)|*.*", "DftPathRpt"},
@@ -284,3 +286,66 @@ QString FolderNotWritableText(const QString &folder)
 }
 
 } // namespace mdlFile
+
+namespace mdlSoftParm {
+
+SaveFileKind SaveFileKindOf(const QString &kind)
+{
+    const QString k = kind.toLower();
+    if (k == QLatin1String("grd"))
+        return {QStringLiteral("设计样式文件(*.grd)|*.grd|所有文件(*.*)|*.*"), gDftPathWork};
+    if (k == QLatin1String("mdb") || k == QLatin1String("db"))
+        return {QStringLiteral("SQLite 数据库文件(*.db)|*.db|所有文件(*.*)|*.*"), gDftPathWork};
+    if (k == QLatin1String("csv"))
+        return {QStringLiteral("电子表格文件(*.csv)|*.csv|所有文件(*.*)|*.*"), gDftPathOutput};
+    if (k == QLatin1String("xlsx"))
+        return {QStringLiteral("Excel 工作簿(*.xlsx)|*.xlsx|电子表格文件(*.csv)|*.csv|所有文件(*.*)|*.*"), gDftPathOutput};
+    if (k == QLatin1String("xls"))
+        return {QStringLiteral("Excel 工作簿(*.xlsx)|*.xlsx|电子表格文件(*.xls)|*.xls|所有文件(*.*)|*.*"), gDftPathOutput};
+    if (k == QLatin1String("pdf"))
+        return {QStringLiteral("PDF文件(*.pdf)|*.pdf|所有文件(*.*)|*.*"), gDftPathOutput};
+    if (k == QLatin1String("rpt") || k == QLatin1String("tab"))
+        return {QStringLiteral("报表文件(*.tab)|*.tab|报表文件(*.rpt)|*.rpt|所有文件(*.*)|*.*"), gDftPathRpt};
+    if (k == QLatin1String("bak"))
+        return {QStringLiteral("备份文件(*.bak)|*.bak|所有文件(*.*)|*.*"), gDftPathBackup};
+    if (k == QLatin1String("bmp"))
+        return {QStringLiteral("位图文件(*.bmp)|*.bmp|所有文件(*.*)|*.*"), gDftPathBackup};
+    if (k == QLatin1String("txt"))
+        return {QStringLiteral("文本文件(*.txt)|*.txt|所有文件(*.*)|*.*"), gDftPathBackup};
+    if (k == QLatin1String("mtl"))
+        return {QStringLiteral("电子表格文件(*.mtl)|*.mtl|所有文件(*.*)|*.*"), gDftPathMtl};
+    return {};
+}
+
+QString ShowSaveFileDlg(const QString &path, const QString &kind, const QString &title)
+{
+    QString folder;
+    QString fileName;
+    if (path.endsWith(QLatin1Char('\\')) || path.endsWith(QLatin1Char('/'))) {
+        folder = path.left(path.size() - 1);
+    } else if (!path.isEmpty()) {
+        QString normal = path;
+        normal.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const qsizetype slash = normal.lastIndexOf(QLatin1Char('/'));
+        fileName = slash >= 0 ? normal.mid(slash + 1) : normal;
+        folder = slash >= 0 ? normal.left(slash) : QString();
+    }
+    const SaveFileKind k = SaveFileKindOf(kind);
+    if (folder.isEmpty())
+        folder = k.defaultFolder;
+    const QString initial = folder.isEmpty() ? fileName : (fileName.isEmpty() ? folder : QDir(folder).filePath(fileName));
+    // The kind, as passed, is the extension of a name typed without one; the dialog adds it before it asks
+    // about overwriting, so that question is about the file that will be written.
+    const QString chosen = lw::GetSaveFileName(title.isEmpty() ? QStringLiteral("另存为...") : title, k.filter, initial, kind);
+    if (chosen.isEmpty())
+        return QString();
+    const QFileInfo info(chosen);
+    // Read-only as the file says so (its write bit), whoever may write it anyway.
+    if (!info.exists() || info.permission(QFileDevice::WriteOwner))
+        return chosen;
+    const int answer = lw::MsgBox(QLatin1Char('[') + chosen + QStringLiteral("]是一个只读文件,是否强行覆盖它?"),
+                                  lw::vbQuestion | lw::vbYesNo);
+    return answer == lw::vbYes ? chosen : QString();
+}
+
+} // namespace mdlSoftParm

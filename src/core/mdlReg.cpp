@@ -154,6 +154,38 @@ void SetRegSetting(const QString &name, const QVariant &value)
     SetRegValue(HKEY_CURRENT_USER, gRegSetKey, name, value, false);
 }
 
+bool SetRegSettings(const QList<QPair<QString, QVariant>> &values, QString *why)
+{
+    if (regIniMode(false)) {
+        QList<QPair<QString, QString>> texts;
+        for (const auto &v : values)
+            texts.append({v.first, regTextOf(v.second)});
+        if (gRegIniFile->WriteStrings(gRegSetKey, texts))
+            return true;
+        if (why)
+            *why = gRegIniFile->WriteError.isEmpty() ? gRegIniFile->ErrorMsg : gRegIniFile->WriteError;
+        return false;
+    }
+    const QString path = regKeyPath(HKEY_CURRENT_USER, gRegSetKey);
+    for (const auto &v : values) {
+        lw::RegistryStore::Value rv;
+        if (regIsNumberKind(v.second)) {
+            rv.type = lw::RegistryStore::Type::DWord;
+            rv.number = v.second.typeId() == QMetaType::Bool ? (v.second.toBool() ? -1 : 0)
+                                                              : static_cast<qint32>(v.second.toLongLong());
+        } else {
+            rv.type = lw::RegistryStore::Type::Text;
+            rv.text = regTextOf(v.second);
+        }
+        if (path.isEmpty() || !lw::RegistryStore::setValue(path, v.first, rv)) {
+            if (why)
+                *why = QStringLiteral("设置【%1】没有保存").arg(v.first);
+            return false;
+        }
+    }
+    return true;
+}
+
 QVariant GetRegValue(quint32 root, const QString &subKey, const QString &name, const QVariant &defaultValue,
                      bool force)
 {

@@ -9,6 +9,8 @@
 // Threading: UI thread only. Nothing is cached: every call reads or writes the file.
 // Errors: reads never fail (a missing file, key or value gives the default; in INI mode the default
 // as text); writes never report failure (a value that cannot be written is lost). Nothing throws.
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
@@ -45,6 +47,10 @@ void SetRegIniFile(const QString &path);
 // text, or the default converted to text when missing or empty (a default of 5 gives "5").
 QVariant GetRegSetting(const QString &name, const QVariant &defaultValue);
 void SetRegSetting(const QString &name, const QVariant &value);
+// Several program settings in one checked write: in INI mode one rewrite of the file, all or none; in
+// the registry stand-in one value after another, stopping at the first that fails. False, with the
+// reason in `why`, when they were not stored.
+bool SetRegSettings(const QList<QPair<QString, QVariant>> &values, QString *why = nullptr);
 
 // Generic read/write. force = use the registry stand-in even in INI mode.
 // Registry mode: integer and Boolean values are stored as 32-bit numbers (true as -1); doubles,

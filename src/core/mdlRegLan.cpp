@@ -131,7 +131,8 @@ void lanCommandBarItems(const QList<QAction *> &actions, std::vector<LanItem> &i
 {
     int position = 0;
     for (QAction *a : actions) {
-        if (a->isSeparator() || !a->isVisible())
+        // Hidden controls keep their place in the bar, as the positions of the keys count them.
+        if (a->isSeparator())
             continue;
         ++position;
         const QString key = QString::number(lanActionId(a)) + QString::number(position);

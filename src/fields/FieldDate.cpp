@@ -187,11 +187,44 @@ private:
     bool m_busy = false;
 };
 
+// Enter pressed in a date picker, raised as the field's key 13; consumed when the form took it.
+class EnterHook : public QObject {
+public:
+    EnterHook(QDateTimeEdit *edit, FieldEventSink sink) : QObject(edit), m_edit(edit), m_sink(std::move(sink))
+    {
+        edit->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        // While a date is being typed, Enter ends the typing (the typed box's own).
+        if (const TypedDateEntry *typed = TypedDateEntry::of(m_edit); typed && typed->typing())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        FieldEvent ev;
+        ev.kind = FieldEventKind::KeyPress;
+        ev.keyAscii = 13;
+        m_sink(ev);
+        return ev.keyAscii != 13;
+    }
+
+private:
+    QDateTimeEdit *m_edit;
+    FieldEventSink m_sink;
+};
+
 class DateFieldEditor : public FieldEditor {
 public:
     explicit DateFieldEditor(QDateTimeEdit *edit) : FieldEditor(edit), m_edit(edit), m_typed(TypedDateEntry::of(edit)) {}
     // The hook goes with the editor, so a picker handed to another editor raises nothing here.
-    ~DateFieldEditor() override { delete m_hook; }
+    ~DateFieldEditor() override
+    {
+        delete m_hook;
+        delete m_enter;
+    }
     int kind() const override { return kKindDate; }
     bool withTime() const { return m_edit->displayedSections() & QDateTimeEdit::TimeSections_Mask; }
     QString text() const override
@@ -247,6 +280,9 @@ public:
         }));
         if (m_edit->calendarPopup())
             m_hook = new CalendarClickHook(m_edit, sink);
+        // Enter in the picker reaches the form as the key 13, as in a text field (the form completes the field
+        // and moves on); typed dates stay the picker's own.
+        m_enter = new EnterHook(m_edit, sink);
     }
 
 private:
@@ -263,6 +299,7 @@ private:
         return true;
     }
     QPointer<CalendarClickHook> m_hook;
+    QPointer<EnterHook> m_enter;
     QDateTimeEdit *m_edit;
     QPointer<TypedDateEntry> m_typed;
 };

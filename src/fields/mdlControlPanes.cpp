@@ -40,7 +40,10 @@ int RegLoadSaveElasticPos(const QString &regName, QSplitter *splitter, int orien
     int size = sizes[pane];
     if (!rs->IsEOF()) {
         state = lwconv::leadingLongOrZero(rs->Text(QStringLiteral("State")));
-        size = lwconv::leadingLongOrZero(rs->Text(orientation == 4 ? QStringLiteral("Height") : QStringLiteral("Width")));
+        // One entry can keep a height and a width for two panes: a size never stored keeps the pane's own.
+        const QString column = orientation == 4 ? QStringLiteral("Height") : QStringLiteral("Width");
+        if (!rs->Fields(column).Value().isNull())
+            size = lwconv::leadingLongOrZero(rs->Text(column));
     }
     // The pane takes its size out of the splitter's room; the other panes share the rest as before.
     int total = 0;

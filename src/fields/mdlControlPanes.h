@@ -11,7 +11,8 @@ class QSplitter;
 namespace mdlControl {
 
 // Applies the stored pane: open at its stored size (state 1) or collapsed to 0 (any other state). With
-// no stored row the pane keeps its size and the state is 1. Returns the state.
+// no stored row the pane keeps its size and the state is 1; a row that never stored this orientation's size
+// (a height entry read for a width) keeps the size too. Returns the state.
 int RegLoadSaveElasticPos(const QString &regName, QSplitter *splitter, int orientation, int pane);
 // Stores the state and, when the pane is larger than 20, its size (a collapsed pane keeps the size it
 // will reopen with). False when it could not be stored.

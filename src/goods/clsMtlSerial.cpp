@@ -244,6 +244,7 @@ const MtlSerialTable &mtlSerialTable()
         add("buyprice", mtlSerialReal(&clsMtl::BuyPrice));
         add("costprice", mtlSerialReal(&clsMtl::CostPrice));
         add("saleprice", mtlSerialReal(&clsMtl::SalePrice));
+        add("pricenew", mtlSerialReal(&clsMtl::PriceNew));
         add("price", mtlSerialDerived(&clsMtl::Price));
         add("price1", mtlSerialReal(&clsMtl::Price1));
         add("price2", mtlSerialReal(&clsMtl::Price2));

@@ -74,6 +74,8 @@ const std::vector<GridWriteKey> &gridWriteKeys()
         {u"CostPrice", [](clsMtl &m) { return QVariant(double(m.CostPrice)); }},
         {u"BuyPrice", [](clsMtl &m) { return QVariant(double(m.BuyPrice)); }},
         {u"SalePrice", [](clsMtl &m) { return QVariant(double(m.SalePrice)); }},
+        // No new price is an empty cell, never 0: the price adjustment's save leaves that goods' price alone.
+        {u"PriceNew", [](clsMtl &m) { return m.PriceNew != 0 ? QVariant(double(m.PriceNew)) : QVariant(); }},
         {u"JF", [](clsMtl &m) { return QVariant(double(m.JF)); }},
         {u"Remark", [](clsMtl &m) { return QVariant(m.Remark); }},
         {u"Memos", [](clsMtl &m) { return QVariant(m.Memos); }},
@@ -447,6 +449,7 @@ void UpdateGridRowToMtl(const FlexGrid &grid, int row, clsMtl &line)
         readNumber(grid, row, u"Price1", [&](double v) { line.Price1 = v; });
         readNumber(grid, row, u"Price2", [&](double v) { line.Price2 = v; });
         readNumber(grid, row, u"Price", [&](double v) { line.SalePrice = v; });
+        readNumber(grid, row, u"PriceNew", [&](double v) { line.PriceNew = v; });
         readNumber(grid, row, u"OriginPrice", [&](double v) { line.SetOriginPrice(v); });
         readNumber(grid, row, u"CJPrice", [&](double v) { line.SetCJPrice(v); });
         readNumber(grid, row, u"Cess", [&](double v) { line.Cess = v; });

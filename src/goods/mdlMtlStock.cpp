@@ -242,41 +242,72 @@ bool UpdateCKKCAll(lw::ui::FlexGrid &grid, const QString &ck, const QString &bil
     return all;
 }
 
-bool UpdateCKAmount(const QString &ck, clsMtl &line, QString *error)
+bool UpdateCKAmount(Quarrydb11 &db, const QString &ck, const QString &code, QString *error, double *stock,
+                    const double *knownStock)
 {
     const QString w = ck.trimmed();
-    const auto fail = [error](const QString &why) {
+    const auto fail = [&db, error] {
         if (error)
-            *error = why;
+            *error = db.GetLastError().isEmpty() ? QStringLiteral("没有打开的账套") : db.GetLastError();
         return false;
     };
-    const std::optional<double> stock = stockSum(w, line.Code, nullptr);
-    if (!stock)
-        return fail(stockDbError());
-    line.CurCkSumAmount = *stock;
-    const auto rows = gDbAdo->OpenRsParams(
-        QStringLiteral("Select ID From JXC_CKCJB Where CKName=? And CLCode=? Order By ID"), {w, line.Code});
-    if (!rows)
-        return fail(stockDbError());
-    if (rows->IsEOF()) {
-        const qint64 id = gDbAdo->NextId(QStringLiteral("JXC_CKCJB"));
-        if (id <= 0)
-            return fail(stockDbError());
-        if (!gDbAdo->ExecParams(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount, GG) "
-                                               "Values (?, ?, ?, ?, '1')"),
-                                {id, w, line.Code, *stock}))
-            return fail(stockDbError());
-        return true;
+    if (!db.IsOpen())
+        return fail();
+    double amount = 0;
+    if (knownStock) {
+        amount = *knownStock;
+    } else {
+        const auto sum = db.OpenRsParams(kStockSumSql, {w, code});
+        if (!sum)
+            return fail();
+        amount = sum->IsEOF() ? 0.0 : mdlJxc::LeadingNumber(sum->Fields(0).Text());
     }
-    // Duplicates from before the unique index: the first row stays, with its limits.
-    const qint64 first = rows->Fields(0).Value().toLongLong();
-    if (rows->RecordCount() > 1 &&
-        !gDbAdo->ExecParams(QStringLiteral("Delete From JXC_CKCJB Where CKName=? And CLCode=? And ID<>?"),
-                            {w, line.Code, first}))
-        return fail(stockDbError());
-    if (!gDbAdo->ExecParams(QStringLiteral("Update JXC_CKCJB Set GG='1', Amount=? Where ID=?"), {*stock, first}))
-        return fail(stockDbError());
-    return true;
+    if (stock)
+        *stock = amount;
+    // The rows of the pair in one unit: a half-cleaned pair never stays behind.
+    DbTransaction tx(db);
+    if (!tx.ok())
+        return fail();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto rows = db.OpenRsParams(QStringLiteral("Select ID From JXC_CKCJB Where CKName=? And CLCode=? Order By ID"),
+                                          {w, code});
+        if (!rows)
+            return fail();
+        if (!rows->IsEOF()) {
+            // Duplicates from before the unique index: the first row stays, with its limits.
+            const qint64 first = rows->Fields(0).Value().toLongLong();
+            if (rows->RecordCount() > 1
+                && !db.ExecParams(QStringLiteral("Delete From JXC_CKCJB Where CKName=? And CLCode=? And ID<>?"), {w, code, first}))
+                return fail();
+            if (!db.ExecParams(QStringLiteral("Update JXC_CKCJB Set GG='1', Amount=? Where ID=?"), {amount, first}))
+                return fail();
+            return tx.commit() || fail();
+        }
+        const qint64 id = db.NextId(QStringLiteral("JXC_CKCJB"));
+        if (id <= 0)
+            return fail();
+        DbTransaction sp(db);
+        if (!sp.ok())
+            return fail();
+        if (db.ExecParams(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount, GG) Values (?, ?, ?, ?, '1')"),
+                          {id, w, code, amount}))
+            return (sp.commit() && tx.commit()) || fail();
+        // Another workstation added the pair's row at the same moment: its row is the one updated.
+        if (db.LastError().category() != DbError::Category::Constraint)
+            return fail();
+        sp.rollback();
+    }
+    return fail();
+}
+
+bool UpdateCKAmount(const QString &ck, clsMtl &line, QString *error)
+{
+    if (!gDbAdo) {
+        if (error)
+            *error = QStringLiteral("没有打开的账套");
+        return false;
+    }
+    return UpdateCKAmount(*gDbAdo, ck, line.Code, error, &line.CurCkSumAmount);
 }
 
 bool UpdatePHByMtl(lw::ui::FlexGrid &grid, const QString &ck, clsMtl &line, int row, int orderType)

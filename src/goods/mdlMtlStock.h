@@ -24,6 +24,8 @@ namespace lw::ui {
 class FlexGrid;
 }
 
+class Quarrydb11;
+
 namespace mdlMtl {
 
 // The warehouses of the account set (key: name + "K", Code and name), loaded on first use.
@@ -69,6 +71,12 @@ bool UpdateCKKCAll(lw::ui::FlexGrid &grid, const QString &ck, const QString &bil
 // first row when there were duplicates; the stock goes into line.CurCkSumAmount. False with the reason in
 // *error when a statement failed (nothing is logged: the caller reports it).
 bool UpdateCKAmount(const QString &ck, clsMtl &line, QString *error = nullptr);
+// The one writer of stock rows, on `db` and inside the caller's unit of work (a savepoint when one is
+// open): the row of (ck, code) rebuilt from the movements, or from `knownStock` when the caller has just
+// summed them; duplicates go, the first row keeps its limits; a row another workstation adds at the same
+// moment is updated instead. The stock goes into *stock. False with the reason in *error.
+bool UpdateCKAmount(Quarrydb11 &db, const QString &ck, const QString &code, QString *error = nullptr,
+                    double *stock = nullptr, const double *knownStock = nullptr);
 // The batches in stock of the line's goods (in warehouse `ck`, all warehouses when empty), oldest first,
 // into line.mColPiHao and PiHaoList, the batch column's list, and the oldest batch with its quantity into
 // the line and its cells. Bill types 31 and 53 take no batch list. False when the query failed (logged).

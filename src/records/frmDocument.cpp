@@ -1,4 +1,5 @@
 #include "records/frmDocument.h"
+#include "workflow/mdlDocAuthBatch.h"
 
 #include "core/LogCategories.h"
 #include "core/SystemConv.h"
@@ -42,6 +43,7 @@
 #include "records/mdlDocRecords.h"
 #include "records/mdlDocServices.h"
 #include "users/mdlSystemPerm.h"
+#include "workflow/mdlSystemJobs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -691,6 +693,8 @@ void frmDocument::Form_Load()
 {
     m.mbFormLoaded = false;
     mDbAdo = gDbAdo;
+    // The staff ages and the lease states are brought up to date once a day, before the list shows them.
+    mdlSystem::ProcAutoCalc(m.mstrTableName, false);
     InitDisp();
     if (!m.mbShowNav) {
         m.mstrNodeIndexs.clear();
@@ -740,7 +744,16 @@ void frmDocument::InitDisp()
         grdSum->setFixedRows(0);
         grdSum->setRows(1);
         grdPage->attachFooter(grdSum);
-        grdPage->setEditable(m.mlngAuthBatch == 1 ? 1 : 0); // only the approval cells are ever edited
+        // Lists of records that pass an approval flow carry the check columns of batch approval.
+        const bool authCols = m.mlngAuthBatch == 1 || m.mlngNeedAuth == 1;
+        if (authCols)
+            mdlGridEx::GridAddAuthCols(grdPage, m.mlngAuthState);
+        // An approval list decides its ticked rows with the batch command.
+        if (m.mlngAuthBatch == 1)
+            for (QAction *a : tbrTop->actions())
+                if (a->property("Key").toString() == QLatin1String("BatchSubmit"))
+                    a->setVisible(true);
+        grdPage->setEditable(authCols ? 1 : 0); // only the approval cells are ever edited
         grdSum->setVisible(m.mlngShowSum == 1);
         if (m.mlngShowTree == 1) {
             const int codeCol = grdPage->colIndex(u"Code");
@@ -1104,6 +1117,8 @@ bool frmDocument::LoadRecordList(const SqlCondition &condition, int top)
         }
         grdPage->setRedraw(true);
         mdlGridEx::GridSetColor(grdPage, m.mlngGridType);
+        if (m.mlngAuthBatch == 1 || m.mlngNeedAuth == 1)
+            mdlDoc::GridInitAuthCols(m.mlngAuthState == 1 ? 1 : 0, grdPage, m.mstrAuthStatus);
     } catch (const std::exception &e) {
         grdPage->setRedraw(true);
         mdlFile::SaveErrorLog(this, QStringLiteral("LoadRecordList"), st.sql, QString::fromUtf8(e.what()));

@@ -272,6 +272,8 @@ public:
     void grdProp_SelChange(int row, int col);
     // Writes the remark box into the current record; false when there is none or it failed.
     bool SaveRemark();
+    // The property tab's 导入: rows of the shown tab for the current record (owners by their code).
+    void ImportPropRows();
     // Writes the options, widths and pane sizes (the window's unload).
     void Form_Unload();
 

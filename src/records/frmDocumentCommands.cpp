@@ -1,5 +1,6 @@
 // The record browser's commands: the dispatcher, the tool-bar keys, the list keys and the context menus.
 #include "records/frmDocument.h"
+#include "workflow/mdlDocAuthBatch.h"
 
 #include "core/Registry.h"
 #include "core/SystemConv.h"
@@ -43,6 +44,7 @@
 #include "reports/dlgSplit.h"
 #include "reports/mdlRptSplit.h"
 #include "users/mdlSystemPerm.h"
+#include "exchange/mdlIO.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -516,7 +518,9 @@ void frmDocument::tbrTop_ButtonClick(const QString &key)
             if (!project.isEmpty())
                 SetControlText(QStringLiteral("projname"), project, 0);
         } else if (k == QLatin1String("batchsubmit")) {
-            mdlSystem::ShowNotProvided(QStringLiteral("批量提交"));
+            // Every ticked row decided on its own; what was decided leaves the list or shows its new state.
+            mdlDoc::SaveAuthInfoAll(m.mlngAuthState, m.mstrCaption, grdPage, m.mlngGridType, m.mstrTableName);
+            LoadRecordList(lwrecords::SqlCondition(), 0);
         } else if (k == QLatin1String("zcjt")) {
             // The monthly depreciation run belongs to the depreciation subsystem, which installs it.
             if (const lwrecords::BrowserOpener run = lwrecords::GetBrowserOpener(QStringLiteral("mdlRpt.CalcEquipZJ"))) {
@@ -554,8 +558,8 @@ void frmDocument::tbrTop_ButtonMenuClick(const QString &key)
                            lw::vbExclamation);
                 return;
             }
-            mdlSystem::ShowNotProvided(k == QLatin1String("impgroup") ? QStringLiteral("导入主表信息")
-                                                                      : QStringLiteral("导入数据"));
+            mdlIO::ProcImportTable(k == QLatin1String("impgroup") ? m.mstrTableGroup : QString(), m.mstrTableName,
+                                   GetTablePropList());
         } else if (k == QLatin1String("printset")) {
             return;
         } else if (mdlSystem::TbrButtonMenuClick(k, dtpStart, dtpEnd)) {
@@ -827,6 +831,13 @@ void frmDocument::grdPage_DblClick()
     if (m.mlngAuthStateZH == 1 || m.mlngBrowState == 1) {
         // The rows of a combined approval list, and of a browse-only list, open their own record types.
         ProcAuthZH(m.mlngAuthStateZH == 1 ? 5 : 1, grdPage);
+        return;
+    }
+    if (m.mlngAuthBatch == 1 && grdPage->colIndex(u"DBID") >= 1) {
+        // A list of approval requests: each row opens its own record, to decide on it in the approver's view or
+        // to complete and submit it again in the submitter's; what was decided leaves the list.
+        ProcAuthZH(m.mlngAuthState == 1 ? 5 : 3, grdPage);
+        LoadRecordList(lwrecords::SqlCondition(), 0);
         return;
     }
     const int rowsBefore = grdPage->rows();
@@ -1140,7 +1151,22 @@ void frmDocument::tbrPropEx_ButtonClick(const QString &key)
     else if (k == QLatin1String("design"))
         mdlSystem::ShowNotProvided(QStringLiteral("设计"));
     else if (k == QLatin1String("import"))
-        mdlSystem::ShowNotProvided(QStringLiteral("导入"));
+        ImportPropRows();
+}
+
+void frmDocument::ImportPropRows()
+{
+    if (m.mcurPropPage < 0 || m.mcurPropPage >= mColProp.size())
+        return;
+    const lwfields::clsProp tab = mColProp[m.mcurPropPage];
+    if (mdlSystem::IsNotValidOperMsg(mdlSystem::GetPropPermID(tab.ControlType, tab.GridType), 2))
+        return;
+    if (tab.TableName.isEmpty()) {
+        lw::MsgBox(QStringLiteral("当前属性页不能导入数据！"), lw::vbExclamation);
+        return;
+    }
+    mdlIO::ProcImportProp(this, currentRecordId(), tab.GridType, m.mstrTableName, tab.TableName, grdProp,
+                          QStringLiteral("导入"));
 }
 
 QList<int> frmDocument::selectedPictureIds(bool currentOnly) const

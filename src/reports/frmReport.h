@@ -190,6 +190,8 @@ private:
     void exportFromToolBar();
     void setPagingBarShown(bool shown);
     void loadPage();
+    // Opens a report's statement into the result and shows it, all at once or its first page.
+    bool openAndShow(const QString &sql);
     QString groupFilterOf(const QString &table) const;
     // The rows of a filter row's group table, for the sub-groups of a chosen group; empty when the table
     // cannot be read.

@@ -18,6 +18,7 @@
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "platform/ui/flexgrid/FlexTypes.h"
+#include "reports/analyses/AnlyConventions.h"
 #include "reports/mdlRpt.h"
 #include "users/mdlSystemPerm.h"
 
@@ -141,10 +142,7 @@ bool frmReport::LoadRsToGrid()
     const mdlRptRules::RptCondInput input = conditionInput();
     m_printValues.clear();
     if (m_buildType == 1) {
-        m_groupCode = m_showSizeColor != 0 ? QStringLiteral("CLCode,Unit,CLName,XHType,Color,SizeEx ")
-                                           : QStringLiteral("CLCode,Unit,CLName,XHType ");
-        if (m_showPiHao == 1)
-            m_groupCode += QStringLiteral(",PiHao");
+        m_groupCode = mdlRpt::AnlyGoodsColumns(m_showSizeColor != 0, m_showPiHao == 1);
         const mdlRpt::Analysis *analysis = mdlRpt::FindAnalysis(m_gridType);
         if (!analysis) {
             // The analyses register themselves as their subsystems land; until then the report says so.
@@ -180,7 +178,19 @@ bool frmReport::LoadRsToGrid()
                         {QStringLiteral("QMShowZero"), m_qmShowZero},
                         {QStringLiteral("NotShowDel"), m_notShowDel},
                         {QStringLiteral("ShowXJBox"), m_chkShowXJ->isChecked() ? 1 : 0},
-                        {QStringLiteral("ShowZJBox"), m_chkShowZJ->isChecked() ? 1 : 0}};
+                        {QStringLiteral("ShowZJBox"), m_chkShowZJ->isChecked() ? 1 : 0},
+                        {QStringLiteral("PeriodQuarter"), m_cmbPeriod->currentText().contains(QStringLiteral("季度")) ? 1 : 0}};
+        if (!m_sqlQuery.trimmed().isEmpty()) {
+            try {
+                args.reportSql = mdlRptRules::CompleteRptSql(m_sqlQuery, cond.text,
+                                                             groupFilterOf(mdlRptRules::SplitSql(m_sqlQuery).mainTable),
+                                                             mdlGridEx::GetGridOrderBySql(m_gridType, false, QString()));
+            } catch (const mdlSystem::GroupPermError &e) {
+                mdlFile::SaveErrorLog(objectName(), QStringLiteral("LoadRsToGrid"), m_anlyName, QString::fromUtf8(e.what()));
+                lw::MsgBox(QStringLiteral("无法读取用户的分组权限，报表【%1】没有运行").arg(m_anlyName), lw::vbExclamation);
+                return false;
+            }
+        }
         args.tipDays = &m_tipDays;
         args.printValues = &m_printValues;
         try {
@@ -190,7 +200,12 @@ bool frmReport::LoadRsToGrid()
             lw::MsgBox(QStringLiteral("报表【%1】运行失败：%2").arg(m_anlyName, QString::fromUtf8(e.what())), lw::vbExclamation);
             return false;
         }
-        return true;
+        if (args.pagedSql.isEmpty())
+            return true;
+        // The stock movement detail leaves its rows in the user's table: they are opened here and shown a
+        // page at a time, whatever the catalogue row says about paging.
+        m_paged = 1;
+        return openAndShow(args.pagedSql);
     }
     if (m_sqlQuery.trimmed().isEmpty())
         return false;
@@ -216,6 +231,11 @@ bool frmReport::LoadRsToGrid()
     }
     const QString sql = mdlRptRules::CompleteRptSql(m_sqlQuery, cond.text, groupFilter,
                                                     mdlGridEx::GetGridOrderBySql(m_gridType, false, QString()));
+    return openAndShow(sql);
+}
+
+bool frmReport::openAndShow(const QString &sql)
+{
     m_lastSql = sql;
     const std::shared_ptr<Recordset> rs = gDbAdo->OpenRs(sql, 2, 3, 3, 300);
     if (!rs) {

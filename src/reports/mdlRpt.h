@@ -103,6 +103,12 @@ struct AnalysisArgs {
     QHash<QString, int> options;
     QHash<QString, QVariant> *printValues = nullptr;
     int *tipDays = nullptr;
+    // The report's complete query (stored query, conditions, group filter, sort order) for the analyses
+    // that run on the report's own rows.
+    QString reportSql;
+    // Set by an analysis that leaves its rows in a table for the window to open and show page by page
+    // (the stock movement detail): the statement to open. Empty when the analysis filled the grid itself.
+    QString pagedSql;
 };
 using Analysis = std::function<void(AnalysisArgs &args)>;
 // Registers the analysis of a grid type; false when the type has one already or the function is empty.

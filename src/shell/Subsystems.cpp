@@ -14,6 +14,7 @@
 #include "core/mdlSession.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
+#include "exchange/RegisterExchange.h"
 #include "fields/RegisterFields.h"
 #include "goods/RegisterGoods.h"
 #include "goods/mdlMtlStock.h"
@@ -24,6 +25,7 @@
 #include "records/editor/RegisterRecordEditor.h"
 #include "reports/RegisterDepreciation.h"
 #include "reports/RegisterReports.h"
+#include "reports/analyses/RegisterTradeAnalyses.h"
 #include "reports/mdlRpt.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
@@ -38,6 +40,8 @@
 #include "users/RegisterUsers.h"
 #include "users/mdlSystemPerm.h"
 #include "users/mdlSystemSession.h"
+#include "workflow/RegisterWorkflow.h"
+#include "workflow/RegisterWorkflowJobs.h"
 
 #include <QDateTime>
 
@@ -64,10 +68,14 @@ void registerSubsystems()
     mdlSystem::registerRecords();
     mdlSystem::registerReports();
     mdlSystem::registerDepreciation();
+    mdlSystem::registerTradeAnalyses();
+    mdlSystem::registerExchange();
     mdlSystem::registerRecordEditor();
+    mdlSystem::registerWorkflow();
     mdlBillEditor::registerBillEditor();
     mdlBillFinder::registerBillFinder();
     lwdesigners::registerDesigners();
+    mdlSystem::registerWorkflowJobs();
     registerShell();
 }
 

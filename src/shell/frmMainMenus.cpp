@@ -233,7 +233,6 @@ void frmMain::buildToolBar()
     for (const lwshell::ControlDef &def : lwshell::designedToolBar())
         m_toolControls.append({makeToolControl(def.id, def.caption), def.beginGroup});
     renderToolBar();
-    mdlReg::InitFormLan(m_toolBar, QStringLiteral("ToolBar"), QStringLiteral("ToolBar"));
 }
 
 void frmMain::renderToolBar()
@@ -276,6 +275,8 @@ void frmMain::InitToolBarTherme(int &iconSize)
         renderToolBar();
         if (gSkinSaveToolBar == 1)
             LoadToolBarLayout();
+        // The user-edited interface texts, on the tool bar as it finally stands.
+        mdlReg::InitFormLan(m_toolBar, QStringLiteral("ToolBar"), QStringLiteral("ToolBar"));
         mdlReg::SetRegSetting(QStringLiteral("ShowIconSize"), gShowIconSize);
     } catch (const std::exception &e) {
         // Passed over, but written down.

@@ -251,11 +251,14 @@ void frmMain::timUpdate_Timer()
             const QString last = mdlSystem::GetParmValue(QStringLiteral("EquipAutoBF"), todayText);
             if (last == todayText)
                 return;
-            if (mdlSystem::IsNotValidOperMsg(1133, 4))
+            // A user without the right is not told on every tick: the month waits for one who has it.
+            if (mdlSystem::IsNotValidOper(1133, 4))
                 return;
-            if (const lwcore::Job job = registry.timerJob(QString::fromLatin1(lwcore::kTimerEquipAutoBF)))
+            // The month counts as done only when the scrapping ran.
+            if (const lwcore::Job job = registry.timerJob(QString::fromLatin1(lwcore::kTimerEquipAutoBF))) {
                 job();
-            mdlSystem::SetParmValue(QStringLiteral("EquipAutoBF"), todayText);
+                mdlSystem::SetParmValue(QStringLiteral("EquipAutoBF"), todayText);
+            }
         }
     } catch (const std::exception &e) {
         // A tick that fails is passed over, but written down; the next tick tries again.

@@ -316,7 +316,7 @@ constexpr std::array<NavEntry, kDispatchEntries> kNavTable = {{
     tblReport(1239, "分析报表三", 3, "AnlyListEx", "RptStrIndex", true, 0),
     tblReport(1240, "分析报表五", 5, "AnlyListEx", "RptStrIndex", true, 0),
     tblReport(1309, "报表统计", 2, "AnlyList", "RptStrIndex", true, 0),
-    tblReport(1418, "资产报表", 74, "AnlyList", "RptStrIndex", false, 0),
+    tblReport(1418, "资产报表", 5212, "AnlyList", "RptStrIndex", false, 0),
     tblReport(1656, "查询分析", 315, "AnlyList", "", false, 1),
     tblCodeList(1067, "代码设置", 0, "82K", "Pub_TypeDetail", false, false),
     tblCodeList(1071, "银行账户", 0, "Bank", "Pub_TypeDetail", true, false),

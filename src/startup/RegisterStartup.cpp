@@ -4,6 +4,7 @@
 #include "startup/dlgBackRestore.h"
 #include "startup/dlgDBClear.h"
 #include "startup/dlgSysInfo.h"
+#include "startup/dlgSysSet.h"
 #include "startup/dlgWzdFile.h"
 
 #include <QApplication>
@@ -46,6 +47,21 @@ void registerStartup()
     r.addCommand(1184, [](const lwcore::CommandRequest &request) {
         ShowDBClear(startupOwnerOf(request));
         return true;
+    });
+    // 系统选项: the one modeless settings dialog, on the page last shown.
+    r.addCommand(1029, [](const lwcore::CommandRequest &request) {
+        dlgSysSet::ShowSysSet(startupOwnerOf(request));
+        return true;
+    });
+    // The command panels' 选项: the same dialog, on the page the panel names ("01K").
+    r.addWindowOpener(QStringLiteral("dlgSysSet"), [](const lwcore::WindowRequest &request) {
+        QString key;
+        for (const lwcore::SetupCall &call : request.calls) {
+            if (call.member == QLatin1String("Init"))
+                key = call.args.value(0).toString();
+        }
+        dlgSysSet::ShowSysSet(QApplication::activeWindow(), key);
+        return QString();
     });
     // 单位资料 from the menu: no command id of its own for the rights of adding and deleting rows.
     r.addCommand(1191, [](const lwcore::CommandRequest &request) {

@@ -11,6 +11,7 @@
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "users/mdlSystemPerm.h"
+#include "exchange/mdlIO.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -211,7 +212,7 @@ void dlgSysInfo::tbrTop_ButtonClick(const QString &key)
         } else if (k == QLatin1String("delete")) {
             ProcDelInfo();
         } else if (k == QLatin1String("excel") || k == QLatin1String("export")) {
-            mdlSystem::ShowNotProvided(QStringLiteral("导出信息"));
+            mdlIO::ProcExport(this, grdPage, windowTitle());
         } else if (k == QLatin1String("first") || k == QLatin1String("up") || k == QLatin1String("down")
                    || k == QLatin1String("last")) {
             const int type = k == QLatin1String("first") ? 4 : k == QLatin1String("up") ? 2 : k == QLatin1String("down") ? 3 : 5;

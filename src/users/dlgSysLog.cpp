@@ -16,6 +16,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "users/dlgPerm.h"
 #include "users/mdlPermRules.h"
+#include "exchange/mdlIO.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -206,8 +207,7 @@ void dlgSysLog::exportRows(bool fromMenu)
         lw::MsgBox(mdlPerm::LogRefusalText(action, gCurUserName), lw::vbExclamation);
         return;
     }
-    // The data-exchange export comes with a later version.
-    mdlSystem::ShowNotProvided(QStringLiteral("导出日志"));
+    mdlIO::ProcExport(this, grdPage, windowTitle());
 }
 
 void dlgSysLog::tbrTop_ButtonClick(const QString &key)

@@ -1,4 +1,5 @@
 #include "workflow/mdlDocAuth.h"
+#include "workflow/mdlDocAuth_p.h"
 
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
@@ -11,6 +12,8 @@
 #include "records/mdlDocRecords.h"
 
 #include <QDateTime>
+
+#include <algorithm>
 #include <QStringList>
 
 namespace mdlDoc {
@@ -19,109 +22,82 @@ namespace {
 
 // Set when a read of the flow failed: a decision must never be taken on a step count or an approver list
 // that only looks empty because the database did not answer.
-bool gAuthReadFailed = false;
+bool gWfAuthReadFailed = false;
 
-std::shared_ptr<Recordset> authRead(const QString &sql, const QVariantList &params)
+std::shared_ptr<Recordset> wfAuthRead(const QString &sql, const QVariantList &params)
 {
     auto rs = gDbAdo ? gDbAdo->OpenRsParams(sql, params) : nullptr;
     if (!rs) {
-        gAuthReadFailed = true;
-        mdlFile::SaveErrorLog(QStringLiteral("mdlDoc"), QStringLiteral("authRead"), sql,
+        gWfAuthReadFailed = true;
+        mdlFile::SaveErrorLog(QStringLiteral("mdlDoc"), QStringLiteral("wfAuthRead"), sql,
                               gDbAdo ? gDbAdo->GetLastError() : QStringLiteral("没有打开的帐套"));
     }
     return rs;
 }
 
-QString authText(const std::shared_ptr<Recordset> &rs, const char *field)
+QString wfAuthText(const std::shared_ptr<Recordset> &rs, const char *field)
 {
     const QString name = QString::fromLatin1(field);
     return rs && !rs->IsEOF() && rs->HasField(name) ? rs->Text(name) : QString();
 }
 
-int authNumber(const std::shared_ptr<Recordset> &rs, const char *field)
+int wfAuthNumber(const std::shared_ptr<Recordset> &rs, const char *field)
 {
-    return int(lwconv::leadingLongOrZero(authText(rs, field)));
-}
-
-// The names of the leaders of one user group, "," joined in the order the database gives them.
-QString authLeaders(int groupId)
-{
-    const auto rs = authRead(QStringLiteral("Select Name From Sys_Users Where GroupID=? And AuthGrade>0"), {groupId});
-    QStringList names;
-    for (; rs && !rs->IsEOF(); rs->MoveNext())
-        names << rs->Text(QStringLiteral("Name"));
-    return names.join(QLatin1Char(','));
-}
-
-// A "," list ending in ",", as the approver lists are kept.
-QString authList(const QString &list)
-{
-    return list.endsWith(QLatin1Char(',')) ? list : list + QLatin1Char(',');
+    return int(lwconv::leadingLongOrZero(wfAuthText(rs, field)));
 }
 
 } // namespace
 
 int GetFlowMaxStepNo(int flowId)
 {
-    const auto rs = authRead(QStringLiteral("Select Max(StepNo) As MaxNo From OA_FlowStep Where ObjID=?"), {flowId});
-    return authNumber(rs, "MaxNo");
+    const auto rs = wfAuthRead(QStringLiteral("Select Max(StepNo) As MaxNo From OA_FlowStep Where ObjID=?"), {flowId});
+    return wfAuthNumber(rs, "MaxNo");
 }
 
 QString GetFlowStepName(int flowId, int stepNo)
 {
-    const auto rs = authRead(QStringLiteral("Select Name From OA_FlowStep Where StepNo=? And ObjID=?"),
+    const auto rs = wfAuthRead(QStringLiteral("Select Name From OA_FlowStep Where StepNo=? And ObjID=?"),
                              {stepNo, flowId});
-    return authText(rs, "Name");
+    return wfAuthText(rs, "Name");
 }
 
 QString GetFlowStepAuthManList(int flowId, int stepNo, const QString &submitter, QString *stepName)
 {
-    const auto step = authRead(QStringLiteral("Select Name, AuthManList From OA_FlowStep Where StepNo=? And ObjID=?"),
-                               {stepNo, flowId});
-    if (!step || step->IsEOF())
+    AuthRunCache cache;
+    const AuthRunCache::Flow *flow = cache.flow(flowId);
+    if (!flow || !flow->steps.contains(stepNo))
         return QString();
-    QString list = authText(step, "AuthManList");
     if (stepName)
-        *stepName = authText(step, "Name");
-    const auto user = authRead(QStringLiteral("Select GroupID From Sys_Users Where Name=?"), {submitter});
-    if (!user || user->IsEOF())
-        return list;
-    const int group = authNumber(user, "GroupID");
-    if (list.contains(QStringLiteral("[本级领导]")))
-        list.replace(QStringLiteral("[本级领导]"), authLeaders(group));
-    if (list.contains(QStringLiteral("[上级领导]"))) {
-        const auto parent = authRead(QStringLiteral("Select ParentID From Sys_UGroup Where ID=?"), {group});
-        list.replace(QStringLiteral("[上级领导]"), authLeaders(authNumber(parent, "ParentID")));
-    }
-    return list;
+        *stepName = flow->steps.value(stepNo).first;
+    return cache.approvers(*flow, stepNo, submitter);
 }
 
 int GetLastAuthStep(int recordId, int recordType, int flowId, QString *stepName, QString *approvers)
 {
-    const auto last = authRead(QStringLiteral("Select Top 1 StepNo, StepName, NextAuthMan From OA_AuthStep "
+    const auto last = wfAuthRead(QStringLiteral("Select Top 1 StepNo, StepName, NextAuthMan From OA_AuthStep "
                                               "Where ObjID=? And DBID=? And FlowID=? Order By ID Desc"),
                                {recordId, recordType, flowId});
     if (last && !last->IsEOF()) {
         if (stepName)
-            *stepName = authText(last, "StepName");
+            *stepName = wfAuthText(last, "StepName");
         if (approvers)
-            *approvers = authText(last, "NextAuthMan");
-        return authNumber(last, "StepNo");
+            *approvers = wfAuthText(last, "NextAuthMan");
+        return wfAuthNumber(last, "StepNo");
     }
-    const auto first = authRead(QStringLiteral("Select Name, AuthManList From OA_FlowStep Where ObjID=? And StepNo=1"),
+    const auto first = wfAuthRead(QStringLiteral("Select Name, AuthManList From OA_FlowStep Where ObjID=? And StepNo=1"),
                                 {flowId});
     if (first && !first->IsEOF()) {
         if (stepName)
-            *stepName = authText(first, "Name");
+            *stepName = wfAuthText(first, "Name");
         if (approvers)
-            *approvers = authText(first, "AuthManList");
+            *approvers = wfAuthText(first, "AuthManList");
     }
     return 0;
 }
 
 QString GetAuthEdManList(int recordId, int recordType)
 {
-    const auto rs = authRead(QStringLiteral("Select AuthMan From OA_AuthStep Where ObjID=? And DBID=? Order By ID"),
+    const auto rs = wfAuthRead(QStringLiteral("Select AuthMan From OA_AuthStep Where ObjID=? And DBID=? Order By ID"),
                              {recordId, recordType});
     QStringList names;
     for (; rs && !rs->IsEOF(); rs->MoveNext()) {
@@ -135,14 +111,139 @@ QString GetAuthEdManList(int recordId, int recordType)
 
 bool IsCanSubmitAuth(int recordId, int recordType)
 {
-    const auto rs = authRead(
+    const auto rs = wfAuthRead(
         QStringLiteral("Select AuthStepNo From OA_FlowAuthList Where ObjID=? And DBID=? Order By ID"),
         {recordId, recordType});
-    return !(rs && !rs->IsEOF() && authNumber(rs, "AuthStepNo") >= 2);
+    return !(rs && !rs->IsEOF() && wfAuthNumber(rs, "AuthStepNo") >= 2);
+}
+
+namespace {
+
+std::function<void()> &wfAuthBeforeWriteHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// One decision of the record's history, as a decision reads it.
+struct AuthHistoryRow {
+    int flowId = 0;
+    int step = 0;
+    QString stepName;
+    QString next;
+    QString man;
+    QString result;
+};
+
+} // namespace
+
+void SetAuthBeforeWriteHookForTests(std::function<void()> hook)
+{
+    wfAuthBeforeWriteHook() = std::move(hook);
+}
+
+const AuthRunCache::Flow *AuthRunCache::flow(int flowId)
+{
+    Flow &f = m_flows[flowId];
+    if (f.read)
+        return &f;
+    const auto rs = wfAuthRead(QStringLiteral("Select StepNo, Name, AuthManList From OA_FlowStep Where ObjID=? Order By StepNo"),
+                             {flowId});
+    if (!rs) {
+        failed = true;
+        m_flows.erase(flowId);
+        return nullptr;
+    }
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        const int no = wfAuthNumber(rs, "StepNo");
+        f.steps.insert(no, {wfAuthText(rs, "Name"), wfAuthText(rs, "AuthManList")});
+        f.lastStep = std::max(f.lastStep, no);
+    }
+    f.read = true;
+    return &f;
+}
+
+QString AuthRunCache::leaders(int groupId)
+{
+    const auto it = m_leaders.constFind(groupId);
+    if (it != m_leaders.constEnd())
+        return *it;
+    const auto rs = wfAuthRead(QStringLiteral("Select Name From Sys_Users Where GroupID=? And AuthGrade>0"), {groupId});
+    if (!rs) {
+        failed = true;
+        return QString();
+    }
+    QStringList names;
+    for (; !rs->IsEOF(); rs->MoveNext())
+        names << rs->Text(QStringLiteral("Name"));
+    return m_leaders[groupId] = names.join(QLatin1Char(','));
+}
+
+QString AuthRunCache::approvers(const Flow &flow, int step, const QString &submitter)
+{
+    const auto s = flow.steps.constFind(step);
+    if (s == flow.steps.constEnd())
+        return QString();
+    return resolveTokens(s->second, submitter);
+}
+
+QString AuthRunCache::resolveTokens(QString list, const QString &submitter)
+{
+    const bool own = list.contains(QStringLiteral("[本级领导]"));
+    const bool upper = list.contains(QStringLiteral("[上级领导]"));
+    if (!own && !upper)
+        return list;
+    auto g = m_userGroup.constFind(submitter);
+    if (g == m_userGroup.constEnd()) {
+        const auto user = wfAuthRead(QStringLiteral("Select GroupID From Sys_Users Where Name=?"), {submitter});
+        if (!user) {
+            failed = true;
+            return list;
+        }
+        g = m_userGroup.insert(submitter, user->IsEOF() ? -1 : wfAuthNumber(user, "GroupID"));
+    }
+    // A submitter who is no user keeps the tokens: nobody is named for them.
+    if (*g < 0)
+        return list;
+    if (own)
+        list.replace(QStringLiteral("[本级领导]"), leaders(*g));
+    if (upper) {
+        auto p = m_parent.constFind(*g);
+        if (p == m_parent.constEnd()) {
+            const auto parent = wfAuthRead(QStringLiteral("Select ParentID From Sys_UGroup Where ID=?"), {*g});
+            if (!parent) {
+                failed = true;
+                return list;
+            }
+            p = m_parent.insert(*g, wfAuthNumber(parent, "ParentID"));
+        }
+        list.replace(QStringLiteral("[上级领导]"), leaders(*p));
+    }
+    return list;
+}
+
+const QList<lwworkflow::AuthFieldDef> &AuthRunCache::fieldDefs(int recordType)
+{
+    auto it = m_defs.find(recordType);
+    if (it != m_defs.end())
+        return it->second;
+    QList<lwworkflow::AuthFieldDef> defs;
+    const auto rs = gDbSys ? gDbSys->OpenRsParams(QStringLiteral("Select * From DBTblField Where ObjID=? Order By ID"),
+                                                  {recordType})
+                           : nullptr;
+    if (!rs) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlDoc"), QStringLiteral("CheckFinalAuthData"), QString::number(recordType),
+                              gDbSys ? gDbSys->GetLastError() : QStringLiteral("没有打开的配置库"));
+        failed = true;
+    }
+    for (; rs && !rs->IsEOF(); rs->MoveNext())
+        defs.append({wfAuthText(rs, "Field"), wfAuthText(rs, "Code"), wfAuthText(rs, "Title")});
+    return m_defs.emplace(recordType, defs).first->second;
 }
 
 AuthOutcome SaveAuthInfoOne(const QString &caption, int flowId, int recordType, const QString &table, int recordId,
-                            const QString &decision, const QString &note, const QString &extraApprovers, QString *error)
+                            const QString &decision, const QString &note, const QString &extraApprovers, QString *error,
+                            const AuthSeen &seen, AuthRunCache *cache)
 {
     const auto fail = [error](const QString &why) {
         mdlFile::SaveErrorLog(QStringLiteral("mdlDoc"), QStringLiteral("SaveAuthInfoOne"), QString(), why);
@@ -150,157 +251,193 @@ AuthOutcome SaveAuthInfoOne(const QString &caption, int flowId, int recordType, 
             *error = why;
         return AuthOutcome::Failed;
     };
+    const auto conflict = [error] {
+        if (error)
+            *error = QString::fromUtf16(kAuthConflict);
+        return AuthOutcome::Conflict;
+    };
     if (flowId < 1)
         return AuthOutcome::NoFlow;
     if (!gDbAdo || !lwrecords::IsPlainName(table))
         return fail(QStringLiteral("无效的表名：") + table);
     Quarrydb11 &db = *gDbAdo;
-    gAuthReadFailed = false;
-    const int lastStep = GetFlowMaxStepNo(flowId);
+    AuthRunCache own;
+    AuthRunCache &c = cache ? *cache : own;
+    gWfAuthReadFailed = false;
+    const AuthRunCache::Flow *flow = c.flow(flowId);
+    if (!flow)
+        return fail(QStringLiteral("读取审批流程失败：") + db.GetLastError());
     const QDateTime now = QDateTime::currentDateTime();
-    const QString rowSql = QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=?");
-    const auto row = db.OpenRsParams(rowSql, {recordId});
+    const auto row = db.OpenRsParams(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=?"), {recordId});
     if (!row)
         return fail(db.GetLastError());
     if (row->IsEOF())
         return fail(QStringLiteral("记录不存在：%1 %2").arg(table).arg(recordId));
-    const QString maker = authText(row, "BillMan");
-    QString stepName;
-    QString next = authText(row, "NextAuthMan");
-    int step = GetLastAuthStep(recordId, recordType, flowId, &stepName, &next);
+    const bool hasStep = row->HasField(QStringLiteral("AuthStepNo"));
+    const bool hasStatus = row->HasField(QStringLiteral("AuthStatus"));
+    const QVariant stepNow = hasStep ? row->Value(QStringLiteral("AuthStepNo")) : QVariant();
+    const QVariant statusNow = hasStatus ? row->Value(QStringLiteral("AuthStatus")) : QVariant();
+    if (seen.known && ((hasStep && lwconv::leadingLongOrZero(stepNow.toString()) != seen.step)
+                       || (hasStatus && statusNow.toString() != seen.status)))
+        return conflict();
 
-    QString status = QStringLiteral("等待办理");
-    QString historyStatus;
-    QString result = decision;
-    QString decider;
-    QString kept = note;
-    bool restart = false;
-    if (decision == QStringLiteral("通过")) {
-        ++step;
-        stepName = GetFlowStepName(flowId, step);
-        historyStatus = QStringLiteral("审结");
-        if (step < lastStep) {
-            next = GetFlowStepAuthManList(flowId, step + 1, maker);
-        } else {
-            status = QStringLiteral("办理审结");
-            next.clear();
-        }
-        decider = gCurUserName;
-        kept = QStringLiteral("同意");
-    } else if (decision == QStringLiteral("未通过")) {
-        stepName = GetFlowStepName(flowId, step + 1);
-        decider = gCurUserName;
-        step = 0;
-        status = QStringLiteral("未提交/未通过");
-        historyStatus = QStringLiteral("未通过");
-        next = maker + QLatin1Char(',');
-        if (kept.isEmpty())
-            kept = QStringLiteral("不同意");
-    } else if (decision.isEmpty()) {
-        if (step > 1) {
-            if (step != lastStep)
-                return AuthOutcome::NotNow;
-            restart = true; // a finished flow starts again
-            step = 0;
-        }
-        result = QStringLiteral("提交");
-        stepName = step == 0 ? QStringLiteral("发起申请") : GetFlowStepName(flowId, step);
-        next = GetFlowStepAuthManList(flowId, step + 1, maker);
+    // The record's history: where it stands in this flow, and who has decided on it in any flow.
+    const auto hist = db.OpenRsParams(QStringLiteral("Select ID, FlowID, StepNo, StepName, NextAuthMan, AuthMan, AuthResult "
+                                                     "From OA_AuthStep Where ObjID=? And DBID=? Order By ID"),
+                                      {recordId, recordType});
+    if (!hist)
+        return fail(db.GetLastError());
+    QList<AuthHistoryRow> history;
+    for (; !hist->IsEOF(); hist->MoveNext())
+        history.append({wfAuthNumber(hist, "FlowID"), wfAuthNumber(hist, "StepNo"), wfAuthText(hist, "StepName"),
+                        wfAuthText(hist, "NextAuthMan"), wfAuthText(hist, "AuthMan").trimmed(), wfAuthText(hist, "AuthResult")});
+    lwworkflow::AuthTransitionIn in;
+    in.maker = wfAuthText(row, "BillMan");
+    in.nextApprovers = wfAuthText(row, "NextAuthMan");
+    in.status = statusNow.toString();
+    in.decision = decision;
+    in.note = note;
+    in.extraApprovers = extraApprovers;
+    for (auto it = history.crbegin(); it != history.crend(); ++it) {
+        if (it->flowId != flowId)
+            continue;
+        in.hasHistory = true;
+        in.step = it->step;
+        in.stepName = it->stepName;
+        in.nextApprovers = it->next;
+        in.lastResult = it->result;
+        break;
     }
-    if (decision != QStringLiteral("未通过"))
-        next = authList(MergeIDList(next, extraApprovers));
-    if (gAuthReadFailed)
+    if (!in.hasHistory && flow->steps.contains(1)) {
+        in.stepName = flow->steps.value(1).first;
+        in.nextApprovers = flow->steps.value(1).second;
+    }
+    lwworkflow::AuthFlowView view;
+    view.lastStep = flow->lastStep;
+    view.stepName = [flow](int step) { return flow->steps.value(step).first; };
+    view.approvers = [&c, flow, &in](int step) { return c.approvers(*flow, step, in.maker); };
+    const lwworkflow::AuthTransitionOut t = lwworkflow::AuthTransition(in, view);
+    if (!t.allowed)
+        return AuthOutcome::NotNow;
+    if (c.failed || gWfAuthReadFailed)
         return fail(QStringLiteral("读取审批流程失败：") + db.GetLastError());
+    if (t.submitCheck && !CheckSubmitData(recordType, *row))
+        return AuthOutcome::Refused;
+    if (t.finalApproval && !detail::finalAuthCheck(recordType, *row, c))
+        return AuthOutcome::Refused;
+    // A copy: the hook may clear itself.
+    if (const std::function<void()> hook = wfAuthBeforeWriteHook())
+        hook();
 
     DbTransaction tx(db);
     if (!tx.ok())
         return fail(db.GetLastError());
     const QVariantList recordKey{recordType, flowId, recordId};
-    const QString dropHistory = QStringLiteral("Delete From OA_AuthStep Where DBID=? And FlowID=? And ObjID=?");
-    if (restart && !db.ExecParams(dropHistory, recordKey))
+    if (t.dropHistory
+        && !db.ExecParams(QStringLiteral("Delete From OA_AuthStep Where DBID=? And FlowID=? And ObjID=?"), recordKey))
         return fail(db.GetLastError());
-    if (step == 0 && result == QStringLiteral("提交") && !restart) {
-        // A submission nobody has decided on yet is replaced by this one.
-        const auto latest = db.OpenRsParams(QStringLiteral("Select Top 1 StepNo, AuthResult From OA_AuthStep "
-                                                           "Where DBID=? And FlowID=? And ObjID=? Order By ID Desc"),
-                                            recordKey);
-        if (!latest)
-            return fail(db.GetLastError());
-        if (!latest->IsEOF() && authNumber(latest, "StepNo") == 0
-            && authText(latest, "AuthResult") == QStringLiteral("提交") && !db.ExecParams(dropHistory, recordKey))
-            return fail(db.GetLastError());
-    }
+    const QString decider = t.byUser ? gCurUserName : QString();
     if (!db.ExecParams(
             QStringLiteral("Insert Into OA_AuthStep (DBID, FlowID, ObjID, StepName, StepNo, AuthTime, AuthMan, "
                            "AuthResult, AuthNote, NextAuthMan, AuthStatus) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {recordType, flowId, recordId, stepName, step, now, decider, result, kept, next, historyStatus}))
+            {recordType, flowId, recordId, t.stepName, t.step, now, decider, t.result, t.note, t.nextApprovers,
+             t.historyStatus}))
         return fail(db.GetLastError());
-    const QString edList = authList(GetAuthEdManList(recordId, recordType));
-    // An unread list of who approved would be written back empty and wipe it.
-    if (gAuthReadFailed)
-        return fail(QStringLiteral("读取已审批人失败：") + db.GetLastError());
+    // Who has decided on the record, in the order of their first decision, this decision included.
+    QStringList deciders;
+    for (const AuthHistoryRow &h : history)
+        if (!(t.dropHistory && h.flowId == flowId) && !h.man.isEmpty() && !deciders.contains(h.man))
+            deciders << h.man;
+    if (!decider.isEmpty() && !deciders.contains(decider))
+        deciders << decider;
+    const QString edList = deciders.join(QLatin1Char(',')) + QLatin1Char(',');
 
-    // The record's own approval columns, those its table has.
-    const QVariant finished = status == QStringLiteral("办理审结") ? QVariant(now) : QVariant();
+    // The record's own approval columns, those its table has, written only while the record still stands
+    // where this decision found it.
+    const QVariant finished = t.status == QStringLiteral("办理审结") ? QVariant(now) : QVariant();
     const struct {
         const char *column;
         QVariant value;
         bool write;
     } columns[] = {
-        {"AuthStepName", stepName, true}, {"AuthStepNo", step, true},    {"AuthTime", now, true},
-        {"AuthMan", gCurUserName, true},  {"AuthResult", result, true},  {"AuthNote", kept, true},
-        {"AuthStatus", status, true},     {"NextAuthMan", next, true},   {"AuthEdManList", edList, true},
-        {"FlowID", flowId, true},         {"FlowSDate", now, step == 1}, {"FlowEDate", finished, true},
+        {"AuthStepName", t.stepName, true}, {"AuthStepNo", t.step, true},     {"AuthTime", now, true},
+        {"AuthMan", gCurUserName, true},    {"AuthResult", t.result, true},   {"AuthNote", t.note, true},
+        {"AuthStatus", t.status, true},     {"NextAuthMan", t.nextApprovers, true}, {"AuthEdManList", edList, true},
+        {"FlowID", flowId, true},           {"FlowSDate", now, t.stampStart}, {"FlowEDate", finished, true},
     };
     QStringList sets;
     QVariantList values;
-    for (const auto &c : columns) {
-        const QString name = QString::fromLatin1(c.column);
-        if (c.write && row->HasField(name)) {
+    for (const auto &col : columns) {
+        const QString name = QString::fromLatin1(col.column);
+        if (col.write && row->HasField(name)) {
             sets << name + QStringLiteral("=?");
-            values << c.value;
+            values << col.value;
         }
     }
+    QString where = QStringLiteral(" Where ID=?");
     values << recordId;
-    if (!sets.isEmpty()
-        && !db.ExecParams(QStringLiteral("Update ") + table + QStringLiteral(" Set ") + sets.join(QStringLiteral(", "))
-                              + QStringLiteral(" Where ID=?"),
-                          values))
-        return fail(db.GetLastError());
+    if (hasStep) {
+        where += stepNow.isNull() ? QStringLiteral(" And AuthStepNo Is Null") : QStringLiteral(" And AuthStepNo=?");
+        if (!stepNow.isNull())
+            values << stepNow;
+    }
+    if (hasStatus) {
+        where += statusNow.isNull() ? QStringLiteral(" And AuthStatus Is Null") : QStringLiteral(" And AuthStatus=?");
+        if (!statusNow.isNull())
+            values << statusNow;
+    }
+    if (!sets.isEmpty()) {
+        if (!db.ExecParams(QStringLiteral("Update ") + table + QStringLiteral(" Set ") + sets.join(QStringLiteral(", "))
+                               + where,
+                           values))
+            return fail(db.GetLastError());
+        if (db.RowsAffected() == 0) {
+            tx.rollback();
+            return conflict();
+        }
+    }
 
     // The approval request: one row per record and flow, the mirror of the record's approval state.
-    const auto request = db.OpenRsParams(
-        QStringLiteral("Select ID From OA_FlowAuthList Where ObjID=? And DBID=? And FlowID=?"),
-        {recordId, recordType, flowId});
-    if (!request)
-        return fail(db.GetLastError());
-    int requestId = request->IsEOF() ? 0 : authNumber(request, "ID");
-    if (requestId == 0) {
-        requestId = int(db.NextId(QStringLiteral("OA_FlowAuthList")));
-        if (requestId <= 0
-            || !db.ExecParams(
-                QStringLiteral(
-                    "Insert Into OA_FlowAuthList (ID, ObjID, DBID, FlowID, FlowSDate) Values (?, ?, ?, ?, ?)"),
-                {requestId, recordId, recordType, flowId, now}))
-            return fail(db.GetLastError());
-    }
-    QString code = authText(row, "Code");
+    QString code = wfAuthText(row, "Code");
     if (row->HasField(QStringLiteral("BillCode")))
-        code = authText(row, "BillCode");
-    QString name = authText(row, "Name");
+        code = wfAuthText(row, "BillCode");
+    QString name = wfAuthText(row, "Name");
     if (row->HasField(QStringLiteral("Title")))
-        name = authText(row, "Title");
+        name = wfAuthText(row, "Title");
     const QVariant billMan = row->HasField(QStringLiteral("BillMan")) ? row->Value(QStringLiteral("BillMan"))
                                                                       : QVariant();
-    const QString billDate = authText(row, "BillDate");
-    if (!db.ExecParams(
-            QStringLiteral("Update OA_FlowAuthList Set Code=?, Name=?, OrderCaption=?, AuthStepName=?, AuthStepNo=?, "
-                           "BillMan=?, BillDate=?, AuthTime=?, AuthMan=?, AuthResult=?, AuthStatus=?, NextAuthMan=?, "
-                           "AuthEdManList=?, FlowEDate=? Where ID=?"),
-            {code, name, caption, stepName, step, billMan,
-             lwconv::dateFromText(billDate) ? QVariant(*lwconv::dateFromText(billDate)) : QVariant(), now, gCurUserName,
-             result, status, next, edList, finished, requestId}))
+    const auto billDate = lwconv::dateFromText(wfAuthText(row, "BillDate"));
+    const QVariantList requestValues{code,    name,         caption,   t.stepName,
+                                     t.step,  billMan,      billDate ? QVariant(*billDate) : QVariant(),
+                                     now,     gCurUserName, t.result,  t.status,
+                                     t.nextApprovers, edList, finished};
+    QVariantList updateValues = requestValues;
+    updateValues << recordId << recordType << flowId;
+    if (!db.ExecParams(QStringLiteral("Update OA_FlowAuthList Set Code=?, Name=?, OrderCaption=?, AuthStepName=?, "
+                                      "AuthStepNo=?, BillMan=?, BillDate=?, AuthTime=?, AuthMan=?, AuthResult=?, "
+                                      "AuthStatus=?, NextAuthMan=?, AuthEdManList=?, FlowEDate=? "
+                                      "Where ObjID=? And DBID=? And FlowID=?"),
+                       updateValues))
         return fail(db.GetLastError());
+    if (db.RowsAffected() == 0) {
+        const qint64 requestId = db.NextId(QStringLiteral("OA_FlowAuthList"));
+        QVariantList insertValues{requestId, recordId, recordType, flowId, now};
+        insertValues << requestValues;
+        if (requestId <= 0
+            || !db.ExecParams(QStringLiteral("Insert Into OA_FlowAuthList (ID, ObjID, DBID, FlowID, FlowSDate, Code, Name, "
+                                             "OrderCaption, AuthStepName, AuthStepNo, BillMan, BillDate, AuthTime, AuthMan, "
+                                             "AuthResult, AuthStatus, NextAuthMan, AuthEdManList, FlowEDate) "
+                                             "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                              insertValues))
+            return fail(db.GetLastError());
+    }
+    if (t.finalApproval) {
+        QString why;
+        if (!SaveAuthInfoOneAfter(recordType, table, recordId, &why)) {
+            tx.rollback();
+            return fail(QStringLiteral("终审的生效处理失败，审批未保存：") + why);
+        }
+    }
     if (!tx.commit())
         return fail(db.GetLastError());
     return AuthOutcome::Recorded;

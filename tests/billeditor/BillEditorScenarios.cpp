@@ -544,11 +544,12 @@ void scenarioEditorSaveStepsPerType(BillEditorEnv &env)
         ASSERT_TRUE(d);
         ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓")));
         lw::ui::FlexGrid &g = *d->grdPage();
-        g.setCols(g.cols() + 1);
-        g.setColKey(g.cols() - 1, QStringLiteral("PriceNew"));
+        // The bill's own layout has the column of the new price.
+        const int priceNew = g.colIndex(u"PriceNew");
+        ASSERT_GE(priceNew, 0);
         bedAddLine(*d, bedLine("G1", "4", "10"));
         bedAddLine(*d, bedLine("G2", "6", "5"));
-        g.setTextMatrix(g.fixedRows(), g.cols() - 1, QStringLiteral("12.5"));
+        g.setTextMatrix(g.fixedRows(), priceNew, QStringLiteral("12.5"));
         ASSERT_TRUE(bedSave(*d));
         const QString code = d->Order()->Code;
         EXPECT_EQ(env.rows(QStringLiteral("Select CLCode, Amount, CKName, IOType, PriceNew From JXC_IOCKCJB Where BillCode = ? Order By OrderNo"), {code}),
@@ -566,6 +567,7 @@ void scenarioEditorSaveStepsPerType(BillEditorEnv &env)
         EXPECT_EQ(again->Order()->Code, code);
         EXPECT_EQ(bedLineCount(*again), 2);
         EXPECT_EQ(bedCell(*again, 1, QStringLiteral("Amount")).toDouble(), 6.0);
+        EXPECT_EQ(bedCell(*again, 0, QStringLiteral("PriceNew")).toDouble(), 12.5);
         again->SetChanged(false);
         d->SetChanged(false);
     }

@@ -5,6 +5,7 @@
 #include "bills/editor/dlgOrder.h"
 #include "core/mdlAccountParm.h"
 #include "core/mdlFilePaths.h"
+#include "core/mdlSettings.h"
 #include "platform/db/Recordset.h"
 #include "platform/print/ReportControl.h"
 #include "platform/ui/ScriptedResponder.h"

@@ -2,6 +2,7 @@
 // between bills, command states and the openers of the running program.
 #include "BillEditorEnv.h"
 #include "BillEditorScenarios.h"
+#include "EditorStoreScenarios.h"
 
 #include "bills/clsOrder.h"
 #include "bills/editor/BillType.h"
@@ -37,6 +38,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSplitter>
 
 #include <gtest/gtest.h>
 
@@ -1201,48 +1203,75 @@ TEST(BillEditor, LaterStockBillsKeepTheLinesOfAWeightedAverageBill)
 {
     BillEditorEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
-    const int keep = gGoodsPriceCalcType;
-    struct Case {
-        const char *name;
-        bool editLine;
-        bool saved;
-        const char *storedAmount;
-    } cases[] = {
-        {"header change alone: saved, lines untouched", false, true, "2"},
-        {"changed line: refused, nothing written", true, false, "2"},
+    lwtest::scenarioEditorWeightedAverageGuard(env);
+}
+
+TEST(BillEditor, MemberCardAndGroupDiscountByEnter)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorMemberCardAndGroupDiscount(env);
+}
+
+// The header pane's height and the code grid's height come back as the user left them, per bill type; a
+// hidden code grid stores nothing over the height it reopens with.
+TEST(BillEditor, PaneSizesArePerBillTypeAndComeBack)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    gDbSys->ExecSql(QStringLiteral("Delete From RegPostion Where Name Like 'dlgOrder%'"));
+    const auto paneRow = [](const QString &name) {
+        auto rs = gDbSys->OpenRsParams(QStringLiteral("Select State, Height From RegPostion Where Name = ?"), {name});
+        return rs && !rs->IsEOF() ? rs->Text(QStringLiteral("State")) + QLatin1Char('|') + rs->Text(QStringLiteral("Height"))
+                                  : QString();
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto shown = [](dlgOrder &d) {
+        d.resize(1000, 700);
+        d.show();
+        QApplication::processEvents();
+        d.RestorePaneSizes();
+    };
+    int header = 0, codes = 0;
+    {
         auto d = env.open(31);
         ASSERT_TRUE(d);
-        const QString code = edSavedReceipt(env, *d);
-        ASSERT_FALSE(code.isEmpty());
-        gGoodsPriceCalcType = 1;
-        ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, OrderCaption, FlagE, CheckFlag) "
-                                            "Values ((Select Max(ID) + 1 From JXC_IOCK), ?, 41, '销售出库单', 0, 0)"),
-                             {code + QStringLiteral("-L")}));
-        lwtest::bedSetHeader(*d, QStringLiteral("Remark"), QStringLiteral("改了备注"));
-        if (c.editLine) {
-            lw::ui::FlexGrid &g = *d->grdPage();
-            const auto line = g.rowData(g.fixedRows()).object<clsMtl>();
-            ASSERT_TRUE(line);
-            line->IsSaved = false;
-            line->SetAmount(5);
-        }
-        d->SetChanged(true);
-        lw::ScriptedMsgBox msg;
-        msg.answer(lw::vbOK); // the refusal, or the save's own report
-        EXPECT_EQ(d->ProcSaveOrder(false), c.saved);
-        if (!c.saved) {
-            EXPECT_TRUE(msg.last().text.contains(QStringLiteral("本单的商品明细已经修改，不能保存！"))) << msg.last().text.toStdString();
-            EXPECT_TRUE(msg.last().text.contains(code + QStringLiteral("-L")));
-        }
-        EXPECT_EQ(env.value(QStringLiteral("Select Amount From JXC_IOCKCJB Where BillCode=?"), {code}).toDouble(),
-                  QString::fromLatin1(c.storedAmount).toDouble());
-        EXPECT_EQ(env.value(QStringLiteral("Select Remark From JXC_IOCK Where Code=?"), {code}),
-                  c.saved ? QStringLiteral("改了备注") : QString());
-        gGoodsPriceCalcType = keep;
-        d->SetChanged(false);
+        shown(*d);
+        d->OptionBox(QStringLiteral("chkBarCodeMode"))->setChecked(true);
+        d->grdDetail()->show();
+        QApplication::processEvents();
+        const int total = d->elcMain()->sizes().value(0) + d->elcMain()->sizes().value(1);
+        ASSERT_GT(total, 300);
+        d->elcMain()->setSizes({150, total - 150});
+        const int gridTotal = d->elcGrid()->sizes().value(0) + d->elcGrid()->sizes().value(1);
+        d->elcGrid()->setSizes({gridTotal - 90, 90});
+        header = d->elcMain()->sizes().value(0);
+        codes = d->elcGrid()->sizes().value(1);
+        ASSERT_GT(codes, 20);
+        d->RunCommand(QStringLiteral("Close"));
     }
-    gGoodsPriceCalcType = keep;
+    EXPECT_EQ(paneRow(QStringLiteral("dlgOrderelcRight31")), QStringLiteral("1|%1").arg(header));
+    EXPECT_EQ(paneRow(QStringLiteral("dlgOrderelcGrid31")), QStringLiteral("1|%1").arg(codes));
+    const struct {
+        const char *name;
+        int typeId;
+        bool stored;
+    } openings[] = {{"the same bill type: as left", 31, true}, {"another bill type: its own layout", 41, false}};
+    for (const auto &o : openings) {
+        SCOPED_TRACE(o.name);
+        auto d = env.open(o.typeId);
+        ASSERT_TRUE(d);
+        shown(*d);
+        d->grdDetail()->show();
+        QApplication::processEvents();
+        if (o.stored) {
+            EXPECT_EQ(d->elcMain()->sizes().value(0), header);
+            EXPECT_EQ(d->elcGrid()->sizes().value(1), codes);
+        } else {
+            EXPECT_NE(d->elcMain()->sizes().value(0), header);
+        }
+        d->grdDetail()->hide();
+        d->RunCommand(QStringLiteral("Close"));
+    }
+    // Closed with the code grid hidden: the height it reopens with is kept.
+    EXPECT_EQ(paneRow(QStringLiteral("dlgOrderelcGrid31")), QStringLiteral("1|%1").arg(codes));
 }

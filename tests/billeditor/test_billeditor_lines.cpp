@@ -3,8 +3,11 @@
 #include "BillEditorEnv.h"
 #include "FinderScenarios.h"
 
+#include "MessageGuard.h"
+
 #include "bills/clsOrder.h"
 #include "bills/editor/dlgOrder.h"
+#include "bills/mdlJxcFZDic.h"
 #include "core/mdlSettings.h"
 #include "goods/clsMtl.h"
 #include "platform/ui/DialogHub.h"
@@ -436,3 +439,161 @@ TEST(BillFinder, SettlementRollsBackOneBill)
 
 } // namespace
 
+
+namespace {
+
+// The colour list of a goods line: the line's group offered in its order with the line's own colour
+// preselected; the choice (or Cancel, or a line without colours) decides what the line keeps.
+TEST(BillLines, ColourOfALine)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into FZ_ColorGroup (ID, Name, OrderNo) Values (7, '基本色', 1), (8, '空组', 2)")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into FZ_Color (ID, Code, Name, OrderNo) Values (71, 'R', '红', 1), (72, 'B', '蓝', 2), (73, 'W', '白', 3)")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into FZ_ColorRel (ObjID, ID) Values (7, 71), (7, 72), (7, 73)")));
+    QString list;
+    mdlJxc::InitFZGroupDic(QStringLiteral("Color"), gDicColor, list);
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    struct Case {
+        const char *name;
+        int group, colorId;
+        int choose;            // index the user picks, -1 Cancel; -2: the list must not open
+        int preselect;         // index offered first
+        const char *message;   // "" none
+        bool result;
+        const char *color;
+        int colorIdAfter;
+    } cases[] = {
+        {"own colour preselected, another chosen", 7, 72, 2, 1, "", true, "白", 73},
+        {"colour not in the group: the first offered", 7, 99, 0, 0, "", true, "红", 71},
+        {"Cancel keeps the colour", 7, 72, -1, 1, "", false, "蓝", 72},
+        {"a group without colours", 8, 0, -2, 0, "商品[G1 商品G1]没有设置颜色组，不能选择颜色！", false, "", 0},
+        {"no group", 0, 0, -2, 0, "商品[G1 商品G1]没有设置颜色组，不能选择颜色！", false, "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clsMtl line = blGoods(QStringLiteral("G1"));
+        line.ColorGroupID = c.group;
+        line.ColorID = c.colorId;
+        line.Color = c.colorId == 72 ? QStringLiteral("蓝") : QString();
+        bool opened = false;
+        QStringList offered;
+        int offeredFirst = -1;
+        dlgOrder::SetColorRunnerForTests([&](const QList<QPair<QString, int>> &choices, int pre) {
+            opened = true;
+            for (const auto &ch : choices)
+                offered << ch.first;
+            offeredFirst = pre;
+            return c.choose;
+        });
+        lw::ScriptedMsgBox msg;
+        if (*c.message)
+            msg.answer(lw::vbOK);
+        EXPECT_EQ(d->ProcSelColor(line), c.result);
+        dlgOrder::SetColorRunnerForTests({});
+        EXPECT_EQ(opened, c.choose != -2);
+        if (opened) {
+            EXPECT_EQ(offered, (QStringList{QStringLiteral("红"), QStringLiteral("蓝"), QStringLiteral("白")}));
+            EXPECT_EQ(offeredFirst, c.preselect);
+        }
+        EXPECT_EQ(msg.count(), *c.message ? 1 : 0);
+        if (*c.message && msg.count() > 0) {
+            EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message));
+        }
+        if (c.choose != -2) {
+            EXPECT_EQ(line.Color, QString::fromUtf8(c.color));
+            EXPECT_EQ(line.ColorID, c.colorIdAfter);
+        }
+    }
+    gDicColor.Clear();
+    d->SetChanged(false);
+}
+
+// The goods IDs of the current line or of every line (codes the catalogue does not know are left out).
+TEST(BillLines, GoodsIdsForThePictures)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    const QString g1 = env.value(QStringLiteral("Select ID From Pub_CJB Where Code = 'G1'"));
+    const QString g2 = env.value(QStringLiteral("Select ID From Pub_CJB Where Code = 'G2'"));
+    ASSERT_FALSE(g1.isEmpty());
+    ASSERT_FALSE(g2.isEmpty());
+    lw::ui::FlexGrid &g = *d->grdPage();
+    struct Case {
+        const char *name;
+        int kind;
+        int row;  // data row made current (-1: the fixed row)
+        QString ids;
+    } empty[] = {{"no lines: nothing", 1, -1, QString()}};
+    for (const Case &c : empty) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(d->ProcSeeImg(c.kind), c.ids);
+    }
+    d->InsertMtl(blGoods(QStringLiteral("G1")), true);
+    d->InsertMtl(blGoods(QStringLiteral("GX")), true);  // not in the catalogue
+    d->InsertMtl(blGoods(QStringLiteral("G2")), true);
+    const Case cases[] = {
+        {"the current line", 0, 2, g2},
+        {"a current line unknown to the catalogue", 0, 1, QString()},
+        {"every line, in line order", 1, 0, g1 + QLatin1Char(',') + g2},
+        {"the fixed row is no line", 0, -1, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        g.setRow(c.row < 0 ? 0 : g.fixedRows() + c.row);
+        EXPECT_EQ(d->ProcSeeImg(c.kind), c.ids);
+    }
+    // The commands that reach it.
+    g.setRow(g.fixedRows());
+    d->ExecuteLineCommand(36);
+    d->ExecuteLineCommand(37);
+    d->SetChanged(false);
+}
+
+// Choosing an entry of a cell's list ends the edit at once: the cell takes it through the cell rules.
+TEST(BillLines, AListChoiceEndsTheEdit)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    d->InsertMtl(blGoods(QStringLiteral("G1")), true);
+    lw::ui::FlexGrid &g = *d->grdPage();
+    const int remark = g.colIndex(u"Remark");
+    ASSERT_GE(remark, 0);
+    g.setColComboList(remark, QStringLiteral("|  加急|常规"));
+    d->resize(900, 600);
+    d->show();
+    QApplication::processEvents();
+    struct Case {
+        const char *name;
+        int entry;
+        const char *cell;  // the rules trim the remark
+    } cases[] = {{"the first entry, trimmed by the rule", 0, "加急"}, {"another entry", 1, "常规"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        d->SetChanged(false);
+        g.select(g.fixedRows(), remark);
+        g.editCell();
+        auto *combo = qobject_cast<QComboBox *>(g.editor());
+        ASSERT_NE(combo, nullptr);
+        {
+            lwtest::AllowQtWarnings offscreenPopup;  // the offscreen platform cannot raise or grab
+            combo->showPopup();
+            QApplication::processEvents();
+            combo->setCurrentIndex(c.entry);
+            combo->hidePopup();
+            QApplication::processEvents();
+        }
+        EXPECT_FALSE(g.isEditing());
+        EXPECT_EQ(g.textMatrix(g.fixedRows(), remark), QString::fromUtf8(c.cell));
+        EXPECT_EQ(g.rowData(g.fixedRows()).object<clsMtl>()->Remark, QString::fromUtf8(c.cell));
+        EXPECT_TRUE(d->IsChanged());
+    }
+    d->SetChanged(false);
+}
+
+} // namespace

@@ -53,7 +53,6 @@ void addOrderListRow(int type, const QString &caption, const QString &preCode, c
 BillEnv::BillEnv(Engine engine, Source source) : m_engine(engine), m_dir(std::make_unique<TempDataDir>())
 {
     lwshell::ResetAllForTests();
-    mdlJxc::SetStockRowRebuild({});
     m_prog = m_dir->file(QStringLiteral("Prog"));
     QDir().mkpath(m_prog + QStringLiteral("/Log"));
     mdlFile::SetAppPath(m_prog);

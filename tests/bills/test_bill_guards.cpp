@@ -1,6 +1,7 @@
 // The edit guards of bills (and their refusal when they cannot tell), member totals, the scanned code
 // lines of a stock bill and the approval history.
 #include "BillEnv.h"
+#include "StoreScenarios.h"
 
 #include "bills/clsOrder.h"
 #include "bills/mdlJxcGuards.h"
@@ -101,12 +102,16 @@ TEST(MemberTotals, PaymentsBillsReturnsAndCardPayments)
         {3, 42, 1, 50, 0, card},    // returned onto the card
         {4, 47, -1, 0, 3, ""},      // points spent
         {5, 46, 1, 0, 2, ""},       // points given
+        {6, 41, -1, 900, 4, card},  // voided below: counts nowhere
     };
     for (const Bill &b : bills)
         ASSERT_TRUE(env.exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, InOutType, TotalPrice, TotalJF, SKMode, ObjID) "
                                             "Values (?, ?, ?, ?, ?, ?, ?, 7)"),
                              {b.id, QStringLiteral("B%1").arg(b.id), b.type, b.inOut, b.total, b.points, QString::fromUtf8(b.mode)}));
-    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Hotel_SFB (ID, Code, CustomerCode, SKMode, TotalPrice) Values (1, 'H1', 'M7', ?, 80)"),
+    ASSERT_TRUE(env.exec(QStringLiteral("Update JXC_IOCK Set FlagE = -1 Where ID = 6")));
+    // Consumption bills: one paid from the card (spent and taken off the balance), one paid in cash (spent).
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Hotel_SFB (ID, Code, CustomerCode, SKMode, TotalPrice) Values "
+                                        "(1, 'H1', 'M7', ?, 80), (2, 'H2', 'M7', '现金', 40)"),
                          {QString::fromUtf8(card)}));
     struct Case {
         const char *table;
@@ -114,9 +119,9 @@ TEST(MemberTotals, PaymentsBillsReturnsAndCardPayments)
         const char *code;
         const char *expect;
     } cases[] = {
-        {"jxc_iock", 7, "M7", "1250|14|530|250"},
+        {"jxc_iock", 7, "M7", "1170|14|570|330"},
         {"MEM_PAY", 8, "M8", "0|0|0|0"},
-        {"Pub_CJB", 7, "M7", "1250|14|530|250"},  // not a member table: nothing recomputed
+        {"Pub_CJB", 7, "M7", "1170|14|570|330"},  // not a member table: nothing recomputed
     };
     ASSERT_TRUE(env.exec(QStringLiteral("Update Member Set TotalJE = 1, TotalJF = 1, TotalXF = 1, TotalXFCZK = 1 Where ID = 8")));
     for (const Case &c : cases) {
@@ -203,6 +208,27 @@ TEST(ApprovalHistory, StepsInTheirOrder)
             EXPECT_EQ(g.textMatrix(2, 4), QStringLiteral("同意"));
         }
     }
+}
+
+TEST(MemberTotals, FollowTheMembersBillsInTheSave)
+{
+    BillEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioMemberTotalsFollowBills(env);
+}
+
+TEST(StockRows, OneWriterInsideTheSave)
+{
+    BillEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioStockRowsOfASave(env);
+}
+
+TEST(ApprovalHistory, StepsThenOpinionsInTheHistoryGrid)
+{
+    BillEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioApprovalHistory(env);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // of one type at the same moment.
 #include "BillEnv.h"
 #include "BillScenarios.h"
+#include "StoreScenarios.h"
 
 #include "bills/BillStore.h"
 #include "bills/clsOrder.h"
@@ -17,6 +18,27 @@
 namespace {
 
 using lwtest::BillEnv;
+
+TEST(BillsPg, MemberTotalsFollowTheMembersBills)
+{
+    BillEnv env(BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioMemberTotalsFollowBills(env);
+}
+
+TEST(BillsPg, StockRowsOneWriterInsideTheSave)
+{
+    BillEnv env(BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioStockRowsOfASave(env);
+}
+
+TEST(BillsPg, ApprovalHistory)
+{
+    BillEnv env(BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioApprovalHistory(env);
+}
 
 TEST(BillsPg, HeaderStore)
 {

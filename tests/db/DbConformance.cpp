@@ -6,6 +6,8 @@
 
 #include "platform/db/SqlQuote.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 
 using Cat = DbError::Category;
@@ -139,6 +141,18 @@ TEST_P(DbConformance, AccessStatementsGiveAccessResults)
          {"3"}},
         {"Max of a date", "Select Max(BillDate), Min(BillDate) From Ledger", {"2024-02-01|2024-01-05"}},
         {"Date() in a condition", "Select Count(*) From Ledger Where BillDate < Date()", {"3"}},
+        // What the trade analyses use: null-safe key matches, conditional sums in one pass, months as groups.
+        {"Is Not Distinct From matches two Nulls", "Select a.Code From Ledger a, Ledger b Where a.Amount Is Not Distinct From b.Amount Order By a.Code",
+         {"L1", "L2", "L3"}},
+        {"Is Not Distinct From a value and Null", "Select Code From Ledger Where Amount Is Not Distinct From 0.1 Or Perm Is Not Distinct From Null",
+         {"L1"}},
+        {"Is Not Distinct From texts ignores case", "Select Count(*) From Goods a, Goods b Where a.Code Is Not Distinct From b.Code And a.Code <> b.Code",
+         {"0"}},
+        {"IIf inside Sum with date literals", "Select Sum(IIf(BillDate<#2024-01-20#, 1, 0)), Sum(IIf(BillDate>=#2024-01-20#, Amount, 0)) From Ledger",
+         {"1|0.2"}},
+        {"Month as a group", "Select Month(BillDate), Count(*) From Ledger Group By Month(BillDate) Order By Month(BillDate)",
+         {"1|2", "2|1"}},
+        {"& of Nz of an empty text and a text", "Select Nz(Name, '') & Code From Goods Where Code = 'B001'", {"B001"}},
     };
     for (const Row &c : cases) {
         SCOPED_TRACE(std::string(c.what) + ": " + c.sql.toStdString());
@@ -322,4 +336,14 @@ TEST_P(DbConformance, SchemaStatementsAreRecognisedAfterCommentsAndBlanks)
         << db->GetLastError().toStdString();
     // Text columns of the new table compare ignoring case, its dates are stored in one form.
     EXPECT_EQ(rowsOf(QStringLiteral("Select Note, Made From Remark Where Note = 'ABC'")), QStringList({"Abc|2024-03-04"}));
+}
+
+TEST_P(DbConformance, ManyRowsInOneInsertWithBoundValues)
+{
+    ASSERT_TRUE(db->ExecParams(QStringLiteral("Insert Into Ledger (Code, BillDate, Amount) Values (?, ?, ?), (?, ?, ?), (?, ?, ?)"),
+                               {QStringLiteral("M1"), QDateTime(QDate(2024, 3, 1), QTime(0, 0)), 1.25, QStringLiteral("M2"),
+                                QDateTime(QDate(2024, 3, 2), QTime(9, 30)), QVariant(), QStringLiteral("M3"), QVariant(), 0.0}))
+        << db->GetLastError().toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("Select Code, BillDate, Amount From Ledger Where Code Like 'M%' Order By Code")),
+              QStringList({"M1|2024-03-01|1.25", "M2|2024-03-02 09:30:00|NULL", "M3|NULL|0"}));
 }

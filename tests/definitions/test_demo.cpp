@@ -226,6 +226,69 @@ const DemoRule kDemoRules[] = {
      "SELECT 'GZ_GZDetail ' || ID || ': ' || ObjID || '/' || EmpID FROM GZ_GZDetail AS D WHERE NOT EXISTS "
      "(SELECT 1 FROM GZ_GZZT WHERE ID = D.ObjID AND ZTID = D.ZTID) OR NOT EXISTS (SELECT 1 FROM GZ_ZTRYB WHERE ZTID = D.ZTID "
      "AND EmpID = D.EmpID) OR EmpMan <> (SELECT Name FROM RS_Employee WHERE ID = D.EmpID)"},
+    // As saving a stock bill or a payment leaves them: turnover the signed sum of the partner's stock bills, settled
+    // the sum of its payments or receipts, open the difference.
+    {"a partner's totals are those of its bills",
+     "SELECT 'Pub_Vender ' || Code || ': TotalJE ' || Coalesce(TotalJE, 0) || ' settled ' || Coalesce(TotalYSFMoney, 0) "
+     "FROM Pub_Vender AS P WHERE Abs(Coalesce(TotalJE, 0) - (SELECT Coalesce(Sum(TotalPrice * InOutType), 0) FROM JXC_IOCK "
+     "WHERE OrderType IN (31, 33) AND CustomerCode = P.Code AND Vender = P.Name AND FlagE > -1)) > 0.005 "
+     "OR Abs(Coalesce(TotalYSFMoney, 0) - (SELECT Coalesce(Sum(TotalPrice), 0) FROM JXC_SFB WHERE OrderType = 71 "
+     "AND CustomerCode = P.Code AND Vender = P.Name AND FlagE > -1)) > 0.005 "
+     "OR Abs(Coalesce(TotalWSFMoney, 0) - (Coalesce(TotalJE, 0) - Coalesce(TotalYSFMoney, 0))) > 0.005 "
+     "UNION ALL SELECT 'Pub_Customer ' || Code || ': TotalJE ' || Coalesce(TotalJE, 0) || ' settled ' || Coalesce(TotalYSFMoney, 0) "
+     "FROM Pub_Customer AS P WHERE Abs(Coalesce(TotalJE, 0) + (SELECT Coalesce(Sum(TotalPrice * InOutType), 0) FROM JXC_IOCK "
+     "WHERE OrderType IN (41, 42, 48) AND CustomerCode = P.Code AND Customer = P.Name AND FlagE > -1)) > 0.005 "
+     "OR Abs(Coalesce(TotalYSFMoney, 0) - (SELECT Coalesce(Sum(TotalPrice), 0) FROM JXC_SFB WHERE OrderType = 81 "
+     "AND CustomerCode = P.Code AND Customer = P.Name AND FlagE > -1)) > 0.005 "
+     "OR Abs(Coalesce(TotalWSFMoney, 0) - (Coalesce(TotalJE, 0) - Coalesce(TotalYSFMoney, 0))) > 0.005"},
+    {"money accounts of receipts and payments exist",
+     "SELECT 'JXC_SFB ' || Code || ': ' || Coalesce(InAccount, '') || Coalesce(OutAccount, '') FROM JXC_SFB WHERE "
+     "(OrderType = 81 AND InAccount NOT IN (SELECT Name FROM Pub_Bank)) OR (OrderType = 71 AND OutAccount NOT IN (SELECT Name FROM Pub_Bank))"},
+    {"stock rows = the stock movements of the bills that are not void, per store and goods",
+     "SELECT 'JXC_CKCJB ' || K.CKName || '/' || K.CLCode || ': Amount ' || K.Amount FROM JXC_CKCJB AS K WHERE "
+     "Abs(K.Amount - (SELECT Coalesce(Sum(IOType * Amount), 0) FROM v_cjkc WHERE CKName = K.CKName AND CLCode = K.CLCode)) > 0.0001 "
+     "UNION ALL SELECT 'v_cjkc ' || CKName || '/' || CLCode || ': no stock row' FROM (SELECT DISTINCT CKName, CLCode FROM v_cjkc "
+     "WHERE IOType <> 0) AS X WHERE NOT EXISTS (SELECT 1 FROM JXC_CKCJB WHERE CKName = X.CKName AND CLCode = X.CLCode)"},
+    {"an approval step names a stored bill of its flow, and a review opinion a stored bill",
+     "SELECT 'OA_AuthStep ' || ID || ': ' || Coalesce(BillCode, '') FROM OA_AuthStep AS S WHERE S.DBID = 32 AND NOT EXISTS "
+     "(SELECT 1 FROM JXC_Order AS O WHERE O.ID = S.ObjID AND O.Code = S.BillCode AND O.FlowID = S.FlowID) "
+     "UNION ALL SELECT 'JXC_OrderAuth ' || ID || ': ' || BillCode FROM JXC_OrderAuth WHERE BillCode NOT IN "
+     "(SELECT Code FROM JXC_Order UNION SELECT Code FROM JXC_IOCK)"},
+    // Approval flows: every name on a step's approver list or a flow's starter list is a user, every flow has its
+    // steps numbered from 1 without a gap, and every decision and waiting card stands at a step of its flow.
+    {"every approver of a step is a user",
+     "WITH RECURSIVE Names(StepID, Name, Rest) AS (SELECT ID, '', AuthManList || ',' FROM OA_FlowStep UNION ALL "
+     "SELECT StepID, Trim(Substr(Rest, 1, Instr(Rest, ',') - 1)), Substr(Rest, Instr(Rest, ',') + 1) FROM Names WHERE Rest <> '') "
+     "SELECT 'OA_FlowStep ' || StepID || ': ' || Name FROM Names WHERE Name <> '' AND Name NOT LIKE '[%]' "
+     "AND Name NOT IN (SELECT Name FROM Sys_Users)"},
+    {"every starter of a flow is a user",
+     "WITH RECURSIVE Names(FlowID, Name, Rest) AS (SELECT ID, '', UserListPerm || ',' FROM OA_FlowList UNION ALL "
+     "SELECT FlowID, Trim(Substr(Rest, 1, Instr(Rest, ',') - 1)), Substr(Rest, Instr(Rest, ',') + 1) FROM Names WHERE Rest <> '') "
+     "SELECT 'OA_FlowList ' || FlowID || ': ' || Name FROM Names WHERE Name <> '' AND Name NOT LIKE '[%]' "
+     "AND Name NOT IN (SELECT Name FROM Sys_Users)"},
+    {"every step a row: steps 1..n of each flow",
+     "SELECT 'OA_FlowList ' || ID || ': steps' FROM OA_FlowList AS F WHERE (SELECT Count(*) FROM OA_FlowStep WHERE ObjID = F.ID) = 0 "
+     "OR (SELECT Max(StepNo) FROM OA_FlowStep WHERE ObjID = F.ID) <> (SELECT Count(DISTINCT StepNo) FROM OA_FlowStep WHERE ObjID = F.ID) "
+     "OR (SELECT Min(StepNo) FROM OA_FlowStep WHERE ObjID = F.ID) <> 1"},
+    {"every decision stands at a step of its flow",
+     "SELECT 'OA_AuthStep ' || ID || ': step ' || StepNo FROM OA_AuthStep AS A WHERE A.StepNo > 0 AND NOT EXISTS "
+     "(SELECT 1 FROM OA_FlowStep AS S WHERE S.ObjID = A.FlowID AND S.StepNo = A.StepNo) "
+     "UNION ALL SELECT 'EquipMent ' || Code || ': step ' || AuthStepNo || ' of flow ' || FlowID FROM EquipMent AS E "
+     "WHERE E.FlowID > 0 AND (E.AuthStepNo <> (SELECT StepNo FROM OA_AuthStep WHERE ObjID = E.ID AND DBID = 5101 "
+     "AND FlowID = E.FlowID ORDER BY ID DESC LIMIT 1) OR E.AuthStatus NOT IN ('等待办理', '办理审结', '未提交/未通过'))"},
+    {"a rented lending is of a card with a day rent, lent on a day of the demo period",
+     "SELECT 'Equip_IO ' || ID || ': ' || ObjID FROM Equip_IO AS P WHERE ZCIOType = '借出' AND (JCDate IS NULL "
+     "OR JCDate > '2026-06-30' OR NOT EXISTS (SELECT 1 FROM EquipMent WHERE ID = P.ObjID AND DayRent > 0))"},
+    {"a wage set has one default sheet at most",
+     "SELECT 'GZ_ZTB ' || ZTID FROM GZ_GZZT WHERE IsDft = 1 GROUP BY ZTID HAVING Count(*) > 1"},
+    {"a bill-of-materials line names catalogue goods and never its own parent",
+     "SELECT 'SC_BOM ' || ID || ': ' || ParentCode || '->' || Code FROM SC_BOM WHERE Code = ParentCode "
+     "OR Code NOT IN (SELECT Code FROM Pub_CJB) OR ParentCode NOT IN (SELECT Code FROM Pub_CJB)"},
+    {"a price-list row names catalogue goods",
+     "SELECT 'Pub_CJPrice ' || ID || ': ' || Code FROM Pub_CJPrice WHERE Code NOT IN (SELECT Code FROM Pub_CJB)"},
+    {"a goods item's group exists and its group name is that group's",
+     "SELECT 'Pub_CJB ' || Code || ': ' || GroupID FROM Pub_CJB AS M WHERE GroupID NOT IN (SELECT ID FROM Pub_CJGroup) "
+     "OR GroupName <> (SELECT Name FROM Pub_CJGroup WHERE ID = M.GroupID)"},
 };
 
 QStringList demoProblems(const lwtest::ShippedDb &db)
@@ -317,6 +380,19 @@ TEST(DemoAccountSet, HoldsEnoughOfEveryKind)
          "SELECT Count(*) FROM JXC_Order WHERE OrderType=9 AND AuthStatus<>'办理审结'", 1, 100},
         {"wage lines of every member of staff on the default sheet",
          "SELECT Count(*) FROM GZ_GZDetail WHERE ObjID=(SELECT ID FROM GZ_GZZT WHERE IsDft=1)", 35, 45},
+        // The money analyses: bank accounts beside cash, open bills of every age, a foreign money type, a plan across a
+        // year end.
+        {"bank accounts", "SELECT Count(*) FROM Pub_Bank", 3, 100},
+        {"money types converted to another", "SELECT Count(*) FROM Sys_MoneyTran WHERE BaseUnit<>Name AND XS>0", 1, 100},
+        {"bills in a foreign money type", "SELECT Count(*) FROM JXC_IOCK WHERE MoneyType='美元'", 1, 100},
+        {"ageing buckets of open receivables on the reference date", "SELECT Count(DISTINCT CASE WHEN A < 31 THEN 1 WHEN A <= 40 THEN 2 WHEN A <= 90 THEN 4 WHEN A <= 180 THEN 5 WHEN A <= 270 THEN 6 WHEN A <= 365 THEN 7 WHEN A <= 731 THEN 8 ELSE 9 END) FROM (SELECT Cast(julianday('2026-06-30') - julianday(date(BillDate)) - Coalesce(SFKTimeLimit, 0) AS INTEGER) AS A FROM JXC_IOCK WHERE OrderType=41 AND TotalPrice - YSFMoney > 0)", 8, 8},
+        {"ageing buckets of open payables on the reference date", "SELECT Count(DISTINCT CASE WHEN A < 31 THEN 1 WHEN A <= 40 THEN 2 WHEN A <= 90 THEN 4 WHEN A <= 180 THEN 5 WHEN A <= 270 THEN 6 WHEN A <= 365 THEN 7 WHEN A <= 731 THEN 8 ELSE 9 END) FROM (SELECT Cast(julianday('2026-06-30') - julianday(date(BillDate)) - Coalesce(SFKTimeLimit, 0) AS INTEGER) AS A FROM JXC_IOCK WHERE OrderType=31 AND TotalPrice - YSFMoney > 0)", 8, 8},
+        {"receipts and payments of each bank account in the period",
+         "SELECT Count(DISTINCT Coalesce(InAccount, '') || Coalesce(OutAccount, '')) FROM JXC_SFB WHERE BillDate >= '2026-04-01'", 3, 100},
+        {"contract plans across a year end",
+         "SELECT Count(DISTINCT ObjID) FROM HT_SFJH AS P WHERE EXISTS (SELECT 1 FROM HT_SFJH WHERE ObjID=P.ObjID AND YSDate < '2027-01-01') "
+         "AND EXISTS (SELECT 1 FROM HT_SFJH WHERE ObjID=P.ObjID AND YSDate >= '2027-01-01')", 1, 100},
+        {"rented lendings whose rent is due", "SELECT Count(*) FROM Equip_IO WHERE ZCIOType='借出'", 1, 10},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -447,6 +523,11 @@ TEST(DemoAccountSet, ARowThatBreaksARuleIsNamed)
          "JXC_Order SQ20260515-0001: 不存在部/"},
         {"need of goods not in the catalogue", "UPDATE JXC_OrderCJB SET CLCode='9999' WHERE BillCode='XQ20260526-0001'",
          "XQ20260526-0001/9999"},
+        {"delivery whose customer total was not updated", "UPDATE JXC_IOCK SET TotalPrice=TotalPrice+10 WHERE Code='XS20260605-0001'",
+         "Pub_Customer KH0001: TotalJE"},
+        {"payment that the vendor's settled amount missed", "UPDATE JXC_SFB SET TotalPrice=TotalPrice+1 WHERE Code='FK20260530-0001'",
+         "Pub_Vender GYS001: TotalJE"},
+        {"receipt into an unknown account", "UPDATE JXC_SFB SET InAccount='不存在' WHERE Code='SK20260625-0001'", "SK20260625-0001: 不存在"},
     };
     lwtest::TempDataDir dir;
     for (const auto &c : cases) {

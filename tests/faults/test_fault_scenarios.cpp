@@ -6,6 +6,8 @@
 //   department and keeper;
 // - the monthly depreciation run over the cards (header, lines, cost rows); after the restart the month is
 //   booked again once, with one header.
+// - a goods code change carried into the open bill lines, the bill of materials, the price list and the
+//   stock rows (renamed with their limits, both codes recounted).
 // The same units of work on a disk that fills up inside them. Each area adds its scenarios to the table
 // (and the child's, tests/faults/scenarios/).
 #include "FaultRun.h"
@@ -45,6 +47,29 @@ const FaultScenario kFaultScenarios[] = {
      "Select (Select Count(*) From Equip_ZJB Where ZJYear=2026 And ZJMonth=6) || '/' || (Select Count(*) From Equip_ZJDetail) "
      "|| '/' || (Select Count(*) From Equip_FY Where FYLY='折旧费')",
      "1/3/3"},
+    {"automatic scrapping", "scrapping", "Select ID, UseState From EquipMent Order By ID",
+     "Select Count(*) From EquipMent Where Code Like 'FJB%' And UseState='已报废'", "40"},
+    {"rent of rented lendings", "rent", "Select ID, printf('%.2f', SumRent) From Equip_IO Order By ID",
+     "Select printf('%.2f', Sum(SumRent)) From Equip_IO Where ObjID=9300", "59250.00"},
+    {"asset items of a registration", "items", "Select ID, ObjID, BarCode From Equip_MX Order By ID",
+     "Select Count(*) || '/' || Min(BarCode) || '/' || Max(BarCode) From Equip_MX Where ObjID=9400", "30/FJI001/FJI030"},
+    {"lease states", "leases", "Select Code, ZLState From HT_ZWB Order By Code",
+     "Select Group_Concat(ZLState, ',') From (Select ZLState From HT_ZWB Where Code In ('FJZ01','FJZ02','FJZ03') Order By Code)",
+     "出租,承租,未租"},
+    {"ages and years of service", "ages", "Select ID, Age, WorkYears From Rs_Employee Order By ID",
+     "Select Age || '/' || Cast(WorkYears As Integer) From Rs_Employee Where ID=9601", "55/25"},
+    {"import of 1,000 cards from an .xlsx", "import",
+     "Select 'card', Count(*), Min(ID), Max(ID), printf('%.2f', Sum(Price)) From EquipMent Where Code Like 'XI%'",
+     "Select Count(*) From EquipMent Where Code Like 'XI%'", "1000"},
+    {"goods code carried into open bills, bill of materials and stock", "goodscode",
+     "Select 'line', ID, CLCode, CLName, '' From JXC_IOCKCJB Where BillCode Like 'FG%' "
+     "Union All Select 'stock', CKName, CLCode, printf('%.2f', Amount), printf('%.2f/%.2f', UpAmount, DownAmount) From JXC_CKCJB "
+     "Where CLCode Like 'FG%' "
+     "Union All Select 'bom', ID, Code, Name, ParentCode From SC_BOM Where ParentCode Like 'FG%' "
+     "Union All Select 'price', ID, Code, '', '' From Pub_CJPrice Where Code Like 'FG%' Order By 1, 2, 3",
+     "Select Group_Concat(CLCode || ':' || printf('%.0f', Amount) || '/' || printf('%.0f', UpAmount), ',') From "
+     "(Select * From JXC_CKCJB Where CLCode Like 'FG%' Order By CLCode)",
+     "FG01:3/0,FG01-N:5/50"},
 };
 
 // The points inside the unit of work to kill at: about `wanted` of them, spread evenly, the first and the
@@ -151,6 +176,50 @@ TEST_P(FaultScenarios, DiskFullInsideTheUnitOfWorkLeavesItWholeOrUndoneAndSaysSo
                 << "a failed unit of work did not name the full disk:\n" << full.output.toStdString();
         }
         EXPECT_EQ(install.integrityProblems().join(QLatin1Char('\n')).toStdString(), "");
+    }
+}
+
+// A batch of decisions, each row in its own unit of work, killed or denied disk space at the n-th write: after
+// a restart every row is either fully decided (history row, card, approval request and the final approval's
+// effect) or untouched, never half, and the databases pass their integrity check.
+// The cards neither wholly decided nor wholly waiting (empty when every row is whole).
+const char *const kApprovalHalfRows =
+    "Select E.Code, E.AuthStepNo, E.AuthStatus, E.AmountDJ, "
+    "(Select Count(*) From OA_AuthStep Where ObjID=E.ID And DBID=5101 And StepNo=2), "
+    "(Select AuthStepNo || AuthStatus From OA_FlowAuthList Where ObjID=E.ID) From EquipMent E Where E.Code Like 'FA%' And Not ("
+    "(E.AuthStepNo=2 And E.AuthStatus='办理审结' And E.AmountDJ=E.Amount "
+    " And (Select Count(*) From OA_AuthStep Where ObjID=E.ID And DBID=5101 And StepNo=2)=1 "
+    " And (Select AuthStepNo || AuthStatus From OA_FlowAuthList Where ObjID=E.ID)='2办理审结') Or "
+    "(E.AuthStepNo=1 And E.AuthStatus='等待办理' And E.AmountDJ=0 "
+    " And (Select Count(*) From OA_AuthStep Where ObjID=E.ID And DBID=5101 And StepNo=2)=0 "
+    " And (Select AuthStepNo || AuthStatus From OA_FlowAuthList Where ObjID=E.ID)='1等待办理'))";
+const char *const kApprovalDecided = "Select Count(*) From EquipMent Where Code Like 'FA%' And AuthStatus='办理审结'";
+
+TEST(FaultApprovalBatch, EveryRowIsWholeOrUntouchedAfterAKillOrAFullDisk)
+{
+    lwtest::FaultInstall clean;
+    ASSERT_TRUE(clean.runScenario(QStringLiteral("approval"), 0, true).opened());
+    ASSERT_EQ(clean.queryAccount(QString::fromUtf8(kApprovalDecided)).toStdString(), "0");
+    const lwtest::ChildRun work = clean.runScenario(QStringLiteral("approval"));
+    ASSERT_TRUE(work.opened() && work.scenarioSaved) << work.output.toStdString();
+    ASSERT_EQ(clean.queryAccount(QString::fromUtf8(kApprovalDecided)).toStdString(), "200");
+    ASSERT_EQ(clean.queryAccount(QString::fromUtf8(kApprovalHalfRows)).toStdString(), "");
+    for (const lwtest::Fault fault : {lwtest::Fault::Kill, lwtest::Fault::DiskFull}) {
+        for (long n : scenarioSample(work.scenarioCalls, 6)) {
+            SCOPED_TRACE(testing::Message() << (fault == lwtest::Fault::Kill ? "killed" : "disk full") << " at write " << n
+                                            << " of " << work.scenarioCalls);
+            lwtest::FaultInstall install;
+            ASSERT_TRUE(install.runScenario(QStringLiteral("approval"), 0, true).opened());
+            const lwtest::ChildRun faulted = install.runScenario(QStringLiteral("approval"), n, false, fault);
+            EXPECT_EQ(faulted.killed, fault == lwtest::Fault::Kill) << faulted.output.toStdString();
+            if (fault == lwtest::Fault::Kill) {
+                ASSERT_TRUE(install.run().opened());
+            } else if (!faulted.scenarioSaved) {
+                EXPECT_TRUE(faulted.output.contains(QStringLiteral("WHY "))) << faulted.output.toStdString();
+            }
+            EXPECT_EQ(install.queryAccount(QString::fromUtf8(kApprovalHalfRows)).toStdString(), "");
+            EXPECT_EQ(install.integrityProblems().join(QLatin1Char('\n')).toStdString(), "");
+        }
     }
 }
 

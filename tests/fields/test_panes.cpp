@@ -67,6 +67,37 @@ TEST_F(SplitterPanes, StoreAndRestore)
               QStringLiteral("1|%1").arg(small));
 }
 
+// One entry holds a height for one pane and a width for another: each size stays with its own pane, and a size
+// the entry never stored leaves its pane as it is.
+TEST_F(SplitterPanes, AHeightAndAWidthShareOneEntry)
+{
+    const QString name = QStringLiteral("dlgOrderelcGrid31");
+    QSplitter across(Qt::Horizontal);
+    across.addWidget(new QLabel(QStringLiteral("左")));
+    across.addWidget(new QLabel(QStringLiteral("右")));
+    across.setHandleWidth(0);
+    across.resize(400, 100);
+    across.setSizes({250, 150});
+    splitter.setSizes({300, 100});
+    const int height = splitter.sizes()[1];
+    ASSERT_TRUE(mdlControl::RegSaveElasticPos(name, &splitter, 4, 1, 1));
+    // No width stored yet: the side pane keeps its size.
+    const int width = across.sizes()[1];
+    EXPECT_EQ(mdlControl::RegLoadSaveElasticPos(name, &across, 5, 1), 1);
+    EXPECT_EQ(across.sizes()[1], width);
+    across.setSizes({300, 100});
+    const int narrow = across.sizes()[1];
+    ASSERT_TRUE(mdlControl::RegSaveElasticPos(name, &across, 5, 1, 1));
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select Count(*), Height, Width From RegPostion")),
+              QStringLiteral("1|%1|%2").arg(height).arg(narrow));
+    splitter.setSizes({200, 200});
+    across.setSizes({200, 200});
+    mdlControl::RegLoadSaveElasticPos(name, &splitter, 4, 1);
+    mdlControl::RegLoadSaveElasticPos(name, &across, 5, 1);
+    EXPECT_EQ(splitter.sizes()[1], height);
+    EXPECT_EQ(across.sizes()[1], narrow);
+}
+
 } // namespace
 
 #include "fields/mdlControlListView.h"

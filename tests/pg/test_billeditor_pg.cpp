@@ -1,12 +1,27 @@
 // The bill editor on the test server: the same scenarios as on a file.
 #include "BillEditorEnv.h"
 #include "BillEditorScenarios.h"
+#include "EditorStoreScenarios.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using lwtest::BillEditorEnv;
+
+TEST(BillEditorPg, LaterStockBillsKeepTheLinesOfAWeightedAverageBill)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorWeightedAverageGuard(env);
+}
+
+TEST(BillEditorPg, MemberCardAndGroupDiscountByEnter)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorMemberCardAndGroupDiscount(env);
+}
 
 TEST(BillEditorPg, LinesPerBillType)
 {

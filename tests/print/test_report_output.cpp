@@ -375,3 +375,29 @@ TEST(ReportOutput, LongTextsRunOnOverFreeNeighboursAndWrapOnlyWhereTheLinesFit)
         }
     }
 }
+
+// The goods catalogue's batch print: the shipped template with the item and its batches, read back from the PDF.
+TEST(ReportOutput, TheBatchPrintOfTheGoodsCatalogueListsTheBatchCodes)
+{
+    lwtest::TempDataDir dir;
+    ReportControl rc;
+    ASSERT_TRUE(rc.openTemplateFile(QStringLiteral(LW_SOURCE_DIR "/data/report/仓库管理/批号信息.tab"))) << rc.lastError().toStdString();
+    auto item = std::make_shared<BoundTable>();
+    item->fields = {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("XHType"), QStringLiteral("Unit")};
+    item->rows.push_back({QStringLiteral("0203"), QStringLiteral("润滑油"), QStringLiteral("4L"), QStringLiteral("个")});
+    auto batches = std::make_shared<BoundTable>();
+    batches->fields = {QStringLiteral("CKName"), QStringLiteral("PiHao"), QStringLiteral("Amount"), QStringLiteral("BuildDate"),
+                       QStringLiteral("BeginDate"), QStringLiteral("EndDate")};
+    batches->rows.push_back({QStringLiteral("主仓库"), QStringLiteral("PH20260301"), 12.0, QStringLiteral("2026-02-20"),
+                             QStringLiteral("2026-03-01"), QStringLiteral("2028-02-19")});
+    batches->rows.push_back({QStringLiteral("主仓库"), QStringLiteral("PH20260415"), 8.0, QStringLiteral("2026-04-02"),
+                             QStringLiteral("2026-04-15"), QStringLiteral("2028-04-01")});
+    rc.bindTables(item, batches);
+    rc.setParameters({{QStringLiteral("l_corpname"), QStringLiteral("示范公司")}});
+    rc.calculateReport();
+    const QString pdf = dir.file(QStringLiteral("batches.pdf"));
+    ASSERT_TRUE(rc.exportPdf(pdf)) << rc.outputError().toStdString();
+    const QString text = popplerRun(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    for (const char *want : {"批号信息", "润滑油", "PH20260301", "PH20260415", "2028-02-19"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want << "\n" << text.toStdString();
+}

@@ -162,6 +162,20 @@ TEST(ShippedTemplates, RecordAndVoucherTemplatesNameColumnsOfTheirViews)
                            QStringLiteral("Equip_LSM"), QStringLiteral("v_EquipMentEx"));
 }
 
+// The goods catalogue prints the current item (its goods row) with its batches or its bill of materials.
+TEST(ShippedTemplates, GoodsTemplatesNameColumnsOfTheirTables)
+{
+    auto acc = shippedOpen(QStringLiteral("kvtmp.sys"));
+    ASSERT_TRUE(acc);
+    const struct {
+        const char *file;
+        const char *detail;
+    } cases[] = {{"批号信息", "JXC_CKCJBPH"}, {"物料结构清单", "SC_BOM"}};
+    for (const auto &c : cases)
+        shippedCheckFields(*acc, shippedReportDir() + QStringLiteral("/仓库管理/") + QString::fromUtf8(c.file) + QStringLiteral(".tab"),
+                           QStringLiteral("Pub_CJB"), QString::fromLatin1(c.detail));
+}
+
 TEST(ShippedTemplates, EveryRowThatNamesATemplateNamesAShippedFile)
 {
     auto cfg = shippedOpen(QStringLiteral("kvcfg.sys"));

@@ -448,7 +448,7 @@ TEST_F(RptWindow, DispatcherOpensTheReportWindow)
     } cases[] = {
         {1077, QVariant(), "AnlyList", -1},   {1077, QStringLiteral("5210"), "AnlyList", 5210},
         {1237, QVariant(), "AnlyListEx", 1},  {1240, QVariant(), "AnlyListEx", 5},
-        {1309, QVariant(), "AnlyList", 2},    {1418, QVariant(), "AnlyList", 74},
+        {1309, QVariant(), "AnlyList", 2},    {1418, QVariant(), "AnlyList", 5212},
         {1656, QVariant(), "AnlyList", 315},
     };
     for (const auto &c : cases) {

@@ -212,7 +212,9 @@ TEST_F(RptXlsxWindow, RegisterExportKeepsSubtotalsAndTotalAsNumbers)
     const QString file = dir.filePath(QStringLiteral("资产台账.xlsx"));
     ASSERT_EQ(f.ExportTo(file), QString());
     const QHash<QString, QByteArray> parts = xlsxParts(file);
-    const QStringList strings = xlsxStrings(parts.value(QStringLiteral("xl/sharedStrings.xml")));
+    // Texts are shared strings or, from the streaming writer, inline strings of the sheet.
+    const QStringList strings = xlsxStrings(parts.value(QStringLiteral("xl/sharedStrings.xml")))
+                                + xlsxStrings(parts.value(QStringLiteral("xl/worksheets/sheet1.xml")));
     const QHash<QString, XlsxCell> cells = xlsxCells(parts.value(QStringLiteral("xl/worksheets/sheet1.xml")));
     EXPECT_TRUE(strings.contains(QStringLiteral("使用部门")));
     EXPECT_TRUE(strings.contains(QStringLiteral("小计：")));
@@ -286,46 +288,47 @@ TEST_F(RptXlsxWindow, DepreciationFiguresGoOutWithTheSetsMoneyDecimals)
     gMoneyLen = moneyLen;
 }
 
-TEST_F(RptXlsxWindow, ExportAsksForTheFileAndSaysWhatHappened)
+TEST_F(RptXlsxWindow, ExportAsksForTheTargetAndSaysWhatHappened)
 {
     frmReport f;
     f.Init(1, QStringLiteral("AnlyList"), gSoftParmRptStrIndex, true);
     f.Load();
     QTemporaryDir dir;
-    {
-        lw::ScriptedMsgBox msg;
-        msg.answer(lw::vbOK);
-        EXPECT_EQ(mdlIO::ProcExport(&f, f.grid(), QStringLiteral("资产台账")), QString()); // nothing run yet
-        EXPECT_EQ(msg.last().text, QStringLiteral("没有可导出的数据"));
-    }
     ASSERT_TRUE(f.LoadRsToGrid());
     const struct {
         const char *name;
-        QString answer; // empty: cancelled
+        QString path;   // empty: the export dialog cancelled
+        int kind;
         bool written;
         const char *message;
     } cases[] = {
-        {"workbook", dir.filePath(QStringLiteral("a.xlsx")), true, "已导出到"},
-        {"text", dir.filePath(QStringLiteral("a.csv")), true, "已导出到"},
-        {"cancelled", QString(), false, nullptr},
-        {"folder missing", dir.filePath(QStringLiteral("gone/a.xlsx")), false, "导出失败"},
+        {"workbook", dir.filePath(QStringLiteral("a.xlsx")), 0, true, "已成功导出,是否打开相应的文件?"},
+        {"text", dir.filePath(QStringLiteral("a.csv")), 2, true, "已成功导出,是否打开相应的目录?"},
+        {"cancelled", QString(), 0, false, nullptr},
+        {"folder missing", dir.filePath(QStringLiteral("gone/a.xlsx")), 0, false, "导出失败"},
+        {"a database file needs a record list", dir.filePath(QStringLiteral("a.db")), 1, false, "当前窗体的内容不支持导出到数据库文件操作！"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        QString caption;
+        mdlIO::SetExportChooser([&](QWidget *, const QString &cap, mdlIO::ExportChoice *choice) {
+            caption = cap;
+            choice->path = c.path;
+            choice->kind = c.kind;
+            return !c.path.isEmpty();
+        });
         lw::ScriptedMsgBox msg;
-        if (c.answer.isEmpty())
-            msg.cancelFile();
-        else
-            msg.answerFile(c.answer);
         if (c.message)
-            msg.answer(lw::vbOK);
+            msg.answer(c.written ? lw::vbNo : lw::vbOK);
         const QString written = mdlIO::ProcExport(&f, f.grid(), QStringLiteral("资产台账"));
+        mdlIO::SetExportChooser({});
+        EXPECT_EQ(caption, QStringLiteral("资产台账"));
         EXPECT_EQ(!written.isEmpty(), c.written);
-        EXPECT_EQ(QFileInfo(c.answer).isFile(), c.written);
+        EXPECT_EQ(QFileInfo(c.path).isFile(), c.written);
+        ASSERT_EQ(msg.count(), c.message ? 1 : 0);
         if (c.message) {
             EXPECT_TRUE(msg.last().text.startsWith(QString::fromUtf8(c.message))) << msg.last().text.toStdString();
         }
-        EXPECT_EQ(msg.calls().first().title, QStringLiteral("导出"));
     }
 }
 

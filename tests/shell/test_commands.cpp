@@ -231,10 +231,10 @@ TEST(SaveFileDialog, KindsFoldersAndReadOnlyFiles)
         QString answer;    // chosen file (empty: cancel)
         QString result;
     } cases[] = {
-        {"xls, no path", QString(), "XLS", gDftPathOutput, "电子表格文件(*.xls)|*.xls|所有文件(*.*)|*.*",
+        {"xls, no path", QString(), "XLS", gDftPathOutput, "Excel 工作簿(*.xlsx)|*.xlsx|电子表格文件(*.xls)|*.xls|所有文件(*.*)|*.*",
          other + QStringLiteral("/a.xls"), other + QStringLiteral("/a.xls")},
         {"xls in another folder", other + QStringLiteral("/b.xls"), "xls", other + QStringLiteral("/b.xls"),
-         "电子表格文件(*.xls)|*.xls|所有文件(*.*)|*.*", other + QStringLiteral("/b.xls"), other + QStringLiteral("/b.xls")},
+         "Excel 工作簿(*.xlsx)|*.xlsx|电子表格文件(*.xls)|*.xls|所有文件(*.*)|*.*", other + QStringLiteral("/b.xls"), other + QStringLiteral("/b.xls")},
         {"xlsx, a name typed without its extension", QString(), "xlsx", gDftPathOutput,
          "Excel 工作簿(*.xlsx)|*.xlsx|电子表格文件(*.csv)|*.csv|所有文件(*.*)|*.*", other + QStringLiteral("/d"),
          other + QStringLiteral("/d.xlsx")},

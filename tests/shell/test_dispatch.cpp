@@ -214,7 +214,7 @@ const DispRow kDispRows[] = {
     {1239, "frmReport shared: Init(3,\"AnlyListEx\",\"1,2,74\",true)"},
     {1240, "frmReport shared: Init(5,\"AnlyListEx\",\"1,2,74\",true)"},
     {1309, "frmReport shared: Init(2,\"AnlyList\",\"1,2,74\",true)"},
-    {1418, "frmReport shared: Init(74,\"AnlyList\",\"1,2,74\",false)"},
+    {1418, "frmReport shared: Init(5212,\"AnlyList\",\"1,2,74\",false)"},
     {1656, "frmReport shared: Init(315,\"AnlyList\",\"\",false) SetParm(1)"},
     // code lists
     {1067, "dlgTypeSet shared: Init(\"82K\",\"gDbAdo\",\"Pub_TypeDetail\",false) SetMsgID(1246)"},
@@ -666,6 +666,7 @@ TEST_F(Dispatch, WindowsOfLaterSubsystemsSayTheyAreNotThereYet)
                                 || e.family == mdlNav::NavFamily::TypeListList;
         const QString target = e.family == mdlNav::NavFamily::NewBill      ? QStringLiteral("dlgOrder")
                                : e.family == mdlNav::NavFamily::BillFinder ? QStringLiteral("dlgFindOrder")
+                               : e.family == mdlNav::NavFamily::Goods      ? QStringLiteral("frmGoods")
                                : recordList                                ? QStringLiteral("dlgCustomer")
                                : e.family == mdlNav::NavFamily::CodeList   ? QStringLiteral("dlgTypeSet")
                                                                            : QString::fromUtf8(e.text);

@@ -571,40 +571,58 @@ TEST_F(MainWindow, MonthlyScrappingOncePerDay)
 {
     frmMain &w = env.main();
     env.login(2, QStringLiteral("Admin"));
-    int runs = 0;
-    lwcore::Registry::instance().addTimerJob(QString::fromLatin1(lwcore::kTimerEquipAutoBF), [&runs] {
-        ++runs;
-    });
+    // The registered job: a card whose life ended long ago is scrapped, and its message shown.
+    const auto scrapped = [this] {
+        return env.account().value(QStringLiteral("Select Count(*) From EquipMent Where UseState='已报废'")).toInt();
+    };
+    const auto dueCard = [this] {
+        env.account().exec(QStringLiteral("Delete From EquipMent Where ID=901"));
+        env.account().exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, BeginDate, UseYears, UseState) "
+                                          "Values (901, 'BF901', '旧车床', '2000-01-01', 5, '在用')"));
+    };
     gRemindMinutes = 5;
     gDicParmSet.clear();
     gDicParmSet.remove(QStringLiteral("EquipAutoBF"));
     env.account().exec(QStringLiteral("Delete From Pub_ParmSet Where Code='EquipAutoBF'"));
+    dueCard();
+    const int before = scrapped();
 
     w.SetToday(QDate(2026, 3, 1));
     w.timUpdate_Timer(); // the parameter does not exist yet: today is stored, nothing runs
-    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(scrapped(), before);
     EXPECT_EQ(mdlSystem::GetParmValue(QStringLiteral("EquipAutoBF"), QString()), QStringLiteral("2026-03-01"));
 
     mdlSystem::SetParmValue(QStringLiteral("EquipAutoBF"), QStringLiteral("2026-02-01"));
-    w.timUpdate_Timer();
-    w.timUpdate_Timer();
-    EXPECT_EQ(runs, 1);
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        w.timUpdate_Timer();
+        w.timUpdate_Timer();
+        EXPECT_EQ(msg.count(), 1);
+        ASSERT_GE(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("[BF901]旧车床")));
+    }
+    EXPECT_EQ(scrapped(), before + 1);
     EXPECT_EQ(mdlSystem::GetParmValue(QStringLiteral("EquipAutoBF"), QString()), QStringLiteral("2026-03-01"));
 
     w.SetToday(QDate(2026, 3, 2)); // not the first of the month
+    dueCard();
     mdlSystem::SetParmValue(QStringLiteral("EquipAutoBF"), QStringLiteral("2026-02-01"));
     w.timUpdate_Timer();
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(scrapped(), before);
 
-    // A user without operation 4 of the record lists is told, and the date stays.
+    // A user without operation 4 of the record lists is not warned on every tick: nothing runs, nothing is
+    // said, and the month stays open for a user who has the right.
     env.account().setPerm(3, 0, 1133, QStringLiteral("AAAXAAAXAA"));
     env.login(3, QStringLiteral("clerk"));
     w.SetToday(QDate(2026, 4, 1));
-    lw::ScriptedMsgBox msg;
-    msg.answer(lw::vbOK);
-    w.timUpdate_Timer();
-    EXPECT_EQ(runs, 1);
-    EXPECT_EQ(msg.count(), 1);
+    {
+        lw::ScriptedMsgBox msg;
+        w.timUpdate_Timer();
+        w.timUpdate_Timer();
+        EXPECT_EQ(msg.count(), 0);
+    }
+    EXPECT_EQ(scrapped(), before);
     EXPECT_EQ(mdlSystem::GetParmValue(QStringLiteral("EquipAutoBF"), QString()), QStringLiteral("2026-02-01"));
     w.SetToday(QDate());
 }

@@ -108,7 +108,9 @@ TEST(FilePaths, OpenFileDialogKinds)
         const char *folder;
         const char16_t *firstFilter;
     } cases[] = {
-        {"/d/Exp/", "XLS", "", u"电子表格文件", "/d/Exp", u"电子表格文件(*.xls)"},
+        {"/d/Exp/", "XLS", "", u"电子表格文件", "/d/Exp", u"电子表格文件(*.xlsx;*.xls)"},
+        {"", "mdb", "", u"数据库文件", "/w", u"数据库文件(*.db;*.mdb)"},
+        {"", "csv", "", u"CSV 文件", "/w", u"CSV 文件(*.csv)"},
         {"", "bak", "", u"选用备份文件", "/w/Backup", u"备份文件(*.bak)"},
         {"/a/t.tab", "tab", "/b", u"打开", "/b", u"报表文件(*.tab)"},
         {"/a/t.tab", "tab", "", u"打开", "/a", u"报表文件(*.tab)"},

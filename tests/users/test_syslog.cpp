@@ -1,4 +1,5 @@
 // The operation-log viewer: the range bounds, the row limit, its memory, and who may delete and export.
+#include "exchange/mdlIO.h"
 #include "AccountEnv.h"
 #include "TempDataDir.h"
 
@@ -173,6 +174,12 @@ TEST_F(SysLogViewer, EveryWayToDeleteOrExportNeedsTheSameRights)
             lw::ScriptedMsgBox msg;
             if (!u.allowed || w.del)
                 msg.answer(u.allowed ? lw::vbYes : lw::vbOK);
+            // An allowed export reaches the export dialog, here cancelled.
+            int asked = 0;
+            mdlIO::SetExportChooser([&asked](QWidget *, const QString &, mdlIO::ExportChoice *) {
+                ++asked;
+                return false;
+            });
             if (w.menu)
                 v->CmdBars_Execute(w.del ? 1 : 2);
             else
@@ -193,8 +200,10 @@ TEST_F(SysLogViewer, EveryWayToDeleteOrExportNeedsTheSameRights)
                 env.exec(QStringLiteral("Insert Into Sys_Log (Action, OccurTime) Values ('at the end', ?)"), {kLogTo});
             } else {
                 EXPECT_EQ(msg.count(), 0);
+                EXPECT_EQ(asked, 1);
                 EXPECT_EQ(after, before);
             }
+            mdlIO::SetExportChooser({});
             v.reset();
         }
     }

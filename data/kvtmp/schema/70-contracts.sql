@@ -897,12 +897,18 @@ SELECT S.*, H.Code AS HTCode, H.Name AS HTName FROM HT_SB AS S LEFT JOIN HTB AS 
 CREATE VIEW v_HT_SBJS AS
 SELECT ID, ObjID, JSMoney AS SumJS, JSDate FROM HT_YJS;
 
+-- Planned instalments and the receipts and payments made, each with its contract's columns: Code is the
+-- contract's code (the row's own is PlanCode), so that the plan analysis groups them with their contracts.
 CREATE VIEW v_HT_SFJH AS
-SELECT P.*, H.Name AS NameX, H.Code AS HTCode, H.GroupID, H.GroupName, H.XMName, H.GCLB, H.GCLBCode, H.Vender
+SELECT P.ID, P.ObjID, H.Code, P.Code AS PlanCode, P.Name, P.OrderNo, P.MarkF, P.BillMan, P.BillDate, P.Remark,
+       P.HTSFType, P.SFKName, P.YSMoney, P.WSFMoney, P.YiShouMoney, P.YSDate, H.Name AS HTName, H.Code AS HTCode,
+       H.GroupID, H.GroupName, H.XMName, H.GCLB, H.GCLBCode, H.Vender
 FROM HT_SFJH AS P LEFT JOIN HTB AS H ON H.ID = P.ObjID;
 
 CREATE VIEW v_HTSFB AS
-SELECT S.*, S.SSMoney AS SFKMoney, H.Name AS NameX, H.Code AS HTCode, H.GroupID, H.GroupName, H.XMName
+SELECT S.ID, S.ObjID, H.Code, S.Code AS SFCode, S.Name, S.OrderNo, S.MarkF, S.BillMan, S.BillDate, S.Remark,
+       S.SSMoney, S.SSDate, S.GCJSState, S.SFKName, S.YSMoney, S.SSMoney AS SFKMoney, H.Name AS HTName,
+       H.Code AS HTCode, H.GroupID, H.GroupName, H.XMName, H.GCLB, H.GCLBCode, H.Vender
 FROM HT_SFB AS S LEFT JOIN HTB AS H ON H.ID = S.ObjID;
 
 -- Lease units per contract.

@@ -40,6 +40,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPoint;
+class QSplitter;
 class Quarrydb11;
 class QToolBar;
 class Recordset;
@@ -138,6 +139,10 @@ public:
     // when it cannot be stored), and the stored item shown in the header again.
     bool AssemblyItem(mdlJxc::BillLine &item);
     void LoadAssemblyItem();
+    // The assembly bill's item: `bLoad` shows the stored item in the header (the load), otherwise the item
+    // named in the header becomes the marked line the save stores first (false, with the message shown,
+    // when it cannot). Other bill types: nothing, true.
+    bool SerailMtl(bool bLoad);
     // The goods lines of the grid for the bill store (with the row writer of the grid's other columns).
     QList<mdlJxc::BillLine> GridGoodsLines(bool withWriter) const;
     // The goods lines handed to a generated bill (receipt from an order and the like).
@@ -169,6 +174,8 @@ public:
     // "计算当前库存": the book stock of every line read again for the warehouse in the header;
     // false when the bill has no warehouse field, none is chosen, or a line could not be read.
     bool ProcCalcCurrentStock();
+    // 自动盘点 (33): the lines replaced by the book stock of the bill's warehouse (InCK), counted = book.
+    bool ProcAutoStockTake();
     // A column of the line grid resized by the user: the total row takes the same width.
     void grdPage_AfterUserResize(int row, int col);
     // The tip beside the selected cell: the stock of the line's goods on its name, the remark's full
@@ -368,6 +375,9 @@ public:
 
     // --- commands by key ---
     void RunCommand(const QString &key);
+    // OK: a changed bill is saved (and handed to the list that opened the editor), then the window closes
+    // with mRet 1; false (the window stays open with the bill) when the save failed.
+    bool ProcOK();
     // An entry of the "Oper" menu, by its key in any letter case.
     void RunMenuCommand(const QString &key);
     // Recomputes which commands are offered and enabled for the bill's state.
@@ -413,6 +423,17 @@ public:
     QComboBox *cmbFile() const { return m_cmbFile; }
     QCheckBox *chkPrintCM() const { return m_chkPrintCM; }
 
+    // --- pane sizes, kept per bill type in the placement table ---
+    // "elcRight": the height of the header fields above the lines; "elcGrid": the height of the code grid
+    // under the lines and the width of the attachment pane beside them. Restored once the window is laid
+    // out (and whenever the code grid or the attachment pane appears), stored when it closes.
+    QString PaneEntryName(const QString &keyWord) const;
+    void RestorePaneSizes();
+    void StorePaneSizes();
+    QSplitter *elcMain() const { return m_elcMain; }
+    QSplitter *elcGrid() const { return m_elcGrid; }
+    QSplitter *elcPic() const { return m_elcPic; }
+
     // --- what tests and openers read ---
     std::shared_ptr<clsOrder> Order() const { return mcOrder; }
     const mdlBillEditor::BillType &Type() const { return m_type; }
@@ -427,6 +448,8 @@ public:
     bool IsLocked() const { return m_locked; }
     bool IsSaved() const { return mbSaved; }
     int mRet = 2;
+    // 1 after "JZ" (settle and close): the opener goes on with the bill's follow-up work.
+    int mlngRelOper = 0;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -521,6 +544,16 @@ private:
     QLineEdit *m_txtAuthMan = nullptr;
     QLineEdit *m_txtAuthDate = nullptr;
     QWidget *m_frameLine = nullptr;
+    // The header fields over the line area (elcMain), the lines over the code grid (elcGrid), the lines
+    // beside the attachments (elcPic); the layout that holds the line grid and its tool bars.
+    QSplitter *m_elcMain = nullptr;
+    QSplitter *m_elcGrid = nullptr;
+    QSplitter *m_elcPic = nullptr;
+    QBoxLayout *m_linesBox = nullptr;
+    bool m_panesRestored = false;
+    bool m_detailLaidOut = false;  // the code grid was laid out from its layout (90)
+    void restorePane(QWidget *pane);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     QPlainTextEdit *m_txtRemark[3] = {nullptr, nullptr, nullptr};
     lw::ui::FlexGrid *m_grdPage = nullptr;
     lw::ui::FlexGrid *m_grdSum = nullptr;

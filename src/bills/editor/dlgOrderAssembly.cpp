@@ -90,3 +90,14 @@ void dlgOrder::LoadAssemblyItem()
         price->SetEnabled(mcOrder->ID <= 0);
     mbLoaded = wasLoaded;
 }
+
+bool dlgOrder::SerailMtl(bool bLoad)
+{
+    if (m_type.OrderType != 58)
+        return true;
+    if (bLoad) {
+        LoadAssemblyItem();
+        return true;
+    }
+    return AssemblyItem(m_assemblyItem);
+}

@@ -3,6 +3,7 @@
 
 #include "bills/BillStore.h"
 #include "bills/clsOrder.h"
+#include "bills/lines/AuthHistory.h"
 #include "bills/mdlJxcOrder.h"
 #include "core/mdlFile.h"
 #include "core/mdlSession.h"
@@ -15,6 +16,7 @@
 #include "workflow/mdlDocAuth.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -43,6 +45,11 @@ void authLog(const QString &procedure, const QString &text)
 bool dlgOrder::LoadAuthOpinions()
 {
     m_authOpinions.clear();
+    // The review layout shows the bill's approval steps and its opinions, whatever the read below gives.
+    const auto show = qScopeGuard([this] {
+        if (m_grdDetail && mcOrder && DetailGridType() == mdlBillLines::kAuthHistoryGridType)
+            mdlBillLines::ShowAuthHistory(*m_grdDetail, m_type.GridType, *mcOrder, m_authOpinions);
+    });
     if (!mcOrder || mcOrder->ID <= 0 || mcOrder->Code.isEmpty())
         return true;
     Quarrydb11 *db = mdlJxc::billDb();
@@ -139,6 +146,8 @@ bool dlgOrder::ProcAuth(int lMode, int row)
     }
     m_txtAuthMan->setText(mcOrder->AuthMan);
     m_txtAuthDate->setText(mcOrder->AuthDate);
+    if (m_grdDetail && DetailGridType() == mdlBillLines::kAuthHistoryGridType)
+        mdlBillLines::ShowAuthHistory(*m_grdDetail, m_type.GridType, *mcOrder, m_authOpinions);
     return true;
 }
 
@@ -203,6 +212,11 @@ bool dlgOrder::SaveAuthStep(int flowId, const QString &decision)
         return false;
     case mdlDoc::AuthOutcome::Failed:
         lw::MsgBox(QStringLiteral("审批未能保存：") + error, lw::vbExclamation);
+        return false;
+    case mdlDoc::AuthOutcome::Refused:
+        return false; // the check has shown why
+    case mdlDoc::AuthOutcome::Conflict:
+        lw::MsgBox(error, lw::vbExclamation);
         return false;
     }
     mcOrder->FlowID = flowId;

@@ -100,8 +100,6 @@ void dlgOrder::InitDynamicControl()
         if (auto *w = qobject_cast<QWidget *>(o))
             bounds |= w->geometry();
     m_frameLine->resize(bounds.right() + 8, bounds.bottom() + 8);
-    if (auto *scroll = findChild<QWidget *>(QStringLiteral("scrHeader")))
-        scroll->setMinimumHeight(std::min(m_frameLine->height() + 4, 260));
 }
 
 void dlgOrder::onFieldEvent(lwfields::FieldEvent &e)
@@ -223,7 +221,7 @@ void dlgOrder::LoadUIFromOrder(const std::shared_ptr<clsOrder> &order)
         code->SetEnabled(false);
     }
     LoadProp();
-    LoadAssemblyItem();
+    SerailMtl(true);
     LoadAuthOpinions();
     if (m_type.OrderType >= 4701 && m_type.OrderType <= 4704)
         showFinishState();

@@ -134,8 +134,16 @@ void dlgOrder::headerMoveOn(lwfields::ControlItem *item)
     QPointer<QWidget> from = item ? item->mCtrl() : nullptr;
     QTimer::singleShot(0, this, [this, from] {
         QWidget *focus = QApplication::focusWidget();
-        if (!from || !focus || focus == from || from->isAncestorOf(focus))
+        if (from && focus && focus != from && !from->isAncestorOf(focus))
+            return;
+        // A date field's own parts (its text box, its calendar button) stand next in the focus chain: the
+        // focus goes past them to the next field.
+        for (int step = 0; step < 8; ++step) {
             focusNextChild();
+            focus = QApplication::focusWidget();
+            if (!from || !focus || (focus != from && !from->isAncestorOf(focus)))
+                break;
+        }
     });
 }
 

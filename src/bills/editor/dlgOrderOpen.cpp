@@ -10,6 +10,7 @@
 #include "core/mdlIcons.h"
 #include "core/mdlRegPos.h"
 #include "fields/ControlItems.h"
+#include "grid/clsGridDisp.h"
 #include "grid/mdlGridCache.h"
 #include "grid/mdlGridEditList.h"
 #include "grid/mdlGridLoad.h"
@@ -29,6 +30,8 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -38,15 +41,33 @@ namespace {
 struct OrderButton {
     const char *key;
     const char *caption;
+    const char *tip;
 };
 
 // The main tool bar, in order; "Oper" carries the operation menu of the bill type, "PrintPreview" the direct
-// print and the template design, "Design" the export and import of the type's layouts.
+// print and the template design, "Design" the export and import of the type's layouts. "JZ" (settle and
+// close) belongs to the consumption bills and stays hidden in this window.
 constexpr OrderButton kOrderButtons[] = {
-    {"Add", "新增"},    {"Edit", "修改"},         {"Save", "保存"},  {"SaveAdd", "保存新增"}, {"Delete", "删除"},
-    {"Void", "作废"},   {"Audit", "审核"},        {"Exec", "执行"},  {"Oper", "操作"},        {"First", "首张"},
-    {"Pre", "上张"},    {"Next", "下张"},         {"Last", "末张"},  {"Excel", "导出"},       {"PrintPreview", "打印"},
-    {"Set", "设置"},    {"Design", "设计"},       {"OK", "确定"},    {"Close", "关闭"},
+    {"Add", "新增", "增加新记录"},
+    {"Edit", "修改", "修改"},
+    {"Save", "保存", "保存当前单据"},
+    {"SaveAdd", "保存新增", "保存当前单据并增加一个新的单据"},
+    {"Delete", "删除", "删除当前记录"},
+    {"Void", "作废", ""},
+    {"Audit", "审核", "审核单据"},
+    {"Exec", "执行", ""},
+    {"Oper", "操作", "反审核单据"},
+    {"First", "首张", "跳转到首项"},
+    {"Pre", "上张", "跳转到前项"},
+    {"Next", "下张", "跳转到下项"},
+    {"Last", "末张", "跳转到最后项"},
+    {"Excel", "导出", "导出到Excel"},
+    {"PrintPreview", "打印", "打印预览单据"},
+    {"Set", "设置", "设置一些参数"},
+    {"Design", "设计", "设计单据样式"},
+    {"OK", "确定", ""},
+    {"JZ", "结账", ""},
+    {"Close", "关闭", ""},
 };
 
 QLineEdit *orderReadOnlyBox(QWidget *parent, const char *name)
@@ -116,34 +137,69 @@ void dlgOrder::buildLayout()
     root->addLayout(fixed);
     setTabOrder(m_dtpDate, m_txtCode);
 
+    // The header fields over the lines, in a splitter whose pane sizes the window keeps per bill type.
+    m_elcMain = new QSplitter(Qt::Vertical, this);
+    m_elcMain->setObjectName(QStringLiteral("elcMain"));
+    m_elcMain->setChildrenCollapsible(false);
+    root->addWidget(m_elcMain, 1);
+
     // The header fields of the bill type are created inside this frame (positions in twips).
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = new QScrollArea(m_elcMain);
     scroll->setObjectName(QStringLiteral("scrHeader"));
     scroll->setWidgetResizable(false);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setMinimumHeight(40);
     m_frameLine = new QWidget;
     m_frameLine->setObjectName(QStringLiteral("frameLine"));
     scroll->setWidget(m_frameLine);
-    scroll->setMaximumHeight(264);
-    root->addWidget(scroll);
+    m_elcMain->addWidget(scroll);
     for (int i = 0; i < 3; ++i) {
         m_txtRemark[i] = new QPlainTextEdit(m_frameLine);
         m_txtRemark[i]->setObjectName(QStringLiteral("txtRemark%1").arg(i));
         m_txtRemark[i]->hide();
     }
 
-    m_grdPage = new lw::ui::FlexGrid(this);
+    // The line area: the lines (with their tool bars, total row and entry strip) beside the attachments,
+    // over the code grid.
+    auto *detail = new QWidget(m_elcMain);
+    detail->setObjectName(QStringLiteral("frameDetail"));
+    auto *detailBox = new QVBoxLayout(detail);
+    detailBox->setContentsMargins(0, 0, 0, 0);
+    m_elcMain->addWidget(detail);
+    m_elcMain->setStretchFactor(0, 0);
+    m_elcMain->setStretchFactor(1, 1);
+    m_elcGrid = new QSplitter(Qt::Vertical, detail);
+    m_elcGrid->setObjectName(QStringLiteral("elcGrid"));
+    detailBox->addWidget(m_elcGrid);
+    m_elcPic = new QSplitter(Qt::Horizontal, m_elcGrid);
+    m_elcPic->setObjectName(QStringLiteral("elcPic"));
+    m_elcPic->setChildrenCollapsible(false);
+    m_elcGrid->addWidget(m_elcPic);
+    auto *linesPane = new QWidget(m_elcPic);
+    linesPane->setObjectName(QStringLiteral("frameLines"));
+    m_linesBox = new QVBoxLayout(linesPane);
+    m_linesBox->setContentsMargins(0, 0, 0, 0);
+    m_linesBox->setSpacing(2);
+    m_elcPic->addWidget(linesPane);
+    m_elcPic->addWidget(buildAttachPane());
+    m_elcPic->setStretchFactor(0, 1);
+    m_elcPic->setStretchFactor(1, 0);
+
+    m_grdPage = new lw::ui::FlexGrid(linesPane);
     m_grdPage->setObjectName(QStringLiteral("grdPage"));
-    auto *lines = new QHBoxLayout;
-    lines->addWidget(m_grdPage, 1);
-    lines->addWidget(buildAttachPane());
-    root->addLayout(lines, 1);
-    m_grdSum = new lw::ui::FlexGrid(this);
+    m_linesBox->addWidget(m_grdPage, 1);
+    m_grdSum = new lw::ui::FlexGrid(linesPane);
     m_grdSum->setObjectName(QStringLiteral("grdSum"));
     m_grdSum->setMaximumHeight(28);
-    root->addWidget(m_grdSum);
+    m_linesBox->addWidget(m_grdSum);
     connect(m_grdPage, &lw::ui::FlexGrid::afterEdit, this, [this](int r, int c) { onGridEdited(r, c); });
     installLineGrid();
+    m_elcGrid->setStretchFactor(0, 1);
+    m_elcGrid->setStretchFactor(1, 0);
+    m_elcGrid->setCollapsible(0, false);
+    // A pane that appears (the code grid while codes are scanned, the attachments) takes its stored size.
+    m_grdDetail->installEventFilter(this);
+    m_framePic->installEventFilter(this);
 
     auto *makers = new QHBoxLayout;
     makers->addWidget(new QLabel(QStringLiteral("制单人"), this));
@@ -176,7 +232,11 @@ void dlgOrder::buildLayout()
         const char *command;
     } keys[] = {{QKeySequence(Qt::Key_F5), "OK"},    {QKeySequence(Qt::Key_F7), "OK"},
                 {QKeySequence(Qt::Key_F8), "OK"},    {QKeySequence(Qt::Key_F9), "Save"},
-                {QKeySequence(Qt::Key_F10), "PrintPreview"}, {QKeySequence(Qt::CTRL | Qt::Key_P), "Preview"}};
+                {QKeySequence(Qt::CTRL | Qt::Key_P), "Preview"}};
+    // F10 prints as the print box says, after asking to save a changed bill first.
+    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    f10->setContext(Qt::WindowShortcut);
+    connect(f10, &QShortcut::activated, this, [this] { ExecuteLineCommand(3); });
     for (const auto &k : keys) {
         auto *sc = new QShortcut(k.key, this);
         sc->setContext(Qt::WindowShortcut);
@@ -195,6 +255,8 @@ void dlgOrder::buildToolBar()
         QAction *a = m_tbrTop->addAction(lwcore::IconForKey(key), QString::fromUtf8(b.caption));
         a->setObjectName(key);
         a->setProperty("Key", key);
+        if (*b.tip)
+            a->setToolTip(QString::fromUtf8(b.tip));
         if (key == QLatin1String("Oper")) {
             a->setMenu(new QMenu(this));
             if (auto *button = qobject_cast<QToolButton *>(m_tbrTop->widgetForAction(a)))
@@ -246,6 +308,9 @@ void dlgOrder::showEvent(QShowEvent *event)
     if (!m_formLoaded)
         LoadForm();
     QDialog::showEvent(event);
+    // The stored pane sizes need the window's own size: once it is laid out.
+    if (!m_panesRestored)
+        QTimer::singleShot(0, this, [this] { RestorePaneSizes(); });
 }
 
 void dlgOrder::layoutGrids()
@@ -257,6 +322,16 @@ void dlgOrder::layoutGrids()
         m_grdSum->setEditable(0);
         m_grdSum->setRows(m_grdSum->fixedRows() + 1);
         m_grdPage->attachFooter(m_grdSum);
+        // The code grid takes its layout when there is one, so its column set-up applies to it.
+        if (DetailGridType() == 90 && m_grdDetail) {
+            const auto disp = mdlGridEx::GridDispOf(90);
+            if (disp && disp->Count() > 0) {
+                mdlGridEx::InitGrid(m_grdDetail, 90, true, 0);
+                m_grdDetail->setEditable(0);
+                m_grdDetail->setRows(m_grdDetail->fixedRows());
+                m_detailLaidOut = true;
+            }
+        }
     } else {
         m_grdPage->hide();
         m_grdSum->hide();
@@ -378,9 +453,12 @@ void dlgOrder::finishClose()
         return;
     m_closed = true;
     SaveOptions();
+    StorePaneSizes();
     mdlReg::SaveFormPosEx(this, mlSeeMode != 0 ? QString::number(mlngID) + QStringLiteral("_1") : QString::number(mlngID));
     if (m_type.ChildGridType != 0)
         mdlGridEx::SaveGridColWidth(m_grdPage, m_type.ChildGridType);
+    if (m_detailLaidOut)
+        mdlGridEx::SaveGridColWidth(m_grdDetail, DetailGridType());
     mdlSystem::UpdateOrderNumber(m_type.OrderType, -1);
 }
 

@@ -4,12 +4,20 @@
 
 #include "core/mdlReg.h"
 #include "core/mdlSettings.h"
+#include "fields/mdlControlPanes.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSignalBlocker>
+#include <QSplitter>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -45,37 +53,50 @@ int optionValue(const QVariant &stored, int defaultValue)
 
 void dlgOrder::buildOptionBar(QBoxLayout *root)
 {
-    auto *row = new QHBoxLayout;
+    // Two rows, so that a window of 1024 pixels shows every caption whole: the print options with the
+    // template, then the entry options.
+    auto *printRow = new QHBoxLayout;
+    auto *entryRow = new QHBoxLayout;
     for (const OptionBoxDef &def : kOptionBoxDefs) {
         auto *box = new QCheckBox(QString::fromUtf8(def.caption), this);
         box->setObjectName(QString::fromLatin1(def.name));
-        row->addWidget(box);
+        const bool printOption = QByteArray(def.setting).startsWith("Print") || QByteArray(def.setting) == "chkPrintOrder";
+        (printOption ? printRow : entryRow)->addWidget(box);
         const auto member = def.member;
         connect(box, &QCheckBox::toggled, this, [this, member](bool on) { m_options.*member = on ? 1 : 0; });
     }
-    row->addSpacing(12);
-    row->addWidget(new QLabel(QStringLiteral("条码分隔符"), this));
+    // Codes scanned with the lines: the code grid under the lines shows while the box is ticked (and while it
+    // holds codes), at the height it was left with.
+    if (QCheckBox *codes = OptionBox(QStringLiteral("chkBarCodeMode")))
+        connect(codes, &QCheckBox::toggled, this, [this](bool on) {
+            if (m_grdDetail && m_initialised && m_type.PropType == mdlBillEditor::PropGoods && m_type.ChildGridType != 0)
+                m_grdDetail->setVisible(on || m_grdDetail->rows() > m_grdDetail->fixedRows());
+        });
+    entryRow->addSpacing(12);
+    entryRow->addWidget(new QLabel(QStringLiteral("条码分隔符"), this));
     m_cmbSep = new QComboBox(this);
     m_cmbSep->setObjectName(QStringLiteral("cmbSep"));
     for (const char *sep : kOptionSeparators)
         m_cmbSep->addItem(QString::fromUtf8(sep));
     connect(m_cmbSep, &QComboBox::currentTextChanged, this, [this](const QString &text) { m_options.BarCodeSep = text; });
-    row->addWidget(m_cmbSep);
+    entryRow->addWidget(m_cmbSep);
     // "多单位" only mirrors the program-wide switch read at start-up and stays hidden; "显示尺码" is one
     // setting for all bill types.
     auto *fzUnit = new QCheckBox(QStringLiteral("多单位"), this);
     fzUnit->setObjectName(QStringLiteral("chkFZUnit"));
     fzUnit->setEnabled(false);
     fzUnit->hide();
-    row->addWidget(fzUnit);
+    entryRow->addWidget(fzUnit);
     auto *sizes = new QCheckBox(QStringLiteral("显示尺码"), this);
     sizes->setObjectName(QStringLiteral("chkGCLInPutType"));
     connect(sizes, &QCheckBox::toggled, this, [](bool on) { gGCLInPutType = on ? 1 : 0; });
-    row->addWidget(sizes);
-    row->addSpacing(12);
-    buildTemplateCombo(row);
-    row->addStretch(1);
-    root->addLayout(row);
+    entryRow->addWidget(sizes);
+    entryRow->addStretch(1);
+    printRow->addSpacing(12);
+    buildTemplateCombo(printRow);
+    printRow->addStretch(1);
+    root->addLayout(printRow);
+    root->addLayout(entryRow);
 }
 
 QCheckBox *dlgOrder::OptionBox(const QString &name) const
@@ -126,4 +147,70 @@ void dlgOrder::SaveOptions() const
         mdlReg::SetRegSetting(OptionSettingName(QString::fromLatin1(def.setting)), m_options.*def.member);
     mdlReg::SetRegSetting(QStringLiteral("BarCodeSep"), m_options.BarCodeSep);
     mdlReg::SetRegSetting(QStringLiteral("GCLInPutType"), gGCLInPutType);
+}
+
+// ---- pane sizes
+
+QString dlgOrder::PaneEntryName(const QString &keyWord) const
+{
+    return QStringLiteral("dlgOrder") + keyWord + QString::number(mlngID);
+}
+
+void dlgOrder::restorePane(QWidget *pane)
+{
+    if (!m_panesRestored || !pane || !pane->isVisibleTo(this))
+        return;
+    // The code grid keeps its height and the attachments their width, both under the "elcGrid" entry.
+    if (pane == m_grdDetail)
+        mdlControl::RegLoadSaveElasticPos(PaneEntryName(QStringLiteral("elcGrid")), m_elcGrid, 4, m_elcGrid->indexOf(pane));
+    else if (pane == m_framePic)
+        mdlControl::RegLoadSaveElasticPos(PaneEntryName(QStringLiteral("elcGrid")), m_elcPic, 5, m_elcPic->indexOf(pane));
+}
+
+void dlgOrder::RestorePaneSizes()
+{
+    if (!m_formLoaded || !m_initialised || m_closed)
+        return;
+    // A bill type without lines gives the header the whole window.
+    if (QWidget *detail = m_elcMain->widget(1))
+        detail->setVisible(m_type.ChildGridType != 0);
+    // Until the user has sized it, the header pane shows all its fields, up to half of the line area.
+    const QList<int> sizes = m_elcMain->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total > 0 && m_type.ChildGridType != 0) {
+        const int wanted = std::min(m_frameLine->height() + 6, std::max(total / 2, 80));
+        m_elcMain->setSizes({wanted, std::max(total - wanted, 0)});
+    }
+    if (m_type.ChildGridType != 0) {
+        const int codeHeight = std::min(120, std::max(m_elcGrid->height() / 4, 60));
+        if (m_grdDetail->isVisibleTo(this))
+            m_elcGrid->setSizes({std::max(m_elcGrid->height() - codeHeight, 0), codeHeight});
+        mdlControl::RegLoadSaveElasticPos(PaneEntryName(QStringLiteral("elcRight")), m_elcMain, 4, 0);
+    }
+    m_panesRestored = true;
+    restorePane(m_grdDetail);
+    restorePane(m_framePic);
+}
+
+void dlgOrder::StorePaneSizes()
+{
+    if (!m_panesRestored || m_type.ChildGridType == 0)
+        return;
+    mdlControl::RegSaveElasticPos(PaneEntryName(QStringLiteral("elcRight")), m_elcMain, 4, 0, 1);
+    // A hidden pane has no size: its entry keeps the size it reopens with.
+    const QString grid = PaneEntryName(QStringLiteral("elcGrid"));
+    if (m_grdDetail->isVisibleTo(this))
+        mdlControl::RegSaveElasticPos(grid, m_elcGrid, 4, m_elcGrid->indexOf(m_grdDetail), 1);
+    if (m_framePic->isVisibleTo(this))
+        mdlControl::RegSaveElasticPos(grid, m_elcPic, 5, m_elcPic->indexOf(m_framePic), 1);
+}
+
+bool dlgOrder::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && (watched == m_grdDetail || watched == m_framePic)) {
+        // Once the splitter has laid the pane out.
+        QPointer<QWidget> pane = static_cast<QWidget *>(watched);
+        QTimer::singleShot(0, this, [this, pane] { restorePane(pane); });
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -357,7 +357,7 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew)
     }
     if (m_type.PropType == mdlBillEditor::PropGoods && m_type.ChildGridType > 0 && !IsValidMtl(work))
         return false;
-    if (m_type.OrderType == 58 && !AssemblyItem(m_assemblyItem))
+    if (m_type.OrderType == 58 && !SerailMtl(false))
         return false;
     if (m_type.OrderType == 54 && !checkStockTakeWarehouse(work))
         return false;

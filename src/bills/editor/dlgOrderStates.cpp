@@ -442,15 +442,13 @@ void dlgOrder::RunCommand(const QString &key)
     else if (key == QLatin1String("Last"))
         FindOrder(3);
     else if (key == QLatin1String("OK")) {
-        // OK keeps what is on the screen: a changed bill is saved, and the window closes only then.
-        if (mbChanged && !m_locked && mcOrder && mcOrder->CheckFlag == 0 && !ProcSaveOrder(false))
+        if (ProcOK())
             return;
-        mRet = 1;
-        mbChanged = false;
-        if (m_options.PrintOrder == 1 && hasStoredBill())
-            ProcPrintPreview(0, m_options.PrintDirect, m_options.MergeCode, 0);
-        finishClose();
-        accept();
+    } else if (key == QLatin1String("JZ")) {
+        // Settle and close: the caller goes on with the follow-up work the flag asks for.
+        mlngRelOper = 1;
+        if (ProcOK())
+            return;
     } else if (key == QLatin1String("Close"))
         reject();
     else if (const int target = statesGeneratedType(key)) {
@@ -467,6 +465,23 @@ void dlgOrder::RunCommand(const QString &key)
         mdlSystem::ShowNotProvided(Action(key) ? Action(key)->text() : key);
     }
     UpdateCommandStates();
+}
+
+bool dlgOrder::ProcOK()
+{
+    if (!m_formLoaded || !m_initialised || m_closed)
+        return false;
+    // OK keeps what is on the screen: a changed bill is saved (which hands it to the list that opened the
+    // editor), and the window closes only then; a failed save keeps the window open with the bill.
+    if (mbChanged && !m_locked && mcOrder && mcOrder->CheckFlag == 0 && mlSeeMode == 0 && !ProcSaveOrder(false))
+        return false;
+    mRet = 1;
+    mbChanged = false;
+    if (m_options.PrintOrder == 1 && hasStoredBill())
+        ProcPrintPreview(0, m_options.PrintDirect, m_options.MergeCode, 0);
+    finishClose();
+    accept();
+    return true;
 }
 
 QList<mdlJxc::BillLine> dlgOrder::GeneratedLines() const
@@ -541,6 +556,8 @@ void dlgOrder::SetToolBarByMode(bool hasBill)
     for (const char *key : {"First", "Pre", "Next", "Last", "Save", "Add"})
         show(key, !modal && !see);
     show("OK", modal && !see);
+    // Settling belongs to the consumption bills, which this window does not hold.
+    show("JZ", hotel);
     // "保存新增" stands on the second bar, which a modal window does not show.
     show("SaveAdd", !modal);
 }

@@ -170,6 +170,8 @@ private:
     void applyProjectMode();
     bool loadAuthList();
     void openAttachPane();
+    // 上传附件 (1124), 修改附件 (1125), 删除附件 (1126) and 查看附件 (1131) of the current bill's attachments.
+    void attachCommand(int id);
     // The ID of the bill on the current list row (0: none).
     qint64 currentBillID() const;
 

@@ -6,11 +6,13 @@
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
+#include "core/mdlFilePaths.h"
 #include "core/mdlSession.h"
 #include "core/mdlSystemProgress.h"
 #include "fields/ControlItems.h"
 #include "fields/dialogs/dlgInput.h"
 #include "fields/mdlControlPickers.h"
+#include "goods/mdlDrawFiles.h"
 #include "grid/dlgGridSet.h"
 #include "grid/mdlGridCache.h"
 #include "grid/mdlGridLoad.h"
@@ -20,11 +22,13 @@
 #include "platform/db/SqlQuote.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/browser/PictureTab.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QComboBox>
 #include <QCursor>
 #include <QDateTime>
+#include <QDir>
 #include <QHash>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -423,18 +427,73 @@ void dlgFindOrder::WinCmdMsg(int id)
             lw::MsgBox(QStringLiteral("未选定左边单据内容，无法上传附件"), lw::vbExclamation);
             break;
         }
-        // Storing and opening attachment files comes with the attachment service.
-        mdlSystem::ShowNotProvided(captions.value(id));
+        attachCommand(id);
         break;
     case 1125:
     case 1126:
     case 1131:
         if (m_grdProp->row() >= m_grdProp->fixedRows() && m_grdProp->row() < m_grdProp->rows())
-            mdlSystem::ShowNotProvided(captions.value(id));
+            attachCommand(id);
         break;
     default:
         break;
     }
+}
+
+void dlgFindOrder::attachCommand(int id)
+{
+    // The attachments of the current bill, in its "<header>FJ" table.
+    const QString table = mstrTableName + QStringLiteral("FJ");
+    const qint64 bill = currentBillID();
+    if (bill <= 0 || !SqlQuote::isPlainName(table) || !gDbAdo)
+        return;
+    const int row = m_grdProp->row();
+    const int idCol = m_grdProp->colIndex(u"ID");
+    const int fileId = row >= m_grdProp->fixedRows() && idCol >= 0 ? lwconv::leadingLongOrZero(m_grdProp->textMatrix(row, idCol)) : 0;
+    QString why;
+    if (id == 1124) {
+        QString kind = QStringLiteral("picex");
+        const QString chosen = mdlFile::ShowOpenFileDlg(QString(), kind, true);
+        if (chosen.isEmpty())
+            return;
+        QStringList parts = chosen.split(QChar(0), Qt::SkipEmptyParts);
+        QStringList paths;
+        if (parts.size() > 1) {
+            const QString folder = parts.takeFirst();
+            for (const QString &n : parts)
+                paths << QDir(folder).filePath(n);
+        } else {
+            paths = parts;
+        }
+        QList<lwrecords::PictureFile> files;
+        for (const QString &path : paths)
+            files << lwrecords::PictureFileOf(path, QString(), QString());
+        if (lwrecords::AddPictures(*gDbAdo, table, int(bill), files, gCurUserName, &why) < 0)
+            lw::MsgBox(QStringLiteral("附件未能上传：") + why, lw::vbExclamation);
+    } else if (id == 1125) {
+        const int nameCol = m_grdProp->colIndex(u"FileName");
+        const QString name = lw::InputBox(QStringLiteral("请输入新的附件名称："), QStringLiteral("修改附件"),
+                                          nameCol >= 0 ? m_grdProp->textMatrix(row, nameCol) : QString());
+        if (name.trimmed().isEmpty())
+            return;
+        if (lwrecords::RenamePicture(*gDbAdo, table, int(bill), fileId, name.trimmed(), &why) < 0)
+            lw::MsgBox(QStringLiteral("附件未能改名：") + why, lw::vbExclamation);
+    } else if (id == 1126) {
+        if (lw::MsgBox(QStringLiteral("确定要删除选定的附件吗？"), lw::vbQuestion | lw::vbYesNo) != lw::vbYes)
+            return;
+        QList<int> ids;
+        for (int i = 0; i < m_grdProp->selectedRows(); ++i)
+            if (const int r = m_grdProp->selectedRow(i); r >= m_grdProp->fixedRows() && idCol >= 0)
+                ids << lwconv::leadingLongOrZero(m_grdProp->textMatrix(r, idCol));
+        if (ids.isEmpty())
+            ids << fileId;
+        if (lwrecords::DeletePictures(*gDbAdo, table, int(bill), ids, &why) < 0)
+            lw::MsgBox(QStringLiteral("附件未能删除：") + why, lw::vbExclamation);
+    } else if (id == 1131) {
+        mdlDraw::GridOpenFile(m_grdProp, QString(), table);
+        return;
+    }
+    LoadProp(bill);
 }
 
 qint64 dlgFindOrder::currentBillID() const

@@ -4,6 +4,7 @@
 #include "bills/lines/ScanImport.h"
 #include "core/mdlFile.h"
 #include "platform/office/XlsReader.h"
+#include "platform/office/XlsxReader.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
@@ -83,7 +84,7 @@ dlgImpBarCode::dlgImpBarCode(dlgOrder *editor) : QDialog(editor), m_editor(edito
 void dlgImpBarCode::browse()
 {
     const QString path = lw::GetOpenFileName(QStringLiteral("选择条码文件"),
-                                             QStringLiteral("条码文件|*.txt;*.csv;*.xls|所有文件|*.*"));
+                                             QStringLiteral("条码文件|*.txt;*.csv;*.xls;*.xlsx|所有文件|*.*"));
     if (!path.isEmpty())
         LoadFile(path);
 }
@@ -91,7 +92,18 @@ void dlgImpBarCode::browse()
 bool dlgImpBarCode::LoadFile(const QString &path)
 {
     QStringList codes;
-    if (QFileInfo(path).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0) {
+    if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0) {
+        QList<QStringList> rows;
+        QString error;
+        if (!lwoffice::readXlsxSheetTexts(path, 0, &rows, &error)) {
+            lw::MsgBox(QStringLiteral("文件无法读取：") + error, lw::vbExclamation);
+            return false;
+        }
+        QString text;
+        for (const QStringList &row : rows)
+            text += row.value(0) + QLatin1Char('\n');
+        codes = mdlBillLines::CodesOfScanFile(text);
+    } else if (QFileInfo(path).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0) {
         lwoffice::XlsSheetValues sheet;
         QString error;
         if (!lwoffice::readXlsSheet(path, 0, sheet, error)) {

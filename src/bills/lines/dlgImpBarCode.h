@@ -1,6 +1,6 @@
 #pragma once
 // dlgImpBarCode: the import of a list of scanned item codes into the bill editor. The user reads a text,
-// CSV or Excel 97-2003 file into the preview (one code per row, the first cell of each line), chooses rows
+// CSV or Excel file (.xls or .xlsx) into the preview (one code per row, the first cell of each line), chooses rows
 // (all are chosen after reading) and imports: the editor makes one goods line per accepted code and writes
 // the refused ones to its scan log (dlgOrder::GridImpMtlByBarCode). The window stays open over the editor
 // (window-modal) for the next file.

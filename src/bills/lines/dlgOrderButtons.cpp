@@ -30,7 +30,9 @@
 #include "bills/mdlJxcLines.h"
 #include "core/mdlSettings.h"
 #include "users/mdlSystemPerm.h"
+#include "grid/mdlGridLoad.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -109,15 +111,7 @@ void dlgOrder::buildPropToolBar()
     }
     m_tbrProp->hide();
     // Right above the lines.
-    if (auto *root = qobject_cast<QBoxLayout *>(layout())) {
-        for (int i = 0; i < root->count(); ++i) {
-            QLayout *l = root->itemAt(i)->layout();
-            if (l && l->indexOf(m_grdPage) >= 0) {
-                root->insertWidget(i, m_tbrProp);
-                break;
-            }
-        }
-    }
+    m_linesBox->insertWidget(std::max(0, m_linesBox->indexOf(m_grdPage)), m_tbrProp);
 }
 
 void dlgOrder::showPropToolBar()
@@ -161,10 +155,10 @@ void dlgOrder::tbrProp_ButtonClick(const QString &key)
         } else if (k == QLatin1String("excel") || k == QLatin1String("export")) {
             mdlIO::ProcExport(this, m_grdPage, windowTitle());
         } else if (k == QLatin1String("import")) {
-            // Lines from an exchange file come with the data exchange windows.
+            // Lines from a workbook, a database file or a CSV file, through the import dialog.
             if (mlngMsgID > 0 && mdlSystem::IsNotValidOperMsg(mlngMsgID, 2))
                 return;
-            mdlSystem::ShowNotProvided(QStringLiteral("导入"));
+            mdlIO::GridImportMtl(this, m_grdPage, mdlGridEx::GridTypeOf(m_grdPage), QString(), -1);
         }
     } catch (const std::exception &e) {
         buttonsLog("tbrProp_ButtonClick", QString::fromUtf8(e.what()));

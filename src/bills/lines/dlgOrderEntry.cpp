@@ -3,6 +3,7 @@
 // and the manual frame (goods code, amount, price). Anti-counterfeit and package codes are kept as code rows
 // in the code grid under the strip; they are saved and loaded with the bill.
 #include "bills/editor/dlgOrder.h"
+#include "bills/lines/AuthHistory.h"
 
 #include "bills/clsOrder.h"
 #include "bills/lines/BarCodes.h"
@@ -32,6 +33,7 @@
 #include <QCursor>
 #include <QRadioButton>
 #include <QSet>
+#include <QSplitter>
 
 #include <exception>
 
@@ -149,19 +151,23 @@ void dlgOrder::buildEntryStrip()
     }
     m_grdDetail->setColWidth(0, 400);
     m_grdDetail->setEditable(0);
-    m_grdDetail->setMaximumHeight(120);
+    m_grdDetail->setMinimumHeight(60);
     m_grdDetail->hide();
     connect(m_grdDetail, &lw::ui::FlexGrid::mouseDown, this, [this](int button, int, int, int) {
         if (button == 2)
             ShowDetailPopupMenu(QCursor::pos());
     });
+    // In the review layout a double click rewrites the user's own opinion of that row.
+    connect(m_grdDetail, &lw::ui::FlexGrid::dblClick, this, [this] {
+        if (DetailGridType() == mdlBillLines::kAuthHistoryGridType)
+            ProcAuth(3, mdlBillLines::AuthOpinionAtRow(*m_grdDetail, m_grdDetail->row(), AuthOpinions()));
+    });
 
     strip->setVisible(false);
-    if (auto *root = qobject_cast<QBoxLayout *>(layout())) {
-        const int at = root->indexOf(m_grdSum);
-        root->insertWidget(at < 0 ? -1 : at + 1, strip);
-        root->insertWidget(at < 0 ? -1 : at + 2, m_grdDetail);
-    }
+    // The strip under the total row; the code grid in the pane under the lines.
+    const int at = m_linesBox->indexOf(m_grdSum);
+    m_linesBox->insertWidget(at < 0 ? -1 : at + 1, strip);
+    m_elcGrid->addWidget(m_grdDetail);
 }
 
 void dlgOrder::optInputMode_Click(int index)
@@ -362,7 +368,8 @@ void dlgOrder::addCodeRow(const clsMtl &line, const QString &code, double units)
 
 void dlgOrder::loadCodeRows()
 {
-    if (!m_grdDetail)
+    // The review layout holds the approval history, never code rows.
+    if (!m_grdDetail || DetailGridType() == mdlBillLines::kAuthHistoryGridType)
         return;
     m_grdDetail->setRows(m_grdDetail->fixedRows());
     m_codeRowsUnread = false;
@@ -380,7 +387,7 @@ void dlgOrder::loadCodeRows()
 
 void dlgOrder::dropOrphanCodeRows()
 {
-    if (!m_grdDetail || m_grdDetail->rows() <= m_grdDetail->fixedRows())
+    if (!m_grdDetail || m_grdDetail->rows() <= m_grdDetail->fixedRows() || DetailGridType() == mdlBillLines::kAuthHistoryGridType)
         return;
     QSet<QString> onLines;
     const lw::ui::FlexGrid &g = *m_grdPage;

@@ -3,6 +3,7 @@
 // Deleting a stored line only removes it from the grid: the bill's save replaces the stored lines, so a
 // bill closed without saving keeps its lines and its totals.
 #include "bills/editor/dlgOrder.h"
+#include "bills/lines/AuthHistory.h"
 
 #include "bills/BillStore.h"
 #include "bills/clsFee.h"
@@ -35,7 +36,9 @@
 #include "grid/mdlGridRows.h"
 #include "grid/mdlGridTotals.h"
 #include "platform/ui/DialogHub.h"
+#include "platform/db/SqlQuote.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "reports/analyses/AnlyPDCKCJB.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QBoxLayout>
@@ -486,6 +489,10 @@ void dlgOrder::grdPage_ValidateEdit(int row, int col, bool *cancel)
             } else if (out.editText != editText) {
                 g.setEditText(out.editText);
             }
+            // The new sale price of a price adjustment: kept on the line, so a rewrite of the row shows it
+            // again (empty or not a number: no new price).
+            if (key == QLatin1String("PriceNew"))
+                line->PriceNew = lwconv::strictNumber(g.editText().trimmed()).value_or(0);
             if (key == QLatin1String("PDAmount")) {
                 const int a = g.colIndex(u"Amount");
                 if (a >= 0)
@@ -595,6 +602,25 @@ void dlgOrder::ExecuteLineCommand(int id)
     lw::ui::FlexGrid &g = *m_grdPage;
     try {
         switch (id) {
+        case 1:
+        case 1166:
+            ProcOK();
+            break;
+        case 2:
+            if (ProcSaveOrder(false))
+                mRet = 1;
+            break;
+        case 3:
+            // F10: a changed bill that is not audited is saved first, if the user agrees; No prints nothing.
+            if (mcOrder && mcOrder->CheckFlag == 0 && mbChanged && !m_locked && mlSeeMode == 0) {
+                if (lw::MsgBox(QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?"), lw::vbQuestion | lw::vbYesNo)
+                    != lw::vbYes)
+                    break;
+                if (!ProcSaveOrder(false))
+                    break;
+            }
+            ProcPrintPreview(0, m_options.PrintDirect, m_options.MergeCode, 0);
+            break;
         case 5:
             if (m_txtBarCode) {
                 m_txtBarCode->clear();
@@ -663,8 +689,7 @@ void dlgOrder::ExecuteLineCommand(int id)
             ProcFindMtl();
             break;
         case 33:
-            // The automatic stock-take fills the bill from the stock report, which this version lacks.
-            lw::MsgBox(QStringLiteral("自动盘点在此版本中尚未提供，请增加商品后用“计算当前库存”取得账面数量。"), lw::vbInformation);
+            ProcAutoStockTake();
             break;
         case 34:
             ProcCalcCurrentStock();
@@ -675,7 +700,7 @@ void dlgOrder::ExecuteLineCommand(int id)
             break;
         case 1125:
             if (m_grdDetail)
-                ProcAuth(3, m_grdDetail->row() - m_grdDetail->fixedRows());
+                ProcAuth(3, mdlBillLines::AuthOpinionAtRow(*m_grdDetail, m_grdDetail->row(), AuthOpinions()));
             break;
         case 1126: {
             if (!m_grdDetail || m_grdDetail->rows() <= m_grdDetail->fixedRows())
@@ -754,6 +779,31 @@ bool dlgOrder::ProcCalcCurrentStock()
     if (!ok)
         lw::MsgBox(QStringLiteral("部分商品的库存没有读出，请查看错误日志。"), lw::vbExclamation);
     return ok;
+}
+
+bool dlgOrder::ProcAutoStockTake()
+{
+    lwfields::ControlItem *ckItem = mCtrlItems ? mCtrlItems->GetItem(QStringLiteral("InCK")) : nullptr;
+    if (!ckItem) {
+        lw::MsgBox(QStringLiteral("此单据没有盘点仓库，不能自动盘点。"), lw::vbExclamation);
+        return false;
+    }
+    const QString ck = ckItem->Text().trimmed();
+    if (ck.isEmpty()) {
+        lw::MsgBox(QStringLiteral("请选择要盘点的仓库！"), lw::vbExclamation);
+        return false;
+    }
+    mdlRpt::StockTakeRequest request;
+    request.cond = QStringLiteral("CKName=") + SqlQuote::text(ck);
+    try {
+        mdlRpt::AnlyPDCKCJB(*m_grdPage, request);
+    } catch (const std::exception &e) {
+        // The book stock is read before any line is touched: the bill keeps its lines.
+        lw::MsgBox(QStringLiteral("自动盘点未能完成，单据明细保持不变：") + QString::fromUtf8(e.what()), lw::vbExclamation);
+        return false;
+    }
+    afterLinesChanged();
+    return true;
 }
 
 void dlgOrder::grdPage_AfterUserResize(int row, int col)

@@ -32,6 +32,7 @@
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QBoxLayout>
 #include <QMenu>
@@ -471,16 +472,8 @@ void dlgOrder::buildRelOper()
     auth->setToolTip(QStringLiteral("审核意见"));
     connect(auth, &QAction::triggered, this, [this] { tbrRelOper_Click(QStringLiteral("Auth")); });
     m_tbrRelOper->setVisible(false);
-    // Right above the lines, wherever the window's layout keeps them (the grid may share a row).
-    if (auto *root = qobject_cast<QBoxLayout *>(layout())) {
-        int at = -1;
-        for (int i = 0; i < root->count() && at < 0; ++i) {
-            QLayoutItem *item = root->itemAt(i);
-            if (item->widget() == m_grdPage || (item->layout() && item->layout()->indexOf(m_grdPage) >= 0))
-                at = i;
-        }
-        root->insertWidget(at < 0 ? root->count() : at, m_tbrRelOper);
-    }
+    // Right above the lines (under the line tool bar).
+    m_linesBox->insertWidget(std::max(0, m_linesBox->indexOf(m_grdPage)), m_tbrRelOper);
 }
 
 void dlgOrder::showRelOper()

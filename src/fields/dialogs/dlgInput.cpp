@@ -54,6 +54,25 @@ bool FlowListNamesUser(const QString &userListPerm, const QString &userName)
     return names.contains(userName);
 }
 
+QList<FlowChoice> FlowsOpenToUser(Quarrydb11 &db, int gridType, const QString &userName, bool *ok)
+{
+    QList<FlowChoice> flows;
+    auto rs = db.OpenRsParams(
+        QStringLiteral("Select ID, Name, UserListPerm From v_OA_FlowList Where DBID = ? Order By StepS, ID"), {gridType});
+    if (ok)
+        *ok = rs != nullptr;
+    if (!rs) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlDoc"), QStringLiteral("GetFlowIDByUser"), QString::number(gridType),
+                              db.GetLastError());
+        return flows;
+    }
+    // Whole names of the user list: a part of another user's name does not count.
+    for (; !rs->IsEOF(); rs->MoveNext())
+        if (FlowListNamesUser(rs->Text(QStringLiteral("UserListPerm")), userName))
+            flows.append({rs->Value(QStringLiteral("ID")).toLongLong(), rs->Text(QStringLiteral("Name"))});
+    return flows;
+}
+
 dlgInput::dlgInput(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgInput"));
@@ -161,18 +180,8 @@ void dlgInput::fillFlows()
     cmbEdit->clear();
     if (!gDbAdo)
         return;
-    // Rows of the record type first, then the user's own flows by whole names of the user list: a part
-    // of another user's name does not count.
-    auto rs = gDbAdo->OpenRsParams(
-        QStringLiteral("Select ID, Name, UserListPerm From v_OA_FlowList Where DBID = ? Order By StepS"), {m_gridType});
-    if (!rs) {
-        mdlFile::SaveErrorLog(this, QStringLiteral("LoadEx"), QStringLiteral("v_OA_FlowList"), gDbAdo->GetLastError());
-        return;
-    }
-    for (; !rs->IsEOF(); rs->MoveNext()) {
-        if (FlowListNamesUser(rs->Text(QStringLiteral("UserListPerm")), gCurUserName))
-            cmbEdit->addItem(rs->Text(QStringLiteral("Name")), rs->Value(QStringLiteral("ID")).toLongLong());
-    }
+    for (const FlowChoice &f : FlowsOpenToUser(*gDbAdo, m_gridType, gCurUserName))
+        cmbEdit->addItem(f.name, f.id);
     cmbEdit->setCurrentIndex(-1);
 }
 

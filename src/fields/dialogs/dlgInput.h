@@ -16,6 +16,8 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+class Quarrydb11;
+
 namespace lwfields {
 
 class dlgInput : public QDialog {
@@ -71,5 +73,13 @@ private:
 // Whether a flow's user list (names separated by commas) names the user as a whole name, or
 // everybody ("[所有人]").
 bool FlowListNamesUser(const QString &userListPerm, const QString &userName);
+
+// The approval flows of record type `gridType` that `userName` may start, in the order users choose among
+// them (StepS, then ID); empty when there is none. A read that fails is logged and sets *ok false.
+struct FlowChoice {
+    qint64 id = 0;
+    QString name;
+};
+QList<FlowChoice> FlowsOpenToUser(Quarrydb11 &db, int gridType, const QString &userName, bool *ok = nullptr);
 
 } // namespace lwfields

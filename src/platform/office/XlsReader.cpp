@@ -120,4 +120,57 @@ bool readXlsSheet(const QString &path, int sheetIndex, XlsSheetValues &out, QStr
     return true;
 }
 
+bool listXlsSheets(const QString &path, QStringList &names, QString &error)
+{
+    names.clear();
+    if (!QFile::exists(path)) {
+        error = QStringLiteral("文件不存在【%1】").arg(path);
+        return false;
+    }
+    XlsHandle xls;
+    const int rc = freexl_open_info(QFile::encodeName(path).constData(), &xls.handle);
+    if (rc != FREEXL_OK) {
+        error = QStringLiteral("无法打开Excel文件【%1】：%2").arg(path, freexlReason(rc));
+        return false;
+    }
+    unsigned int sheets = 0;
+    freexl_get_info(xls.handle, FREEXL_BIFF_SHEET_COUNT, &sheets);
+    for (unsigned int i = 0; i < sheets; ++i) {
+        const char *name = nullptr;
+        if (freexl_get_worksheet_name(xls.handle, static_cast<unsigned short>(i), &name) == FREEXL_OK && name)
+            names.append(QString::fromUtf8(name));
+        else
+            names.append(QStringLiteral("Sheet%1").arg(i + 1));
+    }
+    return true;
+}
+
+bool readXlsSheetTexts(const QString &path, int sheetIndex, QList<QStringList> &rows, QString &error)
+{
+    XlsSheetValues v;
+    if (!readXlsSheet(path, sheetIndex, v, error))
+        return false;
+    rows.clear();
+    rows.reserve(v.rows);
+    for (int r = 0; r < v.rows; ++r) {
+        QStringList line;
+        int last = -1;
+        for (int c = 0; c < v.cols; ++c)
+            if (v.value(r, c).isValid())
+                last = c;
+        for (int c = 0; c <= last; ++c) {
+            const QVariant x = v.value(r, c);
+            if (x.typeId() == QMetaType::Double) {
+                const double d = x.toDouble();
+                line.append(d == double(qint64(d)) && d < 1e15 && d > -1e15 ? QString::number(qint64(d))
+                                                                           : QString::number(d, 'g', 15));
+            } else {
+                line.append(x.toString());
+            }
+        }
+        rows.append(line);
+    }
+    return true;
+}
+
 } // namespace lwoffice

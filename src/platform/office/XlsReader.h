@@ -8,6 +8,7 @@
 //       (a missing or unreadable file, a file that is not a workbook, a password-protected workbook,
 //       a sheet index the workbook lacks).
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <vector>
@@ -22,5 +23,9 @@ struct XlsSheetValues {
 };
 
 bool readXlsSheet(const QString &path, int sheetIndex, XlsSheetValues &out, QString &error);
+// The names of the workbook's sheets, in order.
+bool listXlsSheets(const QString &path, QStringList &names, QString &error);
+// One sheet as rows of texts (numbers in their shortest form), as the grid loads a workbook.
+bool readXlsSheetTexts(const QString &path, int sheetIndex, QList<QStringList> &rows, QString &error);
 
 } // namespace lwoffice

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstdio>
@@ -108,27 +110,64 @@ int excelPaperIndex(const QString &key)
     return papers.value(key, 9);
 }
 
-bool writeXlsx(const QString &path, const XlsxSheet &sheet, QString *error)
+QString xlsxColumnLetters(int col)
 {
-    auto fail = [error](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    // The workbook is built beside the target and renamed over it once complete.
-    const QFileInfo target(path);
-    if (!target.absoluteDir().exists())
-        return fail(QStringLiteral("文件夹不存在【%1】").arg(target.absolutePath()));
-    if (target.exists() && !target.isWritable())
-        return fail(QStringLiteral("文件【%1】不能写入，可能正被其他程序打开").arg(path));
-    const QString tmpFile = target.absoluteFilePath() + QStringLiteral(".~building");
-    lxw_workbook *wb = workbook_new(QFile::encodeName(tmpFile).constData());
-    if (!wb)
-        return fail(QStringLiteral("无法创建Excel工作簿【%1】").arg(path));
-    lxw_worksheet *ws = workbook_add_worksheet(wb, sheet.name.toUtf8().constData());
-    if (!ws)
-        ws = workbook_add_worksheet(wb, nullptr);
+    if (col < 0)
+        return QString();
+    QString out;
+    int n = col + 1;
+    while (n > 0) {
+        const int rem = (n - 1) % 26;
+        out.prepend(QChar(u'A' + rem));
+        n = (n - 1) / 26;
+    }
+    return out;
+}
 
+int xlsxColumnOfLetters(const QString &letters)
+{
+    if (letters.isEmpty() || letters.size() > 3)
+        return -1;
+    int n = 0;
+    for (QChar ch : letters) {
+        const QChar up = ch.toUpper();
+        if (up < u'A' || up > u'Z')
+            return -1;
+        n = n * 26 + (up.unicode() - u'A' + 1);
+    }
+    return n - 1 < 16384 ? n - 1 : -1;
+}
+
+bool xlsxParseCellRef(const QString &ref, int *row, int *col)
+{
+    QString letters;
+    QString digits;
+    for (QChar ch : ref) {
+        if (ch == u'$')
+            continue;
+        if (ch.isDigit())
+            digits += ch;
+        else if (digits.isEmpty())
+            letters += ch;
+        else
+            return false;
+    }
+    const int c = xlsxColumnOfLetters(letters);
+    bool ok = false;
+    const int r = digits.toInt(&ok);
+    if (c < 0 || !ok || r < 1)
+        return false;
+    if (row)
+        *row = r - 1;
+    if (col)
+        *col = c;
+    return true;
+}
+
+namespace {
+
+void xlsxFillSheet(lxw_workbook *wb, lxw_worksheet *ws, const XlsxSheet &sheet)
+{
     std::vector<lxw_format *> formats;
     formats.reserve(sheet.formats.size());
     for (const XlsxFormat &f : sheet.formats)
@@ -137,8 +176,27 @@ bool writeXlsx(const QString &path, const XlsxSheet &sheet, QString *error)
 
     for (size_t c = 0; c < sheet.colWidthsPx.size(); ++c)
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::max(0.0, (sheet.colWidthsPx[c] - 5) / 7.0), nullptr);
-    for (size_t r = 0; r < sheet.rowHeightsPx.size(); ++r)
-        worksheet_set_row(ws, lxw_row_t(r), sheet.rowHeightsPx[r] * 0.75, nullptr);
+    std::vector<char> hidden;
+    for (int r : sheet.hiddenRows) {
+        if (r >= 0 && r < 1048576) {
+            if (hidden.size() <= size_t(r))
+                hidden.resize(size_t(r) + 1, 0);
+            hidden[size_t(r)] = 1;
+        }
+    }
+    const size_t rowsWithLook = std::max(sheet.rowHeightsPx.size(), hidden.size());
+    for (size_t r = 0; r < rowsWithLook; ++r) {
+        // A height of 0 or less is a row without a height of its own (as the reader gives it).
+        const bool ownHeight = r < sheet.rowHeightsPx.size() && sheet.rowHeightsPx[r] > 0;
+        const double height = ownHeight ? sheet.rowHeightsPx[r] * 0.75 : LXW_DEF_ROW_HEIGHT;
+        if (r < hidden.size() && hidden[r]) {
+            lxw_row_col_options opt = {};
+            opt.hidden = 1;
+            worksheet_set_row_opt(ws, lxw_row_t(r), height, nullptr, &opt);
+        } else if (ownHeight) {
+            worksheet_set_row(ws, lxw_row_t(r), height, nullptr);
+        }
+    }
 
     // Merged ranges first, then every cell (the top-left one gets its value and format after the merge).
     for (const XlsxMerge &m : sheet.merges)
@@ -163,6 +221,8 @@ bool writeXlsx(const QString &path, const XlsxSheet &sheet, QString *error)
         for (int b : sheet.pageBreaks)
             if (b > 0)
                 breaks.push_back(lxw_row_t(b));
+        std::sort(breaks.begin(), breaks.end());
+        breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
         breaks.push_back(0);   // the list ends with 0
         if (breaks.size() > 1)
             worksheet_set_h_pagebreaks(ws, breaks.data());
@@ -179,6 +239,66 @@ bool writeXlsx(const QString &path, const XlsxSheet &sheet, QString *error)
     lxw_header_footer_options footer = {};
     footer.margin = std::max(0.01, sheet.footerMargin);
     worksheet_set_footer_opt(ws, "", &footer);
+}
+
+} // namespace
+
+bool writeXlsx(const QString &path, const XlsxSheet &sheet, QString *error)
+{
+    XlsxBook book;
+    book.sheets.push_back(sheet);
+    return writeXlsxBook(path, book, error);
+}
+
+bool writeXlsxBook(const QString &path, const XlsxBook &bookIn, QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    XlsxBook fallback;
+    const XlsxBook *bookPtr = &bookIn;
+    if (bookIn.sheets.empty()) {
+        fallback.sheets.emplace_back();
+        fallback.names = bookIn.names;
+        bookPtr = &fallback;
+    }
+    const XlsxBook &book = *bookPtr;
+    QStringList seen;
+    for (const XlsxSheet &sheet : book.sheets) {
+        const QString name = sheet.name.isEmpty() ? QStringLiteral("Sheet%1").arg(seen.size() + 1) : sheet.name;
+        if (name.size() > 31 || seen.contains(name, Qt::CaseInsensitive)
+            || name.contains(QRegularExpression(QStringLiteral("[\\[\\]:*?/\\\\]"))))
+            return fail(QStringLiteral("工作表名称不可用【%1】").arg(name));
+        seen.append(name);
+    }
+    // The workbook is built beside the target and renamed over it once complete.
+    const QFileInfo target(path);
+    if (!target.absoluteDir().exists())
+        return fail(QStringLiteral("文件夹不存在【%1】").arg(target.absolutePath()));
+    if (target.exists() && !target.isWritable())
+        return fail(QStringLiteral("文件【%1】不能写入，可能正被其他程序打开").arg(path));
+    const QString tmpFile = target.absoluteFilePath() + QStringLiteral(".~building");
+    lxw_workbook *wb = workbook_new(QFile::encodeName(tmpFile).constData());
+    if (!wb)
+        return fail(QStringLiteral("无法创建Excel工作簿【%1】").arg(path));
+    for (int i = 0; i < int(book.sheets.size()); ++i) {
+        lxw_worksheet *ws = workbook_add_worksheet(wb, seen.at(i).toUtf8().constData());
+        if (!ws)
+            ws = workbook_add_worksheet(wb, nullptr);
+        if (ws)
+            xlsxFillSheet(wb, ws, book.sheets[size_t(i)]);
+    }
+    for (const XlsxDefinedName &n : book.names) {
+        if (n.name.isEmpty() || n.ref.isEmpty())
+            continue;
+        QString name = n.name;
+        if (n.sheet >= 0 && n.sheet < seen.size())
+            name = seen.at(n.sheet) + u'!' + name;   // a name local to that sheet
+        const QString ref = n.ref.startsWith(u'=') ? n.ref : u'=' + n.ref;
+        workbook_define_name(wb, name.toUtf8().constData(), ref.toUtf8().constData());
+    }
 
     const lxw_error err = workbook_close(wb);
     if (err != LXW_NO_ERROR) {

@@ -52,6 +52,7 @@ struct XlsxSheet {
     std::vector<double> colWidthsPx;      // per column from 0, screen pixels
     std::vector<double> rowHeightsPx;     // per row from 0
     std::vector<int> pageBreaks;          // rows (from 0) that start a new page
+    std::vector<int> hiddenRows;          // rows (from 0) that are hidden
     int paper = 9;                        // Excel's paper index (9 = A4)
     bool landscape = false;
     double marginLeft = 0.7, marginRight = 0.7, marginTop = 0.75, marginBottom = 0.75;   // inches
@@ -61,6 +62,31 @@ struct XlsxSheet {
 };
 
 bool writeXlsx(const QString &path, const XlsxSheet &sheet, QString *error);
+
+// A defined name of a workbook: `ref` is an A1 reference with its sheet ("'Sheet1'!$A$1:$B$3" or
+// "Sheet1!$C$2"); `sheet` -1 makes it a name of the whole workbook, else it belongs to that sheet (from 0).
+struct XlsxDefinedName {
+    QString name;
+    QString ref;
+    int sheet = -1;
+};
+
+// A workbook of several sheets, in their order, with its defined names.
+struct XlsxBook {
+    std::vector<XlsxSheet> sheets;
+    std::vector<XlsxDefinedName> names;
+};
+
+// As writeXlsx for a whole workbook; a book without sheets gets one empty "Sheet1". Sheet names must be
+// unique (compared without case) and at most 31 characters; a name that breaks a rule is refused.
+bool writeXlsxBook(const QString &path, const XlsxBook &book, QString *error);
+
+// "A" for column 0, "Z" for 25, "AA" for 26 ... "XFD" for 16383 (columns from 0); empty for a negative column.
+QString xlsxColumnLetters(int col);
+// The column (from 0) of letters such as "B" or "aa" (any case); -1 for anything else.
+int xlsxColumnOfLetters(const QString &letters);
+// Splits "B12" or "$B$12" into column and row (from 0); false for anything else.
+bool xlsxParseCellRef(const QString &ref, int *row, int *col);
 
 // Excel's paper index for a page size named by its key ("A4", "A3", "Letter" ...); 9 when unknown.
 int excelPaperIndex(const QString &pageSizeKey);

@@ -1,6 +1,7 @@
 #include "records/dialog/mdlDocPickers.h"
 
 #include "core/mdlAccountDb.h"
+#include "core/mdlFile.h"
 #include "core/mdlSystemProgress.h"
 #include "fields/ControlItem.h"
 #include "fields/ControlItems.h"
@@ -186,8 +187,23 @@ void ShowGoodsSel(QWidget *frmP, int mode)
         pickerRunner()({pickCall("ShowGoodsSel", {pickOpener(frmP), mode})}, dlgCustomer::MainOwner());
         return;
     }
-    // The goods catalogue: the goods by group with their stock, prices and bill of materials; the chosen
-    // item goes to the opener when the catalogue closes with 确定.
+    // The goods catalogue window as a picker: the goods by group with their stock, prices and bill of
+    // materials; each item the user double-clicks (or inserts) goes to the opener through DeliverGoods while
+    // the catalogue stays open.
+    if (const lwcore::WindowOpener open = lwcore::Registry::instance().windowOpener(QStringLiteral("frmGoods"))) {
+        lwcore::WindowRequest request;
+        request.caption = QStringLiteral("商品目录");
+        request.target = QStringLiteral("frmGoods");
+        request.shared = false;
+        request.modal = mode == 1;
+        request.calls << lwcore::SetupCall{QStringLiteral("Init"), {1, QVariant::fromValue<QObject *>(frmP), QVariant()}}
+                      << lwcore::SetupCall{QStringLiteral("SetEditTextBox"), {}};
+        const QString why = open(request);
+        if (!why.isEmpty())
+            mdlFile::SaveErrorLog(QStringLiteral("mdlDoc"), QStringLiteral("ShowGoodsSel"), QStringLiteral("frmGoods"), why);
+        return;
+    }
+    // Without the catalogue window (a program without the goods subsystem): the cell picker of goods.
     QPointer<QWidget> opener(frmP);
     auto *catalogue = new lwfields::popParms(frmP ? frmP->window() : dlgCustomer::MainOwner());
     catalogue->Init(QStringLiteral("商品目录"), QString(), 2, gDbAdo);

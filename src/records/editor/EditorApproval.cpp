@@ -29,6 +29,15 @@ AuthPanelState AuthPanelLayout(const AuthPanelInput &in)
     s.decisionShown = in.approve;
     if (in.approve)
         s.okEnabled = false;
+    if (in.noFlow) {
+        // Nothing to submit into: the record is neither finished nor printable as approved.
+        s.stepCaption = QStringLiteral("审批状态提示：");
+        s.authingCaption = QStringLiteral("没有可用的审批流程，请联系管理员设置审批流程");
+        s.submitEnabled = false;
+        s.decisionShown = false;
+        s.nextShown = false;
+        return s;
+    }
     if (in.status == QStringLiteral("办理审结") || in.step >= in.maxStep) {
         s.finished = true;
         s.stepShown = in.step;
@@ -70,6 +79,17 @@ AuthPanelState AuthPanelLayout(const AuthPanelInput &in)
     return s;
 }
 
+bool TypeHasFlows(Quarrydb11 &db, int gridType)
+{
+    const auto rs = db.OpenRsParams(QStringLiteral("Select Count(*) As N From v_OA_FlowList Where DBID = ?"), {gridType});
+    if (!rs) {
+        mdlFile::SaveErrorLog(QStringLiteral("dlgInputEx"), QStringLiteral("TypeHasFlows"), QString::number(gridType),
+                              db.GetLastError());
+        return true;
+    }
+    return rs->IsEOF() || rs->Value(QStringLiteral("N")).toLongLong() > 0;
+}
+
 QString AuthNoteFor(const QString &result, const QString &note)
 {
     if (result == QStringLiteral("通过"))
@@ -105,19 +125,8 @@ int GetFlowIDByUser(const QString &userName, int gridType)
 {
     if (!gDbAdo || !gDbAdo->IsOpen())
         return 0;
-    // The user lists are matched by whole names: "张三" is not on a list that only names "张三丰".
-    auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select ID, UserListPerm From v_OA_FlowList Where DBID = ? Order By StepS, ID"),
-                                   {gridType});
-    if (!rs) {
-        mdlFile::SaveErrorLog(QStringLiteral("mdlDoc"), QStringLiteral("GetFlowIDByUser"), QString::number(gridType),
-                              gDbAdo->GetLastError());
-        return 0;
-    }
-    for (; !rs->IsEOF(); rs->MoveNext()) {
-        if (lwfields::FlowListNamesUser(rs->Text(QStringLiteral("UserListPerm")), userName))
-            return rs->Value(QStringLiteral("ID")).toInt();
-    }
-    return 0;
+    const QList<lwfields::FlowChoice> flows = lwfields::FlowsOpenToUser(*gDbAdo, gridType, userName);
+    return flows.isEmpty() ? 0 : int(flows.first().id);
 }
 
 } // namespace mdlDoc

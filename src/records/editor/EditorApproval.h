@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class Quarrydb11;
+
 namespace lweditor {
 
 // The lower area under the header: the lines tab (0) and the approval tab (1). Hidden when the record type
@@ -29,6 +31,7 @@ struct AuthPanelInput {
     int step = 0;
     int maxStep = 0;
     int gridTypeC = 0;
+    bool noFlow = false; // no flow stored on the record and none open to its submitter
 };
 struct AuthPanelState {
     bool finished = false;       // status "办理审结" or no step left: the flow is over
@@ -50,6 +53,9 @@ struct AuthPanelState {
 };
 AuthPanelState AuthPanelLayout(const AuthPanelInput &in);
 
+// Whether the account set keeps any approval flow for the record type; a read that fails counts as yes.
+bool TypeHasFlows(Quarrydb11 &db, int gridType);
+
 // The note proposed for a decision: "同意" for "通过", "不同意" for "未通过", else the note as typed.
 QString AuthNoteFor(const QString &result, const QString &note);
 
@@ -63,7 +69,14 @@ struct AuthHandOverRequest {
     QString decision;
     QString note;
     QString nextAuthMen;
+    // The record's approval state when the panel was filled (AuthStepNo, AuthStatus): a decision on a
+    // record that another user has moved on since is refused.
+    bool seenKnown = false;
+    int seenStep = 0;
+    QString seenStatus;
 };
+// The text of a hand-over refused because another user decided on the record meanwhile.
+inline constexpr const char16_t *kAuthHandOverConflict = u"该记录已被其他用户修改，请刷新后重试";
 // The workflow's service; false (with *why, or after its own message) when it refused or failed.
 using AuthHandOver = std::function<bool(const AuthHandOverRequest &request, QString *why)>;
 // Installed by the approval workflow; none until then (the editor then says the command is not provided).

@@ -1,4 +1,6 @@
 #include "records/editor/dlgInputEx.h"
+#include "records/browser/RecordListSql.h"
+#include "workflow/mdlDocAuth.h"
 
 #include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
@@ -460,6 +462,10 @@ void dlgInputEx::InitDynamicControl()
         mstrFormat = text("Format");
         if (has("NeedAuth"))
             mlngNeedAuth = number("NeedAuth");
+        // An account set that keeps no approval flow for the type saves its records as before: the approval
+        // requirement takes effect once a flow of the type is set up.
+        if (mlngNeedAuth == 1 && db() && !lweditor::TypeHasFlows(*db(), mlngGridType))
+            mlngNeedAuth = 0;
         if (gSysVer >= 1) {
             if (has("TableView"))
                 mstrTableView = text("TableView");
@@ -1132,6 +1138,13 @@ bool dlgInputEx::ProcSave(bool bHide)
             return failStep(why, QStringLiteral("汇总更新"));
         if (!CalcProp(&why))
             return failStep(why, QStringLiteral("资产和计划的更新"));
+        // A record that must pass an approval flow is listed among the approval requests with what it holds now.
+        if (mlngNeedAuth == 1 && lwrecords::IsPlainName(mstrTableName)) {
+            const auto row = conn->OpenRsParams(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID=?"),
+                                                {mlngID});
+            if (!row || row->IsEOF() || !mdlDoc::AddEditAuthList(mlngGridType, mstrCaption, mstrTableName, *row))
+                return failStep(QString(), QStringLiteral("审批申请登记"));
+        }
         if (!tx.commit()) {
             const QString reason = conn->GetLastError();
             return failStep(reason, QStringLiteral("提交"));

@@ -255,6 +255,12 @@ public:
     bool mbCancelled = false;
     int mlngAuthMode = 0;
     int mlngFlowID = 0;
+    // The record's approval state and submitter as the panel was filled: a decision on a record another
+    // user has moved on since is refused (and the panel reloaded).
+    bool m_authSeenKnown = false;
+    int m_authSeenStep = 0;
+    QString m_authSeenStatus;
+    QString m_authSubmitter;
     QString mstrTableGroup;
     QString mstrObjDetail;
     std::shared_ptr<Recordset> mRsParent;

@@ -3,6 +3,7 @@
 // hand-over of a submission or decision to the approval workflow.
 #include "records/editor/dlgInputEx.h"
 
+#include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "core/mdlSession.h"
 #include "fields/dialogs/dlgInput.h"
@@ -14,6 +15,8 @@
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/EditorApproval.h"
+#include "records/browser/RecordListSql.h"
+#include "workflow/mdlDocAuth.h"
 #include "records/editor/EditorEvents.h"
 #include "core/mdlSystemProgress.h"
 #include "users/mdlSystemPerm.h"
@@ -255,8 +258,18 @@ void dlgInputEx::LoadAuthInfo()
             if (!authText(*mAdoRs, "BillMan").isEmpty())
                 submitter = authText(*mAdoRs, "BillMan");
         }
-        if (mlngFlowID == 0)
-            mlngFlowID = mdlDoc::GetFlowIDByUser(submitter, mlngGridType);
+        m_authSubmitter = submitter;
+        m_authSeenKnown = mAdoRs && !mAdoRs->IsEOF() && mlngOperType != 8;
+        m_authSeenStep = m_authSeenKnown ? authInt(*mAdoRs, "AuthStepNo") : 0;
+        m_authSeenStatus = status;
+        // The flows open to the submitter, read once: the first of them is the flow of a record without one.
+        bool flowsRead = true;
+        const QList<lwfields::FlowChoice> flows =
+            gDbAdo ? lwfields::FlowsOpenToUser(*gDbAdo, mlngGridType, submitter, &flowsRead) : QList<lwfields::FlowChoice>();
+        if (!flowsRead)
+            lw::MsgBox(QStringLiteral("审批流程未能读取，原因已记入错误日志。"), lw::vbExclamation);
+        if (mlngFlowID == 0 && !flows.isEmpty())
+            mlngFlowID = int(flows.first().id);
         const std::shared_ptr<Quarrydb11> conn = db();
         int maxStep = 0;
         if (auto rs = conn->OpenRsParams(QStringLiteral("Select Max(StepNo) As MaxStep From OA_FlowStep Where ObjID = ?"), {mlngFlowID});
@@ -286,23 +299,15 @@ void dlgInputEx::LoadAuthInfo()
             current = flowStepText(1, "AuthManList");
 
         cmbFlow->clear();
-        // The flows whose user list names the submitter as a whole name (or everybody).
-        auto flows = conn->OpenRsParams(QStringLiteral("Select ID, Name, UserListPerm From v_OA_FlowList Where DBID = ? "
-                                                       "Order By StepS, ID"),
-                                        {mlngGridType});
-        if (!flows)
-            mdlFile::SaveErrorLog(this, QStringLiteral("LoadAuthInfo"), QString(), conn->GetLastError());
-        for (; flows && !flows->IsEOF(); flows->MoveNext()) {
-            if (lwfields::FlowListNamesUser(flows->Text(QStringLiteral("UserListPerm")), submitter))
-                cmbFlow->addItem(flows->Text(QStringLiteral("Name")), flows->Value(QStringLiteral("ID")).toInt());
-        }
+        for (const lwfields::FlowChoice &f : flows)
+            cmbFlow->addItem(f.name, int(f.id));
         cmbFlow->setCurrentIndex(cmbFlow->findData(mlngFlowID));
         LoadAuthStep(grdAuthStep);
 
         lblAuthStatus->setText(status.isEmpty() ? QStringLiteral("流程状态") : QStringLiteral("流程状态：") + status);
         txtAuthManList->setText(current);
         const lweditor::AuthPanelState s =
-            lweditor::AuthPanelLayout({approve, status, step, maxStep, mlngGridTypeC});
+            lweditor::AuthPanelLayout({approve, status, step, maxStep, mlngGridTypeC, mlngFlowID == 0});
         actSubmit->setText(s.submitCaption);
         actSubmit->setVisible(s.submitShown);
         actSubmit->setEnabled(s.submitEnabled);
@@ -361,6 +366,12 @@ bool dlgInputEx::SaveAuthInfo()
         }
         mlngFlowID = flow;
     }
+    if (approve && !mdlDoc::IsHasAuthPerm(txtAuthManList->text(), m_authSubmitter))
+        return false;
+    if (!approve && mlngNeedAuth == 1 && mlngID > 0 && !mdlDoc::IsCanSubmitAuth(mlngID, mlngGridType)) {
+        lw::MsgBox(QString::fromUtf16(mdlDoc::kAuthResubmitRefused), lw::vbExclamation);
+        return false;
+    }
     const lweditor::AuthHandOver &handOver = lweditor::GetAuthHandOver();
     if (!handOver) {
         // Nothing is saved when the submission cannot follow: the record stays as the user left it.
@@ -378,9 +389,24 @@ bool dlgInputEx::SaveAuthInfo()
     req.decision = approve ? cmbAuthResult->currentText() : QString();
     req.note = cmbAuthNote->text();
     req.nextAuthMen = txtNextAuthManList->text();
+    req.seenKnown = m_authSeenKnown;
+    req.seenStep = m_authSeenStep;
+    req.seenStatus = m_authSeenStatus;
     QString why;
     if (!handOver(req, &why)) {
         mdlFile::SaveErrorLog(this, QStringLiteral("SaveAuthInfo"), QString(), why);
+        if (why == QString::fromUtf16(lweditor::kAuthHandOverConflict)) {
+            // Another user decided meanwhile: show where the record stands now.
+            if (const auto again = lwrecords::IsPlainName(mstrTableName) && mlngID > 0
+                                       ? db()->OpenRsParams(QStringLiteral("Select * From ") + mstrTableName
+                                                                + QStringLiteral(" Where ID=?"),
+                                                            {mlngID})
+                                       : nullptr;
+                again && !again->IsEOF()) {
+                mAdoRs = again;
+                LoadAuthInfo();
+            }
+        }
         if (!why.isEmpty())
             lw::MsgBox(why, lw::vbExclamation);
         return false;

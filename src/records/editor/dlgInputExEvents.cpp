@@ -1,6 +1,7 @@
 // The record editor's control events: header field clicks and first focus, the lines grid's edit rules,
 // date cells, user-list cells and pop-up menu, the lines page's tool bar, goods lines and picked records
 // taken in as lines, and the automatic stock-take rows.
+#include "goods/mdlDrawFiles.h"
 #include "records/editor/dlgInputEx.h"
 
 #include "bills/finder/dlgRelOrder.h"
@@ -236,7 +237,8 @@ void dlgInputEx::onButtonClick(lwfields::ControlItem *item, const QString &n)
         else if (!master || !master(this, mstrTableGroup))
             mdlSystem::ShowNotProvided(QStringLiteral("选择对象"));
     } else if (n == QLatin1String("filepathopen")) {
-        mdlControl::CtrlItems_Click(mCtrlItems.get(), item);
+        // The record's own file: found where the system keeps it, or rebuilt from its stored bytes.
+        mdlDraw::RsOpenFile(mAdoRs, mstrTableName);
     } else if (n == QLatin1String("authmanlist") || n == QLatin1String("userlistsee") || n == QLatin1String("userlistperm")) {
         mdlDoc::ShowUserSel(this, 1);
     } else if (n == QLatin1String("groupid") || n == QLatin1String("oldgroupid")) {

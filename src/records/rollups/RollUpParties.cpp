@@ -3,6 +3,7 @@
 #include "records/rollups/RollUpSupport.h"
 #include "records/rollups/RollUps.h"
 
+#include "bills/mdlJxcGuards.h"
 #include "core/SystemConv.h"
 #include "lists/mdlSystemLists.h"
 #include "platform/db/Recordset.h"
@@ -15,47 +16,16 @@ namespace {
 
 using lwrollup::Roll;
 
-double partyNumber(Recordset &rs, int column)
-{
-    const QVariant v = rs.Fields(column).Value();
-    return v.isValid() ? lwconv::leadingNumber(v.toString()) : 0.0;
-}
-
-// A member's money and points from its payments, its stock bills (voided bills left out) and its
-// consumption bills; then the grade its points have reached.
+// A member's money and points: the bill store's one writer of member totals, for the member's card.
 bool rollMember(const mdlRpt::RollUpContext &ctx, QString *why)
 {
     Roll roll(QStringLiteral("MEM_PAY"), why);
-    const int member = ctx.objId;
-    auto m = roll.open(QStringLiteral("Select Code From Member Where ID=?"), {member});
+    auto m = roll.open(QStringLiteral("Select Code From Member Where ID=?"), {ctx.objId});
     if (!m || m->IsEOF())
         return true;
-    const QString code = lwrollup::fieldText(*m, QStringLiteral("Code"));
-    const QString card = QStringLiteral("储值卡扣除");
-    auto pay = roll.open(QStringLiteral("Select Sum(JFValue), Sum(JF) From Mem_Pay Where ObjID=?"), {member});
-    auto bills = roll.open(QStringLiteral("Select Sum(-1*TotalPrice*InOutType), "
-                                          "Sum(Case When SKMode=? Then -1*TotalPrice*InOutType Else 0 End), "
-                                          "Sum(Case When OrderType=47 Then -TotalJF When OrderType=46 Then TotalJF Else 0 End) "
-                                          "From JXC_IOCK Where ObjID=? And (FlagE Is Null Or FlagE<>-1)"),
-                           {card, member});
-    const bool hasHotel = lwrollup::tableExists(QStringLiteral("hotel_sfb"));
-    auto hotel = hasHotel
-                     ? roll.open(QStringLiteral("Select Sum(TotalPrice), Sum(Case When SKMode=? Then TotalPrice Else 0 End) "
-                                                "From hotel_sfb Where CustomerCode=?"),
-                                 {card, code})
-                     : nullptr;
-    // Totals are written only from sums that were read.
-    if (!pay || !bills || (hasHotel && !hotel))
-        return true;
-    const auto at = [](const std::shared_ptr<Recordset> &rs, int c) { return rs && !rs->IsEOF() ? partyNumber(*rs, c) : 0.0; };
-    const double paid = at(pay, 0);
-    const double spent = at(bills, 0) + at(hotel, 0);
-    const double spentCard = at(bills, 1) + at(hotel, 1);
-    const double points = at(pay, 1) + at(bills, 2);
-    if (!roll.run(QStringLiteral("Update Member Set TotalJE=?, TotalJF=?, TotalXF=?, TotalXFCZK=? Where ID=?"),
-                  {paid - spentCard, points, spent, spentCard, member}))
-        return false;
-    mdlSystem::UpdateMemGrade(member, points);
+    mdlJxc::BillError error;
+    if (!mdlJxc::UpdateMemTotal(ctx.table, ctx.objId, lwrollup::fieldText(*m, QStringLiteral("Code")), &error))
+        return roll.fail(error.text);
     return true;
 }
 

@@ -1,0 +1,203 @@
+#include "exchange/ExportTargets.h"
+
+#include "exchange/WorkbookCodec.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/office/XlsxWriter.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "platform/ui/flexgrid/FlexTypes.h"
+#include "records/browser/RecordListSql.h"
+#include "startup/mdlSystemMerge.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+namespace lwexchange {
+
+Q_LOGGING_CATEGORY(lcExport, "lw.exchange")
+
+QString ExportExtension(int kind)
+{
+    switch (kind) {
+    case kExportDatabase: return QStringLiteral(".db");
+    case kExportCsv: return QStringLiteral(".csv");
+    default: return QStringLiteral(".xlsx");
+    }
+}
+
+QString ExportBaseName(const QString &typed)
+{
+    QString name = typed.trimmed();
+    name.replace(u'\\', u'/');
+    name = name.mid(name.lastIndexOf(u'/') + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot > 0)
+        name.truncate(dot);
+    return name;
+}
+
+QString ExportTargetPath(const QString &folder, const QString &typed, int kind)
+{
+    const QString name = ExportBaseName(typed) + ExportExtension(kind);
+    if (folder.isEmpty())
+        return name;
+    QString f = folder;
+    if (f.endsWith(u'/') || f.endsWith(u'\\'))
+        return f + name;
+    return f + u'/' + name;
+}
+
+QString DefaultExportName(const QString &caption, const QDate &date)
+{
+    QString name = (caption.isEmpty() ? QStringLiteral("导出文件") : caption) + date.toString(QStringLiteral("yyyyMMdd"));
+    name.remove(u'|');
+    // Characters no file name may hold become "_" (a caption such as "入库/出库").
+    for (QChar &ch : name)
+        if (ch == u'/' || ch == u'\\' || ch == u':' || ch == u'*' || ch == u'?' || ch == u'"' || ch == u'<' || ch == u'>')
+            ch = u'_';
+    return name;
+}
+
+QString WriteGridWorkbook(lw::ui::FlexGrid *grid, const QString &file, const WorkbookLook &look)
+{
+    if (!grid)
+        return QStringLiteral("没有可导出的表格");
+    WorkbookWriteLook w;
+    for (int c = 0; c < grid->cols(); ++c)
+        if (!grid->colHidden(c))
+            w.colWidthsPx.push_back(std::max(0, grid->colWidth(c)) / 15.0);
+    int visibleFixed = 0;
+    for (int r = 0; r < grid->fixedRows() && r < grid->rows(); ++r)
+        if (!grid->rowHidden(r))
+            ++visibleFixed;
+    w.headerRows = visibleFixed;
+    if (look.tidy && grid->rows() > grid->fixedRows()) {
+        // The height of the first data row, in points: twips / 20.
+        w.rowHeightPt = grid->rowHeight(grid->fixedRows()) / 20.0;
+    }
+    w.fill = !look.tidy;
+    ScopedWorkbookLook scope(w);
+    try {
+        grid->saveGrid(file, lw::ui::FlexFileKind::Excel, true);
+    } catch (const lw::ui::FlexIoError &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
+QString WriteGridCsv(lw::ui::FlexGrid *grid, const QString &file)
+{
+    if (!grid)
+        return QStringLiteral("没有可导出的表格");
+    try {
+        grid->saveGrid(file, lw::ui::FlexFileKind::Csv, true);
+    } catch (const lw::ui::FlexIoError &e) {
+        return QStringLiteral("无法写入文件【%1】：%2").arg(QDir::toNativeSeparators(file), QString::fromUtf8(e.what()));
+    }
+    return QString();
+}
+
+QStringList SplitPropList(const QString &joined)
+{
+    QStringList out;
+    for (const QString &s : joined.split(u'|', Qt::SkipEmptyParts))
+        if (!s.trimmed().isEmpty())
+            out.append(s.trimmed());
+    return out;
+}
+
+QString WriteListDatabase(Quarrydb11 &source, const ListTables &tables, const QString &templateFile, const QString &file,
+                          const std::function<void(int)> &progress)
+{
+    if (!QFileInfo(templateFile).isFile())
+        return QStringLiteral("模板数据库文件不存在【%1】").arg(QDir::toNativeSeparators(templateFile));
+    const QFileInfo target(file);
+    if (!target.absoluteDir().exists())
+        return QStringLiteral("文件夹不存在【%1】").arg(QDir::toNativeSeparators(target.absolutePath()));
+    const QString tmp = target.absoluteFilePath() + QStringLiteral(".~building");
+    QFile::remove(tmp);
+    if (!QFile::copy(templateFile, tmp))
+        return QStringLiteral("无法在文件夹【%1】中写入文件").arg(QDir::toNativeSeparators(target.absolutePath()));
+    QFile::setPermissions(tmp, QFile::permissions(tmp) | QFileDevice::WriteOwner);
+    QStringList all;
+    if (!tables.group.isEmpty())
+        all.append(tables.group);
+    all.append(tables.main);
+    all.append(tables.props);
+    QString why;
+    {
+        Quarrydb11 db;
+        db.SetDbType(0);
+        db.SetDataSource(tmp);
+        if (!db.OpenDb()) {
+            why = QStringLiteral("无法打开数据库文件【%1】：%2").arg(QDir::toNativeSeparators(file), db.GetLastError());
+        } else {
+            DbTransaction tx(db);
+            try {
+                int done = 0;
+                for (const QString &t : all) {
+                    ++done;
+                    if (!lwrecords::IsPlainName(t) || !db.IsExistTable(t) || !source.IsExistTable(t))
+                        continue;
+                    if (!db.ClearTable(t))
+                        db.ThrowLastError(QStringLiteral("清空表") + t);
+                    auto src = source.OpenRs(QStringLiteral("Select * From ") + t);
+                    if (!src)
+                        source.ThrowLastError(QStringLiteral("读取表") + t);
+                    auto dst = db.OpenRs(QStringLiteral("Select * From ") + t + QStringLiteral(" Where 1=-1"));
+                    if (!dst)
+                        db.ThrowLastError(QStringLiteral("写入表") + t);
+                    mdlSystem::CopyRsDataEx(*src, *dst);
+                    if (progress)
+                        progress(done * 100 / int(all.size()));
+                }
+                if (!tx.commit())
+                    db.ThrowLastError(QStringLiteral("提交"));
+            } catch (const std::exception &e) {
+                tx.rollback();
+                why = QStringLiteral("写入数据库文件【%1】失败：%2").arg(QDir::toNativeSeparators(file), QString::fromUtf8(e.what()));
+            }
+            db.CloseDb();
+        }
+    }
+    if (!why.isEmpty()) {
+        QFile::remove(tmp);
+        return why;
+    }
+    QFile::remove(target.absoluteFilePath());
+    if (!QFile::rename(tmp, target.absoluteFilePath())) {
+        QFile::remove(tmp);
+        return QStringLiteral("无法写入文件【%1】").arg(QDir::toNativeSeparators(file));
+    }
+    qCInfo(lcExport) << "database export" << file << all;
+    return QString();
+}
+
+QString WriteFieldWorkbook(lw::ui::FlexGrid *grid, int col, int perLine, const QString &file)
+{
+    if (!grid)
+        return QStringLiteral("没有可导出的表格");
+    if (col < 0 || col >= grid->cols())
+        return QStringLiteral("没有找到要导出的字段");
+    const int n = perLine < 1 ? 1 : perLine;
+    lwoffice::XlsxSheet sheet;
+    int line = 0;
+    int column = 0;
+    for (int r = grid->fixedRows(); r < grid->rows(); ++r) {
+        const QString text = grid->textMatrix(r, col);
+        if (!text.isEmpty())
+            sheet.cells.push_back({line, column, QVariant(text), -1});
+        column += 2;
+        if (r % n == 0) {
+            ++line;
+            column = 0;
+        }
+    }
+    QString why;
+    if (!lwoffice::writeXlsx(file, sheet, &why))
+        return why;
+    return QString();
+}
+
+} // namespace lwexchange

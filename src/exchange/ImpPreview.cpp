@@ -1,0 +1,422 @@
+#include "exchange/ImpPreview.h"
+
+#include "exchange/WorkbookCodec.h"
+#include "lists/mdlSystemColumnLists.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/office/MdbReader.h"
+#include "platform/office/XlsReader.h"
+#include "platform/office/XlsxReader.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace lwexchange {
+
+namespace {
+
+constexpr int kTickRows = 500;
+
+bool ipFail(QString *error, const QString &why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+bool ipIsSqlite(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+QString ipCellText(const QVariant &v)
+{
+    return v.typeId() == QMetaType::Double ? lwoffice::xlsxNumberText(v.toDouble()) : v.toString();
+}
+
+// Appends source rows to the preview, growing its columns as rows need them and its rows in blocks (a
+// source of many rows is not re-laid out row by row); finish() cuts the spare rows off.
+class PreviewFiller {
+public:
+    PreviewFiller(lw::ui::FlexGrid *grid, bool trim, const std::function<void(int)> &tick)
+        : m_grid(grid), m_trim(trim), m_tick(tick), m_next(grid->rows())
+    {
+    }
+    ~PreviewFiller() { finish(); }
+    void titles(const QStringList &t)
+    {
+        ensureCols(int(t.size()));
+        for (int i = 0; i < t.size(); ++i) {
+            m_grid->setTextMatrix(0, i + 1, t.at(i));
+            m_grid->setTextMatrix(1, i + 1, t.at(i));
+        }
+    }
+    void row(const QStringList &cells)
+    {
+        ensureCols(int(cells.size()));
+        const int r = m_next++;
+        if (m_grid->rows() <= r)
+            m_grid->setRows(r + std::max(1024, r / 2));
+        for (int i = 0; i < cells.size(); ++i)
+            if (!cells.at(i).isEmpty())
+                m_grid->setTextMatrix(r, i + 1, m_trim ? cells.at(i).trimmed() : cells.at(i));
+        if (m_tick && ++m_count % kTickRows == 0)
+            m_tick(m_count);
+    }
+    void finish()
+    {
+        if (m_grid->rows() != m_next)
+            m_grid->setRows(m_next);
+    }
+
+private:
+    void ensureCols(int n)
+    {
+        if (m_grid->cols() < n + 1)
+            m_grid->setCols(n + 1);
+    }
+    lw::ui::FlexGrid *m_grid;
+    bool m_trim;
+    const std::function<void(int)> &m_tick;
+    int m_count = 0;
+    int m_next = 0;
+};
+
+// RFC 4180: fields separated by commas; quoted fields may hold commas, quotes ("") and line breaks. A line
+// without any quote is split at once (the common case of a long export); a quoted record is read character
+// by character, across its line breaks.
+QList<QStringList> ipParseCsv(const QString &text)
+{
+    QList<QStringList> rows;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        qsizetype e = text.indexOf(u'\n', i);
+        if (e < 0)
+            e = n;
+        const QStringView line = QStringView(text).mid(i, e - i);
+        if (!line.contains(u'"')) {
+            const QStringView body = line.endsWith(u'\r') ? line.chopped(1) : line;
+            QStringList row;
+            qsizetype start = 0;
+            for (;;) {
+                const qsizetype comma = body.indexOf(u',', start);
+                if (comma < 0) {
+                    row.append(body.mid(start).toString());
+                    break;
+                }
+                row.append(body.mid(start, comma - start).toString());
+                start = comma + 1;
+            }
+            rows.append(row);
+            i = e + 1;
+            continue;
+        }
+        // A record with quotes, to its end (which may be several lines further).
+        QStringList row;
+        QString field;
+        bool inQuotes = false;
+        bool started = false;
+        for (; i < n; ++i) {
+            const QChar ch = text.at(i);
+            if (inQuotes) {
+                if (ch == u'"') {
+                    if (i + 1 < n && text.at(i + 1) == u'"') {
+                        field += u'"';
+                        ++i;
+                    } else {
+                        inQuotes = false;
+                    }
+                } else {
+                    field += ch;
+                }
+                continue;
+            }
+            if (ch == u'"' && !started) {
+                inQuotes = true;
+                started = true;
+            } else if (ch == u',') {
+                row.append(field);
+                field.clear();
+                started = false;
+            } else if (ch == u'\r' || ch == u'\n') {
+                if (ch == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+                    ++i;
+                ++i;
+                break;
+            } else {
+                field += ch;
+                started = true;
+            }
+        }
+        row.append(field);
+        rows.append(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+void ResetPreview(lw::ui::FlexGrid *grid)
+{
+    lw::ui::FlexRedrawGuard quiet(*grid);
+    grid->setRows(0);
+    grid->setCols(0);
+    grid->setCols(1);
+    grid->setRows(2);
+    grid->setFixedRows(1);
+    grid->setFixedCols(1);
+    grid->setAllowSelection(true);
+    grid->setSelectionMode(0);
+}
+
+void NumberPreviewRows(lw::ui::FlexGrid *grid)
+{
+    for (int r = 2; r < grid->rows(); ++r)
+        grid->setTextMatrix(r, 0, QString::number(r - 1));
+}
+
+bool ListSourceParts(const QString &path, int kind, QStringList *parts, QString *error)
+{
+    if (!QFileInfo(path).isFile())
+        return ipFail(error, QStringLiteral("文件不存在【%1】").arg(QDir::toNativeSeparators(path)));
+    QStringList out;
+    if (kind == kSourceExcel) {
+        QString why;
+        const bool ok = IsOleFile(path) ? lwoffice::listXlsSheets(path, out, why) : lwoffice::listXlsxSheets(path, &out, &why);
+        if (!ok)
+            return ipFail(error, why);
+    } else if (kind == kSourceDatabase) {
+        if (ipIsSqlite(path)) {
+            Quarrydb11 db;
+            db.SetDbType(0);
+            db.SetDataSource(path);
+            db.SetReadOnly(true);
+            if (!db.OpenDb())
+                return ipFail(error, QStringLiteral("无法打开数据库文件【%1】：%2").arg(QDir::toNativeSeparators(path), db.GetLastError()));
+            auto rs = db.OpenRs(QStringLiteral("Select name From sqlite_master Where type='table' Order By name"));
+            while (rs && !rs->IsEOF()) {
+                const QString name = rs->Text(QStringLiteral("name"));
+                if (!name.startsWith(QLatin1String("sqlite_")))
+                    out.append(name);
+                rs->MoveNext();
+            }
+            db.CloseDb();
+        } else {
+            QString why;
+            if (!lwoffice::listMdbTables(path, &out, &why))
+                return ipFail(error, why);
+        }
+    }
+    if (parts)
+        *parts = out;
+    return true;
+}
+
+bool ReadSourceIntoPreview(lw::ui::FlexGrid *grid, const QString &path, int kind, const QString &part, int sheetIndex,
+                           bool titlesInHeader, QString *error, const std::function<void(int)> &tick)
+{
+    if (!grid)
+        return ipFail(error, QStringLiteral("没有预览表格"));
+    if (!QFileInfo(path).isFile())
+        return ipFail(error, QStringLiteral("文件不存在【%1】").arg(QDir::toNativeSeparators(path)));
+    lw::ui::FlexRedrawGuard quiet(*grid);
+    if (kind == kSourceCsv) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return ipFail(error, QStringLiteral("无法读取文件【%1】：%2").arg(QDir::toNativeSeparators(path), f.errorString()));
+        const QList<QStringList> rows = ipParseCsv(lw::ui::flexDecodeText(f.readAll()));
+        ResetPreview(grid);
+        PreviewFiller fill(grid, false, tick);
+        if (!rows.isEmpty()) {
+            // The header row takes the first line; the mapping row stays empty until a choice is made.
+            fill.titles(rows.first());
+            for (int c = 1; c < grid->cols(); ++c)
+                grid->setTextMatrix(1, c, QString());
+        }
+        for (int i = 1; i < rows.size(); ++i)
+            fill.row(rows.at(i));
+        fill.finish();
+        NumberPreviewRows(grid);
+        return true;
+    }
+    if (kind == kSourceExcel) {
+        QString why;
+        if (IsOleFile(path)) {
+            int index = sheetIndex;
+            if (!part.isEmpty()) {
+                QStringList names;
+                if (lwoffice::listXlsSheets(path, names, why) && names.contains(part))
+                    index = int(names.indexOf(part));
+            }
+            QList<QStringList> rows;
+            if (!lwoffice::readXlsSheetTexts(path, index < 0 ? 0 : index, rows, why))
+                return ipFail(error, why);
+            ResetPreview(grid);
+            PreviewFiller fill(grid, false, tick);
+            for (int i = 0; i < rows.size(); ++i) {
+                if (i == 0 && titlesInHeader)
+                    fill.titles(rows.at(0));
+                else
+                    fill.row(rows.at(i));
+            }
+            fill.finish();
+            NumberPreviewRows(grid);
+            return true;
+        }
+        lwoffice::XlsxReader reader;
+        if (!reader.open(path, &why))
+            return ipFail(error, why);
+        int index = sheetIndex < 0 ? 0 : sheetIndex;
+        for (int i = 0; i < int(reader.sheets().size()); ++i)
+            if (!part.isEmpty() && reader.sheets()[size_t(i)].name == part)
+                index = i;
+        ResetPreview(grid);
+        PreviewFiller fill(grid, false, tick);
+        bool first = true;
+        int expected = 0;
+        const bool ok = reader.readSheet(
+            index,
+            [&](int row, const QVariantList &values) {
+                QStringList cells;
+                cells.reserve(values.size());
+                for (const QVariant &v : values)
+                    cells.append(ipCellText(v));
+                if (first && titlesInHeader) {
+                    fill.titles(cells);
+                    first = false;
+                    expected = row + 1;
+                    return true;
+                }
+                first = false;
+                // Empty rows inside the sheet stay empty rows of the preview.
+                while (expected < row) {
+                    fill.row(QStringList());
+                    ++expected;
+                }
+                fill.row(cells);
+                expected = row + 1;
+                return true;
+            },
+            nullptr, &why);
+        fill.finish();
+        if (!ok) {
+            ResetPreview(grid);
+            return ipFail(error, why);
+        }
+        NumberPreviewRows(grid);
+        return true;
+    }
+    // A database file: a SQLite file of ours, or an Access file.
+    if (part.isEmpty())
+        return ipFail(error, QStringLiteral("请选择要导入的表"));
+    if (ipIsSqlite(path)) {
+        Quarrydb11 db;
+        db.SetDbType(0);
+        db.SetDataSource(path);
+        db.SetReadOnly(true);
+        if (!db.OpenDb())
+            return ipFail(error, QStringLiteral("无法打开数据库文件【%1】：%2").arg(QDir::toNativeSeparators(path), db.GetLastError()));
+        QString quoted = part;
+        quoted.replace(u'"', QStringLiteral("\"\""));
+        auto rs = db.OpenRs(QStringLiteral("Select * From \"") + quoted + u'"');
+        if (!rs) {
+            const QString why = db.GetLastError();
+            db.CloseDb();
+            return ipFail(error, QStringLiteral("无法读取表【%1】：%2").arg(part, why));
+        }
+        ResetPreview(grid);
+        PreviewFiller fill(grid, true, tick);
+        QStringList names;
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            names.append(rs->Fields(i).Name());
+        fill.titles(names);
+        QStringList cells;
+        while (!rs->IsEOF()) {
+            cells.clear();
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                cells.append(rs->Fields(i).Text());
+            fill.row(cells);
+            rs->MoveNext();
+        }
+        rs.reset();
+        db.CloseDb();
+        fill.finish();
+        NumberPreviewRows(grid);
+        return true;
+    }
+    QString why;
+    ResetPreview(grid);
+    PreviewFiller fill(grid, true, tick);
+    if (!lwoffice::readMdbTable(
+            path, part, [&fill](const QStringList &names) { fill.titles(names); },
+            [&fill](const QStringList &cells) {
+                fill.row(cells);
+                return true;
+            },
+            &why)) {
+        fill.finish();
+        ResetPreview(grid);
+        return ipFail(error, why);
+    }
+    fill.finish();
+    NumberPreviewRows(grid);
+    return true;
+}
+
+void AutoMatch(lw::ui::FlexGrid *grid, const CalcParmDic &fields, int mode)
+{
+    if (!grid || grid->rows() < 2)
+        return;
+    for (int c = grid->fixedCols(); c < grid->cols(); ++c) {
+        QString title = grid->textMatrix(1, c);
+        if (title.isEmpty() && grid->rows() > 2)
+            title = grid->textMatrix(2, c);
+        const QString key = mdlSystem::GetCalcParmKey(fields, title);
+        if (key.isEmpty())
+            continue;
+        grid->setTextMatrix(0, c, title);
+        grid->setTextMatrix(1, c, title);
+        grid->setColKey(c, key);
+    }
+    if (mode == 1 && grid->rows() > 2) {
+        // The title row leaves the preview; its titles that matched nothing stay visible in the header.
+        for (int c = grid->fixedCols(); c < grid->cols(); ++c)
+            if (grid->colKey(c).isEmpty() && grid->textMatrix(0, c).isEmpty())
+                grid->setTextMatrix(0, c, grid->textMatrix(2, c));
+        grid->removeItem(2);
+        NumberPreviewRows(grid);
+    }
+}
+
+void SetColKeys(lw::ui::FlexGrid *grid, const CalcParmDic &fields)
+{
+    if (!grid)
+        return;
+    for (int c = grid->fixedCols(); c < grid->cols(); ++c)
+        grid->setColKey(c, mdlSystem::GetCalcParmKey(fields, grid->textMatrix(0, c)));
+}
+
+bool AnyColumnMapped(const lw::ui::FlexGrid *grid, const CalcParmDic &fields)
+{
+    if (!grid)
+        return false;
+    for (int c = grid->fixedCols(); c < grid->cols(); ++c)
+        if (!mdlSystem::GetCalcParmKey(fields, grid->textMatrix(0, c)).isEmpty())
+            return true;
+    return false;
+}
+
+void ApplyMappingChoice(lw::ui::FlexGrid *grid, const CalcParmDic &fields, int col, const QString &text)
+{
+    if (!grid || col < grid->fixedCols() || col >= grid->cols())
+        return;
+    grid->setTextMatrix(0, col, text);
+    grid->setTextMatrix(1, col, text);
+    grid->setColKey(col, mdlSystem::GetCalcParmKey(fields, text));
+}
+
+} // namespace lwexchange

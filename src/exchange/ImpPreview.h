@@ -1,0 +1,57 @@
+#pragma once
+// The import dialog's preview grid and its column mapping. The preview's layout is the same for every
+// source: row 0 the fixed header (the source column's title, or the caption of the field it is mapped to),
+// row 1 the mapping row (the chosen caption; never imported), rows 2 onward the source rows as text,
+// column 0 the fixed row numbers, columns 1 onward one per source column. Each data column carries a key:
+// the GridDisp Key of its target field, or the empty key.
+//
+// Sources: an Excel workbook (.xlsx read directly, .xls through FreeXL; the sheet's first row holds the
+// titles), a database file (a SQLite file, or an Access .mdb read through libmdb; the table's field names
+// are the titles) and comma-separated text (UTF-8 with or without a byte-order mark, else GB18030; the
+// first line is the header). A source is read row by row into the grid.
+//
+// Threading: UI thread. Errors: nothing throws; a source that cannot be read gives false with the reason
+// (for the user) and leaves the preview as it was.
+#include "lists/CalcParmDic.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace lw::ui {
+class FlexGrid;
+}
+
+namespace lwexchange {
+
+enum SourceKind { kSourceExcel = 0, kSourceDatabase = 1, kSourceCsv = 2 };
+
+// The sheets of a workbook or the user tables of a database file.
+bool ListSourceParts(const QString &path, int kind, QStringList *parts, QString *error);
+
+// Reads sheet or table `part` (a sheet by its name, else by `sheetIndex`) into the preview. titlesInHeader:
+// the titles go into the header and the mapping row (the ordinary way); otherwise they are read as the
+// first data row (the grid's own loader, "重新载入"), to be matched and removed by AutoMatch(…, 1).
+// Data cells of a database table are trimmed; a workbook's and a text's keep their text.
+// `tick` is called every few hundred rows (the dialog lets the window breathe).
+bool ReadSourceIntoPreview(lw::ui::FlexGrid *grid, const QString &path, int kind, const QString &part, int sheetIndex,
+                           bool titlesInHeader, QString *error, const std::function<void(int rows)> &tick = {});
+
+// Sets up an empty preview (header and mapping rows, the row-number column, block selection).
+void ResetPreview(lw::ui::FlexGrid *grid);
+// Writes the row numbers 1, 2 … into column 0 of the data rows.
+void NumberPreviewRows(lw::ui::FlexGrid *grid);
+
+// Automatic matching of every data column: the title (mapping row, or the first data row when that is
+// empty) that equals a caption exactly gives the column that caption and its key. Mode 1 then removes the
+// first data row (the sheet's title row).
+void AutoMatch(lw::ui::FlexGrid *grid, const CalcParmDic &fields, int mode);
+// Sets every data column's key from its header text (the empty key when it names no field).
+void SetColKeys(lw::ui::FlexGrid *grid, const CalcParmDic &fields);
+// Whether any data column's header equals the caption of a field.
+bool AnyColumnMapped(const lw::ui::FlexGrid *grid, const CalcParmDic &fields);
+// After a choice in the mapping row: the header takes the text, the column the key of its caption.
+void ApplyMappingChoice(lw::ui::FlexGrid *grid, const CalcParmDic &fields, int col, const QString &text);
+
+} // namespace lwexchange

@@ -1,0 +1,88 @@
+#pragma once
+// The writers of the import dialog: the rows of the preview grid (row 1 the mapping row, never written;
+// each data column keyed with its target field) become new records of a record table (or, in merge mode,
+// update the record of the same code), or new property rows of their owners.
+//
+// One run is one transaction: every row is converted, checked and written, and the whole run is committed
+// at the end or rolled back when a row cannot be written for a reason other than a duplicate (a full disk,
+// a lost connection, a value the table refuses): then nothing of the run is kept and the reason names the
+// row. Values are bound, never pasted into SQL; column names come only from the target table's own fields.
+// Ids are reserved for the run at its start (Quarrydb11::NextId with the count), so no id is used twice.
+//
+// Duplicates: with the code (name) question on, a code (name) the table already holds asks whether to
+// import the row; No skips it. Without the question a duplicate that a unique index refuses is written
+// again with "_B" (then "_C" …) after its code and name; only that row gets the suffix.
+//
+// Threading: UI thread. Errors: nothing throws; the result says what happened.
+#include "lists/CalcParmDic.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+class Quarrydb11;
+namespace lw::ui {
+class FlexGrid;
+}
+
+namespace lwexchange {
+
+struct ImportOptions {
+    bool checkCode = false;   // ask before a code that exists
+    bool checkName = false;   // ask before a name that exists
+    bool defaultDate = false; // a date cell that is no date gives today (records; property rows always)
+    bool merge = false;       // update the record of the same code; unknown codes are skipped
+    bool autoGroup = false;   // the group by the name in the GroupName column
+    bool treeMode = false;    // a code list shown as a tree: a Name column is required
+};
+
+struct ImportTarget {
+    QString table;            // the target table
+    QString ownerTable;       // property rows: the owners' table (group table for records)
+    int groupId = 0;          // records: ObjID and GroupID; property rows: GroupID
+    int parentId = 0;         // property rows: the owner of rows without an owner code
+};
+
+struct ImportResult {
+    bool ok = false;          // false: nothing was kept (see error)
+    QString error;            // the reason of a failed run or of a refusal before it
+    int imported = 0;         // rows added
+    int merged = 0;           // rows that updated a record
+    int declined = 0;         // rows the user declined at a question
+    int notFound = 0;         // merge mode: codes the table lacks
+    int suffixed = 0;         // rows written with a suffix after their code and name
+    int noGroup = 0;          // group names the group table lacks (GroupID 0)
+    QStringList unknownOwners; // owner codes that match no owner (rows skipped)
+    qint64 firstId = 0;       // the first id reserved (new rows have ids from here)
+    QList<int> ownerIds;      // property rows: the owners met, in the order first met
+    QStringList ownerCodes;
+    // The closing message for the user.
+    QString Summary() const;
+};
+
+// The questions: return true to import the row.
+using AskFn = std::function<bool(const QString &question)>;
+using TickFn = std::function<void(int done, int total)>;
+
+// The field kinds: 1 numeric, 2 date, 3 Boolean, 0 other (by the table's field types).
+// A cell converted by kind. Records: an empty numeric cell gives Null and cells are trimmed;
+// property rows: an empty numeric cell gives 0 and cells are kept as they are.
+QVariant ConvertCell(const QString &text, int kind, bool forRecords, bool defaultDate);
+// A text read as a date ("2024-1-31", "2024/01/31", "2024.1.31", "2024年1月31日", with an optional time).
+std::optional<QDateTime> ParseDateText(const QString &text);
+
+// The data rows to write: every data row (allRows) or the selected ones, never the mapping row.
+QList<int> RowsToImport(const lw::ui::FlexGrid *grid, bool allRows);
+
+ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<int> &rows, const ImportOptions &options,
+                          const ImportTarget &target, const CalcParmDic *groups, const AskFn &ask, const TickFn &tick = {});
+ImportResult WritePropRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<int> &rows,
+                           const ImportOptions &options, const ImportTarget &target, const AskFn &ask,
+                           const TickFn &tick = {});
+
+} // namespace lwexchange

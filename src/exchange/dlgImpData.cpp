@@ -1,0 +1,558 @@
+#include "exchange/dlgImpData.h"
+
+#include "bills/editor/dlgOrder.h"
+#include "bills/mdlJxcGuards.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlFile.h"
+#include "core/mdlFilePaths.h"
+#include "core/mdlReg.h"
+#include "core/mdlRegPos.h"
+#include "core/mdlSettings.h"
+#include "core/mdlSystemProgress.h"
+#include "exchange/ImpPreview.h"
+#include "exchange/ImpWriter.h"
+#include "grid/mdlGridLoad.h"
+#include "grid/mdlGridMove.h"
+#include "hospitality/mdlHotelGrid.h"
+#include "lists/mdlSystemColumnLists.h"
+#include "lists/mdlSystemGroupPerm.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/ui/DialogHub.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/browser/RecordListSql.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<dlgImpData> &sharedImport()
+{
+    static QPointer<dlgImpData> dlg;
+    return dlg;
+}
+
+bool &importRunning()
+{
+    static bool running = false;
+    return running;
+}
+
+const char *kOptionNames[] = {"chkCheck", "chkCheckName", "chkCodeAuto", "chkDftDate", "chkAutoGroup", "chkImpRowPos"};
+
+QString optionKey(const char *name)
+{
+    return QStringLiteral("dlgImpData") + QString::fromLatin1(name);
+}
+
+} // namespace
+
+dlgImpData::dlgImpData(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgImpData"));
+    setWindowTitle(QStringLiteral("导入记录"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *root = new QVBoxLayout(this);
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("tbrTop"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    actImport = bar->addAction(QStringLiteral("导入"), this, [this] { tbrTop_ButtonClick(QStringLiteral("Import")); });
+    bar->addAction(QStringLiteral("取消"), this, [this] { tbrTop_ButtonClick(QStringLiteral("Cancel")); });
+    bar->addAction(QStringLiteral("退出"), this, [this] { tbrTop_ButtonClick(QStringLiteral("Exit")); });
+    root->addWidget(bar);
+
+    auto *source = new QGroupBox(QStringLiteral("数据源"), this);
+    auto *srcLay = new QGridLayout(source);
+    auto *kinds = new QButtonGroup(this);
+    const char16_t *kindCaptions[] = {u"&1.电子表格(*.xlsx;*.xls)", u"&2.数据库文件(*.db;*.mdb)", u"&3.CSV 文件(.csv)"};
+    auto *kindRow = new QHBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        optDbType[i] = new QRadioButton(QString::fromUtf16(kindCaptions[i]), source);
+        kinds->addButton(optDbType[i], i);
+        kindRow->addWidget(optDbType[i]);
+    }
+    kindRow->addStretch(1);
+    srcLay->addLayout(kindRow, 0, 0, 1, 4);
+    srcLay->addWidget(new QLabel(QStringLiteral("从文件导入："), source), 1, 0);
+    txtFile = new QLineEdit(source);
+    txtFile->setObjectName(QStringLiteral("txtFile"));
+    srcLay->addWidget(txtFile, 1, 1);
+    auto *cmdBrow = new QPushButton(QStringLiteral("..."), source);
+    cmdBrow->setFixedWidth(40);
+    srcLay->addWidget(cmdBrow, 1, 2);
+    auto *cmdBrowEx = new QPushButton(QStringLiteral("重新载入"), source);
+    // Enter in the file box opens the file; it must not press a button as well.
+    cmdBrow->setAutoDefault(false);
+    cmdBrowEx->setAutoDefault(false);
+    srcLay->addWidget(cmdBrowEx, 1, 3);
+    srcLay->addWidget(new QLabel(QStringLiteral("工作表："), source), 2, 0);
+    cmbSheet = new QComboBox(source);
+    cmbSheet->setObjectName(QStringLiteral("cmbSheet"));
+    srcLay->addWidget(cmbSheet, 2, 1, 1, 3);
+    root->addWidget(source);
+
+    grdTbl = new lw::ui::FlexGrid(this);
+    grdTbl->setObjectName(QStringLiteral("grdTbl"));
+    grdTbl->setEditable(1);
+    lwexchange::ResetPreview(grdTbl);
+    root->addWidget(grdTbl, 1);
+
+    auto *opts = new QGridLayout;
+    lblGroup = new QLabel(QStringLiteral("请选择导入组"), this);
+    cmbGroup = new QComboBox(this);
+    cmbGroup->setObjectName(QStringLiteral("cmbGroup"));
+    chkAutoGroup = new QCheckBox(QStringLiteral("自动匹配分组"), this);
+    chkCheck = new QCheckBox(QStringLiteral("编码相同时弹出提示"), this);
+    chkCheckName = new QCheckBox(QStringLiteral("名称相同时弹出提示"), this);
+    chkCodeAuto = new QCheckBox(QStringLiteral("根据编码自动填充信息"), this);
+    chkDftDate = new QCheckBox(QStringLiteral("日期为空时默认为当前日期"), this);
+    chkImpCol = new QCheckBox(QStringLiteral("编码相同时合并导入内容"), this);
+    chkImpRowPos = new QCheckBox(QStringLiteral("导入内容插入到选定行之后"), this);
+    opts->addWidget(lblGroup, 0, 0);
+    opts->addWidget(cmbGroup, 0, 1);
+    opts->addWidget(chkAutoGroup, 0, 2);
+    opts->addWidget(chkCheck, 1, 0);
+    opts->addWidget(chkCheckName, 1, 1);
+    opts->addWidget(chkCodeAuto, 1, 2);
+    opts->addWidget(chkDftDate, 2, 0);
+    opts->addWidget(chkImpCol, 2, 1);
+    opts->addWidget(chkImpRowPos, 2, 2);
+    auto *range = new QHBoxLayout;
+    range->addWidget(new QLabel(QStringLiteral("范围："), this));
+    auto *ranges = new QButtonGroup(this);
+    optRang[0] = new QRadioButton(QStringLiteral("全部行"), this);
+    optRang[1] = new QRadioButton(QStringLiteral("选定行"), this);
+    for (int i = 0; i < 2; ++i) {
+        ranges->addButton(optRang[i], i);
+        range->addWidget(optRang[i]);
+    }
+    range->addStretch(1);
+    opts->addLayout(range, 3, 0, 1, 3);
+    root->addLayout(opts);
+
+    connect(cmdBrow, &QPushButton::clicked, this, &dlgImpData::cmdBrow_Click);
+    connect(cmdBrowEx, &QPushButton::clicked, this, [this] { LoadImpFile(1); });
+    // A path typed or pasted into the box opens with Enter, as one chosen with the button.
+    connect(txtFile, &QLineEdit::returnPressed, this, [this] { LoadImpFile(0); });
+    connect(cmbSheet, &QComboBox::activated, this, [this](int) { cmbSheet_Click(); });
+    connect(cmbGroup, &QComboBox::activated, this, [this](int i) { mlngGroupID = cmbGroup->itemData(i).toInt(); });
+    connect(chkAutoGroup, &QCheckBox::toggled, this, [this](bool on) { cmbGroup->setEnabled(!on); });
+    connect(grdTbl, &lw::ui::FlexGrid::beforeEdit, this, [this](int r, int, bool *cancel) {
+        if (r == 0) {
+            *cancel = true;
+            return;
+        }
+        // The mapping row chooses among the fields; the data rows may be corrected by hand.
+        grdTbl->setComboList(r == 1 ? mstrFieldList : QString());
+    });
+    connect(grdTbl, &lw::ui::FlexGrid::validateEdit, this, [this](int r, int c, bool *) {
+        if (r == 1)
+            lwexchange::ApplyMappingChoice(grdTbl, mdicField, c, grdTbl->editText());
+    });
+    connect(grdTbl, &lw::ui::FlexGrid::comboCloseUp, this, [](int, int, bool *finish) { *finish = true; });
+
+    // Form load: the remembered kind, range and options.
+    const int kind = mdlReg::GetRegSetting(QStringLiteral("ImportDataDbType"), 0).toInt();
+    optDbType[kind >= 0 && kind < 3 ? kind : 0]->setChecked(true);
+    const int rang = mdlReg::GetRegSetting(QStringLiteral("ImportDataRang"), 0).toInt();
+    optRang[rang == 1 ? 1 : 0]->setChecked(true);
+    QCheckBox *boxes[] = {chkCheck, chkCheckName, chkCodeAuto, chkDftDate, chkAutoGroup, chkImpRowPos};
+    for (int i = 0; i < 6; ++i)
+        boxes[i]->setChecked(mdlReg::GetRegSetting(optionKey(kOptionNames[i]), 0).toInt() != 0);
+    cmbGroup->setEnabled(!chkAutoGroup->isChecked());
+    actImport->setEnabled(false);
+    resize(900, 620);
+}
+
+dlgImpData::~dlgImpData()
+{
+    saveSettings();
+}
+
+dlgImpData *dlgImpData::Shared()
+{
+    return sharedImport();
+}
+
+dlgImpData *dlgImpData::SharedOrNew(QWidget *parent)
+{
+    if (!sharedImport())
+        sharedImport() = new dlgImpData(parent);
+    return sharedImport();
+}
+
+bool dlgImpData::Running()
+{
+    return importRunning();
+}
+
+void dlgImpData::saveSettings()
+{
+    mdlReg::SetRegSetting(QStringLiteral("ImportDataFile"), txtFile->text());
+    mdlReg::SetRegSetting(QStringLiteral("ImportDataRang"), optRang[0]->isChecked() ? 0 : 1);
+    QCheckBox *boxes[] = {chkCheck, chkCheckName, chkCodeAuto, chkDftDate, chkAutoGroup, chkImpRowPos};
+    for (int i = 0; i < 6; ++i)
+        mdlReg::SetRegSetting(optionKey(kOptionNames[i]), boxes[i]->isChecked() ? 1 : 0);
+    mdlReg::SetRegSetting(QStringLiteral("ImportDataDbType"), dbType());
+    mdlReg::SaveFormPosEx(this, QString::number(mlngGridType));
+}
+
+void dlgImpData::closeEvent(QCloseEvent *event)
+{
+    if (importRunning()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+int dlgImpData::dbType() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (optDbType[i]->isChecked())
+            return i;
+    return 0;
+}
+
+void dlgImpData::initCommon(int lngGridType, bool withNone)
+{
+    ModalResult = 2;
+    mlngGridType = lngGridType;
+    mdicField.Clear();
+    const QString list = mdlSystem::LoadGridDispToDic(lngGridType, mdicField, QStringLiteral("Caption"));
+    mstrFieldList = withNone ? QStringLiteral("无") + list : list;
+    mdlReg::LoadFormPosEx(this, QString::number(lngGridType));
+}
+
+void dlgImpData::Init(QWidget *frmP, int lngParentID, int lngGridType, const QString &strTableGroup,
+                      const QString &strTable, lw::ui::FlexGrid *grid, const QString &strCaption, int lImpType)
+{
+    initCommon(lngGridType, true);
+    mlngParentID = lngParentID;
+    mlngGroupID = lngParentID;
+    mfrmParent = frmP;
+    mstrTableGroup = strTableGroup;
+    mstrTable = strTable;
+    mlngImpType = lImpType;
+    mgrdParent = grid;
+    mbTreeMode = 0;
+    mstrField.clear();
+    mstrCaption = strCaption;
+    setWindowTitle(strCaption.isEmpty() ? QStringLiteral("导入记录") : QStringLiteral("导入记录[") + strCaption + u']');
+    lblGroup->setVisible(true);
+    cmbGroup->setVisible(true);
+    chkAutoGroup->setVisible(true);
+    loadGroups();
+}
+
+void dlgImpData::InitEx(QWidget *frmP, lw::ui::FlexGrid *grid, int lngGridType, const QString &strTable, int lObjID,
+                        const QString &strField)
+{
+    initCommon(lngGridType, false);
+    mfrmParent = frmP;
+    mgrdParent = grid;
+    mlngImpType = 1;
+    mbTreeMode = 0;
+    mstrField = strField;
+    mstrTable = strTable;
+    mlngObjID = lObjID;
+    mstrTableGroup.clear();
+    setWindowTitle(QStringLiteral("导入记录"));
+    lblGroup->setVisible(false);
+    cmbGroup->setVisible(false);
+    chkAutoGroup->setVisible(false);
+}
+
+void dlgImpData::InitTree(QWidget *frmP, QWidget *, int lngGridType, const QString &strTable)
+{
+    initCommon(lngGridType, false);
+    mfrmParent = frmP;
+    mgrdParent = nullptr;
+    mstrTable = strTable;
+    mlngImpType = 1;
+    mbTreeMode = 1;
+    mstrTableGroup.clear();
+    setWindowTitle(QStringLiteral("导入记录"));
+    lblGroup->setVisible(false);
+    cmbGroup->setVisible(false);
+    chkAutoGroup->setVisible(false);
+}
+
+void dlgImpData::loadGroups()
+{
+    cmbGroup->clear();
+    if (mstrTableGroup.isEmpty() || !lwrecords::IsPlainName(mstrTableGroup) || !gDbAdo)
+        return;
+    QString sql = QStringLiteral("Select ID, Name From ") + mstrTableGroup;
+    const QString lower = mstrTableGroup.toLower();
+    if (lower == QLatin1String("pub_cusgroup") || lower == QLatin1String("equip_group") || lower == QLatin1String("mem_group")
+        || lower == QLatin1String("ht_group")) {
+        const QString filter = mdlSystem::GetGroupPermSql(mstrTableGroup, QStringLiteral("ID"), 0, 0, 0);
+        if (!filter.isEmpty())
+            sql += QStringLiteral(" Where ") + filter;
+    }
+    sql += QStringLiteral(" Order By OrderNo");
+    auto rs = gDbAdo->OpenRs(sql);
+    while (rs && !rs->IsEOF()) {
+        cmbGroup->addItem(rs->Text(QStringLiteral("Name")), rs->Value(QStringLiteral("ID")).toInt());
+        rs->MoveNext();
+    }
+    for (int i = 0; i < cmbGroup->count(); ++i) {
+        if (cmbGroup->itemData(i).toInt() == mlngParentID) {
+            cmbGroup->setCurrentIndex(i);
+            break;
+        }
+    }
+}
+
+void dlgImpData::cmdBrow_Click()
+{
+    QString folder = QFileInfo(txtFile->text()).absolutePath();
+    if (txtFile->text().trimmed().isEmpty())
+        folder = gDftPathOutput;
+    QString key = dbType() == 0 ? QStringLiteral("xls") : dbType() == 1 ? QStringLiteral("mdb") : QStringLiteral("csv");
+    const QString chosen = mdlFile::ShowOpenFileDlg(folder + u'/', key, false, folder);
+    txtFile->setText(QDir::toNativeSeparators(chosen));
+    LoadImpFile(0);
+}
+
+void dlgImpData::LoadImpFile(int lMode)
+{
+    actImport->setEnabled(false);
+    const QString path = QDir::fromNativeSeparators(txtFile->text().trimmed());
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    m_loadingSheets = true;
+    cmbSheet->clear();
+    m_loadingSheets = false;
+    const int kind = dbType();
+    if (kind == lwexchange::kSourceCsv) {
+        QString why;
+        lw::WaitCursor wait;
+        if (!lwexchange::ReadSourceIntoPreview(grdTbl, path, kind, QString(), 0, true, &why,
+                                               [](int) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); })) {
+            wait.restore();
+            lw::MsgBox(why, lw::vbExclamation);
+            return;
+        }
+        grdTbl->autoSize(1, grdTbl->cols() - 1);
+        actImport->setEnabled(true);
+        return;
+    }
+    if (kind == lwexchange::kSourceExcel && lMode == 1) {
+        FillTableEx(0, path);
+        return;
+    }
+    QStringList parts;
+    QString why;
+    if (!lwexchange::ListSourceParts(path, kind, &parts, &why)) {
+        lw::MsgBox(why, lw::vbExclamation);
+        return;
+    }
+    m_loadingSheets = true;
+    cmbSheet->addItems(parts);
+    m_loadingSheets = false;
+    if (!parts.isEmpty()) {
+        cmbSheet->setCurrentIndex(0);
+        cmbSheet_Click();
+    }
+}
+
+void dlgImpData::cmbSheet_Click()
+{
+    if (m_loadingSheets || cmbSheet->currentIndex() < 0)
+        return;
+    if (FillTable(cmbSheet->currentText()))
+        lwexchange::AutoMatch(grdTbl, mdicField, 0);
+}
+
+bool dlgImpData::FillTable(const QString &sTable)
+{
+    const QString path = QDir::fromNativeSeparators(txtFile->text().trimmed());
+    QString why;
+    lw::WaitCursor wait;
+    const bool ok = lwexchange::ReadSourceIntoPreview(grdTbl, path, dbType(), sTable, cmbSheet->currentIndex(), true, &why,
+                                                      [](int) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    wait.restore();
+    if (!ok) {
+        lw::MsgBox(why, lw::vbExclamation);
+        return false;
+    }
+    for (int c = 1; c < grdTbl->cols(); ++c)
+        grdTbl->setCell(lw::ui::FlexCellProp::BackColor, 1, c, QVariant(0xE1FFFFu)); // BGR: the tooltip yellow
+    grdTbl->autoSize(1, grdTbl->cols() - 1);
+    actImport->setEnabled(true);
+    return true;
+}
+
+bool dlgImpData::FillTableEx(int iSheetNumber, const QString &strFile)
+{
+    QString why;
+    lw::WaitCursor wait;
+    const bool ok = lwexchange::ReadSourceIntoPreview(grdTbl, strFile, lwexchange::kSourceExcel, QString(), iSheetNumber,
+                                                      false, &why,
+                                                      [](int) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    wait.restore();
+    if (!ok) {
+        lw::MsgBox(why, lw::vbExclamation);
+        return false;
+    }
+    lwexchange::AutoMatch(grdTbl, mdicField, 1);
+    for (int c = 1; c < grdTbl->cols(); ++c)
+        grdTbl->setCell(lw::ui::FlexCellProp::BackColor, 1, c, QVariant(0xE1FFFFu)); // BGR: the tooltip yellow
+    grdTbl->autoSize(1, grdTbl->cols() - 1);
+    actImport->setEnabled(true);
+    return true;
+}
+
+void dlgImpData::tbrTop_ButtonClick(const QString &key)
+{
+    const QString k = key.toLower();
+    if (k == QLatin1String("import"))
+        ProcImpData();
+    else if (k == QLatin1String("cancel"))
+        ProcCancel();
+    else if (k == QLatin1String("exit") && !importRunning()) {
+        ModalResult = 2;
+        close();
+    }
+}
+
+void dlgImpData::ProcCancel()
+{
+    if (importRunning())
+        return;
+    hide();
+    ModalResult = 2;
+}
+
+bool dlgImpData::ProcImpData()
+{
+    if (importRunning()) {
+        lw::MsgBox(QStringLiteral("正在导入数据，请等本次导入完成！"), lw::vbExclamation);
+        return false;
+    }
+    const QString empty = QStringLiteral("无数据内容可导入！      ");
+    if (grdTbl->cols() <= 1) {
+        lw::MsgBox(empty, lw::vbExclamation);
+        return false;
+    }
+    const bool allRows = optRang[0]->isChecked();
+    if (allRows && grdTbl->rows() <= 2) {
+        lw::MsgBox(empty, lw::vbExclamation);
+        return false;
+    }
+    QList<int> rows = lwexchange::RowsToImport(grdTbl, allRows);
+    if (!allRows && rows.isEmpty()) {
+        lw::MsgBox(QStringLiteral("请选定数据内容，再导入！      "), lw::vbExclamation);
+        return false;
+    }
+    CalcParmDic groups;
+    if (chkAutoGroup->isChecked() && !mstrTableGroup.isEmpty())
+        mdlSystem::LoadTableToDic(mstrTableGroup, groups);
+    if (!lwexchange::AnyColumnMapped(grdTbl, mdicField)) {
+        lw::MsgBox(QStringLiteral("请至少选定一列匹配，在第一行中下拉选择，再导入！      "), lw::vbExclamation);
+        return false;
+    }
+    lwexchange::SetColKeys(grdTbl, mdicField);
+
+    if (mlngImpType == 1 && !mbTreeMode) {
+        // Goods lines into the caller's grid.
+        if (!mgrdParent) {
+            lw::MsgBox(QStringLiteral("导入的目标窗口已经关闭！"), lw::vbExclamation);
+            return false;
+        }
+        if (allRows) {
+            for (int r = 2; r < grdTbl->rows(); ++r)
+                grdTbl->setIsSelected(r, true);
+        }
+        grdTbl->setIsSelected(1, false);
+        if (!mstrField.isEmpty()) {
+            if (auto *order = dynamic_cast<dlgOrder *>(mfrmParent.data())) {
+                order->GridImpMtlByBarCode(grdTbl);
+                QApplication::processEvents();
+                return true;
+            }
+        }
+        mdlHotel::GridCopySrcToDst(grdTbl, mgrdParent, chkCodeAuto->isChecked() ? 1 : 0, mstrTable, mlngObjID,
+                                   chkImpRowPos->isChecked() ? 1 : 0, chkCheck->isChecked() ? 1 : 0);
+        return true;
+    }
+    if (!gDbAdo) {
+        lw::MsgBox(QStringLiteral("没有打开的账套，无法导入！"), lw::vbExclamation);
+        return false;
+    }
+    lwexchange::ImportOptions o;
+    o.checkCode = chkCheck->isChecked();
+    o.checkName = chkCheckName->isChecked();
+    o.defaultDate = chkDftDate->isChecked();
+    o.merge = chkImpCol->isChecked();
+    o.autoGroup = chkAutoGroup->isChecked();
+    o.treeMode = mbTreeMode != 0;
+    lwexchange::ImportTarget t;
+    t.table = mstrTable;
+    t.ownerTable = mstrTableGroup;
+    t.groupId = cmbGroup->isVisible() && cmbGroup->currentIndex() >= 0 ? cmbGroup->currentData().toInt() : mlngGroupID;
+    t.parentId = mlngParentID;
+    auto ask = [](const QString &q) { return lw::MsgBox(q, lw::vbYesNo | lw::vbQuestion) == lw::vbYes; };
+    importRunning() = true;
+    mbInseting = true;
+    actImport->setEnabled(false);
+    lwexchange::ImportResult res;
+    {
+        mdlSystem::ProgressScope progress(QStringLiteral("正在导入数据！"));
+        mdlSystem::ProgressTicker ticker(rows.size());
+        lw::WaitCursor wait;
+        auto tick = [&ticker](int done, int) { ticker.step(done); };
+        res = mlngImpType == 2 ? lwexchange::WritePropRows(*gDbAdo, grdTbl, rows, o, t, ask, tick)
+                               : lwexchange::WriteRecords(*gDbAdo, grdTbl, rows, o, t, &groups, ask, tick);
+    }
+    importRunning() = false;
+    actImport->setEnabled(true);
+    mLastSummary = res.Summary();
+    mLastImported = res.ok ? res.imported + res.merged : 0;
+    if (!res.ok) {
+        mdlFile::SaveErrorLog(this, mlngImpType == 2 ? QStringLiteral("ProcImpProp") : QStringLiteral("ProcInsDataEx"), mstrTable,
+                              res.error);
+        lw::MsgBox(res.error, lw::vbExclamation);
+        return false;
+    }
+    // The new rows into the caller's grid.
+    if (!mbTreeMode && mgrdParent && res.imported > 0) {
+        auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select * From ") + mstrTable + QStringLiteral(" Where ID>=? Order By ID"),
+                                       {res.firstId});
+        if (rs) {
+            const bool insert = mlngImpType != 2 && chkImpRowPos->isChecked() && mgrdParent->row() >= mgrdParent->fixedRows();
+            mdlGridEx::LoadGridByRs(mgrdParent, rs, false, 0, false, insert ? 1 : 0);
+            if (insert) {
+                int first = 0, last = 0;
+                QString table = mstrTable;
+                mdlGridEx::RefreshOrderNo(mgrdParent, first, last, false, gDbAdo, table);
+            }
+        }
+    }
+    if (mlngImpType == 2) {
+        for (int i = 0; i < res.ownerIds.size(); ++i)
+            mdlJxc::UpdateMemTotal(QStringLiteral("Mem_Pay"), res.ownerIds.at(i), res.ownerCodes.at(i));
+    }
+    QString text = mLastSummary;
+    if (mbTreeMode)
+        text += QStringLiteral("\r请退出后重新加载窗体！");
+    lw::MsgBox(text, lw::vbInformation);
+    return res.imported + res.merged > 0;
+}

@@ -1,0 +1,550 @@
+#include "goods/GoodsStore.h"
+
+#include "core/LogCategories.h"
+#include "core/SystemConv.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlFile.h"
+#include "goods/GoodsSql.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtlStock.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlQuote.h"
+#include "users/mdlJxcLog.h"
+
+#include <QSet>
+
+namespace lwgoods {
+
+namespace {
+
+const QString kSource = QStringLiteral("frmGoods");
+
+GoodsResult dbFailure(Quarrydb11 &db, const QString &proc, const QString &context, const QString &message)
+{
+    GoodsResult r;
+    r.error = db.GetLastError();
+    r.conflict = db.LastError().category() == DbError::Category::Conflict;
+    r.message = r.conflict ? QStringLiteral("该记录已被其他用户修改，请刷新后重试") : message + QStringLiteral("：") + r.error;
+    mdlFile::SaveErrorLog(kSource, proc, context, r.error);
+    return r;
+}
+
+// Stock and order lines of a code: "<n> 条出入库明细" etc.
+int countOf(Quarrydb11 &db, const QString &sql, const QVariantList &params, bool *failed)
+{
+    const auto rs = db.OpenRsParams(sql, params);
+    if (!rs) {
+        if (failed)
+            *failed = true;
+        return 0;
+    }
+    return rs->IsEOF() ? 0 : int(lwconv::leadingNumber(rs->Fields(0).Text()));
+}
+
+} // namespace
+
+GoodsIdentity IdentityOf(const clsMtl &line)
+{
+    return {line.Code, line.name, line.XHType, line.CodeEx, line.Unit, line.BarCode, line.PinPai, line.Color};
+}
+
+bool GoodsHasMovements(Quarrydb11 &db, const QString &code, bool *failed)
+{
+    return countOf(db, QStringLiteral("Select Count(*) From JXC_IOCKCJB Where CLCode=?"), {code}, failed) > 0
+           || countOf(db, QStringLiteral("Select Count(*) From JXC_OrderCJB Where CLCode=?"), {code}, failed) > 0;
+}
+
+QString GoodsUseReason(Quarrydb11 &db, const QString &code, bool *failed)
+{
+    QStringList why;
+    if (const int n = countOf(db, QStringLiteral("Select Count(*) From JXC_IOCKCJB Where CLCode=?"), {code}, failed); n > 0)
+        why << QStringLiteral("有%1条出入库明细").arg(n);
+    if (const int n = countOf(db, QStringLiteral("Select Count(*) From JXC_OrderCJB Where CLCode=?"), {code}, failed); n > 0)
+        why << QStringLiteral("有%1条订单明细").arg(n);
+    if (const int n = countOf(db, QStringLiteral("Select Count(*) From SC_BOM Where Code=? And ParentCode<>?"), {code, code}, failed);
+        n > 0)
+        why << QStringLiteral("是%1个物料清单的组件").arg(n);
+    return why.join(QStringLiteral("，"));
+}
+
+GoodsDeleteResult DeleteGoods(Quarrydb11 &db, const QList<qint64> &ids)
+{
+    GoodsDeleteResult r;
+    QList<qint64> todo;
+    for (qint64 id : ids)
+        if (id > 0 && !todo.contains(id))
+            todo << id;
+    if (todo.isEmpty()) {
+        r.ok = true;
+        return r;
+    }
+    DbTransaction tx(db);
+    if (!tx.ok()) {
+        r.error = db.GetLastError();
+        return r;
+    }
+    for (qint64 id : todo) {
+        const auto rs = db.OpenRsParams(QStringLiteral("Select Code, Name From Pub_CJB Where ID=?"), {id});
+        if (!rs) {
+            r.error = db.GetLastError();
+            mdlFile::SaveErrorLog(kSource, QStringLiteral("ProcDelMtlInfo"), QString::number(id), r.error);
+            return r;
+        }
+        if (rs->IsEOF())
+            continue; // gone already
+        const QString code = rs->Fields(0).Text();
+        const QString name = rs->Fields(1).Text();
+        bool failed = false;
+        const QString why = code.isEmpty() ? QString() : GoodsUseReason(db, code, &failed);
+        if (failed) {
+            r.error = db.GetLastError();
+            mdlFile::SaveErrorLog(kSource, QStringLiteral("ProcDelMtlInfo"), code, r.error);
+            return r;
+        }
+        if (!why.isEmpty()) {
+            r.refused << code + QLatin1Char(' ') + name + QStringLiteral("：") + why;
+            continue;
+        }
+        bool ok = db.ExecParams(QStringLiteral("Delete From Pub_CJImg Where ObjID=?"), {id});
+        if (ok && !code.isEmpty()) {
+            ok = db.ExecParams(QStringLiteral("Delete From Pub_CJPrice Where Code=?"), {code})
+                 && db.ExecParams(QStringLiteral("Delete From SC_BOM Where ParentCode=?"), {code})
+                 && db.ExecParams(QStringLiteral("Delete From JXC_CKCJB Where CLCode=?"), {code})
+                 && db.ExecParams(QStringLiteral("Delete From JXC_CKCJBPH Where CLCode=?"), {code});
+        }
+        ok = ok && db.ExecParams(QStringLiteral("Delete From Pub_CJB Where ID=?"), {id});
+        if (!ok) {
+            r.error = db.GetLastError();
+            mdlFile::SaveErrorLog(kSource, QStringLiteral("ProcDelMtlInfo"), code, r.error);
+            return r; // rolled back: nothing of this delete stays
+        }
+        r.deleted << id;
+    }
+    if (!tx.commit()) {
+        r.error = db.GetLastError();
+        r.deleted.clear();
+        mdlFile::SaveErrorLog(kSource, QStringLiteral("ProcDelMtlInfo"), QStringLiteral("commit"), r.error);
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+GoodsResult PropagateGoodsEdit(Quarrydb11 &db, const QString &oldCode, const GoodsIdentity &now, bool hasMovements)
+{
+    const QString proc = QStringLiteral("ProcEditMtl");
+    const QString fail = QStringLiteral("商品资料的变更未能带入单据明细，已全部撤回");
+    if (oldCode.isEmpty() || now.code.isEmpty()) {
+        GoodsResult r;
+        r.message = QStringLiteral("商品编码不能为空！");
+        return r;
+    }
+    const bool codeChanged = oldCode != now.code;
+    DbTransaction tx(db);
+    if (!tx.ok())
+        return dbFailure(db, proc, oldCode, fail);
+    // The bills of materials that use the goods as a component.
+    if (!db.ExecParams(QStringLiteral("Update SC_BOM Set Code=?, Name=?, XHType=?, CodeEx=?, Unit=?, BarCode=? Where Code=?"),
+                       {now.code, now.name, now.xhType, now.codeEx, now.unit, now.barCode, oldCode}))
+        return dbFailure(db, proc, QStringLiteral("SC_BOM"), fail);
+    if (codeChanged) {
+        // The item's own bill of materials and price list go with it.
+        if (!db.ExecParams(QStringLiteral("Update SC_BOM Set ParentCode=? Where ParentCode=?"), {now.code, oldCode})
+            || !db.ExecParams(QStringLiteral("Update Pub_CJPrice Set Code=? Where Code=?"), {now.code, oldCode}))
+            return dbFailure(db, proc, QStringLiteral("SC_BOM/Pub_CJPrice"), fail);
+    }
+    QSet<QString> warehouses;
+    if (hasMovements) {
+        if (!db.ExecParams(QStringLiteral("Update JXC_IOCKCJB Set CLName=?, XHType=?, CodeEx=?, PinPai=?, Color=? Where CLCode=?"),
+                           {now.name, now.xhType, now.codeEx, now.pinPai, now.color, oldCode})
+            || !db.ExecParams(QStringLiteral("Update JXC_OrderCJB Set CLName=?, XHType=?, CodeEx=?, PinPai=?, Color=? Where CLCode=?"),
+                              {now.name, now.xhType, now.codeEx, now.pinPai, now.color, oldCode}))
+            return dbFailure(db, proc, QStringLiteral("names"), fail);
+        if (codeChanged) {
+            // The warehouses whose stock moves with the code: those of the open lines.
+            const auto ck = db.OpenRsParams(QStringLiteral("Select Distinct CKName From JXC_IOCKCJB Where CLCode=?"), {oldCode});
+            if (!ck)
+                return dbFailure(db, proc, QStringLiteral("warehouses"), fail);
+            for (; !ck->IsEOF(); ck->MoveNext())
+                warehouses.insert(ck->Fields(0).Text());
+            if (!db.ExecParams(QStringLiteral("Update JXC_OrderCJB Set CLCode=? Where CLCode=? And ID In (Select ID From v_cjdd Where FlagE Is Null Or FlagE<>1)"),
+                               {now.code, oldCode})
+                || !db.ExecParams(QStringLiteral("Update JXC_IOCKCJB Set CLCode=? Where CLCode=? And ID In (Select ID From v_cjio Where FlagE Is Null Or FlagE<>1)"),
+                                  {now.code, oldCode}))
+                return dbFailure(db, proc, QStringLiteral("codes"), fail);
+        }
+    }
+    if (codeChanged) {
+        // Stock rows: renamed, or merged into a row the new code has in that warehouse (its limits stay,
+        // the old row's limits fill the ones it lacks); then both codes are recounted from the movements.
+        const auto rows = db.OpenRsParams(QStringLiteral("Select ID, CKName, UpAmount, DownAmount From JXC_CKCJB Where CLCode=?"), {oldCode});
+        if (!rows)
+            return dbFailure(db, proc, QStringLiteral("JXC_CKCJB"), fail);
+        for (; !rows->IsEOF(); rows->MoveNext()) {
+            const qint64 id = rows->Fields(0).Value().toLongLong();
+            const QString ckName = rows->Fields(1).Text();
+            warehouses.insert(ckName);
+            const auto other = db.OpenRsParams(QStringLiteral("Select ID, UpAmount, DownAmount From JXC_CKCJB Where CLCode=? And CKName=?"),
+                                               {now.code, ckName});
+            if (!other)
+                return dbFailure(db, proc, ckName, fail);
+            bool ok = true;
+            if (other->IsEOF()) {
+                ok = db.ExecParams(QStringLiteral("Update JXC_CKCJB Set CLCode=? Where ID=?"), {now.code, id});
+            } else {
+                const qint64 keep = other->Fields(0).Value().toLongLong();
+                const double up = lwconv::leadingNumber(other->Fields(1).Text());
+                const double down = lwconv::leadingNumber(other->Fields(2).Text());
+                ok = db.ExecParams(QStringLiteral("Update JXC_CKCJB Set UpAmount=?, DownAmount=? Where ID=?"),
+                                   {up != 0 ? up : lwconv::leadingNumber(rows->Fields(2).Text()),
+                                    down != 0 ? down : lwconv::leadingNumber(rows->Fields(3).Text()), keep})
+                     && db.ExecParams(QStringLiteral("Delete From JXC_CKCJB Where ID=?"), {id});
+            }
+            if (!ok)
+                return dbFailure(db, proc, ckName, fail);
+        }
+        if (!db.ExecParams(QStringLiteral("Update JXC_CKCJBPH Set CLCode=? Where CLCode=?"), {now.code, oldCode}))
+            return dbFailure(db, proc, QStringLiteral("JXC_CKCJBPH"), fail);
+        // The recount reads the account set's movements: only when the window works on the account set.
+        if (&db == gDbAdo.get()) {
+            for (const QString &ck : std::as_const(warehouses)) {
+                for (const QString &c : {oldCode, now.code}) {
+                    clsMtl line;
+                    line.Code = c;
+                    QString why;
+                    if (!mdlMtl::UpdateCKAmount(ck, line, &why)) {
+                        GoodsResult r;
+                        r.error = why;
+                        r.message = fail + QStringLiteral("：") + why;
+                        mdlFile::SaveErrorLog(kSource, proc, ck + QLatin1Char('/') + c, why);
+                        return r;
+                    }
+                }
+            }
+            // A code that has no movement left keeps no empty stock row.
+            if (!db.ExecParams(QStringLiteral("Delete From JXC_CKCJB Where CLCode=? And Amount=0 And UpAmount=0 And DownAmount=0 "
+                                              "And CLCode Not In (Select CLCode From JXC_IOCKCJB Where CLCode=?)"),
+                               {oldCode, oldCode}))
+                return dbFailure(db, proc, QStringLiteral("cleanup"), fail);
+        }
+        if (hasMovements)
+            mdlJxc::AddLogInfoEx(db, oldCode, QStringLiteral("商品资料"), QStringLiteral("变更为 ") + now.code, false);
+    }
+    if (!tx.commit())
+        return dbFailure(db, proc, QStringLiteral("commit"), fail);
+    GoodsResult r;
+    r.ok = true;
+    return r;
+}
+
+GoodsResult SetGoodsAudit(Quarrydb11 &db, qint64 id, int expectedFlag, int flag, const QString &authMan,
+                          const QString &authDate)
+{
+    const QString proc = QStringLiteral("UpdateMtl");
+    const auto rs = db.OpenRsParams(QStringLiteral("Select ID, CheckFlag, AuthMan, AuthDate From Pub_CJB Where ID=?"), {id});
+    if (!rs)
+        return dbFailure(db, proc, QStringLiteral("cOrder"), QStringLiteral("无法完成此操作"));
+    GoodsResult r;
+    if (rs->IsEOF()) {
+        r.message = QStringLiteral("该商品已被删除，无法完成此操作");
+        return r;
+    }
+    if (int(lwconv::leadingNumber(rs->Fields(1).Text())) != expectedFlag) {
+        r.conflict = true;
+        r.message = QStringLiteral("该记录已被其他用户修改，请刷新后重试");
+        return r;
+    }
+    try {
+        rs->Fields(QStringLiteral("CheckFlag")).SetValue(flag);
+        rs->Fields(QStringLiteral("AuthMan")).SetValue(authMan);
+        rs->Fields(QStringLiteral("AuthDate")).SetValue(authDate.isEmpty() ? QVariant() : QVariant(authDate));
+        rs->Update();
+    } catch (const DbError &e) {
+        r.conflict = e.category() == DbError::Category::Conflict;
+        r.error = e.text();
+        r.message = r.conflict ? e.text() : QStringLiteral("无法完成此操作：") + e.text();
+        mdlFile::SaveErrorLog(kSource, proc, QStringLiteral("cOrder"), e.text());
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+GoodsResult SetGoodsMaker(Quarrydb11 &db, qint64 id, const QString &billMan, const QString &billDate)
+{
+    GoodsResult r;
+    if (!db.ExecParams(QStringLiteral("Update Pub_CJB Set BillMan=?, BillDate=? Where ID=? And (BillMan Is Null Or BillMan='')"),
+                       {billMan, billDate, id}))
+        return dbFailure(db, QStringLiteral("UpdateMtl"), QStringLiteral("cOrder"), QStringLiteral("无法完成此操作"));
+    r.ok = true;
+    return r;
+}
+
+bool ReadStockTab(Quarrydb11 &db, const QString &code, const QString &warehouseFilter, std::vector<StockTabRow> &rows,
+                  QString *error)
+{
+    rows.clear();
+    const QString filter = warehouseFilter.trimmed();
+    // The warehouses are the leaves of their tree (the root "所有" and group nodes hold no stock).
+    const QString leaves = QStringLiteral(" K.ID Not In (Select P.ParentID From JXC_CK AS P Where P.ParentID Is Not Null)");
+    const QString where = QStringLiteral(" Where") + leaves + (filter.isEmpty() ? QString() : QStringLiteral(" And K.") + filter);
+    const QString select = QStringLiteral("Select K.Name, S.ID, S.Amount, S.UpAmount, S.DownAmount From JXC_CK AS K "
+                                          "Left Join JXC_CKCJB AS S On S.CKName = K.Name And S.CLCode = ?")
+                           + where + QStringLiteral(" Order By K.OrderNo, K.ID");
+    const auto failed = [&] {
+        const QString why = db.GetLastError();
+        if (error)
+            *error = why;
+        mdlFile::SaveErrorLog(kSource, QStringLiteral("LoadProp"), code, why);
+        return false;
+    };
+    // One joined query when the item has its stock rows; the missing ones are made first otherwise.
+    std::shared_ptr<Recordset> rs = db.OpenRsParams(select, {code});
+    if (!rs)
+        return failed();
+    bool complete = true;
+    for (; complete && !rs->IsEOF(); rs->MoveNext())
+        complete = rs->Fields(1).Value().isValid();
+    if (!complete) {
+        DbTransaction tx(db);
+        // The missing stock rows, one per visible warehouse, in one statement with ids after the largest.
+        const qint64 next = tx.ok() ? db.NextId(QStringLiteral("JXC_CKCJB")) : 0;
+        const bool ok = next > 0
+                        && db.ExecParams(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount, UpAmount, DownAmount) "
+                                                        "Select ? + (Select Count(*) From JXC_CK AS K2 Where K2.ID < K.ID), K.Name, ?, 0, 0, 0 "
+                                                        "From JXC_CK AS K")
+                                             + where + QStringLiteral(" And Not Exists (Select 1 From JXC_CKCJB AS S0 Where S0.CKName = K.Name And S0.CLCode = ?)"),
+                                         {next, code, code});
+        rs = ok ? db.OpenRsParams(select, {code}) : nullptr;
+        if (!rs || !tx.commit())
+            return failed();
+    }
+    for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) {
+        StockTabRow row;
+        row.ckName = rs->Fields(0).Text();
+        row.stockId = rs->Fields(1).Value().toLongLong();
+        row.amount = lwconv::leadingNumber(rs->Fields(2).Text());
+        row.upAmount = lwconv::leadingNumber(rs->Fields(3).Text());
+        row.downAmount = lwconv::leadingNumber(rs->Fields(4).Text());
+        rows.push_back(row);
+    }
+    return true;
+}
+
+GoodsResult SaveStockLimit(Quarrydb11 &db, const QStringList &codes, const QString &ckName, const QString &key,
+                           const QString &text, double *stored)
+{
+    GoodsResult r;
+    const QString k = key.trimmed();
+    if (k.compare(QLatin1String("UpAmount"), Qt::CaseInsensitive) != 0
+        && k.compare(QLatin1String("DownAmount"), Qt::CaseInsensitive) != 0) {
+        r.message = QStringLiteral("只能修改库存上限和库存下限");
+        return r;
+    }
+    const std::optional<double> v = lwconv::strictDecimal(text.trimmed().isEmpty() ? QStringLiteral("0") : text);
+    if (!v) {
+        r.message = QStringLiteral("库存限量必须是数字：") + text;
+        return r;
+    }
+    if (*v < 0) {
+        r.message = QStringLiteral("库存限量不能小于0：") + text;
+        return r;
+    }
+    DbTransaction tx(db);
+    bool ok = tx.ok();
+    for (const QString &code : codes) {
+        if (!ok || code.isEmpty())
+            continue;
+        const auto rs = db.OpenRsParams(QStringLiteral("Select ID From JXC_CKCJB Where CKName=? And CLCode=?"), {ckName, code});
+        ok = rs != nullptr;
+        if (ok && rs->IsEOF()) {
+            const qint64 id = db.NextId(QStringLiteral("JXC_CKCJB"));
+            ok = id > 0
+                 && db.ExecParams(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount, UpAmount, DownAmount) Values (?, ?, ?, 0, 0, 0)"),
+                                  {id, ckName, code});
+        }
+        ok = ok && db.ExecParams(QStringLiteral("Update JXC_CKCJB Set ") + (k.compare(QLatin1String("UpAmount"), Qt::CaseInsensitive) == 0
+                                                                              ? QStringLiteral("UpAmount")
+                                                                              : QStringLiteral("DownAmount"))
+                                     + QStringLiteral("=? Where CKName=? And CLCode=?"),
+                                 {*v, ckName, code});
+    }
+    if (!ok || !tx.commit())
+        return dbFailure(db, QStringLiteral("grdProp_ValidateEdit"), ckName, QStringLiteral("库存限量未能保存"));
+    if (stored)
+        *stored = *v;
+    r.ok = true;
+    return r;
+}
+
+GoodsResult SavePriceCell(Quarrydb11 &db, qint64 id, const QString &key, int dataType, const QString &text, QString *shown)
+{
+    GoodsResult r;
+    if (!SqlQuote::isPlainName(key) || id <= 0) {
+        r.message = QStringLiteral("该价格行不能保存");
+        return r;
+    }
+    QVariant value;
+    QString show = text;
+    if (dataType == 3 || dataType == 5 || dataType == 6) {
+        const std::optional<double> v = lwconv::strictDecimal(text.trimmed().isEmpty() ? QStringLiteral("0") : text);
+        if (!v) {
+            r.message = QStringLiteral("请输入数字：") + text;
+            return r;
+        }
+        value = dataType == 3 ? QVariant(qint64(lwconv::roundHalfEven(*v))) : QVariant(*v);
+        show = SqlQuote::number(dataType == 3 ? double(lwconv::roundHalfEven(*v)) : *v);
+    } else if (dataType == 7) {
+        const std::optional<QDateTime> d = lwconv::dateFromText(text);
+        if (!d && !text.trimmed().isEmpty()) {
+            r.message = QStringLiteral("请输入日期：") + text;
+            return r;
+        }
+        value = d ? QVariant(*d) : QVariant();
+    } else {
+        value = text;
+    }
+    if (!db.ExecParams(QStringLiteral("Update Pub_CJPrice Set ") + key + QStringLiteral("=? Where ID=?"), {value, id}))
+        return dbFailure(db, QStringLiteral("grdProp_ValidateEdit"), key, QStringLiteral("价格未能保存"));
+    if (shown)
+        *shown = show;
+    r.ok = true;
+    return r;
+}
+
+GoodsResult SaveBatchDate(Quarrydb11 &db, qint64 id, const QString &key, const QDateTime &value)
+{
+    GoodsResult r;
+    const QString k = key.toLower();
+    if (id <= 0 || (k != QLatin1String("begindate") && k != QLatin1String("builddate") && k != QLatin1String("enddate"))) {
+        r.message = QStringLiteral("该列不能修改");
+        return r;
+    }
+    if (!db.ExecParams(QStringLiteral("Update JXC_CKCJBPH Set ") + key + QStringLiteral("=? Where ID=?"), {value, id}))
+        return dbFailure(db, QStringLiteral("dtPick_Change"), key, QStringLiteral("日期未能保存"));
+    r.ok = true;
+    return r;
+}
+
+GoodsResult SaveBom(Quarrydb11 &db, const QString &parentCode, const std::vector<std::shared_ptr<clsMtl>> &lines)
+{
+    GoodsResult r;
+    if (parentCode.isEmpty()) {
+        r.message = QStringLiteral("表格上方还未选择货品！");
+        return r;
+    }
+    QSet<QString> seen;
+    for (const auto &l : lines) {
+        if (!l || l->Code.trimmed().isEmpty()) {
+            r.message = QStringLiteral("物料清单中有未选择商品的行，请选择商品或删除该行！");
+            return r;
+        }
+        if (l->Code == parentCode) {
+            r.message = QStringLiteral("编码【") + l->Code + QStringLiteral("】 跟主编码相同，请重新选择!");
+            return r;
+        }
+        if (seen.contains(l->Code.toLower())) {
+            r.message = QStringLiteral("编码【") + l->Code + QStringLiteral("】 已经存在！请重新输入!");
+            return r;
+        }
+        seen.insert(l->Code.toLower());
+    }
+    const QString proc = QStringLiteral("SaveBOM");
+    const QString fail = QStringLiteral("物料清单未能保存，已保存的清单没有改变");
+    DbTransaction tx(db);
+    if (!tx.ok() || !db.ExecParams(QStringLiteral("Delete From SC_BOM Where ParentCode=?"), {parentCode}))
+        return dbFailure(db, proc, parentCode, fail);
+    const auto rs = db.OpenRsParams(QStringLiteral("Select * From SC_BOM Where ParentCode=?"), {parentCode});
+    if (!rs)
+        return dbFailure(db, proc, parentCode, fail);
+    int orderNo = 0;
+    for (const auto &l : lines) {
+        const qint64 id = db.NextId(QStringLiteral("SC_BOM"));
+        if (id <= 0)
+            return dbFailure(db, proc, parentCode, fail);
+        clsMtl copy = *l;
+        copy.ID = int(id);
+        copy.ParentCode = parentCode;
+        copy.OrderNo = ++orderNo;
+        try {
+            rs->AddNew();
+            const QStringList refused = copy.Serial(false, *rs);
+            if (!refused.isEmpty())
+                throw DbError(DbError::Category::Conversion, QStringLiteral("列值无效：") + refused.join(QLatin1Char(',')));
+            rs->Update();
+        } catch (const DbError &e) {
+            r.error = e.text();
+            r.message = fail + QStringLiteral("：") + e.text();
+            mdlFile::SaveErrorLog(kSource, proc, copy.Code, e.text());
+            return r;
+        }
+    }
+    if (!tx.commit())
+        return dbFailure(db, proc, QStringLiteral("commit"), fail);
+    r.ok = true;
+    return r;
+}
+
+GoodsResult MoveGoodsToGroup(Quarrydb11 &db, const QString &table, const QList<qint64> &ids, int groupId)
+{
+    GoodsResult r;
+    if (!SqlQuote::isPlainName(table) || ids.isEmpty()) {
+        r.message = QStringLiteral("没有可移动的商品");
+        return r;
+    }
+    DbTransaction tx(db);
+    bool ok = tx.ok();
+    for (qint64 id : ids)
+        ok = ok && db.ExecParams(QStringLiteral("Update ") + table + QStringLiteral(" Set GroupID=? Where ID=?"), {groupId, id});
+    if (!ok || !tx.commit())
+        return dbFailure(db, QStringLiteral("treeGroup_DragDrop"), QString::number(groupId), QStringLiteral("商品未能移到该分组，没有商品被移动"));
+    r.ok = true;
+    return r;
+}
+
+GoodsResult SaveGoodsCell(Quarrydb11 &db, const QString &table, qint64 id, const QString &key, int dataType,
+                          const QString &shownBefore, const QString &editText, const QVariant &listValue, QString *shown)
+{
+    GoodsResult r;
+    const GoodsCellSave save = BuildCellSave(table, key, dataType, id, editText, listValue);
+    if (!save.ok) {
+        r.message = QStringLiteral("该单元格不能保存");
+        r.error = save.error;
+        return r;
+    }
+    // The row as the grid showed it: another user's change since then is a conflict.
+    const auto rs = db.OpenRsParams(QStringLiteral("Select ID, ") + key + QStringLiteral(" From ") + table + QStringLiteral(" Where ID=?"), {id});
+    if (!rs)
+        return dbFailure(db, QStringLiteral("grdPage_ValidateEdit"), key, QStringLiteral("未能保存"));
+    if (rs->IsEOF()) {
+        r.conflict = true;
+        r.message = QStringLiteral("该记录已被其他用户删除，请刷新后重试");
+        return r;
+    }
+    const QString stored = rs->Fields(1).Text();
+    bool same = stored == shownBefore;
+    if (!same && (dataType == 3 || dataType == 5 || dataType == 11))
+        same = lwconv::leadingNumber(stored) == lwconv::leadingNumber(shownBefore);
+    if (!same) {
+        r.conflict = true;
+        r.message = QStringLiteral("该记录已被其他用户修改，请刷新后重试");
+        return r;
+    }
+    try {
+        rs->Fields(1).SetValue(save.params.value(0));
+        rs->Update();
+    } catch (const DbError &e) {
+        r.conflict = e.category() == DbError::Category::Conflict;
+        r.error = e.text();
+        r.message = r.conflict ? e.text() : QStringLiteral("未能保存：") + e.text();
+        mdlFile::SaveErrorLog(kSource, QStringLiteral("grdPage_ValidateEdit"), key, e.text());
+        return r;
+    }
+    if (shown)
+        *shown = save.shownText;
+    r.ok = true;
+    return r;
+}
+
+} // namespace lwgoods

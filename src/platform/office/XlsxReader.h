@@ -1,0 +1,80 @@
+#pragma once
+// XlsxReader: reading an Office Open XML workbook (.xlsx) directly from its zip package (minizip) with
+// QXmlStreamReader: the sheet names, the defined names, and one sheet's cells streamed row by row, with
+// its merged ranges, column widths, row heights and hidden rows. Shared strings are read once on open;
+// a sheet part is inflated and parsed in chunks, so a sheet of many rows never sits in memory as text.
+//
+// Values: a number cell is a double; a cell whose number format is a date or time gives the text
+// "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss" or "HH:mm:ss"; text cells (shared, inline, formula results) give
+// their text, phonetic runs left out; TRUE/FALSE cells the text "TRUE"/"FALSE"; error cells their text
+// ("#N/A"); an empty cell an invalid QVariant.
+//
+// Threading: one object, one thread. Errors: nothing throws; false with the reason (Chinese, for the
+// user) in *error: a missing file, a file that is no zip package (an encrypted workbook is an OLE file
+// and lands here), a truncated package, a part that is not well-formed XML, a sheet index the book lacks.
+#include "platform/office/XlsxWriter.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace lwoffice {
+
+struct XlsxSheetRef {
+    QString name;
+    QString part;        // the sheet's part in the package ("xl/worksheets/sheet1.xml")
+    bool hidden = false;
+};
+
+// What a read gives besides the values.
+struct XlsxSheetLook {
+    int rows = 0, cols = 0;               // one past the last row and column that hold a cell
+    std::vector<XlsxMerge> merges;
+    std::vector<double> colWidthsPx;      // per column from 0 (0: not set)
+    std::vector<double> rowHeightsPx;     // per row from 0 (0: not set)
+    std::vector<int> hiddenRows;
+};
+
+class XlsxReader {
+public:
+    XlsxReader();
+    ~XlsxReader();
+    XlsxReader(const XlsxReader &) = delete;
+    XlsxReader &operator=(const XlsxReader &) = delete;
+
+    // Opens the package and reads the workbook part, its relations, the shared strings and the styles.
+    bool open(const QString &path, QString *error);
+    void close();
+    const std::vector<XlsxSheetRef> &sheets() const { return m_sheets; }
+    const std::vector<XlsxDefinedName> &names() const { return m_names; }
+
+    // Called for every row that holds a cell, in order; `row` from 0, values from column 0 (trailing
+    // empty cells left out). Return false to stop reading (the read then answers true).
+    using RowSink = std::function<bool(int row, const QVariantList &values)>;
+    bool readSheet(int index, const RowSink &sink, XlsxSheetLook *look, QString *error);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    std::vector<XlsxSheetRef> m_sheets;
+    std::vector<XlsxDefinedName> m_names;
+};
+
+// The names of the sheets of an .xlsx, in workbook order.
+bool listXlsxSheets(const QString &path, QStringList *names, QString *error);
+// One sheet (from 0) as rows of texts: rows without cells are empty lists, numbers in their shortest
+// form (15 significant digits).
+bool readXlsxSheetTexts(const QString &path, int sheet, QList<QStringList> *rows, QString *error);
+// The whole workbook as the writer's model: every sheet's values, merges, widths, heights and hidden
+// rows, and the defined names; what the model cannot carry (formats, pictures, formulas) is not read.
+bool readXlsxBook(const QString &path, XlsxBook *book, QString *error);
+
+// A number as a cell shows it in general format: at most 15 significant digits, no exponent for
+// everyday magnitudes ("12.5", "100000", "0.1").
+QString xlsxNumberText(double v);
+
+} // namespace lwoffice

@@ -1,0 +1,19 @@
+#pragma once
+// Bill-store scenarios that run on both engines: the file cases in test_bill_guards.cpp and friends, the
+// server cases in test_bills_pg.cpp.
+namespace lwtest {
+
+class BillEnv;
+
+// A member's totals follow the member's stock bills through save, edit (a bill moved to another card),
+// void and delete, inside the save's unit of work; a bill of another owner touches no card.
+void scenarioMemberTotalsFollowBills(BillEnv &env);
+// The approval steps of a bill, oldest first, and its review opinions after them in the history grid.
+void scenarioApprovalHistory(BillEnv &env);
+
+// The stock rows a save posts: one row per warehouse and goods (duplicates from before the unique index
+// go, the first keeps its limits), GG "1", the base quantities of all the bill's lines of that goods; a
+// save that fails leaves the rows as they were; a void posts them back.
+void scenarioStockRowsOfASave(BillEnv &env);
+
+} // namespace lwtest

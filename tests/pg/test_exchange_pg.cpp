@@ -1,0 +1,70 @@
+// The import writers and the re-import on a database of the PostgreSQL test server (the scenarios of
+// tests/exchange run unchanged).
+#include "../exchange/ExchangeScenarios.h"
+#include "PgTestServer.h"
+#include "TempDataDir.h"
+
+#include "platform/db/Quarrydb11.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ExchangePg : public ::testing::Test {
+protected:
+    void open(bool uniqueCode)
+    {
+        ASSERT_TRUE(lwtest::requirePgServer());
+        scratch = std::make_unique<lwtest::PgScratchDb>(QStringLiteral("exchange"));
+        ASSERT_TRUE(scratch->ok()) << scratch->error().toStdString();
+        db = scratch->open();
+        ASSERT_TRUE(db && db->IsOpen());
+        lwtest::CreateExchangeTables(*db, uniqueCode);
+    }
+    void TearDown() override
+    {
+        db.reset();
+        scratch.reset();
+    }
+    std::unique_ptr<lwtest::PgScratchDb> scratch;
+    std::shared_ptr<Quarrydb11> db;
+    lwtest::TempDataDir dir;
+};
+
+TEST_F(ExchangePg, RecordCellsAreConvertedByFieldKindAndGetNewIds)
+{
+    open(true);
+    lwtest::ScenarioRecordValuesAndIds(*db);
+}
+
+TEST_F(ExchangePg, DuplicateCodesAskOrGetASuffixAndTheCountsSayWhatWasStored)
+{
+    open(true);
+    lwtest::ScenarioDuplicates(*db);
+}
+
+TEST_F(ExchangePg, MergeByCodeAndGroupsByName)
+{
+    open(true);
+    lwtest::ScenarioMergeAndGroups(*db);
+}
+
+TEST_F(ExchangePg, PropertyRowsFindTheirOwnersByCode)
+{
+    open(true);
+    lwtest::ScenarioPropertyOwners(*db);
+}
+
+TEST_F(ExchangePg, ARunThatFailsKeepsNothing)
+{
+    open(true);
+    lwtest::ScenarioFailedRunKeepsNothing(*db);
+}
+
+TEST_F(ExchangePg, ADatabaseFileComesBackWithNewIdsAndItsLinks)
+{
+    open(false);
+    lwtest::ScenarioReImport(*db, QStringLiteral(LW_DATA_DIR "/kvtmp.sys"), dir.path());
+}
+
+} // namespace

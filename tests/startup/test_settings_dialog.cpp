@@ -1,0 +1,309 @@
+// The settings dialog on a fixture: a settings file of its own, kvsys.ini and an account database with the
+// parameter and goods-group tables. The page keys and the page shown, the load and apply order, a load
+// that stops early, a settings store or a parameter that cannot be written, the stock-shortage boxes in
+// step, the numeric fields, the folders stored at once, the group printers, the administrator rule.
+#include "FolderWriteLock.h"
+#include "StartupEnv.h"
+
+#include "core/mdlAccountDb.h"
+#include "core/mdlAccountParm.h"
+#include "core/mdlReg.h"
+#include "core/mdlSettings.h"
+#include "core/mdlSoftIdentity.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/ui/KeyedTree.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "reports/printing/clsPrint.h"
+#include "startup/dlgSysSet.h"
+#include "startup/mdlSystemParm.h"
+#include "startup/mdlSystemSetting.h"
+#include "users/clsPerm.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QValidator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SysSetFixture {
+    lwtest::StartupEnv env;
+    QString account;
+    QString cfgDir;
+    int savedSoftId = gSoftID;
+
+    explicit SysSetFixture(const QString &extraSql = QString())
+    {
+        gRunInfo = 0;
+        cfgDir = env.progFile(QStringLiteral("cfg"));
+        QDir().mkpath(cfgDir);
+        env.writeKvsys(QStringLiteral("[DBSet]\r\nDBType=0\r\n"));
+        gIniFile.SpecifyIni(env.progFile(QStringLiteral("kvsys.ini")), false);
+        mdlReg::SetRegIniFile(cfgDir + QStringLiteral("/kvcfg.ini"));
+        account = env.progFile(QStringLiteral("work/LedgerwynData.sys"));
+        QString error;
+        EXPECT_TRUE(lwtest::StartupEnv::makeDb(
+            account,
+            QStringLiteral("CREATE TABLE Pub_ParmSet (ID INTEGER PRIMARY KEY, ParentID INTEGER DEFAULT 0, Code VARCHAR(50), "
+                           "Name VARCHAR(50), OrderNo INTEGER DEFAULT 0, Value TEXT, IsSys INTEGER);"
+                           "INSERT INTO Pub_ParmSet (ID, ParentID, Code, Value) VALUES (1, 1, 'NeedAudit', '1');"
+                           "CREATE TABLE Pub_CJGroup (ID INTEGER PRIMARY KEY, Code TEXT, Name TEXT, OrderNo INTEGER, DftPrint TEXT);"
+                           "INSERT INTO Pub_CJGroup VALUES (1, '01', '饮料', 2, ''), (2, '02', '菜品', 1, 'Kitchen');")
+                + extraSql,
+            &error))
+            << error.toStdString();
+        gDbAdo = lwtest::StartupEnv::open(account);
+        mdlSystem::LoadPubParmSet();
+        mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;
+        gDicPerm.clear();
+        gKeyEnter = 0;
+        gDBType = 0;
+        gGoodsPriceCalcType = 0;
+    }
+    ~SysSetFixture()
+    {
+        gSoftID = savedSoftId;
+        gDicPerm.clear();
+        gDbAdo.reset();
+    }
+    QStringList q(const QString &sql) const { return lwtest::StartupEnv::query(account, sql); }
+    QString setting(const char *name) const
+    {
+        return mdlReg::GetRegSetting(QString::fromLatin1(name), QStringLiteral("<none>")).toString();
+    }
+};
+
+TEST(SettingsDialog, PageKeysGiveTheirContainerPages)
+{
+    struct Case {
+        const char *key;
+        int page;
+    } cases[] = {{"01K", 0}, {"02K", 1}, {"04K", 3}, {"07K", 6}, {"08K", 7}, {"0K", -1}, {"1K", -1}, {"7K", -1}, {"AAK", -1}};
+    for (const Case &c : cases)
+        EXPECT_EQ(dlgSysSet::PageIndexOfKey(QString::fromLatin1(c.key)), c.page) << c.key;
+}
+
+TEST(SettingsDialog, OpensOnTheStoredPageOrOnTheFirst)
+{
+    struct Case {
+        const char *stored; // nullptr: no setting
+        int page;
+        const char *caption;
+    } cases[] = {
+        {nullptr, 0, "进销存设置"},
+        {"04K", 3, "操作设置"},
+        {"08K", 0, ""}, // no such node on this product: no node, first page, empty caption
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "none");
+        SysSetFixture f;
+        gSoftID = 35;
+        if (c.stored)
+            mdlReg::SetRegSetting(QStringLiteral("SysKey"), QString::fromLatin1(c.stored));
+        dlgSysSet d;
+        ASSERT_TRUE(d.Form_Load());
+        EXPECT_FALSE(d.LoadFailed()) << d.LoadFailure().toStdString();
+        EXPECT_EQ(d.tabMain->currentIndex(), c.page);
+        EXPECT_EQ(d.lblCaption->text(), QString::fromUtf8(c.caption));
+        // Clicking a group node changes neither the page nor the key.
+        const QString key = d.mstrCurSysKey;
+        d.SelectPage(QStringLiteral("1K"));
+        EXPECT_EQ(d.mstrCurSysKey, key);
+        QString why;
+        ASSERT_TRUE(d.Apply(&why)) << why.toStdString();
+        EXPECT_EQ(f.setting("SysKey"), QString::fromLatin1(c.stored ? c.stored : "01K"));
+    }
+}
+
+TEST(SettingsDialog, ApplyWritesTheParametersInTheirOrderAndTheSettingsAtOnce)
+{
+    SysSetFixture f;
+    dlgSysSet d;
+    ASSERT_TRUE(d.Form_Load());
+    d.chkParm.value(QStringLiteral("DelState"))->setChecked(true);
+    d.txtMoneyLen->setText(QStringLiteral("3"));
+    d.txtAmountLen->clear();
+    d.txtCess->setText(QStringLiteral("abc"));
+    d.txtZDDays->setText(QStringLiteral("21"));
+    d.cmbBarCodeMode->setCurrentText(QStringLiteral("FFWWWWWNNNNNX"));
+    d.optKeyEnter->button(2)->setChecked(true);
+    d.chkAutoCKTip2->click();
+    EXPECT_TRUE(d.chkAutoCKTip->isChecked()); // the two boxes stay in step
+    QString why;
+    ASSERT_TRUE(d.Apply(&why)) << why.toStdString();
+    EXPECT_EQ(d.ModalResult, 1);
+    EXPECT_EQ(f.q(QStringLiteral("select Code from Pub_ParmSet where Code<>'NeedAudit' order by ID")).join(QLatin1Char(',')),
+              QStringLiteral("AuditSame,AllowSameMakeOrder,AllowFKCJZ,AllowZeroKC,THAutoCalcDD,AutoBuildLLD,Cess,OnlySeeMe,"
+                             "YYCheck,DelState,PrintOne,PrintExec,StrBarCodeMode,SoftVerDB,SoftVerPath,SoftVerUser,SoftVerPwd,"
+                             "ZDDays,WHDays,UseZRDaysLY,UseZRDaysWH,MoneyLen,AmountLen,GoodsPriceCalcType,ServerSharePath,"
+                             "UseServerShare,FileSaveToDB"));
+    struct Stored {
+        const char *code, *value;
+    } stored[] = {{"DelState", "1"}, {"MoneyLen", "3"}, {"AmountLen", "0"}, {"Cess", "abc"}, {"ZDDays", "21"},
+                  {"StrBarCodeMode", "FFWWWWWNNNNNX"}, {"NeedAudit", "1"}};
+    for (const Stored &s : stored)
+        EXPECT_EQ(f.q(QStringLiteral("select Value from Pub_ParmSet where Code='%1'").arg(QLatin1String(s.code))),
+                  QStringList{QString::fromLatin1(s.value)})
+            << s.code;
+    EXPECT_EQ(f.setting("KeyEnter"), QStringLiteral("2"));
+    EXPECT_EQ(f.setting("AutoCKTip"), QStringLiteral("1"));
+    EXPECT_EQ(gKeyEnter, 2); // read back into memory
+    EXPECT_EQ(gMoneyLen, 3);
+    EXPECT_EQ(gDelState, 1);
+}
+
+TEST(SettingsDialog, DecimalPlacesTakeDigitsOnly)
+{
+    SysSetFixture f;
+    dlgSysSet d;
+    ASSERT_TRUE(d.Form_Load());
+    struct Case {
+        const char *typed;
+        QValidator::State state;
+    } cases[] = {{"3", QValidator::Acceptable}, {"3a", QValidator::Invalid}, {"-1", QValidator::Invalid},
+                 {"2.5", QValidator::Invalid}, {"", QValidator::Acceptable}};
+    for (const Case &c : cases) {
+        QString text = QString::fromLatin1(c.typed);
+        int pos = 0;
+        EXPECT_EQ(d.txtMoneyLen->validator()->validate(text, pos), c.state) << c.typed;
+    }
+}
+
+TEST(SettingsDialog, AParameterThatCannotBeWrittenLeavesAllAsTheyWere)
+{
+    SysSetFixture f(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Pub_ParmSet WHEN NEW.Code='ZDDays' "
+                                   "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;"));
+    dlgSysSet d;
+    ASSERT_TRUE(d.Form_Load());
+    d.chkParm.value(QStringLiteral("NeedAudit"))->setChecked(false);
+    d.chkParm.value(QStringLiteral("DelState"))->setChecked(true);
+    QString why;
+    EXPECT_FALSE(d.Apply(&why));
+    EXPECT_TRUE(why.contains(QStringLiteral("ZDDays"))) << why.toStdString();
+    EXPECT_EQ(d.ModalResult, 0);
+    EXPECT_EQ(f.q(QStringLiteral("select Code || '=' || Value from Pub_ParmSet")), QStringList{QStringLiteral("NeedAudit=1")});
+    // The dictionary was read back after the rollback.
+    EXPECT_EQ(gDicParmSet.value(QStringLiteral("NeedAudit")), QStringLiteral("1"));
+    EXPECT_FALSE(gDicParmSet.contains(QStringLiteral("DelState")) && gDicParmSet.value(QStringLiteral("DelState")) == QLatin1String("1"));
+    EXPECT_EQ(gNeedAudit, 1);
+}
+
+TEST(SettingsDialog, ASettingsFileThatCannotBeWrittenIsNamedAndKeptWhole)
+{
+    SysSetFixture f;
+    mdlReg::SetRegSetting(QStringLiteral("KeyEnter"), 1);
+    const QString before = lwtest::readText(f.cfgDir + QStringLiteral("/kvcfg.ini"));
+    dlgSysSet d;
+    ASSERT_TRUE(d.Form_Load());
+    d.optKeyEnter->button(3)->setChecked(true);
+    QString why;
+    {
+        lwtest::FolderWriteLock lock(f.cfgDir);
+        if (!lock.locked())
+            GTEST_SKIP() << "the settings folder cannot be made unwritable here";
+        EXPECT_FALSE(d.Apply(&why));
+    }
+    EXPECT_TRUE(why.contains(QStringLiteral("KeyEnter"))) << why.toStdString();
+    EXPECT_EQ(lwtest::readText(f.cfgDir + QStringLiteral("/kvcfg.ini")), before);
+    EXPECT_EQ(d.ModalResult, 0);
+}
+
+TEST(SettingsDialog, AStoredValueThatNamesNoOptionStopsTheLoadAndDisablesApply)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"KeyEnter 7", [] { gKeyEnter = 7; }},
+        {"cost method 5", [] { gGoodsPriceCalcType = 5; }},
+        {"database kind 3", [] { gDBType = 3; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SysSetFixture f;
+        c.spoil();
+        dlgSysSet d;
+        ASSERT_TRUE(d.Form_Load());
+        EXPECT_TRUE(d.LoadFailed());
+        EXPECT_FALSE(d.cmdApply->isEnabled());
+        EXPECT_FALSE(d.cmdOK->isEnabled());
+        EXPECT_TRUE(d.cmdCancel->isEnabled());
+        QString why;
+        EXPECT_FALSE(d.Apply(&why));
+        EXPECT_EQ(f.setting("SysKey"), QStringLiteral("<none>"));
+        EXPECT_EQ(f.q(QStringLiteral("select count(*) from Pub_ParmSet")), QStringList{QStringLiteral("1")});
+    }
+}
+
+TEST(SettingsDialog, AFolderIsStoredWhenChosenAndOnlyWhenItChanges)
+{
+    SysSetFixture f;
+    gDftPathBackup = QStringLiteral("/old/backup");
+    dlgSysSet d;
+    ASSERT_TRUE(d.Form_Load());
+    int row = -1;
+    for (int r = d.grdPath->fixedRows(); r < d.grdPath->rows(); ++r)
+        if (d.grdPath->textMatrix(r, 1) == QStringLiteral("备份文件"))
+            row = r;
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(d.grdPath->textMatrix(row, 2), QStringLiteral("/old/backup"));
+    d.ChooseFolder(row, QStringLiteral("/old/backup"));
+    EXPECT_EQ(f.setting("DftPathBackup"), QStringLiteral("<none>"));
+    d.ChooseFolder(row, QString());
+    EXPECT_EQ(f.setting("DftPathBackup"), QStringLiteral("<none>"));
+    d.ChooseFolder(row, f.env.home());
+    EXPECT_EQ(f.setting("DftPathBackup"), f.env.home());
+    d.cmdCancel->click();
+    EXPECT_EQ(d.ModalResult, 2);
+    EXPECT_EQ(f.setting("DftPathBackup"), f.env.home());
+}
+
+TEST(SettingsDialog, GroupPrintersOfProduct22AreStoredInOneUnitOfWork)
+{
+    SysSetFixture f;
+    gSoftID = 22;
+    clsPrint::Instance().SetPrinterSource([] { return QStringList{QStringLiteral("PDF"), QStringLiteral("Kitchen")}; },
+                                          [] { return QStringLiteral("PDF"); });
+    dlgSysSet d;
+    ASSERT_TRUE(d.Form_Load());
+    ASSERT_NE(d.tvwNav->node(QStringLiteral("08K")), nullptr);
+    ASSERT_EQ(d.grdGroupPrint->rows(), 3);
+    // In the groups' order; an empty printer shows the default.
+    EXPECT_EQ(d.grdGroupPrint->textMatrix(1, 3), QStringLiteral("菜品"));
+    EXPECT_EQ(d.grdGroupPrint->textMatrix(1, 4), QStringLiteral("Kitchen"));
+    EXPECT_EQ(d.grdGroupPrint->textMatrix(2, 4), QStringLiteral("PDF"));
+    d.grdGroupPrint->setTextMatrix(1, 4, QStringLiteral("O'Neil 打印机"));
+    QString why;
+    ASSERT_TRUE(d.Apply(&why)) << why.toStdString();
+    EXPECT_EQ(f.q(QStringLiteral("select DftPrint from Pub_CJGroup order by ID")),
+              (QStringList{QStringLiteral("PDF"), QStringLiteral("O'Neil 打印机")}));
+    clsPrint::Instance().SetPrinterSource({}, {});
+}
+
+TEST(SettingsDialog, AUserWithoutTheAdministratorRightsNeverReachesAPage)
+{
+    for (int command : {1073, 1249}) {
+        SCOPED_TRACE(command);
+        SysSetFixture f;
+        clsPerm denied;
+        denied.PermString = QStringLiteral("XXXXXXXXXX");
+        gDicPerm.insert(clsPerm::MakeKey(gCurPermGroupID, command), denied);
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        dlgSysSet d;
+        EXPECT_FALSE(d.Form_Load());
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("只有管理员才有此权限")));
+        EXPECT_EQ(f.setting("SysKey"), QStringLiteral("<none>"));
+    }
+}
+
+} // namespace
