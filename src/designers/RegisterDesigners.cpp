@@ -51,6 +51,8 @@ QString openTypeSet(const lwcore::WindowRequest &request)
             d.SetReadMode();
         else if (call.member == QLatin1String("SetGridShowTree"))
             d.SetGridShowTree(a.value(0).toInt());
+        else if (call.member == QLatin1String("SetParentInfo"))
+            d.SetParentInfo(qobject_cast<QWidget *>(a.value(0).value<QObject *>()));
         else if (call.member == QLatin1String("InitEx"))
             d.InitEx(a.value(0).toInt(), a.value(1).toString());
         else
