@@ -5,6 +5,7 @@
 #include "bills/finder/dlgFindOrder.h"
 
 #include "core/RegisterCore.h"
+#include "designers/RegisterDesigners.h"
 #include "core/Registry.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlAccountParm.h"
@@ -73,6 +74,7 @@ void registerSubsystems()
     mdlSystem::registerWorkflow();
     mdlBillEditor::registerBillEditor();
     mdlBillFinder::registerBillFinder();
+    lwdesigners::registerDesigners();
     mdlSystem::registerWorkflowJobs();
     registerShell();
 }

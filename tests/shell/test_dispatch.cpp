@@ -668,6 +668,7 @@ TEST_F(Dispatch, WindowsOfLaterSubsystemsSayTheyAreNotThereYet)
                                : e.family == mdlNav::NavFamily::BillFinder ? QStringLiteral("dlgFindOrder")
                                : e.family == mdlNav::NavFamily::Goods      ? QStringLiteral("frmGoods")
                                : recordList                                ? QStringLiteral("dlgCustomer")
+                               : e.family == mdlNav::NavFamily::CodeList   ? QStringLiteral("dlgTypeSet")
                                                                            : QString::fromUtf8(e.text);
         if (!window || lwcore::Registry::instance().windowOpener(target))
             continue;

@@ -1,0 +1,129 @@
+#include "designers/RegisterDesigners.h"
+
+#include "core/LogCategories.h"
+#include "core/Registry.h"
+#include "core/mdlAccountDb.h"
+#include "designers/dlgTypeSet.h"
+#include "fields/mdlControlPickers.h"
+#include "platform/ui/KeyedTree.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "users/mdlSystemPerm.h"
+
+#include <QApplication>
+
+namespace lwdesigners {
+
+namespace {
+
+QWidget *typeSetOwner()
+{
+    return QApplication::activeWindow();
+}
+
+std::shared_ptr<Quarrydb11> typeSetDatabase(const QVariant &name)
+{
+    if (name.toString() == QLatin1String("gDbSys"))
+        return gDbSys;
+    return gDbAdo;
+}
+
+// A fresh window for each opening: the one open is closed first (it keeps one list's state).
+dlgTypeSet &freshTypeSet()
+{
+    if (dlgTypeSet *open = dlgTypeSet::current())
+        open->close();
+    return dlgTypeSet::instance(typeSetOwner());
+}
+
+QString openTypeSet(const lwcore::WindowRequest &request)
+{
+    QString failure;
+    dlgTypeSet &d = freshTypeSet();
+    for (const lwcore::SetupCall &call : request.calls) {
+        const QVariantList &a = call.args;
+        if (call.member == QLatin1String("Init"))
+            d.Init(a.value(0).toString(), typeSetDatabase(a.value(1)), a.value(2).toString(), a.value(3).toBool());
+        else if (call.member == QLatin1String("SetMsgID"))
+            d.SetMsgID(a.value(0).toInt());
+        else if (call.member == QLatin1String("SetParm"))
+            d.SetParm(a.value(0).toBool(), a.value(1).toString());
+        else if (call.member == QLatin1String("SetReadMode"))
+            d.SetReadMode();
+        else if (call.member == QLatin1String("SetGridShowTree"))
+            d.SetGridShowTree(a.value(0).toInt());
+        else if (call.member == QLatin1String("SetParentInfo"))
+            d.SetParentInfo(qobject_cast<QWidget *>(a.value(0).value<QObject *>()));
+        else if (call.member == QLatin1String("InitEx"))
+            d.InitEx(a.value(0).toInt(), a.value(1).toString());
+        else
+            failure = call.member + QStringLiteral(": not a member of this window");
+        if (!failure.isEmpty() && request.stopOnFailure) {
+            d.close();
+            return failure;
+        }
+    }
+    d.ShowWindow(request.modal);
+    if (request.modal) {
+        // A modal caller has nothing to read back through an opener: the window goes.
+        d.close();
+        d.deleteLater();
+    }
+    return failure;
+}
+
+// The editor of one list as the picker of an entry: the current grid row, or the selected tree node.
+mdlControl::TypeSetChoice pickEntry(const mdlControl::TypeSetRequest &request)
+{
+    mdlControl::TypeSetChoice choice;
+    dlgTypeSet &d = freshTypeSet();
+    d.Init(request.key, gDbAdo, request.table, false);
+    if (request.readMode)
+        d.SetReadMode();
+    if (request.showTree)
+        d.SetGridShowTree(1);
+    d.SetParentInfo(request.host);
+    if (d.ShowWindow(true) == 1) {
+        choice.accepted = true;
+        if (d.GetGridShowTree() != 0) {
+            choice.tree = true;
+            if (QTreeWidgetItem *node = d.treeRight->currentItem()) {
+                choice.hasNode = true;
+                choice.nodeText = node->text(0);
+            }
+        } else {
+            const lw::ui::FlexGrid *g = d.grdPage;
+            const int row = g->row();
+            const int idCol = g->colIndex(u"ID");
+            const int nameCol = g->colIndex(u"Name");
+            if (row >= g->fixedRows() && row < g->rows()) {
+                choice.id = idCol < 0 ? 0 : g->textMatrix(row, idCol).toLongLong();
+                choice.name = nameCol < 0 ? QString() : g->textMatrix(row, nameCol);
+            } else {
+                choice.accepted = false;
+            }
+        }
+    }
+    d.close();
+    d.deleteLater();
+    return choice;
+}
+
+} // namespace
+
+void registerDesigners()
+{
+    lwcore::Registry &r = lwcore::Registry::instance();
+    // 类别维护: every code list of the account set.
+    r.addCommand(1182, [](const lwcore::CommandRequest &) {
+        if (mdlSystem::IsNotValidOperMsg(1182, 1))
+            return true;
+        dlgTypeSet &d = freshTypeSet();
+        d.Init(QString(), gDbAdo, QStringLiteral("Pub_TypeDetail"), true);
+        d.ShowWindow(false);
+        return true;
+    });
+    r.addWindowOpener(QString::fromLatin1(dlgTypeSet::kFormName), &openTypeSet);
+    mdlControl::Pickers().typeSet = &pickEntry;
+}
+
+} // namespace lwdesigners

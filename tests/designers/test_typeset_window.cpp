@@ -1,0 +1,216 @@
+// The code-list editor on an account set: a list's entries in grid form, adding (owned by the list),
+// deleting (after the question; custodians still named on an asset card refused), moving, cell edits
+// stored with bound values (a vanished row shown and put back), and switching a list to tree form on an
+// account set whose tables lack the tree columns (existing ParentID values kept).
+#include "../grid/GridEnv.h"
+
+#include "core/Registry.h"
+#include "designers/RegisterDesigners.h"
+#include "designers/dlgTypeSet.h"
+#include "platform/ui/KeyedTree.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+
+namespace {
+
+using lw::ui::FlexGrid;
+
+class TypeSetWindow : public lwtest::GridEnv {
+protected:
+    void SetUp() override
+    {
+        lwtest::GridEnv::SetUp();
+        env.addUser(50, QStringLiteral("clerk"), QString());
+        ASSERT_TRUE(env.loginAs(50, QStringLiteral("clerk")));
+        ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_TypeList (ID, ParentID, Code, Name, TblName, GridType, "
+                                            "IsTree, OrderNo) Values (900, 0, 'T900', '测试类', '', 0, 0, 1)")));
+        const QStringList names = {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")};
+        for (int i = 0; i < names.size(); ++i)
+            ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_TypeDetail (ID, ObjID, Code, Name, OrderNo, IsSys, "
+                                                "ParentID) Values (?, 900, ?, ?, ?, 0, 0)"),
+                                 {9001 + i, QStringLiteral("0%1").arg(i + 1), names[i], i + 1}));
+    }
+    dlgTypeSet *open(const QString &key)
+    {
+        auto *d = new dlgTypeSet;
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        d->Init(key, gDbAdo, QStringLiteral("Pub_TypeDetail"), false);
+        EXPECT_TRUE(d->Form_Load());
+        return d;
+    }
+    static QStringList column(const FlexGrid *g, const char *key)
+    {
+        QStringList out;
+        const int c = g->colIndex(QString::fromLatin1(key));
+        for (int r = g->fixedRows(); r < g->rows(); ++r)
+            out << g->textMatrix(r, c);
+        return out;
+    }
+    QStringList stored()
+    {
+        return env.query(QStringLiteral("Select Name From Pub_TypeDetail Where ObjID=900 Order By OrderNo"));
+    }
+};
+
+TEST_F(TypeSetWindow, OneListInGridForm)
+{
+    std::unique_ptr<dlgTypeSet> d(open(QStringLiteral("900K")));
+    EXPECT_EQ(d->tableName(), QStringLiteral("Pub_TypeDetail"));
+    EXPECT_EQ(d->gridType(), 12);
+    EXPECT_EQ(column(d->grdPage, "Name"), (QStringList{"甲", "乙", "丙"}));
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("测试类"));
+}
+
+TEST_F(TypeSetWindow, AddBelongsToTheList)
+{
+    std::unique_ptr<dlgTypeSet> d(open(QStringLiteral("900K")));
+    d->grdPage->setRow(d->grdPage->rows() - 1);
+    d->ProcType(2);
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Pub_TypeDetail Where ObjID=900")), QStringLiteral("4"));
+    EXPECT_EQ(d->grdPage->rows() - d->grdPage->fixedRows(), 4);
+}
+
+TEST_F(TypeSetWindow, DeleteAfterTheQuestion)
+{
+    std::unique_ptr<dlgTypeSet> d(open(QStringLiteral("900K")));
+    FlexGrid *g = d->grdPage;
+    g->setRow(g->fixedRows() + 1);
+    g->setIsSelected(g->fixedRows() + 1, true);
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbNo);
+        d->ProcType(4);
+    }
+    EXPECT_EQ(stored(), (QStringList{"甲", "乙", "丙"}));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbYes);
+        d->ProcType(4);
+    }
+    EXPECT_EQ(stored(), (QStringList{"甲", "丙"}));
+    EXPECT_EQ(column(g, "Name"), (QStringList{"甲", "丙"}));
+}
+
+TEST_F(TypeSetWindow, CustodianStillHoldingAssetsIsKept)
+{
+    struct Case {
+        int list;
+        bool holdsAsset;
+        bool refused;
+    };
+    const Case cases[] = {{86, true, true}, {86, false, false}, {900, true, false}};
+    for (const Case &c : cases) {
+        env.exec(QStringLiteral("Delete From EquipMent"));
+        if (c.holdsAsset)
+            ASSERT_TRUE(env.exec(QStringLiteral("Insert Into EquipMent (ID, BGMan) Values (1, '乙')")));
+        std::unique_ptr<dlgTypeSet> d(open(QStringLiteral("900K")));
+        FlexGrid *g = d->grdPage;
+        g->setRow(g->fixedRows() + 1);
+        lw::ScriptedMsgBox msg;
+        if (c.refused)
+            msg.answer(lw::vbOK);
+        EXPECT_EQ(d->IsNotCanDel(g, c.list), c.refused) << c.list << c.holdsAsset;
+        if (c.refused)
+            EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("保管员【乙】")));
+    }
+}
+
+TEST_F(TypeSetWindow, MoveRenumbers)
+{
+    std::unique_ptr<dlgTypeSet> d(open(QStringLiteral("900K")));
+    d->grdPage->setRow(d->grdPage->rows() - 1);
+    d->ProcGridMove(4);
+    EXPECT_EQ(stored(), (QStringList{"丙", "甲", "乙"}));
+}
+
+TEST_F(TypeSetWindow, CellEditsAreBoundAndAVanishedRowIsPutBack)
+{
+    std::unique_ptr<dlgTypeSet> d(open(QStringLiteral("900K")));
+    FlexGrid *g = d->grdPage;
+    g->setEditable(1);
+    const int c = g->colIndex(u"Name");
+    const int r = g->fixedRows();
+    const QString typed = QStringLiteral("O'Neil 办公");
+    g->setRow(r);
+    g->setCol(c);
+    g->setEditText(typed);
+    bool cancel = false;
+    d->grdPage_ValidateEdit(r, c, &cancel);
+    EXPECT_EQ(env.value(QStringLiteral("Select Name From Pub_TypeDetail Where ID=9001")), typed);
+    EXPECT_FALSE(env.value(QStringLiteral("Select SName From Pub_TypeDetail Where ID=9001")).isEmpty());
+
+    // Another user deleted the second row: the edit is refused and the cell shows the old name again.
+    env.exec(QStringLiteral("Delete From Pub_TypeDetail Where ID=9002"));
+    g->setRow(r + 1);
+    g->setEditText(QStringLiteral("新名"));
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    d->grdPage_ValidateEdit(r + 1, c, &cancel);
+    d->grdPage_AfterEdit(r + 1, c);
+    EXPECT_EQ(g->textMatrix(r + 1, c), QStringLiteral("乙"));
+    EXPECT_EQ(msg.count(), 1);
+}
+
+TEST_F(TypeSetWindow, TreeFormOnAnOldAccountSetKeepsParents)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Pub_TypeDetail Set ParentID=9001 Where ID=9003")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Alter Table Pub_TypeList Drop Column IsTree")));
+    std::unique_ptr<dlgTypeSet> d(open(QStringLiteral("900K")));
+    EXPECT_EQ(d->GetGridShowTree(), 0);
+    d->ProcSetTree(1);
+    EXPECT_EQ(env.value(QStringLiteral("Select IsTree From Pub_TypeList Where ID=900")), QStringLiteral("1"));
+    EXPECT_EQ(env.value(QStringLiteral("Select ParentID From Pub_TypeDetail Where ID=9003")), QStringLiteral("9001"));
+    d->ProcSetTree(0);
+    EXPECT_EQ(env.value(QStringLiteral("Select IsTree From Pub_TypeList Where ID=900")), QStringLiteral("0"));
+}
+
+TEST_F(TypeSetWindow, TreeFormDeletesLeavesOnly)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Pub_TypeList Set IsTree=1 Where ID=900")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Pub_TypeDetail Set ParentID=9001 Where ID=9003")));
+    std::unique_ptr<dlgTypeSet> d(open(QStringLiteral("900K")));
+    ASSERT_EQ(d->GetGridShowTree(), 1);
+    ASSERT_EQ(d->treeRight->nodeCount(), 3); // 甲 (with its placeholder), 乙
+    struct Case {
+        const char *key;
+        int answer;
+        const char *left;
+    };
+    const Case cases[] = {{"9001K", lw::vbOK, "9001,9002,9003"}, // has a child: refused
+                          {"9002K", lw::vbCancel, "9001,9002,9003"},
+                          {"9002K", lw::vbOK, "9001,9003"}};
+    for (const Case &c : cases) {
+        d->treeRight->setCurrentItem(d->treeRight->node(QString::fromLatin1(c.key)));
+        lw::ScriptedMsgBox msg;
+        msg.answer(c.answer);
+        d->WinCmdMsg(14);
+        EXPECT_EQ(env.query(QStringLiteral("Select ID From Pub_TypeDetail Where ObjID=900 Order By ID")).join(','),
+                  QString::fromLatin1(c.left))
+            << c.key;
+    }
+}
+
+// The dispatcher's way in: the opener runs the set-up calls in order and shows the one window on that list.
+TEST_F(TypeSetWindow, OpenerShowsTheListItIsGiven)
+{
+    lwcore::Registry::instance().clear();
+    lwdesigners::registerDesigners();
+    const lwcore::WindowOpener opener = lwcore::Registry::instance().windowOpener(QStringLiteral("dlgTypeSet"));
+    ASSERT_TRUE(opener);
+    lwcore::WindowRequest r;
+    r.id = 1067;
+    r.target = QStringLiteral("dlgTypeSet");
+    r.calls << lwcore::SetupCall{QStringLiteral("Init"), {QStringLiteral("900K"), QStringLiteral("gDbAdo"),
+                                                          QStringLiteral("Pub_TypeDetail"), false}}
+            << lwcore::SetupCall{QStringLiteral("SetMsgID"), {1246}};
+    EXPECT_TRUE(opener(r).isEmpty());
+    dlgTypeSet *d = dlgTypeSet::current();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->mlngMsgID, 1246);
+    EXPECT_EQ(column(d->grdPage, "Name"), (QStringList{"甲", "乙", "丙"}));
+    EXPECT_FALSE(d->treeNavigate->isVisibleTo(d));
+    d->close();
+    lwcore::Registry::instance().clear();
+}
+
+} // namespace
