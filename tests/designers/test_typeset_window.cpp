@@ -101,8 +101,9 @@ TEST_F(TypeSetWindow, CustodianStillHoldingAssetsIsKept)
     const Case cases[] = {{86, true, true}, {86, false, false}, {900, true, false}};
     for (const Case &c : cases) {
         env.exec(QStringLiteral("Delete From EquipMent"));
-        if (c.holdsAsset)
+        if (c.holdsAsset) {
             ASSERT_TRUE(env.exec(QStringLiteral("Insert Into EquipMent (ID, BGMan) Values (1, '乙')")));
+        }
         std::unique_ptr<dlgTypeSet> d(open(QStringLiteral("900K")));
         FlexGrid *g = d->grdPage;
         g->setRow(g->fixedRows() + 1);
@@ -110,8 +111,9 @@ TEST_F(TypeSetWindow, CustodianStillHoldingAssetsIsKept)
         if (c.refused)
             msg.answer(lw::vbOK);
         EXPECT_EQ(d->IsNotCanDel(g, c.list), c.refused) << c.list << c.holdsAsset;
-        if (c.refused)
+        if (c.refused) {
             EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("保管员【乙】")));
+        }
     }
 }
 
