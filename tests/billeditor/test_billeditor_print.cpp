@@ -60,8 +60,8 @@ TEST(BillEditorPrint, ToolBarEntriesAndMenus)
             keys << a->objectName();
         EXPECT_EQ(keys, m.keys);
     }
-    // Set: a user without one of the three rights gets the warning; the others reach the placeholder of the
-    // dictionary editor (a note in the status line, no message box).
+    // Set: a user without one of the three rights gets the warning; the others open the code-list editor (no
+    // message box).
     struct SetCase {
         const char *name;
         int deny;
@@ -78,8 +78,11 @@ TEST(BillEditorPrint, ToolBarEntriesAndMenus)
         }
         lw::ScriptedMsgBox msg;
         if (!c.startsWith) {
-            EXPECT_FALSE(d->ProcSetDictionary());
+            EXPECT_TRUE(d->ProcSetDictionary());
             EXPECT_EQ(msg.count(), 0);
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("dlgTypeSet"))
+                    w->close();
             continue;
         }
         msg.answer(lw::vbOK);

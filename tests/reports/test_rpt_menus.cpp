@@ -275,10 +275,18 @@ TEST_F(RptFilters, PickerResultsGoToTheirRows)
     EXPECT_EQ(f.filterCombo(3)->currentText(), QStringLiteral("CJ0001"));
     EXPECT_EQ(f.filterCombo(4)->currentText(), QStringLiteral("打印纸"));
 
-    // The address picker (the dictionary editor) is not provided yet: the user is told, and its row still
-    // takes a result, the name after the code.
+    // The address picker opens the code-list editor (a recording opener stands in for it), and its row takes
+    // the result, the name after the code.
+    int addressPickers = 0;
+    lwcore::Registry::instance().clear();
+    lwcore::Registry::instance().addWindowOpener(QStringLiteral("dlgTypeSet"), [&addressPickers](const lwcore::WindowRequest &) {
+        ++addressPickers;
+        return QString();
+    });
     const QStringList notes = statusDuring([&] { f.cmdFieldClick(5); });
-    EXPECT_EQ(notes, QStringList{QStringLiteral("【选择地址】在此版本中尚未提供")});
+    lwshell::ResetRegistryForTests();
+    EXPECT_EQ(addressPickers, 1);
+    EXPECT_FALSE(notes.join(QString()).contains(QStringLiteral("尚未提供")));
     EXPECT_EQ(f.pickField(), QStringLiteral("Address"));
     f.SetControlText(QString(), QStringLiteral("01|北京|朝阳"), 0);
     EXPECT_EQ(f.filterCombo(5)->currentText(), QStringLiteral("北京|朝阳"));
