@@ -3,6 +3,7 @@
 #include "exchange/ImpPreview.h"
 #include "exchange/ImpWriter.h"
 #include "exchange/ReImport.h"
+#include "exchange/mdlIO.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
@@ -392,6 +393,26 @@ void ScenarioReImport(Quarrydb11 &db, const QString &templateFile, const QString
         groupMax += r.groups.size();
         mainMax += r.mains.size();
         propMax += r.props.size();
+    }
+    // The table copy's append mode, straight from the open file: the same offsets, the file unchanged.
+    {
+        Quarrydb11 src;
+        src.SetDbType(0);
+        src.SetDataSource(file);
+        src.SetReadOnly(true);
+        ASSERT_TRUE(src.OpenDb()) << src.GetLastError().toStdString();
+        QStringList copied;
+        const QString why2 = mdlIO::ProcCopyTable(1, src, db, QStringLiteral("TImpMain"), QStringLiteral("TImpProp|"),
+                                                  [&copied](const QString &t) { copied.append(t); });
+        src.CloseDb();
+        ASSERT_TRUE(why2.isEmpty()) << why2.toStdString();
+        EXPECT_EQ(copied, (QStringList{QStringLiteral("TImpMain"), QStringLiteral("TImpProp")}));
+        EXPECT_EQ(rowsOf(db, QStringLiteral("Select ID, GroupID, Code From TImpMain Where ID>%1 Order By ID").arg(mainMax)),
+                  (QStringList{QStringLiteral("17|2|F1"), QStringLiteral("18|3|F2")}));
+        EXPECT_EQ(rowsOf(db, QStringLiteral("Select ID, ObjID, Name From TImpProp Where ID>%1 Order By ID").arg(propMax)),
+                  (QStringList{QStringLiteral("10|17|p1"), QStringLiteral("11|18|p2"), QStringLiteral("12|18|p3")}));
+        mainMax += 2;
+        propMax += 3;
     }
     EXPECT_EQ(fileHash(file), before);
     // An empty table in the file appends nothing and changes nothing.
