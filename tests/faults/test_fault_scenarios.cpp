@@ -165,8 +165,9 @@ TEST_P(FaultScenarios, KilledInsideTheUnitOfWorkTheCardsAndRecordsAgreeAfterARes
                                                        << before.toStdString() << "\nafter:\n"
                                                        << after.toStdString();
         EXPECT_EQ(install.integrityProblems().join(QLatin1Char('\n')).toStdString(), "");
-        if (sc.unchangedFile)
+        if (sc.unchangedFile) {
             EXPECT_EQ(fileHash(unchangedPath(install, sc)), source) << "the source file changed";
+        }
         if (mode == QLatin1String("depreciation")) {
             // The month booked again after the crash: once, complete, under one header.
             const lwtest::ChildRun rerun = install.runScenario(mode);
@@ -211,8 +212,9 @@ TEST_P(FaultScenarios, DiskFullInsideTheUnitOfWorkLeavesItWholeOrUndoneAndSaysSo
                 << "a failed unit of work did not name the full disk:\n" << full.output.toStdString();
         }
         EXPECT_EQ(install.integrityProblems().join(QLatin1Char('\n')).toStdString(), "");
-        if (sc.unchangedFile)
+        if (sc.unchangedFile) {
             EXPECT_EQ(fileHash(unchangedPath(install, sc)), source) << "the source file changed";
+        }
     }
 }
 
