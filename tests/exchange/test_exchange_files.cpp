@@ -6,12 +6,14 @@
 #include "../users/AccountEnv.h"
 #include "ExchangeScenarios.h"
 
+#include "core/Registry.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlReg.h"
 #include "core/mdlSettings.h"
 #include "exchange/ExportTargets.h"
 #include "exchange/ImpPreview.h"
 #include "exchange/ImpWriter.h"
+#include "exchange/RegisterExchange.h"
 #include "exchange/WorkbookCodec.h"
 #include "exchange/clsExcel.h"
 #include "exchange/dlgExport.h"
@@ -24,6 +26,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "platform/ui/flexgrid/FlexTypes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -521,6 +524,47 @@ TEST(ExchangeFiles, TheImportCommandRefusesAnEmptyOrUnmappedPreview)
         EXPECT_FALSE(dlg.ProcImpData());
         EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message));
     }
+}
+
+// Other subsystems ask the registry for the import entry points by name (the goods catalogue does): each
+// reaches the one shared import dialog, set up for that caller.
+TEST(ExchangeFiles, TheImportOpenersByNameReachTheSharedDialog)
+{
+    lwtest::AccountEnv env;
+    ASSERT_TRUE(env.ok());
+    mdlSystem::registerExchange();
+    auto &r = lwcore::Registry::instance();
+    lw::ui::FlexGrid goods;
+    auto request = [&goods](const char *member, QVariantList args) {
+        lwcore::WindowRequest q;
+        q.target = QStringLiteral("mdlIO.") + QString::fromLatin1(member);
+        q.calls << lwcore::SetupCall{QString::fromLatin1(member), args};
+        return q;
+    };
+    const QVariant grid = QVariant::fromValue<QObject *>(&goods);
+    const QVariant none = QVariant::fromValue<QObject *>(nullptr);
+    ASSERT_TRUE(r.windowOpener(QStringLiteral("mdlIO.ProcImport")));
+    EXPECT_EQ(r.windowOpener(QStringLiteral("mdlIO.ProcImport"))(
+                  request("ProcImport", {none, 0, 0, QString(), QStringLiteral("TImpMain"), grid, QStringLiteral("商品资料")})),
+              QString());
+    dlgImpData *dlg = dlgImpData::Shared();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->mstrTable, QStringLiteral("TImpMain"));
+    EXPECT_EQ(dlg->mlngImpType, 0);
+    EXPECT_EQ(dlg->mgrdParent.data(), &goods);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("导入记录[商品资料]"));
+    // Goods lines: the same window, set up again for the new caller.
+    EXPECT_EQ(r.windowOpener(QStringLiteral("mdlIO.GridImportMtl"))(request("GridImportMtl", {none, grid, 154, QString(), -1})),
+              QString());
+    EXPECT_EQ(dlgImpData::Shared(), dlg);
+    EXPECT_EQ(dlg->mlngImpType, 1);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("导入记录"));
+    // A call the opener does not know, or one without its arguments, is named and opens nothing new.
+    EXPECT_FALSE(r.windowOpener(QStringLiteral("mdlIO.ProcImportProp"))(request("ProcImportProp", {none, 0})).isEmpty());
+    EXPECT_FALSE(r.windowOpener(QStringLiteral("mdlIO.ProcImport"))(request("Other", {})).isEmpty());
+    EXPECT_EQ(dlg->mlngImpType, 1);
+    dlg->close();
+    QApplication::processEvents();
 }
 
 TEST(ExchangeFiles, TheReCodingDialogStartsWithItsDefaultsAndKeepsWhatOkChose)
