@@ -3,6 +3,7 @@
 // database export of a record list's tables, FlexGrid::loadGrid of .xlsx and .xls through the codec, the
 // preview readers of every source kind, the column mapping, the conversion of cells by field kind, and the
 // re-coding dialog's remembered options.
+#include "../fixtures/MessageGuard.h"
 #include "../users/AccountEnv.h"
 #include "ExchangeScenarios.h"
 
@@ -532,6 +533,7 @@ TEST(ExchangeFiles, TheImportOpenersByNameReachTheSharedDialog)
 {
     lwtest::AccountEnv env;
     ASSERT_TRUE(env.ok());
+    const lwtest::AllowQtWarnings platform; // the off-screen platform cannot raise the import window
     mdlSystem::registerExchange();
     auto &r = lwcore::Registry::instance();
     lw::ui::FlexGrid goods;
