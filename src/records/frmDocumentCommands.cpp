@@ -258,6 +258,11 @@ void frmDocument::runLanded(const BrowserCommand &row)
     case 1069:
         mdlGridEx::GridSetMarkF(grdPage, mDbAdo, m.mstrTableName);
         return;
+    case 1901:
+        // No recipient or channel for notices is kept anywhere: the user is told that nothing was sent.
+        mdlSystem::ProcSendMsg();
+        lw::MsgBox(QStringLiteral("没有设置通知的接收人和发送方式，未发送任何通知信息。"), lw::vbInformation);
+        return;
     case 1144:
         ProcAdvSearch(0);
         return;
