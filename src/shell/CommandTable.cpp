@@ -131,6 +131,7 @@ QList<CommandDef> buildCommandTable()
         {1867, QStringLiteral("变动记录"), QStringLiteral("EquipChange"), QStringLiteral("Edit"), {}, QStringLiteral("Prop")},
         {1868, QStringLiteral("维修记录"), QStringLiteral("EquipWXList"), QStringLiteral("Build"), {}, QStringLiteral("Prop")},
         {1869, QStringLiteral("报废资产"), QStringLiteral("EquipBF"), QStringLiteral("Del"), {}, QStringLiteral("Prop")},
+        {1871, QStringLiteral("资产登记"), QStringLiteral("EquipReg"), QStringLiteral("Add"), {}, QStringLiteral("Prop")},
         {1870, QStringLiteral("折旧明细表"), QStringLiteral("ZJReport"), QStringLiteral("ChartWizard"), {}, QStringLiteral("Prop")},
         {1651, QString(), QStringLiteral("ExternExe1"), {}, {}, QStringLiteral("Tool")},
         {1652, QString(), QStringLiteral("ExternExe2"), {}, {}, QStringLiteral("Tool")},
