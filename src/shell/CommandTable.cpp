@@ -227,7 +227,7 @@ QList<ControlDef> designedMenuBar()
                  {ctlButton(1035), ctlButton(1036), ctlButton(1037), ctlButton(1038), ctlButton(1041, true), ctlButton(1042)});
     // The asset product's records and depreciation, for a user who looks for them in the menus.
     bar << ctlPopup(-1, QStringLiteral("资产(&A)"), QStringLiteral("Prop"),
-                 {ctlButton(1302), ctlButton(1134), ctlButton(1151), ctlButton(1804, true), ctlButton(1805), ctlButton(1861),
+                 {ctlButton(1302), ctlButton(1134), ctlButton(1151), ctlButton(1871), ctlButton(1804, true), ctlButton(1805), ctlButton(1861),
                   ctlButton(1862), ctlButton(1864), ctlButton(1860), ctlButton(1863, true), ctlButton(1866), ctlButton(1867),
                   ctlButtonAs(1208, QStringLiteral("新增维修记录"), true), ctlButton(1868), ctlButton(1865, true),
                   ctlButton(1869), ctlButton(1206, true), ctlButton(1870), ctlButton(1077)});
