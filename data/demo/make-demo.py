@@ -1347,6 +1347,20 @@ def step_log_demo():
 
 
 step_log_demo()
+def lease_units_demo():
+    """Lease units (租赁单元) for the daily lease-state recalculation: none is under a running lease contract, so a
+    unit still marked leased goes back to 未租 on the next run. Writes rows/99-lease-units.sql."""
+    units = [(1, 'ZW001', '办公楼一层东区', '出租', '原租户合同已到期'), (2, 'ZW002', '二号仓库', '未租', ''),
+             (3, 'ZW003', '三号厂房', '未租', '')]
+    out = ['-- Lease units (written by make-demo.py).',
+           'INSERT INTO HT_ZWB (ID, ObjID, Code, Name, OrderNo, BillMan, BillDate, Remark, ZLState) VALUES']
+    out.append(',\n'.join(f"  ({i}, 0, {q(code)}, {q(name)}, {i}, 'Admin', '2026-01-05', {q(remark)}, {q(state)})"
+                          for i, code, name, state, remark in units) + ';')
+    with open(os.path.join(ROWS, '99-lease-units.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('\n'.join(out) + '\n')
+
+
+lease_units_demo()
 def jobs_demo_lending():
     """Rented lendings for the rent job (自动计算日租金): a few cards back in store are lent out at a day rent
     (Equip_IO rows "借出" after their last lending row, the card then "出库" as the lending roll-up leaves it), their
