@@ -14,6 +14,7 @@
 #include "goods/GoodsSql.h"
 #include "goods/GoodsStore.h"
 #include "goods/clsMtl.h"
+#include "goods/mdlDrawPictures.h"
 #include "goods/mdlMtl.h"
 #include "grid/clsGridDisp.h"
 #include "grid/mdlGridCache.h"
@@ -44,6 +45,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -213,8 +215,10 @@ void frmGoods::buildControls()
     grdPage->setContextMenuPolicy(Qt::CustomContextMenu);
     topBox->addWidget(grdPage, 1);
 
-    // The property tabs.
-    auto *bottom = new QWidget(elcRight);
+    // The property tabs, and beside them the pictures of the current goods.
+    elcProp = new QSplitter(Qt::Horizontal, elcRight);
+    elcProp->setObjectName(QStringLiteral("elcProp"));
+    auto *bottom = new QWidget(elcProp);
     auto *bottomBox = new QVBoxLayout(bottom);
     bottomBox->setContentsMargins(0, 0, 0, 0);
     bottomBox->setSpacing(1);
@@ -269,6 +273,28 @@ void frmGoods::buildControls()
     bottomBox->addWidget(propPages, 1);
     lblStatus = new QLabel(bottom);
     bottomBox->addWidget(lblStatus);
+    auto *framePic = new QWidget(elcProp);
+    framePic->setObjectName(QStringLiteral("framePic"));
+    auto *picBox = new QVBoxLayout(framePic);
+    picBox->setContentsMargins(0, 0, 0, 0);
+    picBox->setSpacing(1);
+    picBox->addWidget(new QLabel(QStringLiteral("图片信息"), framePic));
+    lstProp = new QListWidget(framePic);
+    lstProp->setObjectName(QStringLiteral("lstProp"));
+    lstProp->setViewMode(QListView::IconMode);
+    lstProp->setIconSize(QSize(mdlDraw::kThumbEdge, mdlDraw::kThumbEdge));
+    lstProp->setResizeMode(QListView::Adjust);
+    lstProp->setMovement(QListView::Static);
+    lstProp->setSpacing(4);
+    lstProp->setProperty("Tag", QStringLiteral("Pub_CJImg"));
+    picBox->addWidget(lstProp, 1);
+    tbrPropEx = new QToolBar(framePic);
+    tbrPropEx->setObjectName(QStringLiteral("tbrPropEx"));
+    tbrPropEx->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    picBox->addWidget(tbrPropEx);
+    elcProp->setStretchFactor(0, 1);
+    elcProp->setStretchFactor(1, 0);
+    elcProp->setSizes({560, 300});
     elcMain->setStretchFactor(0, 0);
     elcMain->setStretchFactor(1, 1);
     elcMain->setSizes({220, 780});
@@ -384,6 +410,13 @@ void frmGoods::buildToolBars()
         if (a->parent() == tbrProp || tbrProp->actions().contains(a))
             tbrProp_ButtonClick(a->property("Key").toString());
     });
+    for (const Btn &b : {Btn{"add", "增加"}, Btn{"rename", "更名"}, Btn{"delete", "删除"}, Btn{"find", "查看"}}) {
+        QAction *a = tbrPropEx->addAction(QString::fromUtf8(b.caption));
+        a->setProperty("Key", QString::fromLatin1(b.key));
+        a->setObjectName(QStringLiteral("tbrPropEx_") + QString::fromLatin1(b.key));
+    }
+    connect(tbrPropEx, &QToolBar::actionTriggered, this, [this](QAction *a) { tbrPropEx_ButtonClick(a->property("Key").toString()); });
+    connect(lstProp, &QListWidget::itemDoubleClicked, this, [this] { lstProp_DblClick(); });
 }
 
 void frmGoods::Form_Load()
@@ -414,6 +447,7 @@ void frmGoods::Form_Load()
         mdlReg::LoadFormPosEx(this, mfrmParent->objectName());
     else
         mdlReg::LoadFormPos(this);
+    restoreSplitters();
     mlngGridType = 4;
     chkShowPiHao->setVisible(true);
     // The bill of materials is not offered in this product; its procedures stand ready.
@@ -483,6 +517,9 @@ void frmGoods::Form_Load()
             tbrProp->setEnabled(false);
             for (FlexGrid *g : grdProp)
                 g->setEnabled(false);
+            // Pictures are part of the goods item: without the right to change it they can only be viewed.
+            for (QAction *a : tbrPropEx->actions())
+                a->setEnabled(a->property("Key").toString() == QLatin1String("find"));
         }
     }
     tbrTop->setVisible(true);
@@ -878,6 +915,54 @@ bool frmGoods::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+
+// "a,b,c" of a splitter's sizes, and back (empty or a count that does not fit gives nothing).
+QString splitterText(const QSplitter *s)
+{
+    QStringList parts;
+    for (int v : s->sizes())
+        parts << QString::number(v);
+    return parts.join(QLatin1Char(','));
+}
+
+QList<int> splitterSizes(const QString &text, int count)
+{
+    QList<int> sizes;
+    for (const QString &p : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int v = p.trimmed().toInt(&ok);
+        if (!ok || v < 0)
+            return {};
+        sizes << v;
+    }
+    int total = 0;
+    for (int v : sizes)
+        total += v;
+    return sizes.size() == count && total > 0 ? sizes : QList<int>();
+}
+
+} // namespace
+
+void frmGoods::saveSplitters()
+{
+    for (const QSplitter *s : {elcMain, elcRight, elcProp})
+        if (s)
+            mdlReg::SetRegSetting(settingKey(QStringLiteral("Split_") + s->objectName()), splitterText(s));
+}
+
+void frmGoods::restoreSplitters()
+{
+    for (QSplitter *s : {elcMain, elcRight, elcProp}) {
+        if (!s)
+            continue;
+        const QList<int> sizes =
+            splitterSizes(mdlReg::GetRegSetting(settingKey(QStringLiteral("Split_") + s->objectName()), QString()).toString(), s->count());
+        if (!sizes.isEmpty())
+            s->setSizes(sizes);
+    }
+}
+
 void frmGoods::closeEvent(QCloseEvent *event)
 {
     if (!ConfirmDropBom()) {
@@ -902,6 +987,7 @@ void frmGoods::Form_Unload()
     mdlReg::SetRegSetting(settingKey(QStringLiteral("ShowCK")), mbShowCK);
     mdlReg::SetRegSetting(settingKey(QStringLiteral("ShowPiHao")), 0);
     mdlReg::SetRegSetting(settingKey(QStringLiteral("TabPropCurTab")), TabProp->currentIndex());
+    saveSplitters();
     if (m_loaded)
         mdlGridEx::SaveGridColWidth(grdPage, mlngGridType);
     mCurGroupIndex = -1;

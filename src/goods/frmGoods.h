@@ -26,6 +26,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QSplitter;
 class QStackedWidget;
 class QTabBar;
@@ -119,6 +120,15 @@ public:
     bool BomDirty() const { return m_bomDirty; }
     // Asks before unsaved BOM edits are dropped; false when the user keeps them (the move is refused).
     bool ConfirmDropBom();
+    // The pictures of goods `id` (Pub_CJImg, ObjID = the goods ID) into lstProp.
+    void LoadPictures(qint64 id);
+    // The picture tool bar: "add", "rename", "delete", "edit"/"find" (open the selected picture).
+    void tbrPropEx_ButtonClick(const QString &key);
+    void lstProp_DblClick();
+    // The goods exchange file (.mtl): open it in the window, export the catalogue into one, import one.
+    bool ProcOpenDBFile();
+    bool ProcSaveDBFile();
+    bool ProcImpMtlFile();
     // The goods of a goods-grid row: its row data, else a line read from the cells.
     std::shared_ptr<clsMtl> RowMtl(int row) const;
 
@@ -174,6 +184,11 @@ public:
     QLabel *lblStatus = nullptr;
     QSplitter *elcMain = nullptr;
     QSplitter *elcRight = nullptr;
+    QSplitter *elcProp = nullptr;
+    QListWidget *lstProp = nullptr;
+    QToolBar *tbrPropEx = nullptr;
+    // The exchange file the window shows instead of the account set (empty: the account set).
+    QString mstrMtlFile;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -192,6 +207,9 @@ private:
     int currentGoodsRow() const;
     void handOver(int row, bool setOrigin);
     void showBomState();
+    void loadPropTab(int tab, const std::shared_ptr<clsMtl> &goods);
+    void saveSplitters();
+    void restoreSplitters();
 
     bool m_loaded = false;
     bool m_unloaded = false;

@@ -10,6 +10,7 @@
 #include "exchange/mdlIO.h"
 #include "goods/GoodsStore.h"
 #include "goods/clsMtl.h"
+#include "goods/mdlDrawPictures.h"
 #include "goods/mdlMtl.h"
 #include "grid/mdlGridLoad.h"
 #include "grid/mdlGridMove.h"
@@ -29,6 +30,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLabel>
+#include <QListWidget>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolBar>
@@ -39,6 +41,54 @@ void frmGoods::LoadProp(int tab, const std::shared_ptr<clsMtl> &goods)
 {
     if (!goods || !mDbAdo)
         return;
+    loadPropTab(tab, goods);
+    LoadPictures(goods->ID);
+}
+
+void frmGoods::LoadPictures(qint64 id)
+{
+    if (!lstProp)
+        return;
+    if (!mDbAdo || id <= 0) {
+        lstProp->clear();
+        return;
+    }
+    const auto rs = mDbAdo->OpenRsParams(QStringLiteral("Select ID, ObjID, FileName, FilePath From Pub_CJImg Where ObjID=? Order By ID"), {id});
+    if (!rs) {
+        lstProp->clear();
+        mdlFile::SaveErrorLog(this, QStringLiteral("LoadProp"), QStringLiteral("Pub_CJImg"), mDbAdo->GetLastError());
+        status(QStringLiteral("图片信息未能读取：") + mDbAdo->GetLastError());
+        return;
+    }
+    mdlDraw::LoadListViewPic(lstProp, rs.get());
+}
+
+void frmGoods::tbrPropEx_ButtonClick(const QString &key)
+{
+    const QString k = key.toLower();
+    if (!mDbAdo)
+        return;
+    const QString table = QStringLiteral("Pub_CJImg");
+    if (k == QLatin1String("add")) {
+        mdlDraw::ListViewAddPic(lstProp, *mDbAdo, table, QStringLiteral("ContB"), QStringLiteral("ObjID"), mlngPropObjID,
+                                QString(), 0);
+    } else if (k == QLatin1String("rename")) {
+        mdlDraw::ListViewRenamePic(lstProp, *mDbAdo, table);
+    } else if (k == QLatin1String("delete")) {
+        mdlDraw::ListViewDelPic(lstProp, *mDbAdo, table);
+    } else if (k == QLatin1String("edit") || k == QLatin1String("find")) {
+        lstProp_DblClick();
+    }
+}
+
+void frmGoods::lstProp_DblClick()
+{
+    if (mDbAdo)
+        mdlDraw::ListViewOpenPic(lstProp, *mDbAdo, QStringLiteral("Pub_CJImg"));
+}
+
+void frmGoods::loadPropTab(int tab, const std::shared_ptr<clsMtl> &goods)
+{
     mcPropMtl = goods;
     mlngPropObjID = goods->ID;
     const QString code = goods->Code;
