@@ -8,6 +8,7 @@
 #include "core/mdlFile.h"
 #include "core/mdlIcons.h"
 #include "core/mdlJxc.h"
+#include "goods/mdlDrawGallery.h"
 #include "core/mdlReg.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSystemProgress.h"
@@ -477,6 +478,10 @@ void frmDocument::LoadPictures(const lwfields::clsProp &tab, int recordId, bool 
     }
     mdlGridEx::LoadGridByRs(grdPropPic, rs, true, 0, false);
     showRows();
+    if (gImgSaveMode != 0) {
+        // Files on the web server: the gallery page links to them there.
+        mdlDraw::LoadHttpPic(WebBrowser1, grdPropPic, rs);
+    }
 }
 
 void frmDocument::TabPropPic_Switch(int newTab)
