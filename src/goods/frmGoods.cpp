@@ -386,7 +386,21 @@ void frmGoods::buildToolBars()
     goodsToolButton(tbrGroup, "GroupAddChild", "下级");
     goodsToolButton(tbrGroup, "GroupEdit", "修改");
     goodsToolButton(tbrGroup, "GroupDel", "删除");
-    connect(tbrGroup, &QToolBar::actionTriggered, this, [this](QAction *a) { tbrGroup_ButtonClick(a->property("Key").toString()); });
+    {
+        QAction *open = goodsToolButton(tbrGroup, "open", "打开");
+        open->setToolTip(QStringLiteral("打开商品交换文件"));
+        auto *menu = new QMenu(this);
+        menu->addAction(QStringLiteral("另存为商品库"))->setProperty("Key", QStringLiteral("save"));
+        menu->addAction(QStringLiteral("导入商品库"))->setProperty("Key", QStringLiteral("impmtl"));
+        open->setMenu(menu);
+        connect(menu, &QMenu::triggered, this, [this](QAction *m) { tbrGroup_ButtonClick(m->property("Key").toString()); });
+        if (auto *b = qobject_cast<QToolButton *>(tbrGroup->widgetForAction(open)))
+            b->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    connect(tbrGroup, &QToolBar::actionTriggered, this, [this](QAction *a) {
+        if (tbrGroup->actions().contains(a))
+            tbrGroup_ButtonClick(a->property("Key").toString());
+    });
     for (const Btn &b : {Btn{"Add", "增加"}, Btn{"Delete", "删除"}, Btn{"Top", "顶部"}, Btn{"Up", "向上"}, Btn{"Down", "向下"},
                          Btn{"Bottom", "底部"}, Btn{"Export", "导出"}, Btn{"Import", "导入"}, Btn{"Audit", "审核"}, Btn{"Save", "保存"},
                          Btn{"PrintPreview", "打印"}})

@@ -249,6 +249,12 @@ void frmGoods::tbrGroup_ButtonClick(const QString &key)
         mdlIndex::IndexReNameEx(treeGroup, mDbAdo, QString());
     else if (k == QLatin1String("groupdel"))
         mdlIndex::IndexDel(treeGroup, mDbAdo, mstrTableName, true, false);
+    else if (k == QLatin1String("open"))
+        ProcOpenDBFile();
+    else if (k == QLatin1String("save"))
+        ProcSaveDBFile();
+    else if (k == QLatin1String("impmtl"))
+        ProcImpMtlFile();
 }
 
 void frmGoods::tbrTop_ButtonClick(const QString &key)
