@@ -10,6 +10,7 @@
 #include "core/mdlSession.h"
 #include "core/mdlSystemProgress.h"
 #include "core/mdlSystemWeb.h"
+#include "exchange/dlgReCode.h"
 #include "exchange/mdlIO.h"
 #include "goods/GoodsSql.h"
 #include "goods/GoodsStore.h"
@@ -320,7 +321,7 @@ void frmGoods::tbrTop_ButtonClick(const QString &key)
     } else if (k == QLatin1String("recode")) {
         if (mlngMsgID != 0 && mdlSystem::IsNotValidOperMsg(mlngMsgID, 6))
             return;
-        mdlSystem::ShowNotProvided(QStringLiteral("重编"));
+        mdlIO::ObjectReCode(this, grdPage, mstrTableName);
     } else if (k == QLatin1String("find")) {
         SearchByBar();
     } else if (k == QLatin1String("advsql")) {
