@@ -338,6 +338,10 @@ void frmGoods::buildControls()
             LoadProp(0, mcMtl);
     });
     connect(TabProp, &QTabBar::currentChanged, this, [this](int t) { TabProp_Switch(t); });
+    connect(grdProp[2], &FlexGrid::cellButtonClick, this, [this](int r, int c) {
+        if (grdProp[2]->colKey(c).compare(QLatin1String("Code"), Qt::CaseInsensitive) == 0)
+            BomPickComponent(r);
+    });
     for (int i = 0; i < 3; ++i) {
         FlexGrid *g = grdProp[i];
         connect(g, &QWidget::customContextMenuRequested, this, [this, i] { ShowPopupMenu(i == 0 ? 5 : (i == 1 ? 3 : 4)); });
@@ -488,6 +492,9 @@ void frmGoods::Form_Load()
     for (FlexGrid *g : grdProp)
         g->setEditable(1);
     grdProp[2]->setExplorerBar(1);
+    // The code cell of a BOM line picks its component.
+    if (const int c = grdProp[2]->colIndex(u"Code"); c >= 0)
+        grdProp[2]->setColComboList(c, QStringLiteral("..."));
 
     // The group tree, levels loaded as they open; a small tree is opened in full.
     treeGroup->removeAllNodes();

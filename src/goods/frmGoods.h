@@ -74,6 +74,11 @@ public:
     // Synchronises names and models (strField empty) or units ("Unit") of the selected goods into all their
     // bill lines, in one unit of work.
     bool UpdateMtlIO(const QString &strField);
+    // Writes what this window changes of a goods object into its row: the maker (BillMan, BillDate) when the
+    // row has none yet; other columns, changed meanwhile by other windows, are left alone.
+    bool UpdateMtl(const clsMtl &goods);
+    // The component pick of a BOM row's code cell: the code pop-up, "Find" opens a second catalogue.
+    void BomPickComponent(int row);
     // Audit (1) or un-audit (0) of the current goods.
     void ProcAudit(int n);
     void SetControlText(const QString &, const QString &, qint64) override {}
