@@ -9,8 +9,8 @@
 // The statements are GoodsSql.h (pure, bound values) and the writes GoodsStore.h (one unit of work each);
 // this window builds the controls, reads them into those builders and carries the commands out. Files:
 // frmGoods.cpp (window, tree, goods list, search bar, picker hand-over), frmGoodsCommands.cpp (tool bar,
-// pop-up menus and the goods commands, audit and propagation), frmGoodsProps.cpp (property tabs, bill of
-// materials, printing).
+// pop-up menus and the goods commands, audit and propagation, the exchange file), frmGoodsProps.cpp (property
+// tabs, pictures, bill of materials, printing).
 //
 // Threading: UI thread only. Errors: failures are written to the error log (source "frmGoods") and told to
 // the user in a message box or the status line; nothing half-written stays in the database.
