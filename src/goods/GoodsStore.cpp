@@ -776,7 +776,7 @@ bool ExportGoodsFile(Quarrydb11 &source, const QString &path, MtlCounts *counts,
                         const int pathCol = indexOf(cols, "FilePath");
                         if (bytes < 0 || pathCol < 0 || !values[bytes].toByteArray().isEmpty())
                             return true;
-                        QFile f(cleanPath(values[pathCol].toString()));
+                        QFile f(cleanPath(mdlDraw::ResolveAttachmentPath(values[pathCol].toString())));
                         if (f.open(QIODevice::ReadOnly))
                             values[bytes] = f.readAll();
                         return true;

@@ -19,6 +19,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "platform/ui/ShellOpen.h"
 #include "records/browser/PhotoStore.h"
+#include "startup/mdlSystemCfgDb.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -444,6 +445,21 @@ void ResetPicturesForTests()
 
 // ---------------------------------------------------------------- store
 
+QString ResolveAttachmentPath(const QString &filePath)
+{
+    if (filePath.isEmpty())
+        return filePath;
+    QString p = filePath;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // "C:/..." written on another system is not relative here either.
+    if (!QFileInfo(p).isRelative() || (p.size() > 1 && p.at(1) == QLatin1Char(':')))
+        return filePath;
+    const QString inPictures = QDir(pictureFolder()).filePath(p);
+    if (!pictureFolder().isEmpty() && QFileInfo::exists(inPictures))
+        return inPictures;
+    return QDir(mdlSystem::DataFolder()).filePath(p);
+}
+
 QString FreeTargetPath(const QString &folder, const QString &source)
 {
     const QFileInfo info(source);
@@ -608,7 +624,7 @@ void LoadListViewPic(QListWidget *list, Recordset *rs)
             const bool hasOwner = rs->HasField(QStringLiteral("ObjID"));
             for (; !rs->IsEOF(); rs->MoveNext()) {
                 const qint64 id = rs->Value(QStringLiteral("ID")).toLongLong();
-                const QString path = rs->Text(QStringLiteral("FilePath"));
+                const QString path = ResolveAttachmentPath(rs->Text(QStringLiteral("FilePath")));
                 QString name = rs->Text(QStringLiteral("FileName"));
                 if (name.isEmpty())
                     name = QFileInfo(cleanPath(path)).completeBaseName();
@@ -730,7 +746,7 @@ QString PictureFileForOpening(QListWidgetItem *item, Quarrydb11 &db, const QStri
         if (!rs)
             return refuse(QStringLiteral("无法读取图片信息：") + db.GetLastError());
         if (!rs->IsEOF())
-            path = rs->Text(QStringLiteral("FilePath"));
+            path = ResolveAttachmentPath(rs->Text(QStringLiteral("FilePath")));
     }
     if (db.GetDbType() != 0 && !QFileInfo::exists(path)) {
         // Another workstation's copy: rebuilt in this one's picture folder from the stored bytes.

@@ -57,6 +57,10 @@ int ThumbnailCount();
 // Forgets the cache and the handed-out keys (a program start, for tests).
 void ResetPicturesForTests();
 
+// Where the file an attachment row names lies: a full path as it stands; a relative one (the shipped demo
+// pictures) below the picture folder when it is there, else below the program's Data folder.
+QString ResolveAttachmentPath(const QString &filePath);
+
 // ---- store (no dialogs)
 // Where a copy of `source` goes in `folder`: folder/<name>, or folder/<base>_<n>.<ext> with the smallest
 // n from 1 whose file does not exist. When the source already is folder/<name> it is returned unchanged

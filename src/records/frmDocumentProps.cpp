@@ -9,6 +9,7 @@
 #include "core/mdlIcons.h"
 #include "core/mdlJxc.h"
 #include "goods/mdlDrawGallery.h"
+#include "goods/mdlDrawPictures.h"
 #include "core/mdlReg.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSystemProgress.h"
@@ -464,7 +465,7 @@ void frmDocument::LoadPictures(const lwfields::clsProp &tab, int recordId, bool 
         for (; !rs->IsEOF(); rs->MoveNext()) {
             lwrecords::PictureRow r;
             r.id = rs->Value(QStringLiteral("ID")).toInt();
-            r.filePath = rs->Text(QStringLiteral("FilePath"));
+            r.filePath = mdlDraw::ResolveAttachmentPath(rs->Text(QStringLiteral("FilePath")));
             r.fileName = rs->Text(QStringLiteral("FileName"));
             if (r.fileName.isEmpty())
                 r.fileName = QFileInfo(r.filePath).fileName();
