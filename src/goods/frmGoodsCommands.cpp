@@ -686,6 +686,8 @@ bool frmGoods::ProcOpenDBFile()
     // From here every statement of the window goes to the file, until the window closes.
     mDbAdo = db;
     mstrMtlFile = path;
+    // The account set's group rights do not name the file's groups.
+    mstrGroupIDs.clear();
     mdlSystem::CreateGroupView(mDbAdo, mstrTableGroup, mstrTableName, mstrViewName, QStringLiteral("GroupID"));
     treeGroup->removeAllNodes();
     treeGroup->setTreeTag(mstrTableGroup);

@@ -5,6 +5,7 @@
 #include "GoodsEnv.h"
 
 #include "core/mdlSettings.h"
+#include "goods/frmGoods.h"
 #include "goods/mdlDrawPictures.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -16,6 +17,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QListWidget>
+#include <QSplitter>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -377,6 +380,62 @@ TEST_F(GoodsPictures, OpeningFindsTheFileOrRebuildsItFromTheBytesOnAServer)
     list.clearSelection();
     mdlDraw::ListViewOpenPic(&list, *gDbAdo, QStringLiteral("Pub_CJImg"));
     EXPECT_LE(opened.size(), 2);
+}
+
+TEST_F(GoodsPictures, TheCatalogueWindowListsAndAddsTheGoodsPictures)
+{
+    if (!ready())
+        return;
+    ASSERT_TRUE(env.exec(QStringLiteral("Delete From Pub_CJB")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, Unit) Values (11, 'P1', '电钻', 1, '台')")));
+    const QString a = source(QStringLiteral("a.png"));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_CJImg (ID, ObjID, FileName, FilePath) Values (1, 11, '正面', ?)"), {a}));
+    auto w = std::make_unique<frmGoods>();
+    w->Init(0, nullptr, nullptr);
+    w->Form_Load();
+    w->resize(1100, 720);
+    w->show();
+    ASSERT_TRUE(w->lstProp);
+    QStringList keys;
+    for (QAction *act : w->tbrPropEx->actions())
+        keys << act->property("Key").toString();
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("add"), QStringLiteral("rename"), QStringLiteral("delete"), QStringLiteral("find")}));
+    w->LoadPictures(11);
+    ASSERT_EQ(w->lstProp->count(), 1);
+    EXPECT_EQ(w->lstProp->item(0)->text(), QStringLiteral("正面"));
+    w->LoadPictures(0);
+    EXPECT_EQ(w->lstProp->count(), 0);
+
+    // Adding goes to the current goods item; without one the user is told.
+    w->mlngPropObjID = 0;
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        w->tbrPropEx_ButtonClick(QStringLiteral("Add"));
+        EXPECT_EQ(msg.last().text, QStringLiteral("无主项目或者主属性，无法增加图片"));
+    }
+    w->mlngPropObjID = 11;
+    w->LoadPictures(11);
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answerFiles({source(QStringLiteral("b.png"), -1, Qt::blue)}).answerInput(QStringLiteral("侧面"));
+        w->tbrPropEx_ButtonClick(QStringLiteral("add"));
+    }
+    EXPECT_EQ(w->lstProp->count(), 2);
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Pub_CJImg Where ObjID=11")), QStringLiteral("2"));
+
+    // The splitters come back as the user left them.
+    w->elcProp->setSizes({700, 380});
+    const QList<int> left = w->elcProp->sizes();
+    w->close();
+    w.reset();
+    auto again = std::make_unique<frmGoods>();
+    again->Init(0, nullptr, nullptr);
+    again->resize(1100, 720);
+    again->Form_Load();
+    again->show();
+    EXPECT_NEAR(again->elcProp->sizes().value(1), left.value(1), 2); // the picture pane keeps its width
+    again->close();
 }
 
 } // namespace
