@@ -729,7 +729,7 @@ bool ExportGoodsFile(Quarrydb11 &source, const QString &path, MtlCounts *counts,
 {
     QString reason;
     auto fail = [&](const QString &text) {
-        qCWarning(lcGoodsExchange) << "export" << path << text;
+        qCInfo(lcGoodsExchange) << "export" << path << text;
         if (why)
             *why = text;
         return false;
@@ -828,7 +828,7 @@ bool ImportGoodsFile(Quarrydb11 &target, const QString &path, const QString &pic
 {
     QString reason;
     auto fail = [&](const QString &text) {
-        qCWarning(lcGoodsExchange) << "import" << path << text;
+        qCInfo(lcGoodsExchange) << "import" << path << text;
         if (why)
             *why = text;
         return false;

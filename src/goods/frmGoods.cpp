@@ -53,6 +53,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -465,7 +466,12 @@ void frmGoods::Form_Load()
         mdlReg::LoadFormPosEx(this, mfrmParent->objectName());
     else
         mdlReg::LoadFormPos(this);
-    restoreSplitters();
+    // Sizes given to a splitter before it has its own width are scaled on the first layout: they are set once
+    // the window shows.
+    if (isVisible())
+        restoreSplitters();
+    else
+        m_splittersPending = true;
     mlngGridType = 4;
     chkShowPiHao->setVisible(true);
     // The bill of materials is not offered in this product; its procedures stand ready.
@@ -981,7 +987,17 @@ void frmGoods::restoreSplitters()
             splitterSizes(mdlReg::GetRegSetting(settingKey(QStringLiteral("Split_") + s->objectName()), QString()).toString(), s->count());
         if (!sizes.isEmpty())
             s->setSizes(sizes);
+
     }
+}
+
+void frmGoods::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_splittersPending)
+        return;
+    m_splittersPending = false;
+    QTimer::singleShot(0, this, [this] { restoreSplitters(); });
 }
 
 void frmGoods::closeEvent(QCloseEvent *event)

@@ -197,6 +197,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -220,6 +221,8 @@ private:
     bool m_unloaded = false;
     bool m_bomDirty = false;
     bool m_switchingTab = false;
+    // The remembered splitter sizes wait for the window's first layout.
+    bool m_splittersPending = false;
     int m_lastRow = -1;
     QString m_sortKey;
     bool m_sortAscending = true;

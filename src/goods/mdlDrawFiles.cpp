@@ -277,7 +277,7 @@ PictureState &state()
 
 void logError(const QString &procedure, const QString &context, const QString &text)
 {
-    qCWarning(lcGoodsPictures) << procedure << context << text;
+    qCInfo(lcGoodsPictures) << procedure << context << text;
     mdlFile::SaveErrorLog(QStringLiteral("mdlDraw"), procedure, context, text);
 }
 

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QApplication>
 #include <QListWidget>
 #include <QSplitter>
 #include <QToolBar>
@@ -393,7 +394,7 @@ TEST_F(GoodsPictures, TheCatalogueWindowListsAndAddsTheGoodsPictures)
     auto w = std::make_unique<frmGoods>();
     w->Init(0, nullptr, nullptr);
     w->Form_Load();
-    w->resize(1100, 720);
+    w->resize(780, 560); // inside the test screen, so the placement comes back unchanged
     w->show();
     ASSERT_TRUE(w->lstProp);
     QStringList keys;
@@ -425,15 +426,21 @@ TEST_F(GoodsPictures, TheCatalogueWindowListsAndAddsTheGoodsPictures)
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Pub_CJImg Where ObjID=11")), QStringLiteral("2"));
 
     // The splitters come back as the user left them.
-    w->elcProp->setSizes({700, 380});
+    const QList<int> shown = w->elcProp->sizes();
+    ASSERT_EQ(shown.size(), 2);
+    const int total = shown[0] + shown[1];
+    w->elcProp->setSizes({total - total / 3, total / 3});
+    QApplication::processEvents();
     const QList<int> left = w->elcProp->sizes();
+    ASSERT_NE(left.value(1), shown.value(1)); // the user moved the bar
     w->close();
     w.reset();
     auto again = std::make_unique<frmGoods>();
     again->Init(0, nullptr, nullptr);
-    again->resize(1100, 720);
+    again->resize(780, 560);
     again->Form_Load();
     again->show();
+    QApplication::processEvents();
     EXPECT_NEAR(again->elcProp->sizes().value(1), left.value(1), 2); // the picture pane keeps its width
     again->close();
 }
