@@ -659,6 +659,58 @@ bool copyRows(Quarrydb11 &from, Quarrydb11 &to, const QString &table, int *count
     return true;
 }
 
+// The exchange file attached to a file account set's own connection: the tables are then copied by one
+// INSERT ... SELECT each inside the import's unit of work. Detached again when the handle goes.
+struct AttachedMtl {
+    Quarrydb11 &db;
+    bool ok = false;
+    AttachedMtl(Quarrydb11 &target, const QString &path) : db(target)
+    {
+        // SQLite refuses to attach inside a transaction; a caller's open unit of work keeps the row copy.
+        if (target.GetDbType() != 0 || target.TransLevel() > 0)
+            return;
+        ok = target.ExecParams(QStringLiteral("Attach Database ? As lwmtl"), {path});
+        if (ok) {
+            // The statements of the system's dialect must reach the attached tables as written.
+            const auto probe = target.OpenRs(QStringLiteral("Select Count(*) From lwmtl.Pub_CJB"));
+            ok = probe != nullptr;
+            if (!ok)
+                target.ExecSql(QStringLiteral("Detach Database lwmtl"));
+        }
+    }
+    ~AttachedMtl()
+    {
+        if (ok)
+            db.ExecSql(QStringLiteral("Detach Database lwmtl"));
+    }
+};
+
+// Copies `table` from the attached file by one INSERT ... SELECT of the columns both have.
+bool copyAttached(Quarrydb11 &from, Quarrydb11 &to, const QString &table, int *count, QString *why)
+{
+    const QStringList targetCols = columnsOf(to, table, why);
+    const QStringList sourceCols = columnsOf(from, table, why);
+    QStringList cols;
+    for (const QString &c : targetCols)
+        for (const QString &f : sourceCols)
+            if (c.compare(f, Qt::CaseInsensitive) == 0)
+                cols << c;
+    if (cols.isEmpty()) {
+        if (why && why->isEmpty())
+            *why = QStringLiteral("表 %1 没有可以复制的列").arg(table);
+        return false;
+    }
+    const QString list = cols.join(QStringLiteral(", "));
+    if (!to.ExecSql(QStringLiteral("Insert Into ") + table + QStringLiteral(" (") + list + QStringLiteral(") Select ") + list
+                    + QStringLiteral(" From lwmtl.") + table)) {
+        *why = QStringLiteral("表 %1 无法写入：%2").arg(table, to.GetLastError());
+        return false;
+    }
+    if (count)
+        *count = int(to.RowsAffected());
+    return true;
+}
+
 bool clear(Quarrydb11 &db, const QString &table, QString *why)
 {
     if (db.ExecSql(QStringLiteral("Delete From ") + table))
@@ -845,15 +897,20 @@ bool ImportGoodsFile(Quarrydb11 &target, const QString &path, const QString &pic
     MtlCounts n;
     bool ok = false;
     try {
+        const AttachedMtl attached(target, path);
+        const auto copy = [&](const QString &table, int *count) {
+            return attached.ok ? copyAttached(file.db, target, table, count, &reason)
+                               : copyRows(file.db, target, table, count, &reason);
+        };
         DbTransaction tx(target);
         ok = tx.ok();
         if (!ok)
             reason = target.GetLastError();
         for (const QString &t : MtlCatalogueTables())
             ok = ok && clear(target, t, &reason);
-        ok = ok && copyRows(file.db, target, QStringLiteral("Pub_CJGroup"), &n.groups, &reason);
-        ok = ok && copyRows(file.db, target, QStringLiteral("Pub_CJB"), &n.goods, &reason);
-        ok = ok && copyRows(file.db, target, QStringLiteral("SC_BOM"), &n.bomLines, &reason);
+        ok = ok && copy(QStringLiteral("Pub_CJGroup"), &n.groups);
+        ok = ok && copy(QStringLiteral("Pub_CJB"), &n.goods);
+        ok = ok && copy(QStringLiteral("SC_BOM"), &n.bomLines);
         if (ok && withPictures) {
             ok = clear(target, kImg, &reason);
             if (ok && !pictureFolder.isEmpty() && !QDir().mkpath(pictureFolder)) {
