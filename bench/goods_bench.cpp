@@ -538,11 +538,10 @@ void BM_PictureList_vs_reader(benchmark::State &state)
         state.counters["items"] = list.count();
         lwbench::pairResults()["pictures"] = r;
     }
-    // The warm fill: every thumbnail from the cache.
-    const double warm = lwbench::timedMs([&] {
-        const auto rs = d.db->OpenRsParams(QStringLiteral("Select ID, ObjID, FileName, FilePath From Pub_CJImg Where ObjID=? Order By ID"), {1});
-        mdlDraw::LoadListViewPic(&list, rs.get());
-    });
+    // The warm fill: every thumbnail from the cache (filled once first, untimed).
+    ours();
+    const double warm = lwbench::timedMs(ours);
+    std::printf("picture list of 200 pictures, warm fill from the cache: %.1f ms\n", warm);
     state.counters["warm_ms"] = warm;
     d.db->ExecSql(QStringLiteral("Delete From Pub_CJImg"));
 }
