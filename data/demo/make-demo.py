@@ -1386,6 +1386,28 @@ def jobs_demo_lending():
 
 jobs_demo_lending()
 
+
+def goods_pictures_demo():
+    """Pictures of two goods (the pump assembly and its impeller) and three asset cards: attachment rows whose
+    FilePath names, relative to the program's Data folder, the PNG files that make-pictures.py draws and the build
+    copies into Data/DemoImage. Own row file: 17-goods-pictures.sql."""
+    pictures = os.path.join(HERE, 'pictures')
+    rows = {'Pub_CJImg': [(9, 'pump.png', '离心泵总成'), (12, 'impeller.png', '叶轮')],
+            'EquipMentImg': [(1, 'printer.png', '激光打印机'), (2, 'chair.png', '办公椅'), (3, 'machining-centre.png', '立式加工中心')]}
+    lines = ['-- Pictures of demo goods and asset cards (written by make-demo.py); the files are Data/DemoImage/*.png.']
+    for table, items in rows.items():
+        values = []
+        for n, (obj, name, shown) in enumerate(items, 1):
+            size = os.path.getsize(os.path.join(pictures, name))
+            values.append(f"  ({n}, {obj}, 1, {q(shown)}, {q('DemoImage' + chr(92) + name)}, 'png', {size}, '2026-06-01', '周立明')")
+        lines.append(f'INSERT INTO {table} (ID, ObjID, OrderNo, FileName, FilePath, FileExt, FileLength, FileDate, EmpMan) VALUES')
+        lines.append(',\n'.join(values) + ';')
+    with open(os.path.join(ROWS, '17-goods-pictures.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('\n'.join(lines) + '\n')
+
+
+goods_pictures_demo()
+
 print(f'{len(cards)} cards, {len(dbm)} transfers, {len(iom)} issue/return records, {len(wx)} repairs '
       f'({len(open_repair)} open), {len(open_lend)} lent, {len(bf)} scrapped, {len(zcbg)} changes, {len(zccz)} disposals, '
       f'{len(yx)} running records, {len(wxjh)}+{len(jyjh)} plans, {len(log)} logins; {len(cus)} customers, '
