@@ -14,6 +14,7 @@
 #include "core/mdlSoftIdentity.h"
 #include "core/mdlSystemProgress.h"
 #include "core/mdlSystemWeb.h"
+#include "designers/dlgDBStyle.h"
 #include "fields/dialogs/dlgAdvSql.h"
 #include "fields/dialogs/dlgInput.h"
 #include "fields/dialogs/dlgPropSet.h"
@@ -499,7 +500,7 @@ void frmDocument::tbrTop_ButtonClick(const QString &key)
             if (mdlSystem::IsNotValidOper(m.mlngMsgID, 6))
                 lw::MsgBox(QStringLiteral("您没有权限执行此项操作，需要获得相应的操作执行权限！"), lw::vbExclamation);
             else
-                mdlSystem::ShowNotProvided(QStringLiteral("设计"));
+                OpenScreenDesigner(m.mlngGridType);
         } else if (k == QLatin1String("find")) {
             SearchByBar();
         } else if (k == QLatin1String("advsql")) {
@@ -1148,10 +1149,19 @@ void frmDocument::tbrPropEx_ButtonClick(const QString &key)
     }
     else if (k == QLatin1String("rename"))
         WinCmdMsg(1125); // the picture tab's change is the rename
-    else if (k == QLatin1String("design"))
-        mdlSystem::ShowNotProvided(QStringLiteral("设计"));
-    else if (k == QLatin1String("import"))
+    else if (k == QLatin1String("design")) {
+        if (m.mcurPropPage >= 0 && m.mcurPropPage < mColProp.size())
+            OpenScreenDesigner(mColProp[m.mcurPropPage].GridType);
+    } else if (k == QLatin1String("import"))
         ImportPropRows();
+}
+
+void frmDocument::OpenScreenDesigner(int gridType)
+{
+    // The entry screen of a record type; nothing is read back.
+    dlgDBStyle designer(this);
+    designer.InitEx(gridType, m.mlngSoftID, QStringLiteral("DBTblDftRpt"));
+    designer.ShowModal();
 }
 
 void frmDocument::ImportPropRows()

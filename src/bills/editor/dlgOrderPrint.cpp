@@ -8,6 +8,7 @@
 #include "bills/clsOrder.h"
 #include "bills/mdlJxcOrder.h"
 #include "bills/mdlJxcPrint.h"
+#include "designers/dlgDBStyle.h"
 #include "core/Registry.h"
 #include "core/mdlAccountParm.h"
 #include "core/mdlFile.h"
@@ -208,9 +209,9 @@ bool dlgOrder::ProcSetDictionary()
 bool dlgOrder::ProcDesign()
 {
     // The bill-type designer: on OK the type is read again and the header fields rebuilt.
-    if (!openRegistered(QStringLiteral("dlgDBStyle"), QStringLiteral("设计"), true,
-                        {lwcore::SetupCall{QStringLiteral("Init"), {mlngID, m_type.BusinessType, QStringLiteral("OrderDftRpt")}}},
-                        mlngMsgID))
+    dlgDBStyle designer(this);
+    designer.Init(mlngID, m_type.BusinessType, QStringLiteral("OrderDftRpt"));
+    if (designer.ShowModal() != 1)
         return false;
     mdlBillEditor::BillType again;
     if (mdlBillEditor::ReadBillType(mlngID, again)) {
