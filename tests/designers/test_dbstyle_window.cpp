@@ -56,6 +56,15 @@ protected:
         EXPECT_TRUE(d->Form_Load());
         return d;
     }
+    // Types `text` into cell (row, col) and leaves the cell, as a user does: the grid's before-edit,
+    // validate and after-edit events run.
+    static void type(FlexGrid *g, int row, int col, const QString &text)
+    {
+        g->setRow(row);
+        g->setCol(col);
+        g->setEditText(text);
+        g->setCol(col); // leaving the editor commits it
+    }
     static int typeRow(const FlexGrid *g, qint64 id)
     {
         for (int r = g->fixedRows(); r < g->rows(); ++r)
@@ -259,16 +268,10 @@ TEST_F(DBStyle, TypePropertyEditsAreStoredOrPutBack)
         }
         const int col = g->colIndex(QString::fromLatin1(c.key));
         ASSERT_GE(col, 0);
-        g->setRow(r);
-        g->setCol(col);
-        g->setEditText(QString::fromUtf8(c.typed));
         lw::ScriptedMsgBox msg;
         for (int i = 0; i < c.messages; ++i)
             msg.answer(lw::vbOK);
-        bool cancel = false;
-        d->grdPage_ValidateEdit(r, col, &cancel);
-        g->setTextMatrix(r, col, QString::fromUtf8(c.typed)); // the editor's commit
-        emit g->afterEdit(r, col);
+        type(g, r, col, QString::fromUtf8(c.typed));
         EXPECT_EQ(g->textMatrix(r, col), QString::fromUtf8(c.shown));
         const QString stored = cfgValue(QStringLiteral("Select Coalesce(%1, '') From DBTblList Where ID=9101").arg(c.key));
         EXPECT_EQ(stored, QString::fromUtf8(c.stored));
@@ -280,16 +283,7 @@ TEST_F(DBStyle, ContentAndTitleCells)
 {
     auto d = open();
     FlexGrid *g = d->grdField;
-    bool cancel = false;
-    const auto choose = [&](int row, int col, const QString &text) {
-        g->setRow(row);
-        g->setCol(col);
-        d->grdField_BeforeEdit(row, col, &cancel);
-        g->setEditText(text);
-        d->grdField_ValidateEdit(row, col, &cancel);
-        g->setTextMatrix(row, col, text);
-        emit g->afterEdit(row, col);
-    };
+    const auto choose = [&](int row, int col, const QString &text) { type(g, row, col, text); };
     // A column chosen in an empty cell: a new row with the next id of the whole table.
     const QString next = cfgValue(QStringLiteral("Select Max(ID) + 1 From DBTblField"));
     choose(3, 2, QStringLiteral("@购置日期"));
@@ -331,19 +325,12 @@ TEST_F(DBStyle, FieldPropertyEdits)
     d->grdField->setCol(2);
     FlexGrid *p = d->grdPropEx;
     ASSERT_EQ(p->textMatrix(1, 2), QStringLiteral("91001"));
-    bool cancel = false;
     const auto edit = [&](const char *name, const QString &text) {
         int row = -1;
         for (int r = p->fixedRows(); r < p->rows(); ++r)
             if (p->textMatrix(r, 1) == QLatin1String(name))
                 row = r;
-        p->setRow(row);
-        p->setCol(2);
-        d->grdPropEx_BeforeEdit(row, 2, &cancel);
-        p->setEditText(text);
-        d->grdPropEx_ValidateEdit(row, 2, &cancel);
-        p->setTextMatrix(row, 2, text);
-        emit p->afterEdit(row, 2);
+        type(p, row, 2, text);
         return p->textMatrix(row, 2);
     };
     EXPECT_EQ(edit("Style", QStringLiteral("富文本")), QStringLiteral("富文本"));
