@@ -175,7 +175,7 @@ void dlgDBStyle::ProcDel(int operation)
             for (int s : order)
                 grdField->removeItem(s);
         } else if (operation == 3) {
-            if (c < grdField->fixedCols() + 1)
+            if (c < grdField->fixedCols())
                 return;
             if (c % 2 == 1)
                 c += 1;
@@ -425,8 +425,10 @@ void dlgDBStyle::grdPropEx_BeforeEdit(int row, int col, bool *cancel)
         *cancel = true;
         return;
     }
-    const QString name = grdPropEx->textMatrix(row, 1);
-    grdPropEx->setColComboList(2, dlgDBStyleRules::FieldPropertyComboList(name));
+    // A list for this edit only: the column holds the values of several properties.
+    const QString list = dlgDBStyleRules::FieldPropertyComboList(grdPropEx->textMatrix(row, 1));
+    if (!list.isEmpty())
+        grdPropEx->setComboList(list);
 }
 
 void dlgDBStyle::grdPropEx_ValidateEdit(int row, int col, bool *cancel)
@@ -462,8 +464,8 @@ void dlgDBStyle::grdPropEx_ValidateEdit(int row, int col, bool *cancel)
             restoreCell(grdPropEx, row, col, oldText);
             return;
         }
-        if (w.shown != text)
-            restoreCell(grdPropEx, row, col, w.shown);
+        // A list item is committed as its number: the cell shows its name.
+        restoreCell(grdPropEx, row, col, w.shown);
         // The design grid shows the new title at once.
         if (name.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0) {
             for (int r = grdField->fixedRows(); r < grdField->rows(); ++r)

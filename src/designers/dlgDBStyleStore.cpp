@@ -85,7 +85,7 @@ bool dbStyleUnit(Quarrydb11 &db, const char *what, QString *why, const std::func
         reason = QString::fromUtf8(e.what());
     }
     tx.rollback();
-    qCWarning(lcDesigners) << what << "failed:" << reason;
+    qCDebug(lcDesigners) << what << "failed:" << reason;
     if (why)
         *why = reason.isEmpty() ? QStringLiteral("未知错误") : reason;
     return false;

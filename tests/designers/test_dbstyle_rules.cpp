@@ -14,10 +14,10 @@ using namespace dlgDBStyleRules;
 
 TEST(DBStyleRules, TypeListQueryByGroupValueOrGroupGridType)
 {
-    const Statement plain = TypeListQuery(QStringLiteral("DBTblList"), 35, false, 5121);
+    const dlgDBStyleRules::Statement plain = TypeListQuery(QStringLiteral("DBTblList"), 35, false, 5121);
     EXPECT_EQ(plain.sql, QStringLiteral("Select * From DBTblList Where SoftID=? Order By ID"));
     EXPECT_EQ(plain.params, (QVariantList{35}));
-    const Statement group = TypeListQuery(QStringLiteral("DBTblList"), 35, true, 5121);
+    const dlgDBStyleRules::Statement group = TypeListQuery(QStringLiteral("DBTblList"), 35, true, 5121);
     EXPECT_EQ(group.sql, QStringLiteral("Select * From DBTblList Where (GridType=? Or ParentID=?) Order By ID"));
     EXPECT_EQ(group.params, (QVariantList{5121, 5121}));
 }

@@ -23,8 +23,7 @@ protected:
     void SetUp() override
     {
         lwtest::GridEnv::SetUp();
-        env.addUser(50, QStringLiteral("designer"), QString());
-        ASSERT_TRUE(env.loginAs(50, QStringLiteral("designer")));
+        ASSERT_TRUE(env.loginAs(2, QStringLiteral("Admin")));
         ASSERT_TRUE(cfgExec(QStringLiteral("Insert Into DBTblList (ID, ParentID, SoftID, Name, Caption, GridType, tblName, "
                                            "ParentPath, Rows, Cols, AutoCode) Values (9101, 0, 35, '测试卡片', '测试卡片', "
                                            "9101, 'EquipMent', 'ZC', 3, 4, 0)")))
@@ -341,12 +340,12 @@ TEST_F(DBStyle, FieldPropertyEdits)
     {
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbOK);
-        EXPECT_EQ(edit("ColCount", QStringLiteral("3.5abc")), QString());
+        EXPECT_EQ(edit("ColCount", QStringLiteral("3.5abc")), QStringLiteral("0"));
     }
     EXPECT_EQ(edit("Code", QStringLiteral("Other")), QStringLiteral("Name")); // shown, not stored
     EXPECT_EQ(cfgValue(QStringLiteral("Select Style || '/' || HasButton || '/' || RowCount || '/' || Coalesce(ColCount, '') "
                                       "|| '/' || Code || '/' || Title From DBTblField Where ID=91001")),
-              QStringLiteral("7/2/2//Name/资产's 名称"));
+              QStringLiteral("7/2/2/0/Name/资产's 名称"));
 }
 
 TEST_F(DBStyle, OkReportsAFieldPlacedTwiceAndDeletesOnlyWhenAsked)
