@@ -48,7 +48,7 @@ QString dbstyleBenchFile()
     dbstyleExecRaw(db, "PRAGMA journal_mode=WAL");
     dbstyleExecRaw(db, "CREATE TABLE DBTblList (ID INTEGER PRIMARY KEY, ParentID INTEGER, GridType INTEGER, Rows INTEGER, Cols INTEGER)");
     dbstyleExecRaw(db, "CREATE TABLE DBTblField (ID INTEGER PRIMARY KEY, ObjID INTEGER, GridType INTEGER, Row INTEGER, Col INTEGER, "
-                       "Title TEXT COLLATE NOCASE, Field TEXT COLLATE NOCASE, Code TEXT COLLATE NOCASE, Style INTEGER DEFAULT 0, "
+                       "RowCount INTEGER, ColCount INTEGER, Title TEXT COLLATE NOCASE, Field TEXT COLLATE NOCASE, Code TEXT COLLATE NOCASE, Style INTEGER DEFAULT 0, "
                        "HasButton INTEGER DEFAULT 0)");
     dbstyleExecRaw(db, "CREATE TABLE GridDisp (ID INTEGER PRIMARY KEY, GridType INTEGER, Key TEXT COLLATE NOCASE, "
                        "Caption TEXT COLLATE NOCASE, DataType INTEGER, IsHidden INTEGER, OrderNo INTEGER)");
@@ -79,8 +79,8 @@ void BM_AutoLayoutPair(benchmark::State &state)
             dbstyleExecRaw(raw, "DELETE FROM DBTblField WHERE ObjID=7001");
             sqlite3_stmt *st = nullptr;
             sqlite3_prepare_v2(raw,
-                               "INSERT INTO DBTblField (ID, ObjID, GridType, Row, Col, Code, Field, Title, Style) "
-                               "VALUES (?, 7001, 7001, ?, ?, ?, ?, ?, ?)",
+                               "INSERT INTO DBTblField (ID, ObjID, GridType, Row, Col, Code, Field, Title, Style, RowCount, ColCount) "
+                               "VALUES (?, 7001, 7001, ?, ?, ?, ?, ?, ?, 1, 1)",
                                -1, &st, nullptr);
             int row = 1, col = 2;
             for (int i = 1; i <= kColumns; ++i) {

@@ -98,8 +98,8 @@ dlgDBStyle::dlgDBStyle(QWidget *parent) : QDialog(parent)
     grdPropEx->setTextMatrix(0, 1, QStringLiteral("属性"));
     grdPropEx->setTextMatrix(0, 2, QStringLiteral("值"));
     grdPropEx->setColWidth(0, 200);
-    grdPropEx->setColWidth(1, 1300);
-    grdPropEx->setColWidth(2, 2200);
+    grdPropEx->setColWidth(1, 1400);
+    grdPropEx->setColWidth(2, 2400);
     grdPropEx->setEditable(1);
 
     tbrTop = buildToolBar("tbrTop", {{"Add", QStringLiteral("增加")},
@@ -130,7 +130,8 @@ dlgDBStyle::dlgDBStyle(QWidget *parent) : QDialog(parent)
     elcProp->addWidget(grdField);
     elcProp->addWidget(TabPropEx);
     elcProp->setStretchFactor(0, 1);
-    elcProp->setSizes({760, 320});
+    TabPropEx->setMinimumWidth(300);
+    elcProp->setSizes({740, 340});
 
     elcMain = new QSplitter(Qt::Vertical, this);
     elcMain->setObjectName(QStringLiteral("elcMain"));

@@ -291,17 +291,20 @@ void dlgDBStyle::grdField_ValidateEdit(int row, int col, bool *cancel)
             if (!rs)
                 throw DbError(DbError::Category::Other, gDbSys->GetLastError());
             qint64 id = fieldId;
-            if (rs->IsEOF()) {
-                rs->AddNew();
-                id = gDbSys->NextId(mstrTblField);
-                rs->Fields(QStringLiteral("ID")).SetValue(id);
-            }
-            const QString title = entry->name;
             const auto set = [&rs](const char *name, const QVariant &v) {
                 const QString n = QString::fromLatin1(name);
                 if (rs->HasField(n))
                     rs->Fields(n).SetValue(v);
             };
+            if (rs->IsEOF()) {
+                rs->AddNew();
+                id = gDbSys->NextId(mstrTblField);
+                rs->Fields(QStringLiteral("ID")).SetValue(id);
+                // A new field spans one cell; the table's default of 0 would give a control of no size.
+                set("RowCount", 1);
+                set("ColCount", 1);
+            }
+            const QString title = entry->name;
             set("ObjID", mlngObjID);
             set("GridType", mlngObjID);
             if (mstrTblField == QLatin1String("OrderField"))

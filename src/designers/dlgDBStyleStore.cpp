@@ -186,13 +186,14 @@ bool WriteAutoLayout(Quarrydb11 &db, const QString &tblList, const QString &tblF
         const bool recordKind = tblField.compare(QLatin1String("DBTblField"), Qt::CaseInsensitive) == 0;
         // One prepared shape for every row; a rule that does not touch Style or HasButton leaves the default.
         for (const dlgDBStyleRules::LayoutField &f : fields) {
-            QStringList names = {QStringLiteral("ID"), QStringLiteral("ObjID"), QStringLiteral("[Row]"),
-                                 QStringLiteral("Col"), QStringLiteral("Code"), QStringLiteral("Field"),
-                                 QStringLiteral("Title")};
+            // Each field spans one cell (the table's default of 0 would give a control of no size).
+            QStringList names = {QStringLiteral("ID"),    QStringLiteral("ObjID"), QStringLiteral("[Row]"),
+                                 QStringLiteral("Col"),   QStringLiteral("Code"),  QStringLiteral("Field"),
+                                 QStringLiteral("Title"), QStringLiteral("RowCount"), QStringLiteral("ColCount")};
             const qint64 id = db.NextId(tblField);
             if (id <= 0)
                 throw DbStyleStop{db.GetLastError()};
-            QVariantList values = {id, objId, f.row, f.col, f.code, f.field, f.title};
+            QVariantList values = {id, objId, f.row, f.col, f.code, f.field, f.title, 1, 1};
             if (recordKind) {
                 names << QStringLiteral("GridType");
                 values << objId;
