@@ -84,15 +84,15 @@ void BM_AutoLayoutPair(benchmark::State &state)
                                -1, &st, nullptr);
             int row = 1, col = 2;
             for (int i = 1; i <= kColumns; ++i) {
-                const std::string key = "F" + std::to_string(i) + (i % 10 == 0 ? "Date" : "");
-                const std::string caption = "字段" + std::to_string(i);
-                const std::string field = "@" + caption;
+                const QByteArray key = "F" + QByteArray::number(i) + (i % 10 == 0 ? QByteArray("Date") : QByteArray());
+                const QByteArray caption = QStringLiteral("字段%1").arg(i).toUtf8();
+                const QByteArray field = "@" + caption;
                 sqlite3_bind_int(st, 1, i);
                 sqlite3_bind_int(st, 2, row);
                 sqlite3_bind_int(st, 3, col);
-                sqlite3_bind_text(st, 4, key.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(st, 5, field.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(st, 6, caption.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(st, 4, key.constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(st, 5, field.constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(st, 6, caption.constData(), -1, SQLITE_TRANSIENT);
                 sqlite3_bind_int(st, 7, (i % 10 == 0 || i % 7 == 0) ? 2 : 0);
                 sqlite3_step(st);
                 sqlite3_reset(st);
