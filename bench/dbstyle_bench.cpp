@@ -112,7 +112,7 @@ void BM_AutoLayoutPair(benchmark::State &state)
                                                        7001, [](const QString &) { return false; }, &why))
                 std::fprintf(stderr, "layout: %s\n", why.toUtf8().constData());
         };
-        lwbench::pairResults()["layout"] = lwbench::alternate(7, reset, rawSide, layer);
+        lwbench::pairResults()["layout"] = lwbench::alternate(15, reset, rawSide, layer);
         sqlite3_close(raw);
     }
 }

@@ -184,15 +184,18 @@ bool WriteAutoLayout(Quarrydb11 &db, const QString &tblList, const QString &tblF
 
         dbStyleExec(db, QStringLiteral("Delete From %1 Where ObjID=?").arg(tblField), {objId});
         const bool recordKind = tblField.compare(QLatin1String("DBTblField"), Qt::CaseInsensitive) == 0;
-        // One prepared shape for every row; a rule that does not touch Style or HasButton leaves the default.
+        // The ids of all new rows at once (consecutive, reserved on a server).
+        qint64 nextId = fields.isEmpty() ? 0 : db.NextId(tblField, QString(), int(fields.size()));
+        if (!fields.isEmpty() && nextId <= 0)
+            throw DbStyleStop{db.GetLastError()};
+        // One statement shape per rule combination; a rule that does not touch Style or HasButton leaves the
+        // default.
         for (const dlgDBStyleRules::LayoutField &f : fields) {
             // Each field spans one cell (the table's default of 0 would give a control of no size).
             QStringList names = {QStringLiteral("ID"),    QStringLiteral("ObjID"), QStringLiteral("[Row]"),
                                  QStringLiteral("Col"),   QStringLiteral("Code"),  QStringLiteral("Field"),
                                  QStringLiteral("Title"), QStringLiteral("RowCount"), QStringLiteral("ColCount")};
-            const qint64 id = db.NextId(tblField);
-            if (id <= 0)
-                throw DbStyleStop{db.GetLastError()};
+            const qint64 id = nextId++;
             QVariantList values = {id, objId, f.row, f.col, f.code, f.field, f.title, 1, 1};
             if (recordKind) {
                 names << QStringLiteral("GridType");
