@@ -286,7 +286,6 @@ bool dlgDBStyle::Form_Load()
         grdProp->setSelectionMode(1);
         LoadCmbType();
         mdlReg::LoadFormPosEx(this, QString::number(mlngPageGridType));
-        mdlControl::RegLoadSaveElasticPos(dbStyleFormName() + QStringLiteral("elcProp"), elcProp, 5, 1);
         TabPropEx->setCurrentIndex(mdlReg::GetRegSetting(dbStyleTabSetting(), 0).toInt());
         if (mlngGroupMode == 1) {
             cmbType->hide();
