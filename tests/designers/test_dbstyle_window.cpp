@@ -7,10 +7,15 @@
 
 #include "designers/dlgDBStyle.h"
 #include "designers/dlgDBStyleStore.h"
+#include "core/mdlSettings.h"
+#include "platform/print/ReportSheet.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMenu>
 
 namespace dbstyle_window_test {
@@ -405,6 +410,58 @@ TEST_F(DBStyle, DefaultTemplatesOfTheType)
     EXPECT_EQ(d->grdProp->rows() - d->grdProp->fixedRows(), 2);
     d->LoadDftRptGrid(424242);
     EXPECT_EQ(d->grdProp->rows(), d->grdProp->fixedRows());
+}
+
+TEST_F(DBStyle, TemplateFilesAreCheckedAndCopiedIntoTheTypesFolder)
+{
+    QTemporaryDir files;
+    QTemporaryDir reports;
+    ASSERT_TRUE(files.isValid() && reports.isValid());
+    const QString savedRpt = gDftPathRpt;
+    gDftPathRpt = reports.path();
+    const QString good = files.filePath(QStringLiteral("Sales.tab"));
+    ASSERT_TRUE(lwprint::ReportSheet().saveTemplateFile(good));
+    const QString bad = files.filePath(QStringLiteral("Other.tab"));
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a template of ours");
+    }
+    auto d = open();
+    d->tbrTop_ButtonClick(QStringLiteral("Add"));
+    FlexGrid *g = d->grdProp;
+    const int row = g->fixedRows();
+    const int col = g->colIndex(u"FileName");
+    const qint64 id = qint64(g->textMatrix(row, g->colIndex(u"ID")).toLongLong());
+    ASSERT_GT(id, 0);
+    const QString target = QDir(reports.path()).filePath(QStringLiteral("ZC/Sales.tab"));
+    const auto stored = [&] { return cfgValue(QStringLiteral("Select Coalesce(FileName, '') From DBTblDftRpt Where ID=?"), {id}); };
+    struct Case {
+        const char *name;
+        QString chosen;
+        int messages;   // messages answered
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"cancelled", QString(), 0, ""},
+        {"not a template", bad, 1, ""},
+        {"copied into the type's folder", good, 0, "Sales"},
+        {"replacing a file of that name, after the notice", good, 1, "Sales"},
+        {"the file already at the target", target, 0, "Sales"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        lw::ScriptedMsgBox msg;
+        msg.answerFile(c.chosen);
+        for (int i = 0; i < c.messages; ++i)
+            msg.answer(lw::vbOK);
+        d->grdProp_CellButtonClick(row, col);
+        EXPECT_EQ(stored(), QString::fromLatin1(c.stored));
+        EXPECT_EQ(msg.pending(), 0);
+    }
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_FALSE(QFile::exists(QDir(reports.path()).filePath(QStringLiteral("ZC/Other.tab"))));
+    gDftPathRpt = savedRpt;
 }
 
 } // namespace dbstyle_window_test
