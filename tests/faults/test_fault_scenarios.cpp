@@ -8,6 +8,8 @@
 //   booked again once, with one header.
 // - a goods code change carried into the open bill lines, the bill of materials, the price list and the
 //   stock rows (renamed with their limits, both codes recounted).
+// - a code list switched to tree form on an account set whose list table lacks the column: the column and
+//   the list's form together, the entries' ParentID values kept.
 // The same units of work on a disk that fills up inside them. Each area adds its scenarios to the table
 // (and the child's, tests/faults/scenarios/).
 #include "FaultRun.h"
@@ -70,6 +72,12 @@ const FaultScenario kFaultScenarios[] = {
      "Select Group_Concat(CLCode || ':' || printf('%.0f', Amount) || '/' || printf('%.0f', UpAmount), ',') From "
      "(Select * From JXC_CKCJB Where CLCode Like 'FG%' Order By CLCode)",
      "FG01:3/0,FG01-N:5/50"},
+    {"code list switched to tree form on an old schema", "treeform",
+     "Select (Select Group_Concat(ID || ':' || ParentID, ',') From (Select * From Pub_TypeDetail Where ObjID=9700 Order By ID)), "
+     "* From Pub_TypeList Where ID=9700",
+     "Select (Select Count(*) From pragma_table_info('Pub_TypeList') Where name='IsTree') || '/' || "
+     "(Select Group_Concat(ParentID, ',') From (Select * From Pub_TypeDetail Where ObjID=9700 Order By ID))",
+     "1/0,0,9701"},
 };
 
 // The points inside the unit of work to kill at: about `wanted` of them, spread evenly, the first and the
