@@ -5,7 +5,13 @@
 #include "core/mdlAccountDb.h"
 #include "designers/dlgTypeSet.h"
 #include "fields/mdlControlPickers.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/ui/DialogHub.h"
 #include "platform/ui/KeyedTree.h"
+#include "records/browser/BrowserCommands.h"
+#include "records/browser/BrowserState.h"
+#include "records/frmDocument.h"
+#include "startup/mdlSystemCfgDb.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "users/mdlSystemPerm.h"
 
@@ -108,6 +114,39 @@ mdlControl::TypeSetChoice pickEntry(const mdlControl::TypeSetRequest &request)
     return choice;
 }
 
+// 导航显示设置 (1123) of a record browser: the categories of its navigation tree, ticked in the chooser of
+// list types; the choice is stored with the record type's definition and the tree rebuilt.
+bool browserNavigateSet(const lwrecords::OpenerCall &call)
+{
+    auto *doc = static_cast<frmDocument *>(call.window);
+    if (!doc)
+        return false;
+    lwrecords::BrowserState &m = doc->state();
+    dlgTypeSet &d = freshTypeSet();
+    d.Init(QStringLiteral("1K"), gDbAdo, QStringLiteral("Pub_TypeDetail"), true);
+    d.SetParm(true, m.mstrStrNavIndex);
+    const bool chosen = d.ShowWindow(true) == 1;
+    const QString list = d.mstrNavIndex;
+    d.close();
+    d.deleteLater();
+    if (!chosen)
+        return true;
+    m.mstrStrNavIndex = list;
+    if (gDbSys) {
+        bool ok = gSysVer < 2 ? gDbSys->ExecParams(QStringLiteral("Update SoftParm Set StrNavIndex=? Where SoftID=?"),
+                                                   {list, m.mlngSoftID})
+                              : gDbSys->ExecParams(QStringLiteral("Update DBTblList Set StrNavIndex=? Where GridType=?"),
+                                                   {list, m.mlngGridType});
+        if (ok && m.mstrListTable == QLatin1String("OrderList"))
+            ok = gDbSys->ExecParams(QStringLiteral("Update OrderList Set StrNavIndex=? Where OrderType=?"),
+                                    {list, m.mlngOrderType});
+        if (!ok)
+            lw::MsgBox(QStringLiteral("导航显示设置没有保存：") + gDbSys->GetLastError(), lw::vbExclamation);
+    }
+    doc->LoadNavigate();
+    return true;
+}
+
 } // namespace
 
 void registerDesigners()
@@ -124,6 +163,7 @@ void registerDesigners()
     });
     r.addWindowOpener(QString::fromLatin1(dlgTypeSet::kFormName), &openTypeSet);
     mdlControl::Pickers().typeSet = &pickEntry;
+    lwrecords::SetBrowserOpener(QStringLiteral("dlgTypeSet"), &browserNavigateSet);
 }
 
 } // namespace lwdesigners
