@@ -4,6 +4,7 @@
 #include "core/Registry.h"
 #include "core/mdlAccountDb.h"
 #include "designers/dlgTypeSet.h"
+#include "designers/dlgTypeSetEx.h"
 #include "fields/mdlControlPickers.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/DialogHub.h"
@@ -147,6 +148,48 @@ bool browserNavigateSet(const lwrecords::OpenerCall &call)
     return true;
 }
 
+// The type-driven editor of one TypeList row; the window of a definition that is open already comes forward.
+QString showTypeSetEx(int typeId, const std::shared_ptr<Quarrydb11> &db, int showType, bool modal)
+{
+    if (dlgTypeSetEx *open = dlgTypeSetEx::openFor(typeId)) {
+        open->show();
+        mdlPerm::BringForward(open);
+        return {};
+    }
+    auto *w = new dlgTypeSetEx(typeSetOwner());
+    if (!w->Init(typeId, db, showType)) {
+        delete w;
+        lw::MsgBox(QStringLiteral("类型定义[%1]不存在，请检查系统配置！").arg(typeId), lw::vbExclamation);
+        return QStringLiteral("TypeList %1: no such row").arg(typeId);
+    }
+    w->ShowWindow(modal);
+    return {};
+}
+
+QString openTypeSetEx(const lwcore::WindowRequest &request)
+{
+    int typeId = 0;
+    int showType = 0;
+    std::shared_ptr<Quarrydb11> db = gDbAdo;
+    bool initialised = false;
+    for (const lwcore::SetupCall &call : request.calls) {
+        const QVariantList &a = call.args;
+        if (call.member == QLatin1String("Init")) {
+            typeId = a.value(0).toInt();
+            db = typeSetDatabase(a.value(1));
+            showType = a.value(2).toInt();
+            initialised = true;
+        } else if (call.member == QLatin1String("SetParm")) {
+            showType = a.value(0).toInt();
+        } else if (call.member != QLatin1String("SetMsgID")) {
+            return call.member + QStringLiteral(": not a member of this window");
+        }
+    }
+    if (!initialised)
+        return QStringLiteral("Init: not called");
+    return showTypeSetEx(typeId, db, showType, request.modal);
+}
+
 } // namespace
 
 void registerDesigners()
@@ -162,6 +205,14 @@ void registerDesigners()
         return true;
     });
     r.addWindowOpener(QString::fromLatin1(dlgTypeSet::kFormName), &openTypeSet);
+    // 手牌管理: the hand tags of the hospitality product, modal over the main window.
+    r.addCommand(1199, [](const lwcore::CommandRequest &) {
+        if (mdlSystem::IsNotValidOperMsg(1199, 1))
+            return true;
+        showTypeSetEx(261, gDbAdo, 0, true);
+        return true;
+    });
+    r.addWindowOpener(QString::fromLatin1(dlgTypeSetEx::kFormName), &openTypeSetEx);
     mdlControl::Pickers().typeSet = &pickEntry;
     lwrecords::SetBrowserOpener(QStringLiteral("dlgTypeSet"), &browserNavigateSet);
 }
