@@ -289,6 +289,9 @@ const DemoRule kDemoRules[] = {
     {"a goods item's group exists and its group name is that group's",
      "SELECT 'Pub_CJB ' || Code || ': ' || GroupID FROM Pub_CJB AS M WHERE GroupID NOT IN (SELECT ID FROM Pub_CJGroup) "
      "OR GroupName <> (SELECT Name FROM Pub_CJGroup WHERE ID = M.GroupID)"},
+    {"a hand tag belongs to a hand-tag group and has a known state",
+     "SELECT 'YL_SP ' || Code || ': ' || ObjID || '/' || State FROM YL_SP WHERE ObjID NOT IN (SELECT ID FROM YL_SPGroup) "
+     "OR State NOT BETWEEN 0 AND 6 OR (SELECT Count(*) FROM YL_SP) < 12"},
 };
 
 QStringList demoProblems(const lwtest::ShippedDb &db)
