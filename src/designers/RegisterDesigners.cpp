@@ -14,6 +14,7 @@
 #include "records/frmDocument.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "users/dlgPerm.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QApplication>

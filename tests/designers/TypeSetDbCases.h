@@ -13,6 +13,7 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/WriteBack.h"
+#include "platform/ui/KeyedTree.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
@@ -157,8 +158,9 @@ LW_TYPESET_CASE(CellWritesMeetingAnotherUsersChange)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<dlgTypeSet> d = open();
-        if (*c.otherSql)
+        if (*c.otherSql) {
             ASSERT_TRUE(other->ExecSql(QString::fromUtf8(c.otherSql))) << other->GetLastError().toStdString();
+        }
         const QStringList shown = edit(*d, c.row, c.key, c.typed, !c.stored);
         EXPECT_EQ(value(QString::fromUtf8(c.storedSql)), c.storedValue);
         EXPECT_EQ(cell(*d, c.row, c.key), c.cellAfter);

@@ -130,8 +130,9 @@ TEST(TypeSetRules, ComboItemData)
     for (const Case &c : cases) {
         qint64 data = 0;
         EXPECT_EQ(ComboItemData(QString::fromUtf8(c.list), QString::fromUtf8(c.caption), &data), c.found) << c.list;
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(data, c.data) << c.list;
+        }
     }
 }
 

@@ -7,7 +7,8 @@
 
 namespace {
 
-using namespace dlgTypeSetExRules;
+// Qualified: another test of this program brings the code-list editor's rules, with names alike, into scope.
+namespace rx = dlgTypeSetExRules;
 
 struct DetailCase {
     const char *name;
@@ -51,19 +52,19 @@ TEST(TypeSetExRules, DetailCellStatements)
     };
     for (const DetailCase &c : cases) {
         SCOPED_TRACE(c.name);
-        CellEdit e;
+        rx::CellEdit e;
         e.table = QStringLiteral("YL_SP");
         e.key = QString::fromLatin1(c.key);
         e.dataType = c.dataType;
         e.hasList = c.hasList;
         e.listData = c.listData;
-        e.valueList = DetailValueList(e.key);
+        e.valueList = rx::DetailValueList(e.key);
         e.oldText = c.oldText;
         e.newText = c.newText;
         e.id = 7;
         e.items = items;
         QString name;
-        const CellWrite w = DetailCellStatement(e, &name);
+        const rx::CellWrite w = rx::DetailCellStatement(e, &name);
         EXPECT_EQ(w.write, c.write);
         EXPECT_EQ(w.refused, c.refused);
         EXPECT_EQ(name, c.itemName);
@@ -73,8 +74,9 @@ TEST(TypeSetExRules, DetailCellStatements)
         ASSERT_EQ(w.statement.params.size(), c.params.size());
         for (int i = 0; i < c.params.size(); ++i) {
             EXPECT_EQ(w.statement.params[i].isNull(), c.params[i].isNull()) << i;
-            if (c.params[i].typeId() == QMetaType::Double)
+            if (c.params[i].typeId() == QMetaType::Double) {
                 EXPECT_NEAR(w.statement.params[i].toDouble(), c.params[i].toDouble(), 1e-6) << i;
+            }
             else
                 EXPECT_EQ(w.statement.params[i].toString(), c.params[i].toString()) << i;
         }
@@ -101,14 +103,14 @@ TEST(TypeSetExRules, GroupCellStatements)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        CellEdit e;
+        rx::CellEdit e;
         e.table = QStringLiteral("GZ_ZTB");
         e.key = QString::fromLatin1(c.key);
         e.dataType = c.dataType;
         e.oldText = c.oldText;
         e.newText = c.newText;
         e.id = 3;
-        const CellWrite w = GroupCellStatement(e);
+        const rx::CellWrite w = rx::GroupCellStatement(e);
         ASSERT_TRUE(w.write);
         EXPECT_EQ(w.statement.sql, QString::fromLatin1(c.sql));
         ASSERT_EQ(w.statement.params.size(), c.params.size());
@@ -119,15 +121,15 @@ TEST(TypeSetExRules, GroupCellStatements)
 
 TEST(TypeSetExRules, DeleteGuard)
 {
-    Definition tags;
+    rx::Definition tags;
     tags.code = QString();
-    Definition wages;
+    rx::Definition wages;
     wages.code = QStringLiteral("ztsz");
     struct Case {
         const char *name;
-        const Definition *def;
+        const rx::Definition *def;
         bool hasState;
-        QList<DetailRow> rows;
+        QList<rx::DetailRow> rows;
         QString refusal;
     };
     const QString inUse = QStringLiteral("该手牌已处于占用状态，无法删除！");
@@ -141,14 +143,14 @@ TEST(TypeSetExRules, DeleteGuard)
         {"protected codes guard only the salary definition", &tags, false, {{"sum", "合计", ""}}, QString()},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(DeleteRefusal(*c.def, c.hasState, QStringLiteral("手牌名称"), c.rows), c.refusal) << c.name;
+        EXPECT_EQ(rx::DeleteRefusal(*c.def, c.hasState, QStringLiteral("手牌名称"), c.rows), c.refusal) << c.name;
 }
 
-TEST(TypeSetExRules, AutoFillItems)
+TEST(TypeSetExRules, rx::AutoFillItems)
 {
-    const QList<ItemColumn> columns = {{"ID", "编号", 1},     {"EmpCode", "职员编号", 3}, {"JBGZ", "基本工资", 8},
+    const QList<rx::ItemColumn> columns = {{"ID", "编号", 1},     {"EmpCode", "职员编号", 3}, {"JBGZ", "基本工资", 8},
                                        {"id", "小写", 9},     {"GZBankNumber", "银行帐号", 10}};
-    const QList<SalaryItem> items = AutoFillItems(columns);
+    const QList<rx::SalaryItem> items = rx::AutoFillItems(columns);
     ASSERT_EQ(items.size(), 5);
     struct Want {
         const char *code;

@@ -8,8 +8,11 @@
 #include "designers/RegisterDesigners.h"
 #include "designers/dlgTypeSetEx.h"
 #include "platform/db/WriteBack.h"
+#include "platform/ui/KeyedTree.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+
+#include <QLabel>
 
 namespace {
 
@@ -103,8 +106,9 @@ TEST_F(TypeSetExWindow, GeneratedItemsReplaceThoseOfTheChosenSetOnly)
         msg.answer(c.answer < 0 ? lw::vbOK : c.answer);
         const bool done = w->AutoFillGrid();
         EXPECT_EQ(done, c.answer == lw::vbOK);
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message));
+        }
         EXPECT_EQ(codes(1), c.set1);
         EXPECT_EQ(codes(2), c.set2);
     }
@@ -143,8 +147,9 @@ TEST_F(TypeSetExWindow, ATagInUseAndAProtectedItemAreKeptOnBothPaths)
             w->PopupCommand(3);
         else
             w->tbrTop_ButtonClick(QStringLiteral("Delete"));
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message));
+        }
         EXPECT_EQ(env.query(QStringLiteral("Select Code From YL_SP Order By ID")).join(QLatin1Char(',')),
                   QString::fromLatin1(c.left));
     }
@@ -186,8 +191,9 @@ TEST_F(TypeSetExWindow, CellEditsAreBoundAndAnotherUsersChangeStands)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
-        if (*k.before)
+        if (*k.before) {
             ASSERT_TRUE(env.exec(QString::fromUtf8(k.before)));
+        }
         g->setRow(r + k.row);
         g->setCol(c);
         g->setEditText(k.typed);
@@ -199,8 +205,9 @@ TEST_F(TypeSetExWindow, CellEditsAreBoundAndAnotherUsersChangeStands)
         g->setTextMatrix(r + k.row, c, g->editText());
         emit g->afterEdit(r + k.row, c);
         EXPECT_EQ(g->textMatrix(r + k.row, c), k.cell);
-        if (!k.stored)
+        if (!k.stored) {
             EXPECT_EQ(msg.last().text, lwdb::writeConflictText());
+        }
     }
     EXPECT_EQ(env.query(QStringLiteral("Select Name From YL_SP Order By ID")).join(QLatin1Char(',')),
               QStringLiteral("O'Neil,二,叁"));
