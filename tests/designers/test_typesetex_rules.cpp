@@ -146,7 +146,7 @@ TEST(TypeSetExRules, DeleteGuard)
         EXPECT_EQ(rx::DeleteRefusal(*c.def, c.hasState, QStringLiteral("手牌名称"), c.rows), c.refusal) << c.name;
 }
 
-TEST(TypeSetExRules, rx::AutoFillItems)
+TEST(TypeSetExRules, AutoFillItems)
 {
     const QList<rx::ItemColumn> columns = {{"ID", "编号", 1},     {"EmpCode", "职员编号", 3}, {"JBGZ", "基本工资", 8},
                                        {"id", "小写", 9},     {"GZBankNumber", "银行帐号", 10}};
