@@ -154,8 +154,9 @@ dlgTypeSetEx::dlgTypeSetEx(QWidget *parent) : QWidget(parent, Qt::Window)
         mdlIndex::LoadIndex(treeGroup, mDbAdo, node, 0, showCode, QString(), condition);
     });
     connect(treeGroup, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node, int) {
-        if (node)
-            ChooseGroup(dlgTypeSetRules::ListIdOfKey(lw::KeyedTree::key(node)));
+        const QString key = node ? lw::KeyedTree::key(node) : QString();
+        if (!key.isEmpty() && !key.contains(QLatin1Char('\r'))) // not the placeholder of unloaded children
+            ChooseGroup(dlgTypeSetRules::ListIdOfKey(key));
     });
     connect(grdLeft, &lw::ui::FlexGrid::afterRowColChange, this, [this](int, int, int newRow, int) {
         if (newRow >= grdLeft->fixedRows() && newRow < grdLeft->rows()) {
