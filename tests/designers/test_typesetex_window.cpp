@@ -213,6 +213,40 @@ TEST_F(TypeSetExWindow, CellEditsAreBoundAndAnotherUsersChangeStands)
               QStringLiteral("O'Neil,二,叁"));
 }
 
+// 地区类别设置 (1357): the regions of the configuration database as a tree, fully open, the capital of a
+// province beside it, an edit stored in the configuration database; a province that still has cities is kept.
+TEST_F(TypeSetExWindow, RegionsAreATreeOfTheConfiguration)
+{
+    const QString before = cfgQuery(QStringLiteral("Select City From AreaCity Where ObjID=101")).join(QLatin1Char(','));
+    ASSERT_FALSE(before.isEmpty());
+    auto w = std::make_unique<dlgTypeSetEx>();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(w->Init(30, gDbSys, 0));
+    w->SetParm(1);
+    ASSERT_TRUE(w->Form_Load());
+    EXPECT_TRUE(w->isTreeMode());
+    EXPECT_FALSE(w->grdLeft->isVisibleTo(w.get()));
+    QTreeWidgetItem *beijing = w->treeGroup->node(QStringLiteral("101K"));
+    ASSERT_NE(beijing, nullptr); // below the country, loaded by the expansion
+    w->treeGroup->setCurrentItem(beijing);
+    w->ChooseGroup(101);
+    FlexGrid *g = w->grdPage;
+    ASSERT_EQ(g->rows() - g->fixedRows(), before.split(QLatin1Char(',')).size());
+    const int c = g->colIndex(u"City");
+    g->setRow(g->fixedRows());
+    g->setCol(c);
+    g->setEditText(QStringLiteral("北京城区"));
+    bool cancel = false;
+    w->grdPage_ValidateEdit(g->fixedRows(), c, &cancel);
+    EXPECT_EQ(cfgQuery(QStringLiteral("Select City From AreaCity Where ObjID=101 Order By OrderNo")).value(0), QStringLiteral("北京城区"));
+    // The province keeps its cities: its delete is refused with the reason.
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(w->DeleteGroups());
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("下还有明细")));
+    EXPECT_EQ(cfgQuery(QStringLiteral("Select Count(*) From AreaGroup Where ID=101")).value(0), QStringLiteral("1"));
+}
+
 TEST_F(TypeSetExWindow, TwoDefinitionsOpenAtOnceEachInItsOwnWindow)
 {
     lwcore::Registry::instance().clear();
