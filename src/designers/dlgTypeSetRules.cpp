@@ -120,8 +120,9 @@ Statement OldValueCondition(const QString &key, int dataType, const QString &com
             return {QStringLiteral("%1 = ?").arg(key), {qint64(v)}};
         const int dot = digits.indexOf(QLatin1Char('.'));
         const int decimals = dot < 0 ? 0 : int(digits.size() - dot - 1);
+        // Times 1.0: the server then reads both values as decimals, whether the column holds whole numbers or not.
         const double tolerance = 0.5 / std::pow(10.0, decimals);
-        return {QStringLiteral("Abs(%1 - ?) < ?").arg(key), {v, tolerance * 1.000001}};
+        return {QStringLiteral("Abs(%1 * 1.0 - ?) < ?").arg(key), {v, tolerance * 1.000001}};
     }
     if (oldText.isEmpty())
         return {QStringLiteral("(%1 Is Null Or %1 = '')").arg(key), {}};

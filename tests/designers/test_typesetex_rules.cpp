@@ -41,7 +41,7 @@ TEST(TypeSetExRules, DetailCellStatements)
          "Update YL_SP Set Width = ? Where ID = ? And Width = ?", {qint64(1200), 7, qint64(1005)}, ""},
         {"a number with letters is refused", "Width", 3, false, 0, "1005", "3.5abc", false, true, "", {}, ""},
         {"an empty number stores Null", "Width", 5, false, 0, "2", "", true, false,
-         "Update YL_SP Set Width = ? Where ID = ? And Abs(Width - ?) < ?", {QVariant(), 7, 2.0, 0.5}, ""},
+         "Update YL_SP Set Width = ? Where ID = ? And Abs(Width * 1.0 - ?) < ?", {QVariant(), 7, 2.0, 0.5}, ""},
         {"a list column stores the item's data", "State", 3, true, 2, "可供", "预订", true, false,
          "Update YL_SP Set State = ? Where ID = ? And State = ?", {qint64(2), 7, qint64(0)}, ""},
         {"a boolean that reads as 1", "IsUse", 11, false, 0, "0", "1", true, false,
