@@ -300,6 +300,9 @@ const DemoRule kDemoRules[] = {
      "UNION ALL SELECT 'EquipMentImg ' || ID || ': ' || FilePath FROM EquipMentImg WHERE FilePath NOT IN "
      "('DemoImage\\printer.png', 'DemoImage\\chair.png', 'DemoImage\\machining-centre.png') "
      "OR ObjID NOT IN (SELECT ID FROM EquipMent)"},
+    {"a hand tag belongs to a hand-tag group and has a known state",
+     "SELECT 'YL_SP ' || Code || ': ' || ObjID || '/' || State FROM YL_SP WHERE ObjID NOT IN (SELECT ID FROM YL_SPGroup) "
+     "OR State NOT BETWEEN 0 AND 6 OR (SELECT Count(*) FROM YL_SP) < 12"},
 };
 
 QStringList demoProblems(const lwtest::ShippedDb &db)
