@@ -45,8 +45,9 @@ public:
     // Makes the default set `target` as a copy of the demo set `demoFile` (no first data: the demo has its
     // own company and goods) and adds it to the open account-set list of the work folder as "演示帐套".
     // Never replaces an existing file or list row. False, with a line in the error log, when the demo
-    // file is missing or cannot be installed: the caller then makes the set from the template.
-    static bool InstallDemo(const QString &demoFile, const QString &target);
+    // file is missing or cannot be installed: the caller then makes the set from the template, unless the
+    // disk was full (then `diskFull`, when given, receives the message that names it).
+    static bool InstallDemo(const QString &demoFile, const QString &target, QString *diskFull = nullptr);
     // Connects gDbAdo from the connection settings. Not ok: nothing may run against the account set.
     static SessionResult Connect();
     // The user the login form accepted becomes the current user.

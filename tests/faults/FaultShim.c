@@ -8,6 +8,8 @@
  *   LW_FAULT_MODE   "kill" or "full"; anything else only counts
  *   LW_FAULT_AT     the 1-based number of the call that fails (0 or missing: none)
  *   LW_FAULT_COUNT  a file that receives the number of watched calls when the process exits normally
+ *   LW_FAULT_FULL_WHEN  a file (absolute path): while it exists, every watched write fails with ENOSPC, as
+ *                   a disk that fills up while the program waits for the user (a test creates it then)
  *
  * Threading: the counter is atomic; the folder test reads /proc/self/fd, so it costs a system call per
  * watched write, which the tests can afford. Errors: a call that is not watched goes straight through. */
@@ -33,6 +35,7 @@ static long shimAt;
 static atomic_long shimCalls;
 static atomic_long shimSyncs; /* fsync and fdatasync calls on watched files (never failed) */
 static int shimReady;
+static char shimFullWhen[PATH_MAX];
 
 static void shimSet(const char *dir, const char *mode, long at)
 {
@@ -61,6 +64,9 @@ static void shimInit(void)
     shimReady = 1;
     const char *at = getenv("LW_FAULT_AT");
     shimSet(getenv("LW_FAULT_DIR"), getenv("LW_FAULT_MODE"), at ? atol(at) : 0);
+    const char *when = getenv("LW_FAULT_FULL_WHEN");
+    if (when && *when && strlen(when) < sizeof shimFullWhen)
+        strcpy(shimFullWhen, when);
 }
 
 /* For a test inside a preloaded process: watch `dir` from now on, failing as `mode` says ("kill",
@@ -122,6 +128,8 @@ static int shimPathWatched(int dirfd, const char *path)
 static int shimCount(int isWrite)
 {
     const long n = atomic_fetch_add(&shimCalls, 1) + 1;
+    if (isWrite && shimFullWhen[0] && access(shimFullWhen, F_OK) == 0)
+        return -1;
     if (shimAt <= 0 || n < shimAt)
         return 0;
     if (shimMode == 1 && n == shimAt)
@@ -239,6 +247,13 @@ int linkat(int fromDir, const char *from, int toDir, const char *to, int flags)
     if (shimPathWatched(toDir, to))
         shimCount(0);
     return real(fromDir, from, toDir, to, flags);
+}
+
+/* The watched calls counted so far (without changing anything): lets the program mark where its steps
+ * begin and end in the count. */
+long lw_fault_calls(void)
+{
+    return atomic_load(&shimCalls);
 }
 
 /* The flushes to the disk of watched files since the last arming: what a power cut cannot take back. */
