@@ -259,9 +259,22 @@ SessionResult AccountSession::SwitchUser(const QString &name, const QString &pas
     return result;
 }
 
-void AccountSession::RecordLogin()
+SessionResult AccountSession::RecordLogin()
 {
-    mdlJxc::AddLoginLog(gCurUserName);
+    SessionResult result;
+    if (mdlJxc::AddLoginLog(gCurUserName) || !gDbAdo)
+        return result;
+    // The login row is the session's key (the session check, the log-off row): a disk that filled up while
+    // the login form waited is named, and the session does not start without it.
+    if (gDbAdo->LastError().category() == DbError::Category::DiskFull) {
+        result.ok = false;
+        result.endProgram = true;
+        result.message = gDbAdo->GetDbType() == 0 ? MsgDiskFull(QFileInfo(gDbAdo->GetDataSource()).absolutePath())
+                                                  : gDbAdo->GetLastError();
+        result.reason = QStringLiteral("the login row cannot be written: disk full");
+        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("RecordLogin"), gCurUserName, gDbAdo->GetLastError());
+    }
+    return result;
 }
 
 void AccountSession::EndSessionRow()

@@ -59,8 +59,9 @@ public:
     // rights, group-visibility row and department are loaded, the login loads run and his login row is
     // written.
     static SessionResult SwitchUser(const QString &name, const QString &password, int userId);
-    // Writes the login row of the current user.
-    static void RecordLogin();
+    // Writes the login row of the current user. Not ok, with endProgram and the message naming the disk,
+    // when the row cannot be written for want of space (other failures are only logged, as before).
+    static SessionResult RecordLogin();
     // Ends the current user's session row (state 0) without forgetting him: the single-user re-login and
     // the forced log-off.
     static void EndSessionRow();

@@ -174,3 +174,32 @@ INSTANTIATE_TEST_SUITE_P(Installations, FirstStartFault, testing::ValuesIn(kFirs
                          [](const testing::TestParamInfo<FirstStartCase> &info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// The disk fills up while the login form of a new set waits: pressing 确定 names the disk (the login row
+// cannot be written, so the session does not start) and says nothing of a restore; the lost placement and
+// name are told at most once.
+TEST(FirstStartLogin, ADiskThatFillsWhileTheLoginFormWaitsIsNamed)
+{
+    lwtest::FaultInstall clean(lwtest::FaultFixture::Shipped);
+    const lwtest::ChildRun fine = clean.runScenario(QStringLiteral("login"));
+    ASSERT_TRUE(fine.opened()) << fine.output.toStdString();
+    EXPECT_TRUE(fine.scenarioSaved) << fine.output.toStdString();
+    EXPECT_FALSE((fine.messages + fine.notes).join(QLatin1Char('\n')).contains(QStringLiteral("磁盘空间不足")));
+
+    lwtest::FaultInstall install(lwtest::FaultFixture::Shipped);
+    const lwtest::ChildRun full = install.runScenario(QStringLiteral("login"), 1, false, lwtest::Fault::DiskFull);
+    ASSERT_FALSE(full.killed) << full.output.toStdString();
+    EXPECT_FALSE(full.scenarioSaved) << full.output.toStdString();
+    const QString said = full.messages.join(QLatin1Char('\n'));
+    EXPECT_TRUE(said.contains(QStringLiteral("磁盘空间不足【")) && said.contains(QStringLiteral("】，请清理磁盘后再试！")))
+        << full.output.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("恢复"))) << full.output.toStdString();
+    EXPECT_LE(full.notes.join(QLatin1Char('\n')).count(QStringLiteral("磁盘空间不足")), 1) << full.output.toStdString();
+    // With room again the next start logs in as a clean one does.
+    const lwtest::ChildRun again = install.runScenario(QStringLiteral("login"));
+    EXPECT_TRUE(again.opened() && again.scenarioSaved) << again.output.toStdString();
+}
+
+} // namespace
