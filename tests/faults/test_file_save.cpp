@@ -256,7 +256,8 @@ TEST(FileSaveOnAFullDisk, PlacementsAndSettingsAreLostButToldOnce)
     EXPECT_EQ(db->OpenRs(QStringLiteral("Select Count(*) From RegPostion"))->Fields(0).Text(), QStringLiteral("1"));
     // With room again the values are stored, and nothing more is said.
     mdlReg::SetRegSetting(QStringLiteral("ShowIconSize"), 2);
-    EXPECT_TRUE(mdlReg::SaveFormPos(&fresh));
+    DbError error;
+    EXPECT_TRUE(mdlReg::SaveFormPosDb(&fresh, QString(), &error)) << error.text().toStdString();
     EXPECT_EQ(notes.size(), 1);
     EXPECT_EQ(mdlReg::GetRegSetting(QStringLiteral("ShowIconSize"), 0).toString(), QStringLiteral("2"));
 

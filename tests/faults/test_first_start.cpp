@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 
 namespace {
 
@@ -80,9 +81,14 @@ void firstStartCheckRecovery(const lwtest::FaultInstall &install, const FirstSta
 {
     const lwtest::ChildRun again = install.run();
     ASSERT_TRUE(again.opened()) << "the normal start after the fault did not complete:\n" << again.output.toStdString();
-    const lwtest::ChildRun settled = install.run();
-    ASSERT_TRUE(settled.opened()) << settled.output.toStdString();
-    EXPECT_EQ(lwtest::snapshotDifferences(base.snapshot, install.snapshot()).join(QLatin1Char('\n')).toStdString(), "");
+    QMap<QString, QString> now = install.snapshot();
+    if (!lwtest::snapshotDifferences(base.snapshot, now).isEmpty()) {
+        // A set made again by this start: the one after it settles what any first start leaves.
+        const lwtest::ChildRun settled = install.run();
+        ASSERT_TRUE(settled.opened()) << settled.output.toStdString();
+        now = install.snapshot();
+    }
+    EXPECT_EQ(lwtest::snapshotDifferences(base.snapshot, now).join(QLatin1Char('\n')).toStdString(), "");
     EXPECT_EQ(install.integrityProblems().join(QLatin1Char('\n')).toStdString(), "");
     EXPECT_EQ(install.leftovers().join(QLatin1Char('\n')).toStdString(), "");
 }
@@ -102,6 +108,11 @@ struct FirstStartCase {
     lwtest::FaultFixture fixture;
     lwtest::Fault fault;
 };
+
+void PrintTo(const FirstStartCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class FirstStartFault : public testing::TestWithParam<FirstStartCase> {};
 
