@@ -116,6 +116,12 @@ ChildRun FaultInstall::runChild(const QStringList &extraArgs, const QString &mod
     env.insert(QStringLiteral("LW_FAULT_AT"), QString::number(at));
     env.insert(QStringLiteral("LW_FAULT_SCENARIO_AT"), QString::number(scenarioAt));
     env.insert(QStringLiteral("LW_FAULT_SCENARIO_MODE"), scenarioMode);
+    for (auto it = m_shimVariables.cbegin(); it != m_shimVariables.cend(); ++it) {
+        if (it.value().isEmpty())
+            env.remove(it.key());
+        else
+            env.insert(it.key(), it.value());
+    }
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     p.setProcessEnvironment(env);

@@ -38,6 +38,8 @@ public:
     QString prog() const { return m_dir.path() + QStringLiteral("/Prog"); }
     QString home() const { return m_dir.path() + QStringLiteral("/home"); }
     ChildRun run(Fault fault = Fault::None, long at = 0) const;
+    // A variable of the shim's (LW_FAULT_FILE_MAX, ...) for the runs that follow; an empty value removes it.
+    void setShimVariable(const QString &name, const QString &value) { m_shimVariables.insert(name, value); }
     // The start followed by a user's unit of work (a scenario of lw_fault_child, tests/faults/scenarios),
     // killed at its `killAt`-th file write when killAt > 0; `fixtureOnly` makes the scenario's cards and
     // stops before the unit of work.
@@ -61,6 +63,7 @@ private:
     ChildRun runChild(const QStringList &extraArgs, const QString &mode, long at, long scenarioAt,
                       const QString &scenarioMode = QString()) const;
     TempDataDir m_dir;
+    QMap<QString, QString> m_shimVariables;
 };
 
 // The differences of two snapshots, one line each ("only in a", "only in b", "differs").

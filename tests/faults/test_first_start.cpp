@@ -213,4 +213,20 @@ TEST(FirstStartLogin, ADiskThatFillsWhileTheLoginFormWaitsIsNamed)
     EXPECT_TRUE(again.opened() && again.scenarioSaved) << again.output.toStdString();
 }
 
+// A disk with room for the template's copy but not for the demo set's: the first start says so and makes
+// no set, rather than giving the user an empty set in place of the demo without a word. With room again the
+// next start installs the demo set as a clean start does.
+TEST(FirstStartDemo, NoRoomForTheDemoSetEndsTheStartNamed)
+{
+    const FirstStartBaseline &base = firstStartBaseline(lwtest::FaultFixture::Shipped);
+    lwtest::FaultInstall install(lwtest::FaultFixture::Shipped);
+    install.setShimVariable(QStringLiteral("LW_FAULT_FILE_MAX"), QStringLiteral("3000000"));
+    const lwtest::ChildRun cramped = install.run();
+    EXPECT_FALSE(cramped.opened()) << cramped.output.toStdString();
+    EXPECT_TRUE(cramped.messages.join(QLatin1Char('\n')).contains(QStringLiteral("磁盘空间不足【"))) << cramped.output.toStdString();
+    EXPECT_EQ(install.queryAccount(QStringLiteral("Select Count(*) From CW_Cert")), QStringLiteral("<no account set>"));
+    install.setShimVariable(QStringLiteral("LW_FAULT_FILE_MAX"), QString());
+    firstStartCheckRecovery(install, base);
+}
+
 } // namespace
