@@ -2,6 +2,7 @@
 
 #include "platform/db/Engine.h"
 #include "platform/db/SqliteEngine.h"
+#include "platform/db/SqlQuote.h"
 
 #if __has_include("platform/db/pg/PostgresEngine.h")
 #include "platform/db/pg/PostgresEngine.h"
@@ -507,6 +508,36 @@ qint64 Quarrydb11::NextId(const QString &table, const QString &column, int count
     if (err.isError())
         setError(err);
     return id;
+}
+
+bool Quarrydb11::LockTableForWork(const QString &table)
+{
+    clearError();
+    if (!requireOpen())
+        return false;
+    if (m_transLevel == 0) {
+        setError(DbError(DbError::Category::Other, QStringLiteral("只能在事务中锁定：%1").arg(table)));
+        return false;
+    }
+    if (!SqlQuote::isPlainName(table)) {
+        setError(DbError(DbError::Category::Syntax, QStringLiteral("无效的表名：%1").arg(table)));
+        return false;
+    }
+    DbError err;
+    // A server: an advisory lock of the transaction, released by its commit or rollback. A file: a write
+    // that changes nothing takes the writer lock, which the file keeps to the end of the transaction.
+    const bool ok = m_kind == 1
+        ? m_engine->exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext($1))"),
+                         {QStringLiteral("lw_codes:") + table.toLower()}, nullptr, &err)
+        : m_engine->exec(QStringLiteral("DELETE FROM \"%1\" WHERE 0").arg(table), {}, nullptr, &err);
+    if (!ok) {
+        if (!m_engine->isOpen())
+            connectionLostInWork(err);
+        else
+            setError(err);
+        return false;
+    }
+    return true;
 }
 
 bool Quarrydb11::IsExistTable(const QString &name)

@@ -101,6 +101,11 @@ public:
     // computed inside the caller's transaction. 0 on failure, the reason kept (GetLastError is empty
     // after a success, which tells a next id of 0 apart).
     qint64 NextId(const QString &table, const QString &column = QString(), int count = 1);
+    // Serialises, until the open unit of work ends, the users who take new codes (or keys) of `table`
+    // (a plain name): on a server a lock on the table's name that a second user's unit of work waits
+    // for (up to the busy timeout); in a file the database's writer lock. False outside a unit of work
+    // or on failure (kept; Busy when the wait ran out).
+    bool LockTableForWork(const QString &table);
     bool IsExistTable(const QString &name);    // a base table of that name (case-insensitive)
     bool IsExistTableEx(const QString &name);  // the same (kept for its callers)
     bool IsExistView(const QString &name);
