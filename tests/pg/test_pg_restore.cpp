@@ -62,7 +62,8 @@ protected:
 
 TEST_F(PgRestore, WhoElseIsConnectedIsListedBeforeTheRestore)
 {
-    // Nobody else yet: nothing to ask.
+    // Before a second connection: the session rows still name 张三, logged in and not logged out (this
+    // run's own row and a finished session are left out).
     EXPECT_EQ(mdlServer::OtherSessions(scratch->name(), mine, &error), QStringList({QStringLiteral("用户 张三（计算机 10.0.0.9，2026-12-01 08:05:00 登录）")}))
         << error.toStdString();
     auto second = scratch->open();
