@@ -1140,18 +1140,27 @@ bool dlgInputEx::ProcSave(bool bHide)
             return false;
         }
         const int savedId = mlngID;
+        bool rowWritten = false;  // the form's write succeeded (a later step failed)
         auto fail = [&](const QString &why) {
             tx.rollback();
             mlngID = savedId;
             m_requisition.reset();
-            // The set holds the edit that failed to be written: dropped in memory (no statement), so a
-            // retry starts from the row as read.
+            // An edit that failed to be written is dropped in memory (no statement), so a retry starts from
+            // the row as read.
             if (mAdoRs) {
                 try {
                     mAdoRs->CancelUpdate();
                 } catch (const DbError &e) {
                     mdlFile::SaveErrorLog(this, QStringLiteral("ProcSave"), QStringLiteral("CancelUpdate"), e.text());
                 }
+            }
+            // A changed row that was written and then rolled back: the set holds the values the database
+            // no longer has, so the row is read again.
+            if (rowWritten && mAdoRs && !adding && mlngID > 0 && lwrecords::IsPlainName(mstrTableName)) {
+                if (auto again = conn->OpenRsParams(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID=?"),
+                                                    {mlngID});
+                    again && !again->IsEOF())
+                    mAdoRs = again;
             }
             if (!why.isEmpty())
                 lw::MsgBox(QStringLiteral("保存失败，本次录入未写入：%1").arg(why), lw::vbExclamation);
@@ -1172,6 +1181,7 @@ bool dlgInputEx::ProcSave(bool bHide)
                 AskAfterConflict();
             return false;
         }
+        rowWritten = true;
         if (mlngGridTypeC > 0 && !SaveProp(&lineWhy))
             return failStep(lineWhy, QStringLiteral("明细保存"));
         if (mlngGridType == kScrapEntryType && !ScrapAssetCard(&lineWhy))
