@@ -97,6 +97,21 @@ QString editorErrorText(const DbError &e)
     }
 }
 
+// The prefix and number format of a code column of a new record: the record type's for its code and
+// bill number, none and the type's digits (or eight) for the bar code.
+void codeRule(const QString &column, const QString &typePrefix, const QString &typeFormat, QString *prefix, QString *format)
+{
+    if (column.compare(QLatin1String("BarCode"), Qt::CaseInsensitive) == 0) {
+        bool numeric = false;
+        typeFormat.toLongLong(&numeric);
+        *prefix = QString();
+        *format = numeric ? typeFormat : QStringLiteral("00000000");
+        return;
+    }
+    *prefix = typePrefix;
+    *format = typeFormat;
+}
+
 } // namespace
 
 namespace {
@@ -1290,10 +1305,11 @@ QString dlgInputEx::BuildAutoCode()
         }
     }
     if (field(QStringLiteral("BarCode"))) {
-        bool numeric = false;
-        mstrFormat.toLongLong(&numeric);
-        setFieldText(QStringLiteral("BarCode"), lweditor::NextCode(db(), mstrTableName, QStringLiteral("BarCode"), QString(),
-                                                                   numeric ? mstrFormat : QStringLiteral("00000000"), today));
+        QString prefix, format;
+        codeRule(QStringLiteral("BarCode"), mstrPreCode, mstrFormat, &prefix, &format);
+        const QString code = lweditor::NextCode(db(), mstrTableName, QStringLiteral("BarCode"), prefix, format, today);
+        setFieldText(QStringLiteral("BarCode"), code);
+        m_proposedCodes.insert(QStringLiteral("BarCode"), code);
     }
     lwfields::ControlItem *bill = field(QStringLiteral("BillCode"));
     return (mbAutoCode && bill) ? bill->Text() : QString();
@@ -1321,7 +1337,9 @@ bool dlgInputEx::ConfirmTypedCodes()
         const std::optional<bool> taken = lweditor::CodeIsTaken(db(), mstrTableName, column, typed);
         if (!taken || !*taken)
             continue; // unreadable: the save's own unique check still guards the table
-        const QString next = lweditor::NextCode(db(), mstrTableName, column, mstrPreCode, mstrFormat, QDate::currentDate());
+        QString prefix, format;
+        codeRule(column, mstrPreCode, mstrFormat, &prefix, &format);
+        const QString next = lweditor::NextCode(db(), mstrTableName, column, prefix, format, QDate::currentDate());
         const QString caption = lweditor::CodeColumnCaption(column);
         if (lw::MsgBox(QStringLiteral("%1「%2」已被其他记录使用，不能重复。\n是否改用下一个空闲的%1「%3」保存？")
                            .arg(caption, typed, next),
@@ -1353,7 +1371,9 @@ bool dlgInputEx::TakeFreeCodes(QString *why)
         return false;
     }
     for (const QString &column : std::as_const(columns)) {
-        const QString next = lweditor::NextCode(conn, mstrTableName, column, mstrPreCode, mstrFormat, QDate::currentDate());
+        QString prefix, format;
+        codeRule(column, mstrPreCode, mstrFormat, &prefix, &format);
+        const QString next = lweditor::NextCode(conn, mstrTableName, column, prefix, format, QDate::currentDate());
         if (!conn->GetLastError().isEmpty()) {
             if (why)
                 *why = QStringLiteral("无法取得新的编码：") + conn->LastError().userText();
