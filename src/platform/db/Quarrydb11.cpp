@@ -295,8 +295,15 @@ bool Quarrydb11::reconnect()
         m_reconnectError = DbError(DbError::Category::Connect,
                                    QStringLiteral("无法连接数据库服务器（%1）：").arg(ServerText()) + err.text(),
                                    err.engineCode());
-        m_reconnectError.setUserText(
-            QStringLiteral("无法连接数据库服务器（%1）。请检查网络和服务器是否在运行，稍后重试。").arg(ServerText()));
+        // The engine's text begins with what went wrong in words of its own (a missing database, a refused login).
+        const QString what = err.text().section(QStringLiteral("："), 0, 0);
+        if (what == QLatin1String("数据库不存在"))
+            m_reconnectError.setUserText(QStringLiteral("帐套数据库已不在服务器上（%1），可能已被删除。请联系系统管理员。").arg(ServerText()));
+        else if (what.startsWith(QLatin1String("数据库服务器登录失败")))
+            m_reconnectError.setUserText(QStringLiteral("数据库服务器拒绝了登录（%1）。请检查用户名和密码。").arg(ServerText()));
+        else
+            m_reconnectError.setUserText(
+                QStringLiteral("无法连接数据库服务器（%1）。请检查网络和服务器是否在运行，稍后重试。").arg(ServerText()));
         m_retryAfterMs = q11NowMs() + kReconnectPauseMs;
         setError(m_reconnectError);
         return false;
