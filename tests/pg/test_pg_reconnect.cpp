@@ -5,6 +5,7 @@
 #include "PgTestServer.h"
 
 #include "platform/db/pg/PgConnection.h"
+#include "platform/db/pg/PgSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -79,8 +80,16 @@ public:
         lwpg::PgConnection admin;
         lwpg::PgConnectParams p = lwpg::PgConnectParams::fromDataSource(source(), QStringLiteral("postgres"),
                                                                         QStringLiteral("postgres"), m_password);
-        if (!admin.open(p) || admin.exec(QStringLiteral("CREATE DATABASE ") + name).isNull())
+        if (!admin.open(p) || admin.exec(QStringLiteral("CREATE DATABASE ") + name).isNull()) {
             ADD_FAILURE() << admin.lastError().toStdString();
+            return;
+        }
+        // The program's support objects, as every account database on a server has them.
+        lwpg::PgConnection conn;
+        QString error;
+        p.dbName = name;
+        if (!conn.open(p) || !lwpg::installSupport(conn, &error))
+            ADD_FAILURE() << (error.isEmpty() ? conn.lastError() : error).toStdString();
     }
 
 private:
@@ -125,8 +134,9 @@ protected:
     {
         ASSERT_TRUE(cluster->ok()) << cluster->error().toStdString();
         db = cluster->open(QStringLiteral("lw_reconnect"));
-        ASSERT_TRUE(db->ExecSql(QStringLiteral("Drop Table If Exists T_Work")));
-        ASSERT_TRUE(db->ExecSql(QStringLiteral("Create Table T_Work (ID INTEGER PRIMARY KEY, Name TEXT(20))")));
+        ASSERT_TRUE(db->ExecSql(QStringLiteral("Drop Table If Exists T_Work"))) << db->GetLastError().toStdString();
+        ASSERT_TRUE(db->ExecSql(QStringLiteral("Create Table T_Work (ID INTEGER PRIMARY KEY, Name TEXT(20))")))
+            << db->GetLastError().toStdString();
         ASSERT_TRUE(db->ExecSql(QStringLiteral("Insert Into T_Work (ID, Name) Values (1, 'one')")));
     }
     void restart()

@@ -262,7 +262,7 @@ bool Quarrydb11::requireOpen()
 void Quarrydb11::connectionLostInWork(const DbError &cause)
 {
     if (!m_lostInWork && cause.isError())
-        qCWarning(lcDb) << "connection lost inside a unit of work:" << cause.text();
+        qCInfo(lcDb) << "connection lost inside a unit of work:" << cause.text();
     m_lostInWork = true;
     DbError e(DbError::Category::Connect,
               QStringLiteral("与数据库服务器的连接已断开（%1），本次操作没有保存。").arg(ServerText())
@@ -319,7 +319,7 @@ bool Quarrydb11::reconnect()
                                      .arg(ServerText());
             m_reconnectError = DbError(DbError::Category::Connect, text);
             setError(m_reconnectError);
-            qCWarning(lcDb) << "database replaced while connected:" << ServerText();
+            qCInfo(lcDb) << "database replaced while connected:" << ServerText();
             if (replacedHandler())
                 replacedHandler()(*this, text);
             return false;
@@ -357,7 +357,7 @@ bool Quarrydb11::runStatements(const QString &sql, const QVariantList &params, s
         connectionLostInWork(m_lastError);
         return false;
     }
-    qCWarning(lcDb) << "connection lost during a statement:" << m_lastError.text();
+    qCInfo(lcDb) << "connection lost during a statement:" << m_lastError.text();
     DbError e(DbError::Category::Connect,
               QStringLiteral("与数据库服务器的连接已断开（%1）：").arg(ServerText()) + m_lastError.text(),
               m_lastError.engineCode(), m_lastError.sql());
