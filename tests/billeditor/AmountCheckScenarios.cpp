@@ -18,14 +18,18 @@ void scenarioEditorTypedAmountOfPaymentsAndReceipts(BillEditorEnv &env)
     struct Case {
         const char *name;
         int type;
-        const char *amount;
+        const char *amount;   // typed in the header
+        const char *line;     // the amount of a line (nullptr: no line)
         bool saved;
         const char *message;  // when refused
     } cases[] = {
-        {"receipt of 100", 81, "100", true, nullptr},
-        {"payment of 250.5", 71, "250.5", true, nullptr},
-        {"receipt of 0", 81, "0", false, "收款金额不能为零！"},
-        {"payment left empty", 71, "", false, "付款金额不能为零！"},
+        {"receipt of 100 on a line, the header left empty", 81, "", "100", false, "收款金额*不能为空"},
+        {"receipt of 100 in the header and on a line", 81, "100", "100", true, nullptr},
+        {"payment of 250.5 on a line", 71, "250.5", "250.5", true, nullptr},
+        {"receipt of 0", 81, "0", nullptr, false, "收款金额不能为零！"},
+        {"payment left empty", 71, "", nullptr, false, "付款金额不能为零！"},
+        {"receipt of 100 without a line", 81, "100", nullptr, true, nullptr},
+        {"payment of 80 without a line", 71, "80", nullptr, true, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -36,6 +40,8 @@ void scenarioEditorTypedAmountOfPaymentsAndReceipts(BillEditorEnv &env)
         bedSetHeader(*d, QStringLiteral("Customer"), QStringLiteral("客户乙"));
         bedSetHeader(*d, QStringLiteral("InAccount"), QStringLiteral("现金"));
         ASSERT_TRUE(bedSetHeader(*d, QStringLiteral("RealSFMoney"), QString::fromLatin1(c.amount)));
+        if (c.line)
+            bedAddLine(*d, {{QStringLiteral("BCSFMoney"), QString::fromLatin1(c.line)}});
         const QString code = d->txtCode()->text();
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbOK);

@@ -38,7 +38,7 @@ protected:
                                 "(2, '2026-12-01 08:05:00', '登陆', 'Login', '1', '张三', '10.0.0.9')",
                                 "(3, '2026-11-30 08:05:00', '登陆', 'Login', '0', '李四', '10.0.0.7')"})
             ASSERT_TRUE(mine->ExecSql(QStringLiteral("Insert Into Sys_Log (ID, BillCode, Operation, Action, Resultion, LoginUserName, "
-                                                     "ComputerIP) Values ") + QLatin1String(row)));
+                                                     "ComputerIP) Values ") + QString::fromUtf8(row)));
         ASSERT_TRUE(lwpg::PgAdmin(lwtest::pgParams()).backup(scratch->name(), dir.filePath(QStringLiteral("set.backup")), &error))
             << error.toStdString();
         ASSERT_TRUE(mine->ExecSql(QStringLiteral("Update T_Data Set Name = 'after the backup'")));
