@@ -13,4 +13,11 @@ TEST(HotelStore, DepositsOfARoomBill)
     lwtest::scenarioDepositsOfARoomBill(env);
 }
 
+TEST(HotelStore, LinesOfARoomBill)
+{
+    lwtest::BillEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioLinesOfARoomBill(env);
+}
+
 }  // namespace

@@ -13,4 +13,11 @@ TEST(HotelStorePg, DepositsOfARoomBill)
     lwtest::scenarioDepositsOfARoomBill(env);
 }
 
+TEST(HotelStorePg, LinesOfARoomBill)
+{
+    lwtest::BillEnv env(lwtest::BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioLinesOfARoomBill(env);
+}
+
 }  // namespace
