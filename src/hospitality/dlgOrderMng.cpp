@@ -259,24 +259,27 @@ void dlgOrderMng::RunCommand(int msgId)
     HotelOpenRequest request;
     request.msgId = msgId;
     if (selected) {
-        const HotelDeskKind &kind = m_kinds[m_selectedKind];
+        // Copies: a reload below replaces the objects and kinds these would point into.
+        const QString code = selected->Code;
+        const QString kindCaption = m_kinds[m_selectedKind].caption;
+        const QString table = m_kinds[m_selectedKind].table;
+        const int isHotel = m_kinds[m_selectedKind].isHotel;
         // The object as it is stored now: another desk may have changed it since the tiles were read.
-        const std::optional<clsHotel> now = GetHotelByCode(selected->Code, kind.table);
+        const std::optional<clsHotel> now = GetHotelByCode(code, table);
         if (!now) {
-            m_status->setText(QStringLiteral("%1 %2 已不存在，已重新读取。").arg(kind.caption, selected->Code));
             LoadMainRs();
+            m_status->setText(QStringLiteral("%1 %2 已不存在，已重新读取。").arg(kindCaption, code));
             return;
         }
         if (now->State != selected->State || now->BillCode != selected->BillCode) {
-            const QString code = selected->Code;
             LoadMainRs();
             SelectCode(code);
-            m_status->setText(QStringLiteral("%1 %2 已被其他操作员修改，已重新读取，请再选择命令。").arg(kind.caption, code));
+            m_status->setText(QStringLiteral("%1 %2 已被其他操作员修改，已重新读取，请再选择命令。").arg(kindCaption, code));
             return;
         }
         request.object = *now;
-        request.object.IsHotel = kind.isHotel;
-        request.orderType = HotelDeskOrderType(msgId, kind.isHotel, gSoftID);
+        request.object.IsHotel = isHotel;
+        request.orderType = HotelDeskOrderType(msgId, isHotel, gSoftID);
     } else {
         request.orderType = HotelDeskOrderType(msgId, 0, gSoftID);
     }

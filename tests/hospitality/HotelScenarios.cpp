@@ -125,7 +125,7 @@ void scenarioLinesOfARoomBill(BillEnv &env)
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("1|0601|1|%1|O'Brien's order").arg(gCurUserName),
                                      QStringLiteral("2|0501|0|%1|").arg(gCurUserName), QStringLiteral("3|K1|0|%1|").arg(gCurUserName)}));
     EXPECT_EQ(rotation(), (QStringList{"JS01|3", "JS02|1", "JS03|2"}));
-    EXPECT_EQ(env.value(QStringLiteral("Select State || '|' || BillCode From YL_Hotel Where Code='K1'")), QStringLiteral("1|B1"));
+    EXPECT_EQ(env.rows(QStringLiteral("Select State, BillCode From YL_Hotel Where Code='K1'")).value(0), QStringLiteral("1|B1"));
     EXPECT_EQ(totals(), (QStringList{"101|174|174", "102|174|174", "103|174|174"}));
     EXPECT_TRUE(service->IsSaved);
 

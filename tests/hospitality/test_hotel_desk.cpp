@@ -13,6 +13,7 @@
 
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -168,8 +169,11 @@ TEST(HotelBillingPage, BadTextsAreRefusedAndValidOnesStored)
 {
     BillEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
-    for (int i = 0; i < kHotelJFCount; ++i)
-        mdlReg::SetRegSetting(HotelJFSettingName(i), QString());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    mdlReg::InitRegKeys(QStringLiteral("SOFTWARE\\KVSoft\\Ledgerwyn"), QStringLiteral("Postion"), QStringLiteral("Setting"),
+                        QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
+    mdlReg::SetRegIniFile(dir.filePath(QStringLiteral("kvcfg.ini")));
     mdlReg::SetRegSetting(HotelJFSettingName(8), QStringLiteral("15"));
     QWidget parent;
     HotelJFPage page(&parent);

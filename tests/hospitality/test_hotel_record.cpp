@@ -219,7 +219,7 @@ protected:
         rs->AddNew();
         h.Serial(false, *rs, kNow);
         rs->Update();
-        return env.value(QStringLiteral("Select ") + cols + QStringLiteral(" From T_Hotel"));
+        return env.rows(QStringLiteral("Select ") + cols + QStringLiteral(" From T_Hotel")).value(0);
     }
     const QDateTime kNow{QDate(2026, 3, 5), QTime(10, 0, 0)};
     BillEnv env;
@@ -318,7 +318,7 @@ TEST_F(HotelSerial, SaveRulesAndDefaults)
     h.YJMoney = 100;
     const QString row = save(h, QStringLiteral("ID, Code, Customer, BeginDate, EndDate, RemainTimes, YDLKDate, BillDate, XZDays, "
                                                "SKMoney, BKZFMoney, ZLMoney, SSMoney, YHMoney, GateKeyCode, CusArea"));
-    EXPECT_EQ(row, QStringLiteral("3|101|O'Brien|2026-03-05 10:00:00|||2026-03-06 10:00:00|2026-03-07 10:00:00||1"
+    EXPECT_EQ(row, QStringLiteral("3|101|O'Brien|2026-03-05 10:00:00||2026-03-06 10:00:00|2026-03-07 10:00:00||1"
                                   "||||380|20||华北"))
         << row.toStdString();
     // The defaults stay in the record.
