@@ -267,13 +267,15 @@ QVariant fieldValue(const clsHotel &h, const HotelColumn &c)
 
 }  // namespace
 
-void clsHotel::Serial(bool bLoad, Recordset &rs, const QDateTime &now)
+QStringList clsHotel::Serial(bool bLoad, Recordset &rs, const QDateTime &now)
 {
+    QStringList skipped;
     const int count = rs.FieldCount();
     for (int i = 0; i < count; ++i) {
+        QString key;
         try {
             Field f = rs.Fields(i);
-            const QString key = f.Name().toLower();
+            key = f.Name().toLower();
             if (bLoad) {
                 // The computed columns are recognised and change nothing.
                 if (key == QLatin1String("zlmoney") || key == QLatin1String("ssmoney") || key == QLatin1String("yhmoney"))
@@ -281,7 +283,8 @@ void clsHotel::Serial(bool bLoad, Recordset &rs, const QDateTime &now)
                 const HotelColumn *c = FindHotelColumn(key);
                 if (!c || (c->move != HotelMove::Both && c->move != HotelMove::Read))
                     continue;
-                loadField(*this, *c, f.Text());
+                if (!loadField(*this, *c, f.Text()))
+                    skipped << key;
                 continue;
             }
             if (key == QLatin1String("ssmoney")) {
@@ -314,9 +317,11 @@ void clsHotel::Serial(bool bLoad, Recordset &rs, const QDateTime &now)
             }
             f.SetValue(fieldValue(*this, *c));
         } catch (const std::exception &) {
-            // A column the row refuses (or one that does not convert) is passed over.
+            // A column the row refuses is passed over; the caller learns which.
+            skipped << (key.isEmpty() ? QString::number(i) : key);
         }
     }
+    return skipped;
 }
 
 clsHotel clsHotel::Clone() const

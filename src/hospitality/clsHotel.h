@@ -160,8 +160,9 @@ public:
 
     // --- rows ---
     // bLoad true reads the fields from the current row of rs, false writes them into it (save rules and
-    // defaults included); `now` stands for the current date and time (tests pass a fixed one).
-    void Serial(bool bLoad, Recordset &rs, const QDateTime &now = QDateTime());
+    // defaults included); `now` stands for the current date and time (tests pass a fixed one). Returns the
+    // columns passed over because the row refused them or their value did not convert.
+    QStringList Serial(bool bLoad, Recordset &rs, const QDateTime &now = QDateTime());
     // The working copy the bill editor edits (CusArea included).
     clsHotel Clone() const;
 

@@ -341,6 +341,16 @@ TEST_F(HotelSerial, GivenDatesAreWrittenAsTheyStand)
     h.Remark = QStringLiteral("r");
     EXPECT_EQ(save(h, QStringLiteral("Code, EndDate, BillDate, State, Remark")),
               QStringLiteral("102|2026-03-06 12:00:00|2026-03-05 09:00:00|1|r"));
+
+    // A value the column cannot hold is passed over and named; the other columns are written.
+    makeTable(QStringLiteral("Code VARCHAR(20), BillDate DATETIME, Remark VARCHAR(20)"));
+    h.BillDate = QStringLiteral("no date");
+    auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From T_Hotel Where 1=-1"));
+    ASSERT_TRUE(rs);
+    rs->AddNew();
+    EXPECT_EQ(h.Serial(false, *rs, kNow), QStringList{QStringLiteral("billdate")});
+    rs->Update();
+    EXPECT_EQ(env.rows(QStringLiteral("Select Code, BillDate, Remark From T_Hotel")).value(0), QStringLiteral("102||r"));
 }
 
 }  // namespace
