@@ -17,6 +17,11 @@ void registerHospitality()
         dlgOrderMng::ShowDesk(QApplication::activeWindow());
         return QString();
     });
+    // The tool-bar button of the "Hotel" category: the command bars have checked the right already.
+    r.addCommand(1712, [](const lwcore::CommandRequest &) {
+        dlgOrderMng::ShowDesk(QApplication::activeWindow());
+        return true;
+    });
     r.addLoad(lwcore::LoadWhen::UserLogin, QStringLiteral("HotelJFSet"), [] {
         LoadHotelJFSet();
         return true;

@@ -6,6 +6,7 @@
 
 #include <QButtonGroup>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -95,8 +96,11 @@ dlgOrderMng *dlgOrderMng::ShowDesk(QWidget *owner)
     if (!desk)
         desk = new dlgOrderMng(owner);
     desk->show();
-    desk->raise();
-    desk->activateWindow();
+    // The off-screen platform (tests) cannot raise windows and says so.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        desk->raise();
+        desk->activateWindow();
+    }
     return desk;
 }
 

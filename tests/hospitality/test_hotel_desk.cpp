@@ -3,10 +3,12 @@
 // seen before a command runs; the billing page of the settings dialog refusing bad times and numbers.
 #include "BillEnv.h"
 
+#include "core/Registry.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlReg.h"
 #include "hospitality/HotelBilling.h"
 #include "hospitality/HotelJFPage.h"
+#include "hospitality/RegisterHospitality.h"
 #include "hospitality/dlgOrderMng.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -163,6 +165,31 @@ TEST_F(HotelDesk, RefreshTargetWhileOpen)
     delete desk;
     desk = nullptr;
     EXPECT_EQ(HotelRefreshTarget(), nullptr);
+}
+
+// Command 1712 from a tool bar and the dispatcher's window request both open the one desk.
+TEST_F(HotelDesk, Command1712AndTheWindowRequestOpenTheDesk)
+{
+    lwcore::Registry &r = lwcore::Registry::instance();
+    r.clear();
+    registerHospitality();
+    ASSERT_NE(r.command(1712), nullptr);
+    EXPECT_EQ(dlgOrderMng::OpenInstance(), nullptr);
+    lwcore::CommandRequest request;
+    request.id = 1712;
+    EXPECT_TRUE((*r.command(1712))(request));
+    desk = dlgOrderMng::OpenInstance();
+    ASSERT_NE(desk, nullptr);
+    EXPECT_TRUE(desk->isVisible());
+    const lwcore::WindowOpener opener = r.windowOpener(QStringLiteral("dlgOrderMng"));
+    ASSERT_TRUE(opener);
+    lwcore::WindowRequest w;
+    w.id = 1712;
+    w.target = QStringLiteral("dlgOrderMng");
+    EXPECT_EQ(opener(w), QString());
+    EXPECT_EQ(dlgOrderMng::OpenInstance(), desk);
+    EXPECT_TRUE(r.problems().isEmpty()) << r.problems().join(QLatin1Char('\n')).toStdString();
+    r.clear();
 }
 
 TEST(HotelBillingPage, BadTextsAreRefusedAndValidOnesStored)
