@@ -152,8 +152,12 @@ void dlgOrderMng::buildKinds()
                 t->setCheckable(true);
                 t->setText(lines(h.GetCellText(1)));
                 clsHotel copy = h;
-                t->setToolTip(lines(copy.GetDetailText(gSoftID)));
-                t->setMinimumSize(104, 84);
+                QString tip = lines(copy.GetDetailText(gSoftID));
+                while (tip.endsWith(QLatin1Char('\n')))
+                    tip.chop(1);
+                t->setToolTip(tip);
+                // One size for every tile of the usual five lines, so that the rows line up.
+                t->setMinimumSize(104, 100);
                 t->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
                 const QColor c = HotelStateColor(h.State);
                 t->setStyleSheet(QStringLiteral("QToolButton{background:%1;border:1px solid #707070;border-radius:4px;padding:3px;}"
