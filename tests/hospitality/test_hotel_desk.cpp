@@ -7,6 +7,7 @@
 #include "core/mdlAccountDb.h"
 #include "core/mdlReg.h"
 #include "hospitality/HotelBilling.h"
+#include "hospitality/HotelChecks.h"
 #include "hospitality/HotelJFPage.h"
 #include "hospitality/RegisterHospitality.h"
 #include "hospitality/dlgOrderMng.h"
@@ -248,6 +249,19 @@ TEST(HotelBillingPage, BadTextsAreRefusedAndValidOnesStored)
     EXPECT_TRUE(page.saveParms(&why));
     EXPECT_EQ(gHotelJFSet.value(1), QStringLiteral("13:30"));
     EXPECT_EQ(gHotelJFSet.value(8), QStringLiteral("0"));
+}
+
+// A signer who is no user (or gives a wrong password) is refused with the login's warning.
+TEST(HotelSigner, ASignerMustBeAUserWithHisPassword)
+{
+    BillEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    QString why;
+    EXPECT_FALSE(VerifySigner(QStringLiteral("nobody"), QStringLiteral("x"), &why));
+    EXPECT_EQ(msg.count(), 1);
+    EXPECT_EQ(why, QStringLiteral("签单人nobody的用户名或密码不正确"));
 }
 
 }  // namespace
