@@ -12,6 +12,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -241,6 +242,13 @@ TEST_F(DBStyle, GroupModeListsTheGroupsTypesAsAnOutline)
     d->ProcAddDelGridType(0);
     EXPECT_EQ(d->GetSelObj(), 910102);
     EXPECT_EQ(g->rows() - g->fixedRows(), 3);
+    // For a look by eye on a virtual screen: LW_SHOT_DIR=<folder> keeps a picture of the window.
+    if (const QString dir = qEnvironmentVariable("LW_SHOT_DIR"); !dir.isEmpty()) {
+        d->show();
+        QApplication::processEvents();
+        QDir().mkpath(dir);
+        d->grab().save(dir + QStringLiteral("/designer-group-mode.png"));
+    }
 }
 
 TEST_F(DBStyle, TypePropertyEditsAreStoredOrPutBack)
