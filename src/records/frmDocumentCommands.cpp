@@ -19,6 +19,7 @@
 #include "fields/dialogs/dlgInput.h"
 #include "fields/dialogs/dlgPropSet.h"
 #include "fields/mdlControlPanes.h"
+#include "goods/mdlDrawPictures.h"
 #include "grid/dlgGridSet.h"
 #include "grid/mdlGridEditList.h"
 #include "grid/mdlGridKeys.h"
@@ -262,6 +263,11 @@ void frmDocument::runLanded(const BrowserCommand &row)
         return;
     case 1069:
         mdlGridEx::GridSetMarkF(grdPage, mDbAdo, m.mstrTableName);
+        return;
+    case 1901:
+        // No recipient or channel for notices is kept anywhere: the user is told that nothing was sent.
+        mdlSystem::ProcSendMsg();
+        lw::MsgBox(QStringLiteral("没有设置通知的接收人和发送方式，未发送任何通知信息。"), lw::vbInformation);
         return;
     case 1144:
         ProcAdvSearch(0);
@@ -1398,22 +1404,8 @@ void frmDocument::tbrProp_ButtonClick(const QString &key)
         // A photo is part of the record: changing it takes the right to change the record.
         if (mdlSystem::IsNotValidOperMsg(m.mlngMsgID != 0 ? m.mlngMsgID : 1133, 3))
             return;
-        QString kind = QStringLiteral("pic");
-        const QString path = mdlFile::ShowOpenFileDlg(QString(), kind);
-        if (path.isEmpty())
+        if (mdlDraw::PicBoxAddPic(picPhoto, *mDbAdo, m.mstrTableName, id, gCurUserName) <= 0)
             return;
-        QString stored;
-        QString error;
-        const int done = lwrecords::SetPhoto(*mDbAdo, m.mstrTableName, id, path, gDftPathPhoto, gCurUserName, &stored, &error);
-        if (done == 0) {
-            lw::MsgBox(error, lw::vbExclamation);
-            return;
-        }
-        if (done < 0) {
-            mdlFile::SaveErrorLog(this, QStringLiteral("PicBoxAddPic"), path, error);
-            lw::MsgBox(QStringLiteral("照片未能保存，原来的照片没有改动：") + error, lw::vbExclamation);
-            return;
-        }
         LoadPhoto(id);
         status(QStringLiteral("照片已保存"));
         return;

@@ -14,7 +14,7 @@ namespace lwtest {
 
 namespace {
 
-const char *const kFaultDataFiles[] = {"kvcfg.sys", "kvdftcfg.sys", "kvtmp.sys", "bmLan.sys", "dbmng.sys", "kvdftmtl.sys"};
+const char *const kFaultDataFiles[] = {"kvcfg.sys", "kvdftcfg.sys", "kvtmp.sys", "bmLan.sys", "dbmng.sys", "kvdftmtl.sys", "bmMtl.mtl"};
 
 QStringList faultFilesBelow(const QString &root, const QStringList &patterns)
 {
