@@ -286,8 +286,9 @@ bool dlgTypeSetEx::Form_Load()
     // Detail rows of a tree group are added where the group is chosen; the grid mode's tool bar adds them.
     setButtonVisible(tbrTop, "Add", !tree);
     if (tree) {
-        // Groups beside the details.
+        // Groups beside the details; a remembered width never hides the group names.
         elcMain->setOrientation(Qt::Horizontal);
+        treeGroup->setMinimumWidth(200);
         treeGroup->setTreeTag(m_def.tableGroup);
         bool showCode = false;
         QString condition;
