@@ -1,47 +1,85 @@
-// The designers' scenario of the fault child:
-//   treeform  a code list switched to tree form on an account set whose list table lacks the tree column:
-//             the column is added and the list's form stored in one unit of work, existing ParentID values
-//             of its entries kept.
+// The screen designer's scenarios of the fault child, on the configuration database:
+//   dbstylederive  an entry-screen type derived from base type 9201: its type row, GridList row and
+//                  GridDisp rows under the new id 920101, one unit of work;
+//   dbstyledelete  the derived type 920101 (made by the fixture) deleted with its field rows, GridDisp
+//                  rows and GridList row, one unit of work.
 #include "../FaultChildScenario.h"
 
 #include "core/mdlAccountDb.h"
-#include "designers/dlgTypeSet.h"
+#include "designers/dlgDBStyleStore.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 
+#include <cstdio>
+
 namespace {
 
-// List 9700 with three entries (one under another), on a list table without IsTree; made once.
-bool faultTreeFormList()
+bool designerBaseType()
 {
-    auto rs = gDbAdo->OpenRs(QStringLiteral("Select Count(*) From Pub_TypeList Where ID=9700"));
+    if (!gDbSys)
+        return false;
+    auto rs = gDbSys->OpenRs(QStringLiteral("Select Count(*) From DBTblList Where ID=9201"));
     if (!rs)
         return false;
     if (rs->Fields(0).Value().toInt() > 0)
         return true;
-    if (!gDbAdo->ExecSql(QStringLiteral("Alter Table Pub_TypeList Drop Column IsTree")))
-        return false;
-    if (!gDbAdo->ExecSql(QStringLiteral("Insert Into Pub_TypeList (ID, ParentID, Code, Name, TblName, GridType, OrderNo) "
-                                        "Values (9700, 0, 'FT', '故障类', '', 0, 99)")))
-        return false;
-    for (int i = 0; i < 3; ++i) {
-        if (!gDbAdo->ExecParams(QStringLiteral("Insert Into Pub_TypeDetail (ID, ObjID, Code, Name, OrderNo, IsSys, ParentID) "
-                                               "Values (?, 9700, ?, ?, ?, 0, ?)"),
-                                {9701 + i, QStringLiteral("F%1").arg(i + 1), QStringLiteral("条目%1").arg(i + 1), i + 1,
-                                 i == 2 ? 9701 : 0}))
+    QStringList statements = {
+        QStringLiteral("Insert Into DBTblList (ID, ParentID, SoftID, Name, Caption, GridType, tblName, Rows, Cols) "
+                       "Values (9201, 0, 35, '故障测试卡片', '故障测试卡片', 9201, 'EquipMent', 4, 4)"),
+        QStringLiteral("Insert Into GridList (GridType, TblName, ChineseName, RowHeight, FixRows) "
+                       "Values (9201, 'EquipMent', '故障测试卡片', 300, 1)"),
+    };
+    for (int i = 1; i <= 12; ++i)
+        statements << QStringLiteral("Insert Into GridDisp (GridType, Key, Caption, Width, IsHidden, OrderNo) "
+                                     "Values (9201, 'F%1', '字段%1', 1000, 0, %1)")
+                          .arg(i);
+    for (const QString &s : statements)
+        if (!gDbSys->ExecSql(s))
             return false;
-    }
     return true;
 }
 
-bool faultTreeForm()
+bool designerDerivedType()
 {
-    dlgTypeSet d;
-    d.setAttribute(Qt::WA_DeleteOnClose, false);
-    d.Init(QStringLiteral("9700K"), gDbAdo, QStringLiteral("Pub_TypeDetail"), false);
-    return d.ProcSetTree(1);
+    if (!designerBaseType())
+        return false;
+    auto rs = gDbSys->OpenRs(QStringLiteral("Select Count(*) From DBTblList Where ID=920101"));
+    if (!rs)
+        return false;
+    if (rs->Fields(0).Value().toInt() > 0)
+        return true;
+    QString why;
+    if (lwdesigners::dbstyle::DeriveType(*gDbSys, QStringLiteral("DBTblList"), 9201, &why) != 920101)
+        return false;
+    for (int i = 1; i <= 6; ++i)
+        if (!gDbSys->ExecSql(QStringLiteral("Insert Into DBTblField (ID, ObjID, GridType, [Row], Col, Title, Field, Code) "
+                                            "Values (%1, 920101, 920101, %2, 2, '字段%2', '@字段%2', 'F%2')")
+                                 .arg(92010100 + i)
+                                 .arg(i)))
+            return false;
+    return true;
+}
+
+bool designerDerive()
+{
+    QString why;
+    const qint64 id = lwdesigners::dbstyle::DeriveType(*gDbSys, QStringLiteral("DBTblList"), 9201, &why);
+    if (id <= 0)
+        std::printf("WHY %s\n", why.toUtf8().constData());
+    return id > 0;
+}
+
+bool designerDelete()
+{
+    QString why;
+    const bool ok = lwdesigners::dbstyle::DeleteTypes(*gDbSys, QStringLiteral("DBTblList"), QStringLiteral("DBTblField"),
+                                                      {920101}, &why);
+    if (!ok)
+        std::printf("WHY %s\n", why.toUtf8().constData());
+    return ok;
 }
 
 } // namespace
 
-LW_FAULT_CHILD_SCENARIO("treeform", faultTreeFormList, faultTreeForm);
+LW_FAULT_CHILD_SCENARIO("dbstylederive", designerBaseType, designerDerive);
+LW_FAULT_CHILD_SCENARIO("dbstyledelete", designerDerivedType, designerDelete);
