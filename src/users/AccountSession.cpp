@@ -9,6 +9,8 @@
 #include "core/mdlSoftIdentity.h"
 #include "core/mdlSystemProgress.h"
 #include "lists/mdlSystemLists.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/DialogHub.h"
 #include "startup/mdlManagerFile.h"
 #include "startup/mdlSystemAccountFile.h"
 #include "startup/mdlSystemCfgDb.h"
@@ -46,6 +48,13 @@ SessionResult AccountSession::PrepareSingleUserFile()
     RemoveAccountBuildLeftovers(gDBSource);
     if (QFileInfo::exists(gDBSource))
         return result;
+    // A set the list names was there before: its loss is named, not covered by a new set without a word.
+    if (gDbMng && gDbMng->IsOpen() && gDbMng->GetDbType() == 0 && SetWasListedComplete(*gDbMng, gDBSource)) {
+        const QString text = QStringLiteral("帐套文件【%1】已不存在，将建立新的帐套。如有备份，可以在新帐套中恢复数据。")
+                                 .arg(QDir::toNativeSeparators(gDBSource));
+        result.notices << Notice{text, lw::vbExclamation};
+        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("PrepareSingleUserFile"), gDBSource, text);
+    }
     if (gDemoData == 1) {
         QString demoFailure;
         if (InstallDemo(QDir(QDir(mdlFile::AppPath()).filePath(QStringLiteral("Data"))).filePath(QStringLiteral("kvdemo.sys")),
@@ -103,7 +112,7 @@ bool AccountSession::InstallDemo(const QString &demoFile, const QString &target,
     const bool listOpen = gDbMng && gDbMng->IsOpen() && gDbMng->GetDbType() == 0;
     ListedResult listed;
     if (listOpen) {
-        listed = EnsureSetListed(*gDbMng, target, QStringLiteral("演示帐套"), true);
+        listed = EnsureSetListed(*gDbMng, target, QStringLiteral("演示帐套"), true, true);
         if (listed.error.isError()) {
             mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), target, listed.error.text());
             if (listed.error.category() == DbError::Category::DiskFull) {
@@ -117,8 +126,15 @@ bool AccountSession::InstallDemo(const QString &demoFile, const QString &target,
                               QStringLiteral("the account-set list is not open; the demo set is not listed"));
     }
     const NewAccountResult made = CreateAccountFile(demoFile, target, false);
-    if (made)
+    if (made) {
+        // Connect gives the row its time when this does not get to it.
+        if (listOpen) {
+            const ListedResult complete = EnsureSetListed(*gDbMng, target, QStringLiteral("演示帐套"), true);
+            if (complete.error.isError())
+                mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), target, complete.error.text());
+        }
         return true;
+    }
     if (made.category == DbError::Category::DiskFull && diskFull) {
         // The row stays: the next start with room makes the demo set under it.
         *diskFull = made.message;
