@@ -240,11 +240,18 @@ bool ConnectDBMng(bool bAskLogin)
     try {
         if (!gDbMng)
             gDbMng = std::make_shared<Quarrydb11>();
+        // Why the settings are asked for: network mode, and the failure of the stored settings, if any.
+        const DbError before = gDbMng->LastError();
         gDbMng->CloseDb();
         gDbMng->SetDbType(1);
         if (bAskLogin) {
             frmLoginDB form(frmMain::instance());
             form.Init(*gDbMng);
+            QString reason = QStringLiteral("网络版：请设置数据库服务器");
+            if (before.isError() && !gDBSource.trimmed().isEmpty())
+                reason += QStringLiteral("\n（用现有的设置连接 PostgreSQL 服务器 %1 失败：%2）")
+                              .arg(gDBSource, before.text().section(QStringLiteral("："), 0, 0));
+            form.SetReason(reason);
             form.exec();
             if (form.Modal != 1) {
                 wzdProgressOff();
