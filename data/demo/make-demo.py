@@ -1407,26 +1407,6 @@ def goods_pictures_demo():
 
 
 goods_pictures_demo()
-def hand_tags_typ43():
-    """A dozen hand tags (YL_SP) in two groups (YL_SPGroup), so that 手牌管理 (1199) opens with content: most are
-    available, one is out on an open bill and one is booked (those two cannot be deleted). Writes
-    rows/93-hand-tags.sql."""
-    groups = [(2, '01', '男宾手牌'), (3, '02', '女宾手牌')]  # below the template's root 所有 (1)
-    out = ['-- Hand tags and their groups (written by make-demo.py).',
-           'INSERT INTO YL_SPGroup (ID, ParentID, Code, Name, OrderNo) VALUES']
-    out.append(',\n'.join(f"  ({gid}, 1, {q(code)}, {q(name)}, {gid - 1})" for gid, code, name in groups) + ';')
-    rows = []
-    for n in range(1, 13):
-        gid = 2 if n <= 7 else 3
-        state = 1 if n == 3 else 2 if n == 9 else 0
-        rows.append(f"  ({n}, {q(f'SP{n:03d}')}, {q(f'手牌{n:03d}')}, {state}, {gid}, {n}, '')")
-    out.append('INSERT INTO YL_SP (ID, Code, Name, State, ObjID, OrderNo, Remark) VALUES')
-    out.append(',\n'.join(rows) + ';')
-    with open(os.path.join(ROWS, '93-hand-tags.sql'), 'w', encoding='utf-8') as fh:
-        fh.write('\n'.join(out) + '\n')
-
-
-hand_tags_typ43()
 def hospitality_demo():
     """Writes rows/60-hospitality.sql: two room groups with their rooms (101 to 103 and a few more), two groups of
     hand tags, three technicians, and service and dish goods in two print groups whose DftPrint names the ticket
