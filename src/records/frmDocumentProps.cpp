@@ -8,6 +8,8 @@
 #include "core/mdlFile.h"
 #include "core/mdlIcons.h"
 #include "core/mdlJxc.h"
+#include "goods/mdlDrawGallery.h"
+#include "goods/mdlDrawPictures.h"
 #include "core/mdlReg.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSystemProgress.h"
@@ -471,7 +473,7 @@ void frmDocument::LoadPictures(const lwfields::clsProp &tab, int recordId, bool 
         for (; !rs->IsEOF(); rs->MoveNext()) {
             lwrecords::PictureRow r;
             r.id = rs->Value(QStringLiteral("ID")).toInt();
-            r.filePath = rs->Text(QStringLiteral("FilePath"));
+            r.filePath = mdlDraw::ResolveAttachmentPath(rs->Text(QStringLiteral("FilePath")));
             r.fileName = rs->Text(QStringLiteral("FileName"));
             if (r.fileName.isEmpty())
                 r.fileName = QFileInfo(r.filePath).fileName();
@@ -485,6 +487,10 @@ void frmDocument::LoadPictures(const lwfields::clsProp &tab, int recordId, bool 
     }
     mdlGridEx::LoadGridByRs(grdPropPic, rs, true, 0, false);
     showRows();
+    if (gImgSaveMode != 0) {
+        // Files on the web server: the gallery page links to them there.
+        mdlDraw::LoadHttpPic(WebBrowser1, grdPropPic, rs);
+    }
 }
 
 void frmDocument::TabPropPic_Switch(int newTab)
