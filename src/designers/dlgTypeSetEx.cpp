@@ -286,13 +286,15 @@ bool dlgTypeSetEx::Form_Load()
     // Detail rows of a tree group are added where the group is chosen; the grid mode's tool bar adds them.
     setButtonVisible(tbrTop, "Add", !tree);
     if (tree) {
-        // Groups beside the details.
+        // Groups beside the details; a remembered width never hides the group names.
         elcMain->setOrientation(Qt::Horizontal);
+        treeGroup->setMinimumWidth(200);
         treeGroup->setTreeTag(m_def.tableGroup);
         bool showCode = false;
         QString condition;
         mdlIndex::LoadIndex(treeGroup, mDbAdo, nullptr, 0, showCode, QString(), condition);
         mdlIndex::ExpandNode(treeGroup);
+        elcMain->setSizes({260, 640});
         mdlControl::RegLoadSaveElasticPos(paneName("W0"), elcMain, 5, 0);
     } else {
         mdlGridEx::InitGrid(grdLeft, m_def.gridTypeG, true, 0);
@@ -303,8 +305,13 @@ bool dlgTypeSetEx::Form_Load()
         mdlGridEx::InitGridComboList(grdLeft, m_def.gridTypeG, false);
         grdLeft->setExplorerBar(7);
         grdLeft->setEditable(1);
+        elcMain->setSizes({220, 380});
         mdlControl::RegLoadSaveElasticPos(paneName("H1"), elcMain, 4, 1);
     }
+    // A stored size never hides a side: both the groups and the details stay in reach.
+    const QList<int> sizes = elcMain->sizes();
+    if (sizes.size() == 2 && (sizes[0] < 40 || sizes[1] < 40))
+        elcMain->setSizes(tree ? QList<int>{260, 640} : QList<int>{220, 380});
     setDetailLists();
     grdPage->setEditable(1);
     lblMsg->setText(dlgTypeSetExRules::HintText(m_def));
@@ -582,7 +589,14 @@ bool dlgTypeSetEx::AddGroup()
     }
     if (!dlgTypeSetRules::IsPlainIdentifier(m_def.tableGroup))
         return false;
-    return mdlGridEx::GridAddRowToDB(grdLeft, 6, mDbAdo, m_def.tableGroup, QString(), QVariant(), 0) > 0;
+    const int row = mdlGridEx::GridAddRowToDB(grdLeft, 6, mDbAdo, m_def.tableGroup, QString(), QVariant(), 0);
+    if (row <= 0)
+        return false;
+    // The new group is the current one: its (empty) details are shown, new details go to it.
+    grdLeft->setRow(row);
+    mlngCurTypeID = groupIdOfRow(row);
+    LoadGridInfo(mlngCurTypeID, true);
+    return true;
 }
 
 bool dlgTypeSetEx::DeleteGroups()

@@ -82,6 +82,8 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
     // Once logged in, the open set stays what it is: a set the wizard opened is not replaced by the default file.
     if (gDBType == 0 && !m_loggedIn) {
         const mdlSystem::SessionResult file = mdlSystem::AccountSession::PrepareSingleUserFile();
+        for (const mdlSystem::Notice &notice : file.notices)
+            lw::MsgBox(notice.text, notice.flags);
         if (file.endProgram) {
             lw::MsgBox(file.message, lw::vbCritical);
             mdlMain::EndProgram(1);

@@ -6,6 +6,7 @@
 #include "platform/os/FileSave.h"
 
 #include <QDateTime>
+#include <QVariant>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -168,25 +169,31 @@ ManagerFileResult PrepareManagerFile(const QString &path, const QString &source)
     return r;
 }
 
-ListedResult EnsureSetListed(Quarrydb11 &mng, const QString &accountFile, const QString &chineseName, bool isDft)
+ListedResult EnsureSetListed(Quarrydb11 &mng, const QString &accountFile, const QString &chineseName, bool isDft,
+                             bool beingMade)
 {
     ListedResult r;
     const QString key = mngFileKey(accountFile);
     const QString code = QFileInfo(accountFile).completeBaseName();
-    const std::shared_ptr<Recordset> rs = mng.OpenRsParams(QStringLiteral("Select DBName, DBSource From DBList"), {});
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const std::shared_ptr<Recordset> rs =
+        mng.OpenRsParams(QStringLiteral("Select DBName, DBSource, CreateTime From DBList"), {});
     if (!rs) {
         r.error = mng.LastError();
         return r;
     }
     bool listed = false;
     bool codeTaken = false;
+    QString madeName; // the row of a set whose making was not seen to end
     try {
         while (!rs->IsEOF()) {
             const QString source = rs->Text(QStringLiteral("DBSource"));
             const QString name = rs->Text(QStringLiteral("DBName"));
-            if (mngFileKey(source) == key)
+            if (mngFileKey(source) == key) {
                 listed = true;
-            else if (name.compare(code, Qt::CaseInsensitive) == 0)
+                if (rs->Text(QStringLiteral("CreateTime")).trimmed().isEmpty())
+                    madeName = name;
+            } else if (name.compare(code, Qt::CaseInsensitive) == 0)
                 codeTaken = true;
             // A row of this mode names a file; one whose file is gone is named (the list window removes it).
             if (!source.trimmed().isEmpty() && QDir::isAbsolutePath(QDir::fromNativeSeparators(source))
@@ -198,17 +205,43 @@ ListedResult EnsureSetListed(Quarrydb11 &mng, const QString &accountFile, const 
         r.error = e;
         return r;
     }
-    if (listed || codeTaken)
+    if (listed) {
+        // The set is there now: its row gets the time it was made.
+        if (!beingMade && !madeName.isEmpty()
+            && !mng.ExecParams(QStringLiteral("Update DBList Set CreateTime=? Where DBName=?"), {now, madeName}))
+            r.error = mng.LastError();
         return r;
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    if (codeTaken)
+        return r;
     if (!mng.ExecParams(QStringLiteral("Insert Into DBList (DBName, ChineseName, DBSource, CreateTime, IsDft) "
                                        "Values (?, ?, ?, ?, ?)"),
-                        {code, chineseName, QDir::toNativeSeparators(accountFile), now, isDft ? 1 : 0})) {
+                        {code, chineseName, QDir::toNativeSeparators(accountFile), beingMade ? QVariant() : QVariant(now),
+                         isDft ? 1 : 0})) {
         r.error = mng.LastError();
         return r;
     }
     r.added = true;
     return r;
+}
+
+bool SetWasListedComplete(Quarrydb11 &mng, const QString &accountFile)
+{
+    const std::shared_ptr<Recordset> rs = mng.OpenRsParams(QStringLiteral("Select DBSource, CreateTime From DBList"), {});
+    if (!rs)
+        return false;
+    const QString key = mngFileKey(accountFile);
+    try {
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            if (mngFileKey(rs->Text(QStringLiteral("DBSource"))) == key
+                && !rs->Text(QStringLiteral("CreateTime")).trimmed().isEmpty())
+                return true;
+        }
+    } catch (const DbError &e) {
+        // An unreadable list tells nothing about the set; the start goes on as for a first start.
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("SetWasListedComplete"), accountFile, e.text());
+    }
+    return false;
 }
 
 QString GoneFilesText(const QStringList &files)

@@ -56,8 +56,14 @@ struct ListedResult {
 // Lists the set in `accountFile` when no row of DBList names that file: a row with the file's base name as
 // its code, `chineseName`, the file's path, the current time and the default mark `isDft`. A row with the
 // same code naming another file is left as it is (and nothing is added). Also names the rows whose file is
-// gone.
-ListedResult EnsureSetListed(Quarrydb11 &mng, const QString &accountFile, const QString &chineseName, bool isDft);
+// gone. `beingMade`: the set is about to be made, so its row gets no creation time yet; a later call without
+// it (the set is there) gives the row its time. A row without a time thus names a set whose making was
+// interrupted, not one that was lost (SetWasListedComplete).
+ListedResult EnsureSetListed(Quarrydb11 &mng, const QString &accountFile, const QString &chineseName, bool isDft,
+                             bool beingMade = false);
+
+// True when a row names this file with a creation time: the set was there once.
+bool SetWasListedComplete(Quarrydb11 &mng, const QString &accountFile);
 
 // "帐套列表中的帐套文件已不存在：【file】..." for the status bar.
 QString GoneFilesText(const QStringList &files);

@@ -9,6 +9,8 @@
 #include "core/mdlSoftIdentity.h"
 #include "core/mdlSystemProgress.h"
 #include "lists/mdlSystemLists.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/DialogHub.h"
 #include "startup/mdlManagerFile.h"
 #include "startup/mdlSystemAccountFile.h"
 #include "startup/mdlSystemCfgDb.h"
@@ -46,6 +48,13 @@ SessionResult AccountSession::PrepareSingleUserFile()
     RemoveAccountBuildLeftovers(gDBSource);
     if (QFileInfo::exists(gDBSource))
         return result;
+    // A set the list names was there before: its loss is named, not covered by a new set without a word.
+    if (gDbMng && gDbMng->IsOpen() && gDbMng->GetDbType() == 0 && SetWasListedComplete(*gDbMng, gDBSource)) {
+        const QString text = QStringLiteral("帐套文件【%1】已不存在，将建立新的帐套。如有备份，可以在新帐套中恢复数据。")
+                                 .arg(QDir::toNativeSeparators(gDBSource));
+        result.notices << Notice{text, lw::vbExclamation};
+        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("PrepareSingleUserFile"), gDBSource, text);
+    }
     if (gDemoData == 1) {
         QString demoFailure;
         if (InstallDemo(QDir(QDir(mdlFile::AppPath()).filePath(QStringLiteral("Data"))).filePath(QStringLiteral("kvdemo.sys")),
@@ -97,42 +106,61 @@ bool AccountSession::InstallDemo(const QString &demoFile, const QString &target,
                               QStringLiteral("the demo account set is missing; the set is made from the template"));
         return false;
     }
-    const NewAccountResult made = CreateAccountFile(demoFile, target, false);
-    if (!made && made.category == DbError::Category::DiskFull && diskFull)
-        *diskFull = made.message;
-    if (!made) {
-        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), demoFile,
-                              QStringLiteral("the demo account set could not be installed (") + made.message
-                                  + QStringLiteral("); the set is made from the template"));
-        return false;
-    }
-    if (!gDbMng || !gDbMng->IsOpen() || gDbMng->GetDbType() != 0) {
+    // The list row goes in before the set appears under its name: a start cut short after the row finds the
+    // set missing and makes it again under that row; one cut short before it lists nothing yet. A row of
+    // that file is left as it is.
+    const bool listOpen = gDbMng && gDbMng->IsOpen() && gDbMng->GetDbType() == 0;
+    ListedResult listed;
+    if (listOpen) {
+        listed = EnsureSetListed(*gDbMng, target, QStringLiteral("演示帐套"), true, true);
+        if (listed.error.isError()) {
+            mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), target, listed.error.text());
+            if (listed.error.category() == DbError::Category::DiskFull) {
+                if (diskFull)
+                    *diskFull = MsgDiskFull(QFileInfo(gDbMng->GetDataSource()).absolutePath());
+                return false;
+            }
+        }
+    } else {
         mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), target,
                               QStringLiteral("the account-set list is not open; the demo set is not listed"));
+    }
+    const NewAccountResult made = CreateAccountFile(demoFile, target, false);
+    if (made) {
+        // Connect gives the row its time when this does not get to it.
+        if (listOpen) {
+            const ListedResult complete = EnsureSetListed(*gDbMng, target, QStringLiteral("演示帐套"), true);
+            if (complete.error.isError())
+                mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), target, complete.error.text());
+        }
         return true;
     }
-    // The list row names the set for the account-set window; a row of that file is left as it is.
-    const ListedResult listed = EnsureSetListed(*gDbMng, target, QStringLiteral("演示帐套"), true);
-    if (listed.error.isError())
-        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), target, listed.error.text());
-    return true;
+    if (made.category == DbError::Category::DiskFull && diskFull) {
+        // The row stays: the next start with room makes the demo set under it.
+        *diskFull = made.message;
+        return false;
+    }
+    mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), demoFile,
+                          QStringLiteral("the demo account set could not be installed (") + made.message
+                              + QStringLiteral("); the set is made from the template"));
+    // The set made from the template instead is not the demo: the row written for it goes.
+    if (listed.added && !gDbMng->ExecParams(QStringLiteral("Delete From DBList Where DBSource=?"),
+                                            {QDir::toNativeSeparators(target)}))
+        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), target, gDbMng->GetLastError());
+    return false;
 }
 
 namespace {
 
 // The default set of single-user mode is listed in the account-set list at every start when no row names
-// it, so that a first start cut short between making the set and listing it is mended by the next one.
-// The set installed from the demo is listed as the demo; a set made from the template as an imported file
-// (no name of its own). A list that cannot be written for want of space ends the start, named.
+// it: a set made from the template, or one from before the list was kept, is listed as an imported file is
+// (no name of its own), so that 打开 offers the set the user works in. (The demo set is listed as such when
+// it is installed.) A list that cannot be written for want of space ends the start, named.
 void sessionListOpenSet(SessionResult &result)
 {
     if (gRunInfo == 1 || !gDbMng || !gDbMng->IsOpen() || gDbMng->GetDbType() != 0)
         return;
-    const QString demo =
-        QDir(QDir(mdlFile::AppPath()).filePath(QStringLiteral("Data"))).filePath(QStringLiteral("kvdemo.sys"));
-    const bool fromDemo = gDemoData == 1 && QFileInfo::exists(demo);
-    const ListedResult listed =
-        EnsureSetListed(*gDbMng, gDBSource, fromDemo ? QStringLiteral("演示帐套") : QString(), fromDemo);
+    const ListedResult listed = EnsureSetListed(*gDbMng, gDBSource, QString(), false);
     if (!listed.goneFiles.isEmpty()) {
         const QString text = GoneFilesText(listed.goneFiles);
         mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("Connect"), gDbMng->GetDataSource(), text);

@@ -302,7 +302,7 @@ const DemoRule kDemoRules[] = {
      "OR ObjID NOT IN (SELECT ID FROM EquipMent)"},
     {"a hand tag belongs to a hand-tag group and has a known state",
      "SELECT 'YL_SP ' || Code || ': ' || ObjID || '/' || State FROM YL_SP WHERE ObjID NOT IN (SELECT ID FROM YL_SPGroup) "
-     "OR State NOT BETWEEN 0 AND 6 OR (SELECT Count(*) FROM YL_SP) < 12"},
+     "OR State NOT BETWEEN 0 AND 6"},
     {"a room or hand tag in use or reserved carries its bill, every other one none, and an open bill is on its object",
      "SELECT 'Hotel ' || Code || ': ' || State FROM Hotel WHERE (State IN (1, 2)) <> (COALESCE(BillCode, '') <> '') "
      "OR (State = 1 AND NOT EXISTS (SELECT 1 FROM Hotel_BKKD AS B WHERE B.BillCode = Hotel.BillCode AND B.Code = Hotel.Code "

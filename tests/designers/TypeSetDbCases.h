@@ -148,7 +148,7 @@ LW_TYPESET_CASE(CellWritesMeetingAnotherUsersChange)
          quoted, quoted},
         {"the other user renamed it first", "Name", 1, "Update Pub_TypeDetail Set Name='乙二' Where ID=9002",
          QStringLiteral("乙一"), false, "Select Name From Pub_TypeDetail Where ID=9002", QStringLiteral("乙二"), QStringLiteral("乙")},
-        {"the other user changed another column", "Code", 1, "Update Pub_TypeDetail Set OrderNo=7 Where ID=9002",
+        {"the other user changed another column", "Code", 1, "Update Pub_TypeDetail Set SName='YE' Where ID=9002",
          QStringLiteral("B2"), true, "Select Code From Pub_TypeDetail Where ID=9002", QStringLiteral("B2"), QStringLiteral("B2")},
         {"the other user deleted the row", "Name", 2, "Delete From Pub_TypeDetail Where ID=9003", QStringLiteral("丙一"), false,
          "Select Count(*) From Pub_TypeDetail Where ID=9003", QStringLiteral("0"), QStringLiteral("丙")},

@@ -12,6 +12,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -158,6 +159,8 @@ TEST_F(DBStyle, AutomaticLayoutReplacesTheFields)
                                       "Where ObjID=9101 Order By [Row], Col")),
               (QStringList{"Name@1,2 0/0 名称 9101", "Code@1,4 1/1 资产编号 9101", "BuyDate@2,2 2/0 购置日期 9101",
                            "GroupID@2,4 1/0 分组 9101"}));
+    EXPECT_EQ(cfgValue(QStringLiteral("Select Min(RowCount) || '/' || Max(ColCount) From DBTblField Where ObjID=9101")),
+              QStringLiteral("1/1"));
     // The old fields are gone, the new ids unique over the table.
     EXPECT_EQ(cfgValue(QStringLiteral("Select Count(*) From DBTblField Where ID In (91001, 91002)")), QStringLiteral("0"));
     // A type that does not exist: refused, nothing deleted.
@@ -241,6 +244,13 @@ TEST_F(DBStyle, GroupModeListsTheGroupsTypesAsAnOutline)
     d->ProcAddDelGridType(0);
     EXPECT_EQ(d->GetSelObj(), 910102);
     EXPECT_EQ(g->rows() - g->fixedRows(), 3);
+    // For a look by eye on a virtual screen: LW_SHOT_DIR=<folder> keeps a picture of the window.
+    if (const QString dir = qEnvironmentVariable("LW_SHOT_DIR"); !dir.isEmpty()) {
+        d->show();
+        QApplication::processEvents();
+        QDir().mkpath(dir);
+        d->grab().save(dir + QStringLiteral("/designer-group-mode.png"));
+    }
 }
 
 TEST_F(DBStyle, TypePropertyEditsAreStoredOrPutBack)
@@ -294,6 +304,8 @@ TEST_F(DBStyle, ContentAndTitleCells)
     EXPECT_EQ(cfgValue(QStringLiteral("Select ID || '/' || [Row] || ',' || Col || '/' || Title || '/' || Code || '/' || GridType "
                                       "From DBTblField Where ObjID=9101 And Code='BuyDate'")),
               next + QStringLiteral("/3,2/购置日期/BuyDate/9101"));
+    EXPECT_EQ(cfgValue(QStringLiteral("Select RowCount || '/' || ColCount From DBTblField Where ObjID=9101 And Code='BuyDate'")),
+              QStringLiteral("1/1")); // a new field spans one cell
     EXPECT_EQ(g->textMatrix(3, 1), QStringLiteral("购置日期"));
     EXPECT_EQ(g->textMatrix(3, 2), QStringLiteral("@购置日期"));
     // Chosen again in the same cell: the same row, the title reset to the caption.
@@ -461,6 +473,20 @@ TEST_F(DBStyle, TemplateFilesAreCheckedAndCopiedIntoTheTypesFolder)
     }
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_FALSE(QFile::exists(QDir(reports.path()).filePath(QStringLiteral("ZC/Other.tab"))));
+
+    // The type's own template: its base name stored on the type's row, the file left where it is.
+    ASSERT_TRUE(cfgExec(QStringLiteral("Insert Into DBTblList (ID, ParentID, SoftID, OrderType) Values (9103, 0, 35, 9101)")));
+    const int typeRowNo = typeRow(d->grdPage, 9101);
+    const int rptCol = d->grdPage->colIndex(u"RptFileName");
+    ASSERT_GE(rptCol, 0);
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answerFile(files.filePath(QStringLiteral("Other.tab")));
+        d->grdPage_CellButtonClick(typeRowNo, rptCol);
+    }
+    EXPECT_EQ(cfgValue(QStringLiteral("Select RptFileName From DBTblList Where ID=9101")), QStringLiteral("Other"));
+    EXPECT_EQ(cfgValue(QStringLiteral("Select Coalesce(RptFileName, '') From DBTblList Where ID=9103")), QString());
+    EXPECT_EQ(d->grdPage->textMatrix(typeRowNo, rptCol), QStringLiteral("Other"));
     gDftPathRpt = savedRpt;
 }
 

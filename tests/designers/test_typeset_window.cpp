@@ -147,6 +147,7 @@ TEST_F(TypeSetWindow, CellEditsAreBoundAndAVanishedRowIsPutBack)
     g->setEditText(typed);
     bool cancel = false;
     d->grdPage_ValidateEdit(r, c, &cancel);
+    g->setTextMatrix(r, c, g->editText()); // the edit ends as the grid ends it: the cell takes the text
     EXPECT_EQ(env.value(QStringLiteral("Select Name From Pub_TypeDetail Where ID=9001")), typed);
     EXPECT_FALSE(env.value(QStringLiteral("Select SName From Pub_TypeDetail Where ID=9001")).isEmpty());
 

@@ -30,6 +30,7 @@ protected:
         ASSERT_TRUE(env.exec(QStringLiteral("Insert Into GZ_ZTB (ID, Name, OrderNo) Values (1, '月薪', 1), (2, '计件', 2)")));
         ASSERT_TRUE(env.exec(QStringLiteral("Insert Into GZ_ZTDetail (ID, ObjID, Code, Name, OrderNo) Values "
                                             "(1, 1, 'JBGZ', '基本工资', 1), (2, 2, 'JJ', '奖金', 1), (3, 2, 'Sum', '扣款合计', 2)")));
+        env.exec(QStringLiteral("Delete From YL_SPGroup"));
         ASSERT_TRUE(env.exec(QStringLiteral("Insert Into YL_SPGroup (ID, ParentID, Code, Name, OrderNo) Values (1, 0, '01', '男宾', 1)")));
         ASSERT_TRUE(env.exec(QStringLiteral("Insert Into YL_SP (ID, Code, Name, State, ObjID, OrderNo) Values "
                                             "(1, 'SP1', '一', 0, 1, 1), (2, 'SP2', '二', 2, 1, 2), (3, 'SP3', '三', 0, 1, 3)")));

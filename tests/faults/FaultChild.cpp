@@ -196,6 +196,8 @@ int main(int argc, char *argv[])
     // main window's opening asks it.
     gDBType = 0;
     const mdlSystem::SessionResult prepared = mdlSystem::AccountSession::PrepareSingleUserFile();
+    for (const mdlSystem::Notice &notice : prepared.notices)
+        lw::MsgBox(notice.text, notice.flags);
     if (prepared.endProgram) {
         lw::MsgBox(prepared.message, lw::vbCritical);
         return faultChildFail("create");

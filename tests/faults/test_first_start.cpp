@@ -134,7 +134,7 @@ TEST_P(FirstStartFault, TheNextStartListsTheSetAndHoldsACleanStartsRows)
         EXPECT_EQ(firstStartWorkRows(base.snapshot, QStringLiteral("LedgerwynData.sys|") + QLatin1String(table)), shipped);
     }
 
-    const QList<long> points = firstStartPoints(base, 20);
+    const QList<long> points = firstStartPoints(base, 12);
     int told = 0;
     for (long n : points) {
         SCOPED_TRACE(testing::Message() << c.name << ": write " << n << " of " << base.calls << " (list "

@@ -188,4 +188,24 @@ TEST(ManagerFile, RowsOfTheListAgainstTheOpenSet)
     }
 }
 
+// A set listed before it is made carries no time until it is there: a start that finds its file missing tells
+// an interrupted making from a lost set by that.
+TEST(ManagerFile, ASetListedBeforeItIsMadeIsNotTakenForALostOne)
+{
+    lwtest::StartupEnv env;
+    const QString path = env.copyData(QStringLiteral("dbmng.sys"), QStringLiteral("home/work/Data/dbmng.sys"));
+    const QString set = env.home() + QStringLiteral("/work/LedgerwynData.sys");
+    const auto mng = lwtest::StartupEnv::open(path);
+    ASSERT_TRUE(mng->IsOpen());
+    EXPECT_FALSE(mdlSystem::SetWasListedComplete(*mng, set));
+    EXPECT_TRUE(mdlSystem::EnsureSetListed(*mng, set, QStringLiteral("演示帐套"), true, true).added);
+    EXPECT_FALSE(mdlSystem::SetWasListedComplete(*mng, set));
+    // Made: the next listing (the same start, or the next one) gives the row its time, once.
+    EXPECT_FALSE(mdlSystem::EnsureSetListed(*mng, set, QString(), false).added);
+    EXPECT_TRUE(mdlSystem::SetWasListedComplete(*mng, set));
+    const QStringList rows = lwtest::StartupEnv::query(path, QStringLiteral("Select ChineseName || '|' || length(CreateTime) From DBList"));
+    EXPECT_EQ(rows, QStringList{QStringLiteral("演示帐套|19")});
+    mng->CloseDb();
+}
+
 } // namespace
