@@ -324,8 +324,16 @@ void frmDocument::LoadProp(int tabIndex, int recordId, bool display)
             params = {recordId};
         }
         if (t.toUpper() == QLatin1String("OA_AUTHSTEP")) {
+            int recordType = m.mlngGridType;
+            // A list of approval requests shows the history of each request's own record, not of the request row.
+            if (m.mstrTableName.compare(QLatin1String("OA_FlowAuthList"), Qt::CaseInsensitive) == 0 && mAdoRs
+                && !mAdoRs->IsEOF() && mAdoRs->HasField(QStringLiteral("ObjID")) && mAdoRs->HasField(QStringLiteral("DBID"))
+                && !params.isEmpty()) {
+                params[0] = lwconv::leadingLongOrZero(mAdoRs->Text(QStringLiteral("ObjID")));
+                recordType = int(lwconv::leadingLongOrZero(mAdoRs->Text(QStringLiteral("DBID"))));
+            }
             sql += QStringLiteral(" And DBID=?");
-            params << m.mlngGridType;
+            params << recordType;
         }
         sql += mdlGridEx::GetGridOrderBySql(p.GridType, true, QString());
         const auto rs = mDbAdo->OpenRsParams(sql, params);

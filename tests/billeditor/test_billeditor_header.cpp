@@ -11,6 +11,7 @@
 #include "core/mdlSession.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSystemProgress.h"
+#include "exchange/mdlIO.h"
 #include "fields/ControlItem.h"
 #include "fields/ControlItems.h"
 #include "fields/mdlControlPickers.h"
@@ -30,6 +31,7 @@
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -588,6 +590,32 @@ TEST(BillEditorHeader, AttachmentsOfAStoredBill)
     }
     lw::setShellOpenHandler({});
 
+    {
+        // The list goes out through the export dialog: one line per file, its name and where it lies.
+        const QString csv = files.filePath(QStringLiteral("attachments.csv"));
+        QString asked;
+        mdlIO::SetExportChooser([&](QWidget *, const QString &caption, mdlIO::ExportChoice *choice) {
+            asked = caption;
+            choice->path = csv;
+            choice->kind = 2;
+            return true;
+        });
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbNo);   // the folder is not opened
+        EXPECT_TRUE(d->tbrPropEx_ButtonClick(QStringLiteral("Export")));
+        mdlIO::SetExportChooser({});
+        EXPECT_EQ(msg.pending(), 0);
+        EXPECT_EQ(asked, code + QStringLiteral("附件"));
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QRegularExpression(QStringLiteral("\\r?\\n")),
+                                                                       Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 3) << lines.join(u'|').toStdString();
+        EXPECT_TRUE(lines.at(0).endsWith(QStringLiteral("名称,文件路径"))) << lines.at(0).toStdString();
+        EXPECT_TRUE(lines.at(1).contains(QStringLiteral("发票扫描件,") + scan)) << lines.at(1).toStdString();
+        EXPECT_TRUE(lines.at(2).contains(QStringLiteral("note.txt,") + note)) << lines.at(2).toStdString();
+    }
+
     const struct {
         const char *name;
         const char *key;
@@ -598,7 +626,6 @@ TEST(BillEditorHeader, AttachmentsOfAStoredBill)
         const char *firstName;
         const char *note = "";  // the status-bar note
     } cases[] = {
-        {"export is not in this version", "Export", 0, "", false, 3, "发票扫描件", "【导出】在此版本中尚未提供"},
         {"design is not in this version", "Design", 0, "", false, 3, "发票扫描件", "【设计】在此版本中尚未提供"},
         {"rename to a blank keeps the name", "ReName", 0, " ", false, 3, "发票扫描件"},
         {"rename", "rename", 0, "增值税发票 O'Neil", true, 3, "增值税发票 O'Neil"},

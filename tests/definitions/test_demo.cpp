@@ -289,6 +289,11 @@ const DemoRule kDemoRules[] = {
     {"a goods item's group exists and its group name is that group's",
      "SELECT 'Pub_CJB ' || Code || ': ' || GroupID FROM Pub_CJB AS M WHERE GroupID NOT IN (SELECT ID FROM Pub_CJGroup) "
      "OR GroupName <> (SELECT Name FROM Pub_CJGroup WHERE ID = M.GroupID)"},
+    {"a step-log row is of a card, at a step of the step-log flow under both of its keys",
+     "SELECT 'OA_StepLog ' || ID || ': ' || ObjID || ' step ' || FlowCurNo FROM OA_StepLog AS L WHERE ObjID NOT IN "
+     "(SELECT ID FROM EquipMent) OR NOT EXISTS (SELECT 1 FROM OA_FlowDetail WHERE ObjID = 6085 AND OrderNo = L.FlowCurNo "
+     "AND Name = L.FlowCurStep) OR NOT EXISTS (SELECT 1 FROM OA_FlowDetail WHERE ObjID = 1 AND OrderNo = L.FlowCurNo "
+     "AND Name = L.FlowCurStep)"},
     {"a picture row names a shipped demo picture of its own record",
      "SELECT 'Pub_CJImg ' || ID || ': ' || FilePath FROM Pub_CJImg WHERE FilePath NOT IN ('DemoImage\\pump.png', "
      "'DemoImage\\impeller.png') OR ObjID NOT IN (SELECT ID FROM Pub_CJB) "

@@ -91,6 +91,22 @@ QString FaultInstall::queryAccount(const QString &sql) const
     return out;
 }
 
+QString FaultInstall::queryConfig(const QString &sql) const
+{
+    QStringList files = faultFilesBelow(prog(), {QStringLiteral("kvcfg.sys")});
+    files = files.filter(QStringLiteral("/Data/kvcfg.sys"));
+    if (files.size() != 1)
+        return QStringLiteral("<no configuration>");
+    sqlite3 *db = nullptr;
+    QString out;
+    if (sqlite3_open_v2(QFile::encodeName(files.first()).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        out = faultQuery(db, sql).join(QLatin1Char('\n')).replace(QLatin1Char('\x1f'), QLatin1Char('|'));
+    else
+        out = QStringLiteral("<cannot open>");
+    sqlite3_close(db);
+    return out;
+}
+
 ChildRun FaultInstall::runChild(const QStringList &extraArgs, const QString &mode, long at, long scenarioAt,
                                 const QString &scenarioMode) const
 {

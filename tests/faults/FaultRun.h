@@ -40,6 +40,8 @@ public:
     // The rows `sql` reads from the single-user account set (columns joined by '|', rows by '\n'), on a
     // connection of the test's own; "<no account set>" before the first start made it.
     QString queryAccount(const QString &sql) const;
+    // The same on the configuration database of the program folder (kvcfg.sys).
+    QString queryConfig(const QString &sql) const;
 
     // Every table of every database file below the root, as "<relative file>|<table>" -> its rows in
     // key order (the root's path written as "<root>"); and the text of every INI file.

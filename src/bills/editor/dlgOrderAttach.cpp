@@ -10,11 +10,13 @@
 #include "core/mdlFile.h"
 #include "core/mdlSession.h"
 #include "core/mdlSystemProgress.h"
+#include "exchange/mdlIO.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ShellOpen.h"
 #include "goods/mdlDrawPictures.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/browser/PictureTab.h"
 #include "records/browser/RecordListSql.h"
 
@@ -195,9 +197,31 @@ bool dlgOrder::tbrPropEx_ButtonClick(const QString &key)
         lstProp_DblClick();
         return true;
     }
-    if (k == QLatin1String("export") || k == QLatin1String("design")) {
-        // Exporting the list and designing the pane come with their own subsystems.
-        mdlSystem::ShowNotProvided(k == QLatin1String("export") ? QStringLiteral("导出") : QStringLiteral("设计"));
+    if (k == QLatin1String("export")) {
+        // The attachment list as a grid of its own: one row per file, its name and where it lies.
+        if (!m_lstProp || m_lstProp->count() == 0) {
+            lw::MsgBox(QStringLiteral("没有可导出的附件！"), lw::vbInformation);
+            return false;
+        }
+        lw::ui::FlexGrid grid;
+        grid.setCols(3);
+        grid.setFixedCols(1);
+        grid.setRows(m_lstProp->count() + 1);
+        grid.setFixedRows(1);
+        grid.setTextMatrix(0, 1, QStringLiteral("名称"));
+        grid.setTextMatrix(0, 2, QStringLiteral("文件路径"));
+        for (int i = 0; i < m_lstProp->count(); ++i) {
+            const QListWidgetItem *item = m_lstProp->item(i);
+            grid.setTextMatrix(i + 1, 0, QString::number(i + 1));
+            grid.setTextMatrix(i + 1, 1, item->text());
+            grid.setTextMatrix(i + 1, 2, item->data(Qt::UserRole + 1).toString());
+        }
+        const QString caption = mcOrder && !mcOrder->Code.isEmpty() ? mcOrder->Code + QStringLiteral("附件") : QStringLiteral("附件");
+        return !mdlIO::ProcExport(this, &grid, caption).isEmpty();
+    }
+    if (k == QLatin1String("design")) {
+        // Designing the pane comes with its own subsystem.
+        mdlSystem::ShowNotProvided(QStringLiteral("设计"));
         return false;
     }
     if (!db || !m_lstProp || !lwrecords::IsPlainName(table))
