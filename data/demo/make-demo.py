@@ -1407,6 +1407,72 @@ def goods_pictures_demo():
 
 
 goods_pictures_demo()
+def hospitality_demo():
+    """Writes rows/60-hospitality.sql: two room groups with their rooms (101 to 103 and a few more), two groups of
+    hand tags, three technicians, and service and dish goods in two print groups whose DftPrint names the ticket
+    printers of the demo (README.md). One suite is open with a deposit; its bill has no lines yet, so its totals are
+    0 and its deposit is the sum of its deposit rows. Every other object is free of bills."""
+    out = ['-- Rooms, hand tags, technicians and the goods of the front desk (written by make-demo.py).']
+    out.append('INSERT INTO Hotel_Group (ID, ParentID, Code, Name, OrderNo, RelKey) VALUES')
+    out.append("  (2, 1, '01', '标准间', 1, ',2'),\n  (3, 1, '02', '豪华套房', 2, ',3');")
+    rooms = [  # id, code, group, type, state, day, half, hour, deposit, beds, address
+        (1, '101', 2, '标准间', 0, 288, 150, 40, 200, 2, '一楼东区'),
+        (2, '102', 2, '标准间', 0, 288, 150, 40, 200, 2, '一楼东区'),
+        (3, '103', 2, '标准间', 0, 288, 150, 40, 200, 2, '一楼东区'),
+        (4, '105', 2, '标准间', 4, 288, 150, 40, 200, 2, '一楼西区'),
+        (5, '106', 2, '标准间', 3, 268, 140, 35, 200, 1, '一楼西区'),
+        (6, '201', 3, '豪华套房', 1, 588, 300, 80, 500, 2, '二楼'),
+        (7, '202', 3, '豪华套房', 0, 588, 300, 80, 500, 2, '二楼'),
+        (8, '203', 3, '豪华套房', 6, 588, 300, 80, 500, 1, '二楼'),
+    ]
+    open_bill = 'KF20260630-0001'
+    out.append('INSERT INTO Hotel (ID, Code, Name, State, BillCode, ParentID, ParentCode, ObjID, OrderNo, GroupName, '
+               'RoomTel, GateKeyCode, Address, MinConsume, MaxMans, PriceDay, PriceHalf, PriceHour, PriceYJ, AmountBed, '
+               'CanHourJF, IsHotel, TotalPrice, TotalSumHK, YJMoney, JSState, BillDate, Remark) VALUES')
+    rows = []
+    for n, (i, code, grp, kind, state, day, half, hour, dep, beds, addr) in enumerate(rooms, 1):
+        bill = open_bill if state == 1 else ''
+        yj = dep if state == 1 else 0
+        rows.append(f"  ({i}, {q(code)}, {q(code)}, {state}, {q(bill)}, 0, '', {grp}, {n}, {q(kind)}, {q('8' + code)}, "
+                    f"{q('K' + code)}, {q(addr)}, 0, {beds}, {day:.2f}, {half:.2f}, {hour:.2f}, {dep:.2f}, {beds}, 1, 1, "
+                    f"0, 0, {yj:.2f}, '', {q('2026-06-30 14:00:00' if state == 1 else '')}, '')")
+    out.append(',\n'.join(rows) + ';')
+    out.append('INSERT INTO Hotel_BKKD (ID, OrderType, Code, Name, GroupName, BillCode, State, IsHotel, BeginDate, YDLKDate, '
+               'YZDays, BillDate, BillMan, RZState, JSState, Customer, Sex, CusCount, Tel, IDClass, IDNumber, CusType, '
+               'CusArea, PriceDay, PriceYJ, OriginPrice, Price, Agio, TotalPrice, TotalSumHK, YJMoney, SKMode) VALUES')
+    out.append(f"  (1, 2103, '201', '201', '豪华套房', {q(open_bill)}, 1, 1, '2026-06-30 14:00:00', '2026-07-02 14:00:00', 2, "
+               "'2026-06-30 14:00:00', 'Admin', '正在消费', '', '李华', '男', 2, '13912345678', '身份证', "
+               "'320501199001010011', '散客', '华东', 588.00, 500.00, 588.00, 588.00, 1, 0, 0, 500.00, '现金');")
+    out.append('INSERT INTO Hotel_YJGL (ID, BillCode, RelBillCode, Code, Customer, TotalPrice, YJMoney, SKMode, BillDate, BillMan) VALUES')
+    out.append(f"  (1, 'YJ20260630-0001', {q(open_bill)}, '201', '李华', 500.00, 500.00, '现金', '2026-06-30 14:05:00', 'Admin');")
+    out.append('INSERT INTO YL_SPGroup (ID, ParentID, Code, Name, OrderNo, RelKey) VALUES')
+    out.append("  (2, 1, '01', '男宾', 1, ',2'),\n  (3, 1, '02', '女宾', 2, ',3');")
+    tags = [(k, f'A{k:02d}', 2, '男宾') for k in range(1, 7)] + [(6 + k, f'B{k:02d}', 3, '女宾') for k in range(1, 5)]
+    out.append('INSERT INTO YL_SP (ID, Code, Name, State, BillCode, ParentID, ParentCode, ObjID, OrderNo, GroupName, '
+               'MinConsume, IsHotel, TotalPrice, TotalSumHK, YJMoney) VALUES')
+    out.append(',\n'.join(f"  ({i}, {q(c)}, {q(c)}, 0, '', 0, '', {g}, {i}, {q(n)}, 0, 0, 0, 0, 0)" for i, c, g, n in tags) + ';')
+    out.append('INSERT INTO YL_JS (ID, Code, Name, JSState, OrderNo, ParentID, ParentCode, BillCode) VALUES')
+    out.append("  (1, 'JS01', '张敏', '闲', 1, 0, '', ''),\n  (2, 'JS02', '王芳', '闲', 2, 0, '', ''),\n"
+               "  (3, 'JS03', '刘洋', '休假', 3, 0, '', '');")
+    # Goods of the front desk in two print groups: services print at the bar, dishes in the kitchen.
+    out.append('INSERT INTO Pub_CJGroup (ID, ParentID, Code, Name, OrderNo, RelKey, DftPrint) VALUES')
+    out.append("  (501, 1, '05', '服务项目', 5, ',501', 'PDF-吧台'),\n  (502, 1, '06', '餐饮菜品', 6, ',502', 'PDF-厨房');")
+    goods = [  # id, code, name, group, unit, cost, sale
+        (501, '0501', '足浴', 501, '钟', 20.0, 98.0), (502, '0502', '按摩', 501, '钟', 30.0, 138.0),
+        (503, '0503', '加床费', 501, '次', 0.0, 80.0), (504, '0601', '宫保鸡丁', 502, '份', 12.0, 38.0),
+        (505, '0602', '清蒸鲈鱼', 502, '份', 35.0, 88.0), (506, '0603', '扬州炒饭', 502, '份', 6.0, 22.0),
+        (507, '0604', '啤酒', 502, '瓶', 4.0, 12.0),
+    ]
+    group_name = {501: '服务项目', 502: '餐饮菜品'}
+    out.append('INSERT INTO Pub_CJB (ID, Code, Name, GroupID, GroupName, XHType, Unit, CostPrice, SalePrice, Price1, Price2, '
+               'BillDate, OrderNo) VALUES')
+    out.append(',\n'.join(f"  ({i}, {q(c)}, {q(n)}, {g}, {q(group_name[g])}, '', {q(u)}, {cost:.2f}, {sale:.2f}, "
+                            f"{sale:.2f}, {sale:.2f}, '2026-06-01', {i})" for i, c, n, g, u, cost, sale in goods) + ';')
+    with open(os.path.join(ROWS, '60-hospitality.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('\n'.join(out) + '\n')
+
+
+hospitality_demo()
 
 print(f'{len(cards)} cards, {len(dbm)} transfers, {len(iom)} issue/return records, {len(wx)} repairs '
       f'({len(open_repair)} open), {len(open_lend)} lent, {len(bf)} scrapped, {len(zcbg)} changes, {len(zccz)} disposals, '

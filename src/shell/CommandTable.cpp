@@ -107,6 +107,7 @@ QList<CommandDef> buildCommandTable()
         {1192, QStringLiteral("员工管理"), QStringLiteral("Employee"), QStringLiteral("Employee"), {}, QStringLiteral("Person")},
         {1198, QStringLiteral("技师管理"), QStringLiteral("Tech"), QStringLiteral("Employee"), {}, QStringLiteral("Hotel")},
         {1199, QStringLiteral("手牌管理"), QStringLiteral("Card"), QStringLiteral("Card"), {}, QStringLiteral("Hotel")},
+        {1712, QStringLiteral("酒店管理"), QStringLiteral("Hotel"), QStringLiteral("Hotel"), {}, QStringLiteral("Hotel")},
         {1203, QStringLiteral("维修计划"), QStringLiteral("WXJH"), QStringLiteral("SB"), {}, QStringLiteral("Prop")},
         {1204, QStringLiteral("检修计划"), QStringLiteral("JYJH"), QStringLiteral("Check"), {}, QStringLiteral("Prop")},
         {1205, QStringLiteral("设备出入库"), QStringLiteral("EquipIO"), QStringLiteral("Equip"), {}, QStringLiteral("Prop")},

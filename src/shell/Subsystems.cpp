@@ -20,6 +20,7 @@
 #include "goods/mdlMtlStock.h"
 #include "grid/RegisterGrid.h"
 #include "grid/mdlGridCache.h"
+#include "hospitality/RegisterHospitality.h"
 #include "lists/RegisterLists.h"
 #include "records/RegisterRecords.h"
 #include "records/editor/RegisterRecordEditor.h"
@@ -36,6 +37,7 @@
 #include "startup/dlgBackRestore.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
+#include "startup/mdlRestoredSet.h"
 #include "startup/mdlSystemStartup.h"
 #include "users/RegisterUsers.h"
 #include "users/mdlSystemPerm.h"
@@ -59,6 +61,7 @@ void registerSubsystems()
 {
     lwcore::registerCore();
     mdlSystem::SetRestoreEndProgram([](int code) { mdlMain::EndProgram(code); });
+    mdlSystem::InstallRestoredSetNotice([] { if (frmMain *m = frmMain::instance()) m->UnloadAllFroms(); });
     mdlSystem::registerStartup();
     mdlSystem::registerLists();
     mdlSystem::registerFields();
@@ -76,6 +79,7 @@ void registerSubsystems()
     mdlBillFinder::registerBillFinder();
     lwdesigners::registerDesigners();
     mdlSystem::registerWorkflowJobs();
+    mdlHotel::registerHospitality();
     registerShell();
 }
 

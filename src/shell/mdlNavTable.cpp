@@ -376,7 +376,7 @@ constexpr std::array<NavEntry, kDispatchEntries> kNavTable = {{
     tblProgram(2, "物资管理程序", "materials", false, true),
     tblProgram(3, "协同办公程序", "office", false, true),
     tblProgram(1711, "项目合同", "contracts", true, false),
-    tblProgram(1712, "酒店管理", "hotel", false, false),
+    tblSettings(1712, "酒店管理", 0, false, "dlgOrderMng", 0, ""),
     tblProgram(1713, "餐饮管理", "catering", false, false),
     tblSharedFolder(1419, "共享资源"),
     tblReserved(1219), tblReserved(1433), tblReserved(1540), tblReserved(1541), tblReserved(1542), tblReserved(1543),

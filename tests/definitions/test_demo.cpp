@@ -300,6 +300,32 @@ const DemoRule kDemoRules[] = {
      "UNION ALL SELECT 'EquipMentImg ' || ID || ': ' || FilePath FROM EquipMentImg WHERE FilePath NOT IN "
      "('DemoImage\\printer.png', 'DemoImage\\chair.png', 'DemoImage\\machining-centre.png') "
      "OR ObjID NOT IN (SELECT ID FROM EquipMent)"},
+    {"a hand tag belongs to a hand-tag group and has a known state",
+     "SELECT 'YL_SP ' || Code || ': ' || ObjID || '/' || State FROM YL_SP WHERE ObjID NOT IN (SELECT ID FROM YL_SPGroup) "
+     "OR State NOT BETWEEN 0 AND 6 OR (SELECT Count(*) FROM YL_SP) < 12"},
+    {"a room or hand tag in use or reserved carries its bill, every other one none, and an open bill is on its object",
+     "SELECT 'Hotel ' || Code || ': ' || State FROM Hotel WHERE (State IN (1, 2)) <> (COALESCE(BillCode, '') <> '') "
+     "OR (State = 1 AND NOT EXISTS (SELECT 1 FROM Hotel_BKKD AS B WHERE B.BillCode = Hotel.BillCode AND B.Code = Hotel.Code "
+     "AND B.RZState = '正在消费')) "
+     "UNION ALL SELECT 'YL_SP ' || Code || ': ' || State FROM YL_SP WHERE (State IN (1, 2)) <> (COALESCE(BillCode, '') <> '') "
+     "OR (State = 1 AND NOT EXISTS (SELECT 1 FROM Hotel_BKKD AS B WHERE B.BillCode = YL_SP.BillCode AND B.Code = YL_SP.Code "
+     "AND B.RZState = '正在消费')) "
+     "UNION ALL SELECT 'Hotel_BKKD ' || BillCode FROM Hotel_BKKD AS B WHERE B.RZState = '正在消费' AND NOT EXISTS "
+     "(SELECT 1 FROM Hotel WHERE BillCode = B.BillCode AND State = 1 UNION ALL SELECT 1 FROM YL_SP WHERE BillCode = B.BillCode AND State = 1)"},
+    {"an open bill's deposit is the sum of its deposit rows and its totals the sums of its lines",
+     "SELECT 'Hotel_BKKD ' || BillCode FROM Hotel_BKKD AS B WHERE B.RZState = '正在消费' AND ("
+     "YJMoney <> COALESCE((SELECT Sum(TotalPrice) FROM Hotel_YJGL WHERE RelBillCode = B.BillCode), 0) "
+     "OR TotalPrice <> COALESCE((SELECT Sum(SumP) FROM Hotel_XFMX WHERE BillCode = B.BillCode), 0) "
+     "OR YJMoney <> (SELECT YJMoney FROM Hotel WHERE BillCode = B.BillCode UNION ALL SELECT YJMoney FROM YL_SP "
+     "WHERE BillCode = B.BillCode LIMIT 1))"},
+    {"a room or hand tag stands in a group of its kind",
+     "SELECT 'Hotel ' || Code FROM Hotel WHERE ObjID NOT IN (SELECT ID FROM Hotel_Group) "
+     "UNION ALL SELECT 'YL_SP ' || Code FROM YL_SP WHERE ObjID NOT IN (SELECT ID FROM YL_SPGroup)"},
+    {"a technician is idle, busy or on leave, at a rotation place of his own",
+     "SELECT 'YL_JS ' || Code FROM YL_JS AS J WHERE JSState NOT IN ('闲', '忙', '休假') "
+     "OR (SELECT Count(*) FROM YL_JS WHERE OrderNo = J.OrderNo) > 1"},
+    {"goods of a ticket-printing group have a printer named",
+     "SELECT 'Pub_CJGroup ' || G.Code FROM Pub_CJGroup AS G WHERE G.Code IN ('05', '06') AND COALESCE(G.DftPrint, '') = ''"},
 };
 
 QStringList demoProblems(const lwtest::ShippedDb &db)

@@ -11,6 +11,8 @@
 // - the import of a goods exchange file replacing the groups, goods and bill of materials.
 // - an import of 1,000 cards from an .xlsx, and the re-import of an exported asset list with new ids and its
 //   links; the source file stays as it was.
+// - a code list switched to tree form on an account set whose list table lacks the column: the column and
+//   the list's form together, the entries' ParentID values kept.
 // The same units of work on a disk that fills up inside them. Each area adds its scenarios to the table
 // (and the child's, tests/faults/scenarios/).
 #include "FaultRun.h"
@@ -104,6 +106,12 @@ const FaultScenario kFaultScenarios[] = {
      "Select 'goods', ID, Code, Name, GroupID From Pub_CJB Union All Select 'group', ID, Code, Name, ParentID From Pub_CJGroup "
      "Union All Select 'bom', ID, ParentCode, Code, printf('%.2f', Amount) From SC_BOM Order By 1, 2",
      "Select Group_Concat(Code, ',') From (Select Code From Pub_CJB Where Code Like 'FI%' Order By Code)", "FI01,FI02"},
+    {"code list switched to tree form on an old schema", "treeform",
+     "Select (Select Group_Concat(ID || ':' || ParentID, ',') From (Select * From Pub_TypeDetail Where ObjID=9700 Order By ID)), "
+     "* From Pub_TypeList Where ID=9700",
+     "Select (Select Count(*) From pragma_table_info('Pub_TypeList') Where name='IsTree') || '/' || "
+     "(Select Group_Concat(ParentID, ',') From (Select * From Pub_TypeDetail Where ObjID=9700 Order By ID))",
+     "1/0,0,9701"},
 };
 
 // The points inside the unit of work to kill at: about `wanted` of them, spread evenly, the first and the

@@ -16,6 +16,7 @@
 #include "fields/ControlItems.h"
 #include "fields/IPickerHost.h"
 #include "records/PickTargets.h"
+#include "platform/db/DbError.h"
 #include "records/editor/EditorEvents.h"
 
 #include <QAction>
@@ -387,6 +388,19 @@ private:
     void SaveSpecialField(Recordset &rs);
     bool CheckEditRight();
     QString BuildAutoCode();
+    // --- the codes of a new record and a save that meets another user's change ---
+    // The codes the form proposed (column -> text) are provisional: two users may be shown the same one.
+    // A proposal left as it was is replaced inside the save's unit of work by the next free code, taken
+    // under a lock held to the commit (TakeFreeCodes). A code the user typed that is taken already is
+    // refused before the unit of work with one question (ConfirmTypedCodes).
+    QHash<QString, QString> m_proposedCodes;
+    bool ConfirmTypedCodes();
+    bool TakeFreeCodes(QString *why);
+    bool isProposedCode(const QString &column) const;
+    // A write refused because another user changed or deleted the record: names it, offers 刷新 (read
+    // the record again, the typed values stay in the form for a second save) or 取消 (nothing runs).
+    void AskAfterConflict();
+    DbError m_saveError; // why the form's write of the last save failed
     // Re-reads the saved row into the caller's grid: a new row of it, or its current row.
     void SaveData(bool newRow);
     void CalcEquipValue(lwfields::ControlItem *item);
