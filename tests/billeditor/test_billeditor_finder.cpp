@@ -8,6 +8,7 @@
 #include "fields/mdlControlPickers.h"
 #include "grid/mdlGridCache.h"
 #include "core/mdlAccountDb.h"
+#include "core/mdlSettings.h"
 #include "fields/ControlItems.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
@@ -18,9 +19,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QDateTimeEdit>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -164,6 +168,26 @@ TEST(BillFinder, AttachmentPaneListsTheCurrentBill)
     msg.answerFiles({});
     f.WinCmdMsg(1124);
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCKFJ")), QStringLiteral("3"));
+    {
+        // An uploaded file is copied into the picture folder; the row names the copy.
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString oldFolder = gDftPathPhoto;
+        gDftPathPhoto = dir.filePath(QStringLiteral("Image"));
+        const QString scan = dir.filePath(QStringLiteral("送货单.pdf"));
+        QFile file(scan);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4 scan");
+        file.close();
+        msg.answerFiles({scan});
+        f.WinCmdMsg(1124);
+        EXPECT_EQ(env.value(QStringLiteral("Select FileName From JXC_IOCKFJ Where ObjID=501 And ID>3")), QStringLiteral("送货单"));
+        EXPECT_EQ(env.value(QStringLiteral("Select FilePath From JXC_IOCKFJ Where ObjID=501 And ID>3")),
+                  QDir::toNativeSeparators(QDir(gDftPathPhoto).filePath(QStringLiteral("送货单.pdf"))));
+        EXPECT_TRUE(QFile::exists(QDir(gDftPathPhoto).filePath(QStringLiteral("送货单.pdf"))));
+        gDftPathPhoto = oldFolder;
+        ASSERT_TRUE(env.exec(QStringLiteral("Delete From JXC_IOCKFJ Where ID>3"), {}));
+    }
 
     // A list that cannot be read is emptied and its cause named, not left showing the previous bill's files.
     ASSERT_TRUE(env.exec(QStringLiteral("Drop Table JXC_IOCKFJ")));

@@ -610,10 +610,11 @@ TEST(BillEditorHeader, AttachmentsOfAStoredBill)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(f.readAll()).split(QRegularExpression(QStringLiteral("\\r?\\n")),
                                                                        Qt::SkipEmptyParts);
-        ASSERT_EQ(lines.size(), 3) << lines.join(u'|').toStdString();
+        ASSERT_EQ(lines.size(), 4) << lines.join(u'|').toStdString();
         EXPECT_TRUE(lines.at(0).endsWith(QStringLiteral("名称,文件路径"))) << lines.at(0).toStdString();
-        EXPECT_TRUE(lines.at(1).contains(QStringLiteral("发票扫描件,") + scan)) << lines.at(1).toStdString();
-        EXPECT_TRUE(lines.at(2).contains(QStringLiteral("note.txt,") + note)) << lines.at(2).toStdString();
+        EXPECT_TRUE(lines.at(1).contains(QStringLiteral("发票扫描件,") + copy("scan.png"))) << lines.at(1).toStdString();
+        EXPECT_TRUE(lines.at(2).contains(QStringLiteral("note,") + copy("note.txt"))) << lines.at(2).toStdString();
+        EXPECT_TRUE(lines.at(3).contains(QStringLiteral("note,") + copy("note_1.txt"))) << lines.at(3).toStdString();
     }
 
     const struct {

@@ -8,11 +8,13 @@
 #include "core/mdlFile.h"
 #include "core/mdlFilePaths.h"
 #include "core/mdlSession.h"
+#include "core/mdlSettings.h"
 #include "core/mdlSystemProgress.h"
 #include "fields/ControlItems.h"
 #include "fields/dialogs/dlgInput.h"
 #include "fields/mdlControlPickers.h"
 #include "goods/mdlDrawFiles.h"
+#include "goods/mdlDrawPictures.h"
 #include "grid/dlgGridSet.h"
 #include "grid/mdlGridCache.h"
 #include "grid/mdlGridLoad.h"
@@ -465,11 +467,20 @@ void dlgFindOrder::attachCommand(int id)
         } else {
             paths = parts;
         }
-        QList<lwrecords::PictureFile> files;
-        for (const QString &path : paths)
-            files << lwrecords::PictureFileOf(path, QString(), QString());
-        if (lwrecords::AddPictures(*gDbAdo, table, int(bill), files, gCurUserName, &why) < 0)
-            lw::MsgBox(QStringLiteral("附件未能上传：") + why, lw::vbExclamation);
+        // Each file is copied into the picture folder and stored as the bill editor's pane stores it.
+        mdlDraw::PictureTarget target;
+        target.table = table;
+        target.binColumn = QStringLiteral("ContB");
+        target.linkColumn = QStringLiteral("ObjID");
+        target.linkValue = bill;
+        target.tag = table;
+        target.folder = gDftPathPhoto;
+        target.adder = gCurUserName;
+        for (const QString &path : paths) {
+            const mdlDraw::StoredPicture stored = mdlDraw::StorePicture(*gDbAdo, target, path, QString());
+            if (stored.id <= 0)
+                lw::MsgBox(QStringLiteral("附件未能上传：") + stored.message, lw::vbExclamation);
+        }
     } else if (id == 1125) {
         const int nameCol = m_grdProp->colIndex(u"FileName");
         const QString name = lw::InputBox(QStringLiteral("请输入新的附件名称："), QStringLiteral("修改附件"),
