@@ -1326,6 +1326,41 @@ def approval_workflow_demo():
 
 
 approval_workflow_demo()
+def step_log_demo():
+    """The step log (流程日志, record type 6085) of the card waiting at the last step of its flow: ckgl's passed
+    仓库审核, so a new log row proposes 终审. The editor reads the steps under the record type as the flow key, the
+    log's step list under flow 1: both are given. Writes rows/99-steplog.sql."""
+    steps = [(1, '仓库审核'), (2, '终审')]
+    fresh = [c for c in kept_cards if c['UseState'] == '完好' and not c.get('ProjName') and c['AmountDJ'] == 1
+             and c['AmountHB'] == 0][-4:]
+    card = fresh[2]
+    day = REF - dt.timedelta(days=2)
+    out = ['-- The step log of one waiting card (written by make-demo.py).',
+           'INSERT INTO OA_FlowDetail (ID, ObjID, OrderNo, Name) VALUES']
+    out.append(',\n'.join(f"  ({10 + no}, 6085, {no}, {q(name)})" for no, name in steps) + ';')
+    out.append('INSERT INTO OA_StepLog (ID, ObjID, Code, Name, OrderNo, BillMan, BillDate, Remark, FlowCurNo, FlowCurStep, '
+               'AuthResult, AuthMan, AuthTime) VALUES')
+    out.append(f"  (1, {card['ID']}, 'LC{day:%Y%m}0001', {q(card['Name'])}, 1, 'ckgl', {q(d(day))}, '入库验收无误', 1, "
+               f"'仓库审核', '通过', 'ckgl', '{d(day)} 15:22:00');")
+    with open(os.path.join(ROWS, '99-steplog.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('\n'.join(out) + '\n')
+
+
+step_log_demo()
+def lease_units_demo():
+    """Lease units (租赁单元) for the daily lease-state recalculation: none is under a running lease contract, so a
+    unit still marked leased goes back to 未租 on the next run. Writes rows/99-lease-units.sql."""
+    units = [(1, 'ZW001', '办公楼一层东区', '出租', '原租户合同已到期'), (2, 'ZW002', '二号仓库', '未租', ''),
+             (3, 'ZW003', '三号厂房', '未租', '')]
+    out = ['-- Lease units (written by make-demo.py).',
+           'INSERT INTO HT_ZWB (ID, ObjID, Code, Name, OrderNo, BillMan, BillDate, Remark, ZLState) VALUES']
+    out.append(',\n'.join(f"  ({i}, 0, {q(code)}, {q(name)}, {i}, 'Admin', '2026-01-05', {q(remark)}, {q(state)})"
+                          for i, code, name, state, remark in units) + ';')
+    with open(os.path.join(ROWS, '99-lease-units.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('\n'.join(out) + '\n')
+
+
+lease_units_demo()
 def jobs_demo_lending():
     """Rented lendings for the rent job (自动计算日租金): a few cards back in store are lent out at a day rent
     (Equip_IO rows "借出" after their last lending row, the card then "出库" as the lending roll-up leaves it), their
@@ -1350,6 +1385,114 @@ def jobs_demo_lending():
 
 
 jobs_demo_lending()
+
+
+def goods_pictures_demo():
+    """Pictures of two goods (the pump assembly and its impeller) and three asset cards: attachment rows whose
+    FilePath names, relative to the program's Data folder, the PNG files that make-pictures.py draws and the build
+    copies into Data/DemoImage. Own row file: 17-goods-pictures.sql."""
+    pictures = os.path.join(HERE, 'pictures')
+    rows = {'Pub_CJImg': [(9, 'pump.png', '离心泵总成'), (12, 'impeller.png', '叶轮')],
+            'EquipMentImg': [(1, 'printer.png', '激光打印机'), (2, 'chair.png', '办公椅'), (3, 'machining-centre.png', '立式加工中心')]}
+    lines = ['-- Pictures of demo goods and asset cards (written by make-demo.py); the files are Data/DemoImage/*.png.']
+    for table, items in rows.items():
+        values = []
+        for n, (obj, name, shown) in enumerate(items, 1):
+            size = os.path.getsize(os.path.join(pictures, name))
+            values.append(f"  ({n}, {obj}, 1, {q(shown)}, {q('DemoImage' + chr(92) + name)}, 'png', {size}, '2026-06-01', '周立明')")
+        lines.append(f'INSERT INTO {table} (ID, ObjID, OrderNo, FileName, FilePath, FileExt, FileLength, FileDate, EmpMan) VALUES')
+        lines.append(',\n'.join(values) + ';')
+    with open(os.path.join(ROWS, '17-goods-pictures.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('\n'.join(lines) + '\n')
+
+
+goods_pictures_demo()
+def hand_tags_typ43():
+    """A dozen hand tags (YL_SP) in two groups (YL_SPGroup), so that 手牌管理 (1199) opens with content: most are
+    available, one is out on an open bill and one is booked (those two cannot be deleted). Writes
+    rows/93-hand-tags.sql."""
+    groups = [(2, '01', '男宾手牌'), (3, '02', '女宾手牌')]  # below the template's root 所有 (1)
+    out = ['-- Hand tags and their groups (written by make-demo.py).',
+           'INSERT INTO YL_SPGroup (ID, ParentID, Code, Name, OrderNo) VALUES']
+    out.append(',\n'.join(f"  ({gid}, 1, {q(code)}, {q(name)}, {gid - 1})" for gid, code, name in groups) + ';')
+    rows = []
+    for n in range(1, 13):
+        gid = 2 if n <= 7 else 3
+        state = 1 if n == 3 else 2 if n == 9 else 0
+        rows.append(f"  ({n}, {q(f'SP{n:03d}')}, {q(f'手牌{n:03d}')}, {state}, {gid}, {n}, '')")
+    out.append('INSERT INTO YL_SP (ID, Code, Name, State, ObjID, OrderNo, Remark) VALUES')
+    out.append(',\n'.join(rows) + ';')
+    with open(os.path.join(ROWS, '93-hand-tags.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('\n'.join(out) + '\n')
+
+
+hand_tags_typ43()
+def hospitality_demo():
+    """Writes rows/60-hospitality.sql: two room groups with their rooms (101 to 103 and a few more), two groups of
+    hand tags, three technicians, and service and dish goods in two print groups whose DftPrint names the ticket
+    printers of the demo (README.md). One suite is open with a deposit; its bill has no lines yet, so its totals are
+    0 and its deposit is the sum of its deposit rows. Every other object is free of bills."""
+    out = ['-- Rooms, hand tags, technicians and the goods of the front desk (written by make-demo.py).']
+    out.append('INSERT INTO Hotel_Group (ID, ParentID, Code, Name, OrderNo, RelKey) VALUES')
+    out.append("  (2, 1, '01', '标准间', 1, ',2'),\n  (3, 1, '02', '豪华套房', 2, ',3');")
+    rooms = [  # id, code, group, type, state, day, half, hour, deposit, beds, address
+        (1, '101', 2, '标准间', 0, 288, 150, 40, 200, 2, '一楼东区'),
+        (2, '102', 2, '标准间', 0, 288, 150, 40, 200, 2, '一楼东区'),
+        (3, '103', 2, '标准间', 0, 288, 150, 40, 200, 2, '一楼东区'),
+        (4, '105', 2, '标准间', 4, 288, 150, 40, 200, 2, '一楼西区'),
+        (5, '106', 2, '标准间', 3, 268, 140, 35, 200, 1, '一楼西区'),
+        (6, '201', 3, '豪华套房', 1, 588, 300, 80, 500, 2, '二楼'),
+        (7, '202', 3, '豪华套房', 0, 588, 300, 80, 500, 2, '二楼'),
+        (8, '203', 3, '豪华套房', 6, 588, 300, 80, 500, 1, '二楼'),
+    ]
+    open_bill = 'KF20260630-0001'
+    out.append('INSERT INTO Hotel (ID, Code, Name, State, BillCode, ParentID, ParentCode, ObjID, OrderNo, GroupName, '
+               'RoomTel, GateKeyCode, Address, MinConsume, MaxMans, PriceDay, PriceHalf, PriceHour, PriceYJ, AmountBed, '
+               'CanHourJF, IsHotel, TotalPrice, TotalSumHK, YJMoney, JSState, BillDate, Remark) VALUES')
+    rows = []
+    for n, (i, code, grp, kind, state, day, half, hour, dep, beds, addr) in enumerate(rooms, 1):
+        bill = open_bill if state == 1 else ''
+        yj = dep if state == 1 else 0
+        rows.append(f"  ({i}, {q(code)}, {q(code)}, {state}, {q(bill)}, 0, '', {grp}, {n}, {q(kind)}, {q('8' + code)}, "
+                    f"{q('K' + code)}, {q(addr)}, 0, {beds}, {day:.2f}, {half:.2f}, {hour:.2f}, {dep:.2f}, {beds}, 1, 1, "
+                    f"0, 0, {yj:.2f}, '', {q('2026-06-30 14:00:00' if state == 1 else '')}, '')")
+    out.append(',\n'.join(rows) + ';')
+    out.append('INSERT INTO Hotel_BKKD (ID, OrderType, Code, Name, GroupName, BillCode, State, IsHotel, BeginDate, YDLKDate, '
+               'YZDays, BillDate, BillMan, RZState, JSState, Customer, Sex, CusCount, Tel, IDClass, IDNumber, CusType, '
+               'CusArea, PriceDay, PriceYJ, OriginPrice, Price, Agio, TotalPrice, TotalSumHK, YJMoney, SKMode) VALUES')
+    out.append(f"  (1, 2103, '201', '201', '豪华套房', {q(open_bill)}, 1, 1, '2026-06-30 14:00:00', '2026-07-02 14:00:00', 2, "
+               "'2026-06-30 14:00:00', 'Admin', '正在消费', '', '李华', '男', 2, '13912345678', '身份证', "
+               "'320501199001010011', '散客', '华东', 588.00, 500.00, 588.00, 588.00, 1, 0, 0, 500.00, '现金');")
+    out.append('INSERT INTO Hotel_YJGL (ID, BillCode, RelBillCode, Code, Customer, TotalPrice, YJMoney, SKMode, BillDate, BillMan) VALUES')
+    out.append(f"  (1, 'YJ20260630-0001', {q(open_bill)}, '201', '李华', 500.00, 500.00, '现金', '2026-06-30 14:05:00', 'Admin');")
+    out.append('INSERT INTO YL_SPGroup (ID, ParentID, Code, Name, OrderNo, RelKey) VALUES')
+    out.append("  (2, 1, '01', '男宾', 1, ',2'),\n  (3, 1, '02', '女宾', 2, ',3');")
+    tags = [(k, f'A{k:02d}', 2, '男宾') for k in range(1, 7)] + [(6 + k, f'B{k:02d}', 3, '女宾') for k in range(1, 5)]
+    out.append('INSERT INTO YL_SP (ID, Code, Name, State, BillCode, ParentID, ParentCode, ObjID, OrderNo, GroupName, '
+               'MinConsume, IsHotel, TotalPrice, TotalSumHK, YJMoney) VALUES')
+    out.append(',\n'.join(f"  ({i}, {q(c)}, {q(c)}, 0, '', 0, '', {g}, {i}, {q(n)}, 0, 0, 0, 0, 0)" for i, c, g, n in tags) + ';')
+    out.append('INSERT INTO YL_JS (ID, Code, Name, JSState, OrderNo, ParentID, ParentCode, BillCode) VALUES')
+    out.append("  (1, 'JS01', '张敏', '闲', 1, 0, '', ''),\n  (2, 'JS02', '王芳', '闲', 2, 0, '', ''),\n"
+               "  (3, 'JS03', '刘洋', '休假', 3, 0, '', '');")
+    # Goods of the front desk in two print groups: services print at the bar, dishes in the kitchen.
+    out.append('INSERT INTO Pub_CJGroup (ID, ParentID, Code, Name, OrderNo, RelKey, DftPrint) VALUES')
+    out.append("  (501, 1, '05', '服务项目', 5, ',501', 'PDF-吧台'),\n  (502, 1, '06', '餐饮菜品', 6, ',502', 'PDF-厨房');")
+    goods = [  # id, code, name, group, unit, cost, sale
+        (501, '0501', '足浴', 501, '钟', 20.0, 98.0), (502, '0502', '按摩', 501, '钟', 30.0, 138.0),
+        (503, '0503', '加床费', 501, '次', 0.0, 80.0), (504, '0601', '宫保鸡丁', 502, '份', 12.0, 38.0),
+        (505, '0602', '清蒸鲈鱼', 502, '份', 35.0, 88.0), (506, '0603', '扬州炒饭', 502, '份', 6.0, 22.0),
+        (507, '0604', '啤酒', 502, '瓶', 4.0, 12.0),
+    ]
+    group_name = {501: '服务项目', 502: '餐饮菜品'}
+    out.append('INSERT INTO Pub_CJB (ID, Code, Name, GroupID, GroupName, XHType, Unit, CostPrice, SalePrice, Price1, Price2, '
+               'BillDate, OrderNo) VALUES')
+    out.append(',\n'.join(f"  ({i}, {q(c)}, {q(n)}, {g}, {q(group_name[g])}, '', {q(u)}, {cost:.2f}, {sale:.2f}, "
+                            f"{sale:.2f}, {sale:.2f}, '2026-06-01', {i})" for i, c, n, g, u, cost, sale in goods) + ';')
+    with open(os.path.join(ROWS, '60-hospitality.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('\n'.join(out) + '\n')
+
+
+hospitality_demo()
 
 print(f'{len(cards)} cards, {len(dbm)} transfers, {len(iom)} issue/return records, {len(wx)} repairs '
       f'({len(open_repair)} open), {len(open_lend)} lent, {len(bf)} scrapped, {len(zcbg)} changes, {len(zccz)} disposals, '

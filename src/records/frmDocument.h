@@ -277,6 +277,10 @@ public:
     bool SaveRemark();
     // The property tab's 导入: rows of the shown tab for the current record (owners by their code).
     void ImportPropRows();
+    // The screen designer on a record type (the list's own, or a property tab's).
+    void OpenScreenDesigner(int gridType);
+    // The entry-screen type of the current group (0) or of the chosen groups (1), chosen in the designer.
+    void GroupdSetGridType(int mode);
     // Writes the options, widths and pane sizes (the window's unload).
     void Form_Unload();
 

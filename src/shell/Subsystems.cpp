@@ -20,6 +20,7 @@
 #include "goods/mdlMtlStock.h"
 #include "grid/RegisterGrid.h"
 #include "grid/mdlGridCache.h"
+#include "hospitality/RegisterHospitality.h"
 #include "lists/RegisterLists.h"
 #include "records/RegisterRecords.h"
 #include "records/editor/RegisterRecordEditor.h"
@@ -78,6 +79,7 @@ void registerSubsystems()
     mdlBillFinder::registerBillFinder();
     lwdesigners::registerDesigners();
     mdlSystem::registerWorkflowJobs();
+    mdlHotel::registerHospitality();
     registerShell();
 }
 

@@ -196,7 +196,12 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
     // account set (through the wizard) is a session of that set and is written there.
     const QString loginKey = CurrentLoginRowKey();
     if (m_loginRowKey != loginKey) {
-        mdlSystem::AccountSession::RecordLogin();
+        const mdlSystem::SessionResult logged = mdlSystem::AccountSession::RecordLogin();
+        if (logged.endProgram) {
+            lw::MsgBox(logged.message, lw::vbCritical);
+            mdlMain::EndProgram(1);
+            return;
+        }
         m_loginRowKey = loginKey;
     }
     ok = true;

@@ -242,6 +242,11 @@ constexpr std::array<NavEntry, kDispatchEntries> kNavTable = {{
     tblAssetList(1867, "变动记录", 5107, 0, 0),
     tblAssetList(1868, "维修记录", 6003, 218038, 1208),
     tblAssetList(1869, "报废资产", 5010, 0, 1151),
+    // Asset registrations pass an approval flow: the list of record type 5101, whose editor submits them.
+    tblAssetList(1871, "资产登记", 5101, 1133, 0),
+    // The lease units, whose state the daily recalculation keeps; the asset-item registrations (1829).
+    tblAssetList(1872, "租赁单元", 4030, 0, 0),
+    tblAssetList(1873, "资产明细登记", 5301, 1133, 0),
     tblReport(1870, "折旧明细表", 5026, "AnlyList", "RptStrIndex", true, 0),
     tblApprovalList(1431, "待审批", 1, 0),
     tblApprovalList(1434, "我的申请", 0, 1),
@@ -371,7 +376,7 @@ constexpr std::array<NavEntry, kDispatchEntries> kNavTable = {{
     tblProgram(2, "物资管理程序", "materials", false, true),
     tblProgram(3, "协同办公程序", "office", false, true),
     tblProgram(1711, "项目合同", "contracts", true, false),
-    tblProgram(1712, "酒店管理", "hotel", false, false),
+    tblSettings(1712, "酒店管理", 0, false, "dlgOrderMng", 0, ""),
     tblProgram(1713, "餐饮管理", "catering", false, false),
     tblSharedFolder(1419, "共享资源"),
     tblReserved(1219), tblReserved(1433), tblReserved(1540), tblReserved(1541), tblReserved(1542), tblReserved(1543),

@@ -8,6 +8,7 @@
 #include "shell/mdlMain.h"
 #include "core/Registry.h"
 #include "startup/frmLoginDB.h"
+#include "startup/mdlManagerFile.h"
 #include "startup/mdlServer.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
@@ -96,30 +97,22 @@ void wzdTellCopyFailed(const QString &source, const QString &target)
 bool openSingleUserManager(bool bShowWizard, bool &result)
 {
     const QString path = ManagerFilePath();
-    QString copyFailure;
-    if (!QFileInfo::exists(path)) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile::remove(path);
-        // The manager file appears whole or not at all: a full disk must not leave a short copy.
-        QFile source(ManagerSourcePath());
-        if (source.open(QIODevice::ReadOnly)) {
-            const lw::FileSaveResult saved = lw::saveFileWhole(path, source.readAll());
-            if (!saved.ok && saved.diskFull)
-                copyFailure = saved.error;
-        }
-    }
-    if (!QFileInfo::exists(path)) {
+    // Made when missing, mended when empty, damaged or not a list (the old file kept beside it).
+    const ManagerFileResult prepared = PrepareManagerFile(path, ManagerSourcePath());
+    if (!prepared.ok) {
         wzdProgressOff();
-        if (!copyFailure.isEmpty()) {
-            lw::MsgBox(copyFailure, lw::vbCritical);
-            mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), path, copyFailure);
-        } else {
+        if (prepared.message.isEmpty()) {
             wzdTellCopyFailed(ManagerSourcePath(), path);
+        } else {
+            lw::MsgBox(prepared.message, lw::vbCritical);
+            mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), path, prepared.message);
         }
         // Without the manager no set can be opened: the caller ends the program (mdlMain::OpenAtStartUp).
         result = false;
         return false;
     }
+    if (!prepared.message.isEmpty())
+        lw::MsgBox(prepared.message, lw::vbExclamation);
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
     if (!gDbMng)
         gDbMng = std::make_shared<Quarrydb11>();

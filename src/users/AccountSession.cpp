@@ -7,7 +7,9 @@
 #include "core/mdlSession.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
+#include "core/mdlSystemProgress.h"
 #include "lists/mdlSystemLists.h"
+#include "startup/mdlManagerFile.h"
 #include "startup/mdlSystemAccountFile.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
@@ -44,10 +46,20 @@ SessionResult AccountSession::PrepareSingleUserFile()
     RemoveAccountBuildLeftovers(gDBSource);
     if (QFileInfo::exists(gDBSource))
         return result;
-    if (gDemoData == 1
-        && InstallDemo(QDir(QDir(mdlFile::AppPath()).filePath(QStringLiteral("Data"))).filePath(QStringLiteral("kvdemo.sys")),
-                       gDBSource))
-        return result;
+    if (gDemoData == 1) {
+        QString demoFailure;
+        if (InstallDemo(QDir(QDir(mdlFile::AppPath()).filePath(QStringLiteral("Data"))).filePath(QStringLiteral("kvdemo.sys")),
+                        gDBSource, &demoFailure))
+            return result;
+        // A full disk is no reason to give the user an empty set instead of the demo: the start ends, named.
+        if (!demoFailure.isEmpty()) {
+            result.ok = false;
+            result.endProgram = true;
+            result.message = demoFailure;
+            result.reason = QStringLiteral("the demo account set could not be installed: disk full");
+            return result;
+        }
+    }
     const QString model =
         QDir(QDir(mdlFile::AppPath()).filePath(QStringLiteral("Data"))).filePath(QStringLiteral("kvtmp.sys"));
     if (!QFileInfo::exists(model)) {
@@ -76,7 +88,7 @@ SessionResult AccountSession::PrepareSingleUserFile()
     return result;
 }
 
-bool AccountSession::InstallDemo(const QString &demoFile, const QString &target)
+bool AccountSession::InstallDemo(const QString &demoFile, const QString &target, QString *diskFull)
 {
     if (QFileInfo::exists(target))
         return false;
@@ -86,34 +98,58 @@ bool AccountSession::InstallDemo(const QString &demoFile, const QString &target)
         return false;
     }
     const NewAccountResult made = CreateAccountFile(demoFile, target, false);
+    if (!made && made.category == DbError::Category::DiskFull && diskFull)
+        *diskFull = made.message;
     if (!made) {
         mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), demoFile,
                               QStringLiteral("the demo account set could not be installed (") + made.message
                                   + QStringLiteral("); the set is made from the template"));
         return false;
     }
-    // The list row names the set for the account-set window; a row of that name is left as it is.
     if (!gDbMng || !gDbMng->IsOpen() || gDbMng->GetDbType() != 0) {
         mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), target,
                               QStringLiteral("the account-set list is not open; the demo set is not listed"));
         return true;
     }
-    const QString name = QFileInfo(target).completeBaseName();
-    const std::shared_ptr<Recordset> rs =
-        gDbMng->OpenRsParams(QStringLiteral("Select DBName From DBList Where DBName=?"), {name});
-    if (!rs) {
-        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), target, gDbMng->GetLastError());
-        return true;
-    }
-    if (!rs->IsEOF())
-        return true;
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!gDbMng->ExecParams(QStringLiteral("Insert Into DBList (DBName, ChineseName, DBSource, CreateTime, IsDft) "
-                                           "Values (?, ?, ?, ?, ?)"),
-                            {name, QStringLiteral("演示帐套"), QDir::toNativeSeparators(target), now, 1}))
-        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), target, gDbMng->GetLastError());
+    // The list row names the set for the account-set window; a row of that file is left as it is.
+    const ListedResult listed = EnsureSetListed(*gDbMng, target, QStringLiteral("演示帐套"), true);
+    if (listed.error.isError())
+        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), target, listed.error.text());
     return true;
 }
+
+namespace {
+
+// The default set of single-user mode is listed in the account-set list at every start when no row names
+// it, so that a first start cut short between making the set and listing it is mended by the next one.
+// The set installed from the demo is listed as the demo; a set made from the template as an imported file
+// (no name of its own). A list that cannot be written for want of space ends the start, named.
+void sessionListOpenSet(SessionResult &result)
+{
+    if (gRunInfo == 1 || !gDbMng || !gDbMng->IsOpen() || gDbMng->GetDbType() != 0)
+        return;
+    const QString demo =
+        QDir(QDir(mdlFile::AppPath()).filePath(QStringLiteral("Data"))).filePath(QStringLiteral("kvdemo.sys"));
+    const bool fromDemo = gDemoData == 1 && QFileInfo::exists(demo);
+    const ListedResult listed =
+        EnsureSetListed(*gDbMng, gDBSource, fromDemo ? QStringLiteral("演示帐套") : QString(), fromDemo);
+    if (!listed.goneFiles.isEmpty()) {
+        const QString text = GoneFilesText(listed.goneFiles);
+        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("Connect"), gDbMng->GetDataSource(), text);
+        ShowStatusText(text);
+    }
+    if (!listed.error.isError())
+        return;
+    mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("Connect"), gDbMng->GetDataSource(), listed.error.text());
+    if (listed.error.category() == DbError::Category::DiskFull) {
+        result.ok = false;
+        result.endProgram = true;
+        result.message = MsgDiskFull(QFileInfo(gDbMng->GetDataSource()).absolutePath());
+        result.reason = QStringLiteral("the account-set list cannot be written: disk full");
+    }
+}
+
+} // namespace
 
 SessionResult AccountSession::Connect()
 {
@@ -135,7 +171,10 @@ SessionResult AccountSession::Connect()
         result.ok = false;
         result.reason = QStringLiteral("connect failed");
         mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("Connect"), gDBSource, result.reason);
+        return result;
     }
+    if (gDBType == 0)
+        sessionListOpenSet(result);
     return result;
 }
 
@@ -220,9 +259,22 @@ SessionResult AccountSession::SwitchUser(const QString &name, const QString &pas
     return result;
 }
 
-void AccountSession::RecordLogin()
+SessionResult AccountSession::RecordLogin()
 {
-    mdlJxc::AddLoginLog(gCurUserName);
+    SessionResult result;
+    if (mdlJxc::AddLoginLog(gCurUserName) || !gDbAdo)
+        return result;
+    // The login row is the session's key (the session check, the log-off row): a disk that filled up while
+    // the login form waited is named, and the session does not start without it.
+    if (gDbAdo->LastError().category() == DbError::Category::DiskFull) {
+        result.ok = false;
+        result.endProgram = true;
+        result.message = gDbAdo->GetDbType() == 0 ? MsgDiskFull(QFileInfo(gDbAdo->GetDataSource()).absolutePath())
+                                                  : gDbAdo->GetLastError();
+        result.reason = QStringLiteral("the login row cannot be written: disk full");
+        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("RecordLogin"), gCurUserName, gDbAdo->GetLastError());
+    }
+    return result;
 }
 
 void AccountSession::EndSessionRow()

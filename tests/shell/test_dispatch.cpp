@@ -46,7 +46,7 @@ const QStringList kDispTargets = {
     QStringLiteral("dlgTypeSet"),          QStringLiteral("dlgTypeSetEx"), QStringLiteral("mdlRpt.ObjectAddEdit"),
     QStringLiteral("dlgSysLog"),           QStringLiteral("dlgPerm"),    QStringLiteral("dlgSysSet"),
     QStringLiteral("dlgPwd"),              QStringLiteral("dlgSysInfo"), QStringLiteral("mdlSystem.ShowBackRestore"),
-    QStringLiteral("dlgWzdGZ"),
+    QStringLiteral("dlgWzdGZ"),            QStringLiteral("dlgOrderMng"),
 };
 
 QString dispArg(const QVariant &v)
@@ -181,6 +181,9 @@ const DispRow kDispRows[] = {
     {1867, "dlgCustomer own: InitEx(5107,\"DBTblList\",none) SetMsgID(1867)"},
     {1868, "dlgCustomer own: InitEx(6003,\"DBTblList\",none) SetMsgID(218038)"},
     {1869, "dlgCustomer own: InitEx(5010,\"DBTblList\",none) SetMsgID(1869)"},
+    {1871, "dlgCustomer own: InitEx(5101,\"DBTblList\",none) SetMsgID(1133)"},
+    {1872, "dlgCustomer own: InitEx(4030,\"DBTblList\",none) SetMsgID(1872)"},
+    {1873, "dlgCustomer own: InitEx(5301,\"DBTblList\",none) SetMsgID(1133)"},
     {1870, "frmReport shared: Init(5026,\"AnlyList\",\"1,2,74\",true)"},
     // record lists on a TypeList row
     {1206, "dlgCustomer shared: InitEx(610,\"\",none) SetShowProp(true) SetMsgID(1206)"},
@@ -267,6 +270,8 @@ const DispRow kDispRows[] = {
     {1187, "mdlSystem.ShowBackRestore shared: ShowBackRestore(1,0)"},
     {1248, "mdlSystem.ShowBackRestore shared: ShowBackRestore(1,0)"},
     {1308, "dlgWzdGZ shared: Init(1)"},
+    // the consumption desk instead of the maker's hotel program
+    {1712, "dlgOrderMng shared:"},
 };
 
 // The new bills: command id and bill type.
@@ -281,7 +286,7 @@ const int kDispBills[][2] = {
 
 // The ids without a window of another subsystem: approval lists, panels, programs, the shared folder, the
 // lock and the reserved ids (each tested below).
-const QSet<int> kDispOthers = {1431, 1434, 1435, 1175, 1826, 2, 3, 1711, 1712, 1713, 1419, 1906, 1219, 1433,
+const QSet<int> kDispOthers = {1431, 1434, 1435, 1175, 1826, 2, 3, 1711, 1713, 1419, 1906, 1219, 1433,
                                1540, 1541, 1542, 1543, 1544, 1545, 1546, 1547, 1548, 1549, 1550, 1619, 1623,
                                1625, 1811, 1812, 1813, 1814, 1815, 1816, 1817, 1818, 1819, 1820, 1821, 1822,
                                1823, 1824, 1825, 1827, 1828, 1830, 1831, 1832, 1833, 1841, 1842, 1851, 1852,
@@ -368,6 +373,8 @@ TEST_F(Dispatch, RightsComeFirstAndExtraChecksRefuse)
         {"scrapping list refused by the scrapping right", 1865, 1151, 1, ""},
         {"transfer list refused, own right", 1863, 1863, 1, ""},
         {"depreciation report refused, own right", 1870, 1870, 1, ""},
+        {"consumption desk refused, own right", 1712, 1712, 1, ""},
+        {"consumption desk allowed", 1712, 0, 0, "dlgOrderMng shared:"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -740,8 +747,6 @@ TEST_F(Dispatch, TheMakersProgramsStartWhenPresent)
         {"other program will not start", 3, true, false, "【协同办公程序】无法启动 %1", "", true},
         {"contracts present", 1711, true, true, "", "", false},
         {"contracts missing", 1711, false, false, "", "dlgCustomer shared: Init(34,none) SetAuthState(2) SetMsgID(1711)", false},
-        {"hotel present", 1712, true, true, "", "", false},
-        {"hotel missing", 1712, false, false, "", "", false},
         {"catering missing", 1713, false, false, "", "", false},
     };
     const QString keys[] = {QStringLiteral("materials"), QStringLiteral("office"), QStringLiteral("contracts"),

@@ -425,8 +425,10 @@ SELECT S.ID, S.Code, S.Name, S.ParentID, S.ParentCode, S.ObjID, S.OrderNo, S.Sta
        COALESCE(B.YJMoney, S.YJMoney) AS YJMoney
 FROM YL_SP AS S LEFT JOIN Hotel_BKKD AS B ON B.BillCode = S.BillCode AND S.BillCode <> '';
 
--- Consumption lines with their bill.
+-- Consumption lines with their bill. A bill of objects opened together has one header row per object; each line
+-- is joined with the bill's first row only, so that sums over the view count every line once.
 CREATE VIEW v_HotelXF AS
 SELECT X.ID, X.BillCode, X.SumP, X.Amount, X.OriginPrice, X.CJPrice, X.OrderNo, X.XFDate, X.Remark AS XFRemark, X.CLCode,
        X.CLName, X.IsRoom, X.MtlType, B.RZState, B.EndDate, B.BillDate, B.Code, B.Customer
-FROM Hotel_XFMX AS X INNER JOIN Hotel_BKKD AS B ON B.BillCode = X.BillCode;
+FROM Hotel_XFMX AS X INNER JOIN Hotel_BKKD AS B
+  ON B.ID = (SELECT Min(F.ID) FROM Hotel_BKKD AS F WHERE F.BillCode = X.BillCode);

@@ -136,6 +136,11 @@ public:
     // "提交": checks the decision (approval) or the flow (submission), saves the record and hands it to the
     // approval workflow; false when refused, not saved or not handed over.
     bool SaveAuthInfo();
+    // The history grid: user-list cells ("authmanlist", "uselist", "uselistperm") edit through a "..."
+    // button; the button of an "authmanlist" cell opens the employee picker, whose names are added to the
+    // cell's list, each once.
+    void grdAuth_BeforeEdit(int row, int col, bool *cancel);
+    void grdAuth_CellButtonClick(int row, int col);
 
     // ---- lines of the record (sub-record page) ----
     // Fills the lines grid with the stored lines of the record.
@@ -191,7 +196,8 @@ public:
     void AutoEquipPD();
     // A record picked for the lines: added from the related table unless its code is listed.
     void InsertSBByID(const QString &code, const QString &name, qint64 id);
-    // A user picked for a user-list cell of the current line (target 1), as a whole name, never twice.
+    // A user picked for a user-list cell of the current line (target 1), the next approvers (2) or a history
+    // cell (3), as a whole name, never twice.
     void AppendSelUser(int target, const QString &code, const QString &name);
     // The lines page's tool bar by button key (Add, Sel, Delete, Export/Excel, Print; others nothing).
     void ProcPropButton(const QString &key);
@@ -262,6 +268,8 @@ public:
     int m_authSeenStep = 0;
     QString m_authSeenStatus;
     QString m_authSubmitter;
+    int m_authPickRow = -1; // the history cell the employee picker fills (target 3)
+    int m_authPickCol = -1;
     QString mstrTableGroup;
     QString mstrObjDetail;
     std::shared_ptr<Recordset> mRsParent;
@@ -341,7 +349,6 @@ private:
     void EnsureAuthPage();
     void SaveLowerArea();
     QString LowerAreaName() const;
-    QString flowStepText(int step, const char *column) const;
     void initLinesEvents();
     void initLineButtons();
     void initRemarkBoxes();

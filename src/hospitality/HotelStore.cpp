@@ -1,0 +1,195 @@
+#include "hospitality/HotelStore.h"
+
+#include "core/SystemConv.h"
+#include "core/mdlFile.h"
+#include "core/mdlSession.h"
+#include "core/mdlSettings.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtlStock.h"
+#include "platform/db/DbTransaction.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+
+#include <QSet>
+
+#include <exception>
+
+namespace mdlHotel {
+
+namespace {
+
+struct StepFailed {
+    QString why;
+};
+
+void check(bool ok, Quarrydb11 &db)
+{
+    if (!ok)
+        throw StepFailed{db.GetLastError()};
+}
+
+}  // namespace
+
+bool HotelAddYJ(Quarrydb11 &db, clsHotel &receipt, const QString &relBillCode, QString *why, const QDateTime &now)
+{
+    const QDateTime t = now.isValid() ? now : QDateTime::currentDateTime();
+    const clsHotel before = receipt;
+    DbTransaction tx(db);
+    try {
+        if (!tx.ok())
+            throw StepFailed{db.GetLastError()};
+        check(db.ExecParams(QStringLiteral("Delete From Hotel_YJGL Where BillCode=?"), {receipt.BillCode}), db);
+        const qint64 id = db.NextId(QStringLiteral("Hotel_YJGL"));
+        if (id <= 0)
+            throw StepFailed{db.GetLastError()};
+        auto rs = db.OpenRs(QStringLiteral("Select * From Hotel_YJGL Where 1=-1"));
+        check(bool(rs), db);
+        rs->AddNew();
+        receipt.Serial(false, *rs, t);
+        rs->Fields(QStringLiteral("ID")).SetValue(id);
+        rs->Fields(QStringLiteral("RelBillCode")).SetValue(relBillCode);
+        rs->Fields(QStringLiteral("TotalPrice")).SetValue(receipt.YJMoney);
+        if (receipt.YJMoney < 0 || receipt.SKMode.isEmpty())
+            rs->Fields(QStringLiteral("SKMode")).SetValue(QStringLiteral("现金"));
+        rs->Fields(QStringLiteral("BillDate")).SetValue(lwconv::dateText(t));
+        rs->Update();
+        check(db.ExecParams(QStringLiteral("Update Hotel_BKKD Set YZDays=YZDays+? Where BillCode=?"),
+                            {receipt.XZDays, relBillCode}),
+              db);
+        auto sum = db.OpenRsParams(QStringLiteral("Select Sum(TotalPrice) From Hotel_YJGL Where RelBillCode=?"), {relBillCode});
+        check(bool(sum), db);
+        if (!sum->IsEOF()) {
+            receipt.YJMoney = lwconv::leadingNumber(sum->Fields(0).Text());
+            check(db.ExecParams(QStringLiteral("Update Hotel_BKKD Set YJMoney=? Where BillCode=?"), {receipt.YJMoney, relBillCode}),
+                  db);
+        }
+        if (!tx.commit())
+            throw StepFailed{db.GetLastError()};
+        return true;
+    } catch (const StepFailed &e) {
+        tx.rollback();
+        receipt = before;
+        mdlFile::SaveErrorLog(QStringLiteral("mdlHotel"), QStringLiteral("HotelAddYJ"), QString(), e.why);
+        if (why)
+            *why = QStringLiteral("押金没有保存：") + e.why;
+        return false;
+    } catch (const std::exception &e) {
+        tx.rollback();
+        receipt = before;
+        mdlFile::SaveErrorLog(QStringLiteral("mdlHotel"), QStringLiteral("HotelAddYJ"), QString(), QString::fromUtf8(e.what()));
+        if (why)
+            *why = QStringLiteral("押金没有保存：") + QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+namespace {
+
+void calcHotel(Quarrydb11 &db, const QString &billCode, clsHotel *record)
+{
+    auto rs = db.OpenRsParams(QStringLiteral("Select Sum(SumP) As SumPrice, Sum(Amount*OriginPrice) As SumHK From v_HotelXF "
+                                             "Where BillCode=?"),
+                              {billCode});
+    check(bool(rs), db);
+    double price = 0;
+    double hk = 0;
+    if (!rs->IsEOF()) {
+        price = lwconv::leadingNumber(rs->Fields(0).Text());
+        hk = lwconv::leadingNumber(rs->Fields(1).Text());
+        check(db.ExecParams(QStringLiteral("Update Hotel_BKKD Set TotalSumHK=?, TotalPrice=? Where BillCode=?"), {hk, price, billCode}),
+              db);
+    }
+    if (record) {
+        record->TotalPrice = price;
+        record->TotalSumHK = hk;
+    }
+}
+
+bool failed(const char *procedure, const QString &text, QString *why, const QString &prefix)
+{
+    mdlFile::SaveErrorLog(QStringLiteral("mdlHotel"), QString::fromLatin1(procedure), QString(), text);
+    if (why)
+        *why = prefix + text;
+    return false;
+}
+
+}  // namespace
+
+bool CalcHotel(Quarrydb11 &db, const QString &billCode, clsHotel *record, QString *why)
+{
+    try {
+        calcHotel(db, billCode, record);
+        return true;
+    } catch (const StepFailed &e) {
+        return failed("CalcHotel", e.why, why, QStringLiteral("消费金额没有重新计算："));
+    } catch (const std::exception &e) {
+        return failed("CalcHotel", QString::fromUtf8(e.what()), why, QStringLiteral("消费金额没有重新计算："));
+    }
+}
+
+bool SaveXFMX(Quarrydb11 &db, const QList<clsMtl *> &lines, const clsHotel &bill, QString *why)
+{
+    const QString prefix = QStringLiteral("消费明细没有保存：");
+    DbTransaction tx(db);
+    try {
+        if (!tx.ok())
+            throw StepFailed{db.GetLastError()};
+        check(db.ExecParams(QStringLiteral("Delete From Hotel_XFMX Where BillCode=?"), {bill.BillCode}), db);
+        const qint64 firstId = lines.isEmpty() ? 0 : db.NextId(QStringLiteral("Hotel_XFMX"), QString(), int(lines.size()));
+        if (!lines.isEmpty() && firstId <= 0)
+            throw StepFailed{db.GetLastError()};
+        auto rs = db.OpenRs(QStringLiteral("Select * From Hotel_XFMX Where 1=-1"));
+        check(bool(rs), db);
+        const auto plan = clsMtl::SerialPlan(*rs);
+        QSet<QString> goods;
+        for (int i = 0; i < lines.size(); ++i) {
+            clsMtl &line = *lines[i];
+            line.PrintFlag = line.IsSaved ? 1 : 0;
+            const int rotation = line.OrderNo;
+            line.ID = int(firstId + i);
+            line.BillCode = bill.BillCode;
+            line.BillMan = gCurUserName;
+            line.CKName = gDftCK;
+            line.OrderNo = i + 1;
+            rs->AddNew();
+            const QStringList refused = line.Serial(false, *rs, *plan);
+            if (!refused.isEmpty())
+                throw StepFailed{QStringLiteral("第%1行的%2不能保存").arg(i + 1).arg(refused.join(QStringLiteral("、")))};
+            rs->Update();
+            if (line.MtlType == 1) {
+                if (!line.IsSaved && line.CusText1 == QStringLiteral("轮单")) {
+                    auto count = db.OpenRs(QStringLiteral("Select Count(*) From YL_JS"));
+                    check(bool(count), db);
+                    const int n = count->IsEOF() ? 0 : lwconv::leadingLongOrZero(count->Fields(0).Text());
+                    check(db.ExecParams(QStringLiteral("Update YL_JS Set OrderNo=OrderNo-1 Where OrderNo>?"), {rotation}), db);
+                    check(db.ExecParams(QStringLiteral("Update YL_JS Set OrderNo=? Where Code=?"), {n, line.CodeEx}), db);
+                }
+            } else if (line.MtlType == 2) {
+                check(db.ExecParams(QStringLiteral("Update YL_Hotel Set State=1, BillCode=? Where Code=? And State=0"),
+                                    {bill.BillCode, line.Code}),
+                      db);
+            } else if (!line.Code.isEmpty()) {
+                goods.insert(line.Code);
+            }
+        }
+        for (const QString &code : goods) {
+            QString stockWhy;
+            if (!mdlMtl::UpdateCKAmount(db, gDftCK, code, &stockWhy))
+                throw StepFailed{stockWhy};
+        }
+        calcHotel(db, bill.BillCode, nullptr);
+        if (!tx.commit())
+            throw StepFailed{db.GetLastError()};
+        for (clsMtl *line : lines)
+            line->IsSaved = true;
+        return true;
+    } catch (const StepFailed &e) {
+        tx.rollback();
+        return failed("SaveXFMX", e.why, why, prefix);
+    } catch (const std::exception &e) {
+        tx.rollback();
+        return failed("SaveXFMX", QString::fromUtf8(e.what()), why, prefix);
+    }
+}
+
+}  // namespace mdlHotel
