@@ -457,6 +457,9 @@ TEST(AccountWizard, ASetIsDeletedWhereItsRowSaysItLies)
 TEST(AccountWizard, TheListPreselectsTheOpenLastDefaultOrOnlySet)
 {
     WzdFixture f;
+    // The program's settings keys, where the list keeps the set last opened.
+    mdlReg::InitRegKeys(QStringLiteral("SOFTWARE\\KVSoft\\Ledgerwyn"), QStringLiteral("Postion"), QStringLiteral("Setting"),
+                        QStringLiteral("Wizard"), QStringLiteral("Recent"));
     {
         dlgWzdFile w;
         WzdCodeAnswers codes;
@@ -492,6 +495,7 @@ TEST(AccountWizard, TheListPreselectsTheOpenLastDefaultOrOnlySet)
     ASSERT_TRUE(gDbMng->ExecSql(QStringLiteral("Update DBList Set IsDft=1 Where DBName='AccC'")));
     EXPECT_EQ(current(), QStringLiteral("AccC")) << "the default";
     mdlReg::SetRegSetting(QStringLiteral("dlgWzdFileLastSet"), QStringLiteral("AccA"));
+    ASSERT_EQ(mdlReg::GetRegSetting(QStringLiteral("dlgWzdFileLastSet"), QString()).toString(), QStringLiteral("AccA"));
     EXPECT_EQ(current(), QStringLiteral("AccA")) << "the last opened here";
     {
         // Opening a set through the list makes it the last one, and the open one.
