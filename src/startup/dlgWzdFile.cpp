@@ -249,7 +249,17 @@ void dlgWzdFile::PreselectSet()
         return -1;
     };
     // The set open now, else the one opened last on this computer, else the default, else the only one.
-    int row = gDbAdo && gDbAdo->IsOpen() ? rowOf(gDBName) : -1;
+    int row = -1;
+    if (gDbAdo && gDbAdo->IsOpen()) {
+        if (gDBType == 0) {
+            const QString open = QFileInfo(gDbAdo->GetDataSource()).absoluteFilePath();
+            for (int r = first; row < 0 && r <= last; ++r)
+                if (QFileInfo(CellOf(r, QStringLiteral("DBSource"))).absoluteFilePath() == open)
+                    row = r;
+        } else {
+            row = rowOf(gDbAdo->GetDbName());
+        }
+    }
     if (row < 0)
         row = rowOf(mdlReg::GetRegSetting(kLastSetSetting, QString()).toString());
     for (int r = first; row < 0 && r <= last; ++r) {

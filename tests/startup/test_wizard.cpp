@@ -3,6 +3,7 @@
 #include "StartupEnv.h"
 
 #include "core/mdlAccountDb.h"
+#include "core/mdlReg.h"
 #include "core/mdlSession.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
@@ -449,4 +450,66 @@ TEST(AccountWizard, ASetIsDeletedWhereItsRowSaysItLies)
     w.ProcAddDelFile(4);
     EXPECT_FALSE(QFileInfo::exists(row.source));
     EXPECT_TRUE(wzdListCodes().isEmpty());
+}
+
+// The list opens on the set open now, else the one last opened here, else the default, else the only one;
+// with none of these no row is chosen (the user picks one).
+TEST(AccountWizard, TheListPreselectsTheOpenLastDefaultOrOnlySet)
+{
+    WzdFixture f;
+    // The program's settings keys, where the list keeps the set last opened.
+    mdlReg::InitRegKeys(QStringLiteral("SOFTWARE\\KVSoft\\Ledgerwyn"), QStringLiteral("Postion"), QStringLiteral("Setting"),
+                        QStringLiteral("Wizard"), QStringLiteral("Recent"));
+    {
+        dlgWzdFile w;
+        WzdCodeAnswers codes;
+        codes.install(w);
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbCancel);
+        w.Form_Load();
+        codes.answers = {{QStringLiteral("AccA"), QStringLiteral("甲公司")}};
+        w.ProcAddDelFile(2);
+    }
+    auto current = [] {
+        dlgWzdFile w;
+        w.Form_Load(false);
+        const int r = w.grdPage->row();
+        return r >= w.grdPage->fixedRows() && r < w.grdPage->rows() ? w.CellOf(r, QStringLiteral("DBName")) : QString();
+    };
+    if (gDbAdo)
+        gDbAdo->CloseDb();
+    mdlReg::SetRegSetting(QStringLiteral("dlgWzdFileLastSet"), QString());
+    EXPECT_EQ(current(), QStringLiteral("AccA")) << "the only set";
+    {
+        dlgWzdFile w;
+        WzdCodeAnswers codes;
+        codes.install(w);
+        w.Form_Load(false);
+        codes.answers = {{QStringLiteral("AccB"), QStringLiteral("乙公司")}, {QStringLiteral("AccC"), QStringLiteral("丙公司")}};
+        w.ProcAddDelFile(2);
+        w.ProcAddDelFile(2);
+    }
+    if (gDbAdo)
+        gDbAdo->CloseDb();
+    EXPECT_EQ(current(), QString()) << "three sets, none open, last or default";
+    ASSERT_TRUE(gDbMng->ExecSql(QStringLiteral("Update DBList Set IsDft=1 Where DBName='AccC'")));
+    EXPECT_EQ(current(), QStringLiteral("AccC")) << "the default";
+    mdlReg::SetRegSetting(QStringLiteral("dlgWzdFileLastSet"), QStringLiteral("AccA"));
+    ASSERT_EQ(mdlReg::GetRegSetting(QStringLiteral("dlgWzdFileLastSet"), QString()).toString(), QStringLiteral("AccA"));
+    EXPECT_EQ(current(), QStringLiteral("AccA")) << "the last opened here";
+    {
+        // Opening a set through the list makes it the last one, and the open one.
+        dlgWzdFile w;
+        w.Form_Load(false);
+        w.askLogin = [](QString &user, QString &pwd, int &id) {
+            user = QStringLiteral("Admin");
+            pwd.clear();
+            id = 2;
+            return true;
+        };
+        w.grdPage->setRow(wzdRowOf(w, QStringLiteral("AccB")));
+        ASSERT_TRUE(w.ProcOpenFile());
+    }
+    EXPECT_EQ(mdlReg::GetRegSetting(QStringLiteral("dlgWzdFileLastSet"), QString()).toString(), QStringLiteral("AccB"));
+    EXPECT_EQ(current(), QStringLiteral("AccB")) << "the open set";
 }

@@ -314,10 +314,10 @@ bool Quarrydb11::reconnect()
         if (!now.isEmpty() && now != m_dbIdentity) {
             m_engine->close();
             m_replaced = true;
-            const QString text = QStringLiteral("帐套数据库已在服务器上被恢复（%1）。本程序打开的窗口显示的是恢复前的数据，"
-                                                "将被关闭，请重新打开帐套。")
-                                     .arg(ServerText());
+            const QString text =
+                QStringLiteral("帐套数据库已在服务器上被恢复（%1），本程序窗口中的是恢复前的数据。").arg(ServerText());
             m_reconnectError = DbError(DbError::Category::Connect, text);
+            m_reconnectError.setUserText(text);
             setError(m_reconnectError);
             qCInfo(lcDb) << "database replaced while connected:" << ServerText();
             if (replacedHandler())

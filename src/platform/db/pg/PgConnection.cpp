@@ -8,6 +8,7 @@
 
 #include <libpq-fe.h>
 
+#include <chrono>
 #include <vector>
 
 #include <poll.h>
@@ -237,8 +238,19 @@ bool PgConnection::open(const PgConnectParams &params)
         m_conn = nullptr;
         return false;
     }
-    // Notices ("relation already exists, skipping") are no business of the user's.
-    PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
+    // Notices ("relation already exists, skipping") are no business of the user's. A FATAL one that arrives
+    // while the connection is idle is the server's farewell (shut down, session ended): the socket closes
+    // right after it.
+    m_farewell = false;
+    m_lastProbe = {};
+    PQsetNoticeReceiver(
+        m_conn,
+        [](void *self, const PGresult *res) {
+            const char *severity = PQresultErrorField(res, PG_DIAG_SEVERITY_NONLOCALIZED);
+            if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
+                static_cast<PgConnection *>(self)->m_farewell = true;
+        },
+        this);
     m_wasOpen = true;
     return true;
 }
@@ -267,21 +279,34 @@ bool PgConnection::probeAlive()
 {
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
         return false;
+    // Statements in a burst (a list load runs many) are looked after once per interval: a server does not
+    // restart within it, and the system call would cost a few per cent of each small statement.
+    constexpr auto kProbeInterval = std::chrono::milliseconds(100);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastProbe < kProbeInterval && !m_farewell)
+        return true;
+    m_lastProbe = now;
     const int fd = PQsocket(m_conn);
     if (fd < 0)
         return false;
-    // The farewell arrives as a message and then the end of the stream: each read takes what is there.
+    // The farewell arrives as a message and then the end of the stream: each read takes what is there. An
+    // idle connection receives nothing else in practice (no LISTEN here), so once something has arrived the
+    // end of the stream that follows a farewell is waited for a moment; a mere notice costs that moment.
+    int waitMs = 0;
     for (int i = 0; i < 4; ++i) {
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 0) <= 0)
-            return true;
+        if (::poll(&p, 1, waitMs) <= 0)
+            return !m_farewell;
+        waitMs = 200;
         if (!PQconsumeInput(m_conn))
             break;
         // Parses what arrived; an idle connection hands notices (the farewell among them) to the notice
-        // processor.
+        // receiver, which marks a farewell.
         PQisBusy(m_conn);
+        if (m_farewell)
+            return false;
     }
-    return PQstatus(m_conn) == CONNECTION_OK;
+    return PQstatus(m_conn) == CONNECTION_OK && !m_farewell;
 }
 
 int PgConnection::serverVersion() const

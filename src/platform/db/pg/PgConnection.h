@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -102,9 +103,10 @@ public:
     bool isOpen() const;
     // The connection was open and has been lost (server gone, session ended by the server).
     bool isBroken() const;
-    // isOpen, after reading what an idle connection has received meanwhile without waiting: a server
-    // that shut down or ended the session has sent its farewell and closed the socket, which marks the
-    // connection lost here. No round trip (one poll of the socket).
+    // isOpen, after reading what an idle connection has received meanwhile: a server that shut down or
+    // ended the session has sent its farewell and closed the socket, which marks the connection lost here.
+    // No round trip: one poll of the socket, at most once per 100 ms (a burst of statements is looked
+    // after once).
     bool probeAlive();
 
     // Runs one or more statements as text (no parameters). A result is returned for the last
@@ -155,6 +157,8 @@ private:
     void failFromConnection(PgFailureKind fallback);
 
     pg_conn *m_conn = nullptr;
+    bool m_farewell = false;  // the server sent a FATAL notice while the connection was idle: it is ending it
+    std::chrono::steady_clock::time_point m_lastProbe;  // the last look that found the connection alive
     PgConnectParams m_params;
     PgFailure m_failure;
     bool m_wasOpen = false;
