@@ -3,8 +3,11 @@
 // look codes up, insert in one transaction) against a raw read (minizip and QXmlStreamReader, or QFile)
 // plus prepared inserts of the same values in one transaction; the preview of that .xlsx against the
 // reader alone; the export of a 100,000 x 12 grid as a tidy workbook and as CSV against libxlsxwriter and
-// QFile writing the same cells. Each pair alternates after a warm-up (BenchPair.h) on a SQLite account set.
+// QFile writing the same cells. Each pair alternates after a warm-up (BenchPair.h) on a SQLite account set;
+// the two imports run again on the PostgreSQL test server when one is started (eval "$(scripts/pg-test-server
+// start)"), the raw side then sending the same prepared inserts through libpq in one transaction.
 #include "BenchMain.h"
+#include "PgBenchServer.h"
 
 #include "exchange/ExportTargets.h"
 #include "exchange/ImpPreview.h"
@@ -92,6 +95,11 @@ Fixture &fixture()
     return f;
 }
 
+const char *const kBenchTable =
+    "Create Table TBench (ID INTEGER PRIMARY KEY, ObjID INTEGER, GroupID INTEGER, Code VARCHAR(30), "
+    "Name VARCHAR(60), C3 DOUBLE, C4 DOUBLE, C5 VARCHAR(50), C6 VARCHAR(50), C7 DATETIME, C8 DOUBLE, "
+    "C9 VARCHAR(50), C10 VARCHAR(50), C11 DOUBLE, C12 VARCHAR(100))";
+
 void recreateTable()
 {
     Quarrydb11 db;
@@ -99,10 +107,67 @@ void recreateTable()
     db.SetDataSource(fixture().db);
     db.OpenDb();
     db.ExecSql(QStringLiteral("Drop Table TBench"));
-    db.ExecSql(QStringLiteral("Create Table TBench (ID INTEGER PRIMARY KEY, ObjID INTEGER, GroupID INTEGER, Code VARCHAR(30), "
-                              "Name VARCHAR(60), C3 DOUBLE, C4 DOUBLE, C5 VARCHAR(50), C6 VARCHAR(50), C7 DATETIME, C8 DOUBLE, "
-                              "C9 VARCHAR(50), C10 VARCHAR(50), C11 DOUBLE, C12 VARCHAR(100))"));
+    db.ExecSql(QString::fromLatin1(kBenchTable));
     db.CloseDb();
+}
+
+std::unique_ptr<lwbench::PgBenchServer> server;
+bool serverTried = false;
+
+// The server's database, made once when a test server is running (nullptr otherwise).
+lwbench::PgBenchServer *pgServer()
+{
+    if (!serverTried) {
+        serverTried = true;
+        if (!qEnvironmentVariableIsEmpty("PGPORT")) {
+            server = std::make_unique<lwbench::PgBenchServer>("exchange_bench", QStringLiteral("lwbench_exchange"),
+                                                             QStringList{QString::fromLatin1(kBenchTable)}, QStringList());
+            if (!server->ok) {
+                server->drop();
+                server.reset();
+            }
+        }
+    }
+    return server.get();
+}
+
+void recreateTablePg()
+{
+    auto db = pgServer()->open();
+    db->ExecSql(QStringLiteral("Drop Table TBench"));
+    db->ExecSql(QString::fromLatin1(kBenchTable));
+    PGconn *c = pgServer()->raw();
+    PQclear(PQexec(c, "VACUUM ANALYZE tbench"));
+    PQfinish(c);
+}
+
+// The same rows through libpq: one prepared insert, every value as text, one transaction.
+void rawInsertPg(const QList<QStringList> &rows)
+{
+    PGconn *c = pgServer()->raw();
+    PQclear(PQexec(c, "BEGIN"));
+    PQclear(PQprepare(c, "ins",
+                      "INSERT INTO tbench (id, objid, groupid, code, name, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12) "
+                      "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)",
+                      15, nullptr));
+    int id = 1;
+    std::vector<QByteArray> values(15);
+    std::vector<const char *> params(15);
+    for (const QStringList &r : rows) {
+        values[0] = QByteArray::number(id++);
+        values[1] = "0";
+        values[2] = "0";
+        for (int c = 0; c < kCols; ++c)
+            values[size_t(3 + c)] = r.value(c).toUtf8();
+        for (size_t i = 0; i < values.size(); ++i)
+            params[i] = values[i].constData();
+        PGresult *res = PQexecPrepared(c, "ins", 15, params.data(), nullptr, nullptr, 0);
+        if (PQresultStatus(res) != PGRES_COMMAND_OK)
+            std::fprintf(stderr, "raw insert: %s", PQerrorMessage(c));
+        PQclear(res);
+    }
+    PQclear(PQexec(c, "COMMIT"));
+    PQfinish(c);
 }
 
 // Prepared inserts of rows of texts into TBench in one transaction, with the plain sqlite3 API.
@@ -202,24 +267,35 @@ QList<QStringList> rawReadCsv()
     return rows;
 }
 
-void ourImport(int kind, const QString &file)
+void ourImportInto(Quarrydb11 &db, int kind, const QString &file)
 {
     lw::ui::FlexGrid grid;
     QString why;
     lwexchange::ReadSourceIntoPreview(&grid, file, kind, QString(), 0, true, &why);
     lwexchange::AutoMatch(&grid, fixture().fields, 0);
     lwexchange::SetColKeys(&grid, fixture().fields);
-    Quarrydb11 db;
-    db.SetDbType(0);
-    db.SetDataSource(fixture().db);
-    db.OpenDb();
     lwexchange::ImportTarget t;
     t.table = QStringLiteral("TBench");
     const auto res = lwexchange::WriteRecords(db, &grid, lwexchange::RowsToImport(&grid, true), lwexchange::ImportOptions(), t,
                                               nullptr, {});
     if (!res.ok || res.imported != kRows)
         std::fprintf(stderr, "import failed: %s (%d)\n", qPrintable(res.error), res.imported);
+}
+
+void ourImport(int kind, const QString &file)
+{
+    Quarrydb11 db;
+    db.SetDbType(0);
+    db.SetDataSource(fixture().db);
+    db.OpenDb();
+    ourImportInto(db, kind, file);
     db.CloseDb();
+}
+
+void ourImportPg(int kind, const QString &file)
+{
+    auto db = pgServer()->open();
+    ourImportInto(*db, kind, file);
 }
 
 void BM_ImportXlsx(benchmark::State &state)
@@ -245,6 +321,40 @@ void BM_ImportCsv(benchmark::State &state)
         state.SetIterationTime(r.medianB() / 1000.0);
         state.counters["ratio"] = r.ratio();
         lwbench::pairResults()["impcsv"] = r;
+    }
+}
+
+void BM_ImportXlsxPg(benchmark::State &state)
+{
+    fixture();
+    if (!pgServer()) {
+        state.SkipWithError("no test server (eval \"$(scripts/pg-test-server start)\")");
+        return;
+    }
+    auto raw = [] { rawInsertPg(rawReadXlsx()); };
+    auto ours = [] { ourImportPg(lwexchange::kSourceExcel, fixture().xlsx); };
+    for (auto _ : state) {
+        const auto r = lwbench::alternate(3, recreateTablePg, raw, ours);
+        state.SetIterationTime(r.medianB() / 1000.0);
+        state.counters["ratio"] = r.ratio();
+        lwbench::pairResults()["impxlsxpg"] = r;
+    }
+}
+
+void BM_ImportCsvPg(benchmark::State &state)
+{
+    fixture();
+    if (!pgServer()) {
+        state.SkipWithError("no test server (eval \"$(scripts/pg-test-server start)\")");
+        return;
+    }
+    auto raw = [] { rawInsertPg(rawReadCsv()); };
+    auto ours = [] { ourImportPg(lwexchange::kSourceCsv, fixture().csv); };
+    for (auto _ : state) {
+        const auto r = lwbench::alternate(3, recreateTablePg, raw, ours);
+        state.SetIterationTime(r.medianB() / 1000.0);
+        state.counters["ratio"] = r.ratio();
+        lwbench::pairResults()["impcsvpg"] = r;
     }
 }
 
@@ -366,6 +476,8 @@ void BM_ExportCsv(benchmark::State &state)
 
 BENCHMARK(BM_ImportXlsx)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportCsv)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportXlsxPg)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportCsvPg)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Preview)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ExportXlsx)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ExportCsv)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -378,10 +490,17 @@ int main(int argc, char **argv)
     options.after = [] {
         lwbench::printCold("import .xlsx 100,000 x 12", "impxlsx", "raw", "import");
         lwbench::printCold("import CSV 100,000 x 12", "impcsv", "raw", "import");
+        lwbench::printCold("import .xlsx 100,000 x 12 (server)", "impxlsxpg", "raw", "import");
+        lwbench::printCold("import CSV 100,000 x 12 (server)", "impcsvpg", "raw", "import");
+        // libpq may not be used from static destructors: the server's database goes now.
+        if (server)
+            server->drop();
     };
     return lwbench::widgetMain(argc, argv, {
         {"import .xlsx 100,000 x 12", "impxlsx", "raw", "import", "goal <= 2x"},
         {"import CSV 100,000 x 12", "impcsv", "raw", "import", "goal <= 2x"},
+        {"import .xlsx 100,000 x 12 (server)", "impxlsxpg", "raw", "import", "goal <= 2x"},
+        {"import CSV 100,000 x 12 (server)", "impcsvpg", "raw", "import", "goal <= 2x"},
         {"preview of the .xlsx", "preview", "reader", "preview", "goal <= 1.3x"},
         {"export .xlsx 100,000 x 12 (tidy)", "expxlsx", "libxlsxwriter", "export", "goal <= 1.5x"},
         {"export CSV 100,000 x 12", "expcsv", "QFile", "export", "goal <= 1.5x"},

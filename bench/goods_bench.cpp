@@ -10,15 +10,21 @@
 //   line object per row) against the grid's bulk fill of the same select, cold and warm;
 // - the catalogue's stock tab moved through 1,000 goods over 20 warehouses (missing rows made by one
 //   INSERT ... SELECT, one joined query) against running the joined query 1,000 times on sqlite3 directly.
+// - a picture list of 200 pictures filled from cold (every thumbnail decoded and drawn) against decoding the
+//   same files at thumbnail size with QImageReader alone;
+// - the import of a goods exchange file of 50,000 goods (with their prices) and their BOM lines into an
+//   account set against ATTACH DATABASE and one INSERT ... SELECT per table in one transaction.
 // Run: build/bench/goods_bench (offscreen by itself).
 #include "BenchDb.h"
 #include "BenchMain.h"
 #include "BenchPair.h"
 
 #include "core/mdlAccountDb.h"
+#include "goods/GoodsExchange.h"
 #include "goods/GoodsStore.h"
 #include "goods/clsMtl.h"
 #include "goods/frmGoods.h"
+#include "goods/mdlDrawPictures.h"
 #include "goods/mdlMtl.h"
 #include "goods/mdlMtlStock.h"
 #include "fields/dialogs/popParms.h"
@@ -27,7 +33,11 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QListWidget>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -486,6 +496,159 @@ void BM_CatalogueStockTab_vs_query(benchmark::State &state)
     }
 }
 
+constexpr int kPictures = 200;
+constexpr int kImportGoods = 50000;
+
+void BM_PictureList_vs_reader(benchmark::State &state)
+{
+    GoodsBenchData &d = goodsBenchData();
+    QTemporaryDir folder;
+    QStringList files;
+    for (int i = 0; i < kPictures; ++i) {
+        QImage image(640, 480, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv((i * 37) % 360, 160, 220));
+        const QString path = folder.filePath(QStringLiteral("p%1.jpg").arg(i));
+        image.save(path, "JPG", 85);
+        files << path;
+    }
+    d.db->ExecSql(QStringLiteral("Delete From Pub_CJImg"));
+    for (int i = 0; i < kPictures; ++i)
+        d.db->ExecParams(QStringLiteral("Insert Into Pub_CJImg (ID, ObjID, FileName, FilePath) Values (?, 1, ?, ?)"),
+                         {i + 1, QStringLiteral("图片%1").arg(i), files[i]});
+    QListWidget list;
+    list.setProperty("Tag", QStringLiteral("bench"));
+    int drawn = 0;
+    const auto reset = [&] { mdlDraw::ResetPicturesForTests(); };
+    const auto reader = [&] {
+        drawn = 0;
+        for (const QString &f : files) {
+            QImageReader r(f);
+            r.setScaledSize(QSize(mdlDraw::kThumbEdge, mdlDraw::kThumbEdge));
+            drawn += r.read().isNull() ? 0 : 1;
+        }
+        benchmark::DoNotOptimize(drawn);
+    };
+    const auto ours = [&] {
+        const auto rs = d.db->OpenRsParams(QStringLiteral("Select ID, ObjID, FileName, FilePath From Pub_CJImg Where ObjID=? Order By ID"), {1});
+        mdlDraw::LoadListViewPic(&list, rs.get());
+    };
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(5, reset, reader, ours);
+        state.counters["ratio"] = r.ratio();
+        state.counters["items"] = list.count();
+        lwbench::pairResults()["pictures"] = r;
+    }
+    // The warm fill: every thumbnail from the cache (filled once first, untimed).
+    ours();
+    const double warm = lwbench::timedMs(ours);
+    std::printf("picture list of 200 pictures, warm fill from the cache: %.1f ms\n", warm);
+    state.counters["warm_ms"] = warm;
+    d.db->ExecSql(QStringLiteral("Delete From Pub_CJImg"));
+}
+
+void BM_ImportMtl_vs_attach(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString mtl = dir.filePath(QStringLiteral("goods.mtl"));
+    const QString target = dir.filePath(QStringLiteral("target.sys"));
+    QFile::copy(QStringLiteral(LW_DATA_DIR "/bmMtl.mtl"), mtl);
+    QFile::copy(QStringLiteral(LW_DATA_DIR "/kvtmp.sys"), target);
+    for (const QString &f : {mtl, target})
+        QFile(f).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    {
+        sqlite3 *raw = nullptr;
+        sqlite3_open(mtl.toUtf8().constData(), &raw);
+        goodsBenchExec(raw, "BEGIN");
+        goodsBenchExec(raw, "DELETE FROM Pub_CJB");
+        goodsBenchExec(raw, "DELETE FROM SC_BOM");
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(raw,
+                           "INSERT INTO Pub_CJB (ID, Code, Name, Unit, XHType, GroupID, SalePrice, CostPrice, Price1, Price2, "
+                           "CJPrice, Cess, Remark) VALUES (?, ?, ?, '个', ?, 1, ?, ?, ?, ?, ?, 13, '备注')",
+                           -1, &st, nullptr);
+        for (int i = 1; i <= kImportGoods; ++i) {
+            const QByteArray code = "G" + QByteArray::number(i);
+            const QByteArray name = "商品" + QByteArray::number(i);
+            const QByteArray xh = "M" + QByteArray::number(i % 97);
+            sqlite3_bind_int(st, 1, i);
+            sqlite3_bind_text(st, 2, code.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 3, name.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 4, xh.constData(), -1, SQLITE_TRANSIENT);
+            for (int k = 5; k <= 9; ++k)
+                sqlite3_bind_double(st, k, i * 0.1 * k);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_prepare_v2(raw, "INSERT INTO SC_BOM (ID, ParentCode, Code, Amount, OrderNo) VALUES (?, ?, ?, 2, ?)", -1, &st, nullptr);
+        for (int i = 1; i <= kImportGoods / 5; ++i) {
+            const QByteArray parent = "G" + QByteArray::number(i);
+            const QByteArray code = "G" + QByteArray::number(i + 1);
+            sqlite3_bind_int(st, 1, i);
+            sqlite3_bind_text(st, 2, parent.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 3, code.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(st, 4, 1);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        goodsBenchExec(raw, "COMMIT");
+        sqlite3_close(raw);
+    }
+    // The columns both sides have, as the raw side's INSERT ... SELECT names them.
+    QStringList statements;
+    {
+        sqlite3 *raw = nullptr;
+        sqlite3_open(target.toUtf8().constData(), &raw);
+        const QString file = mtl;
+        sqlite3_exec(raw, ("ATTACH DATABASE '" + file.toUtf8() + "' AS f").constData(), nullptr, nullptr, nullptr);
+        for (const char *t : {"Pub_CJGroup", "Pub_CJB", "SC_BOM"}) {
+            QStringList mine, theirs;
+            for (auto [list, schema] : {std::pair<QStringList *, const char *>{&mine, "main"}, {&theirs, "f"}}) {
+                sqlite3_stmt *st = nullptr;
+                sqlite3_prepare_v2(raw, (QByteArray("PRAGMA ") + schema + ".table_info(" + t + ")").constData(), -1, &st, nullptr);
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    *list << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))).toLower();
+                sqlite3_finalize(st);
+            }
+            QStringList both;
+            for (const QString &c : mine)
+                if (theirs.contains(c))
+                    both << c;
+            statements << QStringLiteral("DELETE FROM main.%1").arg(QString::fromLatin1(t))
+                       << QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM f.%1").arg(QString::fromLatin1(t), both.join(QLatin1Char(',')));
+        }
+        sqlite3_close(raw);
+    }
+    std::shared_ptr<Quarrydb11> db = lwbench::openSqliteLayer(target);
+    int goods = 0;
+    const auto reset = [] {};
+    const auto attach = [&] {
+        sqlite3 *raw = nullptr;
+        sqlite3_open(target.toUtf8().constData(), &raw);
+        sqlite3_busy_timeout(raw, 5000);
+        sqlite3_exec(raw, ("ATTACH DATABASE '" + mtl.toUtf8() + "' AS f").constData(), nullptr, nullptr, nullptr);
+        goodsBenchExec(raw, "BEGIN");
+        for (const QString &s : statements)
+            goodsBenchExec(raw, s.toUtf8().constData());
+        goodsBenchExec(raw, "COMMIT");
+        sqlite3_close(raw);
+    };
+    const auto ours = [&] {
+        lwgoods::MtlCounts n;
+        QString why;
+        lwgoods::ImportGoodsFile(*db, mtl, QString(), &n, &why);
+        goods = n.goods;
+    };
+    for (auto _ : state) {
+        const lwbench::PairResult r = lwbench::alternate(3, reset, attach, ours);
+        state.counters["ratio"] = r.ratio();
+        state.counters["goods"] = goods;
+        lwbench::pairResults()["importmtl"] = r;
+    }
+    db->CloseDb();
+}
+
 BENCHMARK(BM_LoadMtlRsToGrid_vs_bulk)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockFigure_vs_raw)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateCKAmount_vs_raw)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -493,6 +656,8 @@ BENCHMARK(BM_IsValidBOM_vs_load)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickerStockTab_vs_raw)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CatalogueList_vs_bulk)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CatalogueStockTab_vs_query)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PictureList_vs_reader)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportMtl_vs_attach)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -501,6 +666,7 @@ int main(int argc, char **argv)
     lwbench::MainOptions options;
     options.after = [] {
         lwbench::printCold("catalogue list of 50,000 goods", "catalogue", "bulk", "window");
+        lwbench::printCold("picture list of 200 pictures", "pictures", "reader", "list");
         gDbAdo.reset();
         goodsBenchData().db.reset();
     };
@@ -512,5 +678,7 @@ int main(int argc, char **argv)
         {"picker stock tab, 50 warehouses, 200 rows", "picker", "raw", "tab", "report (1 statement)"},
         {"catalogue list of 50,000 goods", "catalogue", "bulk", "window", "goal <= 1.5x"},
         {"catalogue stock tab, 1,000 moves, 20 warehouses", "stocktab", "query", "tab", "goal <= 1.5x"},
+        {"picture list of 200 pictures (cold)", "pictures", "reader", "list", "goal <= 1.3x"},
+        {"import of a 50,000-goods exchange file", "importmtl", "attach", "import", "goal <= 1.5x"},
     }, options);
 }

@@ -1326,6 +1326,41 @@ def approval_workflow_demo():
 
 
 approval_workflow_demo()
+def step_log_demo():
+    """The step log (流程日志, record type 6085) of the card waiting at the last step of its flow: ckgl's passed
+    仓库审核, so a new log row proposes 终审. The editor reads the steps under the record type as the flow key, the
+    log's step list under flow 1: both are given. Writes rows/99-steplog.sql."""
+    steps = [(1, '仓库审核'), (2, '终审')]
+    fresh = [c for c in kept_cards if c['UseState'] == '完好' and not c.get('ProjName') and c['AmountDJ'] == 1
+             and c['AmountHB'] == 0][-4:]
+    card = fresh[2]
+    day = REF - dt.timedelta(days=2)
+    out = ['-- The step log of one waiting card (written by make-demo.py).',
+           'INSERT INTO OA_FlowDetail (ID, ObjID, OrderNo, Name) VALUES']
+    out.append(',\n'.join(f"  ({10 + no}, 6085, {no}, {q(name)})" for no, name in steps) + ';')
+    out.append('INSERT INTO OA_StepLog (ID, ObjID, Code, Name, OrderNo, BillMan, BillDate, Remark, FlowCurNo, FlowCurStep, '
+               'AuthResult, AuthMan, AuthTime) VALUES')
+    out.append(f"  (1, {card['ID']}, 'LC{day:%Y%m}0001', {q(card['Name'])}, 1, 'ckgl', {q(d(day))}, '入库验收无误', 1, "
+               f"'仓库审核', '通过', 'ckgl', '{d(day)} 15:22:00');")
+    with open(os.path.join(ROWS, '99-steplog.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('\n'.join(out) + '\n')
+
+
+step_log_demo()
+def lease_units_demo():
+    """Lease units (租赁单元) for the daily lease-state recalculation: none is under a running lease contract, so a
+    unit still marked leased goes back to 未租 on the next run. Writes rows/99-lease-units.sql."""
+    units = [(1, 'ZW001', '办公楼一层东区', '出租', '原租户合同已到期'), (2, 'ZW002', '二号仓库', '未租', ''),
+             (3, 'ZW003', '三号厂房', '未租', '')]
+    out = ['-- Lease units (written by make-demo.py).',
+           'INSERT INTO HT_ZWB (ID, ObjID, Code, Name, OrderNo, BillMan, BillDate, Remark, ZLState) VALUES']
+    out.append(',\n'.join(f"  ({i}, 0, {q(code)}, {q(name)}, {i}, 'Admin', '2026-01-05', {q(remark)}, {q(state)})"
+                          for i, code, name, state, remark in units) + ';')
+    with open(os.path.join(ROWS, '99-lease-units.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('\n'.join(out) + '\n')
+
+
+lease_units_demo()
 def jobs_demo_lending():
     """Rented lendings for the rent job (自动计算日租金): a few cards back in store are lent out at a day rent
     (Equip_IO rows "借出" after their last lending row, the card then "出库" as the lending roll-up leaves it), their
@@ -1352,6 +1387,26 @@ def jobs_demo_lending():
 jobs_demo_lending()
 
 
+def goods_pictures_demo():
+    """Pictures of two goods (the pump assembly and its impeller) and three asset cards: attachment rows whose
+    FilePath names, relative to the program's Data folder, the PNG files that make-pictures.py draws and the build
+    copies into Data/DemoImage. Own row file: 17-goods-pictures.sql."""
+    pictures = os.path.join(HERE, 'pictures')
+    rows = {'Pub_CJImg': [(9, 'pump.png', '离心泵总成'), (12, 'impeller.png', '叶轮')],
+            'EquipMentImg': [(1, 'printer.png', '激光打印机'), (2, 'chair.png', '办公椅'), (3, 'machining-centre.png', '立式加工中心')]}
+    lines = ['-- Pictures of demo goods and asset cards (written by make-demo.py); the files are Data/DemoImage/*.png.']
+    for table, items in rows.items():
+        values = []
+        for n, (obj, name, shown) in enumerate(items, 1):
+            size = os.path.getsize(os.path.join(pictures, name))
+            values.append(f"  ({n}, {obj}, 1, {q(shown)}, {q('DemoImage' + chr(92) + name)}, 'png', {size}, '2026-06-01', '周立明')")
+        lines.append(f'INSERT INTO {table} (ID, ObjID, OrderNo, FileName, FilePath, FileExt, FileLength, FileDate, EmpMan) VALUES')
+        lines.append(',\n'.join(values) + ';')
+    with open(os.path.join(ROWS, '17-goods-pictures.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('\n'.join(lines) + '\n')
+
+
+goods_pictures_demo()
 def hospitality_demo():
     """Writes rows/60-hospitality.sql: two room groups with their rooms (101 to 103 and a few more), two groups of
     hand tags, three technicians, and service and dish goods in two print groups whose DftPrint names the ticket

@@ -5,12 +5,16 @@
 #include "platform/os/RegistryStore.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "core/mdlSettings.h"
+#include "core/mdlFile.h"
+#include "core/mdlSystemProgress.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListView>
@@ -121,7 +125,40 @@ QString regFormName(const QWidget *form)
     return n.isEmpty() ? QString::fromLatin1(form->metaObject()->className()) : n;
 }
 
+// The one text by which a rewrite of a file tells a full disk (lw::fileWriteFailureText).
+bool regIsDiskFullText(const QString &why)
+{
+    return why.startsWith(QStringLiteral("磁盘空间不足"));
+}
+
+bool &regStoreNoticeGiven()
+{
+    static bool given = false;
+    return given;
+}
+
 } // namespace
+
+QString StoreDiskFullText(const QString &folder)
+{
+    return QStringLiteral("磁盘空间不足【%1】").arg(QDir::toNativeSeparators(folder));
+}
+
+void NoteStoreDiskFull(const QString &folder)
+{
+    if (regStoreNoticeGiven())
+        return;
+    regStoreNoticeGiven() = true;
+    const QString text = StoreDiskFullText(folder);
+    mdlFile::SaveErrorLog(QStringLiteral("mdlReg"), QStringLiteral("NoteStoreDiskFull"), folder,
+                          text + QStringLiteral("：窗口位置或设置没有保存"));
+    mdlSystem::ShowStatusTextWhenShown(text);
+}
+
+void ResetStoreNotice()
+{
+    regStoreNoticeGiven() = false;
+}
 
 void InitRegKeys(const QString &root, const QString &posKey, const QString &setKey, const QString &wzdKey,
                  const QString &recentKey)
@@ -207,7 +244,9 @@ QVariant GetRegValue(quint32 root, const QString &subKey, const QString &name, c
 void SetRegValue(quint32 root, const QString &subKey, const QString &name, const QVariant &value, bool force)
 {
     if (regIniMode(force)) {
-        gRegIniFile->WriteString(subKey, name, regTextOf(value));
+        // The setting is lost when the disk is full; the user is told (once), the caller goes on.
+        if (!gRegIniFile->WriteString(subKey, name, regTextOf(value)) && regIsDiskFullText(gRegIniFile->WriteError))
+            NoteStoreDiskFull(QFileInfo(gRegIniFile->FilePath()).absolutePath());
         return;
     }
     const QString path = regKeyPath(root, subKey);

@@ -8,7 +8,8 @@
 //
 // Threading: UI thread only. Nothing is cached: every call reads or writes the file.
 // Errors: reads never fail (a missing file, key or value gives the default; in INI mode the default
-// as text); writes never report failure (a value that cannot be written is lost). Nothing throws.
+// as text); writes never report failure to the caller (a value that cannot be written is lost; a full
+// disk is told to the user once, see NoteStoreDiskFull). Nothing throws.
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -51,6 +52,14 @@ void SetRegSetting(const QString &name, const QVariant &value);
 // the registry stand-in one value after another, stopping at the first that fails. False, with the
 // reason in `why`, when they were not stored.
 bool SetRegSettings(const QList<QPair<QString, QVariant>> &values, QString *why = nullptr);
+
+// A setting or a window placement that could not be stored for want of disk space costs the user only
+// that value, but he is told: "磁盘空间不足【folder】" in the status bar (kept until the main window
+// shows it), once per run however many writes fail; the error log gets a line as well.
+void NoteStoreDiskFull(const QString &folder);
+QString StoreDiskFullText(const QString &folder);
+// Lets the next full disk be told again (a new run; tests).
+void ResetStoreNotice();
 
 // Generic read/write. force = use the registry stand-in even in INI mode.
 // Registry mode: integer and Boolean values are stored as 32-bit numbers (true as -1); doubles,

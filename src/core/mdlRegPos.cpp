@@ -7,6 +7,7 @@
 #include "platform/ui/ScreenFit.h"
 #include "core/SystemConv.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -151,6 +152,17 @@ void posLoadFormPosRegistry(QWidget *form, const QString &suffix, bool sizeOnly,
     posApplyTexts(form, entry);
 }
 
+// A placement lost for want of disk space is told once (NoteStoreDiskFull), with the folder of the
+// database that holds the placements.
+void posNoteDiskFull(const std::exception &e)
+{
+    const auto *dbe = dynamic_cast<const DbError *>(&e);
+    if (!dbe || dbe->category() != DbError::Category::DiskFull)
+        return;
+    const QString source = gDbReg ? gDbReg->GetDataSource() : QString();
+    NoteStoreDiskFull(source.isEmpty() ? QString() : QFileInfo(source).absolutePath());
+}
+
 } // namespace
 
 void SetRegDb(const std::shared_ptr<Quarrydb11> &db)
@@ -256,6 +268,7 @@ void LoadFormPosDb(QWidget *form, const QString &suffix, bool sizeOnly, int left
     } catch (const std::exception &e) {
         // A placement that cannot be read or stored leaves the window as it is; the failure is on record.
         mdlFile::SaveErrorLog(QStringLiteral("mdlReg"), QStringLiteral("LoadFormPosDb"), entry, QString::fromUtf8(e.what()));
+        posNoteDiskFull(e);
     }
     // A window never opens collapsed.
     if (p.width < 500)
@@ -354,6 +367,7 @@ bool SaveFormPosDb(QWidget *form, const QString &suffix, DbError *error)
         if (dbe)
             description = dbe->text();
         mdlFile::SaveErrorLog(QStringLiteral("mdlReg"), QStringLiteral("SaveFormPosDb"), entry, description);
+        posNoteDiskFull(e);
         if (error)
             *error = dbe ? *dbe : DbError(DbError::Category::Other, description);
         return false;

@@ -29,13 +29,33 @@ void progressRunHook(const char *procedure, Call &&call)
     }
 }
 
+// A note that came while no status bar was there, waiting for the next one.
+QString &progressPendingNote()
+{
+    static QString note;
+    return note;
+}
+
 } // namespace
 
 ProgressHooks SetProgressHooks(const ProgressHooks &newHooks)
 {
     ProgressHooks old = progressHooks();
     progressHooks() = newHooks;
+    if (progressHooks().status && !progressPendingNote().isEmpty()) {
+        const QString note = progressPendingNote();
+        progressPendingNote().clear();
+        ShowStatusText(note);
+    }
     return old;
+}
+
+void ShowStatusTextWhenShown(const QString &text)
+{
+    if (progressHooks().status)
+        ShowStatusText(text);
+    else
+        progressPendingNote() = text;
 }
 
 void ProgressOn(const QString &caption)

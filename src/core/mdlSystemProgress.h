@@ -38,6 +38,9 @@ public:
 
 // A note in the first status panel.
 void ShowStatusText(const QString &text);
+// A note that must reach the user although it may come before the main window: shown at once when a
+// status panel is there, else kept (the last one) and shown when the next status hook is installed.
+void ShowStatusTextWhenShown(const QString &text);
 // A caption as a note names it: accelerator marks ("(&F)", "&") and a trailing "..." removed.
 QString StatusCaption(const QString &caption);
 // "【<caption>】在此版本中尚未提供": the one text of a command or window whose subsystem has not landed.

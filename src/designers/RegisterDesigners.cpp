@@ -4,9 +4,17 @@
 #include "core/Registry.h"
 #include "core/mdlAccountDb.h"
 #include "designers/dlgTypeSet.h"
+#include "designers/dlgTypeSetEx.h"
 #include "fields/mdlControlPickers.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/ui/DialogHub.h"
 #include "platform/ui/KeyedTree.h"
+#include "records/browser/BrowserCommands.h"
+#include "records/browser/BrowserState.h"
+#include "records/frmDocument.h"
+#include "startup/mdlSystemCfgDb.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "users/dlgPerm.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QApplication>
@@ -108,6 +116,81 @@ mdlControl::TypeSetChoice pickEntry(const mdlControl::TypeSetRequest &request)
     return choice;
 }
 
+// 导航显示设置 (1123) of a record browser: the categories of its navigation tree, ticked in the chooser of
+// list types; the choice is stored with the record type's definition and the tree rebuilt.
+bool browserNavigateSet(const lwrecords::OpenerCall &call)
+{
+    auto *doc = static_cast<frmDocument *>(call.window);
+    if (!doc)
+        return false;
+    lwrecords::BrowserState &m = doc->state();
+    dlgTypeSet &d = freshTypeSet();
+    d.Init(QStringLiteral("1K"), gDbAdo, QStringLiteral("Pub_TypeDetail"), true);
+    d.SetParm(true, m.mstrStrNavIndex);
+    const bool chosen = d.ShowWindow(true) == 1;
+    const QString list = d.mstrNavIndex;
+    d.close();
+    d.deleteLater();
+    if (!chosen)
+        return true;
+    m.mstrStrNavIndex = list;
+    if (gDbSys) {
+        bool ok = gSysVer < 2 ? gDbSys->ExecParams(QStringLiteral("Update SoftParm Set StrNavIndex=? Where SoftID=?"),
+                                                   {list, m.mlngSoftID})
+                              : gDbSys->ExecParams(QStringLiteral("Update DBTblList Set StrNavIndex=? Where GridType=?"),
+                                                   {list, m.mlngGridType});
+        if (ok && m.mstrListTable == QLatin1String("OrderList"))
+            ok = gDbSys->ExecParams(QStringLiteral("Update OrderList Set StrNavIndex=? Where OrderType=?"),
+                                    {list, m.mlngOrderType});
+        if (!ok)
+            lw::MsgBox(QStringLiteral("导航显示设置没有保存：") + gDbSys->GetLastError(), lw::vbExclamation);
+    }
+    doc->LoadNavigate();
+    return true;
+}
+
+// The type-driven editor of one TypeList row; the window of a definition that is open already comes forward.
+QString showTypeSetEx(int typeId, const std::shared_ptr<Quarrydb11> &db, int showType, bool modal)
+{
+    if (dlgTypeSetEx *open = dlgTypeSetEx::openFor(typeId)) {
+        open->show();
+        mdlPerm::BringForward(open);
+        return {};
+    }
+    auto *w = new dlgTypeSetEx(typeSetOwner());
+    if (!w->Init(typeId, db, showType)) {
+        delete w;
+        lw::MsgBox(QStringLiteral("类型定义[%1]不存在，请检查系统配置！").arg(typeId), lw::vbExclamation);
+        return QStringLiteral("TypeList %1: no such row").arg(typeId);
+    }
+    w->ShowWindow(modal);
+    return {};
+}
+
+QString openTypeSetEx(const lwcore::WindowRequest &request)
+{
+    int typeId = 0;
+    int showType = 0;
+    std::shared_ptr<Quarrydb11> db = gDbAdo;
+    bool initialised = false;
+    for (const lwcore::SetupCall &call : request.calls) {
+        const QVariantList &a = call.args;
+        if (call.member == QLatin1String("Init")) {
+            typeId = a.value(0).toInt();
+            db = typeSetDatabase(a.value(1));
+            showType = a.value(2).toInt();
+            initialised = true;
+        } else if (call.member == QLatin1String("SetParm")) {
+            showType = a.value(0).toInt();
+        } else if (call.member != QLatin1String("SetMsgID")) {
+            return call.member + QStringLiteral(": not a member of this window");
+        }
+    }
+    if (!initialised)
+        return QStringLiteral("Init: not called");
+    return showTypeSetEx(typeId, db, showType, request.modal);
+}
+
 } // namespace
 
 void registerDesigners()
@@ -123,7 +206,16 @@ void registerDesigners()
         return true;
     });
     r.addWindowOpener(QString::fromLatin1(dlgTypeSet::kFormName), &openTypeSet);
+    // 手牌管理: the hand tags of the hospitality product, modal over the main window.
+    r.addCommand(1199, [](const lwcore::CommandRequest &) {
+        if (mdlSystem::IsNotValidOperMsg(1199, 1))
+            return true;
+        showTypeSetEx(261, gDbAdo, 0, true);
+        return true;
+    });
+    r.addWindowOpener(QString::fromLatin1(dlgTypeSetEx::kFormName), &openTypeSetEx);
     mdlControl::Pickers().typeSet = &pickEntry;
+    lwrecords::SetBrowserOpener(QStringLiteral("dlgTypeSet"), &browserNavigateSet);
 }
 
 } // namespace lwdesigners

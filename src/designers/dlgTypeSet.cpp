@@ -11,6 +11,7 @@
 #include "core/mdlSession.h"
 #include "core/mdlSoftIdentity.h"
 #include "core/mdlToolBarImage.h"
+#include "exchange/mdlIO.h"
 #include "fields/mdlControlPanes.h"
 #include "grid/dlgGridSet.h"
 #include "grid/mdlGridCache.h"
@@ -514,10 +515,18 @@ void dlgTypeSet::tbrTop_ButtonClick(const QString &key)
             WinCmdMsg(14);
         else
             ProcType(4);
-    } else if (key == QLatin1String("Import") || key == QLatin1String("Export")) {
-        if (key == QLatin1String("Export") && mlngMsgID > 0 && mdlSystem::IsNotValidOperMsg(mlngMsgID, 7))
+    } else if (key == QLatin1String("Import")) {
+        if (tree)
+            mdlIO::ProcImportPropTree(this, treeRight, mlngGridType, mstrTableName);
+        else
+            mdlIO::ProcImportProp(this, listId(), mlngGridType, mstrTableGroup, mstrTableName, grdPage,
+                                  QStringLiteral("导入"));
+    } else if (key == QLatin1String("Export")) {
+        if (tree)
             return;
-        lw::MsgBox(QStringLiteral("【%1】在此版本中尚未提供").arg(button(key)->text()), lw::vbInformation);
+        if (mlngMsgID > 0 && mdlSystem::IsNotValidOperMsg(mlngMsgID, 7))
+            return;
+        mdlIO::ProcExport(this, grdPage, windowTitle());
     } else if (key == QLatin1String("Top") || key == QLatin1String("Up")) {
         if (tree)
             WinCmdMsg(11);

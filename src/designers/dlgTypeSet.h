@@ -82,7 +82,8 @@ public:
     void ProcGridMove(int moveType);
 
     // --- tree form
-    void ProcSetTree(int nTree);
+    // True when the list's form is stored (the columns an older account set lacks added with it).
+    bool ProcSetTree(int nTree);
     void ProcTypeTree(int nType, int lAddType);
     void LoadTreeMode(int id);
 

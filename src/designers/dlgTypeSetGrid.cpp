@@ -13,6 +13,8 @@
 #include "grid/mdlGridRows.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/WriteBack.h"
+#include "platform/print/ReportSheet.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
@@ -69,8 +71,9 @@ bool dlgTypeSet::writeCell(int row, int col, const dlgTypeSetRules::CellWrite &w
         return false;
     }
     if (mDbAdo->RowsAffected() == 0) {
-        // The row is gone (another user deleted it) or no longer belongs to this list.
-        lw::MsgBox(QStringLiteral("该记录已被其他用户删除或修改，请刷新后再试！"), lw::vbExclamation);
+        // Another user changed this cell or deleted the row since it was shown: theirs stands.
+        mdlFile::SaveErrorLog(this, QStringLiteral("grdPage_ValidateEdit"), w.statement.sql, lwdb::writeConflictText());
+        lw::MsgBox(lwdb::writeConflictText(), lw::vbExclamation);
         return false;
     }
     return true;
@@ -89,6 +92,7 @@ void dlgTypeSet::grdPage_ValidateEdit(int row, int col, bool *cancel)
         e.dataType = grdPage->colDataType(col);
         e.hasComboList = !grdPage->colComboList(col).isEmpty() && grdPage->colComboList(col) != QLatin1String("...");
         e.comboData = e.hasComboList ? grdPage->comboData() : 0;
+        e.comboList = grdPage->colComboList(col);
         e.oldText = grdPage->textMatrix(row, col);
         e.newText = grdPage->editText();
         e.id = typeSetRowId(grdPage, row);
@@ -139,6 +143,13 @@ void dlgTypeSet::grdPage_CellButtonClick(int row, int col)
             const QString chosen = mdlFile::ShowOpenFileDlg(QString(), kind, false, QString());
             if (chosen.isEmpty())
                 return;
+            // Only a template the print engine can open goes into the template folder.
+            lwprint::ReportSheet sheet;
+            if (!sheet.openTemplateFile(chosen)) {
+                lw::MsgBox(QStringLiteral("文件[") + chosen + QStringLiteral("]不是有效的报表模板文件：") + sheet.lastError(),
+                           lw::vbExclamation);
+                return;
+            }
             QTreeWidgetItem *node = treeNavigate->currentItem();
             const QString group = node ? (node->parent() ? node->parent()->text(0) : node->text(0)) : QString();
             const QString folder = QDir(gDftPathRpt).filePath(group);
@@ -157,24 +168,34 @@ void dlgTypeSet::grdPage_CellButtonClick(int row, int col)
                     return;
                 }
             }
-            sql = QStringLiteral("Update %1 Set %2 = ? Where ID = ?").arg(mstrTableName, key);
-            if (mDbAdo->ExecParams(sql, {base, id})) {
-                if (!base.isEmpty() && base != grdPage->textMatrix(row, col))
-                    grdPage->setTextMatrix(row, col, base);
-            } else {
-                lw::MsgBox(QStringLiteral("保存失败：") + mDbAdo->GetLastError(), lw::vbExclamation);
-            }
+            dlgTypeSetRules::CellWrite w;
+            w.write = true;
+            w.statement = {QStringLiteral("Update %1 Set %2 = ? Where ID = ?").arg(mstrTableName, key), {base, id}};
+            const dlgTypeSetRules::Statement old =
+                dlgTypeSetRules::OldValueCondition(key, 8, QString(), grdPage->textMatrix(row, col));
+            w.statement.sql += QStringLiteral(" And ") + old.sql;
+            w.statement.params += old.params;
+            sql = w.statement.sql;
+            if (writeCell(row, col, w) && !base.isEmpty() && base != grdPage->textMatrix(row, col))
+                grdPage->setTextMatrix(row, col, base);
         } else if (lower == QLatin1String("forecolor") || lower == QLatin1String("backcolor")) {
             // The dialog leaves the colour alone when it is cancelled: then nothing changes. Black is 0.
             qint32 colour = -1;
             mdlColor::PickCellColor(grdPage, row, col, colour);
             if (colour < 0)
                 return;
-            sql = QStringLiteral("Update %1 Set %2 = ? Where ID = ?").arg(mstrTableName, key);
-            if (mDbAdo->ExecParams(sql, {colour, id}))
+            dlgTypeSetRules::CellWrite w;
+            w.write = true;
+            w.statement = {QStringLiteral("Update %1 Set %2 = ? Where ID = ?").arg(mstrTableName, key), {colour, id}};
+            const dlgTypeSetRules::Statement old =
+                dlgTypeSetRules::OldValueCondition(key, 3, QString(), grdPage->textMatrix(row, col));
+            w.statement.sql += QStringLiteral(" And ") + old.sql;
+            w.statement.params += old.params;
+            sql = w.statement.sql;
+            if (writeCell(row, col, w))
                 grdPage->setTextMatrix(row, col, QString::number(colour));
             else
-                lw::MsgBox(QStringLiteral("保存失败：") + mDbAdo->GetLastError(), lw::vbExclamation);
+                paintColourCells(); // the swatch shows the stored colour again
         }
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(this, QStringLiteral("grdPage_CellButtonClick"), sql, QString::fromUtf8(e.what()));

@@ -2,7 +2,24 @@
 
 #include "core/SystemConv.h"
 
+#include <QStringList>
+
+#include <cmath>
+
 namespace dlgTypeSetRules {
+
+namespace {
+
+void appendOldValue(Statement *st, const CellEdit &edit)
+{
+    const Statement c = OldValueCondition(edit.key, edit.dataType, edit.comboList, edit.oldText);
+    if (c.sql.isEmpty())
+        return;
+    st->sql += QStringLiteral(" And ") + c.sql;
+    st->params += c.params;
+}
+
+} // namespace
 
 ListInfo NormalizeListInfo(ListInfo info)
 {
@@ -62,6 +79,56 @@ bool WritesShortName(const QString &key, int gridType)
     return key == QLatin1String("Name") && gridType == kDefaultGridType;
 }
 
+bool ComboItemData(const QString &comboList, const QString &caption, qint64 *data)
+{
+    const QStringList items = comboList.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    for (const QString &item : items) {
+        if (!item.startsWith(QLatin1Char('#')))
+            continue;
+        const int semi = item.indexOf(QLatin1Char(';'));
+        if (semi < 0 || item.mid(semi + 1) != caption)
+            continue;
+        bool ok = false;
+        const qint64 v = item.mid(1, semi - 1).trimmed().toLongLong(&ok);
+        if (!ok)
+            continue;
+        *data = v;
+        return true;
+    }
+    return false;
+}
+
+Statement OldValueCondition(const QString &key, int dataType, const QString &comboList, const QString &oldText)
+{
+    const bool numeric = dataType == 3 || dataType == 5;
+    if (dataType == 7 || dataType == 11)
+        return {};
+    const QString text = oldText.trimmed();
+    if (numeric || IsListTypeColumn(key)) {
+        if (text.isEmpty())
+            return {QStringLiteral("(%1 Is Null Or %1 = 0)").arg(key), {}};
+        qint64 item = 0;
+        if (!comboList.isEmpty() && ComboItemData(comboList, oldText, &item))
+            return {QStringLiteral("%1 = ?").arg(key), {item}};
+        QString digits = text;
+        digits.remove(QLatin1Char(','));
+        bool ok = false;
+        const double v = digits.toDouble(&ok);
+        if (!ok)
+            return {}; // a caption of a list we cannot read back: no condition rather than a false conflict
+        if (dataType != 5)
+            return {QStringLiteral("%1 = ?").arg(key), {qint64(v)}};
+        const int dot = digits.indexOf(QLatin1Char('.'));
+        const int decimals = dot < 0 ? 0 : int(digits.size() - dot - 1);
+        // Times 1.0: the server then reads both values as decimals, whether the column holds whole numbers or not.
+        const double tolerance = 0.5 / std::pow(10.0, decimals);
+        return {QStringLiteral("Abs(%1 * 1.0 - ?) < ?").arg(key), {v, tolerance * 1.000001}};
+    }
+    if (oldText.isEmpty())
+        return {QStringLiteral("(%1 Is Null Or %1 = '')").arg(key), {}};
+    return {QStringLiteral("%1 = ?").arg(key), {oldText}};
+}
+
 CellWrite CellEditStatement(const CellEdit &edit)
 {
     CellWrite w;
@@ -80,6 +147,7 @@ CellWrite CellEditStatement(const CellEdit &edit)
         w.statement = {QStringLiteral("Update %1 Set %2 = ? Where ObjID = ? And ID = ?").arg(edit.table, edit.key),
                        {value, edit.listId, edit.id}};
         w.write = true;
+        appendOldValue(&w.statement, edit);
         return w;
     }
     if (numeric) {
@@ -98,6 +166,7 @@ CellWrite CellEditStatement(const CellEdit &edit)
     }
     w.statement = {QStringLiteral("Update %1 Set %2 = ? Where ID = ?").arg(edit.table, edit.key), {value, edit.id}};
     w.write = true;
+    appendOldValue(&w.statement, edit);
     return w;
 }
 

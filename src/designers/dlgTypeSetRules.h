@@ -51,6 +51,7 @@ struct CellEdit {
     int dataType = 0;
     bool hasComboList = false;
     qint64 comboData = 0;
+    QString comboList; // the column's edit list ("|#n;caption|..."), to read the old cell's stored value
     QString oldText;   // the cell before the edit
     QString newText;   // the editor's text
     qint64 id = 0;     // the row's ID
@@ -66,7 +67,19 @@ struct CellWrite {
 // ChangeType and InOutType are stored with the condition on ObjID and ID, everything else on ID alone.
 // Numeric columns store the number the text begins with (0 for none); with an edit list the chosen entry's
 // item data; text columns the text as typed.
+// The condition also carries the value the cell showed before the edit (OldValueCondition), so that a
+// row another user changed meanwhile matches nothing: the caller reads RowsAffected() and reports a
+// conflict instead of overwriting the other user's value.
 CellWrite CellEditStatement(const CellEdit &edit);
+
+// The part of the condition that finds the row only while the column still holds what the cell showed:
+// text as shown (an empty cell matches Null or ''), whole numbers exactly, decimal numbers within half a
+// unit of the last shown digit (the grid may round), a list column's item data of the shown caption.
+// Dates and booleans, whose shown text need not read back as the stored value, add no condition (empty sql).
+Statement OldValueCondition(const QString &key, int dataType, const QString &comboList, const QString &oldText);
+// The item data of the entry of an edit list ("|#0;借入借出|#1;还入还出") whose caption is `caption`;
+// false when the list has no such entry.
+bool ComboItemData(const QString &comboList, const QString &caption, qint64 *data);
 // True for the columns whose value is chosen from a fixed list and written after the edit ends.
 bool IsListTypeColumn(const QString &key);
 // The pinyin initials column of a Name edit, only in the standard layout.

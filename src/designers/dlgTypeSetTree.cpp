@@ -55,16 +55,18 @@ void dlgTypeSet::LoadTreeMode(int id)
     applyButtons();
 }
 
-void dlgTypeSet::ProcSetTree(int nTree)
+bool dlgTypeSet::ProcSetTree(int nTree)
 {
     QString sql;
     try {
         if (!gDbAdo)
-            return;
+            return false;
         // An older account set lacks the columns: add only what is missing, keep every existing ParentID,
         // all in one unit; then store the form of this list.
-        if (!gDbAdo->BeginTrans())
-            return;
+        if (!gDbAdo->BeginTrans()) {
+            lw::MsgBox(QStringLiteral("设置失败：") + gDbAdo->GetLastError(), lw::vbExclamation);
+            return false;
+        }
         bool ok = true;
         for (const TypeSetTreeColumn &tc : kTypeSetTreeColumns) {
             const QString table = QString::fromLatin1(tc.table);
@@ -78,7 +80,7 @@ void dlgTypeSet::ProcSetTree(int nTree)
         ok = ok && gDbAdo->ExecParams(sql, {nTree, listId()});
         if (ok && gDbAdo->CommitTrans()) {
             SetGridShowTree(nTree);
-            return;
+            return true;
         }
         const QString why = gDbAdo->GetLastError();
         gDbAdo->RollbackTrans();
@@ -89,6 +91,7 @@ void dlgTypeSet::ProcSetTree(int nTree)
             gDbAdo->RollbackTrans();
         mdlFile::SaveErrorLog(this, QStringLiteral("ProcSetTree"), sql, QString::fromUtf8(e.what()));
     }
+    return false;
 }
 
 void dlgTypeSet::ProcTypeTree(int nType, int lAddType)

@@ -1,6 +1,8 @@
 #include "exchange/ExportTargets.h"
 
 #include "exchange/WorkbookCodec.h"
+#include "exchange/clsExcel.h"
+#include "exchange/mdlIO.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/office/XlsxWriter.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
@@ -134,29 +136,21 @@ QString WriteListDatabase(Quarrydb11 &source, const ListTables &tables, const QS
             why = QStringLiteral("无法打开数据库文件【%1】：%2").arg(QDir::toNativeSeparators(file), db.GetLastError());
         } else {
             DbTransaction tx(db);
-            try {
-                int done = 0;
-                for (const QString &t : all) {
-                    ++done;
-                    if (!lwrecords::IsPlainName(t) || !db.IsExistTable(t) || !source.IsExistTable(t))
-                        continue;
-                    if (!db.ClearTable(t))
-                        db.ThrowLastError(QStringLiteral("清空表") + t);
-                    auto src = source.OpenRs(QStringLiteral("Select * From ") + t);
-                    if (!src)
-                        source.ThrowLastError(QStringLiteral("读取表") + t);
-                    auto dst = db.OpenRs(QStringLiteral("Select * From ") + t + QStringLiteral(" Where 1=-1"));
-                    if (!dst)
-                        db.ThrowLastError(QStringLiteral("写入表") + t);
-                    mdlSystem::CopyRsDataEx(*src, *dst);
-                    if (progress)
-                        progress(done * 100 / int(all.size()));
-                }
-                if (!tx.commit())
-                    db.ThrowLastError(QStringLiteral("提交"));
-            } catch (const std::exception &e) {
+            // The group table alone, then the main table with its property tables, each emptied first.
+            int done = 0;
+            auto copied = [&](const QString &) {
+                ++done;
+                if (progress)
+                    progress(done * 100 / int(all.size()));
+            };
+            why = tables.group.isEmpty() ? QString() : mdlIO::ProcCopyTable(-1, source, db, tables.group, QString(), copied);
+            if (why.isEmpty())
+                why = mdlIO::ProcCopyTable(-1, source, db, tables.main, tables.props.join(u'|'), copied);
+            if (why.isEmpty() && !tx.commit())
+                why = QStringLiteral("提交：") + db.GetLastError();
+            if (!why.isEmpty()) {
                 tx.rollback();
-                why = QStringLiteral("写入数据库文件【%1】失败：%2").arg(QDir::toNativeSeparators(file), QString::fromUtf8(e.what()));
+                why = QStringLiteral("写入数据库文件【%1】失败：%2").arg(QDir::toNativeSeparators(file), why);
             }
             db.CloseDb();
         }
@@ -181,22 +175,24 @@ QString WriteFieldWorkbook(lw::ui::FlexGrid *grid, int col, int perLine, const Q
     if (col < 0 || col >= grid->cols())
         return QStringLiteral("没有找到要导出的字段");
     const int n = perLine < 1 ? 1 : perLine;
-    lwoffice::XlsxSheet sheet;
-    int line = 0;
-    int column = 0;
+    // A new book, not a copy of a template: sheet 1 takes the values, every other column.
+    clsExcel book;
+    book.SetQuiet(true);
+    book.NewExcelBook(file);
+    int line = 1;
+    int column = 1;
     for (int r = grid->fixedRows(); r < grid->rows(); ++r) {
         const QString text = grid->textMatrix(r, col);
         if (!text.isEmpty())
-            sheet.cells.push_back({line, column, QVariant(text), -1});
+            book.SetCell(1, QString::number(line), column, text);
         column += 2;
         if (r % n == 0) {
             ++line;
-            column = 0;
+            column = 1;
         }
     }
-    QString why;
-    if (!lwoffice::writeXlsx(file, sheet, &why))
-        return why;
+    if (!book.CloseExcel(true))
+        return book.LastError();
     return QString();
 }
 

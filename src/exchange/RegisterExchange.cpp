@@ -1,5 +1,8 @@
 #include "exchange/RegisterExchange.h"
 
+#include "core/Registry.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+
 #include "exchange/WorkbookCodec.h"
 #include "exchange/dlgReCode.h"
 #include "exchange/mdlIO.h"
@@ -64,6 +67,32 @@ bool browserReCode(const lwrecords::OpenerCall &call)
     return true;
 }
 
+// The import entry points asked for by name (the goods catalogue): one call named after the entry point,
+// with the entry point's arguments in its order; windows and grids travel as objects.
+QString importOpener(const lwcore::WindowRequest &request)
+{
+    if (request.calls.isEmpty())
+        return QStringLiteral("no call");
+    const lwcore::SetupCall &call = request.calls.first();
+    const QVariantList &a = call.args;
+    auto widget = [&a](int i) { return qobject_cast<QWidget *>(a.value(i).value<QObject *>()); };
+    auto grid = [&a](int i) { return qobject_cast<lw::ui::FlexGrid *>(a.value(i).value<QObject *>()); };
+    if (call.member == QLatin1String("ProcImport") || call.member == QLatin1String("ProcImportProp")) {
+        if (a.size() < 7)
+            return call.member + QStringLiteral(": 7 arguments expected");
+        (call.member == QLatin1String("ProcImport") ? mdlIO::ProcImport : mdlIO::ProcImportProp)(
+            widget(0), a.at(1).toInt(), a.at(2).toInt(), a.at(3).toString(), a.at(4).toString(), grid(5), a.at(6).toString());
+        return QString();
+    }
+    if (call.member == QLatin1String("GridImportMtl")) {
+        if (a.size() < 5)
+            return call.member + QStringLiteral(": 5 arguments expected");
+        mdlIO::GridImportMtl(widget(0), grid(1), a.at(2).toInt(), a.at(3).toString(), a.at(4).toInt());
+        return QString();
+    }
+    return QStringLiteral("unknown call ") + call.member;
+}
+
 } // namespace
 
 namespace mdlSystem {
@@ -75,6 +104,9 @@ void registerExchange()
     lwrecords::SetBrowserOpener(QStringLiteral("mdlIO.ProcExportField"), browserExportField);
     lwrecords::SetBrowserOpener(QStringLiteral("mdlIO.ProcImport"), browserImport);
     lwrecords::SetBrowserOpener(QStringLiteral("dlgReCode"), browserReCode);
+    auto &r = lwcore::Registry::instance();
+    for (const char *name : {"mdlIO.ProcImport", "mdlIO.ProcImportProp", "mdlIO.GridImportMtl"})
+        r.addWindowOpener(QString::fromLatin1(name), importOpener);
 }
 
 } // namespace mdlSystem

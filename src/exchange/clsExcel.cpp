@@ -1,6 +1,8 @@
 #include "exchange/clsExcel.h"
 
+#include "platform/office/SpreadsheetProgram.h"
 #include "platform/office/XlsxReader.h"
+#include "platform/print/ReportSheet.h"
 #include "platform/ui/DialogHub.h"
 
 #include <QDir>
@@ -15,9 +17,9 @@ namespace {
 constexpr double kTwipsPerPixel = 15.0;
 constexpr double kTwipsPerPoint = 20.0;
 
-void ceFail(const QString &why)
+qint64 ceKey(int row, int col)
 {
-    lw::MsgBox(QStringLiteral("打开Excel时出错,") + why, lw::vbExclamation);
+    return (qint64(row) << 16) | qint64(col);
 }
 
 int ceCol(const QString &letters)
@@ -41,33 +43,84 @@ const XlsxSheet *clsExcel::sheetAt(int sheet) const
     return &m_book.sheets[size_t(sheet - 1)];
 }
 
+QHash<qint64, int> &clsExcel::indexOf(const XlsxSheet &s) const
+{
+    auto it = m_index.find(&s);
+    if (it == m_index.end()) {
+        QHash<qint64, int> idx;
+        idx.reserve(qsizetype(s.cells.size()));
+        for (size_t i = 0; i < s.cells.size(); ++i)
+            idx.insert(ceKey(s.cells[i].row, s.cells[i].col), int(i));
+        it = m_index.insert(&s, idx);
+    }
+    return *it;
+}
+
+const XlsxCell *clsExcel::findCell(const XlsxSheet &s, int row, int col) const
+{
+    if (row < 0 || col < 0)
+        return nullptr;
+    const QHash<qint64, int> &idx = indexOf(s);
+    const auto it = idx.constFind(ceKey(row, col));
+    return it == idx.constEnd() ? nullptr : &s.cells[size_t(*it)];
+}
+
 XlsxCell *clsExcel::cellAt(XlsxSheet &s, int row, int col, bool create)
 {
     if (row < 0 || col < 0)
         return nullptr;
-    for (XlsxCell &c : s.cells)
-        if (c.row == row && c.col == col)
-            return &c;
+    QHash<qint64, int> &idx = indexOf(s);
+    const auto it = idx.constFind(ceKey(row, col));
+    if (it != idx.constEnd())
+        return &s.cells[size_t(*it)];
     if (!create)
         return nullptr;
     s.cells.push_back({row, col, QVariant(), -1});
+    idx.insert(ceKey(row, col), int(s.cells.size() - 1));
     return &s.cells.back();
 }
 
-bool clsExcel::OpenExcel(const QString &, bool)
+void clsExcel::fail(const QString &why)
 {
-    return false;
+    m_lastError = why;
+    if (!m_quiet)
+        lw::MsgBox(QStringLiteral("打开Excel时出错,") + why, lw::vbExclamation);
+}
+
+void clsExcel::RegisterRunningExcel()
+{
+    // No spreadsheet program runs for us: the platform layer says there is nothing to ask.
+    lwoffice::registerRunningSpreadsheet();
+}
+
+std::optional<XlsxRange> clsExcel::Range(int sheet, const QString &address) const
+{
+    if (!sheetAt(sheet))
+        return std::nullopt;
+    XlsxRange r;
+    if (!resolveXlsxRange(m_book, sheet - 1, address, &r))
+        return std::nullopt;
+    return r;
+}
+
+bool clsExcel::OpenExcel(const QString &file, bool visible)
+{
+    RegisterRunningExcel();
+    return OpenExcelBook(file, visible);
 }
 
 bool clsExcel::OpenExcelBook(const QString &file, bool)
 {
     m_book = XlsxBook();
+    indexChanged();
     m_file = file;
     m_open = false;
+    m_lastError.clear();
     if (QFileInfo::exists(file)) {
         QString why;
         if (!readXlsxBook(file, &m_book, &why)) {
-            ceFail(why);
+            m_book = XlsxBook();
+            fail(why);
             return false;
         }
     }
@@ -75,6 +128,16 @@ bool clsExcel::OpenExcelBook(const QString &file, bool)
         m_book.sheets.emplace_back();
     m_open = true;
     return true;
+}
+
+void clsExcel::NewExcelBook(const QString &file)
+{
+    m_book = XlsxBook();
+    m_book.sheets.emplace_back();
+    indexChanged();
+    m_file = file;
+    m_lastError.clear();
+    m_open = true;
 }
 
 bool clsExcel::CloseExcel(bool saveBooks)
@@ -86,7 +149,7 @@ bool clsExcel::CloseExcel(bool saveBooks)
         return true;
     QString why;
     if (!writeXlsxBook(m_file, m_book, &why)) {
-        ceFail(why);
+        fail(why);
         return false;
     }
     return true;
@@ -110,6 +173,7 @@ void clsExcel::AddSheet(const QString &name)
     XlsxSheet s;
     s.name = name;
     m_book.sheets.insert(m_book.sheets.begin(), s);
+    indexChanged();
     for (XlsxDefinedName &n : m_book.names)
         if (n.sheet >= 0)
             ++n.sheet;
@@ -117,8 +181,20 @@ void clsExcel::AddSheet(const QString &name)
 
 bool clsExcel::DeleteSheet(int index)
 {
-    if (sheetAt(index) && m_book.sheets.size() > 1)
+    if (sheetAt(index) && m_book.sheets.size() > 1) {
         m_book.sheets.erase(m_book.sheets.begin() + (index - 1));
+        indexChanged();
+        // The names of the sheet go with it; those of later sheets move up one place.
+        std::vector<XlsxDefinedName> kept;
+        for (XlsxDefinedName n : m_book.names) {
+            if (n.sheet == index - 1)
+                continue;
+            if (n.sheet > index - 1)
+                --n.sheet;
+            kept.push_back(n);
+        }
+        m_book.names = kept;
+    }
     return false;
 }
 
@@ -137,6 +213,7 @@ void clsExcel::CopySheet(const QString &file, bool rename)
             s.name = i == 0 ? base : base + QString::number(i + 1);
         m_book.sheets.push_back(s);
     }
+    indexChanged();
 }
 
 QVariant clsExcel::GetCell(int sheet, int row, const QString &letters) const
@@ -145,10 +222,8 @@ QVariant clsExcel::GetCell(int sheet, int row, const QString &letters) const
     const int col = ceCol(letters);
     if (!s || col < 0)
         return QVariant();
-    for (const XlsxCell &c : s->cells)
-        if (c.row == row - 1 && c.col == col)
-            return c.value;
-    return QVariant();
+    const XlsxCell *c = findCell(*s, row - 1, col);
+    return c ? c->value : QVariant();
 }
 
 QVariant clsExcel::GetCellByColumn(int sheet, int row, int col) const
@@ -158,26 +233,8 @@ QVariant clsExcel::GetCellByColumn(int sheet, int row, int col) const
 
 int clsExcel::keyColumn(int sheet, const QString &key) const
 {
-    const XlsxSheet *s = sheetAt(sheet);
-    if (!s)
-        return 0;
-    for (const XlsxDefinedName &n : m_book.names) {
-        if (n.name.compare(key, Qt::CaseInsensitive) != 0 || (n.sheet >= 0 && n.sheet != sheet - 1))
-            continue;
-        QString ref = n.ref.mid(n.ref.lastIndexOf(u'!') + 1);
-        ref = ref.left(ref.indexOf(u':') < 0 ? ref.size() : ref.indexOf(u':'));
-        ref.remove(u'$');
-        int r = 0, c = 0;
-        if (xlsxParseCellRef(ref, &r, &c))
-            return c + 1;
-        const int col = ceCol(ref);   // a whole column
-        if (col >= 0)
-            return col + 1;
-    }
-    int r = 0, c = 0;
-    if (xlsxParseCellRef(key, &r, &c))
-        return c + 1;
-    return 0;
+    const std::optional<XlsxRange> r = Range(sheet, key);
+    return r && !r->wholeRows ? r->c1 + 1 : 0;
 }
 
 int clsExcel::GetColumnByKey(int sheet, const QString &key) const
@@ -208,16 +265,12 @@ QVariant clsExcel::GetCellValue(int sheet, int firstRow, int firstCol, int lastC
 QVariant clsExcel::GetCellByName(int sheet, const QString &name) const
 {
     const QString full = name.startsWith(QLatin1String("NAME"), Qt::CaseInsensitive) ? name : QStringLiteral("NAME") + name;
-    for (const XlsxDefinedName &n : m_book.names) {
-        if (n.name.compare(full, Qt::CaseInsensitive) != 0)
-            continue;
-        QString ref = n.ref.mid(n.ref.lastIndexOf(u'!') + 1);
-        ref.remove(u'$');
-        int r = 0, c = 0;
-        if (xlsxParseCellRef(ref, &r, &c))
-            return GetCellByColumn(sheet, r + 1, c + 1);
-    }
-    return QVariant();
+    const std::optional<XlsxRange> r = Range(sheet, full);
+    if (!r || r->wholeColumns || r->wholeRows)
+        return QVariant();
+    if (r->isCell())
+        return GetCellByColumn(r->sheet + 1, r->r1 + 1, r->c1 + 1);
+    return GetCellValue(r->sheet + 1, r->r1 + 1, r->c1 + 1, r->c2 + 1, r->r2 + 1);
 }
 
 QVariant clsExcel::GetHead(int sheet, const QString &letters) const
@@ -507,6 +560,50 @@ double clsExcel::GetCellLeft(int sheet, const QString &letters, int) const
     return points;
 }
 
+double clsExcel::GetCellLeftByColumn(int sheet, int col, int row) const
+{
+    return GetCellLeft(sheet, xlsxColumnLetters(col - 1), row);
+}
+
+double clsExcel::GetCellLeftByKey(int sheet, const QString &key, int row) const
+{
+    const int col = keyColumn(sheet, key);
+    return col > 0 ? GetCellLeftByColumn(sheet, col, row) : 0;
+}
+
+double clsExcel::GetCellTopByColumn(int sheet, int col, int row) const
+{
+    return GetCellTop(sheet, xlsxColumnLetters(col - 1), row);
+}
+
+double clsExcel::GetCellTopByKey(int sheet, const QString &key, int row) const
+{
+    const int col = keyColumn(sheet, key);
+    return col > 0 ? GetCellTopByColumn(sheet, col, row) : 0;
+}
+
+double clsExcel::GetCellRightByColumn(int sheet, int col, int row) const
+{
+    return GetCellRight(sheet, xlsxColumnLetters(col - 1), row);
+}
+
+double clsExcel::GetCellRightByKey(int sheet, const QString &key, int row) const
+{
+    const int col = keyColumn(sheet, key);
+    return col > 0 ? GetCellRightByColumn(sheet, col, row) : 0;
+}
+
+double clsExcel::GetCellBottomByColumn(int sheet, int col, int row) const
+{
+    return GetCellBottom(sheet, xlsxColumnLetters(col - 1), row);
+}
+
+double clsExcel::GetCellBottomByKey(int sheet, const QString &key, int row) const
+{
+    const int col = keyColumn(sheet, key);
+    return col > 0 ? GetCellBottomByColumn(sheet, col, row) : 0;
+}
+
 double clsExcel::GetCellTop(int sheet, const QString &, int row) const
 {
     double points = 0;
@@ -532,9 +629,12 @@ void clsExcel::SetPageBreakByRow(int sheet, int row)
         s->pageBreaks.push_back(row - 1);
 }
 
-void clsExcel::SetPageBreakByCol(int, int)
+void clsExcel::SetPageBreakByCol(int sheet, int col)
 {
-    // The writer has row breaks only: a column break changes nothing, as before.
+    // The column starts a new page, as SetPageBreakByRow does for a row.
+    XlsxSheet *s = sheetAt(sheet);
+    if (s && col > 1)
+        s->colPageBreaks.push_back(col - 1);
 }
 
 void clsExcel::SetPageSetupMargin(int sheet)
@@ -578,4 +678,40 @@ void clsExcel::ReadPageSetupMarinByExcel(const clsExcel &other)
     mBottomMargin = other.mBottomMargin;
     mLeftMargin = other.mLeftMargin;
     mRightMargin = other.mRightMargin;
+}
+
+void clsExcel::ReadPageSetupMarinByExcelRpt(const lwprint::ReportSheet &report)
+{
+    // The template keeps millimetres; the margins here are points.
+    const lwprint::PageSetup &p = report.page();
+    constexpr double kPointsPerMm = 72.0 / 25.4;
+    mHeaderMargin = p.headerMargin * kPointsPerMm;
+    mFooterMargin = p.footerMargin * kPointsPerMm;
+    mTopMargin = p.marginTop * kPointsPerMm;
+    mBottomMargin = p.marginBottom * kPointsPerMm;
+    mLeftMargin = p.marginLeft * kPointsPerMm;
+    mRightMargin = p.marginRight * kPointsPerMm;
+}
+
+bool clsExcel::ReadPageSetupMarinByFileName(const QString &file)
+{
+    // A book of its own: the one this instance has open is not touched.
+    XlsxBook other;
+    QString why;
+    if (!readXlsxBook(file, &other, &why)) {
+        m_lastError = why;
+        if (!m_quiet)
+            lw::MsgBox(QStringLiteral("  打开Excel时出错,") + why, lw::vbExclamation);
+        return false;
+    }
+    if (other.sheets.empty())
+        return true;
+    const XlsxSheet &s = other.sheets.front();
+    mHeaderMargin = s.headerMargin * 72.0;
+    mFooterMargin = s.footerMargin * 72.0;
+    mTopMargin = s.marginTop * 72.0;
+    mBottomMargin = s.marginBottom * 72.0;
+    mLeftMargin = s.marginLeft * 72.0;
+    mRightMargin = s.marginRight * 72.0;
+    return true;
 }

@@ -9,6 +9,7 @@
 #include "core/mdlRegPos.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSystemProgress.h"
+#include "exchange/clsExcel.h"
 #include "exchange/ImpPreview.h"
 #include "exchange/ImpWriter.h"
 #include "grid/mdlGridLoad.h"
@@ -364,6 +365,8 @@ void dlgImpData::LoadImpFile(int lMode)
         lw::MsgBox(why, lw::vbExclamation);
         return;
     }
+    if (parts.isEmpty() && kind == lwexchange::kSourceExcel)
+        parts = sheetsByWorkbook(path);
     m_loadingSheets = true;
     cmbSheet->addItems(parts);
     m_loadingSheets = false;
@@ -373,12 +376,35 @@ void dlgImpData::LoadImpFile(int lMode)
     }
 }
 
+QStringList dlgImpData::sheetsByWorkbook(const QString &path)
+{
+    QStringList names;
+    clsExcel book;
+    if (book.OpenExcelBook(path, false)) {
+        for (int i = 1; i <= book.SheetCount(); ++i)
+            names.append(book.SheetName(i));
+        // Only read: nothing to write back.
+        book.CloseExcel(false);
+    }
+    return names;
+}
+
 void dlgImpData::cmbSheet_Click()
 {
     if (m_loadingSheets || cmbSheet->currentIndex() < 0)
         return;
     if (FillTable(cmbSheet->currentText()))
-        lwexchange::AutoMatch(grdTbl, mdicField, 0);
+        ProcAutoMatch(0);
+}
+
+void dlgImpData::ProcAutoMatch(int lMode)
+{
+    lwexchange::AutoMatch(grdTbl, mdicField, lMode);
+}
+
+void dlgImpData::ProcSetColKey()
+{
+    lwexchange::SetColKeys(grdTbl, mdicField);
 }
 
 bool dlgImpData::FillTable(const QString &sTable)
@@ -412,7 +438,7 @@ bool dlgImpData::FillTableEx(int iSheetNumber, const QString &strFile)
         lw::MsgBox(why, lw::vbExclamation);
         return false;
     }
-    lwexchange::AutoMatch(grdTbl, mdicField, 1);
+    ProcAutoMatch(1);
     for (int c = 1; c < grdTbl->cols(); ++c)
         grdTbl->setCell(lw::ui::FlexCellProp::BackColor, 1, c, QVariant(0xE1FFFFu)); // BGR: the tooltip yellow
     grdTbl->autoSize(1, grdTbl->cols() - 1);
@@ -469,7 +495,7 @@ bool dlgImpData::ProcImpData()
         lw::MsgBox(QStringLiteral("请至少选定一列匹配，在第一行中下拉选择，再导入！      "), lw::vbExclamation);
         return false;
     }
-    lwexchange::SetColKeys(grdTbl, mdicField);
+    ProcSetColKey();
 
     if (mlngImpType == 1 && !mbTreeMode) {
         // Goods lines into the caller's grid.
@@ -497,6 +523,22 @@ bool dlgImpData::ProcImpData()
         lw::MsgBox(QStringLiteral("没有打开的账套，无法导入！"), lw::vbExclamation);
         return false;
     }
+    return mlngImpType == 2 ? ProcImpProp(rows) : ProcInsDataEx(rows, groups);
+}
+
+bool dlgImpData::ProcInsDataEx(const QList<int> &rows, const CalcParmDic &groups)
+{
+    return runWriter(rows, &groups);
+}
+
+bool dlgImpData::ProcImpProp(const QList<int> &rows)
+{
+    return runWriter(rows, nullptr);
+}
+
+bool dlgImpData::runWriter(const QList<int> &rows, const CalcParmDic *groups)
+{
+    const bool props = groups == nullptr;
     lwexchange::ImportOptions o;
     o.checkCode = chkCheck->isChecked();
     o.checkName = chkCheckName->isChecked();
@@ -519,15 +561,15 @@ bool dlgImpData::ProcImpData()
         mdlSystem::ProgressTicker ticker(rows.size());
         lw::WaitCursor wait;
         auto tick = [&ticker](int done, int) { ticker.step(done); };
-        res = mlngImpType == 2 ? lwexchange::WritePropRows(*gDbAdo, grdTbl, rows, o, t, ask, tick)
-                               : lwexchange::WriteRecords(*gDbAdo, grdTbl, rows, o, t, &groups, ask, tick);
+        res = props ? lwexchange::WritePropRows(*gDbAdo, grdTbl, rows, o, t, ask, tick)
+                    : lwexchange::WriteRecords(*gDbAdo, grdTbl, rows, o, t, groups, ask, tick);
     }
     importRunning() = false;
     actImport->setEnabled(true);
     mLastSummary = res.Summary();
     mLastImported = res.ok ? res.imported + res.merged : 0;
     if (!res.ok) {
-        mdlFile::SaveErrorLog(this, mlngImpType == 2 ? QStringLiteral("ProcImpProp") : QStringLiteral("ProcInsDataEx"), mstrTable,
+        mdlFile::SaveErrorLog(this, props ? QStringLiteral("ProcImpProp") : QStringLiteral("ProcInsDataEx"), mstrTable,
                               res.error);
         lw::MsgBox(res.error, lw::vbExclamation);
         return false;

@@ -51,6 +51,10 @@ public:
     // Reads a sheet or table of the open file into the preview.
     bool FillTable(const QString &sTable);
     bool FillTableEx(int iSheetNumber, const QString &strFile);
+    // Automatic matching of the preview's columns to the fields; lMode 1 also removes the sheet's title row.
+    void ProcAutoMatch(int lMode);
+    // Every data column's key from its header text.
+    void ProcSetColKey();
     // The import command; true when rows were written.
     bool ProcImpData();
     void ProcCancel();
@@ -97,6 +101,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The writers of one run: records (also a code list shown as a tree) and property rows.
+    bool ProcInsDataEx(const QList<int> &rows, const CalcParmDic &groups);
+    bool ProcImpProp(const QList<int> &rows);
+    bool runWriter(const QList<int> &rows, const CalcParmDic *groups);
+    // The sheet names through the workbook class, when the file's own list gave none.
+    QStringList sheetsByWorkbook(const QString &path);
     void initCommon(int lngGridType, bool withNone);
     void loadGroups();
     void saveSettings();

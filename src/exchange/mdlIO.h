@@ -18,6 +18,7 @@
 #include <functional>
 
 class QWidget;
+class Quarrydb11;
 namespace lw::ui {
 class FlexGrid;
 }
@@ -46,6 +47,15 @@ QString ProcExportExcel(QWidget *window, lw::ui::FlexGrid *grid);
 QString ProcExportField(QWidget *window, lw::ui::FlexGrid *grid, const QString &caption);
 // Does nothing (a command bound to no action).
 void ProcEmpty(QWidget *window, lw::ui::FlexGrid *grid);
+
+// Copies all rows of `table`, then of each of the "|"-joined property tables, from `source` to `target`,
+// every column by name. Mode -1 (an export): each target table is emptied first and the rows keep their
+// ids and links. Mode 1 (an import): the rows are appended with ids moved above the target's (offsets
+// computed in memory: `source` is never changed) and the property rows follow their main rows, in one
+// transaction. Tables missing on either side are left out. `copied` (may be empty) hears each table done.
+// Returns an empty text when done, else the reason; a mode -1 copy runs inside the caller's transaction.
+QString ProcCopyTable(int mode, Quarrydb11 &source, Quarrydb11 &target, const QString &table, const QString &propTables,
+                      const std::function<void(const QString &table)> &copied = {});
 
 // Appends a database file's rows of the list's tables to the account set (see ReImport.h).
 void ProcImportTable(const QString &groupTable, const QString &mainTable, const QString &propTables);

@@ -195,6 +195,24 @@ void pickerSubject(ControlItem *field, QWidget *host)
 
 } // namespace
 
+bool PickCodeListEntry(QWidget *host, qint64 listId, QString *name)
+{
+    const PickerOpeners &o = Pickers();
+    if (!o.typeSet) {
+        mdlSystem::ShowNotProvided(QStringLiteral("代码表"));
+        return false;
+    }
+    TypeSetRequest request;
+    request.key = QString::number(listId) + QLatin1Char('K');
+    request.table = QStringLiteral("Pub_TypeDetail");
+    request.host = host;
+    const TypeSetChoice choice = o.typeSet(request);
+    if (!choice.accepted || (choice.tree && !choice.hasNode))
+        return false;
+    *name = choice.tree ? pickerNodeName(choice.nodeText) : choice.name;
+    return true;
+}
+
 PickerOpeners &Pickers()
 {
     static PickerOpeners openers;

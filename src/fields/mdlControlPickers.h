@@ -79,6 +79,11 @@ struct PickerOpeners {
 };
 PickerOpeners &Pickers();
 
+// The code-list editor of list `listId` (Pub_TypeDetail) as the picker of one entry, owned by `host`: true
+// with the chosen entry's name (a tree node's text after its "code|"), false when cancelled or when no
+// editor is registered (the user has been told).
+bool PickCodeListEntry(QWidget *host, qint64 listId, QString *name);
+
 // The button part of the shared click handler (kind 4); other kinds are not handled here.
 void CtrlItems_ButtonClick(lwfields::ControlItems *panel, lwfields::ControlItem *button);
 

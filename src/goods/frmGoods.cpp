@@ -14,6 +14,7 @@
 #include "goods/GoodsSql.h"
 #include "goods/GoodsStore.h"
 #include "goods/clsMtl.h"
+#include "goods/mdlDrawPictures.h"
 #include "goods/mdlMtl.h"
 #include "grid/clsGridDisp.h"
 #include "grid/mdlGridCache.h"
@@ -44,6 +45,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -51,6 +53,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -213,8 +216,10 @@ void frmGoods::buildControls()
     grdPage->setContextMenuPolicy(Qt::CustomContextMenu);
     topBox->addWidget(grdPage, 1);
 
-    // The property tabs.
-    auto *bottom = new QWidget(elcRight);
+    // The property tabs, and beside them the pictures of the current goods.
+    elcProp = new QSplitter(Qt::Horizontal, elcRight);
+    elcProp->setObjectName(QStringLiteral("elcProp"));
+    auto *bottom = new QWidget(elcProp);
     auto *bottomBox = new QVBoxLayout(bottom);
     bottomBox->setContentsMargins(0, 0, 0, 0);
     bottomBox->setSpacing(1);
@@ -269,6 +274,28 @@ void frmGoods::buildControls()
     bottomBox->addWidget(propPages, 1);
     lblStatus = new QLabel(bottom);
     bottomBox->addWidget(lblStatus);
+    auto *framePic = new QWidget(elcProp);
+    framePic->setObjectName(QStringLiteral("framePic"));
+    auto *picBox = new QVBoxLayout(framePic);
+    picBox->setContentsMargins(0, 0, 0, 0);
+    picBox->setSpacing(1);
+    picBox->addWidget(new QLabel(QStringLiteral("图片信息"), framePic));
+    lstProp = new QListWidget(framePic);
+    lstProp->setObjectName(QStringLiteral("lstProp"));
+    lstProp->setViewMode(QListView::IconMode);
+    lstProp->setIconSize(QSize(mdlDraw::kThumbEdge, mdlDraw::kThumbEdge));
+    lstProp->setResizeMode(QListView::Adjust);
+    lstProp->setMovement(QListView::Static);
+    lstProp->setSpacing(4);
+    lstProp->setProperty("Tag", QStringLiteral("Pub_CJImg"));
+    picBox->addWidget(lstProp, 1);
+    tbrPropEx = new QToolBar(framePic);
+    tbrPropEx->setObjectName(QStringLiteral("tbrPropEx"));
+    tbrPropEx->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    picBox->addWidget(tbrPropEx);
+    elcProp->setStretchFactor(0, 1);
+    elcProp->setStretchFactor(1, 0);
+    elcProp->setSizes({560, 300});
     elcMain->setStretchFactor(0, 0);
     elcMain->setStretchFactor(1, 1);
     elcMain->setSizes({220, 780});
@@ -312,6 +339,10 @@ void frmGoods::buildControls()
             LoadProp(0, mcMtl);
     });
     connect(TabProp, &QTabBar::currentChanged, this, [this](int t) { TabProp_Switch(t); });
+    connect(grdProp[2], &FlexGrid::cellButtonClick, this, [this](int r, int c) {
+        if (grdProp[2]->colKey(c).compare(QLatin1String("Code"), Qt::CaseInsensitive) == 0)
+            BomPickComponent(r);
+    });
     for (int i = 0; i < 3; ++i) {
         FlexGrid *g = grdProp[i];
         connect(g, &QWidget::customContextMenuRequested, this, [this, i] { ShowPopupMenu(i == 0 ? 5 : (i == 1 ? 3 : 4)); });
@@ -360,7 +391,21 @@ void frmGoods::buildToolBars()
     goodsToolButton(tbrGroup, "GroupAddChild", "下级");
     goodsToolButton(tbrGroup, "GroupEdit", "修改");
     goodsToolButton(tbrGroup, "GroupDel", "删除");
-    connect(tbrGroup, &QToolBar::actionTriggered, this, [this](QAction *a) { tbrGroup_ButtonClick(a->property("Key").toString()); });
+    {
+        QAction *open = goodsToolButton(tbrGroup, "open", "打开");
+        open->setToolTip(QStringLiteral("打开商品交换文件"));
+        auto *menu = new QMenu(this);
+        menu->addAction(QStringLiteral("另存为商品库"))->setProperty("Key", QStringLiteral("save"));
+        menu->addAction(QStringLiteral("导入商品库"))->setProperty("Key", QStringLiteral("impmtl"));
+        open->setMenu(menu);
+        connect(menu, &QMenu::triggered, this, [this](QAction *m) { tbrGroup_ButtonClick(m->property("Key").toString()); });
+        if (auto *b = qobject_cast<QToolButton *>(tbrGroup->widgetForAction(open)))
+            b->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    connect(tbrGroup, &QToolBar::actionTriggered, this, [this](QAction *a) {
+        if (tbrGroup->actions().contains(a))
+            tbrGroup_ButtonClick(a->property("Key").toString());
+    });
     for (const Btn &b : {Btn{"Add", "增加"}, Btn{"Delete", "删除"}, Btn{"Top", "顶部"}, Btn{"Up", "向上"}, Btn{"Down", "向下"},
                          Btn{"Bottom", "底部"}, Btn{"Export", "导出"}, Btn{"Import", "导入"}, Btn{"Audit", "审核"}, Btn{"Save", "保存"},
                          Btn{"PrintPreview", "打印"}})
@@ -384,6 +429,13 @@ void frmGoods::buildToolBars()
         if (a->parent() == tbrProp || tbrProp->actions().contains(a))
             tbrProp_ButtonClick(a->property("Key").toString());
     });
+    for (const Btn &b : {Btn{"add", "增加"}, Btn{"rename", "更名"}, Btn{"delete", "删除"}, Btn{"find", "查看"}}) {
+        QAction *a = tbrPropEx->addAction(QString::fromUtf8(b.caption));
+        a->setProperty("Key", QString::fromLatin1(b.key));
+        a->setObjectName(QStringLiteral("tbrPropEx_") + QString::fromLatin1(b.key));
+    }
+    connect(tbrPropEx, &QToolBar::actionTriggered, this, [this](QAction *a) { tbrPropEx_ButtonClick(a->property("Key").toString()); });
+    connect(lstProp, &QListWidget::itemDoubleClicked, this, [this] { lstProp_DblClick(); });
 }
 
 void frmGoods::Form_Load()
@@ -414,6 +466,12 @@ void frmGoods::Form_Load()
         mdlReg::LoadFormPosEx(this, mfrmParent->objectName());
     else
         mdlReg::LoadFormPos(this);
+    // Sizes given to a splitter before it has its own width are scaled on the first layout: they are set once
+    // the window shows.
+    if (isVisible())
+        restoreSplitters();
+    else
+        m_splittersPending = true;
     mlngGridType = 4;
     chkShowPiHao->setVisible(true);
     // The bill of materials is not offered in this product; its procedures stand ready.
@@ -440,6 +498,9 @@ void frmGoods::Form_Load()
     for (FlexGrid *g : grdProp)
         g->setEditable(1);
     grdProp[2]->setExplorerBar(1);
+    // The code cell of a BOM line picks its component.
+    if (const int c = grdProp[2]->colIndex(u"Code"); c >= 0)
+        grdProp[2]->setColComboList(c, QStringLiteral("..."));
 
     // The group tree, levels loaded as they open; a small tree is opened in full.
     treeGroup->removeAllNodes();
@@ -483,6 +544,9 @@ void frmGoods::Form_Load()
             tbrProp->setEnabled(false);
             for (FlexGrid *g : grdProp)
                 g->setEnabled(false);
+            // Pictures are part of the goods item: without the right to change it they can only be viewed.
+            for (QAction *a : tbrPropEx->actions())
+                a->setEnabled(a->property("Key").toString() == QLatin1String("find"));
         }
     }
     tbrTop->setVisible(true);
@@ -878,6 +942,64 @@ bool frmGoods::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+
+// "a,b,c" of a splitter's sizes, and back (empty or a count that does not fit gives nothing).
+QString splitterText(const QSplitter *s)
+{
+    QStringList parts;
+    for (int v : s->sizes())
+        parts << QString::number(v);
+    return parts.join(QLatin1Char(','));
+}
+
+QList<int> splitterSizes(const QString &text, int count)
+{
+    QList<int> sizes;
+    for (const QString &p : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int v = p.trimmed().toInt(&ok);
+        if (!ok || v < 0)
+            return {};
+        sizes << v;
+    }
+    int total = 0;
+    for (int v : sizes)
+        total += v;
+    return sizes.size() == count && total > 0 ? sizes : QList<int>();
+}
+
+} // namespace
+
+void frmGoods::saveSplitters()
+{
+    for (const QSplitter *s : {elcMain, elcRight, elcProp})
+        if (s)
+            mdlReg::SetRegSetting(settingKey(QStringLiteral("Split_") + s->objectName()), splitterText(s));
+}
+
+void frmGoods::restoreSplitters()
+{
+    for (QSplitter *s : {elcMain, elcRight, elcProp}) {
+        if (!s)
+            continue;
+        const QList<int> sizes =
+            splitterSizes(mdlReg::GetRegSetting(settingKey(QStringLiteral("Split_") + s->objectName()), QString()).toString(), s->count());
+        if (!sizes.isEmpty())
+            s->setSizes(sizes);
+
+    }
+}
+
+void frmGoods::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_splittersPending)
+        return;
+    m_splittersPending = false;
+    QTimer::singleShot(0, this, [this] { restoreSplitters(); });
+}
+
 void frmGoods::closeEvent(QCloseEvent *event)
 {
     if (!ConfirmDropBom()) {
@@ -902,6 +1024,7 @@ void frmGoods::Form_Unload()
     mdlReg::SetRegSetting(settingKey(QStringLiteral("ShowCK")), mbShowCK);
     mdlReg::SetRegSetting(settingKey(QStringLiteral("ShowPiHao")), 0);
     mdlReg::SetRegSetting(settingKey(QStringLiteral("TabPropCurTab")), TabProp->currentIndex());
+    saveSplitters();
     if (m_loaded)
         mdlGridEx::SaveGridColWidth(grdPage, mlngGridType);
     mCurGroupIndex = -1;

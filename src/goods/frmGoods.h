@@ -9,8 +9,8 @@
 // The statements are GoodsSql.h (pure, bound values) and the writes GoodsStore.h (one unit of work each);
 // this window builds the controls, reads them into those builders and carries the commands out. Files:
 // frmGoods.cpp (window, tree, goods list, search bar, picker hand-over), frmGoodsCommands.cpp (tool bar,
-// pop-up menus and the goods commands, audit and propagation), frmGoodsProps.cpp (property tabs, bill of
-// materials, printing).
+// pop-up menus and the goods commands, audit and propagation, the exchange file), frmGoodsProps.cpp (property
+// tabs, pictures, bill of materials, printing).
 //
 // Threading: UI thread only. Errors: failures are written to the error log (source "frmGoods") and told to
 // the user in a message box or the status line; nothing half-written stays in the database.
@@ -26,6 +26,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QSplitter;
 class QStackedWidget;
 class QTabBar;
@@ -73,6 +74,11 @@ public:
     // Synchronises names and models (strField empty) or units ("Unit") of the selected goods into all their
     // bill lines, in one unit of work.
     bool UpdateMtlIO(const QString &strField);
+    // Writes what this window changes of a goods object into its row: the maker (BillMan, BillDate) when the
+    // row has none yet; other columns, changed meanwhile by other windows, are left alone.
+    bool UpdateMtl(const clsMtl &goods);
+    // The component pick of a BOM row's code cell: the code pop-up, "Find" opens a second catalogue.
+    void BomPickComponent(int row);
     // Audit (1) or un-audit (0) of the current goods.
     void ProcAudit(int n);
     void SetControlText(const QString &, const QString &, qint64) override {}
@@ -119,6 +125,15 @@ public:
     bool BomDirty() const { return m_bomDirty; }
     // Asks before unsaved BOM edits are dropped; false when the user keeps them (the move is refused).
     bool ConfirmDropBom();
+    // The pictures of goods `id` (Pub_CJImg, ObjID = the goods ID) into lstProp.
+    void LoadPictures(qint64 id);
+    // The picture tool bar: "add", "rename", "delete", "edit"/"find" (open the selected picture).
+    void tbrPropEx_ButtonClick(const QString &key);
+    void lstProp_DblClick();
+    // The goods exchange file (.mtl): open it in the window, export the catalogue into one, import one.
+    bool ProcOpenDBFile();
+    bool ProcSaveDBFile();
+    bool ProcImpMtlFile();
     // The goods of a goods-grid row: its row data, else a line read from the cells.
     std::shared_ptr<clsMtl> RowMtl(int row) const;
 
@@ -174,9 +189,15 @@ public:
     QLabel *lblStatus = nullptr;
     QSplitter *elcMain = nullptr;
     QSplitter *elcRight = nullptr;
+    QSplitter *elcProp = nullptr;
+    QListWidget *lstProp = nullptr;
+    QToolBar *tbrPropEx = nullptr;
+    // The exchange file the window shows instead of the account set (empty: the account set).
+    QString mstrMtlFile;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -192,11 +213,16 @@ private:
     int currentGoodsRow() const;
     void handOver(int row, bool setOrigin);
     void showBomState();
+    void loadPropTab(int tab, const std::shared_ptr<clsMtl> &goods);
+    void saveSplitters();
+    void restoreSplitters();
 
     bool m_loaded = false;
     bool m_unloaded = false;
     bool m_bomDirty = false;
     bool m_switchingTab = false;
+    // The remembered splitter sizes wait for the window's first layout.
+    bool m_splittersPending = false;
     int m_lastRow = -1;
     QString m_sortKey;
     bool m_sortAscending = true;

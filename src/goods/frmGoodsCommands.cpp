@@ -2,18 +2,22 @@
 // duplicate finders, renumbering, cell saves), audit and the propagation of an edited item into bills.
 #include "goods/frmGoods.h"
 
-#include "core/Registry.h"
-#include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlAccountParm.h"
 #include "core/mdlFile.h"
+#include "core/mdlFilePaths.h"
 #include "core/mdlSession.h"
+#include "core/mdlSettings.h"
 #include "core/mdlSystemProgress.h"
 #include "core/mdlSystemWeb.h"
+#include "core/Registry.h"
+#include "core/SystemConv.h"
+#include "exchange/dlgReCode.h"
 #include "exchange/mdlIO.h"
+#include "goods/clsMtl.h"
+#include "goods/GoodsExchange.h"
 #include "goods/GoodsSql.h"
 #include "goods/GoodsStore.h"
-#include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
 #include "goods/mdlMtlStock.h"
 #include "grid/dlgGridSet.h"
@@ -21,19 +25,24 @@
 #include "grid/mdlGridLoad.h"
 #include "grid/mdlGridMove.h"
 #include "grid/mdlGridRows.h"
+#include "lists/mdlIndexTree.h"
 #include "lists/mdlIndexTreeEdit.h"
 #include "lists/mdlIndexTreeMove.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
-#include "platform/ui/KeyedTree.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "platform/ui/KeyedTree.h"
 #include "records/editor/mdlRptRecords.h"
+#include "startup/mdlSystemDb.h"
 #include "users/dlgPerm.h"
 #include "users/mdlSystemPerm.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QTabBar>
 #include <QTreeWidgetItem>
@@ -249,6 +258,12 @@ void frmGoods::tbrGroup_ButtonClick(const QString &key)
         mdlIndex::IndexReNameEx(treeGroup, mDbAdo, QString());
     else if (k == QLatin1String("groupdel"))
         mdlIndex::IndexDel(treeGroup, mDbAdo, mstrTableName, true, false);
+    else if (k == QLatin1String("open"))
+        ProcOpenDBFile();
+    else if (k == QLatin1String("save"))
+        ProcSaveDBFile();
+    else if (k == QLatin1String("impmtl"))
+        ProcImpMtlFile();
 }
 
 void frmGoods::tbrTop_ButtonClick(const QString &key)
@@ -314,7 +329,7 @@ void frmGoods::tbrTop_ButtonClick(const QString &key)
     } else if (k == QLatin1String("recode")) {
         if (mlngMsgID != 0 && mdlSystem::IsNotValidOperMsg(mlngMsgID, 6))
             return;
-        mdlSystem::ShowNotProvided(QStringLiteral("重编"));
+        mdlIO::ObjectReCode(this, grdPage, mstrTableName);
     } else if (k == QLatin1String("find")) {
         SearchByBar();
     } else if (k == QLatin1String("advsql")) {
@@ -628,4 +643,130 @@ void frmGoods::ProcAudit(int n)
         }
     }
     showBomState();
+}
+
+// ---------------------------------------------------------------- goods exchange file
+
+namespace {
+
+// The data-file password of the program's exchange files (a file made elsewhere may carry it).
+const QString kMtlPassword = QStringLiteral("mqlurt_907381");
+
+struct BusyPointer {
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+bool frmGoods::ProcOpenDBFile()
+{
+    QString kind = QStringLiteral("mtl");
+    const QString path = mdlFile::ShowOpenFileDlg(mdlMtl::MtlTemplatePath(), kind, false);
+    if (path.isEmpty())
+        return false;
+    const QString bad = lwgoods::CheckMtlFile(path, lwgoods::MtlCatalogueTables());
+    if (!bad.isEmpty()) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("ProcOpenDBFile"), path, bad);
+        lw::MsgBox(bad, lw::vbExclamation);
+        return false;
+    }
+    if (!ConfirmDropBom())
+        return false;
+    auto db = std::make_shared<Quarrydb11>();
+    db->SetDbType(0);
+    db->SetDataSource(path);
+    db->SetPassword(kMtlPassword);
+    if (!db->OpenDb()) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("ProcOpenDBFile"), path, db->GetLastError());
+        lw::MsgBox(QStringLiteral("无法打开商品交换文件【%1】：%2").arg(QDir::toNativeSeparators(path), db->GetLastError()),
+                   lw::vbExclamation);
+        return false;
+    }
+    // From here every statement of the window goes to the file, until the window closes.
+    mDbAdo = db;
+    mstrMtlFile = path;
+    // The account set's group rights do not name the file's groups.
+    mstrGroupIDs.clear();
+    mdlSystem::CreateGroupView(mDbAdo, mstrTableGroup, mstrTableName, mstrViewName, QStringLiteral("GroupID"));
+    treeGroup->removeAllNodes();
+    treeGroup->setTreeTag(mstrTableGroup);
+    bool showCode = mbShowCode != 0;
+    QString extra;
+    mdlIndex::LoadIndex(treeGroup, mDbAdo, nullptr, 0, showCode, QString(), extra);
+    for (int i = 0; i < treeGroup->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem *top = treeGroup->topLevelItem(i); top->text(0).startsWith(QLatin1Char('|')))
+            top->setText(0, top->text(0).mid(1));
+    if (lblStatus)
+        lblStatus->setText(QStringLiteral("商品交换文件：") + QDir::toNativeSeparators(path));
+    return true;
+}
+
+bool frmGoods::ProcSaveDBFile()
+{
+    if (!mDbAdo)
+        return false;
+    const QString path = mdlSoftParm::ShowSaveFileDlg(mdlFile::JoinPath(gDftPathOutput, QStringLiteral("导出商品库.mtl")),
+                                                      QStringLiteral("mtl"), QString());
+    if (path.isEmpty())
+        return false;
+    lwgoods::MtlCounts n;
+    QString why;
+    bool ok = false;
+    {
+        BusyPointer busy;
+        ok = lwgoods::ExportGoodsFile(*mDbAdo, path, &n, &why);
+    }
+    if (!ok) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("ProcSaveDBFile"), path, why);
+        lw::MsgBox(why, lw::vbExclamation);
+        return false;
+    }
+    if (lblStatus)
+        lblStatus->setText(QStringLiteral("已导出 %1 个分类、%2 个商品、%3 行物料清单、%4 张图片")
+                               .arg(n.groups).arg(n.goods).arg(n.bomLines).arg(n.pictures));
+    lw::MsgBox(QStringLiteral("保存成功!"), lw::vbExclamation);
+    return true;
+}
+
+bool frmGoods::ProcImpMtlFile()
+{
+    if (mdlSystem::IsNotValidOper(1073, 1) || mdlSystem::IsNotValidOper(1249, 1)) {
+        lw::MsgBox(QStringLiteral("需要有管理员操作权限才能执行此操作，在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"),
+                   lw::vbExclamation);
+        return false;
+    }
+    if (!mDbAdo)
+        return false;
+    QString kind = QStringLiteral("mtl");
+    const QString path = mdlFile::ShowOpenFileDlg(gDftPathOutput + QLatin1Char('/'), kind, false);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+    QString why = lwgoods::CheckMtlFile(path, lwgoods::MtlCatalogueTables());
+    const int goods = why.isEmpty() ? lwgoods::MtlGoodsCount(path, &why) : -1;
+    if (goods == 0)
+        why = QStringLiteral("商品交换文件【%1】中没有商品，商品资料未改动！").arg(QDir::toNativeSeparators(path));
+    if (goods <= 0) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("ProcImpMtlFile"), path, why);
+        lw::MsgBox(why, lw::vbExclamation);
+        return false;
+    }
+    if (!lw::AskYesNo(QStringLiteral("导入将用文件【%1】中的 %2 个商品替换现有的全部商品分类、商品资料和物料清单，确定要导入吗？")
+                          .arg(QDir::toNativeSeparators(path))
+                          .arg(goods),
+                      QString(), true))
+        return false;
+    lwgoods::MtlCounts n;
+    bool ok = false;
+    {
+        BusyPointer busy;
+        ok = lwgoods::ImportGoodsFile(*mDbAdo, path, gDftPathPhoto, &n, &why);
+    }
+    if (!ok) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("ProcImpMtlFile"), path, why);
+        lw::MsgBox(why, lw::vbExclamation);
+        return false;
+    }
+    lw::MsgBox(QStringLiteral("导入成功，请退出该界面后，再重新开启！"), lw::vbExclamation);
+    return true;
 }

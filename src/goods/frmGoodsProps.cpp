@@ -10,10 +10,12 @@
 #include "exchange/mdlIO.h"
 #include "goods/GoodsStore.h"
 #include "goods/clsMtl.h"
+#include "goods/mdlDrawPictures.h"
 #include "goods/mdlMtl.h"
 #include "grid/mdlGridLoad.h"
 #include "grid/mdlGridMove.h"
 #include "grid/mdlGridRows.h"
+#include "grid/mdlGridPopup.h"
 #include "lists/mdlSystemGroupPerm.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
@@ -29,6 +31,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLabel>
+#include <QListWidget>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolBar>
@@ -39,6 +42,54 @@ void frmGoods::LoadProp(int tab, const std::shared_ptr<clsMtl> &goods)
 {
     if (!goods || !mDbAdo)
         return;
+    loadPropTab(tab, goods);
+    LoadPictures(goods->ID);
+}
+
+void frmGoods::LoadPictures(qint64 id)
+{
+    if (!lstProp)
+        return;
+    if (!mDbAdo || id <= 0) {
+        lstProp->clear();
+        return;
+    }
+    const auto rs = mDbAdo->OpenRsParams(QStringLiteral("Select ID, ObjID, FileName, FilePath From Pub_CJImg Where ObjID=? Order By ID"), {id});
+    if (!rs) {
+        lstProp->clear();
+        mdlFile::SaveErrorLog(this, QStringLiteral("LoadProp"), QStringLiteral("Pub_CJImg"), mDbAdo->GetLastError());
+        status(QStringLiteral("图片信息未能读取：") + mDbAdo->GetLastError());
+        return;
+    }
+    mdlDraw::LoadListViewPic(lstProp, rs.get());
+}
+
+void frmGoods::tbrPropEx_ButtonClick(const QString &key)
+{
+    const QString k = key.toLower();
+    if (!mDbAdo)
+        return;
+    const QString table = QStringLiteral("Pub_CJImg");
+    if (k == QLatin1String("add")) {
+        mdlDraw::ListViewAddPic(lstProp, *mDbAdo, table, QStringLiteral("ContB"), QStringLiteral("ObjID"), mlngPropObjID,
+                                QString(), 0);
+    } else if (k == QLatin1String("rename")) {
+        mdlDraw::ListViewRenamePic(lstProp, *mDbAdo, table);
+    } else if (k == QLatin1String("delete")) {
+        mdlDraw::ListViewDelPic(lstProp, *mDbAdo, table);
+    } else if (k == QLatin1String("edit") || k == QLatin1String("find")) {
+        lstProp_DblClick();
+    }
+}
+
+void frmGoods::lstProp_DblClick()
+{
+    if (mDbAdo)
+        mdlDraw::ListViewOpenPic(lstProp, *mDbAdo, QStringLiteral("Pub_CJImg"));
+}
+
+void frmGoods::loadPropTab(int tab, const std::shared_ptr<clsMtl> &goods)
+{
     mcPropMtl = goods;
     mlngPropObjID = goods->ID;
     const QString code = goods->Code;
@@ -272,6 +323,64 @@ QStringList frmGoods::selectedCodes() const
     return codes;
 }
 
+bool frmGoods::UpdateMtl(const clsMtl &goods)
+{
+    return mDbAdo && lwgoods::SetGoodsMaker(*mDbAdo, goods.ID, goods.BillMan, goods.BillDate).ok;
+}
+
+void frmGoods::BomPickComponent(int row)
+{
+    FlexGrid *g = grdProp[2];
+    if (row < g->fixedRows() || row >= g->rows() || !mcMtl)
+        return;
+    if (mcMtl->CheckFlag == 1) {
+        lw::MsgBox(QStringLiteral("已经审核不能再修改"), lw::vbExclamation);
+        return;
+    }
+    if (!g->rowData(row).object<clsMtl>()) {
+        auto line = std::make_shared<clsMtl>();
+        mdlMtl::UpdateGridRowToMtl(*g, row, *line);
+        g->setRowData(row, lw::ui::FlexRowData::fromObject(line));
+    }
+    g->setRow(row);
+    QString value;
+    if (!mdlGridEx::ShowPopEditor(g, QStringLiteral("Code"), QStringLiteral("请选择商品"), value, 2))
+        return;
+    if (value.isEmpty()) {
+        mdlMtl::UpdateMtlToGrid(*g, std::make_shared<clsMtl>(), row, true);
+        m_bomDirty = true;
+        return;
+    }
+    if (value == QLatin1String("Find")) {
+        ShowGoodsPicker(g);
+        return;
+    }
+    const int codeCol = g->colIndex(u"Code");
+    for (int r = g->fixedRows(); r < g->rows() && codeCol >= 0; ++r) {
+        if (g->textMatrix(r, codeCol).compare(value, Qt::CaseInsensitive) == 0) {
+            lw::MsgBox(QStringLiteral("编码【") + value + QStringLiteral("】 已经存在！请重新选择!"), lw::vbExclamation);
+            return;
+        }
+    }
+    if (value == mcMtl->Code) {
+        lw::MsgBox(QStringLiteral("编码【") + value + QStringLiteral("】 跟主编码相同，请重新选择!"), lw::vbExclamation);
+        return;
+    }
+    const auto rs = mDbAdo ? mDbAdo->OpenRsParams(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where Code=?"), {value})
+                           : nullptr;
+    if (!rs || rs->IsEOF()) {
+        lw::MsgBox(QStringLiteral("没有找到编码为【") + value + QStringLiteral("】的商品！"), lw::vbExclamation);
+        return;
+    }
+    auto line = std::make_shared<clsMtl>();
+    line->Serial(true, *rs);
+    line->SetAmount(1);
+    if (mdlMtl::UpdateMtlToGrid(*g, line, row, true)) {
+        g->setIsSelected(row, true);
+        m_bomDirty = true;
+    }
+}
+
 bool frmGoods::InsertMtlBom(clsMtl &goods)
 {
     FlexGrid *g = grdProp[2];
@@ -351,11 +460,9 @@ bool frmGoods::SaveBOM()
     }
     m_bomDirty = false;
     if (mcMtl->BillMan.isEmpty()) {
-        const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (lwgoods::SetGoodsMaker(*mDbAdo, mcMtl->ID, gCurUserName, now).ok) {
-            mcMtl->BillMan = gCurUserName;
-            mcMtl->BillDate = now;
-        }
+        mcMtl->BillMan = gCurUserName;
+        mcMtl->BillDate = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        UpdateMtl(*mcMtl);
     }
     LoadProp(2, mcMtl);
     return true;

@@ -184,6 +184,29 @@ void frmDocument::status(const QString &text)
     mdlSystem::ShowStatusText(text);
 }
 
+void frmDocument::markListStale(const QString &why)
+{
+    const QString loaded = m_listLoadedAt.isValid() ? m_listLoadedAt.toString(QStringLiteral("HH:mm:ss")) : QString();
+    const QString old = loaded.isEmpty() ? QStringLiteral("列表中的数据不是最新的。")
+                                         : QStringLiteral("列表中显示的仍是 %1 载入的数据，不是最新的。").arg(loaded);
+    status(QStringLiteral("列表未刷新：") + why);
+    if (!m_listStale) {
+        m_titleBeforeStale = windowTitle();
+        m_listStale = true;
+    }
+    setWindowTitle(m_titleBeforeStale + QStringLiteral("（未刷新%1）").arg(loaded.isEmpty() ? QString() : QStringLiteral("，") + loaded));
+    lw::MsgBox(QStringLiteral("列表未能刷新：%1\n%2").arg(why, old), lw::vbExclamation);
+}
+
+void frmDocument::clearListStale()
+{
+    m_listLoadedAt = QDateTime::currentDateTime();
+    if (!m_listStale)
+        return;
+    m_listStale = false;
+    setWindowTitle(m_titleBeforeStale);
+}
+
 // ---- controls --------------------------------------------------------------------------------------------
 
 void frmDocument::buildControls()
@@ -996,7 +1019,9 @@ QString frmDocument::groupPermCondition(const QString &field, int ancestors, boo
     } catch (const mdlSystem::GroupPermError &e) {
         *failed = true;
         mdlFile::SaveErrorLog(this, QStringLiteral("LoadRecordList"), m.mstrTableGroup, QString::fromUtf8(e.what()));
-        status(QStringLiteral("无法读取分组权限，列表未刷新，原因已记入错误日志"));
+        const DbError &why = gDbAdo ? gDbAdo->LastError() : DbError();
+        markListStale(why.category() == DbError::Category::Connect ? why.userText()
+                                                                    : QStringLiteral("无法读取分组权限，原因已记入错误日志。"));
         return QString();
     }
 }
@@ -1066,6 +1091,16 @@ bool frmDocument::LoadRecordList(const SqlCondition &condition, int top)
         return false;
     lwrecords::NarrowListColumns(st, m, listColumns());
 
+    // The rows are read before the list is emptied: a refresh that cannot read keeps the rows shown.
+    std::shared_ptr<Recordset> rs;
+    if (m.mlngShowTree != 1) {
+        rs = mDbAdo->OpenRsParams(st.sql, st.params);
+        if (!rs && mDbAdo->LastError().category() == DbError::Category::Connect) {
+            mdlFile::SaveErrorLog(this, QStringLiteral("LoadRecordList"), st.sql, mDbAdo->GetLastError());
+            markListStale(mDbAdo->LastError().userText());
+            return false;
+        }
+    }
     m_listCondition = condition;
     m_listTop = top;
     m_loadingList = true;
@@ -1085,7 +1120,6 @@ bool frmDocument::LoadRecordList(const SqlCondition &condition, int top)
             if (!ok)
                 status(QStringLiteral("列表未能载入，原因已记入错误日志"));
         } else {
-            const auto rs = mDbAdo->OpenRsParams(st.sql, st.params);
             if (!rs) {
                 mdlFile::SaveErrorLog(this, QStringLiteral("LoadRecordList"), st.sql, mDbAdo->GetLastError());
                 status(QStringLiteral("列表未能载入，原因已记入错误日志"));
@@ -1126,6 +1160,8 @@ bool frmDocument::LoadRecordList(const SqlCondition &condition, int top)
     }
     mdlSystem::ProgressOff();
     m_loadingList = false;
+    if (ok)
+        clearListStale();
     if (grdPage->rows() > grdPage->fixedRows())
         onRowChanged(grdPage->row());
     return ok;

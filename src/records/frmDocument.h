@@ -23,6 +23,7 @@
 #include "records/browser/PictureViews.h"
 #include "records/browser/RecordListSql.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -220,6 +221,8 @@ public:
     bool HeadingSortAscending() const { return m_sortAscending; }
     // True when the last load may have left records out (it stopped at its row limit).
     bool ListIsPartial() const { return m_listPartial; }
+    // The last refresh failed: the rows shown are those of an earlier load (the caption says so).
+    bool ListIsStale() const { return m_listStale; }
     // The search bar's condition, then the list; a refused entry is told and the list stays.
     bool SearchByBar();
     void LoadNavigate();
@@ -274,6 +277,10 @@ public:
     bool SaveRemark();
     // The property tab's 导入: rows of the shown tab for the current record (owners by their code).
     void ImportPropRows();
+    // The screen designer on a record type (the list's own, or a property tab's).
+    void OpenScreenDesigner(int gridType);
+    // The entry-screen type of the current group (0) or of the chosen groups (1), chosen in the designer.
+    void GroupdSetGridType(int mode);
     // Writes the options, widths and pane sizes (the window's unload).
     void Form_Unload();
 
@@ -385,6 +392,9 @@ private:
     QString placementSuffix() const;
     int currentRecordId() const;
     void status(const QString &text);
+    // A refresh that failed keeps the rows shown: the user is told why, and the caption says they are old.
+    void markListStale(const QString &why);
+    void clearListStale();
 
     void showPhotoImage();
     QList<int> selectedPictureIds(bool currentOnly) const;
@@ -408,6 +418,9 @@ private:
     lwrecords::SqlCondition m_listCondition;
     int m_listTop = 0;
     bool m_listPartial = false;
+    bool m_listStale = false;
+    QString m_titleBeforeStale;
+    QDateTime m_listLoadedAt;
     // The heading sort the user chose (kept over reloads until the layout changes).
     QString m_sortKey;
     bool m_sortAscending = true;

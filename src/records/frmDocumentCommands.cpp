@@ -14,10 +14,12 @@
 #include "core/mdlSoftIdentity.h"
 #include "core/mdlSystemProgress.h"
 #include "core/mdlSystemWeb.h"
+#include "designers/dlgDBStyle.h"
 #include "fields/dialogs/dlgAdvSql.h"
 #include "fields/dialogs/dlgInput.h"
 #include "fields/dialogs/dlgPropSet.h"
 #include "fields/mdlControlPanes.h"
+#include "goods/mdlDrawPictures.h"
 #include "grid/dlgGridSet.h"
 #include "grid/mdlGridEditList.h"
 #include "grid/mdlGridKeys.h"
@@ -98,6 +100,10 @@ void frmDocument::WinCmdMsg(int iMsgID, const QVariant &wParam, const QVariant &
 
 void frmDocument::runCommand(const BrowserCommand &row)
 {
+    if (row.id == 1903 || row.id == 1904) {
+        GroupdSetGridType(row.id == 1904 ? 1 : 0);
+        return;
+    }
     switch (row.owner) {
     case CommandOwner::Landed:
         runLanded(row);
@@ -257,6 +263,11 @@ void frmDocument::runLanded(const BrowserCommand &row)
         return;
     case 1069:
         mdlGridEx::GridSetMarkF(grdPage, mDbAdo, m.mstrTableName);
+        return;
+    case 1901:
+        // No recipient or channel for notices is kept anywhere: the user is told that nothing was sent.
+        mdlSystem::ProcSendMsg();
+        lw::MsgBox(QStringLiteral("没有设置通知的接收人和发送方式，未发送任何通知信息。"), lw::vbInformation);
         return;
     case 1144:
         ProcAdvSearch(0);
@@ -499,7 +510,7 @@ void frmDocument::tbrTop_ButtonClick(const QString &key)
             if (mdlSystem::IsNotValidOper(m.mlngMsgID, 6))
                 lw::MsgBox(QStringLiteral("您没有权限执行此项操作，需要获得相应的操作执行权限！"), lw::vbExclamation);
             else
-                mdlSystem::ShowNotProvided(QStringLiteral("设计"));
+                OpenScreenDesigner(m.mlngGridType);
         } else if (k == QLatin1String("find")) {
             SearchByBar();
         } else if (k == QLatin1String("advsql")) {
@@ -1148,10 +1159,52 @@ void frmDocument::tbrPropEx_ButtonClick(const QString &key)
     }
     else if (k == QLatin1String("rename"))
         WinCmdMsg(1125); // the picture tab's change is the rename
-    else if (k == QLatin1String("design"))
-        mdlSystem::ShowNotProvided(QStringLiteral("设计"));
-    else if (k == QLatin1String("import"))
+    else if (k == QLatin1String("design")) {
+        if (m.mcurPropPage >= 0 && m.mcurPropPage < mColProp.size())
+            OpenScreenDesigner(mColProp[m.mcurPropPage].GridType);
+    } else if (k == QLatin1String("import"))
         ImportPropRows();
+}
+
+void frmDocument::OpenScreenDesigner(int gridType)
+{
+    // The entry screen of a record type; nothing is read back.
+    dlgDBStyle designer(this);
+    designer.InitEx(gridType, m.mlngSoftID, QStringLiteral("DBTblDftRpt"));
+    designer.ShowModal();
+}
+
+void frmDocument::GroupdSetGridType(int mode)
+{
+    // The entry screen of the current group (mode 0) or of the chosen groups (mode 1), picked in the
+    // screen designer's group mode.
+    QTreeWidgetItem *node = treeGroup ? treeGroup->currentItem() : nullptr;
+    const QString name = node ? node->text(0) : QString();
+    const int current = int(lwconv::leadingNumber(mdlSystem::GetGridTypeByID(m.mstrTableGroup, m.mCurGroupIndex).toString()));
+    dlgDBStyle designer(this);
+    designer.InitEx(m.mlngGridType, m.mlngSoftID, QStringLiteral("DBTblDftRpt"));
+    designer.SetGroupType(m.mlngBaseGridType, current, name);
+    if (designer.ShowModal() != 1 || !gDbAdo || !lwrecords::IsPlainName(m.mstrTableGroup))
+        return;
+    const int chosen = designer.GetSelObj();
+    bool ok = false;
+    if (mode == 1 && m.mstrNodeIndexs.trimmed().isEmpty()) {
+        ok = gDbAdo->ExecParams(QStringLiteral("Update %1 Set GridType = ?").arg(m.mstrTableGroup), {chosen});
+    } else if (mode == 1) {
+        QVariantList params = {chosen};
+        QStringList marks;
+        for (const QString &id : m.mstrNodeIndexs.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            params << id.trimmed().toLongLong();
+            marks << QStringLiteral("?");
+        }
+        ok = gDbAdo->ExecParams(QStringLiteral("Update %1 Set GridType = ? Where ID In (%2)").arg(m.mstrTableGroup, marks.join(u',')),
+                                params);
+    } else {
+        ok = gDbAdo->ExecParams(QStringLiteral("Update %1 Set GridType = ? Where ID = ?").arg(m.mstrTableGroup),
+                                {chosen, m.mCurGroupIndex});
+    }
+    if (!ok)
+        lw::MsgBox(QStringLiteral("分组录入界面未能保存：") + gDbAdo->GetLastError(), lw::vbExclamation);
 }
 
 void frmDocument::ImportPropRows()
@@ -1351,22 +1404,8 @@ void frmDocument::tbrProp_ButtonClick(const QString &key)
         // A photo is part of the record: changing it takes the right to change the record.
         if (mdlSystem::IsNotValidOperMsg(m.mlngMsgID != 0 ? m.mlngMsgID : 1133, 3))
             return;
-        QString kind = QStringLiteral("pic");
-        const QString path = mdlFile::ShowOpenFileDlg(QString(), kind);
-        if (path.isEmpty())
+        if (mdlDraw::PicBoxAddPic(picPhoto, *mDbAdo, m.mstrTableName, id, gCurUserName) <= 0)
             return;
-        QString stored;
-        QString error;
-        const int done = lwrecords::SetPhoto(*mDbAdo, m.mstrTableName, id, path, gDftPathPhoto, gCurUserName, &stored, &error);
-        if (done == 0) {
-            lw::MsgBox(error, lw::vbExclamation);
-            return;
-        }
-        if (done < 0) {
-            mdlFile::SaveErrorLog(this, QStringLiteral("PicBoxAddPic"), path, error);
-            lw::MsgBox(QStringLiteral("照片未能保存，原来的照片没有改动：") + error, lw::vbExclamation);
-            return;
-        }
         LoadPhoto(id);
         status(QStringLiteral("照片已保存"));
         return;

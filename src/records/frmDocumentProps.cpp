@@ -8,6 +8,8 @@
 #include "core/mdlFile.h"
 #include "core/mdlIcons.h"
 #include "core/mdlJxc.h"
+#include "goods/mdlDrawGallery.h"
+#include "goods/mdlDrawPictures.h"
 #include "core/mdlReg.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSystemProgress.h"
@@ -322,8 +324,16 @@ void frmDocument::LoadProp(int tabIndex, int recordId, bool display)
             params = {recordId};
         }
         if (t.toUpper() == QLatin1String("OA_AUTHSTEP")) {
+            int recordType = m.mlngGridType;
+            // A list of approval requests shows the history of each request's own record, not of the request row.
+            if (m.mstrTableName.compare(QLatin1String("OA_FlowAuthList"), Qt::CaseInsensitive) == 0 && mAdoRs
+                && !mAdoRs->IsEOF() && mAdoRs->HasField(QStringLiteral("ObjID")) && mAdoRs->HasField(QStringLiteral("DBID"))
+                && !params.isEmpty()) {
+                params[0] = lwconv::leadingLongOrZero(mAdoRs->Text(QStringLiteral("ObjID")));
+                recordType = int(lwconv::leadingLongOrZero(mAdoRs->Text(QStringLiteral("DBID"))));
+            }
             sql += QStringLiteral(" And DBID=?");
-            params << m.mlngGridType;
+            params << recordType;
         }
         sql += mdlGridEx::GetGridOrderBySql(p.GridType, true, QString());
         const auto rs = mDbAdo->OpenRsParams(sql, params);
@@ -463,7 +473,7 @@ void frmDocument::LoadPictures(const lwfields::clsProp &tab, int recordId, bool 
         for (; !rs->IsEOF(); rs->MoveNext()) {
             lwrecords::PictureRow r;
             r.id = rs->Value(QStringLiteral("ID")).toInt();
-            r.filePath = rs->Text(QStringLiteral("FilePath"));
+            r.filePath = mdlDraw::ResolveAttachmentPath(rs->Text(QStringLiteral("FilePath")));
             r.fileName = rs->Text(QStringLiteral("FileName"));
             if (r.fileName.isEmpty())
                 r.fileName = QFileInfo(r.filePath).fileName();
@@ -477,6 +487,10 @@ void frmDocument::LoadPictures(const lwfields::clsProp &tab, int recordId, bool 
     }
     mdlGridEx::LoadGridByRs(grdPropPic, rs, true, 0, false);
     showRows();
+    if (gImgSaveMode != 0) {
+        // Files on the web server: the gallery page links to them there.
+        mdlDraw::LoadHttpPic(WebBrowser1, grdPropPic, rs);
+    }
 }
 
 void frmDocument::TabPropPic_Switch(int newTab)

@@ -132,6 +132,9 @@ QList<CommandDef> buildCommandTable()
         {1867, QStringLiteral("变动记录"), QStringLiteral("EquipChange"), QStringLiteral("Edit"), {}, QStringLiteral("Prop")},
         {1868, QStringLiteral("维修记录"), QStringLiteral("EquipWXList"), QStringLiteral("Build"), {}, QStringLiteral("Prop")},
         {1869, QStringLiteral("报废资产"), QStringLiteral("EquipBF"), QStringLiteral("Del"), {}, QStringLiteral("Prop")},
+        {1871, QStringLiteral("资产登记"), QStringLiteral("EquipReg"), QStringLiteral("Add"), {}, QStringLiteral("Prop")},
+        {1872, QStringLiteral("租赁单元"), QStringLiteral("LeaseUnits"), QStringLiteral("HT"), {}, QStringLiteral("Prop")},
+        {1873, QStringLiteral("资产明细登记"), QStringLiteral("EquipItemReg"), QStringLiteral("Card"), {}, QStringLiteral("Prop")},
         {1870, QStringLiteral("折旧明细表"), QStringLiteral("ZJReport"), QStringLiteral("ChartWizard"), {}, QStringLiteral("Prop")},
         {1651, QString(), QStringLiteral("ExternExe1"), {}, {}, QStringLiteral("Tool")},
         {1652, QString(), QStringLiteral("ExternExe2"), {}, {}, QStringLiteral("Tool")},
@@ -227,10 +230,10 @@ QList<ControlDef> designedMenuBar()
                  {ctlButton(1035), ctlButton(1036), ctlButton(1037), ctlButton(1038), ctlButton(1041, true), ctlButton(1042)});
     // The asset product's records and depreciation, for a user who looks for them in the menus.
     bar << ctlPopup(-1, QStringLiteral("资产(&A)"), QStringLiteral("Prop"),
-                 {ctlButton(1302), ctlButton(1134), ctlButton(1151), ctlButton(1804, true), ctlButton(1805), ctlButton(1861),
+                 {ctlButton(1302), ctlButton(1134), ctlButton(1151), ctlButton(1871), ctlButton(1873), ctlButton(1804, true), ctlButton(1805), ctlButton(1861),
                   ctlButton(1862), ctlButton(1864), ctlButton(1860), ctlButton(1863, true), ctlButton(1866), ctlButton(1867),
                   ctlButtonAs(1208, QStringLiteral("新增维修记录"), true), ctlButton(1868), ctlButton(1865, true),
-                  ctlButton(1869), ctlButton(1206, true), ctlButton(1870), ctlButton(1077)});
+                  ctlButton(1869), ctlButton(1206, true), ctlButton(1870), ctlButton(1077), ctlButton(1872, true)});
     bar << ctlPopup(kMenuTools, QStringLiteral("工具(&T)"), QStringLiteral("Tool"),
                  {ctlButton(1026), ctlButton(1185, true), ctlButton(1030), ctlButtonAs(1191, QStringLiteral("公司信息")),
                   ctlButton(1029), ctlButton(1160), ctlButton(1027), ctlButton(1104), ctlButton(1028)});

@@ -37,6 +37,7 @@
 #include "startup/dlgBackRestore.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
+#include "startup/mdlRestoredSet.h"
 #include "startup/mdlSystemStartup.h"
 #include "users/RegisterUsers.h"
 #include "users/mdlSystemPerm.h"
@@ -60,6 +61,7 @@ void registerSubsystems()
 {
     lwcore::registerCore();
     mdlSystem::SetRestoreEndProgram([](int code) { mdlMain::EndProgram(code); });
+    mdlSystem::InstallRestoredSetNotice([] { if (frmMain *m = frmMain::instance()) m->UnloadAllFroms(); });
     mdlSystem::registerStartup();
     mdlSystem::registerLists();
     mdlSystem::registerFields();

@@ -82,6 +82,8 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
     // Once logged in, the open set stays what it is: a set the wizard opened is not replaced by the default file.
     if (gDBType == 0 && !m_loggedIn) {
         const mdlSystem::SessionResult file = mdlSystem::AccountSession::PrepareSingleUserFile();
+        for (const mdlSystem::Notice &notice : file.notices)
+            lw::MsgBox(notice.text, notice.flags);
         if (file.endProgram) {
             lw::MsgBox(file.message, lw::vbCritical);
             mdlMain::EndProgram(1);
@@ -196,7 +198,12 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
     // account set (through the wizard) is a session of that set and is written there.
     const QString loginKey = CurrentLoginRowKey();
     if (m_loginRowKey != loginKey) {
-        mdlSystem::AccountSession::RecordLogin();
+        const mdlSystem::SessionResult logged = mdlSystem::AccountSession::RecordLogin();
+        if (logged.endProgram) {
+            lw::MsgBox(logged.message, lw::vbCritical);
+            mdlMain::EndProgram(1);
+            return;
+        }
         m_loginRowKey = loginKey;
     }
     ok = true;

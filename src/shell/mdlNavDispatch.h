@@ -102,7 +102,7 @@ struct NavEntry {
 };
 
 // The whole table, in order of ids; nullptr for an id that is not in it.
-inline constexpr std::size_t kDispatchEntries = 208;
+inline constexpr std::size_t kDispatchEntries = 211;
 const std::array<NavEntry, kDispatchEntries> &DispatchTable();
 const NavEntry *FindEntry(int id);
 

@@ -36,7 +36,8 @@ QList<NavCommand> assetCommands(int moduleId)
     using R = NavRoute;
     return {
         navFolder("资产卡片", {navEntry(moduleId, "资产列表", R::Module), navEntry(1134, "新增资产", R::AssetList),
-                               navEntry(1151, "资产清理", R::AssetList)}),
+                               navEntry(1151, "资产清理", R::AssetList), navEntry(1871, "资产登记", R::Dispatcher),
+                               navEntry(1873, "资产明细登记", R::Dispatcher), navEntry(1872, "租赁单元", R::Dispatcher)}),
         navFolder("出库与归还", {navEntry(1804, "新增设备出库", R::Dispatcher), navEntry(1805, "新增设备归还", R::Dispatcher),
                                  navEntry(1861, "设备出库记录", R::Dispatcher), navEntry(1862, "项目设备出库", R::Dispatcher),
                                  navEntry(1864, "设备归还记录", R::Dispatcher), navEntry(1860, "借用记录", R::Dispatcher)}),
@@ -124,7 +125,7 @@ int ModuleRight(int moduleId)
 
 QList<int> AssetDispatcherCommands()
 {
-    return {1804, 1805, 1860, 1861, 1862, 1863, 1864, 1865, 1866, 1867, 1868, 1869, 1870, 1206};
+    return {1804, 1805, 1860, 1861, 1862, 1863, 1864, 1865, 1866, 1867, 1868, 1869, 1870, 1871, 1872, 1873, 1206};
 }
 
 void RunNavCommand(const NavCommand &c)

@@ -242,6 +242,11 @@ constexpr std::array<NavEntry, kDispatchEntries> kNavTable = {{
     tblAssetList(1867, "变动记录", 5107, 0, 0),
     tblAssetList(1868, "维修记录", 6003, 218038, 1208),
     tblAssetList(1869, "报废资产", 5010, 0, 1151),
+    // Asset registrations pass an approval flow: the list of record type 5101, whose editor submits them.
+    tblAssetList(1871, "资产登记", 5101, 1133, 0),
+    // The lease units, whose state the daily recalculation keeps; the asset-item registrations (1829).
+    tblAssetList(1872, "租赁单元", 4030, 0, 0),
+    tblAssetList(1873, "资产明细登记", 5301, 1133, 0),
     tblReport(1870, "折旧明细表", 5026, "AnlyList", "RptStrIndex", true, 0),
     tblApprovalList(1431, "待审批", 1, 0),
     tblApprovalList(1434, "我的申请", 0, 1),

@@ -8,6 +8,7 @@
 #include "shell/mdlMain.h"
 #include "core/Registry.h"
 #include "startup/frmLoginDB.h"
+#include "startup/mdlManagerFile.h"
 #include "startup/mdlServer.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
@@ -96,30 +97,22 @@ void wzdTellCopyFailed(const QString &source, const QString &target)
 bool openSingleUserManager(bool bShowWizard, bool &result)
 {
     const QString path = ManagerFilePath();
-    QString copyFailure;
-    if (!QFileInfo::exists(path)) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile::remove(path);
-        // The manager file appears whole or not at all: a full disk must not leave a short copy.
-        QFile source(ManagerSourcePath());
-        if (source.open(QIODevice::ReadOnly)) {
-            const lw::FileSaveResult saved = lw::saveFileWhole(path, source.readAll());
-            if (!saved.ok && saved.diskFull)
-                copyFailure = saved.error;
-        }
-    }
-    if (!QFileInfo::exists(path)) {
+    // Made when missing, mended when empty, damaged or not a list (the old file kept beside it).
+    const ManagerFileResult prepared = PrepareManagerFile(path, ManagerSourcePath());
+    if (!prepared.ok) {
         wzdProgressOff();
-        if (!copyFailure.isEmpty()) {
-            lw::MsgBox(copyFailure, lw::vbCritical);
-            mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), path, copyFailure);
-        } else {
+        if (prepared.message.isEmpty()) {
             wzdTellCopyFailed(ManagerSourcePath(), path);
+        } else {
+            lw::MsgBox(prepared.message, lw::vbCritical);
+            mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), path, prepared.message);
         }
         // Without the manager no set can be opened: the caller ends the program (mdlMain::OpenAtStartUp).
         result = false;
         return false;
     }
+    if (!prepared.message.isEmpty())
+        lw::MsgBox(prepared.message, lw::vbExclamation);
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
     if (!gDbMng)
         gDbMng = std::make_shared<Quarrydb11>();
@@ -247,11 +240,18 @@ bool ConnectDBMng(bool bAskLogin)
     try {
         if (!gDbMng)
             gDbMng = std::make_shared<Quarrydb11>();
+        // Why the settings are asked for: network mode, and the failure of the stored settings, if any.
+        const DbError before = gDbMng->LastError();
         gDbMng->CloseDb();
         gDbMng->SetDbType(1);
         if (bAskLogin) {
             frmLoginDB form(frmMain::instance());
             form.Init(*gDbMng);
+            QString reason = QStringLiteral("网络版：请设置数据库服务器");
+            if (before.isError() && !gDBSource.trimmed().isEmpty())
+                reason += QStringLiteral("\n（用现有的设置连接 PostgreSQL 服务器 %1 失败：%2）")
+                              .arg(gDBSource, before.text().section(QStringLiteral("："), 0, 0));
+            form.SetReason(reason);
             form.exec();
             if (form.Modal != 1) {
                 wzdProgressOff();

@@ -279,6 +279,15 @@ bool dlgBackRestore::cmdRestore_Click()
                 lw::MsgBox(QStringLiteral("文件【") + file + QStringLiteral("】不存在，请重新选择！"), lw::vbExclamation);
                 return false;
             }
+            // Who else works on the set is told before anything is ended.
+            const std::shared_ptr<Quarrydb11> own =
+                lwpg::serverDatabaseName(m_db->GetDbName()) == lwpg::serverDatabaseName(dbName) ? m_db : nullptr;
+            QString readError;
+            const QStringList others = mdlServer::OtherSessions(dbName, own, &readError);
+            if (!readError.isEmpty())
+                mdlFile::SaveErrorLog(kBackRestoreSource, QStringLiteral("OtherSessions"), dbName, readError);
+            if (!others.isEmpty() && !lw::AskYesNo(mdlServer::RestoreQuestion(dbName, others), QString(), true))
+                return false;
             lw::WaitCursor wait;
             const QString why = mdlSystem::DBRestoreDatabase(file, dbName);
             wait.restore();

@@ -2,6 +2,7 @@
 
 #include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
+#include "core/mdlReg.h"
 #include "core/mdlFilePaths.h"
 #include "core/mdlIcons.h"
 #include "core/mdlMachine.h"
@@ -43,6 +44,9 @@ namespace {
 const QString kWzdSource = QStringLiteral("dlgWzdFile");
 
 // The columns of DBList, laid out this way when the configuration has no layout for the list.
+// The set last opened through the list on this computer (the list pre-selects it).
+const QString kLastSetSetting = QStringLiteral("dlgWzdFileLastSet");
+
 const char *const kWzdColumns[][2] = {
     {"DBName", "帐套代码"}, {"ChineseName", "帐套名称"}, {"DBSource", "位置"}, {"CreateTime", "创建时间"}, {"IsDft", "默认"}};
 
@@ -185,6 +189,7 @@ void dlgWzdFile::Form_Load(bool firstRun)
         grdPage->setEditable(1);
         grdPage->setSelectionMode(1);
         LoadDbList();
+        PreselectSet();
         if (actSet)
             actSet->setVisible(gDBType != 0);
         if (firstRun && grdPage->rows() == grdPage->fixedRows()) {
@@ -227,6 +232,37 @@ void dlgWzdFile::LoadDbList()
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(kWzdSource, QStringLiteral("LoadDbList"), QString(), QString::fromUtf8(e.what()));
     }
+}
+
+void dlgWzdFile::PreselectSet()
+{
+    const int first = grdPage->fixedRows();
+    const int last = grdPage->rows() - 1;
+    if (last < first)
+        return;
+    auto rowOf = [&](const QString &code) {
+        if (code.trimmed().isEmpty())
+            return -1;
+        for (int r = first; r <= last; ++r)
+            if (CellOf(r, QStringLiteral("DBName")).compare(code.trimmed(), Qt::CaseInsensitive) == 0)
+                return r;
+        return -1;
+    };
+    // The set open now, else the one opened last on this computer, else the default, else the only one.
+    int row = gDbAdo && gDbAdo->IsOpen() ? rowOf(gDBName) : -1;
+    if (row < 0)
+        row = rowOf(mdlReg::GetRegSetting(kLastSetSetting, QString()).toString());
+    for (int r = first; row < 0 && r <= last; ++r) {
+        const QString dft = CellOf(r, QStringLiteral("IsDft")).trimmed();
+        if (dft == QLatin1String("1") || dft == QLatin1String("-1") || dft.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            row = r;
+    }
+    if (row < 0 && first == last)
+        row = first;
+    if (row < 0)
+        return;
+    grdPage->setRow(row);
+    grdPage->showCell(row, std::max(grdPage->col(), grdPage->fixedCols()));
 }
 
 bool dlgWzdFile::ProcOpenFile()
@@ -282,6 +318,7 @@ bool dlgWzdFile::ProcOpenFile()
         if (!askLogin || !askLogin(user, pwd, userId))
             return false; // the window stays; gDbAdo stays on the chosen set
         mdlSystem::AccountSession::LogIn(user, pwd, userId);
+        mdlReg::SetRegSetting(kLastSetSetting, code);
         ModalResult = 2;
         hide();
         return true;

@@ -62,6 +62,8 @@ public:
 
     // The set's code and name in the list (tests).
     QString CellOf(int row, const QString &key) const;
+    // Makes the current row the set open now, the one last opened here, the default or the only one.
+    void PreselectSet();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

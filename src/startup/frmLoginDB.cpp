@@ -75,6 +75,16 @@ void tellConnectionNotStored(const QObject *window, const QString &procedure, co
 
 // ---- frmLoginDB ----
 
+namespace {
+
+std::function<void(QWidget *)> &serverPageOpener()
+{
+    static std::function<void(QWidget *)> opener;
+    return opener;
+}
+
+} // namespace
+
 frmLoginDB::frmLoginDB(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmLoginDB"));
@@ -108,7 +118,18 @@ frmLoginDB::frmLoginDB(QWidget *parent) : QDialog(parent)
     buttons->addWidget(cmdApply);
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
+    lblReason = new QLabel(this);
+    lblReason->setObjectName(QStringLiteral("lblReason"));
+    lblReason->setWordWrap(true);
+    lblReason->setStyleSheet(QStringLiteral("font-weight: bold; color: #a04000;"));
+    lblReason->hide();
+    if (serverPageOpener()) {
+        cmdServerPage = new QPushButton(QStringLiteral("服务器设置页(&S)..."), this);
+        buttons->insertWidget(1, cmdServerPage);
+        connect(cmdServerPage, &QPushButton::clicked, this, [this] { serverPageOpener()(this); });
+    }
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblReason);
     layout->addWidget(frame);
     layout->addWidget(lblMsg);
     layout->addLayout(buttons);
@@ -116,6 +137,17 @@ frmLoginDB::frmLoginDB(QWidget *parent) : QDialog(parent)
     connect(cmdApply, &QPushButton::clicked, this, &frmLoginDB::cmdApply_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmLoginDB::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLoginDB::cmdCancel_Click);
+}
+
+void frmLoginDB::SetServerPageOpener(std::function<void(QWidget *owner)> opener)
+{
+    serverPageOpener() = std::move(opener);
+}
+
+void frmLoginDB::SetReason(const QString &text)
+{
+    lblReason->setText(text);
+    lblReason->setVisible(!text.isEmpty());
 }
 
 void frmLoginDB::Init(const Quarrydb11 &db)

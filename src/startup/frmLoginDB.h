@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <functional>
+
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -33,6 +35,13 @@ public:
     // Fills the boxes and restores the placement (done once, when the window is first shown).
     void Form_Load();
 
+    // Why the form appears, shown above the settings (the start-up in network mode says
+    // "网络版：请设置数据库服务器" and, after a failed attempt, the reason); empty hides it.
+    void SetReason(const QString &text);
+    // The settings dialog's server page, once a page of it provides one: the form then offers a button
+    // that opens it. Empty (the default): no such button.
+    static void SetServerPageOpener(std::function<void(QWidget *owner)> opener);
+
     void cmdTest_Click();
     void cmdApply_Click();
     void cmdOK_Click();
@@ -43,6 +52,8 @@ public:
     QLineEdit *txtPwd = nullptr;
     QLineEdit *txtDBName = nullptr;
     QLabel *lblMsg = nullptr;
+    QLabel *lblReason = nullptr;
+    QPushButton *cmdServerPage = nullptr;
     QPushButton *cmdTest = nullptr;
     QPushButton *cmdApply = nullptr;
     QPushButton *cmdOK = nullptr;

@@ -1,7 +1,9 @@
 #include "startup/mdlServer.h"
 
 #include "core/mdlFile.h"
+#include "core/mdlSession.h"
 #include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/pg/PgAdmin.h"
 #include "platform/db/pg/PgTemplate.h"
 #include "platform/db/pg/PostgresEngine.h"
@@ -9,6 +11,7 @@
 #include "startup/mdlSystemDb.h"
 
 #include <QDir>
+#include <QSet>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -100,6 +103,68 @@ bool IsExistDb(const QString &name)
 int EndOtherSessions(const QString &dbName, QString *error)
 {
     return lwpg::PgAdmin(ServerLogin()).terminateSessions(dbName, error);
+}
+
+QStringList OtherSessions(const QString &dbName, const std::shared_ptr<Quarrydb11> &own, QString *error)
+{
+    QStringList lines;
+    QSet<QString> addresses;  // computers already named by a logged-in user
+    int ownPid = 0;
+    if (own && own->IsOpen()) {
+        if (auto rs = own->OpenRs(QStringLiteral("Select pg_backend_pid()")); rs && !rs->IsEOF())
+            ownPid = rs->Fields(0).Value().toInt();
+        // The session rows: logged in and not yet logged out, this program's own row left out.
+        if (auto rs = own->OpenRsParams(
+                QStringLiteral("Select LoginUserName, ComputerIP, BillCode From Sys_Log Where Action='Login' And Resultion='1' "
+                               "And Not (BillCode=? And LoginUserName=?) Order By BillCode"),
+                {gStartTime, gCurUserName})) {
+            for (; !rs->IsEOF(); rs->MoveNext()) {
+                const QString ip = rs->Text(QStringLiteral("ComputerIP"));
+                addresses.insert(ip);
+                lines << QStringLiteral("用户 %1（计算机 %2，%3 登录）")
+                             .arg(rs->Text(QStringLiteral("LoginUserName")), ip, rs->Text(QStringLiteral("BillCode")));
+            }
+        }
+    }
+    lwpg::PgConnection conn;
+    if (!conn.open(ServerLogin())) {
+        if (error)
+            *error = conn.lastError();
+        return lines;
+    }
+    lwpg::PgResult r = conn.execParams(
+        QStringLiteral("SELECT pid, coalesce(host(client_addr), '本机'), coalesce(application_name, ''),"
+                       " to_char(backend_start, 'YYYY-MM-DD HH24:MI:SS') FROM pg_stat_activity"
+                       " WHERE datname = $1 AND pid <> pg_backend_pid() AND pid <> $2 AND backend_type = 'client backend'"
+                       " ORDER BY backend_start"),
+        {lwpg::serverDatabaseName(dbName), ownPid});
+    if (r.isNull()) {
+        if (error)
+            *error = conn.lastError();
+        return lines;
+    }
+    int unnamed = 0;
+    QStringList others;
+    for (int i = 0; i < r.rows(); ++i) {
+        const QString address = r.textAt(i, 1);
+        if (addresses.contains(address)) {
+            ++unnamed;
+            continue;
+        }
+        others << QStringLiteral("连接 %1（来自 %2，程序 %3，%4 连接）")
+                      .arg(r.textAt(i, 0), address, r.textAt(i, 2).isEmpty() ? QStringLiteral("未知") : r.textAt(i, 2),
+                           r.textAt(i, 3));
+    }
+    if (lines.isEmpty() && others.isEmpty() && unnamed == 0)
+        return {};
+    return lines + others;
+}
+
+QString RestoreQuestion(const QString &dbName, const QStringList &sessions)
+{
+    return QStringLiteral("帐套数据库 %1 现在还有其他用户在使用：\n%2\n\n恢复会断开他们的连接，他们尚未保存的内容将丢失，"
+                          "他们的程序会关闭已打开的窗口。\n是否继续恢复？")
+        .arg(dbName, QStringLiteral("  ") + sessions.join(QStringLiteral("\n  ")));
 }
 
 QString ScriptPathFor(const QString &sqliteFileName)

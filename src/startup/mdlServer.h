@@ -41,6 +41,14 @@ TestResult TestServer(const QString &server, const QString &user, const QString 
 QStringList ListDatabases(QString *error = nullptr);
 bool IsExistDb(const QString &name);
 int EndOtherSessions(const QString &dbName, QString *error = nullptr);
+// Who else works on the account database `dbName` now, one line each for the question before a
+// restore: the users logged in to the set (its session rows, read through `own`, this program's open
+// connection of that set, whose own row is left out) and the server's connections to that database
+// other than `own`'s (pg_stat_activity; those of a logged-in user's computer are not listed twice).
+// Empty when nobody else is connected; a failure to read says so in *error.
+QStringList OtherSessions(const QString &dbName, const std::shared_ptr<Quarrydb11> &own, QString *error = nullptr);
+// The question that lists them ("…是否继续恢复？").
+QString RestoreQuestion(const QString &dbName, const QStringList &sessions);
 
 // The PostgreSQL script of a shipped database beside its SQLite file in the Data folder
 // (kvtmp.sys -> kvtmp.pg.sql), written from the same text by the data generator.

@@ -7,7 +7,11 @@
 #include "core/mdlSession.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
+#include "core/mdlSystemProgress.h"
 #include "lists/mdlSystemLists.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/DialogHub.h"
+#include "startup/mdlManagerFile.h"
 #include "startup/mdlSystemAccountFile.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
@@ -44,10 +48,27 @@ SessionResult AccountSession::PrepareSingleUserFile()
     RemoveAccountBuildLeftovers(gDBSource);
     if (QFileInfo::exists(gDBSource))
         return result;
-    if (gDemoData == 1
-        && InstallDemo(QDir(QDir(mdlFile::AppPath()).filePath(QStringLiteral("Data"))).filePath(QStringLiteral("kvdemo.sys")),
-                       gDBSource))
-        return result;
+    // A set the list names was there before: its loss is named, not covered by a new set without a word.
+    if (gDbMng && gDbMng->IsOpen() && gDbMng->GetDbType() == 0 && SetWasListedComplete(*gDbMng, gDBSource)) {
+        const QString text = QStringLiteral("帐套文件【%1】已不存在，将建立新的帐套。如有备份，可以在新帐套中恢复数据。")
+                                 .arg(QDir::toNativeSeparators(gDBSource));
+        result.notices << Notice{text, lw::vbExclamation};
+        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("PrepareSingleUserFile"), gDBSource, text);
+    }
+    if (gDemoData == 1) {
+        QString demoFailure;
+        if (InstallDemo(QDir(QDir(mdlFile::AppPath()).filePath(QStringLiteral("Data"))).filePath(QStringLiteral("kvdemo.sys")),
+                        gDBSource, &demoFailure))
+            return result;
+        // A full disk is no reason to give the user an empty set instead of the demo: the start ends, named.
+        if (!demoFailure.isEmpty()) {
+            result.ok = false;
+            result.endProgram = true;
+            result.message = demoFailure;
+            result.reason = QStringLiteral("the demo account set could not be installed: disk full");
+            return result;
+        }
+    }
     const QString model =
         QDir(QDir(mdlFile::AppPath()).filePath(QStringLiteral("Data"))).filePath(QStringLiteral("kvtmp.sys"));
     if (!QFileInfo::exists(model)) {
@@ -76,7 +97,7 @@ SessionResult AccountSession::PrepareSingleUserFile()
     return result;
 }
 
-bool AccountSession::InstallDemo(const QString &demoFile, const QString &target)
+bool AccountSession::InstallDemo(const QString &demoFile, const QString &target, QString *diskFull)
 {
     if (QFileInfo::exists(target))
         return false;
@@ -85,35 +106,78 @@ bool AccountSession::InstallDemo(const QString &demoFile, const QString &target)
                               QStringLiteral("the demo account set is missing; the set is made from the template"));
         return false;
     }
-    const NewAccountResult made = CreateAccountFile(demoFile, target, false);
-    if (!made) {
-        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), demoFile,
-                              QStringLiteral("the demo account set could not be installed (") + made.message
-                                  + QStringLiteral("); the set is made from the template"));
-        return false;
-    }
-    // The list row names the set for the account-set window; a row of that name is left as it is.
-    if (!gDbMng || !gDbMng->IsOpen() || gDbMng->GetDbType() != 0) {
+    // The list row goes in before the set appears under its name: a start cut short after the row finds the
+    // set missing and makes it again under that row; one cut short before it lists nothing yet. A row of
+    // that file is left as it is.
+    const bool listOpen = gDbMng && gDbMng->IsOpen() && gDbMng->GetDbType() == 0;
+    ListedResult listed;
+    if (listOpen) {
+        listed = EnsureSetListed(*gDbMng, target, QStringLiteral("演示帐套"), true, true);
+        if (listed.error.isError()) {
+            mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), target, listed.error.text());
+            if (listed.error.category() == DbError::Category::DiskFull) {
+                if (diskFull)
+                    *diskFull = MsgDiskFull(QFileInfo(gDbMng->GetDataSource()).absolutePath());
+                return false;
+            }
+        }
+    } else {
         mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), target,
                               QStringLiteral("the account-set list is not open; the demo set is not listed"));
+    }
+    const NewAccountResult made = CreateAccountFile(demoFile, target, false);
+    if (made) {
+        // Connect gives the row its time when this does not get to it.
+        if (listOpen) {
+            const ListedResult complete = EnsureSetListed(*gDbMng, target, QStringLiteral("演示帐套"), true);
+            if (complete.error.isError())
+                mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), target, complete.error.text());
+        }
         return true;
     }
-    const QString name = QFileInfo(target).completeBaseName();
-    const std::shared_ptr<Recordset> rs =
-        gDbMng->OpenRsParams(QStringLiteral("Select DBName From DBList Where DBName=?"), {name});
-    if (!rs) {
-        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), target, gDbMng->GetLastError());
-        return true;
+    if (made.category == DbError::Category::DiskFull && diskFull) {
+        // The row stays: the next start with room makes the demo set under it.
+        *diskFull = made.message;
+        return false;
     }
-    if (!rs->IsEOF())
-        return true;
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!gDbMng->ExecParams(QStringLiteral("Insert Into DBList (DBName, ChineseName, DBSource, CreateTime, IsDft) "
-                                           "Values (?, ?, ?, ?, ?)"),
-                            {name, QStringLiteral("演示帐套"), QDir::toNativeSeparators(target), now, 1}))
+    mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), demoFile,
+                          QStringLiteral("the demo account set could not be installed (") + made.message
+                              + QStringLiteral("); the set is made from the template"));
+    // The set made from the template instead is not the demo: the row written for it goes.
+    if (listed.added && !gDbMng->ExecParams(QStringLiteral("Delete From DBList Where DBSource=?"),
+                                            {QDir::toNativeSeparators(target)}))
         mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), target, gDbMng->GetLastError());
-    return true;
+    return false;
 }
+
+namespace {
+
+// The default set of single-user mode is listed in the account-set list at every start when no row names
+// it: a set made from the template, or one from before the list was kept, is listed as an imported file is
+// (no name of its own), so that 打开 offers the set the user works in. (The demo set is listed as such when
+// it is installed.) A list that cannot be written for want of space ends the start, named.
+void sessionListOpenSet(SessionResult &result)
+{
+    if (gRunInfo == 1 || !gDbMng || !gDbMng->IsOpen() || gDbMng->GetDbType() != 0)
+        return;
+    const ListedResult listed = EnsureSetListed(*gDbMng, gDBSource, QString(), false);
+    if (!listed.goneFiles.isEmpty()) {
+        const QString text = GoneFilesText(listed.goneFiles);
+        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("Connect"), gDbMng->GetDataSource(), text);
+        ShowStatusText(text);
+    }
+    if (!listed.error.isError())
+        return;
+    mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("Connect"), gDbMng->GetDataSource(), listed.error.text());
+    if (listed.error.category() == DbError::Category::DiskFull) {
+        result.ok = false;
+        result.endProgram = true;
+        result.message = MsgDiskFull(QFileInfo(gDbMng->GetDataSource()).absolutePath());
+        result.reason = QStringLiteral("the account-set list cannot be written: disk full");
+    }
+}
+
+} // namespace
 
 SessionResult AccountSession::Connect()
 {
@@ -135,7 +199,10 @@ SessionResult AccountSession::Connect()
         result.ok = false;
         result.reason = QStringLiteral("connect failed");
         mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("Connect"), gDBSource, result.reason);
+        return result;
     }
+    if (gDBType == 0)
+        sessionListOpenSet(result);
     return result;
 }
 
@@ -220,9 +287,22 @@ SessionResult AccountSession::SwitchUser(const QString &name, const QString &pas
     return result;
 }
 
-void AccountSession::RecordLogin()
+SessionResult AccountSession::RecordLogin()
 {
-    mdlJxc::AddLoginLog(gCurUserName);
+    SessionResult result;
+    if (mdlJxc::AddLoginLog(gCurUserName) || !gDbAdo)
+        return result;
+    // The login row is the session's key (the session check, the log-off row): a disk that filled up while
+    // the login form waited is named, and the session does not start without it.
+    if (gDbAdo->LastError().category() == DbError::Category::DiskFull) {
+        result.ok = false;
+        result.endProgram = true;
+        result.message = gDbAdo->GetDbType() == 0 ? MsgDiskFull(QFileInfo(gDbAdo->GetDataSource()).absolutePath())
+                                                  : gDbAdo->GetLastError();
+        result.reason = QStringLiteral("the login row cannot be written: disk full");
+        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("RecordLogin"), gCurUserName, gDbAdo->GetLastError());
+    }
+    return result;
 }
 
 void AccountSession::EndSessionRow()

@@ -43,11 +43,17 @@ public:
     // (InstallDemo); network mode and "RunInfo 1" never install it.
     static SessionResult PrepareSingleUserFile();
     // Makes the default set `target` as a copy of the demo set `demoFile` (no first data: the demo has its
-    // own company and goods) and adds it to the open account-set list of the work folder as "演示帐套".
-    // Never replaces an existing file or list row. False, with a line in the error log, when the demo
-    // file is missing or cannot be installed: the caller then makes the set from the template.
-    static bool InstallDemo(const QString &demoFile, const QString &target);
+    // own company and goods) and adds it to the open account-set list of the work folder as "演示帐套" (the
+    // row before the set appears, so that no interruption leaves the set unlisted; the row goes again when
+    // the demo cannot be installed for another reason than a full disk). Never replaces an existing file or
+    // list row. Connect lists a set that no row names at every start. False, with a line in the error log, when the demo
+    // file is missing or cannot be installed: the caller then makes the set from the template, unless the
+    // disk was full (then `diskFull`, when given, receives the message that names it).
+    static bool InstallDemo(const QString &demoFile, const QString &target, QString *diskFull = nullptr);
     // Connects gDbAdo from the connection settings. Not ok: nothing may run against the account set.
+    // In single-user mode the open set is then listed in the account-set list when no row names it
+    // (mdlSystem::EnsureSetListed), rows whose file is gone are named in the status bar, and a list that
+    // cannot be written for want of space ends the start (endProgram, the disk named).
     static SessionResult Connect();
     // The user the login form accepted becomes the current user.
     static void LogIn(const QString &name, const QString &password, int userId);
@@ -58,8 +64,9 @@ public:
     // rights, group-visibility row and department are loaded, the login loads run and his login row is
     // written.
     static SessionResult SwitchUser(const QString &name, const QString &password, int userId);
-    // Writes the login row of the current user.
-    static void RecordLogin();
+    // Writes the login row of the current user. Not ok, with endProgram and the message naming the disk,
+    // when the row cannot be written for want of space (other failures are only logged, as before).
+    static SessionResult RecordLogin();
     // Ends the current user's session row (state 0) without forgetting him: the single-user re-login and
     // the forced log-off.
     static void EndSessionRow();

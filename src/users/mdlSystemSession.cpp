@@ -1,6 +1,7 @@
 #include "users/mdlSystemSession.h"
 
 #include "core/mdlFile.h"
+#include "core/mdlSystemProgress.h"
 #include "platform/ui/DialogHub.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemParm.h"
@@ -68,13 +69,11 @@ bool CheckLoginSession(const QString &userName, const QString &address)
                        "And BillCode>? Order By BillCode"),
         {user, gStartTime});
     if (!rs) {
-        // The connection is gone: one attempt to reconnect; the next tick tries again.
-        std::shared_ptr<Quarrydb11> db = gDbAdo;
-        if (!DBAdoConnect(db) || !db || !db->IsOpen())
-            lw::MsgBox(QStringLiteral("因为长时间不动，SQLServer连接自动断开了,请关闭软件之后再重新打开！"),
-                       lw::vbExclamation);
-        else
-            gDbAdo = db;
+        // The connection reconnects by itself at the next statement once the server is back; until then
+        // the status bar says why (a message box at every tick would pile up).
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("CheckLoginSession"), user,
+                              gDbAdo->GetLastError());
+        mdlSystem::ShowStatusText(gDbAdo->LastError().userText());
         return true;
     }
     try {

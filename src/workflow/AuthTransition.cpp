@@ -176,10 +176,20 @@ QString FinalCheckText(int recordType, const QList<AuthFieldDef> &defs, const Au
         bool refused = false;
         static const QStringList required{QStringLiteral("equiptype1"), QStringLiteral("equiptype2"),
                                           QStringLiteral("remark2"), QStringLiteral("emcust1")};
+        // The entry form disables and empties the sub-kind that does not belong to the asset's kind (资产大类
+        // for 固定资产, 资产小类 for 库存物资): demanding it would keep every such asset from its final approval.
+        const QString kind = value(QStringLiteral("equiptype"));
+        QString unused;
+        if (kind == QStringLiteral("固定资产"))
+            unused = QStringLiteral("equiptype1");
+        else if (kind == QStringLiteral("库存物资"))
+            unused = QStringLiteral("equiptype2");
         for (const AuthFieldDef &d : defs) {
             if (d.field == QStringLiteral("@备注说明行"))
                 continue;
             const QString code = d.code.toLower();
+            if (code == unused)
+                continue;
             if (required.contains(code) && value(code).isEmpty()) {
                 text += transCr() + d.title + QLatin1Char(',');
                 refused = true;

@@ -125,16 +125,6 @@ std::function<void()> &wfAuthBeforeWriteHook()
     return hook;
 }
 
-// One decision of the record's history, as a decision reads it.
-struct AuthHistoryRow {
-    int flowId = 0;
-    int step = 0;
-    QString stepName;
-    QString next;
-    QString man;
-    QString result;
-};
-
 } // namespace
 
 void SetAuthBeforeWriteHookForTests(std::function<void()> hook)
@@ -241,6 +231,82 @@ const QList<lwworkflow::AuthFieldDef> &AuthRunCache::fieldDefs(int recordType)
     return m_defs.emplace(recordType, defs).first->second;
 }
 
+bool AddEditOAAuth(Recordset &record, const QString &caption, int recordType, int flowId, const QString &,
+                   const QString &authEdManList, QString *why)
+{
+    const auto failed = [why](const QString &reason) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlDoc"), QStringLiteral("AddEditOAAuth"), QString(), reason);
+        if (why)
+            *why = reason;
+        return false;
+    };
+    if (!gDbAdo)
+        return failed(QStringLiteral("没有打开的帐套"));
+    if (record.IsEOF() || !record.HasField(QStringLiteral("ID")))
+        return failed(QStringLiteral("记录没有ID字段"));
+    Quarrydb11 &db = *gDbAdo;
+    const qint64 recordId = lwconv::leadingLongOrZero(record.Text(QStringLiteral("ID")));
+    const auto has = [&record](const char *column) { return record.HasField(QString::fromLatin1(column)); };
+    const auto text = [&record](const char *column) { return record.Text(QString::fromLatin1(column)); };
+    QStringList sets;
+    QVariantList values;
+    const auto set = [&sets, &values](const char *column, const QVariant &value) {
+        sets << QString::fromLatin1(column) + QStringLiteral("=?");
+        values << value;
+    };
+    // BillCode wins over Code and Title over Name where a record has both.
+    if (has("BillCode"))
+        set("Code", text("BillCode"));
+    else if (has("Code"))
+        set("Code", text("Code"));
+    if (has("Title"))
+        set("Name", text("Title"));
+    else if (has("Name"))
+        set("Name", text("Name"));
+    set("OrderCaption", caption);
+    if (has("AuthStepName"))
+        set("AuthStepName", text("AuthStepName"));
+    if (has("AuthStepNo"))
+        set("AuthStepNo", qint64(lwconv::leadingLongOrZero(text("AuthStepNo"))));
+    if (has("BillMan"))
+        set("BillMan", record.Value(QStringLiteral("BillMan")));
+    if (has("BillDate")) {
+        const auto date = lwconv::dateFromText(text("BillDate"));
+        set("BillDate", date ? QVariant(*date) : QVariant());
+    }
+    if (has("AuthTime")) {
+        const auto time = lwconv::dateFromText(text("AuthTime"));
+        set("AuthTime", time ? QVariant(*time) : QVariant());
+    }
+    for (const char *column : {"AuthMan", "AuthResult", "AuthStatus", "NextAuthMan"})
+        if (has(column))
+            set(column, text(column));
+    set("AuthEdManList", authEdManList);
+    set("FlowEDate", has("AuthStatus") && text("AuthStatus") == QStringLiteral("办理审结")
+                         ? QVariant(QDateTime::currentDateTime())
+                         : QVariant());
+    const auto rs = db.OpenRsParams(QStringLiteral("Select ID From OA_FlowAuthList Where ObjID=? And DBID=? And FlowID=?"),
+                                    {recordId, recordType, flowId});
+    if (!rs)
+        return failed(db.GetLastError());
+    // An existing request keeps its id and the date its flow started.
+    qint64 id = rs->IsEOF() ? 0 : lwconv::leadingLongOrZero(rs->Text(QStringLiteral("ID")));
+    if (id == 0) {
+        id = db.NextId(QStringLiteral("OA_FlowAuthList"));
+        if (id <= 0
+            || !db.ExecParams(QStringLiteral("Insert Into OA_FlowAuthList (ID, ObjID, DBID, FlowID, FlowSDate) "
+                                             "Values (?, ?, ?, ?, ?)"),
+                              {id, recordId, recordType, flowId, QDateTime::currentDateTime()}))
+            return failed(db.GetLastError());
+    }
+    values << id;
+    if (!db.ExecParams(QStringLiteral("Update OA_FlowAuthList Set ") + sets.join(QStringLiteral(", "))
+                           + QStringLiteral(" Where ID=?"),
+                       values))
+        return failed(db.GetLastError());
+    return true;
+}
+
 AuthOutcome SaveAuthInfoOne(const QString &caption, int flowId, int recordType, const QString &table, int recordId,
                             const QString &decision, const QString &note, const QString &extraApprovers, QString *error,
                             const AuthSeen &seen, AuthRunCache *cache)
@@ -281,16 +347,12 @@ AuthOutcome SaveAuthInfoOne(const QString &caption, int flowId, int recordType, 
                        || (hasStatus && statusNow.toString() != seen.status)))
         return conflict();
 
-    // The record's history: where it stands in this flow, and who has decided on it in any flow.
-    const auto hist = db.OpenRsParams(QStringLiteral("Select ID, FlowID, StepNo, StepName, NextAuthMan, AuthMan, AuthResult "
-                                                     "From OA_AuthStep Where ObjID=? And DBID=? Order By ID"),
-                                      {recordId, recordType});
+    // Where the record stands in this flow: its newest decision there.
+    const auto hist = db.OpenRsParams(QStringLiteral("Select Top 1 StepNo, StepName, NextAuthMan, AuthResult From OA_AuthStep "
+                                                     "Where DBID=? And FlowID=? And ObjID=? Order By ID Desc"),
+                                      {recordType, flowId, recordId});
     if (!hist)
         return fail(db.GetLastError());
-    QList<AuthHistoryRow> history;
-    for (; !hist->IsEOF(); hist->MoveNext())
-        history.append({wfAuthNumber(hist, "FlowID"), wfAuthNumber(hist, "StepNo"), wfAuthText(hist, "StepName"),
-                        wfAuthText(hist, "NextAuthMan"), wfAuthText(hist, "AuthMan").trimmed(), wfAuthText(hist, "AuthResult")});
     lwworkflow::AuthTransitionIn in;
     in.maker = wfAuthText(row, "BillMan");
     in.nextApprovers = wfAuthText(row, "NextAuthMan");
@@ -298,15 +360,12 @@ AuthOutcome SaveAuthInfoOne(const QString &caption, int flowId, int recordType, 
     in.decision = decision;
     in.note = note;
     in.extraApprovers = extraApprovers;
-    for (auto it = history.crbegin(); it != history.crend(); ++it) {
-        if (it->flowId != flowId)
-            continue;
+    if (!hist->IsEOF()) {
         in.hasHistory = true;
-        in.step = it->step;
-        in.stepName = it->stepName;
-        in.nextApprovers = it->next;
-        in.lastResult = it->result;
-        break;
+        in.step = wfAuthNumber(hist, "StepNo");
+        in.stepName = wfAuthText(hist, "StepName");
+        in.nextApprovers = wfAuthText(hist, "NextAuthMan");
+        in.lastResult = wfAuthText(hist, "AuthResult");
     }
     if (!in.hasHistory && flow->steps.contains(1)) {
         in.stepName = flow->steps.value(1).first;
@@ -343,14 +402,12 @@ AuthOutcome SaveAuthInfoOne(const QString &caption, int flowId, int recordType, 
             {recordType, flowId, recordId, t.stepName, t.step, now, decider, t.result, t.note, t.nextApprovers,
              t.historyStatus}))
         return fail(db.GetLastError());
-    // Who has decided on the record, in the order of their first decision, this decision included.
-    QStringList deciders;
-    for (const AuthHistoryRow &h : history)
-        if (!(t.dropHistory && h.flowId == flowId) && !h.man.isEmpty() && !deciders.contains(h.man))
-            deciders << h.man;
-    if (!decider.isEmpty() && !deciders.contains(decider))
-        deciders << decider;
-    const QString edList = deciders.join(QLatin1Char(',')) + QLatin1Char(',');
+    // Who has decided on the record, in the order of their first decision, this decision included (read
+    // inside the unit of work, so a dropped history no longer counts).
+    gWfAuthReadFailed = false;
+    const QString edList = GetAuthEdManList(recordId, recordType) + QLatin1Char(',');
+    if (gWfAuthReadFailed)
+        return fail(db.GetLastError());
 
     // The record's own approval columns, those its table has, written only while the record still stands
     // where this decision found it.
@@ -397,42 +454,15 @@ AuthOutcome SaveAuthInfoOne(const QString &caption, int flowId, int recordType, 
         }
     }
 
-    // The approval request: one row per record and flow, the mirror of the record's approval state.
-    QString code = wfAuthText(row, "Code");
-    if (row->HasField(QStringLiteral("BillCode")))
-        code = wfAuthText(row, "BillCode");
-    QString name = wfAuthText(row, "Name");
-    if (row->HasField(QStringLiteral("Title")))
-        name = wfAuthText(row, "Title");
-    const QVariant billMan = row->HasField(QStringLiteral("BillMan")) ? row->Value(QStringLiteral("BillMan"))
-                                                                      : QVariant();
-    const auto billDate = lwconv::dateFromText(wfAuthText(row, "BillDate"));
-    const QVariantList requestValues{code,    name,         caption,   t.stepName,
-                                     t.step,  billMan,      billDate ? QVariant(*billDate) : QVariant(),
-                                     now,     gCurUserName, t.result,  t.status,
-                                     t.nextApprovers, edList, finished};
-    QVariantList updateValues = requestValues;
-    updateValues << recordId << recordType << flowId;
-    if (!db.ExecParams(QStringLiteral("Update OA_FlowAuthList Set Code=?, Name=?, OrderCaption=?, AuthStepName=?, "
-                                      "AuthStepNo=?, BillMan=?, BillDate=?, AuthTime=?, AuthMan=?, AuthResult=?, "
-                                      "AuthStatus=?, NextAuthMan=?, AuthEdManList=?, FlowEDate=? "
-                                      "Where ObjID=? And DBID=? And FlowID=?"),
-                       updateValues))
-        return fail(db.GetLastError());
-    if (db.RowsAffected() == 0) {
-        const qint64 requestId = db.NextId(QStringLiteral("OA_FlowAuthList"));
-        QVariantList insertValues{requestId, recordId, recordType, flowId, now};
-        insertValues << requestValues;
-        if (requestId <= 0
-            || !db.ExecParams(QStringLiteral("Insert Into OA_FlowAuthList (ID, ObjID, DBID, FlowID, FlowSDate, Code, Name, "
-                                             "OrderCaption, AuthStepName, AuthStepNo, BillMan, BillDate, AuthTime, AuthMan, "
-                                             "AuthResult, AuthStatus, NextAuthMan, AuthEdManList, FlowEDate) "
-                                             "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                              insertValues))
-            return fail(db.GetLastError());
-    }
+    // The approval request: one row per record and flow, the mirror of the record's approval state as
+    // it now stands.
+    const auto again = db.OpenRsParams(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=?"), {recordId});
+    if (!again || again->IsEOF())
+        return fail(again ? QStringLiteral("记录不存在：%1 %2").arg(table).arg(recordId) : db.GetLastError());
+    QString why;
+    if (!AddEditOAAuth(*again, caption, recordType, flowId, table, edList, &why))
+        return fail(why);
     if (t.finalApproval) {
-        QString why;
         if (!SaveAuthInfoOneAfter(recordType, table, recordId, &why)) {
             tx.rollback();
             return fail(QStringLiteral("终审的生效处理失败，审批未保存：") + why);

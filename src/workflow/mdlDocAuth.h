@@ -68,6 +68,15 @@ bool SaveAuthInfoOneAfter(int recordType, const QString &table, int recordId, QS
 // row gets the next id, an existing one keeps its own. False (logged) when it could not be written.
 bool AddEditAuthList(int recordType, const QString &caption, const QString &table, Recordset &record);
 
+// The approval request of a record in a flow (OA_FlowAuthList, one row per record, type and flow): the
+// mirror of the record's approval columns, those its table has, with BillCode over Code and Title over
+// Name, `authEdManList` as who has decided, and FlowEDate stamped only while the record is "办理审结". A new
+// row takes the next id and the flow's start date; an existing one keeps both. Runs inside the caller's
+// unit of work; false (logged, *why) when a read or write failed. `table` names the record's table and is
+// not needed for the row.
+bool AddEditOAAuth(Recordset &record, const QString &caption, int recordType, int flowId, const QString &table,
+                   const QString &authEdManList, QString *why = nullptr);
+
 // What a decision came to.
 enum class AuthOutcome {
     Recorded, // the decision is stored

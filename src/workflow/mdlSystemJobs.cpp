@@ -287,13 +287,13 @@ JobResult ProcAutoCalcRun(const QString &table, bool force, const QDate &today)
 {
     const QString lower = table.toLower();
     QString key;
-    JobResult (*run)(Quarrydb11 &, const QDate &) = nullptr;
+    JobResult (*run)(const QDate &) = nullptr;
     if (lower == QLatin1String("rs_employee")) {
         key = QStringLiteral("RSAutoCalcAge");
-        run = RSAutoCalcAgeRun;
+        run = [](const QDate &day) { return RSAutoCalcAge(day); };
     } else if (lower == QLatin1String("ht_zwb")) {
         key = QStringLiteral("HT_ZWBCalc");
-        run = [](Quarrydb11 &db, const QDate &day) { return HTZWAutoCalcRun(db, QDateTime(day, QTime::currentTime())); };
+        run = [](const QDate &day) { return HTZWAutoCalc(QDateTime(day, QTime::currentTime())); };
     }
     JobResult r;
     r.ok = true;
@@ -304,10 +304,7 @@ JobResult ProcAutoCalcRun(const QString &table, bool force, const QDate &today)
         const std::optional<QDateTime> last = lwconv::dateFromText(lastText);
         // A stored text that is no date counts as another day: the job runs and the key is mended.
         if (force || !last || last->date() != today) {
-            if (!gDbAdo)
-                r = jobFailed(key, QString(), QStringLiteral("没有打开的帐套"), QStringLiteral("自动计算"));
-            else
-                r = run(*gDbAdo, today);
+            r = run(today);
             if (r.ok)
                 SetParmValue(key, todayText);
         }
@@ -363,20 +360,20 @@ void EquipAutoBuildFS(lw::ui::FlexGrid *grid, int itemTypeId)
     showResult(r);
 }
 
-void HTZWAutoCalc()
+JobResult HTZWAutoCalc(const QDateTime &now)
 {
     if (!gDbAdo)
-        return;
+        return jobFailed(QStringLiteral("HTZWAutoCalc"), QString(), QStringLiteral("没有打开的帐套"), QStringLiteral("租赁状态重算"));
     lw::WaitCursor wait;
-    HTZWAutoCalcRun(*gDbAdo, QDateTime::currentDateTime());
+    return HTZWAutoCalcRun(*gDbAdo, now);
 }
 
-void RSAutoCalcAge()
+JobResult RSAutoCalcAge(const QDate &today)
 {
     if (!gDbAdo)
-        return;
+        return jobFailed(QStringLiteral("RSAutoCalcAge"), QString(), QStringLiteral("没有打开的帐套"), QStringLiteral("年龄和工龄重算"));
     lw::WaitCursor wait;
-    RSAutoCalcAgeRun(*gDbAdo, QDate::currentDate());
+    return RSAutoCalcAgeRun(*gDbAdo, today);
 }
 
 void ProcAutoCalc(const QString &table, bool force)

@@ -6,7 +6,7 @@
 // Each job is one set-based statement (or a few) in one unit of work on the given database: its dates are
 // computed here and bound, never pasted into the text. A job that fails writes nothing, logs the reason
 // (source "mdlSystem", the job's name, its last statement) and says so in its result. The `...Run`
-// functions show nothing: they return the message the Part's window shows (text and icon); the procedures
+// functions show nothing: they return the message the command shows (text and icon); the procedures
 // without `Run` are the commands, which set the wait cursor and show that message.
 //
 // Threading: user-interface thread, on the connection given (the commands: the account database gDbAdo).
@@ -58,8 +58,9 @@ void EquipAutoBF();
 void EquipAutoCalcRent();
 // The asset is the grid's current row (its "ID" column); a header row ends the command silently.
 void EquipAutoBuildFS(lw::ui::FlexGrid *grid, int itemTypeId);
-void HTZWAutoCalc();
-void RSAutoCalcAge();
+// The daily recalculations of ProcAutoCalc on gDbAdo, without a message (a failure is in the error log).
+JobResult HTZWAutoCalc(const QDateTime &now = QDateTime::currentDateTime());
+JobResult RSAutoCalcAge(const QDate &today = QDate::currentDate());
 void ProcAutoCalc(const QString &table, bool force);
 
 // The run-date text of a day, as the jobs and the main window's timer store it.

@@ -185,6 +185,42 @@ LW_APPROVAL_CASE(SubmitPassAndFinalApproval)
     EXPECT_EQ(card(2), QStringLiteral("0|未提交/未通过||||0"));
 }
 
+LW_APPROVAL_CASE(RequestRowMirrorsTheRecord)
+{
+    const auto request = [this](int flow) {
+        return row(QStringLiteral("Select Code, Name, OrderCaption, AuthStepName, AuthStepNo, BillMan, AuthTime Is Null, AuthMan, "
+                                  "AuthResult, AuthStatus, NextAuthMan, AuthEdManList, FlowEDate Is Null From OA_FlowAuthList "
+                                  "Where ObjID=7 And DBID=5101 And FlowID=?"),
+                   {flow});
+    };
+    const QString yes = value(QStringLiteral("Select 1=1")), no = value(QStringLiteral("Select 1=0"));
+    // BillCode wins over Code and Title over Name; an empty AuthTime is stored as none.
+    auto rs = account->OpenRs(QStringLiteral(
+        "Select 7 As ID, 'C7' As Code, 'B7' As BillCode, '名称' As Name, '标题' As Title, '仓库审核' As AuthStepName, "
+        "1 As AuthStepNo, 'zcgl' As BillMan, '2024-02-03' As BillDate, '' As AuthTime, 'ckgl' As AuthMan, '通过' As AuthResult, "
+        "'等待办理' As AuthStatus, 'Admin,' As NextAuthMan"));
+    ASSERT_TRUE(rs && !rs->IsEOF());
+    ASSERT_TRUE(mdlDoc::AddEditOAAuth(*rs, QStringLiteral("资产登记"), 5101, 1, QStringLiteral("EquipMent"), QStringLiteral("ckgl,")));
+    EXPECT_EQ(request(1), QStringLiteral("B7|标题|资产登记|仓库审核|1|zcgl|%1|ckgl|通过|等待办理|Admin,|ckgl,|%1").arg(yes));
+    const QString idAndStart = row(QStringLiteral("Select ID, FlowSDate From OA_FlowAuthList Where ObjID=7"));
+    // The same record and flow again, finally approved, from a record with Code and Name only: the row keeps its
+    // id and start, takes the end date, and keeps what the record does not have.
+    rs = account->OpenRs(QStringLiteral("Select 7 As ID, 'C7' As Code, '名称' As Name, '办理审结' As AuthStatus"));
+    ASSERT_TRUE(mdlDoc::AddEditOAAuth(*rs, QStringLiteral("资产登记"), 5101, 1, QStringLiteral("EquipMent"), QStringLiteral("ckgl,Admin,")));
+    EXPECT_EQ(request(1), QStringLiteral("C7|名称|资产登记|仓库审核|1|zcgl|%1|ckgl|通过|办理审结|Admin,|ckgl,Admin,|%2").arg(yes, no));
+    EXPECT_EQ(row(QStringLiteral("Select ID, FlowSDate From OA_FlowAuthList Where ObjID=7")), idAndStart);
+    // Back in the flow: the end date goes again. Another flow has a row of its own.
+    rs = account->OpenRs(QStringLiteral("Select 7 As ID, '等待办理' As AuthStatus"));
+    ASSERT_TRUE(mdlDoc::AddEditOAAuth(*rs, QStringLiteral("资产登记"), 5101, 1, QString(), QStringLiteral(",")));
+    EXPECT_TRUE(request(1).endsWith(QStringLiteral("|,|") + yes));
+    ASSERT_TRUE(mdlDoc::AddEditOAAuth(*rs, QStringLiteral("资产登记"), 5101, 3, QString(), QStringLiteral(",")));
+    EXPECT_EQ(value(QStringLiteral("Select Count(*) From OA_FlowAuthList Where ObjID=7")), QStringLiteral("2"));
+    // A record without an ID writes nothing.
+    rs = account->OpenRs(QStringLiteral("Select 'C8' As Code"));
+    EXPECT_FALSE(mdlDoc::AddEditOAAuth(*rs, QStringLiteral("资产登记"), 5101, 1, QString(), QStringLiteral(",")));
+    EXPECT_EQ(value(QStringLiteral("Select Count(*) From OA_FlowAuthList")), QStringLiteral("2"));
+}
+
 LW_APPROVAL_CASE(RefusalGoesBackToTheMaker)
 {
     lw::ScriptedMsgBox msg;

@@ -195,6 +195,29 @@ TEST(AuthTransition, CheckTexts)
               QStringLiteral("资产编码[ZC1]名称[车床]  \r资产大类,\r用途,\r") + tail);
     EXPECT_TRUE(
         lwworkflow::FinalCheckText(5106, defs, reader({{"equiptype1", "机床"}, {"remark2", "生产"}})).isEmpty());
+    // The sub-kind that the entry form disables for the asset's kind is not asked for; the other one is.
+    const QList<lwworkflow::AuthFieldDef> kinds{{QString(), QStringLiteral("EquipType1"), QStringLiteral("资产大类")},
+                                               {QString(), QStringLiteral("EquipType2"), QStringLiteral("资产小类")}};
+    const struct {
+        const char *name;
+        QMap<QString, QString> row;
+        QString missing; // the titles named, "" when it passes
+    } kindCases[] = {
+        {"fixed asset with its minor class", {{"equiptype", "固定资产"}, {"equiptype1", ""}, {"equiptype2", "车床"}}, QString()},
+        {"fixed asset without its minor class", {{"equiptype", "固定资产"}, {"equiptype1", ""}, {"equiptype2", ""}},
+         QStringLiteral("\r资产小类,")},
+        {"stock item with its major class", {{"equiptype", "库存物资"}, {"equiptype1", "工具"}, {"equiptype2", ""}}, QString()},
+        {"stock item without its major class", {{"equiptype", "库存物资"}, {"equiptype1", ""}, {"equiptype2", ""}},
+         QStringLiteral("\r资产大类,")},
+        {"other kind asks for both", {{"equiptype", "其他"}, {"equiptype1", ""}, {"equiptype2", ""}},
+         QStringLiteral("\r资产大类,\r资产小类,")},
+        {"no kind column asks for both", {{"equiptype1", "工具"}, {"equiptype2", ""}}, QStringLiteral("\r资产小类,")},
+    };
+    for (const auto &c : kindCases) {
+        SCOPED_TRACE(c.name);
+        const QString text = lwworkflow::FinalCheckText(5101, kinds, reader(c.row));
+        EXPECT_EQ(text, c.missing.isEmpty() ? QString() : QStringLiteral("资产编码[]名称[]  ") + c.missing + QStringLiteral("\r") + tail);
+    }
     EXPECT_EQ(lwworkflow::FinalCheckText(5303, {}, reader({{"inck", ""}})), QStringLiteral("转入仓库\r") + tail);
     EXPECT_TRUE(lwworkflow::FinalCheckText(6003, defs, reader({})).isEmpty());
 }

@@ -1,6 +1,7 @@
 // The bill editor window on SQLite: opening, header checks, saving, the bill commands, audit, moving
 // between bills, command states and the openers of the running program.
 #include "BillEditorEnv.h"
+#include "AmountCheckScenarios.h"
 #include "BillEditorScenarios.h"
 #include "EditorStoreScenarios.h"
 
@@ -1274,4 +1275,11 @@ TEST(BillEditor, PaneSizesArePerBillTypeAndComeBack)
     }
     // Closed with the code grid hidden: the height it reopens with is kept.
     EXPECT_EQ(paneRow(QStringLiteral("dlgOrderelcGrid31")), QStringLiteral("1|%1").arg(codes));
+}
+
+TEST(BillEditor, TypedAmountOfPaymentsAndReceipts)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorTypedAmountOfPaymentsAndReceipts(env);
 }

@@ -9,7 +9,9 @@
 #include "core/mdlAccountParm.h"
 #include "core/mdlFile.h"
 #include "core/mdlSession.h"
+#include "core/mdlSettings.h"
 #include "core/mdlSystemProgress.h"
+#include "exchange/mdlIO.h"
 #include "fields/ControlItem.h"
 #include "fields/ControlItems.h"
 #include "fields/mdlControlPickers.h"
@@ -29,6 +31,7 @@
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -505,6 +508,10 @@ TEST(BillEditorHeader, AttachmentsOfAStoredBill)
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     QTemporaryDir files;
     ASSERT_TRUE(files.isValid());
+    // Added files are copied into the picture folder.
+    const QString oldPhotoFolder = gDftPathPhoto;
+    gDftPathPhoto = files.filePath(QStringLiteral("Image"));
+    const std::shared_ptr<void> restorePhotoFolder(nullptr, [&oldPhotoFolder](void *) { gDftPathPhoto = oldPhotoFolder; });
     const QString scan = files.filePath(QStringLiteral("scan.png"));
     const QString note = files.filePath(QStringLiteral("note.txt"));
     {
@@ -534,19 +541,24 @@ TEST(BillEditorHeader, AttachmentsOfAStoredBill)
     const auto rows = [&] {
         return env.rows(QStringLiteral("Select ObjID, FileName, FilePath From JXC_IOCKFJ Order By ID"));
     };
+    // The files are copied into the picture folder; the rows name the copies.
+    const auto copy = [](const char *name) { return QDir::toNativeSeparators(QDir(gDftPathPhoto).filePath(QString::fromUtf8(name))); };
     {
-        // Two files chosen: the first named by the user, the second's name question cancelled (left out).
+        // Two files chosen: the first named by the user, the second's name question cancelled (its own name).
         lw::ScriptedMsgBox msg;
         msg.answerFiles({scan, note}).answerInput(QStringLiteral("发票扫描件")).cancelInput();
         EXPECT_TRUE(d->tbrPropEx_ButtonClick(QStringLiteral("ADD")));
         EXPECT_EQ(msg.pending(), 0);
     }
-    EXPECT_EQ(rows(), QStringList{QStringLiteral("%1|发票扫描件|%2").arg(id).arg(scan)});
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("%1|发票扫描件|%2").arg(id).arg(copy("scan.png")),
+                                   QStringLiteral("%1|note|%2").arg(id).arg(copy("note.txt"))}));
     {
+        // The same file again: a second copy under a free name.
         lw::ScriptedMsgBox msg;
         msg.answerFiles({note}).answerInput(QString());
         EXPECT_TRUE(d->tbrPropEx_ButtonClick(QStringLiteral("add")));
     }
+    EXPECT_EQ(rows().value(2), QStringLiteral("%1|note|%2").arg(id).arg(copy("note_1.txt")));
     // With LW_SHOT_DIR set (a run on a screen) the pane is shown and pictured after each change.
     const auto shot = [&d](const char *name) {
         if (const char *dir = std::getenv("LW_SHOT_DIR")) {
@@ -557,26 +569,52 @@ TEST(BillEditorHeader, AttachmentsOfAStoredBill)
         }
     };
     d->SetShowFJ(1);
-    ASSERT_EQ(d->lstProp()->count(), 2);
+    ASSERT_EQ(d->lstProp()->count(), 3);
     shot("added");
     EXPECT_EQ(d->lstProp()->item(0)->text(), QStringLiteral("发票扫描件"));
-    EXPECT_EQ(d->lstProp()->item(1)->text(), QStringLiteral("note.txt"));
+    EXPECT_EQ(d->lstProp()->item(1)->text(), QStringLiteral("note"));
 
     // Opening the selected file goes to the desktop; a file that is gone is named.
     QStringList opened;
     lw::setShellOpenHandler([&](const QUrl &url) { opened << url.toLocalFile(); return true; });
     d->lstProp()->setCurrentRow(0);
     d->tbrPropEx_ButtonClick(QStringLiteral("Find"));
-    EXPECT_EQ(opened, QStringList{scan});
-    QFile::remove(note);
+    EXPECT_EQ(opened, QStringList{QDir::fromNativeSeparators(copy("scan.png"))});
+    QFile::remove(copy("note.txt"));
     d->lstProp()->setCurrentRow(1);
     {
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbOK);
         d->lstProp_DblClick();
-        EXPECT_TRUE(msg.last().text.contains(note)) << msg.last().text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(copy("note.txt"))) << msg.last().text.toStdString();
     }
     lw::setShellOpenHandler({});
+
+    {
+        // The list goes out through the export dialog: one line per file, its name and where it lies.
+        const QString csv = files.filePath(QStringLiteral("attachments.csv"));
+        QString asked;
+        mdlIO::SetExportChooser([&](QWidget *, const QString &caption, mdlIO::ExportChoice *choice) {
+            asked = caption;
+            choice->path = csv;
+            choice->kind = 2;
+            return true;
+        });
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbNo);   // the folder is not opened
+        EXPECT_TRUE(d->tbrPropEx_ButtonClick(QStringLiteral("Export")));
+        mdlIO::SetExportChooser({});
+        EXPECT_EQ(msg.pending(), 0);
+        EXPECT_EQ(asked, code + QStringLiteral("附件"));
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QRegularExpression(QStringLiteral("\\r?\\n")),
+                                                                       Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 3) << lines.join(u'|').toStdString();
+        EXPECT_TRUE(lines.at(0).endsWith(QStringLiteral("名称,文件路径"))) << lines.at(0).toStdString();
+        EXPECT_TRUE(lines.at(1).contains(QStringLiteral("发票扫描件,") + scan)) << lines.at(1).toStdString();
+        EXPECT_TRUE(lines.at(2).contains(QStringLiteral("note.txt,") + note)) << lines.at(2).toStdString();
+    }
 
     const struct {
         const char *name;
@@ -588,12 +626,11 @@ TEST(BillEditorHeader, AttachmentsOfAStoredBill)
         const char *firstName;
         const char *note = "";  // the status-bar note
     } cases[] = {
-        {"export is not in this version", "Export", 0, "", false, 2, "发票扫描件", "【导出】在此版本中尚未提供"},
-        {"design is not in this version", "Design", 0, "", false, 2, "发票扫描件", "【设计】在此版本中尚未提供"},
-        {"rename to a blank keeps the name", "ReName", 0, " ", false, 2, "发票扫描件"},
-        {"rename", "rename", 0, "增值税发票 O'Neil", true, 2, "增值税发票 O'Neil"},
-        {"delete answered no", "Delete", 1, "no", false, 2, "增值税发票 O'Neil"},
-        {"delete", "delete", 1, "yes", true, 1, "增值税发票 O'Neil"},
+        {"design is not in this version", "Design", 0, "", false, 3, "发票扫描件", "【设计】在此版本中尚未提供"},
+        {"rename to a blank keeps the name", "ReName", 0, " ", false, 3, "发票扫描件"},
+        {"rename", "rename", 0, "增值税发票 O'Neil", true, 3, "增值税发票 O'Neil"},
+        {"delete answered no", "Delete", 1, "no", false, 3, "增值税发票 O'Neil"},
+        {"delete", "delete", 1, "yes", true, 2, "增值税发票 O'Neil"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -631,7 +668,7 @@ TEST(BillEditorHeader, AttachmentsOfAStoredBill)
     ASSERT_EQ(again->Order()->Code, code);
     EXPECT_EQ(again->lstProp()->count(), 0);
     again->SetShowFJ(1);
-    EXPECT_EQ(again->lstProp()->count(), 1);
+    EXPECT_EQ(again->lstProp()->count(), 2);
 }
 
 namespace {

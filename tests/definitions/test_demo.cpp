@@ -289,6 +289,20 @@ const DemoRule kDemoRules[] = {
     {"a goods item's group exists and its group name is that group's",
      "SELECT 'Pub_CJB ' || Code || ': ' || GroupID FROM Pub_CJB AS M WHERE GroupID NOT IN (SELECT ID FROM Pub_CJGroup) "
      "OR GroupName <> (SELECT Name FROM Pub_CJGroup WHERE ID = M.GroupID)"},
+    {"a step-log row is of a card, at a step of the step-log flow under both of its keys",
+     "SELECT 'OA_StepLog ' || ID || ': ' || ObjID || ' step ' || FlowCurNo FROM OA_StepLog AS L WHERE ObjID NOT IN "
+     "(SELECT ID FROM EquipMent) OR NOT EXISTS (SELECT 1 FROM OA_FlowDetail WHERE ObjID = 6085 AND OrderNo = L.FlowCurNo "
+     "AND Name = L.FlowCurStep) OR NOT EXISTS (SELECT 1 FROM OA_FlowDetail WHERE ObjID = 1 AND OrderNo = L.FlowCurNo "
+     "AND Name = L.FlowCurStep)"},
+    {"a picture row names a shipped demo picture of its own record",
+     "SELECT 'Pub_CJImg ' || ID || ': ' || FilePath FROM Pub_CJImg WHERE FilePath NOT IN ('DemoImage\\pump.png', "
+     "'DemoImage\\impeller.png') OR ObjID NOT IN (SELECT ID FROM Pub_CJB) "
+     "UNION ALL SELECT 'EquipMentImg ' || ID || ': ' || FilePath FROM EquipMentImg WHERE FilePath NOT IN "
+     "('DemoImage\\printer.png', 'DemoImage\\chair.png', 'DemoImage\\machining-centre.png') "
+     "OR ObjID NOT IN (SELECT ID FROM EquipMent)"},
+    {"a hand tag belongs to a hand-tag group and has a known state",
+     "SELECT 'YL_SP ' || Code || ': ' || ObjID || '/' || State FROM YL_SP WHERE ObjID NOT IN (SELECT ID FROM YL_SPGroup) "
+     "OR State NOT BETWEEN 0 AND 6"},
     {"a room or hand tag in use or reserved carries its bill, every other one none, and an open bill is on its object",
      "SELECT 'Hotel ' || Code || ': ' || State FROM Hotel WHERE (State IN (1, 2)) <> (COALESCE(BillCode, '') <> '') "
      "OR (State = 1 AND NOT EXISTS (SELECT 1 FROM Hotel_BKKD AS B WHERE B.BillCode = Hotel.BillCode AND B.Code = Hotel.Code "
@@ -603,3 +617,21 @@ TEST(StoredSql, ViewsAndReportQueriesRunOnTheTemplateAndTheDemo)
 }
 
 } // namespace
+
+TEST(DemoAccountSet, EveryPictureRowNamesAShippedFile)
+{
+    lwtest::ShippedDb demo(lwtest::shippedFile(QStringLiteral("demo")));
+    ASSERT_TRUE(demo.isOpen()) << s(demo.error());
+    int rows = 0;
+    for (const char *table : {"Pub_CJImg", "EquipMentImg"})
+        for (const auto &row : demo.rows(QStringLiteral("SELECT FilePath, FileLength FROM %1").arg(QString::fromLatin1(table)))) {
+            ++rows;
+            QString rel = row.value(0).toString();
+            rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            ASSERT_TRUE(rel.startsWith(QLatin1String("DemoImage/"))) << s(rel);
+            const QFileInfo shipped(QStringLiteral(LW_SOURCE_DIR "/data/demo/pictures/") + rel.mid(10));
+            EXPECT_TRUE(shipped.isFile()) << s(shipped.filePath());
+            EXPECT_EQ(shipped.size(), row.value(1).toLongLong()) << s(rel);
+        }
+    EXPECT_EQ(rows, 5);
+}

@@ -5,11 +5,20 @@
 #include "../grid/GridEnv.h"
 
 #include "core/Registry.h"
+#include "core/mdlSettings.h"
 #include "designers/RegisterDesigners.h"
 #include "designers/dlgTypeSet.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "platform/print/ReportSheet.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -138,6 +147,7 @@ TEST_F(TypeSetWindow, CellEditsAreBoundAndAVanishedRowIsPutBack)
     g->setEditText(typed);
     bool cancel = false;
     d->grdPage_ValidateEdit(r, c, &cancel);
+    g->setTextMatrix(r, c, g->editText()); // the edit ends as the grid ends it: the cell takes the text
     EXPECT_EQ(env.value(QStringLiteral("Select Name From Pub_TypeDetail Where ID=9001")), typed);
     EXPECT_FALSE(env.value(QStringLiteral("Select SName From Pub_TypeDetail Where ID=9001")).isEmpty());
 
@@ -190,6 +200,69 @@ TEST_F(TypeSetWindow, TreeFormDeletesLeavesOnly)
                   QString::fromLatin1(c.left))
             << c.key;
     }
+}
+
+// The colour and template buttons of a list whose layout shows them: a cancelled colour dialog changes
+// nothing, black is stored as 0; a template is checked before it is copied into the list's folder, and
+// one that is already there is replaced after the notice.
+TEST_F(TypeSetWindow, ColourAndTemplateButtons)
+{
+    addLayout(9120, {QStringLiteral("ID|编号|600|-1|1|0|"), QStringLiteral("Name|名称|1200|0|2|0|"),
+                     QStringLiteral("BackColor|颜色|900|0|3|0|"), QStringLiteral("FileName|模板|1200|0|4|0|")});
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Pub_TypeList Set GridType=9120 Where ID=900")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Pub_TypeDetail Set BackColor=255, FileName='' Where ID=9001")));
+    QTemporaryDir rpt;
+    ASSERT_TRUE(rpt.isValid());
+    const QString savedRpt = gDftPathRpt;
+    gDftPathRpt = rpt.path();
+    const QString good = rpt.filePath(QStringLiteral("入库单.tab"));
+    lwprint::ReportSheet sheet;
+    sheet.setRowCount(2);
+    sheet.setColCount(2);
+    ASSERT_TRUE(sheet.saveTemplateFile(good));
+    const QString junk = rpt.filePath(QStringLiteral("别人的.tab"));
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a template of ours");
+    }
+    std::unique_ptr<dlgTypeSet> d(open(QStringLiteral("900K")));
+    FlexGrid *g = d->grdPage;
+    const int r = g->fixedRows();
+    const int colour = g->colIndex(u"BackColor");
+    const int file = g->colIndex(u"FileName");
+    ASSERT_GE(colour, 0);
+    ASSERT_GE(file, 0);
+    const QString target = QDir(rpt.path()).filePath(QStringLiteral("测试类/入库单.tab"));
+    struct Case {
+        const char *name;
+        int col;
+        std::function<void(lw::ScriptedMsgBox &)> script;
+        const char *stored; // "Select ... From Pub_TypeDetail Where ID=9001"
+        QString value;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"colour cancelled", colour, [](lw::ScriptedMsgBox &m) { m.cancelColor(); }, "Select BackColor", QStringLiteral("255"), false},
+        {"black", colour, [](lw::ScriptedMsgBox &m) { m.answerColor(Qt::black); }, "Select BackColor", QStringLiteral("0"), false},
+        {"a file that is no template", file, [&](lw::ScriptedMsgBox &m) { m.answerFile(junk).answer(lw::vbOK); },
+         "Select FileName", QString(), false},
+        {"a template", file, [&](lw::ScriptedMsgBox &m) { m.answerFile(good); }, "Select FileName", QStringLiteral("入库单"), true},
+        {"the same again: replaced after the notice", file,
+         [&](lw::ScriptedMsgBox &m) { m.answerFile(good).answer(lw::vbOK); }, "Select FileName", QStringLiteral("入库单"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        lw::ScriptedMsgBox msg;
+        c.script(msg);
+        d->grdPage_CellButtonClick(r, c.col);
+        EXPECT_EQ(env.value(QString::fromLatin1(c.stored) + QStringLiteral(" From Pub_TypeDetail Where ID=9001")), c.value);
+        EXPECT_EQ(QFile::exists(target), c.copied);
+        if (QString::fromUtf8(c.name).startsWith(QStringLiteral("the same"))) {
+            EXPECT_TRUE(msg.last().text.contains(QStringLiteral("路径下已经存在文件[入库单]")));
+        }
+    }
+    gDftPathRpt = savedRpt;
 }
 
 // The dispatcher's way in: the opener runs the set-up calls in order and shows the one window on that list.

@@ -8,6 +8,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/EditorApproval.h"
+#include "records/dialog/mdlDocPickers.h"
 #include "records/editor/dlgInputEx.h"
 
 #include <QAction>
@@ -260,6 +261,46 @@ TEST_F(EditorApproval, HandOverRefusalsAndSubmission)
             EXPECT_EQ(d->mRet, 1);
         }
     }
+}
+
+TEST_F(EditorApproval, HistoryUserListCellsTakeEmployeesFromThePicker)
+{
+    auto d = open(3, 1);
+    ASSERT_EQ(dataRows(d->grdAuth), 2);
+    const int r = d->grdAuth->fixedRows();
+    const int c = d->grdAuth->colIndex(u"AuthMan");
+    ASSERT_GE(c, 1);
+    // The history grid offers the picker's button on user-list columns only, whatever their letter case.
+    const struct {
+        const char *key;
+        bool button;
+    } keys[] = {{"AuthMan", false}, {"AuthManList", true}, {"uselist", true}, {"UseListPerm", true}, {"NextAuthMan", false}};
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.key);
+        d->grdAuth->setColKey(c, QString::fromUtf8(k.key));
+        d->grdAuth->setComboList(QString());
+        bool cancel = false;
+        d->grdAuth_BeforeEdit(r, c, &cancel);
+        EXPECT_FALSE(cancel);
+        EXPECT_EQ(d->grdAuth->comboList(), k.button ? QStringLiteral("...") : QString());
+    }
+    // The button of an approver-list cell: the employees picked are added to the cell's list, each once.
+    QStringList shownFor;
+    mdlDoc::SetPickerRunnerForTests([&](const QList<lwcore::SetupCall> &, QWidget *) {
+        shownFor << d->grdAuth->textMatrix(r, c);
+        for (const char *name : {"乙", "丙", "乙"})
+            d->SetControlText(QString(), QString::fromUtf8(name), 0);
+    });
+    d->grdAuth->setColKey(c, QStringLiteral("AuthManList"));
+    d->grdAuth->setTextMatrix(r, c, QStringLiteral("甲,乙"));
+    d->grdAuth_CellButtonClick(r, c);
+    EXPECT_EQ(shownFor, QStringList{QStringLiteral("甲,乙")});
+    EXPECT_EQ(d->grdAuth->textMatrix(r, c), QStringLiteral("甲,乙,丙"));
+    // Another column's button opens nothing.
+    d->grdAuth->setColKey(c, QStringLiteral("AuthMan"));
+    d->grdAuth_CellButtonClick(r, c);
+    EXPECT_EQ(shownFor.size(), 1);
+    mdlDoc::SetPickerRunnerForTests({});
 }
 
 } // namespace

@@ -110,7 +110,7 @@ TEST_F(EditorSave, StopsInOrderAndWritesNothingWhenOneFails)
          {"Name[乙]资料已经存在,不能保存，请修改后再保存!"}, false},
         {"duplicate with a quote is found, not executed", "clerk", 2, 0, 0, "", "", "Name|", {{"Name", "O'Neil #1"}}, {}, {}, true},
         {"existing code, no", "clerk", 2, 0, 0, "", "", "", {{"Code", "A2"}, {"Name", "新"}}, {lw::vbNo},
-         {"编码[A2]已存在，是否继续增加？"}, false},
+         {"编码「A2」已被其他记录使用，不能重复。"}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -748,11 +748,13 @@ TEST(EditorMissingRecord, ASaveOfADeletedRecordSaysSoAndWritesNothing)
     EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("保存失败"))) << msg.last().text.toStdString();
     EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From T_Card")), QStringLiteral("0"));
     EXPECT_EQ(gone->mRet, 2);
-    // The window opened before the delete: its write-back finds no row and reports a conflict.
+    // The window opened before the delete: its write-back finds no row and reports a conflict, which names
+    // the record; 取消 keeps what was typed.
     setField(*d, "Name", QStringLiteral("丁"));
-    msg.answer(lw::vbOK);
+    msg.answer(lw::vbCancel);
     EXPECT_FALSE(d->ProcSave(false));
-    EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("保存失败"))) << msg.last().text.toStdString();
+    EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("卡片「A2」已被其他用户修改或删除"))) << msg.last().text.toStdString();
+    EXPECT_EQ(fieldText(*d, "Name"), QStringLiteral("丁"));
     EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From T_Card")), QStringLiteral("0"));
 }
 

@@ -3,6 +3,7 @@
 #include "exchange/ImpPreview.h"
 #include "exchange/ImpWriter.h"
 #include "exchange/ReImport.h"
+#include "exchange/mdlIO.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
@@ -133,6 +134,7 @@ void ScenarioRecordValuesAndIds(Quarrydb11 &db)
     lwexchange::ImportOptions o;
     const auto res = lwexchange::WriteRecords(db, grid.get(), lwexchange::RowsToImport(grid.get(), true), o, t, nullptr, {});
     ASSERT_TRUE(res.ok) << res.error.toStdString();
+    EXPECT_EQ(db.TransLevel(), 0) << "the run left a transaction open";
     EXPECT_EQ(res.imported, 3);
     EXPECT_EQ(res.firstId, 11);
     const QStringList rows = rowsOf(db, QStringLiteral("Select ID, ObjID, GroupID, Code, Name, Price, Remark From TImpMain "
@@ -198,6 +200,7 @@ void ScenarioDuplicates(Quarrydb11 &db)
                                                       return c.answer;
                                                   });
         ASSERT_TRUE(res.ok) << res.error.toStdString();
+        EXPECT_EQ(db.TransLevel(), 0) << "the run left a transaction open";
         EXPECT_EQ(res.imported, c.imported);
         EXPECT_EQ(res.declined, c.declined);
         EXPECT_EQ(res.suffixed, c.suffixed);
@@ -217,6 +220,7 @@ void ScenarioDuplicates(Quarrydb11 &db)
     const auto res = lwexchange::WriteRecords(db, grid.get(), lwexchange::RowsToImport(grid.get(), true), lwexchange::ImportOptions(),
                                               t, nullptr, {});
     ASSERT_TRUE(res.ok) << res.error.toStdString();
+    EXPECT_EQ(db.TransLevel(), 0) << "the run left a transaction open";
     EXPECT_EQ(rowsOf(db, QStringLiteral("Select Code, Name From TImpMain Where ID>10 Order By ID")),
               QStringList({QStringLiteral("N1|甲"), QStringLiteral("N1_B|乙_B")}));
     EXPECT_TRUE(res.Summary().contains(QStringLiteral("已成功导入2条记录")));
@@ -235,6 +239,7 @@ void ScenarioMergeAndGroups(Quarrydb11 &db)
                             {{QStringLiteral("A001"), QStringLiteral("250")}, {QStringLiteral("ZZZ"), QStringLiteral("1")}}, f);
     auto res = lwexchange::WriteRecords(db, grid.get(), lwexchange::RowsToImport(grid.get(), true), merge, t, nullptr, {});
     ASSERT_TRUE(res.ok) << res.error.toStdString();
+    EXPECT_EQ(db.TransLevel(), 0) << "the run left a transaction open";
     EXPECT_EQ(res.merged, 1);
     EXPECT_EQ(res.notFound, 1);
     EXPECT_EQ(res.imported, 0);
@@ -243,6 +248,7 @@ void ScenarioMergeAndGroups(Quarrydb11 &db)
     auto noCode = MakePreview({QStringLiteral("单价")}, {{QStringLiteral("5")}}, f);
     res = lwexchange::WriteRecords(db, noCode.get(), lwexchange::RowsToImport(noCode.get(), true), merge, t, nullptr, {});
     EXPECT_FALSE(res.ok);
+    EXPECT_EQ(db.TransLevel(), 0) << "the run left a transaction open";
     EXPECT_EQ(res.error, QStringLiteral("还未选定主标识列 Code列，请在第一行下拉地方选择哪一列作为主标志列！"));
 
     // Groups by name.
@@ -259,12 +265,14 @@ void ScenarioMergeAndGroups(Quarrydb11 &db)
                          {{QStringLiteral("G1"), QStringLiteral("生产")}, {QStringLiteral("G2"), QStringLiteral("不存在")}}, f);
     res = lwexchange::WriteRecords(db, g.get(), lwexchange::RowsToImport(g.get(), true), byGroup, t, &groups, {});
     ASSERT_TRUE(res.ok) << res.error.toStdString();
+    EXPECT_EQ(db.TransLevel(), 0) << "the run left a transaction open";
     EXPECT_EQ(res.noGroup, 1);
     EXPECT_EQ(rowsOf(db, QStringLiteral("Select Code, GroupID, ObjID From TImpMain Where Code Like 'G%' Order By Code")),
               QStringList({QStringLiteral("G1|3|2"), QStringLiteral("G2|0|2")}));
     auto noGroupCol = MakePreview({QStringLiteral("编码")}, {{QStringLiteral("G3")}}, f);
     res = lwexchange::WriteRecords(db, noGroupCol.get(), lwexchange::RowsToImport(noGroupCol.get(), true), byGroup, t, &groups, {});
     EXPECT_FALSE(res.ok);
+    EXPECT_EQ(db.TransLevel(), 0) << "the run left a transaction open";
     EXPECT_TRUE(res.error.startsWith(QStringLiteral("还未设置分组列")));
     EXPECT_EQ(countOf(db, QStringLiteral("TImpMain")), QStringLiteral("3"));
 }
@@ -287,6 +295,7 @@ void ScenarioPropertyOwners(Quarrydb11 &db)
     const auto res = lwexchange::WritePropRows(db, grid.get(), lwexchange::RowsToImport(grid.get(), true),
                                                lwexchange::ImportOptions(), t, {});
     ASSERT_TRUE(res.ok) << res.error.toStdString();
+    EXPECT_EQ(db.TransLevel(), 0) << "the run left a transaction open";
     EXPECT_EQ(res.imported, 3);
     EXPECT_EQ(res.unknownOwners, QStringList({QStringLiteral("NOPE")}));
     EXPECT_EQ(res.ownerIds, QList<int>({12, 10}));
@@ -312,6 +321,7 @@ void ScenarioFailedRunKeepsNothing(Quarrydb11 &db)
     auto res = lwexchange::WriteRecords(db, grid.get(), lwexchange::RowsToImport(grid.get(), true), lwexchange::ImportOptions(), t,
                                         nullptr, {});
     EXPECT_FALSE(res.ok);
+    EXPECT_EQ(db.TransLevel(), 0) << "the run left a transaction open";
     EXPECT_TRUE(res.error.startsWith(QStringLiteral("第3行无法写入"))) << res.error.toStdString();
     EXPECT_EQ(countOf(db, QStringLiteral("TImpStrict")), QStringLiteral("0"));
     // The connection is usable afterwards; the second run writes all four rows.
@@ -319,6 +329,7 @@ void ScenarioFailedRunKeepsNothing(Quarrydb11 &db)
     res = lwexchange::WriteRecords(db, grid.get(), lwexchange::RowsToImport(grid.get(), true), lwexchange::ImportOptions(), t,
                                    nullptr, {});
     ASSERT_TRUE(res.ok) << res.error.toStdString();
+    EXPECT_EQ(db.TransLevel(), 0) << "the run left a transaction open";
     // (On a server the ids of the failed run stay reserved; in a file they are free again.)
     EXPECT_EQ(rowsOf(db, QStringLiteral("Select Count(*), Min(ID), Max(ID) From TImpStrict")).value(0),
               QStringLiteral("4|%1|%2").arg(res.firstId).arg(res.firstId + 3));
@@ -327,6 +338,7 @@ void ScenarioFailedRunKeepsNothing(Quarrydb11 &db)
     res = lwexchange::WriteRecords(db, grid.get(), lwexchange::RowsToImport(grid.get(), true), lwexchange::ImportOptions(), t,
                                    nullptr, {});
     EXPECT_FALSE(res.ok);
+    EXPECT_EQ(db.TransLevel(), 0) << "the run left a transaction open";
     EXPECT_EQ(countOf(db, QStringLiteral("TImpMain")), QStringLiteral("1"));
 }
 
@@ -386,6 +398,7 @@ void ScenarioReImport(Quarrydb11 &db, const QString &templateFile, const QString
         SCOPED_TRACE(r.what);
         const auto res = lwexchange::ReImportTables(db, source, r.group, QStringLiteral("TImpMain"), {QStringLiteral("TImpProp")});
         ASSERT_TRUE(res.ok) << res.error.toStdString();
+        EXPECT_EQ(db.TransLevel(), 0) << "the run left a transaction open";
         EXPECT_EQ(rowsOf(db, QStringLiteral("Select ID, ParentID, Name From TImpGroup Where ID>%1 Order By ID").arg(groupMax)), r.groups);
         EXPECT_EQ(rowsOf(db, QStringLiteral("Select ID, GroupID, Code From TImpMain Where ID>%1 Order By ID").arg(mainMax)), r.mains);
         EXPECT_EQ(rowsOf(db, QStringLiteral("Select ID, ObjID, Name From TImpProp Where ID>%1 Order By ID").arg(propMax)), r.props);
@@ -393,12 +406,33 @@ void ScenarioReImport(Quarrydb11 &db, const QString &templateFile, const QString
         mainMax += r.mains.size();
         propMax += r.props.size();
     }
+    // The table copy's append mode, straight from the open file: the same offsets, the file unchanged.
+    {
+        Quarrydb11 src;
+        src.SetDbType(0);
+        src.SetDataSource(file);
+        src.SetReadOnly(true);
+        ASSERT_TRUE(src.OpenDb()) << src.GetLastError().toStdString();
+        QStringList copied;
+        const QString why2 = mdlIO::ProcCopyTable(1, src, db, QStringLiteral("TImpMain"), QStringLiteral("TImpProp|"),
+                                                  [&copied](const QString &t) { copied.append(t); });
+        src.CloseDb();
+        ASSERT_TRUE(why2.isEmpty()) << why2.toStdString();
+        EXPECT_EQ(copied, (QStringList{QStringLiteral("TImpMain"), QStringLiteral("TImpProp")}));
+        EXPECT_EQ(rowsOf(db, QStringLiteral("Select ID, GroupID, Code From TImpMain Where ID>%1 Order By ID").arg(mainMax)),
+                  (QStringList{QStringLiteral("17|2|F1"), QStringLiteral("18|3|F2")}));
+        EXPECT_EQ(rowsOf(db, QStringLiteral("Select ID, ObjID, Name From TImpProp Where ID>%1 Order By ID").arg(propMax)),
+                  (QStringList{QStringLiteral("10|17|p1"), QStringLiteral("11|18|p2"), QStringLiteral("12|18|p3")}));
+        mainMax += 2;
+        propMax += 3;
+    }
     EXPECT_EQ(fileHash(file), before);
     // An empty table in the file appends nothing and changes nothing.
     QHash<QString, lwexchange::SourceTable> empty = source;
     empty[QStringLiteral("TImpProp")].rows.clear();
     const auto res = lwexchange::ReImportTables(db, empty, QString(), QStringLiteral("TImpMain"), {QStringLiteral("TImpProp")});
     ASSERT_TRUE(res.ok);
+    EXPECT_EQ(db.TransLevel(), 0) << "the run left a transaction open";
     EXPECT_EQ(res.rowsByTable.value(QStringLiteral("TImpProp")), 0);
     EXPECT_EQ(countOf(db, QStringLiteral("TImpProp")), QString::number(propMax));
     // A file that is no database is refused with the reason.

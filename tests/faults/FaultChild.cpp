@@ -2,7 +2,9 @@
 // account-set manager file and the single-user account set (made when missing, checked, opened), and
 // the settings a session writes on its way out (a setting in kvcfg.ini, a key of kvsys.ini, a window
 // placement). Every message the program would show is answered "OK" (No to a question) and printed on
-// standard output, one per line, prefixed "MSG ". The exit code: 0 when the set is open at the end, 1
+// standard output, one per line, prefixed "MSG "; every note of the status bar prefixed "STATUS "; "MARK
+// manager n" and "MARK listed n" give the shim's count of file writes before the account-set list is
+// opened and once the set is open and listed. The exit code: 0 when the set is open at the end, 1
 // when the start ended with a message, 2 on a wrong call.
 //
 // With a scenario (FaultChildScenario.h; each in a file of scenarios/), the start is followed by the
@@ -19,6 +21,7 @@
 #include "core/mdlRegPos.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlSession.h"
+#include "core/mdlSystemProgress.h"
 #include "fields/ControlItem.h"
 #include "fields/FieldEditor.h"
 #include "platform/db/Quarrydb11.h"
@@ -83,6 +86,16 @@ using FaultArm = long (*)(const char *dir, const char *mode, long at);
 FaultArm faultArmEntry()
 {
     return reinterpret_cast<FaultArm>(dlsym(RTLD_DEFAULT, "lw_fault_arm"));
+}
+
+// "MARK <what> <n>": the shim's count of file-changing calls at a point of the start, so that a test can
+// try every call of one step.
+void faultChildMark(const char *what)
+{
+    using FaultCalls = long (*)();
+    const auto calls = reinterpret_cast<FaultCalls>(dlsym(RTLD_DEFAULT, "lw_fault_calls"));
+    std::printf("MARK %s %ld\n", what, calls ? calls() : -1L);
+    std::fflush(stdout);
 }
 
 std::vector<lwfault::ChildScenario> &childScenarios()
@@ -153,6 +166,13 @@ int main(int argc, char *argv[])
         lwshell::registerSubsystems();
     FaultChildAnswers answers;
     lw::setDialogResponder(&answers);
+    // The notes of the main window's status bar, printed as the messages are.
+    mdlSystem::ProgressHooks hooks;
+    hooks.status = [](const QString &text) {
+        std::printf("STATUS %s\n", text.toUtf8().constData());
+        std::fflush(stdout);
+    };
+    mdlSystem::SetProgressHooks(hooks);
     lw::RegistryStore::setFilePath(QDir(home).filePath(QStringLiteral("registry.json")));
     mdlSoftParm::InitSoftIdentity();
 
@@ -167,6 +187,7 @@ int main(int argc, char *argv[])
     // The manager file of single-user mode, copied on first use and opened at every start, as the
     // opening does. The opening then asks the main window for the set, which this program has not:
     // the set is made and opened below.
+    faultChildMark("manager");
     mdlSystem::ShowWzdFile(false);
     if (!QFileInfo::exists(mdlSystem::ManagerFilePath()) || !gDbMng || !gDbMng->IsOpen())
         return faultChildFail("manager");
@@ -175,6 +196,8 @@ int main(int argc, char *argv[])
     // main window's opening asks it.
     gDBType = 0;
     const mdlSystem::SessionResult prepared = mdlSystem::AccountSession::PrepareSingleUserFile();
+    for (const mdlSystem::Notice &notice : prepared.notices)
+        lw::MsgBox(notice.text, notice.flags);
     if (prepared.endProgram) {
         lw::MsgBox(prepared.message, lw::vbCritical);
         return faultChildFail("create");
@@ -184,6 +207,8 @@ int main(int argc, char *argv[])
         lw::MsgBox(connected.message, lw::vbCritical);
     if (!connected.ok)
         return faultChildFail("connect");
+    // The set is open and listed: what the login form would show now.
+    faultChildMark("listed");
 
     if (!scenario.isEmpty()) {
         // The set's administrator logs in, as the login window of a new set offers him.
@@ -212,10 +237,9 @@ int main(int argc, char *argv[])
         QWidget probe;
         probe.setObjectName(QStringLiteral("frmFaultProbe"));
         probe.setGeometry(10, 20, 400, 300);
+        // A placement lost on a full disk is told in the status bar and costs nothing else.
         DbError error;
-        if (!mdlReg::SaveFormPosDb(&probe, QString(), &error)) {
-            if (error.category() == DbError::Category::DiskFull)
-                lw::MsgBox(mdlSystem::MsgDiskFull(mdlSystem::DataFolder()), lw::vbCritical);
+        if (!mdlReg::SaveFormPosDb(&probe, QString(), &error) && error.category() != DbError::Category::DiskFull) {
             std::printf("ERR %s %s\n", DbError::categoryName(error.category()), error.text().toUtf8().constData());
             return faultChildFail("placement");
         }

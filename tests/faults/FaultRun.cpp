@@ -14,7 +14,7 @@ namespace lwtest {
 
 namespace {
 
-const char *const kFaultDataFiles[] = {"kvcfg.sys", "kvdftcfg.sys", "kvtmp.sys", "bmLan.sys", "dbmng.sys", "kvdftmtl.sys"};
+const char *const kFaultDataFiles[] = {"kvcfg.sys", "kvdftcfg.sys", "kvtmp.sys", "bmLan.sys", "dbmng.sys", "kvdftmtl.sys", "bmMtl.mtl"};
 
 QStringList faultFilesBelow(const QString &root, const QStringList &patterns)
 {
@@ -51,15 +51,25 @@ QStringList faultQuery(sqlite3 *db, const QString &sql)
 
 } // namespace
 
-FaultInstall::FaultInstall()
+FaultInstall::FaultInstall(FaultFixture fixture)
 {
     QDir().mkpath(prog() + QStringLiteral("/Log"));
     QDir().mkpath(home());
     QFile::copy(QStringLiteral(LW_BINARY_DIR "/kvsys.ini"), prog() + QStringLiteral("/kvsys.ini"));
     for (const char *f : kFaultDataFiles)
         m_dir.copyFromBuildData(QString::fromLatin1(f), QStringLiteral("Prog/Data/") + QString::fromLatin1(f));
+    if (fixture != FaultFixture::Template)
+        m_dir.copyFromBuildData(QStringLiteral("kvdemo.sys"), QStringLiteral("Prog/Data/kvdemo.sys"));
     for (const QString &f : faultFilesBelow(root(), {QStringLiteral("*")}))
         QFile::setPermissions(f, QFile::permissions(f) | QFileDevice::WriteOwner);
+    if (fixture == FaultFixture::Merge) {
+        // The configuration as an older installation leaves it: the default definitions not merged yet.
+        sqlite3 *db = nullptr;
+        const QByteArray cfg = QFile::encodeName(prog() + QStringLiteral("/Data/kvcfg.sys"));
+        if (sqlite3_open_v2(cfg.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            sqlite3_exec(db, "UPDATE SysInfo SET ValueF=0", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
 }
 
 ChildRun FaultInstall::run(Fault fault, long at) const
@@ -91,6 +101,22 @@ QString FaultInstall::queryAccount(const QString &sql) const
     return out;
 }
 
+QString FaultInstall::queryConfig(const QString &sql) const
+{
+    QStringList files = faultFilesBelow(prog(), {QStringLiteral("kvcfg.sys")});
+    files = files.filter(QStringLiteral("/Data/kvcfg.sys"));
+    if (files.size() != 1)
+        return QStringLiteral("<no configuration>");
+    sqlite3 *db = nullptr;
+    QString out;
+    if (sqlite3_open_v2(QFile::encodeName(files.first()).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        out = faultQuery(db, sql).join(QLatin1Char('\n')).replace(QLatin1Char('\x1f'), QLatin1Char('|'));
+    else
+        out = QStringLiteral("<cannot open>");
+    sqlite3_close(db);
+    return out;
+}
+
 ChildRun FaultInstall::runChild(const QStringList &extraArgs, const QString &mode, long at, long scenarioAt,
                                 const QString &scenarioMode) const
 {
@@ -106,6 +132,12 @@ ChildRun FaultInstall::runChild(const QStringList &extraArgs, const QString &mod
     env.insert(QStringLiteral("LW_FAULT_AT"), QString::number(at));
     env.insert(QStringLiteral("LW_FAULT_SCENARIO_AT"), QString::number(scenarioAt));
     env.insert(QStringLiteral("LW_FAULT_SCENARIO_MODE"), scenarioMode);
+    for (auto it = m_shimVariables.cbegin(); it != m_shimVariables.cend(); ++it) {
+        if (it.value().isEmpty())
+            env.remove(it.key());
+        else
+            env.insert(it.key(), it.value());
+    }
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     p.setProcessEnvironment(env);
@@ -127,6 +159,13 @@ ChildRun FaultInstall::runChild(const QStringList &extraArgs, const QString &mod
     for (const QString &line : r.output.split(QLatin1Char('\n'))) {
         if (line.startsWith(QLatin1String("MSG ")))
             r.messages << line.mid(4);
+        else if (line.startsWith(QLatin1String("STATUS ")))
+            r.notes << line.mid(7);
+        else if (line.startsWith(QLatin1String("MARK "))) {
+            const QStringList parts = line.split(QLatin1Char(' '));
+            if (parts.size() == 3)
+                r.marks.insert(parts.at(1), parts.at(2).trimmed().toLong());
+        }
         else if (line.startsWith(QLatin1String("CALLS ")))
             r.scenarioCalls = line.mid(6).trimmed().toLong();
         else if (line.trimmed() == QLatin1String("SAVED 1"))
@@ -157,7 +196,11 @@ QMap<QString, QString> FaultInstall::snapshot() const
         for (const QString &t : tables) {
             if (t.startsWith(QLatin1Char('<')))
                 continue;
-            QString rows = faultQuery(db, QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(t)).join(QLatin1Char('\n'));
+            // When a set was listed is the time of the start that listed it, not part of what it holds.
+            const QString select = t.compare(QLatin1String("DBList"), Qt::CaseInsensitive) == 0
+                ? QStringLiteral("SELECT DBName, ChineseName, DBSource, IsDft FROM \"%1\" ORDER BY 1")
+                : QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1");
+            QString rows = faultQuery(db, select.arg(t)).join(QLatin1Char('\n'));
             rows.replace(base, QStringLiteral("<root>"));
             snap.insert(relative(file) + QLatin1Char('|') + t, rows);
         }

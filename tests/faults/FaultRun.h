@@ -12,10 +12,17 @@ namespace lwtest {
 
 enum class Fault { None, Kill, DiskFull };
 
+// The installation a fault test starts on: the databases without the demo set (the set is made from the
+// template), the shipped installation (the demo set is installed as the first set), or the shipped one
+// whose configuration still needs the merge of the default definitions at its first start.
+enum class FaultFixture { Template, Shipped, Merge };
+
 struct ChildRun {
     int exitCode = -1;
     bool killed = false;    // ended by SIGKILL (the shim's crash)
     QStringList messages;   // the texts of the messages the program showed
+    QStringList notes;      // the notes it put in the status bar
+    QMap<QString, long> marks; // "MARK what n": the count of file writes at named points of the start
     QString output;         // all it printed
     long watchedCalls = -1; // file-changing calls below the folder (only when the run ended normally)
     long scenarioCalls = -1; // those made inside a scenario's unit of work ("CALLS n"; -1 when not reached)
@@ -26,11 +33,13 @@ struct ChildRun {
 // A program folder <root>/Prog with the shipped kvsys.ini and Data files, and a home folder.
 class FaultInstall {
 public:
-    FaultInstall();
+    explicit FaultInstall(FaultFixture fixture = FaultFixture::Template);
     QString root() const { return m_dir.path(); }
     QString prog() const { return m_dir.path() + QStringLiteral("/Prog"); }
     QString home() const { return m_dir.path() + QStringLiteral("/home"); }
     ChildRun run(Fault fault = Fault::None, long at = 0) const;
+    // A variable of the shim's (LW_FAULT_FILE_MAX, ...) for the runs that follow; an empty value removes it.
+    void setShimVariable(const QString &name, const QString &value) { m_shimVariables.insert(name, value); }
     // The start followed by a user's unit of work (a scenario of lw_fault_child, tests/faults/scenarios),
     // killed at its `killAt`-th file write when killAt > 0; `fixtureOnly` makes the scenario's cards and
     // stops before the unit of work.
@@ -40,9 +49,12 @@ public:
     // The rows `sql` reads from the single-user account set (columns joined by '|', rows by '\n'), on a
     // connection of the test's own; "<no account set>" before the first start made it.
     QString queryAccount(const QString &sql) const;
+    // The same on the configuration database of the program folder (kvcfg.sys).
+    QString queryConfig(const QString &sql) const;
 
     // Every table of every database file below the root, as "<relative file>|<table>" -> its rows in
-    // key order (the root's path written as "<root>"); and the text of every INI file.
+    // key order (the root's path written as "<root>"; the time a set was listed left out); and the text of
+    // every INI file.
     QMap<QString, QString> snapshot() const;
     // "<file>: <what integrity_check says>" for every database file that does not pass.
     QStringList integrityProblems() const;
@@ -53,6 +65,7 @@ private:
     ChildRun runChild(const QStringList &extraArgs, const QString &mode, long at, long scenarioAt,
                       const QString &scenarioMode = QString()) const;
     TempDataDir m_dir;
+    QMap<QString, QString> m_shimVariables;
 };
 
 // The differences of two snapshots, one line each ("only in a", "only in b", "differs").

@@ -8,6 +8,10 @@
  *   LW_FAULT_MODE   "kill" or "full"; anything else only counts
  *   LW_FAULT_AT     the 1-based number of the call that fails (0 or missing: none)
  *   LW_FAULT_COUNT  a file that receives the number of watched calls when the process exits normally
+ *   LW_FAULT_FULL_WHEN  a file (absolute path): while it exists, every watched write fails with ENOSPC, as
+ *                   a disk that fills up while the program waits for the user (a test creates it then)
+ *   LW_FAULT_FILE_MAX   a size in bytes: a watched write that would make its file larger fails with ENOSPC,
+ *                   as a disk with room for small files but not for a large one
  *
  * Threading: the counter is atomic; the folder test reads /proc/self/fd, so it costs a system call per
  * watched write, which the tests can afford. Errors: a call that is not watched goes straight through. */
@@ -33,6 +37,8 @@ static long shimAt;
 static atomic_long shimCalls;
 static atomic_long shimSyncs; /* fsync and fdatasync calls on watched files (never failed) */
 static int shimReady;
+static char shimFullWhen[PATH_MAX];
+static long long shimFileMax; /* 0: no limit */
 
 static void shimSet(const char *dir, const char *mode, long at)
 {
@@ -61,6 +67,11 @@ static void shimInit(void)
     shimReady = 1;
     const char *at = getenv("LW_FAULT_AT");
     shimSet(getenv("LW_FAULT_DIR"), getenv("LW_FAULT_MODE"), at ? atol(at) : 0);
+    const char *fileMax = getenv("LW_FAULT_FILE_MAX");
+    shimFileMax = fileMax ? atoll(fileMax) : 0;
+    const char *when = getenv("LW_FAULT_FULL_WHEN");
+    if (when && *when && strlen(when) < sizeof shimFullWhen)
+        strcpy(shimFullWhen, when);
 }
 
 /* For a test inside a preloaded process: watch `dir` from now on, failing as `mode` says ("kill",
@@ -122,6 +133,8 @@ static int shimPathWatched(int dirfd, const char *path)
 static int shimCount(int isWrite)
 {
     const long n = atomic_fetch_add(&shimCalls, 1) + 1;
+    if (isWrite && shimFullWhen[0] && access(shimFullWhen, F_OK) == 0)
+        return -1;
     if (shimAt <= 0 || n < shimAt)
         return 0;
     if (shimMode == 1 && n == shimAt)
@@ -133,12 +146,23 @@ static int shimCount(int isWrite)
 
 #define SHIM_REAL(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
 
+/* True when a write of count bytes at offset (-1: the file's current position) would make the file larger
+ * than LW_FAULT_FILE_MAX allows. */
+static int shimTooLarge(int fd, long long offset, long long count)
+{
+    if (shimFileMax <= 0)
+        return 0;
+    if (offset < 0)
+        offset = (long long)lseek(fd, 0, SEEK_CUR);
+    return offset >= 0 && offset + count > shimFileMax;
+}
+
 ssize_t write(int fd, const void *buf, size_t count)
 {
     static __typeof__(&write) real;
     if (!real)
         real = SHIM_REAL(write);
-    if (count > 0 && shimFdWatched(fd) && shimCount(1) < 0) {
+    if (count > 0 && shimFdWatched(fd) && (shimCount(1) < 0 || shimTooLarge(fd, -1, (long long)count))) {
         errno = ENOSPC;
         return -1;
     }
@@ -150,7 +174,7 @@ ssize_t pwrite(int fd, const void *buf, size_t count, off_t offset)
     static __typeof__(&pwrite) real;
     if (!real)
         real = SHIM_REAL(pwrite);
-    if (count > 0 && shimFdWatched(fd) && shimCount(1) < 0) {
+    if (count > 0 && shimFdWatched(fd) && (shimCount(1) < 0 || shimTooLarge(fd, (long long)offset, (long long)count))) {
         errno = ENOSPC;
         return -1;
     }
@@ -162,7 +186,7 @@ ssize_t pwrite64(int fd, const void *buf, size_t count, off64_t offset)
     static __typeof__(&pwrite64) real;
     if (!real)
         real = SHIM_REAL(pwrite64);
-    if (count > 0 && shimFdWatched(fd) && shimCount(1) < 0) {
+    if (count > 0 && shimFdWatched(fd) && (shimCount(1) < 0 || shimTooLarge(fd, (long long)offset, (long long)count))) {
         errno = ENOSPC;
         return -1;
     }
@@ -239,6 +263,13 @@ int linkat(int fromDir, const char *from, int toDir, const char *to, int flags)
     if (shimPathWatched(toDir, to))
         shimCount(0);
     return real(fromDir, from, toDir, to, flags);
+}
+
+/* The watched calls counted so far (without changing anything): lets the program mark where its steps
+ * begin and end in the count. */
+long lw_fault_calls(void)
+{
+    return atomic_load(&shimCalls);
 }
 
 /* The flushes to the disk of watched files since the last arming: what a power cut cannot take back. */

@@ -8,10 +8,17 @@
 //   booked again once, with one header.
 // - a goods code change carried into the open bill lines, the bill of materials, the price list and the
 //   stock rows (renamed with their limits, both codes recounted).
+// - the import of a goods exchange file replacing the groups, goods and bill of materials.
+// - an import of 1,000 cards from an .xlsx, and the re-import of an exported asset list with new ids and its
+//   links; the source file stays as it was.
+// - a code list switched to tree form on an account set whose list table lacks the column: the column and
+//   the list's form together, the entries' ParentID values kept.
 // The same units of work on a disk that fills up inside them. Each area adds its scenarios to the table
 // (and the child's, tests/faults/scenarios/).
 #include "FaultRun.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
@@ -29,7 +36,24 @@ struct FaultScenario {
     // What the completed unit of work shows (a part of `state` that proves its roll-up ran).
     const char *done;
     const char *doneExpected;
+    // A file the unit of work reads (below the program folder) that must stay as it was, whatever happens.
+    const char *unchangedFile = nullptr;
 };
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return h.result().toHex();
+}
+
+QString unchangedPath(const lwtest::FaultInstall &install, const FaultScenario &sc)
+{
+    return install.prog() + QLatin1Char('/') + QString::fromLatin1(sc.unchangedFile);
+}
 
 const FaultScenario kFaultScenarios[] = {
     {"transfer saved through the record editor", "transfer",
@@ -60,7 +84,15 @@ const FaultScenario kFaultScenarios[] = {
      "Select Age || '/' || Cast(WorkYears As Integer) From Rs_Employee Where ID=9601", "55/25"},
     {"import of 1,000 cards from an .xlsx", "import",
      "Select 'card', Count(*), Min(ID), Max(ID), printf('%.2f', Sum(Price)) From EquipMent Where Code Like 'XI%'",
-     "Select Count(*) From EquipMent Where Code Like 'XI%'", "1000"},
+     "Select Count(*) From EquipMent Where Code Like 'XI%'", "1000", "fault-import.xlsx"},
+    {"re-import of an exported asset list (groups, cards, items)", "reimport",
+     "Select 'group', Count(*), Min(ID), Max(ID), Sum(ParentID) From Equip_Group Where Name Like 'XR%' "
+     "Union All Select 'card', Count(*), Min(ID), Max(ID), Sum(GroupID) From EquipMent Where Code Like 'XR%' "
+     "Union All Select 'item', Count(*), Min(ID), Max(ID), Sum(ObjID) From Equip_MX Where BarCode Like 'XRB%'",
+     "Select (Select Count(*) From EquipMent E Join Equip_Group G On G.ID=E.GroupID Where E.Code Like 'XR%' And G.Name Like 'XR%') "
+     "|| '/' || (Select Count(*) From Equip_MX M Join EquipMent E On E.ID=M.ObjID Where M.BarCode Like 'XRB%' And E.Code Like 'XR%') "
+     "|| '/' || (Select Count(*) From Equip_Group C Join Equip_Group P On P.ID=C.ParentID Where C.Name Like 'XR组%' And P.Name Like 'XR%')",
+     "500/500/19", "fault-reimport.db"},
     {"goods code carried into open bills, bill of materials and stock", "goodscode",
      "Select 'line', ID, CLCode, CLName, '' From JXC_IOCKCJB Where BillCode Like 'FG%' "
      "Union All Select 'stock', CKName, CLCode, printf('%.2f', Amount), printf('%.2f/%.2f', UpAmount, DownAmount) From JXC_CKCJB "
@@ -70,6 +102,16 @@ const FaultScenario kFaultScenarios[] = {
      "Select Group_Concat(CLCode || ':' || printf('%.0f', Amount) || '/' || printf('%.0f', UpAmount), ',') From "
      "(Select * From JXC_CKCJB Where CLCode Like 'FG%' Order By CLCode)",
      "FG01:3/0,FG01-N:5/50"},
+    {"import of a goods exchange file", "goodsimport",
+     "Select 'goods', ID, Code, Name, GroupID From Pub_CJB Union All Select 'group', ID, Code, Name, ParentID From Pub_CJGroup "
+     "Union All Select 'bom', ID, ParentCode, Code, printf('%.2f', Amount) From SC_BOM Order By 1, 2",
+     "Select Group_Concat(Code, ',') From (Select Code From Pub_CJB Where Code Like 'FI%' Order By Code)", "FI01,FI02"},
+    {"code list switched to tree form on an old schema", "treeform",
+     "Select (Select Group_Concat(ID || ':' || ParentID, ',') From (Select * From Pub_TypeDetail Where ObjID=9700 Order By ID)), "
+     "* From Pub_TypeList Where ID=9700",
+     "Select (Select Count(*) From pragma_table_info('Pub_TypeList') Where name='IsTree') || '/' || "
+     "(Select Group_Concat(ParentID, ',') From (Select * From Pub_TypeDetail Where ObjID=9700 Order By ID))",
+     "1/0,0,9701"},
 };
 
 // The points inside the unit of work to kill at: about `wanted` of them, spread evenly, the first and the
@@ -123,6 +165,8 @@ TEST_P(FaultScenarios, KilledInsideTheUnitOfWorkTheCardsAndRecordsAgreeAfterARes
         lwtest::FaultInstall install;
         ASSERT_TRUE(install.runScenario(mode, 0, true).opened());
         ASSERT_EQ(install.queryAccount(stateSql), before);
+        const QByteArray source = sc.unchangedFile ? fileHash(unchangedPath(install, sc)) : QByteArray();
+        ASSERT_NE(source, QByteArray("<missing>"));
         const lwtest::ChildRun faulted = install.runScenario(mode, n);
         EXPECT_TRUE(faulted.killed) << faulted.output.toStdString();
         // The restart: the program's normal start on the set the crash left.
@@ -134,6 +178,9 @@ TEST_P(FaultScenarios, KilledInsideTheUnitOfWorkTheCardsAndRecordsAgreeAfterARes
                                                        << before.toStdString() << "\nafter:\n"
                                                        << after.toStdString();
         EXPECT_EQ(install.integrityProblems().join(QLatin1Char('\n')).toStdString(), "");
+        if (sc.unchangedFile) {
+            EXPECT_EQ(fileHash(unchangedPath(install, sc)), source) << "the source file changed";
+        }
         if (mode == QLatin1String("depreciation")) {
             // The month booked again after the crash: once, complete, under one header.
             const lwtest::ChildRun rerun = install.runScenario(mode);
@@ -163,6 +210,8 @@ TEST_P(FaultScenarios, DiskFullInsideTheUnitOfWorkLeavesItWholeOrUndoneAndSaysSo
         SCOPED_TRACE(testing::Message() << "disk full from write " << n << " of " << work.scenarioCalls);
         lwtest::FaultInstall install;
         ASSERT_TRUE(install.runScenario(mode, 0, true).opened());
+        const QByteArray source = sc.unchangedFile ? fileHash(unchangedPath(install, sc)) : QByteArray();
+        ASSERT_NE(source, QByteArray("<missing>"));
         const lwtest::ChildRun full = install.runScenario(mode, n, false, lwtest::Fault::DiskFull);
         EXPECT_FALSE(full.killed) << full.output.toStdString();
         const QString state = install.queryAccount(stateSql);
@@ -176,6 +225,9 @@ TEST_P(FaultScenarios, DiskFullInsideTheUnitOfWorkLeavesItWholeOrUndoneAndSaysSo
                 << "a failed unit of work did not name the full disk:\n" << full.output.toStdString();
         }
         EXPECT_EQ(install.integrityProblems().join(QLatin1Char('\n')).toStdString(), "");
+        if (sc.unchangedFile) {
+            EXPECT_EQ(fileHash(unchangedPath(install, sc)), source) << "the source file changed";
+        }
     }
 }
 

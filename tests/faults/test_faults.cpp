@@ -102,9 +102,16 @@ TEST(FaultInjection, DiskFullFromAFileWriteOn)
         const lwtest::ChildRun faulted = install.run(lwtest::Fault::DiskFull, n);
         ASSERT_FALSE(faulted.killed) << faulted.output.toStdString();
         if (faulted.opened()) {
-            // Reported as success: only when nothing was lost.
-            EXPECT_EQ(lwtest::snapshotDifferences(base.snapshot, install.snapshot()).join(QLatin1Char('\n')).toStdString(), "")
-                << faulted.output.toStdString();
+            // Reported as success: only when nothing was lost but a window placement or a remembered
+            // setting, and that only when the status bar said so.
+            const QStringList lost = lwtest::snapshotDifferences(base.snapshot, install.snapshot());
+            for (const QString &d : lost) {
+                EXPECT_TRUE(d.endsWith(QLatin1String("Prog/Data/kvcfg.sys|RegPostion")) || d.endsWith(QLatin1String("Prog/kvcfg.ini")))
+                    << d.toStdString() << "\n" << faulted.output.toStdString();
+            }
+            if (!lost.isEmpty()) {
+                EXPECT_TRUE(faulted.notes.join(QLatin1Char('\n')).contains(QStringLiteral("磁盘空间不足【"))) << faulted.output.toStdString();
+            }
         } else {
             // The start ended and said why: the full disk by name, not a missing or damaged file.
             EXPECT_TRUE(faulted.messages.join(QLatin1Char('\n')).contains(QStringLiteral("磁盘空间不足")))

@@ -6,11 +6,18 @@
 #include "core/clsBinaryFile.h"
 #include "core/clsIniFile.h"
 #include "core/mdlFilePaths.h"
+#include "core/mdlReg.h"
+#include "core/mdlRegPos.h"
+#include "core/mdlSystemProgress.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
 #include "platform/os/IniProfile.h"
 #include "platform/os/RegistryStore.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QWidget>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -18,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sqlite3.h>
 
 #include <functional>
 
@@ -184,4 +192,81 @@ TEST(FileSaveOnAFullDisk, TheSameWritesSucceedWhenThereIsRoom)
     EXPECT_GT(faultArm()(nullptr, nullptr, 0), 0);
     EXPECT_EQ(readAll(path), QByteArray("[SysInfo]\nRunInfo=1\n"));
     EXPECT_EQ(readAll(dir.file(QStringLiteral("a.txt"))), QByteArray("x\r\ny\r\n"));
+}
+
+TEST(FileSaveOnAFullDisk, PlacementsAndSettingsAreLostButToldOnce)
+{
+    if (rerunUnderShim())
+        return;
+    lwtest::TempDataDir dir;
+    const QString ini = dir.writeText(QStringLiteral("kvcfg.ini"), QStringLiteral("[S]\r\nOld=1\r\n"));
+    const QString cfg = dir.file(QStringLiteral("kvcfg.sys"));
+    {
+        sqlite3 *made = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(cfg).constData(), &made, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+                  SQLITE_OK);
+        const int rc = sqlite3_exec(made,
+                                    "CREATE TABLE RegPostion (Name VARCHAR(150) PRIMARY KEY, State INTEGER, \"Left\" INTEGER, "
+                                    "Top INTEGER, Width INTEGER, Height INTEGER);"
+                                    "INSERT INTO RegPostion VALUES ('frmKnown', 0, 10, 20, 4000, 3000);",
+                                    nullptr, nullptr, nullptr);
+        sqlite3_close(made);
+        ASSERT_EQ(rc, SQLITE_OK);
+    }
+    auto db = std::make_shared<Quarrydb11>();
+    db->SetDataSource(cfg);
+    ASSERT_TRUE(db->OpenDb());
+    const int savedInIni = gRegInIni;
+    const QString savedSetKey = gRegSetKey;
+    gRegSetKey = QStringLiteral("S");
+    mdlReg::SetRegIniFile(ini);
+    mdlReg::SetRegDb(db);
+    mdlReg::ResetStoreNotice();
+    QStringList notes;
+    mdlSystem::ProgressHooks hooks;
+    hooks.status = [&notes](const QString &text) { notes << text; };
+    // Before the main window: the note waits for its status bar.
+    const mdlSystem::ProgressHooks before = mdlSystem::SetProgressHooks({});
+
+    QWidget known;
+    known.setObjectName(QStringLiteral("frmKnown"));
+    QWidget fresh;
+    fresh.setObjectName(QStringLiteral("frmFresh"));
+    faultArm()(dir.path().toLocal8Bit().constData(), "full", 1);
+    struct Case {
+        const char *name;
+        std::function<void()> write;
+    } cases[] = {
+        {"a setting", [] { mdlReg::SetRegSetting(QStringLiteral("ShowIconSize"), 2); }},
+        {"the placement of a window seen before", [&known] { EXPECT_FALSE(mdlReg::SaveFormPos(&known)); }},
+        {"the first placement of a window", [&fresh] { mdlReg::LoadFormPos(&fresh); }},
+        {"the placement of a new window", [&fresh] { EXPECT_FALSE(mdlReg::SaveFormPos(&fresh)); }},
+        {"a second setting", [] { mdlReg::SetRegSetting(QStringLiteral("Other"), QStringLiteral("x")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.write();
+    }
+    faultArm()(nullptr, nullptr, 0);
+    EXPECT_TRUE(notes.isEmpty());
+    mdlSystem::SetProgressHooks(hooks);
+    // Shown when the status bar comes, once for all the writes lost.
+    EXPECT_EQ(notes, QStringList{QStringLiteral("磁盘空间不足【%1】").arg(QDir::toNativeSeparators(dir.path()))});
+    EXPECT_EQ(readAll(ini), QByteArray("[S]\r\nOld=1\r\n"));
+    EXPECT_EQ(db->OpenRs(QStringLiteral("Select Count(*) From RegPostion"))->Fields(0).Text(), QStringLiteral("1"));
+    // With room again the values are stored, and nothing more is said.
+    mdlReg::SetRegSetting(QStringLiteral("ShowIconSize"), 2);
+    DbError error;
+    EXPECT_TRUE(mdlReg::SaveFormPosDb(&fresh, QString(), &error)) << error.text().toStdString();
+    EXPECT_EQ(notes.size(), 1);
+    EXPECT_EQ(mdlReg::GetRegSetting(QStringLiteral("ShowIconSize"), 0).toString(), QStringLiteral("2"));
+
+    mdlSystem::SetProgressHooks(before);
+    mdlReg::ResetStoreNotice();
+    gRegInIni = savedInIni;
+    gRegIniFile.reset();
+    gRegSetKey = savedSetKey;
+    gRegInDb = 0;
+    gDbReg.reset();
+    db->CloseDb();
 }

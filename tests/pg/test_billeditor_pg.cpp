@@ -2,6 +2,7 @@
 #include "BillEditorEnv.h"
 #include "BillEditorScenarios.h"
 #include "EditorStoreScenarios.h"
+#include "AmountCheckScenarios.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,13 @@ TEST(BillEditorPrintPg, MergedGroupedAndSizeLines)
     lwtest::BillEditorEnv env(lwtest::BillEditorEnv::Engine::Postgres);
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     lwtest::scenarioEditorPrintMergedAndGrouped(env);
+}
+
+TEST(BillEditorPg, TypedAmountOfPaymentsAndReceipts)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioEditorTypedAmountOfPaymentsAndReceipts(env);
 }
 
 } // namespace

@@ -290,7 +290,8 @@ TEST_F(PgUsersTest, AStatementStoppedByTheServerFailsAtOnce)
     };
     const Case cases[] = {
         {"cancelled", "SELECT pg_cancel_backend($1)", Cat::Cancelled, true},
-        {"session ended", "SELECT pg_terminate_backend($1)", Cat::Connect, false},
+        // The statement that was running is not run again; the next one reconnects.
+        {"session ended", "SELECT pg_terminate_backend($1)", Cat::Connect, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -181,6 +181,9 @@ const DispRow kDispRows[] = {
     {1867, "dlgCustomer own: InitEx(5107,\"DBTblList\",none) SetMsgID(1867)"},
     {1868, "dlgCustomer own: InitEx(6003,\"DBTblList\",none) SetMsgID(218038)"},
     {1869, "dlgCustomer own: InitEx(5010,\"DBTblList\",none) SetMsgID(1869)"},
+    {1871, "dlgCustomer own: InitEx(5101,\"DBTblList\",none) SetMsgID(1133)"},
+    {1872, "dlgCustomer own: InitEx(4030,\"DBTblList\",none) SetMsgID(1872)"},
+    {1873, "dlgCustomer own: InitEx(5301,\"DBTblList\",none) SetMsgID(1133)"},
     {1870, "frmReport shared: Init(5026,\"AnlyList\",\"1,2,74\",true)"},
     // record lists on a TypeList row
     {1206, "dlgCustomer shared: InitEx(610,\"\",none) SetShowProp(true) SetMsgID(1206)"},

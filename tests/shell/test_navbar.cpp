@@ -393,7 +393,8 @@ TEST_F(NavBar, EveryEntryReachesAHandlerAndTheAssetCommandsAreInEveryPlace)
         {1866, mdlNav::NavFamily::RecordList, 6082, true},  {1867, mdlNav::NavFamily::RecordList, 5107, true},
         {1868, mdlNav::NavFamily::RecordList, 6003, true},  {1869, mdlNav::NavFamily::RecordList, 5010, true},
         {1870, mdlNav::NavFamily::Report, 5026, true},      {1206, mdlNav::NavFamily::TypeListList, 610, true},
-        {1804, mdlNav::NavFamily::AddRecord, 6027, false},  {1805, mdlNav::NavFamily::AddRecord, 6073, false},
+        {1871, mdlNav::NavFamily::RecordList, 5101, false}, {1872, mdlNav::NavFamily::RecordList, 4030, false},
+        {1873, mdlNav::NavFamily::RecordList, 5301, false}, {1804, mdlNav::NavFamily::AddRecord, 6027, false},  {1805, mdlNav::NavFamily::AddRecord, 6073, false},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.id);

@@ -109,14 +109,15 @@ TEST_F(AccountSessionTest, FirstStartInstallsTheDemoSetOnlyWhereNothingIsThere)
         bool demoFile, existingSet, existingRow;
         const char *company; // company name of the default set afterwards
         int rows;            // rows of the account-set list afterwards
-        const char *listed;  // its caption ("" = none)
+        const char *listed;  // its caption ("" = none, or listed without a name of its own)
         bool logged;         // a line in the error log
     } cases[] = {
         {"switch on, nothing there", 1, true, false, false, "演示公司", 1, "演示帐套", false},
         {"switch on, a list row of that name", 1, true, false, true, "演示公司", 1, "我的帐套", false},
-        {"switch on, a set already there", 1, true, true, false, "原有公司", 0, "", false},
-        {"switch on, demo file missing", 1, false, false, false, "", 0, "", true},
-        {"switch off", 0, true, false, false, "", 0, "", false},
+        // The set the user works in is listed once it is open, whatever made it; only the demo has a name.
+        {"switch on, a set already there", 1, true, true, false, "原有公司", 1, "", false},
+        {"switch on, demo file missing", 1, false, false, false, "", 1, "", true},
+        {"switch off", 0, true, false, false, "", 1, "", false},
     };
     const QString data = env.path(QStringLiteral("Prog/Data"));
     // The demo stand-in: the template with a company of its own and a marked goods row that the first

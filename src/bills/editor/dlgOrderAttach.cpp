@@ -1,7 +1,7 @@
 // The bill editor's picture pane: the files attached to the stored bill (rows of the header table + "FJ",
-// ObjID = the bill's ID), added, opened, renamed and deleted from the pane's small tool bar. The rows go
-// through the record browser's attachment store (bound values, one transaction per change); the files
-// themselves stay where the user keeps them.
+// ObjID = the bill's ID), added, opened, renamed and deleted from the pane's small tool bar through the
+// record pictures of mdlDraw: added files are copied into the picture folder (their bytes kept in the row on
+// a server account set), thumbnails come from the program-wide cache.
 #include "bills/editor/dlgOrder.h"
 
 #include "bills/clsOrder.h"
@@ -10,10 +10,13 @@
 #include "core/mdlFile.h"
 #include "core/mdlSession.h"
 #include "core/mdlSystemProgress.h"
+#include "exchange/mdlIO.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ShellOpen.h"
+#include "goods/mdlDrawPictures.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/browser/PictureTab.h"
 #include "records/browser/RecordListSql.h"
 
@@ -34,19 +37,10 @@ void attachLog(const QString &procedure, const QString &text)
     mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), procedure, QStringLiteral("cOrder"), text);
 }
 
-// A picture's own small image, any other file its kind's icon.
-QIcon attachIcon(const QString &path)
+// The thumbnail of attachment `id` of the table, drawn once while the program runs.
+QIcon attachIcon(int id, const QString &table, const QString &path)
 {
-    QImageReader reader(path);
-    if (reader.canRead()) {
-        const QSize size = reader.size();
-        if (size.isValid())
-            reader.setScaledSize(size.scaled(128, 128, Qt::KeepAspectRatio));
-        const QImage image = reader.read();
-        if (!image.isNull())
-            return QIcon(QPixmap::fromImage(image));
-    }
-    return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    return QIcon(QPixmap::fromImage(mdlDraw::Thumbnail(mdlDraw::ImageKey(id, table), path)));
 }
 
 dlgOrder::AttachIconMaker g_attachIconMaker;
@@ -138,6 +132,8 @@ bool dlgOrder::LoadAttachments()
     Quarrydb11 *db = gDbAdo.get();
     if (!db || mlngBillID <= 0 || !lwrecords::IsPlainName(table))
         return mlngBillID <= 0;
+    // The thumbnails of this table are kept under its name.
+    m_lstProp->setProperty("Tag", table);
     const auto rs = db->OpenRsParams(lwrecords::PictureListSql(table), {mlngBillID});
     if (!rs)
         return attachListFailed(db->GetLastError());
@@ -154,8 +150,8 @@ bool dlgOrder::LoadAttachments()
             QString name = rs->Text(QStringLiteral("FileName"));
             if (name.isEmpty())
                 name = QFileInfo(path).completeBaseName();
-            entries.append({rs->Value(QStringLiteral("ID")).toInt(), name, path,
-                            g_attachIconMaker ? g_attachIconMaker(path) : attachIcon(path)});
+            const int id = rs->Value(QStringLiteral("ID")).toInt();
+            entries.append({id, name, path, g_attachIconMaker ? g_attachIconMaker(path) : attachIcon(id, table, path)});
         }
     } catch (const std::exception &e) {
         return attachListFailed(QString::fromUtf8(e.what()));
@@ -165,6 +161,8 @@ bool dlgOrder::LoadAttachments()
         auto *item = new QListWidgetItem(e.icon, e.name, m_lstProp);
         item->setData(Qt::UserRole, e.id);
         item->setData(Qt::UserRole + 1, e.path);
+        item->setData(Qt::UserRole + 2, mlngBillID);
+        item->setData(Qt::UserRole + 3, mdlDraw::ImageKey(e.id, table));
         item->setToolTip(e.path);
     }
     m_lstProp->setUpdatesEnabled(true);
@@ -185,15 +183,9 @@ int dlgOrder::SelectedAttachment(QString *path, QString *name) const
 
 void dlgOrder::lstProp_DblClick()
 {
-    QString path;
-    if (SelectedAttachment(&path) <= 0)
+    if (SelectedAttachment() <= 0 || !gDbAdo)
         return;
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
-        lw::MsgBox(QStringLiteral("附件文件【%1】不存在，可能已被移动或删除！").arg(path), lw::vbExclamation);
-        return;
-    }
-    if (!lw::shellOpen(path))
-        lw::MsgBox(QStringLiteral("没有能打开文件【%1】的程序！").arg(path), lw::vbExclamation);
+    mdlDraw::ListViewOpenPic(m_lstProp, *gDbAdo, AttachTable());
 }
 
 bool dlgOrder::tbrPropEx_ButtonClick(const QString &key)
@@ -205,66 +197,60 @@ bool dlgOrder::tbrPropEx_ButtonClick(const QString &key)
         lstProp_DblClick();
         return true;
     }
-    if (k == QLatin1String("export") || k == QLatin1String("design")) {
-        // Exporting the list and designing the pane come with their own subsystems.
-        mdlSystem::ShowNotProvided(k == QLatin1String("export") ? QStringLiteral("导出") : QStringLiteral("设计"));
+    if (k == QLatin1String("export")) {
+        // The attachment list as a grid of its own: one row per file, its name and where it lies.
+        if (!m_lstProp || m_lstProp->count() == 0) {
+            lw::MsgBox(QStringLiteral("没有可导出的附件！"), lw::vbInformation);
+            return false;
+        }
+        lw::ui::FlexGrid grid;
+        grid.setCols(3);
+        grid.setFixedCols(1);
+        grid.setRows(m_lstProp->count() + 1);
+        grid.setFixedRows(1);
+        grid.setTextMatrix(0, 1, QStringLiteral("名称"));
+        grid.setTextMatrix(0, 2, QStringLiteral("文件路径"));
+        for (int i = 0; i < m_lstProp->count(); ++i) {
+            const QListWidgetItem *item = m_lstProp->item(i);
+            grid.setTextMatrix(i + 1, 0, QString::number(i + 1));
+            grid.setTextMatrix(i + 1, 1, item->text());
+            grid.setTextMatrix(i + 1, 2, item->data(Qt::UserRole + 1).toString());
+        }
+        const QString caption = mcOrder && !mcOrder->Code.isEmpty() ? mcOrder->Code + QStringLiteral("附件") : QStringLiteral("附件");
+        return !mdlIO::ProcExport(this, &grid, caption).isEmpty();
+    }
+    if (k == QLatin1String("design")) {
+        // Designing the pane comes with its own subsystem.
+        mdlSystem::ShowNotProvided(QStringLiteral("设计"));
         return false;
     }
-    if (!db)
+    if (!db || !m_lstProp || !lwrecords::IsPlainName(table))
         return false;
-    QString error;
-    int changed = 0;
     if (k == QLatin1String("add")) {
         if (!mcOrder)
             return false;
         // The bill's ID at the moment of the click: files added right after a first save get the new ID.
         mlngBillID = mcOrder->ID;
-        if (mlngBillID <= 0) {
-            lw::MsgBox(QStringLiteral("无主项目或者主属性，无法增加图片"), lw::vbExclamation);
-            return false;
-        }
-        const QStringList paths = lw::GetOpenFileNames(QStringLiteral("添加图片附件"),
-                                                       QStringLiteral("所有文件 (*.*)"));
-        QList<lwrecords::PictureFile> files;
-        for (const QString &path : paths) {
-            lwrecords::PictureFile f = lwrecords::PictureFileOf(path, QString(), mcOrder->Code);
-            bool ok = false;
-            const QString named = lw::InputBox(QStringLiteral("请输入图片名称"), QString(),
-                                               QFileInfo(path).completeBaseName(), &ok);
-            if (!ok)
-                continue; // this file is left out, the others go on
-            if (!named.trimmed().isEmpty())
-                f.fileName = named.trimmed();
-            files << f;
-        }
-        if (files.isEmpty())
-            return false;
-        changed = lwrecords::AddPictures(*db, table, mlngBillID, files, gCurUserName, &error);
-    } else if (k == QLatin1String("rename")) {
+        m_lstProp->setProperty("Tag", table);
+        const int before = m_lstProp->count();
+        mdlDraw::ListViewAddPic(m_lstProp, *db, table, QStringLiteral("ContB"), QStringLiteral("ObjID"), mlngBillID, QString(), 0);
+        return m_lstProp->count() > before;
+    }
+    if (k == QLatin1String("rename")) {
         QString name;
-        const int id = SelectedAttachment(nullptr, &name);
-        if (id <= 0)
+        if (SelectedAttachment(nullptr, &name) <= 0)
             return false;
-        bool ok = false;
-        const QString named = lw::InputBox(QStringLiteral("请输入图片名称"), QString(), name, &ok);
-        if (!ok || named.trimmed().isEmpty())
-            return false;
-        changed = lwrecords::RenamePicture(*db, table, mlngBillID, id, named.trimmed(), &error);
-    } else if (k == QLatin1String("delete")) {
-        const int id = SelectedAttachment();
-        if (id <= 0)
-            return false;
-        if (lw::MsgBox(QStringLiteral("确实要删除选定的图片信息？"), lw::vbQuestion | lw::vbYesNo) != lw::vbYes)
-            return false;
-        changed = lwrecords::DeletePictures(*db, table, mlngBillID, {id}, &error);
-    } else {
-        return false;
+        mdlDraw::ListViewRenamePic(m_lstProp, *db, table);
+        QString now;
+        SelectedAttachment(nullptr, &now);
+        return now != name;
     }
-    if (changed < 0) {
-        attachLog(QStringLiteral("tbrPropEx_ButtonClick"), error);
-        lw::MsgBox(QStringLiteral("附件未能保存：") + error, lw::vbExclamation);
-        return false;
+    if (k == QLatin1String("delete")) {
+        if (SelectedAttachment() <= 0)
+            return false;
+        const int before = m_lstProp->count();
+        mdlDraw::ListViewDelPic(m_lstProp, *db, table);
+        return m_lstProp->count() < before;
     }
-    LoadAttachments();
-    return changed > 0;
+    return false;
 }

@@ -287,6 +287,9 @@ bool dlgOrder::SaveUIToOrder(clsOrder &o)
     }
     if (!ok)
         return false;
+    const bool amountField = mCtrlItems && mCtrlItems->GetItem(QStringLiteral("RealSFMoney"));
+    // The amount the user typed in the header (收款金额 / 付款金额), before the totals are recomputed.
+    const double enteredAmount = amountField ? o.RealSFMoney : 0;
     if (mcOrder && (m_type.PropType == mdlBillEditor::PropGoods || m_type.PropType == mdlBillEditor::PropFee)
         && m_type.ChildGridType != 0) {
         if (m_type.PropType == mdlBillEditor::PropGoods)
@@ -298,7 +301,14 @@ bool dlgOrder::SaveUIToOrder(clsOrder &o)
         if (m_type.PropType == mdlBillEditor::PropFee)
             o.RealSFMoney = mcOrder->RealSFMoney;
     }
-    if (mCtrlItems && mCtrlItems->GetItem(QStringLiteral("RealSFMoney")))
+    // A payment or receipt settled against no bill line (a fresh set has none to settle) has the typed
+    // amount as its total; recomputing it from the empty lines would make every such bill "zero".
+    if (amountField && m_type.PropType == mdlBillEditor::PropFee && o.TotalPrice == 0 && o.TotalSumHK == 0
+        && enteredAmount != 0) {
+        o.TotalPrice = enteredAmount / o.Agio;
+        o.TotalSumHK = o.TotalPrice;
+    }
+    if (amountField)
         o.RealSFMoney = o.TotalPrice * o.Agio;
     if (o.TotalPrice == 0) {
         if (m_type.OrderType == 71) {

@@ -8,6 +8,9 @@
 #include "bills/clsOrder.h"
 #include "bills/mdlJxcOrder.h"
 #include "bills/mdlJxcPrint.h"
+#include "designers/dlgDBStyle.h"
+#include "fields/ControlItem.h"
+#include "fields/ControlItems.h"
 #include "core/Registry.h"
 #include "core/mdlAccountParm.h"
 #include "core/mdlFile.h"
@@ -208,15 +211,29 @@ bool dlgOrder::ProcSetDictionary()
 bool dlgOrder::ProcDesign()
 {
     // The bill-type designer: on OK the type is read again and the header fields rebuilt.
-    if (!openRegistered(QStringLiteral("dlgDBStyle"), QStringLiteral("设计"), true,
-                        {lwcore::SetupCall{QStringLiteral("Init"), {mlngID, m_type.BusinessType, QStringLiteral("OrderDftRpt")}}},
-                        mlngMsgID))
+    dlgDBStyle designer(this);
+    designer.Init(mlngID, m_type.BusinessType, QStringLiteral("OrderDftRpt"));
+    if (designer.ShowModal() != 1)
         return false;
+    // The header keeps what it shows across the rebuild: a field the new layout still has gets its value
+    // back, so a bill being entered loses nothing.
+    QList<QPair<QString, QString>> shown;
+    if (mCtrlItems) {
+        for (const auto &item : mCtrlItems->items())
+            if (item && !item->Key.isEmpty())
+                shown.append({item->Key, item->Text()});
+    }
     mdlBillEditor::BillType again;
     if (mdlBillEditor::ReadBillType(mlngID, again)) {
         m_type = again;
         InitDynamicControl();
         LoadTemplateCombo();
+        const bool wasLoaded = mbLoaded;
+        mbLoaded = false; // the refilling is not the user's change
+        for (const auto &value : shown)
+            if (lwfields::ControlItem *item = mCtrlItems ? mCtrlItems->Item(value.first) : nullptr)
+                item->SetText(value.second);
+        mbLoaded = wasLoaded;
     }
     return true;
 }

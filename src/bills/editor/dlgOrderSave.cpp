@@ -351,7 +351,10 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew)
     clsOrder work = *mcOrder;
     if (!SaveUIToOrder(work))
         return false;
-    if (m_type.ChildGridType > 0 && !saveDataRows(*m_grdPage)) {
+    // A payment or receipt settled against no bill (an advance; a fresh set has no bill to settle) is its
+    // header amount alone.
+    const bool unsettledMoney = (m_type.OrderType == 71 || m_type.OrderType == 81) && work.TotalPrice != 0;
+    if (m_type.ChildGridType > 0 && !unsettledMoney && !saveDataRows(*m_grdPage)) {
         lw::MsgBox(QStringLiteral("单据没有数据，将无法保存！"), lw::vbExclamation);
         return false;
     }

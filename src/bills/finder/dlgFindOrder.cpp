@@ -808,8 +808,8 @@ void dlgFindOrder::RunCommand(const QString &key)
     } else if (k == QLatin1String("printlist")) {
         ProcPrintPreview(0);
     } else if (k == QLatin1String("set")) {
-        // The code-list editor comes with the designers.
-        mdlSystem::ShowNotProvided(QStringLiteral("设置"));
+        // Every code list of the account set, in the code-list editor (modeless).
+        OpenCodeLists(QString(), true, false, QStringLiteral("设置"));
     } else if (k == QLatin1String("setorderlist")) {
         lwfields::dlgInput d(this);
         d.Init(14);
@@ -964,3 +964,26 @@ void registerBillFinder()
 }
 
 } // namespace mdlBillFinder
+
+bool dlgFindOrder::OpenCodeLists(const QString &listKey, bool showNav, bool modal, const QString &caption)
+{
+    const QString target = QStringLiteral("dlgTypeSet");
+    const lwcore::WindowOpener opener = lwcore::Registry::instance().windowOpener(target);
+    if (!opener) {
+        mdlSystem::ShowNotProvided(caption);
+        return false;
+    }
+    lwcore::WindowRequest request;
+    request.caption = caption;
+    request.target = target;
+    request.modal = modal;
+    request.stopOnFailure = true;
+    request.calls << lwcore::SetupCall{QStringLiteral("Init"),
+                                       {listKey, QStringLiteral("gDbAdo"), QStringLiteral("Pub_TypeDetail"), showNav}};
+    const QString failure = opener(request);
+    if (!failure.isEmpty()) {
+        mdlFile::SaveErrorLog(QStringLiteral("dlgFindOrder"), QStringLiteral("OpenCodeLists"), listKey, failure);
+        return false;
+    }
+    return true;
+}

@@ -106,6 +106,8 @@ public:
     // The contract list as the project picker.
     void cmdSelHT_Click();
     void cmdAuthTemp_Click();
+    // The code-list editor (window opener "dlgTypeSet") on one list, or on every list with navigation.
+    bool OpenCodeLists(const QString &listKey, bool showNav, bool modal, const QString &caption);
     // Settles the chosen project when every required document is approved; true when it was marked "完工".
     bool cmdAudid_Click();
     // Asks for the opinion on the current row's document and records it.

@@ -213,8 +213,8 @@ void dlgFindOrder::cmdSelHT_Click()
 
 void dlgFindOrder::cmdAuthTemp_Click()
 {
-    // The code-list editor comes with the designers.
-    mdlSystem::ShowNotProvided(QStringLiteral("编辑审核模板"));
+    // The approval templates are the entries of code list 308, edited in the code-list editor (modal).
+    OpenCodeLists(QStringLiteral("308K"), false, true, QStringLiteral("编辑审核模板"));
 }
 
 bool dlgFindOrder::cmdAudid_Click()

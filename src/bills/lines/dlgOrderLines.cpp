@@ -3,6 +3,8 @@
 // Deleting a stored line only removes it from the grid: the bill's save replaces the stored lines, so a
 // bill closed without saving keeps its lines and its totals.
 #include "bills/editor/dlgOrder.h"
+#include "fields/mdlControlPickers.h"
+#include "lists/mdlSystemLists.h"
 #include "bills/lines/AuthHistory.h"
 
 #include "bills/BillStore.h"
@@ -420,6 +422,15 @@ void dlgOrder::grdPage_ValidateEdit(int row, int col, bool *cancel)
     const QString cellText = g.textMatrix(row, col);
     QString editText = g.editText();
     try {
+        // The list-editor entry of the column's drop-down: the column's code list opens as a picker; its
+        // chosen entry is the edit text, a cancel empties it.
+        if (editText.trimmed() == QLatin1String("编辑...")) {
+            QString chosen;
+            if (!mdlControl::PickCodeListEntry(this, mdlSystem::GetIDByCode(key, QStringLiteral("Pub_TypeList")), &chosen))
+                chosen.clear();
+            editText = chosen;
+            g.setEditText(editText);
+        }
         if (m_type.PropType == mdlBillEditor::PropGoods) {
             auto line = g.rowData(row).object<clsMtl>();
             if (!line) {

@@ -46,17 +46,25 @@ public:
     // The SQL as sent to the engine (empty when the failure was not a statement).
     QString sql() const { return m_sql; }
     QString text() const { return m_text; }
+    // What the user is told: a Chinese sentence that says what happened and what to do, without the
+    // engine's own wording (that stays in text(), for the error log). Unless one was given with
+    // setUserText, it follows from the category.
+    QString userText() const;
+    void setUserText(const QString &text) { m_userText = text; }
     bool isError() const { return m_category != Category::None; }
 
     const char *what() const noexcept override { return m_what.c_str(); }
 
     // A short English name of a category ("syntax", "missingTable", ...) for logs and test output.
     static const char *categoryName(Category category);
+    // The user's sentence of a category (see userText).
+    static QString categoryText(Category category);
 
 private:
     Category m_category = Category::None;
     int m_engineCode = 0;
     QString m_sql;
     QString m_text;
+    QString m_userText;
     std::string m_what;
 };

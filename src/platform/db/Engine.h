@@ -47,8 +47,16 @@ public:
     virtual bool open(const ConnectParams &params, DbError *err) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // Whether the connection is still usable, looked at just before a statement is sent: a server
+    // connection reads what the server may have sent meanwhile (its farewell when it shut down or
+    // ended the session), so that a connection already lost is found before a statement meets it.
+    // Costs no round trip.
+    virtual bool isAlive() { return isOpen(); }
     // The text that names the connection for other components (e.g. the print preview's data source).
     virtual QString connectString(const ConnectParams &params) const = 0;
+    // What tells this database apart from another one of the same name that replaced it (a restore
+    // on the server creates a new database under the old name); empty where the engine cannot say.
+    virtual QString databaseIdentity();
 
     // --- statements (already translated) ---
     // A statement that returns no rows. *rowsAffected (when given) receives the changed row count.

@@ -2,12 +2,14 @@
 
 #include "platform/db/Engine.h"
 #include "platform/db/SqliteEngine.h"
+#include "platform/db/SqlQuote.h"
 
 #if __has_include("platform/db/pg/PostgresEngine.h")
 #include "platform/db/pg/PostgresEngine.h"
 #define LW_HAVE_POSTGRES_ENGINE 1
 #endif
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
@@ -19,6 +21,11 @@ Q_LOGGING_CATEGORY(lcDb, "lw.db", QtInfoMsg)
 namespace lwdb {
 
 Engine::~Engine() = default;
+
+QString Engine::databaseIdentity()
+{
+    return QString();
+}
 
 namespace {
 
@@ -175,6 +182,10 @@ bool Quarrydb11::OpenDb()
     }
     m_engine = std::move(engine);
     m_transLevel = 0;
+    m_lostInWork = false;
+    m_replaced = false;
+    m_retryAfterMs = 0;
+    m_dbIdentity = m_engine->databaseIdentity();
     return true;
 }
 
@@ -191,15 +202,131 @@ void Quarrydb11::CloseDb()
 
 bool Quarrydb11::IsOpen() const
 {
-    return m_engine && m_engine->isOpen();
+    // A server connection that broke stays open for its callers: the next statement reconnects.
+    return m_engine && !m_replaced && (m_engine->isOpen() || m_kind != 0);
+}
+
+namespace {
+
+std::function<void(Quarrydb11 &, const QString &)> &replacedHandler()
+{
+    static std::function<void(Quarrydb11 &, const QString &)> handler;
+    return handler;
+}
+
+qint64 q11NowMs()
+{
+    return QDeadlineTimer::current().deadline();
+}
+
+// After a failed reconnect, statements fail at once for this long instead of each waiting for the
+// server again (a list refresh runs many); short enough that a server back again is used at once.
+constexpr qint64 kReconnectPauseMs = 500;
+
+} // namespace
+
+void Quarrydb11::SetReplacedHandler(std::function<void(Quarrydb11 &, const QString &)> handler)
+{
+    replacedHandler() = std::move(handler);
+}
+
+QString Quarrydb11::ServerText() const
+{
+    if (m_kind == 1)
+        return QStringLiteral("PostgreSQL 服务器 %1，数据库 %2").arg(m_source, m_dbName);
+    return m_source;
 }
 
 bool Quarrydb11::requireOpen()
 {
-    if (IsOpen())
+    if (m_engine && !m_lostInWork && !m_replaced && m_engine->isAlive())
         return true;
-    setError(DbError(DbError::Category::Connect, QStringLiteral("数据库没有打开：%1").arg(m_source)));
-    return false;
+    if (!m_engine) {
+        setError(DbError(DbError::Category::Connect, QStringLiteral("数据库没有打开：%1").arg(ServerText())));
+        return false;
+    }
+    if (m_replaced) {
+        setError(m_reconnectError);
+        return false;
+    }
+    if (m_transLevel > 0) {
+        connectionLostInWork(m_lastError);
+        return false;
+    }
+    m_lostInWork = false;
+    if (m_engine->isAlive())
+        return true;
+    return reconnect();
+}
+
+void Quarrydb11::connectionLostInWork(const DbError &cause)
+{
+    if (!m_lostInWork && cause.isError())
+        qCInfo(lcDb) << "connection lost inside a unit of work:" << cause.text();
+    m_lostInWork = true;
+    DbError e(DbError::Category::Connect,
+              QStringLiteral("与数据库服务器的连接已断开（%1），本次操作没有保存。").arg(ServerText())
+                  + (cause.isError() && cause.category() == DbError::Category::Connect ? cause.text() : QString()),
+              cause.engineCode(), cause.sql());
+    e.setUserText(QStringLiteral("与数据库服务器的连接已断开（%1），本次操作没有保存。请在服务器恢复后重做。").arg(ServerText()));
+    setError(e);
+}
+
+bool Quarrydb11::reconnect()
+{
+    if (m_retryAfterMs > 0 && q11NowMs() < m_retryAfterMs) {
+        setError(m_reconnectError);
+        return false;
+    }
+    m_engine->close();
+    m_transLevel = 0;
+    m_lostInWork = false;
+    lwdb::ConnectParams p;
+    p.kind = m_kind;
+    p.dataSource = m_source;
+    p.dbName = m_dbName;
+    p.user = m_user;
+    p.password = m_password;
+    p.readOnly = m_readOnly;
+    p.busyTimeoutMs = m_busyTimeoutMs;
+    p.statementTimeoutMs = q11TimeoutMs(m_commandTimeout);
+    DbError err;
+    if (!m_engine->open(p, &err)) {
+        m_reconnectError = DbError(DbError::Category::Connect,
+                                   QStringLiteral("无法连接数据库服务器（%1）：").arg(ServerText()) + err.text(),
+                                   err.engineCode());
+        // The engine's text begins with what went wrong in words of its own (a missing database, a refused login).
+        const QString what = err.text().section(QStringLiteral("："), 0, 0);
+        if (what == QLatin1String("数据库不存在"))
+            m_reconnectError.setUserText(QStringLiteral("帐套数据库已不在服务器上（%1），可能已被删除。请联系系统管理员。").arg(ServerText()));
+        else if (what.startsWith(QLatin1String("数据库服务器登录失败")))
+            m_reconnectError.setUserText(QStringLiteral("数据库服务器拒绝了登录（%1）。请检查用户名和密码。").arg(ServerText()));
+        else
+            m_reconnectError.setUserText(
+                QStringLiteral("无法连接数据库服务器（%1）。请检查网络和服务器是否在运行，稍后重试。").arg(ServerText()));
+        m_retryAfterMs = q11NowMs() + kReconnectPauseMs;
+        setError(m_reconnectError);
+        return false;
+    }
+    m_retryAfterMs = 0;
+    if (!m_dbIdentity.isEmpty()) {
+        const QString now = m_engine->databaseIdentity();
+        if (!now.isEmpty() && now != m_dbIdentity) {
+            m_engine->close();
+            m_replaced = true;
+            const QString text = QStringLiteral("帐套数据库已在服务器上被恢复（%1）。本程序打开的窗口显示的是恢复前的数据，"
+                                                "将被关闭，请重新打开帐套。")
+                                     .arg(ServerText());
+            m_reconnectError = DbError(DbError::Category::Connect, text);
+            setError(m_reconnectError);
+            qCInfo(lcDb) << "database replaced while connected:" << ServerText();
+            if (replacedHandler())
+                replacedHandler()(*this, text);
+            return false;
+        }
+    }
+    qCInfo(lcDb) << "reconnected:" << ServerText();
+    return true;
 }
 
 QString Quarrydb11::TranslateSql(const QString &sql) const
@@ -220,6 +347,28 @@ bool Quarrydb11::runStatements(const QString &sql, const QVariantList &params, s
     m_rowsAffected = 0;
     if (!requireOpen())
         return false;
+    if (runOnce(sql, params, rowsOut, timeoutSeconds))
+        return true;
+    if (m_engine->isOpen())
+        return false;
+    // The connection broke while the server had this statement. Its fate is not known (a write may
+    // have been done): it is not run again; the next statement reconnects.
+    if (m_transLevel > 0) {
+        connectionLostInWork(m_lastError);
+        return false;
+    }
+    qCInfo(lcDb) << "connection lost during a statement:" << m_lastError.text();
+    DbError e(DbError::Category::Connect,
+              QStringLiteral("与数据库服务器的连接已断开（%1）：").arg(ServerText()) + m_lastError.text(),
+              m_lastError.engineCode(), m_lastError.sql());
+    e.setUserText(QStringLiteral("与数据库服务器的连接已断开（%1），这次操作可能没有完成。请检查后重试。").arg(ServerText()));
+    setError(e);
+    return false;
+}
+
+bool Quarrydb11::runOnce(const QString &sql, const QVariantList &params, std::shared_ptr<lwdb::RowSet> *rowsOut,
+                         int timeoutSeconds)
+{
     const Q11CallTimeout limit(m_engine.get(), timeoutSeconds, m_commandTimeout);
     // Without bound values, a write's literals are lifted out as bound values (one translation and one
     // prepared statement for every row of a row-at-a-time loop).
@@ -368,6 +517,36 @@ qint64 Quarrydb11::NextId(const QString &table, const QString &column, int count
     return id;
 }
 
+bool Quarrydb11::LockTableForWork(const QString &table)
+{
+    clearError();
+    if (!requireOpen())
+        return false;
+    if (m_transLevel == 0) {
+        setError(DbError(DbError::Category::Other, QStringLiteral("只能在事务中锁定：%1").arg(table)));
+        return false;
+    }
+    if (!SqlQuote::isPlainName(table)) {
+        setError(DbError(DbError::Category::Syntax, QStringLiteral("无效的表名：%1").arg(table)));
+        return false;
+    }
+    DbError err;
+    // A server: an advisory lock of the transaction, released by its commit or rollback. A file: a write
+    // that changes nothing takes the writer lock, which the file keeps to the end of the transaction.
+    const bool ok = m_kind == 1
+        ? m_engine->exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext($1))"),
+                         {QStringLiteral("lw_codes:") + table.toLower()}, nullptr, &err)
+        : m_engine->exec(QStringLiteral("DELETE FROM \"%1\" WHERE 0").arg(table), {}, nullptr, &err);
+    if (!ok) {
+        if (!m_engine->isOpen())
+            connectionLostInWork(err);
+        else
+            setError(err);
+        return false;
+    }
+    return true;
+}
+
 bool Quarrydb11::IsExistTable(const QString &name)
 {
     clearError();
@@ -403,8 +582,21 @@ bool Quarrydb11::BeginTrans()
     if (!requireOpen())
         return false;
     DbError err;
-    const bool ok = m_transLevel == 0 ? m_engine->begin(&err)
-                                      : m_engine->savepoint(QStringLiteral("lw_level%1").arg(m_transLevel), &err);
+    bool ok = m_transLevel == 0 ? m_engine->begin(&err)
+                                : m_engine->savepoint(QStringLiteral("lw_level%1").arg(m_transLevel), &err);
+    if (!ok && !m_engine->isOpen()) {
+        if (m_transLevel > 0) {
+            connectionLostInWork(err);
+            return false;
+        }
+        // Nothing had begun: a new connection may begin it.
+        setError(err);
+        if (!reconnect())
+            return false;
+        clearError();
+        err = DbError();
+        ok = m_engine->begin(&err);
+    }
     if (!ok) {
         setError(err);
         return false;
@@ -415,6 +607,12 @@ bool Quarrydb11::BeginTrans()
 
 bool Quarrydb11::CommitTrans()
 {
+    if (m_transLevel > 0 && m_engine && (m_lostInWork || !m_engine->isOpen())) {
+        // The server has already dropped the work: nothing to commit.
+        connectionLostInWork(m_lastError);
+        --m_transLevel;
+        return false;
+    }
     clearError();
     if (!requireOpen())
         return false;
@@ -433,6 +631,13 @@ bool Quarrydb11::CommitTrans()
         else
             m_engine->rollbackToSavepoint(QStringLiteral("lw_level%1").arg(level), nullptr);
         m_transLevel = level;
+        if (!m_engine->isOpen()) {
+            // The commit met a broken connection: the server has not kept the work.
+            ++m_transLevel;
+            connectionLostInWork(err);
+            m_transLevel = level;
+            return false;
+        }
         setError(err);
         return false;
     }
@@ -442,6 +647,12 @@ bool Quarrydb11::CommitTrans()
 
 bool Quarrydb11::RollbackTrans()
 {
+    if (m_transLevel > 0 && m_engine && (m_lostInWork || !m_engine->isOpen())) {
+        // The server rolled the work back when the connection broke.
+        clearError();
+        --m_transLevel;
+        return true;
+    }
     clearError();
     if (!requireOpen())
         return false;

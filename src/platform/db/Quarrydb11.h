@@ -70,6 +70,8 @@ public:
     // --- open and close ---
     bool OpenDb();     // false on failure, reason in GetLastError (a missing file is an error, never created)
     void CloseDb();    // rolls back an open transaction
+    // Opened and not closed; a server connection that broke meanwhile counts as open (its next
+    // statement reconnects), one whose database was replaced does not.
     bool IsOpen() const;
 
     // --- statements in the system's dialect ---
@@ -99,6 +101,11 @@ public:
     // computed inside the caller's transaction. 0 on failure, the reason kept (GetLastError is empty
     // after a success, which tells a next id of 0 apart).
     qint64 NextId(const QString &table, const QString &column = QString(), int count = 1);
+    // Serialises, until the open unit of work ends, the users who take new codes (or keys) of `table`
+    // (a plain name): on a server a lock on the table's name that a second user's unit of work waits
+    // for (up to the busy timeout); in a file the database's writer lock. False outside a unit of work
+    // or on failure (kept; Busy when the wait ran out).
+    bool LockTableForWork(const QString &table);
     bool IsExistTable(const QString &name);    // a base table of that name (case-insensitive)
     bool IsExistTableEx(const QString &name);  // the same (kept for its callers)
     bool IsExistView(const QString &name);
@@ -116,13 +123,31 @@ public:
     // The engine of the open connection (null when closed); for the platform layer and tests.
     lwdb::Engine *engine() const { return m_engine.get(); }
 
+    // --- a server connection that breaks (server restarted, network gone, session ended) ---
+    // Outside a unit of work the statement that meets the broken connection reconnects once and runs
+    // again; a reconnect that fails is not tried again for a short while (statements fail at once).
+    // Inside a unit of work the whole work fails with a Connect error "与数据库服务器的连接已断开…",
+    // its further statements fail alike, CommitTrans fails and RollbackTrans succeeds; once the
+    // outermost level has ended, the next statement reconnects.
+    // A database found replaced on reconnect (restored on the server under the same name) is not
+    // used: every statement fails with a Connect error naming it, and the program-wide handler (set
+    // once by the program) is told once, to close what shows the old data.
+    static void SetReplacedHandler(std::function<void(Quarrydb11 &db, const QString &message)> handler);
+    bool IsReplaced() const { return m_replaced; }
+    // The server and database as the user's messages name them ("PostgreSQL 服务器 host:port，数据库 x").
+    QString ServerText() const;
+
 private:
     bool requireOpen();
+    bool reconnect();
+    void connectionLostInWork(const DbError &cause);
     void setError(const DbError &e);
     std::shared_ptr<Recordset> wrapRows(std::shared_ptr<lwdb::RowSet> rows, const QString &sql);
     void clearError() { m_lastError = DbError(); }
     bool runStatements(const QString &sql, const QVariantList &params, std::shared_ptr<lwdb::RowSet> *rowsOut,
                        int timeoutSeconds = -1);
+    bool runOnce(const QString &sql, const QVariantList &params, std::shared_ptr<lwdb::RowSet> *rowsOut,
+                 int timeoutSeconds);
 
     int m_kind = 0;
     QString m_source, m_dbName, m_user, m_password;
@@ -133,6 +158,11 @@ private:
     DbError m_lastError;
     qint64 m_rowsAffected = 0;
     int m_transLevel = 0;
+    bool m_lostInWork = false;     // the connection broke inside the open unit of work
+    bool m_replaced = false;       // the database was replaced under its name while connected
+    QString m_dbIdentity;          // the engine's databaseIdentity() at OpenDb
+    qint64 m_retryAfterMs = 0;     // no new reconnect before this time (monotonic ms) after a failed one
+    DbError m_reconnectError;      // why the last reconnect failed
 };
 
 // Maintenance of database files.

@@ -568,10 +568,11 @@ const SqliteEngine::TableInfo &SqliteEngine::tableInfo(const QString &table)
     TableInfo info;
     sqlite3_stmt *stmt = nullptr;
     const QByteArray q = QStringLiteral("PRAGMA main.table_info(%1)").arg(sqlName(table)).toUtf8();
-    if (sqlite3_prepare_v2(m_db, q.constData(), int(q.size()), &stmt, nullptr) == SQLITE_OK) {
+    int rc = sqlite3_prepare_v2(m_db, q.constData(), int(q.size()), &stmt, nullptr);
+    if (rc == SQLITE_OK) {
         QList<QPair<int, QString>> pk;
         QString firstPkType;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
             info.columns << name;
             const int pkOrder = sqlite3_column_int(stmt, 5);
@@ -588,6 +589,10 @@ const SqliteEngine::TableInfo &SqliteEngine::tableInfo(const QString &table)
         info.valid = !info.columns.isEmpty();
     }
     sqlite3_finalize(stmt);
+    // A schema that could not be read just now (the disk full while a hot journal waits to be rolled back, a
+    // lock) is not remembered as a missing table: the next record set asks again.
+    if (rc != SQLITE_DONE && !info.valid)
+        return m_tableMiss = info;
     if (info.valid) {
         // A table declared WITHOUT ROWID has no rowid to fall back on (nor an alias of it).
         const QByteArray probe = QStringLiteral("SELECT _rowid_ FROM main.%1 LIMIT 0").arg(sqlName(table)).toUtf8();

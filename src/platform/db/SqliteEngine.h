@@ -162,6 +162,7 @@ private:
     LruCache<sqlite3_stmt *> m_cache{kStatementCacheSize};
     LruCache<std::vector<int>> m_dateParams{kStatementCacheSize};  // statement text -> its date parameters
     QHash<QString, TableInfo> m_tables;  // lower-cased table name -> info
+    TableInfo m_tableMiss;               // the answer for a table whose schema could not be read (not kept)
     InsertPlan m_insertPlan;
     UpdatePlan m_updatePlan;
     int m_timeoutMs = 0;

@@ -389,6 +389,7 @@ bool XlsxReader::readSheet(int index, const RowSink &sink, XlsxSheetLook *look, 
     bool inValue = false;   // <v> or <t> of an inline string
     bool hasValue = false;
     int phonetic = 0;
+    bool inColBreaks = false;
     bool stop = false;
     while (!x.atEnd() && !stop) {
         const auto t = ps.next();
@@ -446,6 +447,26 @@ bool XlsxReader::readSheet(int index, const RowSink &sink, XlsxSheetLook *look, 
                     for (int c = mn; c <= mx; ++c)
                         look->colWidthsPx[size_t(c - 1)] = w * 7.0; // the stored width holds the padding
                 }
+            } else if (n == QLatin1String("rowBreaks") || n == QLatin1String("colBreaks")) {
+                inColBreaks = n == QLatin1String("colBreaks");
+            } else if (n == QLatin1String("brk") && look) {
+                bool ok = false;
+                const int at = a.value(QLatin1String("id")).toInt(&ok);
+                if (ok && at > 0)
+                    (inColBreaks ? look->colPageBreaks : look->pageBreaks).push_back(at);
+            } else if (n == QLatin1String("pageMargins") && look) {
+                auto margin = [&a](const char *name, double dflt) {
+                    bool ok = false;
+                    const double v = a.value(QLatin1String(name)).toDouble(&ok);
+                    return ok && v >= 0 ? v : dflt;
+                };
+                look->hasMargins = true;
+                look->marginLeft = margin("left", look->marginLeft);
+                look->marginRight = margin("right", look->marginRight);
+                look->marginTop = margin("top", look->marginTop);
+                look->marginBottom = margin("bottom", look->marginBottom);
+                look->headerMargin = margin("header", look->headerMargin);
+                look->footerMargin = margin("footer", look->footerMargin);
             } else if (n == QLatin1String("mergeCell") && look) {
                 XlsxMerge m;
                 if (xrRange(a.value(QLatin1String("ref")).toString(), &m))
@@ -579,6 +600,16 @@ bool readXlsxBook(const QString &path, XlsxBook *book, QString *error)
         sheet.colWidthsPx = look.colWidthsPx;
         sheet.rowHeightsPx = look.rowHeightsPx;
         sheet.hiddenRows = look.hiddenRows;
+        sheet.pageBreaks = look.pageBreaks;
+        sheet.colPageBreaks = look.colPageBreaks;
+        if (look.hasMargins) {
+            sheet.marginLeft = look.marginLeft;
+            sheet.marginRight = look.marginRight;
+            sheet.marginTop = look.marginTop;
+            sheet.marginBottom = look.marginBottom;
+            sheet.headerMargin = look.headerMargin;
+            sheet.footerMargin = look.footerMargin;
+        }
         out.sheets.push_back(std::move(sheet));
     }
     out.names = r.names();

@@ -37,6 +37,12 @@ struct XlsxSheetLook {
     std::vector<double> colWidthsPx;      // per column from 0 (0: not set)
     std::vector<double> rowHeightsPx;     // per row from 0 (0: not set)
     std::vector<int> hiddenRows;
+    std::vector<int> pageBreaks;          // rows (from 0) that start a new page
+    std::vector<int> colPageBreaks;       // columns (from 0) that start a new page
+    // The page margins in inches, when the sheet gives them (left, right, top, bottom, header, footer).
+    bool hasMargins = false;
+    double marginLeft = 0.7, marginRight = 0.7, marginTop = 0.75, marginBottom = 0.75;
+    double headerMargin = 0.3, footerMargin = 0.3;
 };
 
 class XlsxReader {
@@ -70,7 +76,7 @@ bool listXlsxSheets(const QString &path, QStringList *names, QString *error);
 // form (15 significant digits).
 bool readXlsxSheetTexts(const QString &path, int sheet, QList<QStringList> *rows, QString *error);
 // The whole workbook as the writer's model: every sheet's values, merges, widths, heights and hidden
-// rows, and the defined names; what the model cannot carry (formats, pictures, formulas) is not read.
+// rows, page margins, and the defined names; what the model cannot carry (formats, pictures, formulas) is not read.
 bool readXlsxBook(const QString &path, XlsxBook *book, QString *error);
 
 // A number as a cell shows it in general format: at most 15 significant digits, no exponent for

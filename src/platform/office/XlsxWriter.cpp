@@ -227,6 +227,17 @@ void xlsxFillSheet(lxw_workbook *wb, lxw_worksheet *ws, const XlsxSheet &sheet)
         if (breaks.size() > 1)
             worksheet_set_h_pagebreaks(ws, breaks.data());
     }
+    if (!sheet.colPageBreaks.empty()) {
+        std::vector<lxw_col_t> breaks;
+        for (int b : sheet.colPageBreaks)
+            if (b > 0 && b <= 16383)
+                breaks.push_back(lxw_col_t(b));
+        std::sort(breaks.begin(), breaks.end());
+        breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+        breaks.push_back(0);
+        if (breaks.size() > 1)
+            worksheet_set_v_pagebreaks(ws, breaks.data());
+    }
     worksheet_set_paper(ws, uint8_t(sheet.paper));
     if (sheet.landscape)
         worksheet_set_landscape(ws);

@@ -52,6 +52,7 @@ struct XlsxSheet {
     std::vector<double> colWidthsPx;      // per column from 0, screen pixels
     std::vector<double> rowHeightsPx;     // per row from 0
     std::vector<int> pageBreaks;          // rows (from 0) that start a new page
+    std::vector<int> colPageBreaks;       // columns (from 0) that start a new page
     std::vector<int> hiddenRows;          // rows (from 0) that are hidden
     int paper = 9;                        // Excel's paper index (9 = A4)
     bool landscape = false;

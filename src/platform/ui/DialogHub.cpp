@@ -115,7 +115,8 @@ int hubRealMsgBox(const DialogRequest &r)
     }
     QList<QPushButton *> made;
     for (const Btn &b : btns) {
-        QPushButton *pb = box.addButton(QString::fromUtf16(b.text), b.role);
+        const int at = int(made.size());
+        QPushButton *pb = box.addButton(at < r.buttonTexts.size() ? r.buttonTexts.at(at) : QString::fromUtf16(b.text), b.role);
         made.append(pb);
         if (b.code == vbCancel || (r.buttons == vbOKOnly && b.code == vbOK))
             box.setEscapeButton(pb);
@@ -290,6 +291,22 @@ int MsgBox(const QString &prompt, int flags, const QString &title)
         r.buttons = vbOKOnly;
     r.icon = flags & vbIconMask;
     r.defaultButton = (flags & vbDefaultMask) / vbDefaultButton2;
+    return hubAsk(r).result;
+}
+
+int MsgBoxCaptioned(const QString &prompt, int flags, const QStringList &buttonTexts, const QString &title)
+{
+    DialogRequest r;
+    r.kind = DialogKind::MessageBox;
+    r.title = hubTitle(title);
+    r.text = prompt;
+    r.flags = flags;
+    r.buttons = flags & vbButtonMask;
+    if (r.buttons > vbRetryCancel)
+        r.buttons = vbOKOnly;
+    r.icon = flags & vbIconMask;
+    r.defaultButton = (flags & vbDefaultMask) / vbDefaultButton2;
+    r.buttonTexts = buttonTexts;
     return hubAsk(r).result;
 }
 

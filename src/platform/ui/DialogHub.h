@@ -55,6 +55,10 @@ inline constexpr int vbDefaultMask = 768;
 // gives the application's title). Returns one of the result codes.
 int MsgBox(const QString &prompt, int flags = vbOKOnly, const QString &title = QString());
 
+// MsgBox whose buttons carry the given captions (in the order of the flags' buttons, e.g. "刷新" and
+// "取消" for vbRetryCancel); the result codes stay those of the flags' buttons.
+int MsgBoxCaptioned(const QString &prompt, int flags, const QStringList &buttonTexts, const QString &title = QString());
+
 // A yes/no question with the question icon; true for yes. defaultNo makes "no" the default button.
 bool AskYesNo(const QString &prompt, const QString &title = QString(), bool defaultNo = false);
 
@@ -120,6 +124,7 @@ struct DialogRequest {
     int buttons = 0;     // message box: flags & vbButtonMask
     int icon = 0;        // message box: flags & vbIconMask (vbCritical ... vbInformation or 0)
     int defaultButton = 0; // message box: 0, 1 or 2 (from vbDefaultButton1..3)
+    QStringList buttonTexts; // message box: captions in place of the standard ones, in button order
     QString defaultText; // input box
     QString filter;      // file dialogs, as passed
     QString initialPath; // file and folder dialogs

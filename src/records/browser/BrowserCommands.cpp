@@ -64,7 +64,7 @@ const std::vector<BrowserCommand> &browserCommandRows()
             {1149, "发送Email", O::Browser, "SendEmail", G::None, {}},
             {1145, "选择插入", O::BrowserDialog, "ProcSelObj", G::None, {}},
             {15, "选择该分组", O::BrowserDialog, "ProcSelObj", G::None, {}},
-            {1901, "发送通知信息", O::Nothing, "", G::None, {}},
+            {1901, "发送通知信息", O::Landed, "mdlSystem.ProcSendMsg", G::None, {}},
             {1140, "", O::Nothing, "", G::None, {}},
             {1143, "", O::Nothing, "", G::None, {}},
             {1515, "自动计算", O::Workflow, "mdlSystem.ProcAutoCalc", G::None, {}},

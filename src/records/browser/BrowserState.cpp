@@ -155,6 +155,12 @@ void InitDBTbl(BrowserState &s, const std::shared_ptr<Quarrydb11> &cfg, int cfgV
     row.text("RptFileName", s.mstrRptFileName);
     row.text("TGField", s.mstrTGField);
     row.text("PropIDList", s.mstrPropIDList);
+    // A record type whose records pass an approval flow opens in the submitter's view, unless the caller
+    // chose a view already (an approval list).
+    int needAuth = 0;
+    row.number("NeedAuth", needAuth);
+    if (needAuth != 0 && s.mlngNeedAuth == 0 && s.mlngAuthState == 0 && s.mlngAuthBatch == 0)
+        s.mlngNeedAuth = 1;
 }
 
 } // namespace lwrecords

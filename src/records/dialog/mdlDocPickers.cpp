@@ -239,26 +239,9 @@ QString ChooseTypeListEntry(QWidget *owner, qint64 listId, const QString &curren
 {
     if (typeListChooser())
         return typeListChooser()(listId, current);
-    // The entries of the field's code list; 确定 or a double click takes the current one.
-    const QStringList entries = TypeListEntries(listId);
-    QDialog dlg(owner);
-    dlg.setWindowTitle(QStringLiteral("代码表"));
-    auto *list = new QListWidget(&dlg);
-    list->addItems(entries);
-    list->setCurrentRow(entries.isEmpty() ? -1 : std::max<int>(0, int(entries.indexOf(current))));
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    QObject::connect(list, &QListWidget::itemDoubleClicked, &dlg, &QDialog::accept);
-    auto *layout = new QVBoxLayout(&dlg);
-    layout->addWidget(list);
-    layout->addWidget(buttons);
-    dlg.resize(320, 420);
-    if (dlg.exec() != QDialog::Accepted || !list->currentItem())
-        return QString();
-    return list->currentItem()->text();
+    // The code-list editor of the field's list as the picker of one entry.
+    QString name;
+    return mdlControl::PickCodeListEntry(owner, listId, &name) ? name : QString();
 }
 
 bool EditCtrlTypeList(QWidget *frmP, lwfields::ControlItems *panel, lwfields::ControlItem *button)

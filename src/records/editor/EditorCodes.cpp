@@ -59,4 +59,30 @@ QString NextCode(const std::shared_ptr<Quarrydb11> &db, const QString &table, co
     return CodeText(p, last + 1);
 }
 
+std::optional<bool> CodeIsTaken(const std::shared_ptr<Quarrydb11> &db, const QString &table, const QString &column,
+                                const QString &code, int excludeId)
+{
+    if (!db)
+        return std::nullopt;
+    const QString sql = QStringLiteral("Select %1 From %2 Where %1=? And ID<>?").arg(column, table);
+    auto rs = db->OpenRsParams(sql, {code, excludeId});
+    if (!rs) {
+        mdlFile::SaveErrorLog(QStringLiteral("dlgInputEx"), QStringLiteral("CodeIsTaken"), sql, db->GetLastError());
+        return std::nullopt;
+    }
+    return !rs->IsEOF();
+}
+
+QString CodeColumnCaption(const QString &column)
+{
+    const QString c = column.toLower();
+    if (c == QLatin1String("code"))
+        return QStringLiteral("编码");
+    if (c == QLatin1String("billcode"))
+        return QStringLiteral("单据号");
+    if (c == QLatin1String("barcode"))
+        return QStringLiteral("条码");
+    return column;
+}
+
 } // namespace lweditor

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class Quarrydb11;
 
@@ -27,5 +28,12 @@ QString CodeText(const CodePattern &pattern, int serial);
 // configuration, never from the user).
 QString NextCode(const std::shared_ptr<Quarrydb11> &db, const QString &table, const QString &column,
                  const QString &prefix, const QString &format, const QDate &date);
+
+// Whether a row of `table` other than `excludeId` (0: none) holds `code` in `column`; nullopt when
+// that could not be read (logged).
+std::optional<bool> CodeIsTaken(const std::shared_ptr<Quarrydb11> &db, const QString &table, const QString &column,
+                                const QString &code, int excludeId = 0);
+// How a message names a code column ("编码", "单据号", "条码"; the column itself otherwise).
+QString CodeColumnCaption(const QString &column);
 
 } // namespace lweditor

@@ -73,6 +73,49 @@
 
 namespace {
 
+// What the user reads of a failed write: for the engine's refusals a Chinese sentence that says what to
+// do (the engine's own text is in the error log); the layer's own messages as they are.
+QString editorErrorText(const DbError &e)
+{
+    using C = DbError::Category;
+    switch (e.category()) {
+    case C::Connect:
+    case C::Constraint:
+    case C::Busy:
+    case C::Timeout:
+    case C::DiskFull:
+    case C::Cancelled:
+    case C::Syntax:
+    case C::Unsupported:
+    case C::MissingTable:
+    case C::MissingField:
+    case C::ReadOnly:
+    case C::Conflict:
+        return e.userText();
+    default:
+        return e.text();
+    }
+}
+
+// The prefix and number format of a code column of a new record: the record type's for its code and
+// bill number, none and the type's digits (or eight) for the bar code.
+void codeRule(const QString &column, const QString &typePrefix, const QString &typeFormat, QString *prefix, QString *format)
+{
+    if (column.compare(QLatin1String("BarCode"), Qt::CaseInsensitive) == 0) {
+        bool numeric = false;
+        typeFormat.toLongLong(&numeric);
+        *prefix = QString();
+        *format = numeric ? typeFormat : QStringLiteral("00000000");
+        return;
+    }
+    *prefix = typePrefix;
+    *format = typeFormat;
+}
+
+} // namespace
+
+namespace {
+
 const QString kEditorName = QStringLiteral("dlgInputEx");
 
 // The entry fields seen by the depreciation calculator. The asset card names its quantity "AmountDJ";
@@ -747,8 +790,10 @@ bool dlgInputEx::SerialControls(bool bLoad)
         return true;
     } catch (const DbError &e) {
         mdlFile::SaveErrorLog(this, QStringLiteral("SerialControls"), QStringLiteral("|"), e.text());
-        if (!bLoad)
-            lw::MsgBox(QStringLiteral("保存失败：%1").arg(e.text()), lw::vbExclamation);
+        m_saveError = e;
+        // Another user's change is asked about by the save after its rollback (AskAfterConflict).
+        if (!bLoad && e.category() != DbError::Category::Conflict)
+            lw::MsgBox(QStringLiteral("保存失败，本次录入未写入：%1").arg(editorErrorText(e)), lw::vbExclamation);
         return false;
     }
 }
@@ -1072,6 +1117,10 @@ bool dlgInputEx::ProcSave(bool bHide)
                 return false;
             }
         }
+        // A typed code that is taken: one question, before anything else is asked or written.
+        const bool adding = mlngOperType == 2 || mlngOperType == 8;
+        if (adding && !ConfirmTypedCodes())
+            return false;
         int force = 0;
         if (!mstrTableName.isEmpty() && isGroupTableWithDuplicates(mstrTableGroup, &force)
             && !IsValidCrm(mCtrlItems.get(), mstrTableName, force))
@@ -1086,7 +1135,7 @@ bool dlgInputEx::ProcSave(bool bHide)
                        != lw::vbYes)
                 return false;
         }
-        if ((mlngOperType == 2 || mlngOperType == 8) && mstrCheckCode == QLatin1String("1")) {
+        if (adding && mstrCheckCode == QLatin1String("1") && !m_proposedCodes.contains(QStringLiteral("Code"))) {
             if (lwfields::ControlItem *code = field(QStringLiteral("Code"))) {
                 if (mdlSystem::IsExistRs(mstrTableName, code->Text(), QStringLiteral("Code"))
                     && lw::MsgBox(QStringLiteral("编码[%1]已存在，是否继续增加？").arg(code->Text()), lw::vbQuestion | lw::vbYesNo)
@@ -1106,13 +1155,26 @@ bool dlgInputEx::ProcSave(bool bHide)
             return false;
         }
         const int savedId = mlngID;
+        bool rowWritten = false;  // the form's write succeeded (a later step failed)
         auto fail = [&](const QString &why) {
             tx.rollback();
             mlngID = savedId;
             m_requisition.reset();
-            // The set holds what failed to be written; read the row again so a retry starts clean.
-            if (mAdoRs && mlngOperType != 2 && mlngOperType != 8) {
-                if (auto again = conn->OpenRs(mAdoRs->Source()))
+            // An edit that failed to be written is dropped in memory (no statement), so a retry starts from
+            // the row as read.
+            if (mAdoRs) {
+                try {
+                    mAdoRs->CancelUpdate();
+                } catch (const DbError &e) {
+                    mdlFile::SaveErrorLog(this, QStringLiteral("ProcSave"), QStringLiteral("CancelUpdate"), e.text());
+                }
+            }
+            // A changed row that was written and then rolled back: the set holds the values the database
+            // no longer has, so the row is read again.
+            if (rowWritten && mAdoRs && !adding && mlngID > 0 && lwrecords::IsPlainName(mstrTableName)) {
+                if (auto again = conn->OpenRsParams(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID=?"),
+                                                    {mlngID});
+                    again && !again->IsEOF())
                     mAdoRs = again;
             }
             if (!why.isEmpty())
@@ -1124,9 +1186,17 @@ bool dlgInputEx::ProcSave(bool bHide)
         auto failStep = [&](const QString &why, const QString &step) {
             return fail(why.isEmpty() ? step + QStringLiteral("失败，原因已记入错误日志") : why);
         };
-        if (!SerialControls(false))
-            return fail(QString()); // the form's step has shown its own message
         QString lineWhy;
+        if (adding && !TakeFreeCodes(&lineWhy))
+            return failStep(lineWhy, QStringLiteral("取得编码"));
+        m_saveError = DbError();
+        if (!SerialControls(false)) {
+            fail(QString()); // the form's step has shown its own message
+            if (m_saveError.category() == DbError::Category::Conflict)
+                AskAfterConflict();
+            return false;
+        }
+        rowWritten = true;
         if (mlngGridTypeC > 0 && !SaveProp(&lineWhy))
             return failStep(lineWhy, QStringLiteral("明细保存"));
         if (mlngGridType == kScrapEntryType && !ScrapAssetCard(&lineWhy))
@@ -1224,20 +1294,129 @@ void dlgInputEx::AddLike()
 QString dlgInputEx::BuildAutoCode()
 {
     const QDate today = QDate::currentDate();
+    m_proposedCodes.clear();
     if (mbAutoCode) {
-        if (mlngGridType != 6020 && field(QStringLiteral("Code")))
-            setFieldText(QStringLiteral("Code"), lweditor::NextCode(db(), mstrTableName, QStringLiteral("Code"), mstrPreCode, mstrFormat, today));
-        if (field(QStringLiteral("BillCode")))
-            setFieldText(QStringLiteral("BillCode"), lweditor::NextCode(db(), mstrTableName, QStringLiteral("BillCode"), mstrPreCode, mstrFormat, today));
+        for (const QString &column : {QStringLiteral("Code"), QStringLiteral("BillCode")}) {
+            if (!field(column) || (mlngGridType == 6020 && column == QLatin1String("Code")))
+                continue;
+            const QString code = lweditor::NextCode(db(), mstrTableName, column, mstrPreCode, mstrFormat, today);
+            setFieldText(column, code);
+            m_proposedCodes.insert(column, code);
+        }
     }
     if (field(QStringLiteral("BarCode"))) {
-        bool numeric = false;
-        mstrFormat.toLongLong(&numeric);
-        setFieldText(QStringLiteral("BarCode"), lweditor::NextCode(db(), mstrTableName, QStringLiteral("BarCode"), QString(),
-                                                                   numeric ? mstrFormat : QStringLiteral("00000000"), today));
+        QString prefix, format;
+        codeRule(QStringLiteral("BarCode"), mstrPreCode, mstrFormat, &prefix, &format);
+        const QString code = lweditor::NextCode(db(), mstrTableName, QStringLiteral("BarCode"), prefix, format, today);
+        setFieldText(QStringLiteral("BarCode"), code);
+        m_proposedCodes.insert(QStringLiteral("BarCode"), code);
     }
     lwfields::ControlItem *bill = field(QStringLiteral("BillCode"));
     return (mbAutoCode && bill) ? bill->Text() : QString();
+}
+
+bool dlgInputEx::isProposedCode(const QString &column) const
+{
+    const auto it = m_proposedCodes.constFind(column);
+    if (it == m_proposedCodes.constEnd())
+        return false;
+    const lwfields::ControlItem *item = field(column);
+    return item && item->Text().trimmed() == it.value();
+}
+
+bool dlgInputEx::ConfirmTypedCodes()
+{
+    if (!lwrecords::IsPlainName(mstrTableName))
+        return true;
+    for (auto it = m_proposedCodes.cbegin(); it != m_proposedCodes.cend(); ++it) {
+        const QString column = it.key();
+        lwfields::ControlItem *item = field(column);
+        const QString typed = item ? item->Text().trimmed() : QString();
+        if (!item || typed.isEmpty() || typed == it.value())
+            continue; // a proposal is renumbered by the save itself
+        const std::optional<bool> taken = lweditor::CodeIsTaken(db(), mstrTableName, column, typed);
+        if (!taken || !*taken)
+            continue; // unreadable: the save's own unique check still guards the table
+        QString prefix, format;
+        codeRule(column, mstrPreCode, mstrFormat, &prefix, &format);
+        const QString next = lweditor::NextCode(db(), mstrTableName, column, prefix, format, QDate::currentDate());
+        const QString caption = lweditor::CodeColumnCaption(column);
+        if (lw::MsgBox(QStringLiteral("%1「%2」已被其他记录使用，不能重复。\n是否改用下一个空闲的%1「%3」保存？")
+                           .arg(caption, typed, next),
+                       lw::vbQuestion | lw::vbYesNo)
+            != lw::vbYes) {
+            item->SetFocus();
+            return false;
+        }
+        setFieldText(column, next);
+        m_proposedCodes.insert(column, next);
+    }
+    return true;
+}
+
+bool dlgInputEx::TakeFreeCodes(QString *why)
+{
+    QStringList columns;
+    for (auto it = m_proposedCodes.cbegin(); it != m_proposedCodes.cend(); ++it)
+        if (isProposedCode(it.key()))
+            columns << it.key();
+    if (columns.isEmpty() || !lwrecords::IsPlainName(mstrTableName))
+        return true;
+    // Held to the commit: a second user saving at the same moment waits here and then finds this code.
+    const std::shared_ptr<Quarrydb11> conn = db();
+    if (!conn->LockTableForWork(mstrTableName)) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("TakeFreeCodes"), mstrTableName, conn->GetLastError());
+        if (why)
+            *why = QStringLiteral("无法取得新的编码：") + conn->LastError().userText();
+        return false;
+    }
+    for (const QString &column : std::as_const(columns)) {
+        QString prefix, format;
+        codeRule(column, mstrPreCode, mstrFormat, &prefix, &format);
+        const QString next = lweditor::NextCode(conn, mstrTableName, column, prefix, format, QDate::currentDate());
+        if (!conn->GetLastError().isEmpty()) {
+            if (why)
+                *why = QStringLiteral("无法取得新的编码：") + conn->LastError().userText();
+            return false;
+        }
+        setFieldText(column, next);
+        m_proposedCodes.insert(column, next);
+    }
+    return true;
+}
+
+void dlgInputEx::AskAfterConflict()
+{
+    QString code;
+    for (const char *column : {"Code", "BillCode"})
+        if (const lwfields::ControlItem *item = field(QString::fromLatin1(column)); item && code.isEmpty())
+            code = item->Text().trimmed();
+    const QString record = (mstrCaption.isEmpty() ? QStringLiteral("这条记录") : mstrCaption)
+        + (code.isEmpty() ? QString() : QStringLiteral("「%1」").arg(code));
+    const int answer = lw::MsgBoxCaptioned(
+        QStringLiteral("%1已被其他用户修改或删除，您这次的修改没有保存。\n\n"
+                       "刷新：重新读取这条记录，您输入的内容保留在窗口中，可以再保存一次。\n"
+                       "取消：不保存，回到编辑窗口。")
+            .arg(record),
+        lw::vbRetryCancel | lw::vbExclamation, {QStringLiteral("刷新"), QStringLiteral("取消")});
+    if (answer != lw::vbRetry)
+        return; // nothing runs: the form keeps what was typed
+    const std::shared_ptr<Quarrydb11> conn = db();
+    auto again = lwrecords::IsPlainName(mstrTableName) && mlngID > 0
+        ? conn->OpenRsParams(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID=?"), {mlngID})
+        : nullptr;
+    if (!again) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("AskAfterConflict"), mstrTableName, conn->GetLastError());
+        lw::MsgBox(QStringLiteral("%1未能重新读取：%2").arg(record, conn->LastError().userText()), lw::vbExclamation);
+        return;
+    }
+    if (again->IsEOF()) {
+        lw::MsgBox(QStringLiteral("%1已被其他用户删除，不能再保存修改。").arg(record), lw::vbExclamation);
+        return;
+    }
+    // The record as stored now; the form still shows what the user typed, which the next save writes.
+    mAdoRs = again;
+    mdlSystem::ShowStatusText(QStringLiteral("已重新读取%1，您输入的内容保留在窗口中，可以再保存一次。").arg(record));
 }
 
 void dlgInputEx::SaveData(bool newRow)
@@ -1305,6 +1484,12 @@ bool dlgInputEx::IsValidCrm(lwfields::ControlItems *items, const QString &strTab
         const QString name = raw.trimmed();
         lwfields::ControlItem *item = items->GetItem(name);
         if (!item)
+            continue;
+        // A new record's code columns are checked by ConfirmTypedCodes and numbered by the save.
+        bool numbered = false;
+        for (auto it = m_proposedCodes.cbegin(); it != m_proposedCodes.cend(); ++it)
+            numbered = numbered || it.key().compare(name, Qt::CaseInsensitive) == 0;
+        if (adding && numbered)
             continue;
         QString text = item->Text().trimmed();
         text.remove(QLatin1Char('\r'));

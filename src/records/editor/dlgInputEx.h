@@ -16,6 +16,7 @@
 #include "fields/ControlItems.h"
 #include "fields/IPickerHost.h"
 #include "records/PickTargets.h"
+#include "platform/db/DbError.h"
 #include "records/editor/EditorEvents.h"
 
 #include <QAction>
@@ -135,6 +136,11 @@ public:
     // "提交": checks the decision (approval) or the flow (submission), saves the record and hands it to the
     // approval workflow; false when refused, not saved or not handed over.
     bool SaveAuthInfo();
+    // The history grid: user-list cells ("authmanlist", "uselist", "uselistperm") edit through a "..."
+    // button; the button of an "authmanlist" cell opens the employee picker, whose names are added to the
+    // cell's list, each once.
+    void grdAuth_BeforeEdit(int row, int col, bool *cancel);
+    void grdAuth_CellButtonClick(int row, int col);
 
     // ---- lines of the record (sub-record page) ----
     // Fills the lines grid with the stored lines of the record.
@@ -190,7 +196,8 @@ public:
     void AutoEquipPD();
     // A record picked for the lines: added from the related table unless its code is listed.
     void InsertSBByID(const QString &code, const QString &name, qint64 id);
-    // A user picked for a user-list cell of the current line (target 1), as a whole name, never twice.
+    // A user picked for a user-list cell of the current line (target 1), the next approvers (2) or a history
+    // cell (3), as a whole name, never twice.
     void AppendSelUser(int target, const QString &code, const QString &name);
     // The lines page's tool bar by button key (Add, Sel, Delete, Export/Excel, Print; others nothing).
     void ProcPropButton(const QString &key);
@@ -261,6 +268,8 @@ public:
     int m_authSeenStep = 0;
     QString m_authSeenStatus;
     QString m_authSubmitter;
+    int m_authPickRow = -1; // the history cell the employee picker fills (target 3)
+    int m_authPickCol = -1;
     QString mstrTableGroup;
     QString mstrObjDetail;
     std::shared_ptr<Recordset> mRsParent;
@@ -340,7 +349,6 @@ private:
     void EnsureAuthPage();
     void SaveLowerArea();
     QString LowerAreaName() const;
-    QString flowStepText(int step, const char *column) const;
     void initLinesEvents();
     void initLineButtons();
     void initRemarkBoxes();
@@ -380,6 +388,19 @@ private:
     void SaveSpecialField(Recordset &rs);
     bool CheckEditRight();
     QString BuildAutoCode();
+    // --- the codes of a new record and a save that meets another user's change ---
+    // The codes the form proposed (column -> text) are provisional: two users may be shown the same one.
+    // A proposal left as it was is replaced inside the save's unit of work by the next free code, taken
+    // under a lock held to the commit (TakeFreeCodes). A code the user typed that is taken already is
+    // refused before the unit of work with one question (ConfirmTypedCodes).
+    QHash<QString, QString> m_proposedCodes;
+    bool ConfirmTypedCodes();
+    bool TakeFreeCodes(QString *why);
+    bool isProposedCode(const QString &column) const;
+    // A write refused because another user changed or deleted the record: names it, offers 刷新 (read
+    // the record again, the typed values stay in the form for a second save) or 取消 (nothing runs).
+    void AskAfterConflict();
+    DbError m_saveError; // why the form's write of the last save failed
     // Re-reads the saved row into the caller's grid: a new row of it, or its current row.
     void SaveData(bool newRow);
     void CalcEquipValue(lwfields::ControlItem *item);

@@ -155,6 +155,8 @@ void dlgInputEx::buildAuthPage()
         mlngUserSelTarget = 0;
     });
     connect(grdAuth, &QWidget::customContextMenuRequested, this, [this](const QPoint &) { ShowPopupMenu(1); });
+    connect(grdAuth, &lw::ui::FlexGrid::beforeEdit, this, &dlgInputEx::grdAuth_BeforeEdit);
+    connect(grdAuth, &lw::ui::FlexGrid::cellButtonClick, this, &dlgInputEx::grdAuth_CellButtonClick);
 }
 
 void dlgInputEx::buildLowerArea(QWidget *header)
@@ -234,14 +236,6 @@ void dlgInputEx::LoadAuthStep(lw::ui::FlexGrid *grid)
     mdlGridEx::LoadGridByRs(grid, rs, true, 0, false);
 }
 
-QString dlgInputEx::flowStepText(int step, const char *column) const
-{
-    auto rs = db()->OpenRsParams(QStringLiteral("Select %1 From OA_FlowStep Where ObjID = ? And StepNo = ?")
-                                     .arg(QString::fromLatin1(column)),
-                                 {mlngFlowID, step});
-    return rs && !rs->IsEOF() ? rs->Text(QString::fromLatin1(column)) : QString();
-}
-
 void dlgInputEx::LoadAuthInfo()
 {
     EnsureAuthPage();
@@ -270,33 +264,22 @@ void dlgInputEx::LoadAuthInfo()
             lw::MsgBox(QStringLiteral("审批流程未能读取，原因已记入错误日志。"), lw::vbExclamation);
         if (mlngFlowID == 0 && !flows.isEmpty())
             mlngFlowID = int(flows.first().id);
-        const std::shared_ptr<Quarrydb11> conn = db();
-        int maxStep = 0;
-        if (auto rs = conn->OpenRsParams(QStringLiteral("Select Max(StepNo) As MaxStep From OA_FlowStep Where ObjID = ?"), {mlngFlowID});
-            rs && !rs->IsEOF())
-            maxStep = rs->Value(QStringLiteral("MaxStep")).toInt();
-
-        // The record's place in its flow: the step of its newest decision; before any, step 0 with the
-        // approvers of the first step.
-        int step = 0;
+        const int maxStep = mdlDoc::GetFlowMaxStepNo(mlngFlowID);
+        // The record's place in its flow: the step of its newest decision with who must act now; before any
+        // decision, step 0 with the approvers of the first step.
+        QString stepName;
+        const int step = mdlDoc::GetLastAuthStep(recordId, mlngGridType, mlngFlowID, &stepName, &current);
         mdlGridEx::InitGrid(grdAuth, 95, true, 0);
         if (recordId > 0) {
+            const std::shared_ptr<Quarrydb11> conn = db();
             auto hist = conn->OpenRsParams(QStringLiteral("Select * From OA_AuthStep Where DBID = ? And FlowID = ? And ObjID = ? "
                                                           "Order By ID"),
                                            {mlngGridType, mlngFlowID, recordId});
-            if (!hist) {
+            if (!hist)
                 mdlFile::SaveErrorLog(this, QStringLiteral("LoadAuthInfo"), QString(), conn->GetLastError());
-            } else {
-                if (hist->RecordCount() > 0) {
-                    hist->MoveLast();
-                    step = hist->Value(QStringLiteral("StepNo")).toInt();
-                    hist->MoveFirst();
-                }
+            else
                 mdlGridEx::LoadGridByRs(grdAuth, hist, true, 0, false);
-            }
         }
-        if (step == 0 && current.isEmpty())
-            current = flowStepText(1, "AuthManList");
 
         cmbFlow->clear();
         for (const lwfields::FlowChoice &f : flows)
@@ -323,7 +306,7 @@ void dlgInputEx::LoadAuthInfo()
         if (!s.stepCaption.isEmpty())
             lblStepNo->setText(s.stepCaption);
         else
-            lblStepNo->setText(QStringLiteral("流程步骤：") + flowStepText(s.stepShown, "Name"));
+            lblStepNo->setText(QStringLiteral("流程步骤：") + mdlDoc::GetFlowStepName(mlngFlowID, s.stepShown));
         if (!s.authingCaption.isEmpty())
             lblAuthing->setText(s.authingCaption);
         txtNextAuthManList->setVisible(s.nextShown);
@@ -332,7 +315,7 @@ void dlgInputEx::LoadAuthInfo()
         if (!s.nextCaption.isEmpty())
             lblAuthManListNext->setText(s.nextCaption);
         if (s.nextShown)
-            txtNextAuthManList->setText(flowStepText(s.stepShown + 1, "AuthManList"));
+            txtNextAuthManList->setText(mdlDoc::GetFlowStepAuthManList(mlngFlowID, s.stepShown + 1, submitter));
         if (tbrProp)
             tbrProp->setEnabled(s.linesEnabled);
         if (s.printShown) {
@@ -417,4 +400,35 @@ bool dlgInputEx::SaveAuthInfo()
     if (isModal())
         done(QDialog::Accepted);
     return true;
+}
+
+void dlgInputEx::grdAuth_BeforeEdit(int, int col, bool *)
+{
+    try {
+        const QString key = grdAuth->colKey(col).toLower();
+        if (key == QLatin1String("authmanlist") || key == QLatin1String("uselist") || key == QLatin1String("uselistperm"))
+            grdAuth->setComboList(QStringLiteral("..."));
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("grdAuth_BeforeEdit"), QString(), QString::fromUtf8(e.what()));
+    }
+}
+
+void dlgInputEx::grdAuth_CellButtonClick(int row, int col)
+{
+    try {
+        // Any letter case: the button is offered on "AuthManList" as the layouts spell it, and must not be dead.
+        if (grdAuth->colKey(col).toLower() != QLatin1String("authmanlist"))
+            return;
+        // The picker hands each employee back through SetControlText; they go into this cell.
+        m_authPickRow = row;
+        m_authPickCol = col;
+        mlngUserSelTarget = 3;
+        mdlDoc::ShowEmpSel(this, 1);
+        mlngUserSelTarget = 0;
+        m_authPickRow = m_authPickCol = -1;
+    } catch (const std::exception &e) {
+        mlngUserSelTarget = 0;
+        m_authPickRow = m_authPickCol = -1;
+        mdlFile::SaveErrorLog(this, QStringLiteral("grdAuth_CellButtonClick"), QString(), QString::fromUtf8(e.what()));
+    }
 }

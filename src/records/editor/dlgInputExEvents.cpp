@@ -441,6 +441,13 @@ void dlgInputEx::AppendSelUser(int target, const QString &, const QString &name)
             txtNextAuthManList->setText(lweditor::AppendListName(txtNextAuthManList->text(), name));
         return;
     }
+    if (target == 3) {
+        if (grdAuth && m_authPickRow >= grdAuth->fixedRows() && m_authPickRow < grdAuth->rows() && m_authPickCol >= 0
+            && m_authPickCol < grdAuth->cols())
+            grdAuth->setTextMatrix(m_authPickRow, m_authPickCol,
+                                   lweditor::AppendListName(grdAuth->textMatrix(m_authPickRow, m_authPickCol), name));
+        return;
+    }
     if (target != 1 || !grdPage || grdPage->row() < grdPage->fixedRows())
         return;
     const QString key = mstrCurField.toLower();

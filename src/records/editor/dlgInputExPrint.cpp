@@ -11,6 +11,7 @@
 #include "core/mdlSession.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSystemProgress.h"
+#include "designers/dlgDBStyle.h"
 #include "fields/dialogs/dlgInput.h"
 #include "grid/mdlGridPackage.h"
 #include "lists/mdlSystemLists.h"
@@ -178,7 +179,11 @@ void dlgInputEx::ProcDesign()
         lw::MsgBox(QStringLiteral("您没有权限执行此项操作，需要获得相应的操作执行权限！"), lw::vbExclamation);
         return;
     }
-    mdlSystem::ShowNotProvided(QStringLiteral("设计输入表格形式"));
+    // The screen designer on this record type; on OK the type's templates may have changed.
+    dlgDBStyle designer(this);
+    designer.InitEx(mlngGridType, mlngSoftID, QStringLiteral("DBTblDftRpt"));
+    if (designer.ShowModal() == 1)
+        LoadRptFileList();
 }
 
 void dlgInputEx::ProcTopMenu(const QString &entryKey)

@@ -5,9 +5,14 @@
 #include "../FaultChildScenario.h"
 
 #include "core/mdlAccountDb.h"
+#include "core/mdlFile.h"
+#include "core/mdlFilePaths.h"
+#include "goods/GoodsExchange.h"
 #include "goods/GoodsStore.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -52,3 +57,47 @@ bool goodsCodeChange()
 } // namespace
 
 LW_FAULT_CHILD_SCENARIO("goodscode", goodsFixture, goodsCodeChange);
+
+// The import of a goods exchange file:
+//   goodsimport  the account set's groups, goods and bill of materials replaced by those of an exchange file
+//                that holds two more goods (FI01, FI02) and a BOM line between them, one unit of work.
+namespace {
+
+QString importFile()
+{
+    return mdlFile::JoinPath(mdlFile::AppPath(), QStringLiteral("fault-goods.mtl"));
+}
+
+bool importFixture()
+{
+    if (QFileInfo::exists(importFile()))
+        return true;
+    // The file is the account set's catalogue with the two goods; the account set keeps its own without them.
+    const QStringList add = {
+        QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, Unit) Values (9201, 'FI01', '导入件一', 1, '个')"),
+        QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, Unit) Values (9202, 'FI02', '导入件二', 1, '套')"),
+        QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Name, Amount) Values (9201, 'FI02', 'FI01', '导入件一', 3)"),
+    };
+    for (const QString &s : add)
+        if (!gDbAdo->ExecSql(s))
+            return false;
+    QString why;
+    const bool exported = lwgoods::ExportGoodsFile(*gDbAdo, importFile(), nullptr, &why);
+    if (!exported)
+        std::printf("WHY %s\n", why.toUtf8().constData());
+    return gDbAdo->ExecSql(QStringLiteral("Delete From SC_BOM Where ID=9201"))
+           && gDbAdo->ExecSql(QStringLiteral("Delete From Pub_CJB Where ID In (9201, 9202)")) && exported;
+}
+
+bool goodsImport()
+{
+    QString why;
+    const bool ok = lwgoods::ImportGoodsFile(*gDbAdo, importFile(), QString(), nullptr, &why);
+    if (!ok)
+        std::printf("WHY %s\n", why.toUtf8().constData());
+    return ok;
+}
+
+} // namespace
+
+LW_FAULT_CHILD_SCENARIO("goodsimport", importFixture, goodsImport);

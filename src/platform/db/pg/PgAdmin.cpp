@@ -294,6 +294,14 @@ bool PgAdmin::restore(const QString &name, const QString &filePath, QString *err
     if (!connectMaintenance(conn, error))
         return false;
     const int version = conn.serverVersion();
+    // One restore of a database at a time: a second one would drop what the first has just put in
+    // place. The lock belongs to this connection and ends with it.
+    if (conn.scalar(QStringLiteral("SELECT pg_try_advisory_lock(hashtext($1))"), {QStringLiteral("lw_restore:") + db})
+            .toString()
+        != QLatin1String("t")) {
+        setAdminError(error, QStringLiteral("另一个恢复正在进行（数据库 %1），请等它结束后再试").arg(db));
+        return false;
+    }
 
     // The scratch database: the target's name (cut to fit) and a random suffix.
     const QString suffix = QStringLiteral("_rs%1").arg(QRandomGenerator::global()->bounded(100000, 999999));

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+#include <poll.h>
+
 namespace lwpg {
 
 PgConnectParams PgConnectParams::fromDataSource(const QString &dataSource, const QString &dbName,
@@ -259,6 +261,27 @@ bool PgConnection::isOpen() const
 bool PgConnection::isBroken() const
 {
     return m_wasOpen && (!m_conn || PQstatus(m_conn) != CONNECTION_OK);
+}
+
+bool PgConnection::probeAlive()
+{
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
+        return false;
+    const int fd = PQsocket(m_conn);
+    if (fd < 0)
+        return false;
+    // The farewell arrives as a message and then the end of the stream: each read takes what is there.
+    for (int i = 0; i < 4; ++i) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0)
+            return true;
+        if (!PQconsumeInput(m_conn))
+            break;
+        // Parses what arrived; an idle connection hands notices (the farewell among them) to the notice
+        // processor.
+        PQisBusy(m_conn);
+    }
+    return PQstatus(m_conn) == CONNECTION_OK;
 }
 
 int PgConnection::serverVersion() const

@@ -102,6 +102,10 @@ public:
     bool isOpen() const;
     // The connection was open and has been lost (server gone, session ended by the server).
     bool isBroken() const;
+    // isOpen, after reading what an idle connection has received meanwhile without waiting: a server
+    // that shut down or ended the session has sent its farewell and closed the socket, which marks the
+    // connection lost here. No round trip (one poll of the socket).
+    bool probeAlive();
 
     // Runs one or more statements as text (no parameters). A result is returned for the last
     // statement; on failure the result is null and lastFailure() says why.

@@ -1375,6 +1375,14 @@ bool PostgresEngine::databaseExists(const QString &name)
     return !r.isNull() && r.rows() > 0;
 }
 
+QString PostgresEngine::databaseIdentity()
+{
+    // A restored database is a new one renamed over the old: its oid differs.
+    const QVariant oid = m_conn.scalar(QStringLiteral("SELECT oid::text FROM pg_database WHERE datname = current_database()"));
+    m_conn.clearFailure();
+    return oid.toString();
+}
+
 bool PostgresEngine::clearTable(const QString &table, DbError *err)
 {
     return exec(QStringLiteral("DELETE FROM ") + lwpg::pgName(table.trimmed()), {}, nullptr, err);

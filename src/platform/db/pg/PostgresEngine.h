@@ -75,6 +75,8 @@ public:
     bool tableExists(const QString &name) override;
     bool viewExists(const QString &name) override;
     bool databaseExists(const QString &name) override;
+    QString databaseIdentity() override;
+    bool isAlive() override { return m_conn.probeAlive(); }
     bool clearTable(const QString &table, DbError *err) override;
 
     // The next free id of a column (see lw_next_id); `count` > 1 reserves a block and returns its first id.

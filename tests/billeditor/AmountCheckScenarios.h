@@ -1,0 +1,12 @@
+#pragma once
+// The amount check of payments and receipts on both engines: the SQLite case in test_billeditor, the
+// server case in pg_server.
+namespace lwtest {
+
+class BillEditorEnv;
+
+// A payment or receipt with the amount typed in its header and no line to settle (a fresh set has no
+// bill to settle against) saves with that amount; only a total of 0 is refused.
+void scenarioEditorTypedAmountOfPaymentsAndReceipts(BillEditorEnv &env);
+
+} // namespace lwtest

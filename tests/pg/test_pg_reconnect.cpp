@@ -1,0 +1,277 @@
+// A server that stops and starts again under a running program: outside a unit of work the next
+// statement reconnects and runs; inside one the whole work fails with a connection error, nothing of it
+// is kept, and the statement after it reconnects. The server here is a cluster of the test's own (the
+// shared test server stays up for the other tests).
+#include "PgTestServer.h"
+
+#include "platform/db/pg/PgConnection.h"
+#include "platform/db/pg/PgSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <thread>
+#include <unistd.h>
+
+using Cat = DbError::Category;
+
+namespace {
+
+// A PostgreSQL cluster of one test, made by scripts/pg-test-server, that the test stops and starts.
+class PrivateCluster {
+public:
+    PrivateCluster()
+    {
+        QProcess p;
+        p.start(QStringLiteral(LW_SOURCE_DIR "/scripts/pg-test-server"), {QStringLiteral("start")});
+        if (!p.waitForFinished(90000) || p.exitCode() != 0) {
+            m_error = QString::fromUtf8(p.readAllStandardError());
+            return;
+        }
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        auto value = [&](const char *name) {
+            const auto m = QRegularExpression(QStringLiteral("export %1=(\\S+)").arg(QLatin1String(name))).match(out);
+            return m.hasMatch() ? m.captured(1) : QString();
+        };
+        m_port = value("PGPORT");
+        m_password = value("LW_PGPASSWORD");
+        m_dir = value("LW_PG_DIR");
+        m_bin = value("LW_PG_BIN");
+        if (m_port.isEmpty() || m_dir.isEmpty())
+            m_error = QStringLiteral("no server described: ") + out;
+    }
+    ~PrivateCluster()
+    {
+        if (!m_dir.isEmpty())
+            QProcess::execute(QStringLiteral(LW_SOURCE_DIR "/scripts/pg-test-server"), {QStringLiteral("stop"), m_dir});
+    }
+    bool ok() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    QString source() const { return QStringLiteral("127.0.0.1:") + m_port; }
+
+    bool stop() { return pgCtl({QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("stop")}); }
+    bool start()
+    {
+        return pgCtl({QStringLiteral("-l"), m_dir + QStringLiteral("/server.log"), QStringLiteral("-o"),
+                      QStringLiteral("-c listen_addresses=127.0.0.1 -c port=%1 -c unix_socket_directories='%2' -c fsync=off")
+                          .arg(m_port, m_dir),
+                      QStringLiteral("start")});
+    }
+
+    std::shared_ptr<Quarrydb11> open(const QString &db = QStringLiteral("postgres")) const
+    {
+        auto c = std::make_shared<Quarrydb11>();
+        c->SetDbType(1);
+        c->SetDataSource(source());
+        c->SetDbName(db);
+        c->SetUserID(QStringLiteral("postgres"));
+        c->SetPassword(m_password);
+        if (!c->OpenDb())
+            ADD_FAILURE() << c->GetLastError().toStdString();
+        return c;
+    }
+
+    void createDatabase(const QString &name) const
+    {
+        lwpg::PgConnection admin;
+        lwpg::PgConnectParams p = lwpg::PgConnectParams::fromDataSource(source(), QStringLiteral("postgres"),
+                                                                        QStringLiteral("postgres"), m_password);
+        if (!admin.open(p) || admin.exec(QStringLiteral("CREATE DATABASE ") + name).isNull()) {
+            ADD_FAILURE() << admin.lastError().toStdString();
+            return;
+        }
+        // The program's support objects, as every account database on a server has them.
+        lwpg::PgConnection conn;
+        QString error;
+        p.dbName = name;
+        if (!conn.open(p) || !lwpg::installSupport(conn, &error))
+            ADD_FAILURE() << (error.isEmpty() ? conn.lastError() : error).toStdString();
+    }
+
+private:
+    bool pgCtl(QStringList args)
+    {
+        args = QStringList{QStringLiteral("-D"), m_dir + QStringLiteral("/data"), QStringLiteral("-w"), QStringLiteral("-s")} + args;
+        QString program = m_bin + QStringLiteral("/pg_ctl");
+        if (::geteuid() == 0) {
+            args = QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program} + args;
+            program = QStringLiteral("runuser");
+        }
+        QProcess p;
+        p.start(program, args);
+        return p.waitForFinished(60000) && p.exitCode() == 0;
+    }
+
+    QString m_port, m_password, m_dir, m_bin, m_error;
+};
+
+QString firstValue(Quarrydb11 &db, const QString &sql)
+{
+    auto rs = db.OpenRs(sql);
+    if (!rs || rs->IsEOF())
+        return QStringLiteral("<failed: %1>").arg(db.GetLastError());
+    return rs->Fields(0).Text();
+}
+
+class PgReconnectTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        cluster = new PrivateCluster;
+        if (cluster->ok())
+            cluster->createDatabase(QStringLiteral("lw_reconnect"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete cluster;
+        cluster = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(cluster->ok()) << cluster->error().toStdString();
+        db = cluster->open(QStringLiteral("lw_reconnect"));
+        ASSERT_TRUE(db->ExecSql(QStringLiteral("Drop Table If Exists T_Work"))) << db->GetLastError().toStdString();
+        ASSERT_TRUE(db->ExecSql(QStringLiteral("Create Table T_Work (ID INTEGER PRIMARY KEY, Name TEXT(20))")))
+            << db->GetLastError().toStdString();
+        ASSERT_TRUE(db->ExecSql(QStringLiteral("Insert Into T_Work (ID, Name) Values (1, 'one')")));
+    }
+    void restart()
+    {
+        ASSERT_TRUE(cluster->stop());
+        ASSERT_TRUE(cluster->start());
+    }
+
+    static PrivateCluster *cluster;
+    std::shared_ptr<Quarrydb11> db;
+};
+
+PrivateCluster *PgReconnectTest::cluster = nullptr;
+
+// Outside a unit of work every kind of statement meets the restarted server as if nothing had happened.
+TEST_F(PgReconnectTest, OutsideAUnitOfWorkTheNextStatementReconnects)
+{
+    struct Case {
+        const char *what;
+        std::function<bool(Quarrydb11 &)> step;
+    };
+    const Case cases[] = {
+        {"a query", [](Quarrydb11 &d) { return d.OpenRs(QStringLiteral("Select Name From T_Work")) != nullptr; }},
+        {"a write", [](Quarrydb11 &d) { return d.ExecSql(QStringLiteral("Update T_Work Set Name = 'two'")); }},
+        {"a bound write", [](Quarrydb11 &d) { return d.ExecParams(QStringLiteral("Update T_Work Set Name = ? Where ID = ?"), {QStringLiteral("three"), 1}); }},
+        {"a unit of work", [](Quarrydb11 &d) {
+             DbTransaction tx(d);
+             return tx.ok() && d.ExecSql(QStringLiteral("Insert Into T_Work (ID, Name) Values (2, 'four')")) && tx.commit();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A prepared statement of the old session must not stand in the way.
+        ASSERT_TRUE(db->ExecParams(QStringLiteral("Update T_Work Set Name = ? Where ID = ?"), {QStringLiteral("x"), 1}));
+        restart();
+        EXPECT_TRUE(c.step(*db)) << db->GetLastError().toStdString();
+        EXPECT_TRUE(db->GetLastError().isEmpty());
+    }
+    EXPECT_EQ(firstValue(*db, QStringLiteral("Select Count(*) From T_Work")), QStringLiteral("2"));
+}
+
+// While the server is down a statement fails at once with a message that names the server; once the
+// server accepts again, the next statement succeeds within two seconds.
+TEST_F(PgReconnectTest, WhileTheServerIsDownStatementsSaySoAndRecoverWhenItIsBack)
+{
+    ASSERT_TRUE(cluster->stop());
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(db->OpenRs(QStringLiteral("Select Name From T_Work")), nullptr);
+    EXPECT_LT(t.elapsed(), 6000);
+    EXPECT_EQ(db->LastError().category(), Cat::Connect);
+    const QString user = db->LastError().userText();
+    EXPECT_TRUE(user.contains(QLatin1String("PostgreSQL"))) << user.toStdString();
+    EXPECT_TRUE(user.contains(cluster->source())) << user.toStdString();
+    EXPECT_FALSE(user.contains(QLatin1String("SQLServer")));
+    EXPECT_TRUE(db->IsOpen()) << "callers that test IsOpen must still issue the statement that reconnects";
+    // A unit of work cannot begin either.
+    EXPECT_FALSE(db->BeginTrans());
+    EXPECT_EQ(db->TransLevel(), 0);
+
+    ASSERT_TRUE(cluster->start());
+    t.restart();
+    bool back = false;
+    while (!back && t.elapsed() < 5000) {
+        back = db->OpenRs(QStringLiteral("Select Name From T_Work")) != nullptr;
+        if (!back)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(back) << db->GetLastError().toStdString();
+    EXPECT_LT(t.elapsed(), 2000);
+}
+
+// Inside a unit of work the whole work fails: every further statement and the commit fail with the
+// connection error naming the server, nothing is kept, and after the work has ended the next
+// statement reconnects.
+TEST_F(PgReconnectTest, InsideAUnitOfWorkTheWorkFailsWholeAndTheNextCommandReconnects)
+{
+    struct Case {
+        const char *what;
+        bool terminate;  // the session ended by the server's administrator instead of a restart
+        bool commit;     // the work ends with a commit (else with a rollback)
+    };
+    const Case cases[] = {
+        {"restart, commit", false, true},
+        {"restart, rollback", false, false},
+        {"session ended, commit", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db->BeginTrans());
+        ASSERT_TRUE(db->ExecSql(QStringLiteral("Insert Into T_Work (ID, Name) Values (10, 'half')")));
+        if (c.terminate) {
+            auto admin = cluster->open();
+            ASSERT_TRUE(admin->ExecSql(QStringLiteral(
+                "Select pg_terminate_backend(pid) From pg_stat_activity Where datname = 'lw_reconnect' And pid <> pg_backend_pid()")));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        } else {
+            restart();
+        }
+        EXPECT_FALSE(db->ExecSql(QStringLiteral("Insert Into T_Work (ID, Name) Values (11, 'half')")));
+        EXPECT_EQ(db->LastError().category(), Cat::Connect);
+        EXPECT_TRUE(db->GetLastError().contains(QStringLiteral("与数据库服务器的连接已断开"))) << db->GetLastError().toStdString();
+        EXPECT_TRUE(db->LastError().userText().contains(cluster->source()));
+        // The work stays failed: no statement of it runs on a new connection.
+        EXPECT_EQ(db->OpenRs(QStringLiteral("Select Count(*) From T_Work")), nullptr);
+        EXPECT_TRUE(db->GetLastError().contains(QStringLiteral("与数据库服务器的连接已断开")));
+        if (c.commit) {
+            EXPECT_FALSE(db->CommitTrans());
+            EXPECT_TRUE(db->GetLastError().contains(QStringLiteral("与数据库服务器的连接已断开")));
+        } else {
+            EXPECT_TRUE(db->RollbackTrans());
+        }
+        EXPECT_EQ(db->TransLevel(), 0);
+        EXPECT_EQ(firstValue(*db, QStringLiteral("Select Count(*) From T_Work")), QStringLiteral("1"));
+    }
+}
+
+// Nested levels: the connection is lost at the inner level; both levels fail and end, then it is usable.
+TEST_F(PgReconnectTest, ALostConnectionEndsEveryLevelOfTheWork)
+{
+    {
+        DbTransaction outer(*db);
+        ASSERT_TRUE(outer.ok());
+        ASSERT_TRUE(db->ExecSql(QStringLiteral("Insert Into T_Work (ID, Name) Values (20, 'outer')")));
+        {
+            DbTransaction inner(*db);
+            ASSERT_TRUE(inner.ok());
+            restart();
+            EXPECT_FALSE(db->ExecSql(QStringLiteral("Insert Into T_Work (ID, Name) Values (21, 'inner')")));
+            EXPECT_FALSE(inner.commit());
+        }
+        EXPECT_FALSE(outer.commit());
+    }
+    EXPECT_EQ(db->TransLevel(), 0);
+    EXPECT_EQ(firstValue(*db, QStringLiteral("Select Count(*) From T_Work")), QStringLiteral("1"));
+}
+
+} // namespace

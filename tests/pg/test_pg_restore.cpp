@@ -1,0 +1,128 @@
+// A restore on the server while another copy of the program works on the set: who is connected is listed
+// before (session rows and the server's connections); the other copy learns at its next statement that
+// the set was restored, is told once, and does not go on with the old data. Label pg.
+#include "PgTestServer.h"
+
+#include "core/mdlAccountDb.h"
+#include "core/mdlSession.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/pg/PgAdmin.h"
+#include "startup/mdlServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+class PgRestore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(lwtest::requirePgServer());
+        scratch = std::make_unique<lwtest::PgScratchDb>(QStringLiteral("restore"));
+        ASSERT_TRUE(scratch->ok()) << scratch->error().toStdString();
+        saved = {gDBSource, gDBUser, gDBPwd, gStartTime, gCurUserName};
+        gDBSource = lwtest::pgServer().dataSource();
+        gDBUser = lwtest::pgServer().user;
+        gDBPwd = lwtest::pgServer().password;
+        gStartTime = QStringLiteral("2026-12-01 08:00:00");
+        gCurUserName = QStringLiteral("Admin");
+        mine = scratch->open();
+        ASSERT_TRUE(mine->ExecSql(QStringLiteral(
+            "Create Table Sys_Log (ID INTEGER PRIMARY KEY, BillCode VARCHAR(30), Operation VARCHAR(50), Action VARCHAR(20), "
+            "Resultion VARCHAR(10), LoginUserName VARCHAR(50), ComputerIP VARCHAR(50))")));
+        ASSERT_TRUE(mine->ExecSql(QStringLiteral("Create Table T_Data (ID INTEGER PRIMARY KEY, Name VARCHAR(20))")));
+        ASSERT_TRUE(mine->ExecSql(QStringLiteral("Insert Into T_Data (ID, Name) Values (1, 'backed up')")));
+        for (const char *row : {"(1, '2026-12-01 08:00:00', '登陆', 'Login', '1', 'Admin', '10.0.0.5')",
+                                "(2, '2026-12-01 08:05:00', '登陆', 'Login', '1', '张三', '10.0.0.9')",
+                                "(3, '2026-11-30 08:05:00', '登陆', 'Login', '0', '李四', '10.0.0.7')"})
+            ASSERT_TRUE(mine->ExecSql(QStringLiteral("Insert Into Sys_Log (ID, BillCode, Operation, Action, Resultion, LoginUserName, "
+                                                     "ComputerIP) Values ") + QString::fromUtf8(row)));
+        ASSERT_TRUE(lwpg::PgAdmin(lwtest::pgParams()).backup(scratch->name(), dir.filePath(QStringLiteral("set.backup")), &error))
+            << error.toStdString();
+        ASSERT_TRUE(mine->ExecSql(QStringLiteral("Update T_Data Set Name = 'after the backup'")));
+    }
+    void TearDown() override
+    {
+        Quarrydb11::SetReplacedHandler({});
+        gDBSource = saved[0];
+        gDBUser = saved[1];
+        gDBPwd = saved[2];
+        gStartTime = saved[3];
+        gCurUserName = saved[4];
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<lwtest::PgScratchDb> scratch;
+    std::shared_ptr<Quarrydb11> mine;
+    QStringList saved;
+    QString error;
+};
+
+TEST_F(PgRestore, WhoElseIsConnectedIsListedBeforeTheRestore)
+{
+    // Before a second connection: the session rows still name 张三, logged in and not logged out (this
+    // run's own row and a finished session are left out).
+    EXPECT_EQ(mdlServer::OtherSessions(scratch->name(), mine, &error), QStringList({QStringLiteral("用户 张三（计算机 10.0.0.9，2026-12-01 08:05:00 登录）")}))
+        << error.toStdString();
+    auto second = scratch->open();
+    ASSERT_TRUE(second->OpenRs(QStringLiteral("Select 1")));
+    const QStringList others = mdlServer::OtherSessions(scratch->name(), mine, &error);
+    ASSERT_EQ(others.size(), 2) << others.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(others.at(1).startsWith(QStringLiteral("连接 "))) << others.at(1).toStdString();
+    EXPECT_TRUE(others.at(1).contains(QStringLiteral("Ledgerwyn"))) << others.at(1).toStdString();
+    const QString question = mdlServer::RestoreQuestion(scratch->name(), others);
+    EXPECT_TRUE(question.contains(QStringLiteral("张三")));
+    EXPECT_TRUE(question.endsWith(QStringLiteral("是否继续恢复？")));
+}
+
+TEST_F(PgRestore, TheOtherCopyLearnsAtItsNextStatementThatTheSetWasRestored)
+{
+    auto second = scratch->open();
+    ASSERT_TRUE(second->OpenRs(QStringLiteral("Select Name From T_Data")));
+    int told = 0;
+    QString message;
+    Quarrydb11::SetReplacedHandler([&](Quarrydb11 &db, const QString &text) {
+        if (&db == second.get()) {
+            ++told;
+            message = text;
+        }
+    });
+    ASSERT_TRUE(lwpg::PgAdmin(lwtest::pgParams()).restore(scratch->name(), dir.filePath(QStringLiteral("set.backup")), &error))
+        << error.toStdString();
+
+    EXPECT_EQ(second->OpenRs(QStringLiteral("Select Name From T_Data")), nullptr);
+    EXPECT_EQ(second->LastError().category(), DbError::Category::Connect);
+    EXPECT_TRUE(second->GetLastError().contains(QStringLiteral("已在服务器上被恢复"))) << second->GetLastError().toStdString();
+    EXPECT_TRUE(second->IsReplaced());
+    EXPECT_FALSE(second->IsOpen());
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(message.contains(scratch->name())) << message.toStdString();
+    // Nothing goes on with the old data, and nobody is told twice.
+    EXPECT_FALSE(second->ExecSql(QStringLiteral("Update T_Data Set Name = 'lost'")));
+    EXPECT_EQ(told, 1);
+    // Opened again, the connection works on the restored set.
+    ASSERT_TRUE(second->OpenDb()) << second->GetLastError().toStdString();
+    auto rs = second->OpenRs(QStringLiteral("Select Name From T_Data"));
+    ASSERT_TRUE(rs && !rs->IsEOF());
+    EXPECT_EQ(rs->Text(QStringLiteral("Name")), QStringLiteral("backed up"));
+}
+
+TEST_F(PgRestore, TwoRestoresOfOneDatabaseDoNotRunAtOnce)
+{
+    // A restore holds its lock on its own connection: a second one meanwhile is refused.
+    lwpg::PgConnection holder;
+    ASSERT_TRUE(holder.open(lwtest::pgParams()));
+    ASSERT_EQ(holder.scalar(QStringLiteral("SELECT pg_try_advisory_lock(hashtext($1))"),
+                            {QStringLiteral("lw_restore:") + scratch->name()})
+                  .toString(),
+              QStringLiteral("t"));
+    EXPECT_FALSE(lwpg::PgAdmin(lwtest::pgParams()).restore(scratch->name(), dir.filePath(QStringLiteral("set.backup")), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("另一个恢复正在进行"))) << error.toStdString();
+    auto rs = mine->OpenRs(QStringLiteral("Select Name From T_Data"));
+    ASSERT_TRUE(rs && !rs->IsEOF());
+    EXPECT_EQ(rs->Text(QStringLiteral("Name")), QStringLiteral("after the backup"));
+}
+
+} // namespace
