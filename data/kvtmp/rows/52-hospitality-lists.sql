@@ -1,12 +1,13 @@
 -- Drop-down lists of the consumption bills (guest data, price kinds) and the settlement mode that debits a
--- member's stored-value card. Settlement modes share the list "SFKMode", document kinds "certtype".
+-- member's stored-value card. Settlement modes share the list "SFKMode".
 INSERT INTO Pub_TypeList (ID, ParentID, Code, Name, TblName, DataField, GridType, NotDropDown, IsTree, OrderNo) VALUES
   (2641, 0, 'ratetype', '房价类型', '', '', 12, 0, 0, 2641),
   (2642, 0, 'sex', '性别', '', '', 12, 0, 0, 2642),
   (2643, 0, 'cusgrade', '宾客等级', '', '', 12, 0, 0, 2643),
   (2644, 0, 'custype', '宾客类型', '', '', 12, 0, 0, 2644),
   (2645, 0, 'cussource', '宾客来源', '', '', 12, 0, 0, 2645),
-  (2646, 0, 'cusarea', '宾客地区', '', '', 12, 0, 0, 2646);
+  (2646, 0, 'cusarea', '宾客地区', '', '', 12, 0, 0, 2646),
+  (2647, 0, 'idclass', '宾客证件类型', '', '', 12, 0, 0, 2647);
 
 INSERT INTO Pub_TypeDetail (ID, ObjID, Code, Name, SName, OrderNo, InOutType, ChangeType, IsSys) VALUES
   (605, 6, '05', '储值卡扣除', '', 5, 0, 0, 0),
@@ -30,4 +31,8 @@ INSERT INTO Pub_TypeDetail (ID, ObjID, Code, Name, SName, OrderNo, InOutType, Ch
   (264602, 2646, '02', '华北', '', 2, 0, 0, 0),
   (264603, 2646, '03', '华东', '', 3, 0, 0, 0),
   (264604, 2646, '04', '华南', '', 4, 0, 0, 0),
-  (264605, 2646, '05', '境外', '', 5, 0, 0, 0);
+  (264605, 2646, '05', '境外', '', 5, 0, 0, 0),
+  (264701, 2647, '01', '身份证', '', 1, 0, 0, 0),
+  (264702, 2647, '02', '护照', '', 2, 0, 0, 0),
+  (264703, 2647, '03', '港澳通行证', '', 3, 0, 0, 0),
+  (264704, 2647, '04', '军官证', '', 4, 0, 0, 0);
