@@ -175,7 +175,7 @@ TEST_F(PgAdminTest, OtherSessionsAreEnded)
     auto a = scratch->open();
     auto b = scratch->open();
     EXPECT_EQ(admin().terminateSessions(scratch->name()), 2);
-    EXPECT_FALSE(a->ExecSql(QStringLiteral("Select 1")));
+    // Nothing runs on a or b here: their next statement may reconnect, which would open a session again.
     EXPECT_EQ(admin().terminateSessions(scratch->name()), 0);
 }
 

@@ -676,7 +676,8 @@ TEST_F(Dispatch, WindowsOfLaterSubsystemsSayTheyAreNotThereYet)
                                : e.family == mdlNav::NavFamily::Goods      ? QStringLiteral("frmGoods")
                                : recordList                                ? QStringLiteral("dlgCustomer")
                                : e.family == mdlNav::NavFamily::CodeList   ? QStringLiteral("dlgTypeSet")
-                                                                           : QString::fromUtf8(e.text);
+                               : e.family == mdlNav::NavFamily::GroupDetail ? QStringLiteral("dlgTypeSetEx")
+                                                                            : QString::fromUtf8(e.text);
         if (!window || lwcore::Registry::instance().windowOpener(target))
             continue;
         SCOPED_TRACE(e.id);

@@ -339,11 +339,11 @@ TEST_F(MainWindow, CommandsByUserAndId)
 {
     frmMain &w = env.main();
     int handled = 0;
-    // A command no subsystem registers (集装箱动态图 is left without a window).
-    lwcore::Registry::instance().addCommand(1214, [&handled](const lwcore::CommandRequest &request) {
+    // A command no subsystem registers (在线更新 has no server to ask).
+    lwcore::Registry::instance().addCommand(1023, [&handled](const lwcore::CommandRequest &request) {
         const QString &caption = request.caption;
         ++handled;
-        EXPECT_EQ(caption, QStringLiteral("集装箱动态图"));
+        EXPECT_EQ(caption, QStringLiteral("在线更新"));
         return false;
     });
     struct Case {
@@ -366,7 +366,7 @@ TEST_F(MainWindow, CommandsByUserAndId)
         {"upgrade without backup", 2, 1193, true, {lw::vbNo}, true, "数据库升级可能会导致意外的失败"},
         {"upgrade refused", 3, 1193, true, {lw::vbOK}, false, "用户clerk没有对该操作的权限"},
         {"goods panel", 2, 1175, true, {}, false, nullptr},
-        {"handled elsewhere", 2, 1214, true, {}, true, nullptr},
+        {"handled elsewhere", 2, 1023, true, {}, true, nullptr},
         {"exit answered Cancel", 2, 57665, true, {lw::vbCancel}, true, "确定要退出系统吗？"},
         {"nobody logged in", 0, 59393, false, {lw::vbOK}, false, "用户没有对该操作的权限"},
     };

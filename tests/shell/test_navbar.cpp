@@ -307,7 +307,7 @@ TEST_F(NavBar, EachGroupListsItsModulesCommands)
     paneDoc *pane = navBarPane(env.main());
     ASSERT_NE(pane, nullptr);
     const QString assets = QStringLiteral(
-        "[资产卡片] 资产列表 新增资产 资产清理 [出库与归还] 新增设备出库 新增设备归还 设备出库记录 项目设备出库 "
+        "[资产卡片] 资产列表 新增资产 资产清理 资产登记 资产明细登记 租赁单元 [出库与归还] 新增设备出库 新增设备归还 设备出库记录 项目设备出库 "
         "设备归还记录 借用记录 [调拨与变动] 设备调拨 我的调拨 变动记录 [维修] 新增维修记录 维修记录 维修计划 检修计划 "
         "[报废] 资产报废单 报废资产 [折旧] 资产计提 折旧明细表 统计报表");
     const struct {

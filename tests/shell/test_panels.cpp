@@ -32,7 +32,7 @@
 namespace {
 
 // The function entries page 18 (物品管理) ships with.
-constexpr int kPage18Entries = 28;
+constexpr int kPage18Entries = 31;
 
 // A copy of the generated configuration database opened as gDbSys for one test.
 class PanelsCfg {
@@ -320,7 +320,7 @@ TEST(PanelOpen, OnlyTheFirstOpenPanelIsReused)
     EXPECT_EQ(panels.first()->mcurPage, 18);
     EXPECT_EQ(panels.first()->windowTitle(), goods);
     EXPECT_EQ(panels.first()->lstNav()->count(), kPage18Entries);
-    EXPECT_EQ(panels.first()->lstRelFunc()->count(), 9);
+    EXPECT_EQ(panels.first()->lstRelFunc()->count(), 12);
     EXPECT_FALSE(panels.first()->TabMain()->tabBar()->isVisible());
 }
 

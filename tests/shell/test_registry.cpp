@@ -139,18 +139,18 @@ protected:
 TEST_F(RegistryWindow, AFailingCommandIsWrittenDownAndTheUserTold)
 {
     frmMain &w = env.main();
-    // A command no subsystem registers (集装箱动态图 is left without a window).
-    ASSERT_TRUE(lwcore::Registry::instance().addCommand(1214, [](const lwcore::CommandRequest &) -> bool {
+    // A command no subsystem registers (在线更新 has no server to ask).
+    ASSERT_TRUE(lwcore::Registry::instance().addCommand(1023, [](const lwcore::CommandRequest &) -> bool {
         throw std::runtime_error("settings table locked");
     }));
     auto *doc = env.openDoc();
-    w.ExecuteCommand(1214);
+    w.ExecuteCommand(1023);
     const QStringList log = env.account().logLines();
     ASSERT_FALSE(log.isEmpty());
-    EXPECT_TRUE(log.last().contains(QStringLiteral("CmdBars_Execute(command 1214 集装箱动态图)"))) << log.last().toStdString();
+    EXPECT_TRUE(log.last().contains(QStringLiteral("CmdBars_Execute(command 1023 在线更新)"))) << log.last().toStdString();
     EXPECT_TRUE(log.last().contains(QStringLiteral("settings table locked")));
-    EXPECT_EQ(w.PanelText(1), QStringLiteral("【集装箱动态图】未能完成，原因已记入错误日志"));
-    EXPECT_EQ(doc->received, QList<int>{1214}); // passed over: the browser still gets the id
+    EXPECT_EQ(w.PanelText(1), QStringLiteral("【在线更新】未能完成，原因已记入错误日志"));
+    EXPECT_EQ(doc->received, QList<int>{1023}); // passed over: the browser still gets the id
 }
 
 TEST_F(RegistryWindow, TheModuleIsNamedByItsCaption)
