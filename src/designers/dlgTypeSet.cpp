@@ -339,6 +339,13 @@ bool dlgTypeSet::Form_Load()
         if (mlngGridType == 0)
             mlngGridType = dlgTypeSetRules::kDefaultGridType;
     }
+    // Opened on every list (类别维护): show the first list's entries rather than an empty grid under a
+    // highlighted but unloaded list.
+    for (int i = 1; i <= treeNavigate->nodeCount() && !chosen && mbShowNav && !mbShowCheck && mstrObjID.isEmpty(); ++i) {
+        QTreeWidgetItem *n = treeNavigate->nodeAt(i);
+        if (n->childCount() == 0)
+            chosen = n;
+    }
     if (mbShowCheck) {
         for (int i = 1; i <= treeNavigate->nodeCount(); ++i)
             treeNavigate->nodeAt(i)->setCheckState(0, Qt::Unchecked);
