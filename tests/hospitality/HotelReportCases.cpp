@@ -236,17 +236,23 @@ void hotelCaseDailyReport(BillEnv &env)
         SCOPED_TRACE(f.key);
         const QString key = QString::fromLatin1(f.key);
         ASSERT_EQ(r.figures.contains(key), f.value.has_value());
-        if (f.value)
+        if (f.value) {
             EXPECT_DOUBLE_EQ(r.figures.value(key).toDouble(), *f.value);
+        }
     }
     EXPECT_EQ(r.figures.size(), 22);
 
-    // A filter keeps the case of its quoted value: only Zhang's bill, not zhang's.
+    // A filter is only trimmed, its quoted value keeps its case; the engines compare texts without regard to case,
+    // so Zhang's and zhang's bills are both in.
     QString filter = QStringLiteral("  AND Customer='Zhang'  ");
     const mdlRpt::HotelDayReport z = mdlRpt::AnlyHotel(kDayStart, kDayEnd, filter, nullptr);
     EXPECT_EQ(filter, QStringLiteral("  AND Customer='Zhang'"));
-    expectRows(z.rs, kDayFields, {{QStringLiteral("A"), {1, 100, 100, m, 1, 100, 100, 5}},
-                                  {QStringLiteral("合计"), {1, 100, 100, m, 1, 100, 100, 5}}});
+    expectRows(z.rs, kDayFields, {{QStringLiteral("A"), {2, 300, 150, 2 * m, 2, 300, 150, 10}},
+                                  {QStringLiteral("合计"), {2, 300, 150, 2 * m, 2, 300, 150, 10}}});
+    QString other = QStringLiteral("customer='O''Neil'");
+    const mdlRpt::HotelDayReport none = mdlRpt::AnlyHotel(kDayStart, kDayEnd, other, nullptr);
+    EXPECT_EQ(other, QStringLiteral(" and customer='O''Neil'"));
+    expectRows(none.rs, kDayFields, {{QStringLiteral("合计"), {0, 0, 0, 0, 0, 0, 0, 0}}});
 
     // A period that cannot be read, or one that ends before it starts, is refused.
     QString c;
@@ -362,8 +368,9 @@ void hotelCaseListing(BillEnv &env)
         Cols extra{{QStringLiteral("Customer"), QStringLiteral("O'Neil")}};
         addBill(env, code, QStringLiteral("标准间"), QVariant(), 0, QString::fromLatin1(s.opened),
                 s.left && *s.left ? QString::fromLatin1(s.left) : QString(), extra);
-        if (!s.left)
+        if (!s.left) {
             ASSERT_TRUE(env.exec(QStringLiteral("Update Hotel_BKKD Set EndDate=Null Where BillCode=?"), {code}));
+        }
         addLine(env, code, QStringLiteral("房费"), 1, 1, 288, 288, QString::fromLatin1(s.opened));
         if (s.expect)
             want.push_back(code + QLatin1Char('|') + QString::fromUtf8(s.expect) + QStringLiteral("|288"));
