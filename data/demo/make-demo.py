@@ -1548,8 +1548,8 @@ def hotel_reports_demo():
             t = (out + dt.timedelta(days=r.randrange(0, 3))).replace(hour=14 + r.randrange(6), minute=0, second=0)
             if t.date() == out.date() and t < out:
                 t = out + dt.timedelta(hours=3)
-    out_rows = ['-- A month of settled room bills with their lines and settlement rows, reservations and the demo '
-                'card\'s password (written by make-demo.py).']
+    out_rows = ['-- A month of settled room bills with their lines and settlement rows, and reservations '
+                '(written by make-demo.py).']
     out_rows.append('INSERT INTO Hotel_BKKD (ID, OrderType, Code, Name, GroupName, BillCode, RelBillCode, State, IsHotel, '
                     'BeginDate, BillDate, YDLKDate, EndDate, YZDays, BillMan, RZState, JSState, Customer, Sex, CusCount, '
                     'CusType, CusSource, CusArea, PriceDay, OriginPrice, Price, Agio, TotalSumHK, TotalPrice, YHMoney, '
@@ -1579,10 +1579,13 @@ def hotel_reports_demo():
                     "'2026-06-30 10:15:00', '2026-07-01 14:00:00', '2026-07-02 12:00:00', 1, 'Admin');")
     out_rows.append('INSERT INTO Hotel_YDGL (ID, Code, Name, BeginDate, BillDate, OrderCaption, BillMan) VALUES')
     out_rows.append("  (1, '201', '李华', '2026-06-30 14:00:00', '2026-06-30 14:00:00', '预定入住', 'Admin');")
-    # The stored-value card of member HY00001 (杨敏) pays at the front desk with the password 1234.
-    out_rows.append(f"UPDATE Member SET Pwd = {q(encode_pwd_with(r, '1234'))} WHERE Code = 'HY00001';")
     with open(os.path.join(ROWS, '61-hospitality-bills.sql'), 'w', encoding='utf-8') as fh:
         fh.write('\n'.join(out_rows) + '\n')
+    # The stored-value card of member HY00001 (杨敏) pays at the front desk with the password 1234; after the
+    # members' own rows (82-Member.csv).
+    with open(os.path.join(ROWS, '99-hospitality-card.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('-- The front desk\'s stored-value card: its password, stored encoded (written by make-demo.py).\n'
+                 f"UPDATE Member SET Pwd = {q(encode_pwd_with(r, '1234'))} WHERE Code = 'HY00001';\n")
 
 
 def encode_pwd_with(r, plain):

@@ -1,4 +1,4 @@
--- A month of settled room bills with their lines and settlement rows, reservations and the demo card's password (written by make-demo.py).
+-- A month of settled room bills with their lines and settlement rows, and reservations (written by make-demo.py).
 INSERT INTO Hotel_BKKD (ID, OrderType, Code, Name, GroupName, BillCode, RelBillCode, State, IsHotel, BeginDate, BillDate, YDLKDate, EndDate, YZDays, BillMan, RZState, JSState, Customer, Sex, CusCount, CusType, CusSource, CusArea, PriceDay, OriginPrice, Price, Agio, TotalSumHK, TotalPrice, YHMoney, SSMoney, YJMoney, SKMode) VALUES
   (101, 2103, '101', '101', '标准间', 'KF20260602-0101', 'JZ20260604-0101', 0, 1, '2026-06-02 18:00:00', '2026-06-02 18:00:00', '2026-06-04 12:00:00', '2026-06-04 11:01:00', 2, 'Admin', '已经离店', '已结账', '赵静', '女', 1, '散客', '电话预订', '其他', 288.00, 288.00, 288.00, 1, 576.00, 570.00, 6.00, 570.00, 0.00, '现金'),
   (102, 2103, '101', '101', '标准间', 'KF20260606-0101', 'JZ20260607-0101', 0, 1, '2026-06-06 19:00:00', '2026-06-06 19:00:00', '2026-06-08 12:00:00', '2026-06-07 09:59:00', 1, 'Admin', '已经离店', '已结账', '周军', '男', 1, '团体客户', '协议单位', '国内', 288.00, 288.00, 288.00, 1, 288.00, 288.00, 0.00, 288.00, 0.00, '银行卡'),
@@ -384,4 +384,3 @@ INSERT INTO Hotel_Order (ID, OrderType, Code, Name, GroupName, BillCode, IsHotel
   (2, 2105, '103', '103', '标准间', 'YD20260630-0102', 1, '散客', '钱进', '13600001111', '2026-06-30 10:15:00', '2026-07-01 14:00:00', '2026-07-02 12:00:00', 1, 'Admin');
 INSERT INTO Hotel_YDGL (ID, Code, Name, BeginDate, BillDate, OrderCaption, BillMan) VALUES
   (1, '201', '李华', '2026-06-30 14:00:00', '2026-06-30 14:00:00', '预定入住', 'Admin');
-UPDATE Member SET Pwd = 'oDoAnCtD' WHERE Code = 'HY00001';
