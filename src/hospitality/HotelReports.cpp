@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <vector>
 
 namespace {
@@ -408,8 +407,10 @@ std::shared_ptr<Recordset> AnlyHotelYear(const QDate &today, lw::ui::FlexGrid *g
 QDateTime HotelXFBillingTime(const QDate &day, const QStringList &jfSet)
 {
     const QString time = jfSet.value(1).trimmed();
-    QTime at = QTime::fromString(time, QStringLiteral("H:mm"));
+    QTime at = QTime::fromString(time, QStringLiteral("HH:mm"));
     if (!at.isValid())
+        at = QTime::fromString(time, QStringLiteral("H:mm"));
+    if (!at.isValid())   // not set, or not a time of day: the day's start
         at = QTime(0, 0);
     const double grace = lwconv::leadingNumber(jfSet.value(3));
     return QDateTime(day, at).addSecs(qint64(grace) * 60);
