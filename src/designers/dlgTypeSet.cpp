@@ -615,7 +615,9 @@ void dlgTypeSet::WinCmdMsg(int iMsgID)
         break;
     case 15:
     case 16:
-        ProcSetTree(iMsgID == 15 ? 1 : 0);
+        // The chosen list is shown in its new form at once (its form is read again when it is chosen).
+        if (ProcSetTree(iMsgID == 15 ? 1 : 0))
+            ChooseList(treeNavigate->currentItem());
         break;
     case 1034:
         if (!typeSetIsAdmin()) {
@@ -661,6 +663,13 @@ QMenu *dlgTypeSet::BuildPopupMenu(int kind)
         menu->addSeparator();
         item(QStringLiteral("上移"), 1041);
         item(QStringLiteral("下移"), 1042);
+        // The form of the chosen list, grid or tree: a property of the list kept in the account set.
+        if (!mbShowCheck && !mstrObjID.isEmpty()) {
+            menu->addSeparator();
+            QAction *tree = item(QStringLiteral("树形显示"), mlngGridShowTree != 0 ? 16 : 15);
+            tree->setCheckable(true);
+            tree->setChecked(mlngGridShowTree != 0);
+        }
     } else if (kind == 3) {
         item(QStringLiteral("增加同级"), 9);
         item(QStringLiteral("增加下级"), 10);
