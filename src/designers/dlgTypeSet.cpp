@@ -323,6 +323,7 @@ bool dlgTypeSet::Form_Load()
     m_loaded = true;
     mlngShowCode = mdlReg::GetRegSetting(typeSetFormName() + QStringLiteral("ShowCode"), 1).toInt();
     mdlReg::LoadFormPosEx(this, mstrObjID);
+    m_placement = {mstrObjID, geometry(), windowState(), mdlReg::HasFormPos(this, mstrObjID)};
     mdlSystem::InitToolBarImage(tbrTop);
     LoadTreeMode(listId());
     loadNavigation();
@@ -367,7 +368,9 @@ void dlgTypeSet::Form_Unload()
     if (!m_loaded)
         return;
     m_loaded = false;
-    mdlReg::SaveFormPosEx(this, mstrObjID);
+    if (!m_placement.stored || m_placement.suffix != mstrObjID || m_placement.geometry != geometry()
+        || m_placement.state != windowState())
+        mdlReg::SaveFormPosEx(this, mstrObjID);
     mdlReg::SetRegSetting(QStringLiteral("ObjID"), mstrObjID);
     mdlReg::SetRegSetting(typeSetFormName() + QStringLiteral("ShowCode"), mlngShowCode);
     if (mbShowNav)

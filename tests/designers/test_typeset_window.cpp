@@ -208,6 +208,30 @@ TEST_F(TypeSetWindow, TheListsMenuSwitchesItsFormAtOnce)
     }
 }
 
+// Closing stores the placement when it changed or was never stored; the next opening restores it.
+TEST_F(TypeSetWindow, PlacementIsKeptAcrossOpenings)
+{
+    const struct {
+        const char *name;
+        QSize expectedAtOpen; // empty: the first opening, nothing to expect
+        QSize resizeTo;       // empty: left as it opened
+    } steps[] = {
+        {"first opening, resized", QSize(), QSize(700, 500)},
+        {"reopened at that size, closed unchanged", QSize(700, 500), QSize()},
+        {"still that size, resized again", QSize(700, 500), QSize(650, 450)},
+        {"the new size", QSize(650, 450), QSize()},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        std::unique_ptr<dlgTypeSet> d(open(QStringLiteral("900K")));
+        if (!s.expectedAtOpen.isEmpty()) {
+            EXPECT_EQ(d->size(), s.expectedAtOpen);
+        }
+        if (!s.resizeTo.isEmpty())
+            d->resize(s.resizeTo);
+    }
+}
+
 TEST_F(TypeSetWindow, TreeFormDeletesLeavesOnly)
 {
     ASSERT_TRUE(env.exec(QStringLiteral("Update Pub_TypeList Set IsTree=1 Where ID=900")));
