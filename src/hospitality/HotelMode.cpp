@@ -582,26 +582,19 @@ HotelSaveJob HotelOrderMode::buildJob()
         if (!record)
             continue;
         HotelGridObject o;
-        bool has = false;
-        o.code = cell(page, r, "Code", &has);
-        if (!has)
-            o.code = record->Code;
+        // A cell of the row where the layout has the column and shows a value; the row's object otherwise.
+        const auto value = [&page, r](const char *key, const QString &fallback) {
+            bool has = false;
+            const QString text = cell(page, r, key, &has);
+            return has && !text.trimmed().isEmpty() ? text : fallback;
+        };
+        o.code = value("Code", record->Code);
         o.name = cell(page, r, "Name", &o.hasName);
-        o.groupName = cell(page, r, "GroupName", &has);
-        if (!has)
-            o.groupName = record->GroupName;
-        o.agio = cell(page, r, "Agio", &has);
-        if (!has)
-            o.agio = HotelNumText(record->Agio);
-        o.originPrice = cell(page, r, "OriginPrice", &has);
-        if (!has)
-            o.originPrice = HotelNumText(record->OriginPrice);
-        o.price = cell(page, r, "Price", &has);
-        if (!has)
-            o.price = HotelNumText(record->Price);
-        o.hourJF = cell(page, r, "HourJF", &has);
-        if (!has)
-            o.hourJF = QString::number(record->HourJF);
+        o.groupName = value("GroupName", record->GroupName);
+        o.agio = value("Agio", HotelNumText(record->Agio));
+        o.originPrice = value("OriginPrice", HotelNumText(record->OriginPrice));
+        o.price = value("Price", HotelNumText(record->Price));
+        o.hourJF = value("HourJF", QString::number(record->HourJF));
         o.rateType = cell(page, r, "RateType", &o.hasRateType);
         job.objects << o;
     }
