@@ -121,7 +121,9 @@ void recalc(Quarrydb11 &db, const QString &billCode)
 void saveLines(Quarrydb11 &db, HotelSaveJob &job)
 {
     QString why;
-    if (!SaveXFMX(db, job.lines, job.hotel, &why))
+    // Room-time lines bill the rooms the room picker lists: the entertainment rooms of that edition, else the hotel rooms.
+    const QString roomTable = job.softId == 24 ? QStringLiteral("YL_Hotel") : QStringLiteral("Hotel");
+    if (!SaveXFMX(db, job.lines, job.hotel, &why, roomTable))
         throw StepFailed{why};
 }
 

@@ -309,12 +309,14 @@ void scenarioModeChecksAndOtherBills(BillEnv &env)
 
     // A quick consumption: short payment refused, then saved with its open row, lines and settlement row.
     auto dish = modeLine("0601", 1, 50);
+    auto roomTime = modeLine("103", 0, 0);
+    roomTime->MtlType = 2;
     for (double paid : {40.0, 50.0}) {
         HotelSaveJob quick = modeJob(1180, modeObject(QStringLiteral("YL_SP"), QStringLiteral("SP02")));
         quick.hotel.BillCode = QStringLiteral("Q1");
         quick.hotel.TotalPrice = 50;
         quick.hotel.BKZFMoney = paid;
-        quick.lines = {dish.get()};
+        quick.lines = {dish.get(), roomTime.get()};
         const auto r = mdlHotel::SaveConsumption(*gDbAdo, quick);
         if (paid < 50) {
             EXPECT_EQ(r.message, QStringLiteral("付款金额不足!"));
@@ -324,7 +326,9 @@ void scenarioModeChecksAndOtherBills(BillEnv &env)
     }
     EXPECT_EQ(env.rows(QStringLiteral("Select Code, BillCode From Hotel_BKKD Where BillCode='Q1'")), (QStringList{"SP02|Q1"}));
     EXPECT_EQ(env.rows(QStringLiteral("Select JSState, TotalPrice From Hotel_SFB Where BillCode='Q1'")), (QStringList{"已结账|50"}));
-    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode='Q1'")), QStringLiteral("1"));
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode='Q1'")), QStringLiteral("2"));
+    // The room billed by time is put in use on the bill, in the table this product keeps its rooms in.
+    EXPECT_EQ(modeStates(env).value(2), QStringLiteral("103|1|Q1|0|"));
 
     // An expense bill saved twice keeps one row.
     for (int pass = 0; pass < 2; ++pass) {
