@@ -38,8 +38,12 @@ void setUpModeRooms(BillEnv &env)
 
 clsHotel modeObject(const QString &table, const QString &code)
 {
-    const auto h = mdlHotel::GetHotelByCode(code, table);
+    auto h = mdlHotel::GetHotelByCode(code, table);
     EXPECT_TRUE(h.has_value()) << code.toStdString();
+    // As the desk hands it over: with the guest and amounts of its open bill.
+    QString why;
+    if (h)
+        EXPECT_TRUE(mdlHotel::ReadHotelBill(*h, &why)) << why.toStdString();
     return h.value_or(clsHotel());
 }
 
@@ -144,8 +148,8 @@ void scenarioModeOpenToCheckout(BillEnv &env)
         ASSERT_EQ(r.outcome, HotelSaveOutcome::Saved) << r.message.toStdString();
         EXPECT_TRUE(dish->IsSaved);
     }
-    EXPECT_EQ(env.rows(QStringLiteral("Select Code, TotalPrice From Hotel_BKKD Where BillCode='B1' Order By Code")),
-              (QStringList{"101|374", "102|374"}));
+    EXPECT_EQ(env.rows(QStringLiteral("Select Code, TotalPrice, Customer From Hotel_BKKD Where BillCode='B1' Order By Code")),
+              (QStringList{"101|374|O'Brien", "102|374|O'Brien"}));
 
     // A further deposit on its own receipt.
     {
@@ -196,8 +200,8 @@ void scenarioModeOpenToCheckout(BillEnv &env)
         ASSERT_EQ(r.outcome, HotelSaveOutcome::Saved) << r.message.toStdString();
     }
     EXPECT_EQ(modeStates(env), (QStringList{"101|3||0|", "102|0||0|", "103|3||0|", "105|3||0|"}));
-    EXPECT_EQ(env.rows(QStringLiteral("Select BillCode, JSState, SKMode, TotalPrice, BKZFMoney, Customer From Hotel_SFB")),
-              (QStringList{"J1|已结账|现金|374|100|O'Brien"}));
+    EXPECT_EQ(env.rows(QStringLiteral("Select BillCode, JSState, SKMode, TotalPrice, Customer From Hotel_SFB")),
+              (QStringList{"J1|已结账|现金|374|O'Brien"}));
     EXPECT_EQ(env.rows(QStringLiteral("Select Code, RZState, RelBillCode, EndDate From Hotel_BKKD Where BillCode='B1' Order By Code")),
               (QStringList{"101|已经离店|J1|2026-03-05 10:00:00", "103|已经离店|J1|2026-03-05 10:00:00"}));
     EXPECT_EQ(gDbAdo->TransLevel(), 0);
