@@ -42,8 +42,9 @@ clsHotel modeObject(const QString &table, const QString &code)
     EXPECT_TRUE(h.has_value()) << code.toStdString();
     // As the desk hands it over: with the guest and amounts of its open bill.
     QString why;
-    if (h)
+    if (h) {
         EXPECT_TRUE(mdlHotel::ReadHotelBill(*h, &why)) << why.toStdString();
+    }
     return h.value_or(clsHotel());
 }
 
