@@ -570,6 +570,7 @@ HotelSaveJob HotelOrderMode::buildJob()
     job.objName = mstrObjName;
     job.relOper = m_form.mlngRelOper;
     job.relOperBox = m_chkRelOper && m_chkRelOper->isChecked() ? 1 : 0;
+    job.relOperBoxShown = m_chkRelOper && !m_plan.relOperCaption.isEmpty();
     job.gzText = m_txtGZMoney ? m_txtGZMoney->text() : QString();
     job.hasSKModeItem = m_form.CtrlItems() && m_form.CtrlItems()->GetItem(QStringLiteral("SKMode"));
     job.cleaningMinutes = gHotelJFSet.value(8);
@@ -674,7 +675,7 @@ bool HotelOrderMode::SaveOrderEx()
     }
     mHotel = job.hotel;
     m_form.mlngRelOper = job.relOper;
-    if (id == MsgOpen && HotelApplies(HotelEditionFor(gSoftID).relOperFromBox, mlngKDModal))
+    if (id == MsgOpen && (HotelApplies(HotelEditionFor(gSoftID).relOperFromBox, mlngKDModal) || job.relOperBoxShown))
         mdlReg::SetRegSetting(QStringLiteral("chkRelOper1162"), job.relOper);
     if (id == MsgCheckout)
         mdlReg::SetRegSetting(QStringLiteral("chkRelOper1166"), job.relOper);

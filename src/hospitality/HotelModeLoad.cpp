@@ -31,7 +31,9 @@ HotelLoadPlan HotelLoadPlanFor(int msgId, const clsHotel &hotel, int softId)
         p.newBillCode = true;
         p.showTree = true;
         p.showObjectRow = true;
-        if (ed.openOffersRelOper) {
+        // This program's own product (35) offers it too: its desk opens a room and goes straight on to adding
+        // the guest's consumption, as its front desk works.
+        if (ed.openOffersRelOper || softId == 35) {
             p.relOperCaption = QStringLiteral("开单后立即增加消费");
             p.relOperSetting = QStringLiteral("chkRelOper1162");
             p.relOperDefault = 1;

@@ -177,7 +177,7 @@ std::optional<HotelSaveResult> checkOperation(HotelSaveJob &job)
             h.IsHotel = 1;
         h.FlagF = 2;
         h.RZState = kInUse;
-        if (HotelApplies(ed.relOperFromBox, job.kdModal))
+        if (HotelApplies(ed.relOperFromBox, job.kdModal) || job.relOperBoxShown)
             job.relOper = job.relOperBox;
         break;
     case 1164:

@@ -83,6 +83,7 @@ struct HotelSaveJob {
     QList<clsMtl *> lines;           // consumption lines of adding, quick consumption and checkout
     QString gzText;                  // the amount put on account, as typed
     int relOperBox = 0;              // the follow-on check box
+    bool relOperBoxShown = false;    // the window offered it (its value then counts after an opening)
     int relOper = 0;                 // in: the window's option; out: the option after the save
     bool hasSKModeItem = true;       // the header holds the settlement mode item
     QString cleaningMinutes;         // the billing setting of the cleaning minutes (text)

@@ -29,7 +29,7 @@ TEST(HotelModeLoad, PlanPerMessageId)
         const char *relOper;
         const char *ok;
     } cases[] = {
-        {1162, &open, 3, true, "", false, false, "", ""},  // the follow-on box is not offered under this product
+        {1162, &open, 3, true, "", false, false, "开单后立即增加消费", ""},
         {1163, &open, 3, true, "", false, false, "", ""},
         {1164, &open, 1, false, "", false, false, "", ""},
         {1165, &open, 1, true, "Hotel_YJGL", false, false, "", ""},
@@ -52,10 +52,11 @@ TEST(HotelModeLoad, PlanPerMessageId)
         EXPECT_EQ(p.relOperCaption, QString::fromUtf8(c.relOper));
         EXPECT_EQ(p.okText, QString::fromUtf8(c.ok));
     }
-    // The restaurant edition offers the follow-on after opening, ticked by default.
+    // The restaurant edition offers the follow-on after opening, ticked by default; the spa edition does not.
     const HotelLoadPlan restaurant = HotelLoadPlanFor(1162, open, 22);
     EXPECT_EQ(restaurant.relOperCaption, QStringLiteral("开单后立即增加消费"));
     EXPECT_EQ(restaurant.relOperDefault, 1);
+    EXPECT_TRUE(HotelLoadPlanFor(1162, open, 26).relOperCaption.isEmpty());
     // A booking of a settled bill keeps its number.
     clsHotel done;
     done.FlagF = 3;

@@ -104,8 +104,10 @@ TEST_F(HotelModeWindow, OpenWithDepositChainsToConsumptionThenCheckout)
     EXPECT_FALSE(bill.isEmpty());
     setField(d, "Customer", QStringLiteral("O'Brien"));
     setField(d, "YJMoney", QStringLiteral("300"));
-    // The follow-on box is not offered by this product; the user chains by hand here.
-    d->mlngRelOper = 1;
+    // The follow-on box starts ticked.
+    ASSERT_TRUE(d->HotelMode()->chkRelOper()->isVisibleTo(d));
+    EXPECT_EQ(d->HotelMode()->chkRelOper()->text(), QStringLiteral("开单后立即增加消费"));
+    EXPECT_TRUE(d->HotelMode()->chkRelOper()->isChecked());
     ASSERT_TRUE(d->ProcOK());
     QApplication::processEvents();
     EXPECT_EQ(env.rows(QStringLiteral("Select Code, State, BillCode From Hotel Where Code='101'")),
