@@ -52,11 +52,11 @@ TEST(HotelModeLoad, PlanPerMessageId)
         EXPECT_EQ(p.relOperCaption, QString::fromUtf8(c.relOper));
         EXPECT_EQ(p.okText, QString::fromUtf8(c.ok));
     }
-    // The restaurant edition offers the follow-on after opening, ticked by default; the spa edition does not.
+    // The restaurant edition offers the follow-on after opening, ticked by default; the hotel edition does not.
     const HotelLoadPlan restaurant = HotelLoadPlanFor(1162, open, 22);
     EXPECT_EQ(restaurant.relOperCaption, QStringLiteral("开单后立即增加消费"));
     EXPECT_EQ(restaurant.relOperDefault, 1);
-    EXPECT_TRUE(HotelLoadPlanFor(1162, open, 26).relOperCaption.isEmpty());
+    EXPECT_TRUE(HotelLoadPlanFor(1162, open, 21).relOperCaption.isEmpty());
     // A booking of a settled bill keeps its number.
     clsHotel done;
     done.FlagF = 3;
