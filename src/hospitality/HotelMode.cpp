@@ -45,7 +45,8 @@
 
 namespace mdlHotel {
 
-namespace {
+// Named, not anonymous: the sources are compiled in unity batches beside files with helpers of the same names.
+namespace modewin {
 
 const char *const kBoxCaptions[] = {"签单", "挂账", "免费", "退单", "退押金", "开发票"};
 
@@ -75,7 +76,7 @@ QString cell(const lw::ui::FlexGrid &g, int row, const char *key, bool *present 
     return c < 0 ? QString() : g.textMatrix(row, c);
 }
 
-}  // namespace
+}  // namespace modewin
 
 HotelOrderMode::HotelOrderMode(dlgOrder &form) : QObject(&form), m_form(form) {}
 
@@ -111,13 +112,13 @@ void HotelOrderMode::buildPanels()
     connect(m_grdLeft, &lw::ui::FlexGrid::afterRowColChange, this, [this](int oldRow, int, int newRow, int) {
         if (mlngShowByRoom != 1 || oldRow == newRow || newRow < m_grdLeft->fixedRows())
             return;
-        const auto record = rowRecord(*m_grdLeft, newRow);
+        const auto record = modewin::rowRecord(*m_grdLeft, newRow);
         if (!record)
             return;
         mlngShowByRoom = 1;
         // A main object with merged objects below it shows every line of the group.
-        const bool heads = record->ParentID == 0 && newRow + 1 < m_grdLeft->rows() && rowRecord(*m_grdLeft, newRow + 1)
-                           && rowRecord(*m_grdLeft, newRow + 1)->ParentID == record->ID;
+        const bool heads = record->ParentID == 0 && newRow + 1 < m_grdLeft->rows() && modewin::rowRecord(*m_grdLeft, newRow + 1)
+                           && modewin::rowRecord(*m_grdLeft, newRow + 1)->ParentID == record->ID;
         UpdateGridShow(heads ? QString() : record->BillCode);
     });
     left->hide();
@@ -132,7 +133,7 @@ void HotelOrderMode::buildPanels()
     auto *boxes = new QHBoxLayout(m_frameFkType);
     boxes->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 6; ++i) {
-        auto *b = new QCheckBox(QString::fromUtf8(kBoxCaptions[i]), m_frameFkType);
+        auto *b = new QCheckBox(QString::fromUtf8(modewin::kBoxCaptions[i]), m_frameFkType);
         b->setObjectName(QStringLiteral("chkFkType%1").arg(i));
         connect(b, &QCheckBox::toggled, this, [this, i](bool on) {
             if (m_inBoxes || !m_boxes)
@@ -287,7 +288,7 @@ void HotelOrderMode::loadLeftOutline(const QString &headSql, const QVariantList 
     for (const clsHotel &h : headRows) {
         int row = g.rows();
         g.setRows(row + 1);
-        showRecordInRow(g, row, std::make_shared<clsHotel>(h));
+        modewin::showRecordInRow(g, row, std::make_shared<clsHotel>(h));
         auto children = gDbAdo->OpenRsParams(QStringLiteral("Select * From ") + childTable +
                                                  QStringLiteral(" Where ParentID=? And ID<>? Order By ObjID,OrderNo"),
                                              {h.ID, h.ID});
@@ -298,7 +299,7 @@ void HotelOrderMode::loadLeftOutline(const QString &headSql, const QVariantList 
             child->Serial(true, *children);
             row = g.rows();
             g.setRows(row + 1);
-            showRecordInRow(g, row, child);
+            modewin::showRecordInRow(g, row, child);
             children->MoveNext();
         }
     }
@@ -362,7 +363,7 @@ bool HotelOrderMode::LoadOrderEx()
                 record->UpdatePrice();
                 const int row = page.rows();
                 page.setRows(row + 1);
-                showRecordInRow(page, row, record);
+                modewin::showRecordInRow(page, row, record);
             }
             break;
         }
@@ -425,14 +426,14 @@ bool HotelOrderMode::LoadOrderEx()
                     record->Serial(true, *rs);
                     const int row = m_grdLeft->rows();
                     m_grdLeft->setRows(row + 1);
-                    showRecordInRow(*m_grdLeft, row, record);
+                    modewin::showRecordInRow(*m_grdLeft, row, record);
                     rs->MoveNext();
                 }
                 flag->setText(QStringLiteral("结账单号：") + mHotel.BillCode);
                 mHotel.JSState.clear();
             }
             for (int r = m_grdLeft->fixedRows(); r < m_grdLeft->rows(); ++r)
-                if (const auto record = rowRecord(*m_grdLeft, r))
+                if (const auto record = modewin::rowRecord(*m_grdLeft, r))
                     appendLines(QStringLiteral("v_HotelXF"), record->BillCode);
             mdlGridEx::GridCalcSum(&page, m_form.grdSum());
             SerialControls(true);
@@ -455,8 +456,8 @@ bool HotelOrderMode::LoadOrderEx()
             if (id == MsgMergedList) {
                 // Only the groups that have merged objects.
                 for (int r = m_grdLeft->rows() - 1; r >= m_grdLeft->fixedRows(); --r) {
-                    const auto record = rowRecord(*m_grdLeft, r);
-                    const auto next = r + 1 < m_grdLeft->rows() ? rowRecord(*m_grdLeft, r + 1) : nullptr;
+                    const auto record = modewin::rowRecord(*m_grdLeft, r);
+                    const auto next = r + 1 < m_grdLeft->rows() ? modewin::rowRecord(*m_grdLeft, r + 1) : nullptr;
                     if (record && record->ParentID == 0 && !(next && next->ParentID == record->ID))
                         m_grdLeft->removeItem(r);
                 }
@@ -465,7 +466,7 @@ bool HotelOrderMode::LoadOrderEx()
             auto record = std::make_shared<clsHotel>(mHotelOrg);
             const int row = page.rows();
             page.setRows(row + 1);
-            showRecordInRow(page, row, record);
+            modewin::showRecordInRow(page, row, record);
             break;
         }
         case MsgChangeRoom: {
@@ -579,29 +580,29 @@ HotelSaveJob HotelOrderMode::buildJob()
 
     const lw::ui::FlexGrid &page = *m_form.grdPage();
     for (int r = page.fixedRows(); r < page.rows(); ++r) {
-        const auto record = rowRecord(page, r);
+        const auto record = modewin::rowRecord(page, r);
         if (!record)
             continue;
         HotelGridObject o;
         // A cell of the row where the layout has the column and shows a value; the row's object otherwise.
         const auto value = [&page, r](const char *key, const QString &fallback) {
             bool has = false;
-            const QString text = cell(page, r, key, &has);
+            const QString text = modewin::cell(page, r, key, &has);
             return has && !text.trimmed().isEmpty() ? text : fallback;
         };
         o.code = value("Code", record->Code);
-        o.name = cell(page, r, "Name", &o.hasName);
+        o.name = modewin::cell(page, r, "Name", &o.hasName);
         o.groupName = value("GroupName", record->GroupName);
         o.agio = value("Agio", HotelNumText(record->Agio));
         o.originPrice = value("OriginPrice", HotelNumText(record->OriginPrice));
         o.price = value("Price", HotelNumText(record->Price));
         o.hourJF = value("HourJF", QString::number(record->HourJF));
-        o.rateType = cell(page, r, "RateType", &o.hasRateType);
+        o.rateType = modewin::cell(page, r, "RateType", &o.hasRateType);
         job.objects << o;
     }
     if (m_grdLeft)
         for (int r = m_grdLeft->fixedRows(); r < m_grdLeft->rows(); ++r)
-            if (const auto record = rowRecord(*m_grdLeft, r))
+            if (const auto record = modewin::rowRecord(*m_grdLeft, r))
                 job.left << HotelLeftRow{record->Code, record->BillCode};
     for (const auto &line : GridLines())
         job.lines << line.get();

@@ -10,7 +10,8 @@
 
 namespace mdlHotel {
 
-namespace {
+// Named, not anonymous: the sources are compiled in unity batches beside files with helpers of the same names.
+namespace modeload {
 
 QString at(const QDateTime &now, double days)
 {
@@ -19,7 +20,7 @@ QString at(const QDateTime &now, double days)
 
 const QString kSettled = QStringLiteral("已结账");
 
-}  // namespace
+}  // namespace modeload
 
 HotelLoadPlan HotelLoadPlanFor(int msgId, const clsHotel &hotel, int softId)
 {
@@ -57,7 +58,7 @@ HotelLoadPlan HotelLoadPlanFor(int msgId, const clsHotel &hotel, int softId)
         p.codeTable = QStringLiteral("Hotel_YJGL");
         break;
     case MsgCheckout: {
-        const bool finished = hotel.JSState == kSettled || hotel.JSState == QStringLiteral("挂账");
+        const bool finished = hotel.JSState == modeload::kSettled || hotel.JSState == QStringLiteral("挂账");
         p.showByRoom = true;
         p.settlement = true;
         p.showLeft = true;
@@ -97,8 +98,8 @@ void HotelApplyLoadDefaults(int msgId, clsHotel &h, int softId, int &kdModal, co
     const HotelEdition &ed = HotelEditionFor(softId);
     switch (msgId) {
     case MsgOpen:
-        h.BillDate = at(now, 0);
-        h.EndDate = at(now, 1);
+        h.BillDate = modeload::at(now, 0);
+        h.EndDate = modeload::at(now, 1);
         if (h.IsHotel != 0 || ed.openSetsDaysAlways) {
             h.YZDays = 1;
             h.YJMoney = h.YZDays * h.PriceYJ;
@@ -114,10 +115,10 @@ void HotelApplyLoadDefaults(int msgId, clsHotel &h, int softId, int &kdModal, co
             kdModal = 1;
         }
         if (h.FlagF != 3) {
-            h.BillDate = at(now, 0);
-            h.BeginDate = at(now, 1);
-            h.EndDate = at(now, 2);
-            h.RemainTimes = at(now, ed.holdDays);
+            h.BillDate = modeload::at(now, 0);
+            h.BeginDate = modeload::at(now, 1);
+            h.EndDate = modeload::at(now, 2);
+            h.RemainTimes = modeload::at(now, ed.holdDays);
             h.CusCount = 1;
         }
         break;
@@ -129,13 +130,13 @@ void HotelApplyLoadDefaults(int msgId, clsHotel &h, int softId, int &kdModal, co
     case MsgCheckout:
         if (h.JSState.isEmpty())
             h.FlagF = 0;
-        else if (h.JSState == kSettled)
+        else if (h.JSState == modeload::kSettled)
             h.FlagF = 3;
         break;
     case MsgQuick:
-        h.BillDate = at(now, 0);
-        h.BeginDate = at(now, 0);
-        h.EndDate = at(now, 0.1);
+        h.BillDate = modeload::at(now, 0);
+        h.BeginDate = modeload::at(now, 0);
+        h.EndDate = modeload::at(now, 0.1);
         break;
     default:
         break;
@@ -162,7 +163,7 @@ QString HotelModeCaption(const QString &typeCaption)
     return typeCaption + QStringLiteral(" 【快捷键 F5增加消费 F7开始结账 F8确定 F9保存 F10打印】");
 }
 
-namespace {
+namespace modeload {
 
 using Fill = std::function<QString(const clsHotel &)>;
 using Read = std::function<void(clsHotel &, const QString &, const QDateTime &)>;
@@ -302,7 +303,7 @@ qint64 hourBoundaries(const QDateTime &from, const QDateTime &to)
     return floorHour(from).secsTo(floorHour(to)) / 3600;
 }
 
-}  // namespace
+}  // namespace modeload
 
 std::optional<QString> HotelPanelText(const QString &key, const clsHotel &hotel, int dateType)
 {
@@ -315,14 +316,14 @@ std::optional<QString> HotelPanelText(const QString &key, const clsHotel &hotel,
             const auto r = lwconv::dateFromText(hotel.RemainTimes);
             if (!b || !r)
                 return std::nullopt;
-            return QString::number(hourBoundaries(*b, *r));
+            return QString::number(modeload::hourBoundaries(*b, *r));
         }
         return std::nullopt;
     }
     if (k == QLatin1String("skmode") && hotel.SKMode.isEmpty())
         return std::nullopt;
-    const auto it = panelKeys().constFind(k);
-    if (it == panelKeys().constEnd() || !it->fill)
+    const auto it = modeload::panelKeys().constFind(k);
+    if (it == modeload::panelKeys().constEnd() || !it->fill)
         return std::nullopt;
     return it->fill(hotel);
 }
@@ -346,8 +347,8 @@ bool HotelPanelRead(const QString &key, clsHotel &hotel, const QString &text, in
         }
         return false;
     }
-    const auto it = panelKeys().constFind(k);
-    if (it == panelKeys().constEnd() || !it->read)
+    const auto it = modeload::panelKeys().constFind(k);
+    if (it == modeload::panelKeys().constEnd() || !it->read)
         return false;
     it->read(hotel, text, t);
     return true;
@@ -355,8 +356,8 @@ bool HotelPanelRead(const QString &key, clsHotel &hotel, const QString &text, in
 
 bool HotelPanelChoice(const QString &key)
 {
-    const auto it = panelKeys().constFind(key.toLower());
-    return it != panelKeys().constEnd() && it->choice;
+    const auto it = modeload::panelKeys().constFind(key.toLower());
+    return it != modeload::panelKeys().constEnd() && it->choice;
 }
 
 }  // namespace mdlHotel

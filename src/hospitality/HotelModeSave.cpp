@@ -13,7 +13,8 @@
 
 namespace mdlHotel {
 
-namespace {
+// Named, not anonymous: the sources are compiled in unity batches beside files with helpers of the same names.
+namespace modesave {
 
 const QString kInUse = QStringLiteral("正在消费");
 const QString kLeft = QStringLiteral("已经离店");
@@ -571,7 +572,7 @@ void writeOperation(Quarrydb11 &db, HotelSaveJob &job)
     }
 }
 
-}  // namespace
+}  // namespace modesave
 
 QString HotelConflictText(const QString &objName, const QString &code)
 {
@@ -582,7 +583,7 @@ HotelSaveResult SaveConsumption(Quarrydb11 &db, HotelSaveJob &job)
 {
     if (!job.now.isValid())
         job.now = QDateTime::currentDateTime();
-    if (auto refused = checkOperation(job))
+    if (auto refused = modesave::checkOperation(job))
         return *refused;
 
     // The working copy and the lines as they were, for a unit of work that does not stand.
@@ -605,15 +606,15 @@ HotelSaveResult SaveConsumption(Quarrydb11 &db, HotelSaveJob &job)
     DbTransaction tx(db);
     try {
         if (!tx.ok())
-            throw StepFailed{db.GetLastError()};
-        writeOperation(db, job);
+            throw modesave::StepFailed{db.GetLastError()};
+        modesave::writeOperation(db, job);
         if (!tx.commit())
-            throw StepFailed{db.GetLastError()};
+            throw modesave::StepFailed{db.GetLastError()};
         return {HotelSaveOutcome::Saved, QString()};
-    } catch (const StepConflict &e) {
+    } catch (const modesave::StepConflict &e) {
         tx.rollback();
         return fail(HotelSaveOutcome::Conflict, e.why);
-    } catch (const StepFailed &e) {
+    } catch (const modesave::StepFailed &e) {
         tx.rollback();
         return fail(HotelSaveOutcome::Failed, e.why);
     } catch (const std::exception &e) {
