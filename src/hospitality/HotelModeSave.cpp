@@ -277,6 +277,7 @@ void writeOpening(Quarrydb11 &db, HotelSaveJob &job)
     const qint64 firstLineId = feeLines && !job.objects.isEmpty() ? reserveIds(db, job.t.tableProp, int(job.objects.size())) : 0;
     auto head = db.OpenRs(QStringLiteral("Select * From ") + job.t.tableName + QStringLiteral(" Where 1=-1"));
     check(bool(head), db);
+    bool depositDue = false;
     std::shared_ptr<Recordset> props;
     if (feeLines) {
         props = db.OpenRs(QStringLiteral("Select * From ") + job.t.tableProp + QStringLiteral(" Where 1=-1"));
@@ -319,18 +320,20 @@ void writeOpening(Quarrydb11 &db, HotelSaveJob &job)
         if (r.Code == job.org.Code) {
             check(db.ExecParams(QStringLiteral("Update ") + job.t.objTable + QStringLiteral(" Set ParentCode='', ParentID=0 Where Code=?"), {r.Code}),
                   db);
-            if (h.YJMoney > 0) {
-                clsHotel receipt = h;
-                receipt.BillCode = r.BillCode;
-                recordDeposit(db, receipt, r.BillCode, job);
-                h.YJMoney = receipt.YJMoney;
-            }
+            depositDue = h.YJMoney > 0;
         } else {
             check(db.ExecParams(QStringLiteral("Update ") + job.t.objTable + QStringLiteral(" Set ParentCode=?, ParentID=? Where Code=?"),
                                 {h.Code, h.ID, r.Code}),
                   db);
         }
         recalc(db, r.BillCode);
+    }
+    // The deposit once every row of the bill is written, so all of them carry its total.
+    if (depositDue) {
+        clsHotel receipt = h;
+        receipt.BillCode = r.BillCode;
+        recordDeposit(db, receipt, r.BillCode, job);
+        h.YJMoney = receipt.YJMoney;
     }
 }
 
