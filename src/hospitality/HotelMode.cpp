@@ -110,10 +110,16 @@ void HotelOrderMode::buildPanels()
     m_grdLeft->setEditable(0);
     leftBox->addWidget(m_grdLeft);
     connect(m_grdLeft, &lw::ui::FlexGrid::afterRowColChange, this, [this](int oldRow, int, int newRow, int) {
-        if (mlngShowByRoom != 1 || oldRow == newRow || newRow < m_grdLeft->fixedRows())
+        if (oldRow == newRow || newRow < m_grdLeft->fixedRows())
             return;
         const auto record = modewin::rowRecord(*m_grdLeft, newRow);
         if (!record)
+            return;
+        // Choosing the bill to merge with: its object becomes the main object of the header.
+        if (msgId() == MsgMerge && m_form.CtrlItems())
+            if (lwfields::ControlItem *code = m_form.CtrlItems()->GetItem(QStringLiteral("Code")))
+                code->SetText(record->Code);
+        if (mlngShowByRoom != 1)
             return;
         mlngShowByRoom = 1;
         // A main object with merged objects below it shows every line of the group.
