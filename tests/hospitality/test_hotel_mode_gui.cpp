@@ -42,6 +42,16 @@ protected:
         };
         for (const QString &sql : rows)
             ASSERT_TRUE(env.exec(sql)) << sql.toStdString() << ' ' << gDbAdo->GetLastError().toStdString();
+        // The consumption bill types as shipped (the account-set fixture starts without bill types).
+        for (const char *row : {"2103, 2103, '客房消费单', 2101, 2105, 2113, 'Hotel_Group', 'Hotel', 'Hotel_BKKD', 'KF'",
+                                "2105, 2105, '客房结账单', 2102, 2107, 2113, 'Hotel_Group', 'Hotel', 'Hotel_SFB', 'KJ'"}) {
+            const QString sql = QStringLiteral("Insert Into OrderList (ID, OrderType, Caption, GridType, ChildGridType, RelGridType, TableGroup, "
+                                               "TableGroupEx, TableName, PreCode, TableProp, Format, SoftID, IsHide, Rows, Cols, RowHeight, "
+                                               "ColWidth, lblWidth, SpaceColWidth, SpaceRowHeight) Values (%1, 'Hotel_XFMX', "
+                                               "'yyyymmdd-0000', 0, 0, 6, 4, 360, 2400, 1100, 400, 80)")
+                                    .arg(QString::fromUtf8(row));
+            ASSERT_TRUE(gDbSys->ExecSql(sql)) << gDbSys->GetLastError().toStdString();
+        }
         savedSoftId = gSoftID;
         gSoftID = 35;
         gHotelJFSet = QStringList(kHotelJFCount, QString());
