@@ -57,7 +57,10 @@ void showRecordInRow(lw::ui::FlexGrid &g, int row, const std::shared_ptr<clsHote
         const QString key = g.colKey(c);
         if (key.isEmpty())
             continue;
-        if (const auto text = HotelPanelText(key, *record))
+        const QString k = key.toLower();
+        // A line layout shows the object's code and name in its goods columns.
+        const QString field = k == QLatin1String("clcode") ? QStringLiteral("code") : k == QLatin1String("clname") ? QStringLiteral("name") : k;
+        if (const auto text = HotelPanelText(field, *record))
             g.setTextMatrix(row, c, *text);
     }
     g.setRowData(row, lw::ui::FlexRowData::fromObject(record));
@@ -355,6 +358,8 @@ bool HotelOrderMode::LoadOrderEx()
             m_chkPrintOrder->show();
         }
         page.setRows(page.fixedRows());
+        if (QAction *jz = m_form.Action(QStringLiteral("JZ")))
+            jz->setVisible(false);
 
         switch (id) {
         case MsgOpen:
@@ -386,15 +391,9 @@ bool HotelOrderMode::LoadOrderEx()
             mdlGridEx::GridCalcSum(&page, m_form.grdSum());
             if (m_form.tbrRelOper())
                 m_form.tbrRelOper()->show();
-            if (!m_form.Action(QStringLiteral("JZ"))) {
-                auto *jz = new QAction(QStringLiteral("结账"), m_form.tbrTop());
-                jz->setObjectName(QStringLiteral("JZ"));
-                connect(jz, &QAction::triggered, this, [this] {
-                    m_form.mlngRelOper = 1;
-                    OK();
-                });
-                m_form.tbrTop()->addAction(jz);
-            }
+            // "结账": the addition is saved and the checkout window follows (the window's "JZ" command).
+            if (QAction *jz = m_form.Action(QStringLiteral("JZ")))
+                jz->setVisible(true);
             if (QAction *saveAdd = m_form.Action(QStringLiteral("SaveAdd")))
                 saveAdd->setVisible(false);
             break;
@@ -489,6 +488,8 @@ bool HotelOrderMode::LoadOrderEx()
             break;
         case MsgQuick:
             flag->clear();
+            if (QAction *save = m_form.Action(QStringLiteral("Save")))
+                save->setVisible(true);
             if (m_form.tbrRelOper())
                 m_form.tbrRelOper()->show();
             SerialControls(true);

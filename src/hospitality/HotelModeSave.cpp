@@ -100,9 +100,10 @@ void rewriteOpenBillRows(Quarrydb11 &db, HotelSaveJob &job, bool firstOnly)
 // concurrent desk waits for this unit of work and then finds the row changed.
 void holdObject(Quarrydb11 &db, const HotelSaveJob &job)
 {
+    // Open: the working copy handed on by an opening still carries the state it was opened from.
     checkChanged(db,
                  QStringLiteral("Update ") + job.t.objTable + QStringLiteral(" Set BillCode=BillCode Where Code=? And BillCode=? And State=?"),
-                 {job.org.Code, job.org.BillCode, job.org.State}, HotelConflictText(job.objName, job.org.Code));
+                 {job.org.Code, job.org.BillCode, HotelState::Open}, HotelConflictText(job.objName, job.org.Code));
 }
 
 void recordDeposit(Quarrydb11 &db, clsHotel &receipt, const QString &relBillCode, const HotelSaveJob &job)
@@ -328,6 +329,12 @@ void writeOpening(Quarrydb11 &db, HotelSaveJob &job)
         }
         recalc(db, r.BillCode);
     }
+    // The working copy goes on (to adding consumption) as the bill now stands.
+    h.State = HotelState::Open;
+    h.RZState = r.RZState;
+    h.BeginDate = r.BeginDate;
+    h.BillDate = r.BillDate;
+    h.FlagF = r.FlagF;
     // The deposit once every row of the bill is written, so all of them carry its total.
     if (depositDue) {
         clsHotel receipt = h;

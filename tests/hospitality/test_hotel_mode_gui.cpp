@@ -132,8 +132,14 @@ TEST_F(HotelModeWindow, OpenWithDepositChainsToConsumptionThenCheckout)
     dlgOrder *add = chained.first();
     EXPECT_EQ(add->GetMsgID(), 1164);
     EXPECT_EQ(add->txtCode()->text(), bill);
-    add->close();
+    EXPECT_TRUE(add->Action(QStringLiteral("JZ"))->isVisible());
+    // Confirmed as it stands: the bill row keeps its guest and its start.
+    const QString begun = env.value(QStringLiteral("Select BeginDate From Hotel_BKKD Where BillCode=?"), {bill});
+    ASSERT_TRUE(add->ProcOK());
     QApplication::processEvents();
+    EXPECT_EQ(env.rows(QStringLiteral("Select Customer, BeginDate From Hotel_BKKD Where BillCode=?"), {bill}),
+              (QStringList{QStringLiteral("O'Brien|") + begun}));
+    EXPECT_TRUE(windows().isEmpty());
 
     // Checkout: 0 consumed, 300 deposit: the guest is owed 300, the room goes to cleaning.
     dlgOrder *out = command(QStringLiteral("101"), 1166);

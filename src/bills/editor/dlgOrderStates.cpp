@@ -536,7 +536,7 @@ void dlgOrder::SetToolBarByMode(bool hasBill)
 {
     const bool modal = mlngModal == 1;
     const bool see = mlSeeMode == 1;
-    const bool hotel = false;  // the consumption variant is a window of its own
+    const bool hotel = bool(m_hotelMode);  // a consumption window: its mode shows settling where it applies
     auto enable = [this](const char *key, bool on) {
         if (QAction *a = Action(QLatin1String(key)))
             a->setEnabled(on);
