@@ -135,6 +135,9 @@ TEST_F(HotelModeWindow, OpenWithDepositChainsToConsumptionThenCheckout)
     EXPECT_TRUE(add->Action(QStringLiteral("JZ"))->isVisible());
     // Confirmed as it stands: the bill row keeps its guest and its start.
     const QString begun = env.value(QStringLiteral("Select BeginDate From Hotel_BKKD Where BillCode=?"), {bill});
+    const clsHotel &handed = add->HotelMode()->mHotelOrg;
+    EXPECT_EQ(QStringList({handed.Code, handed.BillCode, QString::number(handed.State), add->HotelMode()->mstrObjTable}),
+              env.rows(QStringLiteral("Select Code, BillCode, State, 'Hotel' From Hotel Where Code='101'")).value(0).split(QLatin1Char('|')));
     ASSERT_TRUE(add->ProcOK());
     QApplication::processEvents();
     EXPECT_EQ(env.rows(QStringLiteral("Select Customer, BeginDate From Hotel_BKKD Where BillCode=?"), {bill}),
