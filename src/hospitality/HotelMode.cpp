@@ -442,6 +442,10 @@ bool HotelOrderMode::LoadOrderEx()
                     appendLines(QStringLiteral("v_HotelXF"), record->BillCode);
             mdlGridEx::GridCalcSum(&page, m_form.grdSum());
             SerialControls(true);
+            // The on-account amount shows only while the on-account box is ticked.
+            m_txtGZMoney->hide();
+            if (auto *label = m_frameFkType->findChild<QLabel *>(QStringLiteral("lblGZMoney")))
+                label->hide();
             if (mlngFlagF == 3)
                 if (lwfields::ControlItem *total = m_form.CtrlItems() ? m_form.CtrlItems()->GetItem(QStringLiteral("TotalPrice")) : nullptr)
                     total->SetEnabled(true);
@@ -544,6 +548,8 @@ void HotelOrderMode::afterSettleBox()
         m_chkFkType[size_t(i)]->setEnabled(m_boxes->boxEnabled(i) && (i != 1 || m_chkFkType[1]->isEnabled()));
     }
     m_txtGZMoney->setVisible(m_boxes->onAccountShown());
+    if (auto *label = m_frameFkType->findChild<QLabel *>(QStringLiteral("lblGZMoney")))
+        label->setVisible(m_boxes->onAccountShown());
     if (lwfields::ControlItems *items = m_form.CtrlItems()) {
         if (lwfields::ControlItem *i = items->GetItem(QStringLiteral("SSMoney")))
             i->SetText(HotelNumText(m_boxes->itemSSMoney()));
