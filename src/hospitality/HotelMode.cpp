@@ -27,7 +27,6 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
-#include "shell/frmMain.h"
 
 #include <QAction>
 #include <QApplication>
