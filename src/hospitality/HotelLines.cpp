@@ -279,7 +279,8 @@ bool HotelLines::InsertMtlEx(const QString &code, const QString &name, const QSt
     if (kind == QStringLiteral("js")) {
         // A technician who is serving is not offered twice: neither one the technicians' table says is busy
         // (the browser's list may be older than the table) nor one already serving on a running line here.
-        bool busy = !IsTechnicianIdle(*dbOr(m_db), code);
+        Quarrydb11 *db = dbOr(m_db);
+        bool busy = !db || !IsTechnicianIdle(*db, code);
         for (int r = m_grid.fixedRows(); !busy && r < m_grid.rows(); ++r) {
             const auto l = m_grid.lineAt(r);
             busy = l && l->MtlType == 1 && l->CodeEx == code && l->StopJS == 0 && l->TDFlag == 0 && l->Amount() > 0;
@@ -441,11 +442,18 @@ bool HotelLines::ProcEditStopJS(int stop)
         return false;
     if (line->MtlType != 1 && line->MtlType != 2 && line->MtlType != 6)
         return false;
+    if (!dbOr(m_db))
+        return false;
     Quarrydb11 &db = *dbOr(m_db);
     QString why;
     {
         DbTransaction tx(db);
         bool ok = tx.ok() && db.ExecParams(QStringLiteral("Update Hotel_XFMX Set StopJS=? Where ID=?"), {stop, line->ID});
+        // The bill's lines were saved again elsewhere since this window loaded them: the line is no longer there.
+        if (ok && db.RowsAffected() == 0) {
+            why = QStringLiteral("这条消费明细已被其他操作修改，请重新打开单据");
+            ok = false;
+        }
         if (ok && line->MtlType == 1)
             ok = SetJSIdle(db, line->CodeEx, &why);
         if (ok)

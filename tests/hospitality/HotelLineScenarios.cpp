@@ -207,6 +207,16 @@ void scenarioTechniciansOfARoomBill(BillEnv &env)
     EXPECT_EQ(grid.lines[2]->StopJS, 1);
     EXPECT_EQ(gDbAdo->TransLevel(), 0);
 
+    // The bill's lines saved again at another desk since: the line is no longer in the table, and nothing is said
+    // to have worked.
+    const int storedId = grid.lines[2]->ID;
+    grid.lines[2]->ID = storedId + 1000;
+    script.asked.clear();
+    EXPECT_FALSE(commands.ProcEditStopJS(0));
+    EXPECT_EQ(script.asked.value(1), QStringLiteral("warn:计费状态没有保存：这条消费明细已被其他操作修改，请重新打开单据"));
+    EXPECT_EQ(grid.lines[2]->StopJS, 1);
+    grid.lines[2]->ID = storedId;
+
     // A goods line: the question is asked, nothing is written.
     grid.lines[1]->IsSaved = true;
     grid.current = 1;
