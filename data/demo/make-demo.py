@@ -1474,6 +1474,23 @@ def hospitality_demo():
 
 hospitality_demo()
 
+
+def hospitality_card_demo():
+    """Writes rows/99-hospitality-card.sql: the stored-value card of member HY00001 gets the password of
+    README.md, stored encoded as the program stores passwords (its own random source, so no other row changes)."""
+    own = random.Random(4401)
+    out = []
+    for b in '8866'.encode('utf-8'):
+        r = own.randrange(6)
+        x = b ^ r
+        out.append(PWD_ALPHABET[x % 62] + PWD_ALPHABET[8 * (x // 62) + r])
+    with open(os.path.join(ROWS, '99-hospitality-card.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('-- The card password of the demo member who pays at the front desk (written by make-demo.py).\n')
+        fh.write("UPDATE Member SET Pwd = '%s' WHERE Code = 'HY00001';\n" % ''.join(out))
+
+
+hospitality_card_demo()
+
 print(f'{len(cards)} cards, {len(dbm)} transfers, {len(iom)} issue/return records, {len(wx)} repairs '
       f'({len(open_repair)} open), {len(open_lend)} lent, {len(bf)} scrapped, {len(zcbg)} changes, {len(zccz)} disposals, '
       f'{len(yx)} running records, {len(wxjh)}+{len(jyjh)} plans, {len(log)} logins; {len(cus)} customers, '

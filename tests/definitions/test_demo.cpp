@@ -326,6 +326,9 @@ const DemoRule kDemoRules[] = {
      "OR (SELECT Count(*) FROM YL_JS WHERE OrderNo = J.OrderNo) > 1"},
     {"goods of a ticket-printing group have a printer named",
      "SELECT 'Pub_CJGroup ' || G.Code FROM Pub_CJGroup AS G WHERE G.Code IN ('05', '06') AND COALESCE(G.DftPrint, '') = ''"},
+    {"the front desk's stored-value card is usable, holds value and has its password",
+     "SELECT 'Member ' || Code FROM Member WHERE Code = 'HY00001' AND (COALESCE(Pwd, '') = '' OR UseFlag <> '可用' "
+     "OR TotalJE <= 0) UNION ALL SELECT 'Member HY00001 missing' WHERE NOT EXISTS (SELECT 1 FROM Member WHERE Code = 'HY00001')"},
 };
 
 QStringList demoProblems(const lwtest::ShippedDb &db)

@@ -138,7 +138,8 @@ TEST_F(Registration, LabelPgSelectsEveryServerTest)
     for (const CtestEntry &t : pg)
         ++selected[areaOf(t.name)];
     EXPECT_EQ(selected, expected);
-    for (const char *area : {"pg", "pg_server", "shell_pg", "approval_pg", "hospitality_pg", "designers_pg"}) {
+    const char *const areas[] = {"pg", "pg_server", "shell_pg", "approval_pg", "hospitality_pg", "designers_pg", "hotel_lines_pg"};
+    for (const char *area : areas) {
         SCOPED_TRACE(area);
         EXPECT_GT(selected[QString::fromLatin1(area)], 0);
         int total = 0;
@@ -146,7 +147,7 @@ TEST_F(Registration, LabelPgSelectsEveryServerTest)
             total += areaOf(t.name) == QLatin1String(area);
         EXPECT_EQ(selected[QString::fromLatin1(area)], total);
     }
-    EXPECT_EQ(selected.size(), 6u);
+    EXPECT_EQ(selected.size(), std::size(areas));
 }
 
 } // namespace
