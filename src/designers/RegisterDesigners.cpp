@@ -3,6 +3,9 @@
 #include "core/LogCategories.h"
 #include "core/Registry.h"
 #include "core/mdlAccountDb.h"
+#include "core/SystemConv.h"
+#include "designers/dlgDBStyle.h"
+#include "designers/dlgDBStyleRules.h"
 #include "designers/dlgTypeSet.h"
 #include "designers/dlgTypeSetEx.h"
 #include "fields/mdlControlPickers.h"
@@ -12,6 +15,7 @@
 #include "records/browser/BrowserCommands.h"
 #include "records/browser/BrowserState.h"
 #include "records/frmDocument.h"
+#include "records/mdlDocServices.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "users/dlgPerm.h"
@@ -149,6 +153,53 @@ bool browserNavigateSet(const lwrecords::OpenerCall &call)
     return true;
 }
 
+// 设置分组录入界面 (1903, mode 0) and 设置选定分组录入界面 (1904, mode 1) of a record browser: the entry-screen
+// type of the current group or of the chosen groups, picked in the screen designer's group mode and stored
+// in the group rows. The list is not reloaded: the type applies at the group's next click.
+bool browserGroupGridType(const lwrecords::OpenerCall &call)
+{
+    auto *doc = static_cast<frmDocument *>(call.window);
+    if (!doc)
+        return false;
+    lwrecords::BrowserState &m = doc->state();
+    QTreeWidgetItem *node = doc->treeGroup ? doc->treeGroup->currentItem() : nullptr;
+    // A right click selects a group without clicking it: it becomes the current group first, so that the
+    // name shown, the group written and the chosen subgroups are the same.
+    if (node)
+        doc->treeGroup_NodeClick(node);
+    const QString name = node ? node->text(0) : QString();
+    const int current =
+        int(lwconv::leadingNumber(mdlSystem::GetGridTypeByID(m.mstrTableGroup, m.mCurGroupIndex).toString()));
+    if (mdlSystem::IsNotValidOper(1073, 1) || mdlSystem::IsNotValidOper(1249, 1)) {
+        lw::MsgBox(lwrecords::AdministratorText(), lw::vbExclamation);
+        return true;
+    }
+    const dlgDBStyleRules::Statement st = dlgDBStyleRules::GroupGridTypeStatement(
+        m.mstrTableGroup, call.mode, 0, m.mstrNodeIndexs, m.mCurGroupIndex);
+    if (st.sql.isEmpty()) {
+        lw::MsgBox(QStringLiteral("没有可以设置录入界面的分组！"), lw::vbExclamation);
+        return true;
+    }
+    int chosen = 0;
+    {
+        dlgDBStyle designer(doc);
+        designer.InitEx(m.mlngGridType, m.mlngSoftID, QStringLiteral("DBTblDftRpt"));
+        designer.SetGroupType(
+            dlgDBStyleRules::GroupDesignBaseType(m.groupGridTypes, m.mlngGridTypeOrg, m.mlngBaseGridType, m.mlngGridType),
+            current, name);
+        if (designer.ShowModal() != 1)
+            return true;
+        chosen = designer.GetSelObj();
+    }
+    if (!gDbAdo)
+        return true;
+    QVariantList params = st.params;
+    params[0] = chosen;
+    if (!gDbAdo->ExecParams(st.sql, params))
+        lw::MsgBox(QStringLiteral("分组录入界面没有保存：") + gDbAdo->GetLastError(), lw::vbExclamation);
+    return true;
+}
+
 // The type-driven editor of one TypeList row; the window of a definition that is open already comes forward.
 QString showTypeSetEx(int typeId, const std::shared_ptr<Quarrydb11> &db, int showType, bool modal)
 {
@@ -216,6 +267,7 @@ void registerDesigners()
     r.addWindowOpener(QString::fromLatin1(dlgTypeSetEx::kFormName), &openTypeSetEx);
     mdlControl::Pickers().typeSet = &pickEntry;
     lwrecords::SetBrowserOpener(QStringLiteral("dlgTypeSet"), &browserNavigateSet);
+    lwrecords::SetBrowserOpener(QStringLiteral("GroupdSetGridType"), &browserGroupGridType);
 }
 
 } // namespace lwdesigners

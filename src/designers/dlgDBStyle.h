@@ -107,6 +107,10 @@ public:
     QString tblName() const { return mstrTblName; }
     QString fieldCombo() const { return mstrFieldCombo; }
     QString titleCombo() const { return mstrTitleCombo; }
+    // Group mode (SetGroupType): on, the record type whose entry screens are offered, the group's name.
+    bool groupMode() const { return mlngGroupMode == 1; }
+    int groupGridType() const { return mlngGroupGridType; }
+    QString groupName() const { return mstrGroupName; }
 
     QComboBox *cmbType = nullptr;
     lw::ui::FlexGrid *grdPage = nullptr;

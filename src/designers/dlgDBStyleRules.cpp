@@ -421,4 +421,37 @@ Statement AutoLayoutColumnsQuery(int gridType)
             {gridType}};
 }
 
+Statement GroupGridTypeStatement(const QString &groupTable, int mode, int gridType, const QString &nodeIds,
+                                 qint64 currentGroup)
+{
+    if (!IsPlainIdentifier(groupTable))
+        return {};
+    if (mode != 1)
+        return {QStringLiteral("Update %1 Set GridType = ? Where ID = ?").arg(groupTable), {gridType, currentGroup}};
+    const QStringList ids = nodeIds.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QVariantList params = {gridType};
+    QStringList marks;
+    for (const QString &text : ids) {
+        const QString t = text.trimmed();
+        if (t.isEmpty())
+            continue;
+        bool ok = false;
+        const qint64 id = t.toLongLong(&ok);
+        if (!ok)
+            return {};
+        params << id;
+        marks << QStringLiteral("?");
+    }
+    if (marks.isEmpty())
+        return {QStringLiteral("Update %1 Set GridType = ?").arg(groupTable), {gridType}};
+    return {QStringLiteral("Update %1 Set GridType = ? Where ID In (%2)").arg(groupTable, marks.join(QLatin1Char(','))), params};
+}
+
+int GroupDesignBaseType(bool groupsCarryTypes, int openedWith, int baseType, int currentType)
+{
+    if (groupsCarryTypes && openedWith > 0)
+        return openedWith;
+    return baseType > 0 ? baseType : currentType;
+}
+
 } // namespace dlgDBStyleRules

@@ -163,4 +163,16 @@ QList<LayoutField> AutoLayout(int cols, const QList<LayoutColumn> &columns,
 // The columns the automatic layout offers: shown and captioned, or the GroupID column.
 Statement AutoLayoutColumnsQuery(int gridType);
 
+// ---- entry screens of record groups
+// The statement that gives groups of `groupTable` the entry-screen type `gridType`: mode 0 the group
+// `currentGroup`; mode 1 the groups of `nodeIds` (a comma list of ids, each group with its descendants as
+// the group tree gives them), every group of the table when the list is empty. No statement (empty sql)
+// when the table name is no plain identifier or an id of the list is no whole number.
+Statement GroupGridTypeStatement(const QString &groupTable, int mode, int gridType, const QString &nodeIds,
+                                 qint64 currentGroup);
+// The record type whose entry screens the designer offers for a group: the type the record browser opened
+// with (`openedWith`, 0 while no group click has switched the list) where groups carry types of their own,
+// else the browser's base type.
+int GroupDesignBaseType(bool groupsCarryTypes, int openedWith, int baseType, int currentType);
+
 } // namespace dlgDBStyleRules

@@ -323,6 +323,7 @@ bool dlgTypeSet::Form_Load()
     m_loaded = true;
     mlngShowCode = mdlReg::GetRegSetting(typeSetFormName() + QStringLiteral("ShowCode"), 1).toInt();
     mdlReg::LoadFormPosEx(this, mstrObjID);
+    m_placement = {mstrObjID, geometry(), windowState(), mdlReg::HasFormPos(this, mstrObjID)};
     mdlSystem::InitToolBarImage(tbrTop);
     LoadTreeMode(listId());
     loadNavigation();
@@ -367,7 +368,9 @@ void dlgTypeSet::Form_Unload()
     if (!m_loaded)
         return;
     m_loaded = false;
-    mdlReg::SaveFormPosEx(this, mstrObjID);
+    if (!m_placement.stored || m_placement.suffix != mstrObjID || m_placement.geometry != geometry()
+        || m_placement.state != windowState())
+        mdlReg::SaveFormPosEx(this, mstrObjID);
     mdlReg::SetRegSetting(QStringLiteral("ObjID"), mstrObjID);
     mdlReg::SetRegSetting(typeSetFormName() + QStringLiteral("ShowCode"), mlngShowCode);
     if (mbShowNav)
@@ -615,7 +618,9 @@ void dlgTypeSet::WinCmdMsg(int iMsgID)
         break;
     case 15:
     case 16:
-        ProcSetTree(iMsgID == 15 ? 1 : 0);
+        // The chosen list is shown in its new form at once (its form is read again when it is chosen).
+        if (ProcSetTree(iMsgID == 15 ? 1 : 0))
+            ChooseList(treeNavigate->currentItem());
         break;
     case 1034:
         if (!typeSetIsAdmin()) {
@@ -661,6 +666,13 @@ QMenu *dlgTypeSet::BuildPopupMenu(int kind)
         menu->addSeparator();
         item(QStringLiteral("上移"), 1041);
         item(QStringLiteral("下移"), 1042);
+        // The form of the chosen list, grid or tree: a property of the list kept in the account set.
+        if (!mbShowCheck && !mstrObjID.isEmpty()) {
+            menu->addSeparator();
+            QAction *tree = item(QStringLiteral("树形显示"), mlngGridShowTree != 0 ? 16 : 15);
+            tree->setCheckable(true);
+            tree->setChecked(mlngGridShowTree != 0);
+        }
     } else if (kind == 3) {
         item(QStringLiteral("增加同级"), 9);
         item(QStringLiteral("增加下级"), 10);

@@ -15,6 +15,7 @@
 // error log under the handler's name and the window goes on.
 #include "designers/dlgTypeSetRules.h"
 
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -140,6 +141,14 @@ private:
     int mlngShowCode = 1;
     int mlngReadMode = 0;
     bool m_loaded = false;
+    // The placement as it was restored: closing stores it again only when it changed or was never stored
+    // (each stored value is written through to the settings file).
+    struct Placement {
+        QString suffix;
+        QRect geometry;
+        Qt::WindowStates state;
+        bool stored = false;
+    } m_placement;
     bool m_gridEditable = true;
     QToolButton *m_addButton = nullptr;
     QMenu *m_addMenu = nullptr;

@@ -64,6 +64,23 @@ qint64 typeSetExRowId(const lw::ui::FlexGrid *g, int row)
     return c < 0 || row < g->fixedRows() || row >= g->rows() ? 0 : qint64(lwconv::leadingNumber(g->textMatrix(row, c)));
 }
 
+// The edit of one cell as the statement rules see it: the column's key, type and value list, the chosen
+// list item, the text before and after, and the row's ID.
+dlgTypeSetExRules::CellEdit typeSetExCellEdit(lw::ui::FlexGrid *g, const QString &table, int row, int col)
+{
+    dlgTypeSetExRules::CellEdit e;
+    e.table = table;
+    e.key = g->colKey(col);
+    e.dataType = g->colDataType(col);
+    e.valueList = g->colComboList(col);
+    e.hasList = !e.valueList.isEmpty() && e.valueList != QLatin1String("...");
+    e.listData = e.hasList ? g->comboData() : 0;
+    e.oldText = g->textMatrix(row, col);
+    e.newText = g->editText();
+    e.id = typeSetExRowId(g, row);
+    return e;
+}
+
 // The selected data rows, or the current one when none is selected.
 QList<int> typeSetExRows(const lw::ui::FlexGrid *g)
 {
@@ -467,16 +484,7 @@ void dlgTypeSetEx::grdLeft_ValidateEdit(int row, int col, bool *cancel)
     try {
         if (m_def.tableName.isEmpty())
             return;
-        dlgTypeSetExRules::CellEdit e;
-        e.table = m_def.tableGroup;
-        e.key = grdLeft->colKey(col);
-        e.dataType = grdLeft->colDataType(col);
-        e.valueList = grdLeft->colComboList(col);
-        e.hasList = !e.valueList.isEmpty() && e.valueList != QLatin1String("...");
-        e.listData = e.hasList ? grdLeft->comboData() : 0;
-        e.oldText = grdLeft->textMatrix(row, col);
-        e.newText = grdLeft->editText();
-        e.id = typeSetExRowId(grdLeft, row);
+        const dlgTypeSetExRules::CellEdit e = typeSetExCellEdit(grdLeft, m_def.tableGroup, row, col);
         const dlgTypeSetRules::CellWrite w = dlgTypeSetExRules::GroupCellStatement(e);
         if (!writeCell(grdLeft, "grdLeft_ValidateEdit", w)) {
             restoreLater(grdLeft, row, col, e.oldText);
@@ -503,16 +511,7 @@ void dlgTypeSetEx::grdPage_ValidateEdit(int row, int col, bool *cancel)
     try {
         if (m_def.tableName.isEmpty())
             return;
-        dlgTypeSetExRules::CellEdit e;
-        e.table = m_def.tableName;
-        e.key = grdPage->colKey(col);
-        e.dataType = grdPage->colDataType(col);
-        e.valueList = grdPage->colComboList(col);
-        e.hasList = !e.valueList.isEmpty() && e.valueList != QLatin1String("...");
-        e.listData = e.hasList ? grdPage->comboData() : 0;
-        e.oldText = grdPage->textMatrix(row, col);
-        e.newText = grdPage->editText();
-        e.id = typeSetExRowId(grdPage, row);
+        dlgTypeSetExRules::CellEdit e = typeSetExCellEdit(grdPage, m_def.tableName, row, col);
         e.items = m_items;
         QString itemName;
         const dlgTypeSetRules::CellWrite w = dlgTypeSetExRules::DetailCellStatement(e, &itemName);
@@ -536,14 +535,51 @@ bool dlgTypeSetEx::AddDetail()
 {
     if (mdlSystem::IsNotValidOperMsg(mlngMsgID, 2))
         return false;
-    if (!dlgTypeSetRules::IsPlainIdentifier(m_def.tableName))
+    if (!dlgTypeSetRules::IsPlainIdentifier(m_def.tableName) || !mDbAdo)
         return false;
+    if (hasStepNumbers())
+        return addStep();
     const int row = mdlGridEx::GridAddRowToDB(grdPage, 6, mDbAdo, m_def.tableName, QStringLiteral("ObjID"), mlngCurTypeID, 0);
-    if (row <= 0)
+    if (row <= 0) {
+        lw::MsgBox(QStringLiteral("增加失败：") + mDbAdo->GetLastError(), lw::vbExclamation);
         return false;
+    }
     const int stateCol = grdPage->colIndex(u"State");
     if (stateCol >= 0)
         grdPage->setTextMatrix(row, stateCol, QStringLiteral("0"));
+    return true;
+}
+
+bool dlgTypeSetEx::hasStepNumbers() const
+{
+    const auto shape = mDbAdo->OpenRs(QStringLiteral("Select * From %1 Where 1=-1").arg(m_def.tableName));
+    return shape && shape->HasField(QString::fromLatin1(dlgTypeSetExRules::kStepField));
+}
+
+bool dlgTypeSetEx::addStep()
+{
+    // The steps of a flow are unique by their number within the flow, and a number left out is stored as
+    // 0: a second step added before the first was numbered would collide with it. A new step is numbered
+    // and placed after the last one of its flow when it is written.
+    const QString table = m_def.tableName;
+    const QString step = QString::fromLatin1(dlgTypeSetExRules::kStepField);
+    const auto last = mDbAdo->OpenRsParams(
+        QStringLiteral("Select Max(%2), Max(OrderNo) From %1 Where ObjID=?").arg(table, step), {mlngCurTypeID});
+    const int id = last ? mdlIndex::GetNextID(mDbAdo, table) : 0;
+    const QString sql = QStringLiteral("Insert Into %1 (ID, ObjID, %2, OrderNo) Values (?, ?, ?, ?)").arg(table, step);
+    const bool ok = id > 0 && mDbAdo->ExecParams(sql, {id, mlngCurTypeID,
+                                                       dlgTypeSetExRules::NextStepNo(last->Fields(0).Value()),
+                                                       dlgTypeSetExRules::NextStepNo(last->Fields(1).Value())});
+    if (!ok) {
+        const QString why = mDbAdo->GetLastError();
+        mdlFile::SaveErrorLog(this, QStringLiteral("AddDetail"), sql, why);
+        lw::MsgBox(QStringLiteral("增加失败：") + why, lw::vbExclamation);
+        return false;
+    }
+    LoadGridInfo(mlngCurTypeID, true);
+    for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r)
+        if (typeSetExRowId(grdPage, r) == id)
+            grdPage->setRow(r);
     return true;
 }
 

@@ -111,6 +111,9 @@ private:
     void showPopup(int kind);
     QString paneName(const char *suffix) const;
     int groupIdOfRow(int row) const;
+    // Details that are numbered steps (a StepNo column) are added numbered, after the last of their group.
+    bool hasStepNumbers() const;
+    bool addStep();
 
     dlgTypeSetExRules::Definition m_def;
     QList<QPair<QString, QString>> m_items; // salary item keys and names (GridTypeCmb)

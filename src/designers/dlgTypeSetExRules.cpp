@@ -160,6 +160,12 @@ CellWrite DetailCellStatement(const CellEdit &e, QString *nameOut)
     return w;
 }
 
+qint64 NextStepNo(const QVariant &highest)
+{
+    const qint64 n = highest.isNull() ? 0 : qint64(lwconv::leadingNumber(highest.toString()));
+    return n < 0 ? 1 : n + 1;
+}
+
 bool IsProtectedSalaryItem(const QString &code)
 {
     const QString c = code.toLower();

@@ -65,6 +65,11 @@ CellWrite GroupCellStatement(const CellEdit &edit);
 // writes the item's name (`nameOut` then holds it).
 CellWrite DetailCellStatement(const CellEdit &edit, QString *nameOut = nullptr);
 
+// The column that numbers the detail rows of a group where the details are steps (unique within a group).
+inline constexpr const char *kStepField = "StepNo";
+// The number of a new step after the highest one stored in its group (Null or no number: none yet).
+qint64 NextStepNo(const QVariant &highest);
+
 // A row of the detail grid as the delete guard sees it.
 struct DetailRow {
     QString code;

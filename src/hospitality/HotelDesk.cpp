@@ -43,6 +43,28 @@ void takeBill(clsHotel &object, const clsHotel &bill)
     object.Remark = bill.Remark;
     object.BillDate = bill.BillDate;
     object.FlagF = bill.FlagF;
+    // The guest's data and the bill's own fields: a consumption window writes its working copy back into the
+    // bill's row, so whatever it does not carry would be lost there.
+    object.Sex = bill.Sex;
+    object.CusType = bill.CusType;
+    object.CusSource = bill.CusSource;
+    object.CusArea = bill.CusArea;
+    object.CusGrade = bill.CusGrade;
+    object.CusAddress = bill.CusAddress;
+    object.CorpName = bill.CorpName;
+    object.CusCount = bill.CusCount;
+    object.IDClass = bill.IDClass;
+    object.IDNumber = bill.IDNumber;
+    object.EmpMan = bill.EmpMan;
+    object.SKMode = bill.SKMode;
+    object.InAccount = bill.InAccount;
+    object.OriginPrice = bill.OriginPrice;
+    object.OrderCaption = bill.OrderCaption;
+    object.BillMan = bill.BillMan;
+    object.Custom1 = bill.Custom1;
+    object.Custom2 = bill.Custom2;
+    object.Custom3 = bill.Custom3;
+    object.Custom4 = bill.Custom4;
 }
 
 bool readBill(clsHotel &object, QString *why)
@@ -67,6 +89,13 @@ bool readBill(clsHotel &object, QString *why)
 }
 
 }  // namespace
+
+bool ReadHotelBill(clsHotel &object, QString *why)
+{
+    if (!gDbAdo || object.BillCode.isEmpty() || (object.State != HotelState::Open && object.State != HotelState::Reserved))
+        return true;
+    return readBill(object, why);
+}
 
 QList<HotelDeskKind> HotelDeskKinds(int softId)
 {

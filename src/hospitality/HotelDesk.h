@@ -83,6 +83,10 @@ using HotelOrderOpener = std::function<bool(const HotelOpenRequest &request, QSt
 void SetHotelOrderOpener(HotelOrderOpener opener);
 const HotelOrderOpener &HotelOrderOpenerFn();
 
+// The guest and amounts of the bill open on (or booked for) the object into its record; true when there is none.
+// False with *why when the read failed.
+bool ReadHotelBill(clsHotel &object, QString *why);
+
 // The object of a table by its code, read from its row (nullopt when none or the read failed).
 std::optional<clsHotel> GetHotelByCode(const QString &code, const QString &table, const QString &keyField = QStringLiteral("Code"));
 

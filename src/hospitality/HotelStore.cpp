@@ -127,7 +127,7 @@ bool CalcHotel(Quarrydb11 &db, const QString &billCode, clsHotel *record, QStrin
     }
 }
 
-bool SaveXFMX(Quarrydb11 &db, const QList<clsMtl *> &lines, const clsHotel &bill, QString *why)
+bool SaveXFMX(Quarrydb11 &db, const QList<clsMtl *> &lines, const clsHotel &bill, QString *why, const QString &roomTable)
 {
     const QString prefix = QStringLiteral("消费明细没有保存：");
     DbTransaction tx(db);
@@ -165,7 +165,7 @@ bool SaveXFMX(Quarrydb11 &db, const QList<clsMtl *> &lines, const clsHotel &bill
                     check(db.ExecParams(QStringLiteral("Update YL_JS Set OrderNo=? Where Code=?"), {n, line.CodeEx}), db);
                 }
             } else if (line.MtlType == 2) {
-                check(db.ExecParams(QStringLiteral("Update YL_Hotel Set State=1, BillCode=? Where Code=? And State=0"),
+                check(db.ExecParams(QStringLiteral("Update ") + roomTable + QStringLiteral(" Set State=1, BillCode=? Where Code=? And State=0"),
                                     {bill.BillCode, line.Code}),
                       db);
             } else if (!line.Code.isEmpty()) {

@@ -31,6 +31,9 @@ bool CalcHotel(Quarrydb11 &db, const QString &billCode, clsHotel *record, QStrin
 // a room-time line puts its available entertainment room in use on this bill; the stock of each goods item
 // changed is recounted once; the bill's totals are recomputed. One unit of work: a failure leaves the bill's
 // earlier lines as they were. Ids are reserved once for all lines. Lines end marked saved.
-bool SaveXFMX(Quarrydb11 &db, const QList<clsMtl *> &lines, const clsHotel &bill, QString *why);
+// `roomTable` is the table of the rooms that room-time lines bill: the entertainment rooms by default, the hotel
+// rooms ("Hotel") where the product keeps its rooms there (the room picker lists them).
+bool SaveXFMX(Quarrydb11 &db, const QList<clsMtl *> &lines, const clsHotel &bill, QString *why,
+              const QString &roomTable = QStringLiteral("YL_Hotel"));
 
 }  // namespace mdlHotel

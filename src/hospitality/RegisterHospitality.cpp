@@ -3,6 +3,7 @@
 #include "core/Registry.h"
 #include "hospitality/HotelBilling.h"
 #include "hospitality/HotelJFPage.h"
+#include "hospitality/HotelMode.h"
 #include "hospitality/dlgOrderMng.h"
 #include "startup/dlgSysSet.h"
 
@@ -22,6 +23,8 @@ void registerHospitality()
         dlgOrderMng::ShowDesk(QApplication::activeWindow());
         return true;
     });
+    // The consumption window the desk's commands open: the bill editor in its consumption mode.
+    RegisterHotelOrderMode();
     r.addLoad(lwcore::LoadWhen::UserLogin, QStringLiteral("HotelJFSet"), [] {
         LoadHotelJFSet();
         return true;

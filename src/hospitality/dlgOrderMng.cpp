@@ -287,6 +287,12 @@ void dlgOrderMng::RunCommand(int msgId)
         }
         request.object = *now;
         request.object.IsHotel = isHotel;
+        // The consumption window works on the object with its open bill (guest, amounts), as the tile shows it.
+        QString billWhy;
+        if (!ReadHotelBill(request.object, &billWhy)) {
+            m_status->setText(billWhy);
+            return;
+        }
         request.orderType = HotelDeskOrderType(msgId, isHotel, gSoftID);
     } else {
         request.orderType = HotelDeskOrderType(msgId, 0, gSoftID);

@@ -1196,35 +1196,10 @@ void frmDocument::OpenScreenDesigner(int gridType)
 
 void frmDocument::GroupdSetGridType(int mode)
 {
-    // The entry screen of the current group (mode 0) or of the chosen groups (mode 1), picked in the
-    // screen designer's group mode.
-    QTreeWidgetItem *node = treeGroup ? treeGroup->currentItem() : nullptr;
-    const QString name = node ? node->text(0) : QString();
-    const int current = int(lwconv::leadingNumber(mdlSystem::GetGridTypeByID(m.mstrTableGroup, m.mCurGroupIndex).toString()));
-    dlgDBStyle designer(this);
-    designer.InitEx(m.mlngGridType, m.mlngSoftID, QStringLiteral("DBTblDftRpt"));
-    designer.SetGroupType(m.mlngBaseGridType, current, name);
-    if (designer.ShowModal() != 1 || !gDbAdo || !lwrecords::IsPlainName(m.mstrTableGroup))
-        return;
-    const int chosen = designer.GetSelObj();
-    bool ok = false;
-    if (mode == 1 && m.mstrNodeIndexs.trimmed().isEmpty()) {
-        ok = gDbAdo->ExecParams(QStringLiteral("Update %1 Set GridType = ?").arg(m.mstrTableGroup), {chosen});
-    } else if (mode == 1) {
-        QVariantList params = {chosen};
-        QStringList marks;
-        for (const QString &id : m.mstrNodeIndexs.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            params << id.trimmed().toLongLong();
-            marks << QStringLiteral("?");
-        }
-        ok = gDbAdo->ExecParams(QStringLiteral("Update %1 Set GridType = ? Where ID In (%2)").arg(m.mstrTableGroup, marks.join(u',')),
-                                params);
-    } else {
-        ok = gDbAdo->ExecParams(QStringLiteral("Update %1 Set GridType = ? Where ID = ?").arg(m.mstrTableGroup),
-                                {chosen, m.mCurGroupIndex});
-    }
-    if (!ok)
-        lw::MsgBox(QStringLiteral("分组录入界面未能保存：") + gDbAdo->GetLastError(), lw::vbExclamation);
+    // The entry screen of the current group (mode 0, 1903) or of the chosen groups (mode 1, 1904), picked
+    // in the screen designer's group mode: the designers carry it out.
+    if (const BrowserCommand *row = lwrecords::FindBrowserCommand(mode == 1 ? 1904 : 1903))
+        lwrecords::CallOpener(*row, this, mode);
 }
 
 void frmDocument::ImportPropRows()

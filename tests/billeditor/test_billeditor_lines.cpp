@@ -9,7 +9,9 @@
 #include "bills/editor/dlgOrder.h"
 #include "bills/mdlJxcFZDic.h"
 #include "core/mdlSettings.h"
+#include "fields/mdlControlPickers.h"
 #include "goods/clsMtl.h"
+#include "lists/mdlSystemLists.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
@@ -593,6 +595,49 @@ TEST(BillLines, AListChoiceEndsTheEdit)
         EXPECT_EQ(g.rowData(g.fixedRows()).object<clsMtl>()->Remark, QString::fromUtf8(c.cell));
         EXPECT_TRUE(d->IsChanged());
     }
+    d->SetChanged(false);
+}
+
+// The list-editor entry at the end of a cell's list opens the column's code list as a picker: its chosen
+// entry goes into the cell; a cancel leaves an empty edit, which the column's rule then refuses or takes.
+TEST(BillLines, TheListEditorEntryPicksFromTheColumnsCodeList)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    d->InsertMtl(blGoods(QStringLiteral("G1")), true);
+    mdlControl::PickerOpeners &pickers = mdlControl::Pickers();
+    const auto saved = pickers.typeSet;
+    QStringList asked;
+    mdlControl::TypeSetChoice answer;
+    pickers.typeSet = [&](const mdlControl::TypeSetRequest &r) {
+        asked << r.key;
+        return answer;
+    };
+    const QString unitList = QString::number(mdlSystem::GetIDByCode(QStringLiteral("Unit"), QStringLiteral("Pub_TypeList"))) + u'K';
+    const struct {
+        const char *name;
+        bool accepted;
+        int unitAnswer; // the answer to the question of a unit without a conversion
+        const char *cell;
+    } cases[] = {
+        {"an entry chosen", true, lw::vbYes, "台"},
+        {"the picker cancelled, the empty unit refused", false, lw::vbNo, "台"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        answer = {};
+        answer.accepted = c.accepted;
+        answer.name = QStringLiteral("台");
+        lw::ScriptedMsgBox msg;
+        msg.answer(c.unitAnswer);
+        blEdit(*d, 0, QStringLiteral("Unit"), QStringLiteral("      编辑..."));
+        EXPECT_EQ(asked, QStringList{unitList});
+        EXPECT_EQ(lwtest::bedCell(*d, 0, QStringLiteral("Unit")), QString::fromUtf8(c.cell));
+    }
+    pickers.typeSet = saved;
     d->SetChanged(false);
 }
 

@@ -2,7 +2,9 @@
 // The code-list editor's writes on both engines: an edited cell stored with bound values (quotes kept), a
 // cell edit that meets another user's change of the same cell (refused, the other user's value kept, the
 // cell put back, the conflict shown), a deleted row the same way, and a list switched to tree form on an
-// account set whose list table lacks the tree column (the column added with the form, ParentID values kept).
+// account set whose list table lacks the tree column (the column added with the form, ParentID values kept);
+// and the type-driven editor adding the steps of an approval flow, numbered as they are added, since the
+// steps are unique by their number within a flow and a number left out is stored as 0.
 //
 // Included once by the file tests (test_typeset_db.cpp) and once, with LW_TYPESET_PG defined, by the
 // server tests (label pg).
@@ -10,6 +12,7 @@
 
 #include "core/mdlAccountDb.h"
 #include "designers/dlgTypeSet.h"
+#include "designers/dlgTypeSetEx.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/WriteBack.h"
@@ -189,6 +192,50 @@ LW_TYPESET_CASE(TreeFormOnAnOldSchemaAddsTheColumnAndKeepsParents)
     EXPECT_EQ(d->treeRight->topLevelItemCount(), 2);
     EXPECT_TRUE(d->ProcSetTree(0));
     EXPECT_EQ(value(QStringLiteral("Select IsTree From Pub_TypeList Where ID=900")), QStringLiteral("0"));
+}
+
+LW_TYPESET_CASE(StepsOfAFlowAreNumberedAsTheyAreAdded)
+{
+    exec(QStringLiteral("Delete From OA_FlowStep"));
+    exec(QStringLiteral("Delete From OA_FlowList"));
+    exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, DBID, OrderNo) Values (71, '采购审批', 0, 1), (72, '报销审批', 0, 2)"));
+    // The second flow has steps already, the first none: each flow counts its own.
+    exec(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, OrderNo) Values (701, 72, 1, '部门', 1), (702, 72, 4, '财务', 2)"));
+    dlgTypeSetEx w;
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(w.Init(79, nullptr, 0));
+    ASSERT_TRUE(w.Form_Load());
+    const struct {
+        const char *name;
+        int flow;
+        const char *steps; // the flow's step numbers afterwards, in id order
+    } cases[] = {
+        {"the first step of a flow without steps", 71, "1"},
+        {"a second step before the first was renamed or renumbered", 71, "1,2"},
+        {"a third", 71, "1,2,3"},
+        {"after the highest step of a flow with steps", 72, "1,4,5"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        w.ChooseGroup(c.flow);
+        lw::ScriptedMsgBox msg;
+        EXPECT_TRUE(w.AddDetail());
+        EXPECT_TRUE(msg.calls().isEmpty());
+        QStringList steps;
+        const auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select StepNo From OA_FlowStep Where ObjID=? Order By ID"), {c.flow});
+        for (; rs && !rs->IsEOF(); rs->MoveNext())
+            steps << rs->Fields(0).Text();
+        EXPECT_EQ(steps.join(QLatin1Char(',')), QString::fromLatin1(c.steps));
+    }
+    // The new row shows its number.
+    const int col = w.grdPage->colIndex(u"StepNo");
+    ASSERT_GE(col, 0);
+    QStringList shown;
+    for (int r = w.grdPage->fixedRows(); r < w.grdPage->rows(); ++r)
+        shown << w.grdPage->textMatrix(r, col);
+    shown.sort();
+    EXPECT_EQ(shown.join(QLatin1Char(',')), QStringLiteral("1,4,5"));
+    w.close();
 }
 
 } // namespace

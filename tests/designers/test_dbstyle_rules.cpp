@@ -1,7 +1,7 @@
 // The screen designer's rules without a window: the type list's query and outline levels, the design
 // grid's columns and the placement of field rows, the check for a column placed twice, the order of
-// layout-row deletes, derived type ids, the statements of type and field property edits, and the
-// automatic layout.
+// layout-row deletes, derived type ids, the statements of type and field property edits, the automatic
+// layout, and the entry-screen type given to record groups.
 #include "designers/dlgDBStyleRules.h"
 
 #include <gtest/gtest.h>
@@ -356,6 +356,53 @@ TEST(DBStyleRules, AutomaticLayout)
     EXPECT_EQ(qMakePair(fields[0].row, fields[0].col), qMakePair(1, 2));
     // Only ID and ObjID: nothing to place.
     EXPECT_TRUE(AutoLayout(4, {{"ID", "编号", 3}, {"ObjID", "对象", 3}}, none).isEmpty());
+}
+
+TEST(DBStyleRules, EntryScreenTypeOfGroups)
+{
+    const struct {
+        const char *name;
+        const char *table;
+        int mode;
+        const char *nodeIds;
+        const char *sql;
+        QVariantList params;
+    } cases[] = {
+        {"the current group", "Equip_Group", 0, "3,4", "Update Equip_Group Set GridType = ? Where ID = ?", {510101, 3}},
+        {"the chosen groups", "Equip_Group", 1, "3, 4,7", "Update Equip_Group Set GridType = ? Where ID In (?,?,?)",
+         {510101, 3, 4, 7}},
+        {"no chosen groups: every group", "Equip_Group", 1, "", "Update Equip_Group Set GridType = ?", {510101}},
+        {"only separators: every group", "Equip_Group", 1, " , ,", "Update Equip_Group Set GridType = ?", {510101}},
+        {"an id that is no number", "Equip_Group", 1, "3,4 or 1=1", "", {}},
+        {"a table name that is no name", "Equip_Group;", 0, "", "", {}},
+        {"no group table", "", 1, "", "", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Statement st = GroupGridTypeStatement(QString::fromLatin1(c.table), c.mode, 510101,
+                                                    QString::fromLatin1(c.nodeIds), 3);
+        EXPECT_EQ(st.sql, QString::fromLatin1(c.sql));
+        if (!st.sql.isEmpty()) {
+            EXPECT_EQ(st.params, c.params);
+        }
+    }
+}
+
+TEST(DBStyleRules, BaseTypeOfTheGroupDesigner)
+{
+    const struct {
+        const char *name;
+        bool groupsCarryTypes;
+        int openedWith, base, current;
+        int expected;
+    } cases[] = {
+        {"dialog switched by a group: the type it opened with", true, 5101, 5101, 510101, 5101},
+        {"dialog before any group click", true, 0, 5101, 5101, 5101},
+        {"window: its base type", false, 0, 5101, 5101, 5101},
+        {"window without a base type: the current one", false, 0, 0, 6001, 6001},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(GroupDesignBaseType(c.groupsCarryTypes, c.openedWith, c.base, c.current), c.expected) << c.name;
 }
 
 } // namespace dbstyle_rules_test

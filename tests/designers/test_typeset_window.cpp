@@ -1,7 +1,7 @@
 // The code-list editor on an account set: a list's entries in grid form, adding (owned by the list),
 // deleting (after the question; custodians still named on an asset card refused), moving, cell edits
-// stored with bound values (a vanished row shown and put back), and switching a list to tree form on an
-// account set whose tables lack the tree columns (existing ParentID values kept).
+// stored with bound values (a vanished row shown and put back), switching a list to tree form on an
+// account set whose tables lack the tree columns (existing ParentID values kept) and from the list's menu.
 #include "../grid/GridEnv.h"
 
 #include "core/Registry.h"
@@ -16,6 +16,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -174,6 +175,61 @@ TEST_F(TypeSetWindow, TreeFormOnAnOldAccountSetKeepsParents)
     EXPECT_EQ(env.value(QStringLiteral("Select ParentID From Pub_TypeDetail Where ID=9003")), QStringLiteral("9001"));
     d->ProcSetTree(0);
     EXPECT_EQ(env.value(QStringLiteral("Select IsTree From Pub_TypeList Where ID=900")), QStringLiteral("0"));
+}
+
+// The list's menu switches its form and shows the list in it at once; the form is kept with the list.
+TEST_F(TypeSetWindow, TheListsMenuSwitchesItsFormAtOnce)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Pub_TypeDetail Set ParentID=9001 Where ID=9003")));
+    std::unique_ptr<dlgTypeSet> d(open(QStringLiteral("900K")));
+    const struct {
+        const char *name;
+        bool checkedBefore;
+        int form;
+        const char *stored;
+    } steps[] = {{"grid to tree", false, 1, "1"}, {"tree to grid", true, 0, "0"}};
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        std::unique_ptr<QMenu> menu(d->BuildPopupMenu(2));
+        QAction *toggle = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text() == QStringLiteral("树形显示"))
+                toggle = a;
+        ASSERT_TRUE(toggle);
+        EXPECT_EQ(toggle->isChecked(), s.checkedBefore);
+        toggle->trigger();
+        EXPECT_EQ(d->GetGridShowTree(), s.form);
+        EXPECT_EQ(env.value(QStringLiteral("Select IsTree From Pub_TypeList Where ID=900")), QString::fromLatin1(s.stored));
+        if (s.form == 1) {
+            EXPECT_EQ(d->treeRight->topLevelItemCount(), 2); // 甲 (丙 below it) and 乙
+        } else {
+            EXPECT_EQ(column(d->grdPage, "Name"), (QStringList{"甲", "乙", "丙"}));
+        }
+    }
+}
+
+// Closing stores the placement when it changed or was never stored; the next opening restores it.
+TEST_F(TypeSetWindow, PlacementIsKeptAcrossOpenings)
+{
+    const struct {
+        const char *name;
+        QSize expectedAtOpen; // empty: the first opening, nothing to expect
+        QSize resizeTo;       // empty: left as it opened
+    } steps[] = {
+        {"first opening, resized", QSize(), QSize(700, 500)},
+        {"reopened at that size, closed unchanged", QSize(700, 500), QSize()},
+        {"still that size, resized again", QSize(700, 500), QSize(650, 450)},
+        {"the new size", QSize(650, 450), QSize()},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        std::unique_ptr<dlgTypeSet> d(open(QStringLiteral("900K")));
+        if (!s.expectedAtOpen.isEmpty()) {
+            EXPECT_EQ(d->size(), s.expectedAtOpen);
+        }
+        if (!s.resizeTo.isEmpty())
+            d->resize(s.resizeTo);
+    }
 }
 
 TEST_F(TypeSetWindow, TreeFormDeletesLeavesOnly)

@@ -1,6 +1,7 @@
 // The type-driven editor's rules without a window: the statement of an edited group or detail cell per
 // data type (bound values, the old value in the condition, numbers parsed, a salary item key filling its
-// name), the delete guard (rows in use, protected salary items) and the salary items the generation writes.
+// name), the delete guard (rows in use, protected salary items), the salary items the generation writes
+// and the number a new step of a flow gets.
 #include "designers/dlgTypeSetExRules.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,16 @@ TEST(TypeSetExRules, AutoFillItems)
         EXPECT_EQ(items[i].width, 1005);
         EXPECT_EQ(items[i].name, columns[i].caption);
     }
+}
+
+TEST(TypeSetExRules, NextStepNumber)
+{
+    const struct {
+        QVariant highest;
+        qint64 next;
+    } cases[] = {{QVariant(), 1}, {QVariant(0), 1}, {QVariant(3), 4}, {QVariant(QStringLiteral("7")), 8}, {QVariant(-2), 1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(dlgTypeSetExRules::NextStepNo(c.highest), c.next) << c.highest.toString().toStdString();
 }
 
 } // namespace

@@ -64,7 +64,7 @@ TEST(BrowserCommandTable, ContextMenusBySoftIdGridTypeTreeModeAndTab)
         lwrecords::PopupContext c;
         QString expected;
     } cases[] = {
-        {"group tree", 0, {}, QStringLiteral("1035 1036 1037 1038 1050 |1041 1042 1045 1046 |1034")},
+        {"group tree", 0, {}, QStringLiteral("1035 1036 1037 1038 1050 |1041 1042 1045 1046 |1034 |1903 1904")},
         {"soft id 0: the tail alone", 1, {0, 0, QString(), 0, 35, -1, -1}, tail},
         {"assets", 1, {35, 6001, QStringLiteral("EquipMent"), 0, 35, -1, -1},
          QStringLiteral("|1134 1135 1137 1155 1139[1152 1146] 1151 1159 |1142 1158 1154 1855 |1467%1 ").arg(kBiz) + tail},

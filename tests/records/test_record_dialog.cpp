@@ -5,11 +5,14 @@
 #include "RecordsEnv.h"
 
 #include "core/Registry.h"
+#include "designers/RegisterDesigners.h"
+#include "designers/dlgDBStyle.h"
 #include "core/mdlReg.h"
 #include "fields/IPickerHost.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/KeyedTree.h"
+#include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "fields/ControlItem.h"
 #include "fields/ControlItems.h"
@@ -26,6 +29,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QTimer>
 #include <QToolBar>
 #include <QWidget>
 
@@ -223,6 +228,144 @@ TEST_F(RecordDialog, AGroupWithItsOwnRecordTypeSwitchesTheDialogsList)
     std::unique_ptr<frmDocument> window(frmDocument::Open(35));
     window->treeGroup_NodeClick(window->treeGroup->node(QStringLiteral("3K")));
     EXPECT_EQ(window->state().mlngGridType, org);
+}
+
+// What the screen designer showed when a group command opened it, and the type it handed back.
+struct GroupDesignerSeen {
+    bool opened = false;
+    bool groupMode = false;
+    int baseType = 0;
+    int preselected = 0;
+    QString groupName;
+    int chosen = 0;
+};
+
+// Answers the screen designer that `host` opens next: OK with the last type of its list, or Close. The
+// returned timer is the caller's to delete (the designer may never open).
+QTimer *answerGroupDesigner(QWidget *host, bool ok, GroupDesignerSeen *seen)
+{
+    auto *timer = new QTimer(host);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, host, [host, ok, seen, timer] {
+        dlgDBStyle *d = host->findChild<dlgDBStyle *>();
+        if (!d || !d->isVisible())
+            return;
+        timer->stop();
+        seen->opened = true;
+        seen->groupMode = d->groupMode();
+        seen->baseType = d->groupGridType();
+        seen->preselected = d->objID();
+        seen->groupName = d->groupName();
+        if (ok && d->grdPage->rows() > d->grdPage->fixedRows())
+            d->grdPage->setRow(d->grdPage->rows() - 1);
+        seen->chosen = d->objID();
+        d->tbrToolBar_ButtonClick(ok ? QStringLiteral("OK") : QStringLiteral("Close"));
+    });
+    timer->start();
+    return timer;
+}
+
+// 设置分组录入界面 (1903) and 设置选定分组录入界面 (1904) from the group tree's menu: the screen designer in
+// group mode over the record type the dialog opened with, the group's own type preselected and its name
+// shown; OK stores the chosen type in the current group, in the clicked group with its subgroups, or in
+// every group from the single root; Close stores nothing; a user who is no administrator is refused first.
+TEST_F(RecordDialog, GroupsGetTheEntryScreenChosenInTheDesigner)
+{
+    lwdesigners::registerDesigners();
+    {
+        lwrecords::PopupContext none;
+        QList<int> ids;
+        for (const lwrecords::PopupEntry &e : lwrecords::PopupMenuEntries(0, none))
+            ids << e.id;
+        EXPECT_TRUE(ids.contains(1903) && ids.contains(1904));
+    }
+    auto dialog = std::make_unique<dlgCustomer>();
+    dialog->Init(35);
+    dialog->Show(false);
+    frmDocument &core = *dialog->core();
+    const int org = core.state().mlngGridType;
+    ASSERT_NE(org, 0);
+    auto groupTypes = [this] {
+        return env.query(QStringLiteral("Select ID || ':' || Coalesce(GridType, 0) From Equip_Group Where ID In (1, 2, 3) Order By ID"))
+            .join(QLatin1Char(' '));
+    };
+    const struct {
+        const char *name;
+        const char *node; // the group clicked before the command
+        int command;
+        bool ok;
+        const char *groupName;
+        int preselected; // -1: the designer's own choice
+        const char *after; // "<id>:<type>" of groups 1, 2 and 3, with X for the chosen type
+    } cases[] = {
+        {"1903 on a group with its own type", "3K", 1903, true, "生产", org, "1:0 2:0 3:X"},
+        {"1903 closed without a choice", "2K", 1903, false, "办公", -1, "1:0 2:0 3:X"},
+        {"1904 on a group: it and its subgroups", "2K", 1904, true, "办公", -1, "1:0 2:X 3:X"},
+        {"1904 on the single root: every group", "1K", 1904, true, nullptr, -1, "1:X 2:X 3:X"},
+    };
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Equip_Group Set GridType=0")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Equip_Group Set GridType=? Where ID=3"), {org}));
+    int chosen = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTreeWidgetItem *node = core.treeGroup->node(QString::fromLatin1(c.node));
+        ASSERT_TRUE(node);
+        core.treeGroup_NodeClick(node);
+        core.treeGroup->selectNode(node);
+        GroupDesignerSeen seen;
+        std::unique_ptr<QTimer> answer(answerGroupDesigner(&core, c.ok, &seen));
+        lw::ScriptedMsgBox msg;
+        dialog->WinCmdMsg(c.command);
+        EXPECT_TRUE(msg.calls().isEmpty());
+        ASSERT_TRUE(seen.opened);
+        EXPECT_TRUE(seen.groupMode);
+        EXPECT_EQ(seen.baseType, org);
+        EXPECT_EQ(seen.groupName, c.groupName ? QString::fromUtf8(c.groupName) : node->text(0));
+        if (c.preselected >= 0) {
+            EXPECT_EQ(seen.preselected, c.preselected);
+        }
+        if (c.ok)
+            chosen = seen.chosen;
+        ASSERT_NE(chosen, 0);
+        EXPECT_EQ(groupTypes(), QString::fromLatin1(c.after).replace(QLatin1Char('X'), QString::number(chosen)));
+        EXPECT_EQ(core.findChild<dlgDBStyle *>(), nullptr); // the designer is gone
+    }
+
+    // A user who is no administrator: the administrator message, no designer, nothing stored.
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Equip_Group Set GridType=0")));
+    loginBrowseOnly();
+    {
+        GroupDesignerSeen seen;
+        std::unique_ptr<QTimer> answer(answerGroupDesigner(&core, true, &seen));
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        dialog->WinCmdMsg(1903);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(seen.opened);
+        ASSERT_EQ(msg.calls().size(), 1);
+        EXPECT_EQ(msg.calls().first().text, lwrecords::AdministratorText());
+        EXPECT_EQ(groupTypes(), QStringLiteral("1:0 2:0 3:0"));
+    }
+    dialog->close();
+}
+
+// The window host offers the entry screens of its one record type.
+TEST_F(RecordDialog, TheWindowsGroupsGetTheirEntryScreenToo)
+{
+    lwdesigners::registerDesigners();
+    std::unique_ptr<frmDocument> window(frmDocument::Open(35));
+    ASSERT_TRUE(window);
+    QTreeWidgetItem *node = window->treeGroup->node(QStringLiteral("2K"));
+    ASSERT_TRUE(node);
+    window->treeGroup_NodeClick(node);
+    window->treeGroup->selectNode(node);
+    GroupDesignerSeen seen;
+    std::unique_ptr<QTimer> answer(answerGroupDesigner(window.get(), true, &seen));
+    window->WinCmdMsg(1903);
+    ASSERT_TRUE(seen.opened);
+    EXPECT_EQ(seen.baseType, window->state().mlngBaseGridType);
+    EXPECT_EQ(env.query(QStringLiteral("Select Coalesce(GridType, 0) From Equip_Group Where ID=2")).join(QString()),
+              QString::number(seen.chosen));
 }
 
 TEST_F(RecordDialog, KeepsItsSizePerRecordTypeAndOpener)

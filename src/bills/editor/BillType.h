@@ -26,6 +26,8 @@ struct BillType {
     QString RptFileName;
     QString TableName;      // header table of the order type
     QString TablePropName;  // line table of the order type (empty: none)
+    QString TableGroup;     // consumption bill types: the group table of the objects' tree
+    QString TableGroupEx;   // consumption bill types: the table the objects are read from
     int PropType = PropNone;
 };
 

@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 
+class clsHotel;
 class clsMtl;
 class dlgImpBarCode;
 class clsOrder;
@@ -47,6 +48,9 @@ class Recordset;
 
 namespace lw::ui {
 class FlexGrid;
+}
+namespace mdlHotel {
+class HotelOrderMode;
 }
 namespace lwfields {
 class ControlItem;
@@ -74,6 +78,27 @@ public:
     void SetModal() { mlngModal = 1; }
     // Builds the window and shows the bill; run once by the first show (tests call it directly).
     bool LoadForm();
+
+    // --- consumption mode: opened on a room, table or hand tag instead of a bill (body in dlgOrderHotel.cpp) ---
+    // Prepares the window for the consumption bill type `lngOrderType` (an OrderList row ID) on the object; the
+    // window then holds the mode object, which lays out, loads, saves and confirms. The caller's object is copied.
+    void InitEx(const clsHotel &cHotle, int lngOrderType, int lngModal, int lngObjID, const QString &strMsg);
+    void SetKDModal(int lType);
+    mdlHotel::HotelOrderMode *HotelMode() const { return m_hotelMode.get(); }
+    // The kind of detail lines (PropHotel in consumption mode).
+    int GetPropType() const { return m_type.PropType; }
+    // What the mode uses of the window.
+    QLabel *lblFlag() const { return m_lblFlag; }
+    QToolBar *tbrTop() const { return m_tbrTop; }
+    QLineEdit *txtBillMan() const { return m_txtBillMan; }
+    QLineEdit *txtBillDate() const { return m_txtBillDate; }
+    void SetAuthFieldsVisible(bool visible);
+    // Puts the mode's panels beside (left) and under (bottom) the lines; either may be null.
+    void InsertModePanels(QWidget *left, QWidget *bottom);
+    int ModalFlag() const { return mlngModal; }
+    void SetSaved(bool saved) { mbSaved = saved; }
+    // Closes the window after a confirmed consumption bill (nothing is asked).
+    void CloseConfirmed();
     bool IsInitialised() const { return m_initialised; }
 
     // --- header and bill object ---
@@ -501,6 +526,7 @@ private:
     void finishClose();
 
     mdlBillEditor::BillType m_type;
+    std::unique_ptr<mdlHotel::HotelOrderMode> m_hotelMode;
     std::shared_ptr<clsOrder> mcOrder;
     std::shared_ptr<clsOrder> mcOrderOld;
     std::unique_ptr<lwfields::ControlItems> mCtrlItems;

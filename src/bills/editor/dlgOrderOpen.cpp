@@ -1,5 +1,6 @@
 // Opening the bill editor: the window's controls, its tool bar and keys, Init, the load, closing.
 #include "bills/editor/dlgOrder.h"
+#include "hospitality/HotelMode.h"
 
 #include "bills/clsOrder.h"
 #include "bills/mdlJxcLines.h"
@@ -208,10 +209,14 @@ void dlgOrder::buildLayout()
     makers->addWidget(new QLabel(QStringLiteral("制单日期"), this));
     m_txtBillDate = orderReadOnlyBox(this, "txtBillDate");
     makers->addWidget(m_txtBillDate);
-    makers->addWidget(new QLabel(QStringLiteral("审核人"), this));
+    auto *lblAuthMan = new QLabel(QStringLiteral("审核人"), this);
+    lblAuthMan->setObjectName(QStringLiteral("lblAuthMan"));
+    makers->addWidget(lblAuthMan);
     m_txtAuthMan = orderReadOnlyBox(this, "txtAuthMan");
     makers->addWidget(m_txtAuthMan);
-    makers->addWidget(new QLabel(QStringLiteral("审核日期"), this));
+    auto *lblAuthDate = new QLabel(QStringLiteral("审核日期"), this);
+    lblAuthDate->setObjectName(QStringLiteral("lblAuthDate"));
+    makers->addWidget(lblAuthDate);
     m_txtAuthDate = orderReadOnlyBox(this, "txtAuthDate");
     makers->addWidget(m_txtAuthDate);
     root->addLayout(makers);
@@ -353,6 +358,16 @@ bool dlgOrder::LoadForm()
     LoadTemplateCombo();
     layoutGrids();
     InitDynamicControl();
+    if (m_hotelMode) {
+        // A consumption window: the mode lays out and loads the operation of its message id.
+        SetToolBarByMode(true);
+        m_hotelMode->InitUIEx();
+        mdlReg::LoadFormPosEx(this, QString::number(mlngID));
+        mbLoaded = true;
+        mbChanged = false;
+        UpdateCommandStates();
+        return true;
+    }
     if (QAction *oper = Action(QStringLiteral("Oper"))) {
         oper->setVisible(true);
         mdlJxc::InitOperMenu(m_tbrTop, m_type.OrderType);
@@ -435,6 +450,11 @@ bool dlgOrder::askSaveChanged(const QString &question)
 
 bool dlgOrder::queryClose()
 {
+    // Closing a consumption window saves nothing: the bill is saved by OK or Save only.
+    if (m_hotelMode) {
+        mbChanged = false;
+        return true;
+    }
     if (m_formLoaded && m_initialised && mcOrder && mcOrder->CheckFlag == 0 && mbChanged && mlSeeMode == 0 && !m_locked) {
         const int answer = lw::MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), lw::vbQuestion | lw::vbYesNo);
         if (answer == lw::vbYes) {

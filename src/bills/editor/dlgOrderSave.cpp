@@ -2,6 +2,7 @@
 // as one unit of work on a copy of the bill object: the window's object takes the result only when the
 // unit committed, so a refusal or failure leaves both the database and the window as they were.
 #include "bills/editor/dlgOrder.h"
+#include "hospitality/HotelMode.h"
 
 #include "bills/clsOrder.h"
 #include "bills/mdlJxcBuild.h"
@@ -337,6 +338,13 @@ bool dlgOrder::checkStockTakeWarehouse(const clsOrder &order)
 
 bool dlgOrder::ProcSaveOrder(bool bAddNew)
 {
+    if (m_hotelMode) {
+        // The consumption bill is saved by its mode; a saved bill is the caller's result.
+        if (!m_hotelMode->SaveOrderEx())
+            return false;
+        mRet = 1;
+        return true;
+    }
     if (!mcOrder)
         return false;
     if (mcOrder->CheckFlag == 1) {

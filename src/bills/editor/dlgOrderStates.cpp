@@ -1,6 +1,7 @@
 // Audit and execute, moving between the bills of the type, the commands by key and their states, and
 // the hand-over of printing.
 #include "bills/editor/dlgOrder.h"
+#include "hospitality/HotelMode.h"
 
 #include "bills/BillTables.h"
 #include "bills/clsOrder.h"
@@ -471,6 +472,8 @@ bool dlgOrder::ProcOK()
 {
     if (!m_formLoaded || !m_initialised || m_closed)
         return false;
+    if (m_hotelMode)
+        return m_hotelMode->OK();
     // OK keeps what is on the screen: a changed bill is saved (which hands it to the list that opened the
     // editor), and the window closes only then; a failed save keeps the window open with the bill.
     if (mbChanged && !m_locked && mcOrder && mcOrder->CheckFlag == 0 && mlSeeMode == 0 && !ProcSaveOrder(false))
@@ -533,7 +536,7 @@ void dlgOrder::SetToolBarByMode(bool hasBill)
 {
     const bool modal = mlngModal == 1;
     const bool see = mlSeeMode == 1;
-    const bool hotel = false;  // the consumption variant is a window of its own
+    const bool hotel = bool(m_hotelMode);  // a consumption window: its mode shows settling where it applies
     auto enable = [this](const char *key, bool on) {
         if (QAction *a = Action(QLatin1String(key)))
             a->setEnabled(on);

@@ -424,7 +424,7 @@ void dlgOrder::grdPage_ValidateEdit(int row, int col, bool *cancel)
     try {
         // The list-editor entry of the column's drop-down: the column's code list opens as a picker; its
         // chosen entry is the edit text, a cancel empties it.
-        if (editText.trimmed() == QLatin1String("编辑...")) {
+        if (editText.trimmed() == QStringLiteral("编辑...")) {
             QString chosen;
             if (!mdlControl::PickCodeListEntry(this, mdlSystem::GetIDByCode(key, QStringLiteral("Pub_TypeList")), &chosen))
                 chosen.clear();

@@ -408,6 +408,9 @@ QList<PopupEntry> PopupMenuEntries(int kind, const PopupContext &c)
         menuAdd(m, "分组升级", 1045);
         menuAdd(m, "分组降级", 1046);
         menuAdd(m, "查看权限设置", 1034, true);
+        // The entry screen of the group, or of the group with its subgroups (the chosen groups).
+        menuAdd(m, "设置分组录入界面", 1903, true);
+        menuAdd(m, "设置选定分组录入界面", 1904);
         break;
     case 1: {
         menuListHead(m, c);

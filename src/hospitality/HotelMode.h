@@ -1,0 +1,123 @@
+#pragma once
+// HotelOrderMode: the consumption mode of the bill editor. A bill editor opened through InitEx on a room, table or
+// hand tag holds one; the editor asks it for the layout (InitUIEx), the loading of the operation chosen by the
+// window's message id (LoadOrderEx), the OK and Save commands and the caption, instead of branching on the mode
+// in its own files. The mode keeps the state of the consumption window: the working copy `mHotel`, the caller's
+// object `mHotelOrg`, the object kind, the detail kind, the object's word and table, the follow-on and print
+// options; it adds its own panels to the window (the side grid of objects, the follow-on and print boxes, the
+// settlement boxes of a checkout).
+//
+// Saving goes through SaveConsumption (HotelModeSave.h): one unit of work per operation; a refused or failed save
+// keeps the window open with what was typed, a conflict with another desk reloads the desk and says so.
+// Threading: UI thread. Errors: shown in message boxes and logged ("dlgOrder", procedure name, context).
+#include "hospitality/HotelModeLoad.h"
+#include "hospitality/HotelModeSave.h"
+#include "hospitality/clsHotel.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class dlgOrder;
+class clsMtl;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+class Quarrydb11;
+namespace lw::ui {
+class FlexGrid;
+}
+
+namespace mdlHotel {
+
+class HotelSettleBoxes;
+
+class HotelOrderMode : public QObject {
+public:
+    explicit HotelOrderMode(dlgOrder &form);
+    ~HotelOrderMode() override;
+
+    // The mode's part of InitEx: the working copy, the caller's object, the kind, the options reset.
+    void InitEx(const clsHotel &cHotle, int lngModal);
+    void SetKDModal(int lType) { mlngKDModal = lType; }
+
+    // Layout and loading, run once when the window loads.
+    void InitUIEx();
+    bool LoadOrderEx();
+    // The header fields <-> the working copy.
+    bool SerialControls(bool bLoad);
+
+    // The commands: OK (save, then close and chain) and Save; true when the bill was saved.
+    bool OK();
+    bool SaveOrderEx();
+
+    // --- state (read by the window, the tests and the chain) ---
+    clsHotel mHotel;
+    clsHotel mHotelOrg;
+    int mlngKDModal = 0;
+    int mlngPropType = 1;
+    int mlngShowByRoom = 0;
+    int mlngPrintOrder = 0;
+    int mlngFlagF = 0;
+    int mlngModal = 0;
+    QString mstrObjName;
+    QString mstrObjTable;
+    QString mstrTableName;  // the header table (a merge under the entertainment edition uses its own)
+    HotelLoadPlan plan() const { return m_plan; }
+    lw::ui::FlexGrid *grdLeft() const { return m_grdLeft; }
+    QCheckBox *chkRelOper() const { return m_chkRelOper; }
+    QCheckBox *chkPrintOrder() const { return m_chkPrintOrder; }
+    QCheckBox *chkFkType(int index) const { return m_chkFkType.at(size_t(index)); }
+    QLineEdit *txtGZMoney() const { return m_txtGZMoney; }
+    // The result of the last save (tests read it).
+    HotelSaveResult lastSave() const { return m_lastSave; }
+
+    // The consumption lines in the line grid, in order.
+    QList<std::shared_ptr<clsMtl>> GridLines() const;
+    // Only the lines of that bill shown (all for an empty code).
+    void UpdateGridShow(const QString &billCode);
+
+private:
+    int msgId() const;
+    void buildPanels();
+    void loadLeftOutline(const QString &headSql, const QVariantList &headParams, const QString &childTable);
+    void appendLines(const QString &table, const QString &billCode);
+    void prepareMoneyItems();
+    void afterSettleBox();
+    HotelSaveJob buildJob();
+
+    dlgOrder &m_form;
+    HotelLoadPlan m_plan;
+    QPointer<QWidget> m_leftPanel;
+    QPointer<QWidget> m_bottomPanel;
+    lw::ui::FlexGrid *m_grdLeft = nullptr;
+    QCheckBox *m_chkRelOper = nullptr;
+    QCheckBox *m_chkPrintOrder = nullptr;
+    QWidget *m_frameFkType = nullptr;
+    std::array<QCheckBox *, 6> m_chkFkType{};
+    QLineEdit *m_txtGZMoney = nullptr;
+    std::unique_ptr<HotelSettleBoxes> m_boxes;
+    bool m_inBoxes = false;
+    HotelSaveResult m_lastSave;
+};
+
+// The desk's opener and the chain: opens the consumption window of `msgId` on the object with the bill type, as a
+// window of the desk (modal flag 1). False with *why when the bill type cannot be read.
+bool OpenHotelOrder(int msgId, int orderType, const clsHotel &object, QString *why);
+// After an opening (1162) the add-consumption window, after an addition (1164) the checkout window.
+bool ShowHotelOrder(int msgId, const clsHotel &hotel);
+// Registers OpenHotelOrder as the desk's opener (done by the subsystem's registration).
+void RegisterHotelOrderMode();
+
+// Totals of an object's merged group (the in-use objects of `table` linked with it) into the record: the sum of the
+// bills' totals and deposits from their open-bill rows; each bill recomputed first with `recalc`.
+bool CalcHotels(Quarrydb11 &db, clsHotel &hotel, bool recalc, const QString &table = QStringLiteral("v_YL_SP"));
+// The lines of a bill from a line table or the lines view, marked saved (the view's remark is the line's).
+QList<std::shared_ptr<clsMtl>> LoadPropLines(Quarrydb11 &db, const QString &table, const QString &billCode, bool *ok = nullptr);
+
+}  // namespace mdlHotel

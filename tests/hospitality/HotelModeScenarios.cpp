@@ -1,0 +1,421 @@
+#include "HotelModeScenarios.h"
+
+#include "BillEnv.h"
+
+#include "core/mdlAccountDb.h"
+#include "core/mdlSession.h"
+#include "goods/clsMtl.h"
+#include "hospitality/HotelDesk.h"
+#include "hospitality/HotelModeSave.h"
+#include "platform/db/Quarrydb11.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace lwtest {
+
+using mdlHotel::HotelSaveJob;
+using mdlHotel::HotelSaveOutcome;
+
+namespace {
+
+const QDateTime kModeNow(QDate(2026, 3, 5), QTime(10, 0, 0));
+
+void setUpModeRooms(BillEnv &env)
+{
+    const QStringList setup = {
+        "Insert Into Hotel (ID, Code, Name, State, BillCode, ParentID, ParentCode, GroupName, PriceDay, PriceYJ, IsHotel) Values "
+        "(1, '101', '101', 0, '', 0, '', '标准间', 188, 200, 1), (2, '102', '102', 0, '', 0, '', '标准间', 188, 200, 1), "
+        "(3, '103', '103', 0, '', 0, '', '豪华间', 288, 300, 1), (4, '105', '105', 3, '', 0, '', '豪华间', 288, 300, 1)",
+        "Insert Into YL_SP (ID, Code, Name, State, BillCode, ParentID, ParentCode, GroupName) Values "
+        "(1, 'SP01', 'SP01', 1, 'S1', 0, '', '手牌'), (2, 'SP02', 'SP02', 0, '', 0, '', '手牌')",
+        "Insert Into Hotel_BKKD (ID, Code, BillCode, RZState, Customer) Values (1, 'SP01', 'S1', '正在消费', '')",
+    };
+    for (const QString &sql : setup)
+        ASSERT_TRUE(env.exec(sql)) << sql.toStdString() << ' ' << gDbAdo->GetLastError().toStdString();
+}
+
+clsHotel modeObject(const QString &table, const QString &code)
+{
+    auto h = mdlHotel::GetHotelByCode(code, table);
+    EXPECT_TRUE(h.has_value()) << code.toStdString();
+    // As the desk hands it over: with the guest and amounts of its open bill.
+    QString why;
+    if (h) {
+        EXPECT_TRUE(mdlHotel::ReadHotelBill(*h, &why)) << why.toStdString();
+    }
+    return h.value_or(clsHotel());
+}
+
+mdlHotel::HotelGridObject modeGridObject(const QString &code, const char *price = "188")
+{
+    mdlHotel::HotelGridObject o;
+    o.code = code;
+    o.name = code;
+    o.hasName = true;
+    o.price = QString::fromLatin1(price);
+    o.originPrice = QString::fromLatin1(price);
+    return o;
+}
+
+HotelSaveJob modeJob(int msgId, const clsHotel &org, const QString &headerTable = QStringLiteral("Hotel_BKKD"))
+{
+    HotelSaveJob j;
+    j.msgId = msgId;
+    j.softId = 35;
+    j.kdModal = org.IsHotel;
+    j.t.objTable = QStringLiteral("Hotel");
+    j.t.tableGroupEx = QStringLiteral("Hotel");
+    j.t.tableName = headerTable;
+    j.t.tableProp = QStringLiteral("Hotel_XFMX");
+    j.org = org;
+    j.hotel = org.Clone();
+    j.now = kModeNow;
+    j.user = gCurUserName;
+    j.cleaningMinutes = QStringLiteral("20");
+    j.ask = [](const QString &) { return true; };
+    j.lookup = [](const QString &code, const QString &table) { return mdlHotel::GetHotelByCode(code, table); };
+    return j;
+}
+
+std::shared_ptr<clsMtl> modeLine(const char *code, double amount, double price)
+{
+    auto l = std::make_shared<clsMtl>();
+    l->Code = QString::fromUtf8(code);
+    l->name = QString::fromUtf8(code);
+    l->SetAmount(amount);
+    l->SetOriginPrice(price);
+    l->SetCJPrice(price);
+    l->SetPrice(price);
+    return l;
+}
+
+QStringList modeStates(BillEnv &env, const char *table = "Hotel")
+{
+    return env.rows(QStringLiteral("Select Code, State, BillCode, ParentID, ParentCode From %1 Order By Code").arg(QString::fromLatin1(table)));
+}
+
+// Everything a save may touch, to compare before and after a refused or failed one.
+QStringList modeSnapshot(BillEnv &env)
+{
+    QStringList all = modeStates(env) + modeStates(env, "YL_SP");
+    for (const char *sql : {"Select Code, BillCode, RZState, RelBillCode, YJMoney, TotalPrice From Hotel_BKKD Order By ID",
+                            "Select BillCode, JSState, SKMode, TotalPrice From Hotel_SFB Order By ID",
+                            "Select BillCode, CLCode, Amount, StopJS From Hotel_XFMX Order By ID",
+                            "Select BillCode, TotalPrice From Hotel_YJGL Order By ID"})
+        all += env.rows(QString::fromUtf8(sql));
+    return all;
+}
+
+HotelSaveJob modeOpening(const QString &billCode, double deposit)
+{
+    clsHotel org = modeObject(QStringLiteral("Hotel"), QStringLiteral("101"));
+    HotelSaveJob j = modeJob(1162, org);
+    j.hotel.BillCode = billCode;
+    j.hotel.Customer = QStringLiteral("O'Brien");
+    j.hotel.YJMoney = deposit;
+    j.hotel.SKMode = QStringLiteral("现金");
+    j.objects = {modeGridObject(QStringLiteral("101")), modeGridObject(QStringLiteral("102"))};
+    return j;
+}
+
+}  // namespace
+
+void scenarioModeOpenToCheckout(BillEnv &env)
+{
+    setUpModeRooms(env);
+    // Opened twice: the second save replaces the first one's rows.
+    for (int pass = 0; pass < 2; ++pass) {
+        HotelSaveJob open = modeOpening(QStringLiteral("B1"), 200);
+        const auto r = mdlHotel::SaveConsumption(*gDbAdo, open);
+        ASSERT_EQ(r.outcome, HotelSaveOutcome::Saved) << r.message.toStdString();
+        EXPECT_DOUBLE_EQ(open.hotel.YJMoney, 200);
+    }
+    EXPECT_EQ(modeStates(env), (QStringList{"101|1|B1|0|", "102|1|B1|1|101", "103|0||0|", "105|3||0|"}));
+    EXPECT_EQ(env.rows(QStringLiteral("Select Code, BillCode, RZState, ParentCode, Customer, YJMoney, BeginDate From Hotel_BKKD "
+                                      "Where BillCode='B1' Order By Code")),
+              (QStringList{"101|B1|正在消费|101|O'Brien|200|2026-03-05 10:00:00", "102|B1|正在消费|101|O'Brien|200|2026-03-05 10:00:00"}));
+    EXPECT_EQ(env.rows(QStringLiteral("Select BillCode, RelBillCode, TotalPrice From Hotel_YJGL")), (QStringList{"B1|B1|200"}));
+
+    // Consumption added to the open bill.
+    auto dish = modeLine("0601", 2, 38);
+    auto service = modeLine("0501", 1, 298);
+    {
+        HotelSaveJob add = modeJob(1164, modeObject(QStringLiteral("Hotel"), QStringLiteral("101")));
+        add.hotel.BillCode = QStringLiteral("B1");
+        add.lines = {dish.get(), service.get()};
+        const auto r = mdlHotel::SaveConsumption(*gDbAdo, add);
+        ASSERT_EQ(r.outcome, HotelSaveOutcome::Saved) << r.message.toStdString();
+        EXPECT_TRUE(dish->IsSaved);
+    }
+    EXPECT_EQ(env.rows(QStringLiteral("Select Code, TotalPrice, Customer From Hotel_BKKD Where BillCode='B1' Order By Code")),
+              (QStringList{"101|374|O'Brien", "102|374|O'Brien"}));
+
+    // A further deposit on its own receipt.
+    {
+        HotelSaveJob deposit = modeJob(1165, modeObject(QStringLiteral("Hotel"), QStringLiteral("101")));
+        deposit.hotel.BillCode = QStringLiteral("Y2");
+        deposit.hotel.YJMoney = 100;
+        const auto r = mdlHotel::SaveConsumption(*gDbAdo, deposit);
+        ASSERT_EQ(r.outcome, HotelSaveOutcome::Saved) << r.message.toStdString();
+        EXPECT_DOUBLE_EQ(deposit.hotel.YJMoney, 300);
+    }
+    EXPECT_EQ(env.rows(QStringLiteral("Select Code, YJMoney From Hotel_BKKD Where BillCode='B1' Order By Code")),
+              (QStringList{"101|300", "102|300"}));
+
+    // 102 changed to 103 (another type): only 102's bill row moves, the old room's lines go, a fee line comes.
+    {
+        HotelSaveJob change = modeJob(1171, modeObject(QStringLiteral("Hotel"), QStringLiteral("102")), QStringLiteral("Hotel_BKKD"));
+        change.hotel.Code = QStringLiteral("103");
+        change.hotel.Price = 0;
+        QStringList asked;
+        change.ask = [&asked](const QString &q) {
+            asked << q;
+            return true;
+        };
+        const auto r = mdlHotel::SaveConsumption(*gDbAdo, change);
+        ASSERT_EQ(r.outcome, HotelSaveOutcome::Saved) << r.message.toStdString();
+        EXPECT_EQ(asked, (QStringList{"确认要换房间吗？", "您已经选择了不同类型的房间，是否删除原房间的开房及消费信息？"}));
+    }
+    EXPECT_EQ(modeStates(env), (QStringList{"101|1|B1|0|", "102|0||0|", "103|1|B1|1|101", "105|3||0|"}));
+    EXPECT_EQ(env.rows(QStringLiteral("Select Code, BeginDate From Hotel_BKKD Where BillCode='B1' Order By Code")),
+              (QStringList{"101|2026-03-05 10:00:00", "103|2026-03-05 10:00:00"}));
+    EXPECT_EQ(env.rows(QStringLiteral("Select CLCode, CLName, IsRoom, MtlType From Hotel_XFMX Where BillCode='B1' And IsRoom=1")),
+              (QStringList{"103|房间费|1|6"}));
+
+    // Checkout in cash: 374 consumed, 300 deposit, 100 paid: 26 change; the rooms stay in cleaning.
+    {
+        HotelSaveJob out = modeJob(1166, modeObject(QStringLiteral("Hotel"), QStringLiteral("101")), QStringLiteral("Hotel_SFB"));
+        out.org.YJMoney = 300;
+        out.hotel = out.org.Clone();
+        out.hotel.BillCode = QStringLiteral("J1");
+        out.hotel.TotalPrice = 374;
+        out.hotel.TotalSumHK = 374;
+        out.hotel.YJMoney = 300;
+        out.hotel.BKZFMoney = 100;
+        out.hotel.Customer = QStringLiteral("O'Brien");
+        out.left = {{QStringLiteral("101"), QStringLiteral("B1")}, {QStringLiteral("103"), QStringLiteral("B1")}};
+        EXPECT_DOUBLE_EQ(out.hotel.GetZLMoney(), 26);
+        const auto r = mdlHotel::SaveConsumption(*gDbAdo, out);
+        ASSERT_EQ(r.outcome, HotelSaveOutcome::Saved) << r.message.toStdString();
+    }
+    EXPECT_EQ(modeStates(env), (QStringList{"101|3||0|", "102|0||0|", "103|3||0|", "105|3||0|"}));
+    EXPECT_EQ(env.rows(QStringLiteral("Select BillCode, JSState, SKMode, TotalPrice, Customer From Hotel_SFB")),
+              (QStringList{"J1|已结账|现金|374|O'Brien"}));
+    EXPECT_EQ(env.rows(QStringLiteral("Select Code, RZState, RelBillCode, EndDate From Hotel_BKKD Where BillCode='B1' Order By Code")),
+              (QStringList{"101|已经离店|J1|2026-03-05 10:00:00", "103|已经离店|J1|2026-03-05 10:00:00"}));
+    EXPECT_EQ(gDbAdo->TransLevel(), 0);
+}
+
+void scenarioModeChecksAndOtherBills(BillEnv &env)
+{
+    setUpModeRooms(env);
+    const QStringList before = modeSnapshot(env);
+
+    // Checkout refusals: nothing written, the message of the step.
+    const struct {
+        const char *jsState;
+        const char *remark;
+        double total;
+        double minConsume;
+        double paid;
+        double onAccount;
+        const char *gzText;
+        const char *message;
+        const char *question;
+    } refusals[] = {
+        {"", "", 100, 0, 60, 0, "", "付款金额不足!", ""},
+        {"挂账", "", 100, 0, 60, 0, "0", "挂账金额必须大于0，否则没必要挂账操作!", ""},
+        {"挂账", "", 100, 0, 50, 40, "40", "付款金额不足!", ""},
+        {"免费", "", 100, 0, 0, 0, "", "请在备注处输入免费或退单的原因!", ""},
+        {"退单", "", 100, 0, 0, 0, "", "请在备注处输入免费或退单的原因!", ""},
+        {"", "", 80, 100, 80, 0, "", "", "当前消费小于最低消费[100]，是否确定结账？"},
+    };
+    for (const auto &c : refusals) {
+        SCOPED_TRACE(c.message);
+        HotelSaveJob out = modeJob(1166, modeObject(QStringLiteral("YL_SP"), QStringLiteral("SP01")), QStringLiteral("Hotel_SFB"));
+        out.t.objTable = QStringLiteral("YL_SP");
+        out.hotel.BillCode = QStringLiteral("J9");
+        out.hotel.JSState = QString::fromUtf8(c.jsState);
+        out.hotel.Remark = QString::fromUtf8(c.remark);
+        out.hotel.TotalPrice = c.total;
+        out.hotel.MinConsume = c.minConsume;
+        out.hotel.BKZFMoney = c.paid;
+        out.hotel.GZMoney = c.onAccount;
+        out.gzText = QString::fromUtf8(c.gzText);
+        out.left = {{QStringLiteral("SP01"), QStringLiteral("S1")}};
+        QString asked;
+        out.ask = [&asked](const QString &q) {
+            asked = q;
+            return false;
+        };
+        const auto r = mdlHotel::SaveConsumption(*gDbAdo, out);
+        EXPECT_EQ(r.outcome, HotelSaveOutcome::Refused);
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(asked, QString::fromUtf8(c.question));
+        EXPECT_EQ(modeSnapshot(env), before);
+    }
+
+    // Room change refusals.
+    const struct {
+        const char *code;
+        const char *message;
+    } changes[] = {
+        {"SP01", "新手牌号跟原手牌号相同！"},
+        {"SP9'9", "手牌号SP9'9 不存在，请重新输入！"},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.code);
+        HotelSaveJob change = modeJob(1171, modeObject(QStringLiteral("YL_SP"), QStringLiteral("SP01")));
+        change.t.objTable = change.t.tableGroupEx = QStringLiteral("YL_SP");
+        change.objName = QStringLiteral("手牌");
+        change.hotel.Code = QString::fromUtf8(c.code);
+        const auto r = mdlHotel::SaveConsumption(*gDbAdo, change);
+        EXPECT_EQ(r.outcome, HotelSaveOutcome::Refused);
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+    }
+    {
+        ASSERT_TRUE(env.exec(QStringLiteral("Update Hotel Set State=1, BillCode='B5' Where Code='101'")));
+        HotelSaveJob change = modeJob(1171, modeObject(QStringLiteral("Hotel"), QStringLiteral("101")));
+        change.hotel.Code = QStringLiteral("105");
+        const auto r = mdlHotel::SaveConsumption(*gDbAdo, change);
+        EXPECT_EQ(r.message, QStringLiteral("新房间是非可供状态，请选择可供的房间！"));
+        ASSERT_TRUE(env.exec(QStringLiteral("Update Hotel Set State=0, BillCode='' Where Code='101'")));
+    }
+    EXPECT_EQ(modeSnapshot(env), before);
+
+    // A hand tag checked out goes back to available whatever the cleaning minutes.
+    {
+        HotelSaveJob out = modeJob(1166, modeObject(QStringLiteral("YL_SP"), QStringLiteral("SP01")), QStringLiteral("Hotel_SFB"));
+        out.t.objTable = QStringLiteral("YL_SP");
+        out.hotel.BillCode = QStringLiteral("J2");
+        out.hotel.TotalPrice = 50;
+        out.hotel.BKZFMoney = 50;
+        out.left = {{QStringLiteral("SP01"), QStringLiteral("S1")}};
+        const auto r = mdlHotel::SaveConsumption(*gDbAdo, out);
+        ASSERT_EQ(r.outcome, HotelSaveOutcome::Saved) << r.message.toStdString();
+        EXPECT_EQ(modeStates(env, "YL_SP"), (QStringList{"SP01|0||0|", "SP02|0||0|"}));
+    }
+
+    // A booking: the available room is booked under its own number, the room in cleaning keeps its state.
+    {
+        HotelSaveJob book = modeJob(1163, modeObject(QStringLiteral("Hotel"), QStringLiteral("101")));
+        book.objects = {modeGridObject(QStringLiteral("101")), modeGridObject(QStringLiteral("105"))};
+        int n = 0;
+        book.newBillCode = [&n](const mdlHotel::HotelModeTables &, const QString &) { return QStringLiteral("YD%1").arg(++n); };
+        const auto r = mdlHotel::SaveConsumption(*gDbAdo, book);
+        ASSERT_EQ(r.outcome, HotelSaveOutcome::Saved) << r.message.toStdString();
+        EXPECT_EQ(modeStates(env).value(0), QStringLiteral("101|2|YD1|0|"));
+        EXPECT_EQ(modeStates(env).value(3), QStringLiteral("105|3||0|"));
+        EXPECT_EQ(env.rows(QStringLiteral("Select Code, BillCode From Hotel_BKKD Where BillCode Like 'YD%' Order By Code")),
+                  (QStringList{"101|YD1", "105|YD2"}));
+    }
+
+    // A quick consumption: short payment refused, then saved with its open row, lines and settlement row.
+    auto dish = modeLine("0601", 1, 50);
+    auto roomTime = modeLine("103", 0, 0);
+    roomTime->MtlType = 2;
+    for (double paid : {40.0, 50.0}) {
+        HotelSaveJob quick = modeJob(1180, modeObject(QStringLiteral("YL_SP"), QStringLiteral("SP02")));
+        quick.hotel.BillCode = QStringLiteral("Q1");
+        quick.hotel.TotalPrice = 50;
+        quick.hotel.BKZFMoney = paid;
+        quick.lines = {dish.get(), roomTime.get()};
+        const auto r = mdlHotel::SaveConsumption(*gDbAdo, quick);
+        if (paid < 50) {
+            EXPECT_EQ(r.message, QStringLiteral("付款金额不足!"));
+            continue;
+        }
+        ASSERT_EQ(r.outcome, HotelSaveOutcome::Saved) << r.message.toStdString();
+    }
+    EXPECT_EQ(env.rows(QStringLiteral("Select Code, BillCode From Hotel_BKKD Where BillCode='Q1'")), (QStringList{"SP02|Q1"}));
+    EXPECT_EQ(env.rows(QStringLiteral("Select JSState, TotalPrice From Hotel_SFB Where BillCode='Q1'")), (QStringList{"已结账|50"}));
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode='Q1'")), QStringLiteral("2"));
+    // The room billed by time is put in use on the bill, in the table this product keeps its rooms in.
+    EXPECT_EQ(modeStates(env).value(2), QStringLiteral("103|1|Q1|0|"));
+
+    // An expense bill saved twice keeps one row.
+    for (int pass = 0; pass < 2; ++pass) {
+        HotelSaveJob expense = modeJob(1194, clsHotel());
+        expense.hotel.BillCode = QStringLiteral("E1");
+        expense.hotel.TotalPrice = 80 + pass;
+        const auto r = mdlHotel::SaveConsumption(*gDbAdo, expense);
+        ASSERT_EQ(r.outcome, HotelSaveOutcome::Saved) << r.message.toStdString();
+    }
+    EXPECT_EQ(env.rows(QStringLiteral("Select OrderCaption, TotalPrice From Hotel_SFB Where BillCode='E1'")), (QStringList{"费用开支|81"}));
+    EXPECT_EQ(gDbAdo->TransLevel(), 0);
+}
+
+void scenarioModeFailuresAndConflicts(BillEnv &env)
+{
+    setUpModeRooms(env);
+    const QStringList empty = modeSnapshot(env);
+
+    // The deposit, the last write of the opening, fails: no room opened, no bill row.
+    ASSERT_TRUE(env.failWhen(QStringLiteral("Hotel_YJGL"), QStringLiteral("BillCode"), QStringLiteral("B1")));
+    {
+        HotelSaveJob open = modeOpening(QStringLiteral("B1"), 200);
+        const auto r = mdlHotel::SaveConsumption(*gDbAdo, open);
+        EXPECT_EQ(r.outcome, HotelSaveOutcome::Failed);
+        EXPECT_TRUE(r.message.startsWith(QStringLiteral("消费单没有保存："))) << r.message.toStdString();
+        EXPECT_DOUBLE_EQ(open.hotel.YJMoney, 200);
+    }
+    env.clearFailures();
+    EXPECT_EQ(modeSnapshot(env), empty);
+
+    {
+        HotelSaveJob open = modeOpening(QStringLiteral("B1"), 200);
+        ASSERT_EQ(mdlHotel::SaveConsumption(*gDbAdo, open).outcome, HotelSaveOutcome::Saved);
+    }
+    const QStringList opened = modeSnapshot(env);
+    const clsHotel read = modeObject(QStringLiteral("Hotel"), QStringLiteral("101"));
+    auto checkout = [&read](const QString &code) {
+        HotelSaveJob out = modeJob(1166, read, QStringLiteral("Hotel_SFB"));
+        out.hotel.BillCode = code;
+        out.hotel.TotalPrice = 0;
+        out.left = {{QStringLiteral("101"), QStringLiteral("B1")}, {QStringLiteral("102"), QStringLiteral("B1")}};
+        return out;
+    };
+
+    // The bill rows' checkout mark fails: the settlement row and the freed rooms go back.
+    ASSERT_TRUE(env.failWhen(QStringLiteral("Hotel_BKKD"), QStringLiteral("RelBillCode"), QStringLiteral("J1"), true));
+    {
+        HotelSaveJob out = checkout(QStringLiteral("J1"));
+        EXPECT_EQ(mdlHotel::SaveConsumption(*gDbAdo, out).outcome, HotelSaveOutcome::Failed);
+    }
+    env.clearFailures();
+    EXPECT_EQ(modeSnapshot(env), opened);
+
+    // Two desks check the same room out: the second one, on its own connection, gets the conflict.
+    {
+        HotelSaveJob first = checkout(QStringLiteral("J1"));
+        ASSERT_EQ(mdlHotel::SaveConsumption(*gDbAdo, first).outcome, HotelSaveOutcome::Saved);
+    }
+    const QStringList settled = modeSnapshot(env);
+    auto second = env.openSecond();
+    ASSERT_TRUE(second);
+    {
+        HotelSaveJob late = checkout(QStringLiteral("J2"));
+        const auto r = mdlHotel::SaveConsumption(*second, late);
+        EXPECT_EQ(r.outcome, HotelSaveOutcome::Conflict);
+        EXPECT_EQ(r.message, mdlHotel::HotelConflictText(QStringLiteral("房间"), QStringLiteral("101")));
+        EXPECT_EQ(second->TransLevel(), 0);
+    }
+    EXPECT_EQ(modeSnapshot(env), settled);
+
+    // Opening a room another desk opened on another bill since it was read.
+    {
+        HotelSaveJob open = modeOpening(QStringLiteral("B2"), 0);
+        ASSERT_EQ(mdlHotel::SaveConsumption(*gDbAdo, open).outcome, HotelSaveOutcome::Saved);
+        const QStringList now = modeSnapshot(env);
+        HotelSaveJob stale = modeOpening(QStringLiteral("B3"), 0);
+        stale.org = read;
+        const auto r = mdlHotel::SaveConsumption(*second, stale);
+        EXPECT_EQ(r.outcome, HotelSaveOutcome::Conflict);
+        EXPECT_EQ(modeSnapshot(env), now);
+    }
+    EXPECT_EQ(gDbAdo->TransLevel(), 0);
+}
+
+}  // namespace lwtest

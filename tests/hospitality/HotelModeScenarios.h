@@ -1,0 +1,18 @@
+#pragma once
+// Scenarios of saving consumption bills (opening to checkout) that run on a file and on the test server alike.
+namespace lwtest {
+class BillEnv;
+
+// Rooms 101 and 102 opened together with a deposit for a guest with an apostrophe, saved twice; consumption added;
+// a further deposit; room 102 changed to 103 (another type); checkout in cash with change, the rooms left cleaning.
+void scenarioModeOpenToCheckout(BillEnv &env);
+
+// The refusals before anything is written: a payment short of the amount due, on account with nothing on account,
+// a free bill without its reason, a room change to the same, a missing and a busy room; a hand tag checked out
+// goes back to available; a booking; a quick consumption; an expense bill saved twice keeps one row.
+void scenarioModeChecksAndOtherBills(BillEnv &env);
+
+// A failure injected into the last write of an opening and of a checkout leaves every table as it was; the second of
+// two checkouts of one room (from a second connection) gets the conflict and changes nothing.
+void scenarioModeFailuresAndConflicts(BillEnv &env);
+}  // namespace lwtest

@@ -1,0 +1,197 @@
+// The consumption window as the desk opens it: opening a room with a deposit chains to adding consumption, the
+// checkout frees the room; a payment short of the amount due keeps the window open with what was typed; a window
+// whose object another desk checked out first says so and changes nothing.
+#include "BillEnv.h"
+
+#include "bills/editor/dlgOrder.h"
+#include "core/mdlAccountDb.h"
+#include "core/mdlSoftIdentity.h"
+#include "fields/ControlItem.h"
+#include "fields/ControlItems.h"
+#include "hospitality/HotelBilling.h"
+#include "hospitality/HotelMode.h"
+#include "hospitality/dlgOrderMng.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using lwtest::BillEnv;
+using namespace mdlHotel;
+
+namespace {
+
+class HotelModeWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(env.ok()) << env.error().toStdString();
+        const QStringList rows = {
+            "Insert Into Hotel_Group (ID, ParentID, Code, Name, OrderNo) Values (2, 1, '01', '标准间', 1)",
+            "Insert Into Hotel (ID, Code, Name, State, BillCode, ParentID, ParentCode, ObjID, OrderNo, GroupName, PriceDay, PriceHour, "
+            "PriceYJ, IsHotel) Values (1, '101', '101', 0, '', 0, '', 2, 1, '标准间', 288, 40, 200, 1), "
+            "(2, '102', '102', 0, '', 0, '', 2, 2, '标准间', 288, 40, 200, 1)",
+        };
+        for (const QString &sql : rows)
+            ASSERT_TRUE(env.exec(sql)) << sql.toStdString() << ' ' << gDbAdo->GetLastError().toStdString();
+        // The consumption bill types as shipped (the account-set fixture starts without bill types).
+        for (const char *row : {"2103, 2103, '客房消费单', 2101, 2105, 2113, 'Hotel_Group', 'Hotel', 'Hotel_BKKD', 'KF'",
+                                "2105, 2105, '客房结账单', 2102, 2107, 2113, 'Hotel_Group', 'Hotel', 'Hotel_SFB', 'KJ'"}) {
+            const QString sql = QStringLiteral("Insert Into OrderList (ID, OrderType, Caption, GridType, ChildGridType, RelGridType, TableGroup, "
+                                               "TableGroupEx, TableName, PreCode, TableProp, Format, SoftID, IsHide, Rows, Cols, RowHeight, "
+                                               "ColWidth, lblWidth, SpaceColWidth, SpaceRowHeight) Values (%1, 'Hotel_XFMX', "
+                                               "'yyyymmdd-0000', 0, 0, 6, 4, 360, 2400, 1100, 400, 80)")
+                                    .arg(QString::fromUtf8(row));
+            ASSERT_TRUE(gDbSys->ExecSql(sql)) << gDbSys->GetLastError().toStdString();
+        }
+        savedSoftId = gSoftID;
+        gSoftID = 35;
+        gHotelJFSet = QStringList(kHotelJFCount, QString());
+        gHotelJFSet[8] = QStringLiteral("20");
+        RegisterHotelOrderMode();
+        desk = new dlgOrderMng;
+    }
+    void TearDown() override
+    {
+        closeWindows();
+        delete desk;
+        SetHotelOrderOpener({});
+        gSoftID = savedSoftId;
+    }
+    static QList<dlgOrder *> windows()
+    {
+        QList<dlgOrder *> all;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = dynamic_cast<dlgOrder *>(w); d && d->isVisible() && d->HotelMode())
+                all << d;
+        return all;
+    }
+    static void closeWindows()
+    {
+        for (dlgOrder *d : windows())
+            d->close();
+        QApplication::processEvents();
+    }
+    // Runs a desk command on an object and gives back the consumption window it opened.
+    dlgOrder *command(const QString &code, int msgId)
+    {
+        desk->LoadMainRs();
+        EXPECT_TRUE(desk->SelectCode(code));
+        desk->RunCommand(msgId);
+        QApplication::processEvents();
+        const auto open = windows();
+        EXPECT_EQ(open.size(), 1) << desk->statusText().toStdString();
+        return open.value(0);
+    }
+    static void setField(dlgOrder *d, const char *field, const QString &text)
+    {
+        lwfields::ControlItem *item = d->CtrlItems()->GetItem(QString::fromLatin1(field));
+        ASSERT_NE(item, nullptr) << field;
+        item->SetText(text);
+    }
+    BillEnv env;
+    dlgOrderMng *desk = nullptr;
+    int savedSoftId = 0;
+};
+
+TEST_F(HotelModeWindow, OpenWithDepositChainsToConsumptionThenCheckout)
+{
+    dlgOrder *d = command(QStringLiteral("101"), 1162);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetPropType(), int(mdlBillEditor::PropHotel));
+    EXPECT_TRUE(d->windowTitle().endsWith(QStringLiteral(" 【快捷键 F5增加消费 F7开始结账 F8确定 F9保存 F10打印】")))
+        << d->windowTitle().toStdString();
+    EXPECT_EQ(d->lblFlag()->text(), QStringLiteral("房间号：101"));
+    const QString bill = d->txtCode()->text();
+    EXPECT_FALSE(bill.isEmpty());
+    setField(d, "Customer", QStringLiteral("O'Brien"));
+    setField(d, "YJMoney", QStringLiteral("300"));
+    // The follow-on box starts ticked.
+    ASSERT_TRUE(d->HotelMode()->chkRelOper()->isVisibleTo(d));
+    EXPECT_EQ(d->HotelMode()->chkRelOper()->text(), QStringLiteral("开单后立即增加消费"));
+    EXPECT_TRUE(d->HotelMode()->chkRelOper()->isChecked());
+    ASSERT_TRUE(d->ProcOK());
+    QApplication::processEvents();
+    EXPECT_EQ(env.rows(QStringLiteral("Select Code, State, BillCode From Hotel Where Code='101'")),
+              (QStringList{QStringLiteral("101|1|%1").arg(bill)}));
+    EXPECT_EQ(env.rows(QStringLiteral("Select Customer, YJMoney, RZState From Hotel_BKKD Where BillCode=?"), {bill}),
+              (QStringList{"O'Brien|300|正在消费"}));
+    EXPECT_EQ(desk->tile(QStringLiteral("101"))->text().section(QLatin1Char('\n'), 1, 1), QStringLiteral("开单"));
+
+    // The chain: the add-consumption window of the same bill.
+    const auto chained = windows();
+    ASSERT_EQ(chained.size(), 1);
+    dlgOrder *add = chained.first();
+    EXPECT_EQ(add->GetMsgID(), 1164);
+    EXPECT_EQ(add->txtCode()->text(), bill);
+    EXPECT_TRUE(add->Action(QStringLiteral("JZ"))->isVisible());
+    // Confirmed as it stands: the bill row keeps its guest and its start.
+    const QString begun = env.value(QStringLiteral("Select BeginDate From Hotel_BKKD Where BillCode=?"), {bill});
+    const clsHotel &handed = add->HotelMode()->mHotelOrg;
+    EXPECT_EQ(QStringList({handed.Code, handed.BillCode, QString::number(handed.State), add->HotelMode()->mstrObjTable}),
+              env.rows(QStringLiteral("Select Code, BillCode, State, 'Hotel' From Hotel Where Code='101'")).value(0).split(QLatin1Char('|')));
+    ASSERT_TRUE(add->ProcOK());
+    QApplication::processEvents();
+    EXPECT_EQ(env.rows(QStringLiteral("Select Customer, BeginDate From Hotel_BKKD Where BillCode=?"), {bill}),
+              (QStringList{QStringLiteral("O'Brien|") + begun}));
+    EXPECT_TRUE(windows().isEmpty());
+
+    // Checkout: 0 consumed, 300 deposit: the guest is owed 300, the room goes to cleaning.
+    dlgOrder *out = command(QStringLiteral("101"), 1166);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->HotelMode()->mlngShowByRoom, 1);
+    EXPECT_EQ(out->HotelMode()->grdLeft()->rows() - out->HotelMode()->grdLeft()->fixedRows(), 1);
+    EXPECT_TRUE(out->HotelMode()->chkFkType(0)->isVisibleTo(out));
+    EXPECT_EQ(out->Action(QStringLiteral("OK"))->text(), QStringLiteral("结账"));
+    ASSERT_TRUE(out->ProcOK());
+    EXPECT_EQ(out->mRet, 1);
+    EXPECT_EQ(env.rows(QStringLiteral("Select Code, State, BillCode From Hotel Where Code='101'")), (QStringList{"101|3|"}));
+    EXPECT_EQ(env.rows(QStringLiteral("Select RZState From Hotel_BKKD Where BillCode=?"), {bill}), (QStringList{"已经离店"}));
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Hotel_SFB Where JSState='已结账'")), QStringLiteral("1"));
+}
+
+TEST_F(HotelModeWindow, ShortPaymentKeepsTheWindowAndAConflictSaysSo)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Hotel Set State=1, BillCode='B1' Where Code='102'")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Hotel_BKKD (ID, Code, BillCode, RZState, TotalPrice) Values (1, '102', 'B1', '正在消费', 0)")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, Amount, OriginPrice, SumP) "
+                                        "Values (1, 'B1', 1, '0601', '茶', 2, 50, 100)")));
+    dlgOrder *out = command(QStringLiteral("102"), 1166);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->HotelMode()->mHotel.TotalPrice, 100);
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        setField(out, "BKZFMoney", QStringLiteral("abc"));
+        EXPECT_FALSE(out->ProcOK());
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.calls().first().text, QStringLiteral("付款金额不足!"));
+    }
+    EXPECT_TRUE(out->isVisible());
+    EXPECT_EQ(out->mRet, 2);
+    EXPECT_EQ(env.rows(QStringLiteral("Select State, BillCode From Hotel Where Code='102'")), (QStringList{"1|B1"}));
+
+    // Another desk checks the room out meanwhile: this one is told and changes nothing.
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Hotel Set State=3, BillCode='' Where Code='102'")));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        setField(out, "BKZFMoney", QStringLiteral("100"));
+        EXPECT_FALSE(out->ProcOK());
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.calls().first().text, HotelConflictText(QStringLiteral("房间"), QStringLiteral("102")));
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(windows().isEmpty());
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Hotel_SFB")), QStringLiteral("0"));
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+// Saving consumption bills on the test server.
+#include "BillEnv.h"
+#include "HotelModeScenarios.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(HotelModePg, OpenToCheckout)
+{
+    lwtest::BillEnv env(lwtest::BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioModeOpenToCheckout(env);
+}
+
+TEST(HotelModePg, ChecksAndOtherBills)
+{
+    lwtest::BillEnv env(lwtest::BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioModeChecksAndOtherBills(env);
+}
+
+TEST(HotelModePg, FailuresAndConflicts)
+{
+    lwtest::BillEnv env(lwtest::BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioModeFailuresAndConflicts(env);
+}
+
+}  // namespace
