@@ -196,27 +196,21 @@ protected:
 
 PrivateCluster *PgReconnectTest::cluster = nullptr;
 
-// The server ends the session between two statements and the next one follows at once, before the
-// connection's idle look (at most every 100 ms) has seen the farewell: a query meets the broken
-// connection and runs again on a new one; a write is never sent on it (it is looked at first) and runs
-// once on the new connection.
+// The server ends the session between two statements and the next one follows at once, within the
+// interval of the connection's idle look (at most every 100 ms): the statement is not sent on the
+// ended session but runs on a new connection, a write exactly once.
 TEST_F(PgReconnectTest, ASessionEndedBetweenStatementsDoesNotFailTheNextOne)
 {
     struct Case {
         const char *what;
         std::function<bool(Quarrydb11 &)> step;
-        const char *logged;     // what the data layer did about it
         const char *rowsAfter;  // rows of T_Work afterwards: a write is done exactly once
     };
     const Case cases[] = {
-        {"a query", [](Quarrydb11 &d) { return d.OpenRs(QStringLiteral("Select Name From T_Work Where ID = 1")) != nullptr; },
-         "connection lost during a statement", "1"},
-        {"a bound query", [](Quarrydb11 &d) { return d.OpenRsParams(QStringLiteral("Select Name From T_Work Where ID = ?"), {1}) != nullptr; },
-         "connection lost during a statement", "1"},
-        {"a write", [](Quarrydb11 &d) { return d.ExecSql(QStringLiteral("Insert Into T_Work (ID, Name) Values (40, 'w')")); },
-         "connection found lost before a write", "2"},
-        {"a bound write", [](Quarrydb11 &d) { return d.ExecParams(QStringLiteral("Insert Into T_Work (ID, Name) Values (?, ?)"), {41, QStringLiteral("b")}); },
-         "connection found lost before a write", "2"},
+        {"a query", [](Quarrydb11 &d) { return d.OpenRs(QStringLiteral("Select Name From T_Work Where ID = 1")) != nullptr; }, "1"},
+        {"a bound query", [](Quarrydb11 &d) { return d.OpenRsParams(QStringLiteral("Select Name From T_Work Where ID = ?"), {1}) != nullptr; }, "1"},
+        {"a write", [](Quarrydb11 &d) { return d.ExecSql(QStringLiteral("Insert Into T_Work (ID, Name) Values (40, 'w')")); }, "2"},
+        {"a bound write", [](Quarrydb11 &d) { return d.ExecParams(QStringLiteral("Insert Into T_Work (ID, Name) Values (?, ?)"), {41, QStringLiteral("b")}); }, "2"},
     };
     auto admin = cluster->open();
     DbLogCapture log;
@@ -226,37 +220,49 @@ TEST_F(PgReconnectTest, ASessionEndedBetweenStatementsDoesNotFailTheNextOne)
         // The session is ended while idle and the step follows within the look's interval; on a machine too
         // busy for that the round is tried again.
         bool met = false;
-        for (int round = 0; round < 5 && !met; ++round) {
-            const QString pid = firstValue(*db, QStringLiteral("Select pg_backend_pid()"));
+        for (int round = 0; round < 8 && !met; ++round) {
+            // The connection looks at most every 100 ms: after a pause the next statement looks, and the
+            // step must follow that look within the interval.
+            std::this_thread::sleep_for(std::chrono::milliseconds(120));
             QElapsedTimer since;
             since.start();
-            ASSERT_EQ(firstValue(*admin, QStringLiteral("Select pg_terminate_backend(%1, 5000)").arg(pid)), QStringLiteral("1"));
+            const QString pid = firstValue(*db, QStringLiteral("Select pg_backend_pid()"));
+            // true reads as -1, as every Yes/No value of the layer
+            ASSERT_EQ(firstValue(*admin, QStringLiteral("Select pg_terminate_backend(%1)").arg(pid)), QStringLiteral("-1"));
+            // Until the server has ended it (its own wait looks only every 100 ms).
+            for (int w = 0; w < 500 && firstValue(*admin, QStringLiteral("Select Count(*) From pg_stat_activity Where pid = %1").arg(pid)) != QLatin1String("0"); ++w)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             log.clear();
-            met = since.elapsed() < 80;
+            met = since.elapsed() < 90;
+            if (!met) {
+                // Too late to tell: the look has seen it. The session is made again for the next round.
+                firstValue(*db, QStringLiteral("Select 1"));
+                continue;
+            }
             EXPECT_TRUE(c.step(*db)) << db->GetLastError().toStdString();
             EXPECT_TRUE(db->GetLastError().isEmpty());
-            if (met) {
-                EXPECT_TRUE(log.contains(QLatin1String(c.logged)));
-            }
+            EXPECT_TRUE(log.contains(QLatin1String("connection found lost before a statement")));
         }
         EXPECT_TRUE(met) << "the step never followed the end of the session quickly enough";
         EXPECT_EQ(firstValue(*db, QStringLiteral("Select Count(*) From T_Work")), QLatin1String(c.rowsAfter));
     }
 }
 
-// A statement that the server had when the session was ended: a write is not run again (it may have
-// been kept), the caller is told so; a query runs again on a new connection. Both wait here for a row
-// lock of another user, so that the session ends while the server works on them.
-TEST_F(PgReconnectTest, AStatementCutOffInFlightIsRunAgainOnlyWhenItReads)
+// A statement that the server had when the session was ended is not run again: a write may have been
+// kept (the caller is told it may or may not be), a query was stopped on purpose. Both wait here for a
+// row lock of another user, so that the session ends while the server works on them. The next
+// statement reconnects.
+TEST_F(PgReconnectTest, AStatementCutOffInFlightIsNotRunAgain)
 {
     struct Case {
         const char *what;
         QString sql;
         bool query;
+        const char *told;  // part of the user's message
     };
     const Case cases[] = {
-        {"a write", QStringLiteral("Update T_Work Set Name = 'mine' Where ID = 1"), false},
-        {"a query", QStringLiteral("Select Name From T_Work Where ID = 1 For Update"), true},
+        {"a write", QStringLiteral("Update T_Work Set Name = 'mine' Where ID = 1"), false, "可能没有完成，也可能已经保存"},
+        {"a query", QStringLiteral("Select Name From T_Work Where ID = 1 For Update"), true, "数据没有读出"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -268,25 +274,18 @@ TEST_F(PgReconnectTest, AStatementCutOffInFlightIsRunAgainOnlyWhenItReads)
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
             auto admin = cluster->open();
             admin->OpenRs(QStringLiteral("Select pg_terminate_backend(%1, 5000)").arg(pid));
-            // The lock is let go once the session is gone: a query run again gets its row.
+            // The lock is let go once the session is gone: a statement run again would get its row.
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             holder->RollbackTrans();
         });
-        QElapsedTimer t;
-        t.start();
+        // Run again on a new connection, it would have got the row once the lock was let go.
         const bool ok = c.query ? db->OpenRs(c.sql) != nullptr : db->ExecSql(c.sql);
         cutter.join();
-        if (c.query) {
-            EXPECT_TRUE(ok) << db->GetLastError().toStdString();
-        } else {
-            EXPECT_FALSE(ok);
-            EXPECT_EQ(db->LastError().category(), Cat::Connect);
-            const QString user = db->LastError().userText();
-            EXPECT_TRUE(user.contains(QStringLiteral("可能没有完成"))) << user.toStdString();
-            EXPECT_TRUE(user.contains(cluster->source())) << user.toStdString();
-            // Not run again on a new connection (it would have waited for the lock up to the busy timeout).
-            EXPECT_LT(t.elapsed(), 4000);
-        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(db->LastError().category(), Cat::Connect);
+        const QString user = db->LastError().userText();
+        EXPECT_TRUE(user.contains(QString::fromUtf8(c.told))) << user.toStdString();
+        EXPECT_TRUE(user.contains(cluster->source())) << user.toStdString();
         // The next statement reconnects; the cut-off write left nothing.
         EXPECT_EQ(firstValue(*db, QStringLiteral("Select Name From T_Work Where ID = 1")), QStringLiteral("one"));
     }

@@ -52,8 +52,8 @@ public:
     // ended the session), so that a connection already lost is found before a statement meets it.
     // Costs no round trip.
     virtual bool isAlive() { return isOpen(); }
-    // The same look taken now, whenever the last one was: before a write that must not be sent to a
-    // connection already lost (its outcome could not be told afterwards).
+    // The same look taken now, whenever the last one was: before a statement that must not be sent on
+    // a connection already lost (once sent, its outcome could not be told).
     virtual bool isAliveNow() { return isAlive(); }
     // The text that names the connection for other components (e.g. the print preview's data source).
     virtual QString connectString(const ConnectParams &params) const = 0;

@@ -345,8 +345,7 @@ QString Quarrydb11::TranslateSql(const QString &sql) const
 
 namespace {
 
-// A text whose statements only read: when the connection breaks under it nothing of it can have been
-// kept, so it may run again on a new connection.
+// A text whose statements only read (nothing of it can have been kept when its connection broke).
 bool q11OnlyReads(const SqlDialect::Translation &tr)
 {
     for (const SqlDialect::Statement &st : tr.statements) {
@@ -395,17 +394,15 @@ bool q11RunTranslated(lwdb::Engine &engine, const SqlDialect::Translation &tr, c
     return true;
 }
 
-// The failure came from a connection that broke (not from the statement): a closed socket, or the
-// server's word that it ended the session (administrator, crash, shutdown).
+// The failure came from a connection that broke (not from the statement): a closed socket (the
+// server's farewell of an ended session closes it too), or the server's word of a broken link.
 bool q11ConnectionBroke(lwdb::Engine &engine, int kind, const DbError &err)
 {
     if (!engine.isOpen())
         return true;
     if (kind != 1 || !err.isError())
         return false;
-    static const int kCancelledByUser = QStringLiteral("57014").toInt(nullptr, 36);
-    return err.category() == DbError::Category::Connect
-        || (err.category() == DbError::Category::Cancelled && err.engineCode() != kCancelledByUser);
+    return err.category() == DbError::Category::Connect;
 }
 
 } // namespace
@@ -419,8 +416,7 @@ bool Quarrydb11::runStatements(const QString &sql, const QVariantList &params, s
     return runOnce(sql, params, rowsOut, timeoutSeconds);
 }
 
-// Runs the text; on a server whose connection breaks outside a unit of work, a text that only reads
-// runs once more on a new connection, a write never (the caller is told it may or may not be kept).
+// Runs the text; outside a unit of work on a connection looked at just before (see below).
 bool Quarrydb11::runOnce(const QString &sql, const QVariantList &params, std::shared_ptr<lwdb::RowSet> *rowsOut,
                          int timeoutSeconds)
 {
@@ -444,45 +440,37 @@ bool Quarrydb11::runOnce(const QString &sql, const QVariantList &params, std::sh
         setError(DbError(DbError::Category::Syntax, QStringLiteral("SQL 语句错误：带参数时一次只能执行一条语句"), 0, sql));
         return false;
     }
-    const bool onlyReads = q11OnlyReads(tr);
-    // A write outside a unit of work is never sent to a connection already lost: once sent, a broken
-    // connection would leave unknown whether the server kept it. The look costs no round trip.
-    if (m_transLevel == 0 && !onlyReads && !m_engine->isAliveNow()) {
-        qCInfo(lcDb) << "connection found lost before a write:" << ServerText();
+    // Outside a unit of work a statement is never sent on a connection the server has already ended
+    // (a restart, a restore, an administrator): the connection is looked at first, whenever it was last
+    // (one poll of the socket, no round trip), and a new one is made. Once sent, a statement whose
+    // connection breaks is not run again: a write may have been kept, and a query that the server
+    // stopped was stopped on purpose. Inside a unit of work the whole work fails instead.
+    if (m_transLevel == 0 && !m_engine->isAliveNow()) {
+        qCInfo(lcDb) << "connection found lost before a statement:" << ServerText();
         if (!reconnect())
             return false;
         clearError();
     }
-    for (int attempt = 0;; ++attempt) {
-        const Q11CallTimeout limit(m_engine.get(), timeoutSeconds, m_commandTimeout);
-        DbError err;
-        qint64 affected = 0;
-        if (q11RunTranslated(*m_engine, tr, bound, rowsOut, &err, &affected)) {
-            m_rowsAffected = affected;
-            return true;
-        }
-        setError(err);
-        if (!q11ConnectionBroke(*m_engine, m_kind, m_lastError))
-            return false;
-        if (m_transLevel > 0) {
-            connectionLostInWork(m_lastError);
-            return false;
-        }
-        qCInfo(lcDb) << "connection lost during a statement:" << m_lastError.text();
-        if (!onlyReads || attempt > 0)
-            break;
-        // Nothing of a query is kept: it runs once more on a new connection.
-        if (!reconnect())
-            return false;
-        clearError();
+    const Q11CallTimeout limit(m_engine.get(), timeoutSeconds, m_commandTimeout);
+    DbError err;
+    qint64 affected = 0;
+    if (q11RunTranslated(*m_engine, tr, bound, rowsOut, &err, &affected)) {
+        m_rowsAffected = affected;
+        return true;
     }
-    // The server had this write when the connection broke: whether it was kept is not known, so it is not
-    // run again (it could be done twice); the next statement reconnects.
+    setError(err);
+    if (!q11ConnectionBroke(*m_engine, m_kind, m_lastError))
+        return false;
+    if (m_transLevel > 0) {
+        connectionLostInWork(m_lastError);
+        return false;
+    }
+    qCInfo(lcDb) << "connection lost during a statement:" << m_lastError.text();
     DbError e(DbError::Category::Connect,
               QStringLiteral("与数据库服务器的连接已断开（%1）：").arg(ServerText()) + m_lastError.text(),
               m_lastError.engineCode(), m_lastError.sql());
-    e.setUserText(onlyReads
-                      ? QStringLiteral("与数据库服务器的连接已断开（%1），重新连接后仍然无法读取。请检查网络和服务器后重试。").arg(ServerText())
+    e.setUserText(q11OnlyReads(tr)
+                      ? QStringLiteral("与数据库服务器的连接已断开（%1），数据没有读出。请稍后重试。").arg(ServerText())
                       : QStringLiteral("与数据库服务器的连接已断开（%1），这次操作可能没有完成，也可能已经保存。请检查后重试。").arg(ServerText()));
     setError(e);
     // The broken connection is not used again: the next statement reconnects.
