@@ -793,7 +793,7 @@ GZ_ITEMS = [('empcode', '职员编号', 2, 8, 1, ''), ('empman', '姓名', 2, 8,
 base_pay = {st[0]: float(rnd2.randrange(45, 120) * 100) for st in STAFF}
 sheets, gz = [], []
 for k, (y, m) in enumerate([(2026, 4), (2026, 5), (2026, 6)], 1):
-    sheets.append([k, 1, f'{y}年{m}月', f'{y}-{m:02d}-01', y, m, 22, 22, 1 if k < 3 else 0, 1 if k == 3 else 0])
+    sheets.append([k, 1, f'{y}年{m}月', 0, f'{y}{m:02d}', y * 100 + m, f'{y}-{m:02d}-01', y, m, 22, 22, 1 if k < 3 else 0, 1 if k == 3 else 0])
     for st in STAFF:
         jbgz, jj, bt = base_pay[st[0]], float(rnd2.randrange(0, 30) * 100), 300.0
         kk = float(rnd2.choice([0, 0, 0, 50, 100]))
@@ -811,7 +811,7 @@ with open(os.path.join(ROWS, '87-wages.sql'), 'w', encoding='utf-8') as fh:
                         for i, (c, n, tf, dt_, al, fmt) in enumerate(GZ_ITEMS, 1)) + ';\n')
     fh.write('INSERT INTO GZ_ZTRYB (ID, ZTID, EmpID) VALUES\n')
     fh.write(',\n'.join(f'  ({st[0]}, 1, {st[0]})' for st in STAFF) + ';\n')
-write_csv('88-GZ_GZZT.csv', ['ID', 'ZTID', 'Name', 'GZDate', 'GZYear', 'GZMonth', 'GZDays', 'QQDays', 'IsJZ', 'IsDft'], sheets)
+write_csv('88-GZ_GZZT.csv', ['ID', 'ZTID', 'Name', 'ParentID', 'Code', 'OrderNo', 'GZDate', 'GZYear', 'GZMonth', 'GZDays', 'QQDays', 'IsJZ', 'IsDft'], sheets)
 write_csv('89-GZ_GZDetail.csv', ['ID', 'ObjID', 'ZTID', 'EmpID', 'OrderNo', 'GZDate', 'GZYear', 'GZMonth', 'GZYearMonth', 'GZDays',
                                  'QQDays', 'CQDays', 'EmpCode', 'EmpMan', 'Department', 'JBGZ', 'JJ', 'BT', 'YFGZ', 'KK', 'SDS',
                                  'Sum', 'SJ', 'IsJZ', 'IsDft'], gz)

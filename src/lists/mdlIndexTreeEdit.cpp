@@ -23,12 +23,20 @@ struct TreeEditError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A group edit that fails is logged and told, naming the cause: the tree keeps showing what the table holds.
+void editFailed(const char *procedure, const QString &action, const std::exception &e)
+{
+    const QString why = QString::fromUtf8(e.what());
+    mdlFile::SaveErrorLog(QStringLiteral("mdlIndex"), QString::fromLatin1(procedure), QString(), why);
+    lw::MsgBox(QStringLiteral("分组未能") + action + QStringLiteral("：") + why, lw::vbExclamation);
+}
+
 QString editTable(lw::KeyedTree *tree)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     const QString table = tree->treeTag().toString().trimmed();
     if (!re.match(table).hasMatch())
-        throw TreeEditError("the tree's tag is not a table name");
+        throw TreeEditError("分组表名称无效");
     return table;
 }
 
@@ -69,7 +77,7 @@ void addGroup(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, int mo
         return;
     try {
         if (!db)
-            throw TreeEditError("no database");
+            throw TreeEditError("没有打开的帐套");
         const QString table = editTable(tree);
         if (tree->nodeCount() == 0) {
             IndexAddRoot(tree, db);
@@ -81,7 +89,7 @@ void addGroup(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, int mo
             parent = selected ? selected : tree->nodeAt(1);
         } else {
             if (!selected)
-                throw TreeEditError("no group is selected");
+                throw TreeEditError("没有选中分组");
             parent = selected->parent();
             if (!parent) {
                 lw::MsgBox(QStringLiteral("该节点为根节点，不能增加同级节点！"), lw::vbExclamation);
@@ -121,7 +129,7 @@ void addGroup(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, int mo
                 throw TreeEditError(db->GetLastError().toStdString());
             newId = GetNextID(db, table, QStringLiteral("ID"));
             if (newId <= 0)
-                throw TreeEditError("no next id");
+                throw TreeEditError("未能取得新的分组编号");
             exec(*db, QStringLiteral("Insert Into ") + table + QStringLiteral(" (ID, ParentID, Code, Name, RelKey) Values (?, ?, ?, ?, ?)"),
                  {newId, parentId, code, name, parentRelKey + QLatin1Char(',') + QString::number(newId)});
             // The siblings in tree order, the new group last; below the top level they count from 0.
@@ -145,7 +153,7 @@ void addGroup(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, int mo
             tree->selectNode(node);
         }
     } catch (const std::exception &e) {
-        mdlFile::SaveErrorLog(QStringLiteral("mdlIndex"), QString::fromLatin1(procedure), QString(), QString::fromUtf8(e.what()));
+        editFailed(procedure, QStringLiteral("增加"), e);
     }
 }
 
@@ -154,7 +162,7 @@ QString memberTableName(const QString &memberTable)
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     const QString t = memberTable.trimmed();
     if (!t.isEmpty() && !re.match(t).hasMatch())
-        throw TreeEditError("the member table is not a table name");
+        throw TreeEditError("分组所属的表名称无效");
     return t;
 }
 
@@ -211,7 +219,7 @@ bool IndexAddRoot(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db)
                 throw TreeEditError(db->GetLastError().toStdString());
             id = GetNextID(db, table, QStringLiteral("ID"));
             if (id <= 0)
-                throw TreeEditError("no next id");
+                throw TreeEditError("未能取得新的分组编号");
             exec(*db, QStringLiteral("Insert Into ") + table + QStringLiteral(" (ID, ParentID, Code, Name) Values (?, 0, '', ?)"),
                  {id, QStringLiteral("所有")});
             if (!tx.commit())
@@ -221,7 +229,7 @@ bool IndexAddRoot(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db)
         lw::KeyedTree::setNodeTag(node, 0);
         return true;
     } catch (const std::exception &e) {
-        mdlFile::SaveErrorLog(QStringLiteral("mdlIndex"), QStringLiteral("IndexAddRoot"), QString(), QString::fromUtf8(e.what()));
+        editFailed("IndexAddRoot", QStringLiteral("增加"), e);
         return false;
     }
 }
@@ -249,7 +257,7 @@ void IndexDel(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, const 
             != lw::vbOK)
             return;
         if (!db)
-            throw TreeEditError("no database");
+            throw TreeEditError("没有打开的帐套");
         const QString table = editTable(tree);
         const QString member = memberTableName(memberTable);
         const int id = NodeID(node);
@@ -267,7 +275,7 @@ void IndexDel(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, const 
         LogGroupEdit(table, node->text(0), QStringLiteral("删除分组"));
         tree->removeNode(node);
     } catch (const std::exception &e) {
-        mdlFile::SaveErrorLog(QStringLiteral("mdlIndex"), QStringLiteral("IndexDel"), QString(), QString::fromUtf8(e.what()));
+        editFailed("IndexDel", QStringLiteral("删除"), e);
     }
 }
 
@@ -294,7 +302,7 @@ void IndexHide(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, const
             != lw::vbOK)
             return;
         if (!db)
-            throw TreeEditError("no database");
+            throw TreeEditError("没有打开的帐套");
         const QString table = editTable(tree);
         if (!db->ExecParams(QStringLiteral("Update ") + table + QStringLiteral(" Set IsHide = ? Where ID = ?"), {flag, NodeID(node)}))
             throw TreeEditError(db->GetLastError().toStdString());
@@ -302,7 +310,7 @@ void IndexHide(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, const
         if (flag == 1)
             tree->removeNode(node);
     } catch (const std::exception &e) {
-        mdlFile::SaveErrorLog(QStringLiteral("mdlIndex"), QStringLiteral("IndexHide"), QString(), QString::fromUtf8(e.what()));
+        editFailed("IndexHide", flag == 1 ? QStringLiteral("隐藏") : QStringLiteral("显示"), e);
     }
 }
 
@@ -313,11 +321,11 @@ void IndexReName(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, con
     try {
         QTreeWidgetItem *node = editSelected(tree);
         if (!node)
-            throw TreeEditError("no group is selected");
+            throw TreeEditError("没有选中分组");
         if (nodeLevelTag(node) == 0)
             return;
         if (!db)
-            throw TreeEditError("no database");
+            throw TreeEditError("没有打开的帐套");
         const QString table = editTable(tree);
         const QString member = memberTableName(memberTable);
         const int id = NodeID(node);
@@ -338,7 +346,7 @@ void IndexReName(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, con
         LogGroupEdit(table, name, QStringLiteral("重命名分组：") + oldName);
         node->setText(0, name);
     } catch (const std::exception &e) {
-        mdlFile::SaveErrorLog(QStringLiteral("mdlIndex"), QStringLiteral("IndexReName"), QString(), QString::fromUtf8(e.what()));
+        editFailed("IndexReName", QStringLiteral("重命名"), e);
     }
 }
 
@@ -349,7 +357,7 @@ void IndexReNameEx(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, c
     try {
         QTreeWidgetItem *node = editSelected(tree);
         if (!node)
-            throw TreeEditError("no group is selected");
+            throw TreeEditError("没有选中分组");
         if (nodeLevelTag(node) == 0)
             return;
         const QString text = node->text(0);
@@ -370,13 +378,13 @@ void IndexReNameEx(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, c
         if (name.isEmpty())
             return;
         if (!db)
-            throw TreeEditError("no database");
+            throw TreeEditError("没有打开的帐套");
         const QString table = editTable(tree);
         writeRename(*db, table, memberTableName(memberTable), NodeID(node), oldName, name, nullptr);
         LogGroupEdit(table, name, QStringLiteral("重命名分组：") + oldName);
         node->setText(0, prefix + name);
     } catch (const std::exception &e) {
-        mdlFile::SaveErrorLog(QStringLiteral("mdlIndex"), QStringLiteral("IndexReNameEx"), QString(), QString::fromUtf8(e.what()));
+        editFailed("IndexReNameEx", QStringLiteral("重命名"), e);
     }
 }
 

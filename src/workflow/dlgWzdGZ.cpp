@@ -401,7 +401,9 @@ bool dlgWzdGZ::addSheet()
         lw::MsgBox(QStringLiteral("帐套") + name + QStringLiteral(" 已经存在,请重新输入!"), lw::vbExclamation);
         return false;
     }
-    const QString insert = QStringLiteral("Insert Into GZ_GZZT (ID, ZTID, Name, GZDate, GZYear, GZMonth, GZDays) Values (?, ?, ?, ?, ?, ?, ?)");
+    // The wage list shows the sheets as its group tree, in month order, so a sheet carries a group's columns too.
+    const QString insert = QStringLiteral("Insert Into GZ_GZZT (ID, ZTID, Name, GZDate, GZYear, GZMonth, GZDays, ParentID, Code, OrderNo) "
+                                          "Values (?, ?, ?, ?, ?, ?, ?, 0, ?, ?)");
     const QDate today = QDate::currentDate();
     qint64 id = 0;
     QString why;
@@ -410,7 +412,9 @@ bool dlgWzdGZ::addSheet()
         DbTransaction tx(*gDbAdo);
         if (tx.ok()) {
             id = gDbAdo->NextId(QStringLiteral("GZ_GZZT"));
-            ok = id > 0 && gDbAdo->ExecParams(insert, {id, mlngZTID, name, today, year, month, days});
+            ok = id > 0 && gDbAdo->ExecParams(insert, {id, mlngZTID, name, today, year, month, days,
+                                                         QStringLiteral("%1%2").arg(year).arg(month, 2, 10, QLatin1Char('0')),
+                                                         year * 100 + month});
             if (!ok)
                 why = gDbAdo->GetLastError();
             ok = ok && InitGZZTInfo(int(id), mlngZTID, &why);

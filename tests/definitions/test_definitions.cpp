@@ -247,6 +247,17 @@ TEST_F(Definitions, RecordTypesNameExistingTablesFieldsAndLayouts)
         if (!text(r[7]).isEmpty()) {
             EXPECT_TRUE(columnsOf(text(r[1])).contains(text(r[7]), Qt::CaseInsensitive)) << s(where) << " TGField";
         }
+        // The list reads ObjCode/ObjName from the group table and its tree reads the group columns. Attendance and
+        // transfers (7019, 7020) hang under an employee, whose table has no tree: there only the list's columns count.
+        if (!text(r[2]).isEmpty()) {
+            const QStringList cols = columnsOf(text(r[2]));
+            const bool underRecord = r[0].toLongLong() == 7019 || r[0].toLongLong() == 7020;
+            for (const char *c : {"ID", "Code", "Name", "ParentID", "OrderNo"}) {
+                if (underRecord && (qstrcmp(c, "ParentID") == 0 || qstrcmp(c, "OrderNo") == 0))
+                    continue;
+                EXPECT_TRUE(cols.contains(QLatin1String(c), Qt::CaseInsensitive)) << s(where) << ": the group table " << s(text(r[2])) << " has no " << c;
+            }
+        }
     }
     const auto fields = cfg->rows(QStringLiteral(
         "SELECT F.ID, F.ObjID, F.Code, F.Style, L.tblName, L.GridType FROM DBTblField AS F LEFT JOIN DBTblList AS L ON L.ID = F.ObjID"));

@@ -141,6 +141,10 @@ TEST_F(PayrollWizard, NewSheetsTakeTheDaysOfTheirMonthAndRefuseADuplicate)
         ASSERT_TRUE(d->ProcAddDelSheet(2));
         EXPECT_EQ(rows("Select Name, GZDays, ZTID, IsDft From GZ_GZZT Where GZYear=? And GZMonth=?", {c.year, c.month}),
                   QStringLiteral("%1|%2|1|0").arg(QString::fromUtf8(c.name)).arg(c.days));
+        // The wage list groups its lines by sheet: a top-level group with a code in month order.
+        const QString ym = QStringLiteral("%1%2").arg(c.year).arg(c.month, 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(rows("Select ParentID, Code, OrderNo From GZ_GZZT Where GZYear=? And GZMonth=?", {c.year, c.month}),
+                  QStringLiteral("0|%1|%1").arg(ym));
         EXPECT_EQ(d->grdPage->rows(), before + 1);
         EXPECT_EQ(d->grdPage->textMatrix(d->grdPage->row(), d->grdPage->colIndex(u"Name")), QString::fromUtf8(c.name));
     }

@@ -183,7 +183,15 @@ TEST_F(TreeEdit, RightsAndRefusedInsert)
     GroupDialogAnswer a{QStringLiteral("x"), QStringLiteral("New")};
     answerGroupDialog(a);
     const int logBefore = env.logLines().size();
-    mdlIndex::IndexAdd(&tree, gDbAdo, 1);
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        mdlIndex::IndexAdd(&tree, gDbAdo, 1);
+        // Told, with the database's reason, not only written to the log.
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("分组未能增加："))) << msg.last().text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("refused"))) << msg.last().text.toStdString();
+    }
     EXPECT_TRUE(a.shown);
     EXPECT_EQ(rows(), before);
     EXPECT_FALSE(tree.containsKey(QStringLiteral("7K")));
@@ -268,7 +276,11 @@ TEST_F(TreeEdit, DeletingAndHiding)
     tree.selectNode(tree.node(QStringLiteral("6K")));
     lw::ScriptedMsgBox msg;
     msg.answer(lw::vbOK);
+    msg.answer(lw::vbOK);
     mdlIndex::IndexDel(&tree, gDbAdo, QStringLiteral("T_Mem"), true, false);
+    ASSERT_EQ(msg.count(), 2) << "the question, then the failure";
+    EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("分组未能删除："))) << msg.last().text.toStdString();
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("refused"))) << msg.last().text.toStdString();
     EXPECT_TRUE(tree.containsKey(QStringLiteral("6K")));
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From T_Grp Where ID=6")), QStringLiteral("1"));
     EXPECT_EQ(env.value(QStringLiteral("Select GroupID From T_Mem Where ID=2")), QStringLiteral("6")) << "the records stay too";

@@ -157,6 +157,10 @@ CREATE TABLE GZ_GZZT (
   ID       INTEGER PRIMARY KEY,
   ZTID     INTEGER,
   Name     VARCHAR(50),
+  -- The wage list groups its lines by sheet, so a sheet is also a one-level group (code "YYYYMM", in month order).
+  ParentID INTEGER DEFAULT 0,
+  Code     VARCHAR(50),
+  OrderNo  INTEGER DEFAULT 0,
   GZDate   DATETIME,
   GZYear   INTEGER,
   GZMonth  INTEGER,
