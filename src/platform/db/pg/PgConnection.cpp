@@ -266,6 +266,7 @@ bool PgConnection::open(const PgConnectParams &params)
     // right after it.
     m_farewell = false;
     m_lastProbe = {};
+    m_lastReply = {};
     PQsetNoticeReceiver(
         m_conn,
         [](void *self, const PGresult *res) {
@@ -307,6 +308,11 @@ bool PgConnection::probeAlive(bool now)
     constexpr auto kProbeInterval = std::chrono::milliseconds(100);
     const auto at = std::chrono::steady_clock::now();
     if (!now && at - m_lastProbe < kProbeInterval && !m_farewell)
+        return true;
+    // A session the server ends between two statements that follow each other this closely is met by
+    // the second one (which then fails and is not run again); so rare that no look is spent on it.
+    constexpr auto kJustAnswered = std::chrono::milliseconds(2);
+    if (now && at - m_lastReply < kJustAnswered && !m_farewell)
         return true;
     m_lastProbe = at;
     const int fd = PQsocket(m_conn);
@@ -352,6 +358,7 @@ bool PgConnection::checkResult(const PgResult &res)
         failFromConnection(PgFailureKind::Connect);
         return false;
     }
+    m_lastReply = std::chrono::steady_clock::now();
     const ExecStatusType st = PQresultStatus(res.get());
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY) {
         m_failure = PgFailure();
@@ -646,6 +653,7 @@ bool PgConnection::streamOnce(const QString &sql, const QList<QVariant> &params,
         return false;
     }
     m_failure = PgFailure();
+    m_lastReply = std::chrono::steady_clock::now();
     return true;
 }
 

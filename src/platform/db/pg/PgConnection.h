@@ -115,7 +115,8 @@ public:
     // isOpen, after reading what an idle connection has received meanwhile: a server that shut down or
     // ended the session has sent its farewell and closed the socket, which marks the connection lost here.
     // No round trip: one poll of the socket, at most once per 100 ms (a burst of statements is looked
-    // after once); `now` looks whatever the interval.
+    // after once). `now` looks whatever the interval, unless the server answered a statement a moment
+    // (2 ms) ago: statements back to back (a loop, a list load) cost no system call.
     bool probeAlive(bool now = false);
 
     // Runs one or more statements as text (no parameters). A result is returned for the last
@@ -168,6 +169,7 @@ private:
     pg_conn *m_conn = nullptr;
     bool m_farewell = false;  // the server sent a FATAL notice while the connection was idle: it is ending it
     std::chrono::steady_clock::time_point m_lastProbe;  // the last look that found the connection alive
+    std::chrono::steady_clock::time_point m_lastReply;  // when the server last answered a statement
     PgConnectParams m_params;
     PgFailure m_failure;
     bool m_wasOpen = false;
