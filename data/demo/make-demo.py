@@ -1477,8 +1477,8 @@ hospitality_demo()
 
 def hotel_reports_demo():
     """Writes rows/61-hospitality-bills.sql: a month of settled room bills (June, up to the morning of the reference
-    day) with their lines and settlement rows, so that the four hospitality reports show rows, a few reservations,
-    and the stored-value card password of member HY00001 (README.md). A settled bill leaves its room as it was: the
+    day) with their lines and settlement rows, so that the four hospitality reports show rows, and a few
+    reservations. A settled bill leaves its room as it was: the
     rooms' states and the open suite of hospitality_demo stay as they are, and no two stays on one room overlap.
     Its own random source, so the rows before it never change."""
     r = random.Random(44)
@@ -1581,23 +1581,26 @@ def hotel_reports_demo():
     out_rows.append("  (1, '201', '李华', '2026-06-30 14:00:00', '2026-06-30 14:00:00', '预定入住', 'Admin');")
     with open(os.path.join(ROWS, '61-hospitality-bills.sql'), 'w', encoding='utf-8') as fh:
         fh.write('\n'.join(out_rows) + '\n')
-    # The stored-value card of member HY00001 (杨敏) pays at the front desk with the password 1234; after the
-    # members' own rows (82-Member.csv).
-    with open(os.path.join(ROWS, '99-hospitality-card.sql'), 'w', encoding='utf-8') as fh:
-        fh.write('-- The front desk\'s stored-value card: its password, stored encoded (written by make-demo.py).\n'
-                 f"UPDATE Member SET Pwd = {q(encode_pwd_with(r, '1234'))} WHERE Code = 'HY00001';\n")
-
-
-def encode_pwd_with(r, plain):
-    out = []
-    for b in plain.encode('utf-8'):
-        k = r.randrange(6)
-        x = b ^ k
-        out.append(PWD_ALPHABET[x % 62] + PWD_ALPHABET[8 * (x // 62) + k])
-    return ''.join(out)
 
 
 hotel_reports_demo()
+
+
+def hospitality_card_demo():
+    """Writes rows/99-hospitality-card.sql: the stored-value card of member HY00001 gets the password of
+    README.md, stored encoded as the program stores passwords (its own random source, so no other row changes)."""
+    own = random.Random(4401)
+    out = []
+    for b in '8866'.encode('utf-8'):
+        r = own.randrange(6)
+        x = b ^ r
+        out.append(PWD_ALPHABET[x % 62] + PWD_ALPHABET[8 * (x // 62) + r])
+    with open(os.path.join(ROWS, '99-hospitality-card.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('-- The card password of the demo member who pays at the front desk (written by make-demo.py).\n')
+        fh.write("UPDATE Member SET Pwd = '%s' WHERE Code = 'HY00001';\n" % ''.join(out))
+
+
+hospitality_card_demo()
 
 print(f'{len(cards)} cards, {len(dbm)} transfers, {len(iom)} issue/return records, {len(wx)} repairs '
       f'({len(open_repair)} open), {len(open_lend)} lent, {len(bf)} scrapped, {len(zcbg)} changes, {len(zccz)} disposals, '

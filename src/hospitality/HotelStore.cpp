@@ -6,6 +6,7 @@
 #include "core/mdlSettings.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtlStock.h"
+#include "hospitality/HotelLines.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
@@ -157,13 +158,9 @@ bool SaveXFMX(Quarrydb11 &db, const QList<clsMtl *> &lines, const clsHotel &bill
                 throw StepFailed{QStringLiteral("第%1行的%2不能保存").arg(i + 1).arg(refused.join(QStringLiteral("、")))};
             rs->Update();
             if (line.MtlType == 1) {
-                if (!line.IsSaved && line.CusText1 == QStringLiteral("轮单")) {
-                    auto count = db.OpenRs(QStringLiteral("Select Count(*) From YL_JS"));
-                    check(bool(count), db);
-                    const int n = count->IsEOF() ? 0 : lwconv::leadingLongOrZero(count->Fields(0).Text());
-                    check(db.ExecParams(QStringLiteral("Update YL_JS Set OrderNo=OrderNo-1 Where OrderNo>?"), {rotation}), db);
-                    check(db.ExecParams(QStringLiteral("Update YL_JS Set OrderNo=? Where Code=?"), {n, line.CodeEx}), db);
-                }
+                QString rotaWhy;
+                if (!line.IsSaved && !UpdateJSRota(db, line.CodeEx, rotation, line.CusText1, &rotaWhy))
+                    throw StepFailed{rotaWhy};
             } else if (line.MtlType == 2) {
                 check(db.ExecParams(QStringLiteral("Update ") + roomTable + QStringLiteral(" Set State=1, BillCode=? Where Code=? And State=0"),
                                     {bill.BillCode, line.Code}),

@@ -374,6 +374,44 @@ TEST(BillLineRules, PopupMenusByGridAndBill)
     EXPECT_TRUE(ids(42, 1, 31, 1).isEmpty());
 }
 
+// The consumption menu follows the current line: refund only for a saved line that is neither refunded nor a refund,
+// delete only for a new line, the time billing only for time-billed kinds, captioned by its state.
+TEST(BillLineRules, ConsumptionMenuByLine)
+{
+    struct Case {
+        const char *name;
+        bool hasLine;
+        int kind, stopJS;
+        bool saved;
+        double amount;
+        int tdFlag;
+        QStringList items;  // caption, "-" before an item that starts a group, "(x)" for a disabled one
+    } cases[] = {
+        {"caption row", false, 0, 0, false, 0, 0, {}},
+        {"saved dish", true, 0, 0, true, 2, 0, {"增加消费", "消费退单", "消费赠单", "(删除消费)", "-(停止计时)", "-上移", "下移", "显示隐藏列"}},
+        {"new dish", true, 0, 0, false, 2, 0, {"增加消费", "(消费退单)", "消费赠单", "删除消费", "-(停止计时)", "-上移", "下移", "显示隐藏列"}},
+        {"refunded service", true, 1, 1, true, 1, 1, {"增加消费", "(消费退单)", "消费赠单", "(删除消费)", "-重新计时", "-上移", "下移", "显示隐藏列"}},
+        {"refund line", true, 0, 0, true, -1, 1, {"增加消费", "(消费退单)", "消费赠单", "(删除消费)", "-(停止计时)", "-上移", "下移", "显示隐藏列"}},
+        {"running room", true, 2, 0, true, 1, 0, {"增加消费", "消费退单", "消费赠单", "(删除消费)", "-停止计时", "-上移", "下移", "修改数量", "显示隐藏列"}},
+        {"stopped kind 6", true, 6, 1, true, 1, 0, {"增加消费", "消费退单", "消费赠单", "(删除消费)", "-重新计时", "-上移", "下移", "显示隐藏列"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        mdlBillLines::MenuContext ctx;
+        ctx.hasLine = c.hasLine;
+        ctx.lineKind = c.kind;
+        ctx.lineStopJS = c.stopJS;
+        ctx.lineSaved = c.saved;
+        ctx.lineAmount = c.amount;
+        ctx.lineTDFlag = c.tdFlag;
+        QStringList items;
+        for (const auto &item : mdlBillLines::PopupMenuItems(6, ctx))
+            items << (item.beginGroup ? QStringLiteral("-") : QString()) + (item.enabled ? item.caption : QLatin1Char('(') + item.caption + QLatin1Char(')'));
+        EXPECT_EQ(items, c.items);
+    }
+    EXPECT_EQ(mdlBillLines::PopupMenuKind(mdlBillLines::MenuGrid::Lines, 1164, 2105, 90), 6);
+}
+
 TEST(BillLineRules, DiscountOfTheGoodsGroup)
 {
     struct Case {

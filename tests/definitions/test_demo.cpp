@@ -326,6 +326,9 @@ const DemoRule kDemoRules[] = {
      "OR (SELECT Count(*) FROM YL_JS WHERE OrderNo = J.OrderNo) > 1"},
     {"goods of a ticket-printing group have a printer named",
      "SELECT 'Pub_CJGroup ' || G.Code FROM Pub_CJGroup AS G WHERE G.Code IN ('05', '06') AND COALESCE(G.DftPrint, '') = ''"},
+    {"the front desk's stored-value card is usable, holds value and has its password",
+     "SELECT 'Member ' || Code FROM Member WHERE Code = 'HY00001' AND (COALESCE(Pwd, '') = '' OR UseFlag <> '可用' "
+     "OR TotalJE <= 0) UNION ALL SELECT 'Member HY00001 missing' WHERE NOT EXISTS (SELECT 1 FROM Member WHERE Code = 'HY00001')"},
     {"a settled bill left after it opened, its totals are its lines less its discount, and its settlement row agrees",
      "SELECT 'Hotel_BKKD ' || BillCode FROM Hotel_BKKD AS B WHERE B.RZState = '已经离店' AND ("
      "B.JSState NOT IN ('已结账', '退单') OR COALESCE(B.EndDate, '') <= B.BillDate "
@@ -341,9 +344,6 @@ const DemoRule kDemoRules[] = {
     {"a consumption line belongs to a bill and its amount is its quantity at its price",
      "SELECT 'Hotel_XFMX ' || X.ID FROM Hotel_XFMX AS X WHERE NOT EXISTS (SELECT 1 FROM Hotel_BKKD WHERE BillCode = X.BillCode) "
      "OR Abs(X.SumP - X.Amount * X.Price) > 0.005 OR X.IsRoom NOT IN (0, 1)"},
-    {"the front desk's stored-value card has an encoded password",
-     "SELECT 'Member ' || Code FROM Member WHERE Code = 'HY00001' AND (COALESCE(Pwd, '') = '' OR Pwd = '1234' "
-     "OR UseFlag <> '可用' OR TotalJE <= 0)"},
 };
 
 QStringList demoProblems(const lwtest::ShippedDb &db)

@@ -238,6 +238,25 @@ TEST(ShippedTemplates, TextFieldsOfTheLinesStandLeft)
     EXPECT_GT(checked, 0);
 }
 
+// The consumption bill types print their lines as tickets through their own template: the room or table bill as
+// header, the consumption lines with their goods group's name as lines.
+TEST(ShippedTemplates, ConsumptionTicketTemplatesNameColumnsOfTheirTables)
+{
+    auto cfg = shippedOpen(QStringLiteral("kvcfg.sys"));
+    auto acc = shippedOpen(QStringLiteral("kvtmp.sys"));
+    ASSERT_TRUE(cfg && acc);
+    auto rs = cfg->OpenRs(QStringLiteral("Select ParentPath, RptFileName From OrderList Where TableProp = 'Hotel_XFMX'"));
+    ASSERT_TRUE(rs);
+    EXPECT_GE(rs->RecordCount(), 9);
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        EXPECT_FALSE(rs->Text(QStringLiteral("RptFileName")).isEmpty()) << rs->Text(QStringLiteral("ParentPath")).toStdString();
+        shippedCheckFields(*acc,
+                           shippedReportDir() + QLatin1Char('/') + rs->Text(QStringLiteral("ParentPath")) + QLatin1Char('/')
+                               + rs->Text(QStringLiteral("RptFileName")) + QStringLiteral(".tab"),
+                           QStringLiteral("Hotel_BKKD"), QStringLiteral("Hotel_XFMX"), {QStringLiteral("groupname")});
+    }
+}
+
 // The hotel's daily business report prints the figures its analysis hands over: each of the 28 keys has a
 // parameter cell (with the bar, so that a region without guests prints empty), and the report's grid goes below
 // the figures, not over them.

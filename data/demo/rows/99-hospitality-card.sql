@@ -1,2 +1,2 @@
--- The front desk's stored-value card: its password, stored encoded (written by make-demo.py).
-UPDATE Member SET Pwd = 'oDoAnCtD' WHERE Code = 'HY00001';
+-- The card password of the demo member who pays at the front desk (written by make-demo.py).
+UPDATE Member SET Pwd = 'xDvBsApF' WHERE Code = 'HY00001';

@@ -73,6 +73,27 @@ QList<MenuItem> PopupMenuItems(int kind, const MenuContext &ctx)
     case 5:
         add(20, "打折");
         break;
+    case 6: {
+        if (!ctx.hasLine)
+            break;
+        const bool timed = ctx.lineKind == 1 || ctx.lineKind == 2 || ctx.lineKind == 6;
+        add(1060, "增加消费");
+        add(11, "消费退单");
+        if (goods)
+            m.last().enabled = ctx.lineAmount > 0 && ctx.lineTDFlag == 0 && ctx.lineSaved;
+        add(4, "消费赠单");
+        add(1062, "删除消费");
+        if (goods)
+            m.last().enabled = !ctx.lineSaved;
+        add(1057, timed && ctx.lineStopJS == 1 ? "重新计时" : "停止计时", true);
+        m.last().enabled = timed;
+        add(31, "上移", true);
+        add(32, "下移");
+        if (ctx.lineKind == 2)
+            add(1202, "修改数量");
+        add(1261, "显示隐藏列");
+        break;
+    }
     case 7:
         add(1261, "显示隐藏列");
         break;
