@@ -291,6 +291,20 @@ TEST_F(PgReconnectTest, AStatementCutOffInFlightIsNotRunAgain)
     }
 }
 
+// The account database is gone from the server (dropped by an administrator): the reconnect says so in words of
+// its own rather than as a network fault.
+TEST_F(PgReconnectTest, AnAccountDatabaseDroppedOnTheServerIsNamedAsGone)
+{
+    cluster->createDatabase(QStringLiteral("lw_gone"));
+    auto gone = cluster->open(QStringLiteral("lw_gone"));
+    ASSERT_NE(gone->OpenRs(QStringLiteral("Select 1")), nullptr) << gone->GetLastError().toStdString();
+    auto admin = cluster->open();
+    ASSERT_TRUE(admin->ExecSql(QStringLiteral("Drop Database lw_gone With (Force)"))) << admin->GetLastError().toStdString();
+    EXPECT_EQ(gone->OpenRs(QStringLiteral("Select 1")), nullptr);
+    const QString user = gone->LastError().userText();
+    EXPECT_TRUE(user.startsWith(QStringLiteral("帐套数据库已不在服务器上"))) << user.toStdString();
+}
+
 // Outside a unit of work every kind of statement meets the restarted server as if nothing had happened.
 TEST_F(PgReconnectTest, OutsideAUnitOfWorkTheNextStatementReconnects)
 {
