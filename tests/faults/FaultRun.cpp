@@ -253,4 +253,23 @@ QStringList snapshotDifferences(const QMap<QString, QString> &a, const QMap<QStr
     return out;
 }
 
+QList<long> faultSample(long calls, int wanted)
+{
+    QList<long> at;
+    if (qEnvironmentVariableIntValue("LW_FAULT_EVERY") == 1 || calls <= wanted) {
+        for (long n = 1; n <= calls; ++n)
+            at << n;
+        return at;
+    }
+    const double stride = double(calls - 1) / double(wanted - 1);
+    for (int i = 0; i < wanted; ++i) {
+        const long n = long(1 + i * stride + 0.5);
+        if (at.isEmpty() || at.last() != n)
+            at << n;
+    }
+    if (at.last() != calls)
+        at << calls;
+    return at;
+}
+
 } // namespace lwtest

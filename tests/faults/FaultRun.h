@@ -4,6 +4,7 @@
 // settings files, and the integrity of every database.
 #include "TempDataDir.h"
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -70,5 +71,9 @@ private:
 
 // The differences of two snapshots, one line each ("only in a", "only in b", "differs").
 QStringList snapshotDifferences(const QMap<QString, QString> &a, const QMap<QString, QString> &b);
+
+// The points inside a unit of work of `calls` writes to kill at: about `wanted` of them, spread evenly, the first
+// and the last included; every one when LW_FAULT_EVERY=1.
+QList<long> faultSample(long calls, int wanted);
 
 } // namespace lwtest

@@ -26,25 +26,6 @@ const DesignerFault kDesignerFaults[] = {
      "Select (Select Count(*) From DBTblList Where ID=920101) || '/' || (Select Count(*) From DBTblField Where ObjID=920101)"},
 };
 
-QList<long> designerSample(long calls, int wanted)
-{
-    QList<long> at;
-    if (qEnvironmentVariableIntValue("LW_FAULT_EVERY") == 1 || calls <= wanted) {
-        for (long n = 1; n <= calls; ++n)
-            at << n;
-        return at;
-    }
-    const double stride = double(calls - 1) / double(wanted - 1);
-    for (int i = 0; i < wanted; ++i) {
-        const long n = long(1 + i * stride + 0.5);
-        if (at.isEmpty() || at.last() != n)
-            at << n;
-    }
-    if (at.last() != calls)
-        at << calls;
-    return at;
-}
-
 class DesignerFaults : public ::testing::TestWithParam<DesignerFault> {};
 
 TEST_P(DesignerFaults, KilledOrOutOfDiskTheDefinitionsAreWholeBeforeOrAfter)
@@ -63,7 +44,7 @@ TEST_P(DesignerFaults, KilledOrOutOfDiskTheDefinitionsAreWholeBeforeOrAfter)
     ASSERT_NE(before, after);
     const QString done = clean.queryConfig(QString::fromLatin1(sc.done));
 
-    for (long n : designerSample(work.scenarioCalls, 8)) {
+    for (long n : lwtest::faultSample(work.scenarioCalls, 8)) {
         SCOPED_TRACE(testing::Message() << "killed at write " << n << " of " << work.scenarioCalls);
         lwtest::FaultInstall install;
         ASSERT_TRUE(install.runScenario(mode, 0, true).opened());
@@ -75,7 +56,7 @@ TEST_P(DesignerFaults, KilledOrOutOfDiskTheDefinitionsAreWholeBeforeOrAfter)
         EXPECT_TRUE(now == before || now == after) << now.toStdString();
         EXPECT_EQ(install.integrityProblems().join(QLatin1Char('\n')).toStdString(), "");
     }
-    for (long n : designerSample(work.scenarioCalls, 4)) {
+    for (long n : lwtest::faultSample(work.scenarioCalls, 4)) {
         SCOPED_TRACE(testing::Message() << "disk full from write " << n << " of " << work.scenarioCalls);
         lwtest::FaultInstall install;
         ASSERT_TRUE(install.runScenario(mode, 0, true).opened());

@@ -23,25 +23,6 @@ const HotelFault kHotelFaults[] = {
      "Union All Select 'settled', BillCode, JSState, SKMode, TotalPrice From Hotel_SFB Order By 1, 2, 3"},
 };
 
-QList<long> hotelSample(long calls, int wanted)
-{
-    QList<long> at;
-    if (qEnvironmentVariableIntValue("LW_FAULT_EVERY") == 1 || calls <= wanted) {
-        for (long n = 1; n <= calls; ++n)
-            at << n;
-        return at;
-    }
-    const double stride = double(calls - 1) / double(wanted - 1);
-    for (int i = 0; i < wanted; ++i) {
-        const long n = long(1 + i * stride + 0.5);
-        if (at.isEmpty() || at.last() != n)
-            at << n;
-    }
-    if (at.last() != calls)
-        at << calls;
-    return at;
-}
-
 class HotelFaults : public ::testing::TestWithParam<HotelFault> {};
 
 TEST_P(HotelFaults, KilledOrOutOfDiskTheBillIsWholeBeforeOrAfter)
@@ -59,7 +40,7 @@ TEST_P(HotelFaults, KilledOrOutOfDiskTheBillIsWholeBeforeOrAfter)
     const QString after = clean.queryAccount(state);
     ASSERT_NE(before, after);
 
-    for (long n : hotelSample(work.scenarioCalls, 6)) {
+    for (long n : lwtest::faultSample(work.scenarioCalls, 6)) {
         SCOPED_TRACE(testing::Message() << "killed at write " << n << " of " << work.scenarioCalls);
         lwtest::FaultInstall install;
         ASSERT_TRUE(install.runScenario(mode, 0, true).opened());
@@ -71,7 +52,7 @@ TEST_P(HotelFaults, KilledOrOutOfDiskTheBillIsWholeBeforeOrAfter)
         EXPECT_TRUE(now == before || now == after) << now.toStdString();
         EXPECT_EQ(install.integrityProblems().join(QLatin1Char('\n')).toStdString(), "");
     }
-    for (long n : hotelSample(work.scenarioCalls, 3)) {
+    for (long n : lwtest::faultSample(work.scenarioCalls, 3)) {
         SCOPED_TRACE(testing::Message() << "disk full from write " << n << " of " << work.scenarioCalls);
         lwtest::FaultInstall install;
         ASSERT_TRUE(install.runScenario(mode, 0, true).opened());
@@ -79,8 +60,9 @@ TEST_P(HotelFaults, KilledOrOutOfDiskTheBillIsWholeBeforeOrAfter)
         EXPECT_FALSE(full.killed) << full.output.toStdString();
         const QString now = install.queryAccount(state);
         EXPECT_TRUE(now == before || now == after) << now.toStdString();
-        if (!full.scenarioSaved)
+        if (!full.scenarioSaved) {
             EXPECT_EQ(now, before);
+        }
         EXPECT_EQ(install.integrityProblems().join(QLatin1Char('\n')).toStdString(), "");
     }
 }

@@ -114,27 +114,6 @@ const FaultScenario kFaultScenarios[] = {
      "1/0,0,9701"},
 };
 
-// The points inside the unit of work to kill at: about `wanted` of them, spread evenly, the first and the
-// last included.
-QList<long> scenarioSample(long calls, int wanted)
-{
-    QList<long> at;
-    if (qEnvironmentVariableIntValue("LW_FAULT_EVERY") == 1 || calls <= wanted) {
-        for (long n = 1; n <= calls; ++n)
-            at << n;
-        return at;
-    }
-    const double stride = double(calls - 1) / double(wanted - 1);
-    for (int i = 0; i < wanted; ++i) {
-        const long n = long(1 + i * stride + 0.5);
-        if (at.isEmpty() || at.last() != n)
-            at << n;
-    }
-    if (at.last() != calls)
-        at << calls;
-    return at;
-}
-
 class FaultScenarios : public ::testing::TestWithParam<FaultScenario> {};
 
 TEST_P(FaultScenarios, KilledInsideTheUnitOfWorkTheCardsAndRecordsAgreeAfterARestart)
@@ -157,7 +136,7 @@ TEST_P(FaultScenarios, KilledInsideTheUnitOfWorkTheCardsAndRecordsAgreeAfterARes
     ASSERT_EQ(clean.queryAccount(doneSql).toStdString(), sc.doneExpected) << after.toStdString();
     ASSERT_NE(before, after);
 
-    const QList<long> sample = scenarioSample(work.scenarioCalls, 12);
+    const QList<long> sample = lwtest::faultSample(work.scenarioCalls, 12);
     std::printf("%s: %ld file writes inside the unit of work, killed at %lld of them\n", sc.name, work.scenarioCalls,
                 static_cast<long long>(sample.size()));
     for (long n : sample) {
@@ -206,7 +185,7 @@ TEST_P(FaultScenarios, DiskFullInsideTheUnitOfWorkLeavesItWholeOrUndoneAndSaysSo
     ASSERT_TRUE(work.opened() && work.scenarioSaved) << work.output.toStdString();
     const QString after = clean.queryAccount(stateSql);
 
-    for (long n : scenarioSample(work.scenarioCalls, 6)) {
+    for (long n : lwtest::faultSample(work.scenarioCalls, 6)) {
         SCOPED_TRACE(testing::Message() << "disk full from write " << n << " of " << work.scenarioCalls);
         lwtest::FaultInstall install;
         ASSERT_TRUE(install.runScenario(mode, 0, true).opened());
@@ -257,7 +236,7 @@ TEST(FaultApprovalBatch, EveryRowIsWholeOrUntouchedAfterAKillOrAFullDisk)
     ASSERT_EQ(clean.queryAccount(QString::fromUtf8(kApprovalDecided)).toStdString(), "200");
     ASSERT_EQ(clean.queryAccount(QString::fromUtf8(kApprovalHalfRows)).toStdString(), "");
     for (const lwtest::Fault fault : {lwtest::Fault::Kill, lwtest::Fault::DiskFull}) {
-        for (long n : scenarioSample(work.scenarioCalls, 6)) {
+        for (long n : lwtest::faultSample(work.scenarioCalls, 6)) {
             SCOPED_TRACE(testing::Message() << (fault == lwtest::Fault::Kill ? "killed" : "disk full") << " at write " << n
                                             << " of " << work.scenarioCalls);
             lwtest::FaultInstall install;
