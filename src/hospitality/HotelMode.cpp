@@ -20,6 +20,7 @@
 #include "hospitality/HotelChecks.h"
 #include "hospitality/HotelDesk.h"
 #include "hospitality/HotelEdition.h"
+#include "hospitality/HotelMember.h"
 #include "hospitality/HotelSettle.h"
 #include "hospitality/HotelStore.h"
 #include "lists/mdlSystemLists.h"
@@ -658,7 +659,11 @@ HotelSaveJob HotelOrderMode::buildJob()
             return false;
         };
     }
-    // The member totals after a checkout are recounted by the member procedures once they are wired here.
+    // A checkout paid from a member's card moves the card's balance in the same unit of work: a recount that
+    // fails rolls the checkout back.
+    job.memberTotals = [](Quarrydb11 &db, const QString &table, const QString &memberCode, QString *why) {
+        return UpdateMemTotalEx(db, table, memberCode, why);
+    };
     return job;
 }
 

@@ -194,4 +194,51 @@ TEST_F(HotelModeWindow, ShortPaymentKeepsTheWindowAndAConflictSaysSo)
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Hotel_SFB")), QStringLiteral("0"));
 }
 
+// A checkout paid from a member's card moves the card's balance with the checkout; a recount that fails takes the
+// whole checkout back with it.
+TEST_F(HotelModeWindow, CardCheckoutMovesTheBalanceOrNothing)
+{
+    const QString card = QStringLiteral("储值卡扣除");
+    for (const QString &sql : {QStringLiteral("Update Hotel Set State=1, BillCode='B1' Where Code='102'"),
+                               QStringLiteral("Insert Into Hotel_BKKD (ID, Code, BillCode, RZState, TotalPrice) Values (1, '102', 'B1', '正在消费', 0)"),
+                               QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, Amount, OriginPrice, SumP) "
+                                              "Values (1, 'B1', 1, '0601', '茶', 2, 50, 100)"),
+                               QStringLiteral("Insert Into Member (ID, Code, Name, UseFlag, TotalJE, TotalJF, TotalXF, TotalXFCZK) Values "
+                                              "(7, 'M7', '李华', '可用', 500, 0, 0, 0)"),
+                               QStringLiteral("Insert Into Mem_Pay (ID, ObjID, JFValue, JF) Values (1, 7, 500, 0)")})
+        ASSERT_TRUE(env.exec(sql)) << sql.toStdString() << ' ' << gDbAdo->GetLastError().toStdString();
+    const auto checkout = [&](const QString &expectedMessage) {
+        dlgOrder *out = command(QStringLiteral("102"), 1166);
+        EXPECT_NE(out, nullptr);
+        if (!out)
+            return false;
+        setField(out, "customercode", QStringLiteral("M7"));
+        setField(out, "skmode", card);
+        setField(out, "BKZFMoney", QStringLiteral("100"));
+        lw::ScriptedMsgBox msg;
+        if (!expectedMessage.isEmpty())
+            msg.answer(lw::vbOK);
+        const bool ok = out->ProcOK();
+        EXPECT_EQ(msg.count(), expectedMessage.isEmpty() ? 0 : 1);
+        if (msg.count() > 0) {
+            EXPECT_TRUE(msg.calls().first().text.contains(expectedMessage)) << msg.calls().first().text.toStdString();
+        }
+        closeWindows();
+        return ok;
+    };
+
+    // The card's history cannot be read: the checkout stands back, the room stays in use, the balance as it was.
+    ASSERT_TRUE(env.exec(QStringLiteral("Alter Table Mem_Pay Rename To Mem_Pay_Away")));
+    EXPECT_FALSE(checkout(QStringLiteral("会员卡余额没有更新")));
+    EXPECT_EQ(env.rows(QStringLiteral("Select State, BillCode From Hotel Where Code='102'")), (QStringList{"1|B1"}));
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Hotel_SFB")), QStringLiteral("0"));
+    EXPECT_EQ(env.value(QStringLiteral("Select TotalJE From Member Where Code='M7'")), QStringLiteral("500"));
+
+    ASSERT_TRUE(env.exec(QStringLiteral("Alter Table Mem_Pay_Away Rename To Mem_Pay")));
+    EXPECT_TRUE(checkout(QString()));
+    EXPECT_EQ(env.rows(QStringLiteral("Select State, BillCode From Hotel Where Code='102'")), (QStringList{"3|"}));
+    EXPECT_EQ(env.rows(QStringLiteral("Select CustomerCode, SKMode, TotalPrice From Hotel_SFB")), (QStringList{"M7|" + card + "|100"}));
+    EXPECT_EQ(env.rows(QStringLiteral("Select TotalJE, TotalXF, TotalXFCZK From Member Where Code='M7'")), (QStringList{"400|100|100"}));
+}
+
 }  // namespace
