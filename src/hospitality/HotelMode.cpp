@@ -27,7 +27,9 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
+#include "platform/ui/KeyedTree.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/dialog/dlgCustomer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,6 +83,10 @@ QString cell(const lw::ui::FlexGrid &g, int row, const char *key, bool *present 
 
 }  // namespace modewin
 
+namespace modelines {
+QWidget *newPickHost(QWidget *parent, HotelOrderMode &mode);
+}
+
 HotelOrderMode::HotelOrderMode(dlgOrder &form) : QObject(&form), m_form(form) {}
 
 HotelOrderMode::~HotelOrderMode() = default;
@@ -112,6 +118,24 @@ void HotelOrderMode::buildPanels()
     m_grdLeft->setObjectName(QStringLiteral("grdLeft"));
     m_grdLeft->setEditable(0);
     leftBox->addWidget(m_grdLeft);
+    // The tree of goods groups (adding consumption) or object groups (opening, booking) beside the lines.
+    m_tree = new lw::KeyedTree(left);
+    m_tree->setObjectName(QStringLiteral("treeNavigate"));
+    m_tree->setHeaderHidden(true);
+    m_tree->hide();
+    leftBox->addWidget(m_tree);
+    connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) { treeExpand(node); });
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *node, int) { TreeDblClick(node); });
+    m_pickHost = modelines::newPickHost(&m_form, *this);
+    buildClock();
+    openTechnicians = [this] {
+        // The idle technicians; each pick comes back through the pick host's InsertMtlEx.
+        dlgCustomer browser(&m_form);
+        browser.Init(262, m_pickHost);
+        browser.SetShowNav(true);
+        browser.SetLoadAll(1);
+        browser.Show(true);
+    };
     connect(m_grdLeft, &lw::ui::FlexGrid::afterRowColChange, this, [this](int oldRow, int, int newRow, int) {
         if (oldRow == newRow || newRow < m_grdLeft->fixedRows())
             return;
@@ -323,6 +347,10 @@ bool HotelOrderMode::LoadOrderEx()
     try {
         m_plan = HotelLoadPlanFor(id, mHotel, gSoftID);
         m_form.dtpDate()->setDate(QDate::currentDate());
+        // The bill's time runs in the date label instead of the date picker.
+        m_form.dtpDate()->hide();
+        m_lblDate->show();
+        TickClock();
         mlngPropType = 1;
         mstrObjName = HotelObjName(ed, mHotel.IsHotel);
         mstrObjTable = HotelObjTable(ed, mHotel.IsHotel);
@@ -340,6 +368,9 @@ bool HotelOrderMode::LoadOrderEx()
         }
         HotelApplyLoadDefaults(id, mHotel, gSoftID, mlngKDModal, QDateTime::currentDateTime());
         mlngPropType = m_plan.propType;
+        loadTree();
+        if (m_plan.showTree && m_tree->isVisibleTo(&m_form))
+            m_grdLeft->hide();
         if (m_plan.newBillCode)
             mHotel.BillCode = newCode(m_plan.codeTable.isEmpty() ? mstrTableName : m_plan.codeTable,
                                       m_plan.codeTable.isEmpty() ? dateText : QString());

@@ -4,14 +4,17 @@
 #include "BillEnv.h"
 
 #include "bills/editor/dlgOrder.h"
+#include "bills/lines/LineMenus.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlSoftIdentity.h"
 #include "fields/ControlItem.h"
+#include "goods/clsMtl.h"
 #include "fields/ControlItems.h"
 #include "hospitality/HotelBilling.h"
 #include "hospitality/HotelMode.h"
 #include "hospitality/dlgOrderMng.h"
 #include "platform/db/Quarrydb11.h"
+#include "users/mdlSystemPerm.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
@@ -23,6 +26,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using lwtest::BillEnv;
 using namespace mdlHotel;
@@ -53,6 +58,7 @@ protected:
             ASSERT_TRUE(gDbSys->ExecSql(sql)) << gDbSys->GetLastError().toStdString();
         }
         savedSoftId = gSoftID;
+        savedPerm = mdlSystem::gPermLoadState;
         gSoftID = 35;
         gHotelJFSet = QStringList(kHotelJFCount, QString());
         gHotelJFSet[8] = QStringLiteral("20");
@@ -65,6 +71,7 @@ protected:
         delete desk;
         SetHotelOrderOpener({});
         gSoftID = savedSoftId;
+        mdlSystem::gPermLoadState = savedPerm;
     }
     static QList<dlgOrder *> windows()
     {
@@ -100,6 +107,7 @@ protected:
     BillEnv env;
     dlgOrderMng *desk = nullptr;
     int savedSoftId = 0;
+    mdlSystem::PermLoadState savedPerm = mdlSystem::PermLoadState::NotLoaded;
 };
 
 TEST_F(HotelModeWindow, OpenWithDepositChainsToConsumptionThenCheckout)
@@ -239,6 +247,97 @@ TEST_F(HotelModeWindow, CardCheckoutMovesTheBalanceOrNothing)
     EXPECT_EQ(env.rows(QStringLiteral("Select State, BillCode From Hotel Where Code='102'")), (QStringList{"3|"}));
     EXPECT_EQ(env.rows(QStringLiteral("Select CustomerCode, SKMode, TotalPrice From Hotel_SFB")), (QStringList{"M7|" + card + "|100"}));
     EXPECT_EQ(env.rows(QStringLiteral("Select TotalJE, TotalXF, TotalXFCZK From Member Where Code='M7'")), (QStringList{"400|100|100"}));
+}
+
+// The line menu of an addition follows the current line, and its refund, gift and stop entries run the
+// consumption commands: a refund marks the line and adds its negative copy, saved with the bill; stopping the
+// time billing of a stored service line writes it at once and the entry then reads "重新计时".
+TEST_F(HotelModeWindow, LineMenuRefundsAndStopsTheCurrentLine)
+{
+    for (const QString &sql : {QStringLiteral("Update Hotel Set State=1, BillCode='B1' Where Code='102'"),
+                               QStringLiteral("Insert Into Hotel_BKKD (ID, Code, BillCode, RZState, TotalPrice, Agio) Values (1, '102', 'B1', '正在消费', 0, 1)"),
+                               QStringLiteral("Insert Into YL_JS (ID, Code, Name, JSState, OrderNo) Values (1, 'J1', '张敏', '忙', 1)"),
+                               QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, Amount, OriginPrice, Price, CJPrice, Agio, SumP, "
+                                              "MtlType, StopJS, TDFlag, IsRoom, CodeEx) Values "
+                                              "(1, 'B1', 1, '0601', '茶', 2, 50, 50, 50, 1, 100, 0, 0, 0, 0, ''), "
+                                              "(2, 'B1', 2, '0501', '足浴', 1, 98, 98, 98, 1, 98, 1, 0, 0, 0, 'J1')")})
+        ASSERT_TRUE(env.exec(sql)) << sql.toStdString() << ' ' << gDbAdo->GetLastError().toStdString();
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;  // no rights rows: everything allowed
+    dlgOrder *add = command(QStringLiteral("102"), 1164);
+    ASSERT_NE(add, nullptr);
+    lw::ui::FlexGrid &g = *add->grdPage();
+    ASSERT_EQ(g.rows() - g.fixedRows(), 2);
+    const auto entry = [add](int id) -> std::optional<mdlBillLines::MenuItem> {
+        for (const mdlBillLines::MenuItem &item : add->LinePopupItems())
+            if (item.id == id)
+                return item;
+        return std::nullopt;
+    };
+    const auto ids = [add] {
+        QList<int> all;
+        for (const mdlBillLines::MenuItem &item : add->LinePopupItems())
+            all << item.id;
+        return all;
+    };
+
+    // On the tea: a stored goods line with an amount may be refunded; it is not timed.
+    g.setRow(g.fixedRows());
+    EXPECT_EQ(ids(), (QList<int>{1060, 11, 4, 1062, 1057, 31, 32, 1261}));
+    ASSERT_TRUE(entry(11));
+    EXPECT_TRUE(entry(11)->enabled);
+    EXPECT_FALSE(entry(1062)->enabled);
+    EXPECT_FALSE(entry(1057)->enabled);
+    add->ExecuteLineCommand(11);
+    ASSERT_EQ(g.rows() - g.fixedRows(), 3);
+    const auto lines = add->HotelMode()->GridLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0]->TDFlag, 1);
+    EXPECT_EQ(lines[0]->Remark, QStringLiteral("已退单"));
+    EXPECT_EQ(lines[1]->Amount(), -2);
+    EXPECT_EQ(lines[1]->Remark, QStringLiteral("退单"));
+    // The refunded line offers no second refund; a second one is refused with the reason.
+    g.setRow(g.fixedRows());
+    EXPECT_FALSE(entry(11)->enabled);
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        add->ExecuteLineCommand(11);
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.calls().first().text, QStringLiteral("消费退单不能重复退单！"));
+    }
+    EXPECT_EQ(add->HotelMode()->GridLines().size(), 3);
+
+    // On the service: timed; stopping it is written at once and frees the technician.
+    g.setRow(g.fixedRows() + 2);
+    ASSERT_TRUE(entry(1057));
+    EXPECT_TRUE(entry(1057)->enabled);
+    EXPECT_EQ(entry(1057)->caption, QStringLiteral("停止计时"));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        msg.answer(lw::vbOK);
+        add->ExecuteLineCommand(1057);
+        ASSERT_EQ(msg.count(), 2);
+        EXPECT_EQ(msg.calls().last().text, QStringLiteral("信息修改成功!"));
+    }
+    EXPECT_EQ(env.rows(QStringLiteral("Select StopJS From Hotel_XFMX Where ID=2")), (QStringList{"1"}));
+    EXPECT_EQ(env.value(QStringLiteral("Select JSState From YL_JS Where Code='J1'")), QStringLiteral("闲"));
+    EXPECT_EQ(entry(1057)->caption, QStringLiteral("重新计时"));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        msg.answer(lw::vbOK);
+        add->ExecuteLineCommand(1057);
+        ASSERT_EQ(msg.count(), 2);
+        EXPECT_EQ(msg.calls().first().text, QStringLiteral("重新计时后，30秒后将会计算消费时间，确定要重新计时吗？"));
+    }
+    EXPECT_EQ(env.rows(QStringLiteral("Select StopJS From Hotel_XFMX Where ID=2")), (QStringList{"0"}));
+
+    // Saved with the bill: the marked tea and its refund line.
+    add->mlngRelOper = 0;
+    ASSERT_TRUE(add->ProcOK());
+    EXPECT_EQ(env.rows(QStringLiteral("Select CLCode, Amount, TDFlag, Remark From Hotel_XFMX Where CLCode='0601' Order By Amount")),
+              (QStringList{"0601|-2|1|退单", "0601|2|1|已退单"}));
 }
 
 }  // namespace
