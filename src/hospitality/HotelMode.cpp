@@ -124,7 +124,7 @@ void HotelOrderMode::buildPanels()
     m_tree->setHeaderHidden(true);
     m_tree->hide();
     leftBox->addWidget(m_tree);
-    connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) { treeExpand(node); });
+    connect(m_tree, &lw::KeyedTree::nodeExpand, this, [this](QTreeWidgetItem *node) { treeExpand(node); });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *node, int) { TreeDblClick(node); });
     m_pickHost = modelines::newPickHost(&m_form, *this);
     buildClock();

@@ -179,13 +179,13 @@ bool HotelOrderMode::InsertLine(const clsMtl &source)
     line->IsSaved = false;
     if (line->OriginPrice() == 0)
         line->SetOriginPrice(line->SalePrice);
-    const int row = g.rows() > g.fixedRows() ? mdlGridEx::GridAddRow(&g, true) : [&g] {
-        g.setRows(g.rows() + 1);
-        return g.rows() - 1;
-    }();
+    // New consumption goes to the end of the bill, in the order it was ordered, and becomes the current line.
+    const int row = g.rows();
+    g.setRows(row + 1);
     mdlMtl::UpdateMtlToGrid(g, line, row, true);
     g.setRowData(row, lw::ui::FlexRowData::fromObject(line));
     mdlGridEx::RefreshGridRowNo(&g);
+    g.setRow(row);
     return true;
 }
 

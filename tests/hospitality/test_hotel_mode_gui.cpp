@@ -16,11 +16,14 @@
 #include "platform/db/Quarrydb11.h"
 #include "users/mdlSystemPerm.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "records/PickTargets.h"
+#include "platform/ui/KeyedTree.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -338,6 +341,78 @@ TEST_F(HotelModeWindow, LineMenuRefundsAndStopsTheCurrentLine)
     ASSERT_TRUE(add->ProcOK());
     EXPECT_EQ(env.rows(QStringLiteral("Select CLCode, Amount, TDFlag, Remark From Hotel_XFMX Where CLCode='0601' Order By Amount")),
               (QStringList{"0601|-2|1|退单", "0601|2|1|已退单"}));
+}
+
+// Adding consumption: the goods tree lists the goods groups; a dish double-clicked becomes a line at its sale
+// price, a service opens the technicians' browser and the technician picked there serves it (the header's remark
+// names him), a busy one is refused; the clock runs in the date label. Saved with the bill.
+TEST_F(HotelModeWindow, GoodsTreeAndTechnicianAddConsumption)
+{
+    for (const QString &sql : {QStringLiteral("Update Hotel Set State=1, BillCode='B1' Where Code='102'"),
+                               QStringLiteral("Insert Into Hotel_BKKD (ID, Code, BillCode, RZState, TotalPrice, Agio) Values (1, '102', 'B1', '正在消费', 0, 1)"),
+                               QStringLiteral("Insert Into YL_JS (ID, Code, Name, JSState, OrderNo) Values (1, 'J1', '张敏', '闲', 1), (2, 'J2', '刘洋', '忙', 2)"),
+                               QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name, OrderNo) Values (901, 0, 'G9', '餐饮服务', 1)"),
+                               QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, SalePrice, MtlType, Unit) Values "
+                                              "(9001, '0601', '茶', 901, 50, 0, '壶'), (9002, '0501', '足浴', 901, 98, 1, '钟')")})
+        ASSERT_TRUE(env.exec(sql)) << sql.toStdString() << ' ' << gDbAdo->GetLastError().toStdString();
+    dlgOrder *add = command(QStringLiteral("102"), 1164);
+    ASSERT_NE(add, nullptr);
+    HotelOrderMode &mode = *add->HotelMode();
+    EXPECT_FALSE(add->dtpDate()->isVisibleTo(add));
+    ASSERT_NE(mode.lblDate(), nullptr);
+    EXPECT_TRUE(mode.lblDate()->text().startsWith(QStringLiteral("时间:\n"))) << mode.lblDate()->text().toStdString();
+
+    lw::KeyedTree *tree = mode.treeNavigate();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(tree->isVisibleTo(add));
+    QTreeWidgetItem *group = tree->node(QStringLiteral("901K"));
+    ASSERT_NE(group, nullptr);
+    tree->setNodeExpanded(group, true);
+    QTreeWidgetItem *tea = tree->node(QStringLiteral("901K9001C"));
+    QTreeWidgetItem *foot = tree->node(QStringLiteral("901K9002C"));
+    ASSERT_NE(tea, nullptr);
+    ASSERT_NE(foot, nullptr);
+    EXPECT_EQ(tea->text(0), QStringLiteral("0601|茶[50]"));
+
+    // A group node adds nothing; the dish adds one line at its sale price.
+    EXPECT_FALSE(mode.TreeDblClick(group));
+    ASSERT_TRUE(mode.TreeDblClick(tea));
+    auto lines = mode.GridLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0]->Code, QStringLiteral("0601"));
+    EXPECT_EQ(lines[0]->Amount(), 1);
+    EXPECT_EQ(lines[0]->SumP(), 50);
+    EXPECT_EQ(mode.mHotel.TotalPrice, 50);
+
+    // The service: the browser opens; a busy technician is refused, an idle one serves.
+    int browsers = 0;
+    mode.openTechnicians = [&browsers] { ++browsers; };
+    ASSERT_TRUE(mode.TreeDblClick(foot));
+    EXPECT_EQ(browsers, 1);
+    EXPECT_EQ(mode.GridLines().size(), 1);
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(add->InsertMtlEx(QStringLiteral("J2"), QStringLiteral("刘洋"), QStringLiteral("2")));
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.calls().first().text, QStringLiteral("只有处于闲状态的技师才能够上钟！"));
+    }
+    // The browser hands its pick to the window it was opened for.
+    auto *host = dynamic_cast<lwrecords::IInsertMtl *>(mode.PickHost());
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(host->InsertMtlEx(QStringLiteral("J1"), QStringLiteral("张敏"), QStringLiteral("1")));
+    lines = mode.GridLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1]->Code, QStringLiteral("0501"));
+    EXPECT_EQ(lines[1]->CodeEx, QStringLiteral("J1"));
+    EXPECT_EQ(lines[1]->CusText2, QStringLiteral("张敏"));
+    EXPECT_TRUE(mode.mHotel.Remark.startsWith(QStringLiteral("技师:J1预离:"))) << mode.mHotel.Remark.toStdString();
+    EXPECT_EQ(mode.mHotel.TotalPrice, 148);
+
+    add->mlngRelOper = 0;
+    ASSERT_TRUE(add->ProcOK());
+    EXPECT_EQ(env.rows(QStringLiteral("Select CLCode, Amount, SumP, CodeEx From Hotel_XFMX Where BillCode='B1' Order By CLCode")),
+              (QStringList{"0501|1|98|J1", "0601|1|50|"}));
 }
 
 }  // namespace
