@@ -746,11 +746,10 @@ bool HotelOrderMode::OK()
     const int id = msgId();
     const bool chain = (id == MsgOpen || id == MsgAdd) && m_form.mlngRelOper == 1;
     // The bill is printed after an opening or addition when asked for, and after a checkout with the follow-on
-    // box; the consumption bill's print template is not shipped yet, so the user is told instead of nothing
-    // happening.
+    // box: its tickets, one per printer of its goods groups.
     const bool print = ((id == MsgOpen || id == MsgAdd) && mlngPrintOrder == 1) || (id == MsgCheckout && m_form.mlngRelOper == 1);
     if (print)
-        lw::MsgBox(QStringLiteral("消费单已保存。消费单的打印模板还没有提供，没有打印。"), lw::vbInformation);
+        PrintConsumption();
     clsHotel next = mHotel;
     next.IsHotel = mlngKDModal;
     if (mlngModal == 1) {

@@ -13,6 +13,7 @@
 #include "hospitality/HotelLines.h"
 #include "hospitality/HotelModeLoad.h"
 #include "hospitality/HotelModeSave.h"
+#include "platform/print/PrintTarget.h"
 #include "hospitality/clsHotel.h"
 
 #include <QList>
@@ -108,6 +109,13 @@ public:
     QWidget *PickHost() const { return m_pickHost; }
     // Opens the technicians' browser over the window (replaced by the tests).
     std::function<void()> openTechnicians;
+
+    // The bill's tickets after confirming it: each goods group's lines to the printer the group names, with the
+    // bill's header and parameters; the lines are marked printed once every ticket printed. False (the reason
+    // shown) when a ticket was not printed.
+    bool PrintConsumption();
+    // Where a ticket for a printer goes (the printer itself when unset; tests write PDF files).
+    std::function<lwprint::PrintTarget(const QString &printer)> ticketTarget;
 
     // The consumption lines in the line grid, in order.
     QList<std::shared_ptr<clsMtl>> GridLines() const;

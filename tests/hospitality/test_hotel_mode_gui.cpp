@@ -2,10 +2,13 @@
 // checkout frees the room; a payment short of the amount due keeps the window open with what was typed; a window
 // whose object another desk checked out first says so and changes nothing.
 #include "BillEnv.h"
+#include "PdfText.h"
+#include "TempDataDir.h"
 
 #include "bills/editor/dlgOrder.h"
 #include "bills/lines/LineMenus.h"
 #include "core/mdlAccountDb.h"
+#include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
 #include "fields/ControlItem.h"
 #include "goods/clsMtl.h"
@@ -413,6 +416,50 @@ TEST_F(HotelModeWindow, GoodsTreeAndTechnicianAddConsumption)
     ASSERT_TRUE(add->ProcOK());
     EXPECT_EQ(env.rows(QStringLiteral("Select CLCode, Amount, SumP, CodeEx From Hotel_XFMX Where BillCode='B1' Order By CLCode")),
               (QStringList{"0501|1|98|J1", "0601|1|50|"}));
+}
+
+// Confirming an addition with its print box ticked prints the bill's tickets: each goods group's lines to the
+// printer the group names, under the bill's header; the lines then count as printed.
+TEST_F(HotelModeWindow, ConfirmedAdditionPrintsItsTickets)
+{
+    for (const QString &sql : {QStringLiteral("Update Hotel Set State=1, BillCode='B1' Where Code='102'"),
+                               QStringLiteral("Insert Into Hotel_BKKD (ID, Code, BillCode, RZState, TotalPrice, Agio, Customer) Values "
+                                              "(1, '102', 'B1', '正在消费', 0, 1, 'O''Brien')"),
+                               QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name, OrderNo, DftPrint) Values "
+                                              "(901, 0, 'G9', '餐饮菜品', 1, 'PDF-厨房'), (902, 0, 'G8', '酒水', 2, 'PDF-吧台')"),
+                               QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, SalePrice, MtlType) Values "
+                                              "(9001, '0601', '宫保鸡丁', 901, 38, 0), (9002, '0701', '啤酒', 902, 8, 0)"),
+                               QStringLiteral("Update OrderList Set ParentPath='客房消费', RptFileName='客房消费单' Where ID=2103")})
+        ASSERT_TRUE(env.exec(sql) || gDbSys->ExecSql(sql)) << sql.toStdString() << ' ' << gDbAdo->GetLastError().toStdString();
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;  // no rights rows: everything allowed
+    const QString savedRpt = gDftPathRpt;
+    gDftPathRpt = QStringLiteral(LW_SOURCE_DIR "/data/report");
+    lwtest::TempDataDir dir;
+    QHash<QString, QString> files;
+
+    dlgOrder *add = command(QStringLiteral("102"), 1164);
+    ASSERT_NE(add, nullptr);
+    HotelOrderMode &mode = *add->HotelMode();
+    mode.ticketTarget = [&dir, &files](const QString &printer) {
+        files[printer] = dir.file(printer + QStringLiteral(".pdf"));
+        return lwprint::PrintTarget{QString(), files[printer]};
+    };
+    mode.treeNavigate()->setNodeExpanded(mode.treeNavigate()->node(QStringLiteral("901K")), true);
+    mode.treeNavigate()->setNodeExpanded(mode.treeNavigate()->node(QStringLiteral("902K")), true);
+    ASSERT_TRUE(mode.TreeDblClick(mode.treeNavigate()->node(QStringLiteral("901K9001C"))));
+    ASSERT_TRUE(mode.TreeDblClick(mode.treeNavigate()->node(QStringLiteral("902K9002C"))));
+    mode.mlngPrintOrder = 1;
+    add->mlngRelOper = 0;
+    ASSERT_TRUE(add->ProcOK());
+    gDftPathRpt = savedRpt;
+
+    ASSERT_EQ(QStringList(files.keys()).size(), 2);
+    const QString kitchen = lwtest::popplerOutput(QStringLiteral("pdftotext"), {files.value(QStringLiteral("PDF-厨房")), QStringLiteral("-")});
+    const QString bar = lwtest::popplerOutput(QStringLiteral("pdftotext"), {files.value(QStringLiteral("PDF-吧台")), QStringLiteral("-")});
+    EXPECT_TRUE(kitchen.contains(QStringLiteral("宫保鸡丁")) && !kitchen.contains(QStringLiteral("啤酒"))) << kitchen.toStdString();
+    EXPECT_TRUE(bar.contains(QStringLiteral("啤酒")) && !bar.contains(QStringLiteral("宫保鸡丁"))) << bar.toStdString();
+    EXPECT_EQ(env.rows(QStringLiteral("Select CLCode, PrintFlag From Hotel_XFMX Where BillCode='B1' Order By CLCode")),
+              (QStringList{"0601|1", "0701|1"}));
 }
 
 }  // namespace
