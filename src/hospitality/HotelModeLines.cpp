@@ -177,7 +177,9 @@ bool HotelOrderMode::InsertLine(const clsMtl &source)
     std::shared_ptr<clsMtl> line = source.Clone();
     line->ID = dlgOrder::NextTempLineId();
     line->IsSaved = false;
-    if (line->OriginPrice() == 0)
+    // Consumption is sold to the guest: the line is priced at the goods item's sale price, whatever price side
+    // the bill type reads goods with (a cost-priced line would charge the guest the purchase price).
+    if (line->SalePrice != 0)
         line->SetOriginPrice(line->SalePrice);
     // New consumption goes to the end of the bill, in the order it was ordered, and becomes the current line.
     const int row = g.rows();

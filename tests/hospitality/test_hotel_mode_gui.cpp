@@ -355,8 +355,8 @@ TEST_F(HotelModeWindow, GoodsTreeAndTechnicianAddConsumption)
                                QStringLiteral("Insert Into Hotel_BKKD (ID, Code, BillCode, RZState, TotalPrice, Agio) Values (1, '102', 'B1', '正在消费', 0, 1)"),
                                QStringLiteral("Insert Into YL_JS (ID, Code, Name, JSState, OrderNo) Values (1, 'J1', '张敏', '闲', 1), (2, 'J2', '刘洋', '忙', 2)"),
                                QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name, OrderNo) Values (901, 0, 'G9', '餐饮服务', 1)"),
-                               QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, SalePrice, MtlType, Unit) Values "
-                                              "(9001, '0601', '茶', 901, 50, 0, '壶'), (9002, '0501', '足浴', 901, 98, 1, '钟')")})
+                               QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, SalePrice, CostPrice, MtlType, Unit) Values "
+                                              "(9001, '0601', '茶', 901, 50, 12, 0, '壶'), (9002, '0501', '足浴', 901, 98, 20, 1, '钟')")})
         ASSERT_TRUE(env.exec(sql)) << sql.toStdString() << ' ' << gDbAdo->GetLastError().toStdString();
     dlgOrder *add = command(QStringLiteral("102"), 1164);
     ASSERT_NE(add, nullptr);
