@@ -110,11 +110,13 @@ public:
     // Opens the technicians' browser over the window (replaced by the tests).
     std::function<void()> openTechnicians;
 
-    // The bill's tickets after confirming it: each goods group's lines to the printer the group names, with the
-    // bill's header and parameters; the lines are marked printed once every ticket printed. False (the reason
-    // shown) when a ticket was not printed.
+    // The print after confirming: an opening or addition prints its tickets (each goods group's lines to the
+    // printer the group names, under the bill's header; the lines are then marked printed), a checkout its
+    // statement through the checkout type's template to the default printer. False (the reason shown) when
+    // something was not printed.
     bool PrintConsumption();
-    // Where a ticket for a printer goes (the printer itself when unset; tests write PDF files).
+    // Where a ticket for a printer goes, and the statement (printer ""): the printer itself when unset; tests
+    // write PDF files.
     std::function<lwprint::PrintTarget(const QString &printer)> ticketTarget;
 
     // The consumption lines in the line grid, in order.
@@ -132,6 +134,8 @@ private:
     HotelSaveJob buildJob();
     void loadTree();
     void buildClock();
+    bool printTickets();
+    bool printCheckout();
     void treeExpand(QTreeWidgetItem *node);
 
     dlgOrder &m_form;

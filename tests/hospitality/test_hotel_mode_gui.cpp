@@ -462,4 +462,39 @@ TEST_F(HotelModeWindow, ConfirmedAdditionPrintsItsTickets)
               (QStringList{"0601|1", "0701|1"}));
 }
 
+// A checkout with its print box ticked prints the checkout statement: the guest, the consumption lines and what
+// was paid, through the checkout type's template.
+TEST_F(HotelModeWindow, CheckoutPrintsItsStatement)
+{
+    for (const QString &sql : {QStringLiteral("Update Hotel Set State=1, BillCode='B1' Where Code='102'"),
+                               QStringLiteral("Insert Into Hotel_BKKD (ID, Code, BillCode, RZState, TotalPrice, Customer) Values "
+                                              "(1, '102', 'B1', '正在消费', 0, 'O''Brien')"),
+                               QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, Amount, OriginPrice, Price, CJPrice, Agio, SumP) "
+                                              "Values (1, 'B1', 1, '0601', '宫保鸡丁', 2, 50, 50, 50, 1, 100)")})
+        ASSERT_TRUE(env.exec(sql)) << sql.toStdString() << ' ' << gDbAdo->GetLastError().toStdString();
+    ASSERT_TRUE(gDbSys->ExecSql(QStringLiteral("Update OrderList Set ParentPath='客房结账', RptFileName='客房结账单' Where ID=2105")));
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;  // no rights rows: everything allowed
+    const QString savedRpt = gDftPathRpt;
+    gDftPathRpt = QStringLiteral(LW_SOURCE_DIR "/data/report");
+    lwtest::TempDataDir dir;
+    QStringList targets;
+    const QString pdf = dir.file(QStringLiteral("statement.pdf"));
+
+    dlgOrder *out = command(QStringLiteral("102"), 1166);
+    ASSERT_NE(out, nullptr);
+    out->HotelMode()->ticketTarget = [&targets, &pdf](const QString &printer) {
+        targets << printer;
+        return lwprint::PrintTarget{QString(), pdf};
+    };
+    out->HotelMode()->chkRelOper()->setChecked(true);
+    setField(out, "BKZFMoney", QStringLiteral("100"));
+    const bool ok = out->ProcOK();
+    gDftPathRpt = savedRpt;
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(targets, QStringList{QString()});
+    const QString text = lwtest::popplerOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("宫保鸡丁")) && text.contains(QStringLiteral("O'Brien"))) << text.toStdString();
+    EXPECT_EQ(env.rows(QStringLiteral("Select State From Hotel Where Code='102'")), (QStringList{"3"}));
+}
+
 }  // namespace
