@@ -368,6 +368,7 @@ bool HotelOrderMode::LoadOrderEx()
         }
         HotelApplyLoadDefaults(id, mHotel, gSoftID, mlngKDModal, QDateTime::currentDateTime());
         mlngPropType = m_plan.propType;
+        buildConsumptionBar();
         loadTree();
         if (m_plan.showTree && m_tree->isVisibleTo(&m_form))
             m_grdLeft->hide();

@@ -27,6 +27,7 @@
 
 class dlgOrder;
 class clsMtl;
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -134,6 +135,7 @@ private:
     HotelSaveJob buildJob();
     void loadTree();
     void buildClock();
+    void buildConsumptionBar();
     bool printTickets();
     bool printCheckout();
     void treeExpand(QTreeWidgetItem *node);
@@ -157,6 +159,7 @@ private:
     QWidget *m_pickHost = nullptr;
     std::unique_ptr<HotelFlexLineGrid> m_lineGrid;
     std::unique_ptr<HotelLines> m_lines;
+    QList<QAction *> m_barActions;
 };
 
 // The desk's opener and the chain: opens the consumption window of `msgId` on the object with the bill type, as a

@@ -26,6 +26,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -235,6 +236,46 @@ void HotelOrderMode::buildClock()
     m_clock->setInterval(1000);
     connect(m_clock, &QTimer::timeout, this, [this] { TickClock(); });
     m_clock->start();
+}
+
+void HotelOrderMode::buildConsumptionBar()
+{
+    QToolBar *bar = m_form.tbrRelOper();
+    if (!bar)
+        return;
+    for (QAction *a : m_barActions)
+        a->deleteLater();
+    m_barActions.clear();
+    if (!m_plan.consumptionBar)
+        return;
+    // The bar above the lines holds the consumption commands instead of the bill references.
+    for (QAction *a : bar->actions())
+        a->setVisible(false);
+    const struct {
+        const char *key, *caption, *tip;
+    } buttons[] = {{"Add", "增加消费", ""}, {"AddLike", "消费退单", ""}, {"Delete", "删除消费", ""},
+                   {"PrintNew", "打印", "打印新增加的消费(Ctrl+P)"}};
+    for (const QString &key : m_plan.relOperButtons) {
+        for (const auto &b : buttons) {
+            if (key != QLatin1String(b.key))
+                continue;
+            QAction *a = bar->addAction(QString::fromUtf8(b.caption));
+            a->setObjectName(key);
+            if (*b.tip)
+                a->setToolTip(QString::fromUtf8(b.tip));
+            connect(a, &QAction::triggered, this, [this, key] {
+                if (key == QLatin1String("Add"))
+                    m_form.ExecuteLineCommand(1060);
+                else if (key == QLatin1String("AddLike"))
+                    m_form.ExecuteLineCommand(11);
+                else if (key == QLatin1String("Delete"))
+                    m_form.ExecuteLineCommand(1062);
+                else if (key == QLatin1String("PrintNew") && (!m_form.IsChanged() || SaveOrderEx()))
+                    printTickets();
+            });
+            m_barActions << a;
+        }
+    }
 }
 
 void HotelOrderMode::TickClock()

@@ -29,6 +29,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -301,13 +302,24 @@ TEST_F(HotelModeWindow, LineMenuRefundsAndStopsTheCurrentLine)
     EXPECT_EQ(lines[0]->Remark, QStringLiteral("已退单"));
     EXPECT_EQ(lines[1]->Amount(), -2);
     EXPECT_EQ(lines[1]->Remark, QStringLiteral("退单"));
-    // The refunded line offers no second refund; a second one is refused with the reason.
+    // The refunded line offers no second refund; a second one (here from the bar above the lines) is refused
+    // with the reason.
     g.setRow(g.fixedRows());
     EXPECT_FALSE(entry(11)->enabled);
+    QStringList bar;
+    QAction *refund = nullptr;
+    for (QAction *a : add->tbrRelOper()->actions())
+        if (a->isVisible()) {
+            bar << a->text();
+            if (a->objectName() == QLatin1String("AddLike"))
+                refund = a;
+        }
+    EXPECT_EQ(bar, (QStringList{"增加消费", "消费退单", "删除消费", "打印"}));
+    ASSERT_NE(refund, nullptr);
     {
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbOK);
-        add->ExecuteLineCommand(11);
+        refund->trigger();
         ASSERT_EQ(msg.count(), 1);
         EXPECT_EQ(msg.calls().first().text, QStringLiteral("消费退单不能重复退单！"));
     }
