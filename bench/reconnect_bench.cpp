@@ -1,10 +1,11 @@
 // What the reconnecting server connection costs, on the private test server:
-//  - the normal path: before a statement the connection looks, without a round trip, whether the
-//    server has ended it meanwhile (one poll of the socket, at most once per 100 ms). The pair runs
-//    2,000 small bound selects through the layer as it is (a) against the same selects with a forced
-//    poll of the socket before each (b): a is the layer now, b a layer that would look before every
-//    statement; b / a bounds the look's share (goal for a against the layer without looks: at most
-//    1.02x, i.e. b / a below 1.02 means even looking every time would meet it);
+//  - the normal path: before a statement outside a unit of work the connection looks, without a round
+//    trip, whether the server has ended it meanwhile (one poll of the socket), so that no statement is
+//    sent on an ended session; statements back to back (the server answered less than 2 ms before) are
+//    not looked at. The pairs run 2,000 small bound selects, and 2,000 bound updates, back to back
+//    through the layer as it is (a) against the same statements with a poll of the socket before each
+//    (b): b / a is what a look before every statement would cost, which the layer spares them (goal for
+//    a against the layer without looks: at most 1.02x);
 //  - the reconnect: the server ends the session (as a restart or a restore does), then the time of the
 //    next list statement, which finds the connection gone, connects again and runs (goal: under 2 s),
 //    beside the time of the same statement on a live connection.
@@ -124,6 +125,29 @@ void statements(Quarrydb11 &db, bool extraLook)
     }
 }
 
+// The same for writes outside a unit of work.
+void writes(Quarrydb11 &db, bool extraLook)
+{
+    const int fd = socketOf(db);
+    for (int i = 0; i < kStatements; ++i) {
+        if (extraLook) {
+            pollfd p{fd, POLLIN, 0};
+            ::poll(&p, 1, 0);
+        }
+        if (!db.ExecParams(QStringLiteral("Update T Set Name=? Where ID=?"), {QStringLiteral("w"), i % 100 + 1}))
+            std::abort();
+    }
+}
+
+void BM_WriteOverheadPair(benchmark::State &state)
+{
+    auto db = server().open();
+    for (auto _ : state) {
+        lwbench::pairResults()["write look"] =
+            lwbench::alternate(kRounds, [] {}, [&] { writes(*db, false); }, [&] { writes(*db, true); });
+    }
+}
+
 void BM_StatementOverheadPair(benchmark::State &state)
 {
     auto db = server().open();
@@ -147,9 +171,12 @@ void BM_Reconnect(benchmark::State &state)
     lwpg::PgConnection admin;
     if (!admin.open(p))
         std::abort();
-    std::vector<double> reconnect, live;
+    std::vector<double> reconnect, atOnce, live;
     for (auto _ : state) {
-        for (int i = 0; i < kReconnects; ++i) {
+        for (int i = 0; i < 2 * kReconnects; ++i) {
+            // Odd rounds: the next command follows at once, before the look interval has passed; the
+            // statement meets the broken connection and runs again on a new one.
+            const bool quick = i % 2 == 1;
             live.push_back(lwbench::timedMs([&] { statements(*db, false); }) / kStatements);
             const int pid = backendPid(*db);
             admin.execParams(QStringLiteral("SELECT pg_terminate_backend($1)"), {pid});
@@ -157,8 +184,9 @@ void BM_Reconnect(benchmark::State &state)
             for (int w = 0; w < 200 && admin.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = $1"), {pid}).toInt() > 0; ++w)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             // A user's next command comes later than the connection's look interval (100 ms).
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            reconnect.push_back(lwbench::timedMs([&] {
+            if (!quick)
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            (quick ? atOnce : reconnect).push_back(lwbench::timedMs([&] {
                 auto rs = db->OpenRsParams(QStringLiteral("Select ID, Name From T Where ID<=?"), {50});
                 if (!rs)
                     std::abort();
@@ -168,11 +196,13 @@ void BM_Reconnect(benchmark::State &state)
     figures()["reconnect ms"] = lwbench::PairResult::median(reconnect);
     figures()["reconnect max ms"] = *std::max_element(reconnect.begin(), reconnect.end());
     figures()["live statement ms"] = lwbench::PairResult::median(live);
+    figures()["reconnect at once ms"] = lwbench::PairResult::median(atOnce);
 }
 
 } // namespace
 
 BENCHMARK(BM_StatementOverheadPair)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WriteOverheadPair)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Reconnect)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
@@ -186,9 +216,11 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\n");
     lwbench::printPair("2,000 bound selects", "look", "layer", "+1 poll", "goal <= 1.02x");
+    lwbench::printPair("2,000 bound updates outside a unit of work", "write look", "layer", "+1 poll", "goal <= 1.02x");
     std::printf("reconnect after the server ended the session: median %.1f ms, slowest %.1f ms (goal < 2000 ms);"
                 " a statement on a live connection %.3f ms\n",
                 figures()["reconnect ms"], figures()["reconnect max ms"], figures()["live statement ms"]);
+    std::printf("the next statement at once (before the look interval): median %.1f ms\n", figures()["reconnect at once ms"]);
     benchmark::Shutdown();
     server().drop();
     return 0;

@@ -1475,6 +1475,117 @@ def hospitality_demo():
 hospitality_demo()
 
 
+def hotel_reports_demo():
+    """Writes rows/61-hospitality-bills.sql: a month of settled room bills (June, up to the morning of the reference
+    day) with their lines and settlement rows, so that the four hospitality reports show rows, and a few
+    reservations. A settled bill leaves its room as it was: the
+    rooms' states and the open suite of hospitality_demo stay as they are, and no two stays on one room overlap.
+    Its own random source, so the rows before it never change."""
+    r = random.Random(44)
+    rooms = [('101', '标准间', 288.0), ('102', '标准间', 288.0), ('103', '标准间', 288.0), ('105', '标准间', 288.0),
+             ('106', '标准间', 268.0), ('201', '豪华套房', 588.0), ('202', '豪华套房', 588.0)]
+    goods = [('0501', '足浴', '钟', 98.0, 501), ('0502', '按摩', '钟', 138.0, 501), ('0503', '加床费', '次', 80.0, 501),
+             ('0601', '宫保鸡丁', '份', 38.0, 502), ('0602', '清蒸鲈鱼', '份', 88.0, 502),
+             ('0603', '扬州炒饭', '份', 22.0, 502), ('0604', '啤酒', '瓶', 12.0, 502)]
+    surnames = '王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗'
+    given = ['伟', '芳', '娜', '敏', '静', '强', '磊', '洋', '艳', '军', '杰', '涛', '明', '超', '霞']
+    sources = ['前台散客', '携程', '协议单位', '电话预订']
+    areas = ['国内'] * 8 + ['香港', '台湾', '日本', '欧美', '其他']
+    modes = ['现金'] * 5 + ['银行卡'] * 3 + ['挂账单位']
+    first = dt.datetime(2026, 6, 1, 14, 0)
+    last_out = dt.datetime(2026, 6, 30, 11, 30)   # the open suite 201 arrives at 14:00 of the reference day
+    bills, lines, settles = [], [], []
+    seq = {}
+
+    def code(prefix, t):
+        key = (prefix, t.date())
+        seq[key] = seq.get(key, 0) + 1
+        return f'{prefix}{t:%Y%m%d}-{seq[key] + 100:04d}'
+
+    def stamp(t):
+        return t.strftime('%Y-%m-%d %H:%M:%S')
+
+    for room, kind, day_price in rooms:
+        t = first + dt.timedelta(days=r.randrange(3), hours=r.randrange(6))
+        while True:
+            nights = r.choice([1, 1, 1, 2, 2, 3])
+            planned = (t + dt.timedelta(days=nights)).replace(hour=12, minute=0, second=0)
+            out = planned - dt.timedelta(minutes=r.randrange(30, 180))
+            if r.random() < 0.1:                      # an early departure: a night less than planned
+                planned += dt.timedelta(days=1)
+            if out > last_out:
+                break
+            bill = code('KF', t)
+            guest = r.choice(surnames) + r.choice(given)
+            count = r.choice([1, 1, 2, 2, 3])
+            group = r.random() < 0.2
+            bl = []
+            for n in range(nights):
+                at = t if n == 0 else (t + dt.timedelta(days=n)).replace(hour=12, minute=0, second=0)
+                bl.append(('', '房间费', '天', 1, day_price, 1, at, 0))
+            for _ in range(r.randrange(4)):
+                g = r.choice(goods)
+                at = t + dt.timedelta(hours=r.randrange(2, 20 * nights))
+                if at >= out:
+                    continue
+                qty = 1 if g[0] == '0503' else r.choice([1, 1, 2, 3])
+                bl.append((g[0], g[1], g[2], qty, g[3], 0, at, g[4]))
+            total = round(sum(q * pr for _, _, _, q, pr, _, _, _ in bl), 2)
+            off = float(int(total) % 10) if r.random() < 0.3 else 0.0   # the odd yuan given off at checkout
+            paid = round(total - off, 2)
+            refund = r.random() < 0.03
+            state = '退单' if refund else '已结账'
+            mode = r.choice(modes)
+            jz = code('JZ', out)
+            bid = len(bills) + 101                     # ids of their own, above the open bills'
+            bills.append((bid, room, kind, bill, jz, stamp(t), stamp(planned), stamp(out), nights, guest,
+                          r.choice(['男', '女']), count, '团体客户' if group else '散客', r.choice(sources),
+                          r.choice(areas), day_price, total, paid, off, state, mode))
+            for i, (cl, name, unit, qty, pr, is_room, at, grp) in enumerate(bl, 1):
+                lines.append((bill, i, cl, name, unit, qty, pr, round(qty * pr, 2), is_room, 2 if is_room else 0,
+                              stamp(at), room, grp))
+            settles.append((len(settles) + 1001, jz, bill, room, guest, stamp(out), total, paid, off, state, mode))
+            t = (out + dt.timedelta(days=r.randrange(0, 3))).replace(hour=14 + r.randrange(6), minute=0, second=0)
+            if t.date() == out.date() and t < out:
+                t = out + dt.timedelta(hours=3)
+    out_rows = ['-- A month of settled room bills with their lines and settlement rows, and reservations '
+                '(written by make-demo.py).']
+    out_rows.append('INSERT INTO Hotel_BKKD (ID, OrderType, Code, Name, GroupName, BillCode, RelBillCode, State, IsHotel, '
+                    'BeginDate, BillDate, YDLKDate, EndDate, YZDays, BillMan, RZState, JSState, Customer, Sex, CusCount, '
+                    'CusType, CusSource, CusArea, PriceDay, OriginPrice, Price, Agio, TotalSumHK, TotalPrice, YHMoney, '
+                    'SSMoney, YJMoney, SKMode) VALUES')
+    out_rows.append(',\n'.join(
+        f"  ({b[0]}, 2103, {q(b[1])}, {q(b[1])}, {q(b[2])}, {q(b[3])}, {q(b[4])}, 0, 1, {q(b[5])}, {q(b[5])}, {q(b[6])}, "
+        f"{q(b[7])}, {b[8]}, 'Admin', '已经离店', {q(b[19])}, {q(b[9])}, {q(b[10])}, {b[11]}, {q(b[12])}, {q(b[13])}, "
+        f"{q(b[14])}, {b[15]:.2f}, {b[15]:.2f}, {b[15]:.2f}, 1, {b[16]:.2f}, {b[17]:.2f}, {b[18]:.2f}, {b[17]:.2f}, 0.00, "
+        f"{q(b[20])})" for b in bills) + ';')
+    out_rows.append('INSERT INTO Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, Name, Unit, Amount, OriginPrice, Price, '
+                    'CJPrice, Agio, SumP, IsRoom, MtlType, XFDate, Code, GroupID, BillMan, StopJS, TDFlag, PrintFlag) VALUES')
+    out_rows.append(',\n'.join(
+        f"  ({i}, {q(x[0])}, {x[1]}, {q(x[2])}, {q(x[3])}, {q(x[3])}, {q(x[4])}, {x[5]}, {x[6]:.2f}, {x[6]:.2f}, "
+        f"{x[6]:.2f}, 1, {x[7]:.2f}, {x[8]}, {x[9]}, {q(x[10])}, {q(x[11])}, {x[12]}, 'Admin', 1, 0, 1)"
+        for i, x in enumerate(lines, 1001)) + ';')
+    out_rows.append('INSERT INTO Hotel_SFB (ID, OrderType, BillCode, RelBillCode, Code, Customer, BillDate, BillMan, '
+                    'TotalSumHK, TotalPrice, YHMoney, SSMoney, JSState, SKMode, IsHotel) VALUES')
+    out_rows.append(',\n'.join(
+        f"  ({x[0]}, 2110, {q(x[1])}, {q(x[2])}, {q(x[3])}, {q(x[4])}, {q(x[5])}, 'Admin', {x[6]:.2f}, {x[7]:.2f}, "
+        f"{x[8]:.2f}, {x[7]:.2f}, {q(x[9])}, {q(x[10])}, 1)" for x in settles) + ';')
+    # Reservations: two made on the reference day for July, one arrival of the day checked in from its booking.
+    out_rows.append('INSERT INTO Hotel_Order (ID, OrderType, Code, Name, GroupName, BillCode, IsHotel, CusType, Customer, '
+                    'Tel, BillDate, BeginDate, YDLKDate, YZDays, BillMan) VALUES')
+    out_rows.append("  (1, 2105, '202', '202', '豪华套房', 'YD20260630-0101', 1, '团体客户', '远航旅行社', '0512-66001234', "
+                    "'2026-06-30 09:30:00', '2026-07-03 14:00:00', '2026-07-05 12:00:00', 2, 'Admin'),\n"
+                    "  (2, 2105, '103', '103', '标准间', 'YD20260630-0102', 1, '散客', '钱进', '13600001111', "
+                    "'2026-06-30 10:15:00', '2026-07-01 14:00:00', '2026-07-02 12:00:00', 1, 'Admin');")
+    out_rows.append('INSERT INTO Hotel_YDGL (ID, Code, Name, BeginDate, BillDate, OrderCaption, BillMan) VALUES')
+    out_rows.append("  (1, '201', '李华', '2026-06-30 14:00:00', '2026-06-30 14:00:00', '预定入住', 'Admin');")
+    with open(os.path.join(ROWS, '61-hospitality-bills.sql'), 'w', encoding='utf-8') as fh:
+        fh.write('\n'.join(out_rows) + '\n')
+
+
+hotel_reports_demo()
+
+
 def hospitality_card_demo():
     """Writes rows/99-hospitality-card.sql: the stored-value card of member HY00001 gets the password of
     README.md, stored encoded as the program stores passwords (its own random source, so no other row changes)."""

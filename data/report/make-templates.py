@@ -182,6 +182,47 @@ def overlay(caption):
     return s
 
 
+# The 28 figures the daily business report hands to its print template, with their captions, in print order.
+HOTEL_DAY_FIGURES = [
+    ('总房数', 'zfjs'), ('可售房', 'ksf'), ('空置房', 'kzf'), ('维修房', 'dxf'),
+    ('团体预订', 'ttyd'), ('散客预订', 'skyd'), ('预订未到', 'ydwd'), ('取消预订', 'qxyd'),
+    ('预订入住', 'ydrz'), ('散客入住', 'skrz'), ('留住', 'lzrs'), ('在住', 'zzd'),
+    ('预期离店', 'yuqld'), ('提前离店', 'tqld'), ('延期离店', 'yanqld'), ('离店总数', 'ldzs'),
+    ('男宾', 'nanbk'), ('女宾', 'nvbk'), ('单人', 'onebk'), ('双人', 'twobk'),
+    ('三人', 'threebk'), ('国内', 'dqgn'), ('香港', 'dqxg'), ('澳门', 'dqam'),
+    ('台湾', 'dqtw'), ('日本', 'dqrb'), ('欧美', 'dqom'), ('其他地区', 'dqtz'),
+]
+
+
+def hotel_daily_report():
+    """The daily business report: title and report day, the 28 figures four to a row (caption, value), then the
+    report's grid (guest sources with the total row). A figure the run did not give (a region without guests)
+    prints empty."""
+    cols = 8
+    s = Sheet(cols, [80] * cols)
+    s.cell(1, 1, '1000')
+    title(s, 3, '营业日报')
+    s.cell(4, 1, 'begindate', hAlign=1)
+    s.cell(4, 4, 'enddate', hAlign=1)
+    s.cell(4, 7, 'billman|', hAlign=1)
+    row = 5
+    for i in range(0, len(HOTEL_DAY_FIGURES), 4):
+        for j, (cap, key) in enumerate(HOTEL_DAY_FIGURES[i:i + 4]):
+            s.cell(row, 1 + 2 * j, cap + '：', hAlign=3)
+            s.cell(row, 2 + 2 * j, key + '|', hAlign=1)
+        s.box(row, row)
+        row += 1
+    grid_row = row + 1
+    s.cell(2, 1, str(grid_row))
+    for r in range(grid_row, grid_row + 3):
+        s.cell(r, 1, '')
+    s.rows = grid_row + 3
+    s.cell(s.rows, 1, '=Now()')
+    s.cell(s.rows, cols, '="第"&Page()&"页 共"&MaxPage()&"页"', hAlign=3)
+    s.page.update(headerRows=2, footerRows=1)
+    return s
+
+
 def write(folder, name, sheet, written):
     path = os.path.join(OUT, folder, name + '.tab')
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -325,7 +366,11 @@ def main():
     for gid, name in sorted(groups.items()):
         write(name, '网格报表', grid_list(None), written)
     sql.append("UPDATE AnlyList SET RptFileName = '网格报表' WHERE ParentID <> 0 AND (RptFileName IS NULL OR RptFileName = '');")
-    for report_id, in cfg.execute("select ID from AnlyList where ParentID <> 0 order by ID"):
+    # The hospitality reports name their templates in their own rows (kvcfg/rows/93-reports.hospitality.sql).
+    hotel = set(i for i, in cfg.execute("select ID from AnlyList where Name = '酒店报表' and ParentID = 0"))
+    write('酒店报表', '营业日报', hotel_daily_report(), written)
+    for report_id, in cfg.execute("select ID from AnlyList where ParentID <> 0 and ParentID not in (%s) order by ID"
+                                  % (','.join(str(i) for i in hotel) or '0')):
         rid += 1
         sql.append("INSERT INTO AnlyDftRptFile (ID, ObjID, FileName, OrderNo) VALUES (%d, %d, '网格报表', 1);"
                    % (rid, report_id))

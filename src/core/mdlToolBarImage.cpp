@@ -8,6 +8,16 @@
 
 namespace mdlSystem {
 
+QAction *AddToolBarButton(QToolBar *toolBar, const char *key, const char *caption)
+{
+    QAction *a = toolBar->addAction(QString::fromUtf8(caption));
+    a->setProperty("Key", QString::fromLatin1(key));
+    const QIcon icon = lwcore::IconForKey(QString::fromLatin1(key));
+    if (!icon.isNull())
+        a->setIcon(icon);
+    return a;
+}
+
 void InitToolBarImage(QToolBar *toolBar)
 {
     if (!toolBar)

@@ -12,10 +12,14 @@
 // missing tool bar or one without buttons is passed over.
 #include <QString>
 
+class QAction;
 class QToolBar;
 
 namespace mdlSystem {
 
+// Adds a keyed button: the caption, the key in the action's property "Key" (which the window's button
+// handler reads) and the key's picture when the icon set has one.
+QAction *AddToolBarButton(QToolBar *toolBar, const char *key, const char *caption);
 // Sets the picture of every keyed button of the tool bar (separators and buttons without a key keep none),
 // then applies the interface texts ("ToolBar").
 void InitToolBarImage(QToolBar *toolBar);

@@ -6,11 +6,13 @@
 #include "platform/office/MdbReader.h"
 #include "platform/office/XlsReader.h"
 #include "platform/office/XlsxReader.h"
+#include "platform/ui/flexgrid/FlexCsv.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QStringDecoder>
 
 namespace lwexchange {
@@ -85,79 +87,6 @@ private:
     int m_next = 0;
 };
 
-// RFC 4180: fields separated by commas; quoted fields may hold commas, quotes ("") and line breaks. A line
-// without any quote is split at once (the common case of a long export); a quoted record is read character
-// by character, across its line breaks.
-QList<QStringList> ipParseCsv(const QString &text)
-{
-    QList<QStringList> rows;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        qsizetype e = text.indexOf(u'\n', i);
-        if (e < 0)
-            e = n;
-        const QStringView line = QStringView(text).mid(i, e - i);
-        if (!line.contains(u'"')) {
-            const QStringView body = line.endsWith(u'\r') ? line.chopped(1) : line;
-            QStringList row;
-            qsizetype start = 0;
-            for (;;) {
-                const qsizetype comma = body.indexOf(u',', start);
-                if (comma < 0) {
-                    row.append(body.mid(start).toString());
-                    break;
-                }
-                row.append(body.mid(start, comma - start).toString());
-                start = comma + 1;
-            }
-            rows.append(row);
-            i = e + 1;
-            continue;
-        }
-        // A record with quotes, to its end (which may be several lines further).
-        QStringList row;
-        QString field;
-        bool inQuotes = false;
-        bool started = false;
-        for (; i < n; ++i) {
-            const QChar ch = text.at(i);
-            if (inQuotes) {
-                if (ch == u'"') {
-                    if (i + 1 < n && text.at(i + 1) == u'"') {
-                        field += u'"';
-                        ++i;
-                    } else {
-                        inQuotes = false;
-                    }
-                } else {
-                    field += ch;
-                }
-                continue;
-            }
-            if (ch == u'"' && !started) {
-                inQuotes = true;
-                started = true;
-            } else if (ch == u',') {
-                row.append(field);
-                field.clear();
-                started = false;
-            } else if (ch == u'\r' || ch == u'\n') {
-                if (ch == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
-                    ++i;
-                ++i;
-                break;
-            } else {
-                field += ch;
-                started = true;
-            }
-        }
-        row.append(field);
-        rows.append(row);
-    }
-    return rows;
-}
-
 } // namespace
 
 void ResetPreview(lw::ui::FlexGrid *grid)
@@ -177,6 +106,25 @@ void NumberPreviewRows(lw::ui::FlexGrid *grid)
 {
     for (int r = 2; r < grid->rows(); ++r)
         grid->setTextMatrix(r, 0, QString::number(r - 1));
+}
+
+void MarkSourceRows(lw::ui::FlexGrid *grid)
+{
+    if (!grid || grid->rows() < 2 || grid->cols() <= grid->fixedCols())
+        return;
+    const int last = grid->rows() - 1;
+    const int lastCol = grid->cols() - 1;
+    // Colours go on whole rows (one entry per row, whatever the sheet's width); the font only where the
+    // grid's own font is not already the one asked for, so a long sheet carries no per-cell entries.
+    for (int r = 1; r <= last; ++r) {
+        grid->setCell(lw::ui::FlexCellProp::BackColor, r, QVariant(kMappingRowColour));
+        grid->setCell(lw::ui::FlexCellProp::ForeColor, r, QVariant(0u));
+    }
+    const QFont f = grid->font();
+    if (f.pointSizeF() != 9.0)
+        grid->setCell(lw::ui::FlexCellProp::FontSize, 1, grid->fixedCols(), last, lastCol, QVariant(9.0));
+    if (f.bold())
+        grid->setCell(lw::ui::FlexCellProp::FontBold, 1, grid->fixedCols(), last, lastCol, QVariant(false));
 }
 
 bool ListSourceParts(const QString &path, int kind, QStringList *parts, QString *error)
@@ -228,7 +176,7 @@ bool ReadSourceIntoPreview(lw::ui::FlexGrid *grid, const QString &path, int kind
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             return ipFail(error, QStringLiteral("无法读取文件【%1】：%2").arg(QDir::toNativeSeparators(path), f.errorString()));
-        const QList<QStringList> rows = ipParseCsv(lw::ui::flexDecodeText(f.readAll()));
+        const QList<QStringList> rows = lw::ui::flexParseCsv(lw::ui::flexDecodeText(f.readAll()));
         ResetPreview(grid);
         PreviewFiller fill(grid, false, tick);
         if (!rows.isEmpty()) {

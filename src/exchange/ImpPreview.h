@@ -42,6 +42,11 @@ bool ReadSourceIntoPreview(lw::ui::FlexGrid *grid, const QString &path, int kind
 void ResetPreview(lw::ui::FlexGrid *grid);
 // Writes the row numbers 1, 2 … into column 0 of the data rows.
 void NumberPreviewRows(lw::ui::FlexGrid *grid);
+// Shows the mapping row and every source row of the preview alike: the tooltip yellow behind black text
+// at 9 points, not bold (how a sheet read by the grid's own loader, "重新载入", is shown).
+void MarkSourceRows(lw::ui::FlexGrid *grid);
+// The tooltip yellow of the mapping row (a BGR value, as the grid's colours are).
+inline constexpr unsigned kMappingRowColour = 0xE1FFFFu;
 
 // Automatic matching of every data column: the title (mapping row, or the first data row when that is
 // empty) that equals a caption exactly gives the column that caption and its key. Mode 1 then removes the

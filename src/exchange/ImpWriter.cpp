@@ -230,12 +230,15 @@ QList<int> RowsToImport(const lw::ui::FlexGrid *grid, bool allRows)
 
 namespace {
 
-// What both writers share: the table, its fields and the columns mapped to them.
+// What both writers share: the table, its fields and the columns mapped to them, and the codes and names
+// the table holds (with those the run adds), each with its first ID.
 struct RunSetup {
     TableShape shape;
     QList<int> mappedCol;     // per field: the grid column keyed with it, -1
     int codeField = -1, nameField = -1;
     int codeCol = -1, nameCol = -1;
+    QHash<QString, qint64> codes;
+    QHash<QString, qint64> names;
 };
 
 bool setupRun(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QString &table, RunSetup *s, QString *why)
@@ -249,6 +252,14 @@ bool setupRun(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QString &table
     s->codeCol = columnOf(grid, QStringLiteral("Code"));
     s->nameCol = columnOf(grid, QStringLiteral("Name"));
     return true;
+}
+
+// The codes and names the table holds, read once per run.
+bool loadExisting(Quarrydb11 &db, const QString &table, RunSetup *s, QString *why)
+{
+    if (s->codeField >= 0 && !loadValues(db, table, s->shape.names.at(s->codeField), &s->codes, why))
+        return false;
+    return s->nameField < 0 || loadValues(db, table, s->shape.names.at(s->nameField), &s->names, why);
 }
 
 // Writes one prepared row; with `mayDuplicate` under a savepoint, retrying with a suffix after code and
@@ -293,6 +304,66 @@ bool writeRow(Quarrydb11 &db, const Inserter &ins, QVariantList values, int code
     return false;
 }
 
+// The writing of one run: its transaction, the ids reserved for its rows and the prepared insert. Rows go
+// in one by one; nothing is kept unless commit() succeeds.
+class RunWriter {
+public:
+    // `reserveIds` false (a merge): no ids are reserved. ok() false when the run cannot start (res.error).
+    RunWriter(Quarrydb11 &db, const QString &table, const QStringList &cols, int rows, bool reserveIds, ImportResult &res)
+        : m_db(db), m_tx(db), m_ins(db, table, cols), m_res(res)
+    {
+        if (!m_tx.ok()) {
+            res.error = QStringLiteral("无法开始导入：") + db.GetLastError();
+            return;
+        }
+        if (reserveIds) {
+            m_nextId = db.NextId(table, QStringLiteral("ID"), rows);
+            if (m_nextId <= 0) {
+                res.error = QStringLiteral("无法取得新记录的编号：") + db.GetLastError();
+                return;
+            }
+        }
+        res.firstId = m_nextId;
+        m_ok = true;
+    }
+    bool ok() const { return m_ok; }
+    // The id of the next new row.
+    qint64 nextId() const { return m_nextId; }
+    // Inserts one row (a possible duplicate under a savepoint, see writeRow); its code and name then count
+    // as existing for the rows after it. False when the run must end (res.error set).
+    bool insert(const QVariantList &values, int codeAt, int nameAt, bool mayDuplicate, int gridRow, RunSetup &s)
+    {
+        if (!writeRow(m_db, m_ins, values, codeAt, nameAt, mayDuplicate, gridRow, &m_res.suffixed, &m_res.error))
+            return false;
+        if (codeAt >= 0)
+            s.codes.insert(values.at(codeAt).toString(), m_nextId);
+        if (nameAt >= 0)
+            s.names.insert(values.at(nameAt).toString(), m_nextId);
+        ++m_nextId;
+        ++m_res.imported;
+        return true;
+    }
+    // Keeps what was written; a failed commit keeps nothing and says so (a full disk by its name).
+    bool commit()
+    {
+        if (m_tx.commit())
+            return true;
+        m_res.error = m_db.LastError().category() == DbError::Category::DiskFull
+                          ? QStringLiteral("导入未能完成：磁盘空间不足，没有导入任何记录。")
+                          : QStringLiteral("导入未能完成：%1\r没有导入任何记录。").arg(m_db.GetLastError());
+        m_res.imported = m_res.merged = m_res.suffixed = 0;
+        return false;
+    }
+
+private:
+    Quarrydb11 &m_db;
+    DbTransaction m_tx;
+    Inserter m_ins;
+    ImportResult &m_res;
+    qint64 m_nextId = 0;
+    bool m_ok = false;
+};
+
 } // namespace
 
 ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<int> &rows, const ImportOptions &options,
@@ -326,17 +397,14 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             if (!groupByName.contains(g.name))
                 groupByName.insert(g.name, qint64(lwconv::leadingNumber(g.Key)));
     }
-    QHash<QString, qint64> codes;
-    QHash<QString, qint64> names;
-    if (s.codeField >= 0 && !loadValues(db, target.table, s.shape.names.at(s.codeField), &codes, &res.error))
-        return res;
-    if (s.nameField >= 0 && !loadValues(db, target.table, s.shape.names.at(s.nameField), &names, &res.error))
+    if (!loadExisting(db, target.table, &s, &res.error))
         return res;
 
     // The columns an insert writes, and where each value comes from.
     enum Source { Id, Group, GroupByName, Code, Name, Mapped };
     QStringList cols;
     QList<QPair<Source, int>> plan; // source and field index
+    int codeAt = -1, nameAt = -1;   // where code and name stand in a row's values
     for (int f = 0; f < s.shape.names.size(); ++f) {
         const QString lower = s.shape.names.at(f).toLower();
         if (lower == QLatin1String("id"))
@@ -355,32 +423,19 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             plan.append({Mapped, f});
         else
             continue;
+        if (plan.last().first == Code)
+            codeAt = int(plan.size()) - 1;
+        else if (plan.last().first == Name)
+            nameAt = int(plan.size()) - 1;
         cols.append(s.shape.names.at(f));
     }
     if (s.shape.indexOf(QStringLiteral("GroupID")) < 0 && s.shape.indexOf(QStringLiteral("GroupName")) >= 0) {
         // Nothing to set: a table with a group name but no group id keeps its default.
     }
 
-    DbTransaction tx(db);
-    if (!tx.ok()) {
-        res.error = QStringLiteral("无法开始导入：") + db.GetLastError();
+    RunWriter w(db, target.table, cols, int(rows.size()), !options.merge, res);
+    if (!w.ok())
         return res;
-    }
-    const qint64 firstId = options.merge ? 0 : db.NextId(target.table, QStringLiteral("ID"), int(rows.size()));
-    if (!options.merge && firstId <= 0) {
-        res.error = QStringLiteral("无法取得新记录的编号：") + db.GetLastError();
-        return res;
-    }
-    res.firstId = firstId;
-    qint64 nextId = firstId;
-    Inserter ins(db, target.table, cols);
-    int codeAt = -1, nameAt = -1;
-    for (int i = 0; i < plan.size(); ++i) {
-        if (plan.at(i).first == Code)
-            codeAt = i;
-        else if (plan.at(i).first == Name)
-            nameAt = i;
-    }
     int done = 0;
     for (int r : rows) {
         ++done;
@@ -390,15 +445,15 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
         const QString nameText = s.nameCol >= 0 ? grid->textMatrix(r, s.nameCol) : QString();
         qint64 mergeId = 0;
         if (options.merge) {
-            const auto it = codes.constFind(codeText);
-            if (it == codes.constEnd()) {
+            const auto it = s.codes.constFind(codeText);
+            if (it == s.codes.constEnd()) {
                 ++res.notFound;
                 continue;
             }
             mergeId = *it;
         }
-        const bool codeExists = s.codeCol >= 0 && codes.contains(codeText);
-        const bool nameExists = s.nameCol >= 0 && names.contains(nameText);
+        const bool codeExists = s.codeCol >= 0 && s.codes.contains(codeText);
+        const bool nameExists = s.nameCol >= 0 && s.names.contains(nameText);
         if (options.checkName && nameExists && ask
             && !ask(QStringLiteral("已经存在记录[") + nameText + QStringLiteral("]是否继续导入！"))) {
             ++res.declined;
@@ -414,7 +469,7 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
         for (const auto &[src, f] : plan) {
             switch (src) {
             case Id:
-                values.append(options.merge ? QVariant(mergeId) : QVariant(nextId));
+                values.append(options.merge ? QVariant(mergeId) : QVariant(w.nextId()));
                 break;
             case Group:
                 values.append(target.groupId);
@@ -459,22 +514,11 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             ++res.merged;
             continue;
         }
-        if (!writeRow(db, ins, values, codeAt, nameAt, codeExists || nameExists, r, &res.suffixed, &res.error))
+        if (!w.insert(values, codeAt, nameAt, codeExists || nameExists, r, s))
             return res;
-        if (codeAt >= 0)
-            codes.insert(values.at(codeAt).toString(), nextId);
-        if (nameAt >= 0)
-            names.insert(values.at(nameAt).toString(), nextId);
-        ++nextId;
-        ++res.imported;
     }
-    if (!tx.commit()) {
-        res.error = db.LastError().category() == DbError::Category::DiskFull
-                        ? QStringLiteral("导入未能完成：磁盘空间不足，没有导入任何记录。")
-                        : QStringLiteral("导入未能完成：%1\r没有导入任何记录。").arg(db.GetLastError());
-        res.imported = res.merged = res.suffixed = 0;
+    if (!w.commit())
         return res;
-    }
     res.ok = true;
     qCInfo(lcImport) << "records" << target.table << res.imported << "added" << res.merged << "merged";
     return res;
@@ -497,11 +541,7 @@ ImportResult WritePropRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const Q
     if (ownerCodeCol >= 0 && lwrecords::IsPlainName(target.ownerTable)
         && !loadValues(db, target.ownerTable, QStringLiteral("Code"), &owners, &res.error))
         return res;
-    QHash<QString, qint64> codes;
-    QHash<QString, qint64> names;
-    if (s.codeField >= 0 && !loadValues(db, target.table, s.shape.names.at(s.codeField), &codes, &res.error))
-        return res;
-    if (s.nameField >= 0 && !loadValues(db, target.table, s.shape.names.at(s.nameField), &names, &res.error))
+    if (!loadExisting(db, target.table, &s, &res.error))
         return res;
     const bool iock = target.table == QLatin1String("JXC_IOCK");
     enum Source { Id, Owner, Group, Code, Name, Mapped, OwnerCode, OwnerName, Fixed, OrderNo };
@@ -512,6 +552,7 @@ ImportResult WritePropRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const Q
     };
     QList<Step> plan;
     QStringList cols;
+    int codeAt = -1, nameAt = -1; // where code and name stand in a row's values
     for (int f = 0; f < s.shape.names.size(); ++f) {
         const QString name = s.shape.names.at(f);
         const QString lower = name.toLower();
@@ -542,29 +583,16 @@ ImportResult WritePropRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const Q
             st.src = OrderNo;
         else
             continue;
+        if (st.src == Code)
+            codeAt = int(plan.size());
+        else if (st.src == Name)
+            nameAt = int(plan.size());
         plan.append(st);
         cols.append(name);
     }
-    DbTransaction tx(db);
-    if (!tx.ok()) {
-        res.error = QStringLiteral("无法开始导入：") + db.GetLastError();
+    RunWriter w(db, target.table, cols, int(rows.size()), true, res);
+    if (!w.ok())
         return res;
-    }
-    const qint64 firstId = db.NextId(target.table, QStringLiteral("ID"), int(rows.size()));
-    if (firstId <= 0) {
-        res.error = QStringLiteral("无法取得新记录的编号：") + db.GetLastError();
-        return res;
-    }
-    res.firstId = firstId;
-    qint64 nextId = firstId;
-    Inserter ins(db, target.table, cols);
-    int codeAt = -1, nameAt = -1;
-    for (int i = 0; i < plan.size(); ++i) {
-        if (plan.at(i).src == Code)
-            codeAt = i;
-        else if (plan.at(i).src == Name)
-            nameAt = i;
-    }
     int done = 0;
     for (int r : rows) {
         ++done;
@@ -588,8 +616,8 @@ ImportResult WritePropRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const Q
         }
         const QString codeText = s.codeCol >= 0 ? grid->textMatrix(r, s.codeCol) : QString();
         const QString nameText = s.nameCol >= 0 ? grid->textMatrix(r, s.nameCol) : QString();
-        const bool codeExists = s.codeCol >= 0 && codes.contains(codeText);
-        const bool nameExists = s.nameCol >= 0 && names.contains(nameText);
+        const bool codeExists = s.codeCol >= 0 && s.codes.contains(codeText);
+        const bool nameExists = s.nameCol >= 0 && s.names.contains(nameText);
         if (options.checkName && nameExists && ask
             && !ask(QStringLiteral("已经存在记录") + nameText + QStringLiteral("是否继续导入！"))) {
             ++res.declined;
@@ -606,7 +634,7 @@ ImportResult WritePropRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const Q
             switch (st.src) {
             case Id:
             case OrderNo:
-                values.append(nextId);
+                values.append(w.nextId());
                 break;
             case Owner:
                 values.append(owner);
@@ -635,22 +663,11 @@ ImportResult WritePropRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const Q
                 break;
             }
         }
-        if (!writeRow(db, ins, values, codeAt, nameAt, codeExists || nameExists, r, &res.suffixed, &res.error))
+        if (!w.insert(values, codeAt, nameAt, codeExists || nameExists, r, s))
             return res;
-        if (codeAt >= 0)
-            codes.insert(values.at(codeAt).toString(), nextId);
-        if (nameAt >= 0)
-            names.insert(values.at(nameAt).toString(), nextId);
-        ++nextId;
-        ++res.imported;
     }
-    if (!tx.commit()) {
-        res.error = db.LastError().category() == DbError::Category::DiskFull
-                        ? QStringLiteral("导入未能完成：磁盘空间不足，没有导入任何记录。")
-                        : QStringLiteral("导入未能完成：%1\r没有导入任何记录。").arg(db.GetLastError());
-        res.imported = res.suffixed = 0;
+    if (!w.commit())
         return res;
-    }
     res.ok = true;
     qCInfo(lcImport) << "property rows" << target.table << res.imported;
     return res;

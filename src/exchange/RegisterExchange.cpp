@@ -67,6 +67,14 @@ bool browserReCode(const lwrecords::OpenerCall &call)
     return true;
 }
 
+// 1533: bound to the empty command, which leaves the window and its list as they are.
+bool browserEmpty(const lwrecords::OpenerCall &call)
+{
+    frmDocument *doc = docOf(call);
+    mdlIO::ProcEmpty(doc, doc ? doc->grdPage : nullptr);
+    return true;
+}
+
 // The import entry points asked for by name (the goods catalogue): one call named after the entry point,
 // with the entry point's arguments in its order; windows and grids travel as objects.
 QString importOpener(const lwcore::WindowRequest &request)
@@ -104,6 +112,7 @@ void registerExchange()
     lwrecords::SetBrowserOpener(QStringLiteral("mdlIO.ProcExportField"), browserExportField);
     lwrecords::SetBrowserOpener(QStringLiteral("mdlIO.ProcImport"), browserImport);
     lwrecords::SetBrowserOpener(QStringLiteral("dlgReCode"), browserReCode);
+    lwrecords::SetBrowserOpener(QStringLiteral("mdlIO.ProcEmpty"), browserEmpty);
     auto &r = lwcore::Registry::instance();
     for (const char *name : {"mdlIO.ProcImport", "mdlIO.ProcImportProp", "mdlIO.GridImportMtl"})
         r.addWindowOpener(QString::fromLatin1(name), importOpener);

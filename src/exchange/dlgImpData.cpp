@@ -420,7 +420,7 @@ bool dlgImpData::FillTable(const QString &sTable)
         return false;
     }
     for (int c = 1; c < grdTbl->cols(); ++c)
-        grdTbl->setCell(lw::ui::FlexCellProp::BackColor, 1, c, QVariant(0xE1FFFFu)); // BGR: the tooltip yellow
+        grdTbl->setCell(lw::ui::FlexCellProp::BackColor, 1, c, QVariant(lwexchange::kMappingRowColour));
     grdTbl->autoSize(1, grdTbl->cols() - 1);
     actImport->setEnabled(true);
     return true;
@@ -438,10 +438,12 @@ bool dlgImpData::FillTableEx(int iSheetNumber, const QString &strFile)
         lw::MsgBox(why, lw::vbExclamation);
         return false;
     }
-    ProcAutoMatch(1);
-    for (int c = 1; c < grdTbl->cols(); ++c)
-        grdTbl->setCell(lw::ui::FlexCellProp::BackColor, 1, c, QVariant(0xE1FFFFu)); // BGR: the tooltip yellow
+    // A sheet without any row (not even titles) leaves nothing to map: the import stays off.
+    if (grdTbl->rows() <= 2)
+        return false;
+    lwexchange::MarkSourceRows(grdTbl);
     grdTbl->autoSize(1, grdTbl->cols() - 1);
+    ProcAutoMatch(1);
     actImport->setEnabled(true);
     return true;
 }

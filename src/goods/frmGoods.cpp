@@ -64,24 +64,6 @@ namespace {
 
 QPointer<frmGoods> gShared;
 
-class GoodsBusy {
-public:
-    GoodsBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~GoodsBusy() { QApplication::restoreOverrideCursor(); }
-    GoodsBusy(const GoodsBusy &) = delete;
-    GoodsBusy &operator=(const GoodsBusy &) = delete;
-};
-
-QAction *goodsToolButton(QToolBar *bar, const char *key, const char *caption)
-{
-    QAction *a = bar->addAction(QString::fromUtf8(caption));
-    a->setProperty("Key", QString::fromLatin1(key));
-    const QIcon icon = lwcore::IconForKey(QString::fromLatin1(key));
-    if (!icon.isNull())
-        a->setIcon(icon);
-    return a;
-}
-
 } // namespace
 
 frmGoods::frmGoods(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -376,23 +358,23 @@ void frmGoods::buildToolBars()
             tbrTop->addSeparator();
             continue;
         }
-        QAction *a = goodsToolButton(tbrTop, b.key, b.caption);
+        QAction *a = mdlSystem::AddToolBarButton(tbrTop, b.key, b.caption);
         if (QByteArray(b.key) == "AddSame")
             a->setToolTip(QStringLiteral("增加类似记录"));
         else if (QByteArray(b.key) == "Export")
             a->setToolTip(QStringLiteral("导出到Excel"));
     }
     connect(tbrTop, &QToolBar::actionTriggered, this, [this](QAction *a) { tbrTop_ButtonClick(a->property("Key").toString()); });
-    goodsToolButton(tbrFind, "Find", "查询");
-    goodsToolButton(tbrFind, "AdvSql", "高级查询");
+    mdlSystem::AddToolBarButton(tbrFind, "Find", "查询");
+    mdlSystem::AddToolBarButton(tbrFind, "AdvSql", "高级查询");
     connect(tbrFind, &QToolBar::actionTriggered, this, [this](QAction *a) { tbrTop_ButtonClick(a->property("Key").toString()); });
-    QAction *add = goodsToolButton(tbrGroup, "GroupAdd", "同级");
+    QAction *add = mdlSystem::AddToolBarButton(tbrGroup, "GroupAdd", "同级");
     add->setToolTip(QStringLiteral("增加"));
-    goodsToolButton(tbrGroup, "GroupAddChild", "下级");
-    goodsToolButton(tbrGroup, "GroupEdit", "修改");
-    goodsToolButton(tbrGroup, "GroupDel", "删除");
+    mdlSystem::AddToolBarButton(tbrGroup, "GroupAddChild", "下级");
+    mdlSystem::AddToolBarButton(tbrGroup, "GroupEdit", "修改");
+    mdlSystem::AddToolBarButton(tbrGroup, "GroupDel", "删除");
     {
-        QAction *open = goodsToolButton(tbrGroup, "open", "打开");
+        QAction *open = mdlSystem::AddToolBarButton(tbrGroup, "open", "打开");
         open->setToolTip(QStringLiteral("打开商品交换文件"));
         auto *menu = new QMenu(this);
         menu->addAction(QStringLiteral("另存为商品库"))->setProperty("Key", QStringLiteral("save"));
@@ -409,7 +391,7 @@ void frmGoods::buildToolBars()
     for (const Btn &b : {Btn{"Add", "增加"}, Btn{"Delete", "删除"}, Btn{"Top", "顶部"}, Btn{"Up", "向上"}, Btn{"Down", "向下"},
                          Btn{"Bottom", "底部"}, Btn{"Export", "导出"}, Btn{"Import", "导入"}, Btn{"Audit", "审核"}, Btn{"Save", "保存"},
                          Btn{"PrintPreview", "打印"}})
-        goodsToolButton(tbrProp, b.key, b.caption);
+        mdlSystem::AddToolBarButton(tbrProp, b.key, b.caption);
     for (QAction *a : tbrProp->actions()) {
         if (a->property("Key").toString() == QLatin1String("PrintPreview")) {
             auto *menu = new QMenu(this);
@@ -592,7 +574,7 @@ bool frmGoods::LoadMainRSToGrid(const QString &sqlCond, const QVariantList &para
 {
     if (!mDbAdo)
         return false;
-    GoodsBusy busy;
+    lw::WaitCursor busy;
     lwgoods::GoodsListState s;
     s.viewName = mstrViewName;
     s.nodeIndexs = mstrNodeIndexs;

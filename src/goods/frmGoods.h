@@ -121,8 +121,8 @@ public:
     void tbrProp_ButtonClick(const QString &key);
     bool SaveBOM();
     void ProcPrintPreview(int viewType, int direct);
-    // True when the BOM grid holds edits not yet saved.
-    bool BomDirty() const { return m_bomDirty; }
+    // True when the BOM grid holds edits not yet saved (lines an import has added count too).
+    bool BomDirty() const;
     // Asks before unsaved BOM edits are dropped; false when the user keeps them (the move is refused).
     bool ConfirmDropBom();
     // The pictures of goods `id` (Pub_CJImg, ObjID = the goods ID) into lstProp.
@@ -220,6 +220,9 @@ private:
     bool m_loaded = false;
     bool m_unloaded = false;
     bool m_bomDirty = false;
+    // The BOM grid's row count when an import into it was started (-1: none since the lines were loaded):
+    // the import dialog adds its lines later, on its own, so a changed count marks the BOM edited.
+    int m_bomRowsAtImport = -1;
     bool m_switchingTab = false;
     // The remembered splitter sizes wait for the window's first layout.
     bool m_splittersPending = false;

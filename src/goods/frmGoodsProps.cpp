@@ -164,8 +164,14 @@ void frmGoods::loadPropTab(int tab, const std::shared_ptr<clsMtl> &goods)
             g->setRowData(r, lw::ui::FlexRowData::fromObject(line));
         }
         m_bomDirty = false;
+        m_bomRowsAtImport = -1;
         showBomState();
     }
+}
+
+bool frmGoods::BomDirty() const
+{
+    return m_bomDirty || (m_bomRowsAtImport >= 0 && grdProp[2]->rows() != m_bomRowsAtImport);
 }
 
 void frmGoods::showBomState()
@@ -186,13 +192,14 @@ void frmGoods::showBomState()
 
 bool frmGoods::ConfirmDropBom()
 {
-    if (!m_bomDirty)
+    if (!BomDirty())
         return true;
     const int answer = lw::MsgBox(QStringLiteral("物料清单已修改但还未保存，是否保存？"), lw::vbQuestion | lw::vbYesNoCancel);
     if (answer == lw::vbYes)
         return SaveBOM();
     if (answer == lw::vbNo) {
         m_bomDirty = false;
+        m_bomRowsAtImport = -1;
         return true;
     }
     return false;
@@ -503,7 +510,18 @@ void frmGoods::tbrProp_ButtonClick(const QString &key)
     } else if (k == QLatin1String("export") || k == QLatin1String("excel")) {
         mdlIO::ProcExport(this, g, TabProp->tabText(mlngCurTab));
     } else if (k == QLatin1String("import")) {
-        mdlSystem::ShowNotProvided(QStringLiteral("导入"));
+        // Goods lines from a file into the BOM grid, through the shared import dialog; an audited BOM takes
+        // no new lines, as its Add refuses them.
+        if (!mcMtl || currentGoodsRow() <= 0) {
+            lw::MsgBox(QStringLiteral("表格上方还未选择货品！"), lw::vbExclamation);
+            return;
+        }
+        if (mcMtl->CheckFlag == 1) {
+            lw::MsgBox(QStringLiteral("已经审核不能再增加"));
+            return;
+        }
+        m_bomRowsAtImport = grdProp[2]->rows();
+        mdlIO::GridImportMtl(this, grdProp[2], 154, QString(), -1);
     } else if (k == QLatin1String("audit")) {
         if (mcMtl)
             ProcAudit(mcMtl->CheckFlag == 1 ? 0 : 1);

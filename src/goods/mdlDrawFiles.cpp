@@ -703,6 +703,12 @@ void ListViewDelPic(QListWidget *list, Quarrydb11 &db, const QString &table)
     QListWidgetItem *item = selectedItem(list);
     if (!item || !plain(table))
         return;
+    // A system row (IsSys) is not deletable; a table without that column keeps none.
+    if (const auto sys = db.OpenRsParams(QStringLiteral("Select IsSys From ") + table + QStringLiteral(" Where ID=?"), {ItemId(item)});
+        sys && !sys->IsEOF() && sys->Value(QStringLiteral("IsSys")).toInt() != 0) {
+        lw::MsgBox(QStringLiteral("【") + item->text() + QStringLiteral("】是系统附件，不能删除！"), lw::vbExclamation);
+        return;
+    }
     if (lw::MsgBox(QStringLiteral("确实要删除选定的图片信息？"), lw::vbYesNo | lw::vbQuestion) != lw::vbYes)
         return;
     if (!db.ExecParams(QStringLiteral("Delete From ") + table + QStringLiteral(" Where ID=?"), {ItemId(item)})) {

@@ -106,7 +106,8 @@ void ListViewAddPic(QListWidget *list, Quarrydb11 &db, const QString &table, con
 // Stores one file (asking its shown name with "请输入图片名称") and adds it to the list; the new id or -1.
 qint64 AddPic(const QString &source, QListWidget *list, Quarrydb11 &db, const QString &table, const QString &binColumn,
               const QString &linkColumn, qint64 linkValue, const QString &subFolder);
-// Deletes the selected item's row after "确实要删除选定的图片信息？"; the copy in the folder stays.
+// Deletes the selected item's row after "确实要删除选定的图片信息？"; the copy in the folder stays. A system
+// row (IsSys set) is refused with a message.
 void ListViewDelPic(QListWidget *list, Quarrydb11 &db, const QString &table);
 // Gives the selected item a new shown name.
 void ListViewRenamePic(QListWidget *list, Quarrydb11 &db, const QString &table);

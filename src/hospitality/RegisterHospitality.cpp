@@ -4,6 +4,7 @@
 #include "hospitality/HotelBilling.h"
 #include "hospitality/HotelJFPage.h"
 #include "hospitality/HotelMode.h"
+#include "hospitality/HotelReports.h"
 #include "hospitality/dlgOrderMng.h"
 #include "startup/dlgSysSet.h"
 
@@ -29,6 +30,7 @@ void registerHospitality()
         LoadHotelJFSet();
         return true;
     });
+    mdlRpt::registerHotelReports();
     static bool pageAdded = false;
     if (!pageAdded) {
         // The dialog keeps its providers for the program's life; registering again (the tests do) must not

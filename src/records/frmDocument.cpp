@@ -13,6 +13,7 @@
 #include "core/mdlSettings.h"
 #include "core/mdlSystemProgress.h"
 #include "fields/mdlControlPanes.h"
+#include "goods/mdlDrawPictures.h"
 #include "grid/clsGridDisp.h"
 #include "grid/mdlGridCache.h"
 #include "grid/mdlGridEditList.h"
@@ -79,25 +80,6 @@ using lw::ui::FlexGrid;
 using lwrecords::SqlCondition;
 
 namespace {
-
-// The busy cursor of a list load, restored on every way out.
-class DocBusyCursor {
-public:
-    DocBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~DocBusyCursor() { QApplication::restoreOverrideCursor(); }
-    DocBusyCursor(const DocBusyCursor &) = delete;
-    DocBusyCursor &operator=(const DocBusyCursor &) = delete;
-};
-
-QAction *docToolButton(QToolBar *bar, const char *key, const char *caption)
-{
-    QAction *a = bar->addAction(QString::fromUtf8(caption));
-    a->setProperty("Key", QString::fromLatin1(key));
-    const QIcon icon = lwcore::IconForKey(QString::fromLatin1(key));
-    if (!icon.isNull())
-        a->setIcon(icon);
-    return a;
-}
 
 // The record ids of grid rows: the row data when it holds one, else the "ID" cell.
 int docRowId(const FlexGrid *grid, int row)
@@ -347,7 +329,7 @@ void frmDocument::buildControls()
     tbrTab->setObjectName(QStringLiteral("tbrTab"));
     tbrTab->setIconSize(QSize(16, 16));
     tbrTab->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    QAction *tabSet = docToolButton(tbrTab, "Set", "属性页显示设置");
+    QAction *tabSet = mdlSystem::AddToolBarButton(tbrTab, "Set", "属性页显示设置");
     tabSet->setToolTip(tabSet->text());
     connect(tbrTab, &QToolBar::actionTriggered, this, [this] { WinCmdMsg(1150); });
     tabRow->addWidget(tbrTab);
@@ -361,7 +343,7 @@ void frmDocument::buildControls()
         } tabTools[] = {{"Add", "增加"},   {"Edit", "修改"},   {"ReName", "更名"}, {"Delete", "删除"},
                         {"Find", "查看"},  {"Import", "导入"}, {"Export", "导出"}, {"Design", "设计"}};
         for (const auto &t : tabTools) {
-            QAction *a = docToolButton(tbrPropEx, t.key, t.caption);
+            QAction *a = mdlSystem::AddToolBarButton(tbrPropEx, t.key, t.caption);
             if (qstrcmp(t.key, "Find") != 0)
                 continue;
             // "查看" carries the picture views that its menu chooses.
@@ -449,8 +431,9 @@ void frmDocument::buildControls()
             lstProp = new QListWidget(picViews);
             lstProp->setObjectName(QStringLiteral("lstProp"));
             lstProp->setViewMode(QListView::IconMode);
-            lstProp->setIconSize(QSize(96, 96));
-            lstProp->setGridSize(QSize(120, 130));
+            // The attachment lists' thumbnails are 128 x 128, with the name below.
+            lstProp->setIconSize(QSize(mdlDraw::kThumbEdge, mdlDraw::kThumbEdge));
+            lstProp->setGridSize(QSize(mdlDraw::kThumbEdge + 24, mdlDraw::kThumbEdge + 36));
             lstProp->setResizeMode(QListView::Adjust);
             lstProp->setMovement(QListView::Static);
             lstProp->setWordWrap(true);
@@ -490,11 +473,11 @@ void frmDocument::buildControls()
         tbrProp->setObjectName(QStringLiteral("tbrProp"));
         tbrProp->setIconSize(QSize(16, 16));
         tbrProp->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        QAction *same = docToolButton(tbrProp, "AddSame", "");
+        QAction *same = mdlSystem::AddToolBarButton(tbrProp, "AddSame", "");
         same->setToolTip(QStringLiteral("添加图片"));
         same->setVisible(false);
-        docToolButton(tbrProp, "Open", "打开")->setToolTip(QStringLiteral("选择图片文件"));
-        docToolButton(tbrProp, "Preview", "预览");
+        mdlSystem::AddToolBarButton(tbrProp, "Open", "打开")->setToolTip(QStringLiteral("选择图片文件"));
+        mdlSystem::AddToolBarButton(tbrProp, "Preview", "预览");
         connect(tbrProp, &QToolBar::actionTriggered, this,
                 [this](QAction *a) { tbrProp_ButtonClick(a->property("Key").toString()); });
         l->addWidget(tbrProp);
@@ -622,7 +605,7 @@ void frmDocument::buildToolBars()
         {"AdvSql", "高级", false},         {"FindProjIO", "历史工程", true}, {"Exit", "退出", false},
     };
     for (const ToolDef &d : top) {
-        QAction *a = docToolButton(tbrTop, d.key, d.caption);
+        QAction *a = mdlSystem::AddToolBarButton(tbrTop, d.key, d.caption);
         a->setVisible(!d.hidden);
         QMenu *menu = nullptr;
         if (QLatin1String(d.key) == QLatin1String("Export")) {
@@ -654,7 +637,7 @@ void frmDocument::buildToolBars()
             tbrTop_ButtonClick(a->property("Key").toString());
     });
     // The search button with its date-range presets.
-    QAction *find = docToolButton(tbrFind, "Find", "查询");
+    QAction *find = mdlSystem::AddToolBarButton(tbrFind, "Find", "查询");
     Q_UNUSED(find)
     connect(tbrFind, &QToolBar::actionTriggered, this, [this](QAction *a) {
         if (a->associatedObjects().contains(tbrFind))
@@ -663,7 +646,7 @@ void frmDocument::buildToolBars()
     static const ToolDef group[] = {{"GroupAdd", "同级", false}, {"GroupAddChild", "下级", false},
                                     {"GroupEdit", "修改", false}, {"GroupDel", "删除", false}};
     for (const ToolDef &d : group)
-        docToolButton(tbrGroup, d.key, d.caption);
+        mdlSystem::AddToolBarButton(tbrGroup, d.key, d.caption);
     connect(tbrGroup, &QToolBar::actionTriggered, this,
             [this](QAction *a) { tbrGroup_ButtonClick(a->property("Key").toString()); });
 }
@@ -1104,7 +1087,7 @@ bool frmDocument::LoadRecordList(const SqlCondition &condition, int top)
     m_listCondition = condition;
     m_listTop = top;
     m_loadingList = true;
-    DocBusyCursor busy;
+    lw::WaitCursor busy;
     mdlSystem::ProgressOn(QStringLiteral("正在加载数据"));
     bool ok = false;
     m.mlngCurID = -1;

@@ -69,6 +69,26 @@ using lw::ui::FlexGrid;
 using lwrecords::BrowserCommand;
 using lwrecords::CommandOwner;
 
+namespace {
+
+// Makes the thumbnail of attachment `id` the list's only selected, current item (the attachment list
+// operations act on it); false when the list does not hold it.
+bool selectPictureItem(QListWidget *list, int id)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem *item = list->item(i);
+        if (mdlDraw::ItemId(item) != id)
+            continue;
+        list->clearSelection();
+        list->setCurrentItem(item);
+        item->setSelected(true);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 
 lw::ui::FlexGrid *frmDocument::GetActiveGrid() const
 {
@@ -1258,73 +1278,59 @@ void frmDocument::PropPictures(const lwfields::clsProp &tab, int operation)
         lw::MsgBox(switchToList, lw::vbExclamation);
         return;
     }
-    QString error;
-    int changed = 0;
+    // Adding, renaming and deleting go through the attachment list operations on the thumbnail list: a file
+    // is copied into the picture folder (its bytes kept in the row on a server account set), and the
+    // thumbnails share the program-wide cache. The list grid acts through the same list: its chosen row
+    // becomes the list's selected item first.
+    const int before = int(m_pictures.size());
     if (operation == 2) {
-        const QStringList paths = lw::GetOpenFileNames(
-            QStringLiteral("选用图片文件"), QStringLiteral("所有图片文件|*.jpg;*.bmp;*.png;*.ico;*.jpeg;*.gif;|所有文件(*.*)|*.*"));
-        if (paths.isEmpty())
-            return;
-        const QString code = mAdoRs && !mAdoRs->IsEOF() && mAdoRs->HasField(QStringLiteral("Code"))
-                                 ? mAdoRs->Text(QStringLiteral("Code")) : QString();
-        QList<lwrecords::PictureFile> files;
-        for (const QString &path : paths)
-            files << lwrecords::PictureFileOf(path, m.mstrParentPath, code);
-        changed = lwrecords::AddPictures(*mDbAdo, tab.TableName, recordId, files, gCurUserName, &error);
-    } else if (operation == 4) {
-        const QList<int> ids = selectedPictureIds(false);
-        if (ids.isEmpty()) {
-            lw::MsgBox(QStringLiteral("请先选择要删除的图片附件！"), lw::vbExclamation);
-            return;
-        }
-        if (!lw::AskYesNo(QStringLiteral("确实要删除选定的图片信息？")))
-            return;
-        changed = lwrecords::DeletePictures(*mDbAdo, tab.TableName, recordId, ids, &error);
-    } else {
-        // Changing a picture gives it a new shown name; the file on disk keeps its own.
-        const QList<int> ids = selectedPictureIds(true);
-        if (ids.isEmpty()) {
-            lw::MsgBox(QStringLiteral("请选定要修改的行！"), lw::vbExclamation);
-            return;
-        }
-        QString current;
-        for (const lwrecords::PictureRow &r : m_pictures)
-            if (r.id == ids.first())
-                current = r.fileName;
-        bool ok = false;
-        const QString name = lw::InputBox(QStringLiteral("请输入图片名称"), QString(), current, &ok);
-        if (!ok || name.trimmed().isEmpty())
-            return;
-        changed = lwrecords::RenamePicture(*mDbAdo, tab.TableName, recordId, ids.first(), name, &error);
-    }
-    if (changed < 0) {
-        mdlFile::SaveErrorLog(this, QStringLiteral("ProcProp"), tab.TableName, error);
-        lw::MsgBox(QStringLiteral("图片附件未能保存：") + error, lw::vbExclamation);
+        mdlDraw::ListViewAddPic(lstProp, *mDbAdo, tab.TableName, QStringLiteral("ContB"), QStringLiteral("ObjID"), recordId,
+                                QString(), 0);
+        LoadPictures(tab, recordId, false);
+        const int added = int(m_pictures.size()) - before;
+        if (added > 0)
+            status(QStringLiteral("已添加 %1 个图片附件").arg(added));
         return;
     }
-    LoadPictures(tab, recordId, false);
-    if (operation == 2)
-        status(QStringLiteral("已添加 %1 个图片附件").arg(changed));
-    else if (operation == 4)
-        status(QStringLiteral("已删除 %1 个图片附件").arg(changed));
-    else
-        status(changed > 0 ? QStringLiteral("图片名称已修改") : QStringLiteral("图片名称未修改"));
+    // The current thumbnail when it is selected, else the first chosen row or thumbnail.
+    QList<int> ids = selectedPictureIds(true);
+    if (operation == 4 && (ids.isEmpty() || picViews->currentIndex() == 2))
+        ids = selectedPictureIds(false);
+    if (ids.isEmpty()) {
+        lw::MsgBox(operation == 3 ? QStringLiteral("请选定要修改的行！") : QStringLiteral("请先选择要删除的图片附件！"),
+                   lw::vbExclamation);
+        return;
+    }
+    if (!selectPictureItem(lstProp, ids.first()))
+        return;
+    // The views are read again only after a change: a refused or cancelled step keeps the selection.
+    if (operation == 4) {
+        const int listed = lstProp->count();
+        mdlDraw::ListViewDelPic(lstProp, *mDbAdo, tab.TableName);
+        if (lstProp->count() < listed) {
+            LoadPictures(tab, recordId, false);
+            status(QStringLiteral("已删除 %1 个图片附件").arg(before - int(m_pictures.size())));
+        }
+        return;
+    }
+    // Changing a picture gives it a new shown name; the file on disk keeps its own.
+    const QString was = lstProp->currentItem()->text();
+    mdlDraw::ListViewRenamePic(lstProp, *mDbAdo, tab.TableName);
+    if (lstProp->currentItem() && lstProp->currentItem()->text() != was) {
+        LoadPictures(tab, recordId, false);
+        status(QStringLiteral("图片名称已修改"));
+    } else {
+        status(QStringLiteral("图片名称未修改"));
+    }
 }
 
 bool frmDocument::OpenPicture(int id)
 {
-    for (const lwrecords::PictureRow &r : m_pictures) {
-        if (r.id != id)
-            continue;
-        if (r.filePath.isEmpty() || !QFileInfo(r.filePath).isFile()) {
-            lw::MsgBox(QStringLiteral("附件文件【%1】不存在，可能已被移动或删除！").arg(r.filePath), lw::vbExclamation);
-            return true;
-        }
-        if (!lw::shellOpen(r.filePath))
-            lw::MsgBox(QStringLiteral("没有能打开文件【%1】的程序！").arg(r.filePath), lw::vbExclamation);
-        return true;
-    }
-    return false;
+    if (m.mcurPropPage < 0 || m.mcurPropPage >= mColProp.size() || !selectPictureItem(lstProp, id))
+        return false;
+    // On a server account set a file missing here is rebuilt from the row's bytes first.
+    mdlDraw::ListViewOpenPic(lstProp, *mDbAdo, mColProp[m.mcurPropPage].TableName);
+    return true;
 }
 
 void frmDocument::lstProp_DblClick()
@@ -1334,7 +1340,7 @@ void frmDocument::lstProp_DblClick()
         lw::MsgBox(QStringLiteral("请选定要查看的图片！"), lw::vbExclamation);
         return;
     }
-    OpenPicture(item->data(Qt::UserRole).toInt());
+    OpenPicture(int(mdlDraw::ItemId(item)));
 }
 
 bool frmDocument::OpenTabPicture()

@@ -439,25 +439,22 @@ void frmDocument::LoadPictures(const lwfields::clsProp &tab, int recordId, bool 
     }
     m_pictures.clear();
     lstProp->clear();
-    auto showRows = [this] {
+    // The thumbnails come from the attachment lists' shared cache (keyed by row id and the list's Tag, the
+    // tab's id); the gallery draws its own.
+    auto showRows = [this](Recordset *rs) {
         QList<std::pair<QUrl, QImage>> images;
         WebBrowser1->setHtml(lwrecords::PictureGalleryHtml(m_pictures, &images));
         for (const auto &[url, image] : images)
             WebBrowser1->document()->addResource(QTextDocument::ImageResource, url, image);
-        QFileIconProvider icons;
-        lstProp->setUpdatesEnabled(false);
-        for (const lwrecords::PictureRow &r : m_pictures) {
-            const QImage thumb = lwrecords::PictureThumbnail(r.filePath);
-            const QIcon icon = !thumb.isNull() ? QIcon(QPixmap::fromImage(thumb)) : icons.icon(QFileInfo(r.filePath));
-            auto *item = new QListWidgetItem(icon, r.fileName, lstProp);
-            item->setData(Qt::UserRole, r.id);
-            item->setToolTip(r.filePath);
-        }
-        lstProp->setUpdatesEnabled(true);
+        if (rs && rs->RecordCount() > 0)
+            rs->MoveFirst();
+        mdlDraw::LoadListViewPic(lstProp, rs);
+        if (rs && rs->RecordCount() > 0)
+            rs->MoveFirst();
     };
     if (recordId <= 0 || !lwrecords::IsPlainName(tab.TableName)) {
         grdPropPic->setRows(grdPropPic->fixedRows());
-        showRows();
+        showRows(nullptr);
         return;
     }
     const QString sql = lwrecords::PictureListSql(tab.TableName, lwrecords::PictureModeListsDates(gImgBrowMode));
@@ -465,7 +462,7 @@ void frmDocument::LoadPictures(const lwfields::clsProp &tab, int recordId, bool 
     if (!rs) {
         mdlFile::SaveErrorLog(this, QStringLiteral("LoadProp"), sql, mDbAdo->GetLastError());
         grdPropPic->setRows(grdPropPic->fixedRows());
-        showRows();
+        showRows(nullptr);
         status(QStringLiteral("图片附件未能读取，原因已记入错误日志"));
         return;
     }
@@ -486,7 +483,7 @@ void frmDocument::LoadPictures(const lwfields::clsProp &tab, int recordId, bool 
         mdlFile::SaveErrorLog(this, QStringLiteral("LoadProp"), sql, QString::fromUtf8(e.what()));
     }
     mdlGridEx::LoadGridByRs(grdPropPic, rs, true, 0, false);
-    showRows();
+    showRows(rs.get());
     if (gImgSaveMode != 0) {
         // Files on the web server: the gallery page links to them there.
         mdlDraw::LoadHttpPic(WebBrowser1, grdPropPic, rs);

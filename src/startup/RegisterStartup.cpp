@@ -6,6 +6,7 @@
 #include "startup/dlgSysInfo.h"
 #include "startup/dlgSysSet.h"
 #include "startup/dlgWzdFile.h"
+#include "startup/frmLoginDB.h"
 
 #include <QApplication>
 
@@ -25,6 +26,8 @@ QWidget *startupOwnerOf(const lwcore::CommandRequest &request)
 void registerStartup()
 {
     lwcore::Registry &r = lwcore::Registry::instance();
+    // The connection form offers the server page (edition and connection) beside its own boxes.
+    frmLoginDB::SetServerPageOpener(&ShowServerPage);
     // The account-set wizard: ModalResult 2 when a set was opened and a user logged in.
     r.addDialog(QString::fromLatin1(lwcore::kDialogAccountWizard), [](QWidget *parent) {
         dlgWzdFile wizard(parent);

@@ -279,6 +279,15 @@ bool dlgBackRestore::cmdRestore_Click()
                 lw::MsgBox(QStringLiteral("文件【") + file + QStringLiteral("】不存在，请重新选择！"), lw::vbExclamation);
                 return false;
             }
+            // A file that cannot or should not go into this set is named before anyone is disturbed.
+            const mdlServer::RestoreCheck check = mdlServer::CheckRestoreFile(file, dbName);
+            if (!check.refusal.isEmpty()) {
+                lw::MsgBox(check.refusal, lw::vbExclamation);
+                mdlFile::SaveErrorLog(kBackRestoreSource, QStringLiteral("cmdRestore_Click"), file, check.refusal);
+                return false;
+            }
+            if (!check.question.isEmpty() && !lw::AskYesNo(check.question, QString(), true))
+                return false;
             // Who else works on the set is told before anything is ended.
             const std::shared_ptr<Quarrydb11> own =
                 lwpg::serverDatabaseName(m_db->GetDbName()) == lwpg::serverDatabaseName(dbName) ? m_db : nullptr;

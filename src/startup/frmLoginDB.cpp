@@ -1,6 +1,7 @@
 #include "startup/frmLoginDB.h"
 
 #include "core/SystemConv.h"
+#include "core/mdlAccountDb.h"
 #include "core/clsIniFile.h"
 #include "core/mdlFile.h"
 #include "core/mdlRegPos.h"
@@ -126,7 +127,18 @@ frmLoginDB::frmLoginDB(QWidget *parent) : QDialog(parent)
     if (serverPageOpener()) {
         cmdServerPage = new QPushButton(QStringLiteral("服务器设置页(&S)..."), this);
         buttons->insertWidget(1, cmdServerPage);
-        connect(cmdServerPage, &QPushButton::clicked, this, [this] { serverPageOpener()(this); });
+        connect(cmdServerPage, &QPushButton::clicked, this, [this] {
+            const QStringList before{gDBSource, gDBUser, gDBPwd, gDBProj};
+            serverPageOpener()(this);
+            // What the page stored is what this form goes on with; boxes the page did not change keep
+            // what was typed.
+            const QStringList after{gDBSource, gDBUser, gDBPwd, gDBProj};
+            QLineEdit *boxes[] = {txtServer, txtUserName, txtPwd, txtDBName};
+            for (int i = 0; i < 4; ++i) {
+                if (after[i] != before[i] && (i < 3 || boxes[i]->text().trimmed() == before[i]))
+                    boxes[i]->setText(after[i]);
+            }
+        });
     }
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblReason);
@@ -254,7 +266,7 @@ dlgSysSetVersionPage::dlgSysSetVersionPage(QWidget *parent) : QWidget(parent)
     conn->addRow(QStringLiteral("密码："), txtDBPwd);
     conn->addRow(QString(), cmdTestConn);
 
-    auto *upgrade = new QGroupBox(QStringLiteral("软件升级存放目录"), this);
+    auto *upgrade = fraUpgrade = new QGroupBox(QStringLiteral("软件升级存放目录"), this);
     auto *up = new QFormLayout(upgrade);
     txtSoftVerDB = new QLineEdit(upgrade);
     txtSoftVerPath = new QLineEdit(upgrade);
@@ -335,3 +347,64 @@ void dlgSysSetVersionPage::cmdTestConn_Click()
                               QString::fromUtf8(e.what()));
     }
 }
+
+// ---- dlgServerSet ----
+
+dlgServerSet::dlgServerSet(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgServerSet"));
+    setWindowTitle(QStringLiteral("服务器设置"));
+    page = new dlgSysSetVersionPage(this);
+    page->fraUpgrade->hide();
+    auto *note = new QLabel(QStringLiteral("版本和连接设置在重新启动程序后生效；软件升级目录在【系统选项】-【版本设置】中设置。"), this);
+    note->setWordWrap(true);
+    cmdOK = new QPushButton(QStringLiteral("确  定"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel = new QPushButton(QStringLiteral("取  消"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdOK->setDefault(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(page);
+    layout->addWidget(note);
+    layout->addLayout(buttons);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
+    page->LoadSettings();
+}
+
+bool dlgServerSet::cmdOK_Click()
+{
+    // The order of the settings dialog's Apply: the connection texts (read back at once), then the edition.
+    page->SaveDBSetting();
+    const int kind = page->SelectedDBType();
+    if (!gIniFile.WriteString(kDBSet, QStringLiteral("DBType"), QString::number(kind))) {
+        tellConnectionNotStored(this, QStringLiteral("cmdOK_Click"), QStringLiteral("DBType ") + gIniFile.ErrorMsg);
+        return false;
+    }
+    Saved = true;
+    if (kind != gDBType)
+        lw::MsgBox(kind == 0 ? QStringLiteral("已改为单机版，重新启动程序后生效。")
+                             : QStringLiteral("已改为网络版，重新启动程序后生效。"),
+                   lw::vbInformation, mdlSoftParm::AppTitle());
+    accept();
+    return true;
+}
+
+namespace mdlSystem {
+
+void ShowServerPage(QWidget *owner)
+{
+    try {
+        dlgServerSet dlg(owner);
+        dlg.exec();
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowServerPage"), QString(),
+                              QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace mdlSystem

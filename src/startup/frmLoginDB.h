@@ -103,4 +103,30 @@ public:
     QLineEdit *txtSoftVerPath = nullptr;
     QLineEdit *txtSoftVerUser = nullptr;
     QLineEdit *txtSoftVerPwd = nullptr;
+    QGroupBox *fraUpgrade = nullptr;
 };
+
+// 服务器设置: the settings dialog's version and connection page on its own, which the connection form
+// offers (the settings dialog itself needs an open account set and a logged-in administrator, which the
+// form, shown at start-up, has not): the edition and the server connection with its test. The upgrade
+// parameters belong to an account set and are left to the settings dialog. 确定 stores the connection
+// and the edition in section DBSet as the settings dialog's Apply does (the edition takes effect at the
+// next start); 取消 stores nothing.
+class dlgServerSet : public QDialog {
+    Q_OBJECT
+public:
+    explicit dlgServerSet(QWidget *parent = nullptr);
+
+    // Stores the page and closes; false (the dialog stays open) when the edition could not be written.
+    bool cmdOK_Click();
+
+    bool Saved = false;
+    dlgSysSetVersionPage *page = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdCancel = nullptr;
+};
+
+namespace mdlSystem {
+// The connection form's server page (frmLoginDB::SetServerPageOpener): dlgServerSet, modal.
+void ShowServerPage(QWidget *owner);
+} // namespace mdlSystem

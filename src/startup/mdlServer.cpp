@@ -167,6 +167,45 @@ QString RestoreQuestion(const QString &dbName, const QStringList &sessions)
         .arg(dbName, QStringLiteral("  ") + sessions.join(QStringLiteral("\n  ")));
 }
 
+RestoreCheck RestoreFileCheck(const QString &backupFile, const lwpg::BackupInfo &info, const QString &readError,
+                              int serverVersionNum, const QString &dbName)
+{
+    RestoreCheck check;
+    const QString file = QDir::toNativeSeparators(backupFile);
+    if (!readError.isEmpty() || info.dbName.isEmpty()) {
+        // A version the installed programs cannot read says so in its own words.
+        const bool newerFormat = readError.contains(QLatin1String("unsupported version"), Qt::CaseInsensitive);
+        check.refusal = newerFormat
+            ? QStringLiteral("备份文件【%1】是较新版本的 PostgreSQL 写的，本机的 PostgreSQL 程序无法读取，没有恢复。"
+                             "请在装有较新版本 PostgreSQL 的服务器上恢复。").arg(file)
+            : QStringLiteral("文件【%1】不是网络版帐套的备份文件（PostgreSQL 备份），没有恢复。请选择用本程序网络版备份的文件。")
+                  .arg(file);
+        return check;
+    }
+    if (const QString newer = lwpg::newerBackupText(info, serverVersionNum); !newer.isEmpty()) {
+        check.refusal = QStringLiteral("备份文件【%1】没有恢复：").arg(file) + newer + QStringLiteral("。");
+        return check;
+    }
+    if (lwpg::serverDatabaseName(info.dbName) != lwpg::serverDatabaseName(dbName)) {
+        check.question = QStringLiteral("备份文件【%1】是帐套数据库 %2 的备份，不是帐套数据库 %3 的。\n\n"
+                                        "恢复后帐套数据库 %3 现有的数据将全部被 %2 的数据替换。\n是否继续恢复？")
+                             .arg(file, info.dbName, lwpg::serverDatabaseName(dbName));
+    }
+    return check;
+}
+
+RestoreCheck CheckRestoreFile(const QString &backupFile, const QString &dbName)
+{
+    lwpg::PgAdmin admin(ServerLogin());
+    lwpg::BackupInfo info;
+    QString readError;
+    if (!admin.readBackupInfo(backupFile, &info, &readError) && readError.isEmpty())
+        readError = QStringLiteral("unreadable");
+    QString serverError;
+    const int version = readError.isEmpty() ? admin.serverVersion(&serverError) : 0;
+    return RestoreFileCheck(backupFile, info, readError, version, dbName);
+}
+
 QString ScriptPathFor(const QString &sqliteFileName)
 {
     return QDir(mdlSystem::DataFolder()).filePath(QFileInfo(sqliteFileName).completeBaseName() + QStringLiteral(".pg.sql"));

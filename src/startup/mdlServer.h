@@ -10,6 +10,7 @@
 // Error contract: nothing throws. Operations return an empty text on success and the reason otherwise
 // (the server's or the dump program's words); the backup also writes one error-log line. Passwords are
 // handed to the server programs through their environment only and never appear in a text or a log.
+#include "platform/db/pg/PgAdmin.h"
 #include "platform/db/pg/PgConnection.h"
 
 #include <QString>
@@ -49,6 +50,21 @@ int EndOtherSessions(const QString &dbName, QString *error = nullptr);
 QStringList OtherSessions(const QString &dbName, const std::shared_ptr<Quarrydb11> &own, QString *error = nullptr);
 // The question that lists them ("…是否继续恢复？").
 QString RestoreQuestion(const QString &dbName, const QStringList &sessions);
+
+// What must be said before `backupFile` is restored into the account database `dbName` of the server:
+// `refusal` when it cannot be restored there (not a backup of a server account set, a file the
+// installed programs cannot read, a backup made on a newer server than this one); `question` when it
+// is the backup of another account database (restoring it replaces this set's data by that set's).
+// Both empty: nothing to say.
+struct RestoreCheck {
+    QString refusal;
+    QString question;
+};
+RestoreCheck CheckRestoreFile(const QString &backupFile, const QString &dbName);
+// The rule of CheckRestoreFile on what was read: the backup's header (`readError` when it could not be
+// read) and the server's version (server_version_num, 0 when unknown).
+RestoreCheck RestoreFileCheck(const QString &backupFile, const lwpg::BackupInfo &info, const QString &readError,
+                              int serverVersionNum, const QString &dbName);
 
 // The PostgreSQL script of a shipped database beside its SQLite file in the Data folder
 // (kvtmp.sys -> kvtmp.pg.sql), written from the same text by the data generator.

@@ -329,6 +329,21 @@ const DemoRule kDemoRules[] = {
     {"the front desk's stored-value card is usable, holds value and has its password",
      "SELECT 'Member ' || Code FROM Member WHERE Code = 'HY00001' AND (COALESCE(Pwd, '') = '' OR UseFlag <> '可用' "
      "OR TotalJE <= 0) UNION ALL SELECT 'Member HY00001 missing' WHERE NOT EXISTS (SELECT 1 FROM Member WHERE Code = 'HY00001')"},
+    {"a settled bill left after it opened, its totals are its lines less its discount, and its settlement row agrees",
+     "SELECT 'Hotel_BKKD ' || BillCode FROM Hotel_BKKD AS B WHERE B.RZState = '已经离店' AND ("
+     "B.JSState NOT IN ('已结账', '退单') OR COALESCE(B.EndDate, '') <= B.BillDate "
+     "OR Abs(B.TotalSumHK - COALESCE((SELECT Sum(SumP) FROM Hotel_XFMX WHERE BillCode = B.BillCode), 0)) > 0.005 "
+     "OR Abs(B.TotalPrice - (B.TotalSumHK - B.YHMoney)) > 0.005 "
+     "OR NOT EXISTS (SELECT 1 FROM Hotel_SFB AS S WHERE S.BillCode = B.RelBillCode AND S.RelBillCode = B.BillCode "
+     "AND Abs(S.TotalPrice - B.TotalPrice) <= 0.005 AND S.JSState = B.JSState AND S.SKMode = B.SKMode "
+     "AND S.BillDate = B.EndDate))"},
+    {"no two stays on one room overlap, the open one included",
+     "SELECT 'Hotel_BKKD ' || A.BillCode || ' / ' || B.BillCode FROM Hotel_BKKD AS A INNER JOIN Hotel_BKKD AS B "
+     "ON B.Code = A.Code AND B.ID > A.ID WHERE A.IsHotel = 1 AND B.IsHotel = 1 "
+     "AND A.BillDate < COALESCE(NULLIF(B.EndDate, ''), '9999') AND B.BillDate < COALESCE(NULLIF(A.EndDate, ''), '9999')"},
+    {"a consumption line belongs to a bill and its amount is its quantity at its price",
+     "SELECT 'Hotel_XFMX ' || X.ID FROM Hotel_XFMX AS X WHERE NOT EXISTS (SELECT 1 FROM Hotel_BKKD WHERE BillCode = X.BillCode) "
+     "OR Abs(X.SumP - X.Amount * X.Price) > 0.005 OR X.IsRoom NOT IN (0, 1)"},
 };
 
 QStringList demoProblems(const lwtest::ShippedDb &db)

@@ -138,7 +138,8 @@ TEST_F(Registration, LabelPgSelectsEveryServerTest)
     for (const CtestEntry &t : pg)
         ++selected[areaOf(t.name)];
     EXPECT_EQ(selected, expected);
-    const char *const areas[] = {"pg", "pg_server", "shell_pg", "approval_pg", "hospitality_pg", "designers_pg", "hotel_lines_pg", "hotel_mode_pg"};
+    const char *const areas[] = {"pg", "pg_server", "shell_pg", "approval_pg", "hospitality_pg", "designers_pg", "hotel_lines_pg", "hotel_mode_pg",
+                                 "hotel_reports_pg"};
     for (const char *area : areas) {
         SCOPED_TRACE(area);
         EXPECT_GT(selected[QString::fromLatin1(area)], 0);

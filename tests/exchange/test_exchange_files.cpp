@@ -24,6 +24,7 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/office/XlsxReader.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "records/browser/BrowserCommands.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "platform/ui/flexgrid/FlexTypes.h"
 
@@ -33,6 +34,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -527,6 +529,55 @@ TEST(ExchangeFiles, TheImportCommandRefusesAnEmptyOrUnmappedPreview)
     }
 }
 
+// "重新载入" reads the first sheet with the grid's own loader: the mapping row and every sheet row are shown
+// alike (yellow, black, 9 points, not bold, whatever the grid's font), the title row leaves once matched; a
+// sheet without any row leaves the import off.
+TEST(ExchangeFiles, TheReloadedSheetShowsEveryRowMarkedAndAnEmptySheetLeavesImportOff)
+{
+    lwtest::AccountEnv env;
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    dlgImpData dlg;
+    dlg.mdicField = lwtest::FieldDic({{QStringLiteral("Code"), QStringLiteral("编码")}});
+    QFont big = dlg.grdTbl->font();
+    big.setPointSize(12);
+    big.setBold(true);
+    dlg.grdTbl->setFont(big);
+    lwoffice::XlsxSheet s;
+    s.cells.push_back({0, 0, QVariant(QStringLiteral("编码")), -1});
+    s.cells.push_back({0, 1, QVariant(QStringLiteral("其他")), -1});
+    for (int r = 1; r <= 3; ++r)
+        s.cells.push_back({r, 0, QVariant(QStringLiteral("C%1").arg(r)), -1});
+    const QString xlsx = dir.file(QStringLiteral("sheet.xlsx"));
+    QString why;
+    ASSERT_TRUE(lwoffice::writeXlsx(xlsx, s, &why)) << why.toStdString();
+    ASSERT_TRUE(dlg.FillTableEx(0, xlsx));
+    ASSERT_EQ(dlg.grdTbl->rows(), 5); // header, mapping, three rows; the titles gone
+    EXPECT_EQ(dlg.grdTbl->textMatrix(2, 1), QStringLiteral("C1"));
+    EXPECT_EQ(dlg.grdTbl->colKey(1), QStringLiteral("Code"));
+    EXPECT_TRUE(dlg.actImport->isEnabled());
+    for (int r = 1; r < dlg.grdTbl->rows(); ++r) {
+        for (int c = 1; c < dlg.grdTbl->cols(); ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+            EXPECT_EQ(dlg.grdTbl->cell(lw::ui::FlexCellProp::BackColor, r, c).toUInt(), lwexchange::kMappingRowColour);
+            EXPECT_EQ(dlg.grdTbl->cell(lw::ui::FlexCellProp::ForeColor, r, c).toUInt(), 0u);
+            EXPECT_EQ(dlg.grdTbl->cell(lw::ui::FlexCellProp::FontSize, r, c).toDouble(), 9.0);
+            EXPECT_FALSE(dlg.grdTbl->cell(lw::ui::FlexCellProp::FontBold, r, c).toBool());
+        }
+    }
+    // The header keeps the grid's own look.
+    EXPECT_NE(dlg.grdTbl->cell(lw::ui::FlexCellProp::BackColor, 0, 1).toUInt(), lwexchange::kMappingRowColour);
+
+    lwoffice::XlsxSheet empty;
+    const QString blank = dir.file(QStringLiteral("blank.xlsx"));
+    ASSERT_TRUE(lwoffice::writeXlsx(blank, empty, &why)) << why.toStdString();
+    dlg.optDbType[0]->setChecked(true);
+    dlg.txtFile->setText(blank);
+    dlg.LoadImpFile(1);
+    EXPECT_FALSE(dlg.actImport->isEnabled());
+    EXPECT_FALSE(dlg.FillTableEx(0, blank));
+}
+
 // Other subsystems ask the registry for the import entry points by name (the goods catalogue does): each
 // reaches the one shared import dialog, set up for that caller.
 TEST(ExchangeFiles, TheImportOpenersByNameReachTheSharedDialog)
@@ -567,6 +618,30 @@ TEST(ExchangeFiles, TheImportOpenersByNameReachTheSharedDialog)
     EXPECT_EQ(dlg->mlngImpType, 1);
     dlg->close();
     QApplication::processEvents();
+}
+
+// Every record-browser command owned by data exchange reaches an opener once the subsystem registers (a
+// missing one would show the placeholder); 1533 is the empty command: it asks and changes nothing.
+TEST(ExchangeFiles, EveryBrowserCommandOfTheExchangeReachesItsOpener)
+{
+    mdlSystem::registerExchange();
+    int seen = 0;
+    for (const lwrecords::BrowserCommand &row : lwrecords::BrowserCommandTable()) {
+        if (row.owner != lwrecords::CommandOwner::Exchange)
+            continue;
+        SCOPED_TRACE(row.id);
+        EXPECT_TRUE(bool(lwrecords::GetBrowserOpener(QString::fromLatin1(row.target))));
+        ++seen;
+    }
+    EXPECT_GT(seen, 0);
+    const lwrecords::BrowserCommand *empty = lwrecords::FindBrowserCommand(1533);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_STREQ(empty->target, "mdlIO.ProcEmpty");
+    lw::ScriptedMsgBox msg; // any message would be unexpected
+    lwrecords::OpenerCall call;
+    call.row = empty;
+    EXPECT_TRUE(lwrecords::GetBrowserOpener(QStringLiteral("mdlIO.ProcEmpty"))(call));
+    EXPECT_EQ(msg.count(), 0);
 }
 
 TEST(ExchangeFiles, TheReCodingDialogStartsWithItsDefaultsAndKeepsWhatOkChose)

@@ -3,6 +3,8 @@
 
 #include "TempDataDir.h"
 
+#include "platform/ui/flexgrid/FlexCsv.h"
+
 #include <QClipboard>
 #include <QFile>
 #include <QFontMetrics>
@@ -197,6 +199,34 @@ TEST(FlexFiles, NumbersUnderANumericFormatGoOutAsTheGridShowsThem)
     const QString text = QString::fromUtf8(f.readAll().mid(3));
     EXPECT_TRUE(text.contains(QStringLiteral("15280.49,15280.4935185185\r\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("abc,-2.675\r\n"))) << text.toStdString();
+}
+
+// The one reader of comma-separated text (the grid's loader and the import preview): records split at any
+// line break outside quotes, quoted fields keep commas, doubled quotes and line breaks, plain lines are split
+// the same way as quoted ones.
+TEST(FlexFiles, CommaSeparatedTextIsSplitIntoRecordsAndFields)
+{
+    const struct {
+        const char *what;
+        const char *text;
+        QList<QStringList> rows;
+    } cases[] = {
+        {"empty text", "", {}},
+        {"one line without a break", "a,b", {{"a", "b"}}},
+        {"a final break adds no record", "a,b\n", {{"a", "b"}}},
+        {"CR LF, LF and a lone CR", "a\r\nb\nc\rd", {{"a"}, {"b"}, {"c"}, {"d"}}},
+        {"an empty line is one empty field", "a\n\nb\n", {{"a"}, {""}, {"b"}}},
+        {"empty fields", ",x,", {{"", "x", ""}}},
+        {"quoted comma and quote", "\"a,b\",\"say \"\"hi\"\"\"\n", {{"a,b", "say \"hi\""}}},
+        {"a line break inside quotes", "\"one\r\ntwo\",3\n4,5", {{"one\r\ntwo", "3"}, {"4", "5"}}},
+        {"a quote inside an unquoted field stays", "ab\"c,d", {{"ab\"c", "d"}}},
+        {"Chinese text", "编码,名称\r\n001,螺丝\r\n", {{"编码", "名称"}, {"001", "螺丝"}}},
+        {"only a quoted empty field", "\"\"", {{""}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(lw::ui::flexParseCsv(QString::fromUtf8(c.text)), c.rows);
+    }
 }
 
 TEST(FlexFiles, CsvFromChineseSpreadsheetsIsReadInTheirCodePage)

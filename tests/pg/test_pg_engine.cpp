@@ -17,7 +17,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstring>
 #include <thread>
+
+#include <poll.h>
 
 using Cat = DbError::Category;
 
@@ -238,6 +242,143 @@ TEST(PgConnect, WrongSettingsFailQuicklyWithTheReason)
         EXPECT_FALSE(db.GetConnectString().contains(s.password));
         EXPECT_FALSE(db.ExecSql(QStringLiteral("Select 1")));
     }
+}
+
+// A server that answers the start of a session as PostgreSQL of the given version does, lets any login
+// in and then only waits for the end of the session.
+class OldVersionServer {
+public:
+    explicit OldVersionServer(const char *version) : m_version(version)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        ::listen(m_fd, 4);
+        socklen_t len = sizeof a;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~OldVersionServer()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_fd);
+    }
+    int port() const { return m_port; }
+
+private:
+    static bool readAll(int fd, char *buf, size_t n)
+    {
+        while (n > 0) {
+            const ssize_t got = ::recv(fd, buf, n, 0);
+            if (got <= 0)
+                return false;
+            buf += got;
+            n -= size_t(got);
+        }
+        return true;
+    }
+    static void message(QByteArray &out, char type, const QByteArray &body)
+    {
+        out += type;
+        const quint32 len = htonl(quint32(body.size() + 4));
+        out += QByteArray(reinterpret_cast<const char *>(&len), 4);
+        out += body;
+    }
+    void session(int c)
+    {
+        for (;;) {
+            char head[8];
+            if (!readAll(c, head, 8))
+                return;
+            quint32 len, code;
+            memcpy(&len, head, 4);
+            memcpy(&code, head + 4, 4);
+            len = ntohl(len);
+            code = ntohl(code);
+            QByteArray rest(int(len) - 8, '\0');
+            if (!rest.isEmpty() && !readAll(c, rest.data(), size_t(rest.size())))
+                return;
+            if (code == 80877103 || code == 80877104) {  // no TLS, no GSS encryption
+                ::send(c, "N", 1, 0);
+                continue;
+            }
+            QByteArray out;
+            message(out, 'R', QByteArray(4, '\0'));  // authentication ok
+            message(out, 'S', QByteArray("server_version") + '\0' + m_version + '\0');
+            message(out, 'S', QByteArray("client_encoding") + '\0' + "UTF8" + '\0');
+            message(out, 'S', QByteArray("standard_conforming_strings") + '\0' + "on" + '\0');
+            message(out, 'K', QByteArray(8, '\1'));
+            message(out, 'Z', QByteArray("I"));
+            ::send(c, out.constData(), size_t(out.size()), 0);
+            char buf[256];
+            while (::recv(c, buf, sizeof buf, 0) > 0) {
+            }
+            return;
+        }
+    }
+    void serve()
+    {
+        while (!m_stop) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const int c = ::accept(m_fd, nullptr, nullptr);
+            if (c < 0)
+                continue;
+            session(c);
+            ::close(c);
+        }
+    }
+
+    QByteArray m_version;
+    int m_fd = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// A server older than the program needs is refused at the login with a message that names its
+// version and the one needed, whichever way the program connects.
+TEST(PgConnect, AServerOfAnOlderMajorVersionIsRefusedByName)
+{
+    struct Case {
+        int versionNum;
+        const char *shown;  // empty: usable
+    };
+    const Case versions[] = {{120005, "PostgreSQL 12.5"}, {90624, "PostgreSQL 9.6.24"}, {130000, ""}, {150018, ""}};
+    for (const Case &c : versions) {
+        SCOPED_TRACE(c.versionNum);
+        const QString text = lwpg::oldServerText(c.versionNum);
+        EXPECT_EQ(text.isEmpty(), !*c.shown) << text.toStdString();
+        if (*c.shown) {
+            EXPECT_TRUE(text.contains(QLatin1String(c.shown))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("PostgreSQL 13 或更新"))) << text.toStdString();
+        }
+    }
+
+    OldVersionServer old("12.5");
+    const QString source = QStringLiteral("127.0.0.1:%1").arg(old.port());
+    Quarrydb11 db;
+    db.SetDbType(1);
+    db.SetDataSource(source);
+    db.SetDbName(QStringLiteral("acc01"));
+    db.SetUserID(QStringLiteral("postgres"));
+    db.SetPassword(QStringLiteral("secret"));
+    EXPECT_FALSE(db.OpenDb());
+    EXPECT_EQ(db.LastError().category(), Cat::Connect);
+    for (const QString &said : {db.GetLastError(), db.LastError().userText()}) {
+        EXPECT_TRUE(said.contains(QStringLiteral("版本过旧"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("PostgreSQL 12.5"))) << said.toStdString();
+    }
+    QString error;
+    EXPECT_FALSE(lwpg::PgAdmin(lwpg::PgConnectParams::fromDataSource(source, QString(), QStringLiteral("postgres"),
+                                                                     QStringLiteral("secret")))
+                     .testConnection(&error));
+    EXPECT_TRUE(error.contains(QStringLiteral("PostgreSQL 12.5"))) << error.toStdString();
 }
 
 TEST(PgConnect, MasterIsTheMaintenanceDatabaseAndNamesFoldToLowerCase)

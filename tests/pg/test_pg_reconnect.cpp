@@ -14,6 +14,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <QLoggingCategory>
+#include <QMutex>
+
 #include <thread>
 #include <unistd.h>
 
@@ -117,6 +120,48 @@ QString firstValue(Quarrydb11 &db, const QString &sql)
     return rs->Fields(0).Text();
 }
 
+// What the data layer writes to its log while it lives (what it did about a broken connection).
+class DbLogCapture {
+public:
+    DbLogCapture()
+    {
+        lines().clear();
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+            if (context.category && qstrcmp(context.category, "lw.db") == 0) {
+                QMutexLocker lock(&mutex());
+                lines() << text;
+            }
+        });
+    }
+    ~DbLogCapture() { qInstallMessageHandler(m_previous); }
+    bool contains(const QString &part) const
+    {
+        QMutexLocker lock(&mutex());
+        for (const QString &l : lines())
+            if (l.contains(part))
+                return true;
+        return false;
+    }
+    void clear()
+    {
+        QMutexLocker lock(&mutex());
+        lines().clear();
+    }
+
+private:
+    static QStringList &lines()
+    {
+        static QStringList l;
+        return l;
+    }
+    static QMutex &mutex()
+    {
+        static QMutex m;
+        return m;
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
 class PgReconnectTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -150,6 +195,115 @@ protected:
 };
 
 PrivateCluster *PgReconnectTest::cluster = nullptr;
+
+// The server ends the session between two statements and the next one follows at once, within the
+// interval of the connection's idle look (at most every 100 ms): the statement is not sent on the
+// ended session but runs on a new connection, a write exactly once.
+TEST_F(PgReconnectTest, ASessionEndedBetweenStatementsDoesNotFailTheNextOne)
+{
+    struct Case {
+        const char *what;
+        std::function<bool(Quarrydb11 &)> step;
+        const char *rowsAfter;  // rows of T_Work afterwards: a write is done exactly once
+    };
+    const Case cases[] = {
+        {"a query", [](Quarrydb11 &d) { return d.OpenRs(QStringLiteral("Select Name From T_Work Where ID = 1")) != nullptr; }, "1"},
+        {"a bound query", [](Quarrydb11 &d) { return d.OpenRsParams(QStringLiteral("Select Name From T_Work Where ID = ?"), {1}) != nullptr; }, "1"},
+        {"a write", [](Quarrydb11 &d) { return d.ExecSql(QStringLiteral("Insert Into T_Work (ID, Name) Values (40, 'w')")); }, "2"},
+        {"a bound write", [](Quarrydb11 &d) { return d.ExecParams(QStringLiteral("Insert Into T_Work (ID, Name) Values (?, ?)"), {41, QStringLiteral("b")}); }, "2"},
+    };
+    auto admin = cluster->open();
+    DbLogCapture log;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db->ExecSql(QStringLiteral("Delete From T_Work Where ID > 1")));
+        // The session is ended while idle and the step follows within the look's interval; on a machine too
+        // busy for that the round is tried again.
+        bool met = false;
+        for (int round = 0; round < 8 && !met; ++round) {
+            // The connection looks at most every 100 ms: after a pause the next statement looks, and the
+            // step must follow that look within the interval.
+            std::this_thread::sleep_for(std::chrono::milliseconds(120));
+            QElapsedTimer since;
+            since.start();
+            const QString pid = firstValue(*db, QStringLiteral("Select pg_backend_pid()"));
+            // true reads as -1, as every Yes/No value of the layer
+            ASSERT_EQ(firstValue(*admin, QStringLiteral("Select pg_terminate_backend(%1)").arg(pid)), QStringLiteral("-1"));
+            // Until the server has ended it (its own wait looks only every 100 ms).
+            for (int w = 0; w < 500 && firstValue(*admin, QStringLiteral("Select Count(*) From pg_stat_activity Where pid = %1").arg(pid)) != QLatin1String("0"); ++w)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            log.clear();
+            met = since.elapsed() < 90;
+            if (!met) {
+                // Too late to tell: the look has seen it. The session is made again for the next round.
+                firstValue(*db, QStringLiteral("Select 1"));
+                continue;
+            }
+            EXPECT_TRUE(c.step(*db)) << db->GetLastError().toStdString();
+            EXPECT_TRUE(db->GetLastError().isEmpty());
+            EXPECT_TRUE(log.contains(QLatin1String("connection found lost before a statement")));
+        }
+        EXPECT_TRUE(met) << "the step never followed the end of the session quickly enough";
+        EXPECT_EQ(firstValue(*db, QStringLiteral("Select Count(*) From T_Work")), QLatin1String(c.rowsAfter));
+    }
+}
+
+// A statement that the server had when the session was ended is not run again: a write may have been
+// kept (the caller is told it may or may not be), a query was stopped on purpose. Both wait here for a
+// row lock of another user, so that the session ends while the server works on them. The next
+// statement reconnects.
+TEST_F(PgReconnectTest, AStatementCutOffInFlightIsNotRunAgain)
+{
+    struct Case {
+        const char *what;
+        QString sql;
+        bool query;
+        const char *told;  // part of the user's message
+    };
+    const Case cases[] = {
+        {"a write", QStringLiteral("Update T_Work Set Name = 'mine' Where ID = 1"), false, "可能没有完成，也可能已经保存"},
+        {"a query", QStringLiteral("Select Name From T_Work Where ID = 1 For Update"), true, "数据没有读出"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto holder = cluster->open(QStringLiteral("lw_reconnect"));
+        ASSERT_TRUE(holder->BeginTrans());
+        ASSERT_TRUE(holder->ExecSql(QStringLiteral("Update T_Work Set Name = 'held' Where ID = 1")));
+        const QString pid = firstValue(*db, QStringLiteral("Select pg_backend_pid()"));
+        std::thread cutter([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            auto admin = cluster->open();
+            admin->OpenRs(QStringLiteral("Select pg_terminate_backend(%1, 5000)").arg(pid));
+            // The lock is let go once the session is gone: a statement run again would get its row.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            holder->RollbackTrans();
+        });
+        // Run again on a new connection, it would have got the row once the lock was let go.
+        const bool ok = c.query ? db->OpenRs(c.sql) != nullptr : db->ExecSql(c.sql);
+        cutter.join();
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(db->LastError().category(), Cat::Connect);
+        const QString user = db->LastError().userText();
+        EXPECT_TRUE(user.contains(QString::fromUtf8(c.told))) << user.toStdString();
+        EXPECT_TRUE(user.contains(cluster->source())) << user.toStdString();
+        // The next statement reconnects; the cut-off write left nothing.
+        EXPECT_EQ(firstValue(*db, QStringLiteral("Select Name From T_Work Where ID = 1")), QStringLiteral("one"));
+    }
+}
+
+// The account database is gone from the server (dropped by an administrator): the reconnect says so in words of
+// its own rather than as a network fault.
+TEST_F(PgReconnectTest, AnAccountDatabaseDroppedOnTheServerIsNamedAsGone)
+{
+    cluster->createDatabase(QStringLiteral("lw_gone"));
+    auto gone = cluster->open(QStringLiteral("lw_gone"));
+    ASSERT_NE(gone->OpenRs(QStringLiteral("Select 1")), nullptr) << gone->GetLastError().toStdString();
+    auto admin = cluster->open();
+    ASSERT_TRUE(admin->ExecSql(QStringLiteral("Drop Database lw_gone With (Force)"))) << admin->GetLastError().toStdString();
+    EXPECT_EQ(gone->OpenRs(QStringLiteral("Select 1")), nullptr);
+    const QString user = gone->LastError().userText();
+    EXPECT_TRUE(user.startsWith(QStringLiteral("帐套数据库已不在服务器上"))) << user.toStdString();
+}
 
 // Outside a unit of work every kind of statement meets the restarted server as if nothing had happened.
 TEST_F(PgReconnectTest, OutsideAUnitOfWorkTheNextStatementReconnects)
@@ -218,11 +372,13 @@ TEST_F(PgReconnectTest, InsideAUnitOfWorkTheWorkFailsWholeAndTheNextCommandRecon
         const char *what;
         bool terminate;  // the session ended by the server's administrator instead of a restart
         bool commit;     // the work ends with a commit (else with a rollback)
+        bool atOnce = false;  // the next statement follows the end of the session without a pause
     };
     const Case cases[] = {
         {"restart, commit", false, true},
         {"restart, rollback", false, false},
         {"session ended, commit", true, true},
+        {"session ended, next statement at once", true, false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -231,8 +387,9 @@ TEST_F(PgReconnectTest, InsideAUnitOfWorkTheWorkFailsWholeAndTheNextCommandRecon
         if (c.terminate) {
             auto admin = cluster->open();
             ASSERT_TRUE(admin->ExecSql(QStringLiteral(
-                "Select pg_terminate_backend(pid) From pg_stat_activity Where datname = 'lw_reconnect' And pid <> pg_backend_pid()")));
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                "Select pg_terminate_backend(pid, 5000) From pg_stat_activity Where datname = 'lw_reconnect' And pid <> pg_backend_pid()")));
+            if (!c.atOnce)
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
         } else {
             restart();
         }

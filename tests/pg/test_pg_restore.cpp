@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -107,6 +108,78 @@ TEST_F(PgRestore, TheOtherCopyLearnsAtItsNextStatementThatTheSetWasRestored)
     auto rs = second->OpenRs(QStringLiteral("Select Name From T_Data"));
     ASSERT_TRUE(rs && !rs->IsEOF());
     EXPECT_EQ(rs->Text(QStringLiteral("Name")), QStringLiteral("backed up"));
+}
+
+// The file is looked at before anyone is disturbed: a backup of another account set is named and asked
+// about, a file that is no server backup and a backup of a newer server are refused by their cause.
+TEST_F(PgRestore, AFileThatIsNotThisSetsBackupGetsAMessageOfItsOwn)
+{
+    const QString backup = dir.filePath(QStringLiteral("set.backup"));
+    const QString notABackup = dir.filePath(QStringLiteral("Data.sys20261201080000.bak"));
+    {
+        QFile f(notABackup);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SQLite format 3");
+    }
+    struct Case {
+        const char *what;
+        QString file, dbName;
+        const char *refusal;   // a part of the refusal; empty: none
+        const char *question;  // a part of the question; empty: none
+    };
+    const Case cases[] = {
+        {"its own backup", backup, scratch->name(), "", ""},
+        {"its own backup, name in other case", backup, scratch->name().toUpper(), "", ""},
+        {"another set's backup", backup, QStringLiteral("acc_other"), "", "不是帐套数据库 acc_other 的"},
+        {"a single-user backup", notABackup, scratch->name(), "不是网络版帐套的备份文件", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const mdlServer::RestoreCheck check = mdlServer::CheckRestoreFile(c.file, c.dbName);
+        EXPECT_EQ(check.refusal.isEmpty(), !*c.refusal) << check.refusal.toStdString();
+        EXPECT_TRUE(check.refusal.contains(QString::fromUtf8(c.refusal))) << check.refusal.toStdString();
+        EXPECT_EQ(check.question.isEmpty(), !*c.question) << check.question.toStdString();
+        EXPECT_TRUE(check.question.contains(QString::fromUtf8(c.question))) << check.question.toStdString();
+        if (!check.question.isEmpty()) {
+            EXPECT_TRUE(check.question.contains(scratch->name())) << "names the set the file is of";
+            EXPECT_TRUE(check.question.endsWith(QStringLiteral("是否继续恢复？")));
+        }
+    }
+
+    // The server's version against the one the backup was made on (a newer one cannot be had here).
+    struct VersionCase {
+        int backupMajor;
+        int serverVersionNum;
+        bool refused;
+    };
+    const VersionCase versions[] = {{16, 150018, true}, {15, 150018, false}, {13, 150018, false}, {0, 150018, false}};
+    for (const VersionCase &v : versions) {
+        SCOPED_TRACE(v.backupMajor);
+        lwpg::BackupInfo info;
+        info.dbName = scratch->name();
+        info.serverMajor = v.backupMajor;
+        info.serverVersion = QStringLiteral("%1.2").arg(v.backupMajor);
+        const mdlServer::RestoreCheck check = mdlServer::RestoreFileCheck(backup, info, QString(), v.serverVersionNum, scratch->name());
+        EXPECT_EQ(!check.refusal.isEmpty(), v.refused) << check.refusal.toStdString();
+        if (v.refused) {
+            EXPECT_TRUE(check.refusal.contains(QStringLiteral("较新的 PostgreSQL 16.2"))) << check.refusal.toStdString();
+            EXPECT_TRUE(check.refusal.contains(QStringLiteral("较旧的 PostgreSQL 15.18"))) << check.refusal.toStdString();
+        }
+    }
+    // A file written by newer programs than those installed here.
+    const mdlServer::RestoreCheck newer = mdlServer::RestoreFileCheck(
+        backup, {}, QStringLiteral("pg_restore: error: unsupported version (1.16) in file header"), 150018, scratch->name());
+    EXPECT_TRUE(newer.refusal.contains(QStringLiteral("较新版本的 PostgreSQL"))) << newer.refusal.toStdString();
+
+    // The header as the installed programs list it.
+    lwpg::BackupInfo read;
+    ASSERT_TRUE(lwpg::PgAdmin(lwtest::pgParams()).readBackupInfo(backup, &read, &error)) << error.toStdString();
+    EXPECT_EQ(read.dbName, scratch->name());
+    EXPECT_GE(read.serverMajor, 13);
+    // Nothing was changed by looking.
+    auto rs = mine->OpenRs(QStringLiteral("Select Name From T_Data"));
+    ASSERT_TRUE(rs && !rs->IsEOF());
+    EXPECT_EQ(rs->Text(QStringLiteral("Name")), QStringLiteral("after the backup"));
 }
 
 TEST_F(PgRestore, TwoRestoresOfOneDatabaseDoNotRunAtOnce)

@@ -256,3 +256,28 @@ TEST(ShippedTemplates, ConsumptionTicketTemplatesNameColumnsOfTheirTables)
                            QStringLiteral("Hotel_BKKD"), QStringLiteral("Hotel_XFMX"), {QStringLiteral("groupname")});
     }
 }
+
+// The hotel's daily business report prints the figures its analysis hands over: each of the 28 keys has a
+// parameter cell (with the bar, so that a region without guests prints empty), and the report's grid goes below
+// the figures, not over them.
+TEST(ShippedTemplates, HotelDailyReportShowsEveryFigure)
+{
+    ReportSheet s;
+    ASSERT_TRUE(s.openTemplateFile(shippedReportDir() + QStringLiteral("/酒店报表/营业日报.tab"))) << s.lastError().toStdString();
+    ASSERT_EQ(templateKind(s), TemplateKind::GridCopy);
+    static const char *const keys[] = {"dxf",   "ksf",   "kzf",   "zfjs",   "ttyd",  "skyd",  "ydwd",
+                                       "qxyd",  "ydrz",  "skrz",  "lzrs",   "zzd",   "yuqld", "tqld",
+                                       "yanqld", "ldzs", "nanbk", "nvbk",   "onebk", "twobk", "threebk",
+                                       "dqgn",  "dqxg",  "dqam",  "dqtw",   "dqrb",  "dqom",  "dqtz"};
+    QHash<QString, int> rowOf;
+    for (int r = 1; r <= s.getRowCount(); ++r)
+        for (int c = 1; c <= s.getColCount(); ++c)
+            for (const QString &piece : s.getCellText(r, c).split(QLatin1Char('|')))
+                rowOf.insert(piece.trimmed().toLower(), r);
+    const int gridRow = s.getCellText(2, 1).toInt();
+    for (const char *k : keys) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(rowOf.contains(QString::fromLatin1(k)));
+        EXPECT_LT(rowOf.value(QString::fromLatin1(k)), gridRow);
+    }
+}

@@ -1,10 +1,12 @@
 // The picture tab's rows: listing, adding after the last picture, removing only the record's own
-// non-system rows, and nothing written when a step fails.
+// non-system rows, and nothing written when a step fails; the window adds copies into the picture folder,
+// renames and deletes through the attachment list operations, in every view.
 #include "RecordsEnv.h"
 
 #include "core/mdlAccountParm.h"
 #include "core/mdlReg.h"
 #include "core/mdlSettings.h"
+#include "goods/mdlDrawPictures.h"
 
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/ShellOpen.h"
@@ -12,6 +14,7 @@
 #include "records/browser/PictureTab.h"
 #include "records/frmDocument.h"
 
+#include <QDir>
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -34,10 +37,13 @@ protected:
                                             "(10, 1, 5, 'a.jpg', 0), (11, 1, 2, 'sys.pdf', -1), (12, 2, 1, 'b.png', 0)")))
             << gDbAdo->GetLastError().toStdString();
         m_browMode = gImgBrowMode;
+        m_photoFolder = gDftPathPhoto;
+        mdlDraw::ResetPicturesForTests();
     }
     void TearDown() override
     {
         gImgBrowMode = m_browMode;
+        gDftPathPhoto = m_photoFolder;
         lw::setShellOpenHandler({});
         RecordsEnv::TearDown();
     }
@@ -72,6 +78,7 @@ protected:
 
 private:
     int m_browMode = 0;
+    QString m_photoFolder;
 };
 
 TEST_F(PictureTabTest, FileOfAFolderAndCode)
@@ -214,6 +221,15 @@ TEST_F(PictureTabTest, TheWindowAddsAndRemovesThroughTheDialogs)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("abc");
     }
+    // The picture folder already holds a file of the first name: its copy takes the next free name.
+    const QString pictures = dir.filePath(QStringLiteral("Image"));
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    gDftPathPhoto = pictures;
+    {
+        QFile f(QDir(pictures).filePath(QStringLiteral("正面.jpg")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
     // The list view ("列表模式") acts on the rows selected in the picture grid.
     gImgBrowMode = 2;
     auto w = std::unique_ptr<frmDocument>(frmDocument::Open(35));
@@ -238,17 +254,32 @@ TEST_F(PictureTabTest, TheWindowAddsAndRemovesThroughTheDialogs)
         w->ProcProp(2);
     }
     EXPECT_TRUE(names(3).isEmpty());
+    // Each file asks its shown name; a cancelled name keeps the file's base name.
     {
         lw::ScriptedMsgBox box;
-        box.answerFiles(paths);
+        box.answerFiles(paths).answerInput(QStringLiteral("设备正面")).cancelInput();
         w->ProcProp(2);
+        EXPECT_EQ(box.pending(), 0);
     }
     EXPECT_EQ(w->TabPropPic->currentIndex(), 2);
-    EXPECT_EQ(names(3), (QStringList{QStringLiteral("正面.jpg@1"), QStringLiteral("发票.pdf@2")}));
+    EXPECT_EQ(names(3), (QStringList{QStringLiteral("设备正面@1"), QStringLiteral("发票@2")}));
     ASSERT_EQ(w->grdPropPic->rows() - w->grdPropPic->fixedRows(), 2);
-    EXPECT_EQ(env.value(QStringLiteral("Select RelPath From EquipMentImg Where ObjID=3 And OrderNo=1")).endsWith(
-                  QStringLiteral("ZC003")),
-              true);
+    ASSERT_EQ(w->lstProp->count(), 2);
+    // The rows name copies in the picture folder; the file that was there is left as it was.
+    const QString copy = QDir(pictures).filePath(QStringLiteral("正面_1.jpg"));
+    EXPECT_EQ(QDir::fromNativeSeparators(env.value(QStringLiteral("Select FilePath From EquipMentImg Where ObjID=3 And OrderNo=1"))),
+              copy);
+    EXPECT_EQ(QDir::fromNativeSeparators(env.value(QStringLiteral("Select FilePath From EquipMentImg Where ObjID=3 And OrderNo=2"))),
+              QDir(pictures).filePath(QStringLiteral("发票.pdf")));
+    EXPECT_EQ(env.value(QStringLiteral("Select FileExt From EquipMentImg Where ObjID=3 And OrderNo=2")), QStringLiteral("pdf"));
+    {
+        QFile c(copy);
+        ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+        EXPECT_EQ(c.readAll(), QByteArray("abc"));
+        QFile old(QDir(pictures).filePath(QStringLiteral("正面.jpg")));
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("old"));
+    }
 
     // Removing: nothing selected is told; a "no" keeps the row; a "yes" removes it from table and list.
     const int nameCol = w->grdPropPic->colIndex(u"FileName");
@@ -261,7 +292,7 @@ TEST_F(PictureTabTest, TheWindowAddsAndRemovesThroughTheDialogs)
         box.answer(lw::vbOK);
         w->ProcProp(4);
     }
-    const int pdf = w->grdPropPic->findRow(QStringLiteral("发票.pdf"), first, nameCol);
+    const int pdf = w->grdPropPic->findRow(QStringLiteral("发票"), first, nameCol);
     ASSERT_GE(pdf, first);
     w->grdPropPic->setIsSelected(pdf, true);
     {
@@ -275,12 +306,14 @@ TEST_F(PictureTabTest, TheWindowAddsAndRemovesThroughTheDialogs)
         box.answer(lw::vbYes);
         w->ProcProp(4);
     }
-    EXPECT_EQ(names(3), QStringList{QStringLiteral("正面.jpg@1")});
+    EXPECT_EQ(names(3), QStringList{QStringLiteral("设备正面@1")});
     ASSERT_EQ(w->grdPropPic->rows() - first, 1);
-    EXPECT_EQ(w->grdPropPic->textMatrix(first, nameCol), QStringLiteral("正面.jpg"));
-    // The files themselves stay.
+    EXPECT_EQ(w->grdPropPic->textMatrix(first, nameCol), QStringLiteral("设备正面"));
+    EXPECT_EQ(w->lstProp->count(), 1);
+    // The files themselves stay, the chosen ones and the copies.
     for (const QString &path : paths)
         EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(pictures).filePath(QStringLiteral("发票.pdf"))));
 
     // Changing the picture renames the current row: a cancelled box keeps the name, OK writes it.
     w->grdPropPic->setRow(first);
@@ -289,14 +322,41 @@ TEST_F(PictureTabTest, TheWindowAddsAndRemovesThroughTheDialogs)
         box.answerInput(QString());
         w->ProcProp(3);
     }
-    EXPECT_EQ(names(3), QStringList{QStringLiteral("正面.jpg@1")});
+    EXPECT_EQ(names(3), QStringList{QStringLiteral("设备正面@1")});
     {
         lw::ScriptedMsgBox box;
-        box.answerInput(QStringLiteral("设备正面"));
+        box.answerInput(QStringLiteral("正面'照"));
         w->tbrPropEx_ButtonClick(QStringLiteral("ReName"));
     }
-    EXPECT_EQ(names(3), QStringList{QStringLiteral("设备正面@1")});
-    EXPECT_EQ(w->grdPropPic->textMatrix(first, nameCol), QStringLiteral("设备正面"));
+    EXPECT_EQ(names(3), QStringList{QStringLiteral("正面'照@1")});
+    EXPECT_EQ(w->grdPropPic->textMatrix(first, nameCol), QStringLiteral("正面'照"));
+}
+
+// A system attachment stays when the user deletes it; the others go.
+TEST_F(PictureTabTest, ASystemAttachmentIsNotDeleted)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into EquipMentImg (ID, ObjID, OrderNo, FileName, IsSys) Values "
+                                        "(30, 3, 1, '说明书', -1), (31, 3, 2, '铭牌', 0)")));
+    gImgBrowMode = 0;
+    std::unique_ptr<frmDocument> w;
+    ASSERT_GE(openOnPictures(w), 0);
+    ASSERT_EQ(w->lstProp->count(), 2);
+    w->lstProp->setCurrentRow(0);
+    {
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbOK);
+        w->ProcProp(4);
+        ASSERT_EQ(box.count(), 1);
+        EXPECT_EQ(box.last().text, QStringLiteral("【说明书】是系统附件，不能删除！"));
+    }
+    w->lstProp->setCurrentRow(1);
+    {
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbYes);
+        w->ProcProp(4);
+    }
+    EXPECT_EQ(names(3), QStringList{QStringLiteral("说明书@1")});
+    EXPECT_EQ(w->lstProp->count(), 1);
 }
 
 TEST_F(PictureTabTest, TheViewsFollowTheBrowseMode)

@@ -16,6 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +214,70 @@ TEST(ConnectionSettings, ApplyThatCannotWriteTheFileSaysSo)
         } else {
             EXPECT_EQ(gIniFile.ReadString(QStringLiteral("DBSet"), QStringLiteral("DBSource")), QStringLiteral("db.local"));
         }
+        gIniFile.SpecifyIni(QString(), false);
+    }
+}
+
+// The connection form offers the server page: what the page stores (trimmed, the edition for the next
+// start) is what the form goes on with; 取消 stores nothing and the form keeps what was typed.
+TEST(ConnectionSettings, TheServerPageOfTheConnectionForm)
+{
+    struct Case {
+        const char *what;
+        bool ok;              // 确定 (else 取消)
+        bool singleUser;      // the edition switched to single-user
+        const char *formServer;  // the form's server box afterwards
+        const char *storedServer;
+        const char *storedType;
+    } cases[] = {
+        {"确定, another server", true, false, "new.host", "new.host", "1"},
+        {"确定, single-user edition", true, true, "new.host", "new.host", "0"},
+        {"取消", false, false, "typed.host", "old.host", "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        lwtest::StartupEnv env;
+        env.writeKvsys(QStringLiteral("[DBSet]\nDBType=1\nDBSource=old.host\nDBUser=lw\nDBProj=p1\n"));
+        gIniFile.SpecifyIni(env.progFile(QStringLiteral("kvsys.ini")), true);
+        mdlSystem::LoadDBSet();
+        lw::ScriptedMsgBox msg;
+        if (c.singleUser)
+            msg.answer(lw::vbOK);
+        bool shown = false;
+        frmLoginDB::SetServerPageOpener([&](QWidget *owner) {
+            dlgServerSet page(owner);
+            shown = true;
+            // The page shows the stored settings, without the account set's upgrade parameters.
+            EXPECT_EQ(page.page->txtDBSource->text(), QStringLiteral("old.host"));
+            EXPECT_TRUE(page.page->optDBType1->isChecked());
+            EXPECT_TRUE(page.page->fraUpgrade->isHidden());
+            page.page->txtDBSource->setText(QStringLiteral("  new.host "));
+            if (c.singleUser)
+                page.page->optDBType_Click(0);
+            if (c.ok)
+                EXPECT_TRUE(page.cmdOK_Click());
+            else
+                page.cmdCancel->click();
+            EXPECT_EQ(page.Saved, c.ok);
+        });
+        frmLoginDB form;
+        form.InitEx(QStringLiteral("old.host"), QStringLiteral("lw"), QString(), QStringLiteral("p1"));
+        form.Form_Load();
+        form.txtServer->setText(QStringLiteral("typed.host"));
+        ASSERT_NE(form.cmdServerPage, nullptr);
+        form.cmdServerPage->click();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(form.txtServer->text(), QString::fromUtf8(c.formServer));
+        EXPECT_EQ(form.txtUserName->text(), QStringLiteral("lw"));
+        EXPECT_EQ(gIniFile.ReadString(QStringLiteral("DBSet"), QStringLiteral("DBSource")), QString::fromUtf8(c.storedServer));
+        EXPECT_EQ(gIniFile.ReadString(QStringLiteral("DBSet"), QStringLiteral("DBType")), QString::fromUtf8(c.storedType));
+        // The edition in use changes at the next start only, and the switch is said.
+        EXPECT_EQ(gDBType, 1);
+        EXPECT_EQ(msg.count(), c.singleUser ? 1 : 0);
+        if (c.singleUser) {
+            EXPECT_TRUE(msg.last().text.contains(QStringLiteral("重新启动程序后生效")));
+        }
+        frmLoginDB::SetServerPageOpener({});
         gIniFile.SpecifyIni(QString(), false);
     }
 }

@@ -3,8 +3,8 @@
 INSERT INTO AnlyList (ID, ParentID, Code, GroupID, Name, OrderNo, IsHide, IsTip, TipDays, GridType, BuildType, SqlQuery, SqlConType, DateCode, GroupCode, TblName) VALUES
   (2073, 38, '', 0, '售后服务到期(一)', 14, 0, 1, 30, 2073, 1, '', 0, '', '', 'Crm_SaleSvc'),
   (2074, 38, '', 0, '售后服务到期(二)', 15, 0, 1, 30, 2074, 1, '', 0, '', '', 'Crm_SaleSvc');
-INSERT INTO AnlyDftRptFile (ID, ObjID, FileName, OrderNo) VALUES (7812, 2073, '网格报表', 1);
-INSERT INTO AnlyDftRptFile (ID, ObjID, FileName, OrderNo) VALUES (7813, 2074, '网格报表', 1);
+INSERT INTO AnlyDftRptFile (ID, ObjID, FileName, OrderNo) VALUES (7998, 2073, '网格报表', 1);
+INSERT INTO AnlyDftRptFile (ID, ObjID, FileName, OrderNo) VALUES (7999, 2074, '网格报表', 1);
 
 -- The availability days: the month rows of every asset for the year and month chosen in the report's
 -- conditions (its pop-up command "重新计算完好利用天数" fills the rows that month lacks).

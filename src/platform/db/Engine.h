@@ -52,6 +52,9 @@ public:
     // ended the session), so that a connection already lost is found before a statement meets it.
     // Costs no round trip.
     virtual bool isAlive() { return isOpen(); }
+    // The same look taken now, whenever the last one was: before a statement that must not be sent on
+    // a connection already lost (once sent, its outcome could not be told).
+    virtual bool isAliveNow() { return isAlive(); }
     // The text that names the connection for other components (e.g. the print preview's data source).
     virtual QString connectString(const ConnectParams &params) const = 0;
     // What tells this database apart from another one of the same name that replaced it (a restore

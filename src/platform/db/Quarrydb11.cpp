@@ -3,6 +3,8 @@
 #include "platform/db/Engine.h"
 #include "platform/db/SqliteEngine.h"
 #include "platform/db/SqlQuote.h"
+#include "platform/db/StatementKind.h"
+#include "platform/db/StatementKind.h"
 
 #if __has_include("platform/db/pg/PostgresEngine.h")
 #include "platform/db/pg/PostgresEngine.h"
@@ -297,9 +299,9 @@ bool Quarrydb11::reconnect()
                                    err.engineCode());
         // The engine's text begins with what went wrong in words of its own (a missing database, a refused login).
         const QString what = err.text().section(QStringLiteral("："), 0, 0);
-        if (what == QLatin1String("数据库不存在"))
+        if (what == QStringLiteral("数据库不存在"))
             m_reconnectError.setUserText(QStringLiteral("帐套数据库已不在服务器上（%1），可能已被删除。请联系系统管理员。").arg(ServerText()));
-        else if (what.startsWith(QLatin1String("数据库服务器登录失败")))
+        else if (what.startsWith(QStringLiteral("数据库服务器登录失败")))
             m_reconnectError.setUserText(QStringLiteral("数据库服务器拒绝了登录（%1）。请检查用户名和密码。").arg(ServerText()));
         else
             m_reconnectError.setUserText(
@@ -341,35 +343,83 @@ QString Quarrydb11::TranslateSql(const QString &sql) const
     return SqlDialect::translate(sql, *rules).joined();
 }
 
+namespace {
+
+// A text whose statements only read (nothing of it can have been kept when its connection broke).
+bool q11OnlyReads(const SqlDialect::Translation &tr)
+{
+    for (const SqlDialect::Statement &st : tr.statements) {
+        if (!st.isQuery || !st.intoTable.isEmpty() || lwdb::isRowWrite(st.sql))
+            return false;
+    }
+    return !tr.statements.empty();
+}
+
+// The statements of a translated text on the engine; several run as one unit (all or nothing).
+bool q11RunTranslated(lwdb::Engine &engine, const SqlDialect::Translation &tr, const QVariantList &bound,
+                      std::shared_ptr<lwdb::RowSet> *rowsOut, DbError *errOut, qint64 *affectedOut)
+{
+    const bool several = tr.statements.size() > 1;
+    const QString sp = QStringLiteral("lw_batch");
+    DbError &err = *errOut;
+    if (several && !engine.savepoint(sp, &err))
+        return false;
+    qint64 affected = 0;
+    for (std::size_t i = 0; i < tr.statements.size(); ++i) {
+        const SqlDialect::Statement &st = tr.statements[i];
+        const bool last = i + 1 == tr.statements.size();
+        qCDebug(lcDb) << "sql:" << st.sql;
+        bool ok;
+        if (!st.intoTable.isEmpty()) {
+            qint64 n = 0;
+            ok = engine.selectInto(st.intoTable, st.sql, bound, &n, &err);
+            affected += n;
+        } else if (last && rowsOut) {
+            *rowsOut = engine.query(st.sql, bound, &err);
+            ok = bool(*rowsOut);
+        } else {
+            qint64 n = 0;
+            ok = engine.exec(st.sql, bound, &n, &err);
+            affected += n;
+        }
+        if (!ok) {
+            if (several)
+                engine.rollbackToSavepoint(sp, nullptr);
+            return false;
+        }
+    }
+    if (several && !engine.releaseSavepoint(sp, &err))
+        return false;
+    *affectedOut = affected;
+    return true;
+}
+
+// The failure came from a connection that broke (not from the statement): a closed socket (the
+// server's farewell of an ended session closes it too), or the server's word of a broken link.
+bool q11ConnectionBroke(lwdb::Engine &engine, int kind, const DbError &err)
+{
+    if (!engine.isOpen())
+        return true;
+    if (kind != 1 || !err.isError())
+        return false;
+    return err.category() == DbError::Category::Connect;
+}
+
+} // namespace
+
 bool Quarrydb11::runStatements(const QString &sql, const QVariantList &params, std::shared_ptr<lwdb::RowSet> *rowsOut,
                                int timeoutSeconds)
 {
     m_rowsAffected = 0;
     if (!requireOpen())
         return false;
-    if (runOnce(sql, params, rowsOut, timeoutSeconds))
-        return true;
-    if (m_engine->isOpen())
-        return false;
-    // The connection broke while the server had this statement. Its fate is not known (a write may
-    // have been done): it is not run again; the next statement reconnects.
-    if (m_transLevel > 0) {
-        connectionLostInWork(m_lastError);
-        return false;
-    }
-    qCInfo(lcDb) << "connection lost during a statement:" << m_lastError.text();
-    DbError e(DbError::Category::Connect,
-              QStringLiteral("与数据库服务器的连接已断开（%1）：").arg(ServerText()) + m_lastError.text(),
-              m_lastError.engineCode(), m_lastError.sql());
-    e.setUserText(QStringLiteral("与数据库服务器的连接已断开（%1），这次操作可能没有完成。请检查后重试。").arg(ServerText()));
-    setError(e);
-    return false;
+    return runOnce(sql, params, rowsOut, timeoutSeconds);
 }
 
+// Runs the text; outside a unit of work on a connection looked at just before (see below).
 bool Quarrydb11::runOnce(const QString &sql, const QVariantList &params, std::shared_ptr<lwdb::RowSet> *rowsOut,
                          int timeoutSeconds)
 {
-    const Q11CallTimeout limit(m_engine.get(), timeoutSeconds, m_commandTimeout);
     // Without bound values, a write's literals are lifted out as bound values (one translation and one
     // prepared statement for every row of a row-at-a-time loop).
     QVariantList lifted;
@@ -390,44 +440,43 @@ bool Quarrydb11::runOnce(const QString &sql, const QVariantList &params, std::sh
         setError(DbError(DbError::Category::Syntax, QStringLiteral("SQL 语句错误：带参数时一次只能执行一条语句"), 0, sql));
         return false;
     }
-    // Several statements run as one unit: all or nothing.
-    const QString sp = QStringLiteral("lw_batch");
-    DbError err;
-    if (several && !m_engine->savepoint(sp, &err)) {
-        setError(err);
-        return false;
-    }
-    qint64 affected = 0;
-    for (std::size_t i = 0; i < tr.statements.size(); ++i) {
-        const SqlDialect::Statement &st = tr.statements[i];
-        const bool last = i + 1 == tr.statements.size();
-        qCDebug(lcDb) << "sql:" << st.sql;
-        bool ok;
-        if (!st.intoTable.isEmpty()) {
-            qint64 n = 0;
-            ok = m_engine->selectInto(st.intoTable, st.sql, bound, &n, &err);
-            affected += n;
-        } else if (last && rowsOut) {
-            *rowsOut = m_engine->query(st.sql, bound, &err);
-            ok = bool(*rowsOut);
-        } else {
-            qint64 n = 0;
-            ok = m_engine->exec(st.sql, bound, &n, &err);
-            affected += n;
-        }
-        if (!ok) {
-            if (several)
-                m_engine->rollbackToSavepoint(sp, nullptr);
-            setError(err);
+    // Outside a unit of work a statement is never sent on a connection the server has already ended
+    // (a restart, a restore, an administrator): the connection is looked at first, whenever it was last
+    // (one poll of the socket, no round trip), and a new one is made. Once sent, a statement whose
+    // connection breaks is not run again: a write may have been kept, and a query that the server
+    // stopped was stopped on purpose. Inside a unit of work the whole work fails instead.
+    if (m_transLevel == 0 && !m_engine->isAliveNow()) {
+        qCInfo(lcDb) << "connection found lost before a statement:" << ServerText();
+        if (!reconnect())
             return false;
-        }
+        clearError();
     }
-    if (several && !m_engine->releaseSavepoint(sp, &err)) {
-        setError(err);
+    const Q11CallTimeout limit(m_engine.get(), timeoutSeconds, m_commandTimeout);
+    DbError err;
+    qint64 affected = 0;
+    if (q11RunTranslated(*m_engine, tr, bound, rowsOut, &err, &affected)) {
+        m_rowsAffected = affected;
+        return true;
+    }
+    setError(err);
+    if (!q11ConnectionBroke(*m_engine, m_kind, m_lastError))
+        return false;
+    if (m_transLevel > 0) {
+        connectionLostInWork(m_lastError);
         return false;
     }
-    m_rowsAffected = affected;
-    return true;
+    qCInfo(lcDb) << "connection lost during a statement:" << m_lastError.text();
+    DbError e(DbError::Category::Connect,
+              QStringLiteral("与数据库服务器的连接已断开（%1）：").arg(ServerText()) + m_lastError.text(),
+              m_lastError.engineCode(), m_lastError.sql());
+    e.setUserText(q11OnlyReads(tr)
+                      ? QStringLiteral("与数据库服务器的连接已断开（%1），数据没有读出。请稍后重试。").arg(ServerText())
+                      : QStringLiteral("与数据库服务器的连接已断开（%1），这次操作可能没有完成，也可能已经保存。请检查后重试。").arg(ServerText()));
+    setError(e);
+    // The broken connection is not used again: the next statement reconnects.
+    if (m_engine->isOpen())
+        m_engine->close();
+    return false;
 }
 
 std::shared_ptr<Recordset> Quarrydb11::OpenRs(const QString &sql, int, int, int, int timeout)

@@ -39,7 +39,7 @@ const std::vector<BrowserCommand> &browserCommandRows()
             {1075, "导出", O::Exchange, "mdlIO.ProcExport", G::Checks, {{kMsgId, 7}}},
             {1094, "导出", O::Exchange, "mdlIO.ProcExport", G::Checks, {{kMsgId, 7}}},
             {2, "导出选定字段", O::Exchange, "mdlIO.ProcExportField", G::Checks, {{kMsgId, 7}}},
-            {1533, "", O::Nothing, "", G::None, {}},
+            {1533, "", O::Exchange, "mdlIO.ProcEmpty", G::None, {}},
             {3, "按照当前排序生产新序号", O::Landed, "mdlGridEx.RefreshOrderNo", G::None, {}},
             {1066, "上一标记", O::Landed, "mdlGridEx.GridGotoMarkF", G::None, {}},
             {1067, "下一标记", O::Landed, "mdlGridEx.GridGotoMarkF", G::None, {}},

@@ -203,7 +203,8 @@ QString PgAdmin::toolPath(const QString &program, int serverVersion) const
     return inPath.isEmpty() ? exe : inPath;
 }
 
-bool PgAdmin::runTool(const QString &program, const QStringList &args, int serverVersion, QString *error)
+bool PgAdmin::runTool(const QString &program, const QStringList &args, int serverVersion, QString *error,
+                      QByteArray *output)
 {
     QProcess proc;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -240,6 +241,8 @@ bool PgAdmin::runTool(const QString &program, const QStringList &args, int serve
         setAdminError(error, QStringLiteral("%1 did not finish in time").arg(program));
         return false;
     }
+    if (output)
+        *output = proc.readAllStandardOutput();
     if (proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0) {
         QString text = QString::fromUtf8(proc.readAllStandardError()).trimmed();
         if (text.isEmpty())
@@ -279,6 +282,67 @@ bool PgAdmin::backup(const QString &name, const QString &filePath, QString *erro
     return true;
 }
 
+BackupInfo parseBackupListing(const QString &listing)
+{
+    BackupInfo info;
+    const QStringList lines = listing.split(QLatin1Char('\n'));
+    for (const QString &raw : lines) {
+        QString line = raw.trimmed();
+        if (!line.startsWith(QLatin1Char(';')))
+            continue;
+        line = line.mid(1).trimmed();
+        const QString dbKey = QStringLiteral("dbname:");
+        const QString fromKey = QStringLiteral("Dumped from database version:");
+        if (line.startsWith(dbKey, Qt::CaseInsensitive)) {
+            info.dbName = line.mid(dbKey.size()).trimmed();
+        } else if (line.startsWith(fromKey, Qt::CaseInsensitive)) {
+            info.serverVersion = line.mid(fromKey.size()).trimmed().section(QLatin1Char(' '), 0, 0);
+            info.serverMajor = info.serverVersion.section(QLatin1Char('.'), 0, 0).toInt();
+        }
+    }
+    return info;
+}
+
+QString newerBackupText(const BackupInfo &info, int serverVersionNum)
+{
+    const int major = serverVersionNum / 10000;
+    if (info.serverMajor <= 0 || major <= 0 || info.serverMajor <= major)
+        return QString();
+    return QStringLiteral("备份文件是在较新的 PostgreSQL %1 服务器上做的，这台服务器是较旧的 PostgreSQL %2，"
+                          "无法恢复到这台服务器；请在 PostgreSQL %3 或更新的服务器上恢复，或先升级这台服务器")
+        .arg(info.serverVersion, serverVersionText(serverVersionNum))
+        .arg(info.serverMajor);
+}
+
+bool PgAdmin::readBackupInfo(const QString &filePath, BackupInfo *info, QString *error)
+{
+    if (!QFileInfo(filePath).isFile()) {
+        setAdminError(error, QStringLiteral("backup file %1 not found").arg(QDir::toNativeSeparators(filePath)));
+        return false;
+    }
+    // Reading the header needs no server; the newest installed programs read the most formats.
+    QByteArray out;
+    if (!runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), QFileInfo(filePath).absoluteFilePath()}, 0,
+                 error, &out))
+        return false;
+    const BackupInfo read = parseBackupListing(QString::fromUtf8(out));
+    if (read.dbName.isEmpty()) {
+        setAdminError(error, QStringLiteral("no database named in the backup's header"));
+        return false;
+    }
+    if (info)
+        *info = read;
+    return true;
+}
+
+int PgAdmin::serverVersion(QString *error)
+{
+    PgConnection conn;
+    if (!connectMaintenance(conn, error))
+        return 0;
+    return conn.serverVersion();
+}
+
 bool PgAdmin::restore(const QString &name, const QString &filePath, QString *error)
 {
     const QString db = serverDatabaseName(name);
@@ -294,6 +358,15 @@ bool PgAdmin::restore(const QString &name, const QString &filePath, QString *err
     if (!connectMaintenance(conn, error))
         return false;
     const int version = conn.serverVersion();
+    // A backup of a newer server holds statements this one cannot run: said before anything is made.
+    BackupInfo info;
+    QString readError;
+    if (readBackupInfo(filePath, &info, &readError)) {
+        if (const QString newer = newerBackupText(info, version); !newer.isEmpty()) {
+            setAdminError(error, newer);
+            return false;
+        }
+    }
     // One restore of a database at a time: a second one would drop what the first has just put in
     // place. The lock belongs to this connection and ends with it.
     if (conn.scalar(QStringLiteral("SELECT pg_try_advisory_lock(hashtext($1))"), {QStringLiteral("lw_restore:") + db})

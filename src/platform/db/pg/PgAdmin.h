@@ -15,6 +15,18 @@
 
 namespace lwpg {
 
+// What the header of a backup file in pg_dump's custom format says.
+struct BackupInfo {
+    QString dbName;         // the database it was made of
+    int serverMajor = 0;    // the major version of the server it was made on (0: not said)
+    QString serverVersion;  // that version as the header writes it ("15.18")
+};
+// The header lines of a listing of pg_restore --list.
+BackupInfo parseBackupListing(const QString &listing);
+// Why a backup made on a server of `info`'s version cannot be restored on a server of version
+// `serverVersionNum` (server_version_num): made on a newer major version. Empty when it can.
+QString newerBackupText(const BackupInfo &info, int serverVersionNum);
+
 class PgAdmin {
 public:
     // `login` names the server, port, user and password; its database name is not used.
@@ -45,6 +57,12 @@ public:
     // renamed, so a bad file or a failing restore leaves the old database as it was.
     bool restore(const QString &name, const QString &filePath, QString *error = nullptr);
 
+    // Reads the header of a backup file (no server needed); false with *error when the file is no
+    // backup in pg_dump's custom format or one that the installed programs cannot read.
+    bool readBackupInfo(const QString &filePath, BackupInfo *info, QString *error = nullptr);
+    // The server's version (server_version_num); 0 with *error when the server cannot be asked.
+    int serverVersion(QString *error = nullptr);
+
     // Folder of the server's client programs (pg_dump, pg_restore) of the right major version.
     QString toolPath(const QString &program, int serverVersion) const;
 
@@ -53,7 +71,8 @@ public:
 
 private:
     bool connectMaintenance(PgConnection &conn, QString *error);
-    bool runTool(const QString &program, const QStringList &args, int serverVersion, QString *error);
+    bool runTool(const QString &program, const QStringList &args, int serverVersion, QString *error,
+                 QByteArray *output = nullptr);
 
     PgConnectParams m_login;
     int m_toolTimeout = 0;

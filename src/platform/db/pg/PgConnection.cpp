@@ -75,6 +75,22 @@ PgFailureKind failureKindOf(const QString &sqlState, const QString &message)
     return PgFailureKind::Other;
 }
 
+QString serverVersionText(int n)
+{
+    if (n >= 100000)
+        return QStringLiteral("%1.%2").arg(n / 10000).arg(n % 10000);
+    return QStringLiteral("%1.%2.%3").arg(n / 10000).arg(n / 100 % 100).arg(n % 100);
+}
+
+QString oldServerText(int serverVersionNum)
+{
+    if (serverVersionNum <= 0 || serverVersionNum >= kMinServerVersion)
+        return QString();
+    return QStringLiteral("数据库服务器的版本过旧：PostgreSQL %1，本程序需要 PostgreSQL %2 或更新的版本，请升级服务器")
+        .arg(serverVersionText(serverVersionNum))
+        .arg(kMinServerVersion / 10000);
+}
+
 // ---- PgResult ----
 
 PgResult::PgResult(pg_result *r) : m_res(r) {}
@@ -238,11 +254,19 @@ bool PgConnection::open(const PgConnectParams &params)
         m_conn = nullptr;
         return false;
     }
+    // An older server fails in ways that name no cause (statements it cannot parse): it is refused here.
+    if (const QString old = oldServerText(PQserverVersion(m_conn)); !old.isEmpty()) {
+        m_failure = {PgFailureKind::OldServer, QString(), old};
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        return false;
+    }
     // Notices ("relation already exists, skipping") are no business of the user's. A FATAL one that arrives
     // while the connection is idle is the server's farewell (shut down, session ended): the socket closes
     // right after it.
     m_farewell = false;
     m_lastProbe = {};
+    m_lastReply = {};
     PQsetNoticeReceiver(
         m_conn,
         [](void *self, const PGresult *res) {
@@ -275,17 +299,22 @@ bool PgConnection::isBroken() const
     return m_wasOpen && (!m_conn || PQstatus(m_conn) != CONNECTION_OK);
 }
 
-bool PgConnection::probeAlive()
+bool PgConnection::probeAlive(bool now)
 {
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
         return false;
     // Statements in a burst (a list load runs many) are looked after once per interval: a server does not
     // restart within it, and the system call would cost a few per cent of each small statement.
     constexpr auto kProbeInterval = std::chrono::milliseconds(100);
-    const auto now = std::chrono::steady_clock::now();
-    if (now - m_lastProbe < kProbeInterval && !m_farewell)
+    const auto at = std::chrono::steady_clock::now();
+    if (!now && at - m_lastProbe < kProbeInterval && !m_farewell)
         return true;
-    m_lastProbe = now;
+    // A session the server ends between two statements that follow each other this closely is met by
+    // the second one (which then fails and is not run again); so rare that no look is spent on it.
+    constexpr auto kJustAnswered = std::chrono::milliseconds(2);
+    if (now && at - m_lastReply < kJustAnswered && !m_farewell)
+        return true;
+    m_lastProbe = at;
     const int fd = PQsocket(m_conn);
     if (fd < 0)
         return false;
@@ -329,6 +358,7 @@ bool PgConnection::checkResult(const PgResult &res)
         failFromConnection(PgFailureKind::Connect);
         return false;
     }
+    m_lastReply = std::chrono::steady_clock::now();
     const ExecStatusType st = PQresultStatus(res.get());
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY) {
         m_failure = PgFailure();
@@ -623,6 +653,7 @@ bool PgConnection::streamOnce(const QString &sql, const QList<QVariant> &params,
         return false;
     }
     m_failure = PgFailure();
+    m_lastReply = std::chrono::steady_clock::now();
     return true;
 }
 

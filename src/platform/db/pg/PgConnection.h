@@ -55,8 +55,17 @@ enum class PgFailureKind {
     Resource,   // the server ran out of disk, memory or connections (SQLSTATE class 53)
     Cancelled,  // the statement was cancelled or the server is shutting down (class 57, connection kept)
     Timeout,    // the statement ran past statement_timeout and was cancelled
+    OldServer,  // the server's major version is older than the program needs
     Other
 };
+
+// The oldest server the program works with (server_version_num): 13 ends other sessions with
+// DROP DATABASE ... WITH (FORCE) and lets the database owner create the citext extension.
+constexpr int kMinServerVersion = 130000;
+// The server's version as people write it ("12.5", "9.6.24") from server_version_num.
+QString serverVersionText(int serverVersionNum);
+// Why a server of that version cannot be used, naming its version and the one needed; empty when it can.
+QString oldServerText(int serverVersionNum);
 
 struct PgFailure {
     PgFailureKind kind = PgFailureKind::None;
@@ -106,8 +115,9 @@ public:
     // isOpen, after reading what an idle connection has received meanwhile: a server that shut down or
     // ended the session has sent its farewell and closed the socket, which marks the connection lost here.
     // No round trip: one poll of the socket, at most once per 100 ms (a burst of statements is looked
-    // after once).
-    bool probeAlive();
+    // after once). `now` looks whatever the interval, unless the server answered a statement a moment
+    // (2 ms) ago: statements back to back (a loop, a list load) cost no system call.
+    bool probeAlive(bool now = false);
 
     // Runs one or more statements as text (no parameters). A result is returned for the last
     // statement; on failure the result is null and lastFailure() says why.
@@ -159,6 +169,7 @@ private:
     pg_conn *m_conn = nullptr;
     bool m_farewell = false;  // the server sent a FATAL notice while the connection was idle: it is ending it
     std::chrono::steady_clock::time_point m_lastProbe;  // the last look that found the connection alive
+    std::chrono::steady_clock::time_point m_lastReply;  // when the server last answered a statement
     PgConnectParams m_params;
     PgFailure m_failure;
     bool m_wasOpen = false;

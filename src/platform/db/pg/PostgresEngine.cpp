@@ -274,6 +274,12 @@ DbError PostgresEngine::makeError(const lwpg::PgFailure &f, const QString &sql)
         prefix = s == QLatin1String("57014") ? QStringLiteral("语句已被取消")
                                              : QStringLiteral("数据库服务器正在关闭或已结束本次会话");
         break;
+    case lwpg::PgFailureKind::OldServer: {
+        // The text names the cause and the version needed in the user's words already.
+        DbError e(C::Connect, f.message, 0, sql);
+        e.setUserText(f.message);
+        return e;
+    }
     case lwpg::PgFailureKind::None:
     case lwpg::PgFailureKind::Other:
         if (s == QLatin1String("25006")) {

@@ -77,6 +77,7 @@ public:
     bool databaseExists(const QString &name) override;
     QString databaseIdentity() override;
     bool isAlive() override { return m_conn.probeAlive(); }
+    bool isAliveNow() override { return m_conn.probeAlive(true); }
     bool clearTable(const QString &table, DbError *err) override;
 
     // The next free id of a column (see lw_next_id); `count` > 1 reserves a block and returns its first id.

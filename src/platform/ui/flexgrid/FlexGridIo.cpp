@@ -3,6 +3,7 @@
 #include "FlexGrid.h"
 
 #include "FlexEditors.h"
+#include "FlexCsv.h"
 #include "FlexGridView.h"
 #include "FlexStore.h"
 
@@ -45,58 +46,80 @@ QString flexIoCsvField(const QString &s)
     return u'"' + out + u'"';
 }
 
-// RFC 4180: fields separated by commas, quoted fields may hold commas, quotes ("") and line breaks.
-QList<QStringList> flexIoParseCsv(const QString &text)
+} // namespace
+
+QList<QStringList> flexParseCsv(QStringView text)
 {
     QList<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool inQuotes = false;
-    bool fieldStarted = false;
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar ch = text.at(i);
-        if (inQuotes) {
-            if (ch == u'"') {
-                if (i + 1 < n && text.at(i + 1) == u'"') {
-                    field += u'"';
-                    ++i;
-                } else {
-                    inQuotes = false;
+    qsizetype i = 0;
+    while (i < n) {
+        qsizetype e = text.indexOf(u'\n', i);
+        if (e < 0)
+            e = n;
+        QStringView line = text.mid(i, e - i);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (!line.contains(u'"') && !line.contains(u'\r')) {
+            // The common record (a long export is nearly all of them): one line without quotes, split at once.
+            QStringList row;
+            qsizetype start = 0;
+            for (;;) {
+                const qsizetype comma = line.indexOf(u',', start);
+                if (comma < 0) {
+                    row.append(line.mid(start).toString());
+                    break;
                 }
-            } else {
-                field += ch;
+                row.append(line.mid(start, comma - start).toString());
+                start = comma + 1;
             }
+            rows.append(row);
+            i = e + 1;
             continue;
         }
-        if (ch == u'"' && !fieldStarted) {
-            inQuotes = true;
-            fieldStarted = true;
-        } else if (ch == u',') {
-            row.append(field);
-            field.clear();
-            fieldStarted = false;
-        } else if (ch == u'\r' || ch == u'\n') {
-            if (ch == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+        // A record with quotes (its fields may hold commas, quotes and line breaks, so it may run over several
+        // lines) or with a lone carriage return: read character by character to its end.
+        QStringList row;
+        QString field;
+        bool inQuotes = false;
+        bool started = false;
+        for (; i < n; ++i) {
+            const QChar ch = text.at(i);
+            if (inQuotes) {
+                if (ch == u'"') {
+                    if (i + 1 < n && text.at(i + 1) == u'"') {
+                        field += u'"';
+                        ++i;
+                    } else {
+                        inQuotes = false;
+                    }
+                } else {
+                    field += ch;
+                }
+                continue;
+            }
+            if (ch == u'"' && !started) {
+                inQuotes = true;
+                started = true;
+            } else if (ch == u',') {
+                row.append(field);
+                field.clear();
+                started = false;
+            } else if (ch == u'\r' || ch == u'\n') {
+                if (ch == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+                    ++i;
                 ++i;
-            row.append(field);
-            rows.append(row);
-            row.clear();
-            field.clear();
-            fieldStarted = false;
-        } else {
-            field += ch;
-            fieldStarted = true;
+                break;
+            } else {
+                field += ch;
+                started = true;
+            }
         }
-    }
-    if (fieldStarted || !field.isEmpty() || !row.isEmpty()) {
         row.append(field);
         rows.append(row);
     }
     return rows;
 }
-
-} // namespace
 
 QString flexDecodeText(const QByteArray &bytes)
 {
@@ -211,7 +234,7 @@ void FlexGrid::loadGrid(const QString &file, FlexFileKind kind, int sheet)
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
             throw FlexIoError("cannot read " + file.toStdString() + ": " + f.errorString().toStdString());
-        data = flexIoParseCsv(flexDecodeText(f.readAll()));
+        data = flexParseCsv(flexDecodeText(f.readAll()));
         firstRow = 0; // the first line is the header row
     } else {
         if (!QFileInfo::exists(file))

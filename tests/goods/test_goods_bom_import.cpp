@@ -1,0 +1,125 @@
+// The catalogue's BOM tool bar "导入": goods lines come into the BOM grid through the shared import dialog
+// (grid type 154), only for a current, unaudited goods item, and lines that arrive that way count as an
+// unsaved change of the BOM.
+#include "../fixtures/MessageGuard.h"
+#include "GoodsEnv.h"
+
+#include "TempDataDir.h"
+
+#include "core/mdlAccountDb.h"
+#include "exchange/dlgImpData.h"
+#include "goods/clsMtl.h"
+#include "goods/frmGoods.h"
+#include "grid/mdlGridCache.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+
+#include <QApplication>
+
+namespace {
+
+// The account set of the goods tests with the generated configuration database (the window's grid layouts).
+class GoodsBomImport : public lwtest::GoodsEnv {
+protected:
+    void SetUp() override
+    {
+        lwtest::GoodsEnv::SetUp();
+        if (!ready())
+            return;
+        gDbSys = std::make_shared<Quarrydb11>();
+        gDbSys->SetDbType(0);
+        gDbSys->SetDataSource(cfgDir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+        ASSERT_TRUE(gDbSys->OpenDb()) << gDbSys->GetLastError().toStdString();
+        mdlGridEx::ResetForTests();
+    }
+    void TearDown() override
+    {
+        mdlGridEx::ResetForTests();
+        gDbSys.reset();
+        lwtest::GoodsEnv::TearDown();
+    }
+    lwtest::TempDataDir cfgDir;
+};
+
+TEST_F(GoodsBomImport, TheBomToolBarOpensTheImportForTheCurrentUnauditedItem)
+{
+    if (!ready())
+        return;
+    ASSERT_TRUE(env.exec(QStringLiteral("Delete From Pub_CJB")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, Unit, CheckFlag) Values "
+                                        "(11, 'P1', '电钻', 1, '台', 0), (12, 'P2', '电锤', 1, '台', 1)")));
+    auto w = std::make_unique<frmGoods>();
+    w->Init(0, nullptr, nullptr);
+    w->Form_Load();
+    w->resize(780, 560);
+    w->show();
+
+    // No current goods item: told, no dialog.
+    w->mcMtl.reset();
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        w->tbrProp_ButtonClick(QStringLiteral("Import"));
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.last().text, QStringLiteral("表格上方还未选择货品！"));
+    }
+
+    const struct {
+        const char *code;
+        bool opens;
+        const char *message;
+    } cases[] = {
+        {"P2", false, "已经审核不能再增加"},
+        {"P1", true, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        clsMtl goods;
+        goods.Code = QString::fromLatin1(c.code);
+        ASSERT_TRUE(w->FindPos(goods, QStringLiteral("Code"), false));
+        ASSERT_TRUE(w->mcMtl);
+        ASSERT_EQ(w->mcMtl->Code, goods.Code);
+        lw::ScriptedMsgBox msg;
+        if (!c.opens)
+            msg.answer(lw::vbOK);
+        {
+            const lwtest::AllowQtWarnings platform; // the off-screen platform cannot raise the import window
+            w->tbrProp_ButtonClick(QStringLiteral("Import"));
+        }
+        if (!c.opens) {
+            ASSERT_EQ(msg.count(), 1);
+            EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message));
+            continue;
+        }
+        EXPECT_EQ(msg.count(), 0);
+        dlgImpData *dlg = dlgImpData::Shared();
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->mlngImpType, 1);
+        EXPECT_EQ(dlg->mlngGridType, 154);
+        EXPECT_EQ(dlg->mgrdParent.data(), w->grdProp[2]);
+        EXPECT_EQ(dlg->mstrField, QString());
+        dlg->close();
+        QApplication::processEvents();
+    }
+
+    // A line the dialog adds later makes the BOM an unsaved change: leaving it asks first.
+    EXPECT_FALSE(w->BomDirty());
+    lw::ui::FlexGrid *bom = w->grdProp[2];
+    bom->setRows(bom->rows() + 1);
+    EXPECT_TRUE(w->BomDirty());
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbCancel);
+        EXPECT_FALSE(w->ConfirmDropBom());
+        EXPECT_EQ(msg.last().text, QStringLiteral("物料清单已修改但还未保存，是否保存？"));
+    }
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbNo);
+        EXPECT_TRUE(w->ConfirmDropBom());
+    }
+    EXPECT_FALSE(w->BomDirty());
+    w->close();
+}
+
+} // namespace
