@@ -20,13 +20,16 @@
 #include "hospitality/HotelChecks.h"
 #include "hospitality/HotelDesk.h"
 #include "hospitality/HotelEdition.h"
+#include "hospitality/HotelMember.h"
 #include "hospitality/HotelSettle.h"
 #include "hospitality/HotelStore.h"
 #include "lists/mdlSystemLists.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
+#include "platform/ui/KeyedTree.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/dialog/dlgCustomer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -80,6 +83,10 @@ QString cell(const lw::ui::FlexGrid &g, int row, const char *key, bool *present 
 
 }  // namespace modewin
 
+namespace modelines {
+QWidget *newPickHost(QWidget *parent, HotelOrderMode &mode);
+}
+
 HotelOrderMode::HotelOrderMode(dlgOrder &form) : QObject(&form), m_form(form) {}
 
 HotelOrderMode::~HotelOrderMode() = default;
@@ -111,6 +118,24 @@ void HotelOrderMode::buildPanels()
     m_grdLeft->setObjectName(QStringLiteral("grdLeft"));
     m_grdLeft->setEditable(0);
     leftBox->addWidget(m_grdLeft);
+    // The tree of goods groups (adding consumption) or object groups (opening, booking) beside the lines.
+    m_tree = new lw::KeyedTree(left);
+    m_tree->setObjectName(QStringLiteral("treeNavigate"));
+    m_tree->setHeaderHidden(true);
+    m_tree->hide();
+    leftBox->addWidget(m_tree);
+    connect(m_tree, &lw::KeyedTree::nodeExpand, this, [this](QTreeWidgetItem *node) { treeExpand(node); });
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *node, int) { TreeDblClick(node); });
+    m_pickHost = modelines::newPickHost(&m_form, *this);
+    buildClock();
+    openTechnicians = [this] {
+        // The idle technicians; each pick comes back through the pick host's InsertMtlEx.
+        dlgCustomer browser(&m_form);
+        browser.Init(262, m_pickHost);
+        browser.SetShowNav(true);
+        browser.SetLoadAll(1);
+        browser.Show(true);
+    };
     connect(m_grdLeft, &lw::ui::FlexGrid::afterRowColChange, this, [this](int oldRow, int, int newRow, int) {
         if (oldRow == newRow || newRow < m_grdLeft->fixedRows())
             return;
@@ -322,6 +347,10 @@ bool HotelOrderMode::LoadOrderEx()
     try {
         m_plan = HotelLoadPlanFor(id, mHotel, gSoftID);
         m_form.dtpDate()->setDate(QDate::currentDate());
+        // The bill's time runs in the date label instead of the date picker.
+        m_form.dtpDate()->hide();
+        m_lblDate->show();
+        TickClock();
         mlngPropType = 1;
         mstrObjName = HotelObjName(ed, mHotel.IsHotel);
         mstrObjTable = HotelObjTable(ed, mHotel.IsHotel);
@@ -339,6 +368,10 @@ bool HotelOrderMode::LoadOrderEx()
         }
         HotelApplyLoadDefaults(id, mHotel, gSoftID, mlngKDModal, QDateTime::currentDateTime());
         mlngPropType = m_plan.propType;
+        buildConsumptionBar();
+        loadTree();
+        if (m_plan.showTree && m_tree->isVisibleTo(&m_form))
+            m_grdLeft->hide();
         if (m_plan.newBillCode)
             mHotel.BillCode = newCode(m_plan.codeTable.isEmpty() ? mstrTableName : m_plan.codeTable,
                                       m_plan.codeTable.isEmpty() ? dateText : QString());
@@ -658,7 +691,11 @@ HotelSaveJob HotelOrderMode::buildJob()
             return false;
         };
     }
-    // The member totals after a checkout are recounted by the member procedures once they are wired here.
+    // A checkout paid from a member's card moves the card's balance in the same unit of work: a recount that
+    // fails rolls the checkout back.
+    job.memberTotals = [](Quarrydb11 &db, const QString &table, const QString &memberCode, QString *why) {
+        return UpdateMemTotalEx(db, table, memberCode, why);
+    };
     return job;
 }
 
@@ -710,11 +747,10 @@ bool HotelOrderMode::OK()
     const int id = msgId();
     const bool chain = (id == MsgOpen || id == MsgAdd) && m_form.mlngRelOper == 1;
     // The bill is printed after an opening or addition when asked for, and after a checkout with the follow-on
-    // box; the consumption bill's print template is not shipped yet, so the user is told instead of nothing
-    // happening.
+    // box: its tickets, one per printer of its goods groups.
     const bool print = ((id == MsgOpen || id == MsgAdd) && mlngPrintOrder == 1) || (id == MsgCheckout && m_form.mlngRelOper == 1);
     if (print)
-        lw::MsgBox(QStringLiteral("消费单已保存。消费单的打印模板还没有提供，没有打印。"), lw::vbInformation);
+        PrintConsumption();
     clsHotel next = mHotel;
     next.IsHotel = mlngKDModal;
     if (mlngModal == 1) {

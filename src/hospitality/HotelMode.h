@@ -10,8 +10,10 @@
 // Saving goes through SaveConsumption (HotelModeSave.h): one unit of work per operation; a refused or failed save
 // keeps the window open with what was typed, a conflict with another desk reloads the desk and says so.
 // Threading: UI thread. Errors: shown in message boxes and logged ("dlgOrder", procedure name, context).
+#include "hospitality/HotelLines.h"
 #include "hospitality/HotelModeLoad.h"
 #include "hospitality/HotelModeSave.h"
+#include "platform/print/PrintTarget.h"
 #include "hospitality/clsHotel.h"
 
 #include <QList>
@@ -20,15 +22,22 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class dlgOrder;
 class clsMtl;
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QTimer;
+class QTreeWidgetItem;
 class QWidget;
 class Quarrydb11;
+namespace lw {
+class KeyedTree;
+}
 namespace lw::ui {
 class FlexGrid;
 }
@@ -77,6 +86,40 @@ public:
     // The result of the last save (tests read it).
     HotelSaveResult lastSave() const { return m_lastSave; }
 
+    // --- the consumption lines: the line commands (HotelLines) over the window's line grid ---
+    // What the line commands know of the bill.
+    HotelLineBill LineBill() const;
+    HotelLines &Lines();
+    // A command of the line grid's menu that means something else in this mode: 11 refunds the current line,
+    // 4 gives it free, 1057 stops its time billing (restarts it when the entry reads "重新计时"). False when
+    // `id` is none of them: the window runs its own command.
+    bool ExecuteLineCommand(int id, const QString &caption);
+    // A technician or room picked in a record browser the window hosts (code, name, rotation place).
+    bool InsertMtlEx(const QString &code, const QString &name, const QString &parm);
+    // A double-click on a node of the tree beside the lines.
+    bool TreeDblClick(QTreeWidgetItem *node);
+    // Adds a copy of a consumption line as a new row, priced at its sale price; the totals follow.
+    bool InsertLine(const clsMtl &line);
+    // The bill's totals from its lines into the working copy and the header (paid amount and change too).
+    void CalcOrderMtlPrice();
+    // The live clock in the date label while the date picker is hidden (run by the window's timer).
+    void TickClock();
+    lw::KeyedTree *treeNavigate() const { return m_tree; }
+    QLabel *lblDate() const { return m_lblDate; }
+    // The window that receives a hosted browser's picks (the technicians' browser opened by the tree).
+    QWidget *PickHost() const { return m_pickHost; }
+    // Opens the technicians' browser over the window (replaced by the tests).
+    std::function<void()> openTechnicians;
+
+    // The print after confirming: an opening or addition prints its tickets (each goods group's lines to the
+    // printer the group names, under the bill's header; the lines are then marked printed), a checkout its
+    // statement through the checkout type's template to the default printer. False (the reason shown) when
+    // something was not printed.
+    bool PrintConsumption();
+    // Where a ticket for a printer goes, and the statement (printer ""): the printer itself when unset; tests
+    // write PDF files.
+    std::function<lwprint::PrintTarget(const QString &printer)> ticketTarget;
+
     // The consumption lines in the line grid, in order.
     QList<std::shared_ptr<clsMtl>> GridLines() const;
     // Only the lines of that bill shown (all for an empty code).
@@ -90,6 +133,12 @@ private:
     void prepareMoneyItems();
     void afterSettleBox();
     HotelSaveJob buildJob();
+    void loadTree();
+    void buildClock();
+    void buildConsumptionBar();
+    bool printTickets();
+    bool printCheckout();
+    void treeExpand(QTreeWidgetItem *node);
 
     dlgOrder &m_form;
     HotelLoadPlan m_plan;
@@ -104,6 +153,13 @@ private:
     std::unique_ptr<HotelSettleBoxes> m_boxes;
     bool m_inBoxes = false;
     HotelSaveResult m_lastSave;
+    lw::KeyedTree *m_tree = nullptr;
+    QLabel *m_lblDate = nullptr;
+    QTimer *m_clock = nullptr;
+    QWidget *m_pickHost = nullptr;
+    std::unique_ptr<HotelFlexLineGrid> m_lineGrid;
+    std::unique_ptr<HotelLines> m_lines;
+    QList<QAction *> m_barActions;
 };
 
 // The desk's opener and the chain: opens the consumption window of `msgId` on the object with the bill type, as a

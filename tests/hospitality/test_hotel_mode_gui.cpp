@@ -2,27 +2,39 @@
 // checkout frees the room; a payment short of the amount due keeps the window open with what was typed; a window
 // whose object another desk checked out first says so and changes nothing.
 #include "BillEnv.h"
+#include "PdfText.h"
+#include "TempDataDir.h"
 
 #include "bills/editor/dlgOrder.h"
+#include "bills/lines/LineMenus.h"
 #include "core/mdlAccountDb.h"
+#include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
 #include "fields/ControlItem.h"
+#include "goods/clsMtl.h"
 #include "fields/ControlItems.h"
 #include "hospitality/HotelBilling.h"
 #include "hospitality/HotelMode.h"
 #include "hospitality/dlgOrderMng.h"
 #include "platform/db/Quarrydb11.h"
+#include "users/mdlSystemPerm.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "records/PickTargets.h"
+#include "platform/ui/KeyedTree.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using lwtest::BillEnv;
 using namespace mdlHotel;
@@ -53,6 +65,7 @@ protected:
             ASSERT_TRUE(gDbSys->ExecSql(sql)) << gDbSys->GetLastError().toStdString();
         }
         savedSoftId = gSoftID;
+        savedPerm = mdlSystem::gPermLoadState;
         gSoftID = 35;
         gHotelJFSet = QStringList(kHotelJFCount, QString());
         gHotelJFSet[8] = QStringLiteral("20");
@@ -65,6 +78,7 @@ protected:
         delete desk;
         SetHotelOrderOpener({});
         gSoftID = savedSoftId;
+        mdlSystem::gPermLoadState = savedPerm;
     }
     static QList<dlgOrder *> windows()
     {
@@ -100,6 +114,7 @@ protected:
     BillEnv env;
     dlgOrderMng *desk = nullptr;
     int savedSoftId = 0;
+    mdlSystem::PermLoadState savedPerm = mdlSystem::PermLoadState::NotLoaded;
 };
 
 TEST_F(HotelModeWindow, OpenWithDepositChainsToConsumptionThenCheckout)
@@ -192,6 +207,306 @@ TEST_F(HotelModeWindow, ShortPaymentKeepsTheWindowAndAConflictSaysSo)
     QApplication::processEvents();
     EXPECT_TRUE(windows().isEmpty());
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Hotel_SFB")), QStringLiteral("0"));
+}
+
+// A checkout paid from a member's card moves the card's balance with the checkout; a recount that fails takes the
+// whole checkout back with it.
+TEST_F(HotelModeWindow, CardCheckoutMovesTheBalanceOrNothing)
+{
+    const QString card = QStringLiteral("储值卡扣除");
+    for (const QString &sql : {QStringLiteral("Update Hotel Set State=1, BillCode='B1' Where Code='102'"),
+                               QStringLiteral("Insert Into Hotel_BKKD (ID, Code, BillCode, RZState, TotalPrice) Values (1, '102', 'B1', '正在消费', 0)"),
+                               QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, Amount, OriginPrice, SumP) "
+                                              "Values (1, 'B1', 1, '0601', '茶', 2, 50, 100)"),
+                               QStringLiteral("Insert Into Member (ID, Code, Name, UseFlag, TotalJE, TotalJF, TotalXF, TotalXFCZK) Values "
+                                              "(7, 'M7', '李华', '可用', 500, 0, 0, 0)"),
+                               QStringLiteral("Insert Into Mem_Pay (ID, ObjID, JFValue, JF) Values (1, 7, 500, 0)")})
+        ASSERT_TRUE(env.exec(sql)) << sql.toStdString() << ' ' << gDbAdo->GetLastError().toStdString();
+    const auto checkout = [&](const QString &expectedMessage) {
+        dlgOrder *out = command(QStringLiteral("102"), 1166);
+        EXPECT_NE(out, nullptr);
+        if (!out)
+            return false;
+        setField(out, "customercode", QStringLiteral("M7"));
+        setField(out, "skmode", card);
+        setField(out, "BKZFMoney", QStringLiteral("100"));
+        lw::ScriptedMsgBox msg;
+        if (!expectedMessage.isEmpty())
+            msg.answer(lw::vbOK);
+        const bool ok = out->ProcOK();
+        EXPECT_EQ(msg.count(), expectedMessage.isEmpty() ? 0 : 1);
+        if (msg.count() > 0) {
+            EXPECT_TRUE(msg.calls().first().text.contains(expectedMessage)) << msg.calls().first().text.toStdString();
+        }
+        closeWindows();
+        return ok;
+    };
+
+    // The card's history cannot be read: the checkout stands back, the room stays in use, the balance as it was.
+    ASSERT_TRUE(env.exec(QStringLiteral("Alter Table Mem_Pay Rename To Mem_Pay_Away")));
+    EXPECT_FALSE(checkout(QStringLiteral("会员卡余额没有更新")));
+    EXPECT_EQ(env.rows(QStringLiteral("Select State, BillCode From Hotel Where Code='102'")), (QStringList{"1|B1"}));
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Hotel_SFB")), QStringLiteral("0"));
+    EXPECT_EQ(env.value(QStringLiteral("Select TotalJE From Member Where Code='M7'")), QStringLiteral("500"));
+
+    ASSERT_TRUE(env.exec(QStringLiteral("Alter Table Mem_Pay_Away Rename To Mem_Pay")));
+    EXPECT_TRUE(checkout(QString()));
+    EXPECT_EQ(env.rows(QStringLiteral("Select State, BillCode From Hotel Where Code='102'")), (QStringList{"3|"}));
+    EXPECT_EQ(env.rows(QStringLiteral("Select CustomerCode, SKMode, TotalPrice From Hotel_SFB")), (QStringList{"M7|" + card + "|100"}));
+    EXPECT_EQ(env.rows(QStringLiteral("Select TotalJE, TotalXF, TotalXFCZK From Member Where Code='M7'")), (QStringList{"400|100|100"}));
+}
+
+// The line menu of an addition follows the current line, and its refund, gift and stop entries run the
+// consumption commands: a refund marks the line and adds its negative copy, saved with the bill; stopping the
+// time billing of a stored service line writes it at once and the entry then reads "重新计时".
+TEST_F(HotelModeWindow, LineMenuRefundsAndStopsTheCurrentLine)
+{
+    for (const QString &sql : {QStringLiteral("Update Hotel Set State=1, BillCode='B1' Where Code='102'"),
+                               QStringLiteral("Insert Into Hotel_BKKD (ID, Code, BillCode, RZState, TotalPrice, Agio) Values (1, '102', 'B1', '正在消费', 0, 1)"),
+                               QStringLiteral("Insert Into YL_JS (ID, Code, Name, JSState, OrderNo) Values (1, 'J1', '张敏', '忙', 1)"),
+                               QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, Amount, OriginPrice, Price, CJPrice, Agio, SumP, "
+                                              "MtlType, StopJS, TDFlag, IsRoom, CodeEx) Values "
+                                              "(1, 'B1', 1, '0601', '茶', 2, 50, 50, 50, 1, 100, 0, 0, 0, 0, ''), "
+                                              "(2, 'B1', 2, '0501', '足浴', 1, 98, 98, 98, 1, 98, 1, 0, 0, 0, 'J1')")})
+        ASSERT_TRUE(env.exec(sql)) << sql.toStdString() << ' ' << gDbAdo->GetLastError().toStdString();
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;  // no rights rows: everything allowed
+    dlgOrder *add = command(QStringLiteral("102"), 1164);
+    ASSERT_NE(add, nullptr);
+    lw::ui::FlexGrid &g = *add->grdPage();
+    ASSERT_EQ(g.rows() - g.fixedRows(), 2);
+    const auto entry = [add](int id) -> std::optional<mdlBillLines::MenuItem> {
+        for (const mdlBillLines::MenuItem &item : add->LinePopupItems())
+            if (item.id == id)
+                return item;
+        return std::nullopt;
+    };
+    const auto ids = [add] {
+        QList<int> all;
+        for (const mdlBillLines::MenuItem &item : add->LinePopupItems())
+            all << item.id;
+        return all;
+    };
+
+    // On the tea: a stored goods line with an amount may be refunded; it is not timed.
+    g.setRow(g.fixedRows());
+    EXPECT_EQ(ids(), (QList<int>{1060, 11, 4, 1062, 1057, 31, 32, 1261}));
+    ASSERT_TRUE(entry(11));
+    EXPECT_TRUE(entry(11)->enabled);
+    EXPECT_FALSE(entry(1062)->enabled);
+    EXPECT_FALSE(entry(1057)->enabled);
+    add->ExecuteLineCommand(11);
+    ASSERT_EQ(g.rows() - g.fixedRows(), 3);
+    const auto lines = add->HotelMode()->GridLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0]->TDFlag, 1);
+    EXPECT_EQ(lines[0]->Remark, QStringLiteral("已退单"));
+    EXPECT_EQ(lines[1]->Amount(), -2);
+    EXPECT_EQ(lines[1]->Remark, QStringLiteral("退单"));
+    // The refunded line offers no second refund; a second one (here from the bar above the lines) is refused
+    // with the reason.
+    g.setRow(g.fixedRows());
+    EXPECT_FALSE(entry(11)->enabled);
+    QStringList bar;
+    QAction *refund = nullptr;
+    for (QAction *a : add->tbrRelOper()->actions())
+        if (a->isVisible()) {
+            bar << a->text();
+            if (a->objectName() == QLatin1String("AddLike"))
+                refund = a;
+        }
+    EXPECT_EQ(bar, (QStringList{"增加消费", "消费退单", "删除消费", "打印"}));
+    ASSERT_NE(refund, nullptr);
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        refund->trigger();
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.calls().first().text, QStringLiteral("消费退单不能重复退单！"));
+    }
+    EXPECT_EQ(add->HotelMode()->GridLines().size(), 3);
+
+    // On the service: timed; stopping it is written at once and frees the technician.
+    g.setRow(g.fixedRows() + 2);
+    ASSERT_TRUE(entry(1057));
+    EXPECT_TRUE(entry(1057)->enabled);
+    EXPECT_EQ(entry(1057)->caption, QStringLiteral("停止计时"));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        msg.answer(lw::vbOK);
+        add->ExecuteLineCommand(1057);
+        ASSERT_EQ(msg.count(), 2);
+        EXPECT_EQ(msg.calls().last().text, QStringLiteral("信息修改成功!"));
+    }
+    EXPECT_EQ(env.rows(QStringLiteral("Select StopJS From Hotel_XFMX Where ID=2")), (QStringList{"1"}));
+    EXPECT_EQ(env.value(QStringLiteral("Select JSState From YL_JS Where Code='J1'")), QStringLiteral("闲"));
+    EXPECT_EQ(entry(1057)->caption, QStringLiteral("重新计时"));
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        msg.answer(lw::vbOK);
+        add->ExecuteLineCommand(1057);
+        ASSERT_EQ(msg.count(), 2);
+        EXPECT_EQ(msg.calls().first().text, QStringLiteral("重新计时后，30秒后将会计算消费时间，确定要重新计时吗？"));
+    }
+    EXPECT_EQ(env.rows(QStringLiteral("Select StopJS From Hotel_XFMX Where ID=2")), (QStringList{"0"}));
+
+    // Saved with the bill: the marked tea and its refund line.
+    add->mlngRelOper = 0;
+    ASSERT_TRUE(add->ProcOK());
+    EXPECT_EQ(env.rows(QStringLiteral("Select CLCode, Amount, TDFlag, Remark From Hotel_XFMX Where CLCode='0601' Order By Amount")),
+              (QStringList{"0601|-2|1|退单", "0601|2|1|已退单"}));
+}
+
+// Adding consumption: the goods tree lists the goods groups; a dish double-clicked becomes a line at its sale
+// price, a service opens the technicians' browser and the technician picked there serves it (the header's remark
+// names him), a busy one is refused; the clock runs in the date label. Saved with the bill.
+TEST_F(HotelModeWindow, GoodsTreeAndTechnicianAddConsumption)
+{
+    for (const QString &sql : {QStringLiteral("Update Hotel Set State=1, BillCode='B1' Where Code='102'"),
+                               QStringLiteral("Insert Into Hotel_BKKD (ID, Code, BillCode, RZState, TotalPrice, Agio) Values (1, '102', 'B1', '正在消费', 0, 1)"),
+                               QStringLiteral("Insert Into YL_JS (ID, Code, Name, JSState, OrderNo) Values (1, 'J1', '张敏', '闲', 1), (2, 'J2', '刘洋', '忙', 2)"),
+                               QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name, OrderNo) Values (901, 0, 'G9', '餐饮服务', 1)"),
+                               QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, SalePrice, CostPrice, MtlType, Unit) Values "
+                                              "(9001, '0601', '茶', 901, 50, 12, 0, '壶'), (9002, '0501', '足浴', 901, 98, 20, 1, '钟')")})
+        ASSERT_TRUE(env.exec(sql)) << sql.toStdString() << ' ' << gDbAdo->GetLastError().toStdString();
+    dlgOrder *add = command(QStringLiteral("102"), 1164);
+    ASSERT_NE(add, nullptr);
+    HotelOrderMode &mode = *add->HotelMode();
+    EXPECT_FALSE(add->dtpDate()->isVisibleTo(add));
+    ASSERT_NE(mode.lblDate(), nullptr);
+    EXPECT_TRUE(mode.lblDate()->text().startsWith(QStringLiteral("时间:\n"))) << mode.lblDate()->text().toStdString();
+
+    lw::KeyedTree *tree = mode.treeNavigate();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(tree->isVisibleTo(add));
+    QTreeWidgetItem *group = tree->node(QStringLiteral("901K"));
+    ASSERT_NE(group, nullptr);
+    tree->setNodeExpanded(group, true);
+    QTreeWidgetItem *tea = tree->node(QStringLiteral("901K9001C"));
+    QTreeWidgetItem *foot = tree->node(QStringLiteral("901K9002C"));
+    ASSERT_NE(tea, nullptr);
+    ASSERT_NE(foot, nullptr);
+    EXPECT_EQ(tea->text(0), QStringLiteral("0601|茶[50]"));
+
+    // A group node adds nothing; the dish adds one line at its sale price.
+    EXPECT_FALSE(mode.TreeDblClick(group));
+    ASSERT_TRUE(mode.TreeDblClick(tea));
+    auto lines = mode.GridLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0]->Code, QStringLiteral("0601"));
+    EXPECT_EQ(lines[0]->Amount(), 1);
+    EXPECT_EQ(lines[0]->SumP(), 50);
+    EXPECT_EQ(mode.mHotel.TotalPrice, 50);
+
+    // The service: the browser opens; a busy technician is refused, an idle one serves.
+    int browsers = 0;
+    mode.openTechnicians = [&browsers] { ++browsers; };
+    ASSERT_TRUE(mode.TreeDblClick(foot));
+    EXPECT_EQ(browsers, 1);
+    EXPECT_EQ(mode.GridLines().size(), 1);
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(add->InsertMtlEx(QStringLiteral("J2"), QStringLiteral("刘洋"), QStringLiteral("2")));
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.calls().first().text, QStringLiteral("只有处于闲状态的技师才能够上钟！"));
+    }
+    // The browser hands its pick to the window it was opened for.
+    auto *host = dynamic_cast<lwrecords::IInsertMtl *>(mode.PickHost());
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(host->InsertMtlEx(QStringLiteral("J1"), QStringLiteral("张敏"), QStringLiteral("1")));
+    lines = mode.GridLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1]->Code, QStringLiteral("0501"));
+    EXPECT_EQ(lines[1]->CodeEx, QStringLiteral("J1"));
+    EXPECT_EQ(lines[1]->CusText2, QStringLiteral("张敏"));
+    EXPECT_TRUE(mode.mHotel.Remark.startsWith(QStringLiteral("技师:J1预离:"))) << mode.mHotel.Remark.toStdString();
+    EXPECT_EQ(mode.mHotel.TotalPrice, 148);
+
+    add->mlngRelOper = 0;
+    ASSERT_TRUE(add->ProcOK());
+    EXPECT_EQ(env.rows(QStringLiteral("Select CLCode, Amount, SumP, CodeEx From Hotel_XFMX Where BillCode='B1' Order By CLCode")),
+              (QStringList{"0501|1|98|J1", "0601|1|50|"}));
+}
+
+// Confirming an addition with its print box ticked prints the bill's tickets: each goods group's lines to the
+// printer the group names, under the bill's header; the lines then count as printed.
+TEST_F(HotelModeWindow, ConfirmedAdditionPrintsItsTickets)
+{
+    for (const QString &sql : {QStringLiteral("Update Hotel Set State=1, BillCode='B1' Where Code='102'"),
+                               QStringLiteral("Insert Into Hotel_BKKD (ID, Code, BillCode, RZState, TotalPrice, Agio, Customer) Values "
+                                              "(1, '102', 'B1', '正在消费', 0, 1, 'O''Brien')"),
+                               QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name, OrderNo, DftPrint) Values "
+                                              "(901, 0, 'G9', '餐饮菜品', 1, 'PDF-厨房'), (902, 0, 'G8', '酒水', 2, 'PDF-吧台')"),
+                               QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, SalePrice, MtlType) Values "
+                                              "(9001, '0601', '宫保鸡丁', 901, 38, 0), (9002, '0701', '啤酒', 902, 8, 0)"),
+                               QStringLiteral("Update OrderList Set ParentPath='客房消费', RptFileName='客房消费单' Where ID=2103")})
+        ASSERT_TRUE(env.exec(sql) || gDbSys->ExecSql(sql)) << sql.toStdString() << ' ' << gDbAdo->GetLastError().toStdString();
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;  // no rights rows: everything allowed
+    const QString savedRpt = gDftPathRpt;
+    gDftPathRpt = QStringLiteral(LW_SOURCE_DIR "/data/report");
+    lwtest::TempDataDir dir;
+    QHash<QString, QString> files;
+
+    dlgOrder *add = command(QStringLiteral("102"), 1164);
+    ASSERT_NE(add, nullptr);
+    HotelOrderMode &mode = *add->HotelMode();
+    mode.ticketTarget = [&dir, &files](const QString &printer) {
+        files[printer] = dir.file(printer + QStringLiteral(".pdf"));
+        return lwprint::PrintTarget{QString(), files[printer]};
+    };
+    mode.treeNavigate()->setNodeExpanded(mode.treeNavigate()->node(QStringLiteral("901K")), true);
+    mode.treeNavigate()->setNodeExpanded(mode.treeNavigate()->node(QStringLiteral("902K")), true);
+    ASSERT_TRUE(mode.TreeDblClick(mode.treeNavigate()->node(QStringLiteral("901K9001C"))));
+    ASSERT_TRUE(mode.TreeDblClick(mode.treeNavigate()->node(QStringLiteral("902K9002C"))));
+    mode.mlngPrintOrder = 1;
+    add->mlngRelOper = 0;
+    ASSERT_TRUE(add->ProcOK());
+    gDftPathRpt = savedRpt;
+
+    ASSERT_EQ(QStringList(files.keys()).size(), 2);
+    const QString kitchen = lwtest::popplerOutput(QStringLiteral("pdftotext"), {files.value(QStringLiteral("PDF-厨房")), QStringLiteral("-")});
+    const QString bar = lwtest::popplerOutput(QStringLiteral("pdftotext"), {files.value(QStringLiteral("PDF-吧台")), QStringLiteral("-")});
+    EXPECT_TRUE(kitchen.contains(QStringLiteral("宫保鸡丁")) && !kitchen.contains(QStringLiteral("啤酒"))) << kitchen.toStdString();
+    EXPECT_TRUE(bar.contains(QStringLiteral("啤酒")) && !bar.contains(QStringLiteral("宫保鸡丁"))) << bar.toStdString();
+    EXPECT_EQ(env.rows(QStringLiteral("Select CLCode, PrintFlag From Hotel_XFMX Where BillCode='B1' Order By CLCode")),
+              (QStringList{"0601|1", "0701|1"}));
+}
+
+// A checkout with its print box ticked prints the checkout statement: the guest, the consumption lines and what
+// was paid, through the checkout type's template.
+TEST_F(HotelModeWindow, CheckoutPrintsItsStatement)
+{
+    for (const QString &sql : {QStringLiteral("Update Hotel Set State=1, BillCode='B1' Where Code='102'"),
+                               QStringLiteral("Insert Into Hotel_BKKD (ID, Code, BillCode, RZState, TotalPrice, Customer) Values "
+                                              "(1, '102', 'B1', '正在消费', 0, 'O''Brien')"),
+                               QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, Amount, OriginPrice, Price, CJPrice, Agio, SumP) "
+                                              "Values (1, 'B1', 1, '0601', '宫保鸡丁', 2, 50, 50, 50, 1, 100)")})
+        ASSERT_TRUE(env.exec(sql)) << sql.toStdString() << ' ' << gDbAdo->GetLastError().toStdString();
+    ASSERT_TRUE(gDbSys->ExecSql(QStringLiteral("Update OrderList Set ParentPath='客房结账', RptFileName='客房结账单' Where ID=2105")));
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;  // no rights rows: everything allowed
+    const QString savedRpt = gDftPathRpt;
+    gDftPathRpt = QStringLiteral(LW_SOURCE_DIR "/data/report");
+    lwtest::TempDataDir dir;
+    QStringList targets;
+    const QString pdf = dir.file(QStringLiteral("statement.pdf"));
+
+    dlgOrder *out = command(QStringLiteral("102"), 1166);
+    ASSERT_NE(out, nullptr);
+    out->HotelMode()->ticketTarget = [&targets, &pdf](const QString &printer) {
+        targets << printer;
+        return lwprint::PrintTarget{QString(), pdf};
+    };
+    out->HotelMode()->chkRelOper()->setChecked(true);
+    setField(out, "BKZFMoney", QStringLiteral("100"));
+    const bool ok = out->ProcOK();
+    gDftPathRpt = savedRpt;
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(targets, QStringList{QString()});
+    const QString text = lwtest::popplerOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("宫保鸡丁")) && text.contains(QStringLiteral("O'Brien"))) << text.toStdString();
+    EXPECT_EQ(env.rows(QStringLiteral("Select State From Hotel Where Code='102'")), (QStringList{"3"}));
 }
 
 }  // namespace

@@ -84,6 +84,9 @@ public:
     // window then holds the mode object, which lays out, loads, saves and confirms. The caller's object is copied.
     void InitEx(const clsHotel &cHotle, int lngOrderType, int lngModal, int lngObjID, const QString &strMsg);
     void SetKDModal(int lType);
+    // A technician or room picked in a record browser the window hosts (code, name, rotation place): a
+    // service or room-fee line of the kind the tree chose last; nothing outside consumption mode.
+    bool InsertMtlEx(const QString &code, const QString &name, const QString &parm);
     mdlHotel::HotelOrderMode *HotelMode() const { return m_hotelMode.get(); }
     // The kind of detail lines (PropHotel in consumption mode).
     int GetPropType() const { return m_type.PropType; }

@@ -91,6 +91,11 @@ void dlgOrder::SetKDModal(int lType)
         m_hotelMode->SetKDModal(lType);
 }
 
+bool dlgOrder::InsertMtlEx(const QString &code, const QString &name, const QString &parm)
+{
+    return m_hotelMode && m_hotelMode->InsertMtlEx(code, name, parm);
+}
+
 void dlgOrder::SetAuthFieldsVisible(bool visible)
 {
     m_txtAuthMan->setVisible(visible);

@@ -3,6 +3,7 @@
 // Deleting a stored line only removes it from the grid: the bill's save replaces the stored lines, so a
 // bill closed without saving keeps its lines and its totals.
 #include "bills/editor/dlgOrder.h"
+#include "hospitality/HotelMode.h"
 #include "fields/mdlControlPickers.h"
 #include "lists/mdlSystemLists.h"
 #include "bills/lines/AuthHistory.h"
@@ -588,6 +589,20 @@ QList<mdlBillLines::MenuItem> dlgOrder::LinePopupItems() const
     ctx.propType = m_type.PropType;
     ctx.orderType = m_type.OrderType;
     ctx.hideBOM = gHideBOM;
+    if (m_hotelMode) {
+        // The consumption menu follows the current line: its kind, whether it is stored, refunded or stopped.
+        ctx.propType = m_hotelMode->mlngPropType;
+        const lw::ui::FlexGrid &g = *m_grdPage;
+        const int row = g.row();
+        if (const auto line = row >= g.fixedRows() && row < g.rows() ? g.rowData(row).object<clsMtl>() : nullptr) {
+            ctx.hasLine = true;
+            ctx.lineKind = line->MtlType;
+            ctx.lineStopJS = line->StopJS;
+            ctx.lineSaved = line->IsSaved;
+            ctx.lineAmount = line->Amount();
+            ctx.lineTDFlag = line->TDFlag;
+        }
+    }
     return mdlBillLines::PopupMenuItems(kind, ctx);
 }
 
@@ -612,6 +627,15 @@ void dlgOrder::ExecuteLineCommand(int id)
 {
     lw::ui::FlexGrid &g = *m_grdPage;
     try {
+        // Refund, gift and the time billing of a consumption line are the consumption mode's.
+        if (m_hotelMode && (id == 11 || id == 4 || id == 1057)) {
+            QString caption;
+            for (const mdlBillLines::MenuItem &item : LinePopupItems())
+                if (item.id == id)
+                    caption = item.caption;
+            m_hotelMode->ExecuteLineCommand(id, caption);
+            return;
+        }
         switch (id) {
         case 1:
         case 1166:
