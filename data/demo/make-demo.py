@@ -1464,10 +1464,13 @@ def hospitality_demo():
         (507, '0604', '啤酒', 502, '瓶', 4.0, 12.0),
     ]
     group_name = {501: '服务项目', 502: '餐饮菜品'}
+    # 足浴 and 按摩 are a technician's service (goods kind 1): picking one asks for the technician.
+    technician_service = {'0501', '0502'}
     out.append('INSERT INTO Pub_CJB (ID, Code, Name, GroupID, GroupName, XHType, Unit, CostPrice, SalePrice, Price1, Price2, '
-               'BillDate, OrderNo) VALUES')
+               'BillDate, OrderNo, MtlType) VALUES')
     out.append(',\n'.join(f"  ({i}, {q(c)}, {q(n)}, {g}, {q(group_name[g])}, '', {q(u)}, {cost:.2f}, {sale:.2f}, "
-                            f"{sale:.2f}, {sale:.2f}, '2026-06-01', {i})" for i, c, n, g, u, cost, sale in goods) + ';')
+                            f"{sale:.2f}, {sale:.2f}, '2026-06-01', {i}, {1 if c in technician_service else 0})"
+                            for i, c, n, g, u, cost, sale in goods) + ';')
     with open(os.path.join(ROWS, '60-hospitality.sql'), 'w', encoding='utf-8') as fh:
         fh.write('\n'.join(out) + '\n')
 

@@ -344,6 +344,8 @@ const DemoRule kDemoRules[] = {
     {"a consumption line belongs to a bill and its amount is its quantity at its price",
      "SELECT 'Hotel_XFMX ' || X.ID FROM Hotel_XFMX AS X WHERE NOT EXISTS (SELECT 1 FROM Hotel_BKKD WHERE BillCode = X.BillCode) "
      "OR Abs(X.SumP - X.Amount * X.Price) > 0.005 OR X.IsRoom NOT IN (0, 1)"},
+    {"the front desk's services (足浴, 按摩) are a technician's service, so picking one asks for the technician",
+     "SELECT 'Pub_CJB ' || Code FROM Pub_CJB WHERE Name IN ('足浴', '按摩') AND COALESCE(MtlType, 0) <> 1"},
 };
 
 QStringList demoProblems(const lwtest::ShippedDb &db)
