@@ -16,6 +16,7 @@
 #include <QIcon>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -198,7 +199,8 @@ int GridAddRowToDB(lw::ui::FlexGrid *grid, int relation, const std::shared_ptr<Q
     try {
         rs->AddNew();
         rs->Fields(QStringLiteral("ID")) = id;
-        rs->Fields(QStringLiteral("OrderNo")) = p + 1;
+        // Without a current row (an empty list) the record goes first: order 1 under a fixed row, never 0.
+        rs->Fields(QStringLiteral("OrderNo")) = std::max(p, grid->fixedRows() - 1) + 1;
         if (!extraField.isEmpty())
             rs->Fields(extraField) = extraValue;
         rs->Update();

@@ -240,6 +240,8 @@ TEST_F(GridRows, AddingARecordWithItsRow)
     EXPECT_EQ(first, 1);
     EXPECT_TRUE(empty.isSubtotal(1));
     EXPECT_EQ(empty.textMatrix(1, 1), QStringLiteral("6"));
+    // The first record of an empty list is first in order too, not 0 before every later one.
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select OrderNo From T_Row Where ID=6")), QStringLiteral("1"));
     EXPECT_EQ(mdlGridEx::GridAddRowToDB(&empty, 6, gDbAdo, QStringLiteral("T_Missing"), QString(), QVariant(), 0), 0);
 }
 
