@@ -14,7 +14,10 @@
 #include "fields/mdlControlRules.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
+#include "grid/mdlGridCache.h"
+#include "grid/mdlGridEditList.h"
 #include "grid/mdlGridLoad.h"
+#include "grid/mdlGridRows.h"
 #include "grid/mdlGridTotals.h"
 #include "hospitality/HotelBilling.h"
 #include "hospitality/HotelChecks.h"
@@ -23,6 +26,7 @@
 #include "hospitality/HotelMember.h"
 #include "hospitality/HotelSettle.h"
 #include "hospitality/HotelStore.h"
+#include "hospitality/mdlHotelGrid.h"
 #include "lists/mdlSystemLists.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
@@ -39,6 +43,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -51,22 +56,6 @@ namespace mdlHotel {
 namespace modewin {
 
 const char *const kBoxCaptions[] = {"签单", "挂账", "免费", "退单", "退押金", "开发票"};
-
-// A grid row shows the record: every column whose key the header panel knows.
-void showRecordInRow(lw::ui::FlexGrid &g, int row, const std::shared_ptr<clsHotel> &record)
-{
-    for (int c = g.fixedCols(); c < g.cols(); ++c) {
-        const QString key = g.colKey(c);
-        if (key.isEmpty())
-            continue;
-        const QString k = key.toLower();
-        // A line layout shows the object's code and name in its goods columns.
-        const QString field = k == QLatin1String("clcode") ? QStringLiteral("code") : k == QLatin1String("clname") ? QStringLiteral("name") : k;
-        if (const auto text = HotelPanelText(field, *record))
-            g.setTextMatrix(row, c, *text);
-    }
-    g.setRowData(row, lw::ui::FlexRowData::fromObject(record));
-}
 
 std::shared_ptr<clsHotel> rowRecord(const lw::ui::FlexGrid &g, int row)
 {
@@ -118,6 +107,7 @@ void HotelOrderMode::buildPanels()
     m_grdLeft->setObjectName(QStringLiteral("grdLeft"));
     m_grdLeft->setEditable(0);
     leftBox->addWidget(m_grdLeft);
+    connect(m_grdLeft, &lw::ui::FlexGrid::dblClick, this, [this] { cmdSelect_Click(0); });
     // The tree of goods groups (adding consumption) or object groups (opening, booking) beside the lines.
     m_tree = new lw::KeyedTree(left);
     m_tree->setObjectName(QStringLiteral("treeNavigate"));
@@ -126,6 +116,18 @@ void HotelOrderMode::buildPanels()
     leftBox->addWidget(m_tree);
     connect(m_tree, &lw::KeyedTree::nodeExpand, this, [this](QTreeWidgetItem *node) { treeExpand(node); });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *node, int) { TreeDblClick(node); });
+    // The transfer buttons under the side grid.
+    auto *transfer = new QHBoxLayout;
+    transfer->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 2; ++i) {
+        auto *b = new QPushButton(i == 0 ? QStringLiteral(">>") : QStringLiteral("<<"), left);
+        b->setObjectName(QStringLiteral("cmdSelect%1").arg(i));
+        b->setToolTip(i == 0 ? QStringLiteral("选入") : QStringLiteral("退回"));
+        connect(b, &QPushButton::clicked, this, [this, i] { cmdSelect_Click(i); });
+        m_cmdSelect[size_t(i)] = b;
+        transfer->addWidget(b);
+    }
+    leftBox->addLayout(transfer);
     m_pickHost = modelines::newPickHost(&m_form, *this);
     buildClock();
     openTechnicians = [this] {
@@ -238,6 +240,10 @@ void HotelOrderMode::InitUIEx()
             }
         }
     }
+    // The objects opened or booked and the consumption added may be changed in the line grid (the edit rules say
+    // which cells); the other windows only show their rows.
+    const int id = msgId();
+    m_form.grdPage()->setEditable(id == MsgOpen || id == MsgBook || id == MsgAdd || id == MsgQuick ? 2 : 0);
     m_form.setWindowTitle(HotelModeCaption(type.Caption));
     prepareMoneyItems();
 }
@@ -318,10 +324,19 @@ void HotelOrderMode::loadLeftOutline(const QString &headSql, const QVariantList 
         headRows << h;
         heads->MoveNext();
     }
+    // An outline: each main object a node, the objects merged into it its children (a transfer takes children only,
+    // unless told to take nodes too).
+    g.setOutlineCol(1);
+    g.setOutlineBar(4);
+    const auto node = [&g](int row, int level) {
+        g.setRowOutlineLevel(row, level);
+        g.setIsSubtotal(row, true);
+    };
     for (const clsHotel &h : headRows) {
         int row = g.rows();
         g.setRows(row + 1);
-        modewin::showRecordInRow(g, row, std::make_shared<clsHotel>(h));
+        std::make_shared<clsHotel>(h)->SerialGridRow(true, g, row);
+        node(row, 0);
         auto children = gDbAdo->OpenRsParams(QStringLiteral("Select * From ") + childTable +
                                                  QStringLiteral(" Where ParentID=? And ID<>? Order By ObjID,OrderNo"),
                                              {h.ID, h.ID});
@@ -332,7 +347,8 @@ void HotelOrderMode::loadLeftOutline(const QString &headSql, const QVariantList 
             child->Serial(true, *children);
             row = g.rows();
             g.setRows(row + 1);
-            modewin::showRecordInRow(g, row, child);
+            child->SerialGridRow(true, g, row);
+            node(row, 1);
             children->MoveNext();
         }
     }
@@ -389,6 +405,9 @@ bool HotelOrderMode::LoadOrderEx()
             m_chkPrintOrder->setChecked(mlngPrintOrder == 1);
             m_chkPrintOrder->show();
         }
+        // Opening, booking and merging list objects in the line grid, not goods lines: the objects' layout.
+        if (id == MsgOpen || id == MsgBook || id == MsgMerge || id == MsgMergedList)
+            layoutObjectGrid();
         page.setRows(page.fixedRows());
         if (QAction *jz = m_form.Action(QStringLiteral("JZ")))
             jz->setVisible(false);
@@ -399,21 +418,14 @@ bool HotelOrderMode::LoadOrderEx()
             SerialControls(true);
             // The object's own row: the objects opened or booked together are the rows of the line grid.
             const QString table = id == MsgBook && mHotel.OrderType == 2 ? mstrTableName : type.TableGroupEx;
-            auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select * From ") + table + QStringLiteral(" Where Code=?"), {mHotel.Code});
-            if (rs && !rs->IsEOF()) {
-                auto record = std::make_shared<clsHotel>();
-                record->Serial(true, *rs);
-                record->UpdatePrice();
-                const int row = page.rows();
-                page.setRows(row + 1);
-                modewin::showRecordInRow(page, row, record);
-            }
+            LoadHotelInfo(page, *gDbAdo, QStringLiteral("Select * From ") + table + QStringLiteral(" Where Code=?"), {mHotel.Code});
             break;
         }
         case MsgAdd:
-            if (ed.removeMinConsumeFirst)
-                gDbAdo->ExecParams(QStringLiteral("Delete From Hotel_XFMX Where CLCode=? And BillCode=? And IsRoom=0 And CLName=?"),
-                                   {mHotel.Code, mHotel.BillCode, QStringLiteral("最低消费补差价")});
+            {
+                QString why;
+                HotelMinConsumeStep(*gDbAdo, MsgAdd, ed, mHotel, type.TableGroupEx, gCurUserName, &why);
+            }
             {
                 QString why;
                 CalcHotel(*gDbAdo, mHotel.BillCode, &mHotel, &why);
@@ -435,6 +447,8 @@ bool HotelOrderMode::LoadOrderEx()
         case MsgCheckout: {
             mlngShowByRoom = 1;
             m_frameFkType->show();
+            for (QPushButton *b : m_cmdSelect)
+                b->hide();
             m_boxes = std::make_unique<HotelSettleBoxes>(mHotel);
             m_boxes->onRefresh = [this] {
                 const QString c1 = mHotel.Custom1, c2 = mHotel.Custom2, c3 = mHotel.Custom3, c4 = mHotel.Custom4;
@@ -453,6 +467,8 @@ bool HotelOrderMode::LoadOrderEx()
                 if (m_grdLeft->rows() == m_grdLeft->fixedRows())
                     loadLeftOutline(heads, {mHotel.ID}, type.TableGroupEx);
                 CalcHotels(*gDbAdo, mHotel, true, type.TableGroupEx);
+                QString why;
+                HotelMinConsumeStep(*gDbAdo, MsgCheckout, ed, mHotel, type.TableGroupEx, gCurUserName, &why);
                 flag->setText(QStringLiteral("消费金额：") + HotelNumText(mHotel.TotalSumHK));
             } else {
                 m_chkFkType[1]->setEnabled(false);
@@ -463,7 +479,7 @@ bool HotelOrderMode::LoadOrderEx()
                     record->Serial(true, *rs);
                     const int row = m_grdLeft->rows();
                     m_grdLeft->setRows(row + 1);
-                    modewin::showRecordInRow(*m_grdLeft, row, record);
+                    record->SerialGridRow(true, *m_grdLeft, row);
                     rs->MoveNext();
                 }
                 flag->setText(QStringLiteral("结账单号：") + mHotel.BillCode);
@@ -490,11 +506,14 @@ bool HotelOrderMode::LoadOrderEx()
             if (id == MsgMerge)
                 SerialControls(true);
             m_leftPanel->show();
+            m_cmdSelect[1]->show();
             flag->setVisible(id != MsgMerge);
             loadLeftOutline(QStringLiteral("Select * From ") + type.TableGroupEx +
                                 QStringLiteral(" Where State=1 And ParentID=0 And Code<>? Order By ObjID,OrderNo"),
                             {id == MsgMerge ? mHotel.Code : QString()}, type.TableGroupEx);
             if (id == MsgMergedList) {
+                // Objects leave the list only by ">>"; nothing goes back into it.
+                m_cmdSelect[1]->hide();
                 // Only the groups that have merged objects.
                 for (int r = m_grdLeft->rows() - 1; r >= m_grdLeft->fixedRows(); --r) {
                     const auto record = modewin::rowRecord(*m_grdLeft, r);
@@ -507,7 +526,7 @@ bool HotelOrderMode::LoadOrderEx()
             auto record = std::make_shared<clsHotel>(mHotelOrg);
             const int row = page.rows();
             page.setRows(row + 1);
-            modewin::showRecordInRow(page, row, record);
+            record->SerialGridRow(true, page, row);
             break;
         }
         case MsgChangeRoom: {
@@ -548,6 +567,131 @@ bool HotelOrderMode::LoadOrderEx()
         mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("LoadOrderEx"), QStringLiteral("MSGID=%1").arg(id),
                               QString::fromUtf8(e.what()));
         return false;
+    }
+}
+
+void HotelOrderMode::layoutObjectGrid()
+{
+    const auto disp = mdlGridEx::GridDispOf(kObjectGridType);
+    if (!disp || disp->Count() == 0)
+        return;
+    lw::ui::FlexGrid *page = m_form.grdPage();
+    mdlGridEx::InitGrid(page, kObjectGridType, true, 0);
+    mdlGridEx::InitGridComboList(page, kObjectGridType, true);
+    if (lw::ui::FlexGrid *sum = m_form.grdSum()) {
+        mdlGridEx::InitGrid(sum, kObjectGridType, false, 0);
+        sum->setEditable(0);
+        sum->setRows(sum->fixedRows() + 1);
+        page->attachFooter(sum);
+    }
+}
+
+bool HotelOrderMode::BeforeEdit(int row, int col, bool *cancel)
+{
+    const lw::ui::FlexGrid &g = *m_form.grdPage();
+    if (!modewin::rowRecord(g, row))
+        return false;
+    if (mlngPropType != 3 || !HotelObjectCellEditable(g.colKey(col)))
+        *cancel = true;
+    return true;
+}
+
+bool HotelOrderMode::ValidateEdit(int row, int col, const QString &editText, bool *cancel)
+{
+    lw::ui::FlexGrid &g = *m_form.grdPage();
+    const auto record = modewin::rowRecord(g, row);
+    if (!record)
+        return false;
+    if (mlngPropType != 3) {
+        *cancel = true;
+        return true;
+    }
+    const QString key = g.colKey(col);
+    std::optional<int> listData;
+    if (!g.colComboList(col).isEmpty() || !g.comboList().isEmpty())
+        listData = int(g.comboData());
+    if (HotelObjectCellApply(*record, key, editText, listData) == HotelCellEdit::Failed) {
+        // The typed text stays in the cell; the object keeps its values.
+        mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("grdPage_ValidateEdit"), key,
+                              QStringLiteral("【%1】不是数字").arg(editText));
+        return true;
+    }
+    record->SerialGridRow(true, g, row);
+    m_form.SetChanged(true);
+    return true;
+}
+
+void HotelOrderMode::UpdateByPartnerRow(Recordset &rs)
+{
+    if (rs.IsEOF())
+        return;
+    const auto take = [&rs](const char *column, QString &field) {
+        const QString name = QString::fromLatin1(column);
+        if (rs.HasField(name))
+            field = rs.Fields(name).Text();
+    };
+    take("Code", mHotel.CustomerCode);
+    take("Name", mHotel.Customer);
+    take("MemGrade", mHotel.CusGrade);
+    take("HomeAddress", mHotel.CusAddress);
+    take("IDNumber", mHotel.IDNumber);
+    take("IDClass", mHotel.IDClass);
+    take("Phone", mHotel.Tel);
+    take("Sex", mHotel.Sex);
+    // A partner without a discount of its own gives none.
+    const double agio = rs.HasField(QStringLiteral("YHAgio")) ? lwconv::leadingNumber(rs.Fields(QStringLiteral("YHAgio")).Text()) : 0;
+    mHotel.Agio = agio != 0 ? agio : 1;
+    SerialControls(true);
+    m_form.SetChanged(true);
+}
+
+void HotelOrderMode::cmdSelect_Click(int index)
+{
+    lw::ui::FlexGrid *page = m_form.grdPage();
+    if (!page || !m_grdLeft)
+        return;
+    const int id = msgId();
+    const bool forward = index == 0;
+    switch (id) {
+    case MsgOpen:
+    case MsgBook:
+    case MsgAdd:
+        if (forward) {
+            if (m_tree)
+                TreeDblClick(m_tree->currentItem());
+            return;
+        }
+        if (id != MsgAdd) {
+            mdlGridEx::GridUnSelDstToSrc(page, m_grdLeft);
+            m_form.SetChanged(true);
+            return;
+        }
+        for (int i = 0; i < m_grdLeft->selectedRows(); ++i) {
+            const int r = m_grdLeft->selectedRow(i);
+            if (r < m_grdLeft->fixedRows())
+                continue;
+            // A row that does not read as a line is passed over; the others still go.
+            try {
+                clsMtl line;
+                mdlMtl::UpdateGridRowToMtlEx(*m_grdLeft, r, line);
+                if (!line.Code.isEmpty() && InsertLine(line))
+                    m_form.SetChanged(true);
+            } catch (const std::exception &e) {
+                mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("cmdSelect_Click"), QString::number(r), QString::fromUtf8(e.what()));
+            }
+        }
+        CalcOrderMtlPrice();
+        return;
+    case MsgMerge:
+    case MsgMergedList:
+        if (forward)
+            GridSelSrcToDst(m_grdLeft, page, id == MsgMerge, id == MsgMergedList);
+        else
+            GridSelSrcToDst(page, m_grdLeft, true, true);
+        m_form.SetChanged(true);
+        return;
+    default:
+        return;
     }
 }
 
@@ -886,6 +1030,53 @@ QList<std::shared_ptr<clsMtl>> LoadPropLines(Quarrydb11 &db, const QString &tabl
         mdlFile::SaveErrorLog(QStringLiteral("mdlHotel"), QStringLiteral("LoadPropMtlRs"), QString(), QString::fromUtf8(e.what()));
     }
     return lines;
+}
+
+bool LoadHotelInfo(lw::ui::FlexGrid &grid, Quarrydb11 &db, const QString &sql, const QVariantList &params)
+{
+    try {
+        auto rs = db.OpenRsParams(sql, params);
+        if (!rs)
+            throw std::runtime_error(db.GetLastError().toStdString());
+        while (!rs->IsEOF()) {
+            const int row = grid.rows();
+            grid.setRows(row + 1);
+            auto record = std::make_shared<clsHotel>();
+            record->Serial(true, *rs);
+            record->UpdatePrice();
+            record->SerialGridRow(true, grid, row);
+            rs->MoveNext();
+        }
+        return true;
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlHotel"), QStringLiteral("LoadHotelInfo"), QString(), QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool HotelMinConsumeStep(Quarrydb11 &db, int msgId, const HotelEdition &ed, clsHotel &hotel, const QString &groupTable,
+                         const QString &user, QString *why)
+{
+    if (msgId == MsgAdd)
+        return !ed.removeMinConsumeFirst || DelMinConsumeLine(db, hotel, why);
+    if (msgId != MsgCheckout || !ed.checkoutMinConsumeCheck || hotel.TotalPrice == hotel.MinConsume)
+        return true;
+    const auto totalAgain = [&] {
+        if (CalcHotels(db, hotel, true, groupTable))
+            return true;
+        if (why)
+            *why = QStringLiteral("消费金额没有重新合计，详见错误日志");
+        return false;
+    };
+    // An earlier top-up line goes first and the group is totalled without it: a total that still counted it would
+    // charge a line that is gone, or top up by the wrong amount.
+    if (!DelMinConsumeLine(db, hotel, why))
+        return false;
+    if (db.RowsAffected() > 0 && !totalAgain())
+        return false;
+    if (hotel.TotalPrice < hotel.MinConsume && (!AddMinConsumeLine(db, hotel, user, why) || !totalAgain()))
+        return false;
+    return true;
 }
 
 }  // namespace mdlHotel

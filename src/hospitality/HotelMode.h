@@ -10,6 +10,7 @@
 // Saving goes through SaveConsumption (HotelModeSave.h): one unit of work per operation; a refused or failed save
 // keeps the window open with what was typed, a conflict with another desk reloads the desk and says so.
 // Threading: UI thread. Errors: shown in message boxes and logged ("dlgOrder", procedure name, context).
+#include "hospitality/HotelEdition.h"
 #include "hospitality/HotelLines.h"
 #include "hospitality/HotelModeLoad.h"
 #include "hospitality/HotelModeSave.h"
@@ -20,6 +21,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
 
 #include <array>
 #include <functional>
@@ -31,10 +33,12 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTimer;
 class QTreeWidgetItem;
 class QWidget;
 class Quarrydb11;
+class Recordset;
 namespace lw {
 class KeyedTree;
 }
@@ -102,6 +106,22 @@ public:
     bool InsertLine(const clsMtl &line);
     // The bill's totals from its lines into the working copy and the header (paid amount and change too).
     void CalcOrderMtlPrice();
+    // The line grid's edit events on a row that holds an object (opening, booking, merging): only the object's
+    // editable cells may be changed, and only while the window edits objects; the edit is applied to the row's
+    // record and the row shown again from it. False for a row without an object: the window's rules for lines run.
+    bool BeforeEdit(int row, int col, bool *cancel);
+    bool ValidateEdit(int row, int col, const QString &editText, bool *cancel);
+    // Fills the guest of the working copy from a member's or customer's row (Code, Name, MemGrade, HomeAddress,
+    // IDNumber, IDClass, Phone, Sex, YHAgio; columns the row lacks are passed over, a discount of 0 is 1) and
+    // shows it in the header.
+    void UpdateByPartnerRow(Recordset &rs);
+    // The transfer buttons between the side grid and the line grid (index 0 ">>", 1 "<<"), by message id: opening
+    // and booking add the tree's current node (">>") or give the selected lines back to the side grid ("<<");
+    // adding consumption adds the tree's node (">>") or the selected side rows as lines ("<<"); merging copies the
+    // selected objects into the line grid, the merged-group list moves them (">>"), and both give the selected
+    // lines back ("<<"). Nothing in the other windows. A double-click on the side grid is ">>".
+    void cmdSelect_Click(int index);
+    QPushButton *cmdSelect(int index) const { return m_cmdSelect.at(size_t(index)); }
     // The live clock in the date label while the date picker is hidden (run by the window's timer).
     void TickClock();
     lw::KeyedTree *treeNavigate() const { return m_tree; }
@@ -125,8 +145,12 @@ public:
     // Only the lines of that bill shown (all for an empty code).
     void UpdateGridShow(const QString &billCode);
 
+    // The layout of the line grid while it lists objects (opening, booking, merging) instead of goods lines.
+    static constexpr int kObjectGridType = 2114;
+
 private:
     int msgId() const;
+    void layoutObjectGrid();
     void buildPanels();
     void loadLeftOutline(const QString &headSql, const QVariantList &headParams, const QString &childTable);
     void appendLines(const QString &table, const QString &billCode);
@@ -149,6 +173,7 @@ private:
     QCheckBox *m_chkPrintOrder = nullptr;
     QWidget *m_frameFkType = nullptr;
     std::array<QCheckBox *, 6> m_chkFkType{};
+    std::array<QPushButton *, 2> m_cmdSelect{};
     QLineEdit *m_txtGZMoney = nullptr;
     std::unique_ptr<HotelSettleBoxes> m_boxes;
     bool m_inBoxes = false;
@@ -173,6 +198,16 @@ void RegisterHotelOrderMode();
 // Totals of an object's merged group (the in-use objects of `table` linked with it) into the record: the sum of the
 // bills' totals and deposits from their open-bill rows; each bill recomputed first with `recalc`.
 bool CalcHotels(Quarrydb11 &db, clsHotel &hotel, bool recalc, const QString &table = QStringLiteral("v_YL_SP"));
+// Appends one row per record of the query (values bound) to an object grid: each record read, priced (UpdatePrice)
+// and shown in its row, which holds it. False when the query failed (logged; the rows before stay).
+bool LoadHotelInfo(lw::ui::FlexGrid &grid, Quarrydb11 &db, const QString &sql, const QVariantList &params = {});
+// The minimum-spend steps of loading, where the edition runs them: adding consumption (1164) removes the bill's
+// top-up line before the bill is totalled; an open checkout (1166, `hotel` holding its group's totals) whose total
+// differs from the minimum spend removes an earlier top-up line and totals the group of `groupTable` again without
+// it, then, when the total is below the minimum spend, writes the top-up line for the difference and totals the
+// group again. Any other message changes nothing. False with *why when a step failed (logged).
+bool HotelMinConsumeStep(Quarrydb11 &db, int msgId, const HotelEdition &ed, clsHotel &hotel, const QString &groupTable,
+                         const QString &user, QString *why);
 // The lines of a bill from a line table or the lines view, marked saved (the view's remark is the line's).
 QList<std::shared_ptr<clsMtl>> LoadPropLines(Quarrydb11 &db, const QString &table, const QString &billCode, bool *ok = nullptr);
 

@@ -80,10 +80,6 @@ QWidget *newPickHost(QWidget *parent, HotelOrderMode &mode)
 
 }  // namespace modelines
 
-namespace modewin {
-void showRecordInRow(lw::ui::FlexGrid &g, int row, const std::shared_ptr<clsHotel> &record);
-}
-
 HotelLineBill HotelOrderMode::LineBill() const
 {
     const mdlBillEditor::BillType &type = m_form.Type();
@@ -108,7 +104,7 @@ HotelLines &HotelOrderMode::Lines()
                 lw::ui::FlexGrid &g = *m_form.grdPage();
                 const int row = g.rows();
                 g.setRows(row + 1);
-                modewin::showRecordInRow(g, row, std::make_shared<clsHotel>(object));
+                std::make_shared<clsHotel>(object)->SerialGridRow(true, g, row);
                 m_form.SetChanged(true);
             });
         HotelLineAsk ask = HotelLineAskDefaults();

@@ -296,6 +296,119 @@ const QHash<QString, PanelKey> &panelKeys()
     return keys;
 }
 
+using GridRead = std::function<bool(clsHotel &, const QString &)>;
+
+struct GridKey {
+    Fill fill;
+    GridRead read;
+};
+
+GridRead gridText(QString clsHotel::*m)
+{
+    return [m](clsHotel &h, const QString &t) {
+        h.*m = t;
+        return true;
+    };
+}
+GridRead gridWhole(int clsHotel::*m)
+{
+    return [m](clsHotel &h, const QString &t) {
+        h.*m = lwconv::leadingLong(t);
+        return true;
+    };
+}
+GridRead gridStrictWhole(int clsHotel::*m)
+{
+    return [m](clsHotel &h, const QString &t) {
+        const auto v = lwconv::strictLong(t);
+        if (!v)
+            return false;
+        h.*m = *v;
+        return true;
+    };
+}
+GridRead gridNumber(double clsHotel::*m)
+{
+    return [m](clsHotel &h, const QString &t) {
+        h.*m = lwconv::leadingNumber(t);
+        return true;
+    };
+}
+
+const QHash<QString, GridKey> &gridKeys()
+{
+    static const QHash<QString, GridKey> keys = [] {
+        QHash<QString, GridKey> k;
+        auto text = [&k](const char *key, QString clsHotel::*m) { k.insert(QString::fromLatin1(key), {show(m), gridText(m)}); };
+        auto whole = [&k](const char *key, int clsHotel::*m) { k.insert(QString::fromLatin1(key), {showInt(m), gridWhole(m)}); };
+        auto number = [&k](const char *key, double clsHotel::*m) { k.insert(QString::fromLatin1(key), {showNum(m), gridNumber(m)}); };
+        auto readOnly = [&k](const char *key, GridRead read) { k.insert(QString::fromLatin1(key), {{}, std::move(read)}); };
+        auto showOnly = [&k](const char *key, Fill fill) { k.insert(QString::fromLatin1(key), {std::move(fill), {}}); };
+        readOnly("id", gridWhole(&clsHotel::ID));
+        readOnly("parentid", gridWhole(&clsHotel::ParentID));
+        readOnly("ordertype", gridWhole(&clsHotel::OrderType));
+        readOnly("objid", gridWhole(&clsHotel::ObjID));
+        readOnly("parentcode", gridText(&clsHotel::ParentCode));
+        text("billcode", &clsHotel::BillCode);
+        text("code", &clsHotel::Code);
+        text("name", &clsHotel::name);
+        text("groupname", &clsHotel::GroupName);
+        k.insert(QStringLiteral("ratetype"), {showInt(&clsHotel::RateType), gridStrictWhole(&clsHotel::RateType)});
+        whole("state", &clsHotel::State);
+        text("begindate", &clsHotel::BeginDate);
+        text("enddate", &clsHotel::EndDate);
+        text("ydlkdate", &clsHotel::YDLKDate);
+        whole("yzdays", &clsHotel::YZDays);
+        text("billdate", &clsHotel::BillDate);
+        text("billman", &clsHotel::BillMan);
+        text("remark", &clsHotel::Remark);
+        readOnly("flagf", gridWhole(&clsHotel::FlagF));
+        number("priceday", &clsHotel::PriceDay);
+        number("pricehalf", &clsHotel::PriceHalf);
+        number("pricehour", &clsHotel::PriceHour);
+        number("originprice", &clsHotel::OriginPrice);
+        number("price", &clsHotel::Price);
+        showOnly("agio", [](const clsHotel &h) { return num(h.Agio == 0 ? 1 : h.Agio); });
+        whole("canhourjf", &clsHotel::CanHourJF);
+        whole("hourjf", &clsHotel::HourJF);
+        k.insert(QStringLiteral("amountbed"), {showInt(&clsHotel::AmountBed), gridStrictWhole(&clsHotel::AmountBed)});
+        readOnly("invoiceflag", gridText(&clsHotel::InvoiceFlag));
+        text("customercode", &clsHotel::CustomerCode);
+        text("customer", &clsHotel::Customer);
+        text("corpname", &clsHotel::CorpName);
+        text("tel", &clsHotel::Tel);
+        text("address", &clsHotel::Address);
+        text("sex", &clsHotel::Sex);
+        text("cusgrade", &clsHotel::CusGrade);
+        text("cussource", &clsHotel::CusSource);
+        showOnly("cusaddress", show(&clsHotel::CusAddress));
+        showOnly("cuscount", showInt(&clsHotel::CusCount));
+        readOnly("ordercaption", gridText(&clsHotel::OrderCaption));
+        number("skmoney", &clsHotel::SKMoney);
+        text("idclass", &clsHotel::IDClass);
+        text("idnumber", &clsHotel::IDNumber);
+        number("yjmoney", &clsHotel::YJMoney);
+        number("totalprice", &clsHotel::TotalPrice);
+        showOnly("zlmoney", showNum(&clsHotel::ZLMoney));
+        showOnly("yhmoney", [](const clsHotel &h) { return num(h.YHMoney()); });
+        number("bkzfmoney", &clsHotel::BKZFMoney);
+        showOnly("ssmoney", [](const clsHotel &h) { return num(h.SSMoney()); });
+        number("djqmoney", &clsHotel::DJQMoney);
+        number("qdmoney", &clsHotel::QDMoney);
+        text("jsstate", &clsHotel::JSState);
+        readOnly("rzstate", gridText(&clsHotel::RZState));
+        // An empty payment mode leaves the cell's own text.
+        k.insert(QStringLiteral("skmode"), {[](const clsHotel &h) { return h.SKMode; }, gridText(&clsHotel::SKMode)});
+        text("fkmode", &clsHotel::FKMode);
+        k.insert(QStringLiteral("totalsumhk"), {[](const clsHotel &h) { return num(lwconv::roundHalfEvenTo(h.TotalSumHK, 2)); },
+                                                gridNumber(&clsHotel::TotalSumHK)});
+        number("minconsume", &clsHotel::MinConsume);
+        number("maxmans", &clsHotel::MaxMans);
+        return k;
+    }();
+    return keys;
+}
+
 // Whole clock hours from `from` to `to` (10:59 to 11:01 is 1).
 qint64 hourBoundaries(const QDateTime &from, const QDateTime &to)
 {
@@ -358,6 +471,62 @@ bool HotelPanelChoice(const QString &key)
 {
     const auto it = modeload::panelKeys().constFind(key.toLower());
     return it != modeload::panelKeys().constEnd() && it->choice;
+}
+
+std::optional<QString> HotelGridText(const QString &key, const clsHotel &hotel)
+{
+    const QString k = key.toLower();
+    if (k == QLatin1String("skmode") && hotel.SKMode.isEmpty())
+        return std::nullopt;
+    const auto it = modeload::gridKeys().constFind(k);
+    if (it == modeload::gridKeys().constEnd() || !it->fill)
+        return std::nullopt;
+    return it->fill(hotel);
+}
+
+bool HotelGridRead(const QString &key, clsHotel &hotel, const QString &text)
+{
+    const auto it = modeload::gridKeys().constFind(key.toLower());
+    if (it == modeload::gridKeys().constEnd() || !it->read)
+        return true;
+    return it->read(hotel, text);
+}
+
+bool HotelObjectCellEditable(const QString &key)
+{
+    const QString k = key.toLower();
+    return k == QLatin1String("agio") || k == QLatin1String("hourjf") || k == QLatin1String("price") || k == QLatin1String("originprice")
+           || k == QLatin1String("ratetype");
+}
+
+HotelCellEdit HotelObjectCellApply(clsHotel &hotel, const QString &key, const QString &text, const std::optional<int> &listData)
+{
+    const QString k = key.toLower();
+    const double n = lwconv::leadingNumber(text);
+    if (k == QLatin1String("agio")) {
+        hotel.Agio = n;
+        hotel.UpdatePrice();
+    } else if (k == QLatin1String("hourjf")) {
+        const auto flag = lwconv::strictNumber(text);
+        if (!flag)
+            return HotelCellEdit::Failed;
+        hotel.HourJF = *flag == 1 ? 1 : 0;
+        hotel.UpdatePrice();
+    } else if (k == QLatin1String("originprice")) {
+        hotel.OriginPrice = n;
+        if (hotel.Agio == 0)
+            hotel.Agio = 1;
+        hotel.Price = hotel.Agio * hotel.OriginPrice;
+    } else if (k == QLatin1String("price")) {
+        hotel.Price = n;
+        if (hotel.OriginPrice != 0)
+            hotel.Agio = hotel.Price / hotel.OriginPrice;
+    } else if (k == QLatin1String("ratetype")) {
+        hotel.RateType = listData ? *listData : lwconv::leadingLong(text);
+    } else {
+        return HotelCellEdit::Ignored;
+    }
+    return HotelCellEdit::Applied;
 }
 
 }  // namespace mdlHotel

@@ -74,4 +74,26 @@ bool HotelPanelRead(const QString &key, clsHotel &hotel, const QString &text, in
 // Keys whose combo box takes its first entry when the record gives no value.
 bool HotelPanelChoice(const QString &key);
 
+// --- a grid row of objects (the side grid, the objects in the line grid) ---
+// The text the cell of a column with that key (any case) shows; nullopt leaves the cell unchanged. The grid
+// row and the header panel do not carry the same fields: the row shows RateType, OriginPrice and JSState, and
+// an Agio of 0 as 1.
+std::optional<QString> HotelGridText(const QString &key, const clsHotel &hotel);
+// Reads a cell's text back into the record (nothing for a key the row does not read back). False when the key
+// takes a strict number ("ratetype", "amountbed") and the text is none: the field keeps its value.
+bool HotelGridRead(const QString &key, clsHotel &hotel, const QString &text);
+
+// --- editing an object row of the line grid (opening, booking) ---
+// The cells of an object row the user may change: the discount, the hourly flag, the prices and the rate type.
+bool HotelObjectCellEditable(const QString &key);
+enum class HotelCellEdit { Applied, Ignored, Failed };
+// Applies the edited text of a cell (key in any case) to the object: "agio" sets Agio and prices again
+// (UpdatePrice); "hourjf" sets HourJF (1 only for the number 1) and prices again; "originprice" sets the list price,
+// an Agio of 0 becoming 1, and Price = Agio x list price; "price" sets Price and, with a list price, Agio = Price /
+// list price; "ratetype" sets RateType to `listData` (the chosen list entry's data), else to the text's whole
+// number. Numbers are read from the text's leading number. Ignored for any other key; Failed (nothing changed)
+// when the hourly flag is no number.
+HotelCellEdit HotelObjectCellApply(clsHotel &hotel, const QString &key, const QString &text,
+                                   const std::optional<int> &listData = std::nullopt);
+
 }  // namespace mdlHotel

@@ -189,4 +189,46 @@ bool SaveXFMX(Quarrydb11 &db, const QList<clsMtl *> &lines, const clsHotel &bill
     }
 }
 
+bool AddMinConsumeLine(Quarrydb11 &db, const clsHotel &hotel, const QString &user, QString *why)
+{
+    const QString name = QString::fromUtf16(kMinConsumeLineName);
+    try {
+        // The top-up line only: a room line is never taken for it, whatever its name (as when deleting).
+        auto rs = db.OpenRsParams(QStringLiteral("Select * From Hotel_XFMX Where CLCode=? And BillCode=? And IsRoom=0 And CLName=?"),
+                                  {hotel.Code, hotel.BillCode, name});
+        check(bool(rs), db);
+        const qint64 id = db.NextId(QStringLiteral("Hotel_XFMX"));
+        if (id <= 0)
+            throw StepFailed{db.GetLastError()};
+        if (rs->IsEOF())
+            rs->AddNew();
+        clsMtl line;
+        line.ID = int(id);
+        line.Code = hotel.Code;
+        line.name = name;
+        line.BillCode = hotel.BillCode;
+        line.BillMan = user;
+        line.SetAgio(1);
+        line.SetOriginPrice(hotel.MinConsume - hotel.TotalPrice);
+        line.SetAmount(1);
+        const QStringList refused = line.Serial(false, *rs);
+        if (!refused.isEmpty())
+            throw StepFailed{QStringLiteral("列【%1】没有写入").arg(refused.join(QLatin1Char(',')))};
+        rs->Update();  // throws when the row is refused
+        return true;
+    } catch (const StepFailed &e) {
+        return failed("AddMinConsumeLine", e.why, why, QStringLiteral("最低消费补差价没有写入："));
+    } catch (const std::exception &e) {
+        return failed("AddMinConsumeLine", QString::fromUtf8(e.what()), why, QStringLiteral("最低消费补差价没有写入："));
+    }
+}
+
+bool DelMinConsumeLine(Quarrydb11 &db, const clsHotel &hotel, QString *why)
+{
+    if (db.ExecParams(QStringLiteral("Delete From Hotel_XFMX Where CLCode=? And BillCode=? And IsRoom=0 And CLName=?"),
+                      {hotel.Code, hotel.BillCode, QString::fromUtf16(kMinConsumeLineName)}))
+        return true;
+    return failed("DelMinConsumeLine", db.GetLastError(), why, QStringLiteral("最低消费补差价没有删除："));
+}
+
 }  // namespace mdlHotel

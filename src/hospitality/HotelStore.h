@@ -36,4 +36,15 @@ bool CalcHotel(Quarrydb11 &db, const QString &billCode, clsHotel *record, QStrin
 bool SaveXFMX(Quarrydb11 &db, const QList<clsMtl *> &lines, const clsHotel &bill, QString *why,
               const QString &roomTable = QStringLiteral("YL_Hotel"));
 
+// The name of the line that tops a bill up to its object's minimum spend.
+inline const char16_t *const kMinConsumeLineName = u"最低消费补差价";
+
+// Writes the minimum-spend top-up line of the record's bill (Code and BillCode of the record): one line of
+// quantity 1 named kMinConsumeLineName, priced at MinConsume minus TotalPrice, made by `user`; an earlier top-up
+// line of the bill (never a room line) is overwritten (it takes the new ID too). The ID is reserved from Hotel_XFMX. False with *why
+// when it failed (logged); the caller's unit of work decides what stays.
+bool AddMinConsumeLine(Quarrydb11 &db, const clsHotel &hotel, const QString &user, QString *why);
+// Deletes the top-up line of the record's bill (not a room line that happens to carry the name). False with *why.
+bool DelMinConsumeLine(Quarrydb11 &db, const clsHotel &hotel, QString *why);
+
 }  // namespace mdlHotel

@@ -17,11 +17,15 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
 
 class Recordset;
+namespace lw::ui {
+class FlexGrid;
+}
 
 // Object states of a room, table or hand tag.
 namespace HotelState {
@@ -42,8 +46,11 @@ QString HotelNumText(double value);
 // failed. The default source reads gDbAdo.
 using HotelChildSource = std::function<std::optional<QStringList>(const QString &view, int parentId)>;
 
-class clsHotel {
+// Held by a shared_ptr where a grid row keeps it (SerialGridRow), so the row holds the record itself.
+class clsHotel : public std::enable_shared_from_this<clsHotel> {
 public:
+    clsHotel() = default;
+
     int ID = 0;
     int OrderType = 0;
     int ObjID = 0;
@@ -165,6 +172,12 @@ public:
     QStringList Serial(bool bLoad, Recordset &rs, const QDateTime &now = QDateTime());
     // The working copy the bill editor edits (CusArea included).
     clsHotel Clone() const;
+    // bLoad true fills the cells of `row` from the record by column key (HotelGridText; hidden columns too) and
+    // attaches the record to the row: the record itself when a shared_ptr holds it, else a copy. bLoad false
+    // reads the cells back (HotelGridRead) and leaves the row's object alone; a cell whose key takes a strict
+    // number and holds none throws std::invalid_argument, the columns before it read. (clsHotelGrid.cpp: the
+    // widget side of the record, apart from its plain part.)
+    void SerialGridRow(bool bLoad, lw::ui::FlexGrid &grid, int row);
 
     // --- texts ---
     QString GetStrState() const;

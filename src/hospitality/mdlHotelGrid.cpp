@@ -164,6 +164,8 @@ void GridSelSrcToDst(lw::ui::FlexGrid *src, lw::ui::FlexGrid *dst, bool force, b
                     if (dstColOf[std::size_t(c)] > 0)
                         dst->setTextMatrix(n, dstColOf[std::size_t(c)], src->textMatrix(r, c));
                 dst->setCell(lw::ui::FlexCellProp::Data, n, 1, r);
+                // The row's object goes with its cells: the grids of objects reach a row's record through it.
+                dst->setRowData(n, src->rowData(r));
                 if (remove)
                     src->removeItem(r);
                 else

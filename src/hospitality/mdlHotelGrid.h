@@ -35,7 +35,7 @@ double GetGridColSumEx(const lw::ui::FlexGrid *grid, const QString &key);
 // Backspace, or Delete without Shift, opens the cell editor with an empty text.
 void GridKeyPressClear(QWidget *control, int keyCode, int shift);
 // Moves the selected source rows whose code the destination lacks into the destination (leaf rows of an
-// outline only, unless force), remembering the source row in the new row's cell data of column 1; the
+// outline only, unless force) with their row objects, remembering the source row in the new row's cell data of column 1; the
 // source row is removed (remove) or hidden. A code already there only shows its destination row again.
 void GridSelSrcToDst(lw::ui::FlexGrid *src, lw::ui::FlexGrid *dst, bool force, bool remove);
 // Copies the selected source rows into the destination as new goods lines (each row's RowData is its

@@ -89,7 +89,7 @@ QStringList referenceProblems(const lwtest::ShippedDb &cfg, const lwtest::Shippe
     // A layout that nothing opens: no definition row names it and the program asks for it by no number.
     static const QSet<qlonglong> fixedByProgram = {
         4, 5, 6, 7, 8, 9, 10, 11, 12, 19, 20, 21, 22, 28, 31, 37, 90, 92, 93, 95, 110, 112, 114, 115, 116, 120, 154, 157,
-        158, 165, 166, 169, 170, 193, 204, 319, 516, 517, 529, 1001, 1002, 2013, 2105, 2107, 2113, 2205, 2207, 3001, 3004,
+        158, 165, 166, 169, 170, 193, 204, 319, 516, 517, 529, 1001, 1002, 2013, 2105, 2107, 2113, 2114, 2205, 2207, 3001, 3004,
         3008, 3034, 4089, 5076, 5112, 5118, 5123, 6023, 6028, 7001, 8001, 8002, 8003, 8165};
     QSet<qlonglong> named = fixedByProgram;
     for (const char *sql : {"SELECT ID FROM DBTblList", "SELECT GridType FROM DBTblList", "SELECT GridTypeG FROM DBTblList",

@@ -6,7 +6,9 @@
 #include "core/mdlSession.h"
 #include "goods/clsMtl.h"
 #include "hospitality/HotelDesk.h"
+#include "hospitality/HotelMode.h"
 #include "hospitality/HotelModeSave.h"
+#include "hospitality/HotelStore.h"
 #include "platform/db/Quarrydb11.h"
 
 #include <gtest/gtest.h>
@@ -416,6 +418,87 @@ void scenarioModeFailuresAndConflicts(BillEnv &env)
         EXPECT_EQ(modeSnapshot(env), now);
     }
     EXPECT_EQ(gDbAdo->TransLevel(), 0);
+}
+
+void scenarioModeMinimumSpend(BillEnv &env)
+{
+    const QStringList setup = {
+        "Insert Into Hotel (ID, Code, Name, State, BillCode, ParentID, ParentCode, GroupName, IsHotel) Values "
+        "(1, '101', '101', 1, 'M1', 0, '', '标准间', 1)",
+        "Insert Into Hotel_BKKD (ID, Code, BillCode, RZState, Customer) Values (1, '101', 'M1', '正在消费', 'O''Brien')",
+        // A goods line of 100 and a room line that carries the top-up's name: only a line that is no room line is one.
+        "Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, IsRoom, Amount, OriginPrice, CJPrice, Price, Agio, SumP) "
+        "Values (1, 'M1', 1, 'G1', '啤酒', 0, 2, 50, 50, 50, 1, 100), (2, 'M1', 2, '101', '最低消费补差价', 1, 1, 0, 0, 0, 1, 0)",
+    };
+    for (const QString &sql : setup)
+        ASSERT_TRUE(env.exec(sql)) << sql.toStdString() << ' ' << gDbAdo->GetLastError().toStdString();
+    const QString topUps = QStringLiteral("Select CLCode, CLName, Amount, OriginPrice, CJPrice, Price, SumP, BillMan From Hotel_XFMX "
+                                          "Where BillCode='M1' And IsRoom=0 And CLName='最低消费补差价'");
+    const struct {
+        const char *name;
+        int softId;
+        int msgId;
+        double minConsume;
+        bool stale;           // an earlier top-up line of 40 is there
+        double total;         // the working copy's total afterwards
+        const char *topUp;    // the top-up line afterwards ("" none)
+    } cases[] = {
+        {"the hotel edition removes it before adding consumption", 21, 1164, 300, true, 100, ""},
+        {"the spa edition keeps it", 26, 1164, 300, true, 140, "101|最低消费补差价|1|40|40|40|40|"},
+        {"this program keeps it", 35, 1164, 300, true, 140, "101|最低消费补差价|1|40|40|40|40|"},
+        {"a checkout below the minimum spend is topped up", 21, 1166, 300, false, 300, "101|最低消费补差价|1|200|200|200|200|前台"},
+        {"an earlier top-up is replaced by the difference", 29, 1166, 300, true, 300, "101|最低消费补差价|1|200|200|200|200|前台"},
+        {"a top-up no longer due goes", 22, 1166, 80, true, 100, ""},
+        {"a total at the minimum spend stays", 24, 1166, 140, true, 140, "101|最低消费补差价|1|40|40|40|40|"},
+        {"the restaurant edition without a minimum spend", 22, 1166, 0, false, 100, ""},
+        {"this program does not top up", 35, 1166, 300, false, 100, ""},
+        {"nor does the spa edition", 26, 1166, 300, true, 140, "101|最低消费补差价|1|40|40|40|40|"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.exec(QStringLiteral("Delete From Hotel_XFMX Where IsRoom=0 And CLName='最低消费补差价'")));
+        if (c.stale) {
+            ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, IsRoom, Amount, OriginPrice, "
+                                                "CJPrice, Price, Agio, SumP) Values (3, 'M1', 3, '101', '最低消费补差价', 0, 1, 40, 40, 40, 1, 40)")));
+        }
+        clsHotel h = modeObject(QStringLiteral("Hotel"), QStringLiteral("101"));
+        h.MinConsume = c.minConsume;
+        // As loading does: the group totalled first (adding consumption totals after the step).
+        if (c.msgId == 1166) {
+            ASSERT_TRUE(mdlHotel::CalcHotels(*gDbAdo, h, true, QStringLiteral("Hotel")));
+        }
+        QString why;
+        EXPECT_TRUE(mdlHotel::HotelMinConsumeStep(*gDbAdo, c.msgId, mdlHotel::HotelEditionFor(c.softId), h, QStringLiteral("Hotel"),
+                                                  QStringLiteral("前台"), &why))
+            << why.toStdString();
+        if (c.msgId == 1164) {
+            ASSERT_TRUE(mdlHotel::CalcHotel(*gDbAdo, h.BillCode, &h, &why)) << why.toStdString();
+        }
+        EXPECT_DOUBLE_EQ(h.TotalPrice, c.total);
+        EXPECT_EQ(env.rows(QStringLiteral("Select TotalPrice From Hotel_BKKD Where BillCode='M1'")), QStringList{HotelNumText(c.total)});
+        const QString expected = QString::fromUtf8(c.topUp);
+        EXPECT_EQ(env.rows(topUps), expected.isEmpty() ? QStringList() : QStringList{expected});
+        // The room line of the same name is never taken for the top-up.
+        EXPECT_EQ(env.rows(QStringLiteral("Select ID From Hotel_XFMX Where IsRoom=1")), QStringList{"2"});
+    }
+
+    // Writing the line over an earlier one keeps one row and gives it a new ID; the values are bound.
+    clsHotel h;
+    h.Code = QStringLiteral("10'1");
+    h.BillCode = QStringLiteral("M1");
+    h.MinConsume = 150;
+    h.TotalPrice = 100;
+    QString why;
+    ASSERT_TRUE(mdlHotel::AddMinConsumeLine(*gDbAdo, h, QStringLiteral("前台"), &why)) << why.toStdString();
+    const QString first = env.rows(QStringLiteral("Select ID From Hotel_XFMX Where CLCode='10''1'")).value(0);
+    h.TotalPrice = 120;
+    ASSERT_TRUE(mdlHotel::AddMinConsumeLine(*gDbAdo, h, QStringLiteral("前台"), &why)) << why.toStdString();
+    const QStringList after = env.rows(QStringLiteral("Select ID, Price, SumP From Hotel_XFMX Where CLCode='10''1'"));
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_NE(after.first().section(QLatin1Char('|'), 0, 0), first);
+    EXPECT_EQ(after.first().section(QLatin1Char('|'), 1), QStringLiteral("30|30"));
+    ASSERT_TRUE(mdlHotel::DelMinConsumeLine(*gDbAdo, h, &why)) << why.toStdString();
+    EXPECT_TRUE(env.rows(QStringLiteral("Select ID From Hotel_XFMX Where CLCode='10''1'")).isEmpty());
 }
 
 }  // namespace lwtest

@@ -15,4 +15,8 @@ void scenarioModeChecksAndOtherBills(BillEnv &env);
 // A failure injected into the last write of an opening and of a checkout leaves every table as it was; the second of
 // two checkouts of one room (from a second connection) gets the conflict and changes nothing.
 void scenarioModeFailuresAndConflicts(BillEnv &env);
+// The minimum-spend top-up line by product code: adding consumption removes it where the edition says so (never a room
+// line of the same name); an open checkout tops a bill below the minimum spend up to it, removes a top-up that is no
+// longer due, replaces an earlier one, and totals the group again each time.
+void scenarioModeMinimumSpend(BillEnv &env);
 }  // namespace lwtest

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 using namespace mdlHotel;
@@ -197,6 +200,135 @@ TEST(HotelModeLoad, HeaderPanelKeys)
     EXPECT_FALSE(HotelPanelChoice(QStringLiteral("Customer")));
 }
 
+TEST(HotelModeLoad, GridRowKeys)
+{
+    clsHotel h;
+    h.ID = 7;
+    h.Code = QStringLiteral("101");
+    h.BillCode = QStringLiteral("B1");
+    h.RateType = 2;
+    h.OriginPrice = 188;
+    h.JSState = QStringLiteral("挂账");
+    h.TotalSumHK = 12.125;
+    h.TotalPrice = 10;
+    h.CusArea = QStringLiteral("华东");
+    h.CusType = QStringLiteral("散客");
+    h.CusAddress = QStringLiteral("上海");
+    h.CusCount = 3;
+    const struct {
+        const char *key;
+        double agio;
+        const char *shown;  // nullptr: the cell is left as it was
+    } shown[] = {
+        // The keys of the row table, matched in any case; the row shows what the header does not and the reverse.
+        {"Code", 1, "101"},      {"RateType", 1, "2"},     {"originprice", 1, "188"}, {"JSState", 1, "挂账"},
+        {"cusaddress", 1, "上海"}, {"CusCount", 1, "3"},     {"cusarea", 1, nullptr},   {"custype", 1, nullptr},
+        // Keys read back only, and keys the row does not know.
+        {"id", 1, nullptr},      {"ParentCode", 1, nullptr}, {"rzstate", 1, nullptr}, {"CLCode", 1, nullptr},
+        // An Agio of 0 shows as 1; the list-price total to 2 decimals, halves to even; an empty payment mode keeps
+        // the cell's text.
+        {"agio", 0, "1"},        {"agio", 0.9, "0.9"},     {"TotalSumHK", 1, "12.12"}, {"skmode", 1, nullptr},
+        {"yhmoney", 1, "2.12"},
+    };
+    for (const auto &c : shown) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.agio));
+        clsHotel r = h;
+        r.Agio = c.agio;
+        const auto t = HotelGridText(QString::fromLatin1(c.key), r);
+        if (!c.shown)
+            EXPECT_FALSE(t.has_value()) << t.value_or(QString()).toStdString();
+        else
+            EXPECT_EQ(t.value_or(QStringLiteral("<none>")), QString::fromUtf8(c.shown));
+    }
+    h.TotalSumHK = 12.375;
+    EXPECT_EQ(HotelGridText(QStringLiteral("totalsumhk"), h).value_or(QString()), QStringLiteral("12.38"));
+
+    // Reading back: each key into its field with its conversion; strict numbers refuse a text that is none.
+    const struct {
+        const char *key;
+        const char *text;
+        bool ok;
+        std::function<QString(const clsHotel &)> field;
+        const char *after;
+    } read[] = {
+        {"ID", "12.5", true, [](const clsHotel &x) { return QString::number(x.ID); }, "12"},
+        {"parentid", "3x", true, [](const clsHotel &x) { return QString::number(x.ParentID); }, "3"},
+        {"ParentCode", "101", true, [](const clsHotel &x) { return x.ParentCode; }, "101"},
+        {"state", "abc", true, [](const clsHotel &x) { return QString::number(x.State); }, "0"},
+        {"ratetype", "3", true, [](const clsHotel &x) { return QString::number(x.RateType); }, "3"},
+        {"ratetype", "2.5", true, [](const clsHotel &x) { return QString::number(x.RateType); }, "2"},
+        {"ratetype", "", false, [](const clsHotel &x) { return QString::number(x.RateType); }, "9"},
+        {"AmountBed", "2床", false, [](const clsHotel &x) { return QString::number(x.AmountBed); }, "4"},
+        {"price", "99.5元", true, [](const clsHotel &x) { return HotelNumText(x.Price); }, "99.5"},
+        {"agio", "0.5", true, [](const clsHotel &x) { return HotelNumText(x.Agio); }, "0.8"},
+        {"cusaddress", "北京", true, [](const clsHotel &x) { return x.CusAddress; }, "旧址"},
+        {"InvoiceFlag", "1", true, [](const clsHotel &x) { return x.InvoiceFlag; }, "1"},
+        {"rzstate", "已经离店", true, [](const clsHotel &x) { return x.RZState; }, "已经离店"},
+        {"totalsumhk", "", true, [](const clsHotel &x) { return HotelNumText(x.TotalSumHK); }, "0"},
+        {"nosuchkey", "x", true, [](const clsHotel &x) { return x.Code; }, "K"},
+    };
+    for (const auto &c : read) {
+        SCOPED_TRACE(std::string(c.key) + " <- " + c.text);
+        clsHotel r;
+        r.Code = QStringLiteral("K");
+        r.RateType = 9;
+        r.AmountBed = 4;
+        r.Agio = 0.8;
+        r.CusAddress = QStringLiteral("旧址");
+        r.TotalSumHK = 5;
+        EXPECT_EQ(HotelGridRead(QString::fromLatin1(c.key), r, QString::fromUtf8(c.text)), c.ok);
+        EXPECT_EQ(c.field(r), QString::fromUtf8(c.after));
+    }
+}
+
+TEST(HotelModeLoad, EditingAnObjectRow)
+{
+    // The object as the row shows it, each case starting from it: day price 200, hour price 50.
+    const auto object = [](double agio, double origin, double price, int hourly) {
+        clsHotel h;
+        h.PriceDay = 200;
+        h.PriceHour = 50;
+        h.Agio = agio;
+        h.OriginPrice = origin;
+        h.Price = price;
+        h.HourJF = hourly;
+        return h;
+    };
+    const struct {
+        const char *name;
+        clsHotel start;
+        const char *key;
+        const char *text;
+        std::optional<int> listData;
+        HotelCellEdit result;
+        double agio, origin, price;
+        int hourly, rateType;
+    } cases[] = {
+        {"a discount prices again from the day price", object(1, 200, 200, 0), "Agio", "0.8", {}, HotelCellEdit::Applied, 0.8, 200, 160, 0, 0},
+        {"a discount of 0 counts as 1", object(0.8, 200, 160, 0), "agio", "0", {}, HotelCellEdit::Applied, 0, 200, 200, 0, 0},
+        {"the hourly flag takes the hour price", object(0.5, 200, 100, 0), "HourJF", "1", {}, HotelCellEdit::Applied, 0.5, 50, 25, 1, 0},
+        {"any other number is by the day", object(1, 50, 50, 1), "hourjf", "2", {}, HotelCellEdit::Applied, 1, 200, 200, 0, 0},
+        {"an hourly flag that is no number", object(1, 50, 50, 1), "hourjf", "是", {}, HotelCellEdit::Failed, 1, 50, 50, 1, 0},
+        {"a list price with no discount", object(0, 0, 0, 0), "OriginPrice", "200", {}, HotelCellEdit::Applied, 1, 200, 200, 0, 0},
+        {"a price gives the discount", object(1, 200, 200, 0), "price", "150", {}, HotelCellEdit::Applied, 0.75, 200, 150, 0, 0},
+        {"a price without list price", object(1, 0, 0, 0), "price", "150", {}, HotelCellEdit::Applied, 1, 0, 150, 0, 0},
+        {"the rate type from the list entry", object(1, 200, 200, 0), "RateType", "钟点房", 2, HotelCellEdit::Applied, 1, 200, 200, 0, 2},
+        {"the rate type without a list", object(1, 200, 200, 0), "ratetype", "3", {}, HotelCellEdit::Applied, 1, 200, 200, 0, 3},
+        {"another column", object(1, 200, 200, 0), "Code", "999", {}, HotelCellEdit::Ignored, 1, 200, 200, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clsHotel h = c.start;
+        EXPECT_EQ(HotelObjectCellApply(h, QString::fromLatin1(c.key), QString::fromUtf8(c.text), c.listData), c.result);
+        EXPECT_DOUBLE_EQ(h.Agio, c.agio);
+        EXPECT_DOUBLE_EQ(h.OriginPrice, c.origin);
+        EXPECT_DOUBLE_EQ(h.Price, c.price);
+        EXPECT_EQ(h.HourJF, c.hourly);
+        EXPECT_EQ(h.RateType, c.rateType);
+        EXPECT_EQ(HotelObjectCellEditable(QString::fromLatin1(c.key)), c.result != HotelCellEdit::Ignored);
+    }
+}
+
 TEST(HotelModeSave, OpenToCheckout)
 {
     lwtest::BillEnv env;
@@ -216,6 +348,13 @@ TEST(HotelModeSave, FailuresAndConflicts)
     lwtest::BillEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     lwtest::scenarioModeFailuresAndConflicts(env);
+}
+
+TEST(HotelModeSave, MinimumSpend)
+{
+    lwtest::BillEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioModeMinimumSpend(env);
 }
 
 }  // namespace

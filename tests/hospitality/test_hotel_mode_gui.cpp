@@ -7,6 +7,7 @@
 
 #include "bills/editor/dlgOrder.h"
 #include "bills/lines/LineMenus.h"
+#include "core/SystemConv.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
@@ -29,6 +30,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -507,6 +509,284 @@ TEST_F(HotelModeWindow, CheckoutPrintsItsStatement)
     const QString text = lwtest::popplerOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("宫保鸡丁")) && text.contains(QStringLiteral("O'Brien"))) << text.toStdString();
     EXPECT_EQ(env.rows(QStringLiteral("Select State From Hotel Where Code='102'")), (QStringList{"3"}));
+}
+
+// A grid of object rows: the keys in any case, one hidden, one the row table does not know.
+void objectGrid(lw::ui::FlexGrid &g)
+{
+    const QStringList keys = {"Code", "agio", "SKMode", "TotalSumHK", "RateType", "AmountBed", "CLName", "Price"};
+    g.setCols(int(keys.size()) + 1);
+    g.setFixedCols(1);
+    g.setFixedRows(1);
+    g.setRows(2);
+    for (int i = 0; i < keys.size(); ++i)
+        g.setColKey(i + 1, keys[i]);
+    g.setColHidden(g.colIndex(u"Price"), true);
+}
+
+QStringList rowTexts(const lw::ui::FlexGrid &g, int row)
+{
+    QStringList t;
+    for (int c = g.fixedCols(); c < g.cols(); ++c)
+        t << g.textMatrix(row, c);
+    return t;
+}
+
+
+// A record in a grid row: filled by column key (hidden columns too, unknown keys and an empty payment mode leave their
+// cells), the row holding the record itself; read back by key, a strict number that is none stopping the reading.
+TEST_F(HotelModeWindow, RecordInAGridRow)
+{
+    lw::ui::FlexGrid g;
+    objectGrid(g);
+    g.setTextMatrix(1, g.colIndex(u"SKMode"), QStringLiteral("现金"));
+    g.setTextMatrix(1, g.colIndex(u"CLName"), QStringLiteral("旧"));
+    auto record = std::make_shared<clsHotel>();
+    record->Code = QStringLiteral("101");
+    record->Agio = 0;
+    record->TotalSumHK = 12.125;
+    record->RateType = 2;
+    record->AmountBed = 1;
+    record->Price = 188;
+    record->SerialGridRow(true, g, 1);
+    EXPECT_EQ(rowTexts(g, 1), (QStringList{"101", "1", "现金", "12.12", "2", "1", "旧", "188"}));
+    EXPECT_EQ(g.rowData(1).object<clsHotel>(), record);  // the record itself, not a copy
+
+    // A record no shared pointer holds: the row keeps a copy.
+    clsHotel plain;
+    plain.Code = QStringLiteral("102");
+    plain.SerialGridRow(true, g, 1);
+    ASSERT_NE(g.rowData(1).object<clsHotel>(), nullptr);
+    EXPECT_EQ(g.rowData(1).object<clsHotel>()->Code, QStringLiteral("102"));
+    EXPECT_NE(g.rowData(1).object<clsHotel>().get(), &plain);
+
+    // Reading back: the columns before a refused strict number are read, the rest not; the row's object stays.
+    g.setRowData(1, lw::ui::FlexRowData::fromObject(record));
+    g.setTextMatrix(1, g.colIndex(u"Code"), QStringLiteral("103"));
+    g.setTextMatrix(1, g.colIndex(u"RateType"), QStringLiteral("3"));
+    g.setTextMatrix(1, g.colIndex(u"AmountBed"), QStringLiteral("两张"));
+    g.setTextMatrix(1, g.colIndex(u"Price"), QStringLiteral("99"));
+    clsHotel back;
+    back.AmountBed = 5;
+    EXPECT_THROW(back.SerialGridRow(false, g, 1), std::invalid_argument);
+    EXPECT_EQ(back.Code, QStringLiteral("103"));
+    EXPECT_EQ(back.RateType, 3);
+    EXPECT_EQ(back.AmountBed, 5);
+    EXPECT_EQ(back.Price, 0);
+    EXPECT_EQ(g.rowData(1).object<clsHotel>(), record);
+    g.setTextMatrix(1, g.colIndex(u"AmountBed"), QStringLiteral("2"));
+    EXPECT_NO_THROW(back.SerialGridRow(false, g, 1));
+    EXPECT_EQ(back.AmountBed, 2);
+    EXPECT_EQ(back.Price, 99);
+
+    // The object rows of a query: one per record, priced, each holding its record; the code is a bound value.
+    lw::ui::FlexGrid objects;
+    objectGrid(objects);
+    objects.setRows(1);
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Hotel Set Code='1''01' Where Code='101'")));
+    EXPECT_TRUE(LoadHotelInfo(objects, *gDbAdo, QStringLiteral("Select * From Hotel Where Code=? Or Code=? Order By Code"),
+                              {QStringLiteral("1'01"), QStringLiteral("102")}));
+    ASSERT_EQ(objects.rows(), 3);
+    EXPECT_EQ(rowTexts(objects, 1).value(0), QStringLiteral("1'01"));
+    EXPECT_EQ(rowTexts(objects, 1).value(7), QStringLiteral("288"));  // priced by the day
+    ASSERT_NE(objects.rowData(2).object<clsHotel>(), nullptr);
+    EXPECT_EQ(objects.rowData(2).object<clsHotel>()->Code, QStringLiteral("102"));
+    EXPECT_FALSE(LoadHotelInfo(objects, *gDbAdo, QStringLiteral("Select * From NoSuchTable Where Code=?"), {QStringLiteral("x")}));
+    EXPECT_EQ(objects.rows(), 3);
+}
+
+// Merging: the window lists the other objects in use; ">>" (or a double-click) takes the selected ones into the
+// objects to merge, "<<" gives them back, and the merge links what is there. The merged-group list offers only
+// ">>", which takes merged objects out of their group; its confirmation unmerges them. A checkout shows neither.
+TEST_F(HotelModeWindow, TransferButtonsMergeAndUnmerge)
+{
+    for (const QString &sql : {QStringLiteral("Update Hotel Set State=1, BillCode='B1' Where Code='101'"),
+                               QStringLiteral("Update Hotel Set State=1, BillCode='B2' Where Code='102'"),
+                               QStringLiteral("Insert Into Hotel_BKKD (ID, Code, BillCode, RZState, TotalPrice) Values "
+                                              "(1, '101', 'B1', '正在消费', 0), (2, '102', 'B2', '正在消费', 0)")})
+        ASSERT_TRUE(env.exec(sql)) << sql.toStdString() << ' ' << gDbAdo->GetLastError().toStdString();
+    dlgOrder *merge = command(QStringLiteral("101"), 1167);
+    ASSERT_NE(merge, nullptr);
+    HotelOrderMode &mode = *merge->HotelMode();
+    lw::ui::FlexGrid &left = *mode.grdLeft();
+    lw::ui::FlexGrid &page = *merge->grdPage();
+    EXPECT_TRUE(mode.cmdSelect(0)->isVisibleTo(merge));
+    EXPECT_TRUE(mode.cmdSelect(1)->isVisibleTo(merge));
+    ASSERT_EQ(left.rows() - left.fixedRows(), 1);
+    const int code = page.colIndex(u"Code");
+    ASSERT_GT(code, 0);  // the line grid lists objects
+    ASSERT_EQ(page.rows() - page.fixedRows(), 1);
+    EXPECT_EQ(page.textMatrix(page.fixedRows(), code), QStringLiteral("101"));
+
+    const int room102 = left.fixedRows();
+    const auto pick = [](lw::ui::FlexGrid &g, int row) {
+        g.setRow(row);
+        for (int r = g.fixedRows(); r < g.rows(); ++r)
+            g.setIsSelected(r, r == row);
+    };
+    pick(left, room102);
+    mode.cmdSelect_Click(0);
+    ASSERT_EQ(page.rows() - page.fixedRows(), 2);
+    const int added = page.rows() - 1;
+    EXPECT_EQ(page.textMatrix(added, code), QStringLiteral("102"));
+    ASSERT_NE(page.rowData(added).object<clsHotel>(), nullptr);  // the object came with its row
+    EXPECT_EQ(page.rowData(added).object<clsHotel>()->BillCode, QStringLiteral("B2"));
+    EXPECT_TRUE(left.rowHidden(room102));
+
+    pick(page, added);
+    mode.cmdSelect_Click(1);
+    EXPECT_EQ(page.rows() - page.fixedRows(), 1);
+    EXPECT_FALSE(left.rowHidden(room102));
+
+    // A double-click is ">>"; the merge links 102 to 101.
+    pick(left, room102);
+    emit left.dblClick();
+    ASSERT_EQ(page.rows() - page.fixedRows(), 2);
+    merge->mlngRelOper = 0;
+    setField(merge, "Code", QStringLiteral("101"));  // the main bill stays 101's
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbYes);
+        ASSERT_TRUE(merge->ProcOK());
+    }
+    QApplication::processEvents();
+    // The merge links are written to the bills' rows.
+    EXPECT_EQ(env.rows(QStringLiteral("Select Code, ParentID, ParentCode From Hotel_BKKD Order By Code")),
+              (QStringList{"101|0|", "102|1|101"}));
+
+    // The merged-group list, opened on 102: the group of 101 with 102 and 103 below it (the objects' own links).
+    for (const QString &sql : {QStringLiteral("Insert Into Hotel (ID, Code, Name, State, BillCode, ParentID, ParentCode, ObjID, OrderNo, GroupName, "
+                                              "PriceDay, PriceHour, PriceYJ, IsHotel) Values (3, '103', '103', 1, 'B3', 1, '101', 2, 3, '标准间', "
+                                              "288, 40, 200, 1)"),
+                               QStringLiteral("Insert Into Hotel_BKKD (ID, Code, BillCode, RZState, TotalPrice, ParentID, ParentCode) Values "
+                                              "(3, '103', 'B3', '正在消费', 0, 1, '101')"),
+                               QStringLiteral("Update Hotel Set ParentID=1, ParentCode='101' Where Code='102'")})
+        ASSERT_TRUE(env.exec(sql)) << sql.toStdString() << ' ' << gDbAdo->GetLastError().toStdString();
+    dlgOrder *list = command(QStringLiteral("102"), 1168);
+    ASSERT_NE(list, nullptr);
+    HotelOrderMode &listMode = *list->HotelMode();
+    EXPECT_TRUE(listMode.cmdSelect(0)->isVisibleTo(list));
+    EXPECT_FALSE(listMode.cmdSelect(1)->isVisibleTo(list));
+    lw::ui::FlexGrid &groups = *listMode.grdLeft();
+    lw::ui::FlexGrid &out = *list->grdPage();
+    ASSERT_EQ(groups.rows() - groups.fixedRows(), 3);
+    const int head = groups.fixedRows();
+    // A main object with merged objects is not taken; a merged one leaves the list.
+    pick(groups, head);
+    listMode.cmdSelect_Click(0);
+    EXPECT_EQ(out.rows() - out.fixedRows(), 1);
+    EXPECT_EQ(groups.rows() - groups.fixedRows(), 3);
+    pick(groups, head + 2);
+    listMode.cmdSelect_Click(0);
+    ASSERT_EQ(out.rows() - out.fixedRows(), 2);
+    EXPECT_EQ(out.textMatrix(out.rows() - 1, out.colIndex(u"Code")), QStringLiteral("103"));
+    EXPECT_EQ(groups.rows() - groups.fixedRows(), 2);
+    list->mlngRelOper = 0;
+    ASSERT_TRUE(list->ProcOK());
+    QApplication::processEvents();
+    EXPECT_EQ(env.rows(QStringLiteral("Select Code, ParentID, ParentCode From Hotel_BKKD Order By Code")),
+              (QStringList{"101|0|", "102|0|", "103|0|"}));
+
+    dlgOrder *checkout = command(QStringLiteral("102"), 1166);
+    ASSERT_NE(checkout, nullptr);
+    EXPECT_FALSE(checkout->HotelMode()->cmdSelect(0)->isVisibleTo(checkout));
+    EXPECT_FALSE(checkout->HotelMode()->cmdSelect(1)->isVisibleTo(checkout));
+}
+
+
+// An edit of a cell of the line grid as the grid runs it: BeforeEdit, the typed text, ValidateEdit, the cell.
+bool editCell(dlgOrder &d, int row, const char *key, const QString &text)
+{
+    lw::ui::FlexGrid &g = *d.grdPage();
+    const int c = g.colIndex(QString::fromLatin1(key));
+    if (c < 0 || row >= g.rows())
+        return false;
+    bool cancel = false;
+    d.grdPage_BeforeEdit(row, c, &cancel);
+    if (cancel)
+        return false;
+    g.setRow(row);
+    g.setCol(c);
+    g.setEditText(text);
+    d.grdPage_ValidateEdit(row, c, &cancel);
+    if (cancel)
+        return false;
+    g.setTextMatrix(row, c, g.editText());
+    return true;
+}
+
+
+// Adding consumption: a changed quantity and a deleted line total the bill again into the room's record; a member
+// chosen fills the guest. Opening: only the object's prices may be changed, and a changed price shows its discount.
+TEST_F(HotelModeWindow, EditsTotalTheRoomAndFillTheGuest)
+{
+    for (const QString &sql : {QStringLiteral("Update Hotel Set State=1, BillCode='B1' Where Code='102'"),
+                               QStringLiteral("Insert Into Hotel_BKKD (ID, Code, BillCode, RZState, TotalPrice, Agio) Values (1, '102', 'B1', '正在消费', 0, 1)"),
+                               QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, Amount, OriginPrice, Price, CJPrice, Agio, SumP, "
+                                              "MtlType, IsRoom) Values (1, 'B1', 1, '0601', '茶', 2, 50, 50, 50, 1, 100, 0, 0)"),
+                               QStringLiteral("Insert Into Member (ID, Code, Name, MemGrade, HomeAddress, IDNumber, IDClass, Phone, Sex, YHAgio, UseFlag) "
+                                              "Values (7, 'M7', 'O''Brien', '金卡', '上海', '3101', '身份证', '139', '男', 0, '可用')")})
+        ASSERT_TRUE(env.exec(sql)) << sql.toStdString() << ' ' << gDbAdo->GetLastError().toStdString();
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;  // no rights rows: everything allowed
+    dlgOrder *add = command(QStringLiteral("102"), 1164);
+    ASSERT_NE(add, nullptr);
+    HotelOrderMode &mode = *add->HotelMode();
+    lw::ui::FlexGrid &g = *add->grdPage();
+    EXPECT_EQ(mode.mHotel.TotalPrice, 100);
+    ASSERT_TRUE(editCell(*add, g.fixedRows(), "Amount", QStringLiteral("3")));
+    EXPECT_EQ(mode.GridLines().value(0)->Amount(), 3);
+    EXPECT_EQ(mode.mHotel.TotalPrice, 150);
+    EXPECT_EQ(mode.mHotel.TotalSumHK, 150);
+
+    clsMtl extra;
+    extra.Code = QStringLiteral("0602");
+    extra.name = QStringLiteral("咖啡");
+    extra.SetAgio(1);
+    extra.SetOriginPrice(30);
+    extra.SetAmount(1);
+    ASSERT_TRUE(mode.InsertLine(extra));
+    add->CalcOrderMtlPrice();
+    EXPECT_EQ(mode.mHotel.TotalPrice, 180);
+    g.setRow(g.rows() - 1);
+    for (int r = g.fixedRows(); r < g.rows(); ++r)
+        g.setIsSelected(r, r == g.rows() - 1);
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbYes);
+        ASSERT_TRUE(add->ProcAddDelMtl(4));
+    }
+    EXPECT_EQ(mode.GridLines().size(), 1);
+    EXPECT_EQ(mode.mHotel.TotalPrice, 150);
+
+    ASSERT_TRUE(add->UpdateByCustomerCode(QStringLiteral("M7")));
+    const clsHotel &h = mode.mHotel;
+    EXPECT_EQ(QStringList({h.CustomerCode, h.Customer, h.CusGrade, h.CusAddress, h.IDNumber, h.IDClass, h.Tel, h.Sex}),
+              (QStringList{"M7", "O'Brien", "金卡", "上海", "3101", "身份证", "139", "男"}));
+    EXPECT_EQ(h.Agio, 1);  // a member without a discount gives none
+    if (lwfields::ControlItem *customer = add->CtrlItems()->GetItem(QStringLiteral("Customer"))) {
+        EXPECT_EQ(customer->Text(), QStringLiteral("O'Brien"));
+    }
+    closeWindows();
+
+    // Opening: the object's row, its price editable, its code not.
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Hotel Set State=0, BillCode='' Where Code='101'")));
+    dlgOrder *open = command(QStringLiteral("101"), 1162);
+    ASSERT_NE(open, nullptr);
+    lw::ui::FlexGrid &objects = *open->grdPage();
+    const int row = objects.fixedRows();
+    ASSERT_EQ(objects.rows() - row, 1);
+    const auto object = objects.rowData(row).object<clsHotel>();
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->Price, 288);
+    EXPECT_FALSE(editCell(*open, row, "Code", QStringLiteral("999")));
+    ASSERT_TRUE(editCell(*open, row, "Price", QStringLiteral("216")));
+    EXPECT_EQ(objects.rowData(row).object<clsHotel>(), object);
+    EXPECT_DOUBLE_EQ(object->Agio, 0.75);
+    EXPECT_EQ(objects.textMatrix(row, objects.colIndex(u"Agio")), QStringLiteral("0.75"));
+    EXPECT_TRUE(open->IsChanged());
+    ASSERT_TRUE(editCell(*open, row, "HourJF", QStringLiteral("1")));
+    EXPECT_EQ(object->Price, 30);  // 40 by the hour at 0.75
+    EXPECT_EQ(lwconv::leadingNumber(objects.textMatrix(row, objects.colIndex(u"Price"))), 30);
 }
 
 }  // namespace

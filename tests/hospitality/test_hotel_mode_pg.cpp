@@ -27,4 +27,11 @@ TEST(HotelModePg, FailuresAndConflicts)
     lwtest::scenarioModeFailuresAndConflicts(env);
 }
 
+TEST(HotelModePg, MinimumSpend)
+{
+    lwtest::BillEnv env(lwtest::BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioModeMinimumSpend(env);
+}
+
 }  // namespace

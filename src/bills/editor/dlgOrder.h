@@ -186,6 +186,8 @@ public:
     // The grid's edit events for every detail kind (tests call them as the grid does).
     void grdPage_BeforeEdit(int row, int col, bool *cancel);
     void grdPage_ValidateEdit(int row, int col, bool *cancel);
+    // The kind of the line grid's rows for the edit rules (a consumption window's goods lines count as goods).
+    int lineKind() const;
     void grdPage_KeyDownEx(int keyCode, int shift);
     // The menu a right click on the line grid opens, and a command of it (or of the keys) by id.
     QList<mdlBillLines::MenuItem> LinePopupItems() const;

@@ -2,6 +2,8 @@
 // totals, and the checks of goods lines before a save.
 #include "bills/editor/dlgOrder.h"
 
+#include "hospitality/HotelMode.h"
+
 #include "core/mdlSettings.h"
 
 #include "bills/clsFee.h"
@@ -213,6 +215,11 @@ void dlgOrder::UpdateAllMtl(int row, const QString &key)
 
 void dlgOrder::CalcOrderMtlPrice()
 {
+    // A consumption window totals its lines into its room or table record.
+    if (m_hotelMode) {
+        m_hotelMode->CalcOrderMtlPrice();
+        return;
+    }
     if (!mcOrder)
         return;
     lw::ui::FlexGrid &g = *m_grdPage;

@@ -4,6 +4,8 @@
 // code and quantity; the tax rate and discount go into the lines; money fields recompute the bill.
 #include "bills/editor/dlgOrder.h"
 
+#include "hospitality/HotelMode.h"
+
 #include "bills/clsOrder.h"
 #include "core/mdlSession.h"
 #include "fields/mdlControlLists.h"
@@ -248,7 +250,7 @@ int dlgOrder::headerPartnerEnter(lwfields::ControlItem *item, bool vendor)
         FillFromPartner(true);
     } else if (found) {
         UpdateCtrlByRs(*byCode);
-        item->SetText(o.Customer);
+        item->SetText(m_hotelMode ? m_hotelMode->mHotel.Customer : o.Customer);
     }
     return kEnterDone;
 }
@@ -352,6 +354,12 @@ bool dlgOrder::UpdateByCustomerCode(const QString &sCusCode)
 
 void dlgOrder::UpdateCtrlByRs(Recordset &rs)
 {
+    // A consumption window takes the guest into its room or table record.
+    if (m_hotelMode) {
+        if (!rs.IsEOF())
+            m_hotelMode->UpdateByPartnerRow(rs);
+        return;
+    }
     if (!mcOrder || rs.IsEOF())
         return;
     clsOrder &o = *mcOrder;

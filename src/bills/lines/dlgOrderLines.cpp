@@ -72,6 +72,14 @@ void linesLog(const char *procedure, const QString &what)
 
 } // namespace
 
+int dlgOrder::lineKind() const
+{
+    // The consumption mode's kind of lines: goods lines while it adds or settles consumption.
+    if (m_hotelMode && m_hotelMode->mlngPropType == mdlBillEditor::PropGoods)
+        return mdlBillEditor::PropGoods;
+    return m_type.PropType;
+}
+
 int dlgOrder::NextTempLineId()
 {
     static int next = 0;
@@ -387,7 +395,10 @@ void dlgOrder::grdPage_BeforeEdit(int row, int col, bool *cancel)
         return;
     const QString key = g.colKey(col);
     try {
-        switch (m_type.PropType) {
+        // A consumption window's rows of objects follow the mode's rules; its goods lines those of goods lines.
+        if (m_hotelMode && m_hotelMode->BeforeEdit(row, col, cancel))
+            return;
+        switch (lineKind()) {
         case mdlBillEditor::PropGoods: {
             auto line = g.rowData(row).object<clsMtl>();
             if (!line) {
@@ -432,7 +443,9 @@ void dlgOrder::grdPage_ValidateEdit(int row, int col, bool *cancel)
             editText = chosen;
             g.setEditText(editText);
         }
-        if (m_type.PropType == mdlBillEditor::PropGoods) {
+        if (m_hotelMode && m_hotelMode->ValidateEdit(row, col, editText, cancel))
+            return;
+        if (lineKind() == mdlBillEditor::PropGoods) {
             auto line = g.rowData(row).object<clsMtl>();
             if (!line) {
                 line = std::make_shared<clsMtl>();
