@@ -683,13 +683,19 @@ void HotelOrderMode::cmdSelect_Click(int index)
         CalcOrderMtlPrice();
         return;
     case MsgMerge:
-    case MsgMergedList:
+    case MsgMergedList: {
+        lw::ui::FlexGrid *to = forward ? page : m_grdLeft;
         if (forward)
             GridSelSrcToDst(m_grdLeft, page, id == MsgMerge, id == MsgMergedList);
         else
             GridSelSrcToDst(page, m_grdLeft, true, true);
+        // The two grids have different columns: each object shows every column of its new grid from its record.
+        for (int r = to->fixedRows(); r < to->rows(); ++r)
+            if (const auto record = modewin::rowRecord(*to, r))
+                record->SerialGridRow(true, *to, r);
         m_form.SetChanged(true);
         return;
+    }
     default:
         return;
     }

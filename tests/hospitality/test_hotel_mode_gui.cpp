@@ -631,6 +631,8 @@ TEST_F(HotelModeWindow, TransferButtonsMergeAndUnmerge)
     EXPECT_EQ(page.textMatrix(added, code), QStringLiteral("102"));
     ASSERT_NE(page.rowData(added).object<clsHotel>(), nullptr);  // the object came with its row
     EXPECT_EQ(page.rowData(added).object<clsHotel>()->BillCode, QStringLiteral("B2"));
+    // Shown from its record in every column of the line grid, the side grid's missing ones too.
+    EXPECT_EQ(lwconv::leadingNumber(page.textMatrix(added, page.colIndex(u"Agio"))), 1);
     EXPECT_TRUE(left.rowHidden(room102));
 
     pick(page, added);
