@@ -537,7 +537,10 @@ BENCHMARK(BM_MergedCheckout)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    lwbench::MainOptions options;
+    options.after = [] { lwbench::printCold("merged checkout, 3 rooms, 300 lines", "checkout", "raw", "SaveConsumption"); };
     return lwbench::widgetMain(argc, argv,
                                {{"merged checkout, 3 rooms, 300 lines", "checkout", "raw prepared statements",
-                                 "SaveConsumption", "goal <= 2x"}});
+                                 "SaveConsumption", "goal <= 2x"}},
+                               options);
 }
