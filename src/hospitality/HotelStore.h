@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class Quarrydb11;
 class clsMtl;
@@ -35,5 +36,11 @@ bool CalcHotel(Quarrydb11 &db, const QString &billCode, clsHotel *record, QStrin
 // rooms ("Hotel") where the product keeps its rooms there (the room picker lists them).
 bool SaveXFMX(Quarrydb11 &db, const QList<clsMtl *> &lines, const clsHotel &bill, QString *why,
               const QString &roomTable = QStringLiteral("YL_Hotel"));
+
+// Objects a checkout left in cleaning go back to available once `cleaningMinutes` (the billing setting, as text)
+// have passed since their last checkout (the latest end of their bills that have left); an object put into
+// cleaning without a checkout stays. One unit of work; gives the codes freed (none when it failed, with *why).
+QStringList ReleaseCleanedObjects(Quarrydb11 &db, const QString &objTable, const QString &cleaningMinutes,
+                                  const QDateTime &now, QString *why);
 
 }  // namespace mdlHotel
