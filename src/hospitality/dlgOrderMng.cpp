@@ -69,6 +69,7 @@ dlgOrderMng::dlgOrderMng(QWidget *parent) : QWidget(parent, Qt::Window)
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabKinds"));
     outer->addWidget(m_tabs, 1);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { updateLegend(); });
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblStatus"));
@@ -229,9 +230,11 @@ void dlgOrderMng::buildKinds()
 
 void dlgOrderMng::updateLegend()
 {
+    // The counts of the kind on show: under 房间 the rooms, under 手牌 the hand tags.
     int counts[7] = {};
-    for (const HotelDeskKind &k : m_kinds)
-        for (const HotelDeskGroup &g : k.groups)
+    const int shown = m_tabs->currentIndex();
+    if (shown >= 0 && shown < m_kinds.size())
+        for (const HotelDeskGroup &g : m_kinds[shown].groups)
             for (const clsHotel &h : g.objects)
                 if (h.State >= 0 && h.State <= 6)
                     ++counts[h.State];
