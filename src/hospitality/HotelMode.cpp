@@ -12,6 +12,7 @@
 #include "fields/ControlItem.h"
 #include "fields/ControlItems.h"
 #include "fields/mdlControlRules.h"
+#include "fields/dialogs/dlgInput.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
 #include "grid/mdlGridCache.h"
@@ -818,11 +819,13 @@ HotelSaveJob HotelOrderMode::buildJob()
     job.cardCheck = [](const clsHotel &h) {
         return IsCanJZ(h.CustomerCode, h.SKMode, h.TotalPrice, [](const QString &code) { return LookupCard(*gDbAdo, code); },
                        []() -> std::optional<QString> {
-                           bool ok = false;
-                           const QString typed = lw::InputBox(QStringLiteral("请输入储值卡密码："), QString(), QString(), &ok);
-                           if (!ok)
+                           // The password dialog: what is typed is not shown.
+                           lwfields::dlgInput d(QApplication::activeWindow());
+                           d.Init(2, QStringLiteral("输入正确的密码才能从储值卡扣除！"));
+                           d.exec();
+                           if (d.mRet != 1)
                                return std::nullopt;
-                           return typed;
+                           return d.txtEdit->text();
                        });
     };
     job.newBillCode = [](const HotelModeTables &t, const QString &date) {

@@ -220,8 +220,10 @@ std::optional<HotelSaveResult> checkOperation(HotelSaveJob &job)
         if (!ask(job, QStringLiteral("合并账单后，主单将负责支付所有子单的消费款项！")))
             return refuse();
         if (h.Code != job.org.Code) {
-            const auto main = job.lookup ? job.lookup(h.Code, job.t.tableName) : std::nullopt;
-            if (!main)
+            // The main object as the checkout will read it: its row among the objects, in use with an open bill.
+            // (A bill row found by the code alone could be any earlier guest's settled bill.)
+            const auto main = job.lookup ? job.lookup(h.Code, job.t.tableGroupEx) : std::nullopt;
+            if (!main || main->State != HotelState::Open || main->BillCode.isEmpty())
                 return refuse(job.objName + QStringLiteral("号") + h.Code + QStringLiteral(" 没有可合并的账单，请重新选择！"));
             h = *main;
         }
@@ -442,15 +444,26 @@ void writeCheckout(Quarrydb11 &db, HotelSaveJob &job)
     }
 }
 
+// The link of a merge lives where the checkout and the object map read it: the object's own row (its main
+// object's ID and code). The header rows of the object's open bill carry the same link; earlier guests' bills of
+// the same object are left as they were settled.
 void writeMerge(Quarrydb11 &db, HotelSaveJob &job, bool leave)
 {
     for (const HotelGridObject &o : job.objects) {
-        if (leave || job.hotel.Code == o.code)
-            check(db.ExecParams(QStringLiteral("Update ") + job.t.tableName + QStringLiteral(" Set ParentID=0, ParentCode='' Where Code=?"), {o.code}),
+        const bool unlink = leave || job.hotel.Code == o.code;
+        const QVariant parentId = unlink ? QVariant(0) : QVariant(job.hotel.ID);
+        const QString parentCode = unlink ? QString() : job.hotel.Code;
+        auto row = db.OpenRsParams(QStringLiteral("Select BillCode From ") + job.t.objTable + QStringLiteral(" Where Code=?"), {o.code});
+        check(bool(row), db);
+        const QString bill = row->IsEOF() ? QString() : row->Fields(QStringLiteral("BillCode")).Value().toString();
+        row.reset();
+        if (job.t.objTable.compare(job.t.tableName, Qt::CaseInsensitive) != 0)
+            check(db.ExecParams(QStringLiteral("Update ") + job.t.objTable + QStringLiteral(" Set ParentID=?, ParentCode=? Where Code=?"),
+                                {parentId, parentCode, o.code}),
                   db);
-        else
-            check(db.ExecParams(QStringLiteral("Update ") + job.t.tableName + QStringLiteral(" Set ParentID=?, ParentCode=? Where Code=?"),
-                                {job.hotel.ID, job.hotel.Code, o.code}),
+        if (!bill.isEmpty())
+            check(db.ExecParams(QStringLiteral("Update ") + job.t.tableName + QStringLiteral(" Set ParentID=?, ParentCode=? Where Code=? And BillCode=?"),
+                                {parentId, parentCode, o.code, bill}),
                   db);
     }
 }

@@ -232,3 +232,47 @@ bool DelMinConsumeLine(Quarrydb11 &db, const clsHotel &hotel, QString *why)
 }
 
 }  // namespace mdlHotel
+
+namespace mdlHotel {
+
+QStringList ReleaseCleanedObjects(Quarrydb11 &db, const QString &objTable, const QString &cleaningMinutes, const QDateTime &now,
+                                  QString *why)
+{
+    const double minutes = lwconv::leadingNumber(cleaningMinutes);
+    const QDateTime t = now.isValid() ? now : QDateTime::currentDateTime();
+    QStringList freed;
+    DbTransaction tx(db);
+    try {
+        if (!tx.ok())
+            throw StepFailed{db.GetLastError()};
+        // The table is one of the fixed object tables of the desk, never user text.
+        auto rs = db.OpenRs(QStringLiteral("Select Code From ") + objTable + QStringLiteral(" Where State=3 Order By Code"));
+        check(bool(rs), db);
+        QStringList cleaning;
+        for (; !rs->IsEOF(); rs->MoveNext())
+            cleaning << rs->Fields(0).Text();
+        rs.reset();
+        for (const QString &code : std::as_const(cleaning)) {
+            // The object's last checkout: the latest end among its bills that have left.
+            auto last = db.OpenRsParams(QStringLiteral("Select Max(EndDate) From Hotel_BKKD Where Code=? And RZState=?"),
+                                        {code, QStringLiteral("已经离店")});
+            check(bool(last), db);
+            const std::optional<QDateTime> left = last->IsEOF() ? std::nullopt : lwconv::dateFromText(last->Fields(0).Text());
+            if (!left || left->addSecs(qint64(minutes * 60)) > t)
+                continue;
+            check(db.ExecParams(QStringLiteral("Update ") + objTable + QStringLiteral(" Set State=0 Where Code=? And State=3"), {code}), db);
+            freed << code;
+        }
+        if (!tx.commit())
+            throw StepFailed{db.GetLastError()};
+        return freed;
+    } catch (const StepFailed &e) {
+        tx.rollback();
+        mdlFile::SaveErrorLog(QStringLiteral("mdlHotel"), QStringLiteral("ReleaseCleanedObjects"), objTable, e.why);
+        if (why)
+            *why = QStringLiteral("清洁完毕的房间没有恢复为可供：") + e.why;
+        return {};
+    }
+}
+
+}  // namespace mdlHotel

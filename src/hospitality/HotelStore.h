@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class Quarrydb11;
 class clsMtl;
@@ -41,10 +42,16 @@ inline const char16_t *const kMinConsumeLineName = u"最低消费补差价";
 
 // Writes the minimum-spend top-up line of the record's bill (Code and BillCode of the record): one line of
 // quantity 1 named kMinConsumeLineName, priced at MinConsume minus TotalPrice, made by `user`; an earlier top-up
-// line of the bill (never a room line) is overwritten (it takes the new ID too). The ID is reserved from Hotel_XFMX. False with *why
-// when it failed (logged); the caller's unit of work decides what stays.
+// line of the bill (never a room line) is overwritten (it takes the new ID too). The ID is reserved from
+// Hotel_XFMX. False with *why when it failed (logged); the caller's unit of work decides what stays.
 bool AddMinConsumeLine(Quarrydb11 &db, const clsHotel &hotel, const QString &user, QString *why);
 // Deletes the top-up line of the record's bill (not a room line that happens to carry the name). False with *why.
 bool DelMinConsumeLine(Quarrydb11 &db, const clsHotel &hotel, QString *why);
+
+// Objects a checkout left in cleaning go back to available once `cleaningMinutes` (the billing setting, as text)
+// have passed since their last checkout (the latest end of their bills that have left); an object put into
+// cleaning without a checkout stays. One unit of work; gives the codes freed (none when it failed, with *why).
+QStringList ReleaseCleanedObjects(Quarrydb11 &db, const QString &objTable, const QString &cleaningMinutes,
+                                  const QDateTime &now, QString *why);
 
 }  // namespace mdlHotel

@@ -2,6 +2,9 @@
 
 #include "core/mdlSoftIdentity.h"
 #include "core/mdlSystemProgress.h"
+#include "hospitality/HotelBilling.h"
+#include "hospitality/HotelStore.h"
+#include "platform/db/Quarrydb11.h"
 #include "platform/ui/DialogHub.h"
 
 #include <QButtonGroup>
@@ -13,6 +16,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -65,6 +69,7 @@ dlgOrderMng::dlgOrderMng(QWidget *parent) : QWidget(parent, Qt::Window)
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabKinds"));
     outer->addWidget(m_tabs, 1);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { updateLegend(); });
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblStatus"));
@@ -77,6 +82,35 @@ dlgOrderMng::dlgOrderMng(QWidget *parent) : QWidget(parent, Qt::Window)
     SetHotelRefreshTarget(this);
     resize(980, 620);
     LoadMainRs();
+    // Rooms come out of cleaning while the desk stands open: looked at once a minute.
+    auto *cleaningClock = new QTimer(this);
+    cleaningClock->setInterval(60 * 1000);
+    connect(cleaningClock, &QTimer::timeout, this, [this] {
+        QStringList failures;
+        if (releaseCleaned(&failures))
+            LoadMainRs();
+        else if (!failures.isEmpty())
+            m_status->setText(failures.join(QStringLiteral("；")));
+    });
+    cleaningClock->start();
+}
+
+bool dlgOrderMng::releaseCleaned(QStringList *failures)
+{
+    if (!gDbAdo)
+        return false;
+    bool any = false;
+    for (const HotelDeskKind &k : HotelDeskKinds(gSoftID)) {
+        // Hand tags need no cleaning: a checkout hands them back available.
+        if (k.table.compare(QLatin1String("YL_SP"), Qt::CaseInsensitive) == 0)
+            continue;
+        QString why;
+        const QStringList freed = ReleaseCleanedObjects(*gDbAdo, k.table, gHotelJFSet.value(8), QDateTime::currentDateTime(), &why);
+        any = any || !freed.isEmpty();
+        if (!why.isEmpty() && failures)
+            failures->append(why);
+    }
+    return any;
 }
 
 dlgOrderMng::~dlgOrderMng()
@@ -106,8 +140,9 @@ dlgOrderMng *dlgOrderMng::ShowDesk(QWidget *owner)
 
 void dlgOrderMng::LoadMainRs()
 {
-    m_kinds = HotelDeskKinds(gSoftID);
     QStringList failures;
+    releaseCleaned(&failures);
+    m_kinds = HotelDeskKinds(gSoftID);
     for (HotelDeskKind &k : m_kinds) {
         QString why;
         if (!LoadHotelDeskKind(k, &why))
@@ -195,9 +230,11 @@ void dlgOrderMng::buildKinds()
 
 void dlgOrderMng::updateLegend()
 {
+    // The counts of the kind on show: under 房间 the rooms, under 手牌 the hand tags.
     int counts[7] = {};
-    for (const HotelDeskKind &k : m_kinds)
-        for (const HotelDeskGroup &g : k.groups)
+    const int shown = m_tabs->currentIndex();
+    if (shown >= 0 && shown < m_kinds.size())
+        for (const HotelDeskGroup &g : m_kinds[shown].groups)
             for (const clsHotel &h : g.objects)
                 if (h.State >= 0 && h.State <= 6)
                     ++counts[h.State];

@@ -48,6 +48,8 @@ public:
 
 private:
     void buildKinds();
+    // Objects whose cleaning time after their checkout has passed go back to available; true when any did.
+    bool releaseCleaned(QStringList *failures);
     void updateCommands();
     void updateLegend();
 

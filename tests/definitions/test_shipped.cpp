@@ -178,3 +178,29 @@ TEST(ShippedFiles, AQueryThatCannotRunFailsTheTest)
     lwtest::ShippedDb missing(QStringLiteral(LW_DATA_DIR "/no-such-file.sys"));
     EXPECT_NONFATAL_FAILURE(missing.rows(QStringLiteral("SELECT 1")), "not open");
 }
+
+// Header fields of the consumption bills that the desk's user types into must be open, the numbers the program
+// draws locked: the room change reads the new room from the room field.
+TEST(ShippedFiles, ConsumptionHeaderFieldsTheUserTypesAreOpen)
+{
+    const struct {
+        int orderType;
+        const char *field;
+        int locked;
+    } cases[] = {
+        {2110, "Code", 0},          // the new room of a room change
+        {2110, "BillCode", 1},
+        {2103, "Code", 1},          // opening and adding consumption stay on the room chosen at the desk
+        {2103, "Customer", 0},
+    };
+    lwtest::ShippedDb db(lwtest::shippedFile(QStringLiteral("kvcfg")));
+    ASSERT_TRUE(db.isOpen()) << s(db.error());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.orderType << ' ' << c.field);
+        EXPECT_EQ(db.value(QStringLiteral("Select IsLocked From OrderField Where OrderType=%1 And Code='%2'")
+                               .arg(c.orderType)
+                               .arg(QString::fromLatin1(c.field)))
+                      .toInt(),
+                  c.locked);
+    }
+}

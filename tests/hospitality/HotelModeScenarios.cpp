@@ -210,6 +210,58 @@ void scenarioModeOpenToCheckout(BillEnv &env)
     EXPECT_EQ(gDbAdo->TransLevel(), 0);
 }
 
+void scenarioModeMergeAndUnmerge(BillEnv &env)
+{
+    setUpModeRooms(env);
+    // An earlier guest's settled bill of room 102: a merge of today's bill must leave it alone.
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Hotel_BKKD (ID, Code, BillCode, RZState, ParentID, ParentCode) "
+                                        "Values (9, '102', 'OLD', '已经离店', 0, '102')")));
+    for (const char *room : {"101", "102"}) {
+        HotelSaveJob open = modeJob(1162, modeObject(QStringLiteral("Hotel"), QString::fromLatin1(room)));
+        open.hotel.BillCode = QStringLiteral("B") + QString::fromLatin1(room);
+        open.objects = {modeGridObject(QString::fromLatin1(room))};
+        const auto r = mdlHotel::SaveConsumption(*gDbAdo, open);
+        ASSERT_EQ(r.outcome, HotelSaveOutcome::Saved) << r.message.toStdString();
+    }
+    const auto merge = [](const char *into) {
+        HotelSaveJob j = modeJob(1167, modeObject(QStringLiteral("Hotel"), QStringLiteral("102")));
+        j.hotel.Code = QString::fromLatin1(into);
+        j.objects = {modeGridObject(QStringLiteral("102"))};
+        return mdlHotel::SaveConsumption(*gDbAdo, j);
+    };
+    const QStringList opened = modeSnapshot(env);
+
+    // Only an object in use can take the bill: an available room and an unknown code are refused, nothing changes.
+    for (const char *into : {"103", "9'9"}) {
+        SCOPED_TRACE(into);
+        const auto r = merge(into);
+        EXPECT_EQ(r.outcome, HotelSaveOutcome::Refused);
+        EXPECT_EQ(r.message, QStringLiteral("房间号") + QString::fromUtf8(into) + QStringLiteral(" 没有可合并的账单，请重新选择！"));
+        EXPECT_EQ(modeSnapshot(env), opened);
+    }
+
+    // Merged: the link is on the room (where the checkout and the room map read it) and on its open bill row.
+    {
+        const auto r = merge("101");
+        ASSERT_EQ(r.outcome, HotelSaveOutcome::Saved) << r.message.toStdString();
+    }
+    EXPECT_EQ(modeStates(env), (QStringList{"101|1|B101|0|", "102|1|B102|1|101", "103|0||0|", "105|3||0|"}));
+    EXPECT_EQ(env.rows(QStringLiteral("Select BillCode, ParentID, ParentCode From Hotel_BKKD Where Code='102' Order By ID")),
+              (QStringList{"OLD|0|102", "B102|1|101"}));
+
+    // The merged group's list takes 102 out again.
+    {
+        HotelSaveJob leave = modeJob(1168, modeObject(QStringLiteral("Hotel"), QStringLiteral("101")));
+        leave.objects = {modeGridObject(QStringLiteral("102"))};
+        const auto r = mdlHotel::SaveConsumption(*gDbAdo, leave);
+        ASSERT_EQ(r.outcome, HotelSaveOutcome::Saved) << r.message.toStdString();
+    }
+    EXPECT_EQ(modeStates(env), (QStringList{"101|1|B101|0|", "102|1|B102|0|", "103|0||0|", "105|3||0|"}));
+    EXPECT_EQ(env.rows(QStringLiteral("Select BillCode, ParentID, ParentCode From Hotel_BKKD Where Code='102' Order By ID")),
+              (QStringList{"OLD|0|102", "B102|0|"}));
+    EXPECT_EQ(gDbAdo->TransLevel(), 0);
+}
+
 void scenarioModeChecksAndOtherBills(BillEnv &env)
 {
     setUpModeRooms(env);

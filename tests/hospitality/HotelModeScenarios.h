@@ -7,6 +7,10 @@ class BillEnv;
 // a further deposit; room 102 changed to 103 (another type); checkout in cash with change, the rooms left cleaning.
 void scenarioModeOpenToCheckout(BillEnv &env);
 
+// Rooms 101 and 102 opened on their own bills; 102 merged into 101 (a room not in use and an unknown code refused),
+// the link on the room and on its open bill row only, not on an earlier guest's bill; then taken out again.
+void scenarioModeMergeAndUnmerge(BillEnv &env);
+
 // The refusals before anything is written: a payment short of the amount due, on account with nothing on account,
 // a free bill without its reason, a room change to the same, a missing and a busy room; a hand tag checked out
 // goes back to available; a booking; a quick consumption; an expense bill saved twice keeps one row.

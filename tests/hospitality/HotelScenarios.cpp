@@ -153,3 +153,48 @@ void scenarioLinesOfARoomBill(BillEnv &env)
 }
 
 }  // namespace lwtest
+
+namespace lwtest {
+
+void scenarioCleaningEnds(BillEnv &env)
+{
+    // 101 and 102 left at 09:30 and 09:50, 103 was put into cleaning without a checkout, 104 is in use again on a
+    // new bill after an earlier guest left, 105 was never checked out; the clock stands at 10:00.
+    const QStringList setup = {
+        "Insert Into Hotel (ID, Code, Name, State, BillCode, IsHotel) Values (1, '101', '101', 3, '', 1), (2, '102', '102', 3, '', 1), "
+        "(3, '103', '103', 3, '', 1), (4, '104', '104', 1, 'B9', 1), (5, '105', '105', 3, '', 1)",
+        "Insert Into Hotel_BKKD (ID, Code, BillCode, RZState, EndDate) Values (1, '101', 'B1', '已经离店', '2026-03-05 09:30:00'), "
+        "(2, '101', 'B0', '已经离店', '2026-03-01 12:00:00'), (3, '102', 'B2', '已经离店', '2026-03-05 09:50:00'), "
+        "(4, '104', 'B4', '已经离店', '2026-03-05 08:00:00'), (5, '104', 'B9', '正在消费', ''), (6, '105', 'B5', '正在消费', '')",
+    };
+    for (const QString &sql : setup)
+        ASSERT_TRUE(env.exec(sql)) << sql.toStdString() << ' ' << gDbAdo->GetLastError().toStdString();
+    const QDateTime at10(QDate(2026, 3, 5), QTime(10, 0, 0));
+    const auto states = [&env] { return env.rows(QStringLiteral("Select Code, State From Hotel Order By Code")); };
+    const struct {
+        const char *minutes;
+        QStringList freed;
+        QStringList after;
+    } cases[] = {
+        // 20 minutes: 101 (30 minutes ago) is clean, 102 (10 minutes ago) is not yet.
+        {"20", {"101"}, {"101|0", "102|3", "103|3", "104|1", "105|3"}},
+        // Exactly the cleaning time since 09:50.
+        {"10", {"102"}, {"101|0", "102|0", "103|3", "104|1", "105|3"}},
+        // Nothing left that a checkout put into cleaning.
+        {"0", {}, {"101|0", "102|0", "103|3", "104|1", "105|3"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.minutes);
+        QString why;
+        EXPECT_EQ(mdlHotel::ReleaseCleanedObjects(*gDbAdo, QStringLiteral("Hotel"), QString::fromLatin1(c.minutes), at10, &why), c.freed);
+        EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+        EXPECT_EQ(states(), c.after);
+    }
+    // A table that cannot be read says so and frees nothing.
+    QString why;
+    EXPECT_TRUE(mdlHotel::ReleaseCleanedObjects(*gDbAdo, QStringLiteral("No_Such_Rooms"), QStringLiteral("20"), at10, &why).isEmpty());
+    EXPECT_TRUE(why.startsWith(QStringLiteral("清洁完毕的房间没有恢复为可供："))) << why.toStdString();
+    EXPECT_EQ(gDbAdo->TransLevel(), 0);
+}
+
+}  // namespace lwtest

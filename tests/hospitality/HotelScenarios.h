@@ -12,4 +12,8 @@ void scenarioDepositsOfARoomBill(BillEnv &env);
 // service line, the entertainment room of a room-time line put in use, the totals counted once per line; a failure
 // injected into one line leaves the earlier lines, the rotation and the totals as they were.
 void scenarioLinesOfARoomBill(BillEnv &env);
+
+// Rooms a checkout left in cleaning come back available once the cleaning minutes since their last checkout have
+// passed; a room put into cleaning by hand, or with no checkout at all, stays.
+void scenarioCleaningEnds(BillEnv &env);
 }  // namespace lwtest

@@ -15,6 +15,7 @@
 #include "platform/ui/ScriptedResponder.h"
 
 #include <QLineEdit>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -83,6 +84,22 @@ TEST_F(HotelDesk, TilesShowEveryObjectByGroupAndState)
     EXPECT_TRUE(open->styleSheet().contains(HotelStateColor(1).name()));
     EXPECT_TRUE(desk->tile(QStringLiteral("201"))->styleSheet().contains(HotelStateColor(3).name()));
     EXPECT_EQ(desk->tile(QStringLiteral("101"))->text(), QStringLiteral("101\n可供\n标准间"));
+
+    // The legend counts the kind on show: the rooms, then the hand tags.
+    auto *legend = desk->findChild<QLabel *>(QStringLiteral("lblLegend"));
+    ASSERT_NE(legend, nullptr);
+    const struct {
+        int tab;
+        QStringList counts;
+    } legends[] = {
+        {0, {"可供 1", "开单 1", "预订 0", "清洁 1"}},
+        {1, {"可供 1", "开单 0", "清洁 0"}},
+    };
+    for (const auto &l : legends) {
+        tabs->setCurrentIndex(l.tab);
+        for (const QString &c : l.counts)
+            EXPECT_TRUE(legend->text().contains(c)) << l.tab << ' ' << c.toStdString() << ' ' << legend->text().toStdString();
+    }
 }
 
 TEST_F(HotelDesk, CommandsFollowTheChosenObject)

@@ -314,6 +314,8 @@ TEST(HotelTickets, FailuresAreNamed)
     lwtest::BillEnv env;
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     ticketFixture(env);
+    // Printers no machine has (the demo's printer names may well be installed where the tests run).
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Pub_CJGroup Set DftPrint='无此打印机-' || DftPrint Where DftPrint<>''")));
     lwtest::TempDataDir dir;
     mdlHotel::HotelTicketJob job;
     job.billCode = QStringLiteral("B1");
@@ -333,7 +335,8 @@ TEST(HotelTickets, FailuresAreNamed)
     shown.clear();
     EXPECT_FALSE(mdlHotel::ProcPrintPreviewEx(*gDbAdo, 1164, job, right, warn));
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("打印机【PDF-吧台】不存在")) && shown[0].contains(QStringLiteral("打印机【PDF-厨房】不存在")))
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("打印机【无此打印机-PDF-吧台】不存在"))
+                && shown[0].contains(QStringLiteral("打印机【无此打印机-PDF-厨房】不存在")))
         << shown[0].toStdString();
 
     shown.clear();

@@ -336,6 +336,13 @@ TEST(HotelModeSave, OpenToCheckout)
     lwtest::scenarioModeOpenToCheckout(env);
 }
 
+TEST(HotelModeSave, MergeAndUnmerge)
+{
+    lwtest::BillEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioModeMergeAndUnmerge(env);
+}
+
 TEST(HotelModeSave, ChecksAndOtherBills)
 {
     lwtest::BillEnv env;

@@ -13,6 +13,13 @@ TEST(HotelModePg, OpenToCheckout)
     lwtest::scenarioModeOpenToCheckout(env);
 }
 
+TEST(HotelModePg, MergeAndUnmerge)
+{
+    lwtest::BillEnv env(lwtest::BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioModeMergeAndUnmerge(env);
+}
+
 TEST(HotelModePg, ChecksAndOtherBills)
 {
     lwtest::BillEnv env(lwtest::BillEnv::Engine::Postgres);

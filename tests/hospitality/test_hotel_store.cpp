@@ -25,6 +25,13 @@ TEST(HotelStore, LinesOfARoomBill)
     lwtest::scenarioLinesOfARoomBill(env);
 }
 
+TEST(HotelStore, CleaningEnds)
+{
+    lwtest::BillEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioCleaningEnds(env);
+}
+
 // The card test reads the card by its code (bound: a code with an apostrophe is just a code that does not exist)
 // and compares the typed password with the stored one decoded.
 TEST(HotelStore, CardTestReadsTheMemberCard)

@@ -20,4 +20,11 @@ TEST(HotelStorePg, LinesOfARoomBill)
     lwtest::scenarioLinesOfARoomBill(env);
 }
 
+TEST(HotelStorePg, CleaningEnds)
+{
+    lwtest::BillEnv env(lwtest::BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioCleaningEnds(env);
+}
+
 }  // namespace
