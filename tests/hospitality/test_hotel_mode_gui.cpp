@@ -90,10 +90,11 @@ protected:
                 all << d;
         return all;
     }
+    // Closes what a test left open, its changes discarded (closing a changed bill asks: tested on its own).
     static void closeWindows()
     {
         for (dlgOrder *d : windows())
-            d->close();
+            d->CloseConfirmed();
         QApplication::processEvents();
     }
     // Runs a desk command on an object and gives back the consumption window it opened.
@@ -789,6 +790,64 @@ TEST_F(HotelModeWindow, EditsTotalTheRoomAndFillTheGuest)
     ASSERT_TRUE(editCell(*open, row, "HourJF", QStringLiteral("1")));
     EXPECT_EQ(object->Price, 30);  // 40 by the hour at 0.75
     EXPECT_EQ(lwconv::leadingNumber(objects.textMatrix(row, objects.colIndex(u"Price"))), 30);
+}
+
+}  // namespace
+
+namespace {
+
+// Closing an addition with lines not yet saved asks, as any changed bill does: No closes and keeps nothing, Yes
+// saves and leaves the window open, after which closing asks no more.
+TEST_F(HotelModeWindow, ClosingAChangedAdditionAsks)
+{
+    for (const QString &sql : {QStringLiteral("Update Hotel Set State=1, BillCode='B1' Where Code='102'"),
+                               QStringLiteral("Insert Into Hotel_BKKD (ID, Code, BillCode, RZState, TotalPrice, Agio) Values (1, '102', 'B1', '正在消费', 0, 1)"),
+                               QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name, OrderNo) Values (901, 0, 'G9', '餐饮服务', 1)"),
+                               QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, SalePrice, CostPrice, MtlType, Unit) Values "
+                                              "(9001, '0601', '茶', 901, 50, 12, 0, '壶')")})
+        ASSERT_TRUE(env.exec(sql)) << sql.toStdString() << ' ' << gDbAdo->GetLastError().toStdString();
+    const auto addTea = [this] {
+        dlgOrder *add = command(QStringLiteral("102"), 1164);
+        if (!add)
+            return add;
+        lw::KeyedTree *tree = add->HotelMode()->treeNavigate();
+        QTreeWidgetItem *group = tree ? tree->node(QStringLiteral("901K")) : nullptr;
+        if (group)
+            tree->setNodeExpanded(group, true);
+        QTreeWidgetItem *tea = tree ? tree->node(QStringLiteral("901K9001C")) : nullptr;
+        EXPECT_TRUE(tea && add->HotelMode()->TreeDblClick(tea));
+        return add;
+    };
+    const QString question = QStringLiteral("单据已经改变，是否保存当前单据?");
+    const auto lines = [this] { return env.value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode='B1'")); };
+
+    {
+        dlgOrder *add = addTea();
+        ASSERT_NE(add, nullptr);
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbNo);
+        add->close();
+        QApplication::processEvents();
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_EQ(msg.calls().first().text, question);
+        EXPECT_TRUE(windows().isEmpty());
+        EXPECT_EQ(lines(), QStringLiteral("0"));
+    }
+    {
+        dlgOrder *add = addTea();
+        ASSERT_NE(add, nullptr);
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbYes);
+        add->close();
+        QApplication::processEvents();
+        EXPECT_EQ(msg.count(), 1);
+        EXPECT_EQ(windows().size(), 1);
+        EXPECT_EQ(lines(), QStringLiteral("1"));
+        add->close();
+        QApplication::processEvents();
+        EXPECT_EQ(msg.count(), 1);
+        EXPECT_TRUE(windows().isEmpty());
+    }
 }
 
 }  // namespace

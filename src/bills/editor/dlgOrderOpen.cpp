@@ -37,6 +37,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 struct OrderButton {
@@ -450,8 +453,16 @@ bool dlgOrder::askSaveChanged(const QString &question)
 
 bool dlgOrder::queryClose()
 {
-    // Closing a consumption window saves nothing: the bill is saved by OK or Save only.
+    // A changed consumption bill asks as any bill does, except the checkout and room-change bills, whose
+    // changes are the settlement of the moment. Yes saves it and keeps the window open with the outcome.
     if (m_hotelMode) {
+        static constexpr int kNoQuestion[] = {2105, 2109, 2110, 2205, 2210};
+        const bool asks = std::find(std::begin(kNoQuestion), std::end(kNoQuestion), m_type.OrderType) == std::end(kNoQuestion);
+        if (m_initialised && mcOrder && mbChanged && mlSeeMode == 0 && asks &&
+            lw::MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), lw::vbQuestion | lw::vbYesNo) == lw::vbYes) {
+            ProcSaveOrder(false);
+            return false;
+        }
         mbChanged = false;
         return true;
     }
