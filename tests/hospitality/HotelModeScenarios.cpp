@@ -262,6 +262,56 @@ void scenarioModeMergeAndUnmerge(BillEnv &env)
     EXPECT_EQ(gDbAdo->TransLevel(), 0);
 }
 
+void scenarioModeSameTypeChangeAndNoCleaning(BillEnv &env)
+{
+    setUpModeRooms(env);
+    {
+        HotelSaveJob open = modeJob(1162, modeObject(QStringLiteral("Hotel"), QStringLiteral("101")));
+        open.hotel.BillCode = QStringLiteral("B1");
+        open.objects = {modeGridObject(QStringLiteral("101"))};
+        ASSERT_EQ(mdlHotel::SaveConsumption(*gDbAdo, open).outcome, HotelSaveOutcome::Saved);
+    }
+    auto dish = modeLine("0601", 1, 50);
+    {
+        HotelSaveJob add = modeJob(1164, modeObject(QStringLiteral("Hotel"), QStringLiteral("101")));
+        add.hotel.BillCode = QStringLiteral("B1");
+        add.lines = {dish.get()};
+        ASSERT_EQ(mdlHotel::SaveConsumption(*gDbAdo, add).outcome, HotelSaveOutcome::Saved);
+    }
+    const QString begun = env.value(QStringLiteral("Select BeginDate From Hotel_BKKD Where BillCode='B1'"));
+
+    // 101 to 102, the same type: one question, the bill row moves with its start, the consumption stays.
+    {
+        HotelSaveJob change = modeJob(1171, modeObject(QStringLiteral("Hotel"), QStringLiteral("101")));
+        change.hotel.Code = QStringLiteral("102");
+        QStringList asked;
+        change.ask = [&asked](const QString &q) {
+            asked << q;
+            return true;
+        };
+        const auto r = mdlHotel::SaveConsumption(*gDbAdo, change);
+        ASSERT_EQ(r.outcome, HotelSaveOutcome::Saved) << r.message.toStdString();
+        EXPECT_EQ(asked, QStringList{"确认要换房间吗？"});
+    }
+    EXPECT_EQ(modeStates(env), (QStringList{"101|0||0|", "102|1|B1|0|", "103|0||0|", "105|3||0|"}));
+    EXPECT_EQ(env.rows(QStringLiteral("Select Code, BeginDate From Hotel_BKKD Where BillCode='B1'")), (QStringList{"102|" + begun}));
+    EXPECT_EQ(env.rows(QStringLiteral("Select CLCode, SumP From Hotel_XFMX Where BillCode='B1'")), (QStringList{"0601|50"}));
+
+    // Checkout with no cleaning time: the room is available at once.
+    {
+        HotelSaveJob out = modeJob(1166, modeObject(QStringLiteral("Hotel"), QStringLiteral("102")), QStringLiteral("Hotel_SFB"));
+        out.cleaningMinutes = QStringLiteral("0");
+        out.hotel.BillCode = QStringLiteral("J1");
+        out.hotel.TotalPrice = 50;
+        out.hotel.BKZFMoney = 50;
+        out.left = {{QStringLiteral("102"), QStringLiteral("B1")}};
+        const auto r = mdlHotel::SaveConsumption(*gDbAdo, out);
+        ASSERT_EQ(r.outcome, HotelSaveOutcome::Saved) << r.message.toStdString();
+    }
+    EXPECT_EQ(modeStates(env).value(1), QStringLiteral("102|0||0|"));
+    EXPECT_EQ(gDbAdo->TransLevel(), 0);
+}
+
 void scenarioModeChecksAndOtherBills(BillEnv &env)
 {
     setUpModeRooms(env);

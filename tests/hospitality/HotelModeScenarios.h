@@ -11,6 +11,10 @@ void scenarioModeOpenToCheckout(BillEnv &env);
 // the link on the room and on its open bill row only, not on an earlier guest's bill; then taken out again.
 void scenarioModeMergeAndUnmerge(BillEnv &env);
 
+// Room 101 opened with a dish, changed to 102 of the same type (one question; the bill row keeps its start and the
+// consumption stays), then checked out with no cleaning time: the room is available at once.
+void scenarioModeSameTypeChangeAndNoCleaning(BillEnv &env);
+
 // The refusals before anything is written: a payment short of the amount due, on account with nothing on account,
 // a free bill without its reason, a room change to the same, a missing and a busy room; a hand tag checked out
 // goes back to available; a booking; a quick consumption; an expense bill saved twice keeps one row.

@@ -343,6 +343,13 @@ TEST(HotelModeSave, MergeAndUnmerge)
     lwtest::scenarioModeMergeAndUnmerge(env);
 }
 
+TEST(HotelModeSave, SameTypeChangeAndNoCleaning)
+{
+    lwtest::BillEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioModeSameTypeChangeAndNoCleaning(env);
+}
+
 TEST(HotelModeSave, ChecksAndOtherBills)
 {
     lwtest::BillEnv env;

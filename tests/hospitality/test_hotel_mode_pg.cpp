@@ -20,6 +20,13 @@ TEST(HotelModePg, MergeAndUnmerge)
     lwtest::scenarioModeMergeAndUnmerge(env);
 }
 
+TEST(HotelModePg, SameTypeChangeAndNoCleaning)
+{
+    lwtest::BillEnv env(lwtest::BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioModeSameTypeChangeAndNoCleaning(env);
+}
+
 TEST(HotelModePg, ChecksAndOtherBills)
 {
     lwtest::BillEnv env(lwtest::BillEnv::Engine::Postgres);
