@@ -6,6 +6,8 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 
+#include <QHash>
+
 #include <exception>
 
 namespace mdlHotel {
@@ -88,6 +90,34 @@ bool readBill(clsHotel &object, QString *why)
     return true;
 }
 
+// The open bill rows of every object of `table` that carries a bill (in use or booked), by bill and object code,
+// read in one statement per bill table instead of one per object: the desk reads them on every refresh. The first
+// row of a bill and object wins, as readBill takes it; a bill not in Hotel_BKKD is looked for among the bookings.
+bool readBills(const QString &table, QHash<QString, clsHotel> &bills, QString *why)
+{
+    const auto key = [](const QString &billCode, const QString &code) { return billCode + QChar(0x1f) + code; };
+    for (const char *billTable : {"Hotel_BKKD", "Hotel_Order"}) {
+        // Both table names are fixed names of this file, never user text.
+        auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select B.* From ") + QLatin1String(billTable) + QStringLiteral(" As B Inner Join ") +
+                                           table + QStringLiteral(" As O On O.BillCode=B.BillCode And O.Code=B.Code "
+                                                                  "Where O.State In (?, ?) And O.BillCode<>'' Order By B.ID"),
+                                       {HotelState::Open, HotelState::Reserved});
+        if (!rs) {
+            if (why)
+                *why = gDbAdo->GetLastError();
+            return false;
+        }
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            clsHotel bill;
+            bill.Serial(true, *rs);
+            const QString k = key(bill.BillCode, bill.Code);
+            if (!bills.contains(k))
+                bills.insert(k, bill);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ReadHotelBill(clsHotel &object, QString *why)
@@ -131,6 +161,10 @@ bool LoadHotelDeskKind(HotelDeskKind &kind, QString *why)
         auto rs = gDbAdo->OpenRs(sql);
         if (!rs)
             return fail(gDbAdo->GetLastError());
+        QHash<QString, clsHotel> bills;
+        QString billWhy;
+        if (!readBills(kind.table, bills, &billWhy))
+            return fail(billWhy);
         HotelDeskGroup loose{0, QStringLiteral("未分组"), {}};
         for (; !rs->IsEOF(); rs->MoveNext()) {
             clsHotel h;
@@ -139,9 +173,9 @@ bool LoadHotelDeskKind(HotelDeskKind &kind, QString *why)
             if (kind.isHotel == 1)
                 h.IsHotel = 1;
             if (!h.BillCode.isEmpty() && (h.State == HotelState::Open || h.State == HotelState::Reserved)) {
-                QString billWhy;
-                if (!readBill(h, &billWhy))
-                    return fail(billWhy);
+                const auto bill = bills.constFind(h.BillCode + QChar(0x1f) + h.Code);
+                if (bill != bills.constEnd())
+                    takeBill(h, *bill);
             }
             h.UpdatePrice();
             bool placed = false;

@@ -139,6 +139,17 @@ void scenarioModeOpenToCheckout(BillEnv &env)
                                       "Where BillCode='B1' Order By Code")),
               (QStringList{"101|B1|正在消费|101|O'Brien|200|2026-03-05 10:00:00", "102|B1|正在消费|101|O'Brien|200|2026-03-05 10:00:00"}));
     EXPECT_EQ(env.rows(QStringLiteral("Select BillCode, RelBillCode, TotalPrice From Hotel_YJGL")), (QStringList{"B1|B1|200"}));
+    // The desk reads the open rooms with their bills' guest and deposit.
+    {
+        mdlHotel::HotelDeskKind rooms{QStringLiteral("房间"), QStringLiteral("Hotel"), QStringLiteral("Hotel_Group"), 1, {}};
+        QString why;
+        ASSERT_TRUE(mdlHotel::LoadHotelDeskKind(rooms, &why)) << why.toStdString();
+        QStringList seen;
+        for (const auto &g : rooms.groups)
+            for (const clsHotel &h : g.objects)
+                seen << h.Code + QLatin1Char('|') + h.Customer + QLatin1Char('|') + HotelNumText(h.YJMoney);
+        EXPECT_EQ(seen, (QStringList{"101|O'Brien|200", "102|O'Brien|200", "103||0", "105||0"}));
+    }
 
     // Consumption added to the open bill.
     auto dish = modeLine("0601", 2, 38);
