@@ -240,38 +240,48 @@ QStringList ReleaseCleanedObjects(Quarrydb11 &db, const QString &objTable, const
 {
     const double minutes = lwconv::leadingNumber(cleaningMinutes);
     const QDateTime t = now.isValid() ? now : QDateTime::currentDateTime();
+    const auto failed = [&](const QString &reason) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlHotel"), QStringLiteral("ReleaseCleanedObjects"), objTable, reason);
+        if (why)
+            *why = QStringLiteral("清洁完毕的房间没有恢复为可供：") + reason;
+        return QStringList();
+    };
+    // The objects in cleaning with their last checkout (the latest end among their bills that have left), in one
+    // read: the desk looks once a minute, and mostly nothing is due, so nothing is locked for writing then.
+    // The table is one of the desk's fixed object tables, never user text.
+    QStringList due;
+    {
+        auto rs = db.OpenRsParams(QStringLiteral("Select O.Code, Max(B.EndDate) From ") + objTable +
+                                      QStringLiteral(" As O Left Join Hotel_BKKD As B On B.Code=O.Code And B.RZState=? "
+                                                     "Where O.State=3 Group By O.Code Order By O.Code"),
+                                  {QStringLiteral("已经离店")});
+        if (!rs)
+            return failed(db.GetLastError());
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            const std::optional<QDateTime> left = lwconv::dateFromText(rs->Fields(1).Text());
+            if (left && left->addSecs(qint64(minutes * 60)) <= t)
+                due << rs->Fields(0).Text();
+        }
+    }
+    if (due.isEmpty())
+        return {};
+    // Freed together; a room another desk changed meanwhile is no longer in cleaning and stays as it is.
     QStringList freed;
     DbTransaction tx(db);
     try {
         if (!tx.ok())
             throw StepFailed{db.GetLastError()};
-        // The table is one of the fixed object tables of the desk, never user text.
-        auto rs = db.OpenRs(QStringLiteral("Select Code From ") + objTable + QStringLiteral(" Where State=3 Order By Code"));
-        check(bool(rs), db);
-        QStringList cleaning;
-        for (; !rs->IsEOF(); rs->MoveNext())
-            cleaning << rs->Fields(0).Text();
-        rs.reset();
-        for (const QString &code : std::as_const(cleaning)) {
-            // The object's last checkout: the latest end among its bills that have left.
-            auto last = db.OpenRsParams(QStringLiteral("Select Max(EndDate) From Hotel_BKKD Where Code=? And RZState=?"),
-                                        {code, QStringLiteral("已经离店")});
-            check(bool(last), db);
-            const std::optional<QDateTime> left = last->IsEOF() ? std::nullopt : lwconv::dateFromText(last->Fields(0).Text());
-            if (!left || left->addSecs(qint64(minutes * 60)) > t)
-                continue;
+        for (const QString &code : std::as_const(due)) {
             check(db.ExecParams(QStringLiteral("Update ") + objTable + QStringLiteral(" Set State=0 Where Code=? And State=3"), {code}), db);
-            freed << code;
+            if (db.RowsAffected() > 0)
+                freed << code;
         }
         if (!tx.commit())
             throw StepFailed{db.GetLastError()};
         return freed;
     } catch (const StepFailed &e) {
         tx.rollback();
-        mdlFile::SaveErrorLog(QStringLiteral("mdlHotel"), QStringLiteral("ReleaseCleanedObjects"), objTable, e.why);
-        if (why)
-            *why = QStringLiteral("清洁完毕的房间没有恢复为可供：") + e.why;
-        return {};
+        return failed(e.why);
     }
 }
 
