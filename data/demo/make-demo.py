@@ -458,10 +458,13 @@ rnd = random.Random(20260701 + 6)
 # out and stock columns, changes AmountBG, disposals AmountCZ and split-off items AmountHB.
 for c in cards + bf:
     # 99-analyses.sql enters every card in the in-and-out register on its purchase day and takes a card scrapped
-    # from the asset list out on its scrapping day, both without a voucher code (so no "real" quantities).
+    # from the asset list out on its scrapping day, each row with its voucher code: the stock counts the coded
+    # receipts, so a card holds its registered quantity until it is taken out. Issue records (Equip_IOD) are
+    # no rows of that register and leave the quantities as they are.
     c['AmountIn'] = c['AmountDJ']
     c['AmountOut'] = c['AmountDJ'] if c.get('DelFlag') == 1 and c.get('DelDate') and not c.get('_removed') else 0
-    c['AmountInReal'] = c['AmountOutReal'] = 0
+    c['AmountInReal'] = c['AmountIn']
+    c['AmountOutReal'] = c['AmountOut']
     c['AmountKC'] = c['AmountInReal'] - c['AmountOut']
     c['Amount'] = c['AmountDJ'] - c['AmountHB'] - c['AmountCZ'] - c['AmountBG']
     c['SumP'] = round(c['Amount'] * c['Price'], 2)
@@ -1268,14 +1271,16 @@ def bill_store_i37():
 bill_store_i37()
 # ---- approval workflow -----------------------------------------------------------------------------------
 def approval_workflow_demo():
-    """Two-step flows for asset registration (5101) and repairs (6003): zcgl submits, ckgl decides the first step and
-    Admin the last. A few newly registered cards wait at each step and one was refused back to zcgl. Writes
-    rows/99-approval.sql."""
+    """Two-step flows for asset registration (5101) and repairs (6003): zcgl or the administrator submits, ckgl
+    decides the first step and Admin the last. A few newly registered cards wait at each step and one was refused
+    back to zcgl. Writes rows/99-approval.sql."""
+    # Who may start them: the asset administrator, and Admin, who may do everything in the demo (README.md).
+    starters = 'zcgl,Admin,'
     flows = [(1, '资产登记审批', 5101), (2, '维修记录审批', 6003)]
     steps = [(1, '仓库审核', 'ckgl,'), (2, '终审', 'Admin,')]
     out = ['-- Approval flows and the cards that wait in them (written by make-demo.py).',
            'INSERT INTO OA_FlowList (ID, GroupID, Name, DBID, UserListPerm, StepS, OrderNo, Remark) VALUES']
-    out.append(',\n'.join(f"  ({fid}, 1, {q(name)}, {dbid}, 'zcgl,', {fid}, {fid}, '')" for fid, name, dbid in flows) + ';')
+    out.append(',\n'.join(f"  ({fid}, 1, {q(name)}, {dbid}, {q(starters)}, {fid}, {fid}, '')" for fid, name, dbid in flows) + ';')
     out.append('INSERT INTO OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) VALUES')
     out.append(',\n'.join(f"  ({(fid - 1) * 2 + no}, {fid}, {no}, {q(name)}, {q(men)})"
                           for fid, _, _ in flows for no, name, men in steps) + ';')

@@ -144,6 +144,15 @@ const DemoRule kDemoRules[] = {
      "(SELECT Coalesce(Sum(AmountEx), 0) FROM Equip_FS WHERE ObjID = E.ID) AS QHB FROM EquipMent AS E) "
      "WHERE AmountIn IS NOT QIn OR AmountOut IS NOT QOut OR AmountInReal IS NOT QInReal OR AmountOutReal IS NOT QOutReal "
      "OR AmountKC IS NOT QInReal - QOut OR AmountHB IS NOT QHB"},
+    // The stock is what an issue record may take out: a card in the depot holds its registered quantity, a
+    // scrapped one none.
+    {"stock of a card: its registered quantity, none once scrapped",
+     "SELECT 'EquipMent ' || Code || ': AmountKC ' || Coalesce(AmountKC, 'NULL') || ' of ' || AmountDJ FROM EquipMent "
+     "WHERE AmountKC IS NOT CASE WHEN DelFlag = 1 THEN 0 ELSE AmountDJ END"},
+    {"a register row is on its printed asset voucher",
+     "SELECT 'Equip_ZCIO ' || Z.Code || ': CWCode ' || Coalesce(Z.CWCode, 'NULL') FROM Equip_ZCIO AS Z LEFT JOIN Equip_LSM AS L "
+     "ON L.CWCode = Z.CWCode WHERE L.ID IS NULL OR Coalesce(Z.CWFlag, 0) <> 1 OR L.tblName <> 'Equip_ZCIO' "
+     "OR L.DBID <> CASE WHEN Z.ZCIOType = '入库' THEN 5102 ELSE 5103 END OR L.ObjIDList <> CAST(Z.ID AS TEXT)"},
     {"in-house repairs with spare parts have their stock-out requisition, others none",
      "SELECT 'Equip_WX ' || W.Code || ': WXCorpType ' || W.WXCorpType FROM Equip_WX AS W WHERE (W.WXCorpType = 0 AND EXISTS "
      "(SELECT 1 FROM Equip_WXD WHERE PID = W.ID)) <> EXISTS (SELECT 1 FROM JXC_IOCK WHERE OrderType = 51 AND RelBillCode = W.Code)"},
@@ -565,6 +574,11 @@ TEST(DemoAccountSet, ARowThatBreaksARuleIsNamed)
         {"repair closed but card still under repair",
          "UPDATE Equip_WX SET WXEndDate='2026-06-30' WHERE WXEndDate IS NULL", "under repair exactly while a repair is open"},
         {"quantity that ignores a disposal", "UPDATE EquipMent SET Amount=AmountDJ WHERE AmountCZ > 0", "Amount = AmountDJ"},
+        {"receipts without a voucher code (no stock to issue)",
+         "UPDATE Equip_ZCIO SET CWCode=NULL, CWFlag=0; UPDATE EquipMent SET AmountInReal=0, AmountOutReal=0, AmountKC=-AmountOut",
+         "stock of a card: its registered quantity"},
+        {"receipt whose voucher is gone", "DELETE FROM Equip_LSM WHERE ID=(SELECT Min(ID) FROM Equip_LSM)",
+         "a register row is on its printed asset voucher"},
         {"movement of a deleted card", "DELETE FROM EquipMent WHERE ID=(SELECT Max(ObjID) FROM Equip_DBD)", "movements name existing assets"},
         {"place not in the list", "UPDATE EquipMent SET Address='火星' WHERE ID=2", ": Address 火星"},
         {"scrapping record whose removal left the card", "UPDATE Equip_BFM SET DelFlag=0 WHERE DelFlag=1",

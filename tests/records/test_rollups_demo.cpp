@@ -9,6 +9,7 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "records/editor/mdlRptRecords.h"
+#include "records/mdlDocRecords.h"
 #include "records/rollups/RollUps.h"
 
 #include <QHash>
@@ -163,6 +164,38 @@ TEST_F(DemoRollUps, EveryBranchOverTheDemoSetChangesNoRow)
     for (const QString &t : all) {
         EXPECT_EQ(differences(t, before[t], snapshot(*demo, t)), std::string());
     }
+}
+
+// Every card's quantities as the program's own recomputation gives them from the card's rows: the stored
+// columns stay, and the stock is what an issue record may take out (the registered quantity of a card in the
+// depot, nothing of a scrapped one). A card that differs is named with its code.
+TEST_F(DemoRollUps, EveryCardKeepsItsQuantitiesWhenRecomputed)
+{
+    const QString columns = QStringLiteral("AmountIn, AmountOut, AmountInReal, AmountOutReal, AmountKC, AmountBG, AmountCZ, AmountHB, Amount, SumP");
+    auto stored = [&](int id) {
+        QStringList cells;
+        const auto rs = demo->OpenRsParams(QStringLiteral("Select ") + columns + QStringLiteral(" From EquipMent Where ID=?"), {id});
+        for (int c = 0; rs && !rs->IsEOF() && c < rs->FieldCount(); ++c)
+            cells << rs->Fields(c).Name() + QLatin1Char('=') + comparable(rs->Fields(c).Value());
+        return cells.join(QLatin1Char(' '));
+    };
+    const auto cards = demo->OpenRsParams(QStringLiteral("Select ID, Code, AmountDJ, DelFlag From EquipMent Order By ID"), {});
+    ASSERT_TRUE(cards);
+    int seen = 0;
+    for (; !cards->IsEOF(); cards->MoveNext(), ++seen) {
+        const int id = cards->Fields(QStringLiteral("ID")).Value().toInt();
+        const std::string code = cards->Fields(QStringLiteral("Code")).Text().toStdString();
+        const QString before = stored(id);
+        mdlDoc::EquipAmounts a;
+        QString why;
+        ASSERT_TRUE(mdlDoc::CalcEquipSBAmount(id, 0, 0, a, &why)) << code << ": " << why.toStdString();
+        EXPECT_EQ(stored(id).toStdString(), before.toStdString()) << "card " << code;
+        const double expected = cards->Fields(QStringLiteral("DelFlag")).Value().toInt() == 1
+                                    ? 0.0
+                                    : cards->Fields(QStringLiteral("AmountDJ")).Value().toDouble();
+        EXPECT_DOUBLE_EQ(a.stock, expected) << "stock of card " << code;
+    }
+    EXPECT_GT(seen, 250);
 }
 
 } // namespace

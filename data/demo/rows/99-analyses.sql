@@ -1,7 +1,8 @@
 -- What the asset analyses of the report window read beside the cards, derived from the cards and their
 -- repairs so that the demo's reports show real content:
 -- * the in/out register: every card entered on its purchase day (approved), and every scrapped card taken
---   out on its scrapping day with its whole quantity and original value;
+--   out on its scrapping day with its whole quantity and original value; each row on its asset voucher
+--   (below), so that a card holds its registered quantity in store until it is taken out;
 INSERT INTO Equip_ZCIO (ID, ObjID, Code, Name, BillMan, BillDate, AmountEx, Price, SumP, ZCIOType, DepartMent,
                         UseDepartMent, EquipType, BGMan, AuthStatus, AuthMan)
 SELECT E.ID, E.ID, 'RK' || E.Code, E.Name, 'Admin', E.BuyDate, E.AmountDJ, E.Price, E.OriginValue, '入库',
@@ -12,6 +13,17 @@ INSERT INTO Equip_ZCIO (ID, ObjID, Code, Name, BillMan, BillDate, AmountEx, Pric
 SELECT 1000 + E.ID, E.ID, 'CK' || E.Code, E.Name, 'Admin', E.DelDate, E.AmountDJ, E.Price, E.OriginValue, '出库',
        E.DepartMent, E.UseDepartMent, E.EquipType, E.BGMan, '办理审结', 'Admin'
 FROM EquipMent AS E WHERE E.DelFlag = 1 AND E.DelDate IS NOT NULL;
+-- * the asset vouchers of the register (资产入库 5102, 资产出库 5103), one a row, as printing a voucher from the
+--   in/out list makes them: the voucher's number is its code, stamped on the row (CWCode) and marked printed
+--   (CWFlag 1). The stock counts only the receipts with a voucher code.
+INSERT INTO Equip_LSM (ID, CWCode, DBID, tblName, ObjIDList, OrderCaption, BillMan, BillDate, TotalPrice, TotalAmount,
+                       TotalPrice1, TotalPrice2, TotalPrice11, TotalPrice12, TotalPrice21, TotalPrice22, EquipAddType,
+                       LYType, DepartMent, UseDepartMent, AccountType, LBSubject, OldDepartMent, OldUseDepartMent)
+SELECT Z.ID, CAST(Z.ID AS VARCHAR(50)), CASE WHEN Z.ZCIOType = '入库' THEN 5102 ELSE 5103 END, 'Equip_ZCIO',
+       CAST(Z.ID AS VARCHAR(50)), CASE WHEN Z.ZCIOType = '入库' THEN '资产入库' ELSE '资产出库' END, 'Admin', Z.BillDate,
+       Z.AmountEx * Z.Price, Z.AmountEx, 0, 0, 0, 0, 0, 0, '', '', Z.DepartMent, Z.UseDepartMent, '', '', '', ''
+FROM Equip_ZCIO AS Z;
+UPDATE Equip_ZCIO SET CWCode = CAST(ID AS VARCHAR(50)), CWFlag = 1;
 -- * maintenance intervals: the machines, vehicles and equipment in use worth 5 000 or more are maintained
 --   every 6, 12 or 24 months, counted from their last maintenance in the first half of 2026 (assets with
 --   repairs keep what their repair records give them), so that some are overdue and others fall due on any day of the demo's
