@@ -1,7 +1,7 @@
 -- Approval flows and the cards that wait in them (written by make-demo.py).
 INSERT INTO OA_FlowList (ID, GroupID, Name, DBID, UserListPerm, StepS, OrderNo, Remark) VALUES
-  (1, 1, '资产登记审批', 5101, 'zcgl,', 1, 1, ''),
-  (2, 1, '维修记录审批', 6003, 'zcgl,', 2, 2, '');
+  (1, 1, '资产登记审批', 5101, 'zcgl,Admin,', 1, 1, ''),
+  (2, 1, '维修记录审批', 6003, 'zcgl,Admin,', 2, 2, '');
 INSERT INTO OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) VALUES
   (1, 1, 1, '仓库审核', 'ckgl,'),
   (2, 1, 2, '终审', 'Admin,'),
