@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QApplication>
+#include <QMainWindow>
 #include <QScreen>
 #include <QWidget>
 
@@ -41,30 +43,55 @@ double posTwipsPerPixel(const QWidget *form)
     return 1440.0 / double(dpi > 0 ? dpi : 96);
 }
 
-// Where a window that has never been shown nor moved will appear: centred over its visible parent window,
-// else on its screen. Qt only decides this when the window is first shown, so reading x()/y() before that
-// gives 0,0, and storing that would pin every new window to the top-left corner.
-QPoint posStartPosition(const QWidget *form)
+// The main window a top-level window opens over: its parent's window when that is shown, else the shown main
+// window of the program; nullptr for the main window itself and before one is shown.
+QWidget *posHostWindow(const QWidget *form)
 {
-    if (form->isVisible() || form->testAttribute(Qt::WA_Moved) || !form->isWindow())
-        return form->pos();
-    const QSize size = form->frameGeometry().size().expandedTo(form->sizeHint());
-    const QWidget *parent = form->parentWidget() ? form->parentWidget()->window() : nullptr;
-    QRect area;
-    if (parent && parent->isVisible())
-        area = parent->frameGeometry();
-    else if (const QScreen *screen = form->screen())
-        area = screen->availableGeometry();
-    if (!area.isValid())
-        return form->pos();
-    return QPoint(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    if (QWidget *parent = form->parentWidget() ? form->parentWidget()->window() : nullptr;
+        parent && parent != form && parent->isVisible())
+        return parent;
+    if (qobject_cast<const QMainWindow *>(form))
+        return nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w != form && w->isVisible() && qobject_cast<QMainWindow *>(w))
+            return w;
+    }
+    return nullptr;
 }
 
-PosPlacement posCurrentPlacement(const QWidget *form)
+// The menu bar of the program's main window in screen coordinates (empty when there is none in sight).
+QRect posHostMenuBar(const QWidget *form, const QWidget *host)
+{
+    const QMainWindow *main = qobject_cast<const QMainWindow *>(host);
+    for (const QWidget *w = host; !main && w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        main = qobject_cast<const QMainWindow *>(w);
+    if (!main || main == form || !main->isVisible())
+        return QRect();
+    const QWidget *bar = main->menuWidget();
+    if (!bar || !bar->isVisible())
+        return QRect();
+    return QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+}
+
+// Where a window that has not been placed yet will appear: centred over the window it opens over, else on its
+// screen. A window counts as placed once code moved it; a dialog is placed by Qt only after its own show
+// handler, and a plain window by nobody, so reading x()/y() there gives 0,0, and storing that would pin every
+// new window over the main window's menu bar.
+QPoint posStartPosition(const QWidget *form, bool forLoad)
+{
+    if ((!forLoad && form->isVisible()) || form->testAttribute(Qt::WA_Moved) || !form->isWindow())
+        return form->pos();
+    const QWidget *host = posHostWindow(form);
+    const QRect area = host ? host->frameGeometry() : (form->screen() ? form->screen()->availableGeometry() : QRect());
+    const QRect frame(form->pos(), form->frameGeometry().size().expandedTo(form->sizeHint()));
+    return PlacementPosition(frame, false, area, QRect(), QRect());
+}
+
+PosPlacement posCurrentPlacement(const QWidget *form, bool forLoad = false)
 {
     PosPlacement p;
     p.state = FormWindowState(form);
-    const QPoint at = posStartPosition(form);
+    const QPoint at = posStartPosition(form, forLoad);
     p.left = PixelsToTwips(form, at.x());
     p.top = PixelsToTwips(form, at.y());
     p.width = PixelsToTwips(form, form->width());
@@ -75,7 +102,7 @@ PosPlacement posCurrentPlacement(const QWidget *form)
 // A value of 0 stands for the form's current value.
 PosPlacement posWithCurrentForZero(const QWidget *form, PosPlacement p)
 {
-    const PosPlacement cur = posCurrentPlacement(form);
+    const PosPlacement cur = posCurrentPlacement(form, true);
     if (p.state == 0)
         p.state = cur.state;
     if (p.left == 0)
@@ -99,6 +126,17 @@ void posApplyPlacement(QWidget *form, const PosPlacement &p, bool sizeOnly)
     // of it (its buttons least of all) may be out of reach. A workspace child stored in a wider workspace is
     // brought inside the workspace the same way.
     const QRect area = lw::ui::FitArea(form);
+    // A stored top-level window that would cover the main window's menu bar, or lies off every screen, opens
+    // centred over the main window as a new one does.
+    if (form->isWindow() && !sizeOnly) {
+        const QWidget *host = posHostWindow(form);
+        const QMargins frame = lw::ui::FitFrameMargins(form);
+        const QRect stored(x, y, w + frame.left() + frame.right(), h + frame.top() + frame.bottom());
+        const QRect hostRect = host ? host->frameGeometry() : area;
+        const QPoint at = PlacementPosition(stored, true, hostRect, posHostMenuBar(form, host), area);
+        x = at.x();
+        y = at.y();
+    }
     if (area.isValid()) {
         // The frame (title bar and borders) counts: a window exactly as high as the screen would leave
         // its lowest buttons below the task bar.
@@ -164,6 +202,23 @@ void posNoteDiskFull(const std::exception &e)
 }
 
 } // namespace
+
+QPoint PlacementPosition(const QRect &frame, bool stored, const QRect &host, const QRect &menuBar,
+                         const QRect &available)
+{
+    const auto centred = [&frame](const QRect &over) {
+        return QPoint(over.x() + (over.width() - frame.width()) / 2, over.y() + (over.height() - frame.height()) / 2);
+    };
+    if (!stored)
+        return host.isValid() ? centred(host) : frame.topLeft();
+    const bool overMenu = menuBar.isValid() && frame.intersects(menuBar);
+    // The title bar is what the user drags the window by: a window is in view when that strip is.
+    const QRect titleStrip(frame.topLeft(), QSize(frame.width(), std::min(frame.height(), 24)));
+    const bool offScreen = available.isValid() && !available.intersects(titleStrip);
+    if ((overMenu || offScreen) && host.isValid())
+        return centred(host);
+    return frame.topLeft();
+}
 
 void SetRegDb(const std::shared_ptr<Quarrydb11> &db)
 {

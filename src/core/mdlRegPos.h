@@ -10,6 +10,8 @@
 // written to the error log; a placement that cannot be stored is also returned as false.
 #include "platform/db/DbError.h"
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -54,6 +56,14 @@ bool SaveFormPosDb(QWidget *form, const QString &suffix, DbError *error = nullpt
 // placement), else its object name (its class name when it has none), and the suffix.
 inline constexpr char kPlacementNameProperty[] = "placementName";
 QString FormEntryName(const QWidget *form, const QString &suffix);
+
+// Where a top-level window's frame (`frame`, screen coordinates) opens: a window with no stored placement
+// (`stored` false) centred on `host` (the frame of the window it opens over, the main window as a rule;
+// invalid: where it is); a stored one where it was, unless it would cover the main window's menu bar
+// `menuBar` or its title bar has no part on the screen area `available`: then centred on `host` as well.
+// The size and the screen's edges are applied afterwards.
+QPoint PlacementPosition(const QRect &frame, bool stored, const QRect &host, const QRect &menuBar,
+                         const QRect &available);
 
 // Twips of the form's screen (1440 per logical inch) and back.
 int PixelsToTwips(const QWidget *form, int pixels);

@@ -1,5 +1,6 @@
 #include "hospitality/dlgOrderMng.h"
 
+#include "core/mdlRegPos.h"
 #include "core/mdlSoftIdentity.h"
 #include "core/mdlSystemProgress.h"
 #include "hospitality/HotelBilling.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/DialogHub.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QGroupBox>
@@ -81,6 +83,8 @@ dlgOrderMng::dlgOrderMng(QWidget *parent) : QWidget(parent, Qt::Window)
     gDesk = this;
     SetHotelRefreshTarget(this);
     resize(980, 620);
+    // Opened the first time it stands centred on the main window; later where the user left it.
+    mdlReg::LoadFormPos(this);
     LoadMainRs();
     // Rooms come out of cleaning while the desk stands open: looked at once a minute.
     auto *cleaningClock = new QTimer(this);
@@ -111,6 +115,12 @@ bool dlgOrderMng::releaseCleaned(QStringList *failures)
             failures->append(why);
     }
     return any;
+}
+
+void dlgOrderMng::closeEvent(QCloseEvent *event)
+{
+    mdlReg::SaveFormPos(this);
+    QWidget::closeEvent(event);
 }
 
 dlgOrderMng::~dlgOrderMng()

@@ -46,6 +46,10 @@ public:
     QToolButton *tile(const QString &code) const { return m_tiles.value(code); }
     QString statusText() const;
 
+protected:
+    // The desk keeps where the user left it.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void buildKinds();
     // Objects whose cleaning time after their checkout has passed go back to available; true when any did.

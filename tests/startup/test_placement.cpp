@@ -7,6 +7,8 @@
 #include "platform/db/Quarrydb11.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QMenuBar>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -214,4 +216,89 @@ TEST(WindowPlacement, RegistryStoreBeforeStartUpAttachesTheDatabase)
                         mdlReg::PixelsToTwips(&fresh, 300), mdlReg::PixelsToTwips(&fresh, 200), 1);
     EXPECT_EQ(fresh.geometry(), QRect(10, 20, 300, 200));
     EXPECT_EQ(mdlReg::FormWindowState(&fresh), 0);
+}
+
+TEST(WindowPlacement, WhereATopLevelWindowOpens)
+{
+    const QRect host(0, 0, 1280, 800);     // the main window's frame
+    const QRect menuBar(0, 24, 1280, 22);  // its menu bar under the title bar
+    const QRect screen(0, 0, 1280, 800);
+    struct Case {
+        const char *name;
+        QRect frame;
+        bool stored;
+        QRect host;
+        QPoint expected;
+    } cases[] = {
+        {"new: centred on the main window", {0, 0, 400, 300}, false, host, {440, 250}},
+        {"new, main window elsewhere", {0, 0, 400, 300}, false, {200, 100, 600, 500}, {300, 200}},
+        {"new, no main window: where it is", {30, 40, 400, 300}, false, QRect(), {30, 40}},
+        {"stored clear of the menu bar", {100, 120, 400, 300}, true, host, {100, 120}},
+        {"stored at 0,0 over the menu bar", {0, 0, 400, 300}, true, host, {440, 250}},
+        {"stored with its top on the menu bar", {700, 30, 400, 300}, true, host, {440, 250}},
+        {"stored below the screen", {100, 900, 400, 300}, true, host, {440, 250}},
+        {"stored with its title bar left of the screen", {-500, 300, 400, 300}, true, host, {440, 250}},
+        {"stored partly off, title bar in reach", {1100, 300, 400, 300}, true, host, {1100, 300}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mdlReg::PlacementPosition(c.frame, c.stored, c.host, menuBar, screen), c.expected);
+    }
+}
+
+namespace {
+
+// A dialog that restores its placement in its own show handler, before the dialog's default placement runs
+// (as the bill editor and the advanced query do).
+class PlacementLateDialog : public QDialog {
+public:
+    using QDialog::QDialog;
+
+protected:
+    void showEvent(QShowEvent *e) override
+    {
+        mdlReg::LoadFormPosEx(this, QStringLiteral("71"));
+        QDialog::showEvent(e);
+    }
+};
+
+} // namespace
+
+TEST(WindowPlacement, ADialogOpensCentredOnTheMainWindowNotOverItsMenuBar)
+{
+    struct Case {
+        const char *name;
+        const char *stored; // the stored row, or nullptr
+    } cases[] = {
+        {"no placement stored", nullptr},
+        {"stored at 0,0 by an earlier version", "('dlgLate71', 0, 0, 0, 6000, 4500)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlacementFixture f;
+        QMainWindow main;
+        main.setMenuBar(new QMenuBar(&main));
+        main.menuBar()->addMenu(QStringLiteral("文件"));
+        main.setCentralWidget(new QWidget(&main));
+        main.setGeometry(0, 0, 900, 640);
+        main.show();
+        QApplication::processEvents();
+        if (c.stored)
+            f.store(QString::fromUtf8(c.stored));
+        PlacementLateDialog dialog(&main);
+        dialog.setObjectName(QStringLiteral("dlgLate"));
+        dialog.resize(400, 300);
+        dialog.show();
+        QApplication::processEvents();
+        const QRect bar(main.menuBar()->mapToGlobal(QPoint(0, 0)), main.menuBar()->size());
+        EXPECT_FALSE(dialog.frameGeometry().intersects(bar))
+            << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y();
+        const QPoint offset = dialog.frameGeometry().center() - main.frameGeometry().center();
+        EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
+        // What is stored is where it stands, not the corner.
+        const QStringList row = f.row(QStringLiteral("dlgLate71"));
+        ASSERT_EQ(row.size(), 1);
+        if (!c.stored)
+            EXPECT_NE(row.first(), QStringLiteral("0,0,0,%1,%2").arg(f.tw(400)).arg(f.tw(300)));
+    }
 }
