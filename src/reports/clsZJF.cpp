@@ -117,6 +117,8 @@ double Accumulated(Method method, double origin, double residual, double lifeYea
     case Method::None:
         break;
     }
+    // The one cap of the calculation: a card never goes below its residual value, and past its life the
+    // schedule stands at original less residual, so later months charge nothing.
     return std::clamp(acc, 0.0, base);
 }
 
@@ -227,13 +229,6 @@ bool clsZJF::Calc(QString *why)
             break;
         case lwzjf::Method::None:
             break;
-        }
-        // Residual cap: a card at or below its residual value stands at it; past its life it takes nothing.
-        if (CurVal <= e && e <= o) {
-            LjZjVal = o - e;
-            if (SYMonths > UseMonths)
-                CurMonthZJVal = 0;
-            CurVal = e;
         }
     } else {
         // Nothing is charged on a card that depreciates nothing: it keeps its original value.

@@ -208,6 +208,7 @@ void scenarioCodePatterns(BillEnv &env)
         {"CG", "yyyymm-0000", "2024-05-15", "CG202405-0007"},
         {"CG", "00000", "2024-05-15", "CG0300042"},
         {"CG", "yyyy0000", "2025-01-03", "CG20250001"},       // first bill of a new year
+        {"CG", "yyyy0000", "2023-06-01", "CG20230002"},       // the year counts its bill of 31 December late evening
         {"CG", "yyyymmdd", "2024-05-16", "CG202405160301"},   // first bill of a day
         {"CG[DeptCode]", "yyyy0000", "2024-05-15", "CGD0120240007"},
         {"CG[deptcode]", "yyyy0000", "2024-05-15", "CGD0120240007"},

@@ -469,6 +469,8 @@ TEST(ExchangeFiles, CellsAreConvertedByFieldKind)
         {"2024-1-31", mdlRpt::kFieldKindDate, true, false, QDate(2024, 1, 31)},
         {"2024-02-30", mdlRpt::kFieldKindDate, true, false, QVariant()},
         {"24-1-31", mdlRpt::kFieldKindDate, true, false, QVariant()},
+        {"24-01-31", mdlRpt::kFieldKindDate, true, false, QVariant()},   // two-digit year first: no year 24
+        {"15.06.24", mdlRpt::kFieldKindDate, true, false, QVariant()},   // day first, not the year 15
         {"2024-01-31", mdlRpt::kFieldKindDate, true, false, QDate(2024, 1, 31)},
         {"2024/2/29", mdlRpt::kFieldKindDate, true, false, QDate(2024, 2, 29)},
         {"2024年3月1日", mdlRpt::kFieldKindDate, true, false, QDate(2024, 3, 1)},

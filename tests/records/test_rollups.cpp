@@ -105,12 +105,12 @@ TEST_F(RollUps, CostAllocationSharesEquallyOverItsLines)
     const struct {
         int lines;
         const char *ryfy, *gpsf, *wxjjf;
-    } cases[] = {{4, "25.0", "0.0", "12.5"}, {3, "33.3333", "0.0", "16.6667"}, {0, "", "", ""}};
+    } cases[] = {{4, "25.0", "7.5", "12.5"}, {3, "33.3333", "10.0", "16.6667"}, {0, "", "", ""}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.lines);
         exec(QStringLiteral("Delete From Equip_FY"));
         exec(QStringLiteral("Delete From Equip_FYM"));
-        exec(QStringLiteral("Insert Into Equip_FYM (ID, RYFY, GPSF, WXJJF, TJDate) Values (5, 100, 0, 50, '2024-05-31')"));
+        exec(QStringLiteral("Insert Into Equip_FYM (ID, RYFY, GPSF, WXJJF, TJDate) Values (5, 100, 30, 50, '2024-05-31')"));
         for (int i = 1; i <= c.lines; ++i)
             exec(QStringLiteral("Insert Into Equip_FY (ID, PID, ObjID) Values (?, 5, 1)"), {i});
         exec(QStringLiteral("Insert Into Equip_FY (ID, PID, ObjID, RYFY) Values (99, 6, 1, 7)"));
@@ -122,6 +122,10 @@ TEST_F(RollUps, CostAllocationSharesEquallyOverItsLines)
                       QString::fromLatin1(c.ryfy).leftJustified(7, QLatin1Char('0')).left(7));
             EXPECT_EQ(value(QStringLiteral("Select Max(RYFY)-Min(RYFY) From Equip_FY Where PID=5")), QStringLiteral("0"));
             EXPECT_DOUBLE_EQ(value(QStringLiteral("Select Sum(WXJJF) From Equip_FY Where PID=5")).toDouble(), 50.0);
+            // Each total is divided over the lines, so the lines add up to the allocation's own figure.
+            EXPECT_NEAR(value(QStringLiteral("Select Sum(GPSF) From Equip_FY Where PID=5")).toDouble(), 30.0, 1e-9);
+            EXPECT_EQ(value(QStringLiteral("Select printf('%.4f', Min(GPSF)) From Equip_FY Where PID=5")).left(6),
+                      QString::fromLatin1(c.gpsf).leftJustified(6, QLatin1Char('0')).left(6));
         }
         EXPECT_EQ(value(QStringLiteral("Select RYFY From Equip_FY Where ID=99")), QStringLiteral("7")); // another allocation
     }
