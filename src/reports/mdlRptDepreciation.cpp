@@ -11,6 +11,7 @@
 #include "reports/clsZJF.h"
 #include "startup/mdlSystemDb.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -203,6 +204,31 @@ DeprAttempt deprRunMonth(int year, int month, const QString &filter, mdlRpt::ZJR
     return DeprAttempt::Done;
 }
 
+// The report's opening side: the last day of the month before the period's first month. Depreciation is
+// charged by calendar month and the month of a calculation date counts in full, so the accumulated value
+// there, taken from the one at the period's end, is the charge of every month the period touches (a
+// period inside one month gives that month's charge, not 0).
+QDate deprOpeningDate(const QDate &start)
+{
+    return QDate(start.year(), start.month(), 1).addDays(-1);
+}
+
+// The months a card had been in use by the calculator's date: counted to its scrapping month once it is
+// scrapped, 0 before it goes into use. The calculator itself counts a scrapped card's months on to the
+// calculation date, and a card not yet in use negative: neither is time in use within a period.
+int deprMonthsInUse(const clsZJF &z)
+{
+    int months = z.SYMonths;
+    if (z.DelFlag) {
+        const auto begin = lwconv::dateFromText(z.BeginDate);
+        const auto del = lwconv::dateFromText(z.DelDate);
+        const auto calc = lwconv::dateFromText(z.CalcDate);
+        if (begin && del && calc && del->date() <= calc->date())
+            months = lwzjf::MonthsBetween(begin->date(), del->date());
+    }
+    return std::max(0, months);
+}
+
 } // namespace
 
 namespace mdlRpt {
@@ -349,7 +375,8 @@ std::shared_ptr<Recordset> AnlyEquipZJF(const QString &start, const QString &end
         insert += QStringLiteral(",CurMonthZJVal,LjZjVal,SYYears,SYMonths,CurVal,CurYearZJVal,CurMonthZJVal1,LJZJVal1,"
                                  "SYYears1,SYMonths1,CurVal1,CurYearZJVal1,PeriodZJVal,PeriodMonth) Values (")
             + deprPlaceholders(1 + int(std::size(kDeprCardColumns)) + 14) + QLatin1Char(')');
-        const QString endText = lwconv::dateText(*to), startText = lwconv::dateText(*from);
+        const QString endText = lwconv::dateText(*to);
+        const QString startText = lwconv::dateText(QDateTime(deprOpeningDate(from->date()), QTime(0, 0)));
         mdlSystem::ProgressTicker ticker(cards->RecordCount());
         int done = 0;
         while (!cards->IsEOF()) {
@@ -361,11 +388,11 @@ std::shared_ptr<Recordset> AnlyEquipZJF(const QString &start, const QString &end
             z.Serial(true, *cards);
             values << z.CurMonthZJVal << z.LjZjVal << z.SYYears << z.SYMonths << z.CurVal << z.CurYearZJVal;
             const double accEnd = z.LjZjVal;
-            const int monthsEnd = z.SYMonths;
+            const int monthsEnd = deprMonthsInUse(z);
             z.CalcDate = startText;
             z.Serial(true, *cards);
             values << z.CurMonthZJVal << z.LjZjVal << z.SYYears << z.SYMonths << z.CurVal << z.CurYearZJVal
-                   << accEnd - z.LjZjVal << monthsEnd - z.SYMonths;
+                   << accEnd - z.LjZjVal << monthsEnd - deprMonthsInUse(z);
             if (!gDbAdo->ExecParams(insert, values))
                 return fail(gDbAdo->GetLastError());
             ticker.step(++done);

@@ -2,7 +2,8 @@
 // The depreciation of many assets at once: the monthly run that books one calendar month (a header per
 // year and month in Equip_ZJB, a line per asset card with the month's figures in Equip_ZJDetail, a cost
 // row "折旧费" per line in Equip_FY) and the depreciation report over a period (each depreciating card
-// computed at the period's end and start in the user's own copy of Equip_ZJF).
+// computed at the period's end and at the end of the month before its start in the user's own copy of
+// Equip_ZJF).
 //
 // Each month is one transaction: the header (its id from the id source), the old lines and cost rows of
 // the cards the run books removed, every card read once, computed and written complete with one prepared
@@ -70,7 +71,11 @@ QString MonthRangeText(const QList<QDate> &months);
 
 // The depreciation report: fills the user's work table (returned in *workTable) and opens the result:
 // grouping 1 by department, 2 by asset type, otherwise one row per asset. `hideScrapped` leaves scrapped
-// cards out. Throws std::runtime_error with the reason (a period that is no date or ends before it
+// cards out. The period counts in whole calendar months, the months of its first and last day included:
+// the opening figures (…1 columns) are those at the end of the month before the start, PeriodZJVal is the
+// depreciation charged in the period's months (what the monthly runs of those months book) and
+// PeriodMonth the months of the period the card was in use (from the month after it went into use up to
+// its scrapping month). Throws std::runtime_error with the reason (a period that is no date or ends before it
 // starts, a failing statement); nothing is shown of a failed run.
 std::shared_ptr<Recordset> AnlyEquipZJF(const QString &start, const QString &end, const QString &filter, int grouping,
                                         bool hideScrapped, QString *workTable = nullptr);

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -435,11 +436,12 @@ TEST_F(DeprRuns, ReportOverAPeriod)
         bool hideScrapped;
         QStringList rows;
     } cases[] = {
-        // A-1 at 2024-06 (51 months, 9690) and 2023-12 (45 months, 8550): 1140 in 6 months.
-        // A-2 at 17 months (5000) and 11 months (3666.67): 1333.33. A-4 scrapped in March 2024 at 3 months
-        // (300), at 2023-12 0 months. A-3 depreciates nothing and is not listed.
-        {"per asset", 0, false, {"A-1|1140|6", "A-2|1333.33333333333|6", "A-4|300|6"}},
-        {"per asset, scrapped left out", 0, true, {"A-1|1140|6", "A-2|1333.33333333333|6"}},
+        // December 2023 to June 2024, seven months. A-1 at 2024-06 (51 months, 9690) less at the end of
+        // November 2023 (44 months, 8360): 1330. A-2 at 17 months (5000) less at 10 months (3333.33):
+        // two months of 333.33 and five of 200. A-4, in use from January and scrapped in March 2024: three
+        // months of 100. A-3 depreciates nothing and is not listed.
+        {"per asset", 0, false, {"A-1|1330|7", "A-2|1666.66666666667|7", "A-4|300|3"}},
+        {"per asset, scrapped left out", 0, true, {"A-1|1330|7", "A-2|1666.66666666667|7"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -461,6 +463,77 @@ TEST_F(DeprRuns, ReportOverAPeriod)
         depts << byDept->Text(QStringLiteral("UseDepartMent")) + QLatin1Char('|') + byDept->Text(QStringLiteral("SumOriginValue"));
     depts.sort();
     EXPECT_EQ(depts, (QStringList{QStringLiteral("行政部|2400"), QStringLiteral("财务部|22000")}));
+}
+
+// The period's depreciation is that of the calendar months it touches, whatever days it starts and ends on:
+// a period inside one month shows the month's charge, not 0.
+TEST_F(DeprRuns, APeriodHoldsTheDepreciationOfItsMonths)
+{
+    // Straight line with no residual: S-1 200 a month from April 2025; S-2 100 a month, in use from
+    // 2026-07-20 (charged from August); S-3 100 a month from February 2025, scrapped 2026-08-10 (charged
+    // up to August).
+    addCard(11, "S-1", "平均年限法", 1, 12000, 0, 0, 5, "2025-03-10", "工程部", "设备");
+    addCard(12, "S-2", "平均年限法", 1, 2400, 0, 0, 2, "2026-07-20", "工程部", "电脑");
+    addCard(13, "S-3", "平均年限法", 1, 3600, 0, 0, 3, "2025-01-05", "后勤部", "设备", "2026-08-10");
+    const struct {
+        const char *name, *start, *end;
+        QStringList rows; // code|period depreciation|months in use within the period
+    } cases[] = {
+        {"one month", "2026-07-01", "2026-07-31", {"S-1|200|1", "S-2|0|0", "S-3|100|1"}},
+        {"a quarter: S-2 from August, S-3 up to August", "2026-07-01", "2026-09-30",
+         {"S-1|600|3", "S-2|200|2", "S-3|200|2"}},
+        {"across the year end", "2025-12-01", "2026-01-31", {"S-1|400|2", "S-2|0|0", "S-3|200|2"}},
+        {"starting and ending mid-month: both months in full", "2026-07-15", "2026-08-10",
+         {"S-1|400|2", "S-2|100|1", "S-3|200|2"}},
+        {"one day", "2026-08-10", "2026-08-10", {"S-1|200|1", "S-2|100|1", "S-3|100|1"}},
+        {"before S-2 goes into use", "2026-01-01", "2026-06-30", {"S-1|1200|6", "S-2|0|0", "S-3|600|6"}},
+        {"after S-3 is scrapped", "2026-10-01", "2026-12-31", {"S-1|600|3", "S-2|300|3", "S-3|0|0"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rs = mdlRpt::AnlyEquipZJF(QString::fromLatin1(c.start), QString::fromLatin1(c.end),
+                                       QStringLiteral("Code Like 'S-%'"), 0, false);
+        ASSERT_TRUE(rs);
+        QStringList rows;
+        for (; !rs->IsEOF(); rs->MoveNext())
+            rows << rs->Text(QStringLiteral("Code")) + QLatin1Char('|')
+                    + QString::number(std::round(rs->Fields(QStringLiteral("PeriodZJVal")).Value().toDouble() * 100) / 100)
+                    + QLatin1Char('|') + rs->Text(QStringLiteral("PeriodMonth"));
+        rows.sort();
+        EXPECT_EQ(rows.join(QLatin1Char(' ')), c.rows.join(QLatin1Char(' ')));
+    }
+
+    // By department and by asset type over one month: the period's column is the month's column.
+    for (int grouping : {1, 2}) {
+        SCOPED_TRACE(grouping);
+        auto rs = mdlRpt::AnlyEquipZJF(QStringLiteral("2026-07-01"), QStringLiteral("2026-07-31"), QString(), grouping,
+                                       false);
+        ASSERT_TRUE(rs);
+        int groups = 0;
+        for (; !rs->IsEOF(); rs->MoveNext(), ++groups)
+            EXPECT_NEAR(rs->Fields(QStringLiteral("SumPeriodZJVal")).Value().toDouble(),
+                        rs->Fields(QStringLiteral("SumCurMonthZJVal")).Value().toDouble(), 0.005)
+                << rs->Text(0).toStdString();
+        EXPECT_GE(groups, 3);
+    }
+
+    // What the monthly runs of a period's months book, every method and the scrapped cards included.
+    for (int m = 7; m <= 9; ++m) {
+        QString why;
+        ASSERT_TRUE(mdlRpt::CalcEquipZJ(QDateTime(QDate(2026, m, 1), QTime(0, 0)), QString(), nullptr, &why))
+            << why.toStdString();
+    }
+    auto rs = mdlRpt::AnlyEquipZJF(QStringLiteral("2026-07-01"), QStringLiteral("2026-09-30"), QString(), 0, false);
+    ASSERT_TRUE(rs);
+    int cards = 0;
+    for (; !rs->IsEOF(); rs->MoveNext(), ++cards) {
+        const QString booked = count(QStringLiteral("Select Sum(CurMonthZJVal) From Equip_ZJDetail Where ObjID=? "
+                                                    "And ZJYear=2026 And ZJMonth Between 7 And 9"),
+                                     {rs->Fields(QStringLiteral("ID")).Value()});
+        EXPECT_NEAR(rs->Fields(QStringLiteral("PeriodZJVal")).Value().toDouble(), booked.toDouble(), 0.005)
+            << rs->Text(QStringLiteral("Code")).toStdString();
+    }
+    EXPECT_EQ(cards, 6);
 }
 
 TEST_F(DeprRuns, ReportRefusesABadPeriodAndKeepsUsersApart)
