@@ -647,20 +647,26 @@ void scenarioEditorSaveStepsPerType(BillEditorEnv &env)
         EXPECT_EQ(env.value(QStringLiteral("Select YSFMoney From JXC_IOCK Where Code = ?"), {d->Order()->Code}).toDouble(), 20.0);
         d->SetChanged(false);
     }
-    // A receipt with a department makes its requisition once, in the save; without one it makes none.
+    // A receipt (or an overage bill) with a department makes its requisition once, in the save; without
+    // one it makes none.
     {
         const int autoBuild = gAutoBuildLLD;
         gAutoBuildLLD = 1;
         struct Case {
             const char *name;
+            int type;
             const char *department;
             const char *requisitions;  // after the first and the second save
-        } cases[] = {{"with department", "车间", "1"}, {"without department", "", "0"}};
+        } cases[] = {{"receipt with department", 31, "车间", "1"},
+                     {"receipt without department", 31, "", "0"},
+                     {"overage with department", 53, "车间", "1"},
+                     {"overage without department", 53, "", "0"}};
         for (const Case &c : cases) {
             SCOPED_TRACE(c.name);
-            auto d = env.open(31);
+            auto d = env.open(c.type);
             ASSERT_TRUE(d);
-            bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+            if (c.type == 31)
+                bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
             bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
             d->Order()->InDepartMent = QString::fromUtf8(c.department);
             bedAddLine(*d, bedLine("G1", "3", "10"));

@@ -232,7 +232,9 @@ bool dlgOrder::saveUnit(clsOrder &order, bool isNew, QString &failure)
         // Scanned anti-counterfeit and package codes are stored with the lines, and a receipt's automatic
         // requisition is made from them, in one unit of work.
         const bool codes = m_grdDetail && !m_codeRowsUnread && (m_grdDetail->rows() > m_grdDetail->fixedRows() || !isNew) && m_type.InOutType != 0;
-        const bool requisition = m_type.OrderType == 31 && gAutoBuildLLD == 1 && !order.InDepartMent.trimmed().isEmpty();
+        // Goods that come in for a department (a receipt, or stock found over the book) go on to it.
+        const bool requisition = (m_type.OrderType == 31 || m_type.OrderType == 53) && gAutoBuildLLD == 1
+                                 && !order.InDepartMent.trimmed().isEmpty();
         Quarrydb11 *db = codes || requisition ? mdlJxc::billDb() : nullptr;
         std::optional<DbTransaction> outer;
         if (db)
