@@ -79,6 +79,7 @@ QString WriteGridWorkbook(lw::ui::FlexGrid *grid, const QString &file, const Wor
         w.rowHeightPt = grid->rowHeight(grid->fixedRows()) / 20.0;
     }
     w.fill = !look.tidy;
+    w.rowNumberHeading = QStringLiteral("序号");
     ScopedWorkbookLook scope(w);
     try {
         grid->saveGrid(file, lw::ui::FlexFileKind::Excel, true);

@@ -36,7 +36,9 @@ QString DefaultExportName(const QString &caption, const QDate &date);
 struct WorkbookLook {
     bool tidy = true;   // no fill anywhere, every row the height of the grid's first data row
 };
-// Writes the grid's visible cells, fixed rows included, as an .xlsx workbook.
+// Writes the grid's visible cells, fixed rows included, as an .xlsx workbook: each value with its column's
+// format (numbers stay numbers, dates real dates), the blank heading of the row numbers as "序号", and the
+// rows of the total grid shown under the list (合计) after the list's rows.
 QString WriteGridWorkbook(lw::ui::FlexGrid *grid, const QString &file, const WorkbookLook &look = {});
 // Writes the grid as comma-separated text (UTF-8 with a byte-order mark).
 QString WriteGridCsv(lw::ui::FlexGrid *grid, const QString &file);

@@ -4,10 +4,12 @@
 #include "platform/office/XlsxReader.h"
 #include "platform/office/XlsxStreamWriter.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "platform/ui/flexgrid/FlexText.h"
 #include "platform/ui/flexgrid/FlexTypes.h"
 
 #include <QFile>
 
+#include <cmath>
 #include <optional>
 
 namespace lwexchange {
@@ -20,7 +22,7 @@ std::optional<WorkbookWriteLook> &pendingLook()
     return look;
 }
 
-void codecWrite(const QString &file, const QList<QVariantList> &cells)
+lwoffice::XlsxStreamOptions codecOptions()
 {
     lwoffice::XlsxStreamOptions opt;
     if (const auto &look = pendingLook()) {
@@ -29,18 +31,83 @@ void codecWrite(const QString &file, const QList<QVariantList> &cells)
         opt.headerRows = look->headerRows;
         opt.fill = look->fill;
     }
+    return opt;
+}
+
+// The rows with a number-format code for each cell (empty codes: none), streamed into the workbook.
+void codecStream(const QString &file, const QList<QVariantList> &cells, const std::vector<QStringList> &formats)
+{
     lwoffice::XlsxStreamWriter w;
     QString why;
-    if (!w.open(file, opt, &why))
+    if (!w.open(file, codecOptions(), &why))
         throw lw::ui::FlexIoError(why.toStdString());
-    for (const QVariantList &row : cells) {
-        if (!w.writeRow(row)) {
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (!w.writeRow(cells.at(i), std::size_t(i) < formats.size() ? formats[std::size_t(i)] : QStringList())) {
             w.cancel();
             throw lw::ui::FlexIoError(QStringLiteral("行数超过工作表的上限").toStdString());
         }
     }
     if (!w.close(&why))
         throw lw::ui::FlexIoError(why.toStdString());
+}
+
+void codecWrite(const QString &file, const QList<QVariantList> &cells)
+{
+    codecStream(file, cells, {});
+}
+
+// Whether every value of the first column below the headings is a number (or empty): the row numbers.
+bool codecNumbersColumn(const lw::ui::FlexSheetOut &sheet)
+{
+    for (qsizetype r = sheet.headerRows; r < sheet.cells.size(); ++r) {
+        const QVariant v = sheet.cells.at(r).value(0);
+        if (v.isValid() && !v.isNull() && v.metaType().id() != QMetaType::Double && v.metaType().id() != QMetaType::Int)
+            return false;
+    }
+    return true;
+}
+
+void codecWriteSheet(const QString &file, const lw::ui::FlexSheetOut &sheet)
+{
+    QList<QVariantList> cells = sheet.cells;
+    // A blank heading over the row numbers gets its name: a column of bare numbers reads as data.
+    const QString numbering = pendingLook() ? pendingLook()->rowNumberHeading : QString();
+    if (!numbering.isEmpty() && sheet.fixedCols > 0 && sheet.headerRows > 0 && codecNumbersColumn(sheet)) {
+        bool blank = true;
+        for (int r = 0; r < sheet.headerRows && r < cells.size(); ++r)
+            blank = blank && cells.at(r).value(0).toString().trimmed().isEmpty();
+        for (int r = 0; blank && r < sheet.headerRows && r < cells.size(); ++r) {
+            if (cells[r].isEmpty())
+                cells[r].append(QVariant());
+            cells[r][0] = numbering;
+        }
+    }
+    // Each column's display format as the workbook's code: a number format for numbers (without the
+    // optional decimals for a whole number, as the grid shows it), a date format for dates.
+    std::vector<lw::ui::flextext::FlexFormat> compiled;
+    compiled.reserve(sheet.formats.size());
+    for (const QString &f : sheet.formats)
+        compiled.emplace_back(f);
+    std::vector<QStringList> formats(std::size_t(cells.size()));
+    for (qsizetype r = sheet.headerRows; r < cells.size(); ++r) {
+        const QVariantList &row = cells.at(r);
+        QStringList &codes = formats[std::size_t(r)];
+        for (qsizetype c = 0; c < row.size() && std::size_t(c) < compiled.size(); ++c) {
+            const lw::ui::flextext::FlexFormat &f = compiled[std::size_t(c)];
+            const int type = row.at(c).metaType().id();
+            QString code;
+            if (type == QMetaType::Double && f.isNumeric()) {
+                const double v = row.at(c).toDouble();
+                code = f.spreadsheetFormat(std::isfinite(v) && v == std::trunc(v));
+            } else if ((type == QMetaType::QDate || type == QMetaType::QDateTime) && f.isDate()) {
+                code = f.spreadsheetFormat();
+            }
+            while (codes.size() < c)
+                codes.append(QString());
+            codes.append(code);
+        }
+    }
+    codecStream(file, cells, formats);
 }
 
 QList<QStringList> codecRead(const QString &file, int sheet)
@@ -83,7 +150,11 @@ bool IsOleFile(const QString &path)
 
 void InstallWorkbookCodec()
 {
-    lw::ui::FlexGrid::setWorkbookCodec({codecWrite, codecRead});
+    lw::ui::FlexWorkbookCodec codec;
+    codec.write = codecWrite;
+    codec.writeSheet = codecWriteSheet;
+    codec.read = codecRead;
+    lw::ui::FlexGrid::setWorkbookCodec(codec);
 }
 
 } // namespace lwexchange

@@ -5,6 +5,8 @@
 //
 // A workbook export that wants a look of its own (column widths, a row height, bold header rows) sets it
 // for the duration of one saveGrid with ScopedWorkbookLook; without one the sheet is written plain.
+// Either way every cell keeps what the grid shows it with: a number its column's number format (the money
+// decimals included), a date a date format, and the rows of a shown total grid come last.
 //
 // Threading: UI thread. Errors: the codec throws lw::ui::FlexIoError with the reason for the user.
 #include <QString>
@@ -18,6 +20,8 @@ struct WorkbookWriteLook {
     double rowHeightPt = 0;
     int headerRows = 0;
     bool fill = false;
+    // The heading of the row-number column where the grid leaves it blank (empty: left blank).
+    QString rowNumberHeading;
 };
 
 class ScopedWorkbookLook {

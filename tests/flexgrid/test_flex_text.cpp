@@ -152,6 +152,40 @@ TEST(FlexText, ANumberIsKeptAsItsFormatShowsIt)
     }
 }
 
+// A column's format as a workbook's number-format code: the cell in the spreadsheet shows what the grid
+// shows (a whole number under optional decimals without a lone point; literals quoted; minutes as such).
+TEST(FlexText, AFormatBecomesTheSpreadsheetCodeThatShowsTheSame)
+{
+    struct Case {
+        const char *format;
+        const char *code;
+        const char *wholeCode;
+    } cases[] = {
+        {"#,##0.00", "#,##0.00", "#,##0.00"},
+        {"#,##0.000", "#,##0.000", "#,##0.000"},
+        {"#,##0", "#,##0", "#,##0"},
+        {"0.##", "0.##", "0"},
+        {"0.0#", "0.0#", "0.0"},
+        {"0,000.00", "0,000.00", "0,000.00"},
+        {"#.##%", "#.##%", "#%"},
+        {"100%", "#%", "#%"},
+        {"¥#,##0.00", "\"¥\"#,##0.00", "\"¥\"#,##0.00"},
+        {"0.00元", "0.00\"元\"", "0.00\"元\""},
+        {"yyyy-MM-dd", "yyyy-mm-dd", "yyyy-mm-dd"},
+        {"yyyy-mm-dd hh:nn:ss", "yyyy-mm-dd hh:mm:ss", "yyyy-mm-dd hh:mm:ss"},
+        {"hh:nn", "hh:mm", "hh:mm"},
+        {"yyyy年m月d日", "yyyy\"年\"m\"月\"d\"日\"", "yyyy\"年\"m\"月\"d\"日\""},
+        {"", "", ""},
+        {"@", "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format);
+        const ft::FlexFormat f(QString::fromUtf8(c.format));
+        EXPECT_EQ(f.spreadsheetFormat().toStdString(), std::string(c.code));
+        EXPECT_EQ(f.spreadsheetFormat(true).toStdString(), std::string(c.wholeCode));
+    }
+}
+
 TEST(FlexComboListParse, ListsKeepEditabilityLabelsAndData)
 {
     struct Item {

@@ -1,5 +1,7 @@
 #include "platform/office/XlsxStreamWriter.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -77,27 +79,57 @@ bool XlsxStreamWriter::open(const QString &path, const XlsxStreamOptions &option
     return true;
 }
 
-bool XlsxStreamWriter::writeRow(const QVariantList &values)
+bool XlsxStreamWriter::writeRow(const QVariantList &values, const QStringList &numFormats)
 {
     if (!m_ws || m_row >= kStreamMaxRows)
         return false;
     const auto r = lxw_row_t(m_row);
-    lxw_format *fmt = m_row < m_options.headerRows ? m_header : nullptr;
-    if (m_options.rowHeightPt > 0 && fmt)
+    const bool header = m_row < m_options.headerRows;
+    lxw_format *headerFmt = header ? m_header : nullptr;
+    if (m_options.rowHeightPt > 0 && headerFmt)
         worksheet_set_row(m_ws, r, m_options.rowHeightPt, nullptr);
+    // One format per code for the whole workbook.
+    auto numberFormat = [this](const QString &code) -> lxw_format * {
+        if (code.isEmpty())
+            return nullptr;
+        lxw_format *&fmt = m_numFormats[code];
+        if (!fmt) {
+            fmt = workbook_add_format(m_wb);
+            format_set_num_format(fmt, code.toUtf8().constData());
+        }
+        return fmt;
+    };
     const qsizetype n = std::min<qsizetype>(values.size(), kStreamMaxCols);
     for (qsizetype c = 0; c < n; ++c) {
         const QVariant &v = values.at(c);
         if (!v.isValid() || v.isNull())
             continue;
+        const auto col = lxw_col_t(c);
+        const QString code = header ? QString() : numFormats.value(c);
         const int type = v.metaType().id();
         if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Float
             || type == QMetaType::UInt || type == QMetaType::ULongLong) {
-            worksheet_write_number(m_ws, r, lxw_col_t(c), v.toDouble(), fmt);
+            worksheet_write_number(m_ws, r, col, v.toDouble(), header ? headerFmt : numberFormat(code));
+        } else if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
+            const bool withTime = type == QMetaType::QDateTime;
+            const QDateTime dt = withTime ? v.toDateTime() : QDateTime(v.toDate(), QTime(0, 0));
+            // Days since 1899-12-30, the spreadsheet's count (right from 1900-03-01 on, past its false
+            // 29 February 1900).
+            if (dt.isValid() && dt.date() >= QDate(1900, 3, 1)) {
+                const double serial = double(QDate(1899, 12, 30).daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+                const QString shown = !code.isEmpty() ? code
+                                      : withTime      ? QStringLiteral("yyyy-mm-dd hh:mm:ss")
+                                                      : QStringLiteral("yyyy-mm-dd");
+                worksheet_write_number(m_ws, r, col, serial, header ? headerFmt : numberFormat(shown));
+            } else if (dt.isValid()) {
+                const QString text = withTime ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                              : dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+                worksheet_write_string(m_ws, r, col, text.toUtf8().constData(), headerFmt);
+            }
         } else {
             const QString text = v.toString();
             if (!text.isEmpty())
-                worksheet_write_string(m_ws, r, lxw_col_t(c), text.left(kStreamMaxText).toUtf8().constData(), fmt);
+                worksheet_write_string(m_ws, r, col, text.left(kStreamMaxText).toUtf8().constData(), headerFmt);
         }
     }
     ++m_row;
@@ -112,6 +144,7 @@ bool XlsxStreamWriter::close(QString *error)
     m_wb = nullptr;
     m_ws = nullptr;
     m_header = nullptr;
+    m_numFormats.clear();
     if (err != LXW_NO_ERROR) {
         QFile::remove(m_tmp);
         return streamFail(error, QStringLiteral("写入Excel文件失败【%1】：%2").arg(m_target, QString::fromUtf8(lxw_strerror(err))));
@@ -133,6 +166,7 @@ void XlsxStreamWriter::cancel()
     m_wb = nullptr;
     m_ws = nullptr;
     m_header = nullptr;
+    m_numFormats.clear();
     QFile::remove(m_tmp);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // XlsxStreamWriter: one worksheet written row by row into an .xlsx workbook, without keeping the sheet in
 // memory (libxlsxwriter's constant-memory mode): the export of a long list streams its rows here. Numbers
-// are written as numbers, texts as inline strings, an invalid QVariant leaves its cell empty.
+// are written as numbers, texts as inline strings, a QDate or QDateTime as a date (a number under a date
+// format; a date before March 1900, which a spreadsheet cannot count, as its text), an invalid QVariant
+// leaves its cell empty. A row may give each cell a number-format code ("#,##0.00", "yyyy-mm-dd").
 //
 // The look is given once, before the first row: column widths, a row height for every row, bold header
 // rows and whether cells carry a fill (the tidy export clears it). The workbook is built beside the target
@@ -10,7 +12,9 @@
 //
 // Threading: one object, one thread. Errors: nothing throws; open/close return false with the reason in
 // *error (a folder that does not exist, a file in use, a full disk); writeRow refuses rows beyond a sheet.
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <vector>
@@ -38,7 +42,9 @@ public:
 
     bool open(const QString &path, const XlsxStreamOptions &options, QString *error);
     // Appends the next row; false when the sheet is full (1,048,576 rows) or the writer is not open.
-    bool writeRow(const QVariantList &values);
+    // `numFormats` holds a number-format code per cell (missing or empty: general; a date without one
+    // shows as yyyy-mm-dd, with its time as yyyy-mm-dd hh:mm:ss); the header rows stay bold text.
+    bool writeRow(const QVariantList &values, const QStringList &numFormats = {});
     int rowsWritten() const { return m_row; }
     // Finishes the workbook and renames it over the target; false with the reason (nothing replaced).
     bool close(QString *error);
@@ -49,6 +55,7 @@ private:
     lxw_workbook *m_wb = nullptr;
     lxw_worksheet *m_ws = nullptr;
     lxw_format *m_header = nullptr;
+    QHash<QString, lxw_format *> m_numFormats;
     XlsxStreamOptions m_options;
     QString m_target;
     QString m_tmp;

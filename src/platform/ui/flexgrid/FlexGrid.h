@@ -85,10 +85,24 @@ private:
     int m_row = -1;
 };
 
+// A grid as a workbook sheet holds it: the values of the visible cells and what the grid shows them with.
+struct FlexSheetOut {
+    // Rows of values: a QString, a double, a QDate or QDateTime (a cell of a date column that reads as a
+    // date), or an invalid QVariant for an empty cell. The heading rows come first, the rows of the shown
+    // total grid (attachFooter) last.
+    QList<QVariantList> cells;
+    std::vector<QString> formats; // per written column: the grid's display format (colFormat syntax)
+    int headerRows = 0;           // written fixed rows
+    int fixedCols = 0;            // written fixed columns (the row numbers)
+    int totalRows = 0;            // written rows of the total grid
+};
+
 // Reading and writing workbooks is the office layer's job; the program installs it here once.
 struct FlexWorkbookCodec {
     // Writes one sheet; each value is a QString, a double or an invalid QVariant. Throws FlexIoError.
     std::function<void(const QString &file, const QList<QVariantList> &cells)> write;
+    // Writes one sheet with the columns' formats and the total rows; used instead of `write` when set.
+    std::function<void(const QString &file, const FlexSheetOut &sheet)> writeSheet;
     // Reads sheet `sheet` (0 = the first) as texts. Throws FlexIoError.
     std::function<QList<QStringList>(const QString &file, int sheet)> read;
 };

@@ -195,35 +195,81 @@ void FlexGrid::saveGrid(const QString &file, FlexFileKind kind, bool withFixed)
         return;
     }
     const FlexWorkbookCodec &codec = flexIoCodec();
-    if (!codec.write)
+    if (!codec.write && !codec.writeSheet)
         throw FlexIoError("no workbook writer is installed");
-    QList<QVariantList> cells;
-    cells.reserve(qsizetype(outRows.size()));
-    for (int r : outRows) {
+    // With a sheet writer the cells go typed (dates as dates) with their columns' formats, and the shown
+    // total grid follows the rows: the workbook holds what the screen shows.
+    const bool typed = bool(codec.writeSheet);
+    auto rowValues = [&outCols, typed](const FlexGrid &g, int r, bool heading) {
+        const auto &store = *g.m_store;
         QVariantList line;
         line.reserve(qsizetype(outCols.size()));
         for (int c : outCols) {
-            const detail::FlexColumn &col = m_store->column(c);
+            if (c >= store.colCount()) {
+                line.append(QVariant());
+                continue;
+            }
+            const detail::FlexColumn &col = store.column(c);
             const bool numericCol = col.dataType == FlexType::Long || col.dataType == FlexType::Double
                                  || col.dataType == FlexType::Short || col.dataType == FlexType::Single
                                  || col.dataType == FlexType::Currency;
-            const detail::CellKind k = m_store->kind(r, c);
+            const QString raw = store.text(r, c);
+            const detail::CellKind k = store.kind(r, c);
             double v = 0;
-            if (r >= m_fixedRows && !col.combo.translated()
+            if (!heading && !col.combo.translated()
                 && (k == detail::CellKind::Double || k == detail::CellKind::Int
-                    || (numericCol && flextext::wholeNumber(m_store->text(r, c), &v)))) {
+                    || (numericCol && flextext::wholeNumber(raw, &v)))) {
                 // As many decimals as the column shows: a money column keeps its cents, not the
                 // fifteen digits of the calculation behind them.
-                line.append(col.compiledFormat.isNumeric() ? col.compiledFormat.roundedNumber(m_store->number(r, c))
-                                                           : m_store->number(r, c));
-            } else {
-                const QString t = cellText(r, c);
-                line.append(t.isEmpty() ? QVariant() : QVariant(t));
+                line.append(col.compiledFormat.isNumeric() ? col.compiledFormat.roundedNumber(store.number(r, c))
+                                                           : store.number(r, c));
+                continue;
             }
+            if (typed && !heading && !raw.isEmpty() && !col.combo.translated()
+                && (col.dataType == FlexType::Date || col.compiledFormat.isDate())) {
+                bool ok = false;
+                const QDateTime dt = flextext::parseDateTime(raw, &ok);
+                if (ok && dt.isValid()) {
+                    line.append(dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt));
+                    continue;
+                }
+            }
+            QString t = raw;
+            if (!heading && col.combo.translated())
+                t = col.combo.labelFor(raw);
+            else if (!heading && col.compiledFormat.isNumeric() && flextext::wholeNumber(raw, &v))
+                t = flextext::numberText(col.compiledFormat.roundedNumber(v));
+            line.append(t.isEmpty() ? QVariant() : QVariant(t));
         }
-        cells.append(line);
+        return line;
+    };
+    FlexSheetOut sheet;
+    sheet.cells.reserve(qsizetype(outRows.size()) + 1);
+    for (int r : outRows) {
+        sheet.cells.append(rowValues(*this, r, r < m_fixedRows));
+        if (r < m_fixedRows)
+            ++sheet.headerRows;
     }
-    codec.write(file, cells);
+    if (!typed) {
+        codec.write(file, sheet.cells);
+        return;
+    }
+    for (int c : outCols) {
+        sheet.formats.push_back(m_store->column(c).format);
+        if (c < m_fixedCols)
+            ++sheet.fixedCols;
+    }
+    // The total grid under the list, when it is shown: its rows, column for column.
+    if (FlexGrid *f = m_footer; f && !f->isHidden() && f->cols() == cols()) {
+        f->finishEditIfAny();
+        for (int r = f->m_fixedRows; r < f->rows(); ++r) {
+            if (f->m_store->row(r)->flags & (RowFlag::Hidden | RowFlag::OutlineHidden))
+                continue;
+            sheet.cells.append(rowValues(*f, r, false));
+            ++sheet.totalRows;
+        }
+    }
+    codec.writeSheet(file, sheet);
 }
 
 void FlexGrid::loadGrid(const QString &file, FlexFileKind kind, int sheet)

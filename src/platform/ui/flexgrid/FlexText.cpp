@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -528,6 +529,99 @@ double FlexFormat::roundedNumber(double value) const
     const double rounded = flexTextFixed(scaled, m_maxDec).toDouble();
     const double back = m_percent ? rounded / 100.0 : rounded;
     return value < 0 && back != 0 ? -back : back;
+}
+
+namespace {
+
+// Literal text of a spreadsheet format: quoted, except the percent sign, which keeps its meaning.
+QString flexTextSheetLiteral(const QString &text)
+{
+    QString out;
+    QString run;
+    const auto flush = [&] {
+        if (!run.isEmpty())
+            out += u'"' + run + u'"';
+        run.clear();
+    };
+    for (QChar ch : text) {
+        if (ch == u'%') {
+            flush();
+            out += ch;
+        } else if (ch == u'"') {
+            flush();
+            out += QStringLiteral("\\\"");
+        } else {
+            run += ch;
+        }
+    }
+    flush();
+    return out;
+}
+
+// A Qt date format ("yyyy-MM-dd HH:mm", 'quoted' literals) as a spreadsheet date code ("yyyy-mm-dd hh:mm").
+// Minutes stay "m" next to an hour or before seconds, the place where a spreadsheet reads them as minutes.
+QString flexTextSheetDate(const QString &qt)
+{
+    QString out;
+    for (qsizetype i = 0; i < qt.size();) {
+        const QChar c = qt[i];
+        if (c == u'\'') {
+            const qsizetype end = qt.indexOf(u'\'', i + 1);
+            const QString literal = qt.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            out += flexTextSheetLiteral(literal);
+            i = end < 0 ? qt.size() : end + 1;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < qt.size() && qt[j] == c)
+            ++j;
+        const qsizetype run = j - i;
+        switch (c.unicode()) {
+        case u'y':
+        case u'd':
+        case u's':
+        case u'm':
+            out += QString(run, c);
+            break;
+        case u'M':
+            out += QString(run, u'm');
+            break;
+        case u'H':
+        case u'h':
+            out += QString(run, u'h');
+            break;
+        default:
+            if (c == u'-' || c == u'/' || c == u':' || c == u' ' || c == u'.')
+                out += qt.mid(i, run);
+            else
+                out += flexTextSheetLiteral(qt.mid(i, run));
+            break;
+        }
+        i = j;
+    }
+    return out;
+}
+
+} // namespace
+
+QString FlexFormat::spreadsheetFormat(bool whole) const
+{
+    if (m_kind == Kind::Date)
+        return flexTextSheetDate(m_qtDate);
+    if (m_kind != Kind::Number)
+        return QString();
+    // The integer digits: as many zeros as the format demands, one grouping comma when it groups.
+    const int width = std::max({m_minInt, m_group ? 4 : 1});
+    QString digits;
+    for (int i = 0; i < width; ++i)
+        digits += width - i <= m_minInt ? u'0' : u'#';
+    if (m_group)
+        digits.insert(1, u',');
+    const int decimals = whole ? m_minDec : m_maxDec;
+    QString code = flexTextSheetLiteral(m_prefix) + digits;
+    if (decimals > 0)
+        code += u'.' + QString(m_minDec, u'0') + QString(decimals - m_minDec, u'#');
+    return code + flexTextSheetLiteral(m_suffix);
 }
 
 QString FlexFormat::applyNumber(double value) const

@@ -57,6 +57,12 @@ public:
     // The number as the format shows it, kept a number: rounded to the decimals shown (a percentage to
     // two more), halves away from zero as the shown text. The value itself for a format that is no number.
     double roundedNumber(double value) const;
+    bool isDate() const { return m_kind == Kind::Date; }
+    // The same format as a spreadsheet number-format code, so that a written workbook shows a cell as the
+    // grid does ("#,##0.00", "yyyy-mm-dd"); empty for no format or one that is no number or date. The
+    // grid drops the decimal point of a whole number under optional decimals ("0.##" shows 5 as "5"), a
+    // spreadsheet keeps it ("5."): `whole` asks for the code of such a number, without optional decimals.
+    QString spreadsheetFormat(bool whole = false) const;
 
 private:
     enum class Kind { None, Number, Date, Literal };
