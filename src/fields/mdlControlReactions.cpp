@@ -124,7 +124,8 @@ void ApplyListReaction(ControlItems *panel, ControlItem *item)
     const QString key = lwlists::GetFieldListKey(item->FieldName.toLower()).toLower();
     const QString text = item->Text();
     if (key == QLatin1String("wxstate")) {
-        reactEnable(panel, "wxenddate", text == QStringLiteral("已结束"));
+        // The shipped state list names the finished state "已完成"; "已结束" is read the same.
+        reactEnable(panel, "wxenddate", text == QStringLiteral("已结束") || text == QStringLiteral("已完成"));
     } else if (key == QLatin1String("zzstate")) {
         reactEnable(panel, "LZDate", reactChosenId(item) == 1);
     } else if (key == QLatin1String("flowid")) {

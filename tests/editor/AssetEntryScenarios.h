@@ -66,7 +66,8 @@ inline void ScrapEntryScenario()
         lwfields::ControlItem *date = d->mCtrlItems->GetItem(QStringLiteral("DelDate"));
         ASSERT_NE(date, nullptr);
         EXPECT_EQ(date->Value().toDate(), QDate::currentDate()); // not the picker's 1901-01-01
-        EXPECT_EQ(d->windowTitle(), QStringLiteral("资产报废_修改"));
+        // The card was never scrapped: this is a new scrapping.
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("资产报废_增加"));
         const struct {
             const char *typed;
             QDate expect; // invalid: refused, the date stays as it was

@@ -69,6 +69,9 @@ TEST_F(Reactions, EnablingByChoiceAndCheckBox)
         {"repair", [&] { choose(wx, QStringLiteral("维修"), 2); }, "BYType", false},
         {"finished", [&] { choose(state, QStringLiteral("已结束"), 3); }, "WXEndDate", true},
         {"ongoing", [&] { choose(state, QStringLiteral("进行中"), 1); }, "WXEndDate", false},
+        // the shipped state list: 待维修, 在修, 已完成
+        {"shipped finished state", [&] { choose(state, QStringLiteral("已完成"), 3); }, "WXEndDate", true},
+        {"shipped repair state", [&] { choose(state, QStringLiteral("在修"), 2); }, "WXEndDate", false},
         {"days flag grey", [&] { tick(flag, "2"); }, "EndDate", true},
         {"days flag clear", [&] { tick(flag, "0"); }, "EndDate", false},
         {"outside repair ticked", [&] { tick(corp, "1"); }, "PZMan", false},

@@ -84,6 +84,9 @@ RuleResult ApplyChangeRule(IZJFFields &f, const QString &codeIn, int kind)
             ruleSet(f, "ysmoney", NumberText(ruleNumber(f, "ysmoney1") + ruleNumber(f, "ysmoney2")));
         } else if (code == QLatin1String("rkmoney") || code == QLatin1String("yufumoney")) {
             ruleSet(f, "YINFUMoney", NumberText(ruleNumber(f, "rkmoney") - ruleNumber(f, "YUFUMoney")));
+        } else if (code == QLatin1String("wxrgf") || code == QLatin1String("wxjxf")) {
+            // A repair costs its labour and its materials together.
+            ruleSet(f, "TotalPrice", NumberText(ruleNumber(f, "WXRGF") + ruleNumber(f, "WXJXF")));
         } else if (code == QLatin1String("bzrate")) {
             if (!f.HasField(QStringLiteral("bzmoney"))) {
                 r.error = QStringLiteral("缺少字段 bzmoney");

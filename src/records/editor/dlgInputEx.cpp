@@ -427,6 +427,7 @@ bool dlgInputEx::Open()
     mbCancelled = false;
     txtDetail->setText(mstrObjDetail);
     InitDynamicControl();
+    PrepareScrapEntry();
     LoadRptFileList();
     mdlReg::LoadFormPosEx(this, mstrTableName + QString::number(mlngGridType), false);
     const bool selObj = mlngObjID == -1 || mlngObjID == -2 || mlngObjID == -3 || mlngShowSelObjEx == 1;
@@ -585,7 +586,7 @@ void dlgInputEx::InitDynamicControl()
     QString caption = windowTitle();
     if (!mstrCaptionFlag.isEmpty())
         caption = mstrCaption + QStringLiteral("_") + mstrCaptionFlag;
-    else if (mlngOperType == 2 || mlngOperType == 8)
+    else if (mlngOperType == 2 || mlngOperType == 8 || ScrapEntryIsNew())
         caption = mstrCaption + QStringLiteral("_增加");
     else if (mlngOperType == 3)
         caption = mstrCaption + QStringLiteral("_修改");
@@ -616,7 +617,7 @@ void dlgInputEx::InitFormMode()
     if (GoodsLinesPage()) // one bar code or goods code per Enter; only asset pages read "code,quantity"
         txtBarCode->setPlaceholderText(QStringLiteral("扫描或输入条码、编码，回车加入"));
     chkAddType->setChecked(editorLong(mdlReg::GetRegSetting(QStringLiteral("AddType") + QString::number(mlngGridType), 0)) != 0);
-    chkAddType->setVisible(mlngOperType != 3);
+    chkAddType->setVisible(mlngOperType != 3 && mlngGridType != kScrapEntryType);
     // A stored record can be taken as the pattern of a new one. An issue record files other kinds of
     // movement through the same button, shown when such a kind is chosen.
     cmdAddLike->setVisible(mlngOperType == 3 && mlngGridType != 6027 && mlngGridType != kScrapEntryType);
@@ -907,6 +908,9 @@ bool dlgInputEx::PreLoadSerialControl()
             setFieldText(QStringLiteral("ZCIOType"), QStringLiteral("出库"));
             setFieldText(QStringLiteral("JCState"), QStringLiteral("进行中"));
             break;
+        case 6003:
+            ApplyRepairState(); // no end date until the repair is finished
+            break;
         case 5008:
         case 6008:
         case 5107:
@@ -1048,35 +1052,6 @@ void dlgInputEx::SaveSpecialField(Recordset &rs)
     }
 }
 
-void dlgInputEx::PresetScrapping()
-{
-    // A card that was never scrapped proposes today as its scrapping date, not the picker's "no date".
-    lwfields::ControlItem *date = field(QStringLiteral("DelDate"));
-    if (!date || !mAdoRs || mAdoRs->IsEOF() || !mAdoRs->HasField(QStringLiteral("DelDate")))
-        return;
-    if (lwconv::fieldText(mAdoRs->Value(QStringLiteral("DelDate"))).trimmed().isEmpty())
-        date->SetValue(QDate::currentDate());
-}
-
-bool dlgInputEx::ScrapAssetCard(QString *why)
-{
-    // The card saved with its scrapping date and reason is marked scrapped, and its copy is filed with the
-    // scrapped assets, inside the save's unit of work: the card and the copy agree or neither changes.
-    const std::shared_ptr<Quarrydb11> conn = db();
-    if (!conn->ExecParams(QStringLiteral("Update EquipMent Set DelFlag=?, UseState=? Where ID=?"),
-                          {1, QStringLiteral("已报废"), mlngID})) {
-        if (why)
-            *why = QStringLiteral("资产卡片未能标记为已报废：") + conn->GetLastError();
-        return false;
-    }
-    if (!mdlDoc::FileScrappedCopy(mlngID)) {
-        if (why)
-            *why = QStringLiteral("报废资产的备份未能保存，原因已记入错误日志。");
-        return false;
-    }
-    return true;
-}
-
 // ---- the save sequence ----------------------------------------------------------------------------
 
 bool dlgInputEx::ProcSave(bool bHide)
@@ -1102,6 +1077,8 @@ bool dlgInputEx::ProcSave(bool bHide)
     if (!mdlControl::IsValidData(mCtrlItems.get()))
         return false;
     if (!CheckEditRight())
+        return false;
+    if (!PrepareEntryRules())
         return false;
     if (!mbSaved) {
         lwfields::ControlItem *pwd = field(QStringLiteral("Pwd"));
@@ -1220,7 +1197,7 @@ bool dlgInputEx::ProcSave(bool bHide)
             return failStep(reason, QStringLiteral("提交"));
         }
         if (!mbOpenedEx)
-            SaveData(mlngOperType == 2 || mlngOperType == 8);
+            SaveData(mlngOperType == 2 || mlngOperType == 8 || m_scrapPickedCard);
         // Open asset lists show what the save changed without being reopened.
         frmDocument::RefreshRowsEverywhere(QStringLiteral("EquipMent"), TouchedAssets());
         ShowFollowUpResults();
@@ -1733,6 +1710,7 @@ void dlgInputEx::SetControlText(const QString &code, const QString &text, qint64
             txtDetail->setText(code.isEmpty() ? text : code + QStringLiteral(" ") + text);
             txtDetail->setVisible(true);
         }
+        TakeScrapCard(int(id));
         mbModified = true;
         return;
     }

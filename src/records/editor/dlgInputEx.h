@@ -382,6 +382,17 @@ private:
     static constexpr int kScrapEntryType = 5010;
     void PresetScrapping();
     bool ScrapAssetCard(QString *why);
+    // A scrapping opened to add (from the scrapped assets' list) names its card with the asset picker
+    // ("选择设备"); the picked card is then scrapped as from the card itself. A card never scrapped
+    // before is a new scrapping (its title says so).
+    bool m_scrapPickedCard = false;
+    void PrepareScrapEntry();
+    bool ScrapEntryIsNew() const;
+    void TakeScrapCard(int id);
+    // A repair (6003): the end date follows the state (none until the repair is finished).
+    void ApplyRepairState();
+    // What the record type's own rules refuse or complete before the save's unit of work.
+    bool PrepareEntryRules();
     // The asset name of a movement record: its box is locked on the entry form, so it shows the name of the
     // chosen asset (mRsParent) whenever the asset is set.
     void ShowObjectName();

@@ -175,6 +175,8 @@ void dlgInputEx::onComboClick(lwfields::ControlItem *item, const QString &n)
         }
     } else if (n == QLatin1String("jffrom") || n == QLatin1String("lytype")) {
         CalcGridTotal();
+    } else if (n == QLatin1String("wxstate")) {
+        ApplyRepairState();
     }
     mdlControl::CtrlItems_Click(mCtrlItems.get(), item);
     mbModified = true;

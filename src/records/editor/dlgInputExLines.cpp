@@ -19,6 +19,7 @@
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/EditorLines.h"
+#include "records/editor/RepairRules.h"
 #include "records/editor/mdlRptRecords.h"
 #include "records/mdlDocRecords.h"
 #include "reports/mdlRptPlans.h"
@@ -375,6 +376,12 @@ void dlgInputEx::CalcGridTotal()
         }
         setFieldText(QStringLiteral("WXRGF"), lweditor::NumberText(labour));
         setFieldText(QStringLiteral("WXJXF"), lweditor::NumberText(machine));
+    }
+    // A repair's spare parts are its materials; its cost is the labour and the materials together.
+    if (mlngGridType == 6003 && field(QStringLiteral("WXJXF")) && linesCol(grdPage, "SumP") >= 0) {
+        const double labour = field(QStringLiteral("WXRGF")) ? lwconv::leadingNumber(field(QStringLiteral("WXRGF"))->Text()) : 0;
+        setFieldText(QStringLiteral("WXJXF"), lweditor::NumberText(sumP));
+        setFieldText(QStringLiteral("TotalPrice"), lweditor::NumberText(labour + sumP));
     }
     mbEnableEvent = was;
 }
@@ -989,16 +996,7 @@ bool dlgInputEx::followUpRequisition(QString *why)
         const std::shared_ptr<clsMtl> line = grdPage->rowData(r).object<clsMtl>();
         if (!line || line->EditFlag != 0)
             continue;
-        mdlJxc::BillLine l;
-        l.Code = line->Code;
-        l.Name = line->name;
-        l.Unit = line->Unit;
-        l.Amount = line->Amount();
-        l.Price = line->Price();
-        l.CostPrice = line->CostPrice;
-        l.SumP = line->SumP();
-        l.Remark = line->Remark;
-        lines << l;
+        lines << lweditor::RepairRequisitionLine(*line);
     }
     if (lines.isEmpty())
         return true;

@@ -1,0 +1,159 @@
+// The record editor's rules of two asset record types: the scrapping entry (5010), which always scraps
+// one asset card (opened on the card, or naming it with the asset picker when opened to add), and the
+// repair record (6003), whose end date follows its state and whose cost is its labour and materials.
+#include "records/editor/dlgInputEx.h"
+
+#include "core/SystemConv.h"
+#include "core/mdlFile.h"
+#include "fields/ControlItem.h"
+#include "fields/ControlItems.h"
+#include "fields/mdlControlBinding.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/DialogHub.h"
+#include "records/editor/EditorLines.h"
+#include "records/editor/RepairRules.h"
+#include "records/mdlDocRecords.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QPushButton>
+
+// ---- the scrapping entry ----------------------------------------------------------------------------
+
+void dlgInputEx::PrepareScrapEntry()
+{
+    // Opened to add, the entry has no card yet: the user names it with the asset picker, whose choice
+    // arrives through SetControlText for "objid" (TakeScrapCard).
+    if (mlngGridType != kScrapEntryType || (mlngOperType != 2 && mlngOperType != 8))
+        return;
+    mstrTableGroup = QStringLiteral("EquipMent");
+    mlngShowSelObjEx = 1;
+}
+
+bool dlgInputEx::ScrapEntryIsNew() const
+{
+    // Opened on a card that was never scrapped, the entry makes a new scrapping of it.
+    if (mlngGridType != kScrapEntryType || mlngOperType != 3 || !mAdoRs || mAdoRs->IsEOF() || mAdoRs->IsBOF()
+        || !mAdoRs->HasField(QStringLiteral("DelFlag")))
+        return false;
+    return lwconv::leadingLongOrZero(mAdoRs->Text(QStringLiteral("DelFlag"))) != 1;
+}
+
+void dlgInputEx::TakeScrapCard(int id)
+{
+    if (mlngGridType != kScrapEntryType || (mlngOperType != 2 && mlngOperType != 8 && !m_scrapPickedCard) || id <= 0)
+        return;
+    const auto card = db()->OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), {id});
+    if (!card) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("TakeScrapCard"), QString::number(id), db()->GetLastError());
+        lw::MsgBox(QStringLiteral("读取资产卡片失败：%1").arg(db()->GetLastError()), lw::vbExclamation);
+        return;
+    }
+    if (card->IsEOF()) {
+        lw::MsgBox(QStringLiteral("所选资产卡片已不存在（可能已被其他用户删除），请重新选择。"), lw::vbExclamation);
+        return;
+    }
+    // The card is shown as it stands; what the user already entered for the scrapping stays.
+    lwfields::ControlItem *reason = field(QStringLiteral("DelReason"));
+    lwfields::ControlItem *date = field(QStringLiteral("DelDate"));
+    const QString typedReason = reason ? reason->Text() : QString();
+    const QString typedDate = date ? date->Text() : QString();
+    const bool events = mbEnableEvent;
+    mbEnableEvent = false;
+    mAdoRs = card;
+    mlngID = id;
+    mlngObjID = 0; // the card itself is the record; it belongs to no object
+    mlngOperType = 3;
+    m_scrapPickedCard = true;
+    mdlControl::SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), true);
+    if (reason && !typedReason.trimmed().isEmpty())
+        reason->SetText(typedReason);
+    if (date && lwconv::fieldText(card->Value(QStringLiteral("DelDate"))).trimmed().isEmpty() && !date->SetText(typedDate))
+        PresetScrapping();
+    mbEnableEvent = events;
+}
+
+void dlgInputEx::PresetScrapping()
+{
+    // A card that was never scrapped proposes today as its scrapping date, not the picker's "no date".
+    lwfields::ControlItem *date = field(QStringLiteral("DelDate"));
+    if (!date || !mAdoRs || mAdoRs->IsEOF() || !mAdoRs->HasField(QStringLiteral("DelDate")))
+        return;
+    if (lwconv::fieldText(mAdoRs->Value(QStringLiteral("DelDate"))).trimmed().isEmpty())
+        date->SetValue(QDate::currentDate());
+}
+
+bool dlgInputEx::ScrapAssetCard(QString *why)
+{
+    // The card saved with its scrapping date and reason is marked scrapped, and its copy is filed with the
+    // scrapped assets, inside the save's unit of work: the card and the copy agree or neither changes.
+    const std::shared_ptr<Quarrydb11> conn = db();
+    if (!conn->ExecParams(QStringLiteral("Update EquipMent Set DelFlag=?, UseState=? Where ID=?"),
+                          {1, QStringLiteral("已报废"), mlngID})) {
+        if (why)
+            *why = QStringLiteral("资产卡片未能标记为已报废：") + conn->GetLastError();
+        return false;
+    }
+    if (!mdlDoc::FileScrappedCopy(mlngID)) {
+        if (why)
+            *why = QStringLiteral("报废资产的备份未能保存，原因已记入错误日志。");
+        return false;
+    }
+    return true;
+}
+
+// ---- the repair record -------------------------------------------------------------------------------
+
+void dlgInputEx::ApplyRepairState()
+{
+    lwfields::ControlItem *state = field(QStringLiteral("WXState"));
+    lwfields::ControlItem *end = field(QStringLiteral("WXEndDate"));
+    if (mlngGridType != 6003 || !state || !end)
+        return;
+    const QString text = lweditor::RepairEndDateText(state->Text(), end->Text(), QDate::currentDate());
+    if (text != end->Text())
+        end->SetText(text);
+}
+
+// ---- before the save -----------------------------------------------------------------------------------
+
+bool dlgInputEx::PrepareEntryRules()
+{
+    if (mlngGridType == kScrapEntryType) {
+        // A scrapping always names its card: one added without a card would be filed with nothing to scrap.
+        if (mlngOperType == 2 || mlngOperType == 8) {
+            lw::MsgBox(QStringLiteral("【资产编号】未指定资产卡片：报废必须针对一张资产卡片，请点击“选择设备”选定要报废的资产后再保存。"),
+                       lw::vbExclamation);
+            return false;
+        }
+        const int id = mAdoRs && !mAdoRs->IsEOF() && !mAdoRs->IsBOF() && mAdoRs->HasField(QStringLiteral("ID"))
+                           ? int(lwconv::leadingLongOrZero(mAdoRs->Text(QStringLiteral("ID"))))
+                           : 0;
+        const auto card = id > 0 ? db()->OpenRsParams(QStringLiteral("Select ID From EquipMent Where ID=?"), {id}) : nullptr;
+        if (id > 0 && !card) {
+            lw::MsgBox(QStringLiteral("保存失败，读取资产卡片失败：%1").arg(db()->GetLastError()), lw::vbExclamation);
+            return false;
+        }
+        if (!card || card->IsEOF()) {
+            lw::MsgBox(QStringLiteral("【资产编号】对应的资产卡片已不存在（已从主设备表中移除），不能再报废。"), lw::vbExclamation);
+            return false;
+        }
+    }
+    if (mlngGridType == 6003) {
+        // A finished repair has an end date; the cost is the labour and the materials together.
+        if (lwfields::ControlItem *state = field(QStringLiteral("WXState")); state && lweditor::RepairFinished(state->Text()))
+            ApplyRepairState();
+        if (field(QStringLiteral("TotalPrice")) && (field(QStringLiteral("WXRGF")) || field(QStringLiteral("WXJXF")))) {
+            auto number = [this](const char *n) {
+                lwfields::ControlItem *i = field(QString::fromLatin1(n));
+                return i ? lwconv::leadingNumber(i->Text()) : 0.0;
+            };
+            const bool events = mbEnableEvent;
+            mbEnableEvent = false;
+            setFieldText(QStringLiteral("TotalPrice"), lweditor::NumberText(number("WXRGF") + number("WXJXF")));
+            mbEnableEvent = events;
+        }
+    }
+    return true;
+}
