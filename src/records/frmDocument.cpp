@@ -33,6 +33,7 @@
 #include "platform/db/DbTransaction.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/PaneWidths.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
@@ -883,7 +884,7 @@ void frmDocument::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, [this] {
         const int w = std::max(elcMain->width(), 400);
         const int h = std::max(elcRight->height(), 300);
-        elcMain->setSizes({w / 5, w - w / 5});
+        elcMain->setSizes({lw::ui::BrowserTreeDefaultWidth(w), w - lw::ui::BrowserTreeDefaultWidth(w)});
         elcRight->setSizes({h * 3 / 5, h - h * 3 / 5});
         elcLeft->setSizes({elcLeft->height() * 3 / 5, elcLeft->height() * 2 / 5});
         applyPanes();
@@ -924,8 +925,9 @@ void frmDocument::applyPanes()
     left->setVisible(m.mbShowNav);
     if (m.mbShowNav)
         mdlControl::RegLoadSaveElasticPos(form + grid + QStringLiteral("elcMain"), elcMain, 5, 0);
-    elcRight->widget(1)->setVisible(m.mbShowProp);
-    if (m.mbShowProp)
+    // A record type without property tabs has nothing to show under its list: the list takes the room.
+    elcRight->widget(1)->setVisible(m.mbShowProp && !(mColPropM.isEmpty() && mColProp.isEmpty()));
+    if (elcRight->widget(1)->isVisibleTo(elcRight))
         m.mlngElcState = mdlControl::RegLoadSaveElasticPos(form + grid + QStringLiteral("elcRight"), elcRight, 4, 1) == 1 ? 0 : 1;
     // An approval window and a window asked to hide it show no group tree.
     const bool groupTree = m.mlngHideTreeGroup != 1 && m.mlngNeedAuth != 1;

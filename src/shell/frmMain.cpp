@@ -3,6 +3,7 @@
 #include "core/mdlFile.h"
 #include "core/mdlReg.h"
 #include "core/mdlRegPos.h"
+#include "platform/ui/PaneWidths.h"
 #include "platform/ui/DialogHub.h"
 #include "shell/DocWindow.h"
 #include "shell/mdlMain.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QPainter>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -174,7 +176,16 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setBackground(QColor(0xD9, 0xE3, 0xEE));
     setCentralWidget(m_mdi);
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { UpdateCommandBars(); });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
+        UpdateCommandBars();
+        // The navigation pane shows the group of the list in front, however the list was opened; a list
+        // that has just been made knows its module once its window has been set up.
+        QTimer::singleShot(0, this, [this] {
+            const DocWindow *doc = m_mdi ? AsDocWindow(ActiveChild()) : nullptr;
+            if (doc && m_navPane && m_navPane->widget())
+                QMetaObject::invokeMethod(m_navPane->widget(), "ShowModuleGroup", Q_ARG(int, doc->SoftID()));
+        });
+    });
 
     m_timUpdate = new QTimer(this);
     m_timUpdate->setObjectName(QStringLiteral("timUpdate"));
@@ -269,6 +280,8 @@ void frmMain::MDIForm_Load()
                                   QStringLiteral("the registered factory made no pane"));
     }
     m_navPane->setVisible(m_navPane->widget() != nullptr);
+    if (const QScreen *screen = this->screen())
+        resizeDocks({m_navPane}, {lw::ui::NavPaneDefaultWidth(screen->availableGeometry().width())}, Qt::Horizontal);
 
     setWindowTitle(mdlSoftParm::AppTitle());
     setWindowIcon(QIcon(QStringLiteral(":/icons/Equip.svg")));

@@ -1,6 +1,8 @@
 #include "shell/paneDoc.h"
 
+#include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
+#include "platform/db/Quarrydb11.h"
 #include "shell/ShortcutBar.h"
 #include "shell/frmMain.h"
 #include "shell/mdlNavModules.h"
@@ -149,6 +151,32 @@ void paneDoc::treeNavigate_NodeChosen(QTreeWidgetItem *item)
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(this, QStringLiteral("treeNavigate_NodeClick"), c.caption, QString::fromUtf8(e.what()));
     }
+}
+
+bool paneDoc::ShowModuleGroup(int moduleId)
+{
+    // A module without a group of its own that shows a group's list (the product's own module shows the
+    // asset list) belongs to that group.
+    if (moduleId != 0 && m_bar->ItemCaption(moduleId).isEmpty() && gDbSys) {
+        if (const auto rs = gDbSys->OpenRsParams(
+                QStringLiteral("Select SoftID From SoftParm Where GridType<>0 And GridType="
+                               "(Select GridType From SoftParm Where SoftID=?) Order By SoftID"),
+                {moduleId})) {
+            for (; !rs->IsEOF(); rs->MoveNext()) {
+                if (const int id = rs->Fields(0).Value().toInt(); !m_bar->ItemCaption(id).isEmpty()) {
+                    moduleId = id;
+                    break;
+                }
+            }
+        }
+    }
+    if (moduleId == 0 || m_bar->ItemCaption(moduleId).isEmpty())
+        return false;
+    if (m_bar->SelectedItem() != moduleId) {
+        m_bar->SelectItem(moduleId, false);
+        FillModuleTree(moduleId);
+    }
+    return true;
 }
 
 void paneDoc::wndShortcutBar_SelectedChanged(int moduleId)

@@ -43,6 +43,10 @@ public:
     // The command entry of a window; the pane handles no id.
     void WinCmdMsg(int iMsgID, const QVariant &wParam = QVariant(), const QVariant &lParam = QVariant());
 
+    // The group of the module whose list is in front: selected with its tree filled, nothing opened (the list
+    // is open already). A module that has no group here leaves the selection as it is; false then.
+    Q_INVOKABLE bool ShowModuleGroup(int moduleId);
+
     // A group chosen by the user: the client tree shown, then the module opened.
     void wndShortcutBar_SelectedChanged(int moduleId);
     // The expand menu (ids 300, 301, then the hidden groups after a separator); the caller owns it.

@@ -487,3 +487,47 @@ TEST(FlexNavigation, AnExceptionFromAHandlerStopsAtTheEventAndIsReported)
     clickCell(*g, 3, 2);    // and the grid goes on working
     EXPECT_EQ(g->row(), 3);
 }
+
+// A row added at the end of a list with its total row under it is brought wholly into view: not left half
+// behind the total row (the list of a record type after its editor saved a new record).
+TEST(FlexNavigation, ANewLastRowIsWhollyInViewAboveTheTotalRow)
+{
+    struct Case {
+        const char *name;
+        int rowsBefore;
+        int colWidth; // wide columns give the total row its horizontal scroll bar
+        bool deferredFooter; // the total row is laid out after the row was shown
+    } cases[] = {
+        {"a long list", 40, 80, false},
+        {"a long list with wide columns", 40, 260, false},
+        {"totals attached as the row is shown", 40, 260, true},
+        {"a list that just fills the view", 12, 80, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto g = flextest::makeGrid({"Code", "Name", "Sum"}, c.rowsBefore);
+        auto footer = flextest::makeGrid({"Code", "Name", "Sum"}, 1, 0);
+        for (int col = 0; col < g->cols(); ++col) {
+            g->setColWidth(col, c.colWidth * 15);
+            footer->setColWidth(col, c.colWidth * 15);
+        }
+        FlexGrid *sum = footer.release();
+        if (!c.deferredFooter)
+            g->attachFooter(sum);
+        flextest::showGrid(*g, QSize(500, 300));
+        const int last = g->rows();
+        g->setRows(last + 1);
+        g->setTextMatrix(last, 1, QStringLiteral("ZC-NEW"));
+        if (c.deferredFooter)
+            g->attachFooter(sum);
+        g->setRow(last);
+        g->showCell(last, 1);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        QTableView *view = g->view();
+        const QModelIndex index = view->model()->index(view->model()->rowCount() - 1, 0);
+        const QRect cell = view->visualRect(index);
+        EXPECT_TRUE(cell.top() >= 0 && cell.bottom() < view->viewport()->height())
+            << "row at " << cell.top() << ".." << cell.bottom() << ", view " << view->viewport()->height();
+    }
+}

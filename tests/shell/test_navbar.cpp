@@ -14,15 +14,18 @@
 #include "shell/mdlNavDispatch.h"
 #include "shell/mdlNavModules.h"
 #include "users/mdlSystemPerm.h"
+#include "shell/DocWindow.h"
 #include "shell/frmMain.h"
 #include "shell/paneDoc.h"
 #include "users/frmLogin.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QHash>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSet>
@@ -495,4 +498,67 @@ TEST_F(NavBar, ChoosingAnEntryRunsItThroughTheDispatch)
     EXPECT_EQ(msg.last().text, mdlSystem::OperWarningText());
     EXPECT_TRUE(requests.isEmpty());
     lwshell::ResetRegistryForTests();
+}
+
+namespace {
+
+// A list window of a module as the main window sees it.
+class NavBarFakeList : public QWidget, public DocWindow {
+public:
+    explicit NavBarFakeList(int softId) : m_softId(softId) { setObjectName(QStringLiteral("frmDocument")); }
+    int SoftID() const override { return m_softId; }
+    int GetMsgID() const override { return 0; }
+    int GetAuthState() const override { return 0; }
+    void WinCmdMsg(int, const QVariant &, const QVariant &) override {}
+
+private:
+    int m_softId;
+};
+
+} // namespace
+
+// The pane shows the group of the list in front, whichever way the list was opened (at start, from a menu,
+// from the window menu), and opens nothing for it; a list of a module without a group leaves the group.
+TEST_F(NavBar, ShowsTheGroupOfTheListInFront)
+{
+    paneDoc *pane = navBarPane(env.main());
+    ASSERT_NE(pane, nullptr);
+    ShortcutBar *bar = pane->wndShortcutBar();
+    ASSERT_EQ(bar->SelectedItem(), 3);
+    QMdiArea *mdi = env.main().Workspace();
+    QHash<int, QMdiSubWindow *> subs;
+    const auto front = [&](int softId) {
+        if (!subs.contains(softId))
+            subs.insert(softId, env.main().AddChildWindow(new NavBarFakeList(softId)));
+        else
+            mdi->setActiveSubWindow(subs.value(softId));
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    };
+    const struct {
+        const char *name;
+        int softId;   // the list brought to the front
+        int selected; // the group shown afterwards
+    } cases[] = {
+        {"the customer list", 2, 2},
+        {"a list of a module without a group", 18, 2},
+        {"the asset list of its group", 5, 5},
+        {"the staff list", 7, 7},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        front(c.softId);
+        EXPECT_EQ(bar->SelectedItem(), c.selected);
+        EXPECT_TRUE(opened.isEmpty()); // nothing opened by the pane
+        const QTreeWidget *tree = pane->treeNavigate([&] {
+            for (const paneDoc::Group &g : paneDoc::Groups())
+                if (g.moduleId == c.selected)
+                    return g.treeIndex;
+            return -1;
+        }());
+        ASSERT_NE(tree, nullptr);
+        EXPECT_TRUE(tree->isVisibleTo(pane));
+        EXPECT_GT(tree->topLevelItemCount(), 0); // the group's commands
+    }
 }

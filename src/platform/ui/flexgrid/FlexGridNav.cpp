@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPersistentModelIndex>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -208,6 +210,12 @@ void FlexGrid::showCell(int r, int c)
     if (mc >= m_model->columnCount())
         return;
     m_view->scrollTo(m_model->index(mr, mc), QAbstractItemView::EnsureVisible);
+    // A total row attached or a scroll bar shown in the same turn of events narrows the view only once the
+    // layout runs: the cell is brought into view once more then, not left half behind the total row.
+    QTimer::singleShot(0, m_view, [view = m_view, index = QPersistentModelIndex(m_model->index(mr, mc))] {
+        if (index.isValid())
+            view->scrollTo(index, QAbstractItemView::EnsureVisible);
+    });
 }
 
 int FlexGrid::topRow() const
