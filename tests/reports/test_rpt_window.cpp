@@ -24,6 +24,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -602,6 +603,43 @@ TEST_F(RptWindow, TooLargeAResultKeepsTheChart)
     EXPECT_EQ(g.chartView()->chart(), kept);
     EXPECT_GT(g.grid()->rows(), 32767);
     EXPECT_GT(slices, 0);
+}
+
+// The depreciation reports over one month on the demo: each row's period depreciation is its month's.
+TEST_F(RptWindow, DepreciationReportsOverOneMonthShowTheMonthsDepreciation)
+{
+    gDbAdo = account;
+    env.setPerm(7, mdlSystem::kHolderUser, 100035, QStringLiteral("|1|5026|5035|5074|"));
+    ASSERT_TRUE(env.loginAs(7, QStringLiteral("analyst")));
+    gDbAdo = demo;
+    const struct {
+        int report;
+        const char *period, *month;
+    } cases[] = {
+        {5035, "SumPeriodZJVal", "SumCurMonthZJVal"},
+        {5074, "SumPeriodZJVal", "SumCurMonthZJVal"},
+        {5026, "PeriodZJVal", "CurMonthZJVal"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.report);
+        frmReport &f = open(c.report);
+        f.startPicker()->setDate(QDate(2026, 7, 1));
+        f.endPicker()->setDate(QDate(2026, 7, 31));
+        ASSERT_TRUE(f.LoadRsToGrid()) << f.lastSql().toStdString();
+        const FlexGrid *g = f.grid();
+        const int period = g->colIndex(QString::fromLatin1(c.period)), month = g->colIndex(QString::fromLatin1(c.month));
+        ASSERT_GT(period, 0);
+        ASSERT_GT(month, 0);
+        ASSERT_GT(dataRows(), 1);
+        int charged = 0;
+        for (int r = g->fixedRows(); r < g->rows(); ++r) {
+            const double p = g->textMatrix(r, period).toDouble(), m = g->textMatrix(r, month).toDouble();
+            EXPECT_NEAR(p, m, 0.005) << "row " << r << " " << g->textMatrix(r, 1).toStdString();
+            charged += m > 0;
+        }
+        EXPECT_GT(charged, 1);
+        shot(QStringLiteral("depreciation-july-%1").arg(c.report));
+    }
 }
 
 } // namespace
