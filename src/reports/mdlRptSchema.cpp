@@ -37,6 +37,15 @@ constexpr SchemaView kSchemaViews[] = {
      "SELECT S.*, C.Code AS CustCode, C.Name AS CustName FROM Crm_SaleSvc AS S LEFT JOIN Pub_Customer AS C ON "
      "C.ID = S.ObjID"},
     {"v_HT_SBJS", "id", "SELECT ID, ObjID, JSMoney AS SumJS, JSDate FROM HT_YJS"},
+    // The record editor reads the lines of issue, return and transfer records through these, with the asset's
+    // code and name that the lines grid shows.
+    {"v_Equip_IOD", "objcode",
+     "SELECT D.ID, D.PID, D.ObjID, D.IOState, D.AmountEx, M.BillDate, M.ZCIOType, M.Code, M.ProjName, M.EmpMan, M.DepartMent, "
+     "E.Code AS ObjCode, E.Name AS ObjName FROM Equip_IOD AS D INNER JOIN Equip_IOM AS M ON M.ID = D.PID "
+     "LEFT JOIN EquipMent AS E ON E.ID = D.ObjID"},
+    {"v_Equip_DBD", "objcode",
+     "SELECT D.*, COALESCE(E.Code, D.Code) AS ObjCode, COALESCE(E.Name, D.Name) AS ObjName FROM Equip_DBD AS D "
+     "LEFT JOIN EquipMent AS E ON E.ID = D.ObjID"},
 };
 
 // Tables that later versions added, as the template declares them, in the file's and the server's words.

@@ -171,6 +171,11 @@ const DemoRule kDemoRules[] = {
      "FROM Equip_ZJDetail AS Z LEFT JOIN EquipMent AS E ON E.ID = Z.ObjID WHERE E.ID IS NULL OR E.Code <> Z.Code "
      "OR Abs(E.OriginValue - Z.OriginValue) > 0.005 OR Abs(E.EndValue - Z.EndValue) > 0.005 OR E.ZJType <> Z.ZJType "
      "OR E.UseYears <> Z.UseYears OR date(E.BeginDate) <> date(Z.BeginDate)"},
+    {"a transfer line names its asset with its code, name and the quantity it moved",
+     "SELECT 'Equip_DBD ' || D.ID || ' of ' || M.Code || ': ' || Coalesce(D.Code, '') || '/' || Coalesce(D.Name, '') || ' x ' || "
+     "Coalesce(D.AmountEx, 0) FROM Equip_DBD AS D INNER JOIN Equip_DBM AS M ON M.ID = D.PID INNER JOIN EquipMent AS E ON E.ID = D.ObjID "
+     "WHERE Coalesce(D.Code, '') <> E.Code OR Coalesce(D.Name, '') <> E.Name OR Coalesce(D.AmountEx, 0) <= 0 "
+     "OR D.AmountEx > E.AmountDJ OR D.Amount IS NOT D.AmountEx"},
     {"movements name existing assets",
      "SELECT T || ' ' || ID || ': ObjID ' || ObjID FROM (SELECT 'Equip_DBD' AS T, ID, ObjID FROM Equip_DBD UNION ALL "
      "SELECT 'Equip_IOD', ID, ObjID FROM Equip_IOD UNION ALL SELECT 'Equip_WX', ID, ObjID FROM Equip_WX UNION ALL "
@@ -580,6 +585,8 @@ TEST(DemoAccountSet, ARowThatBreaksARuleIsNamed)
         {"receipt whose voucher is gone", "DELETE FROM Equip_LSM WHERE ID=(SELECT Min(ID) FROM Equip_LSM)",
          "a register row is on its printed asset voucher"},
         {"movement of a deleted card", "DELETE FROM EquipMent WHERE ID=(SELECT Max(ObjID) FROM Equip_DBD)", "movements name existing assets"},
+        {"transfer line without its asset's code, name and quantity", "UPDATE Equip_DBD SET Code='', Name='', Amount=0, AmountEx=0 WHERE ID=1",
+         "Equip_DBD 1 of DB2025070001: / x"},
         {"place not in the list", "UPDATE EquipMent SET Address='火星' WHERE ID=2", ": Address 火星"},
         {"scrapping record whose removal left the card", "UPDATE Equip_BFM SET DelFlag=0 WHERE DelFlag=1",
          "a scrapping record's line agrees"},
@@ -651,6 +658,37 @@ TEST(StoredSql, ViewsAndReportQueriesRunOnTheTemplateAndTheDemo)
 }
 
 } // namespace
+
+// The record editor reads the lines of a record through the view "v_" + its lines table (the table itself
+// when there is none): for the issue, return and transfer records of the demo every column of the lines
+// grid is there, and each line shows its asset's code and name.
+TEST(DemoAccountSet, RecordLinesShowTheirAsset)
+{
+    lwtest::ShippedDb cfg(lwtest::shippedFile(QStringLiteral("kvcfg")));
+    lwtest::ShippedDb demo(lwtest::shippedFile(QStringLiteral("demo")));
+    ASSERT_TRUE(cfg.isOpen() && demo.isOpen()) << s(cfg.error()) << s(demo.error());
+    int seen = 0;
+    for (const auto &type : cfg.rows(QStringLiteral("SELECT GridType, TableSub, TableSubView, GridTypeC FROM DBTblList "
+                                                    "WHERE GridType IN (6027, 6053, 6073) ORDER BY GridType"))) {
+        const QString where = QStringLiteral("record type %1").arg(type[0].toLongLong());
+        SCOPED_TRACE(s(where));
+        QString source = demoText(type[2]).isEmpty() ? QStringLiteral("v_") + demoText(type[1]) : demoText(type[2]);
+        if (demo.columns(source).isEmpty())
+            source = demoText(type[1]);
+        const QStringList columns = demo.columns(source);
+        // The columns the line stores or shows of its asset; an entered column (状态) need not be stored.
+        const QString keys = QStringLiteral("SELECT Key FROM GridDisp WHERE GridType=%1 AND IsHidden=0 AND EditType<>'tpEdit'");
+        for (const auto &key : cfg.rows(keys.arg(type[3].toLongLong())))
+            EXPECT_TRUE(columns.contains(demoText(key[0]), Qt::CaseInsensitive)) << s(source) << " gives no " << s(demoText(key[0]));
+        if (!columns.contains(QStringLiteral("ObjCode"), Qt::CaseInsensitive))
+            continue;
+        for (const auto &line : demo.rows(QStringLiteral("SELECT ID, ObjCode, ObjName FROM %1 WHERE Coalesce(ObjCode, '') = '' "
+                                                         "OR Coalesce(ObjName, '') = ''").arg(source)))
+            ADD_FAILURE() << s(source) << " line " << line[0].toLongLong() << " without its asset";
+        ++seen;
+    }
+    EXPECT_EQ(seen, 3);
+}
 
 TEST(DemoAccountSet, EveryPictureRowNamesAShippedFile)
 {

@@ -344,8 +344,11 @@ TEST_F(AssetAnalyses, AnEarlierSetIsUpgradedOnceAndKeepsItsRows)
         {"no index of the cost rows' header", "DROP INDEX ix_Equip_FY_ZJID;", 0},
         {"earlier views",
          "DROP VIEW v_Crm_SaleSvc; CREATE VIEW v_Crm_SaleSvc AS SELECT S.* FROM Crm_SaleSvc AS S;"
-         "DROP VIEW v_HT_SBJS; CREATE VIEW v_HT_SBJS AS SELECT ObjID, SUM(JSMoney) AS SumJS FROM HT_YJS GROUP BY ObjID;",
-         2},
+         "DROP VIEW v_HT_SBJS; CREATE VIEW v_HT_SBJS AS SELECT ObjID, SUM(JSMoney) AS SumJS FROM HT_YJS GROUP BY ObjID;"
+         "DROP VIEW v_Equip_IOD; CREATE VIEW v_Equip_IOD AS SELECT D.ID, D.PID, D.ObjID, D.IOState, D.AmountEx, M.BillDate, "
+         "M.ZCIOType, M.Code, M.ProjName, M.EmpMan, M.DepartMent FROM Equip_IOD AS D INNER JOIN Equip_IOM AS M ON M.ID = D.PID;"
+         "DROP VIEW v_Equip_DBD;",
+         4},
         {"no scrapping record tables", "DROP TABLE Equip_BFD; DROP TABLE Equip_BFM;", 2},
         {"up to date", "", 0},
     };
@@ -385,6 +388,12 @@ TEST_F(AssetAnalyses, AnEarlierSetIsUpgradedOnceAndKeepsItsRows)
                   QStringLiteral("<no row>"));
         EXPECT_EQ(fresh.firstRow(QStringLiteral("Select ID, ObjID, SumJS, JSDate From v_HT_SBJS")),
                   QStringLiteral("<no row>"));
+        // The lines of issue and transfer records with their asset's code and name.
+        EXPECT_TRUE(fresh.exec(QStringLiteral("Insert Into Equip_IOM (ID, Code, ZCIOType) Values (1, 'SC1', '出库')")));
+        EXPECT_TRUE(fresh.exec(QStringLiteral("Insert Into Equip_IOD (ID, PID, ObjID, AmountEx) Values (1, 1, 1, 1)")));
+        EXPECT_TRUE(fresh.exec(QStringLiteral("Insert Into Equip_DBD (ID, PID, ObjID, AmountEx) Values (1, 1, 1, 1)")));
+        EXPECT_EQ(fresh.firstRow(QStringLiteral("Select ObjCode, ObjName From v_Equip_IOD")), QStringLiteral("A-1|车床"));
+        EXPECT_EQ(fresh.firstRow(QStringLiteral("Select ObjCode, ObjName From v_Equip_DBD")), QStringLiteral("A-1|车床"));
     }
 }
 

@@ -341,12 +341,15 @@ TEST_F(ZjfPg, AnEarlierSetIsUpgradedOnTheServer)
                             "Drop View v_Crm_SaleSvc", "Create View v_Crm_SaleSvc As Select S.* From Crm_SaleSvc As S",
                             "Drop View v_HT_SBJS",
                             "Create View v_HT_SBJS As Select ObjID, Sum(JSMoney) As SumJS From HT_YJS Group By ObjID",
-                            "Drop Table Equip_BFD", "Drop Table Equip_BFM"})
+                            "Drop View v_Equip_IOD",
+                            "Create View v_Equip_IOD As Select D.ID, D.PID, D.ObjID, D.IOState, D.AmountEx, M.BillDate, M.ZCIOType, "
+                            "M.Code, M.ProjName, M.EmpMan, M.DepartMent From Equip_IOD As D Inner Join Equip_IOM As M On M.ID = D.PID",
+                            "Drop View v_Equip_DBD", "Drop Table Equip_BFD", "Drop Table Equip_BFM"})
         ASSERT_TRUE(pg->ExecSql(QString::fromLatin1(sql))) << sql << ": " << pg->GetLastError().toStdString();
     const QString june = QStringLiteral("Select Count(*), Sum(WHDays) From Equip_TJD Where TJDate>=#2026-06-01# And "
                                         "TJDate<#2026-07-01#");
     QString why;
-    EXPECT_EQ(mdlRpt::UpgradeAssetSchema(*pg, &why), 5) << why.toStdString();
+    EXPECT_EQ(mdlRpt::UpgradeAssetSchema(*pg, &why), 7) << why.toStdString();
     EXPECT_EQ(mdlRpt::UpgradeAssetSchema(*pg, &why), 0) << why.toStdString();
     // The scrapping records' tables take a record with its line; their texts compare without regard to case.
     ASSERT_TRUE(pg->ExecSql(QStringLiteral("Insert Into Equip_BFM (ID, Code, DelFlag) Values (1, 'BF1', 1)"))) << pg->GetLastError().toStdString();
@@ -368,6 +371,10 @@ TEST_F(ZjfPg, AnEarlierSetIsUpgradedOnTheServer)
               zjfPgRows(*lite, QStringLiteral("Select Count(*) From v_Crm_SaleSvc Where CustCode Is Not Null")));
     EXPECT_EQ(zjfPgRows(*pg, QStringLiteral("Select Count(ID) From v_HT_SBJS")),
               zjfPgRows(*lite, QStringLiteral("Select Count(ID) From v_HT_SBJS")));
+    for (const char *view : {"v_Equip_IOD", "v_Equip_DBD"}) {
+        const QString lines = QStringLiteral("Select Count(*) From %1 Where ObjCode Is Not Null").arg(QLatin1String(view));
+        EXPECT_EQ(zjfPgRows(*pg, lines), zjfPgRows(*lite, lines)) << view;
+    }
 }
 
 } // namespace

@@ -1084,10 +1084,18 @@ CREATE VIEW v_EquipMentEx AS SELECT * FROM v_EquipMent;
 CREATE VIEW v_Equip_IODOut AS
 SELECT D.ObjID, M.ProjName FROM Equip_IOD AS D INNER JOIN Equip_IOM AS M ON M.ID = D.PID WHERE M.ZCIOType = '出库';
 
--- Movements per asset (availability analysis).
+-- Movements per asset (availability analysis); also the lines of an issue or return record as its editor
+-- shows them, with the asset's code and name.
 CREATE VIEW v_Equip_IOD AS
-SELECT D.ID, D.PID, D.ObjID, D.IOState, D.AmountEx, M.BillDate, M.ZCIOType, M.Code, M.ProjName, M.EmpMan, M.DepartMent
-FROM Equip_IOD AS D INNER JOIN Equip_IOM AS M ON M.ID = D.PID;
+SELECT D.ID, D.PID, D.ObjID, D.IOState, D.AmountEx, M.BillDate, M.ZCIOType, M.Code, M.ProjName, M.EmpMan, M.DepartMent,
+       E.Code AS ObjCode, E.Name AS ObjName
+FROM Equip_IOD AS D INNER JOIN Equip_IOM AS M ON M.ID = D.PID LEFT JOIN EquipMent AS E ON E.ID = D.ObjID;
+
+-- The lines of a transfer record as its editor shows them: the asset's code and name, the line's own once
+-- the card is gone.
+CREATE VIEW v_Equip_DBD AS
+SELECT D.*, COALESCE(E.Code, D.Code) AS ObjCode, COALESCE(E.Name, D.Name) AS ObjName
+FROM Equip_DBD AS D LEFT JOIN EquipMent AS E ON E.ID = D.ObjID;
 
 -- Inspection plans with their asset.
 CREATE VIEW v_Equip_JYJH AS
