@@ -42,6 +42,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -191,6 +192,7 @@ void HotelOrderMode::buildPanels()
         m_boxes->setOnAccountText(text);
         afterSettleBox();
     });
+    m_txtGZMoney->installEventFilter(this);
     boxes->addWidget(gzLabel);
     boxes->addWidget(m_txtGZMoney);
     m_frameFkType->hide();
@@ -730,6 +732,9 @@ void HotelOrderMode::afterSettleBox()
         m_chkFkType[size_t(i)]->setChecked(m_boxes->box(i));
         m_chkFkType[size_t(i)]->setEnabled(m_boxes->boxEnabled(i) && (i != 1 || m_chkFkType[1]->isEnabled()));
     }
+    // Ticking 挂账 puts what is left to pay on account: the box shows it, and the save reads the box.
+    if (m_txtGZMoney->text() != m_boxes->onAccountText())
+        m_txtGZMoney->setText(m_boxes->onAccountText());
     m_txtGZMoney->setVisible(m_boxes->onAccountShown());
     if (auto *label = m_frameFkType->findChild<QLabel *>(QStringLiteral("lblGZMoney")))
         label->setVisible(m_boxes->onAccountShown());
@@ -742,6 +747,31 @@ void HotelOrderMode::afterSettleBox()
             i->SetText(HotelNumText(m_boxes->itemZLMoney()));
     }
     m_inBoxes = false;
+}
+
+bool HotelOrderMode::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_txtGZMoney || event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    // Only typed characters are filtered; moving the cursor, Delete, Tab and Enter keep their meaning.
+    const QString typed = key->text();
+    if (typed.size() != 1 || (typed.at(0).unicode() < 32 && typed.at(0).unicode() != 8)
+        || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const int code = typed.at(0).unicode() < 128 ? typed.at(0).unicode() : 0;
+    const int result = HotelOnAccountKey(m_txtGZMoney->text(), code == 0 && typed.at(0).unicode() == 8 ? 8 : code,
+                                         mHotel.TotalPrice);
+    if (result == code && code != 0)
+        return false;
+    if (result == 8) {
+        m_txtGZMoney->backspace();
+        if (m_boxes) {
+            m_boxes->setOnAccountText(m_txtGZMoney->text());
+            afterSettleBox();
+        }
+    }
+    return true;
 }
 
 HotelSaveJob HotelOrderMode::buildJob()

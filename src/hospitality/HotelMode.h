@@ -148,6 +148,11 @@ public:
     // The layout of the line grid while it lists objects (opening, booking, merging) instead of goods lines.
     static constexpr int kObjectGridType = 2114;
 
+protected:
+    // The key filter of the on-account amount: digits and "." only, and once the amount is above the bill's
+    // total a key deletes instead of adding.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     int msgId() const;
     void layoutObjectGrid();

@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -210,6 +211,54 @@ TEST_F(HotelModeWindow, ShortPaymentKeepsTheWindowAndAConflictSaysSo)
     QApplication::processEvents();
     EXPECT_TRUE(windows().isEmpty());
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Hotel_SFB")), QStringLiteral("0"));
+}
+
+// Ticking 挂账 puts what is left to pay into the on-account box, which the checkout then saves; the box takes
+// digits and "." only, and a key typed once the amount is above the total deletes instead.
+TEST_F(HotelModeWindow, OnAccountTakesWhatIsLeftAndFiltersItsKeys)
+{
+    for (const QString &sql : {QStringLiteral("Update Hotel Set State=1, BillCode='B1' Where Code='102'"),
+                               QStringLiteral("Insert Into Hotel_BKKD (ID, Code, BillCode, RZState, TotalPrice, YJMoney) "
+                                              "Values (1, '102', 'B1', '正在消费', 0, 30)"),
+                               QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, Amount, OriginPrice, SumP) "
+                                              "Values (1, 'B1', 1, '0601', '茶', 2, 50, 100)")})
+        ASSERT_TRUE(env.exec(sql)) << sql.toStdString() << ' ' << gDbAdo->GetLastError().toStdString();
+    dlgOrder *out = command(QStringLiteral("102"), 1166);
+    ASSERT_NE(out, nullptr);
+    QLineEdit *gz = out->HotelMode()->txtGZMoney();
+    out->HotelMode()->chkFkType(1)->setChecked(true);
+    EXPECT_TRUE(gz->isVisibleTo(out));
+    EXPECT_EQ(gz->text(), QStringLiteral("70"));  // 100 consumed less the deposit of 30
+
+    const struct {
+        const char *before;
+        const char *typed;
+        const char *after;
+    } keys[] = {
+        {"", "12a.5", "12.5"},     // letters are not taken
+        {"", "150", "150"},        // up to an amount above the total
+        {"150", "9", "15"},        // then any key deletes
+        {"150", "x", "15"},
+        {"7", "0", "70"},
+    };
+    for (const auto &k : keys) {
+        SCOPED_TRACE(std::string(k.before) + " + " + k.typed);
+        gz->setText(QString::fromUtf8(k.before));
+        gz->setFocus();
+        QTest::keyClicks(gz, QString::fromUtf8(k.typed));
+        EXPECT_EQ(gz->text(), QString::fromUtf8(k.after));
+    }
+    // Unticked the box empties; ticked again it holds what is left, and the checkout takes it as it stands.
+    out->HotelMode()->chkFkType(1)->setChecked(false);
+    EXPECT_EQ(gz->text(), QStringLiteral("0"));
+    out->HotelMode()->chkFkType(1)->setChecked(true);
+    EXPECT_EQ(gz->text(), QStringLiteral("70"));
+    {
+        lw::ScriptedMsgBox msg;
+        ASSERT_TRUE(out->ProcOK()) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        EXPECT_EQ(msg.count(), 0);
+    }
+    EXPECT_EQ(env.rows(QStringLiteral("Select JSState From Hotel_SFB")), (QStringList{"挂账"}));
 }
 
 // A checkout paid from a member's card moves the card's balance with the checkout; a recount that fails takes the
