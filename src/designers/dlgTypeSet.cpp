@@ -53,8 +53,9 @@ QString typeSetFormName()
 
 QString typeSetAdminWarning()
 {
-    return QStringLiteral("用户") + gCurUserName + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！") +
-           QStringLiteral("\r\r") + QStringLiteral("您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！");
+    return mdlSystem::RefusalText(
+        QStringLiteral("用户") + gCurUserName + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！"),
+        QStringLiteral("\r\r您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"));
 }
 
 bool typeSetIsAdmin()

@@ -85,8 +85,9 @@ QList<GoodsMenuEntry> goodsMenu(int mode)
 bool adminDenied()
 {
     if (mdlSystem::IsNotValidOper(1073, 1) || mdlSystem::IsNotValidOper(1249, 1)) {
-        lw::MsgBox(QStringLiteral("用户") + gCurUserName + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！\r\n\r\n")
-                       + QStringLiteral("您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"),
+        lw::MsgBox(mdlSystem::RefusalText(
+                       QStringLiteral("用户") + gCurUserName + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！"),
+                       QStringLiteral("\r\n\r\n您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！")),
                    lw::vbExclamation);
         return true;
     }
@@ -480,7 +481,8 @@ void frmGoods::ProcEditMtl()
             != lw::vbOK)
             return;
         if (mlngMsgID != 0 && mdlSystem::IsNotValidOper(mlngMsgID, 5)) {
-            lw::MsgBox(QStringLiteral("您需要商品资料审核权限，才能执行此操作！在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"),
+            lw::MsgBox(mdlSystem::RefusalText(QStringLiteral("您需要商品资料审核权限，才能执行此操作！"),
+                                              QStringLiteral("在【文件】-【操作员管理】或【用户管理】可以设置权限管理！")),
                        lw::vbExclamation);
             return;
         }
@@ -732,7 +734,8 @@ bool frmGoods::ProcSaveDBFile()
 bool frmGoods::ProcImpMtlFile()
 {
     if (mdlSystem::IsNotValidOper(1073, 1) || mdlSystem::IsNotValidOper(1249, 1)) {
-        lw::MsgBox(QStringLiteral("需要有管理员操作权限才能执行此操作，在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"),
+        lw::MsgBox(mdlSystem::RefusalText(QStringLiteral("需要有管理员操作权限才能执行此操作，"),
+                                          QStringLiteral("在【文件】-【操作员管理】或【用户管理】可以设置权限管理！")),
                    lw::vbExclamation);
         return false;
     }

@@ -41,9 +41,9 @@ bool moveRefused()
 {
     if (!mdlSystem::IsNotValidOper(1034, 3))
         return false;
-    lw::MsgBox(QStringLiteral("用户") + gCurUserName
-                   + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限,需要有分组管理修改权限！\n\n"
-                                    "您也可以 单击 【文件】再选择【用户设置】进行操作授权！"),
+    lw::MsgBox(mdlSystem::RefusalText(QStringLiteral("用户") + gCurUserName
+                                          + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限,需要有分组管理修改权限！"),
+                                      mdlSystem::GrantHintText(QStringLiteral("\n\n"))),
                lw::vbExclamation);
     return true;
 }

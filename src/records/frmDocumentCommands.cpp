@@ -583,9 +583,9 @@ void frmDocument::tbrTop_ButtonMenuClick(const QString &key)
             if (m.mlngMsgID != 0 && mdlSystem::IsNotValidOperMsg(m.mlngMsgID, 7))
                 return;
             if (mdlSystem::IsNotValidOper(1073, 1) || mdlSystem::IsNotValidOper(1249, 1)) {
-                lw::MsgBox(QStringLiteral("用户") + gCurUserName
-                               + QStringLiteral("没有对该操作的权限，只有高级管理员才有此权限！\r\r"
-                                                "您也可以 单击 【文件】再选择【用户设置】进行操作授权！"),
+                lw::MsgBox(mdlSystem::RefusalText(QStringLiteral("用户") + gCurUserName
+                                                      + QStringLiteral("没有对该操作的权限，只有高级管理员才有此权限！"),
+                                                  mdlSystem::GrantHintText(QStringLiteral("\r\r"))),
                            lw::vbExclamation);
                 return;
             }
@@ -1113,9 +1113,12 @@ void frmDocument::UpdateUI()
 
 void frmDocument::ProcEquipBF()
 {
-    if (grdPage->row() >= grdPage->fixedRows() && currentRecordId() > 0 && lwrecords::IsPlainName(m.mstrTableName))
-        mAdoRs = mdlJxc::OpenRsByID(currentRecordId(), mDbAdo, m.mstrTableName);
-    if (!mAdoRs || mAdoRs->IsEOF()) {
+    // The asset is the one of the list's current row. On a row without a card (the blank line below the
+    // data) the card read last is not the one the user sees chosen: he is asked to choose one.
+    const int chosen = grdPage->row() >= grdPage->fixedRows() ? currentRecordId() : 0;
+    if (chosen > 0 && lwrecords::IsPlainName(m.mstrTableName))
+        mAdoRs = mdlJxc::OpenRsByID(chosen, mDbAdo, m.mstrTableName);
+    if (chosen <= 0 || !mAdoRs || mAdoRs->IsEOF()) {
         lw::MsgBox(QStringLiteral("请选定要报废的资产设备！"), lw::vbExclamation);
         return;
     }

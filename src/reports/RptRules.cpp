@@ -117,9 +117,10 @@ RptCondText FieldSqlCond(const RptCondInput &in)
             QString dept = row.text;
             if (!in.deptAdmin && !in.curDept.isEmpty() && row.text != in.curDept) {
                 dept = in.curDept;
+                // Only a user who fails the administrator test gets here, and 用户设置 would refuse him too.
                 out.notice = QStringLiteral("用户") + in.userName
                     + QStringLiteral("没有对该操作的权限，只能查看自己部门的操作情况！\n\n"
-                                     "您也可以 单击 【文件】再选择【用户设置】进行操作授权！");
+                                     "请联系管理员为您开通权限！");
             }
             out.text += QStringLiteral(" And ") + row.key + QStringLiteral(" Like ") + SqlQuote::likeContainsLiteral(dept)
                 + QStringLiteral(" ");

@@ -57,7 +57,8 @@ void dlgDBClear::Init(std::shared_ptr<Quarrydb11> db)
 bool dlgDBClear::Form_Load()
 {
     if (mdlSystem::IsNotValidOper(1073, 1) || mdlSystem::IsNotValidOper(1249, 1)) {
-        lw::MsgBox(QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！在【文件】-【用户设置】可以设置权限！"),
+        lw::MsgBox(mdlSystem::RefusalText(QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！"),
+                                          QStringLiteral("在【文件】-【用户设置】可以设置权限！")),
                    lw::vbExclamation);
         return false;
     }

@@ -74,7 +74,8 @@ dlgSysInfo::~dlgSysInfo()
 bool dlgSysInfo::Form_Load()
 {
     if (mdlSystem::IsNotValidOper(1073, 1) || mdlSystem::IsNotValidOper(1249, 1)) {
-        lw::MsgBox(QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！在【文件】-【用户设置】可以设置权限！"),
+        lw::MsgBox(mdlSystem::RefusalText(QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！"),
+                                          QStringLiteral("在【文件】-【用户设置】可以设置权限！")),
                    lw::vbExclamation);
         return false;
     }

@@ -45,7 +45,8 @@
 namespace {
 
 constexpr int kPageCount = 8;
-const char *const kAdminWarning = "您没有权限执行此项操作，只有管理员才有此权限！在【文件】-【操作员管理】或【用户管理】可以设置权限管理！";
+const char *const kAdminWarning = "您没有权限执行此项操作，只有管理员才有此权限！";
+const char *const kAdminWhere = "在【文件】-【操作员管理】或【用户管理】可以设置权限管理！";
 
 std::vector<dlgSysSet::PageProvider> &sysSetProviders()
 {
@@ -605,7 +606,8 @@ bool dlgSysSet::Form_Load()
     const bool deniedUsers = mdlSystem::IsNotValidOper(1249, 1);
     const bool deniedPerm = mdlSystem::IsNotValidOper(1073, 1);
     if (deniedUsers || deniedPerm) {
-        lw::MsgBox(QString::fromUtf8(kAdminWarning), lw::vbExclamation);
+        lw::MsgBox(mdlSystem::RefusalText(QString::fromUtf8(kAdminWarning), QString::fromUtf8(kAdminWhere)),
+                   lw::vbExclamation);
         m_unloaded = true; // nothing is saved, not even the placement
         return false;
     }

@@ -205,10 +205,11 @@ bool LogActionAllowed(LogAction action)
 QString LogRefusalText(LogAction action, const QString &userName)
 {
     const bool exporting = action == LogAction::ToolbarExport || action == LogAction::MenuExport;
-    return QStringLiteral("用户") + userName
-           + (exporting ? QStringLiteral("没有对该操作的权限，需要具备管理员权限，才能导出日志，请联系管理员为您开通权限！")
-                        : QStringLiteral("没有对该操作的权限，需要具备管理员权限才能删除日志，请联系管理员为您开通权限！"))
-           + QStringLiteral("\n\n您也可以 单击 【文件】再选择【用户设置】进行操作授权！");
+    return mdlSystem::RefusalText(
+        QStringLiteral("用户") + userName
+            + (exporting ? QStringLiteral("没有对该操作的权限，需要具备管理员权限，才能导出日志，请联系管理员为您开通权限！")
+                         : QStringLiteral("没有对该操作的权限，需要具备管理员权限才能删除日志，请联系管理员为您开通权限！")),
+        mdlSystem::GrantHintText(QStringLiteral("\n\n")));
 }
 
 } // namespace mdlPerm

@@ -325,18 +325,34 @@ bool LoadUserPermAll(int folder)
 
 // ---- checks ------------------------------------------------------------------------------------------
 
+QString GrantHintText(const QString &breaks)
+{
+    return breaks + QStringLiteral("您也可以 单击 【文件】再选择【用户设置】进行操作授权！");
+}
+
+QString RefusalText(const QString &refusal, const QString &selfHelp)
+{
+    if (IsAdministrator())
+        return refusal + selfHelp;
+    if (refusal.contains(QStringLiteral("联系管理员")))
+        return refusal;
+    qsizetype breaks = 0;
+    while (breaks < selfHelp.size() && (selfHelp[breaks] == QLatin1Char('\r') || selfHelp[breaks] == QLatin1Char('\n')))
+        ++breaks;
+    return refusal + selfHelp.left(breaks) + QStringLiteral("请联系管理员为您开通权限！");
+}
+
 QString OperWarningText()
 {
-    return QStringLiteral("用户") + gCurUserName
-           + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！\n\n"
-                            "您也可以 单击 【文件】再选择【用户设置】进行操作授权！");
+    return RefusalText(QStringLiteral("用户") + gCurUserName + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！"),
+                       GrantHintText(QStringLiteral("\n\n")));
 }
 
 QString ReportWarningText()
 {
-    return QStringLiteral("用户") + gCurUserName
-           + QStringLiteral("没有对该报表查询的权限，请联系管理员为您开通权限！\n\n"
-                            "您也可以 单击 【文件】再选择【用户设置】进行操作授权！");
+    return RefusalText(QStringLiteral("用户") + gCurUserName
+                           + QStringLiteral("没有对该报表查询的权限，请联系管理员为您开通权限！"),
+                       GrantHintText(QStringLiteral("\n\n")));
 }
 
 QString PasswordWarningText(const QString &name)

@@ -96,6 +96,15 @@ bool CheckUserPwd(const QString &name, const QString &pwd, int id, int op, bool 
 // The administrator test: operation 1 of 1073 and of 1249 both allowed.
 bool IsAdministrator();
 
+// A refusal as the current user reads it. `refusal` is the sentence that says what is refused; `selfHelp`
+// is the system's pointer to where rights are granted (【文件】-【用户设置】), with the line breaks before it.
+// A user who passes the administrator test can open 用户设置, so he gets the pointer. Anyone else would be
+// refused there the same way: he is told to ask the administrator instead ("请联系管理员为您开通权限！",
+// after the same line breaks), unless the refusal already says so.
+QString RefusalText(const QString &refusal, const QString &selfHelp);
+// The system's pointer that ends most refusals, two line breaks `breaks` before it.
+QString GrantHintText(const QString &breaks);
+
 // The warning texts (exposed for tests and for callers that show them themselves).
 QString OperWarningText();
 QString ReportWarningText();

@@ -670,7 +670,7 @@ TEST_F(EditorPrint, ColumnListsChosenByAnAdministratorOnly)
         EXPECT_FALSE(d->ChooseFieldList(19));
         ASSERT_EQ(hub.count(), 1);
         EXPECT_TRUE(hub.last().text.contains(QStringLiteral("没有对该操作的权限")));
-        EXPECT_TRUE(hub.last().text.contains(QStringLiteral("\r\n\r\n您也可以")));
+        EXPECT_FALSE(hub.last().text.contains(QStringLiteral("用户设置"))); // he cannot open it
     }
     for (int msg : {1073, 1249})
         env.acct.setPerm(50, mdlSystem::kHolderUser, msg, QStringLiteral("AAAAAAAAAA"));

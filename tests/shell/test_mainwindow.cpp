@@ -405,6 +405,48 @@ TEST_F(MainWindow, CommandsByUserAndId)
     EXPECT_EQ(handled, 1);
 }
 
+// A command the user may not use keeps its menu entry as it is and is refused when chosen. The refusal sends
+// him to 【用户设置】 only when he can open it (the administrator test); anyone else, whom 用户设置 would
+// refuse the same way, is sent to the administrator.
+TEST_F(MainWindow, ARefusalSendsToUserSettingsOnlyWhoCanOpenIt)
+{
+    env.account().addUser(5, QStringLiteral("boss"), QString());
+    env.account().setPerm(5, 0, 1073, QStringLiteral("AAAAAAAAAA"));
+    env.account().setPerm(5, 0, 1249, QStringLiteral("AAAAAAAAAA"));
+    env.account().setPerm(5, 0, 1184, QStringLiteral("AXAAAAAAAA"));
+    frmMain &w = env.main();
+    const QString selfHelp = QStringLiteral("\n\n您也可以 单击 【文件】再选择【用户设置】进行操作授权！");
+    const struct Case {
+        const char *what;
+        int user;
+        const char *name;
+        int id;
+        bool pointsToUserSettings;
+    } cases[] = {
+        {"no rights: 清空数据", 3, "clerk", 1184, false},
+        {"no rights: 用户设置 itself", 3, "clerk", 1073, false},
+        {"用户设置 without 1249: not an administrator", 4, "half", 1073, false},
+        {"an administrator refused operation 2 of 清空数据", 5, "boss", 1184, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (QMdiSubWindow *sub : w.Workspace()->subWindowList())
+            delete sub;
+        env.login(c.user, QString::fromLatin1(c.name));
+        QAction *control = w.FindControl(c.id);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->isEnabled());
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        w.ExecuteCommand(c.id);
+        ASSERT_EQ(msg.count(), 1);
+        const QString head = QStringLiteral("用户") + QString::fromLatin1(c.name)
+                             + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！");
+        EXPECT_EQ(msg.last().text, c.pointsToUserSettings ? head + selfHelp : head);
+        EXPECT_EQ(msg.last().icon, lw::vbExclamation);
+    }
+}
+
 TEST_F(MainWindow, CloseWindowAndWorkbenchCaption)
 {
     frmMain &w = env.main();

@@ -84,8 +84,9 @@ TEST(DemoRights, ARefusalSendsEachUserWhereHeCanGetTheRight)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(lwtest::demorights::loginDemo(c.user, c.name));
         EXPECT_EQ(mdlSystem::IsNotValidOper(1073, 1), !c.opensUserSettings);
-        if (c.id != 0)
+        if (c.id != 0) {
             EXPECT_TRUE(mdlSystem::IsNotValidOper(c.id, c.id == 1133 ? 2 : 1));
+        }
         const QString head = QStringLiteral("用户") + QString::fromLatin1(c.name)
                              + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！");
         EXPECT_EQ(mdlSystem::OperWarningText(), c.opensUserSettings ? head + selfHelp : head);

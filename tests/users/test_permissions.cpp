@@ -155,7 +155,8 @@ TEST_F(Permissions, WarningsNameTheUser)
     ASSERT_EQ(msg.count(), 1);
     EXPECT_EQ(msg.last().icon, lw::vbExclamation);
     EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("用户clerk没有对该操作的权限，请联系管理员为您开通权限！")));
-    EXPECT_TRUE(msg.last().text.endsWith(QStringLiteral("您也可以 单击 【文件】再选择【用户设置】进行操作授权！")));
+    // He cannot open 用户设置 himself: sent to the administrator, not to a command that refuses him too.
+    EXPECT_EQ(msg.last().text, QStringLiteral("用户clerk没有对该操作的权限，请联系管理员为您开通权限！"));
 
     EXPECT_FALSE(mdlSystem::IsNotValidOperMsg(1133, 1)); // allowed: no box
     EXPECT_EQ(msg.count(), 1);

@@ -159,7 +159,8 @@ TEST_F(SysLogViewer, EveryWayToDeleteOrExportNeedsTheSameRights)
         int id;
         const char *name;
         bool allowed;
-    } users[] = {{3, "full", true}, {4, "nodelete", false}, {5, "no1249", false}};
+        bool opensUserSettings; // the refusal may send him to 用户设置 (he passes the administrator test)
+    } users[] = {{3, "full", true, true}, {4, "nodelete", false, true}, {5, "no1249", false, false}};
     for (const Who &u : users) {
         ASSERT_TRUE(env.loginAs(u.id, QString::fromLatin1(u.name)));
         for (const Way &w : ways) {
@@ -190,7 +191,9 @@ TEST_F(SysLogViewer, EveryWayToDeleteOrExportNeedsTheSameRights)
                 const QString expected = QStringLiteral("用户") + QString::fromLatin1(u.name)
                                          + (w.del ? QStringLiteral("没有对该操作的权限，需要具备管理员权限才能删除日志，请联系管理员为您开通权限！")
                                                   : QStringLiteral("没有对该操作的权限，需要具备管理员权限，才能导出日志，请联系管理员为您开通权限！"))
-                                         + QStringLiteral("\n\n您也可以 单击 【文件】再选择【用户设置】进行操作授权！");
+                                         + (u.opensUserSettings
+                                                ? QStringLiteral("\n\n您也可以 单击 【文件】再选择【用户设置】进行操作授权！")
+                                                : QString());
                 EXPECT_EQ(msg.last().text, expected);
                 EXPECT_EQ(after, before);
             } else if (w.del) {

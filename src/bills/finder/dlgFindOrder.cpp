@@ -517,8 +517,9 @@ bool dlgFindOrder::LoadRsOrderToGrid()
     }
     mlngOrderType = m_cmbType->currentData().toInt();
     if (mdlSystem::IsNotValidOper(mdlSystem::GetMsgIDByOrderType(mlngOrderType), 1)) {
-        lw::MsgBox(QStringLiteral("用户") + gCurUserName +
-                       QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！\r\r您也可以 单击 【文件】再选择【用户设置】进行操作授权！"),
+        lw::MsgBox(mdlSystem::RefusalText(QStringLiteral("用户") + gCurUserName
+                                              + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！"),
+                                          mdlSystem::GrantHintText(QStringLiteral("\r\r"))),
                    lw::vbExclamation);
         return false;
     }

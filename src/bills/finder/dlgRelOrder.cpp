@@ -505,8 +505,9 @@ mdlRelOrder::Bound dlgRelOrder::GetSqlCond()
     bool refused = false;
     mdlRelOrder::Bound b = mdlRelOrder::SearchConditions(in, &refused);
     if (refused)
-        lw::MsgBox(QStringLiteral("用户") + gCurUserName + QStringLiteral("没有对该操作的权限，只能查看自己部门的操作情况！")
-                       + QStringLiteral("\r\r您也可以 单击 【文件】再选择【用户设置】进行操作授权！"),
+        lw::MsgBox(mdlSystem::RefusalText(QStringLiteral("用户") + gCurUserName
+                                              + QStringLiteral("没有对该操作的权限，只能查看自己部门的操作情况！"),
+                                          mdlSystem::GrantHintText(QStringLiteral("\r\r"))),
                    lw::vbExclamation);
     return b;
 }

@@ -143,9 +143,10 @@ QHash<QString, BrowserOpener> &openers()
     return map;
 }
 
-QString permissionTail()
+// A refusal ends with the way to the rights: 用户设置 for a user who can open it, else the administrator.
+QString browserRefusal(const QString &refusal)
 {
-    return QStringLiteral("\r\r您也可以 单击 【文件】再选择【用户设置】进行操作授权！");
+    return mdlSystem::RefusalText(refusal, mdlSystem::GrantHintText(QStringLiteral("\r\r")));
 }
 
 bool administratorPasses()
@@ -202,31 +203,32 @@ bool CommandEnabled(int id, const BrowserState &s)
 
 QString ExecuteEditText(const QString &windowCaption)
 {
-    return QStringLiteral("用户") + gCurUserName + QStringLiteral("需要有") + windowCaption
-           + QStringLiteral("操作【执行】权限,才能批量修改数据！") + permissionTail();
+    return browserRefusal(QStringLiteral("用户") + gCurUserName + QStringLiteral("需要有") + windowCaption
+                          + QStringLiteral("操作【执行】权限,才能批量修改数据！"));
 }
 
 QString ExecuteImportText(const QString &windowCaption)
 {
-    return QStringLiteral("用户") + gCurUserName + QStringLiteral("需要有") + windowCaption
-           + QStringLiteral("操作【执行】权限,才能批量导入数据！") + permissionTail();
+    return browserRefusal(QStringLiteral("用户") + gCurUserName + QStringLiteral("需要有") + windowCaption
+                          + QStringLiteral("操作【执行】权限,才能批量导入数据！"));
 }
 
 QString AdministratorText()
 {
-    return QStringLiteral("用户") + gCurUserName + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！")
-           + permissionTail();
+    return browserRefusal(QStringLiteral("用户") + gCurUserName
+                          + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！"));
 }
 
 QString ExportRefusalText()
 {
-    return QStringLiteral("用户") + gCurUserName + QStringLiteral("需要有操作员管理权限,才能导出数据！") + permissionTail();
+    return browserRefusal(QStringLiteral("用户") + gCurUserName + QStringLiteral("需要有操作员管理权限,才能导出数据！"));
 }
 
 QString GroupDeleteText()
 {
-    return QStringLiteral("您没有权限执行此项操作，请联系管理员为您开通此权限， 只有管理员才有此权限！"
-                          "在【文件】-【用户设置】可以设置权限！");
+    return mdlSystem::RefusalText(
+        QStringLiteral("您没有权限执行此项操作，请联系管理员为您开通此权限， 只有管理员才有此权限！"),
+        QStringLiteral("在【文件】-【用户设置】可以设置权限！"));
 }
 
 bool RunGuards(const BrowserCommand &row, BrowserState &s)

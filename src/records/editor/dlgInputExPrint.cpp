@@ -209,8 +209,9 @@ void dlgInputEx::ProcTopMenu(const QString &entryKey)
 bool dlgInputEx::ChooseFieldList(int mode)
 {
     if (mdlSystem::IsNotValidOper(1073, 1) || mdlSystem::IsNotValidOper(1249, 1)) {
-        lw::MsgBox(QStringLiteral("用户") + gCurUserName + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！\r\n\r\n")
-                       + QStringLiteral("您也可以 单击 【文件】再选择【用户设置】进行操作授权！"),
+        lw::MsgBox(mdlSystem::RefusalText(QStringLiteral("用户") + gCurUserName
+                                              + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！"),
+                                          mdlSystem::GrantHintText(QStringLiteral("\r\n\r\n"))),
                    lw::vbExclamation);
         return false;
     }
