@@ -16,6 +16,7 @@
 #include "shell/frmAbout.h"
 #include "shell/mdlShellTools.h"
 #include "shell/mdlMain.h"
+#include "shell/mdlNavModules.h"
 #include "shell/mdlSystemHelp.h"
 #include "shell/mdlSystemToolBar.h"
 #include "shell/mdlSystemWzd.h"
@@ -226,6 +227,12 @@ bool frmMain::runCommand(int id, QAction *control, const QString &caption, DocWi
         return (*handler)(request);
     }
     if (registry.isWindowCommand(id)) {
+        // The asset list's own commands open the list they need when no record list is active, as the
+        // navigation tree does; an active record list carries them out itself.
+        if (!activeDoc && mdlNav::IsAssetListCommand(id)) {
+            mdlNav::RunAssetListCommand(id, caption);
+            return true;
+        }
         if (!activeChild) {
             mdlSystem::ShowNeedsWindow(caption);
             return true;
@@ -234,7 +241,6 @@ bool frmMain::runCommand(int id, QAction *control, const QString &caption, DocWi
     }
     // A command whose subsystem is not in this version; an open record browser still gets the id.
     mdlSystem::ShowNotProvided(caption);
-    Q_UNUSED(activeDoc)
     return false;
 }
 

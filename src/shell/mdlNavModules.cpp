@@ -60,7 +60,25 @@ DocWindow *openAssetList(frmMain &w)
     return nullptr;
 }
 
-void runInAssetList(const NavCommand &c)
+// What a command of the asset list does with the card it is given: "" when it needs none (新增资产).
+QString assetCardUse(int id)
+{
+    switch (id) {
+    case 1135: return QStringLiteral("复制");
+    case 1136: return QStringLiteral("变更");
+    case 1151: return QStringLiteral("清理");
+    default: return QString();
+    }
+}
+
+} // namespace
+
+bool IsAssetListCommand(int id)
+{
+    return id == 1134 || !assetCardUse(id).isEmpty();
+}
+
+void RunAssetListCommand(int id, const QString &caption)
 {
     frmMain *w = frmMain::instance();
     if (!w)
@@ -73,20 +91,20 @@ void runInAssetList(const NavCommand &c)
         w->OpenFile(softId, ok);
         doc = openAssetList(*w);
         if (!doc) {
-            mdlSystem::ShowStatusText(QStringLiteral("【") + c.caption + QStringLiteral("】资产列表未能打开"));
+            mdlSystem::ShowStatusText(QStringLiteral("【") + caption + QStringLiteral("】资产列表未能打开"));
             return;
         }
     }
-    // Scrapping acts on the chosen asset: in a list just opened the user has not chosen one yet.
-    if (c.id == 1151 && opened) {
-        lw::MsgBox(QStringLiteral("请在资产列表中选定要清理的资产，再选择【资产清理】（右键菜单或工具栏）。"),
+    // Copying, changing and scrapping act on the chosen card: in a list just opened the user has not
+    // chosen one yet.
+    if (opened && !assetCardUse(id).isEmpty()) {
+        lw::MsgBox(QStringLiteral("请在资产列表中选定要") + assetCardUse(id) + QStringLiteral("的资产，再选择【") + caption
+                       + QStringLiteral("】（资产菜单、右键菜单或工具栏）。"),
                    lw::vbInformation);
         return;
     }
-    w->ExecuteCommand(c.id, c.caption);
+    w->ExecuteCommand(id, caption);
 }
-
-} // namespace
 
 QList<NavCommand> ModuleCommands(int moduleId)
 {
@@ -150,7 +168,7 @@ void RunNavCommand(const NavCommand &c)
             w->ExecuteCommand(c.id, c.caption);
         return;
     case NavRoute::AssetList:
-        runInAssetList(c);
+        RunAssetListCommand(c.id, c.caption);
         return;
     }
 }

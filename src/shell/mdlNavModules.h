@@ -52,6 +52,14 @@ int ModuleRight(int moduleId);
 // Runs a navigation entry as the user chose it.
 void RunNavCommand(const NavCommand &command);
 
+// The commands of the asset list (新增资产, 复制增加, 资产变更, 资产清理), which the menu "资产", the tool bar
+// and the navigation tree offer also while no asset list is open.
+bool IsAssetListCommand(int id);
+// Runs one in the active asset list. With none, the asset list is opened first; then 新增资产 runs in it,
+// and for a command that needs a chosen card the user is told to choose one (the new list has none chosen).
+// A list that cannot be opened is said in the status bar.
+void RunAssetListCommand(int id, const QString &caption);
+
 // Gives the main window a handler (the dispatcher) for each asset dispatcher command that has none yet.
 void RegisterAssetCommands(lwcore::Registry &registry);
 

@@ -5,6 +5,7 @@
 #include "core/Registry.h"
 #include "core/mdlAccountDb.h"
 #include "core/mdlIcons.h"
+#include "core/mdlJxc.h"
 #include "core/mdlReg.h"
 #include "core/mdlSettings.h"
 #include "grid/mdlGridLoad.h"
@@ -664,6 +665,27 @@ TEST_F(BrowserWindow, ScrappingFilesTheCopyOnlyWhenTheEditorSaved)
         EXPECT_EQ(box.calls().first().text, QStringLiteral("请选定要报废的资产设备！"));
     }
     const int row = w->grdPage->findRow(QStringLiteral("ZC002"), w->grdPage->fixedRows(), w->grdPage->colIndex(u"Code"));
+    // The blank line below the data is current while the card read last is still held: that card is not the
+    // one the user sees chosen. Told which card to choose; the editor does not open.
+    {
+        w->grdPage->setRow(row);
+        w->mAdoRs = mdlJxc::OpenRsByID(2, gDbAdo, QStringLiteral("EquipMent"));
+        ASSERT_TRUE(w->mAdoRs && !w->mAdoRs->IsEOF());
+        w->grdPage->setRows(w->grdPage->rows() + 1);
+        w->grdPage->setRow(w->grdPage->rows() - 1);
+        int opened = 0;
+        lwrecords::SetBrowserOpener(QStringLiteral("mdlRpt.ObjectAddEdit"), [&opened](const lwrecords::OpenerCall &) {
+            ++opened;
+            return false;
+        });
+        lw::ScriptedMsgBox box;
+        box.answer(lw::vbOK);
+        w->WinCmdMsg(1151);
+        ASSERT_EQ(box.calls().size(), 1);
+        EXPECT_EQ(box.calls().first().text, QStringLiteral("请选定要报废的资产设备！"));
+        EXPECT_EQ(opened, 0);
+        w->grdPage->setRows(w->grdPage->rows() - 1);
+    }
     w->grdPage->setRow(row);
     // The stand-in editor saves as the scrapping entry does when `marks`: the card scrapped on a date.
     const struct Case {

@@ -27,6 +27,8 @@
 #include <QFile>
 #include <QHash>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QSet>
 #include <QTimer>
@@ -34,6 +36,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <memory>
 
@@ -86,13 +90,14 @@ protected:
         for (int module = 1; module < 1000; ++module) {
             lwcore::Registry::instance().addDocumentFactory(module, [this](int softId) -> QWidget * {
                 opened << softId;
-                return nullptr;
+                return make ? make(softId) : nullptr;
             });
         }
     }
     lwtest::ShellEnv env;
     lwtest::OffscreenWindows windows;
     QList<int> opened;
+    std::function<QWidget *(int softId)> make; // the window a module opens (none when empty)
 };
 
 
@@ -420,6 +425,56 @@ TEST_F(NavBar, EveryEntryReachesAHandlerAndTheAssetCommandsAreInEveryPlace)
         EXPECT_TRUE(tree.contains(id)) << id;
     }
     EXPECT_EQ(mdlNav::AssetDispatcherCommands().size(), qsizetype(std::size(rows)));
+}
+
+// The asset list's commands chosen in the menu "资产" or on the tool bar while no record list is active open
+// the asset list, as the navigation tree does: 新增资产 then runs in it; a command that needs a chosen card
+// says which card to choose. An open asset list gets them itself.
+TEST_F(NavBar, AssetListCommandsWithoutAWindowOpenTheAssetList)
+{
+    env.login(2, QStringLiteral("Admin"));
+    frmMain &w = env.main();
+    lwtest::FakeDoc *doc = nullptr;
+    make = [&doc](int softId) -> QWidget * {
+        doc = new lwtest::FakeDoc(softId);
+        return doc;
+    };
+    const struct Case {
+        int id;
+        bool listOpen; // an asset list is open and active already
+        QList<int> received;
+        const char *message; // empty: none
+    } cases[] = {
+        {1134, false, {1134}, ""},
+        {1151, false, {}, "请在资产列表中选定要清理的资产，再选择【资产清理】（资产菜单、右键菜单或工具栏）。"},
+        {1135, false, {}, "请在资产列表中选定要复制的资产，再选择【复制增加】（资产菜单、右键菜单或工具栏）。"},
+        {1136, false, {}, "请在资产列表中选定要变更的资产，再选择【资产变更】（资产菜单、右键菜单或工具栏）。"},
+        {1151, true, {1151}, ""},
+        {1134, true, {1134}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + (c.listOpen ? " list open" : " no window"));
+        for (QMdiSubWindow *sub : w.Workspace()->subWindowList())
+            delete sub;
+        doc = nullptr;
+        if (c.listOpen)
+            doc = env.openDoc(5);
+        opened.clear();
+        w.ShowStatusText(QString());
+        lw::ScriptedMsgBox msg;
+        if (*c.message)
+            msg.answer(lw::vbOK);
+        w.ExecuteCommand(c.id);
+        EXPECT_EQ(opened, c.listOpen ? QList<int>{} : QList<int>{5});
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(w.GetActiveDoc(), static_cast<DocWindow *>(doc));
+        EXPECT_EQ(doc->received, c.received);
+        ASSERT_EQ(msg.count(), *c.message ? 1 : 0);
+        if (*c.message) {
+            EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message));
+        }
+        EXPECT_FALSE(w.PanelText(1).contains(QStringLiteral("需要先打开一个窗口")));
+    }
 }
 
 // Choosing entries of the asset tree: a list opens through the dispatcher (its right first), a command of the

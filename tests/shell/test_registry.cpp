@@ -11,6 +11,7 @@
 #include "shell/Subsystems.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
+#include "shell/mdlNavModules.h"
 #include "shell/mdlSoftParm.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
@@ -320,7 +321,10 @@ TEST_F(RegistryWindow, NoCommandIsSilentWithoutAChildWindow)
         EXPECT_FALSE(w.PanelText(1).contains(QStringLiteral("模块 ")));
         // The two notes, each in its one wording.
         const lwcore::Registry &registry = lwcore::Registry::instance();
-        if (registry.isWindowCommand(def.id)) {
+        if (mdlNav::IsAssetListCommand(def.id)) {
+            // The asset list's commands open the list they need (here the fixture has no asset module: said).
+            EXPECT_FALSE(w.PanelText(1).endsWith(QStringLiteral("】需要先打开一个窗口"))) << w.PanelText(1).toStdString();
+        } else if (registry.isWindowCommand(def.id)) {
             EXPECT_TRUE(w.PanelText(1).endsWith(QStringLiteral("】需要先打开一个窗口"))) << w.PanelText(1).toStdString();
         } else if (!registry.command(def.id)) {
             EXPECT_TRUE(w.PanelText(1).endsWith(QStringLiteral("】在此版本中尚未提供"))) << w.PanelText(1).toStdString();
