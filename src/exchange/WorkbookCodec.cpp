@@ -84,27 +84,34 @@ void codecWriteSheet(const QString &file, const lw::ui::FlexSheetOut &sheet)
     }
     // Each column's display format as the workbook's code: a number format for numbers (without the
     // optional decimals for a whole number, as the grid shows it), a date format for dates.
-    std::vector<lw::ui::flextext::FlexFormat> compiled;
-    compiled.reserve(sheet.formats.size());
-    for (const QString &f : sheet.formats)
-        compiled.emplace_back(f);
+    struct ColumnCodes {
+        bool numeric = false;
+        bool date = false;
+        QString code;
+        QString wholeCode;
+    };
+    std::vector<ColumnCodes> columns;
+    columns.reserve(sheet.formats.size());
+    for (const QString &text : sheet.formats) {
+        const lw::ui::flextext::FlexFormat f(text);
+        columns.push_back({f.isNumeric(), f.isDate(), f.spreadsheetFormat(false), f.spreadsheetFormat(true)});
+    }
     std::vector<QStringList> formats(std::size_t(cells.size()));
     for (qsizetype r = sheet.headerRows; r < cells.size(); ++r) {
         const QVariantList &row = cells.at(r);
         QStringList &codes = formats[std::size_t(r)];
-        for (qsizetype c = 0; c < row.size() && std::size_t(c) < compiled.size(); ++c) {
-            const lw::ui::flextext::FlexFormat &f = compiled[std::size_t(c)];
+        codes.reserve(row.size());
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            const ColumnCodes *col = std::size_t(c) < columns.size() ? &columns[std::size_t(c)] : nullptr;
             const int type = row.at(c).metaType().id();
-            QString code;
-            if (type == QMetaType::Double && f.isNumeric()) {
+            if (col && type == QMetaType::Double && col->numeric) {
                 const double v = row.at(c).toDouble();
-                code = f.spreadsheetFormat(std::isfinite(v) && v == std::trunc(v));
-            } else if ((type == QMetaType::QDate || type == QMetaType::QDateTime) && f.isDate()) {
-                code = f.spreadsheetFormat();
-            }
-            while (codes.size() < c)
+                codes.append(std::isfinite(v) && v == std::trunc(v) ? col->wholeCode : col->code);
+            } else if (col && (type == QMetaType::QDate || type == QMetaType::QDateTime) && col->date) {
+                codes.append(col->code);
+            } else {
                 codes.append(QString());
-            codes.append(code);
+            }
         }
     }
     codecStream(file, cells, formats);
