@@ -116,14 +116,24 @@ void dlgTypeSet::IndexAddDlg(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb
     try {
         if (!tree || !db)
             return;
+        const QString table = tree->treeTag().toString();
         if (tree->nodeCount() == 0) {
-            mdlIndex::IndexAddRoot(tree, db);
+            if (!mdlIndex::IndexAddRoot(tree, db) || tree->topLevelItemCount() == 0)
+                return;
+            // The root belongs to the list like every entry: the list shows only its own rows, and a root
+            // without the list's id would hide itself and everything added under it at the next opening.
+            const int rootId = dlgTypeSetRules::ListIdOfKey(lw::KeyedTree::key(tree->topLevelItem(0)));
+            if (rootId > 0 && dlgTypeSetRules::IsPlainIdentifier(table) && typeSetHasColumn(*db, table, QStringLiteral("ObjID"))
+                && !db->ExecParams(QStringLiteral("Update %1 Set ObjID=? Where ID=?").arg(table), {listId(), rootId})) {
+                const QString why = db->GetLastError();
+                mdlFile::SaveErrorLog(this, QStringLiteral("IndexAddDlg"), QString(), why);
+                lw::MsgBox(QStringLiteral("保存失败：") + why, lw::vbExclamation);
+            }
             return;
         }
         QTreeWidgetItem *selected = tree->currentItem();
         if (!selected)
             return;
-        const QString table = tree->treeTag().toString();
         if (!dlgTypeSetRules::IsPlainIdentifier(table))
             return;
         const int selectedId = dlgTypeSetRules::ListIdOfKey(lw::KeyedTree::key(selected));

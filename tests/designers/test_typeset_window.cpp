@@ -232,6 +232,28 @@ TEST_F(TypeSetWindow, PlacementIsKeptAcrossOpenings)
     }
 }
 
+// A shipped list with no entries, switched to tree form: the first add makes its root "所有", which stays the
+// list's own, so that the next opening shows it (and what is added below it).
+TEST_F(TypeSetWindow, TheRootOfAnEmptyListInTreeFormIsTheListsOwn)
+{
+    const QString id = env.value(QStringLiteral("Select ID From Pub_TypeList Where Name='职务'"));
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_EQ(env.value(QStringLiteral("Select Count(*) From Pub_TypeDetail Where ObjID=?"), {id}), QStringLiteral("0"));
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Pub_TypeList Set IsTree=1 Where ID=?"), {id}));
+    {
+        std::unique_ptr<dlgTypeSet> d(open(id + QLatin1Char('K')));
+        ASSERT_EQ(d->GetGridShowTree(), 1);
+        ASSERT_EQ(d->treeRight->nodeCount(), 0);
+        d->WinCmdMsg(9);
+        EXPECT_EQ(d->treeRight->topLevelItemCount(), 1);
+    }
+    EXPECT_EQ(env.query(QStringLiteral("Select Name From Pub_TypeDetail Where ObjID=? And ParentID=0"), {id}),
+              (QStringList{QStringLiteral("所有")}));
+    std::unique_ptr<dlgTypeSet> again(open(id + QLatin1Char('K')));
+    ASSERT_EQ(again->treeRight->topLevelItemCount(), 1);
+    EXPECT_TRUE(again->treeRight->topLevelItem(0)->text(0).contains(QStringLiteral("所有")));
+}
+
 TEST_F(TypeSetWindow, TreeFormDeletesLeavesOnly)
 {
     ASSERT_TRUE(env.exec(QStringLiteral("Update Pub_TypeList Set IsTree=1 Where ID=900")));
