@@ -421,6 +421,10 @@ bool AddFixedList(QComboBox *combo, const QString &dispatchKey, int number, bool
     QList<ListFixedEntry> entries = it->entries;
     if (dispatchKey == QLatin1String("periodunit") && number == 6060) {
         entries = {fixedText(u"小时"), fixedText(u"公里")};
+    } else if (dispatchKey == QLatin1String("zciotype") && number == 6010) {
+        // A lending (借用记录) is lent out or back, not issued or received: the words its rent and its roll-up
+        // read ("借出" earns the asset's day rent and leaves it out, any other word brings it back in).
+        entries = {fixedData(u"借出", -1), fixedData(u"归还", 1)};
     } else if (dispatchKey == QLatin1String("tjyear")) {
         const int year = QDate::currentDate().year();
         for (int y = year; y <= year + 12; ++y)

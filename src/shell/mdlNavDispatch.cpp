@@ -14,9 +14,12 @@
 #include "core/mdlSoftIdentity.h"
 #include "core/mdlSystemProgress.h"
 #include "lists/mdlSystemTypeList.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/SqlQuote.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/ShellOpen.h"
+#include "records/browser/RecordListSql.h"
 #include "shell/frmMain.h"
 #include "shell/mdlSystemHelp.h"
 #include "users/dlgPwd.h"
@@ -123,6 +126,27 @@ SetupCall dispListSetup(NavList list, int number)
     return dispCall("InitEx", {number, QStringLiteral("DBTblList"), QVariant()});
 }
 
+// The fixed condition of a list that shows only its own kind of a table's records: those numbered under the
+// record type's code prefix. Empty (the whole table, and a line in the error log) when the definition cannot
+// be read; empty when the record type numbers without a prefix.
+QString dispOwnKind(int recordType)
+{
+    if (!gDbSys)
+        return {};
+    const auto rs =
+        gDbSys->OpenRsParams(QStringLiteral("Select PreCode, TableGroup, TableView From DBTblList Where ID=?"), {recordType});
+    if (!rs) {
+        mdlFile::SaveErrorLog(QStringLiteral("mdlNav"), QStringLiteral("OwnKind"), QString::number(recordType),
+                              gDbSys->GetLastError());
+        return {};
+    }
+    if (rs->IsEOF())
+        return {};
+    const bool joined =
+        !rs->Text(QStringLiteral("TableGroup")).isEmpty() && rs->Text(QStringLiteral("TableView")).isEmpty();
+    return lwrecords::OwnKindCondition(rs->Text(QStringLiteral("PreCode")), joined ? QStringLiteral("M") : QString());
+}
+
 QString dispRecordList(const NavEntry &e, const QVariant &wParam)
 {
     WindowRequest r = dispRequest(e, "dlgCustomer");
@@ -153,6 +177,10 @@ QString dispRecordList(const NavEntry &e, const QVariant &wParam)
             break;
         case NavStep::AuthState:
             r.calls << dispCall("SetAuthState", {e.number2});
+            break;
+        case NavStep::OwnKind:
+            if (const QString kind = dispOwnKind(e.number); !kind.isEmpty())
+                r.calls << dispCall("SetSqlCont", {kind});
             break;
         }
     }

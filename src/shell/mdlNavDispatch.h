@@ -58,6 +58,7 @@ enum class NavStep : unsigned char {
     ShowNavOn,         // SetShowNav(true)
     PropId,            // SetPropID(number2)
     AuthState,         // SetAuthState(number2)
+    OwnKind,           // SetSqlCont(the records of the DBTblList record type's own code prefix), when it has one
 };
 
 // How a record list is set up: Init(module) or InitEx(id, "") on a TypeList row or InitEx(id, "DBTblList").

@@ -36,6 +36,15 @@ constexpr NavEntry tblAssetList(int id, const char *caption, int recordType, int
     return e;
 }
 
+// A list of asset records whose table holds the records of other record types too (issues, project issues
+// and returns in Equip_IOM): it shows only its own kind, the records numbered under its code prefix.
+constexpr NavEntry tblAssetKindList(int id, const char *caption, int recordType, int msgId, int checkId)
+{
+    NavEntry e = tblAssetList(id, caption, recordType, msgId, checkId);
+    e.steps = {TblStep::MsgId, TblStep::OwnKind};
+    return e;
+}
+
 constexpr NavEntry tblApprovalList(int id, const char *caption, int state, int kind)
 {
     NavEntry e;
@@ -233,10 +242,10 @@ constexpr std::array<NavEntry, kDispatchEntries> kNavTable = {{
     // The asset records that move or scrap assets, and the depreciation report: reached from the navigation
     // bar, the menu "资产" and the asset list's context menu and tool bar.
     tblAssetList(1860, "借用记录", 6010, 0, 0),
-    tblAssetList(1861, "设备出库记录", 6027, 217338, 1804),
-    tblAssetList(1862, "项目设备出库", 6038, 217338, 1804),
+    tblAssetKindList(1861, "设备出库记录", 6027, 217338, 1804),
+    tblAssetKindList(1862, "项目设备出库", 6038, 217338, 1804),
     tblAssetList(1863, "设备调拨", 6053, 0, 0),
-    tblAssetList(1864, "设备归还记录", 6073, 221338, 1805),
+    tblAssetKindList(1864, "设备归还记录", 6073, 221338, 1805),
     tblAssetList(1865, "资产报废单", 6074, 0, 1151),
     tblAssetList(1866, "我的调拨", 6082, 0, 0),
     tblAssetList(1867, "变动记录", 5107, 0, 0),

@@ -399,6 +399,52 @@ TEST_F(ListOnAccount, DatesNumbersAndGroupsNarrowTheList)
     EXPECT_EQ(ids(s, r.condition).join(QLatin1Char(',')), QStringLiteral("4"));
 }
 
+// A list of one kind of a shared table holds the records numbered under its code prefix, the prefix taken
+// literally (a "_" or "%" in it is no wildcard, a quote no end of text), also when the list joins its group
+// table, whose code column has the same name; a prefix with a placeholder tells no kind apart.
+TEST_F(ListOnAccount, OwnKindListsTheRecordsOfItsCodePrefix)
+{
+    ASSERT_TRUE(env.exec(QStringLiteral("Create Table T_RecKind (ID INTEGER PRIMARY KEY, Code TEXT, ObjID INTEGER, GroupID INTEGER)")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Create Table T_RecKindGroup (ID INTEGER PRIMARY KEY, Code TEXT, Name TEXT)")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into T_RecKindGroup Values (1, 'SC9', 'g')")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into T_RecKind Values (1, 'SC202601', 1, 0), (2, 'XC202601', 1, 0), "
+                                        "(3, 'S_202601', 1, 0), (4, 'SX202601', 1, 0), (5, 'S%202601', 1, 0), "
+                                        "(6, 'O''K1', 1, 0), (7, 'sc202602', 1, 0), (8, NULL, 1, 0)")));
+    const struct Case {
+        const char *name;
+        const char *preCode;
+        const char *group; // a group table joined on ObjID (alias M), or none
+        const char *expected;
+    } cases[] = {
+        {"prefix", "SC", "", "1,7"}, // the letter case of the prefix is the engine's affair
+        {"other kind", "XC", "", "2"},
+        {"underscore literal", "S_", "", "3"},
+        {"percent literal", "S%", "", "5"},
+        {"quote", "O'", "", "6"},
+        {"joined list", "SC", "T_RecKindGroup", "1,7"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BrowserState s = listState(c.group, "T_RecKind", "", *c.group ? "ObjID" : "");
+        s.mstrSqlCont = lwrecords::OwnKindCondition(QString::fromUtf8(c.preCode), lwrecords::ListAlias(s));
+        ASSERT_FALSE(s.mstrSqlCont.isEmpty());
+        const auto st = lwrecords::BuildRecordListStatement(s, {}, 0, QString(),
+                                                            lwrecords::ListAlias(s).isEmpty() ? QStringLiteral(" Order By ID")
+                                                                                              : QStringLiteral(" Order By M.ID"));
+        ASSERT_TRUE(st.ok);
+        const auto rs = gDbAdo->OpenRsParams(st.sql, st.params);
+        ASSERT_TRUE(rs) << gDbAdo->GetLastError().toStdString() << " " << st.sql.toStdString();
+        QStringList out;
+        for (; !rs->IsEOF(); rs->MoveNext())
+            out << rs->Text(QStringLiteral("ID"));
+        EXPECT_EQ(out.join(QLatin1Char(',')), QString::fromLatin1(c.expected));
+    }
+    for (const char *none : {"", "  ", "[DeptCode]SC", "[deptcode]"}) {
+        SCOPED_TRACE(none);
+        EXPECT_TRUE(lwrecords::OwnKindCondition(QString::fromLatin1(none)).isEmpty());
+    }
+}
+
 } // namespace
 
 namespace {

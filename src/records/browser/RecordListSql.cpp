@@ -222,6 +222,24 @@ SearchResult BuildSearchCondition(const BrowserState &s, const SearchBar &bar)
     return r;
 }
 
+QString OwnKindCondition(const QString &preCode, const QString &alias)
+{
+    if (preCode.trimmed().isEmpty() || preCode.contains(QLatin1Char('[')))
+        return QString();
+    if (!alias.isEmpty() && !IsPlainName(alias))
+        return QString();
+    QString pattern;
+    pattern.reserve(preCode.size() + 4);
+    for (const QChar c : preCode) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QChar(SqlQuote::kLikeEscape))
+            pattern += QChar(SqlQuote::kLikeEscape);
+        pattern += c;
+    }
+    pattern += QLatin1Char('%');
+    const QString column = alias.isEmpty() ? QStringLiteral("Code") : alias + QStringLiteral(".Code");
+    return column + QStringLiteral(" Like ") + SqlQuote::text(pattern) + SqlQuote::likeEscape();
+}
+
 SqlCondition NavigateCondition(const BrowserState &s, const QString &nodeKey, const QString &categoryCode,
                                const QString &nodeText)
 {

@@ -99,6 +99,13 @@ SearchResult BuildSearchCondition(const BrowserState &s, const SearchBar &bar);
 SqlCondition NavigateCondition(const BrowserState &s, const QString &nodeKey, const QString &categoryCode,
                                const QString &nodeText);
 
+// The fixed condition of a list that shows one kind of the records its table holds for several record types
+// (issues, project issues and returns share one table): the records numbered under the record type's code
+// prefix, "Code Like 'SC%' ESCAPE '\'" (the code column prefixed with the alias when the list joins its group
+// table). The prefix is taken literally. Empty when the prefix is empty or holds a placeholder such as
+// "[DeptCode]": such codes do not tell the kinds apart.
+QString OwnKindCondition(const QString &preCode, const QString &alias = QString());
+
 // True when the text is a plain column or table name (letters, digits, "_", an optional "X." prefix).
 bool IsPlainName(const QString &name);
 

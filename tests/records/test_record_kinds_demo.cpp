@@ -1,0 +1,175 @@
+// The asset record lists over the demo set as the menu opens them: the issue, project issue and return lists
+// share one table and each shows only its own records; the lending list says which asset was lent, and its
+// kind field offers the words its label names and its readers know.
+#include "RecordsEnv.h"
+
+#include "core/Registry.h"
+#include "lists/mdlSystemLists.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/dialog/dlgCustomer.h"
+#include "records/frmDocument.h"
+#include "shell/Subsystems.h"
+#include "shell/mdlNav.h"
+
+#include <QComboBox>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordKindsDemo : public lwtest::RecordsEnv {
+protected:
+    void SetUp() override
+    {
+        RecordsEnv::SetUp();
+        m_previous = gDbAdo;
+        demo = std::make_shared<Quarrydb11>();
+        demo->SetDbType(0);
+        demo->SetDataSource(demoDir.copyFromBuildData(QStringLiteral("kvdemo.sys")));
+        ASSERT_TRUE(demo->OpenDb()) << demo->GetLastError().toStdString();
+        gDbAdo = demo;
+        lwcore::Registry &r = lwcore::Registry::instance();
+        r.clear();
+        r.addWindowOpener(QStringLiteral("dlgCustomer"), [this](const lwcore::WindowRequest &w) {
+            requests << w;
+            return QString();
+        });
+    }
+    void TearDown() override
+    {
+        lwshell::ResetRegistryForTests();
+        gDbAdo = m_previous;
+        demo->CloseDb();
+        RecordsEnv::TearDown();
+    }
+    // The list the menu command opens: its set-up calls applied to a record browser dialog, shown.
+    std::unique_ptr<dlgCustomer> openByMenu(int command)
+    {
+        requests.clear();
+        mdlNav::WinCmdMsg(command);
+        if (requests.size() != 1)
+            return nullptr;
+        auto d = std::make_unique<dlgCustomer>();
+        for (const lwcore::SetupCall &call : requests.first().calls) {
+            QString why;
+            EXPECT_TRUE(d->ApplyCall(call, &why)) << why.toStdString();
+        }
+        d->Show(false);
+        return d;
+    }
+    static QStringList column(frmDocument &w, const char16_t *key)
+    {
+        QStringList out;
+        const int col = w.grdPage->colIndex(key);
+        if (col < 0)
+            return {QStringLiteral("<no column>")};
+        for (int r = w.grdPage->fixedRows(); r < w.grdPage->rows(); ++r)
+            out << w.grdPage->textMatrix(r, col);
+        return out;
+    }
+    QString value(const QString &sql, const QVariantList &params = {})
+    {
+        const auto rs = demo->OpenRsParams(sql, params);
+        return rs && !rs->IsEOF() ? rs->Fields(0).Text() : QStringLiteral("<none>");
+    }
+
+    lwtest::TempDataDir demoDir;
+    std::shared_ptr<Quarrydb11> demo;
+    QList<lwcore::WindowRequest> requests;
+
+private:
+    std::shared_ptr<Quarrydb11> m_previous;
+};
+
+TEST_F(RecordKindsDemo, IssueProjectIssueAndReturnListsEachShowTheirOwnRecords)
+{
+    const struct {
+        int command;
+        int recordType;
+        const char *prefix;
+        const char *kind; // the movement every record of the list stores
+    } cases[] = {
+        {1861, 6027, "SC", "出库"},
+        {1862, 6038, "XC", "出库"},
+        {1864, 6073, "GH", "归还"},
+    };
+    const int all = value(QStringLiteral("Select Count(*) From Equip_IOM")).toInt();
+    ASSERT_GT(all, 0);
+    QSet<QString> seen;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        const auto d = openByMenu(c.command);
+        ASSERT_TRUE(d);
+        frmDocument &w = *d->core();
+        EXPECT_EQ(w.state().mlngGridType, c.recordType);
+        const QStringList codes = column(w, u"Code");
+        EXPECT_FALSE(codes.isEmpty());
+        for (const QString &code : codes) {
+            EXPECT_TRUE(code.startsWith(QLatin1String(c.prefix))) << code.toStdString();
+            EXPECT_EQ(value(QStringLiteral("Select ZCIOType From Equip_IOM Where Code=?"), {code}), QString::fromUtf8(c.kind))
+                << code.toStdString();
+            EXPECT_FALSE(seen.contains(code)) << code.toStdString() << " shown by two lists";
+            seen.insert(code);
+        }
+        // Opened with a condition of its own, the list holds all its records, not the 15 newest.
+        EXPECT_EQ(codes.size(), value(QStringLiteral("Select Count(*) From Equip_IOM Where Code Like ?"),
+                                      {QString::fromLatin1(c.prefix) + QLatin1Char('%')})
+                                    .toInt());
+    }
+    // Every record is in one of the three lists.
+    EXPECT_EQ(seen.size(), all);
+}
+
+TEST_F(RecordKindsDemo, TheLendingListSaysWhichAssetWasLent)
+{
+    const auto d = openByMenu(1860);
+    ASSERT_TRUE(d);
+    frmDocument &w = *d->core();
+    const QStringList ids = column(w, u"ObjID");
+    const QStringList codes = column(w, u"ObjCode");
+    const QStringList names = column(w, u"ObjName");
+    ASSERT_FALSE(ids.isEmpty());
+    ASSERT_EQ(codes.size(), ids.size());
+    ASSERT_EQ(names.size(), ids.size());
+    for (int i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(ids[i].toStdString());
+        EXPECT_FALSE(codes[i].isEmpty());
+        EXPECT_EQ(codes[i], value(QStringLiteral("Select Code From EquipMent Where ID=?"), {ids[i].toInt()}));
+        EXPECT_EQ(names[i], value(QStringLiteral("Select Name From EquipMent Where ID=?"), {ids[i].toInt()}));
+    }
+    for (const char16_t *key : {u"ObjCode", u"ObjName"}) {
+        const int col = w.grdPage->colIndex(key);
+        ASSERT_GE(col, w.grdPage->fixedCols());
+        EXPECT_FALSE(w.grdPage->colHidden(col));
+    }
+}
+
+TEST_F(RecordKindsDemo, TheLendingKindOffersTheWordsOfItsLabel)
+{
+    // The kind field of a record type offers the words its label names; an issue record keeps its own list.
+    const struct {
+        int recordType;
+        QStringList offered;
+    } cases[] = {
+        {6010, {QStringLiteral("借出"), QStringLiteral("归还")}},
+        {6027, {QStringLiteral("出库"), QStringLiteral("入库")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.recordType);
+        QComboBox combo;
+        mdlSystem::LoadCmbList(&combo, QStringLiteral("ZCIOType"), true, c.recordType);
+        QStringList shown;
+        for (int i = 0; i < combo.count(); ++i)
+            shown << combo.itemText(i);
+        EXPECT_EQ(shown, c.offered);
+    }
+    const QStringList label =
+        cfgQuery(QStringLiteral("Select Title From DBTblField Where ObjID=6010 And Code='ZCIOType'"));
+    ASSERT_EQ(label.size(), 1);
+    EXPECT_EQ(label.first().split(QLatin1Char('/')), cases[0].offered);
+}
+
+} // namespace
