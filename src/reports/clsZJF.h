@@ -9,6 +9,12 @@
 // amounts as differences of that schedule, so the accumulated value never falls from one month to the
 // next and reaches exactly original - residual at the end of the life.
 //
+// The sum-of-the-years'-digits and double-declining schedules are the accounting textbook's on purpose,
+// not the program's older rules: those took the months already passed off a whole year's weight, charged
+// the last two years of double declining without the residual, and wrote an asset without depreciation
+// down to its residual value, so that the month charges did not add up to the accumulated value and no
+// table an accountant checks against agreed with them. They were replaced, not overlooked.
+//
 // Pure: no widgets, no database (Serial, in clsZJFSerial.cpp, reads and writes a record set).
 // A card with "不计提折旧", no method or an unknown one is charged nothing: every result stays 0 and its
 // net value is its original value. A residual value above the original value leaves nothing to charge.
