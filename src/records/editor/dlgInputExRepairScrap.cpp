@@ -144,7 +144,7 @@ bool dlgInputEx::PrepareEntryRules()
         // A finished repair has an end date; the cost is the labour and the materials together.
         if (lwfields::ControlItem *state = field(QStringLiteral("WXState")); state && lweditor::RepairFinished(state->Text()))
             ApplyRepairState();
-        if (field(QStringLiteral("TotalPrice")) && (field(QStringLiteral("WXRGF")) || field(QStringLiteral("WXJXF")))) {
+        if (field(QStringLiteral("TotalPrice")) && field(QStringLiteral("WXRGF")) && field(QStringLiteral("WXJXF"))) {
             auto number = [this](const char *n) {
                 lwfields::ControlItem *i = field(QString::fromLatin1(n));
                 return i ? lwconv::leadingNumber(i->Text()) : 0.0;
