@@ -258,8 +258,8 @@ TEST_F(AssetFollowUps, TransferByItsState)
         if (!c.keeperField) {
             ASSERT_TRUE(d->mCtrlItems->Remove(d->mCtrlItems->GetItem(QStringLiteral("NewBGMan"))->Key));
         }
-        line(*d, {{QStringLiteral("ObjID"), QStringLiteral("1")}});
-        line(*d, {{QStringLiteral("ObjID"), QStringLiteral("2")}});
+        line(*d, {{QStringLiteral("ObjID"), QStringLiteral("1")}, {QStringLiteral("AmountEx"), QStringLiteral("1")}});
+        line(*d, {{QStringLiteral("ObjID"), QStringLiteral("2")}, {QStringLiteral("AmountEx"), QStringLiteral("1")}});
         EXPECT_EQ(d->ProcSave(false), c.saved) << (msg.count() ? msg.last().text.toStdString() : std::string());
         EXPECT_EQ(card(1, "BGMan, UseDepartMent, DBState"), QString::fromUtf8(c.card));
         EXPECT_EQ(card(3, "BGMan, UseDepartMent, DBState"), QStringLiteral("赵六|二部|")); // not listed

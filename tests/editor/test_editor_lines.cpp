@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "records/dialog/mdlDocPickers.h"
 #include "records/editor/EditorLines.h"
 #include "records/editor/dlgInputEx.h"
 #include "reports/mdlRptPlans.h"
@@ -666,6 +667,153 @@ TEST_F(EditorLines, TheTemplateListOffersTheTypesTemplatesAndKeepsTheChoice)
     ASSERT_NE(otherFiles, nullptr);
     EXPECT_EQ(otherFiles->currentText(), other->mstrRptFileName);
     mdlReg::SetRegSetting(QStringLiteral("dlgInputExcmbFile6002"), -1);
+}
+
+} // namespace
+
+namespace {
+
+// An issue as the user enters it: the bar code "code,quantity" puts that quantity on the line (or, above the
+// stock, adds nothing); a line of no quantity, or one the stock does not cover (any more), stops the save
+// with a message naming it, so neither the line is stored nor its card moved.
+TEST_F(EditorLines, AnIssueLineOfNoQuantityIsNeverSaved)
+{
+    ASSERT_TRUE(env.acct.exec(QStringLiteral(
+        "Insert Into EquipMent (ID, Code, Name, BarCode, UseState, UseDepartMent, Address, Amount, AmountIn, AmountOut, AmountKC, Price) "
+        "Values (4, 'ZC04', '灭火器', '6900000223', '完好', '后勤部', '仓库', 30, 30, 0, 5, 180), "
+        "(5, 'ZC05', '梯子', '6900000224', '完好', '后勤部', '仓库', 2, 2, 2, 0, 90)")));
+    struct Case {
+        const char *name;
+        const char *box;       // the bar-code entry
+        bool taken;            // the box accepted it (and was emptied)
+        const char *cell;      // typed into the line's quantity afterwards (nullptr: left)
+        const char *meanwhile; // run before the save (nullptr: nothing)
+        const char *message;   // what the save (or the entry) says; empty: saved without a message
+        const char *lines;     // the stored lines "ObjID:AmountEx"
+        const char *card;      // UseState|Address of the card afterwards
+    } cases[] = {
+        {"code and quantity: the line takes the quantity", "6900000223,3", true, nullptr, nullptr, "", "4:3.0", "出库|一部"},
+        {"a quantity above the stock adds no line", "6900000223,6", false, nullptr, nullptr, "库存只有5本次出库不能大于 (5)", "", "完好|仓库"},
+        {"a line left at 0", "6900000223", true, "0", nullptr, "明细第1行【ZC04 灭火器】的数量为0，不能保存", "", "完好|仓库"},
+        {"a card without stock is proposed 0 and not saved", "6900000224", true, nullptr, nullptr, "明细第1行【ZC05 梯子】的数量为0", "",
+         "完好|仓库"},
+        {"the stock fell below the line before the save", "6900000223,3", true, nullptr, "Update EquipMent Set AmountKC=2 Where ID=4",
+         "明细第1行【ZC04 灭火器】库存只有2本次出库不能大于 (2)，不能保存", "", "完好|仓库"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From Equip_IOD")));
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From Equip_IOM")));
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Update EquipMent Set UseState='完好', Address='仓库', AmountKC=5 Where ID=4")));
+        lw::ScriptedMsgBox msg;
+        auto d = editor(6027, QStringLiteral("Equip_IOM"));
+        setText(*d, "DepartMent", QStringLiteral("一部"));
+        setText(*d, "EmpMan", QStringLiteral("张三"));
+        setText(*d, "ZCIOType", QStringLiteral("出库"));
+        if (!c.taken)
+            msg.answer(lw::vbOK);
+        d->txtBarCode->setText(QString::fromUtf8(c.box));
+        EXPECT_EQ(d->InsertSBByBarCode(), c.taken);
+        EXPECT_EQ(d->txtBarCode->text().isEmpty(), c.taken);
+        const int ex = d->grdPage->colIndex(u"AmountEx");
+        if (c.cell)
+            d->grdPage->setTextMatrix(d->grdPage->fixedRows(), ex, QString::fromUtf8(c.cell));
+        if (c.meanwhile)
+            ASSERT_TRUE(env.acct.exec(QString::fromUtf8(c.meanwhile)));
+        if (c.taken) {
+            ASSERT_EQ(d->grdPage->rows() - d->grdPage->fixedRows(), 1);
+            const bool saves = !*c.message;
+            if (!saves)
+                msg.answer(lw::vbOK);
+            EXPECT_EQ(d->ProcSave(false), saves) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        } else {
+            EXPECT_EQ(d->grdPage->rows(), d->grdPage->fixedRows());
+        }
+        if (*c.message) {
+            ASSERT_GT(msg.count(), 0);
+            EXPECT_TRUE(msg.last().text.startsWith(QString::fromUtf8(c.message))) << msg.last().text.toStdString();
+        } else {
+            EXPECT_EQ(msg.count(), 0) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        }
+        EXPECT_EQ(env.acct.value(QStringLiteral("Select Count(*) From Equip_IOM")), QString::number(*c.lines ? 1 : 0));
+        EXPECT_EQ(env.acct.value(QStringLiteral("Select Coalesce(Group_Concat(ObjID || ':' || AmountEx), '') From Equip_IOD")),
+                  QString::fromUtf8(c.lines));
+        EXPECT_EQ(asset(4, "UseState, Address"), QString::fromUtf8(c.card));
+    }
+}
+
+// A transfer takes its assets from the asset picker ("引用", and "插入" opens it too: its lines cannot be
+// typed), stores each line's asset code, name and quantity, shows them again when reopened, and the asset
+// lists the transfer on its tab of transfers.
+TEST_F(EditorLines, ATransferStoresCompleteLinesAndShowsOnTheAssetsTab)
+{
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Update EquipMent Set UseDepartMent='一部', DBState='' Where ID In (1, 2)")));
+    QStringList opened;
+    mdlDoc::SetPickerRunnerForTests([&opened](const QList<lwcore::SetupCall> &calls, QWidget *) {
+        QStringList parts;
+        for (const lwcore::SetupCall &call : calls)
+            parts << call.member;
+        opened << parts.join(QLatin1Char(' '));
+    });
+    lw::ScriptedMsgBox msg;
+    auto d = editor(6053, QStringLiteral("Equip_DBM"));
+    QToolButton *sel = d->tbrProp->findChild<QToolButton *>(QStringLiteral("Sel"));
+    ASSERT_NE(sel, nullptr);
+    EXPECT_FALSE(sel->isHidden()) << "the transfer's lines have their picker";
+    d->RunPopupCommand(1124);
+    EXPECT_EQ(opened.size(), 1) << "插入 opens the asset picker";
+    EXPECT_EQ(d->grdPage->rows(), d->grdPage->fixedRows()) << "and adds no empty row";
+    mdlDoc::SetPickerRunnerForTests({});
+    setText(*d, "NewDepartMent", QStringLiteral("二部"));
+    setText(*d, "NewBGMan", QStringLiteral("王五"));
+    setText(*d, "DBState", QStringLiteral("已完成"));
+    // What the picker hands back, as it does for each chosen asset.
+    d->mstrCurField.clear();
+    d->SetControlText(QStringLiteral("ZC01"), QStringLiteral("车床"), 1);
+    d->SetControlText(QStringLiteral("ZC02"), QStringLiteral("铣床"), 2);
+    ASSERT_EQ(d->grdPage->rows() - d->grdPage->fixedRows(), 2);
+    ASSERT_TRUE(d->ProcSave(false)) << (msg.count() ? msg.last().text.toStdString() : std::string());
+    const QString id = QString::number(d->mlngID);
+    EXPECT_EQ(env.acct.value(QStringLiteral("Select Group_Concat(ObjID || ':' || Code || ':' || Name || ':' || AmountEx) From "
+                                            "(Select * From Equip_DBD Where PID=? Order By ObjID)"),
+                             {d->mlngID}),
+              QStringLiteral("1:ZC01:车床:1.0,2:ZC02:铣床:3.0"));
+    EXPECT_EQ(asset(1, "UseDepartMent, DBState"), QStringLiteral("二部|已完成"));
+    // Reopened: the lines show their assets.
+    {
+        auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select * From Equip_DBM Where ID=?"), {d->mlngID});
+        dlgInputEx again;
+        again.Init(3, 6053, 0, nullptr, rs, QString(), nullptr, QString(), 0);
+        again.Open();
+        QStringList shown;
+        for (int r = again.grdPage->fixedRows(); r < again.grdPage->rows(); ++r)
+            shown << again.grdPage->textMatrix(r, again.grdPage->colIndex(u"ObjCode")) + QLatin1Char(' ')
+                         + again.grdPage->textMatrix(r, again.grdPage->colIndex(u"ObjName"));
+        shown.sort();
+        EXPECT_EQ(shown.join(QLatin1Char(',')), QStringLiteral("ZC01 车床,ZC02 铣床"));
+    }
+    // The asset browser's tab of transfers, as shipped, lists the transfer of the asset.
+    auto def = env.cfg->OpenRs(QStringLiteral("Select TableName, SqlFieldList, GridType From TabPropInfo Where SoftID=35 And TabCaption='调拨记录'"));
+    ASSERT_TRUE(def && !def->IsEOF()) << "the asset's tabs have one of its transfers";
+    auto rows = gDbAdo->OpenRsParams(QStringLiteral("Select %1 From %2 Where ObjID=?").arg(def->Text(QStringLiteral("SqlFieldList")),
+                                                                                         def->Text(QStringLiteral("TableName"))),
+                                     {1});
+    ASSERT_TRUE(rows && !rows->IsEOF()) << gDbAdo->GetLastError().toStdString();
+    const QString bill = env.acct.value(QStringLiteral("Select Code From Equip_DBM Where ID=?"), {d->mlngID});
+    EXPECT_FALSE(bill.isEmpty());
+    EXPECT_EQ(QStringList({rows->Text(QStringLiteral("BillCode")), rows->Text(QStringLiteral("NewDepartMent")),
+                           rows->Text(QStringLiteral("DBState")), lweditor::NumberText(lwconv::leadingNumber(rows->Text(QStringLiteral("AmountEx"))))})
+                  .join(QLatin1Char('|')),
+              bill + QStringLiteral("|二部|已完成|1"));
+    EXPECT_EQ(rows->Text(QStringLiteral("PID")), id);
+    // The tab's columns are the layout's.
+    for (const char *key : {"BillCode", "BillDate", "OldDepartMent", "NewDepartMent", "NewBGMan", "DBState", "AmountEx"})
+        EXPECT_EQ(env.cfg->OpenRsParams(QStringLiteral("Select Count(*) From GridDisp Where GridType=? And Key=?"),
+                                        {def->Text(QStringLiteral("GridType")).toInt(), QString::fromLatin1(key)})
+                      ->Fields(0)
+                      .Text(),
+                  QStringLiteral("1"))
+            << key;
 }
 
 } // namespace

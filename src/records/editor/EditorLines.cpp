@@ -67,6 +67,7 @@ bool ParseBarCodeEntries(const QString &text, std::vector<BarCodeEntry> &out, in
                 return false;
             }
             e.amount = *n;
+            e.given = true;
         }
         out.push_back(e);
     }
@@ -100,6 +101,13 @@ QString CheckDisposalQuantity(const QString &assetKind, double v, double out, do
         return QStringLiteral("该资产登记[%1]已处置[%2]已验收[%3]本次处置数量不能大于 (%4)")
             .arg(NumberText(dj), NumberText(cz), NumberText(hb), NumberText(limit));
     return {};
+}
+
+double IssueStock(int gridType, double amount, double amountIn, double amountOut, double amountKC)
+{
+    if ((gridType == 6027 || gridType == 6038) && amountKC == 0 && amountIn == 0 && amountOut == 0)
+        return amount;
+    return amountKC;
 }
 
 QString NumberText(double v)

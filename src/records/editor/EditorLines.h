@@ -27,6 +27,7 @@ LineQuantities ComputeLine(const QString &kind, double e, double a, double p);
 struct BarCodeEntry {
     QString code;
     double amount = 1;
+    bool given = false; // the quantity was typed after a comma (else the record type proposes one)
 };
 // One entry per line ("code" or "code,quantity"); an empty box is one entry with an empty code and 1.
 // False when a quantity is no number; *badLine then holds the 1-based line and `out` the entries before
@@ -43,6 +44,11 @@ QString CheckLineQuantity(const QString &kind, double v, double amount, double a
 // what is disposed of already (cz) and on its other lines (hb); any other asset of what is registered
 // (dj) less the same. The warning naming the limit, or an empty text when the quantity is accepted.
 QString CheckDisposalQuantity(const QString &assetKind, double v, double out, double dj, double cz, double hb);
+
+// The stock an issue draws on: the asset's stock by its in and out records; a card registered whole and
+// never moved through such records (no stock, nothing in or out) has its registered quantity in the depot,
+// for the issue record types (6027, 6038).
+double IssueStock(int gridType, double amount, double amountIn, double amountOut, double amountKC);
 
 // Plain decimal text of a number (3, 2.5, -2), as cells and fields show it.
 QString NumberText(double v);

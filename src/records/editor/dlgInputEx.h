@@ -145,6 +145,8 @@ public:
     // ---- lines of the record (sub-record page) ----
     // Fills the lines grid with the stored lines of the record.
     void LoadProp();
+    // The asset code and name cells (ObjCode, ObjName) of the loaded lines, from their assets.
+    void FillLineAssetNames();
     // Replaces the stored lines of the record by the grid's rows; false (with *why) on a cell that is no
     // valid value of its column or a database failure. Runs inside the save's unit of work.
     bool SaveProp(QString *why);
@@ -158,9 +160,17 @@ public:
     // This time's quantity of a line checked against the asset's quantities for the header's movement
     // kind; false after the warning when it is too large.
     bool CheckLineAmount(int row, double v);
+    // The warning of the header's movement kind (ZCIOType) for quantity v of line `row`, empty when the
+    // asset can give it; *readFailed when the asset's quantities could not be read (logged).
+    QString KindQuantityWarning(int row, double v, bool *readFailed);
+    // Before the save: every asset line names its asset and has a quantity above 0 that its movement kind
+    // accepts; false after a message naming the first line that does not.
+    bool CheckAssetLines();
     // Record type 5106: an accepted disposal of a stored line written at once, with the asset's quantities.
     bool StoreDisposalAmount(int row, double v);
-    void InsertSBBarCodeEx(const QString &barCode, double &amount);
+    // One asset by bar code (or code) with this time's quantity; `given`: the quantity was typed, so it is
+    // the line's (checked), else the record type proposes one. False when the quantity was refused.
+    bool InsertSBBarCodeEx(const QString &barCode, double &amount, bool given = false);
     // The bar-code box: one asset per line, "code" or "code,quantity"; false when a quantity is no number.
     bool InsertSBByBarCode();
     // What the asset follow-ups must know before the save's unit of work begins, asked of the user outside

@@ -364,6 +364,11 @@ void dlgInputEx::RunPopupCommand(int id)
 {
     switch (id) {
     case 1124: {
+        // Asset lines come only from an asset (their cells cannot be typed): "插入" picks them as "引用" does.
+        if (mlngPropType == 6 && mlngGridType != 4051 && !GoodsLinesPage()) {
+            ProcPropButton(QStringLiteral("Sel"));
+            break;
+        }
         auto line = std::make_shared<clsMtl>();
         line->EditFlag = 1;
         InsertMtl(line, true);

@@ -93,6 +93,22 @@ QList<int> linesAssets(const lw::ui::FlexGrid *g)
     return ids;
 }
 
+QString marks(qsizetype n)
+{
+    QStringList m;
+    for (qsizetype i = 0; i < n; ++i)
+        m << QStringLiteral("?");
+    return m.join(QLatin1Char(','));
+}
+
+QVariantList idValues(const QList<int> &ids)
+{
+    QVariantList v;
+    for (int id : ids)
+        v << id;
+    return v;
+}
+
 } // namespace
 
 void dlgInputEx::initLinesPage()
@@ -185,7 +201,42 @@ void dlgInputEx::LoadProp()
         return;
     }
     mdlGridEx::LoadGridByRs(grdPage, rs, true, 0, false);
+    FillLineAssetNames();
     CalcGridTotal();
+}
+
+void dlgInputEx::FillLineAssetNames()
+{
+    // Stored lines name their asset by id; its code and name are shown from the asset, or, for an asset no
+    // longer in the asset table, from what the line stored of it.
+    const int codeCol = linesCol(grdPage, "ObjCode"), nameCol = linesCol(grdPage, "ObjName");
+    if (codeCol < 0 && nameCol < 0)
+        return;
+    const QList<int> assets = linesAssets(grdPage);
+    QHash<int, QPair<QString, QString>> known;
+    if (!assets.isEmpty()) {
+        if (auto rs = db()->OpenRsParams(QStringLiteral("Select ID, Code, Name From EquipMent Where ID In (%1)").arg(marks(assets.size())),
+                                         idValues(assets)))
+            for (; !rs->IsEOF(); rs->MoveNext())
+                known.insert(int(lwconv::leadingLongOrZero(rs->Fields(0).Text())), {rs->Fields(1).Text(), rs->Fields(2).Text()});
+    }
+    QHash<int, QPair<QString, QString>> stored;
+    if (mlngID > 0 && SqlQuote::isPlainName(mstrTableSub) && SqlQuote::isPlainName(mstrRelField)) {
+        // Only a lines table that keeps the asset's code and name answers; any other fails quietly.
+        const auto rs = db()->OpenRsParams(QStringLiteral("Select ID, Code, Name From %1 Where %2=?").arg(mstrTableSub, mstrRelField), {mlngID});
+        for (; rs && !rs->IsEOF(); rs->MoveNext())
+            stored.insert(int(lwconv::leadingLongOrZero(rs->Fields(0).Text())), {rs->Fields(1).Text(), rs->Fields(2).Text()});
+    }
+    for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r) {
+        const int asset = int(lwconv::leadingLongOrZero(linesCell(grdPage, r, "ObjID")));
+        QPair<QString, QString> names = known.value(asset);
+        if (!known.contains(asset))
+            names = stored.value(int(lwconv::leadingLongOrZero(linesCell(grdPage, r, "ID"))));
+        if (codeCol >= 0 && grdPage->textMatrix(r, codeCol).isEmpty())
+            grdPage->setTextMatrix(r, codeCol, names.first);
+        if (nameCol >= 0 && grdPage->textMatrix(r, nameCol).isEmpty())
+            grdPage->setTextMatrix(r, nameCol, names.second);
+    }
 }
 
 bool dlgInputEx::SaveProp(QString *why)
@@ -209,15 +260,23 @@ bool dlgInputEx::SaveProp(QString *why)
         *why = conn->GetLastError();
         return false;
     }
-    // Grid columns stored: those whose key names a column of the lines table.
+    // Grid columns stored: those whose key names a column of the lines table. The asset's code and name,
+    // shown as ObjCode and ObjName, go to the table's Code and Name where the grid has no such columns.
     QList<QPair<int, int>> stored; // grid column, field index
-    for (int c = grdPage->fixedCols(); c < grdPage->cols(); ++c) {
-        const QString key = grdPage->colKey(c).toLower();
+    auto fieldIndex = [&rs](const QString &name) {
         for (int f = 0; f < rs->FieldCount(); ++f)
-            if (rs->Fields(f).Name().toLower() == key) {
-                stored.append({c, f});
-                break;
-            }
+            if (rs->Fields(f).Name().compare(name, Qt::CaseInsensitive) == 0)
+                return f;
+        return -1;
+    };
+    for (int c = grdPage->fixedCols(); c < grdPage->cols(); ++c) {
+        const QString key = grdPage->colKey(c);
+        int f = fieldIndex(key);
+        if (f < 0 && (key.compare(QLatin1String("ObjCode"), Qt::CaseInsensitive) == 0 || key.compare(QLatin1String("ObjName"), Qt::CaseInsensitive) == 0)
+            && grdPage->colIndex(key.mid(3)) < 0)
+            f = fieldIndex(key.mid(3));
+        if (f >= 0)
+            stored.append({c, f});
     }
     const QList<int> assets = mlngGridType == 5106 ? linesAssets(grdPage) : QList<int>();
     // The ids of all lines at once: consecutive, reserved by the id source.
@@ -441,13 +500,10 @@ bool dlgInputEx::InsertSBByRs(Recordset &rs, double &amount)
             amount = number("Amount") - number("AmountIn");
         else if (z == QStringLiteral("直接领用"))
             amount = number("Amount") - number("AmountOut");
-        else if (z == QStringLiteral("出库")) {
-            amount = number("AmountKC");
+        else if (z == QStringLiteral("出库"))
             // A card registered whole and never moved through in or out records has no stock by those
             // records; an issue record takes the card's quantity out of the depot rather than nothing.
-            if ((mlngGridType == 6027 || mlngGridType == 6038) && amount == 0 && number("AmountIn") == 0 && number("AmountOut") == 0)
-                amount = number("Amount");
-        }
+            amount = lweditor::IssueStock(mlngGridType, number("Amount"), number("AmountIn"), number("AmountOut"), number("AmountKC"));
     }
     linesSetCell(grdPage, r, "ObjID", QString::number(id));
     linesSetCell(grdPage, r, "AmountEx", lweditor::NumberText(amount));
@@ -461,25 +517,38 @@ bool dlgInputEx::InsertSBByRs(Recordset &rs, double &amount)
     return true;
 }
 
+QString dlgInputEx::KindQuantityWarning(int row, double v, bool *readFailed)
+{
+    *readFailed = false;
+    const QString kind = field(QStringLiteral("ZCIOType")) ? field(QStringLiteral("ZCIOType"))->Text().trimmed() : QString();
+    if (kind.isEmpty())
+        return {};
+    const int asset = int(lwconv::leadingLongOrZero(linesCell(grdPage, row, "ObjID")));
+    // The asset's quantities as stored now (the line's own cells may not carry them).
+    auto rs = db()->OpenRsParams(QStringLiteral("Select Amount, AmountIn, AmountOut, AmountKC From EquipMent Where ID=?"), {asset});
+    if (!rs) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("CheckLineAmount"), QString::number(asset), db()->GetLastError());
+        *readFailed = true;
+        return {};
+    }
+    if (rs->IsEOF())
+        return {};
+    auto n = [&rs](const char *c) { return lwconv::leadingNumber(rs->Text(QString::fromLatin1(c))); };
+    // The stock is what the line was proposed from, so a proposal is never refused.
+    const double stock = lweditor::IssueStock(mlngGridType, n("Amount"), n("AmountIn"), n("AmountOut"), n("AmountKC"));
+    return lweditor::CheckLineQuantity(kind, v, n("Amount"), n("AmountIn"), n("AmountOut"), stock);
+}
+
 bool dlgInputEx::CheckLineAmount(int row, double v)
 {
-    const QString kind = field(QStringLiteral("ZCIOType")) ? field(QStringLiteral("ZCIOType"))->Text() : QString();
     const int asset = int(lwconv::leadingLongOrZero(linesCell(grdPage, row, "ObjID")));
-    if (!kind.isEmpty()) {
-        // The asset's quantities as stored now (the line's own cells may not carry them).
-        auto rs = db()->OpenRsParams(QStringLiteral("Select Amount, AmountIn, AmountOut, AmountKC From EquipMent Where ID=?"), {asset});
-        if (!rs) {
-            mdlFile::SaveErrorLog(this, QStringLiteral("CheckLineAmount"), QString::number(asset), db()->GetLastError());
-            return false;
-        }
-        if (!rs->IsEOF()) {
-            auto n = [&rs](const char *c) { return lwconv::leadingNumber(rs->Text(QString::fromLatin1(c))); };
-            const QString warning = lweditor::CheckLineQuantity(kind, v, n("Amount"), n("AmountIn"), n("AmountOut"), n("AmountKC"));
-            if (!warning.isEmpty()) {
-                lw::MsgBox(warning, lw::vbExclamation);
-                return false;
-            }
-        }
+    bool readFailed = false;
+    const QString kindWarning = KindQuantityWarning(row, v, &readFailed);
+    if (readFailed)
+        return false;
+    if (!kindWarning.isEmpty()) {
+        lw::MsgBox(kindWarning, lw::vbExclamation);
+        return false;
     }
     if (mlngGridType != 5106)
         return true;
@@ -540,10 +609,10 @@ bool dlgInputEx::StoreDisposalAmount(int row, double v)
     return true;
 }
 
-void dlgInputEx::InsertSBBarCodeEx(const QString &barCode, double &amount)
+bool dlgInputEx::InsertSBBarCodeEx(const QString &barCode, double &amount, bool given)
 {
     if (!grdPage)
-        return;
+        return false;
     int row = -1;
     const int bc = linesCol(grdPage, "BarCode");
     for (int r = grdPage->fixedRows(); bc >= 0 && r < grdPage->rows(); ++r)
@@ -554,22 +623,35 @@ void dlgInputEx::InsertSBBarCodeEx(const QString &barCode, double &amount)
         auto rs = db()->OpenRsParams(QStringLiteral("Select * From EquipMent Where BarCode=? Or Code=?"), {barCode, barCode});
         if (!rs) {
             mdlFile::SaveErrorLog(this, QStringLiteral("InsertSBBarCodeEx"), barCode, db()->GetLastError());
-            return;
+            return true;
         }
         if (rs->IsEOF())
-            return;
+            return true; // no asset has that code: nothing to add, nothing to say
         // A listed asset found by code or id takes the new quantity.
         const int id = int(lwconv::leadingLongOrZero(rs->Text(QStringLiteral("ID"))));
         for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r)
             if (int(lwconv::leadingLongOrZero(linesCell(grdPage, r, "ObjID"))) == id)
                 row = r;
         if (row < 0) {
-            InsertSBByRs(*rs, amount);
-            return;
+            const double typed = amount;
+            const int before = grdPage->rows();
+            if (!InsertSBByRs(*rs, amount) || !given || grdPage->rows() <= before)
+                return true;
+            // "code,quantity": the typed quantity is this line's, checked as a typed cell is; a quantity the
+            // asset cannot give leaves no line behind (the warning names the limit).
+            row = grdPage->row();
+            if (row < grdPage->fixedRows() || int(lwconv::leadingLongOrZero(linesCell(grdPage, row, "ObjID"))) != id)
+                return true;
+            if (!CheckLineAmount(row, typed)) {
+                grdPage->removeItem(row);
+                CalcGridTotal();
+                return false;
+            }
+            amount = typed;
         }
     }
     if (!CheckLineAmount(row, amount))
-        return;
+        return false;
     linesSetCell(grdPage, row, "AmountEx", lweditor::NumberText(amount));
     if (linesCol(grdPage, "Amount") >= 0)
         amount -= lwconv::leadingNumber(linesCell(grdPage, row, "Amount"));
@@ -578,6 +660,7 @@ void dlgInputEx::InsertSBBarCodeEx(const QString &barCode, double &amount)
         CalcEquipAmount(row);
     CalcGridTotal();
     mbModified = true;
+    return true;
 }
 
 bool dlgInputEx::InsertSBByBarCode()
@@ -585,8 +668,12 @@ bool dlgInputEx::InsertSBByBarCode()
     std::vector<lweditor::BarCodeEntry> entries;
     int bad = 0;
     const bool ok = lweditor::ParseBarCodeEntries(txtBarCode->text(), entries, &bad);
+    bool refused = false;
     for (lweditor::BarCodeEntry &e : entries)
-        InsertSBBarCodeEx(e.code, e.amount);
+        refused = !InsertSBBarCodeEx(e.code, e.amount, e.given) || refused;
+    // A refused quantity was named in its warning; the box keeps the text for the user to correct.
+    if (refused && ok)
+        return false;
     if (!ok) {
         // The lines before stay taken in; the box keeps its text for the user to correct.
         mdlFile::SaveErrorLog(this, QStringLiteral("InsertSBByBarCode"), txtBarCode->text(), QStringLiteral("数量不是数字"));
@@ -604,21 +691,6 @@ namespace {
 const QString kRemovalQuestion =
     QStringLiteral("以下报废设备将从主设备表中删除，删除后可以在报废查询中查询这些报废的设备,是否从主设备表中移除这些设备？");
 
-QString marks(qsizetype n)
-{
-    QStringList m;
-    for (qsizetype i = 0; i < n; ++i)
-        m << QStringLiteral("?");
-    return m.join(QLatin1Char(','));
-}
-
-QVariantList idValues(const QList<int> &ids)
-{
-    QVariantList v;
-    for (int id : ids)
-        v << id;
-    return v;
-}
 
 // The record types whose lines name the assets they act on.
 bool namesAssetsInLines(int gridType)
@@ -683,10 +755,61 @@ bool dlgInputEx::missingAssets(const QList<int> &assets, QStringList &missing, Q
     return true;
 }
 
+bool dlgInputEx::CheckAssetLines()
+{
+    if (!grdPage || !namesAssetsInLines(mlngGridType))
+        return true;
+    const bool quantities = linesCol(grdPage, "AmountEx") >= 0;
+    for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r) {
+        const int n = r - grdPage->fixedRows() + 1;
+        QString code = linesCell(grdPage, r, "ObjCode");
+        if (code.isEmpty())
+            code = linesCell(grdPage, r, "Code");
+        QString name = linesCell(grdPage, r, "ObjName");
+        if (name.isEmpty())
+            name = linesCell(grdPage, r, "Name");
+        const QString line = QStringLiteral("明细第%1行【%2】").arg(n).arg(QStringList{code, name}.join(QLatin1Char(' ')).trimmed());
+        const std::optional<int> asset = lwconv::strictLong(linesCell(grdPage, r, "ObjID"));
+        if (!asset || *asset <= 0) {
+            lw::MsgBox(QStringLiteral("明细第%1行没有资产，不能保存：请删除该行，或用“引用”或条码加入资产！").arg(n), lw::vbExclamation);
+            return false;
+        }
+        if (!quantities)
+            continue;
+        // A line of no quantity moves nothing: it is never stored, and never moves its card.
+        const QString typed = linesCell(grdPage, r, "AmountEx").trimmed();
+        const std::optional<double> v = lwconv::strictDecimal(typed);
+        if (!v && !typed.isEmpty()) {
+            lw::MsgBox(QStringLiteral("%1的数量不是有效的数字：%2，不能保存！").arg(line, typed), lw::vbExclamation);
+            return false;
+        }
+        if (!v || *v <= 0) {
+            lw::MsgBox(QStringLiteral("%1的数量为%2，不能保存：请填写本次数量，或删除该行！")
+                           .arg(line, typed.isEmpty() ? QStringLiteral("空") : typed),
+                       lw::vbExclamation);
+            return false;
+        }
+        // A quantity the movement refuses (typed and refused, or the stock fell since) is not stored either.
+        bool readFailed = false;
+        const QString warning = KindQuantityWarning(r, *v, &readFailed);
+        if (readFailed) {
+            lw::MsgBox(QStringLiteral("%1的资产数量读取失败，不能保存，原因已记入错误日志。").arg(line), lw::vbExclamation);
+            return false;
+        }
+        if (!warning.isEmpty()) {
+            lw::MsgBox(QStringLiteral("%1%2，不能保存：请修改本次数量，或删除该行！").arg(line, warning), lw::vbExclamation);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool dlgInputEx::PrepareFollowUps()
 {
     m_scrapRemoval = -1;
     m_cardBefore.clear();
+    if (!CheckAssetLines())
+        return false;
     if (mlngGridType == 6074) {
         lwfields::ControlItem *del = field(QStringLiteral("DelFlag"));
         if (!del) {
