@@ -627,7 +627,6 @@ TEST(BillEditorHeader, AttachmentsOfAStoredBill)
         const char *firstName;
         const char *note = "";  // the status-bar note
     } cases[] = {
-        {"design is not in this version", "Design", 0, "", false, 3, "发票扫描件", "【设计】在此版本中尚未提供"},
         {"rename to a blank keeps the name", "ReName", 0, " ", false, 3, "发票扫描件"},
         {"rename", "rename", 0, "增值税发票 O'Neil", true, 3, "增值税发票 O'Neil"},
         {"delete answered no", "Delete", 1, "no", false, 3, "增值税发票 O'Neil"},
@@ -661,6 +660,17 @@ TEST(BillEditorHeader, AttachmentsOfAStoredBill)
         EXPECT_EQ(d->lstProp()->item(0)->text(), QString::fromUtf8(c.firstName));
         if (c.changed)
             shot(c.key);
+    }
+
+    {
+        // 设计 opens the designer of the bill's entry form, whose own check keeps a clerk out.
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(d->tbrPropEx_ButtonClick(QStringLiteral("Design")));
+        ASSERT_EQ(msg.count(), 1);
+        EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！")))
+            << msg.last().text.toStdString();
+        EXPECT_EQ(d->lstProp()->count(), 2);
     }
 
     // Reopened with the pane off, the list stays empty; on, it lists the bill's files.

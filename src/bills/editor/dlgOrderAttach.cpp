@@ -219,11 +219,9 @@ bool dlgOrder::tbrPropEx_ButtonClick(const QString &key)
         const QString caption = mcOrder && !mcOrder->Code.isEmpty() ? mcOrder->Code + QStringLiteral("附件") : QStringLiteral("附件");
         return !mdlIO::ProcExport(this, &grid, caption).isEmpty();
     }
-    if (k == QLatin1String("design")) {
-        // Designing the pane comes with its own subsystem.
-        mdlSystem::ShowNotProvided(QStringLiteral("设计"));
-        return false;
-    }
+    if (k == QLatin1String("design"))
+        // "设计输入框形式": the entry form of the bill, as the tool bar's 设计 designs it.
+        return ProcDesign();
     if (!db || !m_lstProp || !lwrecords::IsPlainName(table))
         return false;
     if (k == QLatin1String("add")) {
