@@ -343,6 +343,22 @@ void frmDocument::LoadProp(int tabIndex, int recordId, bool display)
             return;
         }
         mdlGridEx::LoadGridByRs(grdProp, rs, true, 0, false);
+        // The rows of a tab belong to the current record: where the tab's layout shares the record list's
+        // owner columns (ObjCode, ObjName, read there through the join with the owner) and its table has
+        // none, they show the current record's code and name rather than stay empty.
+        if (n == 0) {
+            const struct {
+                const char16_t *key;
+                const QString &value;
+            } owner[] = {{u"ObjCode", code}, {u"ObjName", name}};
+            for (const auto &o : owner) {
+                const int col = grdProp->colIndex(o.key);
+                if (col < grdProp->fixedCols() || rs->HasField(QString::fromUtf16(o.key)))
+                    continue;
+                for (int r = grdProp->fixedRows(); r < grdProp->rows(); ++r)
+                    grdProp->setTextMatrix(r, col, o.value);
+            }
+        }
         if (grdPropSum->cols() > 0)
             mdlGridEx::GridCalcSum(grdProp, grdPropSum);
         return;

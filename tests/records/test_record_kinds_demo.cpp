@@ -147,6 +147,40 @@ TEST_F(RecordKindsDemo, TheLendingListSaysWhichAssetWasLent)
     }
 }
 
+TEST_F(RecordKindsDemo, TheLendingTabOfACardNamesTheCard)
+{
+    // The lending tab of an asset card uses the list's layout: its asset columns show the card, not blanks.
+    const QString asset = value(QStringLiteral("Select Top 1 ObjID From Equip_IO Order By ID"));
+    const QString code = value(QStringLiteral("Select Code From EquipMent Where ID=?"), {asset.toInt()});
+    const QString name = value(QStringLiteral("Select Name From EquipMent Where ID=?"), {asset.toInt()});
+    auto w = std::unique_ptr<frmDocument>(frmDocument::Open(35));
+    ASSERT_TRUE(w);
+    lwrecords::SqlCondition byCode;
+    byCode.text = QStringLiteral("Code=?");
+    byCode.params = {code};
+    ASSERT_TRUE(w->LoadRecordList(byCode, 0));
+    ASSERT_EQ(w->grdPage->rows() - w->grdPage->fixedRows(), 1);
+    w->grdPage->setRow(w->grdPage->fixedRows());
+    int tab = -1;
+    for (int i = 0; i < w->mColProp.size(); ++i)
+        if (w->mColProp[i].TableName == QLatin1String("Equip_IO"))
+            tab = i;
+    ASSERT_GE(tab, 0);
+    w->TabPropEx->setCurrentIndex(tab);
+    w->LoadProp(tab, asset.toInt(), true);
+    const int rows = w->grdProp->rows() - w->grdProp->fixedRows();
+    EXPECT_EQ(rows, value(QStringLiteral("Select Count(*) From Equip_IO Where ObjID=?"), {asset.toInt()}).toInt());
+    ASSERT_GT(rows, 0);
+    const int codeCol = w->grdProp->colIndex(u"ObjCode");
+    const int nameCol = w->grdProp->colIndex(u"ObjName");
+    ASSERT_GE(codeCol, w->grdProp->fixedCols());
+    ASSERT_GE(nameCol, w->grdProp->fixedCols());
+    for (int r = w->grdProp->fixedRows(); r < w->grdProp->rows(); ++r) {
+        EXPECT_EQ(w->grdProp->textMatrix(r, codeCol), code);
+        EXPECT_EQ(w->grdProp->textMatrix(r, nameCol), name);
+    }
+}
+
 TEST_F(RecordKindsDemo, TheLendingKindOffersTheWordsOfItsLabel)
 {
     // The kind field of a record type offers the words its label names; an issue record keeps its own list.
