@@ -77,31 +77,41 @@ dlgImpData::dlgImpData(QWidget *parent) : QDialog(parent)
     bar->addAction(QStringLiteral("退出"), this, [this] { tbrTop_ButtonClick(QStringLiteral("Exit")); });
     root->addWidget(bar);
 
+    // Every caption carries its control name: the interface texts find their items by it.
+    const auto named = [](QWidget *w, const char *name) { w->setObjectName(QString::fromLatin1(name)); };
     auto *source = new QGroupBox(QStringLiteral("数据源"), this);
+    named(source, "fraSource");
     auto *srcLay = new QGridLayout(source);
     auto *kinds = new QButtonGroup(this);
     const char16_t *kindCaptions[] = {u"&1.电子表格(*.xlsx;*.xls)", u"&2.数据库文件(*.db;*.mdb)", u"&3.CSV 文件(.csv)"};
     auto *kindRow = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {
         optDbType[i] = new QRadioButton(QString::fromUtf16(kindCaptions[i]), source);
+        named(optDbType[i], "optDbType");
         kinds->addButton(optDbType[i], i);
         kindRow->addWidget(optDbType[i]);
     }
     kindRow->addStretch(1);
     srcLay->addLayout(kindRow, 0, 0, 1, 4);
-    srcLay->addWidget(new QLabel(QStringLiteral("从文件导入："), source), 1, 0);
+    auto *lblFile = new QLabel(QStringLiteral("从文件导入："), source);
+    named(lblFile, "lblFile");
+    srcLay->addWidget(lblFile, 1, 0);
     txtFile = new QLineEdit(source);
     txtFile->setObjectName(QStringLiteral("txtFile"));
     srcLay->addWidget(txtFile, 1, 1);
     auto *cmdBrow = new QPushButton(QStringLiteral("..."), source);
+    named(cmdBrow, "cmdBrow");
     cmdBrow->setFixedWidth(40);
     srcLay->addWidget(cmdBrow, 1, 2);
     auto *cmdBrowEx = new QPushButton(QStringLiteral("重新载入"), source);
+    named(cmdBrowEx, "cmdBrowEx");
     // Enter in the file box opens the file; it must not press a button as well.
     cmdBrow->setAutoDefault(false);
     cmdBrowEx->setAutoDefault(false);
     srcLay->addWidget(cmdBrowEx, 1, 3);
-    srcLay->addWidget(new QLabel(QStringLiteral("工作表："), source), 2, 0);
+    auto *lblSheet = new QLabel(QStringLiteral("工作表："), source);
+    named(lblSheet, "lblSheet");
+    srcLay->addWidget(lblSheet, 2, 0);
     cmbSheet = new QComboBox(source);
     cmbSheet->setObjectName(QStringLiteral("cmbSheet"));
     srcLay->addWidget(cmbSheet, 2, 1, 1, 3);
@@ -124,6 +134,14 @@ dlgImpData::dlgImpData(QWidget *parent) : QDialog(parent)
     chkDftDate = new QCheckBox(QStringLiteral("日期为空时默认为当前日期"), this);
     chkImpCol = new QCheckBox(QStringLiteral("编码相同时合并导入内容"), this);
     chkImpRowPos = new QCheckBox(QStringLiteral("导入内容插入到选定行之后"), this);
+    named(lblGroup, "lblGroup");
+    named(chkAutoGroup, "chkAutoGroup");
+    named(chkCheck, "chkCheck");
+    named(chkCheckName, "chkCheckName");
+    named(chkCodeAuto, "chkCodeAuto");
+    named(chkDftDate, "chkDftDate");
+    named(chkImpCol, "chkImpCol");
+    named(chkImpRowPos, "chkImpRowPos");
     opts->addWidget(lblGroup, 0, 0);
     opts->addWidget(cmbGroup, 0, 1);
     opts->addWidget(chkAutoGroup, 0, 2);
@@ -134,11 +152,14 @@ dlgImpData::dlgImpData(QWidget *parent) : QDialog(parent)
     opts->addWidget(chkImpCol, 2, 1);
     opts->addWidget(chkImpRowPos, 2, 2);
     auto *range = new QHBoxLayout;
-    range->addWidget(new QLabel(QStringLiteral("范围："), this));
+    auto *lblRang = new QLabel(QStringLiteral("范围："), this);
+    named(lblRang, "lblRang");
+    range->addWidget(lblRang);
     auto *ranges = new QButtonGroup(this);
     optRang[0] = new QRadioButton(QStringLiteral("全部行"), this);
     optRang[1] = new QRadioButton(QStringLiteral("选定行"), this);
     for (int i = 0; i < 2; ++i) {
+        named(optRang[i], "optRang");
         ranges->addButton(optRang[i], i);
         range->addWidget(optRang[i]);
     }

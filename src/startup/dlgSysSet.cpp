@@ -124,10 +124,32 @@ QLineEdit *digitsOnly(QWidget *parent)
     return e;
 }
 
-QCheckBox *check(QWidget *parent, const char *caption, QLayout *layout)
+// Every caption of the dialog has a control name: the interface texts find an item by it, and a caption
+// without one would keep its designed text under a second text set.
+template <class W>
+W *sysSetNamed(W *w, const char *name)
 {
-    auto *c = new QCheckBox(QString::fromUtf8(caption), parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QLabel *sysSetLabel(const char *name, const QString &caption, QWidget *parent)
+{
+    return sysSetNamed(new QLabel(caption, parent), name);
+}
+
+QCheckBox *check(QWidget *parent, const char *name, const char *caption, QLayout *layout)
+{
+    auto *c = sysSetNamed(new QCheckBox(QString::fromUtf8(caption), parent), name);
     layout->addWidget(c);
+    return c;
+}
+
+// The box of a parameter is called after the parameter: "chk" and its code.
+QCheckBox *parmCheck(QWidget *parent, const char *code, const char *caption, QLayout *layout)
+{
+    QCheckBox *c = check(parent, "", caption, layout);
+    c->setObjectName(QStringLiteral("chk") + QString::fromLatin1(code));
     return c;
 }
 
@@ -263,37 +285,37 @@ dlgSysSet::~dlgSysSet() = default;
 void dlgSysSet::buildTrade(QWidget *page)
 {
     auto *layout = new QGridLayout(page);
-    auto *bills = new QGroupBox(QStringLiteral("制作单据选项"), page);
+    auto *bills = sysSetNamed(new QGroupBox(QStringLiteral("制作单据选项"), page), "fraBill");
     auto *billLayout = new QVBoxLayout(bills);
     for (const SysSetCheck &c : kBillChecks)
-        chkParm.insert(QString::fromLatin1(c.code), check(bills, c.caption, billLayout));
-    auto *stock = new QGroupBox(QStringLiteral("仓库选项设置"), page);
+        chkParm.insert(QString::fromLatin1(c.code), parmCheck(bills, c.code, c.caption, billLayout));
+    auto *stock = sysSetNamed(new QGroupBox(QStringLiteral("仓库选项设置"), page), "fraStock");
     auto *stockLayout = new QVBoxLayout(stock);
-    chkParm.insert(QStringLiteral("AllowZeroKC"), check(stock, "允许负库存出库", stockLayout));
-    chkParm.insert(QStringLiteral("AllowFKCJZ"), check(stock, "期末允许负库存结账", stockLayout));
-    chkAutoCKTip = check(stock, "当前库存不足时自动提醒", stockLayout);
+    chkParm.insert(QStringLiteral("AllowZeroKC"), parmCheck(stock, "AllowZeroKC", "允许负库存出库", stockLayout));
+    chkParm.insert(QStringLiteral("AllowFKCJZ"), parmCheck(stock, "AllowFKCJZ", "期末允许负库存结账", stockLayout));
+    chkAutoCKTip = check(stock, "chkAutoCKTip", "当前库存不足时自动提醒", stockLayout);
     for (const SysSetCheck &c : kStockChecks) {
         const QString code = QString::fromLatin1(c.code);
         if (!chkParm.contains(code))
-            chkParm.insert(code, check(stock, c.caption, stockLayout));
+            chkParm.insert(code, parmCheck(stock, c.code, c.caption, stockLayout));
     }
     layout->addWidget(bills, 0, 0);
     layout->addWidget(stock, 0, 1);
 
-    auto *lens = new QGroupBox(QStringLiteral("工程量/金额 小数点位数"), page);
+    auto *lens = sysSetNamed(new QGroupBox(QStringLiteral("工程量/金额 小数点位数"), page), "fraLen");
     auto *lensLayout = new QGridLayout(lens);
     txtAmountLen = digitsOnly(lens);
     txtMoneyLen = digitsOnly(lens);
-    lensLayout->addWidget(new QLabel(QStringLiteral("工程量小数点位数："), lens), 0, 0);
+    lensLayout->addWidget(sysSetLabel("lblAmountLen", QStringLiteral("工程量小数点位数："), lens), 0, 0);
     lensLayout->addWidget(txtAmountLen, 0, 1);
-    lensLayout->addWidget(new QLabel(QStringLiteral("金额小数点位数："), lens), 1, 0);
+    lensLayout->addWidget(sysSetLabel("lblMoneyLen", QStringLiteral("金额小数点位数："), lens), 1, 0);
     lensLayout->addWidget(txtMoneyLen, 1, 1);
-    auto *cost = new QGroupBox(QStringLiteral("商品成本计算方式"), page);
+    auto *cost = sysSetNamed(new QGroupBox(QStringLiteral("商品成本计算方式"), page), "fraPriceCalc");
     auto *costLayout = new QVBoxLayout(cost);
     optPriceCalc = new QButtonGroup(this);
     const char *methods[] = {"固定单价", "采用加权平均", "平均价"};
     for (int i = 0; i < 3; ++i) {
-        auto *o = new QRadioButton(QString::fromUtf8(methods[i]), cost);
+        auto *o = sysSetNamed(new QRadioButton(QString::fromUtf8(methods[i]), cost), "optPriceCalc");
         optPriceCalc->addButton(o, i);
         costLayout->addWidget(o);
     }
@@ -303,13 +325,13 @@ void dlgSysSet::buildTrade(QWidget *page)
     auto *other = new QGridLayout;
     txtCess = new QLineEdit(page);
     txtCess->setMaximumWidth(100);
-    other->addWidget(new QLabel(QStringLiteral("缺省税率(%)"), page), 0, 0);
+    other->addWidget(sysSetLabel("lblCess", QStringLiteral("缺省税率(%)"), page), 0, 0);
     other->addWidget(txtCess, 0, 1);
     cmbBarCodeMode = new QComboBox(page);
     cmbBarCodeMode->setEditable(true);
-    other->addWidget(new QLabel(QStringLiteral("电子秤条码格式"), page), 1, 0);
+    other->addWidget(sysSetLabel("lblBarCodeMode", QStringLiteral("电子秤条码格式"), page), 1, 0);
     other->addWidget(cmbBarCodeMode, 1, 1);
-    other->addWidget(new QLabel(QStringLiteral("W商品代码 E表示金额码 N表示重量码 C表示校验码"), page), 2, 0, 1, 2);
+    other->addWidget(sysSetLabel("lblBarCodeNote", QStringLiteral("W商品代码 E表示金额码 N表示重量码 C表示校验码"), page), 2, 0, 1, 2);
     layout->addLayout(other, 2, 0, 1, 2);
     layout->setRowStretch(3, 1);
     connect(chkAutoCKTip, &QCheckBox::clicked, this, [this](bool on) {
@@ -321,7 +343,7 @@ void dlgSysSet::buildTrade(QWidget *page)
 void dlgSysSet::buildFiles(QWidget *page)
 {
     auto *layout = new QVBoxLayout(page);
-    auto *frame = new QGroupBox(QStringLiteral("默认文件位置"), page);
+    auto *frame = sysSetNamed(new QGroupBox(QStringLiteral("默认文件位置"), page), "fraPath");
     auto *frameLayout = new QVBoxLayout(frame);
     grdPath = new lw::ui::FlexGrid(frame);
     grdPath->setObjectName(QStringLiteral("grdPath"));
@@ -350,11 +372,11 @@ void dlgSysSet::buildFiles(QWidget *page)
         ChooseFolder(r, folder);
     });
 
-    auto *share = new QGroupBox(QStringLiteral("文件共享"), page);
+    auto *share = sysSetNamed(new QGroupBox(QStringLiteral("文件共享"), page), "fraShare");
     auto *shareLayout = new QGridLayout(share);
-    chkUseServerShare = new QCheckBox(QStringLiteral("使用文件服务器共享"), share);
+    chkUseServerShare = sysSetNamed(new QCheckBox(QStringLiteral("使用文件服务器共享"), share), "chkUseServerShare");
     txtServerSharePath = new QLineEdit(share);
-    chkFileSaveToDB = new QCheckBox(QStringLiteral("网络版文件内容存入到数据库中"), share);
+    chkFileSaveToDB = sysSetNamed(new QCheckBox(QStringLiteral("网络版文件内容存入到数据库中"), share), "chkFileSaveToDB");
     shareLayout->addWidget(chkUseServerShare, 0, 0);
     shareLayout->addWidget(txtServerSharePath, 0, 1);
     shareLayout->addWidget(chkFileSaveToDB, 1, 0, 1, 2);
@@ -378,8 +400,8 @@ void dlgSysSet::buildColors(QWidget *page)
 {
     auto *layout = new QVBoxLayout(page);
     auto *font = new QHBoxLayout;
-    font->addWidget(new QLabel(QStringLiteral("字体"), page));
-    font->addWidget(new QLabel(QStringLiteral("字号"), page));
+    font->addWidget(sysSetLabel("lblFont", QStringLiteral("字体"), page));
+    font->addWidget(sysSetLabel("lblFontSize", QStringLiteral("字号"), page));
     cmbFontSize = new QComboBox(page);
     cmbFontSize->setEditable(true);
     font->addWidget(cmbFontSize);
@@ -413,8 +435,8 @@ void dlgSysSet::buildColors(QWidget *page)
         mdlColor::PickCellColor(grdColor, r, c, colour);
     });
     auto *buttons = new QHBoxLayout;
-    cmdBackColor = new QPushButton(QStringLiteral("设置背景色"), page);
-    cmdResetColor = new QPushButton(QStringLiteral("恢复默认颜色(&R)"), page);
+    cmdBackColor = sysSetNamed(new QPushButton(QStringLiteral("设置背景色"), page), "cmdBackColor");
+    cmdResetColor = sysSetNamed(new QPushButton(QStringLiteral("恢复默认颜色(&R)"), page), "cmdResetColor");
     buttons->addWidget(cmdBackColor);
     buttons->addWidget(cmdResetColor);
     buttons->addStretch(1);
@@ -439,60 +461,60 @@ void dlgSysSet::buildColors(QWidget *page)
 void dlgSysSet::buildOperation(QWidget *page)
 {
     auto *layout = new QGridLayout(page);
-    auto *enter = new QGroupBox(QStringLiteral("按 Enter 键光标移动方向"), page);
+    auto *enter = sysSetNamed(new QGroupBox(QStringLiteral("按 Enter 键光标移动方向"), page), "fraKeyEnter");
     auto *enterLayout = new QVBoxLayout(enter);
     optKeyEnter = new QButtonGroup(this);
     const char *moves[] = {"【编码】-【数量】", "【编码】-【数量】-【单价】", "移动到下一列", "不移动"};
     for (int i = 0; i < 4; ++i) {
-        auto *o = new QRadioButton(QString::fromUtf8(moves[i]), enter);
+        auto *o = sysSetNamed(new QRadioButton(QString::fromUtf8(moves[i]), enter), "optKeyEnter");
         optKeyEnter->addButton(o, i);
         enterLayout->addWidget(o);
     }
     layout->addWidget(enter, 0, 0);
 
     auto *general = new QVBoxLayout;
-    chkKeyDownAppend = check(page, "按向下按钮自动增加一空白行", general);
-    chkAutoLog = check(page, "记录用户所有增加修改删除记录日志", general);
-    chkShowSysIcon = check(page, "程序关闭时自动添加到托盘", general);
+    chkKeyDownAppend = check(page, "chkKeyDownAppend", "按向下按钮自动增加一空白行", general);
+    chkAutoLog = check(page, "chkAutoLog", "记录用户所有增加修改删除记录日志", general);
+    chkShowSysIcon = check(page, "chkShowSysIcon", "程序关闭时自动添加到托盘", general);
     auto *days = new QGridLayout;
     txtZDDays = digitsOnly(page);
     txtWHDays = digitsOnly(page);
-    days->addWidget(new QLabel(QStringLiteral("每月制度总天数"), page), 0, 0);
+    days->addWidget(sysSetLabel("lblZDDays", QStringLiteral("每月制度总天数"), page), 0, 0);
     days->addWidget(txtZDDays, 0, 1);
-    days->addWidget(new QLabel(QStringLiteral("每月完好总天数"), page), 1, 0);
+    days->addWidget(sysSetLabel("lblWHDays", QStringLiteral("每月完好总天数"), page), 1, 0);
     days->addWidget(txtWHDays, 1, 1);
     general->addLayout(days);
-    chkUseZRDaysLY = check(page, "利用天数是否为自然天数", general);
-    chkUseZRDaysWH = check(page, "完好天数是否为自然天数", general);
+    chkUseZRDaysLY = check(page, "chkUseZRDaysLY", "利用天数是否为自然天数", general);
+    chkUseZRDaysWH = check(page, "chkUseZRDaysWH", "完好天数是否为自然天数", general);
     general->addStretch(1);
     layout->addLayout(general, 0, 1);
 
-    auto *remind = new QGroupBox(QStringLiteral("提醒设置"), page);
+    auto *remind = sysSetNamed(new QGroupBox(QStringLiteral("提醒设置"), page), "fraRemind");
     auto *remindLayout = new QVBoxLayout(remind);
-    chkShowRemind = check(remind, "软件启动后自动显示提醒内容", remindLayout);
+    chkShowRemind = check(remind, "chkShowRemind", "软件启动后自动显示提醒内容", remindLayout);
     auto *minutes = new QHBoxLayout;
-    chkShowRemindMinutes = new QCheckBox(QStringLiteral("自动显示提醒内容每间隔"), remind);
+    chkShowRemindMinutes = sysSetNamed(new QCheckBox(QStringLiteral("自动显示提醒内容每间隔"), remind), "chkShowRemindMinutes");
     txtRemindMinutes = new QLineEdit(remind);
     txtRemindMinutes->setMaximumWidth(60);
     minutes->addWidget(chkShowRemindMinutes);
     minutes->addWidget(txtRemindMinutes);
-    minutes->addWidget(new QLabel(QStringLiteral("分钟再提示"), remind));
+    minutes->addWidget(sysSetLabel("lblRemindMinutes", QStringLiteral("分钟再提示"), remind));
     minutes->addStretch(1);
     remindLayout->addLayout(minutes);
     layout->addWidget(remind, 1, 0);
 
-    auto *use = new QGroupBox(QStringLiteral("消费设置"), page);
+    auto *use = sysSetNamed(new QGroupBox(QStringLiteral("消费设置"), page), "fraUse");
     auto *useLayout = new QGridLayout(use);
     cmbDftCK = new QComboBox(use);
     cmbCurDept = new QComboBox(use);
     cmbDftPriceType = new QComboBox(use);
-    useLayout->addWidget(new QLabel(QStringLiteral("默认仓库"), use), 0, 0);
+    useLayout->addWidget(sysSetLabel("lblDftCK", QStringLiteral("默认仓库"), use), 0, 0);
     useLayout->addWidget(cmbDftCK, 0, 1);
-    useLayout->addWidget(new QLabel(QStringLiteral("当前部门"), use), 1, 0);
+    useLayout->addWidget(sysSetLabel("lblCurDept", QStringLiteral("当前部门"), use), 1, 0);
     useLayout->addWidget(cmbCurDept, 1, 1);
-    useLayout->addWidget(new QLabel(QStringLiteral("默认售价"), use), 2, 0);
+    useLayout->addWidget(sysSetLabel("lblDftPriceType", QStringLiteral("默认售价"), use), 2, 0);
     useLayout->addWidget(cmbDftPriceType, 2, 1);
-    chkAutoCKTip2 = new QCheckBox(QStringLiteral("在消费时 当前库存不足时自动提醒"), use);
+    chkAutoCKTip2 = sysSetNamed(new QCheckBox(QStringLiteral("在消费时 当前库存不足时自动提醒"), use), "chkAutoCKTip2");
     useLayout->addWidget(chkAutoCKTip2, 3, 0, 1, 2);
     layout->addWidget(use, 1, 1);
     layout->setRowStretch(2, 1);
@@ -502,20 +524,20 @@ void dlgSysSet::buildOperation(QWidget *page)
 void dlgSysSet::buildPrinting(QWidget *page)
 {
     auto *layout = new QVBoxLayout(page);
-    auto *frame = new QGroupBox(QStringLiteral("打印设置"), page);
+    auto *frame = sysSetNamed(new QGroupBox(QStringLiteral("打印设置"), page), "fraPrint");
     auto *frameLayout = new QGridLayout(frame);
-    chkPrintAfter = new QCheckBox(QStringLiteral("启用统一后厨打印"), frame);
+    chkPrintAfter = sysSetNamed(new QCheckBox(QStringLiteral("启用统一后厨打印"), frame), "chkPrintAfter");
     cmbPrinterPre = new QComboBox(frame);
     cmbPrinterAfter = new QComboBox(frame);
     frameLayout->addWidget(chkPrintAfter, 0, 0, 1, 2);
-    frameLayout->addWidget(new QLabel(QStringLiteral("前台打印机"), frame), 1, 0);
+    frameLayout->addWidget(sysSetLabel("lblPrinterPre", QStringLiteral("前台打印机"), frame), 1, 0);
     frameLayout->addWidget(cmbPrinterPre, 1, 1);
-    frameLayout->addWidget(new QLabel(QStringLiteral("后厨打印机"), frame), 2, 0);
+    frameLayout->addWidget(sysSetLabel("lblPrinterAfter", QStringLiteral("后厨打印机"), frame), 2, 0);
     frameLayout->addWidget(cmbPrinterAfter, 2, 1);
     layout->addWidget(frame);
-    fraPrintByType = new QGroupBox(page);
+    fraPrintByType = sysSetNamed(new QGroupBox(page), "fraPrintByType");
     auto *typeLayout = new QVBoxLayout(fraPrintByType);
-    chkPrintByType = new QCheckBox(QStringLiteral("按照商品类别设置后厨打印"), fraPrintByType);
+    chkPrintByType = sysSetNamed(new QCheckBox(QStringLiteral("按照商品类别设置后厨打印"), fraPrintByType), "chkPrintByType");
     typeLayout->addWidget(chkPrintByType);
     grdGroupPrint = new lw::ui::FlexGrid(fraPrintByType);
     grdGroupPrint->setObjectName(QStringLiteral("grdGroupPrint"));

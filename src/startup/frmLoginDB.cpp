@@ -244,15 +244,25 @@ void frmLoginDB::cmdCancel_Click()
 dlgSysSetVersionPage::dlgSysSetVersionPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("dlgSysSetVersionPage"));
+    // Each caption has its control name, so that the interface texts reach it (a form row's own label has none).
+    const auto label = [](const char *name, const QString &caption, QWidget *parent) {
+        auto *l = new QLabel(caption, parent);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
     auto *kind = new QGroupBox(QStringLiteral("版本"), this);
+    kind->setObjectName(QStringLiteral("fraDBType"));
     optDBType0 = new QRadioButton(QStringLiteral("单机版(SQLite)"), kind);
+    optDBType0->setObjectName(QStringLiteral("optDBType"));
     optDBType1 = new QRadioButton(QStringLiteral("网络版(PostgreSQL)"), kind);
+    optDBType1->setObjectName(QStringLiteral("optDBType"));
     auto *kindLayout = new QHBoxLayout(kind);
     kindLayout->addWidget(optDBType0);
     kindLayout->addWidget(optDBType1);
     kindLayout->addStretch();
 
     fraConn = new QGroupBox(QStringLiteral("连接设置"), this);
+    fraConn->setObjectName(QStringLiteral("fraConn"));
     auto *conn = new QFormLayout(fraConn);
     txtDBSource = new QLineEdit(fraConn);
     txtDBProj = new QLineEdit(fraConn);
@@ -260,22 +270,24 @@ dlgSysSetVersionPage::dlgSysSetVersionPage(QWidget *parent) : QWidget(parent)
     txtDBPwd = new QLineEdit(fraConn);
     txtDBPwd->setEchoMode(QLineEdit::Password);
     cmdTestConn = new QPushButton(QStringLiteral("测试连接"), fraConn);
-    conn->addRow(QStringLiteral("数据库服务器:"), txtDBSource);
-    conn->addRow(QStringLiteral("项目库:"), txtDBProj);
-    conn->addRow(QStringLiteral("用户名："), txtDBUser);
-    conn->addRow(QStringLiteral("密码："), txtDBPwd);
+    cmdTestConn->setObjectName(QStringLiteral("cmdTestConn"));
+    conn->addRow(label("lblDBSource", QStringLiteral("数据库服务器:"), fraConn), txtDBSource);
+    conn->addRow(label("lblDBProj", QStringLiteral("项目库:"), fraConn), txtDBProj);
+    conn->addRow(label("lblDBUser", QStringLiteral("用户名："), fraConn), txtDBUser);
+    conn->addRow(label("lblDBPwd", QStringLiteral("密码："), fraConn), txtDBPwd);
     conn->addRow(QString(), cmdTestConn);
 
     auto *upgrade = fraUpgrade = new QGroupBox(QStringLiteral("软件升级存放目录"), this);
+    fraUpgrade->setObjectName(QStringLiteral("fraUpgrade"));
     auto *up = new QFormLayout(upgrade);
     txtSoftVerDB = new QLineEdit(upgrade);
     txtSoftVerPath = new QLineEdit(upgrade);
     txtSoftVerUser = new QLineEdit(upgrade);
     txtSoftVerPwd = new QLineEdit(upgrade);
-    up->addRow(QStringLiteral("数据库中软件版本号"), txtSoftVerDB);
-    up->addRow(QStringLiteral("升级软件存放目录"), txtSoftVerPath);
-    up->addRow(QStringLiteral("用户名："), txtSoftVerUser);
-    up->addRow(QStringLiteral("密码："), txtSoftVerPwd);
+    up->addRow(label("lblSoftVerDB", QStringLiteral("数据库中软件版本号"), upgrade), txtSoftVerDB);
+    up->addRow(label("lblSoftVerPath", QStringLiteral("升级软件存放目录"), upgrade), txtSoftVerPath);
+    up->addRow(label("lblSoftVerUser", QStringLiteral("用户名："), upgrade), txtSoftVerUser);
+    up->addRow(label("lblSoftVerPwd", QStringLiteral("密码："), upgrade), txtSoftVerPwd);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(kind);

@@ -6,10 +6,12 @@
 #include "core/mdlAccountDb.h"
 #include "core/mdlRegLan.h"
 #include "core/mdlSettings.h"
+#include "exchange/dlgImpData.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
+#include "startup/dlgSysSet.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -246,6 +249,73 @@ TEST_F(InterfaceTexts, QuotesInCodesAndKeysAreTextsLikeOthers)
     EXPECT_EQ(rows(QStringLiteral("Select Code From FrmList")).toStdString(), "frmO'Brien");
     EXPECT_EQ(label->text(), QStringLiteral("It's"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("O'Brien"));
+}
+
+// A second text set reaches every caption of the settings dialog and of the import dialog: each label,
+// check box, button and frame that shows a text is recorded under its control name and then shows the
+// text stored for it. (Option buttons are not items of a form.)
+TEST_F(InterfaceTexts, EveryCaptionOfTheSettingsAndImportDialogsTakesTheTextSet)
+{
+    const auto captioned = [](QWidget *form) {
+        QList<QWidget *> out;
+        for (QWidget *w : form->findChildren<QWidget *>()) {
+            if (qobject_cast<QRadioButton *>(w))
+                continue;
+            if (auto *label = qobject_cast<QLabel *>(w); label && !label->text().isEmpty())
+                out << w;
+            else if (auto *button = qobject_cast<QAbstractButton *>(w); button && !button->text().isEmpty()
+                                                                         && (qobject_cast<QCheckBox *>(w) || qobject_cast<QPushButton *>(w)))
+                out << w;
+            else if (auto *frame = qobject_cast<QGroupBox *>(w); frame && !frame->title().isEmpty())
+                out << w;
+        }
+        return out;
+    };
+    const auto caption = [](QWidget *w) {
+        if (auto *label = qobject_cast<QLabel *>(w))
+            return label->text();
+        if (auto *frame = qobject_cast<QGroupBox *>(w))
+            return frame->title();
+        return static_cast<QAbstractButton *>(w)->text();
+    };
+    dlgSysSet settings;
+    dlgImpData import;
+    const struct Case {
+        QWidget *form;
+        const char *code;
+        int atLeast; // captions the dialog shows
+        QStringList mustHave;
+    } cases[] = {
+        {&settings, "dlgSysSet", 60,
+         {"fraBill", "chkNeedAudit", "chkAutoCKTip", "lblAmountLen", "lblCess", "fraPath", "chkUseServerShare",
+          "lblFontSize", "cmdResetColor", "fraKeyEnter", "lblZDDays", "lblRemindMinutes", "chkAutoCKTip2", "cmdApply",
+          "lblDBSource", "cmdTestConn", "chkPrintByType"}},
+        {&import, "dlgImpData", 14,
+         {"chkAutoGroup", "chkCheck", "chkCheckName", "chkCodeAuto", "chkDftDate", "chkImpCol", "chkImpRowPos",
+          "lblGroup", "lblFile", "lblSheet", "lblRang", "cmdBrowEx", "fraSource"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        exec(QStringLiteral("Delete From FrmList"));
+        exec(QStringLiteral("Delete From FrmDetail"));
+        const QList<QWidget *> items = captioned(c.form);
+        EXPECT_GE(items.size(), c.atLeast);
+        switches(1, 1, 0);
+        mdlReg::RunFormLan(c.form, QString::fromLatin1(c.code), c.form->windowTitle());
+        exec(QStringLiteral("Update FrmDetail Set Title='<' || Code || '>'"));
+        switches(1, 0, 1);
+        mdlReg::RunFormLan(c.form, QString::fromLatin1(c.code), c.form->windowTitle());
+        QStringList names;
+        for (QWidget *w : items) {
+            SCOPED_TRACE(caption(w).toStdString());
+            EXPECT_FALSE(w->objectName().isEmpty());
+            EXPECT_EQ(caption(w), QLatin1Char('<') + w->objectName() + QLatin1Char('>'));
+            names << w->objectName();
+        }
+        for (const QString &name : c.mustHave)
+            EXPECT_TRUE(names.contains(name)) << name.toStdString();
+        EXPECT_EQ(c.form->windowTitle(), QLatin1Char('<') + QString::fromLatin1(c.code) + QLatin1Char('>'));
+    }
 }
 
 TEST_F(InterfaceTexts, NoDatabaseNothingHappens)
