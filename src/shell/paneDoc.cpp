@@ -5,6 +5,7 @@
 #include "platform/db/Quarrydb11.h"
 #include "shell/ShortcutBar.h"
 #include "shell/frmMain.h"
+#include "shell/mdlIcons.h"
 #include "shell/mdlNavModules.h"
 #include "shell/mdlNavPane.h"
 
@@ -54,6 +55,15 @@ paneDoc::paneDoc(QWidget *parent) : QWidget(parent)
         tree->header()->hide();
         tree->setRootIsDecorated(true);
         tree->hide();
+        // A heading shows itself open while its entries are shown.
+        connect(tree, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem *item) {
+            if (item->childCount() > 0)
+                item->setIcon(0, TreeIcons().at(1));
+        });
+        connect(tree, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *item) {
+            if (item->childCount() > 0)
+                item->setIcon(0, TreeIcons().at(0));
+        });
         connect(tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { treeNavigate_NodeChosen(item); });
         connect(tree, &QTreeWidget::itemActivated, this,
                 [this](QTreeWidgetItem *item) { treeNavigate_NodeChosen(item); });
@@ -67,6 +77,13 @@ paneDoc::paneDoc(QWidget *parent) : QWidget(parent)
 QTreeWidget *paneDoc::treeNavigate(int index) const
 {
     return index >= 0 && index < m_trees.size() ? m_trees[index] : nullptr;
+}
+
+const QList<QIcon> &paneDoc::TreeIcons()
+{
+    static const QList<QIcon> icons = {lwshell::IconForKey(QStringLiteral("Category")), lwshell::IconForKey(QStringLiteral("Open")),
+                                       lwshell::IconForKey(QStringLiteral("Card")), lwshell::IconForKey(QStringLiteral("Exec"))};
+    return icons;
 }
 
 void paneDoc::CreateShortcutBar()
@@ -103,6 +120,15 @@ void paneAddCommands(QTreeWidget *tree, QTreeWidgetItem *parent, const QList<mdl
         item->setText(0, c.caption);
         item->setData(0, kNavIdRole, c.id);
         item->setData(0, kNavRouteRole, int(c.route));
+        if (c.route == mdlNav::NavRoute::Folder) {
+            item->setIcon(0, paneDoc::TreeIcons().at(c.children.isEmpty() ? 0 : 1));
+        } else {
+            // A command shows its own picture where it has one, a list or a plain command otherwise.
+            QIcon icon = c.route == mdlNav::NavRoute::Module ? QIcon() : lwshell::CommandIcon(c.id);
+            if (icon.isNull())
+                icon = paneDoc::TreeIcons().at(c.route == mdlNav::NavRoute::Module ? 2 : 3);
+            item->setIcon(0, icon);
+        }
         if (c.route == mdlNav::NavRoute::Folder) {
             QFont bold = item->font(0);
             bold.setBold(true);

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QIcon>
 #include <QWidget>
 
 class QMenu;
@@ -59,6 +60,9 @@ public:
 
     ShortcutBar *wndShortcutBar() const { return m_bar; }
     QTreeWidget *treeNavigate(int index) const;
+    // The icons every navigation tree shows (the shared tree image list): a heading, an opened heading, a
+    // list and a command; a command with a picture of its own shows that one.
+    static const QList<QIcon> &TreeIcons();
     // The client tree of a group, filled with its module's commands (the tree of the group, or nullptr).
     QTreeWidget *FillModuleTree(int moduleId);
     // A tree entry chosen (click or Enter): a command runs, a heading does nothing. A second report of

@@ -19,6 +19,7 @@
 #include "shell/paneDoc.h"
 #include "users/frmLogin.h"
 
+#include <QTreeWidgetItemIterator>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -332,6 +333,20 @@ TEST_F(NavBar, EachGroupListsItsModulesCommands)
         QTreeWidget *tree = pane->FillModuleTree(c.module);
         ASSERT_NE(tree, nullptr);
         EXPECT_EQ(navBarTreeText(tree).join(u' '), c.entries);
+        // Every entry shows an icon of the shared set; a heading shows itself open or closed with its entries.
+        QStringList withoutIcon;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            QTreeWidgetItem *item = *it;
+            if (item->icon(0).isNull())
+                withoutIcon << item->text(0);
+            if (item->childCount() > 0) {
+                item->setExpanded(false);
+                EXPECT_EQ(item->icon(0).cacheKey(), paneDoc::TreeIcons().at(0).cacheKey()) << item->text(0).toStdString();
+                item->setExpanded(true);
+                EXPECT_EQ(item->icon(0).cacheKey(), paneDoc::TreeIcons().at(1).cacheKey()) << item->text(0).toStdString();
+            }
+        }
+        EXPECT_TRUE(withoutIcon.isEmpty()) << withoutIcon.join(u' ').toStdString();
         // A tree that several groups share shows the commands of the group filled last only.
         EXPECT_EQ(pane->FillModuleTree(c.module), tree);
         EXPECT_EQ(navBarTreeText(tree).join(u' '), c.entries);
