@@ -687,18 +687,21 @@ TEST_F(EditorLines, AnIssueLineOfNoQuantityIsNeverSaved)
         const char *box;       // the bar-code entry
         bool taken;            // the box accepted it (and was emptied)
         const char *cell;      // typed into the line's quantity afterwards (nullptr: left)
+        bool stillOpen;        // the typed quantity is still in the cell's editor when the user saves
         const char *meanwhile; // run before the save (nullptr: nothing)
         const char *message;   // what the save (or the entry) says; empty: saved without a message
         const char *lines;     // the stored lines "ObjID:AmountEx"
         const char *card;      // UseState|Address of the card afterwards
     } cases[] = {
-        {"code and quantity: the line takes the quantity", "6900000223,3", true, nullptr, nullptr, "", "4:3.0", "出库|一部"},
-        {"a quantity above the stock adds no line", "6900000223,6", false, nullptr, nullptr, "库存只有5本次出库不能大于 (5)", "", "完好|仓库"},
-        {"a line left at 0", "6900000223", true, "0", nullptr, "明细第1行【ZC04 灭火器】的数量为0，不能保存", "", "完好|仓库"},
-        {"a card without stock is proposed 0 and not saved", "6900000224", true, nullptr, nullptr, "明细第1行【ZC05 梯子】的数量为0", "",
+        {"code and quantity: the line takes the quantity", "6900000223,3", true, nullptr, false, nullptr, "", "4:3.0", "出库|一部"},
+        {"a quantity above the stock adds no line", "6900000223,6", false, nullptr, false, nullptr, "库存只有5本次出库不能大于 (5)", "", "完好|仓库"},
+        {"a line left at 0", "6900000223", true, "0", false, nullptr, "明细第1行【ZC04 灭火器】的数量为0，不能保存", "", "完好|仓库"},
+        {"a card without stock is proposed 0 and not saved", "6900000224", true, nullptr, false, nullptr, "明细第1行【ZC05 梯子】的数量为0", "",
          "完好|仓库"},
-        {"the stock fell below the line before the save", "6900000223,3", true, nullptr, "Update EquipMent Set AmountKC=2 Where ID=4",
+        {"the stock fell below the line before the save", "6900000223,3", true, nullptr, false, "Update EquipMent Set AmountKC=2 Where ID=4",
          "明细第1行【ZC04 灭火器】库存只有2本次出库不能大于 (2)，不能保存", "", "完好|仓库"},
+        {"saved while a refused quantity is still typed in the cell", "6900000223,3", true, "50", true, nullptr,
+         "库存只有5本次出库不能大于 (5)", "", "完好|仓库"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -716,8 +719,14 @@ TEST_F(EditorLines, AnIssueLineOfNoQuantityIsNeverSaved)
         EXPECT_EQ(d->InsertSBByBarCode(), c.taken);
         EXPECT_EQ(d->txtBarCode->text().isEmpty(), c.taken);
         const int ex = d->grdPage->colIndex(u"AmountEx");
-        if (c.cell)
+        if (c.cell && c.stillOpen) {
+            d->grdPage->select(d->grdPage->fixedRows(), ex);
+            d->grdPage->editCell();
+            ASSERT_TRUE(d->grdPage->isEditing());
+            d->grdPage->setEditText(QString::fromUtf8(c.cell));
+        } else if (c.cell) {
             d->grdPage->setTextMatrix(d->grdPage->fixedRows(), ex, QString::fromUtf8(c.cell));
+        }
         if (c.meanwhile)
             ASSERT_TRUE(env.acct.exec(QString::fromUtf8(c.meanwhile)));
         if (c.taken) {

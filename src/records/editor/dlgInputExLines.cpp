@@ -757,7 +757,21 @@ bool dlgInputEx::missingAssets(const QList<int> &assets, QStringList &missing, Q
 
 bool dlgInputEx::CheckAssetLines()
 {
-    if (!grdPage || !namesAssetsInLines(mlngGridType))
+    if (!grdPage)
+        return true;
+    // An entry still open in a cell goes through the cell's checks first: taken, or refused with its
+    // warning, and a refused quantity stops the save (the line does not silently keep its former one).
+    if (grdPage->isEditing()) {
+        const int r = grdPage->row(), c = grdPage->col();
+        const QString pending = grdPage->editText().trimmed();
+        grdPage->select(r, c);
+        const std::optional<double> n = lwconv::strictDecimal(pending);
+        if (grdPage->isEditing()
+            || (grdPage->colKey(c) == QLatin1String("AmountEx") && !pending.isEmpty()
+                && (!n || grdPage->textMatrix(r, c).trimmed() != lweditor::NumberText(*n))))
+            return false;
+    }
+    if (!namesAssetsInLines(mlngGridType))
         return true;
     const bool quantities = linesCol(grdPage, "AmountEx") >= 0;
     for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r) {
