@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -539,5 +541,97 @@ TEST(FlexEdit, TheGridAControlBelongsTo)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(FlexGrid::owning(c.control), c.expected);
+    }
+}
+
+namespace {
+
+// One key press as the keyboard sends it: the key of the character (its code for other scripts) and its text.
+void sendCharKey(FlexGrid &g, QChar ch)
+{
+    const auto key = Qt::Key(ch.toUpper().unicode());
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(focusTarget(g), &press);
+    QApplication::processEvents();
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(focusTarget(g), &release);
+    QApplication::processEvents();
+}
+
+void sendInputMethod(FlexGrid &g, const QString &preedit, const QString &commit)
+{
+    QInputMethodEvent ev(preedit, {});
+    if (!commit.isEmpty())
+        ev.setCommitString(commit);
+    QApplication::sendEvent(focusTarget(g), &ev);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+TEST(FlexEdit, AnyPrintableKeyStartsTheEditAndKeepsItsCharacter)
+{
+    const struct {
+        const char *typed;
+    } cases[] = {
+        {"张三abc"}, {"%_[x]"}, {"'A01"}, {"\"q\""}, {"(1)"}, {"#7"}, {"abc"}, {"1.5"}, {"-3"}, {" x"},
+    };
+    for (const auto &c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        SCOPED_TRACE(c.typed);
+        EditFixture f;
+        f.g->select(2, f.name);
+        ASSERT_FALSE(f.g->isEditing());
+        for (QChar ch : typed)
+            sendCharKey(*f.g, ch);
+        EXPECT_TRUE(f.g->isEditing());
+        pressKey(*f.g, Qt::Key_Return);
+        EXPECT_EQ(f.g->textMatrix(2, f.name), typed);
+    }
+}
+
+TEST(FlexEdit, AKeyTheHandlerTakesStillOpensNoEditor)
+{
+    EditFixture f;
+    QObject::connect(f.g.get(), &FlexGrid::keyDown, [](int *code, int) {
+        if (*code == 'Q')
+            *code = 0;
+    });
+    f.g->select(1, f.name);
+    sendCharKey(*f.g, QLatin1Char('q'));
+    EXPECT_FALSE(f.g->isEditing());
+    EXPECT_EQ(f.g->textMatrix(1, f.name), QStringLiteral("name1"));
+}
+
+TEST(FlexEdit, AnInputMethodCommitStartsTheEditWithTheCommittedText)
+{
+    const struct {
+        const char *name;
+        int row;
+        bool lockedCell;
+        const char *commits[2];
+        const char *stored;
+    } cases[] = {
+        {"one commit", 1, false, {"张三", nullptr}, "张三"},
+        {"two commits, the second into the open editor", 2, false, {"张", "三丰"}, "张三丰"},
+        {"punctuation from the input method", 3, false, {"（％）", nullptr}, "（％）"},
+        {"a cell the grid may not edit stays as it was", 1, true, {"张三", nullptr}, "name1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditFixture f;
+        if (c.lockedCell)
+            QObject::connect(f.g.get(), &FlexGrid::beforeEdit, [](int, int, bool *cancel) { *cancel = true; });
+        f.g->select(c.row, f.name);
+        // the composition alone opens nothing: the input method shows it
+        sendInputMethod(*f.g, QStringLiteral("zhang"), QString());
+        EXPECT_FALSE(f.g->isEditing());
+        for (const char *commit : c.commits)
+            if (commit)
+                sendInputMethod(*f.g, QString(), QString::fromUtf8(commit));
+        EXPECT_EQ(f.g->isEditing(), !c.lockedCell);
+        if (f.g->isEditing())
+            pressKey(*f.g, Qt::Key_Return);
+        EXPECT_EQ(f.g->textMatrix(c.row, f.name), QString::fromUtf8(c.stored));
     }
 }

@@ -432,6 +432,7 @@ private:
     void onDoubleClick(QWidget *source, QMouseEvent *e);
     void onKeyPress(QKeyEvent *e);
     void onKeyRelease(QKeyEvent *e);
+    bool onInputMethod(QInputMethodEvent *e);
     bool onScroll(int dx, int dy);    // false: the scroll is refused
     void onSectionResized(int logical, int oldSize, int newSize);
     void onHeaderClick(int r, int c, Qt::KeyboardModifiers mods);

@@ -6,6 +6,7 @@
 #include "FlexStore.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
@@ -775,11 +776,14 @@ int FlexGrid::vbKeyCode(const QKeyEvent *e)
 
 void FlexGrid::onKeyPress(QKeyEvent *e)
 {
-    int code = vbKeyCode(e);
+    const int keyCode = vbKeyCode(e);
+    int code = keyCode;
     const int shift = vbShift(e->modifiers());
     emit keyDown(&code, shift);
-    if (code == 0 && e->key() != Qt::Key_unknown)
-        return; // the handler took the key
+    // A handler takes a key by clearing its code. Keys without a code of their own (quotes, %, _, [, (, #,
+    // characters of other scripts) have nothing to clear, so they still open the editor with their text.
+    if (keyCode != 0 && code == 0)
+        return;
     const bool shiftKey = e->modifiers() & Qt::ShiftModifier;
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     const bool extend = shiftKey && m_allowSelection;
@@ -872,6 +876,19 @@ void FlexGrid::onKeyPress(QKeyEvent *e)
         if (!isCheckCell(m_row, m_col) && canEdit(m_row, m_col))
             openEditor(m_row, m_col, &text, false);
     }
+}
+
+// Text committed by an input method (how Chinese is typed) opens the editor with that text, as a printable key
+// does; the composition before the commit stays with the input method.
+bool FlexGrid::onInputMethod(QInputMethodEvent *e)
+{
+    const QString text = e->commitString();
+    if (text.isEmpty() || isEditing())
+        return false;
+    const bool hasData = rows() > m_fixedRows && cols() > m_fixedCols;
+    if (!hasData || m_row < m_fixedRows || m_col < m_fixedCols || isCheckCell(m_row, m_col) || !canEdit(m_row, m_col))
+        return false;
+    return openEditor(m_row, m_col, &text, false);
 }
 
 void FlexGrid::onKeyRelease(QKeyEvent *e)

@@ -226,6 +226,7 @@ FlexGridView::FlexGridView(FlexGrid *grid) : QTableView(grid), m_grid(grid)
     setAcceptDrops(false);
     setWordWrap(false);
     setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled); // Chinese is typed through an input method, not key presses
 }
 
 void FlexGridView::mousePressEvent(QMouseEvent *e)
@@ -256,6 +257,16 @@ void FlexGridView::keyPressEvent(QKeyEvent *e)
 void FlexGridView::keyReleaseEvent(QKeyEvent *e)
 {
     flexGuarded("key release", [&] { m_grid->onKeyRelease(e); });
+}
+
+void FlexGridView::inputMethodEvent(QInputMethodEvent *e)
+{
+    bool taken = false;
+    flexGuarded("input method", [&] { taken = m_grid->onInputMethod(e); });
+    if (taken)
+        e->accept();
+    else
+        QTableView::inputMethodEvent(e);
 }
 
 void FlexGridView::scrollContentsBy(int dx, int dy)
