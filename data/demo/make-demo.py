@@ -196,7 +196,7 @@ CHAIRS['AmountHB'] = sum(n for _, n in FS_ITEMS)
 #   project (ProjName too) or else the receiving department; the quantities are recomputed from the asset's
 #   in-and-out, change, disposal and item rows, which issue lines are not, so they keep their values;
 # - return (6073 设备归还): ProjName and Address become "基地", UseState the line's state;
-# - lending (借用记录, Equip_IO): UseState "出库" while the latest lending row is "出库", "库存" after its return;
+# - lending (借用记录, Equip_IO): a row "借出" when lent, "归还" when back; UseState "出库" while the latest row is "借出", "库存" after its return;
 # - transfer (6053, Equip_DBM/Equip_DBD): completed ("已完成") the new department, keeper and group, in every state
 #   DBState; an open transfer ("申请中") moves nothing;
 # - repair (6003, Equip_WX): "在修" turns a card in good order into "正在维修或检验", the completion ("已完成") back
@@ -339,7 +339,7 @@ for day, kind in events:
         c = rnd.choice(pool)
         borrower_dept = rnd.choice([x for x in DEPT_NAMES if x != c['UseDepartMent']])
         borrower = rnd.choice(STAFF_OF[borrower_dept])[2]
-        eio.append([len(eio) + 1, c['ID'], '出库', d(day), 0, borrower, f'{borrower_dept}借用'])
+        eio.append([len(eio) + 1, c['ID'], '借出', d(day), 0, borrower, f'{borrower_dept}借用'])
         back = day + dt.timedelta(days=rnd.randrange(7, 120) if day < REF - dt.timedelta(days=30) else 90)
         open_lend[c['ID']] = (day, borrower, back)
         lent_ever.add(c['ID'])

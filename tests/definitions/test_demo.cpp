@@ -55,7 +55,7 @@ const DemoRule kDemoRules[] = {
      "WHERE Abs(AmountBG - (SELECT Coalesce(Sum(AmountEx), 0) FROM Equip_ZCBG WHERE ObjID = E.ID)) > 0.0001"},
     // The cards as the records' follow-up updates and roll-ups leave them, each record applied when it was saved.
     {"use state after the latest record that sets it",
-     // Lending rows (出库 and the rented 借出 out, anything else back in store), issue and return lines, a repair's start and completion
+     // Lending rows (借出 out, 出库 too as older sets wrote it, anything else back in store), issue and return lines, a repair's start and completion
      // and the scrapping row; on one day a return or completion comes before what starts that day.
      "SELECT 'EquipMent ' || E.Code || ': UseState ' || E.UseState FROM EquipMent AS E WHERE E.UseState <> Coalesce(("
      "SELECT State FROM (SELECT JCDate AS Day, CASE WHEN ZCIOType IN ('出库', '借出') THEN 1 ELSE 0 END AS Seq, ID AS N, "
@@ -290,9 +290,9 @@ const DemoRule kDemoRules[] = {
      "UNION ALL SELECT 'EquipMent ' || Code || ': step ' || AuthStepNo || ' of flow ' || FlowID FROM EquipMent AS E "
      "WHERE E.FlowID > 0 AND (E.AuthStepNo <> (SELECT StepNo FROM OA_AuthStep WHERE ObjID = E.ID AND DBID = 5101 "
      "AND FlowID = E.FlowID ORDER BY ID DESC LIMIT 1) OR E.AuthStatus NOT IN ('等待办理', '办理审结', '未提交/未通过'))"},
-    {"a rented lending is of a card with a day rent, lent on a day of the demo period",
-     "SELECT 'Equip_IO ' || ID || ': ' || ObjID FROM Equip_IO AS P WHERE ZCIOType = '借出' AND (JCDate IS NULL "
-     "OR JCDate > '2026-06-30' OR NOT EXISTS (SELECT 1 FROM EquipMent WHERE ID = P.ObjID AND DayRent > 0))"},
+    {"a lending (借出) is lent on a day of the demo period, and a lending of another word is a return (归还)",
+     "SELECT 'Equip_IO ' || ID || ': ' || ObjID FROM Equip_IO AS P WHERE (ZCIOType = '借出' AND (JCDate IS NULL "
+     "OR JCDate > '2026-06-30')) OR ZCIOType NOT IN ('借出', '归还')"},
     {"a wage set has one default sheet at most",
      "SELECT 'GZ_ZTB ' || ZTID FROM GZ_GZZT WHERE IsDft = 1 GROUP BY ZTID HAVING Count(*) > 1"},
     {"a bill-of-materials line names catalogue goods and never its own parent",
@@ -463,7 +463,9 @@ TEST(DemoAccountSet, HoldsEnoughOfEveryKind)
         {"contract plans across a year end",
          "SELECT Count(DISTINCT ObjID) FROM HT_SFJH AS P WHERE EXISTS (SELECT 1 FROM HT_SFJH WHERE ObjID=P.ObjID AND YSDate < '2027-01-01') "
          "AND EXISTS (SELECT 1 FROM HT_SFJH WHERE ObjID=P.ObjID AND YSDate >= '2027-01-01')", 1, 100},
-        {"rented lendings whose rent is due", "SELECT Count(*) FROM Equip_IO WHERE ZCIOType='借出'", 1, 10},
+        {"rented lendings whose rent is due",
+         "SELECT Count(*) FROM Equip_IO AS P WHERE ZCIOType='借出' AND EXISTS (SELECT 1 FROM EquipMent WHERE ID = P.ObjID AND DayRent > 0)",
+         1, 10},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
