@@ -256,7 +256,8 @@ std::optional<double> CalcEquipTJ(const QString &keyIn, int assetId, int year, i
                 continue;
             if (state == QStringLiteral("出库"))
                 start = *on;
-            else if (state == QStringLiteral("入库"))
+            else if (state == QStringLiteral("入库") || state == QStringLiteral("归还"))
+                // A return record stores its own word, 归还: it ends the days out as a receipt does.
                 value += span(start, *on);
         }
         if (state == QStringLiteral("出库"))

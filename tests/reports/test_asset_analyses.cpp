@@ -515,4 +515,30 @@ TEST(DemoDepreciation, ABookedMonthBookedAgainGivesTheSameRows)
     demo->CloseDb();
 }
 
+// Days out of the depot in a month: an issue starts them and a return ends them, whether the return is
+// stored with the return record's own word (归还) or as a receipt (入库); without a return they run on.
+TEST_F(AvailabilityMonths, ADayOutEndsWithTheReturn)
+{
+    addCard(1, "A-1", "车床", "C6140");
+    const auto daysOut = [this](const char *returnWord) {
+        env.exec(QStringLiteral("Delete From Equip_IOD"));
+        env.exec(QStringLiteral("Delete From Equip_IOM"));
+        env.exec(QStringLiteral("Insert Into Equip_IOM (ID, Code, BillDate, ZCIOType) Values (1, 'SC1', '2026-05-04', '出库')"));
+        env.exec(QStringLiteral("Insert Into Equip_IOD (ID, PID, ObjID) Values (1, 1, 1)"));
+        if (*returnWord) {
+            env.exec(QStringLiteral("Insert Into Equip_IOM (ID, Code, BillDate, ZCIOType) Values (2, 'GH1', '2026-05-08', ?)"),
+                     {QString::fromUtf8(returnWord)});
+            env.exec(QStringLiteral("Insert Into Equip_IOD (ID, PID, ObjID) Values (2, 2, 1)"));
+        }
+        QString why;
+        const std::optional<double> v = mdlRpt::CalcEquipTJ(QStringLiteral("ckdays"), 1, 2026, 5, 0, &why);
+        EXPECT_TRUE(v) << why.toStdString();
+        return v.value_or(-1);
+    };
+    const double returned = daysOut("归还");
+    EXPECT_GT(returned, 0);
+    EXPECT_EQ(daysOut("入库"), returned);
+    EXPECT_GT(daysOut(""), returned);
+}
+
 } // namespace
