@@ -173,13 +173,31 @@ bool FieldEventFilter::eventFilter(QObject *watched, QEvent *event)
             m_sink(ev);
         }
         return false;
-    case QEvent::FocusIn:
+    case QEvent::MouseButtonPress:
+        // A press on a drop-down of a window that is not active yet (just after a modal picker closed,
+        // before the window has the focus back) reaches the box before its focus does. Its list is filled
+        // on focus, so the box would open an empty list, that is nothing: the focus is announced first.
+        if ((m_flags & FocusIn) && qobject_cast<QComboBox *>(m_target) && !m_target->hasFocus()) {
+            m_focusRaisedByPress = true;
+            FieldEvent ev;
+            ev.kind = FieldEventKind::GotFocus;
+            m_sink(ev);
+        }
+        return false;
+    case QEvent::FocusIn: {
+        // The window's activation completing that press is not announced twice.
+        const bool announced = m_focusRaisedByPress
+            && static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason;
+        m_focusRaisedByPress = false;
+        if (announced)
+            return false;
         if (m_flags & FocusIn) {
             FieldEvent ev;
             ev.kind = FieldEventKind::GotFocus;
             m_sink(ev);
         }
         return false;
+    }
     case QEvent::FocusOut: {
         if (!(m_flags & FocusOutValidate))
             return false;

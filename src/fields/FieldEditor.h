@@ -119,6 +119,7 @@ private:
     QWidget *m_target;
     int m_flags;
     FieldEventSink m_sink;
+    bool m_focusRaisedByPress = false; // the coming focus was announced by the press that brings it
 };
 
 // The system's key code of a Qt key (0 when it has none) and the shift mask of Qt modifiers.

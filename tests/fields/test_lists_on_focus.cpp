@@ -1,12 +1,17 @@
 // Lists filled on a drop-down's first focus: once only, the shown text kept, no list for the city
 // (it follows the province), the member discount types by card kind on every focus, and the group
 // filter of the vendor list from the permission subsystem.
+#include "../fixtures/MessageGuard.h"
 #include "../users/AccountEnv.h"
 
 #include "fields/ControlItems.h"
 #include "fields/mdlControlLists.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -166,6 +171,50 @@ TEST_F(ListsOnFocus, EnterLooksUpEmployeesAndVendors)
     }
     EXPECT_EQ(popUpCode, QStringLiteral("丙厂|Pub_Vender| GroupID In (1)"));
     mdlControl::PopCodeList() = nullptr;
+    form->hide();
+}
+
+// A drop-down of a window that is not active yet (the editor right after a modal picker closed) is clicked
+// on its arrow: the press comes before the focus, and the list filled on focus must be there for the box to
+// open; the window's activation afterwards does not read the list again.
+TEST_F(ListsOnFocus, ArrowOfAnInactiveWindowOpensTheList)
+{
+    int announced = 0;
+    panel.setEventHandler([this, &announced](FieldEvent &ev) {
+        if (ev.kind == FieldEventKind::GotFocus && ev.item) {
+            ++announced;
+            mdlControl::CtrlItems_GotFocus(&panel, ev.item);
+        }
+    });
+    add(kKindText, "Remark"); // the field that had the focus
+    ControlItem *emp = add(kKindCombo, "EmpMan");
+    QComboBox *box = emp->cmbBox();
+    form->show();
+    QWidget other; // the picker, still in front
+    other.show();
+    other.activateWindow();
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::activeWindow(), form.get());
+    ASSERT_EQ(box->count(), 0);
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    opt.editable = box->isEditable();
+    const QPoint arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, box).center();
+    {
+        lwtest::AllowQtWarnings popupOffscreen; // the off-screen platform neither raises nor grabs the pop-up
+        // Straight to the box, as the window system hands a press to a window without the focus.
+        QMouseEvent press(QEvent::MouseButtonPress, arrow, box->mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(box, &press);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(box->count(), 2);
+    EXPECT_TRUE(box->view()->isVisible());
+    EXPECT_GE(announced, 1);
+    box->hidePopup();
+    form->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(box->count(), 2);
+    other.hide();
     form->hide();
 }
 
