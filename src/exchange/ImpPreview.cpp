@@ -15,6 +15,8 @@
 #include <QFont>
 #include <QStringDecoder>
 
+#include <cmath>
+
 namespace lwexchange {
 
 namespace {
@@ -36,7 +38,35 @@ bool ipIsSqlite(const QString &path)
 
 QString ipCellText(const QVariant &v)
 {
-    return v.typeId() == QMetaType::Double ? lwoffice::xlsxNumberText(v.toDouble()) : v.toString();
+    if (v.typeId() != QMetaType::Double)
+        return v.toString();
+    // A whole number is shown with all its digits: a 16-digit account or serial number must not become
+    // "1e+15" on its way into a text field.
+    const double d = v.toDouble();
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9007199254740992.0)
+        return QString::number(qint64(d));
+    return lwoffice::xlsxNumberText(d);
+}
+
+int ipCjkCount(const QString &t)
+{
+    int n = 0;
+    for (QChar ch : t)
+        if (ch.unicode() >= 0x4E00 && ch.unicode() <= 0x9FFF)
+            ++n;
+    return n;
+}
+
+QString ipDecodeCsv(const QByteArray &bytes, int encoding)
+{
+    if (encoding == kCsvAuto) {
+        bool certain = true;
+        encoding = GuessCsvEncoding(bytes, &certain);
+    }
+    if (encoding == kCsvUtf8)
+        return QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+    QStringDecoder gb("GB18030");
+    return gb.isValid() ? QString(gb(bytes)) : lw::ui::flexDecodeText(bytes);
 }
 
 // Appends source rows to the preview, growing its columns as rows need them and its rows in blocks (a
@@ -89,6 +119,58 @@ private:
 
 } // namespace
 
+int DetectSourceKind(const QString &path, int chosen)
+{
+    QFile f(path);
+    QByteArray head;
+    if (f.open(QIODevice::ReadOnly))
+        head = f.read(32);
+    if (head.startsWith("PK\x03\x04") || head.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")))
+        return kSourceExcel;
+    if (head.startsWith(QByteArray("SQLite format 3\0", 16)) || head.mid(4, 15) == "Standard Jet DB"
+        || head.mid(4, 15) == "Standard ACE DB")
+        return kSourceDatabase;
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("xlsx") || ext == QLatin1String("xls") || ext == QLatin1String("xlsm"))
+        return kSourceExcel;
+    if (ext == QLatin1String("db") || ext == QLatin1String("mdb") || ext == QLatin1String("accdb") || ext == QLatin1String("sys"))
+        return kSourceDatabase;
+    if (ext == QLatin1String("csv") || ext == QLatin1String("txt"))
+        return kSourceCsv;
+    return chosen;
+}
+
+int GuessCsvEncoding(const QByteArray &bytes, bool *certain)
+{
+    if (certain)
+        *certain = true;
+    bool ascii = true;
+    for (char ch : bytes)
+        if (uchar(ch) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii || bytes.startsWith("\xEF\xBB\xBF"))
+        return kCsvUtf8;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString asUtf8 = utf8(bytes);
+    const bool utf8Ok = !utf8.hasError();
+    QStringDecoder gb("GB18030");
+    QString asGb;
+    bool gbOk = false;
+    if (gb.isValid()) {
+        asGb = gb(bytes);
+        gbOk = !gb.hasError();
+    }
+    if (utf8Ok && !gbOk)
+        return kCsvUtf8;
+    if (!utf8Ok)
+        return kCsvGb18030;
+    if (certain)
+        *certain = false;
+    return ipCjkCount(asGb) > ipCjkCount(asUtf8) ? kCsvGb18030 : kCsvUtf8;
+}
+
 void ResetPreview(lw::ui::FlexGrid *grid)
 {
     lw::ui::FlexRedrawGuard quiet(*grid);
@@ -127,16 +209,26 @@ void MarkSourceRows(lw::ui::FlexGrid *grid)
         grid->setCell(lw::ui::FlexCellProp::FontBold, 1, grid->fixedCols(), last, lastCol, QVariant(false));
 }
 
-bool ListSourceParts(const QString &path, int kind, QStringList *parts, QString *error)
+bool ListSourceParts(const QString &path, int kind, QStringList *parts, QString *error, QList<bool> *hidden)
 {
     if (!QFileInfo(path).isFile())
         return ipFail(error, QStringLiteral("文件不存在【%1】").arg(QDir::toNativeSeparators(path)));
     QStringList out;
+    QList<bool> hiddenOut;
     if (kind == kSourceExcel) {
         QString why;
-        const bool ok = IsOleFile(path) ? lwoffice::listXlsSheets(path, out, why) : lwoffice::listXlsxSheets(path, &out, &why);
-        if (!ok)
-            return ipFail(error, why);
+        if (IsOleFile(path)) {
+            if (!lwoffice::listXlsSheets(path, out, why))
+                return ipFail(error, why);
+        } else {
+            lwoffice::XlsxReader reader;
+            if (!reader.open(path, &why))
+                return ipFail(error, why);
+            for (const lwoffice::XlsxSheetRef &s : reader.sheets()) {
+                out.append(s.name);
+                hiddenOut.append(s.hidden);
+            }
+        }
     } else if (kind == kSourceDatabase) {
         if (ipIsSqlite(path)) {
             Quarrydb11 db;
@@ -146,6 +238,12 @@ bool ListSourceParts(const QString &path, int kind, QStringList *parts, QString 
             if (!db.OpenDb())
                 return ipFail(error, QStringLiteral("无法打开数据库文件【%1】：%2").arg(QDir::toNativeSeparators(path), db.GetLastError()));
             auto rs = db.OpenRs(QStringLiteral("Select name From sqlite_master Where type='table' Order By name"));
+            if (!rs) {
+                // A damaged file opens but cannot be read: say so rather than list no table.
+                const QString why = db.GetLastError();
+                db.CloseDb();
+                return ipFail(error, QStringLiteral("数据库文件已损坏或无法读取【%1】：%2").arg(QDir::toNativeSeparators(path), why));
+            }
             while (rs && !rs->IsEOF()) {
                 const QString name = rs->Text(QStringLiteral("name"));
                 if (!name.startsWith(QLatin1String("sqlite_")))
@@ -161,11 +259,16 @@ bool ListSourceParts(const QString &path, int kind, QStringList *parts, QString 
     }
     if (parts)
         *parts = out;
+    if (hidden) {
+        while (hiddenOut.size() < out.size())
+            hiddenOut.append(false);
+        *hidden = hiddenOut;
+    }
     return true;
 }
 
 bool ReadSourceIntoPreview(lw::ui::FlexGrid *grid, const QString &path, int kind, const QString &part, int sheetIndex,
-                           bool titlesInHeader, QString *error, const std::function<void(int)> &tick)
+                           bool titlesInHeader, QString *error, const std::function<void(int)> &tick, int csvEncoding)
 {
     if (!grid)
         return ipFail(error, QStringLiteral("没有预览表格"));
@@ -176,7 +279,7 @@ bool ReadSourceIntoPreview(lw::ui::FlexGrid *grid, const QString &path, int kind
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             return ipFail(error, QStringLiteral("无法读取文件【%1】：%2").arg(QDir::toNativeSeparators(path), f.errorString()));
-        const QList<QStringList> rows = lw::ui::flexParseCsv(lw::ui::flexDecodeText(f.readAll()));
+        const QList<QStringList> rows = lw::ui::flexParseCsv(ipDecodeCsv(f.readAll(), csvEncoding));
         ResetPreview(grid);
         PreviewFiller fill(grid, false, tick);
         if (!rows.isEmpty()) {

@@ -26,17 +26,30 @@ class FlexGrid;
 namespace lwexchange {
 
 enum SourceKind { kSourceExcel = 0, kSourceDatabase = 1, kSourceCsv = 2 };
+// The text encodings of a CSV file: found by the bytes, or as the user chose.
+enum CsvEncoding { kCsvAuto = 0, kCsvUtf8 = 1, kCsvGb18030 = 2 };
 
-// The sheets of a workbook or the user tables of a database file.
-bool ListSourceParts(const QString &path, int kind, QStringList *parts, QString *error);
+// The kind of source a file is, by its content (a zip package or an OLE file is a workbook, a SQLite or
+// Access file a database file), else by its name's ending; `chosen` when neither tells.
+int DetectSourceKind(const QString &path, int chosen);
+// The encoding of a CSV file's bytes: a byte-order mark or plain ASCII is UTF-8 for certain; bytes that are
+// valid in only one of UTF-8 and GB18030 are that one; bytes valid in both (GBK text such as "省医院" is
+// also valid UTF-8) are read as the one that gives more Chinese characters, and *certain is false.
+int GuessCsvEncoding(const QByteArray &bytes, bool *certain);
+
+// The sheets of a workbook or the user tables of a database file; `hidden` (when given) tells which
+// sheets the workbook hides.
+bool ListSourceParts(const QString &path, int kind, QStringList *parts, QString *error, QList<bool> *hidden = nullptr);
 
 // Reads sheet or table `part` (a sheet by its name, else by `sheetIndex`) into the preview. titlesInHeader:
 // the titles go into the header and the mapping row (the ordinary way); otherwise they are read as the
 // first data row (the grid's own loader, "重新载入"), to be matched and removed by AutoMatch(…, 1).
 // Data cells of a database table are trimmed; a workbook's and a text's keep their text.
 // `tick` is called every few hundred rows (the dialog lets the window breathe).
+// A CSV file is read in `csvEncoding` (kCsvAuto: GuessCsvEncoding).
 bool ReadSourceIntoPreview(lw::ui::FlexGrid *grid, const QString &path, int kind, const QString &part, int sheetIndex,
-                           bool titlesInHeader, QString *error, const std::function<void(int rows)> &tick = {});
+                           bool titlesInHeader, QString *error, const std::function<void(int rows)> &tick = {},
+                           int csvEncoding = kCsvAuto);
 
 // Sets up an empty preview (header and mapping rows, the row-number column, block selection).
 void ResetPreview(lw::ui::FlexGrid *grid);

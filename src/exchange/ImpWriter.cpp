@@ -1,6 +1,7 @@
 #include "exchange/ImpWriter.h"
 
 #include "core/SystemConv.h"
+#include "core/mdlString.h"
 #include "fields/mdlRptFieldKind.h"
 #include "lists/mdlSystemColumnLists.h"
 #include "platform/db/Quarrydb11.h"
@@ -23,6 +24,7 @@ Q_LOGGING_CATEGORY(lcImport, "lw.exchange")
 struct TableShape {
     QStringList names;       // as the table spells them
     QList<int> kinds;        // GetFieldKind of each
+    QList<int> sizes;        // n of VARCHAR(n), 0 when unlimited
     int indexOf(const QString &name) const
     {
         for (int i = 0; i < names.size(); ++i)
@@ -46,6 +48,7 @@ bool readShape(Quarrydb11 &db, const QString &table, TableShape *shape, QString 
     for (int i = 0; i < rs->FieldCount(); ++i) {
         shape->names.append(rs->Fields(i).Name());
         shape->kinds.append(mdlRpt::GetFieldKind(rs->Fields(i).Type()));
+        shape->sizes.append(rs->Fields(i).DefinedSize());
     }
     return true;
 }
@@ -120,7 +123,9 @@ QString ImportResult::Summary() const
 {
     if (!ok)
         return error;
-    QString text = QStringLiteral("已成功导入%1条记录！").arg(imported + merged);
+    // Nothing written is never told as a success.
+    QString text = imported + merged > 0 ? QStringLiteral("已成功导入%1条记录！").arg(imported + merged)
+                                         : QStringLiteral("没有导入任何记录！");
     if (merged > 0)
         text += QStringLiteral("\r其中%1条合并到编码相同的记录。").arg(merged);
     if (suffixed > 0)
@@ -131,6 +136,10 @@ QString ImportResult::Summary() const
         text += QStringLiteral("\r%1条记录的编码在系统中不存在，未合并。").arg(notFound);
     if (noGroup > 0)
         text += QStringLiteral("\r%1条记录的分组名称在系统中不存在，分组为空。").arg(noGroup);
+    if (refused > 0)
+        text += QStringLiteral("\r%1条记录的必填内容为空或内容超过字段长度，未导入。").arg(refused);
+    if (emptyRows > 0)
+        text += QStringLiteral("\r%1个空行已跳过。").arg(emptyRows);
     if (!unknownOwners.isEmpty()) {
         QStringList shown = unknownOwners.mid(0, 10);
         text += QStringLiteral("\r%1条记录的所属编码在系统中不存在，未导入：").arg(unknownOwners.size()) + shown.join(u',');
@@ -187,29 +196,134 @@ std::optional<QDateTime> ParseDateText(const QString &text)
     return QDateTime(d, t);
 }
 
-QVariant ConvertCell(const QString &raw, int kind, bool forRecords, bool defaultDate)
+namespace {
+
+// A text as a user's file writes it, in half-width characters ("１２３" "123", "￥" "¥", "，" ",").
+QString iwHalfWidth(const QString &text)
+{
+    return text.normalized(QString::NormalizationForm_KC).trimmed();
+}
+
+std::optional<double> iwNumber(const QString &raw, bool percentField)
+{
+    QString t = iwHalfWidth(raw);
+    if (t.isEmpty())
+        return std::nullopt;
+    bool negative = false;
+    if (t.size() > 2 && t.front() == u'(' && t.back() == u')') {
+        negative = true; // accounting brackets
+        t = t.mid(1, t.size() - 2).trimmed();
+    }
+    bool percent = false;
+    if (t.endsWith(u'%')) {
+        percent = true;
+        t = t.chopped(1).trimmed();
+    }
+    if (t.endsWith(QChar(0x5143))) // 元
+        t = t.chopped(1).trimmed();
+    QString sign;
+    const auto takeSign = [&t, &sign] {
+        if (sign.isEmpty() && !t.isEmpty() && (t.front() == u'-' || t.front() == u'+')) {
+            sign = t.left(1);
+            t = t.mid(1).trimmed();
+        }
+    };
+    takeSign();
+    static const QString currency = QString::fromUtf16(u"\u00A5$\u20AC\u00A3");
+    if (!t.isEmpty() && currency.contains(t.front()))
+        t = t.mid(1).trimmed();
+    takeSign();
+    if (t.isEmpty() || t.front() == u'-' || t.front() == u'+')
+        return std::nullopt;
+    const auto v = lwconv::strictDecimal(t);
+    if (!v || !std::isfinite(*v))
+        return std::nullopt;
+    double d = *v;
+    if (sign == QLatin1String("-"))
+        d = -d;
+    if (negative)
+        d = -d;
+    if (percent && !percentField)
+        d /= 100.0;
+    return d;
+}
+
+std::optional<QDateTime> iwDate(const QString &raw)
+{
+    if (auto d = ParseDateText(raw.trimmed())) // the usual cell, without the normalisation
+        return d;
+    const QString t = iwHalfWidth(raw);
+    if (t.isEmpty())
+        return std::nullopt;
+    if (auto d = ParseDateText(t))
+        return d;
+    // The forms the date fields accept ("20240131", "3/15/2024" month first); a year before 1000 is a
+    // two-digit year read wrongly, not a date.
+    if (const auto d = lwconv::dateFromText(t); d && d->isValid() && d->date().year() >= 1000)
+        return QDateTime(d->date(), d->time());
+    // Day first where the first part cannot be a month ("15/03/2026", as many sheets write it).
+    static const QRegularExpression dayFirst(
+        QStringLiteral("^(\\d{1,2})[-/.](\\d{1,2})[-/.](\\d{4})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"));
+    const QRegularExpressionMatch m = dayFirst.match(t);
+    if (!m.hasMatch() || m.captured(1).toInt() <= 12)
+        return std::nullopt;
+    const QDate day(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    if (!day.isValid())
+        return std::nullopt;
+    QTime time(0, 0);
+    if (!m.captured(4).isEmpty()) {
+        time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());
+        if (!time.isValid())
+            return std::nullopt;
+    }
+    return QDateTime(day, time);
+}
+
+} // namespace
+
+bool IsPercentField(const QString &field)
+{
+    return field.compare(QLatin1String("JRate"), Qt::CaseInsensitive) == 0
+        || field.compare(QLatin1String("Cess"), Qt::CaseInsensitive) == 0;
+}
+
+CellReading ReadCell(const QString &raw, int kind, bool forRecords, bool defaultDate, bool percentField)
 {
     const QString text = forRecords ? raw.trimmed() : raw;
     switch (kind) {
     case mdlRpt::kFieldKindNumeric:
         if (text.trimmed().isEmpty())
-            return forRecords ? QVariant() : QVariant(0.0);
+            return {forRecords ? QVariant() : QVariant(0.0), true};
         {
             bool ok = false;
-            const double v = text.toDouble(&ok);   // a plain number, the usual cell
+            const double v = text.toDouble(&ok); // a plain number, the usual cell
             if (ok && std::isfinite(v))
-                return v;
+                return {v, true};
         }
-        return lwconv::leadingNumber(text.trimmed());
-    case mdlRpt::kFieldKindDate:
-        if (const auto d = ParseDateText(text))
-            return d->time() == QTime(0, 0) ? QVariant(d->date()) : QVariant(*d);
-        return defaultDate || !forRecords ? QVariant(QDate::currentDate()) : QVariant();
-    case mdlRpt::kFieldKindBoolean:
-        return mdlRpt::StrToBool(text.trimmed());
-    default:
-        return text;
+        if (const auto v = iwNumber(text, percentField))
+            return {*v, true};
+        // What the conversion gives anyway: the leading number ("12.5kg" 12.5, "abc" 0).
+        return {lwconv::leadingNumber(text.trimmed()), false};
+    case mdlRpt::kFieldKindDate: {
+        const QVariant fallback = defaultDate || !forRecords ? QVariant(QDate::currentDate()) : QVariant();
+        if (text.trimmed().isEmpty())
+            return {fallback, true};
+        if (const auto d = iwDate(text))
+            return {d->time() == QTime(0, 0) ? QVariant(d->date()) : QVariant(*d), true};
+        return {fallback, false};
     }
+    case mdlRpt::kFieldKindBoolean: {
+        const QString t = text.trimmed();
+        return {mdlRpt::StrToBool(t), t.isEmpty() || lwconv::boolOf(t).has_value()};
+    }
+    default:
+        return {text, true};
+    }
+}
+
+QVariant ConvertCell(const QString &raw, int kind, bool forRecords, bool defaultDate)
+{
+    return ReadCell(raw, kind, forRecords, defaultDate).value;
 }
 
 QList<int> RowsToImport(const lw::ui::FlexGrid *grid, bool allRows)
@@ -366,6 +480,238 @@ private:
 
 } // namespace
 
+namespace {
+
+// A row with no value in any mapped column is no record (an empty line inside a sheet).
+bool iwRowEmpty(const lw::ui::FlexGrid *grid, int r)
+{
+    for (int c = grid->fixedCols(); c < grid->cols(); ++c)
+        if (!grid->colKey(c).isEmpty() && !grid->textMatrix(r, c).trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+// Why the entry form would refuse the row: a required field left empty, or a text longer than its field.
+// Empty when the row may be written.
+QString iwRefusal(const lw::ui::FlexGrid *grid, int r, const TableShape &shape, const ImportTarget &target, bool forRecords)
+{
+    for (const auto &[field, caption] : target.required) {
+        const int c = columnOf(grid, field);
+        if (c >= 0 && grid->textMatrix(r, c).trimmed().isEmpty())
+            return QStringLiteral("第%1行：%2不能为空，该行不导入").arg(r - 1).arg(caption);
+    }
+    for (int c = grid->fixedCols(); c < grid->cols(); ++c) {
+        const int f = grid->colKey(c).isEmpty() ? -1 : shape.indexOf(grid->colKey(c));
+        if (f < 0 || shape.kinds.at(f) != mdlRpt::kFieldKindOther || shape.sizes.at(f) <= 0)
+            continue;
+        const QString text = forRecords ? grid->textMatrix(r, c).trimmed() : grid->textMatrix(r, c);
+        if (text.size() > shape.sizes.at(f))
+            return QStringLiteral("第%1行【%2】：“%3”超过%4个字符，该行不导入")
+                .arg(r - 1)
+                .arg(grid->textMatrix(0, c), text.left(20) + (text.size() > 20 ? QStringLiteral("…") : QString()))
+                .arg(shape.sizes.at(f));
+    }
+    return QString();
+}
+
+QString iwKindWord(int kind)
+{
+    switch (kind) {
+    case mdlRpt::kFieldKindNumeric:
+        return QStringLiteral("数字");
+    case mdlRpt::kFieldKindDate:
+        return QStringLiteral("有效的日期");
+    case mdlRpt::kFieldKindBoolean:
+        return QStringLiteral("是否值（True/False）");
+    default:
+        return QStringLiteral("文本");
+    }
+}
+
+// The fields a record run fills itself: never read from a mapped cell as a plain value.
+bool iwSetByRun(const QString &lower)
+{
+    return lower == QLatin1String("id") || lower == QLatin1String("objid") || lower == QLatin1String("groupid")
+        || lower == QLatin1String("groupname");
+}
+
+} // namespace
+
+ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<int> &rows, const ImportTarget &target,
+                      bool forRecords, int maxLines)
+{
+    ImportCheck out;
+    TableShape shape;
+    if (!grid || !readShape(db, target.table, &shape, &out.error))
+        return out;
+    const auto add = [&out, maxLines](const QString &line) {
+        ++out.problems;
+        if (out.lines.size() < maxLines)
+            out.lines.append(line);
+        else if (out.lines.size() == maxLines)
+            out.lines.append(QStringLiteral("……"));
+    };
+    for (int r : rows) {
+        if (iwRowEmpty(grid, r)) {
+            ++out.emptyRows;
+            continue;
+        }
+        for (int c = grid->fixedCols(); c < grid->cols(); ++c) {
+            const QString text = grid->textMatrix(r, c);
+            if (text.trimmed().isEmpty())
+                continue;
+            const QString key = grid->colKey(c);
+            if (key.isEmpty()) {
+                // A value beyond the titles (a ragged line of a text file) would be dropped without a word.
+                if (grid->textMatrix(0, c).trimmed().isEmpty() && grid->textMatrix(1, c).trimmed().isEmpty())
+                    add(QStringLiteral("第%1行第%2列：“%3”没有标题，不会导入").arg(r - 1).arg(c).arg(text.trimmed()));
+                continue;
+            }
+            const int f = shape.indexOf(key);
+            if (f < 0 || iwSetByRun(key.toLower()))
+                continue;
+            const CellReading cell = ReadCell(text, shape.kinds.at(f), forRecords, false, IsPercentField(key));
+            if (!cell.readable)
+                add(QStringLiteral("第%1行第%2列【%3】：“%4”不是%5")
+                        .arg(r - 1)
+                        .arg(c)
+                        .arg(grid->textMatrix(0, c), text.trimmed(), iwKindWord(shape.kinds.at(f))));
+        }
+        const QString refusal = iwRefusal(grid, r, shape, target, forRecords);
+        if (!refusal.isEmpty())
+            add(refusal);
+    }
+    return out;
+}
+
+namespace {
+
+// The linked values of a new record, as the entry form keeps them: the quantity in both its fields, the
+// sum and the original value from quantity and price, the residual value from the residual rate (or the
+// rate from the residual value), the method's number from its name (or the name from the number), the
+// group's name and the name's short code. Only fields the row left empty are filled.
+class LinkedValues {
+public:
+    void setup(const TableShape &shape, const QList<int> &mappedCol, Quarrydb11 &db, const ImportTarget &target)
+    {
+        const bool asset = shape.indexOf(QStringLiteral("OriginValue")) >= 0;
+        static const char *const assetFields[] = {"Amount", "AmountDJ", "SumP", "OriginValue", "EndValue", "JRate", "ZJType", "ZJMethod"};
+        for (const char *n : assetFields) {
+            const int f = shape.indexOf(QString::fromLatin1(n));
+            if (f >= 0 && (asset || QLatin1String(n) == QLatin1String("SumP")))
+                m_linkable.insert(QString::fromLatin1(n).toLower());
+        }
+        if (shape.indexOf(QStringLiteral("Amount")) < 0 || shape.indexOf(QStringLiteral("Price")) < 0)
+            m_linkable.remove(QStringLiteral("sump"));
+        if (shape.indexOf(QStringLiteral("SName")) >= 0 && shape.indexOf(QStringLiteral("Name")) >= 0)
+            m_linkable.insert(QStringLiteral("sname"));
+        for (const QString &n : std::as_const(m_linkable)) {
+            const int f = shape.indexOf(n);
+            if (mappedCol.at(f) < 0)
+                m_derived.insert(n);
+        }
+        if (shape.indexOf(QStringLiteral("GroupName")) >= 0 && shape.indexOf(QStringLiteral("GroupID")) >= 0) {
+            m_derived.insert(QStringLiteral("groupname"));
+            if (lwrecords::IsPlainName(target.ownerTable)) {
+                auto rs = db.OpenRs(QStringLiteral("Select ID, Name From ") + target.ownerTable);
+                while (rs && !rs->IsEOF()) {
+                    m_groupNames.insert(rs->Fields(0).Value().toLongLong(), rs->Fields(1).Text());
+                    rs->MoveNext();
+                }
+            }
+        }
+    }
+    bool derived(const QString &lower) const { return m_derived.contains(lower); }
+    // values: the row's values in the order of cols; unmapped: the fields no column gives. A linked field
+    // whose cell the row left empty is filled as well.
+    void fill(const QStringList &cols, QVariantList &values, const QList<bool> &unmapped, const QString &groupText) const
+    {
+        QHash<QString, int> at;
+        QList<bool> derivedAt = unmapped;
+        for (int i = 0; i < cols.size(); ++i) {
+            const QString lower = cols.at(i).toLower();
+            at.insert(lower, i);
+            const QVariant &v = values.at(i);
+            if (m_linkable.contains(lower) && (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())))
+                derivedAt[i] = true;
+        }
+        const auto given = [&](const char *n) -> std::optional<double> {
+            const int i = at.value(QString::fromLatin1(n), -1);
+            if (i < 0 || derivedAt.at(i) || values.at(i).isNull() || !values.at(i).isValid())
+                return std::nullopt;
+            return values.at(i).toDouble();
+        };
+        const auto givenText = [&](const char *n) -> QString {
+            const int i = at.value(QString::fromLatin1(n), -1);
+            return i < 0 || derivedAt.at(i) ? QString() : values.at(i).toString().trimmed();
+        };
+        const auto set = [&](const char *n, const QVariant &v) {
+            const int i = at.value(QString::fromLatin1(n), -1);
+            if (i >= 0 && derivedAt.at(i))
+                values[i] = v;
+        };
+        // Numbers the row does not give keep the table's own start value, 0.
+        for (const char *n : {"amount", "amountdj", "sump", "originvalue", "endvalue", "jrate", "zjtype"})
+            set(n, 0.0);
+        std::optional<double> qty = given("amount");
+        if (!qty)
+            qty = given("amountdj");
+        if (qty) {
+            set("amount", *qty);
+            set("amountdj", *qty);
+        }
+        const std::optional<double> price = given("price");
+        std::optional<double> origin = given("originvalue");
+        if (qty && price) {
+            set("sump", *qty * *price);
+            if (!origin)
+                origin = *qty * *price;
+        }
+        if (!origin)
+            origin = given("sump");
+        if (origin)
+            set("originvalue", *origin);
+        const std::optional<double> rate = given("jrate");
+        const std::optional<double> end = given("endvalue");
+        if (!end && rate && origin)
+            set("endvalue", *rate / 100.0 * *origin);
+        if (end && !rate && origin && *origin != 0)
+            set("jrate", *end * 100.0 / *origin);
+        static const QList<QPair<QString, int>> methods = {
+            {QStringLiteral("不计提折旧"), 0}, {QStringLiteral("平均年限法"), 1}, {QStringLiteral("年数总和法"), 2},
+            {QStringLiteral("双倍余额法"), 3}, {QStringLiteral("双倍差额法"), 3}};
+        const QString method = givenText("zjmethod");
+        const std::optional<double> type = given("zjtype");
+        if (!method.isEmpty()) {
+            for (const auto &[name, number] : methods)
+                if (name == method)
+                    set("zjtype", number);
+        } else if (type) {
+            for (const auto &[name, number] : methods)
+                if (number == int(*type)) {
+                    set("zjmethod", name);
+                    break;
+                }
+        }
+        const QString name = givenText("name");
+        if (!name.isEmpty())
+            set("sname", mdlString::GetPyCode(name));
+        const int g = at.value(QStringLiteral("groupid"), -1);
+        const auto known = g >= 0 ? m_groupNames.constFind(values.at(g).toLongLong()) : m_groupNames.constEnd();
+        if (known != m_groupNames.constEnd())
+            set("groupname", *known);
+        else if (!groupText.trimmed().isEmpty())
+            set("groupname", groupText.trimmed());
+    }
+
+private:
+    QSet<QString> m_linkable; // the linked fields the table has
+    QSet<QString> m_derived;  // those no column gives
+    QHash<qint64, QString> m_groupNames;
+};
+
+} // namespace
+
 ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<int> &rows, const ImportOptions &options,
                           const ImportTarget &target, const CalcParmDic *groups, const AskFn &ask, const TickFn &tick)
 {
@@ -400,8 +746,12 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
     if (!loadExisting(db, target.table, &s, &res.error))
         return res;
 
+    LinkedValues linked;
+    if (!options.merge)
+        linked.setup(s.shape, s.mappedCol, db, target);
+
     // The columns an insert writes, and where each value comes from.
-    enum Source { Id, Group, GroupByName, Code, Name, Mapped };
+    enum Source { Id, Group, GroupByName, Code, Name, Mapped, Derived };
     QStringList cols;
     QList<QPair<Source, int>> plan; // source and field index
     int codeAt = -1, nameAt = -1;   // where code and name stand in a row's values
@@ -413,14 +763,18 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             plan.append({Group, f});
         else if (lower == QLatin1String("groupid"))
             plan.append({options.autoGroup && groupCol > 0 ? GroupByName : Group, f});
-        else if (lower == QLatin1String("groupname"))
+        else if (lower == QLatin1String("groupname") && !linked.derived(lower))
             continue; // the name sets GroupID instead
+        else if (lower == QLatin1String("groupname"))
+            plan.append({Derived, f}); // the name of the group the record goes into
         else if (lower == QLatin1String("code") && s.codeCol >= 0)
             plan.append({Code, f});
         else if (lower == QLatin1String("name") && s.nameCol >= 0)
             plan.append({Name, f});
         else if (s.mappedCol.at(f) >= 0 && lower != QLatin1String("code") && lower != QLatin1String("name"))
             plan.append({Mapped, f});
+        else if (linked.derived(lower))
+            plan.append({Derived, f});
         else
             continue;
         if (plan.last().first == Code)
@@ -433,6 +787,10 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
         // Nothing to set: a table with a group name but no group id keeps its default.
     }
 
+    QList<bool> derivedAt;
+    for (const auto &step : plan)
+        derivedAt.append(step.first == Derived);
+
     RunWriter w(db, target.table, cols, int(rows.size()), !options.merge, res);
     if (!w.ok())
         return res;
@@ -441,8 +799,17 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
         ++done;
         if (tick)
             tick(done, int(rows.size()));
-        const QString codeText = s.codeCol >= 0 ? grid->textMatrix(r, s.codeCol) : QString();
-        const QString nameText = s.nameCol >= 0 ? grid->textMatrix(r, s.nameCol) : QString();
+        if (iwRowEmpty(grid, r)) {
+            ++res.emptyRows;
+            continue;
+        }
+        if (!iwRefusal(grid, r, s.shape, target, true).isEmpty()) {
+            ++res.refused;
+            continue;
+        }
+        // Code and name trimmed, as the entry form saves them.
+        const QString codeText = s.codeCol >= 0 ? grid->textMatrix(r, s.codeCol).trimmed() : QString();
+        const QString nameText = s.nameCol >= 0 ? grid->textMatrix(r, s.nameCol).trimmed() : QString();
         qint64 mergeId = 0;
         if (options.merge) {
             const auto it = s.codes.constFind(codeText);
@@ -489,11 +856,17 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
                 values.append(nameText);
                 break;
             case Mapped:
-                values.append(ConvertCell(grid->textMatrix(r, s.mappedCol.at(f)), s.shape.kinds.at(f), true,
-                                          options.defaultDate));
+                values.append(ReadCell(grid->textMatrix(r, s.mappedCol.at(f)), s.shape.kinds.at(f), true, options.defaultDate,
+                                       IsPercentField(s.shape.names.at(f)))
+                                  .value);
+                break;
+            case Derived:
+                values.append(QVariant());
                 break;
             }
         }
+        if (!options.merge)
+            linked.fill(cols, values, derivedAt, groupCol >= 0 ? grid->textMatrix(r, groupCol) : QString());
         if (options.merge) {
             QStringList sets;
             QVariantList params;
@@ -598,6 +971,14 @@ ImportResult WritePropRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const Q
         ++done;
         if (tick)
             tick(done, int(rows.size()));
+        if (iwRowEmpty(grid, r)) {
+            ++res.emptyRows;
+            continue;
+        }
+        if (!iwRefusal(grid, r, s.shape, target, false).isEmpty()) {
+            ++res.refused;
+            continue;
+        }
         const QString ownerCode = ownerCodeCol >= 0 ? grid->textMatrix(r, ownerCodeCol) : QString();
         const QString ownerName = ownerNameCol >= 0 ? grid->textMatrix(r, ownerNameCol) : QString();
         qint64 owner = target.parentId;
@@ -658,8 +1039,9 @@ ImportResult WritePropRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const Q
                 values.append(st.fixed);
                 break;
             case Mapped:
-                values.append(ConvertCell(grid->textMatrix(r, s.mappedCol.at(st.field)), s.shape.kinds.at(st.field), false,
-                                          true));
+                values.append(ReadCell(grid->textMatrix(r, s.mappedCol.at(st.field)), s.shape.kinds.at(st.field), false,
+                                       true, IsPercentField(s.shape.names.at(st.field)))
+                                  .value);
                 break;
             }
         }

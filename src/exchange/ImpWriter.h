@@ -46,6 +46,9 @@ struct ImportTarget {
     QString ownerTable;       // property rows: the owners' table (group table for records)
     int groupId = 0;          // records: ObjID and GroupID; property rows: GroupID
     int parentId = 0;         // property rows: the owner of rows without an owner code
+    // The fields the entry form will not save empty (field name -> its caption): a row whose mapped cell of
+    // one of them is empty is not written, as the entry form would refuse it.
+    QList<QPair<QString, QString>> required;
 };
 
 struct ImportResult {
@@ -57,6 +60,8 @@ struct ImportResult {
     int notFound = 0;         // merge mode: codes the table lacks
     int suffixed = 0;         // rows written with a suffix after their code and name
     int noGroup = 0;          // group names the group table lacks (GroupID 0)
+    int emptyRows = 0;        // rows without any value (not records, passed over)
+    int refused = 0;          // rows the entry form would refuse (a required field empty, a value too long)
     QStringList unknownOwners; // owner codes that match no owner (rows skipped)
     qint64 firstId = 0;       // the first id reserved (new rows have ids from here)
     QList<int> ownerIds;      // property rows: the owners met, in the order first met
@@ -75,6 +80,35 @@ using TickFn = std::function<void(int done, int total)>;
 QVariant ConvertCell(const QString &text, int kind, bool forRecords, bool defaultDate);
 // A text read as a date ("2024-1-31", "2024/01/31", "2024.1.31", "2024年1月31日", with an optional time).
 std::optional<QDateTime> ParseDateText(const QString &text);
+
+// A cell as a user's file holds it, read by the kind of its field. Besides the plain forms a number may
+// carry thousands separators, a currency sign (¥ ￥ $ € £, 元 after it), a per-cent sign (the hundredth
+// part, except for a field that is itself held in per cent: `percentField`), accounting brackets for a
+// negative amount and full-width digits; a date may be any form the date fields accept ("2024-1-31",
+// "2024/1/31", "2024年1月31日", "20240131", "3/15/2024" month first, "15/3/2024" day first where the first
+// part cannot be a month), in full-width characters too. `readable` is false for a cell that has text
+// but cannot be read so (its value is then what the conversion gives anyway: the leading number, today
+// or Null).
+struct CellReading {
+    QVariant value;
+    bool readable = true;
+};
+CellReading ReadCell(const QString &text, int kind, bool forRecords, bool defaultDate, bool percentField = false);
+// Whether a field is held in per cent ("5" meaning 5 %): the residual and tax rates.
+bool IsPercentField(const QString &field);
+
+// What a run would meet, told before anything is written: every cell that cannot be read by its field's
+// kind (row, column, text), the rows whose required field is empty and the values longer than their
+// field; rows without any value are counted, not listed. Lines for the user, at most `maxLines` (then a
+// line "…"), and the count of all problems.
+struct ImportCheck {
+    QStringList lines;
+    int problems = 0;
+    int emptyRows = 0;
+    QString error;            // the target could not be read
+};
+ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<int> &rows, const ImportTarget &target,
+                      bool forRecords, int maxLines = 30);
 
 // The data rows to write: every data row (allRows) or the selected ones, never the mapping row.
 QList<int> RowsToImport(const lw::ui::FlexGrid *grid, bool allRows);

@@ -29,6 +29,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -72,7 +73,8 @@ dlgImpData::dlgImpData(QWidget *parent) : QDialog(parent)
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("tbrTop"));
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    actImport = bar->addAction(QStringLiteral("导入"), this, [this] { tbrTop_ButtonClick(QStringLiteral("Import")); });
+    actImport = bar->addAction(QStringLiteral("导入"), this,
+                               [this] { guarded("ProcImpData", false, [this] { tbrTop_ButtonClick(QStringLiteral("Import")); }); });
     bar->addAction(QStringLiteral("取消"), this, [this] { tbrTop_ButtonClick(QStringLiteral("Cancel")); });
     bar->addAction(QStringLiteral("退出"), this, [this] { tbrTop_ButtonClick(QStringLiteral("Exit")); });
     root->addWidget(bar);
@@ -167,11 +169,11 @@ dlgImpData::dlgImpData(QWidget *parent) : QDialog(parent)
     opts->addLayout(range, 3, 0, 1, 3);
     root->addLayout(opts);
 
-    connect(cmdBrow, &QPushButton::clicked, this, &dlgImpData::cmdBrow_Click);
+    connect(cmdBrow, &QPushButton::clicked, this, [this] { guarded("cmdBrow_Click", true, [this] { cmdBrow_Click(); }); });
     connect(cmdBrowEx, &QPushButton::clicked, this, [this] { LoadImpFile(1); });
     // A path typed or pasted into the box opens with Enter, as one chosen with the button.
     connect(txtFile, &QLineEdit::returnPressed, this, [this] { LoadImpFile(0); });
-    connect(cmbSheet, &QComboBox::activated, this, [this](int) { cmbSheet_Click(); });
+    connect(cmbSheet, &QComboBox::activated, this, [this](int) { guarded("cmbSheet_Click", true, [this] { cmbSheet_Click(); }); });
     connect(cmbGroup, &QComboBox::activated, this, [this](int i) { mlngGroupID = cmbGroup->itemData(i).toInt(); });
     connect(chkAutoGroup, &QCheckBox::toggled, this, [this](bool on) { cmbGroup->setEnabled(!on); });
     connect(grdTbl, &lw::ui::FlexGrid::beforeEdit, this, [this](int r, int, bool *cancel) {
@@ -184,7 +186,7 @@ dlgImpData::dlgImpData(QWidget *parent) : QDialog(parent)
     });
     connect(grdTbl, &lw::ui::FlexGrid::validateEdit, this, [this](int r, int c, bool *) {
         if (r == 1)
-            lwexchange::ApplyMappingChoice(grdTbl, mdicField, c, grdTbl->editText());
+            guarded("grdTbl_ValidateEdit", false, [&] { lwexchange::ApplyMappingChoice(grdTbl, mdicField, c, grdTbl->editText()); });
     });
     connect(grdTbl, &lw::ui::FlexGrid::comboCloseUp, this, [](int, int, bool *finish) { *finish = true; });
 
@@ -355,46 +357,131 @@ void dlgImpData::cmdBrow_Click()
 
 void dlgImpData::LoadImpFile(int lMode)
 {
+    guarded("LoadImpFile", true, [&] { loadImpFileNow(lMode); });
+}
+
+bool dlgImpData::guarded(const char *procedure, bool clearOnError, const std::function<void()> &fn)
+{
+    try {
+        fn();
+        return true;
+    } catch (const std::exception &e) {
+        // The database is not touched by a failed reading; a failed run has rolled back already.
+        importRunning() = false;
+        mdlFile::SaveErrorLog(this, QString::fromLatin1(procedure), txtFile->text(), QString::fromUtf8(e.what()));
+        if (clearOnError) {
+            lwexchange::ResetPreview(grdTbl);
+            actImport->setEnabled(false);
+        }
+        lw::MsgBox(QStringLiteral("操作未能完成：%1\r请检查文件内容后重试，错误已记入日志。").arg(QString::fromUtf8(e.what())),
+                   lw::vbExclamation);
+        return false;
+    }
+}
+
+void dlgImpData::refuseSource(const QString &why)
+{
+    lwexchange::ResetPreview(grdTbl);
+    actImport->setEnabled(false);
+    lw::MsgBox(why, lw::vbExclamation);
+}
+
+bool dlgImpData::previewHasColumns()
+{
+    if (grdTbl->cols() > 1)
+        return true;
+    refuseSource(QStringLiteral("无数据内容可导入！      "));
+    return false;
+}
+
+void dlgImpData::loadImpFileNow(int lMode)
+{
     actImport->setEnabled(false);
     const QString path = QDir::fromNativeSeparators(txtFile->text().trimmed());
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty())
         return;
     m_loadingSheets = true;
     cmbSheet->clear();
     m_loadingSheets = false;
-    const int kind = dbType();
-    if (kind == lwexchange::kSourceCsv) {
-        QString why;
-        lw::WaitCursor wait;
-        if (!lwexchange::ReadSourceIntoPreview(grdTbl, path, kind, QString(), 0, true, &why,
-                                               [](int) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); })) {
-            wait.restore();
-            lw::MsgBox(why, lw::vbExclamation);
-            return;
-        }
-        grdTbl->autoSize(1, grdTbl->cols() - 1);
-        actImport->setEnabled(true);
+    if (!QFileInfo(path).isFile()) {
+        refuseSource(QStringLiteral("文件不存在【%1】，请检查文件路径！").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    if (kind == lwexchange::kSourceExcel && lMode == 1) {
-        FillTableEx(0, path);
+    // The kind of source is the file's own, whichever option was on: a workbook is never read as text.
+    const int kind = lwexchange::DetectSourceKind(path, dbType());
+    optDbType[kind]->setChecked(true);
+    if (auto *label = findChild<QLabel *>(QStringLiteral("lblSheet")))
+        label->setText(kind == lwexchange::kSourceCsv ? QStringLiteral("文本编码：") : QStringLiteral("工作表："));
+    if (kind == lwexchange::kSourceCsv) {
+        loadCsv(path, lwexchange::kCsvAuto);
         return;
     }
     QStringList parts;
+    QList<bool> hidden;
     QString why;
-    if (!lwexchange::ListSourceParts(path, kind, &parts, &why)) {
-        lw::MsgBox(why, lw::vbExclamation);
+    if (!lwexchange::ListSourceParts(path, kind, &parts, &why, &hidden)) {
+        refuseSource(why);
         return;
     }
     if (parts.isEmpty() && kind == lwexchange::kSourceExcel)
         parts = sheetsByWorkbook(path);
+    if (parts.isEmpty()) {
+        refuseSource(kind == lwexchange::kSourceExcel ? QStringLiteral("工作簿中没有工作表，无数据内容可导入！")
+                                                      : QStringLiteral("数据库文件中没有可导入的表！"));
+        return;
+    }
+    // The first sheet the workbook shows; a hidden one only when all are hidden.
+    int first = 0;
+    for (int i = 0; i < parts.size(); ++i)
+        if (!hidden.value(i, false)) {
+            first = i;
+            break;
+        }
     m_loadingSheets = true;
     cmbSheet->addItems(parts);
+    cmbSheet->setCurrentIndex(first);
     m_loadingSheets = false;
-    if (!parts.isEmpty()) {
-        cmbSheet->setCurrentIndex(0);
-        cmbSheet_Click();
+    if (kind == lwexchange::kSourceExcel && lMode == 1) {
+        FillTableEx(first, path);
+        return;
     }
+    cmbSheet_Click();
+}
+
+bool dlgImpData::loadCsv(const QString &path, int encoding)
+{
+    QFile f(path);
+    QByteArray bytes;
+    if (f.open(QIODevice::ReadOnly))
+        bytes = f.readAll();
+    bool certain = true;
+    const int used = encoding == lwexchange::kCsvAuto ? lwexchange::GuessCsvEncoding(bytes, &certain) : encoding;
+    m_loadingSheets = true;
+    if (cmbSheet->count() == 0) {
+        cmbSheet->addItem(QStringLiteral("UTF-8"), int(lwexchange::kCsvUtf8));
+        cmbSheet->addItem(QStringLiteral("GB18030（GBK）"), int(lwexchange::kCsvGb18030));
+    }
+    cmbSheet->setCurrentIndex(cmbSheet->findData(used));
+    m_loadingSheets = false;
+    QString why;
+    lw::WaitCursor wait;
+    const bool ok = lwexchange::ReadSourceIntoPreview(
+        grdTbl, path, lwexchange::kSourceCsv, QString(), 0, true, &why,
+        [](int) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }, used);
+    wait.restore();
+    if (!ok) {
+        refuseSource(why);
+        return false;
+    }
+    if (!previewHasColumns())
+        return false;
+    grdTbl->autoSize(1, grdTbl->cols() - 1);
+    actImport->setEnabled(true);
+    if (!certain)
+        lw::MsgBox(QStringLiteral("无法确定文件的文字编码，已按 %1 读取。\r如预览中的文字不对，请在“文本编码”中改选另一种编码。")
+                       .arg(cmbSheet->currentText()),
+                   lw::vbInformation);
+    return true;
 }
 
 QStringList dlgImpData::sheetsByWorkbook(const QString &path)
@@ -414,6 +501,11 @@ void dlgImpData::cmbSheet_Click()
 {
     if (m_loadingSheets || cmbSheet->currentIndex() < 0)
         return;
+    if (dbType() == lwexchange::kSourceCsv) {
+        // The list holds the text encodings: the file is read again in the one chosen.
+        loadCsv(QDir::fromNativeSeparators(txtFile->text().trimmed()), cmbSheet->currentData().toInt());
+        return;
+    }
     if (FillTable(cmbSheet->currentText()))
         ProcAutoMatch(0);
 }
@@ -437,9 +529,11 @@ bool dlgImpData::FillTable(const QString &sTable)
                                                       [](int) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     wait.restore();
     if (!ok) {
-        lw::MsgBox(why, lw::vbExclamation);
+        refuseSource(why);
         return false;
     }
+    if (!previewHasColumns())
+        return false;
     for (int c = 1; c < grdTbl->cols(); ++c)
         grdTbl->setCell(lw::ui::FlexCellProp::BackColor, 1, c, QVariant(lwexchange::kMappingRowColour));
     grdTbl->autoSize(1, grdTbl->cols() - 1);
@@ -456,12 +550,14 @@ bool dlgImpData::FillTableEx(int iSheetNumber, const QString &strFile)
                                                       [](int) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     wait.restore();
     if (!ok) {
-        lw::MsgBox(why, lw::vbExclamation);
+        refuseSource(why);
         return false;
     }
     // A sheet without any row (not even titles) leaves nothing to map: the import stays off.
-    if (grdTbl->rows() <= 2)
+    if (grdTbl->rows() <= 2 || grdTbl->cols() <= 1) {
+        refuseSource(QStringLiteral("无数据内容可导入！      "));
         return false;
+    }
     lwexchange::MarkSourceRows(grdTbl);
     grdTbl->autoSize(1, grdTbl->cols() - 1);
     ProcAutoMatch(1);
@@ -574,6 +670,30 @@ bool dlgImpData::runWriter(const QList<int> &rows, const CalcParmDic *groups)
     t.ownerTable = mstrTableGroup;
     t.groupId = cmbGroup->isVisible() && cmbGroup->currentIndex() >= 0 ? cmbGroup->currentData().toInt() : mlngGroupID;
     t.parentId = mlngParentID;
+    t.required = requiredFields();
+    // Before anything is written: every cell that cannot be read by its field's kind, the rows the entry
+    // form would refuse; No writes nothing.
+    {
+        const lwexchange::ImportCheck check = lwexchange::CheckRows(*gDbAdo, grdTbl, rows, t, !props);
+        if (!check.error.isEmpty()) {
+            lw::MsgBox(check.error, lw::vbExclamation);
+            return false;
+        }
+        if (check.emptyRows == rows.size()) {
+            lw::MsgBox(QStringLiteral("无数据内容可导入！      "), lw::vbExclamation);
+            return false;
+        }
+        if (check.problems > 0) {
+            const QString q = QStringLiteral("以下%1处内容不能按字段导入：\r").arg(check.problems) + check.lines.join(u'\r')
+                              + QStringLiteral("\r\r继续导入时，不是数字的内容按其开头的数字（没有时为0）、不是日期的内容按空日期"
+                                               "（或当前日期）导入，必填内容为空或过长的行不导入。\r是否继续导入？");
+            if (lw::MsgBox(q, lw::vbYesNo | lw::vbQuestion) != lw::vbYes) {
+                mLastSummary = QStringLiteral("没有导入任何记录。");
+                mLastImported = 0;
+                return false;
+            }
+        }
+    }
     auto ask = [](const QString &q) { return lw::MsgBox(q, lw::vbYesNo | lw::vbQuestion) == lw::vbYes; };
     importRunning() = true;
     mbInseting = true;
@@ -620,4 +740,34 @@ bool dlgImpData::runWriter(const QList<int> &rows, const CalcParmDic *groups)
         text += QStringLiteral("\r请退出后重新加载窗体！");
     lw::MsgBox(text, lw::vbInformation);
     return res.imported + res.merged > 0;
+}
+
+QList<QPair<QString, QString>> dlgImpData::requiredFields() const
+{
+    QList<QPair<QString, QString>> out;
+    if (!gDbSys || mlngGridType <= 0)
+        return out;
+    auto rs = gDbSys->OpenRsParams(QStringLiteral("Select * From DBTblField Where GridType=? Order By ID"), {mlngGridType});
+    while (rs && !rs->IsEOF()) {
+        const QString field = rs->Text(QStringLiteral("Code")).trimmed();
+        if (rs->Text(QStringLiteral("NotNull")).trimmed() == QLatin1String("1") && !field.isEmpty()) {
+            bool known = false;
+            for (const auto &f : out)
+                known = known || f.first.compare(field, Qt::CaseInsensitive) == 0;
+            if (!known)
+                out.append({field, rs->Text(QStringLiteral("Title")).trimmed()});
+        }
+        rs->MoveNext();
+    }
+    return out;
+}
+
+void dlgImpData::reject()
+{
+    if (importRunning())
+        return;
+    if (grdTbl->rows() > 2 && grdTbl->cols() > 1
+        && lw::MsgBox(QStringLiteral("关闭窗口将放弃已载入的导入内容，确定要关闭吗？"), lw::vbYesNo | lw::vbQuestion) != lw::vbYes)
+        return;
+    QDialog::reject();
 }

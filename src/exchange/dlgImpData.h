@@ -17,6 +17,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -97,6 +99,9 @@ public:
     QRadioButton *optRang[2] = {};
     QAction *actImport = nullptr;
 
+    // Escape: a loaded preview is thrown away only when the user says so.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -113,5 +118,16 @@ private:
     void cmdBrow_Click();
     void cmbSheet_Click();
     int dbType() const;
+    // The reading of a source, the file's and its sheet's.
+    void loadImpFileNow(int lMode);
+    bool loadCsv(const QString &path, int encoding);
+    // A refused or empty source leaves no preview of an earlier file behind.
+    void refuseSource(const QString &why);
+    // After a reader: false (and the source refused) when it gave no source column.
+    bool previewHasColumns();
+    // The fields the entry form of the grid type will not save empty.
+    QList<QPair<QString, QString>> requiredFields() const;
+    // Runs one command of the window; an error in it is logged and told, never ends the program.
+    bool guarded(const char *procedure, bool clearOnError, const std::function<void()> &fn);
     bool m_loadingSheets = false;
 };

@@ -167,6 +167,86 @@ void ScenarioRecordValuesAndIds(Quarrydb11 &db)
               QStringList({QStringLiteral("C2")}));
 }
 
+void ScenarioLinkedValuesAndRows(Quarrydb11 &db)
+{
+    exec(db, QStringLiteral("Create Table TImpAsset (ID INTEGER PRIMARY KEY, GroupID INTEGER, GroupName VARCHAR(50), "
+                            "Code VARCHAR(30), Name VARCHAR(60), SName VARCHAR(50), Amount DOUBLE DEFAULT 0, "
+                            "AmountDJ DOUBLE DEFAULT 0, Price DOUBLE DEFAULT 0, SumP DOUBLE DEFAULT 0, "
+                            "OriginValue DOUBLE DEFAULT 0, EndValue DOUBLE DEFAULT 0, JRate DOUBLE DEFAULT 0, "
+                            "ZJType INTEGER DEFAULT 0, ZJMethod VARCHAR(20), BeginDate DATETIME)"));
+    const CalcParmDic f = FieldDic({{QStringLiteral("Code"), QStringLiteral("资产编号")},
+                                    {QStringLiteral("Name"), QStringLiteral("资产名称")},
+                                    {QStringLiteral("AmountDJ"), QStringLiteral("登记数量")},
+                                    {QStringLiteral("Price"), QStringLiteral("单价")},
+                                    {QStringLiteral("OriginValue"), QStringLiteral("原值")},
+                                    {QStringLiteral("EndValue"), QStringLiteral("净残值")},
+                                    {QStringLiteral("JRate"), QStringLiteral("残值率")},
+                                    {QStringLiteral("ZJMethod"), QStringLiteral("折旧方法")},
+                                    {QStringLiteral("ZJType"), QStringLiteral("折旧类型")},
+                                    {QStringLiteral("BeginDate"), QStringLiteral("启用日期")}});
+    const QStringList titles = {QStringLiteral("资产编号"), QStringLiteral("资产名称"), QStringLiteral("登记数量"),
+                                QStringLiteral("单价"),     QStringLiteral("原值"),     QStringLiteral("净残值"),
+                                QStringLiteral("残值率"),   QStringLiteral("折旧方法"), QStringLiteral("折旧类型"),
+                                QStringLiteral("启用日期")};
+    struct Case {
+        const char *what;
+        QStringList cells;     // in the order of the titles
+        const char *stored;    // Code|Name|SName|GroupName|Amount|AmountDJ|Price|SumP|OriginValue|EndValue|JRate|ZJType|ZJMethod
+    } cases[] = {
+        {"quantity and price give sum, original and residual value; the method its number",
+         {"L1", "导入椅子", "1", "1003.5", "", "", "5", "平均年限法", "", "2026-03-15"},
+         "L1|导入椅子|DRYZ|办公|1|1|1003.5|1003.5|1003.5|50.175|5|1|平均年限法"},
+        {"an original value the file gives is kept; the residual value gives the rate",
+         {"L2", "柜", "2", "3000", "5000", "100", "", "年数总和法", "", "2026-03-15"},
+         "L2|柜|G|办公|2|2|3000|6000|5000|100|2|2|年数总和法"},
+        {"a method number without its name gives the name",
+         {"L3", "车床", "1", "￥1,234.50", "", "", "", "", "3", "15/03/2026"},
+         "L3|车床|CC|办公|1|1|1234.5|1234.5|1234.5|0|0|3|双倍余额法"},
+        {"code and name are trimmed as the entry form saves them",
+         {"  L4 ", " 灯 ", "１２", "0.5", "", "", "", "不计提折旧", "", ""},
+         "L4|灯|D|办公|12|12|0.5|6|6|0|0|0|不计提折旧"},
+    };
+    QList<QStringList> rows;
+    for (const Case &c : cases)
+        rows.append(c.cells);
+    rows.insert(2, QStringList());                                                          // an empty line
+    rows.append({QStringLiteral("L5"), QStringLiteral("   "), QStringLiteral("1"), QStringLiteral("10")}); // no name
+    rows.append({QStringLiteral("L6"), QStringLiteral("坏价"), QStringLiteral("1"), QStringLiteral("abc"), QString(), QString(),
+                 QString(), QString(), QString(), QStringLiteral("2026-02-30")});
+    auto grid = MakePreview(titles, rows, f);
+    lwexchange::ImportTarget t;
+    t.table = QStringLiteral("TImpAsset");
+    t.ownerTable = QStringLiteral("TImpGroup");
+    t.groupId = 2;
+    t.required = {{QStringLiteral("Code"), QStringLiteral("资产编号")}, {QStringLiteral("Name"), QStringLiteral("资产名称")}};
+    const QList<int> all = lwexchange::RowsToImport(grid.get(), true);
+
+    // Told before anything is written: the unreadable cells by row, column and text; the refused row.
+    const lwexchange::ImportCheck check = lwexchange::CheckRows(db, grid.get(), all, t, true);
+    EXPECT_EQ(check.error, QString());
+    EXPECT_EQ(check.emptyRows, 1);
+    EXPECT_EQ(check.lines, QStringList({QStringLiteral("第6行：资产名称不能为空，该行不导入"),
+                                        QStringLiteral("第7行第4列【单价】：“abc”不是数字"),
+                                        QStringLiteral("第7行第10列【启用日期】：“2026-02-30”不是有效的日期")}));
+
+    const auto res = lwexchange::WriteRecords(db, grid.get(), all, lwexchange::ImportOptions(), t, nullptr, {});
+    ASSERT_TRUE(res.ok) << res.error.toStdString();
+    EXPECT_EQ(res.imported, 5);
+    EXPECT_EQ(res.emptyRows, 1);
+    EXPECT_EQ(res.refused, 1);
+    EXPECT_TRUE(res.Summary().contains(QStringLiteral("1个空行已跳过"))) << res.Summary().toStdString();
+    const QStringList stored =
+        rowsOf(db, QStringLiteral("Select Code, Name, SName, GroupName, Amount, AmountDJ, Price, SumP, OriginValue, EndValue, "
+                                  "JRate, ZJType, ZJMethod From TImpAsset Where Code Like 'L%' And Code<>'L6' Order By Code"));
+    ASSERT_EQ(stored.size(), int(std::size(cases)));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(stored.at(i), QString::fromUtf8(cases[i].stored));
+    }
+    EXPECT_TRUE(rowsOf(db, QStringLiteral("Select BeginDate From TImpAsset Where Code='L3'")).value(0).startsWith(QLatin1String("2026-03-15")));
+    EXPECT_EQ(countOf(db, QStringLiteral("TImpAsset Where Code='L5' Or Code='' Or Code Is Null")), QStringLiteral("0"));
+}
+
 void ScenarioDuplicates(Quarrydb11 &db)
 {
     const CalcParmDic f = mainFields();

@@ -29,6 +29,10 @@ void ScenarioDuplicates(Quarrydb11 &db);
 void ScenarioMergeAndGroups(Quarrydb11 &db);
 void ScenarioPropertyOwners(Quarrydb11 &db);
 void ScenarioFailedRunKeepsNothing(Quarrydb11 &db);
+// Imported cards carry the linked values the entry form keeps (quantity, sum, original and residual
+// value, the method's number, the group's name, the short code); rows that are no records are passed over
+// and rows the entry form refuses are not written; the check before a run names every unreadable cell.
+void ScenarioLinkedValuesAndRows(Quarrydb11 &db);
 // The re-import from a SQLite file (the live tables made without the unique code) (made by the scenario from the template `templateFile` copy at `fileDir`).
 void ScenarioReImport(Quarrydb11 &db, const QString &templateFile, const QString &fileDir);
 

@@ -46,6 +46,11 @@ TEST_F(ExchangeDb, PropertyRowsFindTheirOwnersByCode)
     lwtest::ScenarioPropertyOwners(*gDbAdo);
 }
 
+TEST_F(ExchangeDb, ImportedCardsCarryTheEntryFormsLinkedValuesAndOnlyRecordsAreWritten)
+{
+    lwtest::ScenarioLinkedValuesAndRows(*gDbAdo);
+}
+
 TEST_F(ExchangeDb, ARunThatFailsKeepsNothing)
 {
     lwtest::ScenarioFailedRunKeepsNothing(*gDbAdo);

@@ -575,9 +575,13 @@ TEST(ExchangeFiles, TheReloadedSheetShowsEveryRowMarkedAndAnEmptySheetLeavesImpo
     ASSERT_TRUE(lwoffice::writeXlsx(blank, empty, &why)) << why.toStdString();
     dlg.optDbType[0]->setChecked(true);
     dlg.txtFile->setText(blank);
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK).answer(lw::vbOK);
     dlg.LoadImpFile(1);
     EXPECT_FALSE(dlg.actImport->isEnabled());
+    EXPECT_EQ(msg.last().text, QStringLiteral("无数据内容可导入！      "));
     EXPECT_FALSE(dlg.FillTableEx(0, blank));
+    EXPECT_EQ(dlg.grdTbl->rows(), 2); // no rows of the earlier sheet under the empty one's name
 }
 
 // Other subsystems ask the registry for the import entry points by name (the goods catalogue does): each

@@ -49,6 +49,12 @@ TEST_F(ExchangePg, MergeByCodeAndGroupsByName)
     lwtest::ScenarioMergeAndGroups(*db);
 }
 
+TEST_F(ExchangePg, ImportedCardsCarryTheEntryFormsLinkedValuesAndOnlyRecordsAreWritten)
+{
+    open(true);
+    lwtest::ScenarioLinkedValuesAndRows(*db);
+}
+
 TEST_F(ExchangePg, PropertyRowsFindTheirOwnersByCode)
 {
     open(true);

@@ -176,6 +176,7 @@ struct XlsxReader::Impl {
     QString path;
     QStringList strings;
     QSet<int> dateStyles;   // indexes into cellXfs that show dates
+    QHash<int, int> padStyles; // indexes into cellXfs that show whole numbers with leading zeros ("00000"): the width
     bool date1904 = false;
     ~Impl()
     {
@@ -330,6 +331,7 @@ bool XlsxReader::open(const QString &path, QString *error)
         XrPartStream st(d->zip);
         if (st.open(stylesPart)) {
             QSet<int> customDates;
+            QHash<int, int> customPads;
             bool inXfs = false;
             int xf = 0;
             while (!st.xml.atEnd()) {
@@ -338,14 +340,19 @@ bool XlsxReader::open(const QString &path, QString *error)
                     const QStringView n = st.xml.name();
                     const auto a = st.xml.attributes();
                     if (n == QLatin1String("numFmt")) {
-                        if (xrCustomDateFormat(a.value(QLatin1String("formatCode")).toString()))
+                        const QString code = a.value(QLatin1String("formatCode")).toString();
+                        if (xrCustomDateFormat(code))
                             customDates.insert(a.value(QLatin1String("numFmtId")).toInt());
+                        else if (code.size() >= 2 && code.count(u'0') == code.size())
+                            customPads.insert(a.value(QLatin1String("numFmtId")).toInt(), int(code.size()));
                     } else if (n == QLatin1String("cellXfs")) {
                         inXfs = true;
                     } else if (n == QLatin1String("xf") && inXfs) {
                         const int id = a.value(QLatin1String("numFmtId")).toInt();
                         if (xrBuiltinDateFormat(id) || customDates.contains(id))
                             d->dateStyles.insert(xf);
+                        else if (customPads.contains(id))
+                            d->padStyles.insert(xf, customPads.value(id));
                         ++xf;
                     }
                 } else if (t == QXmlStreamReader::EndElement && st.xml.name() == QLatin1String("cellXfs")) {
@@ -499,6 +506,9 @@ bool XlsxReader::readSheet(int index, const RowSink &sink, XlsxSheetLook *look, 
                     const double num = cellText.toDouble(&ok);
                     if (ok && d->dateStyles.contains(cellStyle))
                         v = xrDateText(num, d->date1904);
+                    else if (ok && d->padStyles.contains(cellStyle) && num >= 0 && num < 1e15 && num == std::floor(num))
+                        // A code shown "00123" is the text "00123", not the number 123.
+                        v = QStringLiteral("%1").arg(qint64(num), d->padStyles.value(cellStyle), 10, QLatin1Char('0'));
                     else if (ok)
                         v = num;
                     else if (!cellText.isEmpty())

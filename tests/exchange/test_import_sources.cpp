@@ -1,0 +1,261 @@
+// Outside files as the import dialog meets them: cells read as the user's files hold them, every kind of
+// source (empty, damaged, of another kind than the option, with a hidden sheet, in an uncertain encoding)
+// loaded or refused with its reason and never ending the program, and a workbook of asset cards imported
+// into the demo set through the dialog's own command, with the check before writing.
+#include "../users/AccountEnv.h"
+
+#include "core/mdlAccountDb.h"
+#include "core/mdlString.h"
+#include "exchange/ImpPreview.h"
+#include "exchange/ImpWriter.h"
+#include "exchange/dlgImpData.h"
+#include "fields/mdlRptFieldKind.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFile>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An .xlsx written by hand (zip and XML), as another program writes it; see make-xlsx.py.
+bool makeXlsx(const QString &path, const QByteArray &json)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(LW_SOURCE_DIR "/tests/exchange/make-xlsx.py"), path,
+                                                 QString::fromUtf8(json)});
+    return p.waitForFinished(30000) && p.exitCode() == 0;
+}
+
+QString writeBytes(const lwtest::TempDataDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.file(name);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+    return path;
+}
+
+TEST(ImportSources, CellsAreReadAsTheUsersFilesHoldThem)
+{
+    using lwexchange::ReadCell;
+    constexpr int num = mdlRpt::kFieldKindNumeric, date = mdlRpt::kFieldKindDate, yes = mdlRpt::kFieldKindBoolean;
+    struct Case {
+        const char *text;
+        int kind;
+        bool percentField;
+        QVariant value;
+        bool readable;
+    } cases[] = {
+        {"1,234.50", num, false, 1234.5, true},
+        {"￥1,234.50", num, false, 1234.5, true},
+        {"¥ 1,234.50", num, false, 1234.5, true},
+        {"-1,234.56", num, false, -1234.56, true},
+        {"-￥1,234.56", num, false, -1234.56, true},
+        {"(1,234.00)", num, false, -1234.0, true},
+        {"1234元", num, false, 1234.0, true},
+        {"12.50%", num, false, 0.125, true},
+        {"5%", num, true, 5.0, true},          // a rate held in per cent
+        {"１２３", num, false, 123.0, true},
+        {"１，２３４．５", num, false, 1234.5, true},
+        {"1,23", num, false, 1.0, false},      // a separator out of place
+        {"abc", num, false, 0.0, false},
+        {"12.5kg", num, false, 12.5, false},
+        {"", num, false, QVariant(), true},
+        {"15/03/2026", date, false, QDate(2026, 3, 15), true},
+        {"3/15/2026", date, false, QDate(2026, 3, 15), true},
+        {"２０２６－０３－１５", date, false, QDate(2026, 3, 15), true},
+        {"２０２６年３月１５日", date, false, QDate(2026, 3, 15), true},
+        {"20260315", date, false, QDate(2026, 3, 15), true},
+        {"2026-02-30", date, false, QVariant(), false},
+        {"32/01/2026", date, false, QVariant(), false},
+        {"24-1-31", date, false, QVariant(), false},
+        {"True", yes, false, true, true},
+        {"是", yes, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const lwexchange::CellReading r = ReadCell(QString::fromUtf8(c.text), c.kind, true, false, c.percentField);
+        EXPECT_EQ(r.value, c.value);
+        EXPECT_EQ(r.readable, c.readable);
+    }
+}
+
+TEST(ImportSources, EverySourceLoadsOrIsRefusedWithItsReasonAndNeverEndsTheProgram)
+{
+    lwtest::AccountEnv env;
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString good = dir.file(QStringLiteral("good.xlsx"));
+    ASSERT_TRUE(makeXlsx(good, R"([{"name":"旧表","hidden":true,"rows":[["隐藏"],["x"]]},
+        {"name":"资产","rows":[["编码","账号"],[{"v":123,"fmt":"00000"},6222021234567890],["C2",1.5]]},
+        {"name":"空表","rows":[]}])"))
+        << "python3 is needed";
+    const QString emptyBook = dir.file(QStringLiteral("emptybook.xlsx"));
+    ASSERT_TRUE(makeXlsx(emptyBook, R"([{"name":"Sheet1","rows":[]}])"));
+    const QString zero = writeBytes(dir, QStringLiteral("zero.csv"), QByteArray());
+    const QString fake = dir.writeText(QStringLiteral("fake.xlsx"), QStringLiteral("编码,名称\r\nA,B\r\n"));
+    const QString damagedDb = writeBytes(dir, QStringLiteral("damaged.db"),
+                                         QByteArray("SQLite format 3\0", 16) + QByteArray(4000, '\x5a'));
+
+    dlgImpData dlg;
+    lw::ScriptedMsgBox msg;
+    struct Case {
+        const char *what;
+        QString path;
+        int option;       // the source option on before the load
+        int mode;         // 0 "…", 1 "重新载入"
+        const char *message; // part of the message told, "" none
+        int cols;         // the preview's columns afterwards (1: none)
+        bool importOn;
+        int kindAfter;
+    } cases[] = {
+        {"a 0-byte CSV at 重新载入", zero, 2, 1, "无数据内容可导入！", 1, false, 2},
+        {"an empty workbook opened through …", emptyBook, 0, 0, "无数据内容可导入！", 1, false, 0},
+        {"a workbook picked while on CSV is read as a workbook, its first visible sheet", good, 2, 0, "", 3, true, 0},
+        {"a text file named .xlsx is refused and no earlier rows stay", fake, 0, 0, "不是", 1, false, 0},
+        {"a workbook at 重新载入 fills the sheet list as well", good, 0, 1, "", 3, true, 0},
+        {"a file that does not exist is named", dir.file(QStringLiteral("none.csv")), 2, 0, "文件不存在", 1, false, 2},
+        {"a damaged SQLite file is refused with its reason", damagedDb, 1, 0, "不是有效的数据库", 1, false, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = msg.count();
+        if (*c.message)
+            msg.answer(lw::vbOK);
+        dlg.optDbType[c.option]->setChecked(true);
+        dlg.txtFile->setText(c.path);
+        EXPECT_NO_THROW(dlg.LoadImpFile(c.mode));
+        if (*c.message) {
+            ASSERT_EQ(msg.count(), before + 1);
+            EXPECT_TRUE(msg.last().text.contains(QString::fromUtf8(c.message))) << msg.last().text.toStdString();
+        } else {
+            EXPECT_EQ(msg.count(), before) << msg.last().text.toStdString();
+        }
+        EXPECT_EQ(dlg.grdTbl->cols(), c.cols);
+        EXPECT_EQ(dlg.actImport->isEnabled(), c.importOn);
+        EXPECT_TRUE(dlg.optDbType[c.kindAfter]->isChecked());
+        if (c.cols > 1) {
+            // The hidden first sheet is passed over but can be chosen; codes and long numbers keep their digits.
+            EXPECT_EQ(dlg.cmbSheet->count(), 3);
+            EXPECT_EQ(dlg.cmbSheet->currentText(), QStringLiteral("资产"));
+            const int first = dlg.grdTbl->rows() - 2; // the data row of 00123
+            EXPECT_EQ(dlg.grdTbl->textMatrix(first, 1), QStringLiteral("00123"));
+            EXPECT_EQ(dlg.grdTbl->textMatrix(first, 2), QStringLiteral("6222021234567890"));
+        }
+    }
+    // An empty sheet chosen in 工作表 after a full one: told, and the full one's rows do not stay.
+    msg.answer(lw::vbOK);
+    dlg.optDbType[0]->setChecked(true);
+    dlg.txtFile->setText(good);
+    dlg.LoadImpFile(0);
+    ASSERT_EQ(dlg.grdTbl->cols(), 3);
+    dlg.cmbSheet->setCurrentIndex(2);
+    EXPECT_NO_THROW(emit dlg.cmbSheet->activated(2));
+    EXPECT_EQ(msg.last().text, QStringLiteral("无数据内容可导入！      "));
+    EXPECT_EQ(dlg.grdTbl->cols(), 1);
+    EXPECT_FALSE(dlg.actImport->isEnabled());
+
+    // GBK text whose bytes are valid UTF-8 as well: read as GBK, the user told and able to choose.
+    QStringEncoder gbk("GB18030");
+    const QString gbFile = writeBytes(dir, QStringLiteral("gbk.csv"), gbk(QStringLiteral("Name\r\n省医院\r\n")));
+    msg.answer(lw::vbOK);
+    dlg.txtFile->setText(gbFile);
+    dlg.LoadImpFile(0);
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("无法确定文件的文字编码"))) << msg.last().text.toStdString();
+    EXPECT_EQ(dlg.grdTbl->textMatrix(2, 1), QStringLiteral("省医院"));
+    EXPECT_EQ(dlg.cmbSheet->currentData().toInt(), int(lwexchange::kCsvGb18030));
+    const int utf8 = dlg.cmbSheet->findData(int(lwexchange::kCsvUtf8));
+    dlg.cmbSheet->setCurrentIndex(utf8);
+    emit dlg.cmbSheet->activated(utf8);
+    EXPECT_NE(dlg.grdTbl->textMatrix(2, 1), QStringLiteral("省医院"));
+    EXPECT_EQ(msg.pending(), 0);
+}
+
+// The user's path on the demo set: a workbook of cards with money and dates as Chinese Excel writes them,
+// read by the dialog and imported by its command. The check names every cell it cannot read before
+// anything is written (No writes nothing); Yes writes the cards with the values the entry form gives.
+TEST(ImportSources, AWorkbookOfCardsGoesIntoTheDemoAsTheEntryFormWouldSaveIt)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString book = dir.file(QStringLiteral("cards.xlsx"));
+    ASSERT_TRUE(makeXlsx(book, R"([{"name":"资产","rows":[
+        ["资产编号","资产名称","登记数量","单价","启用日期","折旧方法","残值率","使用部门"],
+        ["IMP-001","导入椅子",1,1003.5,{"v":46096,"fmt":"date"},"平均年限法",5,"办公室"],
+        [],
+        ["IMP-002"," 导入柜子 ","1","￥1,234.50","15/03/2026","年数总和法","5%","办公室"],
+        ["IMP-003","   ",1,10,"2026-03-15","平均年限法",5,"办公室"],
+        ["IMP-004","坏价格",1,"abc","2026-02-30","平均年限法",5,"办公室"]]}])"));
+    const QString group = env.value(QStringLiteral("Select ID From Equip_Group Where Name='文件柜'"));
+    ASSERT_FALSE(group.isEmpty());
+    const QString before = env.value(QStringLiteral("Select Count(*) From EquipMent"));
+
+    // The shipped definitions: the list's captions and the card form's required fields.
+    struct ConfigDb {
+        explicit ConfigDb(const QString &file)
+        {
+            gDbSys = std::make_shared<Quarrydb11>();
+            gDbSys->SetDbType(0);
+            gDbSys->SetDataSource(file);
+            gDbSys->OpenDb();
+        }
+        ~ConfigDb() { gDbSys.reset(); }
+    } config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    ASSERT_TRUE(gDbSys->IsOpen());
+    dlgImpData dlg;
+    lw::ui::FlexGrid target;
+    dlg.Init(nullptr, group.toInt(), 5101, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), &target,
+             QStringLiteral("资产"), 0);
+    for (QCheckBox *box : {dlg.chkAutoGroup, dlg.chkCheck, dlg.chkCheckName, dlg.chkImpCol, dlg.chkDftDate})
+        box->setChecked(false);
+    dlg.optRang[0]->setChecked(true);
+    dlg.optDbType[0]->setChecked(true);
+    dlg.txtFile->setText(book);
+    lw::ScriptedMsgBox msg;
+    dlg.LoadImpFile(0);
+    ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+    ASSERT_TRUE(dlg.actImport->isEnabled());
+
+    // No: nothing written.
+    msg.answer(lw::vbNo);
+    EXPECT_FALSE(dlg.ProcImpData());
+    const QString question = msg.last().text;
+    for (const char *part : {"第4行：资产名称不能为空，该行不导入", "第5行第4列【单价】：“abc”不是数字",
+                             "第5行第5列【启用日期】：“2026-02-30”不是有效的日期", "是否继续导入"})
+        EXPECT_TRUE(question.contains(QString::fromUtf8(part))) << part << "\n" << question.toStdString();
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent")), before);
+
+    // Yes: the readable rows go in; the closing message counts what was written and skipped.
+    msg.answer(lw::vbYes).answer(lw::vbOK);
+    EXPECT_TRUE(dlg.ProcImpData());
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已成功导入3条记录"))) << msg.last().text.toStdString();
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("1条记录的必填内容为空"))) << msg.last().text.toStdString();
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("1个空行已跳过"))) << msg.last().text.toStdString();
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent")).toInt(), before.toInt() + 3);
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select Name, SName, GroupID, GroupName, Amount, AmountDJ, Price, SumP, OriginValue, "
+                                          "EndValue, JRate, ZJType, ZJMethod From EquipMent Where Code='IMP-001'")),
+              QStringLiteral("导入椅子|%1|%2|文件柜|1|1|1003.5|1003.5|1003.5|50.175|5|1|平均年限法")
+                  .arg(mdlString::GetPyCode(QStringLiteral("导入椅子")), group));
+    EXPECT_EQ(env.firstRow(QStringLiteral("Select Name, Price, OriginValue, JRate, EndValue, ZJType From EquipMent Where Code='IMP-002'")),
+              QStringLiteral("导入柜子|1234.5|1234.5|5|61.725|2"));
+    EXPECT_TRUE(env.value(QStringLiteral("Select BeginDate From EquipMent Where Code='IMP-002'")).startsWith(QLatin1String("2026-03-15")));
+    EXPECT_TRUE(env.value(QStringLiteral("Select BeginDate From EquipMent Where Code='IMP-001'")).startsWith(QLatin1String("2026-03-15")));
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent Where Code='IMP-003' Or Code='' Or Code Is Null")),
+              QStringLiteral("0"));
+    EXPECT_EQ(msg.pending(), 0);
+}
+
+} // namespace
