@@ -46,6 +46,10 @@ constexpr SchemaView kSchemaViews[] = {
     {"v_Equip_DBD", "objcode",
      "SELECT D.*, COALESCE(E.Code, D.Code) AS ObjCode, COALESCE(E.Name, D.Name) AS ObjName FROM Equip_DBD AS D "
      "LEFT JOIN EquipMent AS E ON E.ID = D.ObjID"},
+    // An asset's tab of transfers: its transfer lines with their records' dates, departments and states.
+    {"v_Equip_DBHist", "billcode",
+     "SELECT D.ID, D.PID, D.ObjID, D.AmountEx, M.Code AS BillCode, M.BillDate, M.OldDepartMent, M.NewDepartMent, M.NewBGMan, "
+     "M.DBState, M.BillMan, M.Remark FROM Equip_DBD AS D INNER JOIN Equip_DBM AS M ON M.ID = D.PID"},
 };
 
 // Tables that later versions added, as the template declares them, in the file's and the server's words.

@@ -802,11 +802,12 @@ TEST_F(EditorLines, ATransferStoresCompleteLinesAndShowsOnTheAssetsTab)
         EXPECT_EQ(shown.join(QLatin1Char(',')), QStringLiteral("ZC01 车床,ZC02 铣床"));
     }
     // The asset browser's tab of transfers, as shipped, lists the transfer of the asset.
-    auto def = env.cfg->OpenRs(QStringLiteral("Select TableName, SqlFieldList, GridType From TabPropInfo Where SoftID=35 And TabCaption='调拨记录'"));
+    auto def = env.cfg->OpenRs(QStringLiteral("Select TableName, ViewName, GridType From TabPropInfo Where SoftID=35 And TabCaption='调拨记录'"));
     ASSERT_TRUE(def && !def->IsEOF()) << "the asset's tabs have one of its transfers";
-    auto rows = gDbAdo->OpenRsParams(QStringLiteral("Select %1 From %2 Where ObjID=?").arg(def->Text(QStringLiteral("SqlFieldList")),
-                                                                                         def->Text(QStringLiteral("TableName"))),
-                                     {1});
+    // Read as the browser's tab reads its rows: from the tab's view, else its table, by the asset.
+    const QString source = def->Text(QStringLiteral("ViewName")).isEmpty() ? def->Text(QStringLiteral("TableName"))
+                                                                           : def->Text(QStringLiteral("ViewName"));
+    auto rows = gDbAdo->OpenRsParams(QStringLiteral("Select * From %1 Where ObjID=?").arg(source), {1});
     ASSERT_TRUE(rows && !rows->IsEOF()) << gDbAdo->GetLastError().toStdString();
     const QString bill = env.acct.value(QStringLiteral("Select Code From Equip_DBM Where ID=?"), {d->mlngID});
     EXPECT_FALSE(bill.isEmpty());

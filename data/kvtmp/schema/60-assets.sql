@@ -1097,6 +1097,13 @@ CREATE VIEW v_Equip_DBD AS
 SELECT D.*, COALESCE(E.Code, D.Code) AS ObjCode, COALESCE(E.Name, D.Name) AS ObjName
 FROM Equip_DBD AS D LEFT JOIN EquipMent AS E ON E.ID = D.ObjID;
 
+-- The transfers of an asset, one row per transfer line with its record's date, departments and state (the
+-- asset's tab of transfers).
+CREATE VIEW v_Equip_DBHist AS
+SELECT D.ID, D.PID, D.ObjID, D.AmountEx, M.Code AS BillCode, M.BillDate, M.OldDepartMent, M.NewDepartMent, M.NewBGMan,
+       M.DBState, M.BillMan, M.Remark
+FROM Equip_DBD AS D INNER JOIN Equip_DBM AS M ON M.ID = D.PID;
+
 -- Inspection plans with their asset.
 CREATE VIEW v_Equip_JYJH AS
 SELECT P.*, E.Code AS EquipCode, E.Name AS EquipName FROM Equip_JYJH AS P LEFT JOIN EquipMent AS E ON E.ID = P.ObjID;
