@@ -15,6 +15,7 @@ QString gDBProj;
 QString gDBChineseName;
 int gDBVer = 0;
 int gUsePermGroup = 0;
+QString gSingleUserFallback;
 
 namespace mdlAccountDb {
 
@@ -39,6 +40,7 @@ void ResetForTests()
     gDBChineseName.clear();
     gDBVer = 0;
     gUsePermGroup = 0;
+    gSingleUserFallback.clear();
 }
 
 } // namespace mdlAccountDb

@@ -29,6 +29,9 @@ extern QString gDBProj;    // the account-set manager database on the server
 extern QString gDBChineseName; // the display name of the open set (DBList.ChineseName), shown in the caption
 extern int gDBVer;         // account database version: DBVer of the newest Sys_DBInfo row
 extern int gUsePermGroup;  // permissions by permission group (a system parameter; forced to 1 above version 14)
+// Network mode whose server could not be reached at start, run single-user this time only: the office's
+// set on the server (server and manager database, in words) that is NOT open. Empty otherwise.
+extern QString gSingleUserFallback;
 
 namespace mdlAccountDb {
 

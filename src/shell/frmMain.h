@@ -216,6 +216,7 @@ private:
     QTimer *m_clock = nullptr;
     bool m_loaded = false;
     bool m_loggedIn = false;
+    bool m_toldFallback = false; // the run on this computer's own set (server away) was told once
     // The run key and user of the last login row written: one row per session, however often a module is
     // opened; a new login (or the session row ended) starts a new session.
     QString m_loginRowKey;

@@ -6,6 +6,7 @@
 #include "core/mdlReg.h"
 #include "core/mdlSession.h"
 #include "lists/mdlSystemLists.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/DialogHub.h"
 #include "shell/DocWindow.h"
 #include "shell/mdlSystemHelp.h"
@@ -54,6 +55,26 @@ bool opensNoWindow(int softId)
 }
 
 QDate gFixedShellToday;
+
+// The name this computer's set list gives the open file, or the file's own name.
+QString localSetName(const QString &file)
+{
+    if (gDbMng && gDbMng->IsOpen() && gDbMng->GetDbType() == 0) {
+        try {
+            const std::shared_ptr<Recordset> rs =
+                gDbMng->OpenRsParams(QStringLiteral("Select ChineseName, DBSource From DBList"), {});
+            for (; rs && !rs->IsEOF(); rs->MoveNext()) {
+                const QString name = rs->Text(QStringLiteral("ChineseName")).trimmed();
+                if (!name.isEmpty()
+                    && QFileInfo(QDir::fromNativeSeparators(rs->Text(QStringLiteral("DBSource")))) == QFileInfo(file))
+                    return name;
+            }
+        } catch (const DbError &) {
+            // An unreadable list names the file instead.
+        }
+    }
+    return QFileInfo(file).completeBaseName();
+}
 
 QDate shellToday()
 {
@@ -139,12 +160,31 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
         SetPanelText(3, QStringLiteral("网络版"));
         SetPanelText(4, QStringLiteral("数据库服务器:") + gDbAdo->GetDataSource() + QStringLiteral("数据库:")
                             + gDbAdo->GetDbName());
+    } else if (!gSingleUserFallback.isEmpty()) {
+        // The server was away at start: this computer's own set is open, and every glance says so.
+        const QString local = localSetName(gDbAdo->GetDataSource());
+        SetPanelText(3, QStringLiteral("单机版（本次临时：服务器未连接）"));
+        SetPanelText(4, QStringLiteral("本机帐套：") + QDir::toNativeSeparators(gDbAdo->GetDataSource())
+                            + QStringLiteral("（不是%1）").arg(gSingleUserFallback));
+        m_panels[3]->setToolTip(PanelText(4));
+        if (gCurDBCaption.isEmpty())
+            gCurDBCaption = QStringLiteral("本机帐套「%1」（服务器未连接）").arg(local);
+        if (!m_toldFallback) {
+            m_toldFallback = true;
+            lw::MsgBox(QStringLiteral("现在打开的是这台计算机上的帐套「%1」（文件 %2），不是办公室的数据。\n\n"
+                                      "%3没有打开。在这里录入的内容只保存在本机，不会进入服务器上的帐套。"
+                                      "服务器恢复后，请退出并重新启动程序。")
+                           .arg(local, QDir::toNativeSeparators(gDbAdo->GetDataSource()), gSingleUserFallback),
+                       lw::vbExclamation);
+        }
     } else {
         SetPanelText(3, QStringLiteral("单机版"));
         SetPanelText(4, QDir::toNativeSeparators(gDbAdo->GetDataSource()));
         m_panels[3]->setToolTip(PanelText(4));
     }
-    setWindowTitle(mdlSoftParm::AppTitle() + gCurDBCaption);
+    // The product's title and the set's name stay apart.
+    setWindowTitle(gCurDBCaption.isEmpty() ? mdlSoftParm::AppTitle()
+                                           : mdlSoftParm::AppTitle() + QStringLiteral(" - ") + gCurDBCaption);
     SetPanelText(5, QStringLiteral("当前用户：") + gCurUserName);
     UpdateCommandAvailability();
     UpdateCommandBars();

@@ -134,6 +134,14 @@ bool openSingleUserManager(bool bShowWizard, bool &result)
     return true; // go on with the wizard
 }
 
+// The file of this computer's own set that single-user mode opens.
+QString wzdLocalSetPath()
+{
+    if (gRunInfo == 1)
+        return QDir(DataFolder()).filePath(QStringLiteral("kvtmp.sys"));
+    return QDir(gDftPathWork).filePath(mdlFile::AppExeName() + QStringLiteral("Data.sys"));
+}
+
 // The maintenance database of the server, where a login is tried before the manager database is known.
 const QString kWzdServerMaintenanceDb = QStringLiteral("postgres");
 
@@ -203,16 +211,27 @@ NetworkManager openNetworkManager()
     }
     if (!connected) {
         wzdProgressOff();
-        lw::MsgBox(QStringLiteral("连接服务器错误，请确定PostgreSQL服务器是否开启以及网络连接是否正确!\n\n错误信息：")
-                       + gDbMng->GetLastError(),
+        // The server's own words go to the log; the user reads what happened and which data is not open.
+        const QString office = QStringLiteral("服务器 %1 上的项目库 %2").arg(gDBSource, gDBProj);
+        mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), office, gDbMng->GetLastError());
+        const DbError why = gDbMng->LastError();
+        lw::MsgBox(QStringLiteral("无法连接 PostgreSQL 服务器 %1。%2\n\n办公室的数据（%3）没有打开。")
+                       .arg(gDBSource, why.isError() ? why.userText() : QStringLiteral("请确定服务器已开启、网络连接正确。"), office),
                    lw::vbExclamation);
+        const QString local = QDir::toNativeSeparators(wzdLocalSetPath());
         const int answer = lw::MsgBox(
-            QStringLiteral("系统可以自动切换到单机版模式下运行,您是否愿意将本次运行自动切换到单机版模式下运行? \n\n"
-                           "如果您想永久转化为单机版模式，可以在【工具】-【系统选项】-【版本设置】里面重新设置成为单机版！\n\n"
-                           "单击是自动转为单机版，单击否将退出程序"),
-            lw::vbYesNo | lw::vbQuestion);
+            QStringLiteral("是否本次改为单机版，打开这台计算机上自己的帐套？\n\n"
+                           "本机的帐套（文件 %1%2）不是办公室的数据：其中的内容与%3上的帐套无关，"
+                           "在本机帐套中录入的内容不会进入服务器上的帐套。\n\n"
+                           "单击【是】本次以单机版打开本机的帐套；单击【否】退出程序，待服务器恢复后再启动。\n"
+                           "如果要永久改为单机版，可以在【工具】-【系统选项】的“高级选项 → 版本设置”里设置。")
+                .arg(local, QFileInfo::exists(wzdLocalSetPath()) ? QString() : QStringLiteral("，尚不存在，将新建"), office),
+            lw::vbYesNo | lw::vbQuestion | lw::vbDefaultButton2);
         if (answer == lw::vbYes) {
             gDBType = 0; // this run only
+            gSingleUserFallback = office;
+            mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), office,
+                                  QStringLiteral("服务器无法连接，本次改用本机帐套 ") + local);
             return NetworkManager::SingleUser;
         }
         mdlMain::EndProgram(0);

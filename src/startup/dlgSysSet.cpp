@@ -19,6 +19,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "reports/printing/clsPrint.h"
 #include "startup/frmLoginDB.h"
+#include "startup/mdlSystemConn.h"
 #include "startup/mdlSystemEnv.h"
 #include "startup/mdlSystemParm.h"
 #include "startup/mdlSystemSetting.h"
@@ -46,7 +47,7 @@ namespace {
 
 constexpr int kPageCount = 8;
 const char *const kAdminWarning = "您没有权限执行此项操作，只有管理员才有此权限！";
-const char *const kAdminWhere = "在【文件】-【操作员管理】或【用户管理】可以设置权限管理！";
+const char *const kAdminWhere = "在【文件】-【用户设置】可以设置权限！";
 
 std::vector<dlgSysSet::PageProvider> &sysSetProviders()
 {
@@ -932,9 +933,16 @@ bool dlgSysSet::Apply(QString *why)
             *why = m_loadFailure;
         return false;
     }
+    const int kindBefore = mdlSystem::ParseDBType(
+        gIniFile.ReadStringEx(QStringLiteral("DBSet"), QStringLiteral("DBType"), QStringLiteral("0")).toString());
     pageVersion->SaveDBSetting();
     if (!SaveSysSetting(why))
         return false;
+    // The running program keeps its mode and connection: the user learns when the new one takes effect.
+    if (const int kind = pageVersion->SelectedDBType(); kind != kindBefore)
+        lw::MsgBox(kind == 0 ? QStringLiteral("已改为单机版，重新启动程序后生效。")
+                             : QStringLiteral("已改为网络版，重新启动程序后生效。"),
+                   lw::vbInformation, mdlSoftParm::AppTitle());
     IsChangeColor = IsChangeGrid = IsChangeShow = IsChangeCmbList = false;
     ModalResult = 1;
     return true;

@@ -36,7 +36,8 @@ void showServerTest(const QString &server, const QString &user, const QString &p
     const mdlServer::TestResult r = mdlServer::TestServer(server, user, password, dbTyped.trimmed());
     const QString title = mdlSoftParm::AppTitle();
     if (!r.connected) {
-        lw::MsgBox(QStringLiteral("连接服务器错误，请确定PostgreSQL服务器是否开启以及网络连接是否正确!错误信息：") + r.error,
+        mdlFile::SaveErrorLog(QStringLiteral("frmLoginDB"), QStringLiteral("TestServer"), server, r.error);
+        lw::MsgBox(QStringLiteral("连接服务器错误，请确定PostgreSQL服务器是否开启以及网络连接是否正确!\n原因：") + r.reason,
                    lw::vbExclamation, title);
     } else if (r.dbExists) {
         lw::MsgBox(successText, lw::vbInformation, title);
@@ -93,6 +94,7 @@ frmLoginDB::frmLoginDB(QWidget *parent) : QDialog(parent)
     auto *frame = new QGroupBox(QStringLiteral("数据库连接设置"), this);
     auto *form = new QFormLayout(frame);
     txtServer = new QLineEdit(frame);
+    txtServer->setPlaceholderText(QStringLiteral("主机名或IP地址[:端口]，如 192.168.1.10:5432"));
     txtUserName = new QLineEdit(frame);
     txtPwd = new QLineEdit(frame);
     txtPwd->setEchoMode(QLineEdit::Password);
@@ -269,6 +271,9 @@ dlgSysSetVersionPage::dlgSysSetVersionPage(QWidget *parent) : QWidget(parent)
     txtDBUser = new QLineEdit(fraConn);
     txtDBPwd = new QLineEdit(fraConn);
     txtDBPwd->setEchoMode(QLineEdit::Password);
+    // The server is a host name or address, with the port after a colon when it is not 5432.
+    txtDBSource->setPlaceholderText(QStringLiteral("主机名或IP地址[:端口]，如 192.168.1.10:5432"));
+    txtDBSource->setToolTip(QStringLiteral("PostgreSQL 服务器：主机名或IP地址，端口不是 5432 时写在冒号后，如 192.168.1.10:5433"));
     cmdTestConn = new QPushButton(QStringLiteral("测试连接"), fraConn);
     cmdTestConn->setObjectName(QStringLiteral("cmdTestConn"));
     conn->addRow(label("lblDBSource", QStringLiteral("数据库服务器:"), fraConn), txtDBSource);
@@ -289,8 +294,12 @@ dlgSysSetVersionPage::dlgSysSetVersionPage(QWidget *parent) : QWidget(parent)
     up->addRow(label("lblSoftVerUser", QStringLiteral("用户名："), upgrade), txtSoftVerUser);
     up->addRow(label("lblSoftVerPwd", QStringLiteral("密码："), upgrade), txtSoftVerPwd);
 
+    auto *restartNote = new QLabel(QStringLiteral("单机版和网络版之间的切换、连接设置，重新启动程序后生效。"), this);
+    restartNote->setObjectName(QStringLiteral("lblRestartNote"));
+    restartNote->setWordWrap(true);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(kind);
+    layout->addWidget(restartNote);
     layout->addWidget(fraConn);
     layout->addWidget(upgrade);
     layout->addStretch();
@@ -302,7 +311,8 @@ dlgSysSetVersionPage::dlgSysSetVersionPage(QWidget *parent) : QWidget(parent)
 
 void dlgSysSetVersionPage::LoadSettings()
 {
-    (gDBType == 1 ? optDBType1 : optDBType0)->setChecked(true);
+    // A run on this computer's own set while the server is away keeps network mode as the setting.
+    (gDBType == 1 || !gSingleUserFallback.isEmpty() ? optDBType1 : optDBType0)->setChecked(true);
     txtDBSource->setText(gIniFile.ReadStringEx(kDBSet, QStringLiteral("DBSource"), QStringLiteral("127.0.0.1")).toString());
     txtDBProj->setText(gDBProj);
     txtDBUser->setText(gDBUser);
@@ -368,7 +378,7 @@ dlgServerSet::dlgServerSet(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("服务器设置"));
     page = new dlgSysSetVersionPage(this);
     page->fraUpgrade->hide();
-    auto *note = new QLabel(QStringLiteral("版本和连接设置在重新启动程序后生效；软件升级目录在【系统选项】-【版本设置】中设置。"), this);
+    auto *note = new QLabel(QStringLiteral("版本和连接设置在重新启动程序后生效；软件升级目录在【工具】-【系统选项】的“高级选项 → 版本设置”中设置。"), this);
     note->setWordWrap(true);
     cmdOK = new QPushButton(QStringLiteral("确  定"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));

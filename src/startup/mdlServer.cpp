@@ -80,6 +80,7 @@ TestResult TestServer(const QString &server, const QString &user, const QString 
     r.connected = db.OpenDb();
     if (!r.connected) {
         r.error = db.GetLastError();
+        r.reason = db.LastError().userText();
         return r;
     }
     r.dbExists = !dbName.trimmed().isEmpty() && db.IsExistDb(dbName.trimmed());

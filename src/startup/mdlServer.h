@@ -34,7 +34,8 @@ lwpg::PgConnectParams ServerLogin(const QString &server, const QString &user, co
 struct TestResult {
     bool connected = false;
     bool dbExists = false;
-    QString error;  // why the connection failed
+    QString error;  // why the connection failed (the server's own words, for the log)
+    QString reason; // the same in a Chinese sentence, for the user
 };
 TestResult TestServer(const QString &server, const QString &user, const QString &password, const QString &dbName);
 

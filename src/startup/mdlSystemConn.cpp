@@ -54,10 +54,15 @@ int ParseDBType(const QString &text, bool *valid)
 
 void LoadDBSet()
 {
-    gDBSource = connDbSetText(QStringLiteral("DBSource"), QStringLiteral("127.0.0.1"));
+    // A run switched to this computer's own set because the server was away stays on that set: the
+    // settings read again (after 系统选项) must not make it take the local file for the server's set.
+    const bool fallback = !gSingleUserFallback.isEmpty();
+    if (!fallback)
+        gDBSource = connDbSetText(QStringLiteral("DBSource"), QStringLiteral("127.0.0.1"));
     const QString type = connDbSetText(QStringLiteral("DBType"), QStringLiteral("0"));
     bool valid = true;
-    gDBType = ParseDBType(type, &valid);
+    const int stored = ParseDBType(type, &valid);
+    gDBType = fallback ? 0 : stored;
     if (!valid) {
         mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("LoadDBSet"), QStringLiteral("DBType"),
                               QStringLiteral("DBType=") + type + QStringLiteral(" 不是数字，按单机版(0)运行"));

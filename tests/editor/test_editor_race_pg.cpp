@@ -9,6 +9,7 @@
 #include "core/mdlSession.h"
 #include "fields/ControlItem.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/pg/PgAdmin.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "records/editor/EditorCodes.h"
 #include "records/editor/dlgInputEx.h"
@@ -18,8 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -183,6 +187,62 @@ TEST_F(EditorRacePg, AConflictNamesTheRecordAndOffersRefreshOrCancel)
         lw::ScriptedMsgBox msg;
         EXPECT_TRUE(d->ProcSave(false)) << (msg.count() ? msg.last().text.toStdString() : std::string());
         EXPECT_EQ(other->OpenRs(QStringLiteral("Select Name From T_Card Where ID=7"))->Text(QStringLiteral("Name")), QStringLiteral("我的"));
+    }
+}
+
+// A save whose duplicate check meets a server that is gone, or a set another user restored meanwhile:
+// the message names that cause and what to do (never a failed duplicate check of an English column), and
+// what was typed stays in the form.
+TEST_F(EditorRacePg, ASaveCutOffByTheServerNamesTheCauseAndKeepsTheInput)
+{
+    QTemporaryDir backups;
+    QString error;
+    ASSERT_TRUE(lwpg::PgAdmin(lwtest::pgParams()).backup(scratch->name(), backups.filePath(QStringLiteral("set.backup")), &error))
+        << error.toStdString();
+    lwpg::PgConnection admin;
+    ASSERT_TRUE(admin.open(lwtest::pgParams()));
+    const QString db = scratch->name();
+    struct Case {
+        const char *what;
+        std::function<void()> fault;
+        std::function<void()> undo;
+        const char *cause;
+    };
+    const Case cases[] = {
+        {"the server is gone",
+         [&] {
+             admin.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(db));
+             admin.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1'").arg(db));
+         },
+         [&] { admin.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(db)); },
+         "无法连接数据库服务器|与数据库服务器的连接已断开"},
+        {"the set was restored",
+         [&] {
+             QString why;
+             EXPECT_TRUE(lwpg::PgAdmin(lwtest::pgParams()).restore(db, backups.filePath(QStringLiteral("set.backup")), &why))
+                 << why.toStdString();
+         },
+         [] {}, "已在服务器上被恢复"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        gDbAdo = scratch->open();
+        ASSERT_TRUE(gDbAdo);
+        auto d = editor(3, 7);
+        d->mstrFieldList = QStringLiteral("Code");
+        set(*d, "Name", QStringLiteral("我的"));
+        c.fault();
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_FALSE(d->ProcSave(false));
+        c.undo();
+        ASSERT_GE(msg.count(), 1);
+        const QString told = msg.calls().at(0).text;
+        EXPECT_TRUE(told.contains(QRegularExpression(QString::fromUtf8(c.cause)))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("您输入的内容仍在窗口中"))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("重复检查失败"))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("Code"))) << told.toStdString();
+        EXPECT_EQ(text(*d, "Name"), QStringLiteral("我的"));
     }
 }
 

@@ -4,6 +4,8 @@
 // shared test server stays up for the other tests).
 #include "PgTestServer.h"
 
+#include "platform/db/DbTransaction.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/pg/PgConnection.h"
 #include "platform/db/pg/PgSupport.h"
 
@@ -13,10 +15,12 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <QLoggingCategory>
 #include <QMutex>
 
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -55,6 +59,7 @@ public:
     bool ok() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }
     QString source() const { return QStringLiteral("127.0.0.1:") + m_port; }
+    QString password() const { return m_password; }
 
     bool stop() { return pgCtl({QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("stop")}); }
     bool start()
@@ -429,6 +434,79 @@ TEST_F(PgReconnectTest, ALostConnectionEndsEveryLevelOfTheWork)
     }
     EXPECT_EQ(db->TransLevel(), 0);
     EXPECT_EQ(firstValue(*db, QStringLiteral("Select Count(*) From T_Work")), QStringLiteral("1"));
+}
+
+} // namespace
+
+namespace {
+
+// An OpenDb that fails because the server is briefly away (a restart, a restore under way) does not end
+// the connection for the rest of the run: once the server is back the next statement connects, and the
+// set it finds is the one a later restore is measured against.
+TEST_F(PgReconnectTest, AFailedReopenIsTriedAgainByTheNextStatement)
+{
+    ASSERT_TRUE(cluster->stop());
+    EXPECT_FALSE(db->OpenDb());
+    EXPECT_FALSE(db->IsOpen());
+    EXPECT_EQ(db->OpenRs(QStringLiteral("Select Name From T_Work")), nullptr);
+    EXPECT_EQ(db->LastError().category(), DbError::Category::Connect);
+    ASSERT_TRUE(cluster->start());
+    QElapsedTimer t;
+    t.start();
+    std::shared_ptr<Recordset> rs;
+    while (!rs && t.elapsed() < 3000) {
+        rs = db->OpenRs(QStringLiteral("Select Name From T_Work"));
+        if (!rs)
+            QThread::msleep(100);
+    }
+    ASSERT_NE(rs, nullptr) << db->GetLastError().toStdString();
+    EXPECT_EQ(rs->Text(QStringLiteral("Name")), QStringLiteral("one"));
+    EXPECT_TRUE(db->IsOpen());
+    EXPECT_FALSE(db->GetLastError().contains(QStringLiteral("没有打开"))) << db->GetLastError().toStdString();
+}
+
+// The server's English stays in the error text (the log); the user's sentence names the cause in Chinese.
+TEST_F(PgReconnectTest, ServerFailuresReachTheUserInChinese)
+{
+    auto other = cluster->open(QStringLiteral("lw_reconnect"));
+    ASSERT_TRUE(other->BeginTrans());
+    ASSERT_TRUE(other->ExecSql(QStringLiteral("Update T_Work Set Name = 'held' Where ID = 1")));
+    auto lockTimeout = std::make_shared<Quarrydb11>();
+    lockTimeout->SetDbType(1);
+    lockTimeout->SetDataSource(cluster->source());
+    lockTimeout->SetDbName(QStringLiteral("lw_reconnect"));
+    lockTimeout->SetUserID(QStringLiteral("postgres"));
+    lockTimeout->SetPassword(cluster->password());
+    lockTimeout->SetBusyTimeout(200);
+    ASSERT_TRUE(lockTimeout->OpenDb()) << lockTimeout->GetLastError().toStdString();
+    auto refused = std::make_shared<Quarrydb11>();
+    refused->SetDbType(1);
+    refused->SetDataSource(QStringLiteral("127.0.0.1:1"));
+    refused->SetDbName(QStringLiteral("postgres"));
+    refused->SetUserID(QStringLiteral("postgres"));
+    struct Case {
+        const char *what;
+        std::function<bool()> step;
+        Quarrydb11 *conn;
+        const char *user;
+    };
+    const Case cases[] = {
+        {"connection refused", [&] { return refused->OpenDb(); }, refused.get(), "无法连接数据库服务器"},
+        {"lock timeout",
+         [&] {
+             return lockTimeout->ExecSql(QStringLiteral("Update T_Work Set Name = 'mine' Where ID = 1"));
+         },
+         lockTimeout.get(), "数据正被其他用户使用"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(c.step());
+        const QString user = c.conn->LastError().userText();
+        EXPECT_TRUE(user.startsWith(QString::fromUtf8(c.user))) << user.toStdString();
+        EXPECT_FALSE(user.contains(QRegularExpression(QStringLiteral("[A-Za-z]{4,}")))) << user.toStdString();
+        EXPECT_FALSE(c.conn->GetLastError().isEmpty());
+    }
+    other->RollbackTrans();
 }
 
 } // namespace

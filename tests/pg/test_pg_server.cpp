@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProcess>
@@ -28,7 +29,7 @@
 
 namespace {
 
-const QString kConnectError = QStringLiteral("连接服务器错误，请确定PostgreSQL服务器是否开启以及网络连接是否正确!错误信息：");
+const QString kConnectError = QStringLiteral("连接服务器错误，请确定PostgreSQL服务器是否开启以及网络连接是否正确!\n原因：");
 
 // A program folder of its own whose connection settings name the test server.
 class ServerEnv : public ::testing::Test {
@@ -107,7 +108,9 @@ TEST_F(ServerEnv, TheDialogTestTellsWhatItFoundAndWritesNothing)
         EXPECT_EQ(msg.last().title, mdlSoftParm::AppTitle());
         EXPECT_TRUE(msg.last().text.startsWith(c.text)) << msg.last().text.toStdString();
         if (c.icon == lw::vbExclamation) {
-            EXPECT_GT(msg.last().text.size(), c.text.size());  // the server's reason follows
+            EXPECT_GT(msg.last().text.size(), c.text.size());  // the reason follows, in Chinese
+            EXPECT_FALSE(msg.last().text.section(QStringLiteral("原因："), 1).contains(QRegularExpression(QStringLiteral("[A-Za-z]{4,}"))))
+                << msg.last().text.toStdString();
             EXPECT_FALSE(msg.last().text.contains(s.password));
         }
         EXPECT_EQ(form.Modal, 0);

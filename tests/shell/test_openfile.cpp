@@ -18,6 +18,7 @@
 #include "startup/dlgWzdFile.h"
 #include "startup/frmLoginDB.h"
 #include "startup/mdlAccountSets.h"
+#include "startup/mdlSystemConn.h"
 #include "startup/mdlSystemDb.h"
 #include "startup/mdlSystemIni.h"
 #include "startup/mdlSystemParm.h"
@@ -500,16 +501,43 @@ TEST_F(OpenFile, NetworkModeWithoutAServerOffersSingleUser)
         EXPECT_FALSE(mdlSystem::ShowWzdFile(false));
         EXPECT_TRUE(mdlMain::EndRequested());
         ASSERT_EQ(msg.count(), 2);
-        EXPECT_TRUE(msg.calls().at(0).text.startsWith(QStringLiteral("连接服务器错误")));
+        // Before: the office's data on the server is named as not open, and the local set as not the office's;
+        // 否 (quit) is the default.
+        EXPECT_TRUE(msg.calls().at(0).text.startsWith(QStringLiteral("无法连接 PostgreSQL 服务器 127.0.0.1:1")))
+            << msg.calls().at(0).text.toStdString();
+        EXPECT_TRUE(msg.calls().at(0).text.contains(QStringLiteral("办公室的数据（服务器 127.0.0.1:1 上的项目库")))
+            << msg.calls().at(0).text.toStdString();
+        EXPECT_FALSE(msg.calls().at(0).text.contains(QStringLiteral("Connection refused"))) << msg.calls().at(0).text.toStdString();
+        EXPECT_TRUE(msg.calls().at(1).text.contains(QStringLiteral("Data.sys"))) << msg.calls().at(1).text.toStdString();
+        EXPECT_TRUE(msg.calls().at(1).text.contains(QStringLiteral("不是办公室的数据"))) << msg.calls().at(1).text.toStdString();
+        EXPECT_EQ(msg.calls().at(1).request.defaultButton, 1);
+        EXPECT_TRUE(gSingleUserFallback.isEmpty());
     }
     mdlMain::ResetEndRequested();
     lw::ScriptedMsgBox msg;
-    msg.answer(lw::vbOK).answer(lw::vbYes);
+    msg.answer(lw::vbOK).answer(lw::vbYes).answer(lw::vbOK);
     lwtest::answerServerLogin([](frmLoginDB &) { return false; });
     answerLogin(QStringLiteral("Admin"), QString());
     EXPECT_TRUE(mdlSystem::ShowWzdFile(false));
     EXPECT_EQ(gDBType, 0); // this run only
     EXPECT_FALSE(mdlMain::EndRequested());
+    // After: told once that this computer's set is open and the office's is not; the status bar and the
+    // title keep saying so.
+    ASSERT_EQ(msg.count(), 3);
+    EXPECT_TRUE(msg.calls().at(2).text.contains(QStringLiteral("不是办公室的数据"))) << msg.calls().at(2).text.toStdString();
+    EXPECT_TRUE(msg.calls().at(2).text.contains(QStringLiteral("服务器 127.0.0.1:1"))) << msg.calls().at(2).text.toStdString();
+    ASSERT_NE(frmMain::instance(), nullptr);
+    EXPECT_EQ(frmMain::instance()->PanelText(3), QStringLiteral("单机版（本次临时：服务器未连接）"));
+    EXPECT_TRUE(frmMain::instance()->windowTitle().contains(QStringLiteral("服务器未连接")))
+        << frmMain::instance()->windowTitle().toStdString();
+    // The settings read again (系统选项) keep this run on the local file and keep network mode as the setting.
+    mdlSystem::LoadDBSet();
+    EXPECT_EQ(gDBType, 0);
+    EXPECT_TRUE(gDBSource.endsWith(QStringLiteral("Data.sys"))) << gDBSource.toStdString();
+    dlgSysSetVersionPage page;
+    page.LoadSettings();
+    EXPECT_EQ(page.SelectedDBType(), 1);
+    gSingleUserFallback.clear();
 }
 
 TEST(SingleInstance, SecondStartIsRefusedAndRaisesTheFirst)

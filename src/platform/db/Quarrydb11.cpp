@@ -180,9 +180,22 @@ bool Quarrydb11::OpenDb()
     DbError err;
     if (!engine->open(p, &err)) {
         setError(err);
+        // A server away for a moment (a restart, a restore under way) is not the end of the connection:
+        // the engine is kept, unopened, and the next statement tries the server again.
+        if (m_kind == 1) {
+            m_engine = std::move(engine);
+            m_openFailed = true;
+            m_transLevel = 0;
+            m_lostInWork = false;
+            m_replaced = false;
+            m_retryAfterMs = 0;
+            m_dbIdentity.clear();
+            m_reconnectError = err;
+        }
         return false;
     }
     m_engine = std::move(engine);
+    m_openFailed = false;
     m_transLevel = 0;
     m_lostInWork = false;
     m_replaced = false;
@@ -193,6 +206,7 @@ bool Quarrydb11::OpenDb()
 
 void Quarrydb11::CloseDb()
 {
+    m_openFailed = false;
     if (!m_engine)
         return;
     if (m_transLevel > 0)
@@ -205,7 +219,7 @@ void Quarrydb11::CloseDb()
 bool Quarrydb11::IsOpen() const
 {
     // A server connection that broke stays open for its callers: the next statement reconnects.
-    return m_engine && !m_replaced && (m_engine->isOpen() || m_kind != 0);
+    return m_engine && !m_replaced && !m_openFailed && (m_engine->isOpen() || m_kind != 0);
 }
 
 namespace {
@@ -311,7 +325,11 @@ bool Quarrydb11::reconnect()
         return false;
     }
     m_retryAfterMs = 0;
-    if (!m_dbIdentity.isEmpty()) {
+    if (m_openFailed) {
+        // The first connection of this object: what it finds is the database it works on.
+        m_openFailed = false;
+        m_dbIdentity = m_engine->databaseIdentity();
+    } else if (!m_dbIdentity.isEmpty()) {
         const QString now = m_engine->databaseIdentity();
         if (!now.isEmpty() && now != m_dbIdentity) {
             m_engine->close();

@@ -160,6 +160,7 @@ private:
     int m_transLevel = 0;
     bool m_lostInWork = false;     // the connection broke inside the open unit of work
     bool m_replaced = false;       // the database was replaced under its name while connected
+    bool m_openFailed = false;     // OpenDb of a server database failed: the next statement connects again
     QString m_dbIdentity;          // the engine's databaseIdentity() at OpenDb
     qint64 m_retryAfterMs = 0;     // no new reconnect before this time (monotonic ms) after a failed one
     DbError m_reconnectError;      // why the last reconnect failed

@@ -1489,7 +1489,15 @@ bool dlgInputEx::IsValidCrm(lwfields::ControlItems *items, const QString &strTab
         if (!rs) {
             mdlFile::SaveErrorLog(this, QStringLiteral("IsValidCrm"), QStringLiteral("strsql=") + sql,
                                   plain ? conn->GetLastError() : QStringLiteral("无效的列名"));
-            lw::MsgBox(QStringLiteral("重复检查失败【%1】，未保存。").arg(name), lw::vbExclamation);
+            // The cause is named (a lost connection, a set restored meanwhile), not the check that met it;
+            // the window stays open with what was typed.
+            const QString caption = lweditor::CodeColumnCaption(name);
+            const QString cause = plain && conn ? conn->LastError().userText() : QString();
+            lw::MsgBox(cause.isEmpty()
+                           ? QStringLiteral("无法检查【%1】是否重复（设置的检查列无效，原因已记入错误日志），未保存。").arg(caption)
+                           : QStringLiteral("未保存：%1\n\n（保存前检查【%2】是否重复时发现。）您输入的内容仍在窗口中，"
+                                            "如不能再保存，请先把它另外记下。").arg(cause, caption),
+                       lw::vbExclamation);
             return false;
         }
         if (rs->IsEOF())

@@ -290,7 +290,28 @@ DbError PostgresEngine::makeError(const lwpg::PgFailure &f, const QString &sql)
         }
         break;
     }
-    return DbError(cat, prefix + QStringLiteral("：") + f.message, engineSqlStateCode(s), sql);
+    DbError e(cat, prefix + QStringLiteral("：") + f.message, engineSqlStateCode(s), sql);
+    // What the user reads is a Chinese sentence of the cause and what to do; the server's own English
+    // stays in text(), for the error log.
+    switch (f.kind) {
+    case lwpg::PgFailureKind::Connect:
+        e.setUserText(QStringLiteral("无法连接数据库服务器，或与服务器的连接已断开。请检查网络和数据库服务器是否在运行，稍后重试。"));
+        break;
+    case lwpg::PgFailureKind::Auth:
+        e.setUserText(QStringLiteral("数据库服务器拒绝了登录：用户名或密码错误。请检查用户名和密码。"));
+        break;
+    case lwpg::PgFailureKind::NoDatabase:
+        e.setUserText(QStringLiteral("数据库服务器上没有这个数据库。请检查项目库或帐套的名称。"));
+        break;
+    case lwpg::PgFailureKind::Busy:
+        e.setUserText(s == QLatin1String("55P03")
+                          ? QStringLiteral("数据正被其他用户使用，等待超时，本次操作没有完成。请稍后重试。")
+                          : QStringLiteral("与其他用户同时进行的操作冲突，本次操作没有完成。请重试。"));
+        break;
+    default:
+        break;
+    }
+    return e;
 }
 
 DbError PostgresEngine::failure(const QString &sql) const
