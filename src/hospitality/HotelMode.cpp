@@ -835,6 +835,16 @@ HotelSaveJob HotelOrderMode::buildJob()
 
     job.ask = [](const QString &q) { return lw::MsgBox(q, lw::vbQuestion | lw::vbYesNo) == lw::vbYes; };
     job.lookup = [](const QString &code, const QString &table) { return GetHotelByCode(code, table); };
+    job.caption = [this](const QString &column) {
+        lwfields::ControlItems *items = m_form.CtrlItems();
+        const lwfields::ControlItem *label = items ? items->GetLableItem(column) : nullptr;
+        auto *l = label ? qobject_cast<QLabel *>(label->mCtrl()) : nullptr;
+        QString t = l ? l->text() : QString();
+        t.remove(QLatin1Char('*'));
+        t.remove(QLatin1Char(':'));
+        t.remove(QChar(0xFF1A));
+        return t.trimmed();
+    };
     job.validLines = [this] {
         int n = 0;
         for (const auto &line : GridLines()) {

@@ -5,6 +5,7 @@
 #include "goods/clsMtl.h"
 #include "hospitality/HotelDesk.h"
 #include "hospitality/HotelEdition.h"
+#include "hospitality/HotelEntryChecks.h"
 #include "hospitality/HotelStore.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
@@ -606,6 +607,14 @@ HotelSaveResult SaveConsumption(Quarrydb11 &db, HotelSaveJob &job)
 {
     if (!job.now.isValid())
         job.now = QDateTime::currentDateTime();
+    // Values the columns or the business cannot hold are refused, naming the field, before anything is asked.
+    QString entryWhy = HotelEntryRefusal(job.msgId, job.hotel, job.lines, job.gzText);
+    if (entryWhy.isEmpty() && !job.t.tableName.isEmpty()) {
+        if (auto shape = db.OpenRs(QStringLiteral("Select * From ") + job.t.tableName + QStringLiteral(" Where 1=-1")))
+            entryWhy = HotelTextLengthRefusal(job.hotel, *shape, job.caption);
+    }
+    if (!entryWhy.isEmpty())
+        return {HotelSaveOutcome::Refused, entryWhy};
     if (auto refused = modesave::checkOperation(job))
         return *refused;
 

@@ -104,6 +104,8 @@ struct HotelSaveJob {
     std::function<bool(Quarrydb11 &db, const QString &billCode, QString *why)> saveFee;
     // A new bill number for a booking row (the numbering of the bill type).
     std::function<QString(const HotelModeTables &t, const QString &date)> newBillCode;
+    // The caption the form gives a header column ("IDNumber" -> "证件号码"); empty: the column's name is used.
+    std::function<QString(const QString &column)> caption;
 };
 
 // Runs the checks, then the writes, of job.msgId. Ids without writes (1165 writes only its deposit, 1168 only

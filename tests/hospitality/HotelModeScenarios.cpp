@@ -614,4 +614,101 @@ void scenarioModeMinimumSpend(BillEnv &env)
     EXPECT_TRUE(env.rows(QStringLiteral("Select ID From Hotel_XFMX Where CLCode='10''1'")).isEmpty());
 }
 
+void scenarioModeEntryRefusals(BillEnv &env)
+{
+    setUpModeRooms(env);
+    const QStringList before = modeSnapshot(env);
+    const QString longId(5000, QLatin1Char('1'));
+
+    // Opening: the guest's count, stay and texts.
+    const struct {
+        const char *name;
+        int guests;
+        int days;
+        const char *idNumber;  // nullptr: the 5,000 digits
+        const char *message;
+    } openings[] = {
+        {"no guests", 0, 1, "110", "【人数】至少为1，输入了 0，请重新输入！"},
+        {"a negative count", -1, 1, "110", "【人数】至少为1，输入了 -1，请重新输入！"},
+        {"a stay no one plans", 1, 2147483647, "110", "【预住天数】必须在 0 到 3650 之间，输入了 2147483647，请重新输入！"},
+        {"a negative stay", 1, -2, "110", "【预住天数】必须在 0 到 3650 之间，输入了 -2，请重新输入！"},
+        {"an id number longer than its column", 1, 1, nullptr, "【证件号码】最多 50 个字符，输入了 5000 个，请缩短后再保存！"},
+    };
+    for (const auto &c : openings) {
+        SCOPED_TRACE(c.name);
+        HotelSaveJob open = modeOpening(QStringLiteral("B7"), 0);
+        open.hotel.CusCount = c.guests;
+        open.hotel.YZDays = c.days;
+        open.hotel.IDNumber = c.idNumber ? QString::fromUtf8(c.idNumber) : longId;
+        open.caption = [](const QString &column) { return column == QStringLiteral("IDNumber") ? QStringLiteral("证件号码") : QString(); };
+        const auto r = mdlHotel::SaveConsumption(*gDbAdo, open);
+        EXPECT_EQ(r.outcome, HotelSaveOutcome::Refused);
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(modeSnapshot(env), before);
+    }
+    {
+        // Without a caption from the form the column's own name is given.
+        HotelSaveJob open = modeOpening(QStringLiteral("B7"), 0);
+        open.hotel.Customer = QString(101, QChar(0x5F20));
+        const auto r = mdlHotel::SaveConsumption(*gDbAdo, open);
+        EXPECT_EQ(r.message, QStringLiteral("【Customer】最多 100 个字符，输入了 101 个，请缩短后再保存！"));
+    }
+
+    // Adding consumption: lines of no sense; a refund line may carry its negative quantity.
+    const struct {
+        const char *name;
+        double amount;
+        double price;
+        const char *remark;
+        const char *message;
+    } lines[] = {
+        {"a negative quantity", -1, 98, "", "第1行（茶）的【数量】不能小于0，输入了 -1；退回请用“消费退单”！"},
+        {"a negative price", 1, -98, "", "第1行（茶）的【单价】不能小于0，输入了 -98，请重新输入！"},
+        {"a price no money column holds", 1, 1e20, "", "第1行（茶）的【单价】1e+20 超出了金额能保存的范围，请重新输入！"},
+        {"a sum no money column holds", 1e8, 1e8, "", "第1行（茶）的金额（数量×单价）超出了金额能保存的范围，请重新输入！"},
+        {"a refund line", -1, 98, "退单", ""},
+    };
+    for (const auto &c : lines) {
+        SCOPED_TRACE(c.name);
+        auto tea = modeLine("茶", c.amount, c.price);
+        tea->Remark = QString::fromUtf8(c.remark);
+        HotelSaveJob add = modeJob(1164, modeObject(QStringLiteral("YL_SP"), QStringLiteral("SP01")));
+        add.t.objTable = add.t.tableGroupEx = QStringLiteral("YL_SP");
+        add.lines = {tea.get()};
+        const auto r = mdlHotel::SaveConsumption(*gDbAdo, add);
+        if (*c.message) {
+            EXPECT_EQ(r.outcome, HotelSaveOutcome::Refused);
+            EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+            EXPECT_EQ(modeSnapshot(env), before);
+        } else {
+            EXPECT_EQ(r.outcome, HotelSaveOutcome::Saved) << r.message.toStdString();
+        }
+    }
+
+    // Checkout: more on account than the bill leaves to pay.
+    const QStringList beforeCheckout = modeSnapshot(env);
+    const struct {
+        const char *gzText;
+        const char *message;
+    } onAccount[] = {
+        {"1e20", "【挂账金额】1e+20 超出了金额能保存的范围（绝对值小于 1000000000000000），请重新输入！"},
+        {"150", "【挂账金额】150 超过了应付的 100，请重新输入！"},
+    };
+    for (const auto &c : onAccount) {
+        SCOPED_TRACE(c.gzText);
+        HotelSaveJob out = modeJob(1166, modeObject(QStringLiteral("YL_SP"), QStringLiteral("SP01")), QStringLiteral("Hotel_SFB"));
+        out.t.objTable = QStringLiteral("YL_SP");
+        out.hotel.BillCode = QStringLiteral("J9");
+        out.hotel.JSState = QStringLiteral("挂账");
+        out.hotel.TotalPrice = 100;
+        out.hotel.GZMoney = 100;
+        out.gzText = QString::fromUtf8(c.gzText);
+        out.left = {{QStringLiteral("SP01"), QStringLiteral("S1")}};
+        const auto r = mdlHotel::SaveConsumption(*gDbAdo, out);
+        EXPECT_EQ(r.outcome, HotelSaveOutcome::Refused);
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(modeSnapshot(env), beforeCheckout);
+    }
+}
+
 }  // namespace lwtest

@@ -27,4 +27,8 @@ void scenarioModeFailuresAndConflicts(BillEnv &env);
 // line of the same name); an open checkout tops a bill below the minimum spend up to it, removes a top-up that is no
 // longer due, replaces an earlier one, and totals the group again each time.
 void scenarioModeMinimumSpend(BillEnv &env);
+// Values the columns or the business cannot hold (guest count, stay, a text longer than its column, negative or
+// unstorable line quantities and prices, an on-account amount above the bill) are refused naming the field, with
+// nothing written; a refund line keeps its negative quantity.
+void scenarioModeEntryRefusals(BillEnv &env);
 }  // namespace lwtest

@@ -371,4 +371,11 @@ TEST(HotelModeSave, MinimumSpend)
     lwtest::scenarioModeMinimumSpend(env);
 }
 
+TEST(HotelModeSave, EntryRefusals)
+{
+    lwtest::BillEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioModeEntryRefusals(env);
+}
+
 }  // namespace

@@ -48,4 +48,11 @@ TEST(HotelModePg, MinimumSpend)
     lwtest::scenarioModeMinimumSpend(env);
 }
 
+TEST(HotelModePg, EntryRefusals)
+{
+    lwtest::BillEnv env(lwtest::BillEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    lwtest::scenarioModeEntryRefusals(env);
+}
+
 }  // namespace
