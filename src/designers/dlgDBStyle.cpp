@@ -244,7 +244,7 @@ bool dlgDBStyle::isAdmin() const
 QString dlgDBStyle::rightsWarning() const
 {
     return mdlSystem::RefusalText(QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！"),
-                                  QStringLiteral("在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"));
+                                  QStringLiteral("在【文件】-【用户设置】可以设置权限！"));
 }
 
 bool dlgDBStyle::Form_Load()

@@ -55,7 +55,7 @@ QString typeSetAdminWarning()
 {
     return mdlSystem::RefusalText(
         QStringLiteral("用户") + gCurUserName + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！"),
-        QStringLiteral("\r\r您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"));
+        mdlSystem::GrantHintText(QStringLiteral("\r\r")));
 }
 
 bool typeSetIsAdmin()

@@ -87,7 +87,7 @@ bool adminDenied()
     if (mdlSystem::IsNotValidOper(1073, 1) || mdlSystem::IsNotValidOper(1249, 1)) {
         lw::MsgBox(mdlSystem::RefusalText(
                        QStringLiteral("用户") + gCurUserName + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！"),
-                       QStringLiteral("\r\n\r\n您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！")),
+                       mdlSystem::GrantHintText(QStringLiteral("\r\n\r\n"))),
                    lw::vbExclamation);
         return true;
     }
@@ -482,7 +482,7 @@ void frmGoods::ProcEditMtl()
             return;
         if (mlngMsgID != 0 && mdlSystem::IsNotValidOper(mlngMsgID, 5)) {
             lw::MsgBox(mdlSystem::RefusalText(QStringLiteral("您需要商品资料审核权限，才能执行此操作！"),
-                                              QStringLiteral("在【文件】-【操作员管理】或【用户管理】可以设置权限管理！")),
+                                              QStringLiteral("在【文件】-【用户设置】可以设置权限！")),
                        lw::vbExclamation);
             return;
         }
@@ -550,7 +550,8 @@ bool frmGoods::InsertMtl(clsMtl &goods)
 bool frmGoods::UpdateMtlIO(const QString &strField)
 {
     if (mdlSystem::IsNotValidOper(mlngMsgID, 6)) {
-        lw::MsgBox(QStringLiteral("需要有商品资料执行权限才能执行此操作，管理员可以在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"),
+        lw::MsgBox(mdlSystem::RefusalText(QStringLiteral("需要有商品资料执行权限才能执行此操作，"),
+                                          QStringLiteral("在【文件】-【用户设置】可以设置权限！")),
                    lw::vbExclamation);
         return false;
     }
@@ -735,7 +736,7 @@ bool frmGoods::ProcImpMtlFile()
 {
     if (mdlSystem::IsNotValidOper(1073, 1) || mdlSystem::IsNotValidOper(1249, 1)) {
         lw::MsgBox(mdlSystem::RefusalText(QStringLiteral("需要有管理员操作权限才能执行此操作，"),
-                                          QStringLiteral("在【文件】-【操作员管理】或【用户管理】可以设置权限管理！")),
+                                          QStringLiteral("在【文件】-【用户设置】可以设置权限！")),
                    lw::vbExclamation);
         return false;
     }

@@ -83,7 +83,7 @@ QString stockRefusal(const clsMtl &m, const QString &ck, double before)
     return QStringLiteral("  商品[%1  %2]在仓库 [%3]中当前库存为 [ %4],将出现负库存%5小于零!")
                .arg(m.Code, m.name, ck, stockNum(before), stockNum(m.CurCkSumAmount)) +
            QStringLiteral("\n\n 因为您在系统选项中设置了不允许零库存出库,整张单据将无法保存，请您先增加该商品库存再做出库操作！"
-                          "\n\n您可以在【系统维护】-【系统选项】中的【常规】设置中 【仓库选项设置】中设置 是否运行负库存出库！");
+                          "\n\n您可以在【工具】-【系统选项】中的【常规】设置中 【仓库选项设置】中设置 是否运行负库存出库！");
 }
 
 bool stockNeverRefused(int mtlType)

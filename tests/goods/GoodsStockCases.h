@@ -72,7 +72,7 @@ inline QString goodsStockRefusal(const char *code, const char *ck, const char *b
                .arg(QString::fromUtf8(code), QString::fromUtf8(ck), QString::fromLatin1(before),
                     QString::fromLatin1(after)) +
            QStringLiteral("\n\n 因为您在系统选项中设置了不允许零库存出库,整张单据将无法保存，请您先增加该商品库存再做出库操作！"
-                          "\n\n您可以在【系统维护】-【系统选项】中的【常规】设置中 【仓库选项设置】中设置 是否运行负库存出库！");
+                          "\n\n您可以在【工具】-【系统选项】中的【常规】设置中 【仓库选项设置】中设置 是否运行负库存出库！");
 }
 
 // The check and the stock rows give the same figure for every pair, voids never counting.

@@ -24,18 +24,26 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -445,6 +453,77 @@ TEST_F(MainWindow, ARefusalSendsToUserSettingsOnlyWhoCanOpenIt)
         EXPECT_EQ(msg.last().text, c.pointsToUserSettings ? head + selfHelp : head);
         EXPECT_EQ(msg.last().icon, lw::vbExclamation);
     }
+}
+
+// Every place in the menus that a text of the program points to ("在【文件】-【用户设置】可以设置权限！",
+// "单击 【文件】再选择【用户设置】", "或者【…】" after it) is a menu of the main window and an entry in it:
+// no refusal or hint sends the user to a command that no menu offers. The texts are read from the sources,
+// so a new text is checked as soon as it is written.
+TEST_F(MainWindow, EveryMenuPlaceTheTextsNameIsOnTheMenus)
+{
+    frmMain &w = env.main();
+    const auto plain = [](QString t) {
+        t.remove(QLatin1Char('&'));
+        t.remove(QRegularExpression(QStringLiteral("\\([A-Za-z]\\)")));
+        t.remove(QStringLiteral("..."));
+        t.remove(QStringLiteral("…"));
+        return t.trimmed();
+    };
+    // menu -> every entry below it, at any depth
+    QHash<QString, QSet<QString>> menus;
+    std::function<void(QMenu *, QSet<QString> &)> collect = [&](QMenu *menu, QSet<QString> &into) {
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            into.insert(plain(a->text()));
+            if (a->menu())
+                collect(a->menu(), into);
+        }
+    };
+    for (QAction *top : w.menuBar()->actions()) {
+        if (top->menu())
+            collect(top->menu(), menus[plain(top->text())]);
+    }
+    ASSERT_TRUE(menus.contains(QStringLiteral("文件")));
+
+    const QRegularExpression place(
+        QStringLiteral("【([^】%<]+)】(?:\\s*-\\s*|再选择)【([^】%<]+)】((?:(?:或者|或)【[^】]+】)*)"));
+    const QRegularExpression alternative(QStringLiteral("【([^】]+)】"));
+    // Pairs in brackets that are no place in the main window's menus.
+    const QStringList elsewhere = {
+        QStringLiteral("【编码】-【数量】"),         // an Enter-key option's caption
+        QStringLiteral("【系统选项】-【版本设置】"), // a page of the settings dialog
+        QStringLiteral("【操作】-【反执行】"),       // the bill editor's own menu
+    };
+    int texts = 0;
+    QDirIterator files(QStringLiteral(LW_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines[i].trimmed().startsWith(QLatin1String("//")))
+                continue; // a comment shows nothing
+            for (const QRegularExpressionMatch &m : place.globalMatch(lines[i])) {
+                const QString where = QDir(QStringLiteral(LW_SOURCE_DIR)).relativeFilePath(path) + QLatin1Char(':')
+                                      + QString::number(i + 1) + QLatin1Char(' ') + m.captured(0);
+                if (elsewhere.contains(m.captured(0)))
+                    continue;
+                SCOPED_TRACE(where.toStdString());
+                ++texts;
+                const QString menu = m.captured(1);
+                EXPECT_TRUE(menus.contains(menu)) << menu.toStdString();
+                QStringList entries{m.captured(2)};
+                for (const QRegularExpressionMatch &a : alternative.globalMatch(m.captured(3)))
+                    entries << a.captured(1);
+                for (const QString &entry : entries)
+                    EXPECT_TRUE(menus.value(menu).contains(entry)) << entry.toStdString();
+            }
+        }
+    }
+    EXPECT_GE(texts, 10); // the refusals that point to 用户设置, at least
 }
 
 TEST_F(MainWindow, CloseWindowAndWorkbenchCaption)

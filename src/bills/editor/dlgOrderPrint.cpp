@@ -195,7 +195,7 @@ bool dlgOrder::ProcSetDictionary()
     const auto refused = [] {
         lw::MsgBox(mdlSystem::RefusalText(
                        QStringLiteral("用户") + gCurUserName + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！"),
-                       QString(2, QChar(13)) + QStringLiteral("您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！")),
+                       mdlSystem::GrantHintText(QString(2, QChar(13)))),
                    lw::vbExclamation);
         return false;
     };
