@@ -161,8 +161,12 @@ public:
     void UpdateMtlAgio(clsMtl &line, double factor, const QString &list);
     // True when the goods lines may be saved (codes, quantities); shows the first refusal.
     bool IsValidMtl(const clsOrder &order);
-    // The checks themselves (IsValidMtl lets them only inform under the setting AutoCKTip 0).
+    // The checks themselves (IsValidMtl lets them only inform under the setting AutoCKTip 0): blank rows
+    // removed, codes and quantities, then each line against the stock of the warehouse it enters or leaves
+    // (a transfer: both); a line beyond its warehouse's stock limits is shown pink.
     bool checkMtlLines(const clsOrder &order);
+    // The pink of the lines the last check found beyond their limits, put back on the reloaded saved bill.
+    void ShowStockFlags();
     // Assembly bills: the item named in the header as a line of the bill (false, with the message shown,
     // when it cannot be stored), and the stored item shown in the header again.
     bool AssemblyItem(mdlJxc::BillLine &item);
@@ -392,6 +396,9 @@ public:
     // Stores the values under the bill type; run when the window closes.
     void SaveOptions() const;
     QCheckBox *OptionBox(const QString &name) const;
+    // The code grid under the lines is wanted: codes are scanned through the entry strip ("带防伪码混合输入"
+    // with "辅助输入"), or the bill holds codes.
+    bool CodeGridWanted() const;
     QComboBox *cmbSep() const { return m_cmbSep; }
 
     // --- moving between bills: 0 first, 1 previous, 2 next, 3 last; true when a bill was loaded ---
@@ -490,6 +497,8 @@ private:
     void buildLayout();
     void installLineGrid();
     void showLineStrip();
+    // The entry strip under the lines follows the option "辅助输入" (goods lines only).
+    void showEntryStrip();
     bool lineStateRefused() const;
     void afterLinesChanged();
     void buildToolBar();
@@ -510,6 +519,8 @@ private:
     // False, with the message shown, when a stock-take line belongs to another warehouse.
     bool checkStockTakeWarehouse(const clsOrder &order);
     QString m_builtRequisition;  // the requisition the last save made; empty: none
+    // Per data row of the last line check: the goods code and its stock-limit flag (KCFlag).
+    QList<std::pair<QString, int>> m_stockFlags;
     // Enter in the header: one step per key; a pick list it opened is still open while this is set.
     bool m_headerEnterBusy = false;
     bool m_lastEnterDone = false;  // the last Enter completed its field

@@ -5,6 +5,8 @@
 #include "hospitality/HotelMode.h"
 
 #include "core/mdlSettings.h"
+#include "core/mdlSystemProgress.h"
+#include "grid/mdlGridMove.h"
 
 #include "bills/clsFee.h"
 #include "bills/clsOrder.h"
@@ -27,6 +29,9 @@
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "bills/BillStore.h"
+
+#include <exception>
+#include <optional>
 
 namespace {
 
@@ -281,72 +286,149 @@ void dlgOrder::CalcOrderFeePrice(const QString &key)
         show("RealSFMoney", o.Agio * s);
 }
 
+namespace {
+
+// The back colour of a line beyond the stock limits of its warehouse (pink, as a legacy RGB value).
+constexpr quint32 kOrderStockLimitColour = 250u + 139u * 256u + 181u * 65536u;
+
+} // namespace
+
 bool dlgOrder::IsValidMtl(const clsOrder &order)
 {
+    mdlSystem::ProgressScope progress(QStringLiteral("开始检验数据！"));
+    bool result = false;
+    try {
+        result = checkMtlLines(order);
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("IsValidMtl"), QStringLiteral("cOrder"),
+                              QString::fromUtf8(e.what()));
+    }
     // With the setting AutoCKTip 0 the checks only inform: their messages are shown and the bill is saved.
-    const bool result = checkMtlLines(order);
     return result || gAutoCKTip == 0;
 }
 
 bool dlgOrder::checkMtlLines(const clsOrder &order)
 {
     lw::ui::FlexGrid &g = *m_grdPage;
+    m_stockFlags.clear();
     const int codeCol = g.colIndex(u"CLCode");
+    const int nameCol = g.colIndex(u"CLName");
     const int amountCol = g.colIndex(u"Amount");
-    QList<mdlMtl::MtlStockMove> moves;
     const int t = m_type.OrderType;
-    // The warehouse the lines leave or enter: stock bills that issue goods, a transfer's issuing side, and
-    // a single-warehouse bill (55) either way, through the warehouse its header names.
-    QString warehouse = order.OutCK;
-    int sign = 0;
-    if (t == 55) {
-        lwfields::ControlItem *ck = mCtrlItems ? mCtrlItems->GetItem(QStringLiteral("InCK")) : nullptr;
-        const QString named = ck ? ck->Text().trimmed() : (order.InOutType < 0 ? order.OutCK : order.InCK);
-        warehouse = named;
-        sign = order.InOutType < 0 ? -1 : order.InOutType > 0 ? 1 : 0;
-    } else if (t > 20 && t < 60 && (order.InOutType < 0 || t == 57)) {
-        sign = -1;
-    }
-    for (int r = g.fixedRows(); r < g.rows(); ++r) {
-        const QString code = codeCol < 0 ? QString() : g.textMatrix(r, codeCol).trimmed();
-        const QString name = g.colIndex(u"CLName") < 0 ? QString() : g.textMatrix(r, g.colIndex(u"CLName")).trimmed();
-        if (code.isEmpty() && name.isEmpty())
-            continue;  // a blank line is dropped by the save
-        const int shown = r - g.fixedRows() + 1;
+    // Only the bills that move stock are checked (and the consumption added at a room or table); a
+    // stock-take and an assembly bill are checked by their own rules.
+    const bool consumption = mlngMsgID == 1164;
+    const bool checked = ((t > 10 && t < 60) || consumption) && t != 56 && t != 58;
+    const auto cellText = [&g](int r, int c) { return c < 0 ? QString() : g.textMatrix(r, c).trimmed(); };
+
+    // First pass: blank rows go, a line needs its code and (where checked) its quantity.
+    bool removed = false;
+    for (int r = g.fixedRows(); r < g.rows();) {
+        const QString code = cellText(r, codeCol);
+        if (code.isEmpty() && cellText(r, nameCol).isEmpty()) {
+            g.removeItem(r);
+            removed = true;
+            continue;
+        }
         if (code.isEmpty()) {
-            lw::MsgBox(QStringLiteral("第%1行商品编号为空，无法保存！").arg(shown), lw::vbExclamation);
+            if (removed)
+                mdlGridEx::RefreshGridRowNo(m_grdPage);
+            g.setRow(r);
+            lw::MsgBox(QStringLiteral("第%1行商品编号为空，无法保存！").arg(r - g.fixedRows() + 1), lw::vbExclamation);
             return false;
         }
-        // The stock-take records differences of zero as well; every other bill moves a quantity.
-        std::optional<double> amount;
-        if (amountCol >= 0) {
-            amount = lwconv::strictNumber(g.textMatrix(r, amountCol).trimmed());
-            if (t != 56 && (!amount || *amount == 0)) {
+        if (checked && amountCol >= 0) {
+            const std::optional<double> amount = lwconv::strictNumber(cellText(r, amountCol));
+            if (!amount || *amount == 0) {
+                if (removed)
+                    mdlGridEx::RefreshGridRowNo(m_grdPage);
                 g.setRow(r);
                 lw::MsgBox(QStringLiteral("商品[") + code + QStringLiteral("]数量为0,请输入数量或者删除！"), lw::vbExclamation);
                 return false;
             }
         }
-        if (sign != 0 && amount) {
-            auto line = std::make_shared<clsMtl>();
-            line->Code = code;
-            line->name = name;
-            line->SetAmount(*amount);
-            moves << mdlMtl::MtlStockMove{warehouse, line, sign};
-        }
+        ++r;
     }
-    if (moves.isEmpty())
+    if (removed)
+        mdlGridEx::RefreshGridRowNo(m_grdPage);
+    if (!checked)
         return true;
-    const mdlMtl::MtlStockVerdict v = mdlMtl::IsValidMtlLines(moves);
+
+    // Second pass: each line against the stock of the warehouse it enters or leaves.
+    const auto headerText = [this](const char *field) -> std::optional<QString> {
+        lwfields::ControlItem *item = mCtrlItems ? mCtrlItems->GetItem(QLatin1String(field)) : nullptr;
+        return item ? std::optional<QString>(item->Text().trimmed()) : std::nullopt;
+    };
+    QList<mdlMtl::MtlStockMove> moves;
+    QList<std::pair<int, std::shared_ptr<clsMtl>>> rowLines;
+    const int last = g.rows() - 1;
+    for (int r = g.fixedRows(); r < g.rows(); ++r) {
+        std::shared_ptr<clsMtl> line = g.rowData(r).object<clsMtl>();
+        if (!line) {
+            line = std::make_shared<clsMtl>();
+            mdlMtl::UpdateGridRowToMtl(g, r, *line);
+            if (line->Code.isEmpty())
+                line->Code = cellText(r, codeCol);
+            if (amountCol >= 0)
+                line->SetAmount(lwconv::strictNumber(cellText(r, amountCol)).value_or(0));
+        }
+        line->BillCode = order.Code;
+        line->KCFlag = 0;
+        rowLines.append({r, line});
+        if (t == 55) {
+            // The one warehouse the header names, in the bill's direction.
+            const std::optional<QString> ck = headerText("InCK");
+            if (order.InOutType == -1)
+                moves << mdlMtl::MtlStockMove{ck ? *ck : order.OutCK, line, -1};
+            else if (order.InOutType == 1)
+                moves << mdlMtl::MtlStockMove{ck ? *ck : order.InCK, line, 1};
+        } else if (t == 57) {
+            moves << mdlMtl::MtlStockMove{order.InCK, line, 1};
+            moves << mdlMtl::MtlStockMove{order.OutCK, line, -1};
+        } else if (t == 2103 || t == 2203 || t == 2403) {
+            if (!line->IsSaved)
+                moves << mdlMtl::MtlStockMove{gDftCK, line, -1};
+        } else if (order.InOutType == 1) {
+            moves << mdlMtl::MtlStockMove{order.InCK, line, 1};
+        } else {
+            moves << mdlMtl::MtlStockMove{order.OutCK, line, -1};
+        }
+        mdlSystem::ProgressValue(last > 0 ? r * 100 / last : 100);
+    }
+    const mdlMtl::MtlStockVerdict v = moves.isEmpty() ? mdlMtl::MtlStockVerdict{true, {}, {}, {}}
+                                                      : mdlMtl::IsValidMtlLines(moves);
+    // A line that leaves its warehouse's stock limits is shown pink (the lines after a refusal were not
+    // looked at and keep their colour cleared).
+    for (const auto &[r, line] : rowLines) {
+        g.setCell(lw::ui::FlexCellProp::BackColor, r, line->KCFlag != 0 ? QVariant(kOrderStockLimitColour) : QVariant());
+        m_stockFlags.append({line->Code, line->KCFlag});
+    }
     if (!v.error.isEmpty()) {
         lw::MsgBox(QStringLiteral("检查库存失败：") + v.error, lw::vbExclamation);
         return false;
     }
+    for (const QString &w : v.warnings)
+        lw::MsgBox(w, lw::vbExclamation);
     if (!v.ok) {
         lw::MsgBox(v.refusal, lw::vbExclamation);
         return false;
     }
-    for (const QString &w : v.warnings)
-        lw::MsgBox(w, lw::vbExclamation);
     return true;
+}
+
+void dlgOrder::ShowStockFlags()
+{
+    // The pink of the lines beyond their stock limits outlives the reload of the saved bill.
+    lw::ui::FlexGrid &g = *m_grdPage;
+    const int codeCol = g.colIndex(u"CLCode");
+    for (int i = 0; i < m_stockFlags.size(); ++i) {
+        const int r = g.fixedRows() + i;
+        if (r >= g.rows() || m_stockFlags[i].second == 0)
+            continue;
+        if (codeCol >= 0 && g.textMatrix(r, codeCol).trimmed() != m_stockFlags[i].first)
+            continue;
+        if (const auto line = g.rowData(r).object<clsMtl>())
+            line->KCFlag = m_stockFlags[i].second;
+        g.setCell(lw::ui::FlexCellProp::BackColor, r, QVariant(kOrderStockLimitColour));
+    }
 }

@@ -418,6 +418,7 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew)
     mbChanged = false;
     mlngOperType = 3;
     LoadUIFromOrder(stored);
+    ShowStockFlags();
     QString done = isNew ? QStringLiteral("已经成功保存到数据库中!") : QStringLiteral("保存或修改单据成功！");
     if (work.Code != typedCode)
         done += QStringLiteral("\r单据号【%1】已被使用，本单据保存为【%2】。").arg(typedCode, work.Code);
