@@ -8,6 +8,8 @@
 #include "bills/lines/BarCodes.h"
 #include "bills/lines/dlgImpBarCode.h"
 #include "core/mdlSettings.h"
+#include "core/mdlReg.h"
+#include "platform/os/RegistryStore.h"
 #include "fields/mdlControlPickers.h"
 #include "goods/clsMtl.h"
 #include "grid/mdlGridPopup.h"
@@ -19,6 +21,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -48,7 +51,87 @@ double enAmount(dlgOrder &d, int line)
     return lwtest::bedCell(d, line, QStringLiteral("Amount")).toDouble();
 }
 
+// "strip|codes": whether the entry strip and the code grid under the lines would show.
+QString enPanes(dlgOrder &d)
+{
+    const QWidget *strip = d.findChild<QWidget *>(QStringLiteral("frameInputBox"));
+    const auto shown = [&d](const QWidget *w) { return w && w->isVisibleTo(&d) ? QStringLiteral("1") : QStringLiteral("0"); };
+    return shown(strip) + QLatin1Char('|') + shown(d.grdDetail());
+}
+
+// The editor's settings go to a file of the test while it lives.
+struct EnOwnSettings {
+    QTemporaryDir dir;
+    int inIni = gRegInIni;
+    QString setKey = gRegSetKey;
+    EnOwnSettings()
+    {
+        gRegInIni = 0;
+        gRegSetKey = QStringLiteral("SOFTWARE\\KVSoft\\Ledgerwyn\\Setting");
+        lw::RegistryStore::setFilePath(dir.filePath(QStringLiteral("registry.json")));
+    }
+    ~EnOwnSettings()
+    {
+        gRegInIni = inIni;
+        gRegSetKey = setKey;
+        lw::RegistryStore::setFilePath(QString());
+    }
+};
+
 } // namespace
+
+TEST(EntryStrip, TheAuxiliaryInputBoxShowsTheStripAndTheCodeGrid)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    EnOwnSettings settings;
+    // The user's clicks on an open receipt.
+    {
+        auto d = env.open(31);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(enPanes(*d), QStringLiteral("0|0"));
+        const struct {
+            const char *name;
+            const char *box;
+            const char *panes;
+        } clicks[] = {
+            {"codes with the lines, no strip: nothing to scan them into", "chkBarCodeMode", "0|0"},
+            {"the strip on: the code grid waits for its own box", "chkShowFZInPut", "1|0"},
+            {"codes off", "chkBarCodeMode", "1|0"},
+            {"codes on with the strip", "chkBarCodeMode", "1|1"},
+            {"the strip off", "chkShowFZInPut", "0|1"},
+            {"codes clicked again without the strip", "chkBarCodeMode", "0|0"},
+            {"the strip on again", "chkShowFZInPut", "1|0"},
+        };
+        for (const auto &c : clicks) {
+            SCOPED_TRACE(c.name);
+            d->OptionBox(QString::fromLatin1(c.box))->click();
+            EXPECT_EQ(enPanes(*d), QString::fromLatin1(c.panes));
+        }
+    }
+    // The stored choices lay the window out as it opens.
+    const struct {
+        const char *name;
+        int typeId;
+        int strip, codes;
+        const char *panes;
+    } openings[] = {
+        {"neither", 31, 0, 0, "0|0"},
+        {"the strip", 31, 1, 0, "1|0"},
+        {"codes without the strip", 31, 0, 1, "0|0"},
+        {"the strip and codes", 31, 1, 1, "1|1"},
+        {"an issue with the strip", 41, 1, 0, "1|0"},
+        {"a payment has no goods lines to enter", 71, 1, 1, "0|0"},
+    };
+    for (const auto &o : openings) {
+        SCOPED_TRACE(o.name);
+        mdlReg::SetRegSetting(QStringLiteral("dlgOrderShowTMInput%1").arg(o.typeId), o.strip);
+        mdlReg::SetRegSetting(QStringLiteral("dlgOrderBarCodeMode%1").arg(o.typeId), o.codes);
+        auto d = env.open(o.typeId);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(enPanes(*d), QString::fromLatin1(o.panes));
+    }
+}
 
 TEST(EntryStrip, ManualFrameMakesALineAtTheTypedPrice)
 {
@@ -56,6 +139,8 @@ TEST(EntryStrip, ManualFrameMakesALineAtTheTypedPrice)
     ASSERT_TRUE(env.ok()) << env.error().toStdString();
     auto d = env.open(31);
     ASSERT_TRUE(d);
+    // The strip is there once the user asks for it ("辅助输入").
+    d->OptionBox(QStringLiteral("chkShowFZInPut"))->click();
     d->optInputMode_Click(1);
     EXPECT_TRUE(d->txtCLCode()->parentWidget()->isVisibleTo(d.get()));
     EXPECT_FALSE(d->txtBarCode()->parentWidget()->isVisibleTo(d.get()));

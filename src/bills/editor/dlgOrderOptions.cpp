@@ -65,12 +65,20 @@ void dlgOrder::buildOptionBar(QBoxLayout *root)
         const auto member = def.member;
         connect(box, &QCheckBox::toggled, this, [this, member](bool on) { m_options.*member = on ? 1 : 0; });
     }
-    // Codes scanned with the lines: the code grid under the lines shows while the box is ticked (and while it
-    // holds codes), at the height it was left with.
+    // Codes scanned with the lines: the code grid under the lines shows while codes are scanned through the
+    // entry strip (both boxes ticked) and while it holds codes, at the height it was left with.
     if (QCheckBox *codes = OptionBox(QStringLiteral("chkBarCodeMode")))
-        connect(codes, &QCheckBox::toggled, this, [this](bool on) {
-            if (m_grdDetail && m_initialised && m_type.PropType == mdlBillEditor::PropGoods && m_type.ChildGridType != 0)
-                m_grdDetail->setVisible(on || m_grdDetail->rows() > m_grdDetail->fixedRows());
+        connect(codes, &QCheckBox::toggled, this, [this](bool) {
+            if (m_grdDetail && m_initialised && m_type.PropType == mdlBillEditor::PropGoods && m_type.ChildGridType != 0
+                && DetailGridType() != 92)
+                m_grdDetail->setVisible(CodeGridWanted());
+        });
+    // "辅助输入": the entry strip (bar-code box and manual line) shows or hides at once; the code grid follows
+    // the next time the bar-code box is clicked or the window is laid out.
+    if (QCheckBox *strip = OptionBox(QStringLiteral("chkShowFZInPut")))
+        connect(strip, &QCheckBox::toggled, this, [this](bool) {
+            if (m_initialised && m_formLoaded)
+                showEntryStrip();
         });
     entryRow->addSpacing(12);
     entryRow->addWidget(new QLabel(QStringLiteral("条码分隔符"), this));

@@ -382,7 +382,7 @@ void dlgOrder::loadCodeRows()
     }
     for (int r = m_grdDetail->fixedRows(); r < m_grdDetail->rows(); ++r)
         m_grdDetail->setTextMatrix(r, 0, QString::number(r - m_grdDetail->fixedRows() + 1));
-    m_grdDetail->setVisible(m_grdDetail->rows() > m_grdDetail->fixedRows() || m_options.BarCodeMode == 1);
+    m_grdDetail->setVisible(CodeGridWanted());
 }
 
 void dlgOrder::dropOrphanCodeRows()

@@ -136,11 +136,23 @@ void dlgOrder::installLineGrid()
     connect(f4, &QShortcut::activated, this, [this] { ExecuteLineCommand(6); });
 }
 
+void dlgOrder::showEntryStrip()
+{
+    // Codes are scanned into goods lines only, through the strip the user asked for ("辅助输入").
+    if (QWidget *strip = findChild<QWidget *>(QStringLiteral("frameInputBox")))
+        strip->setVisible(m_type.PropType == mdlBillEditor::PropGoods && m_type.ChildGridType != 0
+                          && m_options.ShowTMInput == 1);
+}
+
+bool dlgOrder::CodeGridWanted() const
+{
+    return (m_options.BarCodeMode == 1 && m_options.ShowTMInput == 1)
+           || (m_grdDetail && m_grdDetail->rows() > m_grdDetail->fixedRows());
+}
+
 void dlgOrder::showLineStrip()
 {
-    // Codes are scanned into goods lines only.
-    if (QWidget *strip = findChild<QWidget *>(QStringLiteral("frameInputBox")))
-        strip->setVisible(m_type.PropType == mdlBillEditor::PropGoods && m_type.ChildGridType != 0);
+    showEntryStrip();
     bool ok = false;
     const int mode = mdlReg::GetRegSetting(OptionSettingName(QStringLiteral("InputMode")), 0).toString().toInt(&ok);
     optInputMode_Click(ok && mode == 1 ? 1 : 0);
