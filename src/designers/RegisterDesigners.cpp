@@ -8,6 +8,7 @@
 #include "designers/dlgDBStyleRules.h"
 #include "designers/dlgTypeSet.h"
 #include "designers/dlgTypeSetEx.h"
+#include "fields/IPickerHost.h"
 #include "fields/mdlControlPickers.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/DialogHub.h"
@@ -47,6 +48,44 @@ dlgTypeSet &freshTypeSet()
     return dlgTypeSet::instance(typeSetOwner());
 }
 
+// The entry the user chose in an editor that closed with its result 1: the selected node of the entry tree
+// (its text "code|name", its id from the node's key) in tree form, else the current row of the grid (its
+// ID, Code and Name). Nothing when no node or no data row is current.
+struct TypeSetEntry {
+    bool chosen = false;
+    bool tree = false;
+    QString code;
+    QString text;
+    qint64 id = 0;
+};
+
+TypeSetEntry chosenTypeSetEntry(const dlgTypeSet &d)
+{
+    TypeSetEntry e;
+    if (d.GetGridShowTree() != 0) {
+        e.tree = true;
+        if (QTreeWidgetItem *node = d.treeRight->currentItem()) {
+            e.chosen = true;
+            e.text = node->text(0);
+            e.id = lwconv::leadingLongOrZero(lw::KeyedTree::key(node));
+        }
+        return e;
+    }
+    const lw::ui::FlexGrid *g = d.grdPage;
+    const int row = g->row();
+    if (row < g->fixedRows() || row >= g->rows())
+        return e;
+    const auto cell = [g, row](const char *key) {
+        const int col = g->colIndex(QString::fromLatin1(key));
+        return col < 0 ? QString() : g->textMatrix(row, col);
+    };
+    e.chosen = true;
+    e.id = cell("ID").toLongLong();
+    e.code = cell("Code");
+    e.text = cell("Name");
+    return e;
+}
+
 QString openTypeSet(const lwcore::WindowRequest &request)
 {
     QString failure;
@@ -74,9 +113,15 @@ QString openTypeSet(const lwcore::WindowRequest &request)
             return failure;
         }
     }
-    d.ShowWindow(request.modal);
+    const int result = d.ShowWindow(request.modal);
     if (request.modal) {
-        // A modal caller has nothing to read back through an opener: the window goes.
+        // A picker's caller cannot read the window once it is gone: the entry chosen is handed to the
+        // caller (SetControlText: the code, the name or the node's "code|name", the id) before it goes.
+        if (result == 1 && d.isPicker()) {
+            const TypeSetEntry e = chosenTypeSetEntry(d);
+            if (e.chosen)
+                lwfields::DeliverChoice(d.parentInfo(), e.code, e.text, QString::number(e.id));
+        }
         d.close();
         d.deleteLater();
     }

@@ -101,6 +101,8 @@ public:
     int gridType() const { return mlngGridType; }
     int listId() const { return dlgTypeSetRules::ListIdOfKey(mstrObjID); }
     bool isPicker() const { return mlngIsPicker == 1; }
+    // The picker's caller (SetParentInfo), which takes the chosen entry.
+    QWidget *parentInfo() const { return mfrmParent; }
 
     lw::KeyedTree *treeNavigate = nullptr;
     lw::KeyedTree *treeRight = nullptr;

@@ -69,8 +69,9 @@ QString localSetName(const QString &file)
                     && QFileInfo(QDir::fromNativeSeparators(rs->Text(QStringLiteral("DBSource")))) == QFileInfo(file))
                     return name;
             }
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
             // An unreadable list names the file instead.
+            mdlFile::SaveErrorLog(QStringLiteral("frmMain"), QStringLiteral("localSetName"), file, e.text());
         }
     }
     return QFileInfo(file).completeBaseName();

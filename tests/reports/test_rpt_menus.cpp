@@ -13,6 +13,7 @@
 #include "grid/popBillCode.h"
 #include "records/editor/mdlRptRecords.h"
 #include "core/Registry.h"
+#include "designers/dlgTypeSet.h"
 #include "shell/Subsystems.h"
 
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -320,6 +322,76 @@ TEST_F(RptFilters, PickerResultsGoToTheirRows)
     EXPECT_EQ(f.pickField(), QStringLiteral("GroupID"));
     EXPECT_EQ(f.filterCombo(0)->currentText(), QStringLiteral("维修配件"));
     EXPECT_EQ(f.filterCombo(0)->currentData().toInt(), 3);
+}
+
+// 选择地址 through the program's own opener: the code-list editor of the places opens over the report in the
+// form the list is kept in, and the entry the user chooses there (a row of the grid, or a node of the tree)
+// is the row's filter, its name; leaving the editor without choosing keeps the filter as it was.
+TEST_F(RptFilters, TheAddressChosenInTheCodeListEditorIsTheFilter)
+{
+    frmReport &f = open(99901, false);
+    lwshell::ResetRegistryForTests();
+    const struct Case {
+        const char *what;
+        bool tree;          // the places kept as a tree
+        const char *entry;  // the entry the user selects
+        const char *button; // the editor's button he presses
+        const char *filter; // the row's text afterwards
+    } cases[] = {
+        {"a row of the grid chosen with 选择", false, "办公楼一层", "Select", "办公楼一层"},
+        {"left with 退出: the filter stays", false, "仓库", "Exit", "办公楼一层"},
+        {"a node of the tree chosen with 选择", true, "车库", "Select", "车库"},
+        {"left with 退出 in tree form", true, "仓库", "Exit", "车库"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(gDbAdo->ExecParams(QStringLiteral("Update Pub_TypeList Set IsTree=? Where Code='address'"),
+                                       {c.tree ? 1 : 0}));
+        const QString entry = QString::fromUtf8(c.entry);
+        bool shown = false;
+        bool found = false;
+        QStringList seen;
+        // The user acts once the editor is up (it loads its list before it shows).
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            dlgTypeSet *d = dlgTypeSet::current();
+            if (!d || !d->isVisible())
+                return;
+            poll.stop();
+            shown = d->isPicker() && (d->GetGridShowTree() != 0) == c.tree;
+            if (c.tree) {
+                for (QTreeWidgetItemIterator it(d->treeRight); *it && !found; ++it) {
+                    seen << (*it)->text(0);
+                    const QString text = (*it)->text(0);
+                    if (text == entry || text.endsWith(QLatin1Char('|') + entry)) {
+                        d->treeRight->setCurrentItem(*it);
+                        found = true;
+                    }
+                }
+            } else {
+                const int name = d->grdPage->colIndex(u"Name");
+                for (int r = d->grdPage->fixedRows(); r < d->grdPage->rows() && !found; ++r) {
+                    if (d->grdPage->textMatrix(r, name) == entry) {
+                        d->grdPage->setRow(r);
+                        found = true;
+                    }
+                }
+            }
+            d->tbrTop_ButtonClick(QString::fromLatin1(c.button));
+        });
+        poll.start();
+        lw::ScriptedMsgBox msg;
+        f.cmdFieldClick(5);
+        poll.stop();
+        EXPECT_EQ(msg.count(), 0);
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(found) << seen.join(u' ').toStdString();
+        EXPECT_EQ(f.pickField(), QStringLiteral("Address"));
+        EXPECT_EQ(f.filterCombo(5)->currentText(), QString::fromUtf8(c.filter));
+        EXPECT_EQ(f.filterCombo(2)->currentText(), QStringLiteral("所有")); // other rows untouched
+        EXPECT_EQ(dlgTypeSet::current(), nullptr);                       // the editor is gone
+    }
 }
 
 TEST_F(RptFilters, EnterLooksUpTypedCustomerNamesSafely)
