@@ -18,6 +18,7 @@
 // Error contract: the members trap their own errors as documented on each; message boxes go through
 // the dialog hub (platform/ui/DialogHub.h).
 #include <QHash>
+#include <memory>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -216,6 +217,7 @@ private:
     QTimer *m_clock = nullptr;
     bool m_loaded = false;
     bool m_loggedIn = false;
+    std::unique_ptr<QObject> m_restoreWatch; // network mode: hears another user's restore of the open set
     bool m_toldFallback = false; // the run on this computer's own set (server away) was told once
     // The run key and user of the last login row written: one row per session, however often a module is
     // opened; a new login (or the session row ended) starts a new session.

@@ -7,6 +7,9 @@
 #include "core/mdlSession.h"
 #include "lists/mdlSystemLists.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlQuote.h"
+#include "platform/db/pg/PgConnection.h"
+#include "startup/mdlServer.h"
 #include "platform/ui/DialogHub.h"
 #include "shell/DocWindow.h"
 #include "shell/mdlSystemHelp.h"
@@ -246,6 +249,14 @@ void frmMain::OpenFile(int &lngSoftID, bool &ok)
             return;
         }
         m_loginRowKey = loginKey;
+    }
+    if (gDBType == 1 && gDbAdo && gDbAdo->IsOpen()) {
+        // The server's list of connections names this run by its session key (the key of its session
+        // row), so that a user about to restore the set sees who works on it; and another user's restore
+        // is heard at once.
+        lwpg::setSessionTag(gStartTime + QLatin1Char('#') + QString::number(QCoreApplication::applicationPid()));
+        gDbAdo->ExecSql(QStringLiteral("SET application_name TO ") + SqlQuote::text(lwpg::applicationName()));
+        m_restoreWatch = std::make_unique<mdlServer::RestoreWatch>(gDbAdo->GetDbName());
     }
     ok = true;
     StartUpdateTimer();

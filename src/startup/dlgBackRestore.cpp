@@ -6,6 +6,7 @@
 #include "core/mdlFilePaths.h"
 #include "core/mdlReg.h"
 #include "core/mdlRegPos.h"
+#include "core/mdlSession.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSoftIdentity.h"
 #include "core/mdlSystemProgress.h"
@@ -31,6 +32,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -297,6 +299,11 @@ bool dlgBackRestore::cmdRestore_Click()
                 mdlFile::SaveErrorLog(kBackRestoreSource, QStringLiteral("OtherSessions"), dbName, readError);
             if (!others.isEmpty() && !lw::AskYesNo(mdlServer::RestoreQuestion(dbName, others), QString(), true))
                 return false;
+            // The other copies are told now, before their users type more, and get a moment to show it
+            // before the restore ends their connections.
+            mdlServer::AnnounceRestore(dbName, QStringLiteral("用户 %1（计算机 %2）").arg(gCurUserName, gComputerName));
+            if (!others.isEmpty())
+                QThread::msleep(800);
             lw::WaitCursor wait;
             const QString why = mdlSystem::DBRestoreDatabase(file, dbName);
             wait.restore();

@@ -7,6 +7,7 @@
 #include "platform/db/pg/PgAdmin.h"
 #include "platform/db/pg/PgTemplate.h"
 #include "platform/db/pg/PostgresEngine.h"
+#include "platform/ui/DialogHub.h"
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemDb.h"
 
@@ -108,57 +109,147 @@ int EndOtherSessions(const QString &dbName, QString *error)
 
 QStringList OtherSessions(const QString &dbName, const std::shared_ptr<Quarrydb11> &own, QString *error)
 {
-    QStringList lines;
-    QSet<QString> addresses;  // computers already named by a logged-in user
-    int ownPid = 0;
-    if (own && own->IsOpen()) {
-        if (auto rs = own->OpenRs(QStringLiteral("Select pg_backend_pid()")); rs && !rs->IsEOF())
-            ownPid = rs->Fields(0).Value().toInt();
-        // The session rows: logged in and not yet logged out, this program's own row left out.
-        if (auto rs = own->OpenRsParams(
-                QStringLiteral("Select LoginUserName, ComputerIP, BillCode From Sys_Log Where Action='Login' And Resultion='1' "
-                               "And Not (BillCode=? And LoginUserName=?) Order By BillCode"),
-                {gStartTime, gCurUserName})) {
-            for (; !rs->IsEOF(); rs->MoveNext()) {
-                const QString ip = rs->Text(QStringLiteral("ComputerIP"));
-                addresses.insert(ip);
-                lines << QStringLiteral("用户 %1（计算机 %2，%3 登录）")
-                             .arg(rs->Text(QStringLiteral("LoginUserName")), ip, rs->Text(QStringLiteral("BillCode")));
-            }
-        }
-    }
+    // Only live sessions count: the server's connections to the set. Each carries its run's session key in
+    // its program name ("Ledgerwyn <start time>#<process>"), which names the user and computer of the
+    // session row written at that run's login; a session row whose program has gone (it ended without
+    // logging out) has no connection and is not listed.
     lwpg::PgConnection conn;
     if (!conn.open(ServerLogin())) {
         if (error)
             *error = conn.lastError();
-        return lines;
+        return {};
+    }
+    int ownPid = 0;
+    if (own && own->IsOpen()) {
+        if (auto rs = own->OpenRs(QStringLiteral("Select pg_backend_pid()")); rs && !rs->IsEOF())
+            ownPid = rs->Fields(0).Value().toInt();
     }
     lwpg::PgResult r = conn.execParams(
-        QStringLiteral("SELECT pid, coalesce(host(client_addr), '本机'), coalesce(application_name, ''),"
-                       " to_char(backend_start, 'YYYY-MM-DD HH24:MI:SS') FROM pg_stat_activity"
+        QStringLiteral("SELECT coalesce(application_name, ''), coalesce(host(client_addr), '本机'),"
+                       " to_char(min(backend_start), 'YYYY-MM-DD HH24:MI:SS') FROM pg_stat_activity"
                        " WHERE datname = $1 AND pid <> pg_backend_pid() AND pid <> $2 AND backend_type = 'client backend'"
-                       " ORDER BY backend_start"),
-        {lwpg::serverDatabaseName(dbName), ownPid});
+                       " AND coalesce(application_name, '') <> $3"
+                       " GROUP BY 1, 2 ORDER BY 3"),
+        {lwpg::serverDatabaseName(dbName), ownPid, lwpg::applicationName()});
     if (r.isNull()) {
         if (error)
             *error = conn.lastError();
-        return lines;
+        return {};
     }
-    int unnamed = 0;
-    QStringList others;
+    const QString program = QStringLiteral("Ledgerwyn ");
+    QStringList lines;
     for (int i = 0; i < r.rows(); ++i) {
+        const QString app = r.textAt(i, 0);
         const QString address = r.textAt(i, 1);
-        if (addresses.contains(address)) {
-            ++unnamed;
+        const QString since = r.textAt(i, 2);
+        if (!app.startsWith(program)) {
+            lines << (app.startsWith(QStringLiteral("Ledgerwyn"))
+                          ? QStringLiteral("本程序的一个连接（计算机 %1，%2 连接，尚未登录）").arg(address, since)
+                          : QStringLiteral("其他程序 %1（计算机 %2，%3 连接）")
+                                .arg(app.isEmpty() ? QStringLiteral("（未知）") : app, address, since));
             continue;
         }
-        others << QStringLiteral("连接 %1（来自 %2，程序 %3，%4 连接）")
-                      .arg(r.textAt(i, 0), address, r.textAt(i, 2).isEmpty() ? QStringLiteral("未知") : r.textAt(i, 2),
-                           r.textAt(i, 3));
+        const QString key = app.mid(program.size()).section(QLatin1Char('#'), 0, 0);
+        QStringList users;
+        if (own && own->IsOpen()) {
+            if (auto rs = own->OpenRsParams(
+                    QStringLiteral("Select LoginUserName, ComputerName, ComputerIP From Sys_Log Where Action='Login' "
+                                   "And Resultion='1' And BillCode=? Order By ID"),
+                    {key})) {
+                for (; !rs->IsEOF(); rs->MoveNext()) {
+                    QString computer = rs->Text(QStringLiteral("ComputerName")).trimmed();
+                    const QString ip = rs->Text(QStringLiteral("ComputerIP")).trimmed();
+                    if (computer.isEmpty())
+                        computer = ip.isEmpty() ? address : ip;
+                    else if (!ip.isEmpty())
+                        computer += QStringLiteral("，") + ip;
+                    users << QStringLiteral("用户 %1（计算机 %2，%3 登录）")
+                                 .arg(rs->Text(QStringLiteral("LoginUserName")), computer, key);
+                }
+            }
+        }
+        if (users.isEmpty())
+            users << QStringLiteral("本程序的一个连接（计算机 %1，%2 连接，尚未登录）").arg(address, since);
+        lines << users;
     }
-    if (lines.isEmpty() && others.isEmpty() && unnamed == 0)
-        return {};
-    return lines + others;
+    lines.removeDuplicates();
+    return lines;
+}
+
+namespace {
+constexpr const char *kRestoreChannel = "lw_restore";
+}
+
+void AnnounceRestore(const QString &dbName, const QString &who)
+{
+    lwpg::PgConnectParams params = ServerLogin();
+    params.dbName = dbName;
+    lwpg::PgConnection conn;
+    if (!conn.open(params))
+        return;
+    // The payload: the restoring run's program name (its own watch ignores it), then who restores.
+    conn.execParams(QStringLiteral("SELECT pg_notify($1, $2)"),
+                    {QString::fromLatin1(kRestoreChannel), lwpg::applicationName() + QLatin1Char('\n') + who});
+}
+
+QString RestoreWarning(const QString &dbName, const QString &who)
+{
+    return QStringLiteral("%1正在恢复帐套数据库 %2。\n\n恢复开始后，本程序与服务器的连接将被断开，"
+                          "尚未保存的内容将无法再保存：请立即把正在录入的内容另外记下（例如抄写下来或复制到记事本），"
+                          "不要再继续录入。\n恢复完成后，请重新启动程序。")
+        .arg(who, dbName);
+}
+
+RestoreWatch::RestoreWatch(const QString &dbName, QObject *parent)
+    : QObject(parent), m_dbName(dbName), m_ownName(lwpg::applicationName())
+{
+    m_timer.setInterval(250);
+    connect(&m_timer, &QTimer::timeout, this, &RestoreWatch::poll);
+    listen();
+    m_timer.start();
+}
+
+RestoreWatch::~RestoreWatch() = default;
+
+bool RestoreWatch::listen()
+{
+    lwpg::PgConnectParams params = ServerLogin();
+    params.dbName = m_dbName;
+    params.connectTimeoutSeconds = 2;
+    m_conn = std::make_unique<lwpg::PgConnection>();
+    if (!m_conn->open(params) || m_conn->exec(QStringLiteral("LISTEN ") + QString::fromLatin1(kRestoreChannel)).isNull()) {
+        m_conn.reset();
+        return false;
+    }
+    return true;
+}
+
+void RestoreWatch::poll()
+{
+    if (!m_conn || !m_conn->isOpen()) {
+        // The server away or the connection ended: listened to again every few seconds.
+        if (++m_idleTicks < 20)
+            return;
+        m_idleTicks = 0;
+        listen();
+        return;
+    }
+    for (const auto &[channel, payload] : m_conn->takeNotifications()) {
+        if (channel != QLatin1String(kRestoreChannel))
+            continue;
+        const QString from = payload.section(QLatin1Char('\n'), 0, 0);
+        if (from == m_ownName)
+            continue;
+        const QString who = payload.section(QLatin1Char('\n'), 1);
+        if (m_told)
+            continue;
+        m_told = true;
+        try {
+            lw::MsgBox(RestoreWarning(m_dbName, who.isEmpty() ? QStringLiteral("另一位用户") : who), lw::vbExclamation);
+        } catch (...) {
+            // A message that could not be shown ends nothing else.
+        }
+    }
 }
 
 QString RestoreQuestion(const QString &dbName, const QStringList &sessions)

@@ -13,7 +13,9 @@
 #include "platform/db/pg/PgAdmin.h"
 #include "platform/db/pg/PgConnection.h"
 
+#include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QStringList>
 
 #include <functional>
@@ -44,11 +46,37 @@ QStringList ListDatabases(QString *error = nullptr);
 bool IsExistDb(const QString &name);
 int EndOtherSessions(const QString &dbName, QString *error = nullptr);
 // Who else works on the account database `dbName` now, one line each for the question before a
-// restore: the users logged in to the set (its session rows, read through `own`, this program's open
-// connection of that set, whose own row is left out) and the server's connections to that database
-// other than `own`'s (pg_stat_activity; those of a logged-in user's computer are not listed twice).
-// Empty when nobody else is connected; a failure to read says so in *error.
+// restore: the live sessions only, from the server's connections to that database other than this
+// run's (`own` is this program's open connection of that set, if any). A connection of this program
+// names its session's user and computer from the session row of its run's key (read through `own`);
+// a session row whose program has gone is not listed. Empty when nobody else is connected; a failure
+// to read says so in *error.
 QStringList OtherSessions(const QString &dbName, const std::shared_ptr<Quarrydb11> &own, QString *error = nullptr);
+// Tells every other running copy connected to `dbName` (their RestoreWatch) at once that `who` (user
+// and computer, in words) is about to restore it.
+void AnnounceRestore(const QString &dbName, const QString &who);
+// What such a copy shows its user.
+QString RestoreWarning(const QString &dbName, const QString &who);
+
+// Listens on its own connection to the open account set of the server for a restore announced by another
+// copy, and tells the user at once (once), while the user's input can still be written down elsewhere.
+class RestoreWatch : public QObject {
+public:
+    explicit RestoreWatch(const QString &dbName, QObject *parent = nullptr);
+    ~RestoreWatch() override;
+    // Reads what arrived (the timer calls it every 250 ms).
+    void poll();
+    bool listening() const { return m_conn && m_conn->isOpen(); }
+
+private:
+    bool listen();
+    QString m_dbName;
+    QString m_ownName; // this run's program name: its own announcement is not news
+    std::unique_ptr<lwpg::PgConnection> m_conn;
+    QTimer m_timer;
+    int m_idleTicks = 0;
+    bool m_told = false;
+};
 // The question that lists them ("…是否继续恢复？").
 QString RestoreQuestion(const QString &dbName, const QStringList &sessions);
 

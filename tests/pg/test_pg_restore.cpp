@@ -7,10 +7,12 @@
 #include "core/mdlSession.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/pg/PgAdmin.h"
+#include "platform/ui/ScriptedResponder.h"
 #include "startup/mdlServer.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -32,14 +34,16 @@ protected:
         mine = scratch->open();
         ASSERT_TRUE(mine->ExecSql(QStringLiteral(
             "Create Table Sys_Log (ID INTEGER PRIMARY KEY, BillCode VARCHAR(30), Operation VARCHAR(50), Action VARCHAR(20), "
-            "Resultion VARCHAR(10), LoginUserName VARCHAR(50), ComputerIP VARCHAR(50))")));
+            "Resultion VARCHAR(10), LoginUserName VARCHAR(50), ComputerName VARCHAR(50), ComputerIP VARCHAR(50))")));
         ASSERT_TRUE(mine->ExecSql(QStringLiteral("Create Table T_Data (ID INTEGER PRIMARY KEY, Name VARCHAR(20))")));
         ASSERT_TRUE(mine->ExecSql(QStringLiteral("Insert Into T_Data (ID, Name) Values (1, 'backed up')")));
-        for (const char *row : {"(1, '2026-12-01 08:00:00', '登陆', 'Login', '1', 'Admin', '10.0.0.5')",
-                                "(2, '2026-12-01 08:05:00', '登陆', 'Login', '1', '张三', '10.0.0.9')",
-                                "(3, '2026-11-30 08:05:00', '登陆', 'Login', '0', '李四', '10.0.0.7')"})
+        for (const char *row : {"(1, '2026-12-01 08:00:00', '登陆', 'Login', '1', 'Admin', 'PC-ADMIN', '10.0.0.5')",
+                                "(2, '2026-12-01 08:05:00', '登陆', 'Login', '1', '张三', 'PC-ZHANG', '10.0.0.9')",
+                                "(3, '2026-11-30 08:05:00', '登陆', 'Login', '0', '李四', 'PC-LI', '10.0.0.7')",
+                                // a session that ended without logging out: its row stays open, its program is gone
+                                "(4, '2026-11-29 09:00:00', '登陆', 'Login', '1', '王五', 'PC-WANG', '10.0.0.8')"})
             ASSERT_TRUE(mine->ExecSql(QStringLiteral("Insert Into Sys_Log (ID, BillCode, Operation, Action, Resultion, LoginUserName, "
-                                                     "ComputerIP) Values ") + QString::fromUtf8(row)));
+                                                     "ComputerName, ComputerIP) Values ") + QString::fromUtf8(row)));
         ASSERT_TRUE(lwpg::PgAdmin(lwtest::pgParams()).backup(scratch->name(), dir.filePath(QStringLiteral("set.backup")), &error))
             << error.toStdString();
         ASSERT_TRUE(mine->ExecSql(QStringLiteral("Update T_Data Set Name = 'after the backup'")));
@@ -63,19 +67,69 @@ protected:
 
 TEST_F(PgRestore, WhoElseIsConnectedIsListedBeforeTheRestore)
 {
-    // Before a second connection: the session rows still name 张三, logged in and not logged out (this
-    // run's own row and a finished session are left out).
-    EXPECT_EQ(mdlServer::OtherSessions(scratch->name(), mine, &error), QStringList({QStringLiteral("用户 张三（计算机 10.0.0.9，2026-12-01 08:05:00 登录）")}))
-        << error.toStdString();
-    auto second = scratch->open();
-    ASSERT_TRUE(second->OpenRs(QStringLiteral("Select 1")));
+    lwpg::setSessionTag(QStringLiteral("2026-12-01 08:00:00#1"));
+    // Nobody else connected: the open session rows of 张三 and 王五 are no live sessions.
+    EXPECT_EQ(mdlServer::OtherSessions(scratch->name(), mine, &error), QStringList()) << error.toStdString();
+    // 张三's copy is connected (its program name carries its run's key); so is a copy not yet logged in.
+    auto zhang = scratch->open();
+    ASSERT_TRUE(zhang->ExecSql(QStringLiteral("SET application_name TO 'Ledgerwyn 2026-12-01 08:05:00#4711'")));
+    auto notLoggedIn = scratch->open();
+    ASSERT_TRUE(notLoggedIn->ExecSql(QStringLiteral("SET application_name TO 'Ledgerwyn'")));
+    // This run's other connections (its restore watch) are not somebody else.
+    auto ownWatch = scratch->open();
+    ASSERT_TRUE(ownWatch->OpenRs(QStringLiteral("Select 1")));
     const QStringList others = mdlServer::OtherSessions(scratch->name(), mine, &error);
     ASSERT_EQ(others.size(), 2) << others.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(others.at(1).startsWith(QStringLiteral("连接 "))) << others.at(1).toStdString();
-    EXPECT_TRUE(others.at(1).contains(QStringLiteral("Ledgerwyn"))) << others.at(1).toStdString();
+    EXPECT_TRUE(others.contains(QStringLiteral("用户 张三（计算机 PC-ZHANG，10.0.0.9，2026-12-01 08:05:00 登录）")))
+        << others.join(QLatin1Char('\n')).toStdString();
+    const QString anonymous = others.at(others.at(0).startsWith(QStringLiteral("用户 ")) ? 1 : 0);
+    EXPECT_TRUE(anonymous.startsWith(QStringLiteral("本程序的一个连接（计算机 "))) << anonymous.toStdString();
+    EXPECT_TRUE(anonymous.endsWith(QStringLiteral("尚未登录）"))) << anonymous.toStdString();
     const QString question = mdlServer::RestoreQuestion(scratch->name(), others);
     EXPECT_TRUE(question.contains(QStringLiteral("张三")));
+    EXPECT_FALSE(question.contains(QStringLiteral("王五")));
+    EXPECT_FALSE(question.contains(QStringLiteral("连接 "))) << question.toStdString();
     EXPECT_TRUE(question.endsWith(QStringLiteral("是否继续恢复？")));
+    lwpg::setSessionTag(QString());
+}
+
+// The other copies are told at once that the set is about to be restored, before their users type more;
+// the restoring copy does not tell itself, and nobody is told twice.
+TEST_F(PgRestore, TheOtherCopiesAreToldAtOnceWhenARestoreIsAnnounced)
+{
+    struct Case {
+        const char *what;
+        const char *watcherTag;
+        int told;
+    };
+    const Case cases[] = {
+        {"another copy", "2026-12-01 08:05:00#4711", 1},
+        {"the restoring copy itself", "2026-12-01 08:00:00#1", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        lwpg::setSessionTag(QString::fromUtf8(c.watcherTag));
+        mdlServer::RestoreWatch watch(scratch->name());
+        ASSERT_TRUE(watch.listening());
+        lwpg::setSessionTag(QStringLiteral("2026-12-01 08:00:00#1"));
+        lw::ScriptedMsgBox msg;
+        if (c.told)
+            msg.answer(lw::vbOK);
+        for (int round = 0; round < 2; ++round) {
+            mdlServer::AnnounceRestore(scratch->name(), QStringLiteral("用户 Admin（计算机 PC-ADMIN）"));
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 700)
+                watch.poll();
+        }
+        ASSERT_EQ(msg.count(), c.told);
+        if (c.told) {
+            const QString told = msg.calls().at(0).text;
+            EXPECT_TRUE(told.contains(QStringLiteral("用户 Admin（计算机 PC-ADMIN）正在恢复帐套数据库"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("另外记下"))) << told.toStdString();
+        }
+    }
+    lwpg::setSessionTag(QString());
 }
 
 TEST_F(PgRestore, TheOtherCopyLearnsAtItsNextStatementThatTheSetWasRestored)

@@ -181,6 +181,31 @@ QByteArray pgParamText(const QVariant &v)
 
 } // namespace
 
+namespace {
+QString &sessionTagStore()
+{
+    static QString tag;
+    return tag;
+}
+} // namespace
+
+void setSessionTag(const QString &tag)
+{
+    sessionTagStore() = tag;
+}
+
+QString applicationName()
+{
+    QString name = QStringLiteral("Ledgerwyn");
+    const QString &tag = sessionTagStore();
+    if (!tag.isEmpty())
+        name += QLatin1Char(' ') + tag;
+    QString ascii;
+    for (const QChar c : name)
+        ascii += c.unicode() >= 32 && c.unicode() < 127 ? c : QLatin1Char('?');
+    return ascii.left(63);
+}
+
 PgConnection::PgConnection() = default;
 
 PgConnection::~PgConnection()
@@ -209,7 +234,7 @@ bool PgConnection::open(const PgConnectParams &params)
     add("password", params.password);
     add("connect_timeout", QString::number(qMax(2, params.connectTimeoutSeconds)));
     add("client_encoding", QStringLiteral("UTF8"));
-    add("application_name", QStringLiteral("Ledgerwyn"));
+    add("application_name", applicationName());
     // A server that vanishes without closing the socket is noticed within about a minute, also while a
     // statement runs: idle probes after 30 s (3 unanswered, 10 s apart) and at most 60 s for data sent
     // and not acknowledged.
@@ -292,6 +317,19 @@ void PgConnection::close()
 bool PgConnection::isOpen() const
 {
     return m_conn && PQstatus(m_conn) == CONNECTION_OK;
+}
+
+QList<QPair<QString, QString>> PgConnection::takeNotifications()
+{
+    QList<QPair<QString, QString>> out;
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
+        return out;
+    PQconsumeInput(m_conn);
+    while (PGnotify *n = PQnotifies(m_conn)) {
+        out.append({QString::fromUtf8(n->relname), QString::fromUtf8(n->extra)});
+        PQfreemem(n);
+    }
+    return out;
 }
 
 bool PgConnection::isBroken() const

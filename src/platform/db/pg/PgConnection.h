@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
@@ -43,6 +44,13 @@ constexpr int kTcpUserTimeoutMs = 60000;
 // program uses (create, connect, drop, back up) goes through this one fold. "master", the old
 // maintenance database, is the server's "postgres".
 QString serverDatabaseName(const QString &name);
+
+// The name every connection of this run gives the server (pg_stat_activity.application_name): the
+// program's name, then the run's session key when one is set (ASCII: the server keeps no other
+// characters there), so that a list of the server's connections can be matched to the users'
+// session rows. `applicationName` is the full name (63 bytes at most).
+void setSessionTag(const QString &tag);
+QString applicationName();
 
 enum class PgFailureKind {
     None,
@@ -156,6 +164,9 @@ public:
     const PgConnectParams &params() const { return m_params; }
     pg_conn *handle() const { return m_conn; }
     int serverVersion() const;
+    // The notifications (channel, payload) that arrived for a LISTEN of this connection, read without
+    // waiting; none when nothing arrived or the connection is gone.
+    QList<QPair<QString, QString>> takeNotifications();
 
 private:
     bool checkResult(const PgResult &res);
