@@ -175,6 +175,24 @@ std::optional<double> strictDecimal(const QString &text)
     return strictNumber(QString(t).remove(QLatin1Char(',')));
 }
 
+QString halfWidth(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF01 && u <= 0xFF5E)
+            c = QChar(char16_t(u - 0xFEE0));
+        else if (u == 0x3000)
+            c = QLatin1Char(' ');
+    }
+    return out;
+}
+
+std::optional<double> typedDecimal(const QString &text)
+{
+    return strictDecimal(halfWidth(text));
+}
+
 double roundHalfEvenTo(double value, int digits)
 {
     if (!std::isfinite(value))

@@ -64,6 +64,14 @@ std::optional<double> strictNumber(const QString &text);
 // the whole part ("1,234.5", "-12,345"); a separator out of place ("1,23") fails.
 std::optional<double> strictDecimal(const QString &text);
 
+// The text with the full-width forms a Chinese input method gives ("１２３", "１，０００．５", "－", the
+// ideographic space) turned into their ASCII forms; other characters unchanged.
+QString halfWidth(const QString &text);
+
+// A number as a user types it into any numeric field: halfWidth, then strictDecimal. nullopt when the text
+// is not one number (the caller names the field).
+std::optional<double> typedDecimal(const QString &text);
+
 // A number to `digits` decimals (0 to 15), an exact half to the even neighbour (2.5 -> 2, 0.125 -> 0.12).
 // "Exact" is judged on the value as it is shown with 15 significant digits, so 2.675 counts as a half.
 double roundHalfEvenTo(double value, int digits);

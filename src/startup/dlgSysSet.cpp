@@ -30,6 +30,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -42,6 +44,9 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -115,6 +120,33 @@ QString boxText(const QCheckBox *box)
 QString numericText(const QLineEdit *edit)
 {
     return QString::number(lwconv::leadingLong(edit->text()));
+}
+
+// A digits-only field's number within [lo, hi]; the refusal names the field and the range ("" counts as 0).
+QString sysSetRangeRefusal(const char *caption, const QLineEdit *edit, int lo, int hi)
+{
+    const QString t = edit->text().trimmed();
+    const auto v = t.isEmpty() ? std::optional<double>(0) : lwconv::typedDecimal(t);
+    if (v && *v >= lo && *v <= hi && *v == std::floor(*v))
+        return {};
+    return QStringLiteral("【%1】只能是 %2 到 %3 之间的整数，输入了“%4”，请重新输入！").arg(QString::fromUtf8(caption)).arg(lo).arg(hi).arg(t);
+}
+
+// What the trade page's numbers may be: decimals a money column keeps (4) and a sane number of quantity
+// decimals, days up to ten years, a tax rate in percent. Empty when all hold.
+QString sysSetNumberRefusal(const dlgSysSet &d)
+{
+    for (const QString &why : {sysSetRangeRefusal("工程量小数点位数", d.txtAmountLen, 0, 6),
+                               sysSetRangeRefusal("金额小数点位数", d.txtMoneyLen, 0, 4),
+                               sysSetRangeRefusal("单据提醒天数", d.txtZDDays, 0, 3650),
+                               sysSetRangeRefusal("维护提醒天数", d.txtWHDays, 0, 3650)})
+        if (!why.isEmpty())
+            return why;
+    const QString cess = d.txtCess->text().trimmed();
+    const auto rate = cess.isEmpty() ? std::optional<double>(0) : lwconv::typedDecimal(cess);
+    if (!rate || *rate < 0 || *rate > 100)
+        return QStringLiteral("【缺省税率(%)】只能是 0 到 100 之间的数字，输入了“%1”，请重新输入！").arg(cess);
+    return {};
 }
 
 QLineEdit *digitsOnly(QWidget *parent)
@@ -362,12 +394,21 @@ void dlgSysSet::buildFiles(QWidget *page)
     grdPath->setEditable(1);
     frameLayout->addWidget(grdPath);
     layout->addWidget(frame, 1);
-    // Only the folder column edits, and only through its button: a typed path is never stored.
+    // Only the folder column edits: through its button, or by typing a folder that exists or can be made.
     connect(grdPath, &lw::ui::FlexGrid::beforeEdit, this, [this](int, int c, bool *cancel) {
         if (c != 2)
             *cancel = true;
     });
-    connect(grdPath, &lw::ui::FlexGrid::validateEdit, this, [](int, int, bool *cancel) { *cancel = true; });
+    connect(grdPath, &lw::ui::FlexGrid::validateEdit, this, [this](int r, int, bool *cancel) {
+        const QString typed = grdPath->editText().trimmed();
+        if (typed == grdPath->textMatrix(r, 2))
+            return;
+        QString why;
+        if (!TypedFolder(r, typed, &why)) {
+            lw::MsgBox(why, lw::vbExclamation);
+            *cancel = true;
+        }
+    });
     connect(grdPath, &lw::ui::FlexGrid::cellButtonClick, this, [this](int r, int) {
         const QString folder = mdlFile::BrowseFolderEx(grdPath->textMatrix(r, 2));
         ChooseFolder(r, folder);
@@ -395,6 +436,23 @@ void dlgSysSet::ChooseFolder(int row, const QString &folder)
     QString why;
     if (!mdlReg::SetRegSettings({{grdPath->rowData(row).text(), folder}}, &why))
         lw::MsgBox(QStringLiteral("文件位置没有保存：%1").arg(why), lw::vbExclamation);
+}
+
+bool dlgSysSet::TypedFolder(int row, const QString &typed, QString *why)
+{
+    const QString caption = grdPath->textMatrix(row, 1);
+    if (typed.isEmpty() || !QDir::isAbsolutePath(typed)) {
+        *why = QStringLiteral("【%1】请输入完整的文件夹路径（如 /home/用户/备份），输入了“%2”。").arg(caption, typed);
+        return false;
+    }
+    const QString folder = QDir::cleanPath(typed);
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        *why = QStringLiteral("【%1】文件夹“%2”不存在，也不能创建，请重新输入！").arg(caption, folder);
+        return false;
+    }
+    ChooseFolder(row, folder);
+    grdPath->setEditText(folder);
+    return true;
 }
 
 void dlgSysSet::buildColors(QWidget *page)
@@ -836,7 +894,8 @@ bool dlgSysSet::SaveParmSetting(QString *why)
         {QStringLiteral("AllowZeroKC"), boxText(chkParm.value(QStringLiteral("AllowZeroKC")))},
         {QStringLiteral("THAutoCalcDD"), boxText(chkParm.value(QStringLiteral("THAutoCalcDD")))},
         {QStringLiteral("AutoBuildLLD"), boxText(chkParm.value(QStringLiteral("AutoBuildLLD")))},
-        {QStringLiteral("Cess"), txtCess->text()},
+        // As typed, with full-width digits made plain ("１７" is stored "17", as every reader parses it).
+        {QStringLiteral("Cess"), lwconv::halfWidth(txtCess->text()).trimmed()},
         {QStringLiteral("OnlySeeMe"), boxText(chkParm.value(QStringLiteral("OnlySeeMe")))},
         {QStringLiteral("YYCheck"), boxText(chkParm.value(QStringLiteral("YYCheck")))},
         {QStringLiteral("DelState"), boxText(chkParm.value(QStringLiteral("DelState")))},
@@ -933,11 +992,21 @@ bool dlgSysSet::Apply(QString *why)
             *why = m_loadFailure;
         return false;
     }
+    // Numbers the program cannot use are refused before anything is written.
+    if (const QString bad = sysSetNumberRefusal(*this); !bad.isEmpty()) {
+        if (why)
+            *why = bad;
+        return false;
+    }
     const int kindBefore = mdlSystem::ParseDBType(
         gIniFile.ReadStringEx(QStringLiteral("DBSet"), QStringLiteral("DBType"), QStringLiteral("0")).toString());
     pageVersion->SaveDBSetting();
-    if (!SaveSysSetting(why))
+    if (!SaveSysSetting(why)) {
+        // Some settings may already be in the file: the running program takes what was written, so that
+        // what it uses and what the next start reads agree.
+        mdlSystem::LoadSysSetting();
         return false;
+    }
     // The running program keeps its mode and connection: the user learns when the new one takes effect.
     if (const int kind = pageVersion->SelectedDBType(); kind != kindBefore)
         lw::MsgBox(kind == 0 ? QStringLiteral("已改为单机版，重新启动程序后生效。")

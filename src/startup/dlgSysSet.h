@@ -154,6 +154,9 @@ public:
 
     // The folder choice of a row of the folder grid (the setting is stored at once).
     void ChooseFolder(int row, const QString &folder);
+    // A folder typed into a row: kept (and stored as a choice) when it is a full path that exists or can be
+    // made; false with *why naming the row otherwise.
+    bool TypedFolder(int row, const QString &typed, QString *why);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -25,6 +25,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -134,7 +136,7 @@ TEST(SettingsDialog, ApplyWritesTheParametersInTheirOrderAndTheSettingsAtOnce)
     d.chkParm.value(QStringLiteral("DelState"))->setChecked(true);
     d.txtMoneyLen->setText(QStringLiteral("3"));
     d.txtAmountLen->clear();
-    d.txtCess->setText(QStringLiteral("abc"));
+    d.txtCess->setText(QStringLiteral("１７"));
     d.txtZDDays->setText(QStringLiteral("21"));
     d.cmbBarCodeMode->setCurrentText(QStringLiteral("FFWWWWWNNNNNX"));
     d.optKeyEnter->button(2)->setChecked(true);
@@ -152,7 +154,7 @@ TEST(SettingsDialog, ApplyWritesTheParametersInTheirOrderAndTheSettingsAtOnce)
                              "UseServerShare,FileSaveToDB"));
     struct Stored {
         const char *code, *value;
-    } stored[] = {{"DelState", "1"}, {"MoneyLen", "3"}, {"AmountLen", "0"}, {"Cess", "abc"}, {"ZDDays", "21"},
+    } stored[] = {{"DelState", "1"}, {"MoneyLen", "3"}, {"AmountLen", "0"}, {"Cess", "17"}, {"ZDDays", "21"},
                   {"StrBarCodeMode", "FFWWWWWNNNNNX"}, {"NeedAudit", "1"}};
     for (const Stored &s : stored)
         EXPECT_EQ(f.q(QStringLiteral("select Value from Pub_ParmSet where Code='%1'").arg(QLatin1String(s.code))),
@@ -179,6 +181,105 @@ TEST(SettingsDialog, DecimalPlacesTakeDigitsOnly)
         QString text = QString::fromLatin1(c.typed);
         int pos = 0;
         EXPECT_EQ(d.txtMoneyLen->validator()->validate(text, pos), c.state) << c.typed;
+    }
+}
+
+TEST(SettingsDialog, NumbersOutsideTheirRangeAreRefusedNamingTheRangeAndNothingIsWritten)
+{
+    struct Case {
+        const char *name;
+        const char *moneyLen, *amountLen, *cess, *zdDays;
+        const char *why; // nullptr: accepted
+    } cases[] = {
+        {"the largest money decimals", "4", "6", "100", "3650", nullptr},
+        {"empty fields count as 0", "", "", "", "", nullptr},
+        {"full-width digits", "2", "2", "１３", "7", nullptr},
+        {"money decimals beyond the money column", "120", "2", "17", "7", "【金额小数点位数】只能是 0 到 4 之间的整数，输入了“120”，请重新输入！"},
+        {"money decimals 5", "5", "2", "17", "7", "【金额小数点位数】只能是 0 到 4 之间的整数，输入了“5”，请重新输入！"},
+        {"quantity decimals 7", "2", "7", "17", "7", "【工程量小数点位数】只能是 0 到 6 之间的整数，输入了“7”，请重新输入！"},
+        {"a tax rate that is no number", "2", "2", "abc", "7", "【缺省税率(%)】只能是 0 到 100 之间的数字，输入了“abc”，请重新输入！"},
+        {"a negative tax rate", "2", "2", "-1", "7", "【缺省税率(%)】只能是 0 到 100 之间的数字，输入了“-1”，请重新输入！"},
+        {"a full-width rate over 100", "2", "2", "１２３", "7", "【缺省税率(%)】只能是 0 到 100 之间的数字，输入了“１２３”，请重新输入！"},
+        {"days beyond ten years", "2", "2", "17", "99999", "【单据提醒天数】只能是 0 到 3650 之间的整数，输入了“99999”，请重新输入！"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SysSetFixture f;
+        dlgSysSet d;
+        ASSERT_TRUE(d.Form_Load());
+        d.optKeyEnter->button(2)->setChecked(true);
+        d.txtMoneyLen->setText(QString::fromUtf8(c.moneyLen));
+        d.txtAmountLen->setText(QString::fromUtf8(c.amountLen));
+        d.txtCess->setText(QString::fromUtf8(c.cess));
+        d.txtZDDays->setText(QString::fromUtf8(c.zdDays));
+        QString why;
+        EXPECT_EQ(d.Apply(&why), c.why == nullptr) << why.toStdString();
+        if (c.why) {
+            EXPECT_EQ(why, QString::fromUtf8(c.why));
+            EXPECT_EQ(f.q(QStringLiteral("select count(*) from Pub_ParmSet")), QStringList{QStringLiteral("1")});
+            EXPECT_EQ(f.setting("KeyEnter"), QStringLiteral("<none>"));
+            EXPECT_EQ(d.ModalResult, 0);
+        } else {
+            EXPECT_EQ(f.q(QStringLiteral("select Value from Pub_ParmSet where Code='MoneyLen'")),
+                      QStringList{c.moneyLen[0] ? QString::fromUtf8(c.moneyLen) : QStringLiteral("0")});
+        }
+    }
+}
+
+TEST(SettingsDialog, AFailedApplyLeavesTheProgramWithWhatTheSettingsFileHolds)
+{
+    SysSetFixture f(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Pub_ParmSet WHEN NEW.Code='ZDDays' "
+                                   "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;"));
+    gKeyEnter = 0;
+    dlgSysSet d;
+    ASSERT_TRUE(d.Form_Load());
+    d.optKeyEnter->button(2)->setChecked(true);
+    QString why;
+    EXPECT_FALSE(d.Apply(&why));
+    EXPECT_EQ(f.setting("KeyEnter"), QString::number(gKeyEnter));
+}
+
+TEST(SettingsDialog, ATypedFolderIsKeptWhenItExistsOrCanBeMade)
+{
+    SysSetFixture f;
+    gDftPathBackup = QStringLiteral("/old/backup");
+    dlgSysSet d;
+    ASSERT_TRUE(d.Form_Load());
+    int row = -1;
+    for (int r = d.grdPath->fixedRows(); r < d.grdPath->rows(); ++r)
+        if (d.grdPath->textMatrix(r, 1) == QStringLiteral("备份文件"))
+            row = r;
+    ASSERT_GT(row, 0);
+    const QString aFile = f.env.home() + QStringLiteral("/plain.txt");
+    {
+        QFile file(aFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    struct Case {
+        const char *name;
+        QString typed;
+        QString stored; // empty: refused, nothing stored
+        const char *why;
+    } cases[] = {
+        {"a relative path", QStringLiteral("备份"), QString(), "【备份文件】请输入完整的文件夹路径"},
+        {"a folder under a file", aFile + QStringLiteral("/sub"), QString(), "不存在，也不能创建"},
+        {"an existing folder", f.env.home(), f.env.home(), nullptr},
+        {"a new folder is made", f.env.home() + QStringLiteral("/新 备份/../备份2/"), f.env.home() + QStringLiteral("/备份2"), nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString why;
+        const QString before = f.setting("DftPathBackup");
+        EXPECT_EQ(d.TypedFolder(row, c.typed, &why), c.stored.size() > 0);
+        if (c.why) {
+            EXPECT_TRUE(why.contains(QString::fromUtf8(c.why))) << why.toStdString();
+            EXPECT_EQ(f.setting("DftPathBackup"), before);
+        } else {
+            EXPECT_EQ(f.setting("DftPathBackup"), c.stored);
+            EXPECT_TRUE(QFileInfo(c.stored).isDir());
+            EXPECT_EQ(d.grdPath->textMatrix(row, 2), c.stored);
+        }
     }
 }
 
