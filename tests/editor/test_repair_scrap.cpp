@@ -138,6 +138,40 @@ TEST_F(RepairScrap, ARepairCostsLabourAndMaterialsAndItsRequisitionIsPriced)
     }
 }
 
+TEST_F(RepairScrap, ALineLeftEmptyByAddIsNotStoredWithTheRepair)
+{
+    const struct Case {
+        const char *name;
+        bool emptyFirst, emptyLast; // a line added with 增加 and left as it is, before / after the part
+        bool withPart;
+        const char *stored; // the stored parts, by code
+    } cases[] = {
+        {"an empty line before the part", true, false, true, "0203"},
+        {"an empty line after the part", false, true, true, "0203"},
+        {"empty lines only", true, true, false, ""},
+        {"the part alone", false, false, true, "0203"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From Equip_WX")));
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From Equip_WXD")));
+        auto d = newRepair();
+        choose(*d, "WXState", QStringLiteral("在修"));
+        if (c.emptyFirst)
+            d->ProcPropButton(QStringLiteral("Add"));
+        if (c.withPart)
+            addPart(*d);
+        if (c.emptyLast)
+            d->ProcPropButton(QStringLiteral("Add"));
+        // Only a part makes a requisition, announced after the commit.
+        ASSERT_TRUE(c.withPart ? save(*d) : d->ProcSave(false));
+        EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select Count(*) From Equip_WX")), QStringLiteral("1"));
+        EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select Coalesce(Group_Concat(CLCode), '') From Equip_WXD")),
+                  QString::fromLatin1(c.stored));
+        d->CancelEdit();
+    }
+}
+
 TEST_F(RepairScrap, ARepairSavedWithoutTouchingItsFeesKeepsItsTotalWhole)
 {
     // A repair stored with a total that left the labour out is saved with labour and materials.

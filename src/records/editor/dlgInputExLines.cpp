@@ -286,8 +286,19 @@ bool dlgInputEx::SaveProp(QString *why)
         *why = conn->GetLastError();
         return false;
     }
+    // A goods line left as 增加 made it, naming no goods, holds nothing: it is not stored (its requisition
+    // passes it over as well).
+    const bool goodsPage = GoodsLinesPage();
+    const auto namesNoGoods = [this](int r) {
+        for (const char *key : {"CLCode", "CLName", "Code", "Name", "BarCode"})
+            if (linesCol(grdPage, key) >= 0 && !linesCell(grdPage, r, key).trimmed().isEmpty())
+                return false;
+        return true;
+    };
     try {
         for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r) {
+            if (goodsPage && namesNoGoods(r))
+                continue;
             rs->AddNew();
             for (const auto &[c, f] : stored) {
                 Field field = rs->Fields(f);
