@@ -114,10 +114,13 @@ TEST_F(EditorRacePg, TwoUsersSavingAtOnceGetConsecutiveCodes)
     while (!locked)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
     const bool saved = d->ProcSave(false);
     otherUser.join();
     EXPECT_TRUE(saved) << (msg.count() ? msg.last().text.toStdString() : std::string());
-    EXPECT_EQ(msg.count(), 0);
+    // The code shown was not the one stored: the user is told which one is.
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_EQ(msg.last().text, QStringLiteral("保存成功。编码「K001」已被其他用户同时使用，本记录改用编码「K002」保存。"));
     EXPECT_EQ(text(*d, "Code"), QStringLiteral("K002"));
     EXPECT_EQ(codes(), QStringList({"K001", "K002"}));
 }
@@ -178,9 +181,15 @@ TEST_F(EditorRacePg, AConflictNamesTheRecordAndOffersRefreshOrCancel)
         // Cancelled once, the same save meets the same change again; this time 刷新.
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbRetry);
+        msg.answer(lw::vbOK);
         EXPECT_FALSE(d->ProcSave(false));
-        ASSERT_EQ(msg.count(), 1);
-        EXPECT_EQ(msg.last().text, asked);
+        ASSERT_EQ(msg.count(), 2);
+        EXPECT_EQ(msg.calls().at(0).text, asked);
+        // What the other user stored is shown before the next save writes over it.
+        const QString shown = msg.last().text;
+        EXPECT_TRUE(shown.contains(QStringLiteral("其他用户保存了以下改动"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral(" → 他的"))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("我的"))) << shown.toStdString();
         EXPECT_EQ(text(*d, "Name"), QStringLiteral("我的"));
     }
     {

@@ -30,6 +30,7 @@
 #include "lists/mdlSystemLists.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlQuote.h"
 #include "platform/ui/DialogHub.h"
 #include "platform/ui/KeyedTree.h"
 #include "platform/ui/ScreenFit.h"
@@ -53,6 +54,7 @@
 #include "users/mdlJxcLog.h"
 #include "users/mdlSystemPerm.h"
 
+#include <QSet>
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -1007,10 +1009,21 @@ void dlgInputEx::SaveSpecialField(Recordset &rs)
         }
     }
     if (hasSName) {
-        if (lwfields::ControlItem *s = field(QStringLiteral("SName")))
-            rs.Fields(QStringLiteral("SName")).SetValue(s->Text());
+        // A short code the user leaves empty is the name's pinyin initials, as lists search by it.
+        lwfields::ControlItem *s = field(QStringLiteral("SName"));
+        const QString typed = s ? s->Text().trimmed() : QString();
+        if (!typed.isEmpty())
+            rs.Fields(QStringLiteral("SName")).SetValue(typed);
         else if (rs.HasField(QStringLiteral("Name")))
             rs.Fields(QStringLiteral("SName")).SetValue(mdlString::GetPyCode(rs.Text(QStringLiteral("Name"))));
+    }
+    // GroupName is the stored copy of the group's name (bills and reports read it from the record).
+    if (rs.HasField(QStringLiteral("GroupName")) && rs.HasField(QStringLiteral("GroupID")) && !field(QStringLiteral("GroupName"))
+        && SqlQuote::isPlainName(mstrTableGroup)) {
+        const qint64 group = editorLong(rs.Value(QStringLiteral("GroupID")));
+        auto g = group > 0 ? db()->OpenRsParams(QStringLiteral("Select Name From %1 Where ID=?").arg(mstrTableGroup), {group}) : nullptr;
+        if (g && !g->IsEOF())
+            rs.Fields(QStringLiteral("GroupName")).SetValue(g->Text(QStringLiteral("Name")));
     }
     if (hasPwd) {
         if (lwfields::ControlItem *p = field(QStringLiteral("Pwd"))) {
@@ -1201,6 +1214,10 @@ bool dlgInputEx::ProcSave(bool bHide)
         // Open asset lists show what the save changed without being reopened.
         frmDocument::RefreshRowsEverywhere(QStringLiteral("EquipMent"), TouchedAssets());
         ShowFollowUpResults();
+        // The code shown was taken by another user's save meanwhile: the user learns the one stored.
+        if (adding && !m_renumbered.isEmpty())
+            lw::MsgBox(QStringLiteral("保存成功。") + m_renumbered.join(QLatin1Char('\n')), lw::vbInformation);
+        m_renumbered.clear();
     }
     mRet = 1;
     m_savedOnce = true;
@@ -1337,6 +1354,7 @@ bool dlgInputEx::TakeFreeCodes(QString *why)
     for (auto it = m_proposedCodes.cbegin(); it != m_proposedCodes.cend(); ++it)
         if (isProposedCode(it.key()))
             columns << it.key();
+    m_renumbered.clear();
     if (columns.isEmpty() || !lwrecords::IsPlainName(mstrTableName))
         return true;
     // Held to the commit: a second user saving at the same moment waits here and then finds this code.
@@ -1356,6 +1374,9 @@ bool dlgInputEx::TakeFreeCodes(QString *why)
                 *why = QStringLiteral("无法取得新的编码：") + conn->LastError().userText();
             return false;
         }
+        if (const QString shown = m_proposedCodes.value(column); next != shown)
+            m_renumbered << QStringLiteral("%1「%2」已被其他用户同时使用，本记录改用%1「%3」保存。")
+                                .arg(lweditor::CodeColumnCaption(column), shown, next);
         setFieldText(column, next);
         m_proposedCodes.insert(column, next);
     }
@@ -1391,9 +1412,64 @@ void dlgInputEx::AskAfterConflict()
         lw::MsgBox(QStringLiteral("%1已被其他用户删除，不能再保存修改。").arg(record), lw::vbExclamation);
         return;
     }
+    // What the other user stored is shown before the user saves again over it.
+    const QStringList changes = OtherUsersChanges(*again);
     // The record as stored now; the form still shows what the user typed, which the next save writes.
     mAdoRs = again;
     mdlSystem::ShowStatusText(QStringLiteral("已重新读取%1，您输入的内容保留在窗口中，可以再保存一次。").arg(record));
+    lw::MsgBox(changes.isEmpty()
+                   ? QStringLiteral("已重新读取%1。其他用户没有改动本窗口中显示的内容；您输入的内容保留在窗口中，可以再保存一次。").arg(record)
+                   : QStringLiteral("已重新读取%1。其他用户保存了以下改动（原值 → 现在的值）：\n  %2\n\n"
+                                    "窗口中仍是您输入的内容；再次保存会用它们替换其他用户的这些值。如要保留其他用户的值，请先在窗口中改过来。")
+                         .arg(record, changes.join(QStringLiteral("\n  "))),
+               lw::vbInformation);
+}
+
+QStringList dlgInputEx::OtherUsersChanges(Recordset &now)
+{
+    QStringList changes;
+    if (!mAdoRs || !mCtrlItems || mAdoRs->IsEOF())
+        return changes;
+    auto names = [](Recordset &rs) {
+        QSet<QString> out;
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            out.insert(rs.Fields(i).Name().toLower());
+        return out;
+    };
+    auto shown = [](const QVariant &v) {
+        const QString t = v.isNull() ? QString() : v.toString().trimmed();
+        return t.isEmpty() ? QStringLiteral("（空）") : t;
+    };
+    try {
+        // The row as the form read it: the failed write's pending values are dropped first.
+        mAdoRs->CancelUpdate();
+        const QSet<QString> before = names(*mAdoRs);
+        const QSet<QString> after = names(now);
+        QSet<QString> seen;
+        for (int i = 1; i <= mCtrlItems->Count(); ++i) {
+            const lwfields::ControlItem *item = mCtrlItems->Item(i);
+            const QString name = item ? item->FieldName.trimmed() : QString();
+            if (name.isEmpty() || seen.contains(name.toLower()) || !before.contains(name.toLower())
+                || !after.contains(name.toLower()))
+                continue;
+            seen.insert(name.toLower());
+            const QVariant was = mAdoRs->Value(name);
+            const QVariant is = now.Value(name);
+            if (shown(was) == shown(is))
+                continue;
+            QString caption;
+            if (const lwfields::ControlItem *label = mCtrlItems->GetLableItem(name))
+                caption = label->Text().trimmed().remove(QLatin1Char('*'));
+            while (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QChar(0xFF1A)))
+                caption.chop(1);
+            if (caption.isEmpty())
+                caption = name;
+            changes << QStringLiteral("%1：%2 → %3").arg(caption, shown(was), shown(is));
+        }
+    } catch (const DbError &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("OtherUsersChanges"), mstrTableName, e.text());
+    }
+    return changes;
 }
 
 void dlgInputEx::SaveData(bool newRow)

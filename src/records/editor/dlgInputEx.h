@@ -421,6 +421,10 @@ private:
     // A write refused because another user changed or deleted the record: names it, offers 刷新 (read
     // the record again, the typed values stay in the form for a second save) or 取消 (nothing runs).
     void AskAfterConflict();
+    // The form's fields whose stored value (`now`) differs from the one the form was opened with, as
+    // "caption：was → is" lines.
+    QStringList OtherUsersChanges(Recordset &now);
+    QStringList m_renumbered; // the save's own renumbering of proposed codes, told after the commit
     DbError m_saveError; // why the form's write of the last save failed
     // Re-reads the saved row into the caller's grid: a new row of it, or its current row.
     void SaveData(bool newRow);
