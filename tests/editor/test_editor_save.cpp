@@ -493,6 +493,41 @@ TEST_F(EditorSave, TheCardsCategoryIsItsGroup)
     }
 }
 
+// A goods item or customer added in its list is stored with its group's name and a short code: the pinyin
+// initials of its name when the 简称 field is left empty, the user's own text otherwise.
+TEST_F(EditorSave, NewGoodsAndCustomersCarryTheirGroupNameAndShortCode)
+{
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name, OrderNo) Values (41, 0, '41', '轴承类', 1)")));
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Pub_CusGroup (ID, ParentID, Code, Name, OrderNo) Values (42, 0, '42', '医院客户', 1)")));
+    const struct {
+        const char *name;
+        int gridType;
+        const char *table;
+        int group;
+        const char *code;
+        const char *itemName;
+        const char *shortCode; // typed into 简称
+        const char *stored;    // GroupName|SName
+    } cases[] = {
+        {"goods, 简称 left empty", 4, "Pub_CJB", 41, "SP-T1", "深沟球轴承", "", "轴承类|SGQZC"},
+        {"goods, 简称 typed", 4, "Pub_CJB", 41, "SP-T2", "深沟球轴承", "ZC6204", "轴承类|ZC6204"},
+        {"customer, 简称 left empty", 3002, "Pub_Customer", 42, "KH-T1", "省医院", "", "医院客户|SYY"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        lw::ScriptedMsgBox msg;
+        auto d = openEditor(2, c.gridType, QString::fromLatin1(c.table), 0, c.group);
+        ASSERT_TRUE(d->mCtrlItems);
+        setField(*d, "Code", QString::fromUtf8(c.code));
+        setField(*d, "Name", QString::fromUtf8(c.itemName));
+        setField(*d, "SName", QString::fromUtf8(c.shortCode));
+        ASSERT_TRUE(d->ProcSave(false)) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select GroupID, GroupName, SName From %1 Where ID=?").arg(QString::fromLatin1(c.table)),
+                                    {d->mlngID}),
+                  QString::number(c.group) + QLatin1Char('|') + QString::fromUtf8(c.stored));
+    }
+}
+
 TEST_F(EditorSave, AssetCardOfTheShippedConfiguration)
 {
     lw::ScriptedMsgBox msg;
