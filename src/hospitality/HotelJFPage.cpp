@@ -22,11 +22,15 @@ HotelJFPage::HotelJFPage(QWidget *parent)
         box->setObjectName(QStringLiteral("txtJF%1").arg(i));
         box->setMaximumWidth(90);
         m_boxes[size_t(i)] = box;
-        form->addRow(HotelJFCaption(i) + QStringLiteral("："), box);
+        // The captions carry control names, so that the interface texts reach them.
+        auto *caption = new QLabel(HotelJFCaption(i) + QStringLiteral("："), m_widget);
+        caption->setObjectName(QStringLiteral("lblJF%1").arg(i));
+        form->addRow(caption, box);
         QObject::connect(box, &QLineEdit::editingFinished, box, [this, i] { checkBox(i); });
     }
     outer->addLayout(form);
     auto *note = new QLabel(QStringLiteral("时间按“时:分”填写（如 06:00），其余为分钟或小时数。"), m_widget);
+    note->setObjectName(QStringLiteral("lblJFNote"));
     note->setWordWrap(true);
     outer->addWidget(note);
     outer->addStretch(1);

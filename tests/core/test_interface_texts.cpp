@@ -7,6 +7,7 @@
 #include "core/mdlRegLan.h"
 #include "core/mdlSettings.h"
 #include "exchange/dlgImpData.h"
+#include "hospitality/RegisterHospitality.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/KeyedTree.h"
@@ -278,6 +279,7 @@ TEST_F(InterfaceTexts, EveryCaptionOfTheSettingsAndImportDialogsTakesTheTextSet)
             return frame->title();
         return static_cast<QAbstractButton *>(w)->text();
     };
+    mdlHotel::registerHospitality(); // the billing page the hospitality subsystem adds to the dialog
     dlgSysSet settings;
     dlgImpData import;
     const struct Case {
@@ -289,7 +291,7 @@ TEST_F(InterfaceTexts, EveryCaptionOfTheSettingsAndImportDialogsTakesTheTextSet)
         {&settings, "dlgSysSet", 60,
          {"fraBill", "chkNeedAudit", "chkAutoCKTip", "lblAmountLen", "lblCess", "fraPath", "chkUseServerShare",
           "lblFontSize", "cmdResetColor", "fraKeyEnter", "lblZDDays", "lblRemindMinutes", "chkAutoCKTip2", "cmdApply",
-          "lblDBSource", "cmdTestConn", "chkPrintByType"}},
+          "lblDBSource", "cmdTestConn", "chkPrintByType", "lblJF0", "lblJFNote"}},
         {&import, "dlgImpData", 14,
          {"chkAutoGroup", "chkCheck", "chkCheckName", "chkCodeAuto", "chkDftDate", "chkImpCol", "chkImpRowPos",
           "lblGroup", "lblFile", "lblSheet", "lblRang", "cmdBrowEx", "fraSource"}},
