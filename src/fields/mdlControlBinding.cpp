@@ -309,7 +309,8 @@ bool IsIdListField(const QString &fieldName)
 
 std::optional<double> NumericEntry(const QString &text)
 {
-    const QString t = text.trimmed();
+    // Full-width digits and separators, as a Chinese input method types them, read as their plain forms.
+    const QString t = lwconv::halfWidth(text).trimmed();
     if (t.isEmpty())
         return 0.0;
     if (const auto n = lwconv::strictNumber(t))

@@ -189,7 +189,9 @@ GoodsCellSave BuildCellSave(const QString &table, const QString &key, int dataTy
     const QString head = QStringLiteral("Update ") + table + QStringLiteral(" Set ") + key + QStringLiteral(" = ? Where ID = ?");
     QVariant value;
     if (dataType == 3 || dataType == 5) {
-        double v = listValue.isValid() ? listValue.toDouble() : lwconv::leadingNumber(editText);
+        // Full-width digits and separators read as their plain forms ("１２３", "1,000"); else the leading number.
+        const auto typed = lwconv::typedDecimal(editText);
+        double v = listValue.isValid() ? listValue.toDouble() : typed ? *typed : lwconv::leadingNumber(lwconv::halfWidth(editText));
         if (dataType == 3)
             v = double(lwconv::roundHalfEven(v));
         value = v;

@@ -355,7 +355,7 @@ GoodsResult SaveStockLimit(Quarrydb11 &db, const QStringList &codes, const QStri
         r.message = QStringLiteral("只能修改库存上限和库存下限");
         return r;
     }
-    const std::optional<double> v = lwconv::strictDecimal(text.trimmed().isEmpty() ? QStringLiteral("0") : text);
+    const std::optional<double> v = lwconv::typedDecimal(text.trimmed().isEmpty() ? QStringLiteral("0") : text);
     if (!v) {
         r.message = QStringLiteral("库存限量必须是数字：") + text;
         return r;
@@ -401,7 +401,7 @@ GoodsResult SavePriceCell(Quarrydb11 &db, qint64 id, const QString &key, int dat
     QVariant value;
     QString show = text;
     if (dataType == 3 || dataType == 5 || dataType == 6) {
-        const std::optional<double> v = lwconv::strictDecimal(text.trimmed().isEmpty() ? QStringLiteral("0") : text);
+        const std::optional<double> v = lwconv::typedDecimal(text.trimmed().isEmpty() ? QStringLiteral("0") : text);
         if (!v) {
             r.message = QStringLiteral("请输入数字：") + text;
             return r;

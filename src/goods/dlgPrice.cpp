@@ -35,12 +35,12 @@ QString priceRounded(double v, int digits)
 // box left empty or holding letters applies 0).
 double priceRead(const QString &text)
 {
-    if (const auto v = lwconv::strictDecimal(text))
+    if (const auto v = lwconv::typedDecimal(text))
         return *v;
     bool ok = false;
     if (const double big = text.trimmed().toDouble(&ok); !ok && std::isinf(big))
         return big; // a number beyond the range of a real: refused by the caller, never taken for 0
-    return mdlJxc::LeadingNumber(text);
+    return mdlJxc::LeadingNumber(lwconv::halfWidth(text));
 }
 
 } // namespace

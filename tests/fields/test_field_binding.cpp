@@ -304,10 +304,11 @@ TEST(FieldKinds, TypeCodesAndTruthValues)
         bool known;
         double value;
     } entries[] = {{"", true, 0}, {" 12 ", true, 12}, {"1,234", true, 1234}, {"-1,234.50", true, -1234.5},
-                   {"12abc", false, 0}, {"1,23", false, 0}, {"abc", false, 0}, {"1,2345", false, 0}};
+                   {"12abc", false, 0}, {"1,23", false, 0}, {"abc", false, 0}, {"1,2345", false, 0},
+                   {"１２３", true, 123}, {"－１，２３４．５０", true, -1234.5}, {"　１２　", true, 12}, {"１２ａ", false, 0}};
     for (const Entry &e : entries) {
         SCOPED_TRACE(e.text);
-        const auto n = mdlControl::NumericEntry(QString::fromLatin1(e.text));
+        const auto n = mdlControl::NumericEntry(QString::fromUtf8(e.text));
         ASSERT_EQ(n.has_value(), e.known);
         if (n) {
             EXPECT_DOUBLE_EQ(*n, e.value);
