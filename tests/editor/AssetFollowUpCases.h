@@ -402,6 +402,35 @@ TEST_F(AssetFollowUps, RepairWithSparePartsMakesItsRequisition)
     EXPECT_EQ(card(1, "UseState"), QStringLiteral("正在维修或检验"));
 }
 
+// A running record saved from an asset's tab takes the mark of the routine maintenance done on its day.
+TEST_F(AssetFollowUps, RunningRecordIsMarkedWithTheDaysRoutineMaintenance)
+{
+    const struct {
+        const char *name;
+        const char *repair; // the repair record: ObjID, BillCode, BYType, WXDate; empty: none
+        const char *marks;  // BY1|BY2 of the saved running record
+    } cases[] = {
+        {"second-level maintenance that day", "(1, 'WX-02', '二保', '2025-03-06 10:00:00')", "|WX-02"},
+        {"first-level maintenance that day", "(1, 'WX-01', '一保', '2025-03-06 08:00:00')", "WX-01|"},
+        {"maintenance the day before", "(1, 'WX-01', '一保', '2025-03-05 16:00:00')", "|"},
+        {"another asset's maintenance that day", "(2, 'WX-01', '一保', '2025-03-06 08:00:00')", "|"},
+        {"no maintenance", "", "|"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("Delete From Equip_WX"));
+        exec(QStringLiteral("Delete From Equip_YX"));
+        if (*c.repair)
+            exec(QStringLiteral("Insert Into Equip_WX (ObjID, BillCode, BYType, WXDate) Values ") + QString::fromUtf8(c.repair));
+        auto d = editor(6060, QStringLiteral("Equip_YX"), 1);
+        setText(*d, "DateL", QStringLiteral("2025-03-06"));
+        setText(*d, "Period", QStringLiteral("8"));
+        lw::ScriptedMsgBox msg;
+        ASSERT_TRUE(d->ProcSave(false)) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        EXPECT_EQ(row(QStringLiteral("Select Coalesce(BY1, ''), Coalesce(BY2, '') From Equip_YX Where ObjID=1")), QString::fromUtf8(c.marks));
+    }
+}
+
 TEST_F(AssetFollowUps, AFailedFollowUpLeavesCardAndRecordAsTheyWere)
 {
     const struct {

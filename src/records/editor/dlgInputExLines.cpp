@@ -1292,9 +1292,12 @@ bool dlgInputEx::CalcProp(QString *why)
             *why = QStringLiteral("运行日期无效：") + text("DateL");
             return false;
         }
+        // The month's running hours and days in use, then the day's routine maintenance (一保/二保) marked on
+        // the day's running records from the asset's repair record of that day.
         return mlngObjID <= 0
                || (mdlRpt::CalcEquipTJ(QStringLiteral("yzhours"), mlngObjID, on->date().year(), on->date().month(), 0, why)
-                   && mdlRpt::CalcEquipTJ(QStringLiteral("xclydays"), mlngObjID, on->date().year(), on->date().month(), 0, why));
+                   && mdlRpt::CalcEquipTJ(QStringLiteral("xclydays"), mlngObjID, on->date().year(), on->date().month(), 0, why)
+                   && mdlRpt::UpdateEquipYXBY(1, mlngObjID, QString(), QString(), on->date(), why));
     }
     case 6053:
     case 6082:
