@@ -36,12 +36,14 @@ QString rptApply(frmReport *w, const lwcore::SetupCall &call)
 void registerReports()
 {
     // The grids' workbook files: written through the office layer; reading waits for the data exchange.
-    lw::ui::FlexGrid::setWorkbookCodec({[](const QString &file, const QList<QVariantList> &cells) {
-                                            QString why;
-                                            if (!lwoffice::WriteXlsxSheet(file, cells, &why))
-                                                throw lw::ui::FlexIoError(why.toStdString());
-                                        },
-                                        nullptr});
+    lw::ui::FlexGrid::setWorkbookCodec({.write =
+                                            [](const QString &file, const QList<QVariantList> &cells) {
+                                                QString why;
+                                                if (!lwoffice::WriteXlsxSheet(file, cells, &why))
+                                                    throw lw::ui::FlexIoError(why.toStdString());
+                                            },
+                                        .writeSheet = nullptr,
+                                        .read = nullptr});
     lwcore::Registry &r = lwcore::Registry::instance();
     r.addCommand(1077, [](const lwcore::CommandRequest &) {
         mdlRpt::ShowReport(-1, true);
