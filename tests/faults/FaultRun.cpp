@@ -1,14 +1,20 @@
 #include "FaultRun.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <sqlite3.h>
 
 #include <csignal>
+#include <memory>
+
+#include <sys/stat.h>
 
 namespace lwtest {
 
@@ -49,26 +55,136 @@ QStringList faultQuery(sqlite3 *db, const QString &sql)
     return rows;
 }
 
+// A database file's bytes, as a key for what was read from it before: the same bytes hold the same rows and
+// get the same verdict, wherever the file lies. Empty when the file has a journal or a log beside it (its
+// content then depends on more than its bytes) or cannot be read. Most files of an installation (the shipped
+// databases, a set copied and not changed) are the same from run to run: reading each once keeps the many
+// snapshots of a fault test cheap. A file not changed since it was last hashed (same inode, size and change
+// times) is not read again.
+QHash<QByteArray, QByteArray> &faultKeysByStamp()
+{
+    static QHash<QByteArray, QByteArray> keys;
+    return keys;
+}
+
+QByteArray faultFileStamp(const QString &file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return {};
+    return QByteArray::number(qulonglong(st.st_dev)) + ':' + QByteArray::number(qulonglong(st.st_ino)) + ':'
+        + QByteArray::number(qlonglong(st.st_size)) + ':' + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.'
+        + QByteArray::number(qlonglong(st.st_mtim.tv_nsec)) + ':' + QByteArray::number(qlonglong(st.st_ctim.tv_sec))
+        + '.' + QByteArray::number(qlonglong(st.st_ctim.tv_nsec));
+}
+
+QByteArray faultContentKey(const QString &file)
+{
+    for (const char *suffix : {"-journal", "-wal"}) {
+        if (QFile::exists(file + QLatin1String(suffix)))
+            return {};
+    }
+    const QByteArray stamp = faultFileStamp(file);
+    if (!stamp.isEmpty() && faultKeysByStamp().contains(stamp))
+        return faultKeysByStamp().value(stamp);
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    if (!hash.addData(&f))
+        return {};
+    const QByteArray key = hash.result() + QByteArray::number(f.size());
+    // Stamped again after reading: a file changed meanwhile is hashed again next time.
+    if (!stamp.isEmpty() && faultFileStamp(file) == stamp)
+        faultKeysByStamp().insert(stamp, key);
+    return key;
+}
+
+// The rows of every table of one database file: "" -> the table list, "<table>" -> its rows (the paths as
+// stored: the caller writes its root as "<root>").
+QMap<QString, QString> faultReadTables(sqlite3 *db)
+{
+    QMap<QString, QString> out;
+    const QStringList tables = faultQuery(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));
+    out.insert(QString(), tables.join(QLatin1Char(',')));
+    for (const QString &t : tables) {
+        if (t.startsWith(QLatin1Char('<')))
+            continue;
+        // When a set was listed is the time of the start that listed it, not part of what it holds.
+        const QString select = t.compare(QLatin1String("DBList"), Qt::CaseInsensitive) == 0
+            ? QStringLiteral("SELECT DBName, ChineseName, DBSource, IsDft FROM \"%1\" ORDER BY 1")
+            : QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1");
+        out.insert(t, faultQuery(db, select.arg(t)).join(QLatin1Char('\n')));
+    }
+    return out;
+}
+
+} // namespace
+
+namespace {
+
+// The program folder of a fixture, prepared once per test program and copied for every installation: the
+// shipped files, writable; for the merge fixture the configuration as an older installation leaves it (the
+// default definitions not merged yet) and a default-definitions file of a few definitions of each kind, so
+// that every start of a fault test merges a whole unit of its own in a fraction of the full file's time.
+QString faultPreparedProgram(FaultFixture fixture)
+{
+    static QMap<int, std::shared_ptr<TempDataDir>> prepared;
+    std::shared_ptr<TempDataDir> &dir = prepared[int(fixture)];
+    if (dir)
+        return dir->file(QStringLiteral("Prog"));
+    dir = std::make_shared<TempDataDir>();
+    const QString prog = dir->file(QStringLiteral("Prog"));
+    QDir().mkpath(prog + QStringLiteral("/Log"));
+    QFile::copy(QStringLiteral(LW_BINARY_DIR "/kvsys.ini"), prog + QStringLiteral("/kvsys.ini"));
+    for (const char *f : kFaultDataFiles)
+        dir->copyFromBuildData(QString::fromLatin1(f), QStringLiteral("Prog/Data/") + QString::fromLatin1(f));
+    if (fixture != FaultFixture::Template)
+        dir->copyFromBuildData(QStringLiteral("kvdemo.sys"), QStringLiteral("Prog/Data/kvdemo.sys"));
+    for (const QString &f : faultFilesBelow(prog, {QStringLiteral("*")}))
+        QFile::setPermissions(f, QFile::permissions(f) | QFileDevice::WriteOwner);
+    if (fixture == FaultFixture::Merge) {
+        sqlite3 *db = nullptr;
+        const QByteArray cfg = QFile::encodeName(prog + QStringLiteral("/Data/kvcfg.sys"));
+        if (sqlite3_open_v2(cfg.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            sqlite3_exec(db, "UPDATE SysInfo SET ValueF=0", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        // Two definitions of each kind (grid layouts, bills, records) with all their lines.
+        const QByteArray dft = QFile::encodeName(prog + QStringLiteral("/Data/kvdftcfg.sys"));
+        db = nullptr;
+        if (sqlite3_open_v2(dft.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_exec(db,
+                         "DELETE FROM GridDisp WHERE GridType NOT IN (SELECT GridType FROM GridList ORDER BY GridType LIMIT 2);"
+                         "DELETE FROM GridList WHERE GridType NOT IN (SELECT GridType FROM GridList ORDER BY GridType LIMIT 2);"
+                         "DELETE FROM OrderField WHERE ObjID NOT IN (SELECT ID FROM OrderList ORDER BY ID LIMIT 2);"
+                         "DELETE FROM OrderList WHERE ID NOT IN (SELECT ID FROM OrderList ORDER BY ID LIMIT 2);"
+                         "DELETE FROM DBTblField WHERE ObjID NOT IN (SELECT ID FROM DBTblList ORDER BY ID LIMIT 2);"
+                         "DELETE FROM DBTblList WHERE ID NOT IN (SELECT ID FROM DBTblList ORDER BY ID LIMIT 2);"
+                         "VACUUM;",
+                         nullptr, nullptr, nullptr);
+        }
+        sqlite3_close(db);
+    }
+    return prog;
+}
+
 } // namespace
 
 FaultInstall::FaultInstall(FaultFixture fixture)
 {
+    const QString from = faultPreparedProgram(fixture);
     QDir().mkpath(prog() + QStringLiteral("/Log"));
     QDir().mkpath(home());
-    QFile::copy(QStringLiteral(LW_BINARY_DIR "/kvsys.ini"), prog() + QStringLiteral("/kvsys.ini"));
-    for (const char *f : kFaultDataFiles)
-        m_dir.copyFromBuildData(QString::fromLatin1(f), QStringLiteral("Prog/Data/") + QString::fromLatin1(f));
-    if (fixture != FaultFixture::Template)
-        m_dir.copyFromBuildData(QStringLiteral("kvdemo.sys"), QStringLiteral("Prog/Data/kvdemo.sys"));
-    for (const QString &f : faultFilesBelow(root(), {QStringLiteral("*")}))
-        QFile::setPermissions(f, QFile::permissions(f) | QFileDevice::WriteOwner);
-    if (fixture == FaultFixture::Merge) {
-        // The configuration as an older installation leaves it: the default definitions not merged yet.
-        sqlite3 *db = nullptr;
-        const QByteArray cfg = QFile::encodeName(prog() + QStringLiteral("/Data/kvcfg.sys"));
-        if (sqlite3_open_v2(cfg.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
-            sqlite3_exec(db, "UPDATE SysInfo SET ValueF=0", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+    for (const QString &f : faultFilesBelow(from, {QStringLiteral("*")})) {
+        const QString to = prog() + QLatin1Char('/') + QDir(from).relativeFilePath(f);
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        // A copy holds its source's bytes: what was read from the source stands for it until it changes.
+        if (QFile::copy(f, to) && f.endsWith(QLatin1String(".sys"))) {
+            const QByteArray key = faultContentKey(f);
+            const QByteArray stamp = faultFileStamp(to);
+            if (!key.isEmpty() && !stamp.isEmpty())
+                faultKeysByStamp().insert(stamp, key);
+        }
     }
 }
 
@@ -180,31 +296,32 @@ ChildRun FaultInstall::runChild(const QStringList &extraArgs, const QString &mod
 
 QMap<QString, QString> FaultInstall::snapshot() const
 {
+    static QHash<QByteArray, QMap<QString, QString>> read; // a file's bytes -> its tables' rows
     QMap<QString, QString> snap;
     const QString base = root();
     auto relative = [&](const QString &path) { return QDir(base).relativeFilePath(path); };
     for (const QString &file : faultFilesBelow(base, {QStringLiteral("*.sys")})) {
-        sqlite3 *db = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            snap.insert(relative(file), QStringLiteral("<cannot open>"));
-            sqlite3_close(db);
-            continue;
-        }
-        const QStringList tables =
-            faultQuery(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));
-        snap.insert(relative(file), tables.join(QLatin1Char(',')));
-        for (const QString &t : tables) {
-            if (t.startsWith(QLatin1Char('<')))
+        const QByteArray key = faultContentKey(file);
+        QMap<QString, QString> tables;
+        if (!key.isEmpty() && read.contains(key)) {
+            tables = read.value(key);
+        } else {
+            sqlite3 *db = nullptr;
+            if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+                snap.insert(relative(file), QStringLiteral("<cannot open>"));
+                sqlite3_close(db);
                 continue;
-            // When a set was listed is the time of the start that listed it, not part of what it holds.
-            const QString select = t.compare(QLatin1String("DBList"), Qt::CaseInsensitive) == 0
-                ? QStringLiteral("SELECT DBName, ChineseName, DBSource, IsDft FROM \"%1\" ORDER BY 1")
-                : QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1");
-            QString rows = faultQuery(db, select.arg(t)).join(QLatin1Char('\n'));
-            rows.replace(base, QStringLiteral("<root>"));
-            snap.insert(relative(file) + QLatin1Char('|') + t, rows);
+            }
+            tables = faultReadTables(db);
+            sqlite3_close(db);
+            if (!key.isEmpty())
+                read.insert(key, tables);
         }
-        sqlite3_close(db);
+        for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
+            QString rows = it.value();
+            rows.replace(base, QStringLiteral("<root>"));
+            snap.insert(it.key().isEmpty() ? relative(file) : relative(file) + QLatin1Char('|') + it.key(), rows);
+        }
     }
     for (const QString &file : faultFilesBelow(base, {QStringLiteral("*.ini"), QStringLiteral("*.json")})) {
         QFile f(file);
@@ -217,15 +334,21 @@ QMap<QString, QString> FaultInstall::snapshot() const
 
 QStringList FaultInstall::integrityProblems() const
 {
+    static QHash<QByteArray, QStringList> verdicts; // a file's bytes -> what integrity_check said
     QStringList problems;
     for (const QString &file : faultFilesBelow(root(), {QStringLiteral("*.sys")})) {
-        sqlite3 *db = nullptr;
-        QStringList verdict;
-        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
-            verdict = faultQuery(db, QStringLiteral("PRAGMA integrity_check"));
-        else
-            verdict << QStringLiteral("cannot open");
-        sqlite3_close(db);
+        const QByteArray key = faultContentKey(file);
+        QStringList verdict = key.isEmpty() ? QStringList() : verdicts.value(key);
+        if (verdict.isEmpty()) {
+            sqlite3 *db = nullptr;
+            if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+                verdict = faultQuery(db, QStringLiteral("PRAGMA integrity_check"));
+            else
+                verdict << QStringLiteral("cannot open");
+            sqlite3_close(db);
+            if (!key.isEmpty())
+                verdicts.insert(key, verdict);
+        }
         if (verdict != QStringList{QStringLiteral("ok")})
             problems << QDir(root()).relativeFilePath(file) + QStringLiteral(": ") + verdict.join(QLatin1Char(' '));
     }

@@ -15,7 +15,9 @@ enum class Fault { None, Kill, DiskFull };
 
 // The installation a fault test starts on: the databases without the demo set (the set is made from the
 // template), the shipped installation (the demo set is installed as the first set), or the shipped one
-// whose configuration still needs the merge of the default definitions at its first start.
+// whose configuration still needs the merge of the default definitions at its first start (a default file
+// of a few definitions of each kind: the merge is one unit whatever its size). Each is prepared once per
+// test program and copied for every installation.
 enum class FaultFixture { Template, Shipped, Merge };
 
 struct ChildRun {
