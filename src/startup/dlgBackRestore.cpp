@@ -221,6 +221,15 @@ bool dlgBackRestore::cmdBackup_Click()
             lw::MsgBox(QStringLiteral("请选择备份文件夹和备份文件名！"), lw::vbExclamation);
             return false;
         }
+        // The name is a file name in the chosen folder: a path in it ("../../x.bak", "C:\\x.bak") would write
+        // somewhere the user did not choose.
+        if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':'))
+            || name == QLatin1String(".") || name == QLatin1String("..")) {
+            lw::MsgBox(QStringLiteral("备份文件名【%1】不能含有路径或 / \\ : 等字符，请只输入文件名，备份的位置在【文件夹】中选择！")
+                           .arg(name),
+                       lw::vbExclamation);
+            return false;
+        }
         if (!QFileInfo(folder).isDir() && !mdlFile::CreateFolderTree(folder)) {
             lw::MsgBox(QStringLiteral("文件夹【") + folder + QStringLiteral("】无法建立，请重新选择！"), lw::vbExclamation);
             return false;
@@ -236,7 +245,9 @@ bool dlgBackRestore::cmdBackup_Click()
                 lw::MsgBox(QStringLiteral("数据库备份失败！\n") + why, lw::vbCritical);
                 return false;
             }
-            lw::MsgBox(QStringLiteral("数据库") + dbName + QStringLiteral("备份成功！"), lw::vbInformation, mdlSoftParm::AppTitle());
+            lw::MsgBox(QStringLiteral("数据库") + dbName + QStringLiteral("备份成功！\n备份文件：")
+                           + QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()),
+                       lw::vbInformation, mdlSoftParm::AppTitle());
             return true;
         }
         if (!m_db->IsOpen() && !m_db->OpenDb()) {
@@ -259,8 +270,8 @@ bool dlgBackRestore::cmdBackup_Click()
             return false;
         }
         mblnSuccess = true;
-        lw::MsgBox(QStringLiteral("数据库") + cmbDB->currentText() + QStringLiteral("备份成功！"), lw::vbInformation,
-                   mdlSoftParm::AppTitle());
+        lw::MsgBox(QStringLiteral("数据库备份成功！\n备份文件：") + QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()),
+                   lw::vbInformation, mdlSoftParm::AppTitle());
         return true;
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(kBackRestoreSource, QStringLiteral("cmdBackup_Click"), QString(), QString::fromUtf8(e.what()));

@@ -333,14 +333,59 @@ QString CheckSetFile(const QString &path, bool forRestore)
     return {};
 }
 
+// Whether another connection has the account file open. Leaving write-ahead mode takes the only
+// connection to the file (it folds a journal left by a crash into the file and removes it); a connection
+// held elsewhere keeps the mode and is reported. A file that cannot be opened for writing is taken as held.
+static bool setsHeldElsewhere(const QString &accountFile)
+{
+    if (!QFileInfo::exists(accountFile))
+        return false;
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(accountFile).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return true;
+    }
+    sqlite3_busy_timeout(db, 300);
+    sqlite3_stmt *st = nullptr;
+    QString mode;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=DELETE", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        mode = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    return mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0;
+}
+
 QString BackupOpenSet(Quarrydb11 &db, const QString &target, const std::function<void(int)> &progress)
 {
     Quarrydb11Tool tool;
-    if (!tool.BackupDb(db, target, progress)) {
-        mdlFile::SaveErrorLog(kSetsSource, QStringLiteral("BackupOpenSet"), target, tool.GetLastError());
-        return tool.GetLastError();
+    if (tool.BackupDb(db, target, progress))
+        return {};
+    const DbError &error = tool.LastError();
+    mdlFile::SaveErrorLog(kSetsSource, QStringLiteral("BackupOpenSet"), target, error.text());
+    // The sentences of the copy itself (no set open, no folder, full disk) are ours already; what SQLite
+    // said about the file stays in the log and the user is told the cause in Chinese.
+    if (error.engineCode() == 0 || error.category() == DbError::Category::DiskFull)
+        return error.text();
+    const QString file = QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath());
+    const QString folder = QDir::toNativeSeparators(QFileInfo(target).absolutePath());
+    switch (error.engineCode() & 0xff) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+        return QStringLiteral("无法写入备份文件【%1】：文件夹【%2】没有写入权限，或文件被其他程序占用。请选择其他文件夹或文件名！")
+            .arg(file, folder);
+    case SQLITE_IOERR:
+        return QStringLiteral("写入备份文件【%1】时磁盘读写出错，备份没有完成。请检查磁盘后重试！").arg(file);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("账套正被其他连接长时间写入，备份没有完成。请稍后重试！");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("账套文件已损坏，无法备份。请先修复账套！");
+    default:
+        return QStringLiteral("备份文件【%1】没有写成（错误代码 %2），详情见错误日志。").arg(file).arg(error.engineCode());
     }
-    return {};
 }
 
 QString RestoreSetFile(const QString &backupFile, const QString &accountFile)
@@ -352,10 +397,12 @@ QString RestoreSetFile(const QString &backupFile, const QString &accountFile)
         return why;
     const QString inUse = QStringLiteral("当前库[") + setsNative(accountFile)
         + QStringLiteral("]正在使用，无法恢复，请关闭所有文件单击工具再进行恢复操作！");
-    // A journal left beside the account file holds rows of a connection still open elsewhere; a file renamed
-    // over it would be joined to that journal.
-    if (QFileInfo::exists(accountFile + QStringLiteral("-wal")))
+    // A connection still open elsewhere would go on writing into the file renamed over it; a journal left
+    // by a program that ended (a crash) belongs to no one and must not be joined to the restored file.
+    if (setsHeldElsewhere(accountFile))
         return inUse;
+    for (const char *end : {"-wal", "-shm"})
+        QFile::remove(accountFile + QLatin1String(end));
     const QString folder = QFileInfo(accountFile).absolutePath();
     const QString temp = QFileInfo(accountFile).absoluteFilePath() + QStringLiteral(".restoring");
     setsRemoveWithJournals(temp);

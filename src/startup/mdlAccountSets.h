@@ -126,8 +126,8 @@ QString CheckSetFile(const QString &path, bool forRestore = false);
 // Backs the open single-user connection up into `target` (online backup, temporary file, rename).
 QString BackupOpenSet(Quarrydb11 &db, const QString &target, const std::function<void(int)> &progress = {});
 
-// Replaces the closed account file by a backup: checks the backup, refuses while a write-ahead journal of
-// the account file remains (another program has it open), writes a temporary file in the account file's
+// Replaces the closed account file by a backup: checks the backup, refuses while another connection has
+// the account file open (a journal left by a crash alone does not refuse), writes a temporary file in the account file's
 // folder, flushes it and renames it over the account file.
 QString RestoreSetFile(const QString &backupFile, const QString &accountFile);
 

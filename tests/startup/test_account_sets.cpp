@@ -323,6 +323,7 @@ TEST(AccountSets, ARestoreNeverLosesTheOldFile)
         db->CloseDb();
     }
     const QByteArray current = setsTestRead(account);
+    std::shared_ptr<Quarrydb11> holder; // a connection that has the set open during a case
 
     struct Case {
         const char *name;
@@ -347,8 +348,14 @@ TEST(AccountSets, ARestoreNeverLosesTheOldFile)
         {"a damaged backup",
          spoiled("bad.bak", [](QByteArray &b) { b.replace(int(b.size() / 2), 4 * 4096, QByteArray(4 * 4096, '\x5a')); }), [] {},
          u"不是有效的备份文件"},
-        {"a journal of another connection beside the account file", [&] { return backup; },
-         [&] { setsTestWrite(account + QStringLiteral("-wal"), QByteArray(32, '\0')); }, u"正在使用"},
+        {"the set open in another connection", [&] { return backup; },
+         [&] { holder = lwtest::StartupEnv::open(account); }, u"正在使用"},
+        {"the set open and being written elsewhere", [&] { return backup; },
+         [&] {
+             holder = lwtest::StartupEnv::open(account);
+             ASSERT_TRUE(holder->ExecSql(QStringLiteral("Create Table HeldProbe (ID Integer)")));
+         },
+         u"正在使用"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -356,11 +363,45 @@ TEST(AccountSets, ARestoreNeverLosesTheOldFile)
         c.around();
         const QString why = mdlAccountSets::RestoreSetFile(file, account);
         EXPECT_TRUE(why.contains(QString::fromUtf16(c.message))) << why.toStdString();
-        EXPECT_EQ(setsTestRead(account), current);
+        if (holder) {
+            holder->CloseDb();
+            holder.reset();
+        } else {
+            EXPECT_EQ(setsTestRead(account), current);
+        }
+        EXPECT_EQ(setsTestScalar(account, QStringLiteral("select Cont from Sys_Info where Code='CorpName'")), QStringLiteral("新公司"));
         EXPECT_FALSE(QFileInfo::exists(account + QStringLiteral(".restoring")));
         QFile::remove(account + QStringLiteral("-wal"));
     }
-    // A sound backup replaces the file.
-    EXPECT_EQ(mdlAccountSets::RestoreSetFile(backup, account), QString());
-    EXPECT_EQ(setsTestScalar(account, QStringLiteral("select Cont from Sys_Info where Code='CorpName'")), QStringLiteral("旧公司"));
+    const QByteArray before = setsTestRead(account);
+
+    // A journal no process holds (left by a crash, or a stray file) does not block the user: the backup
+    // replaces the file and nothing of the old journal is joined to it.
+    QByteArray crashJournal;
+    {
+        std::shared_ptr<Quarrydb11> db = lwtest::StartupEnv::open(account);
+        ASSERT_TRUE(db->ExecSql(QStringLiteral("Update Sys_Info Set Cont='崩溃前' Where Code='CorpName'")));
+        crashJournal = setsTestRead(account + QStringLiteral("-wal"));
+        db->CloseDb();
+    }
+    ASSERT_FALSE(crashJournal.isEmpty());
+    struct Left {
+        const char *name;
+        QByteArray wal; // empty: no journal beside the file
+    };
+    const Left lefts[] = {
+        {"no journal", {}},
+        {"a stray journal of zeros", QByteArray(32, '\0')},
+        {"the journal of a program that crashed", crashJournal},
+    };
+    for (const Left &c : lefts) {
+        SCOPED_TRACE(c.name);
+        setsTestWrite(account, before);
+        if (!c.wal.isEmpty())
+            setsTestWrite(account + QStringLiteral("-wal"), c.wal);
+        EXPECT_EQ(mdlAccountSets::RestoreSetFile(backup, account), QString());
+        EXPECT_FALSE(QFileInfo::exists(account + QStringLiteral("-wal")));
+        EXPECT_EQ(setsTestScalar(account, QStringLiteral("select Cont from Sys_Info where Code='CorpName'")), QStringLiteral("旧公司"));
+        EXPECT_EQ(setsTestScalar(account, QStringLiteral("pragma quick_check")), QStringLiteral("ok"));
+    }
 }

@@ -87,7 +87,9 @@ TEST(BackRestoreDialog, BackupProposesTheStampedNameInTheBackupFolderAndKeepsThe
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbOK);
         EXPECT_TRUE(dlg.cmdBackup_Click());
-        EXPECT_TRUE(msg.last().text.endsWith(QStringLiteral("备份成功！")));
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("备份成功！")));
+        // The message names the file written, not the database.
+        EXPECT_TRUE(msg.last().text.contains(QDir::toNativeSeparators(target))) << msg.last().text.toStdString();
     }
     EXPECT_TRUE(dlg.mblnSuccess);
     EXPECT_EQ(lwtest::StartupEnv::query(target, QStringLiteral("select Cont from Sys_Info where Code='CorpName'")),
@@ -125,6 +127,64 @@ TEST(BackRestoreDialog, BackupProposesTheStampedNameInTheBackupFolderAndKeepsThe
         EXPECT_TRUE(QDir(locked).entryList(QDir::Files).isEmpty());
     }
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(BackRestoreDialog, ABackupNameIsAFileNameInTheChosenFolderAndAFailureIsToldInChinese)
+{
+    BackRestoreFixture f;
+    dlgBackRestore dlg;
+    dlg.Init(gDbAdo, 0);
+    dlg.Form_Load();
+    const QString deep = f.backupDir + QStringLiteral("/a/b/c/d");
+    QDir().mkpath(deep);
+    dlg.cmbFilePath->setEditText(deep);
+    const auto filesUnder = [&] {
+        QStringList found;
+        for (const QString &dir : {f.env.home(), f.backupDir, f.backupDir + QStringLiteral("/a"), deep})
+            found << QDir(dir).entryList({QStringLiteral("*.bak*")}, QDir::Files);
+        return found;
+    };
+    struct Case {
+        const char *name;
+        QString typed;
+        const char16_t *message; // a part of the last message
+        QString written;          // the file made; empty: none
+    };
+    const Case cases[] = {
+        {"climbing out of the folder", QStringLiteral("../../../../x.bak"), u"不能含有路径", {}},
+        {"into a sub-folder", QStringLiteral("sub/x.bak"), u"不能含有路径", {}},
+        {"a Windows path", QStringLiteral("..\\..\\x.bak"), u"不能含有路径", {}},
+        {"a drive", QStringLiteral("C:x.bak"), u"不能含有路径", {}},
+        {"the parent alone", QStringLiteral(".."), u"不能含有路径", {}},
+        {"a plain name", QStringLiteral("  plain.bak "), u"备份成功", deep + QStringLiteral("/plain.bak")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dlg.txtFileName->setText(c.typed);
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        EXPECT_EQ(dlg.cmdBackup_Click(), !c.written.isEmpty());
+        ASSERT_FALSE(msg.calls().isEmpty());
+        EXPECT_TRUE(msg.last().text.contains(QString::fromUtf16(c.message))) << msg.last().text.toStdString();
+        if (c.written.isEmpty()) {
+            EXPECT_TRUE(filesUnder().isEmpty()) << filesUnder().join(u',').toStdString();
+        } else {
+            EXPECT_TRUE(QFileInfo::exists(c.written));
+            EXPECT_TRUE(msg.last().text.contains(QDir::toNativeSeparators(c.written))) << msg.last().text.toStdString();
+        }
+    }
+
+    // A file that cannot be written there: the cause in Chinese, SQLite's own words only in the log.
+    QDir().mkpath(deep + QStringLiteral("/blocked.bak.part")); // a folder where the copy's file would go
+    dlg.txtFileName->setText(QStringLiteral("blocked.bak"));
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    EXPECT_FALSE(dlg.cmdBackup_Click());
+    const QString told = msg.last().text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("数据库备份失败！"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("无法写入备份文件"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("unable"), Qt::CaseInsensitive)) << told.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(deep + QStringLiteral("/blocked.bak")));
 }
 
 TEST(BackRestoreDialog, TheRememberedFolderIndexIsKeptWithinTheList)
