@@ -184,17 +184,21 @@ ListedResult EnsureSetListed(Quarrydb11 &mng, const QString &accountFile, const 
     }
     bool listed = false;
     bool codeTaken = false;
+    QStringList codes; // every code of the list, to find a free one
     QString madeName; // the row of a set whose making was not seen to end
     try {
         while (!rs->IsEOF()) {
             const QString source = rs->Text(QStringLiteral("DBSource"));
             const QString name = rs->Text(QStringLiteral("DBName"));
+            codes << name.toLower();
             if (mngFileKey(source) == key) {
                 listed = true;
                 if (rs->Text(QStringLiteral("CreateTime")).trimmed().isEmpty())
                     madeName = name;
-            } else if (name.compare(code, Qt::CaseInsensitive) == 0)
+            } else if (name.compare(code, Qt::CaseInsensitive) == 0) {
                 codeTaken = true;
+                r.codeTakenBy = QDir::toNativeSeparators(source);
+            }
             // A row of this mode names a file; one whose file is gone is named (the list window removes it).
             if (!source.trimmed().isEmpty() && QDir::isAbsolutePath(QDir::fromNativeSeparators(source))
                 && !QFileInfo::exists(QDir::fromNativeSeparators(source)))
@@ -212,11 +216,16 @@ ListedResult EnsureSetListed(Quarrydb11 &mng, const QString &accountFile, const 
             r.error = mng.LastError();
         return r;
     }
+    // The code names another file: that row stays, and this set is listed under the next free code, so that
+    // the set in use is never left out of the list (the caller tells the user).
+    QString listedCode = code;
+    for (int n = 2; codeTaken && codes.contains(listedCode.toLower()); ++n)
+        listedCode = code + QLatin1Char('_') + QString::number(n);
     if (codeTaken)
-        return r;
+        r.listedAs = listedCode;
     if (!mng.ExecParams(QStringLiteral("Insert Into DBList (DBName, ChineseName, DBSource, CreateTime, IsDft) "
                                        "Values (?, ?, ?, ?, ?)"),
-                        {code, chineseName, QDir::toNativeSeparators(accountFile), beingMade ? QVariant() : QVariant(now),
+                        {listedCode, chineseName, QDir::toNativeSeparators(accountFile), beingMade ? QVariant() : QVariant(now),
                          isDft ? 1 : 0})) {
         r.error = mng.LastError();
         return r;

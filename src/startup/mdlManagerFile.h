@@ -51,11 +51,14 @@ struct ListedResult {
     bool added = false;      // a row was written now
     DbError error;           // the row could not be written (or the list not read)
     QStringList goneFiles;   // files named by other rows that are no longer there
+    QString codeTakenBy;     // the file of another row with the set's code (empty: none)
+    QString listedAs;        // the free code the set was listed under because of it
 };
 
 // Lists the set in `accountFile` when no row of DBList names that file: a row with the file's base name as
 // its code, `chineseName`, the file's path, the current time and the default mark `isDft`. A row with the
-// same code naming another file is left as it is (and nothing is added). Also names the rows whose file is
+// same code naming another file is left as it is and the set is listed under the next free code ("<code>_2",
+// ...; codeTakenBy and listedAs say so). Also names the rows whose file is
 // gone. `beingMade`: the set is about to be made, so its row gets no creation time yet; a later call without
 // it (the set is there) gives the row its time. A row without a time thus names a set whose making was
 // interrupted, not one that was lost (SetWasListedComplete).

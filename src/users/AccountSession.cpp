@@ -161,6 +161,13 @@ void sessionListOpenSet(SessionResult &result)
     if (gRunInfo == 1 || !gDbMng || !gDbMng->IsOpen() || gDbMng->GetDbType() != 0)
         return;
     const ListedResult listed = EnsureSetListed(*gDbMng, gDBSource, QString(), false);
+    if (!listed.listedAs.isEmpty()) {
+        const QString text = QStringLiteral("帐套列表中的代码【%1】已属于另一个帐套文件【%2】，当前帐套【%3】以代码【%4】列入帐套列表。")
+                                 .arg(QFileInfo(gDBSource).completeBaseName(), listed.codeTakenBy,
+                                      QDir::toNativeSeparators(gDBSource), listed.listedAs);
+        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("Connect"), gDbMng->GetDataSource(), text);
+        ShowStatusText(text);
+    }
     if (!listed.goneFiles.isEmpty()) {
         const QString text = GoneFilesText(listed.goneFiles);
         mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("Connect"), gDbMng->GetDataSource(), text);

@@ -148,12 +148,15 @@ TEST(ManagerFile, RowsOfTheListAgainstTheOpenSet)
         const char *rows;        // inserted into DBList; %SET% is the open set's path, %GONE% a missing file
         bool added;              // the open set gets a row now
         int gone;                // rows named for their missing file
+        const char *listedAs;    // the free code the set gets when its own names another file
     } cases[] = {
-        {"empty list", "", true, 0},
-        {"listed by its path", "('LedgerwynData', '演示帐套', '%SET%', '2026-01-01 00:00:00', 1)", false, 0},
-        {"listed with the other separators and a dot", "('LedgerwynData', 'x', '%SETDOT%', '2026-01-01', 0)", false, 0},
-        {"a set whose file is gone", "('Old', '旧帐套', '%GONE%', '2026-01-01', 0)", true, 1},
-        {"the code taken by another existing file", "('LedgerwynData', 'y', '%OTHER%', '2026-01-01', 0)", false, 0},
+        {"empty list", "", true, 0, ""},
+        {"listed by its path", "('LedgerwynData', '演示帐套', '%SET%', '2026-01-01 00:00:00', 1)", false, 0, ""},
+        {"listed with the other separators and a dot", "('LedgerwynData', 'x', '%SETDOT%', '2026-01-01', 0)", false, 0, ""},
+        {"a set whose file is gone", "('Old', '旧帐套', '%GONE%', '2026-01-01', 0)", true, 1, ""},
+        {"the code taken by another existing file", "('LedgerwynData', 'y', '%OTHER%', '2026-01-01', 0)", true, 0, "LedgerwynData_2"},
+        {"the next code taken too", "('LedgerwynData', 'y', '%OTHER%', '2026-01-01', 0), ('ledgerwyndata_2', 'z', '%GONE%', '2026-01-01', 0)",
+         true, 1, "LedgerwynData_3"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,6 +182,15 @@ TEST(ManagerFile, RowsOfTheListAgainstTheOpenSet)
         EXPECT_FALSE(listed.error.isError()) << listed.error.text().toStdString();
         EXPECT_EQ(listed.added, c.added);
         EXPECT_EQ(listed.goneFiles.size(), c.gone);
+        EXPECT_EQ(listed.listedAs, QString::fromUtf8(c.listedAs));
+        if (*c.listedAs) {
+            // The other row stays as it was; the set is listed by its path under the free code, once.
+            EXPECT_EQ(listed.codeTakenBy, QDir::toNativeSeparators(other));
+            EXPECT_EQ(lwtest::StartupEnv::query(path, QStringLiteral("Select DBName From DBList Where DBSource='")
+                                                          + QDir::toNativeSeparators(set) + QStringLiteral("'")),
+                      QStringList{QString::fromUtf8(c.listedAs)});
+            EXPECT_FALSE(mdlSystem::EnsureSetListed(*mng, set, QString(), false).added);
+        }
         if (c.gone) {
             EXPECT_EQ(mdlSystem::GoneFilesText(listed.goneFiles),
                       QStringLiteral("帐套列表中的帐套文件已不存在：【") + QDir::toNativeSeparators(env.home() + QStringLiteral("/work/Old.sys"))
