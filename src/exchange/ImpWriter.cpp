@@ -623,9 +623,13 @@ public:
     }
     bool derived(const QString &lower) const { return m_derived.contains(lower); }
     // values: the row's values in the order of cols; unmapped: the fields no column gives. A linked field
-    // whose cell the row left empty is filled as well.
-    void fill(const QStringList &cols, QVariantList &values, const QList<bool> &unmapped, const QString &groupText) const
+    // whose cell the row left empty is filled as well. stored: for a row merged into a stored record, that
+    // record's values in the order of cols; a linked field keeps its stored value unless a value the row
+    // gives changes it, as when the user edits that value in the entry form (field names in lower case).
+    void fill(const QStringList &cols, QVariantList &values, const QList<bool> &unmapped, const QString &groupText,
+              const QHash<QString, QVariant> &stored = {}) const
     {
+        const bool merging = !stored.isEmpty();
         QHash<QString, int> at;
         QList<bool> derivedAt = unmapped;
         for (int i = 0; i < cols.size(); ++i) {
@@ -645,24 +649,46 @@ public:
             const int i = at.value(QString::fromLatin1(n), -1);
             return i < 0 || derivedAt.at(i) ? QString() : values.at(i).toString().trimmed();
         };
+        // A value the row gives, else (merging) the stored record's.
+        const auto knownNumber = [&](const char *n) -> std::optional<double> {
+            if (const auto v = given(n))
+                return v;
+            const QVariant v = stored.value(QString::fromLatin1(n));
+            if (!merging || !v.isValid() || v.isNull())
+                return std::nullopt;
+            bool ok = false;
+            const double d = v.toDouble(&ok);
+            return ok ? std::optional<double>(d) : std::nullopt;
+        };
         const auto set = [&](const char *n, const QVariant &v) {
             const int i = at.value(QString::fromLatin1(n), -1);
             if (i >= 0 && derivedAt.at(i))
                 values[i] = v;
         };
-        // Numbers the row does not give keep the table's own start value, 0.
-        for (const char *n : {"amount", "amountdj", "sump", "originvalue", "endvalue", "jrate", "zjtype"})
-            set(n, 0.0);
-        std::optional<double> qty = given("amount");
-        if (!qty)
-            qty = given("amountdj");
-        if (qty) {
-            set("amount", *qty);
-            set("amountdj", *qty);
+        if (merging) {
+            for (int i = 0; i < values.size(); ++i)
+                if (derivedAt.at(i))
+                    values[i] = stored.value(cols.at(i).toLower());
+        } else {
+            // Numbers the row does not give keep the table's own start value, 0.
+            for (const char *n : {"amount", "amountdj", "sump", "originvalue", "endvalue", "jrate", "zjtype"})
+                set(n, 0.0);
         }
-        const std::optional<double> price = given("price");
-        std::optional<double> origin = given("originvalue");
-        if (qty && price) {
+        std::optional<double> qtyGiven = given("amount");
+        if (!qtyGiven)
+            qtyGiven = given("amountdj");
+        if (qtyGiven) {
+            set("amount", *qtyGiven);
+            set("amountdj", *qtyGiven);
+        }
+        std::optional<double> qty = qtyGiven;
+        if (!qty)
+            qty = knownNumber("amountdj");
+        if (!qty)
+            qty = knownNumber("amount");
+        const std::optional<double> price = knownNumber("price");
+        std::optional<double> origin = given("originvalue"); // the original value as this row sets it
+        if (qty && price && (!merging || qtyGiven || given("price"))) {
             set("sump", *qty * *price);
             if (!origin)
                 origin = *qty * *price;
@@ -671,12 +697,13 @@ public:
             origin = given("sump");
         if (origin)
             set("originvalue", *origin);
-        const std::optional<double> rate = given("jrate");
+        const std::optional<double> originNow = origin ? origin : knownNumber("originvalue");
+        const std::optional<double> rate = knownNumber("jrate");
         const std::optional<double> end = given("endvalue");
-        if (!end && rate && origin)
-            set("endvalue", *rate / 100.0 * *origin);
-        if (end && !rate && origin && *origin != 0)
-            set("jrate", *end * 100.0 / *origin);
+        if (!end && rate && originNow && (!merging || given("jrate") || origin))
+            set("endvalue", *rate / 100.0 * *originNow);
+        if (end && !given("jrate") && originNow && *originNow != 0)
+            set("jrate", *end * 100.0 / *originNow);
         static const QList<QPair<QString, int>> methods = {
             {QStringLiteral("不计提折旧"), 0}, {QStringLiteral("平均年限法"), 1}, {QStringLiteral("年数总和法"), 2},
             {QStringLiteral("双倍余额法"), 3}, {QStringLiteral("双倍差额法"), 3}};
@@ -747,8 +774,7 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
         return res;
 
     LinkedValues linked;
-    if (!options.merge)
-        linked.setup(s.shape, s.mappedCol, db, target);
+    linked.setup(s.shape, s.mappedCol, db, target);
 
     // The columns an insert writes, and where each value comes from.
     enum Source { Id, Group, GroupByName, Code, Name, Mapped, Derived };
@@ -865,9 +891,20 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
                 break;
             }
         }
+        const QString groupText = groupCol >= 0 ? grid->textMatrix(r, groupCol) : QString();
         if (!options.merge)
-            linked.fill(cols, values, derivedAt, groupCol >= 0 ? grid->textMatrix(r, groupCol) : QString());
+            linked.fill(cols, values, derivedAt, groupText);
         if (options.merge) {
+            // The stored record's values: its linked values follow what the row changes.
+            QHash<QString, QVariant> stored;
+            auto old = db.OpenRsParams(QStringLiteral("Select * From ") + target.table + QStringLiteral(" Where ID=?"), {mergeId});
+            if (!old) {
+                res.error = rowFailure(r, db);
+                return res;
+            }
+            for (int i = 0; !old->IsEOF() && i < old->FieldCount(); ++i)
+                stored.insert(old->Fields(i).Name().toLower(), old->Fields(i).Value());
+            linked.fill(cols, values, derivedAt, groupText, stored);
             QStringList sets;
             QVariantList params;
             for (int i = 0; i < plan.size(); ++i) {

@@ -245,6 +245,42 @@ void ScenarioLinkedValuesAndRows(Quarrydb11 &db)
     }
     EXPECT_TRUE(rowsOf(db, QStringLiteral("Select BeginDate From TImpAsset Where Code='L3'")).value(0).startsWith(QLatin1String("2026-03-15")));
     EXPECT_EQ(countOf(db, QStringLiteral("TImpAsset Where Code='L5' Or Code='' Or Code Is Null")), QStringLiteral("0"));
+
+    // Merged into the cards of the same code: a linked value the file does not give keeps what is stored
+    // unless a value the file changes moves it, as when the user edits that value in the entry form.
+    struct MergeCase {
+        const char *what;
+        QStringList cells; // 资产编号, 资产名称, 登记数量, 残值率, 折旧方法
+        const char *stored;
+    } merges[] = {
+        {"a new quantity moves the sum, the original and the residual value",
+         {"L1", "导入椅子", "3", "", ""},
+         "L1|导入椅子|DRYZ|办公|3|3|1003.5|3010.5|3010.5|150.525|5|1|平均年限法"},
+        {"a new rate moves the residual value of the stored original value; a new method its number; a new name its short code",
+         {"L2", "新柜", "", "10", "双倍余额法"},
+         "L2|新柜|XG|办公|2|2|3000|6000|5000|500|10|3|双倍余额法"},
+    };
+    QList<QStringList> mergeRows;
+    for (const MergeCase &c : merges)
+        mergeRows.append(c.cells);
+    auto mergeGrid = MakePreview({QStringLiteral("资产编号"), QStringLiteral("资产名称"), QStringLiteral("登记数量"),
+                                  QStringLiteral("残值率"), QStringLiteral("折旧方法")},
+                                 mergeRows, f);
+    lwexchange::ImportOptions merge;
+    merge.merge = true;
+    const auto merged = lwexchange::WriteRecords(db, mergeGrid.get(), lwexchange::RowsToImport(mergeGrid.get(), true), merge, t,
+                                                 nullptr, {});
+    ASSERT_TRUE(merged.ok) << merged.error.toStdString();
+    EXPECT_EQ(merged.merged, int(std::size(merges)));
+    for (const MergeCase &c : merges) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(rowsOf(db, QStringLiteral("Select Code, Name, SName, GroupName, Amount, AmountDJ, Price, SumP, OriginValue, "
+                                            "EndValue, JRate, ZJType, ZJMethod From TImpAsset Where Code='%1'")
+                                 .arg(c.cells.at(0)))
+                      .join(u';')
+                      .toStdString(),
+                  std::string(c.stored));
+    }
 }
 
 void ScenarioDuplicates(Quarrydb11 &db)
