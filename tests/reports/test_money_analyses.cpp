@@ -251,6 +251,58 @@ TEST_P(MoneyAnalyses, AgeingSumsTheOpenAmountsIntoBucketsAndHandsBackTheGridsRow
     EXPECT_EQ(gridRows(*grid, cols), expected);
 }
 
+TEST_P(MoneyAnalyses, AgeingLeavesVoidBillsOutAndAgreesWithTheReceivables)
+{
+    if (!ready)
+        return;
+    const QDate today(2026, 6, 30);
+    const struct {
+        const char *party;
+        int flagE;
+        const char *ageing; // the party's row in the ageing, empty when it gets none
+    } cases[] = {
+        {"作废客户", -1, ""},                // only a void bill: no row at all
+        {"正常客户", 0, "正常客户|100.00"},  // a normal bill
+        {"已打印客户", 1, "已打印客户|100.00"}, // printed or executed bills still owe
+    };
+    int id = 0;
+    for (const auto &c : cases) {
+        ++id;
+        bill(id, QStringLiteral("V%1").arg(id), 41, QStringLiteral("2026-06-20T00:00:00"), QString::fromUtf8(c.party), 100);
+        exec(QStringLiteral("Update JXC_IOCK Set FlagE=? Where ID=?"), {c.flagE, id});
+    }
+    // A party with a normal and a void bill owes only the normal one.
+    bill(10, QStringLiteral("V10"), 41, QStringLiteral("2026-06-20T00:00:00"), QStringLiteral("正常客户"), 40);
+    exec(QStringLiteral("Update JXC_IOCK Set FlagE=-1 Where ID=10"));
+    // A void bill left without its party no longer ends the run.
+    bill(11, QStringLiteral("V11"), 41, QStringLiteral("2026-06-20T00:00:00"), QString(), 5);
+    exec(QStringLiteral("Update JXC_IOCK Set FlagE=-1 Where ID=11"));
+
+    const QStringList cols{QStringLiteral("Customer"), QStringLiteral("Days1")};
+    const auto ageing = mdlRpt::AnlySFB(1, nullptr, today);
+    ASSERT_TRUE(ageing);
+    const QStringList ageRows = rsRows(*ageing, cols);
+    const auto owed = mdlRpt::AnlyYSF(1, QStringLiteral("2026-06-01 00:00:00"), QStringLiteral("2026-06-30 00:00:00"),
+                                      QString(), nullptr);
+    ASSERT_TRUE(owed);
+    const QStringList owedRows = rsRows(*owed, {QStringLiteral("Customer"), QStringLiteral("QMMoney")});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.party);
+        const QString party = QString::fromUtf8(c.party);
+        const auto rowsOf = [&](const QStringList &rows) {
+            QStringList out;
+            for (const QString &r : rows)
+                if (r.startsWith(party + QLatin1Char('|')))
+                    out << r;
+            return out;
+        };
+        const QStringList mine = rowsOf(ageRows);
+        const QStringList theirs = rowsOf(owedRows);
+        EXPECT_EQ(mine, *c.ageing ? QStringList{QString::fromUtf8(c.ageing)} : QStringList{});
+        EXPECT_EQ(mine, theirs); // the ageing and the receivables name the same amount owed
+    }
+}
+
 class ContractPlan : public MoneyAnalyses {
 protected:
     void contracts()

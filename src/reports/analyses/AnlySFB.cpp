@@ -47,10 +47,11 @@ std::shared_ptr<Recordset> AnlySFB(int side, lw::ui::FlexGrid *grid, const QDate
     mdlSystem::ProgressScope progress(QStringLiteral("正在进行应收帐应付帐分析"));
     const bool vendors = side == -1;
     const QString party = vendors ? QStringLiteral("Vender") : QStringLiteral("Customer");
-    // A bill whose paid amount was never written is wholly unpaid.
+    // A bill whose paid amount was never written is wholly unpaid. Void bills owe nothing: they are left out
+    // here as in the receivables report, so the two agree on what a party owes.
     const QString sql = QStringLiteral("SELECT Customer,Vender,Code,BillDate,SFKTimeLimit,"
                                        "(Coalesce(TotalPrice,0)-Coalesce(YSFMoney,0)) AS WSFMoney "
-                                       "FROM JXC_IOCK WHERE OrderType=? ORDER BY ID");
+                                       "FROM JXC_IOCK WHERE OrderType=? AND Coalesce(FlagE,0)<>-1 ORDER BY ID");
     const auto bills = gDbAdo->OpenRsParams(sql, {vendors ? 31 : 41});
     if (!bills)
         mdlRpt::AnlyDbFail(kSfbLog, sql);
