@@ -225,6 +225,9 @@ private:
     // The session whose login row is written: the start, the user and the account set.
     QString CurrentLoginRowKey() const;
     int m_tickCount = 0;
+    // The day whose automatic scrapping failed in this session: not tried again (and its failure not shown
+    // again) on every tick; the next start tries again, as the month is not recorded as done.
+    QDate m_scrapFailedOn;
     bool m_busy = false;
     bool m_updateTickPending = false;
     bool m_dogTickPending = false;

@@ -308,14 +308,17 @@ void frmMain::timUpdate_Timer()
         }
         if (gRemindMinutes == 5 && today.day() == 1) {
             const QString last = mdlSystem::GetParmValue(QStringLiteral("EquipAutoBF"), todayText);
-            if (last == todayText)
+            if (last == todayText || m_scrapFailedOn == today)
                 return;
             // A user without the right is not told on every tick: the month waits for one who has it.
             if (mdlSystem::IsNotValidOper(1133, 4))
                 return;
-            // The month counts as done only when the scrapping ran.
+            // The month counts as done only when the scrapping ran: a failed run throws, is logged below and
+            // leaves the month open for the next start of the program.
             if (const lwcore::Job job = registry.timerJob(QString::fromLatin1(lwcore::kTimerEquipAutoBF))) {
+                m_scrapFailedOn = today;
                 job();
+                m_scrapFailedOn = QDate();
                 mdlSystem::SetParmValue(QStringLiteral("EquipAutoBF"), todayText);
             }
         }

@@ -6,6 +6,8 @@
 #include "workflow/dlgWzdGZ.h"
 #include "workflow/mdlSystemJobs.h"
 
+#include <stdexcept>
+
 namespace mdlSystem {
 
 namespace {
@@ -45,7 +47,11 @@ void registerWorkflowJobs()
         return true;
     });
     lwcore::Registry &r = lwcore::Registry::instance();
-    r.addTimerJob(QString::fromLatin1(lwcore::kTimerEquipAutoBF), [] { EquipAutoBF(); });
+    // A failed run throws, so that the main window's timer neither records the month as done nor goes on.
+    r.addTimerJob(QString::fromLatin1(lwcore::kTimerEquipAutoBF), [] {
+        if (!EquipAutoBF())
+            throw std::runtime_error("automatic scrapping failed; the month stays open");
+    });
     r.addWindowOpener(QStringLiteral("dlgWzdGZ"), dlgWzdGZ::OpenFromRequest);
 }
 

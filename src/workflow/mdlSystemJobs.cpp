@@ -320,16 +320,17 @@ JobResult ProcAutoCalcRun(const QString &table, bool force, const QDate &today)
     return r;
 }
 
-void EquipAutoBF()
+bool EquipAutoBF()
 {
     if (!gDbAdo)
-        return;
+        return false;
     JobResult r;
     {
         lw::WaitCursor wait;
         r = EquipAutoBFRun(*gDbAdo, QDate::currentDate());
     }
     showResult(r);
+    return r.ok;
 }
 
 void EquipAutoCalcRent()

@@ -53,8 +53,9 @@ JobResult RSAutoCalcAgeRun(Quarrydb11 &db, const QDate &today);
 // table) or why it failed. gDbAdo and the system parameters are used.
 JobResult ProcAutoCalcRun(const QString &table, bool force, const QDate &today);
 
-// The commands (wait cursor, the job on gDbAdo, its message).
-void EquipAutoBF();
+// The commands (wait cursor, the job on gDbAdo, its message). EquipAutoBF answers whether the scrapping ran
+// (also when nothing was due): the monthly run is recorded only then.
+bool EquipAutoBF();
 void EquipAutoCalcRent();
 // The asset is the grid's current row (its "ID" column); a header row ends the command silently.
 void EquipAutoBuildFS(lw::ui::FlexGrid *grid, int itemTypeId);

@@ -3,6 +3,7 @@
 #include "ShellEnv.h"
 #include "MessageGuard.h"
 
+#include "core/mdlFile.h"
 #include "core/mdlReg.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/ShellOpen.h"
@@ -746,6 +747,63 @@ TEST_F(MainWindow, MonthlyScrappingOncePerDay)
     }
     EXPECT_EQ(scrapped(), before);
     EXPECT_EQ(mdlSystem::GetParmValue(QStringLiteral("EquipAutoBF"), QString()), QStringLiteral("2026-02-01"));
+    w.SetToday(QDate());
+}
+
+TEST_F(MainWindow, MonthlyScrappingIsRecordedOnlyWhenItRan)
+{
+    frmMain &w = env.main();
+    env.login(2, QStringLiteral("Admin"));
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    ASSERT_TRUE(QDir(program.path()).mkpath(QStringLiteral("Log")));
+    mdlFile::SetErrorLogProgramFolder(program.path());
+    const auto logText = [] {
+        QFile log(mdlFile::ErrorLogPath());
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    };
+    gRemindMinutes = 5;
+    gDicParmSet.clear();
+    mdlSystem::SetParmValue(QStringLiteral("EquipAutoBF"), QStringLiteral("2026-02-01"));
+    env.account().exec(QStringLiteral("Delete From EquipMent Where ID=902"));
+    env.account().exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, BeginDate, UseYears, UseState) "
+                                      "Values (902, 'BF902', '旧钻床', '2000-01-01', 5, '在用')"));
+    const struct {
+        const char *what;
+        QDate day;
+        bool broken;      // the asset table cannot be read
+        int messages;     // message boxes the tick shows
+        const char *said; // a text of that message
+        const char *stored; // the run date kept afterwards
+    } cases[] = {
+        {"a failed run leaves the month open", QDate(2026, 3, 1), true, 1, "自动报废未能完成", "2026-02-01"},
+        {"and is not repeated on every tick", QDate(2026, 3, 1), true, 0, "", "2026-02-01"},
+        {"a later month whose run succeeds is recorded", QDate(2026, 4, 1), false, 1, "[BF902]旧钻床", "2026-04-01"},
+        {"and runs once", QDate(2026, 4, 1), false, 0, "", "2026-04-01"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.broken)
+            env.account().exec(QStringLiteral("Alter Table EquipMent Rename To EquipMent_away"));
+        w.SetToday(c.day);
+        const int logged = int(logText().size());
+        {
+            lw::ScriptedMsgBox msg;
+            if (c.messages > 0)
+                msg.answer(lw::vbOK);
+            w.timUpdate_Timer();
+            EXPECT_EQ(msg.count(), c.messages);
+            if (c.messages > 0 && msg.count() > 0)
+                EXPECT_TRUE(msg.last().text.contains(QString::fromUtf8(c.said))) << msg.last().text.toStdString();
+        }
+        if (c.broken)
+            env.account().exec(QStringLiteral("Alter Table EquipMent_away Rename To EquipMent"));
+        EXPECT_EQ(mdlSystem::GetParmValue(QStringLiteral("EquipAutoBF"), QString()), QString::fromUtf8(c.stored));
+        // The failure is written to the error log, naming the job.
+        if (c.broken && c.messages > 0)
+            EXPECT_TRUE(logText().mid(logged).contains(QStringLiteral("EquipAutoBF")));
+    }
+    mdlFile::SetErrorLogProgramFolder(QString());
     w.SetToday(QDate());
 }
 
