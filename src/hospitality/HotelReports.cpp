@@ -228,7 +228,8 @@ HotelDayReport AnlyHotel(const QString &start, const QString &end, QString &cond
         {"ydwd", "Hotel_Order Where BeginDate>=?", {E}},
         {"qxyd", "Hotel_YDGL Where BeginDate>=? And BeginDate<=?", {S, E}},
         {"ydrz", "Hotel_YDGL Where OrderCaption='预定入住' And BillDate>=? And BillDate<=?", {S, E}},
-        {"skrz", "Hotel_BKKD Where IsHotel=1 And CusType='散客'", {}},
+        // Walk-in guests who checked in during the report's days (bills opened then), not every walk-in ever.
+        {"skrz", "Hotel_BKKD Where IsHotel=1 And CusType='散客' And BillDate>=? And BillDate<=?", {S, E}},
         {"lzrs", "Hotel_BKKD Where IsHotel=1 And YDLKDate>=?", {E}},
         {"zzd", "Hotel_BKKD Where RZState='正在消费' And IsHotel=1", {}},
         {"yuqld", "Hotel_BKKD Where RZState='正在消费' And IsHotel=1 And YDLKDate>=? And YDLKDate<=?", {S, E}},

@@ -199,6 +199,40 @@ const std::vector<const char *> kDayFields{"MonFJS", "MonSJSR", "MonPerPrice", "
 
 }  // namespace
 
+void hotelCaseWalkIns(BillEnv &env)
+{
+    addRooms(env, 1, QStringLiteral("标准间"), {0, 0, 0});
+    const QString std = QStringLiteral("标准间");
+    const QVariant none;
+    const QString walkIn = QStringLiteral("散客");
+    addBill(env, QStringLiteral("W001"), std, none, 0, QStringLiteral("2024-02-28 14:00:00"), QString(), {{QStringLiteral("CusType"), walkIn}});
+    addBill(env, QStringLiteral("W002"), std, none, 0, QStringLiteral("2024-02-29 08:00:00"), QString(), {{QStringLiteral("CusType"), walkIn}});
+    addBill(env, QStringLiteral("W003"), std, none, 0, QStringLiteral("2024-02-29 23:59:59"), QStringLiteral("2024-03-01 10:00:00"),
+            {{QStringLiteral("CusType"), walkIn}});
+    addBill(env, QStringLiteral("W004"), std, none, 0, QStringLiteral("2024-03-01 00:00:00"), QString(), {{QStringLiteral("CusType"), walkIn}});
+    // A group guest and a walk-in at the restaurant (not a room) on the day are not walk-in check-ins.
+    addBill(env, QStringLiteral("W005"), std, none, 0, QStringLiteral("2024-02-29 09:00:00"), QString(),
+            {{QStringLiteral("CusType"), QStringLiteral("团体客户")}});
+    addBill(env, QStringLiteral("W006"), std, none, 0, QStringLiteral("2024-02-29 09:00:00"), QString(),
+            {{QStringLiteral("CusType"), walkIn}, {QStringLiteral("IsHotel"), 0}});
+    const struct {
+        const char *start, *end;
+        double walkIns;
+    } cases[] = {
+        {"2024-02-29 00:00:00", "2024-02-29 23:59:59", 2}, // both bounds count
+        {"2024-02-28 00:00:00", "2024-02-28 23:59:59", 1},
+        {"2024-02-28 00:00:00", "2024-02-29 23:59:59", 3}, // a report of two days counts both
+        {"2024-03-01 00:00:00", "2024-03-01 23:59:59", 1},
+        {"2024-01-10 00:00:00", "2024-01-10 23:59:59", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.start);
+        QString cond;
+        const mdlRpt::HotelDayReport r = mdlRpt::AnlyHotel(QString::fromLatin1(c.start), QString::fromLatin1(c.end), cond, nullptr);
+        EXPECT_DOUBLE_EQ(r.figures.value(QStringLiteral("skrz")).toDouble(), c.walkIns);
+    }
+}
+
 void hotelCaseDailyReport(BillEnv &env)
 {
     dailyFixture(env);
@@ -228,7 +262,7 @@ void hotelCaseDailyReport(BillEnv &env)
     };
     const Figure figures[] = {
         {"dxf", 2},    {"ksf", 10},   {"kzf", 10},    {"zfjs", 20},   {"ttyd", 1},  {"skyd", 0},    {"ydwd", 1},
-        {"qxyd", 1},   {"ydrz", 1},   {"skrz", 2},    {"lzrs", 2},    {"zzd", 3},   {"yuqld", 1},   {"tqld", 1},
+        {"qxyd", 1},   {"ydrz", 1},   {"skrz", 1},    {"lzrs", 2},    {"zzd", 3},   {"yuqld", 1},   {"tqld", 1},
         {"yanqld", 1}, {"ldzs", 6},   {"nanbk", 2},   {"nvbk", 1},    {"onebk", 1}, {"twobk", 2},   {"threebk", 0},
         {"dqgn", 2},   {"dqxg", {}},  {"dqam", {}},   {"dqtw", {}},   {"dqrb", {}}, {"dqom", {}},   {"dqtz", {}},
     };

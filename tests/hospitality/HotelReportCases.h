@@ -8,6 +8,9 @@ class BillEnv;
 // types, the hourly-room and extra-bed rows after the type total, the 28 figures by key, and a filter whose
 // quoted value has capitals.
 void hotelCaseDailyReport(BillEnv &env);
+// Walk-in check-ins (散客入住) of the report's days only: both bounds, a two-day report, group guests and
+// restaurant bills left out.
+void hotelCaseWalkIns(BillEnv &env);
 // Income by item and by settlement mode: refunds left out, a settlement without a state or a mode kept, totals
 // to the cent.
 void hotelCaseIncome(BillEnv &env);

@@ -27,6 +27,7 @@ TEST_P(HotelReports, OnAFile)
 
 INSTANTIATE_TEST_SUITE_P(Cases, HotelReports,
                          ::testing::Values(HotelReportCase{"DailyReport", lwtest::hotelCaseDailyReport},
+                                           HotelReportCase{"WalkIns", lwtest::hotelCaseWalkIns},
                                            HotelReportCase{"Income", lwtest::hotelCaseIncome},
                                            HotelReportCase{"Year", lwtest::hotelCaseYear},
                                            HotelReportCase{"Listing", lwtest::hotelCaseListing},

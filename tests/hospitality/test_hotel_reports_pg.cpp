@@ -24,6 +24,7 @@ TEST_P(HotelReportsPg, OnTheServer)
 
 INSTANTIATE_TEST_SUITE_P(Cases, HotelReportsPg,
                          ::testing::Values(HotelReportCase{"DailyReport", lwtest::hotelCaseDailyReport},
+                                           HotelReportCase{"WalkIns", lwtest::hotelCaseWalkIns},
                                            HotelReportCase{"Income", lwtest::hotelCaseIncome},
                                            HotelReportCase{"Year", lwtest::hotelCaseYear},
                                            HotelReportCase{"Listing", lwtest::hotelCaseListing},
