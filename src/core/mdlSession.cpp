@@ -6,6 +6,10 @@ QString gCurUserPwd;
 QString gCurUserDept;
 QString gCurUserDeptCode;
 QString gCurBranch;
+int gCurGroupID = 0;
+QString gCurGroupName;
+QString gCurGroupLeader;
+QString gCurDeptName;
 QString gComputerIP;
 QString gComputerName;
 QString gComputerUser;
@@ -21,6 +25,10 @@ void ClearCurrentUser()
     gCurUserDept.clear();
     gCurUserDeptCode.clear();
     gCurBranch.clear();
+    gCurGroupID = 0;
+    gCurGroupName.clear();
+    gCurGroupLeader.clear();
+    gCurDeptName.clear();
 }
 
 void ResetForTests()

@@ -15,6 +15,13 @@ extern QString gCurUserPwd;
 extern QString gCurUserDept;
 extern QString gCurUserDeptCode;
 extern QString gCurBranch;
+// The user's group (Sys_UGroup): its id and name, its leader (the first of its users with an approval
+// grade) and the user's department as new records take it: the group's name, or the department of the
+// user's employee record when that is a listed department.
+extern int gCurGroupID;
+extern QString gCurGroupName;
+extern QString gCurGroupLeader;
+extern QString gCurDeptName;
 extern QString gComputerIP;     // dotted IPv4 address of this computer, "" when unknown
 extern QString gComputerName;
 extern QString gComputerUser;
@@ -22,7 +29,7 @@ extern QString gStartTime;      // "yyyy-MM-dd HH:mm:ss": the key of this run's 
 
 namespace mdlSession {
 
-// Forgets the user (id, name, password, department, branch); the computer and the start time stay.
+// Forgets the user (id, name, password, department, branch, group); the computer and the start time stay.
 void ClearCurrentUser();
 
 // Puts every value above back to its start value.

@@ -100,7 +100,33 @@ bool CheckLoginSession(const QString &userName, const QString &address)
 void InitCurUserInfo(const QString &userName)
 {
     gUseSysUGruopDept = 0;
+    // Every login looks the group up afresh: a user without one has none, whoever was logged in before.
+    gCurGroupID = 0;
+    gCurGroupName.clear();
+    gCurGroupLeader.clear();
+    gCurDeptName.clear();
     if (sessionDbOpen()) {
+        try {
+            std::shared_ptr<Recordset> user = gDbAdo->OpenRsParams(
+                QStringLiteral("Select U.GroupID, G.Name From Sys_Users As U Left Join Sys_UGroup As G On G.ID=U.GroupID "
+                               "Where U.Name=? Order By U.ID"),
+                {userName});
+            if (user && !user->IsEOF()) {
+                gCurGroupID = int(user->Fields(0).Value().toLongLong());
+                gCurGroupName = user->Fields(1).Text();
+                gCurDeptName = gCurGroupName;
+            }
+            if (gCurGroupID != 0) {
+                std::shared_ptr<Recordset> leader = gDbAdo->OpenRsParams(
+                    QStringLiteral("Select Name From Sys_Users Where GroupID=? And AuthGrade>0 Order By ID"), {gCurGroupID});
+                if (leader && !leader->IsEOF())
+                    gCurGroupLeader = leader->Text(QStringLiteral("Name"));
+            }
+        } catch (const std::exception &e) {
+            // The group values stay empty; the department look-up below still runs.
+            mdlFile::SaveErrorLog(QStringLiteral("mdlSystem"), QStringLiteral("InitCurUserInfo"), userName,
+                                  QString::fromUtf8(e.what()));
+        }
         try {
             std::shared_ptr<Recordset> emp = gDbAdo->OpenRsParams(
                 QStringLiteral("Select NewDepartMent From RS_Employee Where Name=?"), {userName});
@@ -111,6 +137,7 @@ void InitCurUserInfo(const QString &userName)
                 if (list && !list->IsEOF()) {
                     gCurUserDept = dept;
                     gCurUserDeptCode = list->Text(QStringLiteral("Code"));
+                    gCurDeptName = dept;
                 }
             }
         } catch (const std::exception &e) {

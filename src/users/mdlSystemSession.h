@@ -28,8 +28,8 @@ bool UpdateLoginState(const QString &userName, int state);
 // Empty arguments mean the current user and this computer's address.
 bool CheckLoginSession(const QString &userName = QString(), const QString &address = QString());
 
-// Looks up the current user's department (employee of that name, department list 51) and sets the
-// branch to it.
+// Looks up the current user's group (id, name, leader), the department (employee of that name,
+// department list 51; else the group's name for gCurDeptName) and sets the branch to it.
 void InitCurUserInfo(const QString &userName);
 
 // The clock the session rows use (tests may fix it; an invalid value restores the system clock).

@@ -6,9 +6,12 @@
 #include "EditorEnv.h"
 
 #include "records/editor/EditorLines.h"
+#include "users/mdlSystemSession.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+
+#include <tuple>
 
 namespace {
 
@@ -119,6 +122,60 @@ TEST_F(AssetEntry, AChangeOfAnAssetStartsFromItsCard)
     d->mCtrlItems->GetItem(QStringLiteral("LYType"))->SetText(QStringLiteral("调拨"));
     ASSERT_TRUE(d->ProcSave(false)) << (hub.count() ? hub.last().text.toStdString() : std::string());
     EXPECT_EQ(lwtest::scenarioValue(QStringLiteral("Select OldUseDepartMent From Equip_ZCBG Where ObjID=11")), QStringLiteral("一部"));
+}
+
+TEST_F(AssetEntry, ANewAssetStartsWithTheUsersGroupDepartmentAndLeader)
+{
+    // 设备部 (group 4): a clerk, and 赵主任 who may approve and so leads it; 孙会计's employee record names 财务部.
+    ASSERT_TRUE(env.acct.exec(QStringLiteral(
+        "Insert Into Sys_Users (ID, Code, Name, UserName, Pwd, ParentID, OrderNo, GroupID, PermID, UserAuthID, IsTemp, AuthGrade) Values "
+        "(60, 'wg', 'wg', '王工', '', 1, 60, 4, 0, 0, 0, 0), (61, 'zzr', 'zzr', '赵主任', '', 1, 61, 4, 0, 0, 0, 1), "
+        "(63, 'skj', 'skj', '孙会计', '', 1, 63, 4, 0, 0, 0, 0), (64, 'ls', 'ls', '临时', '', 1, 64, 0, 0, 0, 0, 0)")));
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into RS_Employee (ID, Name, NewDepartMent) Values (1, 'skj', '财务部')")));
+    struct Case {
+        const char *name;
+        const char *user;
+        int type;
+        const char *table;
+        const char *useDept, *keeper; // "<no field>" where the shipped form has none
+    } cases[] = {
+        {"asset card", "wg", 5101, "EquipMent", "设备部", "zzr"},
+        {"asset card, the employee record's department", "skj", 5101, "EquipMent", "财务部", "zzr"},
+        {"asset card, a user without a group", "ls", 5101, "EquipMent", "", ""},
+        {"asset detail", "wg", 5106, "Equip_FS", "设备部", "<no field>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        mdlSystem::InitCurUserInfo(QString::fromLatin1(c.user)); // the login's look-up of the user
+        lw::ScriptedMsgBox hub;
+        auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From %1 Where ID= -1 Order By ID").arg(QString::fromLatin1(c.table)));
+        auto d = std::make_unique<dlgInputEx>();
+        d->Init(2, c.type, 0, nullptr, rs, QString(), nullptr, QString(), 0);
+        ASSERT_TRUE(d->Open());
+        EXPECT_EQ(text(*d, "UseDepartMent"), QString::fromUtf8(c.useDept));
+        EXPECT_EQ(text(*d, "BGMan"), QString::fromUtf8(c.keeper));
+    }
+    // A card form given a group box and a department: the user's group is chosen whatever group the list
+    // had open, and the department is the group's name even where the employee record names another.
+    ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Equip_Group (ID, ParentID, Code, Name) Values (4, 1, '04', '机床'), (5, 1, '05', '车辆')")));
+    for (const auto &[row, code, style] : {std::tuple{30, "GroupID", 1}, std::tuple{31, "DepartMent", 0}})
+        ASSERT_TRUE(env.cfgExec(QStringLiteral("Insert Into DBTblField (ID, ObjID, GridType, Row, Col, RowCount, ColCount, Title, Field, Code, "
+                                               "Style, DataType, [NotNull]) Values (?, 5101, 5101, ?, 2, 1, 1, ?, ?, ?, ?, 0, 0)"),
+                                {990000 + row, row, QString::fromLatin1(code), QStringLiteral("@") + QString::fromLatin1(code),
+                                 QString::fromLatin1(code), style}));
+    mdlSystem::InitCurUserInfo(QStringLiteral("skj"));
+    lw::ScriptedMsgBox hub;
+    auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From EquipMent Where ID= -1 Order By ID"));
+    auto d = std::make_unique<dlgInputEx>();
+    d->Init(2, 5101, 5, nullptr, rs, QString(), nullptr, QStringLiteral("Equip_Group"), 0);
+    ASSERT_TRUE(d->Open());
+    lwfields::ControlItem *group = d->mCtrlItems->GetItem(QStringLiteral("GroupID"));
+    ASSERT_TRUE(group && group->cmbBox());
+    EXPECT_EQ(group->cmbBox()->currentData().toInt(), 4);
+    EXPECT_EQ(group->Text(), QStringLiteral("机床"));
+    EXPECT_EQ(text(*d, "DepartMent"), QStringLiteral("设备部"));
+    EXPECT_EQ(text(*d, "UseDepartMent"), QStringLiteral("财务部"));
+    EXPECT_EQ(text(*d, "BGMan"), QStringLiteral("zzr"));
 }
 
 TEST_F(AssetEntry, TransferAndScrappingCheckBoxes)

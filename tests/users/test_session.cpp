@@ -141,4 +141,35 @@ TEST_F(Session, DepartmentOfTheUser)
     EXPECT_EQ(gCurBranch, QStringLiteral("甲"));
 }
 
+TEST_F(Session, GroupLeaderAndDepartmentOfTheUserAtLogin)
+{
+    // 设备部 (group 4) has a clerk and two graded users; the first graded one by ID leads it.
+    ASSERT_TRUE(env.exec(QStringLiteral(
+        "Insert Into Sys_Users (ID, Code, Name, UserName, Pwd, ParentID, OrderNo, GroupID, PermID, UserAuthID, IsTemp, AuthGrade) Values "
+        "(60, 'wg', 'wg', '王工', '', 1, 60, 4, 0, 0, 0, 0), (62, 'qzr', 'qzr', '钱主任', '', 1, 62, 4, 0, 0, 0, 1), "
+        "(61, 'zzr', 'zzr', '赵主任', '', 1, 61, 4, 0, 0, 0, 2), (63, 'skj', 'skj', '孙会计', '', 1, 63, 4, 0, 0, 0, 0), "
+        "(64, 'ls', 'ls', '临时', '', 1, 64, 0, 0, 0, 0, 0), (65, 'cc', 'cc', '仓管', '', 1, 65, 5, 0, 0, 0, 0)")));
+    // 孙会计's employee record names a listed department, which stands for the user's department.
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into RS_Employee (ID, Name, NewDepartMent) Values (1, 'skj', '财务部')")));
+    struct Case {
+        const char *user;
+        const char *expect; // gCurGroupID|gCurGroupName|gCurGroupLeader|gCurDeptName
+    } cases[] = {
+        {"wg", "4|设备部|zzr|设备部"},
+        {"zzr", "4|设备部|zzr|设备部"},
+        {"skj", "4|设备部|zzr|财务部"},
+        {"cc", "5|仓储部||仓储部"},          // a group without a graded user has no leader
+        {"ls", "0|||"},                   // no group: nothing of the previous user's stays
+        {"Admin", "1|所有|Admin|所有"},
+        {"nobody", "0|||"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.user);
+        // The previous case's user was logged in before: a switch of user, as the main window does it.
+        mdlSystem::InitCurUserInfo(QString::fromLatin1(c.user));
+        EXPECT_EQ(QStringLiteral("%1|%2|%3|%4").arg(gCurGroupID).arg(gCurGroupName, gCurGroupLeader, gCurDeptName),
+                  QString::fromUtf8(c.expect));
+    }
+}
+
 } // namespace

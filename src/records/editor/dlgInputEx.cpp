@@ -936,7 +936,20 @@ bool dlgInputEx::PreLoadSerialControl()
             break;
         case 5101:
         case 5106:
-            setFieldText(QStringLiteral("UseDepartMent"), gCurUserDept);
+            // A new asset starts in the hands of the user's group: its group chosen, the user's department
+            // using it, the group's leader keeping it. The choice is made on the form only: the record's
+            // owner (the card a detail row belongs to, the group chosen in the list) stays as the caller
+            // gave it.
+            if (lwfields::ControlItem *group = field(QStringLiteral("GroupID"))) {
+                group->SetText(gCurDeptName);
+                if (QComboBox *cmb = group->cmbBox())
+                    for (int i = 0; i < cmb->count(); ++i)
+                        if (editorLong(cmb->itemData(i)) == gCurGroupID && gCurGroupID != 0)
+                            cmb->setCurrentIndex(i);
+            }
+            setFieldText(QStringLiteral("UseDepartMent"), gCurDeptName);
+            setFieldText(QStringLiteral("DepartMent"), gCurGroupName);
+            setFieldText(QStringLiteral("BGMan"), gCurGroupLeader);
             break;
         case 6085: {
             // The approval of an object is due at its next step; an object whose flow is through is not
