@@ -30,6 +30,13 @@ dlgInputDB::dlgInputDB(QWidget *parent) : QDialog(parent)
     at(txtName, 1560, 960, 2655, 330);
     at(cmdCancel, 2640, 1560, 945, 330);
     at(cmdOK, 840, 1560, 945, 330);
+    // A larger font or a skin that pads its buttons needs more than the drawn width: each button grows
+    // about its centre to what its caption needs, so "确定(Y)" never shows as "确定(Y".
+    for (QPushButton *b : {cmdOK, cmdCancel}) {
+        const int need = b->sizeHint().width();
+        if (b->width() < need)
+            b->setGeometry(b->x() - (need - b->width()) / 2, b->y(), need, b->height());
+    }
     setFixedSize(mdlReg::TwipsToPixels(this, 4470), mdlReg::TwipsToPixels(this, 2040));
     setTabOrder(txtCode, txtName);
     setTabOrder(txtName, cmdCancel);
