@@ -121,6 +121,11 @@ void ProcImportTable(const QString &groupTable, const QString &mainTable, const 
             return;
         }
     }
+    if (!source.contains(mainTable)) {
+        // A file of another list (or one without this list's table) has nothing to give.
+        lw::MsgBox(QStringLiteral("数据库文件中没有本列表的数据表【%1】，没有导入任何记录！").arg(mainTable), lw::vbExclamation);
+        return;
+    }
     mdlJxc::AddLogInfoEx(QStringLiteral("ProcImportTable"), QStringLiteral("导入操作"),
                          QStringLiteral("导入") + groupTable + u'|' + mainTable, false);
     if (!groupTable.isEmpty()
@@ -141,9 +146,16 @@ void ProcImportTable(const QString &groupTable, const QString &mainTable, const 
         return;
     }
     QStringList parts;
+    int total = 0;
     for (const QString &t : tables)
-        if (res.rowsByTable.contains(t))
+        if (res.rowsByTable.contains(t)) {
             parts.append(QStringLiteral("%1：%2条").arg(t).arg(res.rowsByTable.value(t)));
+            total += res.rowsByTable.value(t);
+        }
+    if (total == 0) {
+        lw::MsgBox(QStringLiteral("数据库文件中本列表的数据表没有记录，没有导入任何记录！"), lw::vbExclamation);
+        return;
+    }
     lw::MsgBox(QStringLiteral("导入完成！\r") + parts.join(QStringLiteral("\r")) + QStringLiteral("\r请刷新列表查看导入的记录。"),
                lw::vbInformation);
 }
