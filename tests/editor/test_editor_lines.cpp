@@ -231,18 +231,23 @@ TEST_F(EditorLines, TransferWithAndWithoutANewKeeper)
 TEST_F(EditorLines, ScrappingWithTheRemovalQuestion)
 {
     ASSERT_TRUE(env.acct.exec(QStringLiteral("Insert Into Equip_BF (ID, ObjID, Code) Values (1, 1, 'ZC01')")));
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     struct Case {
         const char *name;
         bool remove;
-        int answer; // 0: not asked
-        bool kept;
+        int answer;         // 0: not asked
+        const char *card;   // DelReason|UseState|DelDate of the card, "<no row>" when removed
+        const char *copy;   // the same of its scrapping row
     } cases[] = {
-        {"no removal", false, 0, true},
-        {"removal cancelled: scrapping data written all the same", true, lw::vbCancel, true},
-        {"removal", true, lw::vbOK, false},
+        {"no removal: card and scrapping row marked", false, 0, "老化|待报废|@", "老化|待报废|@"},
+        {"removal cancelled: card and scrapping row as they were", true, lw::vbCancel, "|完好|", "||"},
+        {"removal: the card goes, its scrapping row keeps it", true, lw::vbOK, "<no row>", "老化|待报废|@"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case starts from a card in good order and an unmarked scrapping row.
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Update EquipMent Set DelReason='', UseState='完好', DelDate=Null Where ID=1")));
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Update Equip_BF Set DelReason='', UseState='', DelDate=Null Where ObjID=1")));
         auto d = editor(6074, QStringLiteral("Equip_BFM"), {QStringLiteral("ObjID"), QStringLiteral("Code"), QStringLiteral("UseState"),
                                                             QStringLiteral("DelReason")});
         ASSERT_NE(d->mCtrlItems->GetItem(QStringLiteral("DelFlag")), nullptr) << "the shipped screen's removal box";
@@ -254,14 +259,10 @@ TEST_F(EditorLines, ScrappingWithTheRemovalQuestion)
         QString why;
         ASSERT_TRUE(d->CalcProp(&why)) << why.toStdString();
         EXPECT_EQ(msg.count(), c.answer ? 1 : 0);
-        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select DelReason, UseState, substr(DelDate,1,10) From Equip_BF Where ObjID=1")),
-                  QStringLiteral("老化|待报废|") + today);
-        if (c.kept) {
-            EXPECT_EQ(asset(1, "DelReason, UseState, substr(DelDate,1,10)"), QStringLiteral("老化|待报废|") + today);
-        } else {
-            EXPECT_EQ(asset(1, "ID"), QStringLiteral("<no row>"));
-        }
+        const QString cols = QStringLiteral("Coalesce(DelReason, ''), Coalesce(UseState, ''), Coalesce(substr(DelDate, 1, 10), '')");
+        EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select %1 From Equip_BF Where ObjID=1").arg(cols)),
+                  QString::fromUtf8(c.copy).replace(QLatin1Char('@'), today));
+        EXPECT_EQ(asset(1, cols.toLatin1().constData()), QString::fromUtf8(c.card).replace(QLatin1Char('@'), today));
     }
 }
 
