@@ -383,6 +383,10 @@ void dlgTypeSet::Form_Unload()
 
 void dlgTypeSet::closeEvent(QCloseEvent *event)
 {
+    if (m_loaded && !AskEmptyNewRows()) {
+        event->ignore();
+        return;
+    }
     if (gTypeSetWindow == this)
         gTypeSetWindow = nullptr; // the next opening makes a new window
     Form_Unload();
@@ -444,6 +448,11 @@ void dlgTypeSet::ChooseList(QTreeWidgetItem *node)
         const QString key = lw::KeyedTree::key(node);
         if (key.contains(QLatin1Char('\r')))
             return; // a placeholder
+        // Empty rows added to the list being left are asked about while its table is still the current one.
+        // (取消 cannot take the other list back here: the rows stay, as with 否.)
+        if (key != mstrObjID)
+            AskEmptyNewRows();
+        m_addedIds.clear();
         mstrObjID = key;
         const int id = listId();
         LoadTreeMode(id);

@@ -15,6 +15,7 @@
 // error log under the handler's name and the window goes on.
 #include "designers/dlgTypeSetRules.h"
 
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -162,4 +163,11 @@ private:
         QString text;
         bool pending = false;
     } m_restore;
+    // Rows made by 增加 in this window (their IDs): one still empty is asked about before the window closes.
+    QList<qint64> m_addedIds;
+
+public:
+    // Asks about rows made by 增加 and left without code and name: 是 deletes them, 否 keeps them, 取消
+    // stays. False when the user chose to stay.
+    bool AskEmptyNewRows();
 };

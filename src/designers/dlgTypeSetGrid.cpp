@@ -36,6 +36,13 @@ qint64 typeSetRowId(const lw::ui::FlexGrid *g, int row)
     return c < 0 ? 0 : qint64(lwconv::leadingNumber(g->textMatrix(row, c)));
 }
 
+// The length of a text column (n of VARCHAR(n)); 0 when unlimited or unknown.
+int typeSetColumnSize(Quarrydb11 &db, const QString &table, const QString &column)
+{
+    const auto rs = db.OpenRs(QStringLiteral("Select %1 From %2 Where 1 = 0").arg(column, table));
+    return rs && rs->HasField(column) ? rs->Fields(column).DefinedSize() : 0;
+}
+
 } // namespace
 
 void dlgTypeSet::grdPage_BeforeEdit(int row, int col, bool *cancel)
@@ -97,7 +104,39 @@ void dlgTypeSet::grdPage_ValidateEdit(int row, int col, bool *cancel)
         e.newText = grdPage->editText();
         e.id = typeSetRowId(grdPage, row);
         e.listId = listId();
-        const dlgTypeSetRules::CellWrite w = dlgTypeSetRules::CellEditStatement(e);
+        const QString typed = e.newText;
+        const bool text = e.dataType != 3 && e.dataType != 5 && !e.hasComboList
+                          && !dlgTypeSetRules::IsListTypeColumn(e.key) && dlgTypeSetRules::IsPlainIdentifier(e.key)
+                          && dlgTypeSetRules::IsPlainIdentifier(mstrTableName);
+        if (text && mDbAdo && e.newText != e.oldText) {
+            const QString caption = grdPage->textMatrix(0, col).trimmed().isEmpty() ? e.key : grdPage->textMatrix(0, col).trimmed();
+            const bool isCode = e.key.compare(QLatin1String("Code"), Qt::CaseInsensitive) == 0;
+            // A code is looked up as typed: spaces around it would make a second "01" that looks the same.
+            if (isCode)
+                e.newText = e.newText.trimmed();
+            QString refusal;
+            const int size = typeSetColumnSize(*mDbAdo, mstrTableName, e.key);
+            if (size > 0 && e.newText.size() > size) {
+                refusal = QStringLiteral("【%1】最多 %2 个字符，输入了 %3 个，请缩短后再保存！").arg(caption).arg(size).arg(e.newText.size());
+            } else if (isCode && !e.newText.isEmpty() && e.newText != e.oldText.trimmed()) {
+                const bool owned = dlgTypeSetRules::IsTypeDetailTable(mstrTableName) || isTypeDriven();
+                QString sql = QStringLiteral("Select Count(*) From %1 Where Code = ? And ID <> ?").arg(mstrTableName);
+                QVariantList params{e.newText, e.id};
+                if (owned) {
+                    sql += QStringLiteral(" And ObjID = ?");
+                    params << listId();
+                }
+                const auto rs = mDbAdo->OpenRsParams(sql, params);
+                if (rs && !rs->IsEOF() && rs->Fields(0).Value().toLongLong() > 0)
+                    refusal = QStringLiteral("【%1】“%2”已经存在，请输入其他%1！").arg(caption, e.newText);
+            }
+            if (!refusal.isEmpty()) {
+                lw::MsgBox(refusal, lw::vbExclamation);
+                m_restore = {row, col, e.oldText, true};
+                return;
+            }
+        }
+        dlgTypeSetRules::CellWrite w = dlgTypeSetRules::CellEditStatement(e);
         if (!writeCell(row, col, w)) {
             // The cell shows what is stored, not what was refused.
             m_restore = {row, col, e.oldText, true};
@@ -105,7 +144,7 @@ void dlgTypeSet::grdPage_ValidateEdit(int row, int col, bool *cancel)
         }
         if (!w.write)
             return;
-        if (w.shown != e.newText)
+        if (w.shown != typed)
             grdPage->setEditText(w.shown);
         if (dlgTypeSetRules::WritesShortName(e.key, mlngGridType)) {
             const QString code = mdlString::GetPyCode(e.newText);
@@ -228,8 +267,10 @@ void dlgTypeSet::ProcType(int nType)
             return;
         if (nType == 2) {
             const bool owned = dlgTypeSetRules::IsTypeDetailTable(mstrTableName) || isTypeDriven();
-            mdlGridEx::GridAddRowToDB(grdPage, 6, mDbAdo, mstrTableName, owned ? QStringLiteral("ObjID") : QString(),
-                                      owned ? QVariant(listId()) : QVariant(), 0);
+            const int added = mdlGridEx::GridAddRowToDB(grdPage, 6, mDbAdo, mstrTableName, owned ? QStringLiteral("ObjID") : QString(),
+                                                        owned ? QVariant(listId()) : QVariant(), 0);
+            if (added > 0 && typeSetRowId(grdPage, added) > 0)
+                m_addedIds << typeSetRowId(grdPage, added);
         } else if (nType == 4) {
             if (IsNotCanDel(grdPage, listId()))
                 return;
@@ -262,4 +303,42 @@ bool dlgTypeSet::IsNotCanDel(lw::ui::FlexGrid *grid, int lCurTypeID)
 void dlgTypeSet::ProcGridMove(int moveType)
 {
     mdlGridEx::ProcGridMove(grdPage, moveType, true, mDbAdo, mstrTableName);
+}
+
+bool dlgTypeSet::AskEmptyNewRows()
+{
+    if (m_addedIds.isEmpty() || !grdPage || mlngGridShowTree == 1 || !mDbAdo || !dlgTypeSetRules::IsPlainIdentifier(mstrTableName))
+        return true;
+    const int codeCol = grdPage->colIndex(u"Code");
+    const int nameCol = grdPage->colIndex(u"Name");
+    QList<int> empty;
+    for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r) {
+        if (!m_addedIds.contains(typeSetRowId(grdPage, r)))
+            continue;
+        const bool noCode = codeCol < 0 || grdPage->textMatrix(r, codeCol).trimmed().isEmpty();
+        const bool noName = nameCol < 0 || grdPage->textMatrix(r, nameCol).trimmed().isEmpty();
+        if (noCode && noName)
+            empty << r;
+    }
+    if (empty.isEmpty())
+        return true;
+    const int answer = lw::MsgBox(QStringLiteral("增加的 %1 行没有输入编码和名称，是否删除这些空行？\n"
+                                                 "是：删除空行后退出；否：保留空行退出；取消：返回继续输入")
+                                      .arg(empty.size()),
+                                  lw::vbYesNoCancel | lw::vbQuestion);
+    if (answer == lw::vbCancel)
+        return false;
+    if (answer == lw::vbYes) {
+        for (int i = empty.size() - 1; i >= 0; --i) {
+            const qint64 id = typeSetRowId(grdPage, empty[i]);
+            if (!mDbAdo->ExecParams(QStringLiteral("Delete From %1 Where ID = ?").arg(mstrTableName), {id})) {
+                mdlFile::SaveErrorLog(this, QStringLiteral("AskEmptyNewRows"), QString(), mDbAdo->GetLastError());
+                lw::MsgBox(QStringLiteral("删除空行失败：") + mDbAdo->LastError().userText(), lw::vbExclamation);
+                return false;
+            }
+            grdPage->removeItem(empty[i]);
+        }
+    }
+    m_addedIds.clear();
+    return true;
 }

@@ -367,3 +367,101 @@ TEST_F(TypeSetWindow, OpenerShowsTheListItIsGiven)
 }
 
 } // namespace
+
+TEST_F(TypeSetWindow, CodesAndNamesTheColumnCannotHoldAreRefusedNamingTheField)
+{
+    std::unique_ptr<dlgTypeSet> d(open(QStringLiteral("900K")));
+    FlexGrid *g = d->grdPage;
+    g->setEditable(1);
+    const int r = g->fixedRows() + 2; // 丙, code 03
+    struct Case {
+        const char *name;
+        const char *key;
+        QString typed;
+        const char16_t *message; // a part of the refusal; empty: stored
+        QString stored;          // what the column holds after the edit
+    };
+    const Case cases[] = {
+        {"a code another entry has", "Code", QStringLiteral("01"), u"“01”已经存在", QStringLiteral("03")},
+        {"the same code with spaces around it", "Code", QStringLiteral(" 01 "), u"“01”已经存在", QStringLiteral("03")},
+        {"a name longer than its column", "Name", QString(4990, QChar(u'名')), u"最多 100 个字符，输入了 4990 个", QStringLiteral("丙")},
+        {"a code longer than its column", "Code", QString(60, QChar(u'9')), u"最多 50 个字符，输入了 60 个", QStringLiteral("03")},
+        {"a new code with spaces is stored trimmed", "Code", QStringLiteral("  07 "), u"", QStringLiteral("07")},
+        {"a name of the column's full length", "Name", QString(100, QChar(u'名')), u"", QString(100, QChar(u'名'))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int col = g->colIndex(QString::fromLatin1(c.key));
+        ASSERT_GE(col, 0);
+        g->setRow(r);
+        g->setCol(col);
+        g->setEditText(c.typed);
+        const QString message = QString::fromUtf16(c.message);
+        lw::ScriptedMsgBox msg;
+        if (!message.isEmpty())
+            msg.answer(lw::vbOK);
+        g->setRow(r - 1); // moving off the cell ends the edit as the grid ends it
+        ASSERT_FALSE(g->isEditing());
+        if (message.isEmpty()) {
+            EXPECT_EQ(msg.count(), 0);
+        } else {
+            ASSERT_EQ(msg.count(), 1);
+            EXPECT_TRUE(msg.last().text.contains(message)) << msg.last().text.toStdString();
+            EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("【"))) << msg.last().text.toStdString();
+        }
+        EXPECT_EQ(env.value(QStringLiteral("Select %1 From Pub_TypeDetail Where ID=9003").arg(QLatin1String(c.key))), c.stored);
+        EXPECT_EQ(g->textMatrix(r, col), c.stored);
+    }
+}
+
+TEST_F(TypeSetWindow, AnEmptyRowMadeByAddIsAskedAboutBeforeLeaving)
+{
+    struct Case {
+        const char *name;
+        int answer;        // to the question; 0: no question expected
+        bool fill;         // a name is typed into the new row
+        bool closed;
+        const char *count; // entries of the list afterwards
+    };
+    const Case cases[] = {
+        {"是 deletes the empty row", lw::vbYes, false, true, "3"},
+        {"否 keeps it", lw::vbNo, false, true, "4"},
+        {"取消 stays in the window", lw::vbCancel, false, false, "4"},
+        {"a filled row is not asked about", 0, true, true, "4"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        env.exec(QStringLiteral("Delete From Pub_TypeDetail Where ObjID=900 And ID Not In (9001, 9002, 9003)"));
+        std::unique_ptr<dlgTypeSet> d(open(QStringLiteral("900K")));
+        d->show();
+        FlexGrid *g = d->grdPage;
+        g->setRow(g->rows() - 1);
+        d->ProcType(2);
+        ASSERT_EQ(env.value(QStringLiteral("Select Count(*) From Pub_TypeDetail Where ObjID=900")), QStringLiteral("4"));
+        if (c.fill) {
+            g->setEditable(1);
+            const int col = g->colIndex(u"Name");
+            g->setRow(g->rows() - 1);
+            g->setCol(col);
+            g->setEditText(QStringLiteral("丁"));
+            bool cancel = false;
+            d->grdPage_ValidateEdit(g->rows() - 1, col, &cancel);
+            g->setTextMatrix(g->rows() - 1, col, g->editText());
+        }
+        lw::ScriptedMsgBox msg;
+        if (c.answer)
+            msg.answer(c.answer);
+        d->close();
+        EXPECT_EQ(msg.count(), c.answer ? 1 : 0);
+        if (c.answer) {
+            EXPECT_TRUE(msg.last().text.contains(QStringLiteral("没有输入编码和名称"))) << msg.last().text.toStdString();
+        }
+        EXPECT_EQ(d->isVisible(), !c.closed);
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Pub_TypeDetail Where ObjID=900")), QString::fromLatin1(c.count));
+        if (!c.closed) {
+            lw::ScriptedMsgBox again;
+            again.answer(lw::vbNo);
+            d->close();
+        }
+    }
+}
