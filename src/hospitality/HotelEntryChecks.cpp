@@ -74,7 +74,8 @@ QString HotelEntryRefusal(int msgId, const clsHotel &h, const QList<clsMtl *> &l
     } amounts[] = {
         {u"单价", h.Price, false},        {u"原价", h.OriginPrice, false}, {u"押金", h.YJMoney, false},
         {u"收款金额", h.SKMoney, false},  {u"代金券", h.DJQMoney, false},  {u"签单金额", h.QDMoney, false},
-        {u"卡支付", h.BKZFMoney, false},  {u"最低消费", h.MinConsume, false}, {u"消费金额", h.TotalSumHK, true},
+        // What is paid now follows what is left to pay: below 0 when the deposit exceeds the bill (handed back).
+        {u"卡支付", h.BKZFMoney, true},   {u"最低消费", h.MinConsume, false}, {u"消费金额", h.TotalSumHK, true},
         {u"应收金额", h.TotalPrice, true},
     };
     for (const auto &a : amounts) {

@@ -246,8 +246,9 @@ void RestoreWatch::poll()
         m_told = true;
         try {
             lw::MsgBox(RestoreWarning(m_dbName, who.isEmpty() ? QStringLiteral("另一位用户") : who), lw::vbExclamation);
-        } catch (...) {
+        } catch (const std::exception &e) {
             // A message that could not be shown ends nothing else.
+            mdlFile::SaveErrorLog(QStringLiteral("mdlServer"), QStringLiteral("RestoreWatch"), m_dbName, QString::fromUtf8(e.what()));
         }
     }
 }

@@ -155,10 +155,11 @@ TEST(RightsRows, TheRefusalNamesACommandOfTheMenus)
 {
     const lwshell::CommandDef *def = lwshell::findCommand(1073);
     ASSERT_NE(def, nullptr);
-    for (const QString &text : {mdlSystem::OperWarningText(), mdlSystem::ReportWarningText()}) {
-        EXPECT_TRUE(text.contains(QStringLiteral("【文件】再选择【") + def->caption + QStringLiteral("】"))) << s(text);
+    // The pointer a user who may grant rights gets; the warnings themselves never name a command no menu has.
+    const QString hint = mdlSystem::GrantHintText(QString());
+    EXPECT_TRUE(hint.contains(QStringLiteral("【文件】再选择【") + def->caption + QStringLiteral("】"))) << s(hint);
+    for (const QString &text : {hint, mdlSystem::OperWarningText(), mdlSystem::ReportWarningText()})
         EXPECT_FALSE(text.contains(QStringLiteral("操作员管理"))) << s(text);
-    }
 }
 
 } // namespace
