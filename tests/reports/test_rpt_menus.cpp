@@ -354,11 +354,19 @@ TEST_F(RptFilters, TheAddressChosenInTheCodeListEditorIsTheFilter)
         // The user acts once the editor is up (it loads its list before it shows).
         QTimer poll;
         poll.setInterval(10);
+        int ticks = 0;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             dlgTypeSet *d = dlgTypeSet::current();
+            if (++ticks > 3000) {
+                // Half a minute without the entry: close the editor, so the test fails instead of hanging.
+                poll.stop();
+                if (d)
+                    d->close();
+                return;
+            }
             if (!d || !d->isVisible())
                 return;
-            poll.stop();
+            seen.clear();
             shown = d->isPicker() && (d->GetGridShowTree() != 0) == c.tree;
             if (c.tree) {
                 for (QTreeWidgetItemIterator it(d->treeRight); *it && !found; ++it) {
@@ -378,6 +386,10 @@ TEST_F(RptFilters, TheAddressChosenInTheCodeListEditorIsTheFilter)
                     }
                 }
             }
+            // A list still being filled is looked at again at the next tick.
+            if (!found)
+                return;
+            poll.stop();
             d->tbrTop_ButtonClick(QString::fromLatin1(c.button));
         });
         poll.start();
