@@ -80,6 +80,8 @@ public:
     void grdLeft();
     void LoadFieldProp(qint64 fieldId);
     void grdPropEx_BeforeEdit(int row, int col, bool *cancel);
+    // The property name of a row of the field property grid (its first column shows the caption).
+    QString propExName(int row) const;
     void grdPropEx_ValidateEdit(int row, int col, bool *cancel);
 
     // ---- derived types
@@ -134,6 +136,8 @@ private:
         QString code;  // GridDisp.Key
         QString name;  // Caption
     };
+    // Places the field of `entry` in the content cell (row, col) and its caption beside it (throws DbError).
+    void placeField(int row, int col, const FieldEntry &entry, qint64 fieldId, QString *sql);
 
     QToolBar *buildToolBar(const char *name, const QList<QPair<const char *, QString>> &buttons);
     QAction *toolButton(QToolBar *bar, const QString &key) const;

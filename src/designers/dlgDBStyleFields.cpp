@@ -278,53 +278,21 @@ void dlgDBStyle::grdField_ValidateEdit(int row, int col, bool *cancel)
                 restoreCell(grdField, row, col, oldText);
                 return;
             }
-            const bool captionLine = entry->key == QLatin1String("-1K");
-            DbTransaction tx(*gDbSys);
-            if (!tx.ok())
-                throw DbError(DbError::Category::Other, gDbSys->GetLastError());
-            if (captionLine &&
-                !gDbSys->ExecParams(QStringLiteral("Delete From %1 Where [Row] = ? And Col = ? And ObjID = ?").arg(mstrTblField),
-                                    {row, col, mlngObjID}))
-                throw DbError(DbError::Category::Other, gDbSys->GetLastError());
-            sql = QStringLiteral("Select * From %1 Where ID = ?").arg(mstrTblField);
-            const auto rs = gDbSys->OpenRsParams(sql, {fieldId});
-            if (!rs)
-                throw DbError(DbError::Category::Other, gDbSys->GetLastError());
-            qint64 id = fieldId;
-            const auto set = [&rs](const char *name, const QVariant &v) {
-                const QString n = QString::fromLatin1(name);
-                if (rs->HasField(n))
-                    rs->Fields(n).SetValue(v);
-            };
-            if (rs->IsEOF()) {
-                rs->AddNew();
-                id = gDbSys->NextId(mstrTblField);
-                rs->Fields(QStringLiteral("ID")).SetValue(id);
-                // A new field spans one cell; the table's default of 0 would give a control of no size.
-                set("RowCount", 1);
-                set("ColCount", 1);
-            }
-            const QString title = entry->name;
-            set("ObjID", mlngObjID);
-            set("GridType", mlngObjID);
-            if (mstrTblField == QLatin1String("OrderField"))
-                set("OrderType", mlngObjID);
-            set("Row", row);
-            set("Col", col);
-            set("Title", title);
-            set("Field", text);
-            if (captionLine)
-                set("Style", 8);
-            set("Code", captionLine ? QStringLiteral("rem_ark%1%2").arg(row).arg(col) : entry->code);
-            rs->Update();
-            if (!tx.commit())
-                throw DbError(DbError::Category::Other, gDbSys->GetLastError());
-            grdField->setTextMatrix(row, col - 1, title);
-            grdField->setCell(FlexCellProp::Data, row, col, QString::number(id));
+            placeField(row, col, *entry, fieldId, &sql);
         } else if (kind == QLatin1String("Title")) {
             const qint64 fieldId = dbStyleCellId(grdField, row, col + 1);
-            if (fieldId <= 0)
+            if (fieldId <= 0) {
+                // A title chosen beside an empty content cell places that field there, so that its "@" entry
+                // need not be picked a second time; any other text is a label only and stays unsaved.
+                for (auto it = mDicField.constBegin(); it != mDicField.constEnd() && !text.isEmpty(); ++it) {
+                    if (it->name != text || col + 1 >= grdField->cols())
+                        continue;
+                    placeField(row, col + 1, *it, 0, &sql);
+                    grdField->setTextMatrix(row, col + 1, QLatin1Char('@') + it->name);
+                    break;
+                }
                 return;
+            }
             dlgDBStyleRules::Statement st{QStringLiteral("Update %1 Set Title = ? Where ID = ?").arg(mstrTblField),
                                           {text, fieldId}};
             st.sql += oldText.isEmpty() ? QStringLiteral(" And (Title Is Null Or Title = '')") : QStringLiteral(" And Title = ?");
@@ -350,6 +318,55 @@ void dlgDBStyle::grdField_ValidateEdit(int row, int col, bool *cancel)
         mdlFile::SaveErrorLog(this, QStringLiteral("grdField_ValidateEdit"), sql, QString::fromUtf8(e.what()));
         restoreCell(grdField, row, col, grdField->textMatrix(row, col));
     }
+}
+
+// Places the field of `entry` in the content cell (row, col), over the field row `fieldId` when there is one,
+// and shows its caption in the title cell beside it. Throws DbError; nothing is kept then.
+void dlgDBStyle::placeField(int row, int col, const FieldEntry &entry, qint64 fieldId, QString *sql)
+{
+    const bool captionLine = entry.key == QLatin1String("-1K");
+    DbTransaction tx(*gDbSys);
+    if (!tx.ok())
+        throw DbError(DbError::Category::Other, gDbSys->GetLastError());
+    if (captionLine &&
+        !gDbSys->ExecParams(QStringLiteral("Delete From %1 Where [Row] = ? And Col = ? And ObjID = ?").arg(mstrTblField),
+                            {row, col, mlngObjID}))
+        throw DbError(DbError::Category::Other, gDbSys->GetLastError());
+    *sql = QStringLiteral("Select * From %1 Where ID = ?").arg(mstrTblField);
+    const auto rs = gDbSys->OpenRsParams(*sql, {fieldId});
+    if (!rs)
+        throw DbError(DbError::Category::Other, gDbSys->GetLastError());
+    qint64 id = fieldId;
+    const auto set = [&rs](const char *name, const QVariant &v) {
+        const QString n = QString::fromLatin1(name);
+        if (rs->HasField(n))
+            rs->Fields(n).SetValue(v);
+    };
+    if (rs->IsEOF()) {
+        rs->AddNew();
+        id = gDbSys->NextId(mstrTblField);
+        rs->Fields(QStringLiteral("ID")).SetValue(id);
+        // A new field spans one cell; the table's default of 0 would give a control of no size.
+        set("RowCount", 1);
+        set("ColCount", 1);
+    }
+    const QString title = entry.name;
+    set("ObjID", mlngObjID);
+    set("GridType", mlngObjID);
+    if (mstrTblField == QLatin1String("OrderField"))
+        set("OrderType", mlngObjID);
+    set("Row", row);
+    set("Col", col);
+    set("Title", title);
+    set("Field", QLatin1Char('@') + entry.name);
+    if (captionLine)
+        set("Style", 8);
+    set("Code", captionLine ? QStringLiteral("rem_ark%1%2").arg(row).arg(col) : entry.code);
+    rs->Update();
+    if (!tx.commit())
+        throw DbError(DbError::Category::Other, gDbSys->GetLastError());
+    grdField->setTextMatrix(row, col - 1, title);
+    grdField->setCell(FlexCellProp::Data, row, col, QString::number(id));
 }
 
 void dlgDBStyle::grdField_AfterEdit(int row, int col)
@@ -413,13 +430,21 @@ void dlgDBStyle::LoadFieldProp(qint64 fieldId)
         for (const QString &name : dlgDBStyleRules::FieldPropertyNames()) {
             const int r = grdPropEx->rows();
             grdPropEx->setRows(r + 1);
-            grdPropEx->setTextMatrix(r, 1, name);
+            // The caption is shown; the property's name rides along as the cell's data.
+            grdPropEx->setTextMatrix(r, 1, dlgDBStyleRules::FieldPropertyCaption(name));
+            grdPropEx->setCell(lw::ui::FlexCellProp::Data, r, 1, name);
             const QString stored = rs->HasField(name) ? rs->Fields(name).Text() : QString();
             grdPropEx->setTextMatrix(r, 2, dlgDBStyleRules::FieldPropertyText(name, stored));
         }
     } catch (const std::exception &e) {
         mdlFile::SaveErrorLog(this, QStringLiteral("LoadFieldProp"), QString(), QString::fromUtf8(e.what()));
     }
+}
+
+QString dlgDBStyle::propExName(int row) const
+{
+    const QString name = grdPropEx->cell(lw::ui::FlexCellProp::Data, row, 1).toString();
+    return name.isEmpty() ? grdPropEx->textMatrix(row, 1) : name;
 }
 
 void dlgDBStyle::grdPropEx_BeforeEdit(int row, int col, bool *cancel)
@@ -429,7 +454,7 @@ void dlgDBStyle::grdPropEx_BeforeEdit(int row, int col, bool *cancel)
         return;
     }
     // A list for this edit only: the column holds the values of several properties.
-    const QString list = dlgDBStyleRules::FieldPropertyComboList(grdPropEx->textMatrix(row, 1));
+    const QString list = dlgDBStyleRules::FieldPropertyComboList(propExName(row));
     if (!list.isEmpty())
         grdPropEx->setComboList(list);
 }
@@ -442,7 +467,7 @@ void dlgDBStyle::grdPropEx_ValidateEdit(int row, int col, bool *cancel)
         return;
     try {
         const qint64 fieldId = qint64(lwconv::leadingNumber(grdPropEx->textMatrix(grdPropEx->fixedRows(), 2)));
-        const QString name = grdPropEx->textMatrix(row, 1);
+        const QString name = propExName(row);
         const QString oldText = grdPropEx->textMatrix(row, 2);
         const QString text = grdPropEx->editText();
         const bool fromList = !dlgDBStyleRules::FieldPropertyComboList(name).isEmpty() && grdPropEx->comboIndex() >= 0;

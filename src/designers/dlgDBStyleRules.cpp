@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 namespace dlgDBStyleRules {
 
@@ -303,6 +304,19 @@ const QStringList &FieldPropertyNames()
         QStringLiteral("IsLocked"),   QStringLiteral("NotNull"),  QStringLiteral("DataFormat"),
         QStringLiteral("DataType")};
     return names;
+}
+
+QString FieldPropertyCaption(const QString &name)
+{
+    static const std::pair<const char *, const char *> kCaptions[] = {
+        {"ID", "字段编号"},   {"Title", "标题"},        {"Code", "数据列"},       {"Row", "行"},
+        {"Col", "列"},        {"RowCount", "占行数"},   {"ColCount", "占列数"},   {"Style", "样式"},
+        {"HasButton", "按钮"}, {"IsMultiLine", "多行"}, {"CmbStyle", "下拉方式"}, {"IsLocked", "锁定"},
+        {"NotNull", "必填"},  {"DataFormat", "日期格式"}, {"DataType", "数据类型"}};
+    for (const auto &[key, caption] : kCaptions)
+        if (name.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(caption);
+    return name;
 }
 
 QString FieldPropertyComboList(const QString &name)

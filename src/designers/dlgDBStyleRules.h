@@ -128,6 +128,8 @@ PropertyWrite TypePropertyStatement(const QString &tblList, const QString &key, 
                                     const QString &oldText, const QString &newText, qint64 typeId);
 // The names of the field property grid, in order.
 const QStringList &FieldPropertyNames();
+// The caption the property grid shows for a property name (the name itself when it has none).
+QString FieldPropertyCaption(const QString &name);
 // The edit list of a field property's value cell ("" for a plain text).
 QString FieldPropertyComboList(const QString &name);
 // The text the property grid shows for a stored value (names for Style, HasButton, DataFormat, DataType).

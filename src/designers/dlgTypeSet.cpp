@@ -459,7 +459,9 @@ void dlgTypeSet::ChooseList(QTreeWidgetItem *node)
         if (isTypeDriven()) {
             setWindowTitle(mstrTypeName + QLatin1Char('[') + node->text(0) + QLatin1Char(']'));
         } else {
-            setWindowTitle(node->text(0));
+            // With the navigation tree (every list) the window keeps its own name; the tree shows the list
+            // chosen. Opened on one list, it is named after that list.
+            setWindowTitle(mbShowNav ? QStringLiteral("类别维护") : node->text(0));
             grdPage->setRows(grdPage->fixedRows());
             if (mbColWidthChanged && mlngGridType > 0) {
                 mdlGridEx::SaveGridColWidth(grdPage, mlngGridType);

@@ -292,6 +292,7 @@ void frmGoods::tbrTop_ButtonClick(const QString &key)
             mdlGridEx::RefreshGridRowNo(grdPage);
             grdPage->setRow(grdPage->rows() - 1);
             grdPage->showCell(grdPage->rows() - 1, grdPage->fixedCols());
+            status(QStringLiteral("共 %1 种商品").arg(grdPage->rows() - grdPage->fixedRows()));
         }
     } else if (k == QLatin1String("delete")) {
         ProcDelMtlInfo();
@@ -544,6 +545,7 @@ bool frmGoods::InsertMtl(clsMtl &goods)
     mdlGridEx::RefreshGridRowByRs(grdPage,
                                   mDbAdo->OpenRsParams(QStringLiteral("Select * From ") + mstrViewName + QStringLiteral(" Where ID=?"), {goods.ID}),
                                   row);
+    status(QStringLiteral("共 %1 种商品").arg(grdPage->rows() - grdPage->fixedRows()));
     return true;
 }
 

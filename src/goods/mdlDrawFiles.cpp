@@ -421,7 +421,22 @@ QImage Thumbnail(const QString &key, const QString &path, bool redraw)
     }
     QImage surface(kThumbEdge, kThumbEdge, QImage::Format_RGB32);
     surface.fill(Qt::white);
-    if (!path.isEmpty() && DrawPicture(surface, path, kThumbEdge, kThumbEdge) != 0 && QFileInfo(path).isFile()) {
+    // The picture keeps its proportions: fitted into the square and centred on white.
+    QSize fit(kThumbEdge, kThumbEdge);
+    if (!path.isEmpty()) {
+        QImageReader probe(path);
+        probe.setDecideFormatFromContent(true);
+        const QSize natural = probe.size();
+        if (natural.isValid() && !natural.isEmpty())
+            fit = natural.scaled(fit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    }
+    QImage fitted(fit, QImage::Format_RGB32);
+    fitted.fill(Qt::white);
+    const int drawn = path.isEmpty() ? 1 : DrawPicture(fitted, path, fit.width(), fit.height());
+    if (drawn == 0) {
+        QPainter painter(&surface);
+        painter.drawImage((kThumbEdge - fit.width()) / 2, (kThumbEdge - fit.height()) / 2, fitted);
+    } else if (!path.isEmpty() && QFileInfo(path).isFile()) {
         // A document or video that is there: its kind's icon in the middle, so it is not taken for a
         // picture that is gone (which stays empty).
         const QPixmap kind = QFileIconProvider().icon(QFileInfo(path)).pixmap(48, 48);

@@ -88,6 +88,13 @@ bool dlgDBClear::Form_Load()
 QStringList dlgDBClear::cmdOK_Click()
 {
     QStringList cleared;
+    int ticked = 0;
+    for (int i = 0; i < lstTable->count() && i < m_groups.size(); ++i)
+        ticked += lstTable->item(i)->checkState() == Qt::Checked ? 1 : 0;
+    if (ticked == 0) {
+        lw::MsgBox(QStringLiteral("没有选中要清除的资料，请先在列表中勾选要清除的资料！"), lw::vbExclamation);
+        return cleared;
+    }
     const int answer = lw::MsgBox(
         QStringLiteral("确定要删除选中资料吗？删除后将不能恢复，建议先备份后再删除，单击确定开始删除数据！"), lw::vbOKCancel | lw::vbQuestion);
     if (answer != lw::vbOK || !m_db)

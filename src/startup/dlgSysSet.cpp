@@ -92,7 +92,7 @@ struct SysSetFolder {
 std::vector<SysSetFolder> sysSetFolders()
 {
     return {{"帐套目录", "DftPathWork", &gDftPathWork},     {"照片文件", "DftPathPhoto", &gDftPathPhoto},
-            {"照片文件", "DftPathMtl", &gDftPathMtl},       {"报表文件", "DftPathRpt", &gDftPathRpt},
+            {"商品价格文件", "DftPathMtl", &gDftPathMtl},   {"报表文件", "DftPathRpt", &gDftPathRpt},
             {"备份文件", "DftPathBackup", &gDftPathBackup}, {"日志文件", "DftPathLog", &gDftPathLog},
             {"输出文件", "DftPathOutput", &gDftPathOutput}};
 }

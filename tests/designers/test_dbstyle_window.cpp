@@ -13,6 +13,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 
 #include <QApplication>
+#include <iterator>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -211,7 +212,8 @@ TEST_F(DBStyle, OpensOnTheCurrentTypeWithItsDesign)
     g->setCol(4);
     ASSERT_EQ(d->grdPropEx->rows(), 16);
     EXPECT_EQ(d->grdPropEx->textMatrix(1, 2), QStringLiteral("91002"));
-    EXPECT_EQ(d->grdPropEx->textMatrix(8, 1), QStringLiteral("Style"));
+    EXPECT_EQ(d->grdPropEx->textMatrix(8, 1), QStringLiteral("样式"));
+    EXPECT_EQ(d->grdPropEx->cell(FlexCellProp::Data, 8, 1).toString(), QStringLiteral("Style"));
     EXPECT_EQ(d->grdPropEx->textMatrix(8, 2), QStringLiteral("文本型"));
 }
 
@@ -344,7 +346,7 @@ TEST_F(DBStyle, FieldPropertyEdits)
     const auto edit = [&](const char *name, const QString &text) {
         int row = -1;
         for (int r = p->fixedRows(); r < p->rows(); ++r)
-            if (p->textMatrix(r, 1) == QLatin1String(name))
+            if (p->cell(FlexCellProp::Data, r, 1).toString() == QLatin1String(name))
                 row = r;
         type(p, row, 2, text);
         return p->textMatrix(row, 2);
@@ -363,6 +365,68 @@ TEST_F(DBStyle, FieldPropertyEdits)
     EXPECT_EQ(cfgValue(QStringLiteral("Select Style || '/' || HasButton || '/' || RowCount || '/' || Coalesce(ColCount, '') "
                                       "|| '/' || Code || '/' || Title From DBTblField Where ID=91001")),
               QStringLiteral("7/2/2/0/Name/资产's 名称"));
+}
+
+TEST_F(DBStyle, FieldPropertiesShowChineseCaptions)
+{
+    auto d = open();
+    d->grdField->setRow(1);
+    d->grdField->setCol(2);
+    FlexGrid *p = d->grdPropEx;
+    const struct {
+        const char *name, *caption;
+    } cases[] = {{"ID", "字段编号"},  {"Title", "标题"},        {"Code", "数据列"},       {"Row", "行"},
+                 {"Col", "列"},       {"RowCount", "占行数"},   {"ColCount", "占列数"},   {"Style", "样式"},
+                 {"HasButton", "按钮"}, {"IsMultiLine", "多行"}, {"CmbStyle", "下拉方式"}, {"IsLocked", "锁定"},
+                 {"NotNull", "必填"}, {"DataFormat", "日期格式"}, {"DataType", "数据类型"}};
+    ASSERT_EQ(p->rows() - p->fixedRows(), int(std::size(cases)));
+    int r = p->fixedRows();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(p->textMatrix(r, 1), QString::fromUtf8(c.caption));
+        EXPECT_EQ(p->cell(FlexCellProp::Data, r, 1).toString(), QLatin1String(c.name));
+        ++r;
+    }
+    // An edit under a caption still reaches its column: 占行数 stores RowCount.
+    int rowCount = -1;
+    for (int i = p->fixedRows(); i < p->rows(); ++i)
+        if (p->textMatrix(i, 1) == QStringLiteral("占行数"))
+            rowCount = i;
+    ASSERT_GT(rowCount, 0);
+    type(p, rowCount, 2, QStringLiteral("2"));
+    EXPECT_EQ(cfgValue(QStringLiteral("Select RowCount From DBTblField Where ID=91001")), QStringLiteral("2"));
+}
+
+TEST_F(DBStyle, ATitleChosenBesideAnEmptyCellPlacesItsField)
+{
+    auto d = open();
+    FlexGrid *g = d->grdField;
+    const int titleCol = g->colIndex(u"Title1");
+    ASSERT_GT(titleCol, 0);
+    const struct {
+        const char *what;
+        int row, col;
+        const char *title;
+        const char *content; // the content cell afterwards
+        const char *stored;  // the field row stored in that place, "<none>" for none
+    } cases[] = {
+        {"a column's caption", 3, 1, "购置日期", "@购置日期", "购置日期/@购置日期/BuyDate"},
+        {"the caption line", 2, 1, "备注说明行", "@备注说明行", "备注说明行/@备注说明行/rem_ark22"},
+        {"a text that names no column stays a label", 1, 3, "随便写", "", "<none>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        type(g, c.row, c.col, QString::fromUtf8(c.title));
+        EXPECT_EQ(g->textMatrix(c.row, c.col + 1), QString::fromUtf8(c.content));
+        EXPECT_EQ(cfgValue(QStringLiteral("Select Title || '/' || Field || '/' || Code From DBTblField "
+                                          "Where ObjID=9101 And [Row]=? And Col=?"),
+                           {c.row, c.col + 1}),
+                  QString::fromUtf8(c.stored));
+    }
+    // A title beside a placed field only renames it.
+    type(g, 1, titleCol, QStringLiteral("资产名称"));
+    EXPECT_EQ(g->textMatrix(1, titleCol + 1), QStringLiteral("@名称"));
+    EXPECT_EQ(cfgValue(QStringLiteral("Select Title || '/' || Code From DBTblField Where ID=91001")), QStringLiteral("资产名称/Name"));
 }
 
 TEST_F(DBStyle, OkReportsAFieldPlacedTwiceAndDeletesOnlyWhenAsked)

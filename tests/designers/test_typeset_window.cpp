@@ -71,6 +71,27 @@ TEST_F(TypeSetWindow, OneListInGridForm)
     EXPECT_EQ(d->windowTitle(), QStringLiteral("测试类"));
 }
 
+TEST_F(TypeSetWindow, TitleNamesTheEditorOverEveryListAndTheListWhenOpenedOnOne)
+{
+    const struct {
+        const char *key;
+        bool nav;
+        const char *title;
+    } cases[] = {
+        {"", true, "类别维护"},       // the command: every list, the first one shown
+        {"900K", true, "类别维护"},   // every list, this one chosen
+        {"900K", false, "测试类"},     // a field's list opened on its own
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        auto d = std::make_unique<dlgTypeSet>();
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        d->Init(QString::fromLatin1(c.key), gDbAdo, QStringLiteral("Pub_TypeDetail"), c.nav);
+        ASSERT_TRUE(d->Form_Load());
+        EXPECT_EQ(d->windowTitle(), QString::fromUtf8(c.title));
+    }
+}
+
 TEST_F(TypeSetWindow, AddBelongsToTheList)
 {
     std::unique_ptr<dlgTypeSet> d(open(QStringLiteral("900K")));

@@ -242,6 +242,33 @@ TEST_F(GoodsPictures, DrawingStretchesAndAFileThatIsNoPictureLeavesTheSurface)
     }
 }
 
+TEST_F(GoodsPictures, AThumbnailKeepsThePicturesProportions)
+{
+    if (!ready())
+        return;
+    const struct {
+        const char *name;
+        QSize size;
+        QPoint white, blue; // a point of the square outside the picture (-1: none) and one inside it
+    } cases[] = {
+        {"wide.png", QSize(640, 320), QPoint(64, 10), QPoint(64, 64)},   // 128 x 64 in the middle: bands above, below
+        {"tall.png", QSize(300, 600), QPoint(10, 64), QPoint(64, 64)},   // 64 x 128: bands left and right
+        {"square.png", QSize(50, 50), QPoint(-1, -1), QPoint(1, 1)},     // a small square fills the square
+    };
+    int key = 900;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = source(QString::fromLatin1(c.name), -1, Qt::blue, c.size);
+        const QImage t = mdlDraw::Thumbnail(QStringLiteral("%1KPub_CJImg").arg(++key), path, true);
+        ASSERT_EQ(t.size(), QSize(mdlDraw::kThumbEdge, mdlDraw::kThumbEdge));
+        EXPECT_EQ(t.pixelColor(c.blue), QColor(Qt::blue));
+        if (c.white.x() >= 0)
+            EXPECT_EQ(t.pixelColor(c.white), QColor(Qt::white));
+        else
+            EXPECT_EQ(t.pixelColor(126, 126), QColor(Qt::blue));
+    }
+}
+
 TEST_F(GoodsPictures, TheListIsBuiltFromTheRowsAndDrawsEachKeyOnce)
 {
     if (!ready())

@@ -111,7 +111,7 @@ TEST(DataClearing, MarkedGroupsAreClearedFailuresNamedAndTheRestGoesOn)
     struct Case {
         const char *name;
         bool administrator;
-        int confirm;           // the question's answer
+        int confirm;           // the question's answer; 0: no question is asked
         QList<int> marked;     // rows of the list
         const char *countsAfter; // A,B,C,D
         const char16_t *report;  // a part of the last message
@@ -119,7 +119,8 @@ TEST(DataClearing, MarkedGroupsAreClearedFailuresNamedAndTheRestGoesOn)
     const Case cases[] = {
         {"no administrator", false, 0, {}, "2,1,3,1", u"只有管理员才有此权限"},
         {"cancelled", true, lw::vbCancel, {0, 1}, "2,1,3,1", u"确定要删除选中资料吗"},
-        {"nothing marked", true, lw::vbOK, {}, "2,1,3,1", u"清除数据成功！"},
+        // Nothing to clear: said so, without the question and without a success message.
+        {"nothing marked", true, 0, {}, "2,1,3,1", u"没有选中要清除的资料"},
         {"the second group", true, lw::vbOK, {1}, "2,1,0,1", u"清除数据成功！"},
         {"a failing group between two good ones", true, lw::vbOK, {0, 2, 1}, "0,0,0,1", u"【坏组】D："},
     };
@@ -153,10 +154,16 @@ TEST(DataClearing, MarkedGroupsAreClearedFailuresNamedAndTheRestGoesOn)
             EXPECT_EQ(dlg.lstTable->item(1)->text(), QStringLiteral("二组"));
             for (int row : c.marked)
                 dlg.lstTable->item(row)->setCheckState(Qt::Checked);
-            msg.answer(c.confirm);
-            if (c.confirm == lw::vbOK)
+            if (c.confirm == 0) {
                 msg.answer(lw::vbOK);
+            } else {
+                msg.answer(c.confirm);
+                if (c.confirm == lw::vbOK)
+                    msg.answer(lw::vbOK);
+            }
             dlg.cmdOK_Click();
+            if (c.confirm == 0)
+                EXPECT_EQ(msg.count(), 1);
         }
         EXPECT_TRUE(msg.last().text.contains(QString::fromUtf16(c.report))) << msg.last().text.toStdString();
         gDbAdo->CloseDb();

@@ -283,6 +283,20 @@ TEST(SettingsDialog, ATypedFolderIsKeptWhenItExistsOrCanBeMade)
     }
 }
 
+TEST(SettingsDialog, EveryFolderRowNamesItsOwnKindOfFile)
+{
+    SysSetFixture f;
+    dlgSysSet d;
+    ASSERT_TRUE(d.Form_Load());
+    QStringList captions;
+    for (int r = d.grdPath->fixedRows(); r < d.grdPath->rows(); ++r)
+        captions << d.grdPath->textMatrix(r, 1);
+    EXPECT_EQ(captions, (QStringList{"帐套目录", "照片文件", "商品价格文件", "报表文件", "备份文件", "日志文件", "输出文件"}));
+    // The price-file row shows the price folder, not the photo folder.
+    const int price = d.grdPath->fixedRows() + 2;
+    EXPECT_EQ(d.grdPath->textMatrix(price, 2), gDftPathMtl);
+}
+
 TEST(SettingsDialog, AParameterThatCannotBeWrittenLeavesAllAsTheyWere)
 {
     SysSetFixture f(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Pub_ParmSet WHEN NEW.Code='ZDDays' "
