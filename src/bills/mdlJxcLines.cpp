@@ -20,6 +20,33 @@
 
 namespace mdlJxc {
 
+std::function<void(Recordset &)> PricedLineSerial(const BillLine &base, const LinePricing &pricing)
+{
+    return [base, pricing](Recordset &rs) {
+        const auto set = [&rs](const char *name, const QVariant &v) {
+            const QString field = QString::fromLatin1(name);
+            if (rs.HasField(field))
+                rs.Fields(field).SetValue(v);
+        };
+        set("Code", base.Code);
+        set("CLCode", base.Code);
+        set("Name", base.Name);
+        set("CLName", base.Name);
+        set("Unit", base.Unit);
+        set("XHType", pricing.XHType);
+        set("BarCode", pricing.BarCode);
+        set("Amount", base.Amount);
+        set("OriginPrice", pricing.OriginPrice);
+        set("CJPrice", pricing.CJPrice);
+        set("Agio", pricing.Agio);
+        set("Cess", pricing.Cess);
+        set("Price", base.Price);
+        set("SumP", base.SumP);
+        set("PiHao", base.PiHao.isEmpty() ? QVariant() : QVariant(base.PiHao));
+        set("Remark", base.Remark);
+    };
+}
+
 namespace {
 
 // Lines of a voided bill never count as executed.

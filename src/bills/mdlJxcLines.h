@@ -57,6 +57,20 @@ struct BillLine {
     std::function<void(Recordset &)> serial;
 };
 
+// What a generated line keeps of the goods line it came from beside the fields of `base`: its model, bar code,
+// list price, discount, deal price and tax rate, so that the bill read back prices it as the source did.
+struct LinePricing {
+    QString XHType;
+    QString BarCode;
+    double OriginPrice = 0;
+    double Agio = 1;
+    double CJPrice = 0;
+    double Cess = 0;
+};
+// The saving mapping of such a line: code, name, unit, quantity, price, sum, batch and remark from `base`,
+// the rest from `pricing`; a column the line table lacks is passed over.
+std::function<void(Recordset &)> PricedLineSerial(const BillLine &base, const LinePricing &pricing);
+
 // The source bills named by lines: code -> source bill type, in order of first appearance.
 struct RelatedSources {
     QStringList codes;

@@ -497,31 +497,8 @@ QList<mdlJxc::BillLine> dlgOrder::GeneratedLines() const
         const auto line = g.rowData(g.fixedRows() + i).object<clsMtl>();
         if (!line)
             continue;
-        const mdlJxc::BillLine base = lines[i];
-        const clsMtl m = *line;
-        lines[i].serial = [base, m](Recordset &rs) {
-            const auto set = [&rs](const char *name, const QVariant &v) {
-                const QString field = QString::fromLatin1(name);
-                if (rs.HasField(field))
-                    rs.Fields(field).SetValue(v);
-            };
-            set("Code", base.Code);
-            set("CLCode", base.Code);
-            set("Name", base.Name);
-            set("CLName", base.Name);
-            set("Unit", base.Unit);
-            set("XHType", m.XHType);
-            set("BarCode", m.BarCode);
-            set("Amount", base.Amount);
-            set("OriginPrice", m.OriginPrice());
-            set("CJPrice", m.CJPrice());
-            set("Agio", m.Agio());
-            set("Cess", m.Cess);
-            set("Price", base.Price);
-            set("SumP", base.SumP);
-            set("PiHao", base.PiHao.isEmpty() ? QVariant() : QVariant(base.PiHao));
-            set("Remark", base.Remark);
-        };
+        lines[i].serial = mdlJxc::PricedLineSerial(
+            lines[i], {line->XHType, line->BarCode, line->OriginPrice(), line->Agio(), line->CJPrice(), line->Cess});
     }
     return lines;
 }

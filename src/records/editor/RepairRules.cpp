@@ -43,31 +43,7 @@ mdlJxc::BillLine RepairRequisitionLine(const clsMtl &part)
     const double deal = part.CJPrice() != 0 ? part.CJPrice() : price;
     const double list = part.OriginPrice() != 0 ? part.OriginPrice() : deal;
     const double agio = list != 0 ? deal / list : 1.0;
-    const QString model = part.XHType, barCode = part.BarCode;
-    const double cess = part.Cess;
-    const mdlJxc::BillLine base = l;
-    l.serial = [base, model, barCode, list, agio, deal, cess](Recordset &rs) {
-        const auto set = [&rs](const char *name, const QVariant &v) {
-            const QString field = QString::fromLatin1(name);
-            if (rs.HasField(field))
-                rs.Fields(field).SetValue(v);
-        };
-        set("Code", base.Code);
-        set("CLCode", base.Code);
-        set("Name", base.Name);
-        set("CLName", base.Name);
-        set("Unit", base.Unit);
-        set("XHType", model);
-        set("BarCode", barCode);
-        set("Amount", base.Amount);
-        set("OriginPrice", list);
-        set("Agio", agio);
-        set("CJPrice", deal);
-        set("Cess", cess);
-        set("Price", base.Price);
-        set("SumP", base.SumP);
-        set("Remark", base.Remark);
-    };
+    l.serial = mdlJxc::PricedLineSerial(l, {part.XHType, part.BarCode, list, agio, deal, part.Cess});
     return l;
 }
 
