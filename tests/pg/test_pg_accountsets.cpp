@@ -150,8 +150,11 @@ TEST_F(ServerSets, CreateOpenBackUpRestoreImportAndDelete)
         lw::ScriptedMsgBox msg;
         msg.answer(lw::vbOK);
         EXPECT_TRUE(dlg.cmdBackup_Click());
-        EXPECT_TRUE(msg.last().text.endsWith(QStringLiteral("备份成功！"))) << msg.last().text.toStdString();
         backupFile = folder + QLatin1Char('/') + dlg.txtFileName->text();
+        // The message says it worked and names the file written.
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("备份成功！"))) << msg.last().text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(QDir::toNativeSeparators(backupFile)) || msg.last().text.contains(backupFile))
+            << msg.last().text.toStdString();
     }
     ASSERT_TRUE(QFileInfo::exists(backupFile));
     ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Update Sys_Info Set Cont='之后' Where Code='CorpName'")));
