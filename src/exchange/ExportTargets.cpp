@@ -111,8 +111,10 @@ QStringList SplitPropList(const QString &joined)
 }
 
 QString WriteListDatabase(Quarrydb11 &source, const ListTables &tables, const QString &templateFile, const QString &file,
-                          const std::function<void(int)> &progress)
+                          const std::function<void(int)> &progress, int *skippedRows)
 {
+    if (skippedRows)
+        *skippedRows = 0;
     if (!QFileInfo(templateFile).isFile())
         return QStringLiteral("模板数据库文件不存在【%1】").arg(QDir::toNativeSeparators(templateFile));
     const QFileInfo target(file);
@@ -144,9 +146,14 @@ QString WriteListDatabase(Quarrydb11 &source, const ListTables &tables, const QS
                 if (progress)
                     progress(done * 100 / int(all.size()));
             };
-            why = tables.group.isEmpty() ? QString() : mdlIO::ProcCopyTable(-1, source, db, tables.group, QString(), copied);
+            int skippedGroups = 0;
+            int skippedRest = 0;
+            why = tables.group.isEmpty() ? QString()
+                                         : mdlIO::ProcCopyTable(-1, source, db, tables.group, QString(), copied, &skippedGroups);
             if (why.isEmpty())
-                why = mdlIO::ProcCopyTable(-1, source, db, tables.main, tables.props.join(u'|'), copied);
+                why = mdlIO::ProcCopyTable(-1, source, db, tables.main, tables.props.join(u'|'), copied, &skippedRest);
+            if (why.isEmpty() && skippedRows)
+                *skippedRows = skippedGroups + skippedRest;
             if (why.isEmpty() && !tx.commit())
                 why = QStringLiteral("提交：") + db.GetLastError();
             if (!why.isEmpty()) {

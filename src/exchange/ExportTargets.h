@@ -53,9 +53,10 @@ struct ListTables {
 QStringList SplitPropList(const QString &joined);
 // Copies the template account database to `file` (replacing it) and fills the list's tables from `source`:
 // each table of the copy is emptied first, then gets every row of the source's table (ids and links kept).
-// Tables missing on either side are left out. `progress` gets the share done in percent.
+// Tables missing on either side are left out; a row the copy's table refuses is passed over (error log) and
+// counted in `skippedRows` (may be null). `progress` gets the share done in percent.
 QString WriteListDatabase(Quarrydb11 &source, const ListTables &tables, const QString &templateFile, const QString &file,
-                          const std::function<void(int)> &progress = {});
+                          const std::function<void(int)> &progress = {}, int *skippedRows = nullptr);
 
 // The column of a grid written several values a line into a new workbook: the data rows' texts of column
 // `col` go to line 1 from column 1, every other column (1, 3, 5 ...), and a new line starts after each

@@ -46,10 +46,14 @@ void askOpenFile(const QString &file)
         lw::shellOpen(file);
 }
 
-void askOpenFolder(const QString &file)
+// `skipped` rows the target refused are named instead of a plain success (their reasons are in the error log).
+void askOpenFolder(const QString &file, int skipped = 0)
 {
-    if (lw::MsgBox(QStringLiteral("已成功导出,是否打开相应的目录? 单击是打开相应的文件夹目录！"), lw::vbYesNo | lw::vbQuestion)
-        == lw::vbYes)
+    const QString text = skipped > 0
+        ? QStringLiteral("已导出，但有%1行数据未能写入导出文件（原因已记入错误日志），导出的文件不完整。\r"
+                         "是否打开相应的目录? 单击是打开相应的文件夹目录！").arg(skipped)
+        : QStringLiteral("已成功导出,是否打开相应的目录? 单击是打开相应的文件夹目录！");
+    if (lw::MsgBox(text, lw::vbYesNo | (skipped > 0 ? lw::vbExclamation : lw::vbQuestion)) == lw::vbYes)
         lw::shellOpen(QFileInfo(file).absolutePath());
 }
 
@@ -124,6 +128,7 @@ QString ProcExport(QWidget *window, lw::ui::FlexGrid *grid, const QString &capti
         return QString();
     lw::WaitCursor wait;
     QString why;
+    int skipped = 0;
     try {
         if (kind == lwexchange::kExportExcel) {
             why = lwexchange::WriteGridWorkbook(grid, target, lwexchange::WorkbookLook{choice.tidy && grid->rows() > 1});
@@ -139,7 +144,7 @@ QString ProcExport(QWidget *window, lw::ui::FlexGrid *grid, const QString &capti
             lwexchange::ListTables tables = BrowserTables(doc);
             mdlSystem::ProgressScope progress(QStringLiteral("开始复制数据"));
             why = lwexchange::WriteListDatabase(*gDbAdo, tables, mdlAccountSets::TemplateFilePath(), target,
-                                                [](int p) { mdlSystem::ProgressValue(p); });
+                                                [](int p) { mdlSystem::ProgressValue(p); }, &skipped);
         }
     } catch (const std::exception &e) {
         why = QString::fromUtf8(e.what());
@@ -150,11 +155,11 @@ QString ProcExport(QWidget *window, lw::ui::FlexGrid *grid, const QString &capti
         lw::MsgBox(failText(why), lw::vbExclamation);
         return QString();
     }
-    qCInfo(lcIO) << "export" << kind << target;
+    qCInfo(lcIO) << "export" << kind << target << skipped << "rows refused";
     if (kind == lwexchange::kExportExcel)
         askOpenFile(target);
     else
-        askOpenFolder(target);
+        askOpenFolder(target, skipped);
     return target;
 }
 

@@ -53,9 +53,11 @@ void ProcEmpty(QWidget *window, lw::ui::FlexGrid *grid);
 // ids and links. Mode 1 (an import): the rows are appended with ids moved above the target's (offsets
 // computed in memory: `source` is never changed) and the property rows follow their main rows, in one
 // transaction. Tables missing on either side are left out. `copied` (may be empty) hears each table done.
+// A mode -1 copy passes over a row the target refuses (written to the error log) and counts it in
+// `skippedRows` (may be null; a mode 1 copy keeps all rows or none, so it counts 0).
 // Returns an empty text when done, else the reason; a mode -1 copy runs inside the caller's transaction.
 QString ProcCopyTable(int mode, Quarrydb11 &source, Quarrydb11 &target, const QString &table, const QString &propTables,
-                      const std::function<void(const QString &table)> &copied = {});
+                      const std::function<void(const QString &table)> &copied = {}, int *skippedRows = nullptr);
 
 // Appends a database file's rows of the list's tables to the account set (see ReImport.h).
 void ProcImportTable(const QString &groupTable, const QString &mainTable, const QString &propTables);

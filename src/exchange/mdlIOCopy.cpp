@@ -30,8 +30,10 @@ bool copyWanted(Quarrydb11 &source, Quarrydb11 &target, const QString &t)
 } // namespace
 
 QString ProcCopyTable(int mode, Quarrydb11 &source, Quarrydb11 &target, const QString &table, const QString &propTables,
-                      const std::function<void(const QString &)> &copied)
+                      const std::function<void(const QString &)> &copied, int *skippedRows)
 {
+    if (skippedRows)
+        *skippedRows = 0;
     const QStringList order = copyOrder(table, propTables);
     if (mode == 1) {
         // Read what is wanted into memory, then append it in one transaction with the links moved along.
@@ -75,11 +77,14 @@ QString ProcCopyTable(int mode, Quarrydb11 &source, Quarrydb11 &target, const QS
         auto dst = target.OpenRs(QStringLiteral("Select * From ") + t + QStringLiteral(" Where 1=-1"));
         if (!dst)
             return QStringLiteral("无法写入表【%1】：%2").arg(t, target.GetLastError());
+        int skipped = 0;
         try {
-            mdlSystem::CopyRsDataEx(*src, *dst);
+            mdlSystem::CopyRsDataEx(*src, *dst, &skipped, &target);
         } catch (const std::exception &e) {
             return QStringLiteral("无法写入表【%1】：%2").arg(t, QString::fromUtf8(e.what()));
         }
+        if (skippedRows)
+            *skippedRows += skipped;
         if (copied)
             copied(t);
     }

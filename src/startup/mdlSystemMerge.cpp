@@ -122,8 +122,14 @@ bool mergeStopsTheCopy(DbError::Category category)
     }
 }
 
-int mergeCopyRows(Recordset &source, Recordset &target, const QString &skipColumn, MergeCopyMode mode, int *nextIdInOut)
+// With `rowUnits` inside a transaction each row is written under a savepoint of it, so that a row the
+// target refuses is taken back alone and the rows after it can still be written (a refused write spoils
+// the whole unit of work otherwise).
+int mergeCopyRows(Recordset &source, Recordset &target, const QString &skipColumn, MergeCopyMode mode, int *nextIdInOut,
+                  int *skippedOut = nullptr, Quarrydb11 *rowUnits = nullptr)
 {
+    if (skippedOut)
+        *skippedOut = 0;
     const int count = source.RecordCount();
     if (count < 0)
         return 0;
@@ -131,8 +137,15 @@ int mergeCopyRows(Recordset &source, Recordset &target, const QString &skipColum
     ProgressTicker ticker(count);
     int appended = 0;
     qint64 i = 1;
+    const bool savepoints = rowUnits && rowUnits->TransLevel() > 0;
     while (!source.IsEOF()) {
+        bool rowUnit = false;
         try {
+            if (savepoints) {
+                if (!rowUnits->BeginTrans())
+                    rowUnits->ThrowLastError(QStringLiteral("SAVEPOINT"));
+                rowUnit = true;
+            }
             target.AddNew();
             for (int f = 0; f < source.FieldCount(); ++f) {
                 try {
@@ -151,17 +164,26 @@ int mergeCopyRows(Recordset &source, Recordset &target, const QString &skipColum
             if (mode == MergeCopyMode::ConvertedNewId && nextIdInOut && target.HasField(QStringLiteral("ID")))
                 target.Fields(QStringLiteral("ID")).SetValue(*nextIdInOut);
             target.Update();
+            if (rowUnit) {
+                rowUnit = false;
+                if (!rowUnits->CommitTrans())
+                    rowUnits->ThrowLastError(QStringLiteral("RELEASE SAVEPOINT"));
+            }
             ++appended;
             if (mode == MergeCopyMode::ConvertedNewId && nextIdInOut)
                 ++*nextIdInOut;
         } catch (const std::exception &e) {
             // a row the target cannot save is skipped
             mergeLogSkipped(mode, QStringLiteral("行 %1").arg(i), e);
+            if (skippedOut)
+                ++*skippedOut;
             try {
                 target.CancelUpdate();
             } catch (const std::exception &cancelError) {
                 mergeLogSkipped(mode, QStringLiteral("CancelUpdate"), cancelError);
             }
+            if (rowUnit && !rowUnits->RollbackTrans())
+                rowUnits->ThrowLastError(QStringLiteral("ROLLBACK TO SAVEPOINT"));
             // A row the target refuses (a key, a rule, a value) is skipped; a database that cannot be
             // written at all (a full disk, a read-only or locked file, a lost connection) fails the
             // copy, so that its transaction is rolled back instead of committed short.
@@ -216,9 +238,9 @@ int CopyRsData(Recordset &source, Recordset &target, const QString &skipColumn)
     return mergeCopyRows(source, target, skipColumn, MergeCopyMode::AsIs, nullptr);
 }
 
-int CopyRsDataEx(Recordset &source, Recordset &target)
+int CopyRsDataEx(Recordset &source, Recordset &target, int *skipped, Quarrydb11 *targetDb)
 {
-    return mergeCopyRows(source, target, QString(), MergeCopyMode::Converted, nullptr);
+    return mergeCopyRows(source, target, QString(), MergeCopyMode::Converted, nullptr, skipped, targetDb);
 }
 
 int CopyRsDataNoID(Recordset &source, Recordset &target, int &nextIdValue)

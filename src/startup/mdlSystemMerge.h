@@ -60,8 +60,10 @@ bool ImportDefinition(Quarrydb11 &source, int keyValue, const QString &headTable
 int CopyRsData(Recordset &source, Recordset &target, const QString &skipColumn = QString());
 
 // As CopyRsData, converting each value by the kind of its source column (numbers: null for an empty
-// text; dates: null for a text that is no date; Yes/No: the text's truth value).
-int CopyRsDataEx(Recordset &source, Recordset &target);
+// text; dates: null for a text that is no date; Yes/No: the text's truth value). `skipped` (may be null)
+// gets the number of source rows the target refused. With `targetDb` (the target's database, may be null)
+// inside a transaction every row goes in under a savepoint, so a refused row does not spoil the rows after it.
+int CopyRsDataEx(Recordset &source, Recordset &target, int *skipped = nullptr, Quarrydb11 *targetDb = nullptr);
 
 // As CopyRsDataEx, giving each appended row the next id in column ID; nextId ends one past the last
 // id used.

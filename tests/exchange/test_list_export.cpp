@@ -7,6 +7,7 @@
 
 #include "core/mdlAccountDb.h"
 #include "core/mdlAccountParm.h"
+#include "core/mdlFilePaths.h"
 #include "core/mdlSoftIdentity.h"
 #include "exchange/ExportTargets.h"
 #include "exchange/RegisterExchange.h"
@@ -25,6 +26,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QXmlStreamReader>
@@ -335,6 +337,84 @@ TEST(ListExport, TheDemoAssetListGoesOutAsTheScreenShowsIt)
         EXPECT_GT(sum.text.toDouble(), 1e6);
     }
     w.reset();
+    lwrecords::ResetBrowserOpenersForTests();
+    mdlGridEx::ResetForTests();
+    gDbSys.reset();
+}
+
+// The user's path for a database export: rows the copy's table refuses (here two codes that differ only
+// in letter case, which an older set without the unique code rule holds) are passed over, and the closing
+// question names how many instead of a plain success.
+TEST(ListExport, ADatabaseExportNamesTheRowsItCouldNotWrite)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir cfgDir;
+    gDbSys = std::make_shared<Quarrydb11>();
+    gDbSys->SetDbType(0);
+    gDbSys->SetDataSource(cfgDir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    ASSERT_TRUE(gDbSys->OpenDb()) << gDbSys->GetLastError().toStdString();
+    // The template is looked for in the program folder's Data.
+    const QString dataDir = QDir(mdlFile::AppPath()).filePath(QStringLiteral("Data"));
+    ASSERT_TRUE(QDir().mkpath(dataDir));
+    QFile::remove(QDir(dataDir).filePath(QStringLiteral("kvtmp.sys")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LW_DATA_DIR "/kvtmp.sys"), QDir(dataDir).filePath(QStringLiteral("kvtmp.sys"))));
+    gSoftID = 0;
+    mdlGridEx::ResetForTests();
+    ASSERT_TRUE(env.loginAs(2, QStringLiteral("Admin")));
+    lwrecords::ResetBrowserOpenersForTests();
+    mdlSystem::registerExchange();
+    const QString live = env.value(QStringLiteral("Select Count(*) From EquipMent"));
+    ASSERT_GT(live.toInt(), 100);
+
+    struct Case {
+        const char *what;
+        bool clash;         // a second card whose code differs from another's only in letter case
+        int refused;
+    } cases[] = {
+        {"every row written: the plain success", false, 0},
+        {"a row refused: the count named", true, 1},
+    };
+    lwtest::TempDataDir out;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.clash) {
+            ASSERT_TRUE(env.exec(QStringLiteral("Drop Index If Exists ux_EquipMent_Code")));
+            ASSERT_TRUE(env.exec(QStringLiteral("Insert Into EquipMent (ID, ParentID, Code, Name, GroupID, DelFlag) "
+                                                "Values (90001, 0, 'zc-case', '叉车', 1, 0)")));
+            ASSERT_TRUE(env.exec(QStringLiteral("Insert Into EquipMent (ID, ParentID, Code, Name, GroupID, DelFlag) "
+                                                "Values (90002, 0, 'ZC-CASE', '叉车二', 1, 0)")));
+        }
+        std::unique_ptr<frmDocument> w(frmDocument::Open(35));
+        ASSERT_TRUE(w);
+        const QString file = out.file(QStringLiteral("list%1.db").arg(c.refused));
+        mdlIO::SetExportChooser([&](QWidget *, const QString &, mdlIO::ExportChoice *choice) {
+            choice->path = file;
+            choice->kind = 1;
+            return true;
+        });
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbNo);
+        w->WinCmdMsg(1075);
+        mdlIO::SetExportChooser({});
+        ASSERT_EQ(msg.count(), 1);
+        const QString said = msg.calls().at(0).text;
+        if (c.refused == 0)
+            EXPECT_EQ(said, QStringLiteral("已成功导出,是否打开相应的目录? 单击是打开相应的文件夹目录！"));
+        else
+            EXPECT_TRUE(said.startsWith(QStringLiteral("已导出，但有%1行数据未能写入导出文件").arg(c.refused)))
+                << said.toStdString();
+        Quarrydb11 db;
+        db.SetDbType(0);
+        db.SetDataSource(file);
+        db.SetReadOnly(true);
+        ASSERT_TRUE(db.OpenDb());
+        auto rs = db.OpenRs(QStringLiteral("Select Count(*) From EquipMent"));
+        ASSERT_TRUE(rs);
+        const int total = env.value(QStringLiteral("Select Count(*) From EquipMent")).toInt();
+        EXPECT_EQ(rs->Fields(0).Value().toInt(), total - c.refused);
+        db.CloseDb();
+    }
     lwrecords::ResetBrowserOpenersForTests();
     mdlGridEx::ResetForTests();
     gDbSys.reset();
