@@ -293,6 +293,13 @@ void dlgDBStyle::grdField_ValidateEdit(int row, int col, bool *cancel)
                 }
                 return;
             }
+            const QString tooLong = lwdesigners::dbstyle::TextLengthRefusal(
+                *gDbSys, mstrTblField, QStringLiteral("Title"), dlgDBStyleRules::FieldPropertyCaption(QStringLiteral("Title")), text);
+            if (!tooLong.isEmpty()) {
+                lw::MsgBox(tooLong, lw::vbExclamation);
+                restoreCell(grdField, row, col, oldText);
+                return;
+            }
             dlgDBStyleRules::Statement st{QStringLiteral("Update %1 Set Title = ? Where ID = ?").arg(mstrTblField),
                                           {text, fieldId}};
             st.sql += oldText.isEmpty() ? QStringLiteral(" And (Title Is Null Or Title = '')") : QStringLiteral(" And Title = ?");
@@ -477,6 +484,15 @@ void dlgDBStyle::grdPropEx_ValidateEdit(int row, int col, bool *cancel)
             lw::MsgBox(w.reason, lw::vbExclamation);
             restoreCell(grdPropEx, row, col, oldText);
             return;
+        }
+        if (w.write && name.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0) {
+            const QString tooLong = lwdesigners::dbstyle::TextLengthRefusal(
+                *gDbSys, mstrTblField, QStringLiteral("Title"), dlgDBStyleRules::FieldPropertyCaption(name), text);
+            if (!tooLong.isEmpty()) {
+                lw::MsgBox(tooLong, lw::vbExclamation);
+                restoreCell(grdPropEx, row, col, oldText);
+                return;
+            }
         }
         if (!w.write) {
             // Shown but not stored from here (ID, Code, Row, Col): the cell keeps the stored value.

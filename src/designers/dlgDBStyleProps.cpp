@@ -105,6 +105,14 @@ void dlgDBStyle::grdPage_ValidateEdit(int row, int col, bool *cancel)
         }
         if (!w.write)
             return;
+        const QString caption = grdPage->textMatrix(0, col).trimmed();
+        const QString tooLong = lwdesigners::dbstyle::TextLengthRefusal(*gDbSys, mstrTblList, key,
+                                                                        caption.isEmpty() ? key : caption, text);
+        if (!tooLong.isEmpty()) {
+            lw::MsgBox(tooLong, lw::vbExclamation);
+            restoreCell(grdPage, row, col, oldText);
+            return;
+        }
         QString why;
         const auto outcome = lwdesigners::dbstyle::RunCellWrite(*gDbSys, w.statement, mstrTblList, mlngObjID, &why);
         if (outcome != lwdesigners::dbstyle::CellWriteOutcome::Written) {

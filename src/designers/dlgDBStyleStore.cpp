@@ -286,4 +286,16 @@ QString CellWriteMessage(CellWriteOutcome outcome, const QString &why)
     return QString();
 }
 
+QString TextLengthRefusal(Quarrydb11 &db, const QString &table, const QString &column, const QString &caption,
+                          const QString &text)
+{
+    if (!dlgDBStyleRules::IsPlainIdentifier(table) || !dlgDBStyleRules::IsPlainIdentifier(column))
+        return QString();
+    const auto rs = db.OpenRs(QStringLiteral("Select [%1] From %2 Where 1 = 0").arg(column, table));
+    const int size = rs && rs->HasField(column) ? rs->Fields(column).DefinedSize() : 0;
+    if (size <= 0 || text.size() <= size)
+        return QString();
+    return QStringLiteral("【%1】最多 %2 个字符，输入了 %3 个，请缩短后再保存！").arg(caption).arg(size).arg(text.size());
+}
+
 } // namespace lwdesigners::dbstyle

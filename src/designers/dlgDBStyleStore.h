@@ -57,4 +57,10 @@ CellWriteOutcome RunCellWrite(Quarrydb11 &db, const dlgDBStyleRules::Statement &
 // The message shown for an outcome other than Written.
 QString CellWriteMessage(CellWriteOutcome outcome, const QString &why);
 
+// Why `text` cannot go into the text column `column` of `table` (n of VARCHAR(n)), naming `caption`, the
+// limit and the length typed; "" when it fits or the column has no limit. SQLite would keep the longer text,
+// a server set refuses it: the designer refuses it the same way on both.
+QString TextLengthRefusal(Quarrydb11 &db, const QString &table, const QString &column, const QString &caption,
+                          const QString &text);
+
 } // namespace lwdesigners::dbstyle

@@ -429,6 +429,72 @@ TEST_F(DBStyle, ATitleChosenBesideAnEmptyCellPlacesItsField)
     EXPECT_EQ(cfgValue(QStringLiteral("Select Title || '/' || Code From DBTblField Where ID=91001")), QStringLiteral("资产名称/Name"));
 }
 
+TEST_F(DBStyle, ATextLongerThanItsColumnIsRefusedNamingTheLimit)
+{
+    // DBTblField.Title holds 50 characters, DBTblList.Caption 100: a server set refuses more, so the designer does.
+    const QString title50 = QString(50, QChar(0x6807));
+    const QString title51 = QString(51, QChar(0x6807));
+    const QString caption101 = QString(101, QLatin1Char('c'));
+    const struct {
+        const char *what;
+        int grid;  // 0 the design grid's title cell, 1 the field property 标题, 2 the type property Caption
+        QString typed;
+        const char *message; // "" none
+        QString stored;
+    } cases[] = {
+        {"design grid: one too many", 0, title51, "【标题】最多 50 个字符，输入了 51 个，请缩短后再保存！", QStringLiteral("名称")},
+        {"design grid: exactly the limit", 0, title50, "", title50},
+        {"property grid: one too many", 1, title51, "【标题】最多 50 个字符，输入了 51 个，请缩短后再保存！", QStringLiteral("名称")},
+        {"type caption: one too many", 2, caption101, "【%1】最多 100 个字符，输入了 101 个，请缩短后再保存！",
+         QStringLiteral("测试卡片")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(cfgExec(QStringLiteral("Update DBTblField Set Title='名称' Where ID=91001")));
+        ASSERT_TRUE(cfgExec(QStringLiteral("Update DBTblList Set Caption='测试卡片' Where ID=9101")));
+        auto d = open();
+        FlexGrid *g = nullptr;
+        int row = -1;
+        int col = -1;
+        QString storedSql = QStringLiteral("Select Title From DBTblField Where ID=91001");
+        if (c.grid == 0) {
+            g = d->grdField;
+            row = 1;
+            col = 1;
+        } else if (c.grid == 1) {
+            d->grdField->setRow(1);
+            d->grdField->setCol(2);
+            g = d->grdPropEx;
+            for (int r = g->fixedRows(); r < g->rows(); ++r)
+                if (g->cell(FlexCellProp::Data, r, 1).toString() == QLatin1String("Title"))
+                    row = r;
+            col = 2;
+        } else {
+            g = d->grdPage;
+            row = typeRow(g, 9101);
+            col = g->colIndex(u"Caption");
+            storedSql = QStringLiteral("Select Caption From DBTblList Where ID=9101");
+        }
+        ASSERT_GE(row, 0);
+        ASSERT_GE(col, 0);
+        const QString before = g->textMatrix(row, col);
+        lw::ScriptedMsgBox msg;
+        if (*c.message)
+            msg.answer(lw::vbOK);
+        type(g, row, col, c.typed);
+        EXPECT_EQ(cfgValue(storedSql), c.stored);
+        if (*c.message) {
+            ASSERT_EQ(msg.count(), 1);
+            // The type grid names the column by its header.
+            EXPECT_EQ(msg.last().text, QString::fromUtf8(c.message).replace(QStringLiteral("%1"), g->textMatrix(0, col).trimmed()));
+            EXPECT_EQ(g->textMatrix(row, col), before); // the cell shows what is stored
+        } else {
+            EXPECT_EQ(msg.count(), 0);
+            EXPECT_EQ(g->textMatrix(row, col), c.typed);
+        }
+    }
+}
+
 TEST_F(DBStyle, OkReportsAFieldPlacedTwiceAndDeletesOnlyWhenAsked)
 {
     field(91003, 3, 2, QStringLiteral("名称"), QStringLiteral("@名称"), QStringLiteral("Name"));
