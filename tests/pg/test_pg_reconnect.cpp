@@ -237,6 +237,9 @@ TEST_F(PgReconnectTest, ASessionEndedBetweenStatementsDoesNotFailTheNextOne)
             // Until the server has ended it (its own wait looks only every 100 ms).
             for (int w = 0; w < 500 && firstValue(*admin, QStringLiteral("Select Count(*) From pg_stat_activity Where pid = %1").arg(pid)) != QLatin1String("0"); ++w)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // A connection that answered within the last 2 ms is trusted without a look (a burst of small
+            // statements); the step comes after that, as a user's next statement does.
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
             log.clear();
             met = since.elapsed() < 90;
             if (!met) {
