@@ -101,6 +101,25 @@ public:
     virtual bool releaseSavepoint(const QString &name, DbError *err) = 0;
     virtual bool rollbackToSavepoint(const QString &name, DbError *err) = 0;
 
+    // --- a COMMIT whose answer was lost ---
+    // A COMMIT sent to a server whose connection then broke may have been kept or not. Before the COMMIT
+    // the open unit of work is named (*id; empty when it has written nothing, so that nothing can be lost);
+    // after a reconnect its outcome is asked on the new connection. False when the engine cannot tell (a
+    // file's commit is never cut off; a failed look, *err).
+    enum class WorkOutcome { Committed, Aborted, InProgress, Unknown };
+    virtual bool workId(QString *id, DbError *err)
+    {
+        Q_UNUSED(id);
+        Q_UNUSED(err);
+        return false;
+    }
+    virtual WorkOutcome workOutcome(const QString &id, DbError *err)
+    {
+        Q_UNUSED(id);
+        Q_UNUSED(err);
+        return WorkOutcome::Unknown;
+    }
+
     // --- catalogue ---
     virtual bool tableExists(const QString &name) = 0;  // a base table
     virtual bool viewExists(const QString &name) = 0;

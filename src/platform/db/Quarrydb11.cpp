@@ -14,6 +14,7 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QThread>
 
 #include <limits>
 #include <map>
@@ -689,6 +690,21 @@ bool Quarrydb11::CommitTrans()
     }
     DbError err;
     const int level = m_transLevel - 1;
+    // The work is named before its COMMIT: should the connection break once the COMMIT is sent, the
+    // server may have kept it or not, and only this name lets a new connection ask which.
+    QString workId;
+    bool workNamed = false;
+    if (level == 0) {
+        DbError idErr;
+        workNamed = m_engine->workId(&workId, &idErr);
+        if (!workNamed && !m_engine->isOpen()) {
+            // Broken before the COMMIT was sent: the server has dropped the work.
+            m_engine->rollback(nullptr);
+            connectionLostInWork(idErr);
+            m_transLevel = level;
+            return false;
+        }
+    }
     const bool ok = level == 0 ? m_engine->commit(&err)
                                : m_engine->releaseSavepoint(QStringLiteral("lw_level%1").arg(level), &err);
     if (!ok) {
@@ -699,7 +715,9 @@ bool Quarrydb11::CommitTrans()
             m_engine->rollbackToSavepoint(QStringLiteral("lw_level%1").arg(level), nullptr);
         m_transLevel = level;
         if (!m_engine->isOpen()) {
-            // The commit met a broken connection: the server has not kept the work.
+            if (level == 0)
+                return commitCutOff(workNamed, workId, err);
+            // The release met a broken connection: the server has not kept the work.
             ++m_transLevel;
             connectionLostInWork(err);
             m_transLevel = level;
@@ -710,6 +728,77 @@ bool Quarrydb11::CommitTrans()
     }
     m_transLevel = level;
     return true;
+}
+
+namespace {
+
+// How long a COMMIT cut off by the network is waited for to end on the server (its session may still be
+// writing it) before the user is told that it is not known whether the work was saved.
+constexpr qint64 kCommitOutcomeWaitMs = 3000;
+
+} // namespace
+
+bool Quarrydb11::commitCutOff(bool workNamed, const QString &workId, const DbError &cause)
+{
+    qCInfo(lcDb) << "connection lost during COMMIT:" << cause.text();
+    m_transLevel = 0;
+    m_lostInWork = false;
+    if (workNamed && workId.isEmpty()) {
+        // The work had written nothing: kept or not, the database is the same.
+        qCInfo(lcDb) << "the unit of work cut off at its COMMIT had written nothing";
+        clearError();
+        return true;
+    }
+    const QString unknownText = QStringLiteral("与数据库服务器的连接已断开（%1），这次操作可能没有完成，也可能已经保存。请检查后重试。")
+                                    .arg(ServerText());
+    auto unknown = [&](const DbError &why) {
+        DbError e(DbError::Category::Connect,
+                  QStringLiteral("与数据库服务器的连接在提交时断开（%1），不知道是否已保存：").arg(ServerText())
+                      + (why.isError() ? why.text() : cause.text()),
+                  cause.engineCode(), QStringLiteral("COMMIT"));
+        e.setUserText(m_replaced ? why.userText() : unknownText);
+        setError(e);
+        qCInfo(lcDb) << "outcome of a COMMIT cut off not known:" << ServerText() << workId;
+        return false;
+    };
+    if (!workNamed)
+        return unknown(DbError());
+    // A new connection asks the server what became of the work; while its old session is still ending
+    // it, it is asked again for a moment. A server briefly away is tried again within the same moment.
+    const qint64 deadline = q11NowMs() + kCommitOutcomeWaitMs;
+    DbError why;
+    for (;;) {
+        lwdb::Engine::WorkOutcome outcome = lwdb::Engine::WorkOutcome::Unknown;
+        const bool connected = m_engine->isOpen() || reconnect();
+        if (connected) {
+            why = DbError();
+            outcome = m_engine->workOutcome(workId, &why);
+            if (outcome == lwdb::Engine::WorkOutcome::Committed) {
+                qCInfo(lcDb) << "the COMMIT cut off had been kept by the server:" << ServerText() << workId;
+                clearError();
+                return true;
+            }
+            if (outcome == lwdb::Engine::WorkOutcome::Aborted) {
+                qCInfo(lcDb) << "the COMMIT cut off had not been kept by the server:" << ServerText() << workId;
+                DbError e(DbError::Category::Connect,
+                          QStringLiteral("与数据库服务器的连接在提交时断开（%1），服务器没有保存本次操作：").arg(ServerText())
+                              + cause.text(),
+                          cause.engineCode(), QStringLiteral("COMMIT"));
+                e.setUserText(QStringLiteral("与数据库服务器的连接已断开（%1），本次操作没有保存。请重做。").arg(ServerText()));
+                setError(e);
+                return false;
+            }
+            if (outcome == lwdb::Engine::WorkOutcome::Unknown && m_engine->isOpen())
+                return unknown(why);  // the server cannot say (the id is forgotten, the question failed)
+        } else {
+            why = m_lastError;
+            if (m_replaced)
+                return unknown(why);  // the database was restored meanwhile: the work is of no use
+        }
+        if (q11NowMs() >= deadline)
+            return unknown(why);
+        QThread::msleep(100);
+    }
 }
 
 bool Quarrydb11::RollbackTrans()

@@ -129,6 +129,10 @@ public:
     // Inside a unit of work the whole work fails with a Connect error "与数据库服务器的连接已断开…",
     // its further statements fail alike, CommitTrans fails and RollbackTrans succeeds; once the
     // outermost level has ended, the next statement reconnects.
+    // When it breaks after the outermost COMMIT was sent, the server may have kept the work: CommitTrans
+    // reconnects and asks the server (waiting a few seconds for a COMMIT still ending there). Kept: it
+    // succeeds (logged); not kept: it fails "…本次操作没有保存。请重做。"; not known: it fails saying
+    // the work may or may not have been saved.
     // A database found replaced on reconnect (restored on the server under the same name) is not
     // used: every statement fails with a Connect error naming it, and the program-wide handler (set
     // once by the program) is told once, to close what shows the old data.
@@ -141,6 +145,10 @@ private:
     bool requireOpen();
     bool reconnect();
     void connectionLostInWork(const DbError &cause);
+    // The connection broke once the outermost COMMIT was sent: asks a new connection whether the server
+    // kept the work (`workId`, named before the COMMIT; `workNamed` false when it could not be) and
+    // answers as the COMMIT would have, with a message that says which, or that it is not known.
+    bool commitCutOff(bool workNamed, const QString &workId, const DbError &cause);
     void setError(const DbError &e);
     std::shared_ptr<Recordset> wrapRows(std::shared_ptr<lwdb::RowSet> rows, const QString &sql);
     void clearError() { m_lastError = DbError(); }

@@ -71,6 +71,9 @@ public:
     bool savepoint(const QString &name, DbError *err) override;
     bool releaseSavepoint(const QString &name, DbError *err) override;
     bool rollbackToSavepoint(const QString &name, DbError *err) override;
+    // The server's transaction id (txid_current_if_assigned) and, on another connection, its txid_status.
+    bool workId(QString *id, DbError *err) override;
+    WorkOutcome workOutcome(const QString &id, DbError *err) override;
 
     bool tableExists(const QString &name) override;
     bool viewExists(const QString &name) override;
