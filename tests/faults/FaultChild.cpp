@@ -28,6 +28,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/os/RegistryStore.h"
 #include "platform/ui/DialogHub.h"
+#include "platform/ui/QtTranslations.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/dlgInputEx.h"
 #include "reports/mdlRptDepreciation.h"
@@ -48,6 +49,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QWidget>
 
 #include <cstdio>
@@ -149,6 +151,9 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Qt's Chinese catalogue, as the program installs it: the reasons Qt gives for a failed write are then
+    // the program's (a full disk reads "设备中已没有剩余空间").
+    lw::ui::InstallQtTranslations(&app, QLocale(QLocale::Chinese, QLocale::China), lw::ui::QtTranslationFolders());
     if (argc < 3 || argc > 5) {
         std::fprintf(stderr, "usage: lw_fault_child <program folder> <home folder> [%s [fixture]]\n",
                      lwfault::childScenarioNames().toUtf8().constData());

@@ -1,5 +1,6 @@
 #include "platform/os/FileSave.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
@@ -38,7 +39,14 @@ bool isDiskFullError(int systemError)
 
 bool isDiskFullReason(const QString &reason)
 {
-    // Qt words a failed system call as strerror() does; compare with the same words.
+    // Qt words most failed system calls as strerror() does, but a full disk in words of its own, which its
+    // Chinese catalogue (installed at start) translates ("设备中已没有剩余空间"): all of them are compared.
+    static constexpr char kQtNoSpace[] = "No space left on device";
+    const QStringList qtWords{QString::fromLatin1(kQtNoSpace), QCoreApplication::translate("QIODevice", kQtNoSpace)};
+    for (const QString &words : qtWords) {
+        if (!words.isEmpty() && reason.contains(words, Qt::CaseInsensitive))
+            return true;
+    }
     for (const int code : fileSaveDiskFullErrors()) {
         const QString words = QString::fromLocal8Bit(std::strerror(code));
         if (!words.isEmpty() && reason.contains(words, Qt::CaseInsensitive))
