@@ -1,6 +1,7 @@
 #include "hospitality/HotelMode.h"
 
 #include "bills/editor/dlgOrder.h"
+#include "bills/clsOrder.h"
 #include "bills/mdlJxcFee.h"
 #include "bills/mdlSystemOrderCode.h"
 #include "core/SystemConv.h"
@@ -845,7 +846,16 @@ HotelSaveJob HotelOrderMode::buildJob()
         t.remove(QChar(0xFF1A));
         return t.trimmed();
     };
-    job.validLines = [this] {
+    const QString lineBillCode = job.hotel.BillCode;
+    job.validLines = [this, lineBillCode](QList<clsMtl *> &lines) {
+        // The bill editor's line check: blank rows go, a new line needs its quantity, and what is consumed
+        // leaves the default warehouse's stock (refused below 0 when the options forbid it, pink beyond the
+        // warehouse's limits).
+        clsOrder order;
+        order.Code = lineBillCode;
+        if (!m_form.IsValidMtl(order))
+            return false;
+        lines.clear();
         int n = 0;
         for (const auto &line : GridLines()) {
             ++n;
@@ -853,6 +863,7 @@ HotelSaveJob HotelOrderMode::buildJob()
                 lw::MsgBox(QStringLiteral("第%1行没有编号，不能保存！").arg(n), lw::vbExclamation);
                 return false;
             }
+            lines << line.get();
         }
         return true;
     };

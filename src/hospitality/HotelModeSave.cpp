@@ -184,7 +184,7 @@ std::optional<HotelSaveResult> checkOperation(HotelSaveJob &job)
             job.relOper = job.relOperBox;
         break;
     case 1164:
-        if (job.validLines && !job.validLines())
+        if (job.validLines && !job.validLines(job.lines))
             return refuse();
         break;
     case 1165:

@@ -94,7 +94,9 @@ struct HotelSaveJob {
 
     // The questions and checks that belong to the window.
     std::function<bool(const QString &question)> ask;  // Yes = true
-    std::function<bool()> validLines;                    // adding consumption: the lines may be saved
+    // Adding consumption: the lines may be saved (codes, quantities, the stock they leave). The check may drop
+    // blank rows from the window; `lines` then holds what is left to save.
+    std::function<bool(QList<clsMtl *> &lines)> validLines;
     std::function<HotelCardCheck(const clsHotel &)> cardCheck;  // checkout: the stored-value card test
     // An object by its code from a table (nullopt: none).
     std::function<std::optional<clsHotel>(const QString &code, const QString &table)> lookup;

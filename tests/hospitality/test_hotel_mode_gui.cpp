@@ -69,7 +69,12 @@ protected:
         }
         savedSoftId = gSoftID;
         savedPerm = mdlSystem::gPermLoadState;
+        savedStock = {gAllowZeroKC, gAutoCKTip, gDftCK};
         gSoftID = 35;
+        // The stock options of a new account set: stock may go below zero, shortages are told, no default warehouse.
+        gAllowZeroKC = 1;
+        gAutoCKTip = 1;
+        gDftCK.clear();
         gHotelJFSet = QStringList(kHotelJFCount, QString());
         gHotelJFSet[8] = QStringLiteral("20");
         RegisterHotelOrderMode();
@@ -82,6 +87,9 @@ protected:
         SetHotelOrderOpener({});
         gSoftID = savedSoftId;
         mdlSystem::gPermLoadState = savedPerm;
+        gAllowZeroKC = savedStock.allowZero;
+        gAutoCKTip = savedStock.autoTip;
+        gDftCK = savedStock.dftCK;
     }
     static QList<dlgOrder *> windows()
     {
@@ -119,6 +127,11 @@ protected:
     dlgOrderMng *desk = nullptr;
     int savedSoftId = 0;
     mdlSystem::PermLoadState savedPerm = mdlSystem::PermLoadState::NotLoaded;
+    struct {
+        int allowZero = 0;
+        int autoTip = 1;
+        QString dftCK;
+    } savedStock;
 };
 
 TEST_F(HotelModeWindow, OpenWithDepositChainsToConsumptionThenCheckout)
@@ -896,6 +909,83 @@ TEST_F(HotelModeWindow, ClosingAChangedAdditionAsks)
         QApplication::processEvents();
         EXPECT_EQ(msg.count(), 1);
         EXPECT_TRUE(windows().isEmpty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Saving added consumption checks its lines as a bill's are checked: a new line of no quantity, or one the
+// default warehouse's stock refuses, stops the save with the bill editor's message and nothing is written; a
+// line beyond the warehouse's lower limit is told, saved and shown pink; a stored line at 0 (a room's fee line
+// waiting for its time) is not the user's input and passes.
+TEST_F(HotelModeWindow, AddedConsumptionPassesTheLineChecks)
+{
+    for (const QString &sql : {QStringLiteral("Update Hotel Set State=1, BillCode='B1' Where Code='102'"),
+                               QStringLiteral("Insert Into Hotel_BKKD (ID, Code, BillCode, RZState, TotalPrice, Agio) Values (1, '102', 'B1', '正在消费', 0, 1)"),
+                               QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, Amount, OriginPrice, Price, CJPrice, Agio, SumP, "
+                                              "MtlType, IsRoom) Values (1, 'B1', 1, '102', '房间费', 0, 288, 288, 288, 1, 0, 6, 1)"),
+                               QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name, OrderNo) Values (901, 0, 'G9', '酒水', 1)"),
+                               QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, SalePrice, CostPrice, MtlType, Unit) Values "
+                                              "(9001, '0701', '啤酒', 901, 8, 3, 0, '瓶')"),
+                               // Five bottles came into the bar; below two is short.
+                               QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, InCK, FlagE, InOutType) Values (5, 'RK1', 31, '吧台', 0, 1)"),
+                               QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CKName, CLCode, CLName, IOType, Amount) Values "
+                                              "(5, 'RK1', 1, '吧台', '0701', '啤酒', 1, 5)"),
+                               QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount, UpAmount, DownAmount) Values (5, '吧台', '0701', 5, 0, 2)")})
+        ASSERT_TRUE(env.exec(sql)) << sql.toStdString() << ' ' << gDbAdo->GetLastError().toStdString();
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;  // no rights rows: everything allowed
+    gDftCK = QStringLiteral("吧台");
+    const QString shortage = QStringLiteral("商品[0701]在仓库 [吧台]中下限是2新库存量");
+    const QString negative = QStringLiteral("  商品[0701  啤酒]在仓库 [吧台]中当前库存为 [ 5],将出现负库存-1小于零!");
+    const struct {
+        const char *name;
+        QString amount;
+        int allowZero;
+        int autoTip;
+        QString message;  // the one message shown (its beginning); empty: none
+        bool saved;
+        bool pink;        // the line is shown beyond its warehouse's limits
+    } cases[] = {
+        {"no quantity", QStringLiteral("0"), 1, 1, QStringLiteral("商品[0701]数量为0,请输入数量或者删除！"), false, false},
+        {"more than the stock", QStringLiteral("6"), 0, 1, negative, false, true},
+        {"stock below zero only told", QStringLiteral("6"), 0, 0, negative, true, true},
+        {"below the lower limit", QStringLiteral("4"), 0, 1, shortage, true, true},
+        {"within the limits", QStringLiteral("2"), 0, 1, QString(), true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.exec(QStringLiteral("Delete From Hotel_XFMX Where ID<>1")));
+        gAllowZeroKC = c.allowZero;
+        gAutoCKTip = c.autoTip;
+        dlgOrder *add = command(QStringLiteral("102"), 1164);
+        ASSERT_NE(add, nullptr);
+        HotelOrderMode &mode = *add->HotelMode();
+        lw::KeyedTree *tree = mode.treeNavigate();
+        tree->setNodeExpanded(tree->node(QStringLiteral("901K")), true);
+        ASSERT_TRUE(mode.TreeDblClick(tree->node(QStringLiteral("901K9001C"))));
+        lw::ui::FlexGrid &g = *add->grdPage();
+        const int row = g.rows() - 1;
+        ASSERT_TRUE(editCell(*add, row, "Amount", c.amount));
+        {
+            lw::ScriptedMsgBox msg;
+            if (!c.message.isEmpty())
+                msg.answer(lw::vbOK);
+            EXPECT_EQ(add->ProcSaveOrder(false), c.saved);
+            if (c.message.isEmpty()) {
+                EXPECT_EQ(msg.count(), 0);
+            } else {
+                ASSERT_GE(msg.count(), 1);
+                EXPECT_TRUE(msg.calls().first().text.startsWith(c.message)) << msg.calls().first().text.toStdString();
+            }
+        }
+        const QStringList stored = c.saved ? QStringList{"102|0", "0701|" + c.amount} : QStringList{"102|0"};
+        EXPECT_EQ(env.rows(QStringLiteral("Select CLCode, Amount From Hotel_XFMX Where BillCode='B1' Order By ID")), stored);
+        EXPECT_EQ(windows().size(), 1);
+        constexpr qint64 kPink = 250 + 139 * 256 + 181 * 65536;
+        EXPECT_EQ(g.cell(lw::ui::FlexCellProp::BackColor, row, g.colIndex(u"Amount")).toLongLong() == kPink, c.pink);
+        closeWindows();
     }
 }
 

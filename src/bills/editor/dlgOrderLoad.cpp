@@ -337,7 +337,10 @@ bool dlgOrder::checkMtlLines(const clsOrder &order)
             lw::MsgBox(QStringLiteral("第%1行商品编号为空，无法保存！").arg(r - g.fixedRows() + 1), lw::vbExclamation);
             return false;
         }
-        if (checked && amountCol >= 0) {
+        // A consumption line stored earlier is not the user's input now (a room's fee line waits for its
+        // time at 0 and may be neither deleted nor changed here): only new lines need their quantity.
+        const auto stored = consumption ? g.rowData(r).object<clsMtl>() : nullptr;
+        if (checked && amountCol >= 0 && !(stored && stored->IsSaved)) {
             const std::optional<double> amount = lwconv::strictNumber(cellText(r, amountCol));
             if (!amount || *amount == 0) {
                 if (removed)
@@ -385,7 +388,8 @@ bool dlgOrder::checkMtlLines(const clsOrder &order)
         } else if (t == 57) {
             moves << mdlMtl::MtlStockMove{order.InCK, line, 1};
             moves << mdlMtl::MtlStockMove{order.OutCK, line, -1};
-        } else if (t == 2103 || t == 2203 || t == 2403) {
+        } else if (consumption || t == 2103 || t == 2203 || t == 2403) {
+            // Consumption leaves the default warehouse, where its save posts it (the hand tags' bills too).
             if (!line->IsSaved)
                 moves << mdlMtl::MtlStockMove{gDftCK, line, -1};
         } else if (order.InOutType == 1) {
