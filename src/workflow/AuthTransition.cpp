@@ -70,7 +70,9 @@ AuthTransitionOut AuthTransition(const AuthTransitionIn &in, const AuthFlowView 
             out.finalApproval = true;
         }
         out.byUser = true;
-        out.note = QStringLiteral("同意");
+        // The approver's own words are kept; "同意" stands for a pass without a note.
+        if (out.note.trimmed().isEmpty())
+            out.note = QStringLiteral("同意");
     } else if (in.decision == QStringLiteral("未通过")) {
         out.kind = AuthKind::Refuse;
         out.stepName = nameOf(in.step + 1);
@@ -162,44 +164,64 @@ QString ItemCountCheckText(qint64 items, double amountDJ)
     return QStringLiteral("登记入库数量跟资产明细数量不一致，请检查确保生产的资产明细数量跟登记数量一致！");
 }
 
-QString FinalCheckText(int recordType, const QList<AuthFieldDef> &defs, const AuthFieldReader &field)
+namespace {
+
+// The required definitions of an asset registration (5101 / 5106) left empty, named by their titles and
+// followed by `tail`; "" when all are filled.
+QString wfRequiredFieldsText(const QList<AuthFieldDef> &defs, const AuthFieldReader &field, const QString &tail)
 {
-    const QString tail = QStringLiteral("等字段不能为空，不能通过终审，请完善这些字段信息，再重新审批通过！");
     const auto value = [&field](const QString &name) {
         bool here = false;
         const QString v = field(name, &here);
         return here ? v : QString();
     };
-    if (recordType == 5101 || recordType == 5106) {
-        QString text = QStringLiteral("资产编码[") + value(QStringLiteral("code")) + QStringLiteral("]名称[")
-                       + value(QStringLiteral("name")) + QStringLiteral("]  ");
-        bool refused = false;
-        static const QStringList required{QStringLiteral("equiptype1"), QStringLiteral("equiptype2"),
-                                          QStringLiteral("remark2"), QStringLiteral("emcust1")};
-        // The entry form disables and empties the sub-kind that does not belong to the asset's kind (资产大类
-        // for 固定资产, 资产小类 for 库存物资): demanding it would keep every such asset from its final approval.
-        const QString kind = value(QStringLiteral("equiptype"));
-        QString unused;
-        if (kind == QStringLiteral("固定资产"))
-            unused = QStringLiteral("equiptype1");
-        else if (kind == QStringLiteral("库存物资"))
-            unused = QStringLiteral("equiptype2");
-        for (const AuthFieldDef &d : defs) {
-            if (d.field == QStringLiteral("@备注说明行"))
-                continue;
-            const QString code = d.code.toLower();
-            if (code == unused)
-                continue;
-            if (required.contains(code) && value(code).isEmpty()) {
-                text += transCr() + d.title + QLatin1Char(',');
-                refused = true;
-            }
+    QString text = QStringLiteral("资产编码[") + value(QStringLiteral("code")) + QStringLiteral("]名称[")
+                   + value(QStringLiteral("name")) + QStringLiteral("]  ");
+    bool refused = false;
+    static const QStringList required{QStringLiteral("equiptype1"), QStringLiteral("equiptype2"),
+                                      QStringLiteral("remark2"), QStringLiteral("emcust1")};
+    // The entry form disables and empties the sub-kind that does not belong to the asset's kind (资产大类
+    // for 固定资产, 资产小类 for 库存物资): demanding it would keep every such asset from its final approval.
+    const QString kind = value(QStringLiteral("equiptype"));
+    QString unused;
+    if (kind == QStringLiteral("固定资产"))
+        unused = QStringLiteral("equiptype1");
+    else if (kind == QStringLiteral("库存物资"))
+        unused = QStringLiteral("equiptype2");
+    for (const AuthFieldDef &d : defs) {
+        if (d.field == QStringLiteral("@备注说明行"))
+            continue;
+        const QString code = d.code.toLower();
+        if (code == unused)
+            continue;
+        if (required.contains(code) && value(code).isEmpty()) {
+            text += transCr() + d.title + QLatin1Char(',');
+            refused = true;
         }
-        return refused ? text + transCr() + tail : QString();
     }
-    if (recordType == 5303 && value(QStringLiteral("inck")).isEmpty())
+    return refused ? text + transCr() + tail : QString();
+}
+
+} // namespace
+
+QString FinalCheckText(int recordType, const QList<AuthFieldDef> &defs, const AuthFieldReader &field)
+{
+    const QString tail = QStringLiteral("等字段不能为空，不能通过终审，请完善这些字段信息，再重新审批通过！");
+    if (recordType == 5101 || recordType == 5106)
+        return wfRequiredFieldsText(defs, field, tail);
+    bool here = false;
+    const QString inCk = field(QStringLiteral("inck"), &here);
+    if (recordType == 5303 && (!here || inCk.isEmpty()))
         return QStringLiteral("转入仓库") + transCr() + tail;
     return QString();
+}
+
+QString SubmitRequiredText(int recordType, const QList<AuthFieldDef> &defs, const AuthFieldReader &field)
+{
+    if (recordType != 5101 && recordType != 5106)
+        return QString();
+    return wfRequiredFieldsText(defs, field,
+                                QStringLiteral("等字段不能为空，终审时必须填写，请完善这些字段信息，再提交审批！"));
 }
 
 } // namespace lwworkflow

@@ -87,5 +87,8 @@ struct AuthFieldDef {
     QString title;
 };
 QString FinalCheckText(int recordType, const QList<AuthFieldDef> &defs, const AuthFieldReader &field);
+// 5101 / 5106 at submission: the same required definitions, so that the submitter completes them rather than
+// the final approver meeting a record he cannot pass; "" for other types or when they are filled.
+QString SubmitRequiredText(int recordType, const QList<AuthFieldDef> &defs, const AuthFieldReader &field);
 
 } // namespace lwworkflow

@@ -62,6 +62,17 @@ bool CheckSubmitData(int recordType, Recordset &record)
         lw::MsgBox(text, lw::vbExclamation);
         return false;
     }
+    if (recordType == 5101 || recordType == 5106) {
+        // What the final approval will demand is asked of the submitter now, while he can still fill it in.
+        // Definitions that cannot be read leave it to the final approval, which refuses then.
+        AuthRunCache cache;
+        const QList<lwworkflow::AuthFieldDef> defs = cache.fieldDefs(recordType);
+        const QString missing = cache.failed ? QString() : lwworkflow::SubmitRequiredText(recordType, defs, wfCheckReader(record));
+        if (!missing.isEmpty()) {
+            lw::MsgBox(missing, lw::vbExclamation);
+            return false;
+        }
+    }
     const lwworkflow::AuthCheckText check = lwworkflow::SubmitCheckText(recordType, wfCheckReader(record));
     if (check.text.isEmpty())
         return true;

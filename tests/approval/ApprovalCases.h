@@ -362,6 +362,65 @@ LW_APPROVAL_CASE(ChecksBeforeSubmittingAndFinalApproval)
     EXPECT_EQ(card(3).section(QLatin1Char('|'), 5), QStringLiteral("0"));
 }
 
+LW_APPROVAL_CASE(ASubmissionAsksForWhatTheFinalApprovalNeeds)
+{
+    // The final approval of an asset registration refuses an empty 资产大类/资产小类 (the one its kind uses):
+    // the submitter is told at submission, while he can fill it in, and nothing is written then.
+    const struct {
+        const char *name;
+        const char *kind, *major, *minor;
+        const char *missing; // the titles named, "" when the submission goes on to its confirmation
+    } cases[] = {
+        {"fixed asset without its minor class", "固定资产", "", "", "资产小类"},
+        {"stock item without its major class", "库存物资", "", "车床", "资产大类"},
+        {"fixed asset with its minor class", "固定资产", "", "车床", ""},
+    };
+    int id = 10;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        exec(QStringLiteral("Insert Into EquipMent (ID, ParentID, Code, Name, Amount, AmountDJ, Price, SumP, EquipType, EquipType1, "
+                            "EquipType2, BillMan, AuthStatus, DelFlag) Values (?, 0, ?, '铣床', 1, 0, 100, 100, ?, ?, ?, 'zcgl', "
+                            "'未提交/未通过', 0)"),
+             {id, QStringLiteral("ZC%1").arg(id), QString::fromUtf8(c.kind), QString::fromUtf8(c.major), QString::fromUtf8(c.minor)});
+        const QString before = card(id);
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        const mdlDoc::AuthOutcome outcome = decide("zcgl", id, "");
+        ASSERT_EQ(msg.count(), 1);
+        if (*c.missing) {
+            EXPECT_EQ(outcome, mdlDoc::AuthOutcome::Refused);
+            EXPECT_EQ(msg.last().text, QStringLiteral("资产编码[ZC%1]名称[铣床]  \r%2,\r等字段不能为空，终审时必须填写，请完善这些字段信息，再提交审批！")
+                                           .arg(id)
+                                           .arg(QString::fromUtf8(c.missing)));
+            EXPECT_EQ(card(id), before);
+            EXPECT_EQ(history(id), QString());
+        } else {
+            EXPECT_EQ(outcome, mdlDoc::AuthOutcome::Recorded);
+            EXPECT_TRUE(msg.last().text.startsWith(QStringLiteral("请确认提交审核部门是否正确")));
+        }
+    }
+}
+
+LW_APPROVAL_CASE(APassKeepsTheApproversNote)
+{
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    ASSERT_EQ(decide("zcgl", 2, ""), mdlDoc::AuthOutcome::Recorded);
+    const struct {
+        const char *user, *note, *stored;
+    } cases[] = {{"ckgl", "同意，7月前到货", "同意，7月前到货"}, {"Admin", "", "同意"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.user);
+        gCurUserName = QString::fromUtf8(c.user);
+        ASSERT_EQ(mdlDoc::SaveAuthInfoOne(QStringLiteral("资产登记"), 1, 5101, QStringLiteral("EquipMent"), 2, QStringLiteral("通过"),
+                                          QString::fromUtf8(c.note), QString(), &lastError),
+                  mdlDoc::AuthOutcome::Recorded)
+            << lastError.toStdString();
+        EXPECT_EQ(value(QStringLiteral("Select AuthNote From OA_AuthStep Where ObjID=2 Order By ID Desc")), QString::fromUtf8(c.stored));
+    }
+}
+
 LW_APPROVAL_CASE(LeaderTokensAndTheApproverCheck)
 {
     const struct {

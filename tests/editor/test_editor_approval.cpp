@@ -6,6 +6,7 @@
 #include "fields/ControlItem.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "core/mdlSoftIdentity.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 #include "records/editor/EditorApproval.h"
 #include "records/dialog/mdlDocPickers.h"
@@ -196,6 +197,60 @@ TEST_F(EditorApproval, PanelOfANewAWaitingAndAnApprovedRecord)
         emit d->cmbAuthResult->textActivated(QStringLiteral("未通过"));
         EXPECT_EQ(d->cmbAuthNote->text(), QStringLiteral("不同意"));
     }
+}
+
+TEST_F(EditorApproval, ADecisionProposesItsNoteButKeepsWhatTheApproverWrote)
+{
+    const struct {
+        const char *name;
+        const char *typed;
+        const char *result;
+        int answer; // the answer to the question, 0 when none is expected
+        const char *note;
+    } cases[] = {
+        {"empty note takes the proposal", "", "未通过", 0, "不同意"},
+        {"a proposal follows the decision", "同意", "未通过", 0, "不同意"},
+        {"typed text kept when the approver says no", "发票缺失，请补", "未通过", lw::vbNo, "发票缺失，请补"},
+        {"typed text replaced when he says yes", "再看看", "通过", lw::vbYes, "同意"},
+        {"another choice leaves the note", "再看看", "待定", 0, "再看看"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = open(5, 1);
+        d->cmbAuthNote->setText(QString::fromUtf8(c.typed));
+        lw::ScriptedMsgBox msg;
+        if (c.answer)
+            msg.answer(c.answer);
+        emit d->cmbAuthResult->textActivated(QString::fromUtf8(c.result));
+        EXPECT_EQ(d->cmbAuthNote->text(), QString::fromUtf8(c.note));
+        ASSERT_EQ(msg.count(), c.answer ? 1 : 0);
+        if (c.answer) {
+            EXPECT_TRUE(msg.last().text.contains(QString::fromUtf8(c.typed)));
+        }
+    }
+}
+
+TEST_F(EditorApproval, DecidingAStepShowsOneAuditButton)
+{
+    // A type whose records are also audited by hand: the approver decides through the flow only.
+    const QString savedList = gSoftParmCheckList;
+    gSoftParmCheckList = QStringLiteral("9901");
+    const struct {
+        const char *name;
+        int oper;
+        bool auditShown;
+    } cases[] = {{"approving", 5, false}, {"opened by its submitter", 3, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = open(c.oper, 1);
+        EXPECT_EQ(d->actAudit->isVisible(), c.auditShown);
+        int captioned = 0;
+        for (QAction *a : {d->actSubmit, d->actAudit})
+            if (a->isVisible() && a->text() == QStringLiteral("审核"))
+                ++captioned;
+        EXPECT_LE(captioned, 1);
+    }
+    gSoftParmCheckList = savedList;
 }
 
 TEST_F(EditorApproval, HandOverRefusalsAndSubmission)

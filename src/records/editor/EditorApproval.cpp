@@ -99,6 +99,12 @@ QString AuthNoteFor(const QString &result, const QString &note)
     return note;
 }
 
+bool AuthNoteReplacesTyped(const QString &note, const QString &proposed)
+{
+    const QString typed = note.trimmed();
+    return !typed.isEmpty() && typed != proposed && typed != QStringLiteral("同意") && typed != QStringLiteral("不同意");
+}
+
 namespace {
 AuthHandOver &handOverSlot()
 {

@@ -58,6 +58,9 @@ bool TypeHasFlows(Quarrydb11 &db, int gridType);
 
 // The note proposed for a decision: "同意" for "通过", "不同意" for "未通过", else the note as typed.
 QString AuthNoteFor(const QString &result, const QString &note);
+// Whether putting the proposed note in place of `note` would drop what the approver wrote: a note that is
+// neither empty nor one of the proposed notes, and differs from the proposal.
+bool AuthNoteReplacesTyped(const QString &note, const QString &proposed);
 
 // One submission (empty decision) or decision on a saved record, for the approval workflow.
 struct AuthHandOverRequest {

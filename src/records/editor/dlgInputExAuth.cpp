@@ -147,8 +147,16 @@ void dlgInputEx::buildAuthPage()
         mlngFlowID = cmbFlow->currentData().toInt();
         LoadAuthStep(grdAuthStep);
     });
-    connect(cmbAuthResult, &QComboBox::textActivated, this,
-            [this](const QString &text) { cmbAuthNote->setText(lweditor::AuthNoteFor(text, cmbAuthNote->text())); });
+    connect(cmbAuthResult, &QComboBox::textActivated, this, [this](const QString &text) {
+        const QString proposed = lweditor::AuthNoteFor(text, cmbAuthNote->text());
+        // What the approver wrote is replaced by the proposed note only when he says so.
+        if (lweditor::AuthNoteReplacesTyped(cmbAuthNote->text(), proposed)
+            && lw::MsgBox(QStringLiteral("审核意见中已有输入的内容“%1”，要改为“%2”吗？").arg(cmbAuthNote->text(), proposed),
+                          lw::vbYesNo | lw::vbQuestion | lw::vbDefaultButton2)
+                   != lw::vbYes)
+            return;
+        cmbAuthNote->setText(proposed);
+    });
     connect(cmdSelAuth, &QPushButton::clicked, this, [this] {
         mlngUserSelTarget = 2;
         mdlDoc::ShowUserSel(this, 1);
@@ -292,6 +300,10 @@ void dlgInputEx::LoadAuthInfo()
         const lweditor::AuthPanelState s =
             lweditor::AuthPanelLayout({approve, status, step, maxStep, mlngGridTypeC, mlngFlowID == 0});
         actSubmit->setText(s.submitCaption);
+        // Deciding a step is this window's "审核" here: the final pass marks the record audited, so the
+        // plain audit button would be a second "审核" that skips the flow.
+        if (approve && actAudit)
+            actAudit->setVisible(false);
         actSubmit->setVisible(s.submitShown);
         actSubmit->setEnabled(s.submitEnabled);
         if (!s.okEnabled)
