@@ -135,18 +135,23 @@ bool AccountSession::InstallDemo(const QString &demoFile, const QString &target,
         }
         return true;
     }
+    // A set that is not there is not listed: the row written for it goes (the copy's leftovers are gone,
+    // so a full disk has room for that). The next start with room lists and makes the demo set again.
+    const auto dropRow = [&]() {
+        if (listed.added && !gDbMng->ExecParams(QStringLiteral("Delete From DBList Where DBSource=?"),
+                                                {QDir::toNativeSeparators(target)}))
+            mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), target, gDbMng->GetLastError());
+    };
     if (made.category == DbError::Category::DiskFull && diskFull) {
-        // The row stays: the next start with room makes the demo set under it.
+        dropRow();
         *diskFull = made.message;
         return false;
     }
     mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), demoFile,
                           QStringLiteral("the demo account set could not be installed (") + made.message
                               + QStringLiteral("); the set is made from the template"));
-    // The set made from the template instead is not the demo: the row written for it goes.
-    if (listed.added && !gDbMng->ExecParams(QStringLiteral("Delete From DBList Where DBSource=?"),
-                                            {QDir::toNativeSeparators(target)}))
-        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("InstallDemo"), target, gDbMng->GetLastError());
+    // The set made from the template instead is not the demo.
+    dropRow();
     return false;
 }
 

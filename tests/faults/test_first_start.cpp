@@ -213,8 +213,8 @@ TEST(FirstStartLogin, ADiskThatFillsWhileTheLoginFormWaitsIsNamed)
     EXPECT_TRUE(again.opened() && again.scenarioSaved) << again.output.toStdString();
 }
 
-// A disk with room for the template's copy but not for the demo set's: the first start says so and makes
-// no set, rather than giving the user an empty set in place of the demo without a word. With room again the
+// A disk with room for the template's copy but not for the demo set's: the first start says so, makes and
+// lists no set, rather than giving the user an empty set in place of the demo without a word. With room again the
 // next start installs the demo set as a clean start does.
 TEST(FirstStartDemo, NoRoomForTheDemoSetEndsTheStartNamed)
 {
@@ -225,6 +225,8 @@ TEST(FirstStartDemo, NoRoomForTheDemoSetEndsTheStartNamed)
     EXPECT_FALSE(cramped.opened()) << cramped.output.toStdString();
     EXPECT_TRUE(cramped.messages.join(QLatin1Char('\n')).contains(QStringLiteral("磁盘空间不足【"))) << cramped.output.toStdString();
     EXPECT_EQ(install.queryAccount(QStringLiteral("Select Count(*) From CW_Cert")), QStringLiteral("<no account set>"));
+    // Nor is a set that is not there listed.
+    EXPECT_EQ(firstStartWorkRows(install.snapshot(), QStringLiteral("dbmng.sys|DBList")), QString());
     install.setShimVariable(QStringLiteral("LW_FAULT_FILE_MAX"), QString());
     firstStartCheckRecovery(install, base);
 }
