@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -226,6 +227,44 @@ TEST_F(EditorLines, TransferWithAndWithoutANewKeeper)
         EXPECT_EQ(asset(1, "BGMan, UseDepartMent, DBState"), QString::fromUtf8(c.expect1));
         EXPECT_EQ(asset(3, "BGMan, UseDepartMent, DBState"), QStringLiteral("赵六|一部|")); // not listed
     }
+}
+
+// The transfer's state is chosen from the shipped list of transfer states: one of its entries must be the word
+// the save compares to hand the assets over ("已完成"), else no transfer the user records ever moves an asset.
+TEST_F(EditorLines, TheShippedTransferStatesOfferTheOneThatMovesTheAssets)
+{
+    auto probe = editor(6053, QStringLiteral("Equip_DBM"), {QStringLiteral("ObjID")});
+    lwfields::ControlItem *stateItem = probe->mCtrlItems->GetItem(QStringLiteral("DBState"));
+    ASSERT_TRUE(stateItem && stateItem->cmbBox()) << "the shipped transfer screen chooses its state from a list";
+    // The box fills its list when it takes the focus, as when the user clicks or tabs into it.
+    const auto focus = [](QComboBox *box) {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &in);
+    };
+    focus(stateItem->cmbBox());
+    QStringList offered;
+    for (int i = 0; i < stateItem->cmbBox()->count(); ++i)
+        if (!stateItem->cmbBox()->itemText(i).trimmed().isEmpty())
+            offered << stateItem->cmbBox()->itemText(i).trimmed();
+    probe.reset();
+    EXPECT_TRUE(offered.contains(QStringLiteral("已完成"))) << offered.join(QLatin1Char(',')).toStdString();
+    QStringList moving;
+    for (const QString &state : offered) {
+        SCOPED_TRACE(state.toStdString());
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Update EquipMent Set BGMan='张三', UseDepartMent='一部', DBState='' Where ID=1")));
+        auto d = editor(6053, QStringLiteral("Equip_DBM"), {QStringLiteral("ObjID")});
+        setText(*d, "NewDepartMent", QStringLiteral("二部"));
+        setText(*d, "NewBGMan", QStringLiteral("王五"));
+        QComboBox *box = d->mCtrlItems->GetItem(QStringLiteral("DBState"))->cmbBox();
+        focus(box);
+        box->setCurrentIndex(box->findText(state));  // picked from the list, as the user does
+        addLine(*d, {QStringLiteral("1")});
+        QString why;
+        ASSERT_TRUE(d->CalcProp(&why)) << why.toStdString();
+        if (asset(1, "UseDepartMent") == QStringLiteral("二部"))
+            moving << state;
+    }
+    EXPECT_EQ(moving, QStringList{QStringLiteral("已完成")}) << offered.join(QLatin1Char(',')).toStdString();
 }
 
 TEST_F(EditorLines, ScrappingWithTheRemovalQuestion)
@@ -749,6 +788,48 @@ TEST_F(EditorLines, AnIssueLineOfNoQuantityIsNeverSaved)
         EXPECT_EQ(env.acct.value(QStringLiteral("Select Coalesce(Group_Concat(ObjID || ':' || AmountEx), '') From Equip_IOD")),
                   QString::fromUtf8(c.lines));
         EXPECT_EQ(asset(4, "UseState, Address"), QString::fromUtf8(c.card));
+    }
+}
+
+// A card registered whole and never moved through an in or out record has no stock by those records: an issue
+// (and a project issue) of it proposes the card's quantity, and the save takes it out; a card that came in and
+// went out again has nothing left to propose.
+TEST_F(EditorLines, AnIssueOfACardNeverMovedProposesItsQuantity)
+{
+    ASSERT_TRUE(env.acct.exec(QStringLiteral(
+        "Insert Into EquipMent (ID, Code, Name, BarCode, UseState, UseDepartMent, Address, Amount, AmountIn, AmountOut, AmountKC, Price) "
+        "Values (6, 'ZC06', '叉车', '6900000226', '完好', '后勤部', '仓库', 3, 0, 0, 0, 500), "
+        "(7, 'ZC07', '推车', '6900000227', '完好', '后勤部', '仓库', 3, 3, 3, 0, 50)")));
+    const struct {
+        const char *name;
+        int gridType;
+        const char *box;
+        const char *proposed;  // the quantity on the line
+        bool saved;
+        const char *lines;     // the stored lines "ObjID:AmountEx"
+    } cases[] = {
+        {"issue of a card never moved", 6027, "6900000226", "3", true, "6:3.0"},
+        {"project issue of a card never moved", 6038, "6900000226", "3", true, "6:3.0"},
+        {"a card that came in and went out has none left", 6027, "6900000227", "0", false, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From Equip_IOD")));
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From Equip_IOM")));
+        lw::ScriptedMsgBox msg;
+        auto d = editor(c.gridType, QStringLiteral("Equip_IOM"));
+        setText(*d, "DepartMent", QStringLiteral("一部"));
+        setText(*d, "EmpMan", QStringLiteral("张三"));
+        setText(*d, "ZCIOType", QStringLiteral("出库"));
+        d->txtBarCode->setText(QString::fromLatin1(c.box));
+        ASSERT_TRUE(d->InsertSBByBarCode());
+        ASSERT_EQ(d->grdPage->rows() - d->grdPage->fixedRows(), 1);
+        EXPECT_EQ(d->grdPage->textMatrix(d->grdPage->fixedRows(), d->grdPage->colIndex(u"AmountEx")), QString::fromLatin1(c.proposed));
+        if (!c.saved)
+            msg.answer(lw::vbOK);
+        EXPECT_EQ(d->ProcSave(false), c.saved) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        EXPECT_EQ(env.acct.value(QStringLiteral("Select Coalesce(Group_Concat(ObjID || ':' || AmountEx), '') From Equip_IOD")),
+                  QString::fromLatin1(c.lines));
     }
 }
 
