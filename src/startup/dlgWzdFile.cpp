@@ -559,9 +559,8 @@ void dlgWzdFile::createSet()
         lw::MsgBox(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + why, lw::vbInformation);
         return;
     }
-    lw::MsgBox(QStringLiteral("帐套") + code
-                   + QStringLiteral("增加成功！系统已经为新帐套创建了一些缺省的数据资料，您可以选择文件-清空数据清除不需要的数据!"),
-               lw::vbInformation);
+    // The message names what the new set holds, so that nobody looks in it for what it does not have.
+    lw::MsgBox(mdlAccountSets::NewServerSetMessage(code), lw::vbInformation);
     registerRow(code, name, store->sourceOf(code));
 }
 

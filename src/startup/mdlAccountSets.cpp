@@ -279,6 +279,88 @@ QString ServerSetStore::remove(const QString &code)
     return mdlServer::DropAccountDb(code);
 }
 
+namespace {
+
+// The names of a query's first column, joined for a sentence ("甲、乙、丙等" past `most`).
+QString setsNames(Quarrydb11 &db, const QString &sql, int *count, int most = 8)
+{
+    QStringList names;
+    *count = 0;
+    if (auto rs = db.OpenRs(sql)) {
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            ++*count;
+            if (names.size() < most)
+                names << rs->Fields(0).Text().trimmed();
+        }
+    }
+    QString text = names.join(QStringLiteral("、"));
+    if (*count > names.size())
+        text += QStringLiteral("等");
+    return text;
+}
+
+int setsCount(Quarrydb11 &db, const QString &sql)
+{
+    auto rs = db.OpenRs(sql);
+    return rs && !rs->IsEOF() ? rs->Fields(0).Text().toInt() : 0;
+}
+
+} // namespace
+
+QString NewSetMessage(const QString &code, Quarrydb11 &set)
+{
+    const QString added = QStringLiteral("帐套") + code + QStringLiteral("增加成功！");
+    const QString clear = QStringLiteral("不需要的数据可以选择文件-清空数据清除。");
+    if (!set.IsOpen() || !set.OpenRs(QStringLiteral("Select Count(*) From Equip_Group")))
+        return added + clear;
+    QStringList holds;
+    int departments = 0;
+    const QString departmentNames =
+        setsNames(set, QStringLiteral("Select Name From Sys_UGroup Where ParentID<>0 Order By OrderNo, ID"), &departments);
+    if (departments > 0)
+        holds << QStringLiteral("部门%1个（%2）").arg(departments).arg(departmentNames);
+    int categories = 0;
+    const QString categoryNames =
+        setsNames(set, QStringLiteral("Select Name From Equip_Group Where ParentID<>0 Order By OrderNo, ID"), &categories);
+    if (categories > 0)
+        holds << QStringLiteral("资产类别%1个（%2）").arg(categories).arg(categoryNames);
+    if (const int warehouses = setsCount(set, QStringLiteral("Select Count(*) From JXC_CK Where ParentID<>0")); warehouses > 0)
+        holds << QStringLiteral("仓库%1个").arg(warehouses);
+    if (const int goods = setsCount(set, QStringLiteral("Select Count(*) From Pub_CJB")); goods > 0)
+        holds << QStringLiteral("商品%1种").arg(goods);
+    int lists = 0;
+    const QString listNames = setsNames(
+        set,
+        QStringLiteral("Select L.Name From Pub_TypeList L Where L.Code In ('EquipType', 'UseState', 'address', 'LYType') "
+                       "And Exists (Select 1 From Pub_TypeDetail D Where D.ObjID = L.ID) Order By L.ID"),
+        &lists);
+    if (lists > 0)
+        holds << listNames + QStringLiteral("等代码表");
+    QString text = added;
+    if (!holds.isEmpty())
+        text += QStringLiteral("新帐套中已有缺省的数据资料：") + holds.join(QStringLiteral("，")) + QStringLiteral("。\n");
+    const int cards = setsCount(set, QStringLiteral("Select Count(*) From EquipMent"));
+    if (categories == 0)
+        text += QStringLiteral("资产类别还只有“所有”%1：请先在资产列表左边的分组中用“增加分组”建立资产类别，再登记资产。\n")
+                    .arg(cards == 0 ? QStringLiteral("，也还没有资产卡片") : QString());
+    else if (cards == 0)
+        text += QStringLiteral("还没有资产卡片。\n");
+    return text + clear;
+}
+
+QString NewServerSetMessage(const QString &code)
+{
+    Quarrydb11 set;
+    set.SetDbType(1);
+    set.SetDataSource(gDBSource);
+    set.SetDbName(code);
+    set.SetUserID(gDBUser);
+    set.SetPassword(gDBPwd);
+    if (!set.OpenDb())
+        mdlFile::SaveErrorLog(kSetsSource, QStringLiteral("NewServerSetMessage"), code, set.GetLastError());
+    return NewSetMessage(code, set);
+}
+
 QString TemplateFilePath()
 {
     return QDir(mdlSystem::DataFolder()).filePath(QStringLiteral("kvtmp.sys"));

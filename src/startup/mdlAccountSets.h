@@ -111,6 +111,15 @@ private:
     QString m_server;
 };
 
+// The message that tells the maker of a new server set what it starts with: the departments, warehouses,
+// goods and code lists of the template and the first data, and, while the asset category tree holds only
+// its root "所有", that the categories are still to be made (where the first cards are filed). The set is
+// read on a connection of its own (gDBSource, gDBUser, gDBPwd); when it cannot be read the text says only
+// that the set was added.
+QString NewServerSetMessage(const QString &code);
+// The same, read from an open connection to the new set.
+QString NewSetMessage(const QString &code, Quarrydb11 &set);
+
 // The store of the running mode (gDBType), on the work folder and the template of the installation.
 std::unique_ptr<AccountSetStore> MakeStore();
 // The template of the running mode: <Data folder>/kvtmp.sys (single-user; the Data folder above the program

@@ -232,6 +232,67 @@ TEST_F(ServerSets, CreateOpenBackUpRestoreImportAndDelete)
     EXPECT_EQ(gCurUserName, QStringLiteral("Admin"));
 }
 
+// The wizard's word on a new set names what the set really holds (read from it), and while its asset
+// category tree has only "所有" it says so and where categories are made, instead of promising default data
+// the first card could be filed under.
+TEST_F(ServerSets, ANewSetIsAnnouncedWithWhatItHolds)
+{
+    const QString code = lwtest::uniquePgName(QStringLiteral("new")).toLower();
+    made << code;
+    dlgWzdFile w;
+    w.askCodeName = [&](const QString &, QString &c, QString &name) {
+        c = code;
+        name = QStringLiteral("丙公司");
+        return true;
+    };
+    QString told;
+    {
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK); // first run
+        msg.answer(lw::vbOK); // made
+        w.Form_Load();
+        ASSERT_EQ(msg.count(), 2);
+        told = msg.last().text;
+    }
+    auto db = lwtest::openPgDatabase(code);
+    ASSERT_TRUE(db && db->IsOpen());
+    auto names = [&](const QString &sql) {
+        QStringList out;
+        for (auto rs = db->OpenRs(sql); rs && !rs->IsEOF(); rs->MoveNext())
+            out << rs->Fields(0).Text();
+        return out;
+    };
+    struct Case {
+        const char *what;
+        QString category;  // an asset category added before the message is made again (empty: none)
+    };
+    const Case cases[] = {{"as the wizard made it", QString()}, {"with a category", QStringLiteral("电子设备")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.category.isEmpty()) {
+            ASSERT_TRUE(db->ExecParams(QStringLiteral("Insert Into Equip_Group (ID, ParentID, Code, Name, OrderNo) Values (?, 1, '01', ?, 1)"),
+                                       {1001, c.category}));
+            told = mdlAccountSets::NewSetMessage(code, *db);
+        }
+        EXPECT_TRUE(told.startsWith(QStringLiteral("帐套") + code + QStringLiteral("增加成功！"))) << told.toStdString();
+        const QStringList departments = names(QStringLiteral("Select Name From Sys_UGroup Where ParentID<>0 Order By OrderNo, ID"));
+        ASSERT_FALSE(departments.isEmpty()) << "the template ships departments";
+        EXPECT_TRUE(told.contains(QStringLiteral("部门%1个（%2）").arg(departments.size()).arg(departments.join(QStringLiteral("、")))))
+            << told.toStdString();
+        const QStringList goods = names(QStringLiteral("Select Code From Pub_CJB"));
+        EXPECT_EQ(told.contains(QStringLiteral("商品")), !goods.isEmpty()) << told.toStdString();
+        if (!goods.isEmpty())
+            EXPECT_TRUE(told.contains(QStringLiteral("商品%1种").arg(goods.size()))) << told.toStdString();
+        const QStringList categories = names(QStringLiteral("Select Name From Equip_Group Where ParentID<>0"));
+        EXPECT_EQ(categories.isEmpty(), c.category.isEmpty());
+        EXPECT_EQ(told.contains(QStringLiteral("资产类别还只有“所有”")), categories.isEmpty()) << told.toStdString();
+        EXPECT_EQ(told.contains(QStringLiteral("增加分组")), categories.isEmpty()) << told.toStdString();
+        if (!categories.isEmpty())
+            EXPECT_TRUE(told.contains(QStringLiteral("资产类别1个（%1）").arg(c.category))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("没有资产卡片"))) << told.toStdString();
+    }
+}
+
 TEST_F(ServerSets, ARestoreThatFailsLeavesTheDatabaseAsItWas)
 {
     const QString code = lwtest::uniquePgName(QStringLiteral("keep")).toLower();
