@@ -137,8 +137,33 @@ bool HotelOrderMode::printCheckout()
     mdlRpt::CalcRptUserValue(control, parms);
     control.calculateReport();
     const lwprint::PrintTarget to = ticketTarget ? ticketTarget(QString()) : lwprint::PrintTarget{};
-    if (!lwprint::printTo(control, to))
+    if (lwprint::printTo(control, to))
+        return true;
+    const QString why = control.outputError();
+    if (!to.pdfPath.isEmpty())
+        return fail(why);
+    // No printer (or the one named is gone): the guest's statement can still be kept as a PDF file, here,
+    // before the window closes.
+    mdlFile::SaveErrorLog(QStringLiteral("dlgOrder"), QStringLiteral("ProcPrintPreview"), mHotel.BillCode, why);
+    if (lw::MsgBox(QStringLiteral("结账单没有打印：") + why + QChar(13) + QStringLiteral("要把结账单保存为PDF文件吗？"),
+                   lw::vbYesNo | lw::vbQuestion)
+        != lw::vbYes)
+        return false;
+    QString name = QStringLiteral("结账单_") + mHotel.BillCode;
+    static const QString kNotInFileNames = QStringLiteral("\\/:*?\"<>|");
+    for (QChar &c : name)
+        if (kNotInFileNames.contains(c) || c.unicode() < 32)
+            c = QLatin1Char('_');
+    const QString folder = gDftPathOutput.isEmpty() ? QDir::homePath() : gDftPathOutput;
+    const QString path = lw::GetSaveFileName(QStringLiteral("保存为PDF"), QStringLiteral("PDF文件|*.pdf"),
+                                             QDir(folder).filePath(name + QStringLiteral(".pdf")), QStringLiteral("pdf"));
+    if (path.isEmpty())
+        return false;
+    lwprint::PrintTarget pdf;
+    pdf.pdfPath = path;
+    if (!lwprint::printTo(control, pdf))
         return fail(control.outputError());
+    lw::MsgBox(QStringLiteral("结账单已保存为PDF文件：") + QDir::toNativeSeparators(path), lw::vbInformation);
     return true;
 }
 

@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -572,6 +573,63 @@ TEST_F(HotelModeWindow, CheckoutPrintsItsStatement)
     const QString text = lwtest::popplerOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("宫保鸡丁")) && text.contains(QStringLiteral("O'Brien"))) << text.toStdString();
     EXPECT_EQ(env.rows(QStringLiteral("Select State From Hotel Where Code='102'")), (QStringList{"3"}));
+}
+
+// Without a printer the checkout offers to keep its statement as a PDF file before the window closes: 是 and a
+// file name write it, 否 or a cancelled file dialog write nothing; the checkout is saved either way.
+TEST_F(HotelModeWindow, CheckoutWithoutAPrinterOffersAPdf)
+{
+    ASSERT_TRUE(gDbSys->ExecSql(QStringLiteral("Update OrderList Set ParentPath='客房结账', RptFileName='客房结账单' Where ID=2105")));
+    mdlSystem::gPermLoadState = mdlSystem::PermLoadState::Loaded;  // no rights rows: everything allowed
+    const QString savedRpt = gDftPathRpt;
+    gDftPathRpt = QStringLiteral(LW_SOURCE_DIR "/data/report");
+    const struct {
+        const char *name;
+        int answer;
+        bool chooseFile; // false: the file dialog is cancelled (only asked after 是)
+        bool written;
+    } cases[] = {{"saved as PDF", lw::vbYes, true, true}, {"declined", lw::vbNo, false, false},
+                 {"file dialog cancelled", lw::vbYes, false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &sql : {QStringLiteral("Delete From Hotel_BKKD"), QStringLiteral("Delete From Hotel_XFMX"),
+                                   QStringLiteral("Update Hotel Set State=1, BillCode='B1' Where Code='102'"),
+                                   QStringLiteral("Insert Into Hotel_BKKD (ID, Code, BillCode, RZState, TotalPrice, Customer) Values "
+                                                  "(1, '102', 'B1', '正在消费', 0, 'O''Brien')"),
+                                   QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, Amount, OriginPrice, "
+                                                  "Price, CJPrice, Agio, SumP) Values (1, 'B1', 1, '0601', '宫保鸡丁', 2, 50, 50, 50, 1, 100)")})
+            ASSERT_TRUE(env.exec(sql)) << sql.toStdString() << ' ' << gDbAdo->GetLastError().toStdString();
+        lwtest::TempDataDir dir;
+        const QString pdf = dir.file(QStringLiteral("结账单.pdf"));
+        dlgOrder *out = command(QStringLiteral("102"), 1166);
+        ASSERT_NE(out, nullptr);
+        // A printer no machine has: the print fails as it does without any printer.
+        out->HotelMode()->ticketTarget = [](const QString &) { return lwprint::PrintTarget{QStringLiteral("没有这台打印机-h63"), QString()}; };
+        out->HotelMode()->chkRelOper()->setChecked(true);
+        setField(out, "BKZFMoney", QStringLiteral("100"));
+        lw::ScriptedMsgBox msg;
+        msg.answer(c.answer);
+        if (c.answer == lw::vbYes) {
+            if (c.chooseFile)
+                msg.answerFile(pdf);
+            else
+                msg.cancelFile();
+        }
+        if (c.written)
+            msg.answer(lw::vbOK); // the path written
+        ASSERT_TRUE(out->ProcOK());
+        ASSERT_GE(msg.count(), 1);
+        EXPECT_TRUE(msg.calls().at(0).text.startsWith(QStringLiteral("结账单没有打印：")));
+        EXPECT_TRUE(msg.calls().at(0).text.endsWith(QStringLiteral("要把结账单保存为PDF文件吗？")));
+        EXPECT_EQ(QFileInfo::exists(pdf), c.written);
+        if (c.written) {
+            const QString text = lwtest::popplerOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+            EXPECT_TRUE(text.contains(QStringLiteral("宫保鸡丁")) && text.contains(QStringLiteral("O'Brien"))) << text.toStdString();
+            EXPECT_TRUE(msg.last().text.contains(QStringLiteral("结账单已保存为PDF文件")));
+        }
+        EXPECT_EQ(env.rows(QStringLiteral("Select State From Hotel Where Code='102'")), (QStringList{"3"}));
+    }
+    gDftPathRpt = savedRpt;
 }
 
 // A grid of object rows: the keys in any case, one hidden, one the row table does not know.
