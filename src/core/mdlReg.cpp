@@ -141,7 +141,7 @@ bool &regStoreNoticeGiven()
 
 QString StoreDiskFullText(const QString &folder)
 {
-    return QStringLiteral("磁盘空间不足【%1】").arg(QDir::toNativeSeparators(folder));
+    return QStringLiteral("磁盘空间不足【%1】，窗口位置或设置没有保存").arg(QDir::toNativeSeparators(folder));
 }
 
 void NoteStoreDiskFull(const QString &folder)
@@ -150,8 +150,7 @@ void NoteStoreDiskFull(const QString &folder)
         return;
     regStoreNoticeGiven() = true;
     const QString text = StoreDiskFullText(folder);
-    mdlFile::SaveErrorLog(QStringLiteral("mdlReg"), QStringLiteral("NoteStoreDiskFull"), folder,
-                          text + QStringLiteral("：窗口位置或设置没有保存"));
+    mdlFile::SaveErrorLog(QStringLiteral("mdlReg"), QStringLiteral("NoteStoreDiskFull"), folder, text);
     mdlSystem::ShowStatusTextWhenShown(text);
 }
 

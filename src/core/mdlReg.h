@@ -54,8 +54,8 @@ void SetRegSetting(const QString &name, const QVariant &value);
 bool SetRegSettings(const QList<QPair<QString, QVariant>> &values, QString *why = nullptr);
 
 // A setting or a window placement that could not be stored for want of disk space costs the user only
-// that value, but he is told: "磁盘空间不足【folder】" in the status bar (kept until the main window
-// shows it), once per run however many writes fail; the error log gets a line as well.
+// that value, but he is told: "磁盘空间不足【folder】，窗口位置或设置没有保存" in the status bar (kept
+// until the main window shows it), once per run however many writes fail; the error log gets a line as well.
 void NoteStoreDiskFull(const QString &folder);
 QString StoreDiskFullText(const QString &folder);
 // Lets the next full disk be told again (a new run; tests).

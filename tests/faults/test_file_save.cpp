@@ -251,7 +251,7 @@ TEST(FileSaveOnAFullDisk, PlacementsAndSettingsAreLostButToldOnce)
     EXPECT_TRUE(notes.isEmpty());
     mdlSystem::SetProgressHooks(hooks);
     // Shown when the status bar comes, once for all the writes lost.
-    EXPECT_EQ(notes, QStringList{QStringLiteral("磁盘空间不足【%1】").arg(QDir::toNativeSeparators(dir.path()))});
+    EXPECT_EQ(notes, QStringList{QStringLiteral("磁盘空间不足【%1】，窗口位置或设置没有保存").arg(QDir::toNativeSeparators(dir.path()))});
     EXPECT_EQ(readAll(ini), QByteArray("[S]\r\nOld=1\r\n"));
     EXPECT_EQ(db->OpenRs(QStringLiteral("Select Count(*) From RegPostion"))->Fields(0).Text(), QStringLiteral("1"));
     // With room again the values are stored, and nothing more is said.

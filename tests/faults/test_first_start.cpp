@@ -152,7 +152,7 @@ TEST_P(FirstStartFault, TheNextStartListsTheSetAndHoldsACleanStartsRows)
                 EXPECT_TRUE(firstStartOnlyPlacements(lost)) << lost.join(QLatin1Char('\n')).toStdString() << "\n"
                                                            << faulted.output.toStdString();
                 if (!lost.isEmpty()) {
-                    EXPECT_TRUE(faulted.notes.join(QLatin1Char('\n')).contains(QStringLiteral("磁盘空间不足【")))
+                    EXPECT_TRUE(faulted.notes.join(QLatin1Char('\n')).contains(QStringLiteral("】，窗口位置或设置没有保存")))
                         << faulted.output.toStdString();
                 }
                 // Told once at most.
