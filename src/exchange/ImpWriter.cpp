@@ -353,6 +353,22 @@ struct RunSetup {
     int codeCol = -1, nameCol = -1;
     QHash<QString, qint64> codes;
     QHash<QString, qint64> names;
+    // The same without regard to letter case: a column that ignores case (citext on a server, NOCASE in a
+    // file) refuses "abc" beside "ABC", so such a row is written where a refusal can take the suffix.
+    QSet<QString> codesFolded;
+    QSet<QString> namesFolded;
+    void noteFolded(const QString &code, const QString &name)
+    {
+        if (codeField >= 0)
+            codesFolded.insert(code.toCaseFolded());
+        if (nameField >= 0)
+            namesFolded.insert(name.toCaseFolded());
+    }
+    bool mayClash(const QString &code, const QString &name) const
+    {
+        return (codeField >= 0 && codesFolded.contains(code.toCaseFolded()))
+               || (nameField >= 0 && namesFolded.contains(name.toCaseFolded()));
+    }
 };
 
 bool setupRun(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QString &table, RunSetup *s, QString *why)
@@ -373,7 +389,13 @@ bool loadExisting(Quarrydb11 &db, const QString &table, RunSetup *s, QString *wh
 {
     if (s->codeField >= 0 && !loadValues(db, table, s->shape.names.at(s->codeField), &s->codes, why))
         return false;
-    return s->nameField < 0 || loadValues(db, table, s->shape.names.at(s->nameField), &s->names, why);
+    if (s->nameField >= 0 && !loadValues(db, table, s->shape.names.at(s->nameField), &s->names, why))
+        return false;
+    for (auto it = s->codes.cbegin(); it != s->codes.cend(); ++it)
+        s->codesFolded.insert(it.key().toCaseFolded());
+    for (auto it = s->names.cbegin(); it != s->names.cend(); ++it)
+        s->namesFolded.insert(it.key().toCaseFolded());
+    return true;
 }
 
 // Writes one prepared row; with `mayDuplicate` under a savepoint, retrying with a suffix after code and
@@ -453,6 +475,7 @@ public:
             s.codes.insert(values.at(codeAt).toString(), m_nextId);
         if (nameAt >= 0)
             s.names.insert(values.at(nameAt).toString(), m_nextId);
+        s.noteFolded(codeAt >= 0 ? values.at(codeAt).toString() : QString(), nameAt >= 0 ? values.at(nameAt).toString() : QString());
         ++m_nextId;
         ++m_res.imported;
         return true;
@@ -924,7 +947,7 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             ++res.merged;
             continue;
         }
-        if (!w.insert(values, codeAt, nameAt, codeExists || nameExists, r, s))
+        if (!w.insert(values, codeAt, nameAt, codeExists || nameExists || s.mayClash(codeText, nameText), r, s))
             return res;
     }
     if (!w.commit())
@@ -1082,7 +1105,7 @@ ImportResult WritePropRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const Q
                 break;
             }
         }
-        if (!w.insert(values, codeAt, nameAt, codeExists || nameExists, r, s))
+        if (!w.insert(values, codeAt, nameAt, codeExists || nameExists || s.mayClash(codeText, nameText), r, s))
             return res;
     }
     if (!w.commit())

@@ -10,6 +10,8 @@
 #include <QLoggingCategory>
 #include <QSet>
 
+#include <utility>
+
 namespace lwexchange {
 
 namespace {
@@ -22,19 +24,84 @@ bool riIsSqlite(const QString &path)
     return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
-qint64 riMaxLive(Quarrydb11 &db, const QString &table, bool *ok)
+// The codes and names a table holds, without regard to letter case (with those the run adds).
+struct RiTaken {
+    QSet<QString> codes;
+    QSet<QString> names;
+};
+
+bool riLoadTaken(Quarrydb11 &db, const QString &table, const QString &codeCol, const QString &nameCol, RiTaken *taken)
 {
-    auto rs = db.OpenRs(QStringLiteral("Select Max(ID) As MaxID From ") + table);
-    if (!rs) {
-        *ok = false;
-        return 0;
+    for (const auto &[col, set] : {std::pair<QString, QSet<QString> *>{codeCol, &taken->codes}, {nameCol, &taken->names}}) {
+        if (col.isEmpty())
+            continue;
+        auto rs = db.OpenRs(QStringLiteral("Select ") + col + QStringLiteral(" From ") + table);
+        if (!rs)
+            return false;
+        while (!rs->IsEOF()) {
+            set->insert(rs->Fields(0).Text().toCaseFolded());
+            rs->MoveNext();
+        }
     }
-    *ok = true;
-    if (rs->IsEOF())
-        return 0;
-    return rs->Fields(0).Value().toLongLong();
+    return true;
 }
 
+// Inserts one row. A row whose code or name the table may already hold (letter case aside: a column that
+// ignores case refuses it too) goes in under a savepoint, and when a unique rule refuses it, again with
+// "_B", "_C" ... after its code and name, as the import of records names its duplicates. False (with the
+// reason) when the row cannot be written.
+bool riInsertRow(Quarrydb11 &db, const QString &sql, QVariantList values, int codeAt, int nameAt, RiTaken *taken,
+                 int *suffixed, QString *why)
+{
+    const QString code = codeAt >= 0 ? values.at(codeAt).toString() : QString();
+    const QString name = nameAt >= 0 ? values.at(nameAt).toString() : QString();
+    const bool mayClash = (codeAt >= 0 && !values.at(codeAt).isNull() && taken->codes.contains(code.toCaseFolded()))
+                          || (nameAt >= 0 && !values.at(nameAt).isNull() && taken->names.contains(name.toCaseFolded()));
+    auto note = [&](const QVariantList &written) {
+        if (codeAt >= 0)
+            taken->codes.insert(written.at(codeAt).toString().toCaseFolded());
+        if (nameAt >= 0)
+            taken->names.insert(written.at(nameAt).toString().toCaseFolded());
+    };
+    if (!mayClash) {
+        if (!db.ExecParams(sql, values)) {
+            *why = db.GetLastError();
+            return false;
+        }
+        note(values);
+        return true;
+    }
+    const QVariantList original = values;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        if (letter > 'A') {
+            const QString suffix = QStringLiteral("_") + QChar::fromLatin1(letter);
+            if (codeAt >= 0 && !original.at(codeAt).isNull())
+                values[codeAt] = code + suffix;
+            if (nameAt >= 0 && !original.at(nameAt).isNull())
+                values[nameAt] = name + suffix;
+        }
+        if (!db.BeginTrans()) {
+            *why = db.GetLastError();
+            return false;
+        }
+        if (db.ExecParams(sql, values)) {
+            if (!db.CommitTrans()) {
+                *why = db.GetLastError();
+                return false;
+            }
+            if (letter > 'A')
+                ++*suffixed;
+            note(values);
+            return true;
+        }
+        const bool constraint = db.LastError().category() == DbError::Category::Constraint;
+        *why = db.GetLastError();
+        db.RollbackTrans();
+        if (!constraint)
+            return false;
+    }
+    return false;
+}
 } // namespace
 
 int SourceTable::col(const QString &name) const
@@ -134,8 +201,14 @@ ReImportResult ReImportTables(Quarrydb11 &db, const QHash<QString, SourceTable> 
             return res;
         }
     }
-    // The offsets and the id sets of the file, all in memory.
-    QHash<QString, QSet<qint64>> fileIds;
+    DbTransaction tx(db);
+    if (!tx.ok()) {
+        res.error = QStringLiteral("无法开始导入：") + db.GetLastError();
+        return res;
+    }
+    // The new ids are reserved through the engine, as every other insert does: on a server no other
+    // session can be given them meanwhile. Each file id maps to its new id; the links follow the map.
+    QHash<QString, QHash<qint64, qint64>> newIds;
     for (const QString &t : order) {
         const auto it = source.constFind(t);
         if (it == source.constEnd() || !db.IsExistTable(t))
@@ -143,36 +216,34 @@ ReImportResult ReImportTables(Quarrydb11 &db, const QHash<QString, SourceTable> 
         const int idCol = it->col(QStringLiteral("ID"));
         if (idCol < 0)
             continue;
-        qint64 minId = 0;
-        bool first = true;
-        QSet<qint64> ids;
-        for (const QVariantList &row : it->rows) {
-            const qint64 id = row.value(idCol).toLongLong();
-            ids.insert(id);
-            if (first || id < minId)
-                minId = id;
-            first = false;
+        QHash<qint64, qint64> map;
+        if (!it->rows.isEmpty()) {
+            const qint64 first = db.NextId(t, QStringLiteral("ID"), int(it->rows.size()));
+            if (first <= 0) {
+                res.error = QStringLiteral("无法取得表【%1】新记录的编号：%2").arg(t, db.GetLastError());
+                return res;
+            }
+            qint64 next = first;
+            for (const QVariantList &row : it->rows) {
+                const qint64 old = row.value(idCol).toLongLong();
+                if (!map.contains(old))
+                    map.insert(old, next);
+                ++next;
+            }
+            res.offsets.insert(t, first - it->rows.first().value(idCol).toLongLong());
+        } else {
+            res.offsets.insert(t, 0);
         }
-        bool ok = false;
-        const qint64 maxLive = riMaxLive(db, t, &ok);
-        if (!ok) {
-            res.error = QStringLiteral("无法读取表【%1】：%2").arg(t, db.GetLastError());
-            return res;
-        }
-        res.offsets.insert(t, maxLive - minId + 1);
-        fileIds.insert(t, ids);
+        newIds.insert(t, map);
     }
-    const bool groupImported = !groupTable.isEmpty() && res.offsets.contains(groupTable);
-    DbTransaction tx(db);
-    if (!tx.ok()) {
-        res.error = QStringLiteral("无法开始导入：") + db.GetLastError();
-        return res;
-    }
+    const bool groupImported = !groupTable.isEmpty() && newIds.contains(groupTable);
+    const QHash<qint64, qint64> groupMap = newIds.value(groupTable);
+    const QHash<qint64, qint64> mainMap = newIds.value(mainTable);
     for (const QString &t : order) {
-        if (!res.offsets.contains(t))
+        if (!newIds.contains(t))
             continue;
         const SourceTable &st = source[t];
-        const qint64 offset = res.offsets.value(t);
+        const int idCol = st.col(QStringLiteral("ID"));
         // The live table's columns decide what is written (a column the live table lacks is left out).
         auto shape = db.OpenRs(QStringLiteral("Select * From ") + t + QStringLiteral(" Where 1=-1"));
         if (!shape) {
@@ -181,20 +252,28 @@ ReImportResult ReImportTables(Quarrydb11 &db, const QHash<QString, SourceTable> 
         }
         QStringList cols;
         QList<int> from;
+        int codeAt = -1;
+        int nameAt = -1;
         for (int i = 0; i < shape->FieldCount(); ++i) {
             const int c = st.col(shape->Fields(i).Name());
             if (c >= 0) {
+                if (shape->Fields(i).Name().compare(QLatin1String("Code"), Qt::CaseInsensitive) == 0)
+                    codeAt = int(cols.size());
+                else if (shape->Fields(i).Name().compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
+                    nameAt = int(cols.size());
                 cols.append(shape->Fields(i).Name());
                 from.append(c);
             }
         }
         shape.reset();
+        RiTaken taken;
+        if (!riLoadTaken(db, t, codeAt >= 0 ? cols.at(codeAt) : QString(), nameAt >= 0 ? cols.at(nameAt) : QString(), &taken)) {
+            res.error = QStringLiteral("无法读取表【%1】：%2").arg(t, db.GetLastError());
+            return res;
+        }
         const bool isGroup = t.compare(groupTable, Qt::CaseInsensitive) == 0;
         const bool isMain = t.compare(mainTable, Qt::CaseInsensitive) == 0;
-        const QSet<qint64> groupIds = fileIds.value(groupTable);
-        const QSet<qint64> mainIds = fileIds.value(mainTable);
-        const qint64 groupOffset = res.offsets.value(groupTable);
-        const qint64 mainOffset = res.offsets.value(mainTable);
+        const QHash<qint64, qint64> &ownMap = newIds[t];
         QStringList marks;
         for (qsizetype i = 0; i < cols.size(); ++i)
             marks.append(QStringLiteral("?"));
@@ -207,24 +286,27 @@ ReImportResult ReImportTables(Quarrydb11 &db, const QHash<QString, SourceTable> 
             for (int i = 0; i < cols.size(); ++i) {
                 QVariant v = row.value(from.at(i));
                 const QString name = cols.at(i).toLower();
+                const qint64 old = v.toLongLong();
                 if (name == QLatin1String("id")) {
-                    v = v.toLongLong() + offset;
+                    v = ownMap.value(row.value(idCol).toLongLong());
                 } else if (isGroup && name == QLatin1String("parentid")) {
-                    if (groupIds.contains(v.toLongLong()) && v.toLongLong() != 0)
-                        v = v.toLongLong() + offset;
+                    if (old != 0 && ownMap.contains(old))
+                        v = ownMap.value(old);
                 } else if (isMain && groupImported && name == QLatin1String("groupid")) {
-                    if (groupIds.contains(v.toLongLong()))
-                        v = v.toLongLong() + groupOffset;
-                } else if (!isGroup && !isMain && name == QLatin1String("objid") && res.offsets.contains(mainTable)) {
-                    if (mainIds.contains(v.toLongLong()))
-                        v = v.toLongLong() + mainOffset;
+                    if (groupMap.contains(old))
+                        v = groupMap.value(old);
+                } else if (!isGroup && !isMain && name == QLatin1String("objid") && newIds.contains(mainTable)) {
+                    if (mainMap.contains(old))
+                        v = mainMap.value(old);
                 }
                 values.append(v);
             }
-            if (!db.ExecParams(sql, values)) {
+            QString why;
+            if (!riInsertRow(db, sql, values, codeAt, nameAt, &taken, &res.suffixed, &why)) {
                 const bool full = db.LastError().category() == DbError::Category::DiskFull;
                 res.error = full ? QStringLiteral("表【%1】无法写入：磁盘空间不足，没有导入任何记录。").arg(t)
-                                 : QStringLiteral("表【%1】第%2行无法写入：%3\r没有导入任何记录。").arg(t).arg(count + 1).arg(db.GetLastError());
+                                 : QStringLiteral("表【%1】第%2行无法写入：%3\r没有导入任何记录。").arg(t).arg(count + 1).arg(why);
+                res.suffixed = 0;
                 return res;
             }
             ++count;
@@ -236,10 +318,11 @@ ReImportResult ReImportTables(Quarrydb11 &db, const QHash<QString, SourceTable> 
                         ? QStringLiteral("导入未能完成：磁盘空间不足，没有导入任何记录。")
                         : QStringLiteral("导入未能完成：%1\r没有导入任何记录。").arg(db.GetLastError());
         res.rowsByTable.clear();
+        res.suffixed = 0;
         return res;
     }
     res.ok = true;
-    qCInfo(lcReImport) << "re-import" << res.rowsByTable;
+    qCInfo(lcReImport) << "re-import" << res.rowsByTable << res.suffixed << "suffixed";
     return res;
 }
 

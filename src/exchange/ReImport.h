@@ -1,10 +1,12 @@
 #pragma once
 // The re-import of an exported record list: the group table, the main table and the property tables of a
 // database file (a SQLite file this system wrote, or an Access .mdb, read only) are appended to the live
-// tables of the same names with new ids: each table's ids are moved above the live ones by an offset
-// computed in memory (largest live id - smallest file id + 1), and every link follows: ParentID of group
-// rows and GroupID of main rows by the group offset (when the group table is imported), ObjID of property
-// rows by the main offset. The source file is never changed. The whole import is one transaction.
+// tables of the same names with new ids reserved through the engine (NextId: on a server no other session
+// gets them), each file id mapped to its new id in the file's row order, and every link follows the maps:
+// ParentID of group rows and GroupID of main rows by the group's (when the group table is imported), ObjID
+// of property rows by the main table's. A row whose code or name the table already holds (letter case
+// aside) and that a unique rule refuses is written with "_B", "_C" ... after its code and name. The source
+// file is never changed. The whole import is one transaction.
 //
 // Threading: UI thread. Errors: nothing throws; the result names what went wrong and nothing is kept.
 #include <QHash>
@@ -30,7 +32,8 @@ struct ReImportResult {
     bool ok = false;
     QString error;
     QHash<QString, int> rowsByTable;   // rows appended per table
-    QHash<QString, qint64> offsets;    // id offset per table
+    QHash<QString, qint64> offsets;    // new id - file id of each table's first row
+    int suffixed = 0;                  // rows whose code or name the table held, written with "_B", "_C" ...
 };
 
 // Appends the source tables to `db`: group (may be empty), main, properties.

@@ -156,6 +156,8 @@ void ProcImportTable(const QString &groupTable, const QString &mainTable, const 
         lw::MsgBox(QStringLiteral("数据库文件中本列表的数据表没有记录，没有导入任何记录！"), lw::vbExclamation);
         return;
     }
+    if (res.suffixed > 0)
+        parts.append(QStringLiteral("%1条记录的编码或名称重复，已自动加上后缀字母。").arg(res.suffixed));
     lw::MsgBox(QStringLiteral("导入完成！\r") + parts.join(QStringLiteral("\r")) + QStringLiteral("\r请刷新列表查看导入的记录。"),
                lw::vbInformation);
 }

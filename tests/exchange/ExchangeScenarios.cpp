@@ -343,6 +343,59 @@ void ScenarioDuplicates(Quarrydb11 &db)
     EXPECT_TRUE(res.Summary().contains(QStringLiteral("1条记录的编码或名称重复")));
 }
 
+void ScenarioCaseOnlyDuplicates(Quarrydb11 &db)
+{
+    // The code column ignores letter case (NOCASE in a file, citext on a server) and is unique: "a001"
+    // beside the stored "A001" is refused by the table, so it takes the suffix, in both imports.
+    const CalcParmDic f = mainFields();
+    lwexchange::ImportTarget t;
+    t.table = QStringLiteral("TImpMain");
+    t.groupId = 2;
+    auto grid = MakePreview({QStringLiteral("编码"), QStringLiteral("名称")},
+                            {{QStringLiteral("a001"), QStringLiteral("小桌子")}, {QStringLiteral("E1"), QStringLiteral("凳子")},
+                             {QStringLiteral("e1"), QStringLiteral("小凳子")}},
+                            f);
+    const auto res = lwexchange::WriteRecords(db, grid.get(), lwexchange::RowsToImport(grid.get(), true), lwexchange::ImportOptions(),
+                                              t, nullptr, {});
+    ASSERT_TRUE(res.ok) << res.error.toStdString();
+    EXPECT_EQ(db.TransLevel(), 0) << "the run left a transaction open";
+    EXPECT_EQ(res.imported, 3);
+    EXPECT_EQ(res.suffixed, 2);
+    EXPECT_EQ(rowsOf(db, QStringLiteral("Select Code, Name From TImpMain Where ID>10 Order By ID")),
+              QStringList({QStringLiteral("a001_B|小桌子_B"), QStringLiteral("E1|凳子"), QStringLiteral("e1_B|小凳子_B")}));
+    exec(db, QStringLiteral("Delete From TImpMain Where ID>10"));
+
+    // The re-import: new ids reserved through the engine, the property rows following their records by
+    // the id map, the case-only duplicate suffixed. An id another session reserved meanwhile (on a
+    // server: NextId keeps it) is not taken.
+    const qint64 reserved = db.NextId(QStringLiteral("TImpMain"));
+    ASSERT_GT(reserved, 0) << db.GetLastError().toStdString();
+    QHash<QString, lwexchange::SourceTable> source;
+    lwexchange::SourceTable main;
+    main.cols = QStringList{QStringLiteral("ID"), QStringLiteral("GroupID"), QStringLiteral("Code"), QStringLiteral("Name")};
+    main.rows = {{5, 2, QStringLiteral("a001"), QStringLiteral("小桌子")}, {9, 2, QStringLiteral("F1"), QStringLiteral("柜")}};
+    lwexchange::SourceTable prop;
+    prop.cols = QStringList{QStringLiteral("ID"), QStringLiteral("ObjID"), QStringLiteral("Name")};
+    prop.rows = {{1, 9, QStringLiteral("p9")}, {2, 5, QStringLiteral("p5")}, {3, 77, QStringLiteral("p77")}};
+    source.insert(QStringLiteral("TImpMain"), main);
+    source.insert(QStringLiteral("TImpProp"), prop);
+    const auto back = lwexchange::ReImportTables(db, source, QString(), QStringLiteral("TImpMain"), {QStringLiteral("TImpProp")});
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    EXPECT_EQ(db.TransLevel(), 0) << "the run left a transaction open";
+    EXPECT_EQ(back.suffixed, 1);
+    const qint64 first = db.GetDbType() == 1 ? reserved + 1 : 11;   // a file reserves nothing outside a unit of work
+    EXPECT_EQ(rowsOf(db, QStringLiteral("Select ID, Code From TImpMain Where ID>10 Order By ID")),
+              QStringList({QStringLiteral("%1|a001_B").arg(first), QStringLiteral("%1|F1").arg(first + 1)}));
+    EXPECT_EQ(rowsOf(db, QStringLiteral("Select ObjID, Name From TImpProp Order By ID")),
+              QStringList({QStringLiteral("%1|p9").arg(first + 1), QStringLiteral("%1|p5").arg(first), QStringLiteral("77|p77")}));
+    if (db.GetDbType() == 1) {
+        // The other session's row goes in under the id it was given.
+        exec(db, QStringLiteral("Insert Into TImpMain (ID, Code, Name) Values (%1, 'R1', '预留')").arg(reserved));
+    }
+    exec(db, QStringLiteral("Delete From TImpMain Where ID>10"));
+    exec(db, QStringLiteral("Delete From TImpProp"));
+}
+
 void ScenarioMergeAndGroups(Quarrydb11 &db)
 {
     const CalcParmDic f = mainFields();

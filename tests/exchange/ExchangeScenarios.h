@@ -26,6 +26,9 @@ CalcParmDic FieldDic(const QList<QPair<QString, QString>> &keysAndCaptions);
 
 void ScenarioRecordValuesAndIds(Quarrydb11 &db);
 void ScenarioDuplicates(Quarrydb11 &db);
+// Codes that differ from stored ones only in letter case, on a column that ignores case, take the suffix
+// in the record import and in the re-import; the re-import's ids come from the engine's NextId.
+void ScenarioCaseOnlyDuplicates(Quarrydb11 &db);
 void ScenarioMergeAndGroups(Quarrydb11 &db);
 void ScenarioPropertyOwners(Quarrydb11 &db);
 void ScenarioFailedRunKeepsNothing(Quarrydb11 &db);

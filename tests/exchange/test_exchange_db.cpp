@@ -36,6 +36,11 @@ TEST_F(ExchangeDb, DuplicateCodesAskOrGetASuffixAndTheCountsSayWhatWasStored)
     lwtest::ScenarioDuplicates(*gDbAdo);
 }
 
+TEST_F(ExchangeDb, CodesDifferingOnlyInLetterCaseTakeTheSuffixAndReImportIdsAreReserved)
+{
+    lwtest::ScenarioCaseOnlyDuplicates(*gDbAdo);
+}
+
 TEST_F(ExchangeDb, MergeByCodeAndGroupsByName)
 {
     lwtest::ScenarioMergeAndGroups(*gDbAdo);

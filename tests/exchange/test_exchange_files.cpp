@@ -20,6 +20,7 @@
 #include "exchange/dlgExport.h"
 #include "exchange/dlgImpData.h"
 #include "exchange/dlgReCode.h"
+#include "exchange/mdlIO.h"
 #include "fields/mdlRptFieldKind.h"
 #include "platform/db/Quarrydb11.h"
 #include "platform/office/XlsxReader.h"
@@ -301,6 +302,72 @@ TEST(ExchangeFiles, ADatabaseExportCarriesTheListTablesWithTheirIds)
                                                env.path(QStringLiteral("none/list.db")))
                      .isEmpty());
     EXPECT_TRUE(QFile::exists(file));
+}
+
+// The re-import of a database file through the command's path (file dialog, messages): only a file that
+// gave rows says 导入完成; a file of another list, one whose list tables are empty and a damaged file each
+// say that nothing came in, and the live table keeps its rows.
+TEST(ExchangeFiles, ReImportSaysNothingCameInUnlessRowsDid)
+{
+    lwtest::AccountEnv env;
+    ASSERT_TRUE(env.ok());
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into EquipMent (ID, ParentID, Code, Name, GroupID, DelFlag) Values (41, 0, 'ZC41', '叉车', 7, 0)")));
+    // An exported file with the one card; the template itself (its list tables empty); a file of another
+    // kind of list; a file that is no database.
+    const QString full = env.path(QStringLiteral("full.db"));
+    lwexchange::ListTables t{QString(), QStringLiteral("EquipMent"), {}};
+    ASSERT_EQ(lwexchange::WriteListDatabase(*gDbAdo, t, QStringLiteral(LW_DATA_DIR "/kvtmp.sys"), full), QString());
+    const QString empty = env.path(QStringLiteral("empty.db"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LW_DATA_DIR "/kvtmp.sys"), empty));
+    const QString other = env.path(QStringLiteral("other.db"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LW_DATA_DIR "/kvtmp.sys"), other));
+    QFile::setPermissions(other, QFile::permissions(other) | QFileDevice::WriteOwner);
+    {
+        Quarrydb11 db;
+        db.SetDbType(0);
+        db.SetDataSource(other);
+        ASSERT_TRUE(db.OpenDb()) << db.GetLastError().toStdString();
+        ASSERT_TRUE(db.ExecSql(QStringLiteral("Drop Table EquipMent")));
+        ASSERT_TRUE(db.ExecSql(QStringLiteral("Insert Into Equip_Group (ID, ParentID, Code, Name) Values (9, 0, '09', '库房')")));
+        db.CloseDb();
+    }
+    const QString damaged = env.path(QStringLiteral("damaged.db"));
+    {
+        QFile f(full);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        bytes.truncate(16);   // the SQLite signature and nothing behind it
+        QFile d(damaged);
+        ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+        d.write(bytes);
+    }
+    struct Case {
+        const char *what;
+        QString file;
+        QString said;    // how the message starts
+        int cards;       // cards afterwards
+    } cases[] = {
+        {"a file of another list", other, QStringLiteral("数据库文件中没有本列表的数据表【EquipMent】，没有导入任何记录！"), 1},
+        {"the list tables empty", empty, QStringLiteral("数据库文件中本列表的数据表没有记录，没有导入任何记录！"), 1},
+        {"a damaged file", damaged, QStringLiteral("不是有效的数据库文件，无法导入！"), 1},
+        {"a file with a card", full, QStringLiteral("导入完成！"), 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        lw::ScriptedMsgBox msg;
+        msg.answerFile(c.file).answer(lw::vbOK);
+        mdlIO::ProcImportTable(QString(), QStringLiteral("EquipMent"), QString());
+        ASSERT_EQ(msg.count(), 2);   // the file dialog, then the one message
+        EXPECT_TRUE(msg.calls().at(1).text.startsWith(c.said)) << msg.calls().at(1).text.toStdString();
+        if (c.cards == 2) {
+            EXPECT_TRUE(msg.calls().at(1).text.contains(QStringLiteral("1条记录的编码或名称重复，已自动加上后缀字母。")));
+        }
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent")), QString::number(c.cards));
+    }
+    // The card came back beside the one it was exported from, with a new id: the code the set holds
+    // took a suffix (the unique code rule refused it as it was) and the message says so.
+    EXPECT_EQ(env.query(QStringLiteral("Select ID || '|' || Code From EquipMent Order By ID")),
+              (QStringList{QStringLiteral("41|ZC41"), QStringLiteral("42|ZC41_B")}));
 }
 
 // A workbook of our writer and an .xls of xlwt load into a grid through the installed codec.

@@ -43,6 +43,12 @@ TEST_F(ExchangePg, DuplicateCodesAskOrGetASuffixAndTheCountsSayWhatWasStored)
     lwtest::ScenarioDuplicates(*db);
 }
 
+TEST_F(ExchangePg, CodesDifferingOnlyInLetterCaseTakeTheSuffixAndReImportIdsAreReserved)
+{
+    open(true);
+    lwtest::ScenarioCaseOnlyDuplicates(*db);
+}
+
 TEST_F(ExchangePg, MergeByCodeAndGroupsByName)
 {
     open(true);
