@@ -485,6 +485,11 @@ void frmMain::userSwitch(QWidget *activeChild)
         return;
     const mdlSystem::SessionResult switched =
         mdlSystem::AccountSession::SwitchUser(login.mstrUserName, login.mstrUserPwd, login.mlngLoginID.toInt());
+    if (!switched.ok) {
+        // The previous user stays logged in; the message names why and who.
+        lw::MsgBox(switched.message, lw::vbExclamation);
+        return;
+    }
     if (mdlSystem::SysLockKeepsUserOut()) {
         refuseLockedAccount();
         return;

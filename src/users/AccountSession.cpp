@@ -288,14 +288,31 @@ SessionResult AccountSession::LoadAccount()
 SessionResult AccountSession::SwitchUser(const QString &name, const QString &password, int userId)
 {
     SessionResult result;
-    UpdateLoginState(gCurUserName, 0);
+    // The new user's login row comes first: it is his session's key (the session check, the log-off row).
+    // When it cannot be written (a full disk, a lost server) nothing changes: the previous user stays
+    // logged in with his own row, and the user is told why.
+    if (gDbAdo && gDbAdo->IsOpen() && !mdlJxc::AddLoginLog(name)) {
+        const bool full = gDbAdo->LastError().category() == DbError::Category::DiskFull;
+        const QString cause = full && gDbAdo->GetDbType() == 0
+                                  ? MsgDiskFull(QFileInfo(gDbAdo->GetDataSource()).absolutePath())
+                                  : QStringLiteral("用户【%1】的登录记录无法写入：%2").arg(name, gDbAdo->GetLastError());
+        result.ok = false;
+        result.message = cause + QStringLiteral("\n没有切换用户，当前用户仍是【%1】。").arg(gCurUserName);
+        result.reason = QStringLiteral("the login row of the new user cannot be written");
+        mdlFile::SaveErrorLog(kSessionSource, QStringLiteral("SwitchUser"), name, gDbAdo->GetLastError());
+        // The login form marked an earlier session row of that user of this run as live: it is not.
+        if (name.compare(gCurUserName, Qt::CaseInsensitive) != 0)
+            UpdateLoginState(name, 0);
+        return result;
+    }
+    if (name.compare(gCurUserName, Qt::CaseInsensitive) != 0)
+        UpdateLoginState(gCurUserName, 0);
     // The new user's own password, not the previous one's.
     LogIn(name, password, userId);
     LoadUserPermAll(0);
     InitUserPermByRole(GetGroupPermBaseID(gSoftParmTableGroup), gCurUserID);
     InitCurUserInfo(gCurUserName);
     runLoads(1, result);
-    RecordLogin();
     return result;
 }
 

@@ -60,9 +60,10 @@ public:
     // Everything that depends on the account set and the user (see above). Not ok with endProgram when
     // the system parameters say the program cannot run (their notices come first).
     static SessionResult LoadAccount();
-    // Another user takes over the session: the previous user's session row is ended, the new user's
-    // rights, group-visibility row and department are loaded, the login loads run and his login row is
-    // written.
+    // Another user takes over the session: the new user's login row is written, the previous user's
+    // session row is ended, the new user's rights, group-visibility row and department are loaded and the
+    // login loads run. When the login row cannot be written nothing changes: not ok, with `message` naming
+    // the cause (the full disk by its folder) and the user who stays logged in.
     static SessionResult SwitchUser(const QString &name, const QString &password, int userId);
     // Writes the login row of the current user. Not ok, with endProgram and the message naming the disk,
     // when the row cannot be written for want of space (other failures are only logged, as before).

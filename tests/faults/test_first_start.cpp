@@ -213,6 +213,44 @@ TEST(FirstStartLogin, ADiskThatFillsWhileTheLoginFormWaitsIsNamed)
     EXPECT_TRUE(again.opened() && again.scenarioSaved) << again.output.toStdString();
 }
 
+// 切换用户 writes the new user's login row before anything changes: on a full disk the switch names the
+// disk and the user who stays logged in, and the previous session goes on with its own live row; with
+// room the previous row is ended and the new user's row is live.
+TEST(UserSwitch, TheNewUsersLoginRowComesFirstOrNothingChanges)
+{
+    const struct {
+        const char *name;
+        bool full;
+        bool switched;
+        const char *user;
+        const char *rows; // the login rows, in order: user|live
+    } cases[] = {
+        {"room", false, true, "张资产", "Admin|0\n张资产|1"},
+        {"full disk", true, false, "Admin", "Admin|1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        lwtest::FaultInstall install(lwtest::FaultFixture::Shipped);
+        const lwtest::ChildRun run =
+            install.runScenario(QStringLiteral("switch"), c.full ? 1 : 0, false, lwtest::Fault::DiskFull);
+        ASSERT_TRUE(run.opened()) << run.output.toStdString();
+        EXPECT_EQ(run.scenarioSaved, c.switched) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QStringLiteral("USER ") + QString::fromUtf8(c.user))) << run.output.toStdString();
+        const QString said = run.messages.join(QLatin1Char('\n'));
+        if (c.full) {
+            EXPECT_TRUE(said.contains(QStringLiteral("磁盘空间不足【")) && said.contains(QStringLiteral("没有切换用户，当前用户仍是【Admin】")))
+                << run.output.toStdString();
+        } else {
+            EXPECT_EQ(said.toStdString(), "");
+        }
+        // The rows of this run's sessions (the demo set ships earlier ones).
+        EXPECT_EQ(install.queryAccount(QStringLiteral(
+                      "Select LoginUserName, Resultion From Sys_Log Where Action='Login' And BillCode="
+                      "(Select BillCode From Sys_Log Where Action='Login' Order By ID Desc Limit 1) Order By ID")),
+                  QString::fromUtf8(c.rows));
+    }
+}
+
 // A disk with room for the template's copy but not for the demo set's: the first start says so, makes and
 // lists no set, rather than giving the user an empty set in place of the demo without a word. With room again the
 // next start installs the demo set as a clean start does.

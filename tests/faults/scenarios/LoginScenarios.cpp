@@ -2,6 +2,8 @@
 // form of a new set (the remembered name, the form's placement) and the session's login row.
 //   login  those writes as one unit; with the disk full from its first write on, the disk that filled up
 //          while the login form waited is named and the session does not start.
+//   switch Admin's session (his login row, the fixture), then 切换用户 to 张资产 as the main window does it:
+//          the message shown when the switch fails, and "USER <name>" for who is logged in afterwards.
 #include "../FaultChildScenario.h"
 
 #include "core/mdlSession.h"
@@ -11,6 +13,8 @@
 #include "users/AccountSession.h"
 
 #include <QWidget>
+
+#include <cstdio>
 
 namespace {
 
@@ -29,6 +33,23 @@ bool loginAccepted()
     return logged.ok;
 }
 
+bool switchFixture()
+{
+    return mdlSystem::AccountSession::RecordLogin().ok;
+}
+
+bool switchAccepted()
+{
+    const mdlSystem::SessionResult switched =
+        mdlSystem::AccountSession::SwitchUser(QStringLiteral("张资产"), QStringLiteral("zcgl123"), 3);
+    if (!switched.ok)
+        lw::MsgBox(switched.message, lw::vbExclamation);
+    std::printf("USER %s\n", gCurUserName.toUtf8().constData());
+    std::fflush(stdout);
+    return switched.ok;
+}
+
 } // namespace
 
 LW_FAULT_CHILD_SCENARIO("login", nullptr, loginAccepted);
+LW_FAULT_CHILD_SCENARIO("switch", switchFixture, switchAccepted);
