@@ -539,7 +539,7 @@ void dlgTypeSet::tbrTop_ButtonClick(const QString &key)
             ProcType(4);
     } else if (key == QLatin1String("Import")) {
         if (tree)
-            mdlIO::ProcImportPropTree(this, treeRight, mlngGridType, mstrTableName);
+            mdlIO::ProcImportPropTree(this, treeRight, mlngGridType, mstrTableName, listId());
         else
             mdlIO::ProcImportProp(this, listId(), mlngGridType, mstrTableGroup, mstrTableName, grdPage,
                                   QStringLiteral("导入"));

@@ -302,9 +302,12 @@ void dlgImpData::InitEx(QWidget *frmP, lw::ui::FlexGrid *grid, int lngGridType, 
     chkAutoGroup->setVisible(false);
 }
 
-void dlgImpData::InitTree(QWidget *frmP, QWidget *, int lngGridType, const QString &strTable)
+void dlgImpData::InitTree(QWidget *frmP, QWidget *, int lngGridType, const QString &strTable, int listId)
 {
     initCommon(lngGridType, false);
+    // The list the entries belong to; never what an earlier use of the shared dialog left behind.
+    mlngParentID = listId;
+    mlngGroupID = listId;
     mfrmParent = frmP;
     mgrdParent = nullptr;
     mstrTable = strTable;
@@ -719,8 +722,15 @@ bool dlgImpData::runWriter(const QList<int> &rows, const CalcParmDic *groups)
     }
     // The new rows into the caller's grid.
     if (!mbTreeMode && mgrdParent && res.imported > 0) {
-        auto rs = gDbAdo->OpenRsParams(QStringLiteral("Select * From ") + mstrTable + QStringLiteral(" Where ID>=? Order By ID"),
-                                       {res.firstId});
+        // Property rows: the caller's grid shows one owner's rows, so only those imported for it join it
+        // (rows for other owners are stored and show on their owners' tabs).
+        const bool oneOwner = mlngImpType == 2;
+        auto rs = oneOwner ? gDbAdo->OpenRsParams(QStringLiteral("Select * From ") + mstrTable
+                                                      + QStringLiteral(" Where ID>=? And ObjID=? Order By ID"),
+                                                  {res.firstId, mlngParentID})
+                           : gDbAdo->OpenRsParams(QStringLiteral("Select * From ") + mstrTable
+                                                      + QStringLiteral(" Where ID>=? Order By ID"),
+                                                  {res.firstId});
         if (rs) {
             const bool insert = mlngImpType != 2 && chkImpRowPos->isChecked() && mgrdParent->row() >= mgrdParent->fixedRows();
             mdlGridEx::LoadGridByRs(mgrdParent, rs, false, 0, false, insert ? 1 : 0);

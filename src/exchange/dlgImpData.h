@@ -46,7 +46,8 @@ public:
               lw::ui::FlexGrid *grid, const QString &strCaption, int lImpType);
     void InitEx(QWidget *frmP, lw::ui::FlexGrid *grid, int lngGridType, const QString &strTable, int lObjID,
                 const QString &strField);
-    void InitTree(QWidget *frmP, QWidget *tree, int lngGridType, const QString &strTable);
+    // A code list shown as a tree: the entries go in with ObjID the list's id `listId` (top level).
+    void InitTree(QWidget *frmP, QWidget *tree, int lngGridType, const QString &strTable, int listId);
 
     // Opens the file in txtFile: lMode 1 reads a workbook's first sheet with the title row matched and removed.
     void LoadImpFile(int lMode);

@@ -68,7 +68,8 @@ void ProcImport(QWidget *window, int parentId, int gridType, const QString &grou
                 lw::ui::FlexGrid *grid, const QString &caption);
 void ProcImportProp(QWidget *window, int parentId, int gridType, const QString &groupTable, const QString &table,
                     lw::ui::FlexGrid *grid, const QString &caption);
-void ProcImportPropTree(QWidget *window, QWidget *tree, int gridType, const QString &table);
+// `listId`: the code list whose entries are imported (their ObjID).
+void ProcImportPropTree(QWidget *window, QWidget *tree, int gridType, const QString &table, int listId);
 void GridImportMtl(QWidget *window, lw::ui::FlexGrid *grid, int gridType, const QString &table, int objId);
 
 // Whether an import runs now (a second one is refused while it does).

@@ -75,12 +75,12 @@ void ProcImportProp(QWidget *window, int parentId, int gridType, const QString &
     showImport(dlg);
 }
 
-void ProcImportPropTree(QWidget *window, QWidget *tree, int gridType, const QString &table)
+void ProcImportPropTree(QWidget *window, QWidget *tree, int gridType, const QString &table, int listId)
 {
     if (refuseWhileRunning())
         return;
     dlgImpData *dlg = dlgImpData::SharedOrNew(importOwner(window));
-    dlg->InitTree(window, tree, gridType, table);
+    dlg->InitTree(window, tree, gridType, table, listId);
     showImport(dlg);
 }
 

@@ -598,6 +598,73 @@ TEST(ExchangeFiles, TheImportCommandRefusesAnEmptyOrUnmappedPreview)
     }
 }
 
+// Owner rows through the import dialog: after a property-row import the owner's tab gets only the rows
+// imported for that owner (the others are stored for theirs); a code list shown as a tree stores its
+// entries under the list's id, also when the shared dialog was used before for another list.
+TEST(ExchangeFiles, OwnerRowsGoToTheirOwnerAndTreeEntriesToTheirList)
+{
+    lwtest::AccountEnv env;
+    ASSERT_TRUE(env.ok());
+    lwtest::CreateExchangeTables(*gDbAdo);
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into TImpMain (ID, ObjID, GroupID, Code, Name) Values (11, 2, 2, 'B9', '柜子')")));
+    auto fill = [](dlgImpData &dlg, const QStringList &titles, const QList<QStringList> &rows) {
+        lwexchange::ResetPreview(dlg.grdTbl);
+        dlg.grdTbl->setCols(int(titles.size()) + 1);
+        dlg.grdTbl->setRows(2 + int(rows.size()));
+        for (int i = 0; i < titles.size(); ++i)
+            dlg.grdTbl->setTextMatrix(0, i + 1, titles.at(i));
+        for (int r = 0; r < rows.size(); ++r)
+            for (int i = 0; i < rows.at(r).size(); ++i)
+                dlg.grdTbl->setTextMatrix(r + 2, i + 1, rows.at(r).at(i));
+        for (QCheckBox *box : {dlg.chkAutoGroup, dlg.chkCheck, dlg.chkCheckName, dlg.chkImpCol, dlg.chkDftDate})
+            box->setChecked(false);
+        dlg.optRang[0]->setChecked(true);
+    };
+    {
+        // The tab of record 10 (A001) is open; the file holds rows for A001, for B9 and one without an owner.
+        dlgImpData dlg;
+        lw::ui::FlexGrid tab;   // the tab's grid: its columns keyed by field
+        tab.setCols(3);
+        tab.setRows(1);
+        tab.setColKey(1, QStringLiteral("ObjID"));
+        tab.setColKey(2, QStringLiteral("Name"));
+        dlg.Init(nullptr, 10, 0, QStringLiteral("TImpMain"), QStringLiteral("TImpProp"), &tab, QStringLiteral("属性"), 2);
+        dlg.mdicField = lwtest::FieldDic({{QStringLiteral("ObjCode"), QStringLiteral("资产编码")},
+                                          {QStringLiteral("Name"), QStringLiteral("名称")}});
+        fill(dlg, {QStringLiteral("资产编码"), QStringLiteral("名称")},
+             {{QStringLiteral("A001"), QStringLiteral("甲行")}, {QStringLiteral("B9"), QStringLiteral("乙行")},
+              {QString(), QStringLiteral("丙行")}});
+        const int before = tab.rows();
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        ASSERT_TRUE(dlg.ProcImpData()) << msg.last().text.toStdString();
+        EXPECT_EQ(env.query(QStringLiteral("Select ObjID || '|' || Name From TImpProp Order By ID")),
+                  (QStringList{QStringLiteral("10|甲行"), QStringLiteral("11|乙行"), QStringLiteral("10|丙行")}));
+        const int nameCol = tab.colIndex(QStringLiteral("Name"));
+        ASSERT_GE(nameCol, 0);
+        QStringList shown;
+        for (int r = before; r < tab.rows(); ++r)
+            shown.append(tab.textMatrix(r, nameCol));
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("甲行"), QStringLiteral("丙行")}));
+    }
+    {
+        // The shared dialog, used first for a record list of group 3, then for the tree of list 7.
+        ASSERT_TRUE(env.exec(QStringLiteral("Delete From TImpProp")));
+        dlgImpData dlg;
+        lw::ui::FlexGrid list;
+        dlg.Init(nullptr, 3, 0, QStringLiteral("TImpGroup"), QStringLiteral("TImpMain"), &list, QStringLiteral("资产"), 0);
+        dlg.InitTree(nullptr, nullptr, 0, QStringLiteral("TImpProp"), 7);
+        dlg.mdicField = lwtest::FieldDic({{QStringLiteral("Code"), QStringLiteral("编码")}, {QStringLiteral("Name"), QStringLiteral("名称")}});
+        fill(dlg, {QStringLiteral("编码"), QStringLiteral("名称")},
+             {{QStringLiteral("01"), QStringLiteral("北区")}, {QStringLiteral("02"), QStringLiteral("南区")}});
+        lw::ScriptedMsgBox msg;
+        msg.answer(lw::vbOK);
+        ASSERT_TRUE(dlg.ProcImpData()) << msg.last().text.toStdString();
+        EXPECT_EQ(env.query(QStringLiteral("Select ObjID || '|' || Code From TImpProp Order By ID")),
+                  (QStringList{QStringLiteral("7|01"), QStringLiteral("7|02")}));
+    }
+}
+
 // "重新载入" reads the first sheet with the grid's own loader: the mapping row and every sheet row are shown
 // alike (yellow, black, 9 points, not bold, whatever the grid's font), the title row leaves once matched; a
 // sheet without any row leaves the import off.
