@@ -1,6 +1,6 @@
 // The catalogue's BOM tool bar "导入": goods lines come into the BOM grid through the shared import dialog
 // (grid type 154), only for a current, unaudited goods item, and lines that arrive that way count as an
-// unsaved change of the BOM.
+// unsaved change of the BOM. Also the goods count under the grid after an add.
 #include "../fixtures/MessageGuard.h"
 #include "GoodsEnv.h"
 
@@ -9,12 +9,16 @@
 #include "core/mdlAccountDb.h"
 #include "exchange/dlgImpData.h"
 #include "goods/clsMtl.h"
+#include "goods/clsMtl.h"
 #include "goods/frmGoods.h"
+#include "grid/mdlGridLoad.h"
+#include "records/editor/mdlRptRecords.h"
 #include "grid/mdlGridCache.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/flexgrid/FlexGrid.h"
 
 #include <QApplication>
+#include <QLabel>
 
 namespace {
 
@@ -120,6 +124,51 @@ TEST_F(GoodsBomImport, TheBomToolBarOpensTheImportForTheCurrentUnauditedItem)
     }
     EXPECT_FALSE(w->BomDirty());
     w->close();
+}
+
+// The count under the goods grid follows an add, whether the goods come from the entry form (增加) or are
+// put in by another window.
+TEST_F(GoodsBomImport, TheGoodsCountFollowsAnAdd)
+{
+    if (!ready())
+        return;
+    ASSERT_TRUE(env.exec(QStringLiteral("Delete From Pub_CJB")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, Unit) Values (11, 'P1', '电钻', 1, '台')")));
+    // The entry form saves a new goods item and shows it in the calling grid.
+    mdlRpt::SetEditorRunnerForTests([this](mdlRpt::EditorOpening &o) {
+        EXPECT_TRUE(env.exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID, Unit) Values (12, 'P2', '砂轮', 1, '片')")));
+        if (o.grid)
+            mdlGridEx::GridAddRow(o.grid, true);
+        o.savedId = 12;
+        return 1;
+    });
+    auto w = std::make_unique<frmGoods>();
+    w->Init(0, nullptr, nullptr);
+    w->Form_Load();
+    w->resize(780, 560);
+    w->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->LoadMainRSToGrid(QString())); // the whole catalogue
+    ASSERT_TRUE(w->lblStatus);
+    EXPECT_EQ(w->lblStatus->text(), QStringLiteral("共 1 种商品"));
+    ASSERT_EQ(w->grdPage->rows() - w->grdPage->fixedRows(), 1);
+    const struct {
+        const char *name;
+        const char *count;
+    } cases[] = {{"增加 in the tool bar", "共 2 种商品"}, {"put in by another window", "共 3 种商品"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.name[0] != 'p') {
+            w->tbrTop_ButtonClick(QStringLiteral("add"));
+        } else {
+            clsMtl goods;
+            goods.Code = QStringLiteral("P3");
+            goods.name = QStringLiteral("扳手");
+            ASSERT_TRUE(w->InsertMtl(goods));
+        }
+        EXPECT_EQ(w->lblStatus->text(), QString::fromUtf8(c.count));
+    }
+    mdlRpt::SetEditorRunnerForTests({});
 }
 
 } // namespace
