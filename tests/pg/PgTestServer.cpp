@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <atomic>
 
@@ -73,6 +74,34 @@ std::shared_ptr<Quarrydb11> openPgDatabase(const QString &dbName)
     if (!db->OpenDb())
         ADD_FAILURE() << "cannot open " << dbName.toStdString() << ": " << db->GetLastError().toStdString();
     return db;
+}
+
+bool setDatabaseAway(const QString &dbName, bool away)
+{
+    lwpg::PgConnection admin;
+    if (!admin.open(pgParams())) {
+        ADD_FAILURE() << admin.lastError().toStdString();
+        return false;
+    }
+    const QString db = lwpg::serverDatabaseName(dbName);
+    if (admin.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2").arg(admin.quoteIdentifier(db), away ? QStringLiteral("false") : QStringLiteral("true")))
+            .isNull()) {
+        ADD_FAILURE() << admin.lastError().toStdString();
+        return false;
+    }
+    if (!away)
+        return true;
+    if (admin.execParams(QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = $1"), {db}).isNull()) {
+        ADD_FAILURE() << admin.lastError().toStdString();
+        return false;
+    }
+    for (int i = 0; i < 500; ++i) {
+        if (admin.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = $1"), {db}).toInt() == 0)
+            return true;
+        QThread::msleep(10);
+    }
+    ADD_FAILURE() << "the sessions of " << db.toStdString() << " did not end";
+    return false;
 }
 
 PgScratchDb::PgScratchDb(const QString &tag, bool withSupport) : m_name(uniquePgName(tag))

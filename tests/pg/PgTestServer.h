@@ -30,6 +30,11 @@ QString uniquePgName(const QString &tag);
 // An open Quarrydb11 on a database of the test server.
 std::shared_ptr<Quarrydb11> openPgDatabase(const QString &dbName);
 
+// The server away for one database, as during a restart: with `away` it refuses new connections to it and
+// ends the sessions it has (waiting until they are gone); without, it takes connections again. False with
+// a failure added when the server did not do it.
+bool setDatabaseAway(const QString &dbName, bool away);
+
 // A fresh database for one test, carrying the program's support objects; dropped at the end.
 class PgScratchDb {
 public:

@@ -171,3 +171,64 @@ TEST(BillEditorPg, TypedAmountOfPaymentsAndReceipts)
 }
 
 } // namespace
+
+#include "PgTestServer.h"
+#include "bills/editor/dlgOrder.h"
+#include "platform/db/Quarrydb11.h"
+#include "platform/ui/ScriptedResponder.h"
+
+#include <QLineEdit>
+
+namespace {
+
+// Goods scanned into a bill's lines while the server is away are never dropped: they stay in the bar-code
+// box and a message names them. Scanned again once the server takes connections, they are taken at once
+// (the look-up is tried once more on a new connection, even within the pause after the failed attempt).
+TEST(BillEditorPg, ScansWhileTheServerIsAwayStayInTheBoxAndAreTakenOnceItIsBack)
+{
+    BillEditorEnv env(BillEditorEnv::Engine::Postgres);
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Pub_CJB Set BarCode = '6901' Where Code = 'G1'")));
+    ASSERT_TRUE(env.exec(QStringLiteral("Update Pub_CJB Set BarCode = '6902' Where Code = 'G2'")));
+    auto d = env.open(31);
+    ASSERT_TRUE(d);
+    ASSERT_NE(d->txtBarCode(), nullptr);
+    const QString dbName = env.db()->GetDbName();
+    struct Case {
+        const char *what;
+        bool away;           // the server refuses connections to the set
+        const char *scanned;
+        bool taken;          // InsertMtlByCode's answer
+        int lines;           // lines afterwards
+        const char *box;     // the box afterwards
+        bool told;           // a message named the codes
+    };
+    const Case cases[] = {
+        {"the server away", true, "6901", false, 0, "6901", true},
+        {"back again at once", false, "6901", true, 1, "", false},
+        {"a list", false, "6902\r\nNOSUCH", true, 2, "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(lwtest::setDatabaseAway(dbName, c.away));
+        lw::ScriptedMsgBox msg;
+        if (c.told)
+            msg.answer(lw::vbOK);
+        // As Enter in the box does: the box is emptied when the text was taken.
+        d->txtBarCode()->setText(QString::fromUtf8(c.scanned));
+        const bool taken = d->InsertMtlByCode(d->txtBarCode()->text());
+        if (taken)
+            d->txtBarCode()->clear();
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_EQ(lwtest::bedLineCount(*d), c.lines);
+        EXPECT_EQ(d->txtBarCode()->text(), QString::fromUtf8(c.box));
+        EXPECT_EQ(msg.count(), c.told ? 1 : 0);
+        if (c.told && msg.count() > 0) {
+            EXPECT_TRUE(msg.last().text.contains(QStringLiteral("条码【6901】"))) << msg.last().text.toStdString();
+            EXPECT_TRUE(msg.last().text.contains(QStringLiteral("无法连接数据库服务器"))) << msg.last().text.toStdString();
+        }
+    }
+    d->SetChanged(false);
+}
+
+} // namespace

@@ -223,9 +223,12 @@ public:
     bool CheckNextOrderGuard(const clsOrder &work, bool &headerOnly);
     QLabel *lblTip() const { return m_lblTip; }
     // Enter in the bar-code box: one code, or a list of codes with amounts; false (nothing made) when a
-    // pasted amount is no number.
+    // pasted amount is no number. False also when the goods of some codes could not be looked up (the
+    // server away even after one more try on a new connection): the others are made, those codes stay in
+    // the box and a message names them.
     bool InsertMtlByCode(const QString &text);
-    void InsertMtlByCodeOne(const QString &code, double amount);
+    // One code; false only when its look-up failed (a code no goods has is passed over: true).
+    bool InsertMtlByCodeOne(const QString &code, double amount);
     // The goods line the last pick or scan made or found.
     std::shared_ptr<clsMtl> CurrentMtl() const { return mMtl; }
 

@@ -18,6 +18,7 @@
 #include "bills/mdlJxcGuards.h"
 #include "bills/lines/LineRules.h"
 #include "core/SystemConv.h"
+#include "core/mdlAccountDb.h"
 #include "core/mdlFile.h"
 #include "core/mdlJxc.h"
 #include "core/mdlReg.h"
@@ -1039,22 +1040,60 @@ bool dlgOrder::InsertMtlByCode(const QString &text)
     } else {
         std::vector<mdlBillLines::CodeAmount> entries;
         int bad = 0;
-        if (!mdlBillLines::SplitCodeList(text, mdlBillLines::CodeListSeparator(m_options.BarCodeSep), entries, &bad)) {
+        const QChar sep = mdlBillLines::CodeListSeparator(m_options.BarCodeSep);
+        if (!mdlBillLines::SplitCodeList(text, sep, entries, &bad)) {
             lw::MsgBox(QStringLiteral("第%1行的数量不是数字，没有增加任何商品！").arg(bad), lw::vbExclamation);
             return false;
         }
-        for (const mdlBillLines::CodeAmount &e : entries)
-            InsertMtlByCodeOne(e.code, e.amount);
+        // A code whose goods could not be looked up (the server away) is never dropped: it stays in the box
+        // and the user is told which.
+        QStringList failed;
+        QStringList failedCodes;
+        QString why;
+        for (const mdlBillLines::CodeAmount &e : entries) {
+            if (InsertMtlByCodeOne(e.code, e.amount))
+                continue;
+            failedCodes << e.code;
+            failed << (e.amount == 1 ? e.code : e.code + sep + QString::number(e.amount, 'g', 15));
+            if (why.isEmpty() && gDbAdo)
+                why = gDbAdo->LastError().userText();
+        }
+        if (!failed.isEmpty()) {
+            CalcOrderMtlPrice();
+            mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
+            if (m_txtBarCode)
+                m_txtBarCode->setText(failed.join(QStringLiteral("\r\n")));
+            lw::MsgBox(QStringLiteral("条码【%1】的商品没有读到，没有加入明细：%2\n条码留在输入框中，请在连接恢复后按回车重新加入。")
+                           .arg(failedCodes.join(QStringLiteral("、")), why.isEmpty() ? QStringLiteral("读取商品资料失败。") : why),
+                       lw::vbExclamation);
+            return false;
+        }
     }
     CalcOrderMtlPrice();
     mdlGridEx::GridCalcSum(m_grdPage, m_grdSum);
     return true;
 }
 
-void dlgOrder::InsertMtlByCodeOne(const QString &code, double amount)
+namespace {
+
+// The goods of a code; a look-up that failed because the server could not be reached is tried once more
+// after a new connection. *failed: the look-up itself failed (not the same as a code no goods has).
+std::shared_ptr<clsMtl> linesScanLookup(const QString &value, int businessType, const QString &field, bool *failed)
+{
+    std::shared_ptr<clsMtl> line = mdlMtl::GetMtlFromDBByCode(value, businessType, QString(), field);
+    const auto lookupFailed = [&] { return (!line || line->Code.isEmpty()) && gDbAdo && gDbAdo->LastError().isError(); };
+    if (lookupFailed() && gDbAdo->ReconnectAfterFailure())
+        line = mdlMtl::GetMtlFromDBByCode(value, businessType, QString(), field);
+    *failed = lookupFailed();
+    return line;
+}
+
+} // namespace
+
+bool dlgOrder::InsertMtlByCodeOne(const QString &code, double amount)
 {
     if (code.isEmpty())
-        return;
+        return true;
     lw::ui::FlexGrid &g = *m_grdPage;
     try {
         const int barCol = g.colIndex(u"BarCode");
@@ -1082,10 +1121,13 @@ void dlgOrder::InsertMtlByCodeOne(const QString &code, double amount)
             }
             mMtl = line;
             mbChanged = true;
-            return;
+            return true;
         }
         Q_UNUSED(codeCol)
-        std::shared_ptr<clsMtl> line = mdlMtl::GetMtlFromDBByCode(code, m_type.BusinessType, QString(), QStringLiteral("BarCode"));
+        bool failed = false;
+        std::shared_ptr<clsMtl> line = linesScanLookup(code, m_type.BusinessType, QStringLiteral("BarCode"), &failed);
+        if (failed)
+            return false;
         if (line && !line->Code.isEmpty()) {
             line->SetAmount(amount);
         } else {
@@ -1094,9 +1136,11 @@ void dlgOrder::InsertMtlByCodeOne(const QString &code, double amount)
             double n = 0;
             double e = 0;
             mdlSystem::ParseBarCode(code, goodsCode, n, e);
-            line = mdlMtl::GetMtlFromDBByCode(goodsCode, m_type.BusinessType, QString(), QStringLiteral("Code"));
+            line = linesScanLookup(goodsCode, m_type.BusinessType, QStringLiteral("Code"), &failed);
+            if (failed)
+                return false;
             if (!line || line->Code.isEmpty())
-                return;
+                return true;  // no goods has the code: passed over
             if (n != 0) {
                 line->SetAmount(n);
                 if (e != 0) {
@@ -1106,7 +1150,7 @@ void dlgOrder::InsertMtlByCodeOne(const QString &code, double amount)
             } else if (e != 0) {
                 if (line->OriginPrice() == 0) {
                     linesLog("InsertMtlByCodeOne", QStringLiteral("条码%1的商品没有单价，不能按金额计算数量").arg(code));
-                    return;
+                    return true;
                 }
                 line->SetAmount(e / line->OriginPrice());
             }
@@ -1115,4 +1159,5 @@ void dlgOrder::InsertMtlByCodeOne(const QString &code, double amount)
     } catch (const std::exception &e) {
         linesLog("InsertMtlByCodeOne", QString::fromUtf8(e.what()));
     }
+    return true;
 }

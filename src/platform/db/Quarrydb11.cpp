@@ -350,6 +350,24 @@ bool Quarrydb11::reconnect()
     return true;
 }
 
+bool Quarrydb11::ReconnectAfterFailure()
+{
+    if (m_kind != 1 || !m_engine || m_replaced || m_transLevel > 0
+        || m_lastError.category() != DbError::Category::Connect)
+        return false;
+    const DbError before = m_lastError;
+    if (!m_openFailed && m_engine->isAliveNow()) {
+        clearError();
+        return true;
+    }
+    m_retryAfterMs = 0;
+    if (!reconnect())
+        return false;
+    clearError();
+    qCInfo(lcDb) << "reconnected to try a failed query again:" << before.text();
+    return true;
+}
+
 QString Quarrydb11::TranslateSql(const QString &sql) const
 {
     const SqlDialect::DialectRules *rules = &SqlDialect::sqliteRules();

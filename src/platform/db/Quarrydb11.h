@@ -136,6 +136,11 @@ public:
     // A database found replaced on reconnect (restored on the server under the same name) is not
     // used: every statement fails with a Connect error naming it, and the program-wide handler (set
     // once by the program) is told once, to close what shows the old data.
+    // After a query that failed because the server could not be reached (a Connect error outside a unit
+    // of work, the database not replaced): connects again at once, even within the short pause after a
+    // failed attempt, so that a user's action (a scan) can be tried once more. True when connected; false
+    // otherwise, the reason kept. Never for a write whose outcome is unknown: it may have been kept.
+    bool ReconnectAfterFailure();
     static void SetReplacedHandler(std::function<void(Quarrydb11 &db, const QString &message)> handler);
     bool IsReplaced() const { return m_replaced; }
     // The server and database as the user's messages name them ("PostgreSQL 服务器 host:port，数据库 x").

@@ -170,8 +170,10 @@ public:
     bool StoreDisposalAmount(int row, double v);
     // One asset by bar code (or code) with this time's quantity; `given`: the quantity was typed, so it is
     // the line's (checked), else the record type proposes one. False when the quantity was refused.
-    bool InsertSBBarCodeEx(const QString &barCode, double &amount, bool given = false);
-    // The bar-code box: one asset per line, "code" or "code,quantity"; false when a quantity is no number.
+    // *lookupFailed (when given): the asset could not be looked up, even once more on a new connection.
+    bool InsertSBBarCodeEx(const QString &barCode, double &amount, bool given = false, bool *lookupFailed = nullptr);
+    // The bar-code box: one asset per line, "code" or "code,quantity"; false when a quantity is no number,
+    // and when some assets could not be looked up (those entries stay in the box, a message names them).
     bool InsertSBByBarCode();
     // What the asset follow-ups must know before the save's unit of work begins, asked of the user outside
     // it: whether a scrapping removes its assets from the asset table. False (after the message) when the

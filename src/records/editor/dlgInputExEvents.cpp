@@ -617,9 +617,26 @@ bool dlgInputEx::InsertMtlByCode()
         txtBarCode->clear();
         return true;
     }
-    std::shared_ptr<clsMtl> m = mdlMtl::GetMtlFromDBByCode(s, 2, QString(), QStringLiteral("BarCode"));
-    if (!m || m->Code.isEmpty())
-        m = mdlMtl::GetMtlFromDBByCode(s, 2, QString(), QStringLiteral("Code"));
+    // A look-up that failed because the server could not be reached is tried once more on a new connection.
+    const auto lookUp = [&s](const QString &field) {
+        std::shared_ptr<clsMtl> found = mdlMtl::GetMtlFromDBByCode(s, 2, QString(), field);
+        if ((!found || found->Code.isEmpty()) && gDbAdo && gDbAdo->LastError().isError() && gDbAdo->ReconnectAfterFailure())
+            found = mdlMtl::GetMtlFromDBByCode(s, 2, QString(), field);
+        return found;
+    };
+    const auto failed = [](const std::shared_ptr<clsMtl> &found) {
+        return (!found || found->Code.isEmpty()) && gDbAdo && gDbAdo->LastError().isError();
+    };
+    std::shared_ptr<clsMtl> m = lookUp(QStringLiteral("BarCode"));
+    if (!failed(m) && (!m || m->Code.isEmpty()))
+        m = lookUp(QStringLiteral("Code"));
+    if (failed(m)) {
+        // The box keeps the code; the user is told why nothing was added.
+        lw::MsgBox(QStringLiteral("条码【%1】的商品没有读到，没有加入明细：%2\n条码留在输入框中，请在连接恢复后按回车重新加入。")
+                       .arg(s, gDbAdo->LastError().userText()),
+                   lw::vbExclamation);
+        return false;
+    }
     if (!m || m->Code.isEmpty())
         return false; // nothing has that code: the box keeps it for the user to correct
     m->SetAmount(1);

@@ -620,8 +620,10 @@ bool dlgInputEx::StoreDisposalAmount(int row, double v)
     return true;
 }
 
-bool dlgInputEx::InsertSBBarCodeEx(const QString &barCode, double &amount, bool given)
+bool dlgInputEx::InsertSBBarCodeEx(const QString &barCode, double &amount, bool given, bool *lookupFailed)
 {
+    if (lookupFailed)
+        *lookupFailed = false;
     if (!grdPage)
         return false;
     int row = -1;
@@ -631,9 +633,15 @@ bool dlgInputEx::InsertSBBarCodeEx(const QString &barCode, double &amount, bool 
             row = r;
     if (row < 0) {
         // The asset's code is taken as well as its bar code, so a typed code finds it too.
-        auto rs = db()->OpenRsParams(QStringLiteral("Select * From EquipMent Where BarCode=? Or Code=?"), {barCode, barCode});
+        const QString find = QStringLiteral("Select * From EquipMent Where BarCode=? Or Code=?");
+        auto rs = db()->OpenRsParams(find, {barCode, barCode});
+        // The server away a moment ago (a restart): tried once more on a new connection.
+        if (!rs && db()->ReconnectAfterFailure())
+            rs = db()->OpenRsParams(find, {barCode, barCode});
         if (!rs) {
             mdlFile::SaveErrorLog(this, QStringLiteral("InsertSBBarCodeEx"), barCode, db()->GetLastError());
+            if (lookupFailed)
+                *lookupFailed = true;
             return true;
         }
         if (rs->IsEOF())
@@ -680,8 +688,29 @@ bool dlgInputEx::InsertSBByBarCode()
     int bad = 0;
     const bool ok = lweditor::ParseBarCodeEntries(txtBarCode->text(), entries, &bad);
     bool refused = false;
-    for (lweditor::BarCodeEntry &e : entries)
-        refused = !InsertSBBarCodeEx(e.code, e.amount, e.given) || refused;
+    // An entry whose asset could not be looked up is never dropped: it stays in the box, and the user is
+    // told which.
+    QStringList failed;
+    QStringList failedCodes;
+    QString why;
+    for (lweditor::BarCodeEntry &e : entries) {
+        const QString entered = e.given ? e.code + QLatin1Char(',') + lweditor::NumberText(e.amount) : e.code;
+        bool lookupFailed = false;
+        refused = !InsertSBBarCodeEx(e.code, e.amount, e.given, &lookupFailed) || refused;
+        if (!lookupFailed)
+            continue;
+        failed << entered;
+        failedCodes << e.code;
+        if (why.isEmpty())
+            why = db()->LastError().userText();
+    }
+    if (!failed.isEmpty()) {
+        txtBarCode->setText(failed.join(QStringLiteral("\r\n")));
+        lw::MsgBox(QStringLiteral("条码【%1】的资产没有读到，没有加入明细：%2\n条码留在输入框中，请在连接恢复后按回车重新加入。")
+                       .arg(failedCodes.join(QStringLiteral("、")), why.isEmpty() ? QStringLiteral("读取资产资料失败。") : why),
+                   lw::vbExclamation);
+        return false;
+    }
     // A refused quantity was named in its warning; the box keeps the text for the user to correct.
     if (refused && ok)
         return false;
