@@ -172,6 +172,39 @@ TEST_F(RepairScrap, ALineLeftEmptyByAddIsNotStoredWithTheRepair)
     }
 }
 
+TEST_F(RepairScrap, APartAddedByBarCodeIsStoredAsAPickedPart)
+{
+    // The part named in the bar-code box, by its bar code or by its code, is stored with the goods it is,
+    // as the goods picker stores it.
+    const QString stored = QStringLiteral("Select ObjID, Code, Name, CLCode, CLName, Unit, XHType, Price, Amount, SumP From Equip_WXD");
+    const QString expected = QStringLiteral("906|0203|润滑油|0203|润滑油|个|4L|95|1|95");
+    const struct Case {
+        const char *name;
+        const char *box; // nullptr: through the goods picker
+    } cases[] = {
+        {"by bar code", "690203"},
+        {"by code", "0203"},
+        {"through the picker", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From Equip_WX")));
+        ASSERT_TRUE(env.acct.exec(QStringLiteral("Delete From Equip_WXD")));
+        auto d = newRepair();
+        choose(*d, "WXState", QStringLiteral("在修"));
+        if (c.box) {
+            d->txtBarCode->setText(QString::fromLatin1(c.box));
+            d->InsertByBarCode();
+        } else {
+            lwfields::PickedGoods goods{906, QStringLiteral("0203"), QStringLiteral("润滑油"), 95};
+            ASSERT_TRUE(static_cast<lwrecords::IInsertMtl &>(*d).InsertMtl(goods));
+        }
+        ASSERT_TRUE(save(*d));
+        EXPECT_EQ(env.acct.firstRow(stored), expected);
+        d->CancelEdit();
+    }
+}
+
 TEST_F(RepairScrap, ARepairSavedWithoutTouchingItsFeesKeepsItsTotalWhole)
 {
     // A repair stored with a total that left the labour out is saved with labour and materials.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <mdbtools.h>
 
@@ -12,6 +13,12 @@
 namespace lwoffice {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcMdb, "lw.office.mdb")
+
+// A memo holds up to 65,535 characters typed in Access (up to 4 bytes each as UTF-8): a table with a memo
+// column is read with buffers that take such a memo whole; libmdb cuts anything longer to the buffer.
+constexpr size_t kMdbMemoBindSize = 65535 * 4 + 16;
 
 struct MdbHandleCloser {
     void operator()(MdbHandle *h) const
@@ -117,6 +124,12 @@ bool readMdbTable(const QString &path, const QString &table, const std::function
     }
     mdb_rewind_table(t.get());
     const unsigned int n = t->num_cols;
+    for (unsigned int c = 0; c < n; ++c) {
+        if (static_cast<MdbColumn *>(g_ptr_array_index(t->columns, c))->col_type == MDB_MEMO) {
+            mdb_set_bind_size(mdb.get(), kMdbMemoBindSize);
+            break;
+        }
+    }
     const size_t bindSize = mdb->bind_size > 0 ? mdb->bind_size : MDB_BIND_SIZE;
     std::vector<std::vector<char>> bufs(n, std::vector<char>(bindSize + 1, '\0'));
     std::vector<int> lens(n, 0);
@@ -131,13 +144,23 @@ bool readMdbTable(const QString &path, const QString &table, const std::function
     if (header)
         header(names);
     QStringList values;
+    qint64 rowNo = 0;
     while (mdb_fetch_row(t.get())) {
+        ++rowNo;
         values.clear();
         for (unsigned int c = 0; c < n; ++c) {
-            if (types[c] == MDB_OLE || types[c] == MDB_BINARY || lens[c] <= 0)
+            if (types[c] == MDB_OLE || types[c] == MDB_BINARY || lens[c] <= 0) {
                 values.append(QString());
-            else
+            } else {
+                // libmdb stops a value at its buffer less one byte: a value that fills it was cut.
+                if (size_t(lens[c]) + 1 >= bindSize)
+                    qCWarning(lcMdb).noquote() << QStringLiteral("Access 文件【%1】表【%2】第%3行字段【%4】的内容超过%5字节，只读入了前面部分")
+                                                      .arg(QDir::toNativeSeparators(path), table)
+                                                      .arg(rowNo)
+                                                      .arg(names.at(int(c)))
+                                                      .arg(bindSize - 1);
                 values.append(QString::fromUtf8(bufs[c].data(), std::min<int>(lens[c], int(bindSize))));
+            }
             lens[c] = 0;
         }
         if (row && !row(values))

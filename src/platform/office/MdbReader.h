@@ -4,7 +4,9 @@
 // written; system tables (MSys*) are left out.
 //
 // Values: every column as its text (dates "yyyy-MM-dd HH:mm:ss", Yes/No "1"/"0", numbers in the
-// file's own form); a NULL is an empty text; OLE and binary columns give an empty text.
+// file's own form); a NULL is an empty text; OLE and binary columns give an empty text. A memo is read
+// whole up to 65,535 characters (the most Access lets a user type); a longer value is cut, and the cut is
+// written to the log (category lw.office.mdb) with the file, table, row and column.
 //
 // Threading: any thread; nothing is shared. Errors: nothing throws; false with the reason (for the
 // user) in *error: a missing file, a file that is not an Access database, a table the file lacks.

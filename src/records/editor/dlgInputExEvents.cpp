@@ -547,12 +547,21 @@ bool dlgInputEx::InsertMtl(const std::shared_ptr<clsMtl> &line, bool bAddRow)
 
 bool dlgInputEx::InsertMtl(lwfields::PickedGoods &goods)
 {
-    auto line = std::make_shared<clsMtl>();
+    // A goods the catalogue picked comes with its whole catalogue line (unit, model, bar code) and, not yet
+    // issued, leaves the parts store with the repair as a scanned one does; a code and name from another
+    // list come only as they are.
+    std::shared_ptr<clsMtl> line;
+    if (goods.id > 0 && !goods.code.isEmpty())
+        line = mdlMtl::GetMtlFromDBByCode(goods.code, 2, QString(), QStringLiteral("Code"));
+    const bool catalogued = line && !line->Code.isEmpty();
+    if (!catalogued) {
+        line = std::make_shared<clsMtl>();
+        line->EditFlag = 1;
+    }
     line->Code = goods.code;
     line->name = goods.name;
     line->ID = int(goods.id);
     line->CostPrice = goods.originPrice;
-    line->EditFlag = 1;
     return InsertMtl(line, false);
 }
 

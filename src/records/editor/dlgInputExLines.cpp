@@ -295,6 +295,26 @@ bool dlgInputEx::SaveProp(QString *why)
                 return false;
         return true;
     };
+    // A goods line names its goods in the lines table's ObjID, Code and Name as well (a repair's parts are
+    // read back and reported by them), whichever way it came into the grid: picked, scanned or typed. A
+    // column the grid shows itself is stored as shown.
+    const auto hiddenField = [&](const char *key) {
+        return goodsPage && linesCol(grdPage, key) < 0 && linesCol(grdPage, "CLCode") >= 0 ? fieldIndex(QString::fromLatin1(key)) : -1;
+    };
+    const int goodsIdField = hiddenField("ObjID"), goodsCodeField = hiddenField("Code"), goodsNameField = hiddenField("Name");
+    QHash<QString, qint64> goodsIds; // catalogue id by goods code, 0 when the catalogue has no such code
+    const auto goodsId = [&](const QString &code, qint64 *id) {
+        if (const auto it = goodsIds.constFind(code); it != goodsIds.constEnd()) {
+            *id = it.value();
+            return true;
+        }
+        const auto found = conn->OpenRsParams(QStringLiteral("Select ID From Pub_CJB Where Code=?"), {code});
+        if (!found)
+            return false;
+        *id = found->IsEOF() ? 0 : lwconv::leadingLongOrZero(found->Fields(0).Text());
+        goodsIds.insert(code, *id);
+        return true;
+    };
     try {
         for (int r = grdPage->fixedRows(); r < grdPage->rows(); ++r) {
             if (goodsPage && namesNoGoods(r))
@@ -339,6 +359,23 @@ bool dlgInputEx::SaveProp(QString *why)
                 default:
                     field.SetValue(text);
                     break;
+                }
+            }
+            if (goodsIdField >= 0 || goodsCodeField >= 0 || goodsNameField >= 0) {
+                const QString code = linesCell(grdPage, r, "CLCode").trimmed();
+                if (goodsCodeField >= 0)
+                    rs->Fields(goodsCodeField).SetValue(code);
+                if (goodsNameField >= 0)
+                    rs->Fields(goodsNameField).SetValue(linesCell(grdPage, r, "CLName").trimmed());
+                qint64 id = 0;
+                if (goodsIdField >= 0 && !code.isEmpty()) {
+                    if (!goodsId(code, &id)) {
+                        *why = conn->GetLastError();
+                        rs->CancelUpdate();
+                        return false;
+                    }
+                    if (id > 0)
+                        rs->Fields(goodsIdField).SetValue(id);
                 }
             }
             if (rs->HasField(QStringLiteral("ID")))
