@@ -2,10 +2,13 @@
 // look but ignores keys, clicks and the wheel. Style 1 takes no typed key unless the host puts one back.
 #include "fields/FieldEditor.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QWheelEvent>
 
 namespace lwfields {
 namespace {
@@ -39,9 +42,27 @@ private:
 
 class ComboLockFilter : public QObject {
 public:
+    explicit ComboLockFilter(QComboBox *combo) : m_combo(combo) {}
     bool locked = false;
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // The wheel turned over a form scrolls the form: a closed drop-down the user is not in keeps its
+        // value, and the wheel goes on to what holds it.
+        if (event->type() == QEvent::Wheel && watched == m_combo && !m_combo->hasFocus()
+            && !(m_combo->lineEdit() && m_combo->lineEdit()->hasFocus()) && !m_combo->view()->isVisible()) {
+            // Handed up by hand: a wheel event sent on is not passed to the parents by itself.
+            const auto *wheel = static_cast<QWheelEvent *>(event);
+            for (QWidget *w = m_combo->parentWidget(); w; w = w->parentWidget()) {
+                const QPointF global = wheel->globalPosition();
+                QWheelEvent up(w->mapFromGlobal(global), global, wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
+                               wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source());
+                up.ignore();
+                QCoreApplication::sendEvent(w, &up);
+                if (up.isAccepted() || w->isWindow())
+                    break;
+            }
+            return true;
+        }
         if (!locked)
             return false;
         switch (event->type()) {
@@ -56,13 +77,16 @@ public:
             return false;
         }
     }
+
+private:
+    QComboBox *m_combo;
 };
 
 class ComboFieldEditor : public FieldEditor {
 public:
     explicit ComboFieldEditor(QComboBox *combo) : FieldEditor(combo), m_combo(combo)
     {
-        m_lock = new ComboLockFilter;
+        m_lock = new ComboLockFilter(combo);
         own(m_lock);
         combo->installEventFilter(m_lock);
         if (combo->lineEdit())

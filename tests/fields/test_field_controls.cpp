@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
@@ -293,6 +296,44 @@ TEST_F(FieldControls, DropDownCompletesFromItsListOnceFocused)
         EXPECT_EQ(c->completionCount(), k.count);
         EXPECT_EQ(k.count ? c->currentCompletion() : QString(), QString::fromUtf8(k.first));
     }
+}
+
+// The wheel over a form scrolls the form: a drop-down under the pointer that the user is not in keeps its value
+// (locked or not) and the wheel reaches the scroll area holding the fields.
+TEST_F(FieldControls, TheWheelOverAClosedDropDownScrollsTheForm)
+{
+    QScrollArea area;
+    area.resize(400, 300);
+    form->setMinimumSize(800, 3000);
+    const struct {
+        const char *name;
+        bool locked;
+    } cases[] = {{"open for entry", false}, {"locked", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ControlItem *item = add(kKindCombo, QStringLiteral("unit_%1").arg(c.locked));
+        QComboBox *combo = item->cmbBox();
+        ASSERT_NE(combo, nullptr);
+        combo->addItems({QStringLiteral("台"), QStringLiteral("套"), QStringLiteral("件")});
+        combo->setCurrentIndex(1);
+        if (c.locked)
+            item->editor()->setLocked(true);
+        if (!area.widget())
+            area.setWidget(form.release());
+        area.show();
+        area.verticalScrollBar()->setValue(0);
+        QApplication::processEvents();
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        ASSERT_GT(area.verticalScrollBar()->maximum(), 0);
+        const QPoint at = combo->rect().center();
+        QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(combo, &wheel);
+        EXPECT_EQ(combo->currentIndex(), 1);
+        EXPECT_GT(area.verticalScrollBar()->value(), 0);
+    }
+    form.reset(area.takeWidget());
 }
 
 TEST_F(FieldControls, ValidateWithCancelKeepsTheFocus)
