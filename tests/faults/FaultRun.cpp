@@ -8,11 +8,16 @@
 #include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <csignal>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -61,6 +66,14 @@ QStringList faultQuery(sqlite3 *db, const QString &sql)
 // databases, a set copied and not changed) are the same from run to run: reading each once keeps the many
 // snapshots of a fault test cheap. A file not changed since it was last hashed (same inode, size and change
 // times) is not read again.
+// The caches below are shared by the lanes of faultInParallel: every look-up and insertion holds this lock
+// (the reading of a file does not).
+std::mutex &faultCacheLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 QHash<QByteArray, QByteArray> &faultKeysByStamp()
 {
     static QHash<QByteArray, QByteArray> keys;
@@ -85,8 +98,11 @@ QByteArray faultContentKey(const QString &file)
             return {};
     }
     const QByteArray stamp = faultFileStamp(file);
-    if (!stamp.isEmpty() && faultKeysByStamp().contains(stamp))
-        return faultKeysByStamp().value(stamp);
+    if (!stamp.isEmpty()) {
+        const std::lock_guard<std::mutex> guard(faultCacheLock());
+        if (faultKeysByStamp().contains(stamp))
+            return faultKeysByStamp().value(stamp);
+    }
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return {};
@@ -95,8 +111,10 @@ QByteArray faultContentKey(const QString &file)
         return {};
     const QByteArray key = hash.result() + QByteArray::number(f.size());
     // Stamped again after reading: a file changed meanwhile is hashed again next time.
-    if (!stamp.isEmpty() && faultFileStamp(file) == stamp)
+    if (!stamp.isEmpty() && faultFileStamp(file) == stamp) {
+        const std::lock_guard<std::mutex> guard(faultCacheLock());
         faultKeysByStamp().insert(stamp, key);
+    }
     return key;
 }
 
@@ -129,6 +147,8 @@ namespace {
 // that every start of a fault test merges a whole unit of its own in a fraction of the full file's time.
 QString faultPreparedProgram(FaultFixture fixture)
 {
+    static std::mutex preparing;
+    const std::lock_guard<std::mutex> once(preparing);
     static QMap<int, std::shared_ptr<TempDataDir>> prepared;
     std::shared_ptr<TempDataDir> &dir = prepared[int(fixture)];
     if (dir)
@@ -182,8 +202,10 @@ FaultInstall::FaultInstall(FaultFixture fixture)
         if (QFile::copy(f, to) && f.endsWith(QLatin1String(".sys"))) {
             const QByteArray key = faultContentKey(f);
             const QByteArray stamp = faultFileStamp(to);
-            if (!key.isEmpty() && !stamp.isEmpty())
+            if (!key.isEmpty() && !stamp.isEmpty()) {
+                const std::lock_guard<std::mutex> guard(faultCacheLock());
                 faultKeysByStamp().insert(stamp, key);
+            }
         }
     }
 }
@@ -303,9 +325,14 @@ QMap<QString, QString> FaultInstall::snapshot() const
     for (const QString &file : faultFilesBelow(base, {QStringLiteral("*.sys")})) {
         const QByteArray key = faultContentKey(file);
         QMap<QString, QString> tables;
-        if (!key.isEmpty() && read.contains(key)) {
-            tables = read.value(key);
-        } else {
+        bool known = false;
+        if (!key.isEmpty()) {
+            const std::lock_guard<std::mutex> guard(faultCacheLock());
+            known = read.contains(key);
+            if (known)
+                tables = read.value(key);
+        }
+        if (!known) {
             sqlite3 *db = nullptr;
             if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
                 snap.insert(relative(file), QStringLiteral("<cannot open>"));
@@ -314,8 +341,10 @@ QMap<QString, QString> FaultInstall::snapshot() const
             }
             tables = faultReadTables(db);
             sqlite3_close(db);
-            if (!key.isEmpty())
+            if (!key.isEmpty()) {
+                const std::lock_guard<std::mutex> guard(faultCacheLock());
                 read.insert(key, tables);
+            }
         }
         for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
             QString rows = it.value();
@@ -338,7 +367,11 @@ QStringList FaultInstall::integrityProblems() const
     QStringList problems;
     for (const QString &file : faultFilesBelow(root(), {QStringLiteral("*.sys")})) {
         const QByteArray key = faultContentKey(file);
-        QStringList verdict = key.isEmpty() ? QStringList() : verdicts.value(key);
+        QStringList verdict;
+        if (!key.isEmpty()) {
+            const std::lock_guard<std::mutex> guard(faultCacheLock());
+            verdict = verdicts.value(key);
+        }
         if (verdict.isEmpty()) {
             sqlite3 *db = nullptr;
             if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
@@ -346,8 +379,10 @@ QStringList FaultInstall::integrityProblems() const
             else
                 verdict << QStringLiteral("cannot open");
             sqlite3_close(db);
-            if (!key.isEmpty())
+            if (!key.isEmpty()) {
+                const std::lock_guard<std::mutex> guard(faultCacheLock());
                 verdicts.insert(key, verdict);
+            }
         }
         if (verdict != QStringList{QStringLiteral("ok")})
             problems << QDir(root()).relativeFilePath(file) + QStringLiteral(": ") + verdict.join(QLatin1Char(' '));
@@ -374,6 +409,35 @@ QStringList snapshotDifferences(const QMap<QString, QString> &a, const QMap<QStr
             out << QStringLiteral("only in the second: ") + it.key();
     }
     return out;
+}
+
+int faultLanes()
+{
+    const int asked = qEnvironmentVariableIntValue("LW_FAULT_LANES");
+    if (asked > 0)
+        return asked;
+    return qBound(2, QThread::idealThreadCount() / 2, 4);
+}
+
+void faultInParallel(int count, const std::function<void(int)> &work, int lanes)
+{
+    if (lanes <= 0)
+        lanes = faultLanes();
+    lanes = qMin(lanes, count);
+    std::atomic<int> next{0};
+    const auto lane = [&]() {
+        for (int i = next++; i < count; i = next++)
+            work(i);
+    };
+    if (lanes <= 1) {
+        lane();
+        return;
+    }
+    std::vector<std::thread> threads;
+    for (int n = 0; n < lanes; ++n)
+        threads.emplace_back(lane);
+    for (std::thread &t : threads)
+        t.join();
 }
 
 QList<long> faultSample(long calls, int wanted)

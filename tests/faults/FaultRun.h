@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace lwtest {
 
 enum class Fault { None, Kill, DiskFull };
@@ -73,6 +75,14 @@ private:
 
 // The differences of two snapshots, one line each ("only in a", "only in b", "differs").
 QStringList snapshotDifferences(const QMap<QString, QString> &a, const QMap<QString, QString> &b);
+
+// Runs work(0) .. work(count - 1), each once, on `lanes` threads at once (0: LW_FAULT_LANES, or half the
+// processors, 2 to 4): for fault points that each use an installation of their own, so that their child
+// processes run side by side. `work` may use gtest's EXPECT/ASSERT (an ASSERT ends only that call) and
+// every FaultInstall member; it must not touch what another call uses.
+void faultInParallel(int count, const std::function<void(int)> &work, int lanes = 0);
+// The lanes faultInParallel uses by default.
+int faultLanes();
 
 // The points inside a unit of work of `calls` writes to kill at: about `wanted` of them, spread evenly, the first
 // and the last included; every one when LW_FAULT_EVERY=1.

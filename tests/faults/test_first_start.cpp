@@ -1,7 +1,11 @@
 // The first start of a fresh installation killed at, or denied disk space from, the n-th file write, on the
 // shipped installation (the demo set becomes the first set) and on one whose configuration still needs the
-// merge of the default definitions. Every write from the copy of the account-set list into the work folder
-// to the open, listed set is tried, and a spread sample of the others (every write with LW_FAULT_EVERY=1).
+// merge of the default definitions. On the shipped installation every write from the copy of the
+// account-set list into the work folder to the open, listed set is tried, and a spread sample of the others;
+// on the merging one a sample of 24 writes before the list is looked at, the first and the last of them
+// included (the merge and the settings of the start: what follows is the shipped start's, tried there).
+// Every write of both with LW_FAULT_EVERY=1. The points run side by side, each on an installation of its
+// own (faultInParallel).
 // After the next normal start the list names the set, the set holds exactly a clean start's rows, every
 // database passes its check and nothing half made is left; a full disk that the start went past was told,
 // and cost at most a window placement or a remembered setting.
@@ -13,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <ostream>
 
@@ -45,13 +50,17 @@ const FirstStartBaseline &firstStartBaseline(lwtest::FaultFixture fixture)
     return cache[key];
 }
 
-// Every write from the list's copy to the listed set, and about `spread` more over the whole start (every
-// write with LW_FAULT_EVERY=1).
-QList<long> firstStartPoints(const FirstStartBaseline &base, int spread)
+// The writes a case tries: on the shipped installation every write from the list's copy to the listed set,
+// and about `spread` more over the whole start; on the merging one about twice `spread` before the list
+// (every write of the start with LW_FAULT_EVERY=1).
+QList<long> firstStartPoints(const FirstStartBaseline &base, lwtest::FaultFixture fixture, int spread)
 {
     QSet<long> at;
     if (qEnvironmentVariableIntValue("LW_FAULT_EVERY") == 1) {
         for (long n = 1; n <= base.calls; ++n)
+            at.insert(n);
+    } else if (fixture == lwtest::FaultFixture::Merge) {
+        for (long n : lwtest::faultSample(base.listStart, 2 * spread))
             at.insert(n);
     } else {
         for (long n = base.listStart + 1; n <= base.listEnd; ++n)
@@ -134,9 +143,13 @@ TEST_P(FirstStartFault, TheNextStartListsTheSetAndHoldsACleanStartsRows)
         EXPECT_EQ(firstStartWorkRows(base.snapshot, QStringLiteral("LedgerwynData.sys|") + QLatin1String(table)), shipped);
     }
 
-    const QList<long> points = firstStartPoints(base, 12);
-    int told = 0;
-    for (long n : points) {
+    const QList<long> points = firstStartPoints(base, c.fixture, 12);
+    std::atomic<int> told{0};
+    lwtest::faultInParallel(int(points.size()), [&](int i) {
+        // The first point that breaks the installation ends the case: the others would only repeat it.
+        if (HasFatalFailure())
+            return;
+        const long n = points.at(i);
         SCOPED_TRACE(testing::Message() << c.name << ": write " << n << " of " << base.calls << " (list "
                                         << base.listStart << ".." << base.listEnd << ")");
         lwtest::FaultInstall install(c.fixture);
@@ -166,11 +179,10 @@ TEST_P(FirstStartFault, TheNextStartListsTheSetAndHoldsACleanStartsRows)
                 ++told;
         }
         firstStartCheckRecovery(install, base);
-        if (HasFatalFailure())
-            return;
-    }
-    std::printf("[ first start ] %s: %lld points tried of %ld writes (list %ld..%ld), %d told a full disk\n", c.name,
-                static_cast<long long>(points.size()), base.calls, base.listStart, base.listEnd, told);
+    });
+    std::printf("[ first start ] %s: %lld points tried of %ld writes (list %ld..%ld), %d told a full disk, %d lanes\n",
+                c.name, static_cast<long long>(points.size()), base.calls, base.listStart, base.listEnd, told.load(),
+                lwtest::faultLanes());
     RecordProperty("points", int(points.size()));
 }
 
