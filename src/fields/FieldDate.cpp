@@ -58,6 +58,85 @@ private:
     FieldEventSink m_sink;
 };
 
+// 1901-01-01 is the picker's "no date" (saved as Null): the picker shows it as an empty box, its value and
+// text stay that date. Only while it holds that date is it the picker's lowest one (Qt shows its special
+// text for the lowest date alone), so earlier dates stored elsewhere still show and keep as they are. The
+// calendar opened on an empty box shows the current month, not January 1901.
+class NoDateDisplay : public QObject {
+public:
+    static void attach(QDateTimeEdit *edit)
+    {
+        if (!of(edit))
+            new NoDateDisplay(edit);
+    }
+    // The lowest date the picker takes, whatever it shows now.
+    static QDateTime floor(const QDateTimeEdit *edit)
+    {
+        const NoDateDisplay *d = of(edit);
+        return d ? d->m_floor : edit->minimumDateTime();
+    }
+    // Before a date earlier than 1901 is set: the picker takes it again.
+    static void release(QDateTimeEdit *edit, const QDateTime &when)
+    {
+        NoDateDisplay *d = of(edit);
+        if (d && d->m_none && when < edit->minimumDateTime() && when >= d->m_floor) {
+            d->m_none = false;
+            edit->setSpecialValueText(QString());
+            edit->setMinimumDateTime(d->m_floor);
+        }
+    }
+    static const QDateTime &noDate()
+    {
+        static const QDateTime d(QDate(1901, 1, 1), QTime(0, 0));
+        return d;
+    }
+
+private:
+    static NoDateDisplay *of(const QDateTimeEdit *edit)
+    {
+        return edit->findChild<NoDateDisplay *>(QStringLiteral("lwNoDateDisplay"), Qt::FindDirectChildrenOnly);
+    }
+    explicit NoDateDisplay(QDateTimeEdit *edit) : QObject(edit), m_edit(edit), m_floor(edit->minimumDateTime())
+    {
+        setObjectName(QStringLiteral("lwNoDateDisplay"));
+        QObject::connect(edit, &QDateTimeEdit::dateTimeChanged, this, [this] { follow(); });
+        if (edit->calendarPopup())
+            edit->installEventFilter(this);
+        follow();
+    }
+    void follow()
+    {
+        const bool none = m_edit->dateTime() == noDate();
+        if (none == m_none)
+            return;
+        m_none = none;
+        if (none) {
+            m_edit->setMinimumDateTime(noDate());
+            m_edit->setSpecialValueText(QStringLiteral(" "));
+        } else {
+            m_edit->setSpecialValueText(QString());
+            m_edit->setMinimumDateTime(m_floor);
+        }
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_edit && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
+            if (QCalendarWidget *calendar = m_edit->calendarWidget(); calendar && !m_calendar) {
+                m_calendar = calendar;
+                calendar->installEventFilter(this);
+            }
+        } else if (watched == m_calendar && event->type() == QEvent::Show && m_none) {
+            const QDate today = QDate::currentDate();
+            m_calendar->setCurrentPage(today.year(), today.month());
+        }
+        return false;
+    }
+    QDateTimeEdit *m_edit;
+    QDateTime m_floor;
+    QPointer<QCalendarWidget> m_calendar;
+    bool m_none = false;
+};
+
 // Qt's picker takes typed digits one section at a time: a whole date typed over the selected text lands
 // partly in the wrong sections ("2026-12-13" typed over "1901-01-01" gave 1901-12-13) and an impossible
 // date ("2026-13-01") is silently bent into another one. So a printable key opens a plain text box over
@@ -91,7 +170,7 @@ public:
     std::optional<QDateTime> typedDate() const
     {
         const auto when = lwconv::dateFromText(typed());
-        if (!when || !when->isValid() || *when < m_edit->minimumDateTime() || *when > m_edit->maximumDateTime())
+        if (!when || !when->isValid() || *when < NoDateDisplay::floor(m_edit) || *when > m_edit->maximumDateTime())
             return std::nullopt;
         return when;
     }
@@ -123,6 +202,7 @@ public:
         close();
         bool ok = true;
         if (when) {
+            NoDateDisplay::release(m_edit, *when);
             if (m_edit->displayedSections() & QDateTimeEdit::TimeSections_Mask)
                 m_edit->setDateTime(*when);
             else
@@ -218,7 +298,10 @@ private:
 
 class DateFieldEditor : public FieldEditor {
 public:
-    explicit DateFieldEditor(QDateTimeEdit *edit) : FieldEditor(edit), m_edit(edit), m_typed(TypedDateEntry::of(edit)) {}
+    explicit DateFieldEditor(QDateTimeEdit *edit) : FieldEditor(edit), m_edit(edit), m_typed(TypedDateEntry::of(edit))
+    {
+        NoDateDisplay::attach(edit);
+    }
     // The hook goes with the editor, so a picker handed to another editor raises nothing here.
     ~DateFieldEditor() override
     {
@@ -288,8 +371,9 @@ public:
 private:
     bool put(const QDateTime &when)
     {
-        if (when < m_edit->minimumDateTime() || when > m_edit->maximumDateTime())
+        if (when < NoDateDisplay::floor(m_edit) || when > m_edit->maximumDateTime())
             return false;
+        NoDateDisplay::release(m_edit, when);
         if (m_typed)
             m_typed->close(); // a value set by the program replaces what was being typed
         if (withTime())

@@ -14,6 +14,7 @@
 #include "records/editor/dlgInputEx.h"
 
 #include <QDate>
+#include <QDateTimeEdit>
 #include <QPushButton>
 
 namespace {
@@ -90,6 +91,38 @@ TEST_F(RepairScrap, TheEndDateOfARepairFollowsItsState)
         addPart(*d);
         ASSERT_TRUE(save(*d));
         EXPECT_EQ(env.acct.firstRow(QStringLiteral("Select WXEndDate From Equip_WX")).left(10), c.stored);
+        d->CancelEdit();
+    }
+}
+
+TEST_F(RepairScrap, AnEndDateNotYetSetShowsAsAnEmptyBox)
+{
+    // The no-date value shows as an empty box; the field's value stays the no-date value, stored as Null.
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const struct Case {
+        const char *name;
+        QStringList states; // chosen in this order
+        QString typed;      // then typed into the end date ("" = nothing)
+        QString shown, text;
+    } cases[] = {
+        {"a new repair", {}, QString(), QString(), QStringLiteral("1901-01-01")},
+        {"finished", {QStringLiteral("已完成")}, QString(), today, today},
+        {"finished, then back in repair", {QStringLiteral("已完成"), QStringLiteral("在修")}, QString(), QString(), QStringLiteral("1901-01-01")},
+        {"a date before 1901 set in the empty box", {}, QStringLiteral("1899-12-30"), QStringLiteral("1899-12-30"), QStringLiteral("1899-12-30")},
+        {"a date set in the empty box", {}, QStringLiteral("2026-03-04"), QStringLiteral("2026-03-04"), QStringLiteral("2026-03-04")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = newRepair();
+        for (const QString &s : c.states)
+            choose(*d, "WXState", s);
+        if (!c.typed.isEmpty())
+            type(*d, "WXEndDate", c.typed);
+        lwfields::ControlItem *end = d->mCtrlItems->GetItem(QStringLiteral("WXEndDate"));
+        ASSERT_NE(end, nullptr);
+        ASSERT_NE(end->dtp(), nullptr);
+        EXPECT_EQ(end->dtp()->text().trimmed(), c.shown);
+        EXPECT_EQ(end->Text(), c.text);
         d->CancelEdit();
     }
 }
