@@ -2,6 +2,8 @@
 
 #include "core/SystemConv.h"
 
+#include <algorithm>
+
 namespace lwfields {
 
 namespace {
@@ -54,7 +56,11 @@ EntryPanelPlan PlanEntryPanel(const EntryLayoutSettings &s, const std::vector<En
         if (f.style == 8) {
             add(-1, code, caption, left, top + kCaptionDrop, s.lblWidth + width, height).captionLine = true;
         } else if (f.style != 3) {
-            add(-1, code, caption, left, top + kCaptionDrop, s.lblWidth, height);
+            PlannedControl &c = add(-1, code, caption, left, top + kCaptionDrop, s.lblWidth, height);
+            c.captionEnd = controlLeft;
+            // The control of the column before ends SpaceColWidth before this caption; the first column has
+            // the panel's margin.
+            c.captionRoom = std::max(0, std::min(s.spaceColWidth, left));
         }
         const QString lower = code.toLower();
         switch (style) {

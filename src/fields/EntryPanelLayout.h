@@ -43,6 +43,11 @@ struct PlannedControl {
     bool locked = false;      // text and drop-down: read-only, button face
     bool masked = false;      // password text
     bool captionLine = false; // a blue caption across the field's span
+    // A field's caption: where its control begins (the control covers the caption's last SpaceColWidth),
+    // and how far the caption may reach to the left of `left` into the free space before it, so that a
+    // caption too long for the visible part (a required mark "*" after four characters) can still be read.
+    int captionEnd = 0;
+    int captionRoom = 0;
 };
 
 struct EntryPanelPlan {

@@ -3,12 +3,16 @@
 #include "bills/mdlJxcCombo.h"
 #include "core/SystemConv.h"
 #include "core/mdlFile.h"
+#include "fields/ControlItem.h"
 #include "fields/ControlItems.h"
 #include "platform/db/Recordset.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace mdlControl {
 
@@ -114,6 +118,15 @@ bool ApplyEntryPlan(lwfields::ControlItems *panel, const lwfields::EntryPanelPla
                                   QStringLiteral("%1 字段【%2】").arg(typeName, p.code),
                                   QStringLiteral("控件未能创建，已跳过"));
             continue;
+        }
+        if (p.kind == -1 && !p.captionLine && p.captionEnd > p.left) {
+            // The field's control covers the caption's tail: a caption longer than what stays visible moves
+            // left into the free space before it, so that its end (a required "*") is not hidden.
+            const int visible = lwfields::FieldTwipsToPixels(w, p.captionEnd - p.left);
+            const int needed = w->fontMetrics().horizontalAdvance(p.caption) + 2;
+            const int shift = std::min(needed - visible, lwfields::FieldTwipsToPixels(w, p.captionRoom));
+            if (shift > 0)
+                w->setGeometry(w->x() - shift, w->y(), w->width() + shift, w->height());
         }
         if (p.captionLine) {
             QPalette pal = w->palette();

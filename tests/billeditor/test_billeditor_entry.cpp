@@ -10,6 +10,8 @@
 #include "core/mdlSettings.h"
 #include "core/mdlReg.h"
 #include "platform/os/RegistryStore.h"
+#include "fields/ControlItem.h"
+#include "fields/ControlItems.h"
 #include "fields/mdlControlPickers.h"
 #include "goods/clsMtl.h"
 #include "grid/mdlGridPopup.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/flexgrid/FlexGrid.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -562,3 +565,40 @@ TEST(DetailToolBar, BatchDiscountOnTheSelectedLines)
     }
     d->SetChanged(false);
 }
+
+namespace {
+
+// A required caption ends in "*" and stays readable beside its box: the shipped headers of the payment and
+// receipt bills (four-character captions such as 收款账户 and 收款金额) show every caption up to its mark
+// to the left of the field's box, which covers the caption's last part of the layout.
+TEST(BillEntry, RequiredMarksAreNotHiddenByTheirBoxes)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    for (const int type : {81, 71}) {
+        SCOPED_TRACE(type);
+        auto d = env.open(type);
+        ASSERT_TRUE(d);
+        lwfields::ControlItems *panel = d->CtrlItems();
+        ASSERT_NE(panel, nullptr);
+        int required = 0;
+        for (const auto &caption : panel->captionItems()) {
+            auto *label = qobject_cast<QLabel *>(caption->mCtrl());
+            if (!label || !label->text().endsWith(QLatin1Char('*')))
+                continue;
+            ++required;
+            SCOPED_TRACE(label->text().toStdString());
+            QWidget *box = nullptr;
+            for (int i = 1; i <= panel->Count() && !box; ++i)
+                if (panel->Item(i)->FieldName.compare(caption->FieldName, Qt::CaseInsensitive) == 0)
+                    box = panel->Item(i)->mCtrl();
+            ASSERT_NE(box, nullptr);
+            EXPECT_GE(label->x(), 0);
+            EXPECT_LE(label->x() + label->fontMetrics().horizontalAdvance(label->text()), box->x());
+        }
+        EXPECT_GE(required, 3);
+        d->SetChanged(false);
+    }
+}
+
+} // namespace
