@@ -281,14 +281,16 @@ TEST_F(ServerSets, ANewSetIsAnnouncedWithWhatItHolds)
             << told.toStdString();
         const QStringList goods = names(QStringLiteral("Select Code From Pub_CJB"));
         EXPECT_EQ(told.contains(QStringLiteral("商品")), !goods.isEmpty()) << told.toStdString();
-        if (!goods.isEmpty())
+        if (!goods.isEmpty()) {
             EXPECT_TRUE(told.contains(QStringLiteral("商品%1种").arg(goods.size()))) << told.toStdString();
+        }
         const QStringList categories = names(QStringLiteral("Select Name From Equip_Group Where ParentID<>0"));
         EXPECT_EQ(categories.isEmpty(), c.category.isEmpty());
         EXPECT_EQ(told.contains(QStringLiteral("资产类别还只有“所有”")), categories.isEmpty()) << told.toStdString();
         EXPECT_EQ(told.contains(QStringLiteral("增加分组")), categories.isEmpty()) << told.toStdString();
-        if (!categories.isEmpty())
+        if (!categories.isEmpty()) {
             EXPECT_TRUE(told.contains(QStringLiteral("资产类别1个（%1）").arg(c.category))) << told.toStdString();
+        }
         EXPECT_TRUE(told.contains(QStringLiteral("没有资产卡片"))) << told.toStdString();
     }
 }
