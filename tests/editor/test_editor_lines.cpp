@@ -767,8 +767,9 @@ TEST_F(EditorLines, AnIssueLineOfNoQuantityIsNeverSaved)
         } else if (c.cell) {
             d->grdPage->setTextMatrix(d->grdPage->fixedRows(), ex, QString::fromUtf8(c.cell));
         }
-        if (c.meanwhile)
+        if (c.meanwhile) {
             ASSERT_TRUE(env.acct.exec(QString::fromUtf8(c.meanwhile)));
+        }
         if (c.taken) {
             ASSERT_EQ(d->grdPage->rows() - d->grdPage->fixedRows(), 1);
             const bool saves = !*c.message;

@@ -266,6 +266,52 @@ TEST_F(MainWindow, CatalogueCommandsCanBePutOnTheToolBar)
     ASSERT_EQ(env.main().ToolBarControls(1208).size(), 1);
 }
 
+// A button the user put on the bar from the catalogue (the hotel desk is reached only this way) is there
+// again at the next start, whether or not the whole layout is restored; one he took off again stays off.
+TEST_F(MainWindow, AnAddedToolBarButtonSurvivesARestart)
+{
+    const struct {
+        const char *what;
+        int saveToolBar;
+        bool hideAfterAdding;
+        bool backAfterRestart;
+    } cases[] = {
+        {"layout not restored", 0, false, true},
+        {"layout restored", 1, false, true},
+        {"taken off again, layout not restored", 0, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        gIniFile.WriteString(QStringLiteral("ToolBarAdded"), QStringLiteral("Buttons"), QString());
+        gSkinSaveToolBar = c.saveToolBar;
+        env.recreateMain();
+        const qsizetype designed = env.main().ToolBarLayout().size();
+        ASSERT_TRUE(env.main().AddToolBarButton(1712)); // 酒店 → 酒店管理
+        if (c.hideAfterAdding)
+            env.main().SetToolBarButtonHidden(1712, true);
+        env.main().SaveToolBarLayout(); // what the exit does
+        env.recreateMain();
+        const QList<QAction *> hotel = env.main().ToolBarControls(1712);
+        if (!c.backAfterRestart) {
+            for (QAction *a : hotel)
+                EXPECT_FALSE(a->isVisible());
+            continue;
+        }
+        ASSERT_EQ(hotel.size(), 1);
+        EXPECT_EQ(hotel.first()->text(), QStringLiteral("酒店管理"));
+        EXPECT_TRUE(hotel.first()->isVisible());
+        EXPECT_EQ(env.main().ToolBarLayout().size(), designed + 1);
+    }
+    // Whatever the stored list holds, only catalogue commands come back, each once, after the designed bar.
+    gSkinSaveToolBar = 0;
+    gIniFile.WriteString(QStringLiteral("ToolBarAdded"), QStringLiteral("Buttons"), QStringLiteral("abc,1043,99999,1712,1712,1026"));
+    env.recreateMain();
+    EXPECT_EQ(env.main().ToolBarControls(1043).size(), 1);
+    EXPECT_EQ(env.main().ToolBarControls(1712).size(), 1);
+    EXPECT_TRUE(env.main().ToolBarControls(1026).isEmpty());
+    EXPECT_EQ(env.main().ToolBarLayout().last().id, 1712);
+}
+
 TEST_F(MainWindow, ALayoutThatCannotBeSavedIsSaid)
 {
     frmMain &w = env.main();
@@ -793,15 +839,17 @@ TEST_F(MainWindow, MonthlyScrappingIsRecordedOnlyWhenItRan)
                 msg.answer(lw::vbOK);
             w.timUpdate_Timer();
             EXPECT_EQ(msg.count(), c.messages);
-            if (c.messages > 0 && msg.count() > 0)
+            if (c.messages > 0 && msg.count() > 0) {
                 EXPECT_TRUE(msg.last().text.contains(QString::fromUtf8(c.said))) << msg.last().text.toStdString();
+            }
         }
         if (c.broken)
             env.account().exec(QStringLiteral("Alter Table EquipMent_away Rename To EquipMent"));
         EXPECT_EQ(mdlSystem::GetParmValue(QStringLiteral("EquipAutoBF"), QString()), QString::fromUtf8(c.stored));
         // The failure is written to the error log, naming the job.
-        if (c.broken && c.messages > 0)
+        if (c.broken && c.messages > 0) {
             EXPECT_TRUE(logText().mid(logged).contains(QStringLiteral("EquipAutoBF")));
+        }
     }
     mdlFile::SetErrorLogProgramFolder(QString());
     w.SetToday(QDate());

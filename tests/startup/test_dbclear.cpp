@@ -162,8 +162,9 @@ TEST(DataClearing, MarkedGroupsAreClearedFailuresNamedAndTheRestGoesOn)
                     msg.answer(lw::vbOK);
             }
             dlg.cmdOK_Click();
-            if (c.confirm == 0)
+            if (c.confirm == 0) {
                 EXPECT_EQ(msg.count(), 1);
+            }
         }
         EXPECT_TRUE(msg.last().text.contains(QString::fromUtf16(c.report))) << msg.last().text.toStdString();
         gDbAdo->CloseDb();

@@ -298,7 +298,8 @@ TEST(WindowPlacement, ADialogOpensCentredOnTheMainWindowNotOverItsMenuBar)
         // What is stored is where it stands, not the corner.
         const QStringList row = f.row(QStringLiteral("dlgLate71"));
         ASSERT_EQ(row.size(), 1);
-        if (!c.stored)
+        if (!c.stored) {
             EXPECT_NE(row.first(), QStringLiteral("0,0,0,%1,%2").arg(f.tw(400)).arg(f.tw(300)));
+        }
     }
 }
