@@ -163,7 +163,8 @@ void bindLoadOne(lwfields::ControlItems *panel, lwfields::ControlItem *item, Rec
 }
 
 // The value a drop-down saves; nullopt keeps the record's value.
-std::optional<QString> bindSaveComboText(lwfields::ControlItem *item, Recordset *rs, bool numericField)
+std::optional<QString> bindSaveComboText(const lwfields::ControlItems *panel, lwfields::ControlItem *item, Recordset *rs,
+                                         bool numericField)
 {
     QComboBox *combo = item->cmbBox();
     if (!combo)
@@ -183,9 +184,22 @@ std::optional<QString> bindSaveComboText(lwfields::ControlItem *item, Recordset 
         return combo->currentText();
     }
     if (lower == QLatin1String("zjmethod")) {
-        if (selected && rs->HasField(QStringLiteral("zjtype")))
-            rs->Fields(QStringLiteral("zjtype")).SetValue(combo->itemData(idx).toLongLong());
-        return combo->currentText();
+        // The method's number is what the depreciation run selects by: a text that is none of the list's
+        // entries would keep the card out of every run without a word, so it is refused. A text typed that
+        // is an entry counts as chosen. (A list not filled yet keeps the stored number.)
+        const QString typed = combo->currentText().trimmed();
+        const int entry = selected ? idx : combo->findText(typed, Qt::MatchExactly);
+        if (entry < 0 && combo->count() > 0 && !typed.isEmpty()) {
+            QStringList entries;
+            for (int i = 0; i < combo->count(); ++i)
+                entries << combo->itemText(i);
+            throw BindingStop{QStringLiteral("【%1】只能是列表中的一项（%2），“%3”不在列表中，请从列表中选择后再保存！")
+                                  .arg(bindFieldCaption(panel, item->FieldName), entries.join(QStringLiteral("、")), typed),
+                              QStringLiteral("不在列表中")};
+        }
+        if (entry >= 0 && rs->HasField(QStringLiteral("zjtype")))
+            rs->Fields(QStringLiteral("zjtype")).SetValue(combo->itemData(entry).toLongLong());
+        return entry >= 0 ? combo->itemText(entry) : combo->currentText();
     }
     // A numeric field's list was selected by item id on load: save that id, not the number of its text.
     if (numericField && selected && combo->itemData(idx).isValid())
@@ -207,7 +221,7 @@ void bindSaveOne(lwfields::ControlItems *panel, lwfields::ControlItem *item, Rec
         text = item->Text().trimmed();
         break;
     case lwfields::kKindCombo: {
-        const auto t = bindSaveComboText(item, rs, kind == mdlRpt::kFieldKindNumeric);
+        const auto t = bindSaveComboText(panel, item, rs, kind == mdlRpt::kFieldKindNumeric);
         if (!t)
             return;
         text = *t;

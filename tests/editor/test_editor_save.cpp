@@ -655,6 +655,66 @@ TEST(DemoAssetCard, OpensChangesAndSavesTheKeeper)
     EXPECT_EQ(before, QStringLiteral("1"));
 }
 
+// The depreciation method of a demo card: a text that is no entry of the list is refused with a message
+// and nothing is stored; an entry, chosen or typed, stores its number, which the depreciation run selects by.
+TEST(DemoAssetCard, TakesOnlyADepreciationMethodOfItsList)
+{
+    lwtest::EditorEnv env;
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    auto demo = std::make_shared<Quarrydb11>();
+    demo->SetDbType(0);
+    demo->SetDataSource(dir.copyFromBuildData(QStringLiteral("kvdemo.sys")));
+    ASSERT_TRUE(demo->OpenDb());
+    const auto saved = gDbAdo;
+    gDbAdo = demo;
+    ASSERT_TRUE(demo->ExecSql(QStringLiteral("Update EquipMent Set ZJType=1, ZJMethod='平均年限法' Where ID=1")));
+    const QString stored = QStringLiteral("Select ZJType || '|' || ZJMethod From EquipMent Where ID=1");
+    const struct Case {
+        const char *name;
+        const char *text;
+        bool choose;        // picked in the list rather than typed
+        bool saved;
+        const char *after; // ZJType|ZJMethod
+    } cases[] = {
+        {"a text of no entry", "按月折旧", false, false, "1|平均年限法"},
+        {"an entry typed", "年数总和法", false, true, "2|年数总和法"},
+        {"an entry chosen", "双倍余额法", true, true, "3|双倍余额法"},
+        {"no depreciation typed", "不计提折旧", false, true, "0|不计提折旧"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        lw::ScriptedMsgBox msg;
+        if (!c.saved)
+            msg.answer(lw::vbOK);
+        auto d = openEditor(3, 6001, QStringLiteral("EquipMent"), 1);
+        ASSERT_TRUE(d->mCtrlItems);
+        lwfields::ControlItem *method = d->mCtrlItems->GetItem(QStringLiteral("ZJMethod"));
+        ASSERT_NE(method, nullptr);
+        QComboBox *box = method->cmbBox();
+        ASSERT_NE(box, nullptr);
+        d->OnFieldGotFocus(method); // the user enters the field
+        ASSERT_GT(box->count(), 0);
+        if (c.choose)
+            box->setCurrentIndex(box->findText(QString::fromUtf8(c.text)));
+        else
+            box->setEditText(QString::fromUtf8(c.text));
+        EXPECT_EQ(d->ProcSave(false), c.saved);
+        if (!c.saved) {
+            ASSERT_GT(msg.count(), 0);
+            EXPECT_TRUE(msg.last().text.contains(QStringLiteral("折旧方法")) && msg.last().text.contains(QStringLiteral("按月折旧"))
+                        && msg.last().text.contains(QStringLiteral("年数总和法")))
+                << msg.last().text.toStdString();
+        }
+        // Queried on the demo set through the editor's own connection.
+        auto rs = demo->OpenRs(stored);
+        ASSERT_TRUE(rs && !rs->IsEOF());
+        EXPECT_EQ(rs->Fields(0).Text(), QString::fromUtf8(c.after));
+        d->CancelEdit();
+    }
+    gDbAdo = saved;
+}
+
 } // namespace
 
 namespace {
