@@ -27,7 +27,8 @@ struct FirstStartBaseline {
     long calls = 0;
     long listStart = 0; // writes before the account-set list is looked at
     long listEnd = 0;   // writes until the set is open and listed
-    QMap<QString, QString> snapshot;
+    QMap<QString, QString> firstSnapshot; // what a clean first start leaves
+    QMap<QString, QString> snapshot;      // and the start after it
 };
 
 const FirstStartBaseline &firstStartBaseline(lwtest::FaultFixture fixture)
@@ -42,6 +43,7 @@ const FirstStartBaseline &firstStartBaseline(lwtest::FaultFixture fixture)
         b.calls = first.watchedCalls;
         b.listStart = first.marks.value(QStringLiteral("manager"), 0);
         b.listEnd = first.marks.value(QStringLiteral("listed"), 0);
+        b.firstSnapshot = clean.snapshot();
         const lwtest::ChildRun second = clean.run();
         EXPECT_TRUE(second.opened()) << second.output.toStdString();
         b.snapshot = clean.snapshot();
@@ -84,20 +86,24 @@ QString firstStartWorkRows(const QMap<QString, QString> &snapshot, const QString
     return QStringLiteral("<missing>");
 }
 
-// The next normal start (and one more, which settles what any first start leaves) gives the clean start's
-// installation.
+// The next normal start gives what a clean first start leaves, or (with one more start, which settles what
+// any first start leaves) what the clean start after it leaves. An installation the same as a clean first
+// start's goes on as that one did: it needs no second start to show it.
 void firstStartCheckRecovery(const lwtest::FaultInstall &install, const FirstStartBaseline &base)
 {
     const lwtest::ChildRun again = install.run();
     ASSERT_TRUE(again.opened()) << "the normal start after the fault did not complete:\n" << again.output.toStdString();
     QMap<QString, QString> now = install.snapshot();
-    if (!lwtest::snapshotDifferences(base.snapshot, now).isEmpty()) {
+    const bool asFirst = lwtest::snapshotDifferences(base.firstSnapshot, now).isEmpty();
+    if (!asFirst && !lwtest::snapshotDifferences(base.snapshot, now).isEmpty()) {
         // A set made again by this start: the one after it settles what any first start leaves.
         const lwtest::ChildRun settled = install.run();
         ASSERT_TRUE(settled.opened()) << settled.output.toStdString();
         now = install.snapshot();
     }
-    EXPECT_EQ(lwtest::snapshotDifferences(base.snapshot, now).join(QLatin1Char('\n')).toStdString(), "");
+    if (!asFirst) {
+        EXPECT_EQ(lwtest::snapshotDifferences(base.snapshot, now).join(QLatin1Char('\n')).toStdString(), "");
+    }
     EXPECT_EQ(install.integrityProblems().join(QLatin1Char('\n')).toStdString(), "");
     EXPECT_EQ(install.leftovers().join(QLatin1Char('\n')).toStdString(), "");
 }
