@@ -130,6 +130,10 @@ public:
     // Puts a command of the tool bar's catalogue on the bar as the user's customization does: appended
     // when it is not there, shown again when the user had hidden it. False for an id outside the catalogue.
     bool AddToolBarButton(int id);
+    // The catalogue buttons the user put on the bar stay there at the next start, whether or not the
+    // whole layout is restored: kvsys.ini [ToolBarAdded] Buttons, the ids in order, written at each change.
+    void SaveAddedToolBarButtons();
+    void RestoreAddedToolBarButtons();
     // The tool bar's controls in order: id, caption, begin-group flag, visible.
     QList<lwshell::SavedButton> ToolBarLayout() const;
     // The controls of the menu bar and of the tool bar with an id.

@@ -272,6 +272,7 @@ void frmMain::InitToolBarTherme(int &iconSize)
             removeToolControl(id);
         for (const lwshell::ControlDef &def : lwshell::addedToolBarButtons())
             m_toolControls.append({makeToolControl(def.id, def.caption), def.beginGroup});
+        RestoreAddedToolBarButtons();
         renderToolBar();
         if (gSkinSaveToolBar == 1)
             LoadToolBarLayout();
@@ -374,6 +375,65 @@ void frmMain::SetToolBarButtonHidden(int id, bool hidden)
             c.action->setVisible(!hidden);
         }
     }
+    SaveAddedToolBarButtons();
+}
+
+namespace {
+// The catalogue commands the bar carries by design (designed bar and its shipped changes): never the user's own.
+bool toolBarIdIsDesigned(int id)
+{
+    for (const lwshell::ControlDef &def : lwshell::designedToolBar())
+        if (def.id == id)
+            return true;
+    for (const lwshell::ControlDef &def : lwshell::addedToolBarButtons())
+        if (def.id == id)
+            return true;
+    return false;
+}
+
+bool toolBarIdInCatalogue(int id)
+{
+    for (const lwshell::CatalogueGroup &g : lwshell::toolBarCatalogue())
+        if (g.ids.contains(id))
+            return true;
+    return false;
+}
+} // namespace
+
+void frmMain::SaveAddedToolBarButtons()
+{
+    try {
+        QStringList ids;
+        for (const ToolControl &c : std::as_const(m_toolControls)) {
+            const int id = menuControlId(c.action);
+            if (!c.action->property(kCustomHidden).toBool() && toolBarIdInCatalogue(id) && !toolBarIdIsDesigned(id))
+                ids << QString::number(id);
+        }
+        const QString value = ids.join(QLatin1Char(','));
+        if (gIniFile.ReadString(QStringLiteral("ToolBarAdded"), QStringLiteral("Buttons")) == value)
+            return;
+        // A file the disk could not take is said: the user learns the button will not come back.
+        if (!gIniFile.WriteString(QStringLiteral("ToolBarAdded"), QStringLiteral("Buttons"), value)
+            && !gIniFile.WriteError.isEmpty())
+            lw::MsgBox(gIniFile.WriteError, lw::vbExclamation);
+    } catch (const std::exception &e) {
+        mdlFile::SaveErrorLog(this, QStringLiteral("SaveAddedToolBarButtons"), QStringLiteral("kvsys.ini ToolBarAdded"),
+                              QString::fromUtf8(e.what()));
+    }
+}
+
+void frmMain::RestoreAddedToolBarButtons()
+{
+    const QStringList ids = gIniFile.ReadString(QStringLiteral("ToolBarAdded"), QStringLiteral("Buttons"))
+                                .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &text : ids) {
+        const int id = lwconv::leadingLongOrZero(text.trimmed());
+        const lwshell::CommandDef *def = lwshell::findCommand(id);
+        // Only what the customize menu could have added: a catalogue command not on the bar yet.
+        if (!def || !toolBarIdInCatalogue(id) || !ToolBarControls(id).isEmpty())
+            continue;
+        m_toolControls.append({makeToolControl(id, def->caption), false});
+    }
 }
 
 void frmMain::showToolBarCustomizeMenu(const QPoint &pos)
@@ -420,6 +480,7 @@ bool frmMain::AddToolBarButton(int id)
     m_toolControls.append({makeToolControl(id, lwshell::findCommand(id)->caption), false});
     renderToolBar();
     UpdateCommandBars();
+    SaveAddedToolBarButtons();
     return true;
 }
 

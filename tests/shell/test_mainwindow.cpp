@@ -283,6 +283,7 @@ TEST_F(MainWindow, AnAddedToolBarButtonSurvivesARestart)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         gIniFile.WriteString(QStringLiteral("ToolBarAdded"), QStringLiteral("Buttons"), QString());
+        gIniFile.WriteString(QStringLiteral("ToolBar"), QStringLiteral("ToolBarCount"), QStringLiteral("0"));
         gSkinSaveToolBar = c.saveToolBar;
         env.recreateMain();
         const qsizetype designed = env.main().ToolBarLayout().size();
