@@ -5,6 +5,9 @@
 // workbooks (plain text, a truncated package, an encrypted workbook's OLE container, an empty file).
 #include "TempDataDir.h"
 
+#include "exchange/ImpPreview.h"
+#include "platform/ui/flexgrid/FlexGrid.h"
+#include "platform/office/XlsFormulaCache.h"
 #include "platform/office/XlsReader.h"
 #include "platform/office/XlsxReader.h"
 #include "platform/office/XlsxStreamWriter.h"
@@ -320,6 +323,97 @@ TEST(OfficeIo, TheSheetListOfAnXlsWorkbook)
     ASSERT_TRUE(readXlsSheetTexts(path, 0, rows, why));
     EXPECT_EQ(rows, QList<QStringList>({{QStringLiteral("编码")}, {QStringLiteral("42")}}));
     EXPECT_FALSE(listXlsSheets(dir.file(QStringLiteral("none.xls")), names, why));
+}
+
+// A workbook saved by LibreOffice as Excel 97-2003: its formula cells keep the results last calculated
+// (a number, a text, a boolean, an error, an empty text, a formula of another sheet); what the user sees
+// in the cells is what the import reads.
+TEST(OfficeIo, AnXlsWorkbookGivesTheResultsItKeepsForItsFormulas)
+{
+    const QString path = QStringLiteral(LW_SOURCE_DIR "/tests/fixtures/formula-results.xls");
+    struct Case {
+        const char *what;
+        int sheet, row, col;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {"product of two cells", 0, 1, 3, 2007.0},
+        {"negative fraction", 0, 2, 3, -0.125},
+        {"sum of formula cells", 0, 2, 7, 2006.875},
+        {"text joined with Chinese", 0, 1, 4, QStringLiteral("电脑-甲型")},
+        {"second text result", 0, 2, 4, QStringLiteral("打印机-乙型")},
+        {"true comparison", 0, 1, 5, QStringLiteral("TRUE")},
+        {"false comparison", 0, 2, 5, QStringLiteral("FALSE")},
+        {"division by zero", 0, 1, 6, QStringLiteral("#DIV/0!")},
+        {"empty text result", 0, 1, 7, QVariant()},
+        {"plain number beside formulas", 0, 2, 6, 7.0},
+        {"plain text", 0, 1, 0, QStringLiteral("电脑")},
+        {"second sheet's formula", 1, 0, 1, 15.0},
+        {"text from another sheet", 1, 0, 2, QStringLiteral("电脑-甲型")},
+    };
+    XlsSheetValues sheets[2];
+    for (int i = 0; i < 2; ++i) {
+        QString why;
+        ASSERT_TRUE(readXlsSheet(path, i, sheets[i], why)) << why.toStdString();
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QVariant v = sheets[c.sheet].value(c.row, c.col);
+        EXPECT_EQ(v.typeId(), c.expected.typeId());
+        EXPECT_EQ(v, c.expected);
+    }
+
+    // Through the import dialog's preview: titles in the header, the first data row below the mapping row.
+    lw::ui::FlexGrid g;
+    QString why;
+    ASSERT_TRUE(lwexchange::ReadSourceIntoPreview(&g, path, lwexchange::kSourceExcel, QString(), 0, true, &why))
+        << why.toStdString();
+    EXPECT_EQ(g.textMatrix(0, 4), QStringLiteral("金额"));
+    EXPECT_EQ(g.textMatrix(2, 4), QStringLiteral("2007"));
+    EXPECT_EQ(g.textMatrix(2, 5), QStringLiteral("电脑-甲型"));
+    EXPECT_EQ(g.textMatrix(3, 4), QStringLiteral("-0.125"));
+    ASSERT_TRUE(lwexchange::ReadSourceIntoPreview(&g, path, lwexchange::kSourceExcel, QStringLiteral("第二页"), 0, false, &why))
+        << why.toStdString();
+    EXPECT_EQ(g.textMatrix(2, 2), QStringLiteral("15"));
+}
+
+// A damaged workbook never makes the formula reader read out of bounds or loop: it just gives fewer results.
+TEST(OfficeIo, ADamagedXlsGivesNoFormulaResultsRatherThanCrashing)
+{
+    QFile f(QStringLiteral(LW_SOURCE_DIR "/tests/fixtures/formula-results.xls"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    ASSERT_EQ(readXlsFormulaResults(good, 0, QString()).size(), 8u);   // nine formula cells, one giving an empty text
+    auto patched = [&good](qsizetype at, QByteArray bytes) {
+        QByteArray b = good;
+        if (at >= 0 && at + bytes.size() <= b.size())
+            b.replace(at, bytes.size(), bytes);
+        return b;
+    };
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray()},
+        {"header only", good.left(512)},
+        {"cut in the middle", good.left(good.size() / 2)},
+        {"last bytes missing", good.left(good.size() - 100)},
+        {"not a compound file", patched(0, "PK\x03\x04")},
+        {"sector size out of range", patched(0x1E, QByteArray("\x20\x00", 2))},
+        {"first FAT sector far away", patched(0x4C, QByteArray("\xF0\xFF\xFF\x0F", 4))},
+        {"directory starts past the end", patched(0x30, QByteArray("\x00\x10\x00\x00", 4))},
+        {"FAT chains point at themselves", patched(512, QByteArray(512, '\x00'))},
+        {"all bytes after the header garbled", good.left(512) + QByteArray(good.size() - 512, '\xFF')},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int sheet = -1; sheet < 3; ++sheet)
+            for (const XlsFormulaResult &r : readXlsFormulaResults(c.bytes, sheet, QStringLiteral("资产"))) {
+                EXPECT_GE(r.row, 0);
+                EXPECT_GE(r.col, 0);
+            }
+    }
 }
 
 } // namespace

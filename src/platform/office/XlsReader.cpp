@@ -1,5 +1,7 @@
 #include "platform/office/XlsReader.h"
 
+#include "platform/office/XlsFormulaCache.h"
+
 #include <QFile>
 
 #include <freexl.h>
@@ -114,6 +116,17 @@ bool readXlsSheet(const QString &path, int sheetIndex, XlsSheetValues &out, QStr
                 break;
             default:
                 break;
+            }
+        }
+    }
+    // FreeXL leaves formula cells empty; the results the workbook keeps for them are what the user sees.
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const XlsFormulaResult &f : readXlsFormulaResults(file.readAll(), sheetIndex, out.name)) {
+            if (f.row < out.rows && f.col < out.cols) {
+                QVariant &cell = out.cells[size_t(f.row) * size_t(out.cols) + size_t(f.col)];
+                if (!cell.isValid())
+                    cell = f.value;
             }
         }
     }

@@ -2,7 +2,8 @@
 // Reading the values of one worksheet of an Excel 97-2003 workbook (.xls) through FreeXL.
 //
 // Role: readXlsSheet gives the sheet's cells as plain values: numbers as double, texts as QString,
-//       dates and times as the text FreeXL gives them ("2024-01-31", "2024-01-31 08:30:00", "08:30:00").
+//       dates and times as the text FreeXL gives them ("2024-01-31", "2024-01-31 08:30:00", "08:30:00"),
+//       formula cells as the result the workbook keeps for them (see XlsFormulaCache.h).
 //       Formatting, merges and pictures are not read: a workbook opens as its values.
 // Threading: any thread; nothing is shared. Errors: nothing throws; false with the reason in `error`
 //       (a missing or unreadable file, a file that is not a workbook, a password-protected workbook,
