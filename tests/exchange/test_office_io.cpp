@@ -375,6 +375,16 @@ TEST(OfficeIo, AnXlsWorkbookGivesTheResultsItKeepsForItsFormulas)
     ASSERT_TRUE(lwexchange::ReadSourceIntoPreview(&g, path, lwexchange::kSourceExcel, QStringLiteral("第二页"), 0, false, &why))
         << why.toStdString();
     EXPECT_EQ(g.textMatrix(2, 2), QStringLiteral("15"));
+
+    // A workbook too large for the compound file's small-stream store, with a text result of 5,001
+    // characters that goes on past its first record.
+    XlsSheetValues longSheet;
+    ASSERT_TRUE(readXlsSheet(QStringLiteral(LW_SOURCE_DIR "/tests/fixtures/formula-results-long.xls"), 0, longSheet, why))
+        << why.toStdString();
+    ASSERT_EQ(longSheet.rows, 21);
+    EXPECT_EQ(longSheet.value(0, 0).toString(), QString(5000, QChar(0x7532)) + QStringLiteral("乙"));
+    EXPECT_EQ(longSheet.value(0, 1), QVariant(5001.0));
+    EXPECT_EQ(longSheet.value(20, 1), QVariant(42.0));
 }
 
 // A damaged workbook never makes the formula reader read out of bounds or loop: it just gives fewer results.
