@@ -11,6 +11,7 @@
 #include "fields/ControlItems.h"
 #include "goods/clsMtl.h"
 #include "grid/mdlGridLoad.h"
+#include "grid/mdlGridMove.h"
 #include "grid/mdlGridTotals.h"
 #include "goods/mdlMtl.h"
 #include "hospitality/HotelBilling.h"

@@ -40,6 +40,7 @@
 #include "startup/mdlSystemCfgDb.h"
 #include "startup/mdlSystemParm.h"
 #include "records/browser/TabDescriptors.h"
+#include "records/browser/ToolBarEnd.h"
 #include "records/mdlDocApproval.h"
 #include "records/mdlDocOutline.h"
 #include "records/mdlDocRecords.h"
@@ -633,6 +634,9 @@ void frmDocument::buildToolBars()
                     [this](QAction *item) { tbrTop_ButtonMenuClick(item->property("Key").toString()); });
         }
     }
+    for (QAction *a : tbrTop->actions())
+        if (a->property("Key").toString() == QLatin1String("Exit"))
+            lwrecords::KeepToolBarActionInSight(tbrTop, a); // never only behind the "»" of a narrow window
     connect(tbrTop, &QToolBar::actionTriggered, this, [this](QAction *a) {
         if (a->parent() == tbrTop || a->associatedObjects().contains(tbrTop))
             tbrTop_ButtonClick(a->property("Key").toString());

@@ -34,6 +34,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -916,6 +917,47 @@ TEST_F(BrowserWindow, TheAdvancedQueryIsReachableFromItsDropDown)
     query->trigger();
     EXPECT_TRUE(shown.endsWith(QStringLiteral("dlgAdvSql"))) << shown.toStdString();
     EXPECT_EQ(w->grdPage->rows(), rows);
+}
+
+// 退出 stays in sight however narrow the window: its button stands after the tool bar, never only behind
+// the bar's "»"; it is still the bar's action for everything that looks buttons up by key.
+TEST_F(BrowserWindow, ExitStaysInSightInANarrowWindow)
+{
+    auto w = open();
+    QAction *exit = nullptr;
+    for (QAction *a : w->tbrTop->actions())
+        if (a->property("Key").toString() == QLatin1String("Exit"))
+            exit = a;
+    ASSERT_TRUE(exit);
+    auto *end = w->findChild<QToolButton *>(QStringLiteral("tbrTopEnd"));
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->defaultAction(), exit);
+    w->show();
+    for (int width : {1280, 1000, 760, 520}) {
+        SCOPED_TRACE(width);
+        w->resize(width, 560);
+        QApplication::processEvents();
+        EXPECT_TRUE(end->isVisible());
+        const QRect at(end->mapTo(w.get(), QPoint(0, 0)), end->size());
+        EXPECT_GE(at.left(), 0);
+        EXPECT_LE(at.right(), w->width());
+        EXPECT_EQ(end->text(), QStringLiteral("退出"));
+        // Never twice: the bar's own button for it takes no room.
+        if (QWidget *own = w->tbrTop->widgetForAction(exit))
+            EXPECT_EQ(own->width(), 0);
+    }
+    // It follows the bar and the command.
+    w->tbrTop->hide();
+    EXPECT_FALSE(end->isVisible());
+    w->tbrTop->show();
+    EXPECT_TRUE(end->isVisible());
+    exit->setVisible(false);
+    EXPECT_FALSE(end->isVisible());
+    exit->setVisible(true);
+    EXPECT_TRUE(end->isVisible());
+    // A click closes the window as the bar's 退出 does.
+    end->click();
+    EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(BrowserWindow, TheTabToolBarOpensTheTabSettings)
