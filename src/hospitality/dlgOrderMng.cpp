@@ -61,6 +61,12 @@ dlgOrderMng::dlgOrderMng(QWidget *parent) : QWidget(parent, Qt::Window)
     refresh->setText(QStringLiteral("刷新"));
     connect(refresh, &QToolButton::clicked, this, [this] { LoadMainRs(); });
     bar->addWidget(refresh);
+    // The desk is a window of its own beside the main window: it closes from its own button too.
+    auto *quit = new QToolButton(this);
+    quit->setObjectName(QStringLiteral("cmdExit"));
+    quit->setText(QStringLiteral("退出"));
+    connect(quit, &QToolButton::clicked, this, &QWidget::close);
+    bar->addWidget(quit);
     outer->addLayout(bar);
 
     m_legend = new QLabel(this);

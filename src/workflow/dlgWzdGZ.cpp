@@ -94,6 +94,8 @@ dlgWzdGZ::dlgWzdGZ(QWidget *parent) : QDialog(parent)
     wzdButton(tbrTop, "Delete", QStringLiteral("删除"));
     wzdButton(tbrTop, "Audit", QStringLiteral("结账"));
     wzdButton(tbrTop, "UnAudit", QStringLiteral("反结账"));
+    // The month-end window is modeless and has no 取消: this is its way out.
+    wzdButton(tbrTop, "Exit", QStringLiteral("退出"));
 
     cmbZT = new QComboBox(this);
     cmbZT->setObjectName(QStringLiteral("cmbZT"));

@@ -14,6 +14,7 @@
 #include "platform/db/Quarrydb11.h"
 #include "platform/ui/ScriptedResponder.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QLabel>
 #include <QTabWidget>
@@ -208,6 +209,15 @@ TEST_F(HotelDesk, Command1712AndTheWindowRequestOpenTheDesk)
     EXPECT_EQ(dlgOrderMng::OpenInstance(), desk);
     EXPECT_TRUE(r.problems().isEmpty()) << r.problems().join(QLatin1Char('\n')).toStdString();
     r.clear();
+    // Its own 退出 closes it; the next command opens a new one.
+    auto *quit = desk->findChild<QToolButton *>(QStringLiteral("cmdExit"));
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->text(), QStringLiteral("退出"));
+    quit->click();
+    EXPECT_FALSE(desk->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dlgOrderMng::OpenInstance(), nullptr);
+    desk = nullptr;
 }
 
 TEST(HotelBillingPage, BadTextsAreRefusedAndValidOnesStored)

@@ -108,7 +108,7 @@ TEST_F(PayrollWizard, ModesShowTheirOwnCommands)
     EXPECT_EQ(open->grdPage->rows() - open->grdPage->fixedRows(), 2);
     auto monthEnd = wizard(1);
     EXPECT_EQ(monthEnd->windowTitle(), QStringLiteral("月末处理"));
-    EXPECT_EQ(visibleKeys(monthEnd->tbrTop), (QStringList{"Audit", "UnAudit"}));
+    EXPECT_EQ(visibleKeys(monthEnd->tbrTop), (QStringList{"Audit", "UnAudit", "Exit"}));
     // Only the day count is edited, in either mode.
     bool cancel = false;
     emit monthEnd->grdPage->beforeEdit(1, monthEnd->grdPage->colIndex(u"Name"), &cancel);
@@ -119,6 +119,12 @@ TEST_F(PayrollWizard, ModesShowTheirOwnCommands)
     monthEnd->grdPage->setRow(1);
     emit monthEnd->grdPage->dblClick();
     EXPECT_EQ(monthEnd->ModalResult, 0);
+    // The modeless month-end window closes from its own 退出.
+    monthEnd->show();
+    for (QAction *a : monthEnd->tbrTop->actions())
+        if (a->objectName() == QLatin1String("Exit"))
+            a->trigger();
+    EXPECT_FALSE(monthEnd->isVisible());
 }
 
 TEST_F(PayrollWizard, NewSheetsTakeTheDaysOfTheirMonthAndRefuseADuplicate)
