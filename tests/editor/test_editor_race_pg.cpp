@@ -189,6 +189,8 @@ TEST_F(EditorRacePg, AConflictNamesTheRecordAndOffersRefreshOrCancel)
         const QString shown = msg.last().text;
         EXPECT_TRUE(shown.contains(QStringLiteral("其他用户保存了以下改动"))) << shown.toStdString();
         EXPECT_TRUE(shown.contains(QStringLiteral(" → 他的"))) << shown.toStdString();
+        // Named by the caption the form shows, not by the column.
+        EXPECT_TRUE(shown.contains(QStringLiteral("名称：旧 → 他的"))) << shown.toStdString();
         EXPECT_FALSE(shown.contains(QStringLiteral("我的"))) << shown.toStdString();
         EXPECT_EQ(text(*d, "Name"), QStringLiteral("我的"));
     }

@@ -829,9 +829,11 @@ QStringList dlgInputEx::OtherUsersChanges(Recordset &now)
             const QVariant is = now.Value(name);
             if (shown(was) == shown(is))
                 continue;
+            // A caption item reads as empty: the label's own text is the name the user sees on the form.
             QString caption;
             if (const lwfields::ControlItem *label = mCtrlItems->GetLableItem(name))
-                caption = label->Text().trimmed().remove(QLatin1Char('*'));
+                if (const auto *l = qobject_cast<const QLabel *>(label->mCtrl()))
+                    caption = l->text().trimmed().remove(QLatin1Char('*'));
             while (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QChar(0xFF1A)))
                 caption.chop(1);
             if (caption.isEmpty())
