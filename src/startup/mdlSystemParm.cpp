@@ -149,7 +149,13 @@ ParmLoadResult LoadPubParmSet()
             return result;
         const auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From Pub_ParmSet Where ParentID =1  Or ParentID=0 Order By ID"));
         if (!rs) {
-            result.notices << Notice{QStringLiteral("检测到数据库结构过旧，可能需要升级,请联系开发商升级数据库！"), lw::vbExclamation};
+            // A lost connection (the server stopped or unreachable) is named as such: the set's structure
+            // is not what failed, and no upgrade is needed.
+            const DbError::Category cause = gDbAdo->LastError().category();
+            if (cause == DbError::Category::Connect || cause == DbError::Category::Cancelled)
+                result.notices << Notice{QStringLiteral("无法读取系统参数：") + gDbAdo->LastError().userText(), lw::vbExclamation};
+            else
+                result.notices << Notice{QStringLiteral("检测到数据库结构过旧，可能需要升级,请联系开发商升级数据库！"), lw::vbExclamation};
             return result;
         }
         if (rs->IsEOF()) {

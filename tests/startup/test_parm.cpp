@@ -262,3 +262,36 @@ TEST(SystemParameters, UpgradeParametersOfTheSettingsPageSayWhetherTheyWereStore
     EXPECT_FALSE(page.SaveParmSetting());
     EXPECT_EQ(refused.env.logLines().size(), 4);
 }
+
+// Parameters that cannot be read name the cause: a set whose table is missing asks for an upgrade, a
+// connection that is gone says so instead of blaming the set's structure.
+TEST(SystemParameters, AnUnreadableTableNamesItsCause)
+{
+    struct Case {
+        const char *name;
+        bool dropTable;
+        bool closeConnection;
+        const char *notice;
+    };
+    const Case cases[] = {
+        {"table missing", true, false, "检测到数据库结构过旧，可能需要升级,请联系开发商升级数据库！"},
+        {"connection gone", false, true,
+         "无法读取系统参数：无法连接数据库，或与数据库服务器的连接已断开。请检查网络和数据库服务器，稍后重试。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ParmFixture f(QString::fromUtf8(kTemplateRows), QString::fromUtf8(kTemplateRows));
+        if (c.dropTable) {
+            ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Drop Table Pub_ParmSet")));
+        }
+        if (c.closeConnection) {
+            gDbAdo->CloseDb();
+        }
+        const auto r = mdlSystem::LoadPubParmSet();
+        EXPECT_FALSE(r.loaded);
+        EXPECT_FALSE(r.endProgram);
+        ASSERT_EQ(r.notices.size(), 1);
+        EXPECT_EQ(r.notices.first().text, QString::fromUtf8(c.notice));
+        EXPECT_EQ(r.notices.first().flags, lw::vbExclamation);
+    }
+}
