@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QTimer>
@@ -469,6 +471,43 @@ TEST_F(EditorEvents, RemarksTakeNoPasteWithoutTheModifyRight)
             GTEST_SKIP() << "no clipboard on this platform";
         EXPECT_EQ(box->toPlainText(), c.pasted ? QStringLiteral("原文粘贴粘贴") : QStringLiteral("原文"));
         EXPECT_EQ(box->contextMenuPolicy(), Qt::CustomContextMenu);
+    }
+}
+
+// Number boxes of a record form take only number characters; a keyboard in full-width mode types them
+// full-width, and they arrive in their plain form instead of being dropped, so the cost is not saved as 0.
+TEST_F(EditorEvents, NumberBoxesTakeFullWidthDigitsTyped)
+{
+    struct Case {
+        const char *name;
+        const char *typed;
+        const char *shown;
+    } cases[] = {
+        {"full-width digits and point", "１２．５", "12.5"},
+        {"plain digits", "12.5", "12.5"},
+        {"letters and the full-width comma stay out", "１ａ，２", "12"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rs = gDbAdo->OpenRs(QStringLiteral("Select * From Equip_WX Where ID= -1"));
+        dlgInputEx d;
+        d.Init(2, 6003, 0, nullptr, rs, QString(), nullptr, QString(), 218038);
+        ASSERT_TRUE(d.Open());
+        QLineEdit *box = nullptr;
+        for (int i = 1; i <= d.mCtrlItems->Count() && !box; ++i) {
+            lwfields::ControlItem *item = d.mCtrlItems->Item(i);
+            if (item->ControlType == 0 && item->DateType == 1 && item->txtBox() && !item->txtBox()->isReadOnly())
+                box = item->txtBox();
+        }
+        ASSERT_NE(box, nullptr) << "the repair form has its cost boxes";
+        box->clear();
+        box->setFocus();
+        // Key presses carrying the characters, as a keyboard sends them (QTest's own helper takes ASCII only).
+        for (const QChar ch : QString::fromUtf8(c.typed)) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(box, &press);
+        }
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.shown));
     }
 }
 

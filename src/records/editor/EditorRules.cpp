@@ -188,6 +188,10 @@ KeyPressResult ApplyKeyPressRule(IZJFFields &f, const QString &codeIn, int contr
     if (controlType == 0 && dataType == 1) {
         if (r.keyAscii == 8)
             return r;
+        // A keyboard or input method in full-width mode types "１２．５": the same number characters in
+        // their plain form, typed in their place, instead of keys dropped without a word.
+        if (r.keyAscii >= 0xFF0E && r.keyAscii <= 0xFF1A)
+            r.keyAscii -= 0xFEE0;
         // Number characters only: "." "/" the digits and ":".
         if (r.keyAscii < 46 || r.keyAscii > 58)
             r.keyAscii = 0;
