@@ -137,6 +137,7 @@ QStringList OtherSessions(const QString &dbName, const std::shared_ptr<Quarrydb1
         return {};
     }
     const QString program = QStringLiteral("Ledgerwyn ");
+    lwpg::PgConnection setConn;
     QStringList lines;
     for (int i = 0; i < r.rows(); ++i) {
         const QString app = r.textAt(i, 0);
@@ -151,7 +152,30 @@ QStringList OtherSessions(const QString &dbName, const std::shared_ptr<Quarrydb1
         }
         const QString key = app.mid(program.size()).section(QLatin1Char('#'), 0, 0);
         QStringList users;
-        if (own && own->IsOpen()) {
+        if (!own || !own->IsOpen()) {
+            // This run's own connection to the set is closed for the restore: the session rows are read
+            // through a connection of their own, or every logged-in user would read as not logged in.
+            if (!setConn.isOpen()) {
+                lwpg::PgConnectParams params = ServerLogin();
+                params.dbName = dbName;
+                setConn.open(params);
+            }
+            if (setConn.isOpen()) {
+                lwpg::PgResult s = setConn.execParams(
+                    QStringLiteral("SELECT coalesce(loginusername, ''), coalesce(computername, ''), coalesce(computerip, '')"
+                                   " FROM sys_log WHERE action = 'Login' AND resultion = '1' AND billcode = $1 ORDER BY id"),
+                    {key});
+                for (int j = 0; !s.isNull() && j < s.rows(); ++j) {
+                    QString computer = s.textAt(j, 1).trimmed();
+                    const QString ip = s.textAt(j, 2).trimmed();
+                    if (computer.isEmpty())
+                        computer = ip.isEmpty() ? address : ip;
+                    else if (!ip.isEmpty())
+                        computer += QStringLiteral("，") + ip;
+                    users << QStringLiteral("用户 %1（计算机 %2，%3 登录）").arg(s.textAt(j, 0), computer, key);
+                }
+            }
+        } else {
             if (auto rs = own->OpenRsParams(
                     QStringLiteral("Select LoginUserName, ComputerName, ComputerIP From Sys_Log Where Action='Login' "
                                    "And Resultion='1' And BillCode=? Order By ID"),

@@ -90,6 +90,12 @@ TEST_F(PgRestore, WhoElseIsConnectedIsListedBeforeTheRestore)
     EXPECT_FALSE(question.contains(QStringLiteral("王五")));
     EXPECT_FALSE(question.contains(QStringLiteral("连接 "))) << question.toStdString();
     EXPECT_TRUE(question.endsWith(QStringLiteral("是否继续恢复？")));
+    // The restore closes this run's own connection to the set before it asks: the users are still named.
+    mine->CloseDb();
+    const QStringList whileClosed = mdlServer::OtherSessions(scratch->name(), mine, &error);
+    EXPECT_TRUE(whileClosed.contains(QStringLiteral("用户 张三（计算机 PC-ZHANG，10.0.0.9，2026-12-01 08:05:00 登录）")))
+        << whileClosed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(whileClosed.size(), 2) << whileClosed.join(QLatin1Char('\n')).toStdString();
     lwpg::setSessionTag(QString());
 }
 
