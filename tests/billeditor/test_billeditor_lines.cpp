@@ -598,6 +598,58 @@ TEST(BillLines, AListChoiceEndsTheEdit)
     d->SetChanged(false);
 }
 
+// Saving with F9 or the tool bar leaves the cell being typed in open: what was typed there is the line's and
+// is stored; a value the cell's checks refuse stops the save, nothing written, the cell still open.
+TEST(BillLines, AValueStillBeingTypedInALineIsSavedWithTheBill)
+{
+    BillEditorEnv env;
+    ASSERT_TRUE(env.ok()) << env.error().toStdString();
+    struct Case {
+        const char *name;
+        const char *key;
+        const char *typed;
+        bool saved;
+        double amount;  // stored quantity of the line
+        double total;   // stored total of the bill
+    } cases[] = {
+        {"a quantity typed, the cell not left", "Amount", "3", true, 3, 30},
+        {"a price typed, the cell not left", "OriginPrice", "12", true, 2, 24},
+        // a unit without a conversion rule, its question answered 否
+        {"a value the cell's checks refuse", "Unit", "箱", false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = env.open(31);
+        ASSERT_TRUE(d);
+        lwtest::bedSetHeader(*d, QStringLiteral("Vender"), QStringLiteral("供应商甲"));
+        lwtest::bedSetHeader(*d, QStringLiteral("InCK"), QStringLiteral("主仓"));
+        lwtest::bedAddLine(*d, {{QStringLiteral("CLCode"), QStringLiteral("G1")},
+                                {QStringLiteral("Amount"), QStringLiteral("2")},
+                                {QStringLiteral("OriginPrice"), QStringLiteral("10")}});
+        d->resize(900, 600);
+        d->show();
+        QApplication::processEvents();
+        lw::ui::FlexGrid &g = *d->grdPage();
+        g.select(g.fixedRows(), g.colIndex(QString::fromLatin1(c.key)));
+        g.editCell();
+        ASSERT_TRUE(g.isEditing());
+        g.setEditText(QString::fromUtf8(c.typed));
+        const QString code = d->txtCode()->text();
+        lw::ScriptedMsgBox msg;
+        msg.answer(c.saved ? lw::vbOK : lw::vbNo);
+        EXPECT_EQ(d->ProcSaveOrder(false), c.saved) << (msg.count() ? msg.last().text.toStdString() : std::string());
+        if (c.saved) {
+            EXPECT_FALSE(g.isEditing());
+            EXPECT_DOUBLE_EQ(env.value(QStringLiteral("Select Amount From JXC_IOCKCJB Where BillCode = ?"), {code}).toDouble(), c.amount);
+            EXPECT_DOUBLE_EQ(env.value(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code = ?"), {code}).toDouble(), c.total);
+        } else {
+            EXPECT_TRUE(g.isEditing());
+            EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code = ?"), {code}), QStringLiteral("0"));
+        }
+        d->SetChanged(false);
+    }
+}
+
 // The list-editor entry at the end of a cell's list opens the column's code list as a picker: its chosen
 // entry goes into the cell; a cancel leaves an empty edit, which the column's rule then refuses or takes.
 TEST(BillLines, TheListEditorEntryPicksFromTheColumnsCodeList)

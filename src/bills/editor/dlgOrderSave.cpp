@@ -340,6 +340,11 @@ bool dlgOrder::checkStockTakeWarehouse(const clsOrder &order)
 
 bool dlgOrder::ProcSaveOrder(bool bAddNew)
 {
+    // F9 and the tool bar leave a cell being typed in open: what the user typed there is part of the bill,
+    // so it goes through the cell's checks into its line before anything is read; refused, the save stops
+    // with the cell open for correcting.
+    if (m_grdPage && !m_grdPage->finishEdit())
+        return false;
     if (m_hotelMode) {
         // The consumption bill is saved by its mode; a saved bill is the caller's result.
         if (!m_hotelMode->SaveOrderEx())

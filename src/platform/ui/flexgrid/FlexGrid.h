@@ -242,6 +242,9 @@ public:
     QWidget *editor() const;                 // the open editor, or nullptr
     QString editText() const;
     void setEditText(const QString &text);   // with no editor open, opens it first
+    // Commits an open editor as leaving the cell would (ValidateEdit included); false when the checks
+    // refuse the value, the editor then staying open with the focus for correcting. True with none open.
+    bool finishEdit();
     QString comboList() const;
     void setComboList(const QString &list);  // per-edit list; cleared at every edit start
     qint64 comboData() const;

@@ -265,6 +265,13 @@ void FlexGrid::cancelEdit()
     m_view->viewport()->update();
 }
 
+bool FlexGrid::finishEdit()
+{
+    if (!m_edit->editor || m_edit->committing)
+        return true;
+    return commitEdit();
+}
+
 void FlexGrid::finishEditIfAny()
 {
     if (!m_edit->editor || m_edit->committing)
