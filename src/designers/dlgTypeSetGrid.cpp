@@ -127,8 +127,16 @@ void dlgTypeSet::grdPage_ValidateEdit(int row, int col, bool *cancel)
                     params << listId();
                 }
                 const auto rs = mDbAdo->OpenRsParams(sql, params);
-                if (rs && !rs->IsEOF() && rs->Fields(0).Value().toLongLong() > 0)
+                if (!rs || rs->IsEOF()) {
+                    // A look-up that failed proves nothing: writing on could store a second entry of the code.
+                    const QString cause = mDbAdo->GetLastError();
+                    mdlFile::SaveErrorLog(this, QStringLiteral("grdPage_ValidateEdit"), sql, cause);
+                    refusal = QStringLiteral("【%1】无法检查“%2”是否已经存在（数据库查询失败，原因已记入错误日志），"
+                                             "本次修改未保存，请稍后再试！")
+                                  .arg(caption, e.newText);
+                } else if (rs->Fields(0).Value().toLongLong() > 0) {
                     refusal = QStringLiteral("【%1】“%2”已经存在，请输入其他%1！").arg(caption, e.newText);
+                }
             }
             if (!refusal.isEmpty()) {
                 lw::MsgBox(refusal, lw::vbExclamation);

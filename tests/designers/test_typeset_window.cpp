@@ -435,6 +435,30 @@ TEST_F(TypeSetWindow, CodesAndNamesTheColumnCannotHoldAreRefusedNamingTheField)
     }
 }
 
+// A duplicate-code look-up that fails proves nothing: the edit stops with the reason, as a code already taken
+// does, instead of writing on as though no other entry had the code.
+TEST_F(TypeSetWindow, ACodeWhoseDuplicateLookUpFailsIsNotStored)
+{
+    std::unique_ptr<dlgTypeSet> d(open(QStringLiteral("900K")));
+    FlexGrid *g = d->grdPage;
+    g->setEditable(1);
+    const int r = g->fixedRows() + 2; // 丙, code 03
+    // The list's table stops answering: a view of this connection that hides it and reads a table that is gone.
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Create Temp View Pub_TypeDetail As Select * From lw_gone")));
+    const int col = g->colIndex(u"Code");
+    g->setRow(r);
+    g->setCol(col);
+    g->setEditText(QStringLiteral("01"));
+    lw::ScriptedMsgBox msg;
+    msg.answer(lw::vbOK);
+    g->setRow(r - 1);
+    ASSERT_TRUE(gDbAdo->ExecSql(QStringLiteral("Drop View temp.Pub_TypeDetail")));
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("无法检查“01”是否已经存在"))) << msg.last().text.toStdString();
+    EXPECT_EQ(env.value(QStringLiteral("Select Code From Pub_TypeDetail Where ID=9003")), QStringLiteral("03"));
+    EXPECT_EQ(g->textMatrix(r, col), QStringLiteral("03"));
+}
+
 TEST_F(TypeSetWindow, AnEmptyRowMadeByAddIsAskedAboutBeforeLeaving)
 {
     struct Case {
