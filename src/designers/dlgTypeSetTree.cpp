@@ -118,17 +118,11 @@ void dlgTypeSet::IndexAddDlg(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb
             return;
         const QString table = tree->treeTag().toString();
         if (tree->nodeCount() == 0) {
-            if (!mdlIndex::IndexAddRoot(tree, db) || tree->topLevelItemCount() == 0)
-                return;
             // The root belongs to the list like every entry: the list shows only its own rows, and a root
-            // without the list's id would hide itself and everything added under it at the next opening.
-            const int rootId = dlgTypeSetRules::ListIdOfKey(lw::KeyedTree::key(tree->topLevelItem(0)));
-            if (rootId > 0 && dlgTypeSetRules::IsPlainIdentifier(table) && typeSetHasColumn(*db, table, QStringLiteral("ObjID"))
-                && !db->ExecParams(QStringLiteral("Update %1 Set ObjID=? Where ID=?").arg(table), {listId(), rootId})) {
-                const QString why = db->GetLastError();
-                mdlFile::SaveErrorLog(this, QStringLiteral("IndexAddDlg"), QString(), why);
-                lw::MsgBox(QStringLiteral("保存失败：") + why, lw::vbExclamation);
-            }
+            // without the list's id would hide itself and everything added under it at the next opening. Its
+            // owner is written with the row itself, so that no failure can leave a root without one.
+            const bool owned = dlgTypeSetRules::IsPlainIdentifier(table) && typeSetHasColumn(*db, table, QStringLiteral("ObjID"));
+            mdlIndex::IndexAddRoot(tree, db, owned ? qint64(listId()) : -1);
             return;
         }
         QTreeWidgetItem *selected = tree->currentItem();

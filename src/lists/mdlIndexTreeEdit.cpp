@@ -206,7 +206,7 @@ void IndexAddEx(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, int 
     addGroup(tree, db, mode, "IndexAddEx");
 }
 
-bool IndexAddRoot(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db)
+bool IndexAddRoot(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db, qint64 ownerId)
 {
     if (!tree || !db)
         return false;
@@ -220,8 +220,14 @@ bool IndexAddRoot(lw::KeyedTree *tree, const std::shared_ptr<Quarrydb11> &db)
             id = GetNextID(db, table, QStringLiteral("ID"));
             if (id <= 0)
                 throw TreeEditError("未能取得新的分组编号");
-            exec(*db, QStringLiteral("Insert Into ") + table + QStringLiteral(" (ID, ParentID, Code, Name) Values (?, 0, '', ?)"),
-                 {id, QStringLiteral("所有")});
+            if (ownerId >= 0)
+                exec(*db, QStringLiteral("Insert Into ") + table
+                              + QStringLiteral(" (ID, ParentID, Code, Name, ObjID) Values (?, 0, '', ?, ?)"),
+                     {id, QStringLiteral("所有"), ownerId});
+            else
+                exec(*db, QStringLiteral("Insert Into ") + table
+                              + QStringLiteral(" (ID, ParentID, Code, Name) Values (?, 0, '', ?)"),
+                     {id, QStringLiteral("所有")});
             if (!tx.commit())
                 throw TreeEditError(db->GetLastError().toStdString());
         }
