@@ -399,8 +399,8 @@ TEST_F(ListOnAccount, DatesNumbersAndGroupsNarrowTheList)
     EXPECT_EQ(ids(s, r.condition).join(QLatin1Char(',')), QStringLiteral("4"));
 }
 
-// A list of one kind of a shared table holds the records numbered under its code prefix, the prefix taken
-// literally (a "_" or "%" in it is no wildcard, a quote no end of text), also when the list joins its group
+// A list of one kind of a shared table holds the records numbered under its code prefix (at the start of the
+// code, not anywhere in it), the prefix taken literally (a "_" or "%" in it is no wildcard, a quote no end of text), also when the list joins its group
 // table, whose code column has the same name; a prefix with a placeholder tells no kind apart.
 TEST_F(ListOnAccount, OwnKindListsTheRecordsOfItsCodePrefix)
 {
@@ -409,7 +409,9 @@ TEST_F(ListOnAccount, OwnKindListsTheRecordsOfItsCodePrefix)
     ASSERT_TRUE(env.exec(QStringLiteral("Insert Into T_RecKindGroup Values (1, 'SC9', 'g')")));
     ASSERT_TRUE(env.exec(QStringLiteral("Insert Into T_RecKind Values (1, 'SC202601', 1, 0), (2, 'XC202601', 1, 0), "
                                         "(3, 'S_202601', 1, 0), (4, 'SX202601', 1, 0), (5, 'S%202601', 1, 0), "
-                                        "(6, 'O''K1', 1, 0), (7, 'sc202602', 1, 0), (8, NULL, 1, 0)")));
+                                        "(6, 'O''K1', 1, 0), (7, 'sc202602', 1, 0), (8, NULL, 1, 0), "
+                                        // another kind's code that holds the prefix inside it, not at its start
+                                        "(9, 'XSC2026', 1, 0), (10, 'AS_1', 1, 0)")));
     const struct Case {
         const char *name;
         const char *preCode;
