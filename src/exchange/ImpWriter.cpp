@@ -63,9 +63,11 @@ int columnOf(const lw::ui::FlexGrid *grid, const QString &key)
 }
 
 // Code (or any column) -> first ID, read once.
-bool loadValues(Quarrydb11 &db, const QString &table, const QString &column, QHash<QString, qint64> *out, QString *why)
+bool loadValues(Quarrydb11 &db, const QString &table, const QString &column, QHash<QString, qint64> *out, QString *why,
+                const QString &where = QString(), const QVariantList &params = {})
 {
-    auto rs = db.OpenRs(QStringLiteral("Select ID, ") + column + QStringLiteral(" From ") + table);
+    const QString sql = QStringLiteral("Select ID, ") + column + QStringLiteral(" From ") + table + where;
+    auto rs = params.isEmpty() ? db.OpenRs(sql) : db.OpenRsParams(sql, params);
     if (!rs) {
         *why = QStringLiteral("无法读取表【%1】：%2").arg(table, db.GetLastError());
         return false;
@@ -357,6 +359,25 @@ struct RunSetup {
     // file) refuses "abc" beside "ABC", so such a row is written where a refusal can take the suffix.
     QSet<QString> codesFolded;
     QSet<QString> namesFolded;
+    bool uniqueName = false; // names repeat no more than codes do
+    // The suffix ("_B", "_C" …) a new row's code and name take so that neither repeats a stored one or one
+    // of an earlier row, letter case ignored; empty when the row repeats nothing. Empty values repeat
+    // nothing (a row without a code is no duplicate).
+    QString suffixFor(const QString &code, const QString &name) const
+    {
+        const auto taken = [this](const QString &c, const QString &n) {
+            return (codeField >= 0 && !c.isEmpty() && codesFolded.contains(c.toCaseFolded()))
+                   || (uniqueName && nameField >= 0 && !n.isEmpty() && namesFolded.contains(n.toCaseFolded()));
+        };
+        if (!taken(code, name))
+            return QString();
+        for (char letter = 'B'; letter <= 'Z'; ++letter) {
+            const QString suffix = QStringLiteral("_") + QChar::fromLatin1(letter);
+            if (!taken(code.isEmpty() ? code : code + suffix, name.isEmpty() ? name : name + suffix))
+                return suffix;
+        }
+        return QStringLiteral("_Z");
+    }
     void noteFolded(const QString &code, const QString &name)
     {
         if (codeField >= 0)
@@ -384,40 +405,55 @@ bool setupRun(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QString &table
     return true;
 }
 
-// The codes and names the table holds, read once per run.
-bool loadExisting(Quarrydb11 &db, const QString &table, RunSetup *s, QString *why)
+// The codes and names the table holds, read once per run; with `listId` set (a code list shown as a tree,
+// whose table holds the entries of every list) only those of that list.
+bool loadExisting(Quarrydb11 &db, const QString &table, RunSetup *s, QString *why, std::optional<int> listId = std::nullopt)
 {
-    if (s->codeField >= 0 && !loadValues(db, table, s->shape.names.at(s->codeField), &s->codes, why))
+    QString where;
+    QVariantList params;
+    if (listId && s->shape.indexOf(QStringLiteral("ObjID")) >= 0) {
+        where = QStringLiteral(" Where ObjID=?");
+        params = {*listId};
+    }
+    if (s->codeField >= 0 && !loadValues(db, table, s->shape.names.at(s->codeField), &s->codes, why, where, params))
         return false;
-    if (s->nameField >= 0 && !loadValues(db, table, s->shape.names.at(s->nameField), &s->names, why))
+    if (s->nameField >= 0 && !loadValues(db, table, s->shape.names.at(s->nameField), &s->names, why, where, params))
         return false;
     for (auto it = s->codes.cbegin(); it != s->codes.cend(); ++it)
-        s->codesFolded.insert(it.key().toCaseFolded());
+        s->codesFolded.insert(it.key().trimmed().toCaseFolded());
     for (auto it = s->names.cbegin(); it != s->names.cend(); ++it)
-        s->namesFolded.insert(it.key().toCaseFolded());
+        s->namesFolded.insert(it.key().trimmed().toCaseFolded());
     return true;
 }
 
-// Writes one prepared row; with `mayDuplicate` under a savepoint, retrying with a suffix after code and
-// name when a unique rule refuses it. Returns false when the run must end (`why` set).
-bool writeRow(Quarrydb11 &db, const Inserter &ins, QVariantList values, int codeAt, int nameAt, bool mayDuplicate,
-              int gridRow, int *suffixed, QString *why)
+// Writes one prepared row; with `mayDuplicate` under a savepoint, retrying with the next suffix after code
+// and name when a unique rule refuses it. `firstLetter` 'A' writes the values as they are, 'B' … with that
+// suffix already; `values` ends as written. Returns false when the run must end (`why` set).
+bool writeRow(Quarrydb11 &db, const Inserter &ins, QVariantList &values, int codeAt, int nameAt, bool mayDuplicate,
+              char firstLetter, int gridRow, int *suffixed, QString *why)
 {
+    const QVariantList original = values;
+    const auto applySuffix = [&](char letter) {
+        const QString suffix = QStringLiteral("_") + QChar::fromLatin1(letter);
+        if (codeAt >= 0)
+            values[codeAt] = original.at(codeAt).toString() + suffix;
+        if (nameAt >= 0)
+            values[nameAt] = original.at(nameAt).toString() + suffix;
+    };
     if (!mayDuplicate) {
-        if (db.ExecParams(ins.sql, values))
+        if (firstLetter > 'A')
+            applySuffix(firstLetter);
+        if (db.ExecParams(ins.sql, values)) {
+            if (firstLetter > 'A')
+                ++*suffixed;
             return true;
+        }
         *why = rowFailure(gridRow, db);
         return false;
     }
-    const QVariantList original = values;
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        if (letter > 'A') {
-            const QString suffix = QStringLiteral("_") + QChar::fromLatin1(letter);
-            if (codeAt >= 0)
-                values[codeAt] = original.at(codeAt).toString() + suffix;
-            if (nameAt >= 0)
-                values[nameAt] = original.at(nameAt).toString() + suffix;
-        }
+    for (char letter = firstLetter; letter <= 'Z'; ++letter) {
+        if (letter > 'A')
+            applySuffix(letter);
         if (!db.BeginTrans()) {
             *why = rowFailure(gridRow, db);
             return false;
@@ -467,10 +503,13 @@ public:
     qint64 nextId() const { return m_nextId; }
     // Inserts one row (a possible duplicate under a savepoint, see writeRow); its code and name then count
     // as existing for the rows after it. False when the run must end (res.error set).
-    bool insert(const QVariantList &values, int codeAt, int nameAt, bool mayDuplicate, int gridRow, RunSetup &s)
+    bool insert(QVariantList values, int codeAt, int nameAt, bool mayDuplicate, int gridRow, RunSetup &s,
+                const QString &suffix = QString())
     {
-        if (!writeRow(m_db, m_ins, values, codeAt, nameAt, mayDuplicate, gridRow, &m_res.suffixed, &m_res.error))
+        const char first = suffix.size() == 2 ? char(suffix.at(1).toLatin1()) : 'A';
+        if (!writeRow(m_db, m_ins, values, codeAt, nameAt, mayDuplicate, first, gridRow, &m_res.suffixed, &m_res.error))
             return false;
+        // What was stored (with its suffix) counts as existing for the rows after it.
         if (codeAt >= 0)
             s.codes.insert(values.at(codeAt).toString(), m_nextId);
         if (nameAt >= 0)
@@ -561,12 +600,20 @@ bool iwSetByRun(const QString &lower)
 } // namespace
 
 ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<int> &rows, const ImportTarget &target,
-                      bool forRecords, int maxLines)
+                      bool forRecords, const ImportOptions &options, int maxLines)
 {
     ImportCheck out;
-    TableShape shape;
-    if (!grid || !readShape(db, target.table, &shape, &out.error))
+    RunSetup s;
+    if (!grid || !setupRun(db, grid, target.table, &s, &out.error))
         return out;
+    const TableShape &shape = s.shape;
+    // New records repeat no code (nor a unique name) of the list or of the rows before them.
+    const bool duplicates = forRecords && !options.merge && (s.codeCol >= 0 || s.nameCol >= 0);
+    s.uniqueName = target.uniqueName;
+    if (duplicates
+        && !loadExisting(db, target.table, &s, &out.error, options.treeMode ? std::optional<int>(target.groupId) : std::nullopt))
+        return out;
+    QHash<QString, int> fileCodes, fileNames; // folded value -> the grid row that brings it first
     const auto add = [&out, maxLines](const QString &line) {
         ++out.problems;
         if (out.lines.size() < maxLines)
@@ -601,8 +648,32 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
                         .arg(grid->textMatrix(0, c), text.trimmed(), iwKindWord(shape.kinds.at(f))));
         }
         const QString refusal = iwRefusal(grid, r, shape, target, forRecords);
-        if (!refusal.isEmpty())
+        if (!refusal.isEmpty()) {
             add(refusal);
+            continue;
+        }
+        if (!duplicates)
+            continue;
+        const QString code = s.codeCol >= 0 && s.codeField >= 0 ? grid->textMatrix(r, s.codeCol).trimmed() : QString();
+        const QString name = s.nameCol >= 0 && s.nameField >= 0 ? grid->textMatrix(r, s.nameCol).trimmed() : QString();
+        const QString suffix = s.suffixFor(code, name);
+        if (!suffix.isEmpty()) {
+            const bool byCode = !code.isEmpty() && s.codesFolded.contains(code.toCaseFolded());
+            const int col = byCode ? s.codeCol : s.nameCol;
+            const QString value = byCode ? code : name;
+            const int earlier = (byCode ? fileCodes : fileNames).value(value.toCaseFolded(), -1);
+            const QString what = earlier >= 0 ? QStringLiteral("与第%1行重复").arg(earlier - 1) : QStringLiteral("已存在");
+            add(QStringLiteral("第%1行【%2】：“%3”%4，将导入为“%5”")
+                    .arg(r - 1)
+                    .arg(grid->textMatrix(0, col), value, what, value + suffix));
+        }
+        const QString storedCode = code.isEmpty() ? code : code + suffix;
+        const QString storedName = name.isEmpty() ? name : name + suffix;
+        if (!storedCode.isEmpty() && !fileCodes.contains(storedCode.toCaseFolded()))
+            fileCodes.insert(storedCode.toCaseFolded(), r);
+        if (!storedName.isEmpty() && !fileNames.contains(storedName.toCaseFolded()))
+            fileNames.insert(storedName.toCaseFolded(), r);
+        s.noteFolded(storedCode, storedName);
     }
     return out;
 }
@@ -793,7 +864,8 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             if (!groupByName.contains(g.name))
                 groupByName.insert(g.name, qint64(lwconv::leadingNumber(g.Key)));
     }
-    if (!loadExisting(db, target.table, &s, &res.error))
+    s.uniqueName = target.uniqueName;
+    if (!loadExisting(db, target.table, &s, &res.error, options.treeMode ? std::optional<int>(target.groupId) : std::nullopt))
         return res;
 
     LinkedValues linked;
@@ -868,8 +940,9 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             }
             mergeId = *it;
         }
-        const bool codeExists = s.codeCol >= 0 && s.codes.contains(codeText);
-        const bool nameExists = s.nameCol >= 0 && s.names.contains(nameText);
+        // Letter case ignored, as the lists compare codes; an earlier row of the file counts as well.
+        const bool codeExists = s.codeCol >= 0 && !codeText.isEmpty() && s.codesFolded.contains(codeText.toCaseFolded());
+        const bool nameExists = s.nameCol >= 0 && !nameText.isEmpty() && s.namesFolded.contains(nameText.toCaseFolded());
         if (options.checkName && nameExists && ask
             && !ask(QStringLiteral("已经存在记录[") + nameText + QStringLiteral("]是否继续导入！"))) {
             ++res.declined;
@@ -947,7 +1020,8 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             ++res.merged;
             continue;
         }
-        if (!w.insert(values, codeAt, nameAt, codeExists || nameExists || s.mayClash(codeText, nameText), r, s))
+        const QString suffix = s.suffixFor(codeAt >= 0 ? codeText : QString(), nameAt >= 0 ? nameText : QString());
+        if (!w.insert(values, codeAt, nameAt, !suffix.isEmpty() || s.mayClash(codeText, nameText), r, s, suffix))
             return res;
     }
     if (!w.commit())

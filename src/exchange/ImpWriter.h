@@ -9,9 +9,12 @@
 // row. Values are bound, never pasted into SQL; column names come only from the target table's own fields.
 // Ids are reserved for the run at its start (Quarrydb11::NextId with the count), so no id is used twice.
 //
-// Duplicates: with the code (name) question on, a code (name) the table already holds asks whether to
-// import the row; No skips it. Without the question a duplicate that a unique index refuses is written
-// again with "_B" (then "_C" …) after its code and name; only that row gets the suffix.
+// Duplicates: a new record's code, and its name where the list keeps names unique, is compared with the
+// list's (letter case ignored) and with the rows of the file before it, whether or not the table has a
+// unique index. With the code (name) question on, a stored one asks whether to import the row; No skips
+// it. A row that would repeat a code or name is written with "_B" (then "_C" …) after its code and name;
+// only that row gets the suffix, and the closing message counts such rows. In a code list shown as a tree
+// the codes are compared within the list.
 //
 // Threading: UI thread. Errors: nothing throws; the result says what happened.
 #include "lists/CalcParmDic.h"
@@ -49,6 +52,8 @@ struct ImportTarget {
     // The fields the entry form will not save empty (field name -> its caption): a row whose mapped cell of
     // one of them is empty is not written, as the entry form would refuse it.
     QList<QPair<QString, QString>> required;
+    // Whether the list keeps names unique as it keeps codes (the entry form refuses a repeated name).
+    bool uniqueName = false;
 };
 
 struct ImportResult {
@@ -107,8 +112,11 @@ struct ImportCheck {
     int emptyRows = 0;
     QString error;            // the target could not be read
 };
+// For records it also lists the rows whose code (or unique name) repeats a stored one or an earlier row's,
+// with the code they will be written under (`options`: merge mode repeats nothing, a tree compares within
+// its list).
 ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<int> &rows, const ImportTarget &target,
-                      bool forRecords, int maxLines = 30);
+                      bool forRecords, const ImportOptions &options = ImportOptions(), int maxLines = 30);
 
 // The data rows to write: every data row (allRows) or the selected ones, never the mapping row.
 QList<int> RowsToImport(const lw::ui::FlexGrid *grid, bool allRows);

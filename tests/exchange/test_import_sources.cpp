@@ -38,6 +38,41 @@ bool makeXlsx(const QString &path, const QByteArray &json)
     return p.waitForFinished(30000) && p.exitCode() == 0;
 }
 
+// A CSV file written by Python's csv module; see make-csv.py.
+bool makeCsv(const QString &path, const QByteArray &json, const QString &encoding = QStringLiteral("utf-8"),
+             const QString &delimiter = QStringLiteral(","))
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(LW_SOURCE_DIR "/tests/exchange/make-csv.py"), path,
+                                                 QString::fromUtf8(json), encoding, delimiter});
+    return p.waitForFinished(30000) && p.exitCode() == 0;
+}
+
+// The shipped definitions (the lists' captions, the entry forms' required fields) as the configuration
+// database for one test.
+struct ConfigDb {
+    explicit ConfigDb(const QString &file)
+    {
+        gDbSys = std::make_shared<Quarrydb11>();
+        gDbSys->SetDbType(0);
+        gDbSys->SetDataSource(file);
+        gDbSys->OpenDb();
+    }
+    ~ConfigDb() { gDbSys.reset(); }
+};
+
+// The dialog opened for a record list and the file loaded, every option off.
+void openForList(dlgImpData &dlg, lw::ui::FlexGrid &target, int group, int gridType, const QString &groupTable,
+                 const QString &table, const QString &file)
+{
+    dlg.Init(nullptr, group, gridType, groupTable, table, &target, QStringLiteral("导入"), 0);
+    for (QCheckBox *box : {dlg.chkAutoGroup, dlg.chkCheck, dlg.chkCheckName, dlg.chkImpCol, dlg.chkDftDate})
+        box->setChecked(false);
+    dlg.optRang[0]->setChecked(true);
+    dlg.txtFile->setText(file);
+    dlg.LoadImpFile(0);
+}
+
 QString writeBytes(const lwtest::TempDataDir &dir, const QString &name, const QByteArray &bytes)
 {
     const QString path = dir.file(name);
@@ -204,16 +239,7 @@ TEST(ImportSources, AWorkbookOfCardsGoesIntoTheDemoAsTheEntryFormWouldSaveIt)
     const QString before = env.value(QStringLiteral("Select Count(*) From EquipMent"));
 
     // The shipped definitions: the list's captions and the card form's required fields.
-    struct ConfigDb {
-        explicit ConfigDb(const QString &file)
-        {
-            gDbSys = std::make_shared<Quarrydb11>();
-            gDbSys->SetDbType(0);
-            gDbSys->SetDataSource(file);
-            gDbSys->OpenDb();
-        }
-        ~ConfigDb() { gDbSys.reset(); }
-    } config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
     ASSERT_TRUE(gDbSys->IsOpen());
     dlgImpData dlg;
     lw::ui::FlexGrid target;
@@ -254,6 +280,62 @@ TEST(ImportSources, AWorkbookOfCardsGoesIntoTheDemoAsTheEntryFormWouldSaveIt)
     EXPECT_TRUE(env.value(QStringLiteral("Select BeginDate From EquipMent Where Code='IMP-002'")).startsWith(QLatin1String("2026-03-15")));
     EXPECT_TRUE(env.value(QStringLiteral("Select BeginDate From EquipMent Where Code='IMP-001'")).startsWith(QLatin1String("2026-03-15")));
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent Where Code='IMP-003' Or Code='' Or Code Is Null")),
+              QStringLiteral("0"));
+    EXPECT_EQ(msg.pending(), 0);
+}
+
+// Customers from a CSV of another program into the demo set, whose customer codes have no unique index:
+// a code the demo has, one differing from it only in letter case, a code twice in the file and a demo
+// customer's name are each named before writing and stored with a suffix, never as a second record of
+// the same code; the closing message counts them.
+TEST(ImportSources, RepeatedCustomerCodesAreNamedAndNeverStoredTwice)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString demoName = env.value(QStringLiteral("Select Name From Pub_Customer Where Code='KH0003'"));
+    ASSERT_FALSE(demoName.isEmpty());
+    const QString file = dir.file(QStringLiteral("customers.csv"));
+    ASSERT_TRUE(makeCsv(file, QStringLiteral(R"([["客户编号","客户名称","电话"],
+        ["KH0001","新客户甲","0512-1"],["kh0002","新客户乙","0512-2"],["C-900","新客户丙","0512-3"],
+        ["C-900","新客户丁","0512-4"],["c-900","新客户戊","0512-5"],["C-901","%1","0512-6"],["C-902","新客户己","0512-7"]])")
+                                  .arg(demoName)
+                                  .toUtf8(),
+                       QStringLiteral("utf-8-sig")))
+        << "python3 is needed";
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    ASSERT_TRUE(gDbSys->IsOpen());
+    const int before = env.value(QStringLiteral("Select Count(*) From Pub_Customer")).toInt();
+    const int group = env.value(QStringLiteral("Select Min(ID) From Pub_CusGroup")).toInt();
+
+    dlgImpData dlg;
+    lw::ui::FlexGrid target;
+    lw::ScriptedMsgBox msg;
+    openForList(dlg, target, group, 3002, QStringLiteral("Pub_CusGroup"), QStringLiteral("Pub_Customer"), file);
+    ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+    ASSERT_TRUE(dlg.actImport->isEnabled());
+    msg.answer(lw::vbYes).answer(lw::vbOK);
+    EXPECT_TRUE(dlg.ProcImpData());
+    ASSERT_EQ(msg.count(), 2);
+    const QString question = msg.calls().at(0).text;
+    for (const QString &part : {QStringLiteral("第1行【客户编号】：“KH0001”已存在，将导入为“KH0001_B”"),
+                                QStringLiteral("第2行【客户编号】：“kh0002”已存在，将导入为“kh0002_B”"),
+                                QStringLiteral("第4行【客户编号】：“C-900”与第3行重复，将导入为“C-900_B”"),
+                                QStringLiteral("第5行【客户编号】：“c-900”与第3行重复，将导入为“c-900_C”"),
+                                QStringLiteral("第6行【客户名称】：“%1”已存在，将导入为“%1_B”").arg(demoName)})
+        EXPECT_TRUE(question.contains(part)) << part.toStdString() << "\n" << question.toStdString();
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已成功导入7条记录"))) << msg.last().text.toStdString();
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("5条记录的编码或名称重复"))) << msg.last().text.toStdString();
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From Pub_Customer")).toInt(), before + 7);
+    const QStringList stored = env.query(QStringLiteral("Select Code || '|' || Name || '|' || Phone From Pub_Customer "
+                                                        "Where ID>(Select Max(ID)-7 From Pub_Customer) Order By ID"));
+    EXPECT_EQ(stored, (QStringList{QStringLiteral("KH0001_B|新客户甲_B|0512-1"), QStringLiteral("kh0002_B|新客户乙_B|0512-2"),
+                                   QStringLiteral("C-900|新客户丙|0512-3"), QStringLiteral("C-900_B|新客户丁_B|0512-4"),
+                                   QStringLiteral("c-900_C|新客户戊_C|0512-5"), QStringLiteral("C-901_B|%1_B|0512-6").arg(demoName),
+                                   QStringLiteral("C-902|新客户己|0512-7")}));
+    // No code of the list is held twice, whatever the letter case.
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From (Select Lower(Code) From Pub_Customer Group By Lower(Code) "
+                                       "Having Count(*)>1)")),
               QStringLiteral("0"));
     EXPECT_EQ(msg.pending(), 0);
 }
