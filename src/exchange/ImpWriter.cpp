@@ -140,6 +140,8 @@ QString ImportResult::Summary() const
         text += QStringLiteral("\r%1条记录的分组名称在系统中不存在，分组为空。").arg(noGroup);
     if (refused > 0)
         text += QStringLiteral("\r%1条记录的必填内容为空或内容超过字段长度，未导入。").arg(refused);
+    if (refusedEmptyDate > 0)
+        text += QStringLiteral("\r其中%1条记录的日期为空：勾选“日期为空时默认为当前日期”后可按当前日期导入。").arg(refusedEmptyDate);
     if (emptyRows > 0)
         text += QStringLiteral("\r%1个空行已跳过。").arg(emptyRows);
     if (!unknownOwners.isEmpty()) {
@@ -307,12 +309,13 @@ CellReading ReadCell(const QString &raw, int kind, bool forRecords, bool default
         // What the conversion gives anyway: the leading number ("12.5kg" 12.5, "abc" 0).
         return {lwconv::leadingNumber(text.trimmed()), false};
     case mdlRpt::kFieldKindDate: {
-        const QVariant fallback = defaultDate || !forRecords ? QVariant(QDate::currentDate()) : QVariant();
+        // The default date stands in for an empty cell only: a text that is no date is the user's mistake
+        // (listed before writing), never silently today.
         if (text.trimmed().isEmpty())
-            return {fallback, true};
+            return {defaultDate || !forRecords ? QVariant(QDate::currentDate()) : QVariant(), true};
         if (const auto d = iwDate(text))
             return {d->time() == QTime(0, 0) ? QVariant(d->date()) : QVariant(*d), true};
-        return {fallback, false};
+        return {forRecords ? QVariant() : QVariant(QDate::currentDate()), false};
     }
     case mdlRpt::kFieldKindBoolean: {
         const QString t = text.trimmed();
@@ -553,14 +556,32 @@ bool iwRowEmpty(const lw::ui::FlexGrid *grid, int r)
     return true;
 }
 
-// Why the entry form would refuse the row: a required field left empty, or a text longer than its field.
-// Empty when the row may be written.
-QString iwRefusal(const lw::ui::FlexGrid *grid, int r, const TableShape &shape, const ImportTarget &target, bool forRecords)
+const QString kDefaultDateHint = QStringLiteral("（勾选“日期为空时默认为当前日期”可按当前日期导入）");
+
+// Why the entry form would refuse the row: a required field left empty (a required date: also one whose
+// text is no date; an empty one is today with `defaultDate`), or a text longer than its field. Empty when
+// the row may be written; `emptyDate` tells that the default date would take the row.
+QString iwRefusal(const lw::ui::FlexGrid *grid, int r, const TableShape &shape, const ImportTarget &target, bool forRecords,
+                  bool defaultDate = false, bool *emptyDate = nullptr)
 {
     for (const auto &[field, caption] : target.required) {
         const int c = columnOf(grid, field);
-        if (c >= 0 && grid->textMatrix(r, c).trimmed().isEmpty())
+        if (c < 0)
+            continue;
+        const QString text = grid->textMatrix(r, c).trimmed();
+        const int f = shape.indexOf(field);
+        const bool date = f >= 0 && shape.kinds.at(f) == mdlRpt::kFieldKindDate;
+        if (text.isEmpty() && date && forRecords) {
+            if (defaultDate)
+                continue;
+            if (emptyDate)
+                *emptyDate = true;
+            return QStringLiteral("第%1行：%2不能为空，该行不导入").arg(r - 1).arg(caption) + kDefaultDateHint;
+        }
+        if (text.isEmpty())
             return QStringLiteral("第%1行：%2不能为空，该行不导入").arg(r - 1).arg(caption);
+        if (date && forRecords && !ReadCell(text, mdlRpt::kFieldKindDate, true, false).readable)
+            return QStringLiteral("第%1行：%2“%3”不是有效的日期，该行不导入").arg(r - 1).arg(caption, text);
     }
     for (int c = grid->fixedCols(); c < grid->cols(); ++c) {
         const int f = grid->colKey(c).isEmpty() ? -1 : shape.indexOf(grid->colKey(c));
@@ -647,7 +668,7 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
                         .arg(c)
                         .arg(grid->textMatrix(0, c), text.trimmed(), iwKindWord(shape.kinds.at(f))));
         }
-        const QString refusal = iwRefusal(grid, r, shape, target, forRecords);
+        const QString refusal = iwRefusal(grid, r, shape, target, forRecords, options.defaultDate);
         if (!refusal.isEmpty()) {
             add(refusal);
             continue;
@@ -924,8 +945,11 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             ++res.emptyRows;
             continue;
         }
-        if (!iwRefusal(grid, r, s.shape, target, true).isEmpty()) {
+        bool emptyDate = false;
+        if (!iwRefusal(grid, r, s.shape, target, true, options.defaultDate, &emptyDate).isEmpty()) {
             ++res.refused;
+            if (emptyDate)
+                ++res.refusedEmptyDate;
             continue;
         }
         // Code and name trimmed, as the entry form saves them.

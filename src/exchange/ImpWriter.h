@@ -38,7 +38,7 @@ namespace lwexchange {
 struct ImportOptions {
     bool checkCode = false;   // ask before a code that exists
     bool checkName = false;   // ask before a name that exists
-    bool defaultDate = false; // a date cell that is no date gives today (records; property rows always)
+    bool defaultDate = false; // an empty date cell gives today (records; property rows always)
     bool merge = false;       // update the record of the same code; unknown codes are skipped
     bool autoGroup = false;   // the group by the name in the GroupName column
     bool treeMode = false;    // a code list shown as a tree: a Name column is required
@@ -67,6 +67,7 @@ struct ImportResult {
     int noGroup = 0;          // group names the group table lacks (GroupID 0)
     int emptyRows = 0;        // rows without any value (not records, passed over)
     int refused = 0;          // rows the entry form would refuse (a required field empty, a value too long)
+    int refusedEmptyDate = 0; // of those, rows the default date would take (a required date empty)
     QStringList unknownOwners; // owner codes that match no owner (rows skipped)
     qint64 firstId = 0;       // the first id reserved (new rows have ids from here)
     QList<int> ownerIds;      // property rows: the owners met, in the order first met
@@ -92,8 +93,9 @@ std::optional<QDateTime> ParseDateText(const QString &text);
 // negative amount and full-width digits; a date may be any form the date fields accept ("2024-1-31",
 // "2024/1/31", "2024年1月31日", "20240131", "3/15/2024" month first, "15/3/2024" day first where the first
 // part cannot be a month), in full-width characters too. `readable` is false for a cell that has text
-// but cannot be read so (its value is then what the conversion gives anyway: the leading number, today
-// or Null).
+// but cannot be read so (its value is then what the conversion gives anyway: the leading number; for a
+// date Null in a record, today in a property row). An empty date cell of a record is today with
+// `defaultDate`, else Null.
 struct CellReading {
     QVariant value;
     bool readable = true;

@@ -147,14 +147,17 @@ void ScenarioRecordValuesAndIds(Quarrydb11 &db)
     EXPECT_TRUE(dates.at(0).startsWith(QLatin1String("2024-01-31"))) << dates.at(0).toStdString();
     EXPECT_EQ(dates.at(1), QStringLiteral("<null>"));
     EXPECT_TRUE(dates.at(2).startsWith(QLatin1String("2024-02-03 08:05"))) << dates.at(2).toStdString();
-    // With the default date, a cell that is no date gives today.
-    auto again = MakePreview({QStringLiteral("编码"), QStringLiteral("购置日期")}, {{QStringLiteral("B004"), QStringLiteral("2024-13-45")}}, f);
+    // The default date gives an empty cell today; a text that is no date stays no date.
+    auto again = MakePreview({QStringLiteral("编码"), QStringLiteral("购置日期")},
+                             {{QStringLiteral("B004"), QStringLiteral("2024-13-45")}, {QStringLiteral("B005"), QString()}}, f);
     o.defaultDate = true;
     const auto res2 = lwexchange::WriteRecords(db, again.get(), lwexchange::RowsToImport(again.get(), true), o, t, nullptr, {});
     ASSERT_TRUE(res2.ok) << res2.error.toStdString();
-    EXPECT_TRUE(rowsOf(db, QStringLiteral("Select BuyDate From TImpMain Where Code='B004'"))
-                    .value(0)
-                    .startsWith(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+    const QStringList defaulted = rowsOf(db, QStringLiteral("Select Code, BuyDate From TImpMain Where Code In ('B004', 'B005') Order By Code"));
+    ASSERT_EQ(defaulted.size(), 2);
+    EXPECT_EQ(defaulted.at(0), QStringLiteral("B004|<null>"));
+    EXPECT_TRUE(defaulted.at(1).startsWith(QStringLiteral("B005|") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))))
+        << defaulted.at(1).toStdString();
     // Selected rows only; the mapping row never counts as a data row.
     auto sel = MakePreview({QStringLiteral("编码")}, {{QStringLiteral("C1")}, {QStringLiteral("C2")}, {QStringLiteral("C3")}}, f);
     sel->setIsSelected(1, true);

@@ -19,7 +19,9 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
@@ -260,17 +262,19 @@ TEST(ImportSources, AWorkbookOfCardsGoesIntoTheDemoAsTheEntryFormWouldSaveIt)
     EXPECT_FALSE(dlg.ProcImpData());
     const QString question = msg.last().text;
     for (const char *part : {"第4行：资产名称不能为空，该行不导入", "第5行第4列【单价】：“abc”不是数字",
-                             "第5行第5列【启用日期】：“2026-02-30”不是有效的日期", "是否继续导入"})
+                             "第5行第5列【启用日期】：“2026-02-30”不是有效的日期",
+                             "第5行：启用日期“2026-02-30”不是有效的日期，该行不导入", "是否继续导入"})
         EXPECT_TRUE(question.contains(QString::fromUtf8(part))) << part << "\n" << question.toStdString();
     EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent")), before);
 
-    // Yes: the readable rows go in; the closing message counts what was written and skipped.
+    // Yes: the readable rows go in (a card whose required date is no date is refused, as the entry form
+    // refuses it); the closing message counts what was written and skipped.
     msg.answer(lw::vbYes).answer(lw::vbOK);
     EXPECT_TRUE(dlg.ProcImpData());
-    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已成功导入3条记录"))) << msg.last().text.toStdString();
-    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("1条记录的必填内容为空"))) << msg.last().text.toStdString();
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已成功导入2条记录"))) << msg.last().text.toStdString();
+    EXPECT_TRUE(msg.last().text.contains(QStringLiteral("2条记录的必填内容为空"))) << msg.last().text.toStdString();
     EXPECT_TRUE(msg.last().text.contains(QStringLiteral("1个空行已跳过"))) << msg.last().text.toStdString();
-    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent")).toInt(), before.toInt() + 3);
+    EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent")).toInt(), before.toInt() + 2);
     EXPECT_EQ(env.firstRow(QStringLiteral("Select Name, SName, GroupID, GroupName, Amount, AmountDJ, Price, SumP, OriginValue, "
                                           "EndValue, JRate, ZJType, ZJMethod From EquipMent Where Code='IMP-001'")),
               QStringLiteral("导入椅子|%1|%2|文件柜|1|1|1003.5|1003.5|1003.5|50.175|5|1|平均年限法")
@@ -338,6 +342,85 @@ TEST(ImportSources, RepeatedCustomerCodesAreNamedAndNeverStoredTwice)
                                        "Having Count(*)>1)")),
               QStringLiteral("0"));
     EXPECT_EQ(msg.pending(), 0);
+}
+
+// An .xls of xlwt whose cards leave 启用日期 empty in some rows and hold a text that is no date in one:
+// without 日期为空时默认为当前日期 the empty ones are refused with a word on the option that would take
+// them; with it they start today. A text that is no date is never today: it is named and its row refused.
+TEST(ImportSources, TheDefaultDateFillsEmptyDateCellsAndNeverAnUnreadableOne)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const QString book = dir.file(QStringLiteral("dates.xls"));
+    QJsonArray cells;
+    const QList<QStringList> rows = {
+        {"资产编号", "资产名称", "数量", "单价", "启用日期", "折旧方法", "使用部门", "使用状态"},
+        {"DD-1", "有日期", "1", "10", "2026-03-15", "平均年限法", "办公室", "在用"},
+        {"DD-2", "空日期甲", "1", "10", "", "平均年限法", "办公室", "在用"},
+        {"DD-3", "空日期乙", "1", "10", "", "平均年限法", "办公室", "在用"},
+        {"DD-4", "坏日期", "1", "10", "下个月", "平均年限法", "办公室", "在用"},
+    };
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows.at(r).size(); ++c)
+            if (!rows.at(r).at(c).isEmpty())
+                cells.append(QJsonArray{r, c, rows.at(r).at(c)});
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(LW_SOURCE_DIR "/tests/print/make-xls.py"), book,
+             QString::fromUtf8(QJsonDocument(QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("卡片")},
+                                                                     {QStringLiteral("cells"), cells}}})
+                                   .toJson(QJsonDocument::Compact))});
+    ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << "python3-xlwt is needed";
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    const int group = env.value(QStringLiteral("Select ID From Equip_Group Where Name='文件柜'")).toInt();
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    struct Case {
+        const char *what;
+        bool defaultDate;
+        QStringList question; // parts of the check before writing
+        QStringList summary;  // parts of the closing message
+        QStringList stored;   // Code|BeginDate (the date part) of the cards stored
+    } cases[] = {
+        {"without the option",
+         false,
+         {QStringLiteral("第2行：启用日期不能为空，该行不导入（勾选“日期为空时默认为当前日期”可按当前日期导入）"),
+          QStringLiteral("第4行第5列【启用日期】：“下个月”不是有效的日期"), QStringLiteral("第4行：启用日期“下个月”不是有效的日期，该行不导入")},
+         {QStringLiteral("已成功导入1条记录"), QStringLiteral("其中2条记录的日期为空：勾选“日期为空时默认为当前日期”后可按当前日期导入")},
+         {QStringLiteral("DD-1|2026-03-15")}},
+        {"with the option",
+         true,
+         {QStringLiteral("第4行第5列【启用日期】：“下个月”不是有效的日期"), QStringLiteral("第4行：启用日期“下个月”不是有效的日期，该行不导入")},
+         {QStringLiteral("已成功导入3条记录"), QStringLiteral("1条记录的必填内容为空")},
+         {QStringLiteral("DD-1|2026-03-15"), QStringLiteral("DD-2|") + today, QStringLiteral("DD-3|") + today}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        openForList(dlg, target, group, 5101, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), book);
+        ASSERT_EQ(msg.count(), 0) << msg.last().text.toStdString();
+        dlg.chkDftDate->setChecked(c.defaultDate);
+        msg.answer(lw::vbYes).answer(lw::vbOK);
+        dlg.ProcImpData();
+        ASSERT_EQ(msg.count(), 2);
+        const QString question = msg.calls().at(0).text;
+        for (const QString &part : c.question)
+            EXPECT_TRUE(question.contains(part)) << part.toStdString() << "\n" << question.toStdString();
+        if (c.defaultDate) {
+            EXPECT_FALSE(question.contains(QStringLiteral("不能为空"))) << question.toStdString();
+        }
+        for (const QString &part : c.summary)
+            EXPECT_TRUE(msg.last().text.contains(part)) << part.toStdString() << "\n" << msg.last().text.toStdString();
+        QStringList stored;
+        for (const QString &row : env.query(QStringLiteral("Select Code || '|' || Coalesce(BeginDate, '') From EquipMent "
+                                                            "Where Code Like 'DD-%' Order By Code")))
+            stored.append(row.left(row.indexOf(u'|') + 11));
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_TRUE(env.exec(QStringLiteral("Delete From EquipMent Where Code Like 'DD-%'")));
+        EXPECT_EQ(msg.pending(), 0);
+    }
 }
 
 } // namespace
