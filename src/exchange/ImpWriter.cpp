@@ -140,6 +140,8 @@ QString ImportResult::Summary() const
         text += QStringLiteral("\r%1条记录的分组名称在系统中不存在，分组为空。").arg(noGroup);
     if (refused > 0)
         text += QStringLiteral("\r%1条记录的必填内容为空或内容超过字段长度，未导入。").arg(refused);
+    if (!missingColumns.isEmpty())
+        text += QStringLiteral("\r文件中没有必填的%1列。").arg(QStringLiteral("【") + missingColumns.join(QStringLiteral("】【")) + QStringLiteral("】"));
     if (refusedEmptyDate > 0)
         text += QStringLiteral("\r其中%1条记录的日期为空：勾选“日期为空时默认为当前日期”后可按当前日期导入。").arg(refusedEmptyDate);
     if (emptyRows > 0)
@@ -597,6 +599,30 @@ QString iwRefusal(const lw::ui::FlexGrid *grid, int r, const TableShape &shape, 
     return QString();
 }
 
+// The required fields the file has no column for and the run cannot fill, by caption (records).
+QStringList iwMissingRequired(const lw::ui::FlexGrid *grid, const TableShape &shape, const ImportTarget &target, bool defaultDate)
+{
+    static const QList<QPair<QString, QString>> partners = {{QStringLiteral("amount"), QStringLiteral("AmountDJ")},
+                                                            {QStringLiteral("amountdj"), QStringLiteral("Amount")},
+                                                            {QStringLiteral("zjmethod"), QStringLiteral("ZJType")}};
+    QStringList out;
+    for (const auto &[field, caption] : target.required) {
+        const int f = shape.indexOf(field);
+        const QString lower = field.toLower();
+        if (f < 0 || columnOf(grid, field) >= 0 || lower == QLatin1String("id") || lower == QLatin1String("objid")
+            || lower == QLatin1String("groupid") || lower == QLatin1String("groupname"))
+            continue;
+        bool filled = shape.kinds.at(f) == mdlRpt::kFieldKindDate && defaultDate;
+        for (const auto &[name, value] : target.defaults)
+            filled = filled || (name.compare(field, Qt::CaseInsensitive) == 0 && !value.toString().trimmed().isEmpty());
+        for (const auto &[name, partner] : partners)
+            filled = filled || (name == lower && columnOf(grid, partner) >= 0);
+        if (!filled)
+            out.append(caption.isEmpty() ? field : caption);
+    }
+    return out;
+}
+
 QString iwKindWord(int kind)
 {
     switch (kind) {
@@ -642,6 +668,9 @@ ImportCheck CheckRows(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QList<
         else if (out.lines.size() == maxLines)
             out.lines.append(QStringLiteral("……"));
     };
+    const QStringList missing = forRecords && !options.merge ? iwMissingRequired(grid, shape, target, options.defaultDate) : QStringList();
+    for (const QString &caption : missing)
+        add(QStringLiteral("文件中没有【%1】列：%1不能为空，所有行都不导入").arg(caption));
     for (int r : rows) {
         if (iwRowEmpty(grid, r)) {
             ++out.emptyRows;
@@ -893,7 +922,23 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
     linked.setup(s.shape, s.mappedCol, db, target);
 
     // The columns an insert writes, and where each value comes from.
-    enum Source { Id, Group, GroupByName, Code, Name, Mapped, Derived };
+    enum Source { Id, Group, GroupByName, Code, Name, Mapped, Derived, Default };
+    // The entry form's start values of fields without a column; today for a required date with the
+    // default date.
+    QHash<int, QVariant> startValues;
+    for (const auto &[name, value] : target.defaults) {
+        const int f = s.shape.indexOf(name);
+        if (f >= 0 && s.mappedCol.at(f) < 0 && !value.toString().trimmed().isEmpty())
+            startValues.insert(f, value);
+    }
+    if (options.defaultDate)
+        for (const auto &req : target.required) {
+            const int f = s.shape.indexOf(req.first);
+            if (f >= 0 && s.mappedCol.at(f) < 0 && s.shape.kinds.at(f) == mdlRpt::kFieldKindDate)
+                startValues.insert(f, QDate::currentDate());
+        }
+    if (!options.merge)
+        res.missingColumns = iwMissingRequired(grid, s.shape, target, options.defaultDate);
     QStringList cols;
     QList<QPair<Source, int>> plan; // source and field index
     int codeAt = -1, nameAt = -1;   // where code and name stand in a row's values
@@ -915,6 +960,8 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             plan.append({Name, f});
         else if (s.mappedCol.at(f) >= 0 && lower != QLatin1String("code") && lower != QLatin1String("name"))
             plan.append({Mapped, f});
+        else if (startValues.contains(f) && !options.merge)
+            plan.append({Default, f});
         else if (linked.derived(lower))
             plan.append({Derived, f});
         else
@@ -943,6 +990,10 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
             tick(done, int(rows.size()));
         if (iwRowEmpty(grid, r)) {
             ++res.emptyRows;
+            continue;
+        }
+        if (!res.missingColumns.isEmpty() && !options.merge) {
+            ++res.refused;
             continue;
         }
         bool emptyDate = false;
@@ -1008,6 +1059,9 @@ ImportResult WriteRecords(Quarrydb11 &db, const lw::ui::FlexGrid *grid, const QL
                 break;
             case Derived:
                 values.append(QVariant());
+                break;
+            case Default:
+                values.append(startValues.value(f));
                 break;
             }
         }

@@ -54,6 +54,11 @@ struct ImportTarget {
     QList<QPair<QString, QString>> required;
     // Whether the list keeps names unique as it keeps codes (the entry form refuses a repeated name).
     bool uniqueName = false;
+    // What the entry form starts a new record with (field name -> value): a record whose file has no
+    // column for such a field gets it. A required field the file has no column for and the run cannot
+    // fill (a default, the quantity from the registered one, the method from its number, today for a date
+    // with the default date) refuses every row; the check before writing names it once.
+    QList<QPair<QString, QVariant>> defaults;
 };
 
 struct ImportResult {
@@ -69,6 +74,7 @@ struct ImportResult {
     int refused = 0;          // rows the entry form would refuse (a required field empty, a value too long)
     int refusedEmptyDate = 0; // of those, rows the default date would take (a required date empty)
     QStringList unknownOwners; // owner codes that match no owner (rows skipped)
+    QStringList missingColumns; // captions of required fields the file has no column for (rows refused)
     qint64 firstId = 0;       // the first id reserved (new rows have ids from here)
     QList<int> ownerIds;      // property rows: the owners met, in the order first met
     QStringList ownerCodes;

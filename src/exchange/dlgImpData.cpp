@@ -7,6 +7,7 @@
 #include "core/mdlFilePaths.h"
 #include "core/mdlReg.h"
 #include "core/mdlRegPos.h"
+#include "core/mdlSession.h"
 #include "core/mdlSettings.h"
 #include "core/mdlSystemProgress.h"
 #include "exchange/clsExcel.h"
@@ -676,6 +677,16 @@ bool dlgImpData::runWriter(const QList<int> &rows, const CalcParmDic *groups)
     t.parentId = mlngParentID;
     t.required = requiredFields();
     t.uniqueName = !props && namesAreUnique();
+    if (!props && !mbTreeMode) {
+        // A new record starts as the entry form starts it: the user as its maker and handler, the user's
+        // department; a new asset in the hands of the user's group.
+        t.defaults = {{QStringLiteral("BillMan"), gCurUserName}, {QStringLiteral("EmpMan"), gCurUserName},
+                      {QStringLiteral("DepartMent"), gCurUserDept}};
+        if (mlngGridType == 5101 || mlngGridType == 5106)
+            t.defaults = {{QStringLiteral("BillMan"), gCurUserName}, {QStringLiteral("EmpMan"), gCurUserName},
+                          {QStringLiteral("UseDepartMent"), gCurDeptName}, {QStringLiteral("DepartMent"), gCurGroupName},
+                          {QStringLiteral("BGMan"), gCurGroupLeader}};
+    }
     // Before anything is written: every cell that cannot be read by its field's kind, the rows the entry
     // form would refuse; No writes nothing.
     {

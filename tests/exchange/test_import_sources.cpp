@@ -5,6 +5,7 @@
 #include "../users/AccountEnv.h"
 
 #include "core/mdlAccountDb.h"
+#include "core/mdlSession.h"
 #include "core/mdlString.h"
 #include "exchange/ImpPreview.h"
 #include "exchange/ImpWriter.h"
@@ -230,12 +231,12 @@ TEST(ImportSources, AWorkbookOfCardsGoesIntoTheDemoAsTheEntryFormWouldSaveIt)
     lwtest::TempDataDir dir;
     const QString book = dir.file(QStringLiteral("cards.xlsx"));
     ASSERT_TRUE(makeXlsx(book, R"([{"name":"资产","rows":[
-        ["资产编号","资产名称","登记数量","单价","启用日期","折旧方法","残值率","使用部门"],
-        ["IMP-001","导入椅子",1,1003.5,{"v":46096,"fmt":"date"},"平均年限法",5,"办公室"],
+        ["资产编号","资产名称","登记数量","单价","启用日期","折旧方法","残值率","使用部门","使用状态"],
+        ["IMP-001","导入椅子",1,1003.5,{"v":46096,"fmt":"date"},"平均年限法",5,"办公室","在用"],
         [],
-        ["IMP-002"," 导入柜子 ","1","￥1,234.50","15/03/2026","年数总和法","5%","办公室"],
-        ["IMP-003","   ",1,10,"2026-03-15","平均年限法",5,"办公室"],
-        ["IMP-004","坏价格",1,"abc","2026-02-30","平均年限法",5,"办公室"]]}])"));
+        ["IMP-002"," 导入柜子 ","1","￥1,234.50","15/03/2026","年数总和法","5%","办公室","在用"],
+        ["IMP-003","   ",1,10,"2026-03-15","平均年限法",5,"办公室","在用"],
+        ["IMP-004","坏价格",1,"abc","2026-02-30","平均年限法",5,"办公室","在用"]]}])"));
     const QString group = env.value(QStringLiteral("Select ID From Equip_Group Where Name='文件柜'"));
     ASSERT_FALSE(group.isEmpty());
     const QString before = env.value(QStringLiteral("Select Count(*) From EquipMent"));
@@ -421,6 +422,75 @@ TEST(ImportSources, TheDefaultDateFillsEmptyDateCellsAndNeverAnUnreadableOne)
         EXPECT_TRUE(env.exec(QStringLiteral("Delete From EquipMent Where Code Like 'DD-%'")));
         EXPECT_EQ(msg.pending(), 0);
     }
+}
+
+// Cards from an .xls of xlwt that lacks columns the card form requires: without quantity, department,
+// state, method and date nothing is written and each missing column is named once before writing (no
+// cards worth 0 that never depreciate); with the registered quantity, state and method in the file the
+// cards get the form's start values (the user's department, the user as handler, today with the default
+// date) for the columns the file lacks.
+TEST(ImportSources, RequiredFieldsTheFileLacksAreFilledAsTheFormFillsThemOrNamed)
+{
+    lwtest::AccountEnv env(QStringLiteral("kvdemo.sys"));
+    ASSERT_TRUE(env.ok());
+    lwtest::TempDataDir dir;
+    const auto makeXls = [&dir](const QString &name, const QList<QStringList> &rows) {
+        const QString book = dir.file(name);
+        QJsonArray cells;
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows.at(r).size(); ++c)
+                cells.append(QJsonArray{r, c, rows.at(r).at(c)});
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(LW_SOURCE_DIR "/tests/print/make-xls.py"), book,
+                 QString::fromUtf8(QJsonDocument(QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("卡片")},
+                                                                         {QStringLiteral("cells"), cells}}})
+                                       .toJson(QJsonDocument::Compact))});
+        return p.waitForFinished(30000) && p.exitCode() == 0 ? book : QString();
+    };
+    const QString bare = makeXls(QStringLiteral("bare.xls"), {{"资产编号", "资产名称", "单价"}, {"RQ-1", "缺列甲", "100"}});
+    const QString fuller = makeXls(QStringLiteral("fuller.xls"), {{"资产编号", "资产名称", "单价", "登记数量", "使用状态", "折旧方法"},
+                                                                 {"RQ-2", "缺列乙", "100", "2", "在用", "平均年限法"}});
+    ASSERT_FALSE(bare.isEmpty()) << "python3-xlwt is needed";
+    ASSERT_FALSE(fuller.isEmpty());
+    ConfigDb config(dir.copyFromBuildData(QStringLiteral("kvcfg.sys")));
+    const int group = env.value(QStringLiteral("Select ID From Equip_Group Where Name='文件柜'")).toInt();
+    const QString before = env.value(QStringLiteral("Select Count(*) From EquipMent"));
+    gCurUserName = QStringLiteral("Admin");
+    gCurDeptName = QStringLiteral("办公室");
+    {
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        openForList(dlg, target, group, 5101, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), bare);
+        msg.answer(lw::vbYes).answer(lw::vbOK);
+        EXPECT_FALSE(dlg.ProcImpData());
+        ASSERT_EQ(msg.count(), 2);
+        const QString question = msg.calls().at(0).text;
+        for (const char *caption : {"启用日期", "使用状态", "数量", "折旧方法"})
+            EXPECT_TRUE(question.contains(QStringLiteral("文件中没有【%1】列：%1不能为空，所有行都不导入").arg(QString::fromUtf8(caption))))
+                << caption << "\n" << question.toStdString();
+        EXPECT_FALSE(question.contains(QStringLiteral("【使用部门】"))) << "the user's department is the form's start value";
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("没有导入任何记录"))) << msg.last().text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("文件中没有必填的"))) << msg.last().text.toStdString();
+        EXPECT_EQ(env.value(QStringLiteral("Select Count(*) From EquipMent")), before);
+    }
+    {
+        dlgImpData dlg;
+        lw::ui::FlexGrid target;
+        lw::ScriptedMsgBox msg;
+        openForList(dlg, target, group, 5101, QStringLiteral("Equip_Group"), QStringLiteral("EquipMent"), fuller);
+        dlg.chkDftDate->setChecked(true);
+        msg.answer(lw::vbOK);
+        EXPECT_TRUE(dlg.ProcImpData()) << msg.last().text.toStdString();
+        EXPECT_TRUE(msg.last().text.contains(QStringLiteral("已成功导入1条记录"))) << msg.last().text.toStdString();
+        EXPECT_EQ(env.firstRow(QStringLiteral("Select Amount, AmountDJ, Price, OriginValue, UseState, ZJType, UseDepartMent, EmpMan, "
+                                              "BillMan, Substr(BeginDate, 1, 10) From EquipMent Where Code='RQ-2'")),
+                  QStringLiteral("2|2|100|200|在用|1|办公室|Admin|Admin|") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        EXPECT_EQ(msg.pending(), 0);
+    }
+    gCurUserName.clear();
+    gCurDeptName.clear();
 }
 
 } // namespace
